@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that the build, the tests and the application need.
+# Idempotent and quiet: nothing is downloaded when everything is already there.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config ccache
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6opengl6-dev libgl-dev
+  qt6-httpserver-dev qt6-pdf-dev qt6-charts-dev qt6-svg-dev qt6-l10n-tools
+  qcoro-qt6-dev
+  libssl-dev libcrypt-dev libqrencode-dev libserialport-dev libmpv-dev
+  libsqlite3-dev libzip-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  openssl sqlite3 xvfb xauth fonts-liberation2 dbus
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  if command -v sudo >/dev/null 2>&1; then SUDO="sudo"; else
+    echo "setup.sh: these packages are missing and root is needed to install them: ${missing[*]}" >&2
+    exit 1
+  fi
+fi
+
+echo "setup.sh: installing ${#missing[@]} package(s): ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq >/dev/null
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

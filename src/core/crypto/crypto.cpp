@@ -1,0 +1,142 @@
+#include "core/crypto/crypto.h"
+
+#include <QUuid>
+
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
+
+#include <memory>
+
+namespace qv::crypto {
+namespace {
+
+constexpr int kNonceSize = 12;
+constexpr int kTagSize = 16;
+
+struct CipherCtxDeleter {
+    void operator()(EVP_CIPHER_CTX *ctx) const { EVP_CIPHER_CTX_free(ctx); }
+};
+using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxDeleter>;
+
+const unsigned char *bytes(const QByteArray &a) {
+    return reinterpret_cast<const unsigned char *>(a.constData());
+}
+
+}  // namespace
+
+QByteArray randomBytes(int count) {
+    QByteArray out(count, Qt::Uninitialized);
+    if (count > 0 && RAND_bytes(reinterpret_cast<unsigned char *>(out.data()), count) != 1) {
+        throw CryptoError("RAND_bytes failed");
+    }
+    return out;
+}
+
+QByteArray sha256(const QByteArray &data) {
+    QByteArray out(32, Qt::Uninitialized);
+    unsigned int len = 0;
+    if (EVP_Digest(data.constData(), static_cast<size_t>(data.size()),
+                   reinterpret_cast<unsigned char *>(out.data()), &len, EVP_sha256(),
+                   nullptr) != 1) {
+        throw CryptoError("SHA-256 failed");
+    }
+    return out;
+}
+
+QByteArray hmacSha256(const QByteArray &key, const QByteArray &data) {
+    QByteArray out(32, Qt::Uninitialized);
+    unsigned int len = 0;
+    if (!HMAC(EVP_sha256(), key.constData(), static_cast<int>(key.size()), bytes(data),
+              static_cast<size_t>(data.size()), reinterpret_cast<unsigned char *>(out.data()),
+              &len)) {
+        throw CryptoError("HMAC-SHA256 failed");
+    }
+    out.resize(static_cast<qsizetype>(len));
+    return out;
+}
+
+QString hmacSha256Hex(const QByteArray &key, const QByteArray &data) {
+    return QString::fromLatin1(hmacSha256(key, data).toHex());
+}
+
+QByteArray aes256GcmEncrypt(const QByteArray &key, const QByteArray &plaintext,
+                            const QByteArray &associatedData) {
+    if (key.size() != 32) {
+        throw CryptoError("AES-256-GCM needs a 32-byte key");
+    }
+    const QByteArray nonce = randomBytes(kNonceSize);
+    CipherCtx ctx(EVP_CIPHER_CTX_new());
+    if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1 ||
+        EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, bytes(key), bytes(nonce)) != 1) {
+        throw CryptoError("AES-256-GCM init failed");
+    }
+    int len = 0;
+    if (!associatedData.isEmpty() &&
+        EVP_EncryptUpdate(ctx.get(), nullptr, &len, bytes(associatedData),
+                          static_cast<int>(associatedData.size())) != 1) {
+        throw CryptoError("AES-256-GCM aad failed");
+    }
+    QByteArray cipher(plaintext.size() + 16, Qt::Uninitialized);
+    int total = 0;
+    if (EVP_EncryptUpdate(ctx.get(), reinterpret_cast<unsigned char *>(cipher.data()), &len,
+                          bytes(plaintext), static_cast<int>(plaintext.size())) != 1) {
+        throw CryptoError("AES-256-GCM encrypt failed");
+    }
+    total = len;
+    if (EVP_EncryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char *>(cipher.data()) + total,
+                            &len) != 1) {
+        throw CryptoError("AES-256-GCM final failed");
+    }
+    total += len;
+    cipher.resize(total);
+    QByteArray tag(kTagSize, Qt::Uninitialized);
+    if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, tag.data()) != 1) {
+        throw CryptoError("AES-256-GCM tag failed");
+    }
+    return nonce + cipher + tag;
+}
+
+std::optional<QByteArray> aes256GcmDecrypt(const QByteArray &key, const QByteArray &sealed,
+                                           const QByteArray &associatedData) {
+    if (key.size() != 32 || sealed.size() < kNonceSize + kTagSize) {
+        return std::nullopt;
+    }
+    const QByteArray nonce = sealed.left(kNonceSize);
+    const QByteArray tag = sealed.right(kTagSize);
+    const QByteArray cipher = sealed.mid(kNonceSize, sealed.size() - kNonceSize - kTagSize);
+    CipherCtx ctx(EVP_CIPHER_CTX_new());
+    if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1 ||
+        EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, bytes(key), bytes(nonce)) != 1) {
+        return std::nullopt;
+    }
+    int len = 0;
+    if (!associatedData.isEmpty() &&
+        EVP_DecryptUpdate(ctx.get(), nullptr, &len, bytes(associatedData),
+                          static_cast<int>(associatedData.size())) != 1) {
+        return std::nullopt;
+    }
+    QByteArray plain(cipher.size() + 16, Qt::Uninitialized);
+    if (EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char *>(plain.data()), &len,
+                          bytes(cipher), static_cast<int>(cipher.size())) != 1) {
+        return std::nullopt;
+    }
+    int total = len;
+    QByteArray tagCopy = tag;
+    if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tagCopy.data()) != 1) {
+        return std::nullopt;
+    }
+    if (EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char *>(plain.data()) + total,
+                            &len) != 1) {
+        return std::nullopt;
+    }
+    total += len;
+    plain.resize(total);
+    return plain;
+}
+
+QString uuidV4() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower(); }
+
+}  // namespace qv::crypto

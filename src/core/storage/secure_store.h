@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace qv {
+
+class SecureStoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The platform's protected key-value store: credentials, session values, device
+// passwords. Reads and writes may throw SecureStoreError; callers decide how a
+// failure degrades.
+class SecureStore {
+public:
+    virtual ~SecureStore() = default;
+
+    virtual std::optional<QString> read(const QString &key) = 0;
+    virtual void write(const QString &key, const QString &value) = 0;
+    virtual void remove(const QString &key) = 0;
+    virtual QMap<QString, QString> readAll() = 0;
+    virtual void removeAll() = 0;
+
+    // The process-wide store (the platform's one unless a test installed another).
+    static SecureStore &instance();
+    static void setInstance(SecureStore *store);
+};
+
+// Linux: one file in the application data folder, a JSON map sealed with
+// AES-256-GCM under a per-user random key kept in a 0600 file beside it.
+// Never falls back to plain text.
+class EncryptedFileSecureStore final : public SecureStore {
+public:
+    explicit EncryptedFileSecureStore(QString folder);
+    std::optional<QString> read(const QString &key) override;
+    void write(const QString &key, const QString &value) override;
+    void remove(const QString &key) override;
+    QMap<QString, QString> readAll() override;
+    void removeAll() override;
+
+    QString dataPath() const;
+    QString keyPath() const;
+
+private:
+    void ensureLoaded();
+    QByteArray loadOrCreateKey();
+    void save();
+    void setAsideUnreadable(const QString &reason);
+
+    QString m_folder;
+    bool m_loaded = false;
+    QByteArray m_key;
+    QMap<QString, QString> m_values;
+};
+
+#ifdef Q_OS_WIN
+// Windows: values sealed with the data protection API for the current user,
+// kept in one file in the application data folder.
+class DpapiSecureStore final : public SecureStore {
+public:
+    explicit DpapiSecureStore(QString folder);
+    std::optional<QString> read(const QString &key) override;
+    void write(const QString &key, const QString &value) override;
+    void remove(const QString &key) override;
+    QMap<QString, QString> readAll() override;
+    void removeAll() override;
+
+private:
+    void ensureLoaded();
+    void save();
+    QString m_folder;
+    bool m_loaded = false;
+    QMap<QString, QString> m_values;
+};
+#endif
+
+// For tests: values in memory; setFailing(true) makes every call throw.
+class InMemorySecureStore final : public SecureStore {
+public:
+    std::optional<QString> read(const QString &key) override;
+    void write(const QString &key, const QString &value) override;
+    void remove(const QString &key) override;
+    QMap<QString, QString> readAll() override;
+    void removeAll() override;
+
+    void setFailing(bool failing) { m_failing = failing; }
+    int writeCount() const { return m_writes; }
+
+private:
+    void check() const;
+    QMap<QString, QString> m_values;
+    bool m_failing = false;
+    int m_writes = 0;
+};
+
+}  // namespace qv

@@ -1,0 +1,217 @@
+#include "fake_service.h"
+
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QPointer>
+#include <QSslConfiguration>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
+
+namespace qv::test {
+namespace {
+
+QString methodName(QHttpServerRequest::Method m) {
+    switch (m) {
+    case QHttpServerRequest::Method::Get: return QStringLiteral("GET");
+    case QHttpServerRequest::Method::Put: return QStringLiteral("PUT");
+    case QHttpServerRequest::Method::Delete: return QStringLiteral("DELETE");
+    case QHttpServerRequest::Method::Post: return QStringLiteral("POST");
+    case QHttpServerRequest::Method::Head: return QStringLiteral("HEAD");
+    case QHttpServerRequest::Method::Options: return QStringLiteral("OPTIONS");
+    case QHttpServerRequest::Method::Patch: return QStringLiteral("PATCH");
+    case QHttpServerRequest::Method::Connect: return QStringLiteral("CONNECT");
+    case QHttpServerRequest::Method::Trace: return QStringLiteral("TRACE");
+    default: return QStringLiteral("UNKNOWN");
+    }
+}
+
+}  // namespace
+
+QByteArray RecordedRequest::header(const QByteArray &name) const {
+    for (const auto &h : headers) {
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0) {
+            return h.second;
+        }
+    }
+    return {};
+}
+
+bool RecordedRequest::hasHeader(const QByteArray &name) const {
+    for (const auto &h : headers) {
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QJsonValue RecordedRequest::json() const {
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    if (doc.isObject()) {
+        return doc.object();
+    }
+    if (doc.isArray()) {
+        return doc.array();
+    }
+    return {};
+}
+
+FakeReply FakeReply::json(const QJsonValue &value, int status) {
+    FakeReply r;
+    r.status = status;
+    if (value.isObject()) {
+        r.body = QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    } else if (value.isArray()) {
+        r.body = QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+    } else {
+        QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+        r.body = wrapped.mid(1, wrapped.size() - 2);
+    }
+    return r;
+}
+
+FakeReply FakeReply::text(const QByteArray &text, int status, const QByteArray &contentType) {
+    FakeReply r;
+    r.status = status;
+    r.body = text;
+    r.contentType = contentType;
+    return r;
+}
+
+FakeReply FakeReply::empty(int status) {
+    FakeReply r;
+    r.status = status;
+    r.contentType.clear();
+    return r;
+}
+
+FakeService::FakeService(QObject *parent) : QAbstractHttpServer(parent) {
+    m_fallback = [](const RecordedRequest &) {
+        return FakeReply::json(QJsonObject{{QStringLiteral("error"), QStringLiteral("not_found")}}, 404);
+    };
+}
+
+FakeService::~FakeService() = default;
+
+quint16 FakeService::start() {
+    if (m_port != 0) {
+        // Listen again on the same port after stop().
+        auto *server = new QTcpServer(this);
+        if (!server->listen(QHostAddress::LocalHost, m_port)) {
+            delete server;
+            return 0;
+        }
+        bind(server);
+        return m_port;
+    }
+    m_port = listen(QHostAddress::LocalHost, 0);
+    return m_port;
+}
+
+quint16 FakeService::startTls(const QSslCertificate &certificate, const QSslKey &key) {
+    sslSetup(certificate, key);
+    m_port = listen(QHostAddress::LocalHost, 0);
+    return m_port;
+}
+
+void FakeService::stop() {
+    for (QTcpServer *server : servers()) {
+        server->close();
+    }
+}
+
+QString FakeService::baseUrl() const {
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
+}
+
+void FakeService::on(const QString &method, const QString &path, FakeHandler handler) {
+    // Later routes win over earlier ones for the same method and path.
+    m_routes.prepend(Route{method.toUpper(), path, std::move(handler)});
+}
+
+void FakeService::on(const QString &method, const QString &path, FakeReply reply) {
+    on(method, path, [reply](const RecordedRequest &) { return reply; });
+}
+
+QList<RecordedRequest> FakeService::requestsTo(const QString &path) const {
+    QList<RecordedRequest> out;
+    for (const auto &r : m_log) {
+        if (r.path == path) {
+            out.append(r);
+        }
+    }
+    return out;
+}
+
+int FakeService::count(const QString &method, const QString &path) const {
+    int n = 0;
+    for (const auto &r : m_log) {
+        if (r.method == method.toUpper() && r.path == path) {
+            ++n;
+        }
+    }
+    return n;
+}
+
+bool FakeService::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) {
+    RecordedRequest rec;
+    rec.method = methodName(request.method());
+    rec.path = request.url().path();
+    rec.rawPath = request.url().path(QUrl::FullyEncoded);
+    rec.query = request.query();
+    rec.headers = request.headers();
+    rec.body = request.body();
+    m_log.append(rec);
+
+    FakeHandler handler = m_fallback;
+    for (const auto &route : m_routes) {
+        if (route.method != rec.method && route.method != QLatin1String("*")) {
+            continue;
+        }
+        const bool prefix = route.path.endsWith(QLatin1Char('*'));
+        if (prefix ? rec.path.startsWith(route.path.chopped(1)) : rec.path == route.path) {
+            handler = route.handler;
+            break;
+        }
+    }
+    const FakeReply reply = handler(rec);
+    Q_EMIT requestReceived();
+
+    if (reply.dropConnection) {
+        socket->abort();
+        return true;
+    }
+    if (reply.neverAnswer) {
+        return true;
+    }
+    auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
+    auto send = [responder, reply]() {
+        responder->writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
+        if (!reply.contentType.isEmpty()) {
+            responder->writeHeader("Content-Type", reply.contentType);
+        }
+        for (const auto &h : reply.headers) {
+            responder->writeHeader(h.first, h.second);
+        }
+        responder->writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+        responder->writeBody(reply.body);
+    };
+    if (reply.delayMs > 0) {
+        QPointer<QTcpSocket> guard(socket);
+        QTimer::singleShot(reply.delayMs, this, [guard, send]() {
+            if (guard && guard->state() == QAbstractSocket::ConnectedState) {
+                send();
+            }
+        });
+    } else {
+        send();
+    }
+    return true;
+}
+
+void FakeService::missingHandler(const QHttpServerRequest &, QTcpSocket *) {}
+
+}  // namespace qv::test

@@ -1,0 +1,59 @@
+// Entry of every test program: one QApplication (offscreen), a temporary home
+// for each test, a fresh state container and the process-wide stores replaced
+// by in-memory ones.
+#include "test_environment.h"
+
+#include "core/clock/clock.h"
+#include "core/state/app_scope.h"
+#include "core/storage/key_value_preferences.h"
+#include "core/storage/secure_store.h"
+
+#include <QApplication>
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PerTestIsolation : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo &) override {
+        m_home = std::make_unique<qv::test::TempHome>();
+        m_prefs = std::make_unique<qv::InMemoryKeyValuePreferences>();
+        m_secure = std::make_unique<qv::InMemorySecureStore>();
+        qv::KeyValuePreferences::setInstance(m_prefs.get());
+        qv::SecureStore::setInstance(m_secure.get());
+        qv::AppScope::resetRoot();
+    }
+    void OnTestEnd(const ::testing::TestInfo &) override {
+        qv::AppScope::resetRoot();
+        qv::Clock::setCurrent(nullptr);
+        qv::KeyValuePreferences::setInstance(nullptr);
+        qv::SecureStore::setInstance(nullptr);
+        m_prefs.reset();
+        m_secure.reset();
+        m_home.reset();
+    }
+
+private:
+    std::unique_ptr<qv::test::TempHome> m_home;
+    std::unique_ptr<qv::InMemoryKeyValuePreferences> m_prefs;
+    std::unique_ptr<qv::InMemorySecureStore> m_secure;
+};
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    // The process itself starts with a temporary home too.
+    qv::test::TempHome processHome;
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("QuarvexTest"));
+    QApplication::setApplicationName(QStringLiteral("quarvex-test"));
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    ::testing::UnitTest::GetInstance()->listeners().Append(new PerTestIsolation);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,153 @@
+#include "widget_helpers.h"
+
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextEdit>
+
+namespace qv::test {
+namespace {
+
+QString widgetText(QWidget *w) {
+    if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+        return b->text();
+    }
+    if (auto *l = qobject_cast<QLabel *>(w)) {
+        return l->text();
+    }
+    if (auto *e = qobject_cast<QLineEdit *>(w)) {
+        return e->text().isEmpty() ? e->placeholderText() : e->text();
+    }
+    if (auto *t = qobject_cast<QPlainTextEdit *>(w)) {
+        return t->toPlainText();
+    }
+    if (auto *t = qobject_cast<QTextEdit *>(w)) {
+        return t->toPlainText();
+    }
+    if (w->isWindow()) {
+        return w->windowTitle();
+    }
+    return {};
+}
+
+}  // namespace
+
+QList<QWidget *> findWidgetsWithText(QWidget *root, const QString &text) {
+    QList<QWidget *> out;
+    if (!root) {
+        return out;
+    }
+    QList<QWidget *> all = root->findChildren<QWidget *>();
+    all.prepend(root);
+    for (QWidget *w : all) {
+        if (widgetText(w).contains(text)) {
+            out.append(w);
+        }
+    }
+    return out;
+}
+
+QWidget *findWidgetWithText(QWidget *root, const QString &text) {
+    const auto all = findWidgetsWithText(root, text);
+    return all.isEmpty() ? nullptr : all.first();
+}
+
+QAbstractButton *findButton(QWidget *root, const QString &text) {
+    for (QWidget *w : findWidgetsWithText(root, text)) {
+        if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+            return b;
+        }
+    }
+    return nullptr;
+}
+
+QLabel *findLabel(QWidget *root, const QString &text) {
+    for (QWidget *w : findWidgetsWithText(root, text)) {
+        if (auto *l = qobject_cast<QLabel *>(w)) {
+            return l;
+        }
+    }
+    return nullptr;
+}
+
+QWidget *findTopLevelWithText(const QString &text) {
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible()) {
+            continue;
+        }
+        if (QWidget *w = findWidgetWithText(top, text)) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+QAbstractButton *findButtonAnywhere(const QString &text) {
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible()) {
+            continue;
+        }
+        if (auto *b = findButton(top, text)) {
+            return b;
+        }
+    }
+    return nullptr;
+}
+
+QWidget *activeDialog() {
+    QWidget *found = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->isVisible() && qobject_cast<QDialog *>(top)) {
+            found = top;
+        }
+    }
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        return modal;
+    }
+    return found;
+}
+
+void click(QWidget *widget) {
+    if (!widget) {
+        return;
+    }
+    if (auto *b = qobject_cast<QAbstractButton *>(widget)) {
+        b->click();
+        return;
+    }
+    QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+void typeText(QWidget *widget, const QString &text) {
+    if (widget) {
+        widget->setFocus();
+        QTest::keyClicks(widget, text);
+    }
+}
+
+void pressKey(QWidget *widget, int key, Qt::KeyboardModifiers modifiers) {
+    if (widget) {
+        QTest::keyClick(widget, static_cast<Qt::Key>(key), modifiers);
+    }
+}
+
+QString visibleText(QWidget *root) {
+    QStringList parts;
+    if (!root) {
+        return {};
+    }
+    QList<QWidget *> all = root->findChildren<QWidget *>();
+    all.prepend(root);
+    for (QWidget *w : all) {
+        if (!w->isVisibleTo(root) && w != root) {
+            continue;
+        }
+        const QString t = widgetText(w);
+        if (!t.isEmpty()) {
+            parts.append(t);
+        }
+    }
+    return parts.join(QLatin1Char('\n'));
+}
+
+}  // namespace qv::test

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+namespace qv::test {
+
+// Every visible-or-not descendant of root (root included) of type T whose text
+// (button text, label text, line edit text or placeholder, window title)
+// contains the given text.
+QList<QWidget *> findWidgetsWithText(QWidget *root, const QString &text);
+QWidget *findWidgetWithText(QWidget *root, const QString &text);
+QAbstractButton *findButton(QWidget *root, const QString &text);
+QLabel *findLabel(QWidget *root, const QString &text);
+
+// Widgets of the whole application (top-level windows, dialogs).
+QWidget *findTopLevelWithText(const QString &text);
+QAbstractButton *findButtonAnywhere(const QString &text);
+
+// The topmost visible dialog, if any.
+QWidget *activeDialog();
+
+void click(QWidget *widget);
+void typeText(QWidget *widget, const QString &text);
+void pressKey(QWidget *widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// All visible texts under root joined by newlines (for assertions).
+QString visibleText(QWidget *root);
+
+}  // namespace qv::test
