@@ -1,0 +1,48 @@
+#include "core/config/service_endpoints.h"
+
+#include "qv_build_config.h"
+
+namespace qv {
+namespace {
+QString &baseOverride() {
+    static QString value;
+    return value;
+}
+QString &domainOverride() {
+    static QString value;
+    return value;
+}
+}  // namespace
+
+QString computeApiBaseUrlFrom() {
+    QString url = baseOverride().isEmpty() ? QString::fromUtf8(build::kApiBaseUrl) : baseOverride();
+    url = url.trimmed();
+    while (url.endsWith(QLatin1Char('/'))) {
+        url.chop(1);
+    }
+    return url;
+}
+
+void setApiBaseUrlOverride(const QString &baseUrl) { baseOverride() = baseUrl; }
+
+QString serviceDomain() {
+    return (domainOverride().isEmpty() ? QString::fromUtf8(build::kServiceDomain) : domainOverride())
+        .trimmed()
+        .toLower();
+}
+
+void setServiceDomainOverride(const QString &domain) { domainOverride() = domain; }
+
+QString publicEndpoint(const char *settingName, const char *buildDefault) {
+    const QString fromEnv = qEnvironmentVariable(settingName).trimmed();
+    if (!fromEnv.isEmpty()) {
+        return fromEnv;
+    }
+    return QString::fromUtf8(buildDefault).trimmed();
+}
+
+QString internetProbeUrl() { return publicEndpoint("QV_INTERNET_PROBE_URL", build::kInternetProbeUrl); }
+
+QString internetSiteUrl() { return publicEndpoint("QV_INTERNET_SITE_URL", build::kInternetSiteUrl); }
+
+}  // namespace qv

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+namespace qv {
+
+// The service base address of this build (scheme, host and port, no trailing
+// slash). Tests point every client at a fake service with setApiBaseUrlOverride.
+QString computeApiBaseUrlFrom();
+void setApiBaseUrlOverride(const QString &baseUrl);  // empty restores the build setting
+
+// The service domain whose hosts need the certificate pin (build setting;
+// tests may override it).
+QString serviceDomain();
+void setServiceDomainOverride(const QString &domain);
+
+// A public address left to the implementer: the build setting, unless an
+// environment variable of the same name is set (so the application can run
+// against stand-ins on 127.0.0.1).
+QString publicEndpoint(const char *settingName, const char *buildDefault);
+
+// The public 204 endpoint and web site of the internet probe.
+QString internetProbeUrl();
+QString internetSiteUrl();
+
+}  // namespace qv
