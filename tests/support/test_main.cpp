@@ -4,6 +4,7 @@
 #include "test_environment.h"
 
 #include "core/clock/clock.h"
+#include "core/config/service_endpoints.h"
 #include "core/state/app_scope.h"
 #include "core/storage/key_value_preferences.h"
 #include "core/storage/secure_store.h"
@@ -24,6 +25,12 @@ public:
         qv::KeyValuePreferences::setInstance(m_prefs.get());
         qv::SecureStore::setInstance(m_secure.get());
         qv::AppScope::resetRoot();
+        // Nothing may leave the machine: every service and public address points
+        // at a closed loopback port unless the test sets its own.
+        qv::setApiBaseUrlOverride(QStringLiteral("http://127.0.0.1:9"));
+        qv::setServiceDomainOverride({});
+        qputenv("QV_INTERNET_PROBE_URL", "http://127.0.0.1:9/generate_204");
+        qputenv("QV_INTERNET_SITE_URL", "http://127.0.0.1:9/");
     }
     void OnTestEnd(const ::testing::TestInfo &) override {
         qv::AppScope::resetRoot();

@@ -1,0 +1,90 @@
+#include "test_environment.h"
+
+#include "core/storage/key_value_preferences.h"
+#include "core/storage/secure_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+TEST(EncryptedFileSecureStoreTest, ValuesSurviveANewInstanceAndAreNotStoredInClear) {
+    qv::test::TempHome home;
+    const QString folder = home.filePath(QStringLiteral("data"));
+    {
+        EncryptedFileSecureStore store(folder);
+        store.write(QStringLiteral("auth_token"), QStringLiteral("segredo-123"));
+        store.write(QStringLiteral("other"), QStringLiteral("x"));
+        store.remove(QStringLiteral("other"));
+    }
+    EncryptedFileSecureStore again(folder);
+    EXPECT_EQ(again.read(QStringLiteral("auth_token")), QStringLiteral("segredo-123"));
+    EXPECT_FALSE(again.read(QStringLiteral("other")).has_value());
+
+    QFile data(again.dataPath());
+    ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+    const QByteArray raw = data.readAll();
+    EXPECT_FALSE(raw.contains("segredo-123"));
+    EXPECT_FALSE(raw.contains("auth_token"));
+    const auto keyPerms = QFileInfo(again.keyPath()).permissions();
+    EXPECT_FALSE(keyPerms & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
+}
+
+TEST(EncryptedFileSecureStoreTest, AlteredFileIsSetAsideAndNeverReadAsPlainText) {
+    qv::test::TempHome home;
+    const QString folder = home.filePath(QStringLiteral("data"));
+    {
+        EncryptedFileSecureStore store(folder);
+        store.write(QStringLiteral("k"), QStringLiteral("v"));
+    }
+    {
+        QFile data(QDir(folder).filePath(QStringLiteral("secure_store.bin")));
+        ASSERT_TRUE(data.open(QIODevice::ReadWrite));
+        QByteArray raw = data.readAll();
+        raw[raw.size() - 1] = static_cast<char>(raw.at(raw.size() - 1) ^ 0x55);
+        data.seek(0);
+        data.write(raw);
+    }
+    EncryptedFileSecureStore store(folder);
+    EXPECT_FALSE(store.read(QStringLiteral("k")).has_value());
+    const QStringList aside = QDir(folder).entryList({QStringLiteral("secure_store.bin.unreadable-*")});
+    EXPECT_EQ(aside.size(), 1);
+    store.write(QStringLiteral("k2"), QStringLiteral("v2"));
+    EncryptedFileSecureStore reread(folder);
+    EXPECT_EQ(reread.read(QStringLiteral("k2")), QStringLiteral("v2"));
+}
+
+TEST(InMemorySecureStoreTest, FailingStoreThrows) {
+    InMemorySecureStore store;
+    store.setFailing(true);
+    EXPECT_THROW(store.read(QStringLiteral("a")), SecureStoreError);
+    EXPECT_THROW(store.write(QStringLiteral("a"), QStringLiteral("b")), SecureStoreError);
+}
+
+TEST(KeyValuePreferencesTest, IniStoreKeepsTypedValuesAcrossInstances) {
+    qv::test::TempHome home;
+    const QString path = home.filePath(QStringLiteral("prefs.ini"));
+    {
+        IniKeyValuePreferences prefs(path);
+        prefs.setBool(QStringLiteral("flag"), true);
+        prefs.setInt(QStringLiteral("count"), 42);
+        prefs.setDouble(QStringLiteral("ratio"), 0.25);
+        prefs.setString(QStringLiteral("name"), QStringLiteral("Pátio São João"));
+        prefs.setStringList(QStringLiteral("list"), {QStringLiteral("a"), QStringLiteral("b")});
+        prefs.setStringList(QStringLiteral("single"), {QStringLiteral("only")});
+        prefs.setString(QStringLiteral("gone"), QStringLiteral("x"));
+        prefs.remove(QStringLiteral("gone"));
+    }
+    IniKeyValuePreferences prefs(path);
+    EXPECT_EQ(prefs.getBool(QStringLiteral("flag")), true);
+    EXPECT_EQ(prefs.getInt(QStringLiteral("count")), 42);
+    EXPECT_DOUBLE_EQ(*prefs.getDouble(QStringLiteral("ratio")), 0.25);
+    EXPECT_EQ(prefs.getString(QStringLiteral("name")), QStringLiteral("Pátio São João"));
+    EXPECT_EQ(prefs.getStringList(QStringLiteral("list")), (QStringList{"a", "b"}));
+    EXPECT_EQ(prefs.getStringList(QStringLiteral("single")), (QStringList{"only"}));
+    EXPECT_FALSE(prefs.contains(QStringLiteral("gone")));
+    EXPECT_FALSE(prefs.getInt(QStringLiteral("name")).has_value());
+}
