@@ -121,6 +121,13 @@ void FakeService::stop() {
     for (QTcpServer *server : servers()) {
         server->close();
     }
+    // Kept-alive connections would otherwise still reach the handlers.
+    for (const auto &socket : m_sockets) {
+        if (socket) {
+            socket->abort();
+        }
+    }
+    m_sockets.clear();
 }
 
 QString FakeService::baseUrl() const {
@@ -157,6 +164,9 @@ int FakeService::count(const QString &method, const QString &path) const {
 }
 
 bool FakeService::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) {
+    if (!m_sockets.contains(QPointer<QTcpSocket>(socket))) {
+        m_sockets.append(QPointer<QTcpSocket>(socket));
+    }
     RecordedRequest rec;
     rec.method = methodName(request.method());
     rec.path = request.url().path();

@@ -7,6 +7,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QPair>
 #include <QSslCertificate>
 #include <QSslKey>
@@ -63,7 +64,7 @@ public:
     // Starts listening (plain HTTP, or TLS when certificate and key are given).
     quint16 start();
     quint16 startTls(const QSslCertificate &certificate, const QSslKey &key);
-    // Stops listening: later connections are refused.
+    // Stops listening and drops open connections: later requests are refused.
     void stop();
 
     quint16 port() const { return m_port; }
@@ -95,6 +96,7 @@ private:
     QList<Route> m_routes;
     FakeHandler m_fallback;
     QList<RecordedRequest> m_log;
+    QList<QPointer<QTcpSocket>> m_sockets;
     quint16 m_port = 0;
 };
 

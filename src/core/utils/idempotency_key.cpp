@@ -1,0 +1,37 @@
+#include "core/utils/idempotency_key.h"
+
+#include "core/crypto/crypto.h"
+
+namespace qv {
+
+QString IdempotencyKey::create() { return crypto::uuidV4(); }
+
+bool IdempotencyKey::pathNeedsIdempotency(const QString &path) {
+    const QString p = path.toLower();
+    auto has = [&p](const char *part) { return p.contains(QLatin1String(part)); };
+
+    // Error reports are never deduplicated.
+    if (has("/api/app/erros")) {
+        return false;
+    }
+    if (has("/api/sales")) {
+        return true;
+    }
+    // Creating an order; the sub-paths of one order do not qualify.
+    if (p.endsWith(QLatin1String("/api/orders"))) {
+        return true;
+    }
+    if (has("/api/caixa/confirm-payment") || has("/api/caixa/review-purchase")) {
+        return true;
+    }
+    // Reversing a cash movement needs no key.
+    if (has("/api/caixa/movements") && !has("/estornar")) {
+        return true;
+    }
+    if (has("/api/clients") && has("upsert")) {
+        return true;
+    }
+    return false;
+}
+
+}  // namespace qv

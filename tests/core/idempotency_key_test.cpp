@@ -1,0 +1,54 @@
+#include "core/utils/idempotency_key.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+TEST(IdempotencyKeyTest, CreatesDistinctLowerCaseV4Uuids) {
+    static const QRegularExpression uuidV4(
+        QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
+    QSet<QString> seen;
+    for (int i = 0; i < 50; ++i) {
+        const QString key = IdempotencyKey::create();
+        EXPECT_TRUE(uuidV4.match(key).hasMatch()) << key.toStdString();
+        seen.insert(key);
+    }
+    EXPECT_EQ(seen.size(), 50);
+}
+
+TEST(IdempotencyKeyTest, DecidesWhichPathsNeedAKey) {
+    struct Case {
+        const char *path;
+        bool needsKey;
+    };
+    const Case cases[] = {
+        {"/api/orders", true},
+        {"/API/Orders", true},
+        {"https://host:5050/api/orders", true},
+        {"/v2/api/orders", true},
+        {"/api/orders/123", false},
+        {"/api/orders/items-batch", false},
+        {"/api/sales", true},
+        {"/api/sales/42/items", true},
+        {"/api/caixa/confirm-payment", true},
+        {"/api/caixa/review-purchase/7", true},
+        {"/api/caixa/movements", true},
+        {"/api/caixa/movements/9/estornar", false},
+        {"/api/clients/upsert", true},
+        {"/api/clients/bulk-upsert", true},
+        {"/api/clients", false},
+        {"/api/upsert", false},
+        // Error reports never carry a key, even on a path that would otherwise match.
+        {"/api/app/erros", false},
+        {"/api/app/erros/api/sales", false},
+        {"/api/auth/login", false},
+        {"", false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(IdempotencyKey::pathNeedsIdempotency(QString::fromLatin1(c.path)), c.needsKey)
+            << c.path;
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QString>
+#include <QStringList>
+
+namespace qv::test {
+
+enum class TestKeyType { Rsa2048, EcP256 };
+
+struct TestCertificateOptions {
+    QString commonName = QStringLiteral("localhost");
+    // Written as subjectAltName entries (version 3 only).
+    QStringList dnsNames{QStringLiteral("localhost")};
+    QStringList ipAddresses{QStringLiteral("127.0.0.1")};
+    // 1: no extensions and no explicit version element; 3: with extensions.
+    int version = 3;
+    TestKeyType keyType = TestKeyType::Rsa2048;
+    int validDays = 30;
+};
+
+struct TestCertificate {
+    QSslCertificate certificate;
+    QSslKey key;
+    QByteArray der;
+    // The SubjectPublicKeyInfo as OpenSSL encodes it (i2d_X509_PUBKEY).
+    QByteArray subjectPublicKeyInfoDer;
+};
+
+// A fresh key and a self-signed certificate for it. Throws std::runtime_error
+// when OpenSSL fails.
+TestCertificate makeSelfSignedCertificate(const TestCertificateOptions &options = {});
+
+}  // namespace qv::test
