@@ -1,0 +1,106 @@
+#include "utils/organizacao_unidade_preferences.h"
+
+#include "core/logging/logger.h"
+#include "core/storage/key_value_preferences.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+#include <exception>
+
+namespace qv {
+namespace {
+
+std::optional<OrganizacaoContexto> &cache() {
+    static std::optional<OrganizacaoContexto> cached;
+    return cached;
+}
+
+}  // namespace
+
+std::optional<OrganizacaoContexto> OrganizacaoUnidadePreferences::load() {
+    if (cache()) {
+        return cache();
+    }
+    try {
+        const auto raw = KeyValuePreferences::instance().getString(kContextoKey);
+        if (!raw || raw->trimmed().isEmpty()) {
+            return std::nullopt;
+        }
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(raw->toUtf8(), &error);
+        if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+            return std::nullopt;
+        }
+        cache() = OrganizacaoContexto::fromJson(doc.object());
+        return cache();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+void OrganizacaoUnidadePreferences::saveContexto(const OrganizacaoContexto &contexto,
+                                                 std::optional<qint64> homeTenantId) {
+    // Cached first, so readers during the writes already see the new context.
+    cache() = contexto;
+    auto &prefs = KeyValuePreferences::instance();
+    prefs.setString(kContextoKey,
+                    QString::fromUtf8(QJsonDocument(contexto.toJson()).toJson(QJsonDocument::Compact)));
+    prefs.setBool(kModoConsolidadoKey, contexto.modoConsolidado);
+    const auto tenantId = contexto.unidadeAtual.tenantId;
+    if (!tenantId || *tenantId < 1) {
+        prefs.remove(kUnidadeAtualTenantIdKey);
+    } else {
+        prefs.setInt(kUnidadeAtualTenantIdKey, *tenantId);
+    }
+    if (homeTenantId && *homeTenantId > 0) {
+        prefs.setInt(kHomeTenantIdKey, *homeTenantId);
+    }
+}
+
+void OrganizacaoUnidadePreferences::saveFromLoginPayload(const QJsonObject &payload) {
+    try {
+        const OrganizacaoContexto contexto = OrganizacaoContexto::fromJson(payload);
+        saveContexto(contexto, contexto.unidadeAtual.tenantId);
+    } catch (...) {
+        debugPrint(QStringLiteral("OrganizacaoUnidadePreferences.saveFromLoginPayload: ") +
+                   describeException(std::current_exception()));
+    }
+}
+
+bool OrganizacaoUnidadePreferences::isConsolidado() {
+    if (const auto contexto = load()) {
+        return contexto->modoConsolidado;
+    }
+    return KeyValuePreferences::instance().getBool(kModoConsolidadoKey).value_or(false);
+}
+
+std::optional<qint64> OrganizacaoUnidadePreferences::unidadeAtualTenantId() {
+    if (isConsolidado()) {
+        return std::nullopt;
+    }
+    const auto contexto = load();
+    if (contexto && contexto->unidadeAtual.tenantId) {
+        return contexto->unidadeAtual.tenantId;
+    }
+    return KeyValuePreferences::instance().getInt(kUnidadeAtualTenantIdKey);
+}
+
+std::optional<qint64> OrganizacaoUnidadePreferences::homeTenantId() {
+    return KeyValuePreferences::instance().getInt(kHomeTenantIdKey);
+}
+
+void OrganizacaoUnidadePreferences::clear() {
+    cache().reset();
+    auto &prefs = KeyValuePreferences::instance();
+    prefs.remove(kContextoKey);
+    prefs.remove(kModoConsolidadoKey);
+    prefs.remove(kUnidadeAtualTenantIdKey);
+    prefs.remove(kHomeTenantIdKey);
+}
+
+std::optional<OrganizacaoContexto> OrganizacaoUnidadePreferences::cachedContexto() { return cache(); }
+
+void OrganizacaoUnidadePreferences::resetCacheForTests() { cache().reset(); }
+
+}  // namespace qv
