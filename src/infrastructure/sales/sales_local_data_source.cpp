@@ -1,4 +1,5 @@
 #include "infrastructure/sales/sales_local_data_source.h"
+#include "infrastructure/sales/sales_local_data_source_state.h"
 
 #include "core/clock/clock.h"
 #include "core/config/service_endpoints.h"
@@ -18,15 +19,6 @@
 
 namespace qv {
 
-struct SalesLocalDataSource::InstanceState {
-    std::optional<QString> sessionToken;
-    std::optional<QString> machineId;
-    std::optional<QString> codigoCliente;
-    std::optional<QString> legacyDatabasePath;
-    bool legacyDatabaseLocated = false;
-    bool itemsBatchUnsupported = false;
-    bool financeBatchUnsupported = false;
-};
 
 namespace {
 

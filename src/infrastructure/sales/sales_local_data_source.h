@@ -103,7 +103,18 @@ public:
     static HttpRequest buildRequest(QString method, QString path, HttpBody body = {},
                                     const std::optional<RequestOptions> &options = std::nullopt);
 
+    // ===== endpoint families (each defined in its own sales_local_data_source_*.cpp) =====
+    // -- orders: submission and update --
+    // -- end orders: submission and update --
+    // -- orders: reading, pages and financial status --
+    // -- end orders: reading, pages and financial status --
+    // -- orders: attachments, deletion, analytics, legacy flow, update check --
+    // -- end orders: attachments, deletion, analytics, legacy flow, update check --
+    // -- materials --
+    // -- end materials --
+
     struct InstanceState;
+    std::shared_ptr<InstanceState> instanceState() const { return m_state; }
 
 private:
     std::shared_ptr<InstanceState> m_state;
