@@ -1,0 +1,68 @@
+#pragma once
+
+#include "async_helpers.h"
+#include "widget_helpers.h"
+
+#include "presentation/widgets/quarv_dialog.h"
+
+#include <QApplication>
+#include <QTest>
+
+namespace qv::test {
+
+// Visible dialog routes, oldest first.
+inline QList<QuarvDialogRoute *> visibleRoutes() {
+    QList<QuarvDialogRoute *> out;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        auto *route = qobject_cast<QuarvDialogRoute *>(top);
+        if (route && route->isVisible()) {
+            out.append(route);
+        }
+    }
+    return out;
+}
+
+// Whether the route itself (not a route opened over it) shows the text.
+inline bool routeShows(QuarvDialogRoute *route, const QString &text) {
+    for (QWidget *w : findWidgetsWithText(route, text)) {
+        if (w != route && w->window() == route) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Waits for a visible route holding the text.
+inline QuarvDialogRoute *waitForRoute(const QString &text) {
+    QuarvDialogRoute *found = nullptr;
+    waitUntil([&] {
+        for (QuarvDialogRoute *route : visibleRoutes()) {
+            if (routeShows(route, text)) {
+                found = route;
+                return true;
+            }
+        }
+        return false;
+    });
+    if (found) {
+        pumpEvents();
+    }
+    return found;
+}
+
+// A tap on the dimmed area around the dialog.
+inline void tapBarrier(QuarvDialogRoute *route) {
+    QTest::mouseClick(route, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+}
+
+inline void pressEscape(QWidget *widget) {
+    QTest::keyClick(widget, Qt::Key_Escape);
+}
+
+// Whether the route is still open after the event loop had a chance to close it.
+inline bool stillOpen(const QPointer<QuarvDialogRoute> &route) {
+    pumpEvents(std::chrono::milliseconds(40));
+    return route && route->isVisible();
+}
+
+}  // namespace qv::test
