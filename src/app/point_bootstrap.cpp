@@ -1,0 +1,150 @@
+#include "app/point_bootstrap.h"
+
+#include "app/app_root.h"
+#include "core/app_mode.h"
+#include "core/async/spawn.h"
+#include "core/http/api_failure.h"
+#include "core/logging/logger.h"
+#include "core/window/desktop_window.h"
+#include "services/dvr/video_playback_layer.h"
+#include "services/telemetry/app_error_reporter.h"
+#include "utils/home_screen_preferences.h"
+#include "utils/local_app_config_store.h"
+#include "utils/windows_single_instance_guard.h"
+
+#include <QLocale>
+#include <QPointer>
+
+#if __has_include(<execinfo.h>)
+#include <execinfo.h>
+#define QV_HAVE_EXECINFO 1
+#endif
+
+#include <cstdlib>
+#include <memory>
+
+namespace qv {
+namespace {
+
+const QString kLoggerName = QStringLiteral("PointBootstrap");
+
+QPointer<DesktopWindow> g_window;
+std::unique_ptr<DesktopWindowManager> g_windowManager;
+
+// The calling thread's stack, for errors that arrive without one.
+QString currentStackTrace() {
+#ifdef QV_HAVE_EXECINFO
+    void *frames[64];
+    const int count = ::backtrace(frames, 64);
+    char **symbols = ::backtrace_symbols(frames, count);
+    if (!symbols) {
+        return {};
+    }
+    QStringList lines;
+    for (int i = 0; i < count; ++i) {
+        lines.append(QStringLiteral("#%1 %2").arg(i).arg(QString::fromLocal8Bit(symbols[i])));
+    }
+    std::free(symbols);
+    return lines.join(QLatin1Char('\n'));
+#else
+    return {};
+#endif
+}
+
+void handleZoneError(std::exception_ptr error, const QString &stackTrace) {
+    const QString trace = stackTrace.isEmpty() ? currentStackTrace() : stackTrace;
+    Logger(kLoggerName).severe(QStringLiteral("Unhandled error"), describeException(error), trace);
+    AppErrorReporter::reportZoneError(error, trace);
+}
+
+void configureLogging() {
+    Logger::setRootLevel(LogLevel::Info);
+    Logger::attachConsolePrinter();
+}
+
+// The toolkit must exist before anything touches widgets.
+void initializeToolkitBinding() {
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        throw StateError(QStringLiteral("the application object has not been created"));
+    }
+}
+
+// Desktop windows have no screen orientation to request.
+QCoro::Task<> requestPortraitOrientation() { co_return; }
+
+// Qt carries the date formats of every locale; nothing to load.
+QCoro::Task<> loadDateFormattingData() { co_return; }
+
+DesktopWindow &ensureMainWindow() {
+    if (!g_window) {
+        g_window = new DesktopWindow();
+        g_window->setAttribute(Qt::WA_DeleteOnClose);
+        g_windowManager = std::make_unique<DesktopWindowManager>(g_window.data());
+        WindowManager::setInstance(g_windowManager.get());
+    }
+    return *g_window;
+}
+
+// Steps 3 to 14 of start-up; errors leave to the zone.
+QCoro::Task<BootstrapOutcome> runGuardedStartUp(SingleInstanceGuard *guard) {
+    initializeToolkitBinding();
+    initVideoPlaybackLayer();
+    co_await requestPortraitOrientation();
+    configureLogging();
+    co_await loadDateFormattingData();
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    co_await LocalAppConfigStore::ensureLoaded();
+    co_await HomeScreenPreferences::ensureLoaded();
+
+    const bool single = co_await guard->ensureSingleInstanceOrExit();
+    if (!single) {
+        Logger(kLoggerName).info(QStringLiteral("Another instance is running; it was asked to come to the front"));
+        co_return BootstrapOutcome::secondInstance;
+    }
+
+    DesktopWindow &window = ensureMainWindow();
+    co_await configureDesktopWindow(g_windowManager.get());
+    setCurrentAppMode(AppMode::point);
+    if (!g_window) {
+        throw StateError(QStringLiteral("the main window was closed during start-up"));
+    }
+    startAppRoot(window);
+    Logger(kLoggerName).info(QStringLiteral("Start-up complete"));
+    co_return BootstrapOutcome::started;
+}
+
+}  // namespace
+
+QuarvexApplication::QuarvexApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+
+bool QuarvexApplication::notify(QObject *receiver, QEvent *event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        reportUncaughtError(std::current_exception());
+    }
+    return false;
+}
+
+QCoro::Task<BootstrapOutcome> bootstrapPoint(SingleInstanceGuard *guard) {
+    AppErrorReporter::install();
+    setZoneErrorHandler(&handleZoneError);
+
+    SingleInstanceGuard *instanceGuard = guard ? guard : &SingleInstanceGuard::process();
+    std::exception_ptr error;
+    BootstrapOutcome outcome = BootstrapOutcome::failed;
+    try {
+        outcome = co_await runGuardedStartUp(instanceGuard);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (error) {
+        reportUncaughtError(error);
+        co_return BootstrapOutcome::failed;
+    }
+    co_return outcome;
+}
+
+DesktopWindow *mainDesktopWindow() { return g_window.data(); }
+
+}  // namespace qv

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <qcoro/qcorotask.h>
+
+class QStackedWidget;
+
+namespace qv {
+
+// What the application asks of the platform's window manager. Every step is a
+// task; a step that cannot be done raises (callers decide whether to go on).
+class WindowManager {
+public:
+    virtual ~WindowManager() = default;
+
+    virtual QCoro::Task<> ensureInitialized() = 0;
+    virtual QCoro::Task<> setFullScreen(bool fullScreen) = 0;
+    virtual QCoro::Task<> show() = 0;
+    virtual QCoro::Task<> focus() = 0;
+    virtual QCoro::Task<> maximize() = 0;
+    // Brings the window back from the minimised state.
+    virtual QCoro::Task<> restore() = 0;
+    virtual QCoro::Task<bool> isMinimized() = 0;
+
+    // The process-wide manager; nullptr until the main window exists.
+    static WindowManager *instance();
+    static void setInstance(WindowManager *manager);
+};
+
+// The application's main window. Its central page stack belongs to the router;
+// until the router exists it shows an empty start page.
+class DesktopWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit DesktopWindow(QWidget *parent = nullptr);
+    ~DesktopWindow() override;
+
+    QStackedWidget *pages() const { return m_pages; }
+    QWidget *startPage() const { return m_startPage; }
+
+Q_SIGNALS:
+    // Emitted for every close attempt, before it is decided.
+    void closeRequested();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    // Decides a close attempt; the default lets the window close.
+    virtual bool acceptCloseRequest();
+
+private:
+    QStackedWidget *m_pages = nullptr;
+    QWidget *m_startPage = nullptr;
+};
+
+// The window manager over one QMainWindow.
+class DesktopWindowManager final : public WindowManager {
+public:
+    explicit DesktopWindowManager(QMainWindow *window);
+
+    QCoro::Task<> ensureInitialized() override;
+    QCoro::Task<> setFullScreen(bool fullScreen) override;
+    QCoro::Task<> show() override;
+    QCoro::Task<> focus() override;
+    QCoro::Task<> maximize() override;
+    QCoro::Task<> restore() override;
+    QCoro::Task<bool> isMinimized() override;
+
+private:
+    QMainWindow *window() const;
+
+    QPointer<QMainWindow> m_window;
+};
+
+// Prepares and shows the main window: initialise, leave full screen, show,
+// focus, maximise, in that order.
+QCoro::Task<> configureDesktopWindow(WindowManager *manager);
+// The same with the process-wide manager.
+QCoro::Task<> configureDesktopWindow();
+
+}  // namespace qv

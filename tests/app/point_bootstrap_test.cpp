@@ -1,0 +1,163 @@
+#include "async_helpers.h"
+#include "fake_process_table.h"
+
+#include "app/point_bootstrap.h"
+#include "core/app_mode.h"
+#include "core/app_product.h"
+#include "core/async/spawn.h"
+#include "core/logging/logger.h"
+#include "core/window/desktop_window.h"
+#include "utils/local_app_config_store.h"
+#include "utils/windows_single_instance_guard.h"
+
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QLocale>
+#include <QStackedWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryFile>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <stdexcept>
+#include <unistd.h>
+
+using namespace qv;
+using namespace qv::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+quint16 freePort() {
+    QTcpServer probe;
+    EXPECT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    return probe.serverPort();
+}
+
+QString ownImageName() { return QFileInfo(QCoreApplication::applicationFilePath()).fileName(); }
+
+// Collects what the process writes to standard error while it lives.
+class StderrCapture {
+public:
+    StderrCapture() {
+        std::fflush(stderr);
+        EXPECT_TRUE(m_file.open());
+        m_saved = ::dup(2);
+        ::dup2(m_file.handle(), 2);
+    }
+    ~StderrCapture() { finish(); }
+
+    QString finish() {
+        if (m_saved >= 0) {
+            std::fflush(stderr);
+            ::dup2(m_saved, 2);
+            ::close(m_saved);
+            m_saved = -1;
+            m_file.seek(0);
+            m_text = QString::fromUtf8(m_file.readAll());
+        }
+        return m_text;
+    }
+
+private:
+    QTemporaryFile m_file;
+    int m_saved = -1;
+    QString m_text;
+};
+
+class PointBootstrapTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        port = freePort();
+        LocalAppConfigStore::resetForTests();
+    }
+    void TearDown() override {
+        delete mainDesktopWindow();
+        WindowManager::setInstance(nullptr);
+        setCurrentAppMode(AppMode::principal);
+        setZoneErrorHandler({});
+        LocalAppConfigStore::resetForTests();
+    }
+
+    quint16 port = 0;
+    FakeProcessTable processes;
+};
+
+}  // namespace
+
+TEST_F(PointBootstrapTest, FirstStartShowsTheMaximisedWindowAndMarksThePointMode) {
+    StderrCapture err;
+    SingleInstanceGuard guard(port);
+    EXPECT_EQ(runTask(bootstrapPoint(&guard)), BootstrapOutcome::started);
+    const QString log = err.finish();
+
+    DesktopWindow *window = mainDesktopWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isMaximized());
+    EXPECT_FALSE(window->isFullScreen());
+    EXPECT_EQ(window->windowTitle(), AppProductConfig::materialAppTitle());
+    EXPECT_EQ(window->pages()->currentWidget(), window->startPage());
+    EXPECT_EQ(currentAppMode(), AppMode::point);
+    EXPECT_TRUE(guard.isListening());
+    EXPECT_TRUE(LocalAppConfigStore::isLoaded());
+    EXPECT_EQ(QLocale().name(), QStringLiteral("pt_BR"));
+    EXPECT_TRUE(log.contains(QStringLiteral("[INFO] PointBootstrap: Start-up complete\n"))) << log.toStdString();
+}
+
+TEST_F(PointBootstrapTest, SecondStartAsksTheRunningInstanceAndStopsWithoutAWindow) {
+    QTcpServer running;
+    ASSERT_TRUE(running.listen(QHostAddress::LocalHost, port));
+    processes.running = {ownImageName()};
+
+    SingleInstanceGuard guard(port);
+    EXPECT_EQ(runTask(bootstrapPoint(&guard)), BootstrapOutcome::secondInstance);
+    EXPECT_EQ(mainDesktopWindow(), nullptr);
+    EXPECT_EQ(WindowManager::instance(), nullptr);
+    EXPECT_EQ(currentAppMode(), AppMode::principal);
+
+    ASSERT_TRUE(waitUntil([&] { return running.hasPendingConnections(); }));
+    QTcpSocket *peer = running.nextPendingConnection();
+    QByteArray received;
+    waitUntil([&] {
+        received += peer->readAll();
+        return peer->state() == QAbstractSocket::UnconnectedState;
+    });
+    EXPECT_EQ(received + peer->readAll(), QByteArray("focus"));
+}
+
+TEST_F(PointBootstrapTest, ErrorsOfStartUpAndOfLaterTasksAreLoggedByTheZone) {
+    // The process list cannot be read: start-up ends in the zone handler.
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::LocalHost, port));
+    processes.failToStart = true;
+    StderrCapture err;
+    SingleInstanceGuard guard(port);
+    EXPECT_EQ(runTask(bootstrapPoint(&guard)), BootstrapOutcome::failed);
+    EXPECT_EQ(mainDesktopWindow(), nullptr);
+
+    // A later task's error reaches the same handler; records below INFO are dropped.
+    spawn([]() -> QCoro::Task<> {
+        throw std::runtime_error("falha na tela de pesagem");
+        co_return;
+    }());
+    reportUncaughtError(std::make_exception_ptr(std::runtime_error("boom")), QStringLiteral("#0 main.cpp:10"));
+    Logger(QStringLiteral("Quiet")).fine(QStringLiteral("not shown"));
+    const QString log = err.finish();
+
+    EXPECT_TRUE(log.contains(QStringLiteral("[SEVERE] PointBootstrap: Unhandled error\n"
+                                            "  Error: tasklist could not be started\n"
+                                            "  StackTrace: ")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("[SEVERE] PointBootstrap: Unhandled error\n"
+                                            "  Error: falha na tela de pesagem\n"
+                                            "  StackTrace: ")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("[SEVERE] PointBootstrap: Unhandled error\n"
+                                            "  Error: boom\n"
+                                            "  StackTrace: #0 main.cpp:10\n")))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("not shown")));
+}
