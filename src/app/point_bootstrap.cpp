@@ -54,7 +54,7 @@ QString currentStackTrace() {
 void handleZoneError(std::exception_ptr error, const QString &stackTrace) {
     const QString trace = stackTrace.isEmpty() ? currentStackTrace() : stackTrace;
     Logger(kLoggerName).severe(QStringLiteral("Unhandled error"), describeException(error), trace);
-    AppErrorReporter::reportZoneError(error, trace);
+    spawn(AppErrorReporter::reportZoneError(error, trace));
 }
 
 void configureLogging() {

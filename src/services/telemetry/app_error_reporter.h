@@ -1,18 +1,53 @@
 #pragma once
 
+#include "core/http/api_failure.h"
+
+#include <QJsonObject>
 #include <QString>
 
+#include <qcoro/qcorotask.h>
+
 #include <exception>
+#include <optional>
 
 namespace qv {
 
-// Reports the application's errors to the service.
+struct ErrorReportOptions {
+    QString funcao;
+    QString tela;
+    QString stackTrace;
+    QJsonObject extra;
+};
+
+// Sends the application's errors, with their context, to the service. Reports
+// that cannot be delivered wait in the secure store until they can; the same
+// report is not sent twice within 45 s.
 class AppErrorReporter {
 public:
-    // Installs the process-wide hooks for framework and dispatcher errors.
+    // Installs the toolkit-message hook and the service client's failure hook, once.
     static void install();
-    // Reports an error that reached the start-up zone's handler.
-    static void reportZoneError(std::exception_ptr error, QString stackTrace);
+    static bool isInstalled();
+
+    static QCoro::Task<> report(QString error, QString origem, ErrorReportOptions options = {});
+    static QCoro::Task<> reportZoneError(std::exception_ptr error, QString stackTrace);
+    static QCoro::Task<> reportApiError(ApiFailure failure);
+    static QCoro::Task<> reportLoginConnectionFailure(QString error, QString funcao, QString username,
+                                                      QJsonObject extra = {});
+    static QCoro::Task<> flushPending();
+
+    static void setUsuario(const std::optional<QString> &name);
+    static void setCurrentScreen(const QString &name);
+    static QString currentScreen();
+    // The route observer: the screen that becomes current after a push, a
+    // replacement or a pop (name, else a text argument, else the settings text).
+    static void observeRoute(const QString &name, const QVariant &arguments, const QString &settingsText);
+
+    // Origin of toolkit (Qt) errors.
+    static inline const QString kToolkitOrigin = QStringLiteral("qt");
+    static inline const QString kPendingKey = QStringLiteral("app_error_reporter_pending_v1");
+    static constexpr int kMaxPending = 20;
+
+    static void resetForTests();
 };
 
 }  // namespace qv

@@ -1,0 +1,166 @@
+#include "async_helpers.h"
+#include "fake_service.h"
+
+#include "core/clock/clock.h"
+#include "core/config/service_endpoints.h"
+#include "core/storage/key_value_preferences.h"
+#include "core/storage/secure_store.h"
+#include "core/utils/machine_id.h"
+#include "infrastructure/sales/sales_local_data_source.h"
+#include "services/telemetry/app_error_reporter.h"
+#include "utils/auth_preferences.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageAuthenticationCode>
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+using namespace qv::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+class FixedMachineId : public MachineIdSource {
+public:
+    QCoro::Task<std::optional<QString>> readMachineGuid() override { co_return QStringLiteral("MID-7"); }
+};
+
+class AppErrorReporterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AppErrorReporter::resetForTests();
+        AuthPreferences::resetCacheForTests();
+        SalesLocalDataSource::resetProcessStateForTests();
+        setMachineIdSourceForTests(std::make_shared<FixedMachineId>());
+        ASSERT_NE(service.start(), 0);
+        setApiBaseUrlOverride(service.baseUrl());
+        service.on(QStringLiteral("POST"), QStringLiteral("/api/app/erros"), FakeReply::json(QJsonObject{{"ok", true}}));
+        AuthPreferences::saveCodigoCliente(QStringLiteral("1005"));
+        AuthPreferences::saveApiKey(QStringLiteral("chave"));
+    }
+    void TearDown() override {
+        AppErrorReporter::resetForTests();
+        setMachineIdSourceForTests(nullptr);
+    }
+    QList<RecordedRequest> reports() const { return service.requestsTo(QStringLiteral("/api/app/erros")); }
+    int pendingCount() {
+        const auto stored = SecureStore::instance().read(AppErrorReporter::kPendingKey);
+        return stored ? static_cast<int>(QJsonDocument::fromJson(stored->toUtf8()).array().size()) : 0;
+    }
+    FakeService service;
+};
+
+}  // namespace
+
+TEST_F(AppErrorReporterTest, ReportIsSignedAndCarriesItsContext) {
+    AppErrorReporter::setUsuario(QStringLiteral(" maria "));
+    AppErrorReporter::setCurrentScreen(QStringLiteral("caixa"));
+    ErrorReportOptions options;
+    options.funcao = QStringLiteral("abrirCaixa");
+    options.extra = QJsonObject{{"valor", 10}};
+    runTask(AppErrorReporter::report(QString(9000, QLatin1Char('x')), QStringLiteral("async"), options));
+    ASSERT_EQ(reports().size(), 1);
+    const RecordedRequest r = reports().first();
+    const QByteArray sign =
+        QMessageAuthenticationCode::hash(r.body, "chave", QCryptographicHash::Sha256).toHex();
+    EXPECT_EQ(r.header("X-Sign"), sign);
+    EXPECT_EQ(r.header("X-API-KEY"), QByteArray("chave"));
+    EXPECT_EQ(r.header("X-Machine-Id"), QByteArray("MID-7"));
+    const QJsonObject body = r.json().toObject();
+    EXPECT_EQ(body.value("tenant_id").toInt(), 5);
+    EXPECT_EQ(body.value("codigo_cliente").toString(), QStringLiteral("1005"));
+    EXPECT_EQ(body.value("usuario").toString(), QStringLiteral("maria"));
+    EXPECT_EQ(body.value("tela").toString(), QStringLiteral("caixa"));
+    EXPECT_EQ(body.value("funcao").toString(), QStringLiteral("abrirCaixa"));
+    EXPECT_EQ(body.value("erro").toString().size(), 8000);
+    EXPECT_EQ(body.value("origem").toString(), QStringLiteral("async"));
+    EXPECT_EQ(body.value("device_uuid").toString(), QStringLiteral("MID-7"));
+    EXPECT_EQ(body.value("extra").toObject().value("valor").toInt(), 10);
+    EXPECT_FALSE(body.contains("traceback"));
+    EXPECT_EQ(body.value("data_hora").toString().size(), 19);
+}
+
+TEST_F(AppErrorReporterTest, RepeatWithin45SecondsIsDroppedAfterADelivery) {
+    FakeClock clock;
+    ScopedClock installed(&clock);
+    runTask(AppErrorReporter::report(QStringLiteral("falhou"), QStringLiteral("api")));
+    clock.advance(44s);
+    runTask(AppErrorReporter::report(QStringLiteral("falhou"), QStringLiteral("api")));
+    EXPECT_EQ(reports().size(), 1);
+    clock.advance(2s);
+    runTask(AppErrorReporter::report(QStringLiteral("falhou"), QStringLiteral("api")));
+    EXPECT_EQ(reports().size(), 2);
+}
+
+TEST_F(AppErrorReporterTest, NothingIsReportedBeforeAClientCodeExists) {
+    AuthPreferences::saveCodigoCliente(QString());
+    AuthPreferences::resetCacheForTests();
+    KeyValuePreferences::instance().remove(QStringLiteral("auth_codigo_cliente_v2"));
+    runTask(AppErrorReporter::report(QStringLiteral("falhou"), QStringLiteral("zone")));
+    EXPECT_TRUE(reports().isEmpty());
+    EXPECT_EQ(pendingCount(), 0);
+}
+
+TEST_F(AppErrorReporterTest, WhileTheServiceIsDownTheNewest20WaitAndAllAreDeliveredWhenItIsBack) {
+    service.stop();
+    for (int i = 0; i < 23; ++i) {
+        runTask(AppErrorReporter::report(QStringLiteral("erro %1").arg(i), QStringLiteral("api")));
+    }
+    EXPECT_EQ(pendingCount(), 20);
+
+    // A failed flush keeps every entry.
+    runTask(AppErrorReporter::flushPending());
+    EXPECT_EQ(pendingCount(), 20);
+
+    service.start();
+    runTask(AppErrorReporter::flushPending());
+    EXPECT_EQ(pendingCount(), 0);
+    const auto delivered = reports();
+    ASSERT_EQ(delivered.size(), 20);
+    EXPECT_EQ(delivered.first().json()["erro"].toString(), QStringLiteral("erro 3"));
+    EXPECT_EQ(delivered.last().json()["erro"].toString(), QStringLiteral("erro 22"));
+    EXPECT_EQ(delivered.first().json()["dedupe_key"].toString(), QStringLiteral("api||erro 3"));
+}
+
+TEST_F(AppErrorReporterTest, FailedCallsOfTheServiceClientAreReportedButNotTheReportsThemselves) {
+    AuthPreferences::saveSessionToken(QStringLiteral("tok"), Clock::current().now().addSecs(600).toUTC());
+    AppErrorReporter::install();
+    service.on(QStringLiteral("GET"), QStringLiteral("/api/clients"), FakeReply::empty(500));
+    SalesLocalDataSource ds;
+    EXPECT_THROW(runTask(ds.client().get(QStringLiteral("/api/clients"))), ApiFailure);
+    ASSERT_TRUE(waitUntil([&] { return reports().size() == 1; }));
+    const QJsonObject body = reports().first().json().toObject();
+    EXPECT_TRUE(body.value("erro").toString().startsWith(QStringLiteral("HTTP 500: ")));
+    EXPECT_EQ(body.value("funcao").toString(), QStringLiteral("GET /api/clients"));
+    EXPECT_EQ(body.value("extra").toObject().value("http_status").toInt(), 500);
+    EXPECT_EQ(reports().first().header("Authorization"), QByteArray("Bearer tok"));
+
+    runTask(AppErrorReporter::reportApiError(
+        ApiFailure(ApiFailureKind::badResponse, HttpClient::request("POST", "/api/app/erros"))));
+    pumpEvents();
+    EXPECT_EQ(reports().size(), 1);
+}
+
+TEST(AppErrorReporterScreenTest, ScreenNamesFromRoutes) {
+    AppErrorReporter::resetForTests();
+    AppErrorReporter::setCurrentScreen(QString(250, QLatin1Char('a')));
+    EXPECT_EQ(AppErrorReporter::currentScreen().size(), 200);
+    AppErrorReporter::setCurrentScreen(QStringLiteral("   "));
+    EXPECT_EQ(AppErrorReporter::currentScreen().size(), 200);
+    AppErrorReporter::observeRoute(QString(), QStringLiteral("pedido 12"), QStringLiteral("RouteSettings"));
+    EXPECT_EQ(AppErrorReporter::currentScreen(), QStringLiteral("pedido 12"));
+    AppErrorReporter::observeRoute(QStringLiteral("/caixa"), QVariant(), QString());
+    EXPECT_EQ(AppErrorReporter::currentScreen(), QStringLiteral("/caixa"));
+}
+
+TEST_F(AppErrorReporterTest, TwoReportsFailingTogetherAreBothQueued) {
+    service.stop();
+    auto a = AppErrorReporter::report(QStringLiteral("primeiro"), QStringLiteral("api"));
+    auto b = AppErrorReporter::report(QStringLiteral("segundo"), QStringLiteral("api"));
+    runTask(std::move(a));
+    runTask(std::move(b));
+    EXPECT_EQ(pendingCount(), 2);
+}
