@@ -1,0 +1,64 @@
+#include "domain/entities/order_submission_result.h"
+
+#include <QJsonArray>
+#include <QLocale>
+#include <QStringList>
+
+namespace qv {
+
+namespace {
+
+// The plain text form of a map: {key: value, key: [a, b]}.
+QString plainText(const QJsonValue &value) {
+    switch (value.type()) {
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        return QStringLiteral("null");
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Double: {
+        const QVariant v = value.toVariant();
+        if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+            return QString::number(v.toLongLong());
+        }
+        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    }
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Array: {
+        QStringList parts;
+        for (const QJsonValue &entry : value.toArray()) {
+            parts << plainText(entry);
+        }
+        return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
+    }
+    case QJsonValue::Object: {
+        const QJsonObject map = value.toObject();
+        QStringList parts;
+        for (auto it = map.begin(); it != map.end(); ++it) {
+            parts << it.key() + QStringLiteral(": ") + plainText(it.value());
+        }
+        return QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
+    }
+    }
+    return {};
+}
+
+}  // namespace
+
+bool OrderSubmissionResult::operator==(const OrderSubmissionResult &other) const {
+    return orderNumber == other.orderNumber && total == other.total && itemCount == other.itemCount &&
+           timestamp == other.timestamp && transactionType == other.transactionType &&
+           authenticationCode == other.authenticationCode && insertedItems == other.insertedItems;
+}
+
+ProvisionalRequiredException::ProvisionalRequiredException(QJsonObject response)
+    : m_response(std::move(response)) {
+    m_what = toString().toUtf8();
+}
+
+QString ProvisionalRequiredException::toString() const {
+    return QStringLiteral("ProvisionalRequiredException: ") + plainText(m_response);
+}
+
+}  // namespace qv

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "domain/entities/order_page.h"
+
+#include <QJsonValue>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+namespace qv {
+
+// Normalises the body of an orders page: rows get their canonical keys
+// ("orderNumber", "clientName", "clienteId", "usuario", "type",
+// "authenticationCode", "total", "timestamp") ahead of the service's own, and the
+// meta data its canonical names and types. A body that is a plain list is all
+// rows; a map carries its rows under "data" and its meta around them. Pure: safe
+// to run on any thread, never fails (a surprise ends the parse with what was
+// built so far).
+OrderPage parseOrdersPage(QJsonValue body);
+
+// Runs parseOrdersPage on a worker thread and resumes the caller with the rows.
+QCoro::Task<OrderPage> parseOrdersPageInBackground(QJsonValue body);
+
+// Called on the worker thread just before each background parse (tests).
+void setOrderPageParseHookForTests(std::function<void()> hook);
+
+}  // namespace qv

@@ -1,0 +1,184 @@
+// Aggregated figures over the orders, computed by the service for the analytics tabs.
+#include "infrastructure/sales/sales_local_data_source.h"
+
+#include <QJsonArray>
+
+namespace qv {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+using Query = QList<QPair<QString, QString>>;
+
+HttpRequest analyticsRequest(const QString &path, const Query &query, std::chrono::milliseconds timeout) {
+    RequestOptions options;
+    options.receiveTimeout = timeout;
+    HttpRequest request = SalesLocalDataSource::buildRequest(QStringLiteral("GET"), path, {}, options);
+    request.query = query;
+    return request;
+}
+
+void addUsuario(Query &query, const QString &usuario) {
+    const QString trimmed = usuario.trimmed();
+    if (!trimmed.isEmpty()) {
+        query.append({QStringLiteral("usuario"), trimmed});
+    }
+}
+
+QJsonObject neutralMaterialQuantities() {
+    return QJsonObject{
+        {QStringLiteral("data"), QJsonArray()},
+        {QStringLiteral("matchedOrders"), 0},
+        {QStringLiteral("totalWeight"), 0.0},
+    };
+}
+
+QJsonObject neutralAppliedSummary() {
+    return QJsonObject{
+        {QStringLiteral("order_count"), 0},          {QStringLiteral("total_geral"), 0.0},
+        {QStringLiteral("total_compras"), 0.0},      {QStringLiteral("total_vendas"), 0.0},
+        {QStringLiteral("lucro_aproximado"), 0.0},   {QStringLiteral("clientes_atendidos"), 0},
+    };
+}
+
+// The map of a 200 answer, or a failure with the service's error, or with the
+// operation's text and the status for any other answer.
+QJsonObject requireAnalyticsMap(const HttpResponse &response, const QString &failureText) {
+    if (response.statusCode == 200 && response.data.isObject()) {
+        const QJsonObject map = response.data.toObject();
+        const QJsonValue error = map.value(QStringLiteral("error"));
+        if (!error.isUndefined() && !error.isNull()) {
+            throw UserFacingException(SalesLocalDataSource::stringValue(error) + QStringLiteral(": ") +
+                                      SalesLocalDataSource::stringValue(map.value(QStringLiteral("message"))));
+        }
+        return map;
+    }
+    throw UserFacingException(failureText + QString::number(response.statusCode) + QStringLiteral(")."));
+}
+
+QString behaviourPath(qint64 id, const QString &tipo) {
+    return QStringLiteral("/api/fornecedores/comportamento/") + encodePathSegment(tipo.trimmed().toLower()) +
+           QLatin1Char('/') + QString::number(id);
+}
+
+}  // namespace
+
+QCoro::Task<QList<QJsonObject>> SalesLocalDataSource::fetchOrdersByPaymentRange(QDate start, QDate end) {
+    QList<QJsonObject> rows;
+    try {
+        const Query query{{QStringLiteral("start"), formatSqlDate(start)},
+                          {QStringLiteral("end"), formatSqlDate(end)},
+                          {QStringLiteral("status"), QStringLiteral("purchase")},
+                          {QStringLiteral("limit"), QStringLiteral("5000")},
+                          {QStringLiteral("include_without_payment"), QStringLiteral("true")}};
+        const HttpRequest request = analyticsRequest(QStringLiteral("/api/orders/by-payment-range"), query, 20s);
+        const HttpResponse response = co_await m_client.fetch(request);
+        if (response.statusCode != 200) {
+            co_return rows;
+        }
+        QJsonArray list;
+        if (response.data.isObject()) {
+            list = response.data.toObject().value(QStringLiteral("data")).toArray();
+        } else if (response.data.isArray()) {
+            list = response.data.toArray();
+        }
+        for (const QJsonValue &row : list) {
+            if (row.isObject()) {
+                rows.append(row.toObject());
+            }
+        }
+    } catch (...) {
+        rows.clear();
+    }
+    co_return rows;
+}
+
+QCoro::Task<QJsonObject> SalesLocalDataSource::fetchOrderMaterialQuantities(QDateTime start, QDateTime end,
+                                                                           QString status, QString usuario) {
+    try {
+        Query query{{QStringLiteral("start"), formatSqlDateTime(start)},
+                    {QStringLiteral("end"), formatSqlDateTime(end)},
+                    {QStringLiteral("status"), status},
+                    {QStringLiteral("limit"), QStringLiteral("2500")}};
+        addUsuario(query, usuario);
+        const HttpRequest request = analyticsRequest(QStringLiteral("/api/orders/material-quantities"), query, 25s);
+        const HttpResponse response = co_await m_client.fetch(request);
+        if (response.statusCode == 200 && response.data.isObject()) {
+            co_return response.data.toObject();
+        }
+    } catch (...) {
+    }
+    co_return neutralMaterialQuantities();
+}
+
+QCoro::Task<QJsonObject> SalesLocalDataSource::fetchOrdersAppliedSummary(QDateTime start, QDateTime end,
+                                                                        QString status, QString usuario) {
+    try {
+        Query query{{QStringLiteral("start"), formatSqlDateTime(start)},
+                    {QStringLiteral("end"), formatSqlDateTime(end)},
+                    {QStringLiteral("status"), status}};
+        addUsuario(query, usuario);
+        const HttpRequest request = analyticsRequest(QStringLiteral("/api/orders/applied-summary"), query, 20s);
+        const HttpResponse response = co_await m_client.fetch(request);
+        if (response.statusCode == 200 && response.data.isObject()) {
+            co_return response.data.toObject();
+        }
+    } catch (...) {
+    }
+    co_return neutralAppliedSummary();
+}
+
+QCoro::Task<QJsonObject> SalesLocalDataSource::fetchOrdersClientGains(QDateTime start, QDateTime end,
+                                                                     QString groupBy) {
+    const Query query{{QStringLiteral("start"), formatSqlDateTime(start)},
+                      {QStringLiteral("end"), formatSqlDateTime(end)},
+                      {QStringLiteral("group_by"), groupBy},
+                      {QStringLiteral("limit"), QStringLiteral("5000")}};
+    const HttpRequest request = analyticsRequest(QStringLiteral("/api/orders/client-gains"), query, 60s);
+    const HttpResponse response = co_await m_client.fetch(request);
+    const QJsonObject map =
+        requireAnalyticsMap(response, QStringLiteral("Falha ao carregar ganhos de clientes (HTTP "));
+    if (!map.value(QStringLiteral("resumo")).isObject()) {
+        throw UserFacingException(QStringLiteral("Resposta sem resumo de ganhos de clientes."));
+    }
+    co_return map;
+}
+
+QCoro::Task<QJsonObject> SalesLocalDataSource::fetchOrdersClientFidelizacao() {
+    const Query query{{QStringLiteral("limit"), QStringLiteral("5000")}};
+    const HttpRequest request = analyticsRequest(QStringLiteral("/api/orders/client-fidelizacao"), query, 60s);
+    const HttpResponse response = co_await m_client.fetch(request);
+    const QJsonObject map = requireAnalyticsMap(response, QStringLiteral("Falha ao carregar fidelizacao (HTTP "));
+    if (!map.value(QStringLiteral("resumo")).isObject()) {
+        throw UserFacingException(QStringLiteral("Resposta sem resumo de fidelizacao."));
+    }
+    co_return map;
+}
+
+QCoro::Task<QJsonObject> SalesLocalDataSource::fetchFornecedorComportamento() {
+    const Query query{{QStringLiteral("limit"), QStringLiteral("2000")}};
+    const HttpRequest request = analyticsRequest(QStringLiteral("/api/fornecedores/comportamento"), query, 60s);
+    const HttpResponse response = co_await m_client.fetch(request);
+    co_return requireAnalyticsMap(response, QStringLiteral("Falha ao carregar comportamento (HTTP "));
+}
+
+QCoro::Task<QJsonObject> SalesLocalDataSource::fetchFornecedorComportamentoDetalhe(qint64 id, QString tipo) {
+    const HttpRequest request = analyticsRequest(behaviourPath(id, tipo), {}, 30s);
+    const HttpResponse response = co_await m_client.fetch(request);
+    const QJsonObject map =
+        requireAnalyticsMap(response, QStringLiteral("Falha ao carregar detalhe de comportamento (HTTP "));
+    const QJsonValue item = map.value(QStringLiteral("item"));
+    if (item.isObject()) {
+        co_return item.toObject();
+    }
+    co_return map;
+}
+
+QCoro::Task<QJsonObject> SalesLocalDataSource::fetchFornecedorComportamentoEvolucao(qint64 id, QString tipo) {
+    const HttpRequest request = analyticsRequest(behaviourPath(id, tipo) + QStringLiteral("/evolucao"), {}, 30s);
+    const HttpResponse response = co_await m_client.fetch(request);
+    co_return requireAnalyticsMap(response, QStringLiteral("Falha ao carregar evolucao (HTTP "));
+}
+
+}  // namespace qv

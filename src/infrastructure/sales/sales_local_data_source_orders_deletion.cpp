@@ -1,0 +1,184 @@
+// Deleting an order, and the verification record of a purchase's signed term.
+#include "infrastructure/sales/sales_local_data_source.h"
+
+#include "core/clock/clock.h"
+#include "core/logging/logger.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+
+namespace qv {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString kDeletionLogFolder = QStringLiteral("data");
+const QString kDeletionLogFile = QStringLiteral("data/order_deletions.json");
+const QString kDeletionFailedText = QStringLiteral("Falha de comunicacao ao excluir pedido.");
+
+QString ordersPath(const QString &orderNumber) {
+    return QStringLiteral("/api/orders/") + encodePathSegment(orderNumber);
+}
+
+void putText(QJsonObject &body, const QString &key, const QString &value) {
+    const QString trimmed = value.trimmed();
+    if (!trimmed.isEmpty()) {
+        body.insert(key, trimmed);
+    }
+}
+
+QString isoDateTime(const QDateTime &value) { return value.toString(Qt::ISODateWithMs); }
+
+// The fields both verification bodies share, after their own.
+void putTermFields(QJsonObject &body, const QString &companyName, const QString &signerName,
+                   const std::optional<double> &value, const std::optional<QDateTime> &signedAt,
+                   const std::optional<QDateTime> &acceptedAt) {
+    putText(body, QStringLiteral("empresa_nome"), companyName);
+    putText(body, QStringLiteral("assinante_nome"), signerName);
+    if (value) {
+        body.insert(QStringLiteral("valor"), *value);
+    }
+    if (signedAt) {
+        body.insert(QStringLiteral("data_assinatura"), isoDateTime(*signedAt));
+    }
+    if (acceptedAt) {
+        body.insert(QStringLiteral("data_aceite"), isoDateTime(*acceptedAt));
+    }
+}
+
+RequestOptions receiveTimeout(std::chrono::milliseconds timeout) {
+    RequestOptions o;
+    o.receiveTimeout = timeout;
+    return o;
+}
+
+}  // namespace
+
+QCoro::Task<OrderDeletionResult> SalesLocalDataSource::deleteOrderCascade(QString orderNumber,
+                                                                          QString confirmation, QString reason,
+                                                                          QString user,
+                                                                          bool proceedWithInsufficientStock,
+                                                                          std::optional<QJsonObject> snapshot) {
+    QJsonObject body{
+        {QStringLiteral("confirmation"), confirmation},
+        {QStringLiteral("confirmacao"), confirmation},
+        {QStringLiteral("usuario"), user},
+        {QStringLiteral("senha"), QString()},
+        {QStringLiteral("motivo"), reason},
+    };
+    if (proceedWithInsufficientStock) {
+        body.insert(QStringLiteral("proceedWithInsufficientStock"), true);
+    }
+
+    std::exception_ptr error;
+    try {
+        const HttpRequest request =
+            buildRequest(QStringLiteral("DELETE"), ordersPath(orderNumber), HttpBody::json(body));
+        co_await m_client.fetch(request);
+    } catch (...) {
+        error = std::current_exception();
+    }
+
+    if (!error) {
+        if (snapshot) {
+            cacheOrderDeletion(QJsonObject{
+                {QStringLiteral("orderNumber"), orderNumber},
+                {QStringLiteral("user"), user},
+                {QStringLiteral("reason"), reason},
+                {QStringLiteral("timestamp"), isoDateTime(Clock::current().now().toLocalTime())},
+                {QStringLiteral("data"), *snapshot},
+            });
+        }
+        co_return OrderDeletionResult{true, std::nullopt};
+    }
+
+    QString stackTrace;
+    QString message;
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiFailure &failure) {
+        stackTrace = failure.stackTrace;
+        if (failure.response) {
+            message = extrairMensagemErroApi(failure.response->data).trimmed();
+        }
+    } catch (...) {
+    }
+    debugPrint(QStringLiteral("SalesLocalDataSource: erro em deleteOrderCascade: ") + describeException(error));
+    if (!stackTrace.isEmpty()) {
+        debugPrint(stackTrace);
+    }
+    co_return OrderDeletionResult{false, message.isEmpty() ? kDeletionFailedText : message};
+}
+
+void SalesLocalDataSource::cacheOrderDeletion(QJsonObject entry) {
+    // The log is a courtesy record: nothing here may change the deletion's outcome.
+    try {
+        if (!QDir::current().mkpath(kDeletionLogFolder)) {
+            return;
+        }
+        QJsonArray log;
+        QFile existing(kDeletionLogFile);
+        if (existing.exists() && existing.open(QIODevice::ReadOnly)) {
+            const QJsonDocument doc = QJsonDocument::fromJson(existing.readAll());
+            if (doc.isArray()) {
+                log = doc.array();
+            }
+            existing.close();
+        }
+        log.append(entry);
+
+        QSaveFile out(kDeletionLogFile);
+        if (!out.open(QIODevice::WriteOnly)) {
+            return;
+        }
+        out.write(QJsonDocument(log).toJson(QJsonDocument::Compact));
+        out.commit();
+    } catch (...) {
+    }
+}
+
+QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::reservarTermoVerificacao(
+    QString orderNumber, QString signerName, QString companyName, std::optional<double> value,
+    std::optional<QDateTime> signedAt, std::optional<QDateTime> acceptedAt, std::optional<QString> sessionId) {
+    QJsonObject body;
+    putText(body, QStringLiteral("sessao_velmora_id"), sessionId.value_or(QString()));
+    putTermFields(body, companyName, signerName, value, signedAt, acceptedAt);
+
+    const HttpRequest request =
+        buildRequest(QStringLiteral("POST"), ordersPath(orderNumber) + QStringLiteral("/termo-verificacao/reservar"),
+                     HttpBody::json(body), receiveTimeout(30s));
+    const HttpResponse response = co_await m_client.fetch(request);
+    if ((response.statusCode == 200 || response.statusCode == 201) && response.data.isObject()) {
+        co_return response.data.toObject();
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::confirmarTermoVerificacao(
+    QString orderNumber, QString validationCode, QString pdfHash, QString evidenceHash, QString fileName,
+    QString signerName, QString companyName, std::optional<double> value, std::optional<QDateTime> signedAt,
+    std::optional<QDateTime> acceptedAt) {
+    QJsonObject body{
+        {QStringLiteral("codigo_validacao"), validationCode.trimmed()},
+        {QStringLiteral("hash_sha256_pdf"), pdfHash.trimmed()},
+    };
+    putText(body, QStringLiteral("hash_evidencia"), evidenceHash);
+    putText(body, QStringLiteral("nome_arquivo"), fileName);
+    putTermFields(body, companyName, signerName, value, signedAt, acceptedAt);
+
+    const HttpRequest request = buildRequest(
+        QStringLiteral("POST"), ordersPath(orderNumber) + QStringLiteral("/termo-verificacao/confirmar"),
+        HttpBody::json(body), receiveTimeout(30s));
+    const HttpResponse response = co_await m_client.fetch(request);
+    // Only 200 confirms; anything else is not a confirmation record.
+    if (response.statusCode == 200 && response.data.isObject()) {
+        co_return response.data.toObject();
+    }
+    co_return std::nullopt;
+}
+
+}  // namespace qv

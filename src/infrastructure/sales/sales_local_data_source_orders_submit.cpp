@@ -1,0 +1,871 @@
+// Order submission and order update of the service client.
+#include "infrastructure/sales/sales_local_data_source.h"
+
+#include "core/clock/clock.h"
+#include "core/logging/logger.h"
+#include "core/utils/api_date_time.h"
+#include "core/utils/user_facing_error.h"
+#include "utils/auth_preferences.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQueue>
+
+#include <algorithm>
+
+namespace qv {
+
+namespace {
+
+const QString kPurchase = QStringLiteral("purchase");
+const QString kSale = QStringLiteral("sale");
+const QString kJsonContentType = QStringLiteral("application/json");
+
+const Logger &submitLog() {
+    static const Logger logger(QStringLiteral("SalesLocalDataSource"));
+    return logger;
+}
+
+bool isPresent(const QJsonValue &v) { return !v.isUndefined() && !v.isNull(); }
+
+QJsonValue firstPresent(const QJsonObject &map, std::initializer_list<const char *> keys) {
+    for (const char *key : keys) {
+        const QJsonValue v = map.value(QLatin1String(key));
+        if (isPresent(v)) {
+            return v;
+        }
+    }
+    return QJsonValue(QJsonValue::Undefined);
+}
+
+// --- request ids ---
+
+// Microseconds of the local clock, never the same twice in this process, so two
+// submissions made within one millisecond still get different request ids.
+qint64 uniqueClockMicros() {
+    static qint64 last = 0;
+    const qint64 now = Clock::current().nowMs() * 1000;
+    last = std::max(now, last + 1);
+    return last;
+}
+
+// The request id of a submission. Every attempt made with the same idempotency
+// key is one submission to the service, so it keeps the id of the first attempt.
+QString submissionRequestId(const QString &prefix, const std::optional<QString> &idempotencyKey) {
+    static QHash<QString, QString> byKey;
+    static QQueue<QString> order;
+    constexpr int kRemembered = 512;
+
+    const QString key = idempotencyKey.value_or(QString()).trimmed();
+    const QString lookup = prefix + QLatin1Char('\n') + key;
+    if (!key.isEmpty()) {
+        const auto it = byKey.constFind(lookup);
+        if (it != byKey.cend()) {
+            return it.value();
+        }
+    }
+    const QString id = prefix + QLatin1Char('-') + QString::number(uniqueClockMicros()) + QStringLiteral("-0");
+    if (!key.isEmpty()) {
+        byKey.insert(lookup, id);
+        order.enqueue(lookup);
+        while (order.size() > kRemembered) {
+            byKey.remove(order.dequeue());
+        }
+    }
+    return id;
+}
+
+// --- formats ---
+
+// ISO 8601 with milliseconds; a final Z only for a UTC time.
+QString isoTimestamp(const QDateTime &value) {
+    if (value.timeSpec() == Qt::UTC) {
+        return value.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QLatin1Char('Z');
+    }
+    return value.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+}
+
+QString jsonKindName(const QJsonValue &value) {
+    switch (value.type()) {
+    case QJsonValue::String:
+        return QStringLiteral("texto");
+    case QJsonValue::Array:
+        return QStringLiteral("lista");
+    case QJsonValue::Double:
+        return QStringLiteral("numero");
+    case QJsonValue::Bool:
+        return QStringLiteral("booleano");
+    case QJsonValue::Object:
+        return QStringLiteral("mapa");
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        break;
+    }
+    return QStringLiteral("vazio");
+}
+
+StateError unexpectedResponse(const QJsonValue &body) {
+    return StateError(QStringLiteral("Resposta inesperada do servidor (") + jsonKindName(body) + QStringLiteral(")."));
+}
+
+// --- confirmation requests ---
+
+enum class FlagRule {
+    anyKey,        // either spelling of the flag counts
+    firstPresent,  // only the first spelling that is present counts
+};
+
+bool confirmationFlag(const QJsonObject &map, FlagRule rule) {
+    const QJsonValue snake = map.value(QLatin1String("requires_confirmation"));
+    const QJsonValue camel = map.value(QLatin1String("requiresConfirmation"));
+    if (rule == FlagRule::firstPresent) {
+        const QJsonValue first = isPresent(snake) ? snake : camel;
+        return first.isBool() && first.toBool();
+    }
+    return (snake.isBool() && snake.toBool()) || (camel.isBool() && camel.toBool());
+}
+
+// Whether an answer to a submission asks the user to confirm first.
+bool asksForConfirmation(const QJsonValue &body, FlagRule rule) {
+    if (!body.isObject()) {
+        return false;
+    }
+    const QJsonObject map = body.toObject();
+    if (SalesLocalDataSource::stringValue(map.value(QLatin1String("status"))).trimmed().toLower() ==
+        QLatin1String("success")) {
+        return false;
+    }
+    if (confirmationFlag(map, rule)) {
+        return true;
+    }
+    QJsonValue warnings = map.value(QLatin1String("warnings"));
+    if (!isPresent(warnings)) {
+        warnings = map.value(QLatin1String("warning"));
+    }
+    if (!warnings.isArray()) {
+        return false;
+    }
+    const QJsonArray list = warnings.toArray();
+    return std::any_of(list.begin(), list.end(), [rule](const QJsonValue &entry) {
+        return entry.isObject() && confirmationFlag(entry.toObject(), rule);
+    });
+}
+
+void raiseIfConfirmationAsked(const QJsonValue &body, FlagRule rule) {
+    if (asksForConfirmation(body, rule)) {
+        throw ProvisionalRequiredException(body.toObject());
+    }
+}
+
+// --- bodies ---
+
+QJsonValue optionalId(const std::optional<qint64> &id) { return id ? QJsonValue(*id) : QJsonValue(); }
+
+void appendDiscount(QJsonObject &item, std::optional<double> descontoPeso, std::optional<double> pesoBruto,
+                    std::optional<ItemPesoDescontoTipo> tipo) {
+    const QJsonObject discount = itemPesoDescontoToApi(descontoPeso, pesoBruto, tipo);
+    for (auto it = discount.begin(); it != discount.end(); ++it) {
+        item.insert(it.key(), it.value());
+    }
+}
+
+void appendStoredItemId(QJsonObject &item, const std::optional<qint64> &serverItemId) {
+    if (serverItemId) {
+        item.insert(QStringLiteral("id"), *serverItemId);
+        item.insert(QStringLiteral("item_id"), *serverItemId);
+    }
+}
+
+QJsonObject purchaseItem(const PurchaseLine &line, bool withStoredId) {
+    QJsonObject item{
+        {QStringLiteral("material"), line.material},
+        {QStringLiteral("quantity"), line.quantity},
+        {QStringLiteral("unitPrice"), line.unitPrice},
+        {QStringLiteral("saleUnitPrice"), line.saleUnitPrice},
+        {QStringLiteral("valor_venda"), line.saleUnitPrice},
+        {QStringLiteral("total"), line.total()},
+        {QStringLiteral("material_id"), optionalId(line.materialId)},
+    };
+    if (withStoredId) {
+        appendStoredItemId(item, line.serverItemId);
+    }
+    appendDiscount(item, line.descontoPeso, line.pesoBruto, line.tipoDesconto);
+    return item;
+}
+
+QJsonObject saleItem(const SaleLine &line, bool withStoredId) {
+    QJsonObject item{
+        {QStringLiteral("material"), line.material},
+        {QStringLiteral("quantity"), line.quantity},
+        {QStringLiteral("unitPrice"), line.unitPrice},
+        {QStringLiteral("total"), line.total()},
+        {QStringLiteral("material_id"), optionalId(line.materialId)},
+    };
+    if (withStoredId) {
+        appendStoredItemId(item, line.serverItemId);
+    }
+    appendDiscount(item, line.descontoPeso, line.pesoBruto, line.tipoDesconto);
+    return item;
+}
+
+template <typename Line>
+double linesTotal(const QList<Line> &lines) {
+    double total = 0.0;
+    for (const Line &line : lines) {
+        total += line.total();
+    }
+    return total;
+}
+
+bool lacksMaterialId(const std::optional<qint64> &id) { return !id || *id < 1; }
+
+// The texts of one kind of line validation.
+struct LineTexts {
+    QString missingMaterial;  // followed by the material name and "."
+    QString badQuantity;
+    QString badPrice;
+};
+
+template <typename Line>
+void validateLines(const QList<Line> &lines, const LineTexts &texts) {
+    for (const Line &line : lines) {
+        if (lacksMaterialId(line.materialId)) {
+            throw StateError(texts.missingMaterial + line.material + QLatin1Char('.'));
+        }
+        if (!(line.quantity > 0)) {
+            throw StateError(texts.badQuantity + line.material + QLatin1Char('.'));
+        }
+        if (!(line.unitPrice >= 0)) {
+            throw StateError(texts.badPrice + line.material + QLatin1Char('.'));
+        }
+    }
+}
+
+// The payee data of a purchase as the payment follow-up reads it.
+struct PurchasePayee {
+    std::optional<qint64> pagamentoId;
+    QString nomePix;
+    QString chavePix;
+    QString pixKeyType;
+    QString contatoPix;
+    QString cpfCnpj;
+    QString bancoNome;
+    QString bancoCodigo;
+    QString agencia;
+    QString conta;
+    QString tipoConta;
+    QString telefone;
+    QString supplier;
+
+    bool byId() const { return pagamentoId && *pagamentoId >= 1; }
+};
+
+QJsonObject purchasePaymentPayload(const PurchasePayee &payee) {
+    QJsonObject payload;
+    if (payee.byId()) {
+        payload.insert(QStringLiteral("pagamento_id"), *payee.pagamentoId);
+    } else {
+        const std::pair<const char *, const QString *> fields[] = {
+            {"nome_pix", &payee.nomePix},       {"chave_pix", &payee.chavePix},     {"pix_key_type", &payee.pixKeyType},
+            {"contato_pix", &payee.contatoPix}, {"cpf_cnpj", &payee.cpfCnpj},       {"banco_nome", &payee.bancoNome},
+            {"banco_codigo", &payee.bancoCodigo}, {"agencia", &payee.agencia},      {"conta", &payee.conta},
+            {"tipo_conta", &payee.tipoConta},   {"telefone", &payee.telefone},
+        };
+        for (const auto &[key, value] : fields) {
+            const QString text = value->trimmed();
+            if (!text.isEmpty()) {
+                payload.insert(QLatin1String(key), text);
+            }
+        }
+    }
+    payload.insert(QStringLiteral("supplier"), payee.supplier);
+    return payload;
+}
+
+// "responsavel_trouxe_pagamento_id" unless the one who brought the material is the payee itself.
+void appendBroughtBy(QJsonObject &body, const PurchasePayee &payee, const std::optional<qint64> &broughtBy) {
+    if (!broughtBy || *broughtBy < 1) {
+        return;
+    }
+    if (payee.byId() && *payee.pagamentoId == *broughtBy) {
+        return;
+    }
+    body.insert(QStringLiteral("responsavel_trouxe_pagamento_id"), *broughtBy);
+}
+
+// An order read back after a lost answer, as a submission result.
+OrderSubmissionResult resultFromStoredOrder(const QJsonObject &order, const QString &kind) {
+    OrderSubmissionResult result;
+    bool ok = false;
+    const QString numberText = SalesLocalDataSource::stringValue(firstPresent(order, {"orderNumber", "numero_pedido"}));
+    const qint64 number = numberText.trimmed().toLongLong(&ok);
+    result.orderNumber = ok ? number : 0;
+    result.total = SalesLocalDataSource::parseDouble(order.value(QLatin1String("total")));
+    const QJsonValue items = order.value(QLatin1String("items"));
+    if (items.isArray()) {
+        const QJsonArray list = items.toArray();
+        result.itemCount = static_cast<int>(
+            std::count_if(list.begin(), list.end(), [](const QJsonValue &v) { return v.isObject(); }));
+    }
+    result.timestamp =
+        parseApiDateTime(firstPresent(order, {"timestamp", "data_hora"})).value_or(Clock::current().now());
+    const QString type = SalesLocalDataSource::stringValue(firstPresent(order, {"type", "tipo"}));
+    result.transactionType = type.isEmpty() ? kind : type;
+    const QString code = SalesLocalDataSource::stringValue(
+        firstPresent(order, {"authCode", "authenticationCode", "codigo_autenticacao"}));
+    if (!code.isEmpty()) {
+        result.authenticationCode = code;
+    }
+    return result;
+}
+
+HttpBody jsonText(const QByteArray &json) {
+    return HttpBody::text(QString::fromUtf8(json), kJsonContentType.toLatin1());
+}
+
+QByteArray encodeObject(const QJsonObject &body) { return QJsonDocument(body).toJson(QJsonDocument::Compact); }
+
+// Order numbers come from outside (typing, QR codes, links): always one path segment.
+QString ordersPath(const QString &orderNumber) {
+    return QStringLiteral("/api/orders/") + encodePathSegment(orderNumber);
+}
+
+}  // namespace
+
+// --- answer reading ---
+
+QList<InsertedOrderItem> SalesLocalDataSource::parseInsertedOrderItems(const QJsonValue &value) {
+    QList<InsertedOrderItem> items;
+    if (!value.isArray()) {
+        return items;
+    }
+    for (const QJsonValue &entry : value.toArray()) {
+        if (!entry.isObject()) {
+            continue;
+        }
+        const QJsonObject map = entry.toObject();
+        const qint64 id = parseInt(map.value(QLatin1String("id")));
+        if (id < 1) {
+            continue;
+        }
+        qint64 position = parseInt(firstPresent(map, {"ordem_item", "ordemItem"}));
+        if (position < 1) {
+            position = items.size() + 1;
+        }
+        const qint64 materialId = parseInt(firstPresent(map, {"material_id", "materialId"}));
+        items.append(InsertedOrderItem{
+            .id = id,
+            .ordemItem = static_cast<int>(position),
+            .materialId = materialId >= 1 ? std::optional<qint64>(materialId) : std::nullopt,
+        });
+    }
+    return items;
+}
+
+OrderSubmissionResult SalesLocalDataSource::parseSubmissionResponse(const QJsonObject &map, const QString &kind) {
+    OrderSubmissionResult result;
+    result.orderNumber = parseInt(map.value(QLatin1String("orderNumber")));
+    result.total = parseDouble(map.value(QLatin1String("total")));
+    result.itemCount = static_cast<int>(parseInt(map.value(QLatin1String("itemCount"))));
+    result.timestamp = parseApiDateTime(map.value(QLatin1String("timestamp"))).value_or(Clock::current().now());
+    const QString type = stringValue(map.value(QLatin1String("type")));
+    result.transactionType = type.isEmpty() ? kind : type;
+    // The first code present counts, even an empty one.
+    const QString code = stringValue(firstPresent(map, {"authCode", "authenticationCode", "codigoAutenticacao"}));
+    if (!code.isEmpty()) {
+        result.authenticationCode = code;
+    }
+    QJsonValue inserted = map.value(QLatin1String("insertedItems"));
+    if (!isPresent(inserted)) {
+        inserted = map.value(QLatin1String("inserted_items"));
+    }
+    result.insertedItems = parseInsertedOrderItems(inserted);
+    return result;
+}
+
+// --- shared pieces ---
+
+void SalesLocalDataSource::aplicarAuditoriaUsuario(QJsonObject &body) {
+    try {
+        QJsonObject audited = body;
+        const qint64 userId = AuthPreferences::getUserId().value_or(0);
+        if (userId > 0) {
+            audited.insert(QStringLiteral("usuario_id"), userId);
+        }
+        const QString username = AuthPreferences::load().username.value_or(QString()).trimmed();
+        if (!username.isEmpty()) {
+            audited.insert(QStringLiteral("usuario"), username);
+        }
+        body = audited;
+    } catch (...) {
+        // The audit fields never stop a submission.
+    }
+}
+
+QCoro::Task<QList<PurchaseLine>> SalesLocalDataSource::resolvePurchaseMaterialIds(QList<PurchaseLine> lines) {
+    const bool anyMissing = std::any_of(lines.cbegin(), lines.cend(),
+                                        [](const PurchaseLine &line) { return lacksMaterialId(line.materialId); });
+    if (!anyMissing) {
+        co_return lines;
+    }
+    auto catalogue = fetchMaterials();
+    const QList<MaterialItem> materials = co_await std::move(catalogue);
+    QHash<QString, qint64> idByName;
+    for (const MaterialItem &material : materials) {
+        bool ok = false;
+        const qint64 id = material.id.trimmed().toLongLong(&ok);
+        const QString name = material.name.trimmed().toLower();
+        if (!ok || id < 1 || name.isEmpty() || idByName.contains(name)) {
+            continue;
+        }
+        idByName.insert(name, id);
+    }
+    for (PurchaseLine &line : lines) {
+        if (!lacksMaterialId(line.materialId)) {
+            continue;
+        }
+        const auto it = idByName.constFind(line.material.trimmed().toLower());
+        if (it != idByName.cend()) {
+            line = line.copyWith({.materialId = it.value()});
+        }
+    }
+    co_return lines;
+}
+
+QJsonObject SalesLocalDataSource::buildOrderPaymentPersistPayload(const std::optional<QString> &authCode,
+                                                                  const QJsonObject &payload) {
+    QJsonObject body;
+    const QString code = authCode.value_or(QString()).trimmed();
+    if (!code.isEmpty()) {
+        body.insert(QStringLiteral("authCode"), code);
+    }
+    const qint64 payeeId = parseInt(firstPresent(payload, {"pagamento_id", "pagamentoId"}));
+    if (payeeId >= 1) {
+        body.insert(QStringLiteral("pagamento_id"), payeeId);
+        return body;
+    }
+    // Body key, then the payload keys it is read from (the first present counts).
+    struct Field {
+        const char *bodyKey;
+        const char *payloadKey;
+        const char *otherPayloadKey;
+    };
+    static constexpr Field kFields[] = {
+        {"nome_pix", "nome_pix", "pix_nome"},
+        {"chave_pix", "chave_pix", "pix"},
+        {"tipo_chave_pix", "pix_key_type", "tipo_chave_pix"},
+        {"contato_pix", "contato_pix", "pix_contato"},
+        {"cpf_cnpj", "cpf_cnpj", nullptr},
+        {"banco_nome", "banco_nome", nullptr},
+        {"banco_codigo", "banco_codigo", nullptr},
+        {"agencia", "agencia", nullptr},
+        {"conta", "conta", nullptr},
+        {"tipo_conta", "tipo_conta", nullptr},
+        {"telefone", "telefone", nullptr},
+        {"nome_fornecedor", "supplier", "fornecedor"},
+    };
+    for (const Field &field : kFields) {
+        QJsonValue value = payload.value(QLatin1String(field.payloadKey));
+        if (!isPresent(value) && field.otherPayloadKey) {
+            value = payload.value(QLatin1String(field.otherPayloadKey));
+        }
+        const QString text = stringValue(value);
+        if (!text.isEmpty()) {
+            body.insert(QLatin1String(field.bodyKey), text);
+        }
+    }
+    return body;
+}
+
+QCoro::Task<std::optional<QString>> SalesLocalDataSource::tryPersistOrderPayment(qint64 orderNumber,
+                                                                                 QJsonObject payload,
+                                                                                 std::optional<QString> authCode) {
+    if (orderNumber <= 0) {
+        co_return std::nullopt;
+    }
+    const QJsonObject body = buildOrderPaymentPersistPayload(authCode, payload);
+    if (body.isEmpty()) {
+        co_return std::nullopt;
+    }
+    const QString number = QString::number(orderNumber);
+    std::exception_ptr error;
+    try {
+        auto sending = m_client.fetch(buildRequest(QStringLiteral("POST"),
+                                                   ordersPath(number) + QStringLiteral("/payment"),
+                                                   HttpBody::json(body), skipWriteConfirmOptions(true)));
+        co_await std::move(sending);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!error) {
+        co_return std::nullopt;
+    }
+    // The order is saved; the user must still learn that its payee was not.
+    // HTTP failures have reached the error reporter through the pipeline.
+    submitLog().warning(QStringLiteral("Pagamento do pedido ") + number + QStringLiteral(" nao registrado"),
+                  describeException(error));
+    co_return QStringLiteral("Pedido ") + number +
+        QStringLiteral(" salvo, mas os dados de pagamento nao foram registrados: ") + userFacingError(error);
+}
+
+// --- submission ---
+
+QCoro::Task<OrderSubmissionResult> SalesLocalDataSource::submitOrder(QString kind, QString path, QJsonObject body,
+                                                                     SubmitOrderOptions options) {
+    const QJsonObject payment = options.orderPaymentPayload.value_or(body);
+    const QByteArray json = encodeObject(body);
+
+    RequestOptions post;
+    post.extras.insert(extras::skipWriteConfirm, true);
+    const QString key = options.idempotencyKey.value_or(QString()).trimmed();
+    if (!key.isEmpty()) {
+        post.extras.insert(extras::idempotencyKey, key);
+    }
+    HttpRequest request = buildRequest(QStringLiteral("POST"), path, jsonText(json), post);
+    request.headers.set(QStringLiteral("Content-Type"), kJsonContentType);
+
+    std::optional<HttpResponse> response;
+    std::optional<ApiFailure> failure;
+    try {
+        auto sending = m_client.fetch(request);
+        response = co_await std::move(sending);
+    } catch (const ApiFailure &e) {
+        failure = e;
+    }
+
+    if (response) {
+        raiseIfConfirmationAsked(response->data, FlagRule::anyKey);
+        if (response->statusCode < 200 || response->statusCode > 299 || !response->data.isObject()) {
+            throw unexpectedResponse(response->data);
+        }
+        const QJsonObject map = response->data.toObject();
+        raiseIfConfirmationAsked(map, FlagRule::firstPresent);
+        OrderSubmissionResult result = parseSubmissionResponse(map, kind);
+        auto followUp = tryPersistOrderPayment(result.orderNumber, payment, result.authenticationCode);
+        result.paymentFollowUpError = co_await std::move(followUp);
+        co_return result;
+    }
+
+    if (failure->response) {
+        raiseIfConfirmationAsked(failure->response->data, FlagRule::anyKey);
+    }
+    // A body that re-sends an existing order (a partner settlement) may have been
+    // stored although the answer was lost: write it again, or read it back.
+    const QString number = stringValue(firstPresent(body, {"orderNumber", "numero_pedido", "numero"}));
+    if (number.isEmpty()) {
+        throw *failure;
+    }
+
+    std::optional<OrderSubmissionResult> rewritten;
+    try {
+        HttpRequest put = buildRequest(QStringLiteral("PUT"), ordersPath(number), jsonText(json),
+                                       skipWriteConfirmOptions(true));
+        put.headers.set(QStringLiteral("Content-Type"), kJsonContentType);
+        auto sending = m_client.fetch(put);
+        const HttpResponse answer = co_await std::move(sending);
+        if (answer.statusCode >= 200 && answer.statusCode <= 299 && answer.data.isObject()) {
+            const QJsonObject map = answer.data.toObject();
+            raiseIfConfirmationAsked(map, FlagRule::firstPresent);
+            rewritten = parseSubmissionResponse(map, kind);
+        }
+    } catch (...) {
+        rewritten.reset();
+    }
+    if (rewritten) {
+        auto followUp = tryPersistOrderPayment(rewritten->orderNumber, payment, rewritten->authenticationCode);
+        rewritten->paymentFollowUpError = co_await std::move(followUp);
+        co_return *rewritten;
+    }
+
+    std::optional<OrderSubmissionResult> stored;
+    try {
+        auto reading = m_client.get(ordersPath(number));
+        const HttpResponse answer = co_await std::move(reading);
+        if (answer.statusCode == 200 && answer.data.isObject()) {
+            stored = resultFromStoredOrder(answer.data.toObject(), kind);
+        }
+    } catch (...) {
+        stored.reset();
+    }
+    if (stored) {
+        co_return *stored;
+    }
+    throw *failure;
+}
+
+QCoro::Task<OrderSubmissionResult> SalesLocalDataSource::submitPurchase(
+    QString conta, QString tipoConta, QString agencia, QString bancoCodigo, QString bancoNome,
+    std::optional<QString> idempotencyKey, QList<PurchaseLine> lines, bool modoRestrito,
+    std::optional<qint64> pagamentoId, QString contatoPix, QString cpfCnpj, QString chavePix, QString pixKeyType,
+    QString nomePix, QString supplier, qint64 supplierId, QDateTime timestamp, SubmitPurchaseOptions options) {
+    if (supplierId < 1) {
+        throw StateError(QStringLiteral("Fornecedor invalido: client_id ausente."));
+    }
+    auto resolving = resolvePurchaseMaterialIds(std::move(lines));
+    const QList<PurchaseLine> resolved = co_await std::move(resolving);
+    validateLines(resolved, LineTexts{
+                                QStringLiteral("Item de compra invalido: material_id ausente para "),
+                                QStringLiteral("Quantidade invalida na compra para "),
+                                QStringLiteral("Valor unitario invalido na compra para "),
+                            });
+
+    const PurchasePayee payee{
+        .pagamentoId = pagamentoId,
+        .nomePix = nomePix,
+        .chavePix = chavePix,
+        .pixKeyType = pixKeyType,
+        .contatoPix = contatoPix,
+        .cpfCnpj = cpfCnpj,
+        .bancoNome = bancoNome,
+        .bancoCodigo = bancoCodigo,
+        .agencia = agencia,
+        .conta = conta,
+        .tipoConta = tipoConta,
+        .telefone = options.bankContact.value_or(QString()),
+        .supplier = supplier,
+    };
+    const QJsonObject payment = purchasePaymentPayload(payee);
+
+    QJsonArray items;
+    for (const PurchaseLine &line : resolved) {
+        items.append(purchaseItem(line, false));
+    }
+    QJsonObject body{
+        {QStringLiteral("type"), kPurchase},
+        {QStringLiteral("supplier"), supplier},
+        {QStringLiteral("client_id"), supplierId},
+        {QStringLiteral("total"), linesTotal(resolved)},
+        {QStringLiteral("items"), items},
+        {QStringLiteral("timestamp"), isoTimestamp(timestamp)},
+    };
+    const QString authCode = options.authCode.value_or(QString());
+    if (!authCode.isEmpty()) {
+        body.insert(QStringLiteral("authCode"), authCode);
+    }
+    if (payee.byId()) {
+        body.insert(QStringLiteral("pagamento_id"), *pagamentoId);
+    }
+    appendBroughtBy(body, payee, options.responsavelTrouxePagamentoId);
+    const QString balanceiro = options.balanceiroCodigo.value_or(QString()).trimmed().toUpper();
+    if (!balanceiro.isEmpty()) {
+        body.insert(QStringLiteral("balanceiro_codigo"), balanceiro);
+    }
+    if (modoRestrito) {
+        body.insert(QStringLiteral("modo_restrito"), true);
+    }
+    const QString offlineUuid = options.offlineUuid.value_or(QString()).trimmed();
+    if (!offlineUuid.isEmpty()) {
+        body.insert(QStringLiteral("offline_origin"), true);
+        body.insert(QStringLiteral("offline_uuid"), offlineUuid);
+        body.insert(QStringLiteral("requestId"), QStringLiteral("offline-") + offlineUuid);
+    } else {
+        body.insert(QStringLiteral("requestId"), submissionRequestId(kPurchase, idempotencyKey));
+    }
+    aplicarAuditoriaUsuario(body);
+
+    auto submitting = submitOrder(kPurchase, QStringLiteral("/api/orders"), body,
+                                  SubmitOrderOptions{.idempotencyKey = idempotencyKey, .orderPaymentPayload = payment});
+    co_return co_await std::move(submitting);
+}
+
+QCoro::Task<OrderSubmissionResult> SalesLocalDataSource::submitSale(bool allowNegativeStock,
+                                                                    std::optional<QString> balanceiroCodigo,
+                                                                    QString client, qint64 clientId,
+                                                                    std::optional<QDate> dueDate,
+                                                                    std::optional<QString> idempotencyKey,
+                                                                    bool isPermuta, QList<SaleLine> lines,
+                                                                    std::optional<int> prazoDias,
+                                                                    QDateTime timestamp) {
+    if (clientId < 1) {
+        throw StateError(QStringLiteral("Cliente invalido: client_id ausente."));
+    }
+    validateLines(lines, LineTexts{
+                             QStringLiteral("Item de venda invalido: material_id ausente para "),
+                             QStringLiteral("Quantidade invalida na venda para "),
+                             QStringLiteral("Valor unitario invalido na venda para "),
+                         });
+
+    QJsonArray items;
+    for (const SaleLine &line : lines) {
+        items.append(saleItem(line, false));
+    }
+    QJsonObject body{
+        {QStringLiteral("type"), kSale},
+        {QStringLiteral("client"), client},
+        {QStringLiteral("client_id"), clientId},
+        {QStringLiteral("total"), linesTotal(lines)},
+        {QStringLiteral("items"), items},
+        {QStringLiteral("timestamp"), isoTimestamp(timestamp)},
+    };
+    if (allowNegativeStock) {
+        body.insert(QStringLiteral("allow_negative_stock"), true);
+    }
+    const QString balanceiro = balanceiroCodigo.value_or(QString()).trimmed().toUpper();
+    if (!balanceiro.isEmpty()) {
+        body.insert(QStringLiteral("balanceiro_codigo"), balanceiro);
+    }
+    if (dueDate && dueDate->isValid()) {
+        body.insert(QStringLiteral("data_vencimento"), dueDate->toString(QStringLiteral("yyyy-MM-dd")));
+        body.insert(QStringLiteral("due_date"), isoTimestamp(QDateTime(*dueDate, QTime(0, 0))));
+    }
+    if (prazoDias && *prazoDias > 0) {
+        body.insert(QStringLiteral("prazo_dias"), *prazoDias);
+    }
+    body.insert(QStringLiteral("requestId"), submissionRequestId(kSale, idempotencyKey));
+    body.insert(QStringLiteral("is_permuta"), isPermuta);
+    body.insert(QStringLiteral("isPermuta"), isPermuta);
+    aplicarAuditoriaUsuario(body);
+
+    auto submitting =
+        submitOrder(kSale, QStringLiteral("/api/sales"), body, SubmitOrderOptions{.idempotencyKey = idempotencyKey});
+    co_return co_await std::move(submitting);
+}
+
+// --- update ---
+
+QCoro::Task<OrderUpdateResult> SalesLocalDataSource::updateOrder(QString orderNumber, QJsonObject body,
+                                                                 UpdateOrderOptions options) {
+    QJsonObject sent = body;
+    if (options.allowNegativeStock) {
+        sent.insert(QStringLiteral("allow_negative_stock"), true);
+    }
+    // Not exempt from the write confirmation: changing a stored order asks for the code.
+    std::optional<HttpResponse> response;
+    std::optional<ApiFailure> failure;
+    try {
+        auto sending =
+            m_client.fetch(buildRequest(QStringLiteral("PUT"), ordersPath(orderNumber), HttpBody::json(sent)));
+        response = co_await std::move(sending);
+    } catch (const ApiFailure &e) {
+        failure = e;
+    }
+
+    if (failure) {
+        const QJsonValue data = failure->response ? failure->response->data : QJsonValue();
+        if (!data.isObject()) {
+            co_return OrderUpdateResult{};
+        }
+        const QJsonObject map = data.toObject();
+        if (confirmationFlag(map, FlagRule::firstPresent)) {
+            throw ProvisionalRequiredException(map);
+        }
+        const QString error = stringValue(map.value(QLatin1String("error"))).trimmed().toLower();
+        if (error.contains(QLatin1String("estoque insuficiente")) ||
+            error.contains(QLatin1String("insufficient_stock"))) {
+            throw ProvisionalRequiredException(map);
+        }
+        if (error.contains(QLatin1String("permuta_ja_abatida"))) {
+            const QString message = stringValue(map.value(QLatin1String("message"))).trimmed();
+            throw UserFacingException(
+                message.isEmpty() ? QStringLiteral("Esta permuta ja tem abatimento no extrato. Estorne o abatimento "
+                                                   "antes de alterar a venda.")
+                                  : message);
+        }
+        co_return OrderUpdateResult{};
+    }
+
+    if (response->data.isObject() && confirmationFlag(response->data.toObject(), FlagRule::firstPresent)) {
+        throw ProvisionalRequiredException(response->data.toObject());
+    }
+    OrderUpdateResult result;
+    result.stored = response->statusCode >= 200 && response->statusCode <= 299;
+    if (!result.stored) {
+        co_return result;
+    }
+    bool ok = false;
+    const qint64 number = orderNumber.trimmed().toLongLong(&ok);
+    if (ok && number > 0) {
+        auto followUp = tryPersistOrderPayment(number, options.orderPaymentPayload.value_or(body));
+        result.paymentFollowUpError = co_await std::move(followUp);
+    }
+    co_return result;
+}
+
+QCoro::Task<OrderUpdateResult> SalesLocalDataSource::updatePurchaseOrder(
+    QString conta, QString tipoConta, QString agencia, QString bancoCodigo, QString telefone, QString bancoNome,
+    QList<PurchaseLine> lines, QString orderNumber, std::optional<qint64> pagamentoId, QString contatoPix,
+    QString cpfCnpj, QString chavePix, QString pixKeyType, QString nomePix,
+    std::optional<qint64> responsavelTrouxePagamentoId, QString supplier, qint64 supplierId) {
+    if (supplierId < 1) {
+        throw StateError(QStringLiteral("Fornecedor invalido: client_id ausente."));
+    }
+    auto resolving = resolvePurchaseMaterialIds(std::move(lines));
+    const QList<PurchaseLine> resolved = co_await std::move(resolving);
+    const QString invalid = QStringLiteral("Item de compra invalido para atualizacao: ");
+    validateLines(resolved, LineTexts{invalid + QStringLiteral("material_id ausente para "), invalid, invalid});
+
+    const PurchasePayee payee{
+        .pagamentoId = pagamentoId,
+        .nomePix = nomePix,
+        .chavePix = chavePix,
+        .pixKeyType = pixKeyType,
+        .contatoPix = contatoPix,
+        .cpfCnpj = cpfCnpj,
+        .bancoNome = bancoNome,
+        .bancoCodigo = bancoCodigo,
+        .agencia = agencia,
+        .conta = conta,
+        .tipoConta = tipoConta,
+        .telefone = telefone,
+        .supplier = supplier,
+    };
+    QJsonArray items;
+    for (const PurchaseLine &line : resolved) {
+        items.append(purchaseItem(line, true));
+    }
+    QJsonObject body{
+        {QStringLiteral("supplier"), supplier},
+        {QStringLiteral("client_id"), supplierId},
+        {QStringLiteral("total"), linesTotal(resolved)},
+        {QStringLiteral("items"), items},
+    };
+    if (payee.byId()) {
+        body.insert(QStringLiteral("pagamento_id"), *pagamentoId);
+    }
+    appendBroughtBy(body, payee, responsavelTrouxePagamentoId);
+    body.insert(QStringLiteral("requestId"), QStringLiteral("purchase-update-") +
+                                                 QString::number(uniqueClockMicros()) + QLatin1Char('-') +
+                                                 orderNumber);
+
+    auto updating =
+        updateOrder(orderNumber, body, UpdateOrderOptions{.orderPaymentPayload = purchasePaymentPayload(payee)});
+    co_return co_await std::move(updating);
+}
+
+QCoro::Task<OrderUpdateResult> SalesLocalDataSource::updateSaleOrder(QString client, qint64 clientId,
+                                                                     QList<SaleLine> lines, QString orderNumber) {
+    return updateSaleOrder(std::move(client), clientId, std::move(lines), std::move(orderNumber),
+                           UpdateSaleOptions{});
+}
+
+QCoro::Task<OrderUpdateResult> SalesLocalDataSource::updateSaleOrder(QString client, qint64 clientId,
+                                                                     QList<SaleLine> lines, QString orderNumber,
+                                                                     UpdateSaleOptions options) {
+    if (clientId < 1) {
+        throw StateError(QStringLiteral("Cliente invalido: client_id ausente."));
+    }
+    const QString invalid = QStringLiteral("Item de venda invalido para atualizacao: ");
+    validateLines(lines, LineTexts{invalid + QStringLiteral("material_id ausente para "), invalid, invalid});
+
+    QJsonArray items;
+    for (const SaleLine &line : lines) {
+        items.append(saleItem(line, true));
+    }
+    const QJsonObject body{
+        {QStringLiteral("client"), client},
+        {QStringLiteral("client_id"), clientId},
+        {QStringLiteral("total"), linesTotal(lines)},
+        {QStringLiteral("items"), items},
+        {QStringLiteral("requestId"), QStringLiteral("sale-update-") + QString::number(uniqueClockMicros()) +
+                                          QLatin1Char('-') + orderNumber},
+        {QStringLiteral("is_permuta"), options.isPermuta},
+        {QStringLiteral("isPermuta"), options.isPermuta},
+    };
+    auto updating =
+        updateOrder(orderNumber, body, UpdateOrderOptions{.allowNegativeStock = options.allowNegativeStock});
+    co_return co_await std::move(updating);
+}
+
+}  // namespace qv
