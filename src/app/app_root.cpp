@@ -2,14 +2,42 @@
 
 #include "core/window/desktop_window.h"
 #include "core/write_confirmation/write_confirmation_gate.h"
+#include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/widgets/write_confirmation_dialog_prompt.h"
+#include "services/telemetry/app_error_reporter.h"
 
 namespace qv {
 
 // The root has no pages yet: the window keeps its empty start page. The write
 // gate asks its typed code through the shared dialog over this window.
+namespace {
+
+// The session controller tells the error reporter who is logged in, reports
+// login connection failures and flushes the queued reports after a login.
+void connectSessionToErrorReporter() {
+    AuthController::setUsuarioHook = [](const std::optional<QString> &usuario) {
+        AppErrorReporter::setUsuario(usuario);
+    };
+    AuthController::flushPendingHook = []() { return AppErrorReporter::flushPending(); };
+    AuthController::reportLoginConnectionFailureHook = [](QString error, QString funcao, QString username,
+                                                          QJsonObject extra) {
+        return AppErrorReporter::reportLoginConnectionFailure(error, funcao, username, extra);
+    };
+    AuthController::reportHook = [](QString error, QString origem, QString tela, QString funcao,
+                                    QJsonObject extra) {
+        ErrorReportOptions options;
+        options.tela = tela;
+        options.funcao = funcao;
+        options.extra = extra;
+        return AppErrorReporter::report(error, origem, options);
+    };
+}
+
+}  // namespace
+
 void startAppRoot(DesktopWindow &window) {
     Q_UNUSED(window);
+    connectSessionToErrorReporter();
     WriteConfirmationGate::setPrompt(std::make_shared<WriteConfirmationDialogPrompt>());
 }
 
