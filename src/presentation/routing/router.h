@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QStackedWidget;
+class QWidget;
+
+namespace qv {
+
+// The location a route was matched for.
+struct RouteMatch {
+    QString location;  // path and query as asked
+    QString path;
+    QString name;
+    QMap<QString, QString> params;  // ":name" segments of the pattern
+    QUrlQuery query;
+
+    QString queryValue(const QString &key) const { return query.queryItemValue(key, QUrl::FullyDecoded); }
+};
+
+using PageFactory = std::function<QWidget *(const RouteMatch &match)>;
+using RouteRedirect = std::function<std::optional<QString>(const RouteMatch &match)>;
+
+struct RouteDefinition {
+    QString pattern;  // "/caixa", "/coletas/detalhe/:id"
+    QString name;
+    PageFactory page;        // empty for redirect-only routes
+    RouteRedirect redirect;  // the route's own redirect (runs after the global one)
+    bool inShell = false;    // shown inside the application shell
+};
+
+// Hosts the pages of shell routes (the application shell with its drawer).
+class ShellHost {
+public:
+    virtual ~ShellHost() = default;
+    virtual QWidget *shellWidget() = 0;
+    // Shows the page of a shell route; the shell owns it from now on.
+    virtual void showShellPage(QWidget *page, const RouteMatch &match) = 0;
+};
+
+// The application's declarative router: a route table with path parameters and
+// one shell route, a global redirect re-run on every navigation and on refresh(),
+// and a page stack shown in the main window.
+class Router : public QObject {
+    Q_OBJECT
+public:
+    explicit Router(QObject *parent = nullptr);
+    ~Router() override;
+
+    void addRoute(RouteDefinition route);
+    void setRedirect(std::function<std::optional<QString>(const RouteMatch &match)> redirect);
+    void setErrorPage(PageFactory page);
+    void setShellFactory(std::function<ShellHost *()> factory);
+    // Shows pages in this stack (the main window's page area).
+    void attach(QStackedWidget *stack);
+
+    void go(const QString &location);
+    void push(const QString &location);
+    void pop();
+    bool canPop() const;
+    // Evaluates the redirect again for the current location (session changes).
+    void refresh();
+
+    QString currentLocation() const;
+    QString currentName() const;
+    QWidget *currentPage() const;
+    ShellHost *shell() const { return m_shell; }
+
+    // Matches a location against the table (no redirect): the route, if any.
+    std::optional<RouteMatch> match(const QString &location) const;
+    static std::optional<QMap<QString, QString>> matchPattern(const QString &pattern, const QString &path);
+
+    static constexpr int kRedirectLimit = 5;
+
+Q_SIGNALS:
+    void locationChanged(const QString &location, const QString &name);
+
+private:
+    struct Entry {
+        RouteMatch match;
+        QPointer<QWidget> page;
+        bool inShell = false;
+    };
+    std::optional<QString> resolve(const QString &location, RouteMatch *resolved, const RouteDefinition **route) const;
+    void show(const QString &location, bool replace);
+    void present();
+
+    std::vector<RouteDefinition> m_routes;
+    std::function<std::optional<QString>(const RouteMatch &)> m_redirect;
+    PageFactory m_errorPage;
+    std::function<ShellHost *()> m_shellFactory;
+    ShellHost *m_shell = nullptr;
+    QPointer<QStackedWidget> m_stack;
+    std::vector<Entry> m_entries;
+};
+
+}  // namespace qv
