@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+namespace qv {
+
+// One attempt at shrinking a photo: re-encoded at the quality (0..100) with its
+// longer side at most sideBound pixels. None when the photo cannot be encoded.
+using UploadImageCompressor = std::function<std::optional<QByteArray>(int quality, int sideBound)>;
+
+// Photos larger than this are shrunk before upload.
+inline constexpr qsizetype kUploadImageTargetBytes = 204800;
+
+// The JPEG compressor over a photo's bytes (orientation applied, transparency
+// laid on white, never enlarged). The photo is decoded once, at the first attempt.
+UploadImageCompressor jpegUploadCompressor(QByteArray input);
+
+// The photo as it should be uploaded: unchanged up to 200 KiB, else the first
+// attempt that fits, or the last (smallest) one when none does. The attempts
+// run off the UI thread.
+QCoro::Task<QByteArray> compressImageForUpload(QByteArray bytes);
+QCoro::Task<QByteArray> compressImageForUpload(QByteArray bytes, UploadImageCompressor compressor);
+
+}  // namespace qv
