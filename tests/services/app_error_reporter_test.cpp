@@ -92,7 +92,9 @@ TEST_F(AppErrorReporterTest, RepeatWithin45SecondsIsDroppedAfterADelivery) {
     EXPECT_EQ(reports().size(), 1);
     clock.advance(2s);
     runTask(AppErrorReporter::report(QStringLiteral("falhou"), QStringLiteral("api")));
-    EXPECT_EQ(reports().size(), 2);
+    ASSERT_EQ(reports().size(), 2);
+    // The machine id is resolved once and kept for later reports.
+    EXPECT_EQ(reports().last().json()["device_uuid"].toString(), QStringLiteral("MID-7"));
 }
 
 TEST_F(AppErrorReporterTest, NothingIsReportedBeforeAClientCodeExists) {

@@ -98,7 +98,8 @@ QString resolveSistema() {
 
 QCoro::Task<QString> resolveDeviceUuid() {
     if (state().machineId) {
-        co_return *state().machineId;
+        const QString cached = *state().machineId;
+        co_return cached;
     }
     QString id;
     try {
