@@ -1,0 +1,126 @@
+#include "services/update/update_signature.h"
+
+#include "qv_build_config.h"
+
+#include <QHostAddress>
+
+#include <openssl/bio.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rsa.h>
+
+#include <memory>
+
+namespace qv {
+
+namespace {
+
+struct PkeyFree {
+    void operator()(EVP_PKEY *key) const { EVP_PKEY_free(key); }
+};
+struct MdCtxFree {
+    void operator()(EVP_MD_CTX *ctx) const { EVP_MD_CTX_free(ctx); }
+};
+struct BioFree {
+    void operator()(BIO *bio) const { BIO_free(bio); }
+};
+
+std::unique_ptr<EVP_PKEY, PkeyFree> readPublicKey(const QByteArray &pem) {
+    std::unique_ptr<BIO, BioFree> bio(BIO_new_mem_buf(pem.constData(), static_cast<int>(pem.size())));
+    if (!bio) {
+        return nullptr;
+    }
+    return std::unique_ptr<EVP_PKEY, PkeyFree>(PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr));
+}
+
+}  // namespace
+
+namespace {
+std::optional<QString> &keyOverride() {
+    static std::optional<QString> value;
+    return value;
+}
+}  // namespace
+
+QString updatePublicKeyPem() {
+    if (keyOverride()) {
+        return *keyOverride();
+    }
+    return QString::fromUtf8(build::kUpdatePublicKeyPem);
+}
+
+void setUpdatePublicKeyPemOverride(const std::optional<QString> &pem) { keyOverride() = pem; }
+
+bool verifyUpdateSignature(const QByteArray &data, const QByteArray &signatureText,
+                           const QString &publicKeyPem) {
+    const QByteArray pem = publicKeyPem.trimmed().toUtf8();
+    if (pem.isEmpty()) {
+        return false;
+    }
+    QByteArray compact = signatureText;
+    compact.replace(' ', QByteArray()).replace('\n', QByteArray()).replace('\r', QByteArray()).replace('\t', QByteArray());
+    const auto decoded = QByteArray::fromBase64Encoding(compact, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.isEmpty()) {
+        return false;
+    }
+    const QByteArray &signature = decoded.decoded;
+
+    auto key = readPublicKey(pem);
+    if (!key) {
+        return false;
+    }
+    std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
+    if (!ctx) {
+        return false;
+    }
+    const auto *sig = reinterpret_cast<const unsigned char *>(signature.constData());
+    const auto *msg = reinterpret_cast<const unsigned char *>(data.constData());
+
+    switch (EVP_PKEY_base_id(key.get())) {
+    case EVP_PKEY_ED25519:
+        if (EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1) {
+            return false;
+        }
+        return EVP_DigestVerify(ctx.get(), sig, static_cast<size_t>(signature.size()), msg,
+                                static_cast<size_t>(data.size())) == 1;
+    case EVP_PKEY_RSA: {
+        EVP_PKEY_CTX *pctx = nullptr;
+        if (EVP_DigestVerifyInit(ctx.get(), &pctx, EVP_sha256(), nullptr, key.get()) != 1 ||
+            EVP_PKEY_CTX_set_rsa_padding(pctx, RSA_PKCS1_PSS_PADDING) != 1 ||
+            EVP_PKEY_CTX_set_rsa_pss_saltlen(pctx, RSA_PSS_SALTLEN_AUTO) != 1) {
+            return false;
+        }
+        return EVP_DigestVerify(ctx.get(), sig, static_cast<size_t>(signature.size()), msg,
+                                static_cast<size_t>(data.size())) == 1;
+    }
+    default:
+        return false;
+    }
+}
+
+bool isAllowedUpdateDownloadUrl(const QUrl &url) {
+    if (!url.isValid() || url.host().isEmpty()) {
+        return false;
+    }
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https")) {
+        return true;
+    }
+    if (scheme != QLatin1String("http")) {
+        return false;
+    }
+    const QString host = url.host().toLower();
+    if (host == QLatin1String("localhost")) {
+        return true;
+    }
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+QUrl updateSignatureUrlFor(const QUrl &url) {
+    QUrl signatureUrl = url;
+    signatureUrl.setPath(url.path() + QStringLiteral(".sig"));
+    return signatureUrl;
+}
+
+}  // namespace qv

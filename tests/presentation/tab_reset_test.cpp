@@ -1,0 +1,262 @@
+// Tabbed screens: lazy, state-keeping tab bodies and the reset to the first
+// tab when a screen is entered again.
+#include "async_helpers.h"
+#include "widget_helpers.h"
+
+#include "core/widgets/tab_reset_on_activate.h"
+
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+QTabBar *makeTabs(int count, QWidget *parent = nullptr) {
+    auto *tabs = new QTabBar(parent);
+    for (int i = 0; i < count; ++i) {
+        tabs->addTab(QStringLiteral("Aba %1").arg(i));
+    }
+    return tabs;
+}
+
+// Pages that count how often each tab was built; each holds a form field.
+struct CountingPages {
+    QList<int> built;
+    QList<TabIndexedStackBody::Builder> builders(int count) {
+        built = QList<int>(count, 0);
+        QList<TabIndexedStackBody::Builder> out;
+        for (int i = 0; i < count; ++i) {
+            out.append([this, i]() -> QWidget * {
+                built[i] += 1;
+                auto *field = new QLineEdit;
+                field->setObjectName(QStringLiteral("field%1").arg(i));
+                return field;
+            });
+        }
+        return out;
+    }
+};
+
+QLineEdit *fieldOf(TabIndexedStackBody *body, int index) {
+    return qobject_cast<QLineEdit *>(body->bodyAt(index));
+}
+
+// A tabbed screen as the features write them.
+class TabbedScreen : public QWidget, public TabResetOnActivateMixin {
+public:
+    explicit TabbedScreen(CountingPages &pages, bool bindTabs = true)
+        : TabResetOnActivateMixin(this), m_pages(pages) {
+        m_layout = new QVBoxLayout(this);
+        tabs = makeTabs(3, this);
+        m_layout->addWidget(tabs);
+        if (bindTabs) {
+            initTabResetOnActivate(tabs);
+        }
+        rebuildTabs();
+    }
+    TabIndexedStackBody *body = nullptr;
+    QTabBar *tabs = nullptr;
+    int rebuilds = 0;
+
+protected:
+    void rebuildTabs() override {
+        delete body;
+        body = new TabIndexedStackBody(tabs, m_pages.builders(3), tabBodyResetKey(), this);
+        m_layout->addWidget(body);
+        ++rebuilds;
+    }
+
+private:
+    CountingPages &m_pages;
+    QVBoxLayout *m_layout = nullptr;
+};
+
+// Leaves the screen for another page of the stack and comes back.
+void leaveAndReenter(QStackedWidget &stack, QWidget *screen, QWidget *other) {
+    stack.setCurrentWidget(other);
+    pumpEvents();
+    stack.setCurrentWidget(screen);
+    pumpEvents();
+}
+
+}  // namespace
+
+TEST(TabIndexedStackBodyTest, BuildsATabOnItsFirstVisitAndKeepsItsState) {
+    QTabBar *tabs = makeTabs(3);
+    CountingPages pages;
+    TabIndexedStackBody body(tabs, pages.builders(3));
+    EXPECT_EQ(pages.built, (QList<int>{1, 0, 0}));
+    EXPECT_EQ(body.visited(), (QSet<int>{0}));
+
+    tabs->setCurrentIndex(2);
+    fieldOf(&body, 2)->setText(QStringLiteral("meio preenchido"));
+    tabs->setCurrentIndex(0);
+    tabs->setCurrentIndex(2);
+    EXPECT_EQ(pages.built, (QList<int>{1, 0, 1}));
+    EXPECT_EQ(body.currentBody(), body.bodyAt(2));
+    EXPECT_TRUE(body.bodyAt(2)->isVisibleTo(&body));
+    EXPECT_FALSE(body.bodyAt(0)->isVisibleTo(&body));
+    EXPECT_EQ(fieldOf(&body, 2)->text(), QStringLiteral("meio preenchido"));
+    EXPECT_EQ(body.bodyAt(1), nullptr);
+    delete tabs;
+}
+
+TEST(TabIndexedStackBodyTest, FewerTabsForgetTheDroppedOnesWhichComeBackFresh) {
+    QTabBar *tabs = makeTabs(4);
+    CountingPages pages;
+    TabIndexedStackBody body(tabs, pages.builders(4));
+    tabs->setCurrentIndex(3);
+    fieldOf(&body, 3)->setText(QStringLiteral("velho"));
+    tabs->setCurrentIndex(1);
+
+    tabs->removeTab(3);
+    CountingPages three;
+    body.setChildren(three.builders(3));
+    EXPECT_EQ(body.visited(), (QSet<int>{0, 1}));
+    EXPECT_EQ(body.count(), 3);
+
+    tabs->addTab(QStringLiteral("Aba 3"));
+    CountingPages four;
+    body.setChildren(four.builders(4));
+    EXPECT_EQ(body.bodyAt(3), nullptr);
+    tabs->setCurrentIndex(3);
+    EXPECT_EQ(four.built.value(3), 1);
+    EXPECT_TRUE(fieldOf(&body, 3)->text().isEmpty());
+    delete tabs;
+}
+
+TEST(TabIndexedStackBodyTest, FollowsANewController) {
+    QTabBar *first = makeTabs(3);
+    QTabBar *second = makeTabs(3);
+    second->setCurrentIndex(2);
+    CountingPages pages;
+    TabIndexedStackBody body(first, pages.builders(3));
+    body.setController(second);
+    EXPECT_EQ(body.visited(), (QSet<int>{0, 2}));
+    first->setCurrentIndex(1);  // the old controller is no longer heard
+    EXPECT_EQ(pages.built, (QList<int>{1, 0, 1}));
+    second->setCurrentIndex(1);
+    EXPECT_EQ(pages.built, (QList<int>{1, 1, 1}));
+    delete first;
+    delete second;
+}
+
+TEST(TabResetOnActivateTest, ResetMovesToTheFirstTabAndLeavesEmptyBarsAlone) {
+    struct Case {
+        int tabs;
+        int current;
+        int expectedIndex;
+        bool resetCalled;
+    };
+    for (const Case c : {Case{0, -1, -1, false}, Case{3, 2, 0, true}, Case{3, 0, 0, true}}) {
+        QTabBar *tabs = makeTabs(c.tabs);
+        if (c.current >= 0) {
+            tabs->setCurrentIndex(c.current);
+        }
+        bool called = false;
+        TabResetOnActivate::reset(tabs, [&] { called = true; });
+        EXPECT_EQ(tabs->currentIndex(), c.expectedIndex) << c.tabs << "/" << c.current;
+        EXPECT_EQ(called, c.resetCalled) << c.tabs << "/" << c.current;
+        delete tabs;
+    }
+}
+
+TEST(TabResetOnActivateTest, ReenteredScreenStartsOverOnTheFirstTabWithFreshBodies) {
+    QStackedWidget stack;
+    CountingPages pages;
+    auto *screen = new TabbedScreen(pages);
+    auto *other = new QWidget;
+    stack.addWidget(screen);
+    stack.addWidget(other);
+    stack.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&stack));
+    EXPECT_EQ(screen->resetCount(), 0);
+
+    fieldOf(screen->body, 0)->setText(QStringLiteral("meio preenchido"));
+    screen->tabs->setCurrentIndex(2);
+    QPointer<QWidget> oldTab0 = screen->body->bodyAt(0);
+
+    leaveAndReenter(stack, screen, other);
+    ASSERT_TRUE(waitUntil([&] { return screen->resetCount() == 1; }));
+    EXPECT_EQ(screen->tabs->currentIndex(), 0);
+    EXPECT_EQ(screen->body->key(), 1);
+    EXPECT_FALSE(oldTab0);
+    EXPECT_TRUE(fieldOf(screen->body, 0)->text().isEmpty());
+    EXPECT_EQ(pages.built, (QList<int>{1, 0, 0}));  // only the first tab is built
+
+    // Switching tabs inside the screen is not a re-entry.
+    screen->tabs->setCurrentIndex(1);
+    pumpEvents();
+    EXPECT_EQ(screen->resetCount(), 1);
+}
+
+TEST(TabResetOnActivateTest, ScreenWithoutABoundControllerIsNotReset) {
+    QStackedWidget stack;
+    CountingPages pages;
+    auto *screen = new TabbedScreen(pages, /*bindTabs=*/false);
+    auto *other = new QWidget;
+    stack.addWidget(screen);
+    stack.addWidget(other);
+    stack.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&stack));
+    screen->tabs->setCurrentIndex(2);
+
+    leaveAndReenter(stack, screen, other);
+    pumpEvents();
+    EXPECT_EQ(screen->resetCount(), 0);
+    EXPECT_EQ(screen->rebuilds, 1);
+    EXPECT_EQ(screen->tabs->currentIndex(), 2);
+}
+
+TEST(TabResetOnActivateTest, ScreenDestroyedBeforeTheScheduledResetIsLeftAlone) {
+    CountingPages pages;
+    auto *screen = new TabbedScreen(pages);
+    screen->tabs->setCurrentIndex(2);
+    screen->activate();
+    delete screen;
+    pumpEvents();  // the reset scheduled for after this event must not run
+    SUCCEED();
+}
+
+TEST(DefaultTabIndexedStackWithResetTest, ResetsTheEnclosingDefaultControllerOnReentry) {
+    QStackedWidget stack;
+    auto *screen = new QWidget;
+    auto *layout = new QVBoxLayout(screen);
+    QTabBar *tabs = makeTabs(3, screen);
+    layout->addWidget(tabs);
+    DefaultTabController::attach(screen, tabs);
+    CountingPages pages;
+    auto *body = new DefaultTabIndexedStackWithReset(pages.builders(3));
+    layout->addWidget(body);
+    auto *other = new QWidget;
+    stack.addWidget(screen);
+    stack.addWidget(other);
+    stack.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&stack));
+    ASSERT_TRUE(body->body());
+    EXPECT_EQ(body->body()->controller(), tabs);
+
+    tabs->setCurrentIndex(2);
+    QPointer<TabIndexedStackBody> first = body->body();
+    leaveAndReenter(stack, screen, other);
+    ASSERT_TRUE(waitUntil([&] { return !first; }));
+    EXPECT_EQ(body->resetCount(), 1);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(body->body()->key(), 1);
+    EXPECT_EQ(body->body()->visited(), (QSet<int>{0}));
+
+    // Without a default controller the count still rises but nothing is rebuilt.
+    DefaultTabController::attach(screen, nullptr);
+    QPointer<TabIndexedStackBody> second = body->body();
+    leaveAndReenter(stack, screen, other);
+    pumpEvents();
+    EXPECT_EQ(body->resetCount(), 2);
+    EXPECT_EQ(body->body(), second.data());
+}
