@@ -1,5 +1,8 @@
 #include "presentation/widgets/quarv_dialog_buttons.h"
 
+#include <QFontMetricsF>
+#include <QtMath>
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
@@ -92,7 +95,10 @@ QFont QuarvStyledButton::labelFont() const {
 
 QSize QuarvStyledButton::sizeHint() const {
     const QFontMetrics fm(labelFont());
-    int w = m_style.padding.left() + m_style.padding.right() + fm.horizontalAdvance(text());
+    // Fractional advances add up: measure with real metrics and round up, so a
+    // button at its natural width never elides its own label.
+    const QFontMetricsF fmf(labelFont());
+    int w = m_style.padding.left() + m_style.padding.right() + qCeil(fmf.horizontalAdvance(text())) + 1;
     if (!m_icon.isNull()) {
         w += kIconSize + kIconGap;
     }
