@@ -1,0 +1,427 @@
+#include "presentation/features/administracao/view/perfis_permissoes_screen.h"
+
+#include "core/async/spawn.h"
+#include "core/state/app_scope.h"
+#include "core/theme/app_colors.h"
+#include "presentation/features/administracao/view/perfil_editor_page.h"
+#include "presentation/features/administracao/widgets/admin_glyphs.h"
+#include "presentation/features/administracao/widgets/perfil_editor_form.h"
+#include "presentation/features/administracao/widgets/admin_busy_ring.h"
+#include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/widgets/quarv_dialog_buttons.h"
+#include "presentation/widgets/quarv_feedback.h"
+#include "presentation/widgets/quarv_form_dialog.h"
+#include "utils/access_control.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+
+namespace qv {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kLoadFailed = u"Não foi possível carregar os perfis."_s;
+const QString kDetailFailed = u"Falha ao carregar permissões do perfil."_s;
+const QString kSaveFailed = u"Falha ao salvar perfil."_s;
+const QString kDeleteFailed = u"Falha ao excluir perfil."_s;
+const QString kSystemNotDeletable = u"Perfis de sistema não podem ser excluídos."_s;
+const QString kIntro = u"Perfis definem o que cada usuário pode fazer em cada tela. Master tem acesso total e não "
+                       u"usa perfil. Após alterar, o usuário precisa entrar de novo para atualizar."_s;
+
+QLabel *plainLabel(const QString &text, int pixelSize, const QColor &color, QWidget *parent, bool bold = false) {
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    label->setFont(font);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, color);
+    label->setPalette(pal);
+    return label;
+}
+
+QToolButton *rowButton(const QuarvIcon &icon, const QString &tooltip, const QColor &color, QWidget *parent) {
+    auto *button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setToolTip(tooltip);
+    button->setIcon(icon.toQIcon(20, color));
+    button->setIconSize(QSize(20, 20));
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+class Divider : public QWidget {
+public:
+    explicit Divider(QWidget *parent) : QWidget(parent) {
+        setFixedHeight(1);
+        setAutoFillBackground(true);
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, AppColors::current().outlineVariant);
+        setPalette(pal);
+    }
+};
+
+// One profile of the list; a click on the row opens it.
+class PerfilRow : public QWidget {
+public:
+    PerfilRow(const PerfilResumo &perfil, std::function<void()> onOpen, std::function<void()> onDelete,
+              QWidget *parent)
+        : QWidget(parent), m_onOpen(std::move(onOpen)) {
+        const AppColors &colors = AppColors::current();
+        setObjectName(u"perfilRow_"_s + QString::number(perfil.id));
+        setCursor(Qt::PointingHandCursor);
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(16, 10, 8, 10);
+        row->setSpacing(8);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        texts->addWidget(plainLabel(perfil.nome, 15, colors.onSurface, this, true));
+        QString subtitle = perfil.codigo + u" · "_s + QString::number(perfil.qtdPermissoes) + u" permissões"_s;
+        if (perfil.isSistema) {
+            subtitle += u" · sistema"_s;
+        }
+        texts->addWidget(plainLabel(subtitle, 13, colors.onSurfaceVariant, this));
+        row->addLayout(texts, 1);
+        QToolButton *edit = rowButton(QuarvGlyph::edit, u"Editar"_s, colors.onSurfaceVariant, this);
+        edit->setObjectName(u"perfilEdit"_s);
+        connect(edit, &QToolButton::clicked, this, [this] { m_onOpen(); });
+        row->addWidget(edit);
+        if (!perfil.isSistema) {
+            QToolButton *remove = rowButton(QuarvGlyph::deleteForever, u"Excluir"_s, colors.error, this);
+            remove->setObjectName(u"perfilDelete"_s);
+            connect(remove, &QToolButton::clicked, this, std::move(onDelete));
+            row->addWidget(remove);
+        }
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+            m_onOpen();
+        }
+        QWidget::mouseReleaseEvent(event);
+    }
+
+private:
+    std::function<void()> m_onOpen;
+};
+
+}  // namespace
+
+PerfisPermissoesScreen::PerfisPermissoesScreen(QWidget *parent) : QWidget(parent) {
+    const AppColors &colors = AppColors::current();
+    setObjectName(u"perfisPermissoesScreen"_s);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_pages = new QStackedWidget(this);
+    outer->addWidget(m_pages);
+
+    m_loadingPage = new QWidget(m_pages);
+    auto *loading = new QVBoxLayout(m_loadingPage);
+    loading->addWidget(new AdminBusyRing(36, colors.primary, m_loadingPage), 0, Qt::AlignCenter);
+    m_pages->addWidget(m_loadingPage);
+
+    m_errorPage = new QWidget(m_pages);
+    auto *error = new QVBoxLayout(m_errorPage);
+    error->addStretch(1);
+    m_errorText = plainLabel(QString(), 14, colors.onSurface, m_errorPage);
+    m_errorText->setAlignment(Qt::AlignCenter);
+    error->addWidget(m_errorText);
+    error->addSpacing(12);
+    auto *retry = new QuarvDialogSecondaryButton({.label = u"Tentar novamente"_s, .onPressed = [this] { spawn(load()); }},
+                                                 m_errorPage);
+    error->addWidget(retry, 0, Qt::AlignCenter);
+    error->addStretch(1);
+    m_pages->addWidget(m_errorPage);
+
+    m_listPage = new QWidget(m_pages);
+    auto *list = new QVBoxLayout(m_listPage);
+    list->setContentsMargins(16, 16, 16, 16);
+    list->setSpacing(12);
+    m_header = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_header->setSpacing(12);
+    m_header->addWidget(plainLabel(kIntro, 13, colors.onSurfaceVariant, m_listPage), 1);
+    m_newButton = new QuarvDialogPrimaryButton({.label = u"Novo perfil"_s,
+                                                .onPressed = [this] { spawn(openEditor(std::nullopt)); },
+                                                .icon = adminGlyph(AdminGlyph::add)},
+                                               m_listPage);
+    m_newButton->setObjectName(u"perfilNovo"_s);
+    m_header->addWidget(m_newButton);
+    list->addLayout(m_header);
+
+    auto *scroll = new QScrollArea(m_listPage);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    m_rows = new QWidget;
+    m_rowsLayout = new QVBoxLayout(m_rows);
+    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
+    m_rowsLayout->setSpacing(0);
+    scroll->setWidget(m_rows);
+    list->addWidget(scroll, 1);
+    m_pages->addWidget(m_listPage);
+
+    arrangeHeader();
+    render();
+    spawn(load());
+}
+
+QWidget *PerfisPermissoesScreen::createTab(QWidget *parent) {
+    const std::optional<UserAccount> user = AppScope::root().get<AuthController>().state().user;
+    if (AccessControl::canManageProfiles(user)) {
+        return new PerfisPermissoesScreen(parent);
+    }
+    auto *notice = plainLabel(kNoPermission, 14, AppColors::current().onSurfaceVariant, parent);
+    notice->setAlignment(Qt::AlignCenter);
+    return notice;
+}
+
+bool PerfisPermissoesScreen::isNarrow() const {
+    const QWidget *w = window();
+    return (w ? w->width() : width()) <= kNarrowWidth;
+}
+
+void PerfisPermissoesScreen::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    arrangeHeader();
+}
+
+void PerfisPermissoesScreen::arrangeHeader() {
+    const bool narrow = isNarrow();
+    m_header->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    m_newButton->setFullWidth(narrow);
+    m_newButton->setMinimumWidth(narrow ? 0 : m_newButton->sizeHint().width());
+    m_header->setAlignment(m_newButton, narrow ? Qt::Alignment() : Qt::AlignTop);
+}
+
+void PerfisPermissoesScreen::setState(PerfisPermissoesScreenState state) {
+    if (state == m_state) {
+        return;
+    }
+    const bool listChanged = state.perfis != m_state.perfis;
+    m_state = std::move(state);
+    if (listChanged) {
+        rebuildRows();
+    }
+    render();
+}
+
+void PerfisPermissoesScreen::render() {
+    if (m_state.loading) {
+        m_pages->setCurrentWidget(m_loadingPage);
+    } else if (m_state.error) {
+        m_errorText->setText(*m_state.error);
+        m_pages->setCurrentWidget(m_errorPage);
+    } else {
+        m_pages->setCurrentWidget(m_listPage);
+    }
+}
+
+void PerfisPermissoesScreen::rebuildRows() {
+    while (QLayoutItem *item = m_rowsLayout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    bool first = true;
+    for (const PerfilResumo &perfil : std::as_const(m_state.perfis)) {
+        if (!first) {
+            m_rowsLayout->addWidget(new Divider(m_rows));
+        }
+        first = false;
+        m_rowsLayout->addWidget(new PerfilRow(
+            perfil, [this, perfil] { spawn(openEditor(perfil)); }, [this, perfil] { spawn(deletePerfil(perfil)); },
+            m_rows));
+    }
+    m_rowsLayout->addStretch(1);
+}
+
+QCoro::Task<> PerfisPermissoesScreen::load() {
+    QPointer<PerfisPermissoesScreen> self(this);
+    setState({.loading = true, .error = std::nullopt, .perfis = m_state.perfis});
+    QList<PerfilResumo> perfis;
+    bool failed = false;
+    try {
+        auto fetching = m_dataSource.fetchPerfis();
+        perfis = co_await std::move(fetching);
+    } catch (...) {
+        failed = true;
+    }
+    if (!self) {
+        co_return;
+    }
+    if (failed) {
+        setState({.loading = false, .error = kLoadFailed, .perfis = m_state.perfis});
+    } else {
+        setState({.loading = false, .error = std::nullopt, .perfis = std::move(perfis)});
+    }
+}
+
+QCoro::Task<> PerfisPermissoesScreen::openEditor(std::optional<PerfilResumo> perfil) {
+    QPointer<PerfisPermissoesScreen> self(this);
+    QStringList permissoes;
+    if (perfil) {
+        bool failed = false;
+        try {
+            auto reading = m_dataSource.fetchPerfil(perfil->id);
+            const PerfilDetalhe detalhe = co_await std::move(reading);
+            permissoes = detalhe.permissoes;
+        } catch (...) {
+            failed = true;
+        }
+        if (!self) {
+            co_return;
+        }
+        if (failed) {
+            QuarvFeedback::showInfoSnack(this, kDetailFailed);
+            co_return;
+        }
+    }
+    auto session = std::make_shared<PerfilEditorSession>(PerfilEditorSession::open(perfil, permissoes));
+    bool saved = false;
+    if (isNarrow()) {
+        auto pushing = PerfilEditorPage::push(this, session, m_dataSource);
+        saved = co_await std::move(pushing);
+    } else {
+        auto showing = showEditorDialog(session);
+        saved = co_await std::move(showing);
+    }
+    if (!self) {
+        co_return;
+    }
+    if (saved) {
+        spawn(load());
+    }
+}
+
+QCoro::Task<bool> PerfisPermissoesScreen::showEditorDialog(std::shared_ptr<PerfilEditorSession> session) {
+    const AppColors &colors = AppColors::current();
+    auto *scroll = new QuarvFitScrollArea;
+    scroll->setFitToContent(false);
+    auto *body = new QWidget;
+    auto *bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(0, 0, 8, 0);
+    bodyLayout->addWidget(new PerfilEditorForm(session, body));
+    scroll->setContent(body);
+
+    QList<QWidget *> actions;
+    if (session->readOnly) {
+        actions.append(new QuarvDialogSecondaryButton({.label = u"Fechar"_s}));
+    } else {
+        actions = quarvFormCancelSaveActions({}, {}, {.accent = colors.primary, .saveLabel = u"Salvar"_s});
+    }
+    auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::info,
+                                        .title = session->title,
+                                        .contextChip = session->perfil ? session->perfil->codigo.trimmed() : QString(),
+                                        .content = scroll,
+                                        .actions = actions,
+                                        .maxWidth = 760,
+                                        .maxHeightFactor = 0.82});
+    dialog->setObjectName(u"perfilEditorDialog"_s);
+    QPointer<QuarvFormDialog> guard(dialog);
+    auto closeNo = [guard] {
+        if (guard) {
+            closeQuarvDialog(guard, false);
+        }
+    };
+    if (session->readOnly) {
+        static_cast<QuarvDialogSecondaryButton *>(actions.first())->setConfig({.label = u"Fechar"_s, .onPressed = closeNo});
+    } else {
+        updateQuarvFormCancelSaveActions(
+            actions, closeNo,
+            [self = QPointer<PerfisPermissoesScreen>(this), guard, session] {
+                if (self && guard) {
+                    spawn(self->salvarPerfil(guard, session));
+                }
+            },
+            {.accent = colors.primary, .saveLabel = u"Salvar"_s});
+    }
+    auto showing = showQuarvDialogRoute(this, dialog);
+    const std::optional<QVariant> result = co_await std::move(showing);
+    co_return result && result->toBool();
+}
+
+QCoro::Task<> PerfisPermissoesScreen::salvarPerfil(QWidget *dialog, std::shared_ptr<PerfilEditorSession> session) {
+    QPointer<QWidget> shown(dialog);
+    // A second press while the first save runs would send the profile twice.
+    if (!shown || shown->property("qvSaving").toBool()) {
+        co_return;
+    }
+    PerfilEditorSession::Prepared prepared = session->prepareSave(false);
+    if (const QString *refusal = std::get_if<QString>(&prepared)) {
+        QuarvFeedback::showInfoSnack(this, *refusal);
+        co_return;
+    }
+    shown->setProperty("qvSaving", true);
+    auto sending = PerfilEditorSession::send(m_dataSource, std::get<PerfilEditorSession::SaveRequest>(prepared));
+    const bool saved = co_await std::move(sending);
+    if (!shown) {
+        co_return;
+    }
+    shown->setProperty("qvSaving", false);
+    if (saved) {
+        closeQuarvDialog(shown, true);
+    } else {
+        QuarvFeedback::showInfoSnack(shown, kSaveFailed);
+    }
+}
+
+QCoro::Task<> PerfisPermissoesScreen::deletePerfil(PerfilResumo perfil) {
+    QPointer<PerfisPermissoesScreen> self(this);
+    if (perfil.isSistema) {
+        QuarvFeedback::showInfoSnack(this, kSystemNotDeletable);
+        co_return;
+    }
+    const AppColors &colors = AppColors::current();
+    auto *question = plainLabel(u"Excluir o perfil \""_s + perfil.nome + u"\"?"_s, 15, colors.onSurface, nullptr);
+    question->setAlignment(Qt::AlignCenter);
+    auto *cancel = new QuarvDialogSecondaryButton({.label = u"Cancelar"_s});
+    auto *confirm = new QuarvDialogPrimaryButton(
+        {.label = u"Excluir"_s, .accent = colors.error, .icon = QuarvIcon(QuarvGlyph::deleteForever)});
+    auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::danger,
+                                        .title = u"Excluir perfil"_s,
+                                        .contextChip = perfil.codigo,
+                                        .subtitle = u"A exclusão é permanente e remove o perfil da lista."_s,
+                                        .content = question,
+                                        .actions = {cancel, confirm},
+                                        .maxWidth = 560,
+                                        .maxHeightFactor = 0.48});
+    dialog->setObjectName(u"perfilDeleteDialog"_s);
+    cancel->setConfig({.label = u"Cancelar"_s, .onPressed = [dialog] { closeQuarvDialog(dialog, false); }});
+    confirm->setConfig({.label = u"Excluir"_s,
+                        .onPressed = [dialog] { closeQuarvDialog(dialog, true); },
+                        .accent = colors.error,
+                        .icon = QuarvIcon(QuarvGlyph::deleteForever)});
+    auto asking = showQuarvDialogRoute(this, dialog);
+    const std::optional<QVariant> answer = co_await std::move(asking);
+    if (!self || !answer || !answer->toBool()) {
+        co_return;
+    }
+    bool failed = false;
+    try {
+        auto deleting = m_dataSource.deletePerfil(perfil.id);
+        co_await std::move(deleting);
+    } catch (...) {
+        failed = true;
+    }
+    if (!self) {
+        co_return;
+    }
+    if (failed) {
+        QuarvFeedback::showInfoSnack(this, kDeleteFailed);
+        co_return;
+    }
+    spawn(load());
+}
+
+}  // namespace qv

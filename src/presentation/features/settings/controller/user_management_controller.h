@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/state/notifier.h"
+#include "infrastructure/auth/user_management_client.h"
+#include "presentation/features/settings/state/user_management_state.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+namespace qv {
+
+class AppScope;
+
+// Holds the tenant's user list and runs the user operations of the
+// administration. The writes answer none on success or the text to show.
+// Lives for the whole process in the state container.
+class UserManagementController : public Notifier<UserManagementState> {
+    Q_OBJECT
+public:
+    // The state container's entry: over the shared client, loading at once.
+    explicit UserManagementController(AppScope &scope);
+    explicit UserManagementController(UserManagementDataSource dataSource, QObject *parent = nullptr);
+
+    // Reloads with the current search; a failure lands in errorMessage. Loads
+    // are not serialised: the one that ends last sets the list.
+    QCoro::Task<> loadUsers();
+    // Stores the text as typed and starts a load without waiting for it.
+    void updateSearch(QString text);
+
+    QCoro::Task<std::optional<QString>> createUser(QString usuario, QString senha, QString privilegio,
+                                                   std::optional<QString> nome = std::nullopt,
+                                                   std::optional<QString> sobrenome = std::nullopt,
+                                                   std::optional<QString> email = std::nullopt,
+                                                   std::optional<QString> telefone = std::nullopt);
+    QCoro::Task<std::optional<QString>> updateUser(qint64 id, std::optional<QString> usuario = std::nullopt,
+                                                   std::optional<QString> privilegio = std::nullopt,
+                                                   std::optional<QString> nome = std::nullopt,
+                                                   std::optional<QString> sobrenome = std::nullopt,
+                                                   std::optional<QString> email = std::nullopt,
+                                                   std::optional<QString> telefone = std::nullopt);
+    QCoro::Task<std::optional<QString>> deleteUser(qint64 id, QString password);
+    // Does not reload the list.
+    QCoro::Task<std::optional<QString>> resetPassword(qint64 id, QString password);
+
+    static inline const QString kLoadFailed = QStringLiteral("Não foi possível carregar os usuários.");
+    static inline const QString kCreateFailed = QStringLiteral("Não foi possível cadastrar o usuário.");
+    static inline const QString kUpdateFailed = QStringLiteral("Não foi possível atualizar o usuário.");
+    static inline const QString kDeleteFailed = QStringLiteral("Não foi possível remover o usuário.");
+    static inline const QString kResetFailed = QStringLiteral("Não foi possível redefinir a senha.");
+
+private:
+    // Runs a write; on success reloads the list when asked.
+    QCoro::Task<std::optional<QString>> runWrite(QCoro::Task<> write, QString fallback, bool reload);
+
+    UserManagementDataSource m_dataSource;
+};
+
+// State-container entries; both live for the whole process once first read.
+UserManagementDataSource &userManagementDataSourceProvider(AppScope &scope);
+UserManagementController &userManagementControllerProvider(AppScope &scope);
+
+}  // namespace qv
