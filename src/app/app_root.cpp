@@ -3,13 +3,15 @@
 #include "core/window/desktop_window.h"
 #include "core/write_confirmation/write_confirmation_gate.h"
 #include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/routing/minimal_navigator.h"
 #include "presentation/widgets/write_confirmation_dialog_prompt.h"
 #include "services/telemetry/app_error_reporter.h"
 
 namespace qv {
 
-// The root has no pages yet: the window keeps its empty start page. The write
-// gate asks its typed code through the shared dialog over this window.
+// The root shows its pages in the window's page stack, starting on the start
+// screen. The write gate asks its typed code through the shared dialog over
+// this window.
 namespace {
 
 // The session controller tells the error reporter who is logged in, reports
@@ -36,9 +38,11 @@ void connectSessionToErrorReporter() {
 }  // namespace
 
 void startAppRoot(DesktopWindow &window) {
-    Q_UNUSED(window);
     connectSessionToErrorReporter();
     WriteConfirmationGate::setPrompt(std::make_shared<WriteConfirmationDialogPrompt>());
+    auto *navigator = new MinimalNavigator(window.pages(), &window);
+    navigator->setObjectName(QStringLiteral("appNavigator"));
+    navigator->go(QStringLiteral("/"));
 }
 
 }  // namespace qv

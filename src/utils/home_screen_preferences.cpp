@@ -1,8 +1,129 @@
 #include "utils/home_screen_preferences.h"
 
-namespace qv {
+#include "core/logging/logger.h"
+#include "core/storage/secure_store.h"
+#include "utils/access_control.h"
+#include "utils/permission_service.h"
 
-// Nothing is stored yet, so there is nothing to load.
-QCoro::Task<> HomeScreenPreferences::ensureLoaded() { co_return; }
+using namespace Qt::StringLiterals;
+
+namespace qv {
+namespace {
+
+struct HomeScreenCache {
+    AppHomeScreen cached = AppHomeScreen::operacoes;
+    bool loaded = false;
+};
+
+HomeScreenCache &cache() {
+    static HomeScreenCache value;
+    return value;
+}
+
+const QString kSales = u"/sales"_s;
+
+}  // namespace
+
+AppHomeScreen appHomeScreenFromStorage(const std::optional<QString> &text) {
+    const QString key = text ? text->trimmed().toLower() : QString();
+    if (key == u"pedidos") {
+        return AppHomeScreen::pedidos;
+    }
+    if (key == u"balanceiro") {
+        return AppHomeScreen::balanceiro;
+    }
+    if (key == u"financeiro") {
+        return AppHomeScreen::financeiro;
+    }
+    if (key == u"dashboard") {
+        return AppHomeScreen::dashboard;
+    }
+    return AppHomeScreen::operacoes;
+}
+
+QString appHomeScreenName(AppHomeScreen screen) {
+    switch (screen) {
+    case AppHomeScreen::dashboard:
+        return u"dashboard"_s;
+    case AppHomeScreen::operacoes:
+        return u"operacoes"_s;
+    case AppHomeScreen::pedidos:
+        return u"pedidos"_s;
+    case AppHomeScreen::balanceiro:
+        return u"balanceiro"_s;
+    case AppHomeScreen::financeiro:
+        return u"financeiro"_s;
+    }
+    return u"operacoes"_s;
+}
+
+QCoro::Task<> HomeScreenPreferences::ensureLoaded() {
+    if (cache().loaded) {
+        co_return;
+    }
+    co_await load();
+}
+
+QCoro::Task<AppHomeScreen> HomeScreenPreferences::load() {
+    HomeScreenCache &c = cache();
+    try {
+        const AppHomeScreen screen = appHomeScreenFromStorage(SecureStore::instance().read(kStorageKey));
+        c.cached = screen;
+        c.loaded = true;
+        co_return screen;
+    } catch (...) {
+        debugPrint(u"HomeScreenPreferences.load: "_s + describeException(std::current_exception()));
+    }
+    c.cached = AppHomeScreen::operacoes;
+    c.loaded = true;
+    co_return AppHomeScreen::operacoes;
+}
+
+QCoro::Task<> HomeScreenPreferences::save(AppHomeScreen screen) {
+    HomeScreenCache &c = cache();
+    c.cached = screen;
+    c.loaded = true;
+    try {
+        SecureStore::instance().write(kStorageKey, appHomeScreenName(screen));
+    } catch (...) {
+        debugPrint(u"HomeScreenPreferences.save: "_s + describeException(std::current_exception()));
+    }
+    co_return;
+}
+
+QString HomeScreenPreferences::resolveRouteSync(const std::optional<UserAccount> &user) {
+    return resolve(cache().cached, user);
+}
+
+QCoro::Task<QString> HomeScreenPreferences::resolveRouteForUser(std::optional<UserAccount> user) {
+    co_await ensureLoaded();
+    co_return resolve(cache().cached, user);
+}
+
+AppHomeScreen HomeScreenPreferences::cached() { return cache().cached; }
+
+bool HomeScreenPreferences::isLoaded() { return cache().loaded; }
+
+void HomeScreenPreferences::resetCacheForTests() { cache() = HomeScreenCache{}; }
+
+QString HomeScreenPreferences::resolve(AppHomeScreen screen, const std::optional<UserAccount> &user) {
+    const bool balanceiroLike = AccessControl::isBalanceiroLike(user);
+    const bool balanceiroAllowed = PermissionService::has(u"nav.balanceiro"_s);
+    if (!balanceiroLike) {
+        switch (screen) {
+        case AppHomeScreen::dashboard:
+            return AccessControl::canAccessDashboard(user) ? u"/sales/dashboard"_s : kSales;
+        case AppHomeScreen::operacoes:
+            return kSales;
+        case AppHomeScreen::pedidos:
+            return PermissionService::has(u"nav.pedidos"_s) ? u"/sales/orders"_s : kSales;
+        case AppHomeScreen::financeiro:
+            return PermissionService::has(u"nav.financeiro"_s) ? u"/sales/finance"_s : kSales;
+        case AppHomeScreen::balanceiro:
+            break;
+        }
+    }
+    return balanceiroAllowed ? u"/sales/balanceiro"_s : kSales;
+}
 
 }  // namespace qv

@@ -7,6 +7,7 @@
 #include "core/async/spawn.h"
 #include "core/logging/logger.h"
 #include "core/window/desktop_window.h"
+#include "presentation/features/splash/view/start_screen.h"
 #include "utils/local_app_config_store.h"
 #include "utils/windows_single_instance_guard.h"
 
@@ -99,7 +100,8 @@ TEST_F(PointBootstrapTest, FirstStartShowsTheMaximisedWindowAndMarksThePointMode
     EXPECT_TRUE(window->isMaximized());
     EXPECT_FALSE(window->isFullScreen());
     EXPECT_EQ(window->windowTitle(), AppProductConfig::materialAppTitle());
-    EXPECT_EQ(window->pages()->currentWidget(), window->startPage());
+    // The root opens the start screen in the window's page area.
+    ASSERT_TRUE(qv::test::waitUntil([&] { return qobject_cast<SplashScreen *>(window->pages()->currentWidget()); }));
     EXPECT_EQ(currentAppMode(), AppMode::point);
     EXPECT_TRUE(guard.isListening());
     EXPECT_TRUE(LocalAppConfigStore::isLoaded());

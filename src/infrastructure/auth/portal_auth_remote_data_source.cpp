@@ -1,0 +1,65 @@
+#include "infrastructure/auth/portal_auth_remote_data_source.h"
+
+#include "qv_build_config.h"
+
+#include "core/config/service_endpoints.h"
+#include "infrastructure/auth/ordered_json_body.h"
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace qv {
+namespace {
+
+
+QJsonObject bodyObject(const HttpResponse &response) {
+    return response.data.isObject() ? response.data.toObject() : QJsonObject();
+}
+
+}  // namespace
+
+PortalAuthRemoteDataSource::PortalAuthRemoteDataSource() : PortalAuthRemoteDataSource(portalBaseUrl()) {}
+
+PortalAuthRemoteDataSource::PortalAuthRemoteDataSource(QString baseUrl) : m_client(baseOptions(baseUrl)) {}
+
+QString PortalAuthRemoteDataSource::portalBaseUrl() {
+    QString url = publicEndpoint("QV_PORTAL_BASE_URL", build::kPortalBaseUrl);
+    while (url.endsWith(u'/')) {
+        url.chop(1);
+    }
+    return url;
+}
+
+HttpClientOptions PortalAuthRemoteDataSource::baseOptions(const QString &baseUrl) {
+    HttpClientOptions options;
+    options.baseUrl = baseUrl;
+    options.connectTimeout = 20s;
+    options.receiveTimeout = 30s;
+    return options;
+}
+
+QCoro::Task<QJsonObject> PortalAuthRemoteDataSource::requestPasswordReset(QString email) {
+    HttpClient client = m_client;
+    auto sending = client.post(kForgotPath, HttpBody::json(QJsonObject{{u"email"_s, email.trimmed()}}));
+    const HttpResponse response = co_await std::move(sending);
+    co_return bodyObject(response);
+}
+
+QCoro::Task<QJsonObject> PortalAuthRemoteDataSource::validatePasswordResetToken(QString token) {
+    HttpClient client = m_client;
+    auto sending = client.get(kValidatePath, {{u"token"_s, token.trimmed()}});
+    const HttpResponse response = co_await std::move(sending);
+    co_return bodyObject(response);
+}
+
+QCoro::Task<QJsonObject> PortalAuthRemoteDataSource::resetPassword(QString token, QString password,
+                                                                   QString confirmPassword) {
+    HttpClient client = m_client;
+    auto sending = client.post(kResetPath, orderedJsonBody({{u"token"_s, token.trimmed()},
+                                                            {u"password"_s, password},
+                                                            {u"confirm_password"_s, confirmPassword}}));
+    const HttpResponse response = co_await std::move(sending);
+    co_return bodyObject(response);
+}
+
+}  // namespace qv

@@ -1,0 +1,291 @@
+#include "presentation/features/auth/view/auth_visuals.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+using namespace Qt::StringLiterals;
+
+namespace qv {
+namespace {
+
+void drawSlash(QPainter &p) { p.drawLine(QPointF(3, 3), QPointF(21, 21)); }
+
+QPainterPath cloudPath() {
+    QPainterPath path;
+    path.moveTo(7, 19);
+    path.cubicTo(3.5, 19, 2, 16.5, 2, 14.5);
+    path.cubicTo(2, 12, 4, 10, 6.5, 10);
+    path.cubicTo(7.2, 6.8, 9.5, 5, 12.5, 5);
+    path.cubicTo(16, 5, 18.5, 7.6, 18.8, 10.8);
+    path.cubicTo(21, 11.2, 22.5, 13, 22.5, 15);
+    path.cubicTo(22.5, 17.3, 20.6, 19, 18.3, 19);
+    path.closeSubpath();
+    return path;
+}
+
+void drawGlyph(QPainter &p, AuthGlyph glyph) {
+    switch (glyph) {
+    case AuthGlyph::person:
+        p.drawEllipse(QPointF(12, 8), 4, 4);
+        p.drawArc(QRectF(4, 14, 16, 12), 0, 180 * 16);
+        break;
+    case AuthGlyph::lock:
+        p.drawRoundedRect(QRectF(5, 11, 14, 10), 2, 2);
+        p.drawArc(QRectF(8, 4, 8, 10), 0, 180 * 16);
+        p.drawLine(QPointF(8, 9), QPointF(8, 11));
+        p.drawLine(QPointF(16, 9), QPointF(16, 11));
+        break;
+    case AuthGlyph::mail:
+        p.drawRoundedRect(QRectF(3, 5, 18, 14), 2, 2);
+        p.drawPolyline(QPolygonF({QPointF(3.5, 6.5), QPointF(12, 13), QPointF(20.5, 6.5)}));
+        break;
+    case AuthGlyph::visibility:
+    case AuthGlyph::visibilityOff: {
+        QPainterPath eye;
+        eye.moveTo(2, 12);
+        eye.quadTo(12, 2, 22, 12);
+        eye.quadTo(12, 22, 2, 12);
+        p.drawPath(eye);
+        p.drawEllipse(QPointF(12, 12), 3, 3);
+        if (glyph == AuthGlyph::visibilityOff) {
+            drawSlash(p);
+        }
+        break;
+    }
+    case AuthGlyph::wifiOff:
+        p.drawArc(QRectF(2, 5, 20, 20), 45 * 16, 90 * 16);
+        p.drawArc(QRectF(6, 9, 12, 12), 45 * 16, 90 * 16);
+        p.drawEllipse(QPointF(12, 18.5), 1, 1);
+        drawSlash(p);
+        break;
+    case AuthGlyph::cloudOff:
+        p.drawPath(cloudPath());
+        drawSlash(p);
+        break;
+    }
+}
+
+}  // namespace
+
+QPixmap authGlyphPixmap(AuthGlyph glyph, int size, const QColor &color) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 24.0, size / 24.0);
+    QPen pen(color, 2);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    drawGlyph(p, glyph);
+    return pixmap;
+}
+
+QIcon authGlyphIcon(AuthGlyph glyph, int size, const QColor &color) {
+    QIcon icon;
+    icon.addPixmap(authGlyphPixmap(glyph, size, color), QIcon::Normal);
+    QColor disabled = color;
+    disabled.setAlphaF(0.38);
+    icon.addPixmap(authGlyphPixmap(glyph, size, disabled), QIcon::Disabled);
+    return icon;
+}
+
+QLabel *makeBrandTitle(QWidget *parent, int pixelSize) {
+    auto *title = new QLabel(parent);
+    title->setObjectName(u"brandTitle"_s);
+    title->setTextFormat(Qt::RichText);
+    title->setAlignment(Qt::AlignCenter);
+    title->setText(u"<span style=\"color:%1\">Quarv</span><span style=\"color:#FFFFFF\">ex_</span>"_s.arg(
+        authpalette::kBrightGreen.name()));
+    title->setAccessibleName(u"Quarvex_"_s);
+    QFont font = title->font();
+    font.setPixelSize(pixelSize);
+    font.setWeight(QFont::ExtraBold);
+    title->setFont(font);
+    return title;
+}
+
+// ---- ProgressRing -------------------------------------------------------------
+
+ProgressRing::ProgressRing(int diameter, QColor color, QWidget *parent) : QWidget(parent), m_color(std::move(color)) {
+    setFixedSize(diameter, diameter);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_spin = new QVariantAnimation(this);
+    m_spin->setStartValue(0.0);
+    m_spin->setEndValue(360.0);
+    m_spin->setDuration(1000);
+    m_spin->setLoopCount(-1);
+    connect(m_spin, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_angle = value.toReal();
+        update();
+    });
+}
+
+void ProgressRing::setColor(const QColor &color) {
+    m_color = color;
+    update();
+}
+
+void ProgressRing::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal stroke = qMax(2.0, width() / 10.0);
+    QPen pen(m_color, stroke);
+    pen.setCapStyle(Qt::RoundCap);
+    p.setPen(pen);
+    const QRectF box = QRectF(rect()).adjusted(stroke, stroke, -stroke, -stroke);
+    p.drawArc(box, static_cast<int>(-m_angle * 16), 270 * 16);
+}
+
+void ProgressRing::showEvent(QShowEvent *event) {
+    m_spin->start();
+    QWidget::showEvent(event);
+}
+
+void ProgressRing::hideEvent(QHideEvent *event) {
+    m_spin->stop();
+    QWidget::hideEvent(event);
+}
+
+// ---- AuthPageBackground -------------------------------------------------------
+
+AuthPageBackground::AuthPageBackground(QWidget *parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAutoFillBackground(false);
+}
+
+void AuthPageBackground::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    QLinearGradient base(rect().topLeft(), rect().bottomRight());
+    base.setColorAt(0.0, authpalette::kDarkGreen);
+    base.setColorAt(0.48, authpalette::kMidGreen);
+    base.setColorAt(1.0, authpalette::kLightGreen);
+    p.fillRect(rect(), base);
+
+    QLinearGradient glow(rect().topRight(), rect().bottomLeft());
+    QColor from = authpalette::kButtonGreen;
+    from.setAlphaF(0.10);
+    QColor to = authpalette::kBrightGreen;
+    to.setAlphaF(0.0);
+    glow.setColorAt(0.0, from);
+    glow.setColorAt(1.0, to);
+    p.fillRect(rect(), glow);
+}
+
+// ---- AuthPrimaryButton --------------------------------------------------------
+
+AuthPrimaryButton::AuthPrimaryButton(const QString &label, QWidget *parent) : QPushButton(label, parent), m_label(label) {
+    setMinimumHeight(48);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setCursor(Qt::PointingHandCursor);
+    QFont f = font();
+    f.setPixelSize(15);
+    f.setWeight(QFont::Bold);
+    setFont(f);
+    setStyleSheet(u"QPushButton { background: %1; color: #000000; border: none; border-radius: 12px; padding: 10px 16px; }"
+                  u"QPushButton:disabled { background: %2; color: rgba(0,0,0,0.55); }"_s.arg(
+                      authpalette::kButtonGreen.name(), authpalette::kButtonGreen.darker(140).name()));
+    m_ring = new ProgressRing(20, QColor(Qt::black), this);
+    m_ring->hide();
+}
+
+void AuthPrimaryButton::setBusy(bool busy) {
+    m_busy = busy;
+    setEnabled(!busy);
+    setText(busy ? QString() : m_label);
+    m_ring->setVisible(busy);
+    m_ring->move((width() - m_ring->width()) / 2, (height() - m_ring->height()) / 2);
+}
+
+void AuthPrimaryButton::resizeEvent(QResizeEvent *event) {
+    QPushButton::resizeEvent(event);
+    m_ring->move((width() - m_ring->width()) / 2, (height() - m_ring->height()) / 2);
+}
+
+QPushButton *makeAuthTextButton(const QString &label, QWidget *parent) {
+    auto *button = new QPushButton(label, parent);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(u"QPushButton { background: transparent; color: %1; border: none; padding: 8px 12px; font-weight: 600; }"
+                          u"QPushButton:disabled { color: rgba(255,255,255,0.35); }"_s.arg(authpalette::kBrightGreen.name()));
+    return button;
+}
+
+QString authFieldStyleSheet() {
+    return u"QLineEdit { background: %1; color: #FFFFFF; border: 1px solid rgba(184,217,200,0.35); border-radius: 12px;"
+           u" padding: 12px 12px; font-size: 15px; selection-background-color: %2; }"
+           u"QLineEdit:focus { border: 2px solid %2; }"_s.arg(authpalette::kMidGreen.name(), authpalette::kBrightGreen.name());
+}
+
+QVBoxLayout *buildPortalColumn(AuthPageBackground *page, const QString &title, const QString &lead) {
+    auto *outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(page);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    outer->addWidget(scroll);
+
+    // The scrolled content draws the page's background itself, so it moves
+    // with the column and nothing under the scroll area shows through.
+    auto *holder = new AuthPageBackground();
+    auto *row = new QHBoxLayout(holder);
+    row->setContentsMargins(24, 24, 24, 24);
+    row->addStretch(1);
+    auto *column = new QWidget(holder);
+    column->setMaximumWidth(440);
+    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    row->addWidget(column, 100);
+    row->addStretch(1);
+    scroll->setWidget(holder);
+
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    layout->addStretch(1);
+    layout->addWidget(makeBrandTitle(column, 40));
+    layout->addSpacing(12);
+    auto *titleLabel = new QLabel(title, column);
+    titleLabel->setObjectName(u"portalTitle"_s);
+    titleLabel->setAlignment(Qt::AlignCenter);
+    titleLabel->setStyleSheet(u"color: #FFFFFF; font-size: 22px; font-weight: 700;"_s);
+    layout->addWidget(titleLabel);
+    auto *leadLabel = new QLabel(lead, column);
+    leadLabel->setObjectName(u"portalLead"_s);
+    leadLabel->setAlignment(Qt::AlignCenter);
+    leadLabel->setWordWrap(true);
+    leadLabel->setStyleSheet(u"color: %1; font-size: 14px;"_s.arg(authpalette::kPaleGreen.name()));
+    layout->addWidget(leadLabel);
+    layout->addSpacing(12);
+
+    auto *content = new QVBoxLayout();
+    content->setSpacing(8);
+    layout->addLayout(content);
+    layout->addStretch(1);
+    return content;
+}
+
+QLabel *makePortalMessage(QWidget *parent, bool success) {
+    auto *label = new QLabel(parent);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(u"color: %1; font-weight: 600;"_s.arg(
+        (success ? authpalette::kBrightGreen : authpalette::kErrorRed).name()));
+    label->hide();
+    return label;
+}
+
+void setPortalMessage(QLabel *label, const std::optional<QString> &text) {
+    label->setText(text.value_or(QString()));
+    label->setVisible(text.has_value() && !text->isEmpty());
+}
+
+}  // namespace qv

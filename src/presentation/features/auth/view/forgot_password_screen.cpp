@@ -1,0 +1,138 @@
+#include "presentation/features/auth/view/forgot_password_screen.h"
+
+#include "core/async/spawn.h"
+#include "infrastructure/auth/portal_auth_remote_data_source.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace qv {
+
+QString portalTextForm(const QJsonValue &value) {
+    switch (value.type()) {
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Double: {
+        const double number = value.toDouble();
+        const qint64 whole = value.toInteger();
+        return static_cast<double>(whole) == number ? QString::number(whole) : QString::number(number);
+    }
+    case QJsonValue::Bool:
+        return value.toBool() ? u"true"_s : u"false"_s;
+    case QJsonValue::Object:
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Array:
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        break;
+    }
+    return {};
+}
+
+ForgotPasswordScreen::ForgotPasswordScreen(QWidget *parent)
+    : AuthPageBackground(parent), m_client(std::make_unique<PortalAuthRemoteDataSource>()) {
+    setObjectName(u"forgotPasswordScreen"_s);
+    QVBoxLayout *content = buildPortalColumn(this, kTitle, kLead);
+    QWidget *column = content->parentWidget();
+
+    m_emailField = new QLineEdit(column);
+    m_emailField->setObjectName(u"forgotEmailField"_s);
+    m_emailField->setPlaceholderText(kEmailLabel);
+    m_emailField->setAccessibleName(kEmailLabel);
+    m_emailField->setStyleSheet(authFieldStyleSheet());
+    m_emailField->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
+    m_emailField->addAction(authGlyphIcon(AuthGlyph::mail, 20, authpalette::kPaleGreen), QLineEdit::LeadingPosition);
+    content->addWidget(m_emailField);
+    m_emailError = makePortalMessage(column, false);
+    m_emailError->setObjectName(u"forgotEmailError"_s);
+    m_emailError->setAlignment(Qt::AlignLeft);
+    content->addWidget(m_emailError);
+
+    m_errorLabel = makePortalMessage(column, false);
+    m_errorLabel->setObjectName(u"forgotErrorText"_s);
+    content->addWidget(m_errorLabel);
+    m_successLabel = makePortalMessage(column, true);
+    m_successLabel->setObjectName(u"forgotSuccessText"_s);
+    content->addWidget(m_successLabel);
+
+    content->addSpacing(6);
+    m_sendButton = new AuthPrimaryButton(kSendLabel, column);
+    m_sendButton->setObjectName(u"forgotSendButton"_s);
+    content->addWidget(m_sendButton);
+    m_backButton = makeAuthTextButton(kBackLabel, column);
+    m_backButton->setObjectName(u"forgotBackButton"_s);
+    content->addWidget(m_backButton, 0, Qt::AlignHCenter);
+
+    auto send = [this] {
+        if (!m_sending) {
+            spawn(submit());
+        }
+    };
+    connect(m_sendButton, &QPushButton::clicked, this, send);
+    connect(m_emailField, &QLineEdit::returnPressed, this, send);
+    connect(m_backButton, &QPushButton::clicked, this, [this] { Q_EMIT navigationRequested(u"/login"_s); });
+
+    render();
+}
+
+ForgotPasswordScreen::~ForgotPasswordScreen() = default;
+
+bool ForgotPasswordScreen::validate() {
+    const QString email = m_emailField->text().trimmed();
+    std::optional<QString> message;
+    if (email.isEmpty()) {
+        message = kEmailRequired;
+    } else if (!email.contains(u'@')) {
+        message = kEmailInvalid;
+    }
+    setPortalMessage(m_emailError, message);
+    return !message;
+}
+
+QCoro::Task<> ForgotPasswordScreen::submit() {
+    if (!validate()) {
+        co_return;
+    }
+    QPointer<ForgotPasswordScreen> self(this);
+    m_sending = true;
+    m_errorText.reset();
+    m_successText.reset();
+    render();
+
+    std::optional<QJsonObject> answer;
+    try {
+        auto request = m_client->requestPasswordReset(m_emailField->text().trimmed());
+        answer = co_await std::move(request);
+    } catch (...) {
+        answer.reset();
+    }
+    if (!self) {
+        co_return;
+    }
+    if (answer) {
+        const QString message = portalTextForm(answer->value(u"message"_s)).trimmed();
+        m_successText = message.isEmpty() ? kDefaultSuccess : message;
+    } else {
+        m_errorText = kSendFailed;
+    }
+    m_sending = false;
+    render();
+}
+
+void ForgotPasswordScreen::render() {
+    setPortalMessage(m_errorLabel, m_errorText);
+    setPortalMessage(m_successLabel, m_successText);
+    m_sendButton->setBusy(m_sending);
+    m_backButton->setEnabled(!m_sending);
+}
+
+}  // namespace qv
