@@ -1,17 +1,21 @@
 #include "app/app_root.h"
 
+#include "app/app.h"
+#include "core/state/app_scope.h"
 #include "core/window/desktop_window.h"
 #include "core/write_confirmation/write_confirmation_gate.h"
 #include "presentation/features/auth/controller/auth_controller.h"
-#include "presentation/routing/minimal_navigator.h"
+#include "presentation/widgets/quarv_feedback.h"
 #include "presentation/widgets/write_confirmation_dialog_prompt.h"
 #include "services/telemetry/app_error_reporter.h"
+#include "utils/ui_preferences/save_success_dialog.h"
+
 
 namespace qv {
 
 // The root shows its pages in the window's page stack, starting on the start
 // screen. The write gate asks its typed code through the shared dialog over
-// this window.
+// this window, and saves are confirmed by the shared success snack.
 namespace {
 
 // The session controller tells the error reporter who is logged in, reports
@@ -37,12 +41,14 @@ void connectSessionToErrorReporter() {
 
 }  // namespace
 
-void startAppRoot(DesktopWindow &window) {
+App *startAppRoot(DesktopWindow &window) {
     connectSessionToErrorReporter();
     WriteConfirmationGate::setPrompt(std::make_shared<WriteConfirmationDialogPrompt>());
-    auto *navigator = new MinimalNavigator(window.pages(), &window);
-    navigator->setObjectName(QStringLiteral("appNavigator"));
-    navigator->go(QStringLiteral("/"));
+    setSaveSuccessPresenter(
+        [](QWidget *context, const QString &message) { QuarvFeedback::showSuccessSnack(context, message); });
+    auto *app = new App(window, AppScope::root(), &window);
+    app->setObjectName(QStringLiteral("appRoot"));
+    return app;
 }
 
 }  // namespace qv

@@ -2,9 +2,10 @@
 
 namespace qv {
 
+class App;
 class DesktopWindow;
 
-// Starts the application root inside the main window.
-void startAppRoot(DesktopWindow &window);
+// Starts the application root inside the main window (once per process).
+App *startAppRoot(DesktopWindow &window);
 
 }  // namespace qv

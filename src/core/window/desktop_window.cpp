@@ -33,18 +33,21 @@ DesktopWindow::DesktopWindow(QWidget *parent) : QMainWindow(parent) {
     }
 }
 
-DesktopWindow::~DesktopWindow() = default;
+DesktopWindow::~DesktopWindow() { Q_EMIT aboutToBeDestroyed(); }
 
 void DesktopWindow::closeEvent(QCloseEvent *event) {
     Q_EMIT closeRequested();
-    if (acceptCloseRequest()) {
+    if (!m_preventClose) {
         event->accept();
-    } else {
-        event->ignore();
+        return;
+    }
+    event->ignore();
+    if (m_closeListener) {
+        // A copy: the listener may replace itself.
+        const std::function<void()> listener = m_closeListener;
+        listener();
     }
 }
-
-bool DesktopWindow::acceptCloseRequest() { return true; }
 
 DesktopWindowManager::DesktopWindowManager(QMainWindow *window) : m_window(window) {}
 

@@ -1,0 +1,516 @@
+#include "app/app.h"
+
+#include "core/async/spawn.h"
+#include "core/clock/clock.h"
+#include "core/logging/logger.h"
+#include "core/state/app_scope.h"
+#include "core/theme/theme_controller.h"
+#include "core/window/desktop_window.h"
+#include "offline/services/offline_catalog_auto_sync_service.h"
+#include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/features/caixa/caixa_payment_by_code.h"
+#include "presentation/features/caixa/global_cupom_wedge_service.h"
+#include "presentation/features/organizacao/controller/organizacao_contexto_controller.h"
+#include "presentation/features/update/update_dialog_presenter.h"
+#include "presentation/routing/app_router.h"
+#include "presentation/widgets/quarv_confirm_dialogs.h"
+#include "presentation/widgets/quarv_dialog.h"
+#include "services/notifications/background_scanner_channel.h"
+#include "services/ponto/ponto_auto_import_service.h"
+#include "services/update/update_manager.h"
+#include "utils/access_control.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QStackedWidget>
+#include <QTimer>
+
+#include <qcoro/qcorosignal.h>
+
+using namespace Qt::StringLiterals;
+
+namespace qv {
+namespace {
+
+int g_exitConfirmedTotal = 0;
+
+QString flag(bool value) { return value ? u"true"_s : u"false"_s; }
+
+QCoro::Task<bool> showExitConfirmationDialog(QWidget *context) {
+    QuarvConfirmActionOptions options;
+    options.cancelLabel = App::kExitCancelLabel;
+    options.destructive = true;
+    options.icon = QuarvIcon(QuarvGlyph::logout);
+    auto dialog = showConfirmActionDialog(context, App::kExitTitle, App::kExitMessage, App::kExitConfirmLabel,
+                                          std::move(options));
+    const bool confirmed = co_await std::move(dialog);
+    if (confirmed) {
+        ++g_exitConfirmedTotal;
+        debugPrint(u"[AppExit] dialogo: Sim clicado (total="_s + QString::number(g_exitConfirmedTotal) + u')');
+    } else {
+        debugPrint(u"[AppExit] dialogo: Nao clicado"_s);
+    }
+    co_return confirmed;
+}
+
+// The dialog's answer goes to the waiting confirmation, unless the wait is
+// over already; a broken dialog lets the user out.
+QCoro::Task<> answerFromDialog(QPointer<QWidget> context, std::shared_ptr<SharedAnswer> answer) {
+    bool confirmed = true;
+    try {
+        auto dialog = showExitConfirmationDialog(context.data());
+        confirmed = co_await std::move(dialog);
+    } catch (...) {
+        confirmed = true;
+    }
+    answer->finish(confirmed);
+}
+
+// The updater's work at exit runs on its own; closing never waits for it.
+QCoro::Task<> startUpdaterAtExit() {
+    try {
+        auto exiting = UpdateManager::handleAppExit();
+        co_await std::move(exiting);
+    } catch (...) {
+    }
+}
+
+QCoro::Task<> ignoringFailures(QCoro::Task<> task) {
+    try {
+        co_await std::move(task);
+    } catch (...) {
+    }
+}
+
+// Closes the dialog on top (an open exit question) with "no".
+void popTopDialog() {
+    auto *route = qobject_cast<QuarvDialogRoute *>(QApplication::activeModalWidget());
+    if (!route) {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *candidate = qobject_cast<QuarvDialogRoute *>(top);
+            if (candidate && candidate->isVisible()) {
+                route = candidate;
+            }
+        }
+    }
+    if (route) {
+        route->closeWith(QVariant(false));
+    }
+}
+
+}  // namespace
+
+// ---- layout marker -------------------------------------------------------------
+
+const QWidget *AppLayoutScope::maybeOf(const QWidget *context) {
+    for (const QWidget *w = context; w; w = w->parentWidget()) {
+        if (w->property(kProperty).isValid()) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+bool AppLayoutScope::isDesktop(const QWidget *context) {
+    const QWidget *scope = maybeOf(context);
+    return !scope || scope->property(kProperty).toBool();
+}
+
+// ---- shared answer -------------------------------------------------------------
+
+void SharedAnswer::finish(bool value) {
+    if (m_finished) {
+        return;
+    }
+    m_finished = true;
+    m_value = value;
+    Q_EMIT finished();
+}
+
+QCoro::Task<bool> SharedAnswer::wait() {
+    if (!m_finished) {
+        co_await qCoro(this, &SharedAnswer::finished);
+    }
+    co_return m_value;
+}
+
+// ---- the root ------------------------------------------------------------------
+
+App::App(DesktopWindow &window, AppScope &scope, QObject *parent)
+    : QObject(parent), m_scope(scope), m_window(&window), m_exit([](int code) { QCoreApplication::exit(code); }) {
+    AppRouter &entry = scope.get<AppRouter>();
+    entry.attach(window.pages());
+    m_router = &entry.router();
+
+    // The window's children go after its own members: forget it first.
+    connect(&window, &DesktopWindow::aboutToBeDestroyed, this, [this]() { m_window.clear(); });
+    qApp->installEventFilter(this);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &App::didChangeAppLifecycleState);
+    m_seenActive = QGuiApplication::applicationState() == Qt::ApplicationActive;
+    configureWindowCloseGuard();
+    attachGlobalCupomWedge();
+
+    AuthController &auth = scope.get<AuthController>();
+    m_lastSession = auth.state();
+    connect(&auth, &NotifierBase::changed, this, &App::onSessionChanged);
+    connect(&scope.get<ThemeController>(), &NotifierBase::changed, this, &App::applyTheme);
+    connect(&scope.get<OrganizacaoContextoController>(), &NotifierBase::changed, this, &App::applyTheme);
+    applyTheme();
+
+    m_router->go(u"/"_s);
+    QTimer::singleShot(0, this, &App::afterFirstFrame);
+}
+
+App::~App() {
+    spawn(ignoringFailures(m_scope.get<WindowsBackgroundScanner>().stop()));
+    GlobalCupomWedgeService::instance().detach();
+    ScannerEnterGuard::detach();
+    if (m_window) {
+        m_window->setCloseListener({});
+        m_window->setPreventClose(false);
+    }
+    qApp->removeEventFilter(this);
+}
+
+int App::exitConfirmedTotal() { return g_exitConfirmedTotal; }
+
+QWidget *App::resolveDialogContext() const {
+    try {
+        if (QWidget *root = m_scope.get<AppRouter>().rootNavigatorContext()) {
+            return root;
+        }
+    } catch (...) {
+    }
+    return m_window ? m_window->pages() : nullptr;
+}
+
+// ---- theme ---------------------------------------------------------------------
+
+QString App::themeKeyFor(const ThemeSettings &effective, bool branchActive) {
+    const QRgb seed = appThemePresetSeed(effective.preset).value_or(effective.seedColor);
+    return u"theme-"_s + (branchActive ? u"filial"_s : u"home"_s) + u'-' + QString::number(quint32(seed)) + u'-' +
+           themeModeName(effective.themeMode);
+}
+
+void App::applyTheme() {
+    const ThemeSettings settings = m_scope.get<ThemeController>().state();
+    const bool branch = m_scope.get<OrganizacaoContextoController>().filialOperationalSkinActive();
+    const ThemeSettings effective = branch ? applyFilialOperationalSkin(settings) : settings;
+    applyThemeSettings(effective);
+    const QString key = themeKeyFor(effective, branch);
+    const bool rebuild = !m_themeKey.isEmpty() && key != m_themeKey;
+    m_themeKey = key;
+    // Pages pick their colours when built: a new look builds them again.
+    if (rebuild && !m_router->currentLocation().isEmpty()) {
+        m_router->go(m_router->currentLocation());
+    }
+}
+
+// ---- start and session ---------------------------------------------------------
+
+void App::configureWindowCloseGuard() {
+    if (!m_window) {
+        return;
+    }
+    const QPointer<App> self(this);
+    m_window->setPreventClose(true);
+    m_window->setCloseListener([self]() {
+        if (self) {
+            spawn(self->onWindowClose());
+        }
+    });
+}
+
+void App::afterFirstFrame() {
+    QWidget *context = resolveDialogContext();
+    QWidget *mainWindow = m_window ? static_cast<QWidget *>(m_window.data()) : nullptr;
+    UpdateManager::initialize(context, std::make_shared<UpdateDialogPresenter>(mainWindow));
+    syncPontoAutoImport(m_scope.get<AuthController>().state());
+}
+
+void App::syncPontoAutoImport(const AuthState &state) {
+    if (state.status == AuthStatus::authenticated) {
+        PontoAutoImportService::start();
+    } else {
+        PontoAutoImportService::stop();
+    }
+}
+
+void App::onSessionChanged() {
+    const AuthState next = m_scope.get<AuthController>().state();
+    const std::optional<AuthState> previous = std::exchange(m_lastSession, next);
+    syncPontoAutoImport(next);
+    spawn(ignoringFailures(m_scope.get<WindowsBackgroundScanner>().sync()));
+    const bool wasAuthenticated = previous && previous->status == AuthStatus::authenticated;
+    if (next.status == AuthStatus::authenticated && !wasAuthenticated) {
+        spawn(OfflineCatalogAutoSyncService::onAuthenticatedOnline(next.user));
+        const QPointer<App> self(this);
+        QTimer::singleShot(0, this, [self]() {
+            if (!self) {
+                return;
+            }
+            if (QWidget *context = self->resolveDialogContext()) {
+                UpdateManager::promptMicrosoftStoreUpdateAfterLogin(context);
+            }
+        });
+    }
+}
+
+void App::didChangeAppLifecycleState(Qt::ApplicationState state) {
+    if (state != Qt::ApplicationActive) {
+        return;
+    }
+    // The first activation is the start, not a return.
+    if (!m_seenActive) {
+        m_seenActive = true;
+        return;
+    }
+    attachGlobalCupomWedge();
+    if (QWidget *context = resolveDialogContext()) {
+        spawn(UpdateManager::checkNow(context, UpdateCheckOrigin::background));
+    }
+}
+
+// ---- scanned receipts ----------------------------------------------------------
+
+void App::attachGlobalCupomWedge() {
+    const QPointer<App> self(this);
+    auto isEnabled = [self]() { return self && self->cupomWedgeEnabled(); };
+    auto open = [self](QString code) -> QCoro::Task<> {
+        if (self) {
+            auto opening = self->openCupomPayment(std::move(code));
+            co_await std::move(opening);
+        }
+    };
+    ScannerEnterGuard::ensureAttached();
+    GlobalCupomWedgeService::instance().ensureAttached(isEnabled, open, [self]() -> Router * {
+        return self ? self->m_router : nullptr;
+    });
+    WindowsBackgroundScanner &scanner = m_scope.get<WindowsBackgroundScanner>();
+    scanner.bind(isEnabled, open);
+    spawn(ignoringFailures(scanner.sync()));
+}
+
+bool App::cupomWedgeEnabled() const {
+    const AuthState &session = m_scope.get<AuthController>().state();
+    return session.status == AuthStatus::authenticated && session.user &&
+           !AccessControl::isBalanceiroLike(session.user) && AccessControl::canAccessCaixa(session.user);
+}
+
+QCoro::Task<> App::openCupomPayment(QString code) {
+    QWidget *context = resolveDialogContext();
+    if (context) {
+        auto opening = openCaixaPaymentByCode(context, code, m_scope);
+        co_await std::move(opening);
+        co_return;
+    }
+    try {
+        auto navigating = navigateCupomScanToCaixaWithRouter(*m_router, code);
+        co_await std::move(navigating);
+    } catch (...) {
+    }
+}
+
+// ---- back and exit requests ----------------------------------------------------
+
+bool App::didPopRoute() {
+    try {
+        if (m_router->canPop()) {
+            m_router->pop();
+            return true;
+        }
+    } catch (...) {
+    }
+    return false;
+}
+
+QCoro::Task<bool> App::handleRootPop() {
+    const QPointer<App> self(this);
+    if (m_router->canPop()) {
+        m_router->pop();
+        co_return false;
+    }
+    if (m_immediateExit) {
+        co_return true;
+    }
+    const std::shared_ptr<SharedAnswer> confirmation = confirmExitOnce();
+    const bool confirmed = co_await confirmation->wait();
+    if (self && confirmed) {
+        destroyWindow();
+    }
+    co_return false;
+}
+
+QCoro::Task<AppExitResponse> App::didRequestAppExit() {
+    if (m_immediateExit) {
+        co_return AppExitResponse::exit;
+    }
+    if (m_handlingWindowClose) {
+        debugPrint(u"[AppExit] didRequestAppExit: window close em andamento, immediate="_s + flag(m_immediateExit));
+        co_return AppExitResponse::cancel;
+    }
+    debugPrint(u"[AppExit] didRequestAppExit: solicitando confirmacao"_s);
+    const std::shared_ptr<SharedAnswer> confirmation = confirmExitOnce();
+    const bool confirmed = co_await confirmation->wait();
+    co_return confirmed ? AppExitResponse::exit : AppExitResponse::cancel;
+}
+
+bool App::eventFilter(QObject *watched, QEvent *event) {
+    // A request of the system to end the application is asked like a close.
+    if (watched == qApp && event->type() == QEvent::Quit && !m_immediateExit) {
+        const QPointer<App> self(this);
+        spawn([](QPointer<App> app) -> QCoro::Task<> {
+            if (!app) {
+                co_return;
+            }
+            auto asking = app->didRequestAppExit();
+            const AppExitResponse response = co_await std::move(asking);
+            if (app && response == AppExitResponse::exit) {
+                app->destroyWindow();
+            }
+        }(self));
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// ---- window close --------------------------------------------------------------
+
+QCoro::Task<> App::onWindowClose() {
+    const QPointer<App> self(this);
+    debugPrint(u"[AppExit] onWindowClose handling="_s + flag(m_handlingWindowClose) + u" immediate="_s +
+               flag(m_immediateExit) + u" simTotal="_s + QString::number(g_exitConfirmedTotal));
+    if (m_immediateExit) {
+        destroyWindow();
+        co_return;
+    }
+    if (isDoubleCloseAttempt()) {
+        debugPrint(u"[AppExit] onWindowClose: duplo clique, forcar saida"_s);
+        forceWindowExit();
+        co_return;
+    }
+    if (m_handlingWindowClose) {
+        debugPrint(u"[AppExit] onWindowClose: ja aguardando, forcar saida"_s);
+        forceWindowExit();
+        co_return;
+    }
+    m_handlingWindowClose = true;
+    std::exception_ptr failure;
+    bool confirmed = false;
+    try {
+        const std::shared_ptr<SharedAnswer> confirmation = confirmExitOnce();
+        confirmed = co_await confirmation->wait();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) {
+        co_return;
+    }
+    if (!failure) {
+        debugPrint(u"[AppExit] onWindowClose confirmado="_s + flag(confirmed));
+        m_lastCloseAttemptAt.reset();
+        if (confirmed) {
+            m_immediateExit = true;
+            destroyWindow();
+        }
+    }
+    m_handlingWindowClose = false;
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+bool App::isDoubleCloseAttempt() {
+    const QDateTime now = Clock::current().now();
+    const bool doubled =
+        m_lastCloseAttemptAt && m_lastCloseAttemptAt->msecsTo(now) < kDoubleCloseInterval.count();
+    m_lastCloseAttemptAt = now;
+    return doubled;
+}
+
+std::shared_ptr<SharedAnswer> App::confirmExitOnce() {
+    if (m_exitConfirmation) {
+        debugPrint(u"[AppExit] confirmExitOnce: reutilizando dialogo em andamento"_s);
+        return m_exitConfirmation;
+    }
+    debugPrint(u"[AppExit] confirmExitOnce: abrindo novo dialogo"_s);
+    auto confirmation = std::make_shared<SharedAnswer>();
+    m_exitConfirmation = confirmation;
+    const QPointer<App> self(this);
+    spawn([](QPointer<App> app, std::shared_ptr<SharedAnswer> pending) -> QCoro::Task<> {
+        bool confirmed = true;
+        try {
+            if (app) {
+                auto running = app->runExitConfirmation();
+                confirmed = co_await std::move(running);
+            }
+        } catch (...) {
+            confirmed = true;
+        }
+        if (app && app->m_exitConfirmation == pending) {
+            app->m_exitConfirmation.reset();
+        }
+        pending->finish(confirmed);
+    }(self, confirmation));
+    return confirmation;
+}
+
+QCoro::Task<bool> App::runExitConfirmation() {
+    const QPointer<App> self(this);
+    try {
+        QWidget *context = resolveDialogContext();
+        if (!context) {
+            co_return true;
+        }
+        // The question stays on screen after the time-out; a late answer
+        // only counts and is logged.
+        auto answer = std::make_shared<SharedAnswer>();
+        auto dialog = answerFromDialog(context, answer);
+        spawn(std::move(dialog));
+        Clock &clock = Clock::current();
+        const quint64 timeout = clock.schedule(kExitConfirmationTimeout, [answer]() { answer->finish(false); });
+        const bool confirmed = co_await answer->wait();
+        clock.cancel(timeout);
+        if (!self) {
+            co_return confirmed;
+        }
+        if (confirmed) {
+            // Started, not awaited: a staged update must never hold the exit.
+            spawn(startUpdaterAtExit());
+            m_immediateExit = true;
+            debugPrint(u"[AppExit] runExitConfirmation: permitir fechamento"_s);
+            co_return true;
+        }
+        debugPrint(u"[AppExit] runExitConfirmation: cancelado ou timeout"_s);
+        co_return false;
+    } catch (...) {
+    }
+    co_return true;
+}
+
+void App::forceWindowExit() {
+    m_immediateExit = true;
+    m_exitConfirmation.reset();
+    m_lastCloseAttemptAt.reset();
+    m_handlingWindowClose = false;
+    if (resolveDialogContext()) {
+        popTopDialog();
+    }
+    destroyWindow();
+}
+
+void App::destroyWindow() {
+    debugPrint(u"[AppExit] destroyWindow: encerrando processo"_s);
+    m_immediateExit = true;
+    try {
+        if (m_window) {
+            m_window->setPreventClose(false);
+        }
+    } catch (...) {
+    }
+    if (m_exit) {
+        m_exit(0);
+    }
+}
+
+}  // namespace qv

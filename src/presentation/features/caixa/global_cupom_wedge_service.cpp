@@ -1,0 +1,59 @@
+#include "presentation/features/caixa/global_cupom_wedge_service.h"
+
+#include "presentation/features/caixa/caixa_payment_by_code.h"
+#include "presentation/routing/router.h"
+
+namespace qv {
+namespace {
+
+bool &enterGuardAttached() {
+    static bool attached = false;
+    return attached;
+}
+
+}  // namespace
+
+GlobalCupomWedgeService &GlobalCupomWedgeService::instance() {
+    static GlobalCupomWedgeService service;
+    return service;
+}
+
+void GlobalCupomWedgeService::ensureAttached(IsEnabled isEnabled, OpenPayment open, RouterGetter router) {
+    m_isEnabled = std::move(isEnabled);
+    m_open = std::move(open);
+    m_router = std::move(router);
+    m_attached = true;
+}
+
+void GlobalCupomWedgeService::detach() {
+    if (!m_attached) {
+        return;
+    }
+    m_attached = false;
+    m_isEnabled = nullptr;
+    m_open = nullptr;
+    m_router = nullptr;
+}
+
+QCoro::Task<> GlobalCupomWedgeService::handleScannedCode(QString code) {
+    if (!m_attached || !m_isEnabled || !m_isEnabled()) {
+        co_return;
+    }
+    if (m_open) {
+        const OpenPayment open = m_open;
+        co_await open(code);
+        co_return;
+    }
+    Router *router = m_router ? m_router() : nullptr;
+    if (router) {
+        co_await navigateCupomScanToCaixaWithRouter(*router, code);
+    }
+}
+
+void ScannerEnterGuard::ensureAttached() { enterGuardAttached() = true; }
+
+void ScannerEnterGuard::detach() { enterGuardAttached() = false; }
+
+bool ScannerEnterGuard::isAttached() { return enterGuardAttached(); }
+
+}  // namespace qv

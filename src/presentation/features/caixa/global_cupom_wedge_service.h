@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+namespace qv {
+
+class Router;
+
+// The process-wide watcher of keyboard-wedge barcode readers, which opens the
+// payment of a receipt scanned on any screen. The burst detection on the
+// keyboard comes with the cash desk; until then the service keeps what the
+// application root hands it and opens the codes given to handleScannedCode.
+class GlobalCupomWedgeService {
+public:
+    using IsEnabled = std::function<bool()>;
+    using OpenPayment = std::function<QCoro::Task<>(QString code)>;
+    using RouterGetter = std::function<Router *()>;
+
+    static GlobalCupomWedgeService &instance();
+
+    // Keeps the callbacks (replacing earlier ones) and marks the service attached.
+    void ensureAttached(IsEnabled isEnabled, OpenPayment open, RouterGetter router);
+    // Drops the attachment; nothing when not attached.
+    void detach();
+    bool isAttached() const { return m_attached; }
+
+    // A code the reader produced: opened through the payment callback, or
+    // through the router's cash desk when there is none; nothing while
+    // scanning is not enabled or the service is detached.
+    QCoro::Task<> handleScannedCode(QString code);
+
+private:
+    bool m_attached = false;
+    IsEnabled m_isEnabled;
+    OpenPayment m_open;
+    RouterGetter m_router;
+};
+
+// Swallows the Enter a barcode reader types after a code, so it does not
+// submit the focused form. Attached by the application root.
+class ScannerEnterGuard {
+public:
+    static void ensureAttached();
+    static void detach();
+    static bool isAttached();
+};
+
+}  // namespace qv

@@ -1,0 +1,356 @@
+#include "presentation/routing/app_router.h"
+
+#include "core/app_product.h"
+#include "core/async/spawn.h"
+#include "core/config/environment.h"
+#include "core/logging/logger.h"
+#include "core/state/app_scope.h"
+#include "infrastructure/sales/sales_local_data_source.h"
+#include "presentation/features/administracao/view/perfis_permissoes_screen.h"
+#include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/features/auth/view/forgot_password_screen.h"
+#include "presentation/features/auth/view/login_screen.h"
+#include "presentation/features/auth/view/reset_password_screen.h"
+#include "presentation/features/offline/offline_access_launcher.h"
+#include "presentation/features/settings/view/point_server_setup_screen.h"
+#include "presentation/features/settings/view/user_management_settings_screen.h"
+#include "presentation/features/splash/view/start_screen.h"
+#include "presentation/routing/coletas_router.h"
+#include "presentation/shell/app_shell.h"
+#include "presentation/shell/feature_unavailable_page.h"
+#include "presentation/widgets/desktop_drawer_menu_button.h"
+#include "services/telemetry/app_error_reporter.h"
+#include "services/update/update_manager.h"
+#include "utils/access_control.h"
+#include "utils/home_screen_preferences.h"
+#include "utils/order_deep_link.h"
+#include "utils/pending_order_route_store.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace qv {
+namespace {
+
+const QString kStart = u"/"_s;
+const QString kLogin = u"/login"_s;
+const QString kForgot = u"/esqueci-senha"_s;
+const QString kReset = u"/redefinir-senha"_s;
+const QString kResetAlias = u"/resetar-senha"_s;
+const QString kOffline = u"/offline"_s;
+const QString kPointSetup = u"/point-setup"_s;
+const QString kPedido = u"/pedido"_s;
+const QString kSales = u"/sales"_s;
+const QString kSalesOrders = u"/sales/orders"_s;
+const QString kSalesSettings = u"/sales/settings"_s;
+const QString kCaixa = u"/caixa"_s;
+
+bool isPublicPath(const QString &path) {
+    static const QStringList paths = {kStart, kLogin, kPointSetup, kForgot, kReset, kResetAlias, kOffline};
+    return paths.contains(path);
+}
+
+// Runs one of the session controller's hooks; its failure stays here.
+QCoro::Task<> ignoringFailures(QCoro::Task<> task) {
+    try {
+        co_await std::move(task);
+    } catch (...) {
+    }
+}
+
+void installServiceHooks(AuthController &controller) {
+    const QPointer<AuthController> auth(&controller);
+    SalesLocalDataSource::onUnauthorized = [auth]() {
+        if (auth) {
+            spawn(ignoringFailures(auth->sessionExpired()));
+        }
+    };
+    SalesLocalDataSource::onConnectionLost = [auth]() {
+        UpdateManager::setConnectionLost(true);
+        if (auth) {
+            spawn(ignoringFailures(auth->connectionLost()));
+        }
+    };
+    SalesLocalDataSource::onConnectionAlert = [auth](ConnectionAlertSeverity severity) {
+        if (severity == ConnectionAlertSeverity::hard) {
+            UpdateManager::setConnectionLost(true);
+            if (auth) {
+                spawn(ignoringFailures(auth->connectionLost()));
+            }
+        } else if (auth) {
+            spawn(ignoringFailures(auth->connectionUnstable()));
+        }
+    };
+    SalesLocalDataSource::onConnectionRecovered = [auth]() {
+        UpdateManager::setConnectionLost(false);
+        try {
+            if (auth) {
+                auth->connectionRecovered();
+            }
+        } catch (...) {
+        }
+    };
+}
+
+void removeServiceHooks() {
+    SalesLocalDataSource::onUnauthorized = nullptr;
+    SalesLocalDataSource::onConnectionLost = nullptr;
+    SalesLocalDataSource::onConnectionAlert = nullptr;
+    SalesLocalDataSource::onConnectionRecovered = nullptr;
+}
+
+// Screens ask for locations through their navigationRequested signal.
+template <typename Screen>
+Screen *navigating(Screen *screen, Router *router) {
+    QObject::connect(screen, &Screen::navigationRequested, router, [router](const QString &location) {
+        router->go(location);
+    });
+    return screen;
+}
+
+QWidget *splashPage(Router *router) { return navigating(new SplashScreen, router); }
+
+// The operations area of "/sales" draws its own top, so its pages carry the
+// drawer's "Menu" button themselves.
+void addMenuButtonIfNoAppBar(QVBoxLayout *layout, QWidget *page, const QString &location) {
+    if (AppShell::showsAppBarFor(location)) {
+        return;
+    }
+    auto *top = new QHBoxLayout;
+    top->setContentsMargins(16, 12, 16, 0);
+    top->addWidget(new DesktopDrawerMenuButton(page), 0, Qt::AlignLeft);
+    top->addStretch(1);
+    layout->addLayout(top);
+}
+
+// The administration section until the full hub exists: its users and
+// profiles tabs.
+QWidget *administracaoPage(const RouteMatch &match, AuthController *auth) {
+    auto *page = new QWidget;
+    page->setObjectName(u"administracaoPage"_s);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    addMenuButtonIfNoAppBar(layout, page, match.location);
+    auto *tabs = new QTabWidget(page);
+    tabs->setObjectName(u"administracaoTabs"_s);
+    tabs->setDocumentMode(true);
+    tabs->addTab(new UserManagementSettingsScreen, u"Usuários"_s);
+    const std::optional<UserAccount> user = auth ? auth->state().user : std::nullopt;
+    if (AccessControl::canManageProfiles(user)) {
+        tabs->addTab(new PerfisPermissoesScreen, u"Perfis"_s);
+    } else {
+        auto *refused = new QLabel(PerfisPermissoesScreen::kNoPermission);
+        refused->setAlignment(Qt::AlignCenter);
+        tabs->addTab(refused, u"Perfis"_s);
+    }
+    layout->addWidget(tabs, 1);
+    return page;
+}
+
+QWidget *unavailablePage(const RouteMatch &match) { return FeatureUnavailablePage::forRoute(match); }
+
+QWidget *caixaPage(const RouteMatch &match) {
+    const CaixaRouteArgs args = CaixaRouteArgs::fromMatch(match);
+    QWidget *page = FeatureUnavailablePage::forRoute(match);
+    page->setProperty("screenKey", args.screenKey());
+    page->setProperty("authCode", args.authCode.value_or(QString()));
+    return page;
+}
+
+std::optional<qint64> integerQuery(const RouteMatch &match, const QString &key) {
+    bool ok = false;
+    const qint64 value = match.queryValue(key).trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+std::optional<QString> trimmedQuery(const RouteMatch &match, const QString &key) {
+    const QString value = match.queryValue(key).trimmed();
+    return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
+}
+
+}  // namespace
+
+// ---- refresh -------------------------------------------------------------------
+
+RouterRefreshNotifier::RouterRefreshNotifier(AuthController &auth, QObject *parent) : QObject(parent) {
+    connect(&auth, &NotifierBase::changed, this, &RouterRefreshNotifier::notified);
+}
+
+// ---- the cash desk's location --------------------------------------------------
+
+CaixaRouteArgs CaixaRouteArgs::fromMatch(const RouteMatch &match) {
+    CaixaRouteArgs args;
+    args.authCode = trimmedQuery(match, u"authCode"_s);
+    args.tab = trimmedQuery(match, u"tab"_s);
+    args.paymentId = integerQuery(match, u"paymentId"_s);
+    args.pixTenant = integerQuery(match, u"pixTenant"_s);
+    args.scan = match.queryValue(u"_scan"_s);
+    return args;
+}
+
+QString CaixaRouteArgs::screenKey() const {
+    return u"caixa-"_s + authCode.value_or(QString()) + u'-' + QString::number(paymentId.value_or(0)) + u'-' + scan;
+}
+
+// ---- redirect ------------------------------------------------------------------
+
+std::optional<QString> erpRedirect(const RouteMatch &match, const AuthState &session) {
+    const QString &location = match.location;
+    const QString &path = match.path;
+    const auto to = [&location](const QString &target) -> std::optional<QString> {
+        if (target.isEmpty() || target == location) {
+            return std::nullopt;
+        }
+        return target;
+    };
+    const std::optional<QString> deepRoute = OrderDeepLink::resolveDeepLinkRoute(location);
+    const bool isDeepLink = OrderDeepLink::isOrderDeepLink(location);
+
+    if (isDeepLink && session.status == AuthStatus::authenticated) {
+        return to(deepRoute.value_or(kCaixa));
+    }
+    if (path == kPedido && !isDeepLink) {
+        switch (session.status) {
+        case AuthStatus::authenticated:
+            return to(kSales);
+        case AuthStatus::unauthenticated:
+            return to(kLogin);
+        case AuthStatus::unknown:
+            return to(kStart);
+        }
+    }
+    switch (session.status) {
+    case AuthStatus::unknown:
+        // Start-up is not finished: everything waits on the start screen.
+        if (path == kStart) {
+            return std::nullopt;
+        }
+        PendingOrderRouteStore::set(deepRoute.value_or(location));
+        return to(kStart);
+    case AuthStatus::authenticated:
+        if (path == kStart || path == kLogin) {
+            const QString pending = PendingOrderRouteStore::take();
+            if (!pending.isEmpty()) {
+                return to(pending);
+            }
+            return to(HomeScreenPreferences::resolveRouteSync(session.user));
+        }
+        if (!AccessControl::isRouteAllowed(path, session.user)) {
+            return to(kSales);
+        }
+        return std::nullopt;
+    case AuthStatus::unauthenticated:
+        // While the connection is degraded the overlay explains; no jump.
+        if (!isPublicPath(path) && !session.isConnectionDegraded) {
+            PendingOrderRouteStore::set(deepRoute.value_or(location));
+            return to(kLogin);
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// ---- the yard product's router -------------------------------------------------
+
+std::unique_ptr<Router> createErpRouter(AppScope &scope) {
+    auto router = std::make_unique<Router>();
+    Router *r = router.get();
+    AuthController &controller = scope.get<AuthController>();
+    const QPointer<AuthController> auth(&controller);
+
+    auto *refresh = new RouterRefreshNotifier(controller, r);
+    // Queued: a state published while a page is being built must not start a
+    // second navigation inside the first.
+    QObject::connect(refresh, &RouterRefreshNotifier::notified, r, &Router::refresh, Qt::QueuedConnection);
+    QObject::connect(r, &Router::locationChanged, r, [](const QString &location, const QString &name) {
+        AppErrorReporter::observeRoute(name, QVariant(), location);
+    });
+
+    r->setRedirect([auth](const RouteMatch &match) -> std::optional<QString> {
+        return erpRedirect(match, auth ? auth->state() : AuthState{});
+    });
+    r->setErrorPage([r](const RouteMatch &) { return splashPage(r); });
+    r->setShellFactory([r]() -> ShellHost * { return new AppShell(r); });
+
+    // Top level, outside the shell.
+    r->addRoute({kStart, u"splash"_s, [r](const RouteMatch &) { return splashPage(r); }});
+    r->addRoute({kLogin, u"login"_s, [r](const RouteMatch &) { return navigating(new LoginScreenMobile, r); }});
+    r->addRoute({kForgot, u"esqueci-senha"_s,
+                 [r](const RouteMatch &) { return navigating(new ForgotPasswordScreen, r); }});
+    r->addRoute({kReset, u"redefinir-senha"_s, [r](const RouteMatch &m) {
+                     return navigating(new ResetPasswordScreen(m.queryValue(u"token"_s).trimmed()), r);
+                 }});
+    r->addRoute({kResetAlias, QString(), {}, [](const RouteMatch &m) -> std::optional<QString> {
+                     const QString token = m.queryValue(u"token"_s).trimmed();
+                     return token.isEmpty() ? kReset : locationWithQuery(kReset, {{u"token"_s, token}});
+                 }});
+    r->addRoute({kOffline, u"offline"_s,
+                 [](const RouteMatch &) { return new FeatureUnavailablePage(OfflineAccessLauncher::kUnavailableTitle); }});
+    r->addRoute({kPointSetup, u"point-setup"_s,
+                 [r](const RouteMatch &) { return navigating(new PointServerSetupScreen, r); }});
+    r->addRoute({kPedido, u"pedido-deep-link"_s, {}, [](const RouteMatch &m) -> std::optional<QString> {
+                     return OrderDeepLink::resolveDeepLinkRoute(m.location).value_or(kCaixa);
+                 }});
+
+    // Inside the application shell.
+    const auto shellRoute = [r](const QString &path, const QString &name, PageFactory page,
+                                RouteRedirect redirect = {}) {
+        r->addRoute({path, name, std::move(page), std::move(redirect), true});
+    };
+    shellRoute(kSales, u"sales"_s, unavailablePage);
+    shellRoute(u"/sales/dashboard"_s, u"sales_dashboard"_s, unavailablePage);
+    shellRoute(u"/sales/materials"_s, u"sales_materials"_s, unavailablePage);
+    shellRoute(u"/sales/clients"_s, u"sales_clients"_s, unavailablePage);
+    shellRoute(u"/sales/inventory"_s, u"sales_inventory"_s, unavailablePage);
+    shellRoute(u"/sales/employees"_s, u"sales_employees"_s, unavailablePage);
+    shellRoute(u"/sales/finance"_s, u"sales_finance"_s, unavailablePage);
+    shellRoute(u"/sales/cacambas"_s, u"sales_cacambas"_s, unavailablePage);
+    shellRoute(kSalesSettings, u"sales_settings"_s, unavailablePage);
+    shellRoute(u"/sales/balanceiro"_s, u"sales_balanceiro"_s, unavailablePage);
+    shellRoute(u"/sales/pesagem-veicular"_s, u"sales_pesagem_veicular"_s, unavailablePage);
+    shellRoute(u"/sales/administracao"_s, u"sales_administracao"_s,
+               [auth](const RouteMatch &m) { return administracaoPage(m, auth.data()); });
+    shellRoute(u"/coletas-erp"_s, u"coletas-erp"_s, unavailablePage);
+    shellRoute(u"/assinaturas-remotas"_s, u"assinaturas-remotas"_s, unavailablePage);
+    shellRoute(u"/fiscal/nfe"_s, u"fiscalNfeHub"_s, unavailablePage, [](const RouteMatch &) -> std::optional<QString> {
+        if (!Environment::nfeModuleEnabled()) {
+            return kSalesSettings;
+        }
+        return std::nullopt;
+    });
+    shellRoute(kSalesOrders, u"sales_orders"_s, unavailablePage);
+    shellRoute(u"/orders"_s, u"orders"_s, {}, [](const RouteMatch &m) -> std::optional<QString> {
+        const QString query = m.query.toString(QUrl::FullyEncoded);
+        return query.isEmpty() ? kSalesOrders : kSalesOrders + u'?' + query;
+    });
+    shellRoute(u"/supplies"_s, u"GestaoSuprimentos"_s, unavailablePage);
+    shellRoute(u"/produtos-recuperados"_s, u"ProdutosRecuperados"_s, unavailablePage);
+    shellRoute(kCaixa, u"caixa"_s, caixaPage);
+    return router;
+}
+
+// ---- the state-container entry -------------------------------------------------
+
+AppRouter::AppRouter(AppScope &scope) {
+    installServiceHooks(scope.get<AuthController>());
+    m_router = AppProductConfig::isColetas() ? createColetasRouter(scope) : createErpRouter(scope);
+}
+
+AppRouter::~AppRouter() { removeServiceHooks(); }
+
+void AppRouter::attach(QStackedWidget *pages) {
+    m_pages = pages;
+    m_router->attach(pages);
+}
+
+QWidget *AppRouter::rootNavigatorContext() const { return m_pages ? m_pages->window() : nullptr; }
+
+Router &appRouterProvider(AppScope &scope) { return scope.get<AppRouter>().router(); }
+
+}  // namespace qv

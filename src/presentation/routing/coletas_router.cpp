@@ -1,0 +1,89 @@
+#include "presentation/routing/coletas_router.h"
+
+#include "core/state/app_scope.h"
+#include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/features/splash/view/start_screen.h"
+#include "presentation/routing/app_router.h"
+#include "presentation/shell/feature_unavailable_page.h"
+#include "services/telemetry/app_error_reporter.h"
+#include "utils/coletas_access.h"
+
+using namespace Qt::StringLiterals;
+
+namespace qv {
+namespace {
+
+const QString kStart = u"/"_s;
+const QString kHome = u"/coletas"_s;
+const QString kLogin = u"/coletas/login"_s;
+
+QWidget *splashPage(Router *router) {
+    auto *screen = new SplashScreen;
+    QObject::connect(screen, &SplashScreen::navigationRequested, router,
+                     [router](const QString &location) { router->go(location); });
+    return screen;
+}
+
+// The screens of the field-collection product are not part of this build.
+QWidget *productPage(const RouteMatch &) { return new FeatureUnavailablePage(u"Coletas"_s); }
+
+}  // namespace
+
+std::optional<QString> coletasRedirect(const RouteMatch &match, const AuthState &session) {
+    const QString &path = match.path;
+    const auto to = [&match](const QString &target) -> std::optional<QString> {
+        return target == match.location ? std::nullopt : std::optional<QString>(target);
+    };
+    switch (session.status) {
+    case AuthStatus::unknown:
+        return path == kStart ? std::nullopt : to(kStart);
+    case AuthStatus::authenticated:
+        if (ColetasAccess::isColetasUser(session.user)) {
+            // Drivers move freely inside their area.
+            if (path == kLogin || !ColetasAccess::isColetasRoute(path)) {
+                return to(kHome);
+            }
+            return std::nullopt;
+        }
+        return path == kLogin ? std::nullopt : to(kLogin);
+    case AuthStatus::unauthenticated:
+        return path == kStart || path == kLogin ? std::nullopt : to(kLogin);
+    }
+    return std::nullopt;
+}
+
+qint64 coletasDetalheId(const RouteMatch &match) {
+    bool ok = false;
+    const qint64 id = match.params.value(u"id"_s).toLongLong(&ok);
+    return ok ? id : 0;
+}
+
+std::unique_ptr<Router> createColetasRouter(AppScope &scope) {
+    auto router = std::make_unique<Router>();
+    Router *r = router.get();
+    AuthController &controller = scope.get<AuthController>();
+    const QPointer<AuthController> auth(&controller);
+
+    auto *refresh = new RouterRefreshNotifier(controller, r);
+    QObject::connect(refresh, &RouterRefreshNotifier::notified, r, &Router::refresh, Qt::QueuedConnection);
+    QObject::connect(r, &Router::locationChanged, r, [](const QString &location, const QString &name) {
+        AppErrorReporter::observeRoute(name, QVariant(), location);
+    });
+    r->setRedirect([auth](const RouteMatch &match) -> std::optional<QString> {
+        return coletasRedirect(match, auth ? auth->state() : AuthState{});
+    });
+    r->setErrorPage([r](const RouteMatch &) { return splashPage(r); });
+
+    r->addRoute({kStart, u"splash"_s, [r](const RouteMatch &) { return splashPage(r); }});
+    r->addRoute({kLogin, u"coletas-login"_s, productPage});
+    r->addRoute({kHome, u"coletas-home"_s, productPage});
+    r->addRoute({u"/coletas/nova"_s, u"coletas-nova"_s, productPage});
+    r->addRoute({u"/coletas/notas"_s, u"coletas-notas"_s, productPage});
+    r->addRoute({u"/coletas/disponiveis"_s, u"coletas-disponiveis"_s, productPage});
+    r->addRoute({u"/coletas/abastecimento"_s, u"coletas-abastecimento"_s, productPage});
+    r->addRoute({u"/coletas/checklist"_s, u"coletas-checklist"_s, productPage});
+    r->addRoute({u"/coletas/detalhe/:id"_s, u"coletas-detalhe"_s, productPage});
+    return router;
+}
+
+}  // namespace qv

@@ -1,0 +1,832 @@
+#include "presentation/shell/app_shell.h"
+
+#include "core/async/spawn.h"
+#include "core/clock/clock.h"
+#include "core/logging/logger.h"
+#include "core/state/app_scope.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/theme_controller.h"
+#include "presentation/features/administracao/widgets/full_page_route.h"
+#include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/features/organizacao/controller/organizacao_contexto_controller.h"
+#include "presentation/shell/connection_degraded_overlay.h"
+#include "presentation/shell/cupom_scan_to_caixa.h"
+#include "presentation/shell/drawer_brand_header.h"
+#include "presentation/shell/recuperados_beta_selo.h"
+#include "presentation/shell/unidade_atual_selector.h"
+#include "presentation/widgets/quarv_dialog.h"
+#include "presentation/widgets/quick_notes.h"
+#include "utils/access_control.h"
+#include "utils/auth_preferences.h"
+#include "utils/permission_service.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QUrl>
+#include <QUrlQuery>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace qv {
+namespace {
+
+using User = std::optional<UserAccount>;
+
+QString flag(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+
+QString errorText(const std::exception_ptr &error) { return describeException(error); }
+
+bool notBalanceiro(const User &user) { return !AccessControl::isBalanceiroLike(user); }
+
+bool neither(const User &user) { return !AccessControl::isBalanceiroLike(user) && !AccessControl::isUsuarioLike(user); }
+
+QString colorName(const QColor &color) { return color.name(QColor::HexArgb); }
+
+// Lays its items out in rows, starting a new row when one is full.
+class WrapRowLayout : public QLayout {
+public:
+    explicit WrapRowLayout(int spacing) { setSpacing(spacing); }
+    ~WrapRowLayout() override {
+        while (QLayoutItem *item = takeAt(0)) {
+            delete item;
+        }
+    }
+
+    void addItem(QLayoutItem *item) override { m_items.append(item); }
+    int count() const override { return static_cast<int>(m_items.size()); }
+    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
+    QLayoutItem *takeAt(int index) override {
+        return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    void setGeometry(const QRect &rect) override {
+        QLayout::setGeometry(rect);
+        arrange(rect, true);
+    }
+    QSize sizeHint() const override { return minimumSize(); }
+    QSize minimumSize() const override {
+        QSize size;
+        for (QLayoutItem *item : m_items) {
+            size = size.expandedTo(item->minimumSize());
+        }
+        const QMargins m = contentsMargins();
+        return size + QSize(m.left() + m.right(), m.top() + m.bottom());
+    }
+
+private:
+    int arrange(const QRect &rect, bool apply) const {
+        const QMargins m = contentsMargins();
+        const QRect area = rect.adjusted(m.left(), m.top(), -m.right(), -m.bottom());
+        int x = area.x();
+        int y = area.y();
+        int rowHeight = 0;
+        for (QLayoutItem *item : m_items) {
+            if (item->isEmpty()) {
+                continue;
+            }
+            const QSize hint = item->sizeHint().boundedTo(QSize(area.width(), QWIDGETSIZE_MAX));
+            if (x > area.x() && x + hint.width() > area.right() + 1) {
+                x = area.x();
+                y += rowHeight + spacing();
+                rowHeight = 0;
+            }
+            if (apply) {
+                item->setGeometry(QRect(QPoint(x, y), hint));
+            }
+            x += hint.width() + spacing();
+            rowHeight = qMax(rowHeight, hint.height());
+        }
+        return y + rowHeight - rect.y() + m.bottom();
+    }
+
+    QList<QLayoutItem *> m_items;
+};
+
+// One entry of the drawer: icon, title (with the beta seal), subtitle and key label.
+class DrawerTile : public QAbstractButton {
+public:
+    DrawerTile(const AppShellDrawerEntry &entry, const MonochromeVisualBuildContext &look, bool legacyColors,
+               QWidget *parent)
+        : QAbstractButton(parent) {
+        setObjectName(QStringLiteral("drawerEntry"));
+        setText(entry.title);
+        setProperty("path", entry.path);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        m_hover = withOpacity(look.colors().onSurface, 0.08);
+
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(16, 8, 16, 8);
+        row->setSpacing(16);
+        auto *icon = new QLabel(this);
+        const QColor iconColor = look.monoNavIconColor(QColor::fromRgba(entry.legacyColor), legacyColors);
+        icon->setPixmap(shellGlyph(entry.icon).pixmap(24, iconColor, devicePixelRatioF()));
+        icon->setFixedSize(24, 24);
+        icon->setProperty("iconColor", iconColor);
+        icon->setObjectName(QStringLiteral("drawerEntryIcon"));
+        row->addWidget(icon, 0, Qt::AlignVCenter);
+
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        auto *titleRow = new QHBoxLayout;
+        titleRow->setSpacing(8);
+        auto *title = new QLabel(entry.title, this);
+        title->setObjectName(QStringLiteral("drawerEntryTitle"));
+        title->setStyleSheet(QStringLiteral("color: %1;").arg(colorName(look.colors().onSurface)));
+        QFont titleFont = title->font();
+        titleFont.setPixelSize(14);
+        titleFont.setWeight(QFont::Medium);
+        title->setFont(titleFont);
+        titleRow->addWidget(title);
+        if (entry.betaSeal) {
+            titleRow->addWidget(new RecuperadosBetaSelo(this));
+        }
+        titleRow->addStretch(1);
+        texts->addLayout(titleRow);
+        if (!entry.subtitle.isEmpty()) {
+            const ThemeTextStyle style =
+                look.monoNavSubtitleStyle(QColor::fromRgba(AppShell::kMaterialOrange), legacyColors);
+            auto *subtitle = new QLabel(entry.subtitle, this);
+            subtitle->setObjectName(QStringLiteral("drawerEntrySubtitle"));
+            subtitle->setWordWrap(true);
+            subtitle->setStyleSheet(
+                QStringLiteral("color: %1; font-size: %2px;").arg(colorName(style.color)).arg(qRound(style.fontSize)));
+            texts->addWidget(subtitle);
+        }
+        row->addLayout(texts, 1);
+
+        if (!entry.trailing.isEmpty()) {
+            const QColor keyColor =
+                look.colors().onSurfaceVariant.isValid() ? look.colors().onSurfaceVariant : look.colors().onSurface;
+            auto *trailing = new QLabel(entry.trailing, this);
+            trailing->setObjectName(QStringLiteral("drawerEntryTrailing"));
+            trailing->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; font-weight: 500;").arg(colorName(keyColor)));
+            row->addWidget(trailing, 0, Qt::AlignVCenter);
+        }
+        for (QLabel *label : findChildren<QLabel *>()) {
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        }
+    }
+
+    QSize sizeHint() const override { return layout()->sizeHint().expandedTo(QSize(0, 48)); }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        if (!underMouse() && !isDown()) {
+            return;
+        }
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(isDown() ? withOpacity(m_hover, 0.2) : m_hover);
+        p.drawRoundedRect(QRectF(rect()).adjusted(8, 2, -8, -2), 24, 24);
+    }
+
+private:
+    QColor m_hover;
+};
+
+// The tenant code as a rounded pill with a small badge.
+QWidget *buildTenantChip(const QString &label, const AppColors &colors, QWidget *parent) {
+    auto *chip = new QWidget(parent);
+    chip->setObjectName(QStringLiteral("tenantChip"));
+    chip->setAttribute(Qt::WA_StyledBackground);
+    chip->setStyleSheet(QStringLiteral("QWidget#tenantChip { border: 1px solid %1; border-radius: 14px; }")
+                            .arg(colorName(colors.outlineVariant.isValid() ? colors.outlineVariant : colors.outline)));
+    auto *row = new QHBoxLayout(chip);
+    row->setContentsMargins(10, 4, 10, 4);
+    row->setSpacing(6);
+    auto *icon = new QLabel(chip);
+    icon->setPixmap(shellGlyph(ShellGlyph::badge).pixmap(14, colors.primary, chip->devicePixelRatioF()));
+    row->addWidget(icon);
+    auto *text = new QLabel(label, chip);
+    text->setObjectName(QStringLiteral("tenantChipLabel"));
+    text->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; font-weight: 600;").arg(colorName(colors.onSurface)));
+    row->addWidget(text);
+    return chip;
+}
+
+// Covers the shell while the drawer is open: dims the page and closes the
+// drawer on a tap outside the panel or on Escape.
+class DrawerLayer : public QWidget {
+public:
+    DrawerLayer(std::function<void()> onDismiss, QWidget *parent)
+        : QWidget(parent), m_onDismiss(std::move(onDismiss)) {
+        setObjectName(QStringLiteral("drawerLayer"));
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0, 0, 0, 138));
+    }
+    void mousePressEvent(QMouseEvent *event) override {
+        event->accept();
+        if (m_onDismiss) {
+            m_onDismiss();
+        }
+    }
+    void keyPressEvent(QKeyEvent *event) override {
+        if (event->key() == Qt::Key_Escape && m_onDismiss) {
+            event->accept();
+            m_onDismiss();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+
+private:
+    std::function<void()> m_onDismiss;
+};
+
+// The visible dialogs shown over the window, topmost last.
+QList<QDialog *> dialogsOver(const QWidget *window) {
+    QList<QDialog *> out;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        auto *dialog = qobject_cast<QDialog *>(top);
+        if (!dialog || !dialog->isVisible()) {
+            continue;
+        }
+        for (QWidget *w = dialog->parentWidget(); w; w = w->parentWidget()) {
+            if (w == window) {
+                out.append(dialog);
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// ---- the drawer's table ---------------------------------------------------------
+
+const QList<AppShellDrawerEntry> &AppShell::drawerEntries() {
+    static const QList<AppShellDrawerEntry> entries = {
+        {QStringLiteral("Dashboard"), {}, {}, ShellGlyph::dashboard, kMaterialOrange, QStringLiteral("/sales/dashboard"),
+         QStringLiteral("Dashboard"), false,
+         [](const User &u) { return notBalanceiro(u) && AccessControl::canAccessDashboard(u); }},
+        {QStringLiteral("Operações"), {}, QStringLiteral("F3"), ShellGlyph::work, kMaterialOrange,
+         QStringLiteral("/sales?submenu=purchase"), QStringLiteral("Compra"), false, notBalanceiro},
+        {QStringLiteral("Pedidos"), {}, QStringLiteral("F4"), ShellGlyph::listAlt, kMaterialOrange,
+         QStringLiteral("/sales/orders"), QStringLiteral("Pedidos"), false, notBalanceiro},
+        {QStringLiteral("Financeiro"), {}, {}, ShellGlyph::wallet, kMaterialOrange, QStringLiteral("/sales/finance"),
+         QStringLiteral("Financeiro"), false, neither},
+        {QStringLiteral("Materiais"), {}, {}, ShellGlyph::inventory, kMaterialOrange, QStringLiteral("/sales/materials"),
+         QStringLiteral("Materiais"), false, neither},
+        {QStringLiteral("Clientes"), {}, {}, ShellGlyph::people, kMaterialOrange, QStringLiteral("/sales/clients"),
+         QStringLiteral("Clientes"), false, neither},
+        {QStringLiteral("Estoque"), {}, {}, ShellGlyph::warehouse, kMaterialOrange, QStringLiteral("/sales/inventory"),
+         QStringLiteral("Estoque"), false, neither},
+        {QStringLiteral("Caixa"), {}, {}, ShellGlyph::pointOfSale, kMaterialOrange, QStringLiteral("/caixa"),
+         QStringLiteral("Caixa"), false,
+         [](const User &u) { return notBalanceiro(u) && AccessControl::canAccessCaixa(u); }},
+        {QStringLiteral("Suprimentos / Despesas"), {}, {}, ShellGlyph::inventory, kMaterialOrange,
+         QStringLiteral("/supplies"), QStringLiteral("Suprimentos / Despesas"), false, neither},
+        {QStringLiteral("Loja de recuperados"), {}, {}, ShellGlyph::recycling, kMaterialTeal,
+         QStringLiteral("/produtos-recuperados"), QStringLiteral("Loja de recuperados"), true,
+         [](const User &u) { return AccessControl::canShowLojaMenu(u); }},
+        {QStringLiteral("Balanceiro"), {}, {}, ShellGlyph::scale, kMaterialOrange, QStringLiteral("/sales/balanceiro"),
+         QStringLiteral("Balanceiro"), false,
+         [](const User &) { return PermissionService::has(QStringLiteral("nav.balanceiro")); }},
+        {QStringLiteral("Caçambas"), {}, {}, ShellGlyph::localShipping, kMaterialOrange,
+         QStringLiteral("/sales/cacambas"), QStringLiteral("Caçambas"), false, neither},
+        {QStringLiteral("RH"), QStringLiteral("Recursos Humanos"), {}, ShellGlyph::badge, kMaterialOrange,
+         QStringLiteral("/sales/employees"), QStringLiteral("RH"), false, neither},
+        {QStringLiteral("Coletas"), QStringLiteral("Em desenvolvimento"), {}, ShellGlyph::localShipping,
+         kMaterialOrange, QStringLiteral("/coletas-erp"), QStringLiteral("Coletas"), false,
+         [](const User &u) {
+             return neither(u) &&
+                    (PermissionService::has(QStringLiteral("nav.coletas")) || AccessControl::isMasterOrGerente(u));
+         }},
+        {QStringLiteral("Assinaturas remotas"), QStringLiteral("Código para cliente assinar no Velmora"), {},
+         ShellGlyph::draw, kMaterialOrange, QStringLiteral("/assinaturas-remotas"),
+         QStringLiteral("Assinaturas remotas"), false,
+         [](const User &u) {
+             return neither(u) && (AccessControl::canGenerateOrderTermo(u) || AccessControl::isMasterOrGerente(u));
+         }},
+        {QStringLiteral("Administração"), QStringLiteral("Usuários · Auditoria · Perfis · Organização"), {},
+         ShellGlyph::adminPanel, kMaterialOrange, QStringLiteral("/sales/administracao"),
+         QStringLiteral("Administração"), false,
+         [](const User &u) { return neither(u) && AccessControl::canAdministration(u); }},
+        {QStringLiteral("Configurações"), {}, {}, ShellGlyph::settings, kMaterialOrange,
+         QStringLiteral("/sales/settings"), QStringLiteral("Configurações"), false, neither},
+    };
+    return entries;
+}
+
+QList<AppShellDrawerEntry> AppShell::visibleDrawerEntries(const std::optional<UserAccount> &user) {
+    QList<AppShellDrawerEntry> out;
+    for (const AppShellDrawerEntry &entry : drawerEntries()) {
+        if (entry.isVisible(user)) {
+            out.append(entry);
+        }
+    }
+    return out;
+}
+
+QString AppShell::titleForLocation(const QString &location) {
+    const QUrl url(location);
+    const QString path = url.path();
+    const auto starts = [&path](const char *prefix) { return path.startsWith(QLatin1String(prefix)); };
+    if (starts("/sales/dashboard")) {
+        return QStringLiteral("Dashboard");
+    }
+    if (path == QLatin1String("/sales")) {
+        const QString submenu = QUrlQuery(url).queryItemValue(QStringLiteral("submenu"), QUrl::FullyDecoded);
+        if (submenu == QLatin1String("sale")) {
+            return QStringLiteral("Venda");
+        }
+        if (submenu == QLatin1String("partner")) {
+            return QStringLiteral("Sócio");
+        }
+        return QStringLiteral("Compra");
+    }
+    struct Rule {
+        const char *prefix;
+        const char *title;
+    };
+    static const Rule rules[] = {
+        {"/sales/finance", "Financeiro"},
+        {"/sales/settings", "Configurações"},
+        {"/sales/inventory", "Estoque"},
+        {"/sales/cacambas", "Caçambas"},
+        {"/supplies", "Gestão de Suprimentos e Despesas"},
+        {"/produtos-recuperados", "Loja de recuperados"},
+        {"/sales/clients", "Clientes"},
+        {"/sales/employees", "RH"},
+        {"/sales/materials", "Materiais"},
+        {"/sales/orders", "Pedidos"},
+        {"/orders", "Pedidos"},
+        {"/sales/pesagem-veicular", "Pesagem veículos"},
+        {"/sales/administracao", "Administração"},
+        {"/caixa", "Caixa"},
+        {"/assinaturas-remotas", "Assinaturas remotas"},
+        {"/sales/balanceiro", "Balanceiro"},
+    };
+    for (const Rule &rule : rules) {
+        if (starts(rule.prefix)) {
+            return QString::fromUtf8(rule.title);
+        }
+    }
+    return QStringLiteral("Compra");
+}
+
+bool AppShell::showsAppBarFor(const QString &location) {
+    return !QUrl(location).path().startsWith(QLatin1String("/sales"));
+}
+
+// ---- building -----------------------------------------------------------------
+
+AppShell::AppShell(Router *router, QWidget *parent) : AppShell(router, {}, parent) {}
+
+AppShell::AppShell(std::function<void(QString)> navigate, QWidget *parent)
+    : AppShell(nullptr, std::move(navigate), parent) {}
+
+AppShell::AppShell(Router *router, std::function<void(QString)> navigate, QWidget *parent)
+    : QWidget(parent), m_router(router), m_navigate(std::move(navigate)),
+      m_auth(&AppScope::root().get<AuthController>()), m_cupomScanOpener([](QWidget *context) { return openCupomScanToCaixa(context); }) {
+    setObjectName(QStringLiteral("appShell"));
+    if (m_router) {
+        m_location = m_router->currentLocation();
+    }
+    buildFrame();
+    rebuild();
+
+    connect(m_auth, &NotifierBase::changed, this, &AppShell::rebuild);
+    connect(&themeControllerProvider(), &NotifierBase::changed, this, &AppShell::rebuild);
+    connect(&AppliedTheme::instance(), &AppliedTheme::themeChanged, this, &AppShell::rebuild);
+    connect(&AppScope::root().get<OrganizacaoContextoController>(), &NotifierBase::changed, this,
+            &AppShell::rebuild);
+
+    // Sees every key of the application before the focused control, dialogs included.
+    qApp->installEventFilter(this);
+}
+
+AppShell::~AppShell() { qApp->removeEventFilter(this); }
+
+void AppShell::buildFrame() {
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    m_appBar = new QWidget(this);
+    m_appBar->setObjectName(QStringLiteral("appShellAppBar"));
+    m_appBar->setAttribute(Qt::WA_StyledBackground);
+    m_appBar->setFixedHeight(56);
+    auto *bar = new QHBoxLayout(m_appBar);
+    bar->setContentsMargins(0, 0, 16, 0);
+    bar->setSpacing(0);
+    auto *leading = new QWidget(m_appBar);
+    leading->setFixedWidth(kAppBarLeadingWidth);
+    auto *leadingRow = new QHBoxLayout(leading);
+    leadingRow->setContentsMargins(8, 0, 0, 0);
+    leadingRow->addWidget(new DesktopDrawerMenuButton(leading), 0, Qt::AlignLeft | Qt::AlignVCenter);
+    bar->addWidget(leading);
+    m_appBarTitle = new QLabel(m_appBar);
+    m_appBarTitle->setObjectName(QStringLiteral("appShellTitle"));
+    QFont titleFont = m_appBarTitle->font();
+    titleFont.setPixelSize(20);
+    titleFont.setWeight(QFont::Medium);
+    m_appBarTitle->setFont(titleFont);
+    bar->addWidget(m_appBarTitle, 1);
+    root->addWidget(m_appBar);
+
+    m_pages = new QStackedWidget;
+    m_pages->setObjectName(QStringLiteral("appShellPages"));
+    m_connectionOverlay = new ConnectionDegradedOverlay(m_pages);
+    m_quickNotes = new QuickNotesOverlay(m_connectionOverlay, this);
+    root->addWidget(m_quickNotes, 1);
+
+    m_drawerLayer = new DrawerLayer([this] { closeDrawer(); }, this);
+    m_drawerPanel = new QWidget(m_drawerLayer);
+    m_drawerPanel->setObjectName(QStringLiteral("appShellDrawer"));
+    m_drawerPanel->setAttribute(Qt::WA_StyledBackground);
+    // Taps on the panel itself must not reach the scrim behind it.
+    m_drawerPanel->setAttribute(Qt::WA_NoMousePropagation);
+    auto *panelLayout = new QVBoxLayout(m_drawerPanel);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    m_drawerScroll = new QScrollArea(m_drawerPanel);
+    m_drawerScroll->setObjectName(QStringLiteral("appShellDrawerList"));
+    m_drawerScroll->setWidgetResizable(true);
+    m_drawerScroll->setFrameShape(QFrame::NoFrame);
+    m_drawerScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    panelLayout->addWidget(m_drawerScroll);
+    m_drawerLayer->hide();
+}
+
+void AppShell::rebuild() {
+    rebuildAppBar();
+    rebuildDrawer();
+}
+
+void AppShell::rebuildAppBar() {
+    const std::optional<ThemeData> &theme = AppliedTheme::instance().current();
+    const AppColors &colors = AppColors::current();
+    const QColor background = theme && theme->components.appBarBackground.isValid()
+                                  ? theme->components.appBarBackground
+                                  : colors.surface;
+    const QColor foreground = theme && theme->components.appBarForeground.isValid()
+                                  ? theme->components.appBarForeground
+                                  : colors.onSurface;
+    m_appBar->setStyleSheet(QStringLiteral("QWidget#appShellAppBar { background: %1; }"
+                                           " QLabel#appShellTitle { color: %2; }")
+                                .arg(colorName(background), colorName(foreground)));
+    m_appBar->setVisible(showsAppBarFor(m_location));
+    m_appBarTitle->setText(titleForPath());
+}
+
+QString AppShell::titleForPath() const { return titleForLocation(m_location); }
+
+void AppShell::rebuildDrawer() {
+    const AppColors &colors = AppColors::current();
+    const std::optional<ThemeData> &theme = AppliedTheme::instance().current();
+    const QColor panelColor = theme && theme->components.drawerBackground.isValid()
+                                  ? theme->components.drawerBackground
+                                  : colors.surface;
+    m_drawerPanel->setStyleSheet(
+        QStringLiteral("QWidget#appShellDrawer { background: %1; }").arg(colorName(panelColor)));
+
+    ThemeSettings settings = themeControllerProvider().state();
+    if (AppScope::root().get<OrganizacaoContextoController>().filialOperationalSkinActive()) {
+        settings = applyFilialOperationalSkin(settings);
+    }
+    const bool legacyColors = settings.useLegacyDrawerColors();
+    const MonochromeVisualBuildContext look = MonochromeVisualBuildContext::current();
+    const std::optional<UserAccount> user = m_auth ? m_auth->state().user : std::nullopt;
+
+    auto *list = new QWidget;
+    list->setObjectName(QStringLiteral("appShellDrawerContent"));
+    list->setAutoFillBackground(false);
+    auto *column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 12);
+    column->setSpacing(0);
+    column->addWidget(buildHeader());
+    column->addSpacing(8);
+    m_entryTitles.clear();
+    for (const AppShellDrawerEntry &entry : visibleDrawerEntries(user)) {
+        auto *tile = new DrawerTile(entry, look, legacyColors, list);
+        const QString path = entry.path;
+        const QString label = entry.navLabel;
+        connect(tile, &QAbstractButton::clicked, this, [this, path, label] { navigateFromDrawer(path, label); });
+        column->addWidget(tile);
+        m_entryTitles.append(entry.title);
+    }
+    column->addStretch(1);
+
+    // The old list may be the sender of what caused this rebuild.
+    if (QWidget *old = m_drawerScroll->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
+    m_drawerScroll->setWidget(list);
+    m_drawerScroll->viewport()->setAutoFillBackground(false);
+}
+
+QWidget *AppShell::buildHeader() {
+    const AppColors &colors = AppColors::current();
+    const AuthState state = m_auth ? m_auth->state() : AuthState{};
+    const bool signedIn = state.isAuthenticated() && state.user.has_value();
+
+    auto *header = new QWidget;
+    header->setObjectName(QStringLiteral("appShellDrawerHeader"));
+    header->setAttribute(Qt::WA_StyledBackground);
+    const QColor background = colors.surfaceContainerHighest.isValid() ? colors.surfaceContainerHighest : colors.surface;
+    header->setStyleSheet(QStringLiteral("QWidget#appShellDrawerHeader { background: %1; }").arg(colorName(background)));
+    auto *column = new QVBoxLayout(header);
+    column->setContentsMargins(16, 16, 12, 14);
+    column->setSpacing(10);
+
+    const bool lerCupom = signedIn && !AccessControl::isBalanceiroLike(state.user) &&
+                          AccessControl::canAccessCaixa(state.user);
+    std::function<void()> onLerCupom;
+    if (lerCupom) {
+        onLerCupom = [this] { lerCupomFromDrawer(); };
+    }
+    column->addWidget(new DrawerBrandHeader(onLerCupom, header));
+
+    if (!signedIn) {
+        return header;
+    }
+
+    auto *userRow = new QHBoxLayout;
+    userRow->setSpacing(8);
+    auto *names = new QVBoxLayout;
+    names->setSpacing(2);
+    auto *name = new QLabel(state.user->displayName(), header);
+    name->setObjectName(QStringLiteral("drawerUserName"));
+    QFont nameFont = name->font();
+    nameFont.setPixelSize(16);
+    nameFont.setWeight(QFont::DemiBold);
+    name->setFont(nameFont);
+    name->setStyleSheet(QStringLiteral("color: %1;").arg(colorName(colors.onSurface)));
+    names->addWidget(name);
+    auto *profile = new QLabel(kProfilePrefix + state.user->privilegio, header);
+    profile->setObjectName(QStringLiteral("drawerUserProfile"));
+    profile->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(colorName(colors.onSurfaceVariant)));
+    names->addWidget(profile);
+    userRow->addLayout(names, 1);
+    auto *logout = new QToolButton(header);
+    logout->setObjectName(QStringLiteral("drawerLogoutButton"));
+    logout->setToolTip(kLogoutTooltip);
+    logout->setAutoRaise(true);
+    logout->setCursor(Qt::PointingHandCursor);
+    logout->setIconSize(QSize(22, 22));
+    logout->setIcon(shellGlyph(ShellGlyph::logout).toQIcon(22, colors.onSurfaceVariant));
+    connect(logout, &QToolButton::clicked, this, [this] { spawn(logoutFromHeader()); });
+    userRow->addWidget(logout, 0, Qt::AlignVCenter);
+    column->addLayout(userRow);
+
+    auto *wrap = new WrapRowLayout(8);
+    QPointer<AppShell> self(this);
+    wrap->addWidget(new UnidadeAtualSelector(
+        [self](const OrganizacaoContexto &) {
+            if (self) {
+                QMetaObject::invokeMethod(self, &AppShell::rebuild, Qt::QueuedConnection);
+            }
+        },
+        header));
+    const std::optional<QString> code = AuthPreferences::resolveTenantDisplayCode();
+    if (code && !code->trimmed().isEmpty()) {
+        wrap->addWidget(buildTenantChip(AuthPreferences::formatTenantDisplayLabel(*code), colors, header));
+    }
+    column->addLayout(wrap);
+    return header;
+}
+
+void AppShell::showShellPage(QWidget *page, const RouteMatch &match) {
+    m_location = match.location;
+    if (page) {
+        if (m_pages->indexOf(page) < 0) {
+            m_pages->addWidget(page);
+        }
+        m_pages->setCurrentWidget(page);
+    }
+    rebuildAppBar();
+}
+
+QWidget *AppShell::currentPage() const { return m_pages->currentWidget(); }
+
+bool AppShell::isAppBarShown() const { return !m_appBar->isHidden(); }
+
+QString AppShell::appBarTitle() const { return isAppBarShown() ? m_appBarTitle->text() : QString(); }
+
+QStringList AppShell::drawerEntryTitles() const { return m_entryTitles; }
+
+// ---- the drawer ---------------------------------------------------------------
+
+void AppShell::openDrawer() {
+    rebuildDrawer();
+    layoutDrawer();
+    m_drawerLayer->show();
+    m_drawerLayer->raise();
+    m_drawerLayer->setFocus();
+}
+
+void AppShell::closeDrawer() { m_drawerLayer->hide(); }
+
+bool AppShell::isDrawerOpen() const { return !m_drawerLayer->isHidden(); }
+
+void AppShell::layoutDrawer() {
+    m_drawerLayer->setGeometry(rect());
+    const int panelWidth = qMax(0, qMin(kDrawerWidth, width() - 56));
+    m_drawerPanel->setGeometry(0, 0, panelWidth, height());
+}
+
+void AppShell::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    layoutDrawer();
+}
+
+// ---- navigation ---------------------------------------------------------------
+
+void AppShell::go(const QString &location) {
+    if (m_router) {
+        m_router->go(location);
+    } else if (m_navigate) {
+        m_navigate(location);
+    }
+}
+
+void AppShell::navigateFromDrawer(QString path, QString label) {
+    navigateToShellRoute(std::move(path), true, std::move(label));
+}
+
+void AppShell::navigateToShellRoute(QString path, bool closeDrawer, QString label) {
+    debugPrint(QStringLiteral("Nav: requested navigate to ") + label);
+    if (!closeDrawer) {
+        runNavigationStep(path, label);
+        return;
+    }
+    try {
+        if (isDrawerOpen()) {
+            this->closeDrawer();
+        }
+    } catch (...) {
+        debugPrint(QStringLiteral("Nav: closeDrawer failed for ") + label + QStringLiteral(": ") +
+                   errorText(std::current_exception()));
+    }
+    // The drawer's closing is not cut short; a second tap meanwhile schedules
+    // its own navigation and the last one wins.
+    QPointer<AppShell> self(this);
+    Clock::current().schedule(kDrawerNavigationDelay, [self, path, label] {
+        if (self) {
+            self->runNavigationStep(path, label);
+        }
+    });
+}
+
+// Closes every pushed page and dialog, then replaces the location. Each step
+// is guarded by itself: a failure is logged and the next step still runs.
+void AppShell::runNavigationStep(const QString &path, const QString &label) {
+    try {
+        bool hadShellStack = false;
+        if (m_router) {
+            while (m_router && m_router->canPop()) {
+                m_router->pop();
+                hadShellStack = true;
+            }
+        }
+        debugPrint(QStringLiteral("Nav: shellNav.popUntil completed; hadShellStack=") + flag(hadShellStack) +
+                   QStringLiteral(" for ") + label);
+    } catch (...) {
+        debugPrint(QStringLiteral("Nav: shellNav.popUntil failed for ") + label + QStringLiteral(": ") +
+                   errorText(std::current_exception()));
+    }
+
+    QWidget *host = window();
+    try {
+        bool hadLocalStack = false;
+        for (FullPageRoute *route : host->findChildren<FullPageRoute *>(Qt::FindDirectChildrenOnly)) {
+            if (route->isVisible()) {
+                route->popWith(std::nullopt);
+                hadLocalStack = true;
+            }
+        }
+        debugPrint(QStringLiteral("Nav: localNav.popUntil completed; hadLocalStack=") + flag(hadLocalStack) +
+                   QStringLiteral(" for ") + label);
+    } catch (...) {
+        debugPrint(QStringLiteral("Nav: localNav.popUntil failed for ") + label + QStringLiteral(": ") +
+                   errorText(std::current_exception()));
+    }
+
+    try {
+        bool hadRootStack = false;
+        const QList<QDialog *> dialogs = dialogsOver(host);
+        for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) {
+            QPointer<QDialog> dialog(*it);
+            if (!dialog || !dialog->isVisible()) {
+                continue;
+            }
+            if (auto *route = qobject_cast<QuarvDialogRoute *>(dialog.data())) {
+                route->closeWith(std::nullopt);
+            } else {
+                dialog->done(QDialog::Rejected);
+            }
+            hadRootStack = true;
+        }
+        debugPrint(QStringLiteral("Nav: rootNav.popUntil completed; hadRootStack=") + flag(hadRootStack) +
+                   QStringLiteral(" for ") + label);
+    } catch (...) {
+        debugPrint(QStringLiteral("Nav: rootNav.popUntil failed for ") + label + QStringLiteral(": ") +
+                   errorText(std::current_exception()));
+    }
+
+    try {
+        go(path);
+        debugPrint(QStringLiteral("Nav: router.go succeeded to ") + path);
+    } catch (...) {
+        debugPrint(QStringLiteral("Nav: router.go failed to ") + path + QStringLiteral(": ") +
+                   errorText(std::current_exception()));
+    }
+}
+
+bool AppShell::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::KeyPress && handleGlobalShortcutKey(static_cast<QKeyEvent *>(event))) {
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool AppShell::handleGlobalShortcutKey(QKeyEvent *event) {
+    if (event->type() != QEvent::KeyPress || event->isAutoRepeat()) {
+        return false;
+    }
+    const int key = event->key();
+    if (key != Qt::Key_F3 && key != Qt::Key_F4) {
+        return false;
+    }
+    if (!m_auth) {
+        return false;
+    }
+    const AuthState &state = m_auth->state();
+    if (!state.isAuthenticated() || !state.user) {
+        return false;
+    }
+    const std::optional<UserAccount> user = state.user;
+    if (key == Qt::Key_F4) {
+        if (!AccessControl::canAccessPedidosScreen(user)) {
+            return false;
+        }
+        navigateToShellRoute(QStringLiteral("/sales/orders"), false, QStringLiteral("Pedidos (F4)"));
+        return true;
+    }
+    if (!AccessControl::canAccessCompraScreen(user)) {
+        return false;
+    }
+    navigateToShellRoute(QStringLiteral("/sales?submenu=purchase"), false, QStringLiteral("Compra (F3)"));
+    return true;
+}
+
+// ---- header actions -------------------------------------------------------------
+
+void AppShell::lerCupomFromDrawer() {
+    if (isDrawerOpen()) {
+        closeDrawer();
+    }
+    QPointer<AppShell> self(this);
+    Clock::current().schedule(kDrawerNavigationDelay, [self] {
+        if (self) {
+            spawn(self->openCupomScanManual());
+        }
+    });
+}
+
+QCoro::Task<> AppShell::openCupomScanManual() {
+    if (!m_cupomScanOpener) {
+        co_return;
+    }
+    auto opening = m_cupomScanOpener(this);
+    co_await std::move(opening);
+}
+
+QCoro::Task<> AppShell::logoutFromHeader() {
+    closeDrawer();
+    QPointer<AppShell> self(this);
+    QPointer<AuthController> auth = m_auth;
+    if (auth) {
+        auto logout = auth->logout();
+        co_await std::move(logout);
+    }
+    if (self) {
+        self->go(QStringLiteral("/login"));
+    }
+}
+
+}  // namespace qv

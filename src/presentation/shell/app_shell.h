@@ -1,0 +1,148 @@
+#pragma once
+
+#include "domain/entities/user_account.h"
+#include "presentation/routing/router.h"
+#include "presentation/shell/shell_glyphs.h"
+#include "presentation/widgets/desktop_drawer_menu_button.h"
+
+#include <QColor>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class QKeyEvent;
+class QLabel;
+class QScrollArea;
+class QStackedWidget;
+
+namespace qv {
+
+class AuthController;
+class ConnectionDegradedOverlay;
+class QuickNotesOverlay;
+
+// One entry of the shell's drawer.
+struct AppShellDrawerEntry {
+    QString title;
+    QString subtitle;  // empty: none
+    QString trailing;  // key label, empty: none
+    ShellGlyph icon;
+    QRgb legacyColor;  // the entry's colour in the classic drawer look
+    QString path;      // where a tap goes
+    QString navLabel;  // names the navigation in log lines
+    bool betaSeal = false;
+    // Whether the entry is shown to the user (none when logged out).
+    std::function<bool(const std::optional<UserAccount> &user)> isVisible;
+};
+
+// The frame around every page of the shell routes: the side drawer with the
+// features the user may open (its header shows the user, the unit and the
+// logout), an app bar with the page's title outside "/sales", the global F3 and
+// F4 keys, and the quick-notes panel and connection overlay over every page.
+// It reads the session and the rights; it never changes the session itself,
+// except for the logout button of its header.
+class AppShell : public QWidget, public ShellHost, public DrawerScreenFrame {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kDrawerNavigationDelay{220};
+    static constexpr int kAppBarLeadingWidth = 120;
+    static constexpr int kDrawerWidth = 304;
+    static constexpr QRgb kMaterialOrange = 0xFFFF9800;
+    static constexpr QRgb kMaterialTeal = 0xFF009688;
+
+    static inline const QString kLogoutTooltip = QStringLiteral("Sair");
+    static inline const QString kProfilePrefix = QStringLiteral("Perfil: ");
+
+    // Navigates through the router: pages pushed on it are unwound before a
+    // drawer or shortcut navigation goes to its location.
+    explicit AppShell(Router *router, QWidget *parent = nullptr);
+    // Navigates through the function (nothing of a router to unwind).
+    explicit AppShell(std::function<void(QString location)> navigate, QWidget *parent = nullptr);
+    ~AppShell() override;
+
+    // ShellHost
+    QWidget *shellWidget() override { return this; }
+    void showShellPage(QWidget *page, const RouteMatch &match) override;
+
+    // DrawerScreenFrame
+    bool hasDrawer() const override { return true; }
+    void openDrawer() override;
+    void closeDrawer();
+    bool isDrawerOpen() const;
+
+    // The drawer's entries in their order, and those a user sees.
+    static const QList<AppShellDrawerEntry> &drawerEntries();
+    static QList<AppShellDrawerEntry> visibleDrawerEntries(const std::optional<UserAccount> &user);
+    // The app bar's title for a location (path with query).
+    static QString titleForLocation(const QString &location);
+    // Whether the shell draws its app bar there (not under "/sales": the
+    // operations area draws its own top).
+    static bool showsAppBarFor(const QString &location);
+
+    QString currentLocation() const { return m_location; }
+    QWidget *currentPage() const;
+    bool isAppBarShown() const;
+    QString appBarTitle() const;
+    // Titles of the drawer entries now built, in order.
+    QStringList drawerEntryTitles() const;
+    QWidget *drawerPanel() const { return m_drawerPanel; }
+    QWidget *appBar() const { return m_appBar; }
+    QuickNotesOverlay *quickNotes() const { return m_quickNotes; }
+    ConnectionDegradedOverlay *connectionOverlay() const { return m_connectionOverlay; }
+
+    // Opens the coupon reading over the shell (the drawer's "Ler cupom"); by
+    // default the one that opens the code's payment on the cash desk.
+    using CupomScanOpener = std::function<QCoro::Task<>(QWidget *context)>;
+    void setCupomScanOpener(CupomScanOpener opener) { m_cupomScanOpener = std::move(opener); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    AppShell(Router *router, std::function<void(QString)> navigate, QWidget *parent);
+
+    void buildFrame();
+    void rebuild();
+    void rebuildAppBar();
+    void rebuildDrawer();
+    QWidget *buildHeader();
+    QWidget *buildEntryTile(const AppShellDrawerEntry &entry, bool useLegacyColors);
+    void layoutDrawer();
+
+    void navigateFromDrawer(QString path, QString label);
+    void navigateToShellRoute(QString path, bool closeDrawer, QString label);
+    void runNavigationStep(const QString &path, const QString &label);
+    void go(const QString &location);
+    bool handleGlobalShortcutKey(QKeyEvent *event);
+    QString titleForPath() const;
+    void lerCupomFromDrawer();
+    QCoro::Task<> openCupomScanManual();
+    QCoro::Task<> logoutFromHeader();
+
+    QPointer<Router> m_router;
+    std::function<void(QString)> m_navigate;
+    QPointer<AuthController> m_auth;
+    CupomScanOpener m_cupomScanOpener;
+    QString m_location;
+
+    QWidget *m_appBar = nullptr;
+    QLabel *m_appBarTitle = nullptr;
+    QStackedWidget *m_pages = nullptr;
+    ConnectionDegradedOverlay *m_connectionOverlay = nullptr;
+    QuickNotesOverlay *m_quickNotes = nullptr;
+
+    QWidget *m_drawerLayer = nullptr;  // the scrim and the panel
+    QWidget *m_drawerPanel = nullptr;
+    QScrollArea *m_drawerScroll = nullptr;
+    QStringList m_entryTitles;
+};
+
+}  // namespace qv

@@ -1,0 +1,363 @@
+#include "fake_background_scanner_channel.h"
+#include "presentation/quarv_dialog_test_helpers.h"
+
+#include "app/app.h"
+#include "core/clock/clock.h"
+#include "core/logging/logger.h"
+#include "core/state/app_scope.h"
+#include "core/theme/theme_controller.h"
+#include "core/window/desktop_window.h"
+#include "infrastructure/sales/sales_local_data_source.h"
+#include "offline/services/offline_catalog_auto_sync_service.h"
+#include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/features/caixa/global_cupom_wedge_service.h"
+#include "presentation/routing/app_router.h"
+#include "services/notifications/background_scanner_channel.h"
+#include "services/ponto/ponto_auto_import_service.h"
+#include "services/update/update_manager.h"
+#include "utils/auth_preferences.h"
+#include "utils/home_screen_preferences.h"
+#include "utils/local_app_config_store.h"
+#include "utils/pending_order_route_store.h"
+#include "utils/permission_service.h"
+#include "utils/pix_txid_cache.h"
+
+#include <QEventLoop>
+#include <QStackedWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+using namespace qv::test;
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kQuestion = App::kExitMessage;
+
+UserAccount user(const QString &role, qint64 id = 42) {
+    UserAccount account;
+    account.userId = id;
+    account.usuarioLogin = u"joana"_s;
+    account.fullName = u"Joana Prado"_s;
+    account.privilegio = role;
+    return account;
+}
+
+class AppCloseGuardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        BackgroundScannerChannel::setInstance(&channel);
+        SalesLocalDataSource::resetProcessStateForTests();
+        UpdateManager::resetForTests();
+        OfflineCatalogAutoSyncService::resetForTests();
+        PontoAutoImportService::stop();
+        PendingOrderRouteStore::clear();
+        HomeScreenPreferences::resetCacheForTests();
+        AuthPreferences::resetCacheForTests();
+        LocalAppConfigStore::resetForTests();
+        PixTxidCache::resetForTests();
+        sink = addDebugPrintSink([this](const QString &line) {
+            if (line.startsWith(u"[AppExit]"_s)) {
+                lines.append(line);
+            }
+        });
+        window = std::make_unique<DesktopWindow>();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        app = std::make_unique<App>(*window, AppScope::root());
+        app->setExitFunction([this](int code) { exits.append(code); });
+        pumpEvents(30ms);
+    }
+
+    void TearDown() override {
+        // Whatever is still open is closed with "no".
+        for (QuarvDialogRoute *route : visibleRoutes()) {
+            route->closeWith(QVariant(false));
+        }
+        pumpEvents(20ms);
+        app.reset();
+        window.reset();
+        AppScope::root().invalidate<AppRouter>();
+        pumpEvents(20ms);
+        removeDebugPrintSink(sink);
+        BackgroundScannerChannel::setInstance(nullptr);
+        SalesLocalDataSource::resetProcessStateForTests();
+        UpdateManager::resetForTests();
+        OfflineCatalogAutoSyncService::resetForTests();
+        PontoAutoImportService::stop();
+        PendingOrderRouteStore::clear();
+        HomeScreenPreferences::resetCacheForTests();
+        AuthPreferences::resetCacheForTests();
+        LocalAppConfigStore::resetForTests();
+        PixTxidCache::resetForTests();
+    }
+
+    AuthController &controller() { return AppScope::root().get<AuthController>(); }
+    void setSession(AuthStatus status, std::optional<UserAccount> account = std::nullopt) {
+        AuthState state;
+        state.status = status;
+        state.user = std::move(account);
+        controller().setState(state);
+        pumpEvents(20ms);
+    }
+
+    // The close button of the title bar.
+    void closeButton() {
+        window->close();
+        pumpEvents(10ms);
+    }
+
+    bool waitForExitQuestionCount(int count) {
+        return waitUntil([&] {
+            int shown = 0;
+            for (QuarvDialogRoute *route : visibleRoutes()) {
+                shown += routeShows(route, kQuestion) ? 1 : 0;
+            }
+            return shown == count;
+        });
+    }
+
+    void answer(QuarvDialogRoute *route, const QString &label) {
+        ASSERT_TRUE(route);
+        QAbstractButton *button = findButton(route, label);
+        ASSERT_TRUE(button) << label.toStdString();
+        click(button);
+        pumpEvents(20ms);
+    }
+
+    FakeClock clock;
+    ScopedClock scopedClock{&clock};
+    FakeBackgroundScannerChannel channel;
+    std::unique_ptr<DesktopWindow> window;
+    std::unique_ptr<App> app;
+    QList<int> exits;
+    QStringList lines;
+    int sink = 0;
+};
+
+}  // namespace
+
+TEST_F(AppCloseGuardTest, ClosingAsksFirstAndNaoKeepsTheApplicationRunning) {
+    EXPECT_TRUE(window->isPreventClose());
+    const int totalBefore = App::exitConfirmedTotal();
+    closeButton();
+    EXPECT_TRUE(window->isVisible()) << "the close button does not close by itself";
+    QPointer<QuarvDialogRoute> first = waitForRoute(kQuestion);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(routeShows(first, App::kExitTitle));
+    EXPECT_TRUE(app->isHandlingWindowClose());
+
+    answer(first, App::kExitCancelLabel);
+    ASSERT_TRUE(waitUntil([&] { return !app->isHandlingWindowClose() && !app->hasPendingExitConfirmation(); }));
+    EXPECT_FALSE(stillOpen(first));
+    EXPECT_TRUE(exits.isEmpty());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(lines, (QStringList{
+                         u"[AppExit] onWindowClose handling=false immediate=false simTotal=%1"_s.arg(totalBefore),
+                         u"[AppExit] confirmExitOnce: abrindo novo dialogo"_s,
+                         u"[AppExit] dialogo: Nao clicado"_s,
+                         u"[AppExit] runExitConfirmation: cancelado ou timeout"_s,
+                         u"[AppExit] onWindowClose confirmado=false"_s,
+                     }));
+
+    // The next close, even right away, opens a fresh question; "Sim" ends with 0.
+    clock.advance(300ms);
+    lines.clear();
+    closeButton();
+    QPointer<QuarvDialogRoute> second = waitForRoute(kQuestion);
+    ASSERT_TRUE(second);
+    EXPECT_NE(second.data(), first.data());
+    answer(second, App::kExitConfirmLabel);
+    ASSERT_TRUE(waitUntil([&] { return !exits.isEmpty(); }));
+    EXPECT_EQ(exits, QList<int>{0});
+    EXPECT_EQ(App::exitConfirmedTotal(), totalBefore + 1);
+    EXPECT_FALSE(window->isPreventClose()) << "the close button is released before the end";
+    EXPECT_TRUE(app->isImmediateExit());
+    EXPECT_TRUE(lines.contains(u"[AppExit] dialogo: Sim clicado (total=%1)"_s.arg(totalBefore + 1)));
+    EXPECT_TRUE(lines.contains(u"[AppExit] runExitConfirmation: permitir fechamento"_s));
+    EXPECT_EQ(lines.last(), u"[AppExit] destroyWindow: encerrando processo"_s);
+
+    // Once exiting, a close is no longer questioned: the window just closes.
+    closeButton();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(exits, QList<int>{0});
+}
+
+TEST_F(AppCloseGuardTest, ASecondCloseForcesTheExitAndClosesTheOpenQuestion) {
+    const struct {
+        std::chrono::milliseconds gap;
+        QString reason;
+    } cases[] = {
+        {400ms, u"[AppExit] onWindowClose: duplo clique, forcar saida"_s},
+        {2500ms, u"[AppExit] onWindowClose: ja aguardando, forcar saida"_s},
+    };
+    for (const auto &c : cases) {
+        // Each case starts from a fresh root.
+        app.reset();
+        app = std::make_unique<App>(*window, AppScope::root());
+        app->setExitFunction([this](int code) { exits.append(code); });
+        exits.clear();
+        lines.clear();
+
+        closeButton();
+        QPointer<QuarvDialogRoute> question = waitForRoute(kQuestion);
+        ASSERT_TRUE(question);
+        clock.advance(c.gap);
+        closeButton();
+        EXPECT_EQ(exits, QList<int>{0}) << c.reason.toStdString();
+        EXPECT_TRUE(lines.contains(c.reason)) << lines.join(u'\n').toStdString();
+        EXPECT_FALSE(stillOpen(question)) << "the open question is closed with no";
+        EXPECT_FALSE(app->isHandlingWindowClose());
+        EXPECT_FALSE(app->hasPendingExitConfirmation());
+        pumpEvents(20ms);
+        EXPECT_EQ(exits, QList<int>{0}) << "the forced exit happens once";
+    }
+}
+
+TEST_F(AppCloseGuardTest, WithoutAnExitFunctionTheForcedExitEndsTheEventLoopWithZero) {
+    app.reset();
+    app = std::make_unique<App>(*window, AppScope::root());
+    QEventLoop loop;
+    QTimer::singleShot(0, window.get(), [this] { window->close(); });
+    QTimer::singleShot(150, window.get(), [this] {
+        clock.advance(300ms);
+        window->close();
+    });
+    QTimer::singleShot(10000, &loop, [&loop] { loop.exit(99); });
+    EXPECT_EQ(loop.exec(), 0);
+}
+
+TEST_F(AppCloseGuardTest, UnansweredQuestionCountsAsNoAfterEightSecondsAndALateSimChangesNothing) {
+    const int totalBefore = App::exitConfirmedTotal();
+    closeButton();
+    QPointer<QuarvDialogRoute> stale = waitForRoute(kQuestion);
+    ASSERT_TRUE(stale);
+    clock.advance(7900ms);
+    EXPECT_TRUE(app->isHandlingWindowClose());
+    clock.advance(200ms);
+    ASSERT_TRUE(waitUntil([&] { return !app->isHandlingWindowClose(); }));
+    EXPECT_TRUE(exits.isEmpty());
+    EXPECT_TRUE(stillOpen(stale)) << "the question stays on screen";
+
+    answer(stale, App::kExitConfirmLabel);
+    EXPECT_TRUE(exits.isEmpty());
+    EXPECT_FALSE(app->isImmediateExit());
+    EXPECT_EQ(App::exitConfirmedTotal(), totalBefore + 1) << "a late answer only counts";
+
+    // The next close asks again, with a new question.
+    closeButton();
+    QPointer<QuarvDialogRoute> fresh = waitForRoute(kQuestion);
+    ASSERT_TRUE(fresh);
+    EXPECT_NE(fresh.data(), stale.data());
+}
+
+TEST_F(AppCloseGuardTest, TheSystemsExitRequestIsRefusedWhileTheCloseQuestionIsOpenElseAsked) {
+    closeButton();
+    ASSERT_TRUE(waitForRoute(kQuestion));
+    EXPECT_EQ(runTask(app->didRequestAppExit()), AppExitResponse::cancel);
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(qApp, &quit);
+    pumpEvents(30ms);
+    EXPECT_TRUE(waitForExitQuestionCount(1)) << "no second question";
+    EXPECT_TRUE(exits.isEmpty());
+    answer(waitForRoute(kQuestion), App::kExitCancelLabel);
+    ASSERT_TRUE(waitUntil([&] { return !app->isHandlingWindowClose(); }));
+
+    // Without a close in progress, the request asks the same question.
+    QCoreApplication::sendEvent(qApp, &quit);
+    QPointer<QuarvDialogRoute> asked = waitForRoute(kQuestion);
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(lines.contains(u"[AppExit] didRequestAppExit: solicitando confirmacao"_s));
+    answer(asked, App::kExitConfirmLabel);
+    ASSERT_TRUE(waitUntil([&] { return !exits.isEmpty(); }));
+    EXPECT_EQ(exits, QList<int>{0});
+}
+
+TEST_F(AppCloseGuardTest, LoginsAndLogoutsStartAndStopThePerLoginServices) {
+    setSession(AuthStatus::unauthenticated);
+    EXPECT_FALSE(PontoAutoImportService::isRunning());
+    EXPECT_EQ(OfflineCatalogAutoSyncService::loginCount(), 0);
+
+    setSession(AuthStatus::authenticated, user(u"gerente"_s));
+    EXPECT_TRUE(PontoAutoImportService::isRunning());
+    EXPECT_EQ(OfflineCatalogAutoSyncService::loginCount(), 1);
+    EXPECT_EQ(OfflineCatalogAutoSyncService::lastUser()->userId, 42);
+
+    // Another authenticated state (the user record changed) is not a new login.
+    setSession(AuthStatus::authenticated, user(u"gerente"_s, 43));
+    EXPECT_EQ(OfflineCatalogAutoSyncService::loginCount(), 1);
+
+    setSession(AuthStatus::unauthenticated);
+    EXPECT_FALSE(PontoAutoImportService::isRunning());
+    setSession(AuthStatus::authenticated, user(u"gerente"_s));
+    EXPECT_EQ(OfflineCatalogAutoSyncService::loginCount(), 2);
+    EXPECT_TRUE(PontoAutoImportService::isRunning());
+}
+
+TEST_F(AppCloseGuardTest, ScannedReceiptsOpenTheCashDeskOnlyForCashiers) {
+    AuthPreferences::saveCodigoCliente(u"1012"_s);
+    runTask(PixTxidCache::ensureLoaded());
+    Router &router = app->router();
+    const struct {
+        QString role;
+        QStringList rights;
+        bool opens;
+    } cases[] = {
+        {u"balanceiro"_s, {u"nav.balanceiro"_s, u"nav.caixa"_s}, false},
+        {u"usuario"_s, {u"nav.pedidos"_s}, false},
+        {u"usuario"_s, {u"nav.caixa"_s}, true},
+    };
+    for (const auto &c : cases) {
+        PermissionService::setFromLogin(false, c.rights, true, c.role);
+        setSession(AuthStatus::authenticated, user(c.role));
+        router.go(u"/sales"_s);
+        ASSERT_EQ(router.currentLocation(), u"/sales"_s);
+
+        // The keyboard-wedge reader and the background reader take the same way.
+        runTask(GlobalCupomWedgeService::instance().handleScannedCode(u"4587"_s));
+        pumpEvents(20ms);
+        EXPECT_EQ(router.currentName() == u"caixa"_s, c.opens) << c.role.toStdString() << " by wedge";
+        router.go(u"/sales"_s);
+
+        auto scan = channel.deliver(BackgroundScannerChannel::kOnScan,
+                                    QVariantMap{{u"code"_s, u"QV12P4588"_s}, {u"tenantMatch"_s, true}});
+        pumpEvents(20ms);
+        clock.advance(WindowsBackgroundScanner::kOpenPaymentDelay);
+        runTask(std::move(scan));
+        pumpEvents(20ms);
+        EXPECT_EQ(router.currentName() == u"caixa"_s, c.opens) << c.role.toStdString() << " by background reader";
+        if (c.opens) {
+            EXPECT_TRUE(router.currentLocation().startsWith(u"/caixa?authCode=4588&pixTenant=12&_scan="_s))
+                << router.currentLocation().toStdString();
+        }
+    }
+}
+
+TEST_F(AppCloseGuardTest, ANewLookRebuildsThePagesUnderANewKey) {
+    ThemeController &theme = AppScope::root().get<ThemeController>();
+    runTask(theme.setThemeMode(ThemeMode::light));
+    pumpEvents(20ms);
+    const QString lightKey = app->themeKey();
+    EXPECT_TRUE(lightKey.startsWith(u"theme-home-"_s)) << lightKey.toStdString();
+    EXPECT_TRUE(lightKey.endsWith(u"-light"_s)) << lightKey.toStdString();
+    ASSERT_TRUE(AppliedTheme::instance().current());
+    EXPECT_FALSE(AppliedTheme::instance().current()->isDark());
+
+    QPointer<QWidget> before = app->router().currentPage();
+    ASSERT_TRUE(before);
+    runTask(theme.setThemeMode(ThemeMode::dark));
+    pumpEvents(20ms);
+    EXPECT_TRUE(app->themeKey().endsWith(u"-dark"_s));
+    EXPECT_TRUE(AppliedTheme::instance().current()->isDark());
+    EXPECT_NE(app->router().currentPage(), before.data()) << "the page tree is built again";
+
+    // The same look again keeps the pages.
+    before = app->router().currentPage();
+    runTask(theme.setHighContrast(true));
+    pumpEvents(20ms);
+    EXPECT_EQ(app->router().currentPage(), before.data());
+    AppliedTheme::instance().resetForTests();
+}
