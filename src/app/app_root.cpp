@@ -6,7 +6,15 @@
 #include "core/write_confirmation/write_confirmation_gate.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/widgets/quarv_feedback.h"
+#include "presentation/routing/app_router.h"
+#include "presentation/routing/router.h"
+#include "presentation/widgets/notification_sources.h"
 #include "presentation/widgets/write_confirmation_dialog_prompt.h"
+#include "utils/access_control.h"
+#include "utils/permission_service.h"
+
+#include <QStringList>
+#include <QUrl>
 #include "services/telemetry/app_error_reporter.h"
 #include "utils/ui_preferences/save_success_dialog.h"
 
@@ -39,6 +47,30 @@ void connectSessionToErrorReporter() {
     };
 }
 
+// The bell, the in-app notices and the quick notes ask the logged-in user's rights.
+class SessionNotificationAccess final : public NotificationAccess {
+public:
+    bool canShowNotificationBell() const override { return AccessControl::canShowNotificationBell(); }
+    bool has(const QString &permission) const override { return PermissionService::has(permission); }
+};
+
+// The bell's links go through the application's router.
+class RouterNotificationNavigator final : public NotificationNavigator {
+public:
+    void go(QWidget *, QString path, NavigationQuery query) override {
+        QString location = path;
+        QStringList pairs;
+        for (const auto &item : query) {
+            pairs.append(QString::fromLatin1(QUrl::toPercentEncoding(item.first)) + QLatin1Char('=') +
+                         QString::fromLatin1(QUrl::toPercentEncoding(item.second)));
+        }
+        if (!pairs.isEmpty()) {
+            location += QLatin1Char('?') + pairs.join(QLatin1Char('&'));
+        }
+        appRouterProvider(AppScope::root()).go(location);
+    }
+};
+
 }  // namespace
 
 App *startAppRoot(DesktopWindow &window) {
@@ -46,6 +78,8 @@ App *startAppRoot(DesktopWindow &window) {
     WriteConfirmationGate::setPrompt(std::make_shared<WriteConfirmationDialogPrompt>());
     setSaveSuccessPresenter(
         [](QWidget *context, const QString &message) { QuarvFeedback::showSuccessSnack(context, message); });
+    AppScope::root().overrideInstance<NotificationAccess>(std::make_shared<SessionNotificationAccess>());
+    AppScope::root().overrideInstance<NotificationNavigator>(std::make_shared<RouterNotificationNavigator>());
     auto *app = new App(window, AppScope::root(), &window);
     app->setObjectName(QStringLiteral("appRoot"));
     return app;
