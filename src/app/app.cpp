@@ -100,22 +100,6 @@ void popTopDialog() {
 
 }  // namespace
 
-// ---- layout marker -------------------------------------------------------------
-
-const QWidget *AppLayoutScope::maybeOf(const QWidget *context) {
-    for (const QWidget *w = context; w; w = w->parentWidget()) {
-        if (w->property(kProperty).isValid()) {
-            return w;
-        }
-    }
-    return nullptr;
-}
-
-bool AppLayoutScope::isDesktop(const QWidget *context) {
-    const QWidget *scope = maybeOf(context);
-    return !scope || scope->property(kProperty).toBool();
-}
-
 // ---- shared answer -------------------------------------------------------------
 
 void SharedAnswer::finish(bool value) {

@@ -1,13 +1,9 @@
 #include "async_helpers.h"
 #include "fake_service.h"
+#include "service_test_fixture.h"
 
-#include "core/clock/clock.h"
-#include "core/config/service_endpoints.h"
 #include "core/logging/logger.h"
-#include "core/utils/machine_id.h"
-#include "core/write_confirmation/write_confirmation_gate.h"
 #include "infrastructure/sales/sales_local_data_source.h"
-#include "utils/auth_preferences.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -24,32 +20,20 @@ using namespace qv::test;
 
 namespace {
 
-class FixedMachineId : public MachineIdSource {
-public:
-    QCoro::Task<std::optional<QString>> readMachineGuid() override { co_return QStringLiteral("MACHINE-1"); }
-};
-
 // Runs in a temporary working directory, where the legacy file is looked for first.
-class LegacyOrderFlowTest : public ::testing::Test {
+class LegacyOrderFlowTest : public ServiceTestFixture {
 protected:
     void SetUp() override {
-        SalesLocalDataSource::resetProcessStateForTests();
-        WriteConfirmationGate::resetForTests();
-        AuthPreferences::resetCacheForTests();
-        setMachineIdSourceForTests(std::make_shared<FixedMachineId>());
+        ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
         ASSERT_TRUE(workDir.isValid());
         previousDir = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(workDir.path()));
-        ASSERT_NE(service.start(), 0);
-        setApiBaseUrlOverride(service.baseUrl());
         service.setFallback([](const RecordedRequest &) { return FakeReply::json(QJsonObject{}, 404); });
-        AuthPreferences::saveSessionToken(QStringLiteral("tok-1"), Clock::current().now().addSecs(3600).toUTC());
-        AuthPreferences::saveApiKey(QStringLiteral("key-9"));
+        saveTestSession(QStringLiteral("tok-1"), {}, QStringLiteral("key-9"));
     }
     void TearDown() override {
         QDir::setCurrent(previousDir);
-        SalesLocalDataSource::resetProcessStateForTests();
-        setMachineIdSourceForTests(nullptr);
+        ServiceTestFixture::TearDown();
     }
 
     // Builds banco_dados.db in the working directory with the sqlite3 tool.
@@ -69,7 +53,6 @@ protected:
 
     QTemporaryDir workDir;
     QString previousDir;
-    FakeService service;
 };
 
 const QString kSchema = QStringLiteral(

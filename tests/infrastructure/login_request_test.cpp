@@ -1,8 +1,7 @@
 #include "async_helpers.h"
 #include "fake_service.h"
+#include "service_test_fixture.h"
 
-#include "core/config/service_endpoints.h"
-#include "core/utils/machine_id.h"
 #include "infrastructure/auth/auth_remote_data_source.h"
 #include "infrastructure/auth/auth_repository.h"
 #include "utils/auth_preferences.h"
@@ -26,11 +25,6 @@ const QString kPost = u"POST"_s;
 const QString kGet = u"GET"_s;
 const QString kLogin = u"/acesso_remoto_login"_s;
 const QString kUsers = u"/user_management/users"_s;
-
-class FixedMachineId final : public MachineIdSource {
-public:
-    QCoro::Task<std::optional<QString>> readMachineGuid() override { co_return u"machine-xyz"_s; }
-};
 
 QJsonObject successAnswer() {
     return QJsonObject{
@@ -75,20 +69,19 @@ QString failureText(QCoro::Task<UserAccount> task) {
     return u"<no failure>"_s;
 }
 
-class LoginRequestTest : public ::testing::Test {
+class LoginRequestTest : public ServiceTestFixture {
 protected:
+    LoginRequestTest() : ServiceTestFixture(u"machine-xyz"_s) {}
+
     void SetUp() override {
-        ASSERT_NE(service.start(), 0);
-        setApiBaseUrlOverride(service.baseUrl());
-        setMachineIdSourceForTests(std::make_shared<FixedMachineId>());
-        AuthPreferences::resetCacheForTests();
+        ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
         OrganizacaoUnidadePreferences::resetCacheForTests();
         PermissionService::clear();
         // The user list of the full-name lookup answers empty unless a test says otherwise.
         service.on(kGet, kUsers, FakeReply::json(QJsonObject{{u"users"_s, QJsonArray{}}}));
     }
     void TearDown() override {
-        setMachineIdSourceForTests(nullptr);
+        ServiceTestFixture::TearDown();
         PermissionService::clear();
         AuthPreferences::resetCacheForTests();
         OrganizacaoUnidadePreferences::resetCacheForTests();
@@ -105,7 +98,6 @@ protected:
         return runTask(remote.authenticate(std::nullopt, u"m"_s, u"p"_s, std::nullopt, u"u"_s));
     }
 
-    FakeService service;
     AuthRemoteDataSource remote;
     AuthRepositoryImpl repository{remote};
 };

@@ -1,12 +1,8 @@
 #include "async_helpers.h"
 #include "fake_service.h"
+#include "service_test_fixture.h"
 
-#include "core/clock/clock.h"
-#include "core/config/service_endpoints.h"
-#include "core/utils/machine_id.h"
-#include "core/write_confirmation/write_confirmation_gate.h"
 #include "infrastructure/sales/sales_local_data_source.h"
-#include "utils/auth_preferences.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -19,11 +15,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class FixedMachineId : public MachineIdSource {
-public:
-    QCoro::Task<std::optional<QString>> readMachineGuid() override { co_return QStringLiteral("MACHINE-1"); }
-};
-
 // Remembers the receive time-out each request left with.
 class TimeoutRecorder final : public HttpInterceptor {
 public:
@@ -34,25 +25,14 @@ public:
     QMap<QString, std::chrono::milliseconds> timeouts;
 };
 
-class OrderAnalyticsTest : public ::testing::Test {
+class OrderAnalyticsTest : public ServiceTestFixture {
 protected:
     void SetUp() override {
-        SalesLocalDataSource::resetProcessStateForTests();
-        WriteConfirmationGate::resetForTests();
-        AuthPreferences::resetCacheForTests();
-        setMachineIdSourceForTests(std::make_shared<FixedMachineId>());
-        ASSERT_NE(service.start(), 0);
-        setApiBaseUrlOverride(service.baseUrl());
-        AuthPreferences::saveSessionToken(QStringLiteral("tok-1"), Clock::current().now().addSecs(3600).toUTC());
-        AuthPreferences::saveApiKey(QStringLiteral("key-9"));
-    }
-    void TearDown() override {
-        SalesLocalDataSource::resetProcessStateForTests();
-        setMachineIdSourceForTests(nullptr);
+        ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
+        saveTestSession(QStringLiteral("tok-1"), {}, QStringLiteral("key-9"));
     }
     QList<QPair<QString, QString>> lastQuery() const { return service.requests().last().query.queryItems(QUrl::FullyDecoded); }
 
-    FakeService service;
     const QDateTime start{QDate(2026, 2, 1), QTime(0, 0)};
     const QDateTime end{QDate(2026, 2, 28), QTime(23, 59, 59)};
 };

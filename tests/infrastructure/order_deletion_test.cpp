@@ -1,12 +1,9 @@
 #include "async_helpers.h"
 #include "fake_service.h"
+#include "service_test_fixture.h"
 
 #include "core/clock/clock.h"
-#include "core/config/service_endpoints.h"
-#include "core/utils/machine_id.h"
-#include "core/write_confirmation/write_confirmation_gate.h"
 #include "infrastructure/sales/sales_local_data_source.h"
-#include "utils/auth_preferences.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,32 +19,20 @@ using namespace qv::test;
 
 namespace {
 
-class FixedMachineId : public MachineIdSource {
-public:
-    QCoro::Task<std::optional<QString>> readMachineGuid() override { co_return QStringLiteral("MACHINE-1"); }
-};
-
 // Runs in a temporary working directory: the deletion log lives beside it.
-class OrderDeletionTest : public ::testing::Test {
+class OrderDeletionTest : public ServiceTestFixture {
 protected:
     void SetUp() override {
-        SalesLocalDataSource::resetProcessStateForTests();
-        WriteConfirmationGate::resetForTests();
-        AuthPreferences::resetCacheForTests();
-        setMachineIdSourceForTests(std::make_shared<FixedMachineId>());
+        ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
         ASSERT_TRUE(workDir.isValid());
         previousDir = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(workDir.path()));
         Clock::setCurrent(&clock);
-        ASSERT_NE(service.start(), 0);
-        setApiBaseUrlOverride(service.baseUrl());
-        AuthPreferences::saveSessionToken(QStringLiteral("tok-1"), clock.now().addSecs(3600).toUTC());
-        AuthPreferences::saveApiKey(QStringLiteral("key-9"));
+        saveTestSession(QStringLiteral("tok-1"), {}, QStringLiteral("key-9"));
     }
     void TearDown() override {
         QDir::setCurrent(previousDir);
-        SalesLocalDataSource::resetProcessStateForTests();
-        setMachineIdSourceForTests(nullptr);
+        ServiceTestFixture::TearDown();
     }
     QString logPath() const { return workDir.filePath(QStringLiteral("data/order_deletions.json")); }
     QJsonValue readLog() const {
@@ -61,7 +46,6 @@ protected:
     QTemporaryDir workDir;
     QString previousDir;
     FakeClock clock{QDateTime(QDate(2026, 3, 9), QTime(14, 5, 7))};
-    FakeService service;
 };
 
 const QJsonObject kSnapshot{{"header", QJsonObject{{"total", 150.5}}}, {"items", QJsonArray{1, 2}}};

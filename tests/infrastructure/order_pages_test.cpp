@@ -1,13 +1,9 @@
 #include "async_helpers.h"
 #include "fake_service.h"
+#include "service_test_fixture.h"
 
-#include "core/clock/clock.h"
-#include "core/config/service_endpoints.h"
-#include "core/utils/machine_id.h"
-#include "core/write_confirmation/write_confirmation_gate.h"
 #include "infrastructure/sales/order_page_parser.h"
 #include "infrastructure/sales/sales_local_data_source.h"
-#include "utils/auth_preferences.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,11 +18,6 @@ using namespace qv;
 using namespace qv::test;
 
 namespace {
-
-class FixedMachineId : public MachineIdSource {
-public:
-    QCoro::Task<std::optional<QString>> readMachineGuid() override { co_return QStringLiteral("MACHINE-1"); }
-};
 
 QJsonObject obj(const char *json) { return QJsonDocument::fromJson(QByteArray(json)).object(); }
 QJsonArray arr(const char *json) { return QJsonDocument::fromJson(QByteArray(json)).array(); }
@@ -47,25 +38,16 @@ QStringList orderNumbers(const QList<OrderSummary> &rows) {
     return out;
 }
 
-class OrderPagesTest : public ::testing::Test {
+class OrderPagesTest : public ServiceTestFixture {
 protected:
     void SetUp() override {
-        SalesLocalDataSource::resetProcessStateForTests();
-        WriteConfirmationGate::resetForTests();
-        AuthPreferences::resetCacheForTests();
-        setMachineIdSourceForTests(std::make_shared<FixedMachineId>());
-        ASSERT_NE(service.start(), 0);
-        setApiBaseUrlOverride(service.baseUrl());
-        AuthPreferences::saveSessionToken(QStringLiteral("tok-1"), Clock::current().now().addSecs(3600).toUTC());
-        AuthPreferences::saveApiKey(QStringLiteral("key-9"));
-        AuthPreferences::saveCodigoCliente(QStringLiteral("1005"));
+        ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
+        saveTestSession(QStringLiteral("tok-1"), QStringLiteral("1005"), QStringLiteral("key-9"));
     }
     void TearDown() override {
         setOrderPageParseHookForTests(nullptr);
-        SalesLocalDataSource::resetProcessStateForTests();
-        setMachineIdSourceForTests(nullptr);
+        ServiceTestFixture::TearDown();
     }
-    FakeService service;
 };
 
 }  // namespace

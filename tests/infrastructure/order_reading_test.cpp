@@ -1,13 +1,10 @@
 #include "async_helpers.h"
 #include "fake_service.h"
+#include "service_test_fixture.h"
 
-#include "core/clock/clock.h"
 #include "core/config/service_endpoints.h"
 #include "core/logging/logger.h"
-#include "core/utils/machine_id.h"
-#include "core/write_confirmation/write_confirmation_gate.h"
 #include "infrastructure/sales/sales_local_data_source.h"
-#include "utils/auth_preferences.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,30 +17,14 @@ using namespace qv::test;
 
 namespace {
 
-class FixedMachineId : public MachineIdSource {
-public:
-    QCoro::Task<std::optional<QString>> readMachineGuid() override { co_return QStringLiteral("MACHINE-1"); }
-};
-
 QJsonObject obj(const char *json) { return QJsonDocument::fromJson(QByteArray(json)).object(); }
 QJsonArray arr(const char *json) { return QJsonDocument::fromJson(QByteArray(json)).array(); }
 
-class OrderReadingTest : public ::testing::Test {
+class OrderReadingTest : public ServiceTestFixture {
 protected:
     void SetUp() override {
-        SalesLocalDataSource::resetProcessStateForTests();
-        WriteConfirmationGate::resetForTests();
-        AuthPreferences::resetCacheForTests();
-        setMachineIdSourceForTests(std::make_shared<FixedMachineId>());
-        ASSERT_NE(service.start(), 0);
-        setApiBaseUrlOverride(service.baseUrl());
-        AuthPreferences::saveSessionToken(QStringLiteral("tok-1"), Clock::current().now().addSecs(3600).toUTC());
-        AuthPreferences::saveApiKey(QStringLiteral("key-9"));
-        AuthPreferences::saveCodigoCliente(QStringLiteral("1005"));
-    }
-    void TearDown() override {
-        SalesLocalDataSource::resetProcessStateForTests();
-        setMachineIdSourceForTests(nullptr);
+        ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
+        saveTestSession(QStringLiteral("tok-1"), QStringLiteral("1005"), QStringLiteral("key-9"));
     }
     QStringList paths() const {
         QStringList out;
@@ -52,7 +33,6 @@ protected:
         }
         return out;
     }
-    FakeService service;
 };
 
 }  // namespace

@@ -1,10 +1,8 @@
 #include "async_helpers.h"
 #include "fake_service.h"
+#include "service_test_fixture.h"
 
 #include "core/clock/clock.h"
-#include "core/config/service_endpoints.h"
-#include "core/utils/machine_id.h"
-#include "core/write_confirmation/write_confirmation_gate.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "utils/auth_preferences.h"
 
@@ -30,11 +28,6 @@ using namespace qv;
 using namespace qv::test;
 
 namespace {
-
-class FixedMachineId : public MachineIdSource {
-public:
-    QCoro::Task<std::optional<QString>> readMachineGuid() override { co_return QStringLiteral("MACHINE-1"); }
-};
 
 // The purchase inputs of one finalize; each test changes what it looks at.
 struct PurchaseArgs {
@@ -96,23 +89,12 @@ QJsonObject orderAnswer(qint64 number) {
                        {"authCode", "AB12CD"}};
 }
 
-class OrderSubmissionTest : public ::testing::Test {
+class OrderSubmissionTest : public ServiceTestFixture {
 protected:
     void SetUp() override {
-        SalesLocalDataSource::resetProcessStateForTests();
-        WriteConfirmationGate::resetForTests();
-        AuthPreferences::resetCacheForTests();
-        setMachineIdSourceForTests(std::make_shared<FixedMachineId>());
-        ASSERT_NE(service.start(), 0);
-        setApiBaseUrlOverride(service.baseUrl());
+        ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
         service.setFallback([](const RecordedRequest &) { return FakeReply::json(QJsonObject{{"ok", true}}); });
-        AuthPreferences::saveSessionToken("tok-1", Clock::current().now().addSecs(3600).toUTC());
-        AuthPreferences::saveApiKey("key-9");
-        AuthPreferences::saveCodigoCliente("1005");
-    }
-    void TearDown() override {
-        SalesLocalDataSource::resetProcessStateForTests();
-        setMachineIdSourceForTests(nullptr);
+        saveTestSession("tok-1", "1005", "key-9");
     }
     QList<RecordedRequest> sent(const QString &method, const QString &path) const {
         QList<RecordedRequest> out;
@@ -128,7 +110,6 @@ protected:
         EXPECT_EQ(list.size(), 1) << method.toStdString() << " " << path.toStdString();
         return list.isEmpty() ? QJsonObject{} : list.first().json().toObject();
     }
-    FakeService service;
 };
 
 }  // namespace

@@ -1,9 +1,8 @@
 #include "async_helpers.h"
 #include "fake_service.h"
+#include "service_test_fixture.h"
 
 #include "core/clock/clock.h"
-#include "core/config/service_endpoints.h"
-#include "core/utils/machine_id.h"
 #include "core/write_confirmation/write_confirmation_gate.h"
 #include "infrastructure/auth/profiles_client.h"
 #include "utils/auth_preferences.h"
@@ -18,11 +17,6 @@ using namespace qv::test;
 
 namespace {
 
-class FixedMachineId : public MachineIdSource {
-public:
-    QCoro::Task<std::optional<QString>> readMachineGuid() override { co_return QStringLiteral("MACHINE-P"); }
-};
-
 class CountingPrompt : public WriteConfirmationPrompt {
 public:
     bool canPrompt() const override { return true; }
@@ -36,29 +30,20 @@ public:
     QStringList messages;
 };
 
-class ProfilesClientTest : public ::testing::Test {
+class ProfilesClientTest : public ServiceTestFixture {
 protected:
+    ProfilesClientTest() : ServiceTestFixture(QStringLiteral("MACHINE-P")) {}
+
     void SetUp() override {
-        WriteConfirmationGate::resetForTests();
+        ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
         WriteConfirmationGate::setPrompt(prompt);
-        AuthPreferences::resetCacheForTests();
-        setMachineIdSourceForTests(std::make_shared<FixedMachineId>());
-        ASSERT_NE(service.start(), 0);
-        setApiBaseUrlOverride(service.baseUrl());
         service.setFallback([](const RecordedRequest &) { return FakeReply::json(QJsonObject{}); });
     }
-    void TearDown() override {
-        WriteConfirmationGate::resetForTests();
-        setMachineIdSourceForTests(nullptr);
-    }
     void login(qint64 expiresInSecs = 3600) {
-        AuthPreferences::saveSessionToken(QStringLiteral("tok-p"),
-                                          Clock::current().now().addSecs(expiresInSecs).toUTC());
-        AuthPreferences::saveCodigoCliente(QStringLiteral("1005"));
+        saveTestSession(QStringLiteral("tok-p"), QStringLiteral("1005"), {}, expiresInSecs);
     }
 
     std::shared_ptr<CountingPrompt> prompt = std::make_shared<CountingPrompt>();
-    FakeService service;
 };
 
 }  // namespace

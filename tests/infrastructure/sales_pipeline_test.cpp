@@ -1,10 +1,9 @@
 #include "async_helpers.h"
 #include "fake_service.h"
+#include "service_test_fixture.h"
 
 #include "core/clock/clock.h"
 #include "core/config/service_endpoints.h"
-#include "core/utils/machine_id.h"
-#include "core/write_confirmation/write_confirmation_gate.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "utils/auth_preferences.h"
 
@@ -20,40 +19,19 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class FixedMachineId : public MachineIdSource {
-public:
-    explicit FixedMachineId(QString id) : m_id(std::move(id)) {}
-    QCoro::Task<std::optional<QString>> readMachineGuid() override { co_return m_id; }
-
-private:
-    QString m_id;
-};
-
 QString independentSignature(const QByteArray &key, const QByteArray &body) {
     return QString::fromLatin1(QMessageAuthenticationCode::hash(body, key, QCryptographicHash::Sha256).toHex());
 }
 
-class SalesPipelineTest : public ::testing::Test {
+class SalesPipelineTest : public ServiceTestFixture {
 protected:
     void SetUp() override {
-        SalesLocalDataSource::resetProcessStateForTests();
-        WriteConfirmationGate::resetForTests();
-        AuthPreferences::resetCacheForTests();
-        setMachineIdSourceForTests(std::make_shared<FixedMachineId>(QStringLiteral("MACHINE-1")));
-        ASSERT_NE(service.start(), 0);
-        setApiBaseUrlOverride(service.baseUrl());
+        ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
         service.setFallback([](const RecordedRequest &) { return FakeReply::json(QJsonObject{{"ok", true}}); });
     }
-    void TearDown() override {
-        SalesLocalDataSource::resetProcessStateForTests();
-        setMachineIdSourceForTests(nullptr);
-    }
     void login(const QString &token = QStringLiteral("tok-1"), const QString &apiKey = QStringLiteral("key-9")) {
-        AuthPreferences::saveSessionToken(token, Clock::current().now().addSecs(3600).toUTC());
-        AuthPreferences::saveApiKey(apiKey);
-        AuthPreferences::saveCodigoCliente(QStringLiteral("1005"));
+        saveTestSession(token, QStringLiteral("1005"), apiKey);
     }
-    FakeService service;
 };
 
 }  // namespace

@@ -1,11 +1,8 @@
 #include "async_helpers.h"
 #include "fake_service.h"
+#include "service_test_fixture.h"
 
-#include "core/config/service_endpoints.h"
-#include "core/utils/machine_id.h"
-#include "core/write_confirmation/write_confirmation_gate.h"
 #include "infrastructure/sales/sales_local_data_source.h"
-#include "utils/auth_preferences.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -17,28 +14,8 @@ using namespace qv::test;
 
 namespace {
 
-class FixedMachineId : public MachineIdSource {
-public:
-    QCoro::Task<std::optional<QString>> readMachineGuid() override { co_return QStringLiteral("MACHINE-1"); }
-};
-
 // No login: the update check runs before anyone signs in.
-class UpdateCheckRequestTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        SalesLocalDataSource::resetProcessStateForTests();
-        WriteConfirmationGate::resetForTests();
-        AuthPreferences::resetCacheForTests();
-        setMachineIdSourceForTests(std::make_shared<FixedMachineId>());
-        ASSERT_NE(service.start(), 0);
-        setApiBaseUrlOverride(service.baseUrl());
-    }
-    void TearDown() override {
-        SalesLocalDataSource::resetProcessStateForTests();
-        setMachineIdSourceForTests(nullptr);
-    }
-    FakeService service;
-};
+class UpdateCheckRequestTest : public ServiceTestFixture {};
 
 const QString kPublic = QStringLiteral("/app/version");
 const QString kApi = QStringLiteral("/api/app/update-check");

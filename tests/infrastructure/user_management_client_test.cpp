@@ -1,9 +1,8 @@
 #include "async_helpers.h"
 #include "fake_service.h"
+#include "service_test_fixture.h"
 
 #include "core/clock/clock.h"
-#include "core/config/service_endpoints.h"
-#include "core/utils/machine_id.h"
 #include "core/write_confirmation/write_confirmation_gate.h"
 #include "infrastructure/auth/user_management_client.h"
 #include "utils/auth_preferences.h"
@@ -21,11 +20,6 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString kUsers = QStringLiteral("/user_management/users");
-
-class FixedMachineId : public MachineIdSource {
-public:
-    QCoro::Task<std::optional<QString>> readMachineGuid() override { co_return QStringLiteral("MACHINE-7"); }
-};
 
 // Confirms or refuses the typed code and counts how often it was asked.
 class CountingPrompt : public WriteConfirmationPrompt {
@@ -49,24 +43,17 @@ QJsonObject obj(std::initializer_list<QPair<QString, QJsonValue>> members) {
     return o;
 }
 
-class UserManagementClientTest : public ::testing::Test {
+class UserManagementClientTest : public ServiceTestFixture {
 protected:
+    UserManagementClientTest() : ServiceTestFixture(QStringLiteral("MACHINE-7")) {}
+
     void SetUp() override {
-        WriteConfirmationGate::resetForTests();
+        ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
         WriteConfirmationGate::setPrompt(prompt);
-        AuthPreferences::resetCacheForTests();
-        setMachineIdSourceForTests(std::make_shared<FixedMachineId>());
-        ASSERT_NE(service.start(), 0);
-        setApiBaseUrlOverride(service.baseUrl());
         service.setFallback([](const RecordedRequest &) { return FakeReply::json(QJsonObject{{"status", "ok"}}); });
     }
-    void TearDown() override {
-        WriteConfirmationGate::resetForTests();
-        setMachineIdSourceForTests(nullptr);
-    }
     void login() {
-        AuthPreferences::saveSessionToken(QStringLiteral(" tok-1 "), Clock::current().now().addSecs(3600).toUTC());
-        AuthPreferences::saveCodigoCliente(QStringLiteral(" 1005 "));
+        saveTestSession(QStringLiteral(" tok-1 "), QStringLiteral(" 1005 "));
     }
     // The message of the operation's failure, or "<no failure>".
     template <typename T>
@@ -80,7 +67,6 @@ protected:
     }
 
     std::shared_ptr<CountingPrompt> prompt = std::make_shared<CountingPrompt>();
-    FakeService service;
 };
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include "async_helpers.h"
 #include "fake_service.h"
+#include "service_test_fixture.h"
 #include "widget_helpers.h"
 
 #include "core/config/service_endpoints.h"
 #include "core/state/app_scope.h"
-#include "core/utils/machine_id.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/auth/view/forgot_password_screen.h"
@@ -46,11 +46,6 @@ namespace {
 const QString kGet = u"GET"_s;
 const QString kProbe = u"/generate_204"_s;
 
-class FixedMachineId final : public MachineIdSource {
-public:
-    QCoro::Task<std::optional<QString>> readMachineGuid() override { co_return u"machine-xyz"_s; }
-};
-
 UserAccount user(const QString &role = u"gerente"_s) {
     UserAccount account;
     account.userId = 42;
@@ -85,7 +80,6 @@ class AppRouterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         OrderDeepLink::setWebHostOverride(u"web.quarvex.test"_s);
-        setMachineIdSourceForTests(std::make_shared<FixedMachineId>());
         AuthPreferences::resetCacheForTests();
         OrganizacaoUnidadePreferences::resetCacheForTests();
         HomeScreenPreferences::resetCacheForTests();
@@ -101,7 +95,6 @@ protected:
         pumpEvents(10ms);
         OrderDeepLink::setWebHostOverride({});
         PendingOrderRouteStore::clear();
-        setMachineIdSourceForTests(nullptr);
         AuthPreferences::resetCacheForTests();
         OrganizacaoUnidadePreferences::resetCacheForTests();
         HomeScreenPreferences::resetCacheForTests();
@@ -129,6 +122,7 @@ protected:
     // Lets queued refreshes and deferred deletions run.
     void settle() { pumpEvents(30ms); }
 
+    ScopedMachineId machineId{u"machine-xyz"_s};
     std::unique_ptr<QStackedWidget> pages;
 };
 

@@ -1,11 +1,11 @@
 #include "async_helpers.h"
 #include "fake_service.h"
+#include "service_test_fixture.h"
 
 #include "core/clock/clock.h"
 #include "core/config/service_endpoints.h"
 #include "core/network/connectivity_diagnostic.h"
 #include "core/state/app_scope.h"
-#include "core/utils/machine_id.h"
 #include "infrastructure/auth/auth_repository.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "utils/auth_preferences.h"
@@ -34,11 +34,6 @@ const QString kLogin = u"/acesso_remoto_login"_s;
 const QString kPing = u"/api/ping"_s;
 const QString kProbe = u"/generate_204"_s;
 const QString kClosed = u"http://127.0.0.1:9"_s;
-
-class FixedMachineId final : public MachineIdSource {
-public:
-    QCoro::Task<std::optional<QString>> readMachineGuid() override { co_return u"machine-xyz"_s; }
-};
 
 // A repository whose answers the test scripts: each call takes the next step.
 class ScriptedRepository final : public AuthRepository {
@@ -88,18 +83,14 @@ struct Report {
     QJsonObject extra;
 };
 
-class AuthControllerTest : public ::testing::Test {
+class AuthControllerTest : public ConnectivityTestFixture {
 protected:
+    AuthControllerTest() : ConnectivityTestFixture(u"machine-xyz"_s) {}
+
     void SetUp() override {
-        ASSERT_NE(service.start(), 0);
-        ASSERT_NE(internet.start(), 0);
+        ASSERT_NO_FATAL_FAILURE(ConnectivityTestFixture::SetUp());
         setInternet(false);
-        qputenv("QV_INTERNET_PROBE_URL", (internet.baseUrl() + kProbe).toUtf8());
-        service.on(kGet, kPing, FakeReply::json(QJsonObject{{u"status"_s, u"ok"_s}}));
         service.on(kGet, u"/user_management/users"_s, FakeReply::json(QJsonObject{{u"users"_s, QJsonArray{}}}));
-        setApiBaseUrlOverride(service.baseUrl());
-        setMachineIdSourceForTests(std::make_shared<FixedMachineId>());
-        AuthPreferences::resetCacheForTests();
         OrganizacaoUnidadePreferences::resetCacheForTests();
         PermissionService::clear();
         PixTxidCache::resetForTests();
@@ -127,15 +118,11 @@ protected:
         AuthController::flushPendingHook = nullptr;
         AuthController::reportLoginConnectionFailureHook = nullptr;
         AuthController::reportHook = nullptr;
-        setMachineIdSourceForTests(nullptr);
+        ConnectivityTestFixture::TearDown();
         PermissionService::clear();
         PixTxidCache::resetForTests();
         AuthPreferences::resetCacheForTests();
         OrganizacaoUnidadePreferences::resetCacheForTests();
-    }
-
-    void setInternet(bool up) {
-        internet.on(kGet, kProbe, up ? FakeReply::empty(204) : FakeReply::empty(500));
     }
 
     AuthController &controller() { return AppScope::root().get<AuthController>(); }
@@ -151,8 +138,6 @@ protected:
         return controller().loginWithRetry(u"  joana "_s, u"s3nha"_s, u" machine-xyz "_s, u" 1005 "_s, options);
     }
 
-    FakeService service;
-    FakeService internet;
     FakeClock clock;
     ScopedClock scopedClock{&clock};
     std::vector<std::optional<QString>> usuarios;

@@ -329,3 +329,10 @@ TEST_F(FinalizeChecklistDialogTest, ConsultListsTheEntriesWithTheTotal) {
     ASSERT_TRUE(QuarvFeedback::lastShown());
     EXPECT_EQ(QuarvFeedback::lastShown()->message, QStringLiteral("Nenhum item para conferir."));
 }
+
+TEST_F(FinalizeChecklistDialogTest, AnEmptyConsultNoteStaysFourSeconds) {
+    runTask(showOrderItemsConsultDialog(&host, {}, QStringLiteral("Pedido"), QStringLiteral("R$ 0,00")));
+    ASSERT_TRUE(QuarvFeedback::lastShown());
+    EXPECT_EQ(QuarvFeedback::lastShown()->message, QStringLiteral("Nenhum item para conferir."));
+    EXPECT_EQ(QuarvFeedback::lastShown()->duration, std::chrono::seconds(4));
+}

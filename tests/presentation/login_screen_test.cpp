@@ -1,11 +1,10 @@
 #include "async_helpers.h"
 #include "fake_service.h"
+#include "service_test_fixture.h"
 #include "widget_helpers.h"
 
 #include "core/clock/clock.h"
-#include "core/config/service_endpoints.h"
 #include "core/state/app_scope.h"
-#include "core/utils/machine_id.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/auth/view/login_screen.h"
 #include "utils/auth_preferences.h"
@@ -37,11 +36,6 @@ const QString kLogin = u"/acesso_remoto_login"_s;
 const QString kPing = u"/api/ping"_s;
 const QString kProbe = u"/generate_204"_s;
 
-class FixedMachineId final : public MachineIdSource {
-public:
-    QCoro::Task<std::optional<QString>> readMachineGuid() override { co_return u"machine-xyz"_s; }
-};
-
 QJsonObject loginAnswer() {
     return QJsonObject{{u"status"_s, u"ok"_s},
                        {u"id"_s, 42},
@@ -55,19 +49,14 @@ QJsonObject loginAnswer() {
                        {u"unidade_atual"_s, QJsonObject{{u"tenant_id"_s, 7}, {u"codigo_cliente"_s, u"1007"_s}}}};
 }
 
-class LoginScreenTest : public ::testing::Test {
+class LoginScreenTest : public ConnectivityTestFixture {
 protected:
+    LoginScreenTest() : ConnectivityTestFixture(u"machine-xyz"_s) {}
+
     void SetUp() override {
-        ASSERT_NE(service.start(), 0);
-        ASSERT_NE(internet.start(), 0);
-        qputenv("QV_INTERNET_PROBE_URL", (internet.baseUrl() + kProbe).toUtf8());
-        setInternet(true);
-        setServiceUp(true);
+        ASSERT_NO_FATAL_FAILURE(ConnectivityTestFixture::SetUp());
         service.on(kPost, kLogin, FakeReply::json(loginAnswer()));
         service.on(kGet, u"/user_management/users"_s, FakeReply::json(QJsonObject{{u"users"_s, QJsonArray{}}}));
-        setApiBaseUrlOverride(service.baseUrl());
-        setMachineIdSourceForTests(std::make_shared<FixedMachineId>());
-        AuthPreferences::resetCacheForTests();
         OrganizacaoUnidadePreferences::resetCacheForTests();
         HomeScreenPreferences::resetCacheForTests();
         PendingOrderRouteStore::clear();
@@ -77,18 +66,13 @@ protected:
     void TearDown() override {
         screen.reset();
         PendingOrderRouteStore::clear();
-        setMachineIdSourceForTests(nullptr);
+        ConnectivityTestFixture::TearDown();
         AuthPreferences::resetCacheForTests();
         OrganizacaoUnidadePreferences::resetCacheForTests();
         HomeScreenPreferences::resetCacheForTests();
         PixTxidCache::resetForTests();
     }
 
-    void setInternet(bool up) { internet.on(kGet, kProbe, up ? FakeReply::empty(204) : FakeReply::empty(500)); }
-    void setServiceUp(bool up) {
-        service.on(kGet, kPing, up ? FakeReply::json(QJsonObject{{u"status"_s, u"ok"_s}})
-                                   : FakeReply::json(QJsonObject{{u"status"_s, u"down"_s}}, 503));
-    }
 
     // Shows a new screen and waits for its first connectivity check.
     void open() {
@@ -119,8 +103,6 @@ protected:
     QAbstractButton *submitButton() const { return screen->findChild<QAbstractButton *>(u"loginSubmitButton"_s); }
     AuthController &controller() { return AppScope::root().get<AuthController>(); }
 
-    FakeService service;
-    FakeService internet;
     std::unique_ptr<LoginScreenMobile> screen;
     std::unique_ptr<QSignalSpy> navigations;
     QLineEdit *user = nullptr;

@@ -1,13 +1,11 @@
 #include "async_helpers.h"
 #include "fake_service.h"
 #include "quarv_dialog_test_helpers.h"
+#include "service_test_fixture.h"
 #include "widget_helpers.h"
 
-#include "core/clock/clock.h"
-#include "core/config/service_endpoints.h"
 #include "core/logging/logger.h"
 #include "core/state/app_scope.h"
-#include "core/utils/machine_id.h"
 #include "core/write_confirmation/write_confirmation_gate.h"
 #include "presentation/features/administracao/state/perfil_editor_session.h"
 #include "presentation/features/administracao/view/perfil_editor_page.h"
@@ -40,11 +38,6 @@ using namespace qv::test;
 
 namespace {
 
-class FixedMachineId : public MachineIdSource {
-public:
-    QCoro::Task<std::optional<QString>> readMachineGuid() override { co_return QStringLiteral("MACHINE-A"); }
-};
-
 class AnsweringPrompt : public WriteConfirmationPrompt {
 public:
     bool canPrompt() const override { return true; }
@@ -70,17 +63,14 @@ const QJsonArray kRows{
                 {"qtd_permissoes", 2}},
 };
 
-class PerfisPermissoesScreenTest : public ::testing::Test {
+class PerfisPermissoesScreenTest : public ServiceTestFixture {
 protected:
+    PerfisPermissoesScreenTest() : ServiceTestFixture(QStringLiteral("MACHINE-A")) {}
+
     void SetUp() override {
-        WriteConfirmationGate::resetForTests();
+        ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
         WriteConfirmationGate::setPrompt(prompt);
-        AuthPreferences::resetCacheForTests();
-        setMachineIdSourceForTests(std::make_shared<FixedMachineId>());
-        ASSERT_NE(service.start(), 0);
-        setApiBaseUrlOverride(service.baseUrl());
-        AuthPreferences::saveSessionToken(QStringLiteral("tok-adm"), Clock::current().now().addSecs(3600).toUTC());
-        AuthPreferences::saveCodigoCliente(QStringLiteral("1005"));
+        saveTestSession(QStringLiteral("tok-adm"), QStringLiteral("1005"));
         service.on(QStringLiteral("GET"), QStringLiteral("/perfis"), FakeReply::json(QJsonObject{{"perfis", kRows}}));
         service.on(QStringLiteral("GET"), QStringLiteral("/perfis/9"),
                    FakeReply::json(QJsonObject{
@@ -102,8 +92,7 @@ protected:
         screen = nullptr;
         window.reset();
         pumpEvents();
-        WriteConfirmationGate::resetForTests();
-        setMachineIdSourceForTests(nullptr);
+        ServiceTestFixture::TearDown();
     }
 
     void open(int width = 1100) {
@@ -149,20 +138,6 @@ protected:
         card->checkBox(code)->click();
     }
 
-    bool snackShows(const QString &text) {
-        return waitUntil([&] { return QuarvFeedback::lastShown() && QuarvFeedback::lastShown()->message == text; });
-    }
-
-    RecordedRequest lastOf(const QString &method, const QString &path) const {
-        RecordedRequest found;
-        for (const RecordedRequest &r : service.requests()) {
-            if (r.method == method && r.path == path) {
-                found = r;
-            }
-        }
-        return found;
-    }
-
     int writes(const QString &method) const {
         int n = 0;
         for (const RecordedRequest &r : service.requests()) {
@@ -172,7 +147,6 @@ protected:
     }
 
     std::shared_ptr<AnsweringPrompt> prompt = std::make_shared<AnsweringPrompt>();
-    FakeService service;
     std::unique_ptr<QWidget> window;
     PerfisPermissoesScreen *screen = nullptr;
 };
@@ -342,10 +316,10 @@ TEST_F(PerfisPermissoesScreenTest, CreatesAProfileInTheDialogAfterItsRefusals) {
 
     // Empty name first, then the missing code; nothing is sent and the dialog stays.
     click(save);
-    EXPECT_TRUE(snackShows(PerfilEditorSession::kNameRequired));
+    EXPECT_TRUE(waitForSnack(PerfilEditorSession::kNameRequired));
     typeText(form->nomeField()->editor(), QStringLiteral("  Vendedor  "));
     click(save);
-    EXPECT_TRUE(snackShows(PerfilEditorSession::kCodeRequired));
+    EXPECT_TRUE(waitForSnack(PerfilEditorSession::kCodeRequired));
     EXPECT_EQ(writes(QStringLiteral("POST")), 0);
     EXPECT_TRUE(route->isVisible());
 
@@ -360,7 +334,7 @@ TEST_F(PerfisPermissoesScreenTest, CreatesAProfileInTheDialogAfterItsRefusals) {
     ASSERT_TRUE(waitUntil([this] { return writes(QStringLiteral("POST")) == 1; }));
     ASSERT_TRUE(waitUntil([&] { return visibleRoutes().isEmpty(); }));
 
-    const QJsonObject body = lastOf(QStringLiteral("POST"), QStringLiteral("/perfis")).json().toObject();
+    const QJsonObject body = service.lastRequest(QStringLiteral("POST"), QStringLiteral("/perfis")).json().toObject();
     EXPECT_EQ(body.value(QStringLiteral("codigo")).toString(), QStringLiteral("vendedor"));
     EXPECT_EQ(body.value(QStringLiteral("nome")).toString(), QStringLiteral("Vendedor"));
     EXPECT_EQ(body.value(QStringLiteral("descricao")).toString(), QStringLiteral("Vende no balcão"));
@@ -405,7 +379,7 @@ TEST_F(PerfisPermissoesScreenTest, EditsAProfileKeepingCodesNoCardShows) {
     ASSERT_TRUE(waitUntil([this] { return writes(QStringLiteral("PUT")) == 1; }));
     ASSERT_TRUE(waitUntil([&] { return visibleRoutes().isEmpty(); }));
     EXPECT_EQ(prompt->asked, 1);
-    const RecordedRequest put = lastOf(QStringLiteral("PUT"), QStringLiteral("/perfis/9"));
+    const RecordedRequest put = service.lastRequest(QStringLiteral("PUT"), QStringLiteral("/perfis/9"));
     const QJsonArray codes = jsonCodes(put.json());
     EXPECT_TRUE(holds(codes, QStringLiteral("nav.coletas")));
     EXPECT_TRUE(holds(codes, QStringLiteral("pedidos.listar")));
@@ -424,7 +398,7 @@ TEST_F(PerfisPermissoesScreenTest, FailedOrRefusedSaveKeepsTheDialogWithItsEdits
     PerfilEditorForm *form = formOf(dialog);
     form->nomeField()->setText(QStringLiteral("Vendas loja"));
     click(findButton(dialog, QStringLiteral("Salvar")));
-    EXPECT_TRUE(snackShows(QStringLiteral("Falha ao salvar perfil.")));
+    EXPECT_TRUE(waitForSnack(QStringLiteral("Falha ao salvar perfil.")));
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(form->nomeField()->text(), QStringLiteral("Vendas loja"));
 
@@ -435,7 +409,7 @@ TEST_F(PerfisPermissoesScreenTest, FailedOrRefusedSaveKeepsTheDialogWithItsEdits
     prompt->answer = false;
     service.clearLog();
     click(findButton(dialog, QStringLiteral("Salvar")));
-    EXPECT_TRUE(snackShows(QStringLiteral("Falha ao salvar perfil.")));
+    EXPECT_TRUE(waitForSnack(QStringLiteral("Falha ao salvar perfil.")));
     EXPECT_EQ(writes(QStringLiteral("PUT")), 0);
     EXPECT_TRUE(dialog->isVisible());
 
@@ -478,7 +452,7 @@ TEST_F(PerfisPermissoesScreenTest, ASystemProfileCanBeRenamedButNotDeleted) {
     form->nomeField()->setText(QStringLiteral("Caixa principal"));
     click(findButton(dialog, QStringLiteral("Salvar")));
     ASSERT_TRUE(waitUntil([this] { return writes(QStringLiteral("PUT")) == 1; }));
-    EXPECT_EQ(lastOf(QStringLiteral("PUT"), QStringLiteral("/perfis/7")).json().toObject().value(QStringLiteral("nome")),
+    EXPECT_EQ(service.lastRequest(QStringLiteral("PUT"), QStringLiteral("/perfis/7")).json().toObject().value(QStringLiteral("nome")),
               QJsonValue(QStringLiteral("Caixa principal")));
 }
 
@@ -497,7 +471,7 @@ TEST_F(PerfisPermissoesScreenTest, DeletesAfterTheDangerQuestion) {
     ASSERT_TRUE(route);
     click(findButton(route, QStringLiteral("Excluir")));
     ASSERT_TRUE(waitUntil([this] { return writes(QStringLiteral("DELETE")) == 1; }));
-    EXPECT_EQ(lastOf(QStringLiteral("DELETE"), QStringLiteral("/perfis/9")).method, QStringLiteral("DELETE"));
+    EXPECT_EQ(service.lastRequest(QStringLiteral("DELETE"), QStringLiteral("/perfis/9")).method, QStringLiteral("DELETE"));
     EXPECT_EQ(prompt->asked, 1);
     EXPECT_TRUE(waitUntil([this] { return service.count(QStringLiteral("GET"), QStringLiteral("/perfis")) == 2; }));
 }
@@ -510,11 +484,11 @@ TEST_F(PerfisPermissoesScreenTest, FailedDeletionAndUnreadableProfileShowTheirTe
     QuarvDialogRoute *route = waitForRoute(QStringLiteral("Excluir perfil"));
     ASSERT_TRUE(route);
     click(findButton(route, QStringLiteral("Excluir")));
-    EXPECT_TRUE(snackShows(QStringLiteral("Falha ao excluir perfil.")));
+    EXPECT_TRUE(waitForSnack(QStringLiteral("Falha ao excluir perfil.")));
     EXPECT_EQ(service.count(QStringLiteral("GET"), QStringLiteral("/perfis")), 1);
 
     click(row(9));
-    EXPECT_TRUE(snackShows(QStringLiteral("Falha ao carregar permissões do perfil.")));
+    EXPECT_TRUE(waitForSnack(QStringLiteral("Falha ao carregar permissões do perfil.")));
     pumpEvents(std::chrono::milliseconds(50));
     EXPECT_TRUE(visibleRoutes().isEmpty());
 }
@@ -539,7 +513,7 @@ TEST_F(PerfisPermissoesScreenTest, NarrowWindowEditsOnAFullPage) {
     form->nomeField()->setText(QStringLiteral("Motoristas"));
     form->codigoField()->setText(QStringLiteral("COLETAS"));
     click(page->saveButton());
-    EXPECT_TRUE(snackShows(PerfilEditorSession::kReservedCode));
+    EXPECT_TRUE(waitForSnack(PerfilEditorSession::kReservedCode));
     EXPECT_FALSE(page->isSaving());
     EXPECT_EQ(writes(QStringLiteral("POST")), 0);
 
@@ -581,4 +555,20 @@ TEST_F(PerfisPermissoesScreenTest, TheTabNeedsTheRightToManageProfiles) {
     PermissionService::setFromLogin(false, {QStringLiteral("admin.perfis.gerenciar")}, true, QStringLiteral("usuario"));
     std::unique_ptr<QWidget> allowed(PerfisPermissoesScreen::createTab());
     EXPECT_TRUE(qobject_cast<PerfisPermissoesScreen *>(allowed.get()));
+}
+
+TEST_F(PerfisPermissoesScreenTest, EditorMessagesStayFourSecondsDeletionOnesTheUsualTime) {
+    service.on(QStringLiteral("DELETE"), QStringLiteral("/perfis/9"), FakeReply::json(QJsonObject{}, 500));
+    service.on(QStringLiteral("GET"), QStringLiteral("/perfis/9"), FakeReply::json(QJsonObject{}, 500));
+    open();
+    click(row(9));
+    ASSERT_TRUE(waitForSnack(QStringLiteral("Falha ao carregar permissões do perfil.")));
+    EXPECT_EQ(QuarvFeedback::lastShown()->duration, std::chrono::seconds(4));
+
+    click(row(9)->findChild<QToolButton *>(QStringLiteral("perfilDelete")));
+    QuarvDialogRoute *route = waitForRoute(QStringLiteral("Excluir perfil"));
+    ASSERT_TRUE(route);
+    click(findButton(route, QStringLiteral("Excluir")));
+    ASSERT_TRUE(waitForSnack(QStringLiteral("Falha ao excluir perfil.")));
+    EXPECT_EQ(QuarvFeedback::lastShown()->duration, QuarvFeedback::kDefaultDuration);
 }

@@ -152,3 +152,19 @@ TEST_F(PointServerSetupScreenTest, AFailedSaveSaysSoAndStaysOnTheScreen) {
     EXPECT_TRUE(save->isEnabled());
     EXPECT_EQ(save->text(), QStringLiteral("Salvar e continuar"));
 }
+
+TEST_F(PointServerSetupScreenTest, TheRefusalAndTheSavedNoticeStayFourSeconds) {
+    writeConfig(R"({"host":"10.0.0.1","port":5002})");
+    open();
+    replaceText(host, QStringLiteral("   "));
+    click(save);
+    pumpEvents();
+    ASSERT_EQ(lastSnack(), QStringLiteral("Informe o IP do computador principal"));
+    EXPECT_EQ(QuarvFeedback::lastShown()->duration, std::chrono::seconds(4));
+
+    replaceText(host, QStringLiteral("192.168.0.30"));
+    click(save);
+    ASSERT_TRUE(waitUntil([this] { return spy->count() == 1; }));
+    ASSERT_EQ(lastSnack(), QStringLiteral("Configuração salva"));
+    EXPECT_EQ(QuarvFeedback::lastShown()->duration, std::chrono::seconds(4));
+}

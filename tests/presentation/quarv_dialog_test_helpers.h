@@ -4,6 +4,7 @@
 #include "widget_helpers.h"
 
 #include "presentation/widgets/quarv_dialog.h"
+#include "presentation/widgets/quarv_feedback.h"
 
 #include <QApplication>
 #include <QTest>
@@ -63,6 +64,11 @@ inline void pressEscape(QWidget *widget) {
 inline bool stillOpen(const QPointer<QuarvDialogRoute> &route) {
     pumpEvents(std::chrono::milliseconds(40));
     return route && route->isVisible();
+}
+
+// Waits until the latest message shown is the text.
+inline bool waitForSnack(const QString &text) {
+    return waitUntil([&] { return QuarvFeedback::lastShown() && QuarvFeedback::lastShown()->message == text; });
 }
 
 }  // namespace qv::test

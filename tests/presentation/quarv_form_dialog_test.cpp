@@ -192,3 +192,22 @@ TEST_F(QuarvFormDialogTest, SnackReplacesTheOneShownAndGoesAfterThreeSeconds) {
     QuarvFeedback::showInfoSnack(nullptr, QStringLiteral("Ninguém vê"));
     EXPECT_EQ(QuarvFeedback::lastShown()->message, QStringLiteral("Pagamento salvo"));
 }
+
+TEST_F(QuarvFormDialogTest, ACallerMayKeepTheSnackLonger) {
+    FakeClock clock;
+    ScopedClock scoped(&clock);
+    auto *field = new QLineEdit(&host);
+
+    QuarvFeedback::showInfoSnack(field, QStringLiteral("Configuração salva"), 4s);
+    ASSERT_TRUE(QuarvFeedback::lastShown());
+    EXPECT_EQ(QuarvFeedback::lastShown()->duration, 4s);
+    QPointer<QWidget> snack = QuarvFeedback::currentSnack(field);
+    ASSERT_TRUE(snack);
+    clock.advance(3900ms);
+    EXPECT_TRUE(snack && snack->isVisible()) << "still shown after the usual 3 s";
+    clock.advance(200ms);
+    EXPECT_TRUE(!snack || !snack->isVisible());
+
+    QuarvFeedback::showSuccessSnack(field, QStringLiteral("Pagamento salvo"));
+    EXPECT_EQ(QuarvFeedback::lastShown()->duration, QuarvFeedback::kDefaultDuration);
+}

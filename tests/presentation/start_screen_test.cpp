@@ -1,13 +1,12 @@
 #include "async_helpers.h"
 #include "fake_service.h"
+#include "service_test_fixture.h"
 #include "widget_helpers.h"
 
 #include "core/clock/clock.h"
-#include "core/config/service_endpoints.h"
 #include "core/logging/logger.h"
 #include "core/state/app_scope.h"
 #include "core/storage/secure_store.h"
-#include "core/utils/machine_id.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/offline/offline_access_launcher.h"
 #include "presentation/features/splash/view/start_screen.h"
@@ -35,11 +34,6 @@ const QString kGet = u"GET"_s;
 const QString kPing = u"/api/ping"_s;
 const QString kProbe = u"/generate_204"_s;
 
-class FixedMachineId final : public MachineIdSource {
-public:
-    QCoro::Task<std::optional<QString>> readMachineGuid() override { co_return u"machine-xyz"_s; }
-};
-
 // A store that gives back something else than was written for the probe.
 class MisreadingSecureStore final : public SecureStore {
 public:
@@ -63,17 +57,12 @@ private:
     InMemorySecureStore m_inner;
 };
 
-class StartScreenTest : public ::testing::Test {
+class StartScreenTest : public ConnectivityTestFixture {
 protected:
+    StartScreenTest() : ConnectivityTestFixture(u"machine-xyz"_s) {}
+
     void SetUp() override {
-        ASSERT_NE(service.start(), 0);
-        ASSERT_NE(internet.start(), 0);
-        qputenv("QV_INTERNET_PROBE_URL", (internet.baseUrl() + kProbe).toUtf8());
-        setInternet(true);
-        setServiceUp(true);
-        setApiBaseUrlOverride(service.baseUrl());
-        setMachineIdSourceForTests(std::make_shared<FixedMachineId>());
-        AuthPreferences::resetCacheForTests();
+        ASSERT_NO_FATAL_FAILURE(ConnectivityTestFixture::SetUp());
         HomeScreenPreferences::resetCacheForTests();
         m_sink = addDebugPrintSink([this](const QString &line) { lines.append(line); });
     }
@@ -81,16 +70,11 @@ protected:
     void TearDown() override {
         screen.reset();
         removeDebugPrintSink(m_sink);
-        setMachineIdSourceForTests(nullptr);
+        ConnectivityTestFixture::TearDown();
         AuthPreferences::resetCacheForTests();
         HomeScreenPreferences::resetCacheForTests();
     }
 
-    void setInternet(bool up) { internet.on(kGet, kProbe, up ? FakeReply::empty(204) : FakeReply::empty(500)); }
-    void setServiceUp(bool up) {
-        service.on(kGet, kPing, up ? FakeReply::json(QJsonObject{{u"status"_s, u"ok"_s}})
-                                   : FakeReply::json(QJsonObject{{u"status"_s, u"down"_s}}, 503));
-    }
 
     void open() {
         screen = std::make_unique<SplashScreen>();
@@ -113,8 +97,6 @@ protected:
 
     FakeClock clock;
     ScopedClock scopedClock{&clock};
-    FakeService service;
-    FakeService internet;
     std::unique_ptr<SplashScreen> screen;
     std::unique_ptr<QSignalSpy> navigations;
     QStringList lines;

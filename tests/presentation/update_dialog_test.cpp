@@ -78,3 +78,11 @@ TEST_F(UpdateDialogTest, PresenterUsesTheMainWindowWhileItLivesElseTheCallersScr
     delete gone;
     EXPECT_FALSE(runTask(presenter.askToApplyPendingUpdate(screen, kDetails)));
 }
+
+TEST_F(UpdateDialogTest, PresenterKeepsTheDurationTheUpdaterAsksFor) {
+    UpdateDialogPresenter presenter(&host);
+    presenter.showMessage(&host, QStringLiteral("Atualizador nao encontrado (quarvex_updater)."), std::chrono::seconds(4));
+    ASSERT_TRUE(QuarvFeedback::lastShown());
+    EXPECT_EQ(QuarvFeedback::lastShown()->message, QStringLiteral("Atualizador nao encontrado (quarvex_updater)."));
+    EXPECT_EQ(QuarvFeedback::lastShown()->duration, std::chrono::seconds(4));
+}

@@ -1,12 +1,10 @@
 #include "async_helpers.h"
 #include "fake_service.h"
 #include "quarv_dialog_test_helpers.h"
+#include "service_test_fixture.h"
 #include "widget_helpers.h"
 
-#include "core/clock/clock.h"
-#include "core/config/service_endpoints.h"
 #include "core/state/app_scope.h"
-#include "core/utils/machine_id.h"
 #include "core/write_confirmation/write_confirmation_gate.h"
 #include "presentation/features/administracao/widgets/form_text_field.h"
 #include "presentation/features/administracao/widgets/full_page_route.h"
@@ -40,11 +38,6 @@ namespace {
 
 using Phone = BrazilPhoneInputFormatter;
 
-class FixedMachineId : public MachineIdSource {
-public:
-    QCoro::Task<std::optional<QString>> readMachineGuid() override { co_return QStringLiteral("MACHINE-E"); }
-};
-
 class AnsweringPrompt : public WriteConfirmationPrompt {
 public:
     bool canPrompt() const override { return true; }
@@ -58,17 +51,14 @@ const QJsonArray kUsers{
     QJsonObject{{"id", 5}, {"usuario", "semrole"}, {"nome", "Rita"}},
 };
 
-class UserEditorTest : public ::testing::Test {
+class UserEditorTest : public ServiceTestFixture {
 protected:
+    UserEditorTest() : ServiceTestFixture(QStringLiteral("MACHINE-E")) {}
+
     void SetUp() override {
-        WriteConfirmationGate::resetForTests();
+        ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
         WriteConfirmationGate::setPrompt(std::make_shared<AnsweringPrompt>());
-        AuthPreferences::resetCacheForTests();
-        setMachineIdSourceForTests(std::make_shared<FixedMachineId>());
-        ASSERT_NE(service.start(), 0);
-        setApiBaseUrlOverride(service.baseUrl());
-        AuthPreferences::saveSessionToken(QStringLiteral("tok-e"), Clock::current().now().addSecs(3600).toUTC());
-        AuthPreferences::saveCodigoCliente(QStringLiteral("1005"));
+        saveTestSession(QStringLiteral("tok-e"), QStringLiteral("1005"));
         service.on(QStringLiteral("GET"), QStringLiteral("/user_management/users"),
                    FakeReply::json(QJsonObject{{"users", kUsers}}));
         service.setFallback([](const RecordedRequest &) { return FakeReply::json(QJsonObject{{"status", "ok"}}); });
@@ -84,8 +74,7 @@ protected:
     void TearDown() override {
         window.reset();
         pumpEvents();
-        WriteConfirmationGate::resetForTests();
-        setMachineIdSourceForTests(nullptr);
+        ServiceTestFixture::TearDown();
     }
 
     static void signIn(const QString &privilegio, bool fullAccess, const QStringList &codes = {}) {
@@ -107,20 +96,6 @@ protected:
         return {};
     }
 
-    bool snackShows(const QString &text) {
-        return waitUntil([&] { return QuarvFeedback::lastShown() && QuarvFeedback::lastShown()->message == text; });
-    }
-
-    RecordedRequest lastOf(const QString &method, const QString &path) const {
-        RecordedRequest found;
-        for (const RecordedRequest &r : service.requests()) {
-            if (r.method == method && r.path == path) {
-                found = r;
-            }
-        }
-        return found;
-    }
-
     // Opens the creation dialog over the window; the task ends when it closes.
     UserFormDialog *openCreation(std::optional<QCoro::Task<std::optional<QVariant>>> &task) {
         auto *dialog = new UserFormDialog(controller(), true);
@@ -137,7 +112,6 @@ protected:
         return page;
     }
 
-    FakeService service;
     std::unique_ptr<QWidget> window;
     std::optional<QCoro::Task<>> m_pushed;
 };
@@ -255,11 +229,11 @@ TEST_F(UserEditorTest, CreationValidatesThenSendsOnceAndCloses) {
     EXPECT_FALSE(findButton(dialog, QStringLiteral("Cancelar"))->isEnabled());
     EXPECT_FALSE(dialog->usernameField()->isEnabled());
 
-    EXPECT_TRUE(snackShows(QStringLiteral("Usuário criado com sucesso.")));
+    EXPECT_TRUE(waitForSnack(QStringLiteral("Usuário criado com sucesso.")));
     const std::optional<QVariant> result = runTask(std::move(*task));
     EXPECT_EQ(quarvValueAs<QString>(result), QStringLiteral("ok"));
     EXPECT_EQ(service.count(QStringLiteral("POST"), QStringLiteral("/user_management/users")), 1);
-    const QJsonObject body = lastOf(QStringLiteral("POST"), QStringLiteral("/user_management/users")).json().toObject();
+    const QJsonObject body = service.lastRequest(QStringLiteral("POST"), QStringLiteral("/user_management/users")).json().toObject();
     EXPECT_EQ(body, (QJsonObject{{"usuario", "ana"},
                                  {"senha", "abcd"},
                                  {"privilegio", "Balanceiro"},
@@ -279,7 +253,7 @@ TEST_F(UserEditorTest, RefusedCreationKeepsTheDialogAsTyped) {
     dialog->passwordField()->setText(QStringLiteral("12345"));
     dialog->confirmPasswordField()->setText(QStringLiteral("12345"));
     click(findButton(dialog, QStringLiteral("Cadastrar")));
-    EXPECT_TRUE(snackShows(QStringLiteral("Usuário já cadastrado")));
+    EXPECT_TRUE(waitForSnack(QStringLiteral("Usuário já cadastrado")));
     EXPECT_FALSE(dialog->isSaving());
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->usernameField()->text(), QStringLiteral("joana"));
@@ -322,12 +296,12 @@ TEST_F(UserEditorTest, EditorSplitsTheFullNameAndSendsTheChanges) {
     click(form->saveButton());
     EXPECT_TRUE(form->isSaving());
     EXPECT_FALSE(form->saveButton()->isEnabled());
-    EXPECT_TRUE(snackShows(QStringLiteral("Usuário atualizado.")));
+    EXPECT_TRUE(waitForSnack(QStringLiteral("Usuário atualizado.")));
     ASSERT_TRUE(waitUntil([this] { return !window->findChild<FullPageRoute *>(); }));
     runTask(std::move(*m_pushed));
 
     // Blank fields stay out of the body, so the stored e-mail is kept.
-    const QJsonObject body = lastOf(QStringLiteral("PUT"), QStringLiteral("/user_management/users/4")).json().toObject();
+    const QJsonObject body = service.lastRequest(QStringLiteral("PUT"), QStringLiteral("/user_management/users/4")).json().toObject();
     EXPECT_EQ(body, (QJsonObject{{"usuario", "carlos.s"},
                                  {"privilegio", "Coletas"},
                                  {"nome", "Carlos"},
@@ -359,8 +333,8 @@ TEST_F(UserEditorTest, DefaultPrivilegeIsSentAsUsuarioEvenWhenLocked) {
     EXPECT_EQ(form->firstNameField()->text(), QStringLiteral("Rita"));
     EXPECT_TRUE(form->lastNameField()->text().isEmpty());
     click(form->saveButton());
-    EXPECT_TRUE(snackShows(QStringLiteral("Usuário atualizado.")));
-    const QJsonObject body = lastOf(QStringLiteral("PUT"), QStringLiteral("/user_management/users/5")).json().toObject();
+    EXPECT_TRUE(waitForSnack(QStringLiteral("Usuário atualizado.")));
+    const QJsonObject body = service.lastRequest(QStringLiteral("PUT"), QStringLiteral("/user_management/users/5")).json().toObject();
     EXPECT_EQ(body.value(QStringLiteral("privilegio")), QJsonValue(QStringLiteral("Usuario")));
     EXPECT_EQ(body.value(QStringLiteral("usuario")), QJsonValue(QStringLiteral("semrole")));
 }
@@ -372,7 +346,7 @@ TEST_F(UserEditorTest, RefusedUpdateKeepsThePage) {
     ASSERT_TRUE(page);
     page->form()->emailField()->setText(QStringLiteral("x@"));
     click(page->form()->saveButton());
-    EXPECT_TRUE(snackShows(QStringLiteral("E-mail inválido")));
+    EXPECT_TRUE(waitForSnack(QStringLiteral("E-mail inválido")));
     EXPECT_FALSE(page->form()->isSaving());
     EXPECT_TRUE(page->isVisible());
     EXPECT_EQ(page->form()->emailField()->text(), QStringLiteral("x@"));

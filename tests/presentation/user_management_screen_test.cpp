@@ -1,12 +1,10 @@
 #include "async_helpers.h"
 #include "fake_service.h"
 #include "quarv_dialog_test_helpers.h"
+#include "service_test_fixture.h"
 #include "widget_helpers.h"
 
-#include "core/clock/clock.h"
-#include "core/config/service_endpoints.h"
 #include "core/state/app_scope.h"
-#include "core/utils/machine_id.h"
 #include "core/write_confirmation/write_confirmation_gate.h"
 #include "presentation/features/administracao/widgets/form_text_field.h"
 #include "presentation/features/auth/controller/auth_controller.h"
@@ -32,11 +30,6 @@ using namespace qv::test;
 using Action = UserManagementSettingsScreen::UserAction;
 
 namespace {
-
-class FixedMachineId : public MachineIdSource {
-public:
-    QCoro::Task<std::optional<QString>> readMachineGuid() override { co_return QStringLiteral("MACHINE-U"); }
-};
 
 class AnsweringPrompt : public WriteConfirmationPrompt {
 public:
@@ -65,17 +58,14 @@ const QJsonArray kUsers{
     userJson(3, QStringLiteral("caixa1"), QStringLiteral("Usuario")),
 };
 
-class UserManagementScreenTest : public ::testing::Test {
+class UserManagementScreenTest : public ServiceTestFixture {
 protected:
+    UserManagementScreenTest() : ServiceTestFixture(QStringLiteral("MACHINE-U")) {}
+
     void SetUp() override {
-        WriteConfirmationGate::resetForTests();
+        ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
         WriteConfirmationGate::setPrompt(prompt);
-        AuthPreferences::resetCacheForTests();
-        setMachineIdSourceForTests(std::make_shared<FixedMachineId>());
-        ASSERT_NE(service.start(), 0);
-        setApiBaseUrlOverride(service.baseUrl());
-        AuthPreferences::saveSessionToken(QStringLiteral("tok-u"), Clock::current().now().addSecs(3600).toUTC());
-        AuthPreferences::saveCodigoCliente(QStringLiteral("1005"));
+        saveTestSession(QStringLiteral("tok-u"), QStringLiteral("1005"));
         service.on(QStringLiteral("GET"), QStringLiteral("/user_management/users"), FakeReply::json(usersAnswer(kUsers)));
         service.setFallback([](const RecordedRequest &) { return FakeReply::json(QJsonObject{{"status", "ok"}}); });
         signIn(QStringLiteral("Master"), {}, true);
@@ -84,8 +74,7 @@ protected:
         screen = nullptr;
         window.reset();
         pumpEvents();
-        WriteConfirmationGate::resetForTests();
-        setMachineIdSourceForTests(nullptr);
+        ServiceTestFixture::TearDown();
     }
 
     // The logged-in user with a role word and a permission set.
@@ -120,10 +109,6 @@ protected:
 
     void resetSnack() { QuarvFeedback::showInfoSnack(window.get(), QStringLiteral("·")); }
 
-    bool snackShows(const QString &text) {
-        return waitUntil([&] { return QuarvFeedback::lastShown() && QuarvFeedback::lastShown()->message == text; });
-    }
-
     QWidget *row(const QString &login) const { return screen->findChild<QWidget *>(QStringLiteral("userRow_") + login); }
 
     // Opens a row's menu and picks an entry.
@@ -137,18 +122,7 @@ protected:
         return menu;
     }
 
-    RecordedRequest lastOf(const QString &method, const QString &path) const {
-        RecordedRequest found;
-        for (const RecordedRequest &r : service.requests()) {
-            if (r.method == method && r.path == path) {
-                found = r;
-            }
-        }
-        return found;
-    }
-
     std::shared_ptr<AnsweringPrompt> prompt = std::make_shared<AnsweringPrompt>();
-    FakeService service;
     std::unique_ptr<QWidget> window;
     UserManagementSettingsScreen *screen = nullptr;
 };
@@ -179,7 +153,7 @@ TEST_F(UserManagementScreenTest, ListsUsersWithTheirDetailsAndLoadsOnceForThePro
               QStringLiteral("Privilégio: Gerente"));
     EXPECT_EQ(row(QStringLiteral("pedro"))->findChild<QToolButton *>(QStringLiteral("userActions"))->toolTip(),
               QStringLiteral("Ações"));
-    const RecordedRequest list = lastOf(QStringLiteral("GET"), QStringLiteral("/user_management/users"));
+    const RecordedRequest list = service.lastRequest(QStringLiteral("GET"), QStringLiteral("/user_management/users"));
     EXPECT_FALSE(list.query.hasQueryItem(QStringLiteral("search")));
     EXPECT_EQ(list.header("Authorization"), QByteArray("Bearer tok-u"));
 
@@ -225,7 +199,7 @@ TEST_F(UserManagementScreenTest, FailedLoadKeepsTheListAndRetriesWithTheSameSear
     service.on(QStringLiteral("GET"), QStringLiteral("/user_management/users"), FakeReply::json(usersAnswer({})));
     click(findButton(screen, QStringLiteral("Tentar novamente")));
     ASSERT_TRUE(waitUntil([this] { return !controller().state().errorMessage && !controller().state().isLoading; }));
-    EXPECT_EQ(lastOf(QStringLiteral("GET"), QStringLiteral("/user_management/users")).query.queryItemValue(
+    EXPECT_EQ(service.lastRequest(QStringLiteral("GET"), QStringLiteral("/user_management/users")).query.queryItemValue(
                   QStringLiteral("search")),
               QStringLiteral("jo"));
     pumpEvents();
@@ -286,7 +260,7 @@ TEST_F(UserManagementScreenTest, AMenuWithoutEntriesAndTheCreateButtonsFollowThe
     ASSERT_TRUE(newButton->isVisible());
     EXPECT_TRUE(screen->findChild<QWidget *>(QStringLiteral("userNewFloatingButton"))->isVisible());
     click(newButton);
-    EXPECT_TRUE(snackShows(QStringLiteral("Somente usuários Master podem criar ou editar.")));
+    EXPECT_TRUE(waitForSnack(QStringLiteral("Somente usuários Master podem criar ou editar.")));
     pumpEvents(std::chrono::milliseconds(40));
     EXPECT_TRUE(visibleRoutes().isEmpty());
 }
@@ -295,7 +269,7 @@ TEST_F(UserManagementScreenTest, AManagerCountedMasterStillCannotRemoveAMaster) 
     signIn(QStringLiteral("Gerente"), {QStringLiteral("admin.usuarios.excluir")}, false, true);
     open();
     ASSERT_TRUE(choose(QStringLiteral("joana"), QStringLiteral("Remover usuário")));
-    EXPECT_TRUE(snackShows(QStringLiteral("Gerente não pode excluir usuário Master.")));
+    EXPECT_TRUE(waitForSnack(QStringLiteral("Gerente não pode excluir usuário Master.")));
     pumpEvents(std::chrono::milliseconds(40));
     EXPECT_TRUE(visibleRoutes().isEmpty());
 }
@@ -327,8 +301,8 @@ TEST_F(UserManagementScreenTest, RemovalAsksTwiceThenForThePassword) {
 
     field->setText(QStringLiteral(" segredo "));
     click(findButton(prompt, QStringLiteral("Confirmar")));
-    EXPECT_TRUE(snackShows(QStringLiteral("Usuário removido.")));
-    const RecordedRequest removal = lastOf(QStringLiteral("DELETE"), QStringLiteral("/user_management/users/2"));
+    EXPECT_TRUE(waitForSnack(QStringLiteral("Usuário removido.")));
+    const RecordedRequest removal = service.lastRequest(QStringLiteral("DELETE"), QStringLiteral("/user_management/users/2"));
     EXPECT_EQ(removal.json().toObject().value(QStringLiteral("senha")), QJsonValue(QStringLiteral("segredo")));
     EXPECT_EQ(this->prompt->asked, 1);
     EXPECT_EQ(service.count(QStringLiteral("GET"), QStringLiteral("/user_management/users")), 2);
@@ -350,7 +324,7 @@ TEST_F(UserManagementScreenTest, StoppedRemovalChangesNothing) {
     QuarvDialogRoute *prompt = waitForRoute(QStringLiteral("Validação de senha"));
     ASSERT_TRUE(prompt);
     click(findButton(prompt, QStringLiteral("Cancelar")));
-    EXPECT_TRUE(snackShows(QStringLiteral("A senha é obrigatória para remover.")));
+    EXPECT_TRUE(waitForSnack(QStringLiteral("A senha é obrigatória para remover.")));
     EXPECT_EQ(service.count(QStringLiteral("DELETE"), QStringLiteral("/user_management/users/2")), 0);
 }
 
@@ -365,7 +339,7 @@ TEST_F(UserManagementScreenTest, RefusedRemovalShowsTheServiceText) {
     ASSERT_TRUE(prompt);
     prompt->findChild<FormTextField *>(QStringLiteral("senhaExclusaoField"))->setText(QStringLiteral("errada"));
     click(findButton(prompt, QStringLiteral("Confirmar")));
-    EXPECT_TRUE(snackShows(QStringLiteral("Senha incorreta")));
+    EXPECT_TRUE(waitForSnack(QStringLiteral("Senha incorreta")));
     EXPECT_EQ(service.count(QStringLiteral("GET"), QStringLiteral("/user_management/users")), 1);
     EXPECT_TRUE(row(QStringLiteral("caixa1")));
 }
@@ -406,16 +380,16 @@ TEST_F(UserManagementScreenTest, PasswordDialogValidatesThenSetsTheNewPassword) 
     dialog->newPasswordField()->setText(QStringLiteral(" 1234"));
     dialog->confirmField()->setText(QStringLiteral(" 1234"));
     click(update);
-    EXPECT_TRUE(snackShows(QStringLiteral("Senha fraca")));
+    EXPECT_TRUE(waitForSnack(QStringLiteral("Senha fraca")));
     EXPECT_TRUE(route->isVisible());
 
     service.on(QStringLiteral("POST"), QStringLiteral("/user_management/users/3/reset_password"),
                FakeReply::json(QJsonObject{{"status", "ok"}}));
     click(update);
-    EXPECT_TRUE(snackShows(QStringLiteral("Senha atualizada.")));
+    EXPECT_TRUE(waitForSnack(QStringLiteral("Senha atualizada.")));
     EXPECT_TRUE(waitUntil([] { return visibleRoutes().isEmpty(); }));
     // Sent as typed; a password change does not reload the list.
-    EXPECT_EQ(lastOf(QStringLiteral("POST"), QStringLiteral("/user_management/users/3/reset_password"))
+    EXPECT_EQ(service.lastRequest(QStringLiteral("POST"), QStringLiteral("/user_management/users/3/reset_password"))
                   .json()
                   .toObject()
                   .value(QStringLiteral("senha")),
@@ -437,4 +411,12 @@ TEST_F(UserManagementScreenTest, ControllerWritesAnswerTheServiceTextOrNone) {
     EXPECT_EQ(service.count(QStringLiteral("GET"), QStringLiteral("/user_management/users")), 2);
     EXPECT_EQ(runTask(c.createUser(QStringLiteral(" "), QStringLiteral("1234"), QStringLiteral("Usuario"))),
               QStringLiteral("Informe usuário e senha."));
+}
+
+TEST_F(UserManagementScreenTest, TheScreensMessagesStayFourSeconds) {
+    signIn(QStringLiteral("Gerente"), {QStringLiteral("admin.usuarios.criar")});
+    open();
+    click(screen->findChild<QAbstractButton *>(QStringLiteral("userNewButton")));
+    ASSERT_TRUE(waitForSnack(QStringLiteral("Somente usuários Master podem criar ou editar.")));
+    EXPECT_EQ(QuarvFeedback::lastShown()->duration, std::chrono::seconds(4));
 }

@@ -1,11 +1,10 @@
 #include "async_helpers.h"
 #include "fake_service.h"
+#include "service_test_fixture.h"
 
 #include "core/clock/clock.h"
-#include "core/config/service_endpoints.h"
 #include "core/storage/key_value_preferences.h"
 #include "core/storage/secure_store.h"
-#include "core/utils/machine_id.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "services/telemetry/app_error_reporter.h"
 #include "utils/auth_preferences.h"
@@ -23,34 +22,26 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class FixedMachineId : public MachineIdSource {
-public:
-    QCoro::Task<std::optional<QString>> readMachineGuid() override { co_return QStringLiteral("MID-7"); }
-};
-
-class AppErrorReporterTest : public ::testing::Test {
+class AppErrorReporterTest : public ServiceTestFixture {
 protected:
+    AppErrorReporterTest() : ServiceTestFixture(QStringLiteral("MID-7")) {}
+
     void SetUp() override {
         AppErrorReporter::resetForTests();
-        AuthPreferences::resetCacheForTests();
-        SalesLocalDataSource::resetProcessStateForTests();
-        setMachineIdSourceForTests(std::make_shared<FixedMachineId>());
-        ASSERT_NE(service.start(), 0);
-        setApiBaseUrlOverride(service.baseUrl());
+        ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
         service.on(QStringLiteral("POST"), QStringLiteral("/api/app/erros"), FakeReply::json(QJsonObject{{"ok", true}}));
         AuthPreferences::saveCodigoCliente(QStringLiteral("1005"));
         AuthPreferences::saveApiKey(QStringLiteral("chave"));
     }
     void TearDown() override {
         AppErrorReporter::resetForTests();
-        setMachineIdSourceForTests(nullptr);
+        ServiceTestFixture::TearDown();
     }
     QList<RecordedRequest> reports() const { return service.requestsTo(QStringLiteral("/api/app/erros")); }
     int pendingCount() {
         const auto stored = SecureStore::instance().read(AppErrorReporter::kPendingKey);
         return stored ? static_cast<int>(QJsonDocument::fromJson(stored->toUtf8()).array().size()) : 0;
     }
-    FakeService service;
 };
 
 }  // namespace

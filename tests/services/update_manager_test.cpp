@@ -2,11 +2,9 @@
 #include "update_test_helpers.h"
 
 #include "fake_service.h"
+#include "service_test_fixture.h"
 
 #include "core/clock/clock.h"
-#include "core/config/service_endpoints.h"
-#include "core/utils/machine_id.h"
-#include "core/write_confirmation/write_confirmation_gate.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "services/update/update_archive.h"
 #include "utils/auth_preferences.h"
@@ -53,36 +51,25 @@ TEST(UpdateVersionTest, VersionsCompareByPartsWithTheBuildNumberLast) {
 
 namespace {
 
-class FixedMachineId : public MachineIdSource {
-public:
-    QCoro::Task<std::optional<QString>> readMachineGuid() override { co_return QStringLiteral("MACHINE-1"); }
-};
-
 const QString kVersionPath = QStringLiteral("/app/version");
 const QString kApiCheckPath = QStringLiteral("/api/app/update-check");
 
-class UpdateManagerTest : public ::testing::Test {
+class UpdateManagerTest : public ServiceTestFixture {
 protected:
     void SetUp() override {
-        SalesLocalDataSource::resetProcessStateForTests();
-        WriteConfirmationGate::resetForTests();
-        AuthPreferences::resetCacheForTests();
-        setMachineIdSourceForTests(std::make_shared<FixedMachineId>());
+        ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
         UpdateManager::resetForTests();
         installer = std::make_shared<RecordingInstaller>();
         UpdateManager::setInstaller(installer);
         UpdateManager::setExitHandler([this](int code) { exitCodes.append(code); });
         UpdateManagerTestAccess::setExecutablePath(appDir.filePath(QStringLiteral("quarvex")));
         UpdateManagerTestAccess::setBuildVersion(QStringLiteral("3.7.0+479"));
-        ASSERT_NE(service.start(), 0);
-        setApiBaseUrlOverride(service.baseUrl());
         staging = UpdateManagerTestAccess::stagingDirectoryPath();
         package = UpdateManagerTestAccess::packageFilePath();
     }
     void TearDown() override {
         UpdateManager::resetForTests();
-        SalesLocalDataSource::resetProcessStateForTests();
-        setMachineIdSourceForTests(nullptr);
+        ServiceTestFixture::TearDown();
     }
 
     // The service offers a version; the package, when given, is served signed.
@@ -120,7 +107,6 @@ protected:
     void check(UpdateCheckOrigin origin) { runTask(UpdateManager::checkNow(&context, origin)); }
 
     QTemporaryDir appDir;
-    FakeService service;
     SigningKey key = SigningKey::ed25519();
     ScopedUpdateKey pem{key.publicPem()};
     std::shared_ptr<RecordingInstaller> installer;

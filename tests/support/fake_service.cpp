@@ -153,6 +153,15 @@ QList<RecordedRequest> FakeService::requestsTo(const QString &path) const {
     return out;
 }
 
+RecordedRequest FakeService::lastRequest(const QString &method, const QString &path) const {
+    for (auto it = m_log.crbegin(); it != m_log.crend(); ++it) {
+        if (it->method == method && it->path == path) {
+            return *it;
+        }
+    }
+    return {};
+}
+
 int FakeService::count(const QString &method, const QString &path) const {
     int n = 0;
     for (const auto &r : m_log) {

@@ -77,6 +77,8 @@ public:
 
     const QList<RecordedRequest> &requests() const { return m_log; }
     QList<RecordedRequest> requestsTo(const QString &path) const;
+    // The latest request of that method to that path; an empty record when none.
+    RecordedRequest lastRequest(const QString &method, const QString &path) const;
     int count(const QString &method, const QString &path) const;
     void clearLog() { m_log.clear(); }
 

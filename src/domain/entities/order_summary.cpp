@@ -1,6 +1,7 @@
 #include "domain/entities/order_summary.h"
 
 #include "core/utils/api_date_time.h"
+#include "core/utils/json_values.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,14 +19,6 @@ namespace {
 constexpr double kMaxEpochMs = 8.64e15;
 constexpr double kEpochSecondsLimit = 1e12;
 
-bool isIntegerNumber(const QJsonValue &value) {
-    if (!value.isDouble()) {
-        return false;
-    }
-    const int type = value.toVariant().typeId();
-    return type == QMetaType::LongLong || type == QMetaType::Int;
-}
-
 // Text form of a JSON value, not trimmed; empty for null.
 QString textOf(const QJsonValue &value) {
     switch (value.type()) {
@@ -37,7 +30,7 @@ QString textOf(const QJsonValue &value) {
     case QJsonValue::Bool:
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QJsonValue::Double:
-        if (isIntegerNumber(value)) {
+        if (jsonIsIntegerNumber(value)) {
             return QString::number(value.toInteger());
         }
         return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
@@ -49,24 +42,11 @@ QString textOf(const QJsonValue &value) {
     return {};
 }
 
-bool isPresent(const QJsonValue &value) { return !value.isNull() && !value.isUndefined(); }
-
-// The value of the first key that is present and not null; a blank value counts.
-QJsonValue firstOf(const QJsonObject &row, std::initializer_list<const char *> keys) {
-    for (const char *key : keys) {
-        const QJsonValue v = row.value(QLatin1String(key));
-        if (isPresent(v)) {
-            return v;
-        }
-    }
-    return QJsonValue(QJsonValue::Undefined);
-}
-
 // The trimmed text of the first key whose value is not blank; none when none is.
 std::optional<QString> firstNonBlank(const QJsonObject &row, std::initializer_list<const char *> keys) {
     for (const char *key : keys) {
         const QJsonValue v = row.value(QLatin1String(key));
-        if (!isPresent(v)) {
+        if (!jsonIsPresent(v)) {
             continue;
         }
         const QString text = textOf(v).trimmed();
@@ -78,7 +58,7 @@ std::optional<QString> firstNonBlank(const QJsonObject &row, std::initializer_li
 }
 
 std::optional<QString> noneWhenBlank(const QJsonValue &value) {
-    if (!isPresent(value)) {
+    if (!jsonIsPresent(value)) {
         return std::nullopt;
     }
     const QString text = textOf(value);
@@ -90,11 +70,11 @@ std::optional<QString> noneWhenBlank(const QJsonValue &value) {
 
 std::optional<qint64> readId(const QJsonObject &row, const char *primary, const char *alias) {
     const QJsonValue direct = row.value(QLatin1String(primary));
-    if (isIntegerNumber(direct)) {
+    if (jsonIsIntegerNumber(direct)) {
         return direct.toInteger();
     }
     bool ok = false;
-    const qint64 n = textOf(firstOf(row, {primary, alias})).trimmed().toLongLong(&ok);
+    const qint64 n = textOf(jsonFirstOf(row, {primary, alias})).trimmed().toLongLong(&ok);
     if (!ok) {
         return std::nullopt;
     }
@@ -194,7 +174,7 @@ std::optional<QDateTime> parseOrderDatePatterns(const QString &input) {
 }
 
 std::optional<QDateTime> OrderSummary::readDateTime(const QJsonValue &value) {
-    if (!isPresent(value)) {
+    if (!jsonIsPresent(value)) {
         return std::nullopt;
     }
     if (value.isDouble()) {
@@ -230,19 +210,19 @@ std::optional<QDateTime> OrderSummary::readDateTime(const QJsonValue &value) {
 
 OrderSummary OrderSummary::fromJson(const QJsonObject &row) {
     OrderSummary s;
-    s.orderNumber = textOf(firstOf(row, {"orderNumber", "numero_pedido"}));
-    s.clientName = textOf(firstOf(row, {"clientName", "nome_cliente"}));
-    s.transactionType = noneWhenBlank(firstOf(row, {"transactionType", "type", "tipo"}));
-    s.usuario = noneWhenBlank(firstOf(row, {"usuario", "user"}));
+    s.orderNumber = textOf(jsonFirstOf(row, {"orderNumber", "numero_pedido"}));
+    s.clientName = textOf(jsonFirstOf(row, {"clientName", "nome_cliente"}));
+    s.transactionType = noneWhenBlank(jsonFirstOf(row, {"transactionType", "type", "tipo"}));
+    s.usuario = noneWhenBlank(jsonFirstOf(row, {"usuario", "user"}));
 
-    QString fullName = textOf(firstOf(row, {"nome_completo", "nomeCompleto", "full_name", "display_name",
+    QString fullName = textOf(jsonFirstOf(row, {"nome_completo", "nomeCompleto", "full_name", "display_name",
                                             "operatorFullName", "operator_full_name",
                                             "operador_nome_completo"}))
                            .trimmed();
     if (fullName.isEmpty()) {
         const QString first =
-            textOf(firstOf(row, {"nome", "name", "usuario_nome", "operator_name", "operador_nome"})).trimmed();
-        const QString last = textOf(firstOf(row, {"sobrenome", "last_name", "usuario_sobrenome",
+            textOf(jsonFirstOf(row, {"nome", "name", "usuario_nome", "operator_name", "operador_nome"})).trimmed();
+        const QString last = textOf(jsonFirstOf(row, {"sobrenome", "last_name", "usuario_sobrenome",
                                                   "operator_last_name", "operador_sobrenome"}))
                                  .trimmed();
         fullName = joinNames(first, last);
@@ -254,7 +234,7 @@ OrderSummary OrderSummary::fromJson(const QJsonObject &row) {
     const QJsonValue total = row.value(QLatin1String("total"));
     if (total.isDouble()) {
         s.total = total.toDouble();
-    } else if (isPresent(total)) {
+    } else if (jsonIsPresent(total)) {
         bool ok = false;
         const double d = textOf(total).trimmed().toDouble(&ok);
         s.total = ok && std::isfinite(d) ? d : 0.0;
@@ -268,7 +248,7 @@ OrderSummary OrderSummary::fromJson(const QJsonObject &row) {
 
     for (const char *key : {"alreadyPaid", "financeiro_imutavel", "financeiroImutavel"}) {
         const QJsonValue v = row.value(QLatin1String(key));
-        if (!isPresent(v)) {
+        if (!jsonIsPresent(v)) {
             continue;
         }
         if (const auto flag = readFlag(v)) {

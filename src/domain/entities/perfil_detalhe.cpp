@@ -1,5 +1,7 @@
 #include "domain/entities/perfil_detalhe.h"
 
+#include "core/utils/json_values.h"
+
 #include <QJsonArray>
 
 namespace qv {
@@ -11,7 +13,7 @@ PerfilDetalhe PerfilDetalhe::fromJson(const QJsonObject &json) {
     if (codes.isArray()) {
         // Repeats are kept as the service sent them; blanks and nulls are not codes.
         for (const QJsonValue &code : codes.toArray()) {
-            const QString text = textForm(code).trimmed();
+            const QString text = jsonTextForm(code).trimmed();
             if (!text.isEmpty()) {
                 perfil.permissoes.append(text);
             }

@@ -22,9 +22,6 @@ struct PerfilResumo {
     bool operator==(const PerfilResumo &other) const = default;
 
 protected:
-    // The value's text form: the text, a number in decimal, true/false; empty
-    // for null or a missing key.
-    static QString textForm(const QJsonValue &value);
     // The text form read as a decimal integer, else 0.
     static int intFromText(const QJsonValue &value);
     static void fill(PerfilResumo &target, const QJsonObject &json);

@@ -1,12 +1,7 @@
 #include "infrastructure/auth/profiles_client.h"
 
-#include "core/clock/clock.h"
-#include "core/config/service_endpoints.h"
-#include "core/utils/machine_id.h"
-#include "core/utils/user_facing_error.h"
-#include "core/write_confirmation/write_confirmation_gate.h"
+#include "infrastructure/api/service_session_headers.h"
 #include "infrastructure/auth/ordered_json_body.h"
-#include "utils/auth_preferences.h"
 
 #include <QJsonArray>
 
@@ -18,7 +13,6 @@ namespace {
 
 const QString kPerfisPath = u"/perfis"_s;
 const QString kCodigoClienteKey = u"codigo_cliente"_s;
-const QString kPendingMachineId = u"pending-machine-guid"_s;
 
 constexpr std::chrono::seconds kConnectTimeout{8};
 constexpr std::chrono::seconds kReceiveTimeout{30};
@@ -37,118 +31,13 @@ QJsonArray codesArray(const QStringList &codes) {
     return array;
 }
 
-// The machine id, or none when it cannot be told (tried again next time).
-QCoro::Task<std::optional<QString>> safeResolveMachineId() {
-    QString id;
-    try {
-        id = (co_await resolveMachineId()).trimmed();
-    } catch (...) {
-        co_return std::nullopt;
-    }
-    if (id.isEmpty() || id == kPendingMachineId) {
-        co_return std::nullopt;
-    }
-    co_return id;
-}
-
 }  // namespace
 
-struct PerfisDataSource::Shared {
-    std::optional<QString> machineId;
-};
-
-// Adds the session headers and the client code to every request and turns
-// every failure into its user text.
-class PerfisDataSource::RequestHandler final : public HttpInterceptor {
-public:
-    explicit RequestHandler(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}
-
-    QCoro::Task<InterceptorStep> onRequest(HttpRequest request, HttpClient) override {
-        HttpRequest completed = co_await attachAuth(std::move(request), m_shared);
-        co_return InterceptorStep::next(std::move(completed));
-    }
-
-    QCoro::Task<InterceptorStep> onError(ApiFailure failure, HttpClient) override {
-        co_return InterceptorStep::next(sanitizeHttpException(failure));
-    }
-
-private:
-    std::shared_ptr<Shared> m_shared;
-};
-
-PerfisDataSource::PerfisDataSource() : m_shared(std::make_shared<Shared>()) {
-    HttpClientOptions options;
-    options.baseUrl = computeApiBaseUrlFrom();
-    options.connectTimeout = kConnectTimeout;
-    options.receiveTimeout = kReceiveTimeout;
-    m_client = HttpClient(options);
-    WriteConfirmationGate::attachTo(m_client);
-    m_client.addInterceptor(std::make_shared<RequestHandler>(m_shared));
-}
-
-QCoro::Task<HttpRequest> PerfisDataSource::attachAuth(HttpRequest request, std::shared_ptr<Shared> shared) {
-    if (!shared->machineId) {
-        shared->machineId = co_await safeResolveMachineId();
-    }
-    // A failure here only leaves something out; the request always goes on.
-    try {
-        if (const auto token = loadSessionToken()) {
-            request.headers.set(u"Authorization"_s, u"Bearer "_s + *token);
-        }
-        if (shared->machineId) {
-            request.headers.set(u"X-Machine-Id"_s, *shared->machineId);
-        }
-        if (const auto code = storedCodigoCliente()) {
-            QList<QPair<QString, QString>> query;
-            bool placed = false;
-            for (const auto &item : std::as_const(request.query)) {
-                if (item.first != kCodigoClienteKey) {
-                    query.append(item);
-                } else if (!placed) {
-                    query.append({item.first, *code});
-                    placed = true;
-                }
-            }
-            if (!placed) {
-                query.append({kCodigoClienteKey, *code});
-            }
-            request.query = query;
-        }
-    } catch (...) {
-    }
-    co_return request;
-}
-
-std::optional<QString> PerfisDataSource::loadSessionToken() {
-    try {
-        const auto expiry = AuthPreferences::getSessionExpiry();
-        if (expiry && Clock::current().now().toUTC() > expiry->toUTC()) {
-            return std::nullopt;
-        }
-        const QString token = AuthPreferences::getSessionToken().value_or(QString()).trimmed();
-        if (token.isEmpty()) {
-            return std::nullopt;
-        }
-        return token;
-    } catch (...) {
-        return std::nullopt;
-    }
-}
-
-std::optional<QString> PerfisDataSource::storedCodigoCliente() {
-    try {
-        const QString code = AuthPreferences::getCodigoCliente().value_or(QString()).trimmed();
-        if (code.isEmpty()) {
-            return std::nullopt;
-        }
-        return code;
-    } catch (...) {
-        return std::nullopt;
-    }
-}
+PerfisDataSource::PerfisDataSource()
+    : m_client(makeSessionServiceClient(kConnectTimeout, kReceiveTimeout, {.codigoClienteQuery = true})) {}
 
 QList<QPair<QString, QString>> PerfisDataSource::queryBase() {
-    if (const auto code = storedCodigoCliente()) {
+    if (const auto code = service_session::loadCodigoCliente()) {
         return {{kCodigoClienteKey, *code}};
     }
     return {};
@@ -190,7 +79,7 @@ QCoro::Task<PerfilDetalhe> PerfisDataSource::runFetchPerfil(HttpClient client, i
 QCoro::Task<int> PerfisDataSource::createPerfil(QString codigo, QString descricao, QString nome,
                                                 QStringList permissoes) {
     const OrderedJsonFields fields{
-        {kCodigoClienteKey, codigoClienteValue(storedCodigoCliente())},
+        {kCodigoClienteKey, codigoClienteValue(service_session::loadCodigoCliente())},
         {u"codigo"_s, codigo},
         {u"nome"_s, nome},
         {u"descricao"_s, descricao},
@@ -210,7 +99,7 @@ QCoro::Task<int> PerfisDataSource::runCreatePerfil(HttpClient client, HttpReques
 
 QCoro::Task<> PerfisDataSource::savePerfil(QString descricao, int id, QString nome, QStringList permissoes) {
     const OrderedJsonFields fields{
-        {kCodigoClienteKey, codigoClienteValue(storedCodigoCliente())},
+        {kCodigoClienteKey, codigoClienteValue(service_session::loadCodigoCliente())},
         {u"nome"_s, nome},
         {u"descricao"_s, descricao},
         {u"permissoes"_s, codesArray(permissoes)},
@@ -221,7 +110,7 @@ QCoro::Task<> PerfisDataSource::savePerfil(QString descricao, int id, QString no
 }
 
 QCoro::Task<> PerfisDataSource::deletePerfil(int id) {
-    const OrderedJsonFields fields{{kCodigoClienteKey, codigoClienteValue(storedCodigoCliente())}};
+    const OrderedJsonFields fields{{kCodigoClienteKey, codigoClienteValue(service_session::loadCodigoCliente())}};
     HttpRequest request = HttpClient::request(u"DELETE"_s, perfilPath(id), orderedJsonBody(fields));
     request.query = queryBase();
     return runSend(m_client, std::move(request));

@@ -11,8 +11,6 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <memory>
-#include <optional>
 
 namespace qv {
 
@@ -39,12 +37,6 @@ public:
     HttpClient client() const { return m_client; }
 
 private:
-    struct Shared;
-    class RequestHandler;
-
-    static QCoro::Task<HttpRequest> attachAuth(HttpRequest request, std::shared_ptr<Shared> shared);
-    static std::optional<QString> loadSessionToken();
-    static std::optional<QString> storedCodigoCliente();
     static QList<QPair<QString, QString>> queryBase();
     static QJsonObject asMap(const QJsonValue &body);
 
@@ -54,7 +46,6 @@ private:
     static QCoro::Task<> runSend(HttpClient client, HttpRequest request);
 
     HttpClient m_client;
-    std::shared_ptr<Shared> m_shared;
 };
 
 }  // namespace qv

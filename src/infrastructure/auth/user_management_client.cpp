@@ -1,16 +1,10 @@
 #include "infrastructure/auth/user_management_client.h"
 
-#include "core/clock/clock.h"
-#include "core/config/service_endpoints.h"
-#include "core/utils/machine_id.h"
-#include "core/utils/user_facing_error.h"
-#include "core/write_confirmation/write_confirmation_gate.h"
+#include "core/utils/json_values.h"
+#include "infrastructure/api/service_session_headers.h"
 #include "infrastructure/auth/ordered_json_body.h"
-#include "utils/auth_preferences.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QVariant>
 
 #include <cmath>
 
@@ -22,7 +16,6 @@ namespace {
 
 const QString kUsersPath = u"/user_management/users"_s;
 const QString kDefaultPrivilege = u"Operador"_s;
-const QString kPendingMachineId = u"pending-machine-guid"_s;
 const QString kCommunicationError = u"Erro de comunicação com o servidor."_s;
 
 const QString kFetchFailed = u"Não foi possível carregar usuários no momento."_s;
@@ -39,28 +32,6 @@ class MalformedAnswer : public std::exception {
 public:
     const char *what() const noexcept override { return "malformed user-management answer"; }
 };
-
-// Empty for none, the text itself, else the value's usual text form.
-QString textValue(const QJsonValue &value) {
-    switch (value.type()) {
-    case QJsonValue::Null:
-    case QJsonValue::Undefined: return {};
-    case QJsonValue::String: return value.toString();
-    case QJsonValue::Bool: return value.toBool() ? u"true"_s : u"false"_s;
-    case QJsonValue::Double: {
-        const double number = value.toDouble();
-        if (std::isfinite(number) && number == std::trunc(number) && std::abs(number) < 9.0e15) {
-            return QString::number(static_cast<qint64>(number));
-        }
-        return QVariant(number).toString();
-    }
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    }
-    return {};
-}
 
 // A number (truncated), or a text that parses as a decimal integer; else 0.
 qint64 integerValue(const QJsonValue &value) {
@@ -106,115 +77,18 @@ QString userPath(qint64 id) { return kUsersPath + u'/' + QString::number(id); }
 
 }  // namespace
 
-struct UserManagementDataSource::Shared {
-    // Kept once resolved; resolving is tried again while it is none.
-    std::optional<QString> machineId;
-};
-
-// Completes every request with the session headers and the client code and
-// turns every failure into its user text.
-class UserManagementDataSource::RequestHandler final : public HttpInterceptor {
-public:
-    explicit RequestHandler(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}
-
-    QCoro::Task<InterceptorStep> onRequest(HttpRequest request, HttpClient) override {
-        HttpRequest completed = co_await attachAuth(std::move(request), m_shared);
-        co_return InterceptorStep::next(std::move(completed));
-    }
-
-    QCoro::Task<InterceptorStep> onError(ApiFailure failure, HttpClient) override {
-        co_return InterceptorStep::next(sanitizeHttpException(failure));
-    }
-
-private:
-    std::shared_ptr<Shared> m_shared;
-};
-
-UserManagementDataSource::UserManagementDataSource() : m_shared(std::make_shared<Shared>()) {
-    HttpClientOptions options;
-    options.baseUrl = computeApiBaseUrlFrom();
-    options.connectTimeout = kConnectTimeout;
-    options.receiveTimeout = kReceiveTimeout;
-    m_client = HttpClient(options);
-    // The gate goes first, so a refused confirmation never reaches the handler.
-    WriteConfirmationGate::attachTo(m_client);
-    m_client.addInterceptor(std::make_shared<RequestHandler>(m_shared));
-}
-
-QCoro::Task<HttpRequest> UserManagementDataSource::attachAuth(HttpRequest request,
-                                                              std::shared_ptr<Shared> shared) {
-    if (!shared->machineId) {
-        shared->machineId = co_await safeResolveMachineId();
-    }
-    // Whatever fails here, the request leaves with what was added so far and
-    // the service's answer decides.
-    try {
-        const std::optional<QString> token = loadSessionToken();
-        if (token) {
-            request.headers.set(u"Authorization"_s, u"Bearer "_s + *token);
-        }
-        if (shared->machineId && !shared->machineId->isEmpty()) {
-            request.headers.set(u"X-Machine-Id"_s, *shared->machineId);
-        }
-        const QString code = AuthPreferences::getCodigoCliente().value_or(QString()).trimmed();
-        if (!code.isEmpty()) {
-            QList<QPair<QString, QString>> query;
-            bool placed = false;
-            for (const auto &item : std::as_const(request.query)) {
-                if (item.first != QLatin1String("codigo_cliente")) {
-                    query.append(item);
-                } else if (!placed) {
-                    query.append({item.first, code});
-                    placed = true;
-                }
-            }
-            if (!placed) {
-                query.append({u"codigo_cliente"_s, code});
-            }
-            request.query = query;
-        }
-    } catch (...) {
-    }
-    co_return request;
-}
-
-std::optional<QString> UserManagementDataSource::loadSessionToken() {
-    try {
-        const auto expiry = AuthPreferences::getSessionExpiry();
-        if (expiry && Clock::current().now().toUTC() > expiry->toUTC()) {
-            return std::nullopt;
-        }
-        const QString token = AuthPreferences::getSessionToken().value_or(QString()).trimmed();
-        if (token.isEmpty()) {
-            return std::nullopt;
-        }
-        return token;
-    } catch (...) {
-        return std::nullopt;
-    }
-}
-
-QCoro::Task<std::optional<QString>> UserManagementDataSource::safeResolveMachineId() {
-    QString id;
-    try {
-        id = (co_await resolveMachineId()).trimmed();
-    } catch (...) {
-        co_return std::nullopt;
-    }
-    if (id.isEmpty() || id == kPendingMachineId) {
-        co_return std::nullopt;
-    }
-    co_return id;
-}
+// Only the session token, the machine id and the client code are sent.
+UserManagementDataSource::UserManagementDataSource()
+    : m_client(makeSessionServiceClient(kConnectTimeout, kReceiveTimeout, {.codigoClienteQuery = true})) {}
 
 QJsonObject UserManagementDataSource::asMap(const QJsonValue &body) {
     return body.isObject() ? body.toObject() : QJsonObject();
 }
 
 std::optional<QString> UserManagementDataSource::extractError(const QJsonObject &object) {
-    const QString status = textValue(object.value(u"status"_s)).toLower();
-    const QString error = textValue(object.value(u"error"_s));
-    const QString message = textValue(object.value(u"message"_s));
+    const QString status = jsonTextForm(object.value(u"status"_s)).toLower();
+    const QString error = jsonTextForm(object.value(u"error"_s));
+    const QString message = jsonTextForm(object.value(u"message"_s));
     if (!error.isEmpty()) {
         return error;
     }
@@ -229,11 +103,11 @@ QString UserManagementDataSource::httpFailureMessage(const ApiFailure &failure) 
         const QJsonValue &data = failure.response->data;
         if (data.isObject()) {
             const QJsonObject body = data.toObject();
-            const QString error = textValue(body.value(u"error"_s));
+            const QString error = jsonTextForm(body.value(u"error"_s));
             if (!error.isEmpty()) {
                 return error;
             }
-            const QString message = textValue(body.value(u"message"_s));
+            const QString message = jsonTextForm(body.value(u"message"_s));
             if (!message.isEmpty()) {
                 return message;
             }
@@ -253,28 +127,28 @@ std::optional<UserAccount> UserManagementDataSource::mapToUser(const QJsonValue 
     }
     const QJsonObject object = value.toObject();
     UserAccount user;
-    user.usuarioLogin = textValue(object.value(u"usuario"_s));
+    user.usuarioLogin = jsonTextForm(object.value(u"usuario"_s));
     if (user.usuarioLogin.isEmpty()) {
         return std::nullopt;
     }
     user.userId = integerValue(object.value(u"id"_s));
-    const QString privilegio = textValue(object.value(u"privilegio"_s));
+    const QString privilegio = jsonTextForm(object.value(u"privilegio"_s));
     user.privilegio = privilegio.isEmpty() ? kDefaultPrivilege : privilegio;
 
     QJsonValue full = object.value(u"nome_completo"_s);
     if (full.isNull() || full.isUndefined()) {
         full = object.value(u"nomeCompleto"_s);
     }
-    const QString fullName = buildFullName(textValue(object.value(u"nome"_s)),
-                                           textValue(object.value(u"sobrenome"_s)), textValue(full));
+    const QString fullName = buildFullName(jsonTextForm(object.value(u"nome"_s)),
+                                           jsonTextForm(object.value(u"sobrenome"_s)), jsonTextForm(full));
     if (!fullName.isEmpty()) {
         user.fullName = fullName;
     }
-    const QString email = textValue(object.value(u"email"_s));
+    const QString email = jsonTextForm(object.value(u"email"_s));
     if (!email.isEmpty()) {
         user.email = email;
     }
-    const QString telefone = textValue(object.value(u"telefone"_s));
+    const QString telefone = jsonTextForm(object.value(u"telefone"_s));
     if (!telefone.isEmpty()) {
         user.telefone = telefone;
     }

@@ -12,7 +12,6 @@
 #include <qcoro/qcorotask.h>
 
 #include <exception>
-#include <memory>
 #include <optional>
 
 namespace qv {
@@ -61,15 +60,9 @@ public:
     HttpClient client() const { return m_client; }
 
 private:
-    struct Shared;
-    class RequestHandler;
-
     static QCoro::Task<QList<UserAccount>> runFetchUsers(HttpClient client, std::optional<QString> search);
     static QCoro::Task<> runWrite(HttpClient client, HttpRequest request, QString fixedText);
 
-    static QCoro::Task<HttpRequest> attachAuth(HttpRequest request, std::shared_ptr<Shared> shared);
-    static std::optional<QString> loadSessionToken();
-    static QCoro::Task<std::optional<QString>> safeResolveMachineId();
     static QJsonObject asMap(const QJsonValue &body);
     static std::optional<QString> extractError(const QJsonObject &object);
     static QString httpFailureMessage(const ApiFailure &failure);
@@ -83,7 +76,6 @@ private:
     [[noreturn]] static void rethrowMapped(std::exception_ptr error, const QString &fixedText);
 
     HttpClient m_client;
-    std::shared_ptr<Shared> m_shared;
 };
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 #include "infrastructure/sales/order_page_parser.h"
 
 #include "core/utils/api_date_time.h"
+#include "core/utils/json_values.h"
 #include "domain/entities/order_summary.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 
@@ -28,23 +29,10 @@ std::function<void()> &parseHook() {
     return hook;
 }
 
-bool isPresent(const QJsonValue &value) { return !value.isNull() && !value.isUndefined(); }
-
-// The first key whose value is present and not null.
-QJsonValue firstOf(const QJsonObject &map, std::initializer_list<const char *> keys) {
-    for (const char *key : keys) {
-        const QJsonValue v = map.value(QLatin1String(key));
-        if (isPresent(v)) {
-            return v;
-        }
-    }
-    return QJsonValue(QJsonValue::Undefined);
-}
-
 QString readText(const QJsonValue &value) { return SalesLocalDataSource::stringValue(value); }
 
 qint64 readInteger(const QJsonValue &value) {
-    if (!isPresent(value)) {
+    if (!jsonIsPresent(value)) {
         return 0;
     }
     bool ok = false;
@@ -62,7 +50,7 @@ qint64 readInteger(const QJsonValue &value) {
 }
 
 double readReal(const QJsonValue &value) {
-    if (!isPresent(value)) {
+    if (!jsonIsPresent(value)) {
         return 0.0;
     }
     QString text = readText(value);
@@ -74,7 +62,7 @@ double readReal(const QJsonValue &value) {
 
 // ISO 8601 text of a readable date-time, else the value as trimmed text.
 QString readDateTimeText(const QJsonValue &value) {
-    if (!isPresent(value)) {
+    if (!jsonIsPresent(value)) {
         return {};
     }
     std::optional<QDateTime> parsed;
@@ -95,16 +83,16 @@ QString readDateTimeText(const QJsonValue &value) {
 
 QJsonObject normaliseRow(const QJsonObject &row) {
     QJsonObject out;
-    out.insert(QStringLiteral("orderNumber"), readText(firstOf(row, {"orderNumber", "numero_pedido"})));
-    out.insert(QStringLiteral("clientName"), readText(firstOf(row, {"clientName", "nome_cliente"})));
-    const QJsonValue clienteId = firstOf(row, {"clienteId", "cliente_id"});
-    out.insert(QStringLiteral("clienteId"), isPresent(clienteId) ? clienteId : QJsonValue(QJsonValue::Null));
-    out.insert(QStringLiteral("usuario"), readText(firstOf(row, {"usuario"})));
-    out.insert(QStringLiteral("type"), readText(firstOf(row, {"type", "tipo"})));
+    out.insert(QStringLiteral("orderNumber"), readText(jsonFirstOf(row, {"orderNumber", "numero_pedido"})));
+    out.insert(QStringLiteral("clientName"), readText(jsonFirstOf(row, {"clientName", "nome_cliente"})));
+    const QJsonValue clienteId = jsonFirstOf(row, {"clienteId", "cliente_id"});
+    out.insert(QStringLiteral("clienteId"), jsonIsPresent(clienteId) ? clienteId : QJsonValue(QJsonValue::Null));
+    out.insert(QStringLiteral("usuario"), readText(jsonFirstOf(row, {"usuario"})));
+    out.insert(QStringLiteral("type"), readText(jsonFirstOf(row, {"type", "tipo"})));
     out.insert(QStringLiteral("authenticationCode"),
-               readText(firstOf(row, {"authenticationCode", "authCode", "codigo_autenticacao"})));
-    out.insert(QStringLiteral("total"), readReal(firstOf(row, {"total"})));
-    out.insert(QStringLiteral("timestamp"), readDateTimeText(firstOf(row, {"timestamp", "data_hora"})));
+               readText(jsonFirstOf(row, {"authenticationCode", "authCode", "codigo_autenticacao"})));
+    out.insert(QStringLiteral("total"), readReal(jsonFirstOf(row, {"total"})));
+    out.insert(QStringLiteral("timestamp"), readDateTimeText(jsonFirstOf(row, {"timestamp", "data_hora"})));
     for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
         if (!out.contains(it.key())) {
             out.insert(it.key(), it.value());
@@ -115,15 +103,15 @@ QJsonObject normaliseRow(const QJsonObject &row) {
 
 void normaliseMeta(QJsonObject &meta, const QJsonValue &body) {
     auto setInteger = [&meta](const char *key, std::initializer_list<const char *> sources) {
-        meta.insert(QLatin1String(key), readInteger(firstOf(meta, sources)));
+        meta.insert(QLatin1String(key), readInteger(jsonFirstOf(meta, sources)));
     };
     auto setReal = [&meta](const char *key, std::initializer_list<const char *> sources) {
-        meta.insert(QLatin1String(key), readReal(firstOf(meta, sources)));
+        meta.insert(QLatin1String(key), readReal(jsonFirstOf(meta, sources)));
     };
     setInteger("page", {"page"});
     setInteger("pageSize", {"pageSize"});
-    const QJsonValue total = firstOf(meta, {"total", "totalCount", "total_count"});
-    if (isPresent(total)) {
+    const QJsonValue total = jsonFirstOf(meta, {"total", "totalCount", "total_count"});
+    if (jsonIsPresent(total)) {
         meta.insert(QStringLiteral("total"), readInteger(total));
     } else {
         meta.remove(QStringLiteral("total"));

@@ -3,13 +3,11 @@
 
 #include "core/clock/clock.h"
 #include "core/config/service_endpoints.h"
-#include "core/crypto/crypto.h"
 #include "core/logging/logger.h"
 #include "core/utils/idempotency_key.h"
-#include "core/utils/machine_id.h"
 #include "core/utils/user_facing_error.h"
 #include "core/write_confirmation/write_confirmation_gate.h"
-#include "utils/auth_preferences.h"
+#include "infrastructure/api/service_session_headers.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -148,28 +146,23 @@ private:
     QCoro::Task<> attachAuth(HttpRequest &request) {
         auto state = m_state;
         if (!state->machineId) {
-            state->machineId = co_await SalesLocalDataSource::safeResolveMachineId();
+            state->machineId = co_await service_session::machineIdOrNone();
         }
-        state->sessionToken = SalesLocalDataSource::loadSessionToken();
-        state->codigoCliente = SalesLocalDataSource::loadCodigoCliente();
+        state->sessionToken = service_session::loadToken();
+        state->codigoCliente = service_session::loadCodigoCliente();
 
         const QUrl base(request.baseUrl);
         const bool toService = !request.isAbsolute() || sameOrigin(request.url(), base);
         if (toService) {
-            const QString token = state->sessionToken.value_or(QString());
-            if (!token.isEmpty()) {
-                if (request.extraFlag(extras::skipAuthorizationBearer)) {
-                    request.headers.remove(QStringLiteral("Authorization"));
-                } else {
-                    request.headers.set(QStringLiteral("Authorization"), QStringLiteral("Bearer ") + token);
-                }
-                request.headers.set(QStringLiteral("X-Session-Token"), token);
-            }
-            const QString machine = state->machineId.value_or(QString());
-            if (!machine.isEmpty()) {
-                request.headers.set(QStringLiteral("X-Machine-Id"), machine);
-            }
-            sign(request);
+            // The retry after a refused bearer goes with the session token alone.
+            const service_session::HeaderOptions headers{
+                .bearer = !request.extraFlag(extras::skipAuthorizationBearer),
+                .sessionTokenHeader = true,
+                .signWithApiKey = true,
+            };
+            service_session::attach(request,
+                                    {.token = state->sessionToken, .machineId = state->machineId},
+                                    headers);
         }
 
         const QString path = request.path;
@@ -183,40 +176,6 @@ private:
                 }
             }
             throw StateError(QStringLiteral("Session token required for ") + path);
-        }
-    }
-
-    static void sign(HttpRequest &request) {
-        try {
-            const QString apiKey = AuthPreferences::getApiKey().value_or(QString()).trimmed();
-            const bool bearerMultipart =
-                request.body.isMultipart() &&
-                request.headers.value(QStringLiteral("Authorization")).trimmed().toLower().startsWith(
-                    QLatin1String("bearer "));
-            if (apiKey.isEmpty() || bearerMultipart) {
-                return;
-            }
-            QByteArray signedBytes;
-            switch (request.body.kind()) {
-            case HttpBody::Kind::None:
-            case HttpBody::Kind::Multipart:
-                break;
-            case HttpBody::Kind::Text:
-                signedBytes = request.body.textValue().toUtf8();
-                break;
-            case HttpBody::Kind::Json:
-                // Serialised once: the signed bytes are exactly the bytes sent.
-                signedBytes = request.body.encoded();
-                request.body = HttpBody::bytes(signedBytes, request.body.contentType());
-                break;
-            case HttpBody::Kind::Bytes:
-                signedBytes = request.body.bytesValue();
-                break;
-            }
-            request.headers.set(QStringLiteral("X-API-KEY"), apiKey);
-            request.headers.set(QStringLiteral("X-Sign"), crypto::hmacSha256Hex(apiKey.toUtf8(), signedBytes));
-        } catch (...) {
-            // Unsigned requests still go; the service decides.
         }
     }
 
@@ -273,47 +232,6 @@ void SalesLocalDataSource::resetProcessStateForTests() {
 std::optional<QString> SalesLocalDataSource::sessionToken() const { return m_state->sessionToken; }
 std::optional<QString> SalesLocalDataSource::machineId() const { return m_state->machineId; }
 std::optional<QString> SalesLocalDataSource::codigoCliente() const { return m_state->codigoCliente; }
-
-std::optional<QString> SalesLocalDataSource::loadSessionToken() {
-    try {
-        const auto expiry = AuthPreferences::getSessionExpiry();
-        if (expiry && Clock::current().now().toUTC() > expiry->toUTC()) {
-            return std::nullopt;
-        }
-        const QString token = AuthPreferences::getSessionToken().value_or(QString()).trimmed();
-        if (token.isEmpty()) {
-            return std::nullopt;
-        }
-        return token;
-    } catch (...) {
-        return std::nullopt;
-    }
-}
-
-std::optional<QString> SalesLocalDataSource::loadCodigoCliente() {
-    try {
-        const QString code = AuthPreferences::getCodigoCliente().value_or(QString()).trimmed();
-        if (code.isEmpty()) {
-            return std::nullopt;
-        }
-        return code;
-    } catch (...) {
-        return std::nullopt;
-    }
-}
-
-QCoro::Task<std::optional<QString>> SalesLocalDataSource::safeResolveMachineId() {
-    QString id;
-    try {
-        id = (co_await resolveMachineId()).trimmed();
-    } catch (...) {
-        co_return std::nullopt;
-    }
-    if (id.isEmpty() || id == QLatin1String("pending-machine-guid")) {
-        co_return std::nullopt;
-    }
-    co_return id;
-}
 
 HttpRequest SalesLocalDataSource::buildRequest(QString method, QString path, HttpBody body,
                                                const std::optional<RequestOptions> &options) {

@@ -103,11 +103,6 @@ public:
     static void registerConnectionFailure(const ApiFailure &failure);
     static void notifyConnectionAlert(ConnectionAlertSeverity severity);
 
-    // Session values as the request pipeline reads them.
-    static std::optional<QString> loadSessionToken();
-    static std::optional<QString> loadCodigoCliente();
-    static QCoro::Task<std::optional<QString>> safeResolveMachineId();
-
     // Builds a request of this client with per-call options applied.
     static HttpRequest buildRequest(QString method, QString path, HttpBody body = {},
                                     const std::optional<RequestOptions> &options = std::nullopt);

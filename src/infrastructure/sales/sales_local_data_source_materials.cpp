@@ -3,6 +3,7 @@
 #include "infrastructure/sales/sales_local_data_source_state.h"
 
 #include "core/config/service_endpoints.h"
+#include "infrastructure/api/service_session_headers.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -96,13 +97,13 @@ QCoro::Task<QList<MaterialItem>> SalesLocalDataSource::fetchMaterials() {
 QCoro::Task<QList<MaterialItem>> SalesLocalDataSource::fetchMaterials(FetchMaterialsOptions options) {
     auto state = m_state;
     if (!state->sessionToken) {
-        state->sessionToken = loadSessionToken();
+        state->sessionToken = service_session::loadToken();
     }
     if (!state->codigoCliente) {
-        state->codigoCliente = loadCodigoCliente();
+        state->codigoCliente = service_session::loadCodigoCliente();
     }
     if (!state->machineId) {
-        auto resolving = safeResolveMachineId();
+        auto resolving = service_session::machineIdOrNone();
         state->machineId = co_await std::move(resolving);
     }
 

@@ -8,6 +8,7 @@
 
 #include "core/logging/logger.h"
 #include "core/utils/api_date_time.h"
+#include "core/utils/json_values.h"
 #include "infrastructure/sales/order_page_parser.h"
 
 #include <QJsonArray>
@@ -27,34 +28,13 @@ using Sales = SalesLocalDataSource;
 constexpr std::chrono::seconds kPageReceiveTimeout{12};
 constexpr double kCentTolerance = 0.009;
 
-bool isPresent(const QJsonValue &value) { return !value.isNull() && !value.isUndefined(); }
-
-bool isIntegerNumber(const QJsonValue &value) {
-    if (!value.isDouble()) {
-        return false;
-    }
-    const int type = value.toVariant().typeId();
-    return type == QMetaType::LongLong || type == QMetaType::Int;
-}
-
-// The value of the first key present and not null.
-QJsonValue firstOf(const QJsonObject &map, std::initializer_list<const char *> keys) {
-    for (const char *key : keys) {
-        const QJsonValue v = map.value(QLatin1String(key));
-        if (isPresent(v)) {
-            return v;
-        }
-    }
-    return QJsonValue(QJsonValue::Undefined);
-}
-
 QString textOf(const QJsonObject &map, std::initializer_list<const char *> keys) {
-    return Sales::stringValue(firstOf(map, keys));
+    return Sales::stringValue(jsonFirstOf(map, keys));
 }
 
 QVariant rawOf(const QJsonObject &map, std::initializer_list<const char *> keys) {
-    const QJsonValue v = firstOf(map, keys);
-    return isPresent(v) ? v.toVariant() : QVariant();
+    const QJsonValue v = jsonFirstOf(map, keys);
+    return jsonIsPresent(v) ? v.toVariant() : QVariant();
 }
 
 bool anyTrue(const QJsonObject &map, std::initializer_list<const char *> keys) {
@@ -148,8 +128,8 @@ QVariantMap buildOrderHeader(const QJsonObject &o) {
     h.insert(QStringLiteral("clienteId"), rawOf(o, {"clienteId", "cliente_id"}));
     text("supplier", {"supplier", "fornecedor"});
     text("partner", {"partner", "socio"});
-    h.insert(QStringLiteral("total"), Sales::parseDouble(firstOf(o, {"total"})));
-    const auto timestamp = readDateTime(firstOf(o, {"timestamp", "data_hora"}));
+    h.insert(QStringLiteral("total"), Sales::parseDouble(jsonFirstOf(o, {"total"})));
+    const auto timestamp = readDateTime(jsonFirstOf(o, {"timestamp", "data_hora"}));
     h.insert(QStringLiteral("timestamp"), timestamp ? QVariant(*timestamp) : QVariant());
     text("type", {"type", "tipo"});
     h.insert(QStringLiteral("pagamento_id"), rawOf(o, {"pagamento_id", "pagamentoId"}));
@@ -174,8 +154,8 @@ QVariantMap buildOrderHeader(const QJsonObject &o) {
     text("contato_pix", {"contato_pix", "pix_contato", "pixContact"});
     bool permuta = anyTrue(o, {"is_permuta", "isPermuta"});
     if (!permuta) {
-        const QJsonValue first = firstOf(o, {"is_permuta", "isPermuta"});
-        permuta = isPresent(first) && Sales::stringValue(first).toLower() == QLatin1String("true");
+        const QJsonValue first = jsonFirstOf(o, {"is_permuta", "isPermuta"});
+        permuta = jsonIsPresent(first) && Sales::stringValue(first).toLower() == QLatin1String("true");
     }
     h.insert(QStringLiteral("is_permuta"), permuta);
     return h;
@@ -211,7 +191,7 @@ void mergePayment(QVariantMap &h, const QJsonObject &p) {
         }
     };
     auto putAmount = [&](std::initializer_list<const char *> sources, std::initializer_list<const char *> keys) {
-        const double value = Sales::parseDouble(firstOf(p, sources));
+        const double value = Sales::parseDouble(jsonFirstOf(p, sources));
         if (!(value > kCentTolerance)) {
             return;
         }
@@ -260,15 +240,15 @@ void mergePayment(QVariantMap &h, const QJsonObject &p) {
     putAmount({"abatimentoDivida", "abatimento_total", "valor_abatimento", "valorAbatimento"},
               {"abatimentoDivida", "abatimento_total", "valor_abatimento"});
 
-    const QJsonValue offsets = firstOf(p, {"abatimentoDetalhe", "abatimento_detalhe"});
+    const QJsonValue offsets = jsonFirstOf(p, {"abatimentoDetalhe", "abatimento_detalhe"});
     if (offsets.isArray() && !offsets.toArray().isEmpty()) {
         const QVariant list = offsets.toVariant();
         h.insert(QStringLiteral("abatimentoDetalhe"), list);
         h.insert(QStringLiteral("abatimento_detalhe"), list);
     }
 
-    const QJsonValue balance = firstOf(p, {"saldoDevedorRestante", "saldo_devedor_restante", "remainingDebtBalance"});
-    if (isPresent(balance)) {
+    const QJsonValue balance = jsonFirstOf(p, {"saldoDevedorRestante", "saldo_devedor_restante", "remainingDebtBalance"});
+    if (jsonIsPresent(balance)) {
         const double value = Sales::parseDouble(balance);
         if (value >= -kCentTolerance) {
             const double written = std::max(0.0, value);
@@ -277,7 +257,7 @@ void mergePayment(QVariantMap &h, const QJsonObject &p) {
         }
     }
 
-    const qint64 payee = Sales::parseInt(firstOf(p, {"pagamento_id", "pagamentoId"}));
+    const qint64 payee = Sales::parseInt(jsonFirstOf(p, {"pagamento_id", "pagamentoId"}));
     if (payee > 0) {
         h.insert(QStringLiteral("pagamento_id"), payee);
         h.insert(QStringLiteral("pagamentoId"), payee);
@@ -388,17 +368,17 @@ QCoro::Task<QList<InsertedOrderItem>> readInsertedItems(HttpClient client, qint6
     const QList<QJsonObject> rows = co_await readDetails(client, QString::number(orderNumber));
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const QJsonObject &row = rows.at(i);
-        const qint64 id = Sales::parseInt(firstOf(row, {"id", "itemId", "item_id"}));
+        const qint64 id = Sales::parseInt(jsonFirstOf(row, {"id", "itemId", "item_id"}));
         if (id <= 0) {
             continue;
         }
         const int rowNumber = static_cast<int>(i) + 1;
-        const QJsonValue positionValue = firstOf(row, {"ordem_item", "ordemItem"});
-        int position = isPresent(positionValue) ? static_cast<int>(Sales::parseInt(positionValue)) : rowNumber;
+        const QJsonValue positionValue = jsonFirstOf(row, {"ordem_item", "ordemItem"});
+        int position = jsonIsPresent(positionValue) ? static_cast<int>(Sales::parseInt(positionValue)) : rowNumber;
         if (position < 1) {
             position = rowNumber;
         }
-        const QJsonValue materialValue = firstOf(row, {"materialId", "material_id"});
+        const QJsonValue materialValue = jsonFirstOf(row, {"materialId", "material_id"});
         const qint64 material = Sales::parseInt(materialValue);
         items.append(InsertedOrderItem{id, position, material > 0 ? std::optional<qint64>(material) : std::nullopt});
     }
@@ -432,7 +412,7 @@ qint64 wholeNumber(const QString &text) {
 
 RowOrderKey pageRowKey(const QJsonObject &row) {
     RowOrderKey key;
-    key.timestamp = readDateTime(firstOf(row, {"timestamp", "data_hora"}));
+    key.timestamp = readDateTime(jsonFirstOf(row, {"timestamp", "data_hora"}));
     key.number = wholeNumber(textOf(row, {"orderNumber", "numero_pedido"}));
     return key;
 }
@@ -441,23 +421,23 @@ RowOrderKey pageRowKey(const QJsonObject &row) {
 // and a total value always, and the paging cursor.
 void fixUpMeta(QJsonObject &meta, int limit) {
     const QJsonValue pageSize = meta.value(QLatin1String("pageSize"));
-    if (!isIntegerNumber(pageSize)) {
-        const QString text = isPresent(pageSize) ? Sales::stringValue(pageSize) : QString::number(limit);
+    if (!jsonIsIntegerNumber(pageSize)) {
+        const QString text = jsonIsPresent(pageSize) ? Sales::stringValue(pageSize) : QString::number(limit);
         bool ok = false;
         const qint64 n = text.toLongLong(&ok);
         meta.insert(QStringLiteral("pageSize"), ok ? n : static_cast<qint64>(limit));
     }
     const QJsonValue total = meta.value(QLatin1String("total"));
-    if (!isIntegerNumber(total)) {
+    if (!jsonIsIntegerNumber(total)) {
         bool ok = false;
-        const qint64 n = isPresent(total) ? Sales::stringValue(total).toLongLong(&ok) : 0;
+        const qint64 n = jsonIsPresent(total) ? Sales::stringValue(total).toLongLong(&ok) : 0;
         meta.insert(QStringLiteral("total"), ok ? n : 0);
     }
     const QJsonValue totalValor = meta.value(QLatin1String("totalValor"));
     double valor = 0.0;
     if (totalValor.isDouble()) {
         valor = totalValor.toDouble();
-    } else if (isPresent(totalValor)) {
+    } else if (jsonIsPresent(totalValor)) {
         bool ok = false;
         const double d = Sales::stringValue(totalValor).toDouble(&ok);
         valor = ok && std::isfinite(d) ? d : 0.0;
@@ -506,7 +486,7 @@ QCoro::Task<OrderPage> readOrdersPage(HttpClient client, int limit, std::optiona
     request.cancelToken = q.cancelToken;
 
     const std::optional<HttpResponse> response = co_await tryFetch(client, std::move(request));
-    if (!response || response->statusCode != 200 || !isPresent(response->data)) {
+    if (!response || response->statusCode != 200 || !jsonIsPresent(response->data)) {
         co_return result;
     }
     const QJsonValue body = response->data;
@@ -568,7 +548,7 @@ QCoro::Task<OrderPage> readOrdersPage(HttpClient client, int limit, std::optiona
 
 std::optional<qint64> readWholeId(const QJsonObject &row, const char *primary, const char *alias) {
     const QJsonValue direct = row.value(QLatin1String(primary));
-    if (isIntegerNumber(direct)) {
+    if (jsonIsIntegerNumber(direct)) {
         return direct.toInteger();
     }
     bool ok = false;
@@ -596,7 +576,7 @@ QCoro::Task<QList<OrderSummary>> readRecentOrders(HttpClient client, int limit) 
         if (s.orderNumber.isEmpty() && s.clientName.isEmpty() && s.total == 0) {
             continue;
         }
-        s.timestamp = readDateTime(firstOf(row, {"timestamp", "data_hora"}));
+        s.timestamp = readDateTime(jsonFirstOf(row, {"timestamp", "data_hora"}));
         s.transactionType = noneWhenEmpty(textOf(row, {"type", "tipo"}));
         s.usuario = noneWhenEmpty(textOf(row, {"usuario", "user"}));
         s.operadorNome = noneWhenEmpty(textOf(row, {"nome_completo", "nomeCompleto", "full_name", "display_name",
@@ -704,7 +684,7 @@ QJsonObject buildFinancialStatus(const QJsonObject &b) {
     const QString code = textOf(b, {"authenticationCode", "codigo_autenticacao", "authCode"});
     s.insert(QStringLiteral("authenticationCode"), code);
     auto amount = [&](const char *key, std::initializer_list<const char *> sources) {
-        s.insert(QLatin1String(key), Sales::parseDouble(firstOf(b, sources)));
+        s.insert(QLatin1String(key), Sales::parseDouble(jsonFirstOf(b, sources)));
     };
     auto text = [&](const char *key, std::initializer_list<const char *> sources) {
         s.insert(QLatin1String(key), textOf(b, sources));
@@ -716,8 +696,8 @@ QJsonObject buildFinancialStatus(const QJsonObject &b) {
     amount("valorDesconto", {"valorDesconto", "valor_desconto", "descontoComercial"});
     text("motivoDesconto", {"motivoDesconto", "motivo_desconto"});
     amount("abatimentoDivida", {"abatimentoDivida", "abatimento_total", "valor_abatimento"});
-    const QJsonValue offsets = firstOf(b, {"abatimentoDetalhe", "abatimento_detalhe"});
-    s.insert(QStringLiteral("abatimentoDetalhe"), isPresent(offsets) ? offsets : QJsonValue(QJsonValue::Null));
+    const QJsonValue offsets = jsonFirstOf(b, {"abatimentoDetalhe", "abatimento_detalhe"});
+    s.insert(QStringLiteral("abatimentoDetalhe"), jsonIsPresent(offsets) ? offsets : QJsonValue(QJsonValue::Null));
     amount("saldoDevedorRestante", {"saldoDevedorRestante", "saldo_devedor_restante", "remainingDebtBalance"});
     text("lastPaymentDate", {"lastPaymentDate", "dataPagamento", "data_pagamento", "dataConfirmacao"});
     text("dataPagamento", {"dataPagamento", "data_pagamento", "lastPaymentDate", "dataConfirmacao"});

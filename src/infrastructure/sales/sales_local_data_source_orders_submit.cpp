@@ -4,6 +4,7 @@
 #include "core/clock/clock.h"
 #include "core/logging/logger.h"
 #include "core/utils/api_date_time.h"
+#include "core/utils/json_values.h"
 #include "core/utils/user_facing_error.h"
 #include "utils/auth_preferences.h"
 
@@ -26,18 +27,6 @@ const QString kJsonContentType = QStringLiteral("application/json");
 const Logger &submitLog() {
     static const Logger logger(QStringLiteral("SalesLocalDataSource"));
     return logger;
-}
-
-bool isPresent(const QJsonValue &v) { return !v.isUndefined() && !v.isNull(); }
-
-QJsonValue firstPresent(const QJsonObject &map, std::initializer_list<const char *> keys) {
-    for (const char *key : keys) {
-        const QJsonValue v = map.value(QLatin1String(key));
-        if (isPresent(v)) {
-            return v;
-        }
-    }
-    return QJsonValue(QJsonValue::Undefined);
 }
 
 // --- request ids ---
@@ -121,7 +110,7 @@ bool confirmationFlag(const QJsonObject &map, FlagRule rule) {
     const QJsonValue snake = map.value(QLatin1String("requires_confirmation"));
     const QJsonValue camel = map.value(QLatin1String("requiresConfirmation"));
     if (rule == FlagRule::firstPresent) {
-        const QJsonValue first = isPresent(snake) ? snake : camel;
+        const QJsonValue first = jsonIsPresent(snake) ? snake : camel;
         return first.isBool() && first.toBool();
     }
     return (snake.isBool() && snake.toBool()) || (camel.isBool() && camel.toBool());
@@ -141,7 +130,7 @@ bool asksForConfirmation(const QJsonValue &body, FlagRule rule) {
         return true;
     }
     QJsonValue warnings = map.value(QLatin1String("warnings"));
-    if (!isPresent(warnings)) {
+    if (!jsonIsPresent(warnings)) {
         warnings = map.value(QLatin1String("warning"));
     }
     if (!warnings.isArray()) {
@@ -299,7 +288,7 @@ void appendBroughtBy(QJsonObject &body, const PurchasePayee &payee, const std::o
 OrderSubmissionResult resultFromStoredOrder(const QJsonObject &order, const QString &kind) {
     OrderSubmissionResult result;
     bool ok = false;
-    const QString numberText = SalesLocalDataSource::stringValue(firstPresent(order, {"orderNumber", "numero_pedido"}));
+    const QString numberText = SalesLocalDataSource::stringValue(jsonFirstOf(order, {"orderNumber", "numero_pedido"}));
     const qint64 number = numberText.trimmed().toLongLong(&ok);
     result.orderNumber = ok ? number : 0;
     result.total = SalesLocalDataSource::parseDouble(order.value(QLatin1String("total")));
@@ -310,11 +299,11 @@ OrderSubmissionResult resultFromStoredOrder(const QJsonObject &order, const QStr
             std::count_if(list.begin(), list.end(), [](const QJsonValue &v) { return v.isObject(); }));
     }
     result.timestamp =
-        parseApiDateTime(firstPresent(order, {"timestamp", "data_hora"})).value_or(Clock::current().now());
-    const QString type = SalesLocalDataSource::stringValue(firstPresent(order, {"type", "tipo"}));
+        parseApiDateTime(jsonFirstOf(order, {"timestamp", "data_hora"})).value_or(Clock::current().now());
+    const QString type = SalesLocalDataSource::stringValue(jsonFirstOf(order, {"type", "tipo"}));
     result.transactionType = type.isEmpty() ? kind : type;
     const QString code = SalesLocalDataSource::stringValue(
-        firstPresent(order, {"authCode", "authenticationCode", "codigo_autenticacao"}));
+        jsonFirstOf(order, {"authCode", "authenticationCode", "codigo_autenticacao"}));
     if (!code.isEmpty()) {
         result.authenticationCode = code;
     }
@@ -350,11 +339,11 @@ QList<InsertedOrderItem> SalesLocalDataSource::parseInsertedOrderItems(const QJs
         if (id < 1) {
             continue;
         }
-        qint64 position = parseInt(firstPresent(map, {"ordem_item", "ordemItem"}));
+        qint64 position = parseInt(jsonFirstOf(map, {"ordem_item", "ordemItem"}));
         if (position < 1) {
             position = items.size() + 1;
         }
-        const qint64 materialId = parseInt(firstPresent(map, {"material_id", "materialId"}));
+        const qint64 materialId = parseInt(jsonFirstOf(map, {"material_id", "materialId"}));
         items.append(InsertedOrderItem{
             .id = id,
             .ordemItem = static_cast<int>(position),
@@ -373,12 +362,12 @@ OrderSubmissionResult SalesLocalDataSource::parseSubmissionResponse(const QJsonO
     const QString type = stringValue(map.value(QLatin1String("type")));
     result.transactionType = type.isEmpty() ? kind : type;
     // The first code present counts, even an empty one.
-    const QString code = stringValue(firstPresent(map, {"authCode", "authenticationCode", "codigoAutenticacao"}));
+    const QString code = stringValue(jsonFirstOf(map, {"authCode", "authenticationCode", "codigoAutenticacao"}));
     if (!code.isEmpty()) {
         result.authenticationCode = code;
     }
     QJsonValue inserted = map.value(QLatin1String("insertedItems"));
-    if (!isPresent(inserted)) {
+    if (!jsonIsPresent(inserted)) {
         inserted = map.value(QLatin1String("inserted_items"));
     }
     result.insertedItems = parseInsertedOrderItems(inserted);
@@ -441,7 +430,7 @@ QJsonObject SalesLocalDataSource::buildOrderPaymentPersistPayload(const std::opt
     if (!code.isEmpty()) {
         body.insert(QStringLiteral("authCode"), code);
     }
-    const qint64 payeeId = parseInt(firstPresent(payload, {"pagamento_id", "pagamentoId"}));
+    const qint64 payeeId = parseInt(jsonFirstOf(payload, {"pagamento_id", "pagamentoId"}));
     if (payeeId >= 1) {
         body.insert(QStringLiteral("pagamento_id"), payeeId);
         return body;
@@ -468,7 +457,7 @@ QJsonObject SalesLocalDataSource::buildOrderPaymentPersistPayload(const std::opt
     };
     for (const Field &field : kFields) {
         QJsonValue value = payload.value(QLatin1String(field.payloadKey));
-        if (!isPresent(value) && field.otherPayloadKey) {
+        if (!jsonIsPresent(value) && field.otherPayloadKey) {
             value = payload.value(QLatin1String(field.otherPayloadKey));
         }
         const QString text = stringValue(value);
@@ -553,7 +542,7 @@ QCoro::Task<OrderSubmissionResult> SalesLocalDataSource::submitOrder(QString kin
     }
     // A body that re-sends an existing order (a partner settlement) may have been
     // stored although the answer was lost: write it again, or read it back.
-    const QString number = stringValue(firstPresent(body, {"orderNumber", "numero_pedido", "numero"}));
+    const QString number = stringValue(jsonFirstOf(body, {"orderNumber", "numero_pedido", "numero"}));
     if (number.isEmpty()) {
         throw *failure;
     }

@@ -113,8 +113,6 @@ Screen *navigating(Screen *screen, Router *router) {
     return screen;
 }
 
-QWidget *splashPage(Router *router) { return navigating(new SplashScreen, router); }
-
 // The operations area of "/sales" draws its own top, so its pages carry the
 // drawer's "Menu" button themselves.
 void addMenuButtonIfNoAppBar(QVBoxLayout *layout, QWidget *page, const QString &location) {
@@ -256,6 +254,26 @@ std::optional<QString> erpRedirect(const RouteMatch &match, const AuthState &ses
     return std::nullopt;
 }
 
+// ---- what both products' routers share ------------------------------------------
+
+QWidget *splashPage(Router *router) { return navigating(new SplashScreen, router); }
+
+void prepareProductRouter(Router &router, AuthController &auth, SessionRedirect redirect) {
+    Router *r = &router;
+    const QPointer<AuthController> session(&auth);
+    auto *refresh = new RouterRefreshNotifier(auth, r);
+    // Queued: a state published while a page is being built must not start a
+    // second navigation inside the first.
+    QObject::connect(refresh, &RouterRefreshNotifier::notified, r, &Router::refresh, Qt::QueuedConnection);
+    QObject::connect(r, &Router::locationChanged, r, [](const QString &location, const QString &name) {
+        AppErrorReporter::observeRoute(name, QVariant(), location);
+    });
+    r->setRedirect([session, redirect = std::move(redirect)](const RouteMatch &match) -> std::optional<QString> {
+        return redirect(match, session ? session->state() : AuthState{});
+    });
+    r->setErrorPage([r](const RouteMatch &) { return splashPage(r); });
+}
+
 // ---- the yard product's router -------------------------------------------------
 
 std::unique_ptr<Router> createErpRouter(AppScope &scope) {
@@ -264,18 +282,7 @@ std::unique_ptr<Router> createErpRouter(AppScope &scope) {
     AuthController &controller = scope.get<AuthController>();
     const QPointer<AuthController> auth(&controller);
 
-    auto *refresh = new RouterRefreshNotifier(controller, r);
-    // Queued: a state published while a page is being built must not start a
-    // second navigation inside the first.
-    QObject::connect(refresh, &RouterRefreshNotifier::notified, r, &Router::refresh, Qt::QueuedConnection);
-    QObject::connect(r, &Router::locationChanged, r, [](const QString &location, const QString &name) {
-        AppErrorReporter::observeRoute(name, QVariant(), location);
-    });
-
-    r->setRedirect([auth](const RouteMatch &match) -> std::optional<QString> {
-        return erpRedirect(match, auth ? auth->state() : AuthState{});
-    });
-    r->setErrorPage([r](const RouteMatch &) { return splashPage(r); });
+    prepareProductRouter(*r, controller, erpRedirect);
     r->setShellFactory([r]() -> ShellHost * { return new AppShell(r); });
 
     // Top level, outside the shell.

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -28,6 +29,15 @@ public:
 Q_SIGNALS:
     void notified();
 };
+
+// What every product's router does alike: the redirect (given the session
+// state) runs again on every session change, each location reached is
+// reported to the error reporter, and unknown locations show the start screen.
+using SessionRedirect = std::function<std::optional<QString>(const RouteMatch &, const AuthState &)>;
+void prepareProductRouter(Router &router, AuthController &auth, SessionRedirect redirect);
+
+// The start screen, its navigations going through the router.
+QWidget *splashPage(Router *router);
 
 // What the cash-desk location carries to the cash desk screen.
 struct CaixaRouteArgs {

@@ -2,10 +2,8 @@
 
 #include "core/state/app_scope.h"
 #include "presentation/features/auth/controller/auth_controller.h"
-#include "presentation/features/splash/view/start_screen.h"
 #include "presentation/routing/app_router.h"
 #include "presentation/shell/feature_unavailable_page.h"
-#include "services/telemetry/app_error_reporter.h"
 #include "utils/coletas_access.h"
 
 using namespace Qt::StringLiterals;
@@ -16,13 +14,6 @@ namespace {
 const QString kStart = u"/"_s;
 const QString kHome = u"/coletas"_s;
 const QString kLogin = u"/coletas/login"_s;
-
-QWidget *splashPage(Router *router) {
-    auto *screen = new SplashScreen;
-    QObject::connect(screen, &SplashScreen::navigationRequested, router,
-                     [router](const QString &location) { router->go(location); });
-    return screen;
-}
 
 // The screens of the field-collection product are not part of this build.
 QWidget *productPage(const RouteMatch &) { return new FeatureUnavailablePage(u"Coletas"_s); }
@@ -61,18 +52,7 @@ qint64 coletasDetalheId(const RouteMatch &match) {
 std::unique_ptr<Router> createColetasRouter(AppScope &scope) {
     auto router = std::make_unique<Router>();
     Router *r = router.get();
-    AuthController &controller = scope.get<AuthController>();
-    const QPointer<AuthController> auth(&controller);
-
-    auto *refresh = new RouterRefreshNotifier(controller, r);
-    QObject::connect(refresh, &RouterRefreshNotifier::notified, r, &Router::refresh, Qt::QueuedConnection);
-    QObject::connect(r, &Router::locationChanged, r, [](const QString &location, const QString &name) {
-        AppErrorReporter::observeRoute(name, QVariant(), location);
-    });
-    r->setRedirect([auth](const RouteMatch &match) -> std::optional<QString> {
-        return coletasRedirect(match, auth ? auth->state() : AuthState{});
-    });
-    r->setErrorPage([r](const RouteMatch &) { return splashPage(r); });
+    prepareProductRouter(*r, scope.get<AuthController>(), coletasRedirect);
 
     r->addRoute({kStart, u"splash"_s, [r](const RouteMatch &) { return splashPage(r); }});
     r->addRoute({kLogin, u"coletas-login"_s, productPage});

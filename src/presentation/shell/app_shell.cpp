@@ -14,6 +14,7 @@
 #include "presentation/shell/drawer_brand_header.h"
 #include "presentation/shell/recuperados_beta_selo.h"
 #include "presentation/shell/unidade_atual_selector.h"
+#include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/quarv_dialog.h"
 #include "presentation/widgets/quick_notes.h"
 #include "utils/access_control.h"
@@ -53,68 +54,6 @@ bool neither(const User &user) { return !AccessControl::isBalanceiroLike(user) &
 
 QString colorName(const QColor &color) { return color.name(QColor::HexArgb); }
 
-// Lays its items out in rows, starting a new row when one is full.
-class WrapRowLayout : public QLayout {
-public:
-    explicit WrapRowLayout(int spacing) { setSpacing(spacing); }
-    ~WrapRowLayout() override {
-        while (QLayoutItem *item = takeAt(0)) {
-            delete item;
-        }
-    }
-
-    void addItem(QLayoutItem *item) override { m_items.append(item); }
-    int count() const override { return static_cast<int>(m_items.size()); }
-    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
-    QLayoutItem *takeAt(int index) override {
-        return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
-    }
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
-    void setGeometry(const QRect &rect) override {
-        QLayout::setGeometry(rect);
-        arrange(rect, true);
-    }
-    QSize sizeHint() const override { return minimumSize(); }
-    QSize minimumSize() const override {
-        QSize size;
-        for (QLayoutItem *item : m_items) {
-            size = size.expandedTo(item->minimumSize());
-        }
-        const QMargins m = contentsMargins();
-        return size + QSize(m.left() + m.right(), m.top() + m.bottom());
-    }
-
-private:
-    int arrange(const QRect &rect, bool apply) const {
-        const QMargins m = contentsMargins();
-        const QRect area = rect.adjusted(m.left(), m.top(), -m.right(), -m.bottom());
-        int x = area.x();
-        int y = area.y();
-        int rowHeight = 0;
-        for (QLayoutItem *item : m_items) {
-            if (item->isEmpty()) {
-                continue;
-            }
-            const QSize hint = item->sizeHint().boundedTo(QSize(area.width(), QWIDGETSIZE_MAX));
-            if (x > area.x() && x + hint.width() > area.right() + 1) {
-                x = area.x();
-                y += rowHeight + spacing();
-                rowHeight = 0;
-            }
-            if (apply) {
-                item->setGeometry(QRect(QPoint(x, y), hint));
-            }
-            x += hint.width() + spacing();
-            rowHeight = qMax(rowHeight, hint.height());
-        }
-        return y + rowHeight - rect.y() + m.bottom();
-    }
-
-    QList<QLayoutItem *> m_items;
-};
-
 // One entry of the drawer: icon, title (with the beta seal), subtitle and key label.
 class DrawerTile : public QAbstractButton {
 public:
@@ -134,7 +73,7 @@ public:
         row->setSpacing(16);
         auto *icon = new QLabel(this);
         const QColor iconColor = look.monoNavIconColor(QColor::fromRgba(entry.legacyColor), legacyColors);
-        icon->setPixmap(shellGlyph(entry.icon).pixmap(24, iconColor, devicePixelRatioF()));
+        icon->setPixmap(QuarvIcon(entry.icon).pixmap(24, iconColor, devicePixelRatioF()));
         icon->setFixedSize(24, 24);
         icon->setProperty("iconColor", iconColor);
         icon->setObjectName(QStringLiteral("drawerEntryIcon"));
@@ -212,7 +151,7 @@ QWidget *buildTenantChip(const QString &label, const AppColors &colors, QWidget 
     row->setContentsMargins(10, 4, 10, 4);
     row->setSpacing(6);
     auto *icon = new QLabel(chip);
-    icon->setPixmap(shellGlyph(ShellGlyph::badge).pixmap(14, colors.primary, chip->devicePixelRatioF()));
+    icon->setPixmap(QuarvIcon(QuarvGlyph::badge).pixmap(14, colors.primary, chip->devicePixelRatioF()));
     row->addWidget(icon);
     auto *text = new QLabel(label, chip);
     text->setObjectName(QStringLiteral("tenantChipLabel"));
@@ -279,53 +218,53 @@ QList<QDialog *> dialogsOver(const QWidget *window) {
 
 const QList<AppShellDrawerEntry> &AppShell::drawerEntries() {
     static const QList<AppShellDrawerEntry> entries = {
-        {QStringLiteral("Dashboard"), {}, {}, ShellGlyph::dashboard, kMaterialOrange, QStringLiteral("/sales/dashboard"),
+        {QStringLiteral("Dashboard"), {}, {}, QuarvGlyph::dashboard, kMaterialOrange, QStringLiteral("/sales/dashboard"),
          QStringLiteral("Dashboard"), false,
          [](const User &u) { return notBalanceiro(u) && AccessControl::canAccessDashboard(u); }},
-        {QStringLiteral("Operações"), {}, QStringLiteral("F3"), ShellGlyph::work, kMaterialOrange,
+        {QStringLiteral("Operações"), {}, QStringLiteral("F3"), QuarvGlyph::work, kMaterialOrange,
          QStringLiteral("/sales?submenu=purchase"), QStringLiteral("Compra"), false, notBalanceiro},
-        {QStringLiteral("Pedidos"), {}, QStringLiteral("F4"), ShellGlyph::listAlt, kMaterialOrange,
+        {QStringLiteral("Pedidos"), {}, QStringLiteral("F4"), QuarvGlyph::listAlt, kMaterialOrange,
          QStringLiteral("/sales/orders"), QStringLiteral("Pedidos"), false, notBalanceiro},
-        {QStringLiteral("Financeiro"), {}, {}, ShellGlyph::wallet, kMaterialOrange, QStringLiteral("/sales/finance"),
+        {QStringLiteral("Financeiro"), {}, {}, QuarvGlyph::wallet, kMaterialOrange, QStringLiteral("/sales/finance"),
          QStringLiteral("Financeiro"), false, neither},
-        {QStringLiteral("Materiais"), {}, {}, ShellGlyph::inventory, kMaterialOrange, QStringLiteral("/sales/materials"),
+        {QStringLiteral("Materiais"), {}, {}, QuarvGlyph::inventory, kMaterialOrange, QStringLiteral("/sales/materials"),
          QStringLiteral("Materiais"), false, neither},
-        {QStringLiteral("Clientes"), {}, {}, ShellGlyph::people, kMaterialOrange, QStringLiteral("/sales/clients"),
+        {QStringLiteral("Clientes"), {}, {}, QuarvGlyph::people, kMaterialOrange, QStringLiteral("/sales/clients"),
          QStringLiteral("Clientes"), false, neither},
-        {QStringLiteral("Estoque"), {}, {}, ShellGlyph::warehouse, kMaterialOrange, QStringLiteral("/sales/inventory"),
+        {QStringLiteral("Estoque"), {}, {}, QuarvGlyph::warehouse, kMaterialOrange, QStringLiteral("/sales/inventory"),
          QStringLiteral("Estoque"), false, neither},
-        {QStringLiteral("Caixa"), {}, {}, ShellGlyph::pointOfSale, kMaterialOrange, QStringLiteral("/caixa"),
+        {QStringLiteral("Caixa"), {}, {}, QuarvGlyph::pointOfSale, kMaterialOrange, QStringLiteral("/caixa"),
          QStringLiteral("Caixa"), false,
          [](const User &u) { return notBalanceiro(u) && AccessControl::canAccessCaixa(u); }},
-        {QStringLiteral("Suprimentos / Despesas"), {}, {}, ShellGlyph::inventory, kMaterialOrange,
+        {QStringLiteral("Suprimentos / Despesas"), {}, {}, QuarvGlyph::inventory, kMaterialOrange,
          QStringLiteral("/supplies"), QStringLiteral("Suprimentos / Despesas"), false, neither},
-        {QStringLiteral("Loja de recuperados"), {}, {}, ShellGlyph::recycling, kMaterialTeal,
+        {QStringLiteral("Loja de recuperados"), {}, {}, QuarvGlyph::recycling, kMaterialTeal,
          QStringLiteral("/produtos-recuperados"), QStringLiteral("Loja de recuperados"), true,
          [](const User &u) { return AccessControl::canShowLojaMenu(u); }},
-        {QStringLiteral("Balanceiro"), {}, {}, ShellGlyph::scale, kMaterialOrange, QStringLiteral("/sales/balanceiro"),
+        {QStringLiteral("Balanceiro"), {}, {}, QuarvGlyph::scale, kMaterialOrange, QStringLiteral("/sales/balanceiro"),
          QStringLiteral("Balanceiro"), false,
          [](const User &) { return PermissionService::has(QStringLiteral("nav.balanceiro")); }},
-        {QStringLiteral("Caçambas"), {}, {}, ShellGlyph::localShipping, kMaterialOrange,
+        {QStringLiteral("Caçambas"), {}, {}, QuarvGlyph::localShipping, kMaterialOrange,
          QStringLiteral("/sales/cacambas"), QStringLiteral("Caçambas"), false, neither},
-        {QStringLiteral("RH"), QStringLiteral("Recursos Humanos"), {}, ShellGlyph::badge, kMaterialOrange,
+        {QStringLiteral("RH"), QStringLiteral("Recursos Humanos"), {}, QuarvGlyph::badge, kMaterialOrange,
          QStringLiteral("/sales/employees"), QStringLiteral("RH"), false, neither},
-        {QStringLiteral("Coletas"), QStringLiteral("Em desenvolvimento"), {}, ShellGlyph::localShipping,
+        {QStringLiteral("Coletas"), QStringLiteral("Em desenvolvimento"), {}, QuarvGlyph::localShipping,
          kMaterialOrange, QStringLiteral("/coletas-erp"), QStringLiteral("Coletas"), false,
          [](const User &u) {
              return neither(u) &&
                     (PermissionService::has(QStringLiteral("nav.coletas")) || AccessControl::isMasterOrGerente(u));
          }},
         {QStringLiteral("Assinaturas remotas"), QStringLiteral("Código para cliente assinar no Velmora"), {},
-         ShellGlyph::draw, kMaterialOrange, QStringLiteral("/assinaturas-remotas"),
+         QuarvGlyph::draw, kMaterialOrange, QStringLiteral("/assinaturas-remotas"),
          QStringLiteral("Assinaturas remotas"), false,
          [](const User &u) {
              return neither(u) && (AccessControl::canGenerateOrderTermo(u) || AccessControl::isMasterOrGerente(u));
          }},
         {QStringLiteral("Administração"), QStringLiteral("Usuários · Auditoria · Perfis · Organização"), {},
-         ShellGlyph::adminPanel, kMaterialOrange, QStringLiteral("/sales/administracao"),
+         QuarvGlyph::adminPanel, kMaterialOrange, QStringLiteral("/sales/administracao"),
          QStringLiteral("Administração"), false,
          [](const User &u) { return neither(u) && AccessControl::canAdministration(u); }},
-        {QStringLiteral("Configurações"), {}, {}, ShellGlyph::settings, kMaterialOrange,
+        {QStringLiteral("Configurações"), {}, {}, QuarvGlyph::settings, kMaterialOrange,
          QStringLiteral("/sales/settings"), QStringLiteral("Configurações"), false, neither},
     };
     return entries;
@@ -588,12 +527,12 @@ QWidget *AppShell::buildHeader() {
     logout->setAutoRaise(true);
     logout->setCursor(Qt::PointingHandCursor);
     logout->setIconSize(QSize(22, 22));
-    logout->setIcon(shellGlyph(ShellGlyph::logout).toQIcon(22, colors.onSurfaceVariant));
+    logout->setIcon(QuarvIcon(QuarvGlyph::logout).toQIcon(22, colors.onSurfaceVariant));
     connect(logout, &QToolButton::clicked, this, [this] { spawn(logoutFromHeader()); });
     userRow->addWidget(logout, 0, Qt::AlignVCenter);
     column->addLayout(userRow);
 
-    auto *wrap = new WrapRowLayout(8);
+    auto *wrap = new QuarvFlowLayout(8);
     QPointer<AppShell> self(this);
     wrap->addWidget(new UnidadeAtualSelector(
         [self](const OrganizacaoContexto &) {

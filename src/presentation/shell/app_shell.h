@@ -2,7 +2,7 @@
 
 #include "domain/entities/user_account.h"
 #include "presentation/routing/router.h"
-#include "presentation/shell/shell_glyphs.h"
+#include "presentation/widgets/quarv_icon.h"
 #include "presentation/widgets/desktop_drawer_menu_button.h"
 
 #include <QColor>
@@ -33,7 +33,7 @@ struct AppShellDrawerEntry {
     QString title;
     QString subtitle;  // empty: none
     QString trailing;  // key label, empty: none
-    ShellGlyph icon;
+    QuarvGlyph icon;
     QRgb legacyColor;  // the entry's colour in the classic drawer look
     QString path;      // where a tap goes
     QString navLabel;  // names the navigation in log lines

@@ -5,10 +5,10 @@
 #include "core/state/app_scope.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/theme_controller.h"
-#include "presentation/features/administracao/widgets/admin_busy_ring.h"
+#include "presentation/widgets/quarv_progress_ring.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/offline/offline_access_launcher.h"
-#include "presentation/shell/shell_glyphs.h"
+#include "presentation/widgets/quarv_icon.h"
 #include "presentation/widgets/quarv_dialog_buttons.h"
 #include "presentation/widgets/quarv_feedback.h"
 
@@ -144,7 +144,7 @@ void ConnectionDegradedOverlay::buildBanner() {
     m_bannerText->setWordWrap(true);
     row->addWidget(m_bannerText, 1);
 
-    m_bannerSpinner = new AdminBusyRing(18, {}, m_banner);
+    m_bannerSpinner = new QuarvProgressRing(18, {}, m_banner);
     row->addWidget(m_bannerSpinner);
 
     auto *test = new QPushButton(kTestLabel, m_banner);
@@ -209,21 +209,21 @@ void ConnectionDegradedOverlay::buildCard() {
     column->addWidget(m_cardHint);
     column->addSpacing(6);
 
-    m_cardSpinner = new AdminBusyRing(28, {}, m_card);
+    m_cardSpinner = new QuarvProgressRing(28, {}, m_card);
     column->addWidget(m_cardSpinner, 0, Qt::AlignHCenter);
 
     m_retryButton = new QuarvDialogPrimaryButton({.label = kRetryLabel,
                                                   .onPressed = [this] { spawn(tentarNovamente()); },
                                                   .accent = std::nullopt,
                                                   .destructive = false,
-                                                  .icon = shellGlyph(ShellGlyph::refresh),
+                                                  .icon = QuarvIcon(QuarvGlyph::refresh),
                                                   .fullWidth = true,
                                                   .autofocus = false},
                                                  m_card);
     m_retryButton->setObjectName(QStringLiteral("connectionRetryButton"));
     column->addWidget(m_retryButton);
 
-    m_offlineButton = new OutlinedIconButton(kOfflineLabel, shellGlyph(ShellGlyph::cloudOff),
+    m_offlineButton = new OutlinedIconButton(kOfflineLabel, QuarvIcon(QuarvGlyph::cloudOff),
                                              [this] { spawn(entrarOffline()); }, m_card);
     m_offlineButton->setObjectName(QStringLiteral("connectionOfflineButton"));
     column->addWidget(m_offlineButton);
@@ -247,9 +247,9 @@ void ConnectionDegradedOverlay::restyle() {
                                            " border: none; padding: 6px 10px; }")
                                 .arg(colorName(background), colorName(foreground)));
     m_bannerIcon->setPixmap(
-        shellGlyph(ShellGlyph::wifiTetheringError).pixmap(22, foreground, devicePixelRatioF()));
+        QuarvIcon(QuarvGlyph::wifiTetheringError).pixmap(22, foreground, devicePixelRatioF()));
     auto *dismiss = static_cast<QToolButton *>(m_dismissButton);
-    dismiss->setIcon(shellGlyph(ShellGlyph::close).toQIcon(20, foreground));
+    dismiss->setIcon(QuarvIcon(QuarvGlyph::close).toQIcon(20, foreground));
 
     m_cardTitle->setStyleSheet(QStringLiteral("color: %1;").arg(colorName(colors.onSurface)));
     m_cardMessage->setStyleSheet(QStringLiteral("color: %1;").arg(colorName(colors.onSurface)));
@@ -269,7 +269,7 @@ void ConnectionDegradedOverlay::render() {
     m_layer->setVisible(m_view.degraded);
     m_cardCloudOff = m_view.serverSide;
     m_cardIconColor = QColor::fromRgba(m_view.serverSide ? kServerIconColor : kInternetIconColor);
-    m_cardIcon->setPixmap(shellGlyph(m_view.serverSide ? ShellGlyph::cloudOff : ShellGlyph::wifiOff)
+    m_cardIcon->setPixmap(QuarvIcon(m_view.serverSide ? QuarvGlyph::cloudOff : QuarvGlyph::wifiOff)
                               .pixmap(48, m_cardIconColor, devicePixelRatioF()));
     m_cardTitle->setText(m_view.title);
     m_cardMessage->setText(m_view.cardMessage);

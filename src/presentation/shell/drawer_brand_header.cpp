@@ -1,7 +1,7 @@
 #include "presentation/shell/drawer_brand_header.h"
 
 #include "core/theme/theme_controller.h"
-#include "presentation/shell/shell_glyphs.h"
+#include "presentation/widgets/quarv_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -53,7 +53,7 @@ DrawerBrandHeader::DrawerBrandHeader(std::function<void()> onLerCupom, QWidget *
         m_lerCupom->setAutoRaise(true);
         m_lerCupom->setCursor(Qt::PointingHandCursor);
         m_lerCupom->setIconSize(QSize(28, 28));
-        m_lerCupom->setIcon(shellGlyph(ShellGlyph::qrScanner).toQIcon(28, look.colors().primary));
+        m_lerCupom->setIcon(QuarvIcon(QuarvGlyph::qrScanner).toQIcon(28, look.colors().primary));
         connect(m_lerCupom, &QToolButton::clicked, this, [action = std::move(onLerCupom)] { action(); });
         row->addWidget(m_lerCupom, 0, Qt::AlignVCenter);
     }

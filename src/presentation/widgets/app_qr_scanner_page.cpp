@@ -1,9 +1,10 @@
 #include "presentation/widgets/app_qr_scanner_page.h"
 
 #include "core/theme/app_colors.h"
-#include "presentation/widgets/control_glyphs.h"
 #include "presentation/widgets/quarv_dialog_buttons.h"
 #include "presentation/widgets/quarv_form_dialog.h"
+#include "presentation/widgets/quarv_icon.h"
+#include "presentation/widgets/text_style.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -20,20 +21,6 @@
 namespace qv {
 namespace {
 
-QFont pixelFont(int px, int weight) {
-    QFont f = QApplication::font();
-    f.setPixelSize(px);
-    f.setWeight(static_cast<QFont::Weight>(weight));
-    return f;
-}
-
-void setTextColor(QWidget *w, const QColor &color) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, color);
-    pal.setColor(QPalette::Text, color);
-    w->setPalette(pal);
-}
-
 QLabel *centredText(const QString &text, const QFont &font, const QColor &color, QWidget *parent) {
     auto *label = new QLabel(text, parent);
     label->setFont(font);
@@ -46,7 +33,7 @@ QLabel *centredText(const QString &text, const QFont &font, const QColor &color,
 
 class GlyphLabel : public QWidget {
 public:
-    GlyphLabel(ControlGlyph glyph, int size, QColor color, QWidget *parent)
+    GlyphLabel(QuarvGlyph glyph, int size, QColor color, QWidget *parent)
         : QWidget(parent), m_glyph(glyph), m_color(std::move(color)) {
         setFixedSize(size, size);
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -55,11 +42,11 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override {
         QPainter p(this);
-        controlGlyph(m_glyph).paint(&p, QRectF(rect()), m_color);
+        QuarvIcon(m_glyph).paint(&p, QRectF(rect()), m_color);
     }
 
 private:
-    ControlGlyph m_glyph;
+    QuarvGlyph m_glyph;
     QColor m_color;
 };
 
@@ -97,7 +84,7 @@ AppQrCodeField::AppQrCodeField(QWidget *parent) : QPlainTextEdit(parent) {
                                  "QPlainTextEdit#appQrCodeField:focus { border: 2px solid %3; }")
                       .arg(colors.outline.name(), colors.onSurface.name(), colors.primary.name()));
     setViewportMargins(kIconSpace, 0, 0, 0);
-    m_icon = new GlyphLabel(ControlGlyph::qrScanner, 22, colors.onSurfaceVariant, this);
+    m_icon = new GlyphLabel(QuarvGlyph::qrScanner, 22, colors.onSurfaceVariant, this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(this, &QPlainTextEdit::textChanged, this, [this] { fitHeight(); });
     fitHeight();
@@ -169,7 +156,7 @@ AppQrScannerPage::AppQrScannerPage(QString title, QString fieldLabel, QWidget *p
     m_back->setAutoRaise(true);
     m_back->setIconSize(QSize(24, 24));
     m_back->setFixedSize(44, 44);
-    m_back->setIcon(controlGlyph(ControlGlyph::arrowBack).toQIcon(24, colors.onSurface));
+    m_back->setIcon(QuarvIcon(QuarvGlyph::arrowBack).toQIcon(24, colors.onSurface));
     connect(m_back, &QToolButton::clicked, this, [this] { goBack(); });
     barLayout->addWidget(m_back);
     auto *titleLabel = new QLabel(m_title, bar);
@@ -185,7 +172,7 @@ AppQrScannerPage::AppQrScannerPage(QString title, QString fieldLabel, QWidget *p
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(0);
-    layout->addWidget(new GlyphLabel(ControlGlyph::qrCode, 72, colors.primary, column), 0, Qt::AlignHCenter);
+    layout->addWidget(new GlyphLabel(QuarvGlyph::qrCode, 72, colors.primary, column), 0, Qt::AlignHCenter);
     layout->addSpacing(20);
     layout->addWidget(centredText(QStringLiteral("Use o leitor USB ou digite o código."), pixelFont(16, QFont::Medium),
                                   colors.onSurface, column));
@@ -310,7 +297,7 @@ QCoro::Task<std::optional<QString>> AppQrScannerPage::askManualCode(QWidget *con
                                         .subtitle = {},
                                         .content = content,
                                         .actions = {cancel, confirm},
-                                        .icon = QuarvIcon(controlGlyph(ControlGlyph::qrCode)),
+                                        .icon = QuarvIcon(QuarvGlyph::qrCode),
                                         .accentColor = std::nullopt,
                                         .maxWidth = 420,
                                         .maxHeightFactor = 0.88,

@@ -1,7 +1,7 @@
 #include "presentation/widgets/compact_usage_chip.h"
 
 #include "core/theme/app_colors.h"
-#include "presentation/widgets/control_glyphs.h"
+#include "presentation/widgets/quarv_icon.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -62,7 +62,7 @@ void CompactUsageChip::paintEvent(QPaintEvent *) {
         p.fillPath(pill, withOpacity(colors.onSurface, 0.06));
     }
     const qreal iconTop = (box.height() - kIcon) / 2;
-    controlGlyph(ControlGlyph::history).paint(&p, QRectF(kPadX, iconTop, kIcon, kIcon), colors.primary);
+    QuarvIcon(QuarvGlyph::history).paint(&p, QRectF(kPadX, iconTop, kIcon, kIcon), colors.primary);
     const QFontMetrics fm(font());
     const int textLeft = kPadX + kIcon + kGap;
     const int textWidth = qMax(0, width() - textLeft - kPadX);

@@ -1,6 +1,6 @@
 #include "presentation/widgets/desktop_drawer_menu_button.h"
 
-#include "presentation/widgets/control_glyphs.h"
+#include "presentation/widgets/quarv_icon.h"
 
 #include <QGraphicsDropShadowEffect>
 
@@ -9,7 +9,7 @@ namespace qv {
 DesktopDrawerMenuButton::DesktopDrawerMenuButton(QWidget *parent) : QuarvStyledButton(parent) {
     setText(QStringLiteral("Menu"));
     setButtonStyle(menuStyle());
-    setLeadingIcon(controlGlyph(ControlGlyph::menu));
+    setLeadingIcon(QuarvIcon(QuarvGlyph::menu));
     auto *elevation = new QGraphicsDropShadowEffect(this);
     elevation->setBlurRadius(3);
     elevation->setOffset(0, 1);

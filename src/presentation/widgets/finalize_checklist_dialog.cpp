@@ -6,6 +6,7 @@
 #include "presentation/widgets/frame_animation.h"
 #include "presentation/widgets/quarv_dialog_buttons.h"
 #include "presentation/widgets/quarv_feedback.h"
+#include "presentation/widgets/text_style.h"
 #include "presentation/widgets/wheel_physics.h"
 
 #include <QApplication>
@@ -44,13 +45,6 @@ const QColor kConfirmAccent = QColor::fromRgba(0xFF22C55E);
 const QColor kResumedGreen = QColor::fromRgb(0x2E7D32);
 
 QColor alpha(const QColor &color, double a) { return withOpacity(color, a); }
-
-QFont pixelFont(int size, QFont::Weight weight) {
-    QFont font = QApplication::font();
-    font.setPixelSize(size);
-    font.setWeight(weight);
-    return font;
-}
 
 // Haptic pulses are requests to the platform; a desktop has nothing to honour them.
 void hapticPulse() {}
@@ -853,7 +847,7 @@ QCoro::Task<> showOrderItemsConsultDialog(QWidget *context, QList<FinalizeCheckl
     QPointer<QWidget> caller(context);
     if (entries.isEmpty()) {
         if (caller) {
-            QuarvFeedback::showInfoSnack(caller, QStringLiteral("Nenhum item para conferir."));
+            QuarvFeedback::showInfoSnack(caller, QStringLiteral("Nenhum item para conferir."), std::chrono::seconds(4));
         }
         co_return;
     }

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_colors.h"
 #include "presentation/widgets/finance_sparkline_painter.h"
+#include "presentation/widgets/text_style.h"
 
 #include <QApplication>
 #include <QGraphicsDropShadowEffect>
@@ -14,13 +15,6 @@
 
 namespace qv {
 namespace {
-
-QFont pixelFont(int px, int weight) {
-    QFont f = QApplication::font();
-    f.setPixelSize(px);
-    f.setWeight(static_cast<QFont::Weight>(weight));
-    return f;
-}
 
 // The text broken into at most maxLines lines of the width, the last one cut
 // with an ellipsis when the text goes on.

@@ -1,8 +1,9 @@
 #include "presentation/widgets/finance_month_selector.h"
 
-#include "presentation/widgets/control_glyphs.h"
 #include "presentation/widgets/finance_dark_panel.h"
 #include "presentation/widgets/finance_palette.h"
+#include "presentation/widgets/quarv_icon.h"
+#include "presentation/widgets/text_style.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -15,13 +16,6 @@ namespace qv {
 namespace {
 
 const QString kHint = QStringLiteral("Toque para escolher outro mês");
-
-QFont pixelFont(int px, int weight) {
-    QFont f = QApplication::font();
-    f.setPixelSize(px);
-    f.setWeight(static_cast<QFont::Weight>(weight));
-    return f;
-}
 
 // The month label with its hint under it; the whole area is one button.
 class MonthPickArea : public QAbstractButton {
@@ -127,8 +121,8 @@ bool FinanceMonthSelector::isMonthBefore(const QDate &shown, const QDate &curren
 
 void FinanceMonthSelector::applyTheme() {
     const QColor text = FinancePalette::of(this).text;
-    m_previous->setIcon(controlGlyph(ControlGlyph::chevronLeft).toQIcon(24, text));
-    m_next->setIcon(controlGlyph(ControlGlyph::chevronRight).toQIcon(24, text));
+    m_previous->setIcon(QuarvIcon(QuarvGlyph::chevronLeft).toQIcon(24, text));
+    m_next->setIcon(QuarvIcon(QuarvGlyph::chevronRight).toQIcon(24, text));
 }
 
 void FinanceMonthSelector::changeEvent(QEvent *event) {

@@ -1,5 +1,7 @@
 #include "presentation/widgets/finance_palette.h"
 
+#include "presentation/widgets/text_style.h"
+
 #include <QApplication>
 
 namespace qv {
@@ -7,13 +9,6 @@ namespace {
 
 QColor argb(quint32 value) {
     return QColor::fromRgba(value);
-}
-
-QFont pixelFont(int px, int weight) {
-    QFont f = QApplication::font();
-    f.setPixelSize(px);
-    f.setWeight(static_cast<QFont::Weight>(weight));
-    return f;
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "presentation/widgets/mobile_fan_fab_menu.h"
 
 #include "core/theme/app_colors.h"
-#include "presentation/widgets/control_glyphs.h"
+#include "presentation/widgets/quarv_icon.h"
 #include "presentation/widgets/quarv_dialog_buttons.h"
 
 #include <QBoxLayout>
@@ -107,7 +107,7 @@ void MobileFanFabMenu::refresh() {
         button->setVisible(m_open);
     }
     static_cast<ExtendedFab *>(m_main)->present(m_open ? m_config.closeLabel : m_config.openLabel,
-                                             controlGlyph(m_open ? ControlGlyph::close : ControlGlyph::menu),
+                                             QuarvIcon(m_open ? QuarvGlyph::close : QuarvGlyph::menu),
                                              [this] { toggle(); });
     m_main->setVisible(true);
     adjustSize();

@@ -6,6 +6,7 @@
 #include "presentation/widgets/quarv_dialog.h"
 #include "presentation/widgets/quarv_dialog_buttons.h"
 #include "presentation/widgets/quarv_icon.h"
+#include "presentation/widgets/text_style.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -59,13 +60,6 @@ bool present(const QJsonObject &map, const QString &key) {
     return !value.isUndefined() && !value.isNull();
 }
 
-QFont pixelFont(int size, QFont::Weight weight) {
-    QFont font = QApplication::font();
-    font.setPixelSize(size);
-    font.setWeight(weight);
-    return font;
-}
-
 QLabel *textLabel(const QString &text, const QFont &font, const QColor &color, bool wrap = true) {
     auto *label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
@@ -77,96 +71,11 @@ QLabel *textLabel(const QString &text, const QFont &font, const QColor &color, b
     return label;
 }
 
-enum class PanelGlyph { bell, cloudUpload, wallet, restore, chevron };
-
-QPainterPath glyphPath(PanelGlyph glyph) {
-    QPainterPath path;
-    switch (glyph) {
-    case PanelGlyph::bell: {
-        path.moveTo(12, 3);
-        path.cubicTo(8.2, 3, 6, 5.8, 6, 9.5);
-        path.lineTo(6, 15);
-        path.lineTo(4, 17.5);
-        path.lineTo(20, 17.5);
-        path.lineTo(18, 15);
-        path.lineTo(18, 9.5);
-        path.cubicTo(18, 5.8, 15.8, 3, 12, 3);
-        path.closeSubpath();
-        path.addEllipse(QPointF(12, 20), 2, 2);
-        break;
-    }
-    case PanelGlyph::cloudUpload: {
-        QPainterPath cloud;
-        cloud.addEllipse(QRectF(3, 9, 8, 8));
-        cloud.addEllipse(QRectF(7, 5, 10, 10));
-        cloud.addEllipse(QRectF(13, 9, 8, 8));
-        cloud.addRect(QRectF(7, 12, 10, 5));
-        cloud = cloud.simplified();
-        QPainterPath arrow;
-        arrow.moveTo(12, 8);
-        arrow.lineTo(15.5, 11.5);
-        arrow.lineTo(13, 11.5);
-        arrow.lineTo(13, 15);
-        arrow.lineTo(11, 15);
-        arrow.lineTo(11, 11.5);
-        arrow.lineTo(8.5, 11.5);
-        arrow.closeSubpath();
-        path = cloud.subtracted(arrow);
-        break;
-    }
-    case PanelGlyph::wallet: {
-        path.addRoundedRect(QRectF(3, 6, 18, 13), 2, 2);
-        QPainterPath pocket;
-        pocket.addRoundedRect(QRectF(14, 10, 7, 5), 1.5, 1.5);
-        path = path.subtracted(pocket);
-        path.addEllipse(QPointF(17, 12.5), 1, 1);
-        break;
-    }
-    case PanelGlyph::restore: {
-        QPainterPath ring;
-        ring.addEllipse(QPointF(13, 12), 8, 8);
-        QPainterPath inner;
-        inner.addEllipse(QPointF(13, 12), 6.2, 6.2);
-        ring = ring.subtracted(inner);
-        QPainterPath gap;
-        gap.addRect(QRectF(2, 12, 8, 10));
-        ring = ring.subtracted(gap);
-        path = ring;
-        path.moveTo(1.5, 12);
-        path.lineTo(8.5, 12);
-        path.lineTo(5, 15.5);
-        path.closeSubpath();
-        path.addRect(QRectF(12.2, 8, 1.6, 5));
-        path.addRect(QRectF(12.2, 11.4, 4, 1.6));
-        break;
-    }
-    case PanelGlyph::chevron: {
-        path.moveTo(9, 6);
-        path.lineTo(15, 12);
-        path.lineTo(9, 18);
-        path.lineTo(7.8, 16.8);
-        path.lineTo(12.6, 12);
-        path.lineTo(7.8, 7.2);
-        path.closeSubpath();
-        break;
-    }
-    }
-    return path;
+QPixmap glyphPixmap(QuarvGlyph glyph, int size, const QColor &color) {
+    return QuarvIcon(glyph).pixmap(size, color, qApp ? qApp->devicePixelRatio() : 1.0);
 }
 
-QPixmap glyphPixmap(PanelGlyph glyph, int size, const QColor &color) {
-    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
-    QPixmap pixmap(QSize(size, size) * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 24.0, size / 24.0);
-    p.fillPath(glyphPath(glyph), color);
-    return pixmap;
-}
-
-QLabel *glyphLabel(PanelGlyph glyph, int size, const QColor &color) {
+QLabel *glyphLabel(QuarvGlyph glyph, int size, const QColor &color) {
     auto *label = new QLabel;
     label->setPixmap(glyphPixmap(glyph, size, color));
     label->setFixedSize(size, size);
@@ -176,7 +85,7 @@ QLabel *glyphLabel(PanelGlyph glyph, int size, const QColor &color) {
 // A tappable card of the panel: icon, title, subtitle and a chevron.
 class PanelTile : public QAbstractButton {
 public:
-    PanelTile(PanelGlyph glyph, const QString &title, const QString &subtitle, QWidget *parent = nullptr)
+    PanelTile(QuarvGlyph glyph, const QString &title, const QString &subtitle, QWidget *parent = nullptr)
         : QAbstractButton(parent) {
         setText(title);
         setCursor(Qt::PointingHandCursor);
@@ -190,7 +99,7 @@ public:
         texts->addWidget(textLabel(title, pixelFont(15, QFont::Medium), colors.onSurface));
         texts->addWidget(textLabel(subtitle, pixelFont(13, QFont::Normal), colors.onSurfaceVariant));
         row->addLayout(texts, 1);
-        row->addWidget(glyphLabel(PanelGlyph::chevron, 20, colors.onSurfaceVariant), 0, Qt::AlignVCenter);
+        row->addWidget(glyphLabel(QuarvGlyph::chevronRight, 20, colors.onSurfaceVariant), 0, Qt::AlignVCenter);
     }
 
     QSize sizeHint() const override { return layout()->sizeHint(); }
@@ -293,7 +202,7 @@ public:
         setAutoRaise(true);
         setToolTip(QStringLiteral("Notificações"));
         setIconSize(QSize(24, 24));
-        setIcon(QIcon(glyphPixmap(PanelGlyph::bell, 24, AppColors::current().onSurfaceVariant)));
+        setIcon(QIcon(glyphPixmap(QuarvGlyph::notifications, 24, AppColors::current().onSurfaceVariant)));
         setFixedSize(40, 40);
         setCursor(Qt::PointingHandCursor);
     }
@@ -493,13 +402,13 @@ QWidget *NotificationBell::buildPanelContent(const QList<InAppNotificationItem> 
     if (pending) {
         sectionTitle(QStringLiteral("Envios offline"));
         if (m_pendingOrders > 0) {
-            auto *tile = new PanelTile(PanelGlyph::cloudUpload, pendingOrdersTitle(m_pendingOrders),
+            auto *tile = new PanelTile(QuarvGlyph::cloudUpload, pendingOrdersTitle(m_pendingOrders),
                                        QStringLiteral("Toque para revisar e escolher o que enviar."));
             connect(tile, &QAbstractButton::clicked, column, [closeWith] { closeWith(kOfflineOrdersValue); });
             layout->addWidget(tile);
         }
         if (m_pendingPagamentos > 0) {
-            auto *tile = new PanelTile(PanelGlyph::wallet, pendingPagamentosTitle(m_pendingPagamentos),
+            auto *tile = new PanelTile(QuarvGlyph::walletFilled, pendingPagamentosTitle(m_pendingPagamentos),
                                        QStringLiteral("Toque para revisar e enviar."));
             connect(tile, &QAbstractButton::clicked, column, [closeWith] { closeWith(kOfflinePagamentosValue); });
             layout->addWidget(tile);
@@ -517,7 +426,7 @@ QWidget *NotificationBell::buildPanelContent(const QList<InAppNotificationItem> 
             auto *row = new QHBoxLayout(card);
             row->setContentsMargins(8, 6, 4, 6);
             row->setSpacing(12);
-            row->addWidget(glyphLabel(PanelGlyph::restore, 24, colors.primary), 0, Qt::AlignTop);
+            row->addWidget(glyphLabel(QuarvGlyph::restore, 24, colors.primary), 0, Qt::AlignTop);
             auto *texts = new QVBoxLayout;
             texts->setSpacing(2);
             texts->addWidget(textLabel(kDraftRecoveryTitle, pixelFont(15, QFont::Medium), colors.onSurface));

@@ -1,6 +1,8 @@
 #include "presentation/widgets/quarv_dialog.h"
 
 #include "presentation/widgets/quarv_dialog_buttons.h"
+#include "presentation/widgets/route_end_watcher.h"
+#include "presentation/widgets/text_style.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -32,39 +34,6 @@ bool notBlank(const QString &text) {
 QString lookText(const QString &labels, const QString &message, const QString &title) {
     return (title + QLatin1Char(' ') + labels + QLatin1Char(' ') + message).toLower();
 }
-
-void setTextColor(QWidget *w, const QColor &color) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, color);
-    pal.setColor(QPalette::Text, color);
-    w->setPalette(pal);
-}
-
-QFont pixelFont(int px, int weight) {
-    QFont f = QApplication::font();
-    f.setPixelSize(px);
-    f.setWeight(static_cast<QFont::Weight>(weight));
-    return f;
-}
-
-// Signals once that a route is over, whether it was closed or destroyed with
-// its host.
-class RouteWatcher : public QObject {
-    Q_OBJECT
-public:
-    void fire() {
-        if (!m_fired) {
-            m_fired = true;
-            Q_EMIT ended();
-        }
-    }
-
-Q_SIGNALS:
-    void ended();
-
-private:
-    bool m_fired = false;
-};
 
 // The tinted disc with the dialog's icon.
 class IconDisc : public QWidget {
@@ -444,11 +413,11 @@ QCoro::Task<std::optional<QVariant>> showQuarvDialogRoute(QWidget *context, QWid
                                                           QuarvRouteOptions options) {
     QWidget *host = dialogHost(context, options.useRootNavigator);
     QPointer<QuarvDialogRoute> route = new QuarvDialogRoute(host, content, options);
-    auto watcher = std::make_unique<RouteWatcher>();
-    QObject::connect(route, &QDialog::finished, watcher.get(), &RouteWatcher::fire);
-    QObject::connect(route, &QObject::destroyed, watcher.get(), &RouteWatcher::fire);
+    auto watcher = std::make_unique<RouteEndWatcher>();
+    QObject::connect(route, &QDialog::finished, watcher.get(), &RouteEndWatcher::fire);
+    QObject::connect(route, &QObject::destroyed, watcher.get(), &RouteEndWatcher::fire);
     route->open();
-    co_await qCoro(watcher.get(), &RouteWatcher::ended);
+    co_await qCoro(watcher.get(), &RouteEndWatcher::ended);
     std::optional<QVariant> result;
     if (route) {
         result = route->routeResult();
@@ -961,5 +930,3 @@ QCoro::Task<std::optional<QVariant>> showQuarvDialog(QWidget *context, QString t
 }
 
 }  // namespace qv
-
-#include "quarv_dialog.moc"

@@ -19,7 +19,6 @@ namespace qv {
 namespace {
 
 const QString kSnackName = QStringLiteral("quarvSnack");
-constexpr std::chrono::milliseconds kSnackDuration{3000};
 
 std::optional<QuarvFeedback::Shown> &lastRecord() {
     static std::optional<QuarvFeedback::Shown> record;
@@ -29,7 +28,8 @@ std::optional<QuarvFeedback::Shown> &lastRecord() {
 // One floating message, a child of the window it shows over.
 class Snack : public QWidget {
 public:
-    Snack(QWidget *host, const QString &message, QColor background, QColor foreground)
+    Snack(QWidget *host, const QString &message, QColor background, QColor foreground,
+          std::chrono::milliseconds duration)
         : QWidget(host), m_background(std::move(background)) {
         setObjectName(kSnackName);
         setAttribute(Qt::WA_TransparentForMouseEvents, false);
@@ -49,7 +49,7 @@ public:
         m_timer = new ClockTimer(this);
         m_timer->setSingleShot(true);
         QObject::connect(m_timer, &ClockTimer::timeout, this, [this] { dismiss(); });
-        m_timer->start(kSnackDuration);
+        m_timer->start(duration);
         place();
         show();
         raise();
@@ -101,15 +101,15 @@ QWidget *messageHost(QWidget *context) {
 
 }  // namespace
 
-void QuarvFeedback::showSuccessSnack(QWidget *context, const QString &message) {
-    show(context, message, Kind::success);
+void QuarvFeedback::showSuccessSnack(QWidget *context, const QString &message, std::chrono::milliseconds duration) {
+    show(context, message, Kind::success, duration);
 }
 
-void QuarvFeedback::showInfoSnack(QWidget *context, const QString &message) {
-    show(context, message, Kind::info);
+void QuarvFeedback::showInfoSnack(QWidget *context, const QString &message, std::chrono::milliseconds duration) {
+    show(context, message, Kind::info, duration);
 }
 
-void QuarvFeedback::show(QWidget *context, const QString &message, Kind kind) {
+void QuarvFeedback::show(QWidget *context, const QString &message, Kind kind, std::chrono::milliseconds duration) {
     QWidget *host = messageHost(context);
     if (!host) {
         return;
@@ -122,8 +122,8 @@ void QuarvFeedback::show(QWidget *context, const QString &message, Kind kind) {
     const AppColors &colors = AppColors::current();
     const QColor background = kind == Kind::success ? QColor::fromRgba(0xFF22C55E) : colors.inverseSurface;
     const QColor foreground = kind == Kind::success ? QColor(Qt::white) : colors.onInverseSurface;
-    new Snack(host, message, background, foreground);
-    lastRecord() = Shown{message, kind};
+    new Snack(host, message, background, foreground, duration);
+    lastRecord() = Shown{message, kind, duration};
 }
 
 std::optional<QuarvFeedback::Shown> QuarvFeedback::lastShown() {

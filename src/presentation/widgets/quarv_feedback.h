@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 class QWidget;
@@ -9,18 +10,23 @@ class QWidget;
 namespace qv {
 
 // Short floating messages at the bottom of the application window. A new
-// message replaces the one shown; each lasts 3 s.
+// message replaces the one shown; each lasts 3 s unless the caller says.
 class QuarvFeedback {
 public:
+    static constexpr std::chrono::milliseconds kDefaultDuration{3000};
+
     enum class Kind { success, info };
     struct Shown {
         QString message;
         Kind kind = Kind::info;
+        std::chrono::milliseconds duration = kDefaultDuration;
     };
 
     // Nothing happens when context is null (the screen is gone).
-    static void showSuccessSnack(QWidget *context, const QString &message);
-    static void showInfoSnack(QWidget *context, const QString &message);
+    static void showSuccessSnack(QWidget *context, const QString &message,
+                                 std::chrono::milliseconds duration = kDefaultDuration);
+    static void showInfoSnack(QWidget *context, const QString &message,
+                              std::chrono::milliseconds duration = kDefaultDuration);
 
     // The last message shown in this process, and the snack now visible over
     // the context's application window (for tests and diagnostics).
@@ -28,7 +34,7 @@ public:
     static QWidget *currentSnack(QWidget *context);
 
 private:
-    static void show(QWidget *context, const QString &message, Kind kind);
+    static void show(QWidget *context, const QString &message, Kind kind, std::chrono::milliseconds duration);
 };
 
 }  // namespace qv

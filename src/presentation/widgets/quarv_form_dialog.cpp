@@ -1,5 +1,7 @@
 #include "presentation/widgets/quarv_form_dialog.h"
 
+#include "presentation/widgets/text_style.h"
+
 #include <QApplication>
 #include <QBoxLayout>
 #include <QLabel>
@@ -8,19 +10,6 @@
 
 namespace qv {
 namespace {
-
-QFont pixelFont(int px, int weight) {
-    QFont f = QApplication::font();
-    f.setPixelSize(px);
-    f.setWeight(static_cast<QFont::Weight>(weight));
-    return f;
-}
-
-void setTextColor(QWidget *w, const QColor &color) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, color);
-    w->setPalette(pal);
-}
 
 class FormIconDisc : public QWidget {
 public:

@@ -12,8 +12,10 @@ class QPainterPath;
 
 namespace qv {
 
-// The glyphs the dialog family draws itself (plain shapes on a 24-unit grid).
+// Every glyph the application draws itself: plain filled shapes on a 24-unit
+// grid, tinted to the colour asked for when painted.
 enum class QuarvGlyph {
+    // Dialogs and buttons.
     info,
     checkCircle,
     help,
@@ -32,10 +34,62 @@ enum class QuarvGlyph {
     close,
     chevronRight,
     edit,
+    systemUpdate,
+    // Small shared controls (chips, pickers, the chart, the scanner page, menus).
+    chevronLeft,
+    arrowBack,
+    add,
+    search,
+    menu,
+    list,
+    sort,
+    sortByAlpha,
+    history,
+    qrCode,
+    qrScanner,
+    swipe,
+    // The application shell's drawer and the connection overlay.
+    dashboard,
+    work,
+    listAlt,
+    wallet,
+    inventory,
+    people,
+    warehouse,
+    recycling,
+    localShipping,
+    draw,
+    adminPanel,
+    settings,
+    wifiTetheringError,
+    wifiOff,
+    cloudOff,
+    refresh,
+    // Sign-in and user administration.
+    person,
+    personAdd,
+    mail,
+    visibility,
+    visibilityOff,
+    lock,
+    lockReset,
+    tag,
+    doneAll,
+    removeDone,
+    partialCheck,
+    grid,
+    // Notification panel and quick notes.
+    notifications,
+    cloudUpload,
+    walletFilled,
+    restore,
+    stickyNote,
+    note,
+    safety,
 };
 
-// An icon of the dialog family: one of our glyphs, or any QIcon. Both are drawn
-// in the colour asked for (a QIcon through its alpha mask unless tinting is off).
+// An icon: one of our glyphs, or any QIcon. Both are drawn in the colour asked
+// for (a QIcon through its alpha mask unless tinting is off).
 class QuarvIcon {
 public:
     QuarvIcon() = default;
@@ -48,6 +102,7 @@ public:
 
     void paint(QPainter *painter, const QRectF &rect, const QColor &color) const;
     QPixmap pixmap(int size, const QColor &color, qreal devicePixelRatio = 1.0) const;
+    // A QIcon in the colour, at 1× and 2×; disabled it shows at 38 % opacity.
     QIcon toQIcon(int size, const QColor &color) const;
 
     bool operator==(const QuarvIcon &other) const;

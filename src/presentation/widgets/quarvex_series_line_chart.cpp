@@ -1,7 +1,8 @@
 #include "presentation/widgets/quarvex_series_line_chart.h"
 
 #include "core/theme/app_colors.h"
-#include "presentation/widgets/control_glyphs.h"
+#include "presentation/widgets/quarv_icon.h"
+#include "presentation/widgets/text_style.h"
 
 #include <QAreaSeries>
 #include <QBoxLayout>
@@ -104,13 +105,6 @@ QList<double> quarvexFixedAxisLabelTops(int tickCount, double height) {
 }
 
 namespace {
-
-QFont pixelFont(int px, int weight) {
-    QFont f;
-    f.setPixelSize(px);
-    f.setWeight(static_cast<QFont::Weight>(weight));
-    return f;
-}
 
 const QColor kBorder = QColor::fromRgba(0xFFE0E0E0);
 
@@ -521,7 +515,7 @@ void QuarvexSeriesLineChart::arrange() {
             hint->addStretch(1);
             const QColor muted = AppColors::current().onSurfaceVariant;
             auto *icon = new QLabel(m_hint);
-            icon->setPixmap(controlGlyph(ControlGlyph::swipe).pixmap(14, muted, devicePixelRatioF()));
+            icon->setPixmap(QuarvIcon(QuarvGlyph::swipe).pixmap(14, muted, devicePixelRatioF()));
             hint->addWidget(icon);
             auto *text = new QLabel(QStringLiteral("Arraste para os lados para ver todo o grafico"), m_hint);
             text->setFont(pixelFont(11, QFont::Medium));

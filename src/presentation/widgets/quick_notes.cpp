@@ -8,6 +8,7 @@
 #include "presentation/widgets/notification_sources.h"
 #include "presentation/widgets/quarv_dialog.h"
 #include "presentation/widgets/quarv_icon.h"
+#include "presentation/widgets/text_style.h"
 #include "presentation/widgets/wheel_physics.h"
 #include "utils/local_app_config_store.h"
 
@@ -83,74 +84,10 @@ QCoro::Task<> flushIgnoringErrors() {
 
 // ---- drawing ----
 
-QFont pixelFont(int size, QFont::Weight weight) {
-    QFont font = QApplication::font();
-    font.setPixelSize(size);
-    font.setWeight(weight);
-    return font;
-}
-
 QColor orFallback(const QColor &color, const QColor &fallback) { return color.isValid() ? color : fallback; }
 
-enum class NoteGlyph { stickyNote, note, safety };
-
-QPainterPath noteGlyphPath(NoteGlyph glyph) {
-    QPainterPath path;
-    switch (glyph) {
-    case NoteGlyph::stickyNote: {
-        path.moveTo(4, 4);
-        path.lineTo(20, 4);
-        path.lineTo(20, 14);
-        path.lineTo(14, 20);
-        path.lineTo(4, 20);
-        path.closeSubpath();
-        QPainterPath fold;
-        fold.moveTo(14, 20);
-        fold.lineTo(14, 14);
-        fold.lineTo(20, 14);
-        fold.closeSubpath();
-        path = path.subtracted(fold);
-        QPainterPath lines;
-        lines.addRect(QRectF(7, 8, 10, 1.6));
-        lines.addRect(QRectF(7, 11.5, 7, 1.6));
-        path = path.subtracted(lines);
-        break;
-    }
-    case NoteGlyph::note: {
-        path.addRoundedRect(QRectF(5, 3, 14, 18), 2, 2);
-        QPainterPath lines;
-        lines.addRect(QRectF(8, 8, 8, 1.6));
-        lines.addRect(QRectF(8, 11.5, 8, 1.6));
-        lines.addRect(QRectF(8, 15, 5, 1.6));
-        path = path.subtracted(lines);
-        break;
-    }
-    case NoteGlyph::safety: {
-        // A helmet.
-        path.moveTo(3, 17);
-        path.cubicTo(3, 10, 7, 6, 12, 6);
-        path.cubicTo(17, 6, 21, 10, 21, 17);
-        path.closeSubpath();
-        path.addRoundedRect(QRectF(2, 16.5, 20, 3), 1.2, 1.2);
-        QPainterPath ridge;
-        ridge.addRect(QRectF(11, 6, 2, 6));
-        path = path.subtracted(ridge);
-        break;
-    }
-    }
-    return path;
-}
-
-QPixmap noteGlyphPixmap(NoteGlyph glyph, int size, const QColor &color) {
-    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
-    QPixmap pixmap(QSize(size, size) * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 24.0, size / 24.0);
-    p.fillPath(noteGlyphPath(glyph), color);
-    return pixmap;
+QPixmap noteGlyphPixmap(QuarvGlyph glyph, int size, const QColor &color) {
+    return QuarvIcon(glyph).pixmap(size, color, qApp ? qApp->devicePixelRatio() : 1.0);
 }
 
 void paintElevation(QPainter &p, const QPainterPath &shape, double elevation, const QColor &shadow) {
@@ -343,7 +280,7 @@ protected:
         p.fillPath(shape, orFallback(colors.primaryContainer, colors.primary));
         const QColor iconColor = orFallback(colors.onPrimaryContainer, colors.onPrimary);
         p.drawPixmap(QPointF(circle.center().x() - 12, circle.center().y() - 12),
-                     noteGlyphPixmap(NoteGlyph::stickyNote, 24, iconColor));
+                     noteGlyphPixmap(QuarvGlyph::stickyNote, 24, iconColor));
         if (m_dot) {
             QPainterPath dot;
             dot.addEllipse(QRectF(circle.right() - 8 - 8, circle.top() + 8, 8, 8));
@@ -502,7 +439,7 @@ void QuickNotesOverlay::buildPainel() {
     auto *segments = new QHBoxLayout(m_tabChoice);
     segments->setContentsMargins(0, 0, 0, 0);
     segments->setSpacing(0);
-    auto segment = [&](const QString &label, NoteGlyph glyph, int value) {
+    auto segment = [&](const QString &label, QuarvGlyph glyph, int value) {
         auto *button = new QToolButton;
         button->setText(label);
         button->setCheckable(true);
@@ -514,8 +451,8 @@ void QuickNotesOverlay::buildPainel() {
         segments->addWidget(button);
         return button;
     };
-    m_notesSegment = segment(QStringLiteral("Anotacoes"), NoteGlyph::note, 0);
-    m_epiSegment = segment(QStringLiteral("EPI"), NoteGlyph::safety, 1);
+    m_notesSegment = segment(QStringLiteral("Anotacoes"), QuarvGlyph::note, 0);
+    m_epiSegment = segment(QStringLiteral("EPI"), QuarvGlyph::safety, 1);
     column->addWidget(m_tabChoice);
 
     m_body = new QStackedWidget;
@@ -570,7 +507,7 @@ void QuickNotesOverlay::refresh() {
     const AppColors &colors = AppColors::current();
     const bool supplies = AppScope::root().get<NotificationAccess>().has(kSuppliesRight);
     const bool epi = supplies && m_tab == 1;
-    m_headerIcon->setPixmap(noteGlyphPixmap(epi ? NoteGlyph::safety : NoteGlyph::note, 20, colors.primary));
+    m_headerIcon->setPixmap(noteGlyphPixmap(epi ? QuarvGlyph::safety : QuarvGlyph::note, 20, colors.primary));
     m_headerTitle->setText(epi ? QStringLiteral("Entrega de EPI") : QStringLiteral("Anotacao rapida"));
     m_tabChoice->setVisible(supplies);
     m_notesSegment->setChecked(m_tab == 0);

@@ -2,8 +2,11 @@
 
 #include "core/theme/app_colors.h"
 #include "presentation/widgets/compact_usage_chip.h"
-#include "presentation/widgets/control_glyphs.h"
+#include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/quarv_dialog_buttons.h"
+#include "presentation/widgets/quarv_icon.h"
+#include "presentation/widgets/quarv_progress_ring.h"
+#include "presentation/widgets/text_style.h"
 
 #include <QAbstractListModel>
 #include <QApplication>
@@ -23,7 +26,6 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
-#include <QVariantAnimation>
 
 #include <algorithm>
 #include <numeric>
@@ -184,20 +186,6 @@ private:
 
 namespace {
 
-QFont pixelFont(int px, int weight) {
-    QFont f = QApplication::font();
-    f.setPixelSize(px);
-    f.setWeight(static_cast<QFont::Weight>(weight));
-    return f;
-}
-
-void setTextColor(QWidget *w, const QColor &color) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, color);
-    pal.setColor(QPalette::Text, color);
-    w->setPalette(pal);
-}
-
 // Paints a row: the label, a divider under every row but the last, and the
 // highlight of the keyboard's row.
 class SelectionRowDelegate : public QStyledItemDelegate {
@@ -268,94 +256,12 @@ private:
     int m_row;
 };
 
-// A turning arc.
-class Spinner : public QWidget {
-public:
-    explicit Spinner(int size, QWidget *parent = nullptr) : QWidget(parent) {
-        setFixedSize(size, size);
-        m_turn = new QVariantAnimation(this);
-        m_turn->setStartValue(0.0);
-        m_turn->setEndValue(360.0);
-        m_turn->setDuration(1000);
-        m_turn->setLoopCount(-1);
-        connect(m_turn, &QVariantAnimation::valueChanged, this, [this] { update(); });
-    }
-
-protected:
-    void showEvent(QShowEvent *) override { m_turn->start(); }
-    void hideEvent(QHideEvent *) override { m_turn->stop(); }
-    void paintEvent(QPaintEvent *) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const qreal pen = qMax(3.0, width() / 12.0);
-        const QRectF box = QRectF(rect()).adjusted(pen, pen, -pen, -pen);
-        p.setPen(QPen(AppColors::current().primary, pen, Qt::SolidLine, Qt::RoundCap));
-        const int start = -qRound(m_turn->currentValue().toDouble() * 16);
-        p.drawArc(box, start, 270 * 16);
-    }
-
-private:
-    QVariantAnimation *m_turn = nullptr;
-};
-
-// Lays its widgets out left to right, wrapping into lines.
-class FlowLayout : public QLayout {
-public:
-    FlowLayout(QWidget *parent, int spacing) : QLayout(parent), m_gap(spacing) {
-        setContentsMargins(0, 0, 0, 0);
-    }
-    ~FlowLayout() override {
-        while (QLayoutItem *item = takeAt(0)) {
-            delete item;
-        }
-    }
-    void addItem(QLayoutItem *item) override { m_items.append(item); }
-    int count() const override { return static_cast<int>(m_items.size()); }
-    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
-    QLayoutItem *takeAt(int index) override {
-        return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
-    }
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
-    void setGeometry(const QRect &rect) override {
-        QLayout::setGeometry(rect);
-        arrange(rect, true);
-    }
-    QSize sizeHint() const override { return minimumSize(); }
-    QSize minimumSize() const override {
-        QSize size;
-        for (QLayoutItem *item : m_items) {
-            size = size.expandedTo(item->minimumSize());
-        }
-        return size;
-    }
-
-private:
-    int arrange(const QRect &rect, bool apply) const {
-        int x = rect.x();
-        int y = rect.y();
-        int lineHeight = 0;
-        for (QLayoutItem *item : m_items) {
-            const QSize hint = item->sizeHint();
-            const int w = qMin(hint.width(), qMax(1, rect.width()));
-            if (x > rect.x() && x + w > rect.right() + 1) {
-                x = rect.x();
-                y += lineHeight + m_gap;
-                lineHeight = 0;
-            }
-            if (apply) {
-                item->setGeometry(QRect(QPoint(x, y), QSize(w, hint.height())));
-            }
-            x += w + m_gap;
-            lineHeight = qMax(lineHeight, hint.height());
-        }
-        return y + lineHeight - rect.y();
-    }
-
-    QList<QLayoutItem *> m_items;
-    int m_gap;
-};
+// The ring shown while the entries load.
+QuarvProgressRing *loadingRing(int size) {
+    auto *ring = new QuarvProgressRing(size);
+    ring->setStrokeWidth(qMax(3.0, size / 12.0));
+    return ring;
+}
 
 // The round light-blue badge with the list icon.
 class ListBadge : public QWidget {
@@ -369,7 +275,7 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(QColor::fromRgba(0xFFE3F2FD));
         p.drawEllipse(QRectF(rect()));
-        controlGlyph(ControlGlyph::list).paint(&p, QRectF(10, 10, 20, 20), QColor::fromRgba(0xFF1E88E5));
+        QuarvIcon(QuarvGlyph::list).paint(&p, QRectF(10, 10, 20, 20), QColor::fromRgba(0xFF1E88E5));
     }
 };
 
@@ -429,7 +335,7 @@ void SelectionDialogView::buildWaiting() {
     auto *waiting = new QWidget;
     auto *layout = new QVBoxLayout(waiting);
     layout->setContentsMargins(24, 24, 24, 24);
-    layout->addWidget(new Spinner(48), 0, Qt::AlignCenter);
+    layout->addWidget(loadingRing(48), 0, Qt::AlignCenter);
     m_modes->addWidget(waiting);
     setFixedSize(96, 96);
 }
@@ -460,7 +366,7 @@ void SelectionDialogView::buildMain() {
     m_search = new QLineEdit(m_main);
     m_search->setObjectName(QStringLiteral("selectionDialogSearch"));
     m_search->setPlaceholderText(QStringLiteral("Pesquisar..."));
-    m_search->addAction(controlGlyph(ControlGlyph::search).toQIcon(20, colors.onSurfaceVariant),
+    m_search->addAction(QuarvIcon(QuarvGlyph::search).toQIcon(20, colors.onSurfaceVariant),
                         QLineEdit::LeadingPosition);
     m_search->setMinimumHeight(44);
     m_search->setFont(pixelFont(15, QFont::Normal));
@@ -480,7 +386,7 @@ void SelectionDialogView::buildMain() {
     // Create button.
     if (!m_config.createButtonLabel.isEmpty() && m_config.onCreate) {
         auto *create = new StyledButton(m_config.createButtonLabel, QuarvDialogButtonStyles::secondary(),
-                                        controlGlyph(ControlGlyph::add), [this] {
+                                        QuarvIcon(QuarvGlyph::add), [this] {
                                             if (auto onCreate = m_config.onCreate) {
                                                 onCreate();
                                             }
@@ -511,7 +417,8 @@ void SelectionDialogView::buildMain() {
     }
     chipsLayout->addWidget(m_chipsHeading);
     m_chips = new QWidget;
-    new FlowLayout(m_chips, 6);
+    auto *chipFlow = new QuarvFlowLayout(6, m_chips);
+    chipFlow->setContentsMargins(0, 0, 0, 0);
     chipsLayout->addWidget(m_chips);
     chipsScroll->setContent(chipsContent);
     m_chipsBlock->hide();
@@ -521,7 +428,7 @@ void SelectionDialogView::buildMain() {
     m_body = new QStackedWidget(m_main);
     auto *busy = new QWidget;
     auto *busyLayout = new QVBoxLayout(busy);
-    busyLayout->addWidget(new Spinner(40), 0, Qt::AlignCenter);
+    busyLayout->addWidget(loadingRing(40), 0, Qt::AlignCenter);
     m_body->addWidget(busy);
 
     m_model = new SelectionPageModel(this);
@@ -563,10 +470,10 @@ void SelectionDialogView::buildMain() {
     setTextColor(m_footer, colors.onSurfaceVariant);
     footer->addWidget(m_footer, 1);
     m_prev = iconButton(QStringLiteral("Anterior"), m_main);
-    m_prev->setIcon(controlGlyph(ControlGlyph::chevronLeft).toQIcon(22, colors.onSurface));
+    m_prev->setIcon(QuarvIcon(QuarvGlyph::chevronLeft).toQIcon(22, colors.onSurface));
     connect(m_prev, &QToolButton::clicked, this, [this] { prevPage(); });
     m_next = iconButton(QStringLiteral("Próxima"), m_main);
-    m_next->setIcon(controlGlyph(ControlGlyph::chevronRight).toQIcon(22, colors.onSurface));
+    m_next->setIcon(QuarvIcon(QuarvGlyph::chevronRight).toQIcon(22, colors.onSurface));
     connect(m_next, &QToolButton::clicked, this, [this] { nextPage(); });
     auto *cancel = new StyledButton(QStringLiteral("Cancelar"), textButtonStyle(), {}, [this] {
         closeQuarvDialog(this, std::nullopt);
@@ -712,7 +619,7 @@ void SelectionDialogView::refresh() {
     m_prev->setEnabled(m_page >= 1);
     m_next->setEnabled(m_page < pages - 1);
     const AppColors &colors = AppColors::current();
-    m_sort->setIcon(controlGlyph(m_ascending ? ControlGlyph::sortByAlpha : ControlGlyph::sort)
+    m_sort->setIcon(QuarvIcon(m_ascending ? QuarvGlyph::sortByAlpha : QuarvGlyph::sort)
                         .toQIcon(22, colors.onSurface));
     if (m_create) {
         m_create->setEnabled(!m_busy);

@@ -3,52 +3,10 @@
 #include "presentation/widgets/quarv_dialog.h"
 
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPixmap>
 
 namespace qv {
 
-namespace {
-
-QPixmap paintUpdateGlyph(int size) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(size / 24.0, size / 24.0);
-
-    // Circling arrow: an open ring with its head at the top right.
-    QPen pen(Qt::black, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    const QRectF ring(3.5, 3.5, 17, 17);
-    painter.drawArc(ring, 60 * 16, 300 * 16);
-    QPainterPath head;
-    head.moveTo(16.8, 2.6);
-    head.lineTo(16.6, 6.8);
-    head.lineTo(12.6, 6.0);
-    painter.drawPath(head);
-
-    // Download arrow in the middle.
-    painter.drawLine(QPointF(12, 8.6), QPointF(12, 15.2));
-    QPainterPath tip;
-    tip.moveTo(9.4, 12.8);
-    tip.lineTo(12, 15.4);
-    tip.lineTo(14.6, 12.8);
-    painter.drawPath(tip);
-    return pixmap;
-}
-
-}  // namespace
-
-QuarvIcon updateDialogIcon() {
-    QIcon icon;
-    for (int size : {24, 48, 96}) {
-        icon.addPixmap(paintUpdateGlyph(size));
-    }
-    return QuarvIcon(icon, true);
-}
+QuarvIcon updateDialogIcon() { return QuarvGlyph::systemUpdate; }
 
 QCoro::Task<bool> showApplyPendingUpdateDialog(QWidget *context, QString details) {
     auto *text = new QLabel(details);

@@ -19,10 +19,9 @@ QObject *UpdateDialogPresenter::liveScreen(QObject *context) {
     return qobject_cast<QWidget *>(context);
 }
 
-void UpdateDialogPresenter::showMessage(QObject *screen, const QString &text, std::chrono::milliseconds) {
-    // The shared bar messages have one fixed duration.
+void UpdateDialogPresenter::showMessage(QObject *screen, const QString &text, std::chrono::milliseconds duration) {
     if (auto *widget = qobject_cast<QWidget *>(screen)) {
-        QuarvFeedback::showInfoSnack(widget, text);
+        QuarvFeedback::showInfoSnack(widget, text, duration);
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <optional>
 #include <variant>
 
@@ -75,6 +76,9 @@ public:
     static inline const QString kCodeRequired = QStringLiteral("Informe o código do perfil.");
     static inline const QString kReservedCode =
         QStringLiteral("O código \"coletas\" é reservado ao perfil de sistema.");
+    static inline const QString kSaveFailed = QStringLiteral("Falha ao salvar perfil.");
+    // How long the editor's messages stay on screen.
+    static constexpr std::chrono::seconds kMessageDuration{4};
 };
 
 }  // namespace qv

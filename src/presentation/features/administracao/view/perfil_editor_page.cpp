@@ -4,7 +4,7 @@
 #include "core/theme/app_colors.h"
 #include "presentation/features/administracao/widgets/full_page_route.h"
 #include "presentation/features/administracao/widgets/perfil_editor_form.h"
-#include "presentation/features/administracao/widgets/admin_busy_ring.h"
+#include "presentation/widgets/quarv_progress_ring.h"
 #include "presentation/widgets/quarv_dialog.h"
 #include "presentation/widgets/quarv_dialog_buttons.h"
 #include "presentation/widgets/quarv_feedback.h"
@@ -18,10 +18,6 @@
 namespace qv {
 
 using namespace Qt::StringLiterals;
-
-namespace {
-const QString kSaveFailed = u"Falha ao salvar perfil."_s;
-}
 
 PerfilEditorPage::PerfilEditorPage(std::shared_ptr<PerfilEditorSession> session, PerfisDataSource dataSource,
                                    QWidget *parent)
@@ -60,7 +56,7 @@ PerfilEditorPage::PerfilEditorPage(std::shared_ptr<PerfilEditorSession> session,
     title->setFont(titleFont);
     row->addWidget(title, 1);
     if (!m_session->readOnly) {
-        m_ring = new AdminBusyRing(18, colors.onPrimary, bar);
+        m_ring = new QuarvProgressRing(18, colors.onPrimary, bar);
         m_ring->hide();
         m_save = new QuarvDialogPrimaryButton({.label = u"Salvar"_s, .onPressed = [this] { spawn(salvar()); }}, bar);
         m_save->setObjectName(u"perfilEditorSave"_s);
@@ -111,7 +107,7 @@ QCoro::Task<> PerfilEditorPage::salvar() {
     }
     PerfilEditorSession::Prepared prepared = m_session->prepareSave(true);
     if (const QString *refusal = std::get_if<QString>(&prepared)) {
-        QuarvFeedback::showInfoSnack(this, *refusal);
+        QuarvFeedback::showInfoSnack(this, *refusal, PerfilEditorSession::kMessageDuration);
         co_return;
     }
     setSaving(true);
@@ -123,7 +119,7 @@ QCoro::Task<> PerfilEditorPage::salvar() {
     }
     if (!saved) {
         setSaving(false);
-        QuarvFeedback::showInfoSnack(this, kSaveFailed);
+        QuarvFeedback::showInfoSnack(this, PerfilEditorSession::kSaveFailed, PerfilEditorSession::kMessageDuration);
         co_return;
     }
     FullPageRoute::pop(this, true);

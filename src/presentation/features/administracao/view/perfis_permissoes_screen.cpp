@@ -4,13 +4,14 @@
 #include "core/state/app_scope.h"
 #include "core/theme/app_colors.h"
 #include "presentation/features/administracao/view/perfil_editor_page.h"
-#include "presentation/features/administracao/widgets/admin_glyphs.h"
 #include "presentation/features/administracao/widgets/perfil_editor_form.h"
-#include "presentation/features/administracao/widgets/admin_busy_ring.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/widgets/quarv_dialog_buttons.h"
 #include "presentation/widgets/quarv_feedback.h"
 #include "presentation/widgets/quarv_form_dialog.h"
+#include "presentation/widgets/quarv_icon.h"
+#include "presentation/widgets/quarv_progress_ring.h"
+#include "presentation/widgets/text_style.h"
 #include "utils/access_control.h"
 
 #include <QBoxLayout>
@@ -29,25 +30,10 @@ namespace {
 
 const QString kLoadFailed = u"Não foi possível carregar os perfis."_s;
 const QString kDetailFailed = u"Falha ao carregar permissões do perfil."_s;
-const QString kSaveFailed = u"Falha ao salvar perfil."_s;
 const QString kDeleteFailed = u"Falha ao excluir perfil."_s;
 const QString kSystemNotDeletable = u"Perfis de sistema não podem ser excluídos."_s;
 const QString kIntro = u"Perfis definem o que cada usuário pode fazer em cada tela. Master tem acesso total e não "
                        u"usa perfil. Após alterar, o usuário precisa entrar de novo para atualizar."_s;
-
-QLabel *plainLabel(const QString &text, int pixelSize, const QColor &color, QWidget *parent, bool bold = false) {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
-    return label;
-}
 
 QToolButton *rowButton(const QuarvIcon &icon, const QString &tooltip, const QColor &color, QWidget *parent) {
     auto *button = new QToolButton(parent);
@@ -84,12 +70,12 @@ public:
         row->setSpacing(8);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(plainLabel(perfil.nome, 15, colors.onSurface, this, true));
+        texts->addWidget(plainTextLabel(perfil.nome, 15, colors.onSurface, this, true));
         QString subtitle = perfil.codigo + u" · "_s + QString::number(perfil.qtdPermissoes) + u" permissões"_s;
         if (perfil.isSistema) {
             subtitle += u" · sistema"_s;
         }
-        texts->addWidget(plainLabel(subtitle, 13, colors.onSurfaceVariant, this));
+        texts->addWidget(plainTextLabel(subtitle, 13, colors.onSurfaceVariant, this));
         row->addLayout(texts, 1);
         QToolButton *edit = rowButton(QuarvGlyph::edit, u"Editar"_s, colors.onSurfaceVariant, this);
         edit->setObjectName(u"perfilEdit"_s);
@@ -127,13 +113,13 @@ PerfisPermissoesScreen::PerfisPermissoesScreen(QWidget *parent) : QWidget(parent
 
     m_loadingPage = new QWidget(m_pages);
     auto *loading = new QVBoxLayout(m_loadingPage);
-    loading->addWidget(new AdminBusyRing(36, colors.primary, m_loadingPage), 0, Qt::AlignCenter);
+    loading->addWidget(new QuarvProgressRing(36, colors.primary, m_loadingPage), 0, Qt::AlignCenter);
     m_pages->addWidget(m_loadingPage);
 
     m_errorPage = new QWidget(m_pages);
     auto *error = new QVBoxLayout(m_errorPage);
     error->addStretch(1);
-    m_errorText = plainLabel(QString(), 14, colors.onSurface, m_errorPage);
+    m_errorText = plainTextLabel(QString(), 14, colors.onSurface, m_errorPage);
     m_errorText->setAlignment(Qt::AlignCenter);
     error->addWidget(m_errorText);
     error->addSpacing(12);
@@ -149,10 +135,10 @@ PerfisPermissoesScreen::PerfisPermissoesScreen(QWidget *parent) : QWidget(parent
     list->setSpacing(12);
     m_header = new QBoxLayout(QBoxLayout::LeftToRight);
     m_header->setSpacing(12);
-    m_header->addWidget(plainLabel(kIntro, 13, colors.onSurfaceVariant, m_listPage), 1);
+    m_header->addWidget(plainTextLabel(kIntro, 13, colors.onSurfaceVariant, m_listPage), 1);
     m_newButton = new QuarvDialogPrimaryButton({.label = u"Novo perfil"_s,
                                                 .onPressed = [this] { spawn(openEditor(std::nullopt)); },
-                                                .icon = adminGlyph(AdminGlyph::add)},
+                                                .icon = QuarvIcon(QuarvGlyph::add)},
                                                m_listPage);
     m_newButton->setObjectName(u"perfilNovo"_s);
     m_header->addWidget(m_newButton);
@@ -179,7 +165,7 @@ QWidget *PerfisPermissoesScreen::createTab(QWidget *parent) {
     if (AccessControl::canManageProfiles(user)) {
         return new PerfisPermissoesScreen(parent);
     }
-    auto *notice = plainLabel(kNoPermission, 14, AppColors::current().onSurfaceVariant, parent);
+    auto *notice = plainTextLabel(kNoPermission, 14, AppColors::current().onSurfaceVariant, parent);
     notice->setAlignment(Qt::AlignCenter);
     return notice;
 }
@@ -283,7 +269,7 @@ QCoro::Task<> PerfisPermissoesScreen::openEditor(std::optional<PerfilResumo> per
             co_return;
         }
         if (failed) {
-            QuarvFeedback::showInfoSnack(this, kDetailFailed);
+            QuarvFeedback::showInfoSnack(this, kDetailFailed, PerfilEditorSession::kMessageDuration);
             co_return;
         }
     }
@@ -359,7 +345,7 @@ QCoro::Task<> PerfisPermissoesScreen::salvarPerfil(QWidget *dialog, std::shared_
     }
     PerfilEditorSession::Prepared prepared = session->prepareSave(false);
     if (const QString *refusal = std::get_if<QString>(&prepared)) {
-        QuarvFeedback::showInfoSnack(this, *refusal);
+        QuarvFeedback::showInfoSnack(this, *refusal, PerfilEditorSession::kMessageDuration);
         co_return;
     }
     shown->setProperty("qvSaving", true);
@@ -372,7 +358,7 @@ QCoro::Task<> PerfisPermissoesScreen::salvarPerfil(QWidget *dialog, std::shared_
     if (saved) {
         closeQuarvDialog(shown, true);
     } else {
-        QuarvFeedback::showInfoSnack(shown, kSaveFailed);
+        QuarvFeedback::showInfoSnack(shown, PerfilEditorSession::kSaveFailed, PerfilEditorSession::kMessageDuration);
     }
 }
 
@@ -383,7 +369,7 @@ QCoro::Task<> PerfisPermissoesScreen::deletePerfil(PerfilResumo perfil) {
         co_return;
     }
     const AppColors &colors = AppColors::current();
-    auto *question = plainLabel(u"Excluir o perfil \""_s + perfil.nome + u"\"?"_s, 15, colors.onSurface, nullptr);
+    auto *question = plainTextLabel(u"Excluir o perfil \""_s + perfil.nome + u"\"?"_s, 15, colors.onSurface, nullptr);
     question->setAlignment(Qt::AlignCenter);
     auto *cancel = new QuarvDialogSecondaryButton({.label = u"Cancelar"_s});
     auto *confirm = new QuarvDialogPrimaryButton(

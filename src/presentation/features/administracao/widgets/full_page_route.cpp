@@ -2,6 +2,7 @@
 
 #include "core/theme/app_colors.h"
 #include "presentation/widgets/quarv_dialog.h"
+#include "presentation/widgets/route_end_watcher.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -12,28 +13,6 @@
 #include <memory>
 
 namespace qv {
-
-namespace {
-
-// Fires once when the route is popped or destroyed.
-class PageWatcher : public QObject {
-    Q_OBJECT
-public:
-    void fire() {
-        if (!m_fired) {
-            m_fired = true;
-            Q_EMIT ended();
-        }
-    }
-
-Q_SIGNALS:
-    void ended();
-
-private:
-    bool m_fired = false;
-};
-
-}  // namespace
 
 FullPageRoute::FullPageRoute(QWidget *host, QWidget *page) : QWidget(host), m_host(host), m_page(page) {
     setObjectName(QStringLiteral("fullPageRoute"));
@@ -57,14 +36,14 @@ QCoro::Task<std::optional<QVariant>> FullPageRoute::push(QWidget *context, QWidg
         co_return std::nullopt;
     }
     QPointer<FullPageRoute> route = new FullPageRoute(host, page);
-    auto watcher = std::make_unique<PageWatcher>();
-    QObject::connect(route, &FullPageRoute::popped, watcher.get(), &PageWatcher::fire);
-    QObject::connect(route, &QObject::destroyed, watcher.get(), &PageWatcher::fire);
+    auto watcher = std::make_unique<RouteEndWatcher>();
+    QObject::connect(route, &FullPageRoute::popped, watcher.get(), &RouteEndWatcher::fire);
+    QObject::connect(route, &QObject::destroyed, watcher.get(), &RouteEndWatcher::fire);
     route->show();
     route->raise();
     route->setFocus();
     page->setFocus();
-    co_await qCoro(watcher.get(), &PageWatcher::ended);
+    co_await qCoro(watcher.get(), &RouteEndWatcher::ended);
     std::optional<QVariant> result;
     if (route) {
         result = route->result();
@@ -119,5 +98,3 @@ void FullPageRoute::keyPressEvent(QKeyEvent *event) {
 }
 
 }  // namespace qv
-
-#include "full_page_route.moc"

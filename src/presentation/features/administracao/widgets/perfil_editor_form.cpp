@@ -1,12 +1,14 @@
 #include "presentation/features/administracao/widgets/perfil_editor_form.h"
 
 #include "core/theme/app_colors.h"
-#include "presentation/features/administracao/widgets/admin_glyphs.h"
 #include "presentation/features/administracao/widgets/form_text_field.h"
 #include "presentation/widgets/quarv_dialog_buttons.h"
+#include "presentation/widgets/quarv_icon.h"
+#include "presentation/widgets/text_style.h"
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -23,18 +25,19 @@ namespace {
 
 const QColor kAllMarked = QColor::fromRgba(0xFF4CAF50);
 
-QLabel *textLabel(const QString &text, int pixelSize, bool bold, const QColor &color, QWidget *parent) {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
-    return label;
+// The icon of a screen group of the permission catalogue, by its icon name.
+QuarvIcon permissionGroupIcon(const QString &iconName) {
+    static const QHash<QString, QuarvGlyph> known = {
+        {u"menu"_s, QuarvGlyph::menu},
+        {u"shopping_cart_outlined"_s, QuarvGlyph::shoppingCart},
+        {u"sell_outlined"_s, QuarvGlyph::tag},
+        {u"point_of_sale_outlined"_s, QuarvGlyph::pointOfSale},
+        {u"people_outline"_s, QuarvGlyph::people},
+        {u"badge_outlined"_s, QuarvGlyph::badge},
+        {u"scale_outlined"_s, QuarvGlyph::scale},
+        {u"admin_panel_settings_outlined"_s, QuarvGlyph::adminPanel},
+    };
+    return known.value(iconName, QuarvGlyph::grid);
 }
 
 QLabel *iconLabel(const QuarvIcon &icon, int size, const QColor &color, QWidget *parent) {
@@ -55,8 +58,8 @@ QWidget *systemChip(const QString &text, QWidget *parent) {
     auto *row = new QHBoxLayout(chip);
     row->setContentsMargins(10, 4, 12, 4);
     row->setSpacing(6);
-    row->addWidget(iconLabel(adminGlyph(AdminGlyph::lock), 16, colors.onSecondaryContainer, chip));
-    QLabel *label = textLabel(text, 13, false, colors.onSecondaryContainer, chip);
+    row->addWidget(iconLabel(QuarvIcon(QuarvGlyph::lock), 16, colors.onSecondaryContainer, chip));
+    QLabel *label = plainTextLabel(text, 13, colors.onSecondaryContainer, chip, false);
     label->setWordWrap(false);
     row->addWidget(label);
     return chip;
@@ -97,13 +100,13 @@ PermissionGroupCard::PermissionGroupCard(PermissionScreenGroup group, bool readO
                          Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(textLabel(m_group.title, 15, true, colors.onSurface, m_header));
-    m_subtitle = textLabel(QString(), 12, false, colors.onSurfaceVariant, m_header);
+    texts->addWidget(plainTextLabel(m_group.title, 15, colors.onSurface, m_header, true));
+    m_subtitle = plainTextLabel(QString(), 12, colors.onSurfaceVariant, m_header, false);
     m_subtitle->setObjectName(u"perfilGroupSubtitle"_s);
     m_subtitle->setMaximumHeight(2 * m_subtitle->fontMetrics().lineSpacing() + 2);
     texts->addWidget(m_subtitle);
     headerRow->addLayout(texts, 1);
-    m_chevron = textLabel(u"▾"_s, 16, false, colors.onSurfaceVariant, m_header);
+    m_chevron = plainTextLabel(u"▾"_s, 16, colors.onSurfaceVariant, m_header, false);
     headerRow->addWidget(m_chevron, 0, Qt::AlignVCenter);
     layout->addWidget(m_header);
 
@@ -115,8 +118,8 @@ PermissionGroupCard::PermissionGroupCard(PermissionScreenGroup group, bool readO
     actions->setContentsMargins(6, 0, 0, 4);
     actions->setSpacing(4);
     if (!readOnly) {
-        QPushButton *all = groupButton(u"Marcar tudo"_s, adminGlyph(AdminGlyph::doneAll), m_body);
-        QPushButton *none = groupButton(u"Limpar"_s, adminGlyph(AdminGlyph::removeDone), m_body);
+        QPushButton *all = groupButton(u"Marcar tudo"_s, QuarvIcon(QuarvGlyph::doneAll), m_body);
+        QPushButton *none = groupButton(u"Limpar"_s, QuarvIcon(QuarvGlyph::removeDone), m_body);
         connect(all, &QPushButton::clicked, this, [this] { Q_EMIT groupToggled(true); });
         connect(none, &QPushButton::clicked, this, [this] { Q_EMIT groupToggled(false); });
         actions->addWidget(all);
@@ -137,7 +140,7 @@ PermissionGroupCard::PermissionGroupCard(PermissionScreenGroup group, bool readO
         connect(box, &QCheckBox::toggled, this, [this, code](bool on) { Q_EMIT toggled(code, on); });
         body->addWidget(box);
         if (permission.description && !permission.description->isEmpty()) {
-            QLabel *detail = textLabel(*permission.description, 12, false, colors.onSurfaceVariant, m_body);
+            QLabel *detail = plainTextLabel(*permission.description, 12, colors.onSurfaceVariant, m_body, false);
             detail->setContentsMargins(26, 0, 0, 4);
             body->addWidget(detail);
         }
@@ -193,7 +196,7 @@ void PermissionGroupCard::showMarked(const QSet<QString> &set) {
         m_mark->setPixmap(QuarvIcon(QuarvGlyph::checkCircle).pixmap(22, kAllMarked, devicePixelRatioF()));
     } else if (marked > 0) {
         m_markState = u"some"_s;
-        m_mark->setPixmap(adminGlyph(AdminGlyph::partialCheck).pixmap(22, colors.primary, devicePixelRatioF()));
+        m_mark->setPixmap(QuarvIcon(QuarvGlyph::partialCheck).pixmap(22, colors.primary, devicePixelRatioF()));
     } else {
         m_markState = u"none"_s;
         m_mark->clear();
@@ -212,13 +215,13 @@ PerfilEditorForm::PerfilEditorForm(std::shared_ptr<PerfilEditorSession> session,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    layout->addWidget(textLabel(u"Identificação"_s, 16, true, colors.onSurface, this));
+    layout->addWidget(plainTextLabel(u"Identificação"_s, 16, colors.onSurface, this, true));
     layout->addSpacing(4);
-    layout->addWidget(textLabel(readOnly ? u"Perfil exclusivo do app Quarvex Coletas (motorista). Sem acesso às "
-                                           u"telas do ERP e sem edição de permissões."_s
-                                         : u"Nome e descrição aparecem na lista de usuários. Não confundir com as "
-                                           u"permissões abaixo."_s,
-                                13, false, colors.onSurfaceVariant, this));
+    layout->addWidget(plainTextLabel(readOnly ? u"Perfil exclusivo do app Quarvex Coletas (motorista). Sem acesso às "
+                                                u"telas do ERP e sem edição de permissões."_s
+                                              : u"Nome e descrição aparecem na lista de usuários. Não confundir com as "
+                                                u"permissões abaixo."_s,
+                                     13, colors.onSurfaceVariant, this));
     layout->addSpacing(12);
 
     if (s.isSistema()) {
@@ -232,7 +235,7 @@ PerfilEditorForm::PerfilEditorForm(std::shared_ptr<PerfilEditorSession> session,
         m_codigo = new FormTextField({.label = u"Código do perfil"_s,
                                       .helper = u"Só letras/números. Usado tecnicamente; não aparece para o operador."_s,
                                       .hint = u"ex.: vendedor"_s,
-                                      .icon = adminGlyph(AdminGlyph::tag)},
+                                      .icon = QuarvIcon(QuarvGlyph::tag)},
                                      this);
         m_codigo->setObjectName(u"perfilCodigoField"_s);
         m_codigo->setText(s.codigo);
@@ -273,12 +276,12 @@ PerfilEditorForm::PerfilEditorForm(std::shared_ptr<PerfilEditorSession> session,
     layout->addWidget(m_descricao);
     layout->addSpacing(20);
 
-    layout->addWidget(textLabel(u"Permissões por tela"_s, 16, true, colors.onSurface, this));
+    layout->addWidget(plainTextLabel(u"Permissões por tela"_s, 16, colors.onSurface, this, true));
     layout->addSpacing(4);
-    layout->addWidget(textLabel(readOnly ? u"Permissões fixas do motorista — não podem ser alteradas."_s
-                                         : u"Expanda cada tela e marque o que o usuário poderá fazer. Na Loja, "
-                                           u"marque o menu e ao menos uma ação."_s,
-                                13, false, colors.onSurfaceVariant, this));
+    layout->addWidget(plainTextLabel(readOnly ? u"Permissões fixas do motorista — não podem ser alteradas."_s
+                                              : u"Expanda cada tela e marque o que o usuário poderá fazer. Na Loja, "
+                                                u"marque o menu e ao menos uma ação."_s,
+                                     13, colors.onSurfaceVariant, this));
     layout->addSpacing(10);
 
     for (const PermissionScreenGroup &group : PermissionCatalog::screenGroups()) {

@@ -1,103 +1,19 @@
 #include "presentation/features/auth/view/auth_visuals.h"
 
+#include "presentation/widgets/quarv_progress_ring.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QRadialGradient>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 using namespace Qt::StringLiterals;
 
 namespace qv {
-namespace {
-
-void drawSlash(QPainter &p) { p.drawLine(QPointF(3, 3), QPointF(21, 21)); }
-
-QPainterPath cloudPath() {
-    QPainterPath path;
-    path.moveTo(7, 19);
-    path.cubicTo(3.5, 19, 2, 16.5, 2, 14.5);
-    path.cubicTo(2, 12, 4, 10, 6.5, 10);
-    path.cubicTo(7.2, 6.8, 9.5, 5, 12.5, 5);
-    path.cubicTo(16, 5, 18.5, 7.6, 18.8, 10.8);
-    path.cubicTo(21, 11.2, 22.5, 13, 22.5, 15);
-    path.cubicTo(22.5, 17.3, 20.6, 19, 18.3, 19);
-    path.closeSubpath();
-    return path;
-}
-
-void drawGlyph(QPainter &p, AuthGlyph glyph) {
-    switch (glyph) {
-    case AuthGlyph::person:
-        p.drawEllipse(QPointF(12, 8), 4, 4);
-        p.drawArc(QRectF(4, 14, 16, 12), 0, 180 * 16);
-        break;
-    case AuthGlyph::lock:
-        p.drawRoundedRect(QRectF(5, 11, 14, 10), 2, 2);
-        p.drawArc(QRectF(8, 4, 8, 10), 0, 180 * 16);
-        p.drawLine(QPointF(8, 9), QPointF(8, 11));
-        p.drawLine(QPointF(16, 9), QPointF(16, 11));
-        break;
-    case AuthGlyph::mail:
-        p.drawRoundedRect(QRectF(3, 5, 18, 14), 2, 2);
-        p.drawPolyline(QPolygonF({QPointF(3.5, 6.5), QPointF(12, 13), QPointF(20.5, 6.5)}));
-        break;
-    case AuthGlyph::visibility:
-    case AuthGlyph::visibilityOff: {
-        QPainterPath eye;
-        eye.moveTo(2, 12);
-        eye.quadTo(12, 2, 22, 12);
-        eye.quadTo(12, 22, 2, 12);
-        p.drawPath(eye);
-        p.drawEllipse(QPointF(12, 12), 3, 3);
-        if (glyph == AuthGlyph::visibilityOff) {
-            drawSlash(p);
-        }
-        break;
-    }
-    case AuthGlyph::wifiOff:
-        p.drawArc(QRectF(2, 5, 20, 20), 45 * 16, 90 * 16);
-        p.drawArc(QRectF(6, 9, 12, 12), 45 * 16, 90 * 16);
-        p.drawEllipse(QPointF(12, 18.5), 1, 1);
-        drawSlash(p);
-        break;
-    case AuthGlyph::cloudOff:
-        p.drawPath(cloudPath());
-        drawSlash(p);
-        break;
-    }
-}
-
-}  // namespace
-
-QPixmap authGlyphPixmap(AuthGlyph glyph, int size, const QColor &color) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 24.0, size / 24.0);
-    QPen pen(color, 2);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    drawGlyph(p, glyph);
-    return pixmap;
-}
-
-QIcon authGlyphIcon(AuthGlyph glyph, int size, const QColor &color) {
-    QIcon icon;
-    icon.addPixmap(authGlyphPixmap(glyph, size, color), QIcon::Normal);
-    QColor disabled = color;
-    disabled.setAlphaF(0.38);
-    icon.addPixmap(authGlyphPixmap(glyph, size, disabled), QIcon::Disabled);
-    return icon;
-}
 
 QLabel *makeBrandTitle(QWidget *parent, int pixelSize) {
     auto *title = new QLabel(parent);
@@ -112,48 +28,6 @@ QLabel *makeBrandTitle(QWidget *parent, int pixelSize) {
     font.setWeight(QFont::ExtraBold);
     title->setFont(font);
     return title;
-}
-
-// ---- ProgressRing -------------------------------------------------------------
-
-ProgressRing::ProgressRing(int diameter, QColor color, QWidget *parent) : QWidget(parent), m_color(std::move(color)) {
-    setFixedSize(diameter, diameter);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_spin = new QVariantAnimation(this);
-    m_spin->setStartValue(0.0);
-    m_spin->setEndValue(360.0);
-    m_spin->setDuration(1000);
-    m_spin->setLoopCount(-1);
-    connect(m_spin, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        m_angle = value.toReal();
-        update();
-    });
-}
-
-void ProgressRing::setColor(const QColor &color) {
-    m_color = color;
-    update();
-}
-
-void ProgressRing::paintEvent(QPaintEvent *) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal stroke = qMax(2.0, width() / 10.0);
-    QPen pen(m_color, stroke);
-    pen.setCapStyle(Qt::RoundCap);
-    p.setPen(pen);
-    const QRectF box = QRectF(rect()).adjusted(stroke, stroke, -stroke, -stroke);
-    p.drawArc(box, static_cast<int>(-m_angle * 16), 270 * 16);
-}
-
-void ProgressRing::showEvent(QShowEvent *event) {
-    m_spin->start();
-    QWidget::showEvent(event);
-}
-
-void ProgressRing::hideEvent(QHideEvent *event) {
-    m_spin->stop();
-    QWidget::hideEvent(event);
 }
 
 // ---- AuthPageBackground -------------------------------------------------------
@@ -194,7 +68,7 @@ AuthPrimaryButton::AuthPrimaryButton(const QString &label, QWidget *parent) : QP
     setStyleSheet(u"QPushButton { background: %1; color: #000000; border: none; border-radius: 12px; padding: 10px 16px; }"
                   u"QPushButton:disabled { background: %2; color: rgba(0,0,0,0.55); }"_s.arg(
                       authpalette::kButtonGreen.name(), authpalette::kButtonGreen.darker(140).name()));
-    m_ring = new ProgressRing(20, QColor(Qt::black), this);
+    m_ring = new QuarvProgressRing(20, QColor(Qt::black), this);
     m_ring->hide();
 }
 

@@ -1,23 +1,17 @@
 #pragma once
 
 #include <QColor>
-#include <QIcon>
 #include <QPushButton>
 #include <QWidget>
 
 #include <optional>
 
 class QLabel;
-class QVariantAnimation;
 class QVBoxLayout;
 
 namespace qv {
 
-// The glyphs of the start, login and password screens, drawn on a 24 grid.
-enum class AuthGlyph { person, lock, mail, visibility, visibilityOff, wifiOff, cloudOff };
-
-QIcon authGlyphIcon(AuthGlyph glyph, int size, const QColor &color);
-QPixmap authGlyphPixmap(AuthGlyph glyph, int size, const QColor &color);
+class QuarvProgressRing;
 
 // The brand's colours on the dark green pages.
 namespace authpalette {
@@ -34,24 +28,6 @@ inline const QColor kOrange = QColor(0xFB, 0x8C, 0x00);
 
 // "Quarv" in bright green followed by "ex_" in white, large and extra bold.
 QLabel *makeBrandTitle(QWidget *parent, int pixelSize = 40);
-
-// A small spinning arc.
-class ProgressRing : public QWidget {
-    Q_OBJECT
-public:
-    explicit ProgressRing(int diameter, QColor color, QWidget *parent = nullptr);
-    void setColor(const QColor &color);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-
-private:
-    QColor m_color;
-    qreal m_angle = 0;
-    QVariantAnimation *m_spin = nullptr;
-};
 
 // The full-window dark green background: a diagonal gradient from the top left
 // to the bottom right under a faint light-green glow.
@@ -79,7 +55,7 @@ protected:
 
 private:
     QString m_label;
-    ProgressRing *m_ring = nullptr;
+    QuarvProgressRing *m_ring = nullptr;
     bool m_busy = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/async/spawn.h"
 #include "infrastructure/auth/portal_auth_remote_data_source.h"
+#include "presentation/widgets/quarv_icon.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -50,7 +51,7 @@ ForgotPasswordScreen::ForgotPasswordScreen(QWidget *parent)
     m_emailField->setAccessibleName(kEmailLabel);
     m_emailField->setStyleSheet(authFieldStyleSheet());
     m_emailField->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
-    m_emailField->addAction(authGlyphIcon(AuthGlyph::mail, 20, authpalette::kPaleGreen), QLineEdit::LeadingPosition);
+    m_emailField->addAction(QuarvIcon(QuarvGlyph::mail).toQIcon(20, authpalette::kPaleGreen), QLineEdit::LeadingPosition);
     content->addWidget(m_emailField);
     m_emailError = makePortalMessage(column, false);
     m_emailError->setObjectName(u"forgotEmailError"_s);

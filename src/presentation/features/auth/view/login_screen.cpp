@@ -7,6 +7,8 @@
 #include "core/utils/machine_id.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/offline/offline_access_launcher.h"
+#include "presentation/widgets/quarv_icon.h"
+#include "presentation/widgets/quarv_progress_ring.h"
 #include "utils/auth_preferences.h"
 #include "utils/home_screen_preferences.h"
 #include "utils/pending_order_route_store.h"
@@ -161,11 +163,11 @@ QLabel *floatingLabel(const QString &text, QWidget *parent) {
 }
 
 // One look for both fields: filled, a label over it and a leading icon.
-QLineEdit *decoracaoCampoLogin(QLineEdit *field, const QString &label, AuthGlyph icon) {
+QLineEdit *decoracaoCampoLogin(QLineEdit *field, const QString &label, QuarvGlyph icon) {
     field->setPlaceholderText(label);
     field->setAccessibleName(label);
     field->setStyleSheet(authFieldStyleSheet());
-    field->addAction(authGlyphIcon(icon, 20, authpalette::kPaleGreen), QLineEdit::LeadingPosition);
+    field->addAction(QuarvIcon(icon).toQIcon(20, authpalette::kPaleGreen), QLineEdit::LeadingPosition);
     return field;
 }
 
@@ -194,7 +196,7 @@ LoginScreenMobile::LoginScreenMobile(QWidget *parent) : AuthPageBackground(paren
     card->addWidget(makeBrandTitle(frame, 44));
     card->addSpacing(8);
 
-    m_checkingRing = new ProgressRing(28, authpalette::kBrightGreen, frame);
+    m_checkingRing = new QuarvProgressRing(28, authpalette::kBrightGreen, frame);
     card->addWidget(m_checkingRing, 0, Qt::AlignHCenter);
 
     m_formArea = new QWidget(frame);
@@ -202,7 +204,7 @@ LoginScreenMobile::LoginScreenMobile(QWidget *parent) : AuthPageBackground(paren
     form->setContentsMargins(0, 0, 0, 0);
     form->setSpacing(4);
     form->addWidget(floatingLabel(kUserLabel, m_formArea));
-    m_userField = decoracaoCampoLogin(new QLineEdit(), kUserLabel, AuthGlyph::person);
+    m_userField = decoracaoCampoLogin(new QLineEdit(), kUserLabel, QuarvGlyph::person);
     m_userField->setObjectName(u"loginUserField"_s);
     form->addWidget(new AnimatedFieldContainer(m_userField, m_formArea));
     m_userError = fieldMessage(m_formArea);
@@ -210,7 +212,7 @@ LoginScreenMobile::LoginScreenMobile(QWidget *parent) : AuthPageBackground(paren
     form->addWidget(m_userError);
     form->addSpacing(6);
     form->addWidget(floatingLabel(kPasswordLabel, m_formArea));
-    m_passField = decoracaoCampoLogin(new QLineEdit(), kPasswordLabel, AuthGlyph::lock);
+    m_passField = decoracaoCampoLogin(new QLineEdit(), kPasswordLabel, QuarvGlyph::lock);
     m_passField->setObjectName(u"loginPasswordField"_s);
     m_passField->setEchoMode(QLineEdit::Password);
     form->addWidget(new AnimatedFieldContainer(m_passField, m_formArea));
@@ -249,7 +251,7 @@ LoginScreenMobile::LoginScreenMobile(QWidget *parent) : AuthPageBackground(paren
     banner->addLayout(bannerTop);
     m_bannerOfflineButton = makeAuthTextButton(kOfflineLabel, m_banner);
     m_bannerOfflineButton->setObjectName(u"loginBannerOfflineButton"_s);
-    m_bannerOfflineButton->setIcon(authGlyphIcon(AuthGlyph::cloudOff, 18, authpalette::kBrightGreen));
+    m_bannerOfflineButton->setIcon(QuarvIcon(QuarvGlyph::cloudOff).toQIcon(18, authpalette::kBrightGreen));
     connect(m_bannerOfflineButton, &QPushButton::clicked, this, [this] { showOfflineAccessDialog(); });
     banner->addWidget(m_bannerOfflineButton, 0, Qt::AlignRight);
     card->addWidget(m_banner);
@@ -282,7 +284,7 @@ LoginScreenMobile::LoginScreenMobile(QWidget *parent) : AuthPageBackground(paren
     m_offlineCornerButton->setObjectName(u"loginOfflineCornerButton"_s);
     m_offlineCornerButton->setToolTip(kOfflineTooltip);
     m_offlineCornerButton->setAccessibleName(kOfflineTooltip);
-    m_offlineCornerButton->setIcon(authGlyphIcon(AuthGlyph::cloudOff, 20, QColor(Qt::white)));
+    m_offlineCornerButton->setIcon(QuarvIcon(QuarvGlyph::cloudOff).toQIcon(20, QColor(Qt::white)));
     m_offlineCornerButton->setIconSize(QSize(20, 20));
     m_offlineCornerButton->setFixedSize(40, 40);
     m_offlineCornerButton->setStyleSheet(
@@ -578,7 +580,7 @@ void LoginScreenMobile::updateConnectivityBanner() {
     m_banner->setProperty("accent", accent.name());
     m_banner->setStyleSheet(u"#loginConnectivityBanner { background: rgba(0,0,0,0.28); border: 1px solid %1;"
                             u" border-radius: 12px; }"_s.arg(accent.name()));
-    m_bannerIcon->setPixmap(authGlyphPixmap(noInternet ? AuthGlyph::wifiOff : AuthGlyph::cloudOff, 24, accent));
+    m_bannerIcon->setPixmap(QuarvIcon(noInternet ? QuarvGlyph::wifiOff : QuarvGlyph::cloudOff).pixmap(24, accent));
     m_bannerIcon->setProperty("glyph", noInternet ? u"wifiOff"_s : u"cloudOff"_s);
     m_bannerTitle->setText(m_lastDiagnosis->title());
     m_bannerMessage->setText(m_lastDiagnosis->message());

@@ -19,7 +19,7 @@ namespace qv {
 
 class AuthPrimaryButton;
 class ClockTimer;
-class ProgressRing;
+class QuarvProgressRing;
 
 // The login page of the yard product. Asks for the user name and password,
 // offers to remember them, shows whether the service and the internet can be
@@ -88,7 +88,7 @@ private:
     std::optional<ConnectivityDiagnosticResult> m_lastDiagnosis;
 
     QWidget *m_card = nullptr;
-    ProgressRing *m_checkingRing = nullptr;
+    QuarvProgressRing *m_checkingRing = nullptr;
     QWidget *m_formArea = nullptr;
     QLineEdit *m_userField = nullptr;
     QLineEdit *m_passField = nullptr;

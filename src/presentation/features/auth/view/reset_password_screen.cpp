@@ -3,6 +3,8 @@
 #include "core/async/spawn.h"
 #include "infrastructure/auth/portal_auth_remote_data_source.h"
 #include "presentation/features/auth/view/forgot_password_screen.h"
+#include "presentation/widgets/quarv_icon.h"
+#include "presentation/widgets/quarv_progress_ring.h"
 
 #include <QAction>
 #include <QJsonObject>
@@ -27,7 +29,7 @@ QLineEdit *passwordField(const QString &label, const QString &name, QWidget *par
     field->setStyleSheet(authFieldStyleSheet());
     field->setEchoMode(QLineEdit::Password);
     field->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
-    field->addAction(authGlyphIcon(AuthGlyph::lock, 20, authpalette::kPaleGreen), QLineEdit::LeadingPosition);
+    field->addAction(QuarvIcon(QuarvGlyph::lock).toQIcon(20, authpalette::kPaleGreen), QLineEdit::LeadingPosition);
     return field;
 }
 
@@ -80,7 +82,7 @@ ResetPasswordScreen::ResetPasswordScreen(QString token, QWidget *parent)
 
     m_validatingPage = new QWidget(statesHolder);
     auto *validating = new QVBoxLayout(m_validatingPage);
-    validating->addWidget(new ProgressRing(32, authpalette::kBrightGreen, m_validatingPage), 0, Qt::AlignCenter);
+    validating->addWidget(new QuarvProgressRing(32, authpalette::kBrightGreen, m_validatingPage), 0, Qt::AlignCenter);
     m_states->addWidget(m_validatingPage);
 
     m_formPage = new QWidget(statesHolder);
@@ -251,10 +253,10 @@ QCoro::Task<> ResetPasswordScreen::submit() {
 void ResetPasswordScreen::updateVisibilityToggles() {
     const QColor color = authpalette::kPaleGreen;
     m_newField->setEchoMode(m_newHidden ? QLineEdit::Password : QLineEdit::Normal);
-    m_newToggle->setIcon(authGlyphIcon(m_newHidden ? AuthGlyph::visibility : AuthGlyph::visibilityOff, 20, color));
+    m_newToggle->setIcon(QuarvIcon(m_newHidden ? QuarvGlyph::visibility : QuarvGlyph::visibilityOff).toQIcon(20, color));
     m_confirmField->setEchoMode(m_confirmHidden ? QLineEdit::Password : QLineEdit::Normal);
     m_confirmToggle->setIcon(
-        authGlyphIcon(m_confirmHidden ? AuthGlyph::visibility : AuthGlyph::visibilityOff, 20, color));
+        QuarvIcon(m_confirmHidden ? QuarvGlyph::visibility : QuarvGlyph::visibilityOff).toQIcon(20, color));
 }
 
 void ResetPasswordScreen::render() {

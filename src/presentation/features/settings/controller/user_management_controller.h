@@ -6,6 +6,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <optional>
 
 namespace qv {
@@ -48,6 +49,8 @@ public:
     static inline const QString kUpdateFailed = QStringLiteral("Não foi possível atualizar o usuário.");
     static inline const QString kDeleteFailed = QStringLiteral("Não foi possível remover o usuário.");
     static inline const QString kResetFailed = QStringLiteral("Não foi possível redefinir a senha.");
+    // How long the messages of the user screens stay on screen.
+    static constexpr std::chrono::seconds kMessageDuration{4};
 
 private:
     // Runs a write; on success reloads the list when asked.

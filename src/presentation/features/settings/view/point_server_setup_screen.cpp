@@ -6,6 +6,7 @@
 #include "core/utils/user_facing_error.h"
 #include "presentation/widgets/quarv_feedback.h"
 #include "presentation/widgets/quarv_icon.h"
+#include "presentation/widgets/quarv_progress_ring.h"
 #include "utils/point_server_config.h"
 
 #include <QEvent>
@@ -39,6 +40,8 @@ const QString kNote = u"Não há validações extras no ponto. O app principal c
 const QString kHostRequired = u"Informe o IP do computador principal"_s;
 const QString kSaved = u"Configuração salva"_s;
 const QString kSaveFailed = u"Nao foi possivel salvar a configuracao."_s;
+// The screen's own notices stay 4 s.
+constexpr std::chrono::seconds kNoticeDuration{4};
 
 const QString kFallbackHost = u"127.0.0.1"_s;
 const QString kFallbackPortText = u"5002"_s;
@@ -68,11 +71,7 @@ QIcon spinnerFrame(int angle, const QColor &color) {
     QPixmap pixmap(kIconSize, kIconSize);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(color, 2);
-    pen.setCapStyle(Qt::RoundCap);
-    painter.setPen(pen);
-    painter.drawArc(QRectF(1, 1, kIconSize - 2, kIconSize - 2), -angle * 16, 270 * 16);
+    paintProgressArc(&painter, QRectF(1, 1, kIconSize - 2, kIconSize - 2), angle, color, 2);
     return QIcon(pixmap);
 }
 
@@ -202,7 +201,7 @@ QCoro::Task<> PointServerSetupScreen::saveAndContinue() {
         port = kFallbackPort;
     }
     if (host.isEmpty()) {
-        QuarvFeedback::showInfoSnack(this, kHostRequired);
+        QuarvFeedback::showInfoSnack(this, kHostRequired, kNoticeDuration);
         co_return;
     }
     setSaving(true);
@@ -221,7 +220,7 @@ QCoro::Task<> PointServerSetupScreen::saveAndContinue() {
     } else if (!saved) {
         QuarvFeedback::showInfoSnack(this, kSaveFailed);
     } else {
-        QuarvFeedback::showSuccessSnack(this, kSaved);
+        QuarvFeedback::showSuccessSnack(this, kSaved, kNoticeDuration);
         setSaving(false);
         Q_EMIT navigationRequested(u"/login"_s);
         co_return;

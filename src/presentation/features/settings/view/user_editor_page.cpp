@@ -1,7 +1,7 @@
 #include "presentation/features/settings/view/user_editor_page.h"
 
 #include "core/theme/app_colors.h"
-#include "presentation/features/administracao/widgets/admin_glyphs.h"
+#include "presentation/widgets/quarv_icon.h"
 #include "presentation/features/administracao/widgets/full_page_route.h"
 #include "presentation/features/settings/widgets/user_edit_form.h"
 #include "presentation/widgets/quarv_dialog.h"
@@ -35,7 +35,7 @@ UserEditorPage::UserEditorPage(UserAccount user, UserManagementController &contr
     back->setObjectName(u"userEditorBack"_s);
     back->setToolTip(u"Voltar"_s);
     back->setAutoRaise(true);
-    back->setIcon(adminGlyph(AdminGlyph::arrowBack).toQIcon(22, colors.onSurface));
+    back->setIcon(QuarvIcon(QuarvGlyph::arrowBack).toQIcon(22, colors.onSurface));
     back->setIconSize(QSize(22, 22));
     connect(back, &QToolButton::clicked, this, [this] { FullPageRoute::pop(this); });
     row->addWidget(back);

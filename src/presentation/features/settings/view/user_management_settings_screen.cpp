@@ -3,8 +3,6 @@
 #include "core/async/spawn.h"
 #include "core/state/app_scope.h"
 #include "core/theme/app_colors.h"
-#include "presentation/features/administracao/widgets/admin_busy_ring.h"
-#include "presentation/features/administracao/widgets/admin_glyphs.h"
 #include "presentation/features/administracao/widgets/form_text_field.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/settings/controller/user_management_controller.h"
@@ -17,6 +15,9 @@
 #include "presentation/widgets/quarv_dialog_buttons.h"
 #include "presentation/widgets/quarv_feedback.h"
 #include "presentation/widgets/quarv_form_dialog.h"
+#include "presentation/widgets/quarv_icon.h"
+#include "presentation/widgets/quarv_progress_ring.h"
+#include "presentation/widgets/text_style.h"
 #include "utils/access_control.h"
 
 #include <QApplication>
@@ -47,20 +48,6 @@ const QString kEmpty = u"Nenhum usuário cadastrado. Utilize o botão \"Novo usu
 const QString kActionEdit = u"edit"_s;
 const QString kActionReset = u"resetPassword"_s;
 const QString kActionRemove = u"remove"_s;
-
-QLabel *plainLabel(const QString &text, int pixelSize, const QColor &color, QWidget *parent, bool bold = false) {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
-    return label;
-}
 
 QWidget *card(const QString &name, const QColor &fill, QWidget *parent) {
     auto *w = new QWidget(parent);
@@ -124,7 +111,7 @@ UserManagementSettingsScreen::UserManagementSettingsScreen(QWidget *parent) : QW
     m_search->setPlaceholderText(u"Buscar usuário"_s);
     m_search->setAccessibleName(u"Buscar usuário"_s);
     m_search->setMinimumHeight(40);
-    m_search->addAction(adminGlyph(AdminGlyph::search).toQIcon(20, colors.onSurfaceVariant),
+    m_search->addAction(QuarvIcon(QuarvGlyph::search).toQIcon(20, colors.onSurfaceVariant),
                         QLineEdit::LeadingPosition);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (m_controller) {
@@ -141,7 +128,7 @@ UserManagementSettingsScreen::UserManagementSettingsScreen(QWidget *parent) : QW
     auto *warning = new QLabel(m_errorCard);
     warning->setPixmap(QuarvIcon(QuarvGlyph::warning).pixmap(22, colors.onErrorContainer, devicePixelRatioF()));
     errorRow->addWidget(warning);
-    m_errorText = plainLabel(QString(), 14, colors.onErrorContainer, m_errorCard);
+    m_errorText = plainTextLabel(QString(), 14, colors.onErrorContainer, m_errorCard);
     errorRow->addWidget(m_errorText, 1);
     auto *retry = new QPushButton(u"Tentar novamente"_s, m_errorCard);
     retry->setObjectName(u"userRetry"_s);
@@ -158,7 +145,7 @@ UserManagementSettingsScreen::UserManagementSettingsScreen(QWidget *parent) : QW
 
     auto openForm = [this] { spawn(showUserFormDialog(AccessControl::isMaster(loggedUser()))); };
     m_newButton = new QuarvDialogPrimaryButton(
-        {.label = kNewUser, .onPressed = openForm, .icon = adminGlyph(AdminGlyph::personAdd)}, this);
+        {.label = kNewUser, .onPressed = openForm, .icon = QuarvIcon(QuarvGlyph::personAdd)}, this);
     m_newButton->setObjectName(u"userNewButton"_s);
     layout->addSpacing(12);
     layout->addWidget(m_newButton, 0, Qt::AlignLeft);
@@ -167,7 +154,7 @@ UserManagementSettingsScreen::UserManagementSettingsScreen(QWidget *parent) : QW
     m_body = new QStackedWidget(this);
     m_loadingPage = new QWidget(m_body);
     auto *loading = new QVBoxLayout(m_loadingPage);
-    loading->addWidget(new AdminBusyRing(36, colors.primary, m_loadingPage), 0, Qt::AlignCenter);
+    loading->addWidget(new QuarvProgressRing(36, colors.primary, m_loadingPage), 0, Qt::AlignCenter);
     m_body->addWidget(m_loadingPage);
 
     m_emptyPage = new QWidget(m_body);
@@ -178,9 +165,9 @@ UserManagementSettingsScreen::UserManagementSettingsScreen(QWidget *parent) : QW
     emptyInner->setContentsMargins(24, 32, 24, 32);
     emptyInner->setSpacing(12);
     auto *emptyIcon = new QLabel(emptyCard);
-    emptyIcon->setPixmap(adminGlyph(AdminGlyph::people).pixmap(64, colors.primary, devicePixelRatioF()));
+    emptyIcon->setPixmap(QuarvIcon(QuarvGlyph::people).pixmap(64, colors.primary, devicePixelRatioF()));
     emptyInner->addWidget(emptyIcon, 0, Qt::AlignCenter);
-    QLabel *emptyText = plainLabel(kEmpty, 14, colors.onSurfaceVariant, emptyCard);
+    QLabel *emptyText = plainTextLabel(kEmpty, 14, colors.onSurfaceVariant, emptyCard);
     emptyText->setAlignment(Qt::AlignCenter);
     emptyInner->addWidget(emptyText);
     emptyLayout->addWidget(emptyCard);
@@ -205,7 +192,7 @@ UserManagementSettingsScreen::UserManagementSettingsScreen(QWidget *parent) : QW
     layout->addWidget(m_body, 1);
 
     m_floatingButton = new QuarvDialogPrimaryButton(
-        {.label = kNewUser, .onPressed = openForm, .icon = adminGlyph(AdminGlyph::personAdd)}, this);
+        {.label = kNewUser, .onPressed = openForm, .icon = QuarvIcon(QuarvGlyph::personAdd)}, this);
     m_floatingButton->setObjectName(u"userNewFloatingButton"_s);
 
     connect(m_controller, &NotifierBase::changed, this, [this] { render(); });
@@ -286,7 +273,7 @@ void UserManagementSettingsScreen::rebuildList() {
         rowLayout->addWidget(new Avatar(login.isEmpty() ? u"?"_s : login.left(1).toUpper(), row), 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(plainLabel(login, 15, colors.onSurface, row, true));
+        texts->addWidget(plainTextLabel(login, 15, colors.onSurface, row, true));
         QStringList lines{u"Privilégio: "_s + user.privilegio};
         if (user.email) {
             lines.append(u"E-mail: "_s + *user.email);
@@ -294,7 +281,7 @@ void UserManagementSettingsScreen::rebuildList() {
         if (user.telefone) {
             lines.append(u"Telefone: "_s + *user.telefone);
         }
-        QLabel *subtitle = plainLabel(lines.join(u'\n'), 13, colors.onSurfaceVariant, row);
+        QLabel *subtitle = plainTextLabel(lines.join(u'\n'), 13, colors.onSurfaceVariant, row);
         subtitle->setObjectName(u"userRowSubtitle"_s);
         texts->addWidget(subtitle);
         rowLayout->addLayout(texts, 1);
@@ -340,7 +327,7 @@ QCoro::Task<> UserManagementSettingsScreen::openActionMenu(UserAccount user) {
             items.append({.id = kActionEdit, .label = u"Editar dados"_s, .icon = QuarvGlyph::edit});
             break;
         case UserAction::resetPassword:
-            items.append({.id = kActionReset, .label = u"Redefinir senha"_s, .icon = adminGlyph(AdminGlyph::lockReset)});
+            items.append({.id = kActionReset, .label = u"Redefinir senha"_s, .icon = QuarvIcon(QuarvGlyph::lockReset)});
             break;
         case UserAction::remove:
             items.append({.id = kActionRemove,
@@ -398,7 +385,7 @@ QCoro::Task<> UserManagementSettingsScreen::confirmRemoval(UserAccount user) {
     const std::optional<UserAccount> logged = loggedUser();
     const std::optional<QString> privilegio = logged ? std::optional<QString>(logged->privilegio) : std::nullopt;
     if (UserPrivileges::isManagerPrivilege(privilegio) && UserPrivileges::isMasterPrivilege(user.privilegio)) {
-        QuarvFeedback::showInfoSnack(this, kManagerCannotRemoveMaster);
+        QuarvFeedback::showInfoSnack(this, kManagerCannotRemoveMaster, UserManagementController::kMessageDuration);
         co_return;
     }
     const QString login = user.usuarioLogin;
@@ -424,7 +411,7 @@ QCoro::Task<> UserManagementSettingsScreen::confirmRemoval(UserAccount user) {
         co_return;
     }
     if (!password || password->trimmed().isEmpty()) {
-        QuarvFeedback::showInfoSnack(this, kPasswordRequired);
+        QuarvFeedback::showInfoSnack(this, kPasswordRequired, UserManagementController::kMessageDuration);
         co_return;
     }
     if (!m_controller) {
@@ -435,12 +422,12 @@ QCoro::Task<> UserManagementSettingsScreen::confirmRemoval(UserAccount user) {
     if (!self) {
         co_return;
     }
-    QuarvFeedback::showInfoSnack(this, failure.value_or(kRemoved));
+    QuarvFeedback::showInfoSnack(this, failure.value_or(kRemoved), UserManagementController::kMessageDuration);
 }
 
 QCoro::Task<std::optional<QString>> UserManagementSettingsScreen::promptDeletionPassword(QString loginName) {
     auto *field = new FormTextField({.label = u"Senha do usuário"_s,
-                                     .icon = adminGlyph(AdminGlyph::lock),
+                                     .icon = QuarvIcon(QuarvGlyph::lock),
                                      .obscured = true,
                                      .validator = [](const QString &text) -> std::optional<QString> {
                                          if (text.trimmed().size() < 4) {
@@ -487,13 +474,13 @@ QCoro::Task<> UserManagementSettingsScreen::showPasswordDialog(qint64 userId) {
     auto showing = showQuarvDialogRoute(this, dialog, {.barrierDismissible = false});
     const std::optional<QVariant> result = co_await std::move(showing);
     if (self && quarvValueAs<QString>(result) == PasswordDialogContent::kOk) {
-        QuarvFeedback::showInfoSnack(this, kPasswordUpdated);
+        QuarvFeedback::showInfoSnack(this, kPasswordUpdated, UserManagementController::kMessageDuration);
     }
 }
 
 QCoro::Task<> UserManagementSettingsScreen::showUserFormDialog(bool userIsMaster) {
     if (!userIsMaster) {
-        QuarvFeedback::showInfoSnack(this, kMasterOnly);
+        QuarvFeedback::showInfoSnack(this, kMasterOnly, UserManagementController::kMessageDuration);
         co_return;
     }
     if (!m_controller) {

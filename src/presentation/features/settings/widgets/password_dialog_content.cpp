@@ -1,7 +1,7 @@
 #include "presentation/features/settings/widgets/password_dialog_content.h"
 
 #include "core/async/spawn.h"
-#include "presentation/features/administracao/widgets/admin_glyphs.h"
+#include "presentation/widgets/quarv_icon.h"
 #include "presentation/features/administracao/widgets/form_text_field.h"
 #include "presentation/features/settings/controller/user_management_controller.h"
 #include "presentation/widgets/quarv_dialog_buttons.h"
@@ -38,7 +38,7 @@ PasswordDialogContent::PasswordDialogContent(UserManagementController &controlle
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
     m_password = new FormTextField({.label = u"Nova senha"_s,
-                                    .icon = adminGlyph(AdminGlyph::lock),
+                                    .icon = QuarvIcon(QuarvGlyph::lock),
                                     .obscured = true,
                                     .validator = [](const QString &text) -> std::optional<QString> {
                                         if (text.size() < 4) {
@@ -49,7 +49,7 @@ PasswordDialogContent::PasswordDialogContent(UserManagementController &controlle
                                    content());
     m_password->setObjectName(u"novaSenhaField"_s);
     m_confirm = new FormTextField({.label = u"Confirmar senha"_s,
-                                   .icon = adminGlyph(AdminGlyph::lockReset),
+                                   .icon = QuarvIcon(QuarvGlyph::lockReset),
                                    .obscured = true,
                                    .validator = [this](const QString &text) -> std::optional<QString> {
                                        if (text != m_password->text()) {
@@ -80,7 +80,7 @@ QCoro::Task<> PasswordDialogContent::submit() {
         co_return;
     }
     if (failure) {
-        QuarvFeedback::showInfoSnack(this, *failure);
+        QuarvFeedback::showInfoSnack(this, *failure, UserManagementController::kMessageDuration);
         co_return;
     }
     closeQuarvDialog(this, kOk);

@@ -2,7 +2,7 @@
 
 #include "core/async/spawn.h"
 #include "core/theme/app_colors.h"
-#include "presentation/features/administracao/widgets/admin_busy_ring.h"
+#include "presentation/widgets/quarv_progress_ring.h"
 #include "presentation/features/administracao/widgets/form_text_field.h"
 #include "presentation/features/settings/controller/user_management_controller.h"
 #include "presentation/features/settings/controller/user_privileges.h"
@@ -78,7 +78,7 @@ UserEditForm::UserEditForm(UserAccount user, UserManagementController &controlle
 
     m_save = new QuarvDialogPrimaryButton({.label = kSaveLabel, .fullWidth = true}, this);
     m_save->setObjectName(u"userEditSave"_s);
-    m_ring = new AdminBusyRing(18, AppColors::current().onPrimary, m_save);
+    m_ring = new QuarvProgressRing(18, AppColors::current().onPrimary, m_save);
     m_ring->hide();
     layout->addWidget(m_save);
     layout->addStretch(1);
@@ -113,10 +113,10 @@ QCoro::Task<> UserEditForm::save() {
     }
     setSaving(false);
     if (failure) {
-        QuarvFeedback::showInfoSnack(this, *failure);
+        QuarvFeedback::showInfoSnack(this, *failure, UserManagementController::kMessageDuration);
         co_return;
     }
-    QuarvFeedback::showInfoSnack(this, kUpdated);
+    QuarvFeedback::showInfoSnack(this, kUpdated, UserManagementController::kMessageDuration);
     Q_EMIT saved();
 }
 

@@ -150,10 +150,10 @@ QCoro::Task<> UserFormDialog::submit() {
     }
     setSaving(false);
     if (failure) {
-        QuarvFeedback::showInfoSnack(this, *failure);
+        QuarvFeedback::showInfoSnack(this, *failure, UserManagementController::kMessageDuration);
         co_return;
     }
-    QuarvFeedback::showInfoSnack(this, kCreated);
+    QuarvFeedback::showInfoSnack(this, kCreated, UserManagementController::kMessageDuration);
     closeQuarvDialog(this, kOk);
 }
 

@@ -11,6 +11,8 @@
 #include "presentation/features/auth/view/auth_visuals.h"
 #include "presentation/features/offline/offline_access_launcher.h"
 #include "presentation/widgets/quarv_feedback.h"
+#include "presentation/widgets/quarv_icon.h"
+#include "presentation/widgets/quarv_progress_ring.h"
 #include "utils/home_screen_preferences.h"
 #include "utils/point_server_config.h"
 #include "utils/secure_storage_health.h"
@@ -77,7 +79,7 @@ SplashScreen::SplashScreen(QWidget *parent) : QWidget(parent) {
     auto *starting = new QVBoxLayout(m_startingPage);
     starting->setContentsMargins(kHorizontalMargin, 0, kHorizontalMargin, 0);
     starting->addStretch(1);
-    m_spinner = new ProgressRing(36, colors.primary, m_startingPage);
+    m_spinner = new QuarvProgressRing(36, colors.primary, m_startingPage);
     starting->addWidget(m_spinner, 0, Qt::AlignHCenter);
     starting->addSpacing(16);
     auto *startingText = centredLabel(m_startingPage);
@@ -122,7 +124,7 @@ SplashScreen::SplashScreen(QWidget *parent) : QWidget(parent) {
     m_offlineButton = new QPushButton(kOfflineLabel, m_failurePage);
     m_offlineButton->setObjectName(u"splashOfflineButton"_s);
     m_offlineButton->setMinimumHeight(40);
-    m_offlineButton->setIcon(authGlyphIcon(AuthGlyph::cloudOff, 18, colors.primary));
+    m_offlineButton->setIcon(QuarvIcon(QuarvGlyph::cloudOff).toQIcon(18, colors.primary));
     m_offlineButton->setStyleSheet(
         u"QPushButton { background: transparent; color: %1; border: 1px solid %2; border-radius: 20px; padding: 8px 24px; }"
         u"QPushButton:disabled { color: %3; border-color: %3; }"_s.arg(
@@ -382,7 +384,7 @@ void SplashScreen::render() {
     const bool noInternet = m_errorKind == ConnectivityKind::noInternet;
     const QColor accent = noInternet ? authpalette::kOrange : colors.error;
     m_failureIcon->setPixmap(
-        authGlyphPixmap(noInternet ? AuthGlyph::wifiOff : AuthGlyph::cloudOff, kFailureIconSize, accent));
+        QuarvIcon(noInternet ? QuarvGlyph::wifiOff : QuarvGlyph::cloudOff).pixmap(kFailureIconSize, accent));
     m_failureIcon->setProperty("glyph", noInternet ? u"wifiOff"_s : u"cloudOff"_s);
     m_failureTitle->setVisible(m_errorTitle.has_value());
     m_failureTitle->setText(m_errorTitle.value_or(QString()));

@@ -16,7 +16,7 @@ class QStackedLayout;
 namespace qv {
 
 class ClockTimer;
-class ProgressRing;
+class QuarvProgressRing;
 
 // The first screen of every run, and the screen of unknown locations: starts
 // the session, checks that the service and the internet can be reached and
@@ -86,7 +86,7 @@ private:
     QStackedLayout *m_pages = nullptr;
     QWidget *m_startingPage = nullptr;
     QWidget *m_failurePage = nullptr;
-    ProgressRing *m_spinner = nullptr;
+    QuarvProgressRing *m_spinner = nullptr;
     QLabel *m_failureIcon = nullptr;
     QLabel *m_failureTitle = nullptr;
     QLabel *m_failureText = nullptr;

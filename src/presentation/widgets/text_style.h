@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace qv {
+
+// The application font at the given pixel size and weight (a QFont::Weight).
+QFont pixelFont(int pixelSize, int weight);
+
+// Draws the widget's text (window text and edited text) in the colour.
+void setTextColor(QWidget *widget, const QColor &color);
+
+// A word-wrapped plain-text label at the given pixel size, in the colour.
+QLabel *plainTextLabel(const QString &text, int pixelSize, const QColor &color, QWidget *parent, bool bold = false);
+
+}  // namespace qv
