@@ -162,4 +162,24 @@ void setPortalMessage(QLabel *label, const std::optional<QString> &text) {
     label->setVisible(text.has_value() && !text->isEmpty());
 }
 
+PortalFormFooter addPortalFormFooter(QVBoxLayout *layout, QWidget *parent, const QString &prefix,
+                                     const QString &primaryLabel, const QString &primaryName,
+                                     const QString &backLabel, const QString &backName) {
+    PortalFormFooter footer;
+    footer.errorLabel = makePortalMessage(parent, false);
+    footer.errorLabel->setObjectName(prefix + u"ErrorText"_s);
+    layout->addWidget(footer.errorLabel);
+    footer.successLabel = makePortalMessage(parent, true);
+    footer.successLabel->setObjectName(prefix + u"SuccessText"_s);
+    layout->addWidget(footer.successLabel);
+    layout->addSpacing(6);
+    footer.primaryButton = new AuthPrimaryButton(primaryLabel, parent);
+    footer.primaryButton->setObjectName(prefix + primaryName);
+    layout->addWidget(footer.primaryButton);
+    footer.backButton = makeAuthTextButton(backLabel, parent);
+    footer.backButton->setObjectName(prefix + backName);
+    layout->addWidget(footer.backButton, 0, Qt::AlignHCenter);
+    return footer;
+}
+
 }  // namespace qv

@@ -75,4 +75,18 @@ QVBoxLayout *buildPortalColumn(AuthPageBackground *page, const QString &title, c
 QLabel *makePortalMessage(QWidget *parent, bool success);
 void setPortalMessage(QLabel *label, const std::optional<QString> &text);
 
+// The foot of a password screen's form: its error and success lines, the
+// primary button and the flat way back, added to `layout` in that order. The
+// widgets are named "<prefix>ErrorText", "<prefix>SuccessText",
+// "<prefix><primaryName>" and "<prefix><backName>".
+struct PortalFormFooter {
+    QLabel *errorLabel = nullptr;
+    QLabel *successLabel = nullptr;
+    AuthPrimaryButton *primaryButton = nullptr;
+    QPushButton *backButton = nullptr;
+};
+PortalFormFooter addPortalFormFooter(QVBoxLayout *layout, QWidget *parent, const QString &prefix,
+                                     const QString &primaryLabel, const QString &primaryName,
+                                     const QString &backLabel, const QString &backName);
+
 }  // namespace qv

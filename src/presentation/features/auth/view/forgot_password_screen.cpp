@@ -58,20 +58,12 @@ ForgotPasswordScreen::ForgotPasswordScreen(QWidget *parent)
     m_emailError->setAlignment(Qt::AlignLeft);
     content->addWidget(m_emailError);
 
-    m_errorLabel = makePortalMessage(column, false);
-    m_errorLabel->setObjectName(u"forgotErrorText"_s);
-    content->addWidget(m_errorLabel);
-    m_successLabel = makePortalMessage(column, true);
-    m_successLabel->setObjectName(u"forgotSuccessText"_s);
-    content->addWidget(m_successLabel);
-
-    content->addSpacing(6);
-    m_sendButton = new AuthPrimaryButton(kSendLabel, column);
-    m_sendButton->setObjectName(u"forgotSendButton"_s);
-    content->addWidget(m_sendButton);
-    m_backButton = makeAuthTextButton(kBackLabel, column);
-    m_backButton->setObjectName(u"forgotBackButton"_s);
-    content->addWidget(m_backButton, 0, Qt::AlignHCenter);
+    const PortalFormFooter footer = addPortalFormFooter(content, column, u"forgot"_s, kSendLabel,
+                                                        u"SendButton"_s, kBackLabel, u"BackButton"_s);
+    m_errorLabel = footer.errorLabel;
+    m_successLabel = footer.successLabel;
+    m_sendButton = footer.primaryButton;
+    m_backButton = footer.backButton;
 
     auto send = [this] {
         if (!m_sending) {

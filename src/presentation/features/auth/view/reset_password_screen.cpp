@@ -101,19 +101,12 @@ ResetPasswordScreen::ResetPasswordScreen(QString token, QWidget *parent)
     form->addWidget(m_confirmField);
     m_confirmError = fieldError(u"resetConfirmPasswordError"_s, m_formPage);
     form->addWidget(m_confirmError);
-    m_errorLabel = makePortalMessage(m_formPage, false);
-    m_errorLabel->setObjectName(u"resetErrorText"_s);
-    form->addWidget(m_errorLabel);
-    m_successLabel = makePortalMessage(m_formPage, true);
-    m_successLabel->setObjectName(u"resetSuccessText"_s);
-    form->addWidget(m_successLabel);
-    form->addSpacing(6);
-    m_saveButton = new AuthPrimaryButton(kSaveLabel, m_formPage);
-    m_saveButton->setObjectName(u"resetSaveButton"_s);
-    form->addWidget(m_saveButton);
-    m_formBackButton = makeAuthTextButton(kBackLabel, m_formPage);
-    m_formBackButton->setObjectName(u"resetFormBackButton"_s);
-    form->addWidget(m_formBackButton, 0, Qt::AlignHCenter);
+    const PortalFormFooter footer = addPortalFormFooter(form, m_formPage, u"reset"_s, kSaveLabel,
+                                                        u"SaveButton"_s, kBackLabel, u"FormBackButton"_s);
+    m_errorLabel = footer.errorLabel;
+    m_successLabel = footer.successLabel;
+    m_saveButton = footer.primaryButton;
+    m_formBackButton = footer.backButton;
     m_states->addWidget(m_formPage);
 
     m_invalidPage = new QWidget(statesHolder);
