@@ -30,6 +30,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
@@ -301,19 +302,30 @@ TEST_F(AppRouterTest, ALinkOpenedBeforeLoginIsOpenedAfterTheLoginAndOnlyOnce) {
     EXPECT_EQ(r.currentLocation(), u"/login"_s);
     EXPECT_EQ(PendingOrderRouteStore::peek(), u"/caixa?authCode=77"_s);
 
+    // The screen may finish a login by itself (a pending link with a remembered
+    // login) and the router then deletes it while the test waits: hold it weakly.
     auto loginThroughTheScreen = [&] {
-        auto *login = qobject_cast<LoginScreenMobile *>(r.currentPage());
+        QPointer<LoginScreenMobile> login = qobject_cast<LoginScreenMobile *>(r.currentPage());
         ASSERT_TRUE(login);
-        auto *password = login->findChild<QLineEdit *>(u"loginPasswordField"_s);
+        QPointer<QLineEdit> password = login->findChild<QLineEdit *>(u"loginPasswordField"_s);
         ASSERT_TRUE(password);
-        ASSERT_TRUE(waitUntil([&] { return password->text() == u"s3nha"_s && login->onlineLoginAllowed(); }, 15s));
-        pressKey(password, Qt::Key_Return);
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return !login || !password || login->isSubmitting() ||
+                       (password->text() == u"s3nha"_s && login->onlineLoginAllowed());
+            },
+            15s));
+        if (login && password && !login->isSubmitting()) {
+            pressKey(password, Qt::Key_Return);
+        }
     };
+    // The pending link and the remembered login start the login on their own.
     loginThroughTheScreen();
     ASSERT_TRUE(waitUntil([&] { return r.currentName() == u"caixa"_s; }, 15s)) << r.currentLocation().toStdString();
     EXPECT_EQ(r.currentLocation(), u"/caixa?authCode=77"_s);
     EXPECT_EQ(r.currentPage()->property("authCode").toString(), u"77"_s);
     EXPECT_TRUE(PendingOrderRouteStore::peek().isEmpty());
+    EXPECT_EQ(service.count(u"POST"_s, u"/acesso_remoto_login"_s), 1) << "one login, not two";
 
     // Logging out sends the user to the login; the next login lands on the start route.
     runTask(controller().logout());
