@@ -5,6 +5,7 @@
 #include "presentation/widgets/quarv_unsaved_pop_scope.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
@@ -19,8 +20,9 @@ const QString kQuestion = QStringLiteral("Alterações não salvas");
 
 // A form with a text field that counts as changed when it is not empty.
 struct GuardedForm {
-    QLineEdit *field = nullptr;
-    QuarvUnsavedPopScope *guard = nullptr;
+    // The dialog owns both and deletes them when it closes.
+    QPointer<QLineEdit> field;
+    QPointer<QuarvUnsavedPopScope> guard;
     int saves = 0;
     bool saveSucceeds = true;
 };
@@ -30,7 +32,7 @@ QuarvUnsavedPopScope *makeGuard(GuardedForm &form, std::function<QVariant()> res
     form.field = new QLineEdit;
     form.field->setObjectName(QStringLiteral("guardedField"));
     QLineEdit *field = form.field;
-    form.guard = new QuarvUnsavedPopScope({
+    auto *guard = new QuarvUnsavedPopScope({
         .hasChanges = [field] { return !field->text().isEmpty(); },
         .onSave = [&form]() -> QCoro::Task<bool> {
             ++form.saves;
@@ -38,9 +40,10 @@ QuarvUnsavedPopScope *makeGuard(GuardedForm &form, std::function<QVariant()> res
         },
         .resultOnSave = std::move(resultOnSave),
         .discardLabel = std::move(discardLabel),
-        .child = form.field,
+        .child = field,
     });
-    return form.guard;
+    form.guard = guard;
+    return guard;
 }
 
 class QuarvUnsavedPopScopeTest : public ::testing::Test {
@@ -169,7 +172,7 @@ TEST_F(QuarvUnsavedPopScopeTest, SaveLeavesOnlyWhenTheSaveSucceeds) {
     click(findButton(waitForRoute(kQuestion), QStringLiteral("Salvar")));
     EXPECT_EQ(runTask(std::move(task)), std::optional<QVariant>(QStringLiteral("cliente-7")));
     EXPECT_EQ(form.saves, 2);
-    EXPECT_TRUE(form.guard->canPop() || !form.guard);
+    EXPECT_TRUE(!form.guard || form.guard->canPop()) << "the saved form may leave";
 }
 
 TEST_F(QuarvUnsavedPopScopeTest, SaveWithoutResultCallbackReturnsTheAttemptsResult) {

@@ -177,6 +177,7 @@ QuarvexChartCanvas::QuarvexChartCanvas(Config config, QWidget *parent)
         areaEdge->append(at);
     }
     auto *area = new QAreaSeries(areaEdge);
+    areaEdge->setParent(area);  // an area series does not own its edge
     area->setPen(Qt::NoPen);
     area->setBrush(withOpacity(m_config.color, 0.18));
     line->setPen(QPen(m_config.color, 3));

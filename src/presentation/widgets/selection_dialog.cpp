@@ -700,20 +700,13 @@ void SelectionDialogView::scrollToHighlighted() {
     }
     QScrollBar *bar = m_list->verticalScrollBar();
     m_scrollTarget = qBound(0, m_highlighted * rowHeight, bar->maximum());
-    if (m_scrollAnimation) {
-        delete m_scrollAnimation;
-    }
+    delete m_scrollAnimation.data();
     auto *animation = new QPropertyAnimation(bar, "value", this);
     animation->setDuration(120);
     animation->setEasingCurve(QEasingCurve::OutCubic);
     animation->setStartValue(bar->value());
     animation->setEndValue(m_scrollTarget);
     m_scrollAnimation = animation;
-    connect(animation, &QObject::destroyed, this, [this, animation] {
-        if (m_scrollAnimation == animation) {
-            m_scrollAnimation = nullptr;
-        }
-    });
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 

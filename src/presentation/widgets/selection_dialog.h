@@ -176,7 +176,7 @@ private:
     QLabel *m_footer = nullptr;
     QToolButton *m_prev = nullptr;
     QToolButton *m_next = nullptr;
-    QObject *m_scrollAnimation = nullptr;
+    QPointer<QObject> m_scrollAnimation;  // the running scroll, cleared when it ends
 };
 
 // ---- The pick-one dialog ----
