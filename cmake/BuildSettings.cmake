@@ -16,3 +16,22 @@ if(QV_UPDATE_PUBLIC_KEY_FILE)
   file(READ "${QV_UPDATE_PUBLIC_KEY_FILE}" QV_UPDATE_PUBLIC_KEY_PEM)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${QV_UPDATE_PUBLIC_KEY_FILE}")
 endif()
+
+# Build profile. scripts/test.sh (and so CI) builds Debug without debug
+# information and with unity builds: the tests need neither optimisation nor
+# a debugger, and the build cost is what CI waits for. scripts/run.sh keeps
+# RelWithDebInfo.
+option(QV_DEBUG_INFO "Emit debug information in Debug builds" ON)
+option(QV_UNITY "Unity builds per library and test program" OFF)
+option(QV_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
+set(QV_SANITIZE "" CACHE STRING "Sanitizers to build with, e.g. address,undefined (empty: none)")
+if(NOT QV_DEBUG_INFO)
+  string(REGEX REPLACE "(^| )-g[0-9]*( |$)" " " CMAKE_CXX_FLAGS_DEBUG "${CMAKE_CXX_FLAGS_DEBUG}")
+  string(REGEX REPLACE "(^| )-g[0-9]*( |$)" " " CMAKE_C_FLAGS_DEBUG "${CMAKE_C_FLAGS_DEBUG}")
+  string(APPEND CMAKE_CXX_FLAGS_DEBUG " -g0")
+  string(APPEND CMAKE_C_FLAGS_DEBUG " -g0")
+endif()
+if(QV_SANITIZE)
+  add_compile_options(-fsanitize=${QV_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=${QV_SANITIZE})
+endif()
