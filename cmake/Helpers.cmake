@@ -4,6 +4,25 @@ set(QV_PCH_HEADERS
   <QtCore/QHash> <QtCore/QVariant> <QtCore/QDateTime> <QtCore/QJsonObject> <QtCore/QJsonArray>
   <QtCore/QJsonDocument> <QtCore/QJsonValue> <QtCore/QPointer> <QtCore/QTimer>
   <qcoro/qcorotask.h> <optional> <memory> <functional> <vector> <chrono>)
+# What the widget libraries and their tests include almost everywhere.
+set(QV_PCH_WIDGETS
+  <QtWidgets/QWidget> <QtWidgets/QLabel> <QtWidgets/QBoxLayout> <QtWidgets/QPushButton>
+  <QtWidgets/QLineEdit> <QtWidgets/QDialog> <QtWidgets/QApplication> <QtGui/QPainter>
+  <QtGui/QColor> <QtGui/QFont> <QtGui/QPixmap>)
+
+# Unity builds: a library's files are compiled in batches, so the Qt and QCoro
+# headers are parsed once per batch instead of once per file. File-level
+# names (anonymous namespaces) must therefore be unique within a library.
+set(QV_UNITY_BATCH 24 CACHE STRING "Files per unity batch")
+function(qv_target_build_settings target)
+  if(QV_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QV_UNITY_BATCH})
+  endif()
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(QV_WARNINGS_AS_ERRORS)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
 
 function(qv_add_layer name folder)
   cmake_parse_arguments(ARG "" "" "LIBS;PCH_EXTRA" ${ARGN})
@@ -21,6 +40,7 @@ function(qv_add_layer name folder)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/generated)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   target_precompile_headers(${name} PRIVATE ${QV_PCH_HEADERS} ${ARG_PCH_EXTRA})
+  qv_target_build_settings(${name})
 endfunction()
 
 # One test program per folder of tests/ (support excluded), one ctest entry per test case.
@@ -33,6 +53,7 @@ function(qv_add_test_program name folder)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE qv_test_support ${ARG_LIBS})
   target_precompile_headers(${name} REUSE_FROM qv_test_support)
+  qv_target_build_settings(${name})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
