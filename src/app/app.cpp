@@ -66,13 +66,25 @@ QCoro::Task<> answerFromDialog(QPointer<QWidget> context, std::shared_ptr<Shared
     answer->finish(confirmed);
 }
 
-// The updater's work at exit runs on its own; closing never waits for it.
-QCoro::Task<> startUpdaterAtExit() {
-    try {
-        auto exiting = UpdateManager::handleAppExit();
-        co_await std::move(exiting);
-    } catch (...) {
-    }
+// Waits for the updater's work at exit (the start of the updater for a staged
+// package), at most bound: true when the updater started. The work holds what
+// it needs, so the wait touches nothing of the application.
+QCoro::Task<bool> awaitExitUpdate(QCoro::Task<bool> installing, std::chrono::milliseconds bound) {
+    auto done = std::make_shared<SharedAnswer>();
+    spawn([](QCoro::Task<bool> task, std::shared_ptr<SharedAnswer> answer) -> QCoro::Task<> {
+        bool started = false;
+        try {
+            started = co_await std::move(task);
+        } catch (...) {
+            started = false;
+        }
+        answer->finish(started);
+    }(std::move(installing), done));
+    Clock &clock = Clock::current();
+    const quint64 timeout = clock.schedule(bound, [done]() { done->finish(false); });
+    const bool started = co_await done->wait();
+    clock.cancel(timeout);
+    co_return started;
 }
 
 QCoro::Task<> ignoringFailures(QCoro::Task<> task) {
@@ -208,7 +220,7 @@ void App::configureWindowCloseGuard() {
 void App::afterFirstFrame() {
     QWidget *context = resolveDialogContext();
     QWidget *mainWindow = m_window ? static_cast<QWidget *>(m_window.data()) : nullptr;
-    UpdateManager::initialize(context, std::make_shared<UpdateDialogPresenter>(mainWindow));
+    m_scope.get<UpdateManager>().initialize(context, std::make_shared<UpdateDialogPresenter>(mainWindow));
     syncPontoAutoImport(m_scope.get<AuthController>().state());
 }
 
@@ -234,7 +246,7 @@ void App::onSessionChanged() {
                 return;
             }
             if (QWidget *context = self->resolveDialogContext()) {
-                UpdateManager::promptMicrosoftStoreUpdateAfterLogin(context);
+                self->m_scope.get<UpdateManager>().promptMicrosoftStoreUpdateAfterLogin(context);
             }
         });
     }
@@ -251,7 +263,7 @@ void App::didChangeAppLifecycleState(Qt::ApplicationState state) {
     }
     attachGlobalCupomWedge();
     if (QWidget *context = resolveDialogContext()) {
-        spawn(UpdateManager::checkNow(context, UpdateCheckOrigin::background));
+        spawn(m_scope.get<UpdateManager>().checkNow(context, UpdateCheckOrigin::background));
     }
 }
 
@@ -459,10 +471,13 @@ QCoro::Task<bool> App::runExitConfirmation() {
             co_return confirmed;
         }
         if (confirmed) {
-            // Started, not awaited: a staged update must never hold the exit.
-            spawn(startUpdaterAtExit());
             m_immediateExit = true;
             debugPrint(u"[AppExit] runExitConfirmation: permitir fechamento"_s);
+            // A staged update is installed on the way out: the process ends once
+            // the updater has started, or after the bound (a close meanwhile
+            // still ends at once).
+            auto installing = awaitExitUpdate(m_scope.get<UpdateManager>().handleAppExit(), kExitUpdateTimeout);
+            co_await std::move(installing);
             co_return true;
         }
         debugPrint(u"[AppExit] runExitConfirmation: cancelado ou timeout"_s);

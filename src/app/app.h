@@ -54,6 +54,8 @@ public:
 
     static constexpr std::chrono::milliseconds kExitConfirmationTimeout{8000};
     static constexpr std::chrono::milliseconds kDoubleCloseInterval{1000};
+    // How long a confirmed close waits for the updater to start for a staged package.
+    static constexpr std::chrono::milliseconds kExitUpdateTimeout{10000};
 
     static inline const QString kExitTitle = QStringLiteral("Fechar aplicativo");
     static inline const QString kExitMessage = QStringLiteral("Deseja realmente fechar o aplicativo?");

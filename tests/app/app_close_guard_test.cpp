@@ -1,4 +1,5 @@
 #include "fake_background_scanner_channel.h"
+#include "services/update_test_helpers.h"
 #include "presentation/quarv_dialog_test_helpers.h"
 
 #include "app/app.h"
@@ -23,6 +24,7 @@
 #include "utils/pix_txid_cache.h"
 
 #include <QEventLoop>
+#include <QTemporaryDir>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -51,7 +53,6 @@ protected:
     void SetUp() override {
         BackgroundScannerChannel::setInstance(&channel);
         SalesLocalDataSource::resetProcessStateForTests();
-        UpdateManager::resetForTests();
         OfflineCatalogAutoSyncService::resetForTests();
         PontoAutoImportService::stop();
         PendingOrderRouteStore::clear();
@@ -85,7 +86,6 @@ protected:
         removeDebugPrintSink(sink);
         BackgroundScannerChannel::setInstance(nullptr);
         SalesLocalDataSource::resetProcessStateForTests();
-        UpdateManager::resetForTests();
         OfflineCatalogAutoSyncService::resetForTests();
         PontoAutoImportService::stop();
         PendingOrderRouteStore::clear();
@@ -215,6 +215,77 @@ TEST_F(AppCloseGuardTest, ASecondCloseForcesTheExitAndClosesTheOpenQuestion) {
         pumpEvents(20ms);
         EXPECT_EQ(exits, QList<int>{0}) << "the forced exit happens once";
     }
+}
+
+// A package staged by an earlier check, an updater whose start the installer
+// records (in place of a real process), and the order in which things happen.
+class AppCloseWithStagedUpdateTest : public AppCloseGuardTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(AppCloseGuardTest::SetUp());
+        installer->instead = [this](const RecordingInstaller::Launch &launch) {
+            events << u"launch"_s;
+            if (announce) {
+                writeFile(QDir(launch.folder).filePath(u"quarvex_updater.log"_s), "Updater iniciado\n");
+            }
+            return true;
+        };
+        UpdateManager &manager = installUpdateManager({.installer = installer,
+                                                       .exitHandler = [this](int) { events << u"updater-exit"_s; },
+                                                       .executablePath = appDir.filePath(u"quarvex"_s),
+                                                       .buildVersion = u"3.7.0+479"_s});
+        const QString version = u"3.9.0"_s;
+        const QByteArray zip = makeZip({{u"quarvex-updater"_s, QByteArrayLiteral("#!/bin/sh\n"), 0755}});
+        stageOnDisk(signedPackage(key, zip, version), UpdateManagerTestAccess::packageFilePath(manager),
+                    UpdateManagerTestAccess::stagingDirectoryPath(manager), version);
+        app->setExitFunction([this](int code) {
+            events << u"app-exit"_s;
+            exits.append(code);
+        });
+    }
+
+    void closeWithSim() {
+        closeButton();
+        QPointer<QuarvDialogRoute> question = waitForRoute(kQuestion);
+        ASSERT_TRUE(question);
+        answer(question, App::kExitConfirmLabel);
+    }
+
+    QTemporaryDir appDir;
+    SigningKey key = SigningKey::ed25519();
+    ScopedUpdateKey pem{key.publicPem()};
+    std::shared_ptr<RecordingInstaller> installer = std::make_shared<RecordingInstaller>();
+    bool announce = true;
+    QStringList events;
+};
+
+TEST_F(AppCloseWithStagedUpdateTest, SimStartsTheUpdaterBeforeTheProcessEnds) {
+    closeWithSim();
+    ASSERT_TRUE(waitUntil([&] { return events.contains(u"launch"_s); }));
+    // The updater confirmed its start; the short pause before the end runs on the clock.
+    pumpEvents(20ms);
+    EXPECT_TRUE(exits.isEmpty()) << "the process does not end before the updater runs";
+    clock.advance(500ms);
+    ASSERT_TRUE(waitUntil([&] { return !exits.isEmpty(); }));
+    EXPECT_EQ(events, (QStringList{u"launch"_s, u"updater-exit"_s, u"app-exit"_s}));
+    EXPECT_EQ(exits, QList<int>{0});
+    ASSERT_EQ(installer->launches.size(), 1);
+    EXPECT_TRUE(installer->launches.first().arguments.contains(u"--wait-pid"_s));
+}
+
+TEST_F(AppCloseWithStagedUpdateTest, AnUpdaterThatDoesNotAnswerHoldsTheCloseForTenSecondsAtMost) {
+    announce = false;
+    closeWithSim();
+    ASSERT_TRUE(waitUntil([&] { return events.contains(u"launch"_s); }));
+    for (int waited = 0; waited < 9800; waited += 200) {
+        clock.advance(200ms);
+        pumpEvents(2ms);
+    }
+    EXPECT_TRUE(exits.isEmpty());
+    clock.advance(App::kExitUpdateTimeout - 9800ms);
+    ASSERT_TRUE(waitUntil([&] { return !exits.isEmpty(); }));
+    EXPECT_EQ(events, (QStringList{u"launch"_s, u"app-exit"_s}));
+    EXPECT_EQ(exits, QList<int>{0});
 }
 
 TEST_F(AppCloseGuardTest, WithoutAnExitFunctionTheForcedExitEndsTheEventLoopWithZero) {

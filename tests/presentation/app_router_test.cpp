@@ -86,7 +86,6 @@ protected:
         HomeScreenPreferences::resetCacheForTests();
         PendingOrderRouteStore::clear();
         SalesLocalDataSource::resetProcessStateForTests();
-        UpdateManager::resetForTests();
         AppErrorReporter::resetForTests();
     }
 
@@ -101,7 +100,6 @@ protected:
         HomeScreenPreferences::resetCacheForTests();
         PixTxidCache::resetForTests();
         SalesLocalDataSource::resetProcessStateForTests();
-        UpdateManager::resetForTests();
         AppErrorReporter::resetForTests();
     }
 
@@ -347,18 +345,18 @@ TEST_F(AppRouterTest, TheServiceHooksReachTheSessionAndTheUpdater) {
 
     SalesLocalDataSource::onConnectionAlert(ConnectionAlertSeverity::soft);
     ASSERT_TRUE(waitUntil([&] { return controller().state().isConnectionUnstable; }));
-    EXPECT_FALSE(UpdateManager::isConnectionLost());
+    EXPECT_FALSE(AppScope::root().get<UpdateManager>().isConnectionLost());
 
     SalesLocalDataSource::onConnectionAlert(ConnectionAlertSeverity::hard);
-    EXPECT_TRUE(UpdateManager::isConnectionLost());
+    EXPECT_TRUE(AppScope::root().get<UpdateManager>().isConnectionLost());
     ASSERT_TRUE(waitUntil([&] { return controller().state().isConnectionDegraded; }));
 
     SalesLocalDataSource::onConnectionRecovered();
-    EXPECT_FALSE(UpdateManager::isConnectionLost());
+    EXPECT_FALSE(AppScope::root().get<UpdateManager>().isConnectionLost());
     EXPECT_FALSE(controller().state().isConnectionDegraded);
 
     SalesLocalDataSource::onConnectionLost();
-    EXPECT_TRUE(UpdateManager::isConnectionLost());
+    EXPECT_TRUE(AppScope::root().get<UpdateManager>().isConnectionLost());
     ASSERT_TRUE(waitUntil([&] { return controller().state().isConnectionDegraded; }));
     SalesLocalDataSource::onConnectionRecovered();
 

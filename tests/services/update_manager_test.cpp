@@ -7,6 +7,7 @@
 #include "core/clock/clock.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "services/update/update_archive.h"
+#include "services/update/update_version.h"
 #include "utils/auth_preferences.h"
 
 #include <QJsonObject>
@@ -17,11 +18,12 @@
 using namespace qv;
 using namespace qv::test;
 using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
 
 TEST(UpdateVersionTest, VersionsCompareByPartsWithTheBuildNumberLast) {
-    EXPECT_EQ(UpdateManagerTestAccess::parseVersionTuple(QStringLiteral(" 3.7.0+479 ")), (QList<qint64>{3, 7, 0, 479}));
-    EXPECT_EQ(UpdateManagerTestAccess::parseVersionTuple(QStringLiteral("3.x.1+abc")), (QList<qint64>{3, 0, 1, 0}));
-    EXPECT_EQ(UpdateManagerTestAccess::parseVersionTuple(QStringLiteral("+12")), (QList<qint64>{0, 12}));
+    EXPECT_EQ(parseVersionTuple(QStringLiteral(" 3.7.0+479 ")), (QList<qint64>{3, 7, 0, 479}));
+    EXPECT_EQ(parseVersionTuple(QStringLiteral("3.x.1+abc")), (QList<qint64>{3, 0, 1, 0}));
+    EXPECT_EQ(parseVersionTuple(QStringLiteral("+12")), (QList<qint64>{0, 12}));
 
     struct Case {
         const char *current;
@@ -42,10 +44,24 @@ TEST(UpdateVersionTest, VersionsCompareByPartsWithTheBuildNumberLast) {
         {"1.0.0", "", false},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(UpdateManagerTestAccess::isVersionNewer(QString::fromLatin1(c.current),
-                                                          QString::fromLatin1(c.candidate)),
-                  c.newer)
+        EXPECT_EQ(isVersionNewer(QString::fromLatin1(c.current), QString::fromLatin1(c.candidate)), c.newer)
             << c.current << " -> " << c.candidate;
+    }
+}
+
+TEST(UpdateVersionTest, OnlyPlainVersionTextsAreVersions) {
+    const QStringList valid = {"3", "3.7", "3.7.1", "3.7.0.12", "3.7.0+479", "3.7+5", "0.0.1", "123456789.0"};
+    for (const QString &text : valid) {
+        EXPECT_TRUE(isUpdateVersionText(text)) << text.toStdString();
+    }
+    const QStringList invalid = {
+        "",          " 3.7",        "3.7 ",          "3.7.",          ".3",           "3..7",
+        "3.7.0.1.2", "3.7.0+",      "+479",          "3.7.0+abc",     "3.7.0-beta",   "3.7.0+479+1",
+        "v3.7",      "1234567890",  "3.7\n",         "3.7\" --x \"",  "3.7'; calc",   "3.7\\",
+        "3,7",       u"\u0663.\u0667"_s, u"\uFF13.7"_s, "3.7\t1",       "3.7.0+4 79",   "3.7.0%00",
+    };
+    for (const QString &text : invalid) {
+        EXPECT_FALSE(isUpdateVersionText(text)) << text.toStdString();
     }
 }
 
@@ -58,31 +74,27 @@ class UpdateManagerTest : public ServiceTestFixture {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
-        UpdateManager::resetForTests();
         installer = std::make_shared<RecordingInstaller>();
-        UpdateManager::setInstaller(installer);
-        UpdateManager::setExitHandler([this](int code) { exitCodes.append(code); });
-        UpdateManagerTestAccess::setExecutablePath(appDir.filePath(QStringLiteral("quarvex")));
-        UpdateManagerTestAccess::setBuildVersion(QStringLiteral("3.7.0+479"));
-        staging = UpdateManagerTestAccess::stagingDirectoryPath();
-        package = UpdateManagerTestAccess::packageFilePath();
-    }
-    void TearDown() override {
-        UpdateManager::resetForTests();
-        ServiceTestFixture::TearDown();
+        manager = &installUpdateManager({.installer = installer,
+                                         .exitHandler = [this](int code) { exitCodes.append(code); },
+                                         .executablePath = appDir.filePath(QStringLiteral("quarvex")),
+                                         .buildVersion = QStringLiteral("3.7.0+479")});
+        staging = UpdateManagerTestAccess::stagingDirectoryPath(*manager);
+        package = UpdateManagerTestAccess::packageFilePath(*manager);
     }
 
-    // The service offers a version; the package, when given, is served signed.
-    void offer(const QString &version, bool critical, std::optional<QByteArray> zip, QString notes = {}) {
+    // The service offers a version; the package, when given, is served with a
+    // manifest signed for manifestVersion (the offered one unless told).
+    void offer(const QString &version, bool critical, std::optional<QByteArray> zip, QString notes = {},
+               std::optional<QString> manifestVersion = std::nullopt) {
         QJsonObject body{{"version", version}, {"has_update", true}, {"critical", critical}};
         if (!notes.isEmpty()) {
             body.insert(QStringLiteral("notes"), notes);
         }
         if (zip) {
             body.insert(QStringLiteral("download_url"), service.baseUrl() + QStringLiteral("/files/update.zip"));
-            service.on(QStringLiteral("GET"), QStringLiteral("/files/update.zip"),
-                       FakeReply{.body = *zip, .contentType = "application/zip"});
-            service.on(QStringLiteral("GET"), QStringLiteral("/files/update.zip.sig"), FakeReply::text(key.sign(*zip)));
+            servePackage(service, QStringLiteral("/files/update.zip"),
+                         signedPackage(key, *zip, manifestVersion.value_or(version)));
         }
         service.on(QStringLiteral("GET"), kVersionPath, FakeReply::json(body));
     }
@@ -98,19 +110,22 @@ protected:
     void stageEarlier(const QString &targetVersion) {
         ASSERT_TRUE(writeFile(QDir(staging).filePath(QStringLiteral("app/quarvex")), "old"));
         ASSERT_TRUE(writeFile(QDir(staging).filePath(QStringLiteral(".quarvex_target_version")), targetVersion.toUtf8()));
+        ASSERT_TRUE(writeFile(QDir(staging).filePath(QStringLiteral(".quarvex_staging_complete")), targetVersion.toUtf8()));
     }
     QByteArray updaterPackage() {
         return makeZip({{QStringLiteral("quarvex-updater"), standInUpdaterScript(argsFile()), 0755},
                         {QStringLiteral("app/quarvex"), QByteArrayLiteral("new build")}});
     }
     QString argsFile() const { return appDir.filePath(QStringLiteral("args.txt")); }
-    void check(UpdateCheckOrigin origin) { runTask(UpdateManager::checkNow(&context, origin)); }
+    void check(UpdateCheckOrigin origin) { runTask(manager->checkNow(&context, origin)); }
+    int downloads() const { return service.count(QStringLiteral("GET"), QStringLiteral("/files/update.zip")); }
 
     QTemporaryDir appDir;
     SigningKey key = SigningKey::ed25519();
     ScopedUpdateKey pem{key.publicPem()};
     std::shared_ptr<RecordingInstaller> installer;
     std::shared_ptr<RecordingPresenter> presenter = std::make_shared<RecordingPresenter>();
+    UpdateManager *manager = nullptr;
     QObject context;
     QList<int> exitCodes;
     QString staging, package;
@@ -125,28 +140,28 @@ TEST_F(UpdateManagerTest, ScheduleBacksOffAfterFailuresAndPausesWhileTheConnecti
 
     // Three failed checks: 1800, 3600, then 7200 s between automatic checks.
     check(UpdateCheckOrigin::startup);
-    EXPECT_EQ(UpdateManagerTestAccess::backgroundInterval(), 1800s);
+    EXPECT_EQ(UpdateManagerTestAccess::backgroundInterval(*manager), 1800s);
     check(UpdateCheckOrigin::background);  // too early: not even counted
-    EXPECT_EQ(UpdateManagerTestAccess::failedChecks(), 1);
+    EXPECT_EQ(UpdateManagerTestAccess::failedChecks(*manager), 1);
     for (const auto expected : {3600s, 7200s}) {
-        clock.advance(UpdateManagerTestAccess::backgroundInterval());
+        clock.advance(UpdateManagerTestAccess::backgroundInterval(*manager));
         check(UpdateCheckOrigin::background);
-        EXPECT_EQ(UpdateManagerTestAccess::backgroundInterval(), expected);
+        EXPECT_EQ(UpdateManagerTestAccess::backgroundInterval(*manager), expected);
     }
-    UpdateManagerTestAccess::setFailedChecks(7);
-    EXPECT_EQ(UpdateManagerTestAccess::backgroundInterval(), 7200s);
-    EXPECT_EQ(UpdateManager::status().serverOnline, false);
-    EXPECT_EQ(UpdateManager::status().lastError, QStringLiteral("Falha ao verificar atualizacao."));
+    UpdateManagerTestAccess::setFailedChecks(*manager, 7);
+    EXPECT_EQ(UpdateManagerTestAccess::backgroundInterval(*manager), 7200s);
+    EXPECT_EQ(manager->status().serverOnline, false);
+    EXPECT_EQ(manager->status().lastError, QStringLiteral("Falha ao verificar atualizacao."));
 
     // A success returns the interval to 900 s.
     offerNothing();
     clock.advance(7200s);
     check(UpdateCheckOrigin::background);
-    EXPECT_EQ(UpdateManagerTestAccess::backgroundInterval(), 900s);
-    EXPECT_EQ(UpdateManager::status().serverOnline, true);
+    EXPECT_EQ(UpdateManagerTestAccess::backgroundInterval(*manager), 900s);
+    EXPECT_EQ(manager->status().serverOnline, true);
 
     // While the connection is lost only manual and exit checks run.
-    UpdateManager::setConnectionLost(true);
+    manager->setConnectionLost(true);
     clock.advance(7200s);
     const int before = service.count(QStringLiteral("GET"), kVersionPath);
     check(UpdateCheckOrigin::background);
@@ -154,17 +169,17 @@ TEST_F(UpdateManagerTest, ScheduleBacksOffAfterFailuresAndPausesWhileTheConnecti
     EXPECT_EQ(service.count(QStringLiteral("GET"), kVersionPath), before);
     check(UpdateCheckOrigin::manual);
     EXPECT_EQ(service.count(QStringLiteral("GET"), kVersionPath), before + 1);
-    UpdateManager::setConnectionLost(false);
-    EXPECT_TRUE(UpdateManagerTestAccess::shouldRunAutomaticCheck(UpdateCheckOrigin::background));
+    manager->setConnectionLost(false);
+    EXPECT_TRUE(UpdateManagerTestAccess::shouldRunAutomaticCheck(*manager, UpdateCheckOrigin::background));
 }
 
 TEST_F(UpdateManagerTest, InitializeChecksAtOnceAndThenEveryFifteenMinutes) {
     FakeClock clock;
     ScopedClock scoped(&clock);
     offerNothing();
-    UpdateManager::initialize(&context, presenter);
-    UpdateManager::initialize(&context, presenter);  // only the first call starts anything
-    ASSERT_TRUE(waitUntil([&] { return UpdateManager::status().serverOnline.has_value(); }));
+    manager->initialize(&context, presenter);
+    manager->initialize(&context, presenter);  // only the first call starts anything
+    ASSERT_TRUE(waitUntil([&] { return manager->status().serverOnline.has_value(); }));
     EXPECT_EQ(service.count(QStringLiteral("GET"), kVersionPath), 1);
 
     clock.advance(899s);
@@ -175,19 +190,19 @@ TEST_F(UpdateManagerTest, InitializeChecksAtOnceAndThenEveryFifteenMinutes) {
 }
 
 TEST_F(UpdateManagerTest, ManualCheckReportsFailuresAndNothingNew) {
-    UpdateManagerTestAccess::setPresenter(presenter);
+    UpdateManagerTestAccess::setPresenter(*manager, presenter);
     presenter->messages.clear();
     serviceDown();
     check(UpdateCheckOrigin::manual);
-    EXPECT_FALSE(UpdateManager::status().isChecking);
-    EXPECT_EQ(UpdateManager::status().serverOnline, false);
+    EXPECT_FALSE(manager->status().isChecking);
+    EXPECT_EQ(manager->status().serverOnline, false);
 
     offerNothing();
     stageEarlier(QStringLiteral("3.8.0"));
     check(UpdateCheckOrigin::manual);
     EXPECT_EQ(presenter->messages, (QStringList{QStringLiteral("Falha ao verificar atualizacao."),
                                                 QStringLiteral("Nenhuma nova atualizacao encontrada.")}));
-    const UpdateUiState &state = UpdateManager::status();
+    const UpdateUiState &state = manager->status();
     EXPECT_FALSE(state.isChecking);
     EXPECT_FALSE(state.hasReadyUpdate);
     EXPECT_EQ(state.lastError, std::nullopt);
@@ -198,28 +213,28 @@ TEST_F(UpdateManagerTest, ManualCheckReportsFailuresAndNothingNew) {
 
 TEST_F(UpdateManagerTest, StagedPackageNotNewerThanTheInstalledVersionIsClearedAtTheNextCheck) {
     ASSERT_TRUE(writeFile(appDir.filePath(QStringLiteral(".quarvex_installed_version")), "3.8.0\n"));
-    EXPECT_EQ(UpdateManagerTestAccess::resolveEffectiveAppVersion(), QStringLiteral("3.8.0"));
+    EXPECT_EQ(UpdateManagerTestAccess::resolveEffectiveAppVersion(*manager), QStringLiteral("3.8.0"));
     stageEarlier(QStringLiteral("3.8.0"));
-    EXPECT_FALSE(UpdateManagerTestAccess::isStagedUpdateApplicable(staging));
+    EXPECT_FALSE(UpdateManagerTestAccess::isStagedUpdateApplicable(*manager, staging));
 
     offer(QStringLiteral("3.9.0"), false, std::nullopt);  // no download address
     check(UpdateCheckOrigin::startup);
     EXPECT_FALSE(UpdateManagerTestAccess::hasPendingUpdate(staging));
-    EXPECT_FALSE(UpdateManager::status().hasReadyUpdate);
+    EXPECT_FALSE(manager->status().hasReadyUpdate);
     // The service was asked with the installed version.
     EXPECT_EQ(service.requestsTo(kVersionPath).last().query.queryItemValue(QStringLiteral("current_version")),
               QStringLiteral("3.8.0"));
 }
 
 TEST_F(UpdateManagerTest, AnswerWithoutDownloadAddressKeepsTheStagedPackageAndOffersIt) {
-    UpdateManagerTestAccess::setPresenter(presenter);
+    UpdateManagerTestAccess::setPresenter(*manager, presenter);
     stageEarlier(QStringLiteral("3.9.0"));
     offer(QStringLiteral("3.9.0"), false, std::nullopt, QStringLiteral("  Correções  "));
     installer->refuseLaunch = true;
 
     check(UpdateCheckOrigin::background);
     EXPECT_TRUE(UpdateManagerTestAccess::hasPendingUpdate(staging));
-    const UpdateUiState &state = UpdateManager::status();
+    const UpdateUiState &state = manager->status();
     EXPECT_TRUE(state.hasReadyUpdate);
     EXPECT_FALSE(state.isCriticalUpdate);
     EXPECT_EQ(state.latestVersion, QStringLiteral("3.9.0"));
@@ -234,7 +249,7 @@ TEST_F(UpdateManagerTest, AnswerWithoutDownloadAddressKeepsTheStagedPackageAndOf
 }
 
 TEST_F(UpdateManagerTest, ManualCheckWithAStagedUpdateAsksAndYesStartsTheUpdater) {
-    UpdateManagerTestAccess::setPresenter(presenter);
+    UpdateManagerTestAccess::setPresenter(*manager, presenter);
     presenter->answer = true;
     offer(QStringLiteral("3.9.0"), false, updaterPackage(), QStringLiteral(" Balança nova "));
     // The launch is refused inside the manual check, so the question comes.
@@ -246,7 +261,7 @@ TEST_F(UpdateManagerTest, ManualCheckWithAStagedUpdateAsksAndYesStartsTheUpdater
                              "Versao atual: 3.7.0+479\nNova versao: 3.9.0\n\n"
                              "O que ha de novo:\nBalança nova\n\nDeseja atualizar agora?"));
     ASSERT_TRUE(waitUntil([&] { return installer->launches.size() == 2; }));
-    EXPECT_FALSE(UpdateManager::status().isChecking);
+    EXPECT_FALSE(manager->status().isChecking);
 
     EXPECT_EQ(UpdateManagerTestAccess::applyPendingDetails(QStringLiteral("1.0"), QStringLiteral("1.1"), QStringLiteral("  ")),
               QStringLiteral("Uma atualizacao ja foi baixada e esta pronta para instalacao.\n\n"
@@ -254,7 +269,7 @@ TEST_F(UpdateManagerTest, ManualCheckWithAStagedUpdateAsksAndYesStartsTheUpdater
 }
 
 TEST_F(UpdateManagerTest, ManualCheckWithACriticalUpdateInstallsAtOnce) {
-    UpdateManagerTestAccess::setPresenter(presenter);
+    UpdateManagerTestAccess::setPresenter(*manager, presenter);
     offer(QStringLiteral("3.9.0+10"), true, updaterPackage());
     check(UpdateCheckOrigin::manual);
 
@@ -265,29 +280,29 @@ TEST_F(UpdateManagerTest, ManualCheckWithACriticalUpdateInstallsAtOnce) {
     // The state learns the new version only after this check, so the updater is
     // told "nova".
     EXPECT_EQ(args.mid(6, 4), (QStringList{"--from-version", "3.7.0+479", "--to-version", "nova"}));
-    EXPECT_FALSE(UpdateManager::status().isCriticalCountdownActive);
+    EXPECT_FALSE(manager->status().isCriticalCountdownActive);
 }
 
 TEST_F(UpdateManagerTest, BackgroundCheckWithACriticalUpdateCountsDownThenInstalls) {
     FakeClock clock;
     ScopedClock scoped(&clock);
-    UpdateManagerTestAccess::setPresenter(presenter);
+    UpdateManagerTestAccess::setPresenter(*manager, presenter);
     offer(QStringLiteral("3.9.0"), true, updaterPackage());
     installer->refuseLaunch = true;
     clock.advance(900s);
     check(UpdateCheckOrigin::background);
 
     EXPECT_EQ(installer->notices.last(), QStringLiteral("Atualizacao disponivel|Pacote baixado. Pronto para instalar."));
-    EXPECT_TRUE(UpdateManager::status().hasReadyUpdate);
-    EXPECT_TRUE(UpdateManager::status().isCriticalUpdate);
-    EXPECT_TRUE(UpdateManager::status().isCriticalCountdownActive);
-    EXPECT_EQ(UpdateManager::status().criticalCountdownSeconds, 60);
+    EXPECT_TRUE(manager->status().hasReadyUpdate);
+    EXPECT_TRUE(manager->status().isCriticalUpdate);
+    EXPECT_TRUE(manager->status().isCriticalCountdownActive);
+    EXPECT_EQ(manager->status().criticalCountdownSeconds, 60);
     EXPECT_TRUE(installer->launches.isEmpty());
 
     clock.advance(1s);
-    EXPECT_EQ(UpdateManager::status().criticalCountdownSeconds, 59);
+    EXPECT_EQ(manager->status().criticalCountdownSeconds, 59);
     clock.advance(58s);
-    EXPECT_EQ(UpdateManager::status().criticalCountdownSeconds, 1);
+    EXPECT_EQ(manager->status().criticalCountdownSeconds, 1);
     EXPECT_TRUE(installer->launches.isEmpty());
 
     // At zero the updater is started; refused, an exit check follows (which
@@ -295,26 +310,24 @@ TEST_F(UpdateManagerTest, BackgroundCheckWithACriticalUpdateCountsDownThenInstal
     const int checksBefore = service.count(QStringLiteral("GET"), kVersionPath);
     clock.advance(1s);
     ASSERT_TRUE(waitUntil([&] { return installer->launches.size() >= 2; }));
-    ASSERT_TRUE(waitUntil([&] { return UpdateManager::status().isCriticalCountdownActive; }));
+    ASSERT_TRUE(waitUntil([&] { return manager->status().isCriticalCountdownActive; }));
     EXPECT_EQ(service.count(QStringLiteral("GET"), kVersionPath), checksBefore + 1);
-    EXPECT_EQ(UpdateManager::status().criticalCountdownSeconds, 60);
+    EXPECT_EQ(manager->status().criticalCountdownSeconds, 60);
     EXPECT_TRUE(exitCodes.isEmpty());
 }
 
 TEST_F(UpdateManagerTest, FailedStagingIsReportedInTheState) {
-    UpdateManagerTestAccess::setPresenter(presenter);
+    UpdateManagerTestAccess::setPresenter(*manager, presenter);
     presenter->messages.clear();
     const QByteArray zip = updaterPackage();
     QJsonObject body{{"version", "3.9.0"}, {"has_update", true}, {"critical", true},
                      {"download_url", service.baseUrl() + QStringLiteral("/files/update.zip")}};
     service.on(QStringLiteral("GET"), kVersionPath, FakeReply::json(body));
-    service.on(QStringLiteral("GET"), QStringLiteral("/files/update.zip"),
-               FakeReply{.body = zip, .contentType = "application/zip"});
-    service.on(QStringLiteral("GET"), QStringLiteral("/files/update.zip.sig"),
-               FakeReply::text(SigningKey::ed25519().sign(zip)));
+    servePackage(service, QStringLiteral("/files/update.zip"),
+                 signedPackage(SigningKey::ed25519(), zip, QStringLiteral("3.9.0")));
 
     check(UpdateCheckOrigin::manual);
-    const UpdateUiState &state = UpdateManager::status();
+    const UpdateUiState &state = manager->status();
     EXPECT_FALSE(state.hasReadyUpdate);
     EXPECT_TRUE(state.isCriticalUpdate);
     EXPECT_EQ(state.latestVersion, QStringLiteral("3.9.0"));
@@ -328,13 +341,13 @@ TEST_F(UpdateManagerTest, FailedStagingIsReportedInTheState) {
 }
 
 TEST_F(UpdateManagerTest, ApplyReadyUpdateWithoutAPackageClearsTheReadyState) {
-    UpdateManagerTestAccess::setPresenter(presenter);
+    UpdateManagerTestAccess::setPresenter(*manager, presenter);
     presenter->messages.clear();
-    UpdateManagerTestAccess::startCriticalCountdown(nullptr, staging, QStringLiteral("3.9.0"));
-    EXPECT_TRUE(UpdateManager::status().isCriticalCountdownActive);
+    UpdateManagerTestAccess::startCriticalCountdown(*manager, nullptr, staging, QStringLiteral("3.9.0"));
+    EXPECT_TRUE(manager->status().isCriticalCountdownActive);
 
-    runTask(UpdateManager::applyReadyUpdate(&context));
-    const UpdateUiState &state = UpdateManager::status();
+    runTask(manager->applyReadyUpdate(&context));
+    const UpdateUiState &state = manager->status();
     EXPECT_FALSE(state.hasReadyUpdate);
     EXPECT_FALSE(state.isCriticalUpdate);
     EXPECT_FALSE(state.isCriticalCountdownActive);
@@ -347,20 +360,80 @@ TEST_F(UpdateManagerTest, ExitCheckWaitsForARunningCheckButOthersGiveUp) {
     FakeClock clock;
     ScopedClock scoped(&clock);
     offerNothing();
-    UpdateManagerTestAccess::setCheckRunning(true);
+    UpdateManagerTestAccess::setCheckRunning(*manager, true);
     check(UpdateCheckOrigin::manual);
     EXPECT_EQ(service.count(QStringLiteral("GET"), kVersionPath), 0);
 
     bool done = false;
-    auto exitCheck = [](QPointer<QObject> screen, bool &finished) -> QCoro::Task<> {
-        auto task = UpdateManager::checkNow(screen, UpdateCheckOrigin::onExit);
+    auto exitCheck = [](UpdateManager &m, QPointer<QObject> screen, bool &finished) -> QCoro::Task<> {
+        auto task = m.checkNow(screen, UpdateCheckOrigin::onExit);
         co_await std::move(task);
         finished = true;
-    }(&context, done);
+    }(*manager, &context, done);
     clock.advance(1900ms);
     pumpEvents();
     EXPECT_FALSE(done);
     clock.advance(100ms);
     ASSERT_TRUE(waitUntil([&] { return done; }));
     EXPECT_EQ(service.count(QStringLiteral("GET"), kVersionPath), 1);
+}
+
+TEST_F(UpdateManagerTest, AnOfferWhoseVersionIsNotAVersionTextIsRefused) {
+    UpdateManagerTestAccess::setPresenter(*manager, presenter);
+    stageEarlier(QStringLiteral("3.8.0"));
+    const QStringList hostile = {
+        QStringLiteral("3.9.0\" --app-dir \"C:\\evil"),
+        QStringLiteral("3.9.0\\\" --wait-pid 1"),
+        QStringLiteral("3.9.0'; Start-Process calc; '"),
+        QStringLiteral("3.9.0\u2019; calc; \u2018"),
+        QStringLiteral("3.9.0\n--exe-name evil.exe"),
+        QStringLiteral("3.9.0 beta"),
+        QStringLiteral("99999999999.0"),
+    };
+    for (const QString &version : hostile) {
+        presenter->messages.clear();
+        // Signed as the package of that very text, so only the version form stops it.
+        offer(version, true, updaterPackage());
+        check(UpdateCheckOrigin::manual);
+        EXPECT_EQ(downloads(), 0) << version.toStdString();
+        EXPECT_TRUE(installer->launches.isEmpty()) << version.toStdString();
+        const UpdateUiState &state = manager->status();
+        EXPECT_EQ(state.latestVersion, std::nullopt) << version.toStdString();
+        EXPECT_EQ(state.lastError, QStringLiteral("Falha ao verificar atualizacao.")) << version.toStdString();
+        EXPECT_FALSE(state.isChecking);
+        EXPECT_EQ(presenter->messages, QStringList{QStringLiteral("Falha ao verificar atualizacao.")});
+    }
+    // Nothing was done on such an answer: the earlier package is still there.
+    EXPECT_TRUE(UpdateManagerTestAccess::hasPendingUpdate(staging));
+    EXPECT_FALSE(manager->status().hasReadyUpdate);
+}
+
+TEST_F(UpdateManagerTest, AnOlderSignedPackageOfferedAsNewerIsNotStaged) {
+    UpdateManagerTestAccess::setPresenter(*manager, presenter);
+    // The service offers 3.9.0, but the signed package it serves is that of 3.6.0.
+    offer(QStringLiteral("3.9.0"), true, updaterPackage(), {}, QStringLiteral("3.6.0"));
+    check(UpdateCheckOrigin::manual);
+    EXPECT_FALSE(UpdateManagerTestAccess::hasPendingUpdate(staging));
+    EXPECT_FALSE(manager->status().hasReadyUpdate);
+    EXPECT_EQ(manager->status().lastError,
+              QStringLiteral("Atualizacao encontrada, mas falha ao preparar download. Verifique permissao de escrita."));
+    EXPECT_TRUE(installer->launches.isEmpty());
+    EXPECT_EQ(downloads(), 0) << "the archive is not even fetched";
+}
+
+TEST_F(UpdateManagerTest, AnInterruptedStagingIsNeverOfferedAndIsDiscarded) {
+    UpdateManagerTestAccess::setPresenter(*manager, presenter);
+    // A staging whose download or clean-up was cut short: files, but no completion mark.
+    stageEarlier(QStringLiteral("3.9.0"));
+    QFile::remove(QDir(staging).filePath(QStringLiteral(".quarvex_staging_complete")));
+    ASSERT_TRUE(writeFile(QFileInfo(package).dir().filePath(QStringLiteral("new_version.partial/app/quarvex")), "half"));
+    EXPECT_FALSE(UpdateManagerTestAccess::hasPendingUpdate(staging));
+
+    offer(QStringLiteral("3.9.0"), false, std::nullopt);  // no download address
+    check(UpdateCheckOrigin::background);
+    EXPECT_FALSE(manager->status().hasReadyUpdate);
+    EXPECT_FALSE(QFileInfo::exists(staging));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(package).dir().filePath(QStringLiteral("new_version.partial"))));
+    EXPECT_FALSE(runTask(manager->handleAppExit()));
+    EXPECT_TRUE(installer->launches.isEmpty());
 }

@@ -4,7 +4,12 @@
 // packages built in memory, a stand-in updater program, and recording
 // installer and presenter.
 #include "async_helpers.h"
+#include "fake_service.h"
 
+#include "core/crypto/crypto.h"
+#include "core/state/app_scope.h"
+
+#include "services/update/update_archive.h"
 #include "services/update/update_installer.h"
 #include "services/update/update_manager.h"
 #include "services/update/update_manager_runtime.h"
@@ -13,6 +18,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QObject>
 #include <QTemporaryDir>
 
@@ -31,38 +38,41 @@ namespace qv {
 
 // The updater's private steps, for the tests.
 struct UpdateManagerTestAccess {
-    static QList<qint64> parseVersionTuple(const QString &v) { return UpdateManager::parseVersionTuple(v); }
-    static bool isVersionNewer(const QString &a, const QString &b) { return UpdateManager::isVersionNewer(a, b); }
-    static bool shouldRunAutomaticCheck(UpdateCheckOrigin o) { return UpdateManager::shouldRunAutomaticCheck(o); }
-    static std::chrono::seconds backgroundInterval() { return UpdateManager::backgroundInterval(); }
-    static QString resolveEffectiveAppVersion() { return UpdateManager::resolveEffectiveAppVersion(); }
-    static QString updatesRootDirectory() { return UpdateManager::updatesRootDirectory(); }
-    static QString packageFilePath() { return UpdateManager::packageFilePath(); }
-    static QString stagingDirectoryPath() { return UpdateManager::stagingDirectoryPath(); }
+    static UpdateManager::State &state(UpdateManager &m) { return *m.d; }
+    static bool shouldRunAutomaticCheck(UpdateManager &m, UpdateCheckOrigin o) {
+        return UpdateManager::shouldRunAutomaticCheck(*m.d, o);
+    }
+    static std::chrono::seconds backgroundInterval(UpdateManager &m) { return UpdateManager::backgroundInterval(*m.d); }
+    static QString resolveEffectiveAppVersion(UpdateManager &m) { return UpdateManager::resolveEffectiveAppVersion(*m.d); }
+    static QString updatesRootDirectory(UpdateManager &m) { return UpdateManager::updatesRootDirectory(*m.d); }
+    static QString packageFilePath(UpdateManager &m) { return UpdateManager::packageFilePath(*m.d); }
+    static QString stagingDirectoryPath(UpdateManager &m) { return UpdateManager::stagingDirectoryPath(*m.d); }
     static bool hasPendingUpdate(const QString &s) { return UpdateManager::hasPendingUpdate(s); }
-    static bool isStagedUpdateApplicable(const QString &s) { return UpdateManager::isStagedUpdateApplicable(s); }
-    static QCoro::Task<bool> downloadAndStage(QString address, QString package, QString staging, QString version) {
-        return UpdateManager::downloadAndStage(std::move(address), std::move(package), std::move(staging),
+    static bool isStagedUpdateApplicable(UpdateManager &m, const QString &s) {
+        return UpdateManager::isStagedUpdateApplicable(*m.d, s);
+    }
+    static QCoro::Task<bool> downloadAndStage(UpdateManager &m, QString address, QString package, QString staging,
+                                              QString version) {
+        return UpdateManager::downloadAndStage(m.d, std::move(address), std::move(package), std::move(staging),
                                                std::move(version));
     }
-    static QCoro::Task<bool> startUpdater(QString staging, QPointer<QObject> screen) {
-        return UpdateManager::startUpdater(std::move(staging), std::move(screen));
+    static QCoro::Task<bool> startUpdater(UpdateManager &m, QString staging, QPointer<QObject> screen) {
+        return UpdateManager::startUpdater(m.d, std::move(staging), std::move(screen));
     }
-    static QString resolveStagedUpdater(const QString &s) { return UpdateManager::resolveStagedUpdater(s); }
+    static QString resolveStagedUpdater(UpdateManager &m, const QString &s) {
+        return UpdateManager::resolveStagedUpdater(*m.d, s);
+    }
     static QString applyPendingDetails(const QString &c, const QString &l, const std::optional<QString> &n) {
         return UpdateManager::applyPendingDetails(c, l, n);
     }
-    static void startCriticalCountdown(QPointer<QObject> context, QString staging, QString version) {
-        UpdateManager::startCriticalCountdown(std::move(context), std::move(staging), std::move(version));
+    static void startCriticalCountdown(UpdateManager &m, QPointer<QObject> context, QString staging, QString version) {
+        UpdateManager::startCriticalCountdown(m.d, std::move(context), std::move(staging), std::move(version));
     }
-    static void setPresenter(std::shared_ptr<UpdatePresenter> p) { UpdateManagerRuntime::get().presenter = std::move(p); }
-    static void setFailedChecks(int n) { UpdateManagerRuntime::get().failedChecks = n; }
-    static int failedChecks() { return UpdateManagerRuntime::get().failedChecks; }
-    static void setCheckRunning(bool running) { UpdateManagerRuntime::get().checkRunning = running; }
-    static void setLaunchInProgress(bool v) { UpdateManagerRuntime::get().launchInProgress = v; }
-    static bool launchInProgress() { return UpdateManagerRuntime::get().launchInProgress; }
-    static void setExecutablePath(const QString &p) { UpdateManagerRuntime::get().executablePathOverride = p; }
-    static void setBuildVersion(const QString &v) { UpdateManagerRuntime::get().buildVersionOverride = v; }
+    static void setPresenter(UpdateManager &m, std::shared_ptr<UpdatePresenter> p) { m.d->presenter = std::move(p); }
+    static void setFailedChecks(UpdateManager &m, int n) { m.d->failedChecks = n; }
+    static int failedChecks(UpdateManager &m) { return m.d->failedChecks; }
+    static void setCheckRunning(UpdateManager &m, bool running) { m.d->checkRunning = running; }
+    static bool launchInProgress(UpdateManager &m) { return m.d->launchInProgress; }
 };
 
 namespace test {
@@ -137,6 +147,40 @@ public:
     ~ScopedUpdateKey() { setUpdatePublicKeyPemOverride(std::nullopt); }
 };
 
+// An updater of the test's own, in place of the scope's (each test has a fresh scope).
+inline UpdateManager &installUpdateManager(UpdateManager::Options options) {
+    auto manager = std::make_shared<UpdateManager>(std::move(options));
+    AppScope::root().overrideInstance<UpdateManager>(manager);
+    return *manager;
+}
+
+// What the packaging publishes for one archive: the archive, its manifest and
+// the manifest's signature.
+struct SignedPackage {
+    QByteArray zip;
+    QByteArray manifest;
+    QByteArray signature;
+};
+
+inline QByteArray manifestFor(const QByteArray &zip, const QString &version) {
+    const QJsonObject manifest{{QStringLiteral("version"), version},
+                               {QStringLiteral("sha256"), QString::fromLatin1(crypto::sha256(zip).toHex())}};
+    return QJsonDocument(manifest).toJson(QJsonDocument::Compact);
+}
+
+inline SignedPackage signedPackage(const SigningKey &key, const QByteArray &zip, const QString &version) {
+    const QByteArray manifest = manifestFor(zip, version);
+    return {zip, manifest, key.sign(manifest)};
+}
+
+// The package at <path> on the fake service, with its manifest beside it.
+inline void servePackage(FakeService &service, const QString &path, const SignedPackage &package) {
+    service.on(QStringLiteral("GET"), path, FakeReply{.body = package.zip, .contentType = "application/zip"});
+    service.on(QStringLiteral("GET"), path + QStringLiteral(".manifest.json"),
+               FakeReply{.body = package.manifest, .contentType = "application/json"});
+    service.on(QStringLiteral("GET"), path + QStringLiteral(".manifest.json.sig"), FakeReply::text(package.signature));
+}
+
 struct ZipEntry {
     QString name;
     QByteArray content;
@@ -207,6 +251,19 @@ inline bool writeFile(const QString &path, const QByteArray &content) {
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
+// Leaves a package on disk as a successful download does: the package, its
+// manifest and signature beside it, and the complete staging folder.
+inline void stageOnDisk(const SignedPackage &package, const QString &packageFile, const QString &staging,
+                        const QString &version) {
+    ASSERT_TRUE(writeFile(packageFile, package.zip));
+    ASSERT_TRUE(writeFile(updateManifestPathFor(packageFile), package.manifest));
+    ASSERT_TRUE(writeFile(updateManifestSignaturePathFor(packageFile), package.signature));
+    QDir().mkpath(staging);
+    ASSERT_EQ(UpdateArchive::extract(package.zip, staging), std::nullopt);
+    ASSERT_TRUE(writeFile(QDir(staging).filePath(UpdateManager::kTargetMarkerName), version.toUtf8()));
+    ASSERT_TRUE(writeFile(QDir(staging).filePath(UpdateManager::kStagingCompleteMarkerName), version.toUtf8()));
+}
+
 // The process installer, with its launches and notices recorded; launches can
 // be refused.
 class RecordingInstaller : public ProcessUpdateInstaller {
@@ -221,6 +278,9 @@ public:
         if (refuseLaunch) {
             co_return false;
         }
+        if (instead) {
+            co_return instead(launches.last());
+        }
         auto launch = ProcessUpdateInstaller::launchUpdaterDetached(arguments, program, folder);
         const bool started = co_await std::move(launch);
         co_return started;
@@ -230,6 +290,8 @@ public:
     QList<Launch> launches;
     QStringList notices;
     bool refuseLaunch = false;
+    // When set, answers the launch in place of a real start.
+    std::function<bool(const Launch &)> instead;
 };
 
 // A screen that is mounted while `mounted` is true; messages and questions are recorded.

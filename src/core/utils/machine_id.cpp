@@ -42,7 +42,11 @@ constexpr int kRegQueryTimeoutMs = 30'000;
 
 QCoro::Task<std::optional<QString>> queryRegistryView(QString view) {
     QProcess process;
-    const bool started = co_await qCoro(process).start(QStringLiteral("reg"), regQueryArguments(view));
+    // By its full path in the system folder: a bare name would be looked up on the search path.
+    const QString systemRoot = qEnvironmentVariable("SystemRoot").trimmed();
+    const QString reg = (systemRoot.isEmpty() ? QStringLiteral("C:\\Windows") : systemRoot) +
+                        QStringLiteral("\\System32\\reg.exe");
+    const bool started = co_await qCoro(process).start(reg, regQueryArguments(view));
     if (!started) {
         co_return std::nullopt;
     }

@@ -63,22 +63,23 @@ QCoro::Task<> ignoringFailures(QCoro::Task<> task) {
     }
 }
 
-void installServiceHooks(AuthController &controller) {
+void installServiceHooks(AuthController &controller, AppScope &scope) {
     const QPointer<AuthController> auth(&controller);
+    AppScope *const appScope = &scope;
     SalesLocalDataSource::onUnauthorized = [auth]() {
         if (auth) {
             spawn(ignoringFailures(auth->sessionExpired()));
         }
     };
-    SalesLocalDataSource::onConnectionLost = [auth]() {
-        UpdateManager::setConnectionLost(true);
+    SalesLocalDataSource::onConnectionLost = [auth, appScope]() {
+        appScope->get<UpdateManager>().setConnectionLost(true);
         if (auth) {
             spawn(ignoringFailures(auth->connectionLost()));
         }
     };
-    SalesLocalDataSource::onConnectionAlert = [auth](ConnectionAlertSeverity severity) {
+    SalesLocalDataSource::onConnectionAlert = [auth, appScope](ConnectionAlertSeverity severity) {
         if (severity == ConnectionAlertSeverity::hard) {
-            UpdateManager::setConnectionLost(true);
+            appScope->get<UpdateManager>().setConnectionLost(true);
             if (auth) {
                 spawn(ignoringFailures(auth->connectionLost()));
             }
@@ -86,8 +87,8 @@ void installServiceHooks(AuthController &controller) {
             spawn(ignoringFailures(auth->connectionUnstable()));
         }
     };
-    SalesLocalDataSource::onConnectionRecovered = [auth]() {
-        UpdateManager::setConnectionLost(false);
+    SalesLocalDataSource::onConnectionRecovered = [auth, appScope]() {
+        appScope->get<UpdateManager>().setConnectionLost(false);
         try {
             if (auth) {
                 auth->connectionRecovered();
@@ -345,7 +346,7 @@ std::unique_ptr<Router> createErpRouter(AppScope &scope) {
 // ---- the state-container entry -------------------------------------------------
 
 AppRouter::AppRouter(AppScope &scope) {
-    installServiceHooks(scope.get<AuthController>());
+    installServiceHooks(scope.get<AuthController>(), scope);
     m_router = AppProductConfig::isColetas() ? createColetasRouter(scope) : createErpRouter(scope);
 }
 

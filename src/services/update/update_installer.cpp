@@ -9,12 +9,23 @@
 #include <QProcess>
 #include <QVariantMap>
 
+#include <algorithm>
+
 namespace qv {
 
 QString escapePsSingleQuoted(const QString &text) {
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + escaped + QLatin1Char('\'');
+    QString quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += QLatin1Char('\'');
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        quoted += c;
+        if (u == u'\'' || u == u'\u2018' || u == u'\u2019' || u == u'\u201A' || u == u'\u201B') {
+            quoted += c;
+        }
+    }
+    quoted += QLatin1Char('\'');
+    return quoted;
 }
 
 QStringList powerShellHiddenBaseArgs(const QString &host) {
@@ -28,31 +39,45 @@ QStringList powerShellHiddenBaseArgs(const QString &host) {
 
 QString resolvePowerShellHost(const QString &systemRoot) {
     const QString root = systemRoot.trimmed().isEmpty() ? QStringLiteral("C:\\Windows") : systemRoot.trimmed();
-    const QString windowless = QDir(root).filePath(QStringLiteral("System32/WindowsPowerShell/v1.0/powershellw.exe"));
+    const QDir folder(QDir(root).filePath(QStringLiteral("System32/WindowsPowerShell/v1.0")));
+    const QString windowless = folder.filePath(QStringLiteral("powershellw.exe"));
     if (QFileInfo::exists(windowless)) {
         return QDir::toNativeSeparators(windowless);
     }
-    return QStringLiteral("powershell.exe");
+    return QDir::toNativeSeparators(folder.filePath(QStringLiteral("powershell.exe")));
 }
 
 QString buildWindowsCommandLineArgs(const QStringList &arguments) {
     QStringList parts;
+    parts.reserve(arguments.size());
     for (const QString &argument : arguments) {
-        if (argument.isEmpty()) {
-            parts << QStringLiteral("\"\"");
-            continue;
-        }
-        bool needsQuotes = argument.contains(QLatin1Char('"'));
-        for (const QChar c : argument) {
-            needsQuotes = needsQuotes || c.isSpace();
-        }
-        if (!needsQuotes) {
+        const bool plain = !argument.isEmpty() && std::none_of(argument.begin(), argument.end(), [](QChar c) {
+            return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'"';
+        });
+        if (plain) {
             parts << argument;
             continue;
         }
-        QString quoted = argument;
-        quoted.replace(QLatin1Char('"'), QStringLiteral("\\\""));
-        parts << QLatin1Char('"') + quoted + QLatin1Char('"');
+        QString quoted(QLatin1Char('"'));
+        qsizetype backslashes = 0;
+        for (const QChar c : argument) {
+            if (c == u'\\') {
+                ++backslashes;
+                continue;
+            }
+            if (c == u'"') {
+                // Backslashes before a quote are doubled, and one more escapes the quote.
+                quoted += QString(backslashes * 2 + 1, QLatin1Char('\\'));
+            } else {
+                quoted += QString(backslashes, QLatin1Char('\\'));
+            }
+            backslashes = 0;
+            quoted += c;
+        }
+        // Backslashes before the closing quote are doubled so it stays a quote.
+        quoted += QString(backslashes * 2, QLatin1Char('\\'));
+        quoted += QLatin1Char('"');
+        parts << quoted;
     }
     return parts.join(QLatin1Char(' '));
 }

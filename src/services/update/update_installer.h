@@ -49,19 +49,26 @@ public:
     void showDesktopNotice(QString title, QString text) override;
 };
 
-// A PowerShell text literal: the text in single quotes, each inner single quote doubled.
+// A PowerShell text literal: the text in single quotes, each inner single
+// quote doubled. PowerShell takes the typographic quotes (U+2018, U+2019,
+// U+201A, U+201B) for single quotes too, so they are doubled as well.
 QString escapePsSingleQuoted(const QString &text);
 
 // Arguments that run PowerShell without profile, window or execution policy
 // prompts; the window pair is left out for the windowless host.
 QStringList powerShellHiddenBaseArgs(const QString &host);
 
-// The PowerShell host: the windowless "powershellw.exe" of the system folder
-// when it exists, else "powershell.exe".
+// The PowerShell host, by its full path in the system folder (systemRoot, or
+// "C:\Windows" when blank): the windowless "powershellw.exe" when it exists,
+// else "powershell.exe" beside it. Never a bare name that the search path
+// would resolve.
 QString resolvePowerShellHost(const QString &systemRoot);
 
-// One Windows command line of the arguments: an empty argument as "", one with
-// white space or a double quote in double quotes with inner quotes escaped.
+// One Windows command line of the arguments, read back into the same list by
+// the program's C runtime (and CommandLineToArgvW): an argument without white
+// space or double quotes as is; any other (and an empty one) in double quotes,
+// with each inner double quote escaped by a backslash and the backslashes in
+// front of a double quote (inner or closing) doubled.
 QString buildWindowsCommandLineArgs(const QStringList &arguments);
 
 }  // namespace qv

@@ -1,7 +1,10 @@
 // Windows side of the updater: PowerShell for the download mark and the
 // notification-area notice, CreateProcess (and ShellExecute through PowerShell
-// as the fallback) for the updater. Every program gets an argument list; every
-// value placed in a script is a quoted literal.
+// as the fallback) for the updater. Programs are started by their full path;
+// the updater's command line is built by buildWindowsCommandLineArgs (the C
+// runtime's quoting rules); the fallback's script is a fixed text that reads
+// its values from the environment, and every value placed in another script is
+// a quoted literal.
 #include "services/update/update_installer.h"
 
 #ifdef Q_OS_WIN
@@ -11,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <QProcessEnvironment>
 
 #include <qcoro/qcoroprocess.h>
 
@@ -33,10 +37,18 @@ const QString &powerShellHost() {
 }
 
 // Runs the PowerShell host directly (no command shell) with the hidden base
-// arguments followed by the given ones.
-QCoro::Task<ProcessResult> runPowerShellHidden(QStringList arguments) {
+// arguments followed by the given ones, and the given variables added to its
+// environment.
+QCoro::Task<ProcessResult> runPowerShellHidden(QStringList arguments, QList<QPair<QString, QString>> variables = {}) {
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
+    if (!variables.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const auto &[name, value] : variables) {
+            environment.insert(name, value);
+        }
+        process.setProcessEnvironment(environment);
+    }
     process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments *args) {
         args->flags |= CREATE_NO_WINDOW;
     });
@@ -86,11 +98,12 @@ public:
     }
 
     QCoro::Task<bool> launchUpdaterDetached(QStringList arguments, QString program, QString folder) override {
-        // 1. CreateProcess with the argument list, hidden window.
+        const QString commandLine = buildWindowsCommandLineArgs(arguments);
+        // 1. CreateProcess with the command line of the arguments, hidden window.
         {
             QProcess process;
             process.setProgram(program);
-            process.setArguments(arguments);
+            process.setNativeArguments(commandLine);
             process.setWorkingDirectory(folder);
             process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments *args) {
                 args->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
@@ -104,16 +117,22 @@ public:
                              {-1, QString(), process.errorString()});
         }
         // 2. The Windows shell (elevation prompts, file associations), through a
-        //    process start description whose arguments are one quoted command line.
+        //    process start description. The script is a fixed text: the program,
+        //    its command line and its folder reach it as environment variables,
+        //    so no value is ever read as PowerShell.
         const QString script =
             QStringLiteral("$psi = New-Object System.Diagnostics.ProcessStartInfo; "
-                           "$psi.FileName = %1; $psi.Arguments = %2; $psi.WorkingDirectory = %3; "
+                           "$psi.FileName = $env:QV_UPDATER_PROGRAM; $psi.Arguments = $env:QV_UPDATER_ARGUMENTS; "
+                           "$psi.WorkingDirectory = $env:QV_UPDATER_FOLDER; "
                            "$psi.UseShellExecute = $true; "
                            "$psi.WindowStyle = [System.Diagnostics.ProcessWindowStyle]::Hidden; "
-                           "[System.Diagnostics.Process]::Start($psi) | Out-Null; exit 0")
-                .arg(escapePsSingleQuoted(program), escapePsSingleQuoted(buildWindowsCommandLineArgs(arguments)),
-                     escapePsSingleQuoted(folder));
-        auto run = runPowerShellHidden({QStringLiteral("-Command"), script});
+                           "[System.Diagnostics.Process]::Start($psi) | Out-Null; exit 0");
+        const QList<QPair<QString, QString>> variables = {
+            {QStringLiteral("QV_UPDATER_PROGRAM"), QDir::toNativeSeparators(program)},
+            {QStringLiteral("QV_UPDATER_ARGUMENTS"), commandLine},
+            {QStringLiteral("QV_UPDATER_FOLDER"), QDir::toNativeSeparators(folder)},
+        };
+        auto run = runPowerShellHidden({QStringLiteral("-Command"), script}, variables);
         const ProcessResult result = co_await std::move(run);
         if (result.exitCode == 0) {
             co_return true;

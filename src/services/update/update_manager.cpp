@@ -3,14 +3,15 @@
 
 #include "core/async/spawn.h"
 #include "core/clock/clock.h"
+#include "core/http/api_failure.h"
 #include "core/http/http_client.h"
 #include "core/logging/logger.h"
-#include "core/state/app_scope.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "qv_build_config.h"
 #include "services/update/update_archive.h"
 #include "services/update/update_manager_runtime.h"
 #include "services/update/update_signature.h"
+#include "services/update/update_version.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,12 +19,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
 
 #include <algorithm>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace qv {
 
@@ -40,19 +46,16 @@ const QString kStageFailedMessage = QStringLiteral("Atualizacao encontrada, mas 
 const QString kNothingNew = QStringLiteral("Nenhuma nova atualizacao encontrada.");
 const QString kNothingReady = QStringLiteral("Nao ha atualizacao pronta para instalar.");
 
-Logger &log() {
+constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+
+Logger &updateLog() {
     static Logger logger(QStringLiteral("UpdateManager"));
     return logger;
 }
 
 bool isAutomatic(UpdateCheckOrigin origin) {
     return origin == UpdateCheckOrigin::startup || origin == UpdateCheckOrigin::background;
-}
-
-qint64 leadingInteger(const QString &text) {
-    bool ok = false;
-    const qint64 value = text.trimmed().toLongLong(&ok);
-    return ok ? value : 0;
 }
 
 std::optional<QString> readTrimmed(const QString &path) {
@@ -77,244 +80,310 @@ bool holdsFile(const QString &folder, const QString &except = {}) {
     return false;
 }
 
-bool writeTextFile(const QString &path, const QByteArray &content) {
+bool writeWholeFile(const QString &path, const QByteArray &content) {
     QSaveFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
 }
 
-// Checks the archive against its signature and unpacks it: nothing of an
-// archive whose signature fails is written. Runs on a worker thread.
-std::optional<QString> verifyAndExtract(QByteArray archive, QByteArray signature, QString publicKeyPem,
-                                        QString staging) {
-    if (!verifyUpdateSignature(archive, signature, publicKeyPem)) {
-        return QStringLiteral("assinatura do pacote invalida");
+// The address without its query and fragment: pre-signed download addresses
+// carry their credentials there, and they do not belong in a log.
+QString addressForLog(const QUrl &url) {
+    return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toString();
+}
+
+// The partial staging folder beside the staging folder.
+QString partialStagingFor(const QString &staging) {
+    return QFileInfo(staging).dir().filePath(UpdateManager::kPartialStagingFolderName);
+}
+
+// Removes a staging folder: its completion mark first, so a clean-up cut short
+// leaves a partial staging, never a complete-looking one.
+void removeStagingFolder(const QString &folder) {
+    QFile::remove(QDir(folder).filePath(UpdateManager::kStagingCompleteMarkerName));
+    QDir(folder).removeRecursively();
+}
+
+// Fetches address into memory, refusing (and aborting the transfer) as soon as
+// the announced length or the bytes received pass limit. None on any failure.
+QCoro::Task<std::optional<QByteArray>> fetchBounded(HttpClient client, QUrl address, qint64 limit) {
+    HttpRequest request;
+    request.path = address.toString();
+    request.responseType = ResponseType::Bytes;
+    auto cancel = std::make_shared<CancelToken>();
+    auto exceeded = std::make_shared<bool>(false);
+    request.cancelToken = cancel;
+    request.onReceiveProgress = [cancel, exceeded, limit](qint64 received, qint64 total) {
+        if (!*exceeded && (received > limit || total > limit)) {
+            *exceeded = true;
+            cancel->cancel();
+        }
+    };
+    try {
+        auto fetching = client.fetch(request);
+        const HttpResponse response = co_await std::move(fetching);
+        if (!*exceeded && response.rawBody.size() <= limit) {
+            co_return response.rawBody;
+        }
+    } catch (...) {
+        if (!*exceeded) {
+            updateLog().warning(QStringLiteral("update download failed: ") + addressForLog(address),
+                                describeException(std::current_exception()));
+            co_return std::nullopt;
+        }
     }
-    return UpdateArchive::extract(archive, staging);
+    updateLog().warning(QStringLiteral("update download refused: more than %1 bytes at ").arg(limit) +
+                        addressForLog(address));
+    co_return std::nullopt;
+}
+
+// Checks the package against its signed manifest and unpacks it into
+// destination: nothing of a package that fails is written. Runs on a worker
+// thread.
+std::optional<QString> verifyAndExtract(QByteArray archive, QByteArray manifest, QByteArray signature,
+                                        QString publicKeyPem, QString offeredVersion, QString destination) {
+    try {
+        const UpdatePackageCheck check = verifyUpdatePackage(archive, manifest, signature, publicKeyPem);
+        if (!check.manifest) {
+            return check.error;
+        }
+        if (check.manifest->version != offeredVersion) {
+            return QStringLiteral("a versao do manifesto difere da versao oferecida");
+        }
+        if (!QDir().mkpath(destination)) {
+            return QStringLiteral("pasta de preparo indisponivel");
+        }
+        return UpdateArchive::extract(archive, destination);
+    } catch (...) {
+        return describeException(std::current_exception());
+    }
 }
 
 }  // namespace
 
-UpdateManagerRuntime &UpdateManagerRuntime::get() {
-    return AppScope::root().get<UpdateManagerRuntime>();
-}
-
 // ---------------------------------------------------------------- public
 
+UpdateManager::UpdateManager() : UpdateManager(Options{}) {}
+
+UpdateManager::UpdateManager(Options options) : d(std::make_shared<State>(std::move(options))) {}
+
+UpdateManager::~UpdateManager() {
+    d->disposed = true;
+    d->backgroundTimer.reset();
+    d->countdownTimer.reset();
+}
+
 void UpdateManager::initialize(QPointer<QObject> context, std::shared_ptr<UpdatePresenter> presenter) {
-    auto &rt = UpdateManagerRuntime::get();
+    State &s = *d;
     if (presenter) {
-        rt.presenter = std::move(presenter);
+        s.presenter = std::move(presenter);
     }
-    if (rt.initialized) {
+    if (s.initialized) {
         return;
     }
-    rt.initialized = true;
+    s.initialized = true;
     // The start-up check records its time before the timer starts, so the first
     // tick finds the full interval elapsed.
-    spawn(checkNow(context, UpdateCheckOrigin::startup));
-    auto &current = UpdateManagerRuntime::get();
-    current.backgroundTimer = std::make_unique<ClockTimer>();
-    QObject::connect(current.backgroundTimer.get(), &ClockTimer::timeout, [] {
-        UpdatePresenter *shown = UpdateManager::presenter();
-        spawn(checkNow(shown ? shown->liveScreen(nullptr) : nullptr, UpdateCheckOrigin::background));
+    spawn(checkNowOn(d, context, UpdateCheckOrigin::startup));
+    s.backgroundTimer = std::make_unique<ClockTimer>();
+    const std::weak_ptr<State> weak = d;
+    QObject::connect(s.backgroundTimer.get(), &ClockTimer::timeout, [weak] {
+        const StatePtr state = weak.lock();
+        if (!state || state->disposed) {
+            return;
+        }
+        UpdatePresenter *shown = UpdateManager::presenter(*state);
+        spawn(checkNowOn(state, shown ? shown->liveScreen(nullptr) : nullptr, UpdateCheckOrigin::background));
     });
-    current.backgroundTimer->start(kBackgroundTick);
+    s.backgroundTimer->start(kBackgroundTick);
 }
 
-bool UpdateManager::isInitialized() {
-    return UpdateManagerRuntime::get().initialized;
-}
+bool UpdateManager::isInitialized() const { return d->initialized; }
 
 QCoro::Task<> UpdateManager::checkNow(QPointer<QObject> context, UpdateCheckOrigin origin) {
-    if (!shouldRunAutomaticCheck(origin)) {
+    return checkNowOn(d, std::move(context), origin);
+}
+
+QCoro::Task<> UpdateManager::checkNowOn(StatePtr s, QPointer<QObject> context, UpdateCheckOrigin origin) {
+    State &st = *s;
+    if (!shouldRunAutomaticCheck(st, origin)) {
         co_return;
     }
     if (isAutomatic(origin)) {
-        UpdateManagerRuntime::get().lastAutomaticCheckAt = Clock::current().now();
+        st.lastAutomaticCheckAt = Clock::current().now();
     }
-    if (UpdateManagerRuntime::get().checkRunning) {
+    if (st.checkRunning) {
         if (origin != UpdateCheckOrigin::onExit) {
             co_return;
         }
-        co_await waitForRunningCheck();
+        co_await waitForRunningCheck(s);
     }
 
-    UpdateManagerRuntime::get().checkRunning = true;
+    st.checkRunning = true;
     const bool manual = origin == UpdateCheckOrigin::manual;
     if (manual) {
-        publish({.isChecking = true, .clearLastError = true});
+        publish(st, {.isChecking = true, .clearLastError = true});
     }
 
     bool failed = false;
     try {
-        auto check = runCheck(context, origin);
+        auto check = runCheck(s, context, origin);
         co_await std::move(check);
     } catch (...) {
-        log().warning(QStringLiteral("update check failed"), describeException(std::current_exception()));
+        updateLog().warning(QStringLiteral("update check failed"), describeException(std::current_exception()));
         failed = true;
     }
     if (failed) {
-        UpdateManagerRuntime::get().failedChecks += 1;
+        st.failedChecks += 1;
         UpdateUiState::Changes changes{.lastCheckedAt = Clock::current().now(),
                                        .lastError = kCheckFailed,
                                        .serverOnline = false};
         if (manual) {
             changes.isChecking = false;
         }
-        publish(changes);
+        publish(st, changes);
         if (manual) {
-            showMessage(context, kCheckFailed);
+            showMessage(st, context, kCheckFailed);
         }
     }
-    UpdateManagerRuntime::get().checkRunning = false;
+    st.checkRunning = false;
     if (manual) {
-        publish({.isChecking = false});
+        publish(st, {.isChecking = false});
     }
 }
 
 QCoro::Task<> UpdateManager::checkAndApplyNow(QPointer<QObject> context) {
+    const StatePtr s = d;
     try {
-        resolveUpdatePaths();
-        const QString staging = stagingDirectoryPath();
+        const QString staging = stagingDirectoryPath(*s);
         if (hasPendingUpdate(staging)) {
-            UpdatePresenter *shown = presenter();
-            auto start = startUpdater(staging, shown ? shown->liveScreen(context) : nullptr);
+            UpdatePresenter *shown = presenter(*s);
+            auto start = startUpdater(s, staging, shown ? shown->liveScreen(context) : nullptr);
             const bool started = co_await std::move(start);
             if (started) {
                 co_return;
             }
         }
     } catch (...) {
-        log().warning(QStringLiteral("apply of the staged update failed"),
-                      describeException(std::current_exception()));
+        updateLog().warning(QStringLiteral("apply of the staged update failed"),
+                            describeException(std::current_exception()));
     }
-    auto check = checkNow(context, UpdateCheckOrigin::manual);
+    auto check = checkNowOn(s, context, UpdateCheckOrigin::manual);
     co_await std::move(check);
 }
 
 QCoro::Task<> UpdateManager::applyReadyUpdate(QPointer<QObject> context) {
+    const StatePtr s = d;
     bool staged = false;
     QString staging;
     try {
-        resolveUpdatePaths();
-        staging = stagingDirectoryPath();
+        staging = stagingDirectoryPath(*s);
         staged = hasPendingUpdate(staging);
     } catch (...) {
         staged = false;
     }
     if (staged) {
-        UpdatePresenter *shown = presenter();
-        auto start = startUpdater(staging, shown ? shown->liveScreen(context) : nullptr);
+        UpdatePresenter *shown = presenter(*s);
+        auto start = startUpdater(s, staging, shown ? shown->liveScreen(context) : nullptr);
         co_await std::move(start);
         co_return;
     }
-    stopCriticalCountdown(true);
-    clearReadyState();
-    showMessage(context, kNothingReady);
+    stopCriticalCountdown(*s, true);
+    clearReadyState(*s);
+    showMessage(*s, context, kNothingReady);
 }
+
+QCoro::Task<bool> UpdateManager::handleAppExit() { return handleAppExitOn(d); }
 
 void UpdateManager::promptMicrosoftStoreUpdateAfterLogin(QPointer<QObject>) {}
 
-void UpdateManager::setConnectionLost(bool lost) {
-    UpdateManagerRuntime::get().connectionLost = lost;
-}
+void UpdateManager::setConnectionLost(bool lost) { d->connectionLost = lost; }
 
-bool UpdateManager::isConnectionLost() {
-    return UpdateManagerRuntime::get().connectionLost;
-}
+bool UpdateManager::isConnectionLost() const { return d->connectionLost; }
 
-Notifier<UpdateUiState> &UpdateManager::statusNotifier() {
-    return UpdateManagerRuntime::get().status;
-}
+Notifier<UpdateUiState> &UpdateManager::statusNotifier() { return d->status; }
 
-const UpdateUiState &UpdateManager::status() {
-    return statusNotifier().state();
-}
+const UpdateUiState &UpdateManager::status() const { return d->status.state(); }
 
-void UpdateManager::setInstaller(std::shared_ptr<UpdateInstaller> installer) {
-    UpdateManagerRuntime::get().installer = std::move(installer);
-}
-
-void UpdateManager::setExitHandler(std::function<void(int)> handler) {
-    UpdateManagerRuntime::get().exitHandler = std::move(handler);
-}
-
-void UpdateManager::resetForTests() {
-    if (auto *rt = AppScope::root().find<UpdateManagerRuntime>()) {
-        if (rt->backgroundTimer) {
-            rt->backgroundTimer->stop();
-        }
-        if (rt->countdownTimer) {
-            rt->countdownTimer->stop();
-        }
-    }
-    AppScope::root().invalidate<UpdateManagerRuntime>();
-}
+void UpdateManager::setExitHandler(std::function<void(int)> handler) { d->exitHandler = std::move(handler); }
 
 // ---------------------------------------------------------------- checks
 
-QCoro::Task<> UpdateManager::waitForRunningCheck() {
-    for (int waited = 0; waited < 2000 && UpdateManagerRuntime::get().checkRunning; waited += 100) {
+QCoro::Task<> UpdateManager::waitForRunningCheck(StatePtr s) {
+    for (int waited = 0; waited < 2000 && s->checkRunning; waited += 100) {
         co_await Clock::current().sleep(100ms);
     }
 }
 
-bool UpdateManager::shouldRunAutomaticCheck(UpdateCheckOrigin origin) {
+bool UpdateManager::shouldRunAutomaticCheck(const State &s, UpdateCheckOrigin origin) {
     if (origin == UpdateCheckOrigin::manual || origin == UpdateCheckOrigin::onExit) {
         return true;
     }
-    const auto &rt = UpdateManagerRuntime::get();
-    if (rt.connectionLost) {
+    if (s.connectionLost) {
         return false;
     }
-    if (!rt.lastAutomaticCheckAt) {
+    if (!s.lastAutomaticCheckAt) {
         return true;
     }
-    const qint64 elapsedMs = rt.lastAutomaticCheckAt->msecsTo(Clock::current().now());
-    return elapsedMs >= std::chrono::duration_cast<std::chrono::milliseconds>(backgroundInterval()).count();
+    const qint64 elapsedMs = s.lastAutomaticCheckAt->msecsTo(Clock::current().now());
+    return elapsedMs >= std::chrono::duration_cast<std::chrono::milliseconds>(backgroundInterval(s)).count();
 }
 
-std::chrono::seconds UpdateManager::backgroundInterval() {
-    const auto &rt = UpdateManagerRuntime::get();
-    if (rt.connectionLost) {
+std::chrono::seconds UpdateManager::backgroundInterval(const State &s) {
+    if (s.connectionLost) {
         return kMaxBackgroundInterval;
     }
-    if (rt.failedChecks <= 0) {
+    if (s.failedChecks <= 0) {
         return kBackgroundTick;
     }
-    const int steps = std::min(rt.failedChecks, 3);
+    const int steps = std::min(s.failedChecks, 3);
     return std::min(kBackgroundTick * (1 << steps), kMaxBackgroundInterval);
 }
 
-QCoro::Task<> UpdateManager::runCheck(QPointer<QObject> context, UpdateCheckOrigin origin) {
+QCoro::Task<> UpdateManager::runCheck(StatePtr s, QPointer<QObject> context, UpdateCheckOrigin origin) {
+    State &st = *s;
     const bool manual = origin == UpdateCheckOrigin::manual;
 
     SalesLocalDataSource dataSource;
-    resolveUpdatePaths();
-    const QString packageFile = packageFilePath();
-    const QString staging = stagingDirectoryPath();
+    const QString packageFile = packageFilePath(st);
+    const QString staging = stagingDirectoryPath(st);
 
+    // An interrupted download or clean-up never counts as a staged package.
+    if (isPartialStaging(staging) || QFileInfo::exists(partialStagingFor(staging))) {
+        clearPendingUpdateArtifacts(staging, packageFile);
+    }
     bool staged = hasPendingUpdate(staging);
-    if (staged && !isStagedUpdateApplicable(staging)) {
+    if (staged && !isStagedUpdateApplicable(st, staging)) {
         clearPendingUpdateArtifacts(staging, packageFile);
         staged = false;
     }
 
-    const QString current = resolveEffectiveAppVersion();
+    const QString current = resolveEffectiveAppVersion(st);
     auto request = dataSource.checkForAppUpdate(current);
     const std::optional<AppUpdateCheckResult> result = co_await std::move(request);
 
     if (!result) {
-        UpdateManagerRuntime::get().failedChecks += 1;
-        publish({.lastCheckedAt = Clock::current().now(), .lastError = kCheckFailed, .serverOnline = false});
+        st.failedChecks += 1;
+        publish(st, {.lastCheckedAt = Clock::current().now(), .lastError = kCheckFailed, .serverOnline = false});
         if (manual) {
-            showMessage(context, kCheckFailed);
+            showMessage(st, context, kCheckFailed);
         }
         co_return;
     }
 
-    publish({.serverOnline = true});
-    UpdateManagerRuntime::get().failedChecks = 0;
+    // An offered version reaches the updater's command line, files and
+    // screens: anything but a plain version text refuses the whole answer.
+    if (result->hasUpdate && !isUpdateVersionText(result->latestVersion)) {
+        updateLog().warning(QStringLiteral("update answer refused: the offered version is not a version text"));
+        st.failedChecks += 1;
+        publish(st, {.lastCheckedAt = Clock::current().now(), .lastError = kCheckFailed, .serverOnline = true});
+        if (manual) {
+            showMessage(st, context, kCheckFailed);
+        }
+        co_return;
+    }
+
+    publish(st, {.serverOnline = true});
+    st.failedChecks = 0;
 
     const bool available = result->hasUpdate && isVersionNewer(current, result->latestVersion);
     if (!available) {
@@ -322,49 +391,48 @@ QCoro::Task<> UpdateManager::runCheck(QPointer<QObject> context, UpdateCheckOrig
             clearPendingUpdateArtifacts(staging, packageFile);
         }
         staged = false;
-        stopCriticalCountdown(true);
+        stopCriticalCountdown(st, true);
     }
 
     if (available) {
         if (isAutomatic(origin)) {
-            auto &rt = UpdateManagerRuntime::get();
-            if (rt.lastAnnouncedVersion != result->latestVersion) {
-                rt.lastAnnouncedVersion = result->latestVersion;
-                showWindowsUpdateToast(kUpdateFound);
-                UpdatePresenter *shown = presenter();
+            if (st.lastAnnouncedVersion != result->latestVersion) {
+                st.lastAnnouncedVersion = result->latestVersion;
+                showWindowsUpdateToast(st, kUpdateFound);
+                UpdatePresenter *shown = presenter(st);
                 if (origin == UpdateCheckOrigin::startup && shown && shown->liveScreen(context)) {
-                    showMessage(context, kUpdateFound);
+                    showMessage(st, context, kUpdateFound);
                 }
             }
         }
         const QString address = result->downloadUrl.value_or(QString()).trimmed();
         if (!address.isEmpty()) {
-            auto stage = downloadAndStage(address, packageFile, staging, result->latestVersion);
+            auto stage = downloadAndStage(s, address, packageFile, staging, result->latestVersion);
             const bool ok = co_await std::move(stage);
             if (!ok) {
-                publish({.hasReadyUpdate = false,
-                         .isCriticalUpdate = result->isCritical,
-                         .latestVersion = result->latestVersion,
-                         .releaseNotes = result->releaseNotes,
-                         .lastCheckedAt = Clock::current().now(),
-                         .lastError = kStageFailedState,
-                         .serverOnline = true,
-                         .clearReleaseNotes = !result->releaseNotes.has_value()});
+                publish(st, {.hasReadyUpdate = false,
+                             .isCriticalUpdate = result->isCritical,
+                             .latestVersion = result->latestVersion,
+                             .releaseNotes = result->releaseNotes,
+                             .lastCheckedAt = Clock::current().now(),
+                             .lastError = kStageFailedState,
+                             .serverOnline = true,
+                             .clearReleaseNotes = !result->releaseNotes.has_value()});
                 if (manual) {
-                    showMessage(context, kStageFailedMessage);
+                    showMessage(st, context, kStageFailedMessage);
                 }
                 co_return;
             }
             if (isAutomatic(origin)) {
-                showWindowsUpdateToast(kPackageReady);
+                showWindowsUpdateToast(st, kPackageReady);
             }
             staged = true;
         }
     }
 
     if (staged && (manual || origin == UpdateCheckOrigin::onExit)) {
-        UpdatePresenter *shown = presenter();
-        auto start = startUpdater(staging, shown ? shown->liveScreen(context) : nullptr);
+        UpdatePresenter *shown = presenter(st);
+        auto start = startUpdater(s, staging, shown ? shown->liveScreen(context) : nullptr);
         const bool started = co_await std::move(start);
         if (started) {
             co_return;
@@ -372,90 +440,53 @@ QCoro::Task<> UpdateManager::runCheck(QPointer<QObject> context, UpdateCheckOrig
     }
 
     if (staged) {
-        const bool critical = result->isCritical || status().isCriticalUpdate;
-        publish({.hasReadyUpdate = true,
-                 .isCriticalUpdate = critical,
-                 .latestVersion = result->latestVersion,
-                 .releaseNotes = result->releaseNotes,
-                 .lastCheckedAt = Clock::current().now(),
-                 .clearReleaseNotes = !result->releaseNotes.has_value(),
-                 .clearLastError = true});
+        const bool critical = result->isCritical || st.status.state().isCriticalUpdate;
+        publish(st, {.hasReadyUpdate = true,
+                     .isCriticalUpdate = critical,
+                     .latestVersion = result->latestVersion,
+                     .releaseNotes = result->releaseNotes,
+                     .lastCheckedAt = Clock::current().now(),
+                     .clearReleaseNotes = !result->releaseNotes.has_value(),
+                     .clearLastError = true});
         if (critical) {
-            startCriticalCountdown(context, staging, result->latestVersion);
+            startCriticalCountdown(s, context, staging, result->latestVersion);
         } else if (manual) {
-            UpdatePresenter *shown = presenter();
+            UpdatePresenter *shown = presenter(st);
             if (shown && shown->liveScreen(context)) {
-                stopCriticalCountdown(true);
+                stopCriticalCountdown(st, true);
                 // The dialog stays open on its own; the check ends here.
-                spawn(showApplyPendingDialog(context, staging));
+                spawn(showApplyPendingDialog(s, context, staging));
             }
         }
         co_return;
     }
 
-    stopCriticalCountdown(true);
-    publish({.hasReadyUpdate = false,
-             .isCriticalUpdate = false,
-             .lastCheckedAt = Clock::current().now(),
-             .isCriticalCountdownActive = false,
-             .clearLatestVersion = true,
-             .clearReleaseNotes = true,
-             .clearLastError = true,
-             .clearCriticalCountdownSeconds = true});
+    stopCriticalCountdown(st, true);
+    publish(st, {.hasReadyUpdate = false,
+                 .isCriticalUpdate = false,
+                 .lastCheckedAt = Clock::current().now(),
+                 .isCriticalCountdownActive = false,
+                 .clearLatestVersion = true,
+                 .clearReleaseNotes = true,
+                 .clearLastError = true,
+                 .clearCriticalCountdownSeconds = true});
     if (manual) {
-        showMessage(context, kNothingNew);
+        showMessage(st, context, kNothingNew);
     }
 }
 
 // ---------------------------------------------------------------- versions
 
-QList<qint64> UpdateManager::parseVersionTuple(const QString &version) {
-    QString text = version.trimmed();
-    qint64 buildNumber = 0;
-    const qsizetype plus = text.indexOf(QLatin1Char('+'));
-    if (plus >= 0) {
-        buildNumber = leadingInteger(text.mid(plus + 1));
-        text = text.left(plus);
-    }
-    QList<qint64> parts;
-    if (text.trimmed().isEmpty()) {
-        return {0, buildNumber};
-    }
-    for (const QString &part : text.split(QLatin1Char('.'))) {
-        parts.append(leadingInteger(part));
-    }
-    parts.append(buildNumber);
-    return parts;
+QString UpdateManager::buildVersion(const State &s) {
+    return s.buildVersionOverride.value_or(QString::fromUtf8(build::kAppVersion));
 }
 
-bool UpdateManager::isVersionNewer(const QString &current, const QString &candidate) {
-    const QList<qint64> a = parseVersionTuple(current);
-    const QList<qint64> b = parseVersionTuple(candidate);
-    const qsizetype length = std::max(a.size(), b.size());
-    for (qsizetype i = 0; i < length; ++i) {
-        const qint64 x = i < a.size() ? a[i] : 0;
-        const qint64 y = i < b.size() ? b[i] : 0;
-        if (y > x) {
-            return true;
-        }
-        if (y < x) {
-            return false;
-        }
-    }
-    return false;
-}
-
-QString UpdateManager::buildVersion() {
-    const auto &rt = UpdateManagerRuntime::get();
-    return rt.buildVersionOverride.value_or(QString::fromUtf8(build::kAppVersion));
-}
-
-QString UpdateManager::resolveEffectiveAppVersion() {
-    const QString build = buildVersion();
+QString UpdateManager::resolveEffectiveAppVersion(const State &s) {
+    const QString build = buildVersion(s);
     try {
-        const QString marker = QFileInfo(executablePath()).dir().filePath(kInstalledMarkerName);
+        const QString marker = QFileInfo(executablePath(s)).dir().filePath(kInstalledMarkerName);
         const std::optional<QString> installed = readTrimmed(marker);
-        if (installed && !installed->isEmpty() && isVersionNewer(build, *installed)) {
+        if (installed && isUpdateVersionText(*installed) && isVersionNewer(build, *installed)) {
             return *installed;
         }
     } catch (...) {
@@ -465,9 +496,8 @@ QString UpdateManager::resolveEffectiveAppVersion() {
 
 // ---------------------------------------------------------------- files
 
-QString UpdateManager::executablePath() {
-    const auto &rt = UpdateManagerRuntime::get();
-    return rt.executablePathOverride.value_or(QCoreApplication::applicationFilePath());
+QString UpdateManager::executablePath(const State &s) {
+    return s.executablePathOverride.value_or(QCoreApplication::applicationFilePath());
 }
 
 bool UpdateManager::ensureWritableDirectory(const QString &path) {
@@ -486,8 +516,50 @@ bool UpdateManager::ensureWritableDirectory(const QString &path) {
     return QFile::remove(probe) && written;
 }
 
-QString UpdateManager::updatesRootDirectory() {
-    const QString besideExe = QFileInfo(executablePath()).dir().filePath(QStringLiteral("update"));
+// The user's own folder in the system temporary folder: created for the owner
+// only, and used only while it is a real folder of this user that nobody else
+// may enter. Otherwise (another user made the name first, or it is a link) a
+// new private folder with a unique name. Empty when none can be made.
+QString UpdateManager::privateTempDirectory() {
+#ifdef Q_OS_UNIX
+    const QString name = QStringLiteral("Quarvex_") + QString::number(::geteuid());
+#else
+    const QString name = QStringLiteral("Quarvex_");
+#endif
+    const QDir temp(QDir::tempPath());
+    const QString path = temp.filePath(name);
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
+        QDir().mkdir(path, kOwnerOnly);
+    }
+    const auto isPrivate = [](const QString &folder) {
+        const QFileInfo info(folder);
+        if (info.isSymLink() || !info.isDir()) {
+            return false;
+        }
+#ifdef Q_OS_UNIX
+        if (info.ownerId() != ::geteuid() || !QFile::setPermissions(folder, kOwnerOnly)) {
+            return false;
+        }
+        const QFileInfo again(folder);
+        return (again.permissions() & ~kOwnerOnly) == QFile::Permissions();
+#else
+        return true;
+#endif
+    };
+    if (isPrivate(path)) {
+        return path;
+    }
+    QTemporaryDir fresh(temp.filePath(name + QStringLiteral("XXXXXX")));
+    if (!fresh.isValid()) {
+        return {};
+    }
+    fresh.setAutoRemove(false);
+    QFile::setPermissions(fresh.path(), kOwnerOnly);
+    return fresh.path();
+}
+
+QString UpdateManager::updatesRootDirectory(const State &s) {
+    const QString besideExe = QFileInfo(executablePath(s)).dir().filePath(QStringLiteral("update"));
     if (ensureWritableDirectory(besideExe)) {
         return besideExe;
     }
@@ -498,37 +570,48 @@ QString UpdateManager::updatesRootDirectory() {
             return candidate;
         }
     }
-    const QString temp = QDir(QDir::tempPath()).filePath(QStringLiteral("Quarvex_/update"));
-    ensureWritableDirectory(temp);
-    return temp;
+    const QString temp = privateTempDirectory();
+    if (temp.isEmpty()) {
+        return {};
+    }
+    const QString candidate = QDir(temp).filePath(QStringLiteral("update"));
+    ensureWritableDirectory(candidate);
+    return candidate;
 }
 
-void UpdateManager::resolveUpdatePaths() {
-    auto &rt = UpdateManagerRuntime::get();
-    if (rt.updatesRoot) {
+void UpdateManager::resolveUpdatePaths(State &s) {
+    if (s.updatesRoot) {
         return;
     }
-    const QString root = updatesRootDirectory();
-    rt.updatesRoot = root;
-    rt.packageFile = QDir(root).filePath(kPackageFileName);
-    rt.stagingDir = QDir(root).filePath(kStagingFolderName);
+    const QString root = updatesRootDirectory(s);
+    if (root.isEmpty()) {
+        throw StateError(QStringLiteral("no folder for updates"));
+    }
+    s.updatesRoot = root;
+    s.packageFile = QDir(root).filePath(kPackageFileName);
+    s.stagingDir = QDir(root).filePath(kStagingFolderName);
 }
 
-QString UpdateManager::packageFilePath() {
-    resolveUpdatePaths();
-    return *UpdateManagerRuntime::get().packageFile;
+QString UpdateManager::packageFilePath(State &s) {
+    resolveUpdatePaths(s);
+    return *s.packageFile;
 }
 
-QString UpdateManager::stagingDirectoryPath() {
-    resolveUpdatePaths();
-    return *UpdateManagerRuntime::get().stagingDir;
+QString UpdateManager::stagingDirectoryPath(State &s) {
+    resolveUpdatePaths(s);
+    return *s.stagingDir;
 }
 
 bool UpdateManager::hasPendingUpdate(const QString &staging) {
-    return holdsFile(staging);
+    return QFileInfo(QDir(staging).filePath(kStagingCompleteMarkerName)).isFile() &&
+           holdsFile(staging, kStagingCompleteMarkerName);
 }
 
-bool UpdateManager::isStagedUpdateApplicable(const QString &staging) {
+bool UpdateManager::isPartialStaging(const QString &staging) {
+    return QFileInfo(staging).isDir() && !QFileInfo(QDir(staging).filePath(kStagingCompleteMarkerName)).isFile();
+}
+
+bool UpdateManager::isStagedUpdateApplicable(const State &s, const QString &staging) {
     if (!hasPendingUpdate(staging)) {
         return false;
     }
@@ -537,33 +620,35 @@ bool UpdateManager::isStagedUpdateApplicable(const QString &staging) {
         return true;
     }
     const std::optional<QString> target = readTrimmed(markerPath);
-    return target && isVersionNewer(resolveEffectiveAppVersion(), *target);
+    return target && isUpdateVersionText(*target) && isVersionNewer(resolveEffectiveAppVersion(s), *target);
 }
 
 void UpdateManager::clearPendingUpdateArtifacts(const QString &staging, const QString &packageFile) {
-    QDir(staging).removeRecursively();
+    removeStagingFolder(staging);
+    removeStagingFolder(partialStagingFor(staging));
     QFile::remove(packageFile);
+    QFile::remove(updateManifestPathFor(packageFile));
+    QFile::remove(updateManifestSignaturePathFor(packageFile));
+    // Left by earlier versions, which signed the archive alone.
     QFile::remove(packageFile + QStringLiteral(".sig"));
 }
 
 // ---------------------------------------------------------------- staging
 
-QCoro::Task<bool> UpdateManager::downloadAndStage(QString address, QString packageFile, QString staging,
-                                                  QString version) {
+QCoro::Task<bool> UpdateManager::downloadAndStage(StatePtr s, QString address, QString packageFile,
+                                                  QString staging, QString version) {
+    State &st = *s;
+    const QString partial = partialStagingFor(staging);
     try {
         if (!QDir().mkpath(QFileInfo(packageFile).path())) {
             co_return false;
         }
-        if (QFileInfo::exists(staging)) {
-            QDir(staging).removeRecursively();
-        }
-        if (!QDir().mkpath(staging)) {
-            co_return false;
-        }
+        removeStagingFolder(staging);
+        removeStagingFolder(partial);
 
         const QUrl url(address);
         if (!isAllowedUpdateDownloadUrl(url)) {
-            log().warning(QStringLiteral("update download refused (not https): ") + address);
+            updateLog().warning(QStringLiteral("update download refused (not https): ") + addressForLog(url));
             co_return false;
         }
 
@@ -571,119 +656,149 @@ QCoro::Task<bool> UpdateManager::downloadAndStage(QString address, QString packa
         options.connectTimeout = 15s;
         options.receiveTimeout = 600s;
         HttpClient client(options);
-        HttpRequest archiveRequest;
-        archiveRequest.path = url.toString();
-        archiveRequest.responseType = ResponseType::Bytes;
-        auto archiveFetch = client.fetch(archiveRequest);
-        const HttpResponse archiveResponse = co_await std::move(archiveFetch);
-        const QByteArray archive = archiveResponse.rawBody;
 
-        HttpRequest signatureRequest;
-        signatureRequest.path = updateSignatureUrlFor(url).toString();
-        signatureRequest.responseType = ResponseType::Bytes;
-        auto signatureFetch = client.fetch(signatureRequest);
-        const HttpResponse signatureResponse = co_await std::move(signatureFetch);
-        const QByteArray signature = signatureResponse.rawBody;
-
-        if (!writeTextFile(packageFile, archive) ||
-            !writeTextFile(packageFile + QStringLiteral(".sig"), signature)) {
+        // The signed manifest first: an archive that is not the offered version,
+        // or not newer than the running one, is not even downloaded.
+        auto manifestFetch = fetchBounded(client, updateManifestUrlFor(url), kMaxManifestBytes);
+        const std::optional<QByteArray> manifest = co_await std::move(manifestFetch);
+        auto signatureFetch = fetchBounded(client, updateManifestSignatureUrlFor(url), kMaxManifestBytes);
+        const std::optional<QByteArray> signature = co_await std::move(signatureFetch);
+        if (!manifest || !signature) {
             co_return false;
         }
-        auto unblockPackage = installer().unblockPath(packageFile, false);
-        co_await std::move(unblockPackage);
+        const QString publicKey = updatePublicKeyPem();
+        const std::optional<UpdateManifest> announced =
+            verifyUpdateSignature(*manifest, *signature, publicKey) ? parseUpdateManifest(*manifest) : std::nullopt;
+        if (!announced) {
+            updateLog().warning(QStringLiteral("update package refused: manifest without a valid signature"));
+            co_return false;
+        }
+        if (announced->version != version.trimmed() ||
+            !isVersionNewer(resolveEffectiveAppVersion(st), announced->version)) {
+            updateLog().warning(QStringLiteral("update package refused: manifest version ") + announced->version +
+                                QStringLiteral(" is not the newer version offered"));
+            co_return false;
+        }
 
-        // The bytes checked are the bytes unpacked: the file on disk is not read back.
-        QFuture<std::optional<QString>> work =
-            QtConcurrent::run(verifyAndExtract, archive, signature, updatePublicKeyPem(), staging);
-        const std::optional<QString> error = co_await work;
-        if (error) {
-            log().warning(QStringLiteral("update package refused: ") + *error);
+        auto archiveFetch = fetchBounded(client, url, st.maxPackageBytes);
+        const std::optional<QByteArray> archive = co_await std::move(archiveFetch);
+        if (!archive) {
+            co_return false;
+        }
+
+        if (!writeWholeFile(packageFile, *archive) ||
+            !writeWholeFile(updateManifestPathFor(packageFile), *manifest) ||
+            !writeWholeFile(updateManifestSignaturePathFor(packageFile), *signature)) {
             clearPendingUpdateArtifacts(staging, packageFile);
             co_return false;
         }
-        auto unblockStaging = installer().unblockPath(staging, true);
-        co_await std::move(unblockStaging);
+        auto unblockPackage = installer(st).unblockPath(packageFile, false);
+        co_await std::move(unblockPackage);
 
-        if (!holdsFile(staging)) {
+        // The bytes checked are the bytes unpacked: the file on disk is not read back.
+        QFuture<std::optional<QString>> work = QtConcurrent::run(verifyAndExtract, *archive, *manifest, *signature,
+                                                                 publicKey, announced->version, partial);
+        const std::optional<QString> error = co_await work;
+        if (error) {
+            updateLog().warning(QStringLiteral("update package refused: ") + *error);
+            clearPendingUpdateArtifacts(staging, packageFile);
             co_return false;
         }
-        writeTextFile(QDir(staging).filePath(kTargetMarkerName), version.trimmed().toUtf8());
+        auto unblockStaging = installer(st).unblockPath(partial, true);
+        co_await std::move(unblockStaging);
+
+        // Ready only once complete: the marks go in last, then the folder takes
+        // the staging name in one step.
+        const bool complete =
+            holdsFile(partial) &&
+            writeWholeFile(QDir(partial).filePath(kTargetMarkerName), announced->version.toUtf8()) &&
+            writeWholeFile(QDir(partial).filePath(kStagingCompleteMarkerName), announced->version.toUtf8()) &&
+            QDir().rename(partial, staging);
+        if (!complete) {
+            clearPendingUpdateArtifacts(staging, packageFile);
+            co_return false;
+        }
         co_return true;
     } catch (...) {
-        log().warning(QStringLiteral("update download failed"), describeException(std::current_exception()));
+        updateLog().warning(QStringLiteral("update download failed"), describeException(std::current_exception()));
     }
+    clearPendingUpdateArtifacts(staging, packageFile);
     co_return false;
 }
 
 // ---------------------------------------------------------------- countdown
 
-void UpdateManager::startCriticalCountdown(QPointer<QObject> context, QString staging, QString version) {
-    auto &rt = UpdateManagerRuntime::get();
-    if (rt.countdownTimer && rt.countdownTimer->isActive()) {
+void UpdateManager::startCriticalCountdown(const StatePtr &s, QPointer<QObject> context, QString staging,
+                                           QString version) {
+    State &st = *s;
+    if (st.disposed || (st.countdownTimer && st.countdownTimer->isActive())) {
         return;
     }
-    rt.countdownSeconds = kCriticalCountdownSeconds;
-    rt.countdownContext = context;
-    rt.countdownStaging = staging;
-    publish({.hasReadyUpdate = true,
-             .isCriticalUpdate = true,
-             .latestVersion = version,
-             .criticalCountdownSeconds = kCriticalCountdownSeconds,
-             .isCriticalCountdownActive = true});
-    if (!rt.countdownTimer) {
-        rt.countdownTimer = std::make_unique<ClockTimer>();
-        QObject::connect(rt.countdownTimer.get(), &ClockTimer::timeout, [] { criticalCountdownTick(); });
+    st.countdownSeconds = kCriticalCountdownSeconds;
+    st.countdownContext = context;
+    st.countdownStaging = staging;
+    publish(st, {.hasReadyUpdate = true,
+                 .isCriticalUpdate = true,
+                 .latestVersion = version,
+                 .criticalCountdownSeconds = kCriticalCountdownSeconds,
+                 .isCriticalCountdownActive = true});
+    if (!st.countdownTimer) {
+        st.countdownTimer = std::make_unique<ClockTimer>();
+        const std::weak_ptr<State> weak = s;
+        QObject::connect(st.countdownTimer.get(), &ClockTimer::timeout, [weak] {
+            if (const StatePtr state = weak.lock()) {
+                criticalCountdownTick(state);
+            }
+        });
     }
-    rt.countdownTimer->start(1s);
+    st.countdownTimer->start(1s);
 }
 
-void UpdateManager::criticalCountdownTick() {
-    auto &rt = UpdateManagerRuntime::get();
-    rt.countdownSeconds -= 1;
-    if (rt.countdownSeconds > 0) {
-        publish({.criticalCountdownSeconds = rt.countdownSeconds});
+void UpdateManager::criticalCountdownTick(const StatePtr &s) {
+    State &st = *s;
+    st.countdownSeconds -= 1;
+    if (st.countdownSeconds > 0) {
+        publish(st, {.criticalCountdownSeconds = st.countdownSeconds});
         return;
     }
-    rt.countdownTimer->stop();
-    publish({.criticalCountdownSeconds = 0, .isCriticalCountdownActive = false});
+    st.countdownTimer->stop();
+    publish(st, {.criticalCountdownSeconds = 0, .isCriticalCountdownActive = false});
 
-    UpdatePresenter *shown = presenter();
-    QPointer<QObject> screen = rt.countdownContext;
+    UpdatePresenter *shown = presenter(st);
+    QPointer<QObject> screen = st.countdownContext;
     if (!screen && shown) {
         screen = shown->liveScreen(nullptr);
     }
-    const QString staging = rt.countdownStaging;
-    auto finish = [](QPointer<QObject> screen, QString staging) -> QCoro::Task<> {
+    auto finish = [](StatePtr state, QPointer<QObject> screen, QString staging) -> QCoro::Task<> {
         if (hasPendingUpdate(staging)) {
-            auto start = startUpdater(staging, screen);
+            auto start = startUpdater(state, staging, screen);
             const bool started = co_await std::move(start);
             if (started) {
                 co_return;
             }
         }
-        auto check = checkNow(screen, UpdateCheckOrigin::onExit);
+        auto check = checkNowOn(state, screen, UpdateCheckOrigin::onExit);
         co_await std::move(check);
     };
-    spawn(finish(screen, staging));
+    spawn(finish(s, screen, st.countdownStaging));
 }
 
-void UpdateManager::stopCriticalCountdown(bool publishChange) {
-    auto &rt = UpdateManagerRuntime::get();
-    if (rt.countdownTimer) {
-        rt.countdownTimer->stop();
+void UpdateManager::stopCriticalCountdown(State &s, bool publishChange) {
+    if (s.countdownTimer) {
+        s.countdownTimer->stop();
     }
     if (publishChange) {
-        publish({.isCriticalCountdownActive = false, .clearCriticalCountdownSeconds = true});
+        publish(s, {.isCriticalCountdownActive = false, .clearCriticalCountdownSeconds = true});
     }
 }
 
-void UpdateManager::clearReadyState() {
-    publish({.hasReadyUpdate = false,
-             .isCriticalUpdate = false,
-             .isCriticalCountdownActive = false,
-             .clearLatestVersion = true,
-             .clearReleaseNotes = true,
-             .clearCriticalCountdownSeconds = true});
+void UpdateManager::clearReadyState(State &s) {
+    publish(s, {.hasReadyUpdate = false,
+                .isCriticalUpdate = false,
+                .isCriticalCountdownActive = false,
+                .clearLatestVersion = true,
+                .clearReleaseNotes = true,
+                .clearCriticalCountdownSeconds = true});
 }
 
 // ---------------------------------------------------------------- screens
@@ -701,27 +816,29 @@ QString UpdateManager::applyPendingDetails(const QString &currentVersion, const 
     return text;
 }
 
-QCoro::Task<> UpdateManager::showApplyPendingDialog(QPointer<QObject> context, QString staging) {
-    UpdatePresenter *shown = presenter();
+QCoro::Task<> UpdateManager::showApplyPendingDialog(StatePtr s, QPointer<QObject> context, QString staging) {
+    State &st = *s;
+    UpdatePresenter *shown = presenter(st);
     QPointer<QObject> screen = shown ? shown->liveScreen(context) : nullptr;
     if (!screen) {
         co_return;
     }
-    const UpdateUiState &state = status();
-    const QString details =
-        applyPendingDetails(resolveEffectiveAppVersion(), state.latestVersion.value_or(QString()), state.releaseNotes);
+    const UpdateUiState &state = st.status.state();
+    const QString details = applyPendingDetails(resolveEffectiveAppVersion(st),
+                                                state.latestVersion.value_or(QString()), state.releaseNotes);
     auto ask = shown->askToApplyPendingUpdate(screen, details);
     const bool yes = co_await std::move(ask);
-    if (!yes) {
+    if (!yes || st.disposed) {
         co_return;
     }
-    UpdatePresenter *again = presenter();
-    auto start = startUpdater(staging, again ? again->liveScreen(screen) : nullptr);
+    UpdatePresenter *again = presenter(st);
+    auto start = startUpdater(s, staging, again ? again->liveScreen(screen) : nullptr);
     co_await std::move(start);
 }
 
-void UpdateManager::showMessage(QObject *context, const QString &text, std::chrono::milliseconds duration) {
-    UpdatePresenter *shown = presenter();
+void UpdateManager::showMessage(State &s, QObject *context, const QString &text,
+                                std::chrono::milliseconds duration) {
+    UpdatePresenter *shown = presenter(s);
     if (!shown) {
         return;
     }
@@ -730,28 +847,24 @@ void UpdateManager::showMessage(QObject *context, const QString &text, std::chro
     }
 }
 
-void UpdateManager::showWindowsUpdateToast(const QString &text) {
+void UpdateManager::showWindowsUpdateToast(State &s, const QString &text) {
     try {
-        installer().showDesktopNotice(QStringLiteral("Atualizacao disponivel"), text);
+        installer(s).showDesktopNotice(QStringLiteral("Atualizacao disponivel"), text);
     } catch (...) {
     }
 }
 
-void UpdateManager::publish(const UpdateUiState::Changes &changes) {
-    auto &notifier = statusNotifier();
-    notifier.setState(notifier.state().copyWith(changes));
+void UpdateManager::publish(State &s, const UpdateUiState::Changes &changes) {
+    s.status.setState(s.status.state().copyWith(changes));
 }
 
-UpdateInstaller &UpdateManager::installer() {
-    auto &rt = UpdateManagerRuntime::get();
-    if (!rt.installer) {
-        rt.installer = UpdateInstaller::createPlatformDefault();
+UpdateInstaller &UpdateManager::installer(State &s) {
+    if (!s.installer) {
+        s.installer = UpdateInstaller::createPlatformDefault();
     }
-    return *rt.installer;
+    return *s.installer;
 }
 
-UpdatePresenter *UpdateManager::presenter() {
-    return UpdateManagerRuntime::get().presenter.get();
-}
+UpdatePresenter *UpdateManager::presenter(const State &s) { return s.presenter.get(); }
 
 }  // namespace qv

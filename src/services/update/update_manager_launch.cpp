@@ -9,6 +9,7 @@
 #include "services/update/update_archive.h"
 #include "services/update/update_manager_runtime.h"
 #include "services/update/update_signature.h"
+#include "services/update/update_version.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,6 +20,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
+
+#include <algorithm>
 
 namespace qv {
 
@@ -37,28 +40,45 @@ std::optional<QByteArray> readAll(const QString &path) {
     return file.readAll();
 }
 
-struct SignedProgram {
-    QString program;
+// What the package on disk vouches for: the digests of its updater programs.
+struct SignedUpdaters {
+    QSet<QByteArray> digests;
     QString error;
 };
 
-// The first candidate whose bytes are those of an updater program inside the
-// signed package. Runs on a worker thread.
-SignedProgram pickSignedProgram(QString packageFile, QString publicKeyPem, QSet<QString> names,
-                                QStringList candidates) {
-    const std::optional<QByteArray> archive = readAll(packageFile);
-    const std::optional<QByteArray> signature = readAll(packageFile + QStringLiteral(".sig"));
-    if (!archive || !signature || !verifyUpdateSignature(*archive, *signature, publicKeyPem)) {
-        return {QString(), QStringLiteral("pacote sem assinatura valida")};
-    }
-    const QSet<QByteArray> digests = UpdateArchive::entryDigests(*archive, names);
-    for (const QString &candidate : candidates) {
-        const std::optional<QByteArray> content = readAll(candidate);
-        if (content && digests.contains(crypto::sha256(*content))) {
-            return {candidate, QString()};
+// Checks the package left by the staging (archive, manifest and signature)
+// before anything of it replaces or starts an updater: the manifest's
+// signature, the archive's digest, and a version newer than the running one.
+// Runs on a worker thread.
+SignedUpdaters readSignedUpdaters(QString packageFile, QString publicKeyPem, QString runningVersion,
+                                  QSet<QString> names) {
+    try {
+        const std::optional<QByteArray> archive = readAll(packageFile);
+        const std::optional<QByteArray> manifest = readAll(updateManifestPathFor(packageFile));
+        const std::optional<QByteArray> signature = readAll(updateManifestSignaturePathFor(packageFile));
+        if (!archive || !manifest || !signature) {
+            return {{}, QStringLiteral("pacote sem manifesto assinado")};
         }
+        const UpdatePackageCheck check = verifyUpdatePackage(*archive, *manifest, *signature, publicKeyPem);
+        if (!check.manifest) {
+            return {{}, check.error};
+        }
+        if (!isVersionNewer(runningVersion, check.manifest->version)) {
+            return {{}, QStringLiteral("o pacote nao e mais novo que a versao em uso")};
+        }
+        return {UpdateArchive::entryDigests(*archive, names), QString()};
+    } catch (...) {
+        return {{}, describeException(std::current_exception())};
     }
-    return {QString(), QStringLiteral("o atualizador nao confere com o pacote assinado")};
+}
+
+// Whether the file at path holds exactly one of the signed updaters.
+bool isSignedUpdater(const QString &path, const QSet<QByteArray> &digests) {
+    if (path.isEmpty() || digests.isEmpty()) {
+        return false;
+    }
+    const std::optional<QByteArray> content = readAll(path);
+    return content && digests.contains(crypto::sha256(*content));
 }
 
 // Copies source over target, replacing it; failures are left to the caller.
@@ -74,8 +94,8 @@ bool copyOver(const QString &source, const QString &target) {
 
 }  // namespace
 
-QString UpdateManager::resolveStagedUpdater(const QString &staging) {
-    const QString name = installer().updaterFileName();
+QString UpdateManager::resolveStagedUpdater(State &s, const QString &staging) {
+    const QString name = installer(s).updaterFileName();
     const QString direct = QDir(staging).filePath(name);
     if (QFileInfo(direct).isFile()) {
         return direct;
@@ -91,13 +111,13 @@ QString UpdateManager::resolveStagedUpdater(const QString &staging) {
     return direct;
 }
 
-QStringList UpdateManager::updaterArguments(const QString &exePath, const QString &staging) {
+QStringList UpdateManager::updaterArguments(const State &s, const QString &exePath, const QString &staging) {
     const QFileInfo exe(exePath);
     return {QStringLiteral("--app-dir"),      QDir::toNativeSeparators(exe.absolutePath()),
             QStringLiteral("--staged-dir"),   QDir::toNativeSeparators(staging),
             QStringLiteral("--exe-name"),     exe.fileName(),
-            QStringLiteral("--from-version"), resolveEffectiveAppVersion(),
-            QStringLiteral("--to-version"),   status().latestVersion.value_or(QStringLiteral("nova")),
+            QStringLiteral("--from-version"), resolveEffectiveAppVersion(s),
+            QStringLiteral("--to-version"),   s.status.state().latestVersion.value_or(QStringLiteral("nova")),
             QStringLiteral("--wait-pid"),     QString::number(QCoreApplication::applicationPid())};
 }
 
@@ -118,37 +138,48 @@ QCoro::Task<bool> UpdateManager::waitForUpdaterEvidence(QString logPath, qint64 
     }
 }
 
-QCoro::Task<bool> UpdateManager::startUpdater(QString staging, QPointer<QObject> screen) {
-    if (UpdateManagerRuntime::get().launchInProgress) {
+QCoro::Task<bool> UpdateManager::startUpdater(StatePtr s, QString staging, QPointer<QObject> screen) {
+    State &st = *s;
+    if (st.launchInProgress) {
         debugPrint(QStringLiteral("UPDATE_START_SKIP launch already in progress"));
         co_return false;
     }
-    UpdateManagerRuntime::get().launchInProgress = true;
+    st.launchInProgress = true;
 
     QString failure;
     try {
-        stopCriticalCountdown(true);
-        const QString exePath = executablePath();
+        stopCriticalCountdown(st, true);
+        const QString exePath = executablePath(st);
         const QDir folder = QFileInfo(exePath).dir();
-        const QString mainName = installer().updaterFileName();
-        const QString altName = installer().alternativeUpdaterFileName();
+        const QString mainName = installer(st).updaterFileName();
+        const QString altName = installer(st).alternativeUpdaterFileName();
 
-        const QString stagedUpdater = resolveStagedUpdater(staging);
-        auto unblockStaging = installer().unblockPath(staging, false);
+        const QString stagedUpdater = resolveStagedUpdater(st, staging);
+        auto unblockStaging = installer(st).unblockPath(staging, false);
         co_await std::move(unblockStaging);
+
+        // The package is checked before any of it is copied or started: an
+        // updater replaced in the staging folder never overwrites the installed one.
+        QSet<QString> names = {mainName};
+        if (!altName.isEmpty()) {
+            names.insert(altName);
+        }
+        QFuture<SignedUpdaters> reading = QtConcurrent::run(readSignedUpdaters, packageFilePath(st),
+                                                            updatePublicKeyPem(), resolveEffectiveAppVersion(st), names);
+        const SignedUpdaters signedUpdaters = co_await reading;
 
         const QString installedMain = folder.filePath(mainName);
         const QString installedAlt = altName.isEmpty() ? QString() : folder.filePath(altName);
-        if (QFileInfo(stagedUpdater).isFile()) {
-            auto unblockStaged = installer().unblockPath(stagedUpdater, false);
+        if (isSignedUpdater(stagedUpdater, signedUpdaters.digests)) {
+            auto unblockStaged = installer(st).unblockPath(stagedUpdater, false);
             co_await std::move(unblockStaged);
             copyOver(stagedUpdater, installedMain);
-            auto unblockCopy = installer().unblockPath(installedMain, false);
+            auto unblockCopy = installer(st).unblockPath(installedMain, false);
             co_await std::move(unblockCopy);
             const QString stagedAlt = altName.isEmpty() ? QString() : QDir(staging).filePath(altName);
-            if (!stagedAlt.isEmpty() && QFileInfo(stagedAlt).isFile()) {
+            if (isSignedUpdater(stagedAlt, signedUpdaters.digests)) {
                 copyOver(stagedAlt, installedAlt);
-                auto unblockAlt = installer().unblockPath(installedAlt, false);
+                auto unblockAlt = installer(st).unblockPath(installedAlt, false);
                 co_await std::move(unblockAlt);
             }
         }
@@ -161,37 +192,36 @@ QCoro::Task<bool> UpdateManager::startUpdater(QString staging, QPointer<QObject>
         }
         if (candidates.isEmpty()) {
             if (screen) {
-                if (UpdatePresenter *shown = presenter()) {
+                if (UpdatePresenter *shown = presenter(st)) {
                     shown->showMessage(screen,
                                        QStringLiteral("Atualizador nao encontrado (") + mainName +
                                            QStringLiteral(")."),
                                        4s);
                 }
             }
-            UpdateManagerRuntime::get().launchInProgress = false;
+            st.launchInProgress = false;
             co_return false;
+        }
+        if (!signedUpdaters.error.isEmpty()) {
+            throw StateError(signedUpdaters.error);
         }
 
         // Only an updater that came out of the signed package is started.
-        QSet<QString> names = {mainName};
-        if (!altName.isEmpty()) {
-            names.insert(altName);
+        const auto chosen = std::find_if(candidates.begin(), candidates.end(), [&](const QString &path) {
+            return isSignedUpdater(path, signedUpdaters.digests);
+        });
+        if (chosen == candidates.end()) {
+            throw StateError(QStringLiteral("o atualizador nao confere com o pacote assinado"));
         }
-        QFuture<SignedProgram> pick =
-            QtConcurrent::run(pickSignedProgram, packageFilePath(), updatePublicKeyPem(), names, candidates);
-        const SignedProgram chosen = co_await pick;
-        if (chosen.program.isEmpty()) {
-            throw StateError(chosen.error);
-        }
-        const QString program = chosen.program;
+        const QString program = *chosen;
 
-        auto unblockProgram = installer().unblockPath(program, false);
+        auto unblockProgram = installer(st).unblockPath(program, false);
         co_await std::move(unblockProgram);
         const QString logPath = folder.filePath(kUpdaterLogName);
         const qint64 offset = QFileInfo::exists(logPath) ? QFileInfo(logPath).size() : 0;
 
-        auto launch = installer().launchUpdaterDetached(updaterArguments(exePath, staging), program,
-                                                        folder.absolutePath());
+        auto launch = installer(st).launchUpdaterDetached(updaterArguments(st, exePath, staging), program,
+                                                          folder.absolutePath());
         const bool launched = co_await std::move(launch);
         if (!launched) {
             throw StateError(QStringLiteral("nao foi possivel iniciar ") + program);
@@ -204,11 +234,13 @@ QCoro::Task<bool> UpdateManager::startUpdater(QString staging, QPointer<QObject>
                                             "quarvex_updater.log na pasta do aplicativo."));
         }
         co_await Clock::current().sleep(500ms);
-        auto &rt = UpdateManagerRuntime::get();
-        if (rt.exitHandler) {
-            rt.exitHandler(0);
-        } else {
-            QCoreApplication::exit(0);
+        // An entry that is gone (its scope closed) does not end the application.
+        if (!st.disposed) {
+            if (st.exitHandler) {
+                st.exitHandler(0);
+            } else {
+                QCoreApplication::exit(0);
+            }
         }
         co_return true;
     } catch (const StateError &error) {
@@ -217,27 +249,27 @@ QCoro::Task<bool> UpdateManager::startUpdater(QString staging, QPointer<QObject>
         failure = describeException(std::current_exception());
     }
 
-    UpdateManagerRuntime::get().launchInProgress = false;
+    st.launchInProgress = false;
     debugPrint(QStringLiteral("UPDATE_START_FAIL error=") + failure);
     if (screen) {
-        if (UpdatePresenter *shown = presenter()) {
+        if (UpdatePresenter *shown = presenter(st)) {
             shown->showMessage(screen, kStartFailedMessage, 4s);
         }
     }
     co_return false;
 }
 
-QCoro::Task<bool> UpdateManager::handleAppExit() {
+QCoro::Task<bool> UpdateManager::handleAppExitOn(StatePtr s) {
+    State &st = *s;
     try {
-        stopCriticalCountdown(false);
-        if (UpdateManagerRuntime::get().checkRunning) {
-            co_await waitForRunningCheck();
+        stopCriticalCountdown(st, false);
+        if (st.checkRunning) {
+            co_await waitForRunningCheck(s);
         }
-        resolveUpdatePaths();
-        const QString staging = stagingDirectoryPath();
+        const QString staging = stagingDirectoryPath(st);
         if (hasPendingUpdate(staging)) {
-            UpdatePresenter *shown = presenter();
-            auto start = startUpdater(staging, shown ? shown->liveScreen(nullptr) : nullptr);
+            UpdatePresenter *shown = presenter(st);
+            auto start = startUpdater(s, staging, shown ? shown->liveScreen(nullptr) : nullptr);
             const bool started = co_await std::move(start);
             co_return started;
         }

@@ -3,6 +3,7 @@
 #include "core/clock/clock.h"
 #include "core/state/notifier.h"
 #include "services/update/update_installer.h"
+#include "services/update/update_manager.h"
 #include "services/update/update_presenter.h"
 #include "services/update/update_ui_state.h"
 
@@ -16,10 +17,19 @@
 
 namespace qv {
 
-// The updater's process-wide values, kept in the state container.
-struct UpdateManagerRuntime {
+// The updater's values, shared by the entry and its running operations.
+struct UpdateManager::State {
+    explicit State(Options options)
+        : installer(std::move(options.installer)),
+          exitHandler(std::move(options.exitHandler)),
+          executablePathOverride(std::move(options.executablePath)),
+          buildVersionOverride(std::move(options.buildVersion)),
+          maxPackageBytes(options.maxPackageBytes > 0 ? options.maxPackageBytes : kMaxPackageBytes) {}
+
     Notifier<UpdateUiState> status{UpdateUiState::initial()};
     bool initialized = false;
+    // The entry is gone: nothing new is started (timers, dialogs).
+    bool disposed = false;
     bool checkRunning = false;
     std::optional<QDateTime> lastAutomaticCheckAt;
     int failedChecks = 0;
@@ -38,11 +48,9 @@ struct UpdateManagerRuntime {
     std::function<void(int)> exitHandler;
     bool launchInProgress = false;
 
-    // Stand-ins of tests for the running executable and the build version.
     std::optional<QString> executablePathOverride;
     std::optional<QString> buildVersionOverride;
-
-    static UpdateManagerRuntime &get();
+    qint64 maxPackageBytes;
 };
 
 }  // namespace qv

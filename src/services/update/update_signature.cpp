@@ -1,8 +1,13 @@
 #include "services/update/update_signature.h"
 
+#include "core/crypto/crypto.h"
 #include "qv_build_config.h"
+#include "services/update/update_version.h"
 
 #include <QHostAddress>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 
 #include <openssl/bio.h>
 #include <openssl/evp.h>
@@ -117,10 +122,64 @@ bool isAllowedUpdateDownloadUrl(const QUrl &url) {
     return !address.isNull() && address.isLoopback();
 }
 
-QUrl updateSignatureUrlFor(const QUrl &url) {
-    QUrl signatureUrl = url;
-    signatureUrl.setPath(url.path() + QStringLiteral(".sig"));
-    return signatureUrl;
+namespace {
+
+const QString kManifestSuffix = QStringLiteral(".manifest.json");
+const QString kSignatureSuffix = QStringLiteral(".sig");
+
+QUrl withPathSuffix(const QUrl &url, const QString &suffix) {
+    QUrl result = url;
+    result.setPath(url.path() + suffix);
+    return result;
+}
+
+}  // namespace
+
+QUrl updateManifestUrlFor(const QUrl &archiveUrl) { return withPathSuffix(archiveUrl, kManifestSuffix); }
+
+QUrl updateManifestSignatureUrlFor(const QUrl &archiveUrl) {
+    return withPathSuffix(archiveUrl, kManifestSuffix + kSignatureSuffix);
+}
+
+QString updateManifestPathFor(const QString &packageFile) { return packageFile + kManifestSuffix; }
+
+QString updateManifestSignaturePathFor(const QString &packageFile) {
+    return packageFile + kManifestSuffix + kSignatureSuffix;
+}
+
+std::optional<UpdateManifest> parseUpdateManifest(const QByteArray &json) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        return std::nullopt;
+    }
+    const QJsonObject object = document.object();
+    const QJsonValue version = object.value(QStringLiteral("version"));
+    const QJsonValue digest = object.value(QStringLiteral("sha256"));
+    if (!version.isString() || !digest.isString() || !isUpdateVersionText(version.toString())) {
+        return std::nullopt;
+    }
+    const QString hex = digest.toString();
+    static const QRegularExpression hexForm(QStringLiteral(R"(\A[0-9A-Fa-f]{64}\z)"));
+    if (!hexForm.match(hex).hasMatch()) {
+        return std::nullopt;
+    }
+    return UpdateManifest{version.toString(), QByteArray::fromHex(hex.toLatin1())};
+}
+
+UpdatePackageCheck verifyUpdatePackage(const QByteArray &archive, const QByteArray &manifestJson,
+                                       const QByteArray &manifestSignature, const QString &publicKeyPem) {
+    if (!verifyUpdateSignature(manifestJson, manifestSignature, publicKeyPem)) {
+        return {std::nullopt, QStringLiteral("assinatura do manifesto do pacote invalida")};
+    }
+    std::optional<UpdateManifest> manifest = parseUpdateManifest(manifestJson);
+    if (!manifest) {
+        return {std::nullopt, QStringLiteral("manifesto do pacote malformado")};
+    }
+    if (crypto::sha256(archive) != manifest->sha256) {
+        return {std::nullopt, QStringLiteral("o pacote nao confere com o seu manifesto")};
+    }
+    return {std::move(manifest), QString()};
 }
 
 }  // namespace qv
