@@ -45,14 +45,17 @@ endfunction()
 
 # One test program per folder of tests/ (support excluded), one ctest entry per test case.
 function(qv_add_test_program name folder)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PCH_FROM" "LIBS" ${ARGN})
+  if(NOT ARG_PCH_FROM)
+    set(ARG_PCH_FROM qv_test_support)
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/tests/${folder}/*.h)
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE qv_test_support ${ARG_LIBS})
-  target_precompile_headers(${name} REUSE_FROM qv_test_support)
+  target_precompile_headers(${name} REUSE_FROM ${ARG_PCH_FROM})
   qv_target_build_settings(${name})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

@@ -12,6 +12,7 @@ PACKAGES=(
   libsqlite3-dev libzip-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   openssl sqlite3 xvfb xauth fonts-liberation2 dbus
+  python3 g++-mingw-w64-x86-64-posix
 )
 
 missing=()

@@ -2,7 +2,7 @@
 
 #include "app/app.h"
 #include "core/state/app_scope.h"
-#include "core/window/desktop_window.h"
+#include "core_ui/window/desktop_window.h"
 #include "core/write_confirmation/write_confirmation_gate.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/widgets/quarv_feedback.h"

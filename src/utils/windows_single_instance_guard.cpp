@@ -2,9 +2,9 @@
 
 #include "core/async/spawn.h"
 #include "core/clock/clock.h"
-#include "core/http/api_failure.h"
+#include "core/errors/socket_error.h"
 #include "core/platform/process_table.h"
-#include "core/window/desktop_window.h"
+#include "core/platform/window_manager.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>

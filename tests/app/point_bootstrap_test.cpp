@@ -6,7 +6,7 @@
 #include "core/app_product.h"
 #include "core/async/spawn.h"
 #include "core/logging/logger.h"
-#include "core/window/desktop_window.h"
+#include "core_ui/window/desktop_window.h"
 #include "presentation/features/splash/view/start_screen.h"
 #include "utils/local_app_config_store.h"
 #include "utils/windows_single_instance_guard.h"

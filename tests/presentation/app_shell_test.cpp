@@ -4,7 +4,7 @@
 #include "core/clock/clock.h"
 #include "core/logging/logger.h"
 #include "core/state/app_scope.h"
-#include "core/theme/theme_controller.h"
+#include "core_ui/theme/theme_controller.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/organizacao/controller/organizacao_contexto_controller.h"
 #include "presentation/routing/router.h"

@@ -3,7 +3,7 @@
 #include "async_helpers.h"
 #include "widget_helpers.h"
 
-#include "core/widgets/tab_reset_on_activate.h"
+#include "core_ui/widgets/tab_reset_on_activate.h"
 
 #include <QLineEdit>
 #include <QStackedWidget>

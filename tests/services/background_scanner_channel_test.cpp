@@ -3,8 +3,8 @@
 
 #include "core/clock/clock.h"
 #include "core/logging/logger.h"
+#include "core/platform/window_manager.h"
 #include "core/state/app_scope.h"
-#include "core/window/desktop_window.h"
 #include "utils/auth_preferences.h"
 #include "utils/local_app_config_store.h"
 #include "utils/pix_txid_cache.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/http/api_failure.h"
+#include "core/errors/state_error.h"
 #include "core/platform/process_table.h"
 
 #include <QStringList>

@@ -1,6 +1,8 @@
-// Entry of every test program: one QApplication (offscreen), a temporary home
-// for each test, a fresh state container and the process-wide stores replaced
-// by in-memory ones.
+// Entry of every test program: one application object (offscreen), a temporary
+// home for each test, a fresh state container and the process-wide stores
+// replaced by in-memory ones. The application object is the lowest the program's
+// layer needs: QCoreApplication below the widgets, QGuiApplication where images
+// are drawn (QV_TEST_GUI), QApplication for widgets (QV_TEST_WIDGETS).
 #include "test_environment.h"
 
 #include "core/clock/clock.h"
@@ -11,7 +13,16 @@
 #include "utils/permission_service.h"
 #include "utils/pix_txid_cache.h"
 
+#if defined(QV_TEST_WIDGETS)
 #include <QApplication>
+using TestApplication = QApplication;
+#elif defined(QV_TEST_GUI)
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -61,9 +72,9 @@ int main(int argc, char **argv) {
     // The process itself starts with a temporary home too.
     qv::test::TempHome processHome;
     ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("QuarvexTest"));
-    QApplication::setApplicationName(QStringLiteral("quarvex-test"));
+    TestApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("QuarvexTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("quarvex-test"));
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     ::testing::UnitTest::GetInstance()->listeners().Append(new PerTestIsolation);
     return RUN_ALL_TESTS();

@@ -1,12 +1,9 @@
-#include "core/state/app_scope.h"
 #include "core/storage/key_value_preferences.h"
 #include "domain/entities/organizacao_unidade.h"
-#include "presentation/features/organizacao/controller/organizacao_contexto_controller.h"
 #include "utils/organizacao_unidade_preferences.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -248,33 +245,4 @@ TEST_F(OrganizacaoTest, SavedContextIsCachedAtOnce) {
     prefs().remove("org_unidade_contexto_v1");
     ASSERT_TRUE(OrganizacaoUnidadePreferences::load().has_value());
     EXPECT_EQ(OrganizacaoUnidadePreferences::load()->organizacaoId, 3);
-}
-
-// ---- state container ------------------------------------------------------------
-
-TEST_F(OrganizacaoTest, ControllerStartsFromTheStoreAndDerivesTheBranchFlag) {
-    EXPECT_FALSE(AppScope::root().get<OrganizacaoContextoController>().state().has_value());
-    EXPECT_FALSE(AppScope::root().get<OrganizacaoContextoController>().filialOperationalSkinActive());
-
-    // A login does not update a controller that already exists.
-    OrganizacaoUnidadePreferences::saveFromLoginPayload(parse(kTwoUnits));
-    EXPECT_FALSE(AppScope::root().get<OrganizacaoContextoController>().state().has_value());
-
-    // A new one starts from the stored context (read back from the stored text).
-    AppScope::resetRoot();
-    OrganizacaoUnidadePreferences::resetCacheForTests();
-    auto &controller = AppScope::root().get<OrganizacaoContextoController>();
-    ASSERT_TRUE(controller.state().has_value());
-    EXPECT_EQ(controller.state()->unidadeAtual.tenantId, 12);
-    EXPECT_TRUE(controller.filialOperationalSkinActive());
-
-    QSignalSpy spy(&controller, &NotifierBase::changed);
-    controller.setState(OrganizacaoContexto::fromJson(parse(R"({"consolidado": true, "unidade_atual": {"tipo_unidade": "FILIAL"}})")));
-    EXPECT_EQ(spy.count(), 1);
-    EXPECT_FALSE(controller.filialOperationalSkinActive());
-    controller.setState(OrganizacaoContexto::emptyHome(QString("1005"), 5));
-    EXPECT_FALSE(controller.filialOperationalSkinActive());
-    controller.setState(std::nullopt);
-    EXPECT_FALSE(controller.filialOperationalSkinActive());
-    EXPECT_EQ(spy.count(), 3);
 }

@@ -2,8 +2,8 @@
 #include "fake_process_table.h"
 
 #include "core/clock/clock.h"
-#include "core/http/api_failure.h"
-#include "core/window/desktop_window.h"
+#include "core/errors/state_error.h"
+#include "core/platform/window_manager.h"
 #include "utils/windows_single_instance_guard.h"
 
 #include <QFileInfo>

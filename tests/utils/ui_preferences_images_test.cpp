@@ -1,16 +1,13 @@
 #include "async_helpers.h"
 #include "fake_service.h"
 
-#include "presentation/widgets/quarv_feedback.h"
 #include "utils/ui_preferences/decoded_image.h"
 #include "utils/ui_preferences/image_upload_compression.h"
-#include "utils/ui_preferences/save_success_dialog.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
 #include <QRandomGenerator>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -247,20 +244,4 @@ TEST(CompressImageForUploadTest, LargePhotoBecomesAJpegWithinTheTarget) {
     // Bytes that are not an image are uploaded as they are.
     const QByteArray junk(300000, 'z');
     EXPECT_EQ(runTask(compressImageForUpload(junk)), junk);
-}
-
-TEST(SaveSuccessDialogTest, ShowsTheTrimmedMessageOrSalvo) {
-    QWidget screen;
-    screen.resize(400, 300);
-    screen.show();
-    setSaveSuccessPresenter([](QWidget *context, const QString &message) {
-        QuarvFeedback::showSuccessSnack(context, message);
-    });
-    runTask(showSaveSuccessDialog(&screen, QStringLiteral("   ")));
-    ASSERT_TRUE(QuarvFeedback::lastShown().has_value());
-    EXPECT_EQ(QuarvFeedback::lastShown()->message, "Salvo");
-    EXPECT_EQ(QuarvFeedback::lastShown()->kind, QuarvFeedback::Kind::success);
-    runTask(showSaveSuccessDialog(&screen, QStringLiteral("  Política salva \n")));
-    EXPECT_EQ(QuarvFeedback::lastShown()->message, "Política salva");
-    setSaveSuccessPresenter({});
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/errors/socket_error.h"
+#include "core/errors/state_error.h"
+#include "core/errors/user_facing_exception.h"
 #include "core/http/http_request.h"
 #include "core/http/http_response.h"
 
@@ -36,6 +39,8 @@ public:
     std::optional<HttpResponse> response;
     QString message;
     // The inner error (a socket failure, a state error, an earlier failure).
+    // The generic errors' headers come with this one: callers of the HTTP
+    // layer raise and catch them beside ApiFailure.
     std::exception_ptr cause;
     QString stackTrace;
 
@@ -50,48 +55,5 @@ private:
 
 // Type name used in text forms of the failure.
 inline constexpr char kApiFailureTypeName[] = "ApiFailure";
-
-// A failure meant for the user: its message is already a Portuguese sentence.
-class UserFacingException : public std::exception {
-public:
-    explicit UserFacingException(QString message) : m_message(std::move(message)) {
-        m_what = m_message.toUtf8();
-    }
-    const QString &message() const { return m_message; }
-    const char *what() const noexcept override { return m_what.constData(); }
-
-private:
-    QString m_message;
-    QByteArray m_what;
-};
-
-// A programming-state error ("Bad state" in other stacks), used where a Part says
-// "state error".
-class StateError : public std::exception {
-public:
-    explicit StateError(QString message) : m_message(std::move(message)) {
-        m_what = m_message.toUtf8();
-    }
-    const QString &message() const { return m_message; }
-    const char *what() const noexcept override { return m_what.constData(); }
-
-private:
-    QString m_message;
-    QByteArray m_what;
-};
-
-// Transport-level failure of a socket (connection refused, host lookup).
-class SocketError : public std::exception {
-public:
-    explicit SocketError(QString message) : m_message(std::move(message)) {
-        m_what = m_message.toUtf8();
-    }
-    const QString &message() const { return m_message; }
-    const char *what() const noexcept override { return m_what.constData(); }
-
-private:
-    QString m_message;
-    QByteArray m_what;
-};
 
 }  // namespace qv

@@ -1,6 +1,6 @@
 #include "core/platform/process_table.h"
 
-#include "core/http/api_failure.h"
+#include "core/errors/state_error.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Windows process table: "tasklist" and "taskkill" run as argument lists.
 #include "core/platform/process_table.h"
 
-#include "core/http/api_failure.h"
+#include "core/errors/state_error.h"
 
 #include <QProcess>
 

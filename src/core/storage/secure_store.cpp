@@ -11,6 +11,10 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
+#ifdef Q_OS_WIN
+#include "core/storage/secure_store_win.h"
+#endif
+
 namespace qv {
 namespace {
 

@@ -34,7 +34,7 @@ public:
 
 // Linux: one file in the application data folder, a JSON map sealed with
 // AES-256-GCM under a per-user random key kept in a 0600 file beside it.
-// Never falls back to plain text.
+// Never falls back to plain text. (Windows: DpapiSecureStore, secure_store_win.h.)
 class EncryptedFileSecureStore final : public SecureStore {
 public:
     explicit EncryptedFileSecureStore(QString folder);
@@ -58,27 +58,6 @@ private:
     QByteArray m_key;
     QMap<QString, QString> m_values;
 };
-
-#ifdef Q_OS_WIN
-// Windows: values sealed with the data protection API for the current user,
-// kept in one file in the application data folder.
-class DpapiSecureStore final : public SecureStore {
-public:
-    explicit DpapiSecureStore(QString folder);
-    std::optional<QString> read(const QString &key) override;
-    void write(const QString &key, const QString &value) override;
-    void remove(const QString &key) override;
-    QMap<QString, QString> readAll() override;
-    void removeAll() override;
-
-private:
-    void ensureLoaded();
-    void save();
-    QString m_folder;
-    bool m_loaded = false;
-    QMap<QString, QString> m_values;
-};
-#endif
 
 // For tests: values in memory; setFailing(true) makes every call throw.
 class InMemorySecureStore final : public SecureStore {

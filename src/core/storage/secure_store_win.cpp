@@ -1,5 +1,5 @@
 // Windows secure store: values sealed with DPAPI for the current user.
-#include "core/storage/secure_store.h"
+#include "core/storage/secure_store_win.h"
 
 #ifdef Q_OS_WIN
 #include <QDir>

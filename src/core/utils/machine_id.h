@@ -16,6 +16,7 @@ inline constexpr char kPersistedDeviceUuidKey[] = "quarvex_persisted_device_uuid
 
 // Where this computer's own identifier comes from (the registry's MachineGuid on
 // Windows, /etc/machine-id on Linux). Gives nothing when it cannot be read.
+// The Windows source is RegistryMachineIdSource (machine_id_win.h).
 class MachineIdSource {
 public:
     virtual ~MachineIdSource() = default;
@@ -29,14 +30,6 @@ QStringList regQueryArguments(const QString &view);
 // exit code or when no value line is found.
 std::optional<QString> parseRegMachineGuid(int exitCode, const QByteArray &standardOutput,
                                            const QByteArray &standardError);
-
-#ifdef Q_OS_WIN
-// Runs `reg query` (no shell) on the 64-bit view, then on the 32-bit one.
-class RegistryMachineIdSource final : public MachineIdSource {
-public:
-    QCoro::Task<std::optional<QString>> readMachineGuid() override;
-};
-#endif
 
 // Reads a machine-id file (one line of text), trimmed; nothing when missing or blank.
 class FileMachineIdSource final : public MachineIdSource {

@@ -1,6 +1,6 @@
 #include "presentation/shell/drawer_brand_header.h"
 
-#include "core/theme/theme_controller.h"
+#include "core_ui/theme/theme_controller.h"
 #include "presentation/widgets/quarv_icon.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "presentation/shell/feature_unavailable_page.h"
 
-#include "core/theme/app_colors.h"
+#include "core_ui/theme/app_colors.h"
 #include "presentation/routing/router.h"
 #include "presentation/shell/app_shell.h"
 #include "presentation/widgets/desktop_drawer_menu_button.h"

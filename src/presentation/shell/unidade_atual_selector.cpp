@@ -1,7 +1,7 @@
 #include "presentation/shell/unidade_atual_selector.h"
 
 #include "core/state/app_scope.h"
-#include "core/theme/app_colors.h"
+#include "core_ui/theme/app_colors.h"
 #include "presentation/features/organizacao/controller/organizacao_contexto_controller.h"
 #include "presentation/widgets/quarv_icon.h"
 

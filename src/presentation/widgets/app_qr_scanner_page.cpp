@@ -1,6 +1,6 @@
 #include "presentation/widgets/app_qr_scanner_page.h"
 
-#include "core/theme/app_colors.h"
+#include "core_ui/theme/app_colors.h"
 #include "presentation/widgets/quarv_dialog_buttons.h"
 #include "presentation/widgets/quarv_form_dialog.h"
 #include "presentation/widgets/quarv_icon.h"

@@ -1,6 +1,6 @@
 #include "presentation/widgets/compact_usage_chip.h"
 
-#include "core/theme/app_colors.h"
+#include "core_ui/theme/app_colors.h"
 #include "presentation/widgets/quarv_icon.h"
 
 #include <QKeyEvent>

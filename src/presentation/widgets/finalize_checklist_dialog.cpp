@@ -2,7 +2,7 @@
 
 #include "core/async/spawn.h"
 #include "core/clock/clock.h"
-#include "core/theme/app_colors.h"
+#include "core_ui/theme/app_colors.h"
 #include "presentation/widgets/frame_animation.h"
 #include "presentation/widgets/quarv_dialog_buttons.h"
 #include "presentation/widgets/quarv_feedback.h"

@@ -1,6 +1,6 @@
 #include "presentation/widgets/finance_gradient_kpi_card.h"
 
-#include "core/theme/app_colors.h"
+#include "core_ui/theme/app_colors.h"
 #include "presentation/widgets/finance_sparkline_painter.h"
 #include "presentation/widgets/text_style.h"
 

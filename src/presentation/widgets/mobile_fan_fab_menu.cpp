@@ -1,6 +1,6 @@
 #include "presentation/widgets/mobile_fan_fab_menu.h"
 
-#include "core/theme/app_colors.h"
+#include "core_ui/theme/app_colors.h"
 #include "presentation/widgets/quarv_icon.h"
 #include "presentation/widgets/quarv_dialog_buttons.h"
 

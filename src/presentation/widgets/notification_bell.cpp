@@ -2,7 +2,7 @@
 
 #include "core/async/spawn.h"
 #include "core/state/app_scope.h"
-#include "core/theme/app_colors.h"
+#include "core_ui/theme/app_colors.h"
 #include "presentation/widgets/quarv_dialog.h"
 #include "presentation/widgets/quarv_dialog_buttons.h"
 #include "presentation/widgets/quarv_icon.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/theme/app_colors.h"
+#include "core_ui/theme/app_colors.h"
 #include "presentation/widgets/quarv_icon.h"
 
 #include <QDialog>

@@ -1,7 +1,7 @@
 #include "presentation/widgets/quarv_feedback.h"
 
 #include "core/clock/clock.h"
-#include "core/theme/app_colors.h"
+#include "core_ui/theme/app_colors.h"
 #include "presentation/widgets/quarv_dialog.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "presentation/widgets/quarvex_series_line_chart.h"
 
-#include "core/theme/app_colors.h"
+#include "core_ui/theme/app_colors.h"
 #include "presentation/widgets/quarv_icon.h"
 #include "presentation/widgets/text_style.h"
 

@@ -3,7 +3,7 @@
 #include "core/async/spawn.h"
 #include "core/clock/clock.h"
 #include "core/state/app_scope.h"
-#include "core/theme/app_colors.h"
+#include "core_ui/theme/app_colors.h"
 #include "presentation/widgets/frame_animation.h"
 #include "presentation/widgets/notification_sources.h"
 #include "presentation/widgets/quarv_dialog.h"

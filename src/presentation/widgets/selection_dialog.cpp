@@ -1,6 +1,6 @@
 #include "presentation/widgets/selection_dialog.h"
 
-#include "core/theme/app_colors.h"
+#include "core_ui/theme/app_colors.h"
 #include "presentation/widgets/compact_usage_chip.h"
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/quarv_dialog_buttons.h"

@@ -1,7 +1,7 @@
 #include "presentation/widgets/wheel_selector.h"
 
 #include "core/clock/clock.h"
-#include "core/theme/app_colors.h"
+#include "core_ui/theme/app_colors.h"
 #include "presentation/widgets/frame_animation.h"
 #include "presentation/widgets/wheel_physics.h"
 

@@ -18,6 +18,10 @@
 
 #include <exception>
 
+#ifdef Q_OS_WIN
+#include "services/notifications/desktop_notifier_win.h"
+#endif
+
 namespace qv {
 namespace {
 

@@ -81,11 +81,6 @@ public:
                              const QString &tag, const QString &group, const QVariantMap &payload) = 0;
 };
 
-#ifdef Q_OS_WIN
-// The Windows toast notification manager.
-std::unique_ptr<ToastClient> createWindowsToastClient();
-#endif
-
 // Toasts through the toast client: the custom document with the icon, then the
 // generic template, then the minimal document; every failure falls through to
 // the next step and the last one is swallowed.

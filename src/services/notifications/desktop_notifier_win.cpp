@@ -1,5 +1,5 @@
 // The Windows toast notification manager, through its COM interfaces.
-#include "services/notifications/desktop_notifier.h"
+#include "services/notifications/desktop_notifier_win.h"
 
 #ifdef Q_OS_WIN
 

@@ -4,7 +4,7 @@
 
 #include "core/clock/clock.h"
 #include "core/crypto/crypto.h"
-#include "core/http/api_failure.h"
+#include "core/errors/state_error.h"
 #include "core/logging/logger.h"
 #include "services/update/update_archive.h"
 #include "services/update/update_manager_runtime.h"

@@ -1,7 +1,7 @@
 #include "presentation/features/administracao/view/perfil_editor_page.h"
 
 #include "core/async/spawn.h"
-#include "core/theme/app_colors.h"
+#include "core_ui/theme/app_colors.h"
 #include "presentation/features/administracao/widgets/full_page_route.h"
 #include "presentation/features/administracao/widgets/perfil_editor_form.h"
 #include "presentation/widgets/quarv_progress_ring.h"

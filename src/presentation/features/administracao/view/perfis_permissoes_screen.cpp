@@ -2,7 +2,7 @@
 
 #include "core/async/spawn.h"
 #include "core/state/app_scope.h"
-#include "core/theme/app_colors.h"
+#include "core_ui/theme/app_colors.h"
 #include "presentation/features/administracao/view/perfil_editor_page.h"
 #include "presentation/features/administracao/widgets/perfil_editor_form.h"
 #include "presentation/features/auth/controller/auth_controller.h"

@@ -1,6 +1,6 @@
 #include "presentation/features/administracao/widgets/form_text_field.h"
 
-#include "core/theme/app_colors.h"
+#include "core_ui/theme/app_colors.h"
 
 #include <QComboBox>
 #include <QEvent>

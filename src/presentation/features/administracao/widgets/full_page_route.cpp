@@ -1,6 +1,6 @@
 #include "presentation/features/administracao/widgets/full_page_route.h"
 
-#include "core/theme/app_colors.h"
+#include "core_ui/theme/app_colors.h"
 #include "presentation/widgets/quarv_dialog.h"
 #include "presentation/widgets/route_end_watcher.h"
 

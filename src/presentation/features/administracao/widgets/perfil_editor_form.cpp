@@ -1,6 +1,6 @@
 #include "presentation/features/administracao/widgets/perfil_editor_form.h"
 
-#include "core/theme/app_colors.h"
+#include "core_ui/theme/app_colors.h"
 #include "presentation/features/administracao/widgets/form_text_field.h"
 #include "presentation/widgets/quarv_dialog_buttons.h"
 #include "presentation/widgets/quarv_icon.h"

@@ -2,7 +2,7 @@
 
 #include "core/async/spawn.h"
 #include "core/clock/clock.h"
-#include "core/theme/app_colors.h"
+#include "core_ui/theme/app_colors.h"
 #include "core/utils/user_facing_error.h"
 #include "presentation/widgets/quarv_feedback.h"
 #include "presentation/widgets/quarv_icon.h"

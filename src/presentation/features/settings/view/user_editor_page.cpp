@@ -1,6 +1,6 @@
 #include "presentation/features/settings/view/user_editor_page.h"
 
-#include "core/theme/app_colors.h"
+#include "core_ui/theme/app_colors.h"
 #include "presentation/widgets/quarv_icon.h"
 #include "presentation/features/administracao/widgets/full_page_route.h"
 #include "presentation/features/settings/widgets/user_edit_form.h"

@@ -2,7 +2,7 @@
 
 #include "core/async/spawn.h"
 #include "core/state/app_scope.h"
-#include "core/theme/app_colors.h"
+#include "core_ui/theme/app_colors.h"
 #include "presentation/features/administracao/widgets/form_text_field.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/settings/controller/user_management_controller.h"

@@ -1,7 +1,7 @@
 #include "presentation/features/settings/widgets/user_edit_form.h"
 
 #include "core/async/spawn.h"
-#include "core/theme/app_colors.h"
+#include "core_ui/theme/app_colors.h"
 #include "presentation/widgets/quarv_progress_ring.h"
 #include "presentation/features/administracao/widgets/form_text_field.h"
 #include "presentation/features/settings/controller/user_management_controller.h"

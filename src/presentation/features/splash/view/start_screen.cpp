@@ -6,7 +6,7 @@
 #include "core/http/api_failure.h"
 #include "core/logging/logger.h"
 #include "core/state/app_scope.h"
-#include "core/theme/app_colors.h"
+#include "core_ui/theme/app_colors.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/auth/view/auth_visuals.h"
 #include "presentation/features/offline/offline_access_launcher.h"

@@ -1,7 +1,7 @@
-#include "core/window/desktop_window.h"
+#include "core_ui/window/desktop_window.h"
 
 #include "core/app_product.h"
-#include "core/http/api_failure.h"
+#include "core/errors/state_error.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -9,13 +9,6 @@
 #include <QStackedWidget>
 
 namespace qv {
-namespace {
-WindowManager *g_manager = nullptr;
-}  // namespace
-
-WindowManager *WindowManager::instance() { return g_manager; }
-
-void WindowManager::setInstance(WindowManager *manager) { g_manager = manager; }
 
 DesktopWindow::DesktopWindow(QWidget *parent) : QMainWindow(parent) {
     setWindowTitle(AppProductConfig::materialAppTitle());

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/state/notifier.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/theme_settings.h"
+#include "core_ui/theme/app_colors.h"
+#include "core_ui/theme/theme_settings.h"
 
 #include <QColor>
 #include <QFont>

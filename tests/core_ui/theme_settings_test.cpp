@@ -1,5 +1,5 @@
 #include "core/storage/secure_store.h"
-#include "core/theme/theme_settings.h"
+#include "core_ui/theme/theme_settings.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "core/theme/theme_settings.h"
+#include "core_ui/theme/theme_settings.h"
 
 #include "core/storage/secure_store.h"
 

@@ -1,4 +1,4 @@
-#include "core/widgets/app_layout_scope.h"
+#include "core_ui/widgets/app_layout_scope.h"
 
 #include <QVariant>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "core/widgets/tab_reset_on_activate.h"
+#include "core_ui/widgets/tab_reset_on_activate.h"
 
 #include <QEvent>
 #include <QStackedLayout>

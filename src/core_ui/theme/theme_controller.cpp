@@ -1,4 +1,4 @@
-#include "core/theme/theme_controller.h"
+#include "core_ui/theme/theme_controller.h"
 
 #include "core/async/spawn.h"
 #include "core/logging/logger.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/window_manager.h"
+
 #include <QMainWindow>
 #include <QPointer>
 
@@ -10,26 +12,6 @@
 class QStackedWidget;
 
 namespace qv {
-
-// What the application asks of the platform's window manager. Every step is a
-// task; a step that cannot be done raises (callers decide whether to go on).
-class WindowManager {
-public:
-    virtual ~WindowManager() = default;
-
-    virtual QCoro::Task<> ensureInitialized() = 0;
-    virtual QCoro::Task<> setFullScreen(bool fullScreen) = 0;
-    virtual QCoro::Task<> show() = 0;
-    virtual QCoro::Task<> focus() = 0;
-    virtual QCoro::Task<> maximize() = 0;
-    // Brings the window back from the minimised state.
-    virtual QCoro::Task<> restore() = 0;
-    virtual QCoro::Task<bool> isMinimized() = 0;
-
-    // The process-wide manager; nullptr until the main window exists.
-    static WindowManager *instance();
-    static void setInstance(WindowManager *manager);
-};
 
 // The application's main window. Its central page stack belongs to the router;
 // until the router exists it shows an empty start page.

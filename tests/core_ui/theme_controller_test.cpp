@@ -3,7 +3,7 @@
 #include "core/logging/logger.h"
 #include "core/state/app_scope.h"
 #include "core/storage/secure_store.h"
-#include "core/theme/theme_controller.h"
+#include "core_ui/theme/theme_controller.h"
 
 #include <QApplication>
 #include <QSignalSpy>

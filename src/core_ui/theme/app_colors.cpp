@@ -1,4 +1,4 @@
-#include "core/theme/app_colors.h"
+#include "core_ui/theme/app_colors.h"
 
 #include <QHash>
 

@@ -1,0 +1,215 @@
+#!/usr/bin/env python3
+"""Fails on an include that runs against the layers of src/.
+
+Three rules, each over every file of src/ (tests may include anything):
+  * a project header ("folder/file.h") comes from a layer the including file's
+    layer may use (LAYERS below, the same graph src/CMakeLists.txt links);
+  * a Qt header (<QWidget>, <QtGui/QImage>) comes from a Qt module the layer may
+    use (QT_MODULES below), so a widget below the widgets' layers is caught even
+    where the build would let a header-only use through;
+  * platform code: a shared header holds no Q_OS_WIN / _WIN32 conditional, and a
+    Windows header (*_win.h) is included only by a .cpp file, inside a Q_OS_WIN
+    block unless that file is itself a _win file.
+
+Usage: check_layers.py [--root DIR] [--qt-include-dirs DIR,DIR...]
+Exit code 0 when clean, 1 with one line per violation otherwise.
+"""
+
+import argparse
+import os
+import re
+import sys
+
+# Which top folders of src/ each layer may include, lowest layer first. utils
+# sits under infrastructure: the service's clients read and write the session
+# and preference stores kept there.
+LAYERS = {
+    "core": {"core"},
+    "core_ui": {"core_ui", "core"},
+    "domain": {"domain", "core"},
+    "utils": {"utils", "domain", "core"},
+    "infrastructure": {"infrastructure", "utils", "domain", "core"},
+    "offline": {"offline", "infrastructure", "utils", "domain", "core"},
+    "services": {"services", "offline", "infrastructure", "utils", "domain", "core"},
+    "presentation": {"presentation", "services", "offline", "infrastructure", "utils", "domain",
+                     "core_ui", "core"},
+    "app": {"app", "presentation", "services", "offline", "infrastructure", "utils", "domain",
+            "core_ui", "core"},
+}
+
+_BASE = {"Core", "Network", "Concurrent"}
+# The Qt modules whose headers each layer may include (None: any).
+QT_MODULES = {
+    "core": _BASE,
+    "core_ui": _BASE | {"Gui", "Widgets"},
+    "domain": {"Core"},
+    # Images, QR codes and PDF documents are drawn here; no widgets.
+    "utils": _BASE | {"Gui", "Pdf", "Svg"},
+    "infrastructure": _BASE | {"Sql"},
+    "offline": _BASE | {"Sql"},
+    "services": _BASE | {"Sql", "DBus"},
+    "presentation": None,
+    "app": None,
+}
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+CONDITIONAL = re.compile(r"^\s*#\s*(if|ifdef|ifndef|elif|else|endif)\b(.*)")
+WINDOWS_MACRO = re.compile(r"\b(Q_OS_WIN|_WIN32)\b")
+SOURCE_SUFFIXES = (".h", ".hpp", ".cpp")
+
+
+class QtHeaders:
+    """Maps a Qt header name to the module(s) that ship it."""
+
+    def __init__(self, include_dirs):
+        self.root = None
+        self.modules = {}
+        for d in include_dirs:
+            for candidate in (d, os.path.dirname(d.rstrip("/"))):
+                if os.path.isdir(os.path.join(candidate, "QtCore")):
+                    self.root = candidate
+                    break
+            if self.root:
+                break
+        if not self.root:
+            return
+        for entry in sorted(os.listdir(self.root)):
+            folder = os.path.join(self.root, entry)
+            if not entry.startswith("Qt") or not os.path.isdir(folder):
+                continue
+            module = entry[2:]
+            for name in os.listdir(folder):
+                self.modules.setdefault(name, set()).add(module)
+
+    def module_of(self, header):
+        """The modules of a header, or None when it is not a Qt header."""
+        if "/" in header:
+            first, rest = header.split("/", 1)
+            if first.startswith("Qt") and (not self.root or os.path.isdir(os.path.join(self.root, first))):
+                return {first[2:]}
+            return None
+        return self.modules.get(header)
+
+
+def layer_of(relative_path):
+    """The top folder of a path relative to src/."""
+    return relative_path.replace("\\", "/").split("/", 1)[0]
+
+
+def is_windows_file(path):
+    base = os.path.splitext(os.path.basename(path))[0]
+    return base.endswith("_win")
+
+
+def scan_file(src_root, path, qt):
+    """Yields (line number, message) for each violation in one file of src/."""
+    rel = os.path.relpath(path, src_root).replace("\\", "/")
+    layer = layer_of(rel)
+    allowed = LAYERS.get(layer)
+    if allowed is None:
+        yield 0, f"folder '{layer}' is not in the layer table of scripts/check_layers.py"
+        return
+    allowed_qt = QT_MODULES[layer]
+    is_header = path.endswith((".h", ".hpp"))
+    windows_file = is_windows_file(path)
+    # One entry per open conditional: "win" where its branch holds only on
+    # Windows, "other" where only elsewhere, None where it says nothing of it.
+    stack = []
+    with open(path, encoding="utf-8", errors="replace") as f:
+        for number, line in enumerate(f, 1):
+            cond = CONDITIONAL.match(line)
+            if cond:
+                kind, rest = cond.group(1), cond.group(2)
+                windows = bool(WINDOWS_MACRO.search(rest))
+                negated = kind == "ifndef" or rest.strip().startswith("!")
+                if kind in ("if", "ifdef", "ifndef", "elif") and windows and is_header and not windows_file:
+                    yield number, "a shared header holds a Windows conditional; put Windows declarations in a _win.h"
+                state = ("other" if negated else "win") if windows else None
+                if kind in ("if", "ifdef", "ifndef"):
+                    stack.append(state)
+                elif kind == "elif" and stack:
+                    stack[-1] = state
+                elif kind == "else" and stack:
+                    stack[-1] = {"win": "other", "other": "win"}.get(stack[-1])
+                elif kind == "endif" and stack:
+                    stack.pop()
+                continue
+            inc = INCLUDE.match(line)
+            if not inc:
+                continue
+            quoted, target = inc.group(1) == '"', inc.group(2)
+            if quoted:
+                yield from check_project_include(src_root, path, rel, layer, allowed, target, number,
+                                                 is_header, windows_file, "win" in stack)
+            elif qt is not None and allowed_qt is not None:
+                modules = qt.module_of(target)
+                if modules and not (modules & allowed_qt):
+                    names = "/".join("Qt" + m for m in sorted(modules))
+                    yield number, f"<{target}> is {names}, which layer '{layer}' does not use"
+
+
+def check_project_include(src_root, path, rel, layer, allowed, target, number, is_header,
+                          windows_file, in_windows_block):
+    here = os.path.dirname(path)
+    local = os.path.normpath(os.path.join(here, target))
+    if os.path.exists(local):
+        resolved = os.path.relpath(local, src_root).replace("\\", "/")
+    elif os.path.exists(os.path.join(src_root, target)):
+        resolved = target
+    else:
+        # Generated headers (qv_build_config.h, *.moc) belong to no layer.
+        return
+    if resolved.startswith(".."):
+        yield number, f'"{target}" lies outside src/'
+        return
+    target_layer = layer_of(resolved)
+    if target_layer not in allowed:
+        yield number, f'"{target}" is layer \'{target_layer}\', which layer \'{layer}\' may not include'
+    if is_windows_file(resolved):
+        if is_header and not windows_file:
+            yield number, f'"{target}" is a Windows header; only .cpp files include it'
+        elif not windows_file and not in_windows_block:
+            yield number, f'"{target}" is a Windows header; include it inside #ifdef Q_OS_WIN'
+
+
+def scan(root, qt):
+    src_root = os.path.join(root, "src")
+    violations = []
+    for folder, dirs, files in os.walk(src_root):
+        dirs.sort()
+        for name in sorted(files):
+            if not name.endswith(SOURCE_SUFFIXES):
+                continue
+            path = os.path.join(folder, name)
+            for number, message in scan_file(src_root, path, qt):
+                rel = os.path.relpath(path, root).replace("\\", "/")
+                violations.append(f"{rel}:{number}: {message}")
+    return violations
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."),
+                        help="the project folder (holding src/)")
+    parser.add_argument("--qt-include-dirs", default="",
+                        help="Qt's include folders, ';'- or ','-separated; without them Qt headers are not checked")
+    args = parser.parse_args(argv)
+    dirs = [d for d in re.split(r"[;,]", args.qt_include_dirs) if d]
+    qt = QtHeaders(dirs) if dirs else None
+    if qt is not None and qt.root is None:
+        print("check_layers: no QtCore folder among --qt-include-dirs", file=sys.stderr)
+        return 2
+    if not os.path.isdir(os.path.join(args.root, "src")):
+        print(f"check_layers: no src/ under {args.root}", file=sys.stderr)
+        return 2
+    violations = scan(args.root, qt)
+    for v in violations:
+        print(v)
+    if violations:
+        print(f"check_layers: {len(violations)} violation(s) of the layer rules", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,61 @@
+#!/usr/bin/env python3
+"""The layer checker finds each violation planted in tests/fixtures/layers, and
+only those."""
+
+import contextlib
+import io
+import os
+import sys
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+FIXTURE = os.path.join(ROOT, "tests", "fixtures", "layers")
+sys.path.insert(0, os.path.join(ROOT, "scripts"))
+
+import check_layers  # noqa: E402
+
+
+class CheckLayersTest(unittest.TestCase):
+    def violations(self):
+        qt = check_layers.QtHeaders([os.path.join(FIXTURE, "qt")])
+        return check_layers.scan(FIXTURE, qt)
+
+    def test_finds_exactly_the_planted_violations(self):
+        expected = [
+            ("src/core/platform/leak.h:2:", "only .cpp files include it"),
+            ("src/core/platform/thing.h:3:", "Windows conditional"),
+            ("src/core/platform/user.cpp:2:", "inside #ifdef Q_OS_WIN"),
+            ("src/domain/planted.cpp:2:", "layer 'presentation', which layer 'domain' may not include"),
+            ("src/domain/planted.cpp:4:", "<QWidget> is QtWidgets"),
+            ("src/extras/stray.cpp:0:", "not in the layer table"),
+            ("src/utils/images.cpp:2:", "<QtWidgets/QLabel> is QtWidgets"),
+        ]
+        found = self.violations()
+        self.assertEqual(len(found), len(expected), "\n".join(found))
+        for line, (where, what) in zip(sorted(found), expected):
+            self.assertTrue(line.startswith(where) and what in line, f"{line!r} is not {where} {what}")
+
+    def test_exit_code_and_report(self):
+        out = io.StringIO()
+        with contextlib.redirect_stdout(out), contextlib.redirect_stderr(io.StringIO()):
+            code = check_layers.main(["--root", FIXTURE, "--qt-include-dirs", os.path.join(FIXTURE, "qt")])
+        self.assertEqual(code, 1)
+        self.assertEqual(len(out.getvalue().splitlines()), 7)
+
+    def test_without_qt_folders_only_project_rules_apply(self):
+        found = check_layers.scan(FIXTURE, None)
+        self.assertFalse([v for v in found if "Qt" in v.split(": ", 1)[1]], found)
+        self.assertEqual(len(found), 5)
+
+    def test_the_layer_tables_agree(self):
+        self.assertEqual(set(check_layers.LAYERS), set(check_layers.QT_MODULES))
+        for layer, allowed in check_layers.LAYERS.items():
+            self.assertIn(layer, allowed)
+            # Every layer a layer may use may use no more than it (no cycles).
+            for lower in allowed - {layer}:
+                self.assertLess(check_layers.LAYERS[lower], allowed, f"{layer} -> {lower}")
+
+
+if __name__ == "__main__":
+    unittest.main()
