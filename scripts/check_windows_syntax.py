@@ -8,6 +8,7 @@ Qt headers (Linux Qt's headers: Q_OS_WIN follows from the cross compiler's
 _WIN32), plus the Windows SDK headers of MinGW-w64.
 
 Usage: check_windows_syntax.py --build DIR [--root DIR] [--compiler NAME]
+Warnings count as failures (Qt's headers are system headers and stay quiet).
 Exit code 0 when every file compiles, 1 when one does not, 77 (skipped) when the
 cross compiler is not installed.
 """
@@ -105,7 +106,7 @@ def main(argv=None):
             failed += 1
             continue
         missing = NEEDS_WINDOWS_SDK.get(rel)
-        mode = ["-E", "-o", os.devnull] if missing else ["-fsyntax-only"]
+        mode = ["-E", "-o", os.devnull] if missing else ["-fsyntax-only", "-Wall", "-Wextra", "-Werror"]
         command = [compiler, "-std=c++20", *mode, *WINDOWS_DEFINES, *flags]
         if missing:
             # Each missing SDK header becomes an empty one, so the rest is read.
