@@ -61,18 +61,19 @@ def flags_of(command):
 
 
 def reference_flags(entries, root, rel):
-    """Flags of a compiled file in the same folder, else in the same layer."""
+    """Flags of a compiled file in the same folder, else of any file of the same
+    layer's library (a unity build compiles generated files of the library)."""
     folder = os.path.dirname(rel)
     layer = rel.split("/")[1] if rel.startswith("src/") else ""
+    target_dir = f"CMakeFiles/qv_{layer}.dir/"
     same_layer = None
     for e in entries:
         f = os.path.relpath(os.path.join(e["directory"], e["file"]), root).replace("\\", "/")
-        if not f.startswith("src/"):
-            continue
         command = e.get("command") or e.get("arguments")
         if os.path.dirname(f) == folder:
             return flags_of(command)
-        if same_layer is None and f.split("/")[1] == layer:
+        text = command if isinstance(command, str) else " ".join(command)
+        if same_layer is None and ((f.startswith("src/") and f.split("/")[1] == layer) or target_dir in text):
             same_layer = flags_of(command)
     return same_layer
 
