@@ -20,9 +20,11 @@ import os
 import re
 import sys
 
-# Which top folders of src/ each layer may include, lowest layer first. utils
-# sits under infrastructure: the service's clients read and write the session
-# and preference stores kept there.
+# Which top folders of src/ each layer may include, lowest layer first (the
+# graph src/CMakeLists.txt links). utils sits under infrastructure: the
+# service's clients read and write the session and preference stores kept
+# there, and services use its start-up and PIX helpers (the single-instance
+# guard's channel, the PIX reference cache).
 LAYERS = {
     "core": {"core"},
     "core_ui": {"core_ui", "core"},

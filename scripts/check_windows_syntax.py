@@ -8,6 +8,7 @@ Qt headers (Linux Qt's headers: Q_OS_WIN follows from the cross compiler's
 _WIN32), plus the Windows SDK headers of MinGW-w64.
 
 Usage: check_windows_syntax.py --build DIR [--root DIR] [--compiler NAME]
+Warnings count as failures (Qt's headers are system headers and stay quiet).
 Exit code 0 when every file compiles, 1 when one does not, 77 (skipped) when the
 cross compiler is not installed.
 """
@@ -60,18 +61,19 @@ def flags_of(command):
 
 
 def reference_flags(entries, root, rel):
-    """Flags of a compiled file in the same folder, else in the same layer."""
+    """Flags of a compiled file in the same folder, else of any file of the same
+    layer's library (a unity build compiles generated files of the library)."""
     folder = os.path.dirname(rel)
     layer = rel.split("/")[1] if rel.startswith("src/") else ""
+    target_dir = f"CMakeFiles/qv_{layer}.dir/"
     same_layer = None
     for e in entries:
         f = os.path.relpath(os.path.join(e["directory"], e["file"]), root).replace("\\", "/")
-        if not f.startswith("src/"):
-            continue
         command = e.get("command") or e.get("arguments")
         if os.path.dirname(f) == folder:
             return flags_of(command)
-        if same_layer is None and f.split("/")[1] == layer:
+        text = command if isinstance(command, str) else " ".join(command)
+        if same_layer is None and ((f.startswith("src/") and f.split("/")[1] == layer) or target_dir in text):
             same_layer = flags_of(command)
     return same_layer
 
@@ -105,7 +107,7 @@ def main(argv=None):
             failed += 1
             continue
         missing = NEEDS_WINDOWS_SDK.get(rel)
-        mode = ["-E", "-o", os.devnull] if missing else ["-fsyntax-only"]
+        mode = ["-E", "-o", os.devnull] if missing else ["-fsyntax-only", "-Wall", "-Wextra", "-Werror"]
         command = [compiler, "-std=c++20", *mode, *WINDOWS_DEFINES, *flags]
         if missing:
             # Each missing SDK header becomes an empty one, so the rest is read.
