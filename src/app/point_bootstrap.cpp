@@ -51,10 +51,16 @@ QString currentStackTrace() {
 #endif
 }
 
-void handleZoneError(std::exception_ptr error, const QString &stackTrace) {
+void handleZoneError(std::exception_ptr error, const QString &stackTrace, UncaughtErrorSource source) {
     const QString trace = stackTrace.isEmpty() ? currentStackTrace() : stackTrace;
     Logger(kLoggerName).severe(QStringLiteral("Unhandled error"), describeException(error), trace);
-    spawn(AppErrorReporter::reportZoneError(error, trace));
+    // Errors of later tasks and event handlers are asynchronous; only those
+    // of the start-up sequence itself belong to the zone.
+    if (source == UncaughtErrorSource::asynchronous) {
+        spawn(AppErrorReporter::reportAsyncError(error, trace));
+    } else {
+        spawn(AppErrorReporter::reportZoneError(error, trace));
+    }
 }
 
 void configureLogging() {
@@ -121,7 +127,7 @@ bool QuarvexApplication::notify(QObject *receiver, QEvent *event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        reportUncaughtError(std::current_exception());
+        reportUncaughtError(std::current_exception(), {}, UncaughtErrorSource::asynchronous);
     }
     return false;
 }
@@ -139,7 +145,7 @@ QCoro::Task<BootstrapOutcome> bootstrapPoint(SingleInstanceGuard *guard) {
         error = std::current_exception();
     }
     if (error) {
-        reportUncaughtError(error);
+        reportUncaughtError(error, {}, UncaughtErrorSource::startUp);
         co_return BootstrapOutcome::failed;
     }
     co_return outcome;

@@ -94,9 +94,7 @@ QString LocalAppConfigStore::filePath() {
 QCoro::Task<> LocalAppConfigStore::ensureLoaded() {
     // The load is a short synchronous read, so it completes before any other
     // caller can start one: every caller shares the first load.
-    if (!state().loaded) {
-        load();
-    }
+    loadIfNeeded();
     co_return;
 }
 
@@ -137,7 +135,16 @@ void LocalAppConfigStore::load() {
     }
 }
 
+// Every access loads first: a change made before the first load must not
+// replace the file with a cache that lacks the stored keys.
+void LocalAppConfigStore::loadIfNeeded() {
+    if (!state().loaded) {
+        load();
+    }
+}
+
 std::optional<QString> LocalAppConfigStore::readString(const QString &key) {
+    loadIfNeeded();
     const QJsonObject &cache = state().cache;
     const auto it = cache.constFind(key);
     if (it == cache.constEnd() || it->isNull() || it->isUndefined()) {
@@ -147,12 +154,14 @@ std::optional<QString> LocalAppConfigStore::readString(const QString &key) {
 }
 
 QCoro::Task<> LocalAppConfigStore::writeString(QString key, QString value) {
+    loadIfNeeded();
     state().cache.insert(key, value);
     save();
     co_return;
 }
 
 QCoro::Task<> LocalAppConfigStore::deleteKey(QString key) {
+    loadIfNeeded();
     state().cache.remove(key);
     save();
     co_return;

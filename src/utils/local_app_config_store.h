@@ -16,11 +16,11 @@ public:
     // Loads the file into memory once per process.
     static QCoro::Task<> ensureLoaded();
 
-    // The value's text form, or nullopt when the key is absent. Needs ensureLoaded.
+    // The value's text form, or nullopt when the key is absent. Loads the file first when needed.
     static std::optional<QString> readString(const QString &key);
-    // Sets the key and saves the file. Needs ensureLoaded.
+    // Sets the key and saves the file. Loads the file first when needed.
     static QCoro::Task<> writeString(QString key, QString value);
-    // Removes the key and saves the file (also when it was absent). Needs ensureLoaded.
+    // Removes the key and saves the file (also when it was absent). Loads the file first when needed.
     static QCoro::Task<> deleteKey(QString key);
 
     static bool isLoaded();
@@ -34,6 +34,7 @@ public:
     static void resetForTests();
 
 private:
+    static void loadIfNeeded();
     static void load();
     static void save();
 };

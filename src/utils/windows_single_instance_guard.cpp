@@ -25,6 +25,8 @@ using namespace std::chrono_literals;
 const QString kGhostImageNames[] = {QStringLiteral("Quarvex_.exe"), QStringLiteral("Quarvex.exe")};
 constexpr auto kConnectTimeout = 700ms;
 constexpr auto kRebindDelay = 350ms;
+// The only message is "focus"; a peer that sends more than this is not one of ours.
+constexpr qsizetype kMaxMessageBytes = SingleInstanceGuard::kMaxMessageBytes;
 
 BringToFrontChannel &channelSlot() {
     static BringToFrontChannel channel;
@@ -69,20 +71,26 @@ private:
     bool m_woken = false;
 };
 
-// Everything the peer sent until it closed; nullopt on a failed connection.
+// Everything the peer sent until it closed; nullopt on a failed connection or
+// once the peer has sent more than the message limit (nothing beyond it is read).
 QCoro::Task<std::optional<QByteArray>> readUntilClosed(QPointer<QTcpSocket> socket) {
     QByteArray bytes;
+    auto readBounded = [&bytes, &socket]() {
+        bytes += socket->read(kMaxMessageBytes + 1 - bytes.size());
+        return bytes.size() <= kMaxMessageBytes;
+    };
     while (socket) {
-        bytes += socket->readAll();
+        if (!readBounded()) {
+            co_return std::nullopt;
+        }
         if (socket->state() != QAbstractSocket::ConnectedState) {
             break;
         }
         co_await SocketActivity(socket.data());
     }
-    if (!socket) {
+    if (!socket || !readBounded()) {
         co_return std::nullopt;
     }
-    bytes += socket->readAll();
     const auto error = socket->error();
     if (error != QAbstractSocket::UnknownSocketError && error != QAbstractSocket::RemoteHostClosedError) {
         co_return std::nullopt;
@@ -228,6 +236,8 @@ void SingleInstanceGuard::acceptPending() {
     while (m_server && m_server->hasPendingConnections()) {
         QTcpSocket *socket = m_server->nextPendingConnection();
         if (socket) {
+            // Qt buffers no more than the message limit (and one byte to notice a longer one).
+            socket->setReadBufferSize(kMaxMessageBytes + 1);
             // Each connection is served by its own task; a silent peer holds up only itself.
             spawn(handleConnection(QPointer<QTcpSocket>(socket)));
         }

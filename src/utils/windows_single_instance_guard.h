@@ -23,6 +23,8 @@ class SingleInstanceGuard : public QObject {
     Q_OBJECT
 public:
     static constexpr quint16 kDefaultPort = 45871;
+    // The most a connection may send; a longer message is dropped and its connection closed.
+    static constexpr qsizetype kMaxMessageBytes = 256;
 
     explicit SingleInstanceGuard(quint16 port = defaultPort(), QObject *parent = nullptr);
     ~SingleInstanceGuard() override;

@@ -1,18 +1,24 @@
 #include "async_helpers.h"
 #include "fake_process_table.h"
+#include "fake_service.h"
+#include "service_test_fixture.h"
 
 #include "app/point_bootstrap.h"
 #include "core/app_mode.h"
 #include "core/app_product.h"
 #include "core/async/spawn.h"
+#include "core/config/service_endpoints.h"
 #include "core/logging/logger.h"
 #include "core_ui/window/desktop_window.h"
 #include "presentation/features/splash/view/start_screen.h"
+#include "services/telemetry/app_error_reporter.h"
+#include "utils/auth_preferences.h"
 #include "utils/local_app_config_store.h"
 #include "utils/windows_single_instance_guard.h"
 
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QJsonObject>
 #include <QLocale>
 #include <QStackedWidget>
 #include <QTcpServer>
@@ -80,6 +86,7 @@ protected:
         setCurrentAppMode(AppMode::principal);
         setZoneErrorHandler({});
         LocalAppConfigStore::resetForTests();
+        AuthPreferences::resetCacheForTests();
     }
 
     quint16 port = 0;
@@ -131,6 +138,16 @@ TEST_F(PointBootstrapTest, SecondStartAsksTheRunningInstanceAndStopsWithoutAWind
 }
 
 TEST_F(PointBootstrapTest, ErrorsOfStartUpAndOfLaterTasksAreLoggedByTheZone) {
+    // The reports go to a fake service.
+    FakeService service;
+    ASSERT_NE(service.start(), 0);
+    setApiBaseUrlOverride(service.baseUrl());
+    service.on(QStringLiteral("POST"), QStringLiteral("/api/app/erros"), FakeReply::json(QJsonObject{{"ok", true}}));
+    AuthPreferences::resetCacheForTests();
+    AuthPreferences::saveCodigoCliente(QStringLiteral("1005"));
+    ScopedMachineId machine(QStringLiteral("MID-B"));
+    AppErrorReporter::resetForTests();
+
     // The process list cannot be read: start-up ends in the zone handler.
     QTcpServer taken;
     ASSERT_TRUE(taken.listen(QHostAddress::LocalHost, port));
@@ -162,4 +179,16 @@ TEST_F(PointBootstrapTest, ErrorsOfStartUpAndOfLaterTasksAreLoggedByTheZone) {
                                             "  StackTrace: #0 main.cpp:10\n")))
         << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("not shown")));
+
+    // Only the start-up's own error is a zone error; the others are asynchronous.
+    ASSERT_TRUE(waitUntil([&] { return service.requestsTo(QStringLiteral("/api/app/erros")).size() == 3; }));
+    QMap<QString, QString> origins;
+    for (const RecordedRequest &r : service.requestsTo(QStringLiteral("/api/app/erros"))) {
+        const QJsonObject body = r.json().toObject();
+        origins.insert(body.value("erro").toString(), body.value("origem").toString());
+    }
+    EXPECT_EQ(origins, (QMap<QString, QString>{{QStringLiteral("tasklist could not be started"), QStringLiteral("zone")},
+                                               {QStringLiteral("falha na tela de pesagem"), QStringLiteral("async")},
+                                               {QStringLiteral("boom"), QStringLiteral("async")}}));
+    AppErrorReporter::resetForTests();
 }

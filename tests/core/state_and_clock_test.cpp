@@ -109,12 +109,17 @@ TEST(LoggerTest, RecordsBelowTheRootLevelAreDroppedAndLinesHaveTheFixedForm) {
 
 TEST(SpawnTest, UncaughtErrorOfADetachedTaskReachesTheZoneHandler) {
     QString seen;
-    setZoneErrorHandler([&](std::exception_ptr e, const QString &) { seen = describeException(e); });
+    std::optional<UncaughtErrorSource> source;
+    setZoneErrorHandler([&](std::exception_ptr e, const QString &, UncaughtErrorSource from) {
+        seen = describeException(e);
+        source = from;
+    });
     spawn([]() -> QCoro::Task<> {
         co_await QCoro::sleepFor(1ms);
         throw std::runtime_error("falha tardia");
     }());
     EXPECT_TRUE(qv::test::waitUntil([&] { return !seen.isEmpty(); }));
     EXPECT_EQ(seen, QStringLiteral("falha tardia"));
+    EXPECT_EQ(source, UncaughtErrorSource::asynchronous);
     setZoneErrorHandler({});
 }

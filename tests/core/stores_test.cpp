@@ -1,5 +1,6 @@
 #include "test_environment.h"
 
+#include "core/storage/app_paths.h"
 #include "core/storage/key_value_preferences.h"
 #include "core/storage/secure_store.h"
 
@@ -8,6 +9,10 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using namespace qv;
 
@@ -56,6 +61,44 @@ TEST(EncryptedFileSecureStoreTest, AlteredFileIsSetAsideAndNeverReadAsPlainText)
     EncryptedFileSecureStore reread(folder);
     EXPECT_EQ(reread.read(QStringLiteral("k2")), QStringLiteral("v2"));
 }
+
+#ifdef Q_OS_UNIX
+// Even with a umask that lets everyone read new files, the store's folder and
+// files are the owner's alone.
+TEST(EncryptedFileSecureStoreTest, FolderAndFilesAreTheOwnersOnlyWhateverTheUmask) {
+    qv::test::TempHome home;
+    const mode_t saved = ::umask(0);
+    const QString folder = home.filePath(QStringLiteral("nested/data"));
+    {
+        EncryptedFileSecureStore store(folder);
+        store.write(QStringLiteral("auth_token"), QStringLiteral("x"));
+    }
+    const QString appData = appDataDir();
+    ::umask(saved);
+
+    auto mode = [](const QString &path) {
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+        return st.st_mode & 07777;
+    };
+    EncryptedFileSecureStore store(folder);
+    EXPECT_EQ(mode(folder), 0700u);
+    EXPECT_EQ(mode(store.keyPath()), 0600u);
+    EXPECT_EQ(mode(store.dataPath()), 0600u);
+    EXPECT_EQ(mode(appData), 0700u);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              QStringList({QStringLiteral("secure_store.bin"), QStringLiteral("secure_store.key")}))
+        << "no temporary file is left behind";
+
+    // A folder an older version made open to others is closed again.
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                  QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                                  QFile::ExeOther));
+    EncryptedFileSecureStore reopened(folder);
+    reopened.write(QStringLiteral("k"), QStringLiteral("v"));
+    EXPECT_EQ(mode(folder), 0700u);
+}
+#endif
 
 TEST(InMemorySecureStoreTest, FailingStoreThrows) {
     InMemorySecureStore store;

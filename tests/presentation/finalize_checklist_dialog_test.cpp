@@ -35,9 +35,10 @@ FinalizeChecklistProgress storedFor(const QList<int> &positions) {
 }
 
 void release(FinalizeChecklistState &state, int index) {
-    ASSERT_TRUE(state.startCountdown(index));
-    ASSERT_EQ(state.countdownStep(index), Step::counting);
-    ASSERT_EQ(state.countdownStep(index), Step::unlocked);
+    const std::optional<quint64> generation = state.startCountdown(index);
+    ASSERT_TRUE(generation);
+    ASSERT_EQ(state.countdownStep(index, *generation), Step::counting);
+    ASSERT_EQ(state.countdownStep(index, *generation), Step::unlocked);
 }
 
 }  // namespace
@@ -104,19 +105,50 @@ TEST(FinalizeChecklistStateTest, OnlyTheEdgeOfTheTickedRunCanBeUnticked) {
 TEST(FinalizeChecklistStateTest, ReleaseCountsDownTwoSecondsOnce) {
     FinalizeChecklistState state(2);
     EXPECT_EQ(state.countdownSeconds(0), 2);
-    EXPECT_TRUE(state.startCountdown(0));
+    EXPECT_FALSE(state.startCountdown(1)) << "only the next entry counts down";
+    const std::optional<quint64> first = state.startCountdown(0);
+    ASSERT_TRUE(first);
     EXPECT_FALSE(state.startCountdown(0)) << "already counting";
-    EXPECT_EQ(state.countdownStep(0), Step::counting);
+    EXPECT_EQ(state.countdownStep(0, *first), Step::counting);
     EXPECT_EQ(state.countdownSeconds(0), 1);
-    EXPECT_EQ(state.countdownStep(0), Step::unlocked);
+    EXPECT_EQ(state.countdownStep(0, *first), Step::unlocked);
     EXPECT_TRUE(state.isUnlocked(0));
     EXPECT_FALSE(state.startCountdown(0)) << "already released";
-    EXPECT_EQ(state.countdownStep(0), Step::stopped);
-    // Starting over forgets releases and countdowns.
-    state.startCountdown(1);
+    EXPECT_EQ(state.countdownStep(0, *first), Step::stopped);
+
+    // Starting over forgets releases and countdowns; the step of a countdown
+    // from before changes nothing in the new one.
     state.recheckAll();
     EXPECT_FALSE(state.isUnlocked(0));
-    EXPECT_FALSE(state.countdown(1).has_value());
+    const std::optional<quint64> again = state.startCountdown(0);
+    ASSERT_TRUE(again);
+    EXPECT_NE(*again, *first);
+    EXPECT_EQ(state.countdownStep(0, *first), Step::stopped);
+    EXPECT_EQ(state.countdownSeconds(0), 2);
+}
+
+TEST(FinalizeChecklistStateTest, WhenNextMovesTheReleasesOfOtherEntriesAreForgotten) {
+    FinalizeChecklistState state(3);
+    release(state, 0);
+    ASSERT_EQ(state.toggle(0), Toggle::ticked);
+    const std::optional<quint64> b = state.startCountdown(1);
+    ASSERT_TRUE(b);
+
+    // A is unticked while B counts: B's countdown goes and cannot come back.
+    ASSERT_EQ(state.toggle(0), Toggle::unticked);
+    EXPECT_FALSE(state.countdown(1));
+    EXPECT_EQ(state.countdownStep(1, *b), Step::stopped);
+    EXPECT_FALSE(state.isUnlocked(1));
+    EXPECT_FALSE(state.canMark(0)) << "A needs a new release";
+
+    // B released, then A unticked again: B must wait its 2 s once more.
+    release(state, 0);
+    ASSERT_EQ(state.toggle(0), Toggle::ticked);
+    release(state, 1);
+    ASSERT_EQ(state.toggle(1), Toggle::ticked);
+    ASSERT_EQ(state.toggle(1), Toggle::unticked);
+    EXPECT_FALSE(state.isUnlocked(1));
+    EXPECT_FALSE(state.isUnlocked(2));
 }
 
 TEST(FinalizeChecklistStateTest, ProgressListsResumedEntriesFirstThenTheTickOrder) {
@@ -303,6 +335,63 @@ TEST_F(FinalizeChecklistDialogTest, TickingMovesTheWheelToTheNextEntry) {
 
     pressEscape(route);
     EXPECT_FALSE(runTask(std::move(task))) << "any other close answers false";
+}
+
+TEST_F(FinalizeChecklistDialogTest, AnOldCountdownDoesNotShortenTheReleaseAfterStartingOver) {
+    auto task = open(kAbc, recording(true, storedFor({1, 2})));
+    QPointer<QuarvDialogRoute> route = waitForRoute(QStringLiteral("Checklist de conferência"));
+    FinalizeChecklistView *view = viewOf(route);
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->state().next(), 0);
+
+    // A's first countdown is half-way when everything starts over.
+    clock.advance(500ms);
+    click(button(route, QStringLiteral("Conferir novamente")));
+    pumpEvents();
+    EXPECT_EQ(view->rowView(0).buttonText, QStringLiteral("2"));
+    clock.advance(500ms);
+    EXPECT_EQ(view->rowView(0).buttonText, QStringLiteral("2")) << "the old countdown's second does not count";
+    clock.advance(500ms);
+    EXPECT_EQ(view->rowView(0).buttonText, QStringLiteral("1"));
+    clock.advance(999ms);
+    EXPECT_EQ(view->rowView(0).buttonText, QStringLiteral("1"));
+    clock.advance(1ms);
+    EXPECT_EQ(view->rowView(0).buttonText, QStringLiteral("Marcar"));
+
+    click(button(route, QStringLiteral("Cancelar")));
+    EXPECT_FALSE(runTask(std::move(task)));
+}
+
+TEST_F(FinalizeChecklistDialogTest, ACountdownOfAnEntryThatIsNoLongerNextCannotReleaseIt) {
+    auto task = open(kAbc, recording());
+    QPointer<QuarvDialogRoute> route = waitForRoute(QStringLiteral("Checklist de conferência"));
+    FinalizeChecklistView *view = viewOf(route);
+    ASSERT_TRUE(view);
+    clock.advance(2s);
+    clickRow(view, 0);
+    ASSERT_TRUE(view->state().isTicked(0));
+    EXPECT_EQ(view->rowView(1).buttonText, QStringLiteral("2"));
+
+    // B counts down; A is unticked half a second later and ticked again after its own 2 s.
+    clock.advance(500ms);
+    pumpEvents();
+    clickRow(view, 0);
+    ASSERT_FALSE(view->state().isTicked(0));
+    clock.advance(2s);
+    pumpEvents();
+    clickRow(view, 0);
+    ASSERT_TRUE(view->state().isTicked(0));
+
+    // B's old countdown would have released it by now; B starts from 2 instead.
+    EXPECT_EQ(view->rowView(1).buttonText, QStringLiteral("2"));
+    EXPECT_FALSE(view->rowView(1).canMark);
+    clock.advance(1s);
+    EXPECT_EQ(view->rowView(1).buttonText, QStringLiteral("1"));
+    clock.advance(1s);
+    EXPECT_EQ(view->rowView(1).buttonText, QStringLiteral("Marcar"));
+
+    click(button(route, QStringLiteral("Cancelar")));
+    EXPECT_FALSE(runTask(std::move(task)));
 }
 
 TEST_F(FinalizeChecklistDialogTest, ConsultListsTheEntriesWithTheTotal) {

@@ -320,6 +320,46 @@ TEST_F(LoginScreenTest, AConnectionLostRightAfterTheLoginLogsOutAgainAndShowsThe
     EXPECT_FALSE(AuthPreferences::getSessionToken());
 }
 
+TEST_F(LoginScreenTest, ANewUserLogsInWithTheKeyboardAlone) {
+    open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+    ASSERT_EQ(QApplication::focusWidget(), user) << "the keyboard is in the user field when the form shows";
+    QTest::keyClicks(QApplication::focusWidget(), u"joana"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), password);
+    QTest::keyClicks(QApplication::focusWidget(), u"s3nha"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+    ASSERT_TRUE(waitUntil([this] { return navigations->count() == 1; }, 15s));
+    const auto logins = service.requestsTo(kLogin);
+    ASSERT_EQ(logins.size(), 1);
+    const QJsonObject body = logins.first().json().toObject();
+    EXPECT_EQ(body.value(u"usuario"_s).toString(), u"joana"_s);
+    EXPECT_EQ(body.value(u"senha"_s).toString(), u"s3nha"_s);
+    ASSERT_TRUE(waitForSubmitEnd());
+}
+
+TEST_F(LoginScreenTest, WithARememberedUserNameTheKeyboardStartsInThePasswordField) {
+    AuthPreferences::saveCredentials(u"joana"_s, u"s3nha"_s);
+    open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+    ASSERT_EQ(QApplication::focusWidget(), password);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([this] { return navigations->count() == 1; }, 15s));
+    EXPECT_EQ(service.lastRequest(kPost, kLogin).json()[u"usuario"_s].toString(), u"joana"_s);
+    ASSERT_TRUE(waitForSubmitEnd());
+}
+
+TEST_F(LoginScreenTest, TheServicesTextIsShownAsWrittenNotAsMarkup) {
+    open();
+    service.on(kPost, kLogin, FakeReply::json(QJsonObject{{u"success"_s, false}, {u"message"_s, u"<b>x</b>"_s}}));
+    typeCredentials(u"joana"_s, u"s3nha"_s);
+    click(submitButton());
+    ASSERT_TRUE(waitUntil([this] { return screen->errorText().has_value() && !screen->isSubmitting(); }, 15s));
+    ASSERT_EQ(screen->errorText(), u"<b>x</b>"_s);
+    EXPECT_EQ(shownText(screen->findChild<QLabel *>(u"loginErrorText"_s)), u"<b>x</b>"_s);
+}
+
 TEST(PendingOrderRouteStoreTest, KeepsOneTrimmedRouteUntilItIsTaken) {
     PendingOrderRouteStore::clear();
     PendingOrderRouteStore::set(u"  /caixa?authCode=1 "_s);

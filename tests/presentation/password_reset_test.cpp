@@ -1,11 +1,17 @@
 #include "async_helpers.h"
 #include "fake_service.h"
+#include "service_test_fixture.h"
 #include "widget_helpers.h"
 
 #include "core/config/service_endpoints.h"
+#include "core/state/app_scope.h"
+#include "core/write_confirmation/write_confirmation_gate.h"
 #include "infrastructure/auth/portal_auth_remote_data_source.h"
+#include "presentation/features/administracao/widgets/form_text_field.h"
 #include "presentation/features/auth/view/forgot_password_screen.h"
 #include "presentation/features/auth/view/reset_password_screen.h"
+#include "presentation/features/settings/controller/user_management_controller.h"
+#include "presentation/features/settings/widgets/password_dialog_content.h"
 #include "utils/auth_preferences.h"
 
 #include <QAction>
@@ -16,6 +22,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace qv;
 using namespace qv::test;
@@ -36,6 +44,8 @@ protected:
         forgot.reset();
         reset.reset();
         qunsetenv("QV_PORTAL_BASE_URL");
+        WriteConfirmationGate::resetForTests();
+        AuthPreferences::resetCacheForTests();
     }
 
     template <typename Screen>
@@ -95,7 +105,87 @@ protected:
     QAbstractButton *save = nullptr;
 };
 
+class GrantingPrompt : public WriteConfirmationPrompt {
+public:
+    bool canPrompt() const override { return true; }
+    QCoro::Task<bool> askForCode(QString, QString, QString) override { co_return true; }
+};
+
 }  // namespace
+
+TEST_F(PasswordResetTest, ASecondSubmitWhileTheFirstIsAnsweredSendsNothingMore) {
+    FakeReply held = FakeReply::json(QJsonObject{{u"status"_s, u"ok"_s}});
+    held.delayMs = 400;
+    const QString userPath = u"/user_management/users/3/reset_password"_s;
+    portal.on(kPost, PortalAuthRemoteDataSource::kForgotPath, held);
+    portal.on(kPost, PortalAuthRemoteDataSource::kResetPath, held);
+    validTokenRoute();
+    // A user's password is set on the yard's service: the same fake server here.
+    portal.on(kPost, userPath, held);
+    setApiBaseUrlOverride(portal.baseUrl());
+    saveTestSession(u"tok"_s, u"1005"_s);
+    WriteConfirmationGate::setPrompt(std::make_shared<GrantingPrompt>());
+
+    std::unique_ptr<PasswordDialogContent> dialog;
+    const struct {
+        const char *name;
+        QString path;
+        std::function<void()> submitTwice;
+    } cases[] = {
+        {"forgot-password screen", PortalAuthRemoteDataSource::kForgotPath,
+         [&] {
+             openForgot();
+             typeText(email, u"ana@patio.com.br"_s);
+             click(send);
+             pressKey(email, Qt::Key_Return);
+             click(send);
+         }},
+        {"reset screen", PortalAuthRemoteDataSource::kResetPath,
+         [&] {
+             openReset(u"tk"_s);
+             fillReset(u"Sucata2024"_s, u"Sucata2024"_s);
+             click(save);
+             pressKey(confirmField, Qt::Key_Return);
+             click(save);
+         }},
+        {"user's password dialog", userPath,
+         [&] {
+             dialog = std::make_unique<PasswordDialogContent>(userManagementControllerProvider(AppScope::root()), 3);
+             showScreen(dialog.get());
+             dialog->newPasswordField()->setText(u"1234"_s);
+             dialog->confirmField()->setText(u"1234"_s);
+             QAbstractButton *update = findButton(dialog.get(), u"Atualizar"_s);
+             ASSERT_TRUE(update);
+             click(update);
+             ASSERT_TRUE(waitUntil([&] { return portal.count(kPost, userPath) == 1; }));
+             click(update);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.submitTwice();
+        ASSERT_TRUE(waitUntil([&] { return portal.count(kPost, c.path) >= 1; }));
+        pumpEvents(std::chrono::milliseconds(700));  // the answer arrives meanwhile
+        EXPECT_EQ(portal.count(kPost, c.path), 1);
+    }
+    EXPECT_FALSE(dialog->isSubmitting());
+}
+
+TEST_F(PasswordResetTest, ThePortalsTextsAreShownAsWrittenNotAsMarkup) {
+    portal.on(kGet, PortalAuthRemoteDataSource::kValidatePath,
+              FakeReply::json(QJsonObject{{u"error"_s, u"<b>x</b>"_s}}, 410));
+    openReset(u"tk"_s);
+    EXPECT_EQ(shownText(reset->findChild<QLabel *>(u"resetLinkMessage"_s)), u"<b>x</b>"_s);
+
+    validTokenRoute();
+    portal.on(kPost, PortalAuthRemoteDataSource::kResetPath,
+              FakeReply::json(QJsonObject{{u"error"_s, u"<i>y</i>"_s}}, 400));
+    openReset(u"tk"_s);
+    fillReset(u"Sucata2024"_s, u"Sucata2024"_s);
+    click(save);
+    ASSERT_TRUE(waitUntil([this] { return !reset->isSaving(); }));
+    EXPECT_EQ(shownText(reset->findChild<QLabel *>(u"resetErrorText"_s)), u"<i>y</i>"_s);
+}
 
 TEST_F(PasswordResetTest, TheClientSendsThePortalsRequestsWithoutAnySession) {
     // A session of the yard's service exists, but the portal never sees it.

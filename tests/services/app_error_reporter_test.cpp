@@ -13,6 +13,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageAuthenticationCode>
+#include <QMutex>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -44,7 +46,61 @@ protected:
     }
 };
 
+// Answers a fixed machine id and notes the thread of every call.
+class ThreadNotingMachineIdSource final : public MachineIdSource {
+public:
+    QCoro::Task<std::optional<QString>> readMachineGuid() override {
+        {
+            QMutexLocker lock(&m_mutex);
+            m_threads.append(QThread::currentThread());
+        }
+        co_return QStringLiteral("MID-7");
+    }
+    QList<QThread *> threads() {
+        QMutexLocker lock(&m_mutex);
+        return m_threads;
+    }
+
+private:
+    QMutex m_mutex;
+    QList<QThread *> m_threads;
+};
+
 }  // namespace
+
+TEST_F(AppErrorReporterTest, ACriticalMessageOfAnotherThreadIsReportedFromTheUiThread) {
+    auto source = std::make_shared<ThreadNotingMachineIdSource>();
+    setMachineIdSourceForTests(source);
+    AppErrorReporter::install();
+    std::unique_ptr<QThread> worker(QThread::create([] { qCritical("leitura da balança falhou"); }));
+    worker->start();
+    ASSERT_TRUE(worker->wait(5000));
+    EXPECT_TRUE(source->threads().isEmpty()) << "nothing of the report ran on the logging thread";
+
+    ASSERT_TRUE(waitUntil([&] { return reports().size() == 1; }));
+    EXPECT_EQ(source->threads(), QList<QThread *>({QCoreApplication::instance()->thread()}));
+    const QJsonObject body = reports().first().json().toObject();
+    EXPECT_EQ(body.value("origem").toString(), AppErrorReporter::kToolkitOrigin);
+    EXPECT_EQ(body.value("erro").toString(), QStringLiteral("leitura da balança falhou"));
+}
+
+TEST_F(AppErrorReporterTest, AQueuedReportTheServiceRefusesLeavesTheQueueAtTheNextFlush) {
+    for (const int status : {422, 500}) {
+        SCOPED_TRACE(status);
+        service.clearLog();
+        service.on(QStringLiteral("POST"), QStringLiteral("/api/app/erros"),
+                   FakeReply::json(QJsonObject{{"error", "recusado"}}, status));
+        const QString text = QStringLiteral("recusado %1").arg(status);
+        runTask(AppErrorReporter::report(text, QStringLiteral("api")));
+        EXPECT_EQ(pendingCount(), 1) << "a failed delivery waits for the next flush";
+
+        runTask(AppErrorReporter::flushPending());
+        EXPECT_EQ(reports().size(), 2);
+        EXPECT_EQ(pendingCount(), 0) << "refused again: dropped, not re-sent for ever";
+        runTask(AppErrorReporter::flushPending());
+        EXPECT_EQ(reports().size(), 2);
+    }
+}
 
 TEST_F(AppErrorReporterTest, ReportIsSignedAndCarriesItsContext) {
     AppErrorReporter::setUsuario(QStringLiteral(" maria "));

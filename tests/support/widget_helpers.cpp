@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextDocument>
 #include <QTextEdit>
 
 namespace qv::test {
@@ -129,6 +130,20 @@ void pressKey(QWidget *widget, int key, Qt::KeyboardModifiers modifiers) {
     if (widget) {
         QTest::keyClick(widget, static_cast<Qt::Key>(key), modifiers);
     }
+}
+
+QString shownText(const QLabel *label) {
+    if (!label) {
+        return {};
+    }
+    const bool rich = label->textFormat() == Qt::RichText ||
+                      (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+    if (!rich) {
+        return label->text();
+    }
+    QTextDocument document;
+    document.setHtml(label->text());
+    return document.toPlainText();
 }
 
 QString visibleText(QWidget *root) {

@@ -33,4 +33,8 @@ void pressKey(QWidget *widget, int key, Qt::KeyboardModifiers modifiers = Qt::No
 // All visible texts under root joined by newlines (for assertions).
 QString visibleText(QWidget *root);
 
+// What a label puts on the screen: its text rendered as the label renders it
+// (markup applied when the label takes its text as rich text).
+QString shownText(const QLabel *label);
+
 }  // namespace qv::test

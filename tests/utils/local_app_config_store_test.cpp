@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace qv;
 using namespace qv::test;
 
@@ -247,4 +249,34 @@ TEST_F(LocalAppConfigStoreTest, SavesReplaceTheFileAtomicallyAndTheFileIsReadOnl
                                          {QStringLiteral("cash_operation_mode"), QStringLiteral("pdv")}}));
     EXPECT_EQ(QDir(home + QStringLiteral("/.quarvex")).entryList(QDir::Files | QDir::Hidden),
               QStringList({QStringLiteral("config.json")}));
+}
+
+TEST_F(LocalAppConfigStoreTest, AChangeOrReadBeforeTheFirstLoadKeepsTheStoredKeys) {
+    const QJsonObject stored{{QStringLiteral("cash_mode"), QStringLiteral("caixa")},
+                             {QStringLiteral("balanceiro_printer_id"), QStringLiteral("7")}};
+    const struct {
+        const char *name;
+        std::function<void()> access;
+        QJsonObject expected;
+    } cases[] = {
+        {"write",
+         [] { runTask(LocalAppConfigStore::writeString(QStringLiteral("ops_sale_finalize_receipt"), QStringLiteral("a4"))); },
+         QJsonObject{{QStringLiteral("cash_mode"), QStringLiteral("caixa")},
+                     {QStringLiteral("balanceiro_printer_id"), QStringLiteral("7")},
+                     {QStringLiteral("ops_sale_finalize_receipt"), QStringLiteral("a4")}}},
+        {"delete", [] { runTask(LocalAppConfigStore::deleteKey(QStringLiteral("balanceiro_printer_id"))); },
+         QJsonObject{{QStringLiteral("cash_mode"), QStringLiteral("caixa")}}},
+        {"read",
+         [] { EXPECT_EQ(LocalAppConfigStore::readString(QStringLiteral("cash_mode")), QStringLiteral("caixa")); },
+         stored},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(QJsonDocument(stored).toJson());
+        LocalAppConfigStore::resetForTests();
+        c.access();
+        EXPECT_TRUE(LocalAppConfigStore::isLoaded());
+        EXPECT_EQ(fileObject(), c.expected);
+        EXPECT_EQ(LocalAppConfigStore::readString(QStringLiteral("cash_mode")), QStringLiteral("caixa"));
+    }
 }

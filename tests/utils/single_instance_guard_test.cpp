@@ -160,6 +160,8 @@ TEST_F(SingleInstanceGuardTest, OnlyMessagesStartingWithFocusBringTheWindowForwa
         {"malformed UTF-8 after the word", "focus\xff\xfe", false},
         {"incomplete UTF-8 sequence at the end", "focus \xc3", false},
         {"accented text", "focus s\xc3\xa3o paulo", true},
+        {"text up to the message limit", "focus" + QByteArray(SingleInstanceGuard::kMaxMessageBytes - 5, ' '), true},
+        {"one byte over the limit", "focus" + QByteArray(SingleInstanceGuard::kMaxMessageBytes - 4, ' '), false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,6 +194,33 @@ TEST_F(SingleInstanceGuardTest, ASilentConnectionWaitsForItsPeerWhileOthersAreSe
     pumpEvents(100ms);
     EXPECT_TRUE(windows.calls.isEmpty());
     slow.close();
+    EXPECT_TRUE(broughtToFrontWithin());
+}
+
+TEST_F(SingleInstanceGuardTest, AnEndlessStreamIsCutOffAtTheMessageLimit) {
+    SingleInstanceGuard guard(port);
+    startFirst(guard);
+
+    QTcpSocket stream;
+    stream.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(stream.waitForConnected(2000));
+    const QByteArray chunk = "focus" + QByteArray(4096, 'x');
+    qint64 sent = 0;
+    const bool cut = waitUntil([&] {
+        if (stream.state() != QAbstractSocket::ConnectedState) {
+            return true;
+        }
+        if (stream.bytesToWrite() < 64 * 1024) {
+            sent += stream.write(chunk);
+        }
+        return false;
+    });
+    EXPECT_TRUE(cut) << "the listener was still reading after " << sent << " bytes";
+    pumpEvents(100ms);
+    EXPECT_TRUE(windows.calls.isEmpty());
+
+    // The listener goes on serving others.
+    sendAndClose(port, "focus");
     EXPECT_TRUE(broughtToFrontWithin());
 }
 

@@ -12,10 +12,10 @@ ZoneErrorHandler &handlerSlot() {
 
 void setZoneErrorHandler(ZoneErrorHandler handler) { handlerSlot() = std::move(handler); }
 
-void reportUncaughtError(std::exception_ptr error, const QString &stackTrace) {
+void reportUncaughtError(std::exception_ptr error, const QString &stackTrace, UncaughtErrorSource source) {
     if (auto &handler = handlerSlot()) {
         try {
-            handler(error, stackTrace);
+            handler(error, stackTrace, source);
         } catch (...) {
         }
         return;

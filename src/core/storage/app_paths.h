@@ -4,8 +4,12 @@
 
 namespace qv {
 
-// The application's data folder for this user (created on demand).
+// The application's data folder for this user (created on demand, for the owner only).
 QString appDataDir();
+// Creates a folder (and any missing parents) whose last part only its owner may
+// enter, read or write; an existing one loses any group and other rights (on
+// Windows the profile's inherited access applies). False when it does not exist afterwards.
+bool makePrivateDir(const QString &path);
 // The user's documents folder.
 QString documentsDir();
 // The temporary folder.

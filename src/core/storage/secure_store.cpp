@@ -14,6 +14,11 @@
 #ifdef Q_OS_WIN
 #include "core/storage/secure_store_win.h"
 #endif
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstdlib>
+#include <unistd.h>
+#endif
 
 namespace qv {
 namespace {
@@ -22,22 +27,46 @@ SecureStore *g_store = nullptr;
 constexpr char kMagic[] = "QVS1";
 const QByteArray kAad = QByteArrayLiteral("quarvex-secure-store-v1");
 
+#ifdef Q_OS_UNIX
+// Writes to a new file created owner-only (mkstemp always uses 0600, whatever
+// the umask), flushed to disk, then renamed over the target: the bytes are never
+// readable by others, not even for a moment.
+bool writeAtomically(const QString &path, const QByteArray &data) {
+    QByteArray temp = QFile::encodeName(path) + ".tmp-XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = true;
+    for (qsizetype done = 0; ok && done < data.size();) {
+        const ssize_t n = ::write(fd, data.constData() + done, static_cast<size_t>(data.size() - done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        ok = n > 0;
+        done += n > 0 ? n : 0;
+    }
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    if (ok && ::rename(temp.constData(), QFile::encodeName(path).constData()) == 0) {
+        return true;
+    }
+    ::unlink(temp.constData());
+    return false;
+}
+#else
 bool writeAtomically(const QString &path, const QByteArray &data) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         return false;
     }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (file.write(data) != data.size()) {
         file.cancelWriting();
         return false;
     }
-    if (!file.commit()) {
-        return false;
-    }
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return true;
+    return file.commit();
 }
+#endif
 
 }  // namespace
 
@@ -77,7 +106,7 @@ QByteArray EncryptedFileSecureStore::loadOrCreateKey() {
         }
         throw SecureStoreError("secure store key malformed");
     }
-    if (!QDir().mkpath(m_folder)) {
+    if (!makePrivateDir(m_folder)) {
         throw SecureStoreError("secure store folder cannot be created");
     }
     const QByteArray key = crypto::randomBytes(32);
@@ -87,12 +116,16 @@ QByteArray EncryptedFileSecureStore::loadOrCreateKey() {
     return key;
 }
 
-void EncryptedFileSecureStore::setAsideUnreadable(const QString &reason) {
-    const QString aside = dataPath() + QStringLiteral(".unreadable-") +
+void setAsideUnreadableStoreFile(const QString &path, const QString &reason) {
+    const QString aside = path + QStringLiteral(".unreadable-") +
                           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
-    QFile::rename(dataPath(), aside);
+    QFile::rename(path, aside);
     Logger(QStringLiteral("SecureStore"))
         .warning(QStringLiteral("Secure store set aside (%1): %2").arg(reason, aside));
+}
+
+void EncryptedFileSecureStore::setAsideUnreadable(const QString &reason) {
+    setAsideUnreadableStoreFile(dataPath(), reason);
 }
 
 void EncryptedFileSecureStore::ensureLoaded() {
@@ -142,7 +175,7 @@ void EncryptedFileSecureStore::save() {
     }
     const QByteArray plain = QJsonDocument(obj).toJson(QJsonDocument::Compact);
     const QByteArray sealed = QByteArray(kMagic) + crypto::aes256GcmEncrypt(m_key, plain, kAad);
-    QDir().mkpath(m_folder);
+    makePrivateDir(m_folder);
     if (!writeAtomically(dataPath(), sealed)) {
         throw SecureStoreError("secure store cannot be written");
     }

@@ -32,6 +32,10 @@ public:
     static void setInstance(SecureStore *store);
 };
 
+// Moves a store file that can no longer be opened out of the way (keeping it
+// for support) so the store can start empty instead of failing for good.
+void setAsideUnreadableStoreFile(const QString &path, const QString &reason);
+
 // Linux: one file in the application data folder, a JSON map sealed with
 // AES-256-GCM under a per-user random key kept in a 0600 file beside it.
 // Never falls back to plain text. (Windows: DpapiSecureStore, secure_store_win.h.)

@@ -2,6 +2,8 @@
 #include "core/storage/secure_store_win.h"
 
 #ifdef Q_OS_WIN
+#include "core/storage/app_paths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -44,20 +46,42 @@ QByteArray unprotect(const QByteArray &sealed) {
 
 DpapiSecureStore::DpapiSecureStore(QString folder) : m_folder(std::move(folder)) {}
 
+QString DpapiSecureStore::dataPath() const {
+    return QDir(m_folder).filePath(QStringLiteral("secure_store.dpapi"));
+}
+
 void DpapiSecureStore::ensureLoaded() {
     if (m_loaded) {
         return;
     }
-    QFile file(QDir(m_folder).filePath(QStringLiteral("secure_store.dpapi")));
+    QFile file(dataPath());
+    QMap<QString, QString> values;
     if (file.exists()) {
         if (!file.open(QIODevice::ReadOnly)) {
             throw SecureStoreError("secure store unreadable");
         }
-        const QJsonObject obj = QJsonDocument::fromJson(unprotect(file.readAll())).object();
-        for (auto it = obj.begin(); it != obj.end(); ++it) {
-            m_values.insert(it.key(), it.value().toString());
+        const QByteArray sealed = file.readAll();
+        file.close();
+        // Sealed for another user or computer, or damaged: it can never be
+        // opened here, so it is set aside and the store starts empty, as the
+        // file store does, instead of failing on every later call.
+        bool ok = true;
+        try {
+            const QJsonDocument doc = QJsonDocument::fromJson(unprotect(sealed));
+            ok = doc.isObject();
+            const QJsonObject obj = doc.object();
+            for (auto it = obj.begin(); it != obj.end(); ++it) {
+                values.insert(it.key(), it.value().toString());
+            }
+        } catch (const SecureStoreError &) {
+            ok = false;
+        }
+        if (!ok) {
+            setAsideUnreadableStoreFile(dataPath(), QStringLiteral("cannot be opened for this user"));
+            values.clear();
         }
     }
+    m_values = values;
     m_loaded = true;
 }
 
@@ -66,8 +90,8 @@ void DpapiSecureStore::save() {
     for (auto it = m_values.cbegin(); it != m_values.cend(); ++it) {
         obj.insert(it.key(), it.value());
     }
-    QDir().mkpath(m_folder);
-    QSaveFile file(QDir(m_folder).filePath(QStringLiteral("secure_store.dpapi")));
+    makePrivateDir(m_folder);
+    QSaveFile file(dataPath());
     if (!file.open(QIODevice::WriteOnly)) {
         throw SecureStoreError("secure store cannot be written");
     }
@@ -86,16 +110,32 @@ std::optional<QString> DpapiSecureStore::read(const QString &key) {
     return *it;
 }
 
+// A change that cannot be saved is undone, so memory never holds what the file does not.
 void DpapiSecureStore::write(const QString &key, const QString &value) {
     ensureLoaded();
+    const auto previous = m_values;
     m_values.insert(key, value);
-    save();
+    try {
+        save();
+    } catch (...) {
+        m_values = previous;
+        throw;
+    }
 }
 
 void DpapiSecureStore::remove(const QString &key) {
     ensureLoaded();
+    if (!m_values.contains(key)) {
+        return;
+    }
+    const auto previous = m_values;
     m_values.remove(key);
-    save();
+    try {
+        save();
+    } catch (...) {
+        m_values = previous;
+        throw;
+    }
 }
 
 QMap<QString, QString> DpapiSecureStore::readAll() {
@@ -105,8 +145,14 @@ QMap<QString, QString> DpapiSecureStore::readAll() {
 
 void DpapiSecureStore::removeAll() {
     ensureLoaded();
+    const auto previous = m_values;
     m_values.clear();
-    save();
+    try {
+        save();
+    } catch (...) {
+        m_values = previous;
+        throw;
+    }
 }
 
 }  // namespace qv

@@ -15,6 +15,8 @@ public:
     QMap<QString, QString> readAll() override;
     void removeAll() override;
 
+    QString dataPath() const;
+
 private:
     void ensureLoaded();
     void save();

@@ -154,6 +154,7 @@ QWidget *buildTenantChip(const QString &label, const AppColors &colors, QWidget 
     icon->setPixmap(QuarvIcon(QuarvGlyph::badge).pixmap(14, colors.primary, chip->devicePixelRatioF()));
     row->addWidget(icon);
     auto *text = new QLabel(label, chip);
+    text->setTextFormat(Qt::PlainText);
     text->setObjectName(QStringLiteral("tenantChipLabel"));
     text->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; font-weight: 600;").arg(colorName(colors.onSurface)));
     row->addWidget(text);
@@ -379,6 +380,7 @@ void AppShell::buildFrame() {
     leadingRow->addWidget(new DesktopDrawerMenuButton(leading), 0, Qt::AlignLeft | Qt::AlignVCenter);
     bar->addWidget(leading);
     m_appBarTitle = new QLabel(m_appBar);
+    m_appBarTitle->setTextFormat(Qt::PlainText);
     m_appBarTitle->setObjectName(QStringLiteral("appShellTitle"));
     QFont titleFont = m_appBarTitle->font();
     titleFont.setPixelSize(20);
@@ -509,6 +511,7 @@ QWidget *AppShell::buildHeader() {
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
     auto *name = new QLabel(state.user->displayName(), header);
+    name->setTextFormat(Qt::PlainText);
     name->setObjectName(QStringLiteral("drawerUserName"));
     QFont nameFont = name->font();
     nameFont.setPixelSize(16);
@@ -517,6 +520,7 @@ QWidget *AppShell::buildHeader() {
     name->setStyleSheet(QStringLiteral("color: %1;").arg(colorName(colors.onSurface)));
     names->addWidget(name);
     auto *profile = new QLabel(kProfilePrefix + state.user->privilegio, header);
+    profile->setTextFormat(Qt::PlainText);
     profile->setObjectName(QStringLiteral("drawerUserProfile"));
     profile->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(colorName(colors.onSurfaceVariant)));
     names->addWidget(profile);

@@ -22,6 +22,7 @@ UnidadeAtualSelector::UnidadeAtualSelector(OnChanged onChanged, QWidget *parent)
     icon->setPixmap(QuarvIcon(QuarvGlyph::badge).pixmap(14, AppColors::current().primary, devicePixelRatioF()));
     layout->addWidget(icon);
     m_name = new QLabel(this);
+    m_name->setTextFormat(Qt::PlainText);
     m_name->setObjectName(QStringLiteral("unidadeAtualNome"));
     layout->addWidget(m_name);
     const AppColors &colors = AppColors::current();

@@ -80,9 +80,9 @@ FinalizeChecklistState FinalizeChecklistState::resumed(const QList<FinalizeCheck
 }
 
 std::optional<int> FinalizeChecklistState::countdown(int index) const {
-    for (const auto &entry : m_countdown) {
-        if (entry.first == index) {
-            return entry.second;
+    for (const Countdown &entry : m_countdown) {
+        if (entry.index == index) {
+            return entry.seconds;
         }
     }
     return std::nullopt;
@@ -133,26 +133,32 @@ int FinalizeChecklistState::focus(std::optional<int> centred) const {
 
 FinalizeChecklistState::ToggleOutcome FinalizeChecklistState::toggle(int index) {
     const std::optional<int> nextIndex = next();
-    auto drop = [this](int i) {
-        m_unlocked.removeAll(i);
-        m_countdown.removeIf([i](const QPair<int, int> &entry) { return entry.first == i; });
-    };
+    ToggleOutcome outcome = ToggleOutcome::ignored;
     if (nextIndex && *nextIndex == index) {
         if (!isUnlocked(index)) {
             return ToggleOutcome::stillLocked;
         }
         m_ticked.append(index);
-        drop(index);
-        return ToggleOutcome::ticked;
-    }
-    const bool beforeNext = isTicked(index) && nextIndex && *nextIndex >= 1 && index == *nextIndex - 1;
-    const bool lastOfAll = allTicked() && m_count > 0 && index == m_count - 1;
-    if (beforeNext || lastOfAll) {
+        outcome = ToggleOutcome::ticked;
+    } else {
+        const bool beforeNext = isTicked(index) && nextIndex && *nextIndex >= 1 && index == *nextIndex - 1;
+        const bool lastOfAll = allTicked() && m_count > 0 && index == m_count - 1;
+        if (!beforeNext && !lastOfAll) {
+            return ToggleOutcome::ignored;
+        }
         m_ticked.removeAll(index);
-        drop(index);
-        return ToggleOutcome::unticked;
+        outcome = ToggleOutcome::unticked;
     }
-    return ToggleOutcome::ignored;
+    keepReleaseOfNextOnly();
+    return outcome;
+}
+
+// A release belongs to the entry that is next while it runs: whatever was
+// counted or released for another entry is dropped when next moves.
+void FinalizeChecklistState::keepReleaseOfNextOnly() {
+    const int current = next().value_or(-1);
+    m_unlocked.removeIf([current](int i) { return i != current; });
+    m_countdown.removeIf([current](const Countdown &entry) { return entry.index != current; });
 }
 
 void FinalizeChecklistState::recheckAll() {
@@ -161,21 +167,22 @@ void FinalizeChecklistState::recheckAll() {
     m_countdown.clear();
 }
 
-bool FinalizeChecklistState::startCountdown(int index) {
-    if (isUnlocked(index) || countdown(index)) {
-        return false;
+std::optional<quint64> FinalizeChecklistState::startCountdown(int index) {
+    if (next() != index || isUnlocked(index) || countdown(index)) {
+        return std::nullopt;
     }
-    m_countdown.append({index, kReleaseSeconds});
-    return true;
+    m_countdown.append({.index = index, .seconds = kReleaseSeconds, .generation = ++m_generation});
+    return m_generation;
 }
 
-FinalizeChecklistState::CountdownStep FinalizeChecklistState::countdownStep(int index) {
+FinalizeChecklistState::CountdownStep FinalizeChecklistState::countdownStep(int index, quint64 generation) {
     for (int k = 0; k < m_countdown.size(); ++k) {
-        if (m_countdown.at(k).first != index) {
+        const Countdown &entry = m_countdown.at(k);
+        if (entry.index != index || entry.generation != generation) {
             continue;
         }
-        if (m_countdown.at(k).second > 1) {
-            --m_countdown[k].second;
+        if (entry.seconds > 1) {
+            --m_countdown[k].seconds;
             return CountdownStep::counting;
         }
         m_countdown.removeAt(k);
@@ -673,19 +680,20 @@ void FinalizeChecklistView::rebuild() {
 }
 
 void FinalizeChecklistView::scheduleDelayedMarkUnlock(int index) {
-    if (m_state.startCountdown(index)) {
-        spawn(runCountdown(index));
+    if (const std::optional<quint64> generation = m_state.startCountdown(index)) {
+        spawn(runCountdown(index, *generation));
     }
 }
 
-QCoro::Task<> FinalizeChecklistView::runCountdown(int index) {
+// Steps one countdown; it stops by itself once its generation is gone.
+QCoro::Task<> FinalizeChecklistView::runCountdown(int index, quint64 generation) {
     QPointer<FinalizeChecklistView> self(this);
     while (true) {
         co_await Clock::current().sleep(std::chrono::seconds(1));
         if (!self) {
             co_return;
         }
-        const FinalizeChecklistState::CountdownStep step = m_state.countdownStep(index);
+        const FinalizeChecklistState::CountdownStep step = m_state.countdownStep(index, generation);
         if (step == FinalizeChecklistState::CountdownStep::stopped) {
             co_return;
         }

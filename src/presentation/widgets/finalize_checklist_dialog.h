@@ -78,21 +78,33 @@ public:
     // The entry the dialog is about: the wheel's centred one when known and in range, else next, else the last.
     int focus(std::optional<int> centred) const;
 
+    // Ticks or unticks; when next moves, every release and countdown of another
+    // entry is forgotten, so an entry that becomes next again waits its full 2 s.
     ToggleOutcome toggle(int index);
     // Forgets every tick, release and countdown.
     void recheckAll();
-    // Starts the 2 s release of an entry; false when it is released or counting already.
-    bool startCountdown(int index);
-    // One second of the release has passed.
-    CountdownStep countdownStep(int index);
+    // Starts the 2 s release of the next entry. Answers the countdown's
+    // generation, or nothing when the entry is not next, released or counting already.
+    std::optional<quint64> startCountdown(int index);
+    // One second of a release has passed. A step of another generation (a
+    // countdown that was cleared or started again since) stops and changes nothing.
+    CountdownStep countdownStep(int index, quint64 generation);
 
     FinalizeChecklistProgress progress(const QList<FinalizeChecklistEntry> &entries) const;
 
 private:
+    struct Countdown {
+        int index = 0;
+        int seconds = 0;
+        quint64 generation = 0;
+    };
+    void keepReleaseOfNextOnly();
+
     int m_count = 0;
     QList<int> m_ticked;
     QList<int> m_unlocked;
-    QList<QPair<int, int>> m_countdown;
+    QList<Countdown> m_countdown;
+    quint64 m_generation = 0;
     int m_resumed = 0;
 };
 
@@ -160,7 +172,7 @@ protected:
 private:
     void rebuild();
     void scheduleDelayedMarkUnlock(int index);
-    QCoro::Task<> runCountdown(int index);
+    QCoro::Task<> runCountdown(int index, quint64 generation);
     void focusItem(int index);
     void emitProgress();
     void finish(bool confirmed);

@@ -78,6 +78,7 @@ private:
 
 QLabel *makePill(const QString &text, const QColor &accent, QWidget *parent) {
     auto *pill = new QLabel(text, parent);
+    pill->setTextFormat(Qt::PlainText);
     pill->setObjectName(QStringLiteral("quarvContextChip"));
     pill->setFont(pixelFont(14, QFont::DemiBold));
     const AppColors &colors = AppColors::current();

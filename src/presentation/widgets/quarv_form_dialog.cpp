@@ -52,6 +52,7 @@ private:
 
 QLabel *makeChip(const QString &text, const QColor &accent, QWidget *parent) {
     auto *pill = new QLabel(text, parent);
+    pill->setTextFormat(Qt::PlainText);
     pill->setObjectName(QStringLiteral("quarvContextChip"));
     pill->setFont(pixelFont(14, QFont::DemiBold));
     const QColor fill = withOpacity(accent, 0.12);

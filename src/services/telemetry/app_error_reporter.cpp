@@ -13,10 +13,14 @@
 #include "qv_build_config.h"
 #include "utils/auth_preferences.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMap>
 #include <QSysInfo>
+#include <QThread>
+
+#include <atomic>
 
 namespace qv {
 namespace {
@@ -29,8 +33,11 @@ struct ReporterState {
     std::optional<QString> machineId;
     std::optional<QString> sistema;
     QMap<QString, QDateTime> recentDeliveries;
-    QtMessageHandler previousHandler = nullptr;
 };
+
+// The message hook runs on whichever thread logged, so the handler it chains
+// to is kept apart from the reporter's state (which only the UI thread touches).
+std::atomic<QtMessageHandler> g_previousHandler{nullptr};
 
 ReporterState &state() {
     static ReporterState s;
@@ -247,8 +254,8 @@ QCoro::Task<Delivery> deliverPayload(QJsonObject record, QString key, QString ap
 }
 
 void toolkitMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message) {
-    if (state().previousHandler) {
-        state().previousHandler(type, context, message);
+    if (const QtMessageHandler previous = g_previousHandler.load()) {
+        previous(type, context, message);
     } else {
         std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
     }
@@ -259,7 +266,19 @@ void toolkitMessageHandler(QtMsgType type, const QMessageLogContext &context, co
     if (context.function) {
         options.funcao = QString::fromUtf8(context.function);
     }
-    spawn(AppErrorReporter::report(message, AppErrorReporter::kToolkitOrigin, options));
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app) {
+        return;  // no event loop to report from
+    }
+    auto start = [message, options]() {
+        spawn(AppErrorReporter::report(message, AppErrorReporter::kToolkitOrigin, options));
+    };
+    if (QThread::currentThread() == app->thread()) {
+        start();
+    } else {
+        // The reporter's state, the stores and the network belong to the UI thread.
+        QMetaObject::invokeMethod(app, start, Qt::QueuedConnection);
+    }
 }
 
 }  // namespace
@@ -270,7 +289,7 @@ void AppErrorReporter::install() {
         return;
     }
     s.installed = true;
-    s.previousHandler = qInstallMessageHandler(toolkitMessageHandler);
+    g_previousHandler.store(qInstallMessageHandler(toolkitMessageHandler));
     SalesLocalDataSource::apiErrorReporter = [](const ApiFailure &failure) { spawn(reportApiError(failure)); };
 }
 
@@ -279,7 +298,7 @@ bool AppErrorReporter::isInstalled() { return state().installed; }
 void AppErrorReporter::resetForTests() {
     auto &s = state();
     if (s.installed) {
-        qInstallMessageHandler(s.previousHandler);
+        qInstallMessageHandler(g_previousHandler.exchange(nullptr));
     }
     s = ReporterState{};
 }
@@ -382,6 +401,12 @@ QCoro::Task<> AppErrorReporter::reportZoneError(std::exception_ptr error, QStrin
     co_await report(describeException(error), QStringLiteral("zone"), options);
 }
 
+QCoro::Task<> AppErrorReporter::reportAsyncError(std::exception_ptr error, QString stackTrace) {
+    ErrorReportOptions options;
+    options.stackTrace = stackTrace;
+    co_await report(describeException(error), kAsyncOrigin, options);
+}
+
 QCoro::Task<> AppErrorReporter::reportApiError(ApiFailure failure) {
     const QString path = failure.request.path;
     if (path.contains(QLatin1String("/api/app/erros")) ||
@@ -444,10 +469,12 @@ QCoro::Task<> AppErrorReporter::flushPending() {
             const QString key = entryKey(entry);
             const Delivery delivered = co_await deliverPayload(
                 entry, key, apiKey, entry.value(QStringLiteral("device_uuid")).toString());
-            if (delivered == Delivery::delivered) {
-                // An entry leaves the queue only once the service has it.
+            if (delivered != Delivery::unreachable) {
+                // An entry leaves the queue once the service has answered it:
+                // taken, or refused with an error status (sending it again
+                // would only be refused again).
                 removePending(key);
-            } else if (delivered == Delivery::unreachable) {
+            } else {
                 break;  // the rest would fail the same way; they stay queued
             }
         }

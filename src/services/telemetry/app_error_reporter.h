@@ -25,11 +25,14 @@ struct ErrorReportOptions {
 class AppErrorReporter {
 public:
     // Installs the toolkit-message hook and the service client's failure hook, once.
+    // The message hook may be called on any thread; its reports are made on the UI thread.
     static void install();
     static bool isInstalled();
 
     static QCoro::Task<> report(QString error, QString origem, ErrorReportOptions options = {});
     static QCoro::Task<> reportZoneError(std::exception_ptr error, QString stackTrace);
+    // An uncaught error of a task or event handler that ran on its own.
+    static QCoro::Task<> reportAsyncError(std::exception_ptr error, QString stackTrace);
     static QCoro::Task<> reportApiError(ApiFailure failure);
     static QCoro::Task<> reportLoginConnectionFailure(QString error, QString funcao, QString username,
                                                       QJsonObject extra = {});
@@ -44,6 +47,7 @@ public:
 
     // Origin of toolkit (Qt) errors.
     static inline const QString kToolkitOrigin = QStringLiteral("qt");
+    static inline const QString kAsyncOrigin = QStringLiteral("async");
     static inline const QString kPendingKey = QStringLiteral("app_error_reporter_pending_v1");
     static constexpr int kMaxPending = 20;
 

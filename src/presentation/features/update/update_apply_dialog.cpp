@@ -10,6 +10,7 @@ QuarvIcon updateDialogIcon() { return QuarvGlyph::systemUpdate; }
 
 QCoro::Task<bool> showApplyPendingUpdateDialog(QWidget *context, QString details) {
     auto *text = new QLabel(details);
+    text->setTextFormat(Qt::PlainText);
     text->setObjectName(QStringLiteral("updateApplyDetails"));
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);

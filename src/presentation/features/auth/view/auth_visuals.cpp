@@ -149,6 +149,7 @@ QVBoxLayout *buildPortalColumn(AuthPageBackground *page, const QString &title, c
 
 QLabel *makePortalMessage(QWidget *parent, bool success) {
     auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);  // the portal's own texts are shown as written
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignCenter);
     label->setStyleSheet(u"color: %1; font-weight: 600;"_s.arg(

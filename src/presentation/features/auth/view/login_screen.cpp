@@ -151,6 +151,7 @@ private:
 
 QLabel *fieldMessage(QWidget *parent) {
     auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
     label->setStyleSheet(u"color: %1; font-size: 12px; padding-left: 6px;"_s.arg(authpalette::kErrorRed.name()));
     label->hide();
     return label;
@@ -238,11 +239,13 @@ LoginScreenMobile::LoginScreenMobile(QWidget *parent) : AuthPageBackground(paren
     bannerTop->addWidget(m_bannerIcon, 0, Qt::AlignTop);
     auto *bannerTexts = new QVBoxLayout();
     m_bannerTitle = new QLabel(m_banner);
+    m_bannerTitle->setTextFormat(Qt::PlainText);
     m_bannerTitle->setObjectName(u"loginBannerTitle"_s);
     m_bannerTitle->setStyleSheet(u"color: #FFFFFF; font-weight: 700; font-size: 14px;"_s);
     m_bannerTitle->setWordWrap(true);
     bannerTexts->addWidget(m_bannerTitle);
     m_bannerMessage = new QLabel(m_banner);
+    m_bannerMessage->setTextFormat(Qt::PlainText);
     m_bannerMessage->setObjectName(u"loginBannerMessage"_s);
     m_bannerMessage->setStyleSheet(u"color: rgba(255,255,255,0.7); font-size: 12px;"_s);
     m_bannerMessage->setWordWrap(true);
@@ -256,7 +259,9 @@ LoginScreenMobile::LoginScreenMobile(QWidget *parent) : AuthPageBackground(paren
     banner->addWidget(m_bannerOfflineButton, 0, Qt::AlignRight);
     card->addWidget(m_banner);
 
+    // The service's own texts land here: shown as written, never as markup.
     m_errorLabel = new QLabel(frame);
+    m_errorLabel->setTextFormat(Qt::PlainText);
     m_errorLabel->setObjectName(u"loginErrorText"_s);
     m_errorLabel->setAlignment(Qt::AlignCenter);
     m_errorLabel->setWordWrap(true);
@@ -293,6 +298,7 @@ LoginScreenMobile::LoginScreenMobile(QWidget *parent) : AuthPageBackground(paren
     connect(m_offlineCornerButton, &QToolButton::clicked, this, [this] { showOfflineAccessDialog(); });
 
     // The next-field key moves on to the password; the done key submits.
+    QWidget::setTabOrder(m_userField, m_passField);
     connect(m_userField, &QLineEdit::returnPressed, this, [this] { m_passField->setFocus(Qt::TabFocusReason); });
     connect(m_passField, &QLineEdit::returnPressed, this, [this] {
         if (!m_submitting) {
@@ -561,6 +567,11 @@ void LoginScreenMobile::updateView() {
     m_errorLabel->setText(m_errorText.value_or(QString()));
     m_offlineCornerButton->setEnabled(!m_submitting);
     updateConnectivityBanner();
+    // Whenever the form comes into view the keyboard goes to it.
+    if (allowed && !m_formWasShown) {
+        focusFirstField();
+    }
+    m_formWasShown = allowed;
 
     const bool unreachable = !m_checkingConnectivity && m_lastDiagnosis && m_lastDiagnosis->kind() != ConnectivityKind::ok;
     if (unreachable && !m_recheckTimer->isActive()) {
@@ -587,6 +598,21 @@ void LoginScreenMobile::updateConnectivityBanner() {
     m_bannerOfflineButton->setVisible(OfflineAccessLauncher::shouldOfferOfflineEntry(m_lastDiagnosis->kind()));
     m_bannerOfflineButton->setEnabled(!m_submitting);
     m_banner->show();
+}
+
+// The field the user types in next: the password when the user name is
+// already there (remembered), else the user name.
+void LoginScreenMobile::focusFirstField() {
+    if (!isVisible() || !onlineLoginAllowed()) {
+        return;
+    }
+    QLineEdit *field = m_userField->text().trimmed().isEmpty() ? m_userField : m_passField;
+    field->setFocus(Qt::OtherFocusReason);
+}
+
+void LoginScreenMobile::showEvent(QShowEvent *event) {
+    AuthPageBackground::showEvent(event);
+    focusFirstField();
 }
 
 void LoginScreenMobile::placeOfflineCornerButton() {

@@ -64,6 +64,7 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QCoro::Task<> submit(bool skipBiometricGate = false);
@@ -79,6 +80,7 @@ private:
     void updateView();
     void updateConnectivityBanner();
     void placeOfflineCornerButton();
+    void focusFirstField();
 
     bool m_submitting = false;
     std::optional<QString> m_errorText;
@@ -86,6 +88,7 @@ private:
     bool m_autoLoginTried = false;
     bool m_checkingConnectivity = false;
     std::optional<ConnectivityDiagnosticResult> m_lastDiagnosis;
+    bool m_formWasShown = false;
 
     QWidget *m_card = nullptr;
     QuarvProgressRing *m_checkingRing = nullptr;

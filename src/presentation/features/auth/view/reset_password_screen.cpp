@@ -114,6 +114,7 @@ ResetPasswordScreen::ResetPasswordScreen(QString token, QWidget *parent)
     invalid->setContentsMargins(0, 0, 0, 0);
     invalid->setSpacing(16);
     m_linkMessageLabel = new QLabel(m_invalidPage);
+    m_linkMessageLabel->setTextFormat(Qt::PlainText);
     m_linkMessageLabel->setObjectName(u"resetLinkMessage"_s);
     m_linkMessageLabel->setAlignment(Qt::AlignCenter);
     m_linkMessageLabel->setWordWrap(true);

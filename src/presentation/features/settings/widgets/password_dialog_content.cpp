@@ -68,17 +68,23 @@ PasswordDialogContent::PasswordDialogContent(UserManagementController &controlle
 }
 
 QCoro::Task<> PasswordDialogContent::submit() {
+    // One change at a time: a second press while the first runs would send the password again.
+    if (m_submitting) {
+        co_return;
+    }
     const bool passwordValid = m_password->validate();
     const bool confirmValid = m_confirm->validate();
     if (!passwordValid || !confirmValid || !m_controller) {
         co_return;
     }
     QPointer<PasswordDialogContent> self(this);
+    m_submitting = true;
     auto resetting = m_controller->resetPassword(m_userId, m_password->text());
     const std::optional<QString> failure = co_await std::move(resetting);
     if (!self) {
         co_return;
     }
+    m_submitting = false;
     if (failure) {
         QuarvFeedback::showInfoSnack(this, *failure, UserManagementController::kMessageDuration);
         co_return;

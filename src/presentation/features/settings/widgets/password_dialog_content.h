@@ -18,6 +18,8 @@ public:
 
     FormTextField *newPasswordField() const { return m_password; }
     FormTextField *confirmField() const { return m_confirm; }
+    // A new password is being sent; further submits are ignored until it is answered.
+    bool isSubmitting() const { return m_submitting; }
 
     static inline const QString kOk = QStringLiteral("ok");
 
@@ -28,6 +30,7 @@ private:
     qint64 m_userId;
     FormTextField *m_password = nullptr;
     FormTextField *m_confirm = nullptr;
+    bool m_submitting = false;
 };
 
 }  // namespace qv

@@ -57,6 +57,7 @@ QString errorTextOf(const std::exception_ptr &error) {
 
 QLabel *centredLabel(QWidget *parent) {
     auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     return label;
