@@ -140,6 +140,7 @@ void ConnectionDegradedOverlay::buildBanner() {
     m_bannerIcon = new QLabel(m_banner);
     row->addWidget(m_bannerIcon);
     m_bannerText = new QLabel(m_banner);
+    m_bannerText->setTextFormat(Qt::PlainText);
     m_bannerText->setObjectName(QStringLiteral("connectionBannerText"));
     m_bannerText->setWordWrap(true);
     row->addWidget(m_bannerText, 1);
@@ -194,6 +195,7 @@ void ConnectionDegradedOverlay::buildCard() {
     column->addWidget(m_cardTitle);
 
     m_cardMessage = new QLabel(m_card);
+    m_cardMessage->setTextFormat(Qt::PlainText);
     m_cardMessage->setObjectName(QStringLiteral("connectionCardMessage"));
     m_cardMessage->setAlignment(Qt::AlignCenter);
     m_cardMessage->setWordWrap(true);
