@@ -11,7 +11,7 @@ PACKAGES=(
   libssl-dev libcrypt-dev libqrencode-dev libserialport-dev libmpv-dev
   libsqlite3-dev libzip-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  openssl sqlite3 xvfb xauth fonts-liberation2 dbus
+  openssl sqlite3 xvfb xauth fonts-liberation2 fonts-material-design-icons-iconfont dbus
   python3 g++-mingw-w64-x86-64-posix
 )
 

@@ -108,6 +108,10 @@ std::optional<QString> decodeStrictUtf8(const QByteArray &bytes) {
     return text;
 }
 
+bool isLoopbackV4(const QHostAddress &address) {
+    return address.protocol() == QAbstractSocket::IPv4Protocol && address.isLoopback();
+}
+
 // Last part of a path split at "/" and "\", trimmed.
 QString lastPathPart(const QString &path) {
     QString name = path;
@@ -120,7 +124,12 @@ QString lastPathPart(const QString &path) {
 
 }  // namespace
 
-SingleInstanceGuard::SingleInstanceGuard(quint16 port, QObject *parent) : QObject(parent), m_port(port) {}
+SingleInstanceGuard::SingleInstanceGuard(quint16 port, QObject *parent)
+    : SingleInstanceGuard(defaultAddress(), port, parent) {}
+
+SingleInstanceGuard::SingleInstanceGuard(const QHostAddress &address, quint16 port, QObject *parent)
+    : QObject(parent), m_address(isLoopbackV4(address) ? address : QHostAddress(QHostAddress::LocalHost)),
+      m_port(port) {}
 
 SingleInstanceGuard::~SingleInstanceGuard() = default;
 
@@ -133,9 +142,14 @@ quint16 SingleInstanceGuard::defaultPort() {
     return kDefaultPort;
 }
 
+QHostAddress SingleInstanceGuard::defaultAddress() {
+    const QHostAddress address(qEnvironmentVariable("QV_SINGLE_INSTANCE_ADDRESS").trimmed());
+    return isLoopbackV4(address) ? address : QHostAddress(QHostAddress::LocalHost);
+}
+
 SingleInstanceGuard &SingleInstanceGuard::process() {
     // Lives as long as the process; the listener is never closed by the application.
-    static SingleInstanceGuard *guard = new SingleInstanceGuard(defaultPort());
+    static SingleInstanceGuard *guard = new SingleInstanceGuard(defaultAddress(), defaultPort());
     return *guard;
 }
 
@@ -186,7 +200,7 @@ QCoro::Task<bool> SingleInstanceGuard::tryBindSingleInstanceServer() {
         co_return true;
     }
     auto *server = new QTcpServer(this);
-    if (!server->listen(QHostAddress::LocalHost, m_port)) {
+    if (!server->listen(m_address, m_port)) {
         // Any failure counts as the port being taken.
         delete server;
         co_return false;
@@ -217,8 +231,8 @@ QCoro::Task<> SingleInstanceGuard::sendFocusMessage() {
     // Every failure here is ignored: the running instance may be gone or busy.
     try {
         QTcpSocket socket;
-        const bool connected = co_await qCoro(socket).connectToHost(
-            QHostAddress(QHostAddress::LocalHost), m_port, QIODevice::ReadWrite, kConnectTimeout);
+        const bool connected =
+            co_await qCoro(socket).connectToHost(m_address, m_port, QIODevice::ReadWrite, kConnectTimeout);
         if (!connected) {
             co_return;
         }
@@ -239,8 +253,15 @@ void SingleInstanceGuard::acceptPending() {
             // Qt buffers no more than the message limit (and one byte to notice a longer one).
             socket->setReadBufferSize(kMaxMessageBytes + 1);
             // Each connection is served by its own task; a silent peer holds up only itself.
-            spawn(handleConnection(QPointer<QTcpSocket>(socket)));
+            spawn(serveConnection(QPointer<SingleInstanceGuard>(this), QPointer<QTcpSocket>(socket)));
         }
+    }
+}
+
+QCoro::Task<> SingleInstanceGuard::serveConnection(QPointer<SingleInstanceGuard> guard, QPointer<QTcpSocket> socket) {
+    co_await handleConnection(std::move(socket));
+    if (guard) {
+        Q_EMIT guard->connectionServed();
     }
 }
 

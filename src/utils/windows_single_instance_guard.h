@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHostAddress>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -27,15 +28,22 @@ public:
     static constexpr qsizetype kMaxMessageBytes = 256;
 
     explicit SingleInstanceGuard(quint16 port = defaultPort(), QObject *parent = nullptr);
+    // Listens on (and calls) another loopback address than 127.0.0.1; any
+    // other address falls back to 127.0.0.1.
+    SingleInstanceGuard(const QHostAddress &address, quint16 port, QObject *parent = nullptr);
     ~SingleInstanceGuard() override;
 
     // The port of the real application: QV_SINGLE_INSTANCE_PORT when set to a
     // valid port, else 45871.
     static quint16 defaultPort();
+    // The address of the real application: QV_SINGLE_INSTANCE_ADDRESS when set
+    // to an IPv4 loopback address (127.0.0.0/8), else 127.0.0.1.
+    static QHostAddress defaultAddress();
     // The guard of this process (created on first use with the default port).
     static SingleInstanceGuard &process();
 
     quint16 port() const { return m_port; }
+    QHostAddress address() const { return m_address; }
     bool isListening() const;
 
     // True when this process holds the listener (start-up goes on); false when
@@ -53,6 +61,11 @@ public:
     // the window manager is used).
     static void setBringToFrontChannel(BringToFrontChannel channel);
 
+Q_SIGNALS:
+    // A connection to the listener was read to its end and closed (after
+    // bringing the window forward when it asked to).
+    void connectionServed();
+
 private:
     QCoro::Task<bool> tryBindSingleInstanceServer();
     QCoro::Task<bool> hasRunningAppProcess();
@@ -60,8 +73,10 @@ private:
     QCoro::Task<> sendFocusMessage();
 
     void acceptPending();
+    static QCoro::Task<> serveConnection(QPointer<SingleInstanceGuard> guard, QPointer<QTcpSocket> socket);
     static QCoro::Task<> handleConnection(QPointer<QTcpSocket> socket);
 
+    QHostAddress m_address;
     quint16 m_port;
     QPointer<QTcpServer> m_server;
 };

@@ -70,7 +70,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         app = std::make_unique<App>(*window, AppScope::root());
         app->setExitFunction([this](int code) { exits.append(code); });
-        pumpEvents(30ms);
+        // The work after the first frame is done.
+        ASSERT_TRUE(waitUntil([] { return UpdateManager::isInitialized(); }));
     }
 
     void TearDown() override {
@@ -100,15 +101,12 @@ protected:
         AuthState state;
         state.status = status;
         state.user = std::move(account);
+        // The application follows the change within the notification.
         controller().setState(state);
-        pumpEvents(20ms);
     }
 
-    // The close button of the title bar.
-    void closeButton() {
-        window->close();
-        pumpEvents(10ms);
-    }
+    // The close button of the title bar (handled within the close event).
+    void closeButton() { window->close(); }
 
     bool waitForExitQuestionCount(int count) {
         return waitUntil([&] {
@@ -124,8 +122,8 @@ protected:
         ASSERT_TRUE(route);
         QAbstractButton *button = findButton(route, label);
         ASSERT_TRUE(button) << label.toStdString();
+        // The dialog hands the answer on from the event loop: callers wait for its effect.
         click(button);
-        pumpEvents(20ms);
     }
 
     FakeClock clock;
@@ -152,7 +150,7 @@ TEST_F(AppCloseGuardTest, ClosingAsksFirstAndNaoKeepsTheApplicationRunning) {
 
     answer(first, App::kExitCancelLabel);
     ASSERT_TRUE(waitUntil([&] { return !app->isHandlingWindowClose() && !app->hasPendingExitConfirmation(); }));
-    EXPECT_FALSE(stillOpen(first));
+    EXPECT_TRUE(!first || !first->isVisible());
     EXPECT_TRUE(exits.isEmpty());
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(lines, (QStringList{
@@ -209,10 +207,12 @@ TEST_F(AppCloseGuardTest, ASecondCloseForcesTheExitAndClosesTheOpenQuestion) {
         closeButton();
         EXPECT_EQ(exits, QList<int>{0}) << c.reason.toStdString();
         EXPECT_TRUE(lines.contains(c.reason)) << lines.join(u'\n').toStdString();
-        EXPECT_FALSE(stillOpen(question)) << "the open question is closed with no";
+        EXPECT_TRUE(!question || !question->isVisible()) << "the open question is closed with no";
         EXPECT_FALSE(app->isHandlingWindowClose());
         EXPECT_FALSE(app->hasPendingExitConfirmation());
-        pumpEvents(20ms);
+        // The first close's wait ends with that "no": its last step is logged, and it exits no more.
+        ASSERT_TRUE(waitUntil([&] { return lines.contains(u"[AppExit] onWindowClose confirmado=false"_s); }))
+            << lines.join(u'\n').toStdString();
         EXPECT_EQ(exits, QList<int>{0}) << "the forced exit happens once";
     }
 }
@@ -310,13 +310,15 @@ TEST_F(AppCloseGuardTest, UnansweredQuestionCountsAsNoAfterEightSecondsAndALateS
     EXPECT_TRUE(app->isHandlingWindowClose());
     clock.advance(200ms);
     ASSERT_TRUE(waitUntil([&] { return !app->isHandlingWindowClose(); }));
+    EXPECT_TRUE(lines.contains(u"[AppExit] onWindowClose confirmado=false"_s));
     EXPECT_TRUE(exits.isEmpty());
-    EXPECT_TRUE(stillOpen(stale)) << "the question stays on screen";
+    EXPECT_TRUE(stale && stale->isVisible()) << "the question stays on screen";
 
     answer(stale, App::kExitConfirmLabel);
+    // Counting is the late answer's last step: it exits nothing.
+    EXPECT_TRUE(waitUntil([&] { return App::exitConfirmedTotal() == totalBefore + 1; })) << "a late answer only counts";
     EXPECT_TRUE(exits.isEmpty());
     EXPECT_FALSE(app->isImmediateExit());
-    EXPECT_EQ(App::exitConfirmedTotal(), totalBefore + 1) << "a late answer only counts";
 
     // The next close asks again, with a new question.
     closeButton();
@@ -331,7 +333,9 @@ TEST_F(AppCloseGuardTest, TheSystemsExitRequestIsRefusedWhileTheCloseQuestionIsO
     EXPECT_EQ(runTask(app->didRequestAppExit()), AppExitResponse::cancel);
     QEvent quit(QEvent::Quit);
     QCoreApplication::sendEvent(qApp, &quit);
-    pumpEvents(30ms);
+    // The request is refused within the event, without a question of its own.
+    EXPECT_TRUE(lines.contains(u"[AppExit] didRequestAppExit: window close em andamento, immediate=false"_s))
+        << lines.join(u'\n').toStdString();
     EXPECT_TRUE(waitForExitQuestionCount(1)) << "no second question";
     EXPECT_TRUE(exits.isEmpty());
     answer(waitForRoute(kQuestion), App::kExitCancelLabel);
@@ -387,18 +391,20 @@ TEST_F(AppCloseGuardTest, ScannedReceiptsOpenTheCashDeskOnlyForCashiers) {
         router.go(u"/sales"_s);
         ASSERT_EQ(router.currentLocation(), u"/sales"_s);
 
-        // The keyboard-wedge reader and the background reader take the same way.
+        // The keyboard-wedge reader and the background reader take the same way;
+        // each has navigated, or chosen not to, by the end of its handling.
         runTask(GlobalCupomWedgeService::instance().handleScannedCode(u"4587"_s));
-        pumpEvents(20ms);
         EXPECT_EQ(router.currentName() == u"caixa"_s, c.opens) << c.role.toStdString() << " by wedge";
         router.go(u"/sales"_s);
 
+        const int pending = clock.pendingCount();
         auto scan = channel.deliver(BackgroundScannerChannel::kOnScan,
                                     QVariantMap{{u"code"_s, u"QV12P4588"_s}, {u"tenantMatch"_s, true}});
-        pumpEvents(20ms);
+        // Refused at once, or waiting for the window to come forward before the payment opens.
+        ASSERT_TRUE(waitUntil([&] { return scan.isReady() || clock.pendingCount() > pending; }));
+        EXPECT_EQ(scan.isReady(), !c.opens) << c.role.toStdString();
         clock.advance(WindowsBackgroundScanner::kOpenPaymentDelay);
         runTask(std::move(scan));
-        pumpEvents(20ms);
         EXPECT_EQ(router.currentName() == u"caixa"_s, c.opens) << c.role.toStdString() << " by background reader";
         if (c.opens) {
             EXPECT_TRUE(router.currentLocation().startsWith(u"/caixa?authCode=4588&pixTenant=12&_scan="_s))
@@ -409,8 +415,8 @@ TEST_F(AppCloseGuardTest, ScannedReceiptsOpenTheCashDeskOnlyForCashiers) {
 
 TEST_F(AppCloseGuardTest, ANewLookRebuildsThePagesUnderANewKey) {
     ThemeController &theme = AppScope::root().get<ThemeController>();
+    // The application follows a new look within the change notification.
     runTask(theme.setThemeMode(ThemeMode::light));
-    pumpEvents(20ms);
     const QString lightKey = app->themeKey();
     EXPECT_TRUE(lightKey.startsWith(u"theme-home-"_s)) << lightKey.toStdString();
     EXPECT_TRUE(lightKey.endsWith(u"-light"_s)) << lightKey.toStdString();
@@ -420,7 +426,6 @@ TEST_F(AppCloseGuardTest, ANewLookRebuildsThePagesUnderANewKey) {
     QPointer<QWidget> before = app->router().currentPage();
     ASSERT_TRUE(before);
     runTask(theme.setThemeMode(ThemeMode::dark));
-    pumpEvents(20ms);
     EXPECT_TRUE(app->themeKey().endsWith(u"-dark"_s));
     EXPECT_TRUE(AppliedTheme::instance().current()->isDark());
     EXPECT_NE(app->router().currentPage(), before.data()) << "the page tree is built again";
@@ -428,7 +433,6 @@ TEST_F(AppCloseGuardTest, ANewLookRebuildsThePagesUnderANewKey) {
     // The same look again keeps the pages.
     before = app->router().currentPage();
     runTask(theme.setHighContrast(true));
-    pumpEvents(20ms);
     EXPECT_EQ(app->router().currentPage(), before.data());
     AppliedTheme::instance().resetForTests();
 }

@@ -1,5 +1,7 @@
 // Starts the real program twice: the second start hands over to the first and ends.
 
+#include "loopback_address.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -7,17 +9,10 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QProcess>
-#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-quint16 freePort() {
-    QTcpServer probe;
-    EXPECT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-    return probe.serverPort();
-}
 
 // Reads the process's standard error until it contains the text or the time is up.
 bool waitForStderr(QProcess &process, QByteArray &seen, const QByteArray &text, int timeoutMs) {
@@ -43,7 +38,9 @@ TEST(QuarvexBinaryTest, SecondStartSendsFocusToTheFirstAndExitsWithoutAWindow) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("HOME"), QDir::homePath());
-    env.insert(QStringLiteral("QV_SINGLE_INSTANCE_PORT"), QString::number(freePort()));
+    // The application's own port, on an address of this test process.
+    env.insert(QStringLiteral("QV_SINGLE_INSTANCE_ADDRESS"), qv::test::ownLoopbackAddress().toString());
+    env.remove(QStringLiteral("QV_SINGLE_INSTANCE_PORT"));
     env.remove(QStringLiteral("USERPROFILE"));
 
     QProcess first;

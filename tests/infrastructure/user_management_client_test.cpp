@@ -324,14 +324,14 @@ TEST_F(UserManagementClientTest, SessionHeadersFollowTheStoredSessionAndItsClien
 }
 
 TEST_F(UserManagementClientTest, AnInstanceDroppedWhileItsRequestRunsStillDeliversTheAnswer) {
-    service.on(QStringLiteral("GET"), kUsers, [](const RecordedRequest &) {
-        FakeReply reply = FakeReply::json(QJsonObject{{"users", QJsonArray{QJsonObject{{"usuario", "ana"}}}}});
-        reply.delayMs = 50;
-        return reply;
-    });
+    service.on(QStringLiteral("GET"), kUsers, FakeReply::json(QJsonObject{{"users", QJsonArray{QJsonObject{{"usuario", "ana"}}}}}));
+    service.hold(kUsers);
     auto ds = std::make_unique<UserManagementDataSource>();
     auto task = ds->fetchUsers();
+    // Dropped while the service holds the answer.
+    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kUsers) == 1; }));
     ds.reset();
+    service.release(kUsers);
     const QList<UserAccount> users = runTask(std::move(task));
     ASSERT_EQ(users.size(), 1);
     EXPECT_EQ(users.first().usuarioLogin, QStringLiteral("ana"));

@@ -363,7 +363,7 @@ TEST_F(AppRouterTest, TheServiceHooksReachTheSessionAndTheUpdater) {
     // An expired session takes the user to the login, remembering where they were.
     SalesLocalDataSource::onUnauthorized();
     ASSERT_TRUE(waitUntil([&] { return r.currentLocation() == u"/login"_s; }));
-    EXPECT_EQ(controller().state().errorMessage, AuthController::kSessionExpired);
+    EXPECT_EQ(controller().state().errorMessage, u"Sessão expirada. Por favor faça login novamente."_s);
     EXPECT_EQ(PendingOrderRouteStore::peek(), u"/sales/finance"_s);
 
     // The hooks go with the router, and never reach a session controller that is gone.

@@ -386,9 +386,9 @@ TEST_F(AuthControllerTest, LoopStopsWhenTheControllerGoes) {
 
     AppScope::resetRoot();
     clock.advance(20s);
-    pumpEvents(100ms);
+    // The loop ends at its wake-up; a loop that went on would be probing again instead.
+    ASSERT_TRUE(waitUntil([&] { return running.isReady(); }));
     EXPECT_EQ(probes(), 1);
-    EXPECT_TRUE(running.isReady());
 }
 
 TEST_F(AuthControllerTest, LogoutKeepsTheRememberedLoginAndClearsTheSession) {

@@ -71,11 +71,13 @@ protected:
 
     AuthController &auth() { return AppScope::root().get<AuthController>(); }
 
-    // Points the service at a fake that answers the ping after the delay.
-    void serveHealthyPing(int delayMs = 0) {
-        FakeReply reply = FakeReply::json(QJsonObject{{u"status"_s, u"ok"_s}});
-        reply.delayMs = delayMs;
-        m_service.on(u"GET"_s, kPing, reply);
+    // Points the service at a fake that answers the ping; a held ping waits
+    // for the test to release it.
+    void serveHealthyPing(bool held = false) {
+        m_service.on(u"GET"_s, kPing, FakeReply::json(QJsonObject{{u"status"_s, u"ok"_s}}));
+        if (held) {
+            m_service.hold(kPing);
+        }
         m_service.start();
         setApiBaseUrlOverride(m_service.baseUrl());
     }
@@ -178,7 +180,7 @@ TEST_F(ConnectionDegradedOverlayTest, UnstableBannerLeavesThePageUsableAndCanBeD
 }
 
 TEST_F(ConnectionDegradedOverlayTest, TestingTwiceQuicklyRunsOneRetry) {
-    serveHealthyPing(300);
+    serveHealthyPing(/*held=*/true);
     auth().setState(unstableState());
     auto *test = findButton(m_overlay.get(), u"Testar"_s);
     ASSERT_NE(test, nullptr);
@@ -187,6 +189,8 @@ TEST_F(ConnectionDegradedOverlayTest, TestingTwiceQuicklyRunsOneRetry) {
     // The spinner replaces the buttons while the retry runs.
     EXPECT_TRUE(test->isHidden());
     m_overlay->findChild<QAbstractButton *>(u"connectionBannerTest"_s)->click();
+    ASSERT_TRUE(waitUntil([&] { return m_service.heldCount(kPing) == 1; }));
+    m_service.release(kPing);
     ASSERT_TRUE(waitUntil([&] { return !m_overlay->isBusy(); }));
     EXPECT_EQ(m_service.count(u"GET"_s, kPing), 1);
     EXPECT_FALSE(m_overlay->isBannerShown());
@@ -220,7 +224,8 @@ TEST_F(ConnectionDegradedOverlayTest, RetriesSilentlyEveryTenSecondsAndRecoversW
     // A new render in between does not restart the period.
     auth().setState(degradedState(ConnectivityKind::serverUnavailable, u"Outro título"_s));
     clock.advance(3999ms);
-    pumpEvents();
+    // A tick starts its retry at once, and the retry marks the overlay busy.
+    EXPECT_FALSE(m_overlay->isBusy());
     EXPECT_EQ(m_service.count(u"GET"_s, kPing), 0);
     clock.advance(1ms);
     EXPECT_TRUE(m_overlay->isBusy());
@@ -234,15 +239,20 @@ TEST_F(ConnectionDegradedOverlayTest, RetriesSilentlyEveryTenSecondsAndRecoversW
 TEST_F(ConnectionDegradedOverlayTest, AutomaticRetryWaitsForARunningManualOne) {
     FakeClock clock;
     ScopedClock scoped(&clock);
-    serveHealthyPing(400);
+    serveHealthyPing(/*held=*/true);
     m_overlay = std::make_unique<ConnectionDegradedOverlay>(new QWidget);
     m_overlay->show();
     auth().setState(degradedState(ConnectivityKind::serverUnavailable));
     click(findButton(m_overlay.get(), u"Tentar novamente"_s));
     ASSERT_TRUE(m_overlay->isBusy());
+    ASSERT_TRUE(waitUntil([&] { return m_service.heldCount(kPing) == 1; }));
+    // The period ends while the manual ping is held: the tick finds the overlay busy.
     clock.advance(10s);
+    EXPECT_TRUE(m_overlay->isBusy());
+    m_service.release(kPing);
     ASSERT_TRUE(waitUntil([&] { return !m_overlay->isBusy(); }));
-    pumpEvents(50ms);
+    // Recovered: the timer is gone, so no later tick can ping again.
+    EXPECT_FALSE(m_overlay->isAutoRetryRunning());
     EXPECT_EQ(m_service.count(u"GET"_s, kPing), 1);
 }
 

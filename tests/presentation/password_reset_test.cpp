@@ -301,7 +301,8 @@ TEST_F(PasswordResetTest, TheForgotScreenValidatesSendsAndShowsTheAnswer) {
     portal.on(kPost, PortalAuthRemoteDataSource::kForgotPath, FakeReply::empty(200));
     click(send);
     ASSERT_TRUE(waitUntil([this] { return !forgot->isSending(); }));
-    EXPECT_EQ(forgot->successText(), ForgotPasswordScreen::kDefaultSuccess);
+    EXPECT_EQ(forgot->successText(),
+              u"Se existir uma conta vinculada a este e-mail, enviaremos instruções para redefinição de senha."_s);
     portal.on(kPost, PortalAuthRemoteDataSource::kForgotPath,
               FakeReply::json(QJsonObject{{u"error"_s, u"Conta bloqueada"_s}}, 422));
     click(send);
@@ -321,7 +322,7 @@ TEST_F(PasswordResetTest, WithoutAPortalAddressNothingIsSentAndBothScreensFail) 
     openForgot();
     sendEmail(u"ana@patio.com.br"_s);
     ASSERT_TRUE(waitUntil([this] { return !forgot->isSending(); }));
-    EXPECT_EQ(forgot->errorText(), ForgotPasswordScreen::kSendFailed);
+    EXPECT_EQ(forgot->errorText(), u"Não foi possível enviar a solicitação. Tente novamente."_s);
 
     openReset(u"abc"_s);
     EXPECT_FALSE(reset->isTokenValid());

@@ -169,7 +169,8 @@ TEST(PerfilEditorSessionTest, OpeningMakesTheSetConsistentAndPicksTitleAndReadOn
     EXPECT_EQ(locked.title, QStringLiteral("Perfil Coletas (somente leitura)"));
     locked.toggle(QStringLiteral("nav.pedidos"), true);
     EXPECT_EQ(locked.permissoes, setOf({QStringLiteral("nav.coletas")}));
-    EXPECT_EQ(std::get<QString>(locked.prepareSave(false)), PerfilEditorSession::kReadOnlyRefused);
+    EXPECT_EQ(std::get<QString>(locked.prepareSave(false)),
+              QStringLiteral("O perfil Coletas é de sistema e não pode ser modificado."));
 
     PerfilEditorSession fresh = PerfilEditorSession::open(std::nullopt);
     EXPECT_EQ(fresh.title, QStringLiteral("Novo perfil"));
@@ -254,11 +255,12 @@ TEST(PerfilEditorSessionTest, SwitchesWriteADebugLine) {
 TEST(PerfilEditorSessionTest, SaveChecksNameBeforeCodeAndSendsTheSetInCatalogueOrder) {
     PerfilEditorSession fresh = PerfilEditorSession::open(std::nullopt);
     fresh.nome = QStringLiteral("   ");
-    EXPECT_EQ(std::get<QString>(fresh.prepareSave(true)), PerfilEditorSession::kNameRequired);
+    EXPECT_EQ(std::get<QString>(fresh.prepareSave(true)), QStringLiteral("Informe o nome do perfil."));
     fresh.nome = QStringLiteral(" Balanceiro ");
-    EXPECT_EQ(std::get<QString>(fresh.prepareSave(true)), PerfilEditorSession::kCodeRequired);
+    EXPECT_EQ(std::get<QString>(fresh.prepareSave(true)), QStringLiteral("Informe o código do perfil."));
     fresh.codigo = QStringLiteral(" Coletas ");
-    EXPECT_EQ(std::get<QString>(fresh.prepareSave(true)), PerfilEditorSession::kReservedCode);
+    EXPECT_EQ(std::get<QString>(fresh.prepareSave(true)),
+              QStringLiteral("O código \"coletas\" é reservado ao perfil de sistema."));
     // The dialog leaves the reserved code to the service.
     EXPECT_EQ(std::get<PerfilEditorSession::SaveRequest>(fresh.prepareSave(false)).codigo, QStringLiteral("coletas"));
 
@@ -316,10 +318,10 @@ TEST_F(PerfisPermissoesScreenTest, CreatesAProfileInTheDialogAfterItsRefusals) {
 
     // Empty name first, then the missing code; nothing is sent and the dialog stays.
     click(save);
-    EXPECT_TRUE(waitForSnack(PerfilEditorSession::kNameRequired));
+    EXPECT_TRUE(waitForSnack(QStringLiteral("Informe o nome do perfil.")));
     typeText(form->nomeField()->editor(), QStringLiteral("  Vendedor  "));
     click(save);
-    EXPECT_TRUE(waitForSnack(PerfilEditorSession::kCodeRequired));
+    EXPECT_TRUE(waitForSnack(QStringLiteral("Informe o código do perfil.")));
     EXPECT_EQ(writes(QStringLiteral("POST")), 0);
     EXPECT_TRUE(route->isVisible());
 
@@ -487,19 +489,14 @@ TEST_F(PerfisPermissoesScreenTest, FailedDeletionAndUnreadableProfileShowTheirTe
     EXPECT_TRUE(waitForSnack(QStringLiteral("Falha ao excluir perfil.")));
     EXPECT_EQ(service.count(QStringLiteral("GET"), QStringLiteral("/perfis")), 1);
 
+    // The failed read is the opening's last step: no editor follows it.
     click(row(9));
     EXPECT_TRUE(waitForSnack(QStringLiteral("Falha ao carregar permissões do perfil.")));
-    pumpEvents(std::chrono::milliseconds(50));
-    EXPECT_TRUE(visibleRoutes().isEmpty());
+    EXPECT_TRUE(waitUntil([] { return visibleRoutes().isEmpty(); }));
 }
 
 TEST_F(PerfisPermissoesScreenTest, NarrowWindowEditsOnAFullPage) {
-    service.on(QStringLiteral("POST"), QStringLiteral("/perfis"),
-               [](const RecordedRequest &) {
-                   FakeReply reply = FakeReply::json(QJsonObject{{"id", 30}});
-                   reply.delayMs = 300;
-                   return reply;
-               });
+    service.on(QStringLiteral("POST"), QStringLiteral("/perfis"), FakeReply::json(QJsonObject{{"id", 30}}));
     open(700);
     auto *newButton = screen->findChild<QuarvDialogPrimaryButton *>(QStringLiteral("perfilNovo"));
     EXPECT_TRUE(newButton->isFullWidth());
@@ -513,10 +510,12 @@ TEST_F(PerfisPermissoesScreenTest, NarrowWindowEditsOnAFullPage) {
     form->nomeField()->setText(QStringLiteral("Motoristas"));
     form->codigoField()->setText(QStringLiteral("COLETAS"));
     click(page->saveButton());
-    EXPECT_TRUE(waitForSnack(PerfilEditorSession::kReservedCode));
+    EXPECT_TRUE(waitForSnack(QStringLiteral("O código \"coletas\" é reservado ao perfil de sistema.")));
     EXPECT_FALSE(page->isSaving());
     EXPECT_EQ(writes(QStringLiteral("POST")), 0);
 
+    // The creation's answer waits until the page has been tried while saving.
+    service.hold(QStringLiteral("/perfis"));
     form->codigoField()->setText(QStringLiteral("motoristas"));
     click(page->saveButton());
     ASSERT_TRUE(page->isSaving());
@@ -524,6 +523,8 @@ TEST_F(PerfisPermissoesScreenTest, NarrowWindowEditsOnAFullPage) {
     EXPECT_FALSE(page->saveButton()->isEnabled());
     pressEscape(page);
     EXPECT_TRUE(page->isVisible());
+    ASSERT_TRUE(waitUntil([this] { return service.heldCount(QStringLiteral("/perfis")) == 1; }));
+    service.release(QStringLiteral("/perfis"));
     ASSERT_TRUE(waitUntil([&] { return !window->findChild<FullPageRoute *>(); }));
     EXPECT_EQ(writes(QStringLiteral("POST")), 1);
     EXPECT_TRUE(waitUntil([this] { return service.count(QStringLiteral("GET"), QStringLiteral("/perfis")) == 2; }));

@@ -184,7 +184,7 @@ TEST_F(StartScreenTest, TheRetryButtonClearsTheFailureAtOnceAndRunsAgain) {
     click(retryButton());
     EXPECT_FALSE(screen->errorText()) << "cleared at once";
     EXPECT_TRUE(screen->isRunning());
-    EXPECT_TRUE(visibleText(screen.get()).contains(SplashScreen::kStartingText));
+    EXPECT_TRUE(visibleText(screen.get()).contains(QStringLiteral("Inicializando Quarvex...")));
     EXPECT_FALSE(screen->isAutoRetryActive());
 
     ASSERT_TRUE(waitForFailure());
@@ -231,8 +231,12 @@ TEST_F(StartScreenTest, ASecureStorageFailureWhileMovingOnShowsItsTextWithoutThe
         }
     });
     ASSERT_TRUE(waitForFailure());
-    EXPECT_EQ(screen->errorTitle(), SplashScreen::kSecureStorageTitle);
-    EXPECT_EQ(screen->errorText(), SplashScreen::kSecureStorageText);
+    EXPECT_EQ(screen->errorTitle(), QStringLiteral("Armazenamento seguro indisponivel"));
+    EXPECT_EQ(screen->errorText(),
+              QStringLiteral("Este computador nao conseguiu usar o armazenamento seguro do Windows (Credential Manager / "
+                             "TPM). O Quarvex_ pode continuar com limitacoes (lembrar senha / modo offline). Verifique se "
+                             "o Windows Hello e o Credential Manager estao ativos, ou reinstale o Visual C++ e tente de "
+                             "novo."));
     EXPECT_FALSE(screen->errorKind());
     EXPECT_FALSE(offlineButton()->isVisible());
     EXPECT_TRUE(screen->isAutoRetryActive());

@@ -29,7 +29,9 @@ QTabBar *makeTabs(int count, QWidget *parent = nullptr) {
 // Pages that count how often each tab was built; each holds a form field.
 struct CountingPages {
     QList<int> built;
+    int rounds = 0;  // sets of builders handed out: one per (re)build of the tabs
     QList<TabIndexedStackBody::Builder> builders(int count) {
+        ++rounds;
         built = QList<int>(count, 0);
         QList<TabIndexedStackBody::Builder> out;
         for (int i = 0; i < count; ++i) {
@@ -220,9 +222,19 @@ TEST(TabResetOnActivateTest, ScreenDestroyedBeforeTheScheduledResetIsLeftAlone) 
     auto *screen = new TabbedScreen(pages);
     screen->tabs->setCurrentIndex(2);
     screen->activate();
+    // A second screen's reset, scheduled after the first, shows when the first one's turn has passed.
+    CountingPages laterPages;
+    TabbedScreen later(laterPages);
+    later.tabs->setCurrentIndex(1);
+    later.activate();
+    const QList<int> builtBefore = pages.built;
     delete screen;
-    pumpEvents();  // the reset scheduled for after this event must not run
-    SUCCEED();
+    ASSERT_TRUE(waitUntil([&] { return later.resetCount() == 1; }));
+    EXPECT_EQ(later.tabs->currentIndex(), 0);
+    EXPECT_EQ(laterPages.rounds, 2);
+    // The destroyed screen's tabs were set up once, at construction, and never rebuilt.
+    EXPECT_EQ(pages.rounds, 1);
+    EXPECT_EQ(pages.built, builtBefore);
 }
 
 TEST(DefaultTabIndexedStackWithResetTest, ResetsTheEnclosingDefaultControllerOnReentry) {

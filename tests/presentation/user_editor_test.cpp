@@ -187,11 +187,8 @@ TEST(UserPrivilegesTest, LabelsAndOptions) {
 // ---- Creation dialog ----
 
 TEST_F(UserEditorTest, CreationValidatesThenSendsOnceAndCloses) {
-    service.on(QStringLiteral("POST"), QStringLiteral("/user_management/users"), [](const RecordedRequest &) {
-        FakeReply reply = FakeReply::json(QJsonObject{{"status", "ok"}});
-        reply.delayMs = 250;
-        return reply;
-    });
+    service.on(QStringLiteral("POST"), QStringLiteral("/user_management/users"),
+               FakeReply::json(QJsonObject{{"status", "ok"}}));
     std::optional<QCoro::Task<std::optional<QVariant>>> task;
     UserFormDialog *dialog = openCreation(task);
     EXPECT_EQ(dialog->privilege(), QStringLiteral("Usuario"));
@@ -209,7 +206,7 @@ TEST_F(UserEditorTest, CreationValidatesThenSendsOnceAndCloses) {
     EXPECT_EQ(dialog->usernameField()->errorText(), QStringLiteral("Informe o usuário"));
     EXPECT_EQ(dialog->passwordField()->errorText(), QStringLiteral("Informe ao menos 4 caracteres"));
     EXPECT_EQ(dialog->confirmPasswordField()->errorText(), QStringLiteral("As senhas não conferem"));
-    pumpEvents();
+    EXPECT_FALSE(dialog->isSaving());
     EXPECT_EQ(service.count(QStringLiteral("POST"), QStringLiteral("/user_management/users")), 0);
 
     dialog->usernameField()->setText(QStringLiteral(" ana "));
@@ -221,6 +218,8 @@ TEST_F(UserEditorTest, CreationValidatesThenSendsOnceAndCloses) {
     EXPECT_EQ(dialog->phoneField()->text(), QStringLiteral("(21) 98765-1234"));
     dialog->passwordField()->setText(QStringLiteral("abcd"));
     dialog->confirmPasswordField()->setText(QStringLiteral("abcd"));
+    // The answer waits until the dialog has been seen saving.
+    service.hold(QStringLiteral("/user_management/users"));
     click(save);
     click(save);  // the second press finds it saving
     ASSERT_TRUE(dialog->isSaving());
@@ -228,6 +227,8 @@ TEST_F(UserEditorTest, CreationValidatesThenSendsOnceAndCloses) {
     EXPECT_EQ(save->text(), QStringLiteral("Salvando..."));
     EXPECT_FALSE(findButton(dialog, QStringLiteral("Cancelar"))->isEnabled());
     EXPECT_FALSE(dialog->usernameField()->isEnabled());
+    ASSERT_TRUE(waitUntil([this] { return service.heldCount(QStringLiteral("/user_management/users")) == 1; }));
+    service.release(QStringLiteral("/user_management/users"));
 
     EXPECT_TRUE(waitForSnack(QStringLiteral("Usuário criado com sucesso.")));
     const std::optional<QVariant> result = runTask(std::move(*task));

@@ -166,22 +166,29 @@ TEST_F(UserManagementScreenTest, ListsUsersWithTheirDetailsAndLoadsOnceForThePro
 }
 
 TEST_F(UserManagementScreenTest, SearchStartsALoadPerKeystrokeAndTheLastAnswerWins) {
-    // The first keystroke's answer comes last.
-    service.on(QStringLiteral("GET"), QStringLiteral("/user_management/users"), [](const RecordedRequest &request) {
+    const QString path = QStringLiteral("/user_management/users");
+    service.on(QStringLiteral("GET"), path, [](const RecordedRequest &request) {
         const QString term = request.query.queryItemValue(QStringLiteral("search"));
-        FakeReply reply = FakeReply::json(usersAnswer(
+        return FakeReply::json(usersAnswer(
             term.isEmpty() ? kUsers : QJsonArray{userJson(50, QStringLiteral("busca_") + term, QStringLiteral("Usuario"))}));
-        reply.delayMs = term == QLatin1String("p") ? 400 : 0;
-        return reply;
     });
     open();
+    service.hold(path);
     typeText(screen->searchField(), QStringLiteral("ped"));
-    ASSERT_TRUE(waitUntil([this] { return service.count(QStringLiteral("GET"), QStringLiteral("/user_management/users")) == 4; }));
-    ASSERT_TRUE(waitUntil([this] { return row(QStringLiteral("busca_p")) != nullptr; }));
-    pumpEvents(std::chrono::milliseconds(50));
+    ASSERT_TRUE(waitUntil([&] { return service.heldCount(path) == 3; }));
+    EXPECT_EQ(service.count(QStringLiteral("GET"), path), 4);
+    auto searching = [](const char *term) {
+        return [term](const RecordedRequest &r) { return r.query.queryItemValue(QStringLiteral("search")) == QLatin1String(term); };
+    };
+    // The first keystroke's answer comes last; each answer shows before the next is sent.
+    for (const char *term : {"pe", "ped", "p"}) {
+        ASSERT_TRUE(service.releaseOne(path, searching(term))) << term;
+        ASSERT_TRUE(waitUntil([&] { return row(QStringLiteral("busca_") + QLatin1String(term)) != nullptr; })) << term;
+    }
     EXPECT_EQ(controller().state().searchQuery, QStringLiteral("ped"));
     ASSERT_EQ(controller().state().users.size(), 1);
     EXPECT_EQ(controller().state().users.first().usuarioLogin, QStringLiteral("busca_p"));
+    EXPECT_FALSE(controller().state().isLoading);
 }
 
 TEST_F(UserManagementScreenTest, FailedLoadKeepsTheListAndRetriesWithTheSameSearch) {
@@ -259,9 +266,10 @@ TEST_F(UserManagementScreenTest, AMenuWithoutEntriesAndTheCreateButtonsFollowThe
     auto *newButton = screen->findChild<QAbstractButton *>(QStringLiteral("userNewButton"));
     ASSERT_TRUE(newButton->isVisible());
     EXPECT_TRUE(screen->findChild<QWidget *>(QStringLiteral("userNewFloatingButton"))->isVisible());
+    // The refusal and the dialog it replaces happen in the press itself.
     click(newButton);
-    EXPECT_TRUE(waitForSnack(QStringLiteral("Somente usuários Master podem criar ou editar.")));
-    pumpEvents(std::chrono::milliseconds(40));
+    EXPECT_TRUE(QuarvFeedback::lastShown() &&
+                QuarvFeedback::lastShown()->message == QStringLiteral("Somente usuários Master podem criar ou editar."));
     EXPECT_TRUE(visibleRoutes().isEmpty());
 }
 
@@ -269,9 +277,9 @@ TEST_F(UserManagementScreenTest, AManagerCountedMasterStillCannotRemoveAMaster) 
     signIn(QStringLiteral("Gerente"), {QStringLiteral("admin.usuarios.excluir")}, false, true);
     open();
     ASSERT_TRUE(choose(QStringLiteral("joana"), QStringLiteral("Remover usuário")));
+    // The refusal is the removal's last step: no question follows it.
     EXPECT_TRUE(waitForSnack(QStringLiteral("Gerente não pode excluir usuário Master.")));
-    pumpEvents(std::chrono::milliseconds(40));
-    EXPECT_TRUE(visibleRoutes().isEmpty());
+    EXPECT_TRUE(waitUntil([] { return visibleRoutes().isEmpty(); }));
 }
 
 TEST_F(UserManagementScreenTest, RemovalAsksTwiceThenForThePassword) {

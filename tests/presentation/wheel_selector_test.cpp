@@ -195,12 +195,31 @@ TEST_F(WheelSelectorTest, DisabledWheelTakesNoDragNorScroll) {
 }
 
 TEST_F(WheelSelectorTest, LabelInTheMiddleIsCentredAndPaints) {
+    auto render = [](WheelSelector &w) {
+        QPixmap target(w.size());
+        target.fill(Qt::transparent);
+        w.render(&target);
+        return target.toImage();
+    };
     auto wheel = make(1);
     EXPECT_DOUBLE_EQ(wheel->labelRect(1).center().x(), 160);
-    // Painting with every look in play must not fail.
-    QPixmap target(wheel->size());
-    wheel->render(&target);
+    const QImage idle = render(*wheel);
+
+    // Halfway through a snap the labels are drawn where the wheel is.
     click(wheel.get(), 0);
     clock.advance(70ms);
-    wheel->render(&target);
+    ASSERT_TRUE(wheel->isAnimating());
+    EXPECT_GT(wheel->position(), 0);
+    EXPECT_LT(wheel->position(), 1);
+    const QImage moving = render(*wheel);
+    EXPECT_NE(moving, idle);
+
+    // Settled on the first label, it paints like a wheel that started there.
+    clock.advance(1s);
+    ASSERT_FALSE(wheel->isAnimating());
+    const QImage settled = render(*wheel);
+    EXPECT_NE(settled, moving);
+    EXPECT_NE(settled, idle);
+    auto fresh = make(0);
+    EXPECT_EQ(settled, render(*fresh));
 }

@@ -190,8 +190,7 @@ bool FakeService::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
         if (route.method != rec.method && route.method != QLatin1String("*")) {
             continue;
         }
-        const bool prefix = route.path.endsWith(QLatin1Char('*'));
-        if (prefix ? rec.path.startsWith(route.path.chopped(1)) : rec.path == route.path) {
+        if (pathMatches(route.path, rec.path)) {
             handler = route.handler;
             break;
         }
@@ -218,17 +217,63 @@ bool FakeService::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
         responder->writeHeader("Content-Length", QByteArray::number(reply.body.size()));
         responder->writeBody(reply.body);
     };
+    QPointer<QTcpSocket> guard(socket);
+    auto sendIfConnected = [guard, send]() {
+        if (guard && guard->state() == QAbstractSocket::ConnectedState) {
+            send();
+        }
+    };
+    for (const QString &heldPath : m_heldPaths) {
+        if (pathMatches(heldPath, rec.path)) {
+            m_held.append(HeldReply{heldPath, rec, sendIfConnected});
+            Q_EMIT replyHeld();
+            return true;
+        }
+    }
     if (reply.delayMs > 0) {
-        QPointer<QTcpSocket> guard(socket);
-        QTimer::singleShot(reply.delayMs, this, [guard, send]() {
-            if (guard && guard->state() == QAbstractSocket::ConnectedState) {
-                send();
-            }
-        });
+        QTimer::singleShot(reply.delayMs, this, sendIfConnected);
     } else {
         send();
     }
     return true;
+}
+
+bool FakeService::pathMatches(const QString &pattern, const QString &path) {
+    const bool prefix = pattern.endsWith(QLatin1Char('*'));
+    return prefix ? path.startsWith(pattern.chopped(1)) : path == pattern;
+}
+
+void FakeService::hold(const QString &path) {
+    if (!m_heldPaths.contains(path)) {
+        m_heldPaths.append(path);
+    }
+}
+
+void FakeService::release(const QString &path) {
+    m_heldPaths.removeAll(path);
+    while (releaseOne(path)) {
+    }
+}
+
+bool FakeService::releaseOne(const QString &path, const std::function<bool(const RecordedRequest &)> &which) {
+    for (qsizetype i = 0; i < m_held.size(); ++i) {
+        if (m_held.at(i).heldPath == path && (!which || which(m_held.at(i).request))) {
+            const HeldReply reply = m_held.takeAt(i);
+            reply.send();
+            return true;
+        }
+    }
+    return false;
+}
+
+QList<RecordedRequest> FakeService::held(const QString &path) const {
+    QList<RecordedRequest> out;
+    for (const HeldReply &reply : m_held) {
+        if (reply.heldPath == path) {
+            out.append(reply.request);
+        }
+    }
+    return out;
 }
 
 void FakeService::missingHandler(const QHttpServerRequest &, QTcpSocket *) {}

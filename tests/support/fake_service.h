@@ -12,6 +12,7 @@
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QString>
+#include <QStringList>
 #include <QUrlQuery>
 
 #include <functional>
@@ -41,7 +42,7 @@ struct FakeReply {
     QByteArray body;
     QByteArray contentType = "application/json";
     QList<QPair<QByteArray, QByteArray>> headers;
-    int delayMs = 0;          // answer after this many milliseconds
+    int delayMs = 0;          // answer after this many milliseconds (a slow reply; hold() decides an order)
     bool dropConnection = false;  // close the connection without answering
     bool neverAnswer = false;     // keep the connection open, answer nothing
 
@@ -75,6 +76,19 @@ public:
     // Answers for unmatched requests (default: 404 with a JSON error).
     void setFallback(FakeHandler handler) { m_fallback = std::move(handler); }
 
+    // Held replies: while a path is held, the answers to its requests (of any
+    // method; a path ending in "*" holds a prefix) wait until the test releases
+    // them, so the test decides the order in which the client sees them.
+    void hold(const QString &path);
+    // Sends every reply held for the path, oldest first, and stops holding it.
+    void release(const QString &path);
+    // Sends one held reply (the oldest, or the oldest whose request matches)
+    // and keeps holding the path; false when none was waiting.
+    bool releaseOne(const QString &path, const std::function<bool(const RecordedRequest &)> &which = {});
+    // The requests whose replies wait for the path, oldest first.
+    QList<RecordedRequest> held(const QString &path) const;
+    int heldCount(const QString &path) const { return static_cast<int>(held(path).size()); }
+
     const QList<RecordedRequest> &requests() const { return m_log; }
     QList<RecordedRequest> requestsTo(const QString &path) const;
     // The latest request of that method to that path; an empty record when none.
@@ -84,6 +98,8 @@ public:
 
 Q_SIGNALS:
     void requestReceived();
+    // A reply was put on hold (its request is the last one in held()).
+    void replyHeld();
 
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
@@ -95,7 +111,16 @@ private:
         QString path;
         FakeHandler handler;
     };
+    struct HeldReply {
+        QString heldPath;  // the hold() it waits for
+        RecordedRequest request;
+        std::function<void()> send;
+    };
+    static bool pathMatches(const QString &pattern, const QString &path);
+
     QList<Route> m_routes;
+    QStringList m_heldPaths;
+    QList<HeldReply> m_held;
     FakeHandler m_fallback;
     QList<RecordedRequest> m_log;
     QList<QPointer<QTcpSocket>> m_sockets;

@@ -1,5 +1,6 @@
 #include "async_helpers.h"
 #include "fake_process_table.h"
+#include "loopback_address.h"
 
 #include "core/clock/clock.h"
 #include "core/errors/state_error.h"
@@ -8,6 +9,7 @@
 
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -48,20 +50,18 @@ private:
 const QStringList kBroughtToFront = {QStringLiteral("ensureInitialized"), QStringLiteral("show"),
                                      QStringLiteral("restore"), QStringLiteral("focus")};
 
-quint16 freePort() {
-    QTcpServer probe;
-    EXPECT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-    return probe.serverPort();
-}
-
 QString ownImageName() { return QFileInfo(QCoreApplication::applicationFilePath()).fileName(); }
+
+// The guards listen on the application's own port, on an address of this process.
+const QHostAddress kAddress = ownLoopbackAddress();
+constexpr quint16 kPort = SingleInstanceGuard::kDefaultPort;
 
 // A client that connects to the port and sends bytes (blocking calls are fine
 // in tests: the listener lives on this thread but the kernel accepts for it).
 class Client {
 public:
     explicit Client(quint16 port) {
-        m_socket.connectToHost(QHostAddress::LocalHost, port);
+        m_socket.connectToHost(kAddress, port);
         EXPECT_TRUE(m_socket.waitForConnected(2000));
     }
     void send(const QByteArray &bytes) {
@@ -104,10 +104,7 @@ QByteArray receiveOne(QTcpServer &server) {
 
 class SingleInstanceGuardTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        port = freePort();
-        WindowManager::setInstance(&windows);
-    }
+    void SetUp() override { WindowManager::setInstance(&windows); }
     void TearDown() override {
         WindowManager::setInstance(nullptr);
         SingleInstanceGuard::setBringToFrontChannel({});
@@ -120,7 +117,12 @@ protected:
         return waitUntil([&] { return windows.calls == kBroughtToFront; }, timeout);
     }
 
-    quint16 port = 0;
+    // Waits until the guard has served that many connections in all.
+    static bool servedCount(QSignalSpy &served, int count) {
+        return waitUntil([&] { return served.count() == count; });
+    }
+
+    const quint16 port = kPort;
     FakeProcessTable processes;
     RecordingWindowManager windows;
 };
@@ -128,7 +130,7 @@ protected:
 }  // namespace
 
 TEST_F(SingleInstanceGuardTest, SecondInstanceAsksTheFirstToComeToTheFrontAndStops) {
-    SingleInstanceGuard first(port);
+    SingleInstanceGuard first(kAddress, port);
     startFirst(first);
     EXPECT_TRUE(first.isListening());
     EXPECT_TRUE(processes.queried.isEmpty());
@@ -136,7 +138,7 @@ TEST_F(SingleInstanceGuardTest, SecondInstanceAsksTheFirstToComeToTheFrontAndSto
     EXPECT_TRUE(runTask(first.ensureSingleInstanceOrExit()));
 
     processes.running = {ownImageName()};
-    SingleInstanceGuard second(port);
+    SingleInstanceGuard second(kAddress, port);
     EXPECT_FALSE(runTask(second.ensureSingleInstanceOrExit()));
     EXPECT_FALSE(second.isListening());
     EXPECT_EQ(processes.queried, QStringList({ownImageName()}));
@@ -145,8 +147,9 @@ TEST_F(SingleInstanceGuardTest, SecondInstanceAsksTheFirstToComeToTheFrontAndSto
 }
 
 TEST_F(SingleInstanceGuardTest, OnlyMessagesStartingWithFocusBringTheWindowForward) {
-    SingleInstanceGuard guard(port);
+    SingleInstanceGuard guard(kAddress, port);
     startFirst(guard);
+    QSignalSpy served(&guard, &SingleInstanceGuard::connectionServed);
     const struct {
         const char *name;
         QByteArray bytes;
@@ -166,35 +169,43 @@ TEST_F(SingleInstanceGuardTest, OnlyMessagesStartingWithFocusBringTheWindowForwa
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         windows.calls.clear();
+        const int before = static_cast<int>(served.count());
         sendAndClose(port, c.bytes);
+        ASSERT_TRUE(servedCount(served, before + 1));
         if (c.brings) {
-            EXPECT_TRUE(broughtToFrontWithin());
+            EXPECT_EQ(windows.calls, kBroughtToFront);
         } else {
-            pumpEvents(150ms);
             EXPECT_TRUE(windows.calls.isEmpty()) << windows.calls.join(QLatin1Char(',')).toStdString();
         }
     }
 }
 
 TEST_F(SingleInstanceGuardTest, ASilentConnectionWaitsForItsPeerWhileOthersAreServed) {
-    SingleInstanceGuard guard(port);
+    SingleInstanceGuard guard(kAddress, port);
     startFirst(guard);
 
-    Client slow(port);
-    pumpEvents(50ms);
-    sendAndClose(port, "focus");
-    EXPECT_TRUE(broughtToFrontWithin());
+    QSignalSpy served(&guard, &SingleInstanceGuard::connectionServed);
 
-    // The first connection's text is joined until its peer closes.
+    // Connected first, the silent peer does not hold up the next one.
+    Client slow(port);
+    sendAndClose(port, "focus");
+    ASSERT_TRUE(servedCount(served, 1));
+    EXPECT_EQ(windows.calls, kBroughtToFront);
+
+    // The first connection's text is joined until its peer closes. A short
+    // connection opened after each piece marks the guard's turn past it.
     windows.calls.clear();
     slow.send("FO");
-    pumpEvents(100ms);
+    sendAndClose(port, "ping");
+    ASSERT_TRUE(servedCount(served, 2));
     EXPECT_TRUE(windows.calls.isEmpty());
     slow.send("cus");
-    pumpEvents(100ms);
+    sendAndClose(port, "ping");
+    ASSERT_TRUE(servedCount(served, 3));
     EXPECT_TRUE(windows.calls.isEmpty());
     slow.close();
-    EXPECT_TRUE(broughtToFrontWithin());
+    ASSERT_TRUE(servedCount(served, 4));
+    EXPECT_EQ(windows.calls, kBroughtToFront);
 }
 
 TEST_F(SingleInstanceGuardTest, AnEndlessStreamIsCutOffAtTheMessageLimit) {
@@ -225,8 +236,9 @@ TEST_F(SingleInstanceGuardTest, AnEndlessStreamIsCutOffAtTheMessageLimit) {
 }
 
 TEST_F(SingleInstanceGuardTest, BackgroundScannerIsAskedFirstAndTheWindowManagerIsTheFallback) {
-    SingleInstanceGuard guard(port);
+    SingleInstanceGuard guard(kAddress, port);
     startFirst(guard);
+    QSignalSpy served(&guard, &SingleInstanceGuard::connectionServed);
 
     int scannerCalls = 0;
     SingleInstanceGuard::setBringToFrontChannel([&scannerCalls]() -> QCoro::Task<> {
@@ -234,8 +246,8 @@ TEST_F(SingleInstanceGuardTest, BackgroundScannerIsAskedFirstAndTheWindowManager
         co_return;
     });
     sendAndClose(port, "focus");
-    ASSERT_TRUE(waitUntil([&] { return scannerCalls == 1; }));
-    pumpEvents(50ms);
+    ASSERT_TRUE(servedCount(served, 1));
+    EXPECT_EQ(scannerCalls, 1);
     EXPECT_TRUE(windows.calls.isEmpty());
 
     SingleInstanceGuard::setBringToFrontChannel([&scannerCalls]() -> QCoro::Task<> {
@@ -244,24 +256,24 @@ TEST_F(SingleInstanceGuardTest, BackgroundScannerIsAskedFirstAndTheWindowManager
         co_return;
     });
     sendAndClose(port, "focus");
-    EXPECT_TRUE(broughtToFrontWithin());
+    ASSERT_TRUE(servedCount(served, 2));
+    EXPECT_EQ(windows.calls, kBroughtToFront);
     EXPECT_EQ(scannerCalls, 2);
 
     // A failing window-manager step ends the fallback quietly.
     windows.calls.clear();
     windows.failAt = QStringLiteral("show");
     sendAndClose(port, "focus");
-    ASSERT_TRUE(waitUntil([&] { return windows.calls.size() == 2; }));
-    pumpEvents(50ms);
+    ASSERT_TRUE(servedCount(served, 3));
     EXPECT_EQ(windows.calls, QStringList({QStringLiteral("ensureInitialized"), QStringLiteral("show")}));
 }
 
 TEST_F(SingleInstanceGuardTest, PortHeldByAnotherProgramWhileThisAppRunsSendsFocusThereAndStops) {
     QTcpServer foreign;
-    ASSERT_TRUE(foreign.listen(QHostAddress::LocalHost, port));
+    ASSERT_TRUE(foreign.listen(kAddress, port));
     processes.running = {QStringLiteral("QUARVEX.EXE")};
 
-    SingleInstanceGuard guard(port);
+    SingleInstanceGuard guard(kAddress, port);
     EXPECT_FALSE(runTask(guard.ensureSingleInstanceOrExit()));
     EXPECT_EQ(receiveOne(foreign), QByteArray("focus"));
     EXPECT_EQ(processes.queried, guard.imageNames());
@@ -273,14 +285,14 @@ TEST_F(SingleInstanceGuardTest, NoRunningAppEndsTheGhostsAndRetriesTheBind350msL
     FakeClock clock;
     ScopedClock scopedClock(&clock);
     auto ghost = std::make_unique<QTcpServer>();
-    ASSERT_TRUE(ghost->listen(QHostAddress::LocalHost, port));
+    ASSERT_TRUE(ghost->listen(kAddress, port));
     processes.onKill = [&ghost](const QString &name) {
         if (name == QLatin1String("Quarvex.exe")) {
             ghost.reset();
         }
     };
 
-    SingleInstanceGuard guard(port);
+    SingleInstanceGuard guard(kAddress, port);
     EXPECT_EQ(guard.imageNames(),
               QStringList({ownImageName(), QStringLiteral("Quarvex_.exe"), QStringLiteral("Quarvex.exe")}));
     QCoro::Task<bool> running = guard.ensureSingleInstanceOrExit();
@@ -289,7 +301,7 @@ TEST_F(SingleInstanceGuardTest, NoRunningAppEndsTheGhostsAndRetriesTheBind350msL
     EXPECT_EQ(processes.killed, QStringList({QStringLiteral("Quarvex_.exe"), QStringLiteral("Quarvex.exe")}));
 
     clock.advance(349ms);
-    pumpEvents();
+    EXPECT_EQ(clock.pendingCount(), 1) << "still waiting to bind again";
     EXPECT_FALSE(guard.isListening());
     clock.advance(1ms);
     EXPECT_TRUE(runTask(std::move(running)));
@@ -303,9 +315,9 @@ TEST_F(SingleInstanceGuardTest, PortStillTakenAfterTheKillsSendsFocusAndStops) {
     FakeClock clock;
     ScopedClock scopedClock(&clock);
     QTcpServer foreign;
-    ASSERT_TRUE(foreign.listen(QHostAddress::LocalHost, port));
+    ASSERT_TRUE(foreign.listen(kAddress, port));
 
-    SingleInstanceGuard guard(port);
+    SingleInstanceGuard guard(kAddress, port);
     QCoro::Task<bool> running = guard.ensureSingleInstanceOrExit();
     ASSERT_TRUE(waitUntil([&] { return clock.pendingCount() == 1; }));
     clock.advance(350ms);
@@ -316,12 +328,12 @@ TEST_F(SingleInstanceGuardTest, PortStillTakenAfterTheKillsSendsFocusAndStops) {
 
 TEST_F(SingleInstanceGuardTest, ProcessListThatCannotRunRaisesOutOfTheGuard) {
     QTcpServer foreign;
-    ASSERT_TRUE(foreign.listen(QHostAddress::LocalHost, port));
+    ASSERT_TRUE(foreign.listen(kAddress, port));
     processes.failToStart = true;
-    SingleInstanceGuard guard(port);
+    SingleInstanceGuard guard(kAddress, port);
     EXPECT_THROW(runTask(guard.ensureSingleInstanceOrExit()), StateError);
-    pumpEvents(50ms);
-    EXPECT_FALSE(foreign.hasPendingConnections());
+    // A focus message would have been connected before the guard gave up.
+    EXPECT_FALSE(foreign.waitForNewConnection(0));
 }
 
 TEST_F(SingleInstanceGuardTest, PortComesFromTheEnvironmentWhenValid) {
@@ -335,6 +347,26 @@ TEST_F(SingleInstanceGuardTest, PortComesFromTheEnvironmentWhenValid) {
     }
     qunsetenv("QV_SINGLE_INSTANCE_PORT");
     EXPECT_EQ(SingleInstanceGuard::defaultPort(), 45871);
+}
+
+// The listener never leaves the loopback network, whatever it is given.
+TEST_F(SingleInstanceGuardTest, AddressIsALoopbackOneOr127001) {
+    const struct {
+        const char *value;
+        const char *expected;
+    } cases[] = {{"127.0.0.9", "127.0.0.9"}, {" 127.3.4.5 ", "127.3.4.5"}, {"", "127.0.0.1"},
+                 {"abc", "127.0.0.1"},       {"10.0.0.1", "127.0.0.1"},   {"0.0.0.0", "127.0.0.1"},
+                 {"::1", "127.0.0.1"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        qputenv("QV_SINGLE_INSTANCE_ADDRESS", c.value);
+        EXPECT_EQ(SingleInstanceGuard::defaultAddress(), QHostAddress(QString::fromLatin1(c.expected)));
+        EXPECT_EQ(SingleInstanceGuard(kPort).address(), QHostAddress(QString::fromLatin1(c.expected)));
+        EXPECT_EQ(SingleInstanceGuard(QHostAddress(QString::fromLatin1(c.value).trimmed()), kPort).address(),
+                  QHostAddress(QString::fromLatin1(c.expected)));
+    }
+    qunsetenv("QV_SINGLE_INSTANCE_ADDRESS");
+    EXPECT_EQ(SingleInstanceGuard::defaultAddress(), QHostAddress(QHostAddress::LocalHost));
 }
 
 #ifdef Q_OS_LINUX

@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QRectF>
+#include <QString>
 
 #include <optional>
 
@@ -12,8 +13,9 @@ class QPainterPath;
 
 namespace qv {
 
-// Every glyph the application draws itself: plain filled shapes on a 24-unit
-// grid, tinted to the colour asked for when painted.
+// Every glyph the application shows: an icon of the Material icon set, taken
+// from its icon font (see below) on a 24-unit grid and tinted to the colour
+// asked for when painted.
 enum class QuarvGlyph {
     // Dialogs and buttons.
     info,
@@ -113,7 +115,25 @@ private:
     bool m_tinted = true;
 };
 
-// The glyph's outline on a 24 × 24 grid.
+// The glyph's outline on a 24 × 24 grid: from the icon font, or the built-in
+// drawing where the font cannot give it.
 const QPainterPath &quarvGlyphPath(QuarvGlyph glyph);
+
+// The icon font: Material Icons from the system's fonts (Debian's
+// fonts-material-design-icons-iconfont), registered once on first use.
+inline constexpr char kQuarvIconFontPath[] =
+    "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
+
+// Whether the glyphs come from the icon font; false when its file is missing
+// (a warning is logged once and every glyph uses the built-in drawing).
+bool quarvIconFontLoaded();
+
+// The glyph's name in the Material icon set and its codepoint in the font.
+const char *quarvGlyphIconName(QuarvGlyph glyph);
+char16_t quarvGlyphCodepoint(QuarvGlyph glyph);
+
+// Registers a font file with the application: its font id, or -1 with a
+// logged warning when the file is missing or unreadable.
+int addQuarvIconFont(const QString &path);
 
 }  // namespace qv
