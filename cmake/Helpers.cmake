@@ -18,7 +18,9 @@ function(qv_target_build_settings target)
   if(QV_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QV_UNITY_BATCH})
   endif()
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  # Designated initialisers that leave members at their defaults are how state
+  # structs are written here, so that one -Wextra warning is off.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
   if(QV_WARNINGS_AS_ERRORS)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
