@@ -304,8 +304,6 @@ Notifier<UpdateUiState> &UpdateManager::statusNotifier() { return d->status; }
 
 const UpdateUiState &UpdateManager::status() const { return d->status.state(); }
 
-void UpdateManager::setExitHandler(std::function<void(int)> handler) { d->exitHandler = std::move(handler); }
-
 // ---------------------------------------------------------------- checks
 
 QCoro::Task<> UpdateManager::waitForRunningCheck(StatePtr s) {

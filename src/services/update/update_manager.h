@@ -80,9 +80,6 @@ public:
     Notifier<UpdateUiState> &statusNotifier();
     const UpdateUiState &status() const;
 
-    // How the application ends once the updater runs (default QCoreApplication::exit).
-    void setExitHandler(std::function<void(int exitCode)> handler);
-
     static constexpr std::chrono::seconds kBackgroundTick{900};
     static constexpr std::chrono::seconds kMaxBackgroundInterval{7200};
     static constexpr int kCriticalCountdownSeconds = 60;
