@@ -50,7 +50,6 @@ class AppCloseGuardTest : public ::testing::Test {
 protected:
     void SetUp() override {
         BackgroundScannerChannel::setInstance(&channel);
-        SalesLocalDataSource::resetProcessStateForTests();
         UpdateManager::resetForTests();
         OfflineCatalogAutoSyncService::resetForTests();
         PontoAutoImportService::stop();
@@ -84,7 +83,6 @@ protected:
         pumpEvents(20ms);
         removeDebugPrintSink(sink);
         BackgroundScannerChannel::setInstance(nullptr);
-        SalesLocalDataSource::resetProcessStateForTests();
         UpdateManager::resetForTests();
         OfflineCatalogAutoSyncService::resetForTests();
         PontoAutoImportService::stop();

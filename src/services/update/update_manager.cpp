@@ -6,7 +6,7 @@
 #include "core/http/http_client.h"
 #include "core/logging/logger.h"
 #include "core/state/app_scope.h"
-#include "infrastructure/sales/sales_local_data_source.h"
+#include "infrastructure/sales/sales_local_data_source_update_check.h"
 #include "qv_build_config.h"
 #include "services/update/update_archive.h"
 #include "services/update/update_manager_runtime.h"
