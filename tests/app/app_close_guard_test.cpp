@@ -52,7 +52,6 @@ class AppCloseGuardTest : public ::testing::Test {
 protected:
     void SetUp() override {
         BackgroundScannerChannel::setInstance(&channel);
-        SalesLocalDataSource::resetProcessStateForTests();
         OfflineCatalogAutoSyncService::resetForTests();
         PontoAutoImportService::stop();
         PendingOrderRouteStore::clear();
@@ -71,7 +70,10 @@ protected:
         app = std::make_unique<App>(*window, AppScope::root());
         app->setExitFunction([this](int code) { exits.append(code); });
         // The work after the first frame is done.
-        ASSERT_TRUE(waitUntil([] { return UpdateManager::isInitialized(); }));
+        ASSERT_TRUE(waitUntil([] {
+            auto *manager = AppScope::root().find<UpdateManager>();
+            return manager && manager->isInitialized();
+        }));
     }
 
     void TearDown() override {
@@ -86,7 +88,6 @@ protected:
         pumpEvents(20ms);
         removeDebugPrintSink(sink);
         BackgroundScannerChannel::setInstance(nullptr);
-        SalesLocalDataSource::resetProcessStateForTests();
         OfflineCatalogAutoSyncService::resetForTests();
         PontoAutoImportService::stop();
         PendingOrderRouteStore::clear();

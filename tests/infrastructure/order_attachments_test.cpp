@@ -2,7 +2,8 @@
 #include "fake_service.h"
 #include "service_test_fixture.h"
 
-#include "infrastructure/sales/sales_local_data_source.h"
+#include "core/http/http_client.h"
+#include "infrastructure/sales/sales_local_data_source_orders_attachments.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -3,7 +3,8 @@
 #include "service_test_fixture.h"
 
 #include "core/clock/clock.h"
-#include "infrastructure/sales/sales_local_data_source.h"
+#include "core/http/http_client.h"
+#include "infrastructure/sales/sales_local_data_source_orders_deletion.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,9 @@
 #include "fake_service.h"
 #include "service_test_fixture.h"
 
+#include "core/http/http_client.h"
 #include "infrastructure/sales/order_page_parser.h"
-#include "infrastructure/sales/sales_local_data_source.h"
+#include "infrastructure/sales/sales_local_data_source_orders_read.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -3,8 +3,9 @@
 #include "service_test_fixture.h"
 
 #include "core/config/service_endpoints.h"
+#include "core/http/http_client.h"
 #include "core/logging/logger.h"
-#include "infrastructure/sales/sales_local_data_source.h"
+#include "infrastructure/sales/sales_local_data_source_orders_read.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

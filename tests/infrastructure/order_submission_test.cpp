@@ -3,7 +3,10 @@
 #include "service_test_fixture.h"
 
 #include "core/clock/clock.h"
-#include "infrastructure/sales/sales_local_data_source.h"
+#include "core/http/http_client.h"
+#include "core/state/app_scope.h"
+#include "infrastructure/sales/sales_local_data_source_materials.h"
+#include "infrastructure/sales/sales_local_data_source_orders_submit.h"
 #include "utils/auth_preferences.h"
 
 #include <QJsonArray>
@@ -31,20 +34,21 @@ namespace {
 
 // The purchase inputs of one finalize; each test changes what it looks at.
 struct PurchaseArgs {
-    QString conta = "12345-6";
-    QString tipoConta = "corrente";
-    QString agencia = "0001";
-    QString bancoCodigo = "341";
-    QString bancoNome = "Itau";
+    PurchasePayee payee{
+        .nomePix = " Joao da Silva ",
+        .chavePix = " joao@pix.com ",
+        .pixKeyType = "email",
+        .contatoPix = " 11 98888-7777 ",
+        .cpfCnpj = "123.456.789-09",
+        .bancoNome = "Itau",
+        .bancoCodigo = "341",
+        .agencia = "0001",
+        .conta = "12345-6",
+        .tipoConta = "corrente",
+    };
     std::optional<QString> idempotencyKey = QString("key-1");
     QList<PurchaseLine> lines;
     bool modoRestrito = false;
-    std::optional<qint64> pagamentoId;
-    QString contatoPix = " 11 98888-7777 ";
-    QString cpfCnpj = "123.456.789-09";
-    QString chavePix = " joao@pix.com ";
-    QString pixKeyType = "email";
-    QString nomePix = " Joao da Silva ";
     QString supplier = "Joao da Silva";
     qint64 supplierId = 42;
     QDateTime timestamp = QDateTime(QDate(2026, 1, 15), QTime(9, 30, 5, 120));
@@ -61,9 +65,8 @@ SaleLine saleOf(const QString &material, std::optional<qint64> materialId = 5) {
 }
 
 QCoro::Task<OrderSubmissionResult> submit(SalesLocalDataSource &ds, PurchaseArgs a) {
-    return ds.submitPurchase(a.conta, a.tipoConta, a.agencia, a.bancoCodigo, a.bancoNome, a.idempotencyKey, a.lines,
-                             a.modoRestrito, a.pagamentoId, a.contatoPix, a.cpfCnpj, a.chavePix, a.pixKeyType,
-                             a.nomePix, a.supplier, a.supplierId, a.timestamp, a.options);
+    return ds.submitPurchase(a.payee, a.idempotencyKey, a.lines, a.modoRestrito, a.supplier, a.supplierId, a.timestamp,
+                             a.options);
 }
 
 QCoro::Task<OrderSubmissionResult> submitSimpleSale(SalesLocalDataSource &ds, QList<SaleLine> lines,
@@ -75,9 +78,20 @@ QCoro::Task<OrderSubmissionResult> submitSimpleSale(SalesLocalDataSource &ds, QL
 
 QCoro::Task<OrderUpdateResult> updatePurchase(SalesLocalDataSource &ds, QList<PurchaseLine> lines,
                                               QString orderNumber, std::optional<qint64> pagamentoId = std::nullopt) {
-    return ds.updatePurchaseOrder("12345-6", "corrente", "0001", "341", "11 97777-0000", "Itau", std::move(lines),
-                                  std::move(orderNumber), pagamentoId, "", "123.456.789-09", "joao@pix.com", "email",
-                                  "Joao da Silva", std::nullopt, "Joao da Silva", 42);
+    const PurchasePayee payee{
+        .pagamentoId = pagamentoId,
+        .nomePix = "Joao da Silva",
+        .chavePix = "joao@pix.com",
+        .pixKeyType = "email",
+        .cpfCnpj = "123.456.789-09",
+        .bancoNome = "Itau",
+        .bancoCodigo = "341",
+        .agencia = "0001",
+        .conta = "12345-6",
+        .tipoConta = "corrente",
+        .telefone = "11 97777-0000",
+    };
+    return ds.updatePurchaseOrder(payee, std::move(lines), std::move(orderNumber), std::nullopt, "Joao da Silva", 42);
 }
 
 QJsonObject orderAnswer(qint64 number) {
@@ -128,7 +142,7 @@ TEST_F(OrderSubmissionTest, PurchaseSendsItsBodyAliasesAuditFieldsAndThePayeeFol
     args.modoRestrito = true;
     args.options.authCode = "PRE-1";
     args.options.balanceiroCodigo = " bal-7 ";
-    args.options.bankContact = " 11 3333-4444 ";
+    args.payee.telefone = " 11 3333-4444 ";
     SalesLocalDataSource ds;
     const OrderSubmissionResult result = runTask(submit(ds, args));
 
@@ -207,7 +221,7 @@ TEST_F(OrderSubmissionTest, PayeeByIdAndWhoBroughtTheMaterial) {
         service.clearLog();
         PurchaseArgs args;
         args.lines = {copper()};
-        args.pagamentoId = c.payee;
+        args.payee.pagamentoId = c.payee;
         args.options.responsavelTrouxePagamentoId = c.broughtBy;
         SalesLocalDataSource ds;
         runTask(submit(ds, args));
@@ -393,6 +407,51 @@ TEST_F(OrderSubmissionTest, AnswersAreReadWithDefaultsAndInsertedItems) {
     EXPECT_NE(flagged, sale);
 }
 
+TEST_F(OrderSubmissionTest, AStoredOrderIsNotReportedFailedOverATimestampThatCannotBeRead) {
+    FakeClock clock;
+    ScopedClock installed(&clock);
+    const struct {
+        const char *name;
+        QJsonValue timestamp;
+    } cases[] = {
+        {"an epoch number beyond the date range", 9.0e18},
+        {"an epoch text too long for an integer", "99999999999999999999"},
+        {"an epoch text beyond the date range", "-9000000000000000"},
+        {"text that is no date", "ontem"},
+    };
+    qint64 number = 600;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        service.clearLog();
+        ++number;
+        QJsonObject answer = orderAnswer(number);
+        answer["timestamp"] = c.timestamp;
+        service.on("POST", "/api/orders", FakeReply::json(answer));
+        PurchaseArgs args;
+        args.lines = {copper()};
+        SalesLocalDataSource ds;
+        const OrderSubmissionResult result = runTask(submit(ds, args));
+        EXPECT_EQ(result.orderNumber, number);
+        EXPECT_EQ(result.timestamp, clock.now());
+        EXPECT_EQ(sent("POST", "/api/orders").size(), 1);
+        // The payee is still stored for the saved order.
+        const QString followUp = QStringLiteral("/api/orders/%1/payment").arg(number);
+        EXPECT_EQ(onlyBody("POST", followUp).value("nome_pix"), "Joao da Silva");
+    }
+
+    // The same for an order read back after a lost answer.
+    service.clearLog();
+    const QJsonObject body{{"type", "partner"}, {"orderNumber", "78"}};
+    service.on("POST", "/api/partner-transactions", FakeReply::json(QJsonObject{{"error", "timeout"}}, 502));
+    service.on("PUT", "/api/orders/78", FakeReply::json(QJsonObject{}, 500));
+    service.on("GET", "/api/orders/78", FakeReply::json(QJsonObject{{"orderNumber", "78"}, {"data_hora", 1.0e300}}));
+    SalesLocalDataSource ds;
+    const OrderSubmissionResult stored =
+        runTask(OrderSubmissionTestAccess::submitOrder(ds, "partner", "/api/partner-transactions", body));
+    EXPECT_EQ(stored.orderNumber, 78);
+    EXPECT_EQ(stored.timestamp, clock.now());
+}
+
 TEST_F(OrderSubmissionTest, AnswerThatIsNotAMapFails) {
     service.on("POST", "/api/sales", FakeReply::text("gravado", 200));
     SalesLocalDataSource ds;
@@ -408,7 +467,9 @@ TEST_F(OrderSubmissionTest, AnswerThatIsNotAMapFails) {
 
 TEST_F(OrderSubmissionTest, AFailedPayeeFollowUpIsReportedOnTheSavedOrder) {
     QList<QString> reported;
-    SalesLocalDataSource::apiErrorReporter = [&](const ApiFailure &f) { reported.append(f.request.path); };
+    AppScope::root().get<ServiceClientHooks>().apiErrorReporter = [&](const ApiFailure &f) {
+        reported.append(f.request.path);
+    };
     service.on("POST", "/api/orders", FakeReply::json(orderAnswer(910)));
     service.on("POST", "/api/orders/910/payment", FakeReply::json(QJsonObject{{"error", "falha"}}, 500));
     PurchaseArgs args;

@@ -4,6 +4,8 @@
 
 #include "core/clock/clock.h"
 #include "core/config/service_endpoints.h"
+#include "core/http/http_client.h"
+#include "core/state/app_scope.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "utils/auth_preferences.h"
 
@@ -29,6 +31,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
         service.setFallback([](const RecordedRequest &) { return FakeReply::json(QJsonObject{{"ok", true}}); });
     }
+    static ServiceClientHooks &serviceHooks() { return AppScope::root().get<ServiceClientHooks>(); }
     void login(const QString &token = QStringLiteral("tok-1"), const QString &apiKey = QStringLiteral("key-9")) {
         saveTestSession(token, QStringLiteral("1005"), apiKey);
     }
@@ -78,7 +81,7 @@ TEST_F(SalesPipelineTest, MultipartWithASessionIsNotSignedAndBlankKeySendsNoSign
 
 TEST_F(SalesPipelineTest, ApiPathWithoutASessionFailsBeforeSending) {
     int unauthorized = 0;
-    SalesLocalDataSource::onUnauthorized = [&] { ++unauthorized; };
+    serviceHooks().onUnauthorized = [&] { ++unauthorized; };
     SalesLocalDataSource ds;
     try {
         runTask(ds.client().get(QStringLiteral("/api/orders")));
@@ -130,7 +133,7 @@ TEST_F(SalesPipelineTest, IdempotencyKeysFollowThePathRuleAndTheCallersKey) {
 TEST_F(SalesPipelineTest, RejectedBearerIsRetriedOnceWithoutItAndKeepsTheKey) {
     login();
     int unauthorized = 0;
-    SalesLocalDataSource::onUnauthorized = [&] { ++unauthorized; };
+    serviceHooks().onUnauthorized = [&] { ++unauthorized; };
     service.on(QStringLiteral("POST"), QStringLiteral("/api/sales"), [](const RecordedRequest &r) {
         return r.hasHeader("Authorization") ? FakeReply::json(QJsonObject{{"error", "invalid_token"}}, 401)
                                             : FakeReply::json(QJsonObject{{"numero", 44}});
@@ -152,7 +155,7 @@ TEST_F(SalesPipelineTest, RejectedBearerIsRetriedOnceWithoutItAndKeepsTheKey) {
 TEST_F(SalesPipelineTest, SessionRejectionsReachTheHookAndFailuresAreSanitised) {
     login();
     int unauthorized = 0;
-    SalesLocalDataSource::onUnauthorized = [&] { ++unauthorized; };
+    serviceHooks().onUnauthorized = [&] { ++unauthorized; };
     service.on(QStringLiteral("GET"), QStringLiteral("/api/a"),
                FakeReply::json(QJsonObject{{"error", "Token expirado"}}, 403));
     service.on(QStringLiteral("GET"), QStringLiteral("/api/b"),
@@ -177,10 +180,10 @@ TEST_F(SalesPipelineTest, ConnectionAlertsAndRecoveryUnderAFakeClock) {
     ScopedClock installed(&clock);
     login();
     QStringList hooks;
-    SalesLocalDataSource::onConnectionAlert = [&](ConnectionAlertSeverity s) {
+    serviceHooks().onConnectionAlert = [&](ConnectionAlertSeverity s) {
         hooks.append(s == ConnectionAlertSeverity::hard ? QStringLiteral("hard") : QStringLiteral("soft"));
     };
-    SalesLocalDataSource::onConnectionRecovered = [&] { hooks.append(QStringLiteral("recovered")); };
+    serviceHooks().onConnectionRecovered = [&] { hooks.append(QStringLiteral("recovered")); };
     SalesLocalDataSource ds;
     auto failGet = [&](const QString &path) {
         EXPECT_THROW(runTask(ds.client().get(path)), ApiFailure);
@@ -220,7 +223,7 @@ TEST_F(SalesPipelineTest, SoftOnlyPathsNeedSevenFailuresAndWindowsLastSixtySecon
     ScopedClock installed(&clock);
     login();
     QStringList hooks;
-    SalesLocalDataSource::onConnectionAlert = [&](ConnectionAlertSeverity s) {
+    serviceHooks().onConnectionAlert = [&](ConnectionAlertSeverity s) {
         hooks.append(s == ConnectionAlertSeverity::hard ? QStringLiteral("hard") : QStringLiteral("soft"));
     };
     SalesLocalDataSource ds;
@@ -233,10 +236,11 @@ TEST_F(SalesPipelineTest, SoftOnlyPathsNeedSevenFailuresAndWindowsLastSixtySecon
     EXPECT_THROW(runTask(ds.client().get(QStringLiteral("/api/materials"))), ApiFailure);
     EXPECT_EQ(hooks, (QStringList{"soft", "hard"}));
 
-    SalesLocalDataSource::resetProcessStateForTests();
+    AppScope::root().get<ServiceConnectionState>() = {};
+    serviceHooks() = {};
     hooks.clear();
     int lost = 0;
-    SalesLocalDataSource::onConnectionLost = [&] { ++lost; };
+    serviceHooks().onConnectionLost = [&] { ++lost; };
     EXPECT_THROW(runTask(ds.client().get(QStringLiteral("/api/clients"))), ApiFailure);
     clock.advance(61s);
     EXPECT_THROW(runTask(ds.client().get(QStringLiteral("/api/clients"))), ApiFailure);
@@ -246,7 +250,7 @@ TEST_F(SalesPipelineTest, SoftOnlyPathsNeedSevenFailuresAndWindowsLastSixtySecon
 TEST_F(SalesPipelineTest, FailuresAreReportedUnlessSkipped) {
     login();
     QStringList reported;
-    SalesLocalDataSource::apiErrorReporter = [&](const ApiFailure &f) { reported.append(f.request.path); };
+    serviceHooks().apiErrorReporter = [&](const ApiFailure &f) { reported.append(f.request.path); };
     service.on(QStringLiteral("*"), QStringLiteral("/*"), FakeReply::empty(500));
     SalesLocalDataSource ds;
     EXPECT_THROW(runTask(ds.client().get(QStringLiteral("/api/clients"))), ApiFailure);

@@ -2,7 +2,9 @@
 #include "fake_service.h"
 #include "service_test_fixture.h"
 
-#include "infrastructure/sales/sales_local_data_source.h"
+#include "core/http/http_client.h"
+#include "core/state/app_scope.h"
+#include "infrastructure/sales/sales_local_data_source_update_check.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -30,7 +32,7 @@ TEST_F(UpdateCheckRequestTest, BlankVersionAsksNothing) {
 
 TEST_F(UpdateCheckRequestTest, BothEndpointsGetTheSameQueryAndFailuresAreNotReported) {
     int reported = 0;
-    SalesLocalDataSource::apiErrorReporter = [&reported](const ApiFailure &) { ++reported; };
+    AppScope::root().get<ServiceClientHooks>().apiErrorReporter = [&reported](const ApiFailure &) { ++reported; };
     service.on(QStringLiteral("GET"), kPublic, FakeReply::json(QJsonObject{{"error", "down"}}, 500));
     service.on(QStringLiteral("GET"), kApi, FakeReply::json(QJsonObject{{"error", "down"}}, 503));
     SalesLocalDataSource ds;

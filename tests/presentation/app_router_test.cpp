@@ -85,7 +85,6 @@ protected:
         OrganizacaoUnidadePreferences::resetCacheForTests();
         HomeScreenPreferences::resetCacheForTests();
         PendingOrderRouteStore::clear();
-        SalesLocalDataSource::resetProcessStateForTests();
         AppErrorReporter::resetForTests();
     }
 
@@ -99,11 +98,11 @@ protected:
         OrganizacaoUnidadePreferences::resetCacheForTests();
         HomeScreenPreferences::resetCacheForTests();
         PixTxidCache::resetForTests();
-        SalesLocalDataSource::resetProcessStateForTests();
         AppErrorReporter::resetForTests();
     }
 
     AuthController &controller() { return AppScope::root().get<AuthController>(); }
+    ServiceClientHooks &serviceHooks() { return AppScope::root().get<ServiceClientHooks>(); }
     void setSession(const AuthState &state) { controller().setState(state); }
 
     // The process's router showing its pages in a window of the test.
@@ -340,35 +339,35 @@ TEST_F(AppRouterTest, TheServiceHooksReachTheSessionAndTheUpdater) {
     Router &r = router();
     r.go(u"/sales/finance"_s);
     ASSERT_EQ(r.currentLocation(), u"/sales/finance"_s);
-    ASSERT_TRUE(SalesLocalDataSource::onUnauthorized && SalesLocalDataSource::onConnectionAlert &&
-                SalesLocalDataSource::onConnectionLost && SalesLocalDataSource::onConnectionRecovered);
+    ASSERT_TRUE(serviceHooks().onUnauthorized && serviceHooks().onConnectionAlert && serviceHooks().onConnectionLost &&
+                serviceHooks().onConnectionRecovered);
 
-    SalesLocalDataSource::onConnectionAlert(ConnectionAlertSeverity::soft);
+    serviceHooks().onConnectionAlert(ConnectionAlertSeverity::soft);
     ASSERT_TRUE(waitUntil([&] { return controller().state().isConnectionUnstable; }));
     EXPECT_FALSE(AppScope::root().get<UpdateManager>().isConnectionLost());
 
-    SalesLocalDataSource::onConnectionAlert(ConnectionAlertSeverity::hard);
+    serviceHooks().onConnectionAlert(ConnectionAlertSeverity::hard);
     EXPECT_TRUE(AppScope::root().get<UpdateManager>().isConnectionLost());
     ASSERT_TRUE(waitUntil([&] { return controller().state().isConnectionDegraded; }));
 
-    SalesLocalDataSource::onConnectionRecovered();
+    serviceHooks().onConnectionRecovered();
     EXPECT_FALSE(AppScope::root().get<UpdateManager>().isConnectionLost());
     EXPECT_FALSE(controller().state().isConnectionDegraded);
 
-    SalesLocalDataSource::onConnectionLost();
+    serviceHooks().onConnectionLost();
     EXPECT_TRUE(AppScope::root().get<UpdateManager>().isConnectionLost());
     ASSERT_TRUE(waitUntil([&] { return controller().state().isConnectionDegraded; }));
-    SalesLocalDataSource::onConnectionRecovered();
+    serviceHooks().onConnectionRecovered();
 
     // An expired session takes the user to the login, remembering where they were.
-    SalesLocalDataSource::onUnauthorized();
+    serviceHooks().onUnauthorized();
     ASSERT_TRUE(waitUntil([&] { return r.currentLocation() == u"/login"_s; }));
     EXPECT_EQ(controller().state().errorMessage, u"Sessão expirada. Por favor faça login novamente."_s);
     EXPECT_EQ(PendingOrderRouteStore::peek(), u"/sales/finance"_s);
 
     // The hooks go with the router, and never reach a session controller that is gone.
     AppScope::root().invalidate<AppRouter>();
-    EXPECT_FALSE(SalesLocalDataSource::onUnauthorized);
+    EXPECT_FALSE(serviceHooks().onUnauthorized);
 }
 
 TEST_F(AppRouterTest, TheAdministrationSectionHostsUsersAndProfilesByRight) {

@@ -3,6 +3,7 @@
 #include "service_test_fixture.h"
 
 #include "core/clock/clock.h"
+#include "core/http/http_client.h"
 #include "core/storage/key_value_preferences.h"
 #include "core/storage/secure_store.h"
 #include "infrastructure/sales/sales_local_data_source.h"

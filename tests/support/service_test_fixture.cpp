@@ -36,7 +36,6 @@ void saveTestSession(const QString &token, const QString &codigoCliente, const Q
 }
 
 void ServiceTestFixture::SetUp() {
-    SalesLocalDataSource::resetProcessStateForTests();
     WriteConfirmationGate::resetForTests();
     AuthPreferences::resetCacheForTests();
     setMachineIdSourceForTests(std::make_shared<FixedMachineIdSource>(m_machineId));
@@ -45,7 +44,6 @@ void ServiceTestFixture::SetUp() {
 }
 
 void ServiceTestFixture::TearDown() {
-    SalesLocalDataSource::resetProcessStateForTests();
     WriteConfirmationGate::resetForTests();
     setMachineIdSourceForTests(nullptr);
 }

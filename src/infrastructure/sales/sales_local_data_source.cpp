@@ -3,7 +3,9 @@
 
 #include "core/clock/clock.h"
 #include "core/config/service_endpoints.h"
+#include "core/http/http_client.h"
 #include "core/logging/logger.h"
+#include "core/state/app_scope.h"
 #include "core/utils/idempotency_key.h"
 #include "core/utils/user_facing_error.h"
 #include "core/write_confirmation/write_confirmation_gate.h"
@@ -20,10 +22,9 @@ namespace qv {
 
 namespace {
 
-ServiceConnectionState &processConnectionState() {
-    static ServiceConnectionState s;
-    return s;
-}
+// Shared by every client instance: one entry of the application scope each.
+ServiceConnectionState &processConnectionState() { return AppScope::root().get<ServiceConnectionState>(); }
+ServiceClientHooks &hooks() { return AppScope::root().get<ServiceClientHooks>(); }
 
 bool sameOrigin(const QUrl &a, const QUrl &b) {
     return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
@@ -90,8 +91,8 @@ public:
         s.windowStart.reset();
         if (s.lastAlert) {
             s.lastAlert.reset();
-            if (SalesLocalDataSource::onConnectionRecovered) {
-                SalesLocalDataSource::onConnectionRecovered();
+            if (const auto recovered = hooks().onConnectionRecovered) {
+                recovered();
             }
         }
         co_return InterceptorStep::next(std::move(response));
@@ -127,15 +128,16 @@ public:
                     co_return InterceptorStep::resolve(std::move(*retried));
                 }
             }
-            if (SalesLocalDataSource::shouldNotifyUnauthorized(failure) &&
-                SalesLocalDataSource::onUnauthorized) {
-                SalesLocalDataSource::onUnauthorized();
+            const auto unauthorized = hooks().onUnauthorized;
+            if (SalesLocalDataSource::shouldNotifyUnauthorized(failure) && unauthorized) {
+                unauthorized();
             }
         }
 
-        if (SalesLocalDataSource::shouldReportApiError(failure) && SalesLocalDataSource::apiErrorReporter) {
+        const auto reporter = hooks().apiErrorReporter;
+        if (SalesLocalDataSource::shouldReportApiError(failure) && reporter) {
             try {
-                SalesLocalDataSource::apiErrorReporter(failure);
+                reporter(failure);
             } catch (...) {
             }
         }
@@ -169,9 +171,9 @@ private:
         if (path.startsWith(QLatin1String("/api/")) && !isExemptFromSessionCheck(path) &&
             !request.headers.contains(QStringLiteral("Authorization")) &&
             !request.headers.contains(QStringLiteral("X-Session-Token"))) {
-            if (SalesLocalDataSource::onUnauthorized) {
+            if (const auto unauthorized = hooks().onUnauthorized) {
                 try {
-                    SalesLocalDataSource::onUnauthorized();
+                    unauthorized();
                 } catch (...) {
                 }
             }
@@ -206,32 +208,29 @@ private:
 
 }  // namespace
 
-SalesLocalDataSource::SalesLocalDataSource() : m_state(std::make_shared<InstanceState>()) {
+SalesLocalDataSource::SalesLocalDataSource() : m_impl(std::make_shared<Impl>()) {
     HttpClientOptions options;
     options.baseUrl = computeApiBaseUrlFrom();
     options.connectTimeout = std::chrono::seconds(12);
     options.receiveTimeout = std::chrono::seconds(30);
-    m_client = HttpClient(options);
-    WriteConfirmationGate::attachTo(m_client);
-    m_client.addInterceptor(std::make_shared<SessionInterceptor>(m_state));
+    m_impl->client = HttpClient(options);
+    WriteConfirmationGate::attachTo(m_impl->client);
+    m_impl->client.addInterceptor(std::make_shared<SessionInterceptor>(m_impl->state));
 }
 
 SalesLocalDataSource::~SalesLocalDataSource() = default;
+SalesLocalDataSource::SalesLocalDataSource(const SalesLocalDataSource &) = default;
+SalesLocalDataSource &SalesLocalDataSource::operator=(const SalesLocalDataSource &) = default;
 
-ServiceConnectionState &SalesLocalDataSource::connectionState() { return processConnectionState(); }
+HttpClient &SalesLocalDataSource::client() const { return m_impl->client; }
 
-void SalesLocalDataSource::resetProcessStateForTests() {
-    processConnectionState() = ServiceConnectionState{};
-    onUnauthorized = nullptr;
-    onConnectionAlert = nullptr;
-    onConnectionLost = nullptr;
-    onConnectionRecovered = nullptr;
-    apiErrorReporter = nullptr;
+std::optional<QString> SalesLocalDataSource::sessionToken() const { return m_impl->state->sessionToken; }
+std::optional<QString> SalesLocalDataSource::machineId() const { return m_impl->state->machineId; }
+std::optional<QString> SalesLocalDataSource::codigoCliente() const { return m_impl->state->codigoCliente; }
+
+HttpRequest SalesLocalDataSource::buildRequest(QString method, QString path) {
+    return buildRequest(std::move(method), std::move(path), HttpBody{});
 }
-
-std::optional<QString> SalesLocalDataSource::sessionToken() const { return m_state->sessionToken; }
-std::optional<QString> SalesLocalDataSource::machineId() const { return m_state->machineId; }
-std::optional<QString> SalesLocalDataSource::codigoCliente() const { return m_state->codigoCliente; }
 
 HttpRequest SalesLocalDataSource::buildRequest(QString method, QString path, HttpBody body,
                                                const std::optional<RequestOptions> &options) {
@@ -497,10 +496,11 @@ void SalesLocalDataSource::notifyConnectionAlert(ConnectionAlertSeverity severit
         }
         s.lastHardAlert = now;
         s.lastAlert = now;
-        if (onConnectionAlert) {
-            onConnectionAlert(ConnectionAlertSeverity::hard);
-        } else if (onConnectionLost) {
-            onConnectionLost();
+        const ServiceClientHooks h = hooks();
+        if (h.onConnectionAlert) {
+            h.onConnectionAlert(ConnectionAlertSeverity::hard);
+        } else if (h.onConnectionLost) {
+            h.onConnectionLost();
         }
         return;
     }
@@ -509,10 +509,11 @@ void SalesLocalDataSource::notifyConnectionAlert(ConnectionAlertSeverity severit
     }
     s.lastSoftAlert = now;
     s.lastAlert = now;
-    if (onConnectionAlert) {
-        onConnectionAlert(ConnectionAlertSeverity::soft);
-    } else if (s.failures >= 5 && onConnectionLost) {
-        onConnectionLost();
+    const ServiceClientHooks h = hooks();
+    if (h.onConnectionAlert) {
+        h.onConnectionAlert(ConnectionAlertSeverity::soft);
+    } else if (s.failures >= 5 && h.onConnectionLost) {
+        h.onConnectionLost();
     }
 }
 

@@ -1,6 +1,7 @@
 // Which form (sale, purchase, partner) a stored order belongs to: from the legacy
 // local orders database when the installation keeps one, else from the service.
-#include "infrastructure/sales/sales_local_data_source.h"
+#include "infrastructure/sales/sales_local_data_source_legacy_flow.h"
+#include "infrastructure/sales/sales_local_data_source_orders_read.h"
 #include "infrastructure/sales/sales_local_data_source_state.h"
 
 #include "core/logging/logger.h"
@@ -148,25 +149,9 @@ std::optional<QString> flowFromOrder(const OrderDetail &order) {
     return std::nullopt;
 }
 
-}  // namespace
 
-std::optional<QString> SalesLocalDataSource::resolveDatabasePath() {
-    if (m_state->legacyDatabasePath) {
-        return m_state->legacyDatabasePath;
-    }
-    for (const QString &candidate : legacyCandidates()) {
-        const QFileInfo info(candidate);
-        if (info.isFile()) {
-            m_state->legacyDatabasePath = info.absoluteFilePath();
-            m_state->legacyDatabaseLocated = true;
-            return m_state->legacyDatabasePath;
-        }
-    }
-    return std::nullopt;
-}
-
-QCoro::Task<std::optional<QString>> SalesLocalDataSource::detectOrderFlow(QString orderNumber) {
-    const std::optional<QString> legacyPath = resolveDatabasePath();
+QCoro::Task<std::optional<QString>> detectFlow(SalesLocalDataSource self, std::optional<QString> legacyPath,
+                                               QString orderNumber) {
     if (legacyPath) {
         // The local file alone answers; the service is not asked.
         co_return flowFromLegacyFile(*legacyPath, orderNumber);
@@ -174,7 +159,7 @@ QCoro::Task<std::optional<QString>> SalesLocalDataSource::detectOrderFlow(QStrin
 
     std::optional<OrderDetail> order;
     try {
-        order = co_await fetchOrder(orderNumber);
+        order = co_await self.fetchOrder(orderNumber);
     } catch (...) {
         order.reset();
     }
@@ -182,6 +167,28 @@ QCoro::Task<std::optional<QString>> SalesLocalDataSource::detectOrderFlow(QStrin
         co_return std::nullopt;
     }
     co_return flowFromOrder(*order);
+}
+
+}  // namespace
+
+std::optional<QString> SalesLocalDataSource::resolveDatabasePath() const {
+    InstanceState &state = *m_impl->state;
+    if (state.legacyDatabasePath) {
+        return state.legacyDatabasePath;
+    }
+    for (const QString &candidate : legacyCandidates()) {
+        const QFileInfo info(candidate);
+        if (info.isFile()) {
+            state.legacyDatabasePath = info.absoluteFilePath();
+            state.legacyDatabaseLocated = true;
+            return state.legacyDatabasePath;
+        }
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> SalesLocalDataSource::detectOrderFlow(QString orderNumber) {
+    return detectFlow(*this, resolveDatabasePath(), std::move(orderNumber));
 }
 
 }  // namespace qv

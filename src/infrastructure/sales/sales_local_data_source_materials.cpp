@@ -1,8 +1,9 @@
 // The material catalogue endpoints of the service client.
-#include "infrastructure/sales/sales_local_data_source.h"
+#include "infrastructure/sales/sales_local_data_source_materials.h"
 #include "infrastructure/sales/sales_local_data_source_state.h"
 
 #include "core/config/service_endpoints.h"
+#include "core/http/http_client.h"
 #include "infrastructure/api/service_session_headers.h"
 
 #include <QJsonArray>
@@ -13,6 +14,8 @@
 namespace qv {
 
 namespace {
+
+using Sales = SalesLocalDataSource;
 
 // The first of the keys whose value is present and not null.
 QJsonValue firstPresent(const QJsonObject &row, std::initializer_list<const char *> keys) {
@@ -26,18 +29,18 @@ QJsonValue firstPresent(const QJsonObject &row, std::initializer_list<const char
 }
 
 QString textOf(const QJsonObject &row, std::initializer_list<const char *> keys) {
-    return SalesLocalDataSource::stringValue(firstPresent(row, keys)).trimmed();
+    return Sales::stringValue(firstPresent(row, keys)).trimmed();
 }
 
 double numberOf(const QJsonObject &row, std::initializer_list<const char *> keys) {
-    return SalesLocalDataSource::parseDouble(firstPresent(row, keys));
+    return Sales::parseDouble(firstPresent(row, keys));
 }
 
 // The service's status words reduced to the two the application uses.
 QString readStatus(const QJsonObject &row) {
     const QJsonValue raw = firstPresent(row, {"status", "situacao"});
     const QString status =
-        raw.isUndefined() ? QStringLiteral("ativo") : SalesLocalDataSource::stringValue(raw).toLower();
+        raw.isUndefined() ? QStringLiteral("ativo") : Sales::stringValue(raw).toLower();
     if (status == QLatin1String("inativo") || status == QLatin1String("inactive") ||
         status == QLatin1String("desativado")) {
         return QStringLiteral("Inativo");
@@ -52,12 +55,10 @@ bool sameOrigin(const QUrl &a, const QUrl &b) {
            a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(defaultPort(a)) == b.port(defaultPort(b));
 }
 
-}  // namespace
-
-QString SalesLocalDataSource::appendAuthQueryToMaterialImageUrl(const QString &rawUrl,
-                                                                const std::optional<QString> &codigoCliente,
-                                                                const std::optional<QString> &machineId,
-                                                                const std::optional<QString> &sessionToken) {
+// Adds the session's credentials to a material picture-content address of the
+// service; any other address comes back as it is.
+QString withImageCredentials(const QString &rawUrl, const std::optional<QString> &codigoCliente,
+                             const std::optional<QString> &machineId, const std::optional<QString> &sessionToken) {
     const QString text = rawUrl.trimmed();
     if (text.isEmpty()) {
         return {};
@@ -90,12 +91,8 @@ QString SalesLocalDataSource::appendAuthQueryToMaterialImageUrl(const QString &r
     return url.toString(QUrl::FullyEncoded);
 }
 
-QCoro::Task<QList<MaterialItem>> SalesLocalDataSource::fetchMaterials() {
-    return fetchMaterials(FetchMaterialsOptions{});
-}
-
-QCoro::Task<QList<MaterialItem>> SalesLocalDataSource::fetchMaterials(FetchMaterialsOptions options) {
-    auto state = m_state;
+QCoro::Task<QList<MaterialItem>> readMaterials(HttpClient client, std::shared_ptr<Sales::InstanceState> state,
+                                               Sales::FetchMaterialsOptions options) {
     if (!state->sessionToken) {
         state->sessionToken = service_session::loadToken();
     }
@@ -107,7 +104,7 @@ QCoro::Task<QList<MaterialItem>> SalesLocalDataSource::fetchMaterials(FetchMater
         state->machineId = co_await std::move(resolving);
     }
 
-    HttpRequest request = buildRequest(QStringLiteral("GET"), QStringLiteral("/api/materials"));
+    HttpRequest request = Sales::buildRequest(QStringLiteral("GET"), QStringLiteral("/api/materials"));
     request.addQuery(QStringLiteral("limit"), QString::number(options.limit));
     if (options.onlyActive) {
         request.addQuery(QStringLiteral("status"), QStringLiteral("ativo"));
@@ -120,7 +117,7 @@ QCoro::Task<QList<MaterialItem>> SalesLocalDataSource::fetchMaterials(FetchMater
     std::optional<HttpResponse> response;
     std::optional<ApiFailure> failure;
     try {
-        auto sending = m_client.fetch(request);
+        auto sending = client.fetch(request);
         response = co_await std::move(sending);
     } catch (const ApiFailure &e) {
         failure = e;
@@ -131,7 +128,7 @@ QCoro::Task<QList<MaterialItem>> SalesLocalDataSource::fetchMaterials(FetchMater
         co_return QList<MaterialItem>{};
     }
     if (failure) {
-        if (options.throwOnNetworkError && isConnectionError(*failure)) {
+        if (options.throwOnNetworkError && Sales::isConnectionError(*failure)) {
             throw *failure;
         }
         co_return QList<MaterialItem>{};
@@ -155,9 +152,10 @@ QCoro::Task<QList<MaterialItem>> SalesLocalDataSource::fetchMaterials(FetchMater
             .unit = textOf(row, {"unit", "unidade_medida"}),
             .status = readStatus(row),
             .category = textOf(row, {"category", "categoria"}),
-            .imageUrl = normalizeApiMediaUrl(firstPresent(row, {"imageUrl", "imagem_url"})),
-            .imageContentUrl = appendAuthQueryToMaterialImageUrl(
-                normalizeApiMediaUrl(firstPresent(row, {"imageContentUrl", "imagem_content_url", "content_url"})),
+            .imageUrl = Sales::normalizeApiMediaUrl(firstPresent(row, {"imageUrl", "imagem_url"})),
+            .imageContentUrl = withImageCredentials(
+                Sales::normalizeApiMediaUrl(
+                    firstPresent(row, {"imageContentUrl", "imagem_content_url", "content_url"})),
                 state->codigoCliente, state->machineId, state->sessionToken),
             .price = numberOf(row, {"price", "purchasePrice", "preco"}),
             .salePrice = numberOf(row, {"salePrice", "preco_venda"}),
@@ -173,6 +171,23 @@ QCoro::Task<QList<MaterialItem>> SalesLocalDataSource::fetchMaterials(FetchMater
         materials.append(std::move(item));
     }
     co_return materials;
+}
+
+}  // namespace
+
+QString SalesLocalDataSource::appendAuthQueryToMaterialImageUrl(const QString &url,
+                                                                const std::optional<QString> &codigoCliente,
+                                                                const std::optional<QString> &machineId,
+                                                                const std::optional<QString> &sessionToken) {
+    return withImageCredentials(url, codigoCliente, machineId, sessionToken);
+}
+
+QCoro::Task<QList<MaterialItem>> SalesLocalDataSource::fetchMaterials() {
+    return fetchMaterials(FetchMaterialsOptions{});
+}
+
+QCoro::Task<QList<MaterialItem>> SalesLocalDataSource::fetchMaterials(FetchMaterialsOptions options) {
+    return readMaterials(client(), m_impl->state, std::move(options));
 }
 
 }  // namespace qv

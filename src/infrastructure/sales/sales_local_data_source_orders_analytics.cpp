@@ -1,5 +1,7 @@
 // Aggregated figures over the orders, computed by the service for the analytics tabs.
-#include "infrastructure/sales/sales_local_data_source.h"
+#include "infrastructure/sales/sales_local_data_source_orders_analytics.h"
+
+#include "core/http/http_client.h"
 
 #include <QJsonArray>
 
@@ -8,13 +10,14 @@ namespace qv {
 namespace {
 
 using namespace std::chrono_literals;
+using Sales = SalesLocalDataSource;
 
 using Query = QList<QPair<QString, QString>>;
 
 HttpRequest analyticsRequest(const QString &path, const Query &query, std::chrono::milliseconds timeout) {
     RequestOptions options;
     options.receiveTimeout = timeout;
-    HttpRequest request = SalesLocalDataSource::buildRequest(QStringLiteral("GET"), path, {}, options);
+    HttpRequest request = Sales::buildRequest(QStringLiteral("GET"), path, {}, options);
     request.query = query;
     return request;
 }
@@ -49,8 +52,8 @@ QJsonObject requireAnalyticsMap(const HttpResponse &response, const QString &fai
         const QJsonObject map = response.data.toObject();
         const QJsonValue error = map.value(QStringLiteral("error"));
         if (!error.isUndefined() && !error.isNull()) {
-            throw UserFacingException(SalesLocalDataSource::stringValue(error) + QStringLiteral(": ") +
-                                      SalesLocalDataSource::stringValue(map.value(QStringLiteral("message"))));
+            throw UserFacingException(Sales::stringValue(error) + QStringLiteral(": ") +
+                                      Sales::stringValue(map.value(QStringLiteral("message"))));
         }
         return map;
     }
@@ -62,18 +65,17 @@ QString behaviourPath(qint64 id, const QString &tipo) {
            QLatin1Char('/') + QString::number(id);
 }
 
-}  // namespace
 
-QCoro::Task<QList<QJsonObject>> SalesLocalDataSource::fetchOrdersByPaymentRange(QDate start, QDate end) {
+QCoro::Task<QList<QJsonObject>> readByPaymentRange(HttpClient client, QDate start, QDate end) {
     QList<QJsonObject> rows;
     try {
-        const Query query{{QStringLiteral("start"), formatSqlDate(start)},
-                          {QStringLiteral("end"), formatSqlDate(end)},
+        const Query query{{QStringLiteral("start"), Sales::formatSqlDate(start)},
+                          {QStringLiteral("end"), Sales::formatSqlDate(end)},
                           {QStringLiteral("status"), QStringLiteral("purchase")},
                           {QStringLiteral("limit"), QStringLiteral("5000")},
                           {QStringLiteral("include_without_payment"), QStringLiteral("true")}};
         const HttpRequest request = analyticsRequest(QStringLiteral("/api/orders/by-payment-range"), query, 20s);
-        const HttpResponse response = co_await m_client.fetch(request);
+        const HttpResponse response = co_await client.fetch(request);
         if (response.statusCode != 200) {
             co_return rows;
         }
@@ -94,16 +96,16 @@ QCoro::Task<QList<QJsonObject>> SalesLocalDataSource::fetchOrdersByPaymentRange(
     co_return rows;
 }
 
-QCoro::Task<QJsonObject> SalesLocalDataSource::fetchOrderMaterialQuantities(QDateTime start, QDateTime end,
-                                                                           QString status, QString usuario) {
+QCoro::Task<QJsonObject> readMaterialQuantities(HttpClient client, QDateTime start, QDateTime end, QString status,
+                                                QString usuario) {
     try {
-        Query query{{QStringLiteral("start"), formatSqlDateTime(start)},
-                    {QStringLiteral("end"), formatSqlDateTime(end)},
+        Query query{{QStringLiteral("start"), Sales::formatSqlDateTime(start)},
+                    {QStringLiteral("end"), Sales::formatSqlDateTime(end)},
                     {QStringLiteral("status"), status},
                     {QStringLiteral("limit"), QStringLiteral("2500")}};
         addUsuario(query, usuario);
         const HttpRequest request = analyticsRequest(QStringLiteral("/api/orders/material-quantities"), query, 25s);
-        const HttpResponse response = co_await m_client.fetch(request);
+        const HttpResponse response = co_await client.fetch(request);
         if (response.statusCode == 200 && response.data.isObject()) {
             co_return response.data.toObject();
         }
@@ -112,15 +114,15 @@ QCoro::Task<QJsonObject> SalesLocalDataSource::fetchOrderMaterialQuantities(QDat
     co_return neutralMaterialQuantities();
 }
 
-QCoro::Task<QJsonObject> SalesLocalDataSource::fetchOrdersAppliedSummary(QDateTime start, QDateTime end,
-                                                                        QString status, QString usuario) {
+QCoro::Task<QJsonObject> readAppliedSummary(HttpClient client, QDateTime start, QDateTime end, QString status,
+                                            QString usuario) {
     try {
-        Query query{{QStringLiteral("start"), formatSqlDateTime(start)},
-                    {QStringLiteral("end"), formatSqlDateTime(end)},
+        Query query{{QStringLiteral("start"), Sales::formatSqlDateTime(start)},
+                    {QStringLiteral("end"), Sales::formatSqlDateTime(end)},
                     {QStringLiteral("status"), status}};
         addUsuario(query, usuario);
         const HttpRequest request = analyticsRequest(QStringLiteral("/api/orders/applied-summary"), query, 20s);
-        const HttpResponse response = co_await m_client.fetch(request);
+        const HttpResponse response = co_await client.fetch(request);
         if (response.statusCode == 200 && response.data.isObject()) {
             co_return response.data.toObject();
         }
@@ -129,14 +131,13 @@ QCoro::Task<QJsonObject> SalesLocalDataSource::fetchOrdersAppliedSummary(QDateTi
     co_return neutralAppliedSummary();
 }
 
-QCoro::Task<QJsonObject> SalesLocalDataSource::fetchOrdersClientGains(QDateTime start, QDateTime end,
-                                                                     QString groupBy) {
-    const Query query{{QStringLiteral("start"), formatSqlDateTime(start)},
-                      {QStringLiteral("end"), formatSqlDateTime(end)},
+QCoro::Task<QJsonObject> readClientGains(HttpClient client, QDateTime start, QDateTime end, QString groupBy) {
+    const Query query{{QStringLiteral("start"), Sales::formatSqlDateTime(start)},
+                      {QStringLiteral("end"), Sales::formatSqlDateTime(end)},
                       {QStringLiteral("group_by"), groupBy},
                       {QStringLiteral("limit"), QStringLiteral("5000")}};
     const HttpRequest request = analyticsRequest(QStringLiteral("/api/orders/client-gains"), query, 60s);
-    const HttpResponse response = co_await m_client.fetch(request);
+    const HttpResponse response = co_await client.fetch(request);
     const QJsonObject map =
         requireAnalyticsMap(response, QStringLiteral("Falha ao carregar ganhos de clientes (HTTP "));
     if (!map.value(QStringLiteral("resumo")).isObject()) {
@@ -145,10 +146,10 @@ QCoro::Task<QJsonObject> SalesLocalDataSource::fetchOrdersClientGains(QDateTime 
     co_return map;
 }
 
-QCoro::Task<QJsonObject> SalesLocalDataSource::fetchOrdersClientFidelizacao() {
+QCoro::Task<QJsonObject> readClientFidelizacao(HttpClient client) {
     const Query query{{QStringLiteral("limit"), QStringLiteral("5000")}};
     const HttpRequest request = analyticsRequest(QStringLiteral("/api/orders/client-fidelizacao"), query, 60s);
-    const HttpResponse response = co_await m_client.fetch(request);
+    const HttpResponse response = co_await client.fetch(request);
     const QJsonObject map = requireAnalyticsMap(response, QStringLiteral("Falha ao carregar fidelizacao (HTTP "));
     if (!map.value(QStringLiteral("resumo")).isObject()) {
         throw UserFacingException(QStringLiteral("Resposta sem resumo de fidelizacao."));
@@ -156,16 +157,16 @@ QCoro::Task<QJsonObject> SalesLocalDataSource::fetchOrdersClientFidelizacao() {
     co_return map;
 }
 
-QCoro::Task<QJsonObject> SalesLocalDataSource::fetchFornecedorComportamento() {
+QCoro::Task<QJsonObject> readSupplierBehaviour(HttpClient client) {
     const Query query{{QStringLiteral("limit"), QStringLiteral("2000")}};
     const HttpRequest request = analyticsRequest(QStringLiteral("/api/fornecedores/comportamento"), query, 60s);
-    const HttpResponse response = co_await m_client.fetch(request);
+    const HttpResponse response = co_await client.fetch(request);
     co_return requireAnalyticsMap(response, QStringLiteral("Falha ao carregar comportamento (HTTP "));
 }
 
-QCoro::Task<QJsonObject> SalesLocalDataSource::fetchFornecedorComportamentoDetalhe(qint64 id, QString tipo) {
+QCoro::Task<QJsonObject> readSupplierBehaviourDetail(HttpClient client, qint64 id, QString tipo) {
     const HttpRequest request = analyticsRequest(behaviourPath(id, tipo), {}, 30s);
-    const HttpResponse response = co_await m_client.fetch(request);
+    const HttpResponse response = co_await client.fetch(request);
     const QJsonObject map =
         requireAnalyticsMap(response, QStringLiteral("Falha ao carregar detalhe de comportamento (HTTP "));
     const QJsonValue item = map.value(QStringLiteral("item"));
@@ -175,10 +176,47 @@ QCoro::Task<QJsonObject> SalesLocalDataSource::fetchFornecedorComportamentoDetal
     co_return map;
 }
 
-QCoro::Task<QJsonObject> SalesLocalDataSource::fetchFornecedorComportamentoEvolucao(qint64 id, QString tipo) {
+QCoro::Task<QJsonObject> readSupplierBehaviourEvolution(HttpClient client, qint64 id, QString tipo) {
     const HttpRequest request = analyticsRequest(behaviourPath(id, tipo) + QStringLiteral("/evolucao"), {}, 30s);
-    const HttpResponse response = co_await m_client.fetch(request);
+    const HttpResponse response = co_await client.fetch(request);
     co_return requireAnalyticsMap(response, QStringLiteral("Falha ao carregar evolucao (HTTP "));
+}
+
+}  // namespace
+
+QCoro::Task<QList<QJsonObject>> SalesLocalDataSource::fetchOrdersByPaymentRange(QDate start, QDate end) {
+    return readByPaymentRange(client(), start, end);
+}
+
+QCoro::Task<QJsonObject> SalesLocalDataSource::fetchOrderMaterialQuantities(QDateTime start, QDateTime end,
+                                                                           QString status, QString usuario) {
+    return readMaterialQuantities(client(), std::move(start), std::move(end), std::move(status), std::move(usuario));
+}
+
+QCoro::Task<QJsonObject> SalesLocalDataSource::fetchOrdersAppliedSummary(QDateTime start, QDateTime end,
+                                                                        QString status, QString usuario) {
+    return readAppliedSummary(client(), std::move(start), std::move(end), std::move(status), std::move(usuario));
+}
+
+QCoro::Task<QJsonObject> SalesLocalDataSource::fetchOrdersClientGains(QDateTime start, QDateTime end,
+                                                                     QString groupBy) {
+    return readClientGains(client(), std::move(start), std::move(end), std::move(groupBy));
+}
+
+QCoro::Task<QJsonObject> SalesLocalDataSource::fetchOrdersClientFidelizacao() {
+    return readClientFidelizacao(client());
+}
+
+QCoro::Task<QJsonObject> SalesLocalDataSource::fetchFornecedorComportamento() {
+    return readSupplierBehaviour(client());
+}
+
+QCoro::Task<QJsonObject> SalesLocalDataSource::fetchFornecedorComportamentoDetalhe(qint64 id, QString tipo) {
+    return readSupplierBehaviourDetail(client(), id, std::move(tipo));
+}
+
+QCoro::Task<QJsonObject> SalesLocalDataSource::fetchFornecedorComportamentoEvolucao(qint64 id, QString tipo) {
+    return readSupplierBehaviourEvolution(client(), id, std::move(tipo));
 }
 
 }  // namespace qv

@@ -1,5 +1,7 @@
 // Attachments of an order and images of its items.
-#include "infrastructure/sales/sales_local_data_source.h"
+#include "infrastructure/sales/sales_local_data_source_orders_attachments.h"
+
+#include "core/http/http_client.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -11,6 +13,7 @@ namespace qv {
 namespace {
 
 using namespace std::chrono_literals;
+using Sales = SalesLocalDataSource;
 
 // Google Drive: share links on this host are turned into direct downloads.
 constexpr auto kDriveHost = "drive.google.com";
@@ -58,22 +61,21 @@ std::optional<QByteArray> readMediaType(const QString &text) {
     return trimmed.toUtf8();
 }
 
-}  // namespace
 
-QCoro::Task<QList<QJsonObject>> SalesLocalDataSource::fetchOrderAttachments(QString orderNumber) {
+QCoro::Task<QList<QJsonObject>> readAttachments(HttpClient client, QString orderNumber) {
     try {
-        const HttpRequest request = buildRequest(QStringLiteral("GET"), ordersPath(orderNumber) +
-                                                 QStringLiteral("/attachments"), {}, timeouts(45s));
-        const HttpResponse response = co_await m_client.fetch(request);
+        const HttpRequest request = Sales::buildRequest(QStringLiteral("GET"), ordersPath(orderNumber) +
+                                                        QStringLiteral("/attachments"), {}, timeouts(45s));
+        const HttpResponse response = co_await client.fetch(request);
         co_return recordsUnder(response, QStringLiteral("attachments"));
     } catch (...) {
     }
     co_return QList<QJsonObject>{};
 }
 
-QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::uploadOrderAttachment(
-    QByteArray bytes, QString fileName, QString contentType, QString orderNumber, QString tipo,
-    std::optional<int> parte, std::optional<QString> metodo) {
+QCoro::Task<std::optional<QJsonObject>> sendAttachment(HttpClient client, QByteArray bytes, QString fileName,
+                                                       QString contentType, QString orderNumber, QString tipo,
+                                                       std::optional<int> parte, std::optional<QString> metodo) {
     const std::optional<QByteArray> mediaType = readMediaType(contentType);
     if (!mediaType) {
         co_return std::nullopt;
@@ -90,9 +92,9 @@ QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::uploadOrderAttachm
     form.addFile(QStringLiteral("file"), fileName, bytes, *mediaType);
     try {
         const HttpRequest request =
-            buildRequest(QStringLiteral("POST"), ordersPath(orderNumber) + QStringLiteral("/attachments"),
-                         HttpBody::multipart(form), timeouts(60s, 60s));
-        const HttpResponse response = co_await m_client.fetch(request);
+            Sales::buildRequest(QStringLiteral("POST"), ordersPath(orderNumber) + QStringLiteral("/attachments"),
+                                HttpBody::multipart(form), timeouts(60s, 60s));
+        const HttpResponse response = co_await client.fetch(request);
         // Only a created record counts as stored.
         if (response.statusCode == 201 && response.data.isObject()) {
             co_return response.data.toObject();
@@ -102,28 +104,28 @@ QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::uploadOrderAttachm
     co_return std::nullopt;
 }
 
-QCoro::Task<bool> SalesLocalDataSource::deleteOrderAttachment(QString name, QString orderNumber) {
+QCoro::Task<bool> removeAttachment(HttpClient client, QString name, QString orderNumber) {
     try {
-        HttpRequest request = buildRequest(QStringLiteral("DELETE"),
-                                           ordersPath(orderNumber) + QStringLiteral("/attachments"), {},
-                                           timeouts(60s));
+        HttpRequest request = Sales::buildRequest(QStringLiteral("DELETE"),
+                                                  ordersPath(orderNumber) + QStringLiteral("/attachments"), {},
+                                                  timeouts(60s));
         request.addQuery(QStringLiteral("name"), name);
-        const HttpResponse response = co_await m_client.fetch(request);
+        const HttpResponse response = co_await client.fetch(request);
         co_return response.statusCode == 200;
     } catch (...) {
     }
     co_return false;
 }
 
-QCoro::Task<std::optional<QByteArray>> SalesLocalDataSource::fetchOrderAttachmentImageBytes(
-    QString name, std::optional<QString> publicUrl, QString orderNumber) {
+QCoro::Task<std::optional<QByteArray>> readAttachmentBytes(HttpClient client, QString name,
+                                                           std::optional<QString> publicUrl, QString orderNumber) {
     try {
-        HttpRequest request = buildRequest(QStringLiteral("GET"),
-                                           ordersPath(orderNumber) + QStringLiteral("/attachments/content"), {},
-                                           timeouts(30s));
+        HttpRequest request =
+            Sales::buildRequest(QStringLiteral("GET"), ordersPath(orderNumber) + QStringLiteral("/attachments/content"),
+                                {}, timeouts(30s));
         request.addQuery(QStringLiteral("name"), name);
         request.responseType = ResponseType::Bytes;
-        const HttpResponse response = co_await m_client.fetch(request);
+        const HttpResponse response = co_await client.fetch(request);
         if (response.statusCode == 200) {
             co_return response.rawBody;
         }
@@ -131,16 +133,16 @@ QCoro::Task<std::optional<QByteArray>> SalesLocalDataSource::fetchOrderAttachmen
     }
 
     // The service could not give the file: try its public link.
-    const QString url = normalizePublicAttachmentUrl(publicUrl.value_or(QString()));
+    const QString url = Sales::normalizePublicAttachmentUrl(publicUrl.value_or(QString()));
     if (url.isEmpty()) {
         co_return std::nullopt;
     }
     try {
         // An absolute address on another host: the pipeline sends no session
         // or signature headers with it.
-        HttpRequest request = buildRequest(QStringLiteral("GET"), url, {}, timeouts(45s));
+        HttpRequest request = Sales::buildRequest(QStringLiteral("GET"), url, {}, timeouts(45s));
         request.responseType = ResponseType::Bytes;
-        const HttpResponse response = co_await m_client.fetch(request);
+        const HttpResponse response = co_await client.fetch(request);
         if (response.statusCode == 200) {
             co_return response.rawBody;
         }
@@ -149,25 +151,23 @@ QCoro::Task<std::optional<QByteArray>> SalesLocalDataSource::fetchOrderAttachmen
     co_return std::nullopt;
 }
 
-QCoro::Task<QList<QJsonObject>> SalesLocalDataSource::fetchItemPedidoImagens(qint64 itemId) {
+QCoro::Task<QList<QJsonObject>> readItemImages(HttpClient client, qint64 itemId) {
     if (itemId <= 0) {
         co_return QList<QJsonObject>{};
     }
     try {
         const HttpRequest request =
-            buildRequest(QStringLiteral("GET"),
-                         QStringLiteral("/api/itens-pedido/%1/imagens").arg(itemId), {}, timeouts(20s));
-        const HttpResponse response = co_await m_client.fetch(request);
+            Sales::buildRequest(QStringLiteral("GET"),
+                                QStringLiteral("/api/itens-pedido/%1/imagens").arg(itemId), {}, timeouts(20s));
+        const HttpResponse response = co_await client.fetch(request);
         co_return recordsUnder(response, QStringLiteral("imagens"));
     } catch (...) {
     }
     co_return QList<QJsonObject>{};
 }
 
-QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::uploadItemPedidoImagem(QByteArray bytes,
-                                                                                      QString fileName,
-                                                                                      qint64 itemId,
-                                                                                      QString tipo) {
+QCoro::Task<std::optional<QJsonObject>> sendItemImage(HttpClient client, QByteArray bytes, QString fileName,
+                                                      qint64 itemId, QString tipo) {
     MultipartForm form;
     form.addField(QStringLiteral("tipo"), tipo);
     form.addFile(QStringLiteral("file"), fileName, bytes, "image/jpeg");
@@ -175,9 +175,9 @@ QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::uploadItemPedidoIm
         RequestOptions options = timeouts(60s, 60s);
         options.extras.insert(extras::skipWriteConfirm, true);
         const HttpRequest request =
-            buildRequest(QStringLiteral("POST"), QStringLiteral("/api/itens-pedido/%1/imagem").arg(itemId),
-                         HttpBody::multipart(form), options);
-        const HttpResponse response = co_await m_client.fetch(request);
+            Sales::buildRequest(QStringLiteral("POST"), QStringLiteral("/api/itens-pedido/%1/imagem").arg(itemId),
+                                HttpBody::multipart(form), options);
+        const HttpResponse response = co_await client.fetch(request);
         if (response.statusCode >= 200 && response.statusCode <= 299 && response.data.isObject()) {
             co_return response.data.toObject();
         }
@@ -187,25 +187,62 @@ QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::uploadItemPedidoIm
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QByteArray>> SalesLocalDataSource::fetchItemPedidoImagemBytes(QString path) {
+QCoro::Task<std::optional<QByteArray>> readItemImageBytes(HttpClient client, QString path) {
     try {
         HttpRequest request;
         if (path.startsWith(QLatin1String("/api/"))) {
-            request = buildRequest(QStringLiteral("GET"), path, {}, timeouts(30s));
+            request = Sales::buildRequest(QStringLiteral("GET"), path, {}, timeouts(30s));
         } else {
             // A stored remote path goes as one query value, fully encoded.
-            request = buildRequest(QStringLiteral("GET"), QStringLiteral("/api/itens-pedido/imagem/content"), {},
-                                   timeouts(30s));
+            request = Sales::buildRequest(QStringLiteral("GET"), QStringLiteral("/api/itens-pedido/imagem/content"),
+                                          {}, timeouts(30s));
             request.addQuery(QStringLiteral("remote_path"), path);
         }
         request.responseType = ResponseType::Bytes;
-        const HttpResponse response = co_await m_client.fetch(request);
+        const HttpResponse response = co_await client.fetch(request);
         if (response.statusCode == 200) {
             co_return response.rawBody;
         }
     } catch (...) {
     }
     co_return std::nullopt;
+}
+
+}  // namespace
+
+QCoro::Task<QList<QJsonObject>> SalesLocalDataSource::fetchOrderAttachments(QString orderNumber) {
+    return readAttachments(client(), std::move(orderNumber));
+}
+
+QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::uploadOrderAttachment(
+    QByteArray bytes, QString fileName, QString contentType, QString orderNumber, QString tipo,
+    std::optional<int> parte, std::optional<QString> metodo) {
+    return sendAttachment(client(), std::move(bytes), std::move(fileName), std::move(contentType),
+                          std::move(orderNumber), std::move(tipo), parte, std::move(metodo));
+}
+
+QCoro::Task<bool> SalesLocalDataSource::deleteOrderAttachment(QString name, QString orderNumber) {
+    return removeAttachment(client(), std::move(name), std::move(orderNumber));
+}
+
+QCoro::Task<std::optional<QByteArray>> SalesLocalDataSource::fetchOrderAttachmentImageBytes(
+    QString name, std::optional<QString> publicUrl, QString orderNumber) {
+    return readAttachmentBytes(client(), std::move(name), std::move(publicUrl), std::move(orderNumber));
+}
+
+QCoro::Task<QList<QJsonObject>> SalesLocalDataSource::fetchItemPedidoImagens(qint64 itemId) {
+    return readItemImages(client(), itemId);
+}
+
+QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::uploadItemPedidoImagem(QByteArray bytes,
+                                                                                      QString fileName,
+                                                                                      qint64 itemId,
+                                                                                      QString tipo) {
+    return sendItemImage(client(), std::move(bytes), std::move(fileName), itemId, std::move(tipo));
+}
+
+QCoro::Task<std::optional<QByteArray>> SalesLocalDataSource::fetchItemPedidoImagemBytes(QString path) {
+    return readItemImageBytes(client(), std::move(path));
 }
 
 QString SalesLocalDataSource::normalizePublicAttachmentUrl(const QString &text) {

@@ -1,7 +1,8 @@
 // Deleting an order, and the verification record of a purchase's signed term.
-#include "infrastructure/sales/sales_local_data_source.h"
+#include "infrastructure/sales/sales_local_data_source_orders_deletion.h"
 
 #include "core/clock/clock.h"
+#include "core/http/http_client.h"
 #include "core/logging/logger.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@ namespace qv {
 namespace {
 
 using namespace std::chrono_literals;
+using Sales = SalesLocalDataSource;
 
 const QString kDeletionLogFolder = QStringLiteral("data");
 const QString kDeletionLogFile = QStringLiteral("data/order_deletions.json");
@@ -56,65 +58,8 @@ RequestOptions receiveTimeout(std::chrono::milliseconds timeout) {
     return o;
 }
 
-}  // namespace
-
-QCoro::Task<OrderDeletionResult> SalesLocalDataSource::deleteOrderCascade(QString orderNumber,
-                                                                          QString confirmation, QString reason,
-                                                                          QString user,
-                                                                          bool proceedWithInsufficientStock,
-                                                                          std::optional<QJsonObject> snapshot) {
-    QJsonObject body{
-        {QStringLiteral("confirmation"), confirmation},
-        {QStringLiteral("confirmacao"), confirmation},
-        {QStringLiteral("usuario"), user},
-        {QStringLiteral("senha"), QString()},
-        {QStringLiteral("motivo"), reason},
-    };
-    if (proceedWithInsufficientStock) {
-        body.insert(QStringLiteral("proceedWithInsufficientStock"), true);
-    }
-
-    std::exception_ptr error;
-    try {
-        const HttpRequest request =
-            buildRequest(QStringLiteral("DELETE"), ordersPath(orderNumber), HttpBody::json(body));
-        co_await m_client.fetch(request);
-    } catch (...) {
-        error = std::current_exception();
-    }
-
-    if (!error) {
-        if (snapshot) {
-            cacheOrderDeletion(QJsonObject{
-                {QStringLiteral("orderNumber"), orderNumber},
-                {QStringLiteral("user"), user},
-                {QStringLiteral("reason"), reason},
-                {QStringLiteral("timestamp"), isoDateTime(Clock::current().now().toLocalTime())},
-                {QStringLiteral("data"), *snapshot},
-            });
-        }
-        co_return OrderDeletionResult{true, std::nullopt};
-    }
-
-    QString stackTrace;
-    QString message;
-    try {
-        std::rethrow_exception(error);
-    } catch (const ApiFailure &failure) {
-        stackTrace = failure.stackTrace;
-        if (failure.response) {
-            message = extrairMensagemErroApi(failure.response->data).trimmed();
-        }
-    } catch (...) {
-    }
-    debugPrint(QStringLiteral("SalesLocalDataSource: erro em deleteOrderCascade: ") + describeException(error));
-    if (!stackTrace.isEmpty()) {
-        debugPrint(stackTrace);
-    }
-    co_return OrderDeletionResult{false, message.isEmpty() ? kDeletionFailedText : message};
-}
-
-void SalesLocalDataSource::cacheOrderDeletion(QJsonObject entry) {
+// Keeps a record of a deleted order in the local deletion log.
+void appendToDeletionLog(const QJsonObject &entry) {
     // The log is a courtesy record: nothing here may change the deletion's outcome.
     try {
         if (!QDir::current().mkpath(kDeletionLogFolder)) {
@@ -141,27 +86,85 @@ void SalesLocalDataSource::cacheOrderDeletion(QJsonObject entry) {
     }
 }
 
-QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::reservarTermoVerificacao(
-    QString orderNumber, QString signerName, QString companyName, std::optional<double> value,
-    std::optional<QDateTime> signedAt, std::optional<QDateTime> acceptedAt, std::optional<QString> sessionId) {
+
+QCoro::Task<OrderDeletionResult> sendDeletion(HttpClient client, QString orderNumber, QString confirmation,
+                                              QString reason, QString user, bool proceedWithInsufficientStock,
+                                              std::optional<QJsonObject> snapshot) {
+    QJsonObject body{
+        {QStringLiteral("confirmation"), confirmation},
+        {QStringLiteral("confirmacao"), confirmation},
+        {QStringLiteral("usuario"), user},
+        {QStringLiteral("senha"), QString()},
+        {QStringLiteral("motivo"), reason},
+    };
+    if (proceedWithInsufficientStock) {
+        body.insert(QStringLiteral("proceedWithInsufficientStock"), true);
+    }
+
+    std::exception_ptr error;
+    try {
+        const HttpRequest request =
+            Sales::buildRequest(QStringLiteral("DELETE"), ordersPath(orderNumber), HttpBody::json(body));
+        co_await client.fetch(request);
+    } catch (...) {
+        error = std::current_exception();
+    }
+
+    if (!error) {
+        if (snapshot) {
+            appendToDeletionLog(QJsonObject{
+                {QStringLiteral("orderNumber"), orderNumber},
+                {QStringLiteral("user"), user},
+                {QStringLiteral("reason"), reason},
+                {QStringLiteral("timestamp"), isoDateTime(Clock::current().now().toLocalTime())},
+                {QStringLiteral("data"), *snapshot},
+            });
+        }
+        co_return OrderDeletionResult{true, std::nullopt};
+    }
+
+    QString stackTrace;
+    QString message;
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiFailure &failure) {
+        stackTrace = failure.stackTrace;
+        if (failure.response) {
+            message = Sales::extrairMensagemErroApi(failure.response->data).trimmed();
+        }
+    } catch (...) {
+    }
+    debugPrint(QStringLiteral("SalesLocalDataSource: erro em deleteOrderCascade: ") + describeException(error));
+    if (!stackTrace.isEmpty()) {
+        debugPrint(stackTrace);
+    }
+    co_return OrderDeletionResult{false, message.isEmpty() ? kDeletionFailedText : message};
+}
+
+QCoro::Task<std::optional<QJsonObject>> reserveTerm(HttpClient client, QString orderNumber, QString signerName,
+                                                    QString companyName, std::optional<double> value,
+                                                    std::optional<QDateTime> signedAt,
+                                                    std::optional<QDateTime> acceptedAt,
+                                                    std::optional<QString> sessionId) {
     QJsonObject body;
     putText(body, QStringLiteral("sessao_velmora_id"), sessionId.value_or(QString()));
     putTermFields(body, companyName, signerName, value, signedAt, acceptedAt);
 
-    const HttpRequest request =
-        buildRequest(QStringLiteral("POST"), ordersPath(orderNumber) + QStringLiteral("/termo-verificacao/reservar"),
-                     HttpBody::json(body), receiveTimeout(30s));
-    const HttpResponse response = co_await m_client.fetch(request);
+    const HttpRequest request = Sales::buildRequest(
+        QStringLiteral("POST"), ordersPath(orderNumber) + QStringLiteral("/termo-verificacao/reservar"),
+        HttpBody::json(body), receiveTimeout(30s));
+    const HttpResponse response = co_await client.fetch(request);
     if ((response.statusCode == 200 || response.statusCode == 201) && response.data.isObject()) {
         co_return response.data.toObject();
     }
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::confirmarTermoVerificacao(
-    QString orderNumber, QString validationCode, QString pdfHash, QString evidenceHash, QString fileName,
-    QString signerName, QString companyName, std::optional<double> value, std::optional<QDateTime> signedAt,
-    std::optional<QDateTime> acceptedAt) {
+QCoro::Task<std::optional<QJsonObject>> confirmTerm(HttpClient client, QString orderNumber, QString validationCode,
+                                                    QString pdfHash, QString evidenceHash, QString fileName,
+                                                    QString signerName, QString companyName,
+                                                    std::optional<double> value, std::optional<QDateTime> signedAt,
+                                                    std::optional<QDateTime> acceptedAt) {
     QJsonObject body{
         {QStringLiteral("codigo_validacao"), validationCode.trimmed()},
         {QStringLiteral("hash_sha256_pdf"), pdfHash.trimmed()},
@@ -170,15 +173,44 @@ QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::confirmarTermoVeri
     putText(body, QStringLiteral("nome_arquivo"), fileName);
     putTermFields(body, companyName, signerName, value, signedAt, acceptedAt);
 
-    const HttpRequest request = buildRequest(
+    const HttpRequest request = Sales::buildRequest(
         QStringLiteral("POST"), ordersPath(orderNumber) + QStringLiteral("/termo-verificacao/confirmar"),
         HttpBody::json(body), receiveTimeout(30s));
-    const HttpResponse response = co_await m_client.fetch(request);
+    const HttpResponse response = co_await client.fetch(request);
     // Only 200 confirms; anything else is not a confirmation record.
     if (response.statusCode == 200 && response.data.isObject()) {
         co_return response.data.toObject();
     }
     co_return std::nullopt;
+}
+
+}  // namespace
+
+QCoro::Task<OrderDeletionResult> SalesLocalDataSource::deleteOrderCascade(QString orderNumber,
+                                                                          QString confirmation, QString reason,
+                                                                          QString user,
+                                                                          bool proceedWithInsufficientStock,
+                                                                          std::optional<QJsonObject> snapshot) {
+    return sendDeletion(client(), std::move(orderNumber), std::move(confirmation), std::move(reason), std::move(user),
+                        proceedWithInsufficientStock, std::move(snapshot));
+}
+
+void SalesLocalDataSource::cacheOrderDeletion(QJsonObject entry) { appendToDeletionLog(std::move(entry)); }
+
+QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::reservarTermoVerificacao(
+    QString orderNumber, QString signerName, QString companyName, std::optional<double> value,
+    std::optional<QDateTime> signedAt, std::optional<QDateTime> acceptedAt, std::optional<QString> sessionId) {
+    return reserveTerm(client(), std::move(orderNumber), std::move(signerName), std::move(companyName), value,
+                       std::move(signedAt), std::move(acceptedAt), std::move(sessionId));
+}
+
+QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::confirmarTermoVerificacao(
+    QString orderNumber, QString validationCode, QString pdfHash, QString evidenceHash, QString fileName,
+    QString signerName, QString companyName, std::optional<double> value, std::optional<QDateTime> signedAt,
+    std::optional<QDateTime> acceptedAt) {
+    return confirmTerm(client(), std::move(orderNumber), std::move(validationCode), std::move(pdfHash),
+                       std::move(evidenceHash), std::move(fileName), std::move(signerName), std::move(companyName),
+                       value, std::move(signedAt), std::move(acceptedAt));
 }
 
 }  // namespace qv

@@ -3,7 +3,7 @@
 // The members are thin: the work runs in coroutines of this file that hold the
 // client handle and the instance state by value, so a call in flight never
 // reaches back into a client that was destroyed meanwhile.
-#include "infrastructure/sales/sales_local_data_source.h"
+#include "infrastructure/sales/sales_local_data_source_orders_read.h"
 #include "infrastructure/sales/sales_local_data_source_state.h"
 
 #include "core/logging/logger.h"
@@ -830,54 +830,54 @@ QCoro::Task<bool> writePaymentData(HttpClient client, QString orderNumber,
 QStringList SalesLocalDataSource::orderNumberCandidates(const QString &text) { return numberForms(text); }
 
 QCoro::Task<std::optional<OrderDetail>> SalesLocalDataSource::fetchOrder(QString orderNumber) {
-    return readOrder(m_client, std::move(orderNumber));
+    return readOrder(client(), std::move(orderNumber));
 }
 
 QCoro::Task<std::optional<QVariantMap>> SalesLocalDataSource::fetchOrderHeader(QString orderNumber) {
-    return readHeader(m_client, std::move(orderNumber));
+    return readHeader(client(), std::move(orderNumber));
 }
 
 QCoro::Task<QList<QJsonObject>> SalesLocalDataSource::fetchOrderDetails(QString orderNumber) {
-    return readDetails(m_client, std::move(orderNumber));
+    return readDetails(client(), std::move(orderNumber));
 }
 
 QCoro::Task<std::optional<qint64>> SalesLocalDataSource::fetchNextOrderNumber() {
-    return readNextOrderNumber(m_client);
+    return readNextOrderNumber(client());
 }
 
 QCoro::Task<QList<InsertedOrderItem>> SalesLocalDataSource::resolveInsertedItemsFromOrder(qint64 orderNumber) {
-    return readInsertedItems(m_client, orderNumber);
+    return readInsertedItems(client(), orderNumber);
 }
 
 QCoro::Task<OrderPage> SalesLocalDataSource::fetchRecentOrdersPage(int limit, std::optional<QDate> startDate,
                                                                    std::optional<QDate> endDate,
                                                                    OrderPageQuery query) {
-    return readOrdersPage(m_client, limit, startDate, endDate, std::move(query));
+    return readOrdersPage(client(), limit, startDate, endDate, std::move(query));
 }
 
 QCoro::Task<QList<OrderSummary>> SalesLocalDataSource::fetchRecentOrders(int limit) {
-    return readRecentOrders(m_client, limit);
+    return readRecentOrders(client(), limit);
 }
 
 QCoro::Task<QMap<QString, QList<QJsonObject>>> SalesLocalDataSource::fetchOrderItemsBatch(QStringList orderNumbers) {
-    return readItemsBatch(m_client, m_state, std::move(orderNumbers));
+    return readItemsBatch(client(), m_impl->state, std::move(orderNumbers));
 }
 
 QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::fetchOrderFinancialStatus(QString orderNumber) {
-    return readFinancialStatus(m_client, std::move(orderNumber));
+    return readFinancialStatus(client(), std::move(orderNumber));
 }
 
 QCoro::Task<QMap<QString, QJsonObject>> SalesLocalDataSource::fetchOrderFinancialStatusesBatch(
     QStringList orderNumbers) {
-    return readFinancialStatusesBatch(m_client, m_state, std::move(orderNumbers));
+    return readFinancialStatusesBatch(client(), m_impl->state, std::move(orderNumbers));
 }
 
 QCoro::Task<std::optional<QString>> SalesLocalDataSource::fetchOrderPayment(QString orderNumber) {
-    return readAuthenticationCode(m_client, std::move(orderNumber));
+    return readAuthenticationCode(client(), std::move(orderNumber));
 }
 
 QCoro::Task<bool> SalesLocalDataSource::updateOrderPaymentData(QString orderNumber, OrderPaymentDataChange change) {
-    return writePaymentData(m_client, std::move(orderNumber), std::move(change));
+    return writePaymentData(client(), std::move(orderNumber), std::move(change));
 }
 
 }  // namespace qv

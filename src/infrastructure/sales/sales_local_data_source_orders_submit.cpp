@@ -1,8 +1,15 @@
 // Order submission and order update of the service client.
-#include "infrastructure/sales/sales_local_data_source.h"
+//
+// The members are thin: the work runs in coroutines of this file that hold a
+// copy of the client handle, so a submission in flight completes (and is not
+// sent twice) even when the owner of the instance is destroyed meanwhile.
+#include "infrastructure/sales/sales_local_data_source_orders_submit.h"
+#include "infrastructure/sales/sales_local_data_source_materials.h"
 
 #include "core/clock/clock.h"
+#include "core/http/http_client.h"
 #include "core/logging/logger.h"
+#include "core/state/app_scope.h"
 #include "core/utils/api_date_time.h"
 #include "core/utils/json_values.h"
 #include "core/utils/user_facing_error.h"
@@ -29,12 +36,25 @@ const Logger &submitLog() {
     return logger;
 }
 
+using Sales = SalesLocalDataSource;
+
 // --- request ids ---
 
-// Microseconds of the local clock, never the same twice in this process, so two
-// submissions made within one millisecond still get different request ids.
+// The request ids of the submissions of this login, one entry of the
+// application scope.
+struct SubmissionRequestIds {
+    static constexpr int kRemembered = 512;
+    qint64 lastMicros = 0;
+    QHash<QString, QString> byKey;
+    QQueue<QString> order;
+};
+
+SubmissionRequestIds &requestIds() { return AppScope::root().get<SubmissionRequestIds>(); }
+
+// Microseconds of the local clock, never the same twice, so two submissions
+// made within one millisecond still get different request ids.
 qint64 uniqueClockMicros() {
-    static qint64 last = 0;
+    qint64 &last = requestIds().lastMicros;
     const qint64 now = Clock::current().nowMs() * 1000;
     last = std::max(now, last + 1);
     return last;
@@ -43,24 +63,21 @@ qint64 uniqueClockMicros() {
 // The request id of a submission. Every attempt made with the same idempotency
 // key is one submission to the service, so it keeps the id of the first attempt.
 QString submissionRequestId(const QString &prefix, const std::optional<QString> &idempotencyKey) {
-    static QHash<QString, QString> byKey;
-    static QQueue<QString> order;
-    constexpr int kRemembered = 512;
-
+    SubmissionRequestIds &ids = requestIds();
     const QString key = idempotencyKey.value_or(QString()).trimmed();
     const QString lookup = prefix + QLatin1Char('\n') + key;
     if (!key.isEmpty()) {
-        const auto it = byKey.constFind(lookup);
-        if (it != byKey.cend()) {
+        const auto it = ids.byKey.constFind(lookup);
+        if (it != ids.byKey.cend()) {
             return it.value();
         }
     }
     const QString id = prefix + QLatin1Char('-') + QString::number(uniqueClockMicros()) + QStringLiteral("-0");
     if (!key.isEmpty()) {
-        byKey.insert(lookup, id);
-        order.enqueue(lookup);
-        while (order.size() > kRemembered) {
-            byKey.remove(order.dequeue());
+        ids.byKey.insert(lookup, id);
+        ids.order.enqueue(lookup);
+        while (ids.order.size() > SubmissionRequestIds::kRemembered) {
+            ids.byKey.remove(ids.order.dequeue());
         }
     }
     return id;
@@ -122,7 +139,7 @@ bool asksForConfirmation(const QJsonValue &body, FlagRule rule) {
         return false;
     }
     const QJsonObject map = body.toObject();
-    if (SalesLocalDataSource::stringValue(map.value(QLatin1String("status"))).trimmed().toLower() ==
+    if (Sales::stringValue(map.value(QLatin1String("status"))).trimmed().toLower() ==
         QLatin1String("success")) {
         return false;
     }
@@ -232,26 +249,9 @@ void validateLines(const QList<Line> &lines, const LineTexts &texts) {
     }
 }
 
-// The payee data of a purchase as the payment follow-up reads it.
-struct PurchasePayee {
-    std::optional<qint64> pagamentoId;
-    QString nomePix;
-    QString chavePix;
-    QString pixKeyType;
-    QString contatoPix;
-    QString cpfCnpj;
-    QString bancoNome;
-    QString bancoCodigo;
-    QString agencia;
-    QString conta;
-    QString tipoConta;
-    QString telefone;
-    QString supplier;
-
-    bool byId() const { return pagamentoId && *pagamentoId >= 1; }
-};
-
-QJsonObject purchasePaymentPayload(const PurchasePayee &payee) {
+// The payment payload of a purchase: the payee by id, or its typed data; and
+// the supplier's name.
+QJsonObject purchasePaymentPayload(const PurchasePayee &payee, const QString &supplier) {
     QJsonObject payload;
     if (payee.byId()) {
         payload.insert(QStringLiteral("pagamento_id"), *payee.pagamentoId);
@@ -269,7 +269,7 @@ QJsonObject purchasePaymentPayload(const PurchasePayee &payee) {
             }
         }
     }
-    payload.insert(QStringLiteral("supplier"), payee.supplier);
+    payload.insert(QStringLiteral("supplier"), supplier);
     return payload;
 }
 
@@ -284,25 +284,37 @@ void appendBroughtBy(QJsonObject &body, const PurchasePayee &payee, const std::o
     body.insert(QStringLiteral("responsavel_trouxe_pagamento_id"), *broughtBy);
 }
 
+// A date-time of an answer, or the local clock's now when it carries none or
+// one that cannot be read (an epoch number out of range among them): the order
+// is stored either way, and its result must not be lost over a field.
+QDateTime dateTimeOrNow(const QJsonValue &value) {
+    std::optional<QDateTime> parsed;
+    try {
+        parsed = parseApiDateTime(value);
+    } catch (...) {
+        parsed.reset();
+    }
+    return parsed.value_or(Clock::current().now());
+}
+
 // An order read back after a lost answer, as a submission result.
 OrderSubmissionResult resultFromStoredOrder(const QJsonObject &order, const QString &kind) {
     OrderSubmissionResult result;
     bool ok = false;
-    const QString numberText = SalesLocalDataSource::stringValue(jsonFirstOf(order, {"orderNumber", "numero_pedido"}));
+    const QString numberText = Sales::stringValue(jsonFirstOf(order, {"orderNumber", "numero_pedido"}));
     const qint64 number = numberText.trimmed().toLongLong(&ok);
     result.orderNumber = ok ? number : 0;
-    result.total = SalesLocalDataSource::parseDouble(order.value(QLatin1String("total")));
+    result.total = Sales::parseDouble(order.value(QLatin1String("total")));
     const QJsonValue items = order.value(QLatin1String("items"));
     if (items.isArray()) {
         const QJsonArray list = items.toArray();
         result.itemCount = static_cast<int>(
             std::count_if(list.begin(), list.end(), [](const QJsonValue &v) { return v.isObject(); }));
     }
-    result.timestamp =
-        parseApiDateTime(jsonFirstOf(order, {"timestamp", "data_hora"})).value_or(Clock::current().now());
-    const QString type = SalesLocalDataSource::stringValue(jsonFirstOf(order, {"type", "tipo"}));
+    result.timestamp = dateTimeOrNow(jsonFirstOf(order, {"timestamp", "data_hora"}));
+    const QString type = Sales::stringValue(jsonFirstOf(order, {"type", "tipo"}));
     result.transactionType = type.isEmpty() ? kind : type;
-    const QString code = SalesLocalDataSource::stringValue(
+    const QString code = Sales::stringValue(
         jsonFirstOf(order, {"authCode", "authenticationCode", "codigo_autenticacao"}));
     if (!code.isEmpty()) {
         result.authenticationCode = code;
@@ -321,11 +333,10 @@ QString ordersPath(const QString &orderNumber) {
     return QStringLiteral("/api/orders/") + encodePathSegment(orderNumber);
 }
 
-}  // namespace
 
 // --- answer reading ---
 
-QList<InsertedOrderItem> SalesLocalDataSource::parseInsertedOrderItems(const QJsonValue &value) {
+QList<InsertedOrderItem> readInsertedItems(const QJsonValue &value) {
     QList<InsertedOrderItem> items;
     if (!value.isArray()) {
         return items;
@@ -335,15 +346,15 @@ QList<InsertedOrderItem> SalesLocalDataSource::parseInsertedOrderItems(const QJs
             continue;
         }
         const QJsonObject map = entry.toObject();
-        const qint64 id = parseInt(map.value(QLatin1String("id")));
+        const qint64 id = Sales::parseInt(map.value(QLatin1String("id")));
         if (id < 1) {
             continue;
         }
-        qint64 position = parseInt(jsonFirstOf(map, {"ordem_item", "ordemItem"}));
+        qint64 position = Sales::parseInt(jsonFirstOf(map, {"ordem_item", "ordemItem"}));
         if (position < 1) {
             position = items.size() + 1;
         }
-        const qint64 materialId = parseInt(jsonFirstOf(map, {"material_id", "materialId"}));
+        const qint64 materialId = Sales::parseInt(jsonFirstOf(map, {"material_id", "materialId"}));
         items.append(InsertedOrderItem{
             .id = id,
             .ordemItem = static_cast<int>(position),
@@ -353,16 +364,16 @@ QList<InsertedOrderItem> SalesLocalDataSource::parseInsertedOrderItems(const QJs
     return items;
 }
 
-OrderSubmissionResult SalesLocalDataSource::parseSubmissionResponse(const QJsonObject &map, const QString &kind) {
+OrderSubmissionResult readSubmissionAnswer(const QJsonObject &map, const QString &kind) {
     OrderSubmissionResult result;
-    result.orderNumber = parseInt(map.value(QLatin1String("orderNumber")));
-    result.total = parseDouble(map.value(QLatin1String("total")));
-    result.itemCount = static_cast<int>(parseInt(map.value(QLatin1String("itemCount"))));
-    result.timestamp = parseApiDateTime(map.value(QLatin1String("timestamp"))).value_or(Clock::current().now());
-    const QString type = stringValue(map.value(QLatin1String("type")));
+    result.orderNumber = Sales::parseInt(map.value(QLatin1String("orderNumber")));
+    result.total = Sales::parseDouble(map.value(QLatin1String("total")));
+    result.itemCount = static_cast<int>(Sales::parseInt(map.value(QLatin1String("itemCount"))));
+    result.timestamp = dateTimeOrNow(map.value(QLatin1String("timestamp")));
+    const QString type = Sales::stringValue(map.value(QLatin1String("type")));
     result.transactionType = type.isEmpty() ? kind : type;
     // The first code present counts, even an empty one.
-    const QString code = stringValue(jsonFirstOf(map, {"authCode", "authenticationCode", "codigoAutenticacao"}));
+    const QString code = Sales::stringValue(jsonFirstOf(map, {"authCode", "authenticationCode", "codigoAutenticacao"}));
     if (!code.isEmpty()) {
         result.authenticationCode = code;
     }
@@ -370,13 +381,13 @@ OrderSubmissionResult SalesLocalDataSource::parseSubmissionResponse(const QJsonO
     if (!jsonIsPresent(inserted)) {
         inserted = map.value(QLatin1String("inserted_items"));
     }
-    result.insertedItems = parseInsertedOrderItems(inserted);
+    result.insertedItems = readInsertedItems(inserted);
     return result;
 }
 
 // --- shared pieces ---
 
-void SalesLocalDataSource::aplicarAuditoriaUsuario(QJsonObject &body) {
+void addAuditUser(QJsonObject &body) {
     try {
         QJsonObject audited = body;
         const qint64 userId = AuthPreferences::getUserId().value_or(0);
@@ -393,13 +404,13 @@ void SalesLocalDataSource::aplicarAuditoriaUsuario(QJsonObject &body) {
     }
 }
 
-QCoro::Task<QList<PurchaseLine>> SalesLocalDataSource::resolvePurchaseMaterialIds(QList<PurchaseLine> lines) {
+QCoro::Task<QList<PurchaseLine>> resolveMaterialIds(Sales self, QList<PurchaseLine> lines) {
     const bool anyMissing = std::any_of(lines.cbegin(), lines.cend(),
                                         [](const PurchaseLine &line) { return lacksMaterialId(line.materialId); });
     if (!anyMissing) {
         co_return lines;
     }
-    auto catalogue = fetchMaterials();
+    auto catalogue = self.fetchMaterials();
     const QList<MaterialItem> materials = co_await std::move(catalogue);
     QHash<QString, qint64> idByName;
     for (const MaterialItem &material : materials) {
@@ -423,14 +434,13 @@ QCoro::Task<QList<PurchaseLine>> SalesLocalDataSource::resolvePurchaseMaterialId
     co_return lines;
 }
 
-QJsonObject SalesLocalDataSource::buildOrderPaymentPersistPayload(const std::optional<QString> &authCode,
-                                                                  const QJsonObject &payload) {
+QJsonObject paymentFollowUpBody(const std::optional<QString> &authCode, const QJsonObject &payload) {
     QJsonObject body;
     const QString code = authCode.value_or(QString()).trimmed();
     if (!code.isEmpty()) {
         body.insert(QStringLiteral("authCode"), code);
     }
-    const qint64 payeeId = parseInt(jsonFirstOf(payload, {"pagamento_id", "pagamentoId"}));
+    const qint64 payeeId = Sales::parseInt(jsonFirstOf(payload, {"pagamento_id", "pagamentoId"}));
     if (payeeId >= 1) {
         body.insert(QStringLiteral("pagamento_id"), payeeId);
         return body;
@@ -460,7 +470,7 @@ QJsonObject SalesLocalDataSource::buildOrderPaymentPersistPayload(const std::opt
         if (!jsonIsPresent(value) && field.otherPayloadKey) {
             value = payload.value(QLatin1String(field.otherPayloadKey));
         }
-        const QString text = stringValue(value);
+        const QString text = Sales::stringValue(value);
         if (!text.isEmpty()) {
             body.insert(QLatin1String(field.bodyKey), text);
         }
@@ -468,22 +478,21 @@ QJsonObject SalesLocalDataSource::buildOrderPaymentPersistPayload(const std::opt
     return body;
 }
 
-QCoro::Task<std::optional<QString>> SalesLocalDataSource::tryPersistOrderPayment(qint64 orderNumber,
-                                                                                 QJsonObject payload,
-                                                                                 std::optional<QString> authCode) {
+QCoro::Task<std::optional<QString>> persistOrderPayment(HttpClient client, qint64 orderNumber, QJsonObject payload,
+                                                        std::optional<QString> authCode) {
     if (orderNumber <= 0) {
         co_return std::nullopt;
     }
-    const QJsonObject body = buildOrderPaymentPersistPayload(authCode, payload);
+    const QJsonObject body = paymentFollowUpBody(authCode, payload);
     if (body.isEmpty()) {
         co_return std::nullopt;
     }
     const QString number = QString::number(orderNumber);
     std::exception_ptr error;
     try {
-        auto sending = m_client.fetch(buildRequest(QStringLiteral("POST"),
-                                                   ordersPath(number) + QStringLiteral("/payment"),
-                                                   HttpBody::json(body), skipWriteConfirmOptions(true)));
+        auto sending = client.fetch(Sales::buildRequest(QStringLiteral("POST"),
+                                                        ordersPath(number) + QStringLiteral("/payment"),
+                                                        HttpBody::json(body), Sales::skipWriteConfirmOptions(true)));
         co_await std::move(sending);
     } catch (...) {
         error = std::current_exception();
@@ -494,31 +503,32 @@ QCoro::Task<std::optional<QString>> SalesLocalDataSource::tryPersistOrderPayment
     // The order is saved; the user must still learn that its payee was not.
     // HTTP failures have reached the error reporter through the pipeline.
     submitLog().warning(QStringLiteral("Pagamento do pedido ") + number + QStringLiteral(" nao registrado"),
-                  describeException(error));
+                        describeException(error));
     co_return QStringLiteral("Pedido ") + number +
         QStringLiteral(" salvo, mas os dados de pagamento nao foram registrados: ") + userFacingError(error);
 }
 
 // --- submission ---
 
-QCoro::Task<OrderSubmissionResult> SalesLocalDataSource::submitOrder(QString kind, QString path, QJsonObject body,
-                                                                     SubmitOrderOptions options) {
-    const QJsonObject payment = options.orderPaymentPayload.value_or(body);
+QCoro::Task<OrderSubmissionResult> sendOrder(HttpClient client, QString kind, QString path, QJsonObject body,
+                                             std::optional<QString> idempotencyKey,
+                                             std::optional<QJsonObject> orderPaymentPayload) {
+    const QJsonObject payment = orderPaymentPayload.value_or(body);
     const QByteArray json = encodeObject(body);
 
     RequestOptions post;
     post.extras.insert(extras::skipWriteConfirm, true);
-    const QString key = options.idempotencyKey.value_or(QString()).trimmed();
+    const QString key = idempotencyKey.value_or(QString()).trimmed();
     if (!key.isEmpty()) {
         post.extras.insert(extras::idempotencyKey, key);
     }
-    HttpRequest request = buildRequest(QStringLiteral("POST"), path, jsonText(json), post);
+    HttpRequest request = Sales::buildRequest(QStringLiteral("POST"), path, jsonText(json), post);
     request.headers.set(QStringLiteral("Content-Type"), kJsonContentType);
 
     std::optional<HttpResponse> response;
     std::optional<ApiFailure> failure;
     try {
-        auto sending = m_client.fetch(request);
+        auto sending = client.fetch(request);
         response = co_await std::move(sending);
     } catch (const ApiFailure &e) {
         failure = e;
@@ -531,8 +541,8 @@ QCoro::Task<OrderSubmissionResult> SalesLocalDataSource::submitOrder(QString kin
         }
         const QJsonObject map = response->data.toObject();
         raiseIfConfirmationAsked(map, FlagRule::firstPresent);
-        OrderSubmissionResult result = parseSubmissionResponse(map, kind);
-        auto followUp = tryPersistOrderPayment(result.orderNumber, payment, result.authenticationCode);
+        OrderSubmissionResult result = readSubmissionAnswer(map, kind);
+        auto followUp = persistOrderPayment(client, result.orderNumber, payment, result.authenticationCode);
         result.paymentFollowUpError = co_await std::move(followUp);
         co_return result;
     }
@@ -542,35 +552,35 @@ QCoro::Task<OrderSubmissionResult> SalesLocalDataSource::submitOrder(QString kin
     }
     // A body that re-sends an existing order (a partner settlement) may have been
     // stored although the answer was lost: write it again, or read it back.
-    const QString number = stringValue(jsonFirstOf(body, {"orderNumber", "numero_pedido", "numero"}));
+    const QString number = Sales::stringValue(jsonFirstOf(body, {"orderNumber", "numero_pedido", "numero"}));
     if (number.isEmpty()) {
         throw *failure;
     }
 
     std::optional<OrderSubmissionResult> rewritten;
     try {
-        HttpRequest put = buildRequest(QStringLiteral("PUT"), ordersPath(number), jsonText(json),
-                                       skipWriteConfirmOptions(true));
+        HttpRequest put = Sales::buildRequest(QStringLiteral("PUT"), ordersPath(number), jsonText(json),
+                                              Sales::skipWriteConfirmOptions(true));
         put.headers.set(QStringLiteral("Content-Type"), kJsonContentType);
-        auto sending = m_client.fetch(put);
+        auto sending = client.fetch(put);
         const HttpResponse answer = co_await std::move(sending);
         if (answer.statusCode >= 200 && answer.statusCode <= 299 && answer.data.isObject()) {
             const QJsonObject map = answer.data.toObject();
             raiseIfConfirmationAsked(map, FlagRule::firstPresent);
-            rewritten = parseSubmissionResponse(map, kind);
+            rewritten = readSubmissionAnswer(map, kind);
         }
     } catch (...) {
         rewritten.reset();
     }
     if (rewritten) {
-        auto followUp = tryPersistOrderPayment(rewritten->orderNumber, payment, rewritten->authenticationCode);
+        auto followUp = persistOrderPayment(client, rewritten->orderNumber, payment, rewritten->authenticationCode);
         rewritten->paymentFollowUpError = co_await std::move(followUp);
         co_return *rewritten;
     }
 
     std::optional<OrderSubmissionResult> stored;
     try {
-        auto reading = m_client.get(ordersPath(number));
+        auto reading = client.get(ordersPath(number));
         const HttpResponse answer = co_await std::move(reading);
         if (answer.statusCode == 200 && answer.data.isObject()) {
             stored = resultFromStoredOrder(answer.data.toObject(), kind);
@@ -584,15 +594,14 @@ QCoro::Task<OrderSubmissionResult> SalesLocalDataSource::submitOrder(QString kin
     throw *failure;
 }
 
-QCoro::Task<OrderSubmissionResult> SalesLocalDataSource::submitPurchase(
-    QString conta, QString tipoConta, QString agencia, QString bancoCodigo, QString bancoNome,
-    std::optional<QString> idempotencyKey, QList<PurchaseLine> lines, bool modoRestrito,
-    std::optional<qint64> pagamentoId, QString contatoPix, QString cpfCnpj, QString chavePix, QString pixKeyType,
-    QString nomePix, QString supplier, qint64 supplierId, QDateTime timestamp, SubmitPurchaseOptions options) {
+QCoro::Task<OrderSubmissionResult> sendPurchase(Sales self, PurchasePayee payee, std::optional<QString> idempotencyKey,
+                                                QList<PurchaseLine> lines, bool modoRestrito, QString supplier,
+                                                qint64 supplierId, QDateTime timestamp,
+                                                Sales::SubmitPurchaseOptions options) {
     if (supplierId < 1) {
         throw StateError(QStringLiteral("Fornecedor invalido: client_id ausente."));
     }
-    auto resolving = resolvePurchaseMaterialIds(std::move(lines));
+    auto resolving = resolveMaterialIds(self, std::move(lines));
     const QList<PurchaseLine> resolved = co_await std::move(resolving);
     validateLines(resolved, LineTexts{
                                 QStringLiteral("Item de compra invalido: material_id ausente para "),
@@ -600,22 +609,7 @@ QCoro::Task<OrderSubmissionResult> SalesLocalDataSource::submitPurchase(
                                 QStringLiteral("Valor unitario invalido na compra para "),
                             });
 
-    const PurchasePayee payee{
-        .pagamentoId = pagamentoId,
-        .nomePix = nomePix,
-        .chavePix = chavePix,
-        .pixKeyType = pixKeyType,
-        .contatoPix = contatoPix,
-        .cpfCnpj = cpfCnpj,
-        .bancoNome = bancoNome,
-        .bancoCodigo = bancoCodigo,
-        .agencia = agencia,
-        .conta = conta,
-        .tipoConta = tipoConta,
-        .telefone = options.bankContact.value_or(QString()),
-        .supplier = supplier,
-    };
-    const QJsonObject payment = purchasePaymentPayload(payee);
+    const QJsonObject payment = purchasePaymentPayload(payee, supplier);
 
     QJsonArray items;
     for (const PurchaseLine &line : resolved) {
@@ -634,7 +628,7 @@ QCoro::Task<OrderSubmissionResult> SalesLocalDataSource::submitPurchase(
         body.insert(QStringLiteral("authCode"), authCode);
     }
     if (payee.byId()) {
-        body.insert(QStringLiteral("pagamento_id"), *pagamentoId);
+        body.insert(QStringLiteral("pagamento_id"), *payee.pagamentoId);
     }
     appendBroughtBy(body, payee, options.responsavelTrouxePagamentoId);
     const QString balanceiro = options.balanceiroCodigo.value_or(QString()).trimmed().toUpper();
@@ -652,21 +646,113 @@ QCoro::Task<OrderSubmissionResult> SalesLocalDataSource::submitPurchase(
     } else {
         body.insert(QStringLiteral("requestId"), submissionRequestId(kPurchase, idempotencyKey));
     }
-    aplicarAuditoriaUsuario(body);
+    addAuditUser(body);
 
-    auto submitting = submitOrder(kPurchase, QStringLiteral("/api/orders"), body,
-                                  SubmitOrderOptions{.idempotencyKey = idempotencyKey, .orderPaymentPayload = payment});
+    auto submitting =
+        sendOrder(self.client(), kPurchase, QStringLiteral("/api/orders"), body, idempotencyKey, payment);
     co_return co_await std::move(submitting);
 }
 
-QCoro::Task<OrderSubmissionResult> SalesLocalDataSource::submitSale(bool allowNegativeStock,
-                                                                    std::optional<QString> balanceiroCodigo,
-                                                                    QString client, qint64 clientId,
-                                                                    std::optional<QDate> dueDate,
-                                                                    std::optional<QString> idempotencyKey,
-                                                                    bool isPermuta, QList<SaleLine> lines,
-                                                                    std::optional<int> prazoDias,
-                                                                    QDateTime timestamp) {
+// --- update ---
+
+QCoro::Task<OrderUpdateResult> sendUpdate(HttpClient client, QString orderNumber, QJsonObject body,
+                                          bool allowNegativeStock, std::optional<QJsonObject> orderPaymentPayload) {
+    QJsonObject sent = body;
+    if (allowNegativeStock) {
+        sent.insert(QStringLiteral("allow_negative_stock"), true);
+    }
+    // Not exempt from the write confirmation: changing a stored order asks for the code.
+    std::optional<HttpResponse> response;
+    std::optional<ApiFailure> failure;
+    try {
+        auto sending =
+            client.fetch(Sales::buildRequest(QStringLiteral("PUT"), ordersPath(orderNumber), HttpBody::json(sent)));
+        response = co_await std::move(sending);
+    } catch (const ApiFailure &e) {
+        failure = e;
+    }
+
+    if (failure) {
+        const QJsonValue data = failure->response ? failure->response->data : QJsonValue();
+        if (!data.isObject()) {
+            co_return OrderUpdateResult{};
+        }
+        const QJsonObject map = data.toObject();
+        if (confirmationFlag(map, FlagRule::firstPresent)) {
+            throw ProvisionalRequiredException(map);
+        }
+        const QString error = Sales::stringValue(map.value(QLatin1String("error"))).trimmed().toLower();
+        if (error.contains(QLatin1String("estoque insuficiente")) ||
+            error.contains(QLatin1String("insufficient_stock"))) {
+            throw ProvisionalRequiredException(map);
+        }
+        if (error.contains(QLatin1String("permuta_ja_abatida"))) {
+            const QString message = Sales::stringValue(map.value(QLatin1String("message"))).trimmed();
+            throw UserFacingException(
+                message.isEmpty() ? QStringLiteral("Esta permuta ja tem abatimento no extrato. Estorne o abatimento "
+                                                   "antes de alterar a venda.")
+                                  : message);
+        }
+        co_return OrderUpdateResult{};
+    }
+
+    if (response->data.isObject() && confirmationFlag(response->data.toObject(), FlagRule::firstPresent)) {
+        throw ProvisionalRequiredException(response->data.toObject());
+    }
+    OrderUpdateResult result;
+    result.stored = response->statusCode >= 200 && response->statusCode <= 299;
+    if (!result.stored) {
+        co_return result;
+    }
+    bool ok = false;
+    const qint64 number = orderNumber.trimmed().toLongLong(&ok);
+    if (ok && number > 0) {
+        auto followUp = persistOrderPayment(client, number, orderPaymentPayload.value_or(body), std::nullopt);
+        result.paymentFollowUpError = co_await std::move(followUp);
+    }
+    co_return result;
+}
+
+QCoro::Task<OrderUpdateResult> sendPurchaseUpdate(Sales self, PurchasePayee payee, QList<PurchaseLine> lines,
+                                                  QString orderNumber,
+                                                  std::optional<qint64> responsavelTrouxePagamentoId,
+                                                  QString supplier, qint64 supplierId) {
+    if (supplierId < 1) {
+        throw StateError(QStringLiteral("Fornecedor invalido: client_id ausente."));
+    }
+    auto resolving = resolveMaterialIds(self, std::move(lines));
+    const QList<PurchaseLine> resolved = co_await std::move(resolving);
+    const QString invalid = QStringLiteral("Item de compra invalido para atualizacao: ");
+    validateLines(resolved, LineTexts{invalid + QStringLiteral("material_id ausente para "), invalid, invalid});
+
+    QJsonArray items;
+    for (const PurchaseLine &line : resolved) {
+        items.append(purchaseItem(line, true));
+    }
+    QJsonObject body{
+        {QStringLiteral("supplier"), supplier},
+        {QStringLiteral("client_id"), supplierId},
+        {QStringLiteral("total"), linesTotal(resolved)},
+        {QStringLiteral("items"), items},
+    };
+    if (payee.byId()) {
+        body.insert(QStringLiteral("pagamento_id"), *payee.pagamentoId);
+    }
+    appendBroughtBy(body, payee, responsavelTrouxePagamentoId);
+    body.insert(QStringLiteral("requestId"), QStringLiteral("purchase-update-") +
+                                                 QString::number(uniqueClockMicros()) + QLatin1Char('-') +
+                                                 orderNumber);
+
+    auto updating = sendUpdate(self.client(), orderNumber, body, false, purchasePaymentPayload(payee, supplier));
+    co_return co_await std::move(updating);
+}
+
+QCoro::Task<OrderSubmissionResult> sendSale(HttpClient client, bool allowNegativeStock,
+                                            std::optional<QString> balanceiroCodigo, QString clientName,
+                                            qint64 clientId, std::optional<QDate> dueDate,
+                                            std::optional<QString> idempotencyKey, bool isPermuta,
+                                            QList<SaleLine> lines, std::optional<int> prazoDias,
+                                            QDateTime timestamp) {
     if (clientId < 1) {
         throw StateError(QStringLiteral("Cliente invalido: client_id ausente."));
     }
@@ -682,7 +768,7 @@ QCoro::Task<OrderSubmissionResult> SalesLocalDataSource::submitSale(bool allowNe
     }
     QJsonObject body{
         {QStringLiteral("type"), kSale},
-        {QStringLiteral("client"), client},
+        {QStringLiteral("client"), clientName},
         {QStringLiteral("client_id"), clientId},
         {QStringLiteral("total"), linesTotal(lines)},
         {QStringLiteral("items"), items},
@@ -705,133 +791,15 @@ QCoro::Task<OrderSubmissionResult> SalesLocalDataSource::submitSale(bool allowNe
     body.insert(QStringLiteral("requestId"), submissionRequestId(kSale, idempotencyKey));
     body.insert(QStringLiteral("is_permuta"), isPermuta);
     body.insert(QStringLiteral("isPermuta"), isPermuta);
-    aplicarAuditoriaUsuario(body);
+    addAuditUser(body);
 
-    auto submitting =
-        submitOrder(kSale, QStringLiteral("/api/sales"), body, SubmitOrderOptions{.idempotencyKey = idempotencyKey});
+    auto submitting = sendOrder(client, kSale, QStringLiteral("/api/sales"), body, idempotencyKey, std::nullopt);
     co_return co_await std::move(submitting);
 }
 
-// --- update ---
-
-QCoro::Task<OrderUpdateResult> SalesLocalDataSource::updateOrder(QString orderNumber, QJsonObject body,
-                                                                 UpdateOrderOptions options) {
-    QJsonObject sent = body;
-    if (options.allowNegativeStock) {
-        sent.insert(QStringLiteral("allow_negative_stock"), true);
-    }
-    // Not exempt from the write confirmation: changing a stored order asks for the code.
-    std::optional<HttpResponse> response;
-    std::optional<ApiFailure> failure;
-    try {
-        auto sending =
-            m_client.fetch(buildRequest(QStringLiteral("PUT"), ordersPath(orderNumber), HttpBody::json(sent)));
-        response = co_await std::move(sending);
-    } catch (const ApiFailure &e) {
-        failure = e;
-    }
-
-    if (failure) {
-        const QJsonValue data = failure->response ? failure->response->data : QJsonValue();
-        if (!data.isObject()) {
-            co_return OrderUpdateResult{};
-        }
-        const QJsonObject map = data.toObject();
-        if (confirmationFlag(map, FlagRule::firstPresent)) {
-            throw ProvisionalRequiredException(map);
-        }
-        const QString error = stringValue(map.value(QLatin1String("error"))).trimmed().toLower();
-        if (error.contains(QLatin1String("estoque insuficiente")) ||
-            error.contains(QLatin1String("insufficient_stock"))) {
-            throw ProvisionalRequiredException(map);
-        }
-        if (error.contains(QLatin1String("permuta_ja_abatida"))) {
-            const QString message = stringValue(map.value(QLatin1String("message"))).trimmed();
-            throw UserFacingException(
-                message.isEmpty() ? QStringLiteral("Esta permuta ja tem abatimento no extrato. Estorne o abatimento "
-                                                   "antes de alterar a venda.")
-                                  : message);
-        }
-        co_return OrderUpdateResult{};
-    }
-
-    if (response->data.isObject() && confirmationFlag(response->data.toObject(), FlagRule::firstPresent)) {
-        throw ProvisionalRequiredException(response->data.toObject());
-    }
-    OrderUpdateResult result;
-    result.stored = response->statusCode >= 200 && response->statusCode <= 299;
-    if (!result.stored) {
-        co_return result;
-    }
-    bool ok = false;
-    const qint64 number = orderNumber.trimmed().toLongLong(&ok);
-    if (ok && number > 0) {
-        auto followUp = tryPersistOrderPayment(number, options.orderPaymentPayload.value_or(body));
-        result.paymentFollowUpError = co_await std::move(followUp);
-    }
-    co_return result;
-}
-
-QCoro::Task<OrderUpdateResult> SalesLocalDataSource::updatePurchaseOrder(
-    QString conta, QString tipoConta, QString agencia, QString bancoCodigo, QString telefone, QString bancoNome,
-    QList<PurchaseLine> lines, QString orderNumber, std::optional<qint64> pagamentoId, QString contatoPix,
-    QString cpfCnpj, QString chavePix, QString pixKeyType, QString nomePix,
-    std::optional<qint64> responsavelTrouxePagamentoId, QString supplier, qint64 supplierId) {
-    if (supplierId < 1) {
-        throw StateError(QStringLiteral("Fornecedor invalido: client_id ausente."));
-    }
-    auto resolving = resolvePurchaseMaterialIds(std::move(lines));
-    const QList<PurchaseLine> resolved = co_await std::move(resolving);
-    const QString invalid = QStringLiteral("Item de compra invalido para atualizacao: ");
-    validateLines(resolved, LineTexts{invalid + QStringLiteral("material_id ausente para "), invalid, invalid});
-
-    const PurchasePayee payee{
-        .pagamentoId = pagamentoId,
-        .nomePix = nomePix,
-        .chavePix = chavePix,
-        .pixKeyType = pixKeyType,
-        .contatoPix = contatoPix,
-        .cpfCnpj = cpfCnpj,
-        .bancoNome = bancoNome,
-        .bancoCodigo = bancoCodigo,
-        .agencia = agencia,
-        .conta = conta,
-        .tipoConta = tipoConta,
-        .telefone = telefone,
-        .supplier = supplier,
-    };
-    QJsonArray items;
-    for (const PurchaseLine &line : resolved) {
-        items.append(purchaseItem(line, true));
-    }
-    QJsonObject body{
-        {QStringLiteral("supplier"), supplier},
-        {QStringLiteral("client_id"), supplierId},
-        {QStringLiteral("total"), linesTotal(resolved)},
-        {QStringLiteral("items"), items},
-    };
-    if (payee.byId()) {
-        body.insert(QStringLiteral("pagamento_id"), *pagamentoId);
-    }
-    appendBroughtBy(body, payee, responsavelTrouxePagamentoId);
-    body.insert(QStringLiteral("requestId"), QStringLiteral("purchase-update-") +
-                                                 QString::number(uniqueClockMicros()) + QLatin1Char('-') +
-                                                 orderNumber);
-
-    auto updating =
-        updateOrder(orderNumber, body, UpdateOrderOptions{.orderPaymentPayload = purchasePaymentPayload(payee)});
-    co_return co_await std::move(updating);
-}
-
-QCoro::Task<OrderUpdateResult> SalesLocalDataSource::updateSaleOrder(QString client, qint64 clientId,
-                                                                     QList<SaleLine> lines, QString orderNumber) {
-    return updateSaleOrder(std::move(client), clientId, std::move(lines), std::move(orderNumber),
-                           UpdateSaleOptions{});
-}
-
-QCoro::Task<OrderUpdateResult> SalesLocalDataSource::updateSaleOrder(QString client, qint64 clientId,
-                                                                     QList<SaleLine> lines, QString orderNumber,
-                                                                     UpdateSaleOptions options) {
+QCoro::Task<OrderUpdateResult> sendSaleUpdate(HttpClient client, QString clientName, qint64 clientId,
+                                              QList<SaleLine> lines, QString orderNumber, bool allowNegativeStock,
+                                              bool isPermuta) {
     if (clientId < 1) {
         throw StateError(QStringLiteral("Cliente invalido: client_id ausente."));
     }
@@ -843,18 +811,113 @@ QCoro::Task<OrderUpdateResult> SalesLocalDataSource::updateSaleOrder(QString cli
         items.append(saleItem(line, true));
     }
     const QJsonObject body{
-        {QStringLiteral("client"), client},
+        {QStringLiteral("client"), clientName},
         {QStringLiteral("client_id"), clientId},
         {QStringLiteral("total"), linesTotal(lines)},
         {QStringLiteral("items"), items},
         {QStringLiteral("requestId"), QStringLiteral("sale-update-") + QString::number(uniqueClockMicros()) +
                                           QLatin1Char('-') + orderNumber},
-        {QStringLiteral("is_permuta"), options.isPermuta},
-        {QStringLiteral("isPermuta"), options.isPermuta},
+        {QStringLiteral("is_permuta"), isPermuta},
+        {QStringLiteral("isPermuta"), isPermuta},
     };
-    auto updating =
-        updateOrder(orderNumber, body, UpdateOrderOptions{.allowNegativeStock = options.allowNegativeStock});
+    auto updating = sendUpdate(client, orderNumber, body, allowNegativeStock, std::nullopt);
     co_return co_await std::move(updating);
+}
+
+}  // namespace
+
+// --- the members ---
+
+QList<InsertedOrderItem> SalesLocalDataSource::parseInsertedOrderItems(const QJsonValue &value) {
+    return readInsertedItems(value);
+}
+
+OrderSubmissionResult SalesLocalDataSource::parseSubmissionResponse(const QJsonObject &map, const QString &kind) {
+    return readSubmissionAnswer(map, kind);
+}
+
+void SalesLocalDataSource::aplicarAuditoriaUsuario(QJsonObject &body) { addAuditUser(body); }
+
+QCoro::Task<QList<PurchaseLine>> SalesLocalDataSource::resolvePurchaseMaterialIds(QList<PurchaseLine> lines) {
+    return resolveMaterialIds(*this, std::move(lines));
+}
+
+QJsonObject SalesLocalDataSource::buildOrderPaymentPersistPayload(const std::optional<QString> &authCode,
+                                                                  const QJsonObject &payload) {
+    return paymentFollowUpBody(authCode, payload);
+}
+
+QCoro::Task<std::optional<QString>> SalesLocalDataSource::tryPersistOrderPayment(qint64 orderNumber,
+                                                                                 QJsonObject payload,
+                                                                                 std::optional<QString> authCode) {
+    return persistOrderPayment(client(), orderNumber, std::move(payload), std::move(authCode));
+}
+
+QCoro::Task<OrderSubmissionResult> SalesLocalDataSource::submitOrder(QString kind, QString path, QJsonObject body) {
+    return submitOrder(std::move(kind), std::move(path), std::move(body), SubmitOrderOptions{});
+}
+
+QCoro::Task<OrderSubmissionResult> SalesLocalDataSource::submitOrder(QString kind, QString path, QJsonObject body,
+                                                                     SubmitOrderOptions options) {
+    return sendOrder(client(), std::move(kind), std::move(path), std::move(body), std::move(options.idempotencyKey),
+                     std::move(options.orderPaymentPayload));
+}
+
+QCoro::Task<OrderSubmissionResult> SalesLocalDataSource::submitPurchase(PurchasePayee payee,
+                                                                        std::optional<QString> idempotencyKey,
+                                                                        QList<PurchaseLine> lines, bool modoRestrito,
+                                                                        QString supplier, qint64 supplierId,
+                                                                        QDateTime timestamp) {
+    return submitPurchase(std::move(payee), std::move(idempotencyKey), std::move(lines), modoRestrito,
+                          std::move(supplier), supplierId, std::move(timestamp), SubmitPurchaseOptions{});
+}
+
+QCoro::Task<OrderSubmissionResult> SalesLocalDataSource::submitPurchase(PurchasePayee payee,
+                                                                        std::optional<QString> idempotencyKey,
+                                                                        QList<PurchaseLine> lines, bool modoRestrito,
+                                                                        QString supplier, qint64 supplierId,
+                                                                        QDateTime timestamp,
+                                                                        SubmitPurchaseOptions options) {
+    return sendPurchase(*this, std::move(payee), std::move(idempotencyKey), std::move(lines), modoRestrito,
+                        std::move(supplier), supplierId, std::move(timestamp), std::move(options));
+}
+
+QCoro::Task<OrderSubmissionResult> SalesLocalDataSource::submitSale(bool allowNegativeStock,
+                                                                    std::optional<QString> balanceiroCodigo,
+                                                                    QString client, qint64 clientId,
+                                                                    std::optional<QDate> dueDate,
+                                                                    std::optional<QString> idempotencyKey,
+                                                                    bool isPermuta, QList<SaleLine> lines,
+                                                                    std::optional<int> prazoDias,
+                                                                    QDateTime timestamp) {
+    return sendSale(this->client(), allowNegativeStock, std::move(balanceiroCodigo), std::move(client), clientId,
+                    dueDate, std::move(idempotencyKey), isPermuta, std::move(lines), prazoDias, std::move(timestamp));
+}
+
+QCoro::Task<OrderUpdateResult> SalesLocalDataSource::updateOrder(QString orderNumber, QJsonObject body,
+                                                                 UpdateOrderOptions options) {
+    return sendUpdate(client(), std::move(orderNumber), std::move(body), options.allowNegativeStock,
+                      std::move(options.orderPaymentPayload));
+}
+
+QCoro::Task<OrderUpdateResult> SalesLocalDataSource::updatePurchaseOrder(
+    PurchasePayee payee, QList<PurchaseLine> lines, QString orderNumber,
+    std::optional<qint64> responsavelTrouxePagamentoId, QString supplier, qint64 supplierId) {
+    return sendPurchaseUpdate(*this, std::move(payee), std::move(lines), std::move(orderNumber),
+                              responsavelTrouxePagamentoId, std::move(supplier), supplierId);
+}
+
+QCoro::Task<OrderUpdateResult> SalesLocalDataSource::updateSaleOrder(QString client, qint64 clientId,
+                                                                     QList<SaleLine> lines, QString orderNumber) {
+    return updateSaleOrder(std::move(client), clientId, std::move(lines), std::move(orderNumber),
+                           UpdateSaleOptions{});
+}
+
+QCoro::Task<OrderUpdateResult> SalesLocalDataSource::updateSaleOrder(QString client, qint64 clientId,
+                                                                     QList<SaleLine> lines, QString orderNumber,
+                                                                     UpdateSaleOptions options) {
+    return sendSaleUpdate(this->client(), std::move(client), clientId, std::move(lines), std::move(orderNumber),
+                          options.allowNegativeStock, options.isPermuta);
 }
 
 }  // namespace qv

@@ -1,7 +1,11 @@
 #pragma once
 
-// Per-instance values of the service client, shared by its endpoint families.
+// What the endpoint families of the service client share inside it: the
+// handle's HTTP client and its per-instance values. Only the client's own
+// source files include this.
 #include "infrastructure/sales/sales_local_data_source.h"
+
+#include "core/http/http_client.h"
 
 namespace qv {
 
@@ -14,6 +18,13 @@ struct SalesLocalDataSource::InstanceState {
     bool legacyDatabaseLocated = false;
     bool itemsBatchUnsupported = false;
     bool financeBatchUnsupported = false;
+};
+
+// Everything an instance holds. The state is shared on its own with the
+// client's session interceptor, which the HTTP client owns.
+struct SalesLocalDataSource::Impl {
+    HttpClient client;
+    std::shared_ptr<InstanceState> state = std::make_shared<InstanceState>();
 };
 
 }  // namespace qv

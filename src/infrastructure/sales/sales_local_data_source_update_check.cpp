@@ -1,5 +1,7 @@
 // Asks the service whether a newer version of the application exists.
-#include "infrastructure/sales/sales_local_data_source.h"
+#include "infrastructure/sales/sales_local_data_source_update_check.h"
+
+#include "core/http/http_client.h"
 
 namespace qv {
 
@@ -51,9 +53,8 @@ HttpRequest updateCheckRequest(const QString &path, const QString &currentVersio
     return request;
 }
 
-}  // namespace
 
-QCoro::Task<std::optional<AppUpdateCheckResult>> SalesLocalDataSource::checkForAppUpdate(QString currentVersion) {
+QCoro::Task<std::optional<AppUpdateCheckResult>> askForUpdate(HttpClient client, QString currentVersion) {
     const QString version = currentVersion.trimmed();
     if (version.isEmpty()) {
         co_return std::nullopt;
@@ -62,7 +63,7 @@ QCoro::Task<std::optional<AppUpdateCheckResult>> SalesLocalDataSource::checkForA
     // The public version endpoint first.
     try {
         const HttpRequest request = updateCheckRequest(QStringLiteral("/app/version"), version);
-        const HttpResponse response = co_await m_client.fetch(request);
+        const HttpResponse response = co_await client.fetch(request);
         if (response.data.isObject()) {
             const QJsonObject map = response.data.toObject();
             QString latest = textOf(map, QStringLiteral("version")).value_or(QString()).trimmed();
@@ -79,7 +80,7 @@ QCoro::Task<std::optional<AppUpdateCheckResult>> SalesLocalDataSource::checkForA
 
     try {
         const HttpRequest request = updateCheckRequest(QStringLiteral("/api/app/update-check"), version);
-        const HttpResponse response = co_await m_client.fetch(request);
+        const HttpResponse response = co_await client.fetch(request);
         if (!response.data.isObject()) {
             co_return std::nullopt;
         }
@@ -92,6 +93,12 @@ QCoro::Task<std::optional<AppUpdateCheckResult>> SalesLocalDataSource::checkForA
     } catch (...) {
     }
     co_return std::nullopt;
+}
+
+}  // namespace
+
+QCoro::Task<std::optional<AppUpdateCheckResult>> SalesLocalDataSource::checkForAppUpdate(QString currentVersion) {
+    return askForUpdate(client(), std::move(currentVersion));
 }
 
 }  // namespace qv

@@ -5,7 +5,7 @@
 #include "core/config/environment.h"
 #include "core/logging/logger.h"
 #include "core/state/app_scope.h"
-#include "infrastructure/sales/sales_local_data_source.h"
+#include "infrastructure/sales/service_client_hooks.h"
 #include "presentation/features/administracao/view/perfis_permissoes_screen.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/auth/view/forgot_password_screen.h"
@@ -63,21 +63,21 @@ QCoro::Task<> ignoringFailures(QCoro::Task<> task) {
     }
 }
 
-void installServiceHooks(AuthController &controller, AppScope &scope) {
+void installServiceHooks(ServiceClientHooks &hooks, AuthController &controller, AppScope &scope) {
     const QPointer<AuthController> auth(&controller);
     AppScope *const appScope = &scope;
-    SalesLocalDataSource::onUnauthorized = [auth]() {
+    hooks.onUnauthorized = [auth]() {
         if (auth) {
             spawn(ignoringFailures(auth->sessionExpired()));
         }
     };
-    SalesLocalDataSource::onConnectionLost = [auth, appScope]() {
+    hooks.onConnectionLost = [auth, appScope]() {
         appScope->get<UpdateManager>().setConnectionLost(true);
         if (auth) {
             spawn(ignoringFailures(auth->connectionLost()));
         }
     };
-    SalesLocalDataSource::onConnectionAlert = [auth, appScope](ConnectionAlertSeverity severity) {
+    hooks.onConnectionAlert = [auth, appScope](ConnectionAlertSeverity severity) {
         if (severity == ConnectionAlertSeverity::hard) {
             appScope->get<UpdateManager>().setConnectionLost(true);
             if (auth) {
@@ -87,7 +87,7 @@ void installServiceHooks(AuthController &controller, AppScope &scope) {
             spawn(ignoringFailures(auth->connectionUnstable()));
         }
     };
-    SalesLocalDataSource::onConnectionRecovered = [auth, appScope]() {
+    hooks.onConnectionRecovered = [auth, appScope]() {
         appScope->get<UpdateManager>().setConnectionLost(false);
         try {
             if (auth) {
@@ -98,11 +98,11 @@ void installServiceHooks(AuthController &controller, AppScope &scope) {
     };
 }
 
-void removeServiceHooks() {
-    SalesLocalDataSource::onUnauthorized = nullptr;
-    SalesLocalDataSource::onConnectionLost = nullptr;
-    SalesLocalDataSource::onConnectionAlert = nullptr;
-    SalesLocalDataSource::onConnectionRecovered = nullptr;
+void removeServiceHooks(ServiceClientHooks &hooks) {
+    hooks.onUnauthorized = nullptr;
+    hooks.onConnectionLost = nullptr;
+    hooks.onConnectionAlert = nullptr;
+    hooks.onConnectionRecovered = nullptr;
 }
 
 // Screens ask for locations through their navigationRequested signal.
@@ -345,12 +345,13 @@ std::unique_ptr<Router> createErpRouter(AppScope &scope) {
 
 // ---- the state-container entry -------------------------------------------------
 
-AppRouter::AppRouter(AppScope &scope) {
-    installServiceHooks(scope.get<AuthController>(), scope);
+// The hooks entry is created first, so it outlives the router in the scope.
+AppRouter::AppRouter(AppScope &scope) : m_serviceHooks(&scope.get<ServiceClientHooks>()) {
+    installServiceHooks(*m_serviceHooks, scope.get<AuthController>(), scope);
     m_router = AppProductConfig::isColetas() ? createColetasRouter(scope) : createErpRouter(scope);
 }
 
-AppRouter::~AppRouter() { removeServiceHooks(); }
+AppRouter::~AppRouter() { removeServiceHooks(*m_serviceHooks); }
 
 void AppRouter::attach(QStackedWidget *pages) {
     m_pages = pages;

@@ -18,6 +18,7 @@ namespace qv {
 class AppScope;
 class AuthController;
 struct AuthState;
+struct ServiceClientHooks;
 
 // Tells the router to evaluate its redirect again whenever the session state
 // changes. Lives as long as its parent (the router).
@@ -82,6 +83,7 @@ public:
     QWidget *rootNavigatorContext() const;
 
 private:
+    ServiceClientHooks *m_serviceHooks;
     std::unique_ptr<Router> m_router;
     QPointer<QStackedWidget> m_pages;
 };

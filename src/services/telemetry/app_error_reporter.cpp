@@ -7,9 +7,10 @@
 #include "core/crypto/crypto.h"
 #include "core/http/http_client.h"
 #include "core/logging/logger.h"
+#include "core/state/app_scope.h"
 #include "core/storage/secure_store.h"
 #include "core/utils/machine_id.h"
-#include "infrastructure/sales/sales_local_data_source.h"
+#include "infrastructure/sales/service_client_hooks.h"
 #include "qv_build_config.h"
 #include "utils/auth_preferences.h"
 
@@ -290,7 +291,9 @@ void AppErrorReporter::install() {
     }
     s.installed = true;
     g_previousHandler.store(qInstallMessageHandler(toolkitMessageHandler));
-    SalesLocalDataSource::apiErrorReporter = [](const ApiFailure &failure) { spawn(reportApiError(failure)); };
+    AppScope::root().get<ServiceClientHooks>().apiErrorReporter = [](const ApiFailure &failure) {
+        spawn(reportApiError(failure));
+    };
 }
 
 bool AppErrorReporter::isInstalled() { return state().installed; }

@@ -7,8 +7,8 @@
 #include "presentation/features/settings/controller/user_management_controller.h"
 #include "presentation/features/settings/controller/user_privileges.h"
 #include "presentation/features/settings/widgets/brazil_phone_input_formatter.h"
+#include "presentation/widgets/form_submission.h"
 #include "presentation/widgets/quarv_dialog_buttons.h"
-#include "presentation/widgets/quarv_feedback.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -98,26 +98,21 @@ void UserEditForm::setSaving(bool saving) {
 }
 
 QCoro::Task<> UserEditForm::save() {
-    if (m_saving || !m_controller) {
+    if (!m_controller) {
         co_return;
     }
-    setSaving(true);
-    QPointer<UserEditForm> self(this);
-    auto updating = m_controller->updateUser(m_user.userId, trimmedOrNone(m_username->text()), m_privilege,
-                                             trimmedOrNone(m_firstName->text()), trimmedOrNone(m_lastName->text()),
-                                             trimmedOrNone(m_email->text()),
-                                             BrazilPhoneInputFormatter::normalizePhone(m_phone->text()));
-    const std::optional<QString> failure = co_await std::move(updating);
-    if (!self) {
-        co_return;
+    auto saving = submitForm(
+        this,
+        [this] {
+            return m_controller->updateUser(m_user.userId, trimmedOrNone(m_username->text()), m_privilege,
+                                            trimmedOrNone(m_firstName->text()), trimmedOrNone(m_lastName->text()),
+                                            trimmedOrNone(m_email->text()),
+                                            BrazilPhoneInputFormatter::normalizePhone(m_phone->text()));
+        },
+        kUpdated, UserManagementController::kMessageDuration);
+    if (co_await std::move(saving)) {
+        Q_EMIT saved();
     }
-    setSaving(false);
-    if (failure) {
-        QuarvFeedback::showInfoSnack(this, *failure, UserManagementController::kMessageDuration);
-        co_return;
-    }
-    QuarvFeedback::showInfoSnack(this, kUpdated, UserManagementController::kMessageDuration);
-    Q_EMIT saved();
 }
 
 }  // namespace qv

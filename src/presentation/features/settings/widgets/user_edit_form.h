@@ -24,6 +24,8 @@ public:
                  QWidget *parent = nullptr);
 
     bool isSaving() const { return m_saving; }
+    // Shows whether a save runs (the steps of submitForm use it).
+    void setSaving(bool saving);
     bool editorIsMaster() const { return m_editorIsMaster; }
     QString privilege() const { return m_privilege; }
 
@@ -41,7 +43,6 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> save();
-    void setSaving(bool saving);
 
     UserAccount m_user;
     QPointer<UserManagementController> m_controller;

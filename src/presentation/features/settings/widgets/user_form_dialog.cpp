@@ -5,8 +5,8 @@
 #include "presentation/features/settings/controller/user_management_controller.h"
 #include "presentation/features/settings/controller/user_privileges.h"
 #include "presentation/features/settings/widgets/brazil_phone_input_formatter.h"
+#include "presentation/widgets/form_submission.h"
 #include "presentation/widgets/quarv_dialog_buttons.h"
-#include "presentation/widgets/quarv_feedback.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -132,29 +132,21 @@ bool UserFormDialog::validateForm() {
 }
 
 QCoro::Task<> UserFormDialog::submit() {
-    if (m_saving || !m_controller) {
+    if (!m_controller || isSaving() || !validateForm()) {
         co_return;
     }
-    if (!validateForm()) {
-        co_return;
+    auto creating = submitForm(
+        this,
+        [this] {
+            return m_controller->createUser(m_username->text(), m_password->text(), m_privilege,
+                                            trimmedOrNone(m_firstName->text()), trimmedOrNone(m_lastName->text()),
+                                            trimmedOrNone(m_email->text()),
+                                            BrazilPhoneInputFormatter::normalizePhone(m_phone->text()));
+        },
+        kCreated, UserManagementController::kMessageDuration);
+    if (co_await std::move(creating)) {
+        closeQuarvDialog(this, kOk);
     }
-    setSaving(true);
-    QPointer<UserFormDialog> self(this);
-    auto creating = m_controller->createUser(m_username->text(), m_password->text(), m_privilege,
-                                             trimmedOrNone(m_firstName->text()), trimmedOrNone(m_lastName->text()),
-                                             trimmedOrNone(m_email->text()),
-                                             BrazilPhoneInputFormatter::normalizePhone(m_phone->text()));
-    const std::optional<QString> failure = co_await std::move(creating);
-    if (!self) {
-        co_return;
-    }
-    setSaving(false);
-    if (failure) {
-        QuarvFeedback::showInfoSnack(this, *failure, UserManagementController::kMessageDuration);
-        co_return;
-    }
-    QuarvFeedback::showInfoSnack(this, kCreated, UserManagementController::kMessageDuration);
-    closeQuarvDialog(this, kOk);
 }
 
 }  // namespace qv

@@ -21,6 +21,8 @@ public:
     UserFormDialog(UserManagementController &controller, bool userIsMaster, QWidget *parent = nullptr);
 
     bool isSaving() const { return m_saving; }
+    // Shows whether a save runs (the steps of submitForm use it).
+    void setSaving(bool saving);
     QString privilege() const { return m_privilege; }
     const QStringList &allowedPrivilegeOptions() const { return m_allowedPrivilegeOptions; }
 
@@ -37,7 +39,6 @@ public:
 
 private:
     QCoro::Task<> submit();
-    void setSaving(bool saving);
     bool validateForm();
 
     QPointer<UserManagementController> m_controller;
