@@ -22,7 +22,7 @@ struct AuthCache {
     bool loaded = false;
 };
 
-AuthCache &cache() {
+AuthCache &authCache() {
     static AuthCache c;
     return c;
 }
@@ -57,32 +57,32 @@ QString boolText(bool flag) { return flag ? QStringLiteral("true") : QStringLite
 
 std::optional<QString> AuthPreferences::getCodigoCliente() {
     ensureLoaded();
-    return cache().codigoCliente;
+    return authCache().codigoCliente;
 }
 
 std::optional<QString> AuthPreferences::getApiKey() {
     ensureLoaded();
-    return cache().apiKey;
+    return authCache().apiKey;
 }
 
 std::optional<QString> AuthPreferences::getSessionToken() {
     ensureLoaded();
-    return cache().sessionToken;
+    return authCache().sessionToken;
 }
 
 std::optional<QDateTime> AuthPreferences::getSessionExpiry() {
     ensureLoaded();
-    return cache().sessionExpiry;
+    return authCache().sessionExpiry;
 }
 
 std::optional<qint64> AuthPreferences::getUserId() {
     ensureLoaded();
-    return cache().userId;
+    return authCache().userId;
 }
 
 AuthStoredCredentials AuthPreferences::load() {
     ensureLoaded();
-    const AuthCache &c = cache();
+    const AuthCache &c = authCache();
     return AuthStoredCredentials{c.remember.value_or(false), c.username, c.password};
 }
 
@@ -92,7 +92,7 @@ AuthStoredCredentials AuthPreferences::load() {
 
 void AuthPreferences::saveCodigoCliente(std::optional<QString> code) {
     ensureLoaded();
-    AuthCache &c = cache();
+    AuthCache &c = authCache();
     c.codigoCliente = code;
     try {
         auto &store = SecureStore::instance();
@@ -110,7 +110,7 @@ void AuthPreferences::saveCodigoCliente(std::optional<QString> code) {
 void AuthPreferences::saveApiKey(std::optional<QString> key) {
     ensureLoaded();
     const auto trimmed = trimmedOrNone(key);
-    cache().apiKey = trimmed;
+    authCache().apiKey = trimmed;
     try {
         auto &store = SecureStore::instance();
         if (trimmed && !trimmed->isEmpty()) {
@@ -129,7 +129,7 @@ void AuthPreferences::saveSessionToken(std::optional<QString> token, std::option
     if (expiry && !expiry->isValid()) {
         expiry.reset();
     }
-    AuthCache &c = cache();
+    AuthCache &c = authCache();
     c.sessionToken = trimmed;
     c.sessionExpiry = expiry;
     try {
@@ -154,7 +154,7 @@ void AuthPreferences::saveUserId(std::optional<qint64> id) {
     if (id && *id < 1) {
         id.reset();
     }
-    cache().userId = id;
+    authCache().userId = id;
     try {
         auto &store = SecureStore::instance();
         if (!id) {
@@ -169,7 +169,7 @@ void AuthPreferences::saveUserId(std::optional<qint64> id) {
 
 void AuthPreferences::saveCredentials(const QString &username, const QString &password) {
     ensureLoaded();
-    AuthCache &c = cache();
+    AuthCache &c = authCache();
     c.username = username;
     c.password = password;
     if (!c.remember) {
@@ -198,7 +198,7 @@ void AuthPreferences::saveCredentials(const QString &username, const QString &pa
 
 void AuthPreferences::setRememberMe(bool remember) {
     ensureLoaded();
-    AuthCache &c = cache();
+    AuthCache &c = authCache();
     c.remember = remember;
     try {
         SecureStore::instance().write(kRememberKey, boolText(remember));
@@ -213,7 +213,7 @@ void AuthPreferences::setRememberMe(bool remember) {
 
 void AuthPreferences::clearRememberedLogin() {
     ensureLoaded();
-    AuthCache &c = cache();
+    AuthCache &c = authCache();
     c.username.reset();
     c.password.reset();
     c.remember = false;
@@ -230,7 +230,7 @@ void AuthPreferences::clearRememberedLogin() {
 
 void AuthPreferences::clearSession() {
     ensureLoaded();
-    AuthCache &c = cache();
+    AuthCache &c = authCache();
     c.sessionToken.reset();
     c.sessionExpiry.reset();
     c.userId.reset();
@@ -293,18 +293,18 @@ QString AuthPreferences::formatTenantDisplayLabel(const QString &code) {
     return QStringLiteral("QV-") + rest;
 }
 
-void AuthPreferences::resetCacheForTests() { cache() = AuthCache{}; }
+void AuthPreferences::resetCacheForTests() { authCache() = AuthCache{}; }
 
 // ---- loading ----------------------------------------------------------------
 
 void AuthPreferences::ensureLoaded() {
-    if (!cache().loaded) {
+    if (!authCache().loaded) {
         hydrateCache();
     }
 }
 
 void AuthPreferences::hydrateCache() {
-    AuthCache &c = cache();
+    AuthCache &c = authCache();
     c.remember = readRememberFlag();
     c.codigoCliente = readSecureOrNull(kCodigoClienteKey);
     c.apiKey = readSecureOrNull(kApiKeyKey);
@@ -377,7 +377,7 @@ void AuthPreferences::applyPrefsBackupFallback() {
         const bool remember = prefs.getBool(kBackupRememberKey).value_or(false);
         const auto username = prefs.getString(kBackupUsernameKey);
 
-        AuthCache &c = cache();
+        AuthCache &c = authCache();
         if (isBlank(c.codigoCliente) && !isBlank(codigo)) {
             c.codigoCliente = codigo->trimmed();
         }

@@ -15,7 +15,7 @@ struct HomeScreenCache {
     bool loaded = false;
 };
 
-HomeScreenCache &cache() {
+HomeScreenCache &homeScreenCache() {
     static HomeScreenCache value;
     return value;
 }
@@ -58,14 +58,14 @@ QString appHomeScreenName(AppHomeScreen screen) {
 }
 
 QCoro::Task<> HomeScreenPreferences::ensureLoaded() {
-    if (cache().loaded) {
+    if (homeScreenCache().loaded) {
         co_return;
     }
     co_await load();
 }
 
 QCoro::Task<AppHomeScreen> HomeScreenPreferences::load() {
-    HomeScreenCache &c = cache();
+    HomeScreenCache &c = homeScreenCache();
     try {
         const AppHomeScreen screen = appHomeScreenFromStorage(SecureStore::instance().read(kStorageKey));
         c.cached = screen;
@@ -80,7 +80,7 @@ QCoro::Task<AppHomeScreen> HomeScreenPreferences::load() {
 }
 
 QCoro::Task<> HomeScreenPreferences::save(AppHomeScreen screen) {
-    HomeScreenCache &c = cache();
+    HomeScreenCache &c = homeScreenCache();
     c.cached = screen;
     c.loaded = true;
     try {
@@ -92,19 +92,19 @@ QCoro::Task<> HomeScreenPreferences::save(AppHomeScreen screen) {
 }
 
 QString HomeScreenPreferences::resolveRouteSync(const std::optional<UserAccount> &user) {
-    return resolve(cache().cached, user);
+    return resolve(homeScreenCache().cached, user);
 }
 
 QCoro::Task<QString> HomeScreenPreferences::resolveRouteForUser(std::optional<UserAccount> user) {
     co_await ensureLoaded();
-    co_return resolve(cache().cached, user);
+    co_return resolve(homeScreenCache().cached, user);
 }
 
-AppHomeScreen HomeScreenPreferences::cached() { return cache().cached; }
+AppHomeScreen HomeScreenPreferences::cached() { return homeScreenCache().cached; }
 
-bool HomeScreenPreferences::isLoaded() { return cache().loaded; }
+bool HomeScreenPreferences::isLoaded() { return homeScreenCache().loaded; }
 
-void HomeScreenPreferences::resetCacheForTests() { cache() = HomeScreenCache{}; }
+void HomeScreenPreferences::resetCacheForTests() { homeScreenCache() = HomeScreenCache{}; }
 
 QString HomeScreenPreferences::resolve(AppHomeScreen screen, const std::optional<UserAccount> &user) {
     const bool balanceiroLike = AccessControl::isBalanceiroLike(user);

@@ -22,7 +22,7 @@ struct StoreState {
     bool persistenceBlocked = false;
 };
 
-StoreState &state() {
+StoreState &configState() {
     static StoreState s;
     return s;
 }
@@ -98,10 +98,10 @@ QCoro::Task<> LocalAppConfigStore::ensureLoaded() {
     co_return;
 }
 
-bool LocalAppConfigStore::isLoaded() { return state().loaded; }
+bool LocalAppConfigStore::isLoaded() { return configState().loaded; }
 
 void LocalAppConfigStore::load() {
-    StoreState &s = state();
+    StoreState &s = configState();
     s.loaded = true;
     s.cache = QJsonObject();
     s.persistenceBlocked = false;
@@ -138,14 +138,14 @@ void LocalAppConfigStore::load() {
 // Every access loads first: a change made before the first load must not
 // replace the file with a cache that lacks the stored keys.
 void LocalAppConfigStore::loadIfNeeded() {
-    if (!state().loaded) {
+    if (!configState().loaded) {
         load();
     }
 }
 
 std::optional<QString> LocalAppConfigStore::readString(const QString &key) {
     loadIfNeeded();
-    const QJsonObject &cache = state().cache;
+    const QJsonObject &cache = configState().cache;
     const auto it = cache.constFind(key);
     if (it == cache.constEnd() || it->isNull() || it->isUndefined()) {
         return std::nullopt;
@@ -155,14 +155,14 @@ std::optional<QString> LocalAppConfigStore::readString(const QString &key) {
 
 QCoro::Task<> LocalAppConfigStore::writeString(QString key, QString value) {
     loadIfNeeded();
-    state().cache.insert(key, value);
+    configState().cache.insert(key, value);
     save();
     co_return;
 }
 
 QCoro::Task<> LocalAppConfigStore::deleteKey(QString key) {
     loadIfNeeded();
-    state().cache.remove(key);
+    configState().cache.remove(key);
     save();
     co_return;
 }
@@ -195,7 +195,7 @@ QByteArray LocalAppConfigStore::serialize(const QJsonObject &entries) {
 
 void LocalAppConfigStore::save() {
     // Saves run one after another on the UI thread, each writing the cache as it is now.
-    const StoreState &s = state();
+    const StoreState &s = configState();
     if (s.persistenceBlocked) {
         return;
     }
@@ -217,7 +217,7 @@ void LocalAppConfigStore::save() {
 }
 
 void LocalAppConfigStore::resetForTests() {
-    StoreState &s = state();
+    StoreState &s = configState();
     s.cache = QJsonObject();
     s.loaded = false;
     s.persistenceBlocked = false;

@@ -11,7 +11,7 @@
 namespace qv {
 namespace {
 
-std::optional<OrganizacaoContexto> &cache() {
+std::optional<OrganizacaoContexto> &unidadeCache() {
     static std::optional<OrganizacaoContexto> cached;
     return cached;
 }
@@ -19,8 +19,8 @@ std::optional<OrganizacaoContexto> &cache() {
 }  // namespace
 
 std::optional<OrganizacaoContexto> OrganizacaoUnidadePreferences::load() {
-    if (cache()) {
-        return cache();
+    if (unidadeCache()) {
+        return unidadeCache();
     }
     try {
         const auto raw = KeyValuePreferences::instance().getString(kContextoKey);
@@ -32,8 +32,8 @@ std::optional<OrganizacaoContexto> OrganizacaoUnidadePreferences::load() {
         if (error.error != QJsonParseError::NoError || !doc.isObject()) {
             return std::nullopt;
         }
-        cache() = OrganizacaoContexto::fromJson(doc.object());
-        return cache();
+        unidadeCache() = OrganizacaoContexto::fromJson(doc.object());
+        return unidadeCache();
     } catch (...) {
         return std::nullopt;
     }
@@ -42,7 +42,7 @@ std::optional<OrganizacaoContexto> OrganizacaoUnidadePreferences::load() {
 void OrganizacaoUnidadePreferences::saveContexto(const OrganizacaoContexto &contexto,
                                                  std::optional<qint64> homeTenantId) {
     // Cached first, so readers during the writes already see the new context.
-    cache() = contexto;
+    unidadeCache() = contexto;
     auto &prefs = KeyValuePreferences::instance();
     prefs.setString(kContextoKey,
                     QString::fromUtf8(QJsonDocument(contexto.toJson()).toJson(QJsonDocument::Compact)));
@@ -91,7 +91,7 @@ std::optional<qint64> OrganizacaoUnidadePreferences::homeTenantId() {
 }
 
 void OrganizacaoUnidadePreferences::clear() {
-    cache().reset();
+    unidadeCache().reset();
     auto &prefs = KeyValuePreferences::instance();
     prefs.remove(kContextoKey);
     prefs.remove(kModoConsolidadoKey);
@@ -99,8 +99,8 @@ void OrganizacaoUnidadePreferences::clear() {
     prefs.remove(kHomeTenantIdKey);
 }
 
-std::optional<OrganizacaoContexto> OrganizacaoUnidadePreferences::cachedContexto() { return cache(); }
+std::optional<OrganizacaoContexto> OrganizacaoUnidadePreferences::cachedContexto() { return unidadeCache(); }
 
-void OrganizacaoUnidadePreferences::resetCacheForTests() { cache().reset(); }
+void OrganizacaoUnidadePreferences::resetCacheForTests() { unidadeCache().reset(); }
 
 }  // namespace qv

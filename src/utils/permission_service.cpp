@@ -12,13 +12,13 @@ struct PermissionState {
     bool loaded = false;
 };
 
-PermissionState &state() {
+PermissionState &permissionState() {
     static PermissionState value;
     return value;
 }
 
 void replaceGranted(const QStringList &codes) {
-    PermissionState &s = state();
+    PermissionState &s = permissionState();
     s.granted.clear();
     s.ordered.clear();
     for (const QString &raw : codes) {
@@ -35,7 +35,7 @@ void replaceGranted(const QStringList &codes) {
 
 void PermissionService::setFromLogin(bool fullAccess, const QStringList &permissions,
                                      bool permissionsKeyPresent, const std::optional<QString> &privilege) {
-    state().fullAccess = fullAccess;
+    permissionState().fullAccess = fullAccess;
     if (fullAccess) {
         replaceGranted(PermissionCatalog::allCodes());
     } else if (permissionsKeyPresent || !permissions.isEmpty()) {
@@ -43,11 +43,11 @@ void PermissionService::setFromLogin(bool fullAccess, const QStringList &permiss
     } else {
         replaceGranted(PermissionCatalog::permissionsForPrivilege(privilege));
     }
-    state().loaded = true;
+    permissionState().loaded = true;
 }
 
 bool PermissionService::has(const QString &code) {
-    const PermissionState &s = state();
+    const PermissionState &s = permissionState();
     if (!s.loaded) {
         return false;
     }
@@ -60,16 +60,16 @@ bool PermissionService::has(const QString &code) {
     return s.granted.contains(code);
 }
 
-QSet<QString> PermissionService::granted() { return state().granted; }
+QSet<QString> PermissionService::granted() { return permissionState().granted; }
 
-QStringList PermissionService::grantedCodes() { return state().ordered; }
+QStringList PermissionService::grantedCodes() { return permissionState().ordered; }
 
-bool PermissionService::fullAccess() { return state().fullAccess; }
+bool PermissionService::fullAccess() { return permissionState().fullAccess; }
 
-bool PermissionService::loaded() { return state().loaded; }
+bool PermissionService::loaded() { return permissionState().loaded; }
 
 void PermissionService::clear() {
-    PermissionState &s = state();
+    PermissionState &s = permissionState();
     s.fullAccess = false;
     s.granted = {};
     s.ordered = {};

@@ -11,7 +11,7 @@ struct CacheState {
     bool loaded = false;
 };
 
-CacheState &cache() {
+CacheState &txidCache() {
     static CacheState value;
     return value;
 }
@@ -19,7 +19,7 @@ CacheState &cache() {
 }  // namespace
 
 QCoro::Task<> PixTxidCache::ensureLoaded() {
-    CacheState &state = cache();
+    CacheState &state = txidCache();
     if (state.loaded && state.tenantCode && *state.tenantCode > 0) {
         co_return;
     }
@@ -34,10 +34,10 @@ QCoro::Task<> PixTxidCache::ensureLoaded() {
     state.loaded = true;
 }
 
-std::optional<qint64> PixTxidCache::tenantCode() { return cache().tenantCode; }
+std::optional<qint64> PixTxidCache::tenantCode() { return txidCache().tenantCode; }
 
-bool PixTxidCache::isLoaded() { return cache().loaded; }
+bool PixTxidCache::isLoaded() { return txidCache().loaded; }
 
-void PixTxidCache::resetForTests() { cache() = CacheState{}; }
+void PixTxidCache::resetForTests() { txidCache() = CacheState{}; }
 
 }  // namespace qv

@@ -31,7 +31,7 @@ public:
     explicit ConfigFileError(const QString &message) : std::runtime_error(message.toStdString()) {}
 };
 
-void printFailure(const QString &operation, const std::exception_ptr &error) {
+void printFailurePointServerConfig(const QString &operation, const std::exception_ptr &error) {
     debugPrint(u"PointsPreferences."_s + operation + u" error: "_s + describeException(error));
 }
 
@@ -87,7 +87,7 @@ QCoro::Task<std::optional<QJsonObject>> PointsPreferences::loadPointServerConfig
     } catch (...) {
         error = std::current_exception();
     }
-    printFailure(u"loadPointServerConfig"_s, error);
+    printFailurePointServerConfig(u"loadPointServerConfig"_s, error);
     co_return std::nullopt;
 }
 
@@ -119,7 +119,7 @@ QCoro::Task<bool> PointsPreferences::savePointServerConfig(QString host, int por
     } catch (...) {
         error = std::current_exception();
     }
-    printFailure(u"savePointServerConfig"_s, error);
+    printFailurePointServerConfig(u"savePointServerConfig"_s, error);
     co_return false;
 }
 

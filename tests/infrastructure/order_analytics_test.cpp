@@ -40,7 +40,7 @@ protected:
 
 using Query = QList<QPair<QString, QString>>;
 
-QString failureText(const std::function<void()> &call) {
+QString failureTextOrderAnalytics(const std::function<void()> &call) {
     try {
         call();
     } catch (const UserFacingException &e) {
@@ -177,7 +177,7 @@ TEST_F(OrderAnalyticsTest, FailingReadsRaiseTheServiceErrorOrTheirOwnText) {
     };
     for (const Case &c : cases) {
         service.on(QStringLiteral("GET"), c.path, c.reply);
-        EXPECT_EQ(failureText(calls.at(c.path)), c.text) << c.path.toStdString();
+        EXPECT_EQ(failureTextOrderAnalytics(calls.at(c.path)), c.text) << c.path.toStdString();
     }
 
     // A null error is no error.

@@ -18,8 +18,8 @@ using namespace qv::test;
 
 namespace {
 
-QJsonObject obj(const char *json) { return QJsonDocument::fromJson(QByteArray(json)).object(); }
-QJsonArray arr(const char *json) { return QJsonDocument::fromJson(QByteArray(json)).array(); }
+QJsonObject objOrderReading(const char *json) { return QJsonDocument::fromJson(QByteArray(json)).object(); }
+QJsonArray arrOrderReading(const char *json) { return QJsonDocument::fromJson(QByteArray(json)).array(); }
 
 class OrderReadingTest : public ServiceTestFixture {
 protected:
@@ -39,15 +39,15 @@ protected:
 }  // namespace
 
 TEST_F(OrderReadingTest, FetchOrderTriesTheNumberFormsInOrderAndMergesDetailsAndPayment) {
-    service.on(QStringLiteral("GET"), QStringLiteral("/api/orders/123"), FakeReply::json(obj(R"({
+    service.on(QStringLiteral("GET"), QStringLiteral("/api/orders/123"), FakeReply::json(objOrderReading(R"({
         "numero_pedido": 123, "nome_cliente": "Ferro Sul", "cliente_id": 55, "total": "1.234,50",
         "data_hora": "2024-02-03 10:20:30", "tipo": "compra", "status": "pendente",
         "alreadyPaid": false, "financeiro_imutavel": true, "is_permuta": "True",
         "pixKey": "ana@pix", "authCode": "QX1", "items": [{"id": 1}, "x"]
     })")));
     service.on(QStringLiteral("GET"), QStringLiteral("/api/orders/123/details"),
-               FakeReply::json(arr(R"([{"id": 10, "material": "Cobre"}, 7, {"id": 11}])")));
-    service.on(QStringLiteral("GET"), QStringLiteral("/api/orders/123/payment"), FakeReply::json(obj(R"({
+               FakeReply::json(arrOrderReading(R"([{"id": 10, "material": "Cobre"}, 7, {"id": 11}])")));
+    service.on(QStringLiteral("GET"), QStringLiteral("/api/orders/123/payment"), FakeReply::json(objOrderReading(R"({
         "alreadyPaid": true, "valorPago": 0.005, "valor_desconto": "12,50",
         "saldoDevedorRestante": -0.005, "pagamentoId": "15", "telefone": "4799",
         "abatimentoDetalhe": [{"valor": 3}], "forma_pagamento_2": " pix "
@@ -113,9 +113,9 @@ TEST_F(OrderReadingTest, PaymentDataIsWrittenOnlyUnderItsConditions) {
         FakeService local;
         ASSERT_NE(local.start(), 0);
         setApiBaseUrlOverride(local.baseUrl());
-        local.on(QStringLiteral("GET"), QStringLiteral("/api/orders/9"), FakeReply::json(obj(R"({"numero_pedido": 9})")));
+        local.on(QStringLiteral("GET"), QStringLiteral("/api/orders/9"), FakeReply::json(objOrderReading(R"({"numero_pedido": 9})")));
         local.on(QStringLiteral("GET"), QStringLiteral("/api/orders/9/details"), FakeReply::json(QJsonArray{}));
-        local.on(QStringLiteral("GET"), QStringLiteral("/api/orders/9/payment"), FakeReply::json(obj(c.payment)));
+        local.on(QStringLiteral("GET"), QStringLiteral("/api/orders/9/payment"), FakeReply::json(objOrderReading(c.payment)));
         SalesLocalDataSource ds;
         const auto order = runTask(ds.fetchOrder(QStringLiteral("9")));
         ASSERT_TRUE(order) << c.payment;
@@ -127,7 +127,7 @@ TEST_F(OrderReadingTest, FetchOrderFallsBackToTheHalvesAndToTheOrdersOwnItems) {
     // Found, but the details endpoint has nothing: the order's own items stand,
     // and a failing payment step leaves the order without payment data.
     service.on(QStringLiteral("GET"), QStringLiteral("/api/orders/42"),
-               FakeReply::json(obj(R"({"orderNumber": "42", "items": [{"id": 5}, {"id": 6}]})")));
+               FakeReply::json(objOrderReading(R"({"orderNumber": "42", "items": [{"id": 5}, {"id": 6}]})")));
     service.on(QStringLiteral("GET"), QStringLiteral("/api/orders/42/details"), FakeReply::json(QJsonArray{}));
     service.on(QStringLiteral("GET"), QStringLiteral("/api/orders/42/payment"), FakeReply::empty(500));
     SalesLocalDataSource ds;
@@ -146,7 +146,7 @@ TEST_F(OrderReadingTest, FetchOrderFallsBackToTheHalvesAndToTheOrdersOwnItems) {
 
     // Rows under some form but no header: an empty header and those rows.
     service.on(QStringLiteral("GET"), QStringLiteral("/api/orders/88/details"),
-               FakeReply::json(arr(R"([{"id": 1}])")));
+               FakeReply::json(arrOrderReading(R"([{"id": 1}])")));
     const auto rowsOnly = runTask(ds.fetchOrder(QStringLiteral("088")));
     ASSERT_TRUE(rowsOnly);
     EXPECT_TRUE(rowsOnly->header.isEmpty());
@@ -164,7 +164,7 @@ TEST_F(OrderReadingTest, OutsideNumbersStayOnePathSegment) {
 }
 
 TEST_F(OrderReadingTest, HeaderAloneHasNoPaymentEntries) {
-    service.on(QStringLiteral("GET"), QStringLiteral("/api/orders/5"), FakeReply::json(obj(R"({
+    service.on(QStringLiteral("GET"), QStringLiteral("/api/orders/5"), FakeReply::json(objOrderReading(R"({
         "orderNumber": 5, "clientName": " Ana ", "authentication_code": "ZZ9", "chave_pix": "k",
         "status": "pago", "isPermuta": true, "total": 10
     })")));
@@ -185,7 +185,7 @@ TEST_F(OrderReadingTest, DetailsLogUnexpectedAnswersButNotTransportFailures) {
     QStringList lines;
     const int sink = addDebugPrintSink([&lines](const QString &line) { lines.append(line); });
     service.on(QStringLiteral("GET"), QStringLiteral("/api/orders/3/details"),
-               FakeReply::json(obj(R"({"erro": "x"})")));
+               FakeReply::json(objOrderReading(R"({"erro": "x"})")));
     SalesLocalDataSource ds;
     EXPECT_TRUE(runTask(ds.fetchOrderDetails(QStringLiteral("3"))).isEmpty());
     ASSERT_EQ(lines.size(), 1);
@@ -208,12 +208,12 @@ TEST_F(OrderReadingTest, NextNumberIsAPositiveIntegerOrNone) {
         QJsonValue body;
         std::optional<qint64> expected;
     } cases[] = {
-        {obj(R"({"nextNumber": 1044})"), 1044},
-        {obj(R"({"nextNumber": " 17 "})"), 17},
-        {obj(R"({"nextNumber": 0})"), std::nullopt},
-        {obj(R"({"nextNumber": -4})"), std::nullopt},
-        {obj(R"({"next": 5})"), std::nullopt},
-        {arr(R"([5])"), std::nullopt},
+        {objOrderReading(R"({"nextNumber": 1044})"), 1044},
+        {objOrderReading(R"({"nextNumber": " 17 "})"), 17},
+        {objOrderReading(R"({"nextNumber": 0})"), std::nullopt},
+        {objOrderReading(R"({"nextNumber": -4})"), std::nullopt},
+        {objOrderReading(R"({"next": 5})"), std::nullopt},
+        {arrOrderReading(R"([5])"), std::nullopt},
     };
     for (const Case &c : cases) {
         FakeService local;
@@ -231,7 +231,7 @@ TEST_F(OrderReadingTest, NextNumberIsAPositiveIntegerOrNone) {
 }
 
 TEST_F(OrderReadingTest, StoredItemsComeInLineOrder) {
-    service.on(QStringLiteral("GET"), QStringLiteral("/api/orders/31/details"), FakeReply::json(arr(R"([
+    service.on(QStringLiteral("GET"), QStringLiteral("/api/orders/31/details"), FakeReply::json(arrOrderReading(R"([
         {"id": 501, "ordem_item": 2, "materialId": 9},
         {"itemId": "  502 ", "ordemItem": 1, "material_id": 0},
         {"id": 0, "ordem_item": 1},
@@ -270,7 +270,7 @@ TEST_F(OrderReadingTest, FinancialStatusReadsAliasesAndClosedStates) {
         FakeService local;
         ASSERT_NE(local.start(), 0);
         setApiBaseUrlOverride(local.baseUrl());
-        local.on(QStringLiteral("GET"), QStringLiteral("/api/orders/12/payment"), FakeReply::json(obj(c.body)));
+        local.on(QStringLiteral("GET"), QStringLiteral("/api/orders/12/payment"), FakeReply::json(objOrderReading(c.body)));
         SalesLocalDataSource ds;
         const auto status = runTask(ds.fetchOrderFinancialStatus(QStringLiteral("QV-12")));
         ASSERT_TRUE(status) << c.body;
@@ -278,7 +278,7 @@ TEST_F(OrderReadingTest, FinancialStatusReadsAliasesAndClosedStates) {
         EXPECT_DOUBLE_EQ(status->value("valorPago").toDouble(), c.valorPago) << c.body;
     }
 
-    service.on(QStringLiteral("GET"), QStringLiteral("/api/orders/7/payment"), FakeReply::json(obj(R"({
+    service.on(QStringLiteral("GET"), QStringLiteral("/api/orders/7/payment"), FakeReply::json(objOrderReading(R"({
         "status": "pago", "codigo_autenticacao": "AB1", "dataConfirmacao": "2024-05-01",
         "abatimento_detalhe": [{"id": 1}], "pixCpfCnpj": "123", "formaPagamento": "pix"
     })")));
@@ -301,9 +301,9 @@ TEST_F(OrderReadingTest, FinanceBatchIsGivenUpAfterA404ForThatInstanceOnly) {
     int answer = 200;
     service.on(QStringLiteral("POST"), QStringLiteral("/api/orders/finance-batch"), [&answer](const RecordedRequest &) {
         if (answer != 200) {
-            return FakeReply::json(obj(R"({"error": "not found"})"), answer);
+            return FakeReply::json(objOrderReading(R"({"error": "not found"})"), answer);
         }
-        return FakeReply::json(obj(R"({"11": {"status": "pago"}, "12": "pago", "13": {"x": 1}})"));
+        return FakeReply::json(objOrderReading(R"({"11": {"status": "pago"}, "12": "pago", "13": {"x": 1}})"));
     });
     SalesLocalDataSource ds;
     const auto first = runTask(ds.fetchOrderFinancialStatusesBatch({QStringLiteral("11"), QStringLiteral("12")}));
@@ -332,9 +332,9 @@ TEST_F(OrderReadingTest, FinanceBatchIsGivenUpAfterA404ForThatInstanceOnly) {
 
 TEST_F(OrderReadingTest, AuthenticationCodeComesFromTheFirstFormWithACode) {
     service.on(QStringLiteral("GET"), QStringLiteral("/api/orders/QV-77/payment"),
-               FakeReply::json(obj(R"({"codigo_autenticacao": "  ", "authCode": "NOT-THIS"})")));
+               FakeReply::json(objOrderReading(R"({"codigo_autenticacao": "  ", "authCode": "NOT-THIS"})")));
     service.on(QStringLiteral("GET"), QStringLiteral("/api/orders/77/payment"),
-               FakeReply::json(obj(R"({"codigo": " K7P "})")));
+               FakeReply::json(objOrderReading(R"({"codigo": " K7P "})")));
     SalesLocalDataSource ds;
     EXPECT_EQ(runTask(ds.fetchOrderPayment(QStringLiteral("QV-77"))), QStringLiteral("K7P"));
     EXPECT_EQ(paths(), (QStringList{"GET /api/orders/QV-77/payment", "GET /api/orders/77/payment"}));
@@ -345,7 +345,7 @@ TEST_F(OrderReadingTest, AuthenticationCodeComesFromTheFirstFormWithACode) {
 TEST_F(OrderReadingTest, PaymentDataChangeSendsPayeeAndBankDataTogether) {
     int status = 201;
     service.on(QStringLiteral("POST"), QStringLiteral("/api/orders/*"),
-               [&status](const RecordedRequest &) { return FakeReply::json(obj(R"({"ok": true})"), status); });
+               [&status](const RecordedRequest &) { return FakeReply::json(objOrderReading(R"({"ok": true})"), status); });
     SalesLocalDataSource ds;
 
     SalesLocalDataSource::OrderPaymentDataChange change;
@@ -359,7 +359,7 @@ TEST_F(OrderReadingTest, PaymentDataChangeSendsPayeeAndBankDataTogether) {
     EXPECT_TRUE(runTask(ds.updateOrderPaymentData(QStringLiteral(" 300 "), change)));
     ASSERT_EQ(service.requests().size(), 1);
     EXPECT_EQ(service.requests().at(0).path, QStringLiteral("/api/orders/300/payment"));
-    EXPECT_EQ(service.requests().at(0).json().toObject(), obj(R"({
+    EXPECT_EQ(service.requests().at(0).json().toObject(), objOrderReading(R"({
         "pagamento_id": 4, "nome_pix": "Ana Souza", "conta": "1234-5", "tipo_pagamento": "pix",
         "responsavel_trouxe_pagamento_id": 0
     })"));
@@ -368,7 +368,7 @@ TEST_F(OrderReadingTest, PaymentDataChangeSendsPayeeAndBankDataTogether) {
     SalesLocalDataSource::OrderPaymentDataChange negative;
     negative.responsavelTrouxePagamentoId = -3;
     EXPECT_TRUE(runTask(ds.updateOrderPaymentData(QStringLiteral("300"), negative)));
-    EXPECT_EQ(service.requests().at(0).json().toObject(), obj(R"({"responsavel_trouxe_pagamento_id": 0})"));
+    EXPECT_EQ(service.requests().at(0).json().toObject(), objOrderReading(R"({"responsavel_trouxe_pagamento_id": 0})"));
 
     // Nothing to send, or no number: no request.
     service.clearLog();

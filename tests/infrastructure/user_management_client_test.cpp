@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kUsers = QStringLiteral("/user_management/users");
+const QString kUsersUserManagementClient = QStringLiteral("/user_management/users");
 
 // Confirms or refuses the typed code and counts how often it was asked.
 class CountingPrompt : public WriteConfirmationPrompt {
@@ -35,7 +35,7 @@ public:
     QString lastMessage;
 };
 
-QJsonObject obj(std::initializer_list<QPair<QString, QJsonValue>> members) {
+QJsonObject objUserManagementClient(std::initializer_list<QPair<QString, QJsonValue>> members) {
     QJsonObject o;
     for (const auto &m : members) {
         o.insert(m.first, m.second);
@@ -74,19 +74,19 @@ protected:
 TEST_F(UserManagementClientTest, ListsTheTenantsUsersWithTheSessionHeadersAndReadsEachUser) {
     login();
     const QJsonArray users{
-        obj({{"id", "12"}, {"usuario", "ana"}, {"privilegio", "Administrador"}, {"nome", " Ana "},
+        objUserManagementClient({{"id", "12"}, {"usuario", "ana"}, {"privilegio", "Administrador"}, {"nome", " Ana "},
              {"sobrenome", " "}, {"email", "ana@x.com"}, {"telefone", "(11) 9999-0000"}, {"perfil_id", "3"}}),
-        obj({{"id", 7.9}, {"usuario", "bruno"}, {"nome", ""}, {"sobrenome", ""},
+        objUserManagementClient({{"id", 7.9}, {"usuario", "bruno"}, {"nome", ""}, {"sobrenome", ""},
              {"nome_completo", "  Bruno Lima "}, {"perfil_id", 0}}),
-        obj({{"usuario", "carla"}, {"nome_completo", QJsonValue::Null}, {"nomeCompleto", "Carla Dias"},
+        objUserManagementClient({{"usuario", "carla"}, {"nome_completo", QJsonValue::Null}, {"nomeCompleto", "Carla Dias"},
              {"perfil_id", -2}, {"email", ""}}),
-        obj({{"id", 4}, {"usuario", ""}}),
-        obj({{"id", 5}, {"nome", "Sem login"}}),
+        objUserManagementClient({{"id", 4}, {"usuario", ""}}),
+        objUserManagementClient({{"id", 5}, {"nome", "Sem login"}}),
         QJsonValue::Null,
-        obj({{"id", 6}, {"usuario", "davi"}, {"nome", "  "}, {"perfil_id", "abc"}}),
-        obj({{"id", 8}, {"usuario", "eva"}, {"sobrenome", " Souza "}}),
+        objUserManagementClient({{"id", 6}, {"usuario", "davi"}, {"nome", "  "}, {"perfil_id", "abc"}}),
+        objUserManagementClient({{"id", 8}, {"usuario", "eva"}, {"sobrenome", " Souza "}}),
     };
-    service.on(QStringLiteral("GET"), kUsers, FakeReply::json(QJsonObject{{"users", users}}));
+    service.on(QStringLiteral("GET"), kUsersUserManagementClient, FakeReply::json(QJsonObject{{"users", users}}));
 
     UserManagementDataSource ds;
     const QList<UserAccount> got = runTask(ds.fetchUsers(QStringLiteral("  ana ")));
@@ -154,7 +154,7 @@ TEST_F(UserManagementClientTest, AnswersThatAreNoListOfUsers) {
     };
     UserManagementDataSource ds;
     for (const Case &c : cases) {
-        service.on(QStringLiteral("GET"), kUsers, FakeReply::text(c.body, 200, "application/json"));
+        service.on(QStringLiteral("GET"), kUsersUserManagementClient, FakeReply::text(c.body, 200, "application/json"));
         if (c.failure.isEmpty()) {
             EXPECT_TRUE(runTask(ds.fetchUsers()).isEmpty()) << c.body.constData();
         } else {
@@ -169,38 +169,38 @@ TEST_F(UserManagementClientTest, AFailureReportedInTheBodyFailsEvenOnSuccessStat
         QString failure;
     };
     const QList<Case> cases = {
-        {obj({{"status", "ERROR"}, {"message", "Usuário já existe"}}), QStringLiteral("Usuário já existe")},
-        {obj({{"status", "ok"}, {"message", "Usuário criado"}}), QStringLiteral("<no failure>")},
-        {obj({{"message", "Usuário criado"}}), QStringLiteral("<no failure>")},
-        {obj({{"status", "ok"}, {"error", "limite_de_usuarios"}}), QStringLiteral("limite_de_usuarios")},
-        {obj({{"status", "error"}, {"error", ""}, {"message", ""}}), QStringLiteral("<no failure>")},
+        {objUserManagementClient({{"status", "ERROR"}, {"message", "Usuário já existe"}}), QStringLiteral("Usuário já existe")},
+        {objUserManagementClient({{"status", "ok"}, {"message", "Usuário criado"}}), QStringLiteral("<no failure>")},
+        {objUserManagementClient({{"message", "Usuário criado"}}), QStringLiteral("<no failure>")},
+        {objUserManagementClient({{"status", "ok"}, {"error", "limite_de_usuarios"}}), QStringLiteral("limite_de_usuarios")},
+        {objUserManagementClient({{"status", "error"}, {"error", ""}, {"message", ""}}), QStringLiteral("<no failure>")},
     };
     UserManagementDataSource ds;
     for (const Case &c : cases) {
-        service.on(QStringLiteral("POST"), kUsers, FakeReply::json(c.body));
+        service.on(QStringLiteral("POST"), kUsersUserManagementClient, FakeReply::json(c.body));
         EXPECT_EQ(failureOf(ds.createUser(QStringLiteral("ana"), QStringLiteral("x"), QStringLiteral("Operador"))),
                   c.failure)
             << QJsonDocument(c.body).toJson(QJsonDocument::Compact).constData();
     }
-    service.on(QStringLiteral("GET"), kUsers,
-               FakeReply::json(obj({{"status", "error"}, {"message", "Sem acesso"}, {"users", QJsonArray{}}})));
+    service.on(QStringLiteral("GET"), kUsersUserManagementClient,
+               FakeReply::json(objUserManagementClient({{"status", "error"}, {"message", "Sem acesso"}, {"users", QJsonArray{}}})));
     EXPECT_EQ(failureOf(ds.fetchUsers()), QStringLiteral("Sem acesso"));
 }
 
 TEST_F(UserManagementClientTest, FailedExchangesCarryTheServicesTextOrTheUserText) {
     UserManagementDataSource ds;
-    const QString path = kUsers + QStringLiteral("/9/reset_password");
+    const QString path = kUsersUserManagementClient + QStringLiteral("/9/reset_password");
     struct Case {
         FakeReply reply;
         QString failure;
     };
     const QList<Case> cases = {
-        {FakeReply::json(obj({{"message", "Senha fraca demais"}}), 400), QStringLiteral("Senha fraca demais")},
-        {FakeReply::json(obj({{"error", "senha_fraca"}, {"message", "Senha fraca"}}), 422),
+        {FakeReply::json(objUserManagementClient({{"message", "Senha fraca demais"}}), 400), QStringLiteral("Senha fraca demais")},
+        {FakeReply::json(objUserManagementClient({{"error", "senha_fraca"}, {"message", "Senha fraca"}}), 422),
          QStringLiteral("senha_fraca")},
         {FakeReply::text(" Gateway fora do ar ", 502), QStringLiteral(" Gateway fora do ar ")},
         {FakeReply::empty(500), QStringLiteral("Nao foi possivel concluir. Tente de novo.")},
-        {FakeReply::json(obj({{"detail", "x"}}), 403), QStringLiteral("Nao foi possivel concluir. Tente de novo.")},
+        {FakeReply::json(objUserManagementClient({{"detail", "x"}}), 403), QStringLiteral("Nao foi possivel concluir. Tente de novo.")},
     };
     for (const Case &c : cases) {
         service.on(QStringLiteral("POST"), path, c.reply);
@@ -222,7 +222,7 @@ TEST_F(UserManagementClientTest, CreateSendsTheTrimmedFieldsInOrderAndThePhoneAs
                           std::nullopt, std::nullopt, std::nullopt, QStringLiteral("(--) -")));
     EXPECT_EQ(prompt->asked, 0) << "creating is not an edit";
 
-    const QList<RecordedRequest> sent = service.requestsTo(kUsers);
+    const QList<RecordedRequest> sent = service.requestsTo(kUsersUserManagementClient);
     ASSERT_EQ(sent.size(), 2);
     EXPECT_EQ(sent[0].method, QStringLiteral("POST"));
     EXPECT_EQ(sent[0].body, QByteArray(R"({"usuario":"ana.silva","senha":"  ","privilegio":"Operador",)"
@@ -263,13 +263,13 @@ TEST_F(UserManagementClientTest, UpdateAndRemovalAskForTheCodeAndSendTheirBodies
     const auto &sent = service.requests();
     ASSERT_EQ(sent.size(), 3);
     EXPECT_EQ(sent[0].method, QStringLiteral("PUT"));
-    EXPECT_EQ(sent[0].path, kUsers + QStringLiteral("/42"));
+    EXPECT_EQ(sent[0].path, kUsersUserManagementClient + QStringLiteral("/42"));
     EXPECT_EQ(sent[0].body, QByteArray(R"({"privilegio":"Operador","sobrenome":"Lima","telefone":"1122223333"})"));
     EXPECT_EQ(sent[1].method, QStringLiteral("POST"));
-    EXPECT_EQ(sent[1].path, kUsers + QStringLiteral("/42/reset_password"));
+    EXPECT_EQ(sent[1].path, kUsersUserManagementClient + QStringLiteral("/42/reset_password"));
     EXPECT_EQ(sent[1].body, QByteArray(R"({"senha":" nova "})"));
     EXPECT_EQ(sent[2].method, QStringLiteral("DELETE"));
-    EXPECT_EQ(sent[2].path, kUsers + QStringLiteral("/42"));
+    EXPECT_EQ(sent[2].path, kUsersUserManagementClient + QStringLiteral("/42"));
     EXPECT_EQ(sent[2].body, QByteArray(R"({"senha":"dela"})"));
     for (const RecordedRequest &r : sent) {
         EXPECT_EQ(r.header("Authorization"), QByteArray("Bearer tok-1")) << r.path;
@@ -307,7 +307,7 @@ TEST_F(UserManagementClientTest, SessionHeadersFollowTheStoredSessionAndItsClien
         service.clearLog();
 
         UserManagementDataSource ds;
-        HttpRequest request = HttpClient::request(QStringLiteral("GET"), kUsers);
+        HttpRequest request = HttpClient::request(QStringLiteral("GET"), kUsersUserManagementClient);
         request.addQuery(QStringLiteral("page"), QStringLiteral("2"));
         request.addQuery(QStringLiteral("codigo_cliente"), QStringLiteral("999"));
         runTask(ds.client().fetch(request));
@@ -324,14 +324,14 @@ TEST_F(UserManagementClientTest, SessionHeadersFollowTheStoredSessionAndItsClien
 }
 
 TEST_F(UserManagementClientTest, AnInstanceDroppedWhileItsRequestRunsStillDeliversTheAnswer) {
-    service.on(QStringLiteral("GET"), kUsers, FakeReply::json(QJsonObject{{"users", QJsonArray{QJsonObject{{"usuario", "ana"}}}}}));
-    service.hold(kUsers);
+    service.on(QStringLiteral("GET"), kUsersUserManagementClient, FakeReply::json(QJsonObject{{"users", QJsonArray{QJsonObject{{"usuario", "ana"}}}}}));
+    service.hold(kUsersUserManagementClient);
     auto ds = std::make_unique<UserManagementDataSource>();
     auto task = ds->fetchUsers();
     // Dropped while the service holds the answer.
-    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kUsers) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kUsersUserManagementClient) == 1; }));
     ds.reset();
-    service.release(kUsers);
+    service.release(kUsersUserManagementClient);
     const QList<UserAccount> users = runTask(std::move(task));
     ASSERT_EQ(users.size(), 1);
     EXPECT_EQ(users.first().usuarioLogin, QStringLiteral("ana"));

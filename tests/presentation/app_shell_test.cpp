@@ -66,7 +66,7 @@ protected:
     }
 };
 
-UserAccount user(const QString &login, const QString &privilegio, std::optional<QString> fullName = std::nullopt) {
+UserAccount userAppShell(const QString &login, const QString &privilegio, std::optional<QString> fullName = std::nullopt) {
     UserAccount u;
     u.userId = 7;
     u.usuarioLogin = login;
@@ -110,7 +110,7 @@ public:
         auth().setState(state);
     }
 
-    void signInMaster() { signIn(user(u"admin"_s, u"master"_s, u"Ana Souza"_s), true, {}); }
+    void signInMaster() { signIn(userAppShell(u"admin"_s, u"master"_s, u"Ana Souza"_s), true, {}); }
 
     // Opens the drawer the way the user does: the "Menu" button of the app bar or of the page.
     void openDrawerFromMenu() {
@@ -185,24 +185,24 @@ TEST_F(AppShellTest, DrawerShowsTheEntriesOfEachRole) {
         QStringList expected;
     };
     const Case cases[] = {
-        {"master sees everything", user(u"admin"_s, u"master"_s), true, {}, kAllEntries},
-        {"scale operator sees only its own", user(u"bal"_s, u"balanceiro"_s), false, {u"nav.balanceiro"_s},
+        {"master sees everything", userAppShell(u"admin"_s, u"master"_s), true, {}, kAllEntries},
+        {"scale operator sees only its own", userAppShell(u"bal"_s, u"balanceiro"_s), false, {u"nav.balanceiro"_s},
          {u"Balanceiro"_s}},
-        {"scale operator with the store", user(u"bal"_s, u"balanceiro"_s), false,
+        {"scale operator with the store", userAppShell(u"bal"_s, u"balanceiro"_s), false,
          {u"nav.balanceiro"_s, u"nav.produtos_recuperados"_s}, {u"Loja de recuperados"_s, u"Balanceiro"_s}},
-        {"usuario with dashboard and cash desk", user(u"u"_s, u"usuario"_s), false,
+        {"usuario with dashboard and cash desk", userAppShell(u"u"_s, u"usuario"_s), false,
          {u"nav.pedidos"_s, u"nav.operacoes"_s, u"nav.dashboard"_s, u"nav.caixa"_s},
          {u"Dashboard"_s, u"Operações"_s, u"Pedidos"_s, u"Caixa"_s}},
-        {"usuario without extras", user(u"u"_s, u"usuario"_s), false, {u"nav.pedidos"_s},
+        {"usuario without extras", userAppShell(u"u"_s, u"usuario"_s), false, {u"nav.pedidos"_s},
          {u"Operações"_s, u"Pedidos"_s}},
-        {"operator", user(u"op"_s, u"user"_s), false, {u"nav.pedidos"_s, u"nav.materiais"_s},
+        {"operator", userAppShell(u"op"_s, u"user"_s), false, {u"nav.pedidos"_s, u"nav.materiais"_s},
          {u"Operações"_s, u"Pedidos"_s, u"Financeiro"_s, u"Materiais"_s, u"Clientes"_s, u"Estoque"_s,
           u"Suprimentos / Despesas"_s, u"Caçambas"_s, u"RH"_s, u"Configurações"_s}},
-        {"manager by role", user(u"g"_s, u"gerente"_s), false, {u"nav.pedidos"_s, u"nav.materiais"_s},
+        {"manager by role", userAppShell(u"g"_s, u"gerente"_s), false, {u"nav.pedidos"_s, u"nav.materiais"_s},
          {u"Dashboard"_s, u"Operações"_s, u"Pedidos"_s, u"Financeiro"_s, u"Materiais"_s, u"Clientes"_s,
           u"Estoque"_s, u"Suprimentos / Despesas"_s, u"Caçambas"_s, u"RH"_s, u"Coletas"_s,
           u"Assinaturas remotas"_s, u"Configurações"_s}},
-        {"operator with granted extras", user(u"op"_s, u"user"_s), false,
+        {"operator with granted extras", userAppShell(u"op"_s, u"user"_s), false,
          {u"nav.pedidos"_s, u"nav.materiais"_s, u"nav.balanceiro"_s, u"nav.coletas"_s, u"pedidos.termo_digital"_s,
           u"nav.administracao"_s},
          {u"Operações"_s, u"Pedidos"_s, u"Financeiro"_s, u"Materiais"_s, u"Clientes"_s, u"Estoque"_s,
@@ -377,7 +377,7 @@ TEST_F(AppShellTest, ShortcutsPassThroughWhenLoggedOutOrNotAllowed) {
              t.auth().setState(state);
          }},
         {"scale operator without purchase or orders",
-         [](AppShellTest &t) { t.signIn(user(u"bal"_s, u"balanceiro"_s), false, {u"nav.balanceiro"_s}); }},
+         [](AppShellTest &t) { t.signIn(userAppShell(u"bal"_s, u"balanceiro"_s), false, {u"nav.balanceiro"_s}); }},
     };
     m_router.go(u"/caixa"_s);
     for (const Case &c : cases) {
@@ -416,7 +416,7 @@ TEST_F(AppShellTest, DrawerTapClosesTheDrawerThenNavigatesAfterTheDelay) {
 }
 
 TEST_F(AppShellTest, DrawerHeaderShowsTheUserTheUnitAndTheTenant) {
-    signIn(user(u"ana"_s, u"gerente"_s, u"Ana Souza"_s), false, {u"nav.pedidos"_s, u"nav.materiais"_s, u"nav.caixa"_s});
+    signIn(userAppShell(u"ana"_s, u"gerente"_s, u"Ana Souza"_s), false, {u"nav.pedidos"_s, u"nav.materiais"_s, u"nav.caixa"_s});
     AuthPreferences::saveCodigoCliente(u"1005"_s);
     OrganizacaoContexto contexto;
     contexto.unidadeAtual.nomeUnidade = u"Filial Centro"_s;
@@ -450,13 +450,13 @@ TEST_F(AppShellTest, LerCupomOnlyForSignedInUsersWithTheCashDesk) {
     };
     const Case cases[] = {
         {"cash desk user",
-         [](AppShellTest &t) { t.signIn(user(u"c"_s, u"user"_s), false, {u"nav.pedidos"_s, u"nav.caixa"_s}); }, true},
+         [](AppShellTest &t) { t.signIn(userAppShell(u"c"_s, u"user"_s), false, {u"nav.pedidos"_s, u"nav.caixa"_s}); }, true},
         {"no cash desk",
-         [](AppShellTest &t) { t.signIn(user(u"c"_s, u"user"_s), false, {u"nav.pedidos"_s, u"nav.materiais"_s}); },
+         [](AppShellTest &t) { t.signIn(userAppShell(u"c"_s, u"user"_s), false, {u"nav.pedidos"_s, u"nav.materiais"_s}); },
          false},
         {"scale operator with the cash desk",
          [](AppShellTest &t) {
-             t.signIn(user(u"b"_s, u"balanceiro"_s), false, {u"nav.balanceiro"_s, u"nav.caixa"_s});
+             t.signIn(userAppShell(u"b"_s, u"balanceiro"_s), false, {u"nav.balanceiro"_s, u"nav.caixa"_s});
          },
          false},
         {"logged out",

@@ -28,11 +28,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kGet = u"GET"_s;
+const QString kGetAuthController = u"GET"_s;
 const QString kPost = u"POST"_s;
 const QString kLogin = u"/acesso_remoto_login"_s;
 const QString kPing = u"/api/ping"_s;
-const QString kProbe = u"/generate_204"_s;
+const QString kProbeAuthController = u"/generate_204"_s;
 const QString kClosed = u"http://127.0.0.1:9"_s;
 
 // A repository whose answers the test scripts: each call takes the next step.
@@ -90,7 +90,7 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ConnectivityTestFixture::SetUp());
         setInternet(false);
-        service.on(kGet, u"/user_management/users"_s, FakeReply::json(QJsonObject{{u"users"_s, QJsonArray{}}}));
+        service.on(kGetAuthController, u"/user_management/users"_s, FakeReply::json(QJsonObject{{u"users"_s, QJsonArray{}}}));
         OrganizacaoUnidadePreferences::resetCacheForTests();
         PermissionService::clear();
         PixTxidCache::resetForTests();
@@ -127,7 +127,7 @@ protected:
 
     AuthController &controller() { return AppScope::root().get<AuthController>(); }
 
-    int probes() const { return internet.count(kGet, kProbe); }
+    int probes() const { return internet.count(kGetAuthController, kProbeAuthController); }
 
     // Waits until the loop sleeps (one wait is scheduled on the fake clock).
     bool sleeping() {

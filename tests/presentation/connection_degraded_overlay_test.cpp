@@ -23,7 +23,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kPing = u"/api/ping"_s;
+const QString kPingConnectionDegradedOverlay = u"/api/ping"_s;
 
 UserAccount ana() {
     UserAccount user;
@@ -74,9 +74,9 @@ protected:
     // Points the service at a fake that answers the ping; a held ping waits
     // for the test to release it.
     void serveHealthyPing(bool held = false) {
-        m_service.on(u"GET"_s, kPing, FakeReply::json(QJsonObject{{u"status"_s, u"ok"_s}}));
+        m_service.on(u"GET"_s, kPingConnectionDegradedOverlay, FakeReply::json(QJsonObject{{u"status"_s, u"ok"_s}}));
         if (held) {
-            m_service.hold(kPing);
+            m_service.hold(kPingConnectionDegradedOverlay);
         }
         m_service.start();
         setApiBaseUrlOverride(m_service.baseUrl());
@@ -189,10 +189,10 @@ TEST_F(ConnectionDegradedOverlayTest, TestingTwiceQuicklyRunsOneRetry) {
     // The spinner replaces the buttons while the retry runs.
     EXPECT_TRUE(test->isHidden());
     m_overlay->findChild<QAbstractButton *>(u"connectionBannerTest"_s)->click();
-    ASSERT_TRUE(waitUntil([&] { return m_service.heldCount(kPing) == 1; }));
-    m_service.release(kPing);
+    ASSERT_TRUE(waitUntil([&] { return m_service.heldCount(kPingConnectionDegradedOverlay) == 1; }));
+    m_service.release(kPingConnectionDegradedOverlay);
     ASSERT_TRUE(waitUntil([&] { return !m_overlay->isBusy(); }));
-    EXPECT_EQ(m_service.count(u"GET"_s, kPing), 1);
+    EXPECT_EQ(m_service.count(u"GET"_s, kPingConnectionDegradedOverlay), 1);
     EXPECT_FALSE(m_overlay->isBannerShown());
 }
 
@@ -226,11 +226,11 @@ TEST_F(ConnectionDegradedOverlayTest, RetriesSilentlyEveryTenSecondsAndRecoversW
     clock.advance(3999ms);
     // A tick starts its retry at once, and the retry marks the overlay busy.
     EXPECT_FALSE(m_overlay->isBusy());
-    EXPECT_EQ(m_service.count(u"GET"_s, kPing), 0);
+    EXPECT_EQ(m_service.count(u"GET"_s, kPingConnectionDegradedOverlay), 0);
     clock.advance(1ms);
     EXPECT_TRUE(m_overlay->isBusy());
     ASSERT_TRUE(waitUntil([&] { return !m_overlay->isBusy(); }));
-    EXPECT_EQ(m_service.count(u"GET"_s, kPing), 1);
+    EXPECT_EQ(m_service.count(u"GET"_s, kPingConnectionDegradedOverlay), 1);
     EXPECT_FALSE(m_overlay->isCardShown());
     EXPECT_FALSE(auth().state().isConnectionDegraded);
     EXPECT_FALSE(m_overlay->isAutoRetryRunning());
@@ -245,15 +245,15 @@ TEST_F(ConnectionDegradedOverlayTest, AutomaticRetryWaitsForARunningManualOne) {
     auth().setState(degradedState(ConnectivityKind::serverUnavailable));
     click(findButton(m_overlay.get(), u"Tentar novamente"_s));
     ASSERT_TRUE(m_overlay->isBusy());
-    ASSERT_TRUE(waitUntil([&] { return m_service.heldCount(kPing) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return m_service.heldCount(kPingConnectionDegradedOverlay) == 1; }));
     // The period ends while the manual ping is held: the tick finds the overlay busy.
     clock.advance(10s);
     EXPECT_TRUE(m_overlay->isBusy());
-    m_service.release(kPing);
+    m_service.release(kPingConnectionDegradedOverlay);
     ASSERT_TRUE(waitUntil([&] { return !m_overlay->isBusy(); }));
     // Recovered: the timer is gone, so no later tick can ping again.
     EXPECT_FALSE(m_overlay->isAutoRetryRunning());
-    EXPECT_EQ(m_service.count(u"GET"_s, kPing), 1);
+    EXPECT_EQ(m_service.count(u"GET"_s, kPingConnectionDegradedOverlay), 1);
 }
 
 TEST_F(ConnectionDegradedOverlayTest, OfflineEntryLogsOutFirstAndOpensTheOfflinePrompt) {

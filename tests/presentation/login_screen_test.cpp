@@ -30,13 +30,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kGet = u"GET"_s;
-const QString kPost = u"POST"_s;
-const QString kLogin = u"/acesso_remoto_login"_s;
-const QString kPing = u"/api/ping"_s;
-const QString kProbe = u"/generate_204"_s;
+const QString kGetLoginScreen = u"GET"_s;
+const QString kPostLoginScreen = u"POST"_s;
+const QString kLoginLoginScreen = u"/acesso_remoto_login"_s;
+const QString kPingLoginScreen = u"/api/ping"_s;
+const QString kProbeLoginScreen = u"/generate_204"_s;
 
-QJsonObject loginAnswer() {
+QJsonObject loginAnswerLoginScreen() {
     return QJsonObject{{u"status"_s, u"ok"_s},
                        {u"id"_s, 42},
                        {u"usuario"_s, u"joana"_s},
@@ -55,8 +55,8 @@ protected:
 
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ConnectivityTestFixture::SetUp());
-        service.on(kPost, kLogin, FakeReply::json(loginAnswer()));
-        service.on(kGet, u"/user_management/users"_s, FakeReply::json(QJsonObject{{u"users"_s, QJsonArray{}}}));
+        service.on(kPostLoginScreen, kLoginLoginScreen, FakeReply::json(loginAnswerLoginScreen()));
+        service.on(kGetLoginScreen, u"/user_management/users"_s, FakeReply::json(QJsonObject{{u"users"_s, QJsonArray{}}}));
         OrganizacaoUnidadePreferences::resetCacheForTests();
         HomeScreenPreferences::resetCacheForTests();
         PendingOrderRouteStore::clear();
@@ -121,7 +121,7 @@ TEST_F(LoginScreenTest, FillsTheFormFromTheRememberedLoginWithoutLoggingIn) {
     EXPECT_EQ(password->echoMode(), QLineEdit::Password);
     EXPECT_TRUE(remember->isChecked());
     pumpEvents(std::chrono::milliseconds(100));
-    EXPECT_EQ(service.count(kPost, kLogin), 0) << "no pending link: the fields are only filled";
+    EXPECT_EQ(service.count(kPostLoginScreen, kLoginLoginScreen), 0) << "no pending link: the fields are only filled";
     EXPECT_TRUE(user->isVisible() && submitButton()->isVisible());
     EXPECT_FALSE(banner()->isVisible()) << "no banner while the service answers";
 }
@@ -140,14 +140,14 @@ TEST_F(LoginScreenTest, EnterInThePasswordLogsInWithTheStoredClientCodeAndGoesTo
     typeCredentials(u" joana "_s, u"s3nha"_s);
     pressKey(user, Qt::Key_Return);
     EXPECT_TRUE(password->hasFocus() || QApplication::focusWidget() == password) << "Enter moves on to the password";
-    EXPECT_EQ(service.count(kPost, kLogin), 0);
+    EXPECT_EQ(service.count(kPostLoginScreen, kLoginLoginScreen), 0);
     pressKey(password, Qt::Key_Return);
     EXPECT_TRUE(screen->isSubmitting());
     EXPECT_FALSE(submitButton()->isEnabled());
 
     ASSERT_TRUE(waitUntil([this] { return navigations->count() == 1; }, 15s));
     EXPECT_EQ(navigations->first().first().toString(), u"/sales"_s);
-    const auto logins = service.requestsTo(kLogin);
+    const auto logins = service.requestsTo(kLoginLoginScreen);
     ASSERT_EQ(logins.size(), 1);
     const QJsonObject body = logins.first().json().toObject();
     EXPECT_EQ(body.value(u"usuario"_s).toString(), u"joana"_s);
@@ -169,7 +169,7 @@ TEST_F(LoginScreenTest, TheRememberedPasswordChangesOnlyAfterASuccessfulLogin) {
     ASSERT_TRUE(remember->isChecked());
 
     // Refused: what was remembered stays as it was.
-    service.on(kPost, kLogin, FakeReply::json(QJsonObject{{u"success"_s, false}}));
+    service.on(kPostLoginScreen, kLoginLoginScreen, FakeReply::json(QJsonObject{{u"success"_s, false}}));
     typeCredentials(u"joana"_s, u"errada"_s);
     click(submitButton());
     ASSERT_TRUE(waitUntil([this] { return screen->errorText().has_value() && !screen->isSubmitting(); }, 15s));
@@ -179,7 +179,7 @@ TEST_F(LoginScreenTest, TheRememberedPasswordChangesOnlyAfterASuccessfulLogin) {
     EXPECT_EQ(navigations->count(), 0);
 
     // Accepted: the new password is remembered.
-    service.on(kPost, kLogin, FakeReply::json(loginAnswer()));
+    service.on(kPostLoginScreen, kLoginLoginScreen, FakeReply::json(loginAnswerLoginScreen()));
     typeCredentials(u"joana"_s, u"nova"_s);
     click(submitButton());
     ASSERT_TRUE(waitUntil([this] { return navigations->count() == 1; }, 15s));
@@ -207,7 +207,7 @@ TEST_F(LoginScreenTest, BlankFieldsAreRefusedUnderTheFieldsAndNothingIsSent) {
     EXPECT_FALSE(passError->isVisible());
     ASSERT_TRUE(waitUntil([this] { return navigations->count() == 1; }, 15s));
     ASSERT_TRUE(waitForSubmitEnd());
-    EXPECT_EQ(service.count(kPost, kLogin), 1);
+    EXPECT_EQ(service.count(kPostLoginScreen, kLoginLoginScreen), 1);
 }
 
 TEST_F(LoginScreenTest, AnUnreachableServiceHidesTheFormAndShowsTheBannerWithTheOfflineEntry) {
@@ -286,12 +286,12 @@ TEST_F(LoginScreenTest, ARememberedLoginWithAPendingLinkLogsInByItselfOnceAndOpe
     EXPECT_EQ(navigations->first().first().toString(), u"/caixa?authCode=77"_s);
     EXPECT_TRUE(PendingOrderRouteStore::peek().isEmpty()) << "the link is taken";
     ASSERT_TRUE(waitForSubmitEnd());
-    EXPECT_EQ(service.count(kPost, kLogin), 1);
+    EXPECT_EQ(service.count(kPostLoginScreen, kLoginLoginScreen), 1);
 
     // Once per screen: a second link does not start a second automatic login.
     PendingOrderRouteStore::set(u"/caixa?authCode=78"_s);
     pumpEvents(std::chrono::milliseconds(100));
-    EXPECT_EQ(service.count(kPost, kLogin), 1);
+    EXPECT_EQ(service.count(kPostLoginScreen, kLoginLoginScreen), 1);
 }
 
 TEST_F(LoginScreenTest, AConnectionLostRightAfterTheLoginLogsOutAgainAndShowsTheDiagnosis) {
@@ -299,7 +299,7 @@ TEST_F(LoginScreenTest, AConnectionLostRightAfterTheLoginLogsOutAgainAndShowsThe
     // The screen's check, the submit's check and the controller's check pass;
     // the check after the login finds the service gone.
     int pings = 0;
-    service.on(kGet, kPing, [&pings](const RecordedRequest &) {
+    service.on(kGetLoginScreen, kPingLoginScreen, [&pings](const RecordedRequest &) {
         ++pings;
         return pings <= 2 ? FakeReply::json(QJsonObject{{u"status"_s, u"ok"_s}})
                           : FakeReply::json(QJsonObject{{u"status"_s, u"down"_s}}, 503);
@@ -310,7 +310,7 @@ TEST_F(LoginScreenTest, AConnectionLostRightAfterTheLoginLogsOutAgainAndShowsThe
     typeCredentials(u"joana"_s, u"s3nha"_s);
     pressKey(password, Qt::Key_Return);
     ASSERT_TRUE(waitUntil([this] { return screen->errorText().has_value() && !screen->isSubmitting(); }, 15s));
-    EXPECT_EQ(service.count(kPost, kLogin), 1);
+    EXPECT_EQ(service.count(kPostLoginScreen, kLoginLoginScreen), 1);
     EXPECT_TRUE(wasAuthenticated);
     EXPECT_EQ(navigations->count(), 0);
     EXPECT_EQ(controller().state().status, AuthStatus::unauthenticated);
@@ -331,7 +331,7 @@ TEST_F(LoginScreenTest, ANewUserLogsInWithTheKeyboardAlone) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 
     ASSERT_TRUE(waitUntil([this] { return navigations->count() == 1; }, 15s));
-    const auto logins = service.requestsTo(kLogin);
+    const auto logins = service.requestsTo(kLoginLoginScreen);
     ASSERT_EQ(logins.size(), 1);
     const QJsonObject body = logins.first().json().toObject();
     EXPECT_EQ(body.value(u"usuario"_s).toString(), u"joana"_s);
@@ -346,13 +346,13 @@ TEST_F(LoginScreenTest, WithARememberedUserNameTheKeyboardStartsInThePasswordFie
     ASSERT_EQ(QApplication::focusWidget(), password);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([this] { return navigations->count() == 1; }, 15s));
-    EXPECT_EQ(service.lastRequest(kPost, kLogin).json()[u"usuario"_s].toString(), u"joana"_s);
+    EXPECT_EQ(service.lastRequest(kPostLoginScreen, kLoginLoginScreen).json()[u"usuario"_s].toString(), u"joana"_s);
     ASSERT_TRUE(waitForSubmitEnd());
 }
 
 TEST_F(LoginScreenTest, TheServicesTextIsShownAsWrittenNotAsMarkup) {
     open();
-    service.on(kPost, kLogin, FakeReply::json(QJsonObject{{u"success"_s, false}, {u"message"_s, u"<b>x</b>"_s}}));
+    service.on(kPostLoginScreen, kLoginLoginScreen, FakeReply::json(QJsonObject{{u"success"_s, false}, {u"message"_s, u"<b>x</b>"_s}}));
     typeCredentials(u"joana"_s, u"s3nha"_s);
     click(submitButton());
     ASSERT_TRUE(waitUntil([this] { return screen->errorText().has_value() && !screen->isSubmitting(); }, 15s));

@@ -31,8 +31,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kGet = u"GET"_s;
-const QString kPost = u"POST"_s;
+const QString kGetPasswordReset = u"GET"_s;
+const QString kPostPasswordReset = u"POST"_s;
 
 class PasswordResetTest : public ::testing::Test {
 protected:
@@ -93,7 +93,7 @@ protected:
         const QLabel *label = reset->findChild<QLabel *>(QString::fromLatin1(name));
         return label->isVisible() ? label->text() : QString();
     }
-    void validTokenRoute() { portal.on(kGet, PortalAuthRemoteDataSource::kValidatePath, FakeReply::json(QJsonObject{{u"valid"_s, true}})); }
+    void validTokenRoute() { portal.on(kGetPasswordReset, PortalAuthRemoteDataSource::kValidatePath, FakeReply::json(QJsonObject{{u"valid"_s, true}})); }
 
     FakeService portal;
     std::unique_ptr<ForgotPasswordScreen> forgot;
@@ -117,11 +117,11 @@ TEST_F(PasswordResetTest, ASecondSubmitWhileTheFirstIsAnsweredSendsNothingMore) 
     FakeReply held = FakeReply::json(QJsonObject{{u"status"_s, u"ok"_s}});
     held.delayMs = 400;
     const QString userPath = u"/user_management/users/3/reset_password"_s;
-    portal.on(kPost, PortalAuthRemoteDataSource::kForgotPath, held);
-    portal.on(kPost, PortalAuthRemoteDataSource::kResetPath, held);
+    portal.on(kPostPasswordReset, PortalAuthRemoteDataSource::kForgotPath, held);
+    portal.on(kPostPasswordReset, PortalAuthRemoteDataSource::kResetPath, held);
     validTokenRoute();
     // A user's password is set on the yard's service: the same fake server here.
-    portal.on(kPost, userPath, held);
+    portal.on(kPostPasswordReset, userPath, held);
     setApiBaseUrlOverride(portal.baseUrl());
     saveTestSession(u"tok"_s, u"1005"_s);
     WriteConfirmationGate::setPrompt(std::make_shared<GrantingPrompt>());
@@ -157,28 +157,28 @@ TEST_F(PasswordResetTest, ASecondSubmitWhileTheFirstIsAnsweredSendsNothingMore) 
              QAbstractButton *update = findButton(dialog.get(), u"Atualizar"_s);
              ASSERT_TRUE(update);
              click(update);
-             ASSERT_TRUE(waitUntil([&] { return portal.count(kPost, userPath) == 1; }));
+             ASSERT_TRUE(waitUntil([&] { return portal.count(kPostPasswordReset, userPath) == 1; }));
              click(update);
          }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         c.submitTwice();
-        ASSERT_TRUE(waitUntil([&] { return portal.count(kPost, c.path) >= 1; }));
+        ASSERT_TRUE(waitUntil([&] { return portal.count(kPostPasswordReset, c.path) >= 1; }));
         pumpEvents(std::chrono::milliseconds(700));  // the answer arrives meanwhile
-        EXPECT_EQ(portal.count(kPost, c.path), 1);
+        EXPECT_EQ(portal.count(kPostPasswordReset, c.path), 1);
     }
     EXPECT_FALSE(dialog->isSubmitting());
 }
 
 TEST_F(PasswordResetTest, ThePortalsTextsAreShownAsWrittenNotAsMarkup) {
-    portal.on(kGet, PortalAuthRemoteDataSource::kValidatePath,
+    portal.on(kGetPasswordReset, PortalAuthRemoteDataSource::kValidatePath,
               FakeReply::json(QJsonObject{{u"error"_s, u"<b>x</b>"_s}}, 410));
     openReset(u"tk"_s);
     EXPECT_EQ(shownText(reset->findChild<QLabel *>(u"resetLinkMessage"_s)), u"<b>x</b>"_s);
 
     validTokenRoute();
-    portal.on(kPost, PortalAuthRemoteDataSource::kResetPath,
+    portal.on(kPostPasswordReset, PortalAuthRemoteDataSource::kResetPath,
               FakeReply::json(QJsonObject{{u"error"_s, u"<i>y</i>"_s}}, 400));
     openReset(u"tk"_s);
     fillReset(u"Sucata2024"_s, u"Sucata2024"_s);
@@ -191,9 +191,9 @@ TEST_F(PasswordResetTest, TheClientSendsThePortalsRequestsWithoutAnySession) {
     // A session of the yard's service exists, but the portal never sees it.
     AuthPreferences::saveSessionToken(u"sessao-do-erp"_s, std::nullopt);
     AuthPreferences::saveApiKey(u"chave-do-erp"_s);
-    portal.on(kPost, PortalAuthRemoteDataSource::kForgotPath, FakeReply::json(QJsonObject{{u"message"_s, u"ok"_s}}));
-    portal.on(kGet, PortalAuthRemoteDataSource::kValidatePath, FakeReply::json(QJsonArray{1, 2}));
-    portal.on(kPost, PortalAuthRemoteDataSource::kResetPath, FakeReply::text("feito"));
+    portal.on(kPostPasswordReset, PortalAuthRemoteDataSource::kForgotPath, FakeReply::json(QJsonObject{{u"message"_s, u"ok"_s}}));
+    portal.on(kGetPasswordReset, PortalAuthRemoteDataSource::kValidatePath, FakeReply::json(QJsonArray{1, 2}));
+    portal.on(kPostPasswordReset, PortalAuthRemoteDataSource::kResetPath, FakeReply::text("feito"));
 
     PortalAuthRemoteDataSource client;
     EXPECT_EQ(runTask(client.requestPasswordReset(u"  ana@patio.com.br "_s)), (QJsonObject{{u"message"_s, u"ok"_s}}));
@@ -202,7 +202,7 @@ TEST_F(PasswordResetTest, TheClientSendsThePortalsRequestsWithoutAnySession) {
 
     const auto &requests = portal.requests();
     ASSERT_EQ(requests.size(), 3);
-    EXPECT_EQ(requests[0].method, kPost);
+    EXPECT_EQ(requests[0].method, kPostPasswordReset);
     EXPECT_EQ(requests[0].body, QByteArray(R"({"email":"ana@patio.com.br"})"));
     EXPECT_EQ(requests[1].path, PortalAuthRemoteDataSource::kValidatePath);
     EXPECT_EQ(requests[1].query.queryItemValue(u"token"_s, QUrl::FullyDecoded), u"a+b/c="_s);
@@ -220,7 +220,7 @@ TEST_F(PasswordResetTest, TheClientSendsThePortalsRequestsWithoutAnySession) {
 }
 
 TEST_F(PasswordResetTest, AnErrorStatusReachesTheCallerAsTheClientsFailureWithItsBody) {
-    portal.on(kPost, PortalAuthRemoteDataSource::kResetPath,
+    portal.on(kPostPasswordReset, PortalAuthRemoteDataSource::kResetPath,
               FakeReply::json(QJsonObject{{u"error"_s, u"Token expirado"_s}}, 400));
     PortalAuthRemoteDataSource client;
     try {
@@ -276,7 +276,7 @@ TEST(PortalErrorTextTest, TakesErrorThenMessageFromAnErrorBody) {
 }
 
 TEST_F(PasswordResetTest, TheForgotScreenValidatesSendsAndShowsTheAnswer) {
-    portal.on(kPost, PortalAuthRemoteDataSource::kForgotPath,
+    portal.on(kPostPasswordReset, PortalAuthRemoteDataSource::kForgotPath,
               FakeReply::json(QJsonObject{{u"message"_s, u"  Enviamos um link.  "_s}}));
     openForgot();
     const QLabel *fieldError = forgot->findChild<QLabel *>(u"forgotEmailError"_s);
@@ -298,12 +298,12 @@ TEST_F(PasswordResetTest, TheForgotScreenValidatesSendsAndShowsTheAnswer) {
     EXPECT_EQ(email->text(), u" @ "_s) << "the field keeps the address";
 
     // An empty answer gives the default text; any failure the fixed one.
-    portal.on(kPost, PortalAuthRemoteDataSource::kForgotPath, FakeReply::empty(200));
+    portal.on(kPostPasswordReset, PortalAuthRemoteDataSource::kForgotPath, FakeReply::empty(200));
     click(send);
     ASSERT_TRUE(waitUntil([this] { return !forgot->isSending(); }));
     EXPECT_EQ(forgot->successText(),
               u"Se existir uma conta vinculada a este e-mail, enviaremos instruções para redefinição de senha."_s);
-    portal.on(kPost, PortalAuthRemoteDataSource::kForgotPath,
+    portal.on(kPostPasswordReset, PortalAuthRemoteDataSource::kForgotPath,
               FakeReply::json(QJsonObject{{u"error"_s, u"Conta bloqueada"_s}}, 422));
     click(send);
     ASSERT_TRUE(waitUntil([this] { return !forgot->isSending(); }));
@@ -355,7 +355,7 @@ TEST_F(PasswordResetTest, TheResetScreenShowsTheLinksStateFromTheValidation) {
         {FakeReply::text("Bad gateway", 502), false, u"Link inválido ou expirado."_s},
     };
     for (const auto &c : cases) {
-        portal.on(kGet, PortalAuthRemoteDataSource::kValidatePath, c.reply);
+        portal.on(kGetPasswordReset, PortalAuthRemoteDataSource::kValidatePath, c.reply);
         openReset(u"  tk-1 "_s);
         EXPECT_EQ(reset->isTokenValid(), c.valid) << c.reply.body.constData();
         EXPECT_EQ(reset->linkMessage(), c.message) << c.reply.body.constData();
@@ -372,7 +372,7 @@ TEST_F(PasswordResetTest, TheResetScreenShowsTheLinksStateFromTheValidation) {
 
 TEST_F(PasswordResetTest, TheResetFormValidatesAndSetsTheNewPassword) {
     validTokenRoute();
-    portal.on(kPost, PortalAuthRemoteDataSource::kResetPath, FakeReply::json(QJsonObject{}));
+    portal.on(kPostPasswordReset, PortalAuthRemoteDataSource::kResetPath, FakeReply::json(QJsonObject{}));
     openReset(u"tk"_s);
     ASSERT_TRUE(reset->isTokenValid());
 
@@ -394,7 +394,7 @@ TEST_F(PasswordResetTest, TheResetFormValidatesAndSetsTheNewPassword) {
         EXPECT_EQ(resetFieldError("resetConfirmPasswordError"), c.confirmError) << c.confirmation.toStdString();
     }
     pumpEvents();
-    EXPECT_EQ(portal.count(kPost, PortalAuthRemoteDataSource::kResetPath), 0);
+    EXPECT_EQ(portal.count(kPostPasswordReset, PortalAuthRemoteDataSource::kResetPath), 0);
 
     // The eye toggles the text of its own field only.
     EXPECT_EQ(newField->echoMode(), QLineEdit::Password);
@@ -412,18 +412,18 @@ TEST_F(PasswordResetTest, TheResetFormValidatesAndSetsTheNewPassword) {
     EXPECT_TRUE(newField->isVisible()) << "the form stays";
 
     // The portal's own text of a refusal, else the fixed one.
-    portal.on(kPost, PortalAuthRemoteDataSource::kResetPath,
+    portal.on(kPostPasswordReset, PortalAuthRemoteDataSource::kResetPath,
               FakeReply::json(QJsonObject{{u"error"_s, u"Senha já usada antes"_s}}, 400));
     click(save);
     ASSERT_TRUE(waitUntil([this] { return !reset->isSaving(); }));
     EXPECT_EQ(reset->errorText(), u"Senha já usada antes"_s);
     EXPECT_FALSE(reset->successText());
-    portal.on(kPost, PortalAuthRemoteDataSource::kResetPath, FakeReply::empty(500));
+    portal.on(kPostPasswordReset, PortalAuthRemoteDataSource::kResetPath, FakeReply::empty(500));
     click(save);
     ASSERT_TRUE(waitUntil([this] { return !reset->isSaving(); }));
     EXPECT_EQ(reset->errorText(), u"Não foi possível redefinir a senha. Tente novamente."_s);
 
-    portal.on(kPost, PortalAuthRemoteDataSource::kResetPath, FakeReply::json(QJsonObject{{u"message"_s, u" Pronto "_s}}));
+    portal.on(kPostPasswordReset, PortalAuthRemoteDataSource::kResetPath, FakeReply::json(QJsonObject{{u"message"_s, u" Pronto "_s}}));
     click(save);
     ASSERT_TRUE(waitUntil([this] { return !reset->isSaving(); }));
     EXPECT_EQ(reset->successText(), u"Pronto"_s);

@@ -51,7 +51,7 @@ std::optional<QJsonObject> storedConfig() {
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
-void writeConfig(const QJsonObject &entries) {
+void writeConfigQuickNotes(const QJsonObject &entries) {
     const QString path = LocalAppConfigStore::filePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
@@ -116,12 +116,12 @@ TEST(QuickNotesPreferencesTest, StoredPinnedValueReading) {
 }
 
 TEST_F(QuickNotesTest, StoredNoteAndPinLoadOnce) {
-    writeConfig({{"quick_notes_text", "Ligar\nfornecedor"}, {"quick_notes_pinned", " TRUE "}});
+    writeConfigQuickNotes({{"quick_notes_text", "Ligar\nfornecedor"}, {"quick_notes_pinned", " TRUE "}});
     runTask(QuickNotesPreferences::ensureLoaded());
     EXPECT_EQ(QuickNotesPreferences::text(), QStringLiteral("Ligar\nfornecedor"));
     EXPECT_TRUE(QuickNotesPreferences::pinned());
     // Later calls read nothing again.
-    writeConfig({{"quick_notes_text", "outra"}});
+    writeConfigQuickNotes({{"quick_notes_text", "outra"}});
     LocalAppConfigStore::resetForTests();
     runTask(QuickNotesPreferences::ensureLoaded());
     EXPECT_EQ(QuickNotesPreferences::text(), QStringLiteral("Ligar\nfornecedor"));

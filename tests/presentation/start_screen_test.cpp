@@ -30,9 +30,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kGet = u"GET"_s;
-const QString kPing = u"/api/ping"_s;
-const QString kProbe = u"/generate_204"_s;
+const QString kGetStartScreen = u"GET"_s;
+const QString kPingStartScreen = u"/api/ping"_s;
+const QString kProbeStartScreen = u"/generate_204"_s;
 
 // A store that gives back something else than was written for the probe.
 class MisreadingSecureStore final : public SecureStore {
@@ -134,17 +134,17 @@ TEST_F(StartScreenTest, UnreachableServiceShowsTheDiagnosisRetriesEvery8sAndMove
     EXPECT_TRUE(screen->isAutoRetryActive());
     EXPECT_FALSE(screen->isWatchdogActive()) << "no watchdog while a failure is shown";
 
-    const int pings = service.count(kGet, kPing);
+    const int pings = service.count(kGetStartScreen, kPingStartScreen);
     clock.advance(7s);
     pumpEvents();
-    EXPECT_EQ(service.count(kGet, kPing), pings) << "nothing before 8 s";
+    EXPECT_EQ(service.count(kGetStartScreen, kPingStartScreen), pings) << "nothing before 8 s";
     clock.advance(1s);
     // The new run keeps the failure on screen while it runs, with the retry disabled.
     EXPECT_TRUE(screen->isRunning());
     EXPECT_TRUE(screen->errorText().has_value());
     EXPECT_FALSE(retryButton()->isEnabled());
     ASSERT_TRUE(waitForFailure());
-    EXPECT_GT(service.count(kGet, kPing), pings);
+    EXPECT_GT(service.count(kGetStartScreen, kPingStartScreen), pings);
     EXPECT_TRUE(retryButton()->isEnabled());
     EXPECT_EQ(navigations->count(), 0);
 
@@ -179,7 +179,7 @@ TEST_F(StartScreenTest, TheRetryButtonClearsTheFailureAtOnceAndRunsAgain) {
     setServiceUp(false);
     open();
     ASSERT_TRUE(waitForFailure());
-    const int pings = service.count(kGet, kPing);
+    const int pings = service.count(kGetStartScreen, kPingStartScreen);
 
     click(retryButton());
     EXPECT_FALSE(screen->errorText()) << "cleared at once";
@@ -188,7 +188,7 @@ TEST_F(StartScreenTest, TheRetryButtonClearsTheFailureAtOnceAndRunsAgain) {
     EXPECT_FALSE(screen->isAutoRetryActive());
 
     ASSERT_TRUE(waitForFailure());
-    EXPECT_GT(service.count(kGet, kPing), pings);
+    EXPECT_GT(service.count(kGetStartScreen, kPingStartScreen), pings);
     EXPECT_TRUE(screen->isAutoRetryActive());
 }
 

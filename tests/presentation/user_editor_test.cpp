@@ -38,7 +38,7 @@ namespace {
 
 using Phone = BrazilPhoneInputFormatter;
 
-class AnsweringPrompt : public WriteConfirmationPrompt {
+class AnsweringPromptUserEditor : public WriteConfirmationPrompt {
 public:
     bool canPrompt() const override { return true; }
     QCoro::Task<bool> askForCode(QString, QString, QString) override { co_return true; }
@@ -57,7 +57,7 @@ protected:
 
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
-        WriteConfirmationGate::setPrompt(std::make_shared<AnsweringPrompt>());
+        WriteConfirmationGate::setPrompt(std::make_shared<AnsweringPromptUserEditor>());
         saveTestSession(QStringLiteral("tok-e"), QStringLiteral("1005"));
         service.on(QStringLiteral("GET"), QStringLiteral("/user_management/users"),
                    FakeReply::json(QJsonObject{{"users", kUsers}}));

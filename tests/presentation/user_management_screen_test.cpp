@@ -31,7 +31,7 @@ using Action = UserManagementSettingsScreen::UserAction;
 
 namespace {
 
-class AnsweringPrompt : public WriteConfirmationPrompt {
+class AnsweringPromptUserManagementScreen : public WriteConfirmationPrompt {
 public:
     bool canPrompt() const override { return true; }
     QCoro::Task<bool> askForCode(QString, QString, QString) override {
@@ -122,7 +122,7 @@ protected:
         return menu;
     }
 
-    std::shared_ptr<AnsweringPrompt> prompt = std::make_shared<AnsweringPrompt>();
+    std::shared_ptr<AnsweringPromptUserManagementScreen> prompt = std::make_shared<AnsweringPromptUserManagementScreen>();
     std::unique_ptr<QWidget> window;
     UserManagementSettingsScreen *screen = nullptr;
 };

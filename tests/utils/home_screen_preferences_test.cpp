@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-UserAccount account(const QString &role) {
+UserAccount accountHomeScreenPreferences(const QString &role) {
     UserAccount user;
     user.userId = 3;
     user.usuarioLogin = u"operador"_s;
@@ -107,7 +107,7 @@ TEST_F(HomeScreenPreferencesTest, StartRouteFollowsTheChoiceAndTheUsersRights) {
         if (!c.granted.isEmpty()) {
             grant(c.granted);
         }
-        const std::optional<UserAccount> user = c.role ? std::optional(account(*c.role)) : std::nullopt;
+        const std::optional<UserAccount> user = c.role ? std::optional(accountHomeScreenPreferences(*c.role)) : std::nullopt;
         EXPECT_EQ(routeAfterLoad(user), c.expected)
             << c.stored.value_or(u"<none>"_s).toStdString() << " / " << c.granted.join(u',').toStdString() << " / "
             << c.role.value_or(u"<none>"_s).toStdString();
@@ -118,7 +118,7 @@ TEST_F(HomeScreenPreferencesTest, StartRouteFollowsTheChoiceAndTheUsersRights) {
 TEST_F(HomeScreenPreferencesTest, TheSynchronousRouteAnswersFromTheCacheUntilALoad) {
     store(u"pedidos"_s);
     grant({u"nav.pedidos"_s, u"nav.materiais"_s});
-    const std::optional<UserAccount> user = account(u"usuario"_s);
+    const std::optional<UserAccount> user = accountHomeScreenPreferences(u"usuario"_s);
 
     EXPECT_FALSE(HomeScreenPreferences::isLoaded());
     EXPECT_EQ(HomeScreenPreferences::resolveRouteSync(user), u"/sales"_s) << "initial operacoes";
@@ -140,7 +140,7 @@ TEST_F(HomeScreenPreferencesTest, SaveReplacesTheCacheAtOnceAndStoresTheName) {
     EXPECT_EQ(HomeScreenPreferences::cached(), AppHomeScreen::dashboard);
     EXPECT_TRUE(HomeScreenPreferences::isLoaded());
     EXPECT_EQ(SecureStore::instance().read(HomeScreenPreferences::kStorageKey), u"dashboard"_s);
-    EXPECT_EQ(HomeScreenPreferences::resolveRouteSync(account(u"gerente"_s)), u"/sales/dashboard"_s);
+    EXPECT_EQ(HomeScreenPreferences::resolveRouteSync(accountHomeScreenPreferences(u"gerente"_s)), u"/sales/dashboard"_s);
 }
 
 TEST_F(HomeScreenPreferencesTest, StoreFailuresNeverReachTheCaller) {

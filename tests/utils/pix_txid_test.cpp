@@ -13,14 +13,14 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A field of an EMV payload: id, two-digit length, value.
-QString field(const QString &id, const QString &value) {
+QString fieldPixTxid(const QString &id, const QString &value) {
     return id + QString::number(value.size()).rightJustified(2, u'0') + value;
 }
 
-QString pixPayload(const QString &txid) {
-    return u"000201"_s + field(u"26"_s, field(u"00"_s, u"BR.GOV.BCB.PIX"_s) + field(u"01"_s, u"chave@exemplo.com"_s)) +
-           field(u"52"_s, u"0000"_s) + field(u"53"_s, u"986"_s) + field(u"58"_s, u"BR"_s) +
-           field(u"62"_s, field(u"05"_s, txid)) + u"6304ABCD"_s;
+QString pixPayloadPixTxid(const QString &txid) {
+    return u"000201"_s + fieldPixTxid(u"26"_s, fieldPixTxid(u"00"_s, u"BR.GOV.BCB.PIX"_s) + fieldPixTxid(u"01"_s, u"chave@exemplo.com"_s)) +
+           fieldPixTxid(u"52"_s, u"0000"_s) + fieldPixTxid(u"53"_s, u"986"_s) + fieldPixTxid(u"58"_s, u"BR"_s) +
+           fieldPixTxid(u"62"_s, fieldPixTxid(u"05"_s, txid)) + u"6304ABCD"_s;
 }
 
 std::optional<QuarvexPixTxid> txid(qint64 tenant, const char *order) {
@@ -123,17 +123,17 @@ TEST_F(PixTxidTest, ReadsStrictAndLooseForms) {
 }
 
 TEST_F(PixTxidTest, FindsTheIdInsideAPixPayload) {
-    const QString payload = pixPayload(u"QV12P4587"_s);
+    const QString payload = pixPayloadPixTxid(u"QV12P4587"_s);
     EXPECT_TRUE(looksLikePixEmvPayload(payload));
     EXPECT_EQ(extractPixEmvTxid(payload), u"QV12P4587"_s);
     EXPECT_EQ(tryParseQuarvexPixFromQr(u"  "_s + payload + u"\n"_s), txid(12, "4587"));
     EXPECT_EQ(tryParseQuarvexPixFromQr(u" QV1012P9 "_s), txid(12, "9"));
 
-    EXPECT_EQ(tryParseQuarvexPixFromQr(pixPayload(u"***"_s)), std::nullopt);
-    EXPECT_EQ(tryParseQuarvexPixFromQr(pixPayload(u"PEDIDO123"_s)), std::nullopt);
+    EXPECT_EQ(tryParseQuarvexPixFromQr(pixPayloadPixTxid(u"***"_s)), std::nullopt);
+    EXPECT_EQ(tryParseQuarvexPixFromQr(pixPayloadPixTxid(u"PEDIDO123"_s)), std::nullopt);
     EXPECT_EQ(tryParseQuarvexPixFromQr(u"qualquer coisa"_s), std::nullopt);
     // Shorter than 20 characters: not searched.
-    const QString tiny = u"000201"_s + field(u"62"_s, field(u"05"_s, u"QV1P1"_s));
+    const QString tiny = u"000201"_s + fieldPixTxid(u"62"_s, fieldPixTxid(u"05"_s, u"QV1P1"_s));
     ASSERT_LT(tiny.size(), 20);
     EXPECT_EQ(extractPixEmvTxid(tiny), std::nullopt);
 
@@ -144,7 +144,7 @@ TEST_F(PixTxidTest, FindsTheIdInsideAPixPayload) {
 }
 
 TEST_F(PixTxidTest, WalksTheTopLevelFields) {
-    const QString fields = field(u"00"_s, u"01"_s) + field(u"26"_s, u"abc"_s) + field(u"62"_s, u"0503xyz"_s);
+    const QString fields = fieldPixTxid(u"00"_s, u"01"_s) + fieldPixTxid(u"26"_s, u"abc"_s) + fieldPixTxid(u"62"_s, u"0503xyz"_s);
     EXPECT_EQ(detail::emvFindValue(fields, u"62"_s), u"0503xyz"_s);
     EXPECT_EQ(detail::emvFindValue(fields, u"26"_s), u"abc"_s);
     EXPECT_EQ(detail::emvFindValue(fields, u"05"_s), std::nullopt);  // nested fields are not walked

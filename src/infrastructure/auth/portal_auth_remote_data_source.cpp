@@ -12,7 +12,7 @@ namespace qv {
 namespace {
 
 
-QJsonObject bodyObject(const HttpResponse &response) {
+QJsonObject bodyObjectPortalAuthRemoteDataSource(const HttpResponse &response) {
     return response.data.isObject() ? response.data.toObject() : QJsonObject();
 }
 
@@ -42,14 +42,14 @@ QCoro::Task<QJsonObject> PortalAuthRemoteDataSource::requestPasswordReset(QStrin
     HttpClient client = m_client;
     auto sending = client.post(kForgotPath, HttpBody::json(QJsonObject{{u"email"_s, email.trimmed()}}));
     const HttpResponse response = co_await std::move(sending);
-    co_return bodyObject(response);
+    co_return bodyObjectPortalAuthRemoteDataSource(response);
 }
 
 QCoro::Task<QJsonObject> PortalAuthRemoteDataSource::validatePasswordResetToken(QString token) {
     HttpClient client = m_client;
     auto sending = client.get(kValidatePath, {{u"token"_s, token.trimmed()}});
     const HttpResponse response = co_await std::move(sending);
-    co_return bodyObject(response);
+    co_return bodyObjectPortalAuthRemoteDataSource(response);
 }
 
 QCoro::Task<QJsonObject> PortalAuthRemoteDataSource::resetPassword(QString token, QString password,
@@ -59,7 +59,7 @@ QCoro::Task<QJsonObject> PortalAuthRemoteDataSource::resetPassword(QString token
                                                             {u"password"_s, password},
                                                             {u"confirm_password"_s, confirmPassword}}));
     const HttpResponse response = co_await std::move(sending);
-    co_return bodyObject(response);
+    co_return bodyObjectPortalAuthRemoteDataSource(response);
 }
 
 }  // namespace qv

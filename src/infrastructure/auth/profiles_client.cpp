@@ -12,10 +12,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kPerfisPath = u"/perfis"_s;
-const QString kCodigoClienteKey = u"codigo_cliente"_s;
+const QString kCodigoClienteKeyProfilesClient = u"codigo_cliente"_s;
 
-constexpr std::chrono::seconds kConnectTimeout{8};
-constexpr std::chrono::seconds kReceiveTimeout{30};
+constexpr std::chrono::seconds kPerfisConnectTimeout{8};
+constexpr std::chrono::seconds kPerfisReceiveTimeout{30};
 
 QString perfilPath(int id) { return kPerfisPath + u'/' + QString::number(id); }
 
@@ -34,11 +34,11 @@ QJsonArray codesArray(const QStringList &codes) {
 }  // namespace
 
 PerfisDataSource::PerfisDataSource()
-    : m_client(makeSessionServiceClient(kConnectTimeout, kReceiveTimeout, {.codigoClienteQuery = true})) {}
+    : m_client(makeSessionServiceClient(kPerfisConnectTimeout, kPerfisReceiveTimeout, {.codigoClienteQuery = true})) {}
 
 QList<QPair<QString, QString>> PerfisDataSource::queryBase() {
     if (const auto code = service_session::loadCodigoCliente()) {
-        return {{kCodigoClienteKey, *code}};
+        return {{kCodigoClienteKeyProfilesClient, *code}};
     }
     return {};
 }
@@ -79,7 +79,7 @@ QCoro::Task<PerfilDetalhe> PerfisDataSource::runFetchPerfil(HttpClient client, i
 QCoro::Task<int> PerfisDataSource::createPerfil(QString codigo, QString descricao, QString nome,
                                                 QStringList permissoes) {
     const OrderedJsonFields fields{
-        {kCodigoClienteKey, codigoClienteValue(service_session::loadCodigoCliente())},
+        {kCodigoClienteKeyProfilesClient, codigoClienteValue(service_session::loadCodigoCliente())},
         {u"codigo"_s, codigo},
         {u"nome"_s, nome},
         {u"descricao"_s, descricao},
@@ -99,7 +99,7 @@ QCoro::Task<int> PerfisDataSource::runCreatePerfil(HttpClient client, HttpReques
 
 QCoro::Task<> PerfisDataSource::savePerfil(QString descricao, int id, QString nome, QStringList permissoes) {
     const OrderedJsonFields fields{
-        {kCodigoClienteKey, codigoClienteValue(service_session::loadCodigoCliente())},
+        {kCodigoClienteKeyProfilesClient, codigoClienteValue(service_session::loadCodigoCliente())},
         {u"nome"_s, nome},
         {u"descricao"_s, descricao},
         {u"permissoes"_s, codesArray(permissoes)},
@@ -110,7 +110,7 @@ QCoro::Task<> PerfisDataSource::savePerfil(QString descricao, int id, QString no
 }
 
 QCoro::Task<> PerfisDataSource::deletePerfil(int id) {
-    const OrderedJsonFields fields{{kCodigoClienteKey, codigoClienteValue(service_session::loadCodigoCliente())}};
+    const OrderedJsonFields fields{{kCodigoClienteKeyProfilesClient, codigoClienteValue(service_session::loadCodigoCliente())}};
     HttpRequest request = HttpClient::request(u"DELETE"_s, perfilPath(id), orderedJsonBody(fields));
     request.query = queryBase();
     return runSend(m_client, std::move(request));

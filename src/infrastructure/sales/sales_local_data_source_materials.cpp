@@ -28,7 +28,7 @@ QJsonValue firstPresent(const QJsonObject &row, std::initializer_list<const char
     return QJsonValue(QJsonValue::Undefined);
 }
 
-QString textOf(const QJsonObject &row, std::initializer_list<const char *> keys) {
+QString materialsTextOf(const QJsonObject &row, std::initializer_list<const char *> keys) {
     return Sales::stringValue(firstPresent(row, keys)).trimmed();
 }
 
@@ -50,7 +50,7 @@ QString readStatus(const QJsonObject &row) {
 
 int defaultPort(const QUrl &url) { return url.scheme().toLower() == QLatin1String("https") ? 443 : 80; }
 
-bool sameOrigin(const QUrl &a, const QUrl &b) {
+bool materialsSameOrigin(const QUrl &a, const QUrl &b) {
     return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
            a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(defaultPort(a)) == b.port(defaultPort(b));
 }
@@ -71,7 +71,7 @@ QString withImageCredentials(const QString &rawUrl, const std::optional<QString>
         return text;
     }
     // Credentials go to the service only.
-    if (!url.isRelative() && !sameOrigin(url, QUrl(computeApiBaseUrlFrom()))) {
+    if (!url.isRelative() && !materialsSameOrigin(url, QUrl(computeApiBaseUrlFrom()))) {
         return text;
     }
     QUrlQuery query(url);
@@ -146,12 +146,12 @@ QCoro::Task<QList<MaterialItem>> readMaterials(HttpClient client, std::shared_pt
         }
         const QJsonObject row = entry.toObject();
         MaterialItem item{
-            .id = textOf(row, {"materialId", "material_id", "id"}),
-            .code = textOf(row, {"code", "codigo"}),
-            .name = textOf(row, {"name", "material"}),
-            .unit = textOf(row, {"unit", "unidade_medida"}),
+            .id = materialsTextOf(row, {"materialId", "material_id", "id"}),
+            .code = materialsTextOf(row, {"code", "codigo"}),
+            .name = materialsTextOf(row, {"name", "material"}),
+            .unit = materialsTextOf(row, {"unit", "unidade_medida"}),
             .status = readStatus(row),
-            .category = textOf(row, {"category", "categoria"}),
+            .category = materialsTextOf(row, {"category", "categoria"}),
             .imageUrl = Sales::normalizeApiMediaUrl(firstPresent(row, {"imageUrl", "imagem_url"})),
             .imageContentUrl = withImageCredentials(
                 Sales::normalizeApiMediaUrl(

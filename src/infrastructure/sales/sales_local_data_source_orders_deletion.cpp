@@ -22,7 +22,7 @@ const QString kDeletionLogFolder = QStringLiteral("data");
 const QString kDeletionLogFile = QStringLiteral("data/order_deletions.json");
 const QString kDeletionFailedText = QStringLiteral("Falha de comunicacao ao excluir pedido.");
 
-QString ordersPath(const QString &orderNumber) {
+QString deletionOrdersPath(const QString &orderNumber) {
     return QStringLiteral("/api/orders/") + encodePathSegment(orderNumber);
 }
 
@@ -104,7 +104,7 @@ QCoro::Task<OrderDeletionResult> sendDeletion(HttpClient client, QString orderNu
     std::exception_ptr error;
     try {
         const HttpRequest request =
-            Sales::buildRequest(QStringLiteral("DELETE"), ordersPath(orderNumber), HttpBody::json(body));
+            Sales::buildRequest(QStringLiteral("DELETE"), deletionOrdersPath(orderNumber), HttpBody::json(body));
         co_await client.fetch(request);
     } catch (...) {
         error = std::current_exception();
@@ -151,7 +151,7 @@ QCoro::Task<std::optional<QJsonObject>> reserveTerm(HttpClient client, QString o
     putTermFields(body, companyName, signerName, value, signedAt, acceptedAt);
 
     const HttpRequest request = Sales::buildRequest(
-        QStringLiteral("POST"), ordersPath(orderNumber) + QStringLiteral("/termo-verificacao/reservar"),
+        QStringLiteral("POST"), deletionOrdersPath(orderNumber) + QStringLiteral("/termo-verificacao/reservar"),
         HttpBody::json(body), receiveTimeout(30s));
     const HttpResponse response = co_await client.fetch(request);
     if ((response.statusCode == 200 || response.statusCode == 201) && response.data.isObject()) {
@@ -174,7 +174,7 @@ QCoro::Task<std::optional<QJsonObject>> confirmTerm(HttpClient client, QString o
     putTermFields(body, companyName, signerName, value, signedAt, acceptedAt);
 
     const HttpRequest request = Sales::buildRequest(
-        QStringLiteral("POST"), ordersPath(orderNumber) + QStringLiteral("/termo-verificacao/confirmar"),
+        QStringLiteral("POST"), deletionOrdersPath(orderNumber) + QStringLiteral("/termo-verificacao/confirmar"),
         HttpBody::json(body), receiveTimeout(30s));
     const HttpResponse response = co_await client.fetch(request);
     // Only 200 confirms; anything else is not a confirmation record.

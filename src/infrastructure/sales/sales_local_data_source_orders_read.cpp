@@ -28,7 +28,7 @@ using Sales = SalesLocalDataSource;
 constexpr std::chrono::seconds kPageReceiveTimeout{12};
 constexpr double kCentTolerance = 0.009;
 
-QString textOf(const QJsonObject &map, std::initializer_list<const char *> keys) {
+QString readTextOf(const QJsonObject &map, std::initializer_list<const char *> keys) {
     return Sales::stringValue(jsonFirstOf(map, keys));
 }
 
@@ -121,7 +121,7 @@ HttpRequest getRequest(const QString &path) { return Sales::buildRequest(QString
 QVariantMap buildOrderHeader(const QJsonObject &o) {
     QVariantMap h;
     auto text = [&](const char *key, std::initializer_list<const char *> sources) {
-        h.insert(QLatin1String(key), textOf(o, sources));
+        h.insert(QLatin1String(key), readTextOf(o, sources));
     };
     text("orderNumber", {"orderNumber", "numero_pedido"});
     text("clientName", {"clientName", "nome_cliente"});
@@ -170,7 +170,7 @@ QVariantMap buildOrderHeaderOnly(const QJsonObject &o) {
         h.insert(QLatin1String(key), full.value(QLatin1String(key)));
     }
     h.insert(QStringLiteral("authenticationCode"),
-             textOf(o, {"authCode", "authenticationCode", "authentication_code", "auth_code",
+             readTextOf(o, {"authCode", "authenticationCode", "authentication_code", "auth_code",
                         "codigo_autenticacao"}));
     for (const char *key : {"usuario", "nome", "sobrenome", "nome_completo", "is_permuta"}) {
         h.insert(QLatin1String(key), full.value(QLatin1String(key)));
@@ -182,7 +182,7 @@ QVariantMap buildOrderHeaderOnly(const QJsonObject &o) {
 // when the payment body says something.
 void mergePayment(QVariantMap &h, const QJsonObject &p) {
     auto putText = [&](std::initializer_list<const char *> sources, std::initializer_list<const char *> keys) {
-        const QString value = textOf(p, sources);
+        const QString value = readTextOf(p, sources);
         if (value.isEmpty()) {
             return;
         }
@@ -202,7 +202,7 @@ void mergePayment(QVariantMap &h, const QJsonObject &p) {
 
     putText({"codigo_autenticacao", "authCode", "authenticationCode"}, {"authenticationCode"});
 
-    const QString status = textOf(p, {"status", "status_pagamento", "statusPagamento", "paymentStatus"});
+    const QString status = readTextOf(p, {"status", "status_pagamento", "statusPagamento", "paymentStatus"});
     if (!status.isEmpty()) {
         h.insert(QStringLiteral("paymentStatus"), status);
         h.insert(QStringLiteral("status_pagamento"), status);
@@ -413,7 +413,7 @@ qint64 wholeNumber(const QString &text) {
 RowOrderKey pageRowKey(const QJsonObject &row) {
     RowOrderKey key;
     key.timestamp = readDateTime(jsonFirstOf(row, {"timestamp", "data_hora"}));
-    key.number = wholeNumber(textOf(row, {"orderNumber", "numero_pedido"}));
+    key.number = wholeNumber(readTextOf(row, {"orderNumber", "numero_pedido"}));
     return key;
 }
 
@@ -552,7 +552,7 @@ std::optional<qint64> readWholeId(const QJsonObject &row, const char *primary, c
         return direct.toInteger();
     }
     bool ok = false;
-    const qint64 n = textOf(row, {primary, alias}).toLongLong(&ok);
+    const qint64 n = readTextOf(row, {primary, alias}).toLongLong(&ok);
     return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
@@ -570,26 +570,26 @@ QCoro::Task<QList<OrderSummary>> readRecentOrders(HttpClient client, int limit) 
     QList<std::pair<RowOrderKey, OrderSummary>> keyed;
     for (const QJsonObject &row : mapEntries(response->data)) {
         OrderSummary s;
-        s.orderNumber = textOf(row, {"orderNumber", "numero_pedido"});
-        s.clientName = textOf(row, {"clientName", "nome_cliente"});
+        s.orderNumber = readTextOf(row, {"orderNumber", "numero_pedido"});
+        s.clientName = readTextOf(row, {"clientName", "nome_cliente"});
         s.total = Sales::parseDouble(row.value(QLatin1String("total")));
         if (s.orderNumber.isEmpty() && s.clientName.isEmpty() && s.total == 0) {
             continue;
         }
         s.timestamp = readDateTime(jsonFirstOf(row, {"timestamp", "data_hora"}));
-        s.transactionType = noneWhenEmpty(textOf(row, {"type", "tipo"}));
-        s.usuario = noneWhenEmpty(textOf(row, {"usuario", "user"}));
-        s.operadorNome = noneWhenEmpty(textOf(row, {"nome_completo", "nomeCompleto", "full_name", "display_name",
+        s.transactionType = noneWhenEmpty(readTextOf(row, {"type", "tipo"}));
+        s.usuario = noneWhenEmpty(readTextOf(row, {"usuario", "user"}));
+        s.operadorNome = noneWhenEmpty(readTextOf(row, {"nome_completo", "nomeCompleto", "full_name", "display_name",
                                                     "operatorFullName", "operator_full_name",
                                                     "operador_nome_completo", "operadorNome"}));
-        s.paymentStatus = noneWhenEmpty(textOf(row, {"statusPagamento", "status_pagamento", "paymentStatus"}));
+        s.paymentStatus = noneWhenEmpty(readTextOf(row, {"statusPagamento", "status_pagamento", "paymentStatus"}));
         if (anyTrue(row, {"alreadyPaid", "financeiro_imutavel", "financeiroImutavel"})) {
             s.alreadyPaid = true;
         } else if (row.value(QLatin1String("alreadyPaid")).isBool()) {
             s.alreadyPaid = false;
         }
         s.authenticationCode =
-            noneWhenEmpty(textOf(row, {"authCode", "authenticationCode", "codigo_autenticacao", "codigo"}));
+            noneWhenEmpty(readTextOf(row, {"authCode", "authenticationCode", "codigo_autenticacao", "codigo"}));
         s.clienteId = readWholeId(row, "clienteId", "cliente_id");
         s.pagamentoId = readWholeId(row, "pagamentoId", "pagamento_id");
         RowOrderKey key{s.timestamp, wholeNumber(s.orderNumber)};
@@ -673,7 +673,7 @@ QCoro::Task<QMap<QString, QList<QJsonObject>>> readItemsBatch(HttpClient client,
 
 QJsonObject buildFinancialStatus(const QJsonObject &b) {
     QJsonObject s;
-    const QString status = textOf(b, {"statusPagamento", "status_pagamento", "status"});
+    const QString status = readTextOf(b, {"statusPagamento", "status_pagamento", "status"});
     s.insert(QStringLiteral("statusPagamento"), status);
     static const QStringList closedWords = {QStringLiteral("pago"),      QStringLiteral("parcial"),
                                             QStringLiteral("paid"),      QStringLiteral("partial"),
@@ -681,13 +681,13 @@ QJsonObject buildFinancialStatus(const QJsonObject &b) {
     const bool closed = anyTrue(b, {"alreadyPaid", "blocked", "financeiro_imutavel"}) ||
                         closedWords.contains(status.trimmed().toLower());
     s.insert(QStringLiteral("alreadyPaid"), closed);
-    const QString code = textOf(b, {"authenticationCode", "codigo_autenticacao", "authCode"});
+    const QString code = readTextOf(b, {"authenticationCode", "codigo_autenticacao", "authCode"});
     s.insert(QStringLiteral("authenticationCode"), code);
     auto amount = [&](const char *key, std::initializer_list<const char *> sources) {
         s.insert(QLatin1String(key), Sales::parseDouble(jsonFirstOf(b, sources)));
     };
     auto text = [&](const char *key, std::initializer_list<const char *> sources) {
-        s.insert(QLatin1String(key), textOf(b, sources));
+        s.insert(QLatin1String(key), readTextOf(b, sources));
     };
     amount("valorOriginal", {"valorOriginal"});
     amount("valorRecebido", {"valorRecebido"});
@@ -765,7 +765,7 @@ QCoro::Task<std::optional<QString>> readAuthenticationCode(HttpClient client, QS
         if (!response || response->statusCode != 200 || !response->data.isObject()) {
             continue;
         }
-        const QString code = textOf(response->data.toObject(), {"codigo_autenticacao", "authCode", "auth_code",
+        const QString code = readTextOf(response->data.toObject(), {"codigo_autenticacao", "authCode", "auth_code",
                                                                 "authenticationCode", "authentication_code",
                                                                 "codigo"});
         if (!code.isEmpty()) {

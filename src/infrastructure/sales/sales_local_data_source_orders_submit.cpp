@@ -329,14 +329,14 @@ HttpBody jsonText(const QByteArray &json) {
 QByteArray encodeObject(const QJsonObject &body) { return QJsonDocument(body).toJson(QJsonDocument::Compact); }
 
 // Order numbers come from outside (typing, QR codes, links): always one path segment.
-QString ordersPath(const QString &orderNumber) {
+QString submitOrdersPath(const QString &orderNumber) {
     return QStringLiteral("/api/orders/") + encodePathSegment(orderNumber);
 }
 
 
 // --- answer reading ---
 
-QList<InsertedOrderItem> readInsertedItems(const QJsonValue &value) {
+QList<InsertedOrderItem> readInsertedItemsSalesLocalDataSourceOrdersSubmit(const QJsonValue &value) {
     QList<InsertedOrderItem> items;
     if (!value.isArray()) {
         return items;
@@ -381,7 +381,7 @@ OrderSubmissionResult readSubmissionAnswer(const QJsonObject &map, const QString
     if (!jsonIsPresent(inserted)) {
         inserted = map.value(QLatin1String("inserted_items"));
     }
-    result.insertedItems = readInsertedItems(inserted);
+    result.insertedItems = readInsertedItemsSalesLocalDataSourceOrdersSubmit(inserted);
     return result;
 }
 
@@ -491,7 +491,7 @@ QCoro::Task<std::optional<QString>> persistOrderPayment(HttpClient client, qint6
     std::exception_ptr error;
     try {
         auto sending = client.fetch(Sales::buildRequest(QStringLiteral("POST"),
-                                                        ordersPath(number) + QStringLiteral("/payment"),
+                                                        submitOrdersPath(number) + QStringLiteral("/payment"),
                                                         HttpBody::json(body), Sales::skipWriteConfirmOptions(true)));
         co_await std::move(sending);
     } catch (...) {
@@ -559,7 +559,7 @@ QCoro::Task<OrderSubmissionResult> sendOrder(HttpClient client, QString kind, QS
 
     std::optional<OrderSubmissionResult> rewritten;
     try {
-        HttpRequest put = Sales::buildRequest(QStringLiteral("PUT"), ordersPath(number), jsonText(json),
+        HttpRequest put = Sales::buildRequest(QStringLiteral("PUT"), submitOrdersPath(number), jsonText(json),
                                               Sales::skipWriteConfirmOptions(true));
         put.headers.set(QStringLiteral("Content-Type"), kJsonContentType);
         auto sending = client.fetch(put);
@@ -580,7 +580,7 @@ QCoro::Task<OrderSubmissionResult> sendOrder(HttpClient client, QString kind, QS
 
     std::optional<OrderSubmissionResult> stored;
     try {
-        auto reading = client.get(ordersPath(number));
+        auto reading = client.get(submitOrdersPath(number));
         const HttpResponse answer = co_await std::move(reading);
         if (answer.statusCode == 200 && answer.data.isObject()) {
             stored = resultFromStoredOrder(answer.data.toObject(), kind);
@@ -666,7 +666,7 @@ QCoro::Task<OrderUpdateResult> sendUpdate(HttpClient client, QString orderNumber
     std::optional<ApiFailure> failure;
     try {
         auto sending =
-            client.fetch(Sales::buildRequest(QStringLiteral("PUT"), ordersPath(orderNumber), HttpBody::json(sent)));
+            client.fetch(Sales::buildRequest(QStringLiteral("PUT"), submitOrdersPath(orderNumber), HttpBody::json(sent)));
         response = co_await std::move(sending);
     } catch (const ApiFailure &e) {
         failure = e;
@@ -829,7 +829,7 @@ QCoro::Task<OrderUpdateResult> sendSaleUpdate(HttpClient client, QString clientN
 // --- the members ---
 
 QList<InsertedOrderItem> SalesLocalDataSource::parseInsertedOrderItems(const QJsonValue &value) {
-    return readInsertedItems(value);
+    return readInsertedItemsSalesLocalDataSourceOrdersSubmit(value);
 }
 
 OrderSubmissionResult SalesLocalDataSource::parseSubmissionResponse(const QJsonObject &map, const QString &kind) {

@@ -11,9 +11,9 @@ using namespace Qt::StringLiterals;
 namespace qv {
 namespace {
 
-const QString kStart = u"/"_s;
+const QString kStartColetasRouter = u"/"_s;
 const QString kHome = u"/coletas"_s;
-const QString kLogin = u"/coletas/login"_s;
+const QString kLoginColetasRouter = u"/coletas/login"_s;
 
 // The screens of the field-collection product are not part of this build.
 QWidget *productPage(const RouteMatch &) { return new FeatureUnavailablePage(u"Coletas"_s); }
@@ -27,18 +27,18 @@ std::optional<QString> coletasRedirect(const RouteMatch &match, const AuthState 
     };
     switch (session.status) {
     case AuthStatus::unknown:
-        return path == kStart ? std::nullopt : to(kStart);
+        return path == kStartColetasRouter ? std::nullopt : to(kStartColetasRouter);
     case AuthStatus::authenticated:
         if (ColetasAccess::isColetasUser(session.user)) {
             // Drivers move freely inside their area.
-            if (path == kLogin || !ColetasAccess::isColetasRoute(path)) {
+            if (path == kLoginColetasRouter || !ColetasAccess::isColetasRoute(path)) {
                 return to(kHome);
             }
             return std::nullopt;
         }
-        return path == kLogin ? std::nullopt : to(kLogin);
+        return path == kLoginColetasRouter ? std::nullopt : to(kLoginColetasRouter);
     case AuthStatus::unauthenticated:
-        return path == kStart || path == kLogin ? std::nullopt : to(kLogin);
+        return path == kStartColetasRouter || path == kLoginColetasRouter ? std::nullopt : to(kLoginColetasRouter);
     }
     return std::nullopt;
 }
@@ -54,8 +54,8 @@ std::unique_ptr<Router> createColetasRouter(AppScope &scope) {
     Router *r = router.get();
     prepareProductRouter(*r, scope.get<AuthController>(), coletasRedirect);
 
-    r->addRoute({kStart, u"splash"_s, [r](const RouteMatch &) { return splashPage(r); }});
-    r->addRoute({kLogin, u"coletas-login"_s, productPage});
+    r->addRoute({kStartColetasRouter, u"splash"_s, [r](const RouteMatch &) { return splashPage(r); }});
+    r->addRoute({kLoginColetasRouter, u"coletas-login"_s, productPage});
     r->addRoute({kHome, u"coletas-home"_s, productPage});
     r->addRoute({u"/coletas/nova"_s, u"coletas-nova"_s, productPage});
     r->addRoute({u"/coletas/notas"_s, u"coletas-notas"_s, productPage});

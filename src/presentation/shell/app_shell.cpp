@@ -44,7 +44,7 @@ namespace {
 
 using User = std::optional<UserAccount>;
 
-QString flag(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+QString flagAppShell(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
 QString errorText(const std::exception_ptr &error) { return describeException(error); }
 
@@ -646,7 +646,7 @@ void AppShell::runNavigationStep(const QString &path, const QString &label) {
                 hadShellStack = true;
             }
         }
-        debugPrint(QStringLiteral("Nav: shellNav.popUntil completed; hadShellStack=") + flag(hadShellStack) +
+        debugPrint(QStringLiteral("Nav: shellNav.popUntil completed; hadShellStack=") + flagAppShell(hadShellStack) +
                    QStringLiteral(" for ") + label);
     } catch (...) {
         debugPrint(QStringLiteral("Nav: shellNav.popUntil failed for ") + label + QStringLiteral(": ") +
@@ -662,7 +662,7 @@ void AppShell::runNavigationStep(const QString &path, const QString &label) {
                 hadLocalStack = true;
             }
         }
-        debugPrint(QStringLiteral("Nav: localNav.popUntil completed; hadLocalStack=") + flag(hadLocalStack) +
+        debugPrint(QStringLiteral("Nav: localNav.popUntil completed; hadLocalStack=") + flagAppShell(hadLocalStack) +
                    QStringLiteral(" for ") + label);
     } catch (...) {
         debugPrint(QStringLiteral("Nav: localNav.popUntil failed for ") + label + QStringLiteral(": ") +
@@ -684,7 +684,7 @@ void AppShell::runNavigationStep(const QString &path, const QString &label) {
             }
             hadRootStack = true;
         }
-        debugPrint(QStringLiteral("Nav: rootNav.popUntil completed; hadRootStack=") + flag(hadRootStack) +
+        debugPrint(QStringLiteral("Nav: rootNav.popUntil completed; hadRootStack=") + flagAppShell(hadRootStack) +
                    QStringLiteral(" for ") + label);
     } catch (...) {
         debugPrint(QStringLiteral("Nav: rootNav.popUntil failed for ") + label + QStringLiteral(": ") +

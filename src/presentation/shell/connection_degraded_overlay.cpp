@@ -75,7 +75,7 @@ public:
     }
 };
 
-QString colorName(const QColor &color) { return color.name(QColor::HexArgb); }
+QString colorNameConnectionDegradedOverlay(const QColor &color) { return color.name(QColor::HexArgb); }
 
 }  // namespace
 
@@ -247,15 +247,15 @@ void ConnectionDegradedOverlay::restyle() {
                                            " QLabel#connectionBannerText { color: %2; }"
                                            " QPushButton#connectionBannerTest { color: %2; font-weight: 600;"
                                            " border: none; padding: 6px 10px; }")
-                                .arg(colorName(background), colorName(foreground)));
+                                .arg(colorNameConnectionDegradedOverlay(background), colorNameConnectionDegradedOverlay(foreground)));
     m_bannerIcon->setPixmap(
         QuarvIcon(QuarvGlyph::wifiTetheringError).pixmap(22, foreground, devicePixelRatioF()));
     auto *dismiss = static_cast<QToolButton *>(m_dismissButton);
     dismiss->setIcon(QuarvIcon(QuarvGlyph::close).toQIcon(20, foreground));
 
-    m_cardTitle->setStyleSheet(QStringLiteral("color: %1;").arg(colorName(colors.onSurface)));
-    m_cardMessage->setStyleSheet(QStringLiteral("color: %1;").arg(colorName(colors.onSurface)));
-    m_cardHint->setStyleSheet(QStringLiteral("color: %1;").arg(colorName(colors.onSurfaceVariant)));
+    m_cardTitle->setStyleSheet(QStringLiteral("color: %1;").arg(colorNameConnectionDegradedOverlay(colors.onSurface)));
+    m_cardMessage->setStyleSheet(QStringLiteral("color: %1;").arg(colorNameConnectionDegradedOverlay(colors.onSurface)));
+    m_cardHint->setStyleSheet(QStringLiteral("color: %1;").arg(colorNameConnectionDegradedOverlay(colors.onSurfaceVariant)));
 }
 
 void ConnectionDegradedOverlay::render() {

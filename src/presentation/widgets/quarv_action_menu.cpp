@@ -82,9 +82,9 @@ private:
     bool m_compact;
 };
 
-class Divider : public QWidget {
+class DividerQuarvActionMenu : public QWidget {
 public:
-    explicit Divider(QWidget *parent) : QWidget(parent) {
+    explicit DividerQuarvActionMenu(QWidget *parent) : QWidget(parent) {
         setFixedHeight(1);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
@@ -111,7 +111,7 @@ public:
         layout->setSpacing(0);
         for (int i = 0; i < items.size(); ++i) {
             if (i > 0) {
-                layout->addWidget(new Divider(content));
+                layout->addWidget(new DividerQuarvActionMenu(content));
             }
             auto *row = new ActionMenuRow(items.at(i), accent, compact, content);
             const QString id = items.at(i).id;

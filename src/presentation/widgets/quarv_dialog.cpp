@@ -23,7 +23,7 @@
 namespace qv {
 namespace {
 
-QColor argb(quint32 value) {
+QColor argbQuarvDialog(quint32 value) {
     return QColor::fromRgba(value);
 }
 
@@ -105,27 +105,27 @@ QuarvDialogTypeStyle quarvDialogTypeStyle(QuarvDialogType type) {
     case QuarvDialogType::info:
         return {QuarvGlyph::info, colors.primary, 56};
     case QuarvDialogType::success:
-        return {QuarvGlyph::checkCircle, argb(0xFF22C55E), 64};
+        return {QuarvGlyph::checkCircle, argbQuarvDialog(0xFF22C55E), 64};
     case QuarvDialogType::confirm:
         return {QuarvGlyph::help, colors.primary, 56};
     case QuarvDialogType::warning:
-        return {QuarvGlyph::warning, argb(0xFFDC2626), 56};
+        return {QuarvGlyph::warning, argbQuarvDialog(0xFFDC2626), 56};
     case QuarvDialogType::error:
         return {QuarvGlyph::error, colors.error, 56};
     case QuarvDialogType::danger:
         return {QuarvGlyph::warning, colors.error, 56};
     case QuarvDialogType::price:
-        return {QuarvGlyph::priceChange, argb(0xFFDC2626), 56};
+        return {QuarvGlyph::priceChange, argbQuarvDialog(0xFFDC2626), 56};
     case QuarvDialogType::payment:
-        return {QuarvGlyph::checkCircle, argb(0xFF22C55E), 64};
+        return {QuarvGlyph::checkCircle, argbQuarvDialog(0xFF22C55E), 64};
     case QuarvDialogType::print:
         return {QuarvGlyph::print, colors.primary, 56};
     case QuarvDialogType::purchase:
-        return {QuarvGlyph::shoppingCart, argb(0xFF388E3C), 64};
+        return {QuarvGlyph::shoppingCart, argbQuarvDialog(0xFF388E3C), 64};
     case QuarvDialogType::sale:
-        return {QuarvGlyph::pointOfSale, argb(0xFFF57C00), 64};
+        return {QuarvGlyph::pointOfSale, argbQuarvDialog(0xFFF57C00), 64};
     case QuarvDialogType::balanceiro:
-        return {QuarvGlyph::scale, argb(0xFF7C3AED), 64};
+        return {QuarvGlyph::scale, argbQuarvDialog(0xFF7C3AED), 64};
     }
     return {QuarvGlyph::info, colors.primary, 56};
 }

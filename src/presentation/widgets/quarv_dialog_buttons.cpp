@@ -11,7 +11,7 @@
 namespace qv {
 namespace {
 
-constexpr int kIconSize = 18;
+constexpr int kIconSizeQuarvDialogButtons = 18;
 constexpr int kIconGap = 8;
 const QColor kFormSaveAccent = QColor::fromRgba(0xFF3B82F6);
 
@@ -100,10 +100,10 @@ QSize QuarvStyledButton::sizeHint() const {
     const QFontMetricsF fmf(labelFont());
     int w = m_style.padding.left() + m_style.padding.right() + qCeil(fmf.horizontalAdvance(text())) + 1;
     if (!m_icon.isNull()) {
-        w += kIconSize + kIconGap;
+        w += kIconSizeQuarvDialogButtons + kIconGap;
     }
     const int h = qMax(m_style.minimumHeight,
-                       m_style.padding.top() + m_style.padding.bottom() + qMax(fm.height(), m_icon.isNull() ? 0 : kIconSize));
+                       m_style.padding.top() + m_style.padding.bottom() + qMax(fm.height(), m_icon.isNull() ? 0 : kIconSizeQuarvDialogButtons));
     return {w, h};
 }
 
@@ -111,7 +111,7 @@ QSize QuarvStyledButton::minimumSizeHint() const {
     const QFontMetrics fm(labelFont());
     int w = m_style.padding.left() + m_style.padding.right() + fm.horizontalAdvance(QStringLiteral("…")) * 2;
     if (!m_icon.isNull()) {
-        w += kIconSize + kIconGap;
+        w += kIconSizeQuarvDialogButtons + kIconGap;
     }
     return {w, sizeHint().height()};
 }
@@ -159,13 +159,13 @@ void QuarvStyledButton::paintEvent(QPaintEvent *) {
     const QRect content = rect().marginsRemoved(QMargins(m_style.padding.left(), 0, m_style.padding.right(), 0));
     const QFont f = labelFont();
     const QFontMetrics fm(f);
-    const int iconSpace = m_icon.isNull() ? 0 : kIconSize + kIconGap;
+    const int iconSpace = m_icon.isNull() ? 0 : kIconSizeQuarvDialogButtons + kIconGap;
     const QString label = fm.elidedText(text(), Qt::ElideRight, qMax(0, content.width() - iconSpace));
     const int textWidth = fm.horizontalAdvance(label);
     const int total = iconSpace + textWidth;
     int x = content.left() + qMax(0, (content.width() - total) / 2);
     if (!m_icon.isNull()) {
-        m_icon.paint(&p, QRectF(x, (height() - kIconSize) / 2.0, kIconSize, kIconSize), fg);
+        m_icon.paint(&p, QRectF(x, (height() - kIconSizeQuarvDialogButtons) / 2.0, kIconSizeQuarvDialogButtons, kIconSizeQuarvDialogButtons), fg);
         x += iconSpace;
     }
     p.setFont(f);

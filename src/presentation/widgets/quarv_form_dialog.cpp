@@ -33,9 +33,9 @@ private:
     QuarvIcon m_icon;
 };
 
-class Divider : public QWidget {
+class DividerQuarvFormDialog : public QWidget {
 public:
-    Divider(QColor color, QWidget *parent) : QWidget(parent), m_color(std::move(color)) {
+    DividerQuarvFormDialog(QColor color, QWidget *parent) : QWidget(parent), m_color(std::move(color)) {
         setFixedHeight(1);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
@@ -168,7 +168,7 @@ QuarvFormDialog::QuarvFormDialog(Config config, QWidget *parent)
     }
     layout->addLayout(header);
     layout->addSpacing(12);
-    layout->addWidget(new Divider(withOpacity(m_accent, 0.22), inner));
+    layout->addWidget(new DividerQuarvFormDialog(withOpacity(m_accent, 0.22), inner));
     layout->addSpacing(8);
     if (m_config.content) {
         m_config.content->setParent(inner);

@@ -102,7 +102,7 @@ void paintElevation(QPainter &p, const QPainterPath &shape, double elevation, co
     }
 }
 
-QPushButton *textButton(const QString &label, QWidget *parent = nullptr) {
+QPushButton *textButtonQuickNotes(const QString &label, QWidget *parent = nullptr) {
     auto *button = new QPushButton(label, parent);
     button->setFlat(true);
     button->setAutoDefault(false);
@@ -461,7 +461,7 @@ void QuickNotesOverlay::buildPainel() {
     auto *epiColumn = new QVBoxLayout(m_epiBody);
     epiColumn->setContentsMargins(0, 0, 0, 0);
     epiColumn->setSpacing(4);
-    m_epiClose = textButton(QStringLiteral("Fechar"));
+    m_epiClose = textButtonQuickNotes(QStringLiteral("Fechar"));
     connect(m_epiClose, &QPushButton::clicked, this, [this] { spawn(fecharPainel()); });
     epiColumn->addStretch(1);
     epiColumn->addWidget(m_epiClose, 0, Qt::AlignRight);
@@ -484,11 +484,11 @@ QWidget *QuickNotesOverlay::buildConteudoAnotacoes() {
 
     auto *row = new QHBoxLayout;
     row->setSpacing(4);
-    auto *save = textButton(QStringLiteral("Salvar"));
+    auto *save = textButtonQuickNotes(QStringLiteral("Salvar"));
     connect(save, &QPushButton::clicked, this, [this] { spawn(salvarEFechar()); });
-    m_pinButton = textButton(QStringLiteral("Fixar"));
+    m_pinButton = textButtonQuickNotes(QStringLiteral("Fixar"));
     connect(m_pinButton, &QPushButton::clicked, this, [this] { spawn(alternarFixar()); });
-    auto *close = textButton(QStringLiteral("Fechar"));
+    auto *close = textButtonQuickNotes(QStringLiteral("Fechar"));
     connect(close, &QPushButton::clicked, this, [this] { spawn(fecharPainel()); });
     row->addWidget(save);
     row->addWidget(m_pinButton);

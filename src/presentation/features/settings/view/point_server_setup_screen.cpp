@@ -27,7 +27,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kTitle = u"Configurar conexao do ponto"_s;
-const QString kIntro = u"Este dispositivo é um ponto adicional. Ele precisa do endereço de rede do app "
+const QString kIntroPointServerSetupScreen = u"Este dispositivo é um ponto adicional. Ele precisa do endereço de rede do app "
                        u"principal para enviar pedidos e materiais."_s;
 const QString kHostLabel = u"IP do computador principal"_s;
 const QString kHostHint = u"Ex.: 192.168.0.10"_s;
@@ -47,7 +47,7 @@ const QString kFallbackHost = u"127.0.0.1"_s;
 const QString kFallbackPortText = u"5002"_s;
 constexpr int kFallbackPort = 5002;
 
-constexpr int kIconSize = 18;
+constexpr int kIconSizePointServerSetupScreen = 18;
 constexpr std::chrono::milliseconds kSpinStep{80};
 
 // Text form of a stored value ("" for null or missing).
@@ -68,10 +68,10 @@ QString valueText(const QJsonValue &value) {
 
 // One frame of the small progress ring (stroke 2) at the given angle.
 QIcon spinnerFrame(int angle, const QColor &color) {
-    QPixmap pixmap(kIconSize, kIconSize);
+    QPixmap pixmap(kIconSizePointServerSetupScreen, kIconSizePointServerSetupScreen);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    paintProgressArc(&painter, QRectF(1, 1, kIconSize - 2, kIconSize - 2), angle, color, 2);
+    paintProgressArc(&painter, QRectF(1, 1, kIconSizePointServerSetupScreen - 2, kIconSizePointServerSetupScreen - 2), angle, color, 2);
     return QIcon(pixmap);
 }
 
@@ -115,7 +115,7 @@ PointServerSetupScreen::PointServerSetupScreen(QWidget *parent) : QWidget(parent
     body->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     outer->addLayout(body, 1);
 
-    auto *intro = new QLabel(kIntro, this);
+    auto *intro = new QLabel(kIntroPointServerSetupScreen, this);
     intro->setWordWrap(true);
     body->addWidget(intro);
 
@@ -142,7 +142,7 @@ PointServerSetupScreen::PointServerSetupScreen(QWidget *parent) : QWidget(parent
     m_saveButton = new QPushButton(this);
     m_saveButton->setObjectName(u"pointSaveButton"_s);
     m_saveButton->setMinimumHeight(44);
-    m_saveButton->setIconSize(QSize(kIconSize, kIconSize));
+    m_saveButton->setIconSize(QSize(kIconSizePointServerSetupScreen, kIconSizePointServerSetupScreen));
     m_saveButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_saveButton->setStyleSheet(
         u"QPushButton { background: %1; color: %2; border: none; border-radius: 8px; padding: 10px 16px; }"
@@ -250,7 +250,7 @@ void PointServerSetupScreen::updateSaveButton() {
         m_saveButton->setIcon(spinnerFrame(m_spinAngle, withOpacity(AppColors::current().onSurface, 0.6)));
     } else {
         m_saveButton->setText(kSaveLabel);
-        m_saveButton->setIcon(QuarvIcon(QuarvGlyph::checkCircle).toQIcon(kIconSize, foreground));
+        m_saveButton->setIcon(QuarvIcon(QuarvGlyph::checkCircle).toQIcon(kIconSizePointServerSetupScreen, foreground));
     }
 }
 

@@ -83,9 +83,9 @@ private:
     QString m_letter;
 };
 
-class Divider : public QWidget {
+class DividerUserManagementSettingsScreen : public QWidget {
 public:
-    explicit Divider(QWidget *parent) : QWidget(parent) {
+    explicit DividerUserManagementSettingsScreen(QWidget *parent) : QWidget(parent) {
         setFixedHeight(1);
         setAutoFillBackground(true);
         QPalette pal = palette();
@@ -261,7 +261,7 @@ void UserManagementSettingsScreen::rebuildList() {
     bool first = true;
     for (const UserAccount &user : std::as_const(m_shownUsers)) {
         if (!first) {
-            m_listLayout->addWidget(new Divider(m_listCard));
+            m_listLayout->addWidget(new DividerUserManagementSettingsScreen(m_listCard));
         }
         first = false;
         auto *row = new QWidget(m_listCard);

@@ -19,7 +19,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kSaveLabel = u"Salvar alterações"_s;
+const QString kSaveLabelUserEditForm = u"Salvar alterações"_s;
 const QString kUpdated = u"Usuário atualizado."_s;
 
 std::optional<QString> trimmedOrNone(const QString &text) {
@@ -76,7 +76,7 @@ UserEditForm::UserEditForm(UserAccount user, UserManagementController &controlle
         layout->addWidget(field);
     }
 
-    m_save = new QuarvDialogPrimaryButton({.label = kSaveLabel, .fullWidth = true}, this);
+    m_save = new QuarvDialogPrimaryButton({.label = kSaveLabelUserEditForm, .fullWidth = true}, this);
     m_save->setObjectName(u"userEditSave"_s);
     m_ring = new QuarvProgressRing(18, AppColors::current().onPrimary, m_save);
     m_ring->hide();
@@ -89,7 +89,7 @@ void UserEditForm::setSaving(bool saving) {
     m_saving = saving;
     m_username->setEnabled(m_editorIsMaster);
     m_privilegeField->setEnabled(m_editorIsMaster);
-    m_save->setConfig({.label = saving ? QString() : kSaveLabel,
+    m_save->setConfig({.label = saving ? QString() : kSaveLabelUserEditForm,
                        .onPressed = saving ? std::function<void()>() : [this] { spawn(save()); },
                        .fullWidth = true});
     m_ring->move((m_save->width() - m_ring->width()) / 2, (m_save->height() - m_ring->height()) / 2);

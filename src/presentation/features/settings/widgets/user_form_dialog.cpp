@@ -20,11 +20,11 @@ namespace {
 
 const QString kCreated = u"Usuário criado com sucesso."_s;
 
-QuarvFormCancelSaveOptions saveOptions(bool saving) {
+QuarvFormCancelSaveOptions saveOptionsUserFormDialog(bool saving) {
     return {.accent = AppColors::current().primary, .saveLabel = u"Cadastrar"_s, .saving = saving};
 }
 
-std::optional<QString> trimmedOrNone(const QString &text) {
+std::optional<QString> trimmedOrNoneUserFormDialog(const QString &text) {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) {
         return std::nullopt;
@@ -38,7 +38,7 @@ UserFormDialog::UserFormDialog(UserManagementController &controller, bool userIs
     : QuarvFormDialog({.type = QuarvDialogType::info,
                        .title = u"Novo usuário"_s,
                        .content = new QuarvFitScrollArea,
-                       .actions = quarvFormCancelSaveActions({}, {}, saveOptions(false)),
+                       .actions = quarvFormCancelSaveActions({}, {}, saveOptionsUserFormDialog(false)),
                        .maxWidth = 720,
                        .maxHeightFactor = 0.9},
                       parent),
@@ -120,7 +120,7 @@ void UserFormDialog::setSaving(bool saving) {
     m_privilegeField->setEnabled(m_userIsMaster && !saving);
     updateQuarvFormCancelSaveActions(
         actionBar()->buttons(), [this] { closeQuarvDialog(this); }, [this] { spawn(submit()); },
-        saveOptions(saving));
+        saveOptionsUserFormDialog(saving));
 }
 
 bool UserFormDialog::validateForm() {
@@ -139,8 +139,8 @@ QCoro::Task<> UserFormDialog::submit() {
         this,
         [this] {
             return m_controller->createUser(m_username->text(), m_password->text(), m_privilege,
-                                            trimmedOrNone(m_firstName->text()), trimmedOrNone(m_lastName->text()),
-                                            trimmedOrNone(m_email->text()),
+                                            trimmedOrNoneUserFormDialog(m_firstName->text()), trimmedOrNoneUserFormDialog(m_lastName->text()),
+                                            trimmedOrNoneUserFormDialog(m_email->text()),
                                             BrazilPhoneInputFormatter::normalizePhone(m_phone->text()));
         },
         kCreated, UserManagementController::kMessageDuration);

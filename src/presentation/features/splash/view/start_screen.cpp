@@ -34,7 +34,7 @@ namespace {
 constexpr int kFailureIconSize = 56;
 constexpr int kHorizontalMargin = 24;
 
-bool containsAny(const QString &text, std::initializer_list<const char16_t *> words) {
+bool containsAnyStartScreen(const QString &text, std::initializer_list<const char16_t *> words) {
     for (const char16_t *word : words) {
         if (text.contains(QString::fromUtf16(word))) {
             return true;
@@ -280,11 +280,11 @@ void SplashScreen::applySecureStorageFailure() {
 
 bool SplashScreen::isSecureStorageError(const QString &errorText) {
     const QString text = errorText.toLower();
-    if (containsAny(text, {u"secure_storage", u"credential", u"credencial", u"dpapi", u"tpm", u"keystore",
+    if (containsAnyStartScreen(text, {u"secure_storage", u"credential", u"credencial", u"dpapi", u"tpm", u"keystore",
                            u"keychain"})) {
         return true;
     }
-    return text.contains(u"platformexception") && containsAny(text, {u"read", u"write", u"storage"});
+    return text.contains(u"platformexception") && containsAnyStartScreen(text, {u"read", u"write", u"storage"});
 }
 
 bool SplashScreen::isConnectionError(const QString &errorText) {
@@ -292,7 +292,7 @@ bool SplashScreen::isConnectionError(const QString &errorText) {
         return false;
     }
     const QString text = errorText.toLower();
-    if (containsAny(text, {u"socket", u"network", u"timeout", u"timed out", u"host lookup", u"connection error",
+    if (containsAnyStartScreen(text, {u"socket", u"network", u"timeout", u"timed out", u"host lookup", u"connection error",
                            u"failed host", u"receive timeout", u"connect timeout", u"servidor indispon"}) ||
         text.contains(QString::fromLatin1(kApiFailureTypeName).toLower())) {
         return true;
