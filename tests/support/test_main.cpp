@@ -5,6 +5,7 @@
 
 #include "core/clock/clock.h"
 #include "core/config/service_endpoints.h"
+#include "core/http/http_client.h"
 #include "core/state/app_scope.h"
 #include "core/storage/key_value_preferences.h"
 #include "core/storage/secure_store.h"
@@ -61,6 +62,7 @@ int main(int argc, char **argv) {
     // The process itself starts with a temporary home too.
     qv::test::TempHome processHome;
     ::testing::InitGoogleTest(&argc, argv);
+    qv::HttpClient::setLoopbackOnly(true);  // a request to any other address fails loudly
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("QuarvexTest"));
     QApplication::setApplicationName(QStringLiteral("quarvex-test"));
