@@ -3,6 +3,7 @@
 
 #include "core/clock/clock.h"
 #include "core/config/service_endpoints.h"
+#include "core/http/service_client_factory.h"
 #include "core/logging/logger.h"
 #include "core/utils/idempotency_key.h"
 #include "core/utils/json_values.h"
@@ -208,13 +209,7 @@ private:
 }  // namespace
 
 SalesLocalDataSource::SalesLocalDataSource() : m_state(std::make_shared<InstanceState>()) {
-    HttpClientOptions options;
-    options.baseUrl = computeApiBaseUrlFrom();
-    options.connectTimeout = std::chrono::seconds(12);
-    options.receiveTimeout = std::chrono::seconds(30);
-    m_client = HttpClient(options);
-    WriteConfirmationGate::attachTo(m_client);
-    m_client.addInterceptor(std::make_shared<SessionInterceptor>(m_state));
+    m_client = ServiceClientFactory::mainClient(std::make_shared<SessionInterceptor>(m_state));
 }
 
 SalesLocalDataSource::~SalesLocalDataSource() = default;
