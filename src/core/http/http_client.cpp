@@ -568,7 +568,14 @@ QCoro::Task<HttpResponse> HttpClient::Impl::sendOnce(HttpRequest request) {
     const QVariant statusAttr = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!statusAttr.isValid()) {
         const ApiFailureKind kind = kindForNetworkError(r->error());
-        const QString detail = r->errorString();
+        // Qt's text may quote the whole address; its query can hold a token.
+        QString detail = r->errorString();
+        for (const QUrl &address : {r->url(), url}) {
+            const QString whole = address.toString();
+            if (!whole.isEmpty()) {
+                detail.replace(whole, addressForLog(whole));
+            }
+        }
         throw ApiFailure(kind, request, {}, std::nullopt,
                          std::make_exception_ptr(SocketError(detail)));
     }
