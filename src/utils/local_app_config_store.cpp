@@ -2,6 +2,7 @@
 
 #include "core/clock/clock.h"
 #include "core/logging/logger.h"
+#include "core/utils/json_values.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,27 +49,7 @@ bool setAside(const QString &path) {
     return true;
 }
 
-QString textForm(const QJsonValue &value) {
-    switch (value.type()) {
-    case QJsonValue::String: return value.toString();
-    case QJsonValue::Bool: return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Double: {
-        const double number = value.toDouble();
-        const qint64 whole = value.toInteger();
-        if (static_cast<double>(whole) == number) {
-            return QString::number(whole);
-        }
-        return QVariant(number).toString();
-    }
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Null:
-    case QJsonValue::Undefined: return {};
-    }
-    return {};
-}
+QString textForm(const QJsonValue &value) { return jsonText(value); }
 
 }  // namespace
 

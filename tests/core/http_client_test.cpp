@@ -2,6 +2,9 @@
 #include "fake_service.h"
 
 #include "core/http/http_client.h"
+#include "core/logging/logger.h"
+
+#include <qcoro/qcorotimer.h>
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -228,9 +231,226 @@ TEST_F(HttpClientTest, CancelTokenAbortsARequestInFlight) {
 }
 
 TEST(HttpRequestTest, PathSegmentEncodingKeepsOutsideTextInOneSegment) {
-    EXPECT_EQ(encodePathSegment(QStringLiteral("12/../x?y#z")), QStringLiteral("12%2F..%2Fx%3Fy%23z"));
+    const struct {
+        const char *segment;
+        const char *encoded;
+    } cases[] = {
+        {"12/../x?y#z", "12%2F..%2Fx%3Fy%23z"},
+        {"A B", "A%20B"},
+        {".", "%2E"},
+        {"..", "%2E%2E"},
+        {"...", "..."},
+        {".a", ".a"},
+        {"a.b", "a.b"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(encodePathSegment(QString::fromUtf8(c.segment)), QString::fromUtf8(c.encoded)) << c.segment;
+    }
     HttpRequest r;
     r.baseUrl = QStringLiteral("http://127.0.0.1:1/");
     r.path = QStringLiteral("/api/orders/") + encodePathSegment(QStringLiteral("A B"));
     EXPECT_EQ(r.url().toString(QUrl::FullyEncoded), QStringLiteral("http://127.0.0.1:1/api/orders/A%20B"));
+}
+
+// Qt decodes "%2E" and then drops dot segments when it sends a path, so a
+// segment "." or ".." of outside text would reach another resource; the client
+// refuses to send it instead.
+TEST_F(HttpClientTest, DotSegmentsOfOutsideTextNeverReachAnotherPath) {
+    service.setFallback([](const RecordedRequest &) { return FakeReply::json(QJsonObject{}); });
+    for (const char *segment : {".", ".."}) {
+        const QString path = QStringLiteral("/api/usuarios/") + encodePathSegment(QString::fromLatin1(segment)) +
+                             QStringLiteral("/senha");
+        try {
+            runTask(client().put(path));
+            ADD_FAILURE() << segment << ": expected a refusal";
+        } catch (const ApiFailure &f) {
+            EXPECT_EQ(f.kind, ApiFailureKind::unknown) << segment;
+        }
+        // The same through an absolute address.
+        EXPECT_THROW(runTask(client().put(service.baseUrl() + path)), ApiFailure) << segment;
+    }
+    EXPECT_TRUE(service.requests().isEmpty());
+
+    runTask(client().put(QStringLiteral("/api/usuarios/") + encodePathSegment(QStringLiteral("a.b")) +
+                         QStringLiteral("/senha")));
+    ASSERT_EQ(service.requests().size(), 1);
+    EXPECT_EQ(service.requests().first().path, QStringLiteral("/api/usuarios/a.b/senha"));
+}
+
+TEST(HttpRequestTest, AddressesAreLoggedWithoutQueryFragmentOrUserInformation) {
+    const struct {
+        const char *address;
+        const char *logged;
+    } cases[] = {
+        {"https://portal.example/api/portal/password/reset/validate?token=abc",
+         "https://portal.example/api/portal/password/reset/validate"},
+        {"https://bucket.example/pkg/app.zip?X-Amz-Signature=deadbeef&X-Amz-Credential=k",
+         "https://bucket.example/pkg/app.zip"},
+        {"https://user:secret@h.example:8443/a/b?x=1#frag", "https://h.example:8443/a/b"},
+        {"/redefinir-senha?token=abc", "/redefinir-senha"},
+        {"/resetar-senha#token=abc", "/resetar-senha"},
+        {"http://127.0.0.1:9", "http://127.0.0.1:9"},
+        {"", ""},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(addressForLog(QString::fromUtf8(c.address)), QString::fromUtf8(c.logged)) << c.address;
+    }
+}
+
+namespace {
+
+FakeReply redirectTo(const QString &location, int status = 302) {
+    FakeReply reply = FakeReply::empty(status);
+    reply.headers.append({"Location", location.toUtf8()});
+    return reply;
+}
+
+HttpRequest getWith(const QString &pathOrUrl, const QString &header = {}) {
+    HttpRequest r = HttpClient::request(QStringLiteral("GET"), pathOrUrl);
+    if (!header.isEmpty()) {
+        r.headers.set(header, QStringLiteral("secret-1"));
+    }
+    return r;
+}
+
+}  // namespace
+
+TEST_F(HttpClientTest, RedirectsWithinTheOriginAreFollowedWithTheirHeaders) {
+    service.on(QStringLiteral("GET"), QStringLiteral("/old"), redirectTo(service.baseUrl() + QStringLiteral("/new")));
+    service.on(QStringLiteral("GET"), QStringLiteral("/new"), FakeReply::json(QJsonObject{{QStringLiteral("v"), 1}}));
+    service.on(QStringLiteral("GET"), QStringLiteral("/loop"), redirectTo(QStringLiteral("/loop")));
+
+    const HttpResponse r = runTask(client().fetch(getWith(QStringLiteral("/old"), QStringLiteral("Authorization"))));
+    EXPECT_EQ(r.statusCode, 200);
+    EXPECT_EQ(r.data[QStringLiteral("v")].toInt(), 1);
+    EXPECT_EQ(service.lastRequest(QStringLiteral("GET"), QStringLiteral("/new")).header("Authorization"), "secret-1");
+
+    // A redirect loop still ends at the redirect limit.
+    EXPECT_THROW(runTask(client().get(QStringLiteral("/loop"))), ApiFailure);
+    EXPECT_EQ(service.count(QStringLiteral("GET"), QStringLiteral("/loop")), 6);
+}
+
+TEST_F(HttpClientTest, RedirectToAnotherOriginNeverCarriesCredentials) {
+    FakeService other;
+    ASSERT_NE(other.start(), 0);
+    other.setFallback([](const RecordedRequest &) { return FakeReply::json(QJsonObject{}); });
+    service.on(QStringLiteral("GET"), QStringLiteral("/away"), redirectTo(other.baseUrl() + QStringLiteral("/landing")));
+    service.on(QStringLiteral("POST"), QStringLiteral("/away"),
+               redirectTo(other.baseUrl() + QStringLiteral("/landing"), 307));
+
+    // A request to the base address is a service request: it never leaves its
+    // origin, with or without credential headers, whatever its method.
+    QStringList headers = HttpClient::authHeaderNames();
+    headers.prepend(QString());
+    for (const QString &header : std::as_const(headers)) {
+        try {
+            runTask(client().fetch(getWith(QStringLiteral("/away"), header)));
+            ADD_FAILURE() << header.toStdString() << ": expected the redirect to be refused";
+        } catch (const ApiFailure &f) {
+            EXPECT_EQ(f.kind, ApiFailureKind::unknown) << header.toStdString();
+            EXPECT_FALSE(f.response.has_value());
+        }
+    }
+    EXPECT_THROW(runTask(client().post(QStringLiteral("/away"), HttpBody::json(QJsonObject{{"senha", "x"}}))),
+                 ApiFailure);
+    EXPECT_TRUE(other.requests().isEmpty());
+
+    // A credential-free request to an address of another origin (a public file
+    // link) may follow a hop to a third one.
+    FakeService files;
+    ASSERT_NE(files.start(), 0);
+    files.on(QStringLiteral("GET"), QStringLiteral("/file"), redirectTo(other.baseUrl() + QStringLiteral("/landing")));
+    EXPECT_EQ(runTask(client().fetch(getWith(files.baseUrl() + QStringLiteral("/file")))).statusCode, 200);
+    ASSERT_EQ(other.requests().size(), 1);
+    // The same with a credential header is refused.
+    EXPECT_THROW(runTask(client().fetch(getWith(files.baseUrl() + QStringLiteral("/file"), QStringLiteral("X-Sign")))),
+                 ApiFailure);
+    EXPECT_EQ(other.requests().size(), 1);
+}
+
+namespace {
+// Suspends before the request goes on, as the session pipeline does.
+class SuspendingInterceptor : public HttpInterceptor {
+public:
+    QCoro::Task<InterceptorStep> onRequest(HttpRequest request, HttpClient) override {
+        co_await QCoro::sleepFor(5ms);
+        co_return InterceptorStep::next(std::move(request));
+    }
+};
+}  // namespace
+
+TEST_F(HttpClientTest, RequestInFlightKeepsItsClientAliveAfterTheHandleIsGone) {
+    service.on(QStringLiteral("GET"), QStringLiteral("/who"), FakeReply::json(QJsonObject{}));
+    auto optionsNamed = [this](const char *name) {
+        HttpClientOptions o;
+        o.baseUrl = service.baseUrl();
+        o.connectTimeout = 2s;
+        o.receiveTimeout = 2s;
+        o.headers.set(QStringLiteral("X-Client"), QString::fromLatin1(name));
+        return o;
+    };
+
+    // A temporary client: the request outlives the handle it was started on.
+    auto fromTemporary = [&] {
+        HttpClient temporary(optionsNamed("temporary"));
+        temporary.addInterceptor(std::make_shared<SuspendingInterceptor>());
+        return temporary.get(QStringLiteral("/who"));
+    }();
+    EXPECT_EQ(runTask(std::move(fromTemporary)).statusCode, 200);
+    EXPECT_EQ(service.lastRequest(QStringLiteral("GET"), QStringLiteral("/who")).header("X-Client"), "temporary");
+
+    // The handle's storage reused by another client: the request still goes
+    // out through the client it was started on.
+    std::optional<HttpClient> slot;
+    slot.emplace(optionsNamed("first"));
+    slot->addInterceptor(std::make_shared<SuspendingInterceptor>());
+    auto running = slot->get(QStringLiteral("/who"));
+    slot.reset();
+    slot.emplace(optionsNamed("second"));
+    EXPECT_EQ(runTask(std::move(running)).statusCode, 200);
+    EXPECT_EQ(service.lastRequest(QStringLiteral("GET"), QStringLiteral("/who")).header("X-Client"), "first");
+}
+
+TEST_F(HttpClientTest, UnderTestsOnlyLoopbackAddressesAreReached) {
+    const struct {
+        const char *host;
+        bool loopback;
+    } hosts[] = {
+        {"127.0.0.1", true},   {"127.255.3.9", true},      {"localhost", true},    {"LOCALHOST.", true},
+        {"::1", true},         {"[::1]", true},            {"::ffff:127.0.0.1", true},
+        {"128.0.0.1", false},  {"10.0.0.1", false},        {"0.0.0.0", false},     {"::", false},
+        {"example.com", false}, {"localhost.example.com", false}, {"127.0.0.1.example.com", false}, {"", false},
+    };
+    for (const auto &h : hosts) {
+        EXPECT_EQ(HttpClient::isLoopbackHost(QString::fromLatin1(h.host)), h.loopback) << h.host;
+    }
+
+    HttpClient::setLoopbackOnly(true);
+    QStringList severe;
+    const int sink = Logger::addSink([&severe](const LogRecord &r) {
+        if (r.level == LogLevel::Severe) {
+            severe.append(r.message);
+        }
+    });
+    // A public file link whose redirect leads off the machine is refused at that hop.
+    FakeService links;
+    ASSERT_NE(links.start(), 0);
+    links.on(QStringLiteral("GET"), QStringLiteral("/out"),
+             redirectTo(QStringLiteral("http://downloads.example.com/app.zip?sig=1")));
+    for (const QString &address : {QStringLiteral("https://downloads.example.com/app.zip?sig=1"),
+                                   links.baseUrl() + QStringLiteral("/out")}) {
+        try {
+            runTask(client().get(address));
+            ADD_FAILURE() << address.toStdString() << ": expected a refusal";
+        } catch (const ApiFailure &f) {
+            EXPECT_EQ(f.kind, ApiFailureKind::unknown);
+            EXPECT_TRUE(describeException(f.cause).contains(QLatin1String("loopback"))) << describeException(f.cause).toStdString();
+        }
+    }
+    Logger::removeSink(sink);
+    ASSERT_EQ(severe.size(), 2);
+    for (const QString &line : std::as_const(severe)) {
+        EXPECT_TRUE(line.contains(QLatin1String("downloads.example.com/app.zip"))) << line.toStdString();
+        EXPECT_FALSE(line.contains(QLatin1String("sig="))) << line.toStdString();
+    }
 }

@@ -80,21 +80,6 @@ ApiFailure expectFailure(HttpClient client, HttpRequest request) {
 
 HttpRequest getRequest(const QString &pathOrUrl) { return HttpClient::request(QStringLiteral("GET"), pathOrUrl); }
 
-// Adds a certificate to the platform's trusted list for the lifetime of the scope.
-class TrustedCertificateScope {
-public:
-    explicit TrustedCertificateScope(const QSslCertificate &certificate)
-        : m_saved(QSslConfiguration::defaultConfiguration()) {
-        QSslConfiguration trusted = m_saved;
-        trusted.addCaCertificate(certificate);
-        QSslConfiguration::setDefaultConfiguration(trusted);
-    }
-    ~TrustedCertificateScope() { QSslConfiguration::setDefaultConfiguration(m_saved); }
-
-private:
-    QSslConfiguration m_saved;
-};
-
 class QuarvexHttpTest : public ::testing::Test {
 protected:
     void TearDown() override { QuarvexHttp::setPinsOverrideForTests({}); }
@@ -112,12 +97,20 @@ TEST_F(QuarvexHttpTest, HostsOfTheServiceDomainRequireThePin) {
         {"api.quarvex.com.br", true},
         {"a.b.quarvex.com.br", true},
         {"API.Quarvex.COM.BR", true},
+        {"quarvex.com.br.", true},
+        {"API.QUARVEX.COM.BR.", true},
         {"evilquarvex.com.br", false},
+        {"evilquarvex.com.br.", false},
         {"quarvex.com.br.example.net", false},
         {"com.br", false},
         {"127.0.0.1", false},
         {"", false},
     };
+    for (const auto &c : cases) {
+        EXPECT_EQ(QuarvexHttpTestAccess::hostRequiresPin(QString::fromLatin1(c.host)), c.needsPin) << c.host;
+    }
+    // The domain setting itself may be written with capitals or a final dot.
+    setServiceDomainOverride(QStringLiteral("Quarvex.COM.br."));
     for (const auto &c : cases) {
         EXPECT_EQ(QuarvexHttpTestAccess::hostRequiresPin(QString::fromLatin1(c.host)), c.needsPin) << c.host;
     }
@@ -297,8 +290,7 @@ TEST_F(QuarvexHttpTest, CertificateMatchesOnlyAnExactPinOfItsKey) {
     }
 }
 
-TEST_F(QuarvexHttpTest, FactoryInstallsThePinOnlyForTheServiceDomain) {
-    setServiceDomainOverride(QStringLiteral("quarvex.com.br"));
+TEST_F(QuarvexHttpTest, LoginClientTakesTheBaseAddressAndItsTimeOuts) {
     const HttpClient login = QuarvexHttp::buildClient(QStringLiteral("https://api.quarvex.com.br:5050"));
     EXPECT_EQ(login.options().baseUrl, QStringLiteral("https://api.quarvex.com.br:5050"));
     EXPECT_EQ(login.options().connectTimeout, 30s);
@@ -306,22 +298,6 @@ TEST_F(QuarvexHttpTest, FactoryInstallsThePinOnlyForTheServiceDomain) {
     const HttpClient quick = QuarvexHttp::buildClient(QStringLiteral("https://x.quarvex.com.br"), {5s, 7s});
     EXPECT_EQ(quick.options().connectTimeout, 5s);
     EXPECT_EQ(quick.options().receiveTimeout, 7s);
-
-    const struct {
-        const char *domain;
-        const char *baseUrl;
-        bool pinned;
-    } cases[] = {
-        {"quarvex.com.br", "https://api.quarvex.com.br:5050", true},
-        {"quarvex.com.br", "https://API.QUARVEX.COM.BR:5050", true},
-        {"quarvex.com.br", "https://127.0.0.1:5050", false},
-        {"  ", "https://api.quarvex.com.br:5050", false},
-    };
-    for (const auto &c : cases) {
-        setServiceDomainOverride(QString::fromLatin1(c.domain));
-        const HttpClient client = QuarvexHttp::buildClient(QString::fromLatin1(c.baseUrl));
-        EXPECT_EQ(client.hasCertificatePolicy(), c.pinned) << c.domain << " " << c.baseUrl;
-    }
 }
 
 TEST_F(QuarvexHttpTest, FailuresLeaveTheFactoryClientWithAUserText) {
@@ -439,7 +415,43 @@ TEST_F(QuarvexHttpTlsTest, TrustedCertificateIsStillRefusedForTheServiceHostWith
     const ApiFailure refused = expectFailure(client("localhost"), getRequest(QStringLiteral("/ping")));
     EXPECT_EQ(refused.kind, ApiFailureKind::badCertificate);
     EXPECT_EQ(refused.message, kSecureText);
+    // Refused during the handshake: not one byte of the request reached the server.
+    EXPECT_TRUE(service->requests().isEmpty());
 
     QuarvexHttp::setPinsOverrideForTests({pinOf(*s_cert)});
     EXPECT_EQ(runTask(client("localhost").get(QStringLiteral("/ping"))).statusCode, 200);
+}
+
+// The pin belongs to the transport: any client, built by any recipe or none,
+// checks it for every request whose own host lies on the service domain.
+TEST_F(QuarvexHttpTlsTest, EveryClientPinsByTheHostOfEachRequest) {
+    TrustedCertificateScope trusted(s_cert->certificate);
+    QuarvexHttp::setPinsOverrideForTests({pinOf(*s_other)});
+    HttpClientOptions options;
+    options.baseUrl = url("127.0.0.1");
+    options.connectTimeout = 3s;
+    options.receiveTimeout = 3s;
+    HttpClient plain(options);
+
+    // The base address is off the domain and trusted: it is reached.
+    EXPECT_EQ(runTask(plain.get(QStringLiteral("/ping"))).statusCode, 200);
+    // A request of the same client to a service host is refused unsent.
+    const ApiFailure refused = expectFailure(plain, getRequest(url("localhost", "/ping")));
+    EXPECT_EQ(refused.kind, ApiFailureKind::badCertificate);
+    // The same host written with capitals is the same host.
+    EXPECT_EQ(expectFailure(plain, getRequest(url("LocalHost", "/ping"))).kind, ApiFailureKind::badCertificate);
+    EXPECT_EQ(service->count(QStringLiteral("GET"), QStringLiteral("/ping")), 1);
+
+    QuarvexHttp::setPinsOverrideForTests({pinOf(*s_cert)});
+    EXPECT_EQ(runTask(plain.fetch(getRequest(url("localhost", "/ping")))).statusCode, 200);
+}
+
+TEST_F(QuarvexHttpTlsTest, ServiceHostIsNeverReachedOverPlainHttp) {
+    QuarvexHttp::setPinsOverrideForTests({pinOf(*s_cert)});
+    FakeService plainService;
+    ASSERT_NE(plainService.start(), 0);
+    const QString address = QStringLiteral("http://localhost:%1/ping").arg(plainService.port());
+    const ApiFailure refused = expectFailure(client("localhost"), getRequest(address));
+    EXPECT_EQ(refused.kind, ApiFailureKind::badCertificate);
+    EXPECT_TRUE(plainService.requests().isEmpty());
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QSslKey>
 #include <QString>
 #include <QStringList>
@@ -32,5 +33,22 @@ struct TestCertificate {
 // A fresh key and a self-signed certificate for it. Throws std::runtime_error
 // when OpenSSL fails.
 TestCertificate makeSelfSignedCertificate(const TestCertificateOptions &options = {});
+
+// Adds a certificate to the platform's trusted list for the lifetime of the scope.
+class TrustedCertificateScope {
+public:
+    explicit TrustedCertificateScope(const QSslCertificate &certificate)
+        : m_saved(QSslConfiguration::defaultConfiguration()) {
+        QSslConfiguration trusted = m_saved;
+        trusted.addCaCertificate(certificate);
+        QSslConfiguration::setDefaultConfiguration(trusted);
+    }
+    ~TrustedCertificateScope() { QSslConfiguration::setDefaultConfiguration(m_saved); }
+    TrustedCertificateScope(const TrustedCertificateScope &) = delete;
+    TrustedCertificateScope &operator=(const TrustedCertificateScope &) = delete;
+
+private:
+    QSslConfiguration m_saved;
+};
 
 }  // namespace qv::test

@@ -7,6 +7,7 @@
 
 #include "core/clock/clock.h"
 #include "core/config/service_endpoints.h"
+#include "core/http/http_client.h"
 #include "core/state/app_scope.h"
 #include "core/storage/key_value_preferences.h"
 #include "core/storage/secure_store.h"
@@ -72,6 +73,7 @@ int main(int argc, char **argv) {
     // The process itself starts with a temporary home too.
     qv::test::TempHome processHome;
     ::testing::InitGoogleTest(&argc, argv);
+    qv::HttpClient::setLoopbackOnly(true);  // a request to any other address fails loudly
     TestApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("QuarvexTest"));
     QCoreApplication::setApplicationName(QStringLiteral("quarvex-test"));

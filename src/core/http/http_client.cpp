@@ -1,10 +1,15 @@
 #include "core/http/http_client.h"
 
+#include "core/http/quarvex_http.h"
+#include "core/logging/logger.h"
+
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QSslConfiguration>
 #include <QTimer>
 
@@ -43,6 +48,85 @@ struct AbortState {
     std::optional<ApiFailureKind> kind;
     QString message;
 };
+
+bool &loopbackOnly() {
+    static bool on = false;
+    return on;
+}
+
+Logger httpLogger() { return Logger(QStringLiteral("HttpClient")); }
+
+int defaultPort(const QUrl &url) {
+    return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80;
+}
+
+bool sameOrigin(const QUrl &a, const QUrl &b) {
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           QuarvexHttp::normalizedHost(a.host()) == QuarvexHttp::normalizedHost(b.host()) &&
+           a.port(defaultPort(a)) == b.port(defaultPort(b));
+}
+
+bool isHttps(const QUrl &url) { return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0; }
+
+bool carriesCredentials(const HttpHeaders &headers) {
+    for (const QString &name : HttpClient::authHeaderNames()) {
+        if (headers.contains(name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A segment written as "%2E" or "%2E%2E": Qt's URL handling decodes it to a dot
+// segment and then drops it (or the segment before it) when it sends the path,
+// so such a request would reach another path than the one it names.
+bool hasEncodedDotSegment(const HttpRequest &request) {
+    QString text = request.path.trimmed();
+    const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[?#]")));
+    if (end >= 0) {
+        text.truncate(end);
+    }
+    if (request.isAbsolute()) {
+        const qsizetype authority = text.indexOf(QLatin1String("//"));
+        const qsizetype pathStart = text.indexOf(QLatin1Char('/'), authority + 2);
+        text = pathStart < 0 ? QString() : text.mid(pathStart);
+    }
+    for (const QString &segment : text.split(QLatin1Char('/'))) {
+        if (!segment.contains(QLatin1Char('%'))) {
+            continue;
+        }
+        const QString decoded = QUrl::fromPercentEncoding(segment.toUtf8());
+        if (decoded == QLatin1String(".") || decoded == QLatin1String("..")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool isRedirectStatus(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// The next hop of a redirect: 307 and 308 repeat the request as it was; 303,
+// and 301 or 302 after a POST, continue with a GET without a body.
+HttpRequest redirectedRequest(const HttpRequest &from, const QUrl &target, int status) {
+    HttpRequest next = from;
+    next.path = target.toString(QUrl::FullyEncoded);
+    next.query.clear();
+    const QString method = from.method.toUpper();
+    const bool toGet = (status == 303 && method != QLatin1String("HEAD")) ||
+                       ((status == 301 || status == 302) && method == QLatin1String("POST"));
+    if (toGet) {
+        next.method = QStringLiteral("GET");
+        next.body = HttpBody();
+        next.headers.remove(QStringLiteral("Content-Type"));
+    }
+    return next;
+}
+
+[[noreturn]] void refuse(const HttpRequest &request, ApiFailureKind kind, const QString &why) {
+    throw ApiFailure(kind, request, {}, std::nullopt, std::make_exception_ptr(StateError(why)));
+}
 
 QJsonValue decodeJson(const QByteArray &raw, bool *ok) {
     QJsonParseError err{};
@@ -115,7 +199,6 @@ bool defaultValidateStatus(int status) { return status >= 200 && status < 300; }
 struct HttpClient::Impl {
     HttpClientOptions options;
     QList<std::shared_ptr<HttpInterceptor>> interceptors;
-    CertificatePolicy certificatePolicy;
     std::unique_ptr<QNetworkAccessManager> nam;
 
     QNetworkAccessManager &manager() {
@@ -126,7 +209,11 @@ struct HttpClient::Impl {
         return *nam;
     }
 
+    // Sends the request, following redirects by the rules of the options, and
+    // checks the final status.
     QCoro::Task<HttpResponse> send(HttpRequest request);
+    // One exchange; a redirect answer is returned as it is.
+    QCoro::Task<HttpResponse> sendOnce(HttpRequest request);
 };
 
 HttpClient::HttpClient(HttpClientOptions options) : m_impl(std::make_shared<Impl>()) {
@@ -149,12 +236,33 @@ bool HttpClient::hasInterceptor(const QString &tag) const {
     return false;
 }
 
-void HttpClient::setCertificatePolicy(CertificatePolicy policy) {
-    m_impl->certificatePolicy = std::move(policy);
+const QStringList &HttpClient::authHeaderNames() {
+    static const QStringList names{QStringLiteral("Authorization"), QStringLiteral("X-Session-Token"),
+                                   QStringLiteral("X-API-KEY"), QStringLiteral("X-Sign"),
+                                   QStringLiteral("X-Machine-Id")};
+    return names;
 }
 
-bool HttpClient::hasCertificatePolicy() const {
-    return m_impl->certificatePolicy.acceptUntrusted || m_impl->certificatePolicy.validatePeer;
+void HttpClient::setLoopbackOnly(bool on) { loopbackOnly() = on; }
+
+bool HttpClient::isLoopbackHost(const QString &host) {
+    QString h = QuarvexHttp::normalizedHost(host);
+    if (h.startsWith(QLatin1Char('[')) && h.endsWith(QLatin1Char(']'))) {
+        h = h.mid(1, h.size() - 2);
+    }
+    if (h == QLatin1String("localhost")) {
+        return true;
+    }
+    QHostAddress address;
+    if (!address.setAddress(h)) {
+        return false;
+    }
+    bool mapped = false;
+    const quint32 v4 = address.toIPv4Address(&mapped);
+    if (mapped) {
+        return (v4 >> 24) == 127;
+    }
+    return address == QHostAddress(QHostAddress::LocalHostIPv6);
 }
 
 HttpRequest HttpClient::request(QString method, QString path, HttpBody body) {
@@ -188,10 +296,12 @@ QCoro::Task<HttpResponse> HttpClient::del(QString path, HttpBody body) {
 }
 
 QCoro::Task<HttpResponse> HttpClient::fetch(HttpRequest request) {
-    HttpClient self = *this;  // keeps the client alive while the request runs
-    const auto interceptors = m_impl->interceptors;
+    // Keeps the client alive while the request runs. After the first suspension
+    // only `self` is used: the object fetch was called on may be gone by then.
+    HttpClient self = *this;
+    const auto interceptors = self.m_impl->interceptors;
     if (request.baseUrl.isEmpty()) {
-        request.baseUrl = m_impl->options.baseUrl;
+        request.baseUrl = self.m_impl->options.baseUrl;
     }
 
     std::optional<HttpResponse> response;
@@ -219,7 +329,7 @@ QCoro::Task<HttpResponse> HttpClient::fetch(HttpRequest request) {
 
     if (!response && !failure) {
         try {
-            response = co_await m_impl->send(request);
+            response = co_await self.m_impl->send(request);
         } catch (const ApiFailure &f) {
             failure = f;
         } catch (...) {
@@ -268,12 +378,27 @@ QCoro::Task<HttpResponse> HttpClient::fetch(HttpRequest request) {
     throw ApiFailure(std::move(*failure));
 }
 
-QCoro::Task<HttpResponse> HttpClient::Impl::send(HttpRequest request) {
+QCoro::Task<HttpResponse> HttpClient::Impl::sendOnce(HttpRequest request) {
     const QUrl url = request.url();
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) {
-        throw ApiFailure(ApiFailureKind::unknown, request, {}, std::nullopt,
-                         std::make_exception_ptr(StateError(
-                             QStringLiteral("Invalid address: ") + url.toString())));
+        refuse(request, ApiFailureKind::unknown,
+               QStringLiteral("Invalid address: ") + addressForLog(request.path));
+    }
+    if (loopbackOnly() && !isLoopbackHost(url.host())) {
+        const QString why = QStringLiteral("Refused under tests: %1 is not a loopback address")
+                                .arg(addressForLog(url.toString()));
+        httpLogger().severe(why);
+        refuse(request, ApiFailureKind::unknown, why);
+    }
+    if (hasEncodedDotSegment(request)) {
+        refuse(request, ApiFailureKind::unknown,
+               QStringLiteral("A \".\" or \"..\" path segment cannot be sent: ") + addressForLog(url.toString()));
+    }
+    const QString host = url.host();
+    const bool pinned = QuarvexHttp::hostRequiresPin(host);
+    if (pinned && !isHttps(url)) {
+        refuse(request, ApiFailureKind::badCertificate,
+               QStringLiteral("%1 is reached only over https").arg(host));
     }
     if (request.cancelToken && request.cancelToken->isCancelled()) {
         throw ApiFailure(ApiFailureKind::cancel, request);
@@ -291,11 +416,16 @@ QCoro::Task<HttpResponse> HttpClient::Impl::send(HttpRequest request) {
     for (const auto &h : headers.items()) {
         nreq.setRawHeader(h.first.toUtf8(), h.second.toUtf8());
     }
-    const bool follow = request.followRedirects.value_or(options.followRedirects);
-    nreq.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                      follow ? QNetworkRequest::NoLessSafeRedirectPolicy
-                             : QNetworkRequest::ManualRedirectPolicy);
-    nreq.setMaximumRedirectsAllowed(options.maxRedirects);
+    // Redirects are followed by send(), which checks each hop itself.
+    nreq.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    if (pinned) {
+        // Trust for the service's hosts comes from the pin alone: with no
+        // trusted roots every certificate raises an error during the handshake,
+        // which the pin check below decides before any byte of the request goes.
+        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        ssl.setCaCertificates({});
+        nreq.setSslConfiguration(ssl);
+    }
     nreq.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     nreq.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     nreq.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
@@ -395,19 +525,16 @@ QCoro::Task<HttpResponse> HttpClient::Impl::send(HttpRequest request) {
                          [abortWith]() { abortWith(ApiFailureKind::cancel, {}); });
     }
 
-    const CertificatePolicy policy = certificatePolicy;
-    const QString host = url.host();
-    if (policy.acceptUntrusted) {
-        QObject::connect(r, &QNetworkReply::sslErrors, r, [r, policy, host](const QList<QSslError> &) {
-            const QSslCertificate peer = r->sslConfiguration().peerCertificate();
-            if (policy.acceptUntrusted(host, peer)) {
+    // An untrusted certificate is accepted only for a service host whose key is
+    // pinned; a trusted one of a service host must match the pin as well.
+    if (pinned) {
+        QObject::connect(r, &QNetworkReply::sslErrors, r, [r](const QList<QSslError> &) {
+            if (QuarvexHttp::certMatchesPin(r->sslConfiguration().peerCertificate())) {
                 r->ignoreSslErrors();
             }
         });
-    }
-    if (policy.validatePeer) {
-        QObject::connect(r, &QNetworkReply::encrypted, r, [r, policy, host, abortWith]() {
-            if (!policy.validatePeer(host, r->sslConfiguration().peerCertificate())) {
+        QObject::connect(r, &QNetworkReply::encrypted, r, [r, host, abortWith]() {
+            if (!QuarvexHttp::certMatchesPin(r->sslConfiguration().peerCertificate())) {
                 abortWith(ApiFailureKind::badCertificate,
                           QStringLiteral("The certificate of %1 does not match the pinned key").arg(host));
             }
@@ -428,9 +555,9 @@ QCoro::Task<HttpResponse> HttpClient::Impl::send(HttpRequest request) {
     }
 
     // A reused connection raises no new handshake: the pin is checked again here.
-    if (policy.validatePeer && url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0) {
+    if (pinned) {
         const QSslCertificate peer = r->sslConfiguration().peerCertificate();
-        if (!peer.isNull() && !policy.validatePeer(host, peer)) {
+        if (!peer.isNull() && !QuarvexHttp::certMatchesPin(peer)) {
             throw ApiFailure(ApiFailureKind::badCertificate, request, {}, std::nullopt,
                              std::make_exception_ptr(SocketError(
                                  QStringLiteral("The certificate of %1 does not match the pinned key")
@@ -441,7 +568,14 @@ QCoro::Task<HttpResponse> HttpClient::Impl::send(HttpRequest request) {
     const QVariant statusAttr = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!statusAttr.isValid()) {
         const ApiFailureKind kind = kindForNetworkError(r->error());
-        const QString detail = r->errorString();
+        // Qt's text may quote the whole address; its query can hold a token.
+        QString detail = r->errorString();
+        for (const QUrl &address : {r->url(), url}) {
+            const QString whole = address.toString();
+            if (!whole.isEmpty()) {
+                detail.replace(whole, addressForLog(whole));
+            }
+        }
         throw ApiFailure(kind, request, {}, std::nullopt,
                          std::make_exception_ptr(SocketError(detail)));
     }
@@ -457,6 +591,58 @@ QCoro::Task<HttpResponse> HttpClient::Impl::send(HttpRequest request) {
     response.finalUrl = r->url();
     response.data = decodeBody(response.rawBody, response.headers.value(QStringLiteral("Content-Type")),
                                request.responseType);
+    co_return response;
+}
+
+QCoro::Task<HttpResponse> HttpClient::Impl::send(HttpRequest request) {
+    const bool follow = request.followRedirects.value_or(options.followRedirects);
+    const QUrl base(request.baseUrl);
+    HttpRequest hop = request;
+    HttpResponse response;
+    int redirectsLeft = options.maxRedirects;
+    try {
+        for (;;) {
+            response = co_await sendOnce(hop);
+            const QString location = response.headers.value(QStringLiteral("Location")).trimmed();
+            if (!follow || !isRedirectStatus(response.statusCode) || location.isEmpty()) {
+                break;
+            }
+            const QUrl from = hop.url();
+            const QUrl target = from.resolved(QUrl(location, QUrl::TolerantMode));
+            if (redirectsLeft-- <= 0) {
+                refuse(hop, ApiFailureKind::unknown, QStringLiteral("Too many redirects"));
+            }
+            // A request to the service, or one carrying credentials, stays in its origin.
+            HttpHeaders sentHeaders = options.headers;
+            for (const auto &h : hop.headers.items()) {
+                sentHeaders.set(h.first, h.second);
+            }
+            const bool serviceRequest =
+                !hop.isAbsolute() || sameOrigin(from, base) || carriesCredentials(sentHeaders);
+            const QString scheme = target.scheme().toLower();
+            QString why;
+            if (!target.isValid() || target.host().isEmpty() ||
+                (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) {
+                why = QStringLiteral("Redirect to an address that is not http refused: ");
+            } else if (isHttps(from) && !isHttps(target)) {
+                why = QStringLiteral("Redirect from https to http refused: ");
+            } else if (serviceRequest && !sameOrigin(target, from)) {
+                why = QStringLiteral("Redirect to another origin refused: ");
+            }
+            if (!why.isEmpty()) {
+                refuse(hop, ApiFailureKind::unknown, why + addressForLog(target.toString()));
+            }
+            hop = redirectedRequest(hop, target, response.statusCode);
+        }
+    } catch (ApiFailure &failure) {
+        // The caller and the interceptors see the request they sent.
+        failure.request = request;
+        if (failure.response) {
+            failure.response->request = request;
+        }
+        throw;
+    }
+    response.request = request;
 
     const auto validate = request.validateStatus ? request.validateStatus
                           : options.validateStatus ? options.validateStatus

@@ -1,5 +1,7 @@
 #include "core/http/http_request.h"
 
+#include <QRegularExpression>
+
 namespace qv {
 
 bool HttpRequest::isAbsolute() const {
@@ -37,7 +39,23 @@ QUrl HttpRequest::url() const {
 }
 
 QString encodePathSegment(const QString &segment) {
+    if (segment == QLatin1String(".") || segment == QLatin1String("..")) {
+        return QStringLiteral("%2E").repeated(segment.size());
+    }
     return QString::fromLatin1(QUrl::toPercentEncoding(segment));
+}
+
+QString addressForLog(const QString &address) {
+    QString text = address.trimmed();
+    const qsizetype cut = text.indexOf(QRegularExpression(QStringLiteral("[?#]")));
+    if (cut >= 0) {
+        text.truncate(cut);
+    }
+    const QUrl url(text, QUrl::TolerantMode);
+    if (url.isValid() && !url.scheme().isEmpty() && !url.host().isEmpty()) {
+        return url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+    }
+    return text;
 }
 
 }  // namespace qv

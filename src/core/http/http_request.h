@@ -77,7 +77,15 @@ struct HttpRequest {
 };
 
 // Percent-encodes one path segment (every character outside the unreserved set),
-// so outside text can never change which path a request reaches.
+// so outside text can never change which path a request reaches. The segments
+// "." and ".." are written as "%2E" and "%2E%2E": Qt would send them as dot
+// segments and drop them, so the client refuses to send such a path instead of
+// reaching another resource.
 QString encodePathSegment(const QString &segment);
+
+// An address as log lines and reports may show it: scheme, host, port and path,
+// without the query, the fragment or user information (they may hold tokens or
+// a pre-signed signature). A relative address keeps its path only.
+QString addressForLog(const QString &address);
 
 }  // namespace qv

@@ -80,19 +80,6 @@ HttpClient QuarvexHttp::buildClient(QString baseUrl, QuarvexHttpOptions options)
     o.receiveTimeout = options.receiveTimeout;
     HttpClient client(std::move(o));
     client.addInterceptor(std::make_shared<SanitizingErrorInterceptor>());
-
-    // An empty domain would be "contained" in every address: no pinning then.
-    const QString domain = serviceDomain();
-    if (!domain.isEmpty() && baseUrl.toLower().contains(domain)) {
-        CertificatePolicy policy;
-        policy.acceptUntrusted = [](const QString &host, const QSslCertificate &certificate) {
-            return hostRequiresPin(host) && certMatchesPin(certificate);
-        };
-        policy.validatePeer = [](const QString &host, const QSslCertificate &certificate) {
-            return !hostRequiresPin(host) || certMatchesPin(certificate);
-        };
-        client.setCertificatePolicy(std::move(policy));
-    }
     return client;
 }
 
@@ -145,12 +132,20 @@ std::optional<QByteArray> QuarvexHttp::extractSubjectPublicKeyInfoDer(const QByt
     }
 }
 
+QString QuarvexHttp::normalizedHost(const QString &host) {
+    QString h = host.trimmed().toLower();
+    while (h.endsWith(QLatin1Char('.'))) {
+        h.chop(1);
+    }
+    return h;
+}
+
 bool QuarvexHttp::hostRequiresPin(const QString &host) {
-    const QString domain = serviceDomain();
+    const QString domain = normalizedHost(serviceDomain());
     if (domain.isEmpty()) {
         return false;
     }
-    const QString h = host.toLower();
+    const QString h = normalizedHost(host);
     return h == domain || h.endsWith(QLatin1Char('.') + domain);
 }
 

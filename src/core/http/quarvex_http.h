@@ -18,12 +18,18 @@ struct QuarvexHttpOptions {
     std::chrono::milliseconds receiveTimeout{std::chrono::seconds(60)};
 };
 
-// Builds the clients of the service: default time-outs, failures rewritten as
-// user texts, and the public-key pin for hosts of the service domain.
+// The login client's recipe (default time-outs, failures rewritten as user
+// texts) and the public-key pin of the service's hosts.
+//
+// The pin is not a property of this client alone: the transport of every
+// HttpClient asks hostRequiresPin for each request's own host and, when it
+// holds, certMatchesPin for the server's certificate. The session token, the
+// API key and typed passwords travel on every client of the service, so every
+// one of them is pinned, not only the login client.
 class QuarvexHttp {
 public:
-    // A new, independent client on baseUrl. When the base address lies on the
-    // service domain the server certificate is checked against the pin list.
+    // A new, independent client on baseUrl: connect and receive time-outs, and
+    // every failure passed on with its message replaced by the user text.
     static HttpClient buildClient(QString baseUrl, QuarvexHttpOptions options = {});
 
     // The built-in pin, then the extra pin when set and different; built anew
@@ -41,11 +47,15 @@ public:
     // second (optional) for the extra pin. An empty list restores the build pins.
     static void setPinsOverrideForTests(QStringList pins);
 
-private:
-    friend struct QuarvexHttpTestAccess;
-
+    // Whether a host needs the pin: lower-cased and without a trailing dot, it
+    // equals the service domain or ends with a dot followed by it.
     static bool hostRequiresPin(const QString &host);
+    // Whether the certificate's SubjectPublicKeyInfo matches an entry of the pin list.
     static bool certMatchesPin(const QSslCertificate &certificate);
+
+    // A host name as the pin and the origin checks compare it: lower case,
+    // trailing dots removed ("API.Example.com." is "api.example.com").
+    static QString normalizedHost(const QString &host);
 };
 
 namespace detail {

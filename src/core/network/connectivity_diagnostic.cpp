@@ -1,31 +1,12 @@
 #include "core/network/connectivity_diagnostic.h"
 
 #include "core/config/service_endpoints.h"
-#include "core/http/http_client.h"
+#include "core/http/service_client_factory.h"
 
 #include <QJsonObject>
 #include <QUrl>
 
-using namespace std::chrono_literals;
-
 namespace qv {
-namespace {
-
-// One client for the public probes, alive for the whole process. Redirects are
-// not followed: a captive portal's 3xx must be seen as such.
-HttpClient &probeClient() {
-    static HttpClient *client = [] {
-        HttpClientOptions options;
-        options.connectTimeout = 5s;
-        options.receiveTimeout = 5s;
-        options.validateStatus = [](int status) { return status < 500; };
-        options.followRedirects = false;
-        return new HttpClient(std::move(options));
-    }();
-    return *client;
-}
-
-}  // namespace
 
 ConnectivityDiagnosticResult::ConnectivityDiagnosticResult(ConnectivityKind kind, QString title,
                                                            QString message, bool internetReachable,
@@ -86,11 +67,7 @@ QCoro::Task<bool> ConnectivityDiagnostic::isConfiguredServerReachable() {
     bool reachable = false;
     try {
         // A fresh client without the session's headers or interceptors.
-        HttpClientOptions options;
-        options.baseUrl = computeApiBaseUrlFrom();
-        options.connectTimeout = 8s;
-        options.receiveTimeout = 8s;
-        HttpClient client(std::move(options));
+        HttpClient client = ServiceClientFactory::pingClient();
         const HttpResponse response = co_await client.get(QStringLiteral("/api/ping"));
         if (response.statusCode == 200 && response.data.isObject()) {
             const QJsonObject body = response.data.toObject();
@@ -105,7 +82,7 @@ QCoro::Task<bool> ConnectivityDiagnostic::isConfiguredServerReachable() {
 }
 
 QCoro::Task<bool> ConnectivityDiagnostic::hasInternet() {
-    HttpClient client = probeClient();
+    HttpClient client = ServiceClientFactory::publicProbeClient();
     bool probeFailed = false;
     bool probeAnswer = false;
     try {

@@ -2,17 +2,32 @@
 
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QLocale>
 #include <QString>
 
 #include <initializer_list>
+#include <optional>
 
 namespace qv {
 
 // Readers for the service's loosely typed JSON answers.
 
-// A JSON value as text: the text itself (untrimmed), a whole number in plain
-// decimal (other numbers in their usual form), "true"/"false", arrays and
-// objects as compact JSON; empty for null or a missing key.
+// How jsonText writes a value. Each reader names its own rule.
+struct JsonTextOptions {
+    // Trim the result (only a JSON text can carry blanks around it).
+    bool trim = false;
+    // QString::number's format and precision for a number that is not whole.
+    char realFormat = 'g';
+    int realPrecision = QLocale::FloatingPointShortest;
+};
+
+// A JSON value as text: a text as it is, "true"/"false", a whole number in plain
+// decimal (exactly as written, or a real without fraction below 9e15), any other
+// number by the options' real format, arrays and objects as compact JSON; empty
+// for null or a missing key.
+QString jsonText(const QJsonValue &value, const JsonTextOptions &options = {});
+
+// jsonText with the default rule: untrimmed, shortest form for reals.
 QString jsonTextForm(const QJsonValue &value);
 
 // Neither null nor missing.
@@ -20,6 +35,15 @@ inline bool jsonIsPresent(const QJsonValue &value) { return !value.isNull() && !
 
 // A number the JSON text wrote without a fraction or exponent.
 bool jsonIsIntegerNumber(const QJsonValue &value);
+
+// A real truncated toward zero when the result fits in 64 bits; none for NaN,
+// the infinities and values out of range. The one way a JSON number becomes an
+// integer: a plain cast of an out-of-range real is undefined behaviour.
+std::optional<qint64> truncatedInteger(double value);
+
+// A JSON number as an integer: a whole number exactly as written, a real
+// truncated toward zero (truncatedInteger); none for anything else.
+std::optional<qint64> jsonInteger(const QJsonValue &value);
 
 // The value of the first key present and not null (a blank text counts);
 // undefined when there is none.

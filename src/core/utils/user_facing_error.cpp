@@ -1,5 +1,7 @@
 #include "core/utils/user_facing_error.h"
 
+#include "core/utils/json_values.h"
+
 #include <QHash>
 #include <QJsonDocument>
 #include <QList>
@@ -171,24 +173,7 @@ bool isBareCode(const QString &text) { return bareCodePattern().match(text).hasM
 QString failureTypeName() { return QString::fromLatin1(kApiFailureTypeName); }
 
 // A null value is the empty text; anything else its text form, trimmed.
-QString asString(const QJsonValue &value) {
-    switch (value.type()) {
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        return {};
-    case QJsonValue::String:
-        return value.toString().trimmed();
-    case QJsonValue::Bool:
-        return value.toBool() ? u"true"_s : u"false"_s;
-    case QJsonValue::Double:
-        return value.toVariant().toString();
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    }
-    return {};
-}
+QString asString(const QJsonValue &value) { return jsonText(value, {.trim = true}); }
 
 // Short, free of code fragments and stack traces, and not a bare code.
 bool looksFriendly(const QString &text) {

@@ -2,6 +2,7 @@
 
 #include "core/clock/clock.h"
 #include "core/logging/logger.h"
+#include "core/utils/json_values.h"
 
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -71,11 +72,7 @@ QString textOf(const QJsonValue &v) {
         return v.toString();
     }
     if (v.isDouble()) {
-        const double d = v.toDouble();
-        if (d == static_cast<double>(static_cast<qint64>(d))) {
-            return QString::number(static_cast<qint64>(d));
-        }
-        return QString::number(d);
+        return jsonText(v, {.realPrecision = 6});
     }
     if (v.isBool()) {
         return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");

@@ -1,5 +1,7 @@
 #include "domain/entities/order_submission_result.h"
 
+#include "core/utils/json_values.h"
+
 #include <QJsonArray>
 #include <QLocale>
 #include <QStringList>
@@ -15,16 +17,9 @@ QString plainText(const QJsonValue &value) {
     case QJsonValue::Undefined:
         return QStringLiteral("null");
     case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Double: {
-        const QVariant v = value.toVariant();
-        if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
-            return QString::number(v.toLongLong());
-        }
-        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-    }
+    case QJsonValue::Double:
     case QJsonValue::String:
-        return value.toString();
+        return jsonText(value);
     case QJsonValue::Array: {
         QStringList parts;
         for (const QJsonValue &entry : value.toArray()) {

@@ -20,27 +20,7 @@ constexpr double kMaxEpochMs = 8.64e15;
 constexpr double kEpochSecondsLimit = 1e12;
 
 // Text form of a JSON value, not trimmed; empty for null.
-QString textOf(const QJsonValue &value) {
-    switch (value.type()) {
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        return {};
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Double:
-        if (jsonIsIntegerNumber(value)) {
-            return QString::number(value.toInteger());
-        }
-        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    }
-    return {};
-}
+QString textOf(const QJsonValue &value) { return jsonText(value); }
 
 // The trimmed text of the first key whose value is not blank; none when none is.
 std::optional<QString> firstNonBlank(const QJsonObject &row, std::initializer_list<const char *> keys) {

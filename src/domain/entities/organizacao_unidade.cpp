@@ -1,5 +1,7 @@
 #include "domain/entities/organizacao_unidade.h"
 
+#include "core/utils/json_values.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -24,27 +26,7 @@ QJsonValue pick(const QJsonObject &json, const QString &first, const QString &se
     return isMissing(v) ? json.value(second) : v;
 }
 
-QString asText(const QJsonValue &v) {
-    switch (v.type()) {
-    case QJsonValue::String:
-        return v.toString();
-    case QJsonValue::Bool:
-        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Double: {
-        const double d = v.toDouble();
-        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15) {
-            return QString::number(static_cast<qint64>(d));
-        }
-        return QString::number(d, 'g', 17);
-    }
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
-    default:
-        return {};
-    }
-}
+QString asText(const QJsonValue &v) { return jsonText(v, {.realPrecision = 17}); }
 
 std::optional<QString> asOptionalText(const QJsonValue &v) {
     if (isMissing(v)) {

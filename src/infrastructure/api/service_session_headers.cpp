@@ -1,12 +1,10 @@
 #include "infrastructure/api/service_session_headers.h"
 
 #include "core/clock/clock.h"
-#include "core/config/service_endpoints.h"
 #include "core/crypto/crypto.h"
-#include "core/http/http_client.h"
+#include "core/http/service_client_factory.h"
 #include "core/utils/machine_id.h"
 #include "core/utils/user_facing_error.h"
-#include "core/write_confirmation/write_confirmation_gate.h"
 #include "utils/auth_preferences.h"
 
 namespace qv {
@@ -162,15 +160,8 @@ QCoro::Task<InterceptorStep> ServiceSessionInterceptor::onError(ApiFailure failu
 HttpClient makeSessionServiceClient(std::chrono::milliseconds connectTimeout,
                                     std::chrono::milliseconds receiveTimeout,
                                     service_session::HeaderOptions options) {
-    HttpClientOptions clientOptions;
-    clientOptions.baseUrl = computeApiBaseUrlFrom();
-    clientOptions.connectTimeout = connectTimeout;
-    clientOptions.receiveTimeout = receiveTimeout;
-    HttpClient client(clientOptions);
-    // The gate goes first, so a refused confirmation never reaches the handler.
-    WriteConfirmationGate::attachTo(client);
-    client.addInterceptor(std::make_shared<ServiceSessionInterceptor>(options));
-    return client;
+    return ServiceClientFactory::sessionClient({.connect = connectTimeout, .receive = receiveTimeout},
+                                               std::make_shared<ServiceSessionInterceptor>(options));
 }
 
 }  // namespace qv

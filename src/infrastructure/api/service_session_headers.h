@@ -74,9 +74,8 @@ private:
     std::optional<QString> m_machineId;
 };
 
-// A client of the service's base address with the given time-outs: writes
-// pass the write-confirmation gate first, then every request gets the
-// session headers of `options` (ServiceSessionInterceptor).
+// ServiceClientFactory::sessionClient with the given time-outs and a
+// ServiceSessionInterceptor sending the session headers of `options`.
 HttpClient makeSessionServiceClient(std::chrono::milliseconds connectTimeout,
                                     std::chrono::milliseconds receiveTimeout,
                                     service_session::HeaderOptions options);

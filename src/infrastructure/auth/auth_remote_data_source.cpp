@@ -1,7 +1,7 @@
 #include "infrastructure/auth/auth_remote_data_source.h"
 
 #include "core/config/service_endpoints.h"
-#include "core/http/quarvex_http.h"
+#include "core/http/service_client_factory.h"
 #include "infrastructure/auth/ordered_json_body.h"
 
 #include <QJsonDocument>
@@ -107,7 +107,7 @@ QCoro::Task<QJsonObject> AuthRemoteDataSource::authenticate(std::optional<QStrin
 
     std::optional<ApiFailure> lastFailure;
     for (const QString &baseUrl : candidateBaseUrls()) {
-        HttpClient client = QuarvexHttp::buildClient(baseUrl);
+        HttpClient client = ServiceClientFactory::loginClient(baseUrl);
         std::optional<HttpResponse> response;
         std::optional<ApiFailure> failure;
         try {

@@ -2,6 +2,7 @@
 
 #include "core/state/app_scope.h"
 #include "core/utils/api_date_time.h"
+#include "core/utils/json_values.h"
 #include "core/utils/user_facing_error.h"
 #include "infrastructure/auth/auth_remote_data_source.h"
 #include "infrastructure/auth/user_management_client.h"
@@ -68,27 +69,7 @@ std::optional<QDateTime> parseExpiry(const QString &raw) {
 // --- value readers ---
 
 QString AuthRepositoryImpl::stringValue(const QJsonValue &value) {
-    switch (value.type()) {
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        return {};
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Bool:
-        return value.toBool() ? u"true"_s : u"false"_s;
-    case QJsonValue::Double: {
-        const double d = value.toDouble();
-        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15) {
-            return QString::number(static_cast<qint64>(d));
-        }
-        return QString::number(d, 'g', 17);
-    }
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    }
-    return {};
+    return jsonText(value, {.realPrecision = 17});
 }
 
 std::optional<QString> AuthRepositoryImpl::optionalString(const QJsonValue &value) {
@@ -101,11 +82,7 @@ std::optional<QString> AuthRepositoryImpl::optionalString(const QJsonValue &valu
 
 qint64 AuthRepositoryImpl::intValue(const QJsonValue &value) {
     if (value.isDouble()) {
-        const double d = value.toDouble();
-        if (!std::isfinite(d)) {
-            return 0;
-        }
-        return static_cast<qint64>(std::trunc(d));
+        return jsonInteger(value).value_or(0);
     }
     if (value.isString()) {
         bool ok = false;
@@ -121,9 +98,9 @@ std::optional<qint64> AuthRepositoryImpl::intOrNull(const QJsonValue &value) {
     }
     if (value.isDouble()) {
         const double d = value.toDouble();
-        if (std::isfinite(d) && d == std::trunc(d)) {
-            const auto integer = static_cast<qint64>(d);
-            return integer > 0 ? std::optional<qint64>(integer) : std::nullopt;
+        const std::optional<qint64> integer = d == std::trunc(d) ? jsonInteger(value) : std::nullopt;
+        if (integer) {
+            return *integer > 0 ? integer : std::nullopt;
         }
     }
     bool ok = false;

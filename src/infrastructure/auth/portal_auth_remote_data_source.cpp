@@ -3,6 +3,7 @@
 #include "qv_build_config.h"
 
 #include "core/config/service_endpoints.h"
+#include "core/logging/logger.h"
 #include "infrastructure/auth/ordered_json_body.h"
 
 using namespace Qt::StringLiterals;
@@ -27,7 +28,23 @@ QString PortalAuthRemoteDataSource::portalBaseUrl() {
     while (url.endsWith(u'/')) {
         url.chop(1);
     }
+    if (!url.isEmpty() && !isSecurePortalAddress(url)) {
+        // Typed e-mails, reset tokens and new passwords travel to this address.
+        Logger(u"PortalAuthRemoteDataSource"_s)
+            .warning(u"Portal address refused (https required, http only on this computer): "_s +
+                     addressForLog(url));
+        return {};
+    }
     return url;
+}
+
+bool PortalAuthRemoteDataSource::isSecurePortalAddress(const QString &address) {
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty()) {
+        return false;
+    }
+    const QString scheme = url.scheme().toLower();
+    return scheme == u"https"_s || (scheme == u"http"_s && HttpClient::isLoopbackHost(url.host()));
 }
 
 HttpClientOptions PortalAuthRemoteDataSource::baseOptions(const QString &baseUrl) {

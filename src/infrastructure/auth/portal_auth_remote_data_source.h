@@ -30,7 +30,11 @@ public:
 
     // The portal's base address: the environment variable QV_PORTAL_BASE_URL,
     // else the build's setting (empty by default: the reset is then unavailable).
+    // An address that is not https (plain http is allowed only for this
+    // computer's loopback addresses) is refused with a logged warning, and the
+    // reset is then unavailable as without an address.
     static QString portalBaseUrl();
+    static bool isSecurePortalAddress(const QString &address);
     static HttpClientOptions baseOptions(const QString &baseUrl);
 
     const HttpClient &client() const { return m_client; }

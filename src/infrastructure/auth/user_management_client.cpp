@@ -6,8 +6,6 @@
 
 #include <QJsonArray>
 
-#include <cmath>
-
 namespace qv {
 
 using namespace Qt::StringLiterals;
@@ -36,11 +34,7 @@ public:
 // A number (truncated), or a text that parses as a decimal integer; else 0.
 qint64 integerValue(const QJsonValue &value) {
     if (value.isDouble()) {
-        const double number = value.toDouble();
-        if (!std::isfinite(number)) {
-            return 0;
-        }
-        return static_cast<qint64>(std::trunc(number));
+        return jsonInteger(value).value_or(0);
     }
     if (value.isString()) {
         bool ok = false;

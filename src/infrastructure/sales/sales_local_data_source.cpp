@@ -4,9 +4,11 @@
 #include "core/clock/clock.h"
 #include "core/config/service_endpoints.h"
 #include "core/http/http_client.h"
+#include "core/http/service_client_factory.h"
 #include "core/logging/logger.h"
 #include "core/state/app_scope.h"
 #include "core/utils/idempotency_key.h"
+#include "core/utils/json_values.h"
 #include "core/utils/user_facing_error.h"
 #include "core/write_confirmation/write_confirmation_gate.h"
 #include "infrastructure/api/service_session_headers.h"
@@ -209,13 +211,7 @@ private:
 }  // namespace
 
 SalesLocalDataSource::SalesLocalDataSource() : m_impl(std::make_shared<Impl>()) {
-    HttpClientOptions options;
-    options.baseUrl = computeApiBaseUrlFrom();
-    options.connectTimeout = std::chrono::seconds(12);
-    options.receiveTimeout = std::chrono::seconds(30);
-    m_impl->client = HttpClient(options);
-    WriteConfirmationGate::attachTo(m_impl->client);
-    m_impl->client.addInterceptor(std::make_shared<SessionInterceptor>(m_impl->state));
+    m_impl->client = ServiceClientFactory::mainClient(std::make_shared<SessionInterceptor>(m_impl->state));
 }
 
 SalesLocalDataSource::~SalesLocalDataSource() = default;
@@ -252,29 +248,7 @@ HttpRequest SalesLocalDataSource::buildRequest(QString method, QString path, Htt
 // --- value helpers ---
 
 QString SalesLocalDataSource::stringValue(const QJsonValue &value) {
-    switch (value.type()) {
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        return {};
-    case QJsonValue::String:
-        return value.toString().trimmed();
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Double: {
-        // Qt's JSON keeps a whole number as an integer, so 12.0 from the service
-        // reads as 12; other reals keep their shortest decimal form.
-        const QVariant v = value.toVariant();
-        if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
-            return QString::number(v.toLongLong());
-        }
-        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-    }
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    }
-    return {};
+    return jsonText(value, {.trim = true});
 }
 
 qint64 SalesLocalDataSource::parseInt(const QJsonValue &value) {
@@ -283,7 +257,7 @@ qint64 SalesLocalDataSource::parseInt(const QJsonValue &value) {
         if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
             return v.toLongLong();
         }
-        return static_cast<qint64>(value.toDouble());
+        return truncatedInteger(value.toDouble()).value_or(0);
     }
     if (value.isString()) {
         bool ok = false;

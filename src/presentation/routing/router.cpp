@@ -1,5 +1,6 @@
 #include "presentation/routing/router.h"
 
+#include "core/http/http_request.h"
 #include "core/logging/logger.h"
 
 #include <QStackedWidget>
@@ -106,7 +107,8 @@ std::optional<QString> Router::resolve(const QString &location, RouteMatch *reso
         }
         current = *next;
     }
-    Logger(QStringLiteral("Router")).warning(QStringLiteral("Too many redirects from ") + location);
+    // The location's query may hold a reset token: only its path is logged.
+    Logger(QStringLiteral("Router")).warning(QStringLiteral("Too many redirects from ") + addressForLog(location));
     return std::nullopt;
 }
 

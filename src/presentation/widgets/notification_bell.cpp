@@ -3,6 +3,7 @@
 #include "core/async/spawn.h"
 #include "core/state/app_scope.h"
 #include "core_ui/theme/app_colors.h"
+#include "core/utils/json_values.h"
 #include "presentation/widgets/quarv_dialog.h"
 #include "presentation/widgets/quarv_dialog_buttons.h"
 #include "presentation/widgets/quarv_icon.h"
@@ -43,7 +44,7 @@ std::optional<qint64> parseInteger(const QJsonValue &value) {
     if (value.isDouble()) {
         const double number = value.toDouble();
         if (std::isfinite(number) && std::floor(number) == number) {
-            return static_cast<qint64>(number);
+            return jsonInteger(value);
         }
         return std::nullopt;
     }
@@ -140,26 +141,7 @@ QPushButton *textButton(const QString &label) {
 
 // ---- pure helpers ----
 
-QString reminderText(const QJsonValue &value) {
-    switch (value.type()) {
-    case QJsonValue::String: return value.toString();
-    case QJsonValue::Bool: return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Double: {
-        const double number = value.toDouble();
-        if (std::isfinite(number) && std::floor(number) == number && std::abs(number) < 9.0e15) {
-            return QString::number(static_cast<qint64>(number));
-        }
-        return QString::number(number, 'g', QLocale::FloatingPointShortest);
-    }
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Null:
-    case QJsonValue::Undefined: return {};
-    }
-    return {};
-}
+QString reminderText(const QJsonValue &value) { return jsonText(value); }
 
 int notificationReminderCount(const QJsonValue &value) {
     const std::optional<qint64> parsed = parseInteger(value);

@@ -5,7 +5,7 @@
 #include "core/clock/clock.h"
 #include "core/config/service_endpoints.h"
 #include "core/crypto/crypto.h"
-#include "core/http/http_client.h"
+#include "core/http/service_client_factory.h"
 #include "core/logging/logger.h"
 #include "core/state/app_scope.h"
 #include "core/storage/secure_store.h"
@@ -233,11 +233,7 @@ QCoro::Task<Delivery> deliverPayload(QJsonObject record, QString key, QString ap
         request.headers.set(QStringLiteral("Authorization"), QStringLiteral("Bearer ") + token);
         request.headers.set(QStringLiteral("X-Session-Token"), token);
     }
-    HttpClientOptions options;
-    options.baseUrl = computeApiBaseUrlFrom();
-    options.connectTimeout = std::chrono::seconds(8);
-    options.receiveTimeout = std::chrono::seconds(8);
-    HttpClient client(options);
+    HttpClient client = ServiceClientFactory::reporterClient();
     Delivery result = Delivery::unreachable;
     try {
         co_await client.fetch(request);

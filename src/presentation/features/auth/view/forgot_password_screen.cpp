@@ -1,6 +1,7 @@
 #include "presentation/features/auth/view/forgot_password_screen.h"
 
 #include "core/async/spawn.h"
+#include "core/utils/json_values.h"
 #include "infrastructure/auth/portal_auth_remote_data_source.h"
 #include "presentation/widgets/quarv_icon.h"
 
@@ -17,27 +18,7 @@ using namespace Qt::StringLiterals;
 
 namespace qv {
 
-QString portalTextForm(const QJsonValue &value) {
-    switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Double: {
-        const double number = value.toDouble();
-        const qint64 whole = value.toInteger();
-        return static_cast<double>(whole) == number ? QString::number(whole) : QString::number(number);
-    }
-    case QJsonValue::Bool:
-        return value.toBool() ? u"true"_s : u"false"_s;
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        break;
-    }
-    return {};
-}
+QString portalTextForm(const QJsonValue &value) { return jsonText(value, {.realPrecision = 6}); }
 
 ForgotPasswordScreen::ForgotPasswordScreen(QWidget *parent)
     : AuthPageBackground(parent), m_client(std::make_unique<PortalAuthRemoteDataSource>()) {

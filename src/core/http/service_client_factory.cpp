@@ -1,0 +1,52 @@
+#include "core/http/service_client_factory.h"
+
+#include "core/config/service_endpoints.h"
+#include "core/write_confirmation/write_confirmation_gate.h"
+
+using namespace std::chrono_literals;
+
+namespace qv {
+namespace {
+
+HttpClient serviceClient(ServiceClientFactory::Timeouts timeouts) {
+    HttpClientOptions options;
+    options.baseUrl = computeApiBaseUrlFrom();
+    options.connectTimeout = timeouts.connect;
+    options.receiveTimeout = timeouts.receive;
+    return HttpClient(std::move(options));
+}
+
+}  // namespace
+
+HttpClient ServiceClientFactory::mainClient(std::shared_ptr<HttpInterceptor> pipeline) {
+    return sessionClient({.connect = 12s, .receive = 30s}, std::move(pipeline));
+}
+
+HttpClient ServiceClientFactory::sessionClient(Timeouts timeouts, std::shared_ptr<HttpInterceptor> session) {
+    HttpClient client = serviceClient(timeouts);
+    // The gate goes first, so a refused confirmation never reaches the session handler.
+    WriteConfirmationGate::attachTo(client);
+    if (session) {
+        client.addInterceptor(std::move(session));
+    }
+    return client;
+}
+
+HttpClient ServiceClientFactory::loginClient(QString baseUrl, QuarvexHttpOptions options) {
+    return QuarvexHttp::buildClient(std::move(baseUrl), options);
+}
+
+HttpClient ServiceClientFactory::reporterClient() { return serviceClient({.connect = 8s, .receive = 8s}); }
+
+HttpClient ServiceClientFactory::pingClient() { return serviceClient({.connect = 8s, .receive = 8s}); }
+
+HttpClient ServiceClientFactory::publicProbeClient() {
+    HttpClientOptions options;
+    options.connectTimeout = 5s;
+    options.receiveTimeout = 5s;
+    options.validateStatus = [](int status) { return status < 500; };
+    options.followRedirects = false;
+    return HttpClient(std::move(options));
+}
+
+}  // namespace qv
