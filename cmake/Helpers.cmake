@@ -59,8 +59,12 @@ function(qv_add_test_program name folder)
   target_link_libraries(${name} PRIVATE qv_test_support ${ARG_LIBS})
   target_precompile_headers(${name} REUSE_FROM ${ARG_PCH_FROM})
   qv_target_build_settings(${name})
+  set(environment "QT_QPA_PLATFORM=offscreen;QV_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  if(QV_SANITIZE)
+    list(APPEND environment "ASAN_OPTIONS=detect_leaks=1" "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QV_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}" TIMEOUT 120)
+    PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 120)
 endfunction()

@@ -287,6 +287,12 @@ TEST_F(AppCloseWithStagedUpdateTest, AnUpdaterThatDoesNotAnswerHoldsTheCloseForT
     ASSERT_TRUE(waitUntil([&] { return !exits.isEmpty(); }));
     EXPECT_EQ(events, (QStringList{u"launch"_s, u"app-exit"_s}));
     EXPECT_EQ(exits, QList<int>{0});
+
+    // The launch left behind gives up waiting for the updater, so no task outlives the test.
+    for (int waited = 0; waited < 60000; waited += 1000) {
+        clock.advance(1000ms);
+        pumpEvents(2ms);
+    }
 }
 
 TEST_F(AppCloseGuardTest, WithoutAnExitFunctionTheForcedExitEndsTheEventLoopWithZero) {

@@ -292,6 +292,14 @@ TEST_F(AuthControllerTest, ASecondLoginWhileOneRunsChangesNothing) {
     pumpEvents();
     EXPECT_EQ(controller().state(), before);
     EXPECT_EQ(probes(), 1);
+
+    // The first login retries while its controller lives: closing the controller
+    // ends it at its next wake-up, so no task is left waiting on the clock.
+    AppScope::resetRoot();
+    EXPECT_TRUE(waitUntil([&] {
+        clock.advance(10s);
+        return first.isReady();
+    }));
 }
 
 TEST_F(AuthControllerTest, PermanentFailuresStopAtOnce) {

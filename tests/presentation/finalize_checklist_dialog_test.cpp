@@ -200,6 +200,12 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
     }
 
+    // A release countdown still running ends here, while the clock it sleeps on exists.
+    void TearDown() override {
+        clock.advance(10s);
+        pumpEvents();
+    }
+
     FinalizeChecklistView *viewOf(QuarvDialogRoute *route) {
         return route ? route->findChild<FinalizeChecklistView *>() : nullptr;
     }

@@ -11,18 +11,17 @@ using namespace qv;
 
 namespace {
 
-class TestShell : public ShellHost {
+// As the application's shell, the host is its own widget: the router's stack owns it.
+class TestShell : public QStackedWidget, public ShellHost {
 public:
-    TestShell() : m_widget(new QStackedWidget) {}
-    QWidget *shellWidget() override { return m_widget; }
+    QWidget *shellWidget() override { return this; }
     void showShellPage(QWidget *page, const RouteMatch &match) override {
-        if (m_widget->indexOf(page) < 0) {
-            m_widget->addWidget(page);
+        if (indexOf(page) < 0) {
+            addWidget(page);
         }
-        m_widget->setCurrentWidget(page);
+        setCurrentWidget(page);
         shown.append(match.name);
     }
-    QStackedWidget *m_widget;
     QStringList shown;
 };
 
