@@ -147,6 +147,7 @@ QStringList SingleInstanceGuard::imageNames() const {
     return names;
 }
 
+// coroutine guard: not needed, the process's guard is never destroyed.
 QCoro::Task<bool> SingleInstanceGuard::ensureSingleInstanceOrExit() {
     if (co_await tryBindSingleInstanceServer()) {
         co_return true;
@@ -234,6 +235,7 @@ void SingleInstanceGuard::acceptPending() {
     }
 }
 
+// coroutine guard: not needed, the process's guard is never destroyed.
 QCoro::Task<> SingleInstanceGuard::handleConnection(QPointer<QTcpSocket> socket) {
     // Failures end this connection silently; the close is still attempted.
     try {
