@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include "core/async/guarded.h"
 #include "core/async/spawn.h"
 #include "core/clock/clock.h"
 #include "core/logging/logger.h"
@@ -321,7 +322,6 @@ bool App::didPopRoute() {
 }
 
 QCoro::Task<bool> App::handleRootPop() {
-    const QPointer<App> self(this);
     if (m_router->canPop()) {
         m_router->pop();
         co_return false;
@@ -330,8 +330,8 @@ QCoro::Task<bool> App::handleRootPop() {
         co_return true;
     }
     const std::shared_ptr<SharedAnswer> confirmation = confirmExitOnce();
-    const bool confirmed = co_await confirmation->wait();
-    if (self && confirmed) {
+    const bool confirmed = (co_await guarded(this, confirmation->wait())).value_or(false);
+    if (confirmed) {
         destroyWindow();
     }
     co_return false;

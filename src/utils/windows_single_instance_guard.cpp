@@ -169,6 +169,7 @@ QStringList SingleInstanceGuard::imageNames() const {
     return names;
 }
 
+// coroutine guard: not needed, the process's guard is never destroyed.
 QCoro::Task<bool> SingleInstanceGuard::ensureSingleInstanceOrExit() {
     if (co_await tryBindSingleInstanceServer()) {
         co_return true;
@@ -265,6 +266,7 @@ QCoro::Task<> SingleInstanceGuard::serveConnection(QPointer<SingleInstanceGuard>
     }
 }
 
+// coroutine guard: not needed, the process's guard is never destroyed.
 QCoro::Task<> SingleInstanceGuard::handleConnection(QPointer<QTcpSocket> socket) {
     // Failures end this connection silently; the close is still attempted.
     try {

@@ -1,5 +1,6 @@
 #include "presentation/shell/app_shell.h"
 
+#include "core/async/guarded.h"
 #include "core/async/spawn.h"
 #include "core/clock/clock.h"
 #include "core/logging/logger.h"
@@ -761,14 +762,13 @@ QCoro::Task<> AppShell::openCupomScanManual() {
 
 QCoro::Task<> AppShell::logoutFromHeader() {
     closeDrawer();
-    QPointer<AppShell> self(this);
     QPointer<AuthController> auth = m_auth;
+    bool stays = true;
     if (auth) {
-        auto logout = auth->logout();
-        co_await std::move(logout);
+        stays = co_await guarded(this, auth->logout());
     }
-    if (self) {
-        self->go(QStringLiteral("/login"));
+    if (stays) {
+        go(QStringLiteral("/login"));
     }
 }
 

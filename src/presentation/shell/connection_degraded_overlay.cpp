@@ -1,5 +1,6 @@
 #include "presentation/shell/connection_degraded_overlay.h"
 
+#include "core/async/guarded.h"
 #include "core/async/spawn.h"
 #include "core/clock/clock.h"
 #include "core/state/app_scope.h"
@@ -363,15 +364,15 @@ void ConnectionDegradedOverlay::dispensarBannerLeve() {
 }
 
 QCoro::Task<> ConnectionDegradedOverlay::entrarOffline() {
-    QPointer<ConnectionDegradedOverlay> self(this);
     QPointer<AuthController> auth = m_auth;
     if (auth) {
         auto logout = auth->logout();
-        co_await std::move(logout);
+        const bool stays = co_await guarded(this, std::move(logout));
+        if (!stays) {
+            co_return;
+        }
     }
-    if (!self) {
-        co_return;
-    }
+    const QPointer<ConnectionDegradedOverlay> self(this);
     auto onMessage = [self](const QString &message) {
         if (self) {
             QuarvFeedback::showInfoSnack(self, message);

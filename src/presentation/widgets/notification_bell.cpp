@@ -1,5 +1,6 @@
 #include "presentation/widgets/notification_bell.h"
 
+#include "core/async/guarded.h"
 #include "core/async/spawn.h"
 #include "core/state/app_scope.h"
 #include "core_ui/theme/app_colors.h"
@@ -301,18 +302,17 @@ QCoro::Task<> NotificationBell::loadAll() {
 }
 
 QCoro::Task<> NotificationBell::loadReminders() {
-    QPointer<NotificationBell> self(this);
     EmployeeRemindersSource &source = AppScope::root().get<EmployeeRemindersSource>();
-    QJsonObject answer;
-    bool failed = false;
+    std::optional<QJsonObject> loaded;
     try {
-        answer = co_await source.fetchEmployeeReminders();
+        loaded = co_await guarded(this, source.fetchEmployeeReminders());
     } catch (...) {
-        failed = true;
-    }
-    if (!self || failed) {
         co_return;
     }
+    if (!loaded) {
+        co_return;
+    }
+    const QJsonObject &answer = *loaded;
     m_reminderCount = notificationReminderCount(answer.value(QStringLiteral("count")));
     QList<QJsonObject> reminders;
     const QJsonValue list = answer.value(QStringLiteral("reminders"));
@@ -328,22 +328,23 @@ QCoro::Task<> NotificationBell::loadReminders() {
 }
 
 QCoro::Task<> NotificationBell::loadOffline() {
-    QPointer<NotificationBell> self(this);
     OfflinePendingSource &source = AppScope::root().get<OfflinePendingSource>();
-    int orders = 0;
-    int pagamentos = 0;
-    bool failed = false;
+    std::optional<int> orders;
+    std::optional<int> pagamentos;
     try {
-        orders = co_await source.countPendingSync();
-        pagamentos = co_await source.countPendingPagamentoSync();
+        orders = co_await guarded(this, source.countPendingSync());
+        if (!orders) {
+            co_return;
+        }
+        pagamentos = co_await guarded(this, source.countPendingPagamentoSync());
     } catch (...) {
-        failed = true;
-    }
-    if (!self || failed) {
         co_return;
     }
-    m_pendingOrders = orders;
-    m_pendingPagamentos = pagamentos;
+    if (!pagamentos) {
+        co_return;
+    }
+    m_pendingOrders = *orders;
+    m_pendingPagamentos = *pagamentos;
     refreshBadge();
 }
 
@@ -506,22 +507,22 @@ QWidget *NotificationBell::buildPanel(const QList<InAppNotificationItem> &notice
 }
 
 QCoro::Task<> NotificationBell::showNotificationsPanel() {
-    QPointer<NotificationBell> self(this);
     m_panelOpening = true;
-    co_await loadAll();
-    if (!self) {
+    const bool loaded = co_await guarded(this, loadAll());
+    if (!loaded) {
         co_return;
     }
     const QList<InAppNotificationItem> notices = inAppNotifications().state();
     const QList<QJsonObject> shownReminders = m_reminders;
     QuarvRouteOptions route;
     route.barrierDismissible = true;
-    const std::optional<QVariant> result = co_await showQuarvDialogRoute(this, buildPanel(notices), route);
-    if (!self) {
+    const std::optional<std::optional<QVariant>> closed =
+        co_await guarded(this, showQuarvDialogRoute(this, buildPanel(notices), route));
+    if (!closed) {
         co_return;
     }
     m_panelOpening = false;
-    const QString value = quarvValueAs<QString>(result).value_or(QString());
+    const QString value = quarvValueAs<QString>(*closed).value_or(QString());
     AppScope &scope = AppScope::root();
     if (value == kRefreshValue) {
         co_await loadAll();
@@ -529,12 +530,13 @@ QCoro::Task<> NotificationBell::showNotificationsPanel() {
         scope.get<NotificationNavigator>().go(this, kEmployeesRoute);
     } else if (value == kOfflineOrdersValue || value == kOfflinePagamentosValue) {
         OfflinePendingSource &offline = scope.get<OfflinePendingSource>();
+        bool back = false;
         if (value == kOfflineOrdersValue) {
-            co_await offline.openOrdersSyncScreen(this);
+            back = co_await guarded(this, offline.openOrdersSyncScreen(this));
         } else {
-            co_await offline.openPagamentosSyncScreen(this);
+            back = co_await guarded(this, offline.openPagamentosSyncScreen(this));
         }
-        if (self) {
+        if (back) {
             co_await loadOffline();
         }
     } else if (value.startsWith(kRegisterPrefix)) {

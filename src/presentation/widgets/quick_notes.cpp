@@ -1,5 +1,6 @@
 #include "presentation/widgets/quick_notes.h"
 
+#include "core/async/guarded.h"
 #include "core/async/spawn.h"
 #include "core/clock/clock.h"
 #include "core/state/app_scope.h"
@@ -367,9 +368,8 @@ void QuickNotesOverlay::saveInBackground() {
 }
 
 QCoro::Task<> QuickNotesOverlay::carregarPreferencias() {
-    QPointer<QuickNotesOverlay> self(this);
-    co_await QuickNotesPreferences::ensureLoaded();
-    if (!self) {
+    const bool loaded = co_await guarded(this, QuickNotesPreferences::ensureLoaded());
+    if (!loaded) {
         co_return;
     }
     m_loaded = true;
@@ -575,11 +575,10 @@ void QuickNotesOverlay::focusNoteAfterFrame() {
 }
 
 QCoro::Task<> QuickNotesOverlay::fecharPainel() {
-    QPointer<QuickNotesOverlay> self(this);
     m_autoCollapse->stop();
     QuickNotesPreferences::notifyTextChanged(m_field->toPlainText());
-    co_await QuickNotesPreferences::flush();
-    if (!self) {
+    const bool flushed = co_await guarded(this, QuickNotesPreferences::flush());
+    if (!flushed) {
         co_return;
     }
     m_open = false;
@@ -590,12 +589,11 @@ QCoro::Task<> QuickNotesOverlay::fecharPainel() {
 QCoro::Task<> QuickNotesOverlay::salvarEFechar() { co_await fecharPainel(); }
 
 QCoro::Task<> QuickNotesOverlay::alternarFixar() {
-    QPointer<QuickNotesOverlay> self(this);
     m_pinned = !m_pinned;
     const bool pinned = m_pinned;
     refresh();
-    co_await QuickNotesPreferences::setPinned(pinned);
-    if (!self) {
+    const bool stored = co_await guarded(this, QuickNotesPreferences::setPinned(pinned));
+    if (!stored) {
         co_return;
     }
     if (m_pinned) {

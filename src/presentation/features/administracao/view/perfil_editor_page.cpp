@@ -1,5 +1,6 @@
 #include "presentation/features/administracao/view/perfil_editor_page.h"
 
+#include "core/async/guarded.h"
 #include "core/async/spawn.h"
 #include "core_ui/theme/app_colors.h"
 #include "presentation/features/administracao/widgets/full_page_route.h"
@@ -111,13 +112,12 @@ QCoro::Task<> PerfilEditorPage::salvar() {
         co_return;
     }
     setSaving(true);
-    QPointer<PerfilEditorPage> self(this);
     auto sending = PerfilEditorSession::send(m_dataSource, std::get<PerfilEditorSession::SaveRequest>(prepared));
-    const bool saved = co_await std::move(sending);
-    if (!self) {
+    const std::optional<bool> saved = co_await guarded(this, std::move(sending));
+    if (!saved) {
         co_return;
     }
-    if (!saved) {
+    if (!*saved) {
         setSaving(false);
         QuarvFeedback::showInfoSnack(this, PerfilEditorSession::kSaveFailed, PerfilEditorSession::kMessageDuration);
         co_return;

@@ -1,5 +1,6 @@
 #include "presentation/features/administracao/view/perfis_permissoes_screen.h"
 
+#include "core/async/guarded.h"
 #include "core/async/spawn.h"
 #include "core/state/app_scope.h"
 #include "core_ui/theme/app_colors.h"
@@ -233,40 +234,38 @@ void PerfisPermissoesScreen::rebuildRows() {
 }
 
 QCoro::Task<> PerfisPermissoesScreen::load() {
-    QPointer<PerfisPermissoesScreen> self(this);
     setState({.loading = true, .error = std::nullopt, .perfis = m_state.perfis});
-    QList<PerfilResumo> perfis;
+    std::optional<QList<PerfilResumo>> perfis;
     bool failed = false;
     try {
         auto fetching = m_dataSource.fetchPerfis();
-        perfis = co_await std::move(fetching);
+        perfis = co_await guarded(this, std::move(fetching));
+        if (!perfis) {
+            co_return;
+        }
     } catch (...) {
         failed = true;
-    }
-    if (!self) {
-        co_return;
     }
     if (failed) {
         setState({.loading = false, .error = kLoadFailed, .perfis = m_state.perfis});
     } else {
-        setState({.loading = false, .error = std::nullopt, .perfis = std::move(perfis)});
+        setState({.loading = false, .error = std::nullopt, .perfis = std::move(*perfis)});
     }
 }
 
 QCoro::Task<> PerfisPermissoesScreen::openEditor(std::optional<PerfilResumo> perfil) {
-    QPointer<PerfisPermissoesScreen> self(this);
     QStringList permissoes;
     if (perfil) {
         bool failed = false;
         try {
             auto reading = m_dataSource.fetchPerfil(perfil->id);
-            const PerfilDetalhe detalhe = co_await std::move(reading);
-            permissoes = detalhe.permissoes;
+            const std::optional<PerfilDetalhe> detalhe = co_await guarded(this, std::move(reading));
+            if (!detalhe) {
+                co_return;
+            }
+            permissoes = detalhe->permissoes;
         } catch (...) {
             failed = true;
-        }
-        if (!self) {
-            co_return;
         }
         if (failed) {
             QuarvFeedback::showInfoSnack(this, kDetailFailed, PerfilEditorSession::kMessageDuration);
@@ -274,18 +273,18 @@ QCoro::Task<> PerfisPermissoesScreen::openEditor(std::optional<PerfilResumo> per
         }
     }
     auto session = std::make_shared<PerfilEditorSession>(PerfilEditorSession::open(perfil, permissoes));
-    bool saved = false;
+    std::optional<bool> saved;
     if (isNarrow()) {
         auto pushing = PerfilEditorPage::push(this, session, m_dataSource);
-        saved = co_await std::move(pushing);
+        saved = co_await guarded(this, std::move(pushing));
     } else {
         auto showing = showEditorDialog(session);
-        saved = co_await std::move(showing);
+        saved = co_await guarded(this, std::move(showing));
     }
-    if (!self) {
+    if (!saved) {
         co_return;
     }
-    if (saved) {
+    if (*saved) {
         spawn(load());
     }
 }
@@ -363,7 +362,6 @@ QCoro::Task<> PerfisPermissoesScreen::salvarPerfil(QWidget *dialog, std::shared_
 }
 
 QCoro::Task<> PerfisPermissoesScreen::deletePerfil(PerfilResumo perfil) {
-    QPointer<PerfisPermissoesScreen> self(this);
     if (perfil.isSistema) {
         QuarvFeedback::showInfoSnack(this, kSystemNotDeletable);
         co_return;
@@ -389,19 +387,19 @@ QCoro::Task<> PerfisPermissoesScreen::deletePerfil(PerfilResumo perfil) {
                         .accent = colors.error,
                         .icon = QuarvIcon(QuarvGlyph::deleteForever)});
     auto asking = showQuarvDialogRoute(this, dialog);
-    const std::optional<QVariant> answer = co_await std::move(asking);
-    if (!self || !answer || !answer->toBool()) {
+    const std::optional<QVariant> answer = (co_await guarded(this, std::move(asking))).value_or(std::nullopt);
+    if (!answer || !answer->toBool()) {
         co_return;
     }
     bool failed = false;
     try {
         auto deleting = m_dataSource.deletePerfil(perfil.id);
-        co_await std::move(deleting);
+        const bool stays = co_await guarded(this, std::move(deleting));
+        if (!stays) {
+            co_return;
+        }
     } catch (...) {
         failed = true;
-    }
-    if (!self) {
-        co_return;
     }
     if (failed) {
         QuarvFeedback::showInfoSnack(this, kDeleteFailed);

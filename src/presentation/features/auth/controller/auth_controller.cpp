@@ -1,5 +1,6 @@
 #include "presentation/features/auth/controller/auth_controller.h"
 
+#include "core/async/guarded.h"
 #include "core/clock/clock.h"
 #include "core/network/connectivity_diagnostic.h"
 #include "core/state/app_scope.h"
@@ -127,7 +128,6 @@ QCoro::Task<> AuthController::bootstrap() {
 
 QCoro::Task<> AuthController::loginWithRetry(QString username, QString password, QString machineId,
                                              std::optional<QString> codigoCliente, LoginOptions options) {
-    QPointer<AuthController> self(this);
     const QString user = username.trimmed();
     const QString machine = machineId.trimmed();
     const QString code = codigoCliente ? codigoCliente->trimmed() : QString();
@@ -161,22 +161,22 @@ QCoro::Task<> AuthController::loginWithRetry(QString username, QString password,
         const qint64 started = Clock::current().nowMs();
         bool exhausted = true;
         while (Clock::current().nowMs() - started < kAttemptWindowMs) {
-            const AttemptResult result =
-                co_await attemptLoginOnce(user, password, machine, tenantId, options.clientApp, options.enableRetry);
-            if (!self) {
+            const std::optional<AttemptResult> result = co_await guarded(
+                this, attemptLoginOnce(user, password, machine, tenantId, options.clientApp, options.enableRetry));
+            if (!result) {
                 co_return;
             }
-            if (result == AttemptResult::success) {
+            if (*result == AttemptResult::success) {
                 exhausted = false;
                 break;
             }
-            if (result == AttemptResult::permanentFailure || !options.enableRetry) {
+            if (*result == AttemptResult::permanentFailure || !options.enableRetry) {
                 publish({.isLoading = false});
                 exhausted = false;
                 break;
             }
-            co_await Clock::current().sleep(kAttemptSpacing);
-            if (!self) {
+            const bool spaced = co_await guarded(this, Clock::current().sleep(kAttemptSpacing));
+            if (!spaced) {
                 co_return;
             }
         }
@@ -195,8 +195,8 @@ QCoro::Task<> AuthController::loginWithRetry(QString username, QString password,
                                   u"retry_exhausted"_s, extra);
             });
         }
-        co_await Clock::current().sleep(kPauseAfterWindow);
-        if (!self) {
+        const bool paused = co_await guarded(this, Clock::current().sleep(kPauseAfterWindow));
+        if (!paused) {
             co_return;
         }
         next = state().copyWith({.isLoading = true, .clearError = true});
@@ -330,16 +330,15 @@ QCoro::Task<> AuthController::sessionExpired() {
 }
 
 QCoro::Task<> AuthController::connectionLost() {
-    QPointer<AuthController> self(this);
-    const ConnectivityDiagnosticResult diagnosis = co_await ConnectivityDiagnostic::check();
-    if (!self) {
+    const std::optional<ConnectivityDiagnosticResult> diagnosis = co_await guarded(this, ConnectivityDiagnostic::check());
+    if (!diagnosis) {
         co_return;
     }
     publish({.isConnectionDegraded = true,
              .isConnectionUnstable = false,
-             .connectionMessage = diagnosis.message(),
-             .connectionTitle = diagnosis.title(),
-             .connectionKind = diagnosis.kind()});
+             .connectionMessage = diagnosis->message(),
+             .connectionTitle = diagnosis->title(),
+             .connectionKind = diagnosis->kind()});
 }
 
 QCoro::Task<> AuthController::connectionUnstable() {

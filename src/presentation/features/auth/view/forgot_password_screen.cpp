@@ -1,5 +1,6 @@
 #include "presentation/features/auth/view/forgot_password_screen.h"
 
+#include "core/async/guarded.h"
 #include "core/async/spawn.h"
 #include "core/utils/json_values.h"
 #include "infrastructure/auth/portal_auth_remote_data_source.h"
@@ -76,7 +77,6 @@ QCoro::Task<> ForgotPasswordScreen::submit() {
     if (!validate()) {
         co_return;
     }
-    QPointer<ForgotPasswordScreen> self(this);
     m_sending = true;
     m_errorText.reset();
     m_successText.reset();
@@ -85,12 +85,13 @@ QCoro::Task<> ForgotPasswordScreen::submit() {
     std::optional<QJsonObject> answer;
     try {
         auto request = m_client->requestPasswordReset(m_emailField->text().trimmed());
-        answer = co_await std::move(request);
+        const std::optional<QJsonObject> sent = co_await guarded(this, std::move(request));
+        if (!sent) {
+            co_return;
+        }
+        answer = sent;
     } catch (...) {
         answer.reset();
-    }
-    if (!self) {
-        co_return;
     }
     if (answer) {
         const QString message = portalTextForm(answer->value(u"message"_s)).trimmed();

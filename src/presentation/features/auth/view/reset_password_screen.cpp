@@ -1,5 +1,6 @@
 #include "presentation/features/auth/view/reset_password_screen.h"
 
+#include "core/async/guarded.h"
 #include "core/async/spawn.h"
 #include "infrastructure/auth/portal_auth_remote_data_source.h"
 #include "presentation/features/auth/view/forgot_password_screen.h"
@@ -161,7 +162,6 @@ QCoro::Task<> ResetPasswordScreen::validateToken() {
         render();
         co_return;
     }
-    QPointer<ResetPasswordScreen> self(this);
     m_validating = true;
     m_linkMessage.reset();
     render();
@@ -170,8 +170,11 @@ QCoro::Task<> ResetPasswordScreen::validateToken() {
     std::optional<QString> message;
     try {
         auto request = m_client->validatePasswordResetToken(token);
-        const QJsonObject answer = co_await std::move(request);
-        valid = answer.value(u"valid"_s) == QJsonValue(true);
+        const std::optional<QJsonObject> answer = co_await guarded(this, std::move(request));
+        if (!answer) {
+            co_return;
+        }
+        valid = answer->value(u"valid"_s) == QJsonValue(true);
         if (!valid) {
             message = kInvalidLink;
         }
@@ -181,9 +184,6 @@ QCoro::Task<> ResetPasswordScreen::validateToken() {
     } catch (...) {
         valid = false;
         message = kValidationFailed;
-    }
-    if (!self) {
-        co_return;
     }
     m_tokenValid = valid;
     m_linkMessage = message;
@@ -215,7 +215,6 @@ QCoro::Task<> ResetPasswordScreen::submit() {
     if (!m_tokenValid || !validate()) {
         co_return;
     }
-    QPointer<ResetPasswordScreen> self(this);
     m_saving = true;
     m_errorText.reset();
     m_successText.reset();
@@ -225,14 +224,15 @@ QCoro::Task<> ResetPasswordScreen::submit() {
     std::optional<QString> failureText;
     try {
         auto request = m_client->resetPassword(m_token, m_newField->text(), m_confirmField->text());
-        answer = co_await std::move(request);
+        const std::optional<QJsonObject> reset = co_await guarded(this, std::move(request));
+        if (!reset) {
+            co_return;
+        }
+        answer = reset;
     } catch (const ApiFailure &failure) {
         failureText = apiErrorFromHttpFailure(failure).value_or(kResetFailed);
     } catch (...) {
         failureText = kResetFailed;
-    }
-    if (!self) {
-        co_return;
     }
     if (answer) {
         const QString message = portalTextForm(answer->value(u"message"_s)).trimmed();

@@ -1,5 +1,6 @@
 #include "presentation/features/settings/controller/user_management_controller.h"
 
+#include "core/async/error_boundary.h"
 #include "core/async/spawn.h"
 #include "core/state/app_scope.h"
 
@@ -16,30 +17,22 @@ UserManagementController::UserManagementController(UserManagementDataSource data
     : Notifier<UserManagementState>(UserManagementState{}, parent), m_dataSource(std::move(dataSource)) {}
 
 QCoro::Task<> UserManagementController::loadUsers() {
-    QPointer<UserManagementController> self(this);
     setState(state().copyWith({.isLoading = true, .clearError = true}));
     const QString query = state().searchQuery;
     std::optional<QString> search;
     if (!query.isEmpty()) {
         search = query;
     }
-    QList<UserAccount> users;
-    std::optional<QString> failure;
-    try {
-        auto fetching = m_dataSource.fetchUsers(search);
-        users = co_await std::move(fetching);
-    } catch (const UserManagementException &e) {
-        failure = e.message();
-    } catch (...) {
-        failure = kLoadFailed;
-    }
-    if (!self) {
+    auto fetching = m_dataSource.fetchUsers(search);
+    std::optional<ScreenResult<QList<UserAccount>>> loaded =
+        co_await withErrorBoundary(this, std::move(fetching), kLoadFailed);
+    if (!loaded) {
         co_return;
     }
-    if (failure) {
-        setState(state().copyWith({.isLoading = false, .errorMessage = failure}));
+    if (!loaded->ok()) {
+        setState(state().copyWith({.isLoading = false, .errorMessage = loaded->error}));
     } else {
-        setState(state().copyWith({.users = std::move(users), .isLoading = false, .clearError = true}));
+        setState(state().copyWith({.users = std::move(*loaded->value), .isLoading = false, .clearError = true}));
     }
 }
 
@@ -54,10 +47,8 @@ QCoro::Task<std::optional<QString>> UserManagementController::runWrite(QCoro::Ta
     std::optional<QString> failure;
     try {
         co_await std::move(write);
-    } catch (const UserManagementException &e) {
-        failure = e.message();
     } catch (...) {
-        failure = fallback;
+        failure = screenErrorText(std::current_exception(), fallback);
     }
     if (failure) {
         co_return failure;

@@ -1,5 +1,6 @@
 #include "presentation/features/settings/view/point_server_setup_screen.h"
 
+#include "core/async/guarded.h"
 #include "core/async/spawn.h"
 #include "core/clock/clock.h"
 #include "core_ui/theme/app_colors.h"
@@ -177,11 +178,12 @@ PointServerSetupScreen::PointServerSetupScreen(QWidget *parent) : QWidget(parent
 }
 
 QCoro::Task<> PointServerSetupScreen::loadInitialConfig() {
-    QPointer<PointServerSetupScreen> self(this);
-    const std::optional<QJsonObject> config = co_await PointsPreferences::loadPointServerConfig();
-    if (!self) {
+    const std::optional<std::optional<QJsonObject>> loaded =
+        co_await guarded(this, PointsPreferences::loadPointServerConfig());
+    if (!loaded) {
         co_return;
     }
+    const std::optional<QJsonObject> &config = *loaded;
     QString host;
     QString port;
     if (config) {
@@ -193,7 +195,6 @@ QCoro::Task<> PointServerSetupScreen::loadInitialConfig() {
 }
 
 QCoro::Task<> PointServerSetupScreen::saveAndContinue() {
-    QPointer<PointServerSetupScreen> self(this);
     const QString host = m_hostField->text().trimmed();
     bool portOk = false;
     int port = m_portField->text().trimmed().toInt(&portOk, 10);
@@ -208,12 +209,13 @@ QCoro::Task<> PointServerSetupScreen::saveAndContinue() {
     bool saved = false;
     std::exception_ptr error;
     try {
-        saved = co_await PointsPreferences::savePointServerConfig(host, port);
+        const std::optional<bool> stored = co_await guarded(this, PointsPreferences::savePointServerConfig(host, port));
+        if (!stored) {
+            co_return;
+        }
+        saved = *stored;
     } catch (...) {
         error = std::current_exception();
-    }
-    if (!self) {
-        co_return;
     }
     if (error) {
         QuarvFeedback::showInfoSnack(this, userFacingError(error, kSaveFailed));

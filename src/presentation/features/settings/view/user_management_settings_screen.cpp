@@ -1,5 +1,6 @@
 #include "presentation/features/settings/view/user_management_settings_screen.h"
 
+#include "core/async/guarded.h"
 #include "core/async/spawn.h"
 #include "core/state/app_scope.h"
 #include "core_ui/theme/app_colors.h"
@@ -319,7 +320,6 @@ UserManagementSettingsScreen::actionsFor(const UserAccount &user) const {
 }
 
 QCoro::Task<> UserManagementSettingsScreen::openActionMenu(UserAccount user) {
-    QPointer<UserManagementSettingsScreen> self(this);
     QList<QuarvActionMenuItem> items;
     for (UserAction action : actionsFor(user)) {
         switch (action) {
@@ -338,8 +338,9 @@ QCoro::Task<> UserManagementSettingsScreen::openActionMenu(UserAccount user) {
         }
     }
     auto choosing = showQuarvActionMenu(this, items, u"Ações"_s, {.message = user.usuarioLogin});
-    const std::optional<QString> chosen = co_await std::move(choosing);
-    if (!self || !chosen) {
+    // Nothing chosen, or the screen is gone.
+    const std::optional<QString> chosen = (co_await guarded(this, std::move(choosing))).value_or(std::nullopt);
+    if (!chosen) {
         co_return;
     }
     std::optional<UserAction> action;
@@ -381,7 +382,6 @@ QCoro::Task<> UserManagementSettingsScreen::handleAction(UserAction action, User
 }
 
 QCoro::Task<> UserManagementSettingsScreen::confirmRemoval(UserAccount user) {
-    QPointer<UserManagementSettingsScreen> self(this);
     const std::optional<UserAccount> logged = loggedUser();
     const std::optional<QString> privilegio = logged ? std::optional<QString>(logged->privilegio) : std::nullopt;
     if (UserPrivileges::isManagerPrivilege(privilegio) && UserPrivileges::isMasterPrivilege(user.privilegio)) {
@@ -393,23 +393,24 @@ QCoro::Task<> UserManagementSettingsScreen::confirmRemoval(UserAccount user) {
         this, u"Remover usuário"_s,
         u"Deseja realmente remover o usuário \""_s + login + u"\"? Esta ação não pode ser desfeita."_s,
         u"Continuar"_s, {.destructive = true});
-    const bool goOn = co_await std::move(first);
-    if (!self || !goOn) {
+    const bool goOn = (co_await guarded(this, std::move(first))).value_or(false);
+    if (!goOn) {
         co_return;
     }
     auto second = showConfirmActionDialog(
         this, u"Confirmação adicional"_s,
         u"Confirme novamente a remoção do usuário \""_s + login + u"\". A exclusão é permanente."_s,
         u"Confirmar remoção"_s, {.destructive = true});
-    const bool confirmed = co_await std::move(second);
-    if (!self || !confirmed) {
+    const bool confirmed = (co_await guarded(this, std::move(second))).value_or(false);
+    if (!confirmed) {
         co_return;
     }
     auto prompting = promptDeletionPassword(login);
-    const std::optional<QString> password = co_await std::move(prompting);
-    if (!self) {
+    const std::optional<std::optional<QString>> typed = co_await guarded(this, std::move(prompting));
+    if (!typed) {
         co_return;
     }
+    const std::optional<QString> &password = *typed;
     if (!password || password->trimmed().isEmpty()) {
         QuarvFeedback::showInfoSnack(this, kPasswordRequired, UserManagementController::kMessageDuration);
         co_return;
@@ -418,11 +419,11 @@ QCoro::Task<> UserManagementSettingsScreen::confirmRemoval(UserAccount user) {
         co_return;
     }
     auto deleting = m_controller->deleteUser(user.userId, password->trimmed());
-    const std::optional<QString> failure = co_await std::move(deleting);
-    if (!self) {
+    const std::optional<std::optional<QString>> failure = co_await guarded(this, std::move(deleting));
+    if (!failure) {
         co_return;
     }
-    QuarvFeedback::showInfoSnack(this, failure.value_or(kRemoved), UserManagementController::kMessageDuration);
+    QuarvFeedback::showInfoSnack(this, failure->value_or(kRemoved), UserManagementController::kMessageDuration);
 }
 
 QCoro::Task<std::optional<QString>> UserManagementSettingsScreen::promptDeletionPassword(QString loginName) {
@@ -469,11 +470,10 @@ QCoro::Task<> UserManagementSettingsScreen::showPasswordDialog(qint64 userId) {
     if (!m_controller) {
         co_return;
     }
-    QPointer<UserManagementSettingsScreen> self(this);
     auto *dialog = new PasswordDialogContent(*m_controller, userId);
     auto showing = showQuarvDialogRoute(this, dialog, {.barrierDismissible = false});
-    const std::optional<QVariant> result = co_await std::move(showing);
-    if (self && quarvValueAs<QString>(result) == PasswordDialogContent::kOk) {
+    const std::optional<std::optional<QVariant>> result = co_await guarded(this, std::move(showing));
+    if (result && quarvValueAs<QString>(*result) == PasswordDialogContent::kOk) {
         QuarvFeedback::showInfoSnack(this, kPasswordUpdated, UserManagementController::kMessageDuration);
     }
 }

@@ -1,6 +1,7 @@
 #include "presentation/features/splash/view/start_screen.h"
 
 #include "core/app_product.h"
+#include "core/async/guarded.h"
 #include "core/async/spawn.h"
 #include "core/clock/clock.h"
 #include "core/http/api_failure.h"
@@ -229,28 +230,28 @@ QCoro::Task<> SplashScreen::runStartupSteps() {
 }
 
 QCoro::Task<bool> SplashScreen::ensureOnlineReady() {
-    QPointer<SplashScreen> self(this);
-    const ConnectivityDiagnosticResult result = co_await ConnectivityDiagnostic::check();
-    if (result.kind() == ConnectivityKind::ok) {
-        const SecureStorageHealthResult health = co_await SecureStorageHealth::check();
-        if (!health.ok && self) {
-            debugPrint(u"Splash: secure storage indisponivel ("_s + health.reason.value_or(QString()) +
+    const std::optional<ConnectivityDiagnosticResult> result = co_await guarded(this, ConnectivityDiagnostic::check());
+    if (!result) {
+        co_return false;
+    }
+    if (result->kind() == ConnectivityKind::ok) {
+        const std::optional<SecureStorageHealthResult> health = co_await guarded(this, SecureStorageHealth::check());
+        if (health && !health->ok) {
+            debugPrint(u"Splash: secure storage indisponivel ("_s + health->reason.value_or(QString()) +
                        u"); seguindo online."_s);
         }
         co_return true;
     }
-    if (self) {
-        applyConnectivityFailure(result);
-    }
+    applyConnectivityFailure(*result);
     co_return false;
 }
 
 QCoro::Task<> SplashScreen::goAuthenticatedHome() {
-    QPointer<SplashScreen> self(this);
     std::optional<UserAccount> user = AppScope::root().get<AuthController>().state().user;
-    const QString route = co_await HomeScreenPreferences::resolveRouteForUser(std::move(user));
-    if (self) {
-        Q_EMIT navigationRequested(route);
+    const std::optional<QString> route =
+        co_await guarded(this, HomeScreenPreferences::resolveRouteForUser(std::move(user)));
+    if (route) {
+        Q_EMIT navigationRequested(*route);
     }
 }
 
@@ -263,10 +264,9 @@ void SplashScreen::applyConnectivityFailure(const ConnectivityDiagnosticResult &
 }
 
 QCoro::Task<> SplashScreen::reportConnectivityFailure() {
-    QPointer<SplashScreen> self(this);
-    const ConnectivityDiagnosticResult result = co_await ConnectivityDiagnostic::check();
-    if (self && result.kind() != ConnectivityKind::ok) {
-        applyConnectivityFailure(result);
+    const std::optional<ConnectivityDiagnosticResult> result = co_await guarded(this, ConnectivityDiagnostic::check());
+    if (result && result->kind() != ConnectivityKind::ok) {
+        applyConnectivityFailure(*result);
     }
 }
 
@@ -345,10 +345,9 @@ void SplashScreen::stopWatchdog() {
 }
 
 QCoro::Task<> SplashScreen::watchdogCheck() {
-    QPointer<SplashScreen> self(this);
-    const ConnectivityDiagnosticResult result = co_await ConnectivityDiagnostic::check();
-    if (self && result.kind() != ConnectivityKind::ok) {
-        applyConnectivityFailure(result);
+    const std::optional<ConnectivityDiagnosticResult> result = co_await guarded(this, ConnectivityDiagnostic::check());
+    if (result && result->kind() != ConnectivityKind::ok) {
+        applyConnectivityFailure(*result);
         startRun();
     }
 }
