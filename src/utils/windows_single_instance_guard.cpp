@@ -259,6 +259,7 @@ void SingleInstanceGuard::acceptPending() {
     }
 }
 
+// coroutine guard: not needed, the guard is a QPointer checked before it is used.
 QCoro::Task<> SingleInstanceGuard::serveConnection(QPointer<SingleInstanceGuard> guard, QPointer<QTcpSocket> socket) {
     co_await handleConnection(std::move(socket));
     if (guard) {
