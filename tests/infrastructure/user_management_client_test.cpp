@@ -22,7 +22,7 @@ namespace {
 const QString kUsersUserManagementClient = QStringLiteral("/user_management/users");
 
 // Confirms or refuses the typed code and counts how often it was asked.
-class CountingPrompt : public WriteConfirmationPrompt {
+class CountingPromptUserManagementClient : public WriteConfirmationPrompt {
 public:
     bool canPrompt() const override { return true; }
     QCoro::Task<bool> askForCode(QString, QString message, QString) override {
@@ -66,7 +66,7 @@ protected:
         return QStringLiteral("<no failure>");
     }
 
-    std::shared_ptr<CountingPrompt> prompt = std::make_shared<CountingPrompt>();
+    std::shared_ptr<CountingPromptUserManagementClient> prompt = std::make_shared<CountingPromptUserManagementClient>();
 };
 
 }  // namespace

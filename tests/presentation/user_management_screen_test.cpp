@@ -51,7 +51,7 @@ QJsonObject userJson(int id, const QString &login, const QString &privilegio, co
 
 QJsonObject usersAnswer(const QJsonArray &users) { return QJsonObject{{"users", users}}; }
 
-const QJsonArray kUsers{
+const QJsonArray kUsersUserManagementScreen{
     userJson(1, QStringLiteral("joana"), QStringLiteral("Master"),
              {{"email", "joana@ferro.com"}, {"telefone", "11987654321"}}),
     userJson(2, QStringLiteral("pedro"), QStringLiteral("Gerente")),
@@ -66,7 +66,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
         WriteConfirmationGate::setPrompt(prompt);
         saveTestSession(QStringLiteral("tok-u"), QStringLiteral("1005"));
-        service.on(QStringLiteral("GET"), QStringLiteral("/user_management/users"), FakeReply::json(usersAnswer(kUsers)));
+        service.on(QStringLiteral("GET"), QStringLiteral("/user_management/users"), FakeReply::json(usersAnswer(kUsersUserManagementScreen)));
         service.setFallback([](const RecordedRequest &) { return FakeReply::json(QJsonObject{{"status", "ok"}}); });
         signIn(QStringLiteral("Master"), {}, true);
     }
@@ -170,7 +170,7 @@ TEST_F(UserManagementScreenTest, SearchStartsALoadPerKeystrokeAndTheLastAnswerWi
     service.on(QStringLiteral("GET"), path, [](const RecordedRequest &request) {
         const QString term = request.query.queryItemValue(QStringLiteral("search"));
         return FakeReply::json(usersAnswer(
-            term.isEmpty() ? kUsers : QJsonArray{userJson(50, QStringLiteral("busca_") + term, QStringLiteral("Usuario"))}));
+            term.isEmpty() ? kUsersUserManagementScreen : QJsonArray{userJson(50, QStringLiteral("busca_") + term, QStringLiteral("Usuario"))}));
     });
     open();
     service.hold(path);

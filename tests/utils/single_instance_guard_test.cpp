@@ -209,11 +209,11 @@ TEST_F(SingleInstanceGuardTest, ASilentConnectionWaitsForItsPeerWhileOthersAreSe
 }
 
 TEST_F(SingleInstanceGuardTest, AnEndlessStreamIsCutOffAtTheMessageLimit) {
-    SingleInstanceGuard guard(port);
+    SingleInstanceGuard guard(kAddress, port);
     startFirst(guard);
 
     QTcpSocket stream;
-    stream.connectToHost(QHostAddress::LocalHost, port);
+    stream.connectToHost(kAddress, port);
     ASSERT_TRUE(stream.waitForConnected(2000));
     const QByteArray chunk = "focus" + QByteArray(4096, 'x');
     qint64 sent = 0;
