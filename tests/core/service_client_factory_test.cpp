@@ -87,7 +87,8 @@ TEST_F(ServiceClientFactoryTest, EachRecipeHasItsAddressTimeOutsAndHandlers) {
     EXPECT_EQ(ServiceClientFactory::reporterClient().options().baseUrl, service.baseUrl());
 
     // The probes accept any answer below 500 as an answer.
-    const auto &accepts = ServiceClientFactory::publicProbeClient().options().validateStatus;
+    const HttpClient probe = ServiceClientFactory::publicProbeClient();
+    const auto &accepts = probe.options().validateStatus;
     ASSERT_TRUE(accepts);
     EXPECT_TRUE(accepts(302));
     EXPECT_FALSE(accepts(503));
