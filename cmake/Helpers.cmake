@@ -20,7 +20,9 @@ function(qv_target_build_settings target)
   endif()
   # Designated initialisers that leave members at their defaults are how state
   # structs are written here, so that one -Wextra warning is off.
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
+  # In a unity batch GCC warns about test fixtures kept in anonymous namespaces
+  # of the files after the first (their names stay file-local); that one is off too.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers -Wno-subobject-linkage)
   if(QV_WARNINGS_AS_ERRORS)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
