@@ -157,7 +157,7 @@ TEST(CounterpartyUsagePreferencesTest, UnusableEntriesAreDroppedOnReadAndOnTheNe
                                                 QStringLiteral("client"));
     EXPECT_EQ(storedUsage(CounterpartyUsageScope::operations), (QJsonObject{{"client::a", 4}, {"client::b", 2}}));
 
-    for (const QByteArray raw : {QByteArray("[1,2]"), QByteArray("not json"), QByteArray("")}) {
+    for (const QByteArray &raw : {QByteArray("[1,2]"), QByteArray("not json"), QByteArray("")}) {
         storeUsage(CounterpartyUsageScope::operations, raw);
         EXPECT_TRUE(CounterpartyUsagePreferences::loadUsage(CounterpartyUsageScope::operations).isEmpty()) << raw.constData();
     }
