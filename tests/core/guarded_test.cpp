@@ -51,9 +51,9 @@ void open(Gate &gate) { gate.open(); }
 // as screens do, and records how it ended.
 struct Screen : QObject {
     int value = 0;
-    bool *finished = nullptr;
 
-    QCoro::Task<> load(QObject *gate) {
+    // `finished` is the caller's: the screen may be gone when the load ends.
+    QCoro::Task<> load(QObject *gate, bool *finished) {
         auto loading = valueWhenOpened(gate, 7);
         const std::optional<int> loaded = co_await guarded(this, std::move(loading));
         *finished = true;
@@ -85,8 +85,7 @@ TEST(GuardedTest, ALiveContextGetsTheValueAndADestroyedOneNothing) {
     Gate gate;
     bool finished = false;
     auto alive = std::make_unique<Screen>();
-    alive->finished = &finished;
-    auto loading = alive->load(gate.object());
+    auto loading = alive->load(gate.object(), &finished);
     open(gate);
     runTask(std::move(loading));
     EXPECT_TRUE(finished);
@@ -96,8 +95,7 @@ TEST(GuardedTest, ALiveContextGetsTheValueAndADestroyedOneNothing) {
     Gate secondGate;
     finished = false;
     auto *gone = new Screen;
-    gone->finished = &finished;
-    auto orphan = gone->load(secondGate.object());
+    auto orphan = gone->load(secondGate.object(), &finished);
     delete gone;
     open(secondGate);
     runTask(std::move(orphan));
