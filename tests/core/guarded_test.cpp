@@ -20,28 +20,40 @@ using namespace qv::test;
 
 namespace {
 
-// Ends when the gate's name is set: the test decides when a task finishes.
+// A gate: the tasks waiting on it end when the test opens it.
+class Gate : public QObject {
+    Q_OBJECT
+public:
+    QObject *object() { return this; }
+    void open() { Q_EMIT opened(); }
+
+Q_SIGNALS:
+    void opened();
+};
+
+QCoro::Task<> opening(QObject *gate) { co_await qCoro(static_cast<Gate *>(gate), &Gate::opened); }
+
 QCoro::Task<int> valueWhenOpened(QObject *gate, int value) {
-    co_await qCoro(gate, &QObject::objectNameChanged);
+    co_await opening(gate);
     co_return value;
 }
 
 QCoro::Task<int> failureWhenOpened(QObject *gate, std::exception_ptr error) {
-    co_await qCoro(gate, &QObject::objectNameChanged);
+    co_await opening(gate);
     std::rethrow_exception(error);
 }
 
-QCoro::Task<> doneWhenOpened(QObject *gate) { co_await qCoro(gate, &QObject::objectNameChanged); }
+QCoro::Task<> doneWhenOpened(QObject *gate) { co_await opening(gate); }
 
-void open(QObject &gate) { gate.setObjectName(QStringLiteral("open")); }
+void open(Gate &gate) { gate.open(); }
 
 // A screen's member coroutine in small: it writes into itself after the await,
 // as screens do, and records how it ended.
 struct Screen : QObject {
     int value = 0;
-    bool *finished = nullptr;
 
-    QCoro::Task<> load(QObject *gate) {
+    // `finished` is the caller's: the screen may be gone when the load ends.
+    QCoro::Task<> load(QObject *gate, bool *finished) {
         auto loading = valueWhenOpened(gate, 7);
         const std::optional<int> loaded = co_await guarded(this, std::move(loading));
         *finished = true;
@@ -70,22 +82,20 @@ QCoro::Task<> awaitGuarded(QObject *context, QCoro::Task<int> task, Outcome &out
 }  // namespace
 
 TEST(GuardedTest, ALiveContextGetsTheValueAndADestroyedOneNothing) {
-    QObject gate;
+    Gate gate;
     bool finished = false;
     auto alive = std::make_unique<Screen>();
-    alive->finished = &finished;
-    auto loading = alive->load(&gate);
+    auto loading = alive->load(gate.object(), &finished);
     open(gate);
     runTask(std::move(loading));
     EXPECT_TRUE(finished);
     EXPECT_EQ(alive->value, 7);
 
     // The screen goes while its load waits; the load ends without writing into it.
-    QObject secondGate;
+    Gate secondGate;
     finished = false;
     auto *gone = new Screen;
-    gone->finished = &finished;
-    auto orphan = gone->load(&secondGate);
+    auto orphan = gone->load(secondGate.object(), &finished);
     delete gone;
     open(secondGate);
     runTask(std::move(orphan));
@@ -95,10 +105,10 @@ TEST(GuardedTest, ALiveContextGetsTheValueAndADestroyedOneNothing) {
 TEST(GuardedTest, AFailureReachesALiveContextAndGoesWithADestroyedOne) {
     const auto error = std::make_exception_ptr(std::runtime_error("broken"));
 
-    QObject gate;
+    Gate gate;
     QObject context;
     Outcome live;
-    auto waiting = awaitGuarded(&context, failureWhenOpened(&gate, error), live);
+    auto waiting = awaitGuarded(&context, failureWhenOpened(gate.object(), error), live);
     open(gate);
     ASSERT_TRUE(waitUntil([&] { return live.done; }));
     EXPECT_TRUE(live.error);
@@ -106,10 +116,10 @@ TEST(GuardedTest, AFailureReachesALiveContextAndGoesWithADestroyedOne) {
 
     QStringList lines;
     const int sink = addDebugPrintSink([&](const QString &line) { lines.append(line); });
-    QObject secondGate;
+    Gate secondGate;
     auto *dying = new QObject;
     Outcome dead;
-    auto orphan = awaitGuarded(dying, failureWhenOpened(&secondGate, error), dead);
+    auto orphan = awaitGuarded(dying, failureWhenOpened(secondGate.object(), error), dead);
     delete dying;
     open(secondGate);
     ASSERT_TRUE(waitUntil([&] { return dead.done; }));
@@ -122,15 +132,15 @@ TEST(GuardedTest, AFailureReachesALiveContextAndGoesWithADestroyedOne) {
 }
 
 TEST(GuardedTest, TheVoidFormSaysWhetherTheContextStillLives) {
-    QObject gate;
+    Gate gate;
     QObject context;
-    auto waiting = guarded(&context, doneWhenOpened(&gate));
+    auto waiting = guarded(&context, doneWhenOpened(gate.object()));
     open(gate);
     EXPECT_TRUE(runTask(std::move(waiting)));
 
-    QObject secondGate;
+    Gate secondGate;
     auto *dying = new QObject;
-    auto orphan = guarded(dying, doneWhenOpened(&secondGate));
+    auto orphan = guarded(dying, doneWhenOpened(secondGate.object()));
     delete dying;
     open(secondGate);
     EXPECT_FALSE(runTask(std::move(orphan)));
@@ -163,18 +173,19 @@ TEST(ErrorBoundaryTest, EveryFailureBecomesTheTextForTheUser) {
 }
 
 TEST(ErrorBoundaryTest, TheAwaitedFormGivesTheValueOrTheTextAndNothingForADestroyedContext) {
-    QObject gate;
+    Gate gate;
     QObject context;
-    auto loading = withErrorBoundary(&context, valueWhenOpened(&gate, 3), QStringLiteral("x"));
+    auto loading = withErrorBoundary(&context, valueWhenOpened(gate.object(), 3), QStringLiteral("x"));
     open(gate);
     const auto loaded = runTask(std::move(loading));
     ASSERT_TRUE(loaded);
     ASSERT_TRUE(loaded->ok());
     EXPECT_EQ(*loaded->value, 3);
 
-    QObject failingGate;
+    Gate failingGate;
     auto failing = withErrorBoundary(
-        &context, failureWhenOpened(&failingGate, std::make_exception_ptr(UserFacingException("Sem permissao."))),
+        &context,
+        failureWhenOpened(failingGate.object(), std::make_exception_ptr(UserFacingException("Sem permissao."))),
         QStringLiteral("x"));
     open(failingGate);
     const auto failed = runTask(std::move(failing));
@@ -182,10 +193,12 @@ TEST(ErrorBoundaryTest, TheAwaitedFormGivesTheValueOrTheTextAndNothingForADestro
     EXPECT_FALSE(failed->ok());
     EXPECT_EQ(failed->error, QStringLiteral("Sem permissao."));
 
-    QObject lastGate;
+    Gate lastGate;
     auto *dying = new QObject;
-    auto orphan = withErrorBoundary(dying, doneWhenOpened(&lastGate), QStringLiteral("x"));
+    auto orphan = withErrorBoundary(dying, doneWhenOpened(lastGate.object()), QStringLiteral("x"));
     delete dying;
     open(lastGate);
     EXPECT_FALSE(runTask(std::move(orphan)));
 }
+
+#include "guarded_test.moc"

@@ -1,10 +1,9 @@
 #include "presentation/features/settings/view/point_server_setup_screen.h"
 
-#include "core/async/guarded.h"
+#include "core/async/error_boundary.h"
 #include "core/async/spawn.h"
 #include "core/clock/clock.h"
 #include "core_ui/theme/app_colors.h"
-#include "core/utils/user_facing_error.h"
 #include "presentation/widgets/quarv_feedback.h"
 #include "presentation/widgets/quarv_icon.h"
 #include "presentation/widgets/quarv_progress_ring.h"
@@ -218,7 +217,7 @@ QCoro::Task<> PointServerSetupScreen::saveAndContinue() {
         error = std::current_exception();
     }
     if (error) {
-        QuarvFeedback::showInfoSnack(this, userFacingError(error, kSaveFailed));
+        QuarvFeedback::showInfoSnack(this, screenErrorText(error, kSaveFailed));
     } else if (!saved) {
         QuarvFeedback::showInfoSnack(this, kSaveFailed);
     } else {
