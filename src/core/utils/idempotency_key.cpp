@@ -31,6 +31,21 @@ bool IdempotencyKey::pathNeedsIdempotency(const QString &path) {
     if (has("/api/clients") && has("upsert")) {
         return true;
     }
+    // Requests that create money, stock or a weighing: a repeat of one of them
+    // must be recognised as the same action.
+    if (has("/api/materials/transfer") || has("/api/materials/production") ||
+        has("/api/supplies/stock/movements") || has("/api/produtos-recuperados/venda") ||
+        has("/api/balanceiro/item")) {
+        return true;
+    }
+    // A payment of one employee, "/api/employees/{code}/payments".
+    if (has("/api/employees/") && p.endsWith(QLatin1String("/payments"))) {
+        return true;
+    }
+    // The weighing of a truck ticket, "/api/pesagem/tickets/{id}/pesagem".
+    if (has("/api/pesagem/tickets/") && p.endsWith(QLatin1String("/pesagem"))) {
+        return true;
+    }
     return false;
 }
 

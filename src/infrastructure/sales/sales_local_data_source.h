@@ -247,6 +247,18 @@ private:
                                                      const std::optional<QString> &sessionToken);
 
 public:
+    // ----- catalogue: price tables and recovered products -----
+
+public:
+    // ----- stock, inventory, production, supplies and expenses -----
+
+public:
+    // ----- scale-operator operations, load exits, truck tickets and drivers -----
+
+public:
+    // ----- trucks and vehicles, dumpsters and addresses, employees, time clock -----
+
+public:
     // ===== end of the endpoint families =====
 
     // What the endpoint families share inside the client (sales_local_data_source_state.h).
