@@ -23,13 +23,19 @@ function(qv_target_build_settings target)
   # In a unity batch GCC warns about test fixtures kept in anonymous namespaces
   # of the files after the first (their names stay file-local); that one is off too.
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers -Wno-subobject-linkage)
+  # The moc collection file of a target is usually empty (moc output is included
+  # by the sources); loading a precompiled header of a hundred megabytes for it
+  # costs more than the few Qt headers a non-empty one parses.
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+    TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   if(QV_WARNINGS_AS_ERRORS)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
 endfunction()
 
 function(qv_add_layer name folder)
-  cmake_parse_arguments(ARG "" "" "LIBS;PCH_EXTRA" ${ARGN})
+  cmake_parse_arguments(ARG "" "PCH_FROM" "LIBS;PCH_EXTRA" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/src/${folder}/*.h)
   if(NOT WIN32)
@@ -43,7 +49,12 @@ function(qv_add_layer name folder)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/generated)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
-  target_precompile_headers(${name} PRIVATE ${QV_PCH_HEADERS} ${ARG_PCH_EXTRA})
+  # Layers with the same headers share one precompiled header (PCH_FROM).
+  if(ARG_PCH_FROM)
+    target_precompile_headers(${name} REUSE_FROM ${ARG_PCH_FROM})
+  else()
+    target_precompile_headers(${name} PRIVATE ${QV_PCH_HEADERS} ${ARG_PCH_EXTRA})
+  endif()
   qv_target_build_settings(${name})
 endfunction()
 

@@ -24,10 +24,14 @@ def read_steps(log_path):
             fields = line.rstrip("\n").split("\t")
             if len(fields) < 5:
                 continue
-            start, end, _mtime, output = int(fields[0]), int(fields[1]), fields[2], fields[3]
+            start, end, output, command_hash = int(fields[0]), int(fields[1]), fields[3], fields[4]
             # A later entry for the same output replaces the earlier one.
-            steps[output] = (end - start) / 1000.0
-    return steps
+            steps[output] = (start, end, command_hash)
+    # A step with several outputs is logged once per output: count it once.
+    unique = {}
+    for output, (start, end, command_hash) in steps.items():
+        unique.setdefault((start, end, command_hash), (output, (end - start) / 1000.0))
+    return dict(unique.values())
 
 
 def count_lines(root):
