@@ -7,8 +7,8 @@
 #include "core/http/http_client.h"
 #include "core/logging/logger.h"
 #include "core/utils/json_values.h"
-#include "core/utils/ordered_json_object.h"
 #include "core/utils/user_facing_error.h"
+#include "infrastructure/auth/ordered_json_body.h"
 
 #include <QJsonArray>
 
@@ -23,7 +23,6 @@ using sales_calls::CallOutcome;
 using sales_calls::failedLine;
 using sales_calls::logFailure;
 
-const QString kStockJsonContentType = QStringLiteral("application/json");
 // What the stock screen shows when the service gave no words of its own.
 const QString kTransferFailedText = QStringLiteral("Falha ao transferir material.");
 
@@ -307,47 +306,42 @@ QCoro::Task<QList<QJsonObject>> readProductionHistory(HttpClient client) {
     co_return sales_calls::objectsOf(runs);
 }
 
-OrderedJsonObject productionQuantityJson(const Sales::ProductionRun::Quantity &entry) {
-    OrderedJsonObject out;
-    out.insert(QStringLiteral("code"), entry.code);
-    out.insert(QStringLiteral("quantity"), entry.quantity);
-    return out;
+OrderedJsonFields productionQuantityFields(const Sales::ProductionRun::Quantity &entry) {
+    return {{QStringLiteral("code"), entry.code}, {QStringLiteral("quantity"), entry.quantity}};
 }
 
 // The production body in the order the service expects; `audit` holds the
 // user audit fields (the stored login's id and name).
 QByteArray productionBody(const Sales::ProductionRun &run, const QJsonObject &audit) {
-    QList<OrderedJsonObject> targets;
+    QList<OrderedJsonFields> targets;
     for (const auto &target : run.targets) {
-        targets.append(productionQuantityJson(target));
+        targets.append(productionQuantityFields(target));
     }
-    QList<OrderedJsonObject> costs;
+    QList<OrderedJsonFields> costs;
     for (const auto &cost : run.additionalCosts) {
-        OrderedJsonObject entry;
-        entry.insert(QStringLiteral("tipo"), cost.tipo);
-        entry.insert(QStringLiteral("descricao"), cost.descricao);
-        entry.insert(QStringLiteral("valor"), cost.valor);
-        costs.append(entry);
+        costs.append({{QStringLiteral("tipo"), cost.tipo},
+                      {QStringLiteral("descricao"), cost.descricao},
+                      {QStringLiteral("valor"), cost.valor}});
     }
-    OrderedJsonObject loss;
-    loss.insert(QStringLiteral("quantidade"), run.loss.quantidade);
-    loss.insert(QStringLiteral("destino"), run.loss.destino);
-    loss.insert(QStringLiteral("valor_recuperado"), run.loss.valorRecuperado);
+    const OrderedJsonFields loss{{QStringLiteral("quantidade"), run.loss.quantidade},
+                                 {QStringLiteral("destino"), run.loss.destino},
+                                 {QStringLiteral("valor_recuperado"), run.loss.valorRecuperado}};
 
-    OrderedJsonObject body;
-    body.insert(QStringLiteral("tipo_producao"), run.kind);
-    body.insert(QStringLiteral("source"), productionQuantityJson(run.source));
-    body.insert(QStringLiteral("targets"), targets);
-    body.insert(QStringLiteral("usuario"), run.user);
-    // The service asks for the field; a production run is not confirmed by password.
-    body.insert(QStringLiteral("senha"), QString());
-    body.insert(QStringLiteral("descricao"), run.description);
-    body.insert(QStringLiteral("custos_adicionais"), costs);
-    body.insert(QStringLiteral("perda"), loss);
+    OrderedJsonParts body{
+        {QStringLiteral("tipo_producao"), encodeJsonCompact(run.kind)},
+        {QStringLiteral("source"), encodeOrderedJson(productionQuantityFields(run.source))},
+        {QStringLiteral("targets"), encodeOrderedJsonList(targets)},
+        {QStringLiteral("usuario"), encodeJsonCompact(run.user)},
+        // The service asks for the field; a production run is not confirmed by password.
+        {QStringLiteral("senha"), encodeJsonCompact(QString())},
+        {QStringLiteral("descricao"), encodeJsonCompact(run.description)},
+        {QStringLiteral("custos_adicionais"), encodeOrderedJsonList(costs)},
+        {QStringLiteral("perda"), encodeOrderedJson(loss)},
+    };
     for (auto it = audit.constBegin(); it != audit.constEnd(); ++it) {
-        body.insert(it.key(), it.value());
+        body.append({it.key(), encodeJsonCompact(it.value())});
     }
-    return body.toJson();
+    return encodeOrderedJsonParts(body);
 }
 
 QJsonObject productionFailureAnswer(const std::exception_ptr &error) {
@@ -366,11 +360,9 @@ QJsonObject productionFailureAnswer(const std::exception_ptr &error) {
 
 QCoro::Task<std::optional<QJsonObject>> sendProduction(HttpClient client, QByteArray body,
                                                        std::optional<QString> idempotencyKey) {
-    HttpRequest request =
-        Sales::buildRequest(QStringLiteral("POST"), QStringLiteral("/api/materials/production"),
-                            HttpBody::text(QString::fromUtf8(body), kStockJsonContentType.toLatin1()),
-                            sales_calls::writeOptions(false, idempotencyKey));
-    request.headers.set(QStringLiteral("Content-Type"), kStockJsonContentType);
+    HttpRequest request = Sales::buildRequest(QStringLiteral("POST"), QStringLiteral("/api/materials/production"),
+                                              HttpBody::bytes(body, QByteArrayLiteral("application/json")),
+                                              sales_calls::writeOptions(false, idempotencyKey));
     const CallOutcome outcome = co_await sales_calls::send(client, std::move(request));
     if (outcome.error) {
         logFailure(failedLine(QStringLiteral("createProduction")), outcome);
