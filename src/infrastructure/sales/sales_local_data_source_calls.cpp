@@ -61,6 +61,20 @@ void logFailure(const QString &lineStart, const CallOutcome &outcome, const QStr
     debugPrint(lineStart + QStringLiteral("resposta inesperada (HTTP %1)").arg(outcome.status()));
 }
 
+QCoro::Task<bool> sendWrite(HttpClient client, HttpRequest request, QString lineStart, QString secret) {
+    const CallOutcome outcome = co_await send(client, std::move(request));
+    if (outcome.isSuccess()) {
+        co_return true;
+    }
+    logFailure(lineStart, outcome, secret);
+    co_return false;
+}
+
+HttpRequest jsonRequest(const QString &method, const QString &path, const QJsonObject &body,
+                        const RequestOptions &options) {
+    return SalesLocalDataSource::buildRequest(method, path, HttpBody::json(body), options);
+}
+
 QList<QJsonObject> objectsOf(const QJsonValue &list) {
     QList<QJsonObject> out;
     for (const QJsonValue &entry : list.toArray()) {

@@ -36,6 +36,14 @@ QString failedLine(const QString &member);
 void logFailure(const QString &lineStart, const CallOutcome &outcome, const QString &secret = {});
 void logFailure(const QString &lineStart, const std::exception_ptr &error, const QString &secret = {});
 
+// A write that succeeds on any 2xx answer; a failure is logged under the line
+// start, with the secret masked.
+QCoro::Task<bool> sendWrite(HttpClient client, HttpRequest request, QString lineStart, QString secret = {});
+
+// A request of the client with a JSON object body.
+HttpRequest jsonRequest(const QString &method, const QString &path, const QJsonObject &body,
+                        const RequestOptions &options = {});
+
 // The objects of a JSON list; any other element is skipped.
 QList<QJsonObject> objectsOf(const QJsonValue &list);
 

@@ -38,11 +38,6 @@ QString inventorySessionPath(qint64 sessionId, const char *tail = nullptr) {
     return path;
 }
 
-HttpRequest stockJsonRequest(const QString &method, const QString &path, const QJsonObject &body,
-                             const RequestOptions &options) {
-    return Sales::buildRequest(method, path, HttpBody::json(body), options);
-}
-
 // --- the stock list ---
 
 double stockNumberOf(const QJsonObject &row, std::initializer_list<const char *> keys) {
@@ -91,17 +86,6 @@ QCoro::Task<QList<InventoryItem>> readInventoryItems(HttpClient client, int limi
 
 // --- balance writes ---
 
-// A write that succeeds on any 2xx answer; its failure is logged under the
-// given line start with the password masked.
-QCoro::Task<bool> sendStockWrite(HttpClient client, HttpRequest request, QString lineStart, QString password) {
-    const CallOutcome outcome = co_await sales_calls::send(client, std::move(request));
-    if (outcome.isSuccess()) {
-        co_return true;
-    }
-    logFailure(lineStart, outcome, password);
-    co_return false;
-}
-
 QJsonObject quantityUpdateBody(const Sales::MaterialQuantityUpdate &update) {
     return QJsonObject{
         {QStringLiteral("quantity"), update.newQuantity},
@@ -143,7 +127,7 @@ QCoro::Task<QJsonObject> sendTransfer(HttpClient client, Sales::MaterialTransfer
         {QStringLiteral("usuario"), transfer.user},
         {QStringLiteral("senha"), transfer.password},
     };
-    HttpRequest request = stockJsonRequest(QStringLiteral("POST"), QStringLiteral("/api/materials/transfer"), body,
+    HttpRequest request = sales_calls::jsonRequest(QStringLiteral("POST"), QStringLiteral("/api/materials/transfer"), body,
                                            sales_calls::writeOptions(false, idempotencyKey));
     const CallOutcome outcome = co_await sales_calls::send(client, std::move(request));
     const QString lineStart = failedLine(QStringLiteral("transferMaterial"));
@@ -204,7 +188,7 @@ QCoro::Task<std::optional<qint64>> openInventorySession(HttpClient client, QStri
     if (!materialCodes.isEmpty()) {
         body.insert(QStringLiteral("material_codes"), QJsonArray::fromStringList(materialCodes));
     }
-    HttpRequest request = stockJsonRequest(QStringLiteral("POST"), QStringLiteral("/api/inventory/create"), body, {});
+    HttpRequest request = sales_calls::jsonRequest(QStringLiteral("POST"), QStringLiteral("/api/inventory/create"), body, {});
     const CallOutcome outcome = co_await sales_calls::send(client, std::move(request));
     if (!outcome.isSuccess() || !outcome.data().isObject()) {
         logFailure(failedLine(QStringLiteral("startInventoryAudit")), outcome);
@@ -214,7 +198,7 @@ QCoro::Task<std::optional<qint64>> openInventorySession(HttpClient client, QStri
 }
 
 QCoro::Task<std::optional<QJsonObject>> applyInventorySession(HttpClient client, qint64 sessionId, QString user) {
-    HttpRequest request = stockJsonRequest(QStringLiteral("POST"), inventorySessionPath(sessionId, "/apply"),
+    HttpRequest request = sales_calls::jsonRequest(QStringLiteral("POST"), inventorySessionPath(sessionId, "/apply"),
                                            QJsonObject{{QStringLiteral("usuario"), user}},
                                            sales_calls::writeOptions(true));
     const CallOutcome outcome = co_await sales_calls::send(client, std::move(request));
@@ -381,16 +365,16 @@ QCoro::Task<QList<InventoryItem>> SalesLocalDataSource::fetchInventoryItems(int 
 }
 
 QCoro::Task<bool> SalesLocalDataSource::updateMaterialQuantity(MaterialQuantityUpdate update) {
-    HttpRequest request = stockJsonRequest(QStringLiteral("PUT"), materialQuantityPath(update.key),
+    HttpRequest request = sales_calls::jsonRequest(QStringLiteral("PUT"), materialQuantityPath(update.key),
                                            quantityUpdateBody(update), sales_calls::writeOptions(true));
-    return sendStockWrite(client(), std::move(request), failedLine(QStringLiteral("updateMaterialQuantity")),
+    return sales_calls::sendWrite(client(), std::move(request), failedLine(QStringLiteral("updateMaterialQuantity")),
                           update.password);
 }
 
 QCoro::Task<bool> SalesLocalDataSource::updateMaterialStockMovement(MaterialStockMovement movement) {
-    HttpRequest request = stockJsonRequest(QStringLiteral("PUT"), materialQuantityPath(movement.key),
+    HttpRequest request = sales_calls::jsonRequest(QStringLiteral("PUT"), materialQuantityPath(movement.key),
                                            stockMovementBody(movement), sales_calls::writeOptions(true));
-    return sendStockWrite(client(), std::move(request),
+    return sales_calls::sendWrite(client(), std::move(request),
                           QStringLiteral("SalesLocalDataSource: falha ao registrar movimento manual de estoque: "),
                           movement.password);
 }
@@ -417,15 +401,15 @@ QCoro::Task<bool> SalesLocalDataSource::addInventoryAuditItem(qint64 sessionId, 
                                                               double countedQuantity) {
     const QJsonObject body{{QStringLiteral("material_code"), materialCode},
                            {QStringLiteral("estoque_real"), countedQuantity}};
-    HttpRequest request = stockJsonRequest(QStringLiteral("PUT"), inventorySessionPath(sessionId, "/item"), body,
+    HttpRequest request = sales_calls::jsonRequest(QStringLiteral("PUT"), inventorySessionPath(sessionId, "/item"), body,
                                            sales_calls::writeOptions(true));
-    return sendStockWrite(client(), std::move(request), failedLine(QStringLiteral("addInventoryAuditItem")), {});
+    return sales_calls::sendWrite(client(), std::move(request), failedLine(QStringLiteral("addInventoryAuditItem")), {});
 }
 
 QCoro::Task<bool> SalesLocalDataSource::closeInventoryAudit(qint64 sessionId) {
-    HttpRequest request = stockJsonRequest(QStringLiteral("POST"), inventorySessionPath(sessionId, "/close"),
+    HttpRequest request = sales_calls::jsonRequest(QStringLiteral("POST"), inventorySessionPath(sessionId, "/close"),
                                            QJsonObject{}, sales_calls::writeOptions(true));
-    return sendStockWrite(client(), std::move(request), failedLine(QStringLiteral("closeInventoryAudit")), {});
+    return sales_calls::sendWrite(client(), std::move(request), failedLine(QStringLiteral("closeInventoryAudit")), {});
 }
 
 QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::applyInventoryAuditAdjustments(qint64 sessionId,

@@ -53,21 +53,6 @@ QCoro::Task<QList<QJsonObject>> readSuppliesList(HttpClient client, HttpRequest 
     co_return sales_calls::objectsOf(outcome.data());
 }
 
-// A write that succeeds on any 2xx answer.
-QCoro::Task<bool> sendSuppliesWrite(HttpClient client, HttpRequest request, QString member) {
-    const CallOutcome outcome = co_await sales_calls::send(client, std::move(request));
-    if (outcome.isSuccess()) {
-        co_return true;
-    }
-    logFailure(failedLine(member), outcome);
-    co_return false;
-}
-
-HttpRequest suppliesJsonRequest(const QString &method, const QString &path, const QJsonObject &body,
-                                const RequestOptions &options = {}) {
-    return Sales::buildRequest(method, path, HttpBody::json(body), options);
-}
-
 QCoro::Task<QList<QJsonObject>> readSupplyCategories(HttpClient client) {
     HttpRequest request = Sales::buildRequest(QStringLiteral("GET"), QStringLiteral("/api/supplies/categories"));
     const CallOutcome outcome = co_await sales_calls::send(client, std::move(request));
@@ -155,7 +140,7 @@ QCoro::Task<QMap<qint64, double>> readStockSaldosBatch(HttpClient client, QList<
     for (const qint64 id : ids) {
         requested.append(id);
     }
-    HttpRequest request = suppliesJsonRequest(QStringLiteral("POST"), QStringLiteral("/api/supplies/stock/saldos"),
+    HttpRequest request = sales_calls::jsonRequest(QStringLiteral("POST"), QStringLiteral("/api/supplies/stock/saldos"),
                                               QJsonObject{{QStringLiteral("item_ids"), requested}});
     const CallOutcome outcome = co_await sales_calls::send(client, std::move(request));
     if (std::optional<QMap<qint64, double>> saldos = saldosFromBatch(outcome)) {
@@ -242,10 +227,10 @@ QCoro::Task<bool> SalesLocalDataSource::upsertSupplyItem(QJsonObject item) {
         {QStringLiteral("controla_estoque"), suppliesValueOr(item, "controla_estoque", false)},
         {QStringLiteral("ativo"), suppliesValueOr(item, "ativo", true)},
     };
-    return sendSuppliesWrite(client(),
-                             suppliesJsonRequest(QStringLiteral("POST"), QStringLiteral("/api/supplies/items/upsert"),
+    return sales_calls::sendWrite(client(),
+                             sales_calls::jsonRequest(QStringLiteral("POST"), QStringLiteral("/api/supplies/items/upsert"),
                                                  body),
-                             QStringLiteral("upsertSupplyItem"));
+                             failedLine(QStringLiteral("upsertSupplyItem")));
 }
 
 QCoro::Task<QList<QJsonObject>> SalesLocalDataSource::fetchSupplyCategories() {
@@ -258,32 +243,32 @@ QCoro::Task<bool> SalesLocalDataSource::upsertSupplyCategory(QJsonObject categor
         {QStringLiteral("descricao"), suppliesTextOrNull(category, "descricao")},
         {QStringLiteral("ativo"), suppliesValueOr(category, "ativo", true)},
     };
-    return sendSuppliesWrite(client(),
-                             suppliesJsonRequest(QStringLiteral("POST"),
+    return sales_calls::sendWrite(client(),
+                             sales_calls::jsonRequest(QStringLiteral("POST"),
                                                  QStringLiteral("/api/supplies/categories/upsert"), body,
                                                  sales_calls::writeOptions(true)),
-                             QStringLiteral("upsertSupplyCategory"));
+                             failedLine(QStringLiteral("upsertSupplyCategory")));
 }
 
 QCoro::Task<QList<QJsonObject>> SalesLocalDataSource::fetchStockMovements() { return readStockMovements(client()); }
 
 QCoro::Task<bool> SalesLocalDataSource::createStockMovement(QJsonObject movement,
                                                             std::optional<QString> idempotencyKey) {
-    return sendSuppliesWrite(client(),
-                             suppliesJsonRequest(QStringLiteral("POST"), kSuppliesStockMovementsPath, movement,
+    return sales_calls::sendWrite(client(),
+                             sales_calls::jsonRequest(QStringLiteral("POST"), kSuppliesStockMovementsPath, movement,
                                                  sales_calls::writeOptions(true, idempotencyKey)),
-                             QStringLiteral("createStockMovement"));
+                             failedLine(QStringLiteral("createStockMovement")));
 }
 
 QCoro::Task<bool> SalesLocalDataSource::updateStockMovement(QJsonObject movement, qint64 movementId) {
-    return sendSuppliesWrite(client(),
-                             suppliesJsonRequest(QStringLiteral("PUT"), stockMovementPath(movementId), movement),
-                             QStringLiteral("updateStockMovement"));
+    return sales_calls::sendWrite(client(),
+                             sales_calls::jsonRequest(QStringLiteral("PUT"), stockMovementPath(movementId), movement),
+                             failedLine(QStringLiteral("updateStockMovement")));
 }
 
 QCoro::Task<bool> SalesLocalDataSource::deleteStockMovement(qint64 movementId) {
-    return sendSuppliesWrite(client(), buildRequest(QStringLiteral("DELETE"), stockMovementPath(movementId)),
-                             QStringLiteral("deleteStockMovement"));
+    return sales_calls::sendWrite(client(), buildRequest(QStringLiteral("DELETE"), stockMovementPath(movementId)),
+                             failedLine(QStringLiteral("deleteStockMovement")));
 }
 
 QCoro::Task<double> SalesLocalDataSource::fetchStockSaldo(qint64 itemId, std::optional<qint64> variacaoId) {
@@ -299,10 +284,10 @@ QCoro::Task<QList<QJsonObject>> SalesLocalDataSource::fetchExpenses(QString date
 }
 
 QCoro::Task<bool> SalesLocalDataSource::createExpense(QJsonObject expense) {
-    return sendSuppliesWrite(client(),
-                             suppliesJsonRequest(QStringLiteral("POST"), QStringLiteral("/api/supplies/expenses/upsert"),
+    return sales_calls::sendWrite(client(),
+                             sales_calls::jsonRequest(QStringLiteral("POST"), QStringLiteral("/api/supplies/expenses/upsert"),
                                                  expense),
-                             QStringLiteral("createExpense"));
+                             failedLine(QStringLiteral("createExpense")));
 }
 
 }  // namespace qv
