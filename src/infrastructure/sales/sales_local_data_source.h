@@ -30,6 +30,7 @@ class HttpClient;
 struct HttpRequest;
 struct AppUpdateCheckResult;
 struct InsertedOrderItem;
+struct InventoryItem;
 struct MaterialItem;
 struct OrderDeletionResult;
 struct OrderDetail;
@@ -251,6 +252,48 @@ public:
 
 public:
     // ----- stock, inventory, production, supplies and expenses -----
+
+    // -- stock, inventory and production (sales_local_data_source_stock.h) --
+    QCoro::Task<QList<InventoryItem>> fetchInventoryItems(int limit = 500);
+    struct MaterialQuantityUpdate;
+    QCoro::Task<bool> updateMaterialQuantity(MaterialQuantityUpdate update);
+    struct MaterialStockMovement;
+    QCoro::Task<bool> updateMaterialStockMovement(MaterialStockMovement movement);
+    struct MaterialTransfer;
+    QCoro::Task<QJsonObject> transferMaterial(MaterialTransfer transfer,
+                                              std::optional<QString> idempotencyKey = std::nullopt);
+    QCoro::Task<QList<QJsonObject>> fetchInventorySessions();
+    QCoro::Task<std::optional<QJsonObject>> fetchInventorySessionDetail(qint64 sessionId);
+    QCoro::Task<std::optional<qint64>> startInventoryAudit(QStringList materialCodes, QString note, QString user);
+    QCoro::Task<bool> addInventoryAuditItem(qint64 sessionId, QString materialCode, double countedQuantity);
+    QCoro::Task<bool> closeInventoryAudit(qint64 sessionId);
+    QCoro::Task<std::optional<QJsonObject>> applyInventoryAuditAdjustments(qint64 sessionId, QString user);
+    struct FetchInventoryAuditOptions;
+    QCoro::Task<QJsonObject> fetchInventoryAudit(FetchInventoryAuditOptions options);
+    QCoro::Task<QJsonObject> fetchInventoryTraceOrigin(QString materialCode,
+                                                       std::optional<qint64> materialId = std::nullopt);
+    QCoro::Task<QList<QJsonObject>> fetchProductionHistory();
+    struct ProductionRun;
+    QCoro::Task<std::optional<QJsonObject>> createProduction(ProductionRun run,
+                                                             std::optional<QString> idempotencyKey = std::nullopt);
+
+    // -- supplies and expenses (sales_local_data_source_supplies.h) --
+    QCoro::Task<QList<QJsonObject>> fetchSupplyItems(std::optional<qint64> categoryId = std::nullopt);
+    QCoro::Task<QList<QJsonObject>> fetchItemVariations(qint64 itemId);
+    QCoro::Task<bool> upsertSupplyItem(QJsonObject item);
+    QCoro::Task<QList<QJsonObject>> fetchSupplyCategories();
+    QCoro::Task<bool> upsertSupplyCategory(QJsonObject category);
+    QCoro::Task<QList<QJsonObject>> fetchStockMovements();
+    QCoro::Task<bool> createStockMovement(QJsonObject movement, std::optional<QString> idempotencyKey = std::nullopt);
+    QCoro::Task<bool> updateStockMovement(QJsonObject movement, qint64 movementId);
+    QCoro::Task<bool> deleteStockMovement(qint64 movementId);
+    QCoro::Task<double> fetchStockSaldo(qint64 itemId, std::optional<qint64> variacaoId = std::nullopt);
+    QCoro::Task<QMap<qint64, double>> fetchStockSaldosBatch(QList<qint64> itemIds);
+    QCoro::Task<QList<QJsonObject>> fetchExpenses(QString dateFrom, QString dateTo);
+    QCoro::Task<bool> createExpense(QJsonObject expense);
+    // Supply categories in any of the service's answer shapes (a list, a list
+    // under a key, or the JSON text of either).
+    static QList<QJsonObject> parseSupplyCategoriesPayload(const QJsonValue &body);
 
 public:
     // ----- scale-operator operations, load exits, truck tickets and drivers -----
