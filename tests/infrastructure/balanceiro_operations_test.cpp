@@ -1,7 +1,5 @@
 #include "yard_endpoint_checks.h"
 
-#include "service_test_fixture.h"
-
 #include "infrastructure/sales/sales_local_data_source_balanceiro.h"
 
 #include <QJsonArray>
@@ -19,22 +17,7 @@ namespace {
 
 using Sales = SalesLocalDataSource;
 
-class BalanceiroOperationsTest : public ServiceTestFixture {
-protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
-        saveTestSession(QStringLiteral("tok-1"), QStringLiteral("1005"), QStringLiteral("key-9"));
-        // A client of the fake service: made once its address is set.
-        ds = Sales();
-    }
-
-    // Every request is answered with `reply`.
-    void answerAll(FakeReply reply) {
-        service.setFallback([reply](const RecordedRequest &) { return reply; });
-    }
-
-    Sales ds;
-};
+using BalanceiroOperationsTest = YardEndpointTest;
 
 // An operation answer that also serves the two list members.
 const QJsonObject kOperacao{{"codigo_operacao", "AB"},
@@ -53,82 +36,64 @@ Sales::BalanceiroItemInput item(std::optional<qint64> clienteId, QString cliente
 }  // namespace
 
 TEST_F(BalanceiroOperationsTest, EachMemberSendsItsPathQueryAndBody) {
-    struct Case {
-        const char *name;
-        int status;
-        std::function<Ending(Sales &)> call;
-        const char *method;
-        const char *rawPath;
-        const char *query;
-        const char *body;
-    };
     const QString code = QStringLiteral(" ab 1/x ");
-    const Case cases[] = {
-        {"open", 201, [](Sales &s) { return endingOf(s.openBalanceiroOperacao(7)); }, "POST",
+    const QList<RequestCase> cases = {
+        {"open", [](Sales &s) { return endingOf(s.openBalanceiroOperacao(7)); }, "POST",
          "/api/balanceiro/operacao/open", "", R"({"responsavel_user_id":7,"cliente_nome":""})"},
-        {"fetch open", 200, [](Sales &s) { return endingOf(s.fetchOpenBalanceiroOperacao(7)); }, "GET",
+        {"fetch open", [](Sales &s) { return endingOf(s.fetchOpenBalanceiroOperacao(7)); }, "GET",
          "/api/balanceiro/operacao/open", "responsavel_user_id=7", ""},
         // Paths of reads: upper-cased, not trimmed, one segment.
-        {"fetch", 200, [&](Sales &s) { return endingOf(s.fetchBalanceiroOperacao(code)); }, "GET",
+        {"fetch", [&](Sales &s) { return endingOf(s.fetchBalanceiroOperacao(code)); }, "GET",
          "/api/balanceiro/operacao/%20AB%201%2FX%20", "", ""},
-        {"fetch for import", 200, [](Sales &s) { return endingOf(s.fetchBalanceiroOperacao("ab", true)); }, "GET",
+        {"fetch for import", [](Sales &s) { return endingOf(s.fetchBalanceiroOperacao("ab", true)); }, "GET",
          "/api/balanceiro/operacao/AB", "for_import=1", ""},
-        {"list open ones", 200, [](Sales &s) { return endingOf(s.fetchBalanceiroOperacoes(false, 30)); }, "GET",
+        {"list open ones", [](Sales &s) { return endingOf(s.fetchBalanceiroOperacoes(false, 30)); }, "GET",
          "/api/balanceiro/operacoes", "limit=30&finalizado=0", ""},
-        {"list finished ones", 200, [](Sales &s) { return endingOf(s.fetchBalanceiroOperacoes(true, 5)); }, "GET",
+        {"list finished ones", [](Sales &s) { return endingOf(s.fetchBalanceiroOperacoes(true, 5)); }, "GET",
          "/api/balanceiro/operacoes", "limit=5&finalizado=1", ""},
-        {"list locked ones", 200, [](Sales &s) { return endingOf(s.fetchBalanceiroOperacoesTrancadas()); }, "GET",
+        {"list locked ones", [](Sales &s) { return endingOf(s.fetchBalanceiroOperacoesTrancadas()); }, "GET",
          "/api/balanceiro/operacao/trancadas", "limit=100", ""},
         // Bodies: the code trimmed and upper-cased.
-        {"add item with client", 201, [](Sales &s) { return endingOf(s.addBalanceiroItem(item(9, "Ze"))); },
+        {"add item with client", [](Sales &s) { return endingOf(s.addBalanceiroItem(item(9, "Ze"))); },
          "POST", "/api/balanceiro/item", "",
          R"({"codigo_operacao":"AB","material_id":3,"peso":12.5,"cliente_id":9,"cliente_nome":"Ze"})"},
-        {"add item without client", 201,
+        {"add item without client",
          [](Sales &s) { return endingOf(s.addBalanceiroItem(item(std::nullopt, ""))); }, "POST",
          "/api/balanceiro/item", "", R"({"codigo_operacao":"AB","material_id":3,"peso":12.5,"cliente_nome":""})"},
-        {"update item", 200, [](Sales &s) { return endingOf(s.updateBalanceiroItem(" ab ", 41, 3, 7.25)); }, "PUT",
+        {"update item", [](Sales &s) { return endingOf(s.updateBalanceiroItem(" ab ", 41, 3, 7.25)); }, "PUT",
          "/api/balanceiro/item/41", "", R"({"codigo_operacao":"AB","material_id":3,"peso":7.25})"},
-        {"delete item", 200, [](Sales &s) { return endingOf(s.deleteBalanceiroItem(" ab ", 41)); }, "DELETE",
+        {"delete item", [](Sales &s) { return endingOf(s.deleteBalanceiroItem(" ab ", 41)); }, "DELETE",
          "/api/balanceiro/item/41", "", R"({"codigo_operacao":"AB"})"},
-        {"clear client", 200,
+        {"clear client",
          [](Sales &s) { return endingOf(s.updateBalanceiroOperacaoCliente(true, 9, "Ze", " ab ")); }, "PATCH",
          "/api/balanceiro/operacao/%20AB%20", "", R"({"clear_cliente":true})"},
-        {"set client", 200,
+        {"set client",
          [](Sales &s) { return endingOf(s.updateBalanceiroOperacaoCliente(false, 9, "Ze", "ab")); }, "PATCH",
          "/api/balanceiro/operacao/AB", "", R"({"cliente_id":9,"cliente_nome":"Ze"})"},
-        {"set a client without id", 200,
+        {"set a client without id",
          [](Sales &s) { return endingOf(s.updateBalanceiroOperacaoCliente(false, std::nullopt, "", "ab")); },
          "PATCH", "/api/balanceiro/operacao/AB", "", R"({"cliente_nome":""})"},
-        {"lock", 200, [](Sales &s) { return endingOf(s.trancarBalanceiroOperacao(" ab ", 12)); }, "POST",
+        {"lock", [](Sales &s) { return endingOf(s.trancarBalanceiroOperacao(" ab ", 12)); }, "POST",
          "/api/balanceiro/operacao/trancar", "", R"({"codigo_operacao":"AB","funcionario_codigo":12})"},
-        {"reopen", 200, [](Sales &s) { return endingOf(s.reabrirBalanceiroOperacao(" 99 ", " ab ", 12)); }, "POST",
+        {"reopen", [](Sales &s) { return endingOf(s.reabrirBalanceiroOperacao(" 99 ", " ab ", 12)); }, "POST",
          "/api/balanceiro/operacao/reabrir", "",
          R"({"codigo_operacao":"AB","funcionario_codigo":12,"codigo_confirmacao":"99"})"},
-        {"finish with client", 200,
+        {"finish with client",
          [](Sales &s) { return endingOf(s.finalizeBalanceiroOperacao(" ab ", 9, "Ze", 12)); }, "POST",
          "/api/balanceiro/operacao/finalizar", "",
          R"({"codigo_operacao":"AB","cliente_id":9,"cliente_nome":"Ze","funcionario_codigo":12})"},
-        {"finish without client", 200,
+        {"finish without client",
          [](Sales &s) { return endingOf(s.finalizeBalanceiroOperacao(" ab ", std::nullopt, "", 12)); }, "POST",
          "/api/balanceiro/operacao/finalizar", "", R"({"codigo_operacao":"AB","cliente_nome":"","funcionario_codigo":12})"},
         // The deletion's path is trimmed too.
-        {"delete operation", 200, [&](Sales &s) { return endingOf(s.deleteBalanceiroOperacao(code)); }, "DELETE",
+        {"delete operation", [&](Sales &s) { return endingOf(s.deleteBalanceiroOperacao(code)); }, "DELETE",
          "/api/balanceiro/operacao/AB%201%2FX", "", ""},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        answerAll(FakeReply::json(kOperacao, c.status));
-        const int before = service.requests().size();
-        EXPECT_EQ(c.call(ds), Ending::answered());
-        ASSERT_EQ(service.requests().size(), before + 1);
-        const RecordedRequest &sent = service.requests().last();
-        EXPECT_EQ(sent.method, c.method);
-        EXPECT_EQ(sent.rawPath, c.rawPath);
-        EXPECT_EQ(wireQuery(sent), c.query);
-        EXPECT_EQ(sent.body, QByteArray(c.body));
-        // The gate never asks: every request of the family reached the service.
-        EXPECT_TRUE(sent.hasHeader("X-Session-Token"));
-    }
+    expectRequests(cases, [](const RecordedRequest &r) {
+        // Only a created item counts as added.
+        const bool adding = r.method == "POST" && r.path == "/api/balanceiro/item";
+        return FakeReply::json(kOperacao, adding ? 201 : 200);
+    });
 }
 
 TEST_F(BalanceiroOperationsTest, AnswersAreCopiedAndListsKeepOnlyObjects) {
@@ -151,18 +116,12 @@ TEST_F(BalanceiroOperationsTest, AnswersAreCopiedAndListsKeepOnlyObjects) {
 }
 
 TEST_F(BalanceiroOperationsTest, OnlyTheStatusesOfEachMemberCount) {
-    struct Case {
-        const char *name;
-        FakeReply reply;
-        std::function<Ending(Sales &)> call;
-        Ending expected;
-    };
     const QByteArray jpeg("\xFF\xD8jpeg");
     auto upload = [jpeg](Sales &s) {
         return endingOf(s.uploadBalanceiroImagem(
             {.itemId = 41, .bytes = jpeg, .codigoOperacao = "ab", .fileName = "f.jpg", .tipo = "item"}));
     };
-    const Case cases[] = {
+    const QList<EndingCase> cases = {
         {"a created item", FakeReply::json(kOperacao, 201),
          [](Sales &s) { return endingOf(s.addBalanceiroItem(item(9, "Ze"))); }, Ending::answered()},
         {"an item answered 200", FakeReply::json(kOperacao, 200),
@@ -185,20 +144,10 @@ TEST_F(BalanceiroOperationsTest, OnlyTheStatusesOfEachMemberCount) {
         {"a deletion answered 204", FakeReply::empty(204),
          [](Sales &s) { return endingOf(s.deleteBalanceiroOperacao("AB")); }, Ending::none()},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        answerAll(c.reply);
-        EXPECT_EQ(c.call(ds), c.expected);
-    }
+    expectEndings(cases);
 }
 
 TEST_F(BalanceiroOperationsTest, FailuresFollowEachMembersStyle) {
-    struct Case {
-        const char *name;
-        FakeReply reply;
-        std::function<Ending(Sales &)> call;
-        Ending expected;
-    };
     auto add = [](Sales &s) { return endingOf(s.addBalanceiroItem(item(9, "Ze"))); };
     auto update = [](Sales &s) { return endingOf(s.updateBalanceiroItem("AB", 1, 2, 3)); };
     auto remove = [](Sales &s) { return endingOf(s.deleteBalanceiroItem("AB", 1)); };
@@ -208,7 +157,7 @@ TEST_F(BalanceiroOperationsTest, FailuresFollowEachMembersStyle) {
     auto importRead = [](Sales &s) { return endingOf(s.fetchBalanceiroOperacao("AB", true)); };
     auto plainRead = [](Sales &s) { return endingOf(s.fetchBalanceiroOperacao("AB")); };
     using J = QJsonObject;
-    const Case cases[] = {
+    const QList<EndingCase> cases = {
         {"add: error", FakeReply::json(J{{"error", "Material inativo"}}, 400), add, Ending::thrown("Material inativo")},
         {"add: detail", FakeReply::json(J{{"error", QJsonValue::Null}, {"detail", "Peso"}}, 422), add,
          Ending::thrown("Peso")},
@@ -254,11 +203,7 @@ TEST_F(BalanceiroOperationsTest, FailuresFollowEachMembersStyle) {
          },
          Ending::none()},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        answerAll(c.reply);
-        EXPECT_EQ(c.call(ds), c.expected);
-    }
+    expectEndings(cases);
 }
 
 TEST_F(BalanceiroOperationsTest, ARefusedConnection) {

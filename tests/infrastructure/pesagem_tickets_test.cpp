@@ -1,7 +1,5 @@
 #include "yard_endpoint_checks.h"
 
-#include "service_test_fixture.h"
-
 #include "core/write_confirmation/write_confirmation_gate.h"
 #include "infrastructure/sales/sales_local_data_source_pesagem.h"
 
@@ -20,20 +18,7 @@ namespace {
 
 using Sales = SalesLocalDataSource;
 
-class PesagemTicketsTest : public ServiceTestFixture {
-protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
-        saveTestSession(QStringLiteral("tok-1"), QStringLiteral("1005"), QStringLiteral("key-9"));
-        ds = Sales();
-    }
-
-    void answerAll(FakeReply reply) {
-        service.setFallback([reply](const RecordedRequest &) { return reply; });
-    }
-
-    Sales ds;
-};
+using PesagemTicketsTest = YardEndpointTest;
 
 // The person at the keyboard declines every typed-code confirmation.
 class DecliningPesagemPrompt : public WriteConfirmationPrompt {
@@ -82,15 +67,7 @@ const Sales::MotoristaCadastro kCadastroSoNome{.cpf = "  ", .nome = " Joao ", .p
 }  // namespace
 
 TEST_F(PesagemTicketsTest, EachMemberSendsItsPathQueryAndBody) {
-    struct Case {
-        const char *name;
-        std::function<Ending(Sales &)> call;
-        const char *method;
-        const char *rawPath;
-        const char *query;
-        const char *body;
-    };
-    const Case cases[] = {
+    const QList<RequestCase> cases = {
         // Plates and names go as typed.
         {"open a ticket", [](Sales &s) { return endingOf(s.createPesagemTicket(kCabecalho, 2)); }, "POST",
          "/api/pesagem/tickets", "",
@@ -173,18 +150,7 @@ TEST_F(PesagemTicketsTest, EachMemberSendsItsPathQueryAndBody) {
         {"deactivate a driver", [](Sales &s) { return endingOf(s.softDeleteMotorista(4)); }, "DELETE",
          "/api/pesagem/motoristas/4", "", ""},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        answerAll(FakeReply::json(kTicketAnswer));
-        const int before = service.requests().size();
-        EXPECT_EQ(c.call(ds), Ending::answered());
-        ASSERT_EQ(service.requests().size(), before + 1);
-        const RecordedRequest &sent = service.requests().last();
-        EXPECT_EQ(sent.method, c.method);
-        EXPECT_EQ(sent.rawPath, c.rawPath);
-        EXPECT_EQ(wireQuery(sent), c.query);
-        EXPECT_EQ(sent.body, QByteArray(c.body));
-    }
+    expectRequests(cases, [](const RecordedRequest &) { return FakeReply::json(kTicketAnswer); });
 }
 
 TEST_F(PesagemTicketsTest, TicketAnswersAreReadIntoTheTicketRecord) {
@@ -207,16 +173,10 @@ TEST_F(PesagemTicketsTest, TicketAnswersAreReadIntoTheTicketRecord) {
 }
 
 TEST_F(PesagemTicketsTest, OnlyTheStatusesOfEachMemberCount) {
-    struct Case {
-        const char *name;
-        FakeReply reply;
-        std::function<Ending(Sales &)> call;
-        Ending expected;
-    };
     auto midia = [](Sales &s) {
         return endingOf(s.registrarMidiaPesagemTicket({.etapaOperacao = "X", .operadorId = 1, .ticketId = 7}));
     };
-    const Case cases[] = {
+    const QList<EndingCase> cases = {
         {"media recorded with 201", FakeReply::json(kTicketAnswer, 201), midia, Ending::answered()},
         {"media answered 202", FakeReply::json(kTicketAnswer, 202), midia, Ending::none()},
         {"media answered 200 without a body", FakeReply::empty(200), midia, Ending::answered()},
@@ -245,25 +205,15 @@ TEST_F(PesagemTicketsTest, OnlyTheStatusesOfEachMemberCount) {
         {"deactivating with 204", FakeReply::empty(204),
          [](Sales &s) { return endingOf(s.softDeleteMotorista(4)); }, Ending::none()},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        answerAll(c.reply);
-        EXPECT_EQ(c.call(ds), c.expected);
-    }
+    expectEndings(cases);
 }
 
 TEST_F(PesagemTicketsTest, FailuresFollowEachMembersStyle) {
-    struct Case {
-        const char *name;
-        FakeReply reply;
-        std::function<Ending(Sales &)> call;
-        Ending expected;
-    };
     auto change = [](Sales &s) { return endingOf(s.updateMotorista(4, kCadastroSoNome)); };
     auto deactivate = [](Sales &s) { return endingOf(s.softDeleteMotorista(4)); };
     using J = QJsonObject;
     const J refusal{{"message", "Ticket encerrado"}, {"error", "E"}};
-    const Case cases[] = {
+    const QList<EndingCase> cases = {
         // Ticket members never throw.
         {"open a ticket", FakeReply::json(refusal, 409), [](Sales &s) { return endingOf(s.createPesagemTicket({}, 1)); },
          Ending::none()},
@@ -291,11 +241,7 @@ TEST_F(PesagemTicketsTest, FailuresFollowEachMembersStyle) {
         {"deactivate: a body that is no object", FakeReply::text("Internal error", 500), deactivate,
          Ending::failed(500)},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        answerAll(c.reply);
-        EXPECT_EQ(c.call(ds), c.expected);
-    }
+    expectEndings(cases);
 
     service.stop();
     EXPECT_EQ(endingOf(ds.fetchPesagemTicket(7)), Ending::none());

@@ -1,7 +1,5 @@
 #include "yard_endpoint_checks.h"
 
-#include "service_test_fixture.h"
-
 #include "infrastructure/sales/sales_local_data_source_saidas_carga.h"
 
 #include <QJsonArray>
@@ -19,20 +17,7 @@ namespace {
 
 using Sales = SalesLocalDataSource;
 
-class SaidasCargaTest : public ServiceTestFixture {
-protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
-        saveTestSession(QStringLiteral("tok-1"), QStringLiteral("1005"), QStringLiteral("key-9"));
-        ds = Sales();
-    }
-
-    void answerAll(FakeReply reply) {
-        service.setFallback([reply](const RecordedRequest &) { return reply; });
-    }
-
-    Sales ds;
-};
+using SaidasCargaTest = YardEndpointTest;
 
 const QJsonObject kSaidaAnswer{{"operacao_grupo_id", "G1"},
                                {"id", 55},
@@ -52,16 +37,8 @@ Sales::SaidaCargaTermoUpload termo(QString hash, QString evidence, QString code)
 }  // namespace
 
 TEST_F(SaidasCargaTest, EachMemberSendsItsPathQueryAndBody) {
-    struct Case {
-        const char *name;
-        std::function<Ending(Sales &)> call;
-        const char *method;
-        const char *rawPath;
-        const char *query;
-        const char *body;
-    };
     const QString base = QStringLiteral("/api/balanceiro/saidas-carga");
-    const Case cases[] = {
+    const QList<RequestCase> cases = {
         {"list", [](Sales &s) { return endingOf(s.listSaidasCarga()); }, "GET", "", "limit=200", ""},
         {"list with drafts of a group", [](Sales &s) { return endingOf(s.listSaidasCarga(true, " G1 ")); }, "GET",
          "", "limit=200&include_rascunho=1&operacao_grupo_id=G1", ""},
@@ -116,18 +93,7 @@ TEST_F(SaidasCargaTest, EachMemberSendsItsPathQueryAndBody) {
         {"the term's PDF", [](Sales &s) { return endingOf(s.fetchSaidaCargaTermoPdf(" G1 ")); }, "GET",
          "/rascunho/G1/termo/content", "", ""},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        answerAll(FakeReply::json(kSaidaAnswer));
-        const int before = service.requests().size();
-        EXPECT_EQ(c.call(ds), Ending::answered());
-        ASSERT_EQ(service.requests().size(), before + 1);
-        const RecordedRequest &sent = service.requests().last();
-        EXPECT_EQ(sent.method, c.method);
-        EXPECT_EQ(sent.rawPath, base + QLatin1String(c.rawPath));
-        EXPECT_EQ(wireQuery(sent), c.query);
-        EXPECT_EQ(sent.body, QByteArray(c.body));
-    }
+    expectRequests(cases, [](const RecordedRequest &) { return FakeReply::json(kSaidaAnswer); }, base);
 }
 
 TEST_F(SaidasCargaTest, BlankKeysSendNothing) {
@@ -149,13 +115,7 @@ TEST_F(SaidasCargaTest, BlankKeysSendNothing) {
 }
 
 TEST_F(SaidasCargaTest, AnswersAndTheirStatuses) {
-    struct Case {
-        const char *name;
-        FakeReply reply;
-        std::function<Ending(Sales &)> call;
-        Ending expected;
-    };
-    const Case cases[] = {
+    const QList<EndingCase> cases = {
         {"a new draft answered 201", FakeReply::json(kSaidaAnswer, 201),
          [](Sales &s) { return endingOf(s.createSaidaCargaRascunho(kDraftBody)); }, Ending::answered()},
         {"a new line answered 201", FakeReply::json(kSaidaAnswer, 201),
@@ -180,11 +140,7 @@ TEST_F(SaidasCargaTest, AnswersAndTheirStatuses) {
         {"a list without items", FakeReply::json(QJsonObject{{"total", 0}}),
          [](Sales &s) { return endingOf(s.listSaidasCarga()); }, Ending::none()},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        answerAll(c.reply);
-        EXPECT_EQ(c.call(ds), c.expected);
-    }
+    expectEndings(cases);
 
     answerAll(FakeReply::json(kSaidaAnswer));
     const QList<QJsonObject> saidas = runTask(ds.listSaidasCarga());
@@ -197,12 +153,6 @@ TEST_F(SaidasCargaTest, AnswersAndTheirStatuses) {
 }
 
 TEST_F(SaidasCargaTest, FailuresFollowEachMembersStyle) {
-    struct Case {
-        const char *name;
-        FakeReply reply;
-        std::function<Ending(Sales &)> call;
-        Ending expected;
-    };
     auto create = [](Sales &s) { return endingOf(s.createSaidaCargaRascunho(kDraftBody)); };
     auto finish = [](Sales &s) { return endingOf(s.finalizarSaidaCargaRascunho("G1", kDraftBody)); };
     auto discard = [](Sales &s) { return endingOf(s.descartarSaidaCargaRascunho("dev", "G1")); };
@@ -211,7 +161,7 @@ TEST_F(SaidasCargaTest, FailuresFollowEachMembersStyle) {
     auto term = [](Sales &s) { return endingOf(s.uploadSaidaCargaTermo(termo("", "", ""))); };
     auto session = [](Sales &s) { return endingOf(s.createSaidaCargaUploadSessao(kMateriais, std::nullopt)); };
     using J = QJsonObject;
-    const Case cases[] = {
+    const QList<EndingCase> cases = {
         {"create: message before error", FakeReply::json(J{{"message", "Placa invalida"}, {"error", "E"}}, 400),
          create, Ending::thrown("Placa invalida")},
         {"create: error", FakeReply::json(J{{"error", "Sem itens"}}, 400), create, Ending::thrown("Sem itens")},
@@ -248,11 +198,7 @@ TEST_F(SaidasCargaTest, FailuresFollowEachMembersStyle) {
         {"picture removal", FakeReply::json(J{{"message", "x"}}, 500),
          [](Sales &s) { return endingOf(s.deleteSaidaCargaImagem(1, 2)); }, Ending::none()},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        answerAll(c.reply);
-        EXPECT_EQ(c.call(ds), c.expected);
-    }
+    expectEndings(cases);
 }
 
 TEST_F(SaidasCargaTest, ARefusedConnection) {

@@ -4,15 +4,18 @@
 // what a request carried on the wire.
 #include "async_helpers.h"
 #include "fake_service.h"
+#include "service_test_fixture.h"
 
 #include "core/errors/user_facing_exception.h"
 #include "core/http/api_failure.h"
+#include "infrastructure/sales/sales_local_data_source.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <ostream>
 
@@ -93,5 +96,67 @@ inline QString multipartValue(const QByteArray &body, const QByteArray &name) {
 
 // The query of a request as it went on the wire.
 inline QString wireQuery(const RecordedRequest &request) { return request.query.query(QUrl::FullyEncoded); }
+
+// A logged-in client of the fake service, which answers every request with
+// what the test gives.
+class YardEndpointTest : public ServiceTestFixture {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
+        saveTestSession(QStringLiteral("tok-1"), QStringLiteral("1005"), QStringLiteral("key-9"));
+        // Made once the service's address is set.
+        ds = SalesLocalDataSource();
+    }
+
+    void answerAll(FakeReply reply) {
+        service.setFallback([reply](const RecordedRequest &) { return reply; });
+    }
+
+    using Call = std::function<Ending(SalesLocalDataSource &)>;
+
+    // A member's request as it must reach the service.
+    struct RequestCase {
+        const char *name;
+        Call call;
+        const char *method;
+        const char *rawPath;  // after the prefix given to expectRequests
+        const char *query;
+        const char *body;
+    };
+    // Each call, answered by `answer`, sends exactly its request and gets an answer.
+    void expectRequests(const QList<RequestCase> &cases, const FakeHandler &answer, const QString &pathPrefix = {}) {
+        service.setFallback(answer);
+        for (const RequestCase &c : cases) {
+            SCOPED_TRACE(c.name);
+            const qsizetype before = service.requests().size();
+            EXPECT_EQ(c.call(ds), Ending::answered());
+            ASSERT_EQ(service.requests().size(), before + 1);
+            const RecordedRequest &sent = service.requests().last();
+            EXPECT_EQ(sent.method, c.method);
+            EXPECT_EQ(sent.rawPath, pathPrefix + QLatin1String(c.rawPath));
+            EXPECT_EQ(wireQuery(sent), c.query);
+            EXPECT_EQ(sent.body, QByteArray(c.body));
+            EXPECT_TRUE(sent.hasHeader("X-Session-Token"));
+        }
+    }
+
+    // How a call ends when the service answers `reply`.
+    struct EndingCase {
+        const char *name;
+        FakeReply reply;
+        Call call;
+        Ending expected;
+    };
+    void expectEndings(const QList<EndingCase> &cases) {
+        for (const EndingCase &c : cases) {
+            SCOPED_TRACE(c.name);
+            answerAll(c.reply);
+            EXPECT_EQ(c.call(ds), c.expected);
+        }
+    }
+
+    SalesLocalDataSource ds;
+};
+
 
 }  // namespace qv::test::yard
