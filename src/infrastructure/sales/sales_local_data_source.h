@@ -32,6 +32,7 @@ struct AppUpdateCheckResult;
 struct InsertedOrderItem;
 struct InventoryItem;
 struct MaterialItem;
+struct MotoristaItem;
 struct OrderDeletionResult;
 struct OrderDetail;
 struct OrderPage;
@@ -39,6 +40,7 @@ struct OrderPageQuery;
 struct OrderSubmissionResult;
 struct OrderSummary;
 struct OrderUpdateResult;
+struct PesagemTicketOperacional;
 struct PurchaseLine;
 struct PurchasePayee;
 struct SaleLine;
@@ -297,6 +299,94 @@ public:
 
 public:
     // ----- scale-operator operations, load exits, truck tickets and drivers -----
+
+    // -- scale-operator operations (sales_local_data_source_balanceiro.h) --
+    QCoro::Task<std::optional<QJsonObject>> openBalanceiroOperacao(qint64 responsavelUserId);
+    // None also when the user has no open operation (the service answers 404).
+    QCoro::Task<std::optional<QJsonObject>> fetchOpenBalanceiroOperacao(qint64 responsavelUserId);
+    // With forImport a refusal of the service throws its words.
+    QCoro::Task<std::optional<QJsonObject>> fetchBalanceiroOperacao(QString codigoOperacao, bool forImport = false);
+    QCoro::Task<QList<QJsonObject>> fetchBalanceiroOperacoes(bool finalizado, int limit);
+    QCoro::Task<QList<QJsonObject>> fetchBalanceiroOperacoesTrancadas();
+    struct BalanceiroItemInput;
+    QCoro::Task<std::optional<QJsonObject>> addBalanceiroItem(BalanceiroItemInput item);
+    QCoro::Task<std::optional<QJsonObject>> updateBalanceiroItem(QString codigoOperacao, qint64 itemId,
+                                                                 qint64 materialId, double peso);
+    QCoro::Task<std::optional<QJsonObject>> deleteBalanceiroItem(QString codigoOperacao, qint64 itemId);
+    struct BalanceiroImagemUpload;
+    QCoro::Task<std::optional<QJsonObject>> uploadBalanceiroImagem(BalanceiroImagemUpload upload);
+    // A stored picture: a service path ("/api/...") or a storage path.
+    QCoro::Task<std::optional<QByteArray>> fetchBalanceiroImagemBytes(QString storedPath);
+    // clear: the operation loses its client; otherwise it gets the one given.
+    QCoro::Task<std::optional<QJsonObject>> updateBalanceiroOperacaoCliente(bool clear,
+                                                                            std::optional<qint64> clienteId,
+                                                                            QString clienteNome,
+                                                                            QString codigoOperacao);
+    QCoro::Task<std::optional<QJsonObject>> trancarBalanceiroOperacao(QString codigoOperacao,
+                                                                      qint64 funcionarioCodigo);
+    QCoro::Task<std::optional<QJsonObject>> reabrirBalanceiroOperacao(QString codigoConfirmacao,
+                                                                      QString codigoOperacao,
+                                                                      qint64 funcionarioCodigo);
+    QCoro::Task<std::optional<QJsonObject>> finalizeBalanceiroOperacao(QString codigoOperacao,
+                                                                       std::optional<qint64> clienteId,
+                                                                       QString clienteNome,
+                                                                       qint64 funcionarioCodigo);
+    // A service that refuses the DELETE method (405) is asked once more by POST.
+    QCoro::Task<std::optional<QJsonObject>> deleteBalanceiroOperacao(QString codigoOperacao);
+
+    // -- load exits (sales_local_data_source_saidas_carga.h) --
+    QCoro::Task<QList<QJsonObject>> listSaidasCarga(bool includeRascunho = false,
+                                                    std::optional<QString> operacaoGrupoId = std::nullopt);
+    QCoro::Task<QList<QJsonObject>> listSaidasCargaRascunhos(QString dispositivoId);
+    QCoro::Task<std::optional<QJsonObject>> createSaidaCargaRascunho(QJsonObject body);
+    QCoro::Task<std::optional<QJsonObject>> updateSaidaCargaRascunho(QString operacaoGrupoId, QJsonObject body);
+    QCoro::Task<std::optional<QJsonObject>> addSaidaCargaRascunhoItem(QString operacaoGrupoId, QJsonObject body);
+    QCoro::Task<std::optional<QJsonObject>> finalizarSaidaCargaRascunho(QString operacaoGrupoId, QJsonObject body);
+    QCoro::Task<bool> descartarSaidaCargaRascunho(std::optional<QString> dispositivoId, QString operacaoGrupoId);
+    QCoro::Task<std::optional<QJsonObject>> updateSaidaCargaItem(QJsonObject body, qint64 id);
+    QCoro::Task<bool> deleteSaidaCargaItem(std::optional<QString> dispositivoId, qint64 id);
+    QCoro::Task<bool> cancelarSaidaCarga(qint64 id, QString usuarioLogin);
+    QCoro::Task<QList<QJsonObject>> listSaidaCargaImagens(qint64 id);
+    QCoro::Task<bool> deleteSaidaCargaImagem(qint64 imageId, qint64 id);
+    QCoro::Task<QList<QJsonObject>> listSaidaCargaImagensOperacao(QString operacaoGrupoId);
+    QCoro::Task<std::optional<QJsonObject>> uploadSaidaCargaImagemOperacao(QByteArray bytes, QString fileName,
+                                                                           QString operacaoGrupoId);
+    QCoro::Task<bool> deleteSaidaCargaImagemOperacao(qint64 imageId, QString operacaoGrupoId);
+    // A phone uploads the pictures of the listed material lines through the session.
+    QCoro::Task<std::optional<QJsonObject>> createSaidaCargaUploadSessao(QList<QJsonObject> materiais,
+                                                                         std::optional<qint64> saidaCargaId);
+    QCoro::Task<std::optional<QJsonObject>> fetchSaidaCargaUploadSessao(QString token);
+    QCoro::Task<bool> cancelarSaidaCargaUploadSessao(QString token);
+    QCoro::Task<std::optional<QJsonObject>> fetchSaidaCargaTermo(QString operacaoGrupoId);
+    QCoro::Task<std::optional<QByteArray>> fetchSaidaCargaTermoPdf(QString operacaoGrupoId);
+    struct SaidaCargaTermoUpload;
+    QCoro::Task<std::optional<QJsonObject>> uploadSaidaCargaTermo(SaidaCargaTermoUpload upload);
+
+    // -- truck weighing tickets and drivers (sales_local_data_source_pesagem.h) --
+    struct PesagemTicketCabecalho;
+    QCoro::Task<std::optional<PesagemTicketOperacional>> createPesagemTicket(PesagemTicketCabecalho cabecalho,
+                                                                             qint64 operadorId);
+    // None also when the operator has no open ticket (the service answers 404).
+    QCoro::Task<std::optional<PesagemTicketOperacional>> fetchOpenPesagemTicket(qint64 operadorId);
+    QCoro::Task<std::optional<PesagemTicketOperacional>> fetchPesagemTicket(qint64 ticketId);
+    QCoro::Task<std::optional<PesagemTicketOperacional>> updatePesagemTicket(PesagemTicketCabecalho cabecalho,
+                                                                             qint64 ticketId);
+    struct PesagemCaptura;
+    QCoro::Task<std::optional<PesagemTicketOperacional>> capturarPesagemTicket(PesagemCaptura captura);
+    struct PesagemMidia;
+    QCoro::Task<bool> registrarMidiaPesagemTicket(PesagemMidia midia);
+    struct PesagemDescarga;
+    QCoro::Task<std::optional<PesagemTicketOperacional>> confirmarDescargaPesagemTicket(PesagemDescarga descarga);
+    QCoro::Task<std::optional<PesagemTicketOperacional>> finalizarPesagemTicket(qint64 operadorId, qint64 ticketId);
+    QCoro::Task<std::optional<PesagemTicketOperacional>> cancelarPesagemTicket(std::optional<QString> motivo,
+                                                                               qint64 operadorId, qint64 ticketId);
+    // Only drivers with an id above 0 and a name, in the service's order.
+    QCoro::Task<QList<MotoristaItem>> fetchMotoristas(int limit = 200);
+    struct MotoristaCadastro;
+    QCoro::Task<std::optional<MotoristaItem>> createMotorista(MotoristaCadastro cadastro);
+    QCoro::Task<std::optional<MotoristaItem>> updateMotorista(qint64 id, MotoristaCadastro cadastro);
+    // The service keeps the driver and stops listing it.
+    QCoro::Task<bool> softDeleteMotorista(qint64 id);
 
 public:
     // ----- trucks and vehicles, dumpsters and addresses, employees, time clock -----
