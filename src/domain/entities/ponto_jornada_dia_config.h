@@ -19,8 +19,8 @@ struct PontoHora {
 };
 
 // A value's text form read as a whole number: a JSON integer, or a text holding
-// one (blanks around allowed); none for anything else, a real such as 20.0 and
-// the text 20.5 included.
+// one (blanks around allowed); none for anything else, a real such as 20.5 and
+// the text 20.5 included. (Qt's reader keeps a written 20.0 as the integer 20.)
 std::optional<qint64> pontoInteiroDoTexto(const QJsonValue &value);
 
 // The interval flag of a working-day or schedule map: false only when
