@@ -40,7 +40,8 @@ TEST(PontoJornadaConfigTest, ReadingFallsBackToTheDefaultWeek) {
     }
     // The second key only when the first is missing or null.
     EXPECT_EQ(hm(PontoJornadaConfig::fromJson(objPontoConfigs(R"({"entrada": null, "hora_entrada": "06:00",
-        "saida": "17:00", "hora_saida": "19:00"})")).entrada),
+        "saida": "17:00", "hora_saida": "19:00"})"))
+                     .entrada),
               "06:00");
     EXPECT_EQ(hm(PontoJornadaConfig::fromJson(objPontoConfigs(R"({"saida": "17:00", "hora_saida": "19:00"})")).saida),
               "17:00");
@@ -48,8 +49,8 @@ TEST(PontoJornadaConfigTest, ReadingFallsBackToTheDefaultWeek) {
 
 TEST(PontoJornadaConfigTest, TimesTolerancesAndTheIntervalFlag) {
     const std::pair<const char *, const char *> horas[] = {
-        {"7:05", "07:05"}, {"7:5", "08:00"}, {"0730", "08:00"}, {"08:30:00", "08:30"}, {"25:99", "25:99"},
-        {"", "08:00"},     {" 09:15 ", "09:15"},
+        {"7:05", "07:05"},  {"7:5", "08:00"}, {"0730", "08:00"},    {"08:30:00", "08:30"},
+        {"25:99", "25:99"}, {"", "08:00"},    {" 09:15 ", "09:15"},
     };
     for (const auto &[text, expected] : horas) {
         EXPECT_EQ(hm(PontoJornadaConfig::parseHora(QJsonValue(QString::fromLatin1(text)), 8)), expected) << text;

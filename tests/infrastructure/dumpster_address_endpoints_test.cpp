@@ -120,8 +120,8 @@ TEST_F(DumpsterEndpointsTest, EachMemberSendsItsRequestAndReadsItsAnswer) {
                                                    .status = QStringLiteral(" Disponivel "),
                                                    .tara = 480.5}));
     EXPECT_EQ(created, std::optional<QJsonObject>(objDumpsters(R"({"id": 3})")));
-    const auto changed = runTask(ds.updateCacamba(
-        3, QStringLiteral(" MANUTENCAO "), {.codigo = QStringLiteral(" c-02"), .modelo = QStringLiteral("  ")}));
+    const auto changed = runTask(ds.updateCacamba(3, QStringLiteral(" MANUTENCAO "),
+                                                  {.codigo = QStringLiteral(" c-02"), .modelo = QStringLiteral("  ")}));
     EXPECT_TRUE(changed.ok);
     EXPECT_EQ(changed.erro, std::nullopt);
     EXPECT_EQ(runTask(ds.updateCacambaCorMarcador(3, QStringLiteral(" #00FF00 ")))->value("cor_marcador"),
@@ -218,8 +218,8 @@ TEST_F(DumpsterEndpointsTest, DeletionsAndChangesTurnRefusalCodesIntoMessages) {
          QStringLiteral("Registro de alocação não encontrado.")},
         {"allocation 500", alocacao, FakeReply::empty(500), deleteAlocacao,
          QStringLiteral("Não foi possível excluir o registro.")},
-        {"invalid allocation", QString(), FakeReply::empty(200),
-         [](Sales &ds) { return ds.deleteCacambaAlocacao(0); }, QStringLiteral("Alocação inválida.")},
+        {"invalid allocation", QString(), FakeReply::empty(200), [](Sales &ds) { return ds.deleteCacambaAlocacao(0); },
+         QStringLiteral("Alocação inválida.")},
         {"address in use", endereco, refusal("endereco_em_uso_alocacao_ativa"), deleteEndereco,
          QStringLiteral("Endereço em uso por caçamba alocada. Finalize a alocação antes.")},
         {"address missing", endereco, refusal("endereco_nao_encontrado", 404), deleteEndereco,
@@ -231,8 +231,10 @@ TEST_F(DumpsterEndpointsTest, DeletionsAndChangesTurnRefusalCodesIntoMessages) {
          QStringLiteral("Já existe outra caçamba com este código.")},
         {"invalid status", cacamba, refusal("status_invalido", 422), updateStatus,
          QStringLiteral("Status inválido. Use disponivel, alocada ou manutencao.")},
-        {"change 500", cacamba, FakeReply::empty(500), updateStatus, QStringLiteral("Não foi possível editar a caçamba.")},
-        {"change 201", cacamba, FakeReply::empty(201), updateStatus, QStringLiteral("Não foi possível editar a caçamba.")},
+        {"change 500", cacamba, FakeReply::empty(500), updateStatus,
+         QStringLiteral("Não foi possível editar a caçamba.")},
+        {"change 201", cacamba, FakeReply::empty(201), updateStatus,
+         QStringLiteral("Não foi possível editar a caçamba.")},
         {"nothing to change", QString(), FakeReply::empty(200),
          [](Sales &ds) { return ds.updateCacamba(3, QStringLiteral("  "), {}); },
          QStringLiteral("Nenhum campo para atualizar.")},
@@ -257,7 +259,8 @@ TEST_F(DumpsterEndpointsTest, ARefusedConfirmationIsAFailedRequest) {
     const auto prompt = std::make_shared<PromptDumpsters>();
     prompt->answer = false;
     WriteConfirmationGate::setPrompt(prompt);
-    service.setFallback([](const RecordedRequest &) { return FakeReply::json(objDumpsters(R"({"item": {"id": 1}})")); });
+    service.setFallback(
+        [](const RecordedRequest &) { return FakeReply::json(objDumpsters(R"({"item": {"id": 1}})")); });
 
     Sales ds;
     EXPECT_EQ(runTask(ds.deleteCacamba(3)).erro, QStringLiteral("Não foi possível excluir a caçamba."));
@@ -313,9 +316,9 @@ TEST_F(DumpsterEndpointsTest, AddressRegistrationMessages) {
     }
 
     // The message reader on its own: the failure's body first, else the answer.
-    EXPECT_EQ(Sales::mensagemErroCadastroEndereco(std::nullopt,
-                                                  objDumpsters(R"({"error": "cliente_id e obrigatorio"})")),
-              QStringLiteral("Selecione um cliente para cadastrar o endereço."));
+    EXPECT_EQ(
+        Sales::mensagemErroCadastroEndereco(std::nullopt, objDumpsters(R"({"error": "cliente_id e obrigatorio"})")),
+        QStringLiteral("Selecione um cliente para cadastrar o endereço."));
     EXPECT_EQ(Sales::mensagemErroCadastroEndereco(std::nullopt, QJsonValue(QStringLiteral("cliente_id e obrigatorio"))),
               std::nullopt);
     EXPECT_EQ(Sales::mensagemErroCadastroEndereco(std::nullopt), std::nullopt);
@@ -351,9 +354,11 @@ TEST_F(DumpsterEndpointsTest, QuietMembersGiveNoneAndSayWhy) {
     EXPECT_TRUE(runTask(ds.listCacambasHistorico()).isEmpty());
     EXPECT_EQ(runTask(ds.finalizarCacamba(11, std::nullopt, kColetaDumpsters, QString())), std::nullopt);
     ASSERT_EQ(printed.size(), 2);
-    EXPECT_TRUE(printed[0].startsWith(QStringLiteral(R"([CacambaHistorico] erro_http status=500 body={"ok":1} mensagem=)")))
+    EXPECT_TRUE(
+        printed[0].startsWith(QStringLiteral(R"([CacambaHistorico] erro_http status=500 body={"ok":1} mensagem=)")))
         << printed[0].toStdString();
-    EXPECT_TRUE(printed[1].startsWith(QStringLiteral(R"([CacambaFinalizar] erro_http status=500 body={"ok":1} mensagem=)")))
+    EXPECT_TRUE(
+        printed[1].startsWith(QStringLiteral(R"([CacambaFinalizar] erro_http status=500 body={"ok":1} mensagem=)")))
         << printed[1].toStdString();
     EXPECT_EQ(service.lastRequest("POST", "/api/cacamba/finalizar").body,
               QByteArray(R"({"alocacao_id":11,"data_retirada":"2026-03-12T18:00:00.000"})"));

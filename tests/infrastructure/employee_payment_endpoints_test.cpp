@@ -105,9 +105,10 @@ TEST_F(EmployeeEndpointsTest, EachMemberSendsItsRequestAndReadsItsAnswer) {
                FakeReply::json(objEmployees(R"({"historico": [{"mes": 2}, "x", {"mes": 3}]})")));
 
     Sales ds;
-    const auto employees = runTask(ds.fetchEmployees(
-        50, {.query = QStringLiteral("  Ana Lima "), .status = QStringLiteral(" ATIVO "), .offset = 100,
-             .includeNextPayment = true}));
+    const auto employees = runTask(ds.fetchEmployees(50, {.query = QStringLiteral("  Ana Lima "),
+                                                          .status = QStringLiteral(" ATIVO "),
+                                                          .offset = 100,
+                                                          .includeNextPayment = true}));
     EXPECT_EQ(employees, (QList<QJsonObject>{objEmployees(R"({"codigo": 12, "nome": "Ana"})"),
                                              objEmployees(R"({"codigo": 13})")}));
     EXPECT_EQ(runTask(ds.fetchEmployees(20, {.query = QStringLiteral("   ")})).size(), 2);
@@ -118,8 +119,8 @@ TEST_F(EmployeeEndpointsTest, EachMemberSendsItsRequestAndReadsItsAnswer) {
     EXPECT_EQ(runTask(ds.fetchEmployeePaymentsFor(12)).size(), 1);
     EXPECT_TRUE(runTask(ds.addEmployeePayment(12, paymentEmployees())));
     EXPECT_TRUE(runTask(ds.editEmployeePayment(
-        12, QStringLiteral("pg 7/a"), {.observacao = QStringLiteral("corrigido"), .tipo = QStringLiteral("dinheiro"),
-                                       .valor = 400})));
+        12, QStringLiteral("pg 7/a"),
+        {.observacao = QStringLiteral("corrigido"), .tipo = QStringLiteral("dinheiro"), .valor = 400})));
     EXPECT_TRUE(runTask(ds.deleteEmployeePayment(12, QStringLiteral("pg 7/a"))));
     EXPECT_EQ(runTask(ds.fetchRegraPagamento(12)), std::optional<QJsonObject>(objEmployees(R"({"tipo": "mensal"})")));
     EXPECT_EQ(runTask(ds.saveRegraPagamento(12, objEmployees(R"({"tipo": "quinzenal", "dia": 5})"))),
@@ -160,10 +161,14 @@ TEST_F(EmployeeEndpointsTest, EachMemberSendsItsRequestAndReadsItsAnswer) {
 TEST_F(EmployeeEndpointsTest, TheStatusFilterAlsoSetsTheActiveFlag) {
     service.on(QStringLiteral("GET"), QStringLiteral("/api/employees"), FakeReply::json(QJsonArray{}));
     const std::pair<const char *, const char *> cases[] = {
-        {"ATIVO", "status=ATIVO&ativo=true&limit=10"},     {"Ativado", "status=Ativado&ativo=true&limit=10"},
-        {"t", "status=t&ativo=true&limit=10"},             {"inativo", "status=inativo&ativo=false&limit=10"},
-        {"F", "status=F&ativo=false&limit=10"},            {"0", "status=0&ativo=false&limit=10"},
-        {"Todos", "status=Todos&limit=10"},                {"  ", "limit=10"},
+        {"ATIVO", "status=ATIVO&ativo=true&limit=10"},
+        {"Ativado", "status=Ativado&ativo=true&limit=10"},
+        {"t", "status=t&ativo=true&limit=10"},
+        {"inativo", "status=inativo&ativo=false&limit=10"},
+        {"F", "status=F&ativo=false&limit=10"},
+        {"0", "status=0&ativo=false&limit=10"},
+        {"Todos", "status=Todos&limit=10"},
+        {"  ", "limit=10"},
     };
     for (const auto &[status, query] : cases) {
         Sales ds;
@@ -218,11 +223,14 @@ TEST_F(EmployeeEndpointsTest, TheRegistryBodyFollowsItsKeysAndAliases) {
         {"number kept as given", {{"numero", "12A"}, {"numero_endereco", 9}}, "numero", QStringLiteral("12A")},
         {"birth date missing", {}, "data_nascimento", absent},
         {"birth date empty", {{"data_nascimento", ""}}, "data_nascimento", absent},
-        {"date-time value", {{"data_efetivacao", QDateTime(QDate(2024, 1, 2), QTime(23, 59))}}, "data_efetivacao",
+        {"date-time value",
+         {{"data_efetivacao", QDateTime(QDate(2024, 1, 2), QTime(23, 59))}},
+         "data_efetivacao",
          QStringLiteral("2024-01-02")},
-        {"periodicity by presence", {{"periodicidade_pagamento", QVariant::fromValue(nullptr)},
-                                     {"periodicidadePagamento", "mensal"}},
-         "periodicidade_pagamento", QStringLiteral("")},
+        {"periodicity by presence",
+         {{"periodicidade_pagamento", QVariant::fromValue(nullptr)}, {"periodicidadePagamento", "mensal"}},
+         "periodicidade_pagamento",
+         QStringLiteral("")},
         {"punch reference alias", {{"cpfPonto", " 123 "}}, "cpf_ponto", QStringLiteral("123")},
         {"no punch reference", {}, "cpf_ponto", absent},
     };
@@ -283,10 +291,10 @@ TEST_F(EmployeeEndpointsTest, FailuresGiveTheNeutralValueAndAreLogged) {
             printed.clear();
             Sales ds;
             const bool neutral = runTask(c.isNeutral(ds));
-            const bool writeOk = &failure == &failures[1] &&
-                                 (QLatin1String(c.member).startsWith(QLatin1String("upsert")) ||
-                                  QLatin1String(c.member).startsWith(QLatin1String("mark")) ||
-                                  QLatin1String(c.member).endsWith(QLatin1String("Payment")));
+            const bool writeOk =
+                &failure == &failures[1] && (QLatin1String(c.member).startsWith(QLatin1String("upsert")) ||
+                                             QLatin1String(c.member).startsWith(QLatin1String("mark")) ||
+                                             QLatin1String(c.member).endsWith(QLatin1String("Payment")));
             if (writeOk) {
                 EXPECT_FALSE(neutral) << c.member << ": any 2xx answer is a stored write";
                 continue;

@@ -85,8 +85,9 @@ TEST_F(TimeClockEndpointsTest, EachMemberSendsItsRequestAndReadsItsAnswer) {
                FakeReply::json(objTimeClock(R"({"item": {"id": 90}})"), 201));
     service.on(QStringLiteral("PATCH"), QStringLiteral("/api/ponto/registros/77/status"),
                FakeReply::json(objTimeClock(R"({"item": {"id": 77, "status": "INVALIDADO"}})")));
-    service.on(QStringLiteral("POST"), QStringLiteral("/api/ponto/registros/77/consistencia"),
-               FakeReply::json(objTimeClock(R"({"inconsistente": true, "aviso": " O dia ficará sem batidas válidas. "})")));
+    service.on(
+        QStringLiteral("POST"), QStringLiteral("/api/ponto/registros/77/consistencia"),
+        FakeReply::json(objTimeClock(R"({"inconsistente": true, "aviso": " O dia ficará sem batidas válidas. "})")));
     service.on(QStringLiteral("PATCH"), QStringLiteral("/api/ponto/registros/77/confirmar"),
                FakeReply::json(objTimeClock(R"({"id": 77, "justificativa_confirmada": true})")));
     service.on(QStringLiteral("GET"), QStringLiteral("/api/ponto/registros/77/historico"),
@@ -120,12 +121,13 @@ TEST_F(TimeClockEndpointsTest, EachMemberSendsItsRequestAndReadsItsAnswer) {
               12);
     EXPECT_EQ(runTask(ds.registrarPontoManual(12, kPunchTimeClock, QStringLiteral("  esqueceu  "))),
               std::optional<QJsonObject>(objTimeClock(R"({"id": 90})")));
-    const auto invalidated = runTask(ds.alterarStatusPontoRegistro({.confirmarInconsistencia = true,
-                                                                    .motivo = QStringLiteral(" Duplicata detectada automaticamente "),
-                                                                    .registroId = 77,
-                                                                    .status = QStringLiteral("INVALIDADO"),
-                                                                    .categoria = QStringLiteral("DUPLICATA"),
-                                                                    .origemInvalidacao = QStringLiteral("AUTOMATICA")}));
+    const auto invalidated =
+        runTask(ds.alterarStatusPontoRegistro({.confirmarInconsistencia = true,
+                                               .motivo = QStringLiteral(" Duplicata detectada automaticamente "),
+                                               .registroId = 77,
+                                               .status = QStringLiteral("INVALIDADO"),
+                                               .categoria = QStringLiteral("DUPLICATA"),
+                                               .origemInvalidacao = QStringLiteral("AUTOMATICA")}));
     EXPECT_EQ(invalidated->value("status"), QStringLiteral("INVALIDADO"));
     EXPECT_EQ(runTask(ds.consultarConsistenciaInvalidacao(77)), QStringLiteral("O dia ficará sem batidas válidas."));
     EXPECT_EQ(runTask(ds.confirmarInvalidacaoPontoRegistro(77, QStringLiteral(" ok RH "))),
@@ -154,9 +156,10 @@ TEST_F(TimeClockEndpointsTest, EachMemberSendsItsRequestAndReadsItsAnswer) {
     EXPECT_TRUE(runTask(ds.deletePontoDispositivo(4)));
     EXPECT_EQ(runTask(ds.fetchPontoVinculos()).size(), 2);
     EXPECT_EQ(runTask(ds.fetchPontoVinculos(12)).size(), 2);
-    EXPECT_EQ(runTask(ds.upsertPontoVinculo(objTimeClock(
-                  R"({"codigo_funcionario": 12, "ponto_dispositivo_id": 4, "matricula_ponto": "77", "status_sync": "ok"})"))),
-              std::optional<QJsonObject>(objTimeClock(R"({"id": 5})")));
+    EXPECT_EQ(
+        runTask(ds.upsertPontoVinculo(objTimeClock(
+            R"({"codigo_funcionario": 12, "ponto_dispositivo_id": 4, "matricula_ponto": "77", "status_sync": "ok"})"))),
+        std::optional<QJsonObject>(objTimeClock(R"({"id": 5})")));
 
     EXPECT_EQ(sent(), (QStringList{
                           "GET /api/ponto/registros?limit=500&codigo_funcionario=12&data_inicio=2026-03-01 00:00:00"
@@ -184,11 +187,12 @@ TEST_F(TimeClockEndpointsTest, EachMemberSendsItsRequestAndReadsItsAnswer) {
     const auto &log = service.requests();
     EXPECT_EQ(log.at(2).json(), QJsonValue(objTimeClock(R"({"registros": [
         {"cpf": "1", "data_hora": "2026-03-05 07:04:09"}, {"cpf": "2"}]})")));
-    EXPECT_EQ(log.at(3).body, R"({"codigo_funcionario":12,"data_hora":"2026-03-05 07:04:09","motivo":"esqueceu",)" +
-                                  kAuditTimeClock);
+    EXPECT_EQ(log.at(3).body,
+              R"({"codigo_funcionario":12,"data_hora":"2026-03-05 07:04:09","motivo":"esqueceu",)" + kAuditTimeClock);
     EXPECT_EQ(log.at(4).body, R"({"status":"INVALIDADO","categoria":"DUPLICATA",)"
                               R"("motivo":"Duplicata detectada automaticamente","origem_invalidacao":"AUTOMATICA",)"
-                              R"("confirmar_inconsistencia":true,)" + kAuditTimeClock);
+                              R"("confirmar_inconsistencia":true,)" +
+                                  kAuditTimeClock);
     EXPECT_TRUE(log.at(5).body.isEmpty());
     EXPECT_EQ(log.at(6).body, R"({"observacao":"ok RH",)" + kAuditTimeClock);
     EXPECT_EQ(log.at(10).json(), QJsonValue(PontoJornadaConfig::padraoSemanal().toJson()));
@@ -208,14 +212,18 @@ TEST_F(TimeClockEndpointsTest, StatusChangeBodies) {
     };
     const Case cases[] = {
         {"reactivation sends no origin",
-         {.confirmarInconsistencia = true, .registroId = 77, .status = QStringLiteral("ATIVO"),
+         {.confirmarInconsistencia = true,
+          .registroId = 77,
+          .status = QStringLiteral("ATIVO"),
           .origemInvalidacao = QStringLiteral("AUTOMATICA")},
          R"({"status":"ATIVO","confirmar_inconsistencia":true,)"},
         {"only the exact word invalidates",
          {.motivo = QStringLiteral("   "), .registroId = 77, .status = QStringLiteral("invalidado")},
          R"({"status":"invalidado",)"},
         {"manual invalidation by default",
-         {.motivo = QStringLiteral(" teste "), .registroId = 77, .status = QStringLiteral("INVALIDADO"),
+         {.motivo = QStringLiteral(" teste "),
+          .registroId = 77,
+          .status = QStringLiteral("INVALIDADO"),
           .categoria = QStringLiteral("TESTE")},
          R"({"status":"INVALIDADO","categoria":"TESTE","motivo":"teste","origem_invalidacao":"MANUAL",)"},
     };
@@ -264,10 +272,12 @@ TEST_F(TimeClockEndpointsTest, AnswersOfOtherShapesAndFailures) {
     // for the journey and the schedule.
     service.on(QStringLiteral("POST"), QStringLiteral("/api/ponto/dispositivos"),
                FakeReply::json(objTimeClock(R"({"id": 4})")));
-    service.on(QStringLiteral("POST"), QStringLiteral("/api/ponto/vinculos"), FakeReply::json(objTimeClock(R"({"ok": 1})")));
+    service.on(QStringLiteral("POST"), QStringLiteral("/api/ponto/vinculos"),
+               FakeReply::json(objTimeClock(R"({"ok": 1})")));
     service.on(QStringLiteral("GET"), QStringLiteral("/api/ponto/jornada"),
                FakeReply::json(objTimeClock(R"({"item": {"entrada": "07:30"}})"), 201));
-    service.on(QStringLiteral("GET"), QStringLiteral("/api/ponto/escala"), FakeReply::json(objTimeClock(R"({"id": 3})")));
+    service.on(QStringLiteral("GET"), QStringLiteral("/api/ponto/escala"),
+               FakeReply::json(objTimeClock(R"({"id": 3})")));
     printed.clear();
     EXPECT_EQ(runTask(ds.upsertPontoDispositivo(objTimeClock(R"({"id": 4})"))), std::nullopt);
     EXPECT_EQ(runTask(ds.upsertPontoVinculo(QJsonObject{})), std::nullopt);
@@ -292,14 +302,21 @@ TEST_F(TimeClockEndpointsTest, AnswersOfOtherShapesAndFailures) {
     EXPECT_TRUE(runTask(ds.fetchPontoDispositivos()).isEmpty());
     EXPECT_FALSE(runTask(ds.deletePontoDispositivo(4)));
     EXPECT_TRUE(runTask(ds.fetchPontoVinculos()).isEmpty());
-    const QStringList members{"fetchPontoRegistros",       "registrarPontoManual", "alterarStatusPontoRegistro",
-                              "confirmarInvalidacaoPontoRegistro", "fetchPontoRegistroHistorico",
-                              "fetchResumoInvalidacoesPonto", "savePontoJornada", "savePontoEscala",
-                              "fetchPontoDispositivos",    "deletePontoDispositivo", "fetchPontoVinculos"};
+    const QStringList members{"fetchPontoRegistros",
+                              "registrarPontoManual",
+                              "alterarStatusPontoRegistro",
+                              "confirmarInvalidacaoPontoRegistro",
+                              "fetchPontoRegistroHistorico",
+                              "fetchResumoInvalidacoesPonto",
+                              "savePontoJornada",
+                              "savePontoEscala",
+                              "fetchPontoDispositivos",
+                              "deletePontoDispositivo",
+                              "fetchPontoVinculos"};
     ASSERT_EQ(printed.size(), members.size());
     for (qsizetype i = 0; i < members.size(); ++i) {
-        EXPECT_TRUE(printed[i].startsWith(QStringLiteral("SalesLocalDataSource: ") + members[i] +
-                                          QStringLiteral(" failed: ")))
+        EXPECT_TRUE(
+            printed[i].startsWith(QStringLiteral("SalesLocalDataSource: ") + members[i] + QStringLiteral(" failed: ")))
             << printed[i].toStdString();
     }
     // A manual punch without a reason, and a confirmation without a note, send

@@ -130,7 +130,8 @@ TEST_F(TruckEndpointsTest, EachMemberSendsItsRequestAndReadsItsAnswer) {
 
     const QJsonObject created = runTask(ds.createCaminhao(fullTruck()));
     EXPECT_EQ(created, objTrucks(R"({"id": 9, "placa": "ABC1D23"})")) << "the answer's item";
-    Sales::CaminhaoInput change{.placa = QStringLiteral("abc1234"), .descricao = QStringLiteral("  "),
+    Sales::CaminhaoInput change{.placa = QStringLiteral("abc1234"),
+                                .descricao = QStringLiteral("  "),
                                 .proprietarioTipo = QStringLiteral("CLIENTE")};
     EXPECT_EQ(runTask(ds.updateCaminhao(QStringLiteral("7"), change)).value("id").toInt(), 7)
         << "a plain truck object is the truck";
@@ -138,7 +139,8 @@ TEST_F(TruckEndpointsTest, EachMemberSendsItsRequestAndReadsItsAnswer) {
 
     EXPECT_EQ(runTask(ds.listFipeMarcas(QStringLiteral("caminhoes"))).size(), 1);
     EXPECT_EQ(runTask(ds.listFipeModelos(QStringLiteral("ab 1/x"), QStringLiteral("carros"))).size(), 1);
-    EXPECT_EQ(runTask(ds.listFipeAnos(QStringLiteral("21"), QStringLiteral("5/9"), QStringLiteral("carros"))).size(), 1);
+    EXPECT_EQ(runTask(ds.listFipeAnos(QStringLiteral("21"), QStringLiteral("5/9"), QStringLiteral("carros"))).size(),
+              1);
     EXPECT_EQ(runTask(ds.consultarVeiculoPorPlaca(QStringLiteral("abc-1234"))),
               std::optional<QJsonObject>(objTrucks(R"({"marca": "Volvo", "ano": 2019})")));
 
@@ -167,7 +169,8 @@ TEST_F(TruckEndpointsTest, EachMemberSendsItsRequestAndReadsItsAnswer) {
 }
 
 TEST_F(TruckEndpointsTest, FindingATruckByPlateComparesNormalisedPlates) {
-    service.on(QStringLiteral("GET"), QStringLiteral("/api/balanceiro/caminhoes"), FakeReply::json(objTrucks(R"({"items": [
+    service.on(QStringLiteral("GET"), QStringLiteral("/api/balanceiro/caminhoes"),
+               FakeReply::json(objTrucks(R"({"items": [
         {"id": 1, "placa": "XYZ-9999"}, {"id": 2, "placa": null}, {"id": 3, "placa": "abc-1234"}, {"id": 4, "placa": "ABC1234"}
     ]})")));
     Sales ds;
@@ -281,7 +284,8 @@ TEST_F(TruckEndpointsTest, PlateLookupFailuresAndTheFipeSuggestion) {
     for (const Case &c : cases) {
         service.clearLog();
         if (c.reply) {
-            service.on(QStringLiteral("GET"), QStringLiteral("/api/balanceiro/veiculos/consulta-placa/ABC123"), *c.reply);
+            service.on(QStringLiteral("GET"), QStringLiteral("/api/balanceiro/veiculos/consulta-placa/ABC123"),
+                       *c.reply);
         }
         Sales ds;
         EXPECT_EQ(thrownBy(ds.consultarVeiculoPorPlaca(QString::fromUtf8(c.plate))), c.thrown) << c.plate;

@@ -20,18 +20,16 @@ PontoEscalaConfig PontoEscalaConfig::fromJson(const QJsonObject &map) {
             e.dias.append(PontoEscalaDiaConfig::fromJson(entry.toObject()));
         }
     }
-    std::stable_sort(e.dias.begin(), e.dias.end(),
-                     [](const PontoEscalaDiaConfig &a, const PontoEscalaDiaConfig &b) {
-                         return a.diaSemana < b.diaSemana;
-                     });
+    std::stable_sort(e.dias.begin(), e.dias.end(), [](const PontoEscalaDiaConfig &a, const PontoEscalaDiaConfig &b) {
+        return a.diaSemana < b.diaSemana;
+    });
     e.id = pontoInteiroDoTexto(map.value(QLatin1String("id")));
     e.codigoFuncionario = pontoInteiroDoTexto(jsonFirstOf(map, {"codigo_funcionario", "codigoFuncionario"}));
     const QString nome = jsonText(map.value(QLatin1String("nome")));
     if (!nome.trimmed().isEmpty()) {
         e.nome = nome;
     }
-    if (const auto tolerancia =
-            pontoInteiroDoTexto(jsonFirstOf(map, {"tolerancia_minutos", "toleranciaMinutos"}))) {
+    if (const auto tolerancia = pontoInteiroDoTexto(jsonFirstOf(map, {"tolerancia_minutos", "toleranciaMinutos"}))) {
         e.toleranciaMinutos = static_cast<int>(*tolerancia);
     }
     return e;

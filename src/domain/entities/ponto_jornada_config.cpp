@@ -30,7 +30,7 @@ QList<PontoJornadaDiaConfig> diasDaBase(const PontoJornadaConfig &base) {
     return dias;
 }
 
-void ordenarPorDia(QList<PontoJornadaDiaConfig> &dias) {
+void ordenarDiasJornada(QList<PontoJornadaDiaConfig> &dias) {
     std::stable_sort(dias.begin(), dias.end(), [](const PontoJornadaDiaConfig &a, const PontoJornadaDiaConfig &b) {
         return a.diaSemana < b.diaSemana;
     });
@@ -65,7 +65,7 @@ PontoJornadaConfig PontoJornadaConfig::fromJson(const QJsonObject &map) {
                 c.dias.append(PontoJornadaDiaConfig::fromJson(entry.toObject()));
             }
         }
-        ordenarPorDia(c.dias);
+        ordenarDiasJornada(c.dias);
     } else {
         c.dias = diasDaBase(c);
     }

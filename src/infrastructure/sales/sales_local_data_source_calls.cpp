@@ -51,8 +51,7 @@ QString CallOutcome::describe() const {
         return describeException(error);
     }
     if (response) {
-        return QStringLiteral("unexpected answer (status ") + QString::number(response->statusCode) +
-               QLatin1Char(')');
+        return QStringLiteral("unexpected answer (status ") + QString::number(response->statusCode) + QLatin1Char(')');
     }
     return QStringLiteral("no answer");
 }

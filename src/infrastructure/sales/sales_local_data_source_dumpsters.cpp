@@ -16,7 +16,7 @@ namespace qv {
 namespace {
 
 using Sales = SalesLocalDataSource;
-using Resultado = SalesLocalDataSource::ResultadoOperacao;
+using ResultadoCacamba = SalesLocalDataSource::ResultadoOperacao;
 using namespace service_calls;
 
 const QString kCacambasPath = QStringLiteral("/api/cacambas");
@@ -94,8 +94,7 @@ std::optional<QString> mensagemCadastroEnderecoDoCorpo(const QJsonValue &body) {
         if (campos.isEmpty()) {
             return QStringLiteral("Preencha todos os campos obrigatórios do endereço.");
         }
-        return QStringLiteral("Campos obrigatórios ausentes: ") + campos.join(QStringLiteral(", ")) +
-               QLatin1Char('.');
+        return QStringLiteral("Campos obrigatórios ausentes: ") + campos.join(QStringLiteral(", ")) + QLatin1Char('.');
     }
     return traduzirCodigo(
         body,
@@ -113,7 +112,7 @@ QString dataHoraAlocacao(const QDateTime &value) {
     return value.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
 }
 
-QString idPath(const QString &base, qint64 id) { return base + QLatin1Char('/') + QString::number(id); }
+QString cacambaIdPath(const QString &base, qint64 id) { return base + QLatin1Char('/') + QString::number(id); }
 
 HttpRequest listaRequest(const QString &path, bool comBusca) {
     HttpRequest request = Sales::buildRequest(QStringLiteral("GET"), path);
@@ -177,9 +176,8 @@ QCoro::Task<QList<QJsonObject>> lerHistorico(HttpClient client) {
 enum class SucessoCacamba { so200, com201 };
 
 // An object of the answer's field on success; none (logged) otherwise.
-QCoro::Task<std::optional<QJsonObject>> objetoDaResposta(HttpClient client, HttpRequest request,
-                                                         SucessoCacamba sucesso, const char *field,
-                                                         const char *member) {
+QCoro::Task<std::optional<QJsonObject>> objetoDaResposta(HttpClient client, HttpRequest request, SucessoCacamba sucesso,
+                                                         const char *field, const char *member) {
     const CallOutcome outcome = co_await callService(std::move(client), std::move(request));
     if (outcome.answered(200) || (sucesso == SucessoCacamba::com201 && outcome.answered(201))) {
         if (auto object = objectField(outcome.response->data, field)) {
@@ -197,15 +195,15 @@ struct TextosDaOperacao {
     QString inesperado;
 };
 
-QCoro::Task<Resultado> executarOperacao(HttpClient client, HttpRequest request, TextosDaOperacao textos) {
+QCoro::Task<ResultadoCacamba> executarOperacao(HttpClient client, HttpRequest request, TextosDaOperacao textos) {
     const CallOutcome outcome = co_await callService(std::move(client), std::move(request));
     if (outcome.answered(200)) {
-        co_return Resultado::sucesso();
+        co_return ResultadoCacamba::sucesso();
     }
     if (outcome.response || outcome.failure) {
-        co_return Resultado::falha(textos.tabela(outcome.body()).value_or(textos.falha));
+        co_return ResultadoCacamba::falha(textos.tabela(outcome.body()).value_or(textos.falha));
     }
-    co_return Resultado::falha(textos.inesperado);
+    co_return ResultadoCacamba::falha(textos.inesperado);
 }
 
 OrderedJsonFields corpoCacamba(const Sales::CacambaInput &c) {
@@ -278,16 +276,17 @@ QCoro::Task<std::optional<QJsonObject>> registrarCacamba(HttpClient client, Sale
                                         SucessoCacamba::com201, "item", "createCacamba");
 }
 
-QCoro::Task<Resultado> alterarCacamba(HttpClient client, qint64 id, QString status, Sales::CacambaChange change) {
+QCoro::Task<ResultadoCacamba> alterarCacamba(HttpClient client, qint64 id, QString status,
+                                             Sales::CacambaChange change) {
     if (id < 1) {
-        co_return Resultado::falha(QStringLiteral("Caçamba inválida."));
+        co_return ResultadoCacamba::falha(QStringLiteral("Caçamba inválida."));
     }
     const OrderedJsonFields body = corpoAlteracaoCacamba(status, change);
     if (body.isEmpty()) {
-        co_return Resultado::falha(QStringLiteral("Nenhum campo para atualizar."));
+        co_return ResultadoCacamba::falha(QStringLiteral("Nenhum campo para atualizar."));
     }
     co_return co_await executarOperacao(std::move(client),
-                                        orderedRequest(QStringLiteral("PUT"), idPath(kCacambasPath, id), body),
+                                        orderedRequest(QStringLiteral("PUT"), cacambaIdPath(kCacambasPath, id), body),
                                         {mensagemErroCacamba, QStringLiteral("Não foi possível editar a caçamba."),
                                          QStringLiteral("Erro inesperado ao editar caçamba.")});
 }
@@ -299,19 +298,20 @@ QCoro::Task<std::optional<QJsonObject>> alterarCorCacamba(HttpClient client, qin
     }
     const OrderedJsonFields body{{QStringLiteral("cor_marcador"), color}};
     co_return co_await objetoDaResposta(std::move(client),
-                                        orderedRequest(QStringLiteral("PATCH"), idPath(kCacambasPath, id), body),
+                                        orderedRequest(QStringLiteral("PATCH"), cacambaIdPath(kCacambasPath, id), body),
                                         SucessoCacamba::so200, "item", "updateCacambaCorMarcador");
 }
 
-QCoro::Task<Resultado> excluir(HttpClient client, qint64 id, QString path, QString invalido, TextosDaOperacao textos) {
+QCoro::Task<ResultadoCacamba> excluirCadastro(HttpClient client, qint64 id, QString path, QString invalido,
+                                              TextosDaOperacao textos) {
     if (id < 1) {
-        co_return Resultado::falha(std::move(invalido));
+        co_return ResultadoCacamba::falha(std::move(invalido));
     }
     co_return co_await executarOperacao(std::move(client), Sales::buildRequest(QStringLiteral("DELETE"), path),
                                         std::move(textos));
 }
 
-QCoro::Task<std::optional<QJsonObject>> alocar(HttpClient client, Sales::AlocacaoInput a) {
+QCoro::Task<std::optional<QJsonObject>> alocarNoEndereco(HttpClient client, Sales::AlocacaoInput a) {
     if (a.cacambaId < 1 || a.enderecoId < 1) {
         co_return std::nullopt;
     }
@@ -329,14 +329,14 @@ QCoro::Task<std::optional<QJsonObject>> alocar(HttpClient client, Sales::Alocaca
     if (!a.observacao.trimmed().isEmpty()) {
         body.append({QStringLiteral("observacao"), a.observacao.trimmed()});
     }
-    co_return co_await objetoDaResposta(std::move(client),
-                                        orderedRequest(QStringLiteral("POST"), QStringLiteral("/api/cacamba/alocar"), body),
-                                        SucessoCacamba::com201, "alocacao", "alocarCacamba");
+    co_return co_await objetoDaResposta(
+        std::move(client), orderedRequest(QStringLiteral("POST"), QStringLiteral("/api/cacamba/alocar"), body),
+        SucessoCacamba::com201, "alocacao", "alocarCacamba");
 }
 
-QCoro::Task<std::optional<QJsonObject>> finalizar(HttpClient client, std::optional<qint64> alocacaoId,
-                                                  std::optional<qint64> cacambaId, QDateTime dataRetirada,
-                                                  QString observacao) {
+QCoro::Task<std::optional<QJsonObject>> finalizarAlocacao(HttpClient client, std::optional<qint64> alocacaoId,
+                                                          std::optional<qint64> cacambaId, QDateTime dataRetirada,
+                                                          QString observacao) {
     const bool comAlocacao = alocacaoId && *alocacaoId > 0;
     const bool comCacamba = cacambaId && *cacambaId > 0;
     if (!comAlocacao && !comCacamba) {
@@ -393,7 +393,8 @@ QCoro::Task<std::optional<QJsonObject>> alterarEndereco(HttpClient client, qint6
         co_return std::nullopt;
     }
     co_return co_await objetoDaResposta(
-        std::move(client), orderedRequest(QStringLiteral("PUT"), idPath(kEnderecosPath, id), corpoEndereco(endereco)),
+        std::move(client),
+        orderedRequest(QStringLiteral("PUT"), cacambaIdPath(kEnderecosPath, id), corpoEndereco(endereco)),
         SucessoCacamba::com201, "item", "updateEndereco");
 }
 
@@ -433,27 +434,27 @@ QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::updateCacambaCorMa
 }
 
 QCoro::Task<SalesLocalDataSource::ResultadoOperacao> SalesLocalDataSource::deleteCacamba(qint64 id) {
-    return excluir(client(), id, idPath(kCacambasPath, id), QStringLiteral("Caçamba inválida."),
-                   {mensagemErroCacamba, QStringLiteral("Não foi possível excluir a caçamba."),
-                    QStringLiteral("Erro inesperado ao excluir caçamba.")});
+    return excluirCadastro(client(), id, cacambaIdPath(kCacambasPath, id), QStringLiteral("Caçamba inválida."),
+                           {mensagemErroCacamba, QStringLiteral("Não foi possível excluir a caçamba."),
+                            QStringLiteral("Erro inesperado ao excluir caçamba.")});
 }
 
 QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::alocarCacamba(AlocacaoInput alocacao) {
-    return alocar(client(), std::move(alocacao));
+    return alocarNoEndereco(client(), std::move(alocacao));
 }
 
 QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::finalizarCacamba(std::optional<qint64> alocacaoId,
                                                                                std::optional<qint64> cacambaId,
                                                                                QDateTime dataRetirada,
                                                                                QString observacao) {
-    return finalizar(client(), alocacaoId, cacambaId, std::move(dataRetirada), std::move(observacao));
+    return finalizarAlocacao(client(), alocacaoId, cacambaId, std::move(dataRetirada), std::move(observacao));
 }
 
 QCoro::Task<SalesLocalDataSource::ResultadoOperacao> SalesLocalDataSource::deleteCacambaAlocacao(qint64 id) {
-    return excluir(client(), id, idPath(kCacambasPath + QStringLiteral("/alocacoes"), id),
-                   QStringLiteral("Alocação inválida."),
-                   {mensagemErroCacambaAlocacao, QStringLiteral("Não foi possível excluir o registro."),
-                    QStringLiteral("Erro inesperado ao excluir registro.")});
+    return excluirCadastro(client(), id, cacambaIdPath(kCacambasPath + QStringLiteral("/alocacoes"), id),
+                           QStringLiteral("Alocação inválida."),
+                           {mensagemErroCacambaAlocacao, QStringLiteral("Não foi possível excluir o registro."),
+                            QStringLiteral("Erro inesperado ao excluir registro.")});
 }
 
 QCoro::Task<SalesLocalDataSource::ResultadoCadastroEndereco> SalesLocalDataSource::createEndereco(
@@ -466,9 +467,9 @@ QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::updateEndereco(qin
 }
 
 QCoro::Task<SalesLocalDataSource::ResultadoOperacao> SalesLocalDataSource::deleteEndereco(qint64 id) {
-    return excluir(client(), id, idPath(kEnderecosPath, id), QStringLiteral("Endereço inválido."),
-                   {mensagemErroEndereco, QStringLiteral("Não foi possível excluir o endereço."),
-                    QStringLiteral("Erro inesperado ao excluir endereço.")});
+    return excluirCadastro(client(), id, cacambaIdPath(kEnderecosPath, id), QStringLiteral("Endereço inválido."),
+                           {mensagemErroEndereco, QStringLiteral("Não foi possível excluir o endereço."),
+                            QStringLiteral("Erro inesperado ao excluir endereço.")});
 }
 
 }  // namespace qv

@@ -35,7 +35,7 @@ struct SalesLocalDataSource::CacambaInput {
     QString corMarcador;  // left out when blank
     QString medidas;
     QString modelo;
-    QString status;       // "disponivel", "alocada" or "manutencao", sent as typed (trimmed)
+    QString status;  // "disponivel", "alocada" or "manutencao", sent as typed (trimmed)
     std::optional<double> tara;
 };
 

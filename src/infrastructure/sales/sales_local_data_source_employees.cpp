@@ -24,19 +24,19 @@ QString employeePath(qint64 codigo, const QString &suffix = {}) {
     return kEmployeesPath + QLatin1Char('/') + QString::number(codigo) + suffix;
 }
 
-QString paymentPath(qint64 codigo, const QString &paymentId) {
+QString employeePaymentPath(qint64 codigo, const QString &paymentId) {
     return employeePath(codigo, QStringLiteral("/payments/")) + encodePathSegment(paymentId);
 }
 
 // --- the registry body ---
 
-bool isPresentVariant(const QVariant &v) { return v.isValid() && !v.isNull(); }
+bool employeeHasValue(const QVariant &v) { return v.isValid() && !v.isNull(); }
 
 // The first key whose value is present and not null; invalid when none is.
 QVariant employeeFirstOf(const QVariantMap &map, std::initializer_list<const char *> keys) {
     for (const char *key : keys) {
         const QVariant v = map.value(QLatin1String(key));
-        if (isPresentVariant(v)) {
+        if (employeeHasValue(v)) {
             return v;
         }
     }
@@ -54,14 +54,12 @@ std::optional<QVariant> employeeByPresence(const QVariantMap &map, const char *f
 }
 
 QString employeeTextForm(const QVariant &v) {
-    return isPresentVariant(v) ? jsonTextForm(QJsonValue::fromVariant(v)) : QString();
+    return employeeHasValue(v) ? jsonTextForm(QJsonValue::fromVariant(v)) : QString();
 }
 
 QString employeeText(const QVariant &v) { return employeeTextForm(v).trimmed(); }
 
-bool isDateVariant(const QVariant &v) {
-    return v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime;
-}
+bool employeeIsDate(const QVariant &v) { return v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime; }
 
 std::optional<QJsonValue> salarioBaseValue(const QVariant &v) {
     switch (v.typeId()) {
@@ -113,14 +111,14 @@ OrderedJsonFields employeeBody(const std::optional<qint64> &codigo, const QVaria
     text("email", {"email"});
     text("rua", {"rua"});
     const QVariant numero = employeeFirstOf(d, {"numero", "numero_endereco"});
-    body.append({QStringLiteral("numero"), isPresentVariant(numero) ? QJsonValue::fromVariant(numero)
-                                                                    : QJsonValue(QJsonValue::Null)});
+    body.append({QStringLiteral("numero"),
+                 employeeHasValue(numero) ? QJsonValue::fromVariant(numero) : QJsonValue(QJsonValue::Null)});
     for (const char *key : {"bairro", "cidade", "uf", "cep", "ctps"}) {
         text(key, {key});
     }
     for (const char *key : {"data_nascimento", "data_efetivacao", "data_criacao"}) {
         const QVariant v = d.value(QLatin1String(key));
-        if (isDateVariant(v)) {
+        if (employeeIsDate(v)) {
             const QDate date = v.typeId() == QMetaType::QDate ? v.toDate() : v.toDateTime().date();
             body.append({QLatin1String(key), Sales::formatSqlDate(date)});
         } else if (const QString form = employeeTextForm(v); !form.isEmpty()) {
@@ -129,8 +127,8 @@ OrderedJsonFields employeeBody(const std::optional<qint64> &codigo, const QVaria
     }
     if (d.contains(QStringLiteral("ativo"))) {
         const QVariant ativo = d.value(QStringLiteral("ativo"));
-        body.append({QStringLiteral("ativo"), ativo.typeId() == QMetaType::Bool ? ativo.toBool()
-                                                                                : ativoFromText(employeeText(ativo))});
+        body.append({QStringLiteral("ativo"),
+                     ativo.typeId() == QMetaType::Bool ? ativo.toBool() : ativoFromText(employeeText(ativo))});
     } else if (const QString status = employeeText(d.value(QStringLiteral("status"))).toUpper(); !status.isEmpty()) {
         body.append({QStringLiteral("ativo"), status != QLatin1String("INATIVO")});
         body.append({QStringLiteral("status"), status});
@@ -157,7 +155,7 @@ OrderedJsonFields employeeBody(const std::optional<qint64> &codigo, const QVaria
 
 // --- requests ---
 
-QJsonValue textOrNull(const std::optional<QString> &value) {
+QJsonValue employeeTextOrNull(const std::optional<QString> &value) {
     return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
 }
 
@@ -259,11 +257,12 @@ HttpRequest addPaymentRequest(qint64 codigo, const Sales::EmployeePaymentInput &
     if (p.observacao) {
         body.append({QStringLiteral("observacao"), *p.observacao});
     }
-    body.append({QStringLiteral("usuario_login"), textOrNull(p.usuarioLogin)});
+    body.append({QStringLiteral("usuario_login"), employeeTextOrNull(p.usuarioLogin)});
     if (p.lembreteId) {
         body.append({QStringLiteral("lembrete_id"), *p.lembreteId});
     }
-    HttpRequest request = orderedRequest(QStringLiteral("POST"), employeePath(codigo, QStringLiteral("/payments")), body);
+    HttpRequest request =
+        orderedRequest(QStringLiteral("POST"), employeePath(codigo, QStringLiteral("/payments")), body);
     // The caller keeps its key for the whole action, so that a repeat after a
     // lost answer is recognised by the service as the same payment.
     const QString key = idempotencyKey.value_or(QString()).trimmed();
@@ -285,11 +284,11 @@ HttpRequest editPaymentRequest(qint64 codigo, const QString &paymentId, const Sa
     if (c.observacao) {
         body.append({QStringLiteral("observacao"), *c.observacao});
     }
-    body.append({QStringLiteral("usuario_login"), textOrNull(c.usuarioLogin)});
-    return orderedRequest(QStringLiteral("PUT"), paymentPath(codigo, paymentId), body);
+    body.append({QStringLiteral("usuario_login"), employeeTextOrNull(c.usuarioLogin)});
+    return orderedRequest(QStringLiteral("PUT"), employeePaymentPath(codigo, paymentId), body);
 }
 
-HttpRequest getWithQuery(const QString &path, const char *key, const char *value) {
+HttpRequest employeeGetWithQuery(const QString &path, const char *key, const char *value) {
     HttpRequest request = Sales::buildRequest(QStringLiteral("GET"), path);
     request.addQuery(QLatin1String(key), QLatin1String(value));
     return request;
@@ -297,8 +296,8 @@ HttpRequest getWithQuery(const QString &path, const char *key, const char *value
 
 QCoro::Task<QList<QJsonObject>> readForecastHistory(HttpClient client, qint64 codigo) {
     const CallOutcome outcome = co_await callService(
-        std::move(client), getWithQuery(employeePath(codigo, QStringLiteral("/previsao-pagamento/historico")), "limit",
-                                        "24"));
+        std::move(client),
+        employeeGetWithQuery(employeePath(codigo, QStringLiteral("/previsao-pagamento/historico")), "limit", "24"));
     const QJsonValue historico =
         outcome.response ? outcome.response->data.toObject().value(QLatin1String("historico")) : QJsonValue();
     if (!outcome.answered(200) || !historico.isArray()) {
@@ -342,10 +341,10 @@ QCoro::Task<QList<QJsonObject>> SalesLocalDataSource::fetchEmployees(int limit, 
 }
 
 QCoro::Task<bool> SalesLocalDataSource::upsertEmployee(std::optional<qint64> codigo, QVariantMap dados) {
-    return employeeWrite(client(),
-                         orderedRequest(QStringLiteral("POST"), kEmployeesPath + QStringLiteral("/upsert"),
-                                        employeeBody(codigo, dados)),
-                         "upsertEmployee");
+    return employeeWrite(
+        client(),
+        orderedRequest(QStringLiteral("POST"), kEmployeesPath + QStringLiteral("/upsert"), employeeBody(codigo, dados)),
+        "upsertEmployee");
 }
 
 QCoro::Task<std::optional<QString>> SalesLocalDataSource::deleteEmployee(qint64 codigo) {
@@ -355,15 +354,16 @@ QCoro::Task<std::optional<QString>> SalesLocalDataSource::deleteEmployee(qint64 
 QCoro::Task<QJsonObject> SalesLocalDataSource::fetchEmployeeReminders() { return readReminders(client()); }
 
 QCoro::Task<bool> SalesLocalDataSource::markReminderPaid(qint64 lembreteId) {
-    return employeeWrite(client(),
-                         buildRequest(QStringLiteral("POST"), QStringLiteral("/api/reminders/") +
-                                                                  QString::number(lembreteId) +
-                                                                  QStringLiteral("/mark-paid")),
-                         "markReminderPaid");
+    return employeeWrite(
+        client(),
+        buildRequest(QStringLiteral("POST"),
+                     QStringLiteral("/api/reminders/") + QString::number(lembreteId) + QStringLiteral("/mark-paid")),
+        "markReminderPaid");
 }
 
 QCoro::Task<QList<QJsonObject>> SalesLocalDataSource::fetchEmployeePaymentsFor(qint64 codigo) {
-    return employeeList(client(), buildRequest(QStringLiteral("GET"), employeePath(codigo, QStringLiteral("/payments"))),
+    return employeeList(client(),
+                        buildRequest(QStringLiteral("GET"), employeePath(codigo, QStringLiteral("/payments"))),
                         "fetchEmployeePaymentsFor");
 }
 
@@ -378,7 +378,7 @@ QCoro::Task<bool> SalesLocalDataSource::editEmployeePayment(qint64 codigo, QStri
 }
 
 QCoro::Task<bool> SalesLocalDataSource::deleteEmployeePayment(qint64 codigo, QString paymentId) {
-    return employeeWrite(client(), buildRequest(QStringLiteral("DELETE"), paymentPath(codigo, paymentId)),
+    return employeeWrite(client(), buildRequest(QStringLiteral("DELETE"), employeePaymentPath(codigo, paymentId)),
                          "deleteEmployeePayment");
 }
 
@@ -396,9 +396,9 @@ QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::saveRegraPagamento
 }
 
 QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::fetchPrevisaoPagamento(qint64 codigo) {
-    return employeeObject(client(),
-                          getWithQuery(employeePath(codigo, QStringLiteral("/previsao-pagamento")), "recalcular", "1"),
-                          "previsao", "fetchPrevisaoPagamento");
+    return employeeObject(
+        client(), employeeGetWithQuery(employeePath(codigo, QStringLiteral("/previsao-pagamento")), "recalcular", "1"),
+        "previsao", "fetchPrevisaoPagamento");
 }
 
 QCoro::Task<QList<QJsonObject>> SalesLocalDataSource::fetchHistoricoPrevisaoPagamento(qint64 codigo) {

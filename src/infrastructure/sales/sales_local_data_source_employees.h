@@ -25,11 +25,11 @@ struct SalesLocalDataSource::FetchEmployeesOptions {
 // A payment being recorded for an employee.
 struct SalesLocalDataSource::EmployeePaymentInput {
     QDateTime dataPagamento;
-    std::optional<qint64> lembreteId;      // the reminder it settles
+    std::optional<qint64> lembreteId;  // the reminder it settles
     std::optional<QString> observacao;
     std::optional<QString> formaPagamento;  // sent as "forma_pagamento" and as "tipo"
     double valor = 0;
-    std::optional<QString> usuarioLogin;    // sent as null when none
+    std::optional<QString> usuarioLogin;  // sent as null when none
 };
 
 // A change of a recorded payment; the code and the payment id are in the path.

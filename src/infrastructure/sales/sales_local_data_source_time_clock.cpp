@@ -28,7 +28,7 @@ QString pontoDataHora(const QDateTime &value) {
            QLatin1Char(' ') + two(t.hour()) + QLatin1Char(':') + two(t.minute()) + QLatin1Char(':') + two(t.second());
 }
 
-QString registroPath(qint64 id, const char *suffix) {
+QString pontoRegistroPath(qint64 id, const char *suffix) {
     return kPontoRegistrosPath + QLatin1Char('/') + QString::number(id) + QLatin1String(suffix);
 }
 
@@ -109,8 +109,8 @@ QCoro::Task<bool> pontoWrite(HttpClient client, HttpRequest request, const char 
     co_return outcome.response.has_value();
 }
 
-QCoro::Task<QList<QJsonObject>> readRegistros(HttpClient client, QString dataInicio, QString dataFim, int limit,
-                                              std::optional<qint64> codigoFuncionario) {
+QCoro::Task<QList<QJsonObject>> readPontoRegistros(HttpClient client, QString dataInicio, QString dataFim, int limit,
+                                                   std::optional<qint64> codigoFuncionario) {
     HttpRequest request = pontoGet(kPontoRegistrosPath);
     request.addQuery(QStringLiteral("limit"), QString::number(limit));
     if (codigoFuncionario) {
@@ -125,7 +125,7 @@ QCoro::Task<QList<QJsonObject>> readRegistros(HttpClient client, QString dataIni
     co_return co_await pontoItems(std::move(client), std::move(request), "fetchPontoRegistros");
 }
 
-QCoro::Task<int> uploadRegistros(HttpClient client, QList<QJsonObject> registros) {
+QCoro::Task<int> uploadPontoRegistros(HttpClient client, QList<QJsonObject> registros) {
     if (registros.isEmpty()) {
         co_return 0;
     }
@@ -147,7 +147,7 @@ QCoro::Task<int> uploadRegistros(HttpClient client, QList<QJsonObject> registros
 
 QCoro::Task<std::optional<QString>> askConsistencia(HttpClient client, qint64 registroId) {
     const CallOutcome outcome = co_await callService(
-        std::move(client), Sales::buildRequest(QStringLiteral("POST"), registroPath(registroId, "/consistencia")));
+        std::move(client), Sales::buildRequest(QStringLiteral("POST"), pontoRegistroPath(registroId, "/consistencia")));
     if (!outcome.answered(200) || !outcome.response->data.isObject()) {
         logQuietFailure("consultarConsistenciaInvalidacao", outcome);
         co_return std::nullopt;
@@ -184,16 +184,15 @@ QCoro::Task<std::optional<PontoEscalaConfig>> readEscala(HttpClient client, qint
 QCoro::Task<QList<QJsonObject>> SalesLocalDataSource::fetchPontoRegistros(QString dataInicio, QString dataFim,
                                                                           int limit,
                                                                           std::optional<qint64> codigoFuncionario) {
-    return readRegistros(client(), std::move(dataInicio), std::move(dataFim), limit, codigoFuncionario);
+    return readPontoRegistros(client(), std::move(dataInicio), std::move(dataFim), limit, codigoFuncionario);
 }
 
 QCoro::Task<int> SalesLocalDataSource::importPontoRegistros(QList<QJsonObject> registros) {
-    return uploadRegistros(client(), std::move(registros));
+    return uploadPontoRegistros(client(), std::move(registros));
 }
 
 QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::registrarPontoManual(qint64 codigoFuncionario,
-                                                                                   QDateTime dataHora,
-                                                                                   QString motivo) {
+                                                                                   QDateTime dataHora, QString motivo) {
     OrderedJsonFields body{
         {QStringLiteral("codigo_funcionario"), codigoFuncionario},
         {QStringLiteral("data_hora"), pontoDataHora(dataHora)},
@@ -226,7 +225,7 @@ QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::alterarStatusPonto
     QJsonObject audit;
     aplicarAuditoriaUsuario(audit);
     return pontoObject(client(),
-                       orderedRequest(QStringLiteral("PATCH"), registroPath(change.registroId, "/status"),
+                       orderedRequest(QStringLiteral("PATCH"), pontoRegistroPath(change.registroId, "/status"),
                                       withAuditUser(body, audit)),
                        PontoLeitura::itemOuObjeto, "alterarStatusPontoRegistro");
 }
@@ -244,13 +243,13 @@ QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::confirmarInvalidac
     QJsonObject audit;
     aplicarAuditoriaUsuario(audit);
     return pontoObject(client(),
-                       orderedRequest(QStringLiteral("PATCH"), registroPath(registroId, "/confirmar"),
+                       orderedRequest(QStringLiteral("PATCH"), pontoRegistroPath(registroId, "/confirmar"),
                                       withAuditUser(body, audit)),
                        PontoLeitura::itemOuObjeto, "confirmarInvalidacaoPontoRegistro");
 }
 
 QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::fetchPontoRegistroHistorico(qint64 registroId) {
-    return pontoObject(client(), pontoGet(registroPath(registroId, "/historico")), PontoLeitura::objeto2xx,
+    return pontoObject(client(), pontoGet(pontoRegistroPath(registroId, "/historico")), PontoLeitura::objeto2xx,
                        "fetchPontoRegistroHistorico");
 }
 

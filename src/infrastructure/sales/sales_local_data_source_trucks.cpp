@@ -102,8 +102,8 @@ QCoro::Task<QList<QJsonObject>> readCaminhoes(HttpClient client, std::optional<Q
         request.addQuery(QStringLiteral("q"), q);
     }
     const CallOutcome outcome = co_await callService(std::move(client), std::move(request));
-    const QJsonValue items = outcome.response ? outcome.response->data.toObject().value(QLatin1String("items"))
-                                              : QJsonValue();
+    const QJsonValue items =
+        outcome.response ? outcome.response->data.toObject().value(QLatin1String("items")) : QJsonValue();
     if (!outcome.answered(200) || !items.isArray()) {
         logQuietFailure("listCaminhoes", outcome);
         co_return QList<QJsonObject>{};
@@ -144,8 +144,8 @@ QCoro::Task<std::optional<QJsonObject>> lookUpPlaca(HttpClient client, QString p
     }
     std::optional<HttpResponse> response;
     try {
-        response = co_await client.fetch(Sales::buildRequest(
-            QStringLiteral("GET"), kConsultaPlacaPath + encodePathSegment(normalized)));
+        response = co_await client.fetch(
+            Sales::buildRequest(QStringLiteral("GET"), kConsultaPlacaPath + encodePathSegment(normalized)));
     } catch (const ApiFailure &failure) {
         if (!failure.response || !failure.response->data.isObject()) {
             throw;
@@ -156,8 +156,7 @@ QCoro::Task<std::optional<QJsonObject>> lookUpPlaca(HttpClient client, QString p
             words = body.value(QLatin1String("error"));
         }
         const QString text = jsonIsPresent(words) ? jsonTextForm(words) : QStringLiteral("Consulta falhou");
-        const bool fipe = body.value(QLatin1String("fipe_sugerida")) == QJsonValue(true) ||
-                          failure.statusCode() == 503;
+        const bool fipe = body.value(QLatin1String("fipe_sugerida")) == QJsonValue(true) || failure.statusCode() == 503;
         throw UserFacingException(fipe ? kFipeSugeridaPrefix + text : text);
     }
     if (response->statusCode != 200) {
@@ -207,15 +206,15 @@ QCoro::Task<QList<QJsonObject>> SalesLocalDataSource::listFipeMarcas(QString tip
 }
 
 QCoro::Task<QList<QJsonObject>> SalesLocalDataSource::listFipeModelos(QString marca, QString tipo) {
-    return readFipeList(client(), kFipeMarcasPath + QLatin1Char('/') + encodePathSegment(marca) +
-                                      QStringLiteral("/modelos"),
+    return readFipeList(client(),
+                        kFipeMarcasPath + QLatin1Char('/') + encodePathSegment(marca) + QStringLiteral("/modelos"),
                         std::move(tipo));
 }
 
 QCoro::Task<QList<QJsonObject>> SalesLocalDataSource::listFipeAnos(QString marca, QString modelo, QString tipo) {
-    return readFipeList(client(), kFipeMarcasPath + QLatin1Char('/') + encodePathSegment(marca) +
-                                      QStringLiteral("/modelos/") + encodePathSegment(modelo) +
-                                      QStringLiteral("/anos"),
+    return readFipeList(client(),
+                        kFipeMarcasPath + QLatin1Char('/') + encodePathSegment(marca) + QStringLiteral("/modelos/") +
+                            encodePathSegment(modelo) + QStringLiteral("/anos"),
                         std::move(tipo));
 }
 

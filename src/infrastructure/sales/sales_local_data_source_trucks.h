@@ -17,7 +17,7 @@ namespace qv {
 // A truck as the truck dialog registers or changes it. Blank texts are left out
 // of the body, so a change never clears a text field.
 struct SalesLocalDataSource::CaminhaoInput {
-    QString placa;             // sent normalised, always
+    QString placa;  // sent normalised, always
     QString descricao;
     QString modelo;
     QString proprietarioTipo;  // "CLIENTE", ...: sent trimmed and upper-cased, always
