@@ -1,9 +1,7 @@
 #include "async_helpers.h"
 #include "fake_service.h"
-#include "service_test_fixture.h"
+#include "endpoint_test_fixture.h"
 
-#include "core/logging/logger.h"
-#include "core/write_confirmation/write_confirmation_gate.h"
 #include "infrastructure/sales/sales_local_data_source_dumpsters.h"
 
 #include <QJsonArray>
@@ -23,46 +21,11 @@ using Sales = SalesLocalDataSource;
 
 QJsonObject objDumpsters(const char *json) { return QJsonDocument::fromJson(QByteArray(json)).object(); }
 
-// Answers every typed-code confirmation with `answer` and counts the questions.
-class PromptDumpsters : public WriteConfirmationPrompt {
-public:
-    bool canPrompt() const override { return true; }
-    QCoro::Task<bool> askForCode(QString, QString, QString) override {
-        ++asked;
-        co_return answer;
-    }
-    bool answer = true;
-    int asked = 0;
-};
-
-class DumpsterEndpointsTest : public ServiceTestFixture {
+class DumpsterEndpointsTest : public EndpointTestFixture {
 protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
-        saveTestSession(QStringLiteral("tok-1"), QStringLiteral("1005"), QStringLiteral("key-9"));
-        m_sink = addDebugPrintSink([this](const QString &line) { printed.append(line); });
-    }
-    void TearDown() override {
-        removeDebugPrintSink(m_sink);
-        ServiceTestFixture::TearDown();
-    }
-
-    QStringList sent() const {
-        QStringList out;
-        for (const RecordedRequest &r : service.requests()) {
-            const QString query = r.query.toString(QUrl::FullyEncoded);
-            out.append(r.method + QLatin1Char(' ') + r.rawPath + (query.isEmpty() ? QString() : u'?' + query));
-        }
-        return out;
-    }
     QByteArray bodyOf(const QString &method, const QString &path) const {
         return service.lastRequest(method, path).body;
     }
-
-    QStringList printed;
-
-private:
-    int m_sink = 0;
 };
 
 const QDateTime kEntregaDumpsters(QDate(2026, 3, 5), QTime(7, 4, 9, 120));
@@ -256,9 +219,7 @@ TEST_F(DumpsterEndpointsTest, DeletionsAndChangesTurnRefusalCodesIntoMessages) {
 }
 
 TEST_F(DumpsterEndpointsTest, ARefusedConfirmationIsAFailedRequest) {
-    const auto prompt = std::make_shared<PromptDumpsters>();
-    prompt->answer = false;
-    WriteConfirmationGate::setPrompt(prompt);
+    const auto prompt = installWritePrompt(false);
     service.setFallback(
         [](const RecordedRequest &) { return FakeReply::json(objDumpsters(R"({"item": {"id": 1}})")); });
 

@@ -1,9 +1,7 @@
 #include "async_helpers.h"
 #include "fake_service.h"
-#include "service_test_fixture.h"
+#include "endpoint_test_fixture.h"
 
-#include "core/logging/logger.h"
-#include "core/write_confirmation/write_confirmation_gate.h"
 #include "infrastructure/sales/sales_local_data_source_employees.h"
 
 #include <QJsonArray>
@@ -24,38 +22,8 @@ using Sales = SalesLocalDataSource;
 QJsonObject objEmployees(const char *json) { return QJsonDocument::fromJson(QByteArray(json)).object(); }
 QJsonArray arrEmployees(const char *json) { return QJsonDocument::fromJson(QByteArray(json)).array(); }
 
-// Answers every typed-code confirmation with `answer` and counts the questions.
-class PromptEmployees : public WriteConfirmationPrompt {
-public:
-    bool canPrompt() const override { return true; }
-    QCoro::Task<bool> askForCode(QString, QString, QString) override {
-        ++asked;
-        co_return answer;
-    }
-    bool answer = true;
-    int asked = 0;
-};
-
-class EmployeeEndpointsTest : public ServiceTestFixture {
+class EmployeeEndpointsTest : public EndpointTestFixture {
 protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
-        saveTestSession(QStringLiteral("tok-1"), QStringLiteral("1005"), QStringLiteral("key-9"));
-        m_sink = addDebugPrintSink([this](const QString &line) { printed.append(line); });
-    }
-    void TearDown() override {
-        removeDebugPrintSink(m_sink);
-        ServiceTestFixture::TearDown();
-    }
-
-    QStringList sent() const {
-        QStringList out;
-        for (const RecordedRequest &r : service.requests()) {
-            const QString query = r.query.toString(QUrl::FullyEncoded);
-            out.append(r.method + QLatin1Char(' ') + r.rawPath + (query.isEmpty() ? QString() : u'?' + query));
-        }
-        return out;
-    }
     // The upsert body the map produces.
     QJsonObject upsertBodyOf(const QVariantMap &dados, std::optional<qint64> codigo = std::nullopt) {
         service.on(QStringLiteral("POST"), QStringLiteral("/api/employees/upsert"), FakeReply::json(QJsonObject{}));
@@ -63,11 +31,6 @@ protected:
         EXPECT_TRUE(runTask(ds.upsertEmployee(codigo, dados)));
         return service.lastRequest(QStringLiteral("POST"), QStringLiteral("/api/employees/upsert")).json().toObject();
     }
-
-    QStringList printed;
-
-private:
-    int m_sink = 0;
 };
 
 const QDateTime kPaidAtEmployees(QDate(2026, 3, 5), QTime(7, 4, 9));
@@ -326,9 +289,7 @@ TEST_F(EmployeeEndpointsTest, DeletingAnEmployeeAnswersTheTextToShow) {
 
     // Deletions and edits ask for the typed code; a refusal is a failure that
     // sends nothing. Recording a payment does not ask.
-    const auto prompt = std::make_shared<PromptEmployees>();
-    prompt->answer = false;
-    WriteConfirmationGate::setPrompt(prompt);
+    const auto prompt = installWritePrompt(false);
     service.setFallback([](const RecordedRequest &) { return FakeReply::json(QJsonObject{}); });
     service.clearLog();
     Sales ds;

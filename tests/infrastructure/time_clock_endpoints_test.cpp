@@ -1,9 +1,7 @@
 #include "async_helpers.h"
 #include "fake_service.h"
-#include "service_test_fixture.h"
+#include "endpoint_test_fixture.h"
 
-#include "core/logging/logger.h"
-#include "core/write_confirmation/write_confirmation_gate.h"
 #include "infrastructure/sales/sales_local_data_source_time_clock.h"
 #include "utils/auth_preferences.h"
 
@@ -24,49 +22,13 @@ using Sales = SalesLocalDataSource;
 
 QJsonObject objTimeClock(const char *json) { return QJsonDocument::fromJson(QByteArray(json)).object(); }
 
-// Refuses every typed-code confirmation and counts the questions.
-class RefusingPromptTimeClock : public WriteConfirmationPrompt {
-public:
-    bool canPrompt() const override { return true; }
-    QCoro::Task<bool> askForCode(QString, QString, QString) override {
-        ++asked;
-        co_return false;
-    }
-    int asked = 0;
-};
-
-class TimeClockEndpointsTest : public ServiceTestFixture {
+class TimeClockEndpointsTest : public EndpointTestFixture {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
-        saveTestSession(QStringLiteral("tok-1"), QStringLiteral("1005"), QStringLiteral("key-9"));
+        ASSERT_NO_FATAL_FAILURE(EndpointTestFixture::SetUp());
         AuthPreferences::saveUserId(17);
         AuthPreferences::saveCredentials(QStringLiteral("ana.souza"), QStringLiteral("segredo"));
-        m_sink = addDebugPrintSink([this](const QString &line) { printed.append(line); });
     }
-    void TearDown() override {
-        removeDebugPrintSink(m_sink);
-        ServiceTestFixture::TearDown();
-    }
-
-    // "METHOD /raw/path?k=v&..." with the query decoded, of every request.
-    QStringList sent() const {
-        QStringList out;
-        for (const RecordedRequest &r : service.requests()) {
-            QStringList items;
-            for (const auto &[key, value] : r.query.queryItems(QUrl::FullyDecoded)) {
-                items.append(key + u'=' + value);
-            }
-            out.append(r.method + QLatin1Char(' ') + r.rawPath +
-                       (items.isEmpty() ? QString() : u'?' + items.join(u'&')));
-        }
-        return out;
-    }
-
-    QStringList printed;
-
-private:
-    int m_sink = 0;
 };
 
 const QDateTime kPunchTimeClock(QDate(2026, 3, 5), QTime(7, 4, 9));
@@ -107,8 +69,7 @@ TEST_F(TimeClockEndpointsTest, EachMemberSendsItsRequestAndReadsItsAnswer) {
     service.on(QStringLiteral("POST"), QStringLiteral("/api/ponto/vinculos"),
                FakeReply::json(objTimeClock(R"({"item": {"id": 5}})")));
     // Every write under the time clock's paths passes the typed-code gate.
-    const auto prompt = std::make_shared<RefusingPromptTimeClock>();
-    WriteConfirmationGate::setPrompt(prompt);
+    const auto prompt = installWritePrompt(false);
 
     Sales ds;
     EXPECT_EQ(runTask(ds.fetchPontoRegistros(QStringLiteral("2026-03-01 00:00:00"),
@@ -161,7 +122,7 @@ TEST_F(TimeClockEndpointsTest, EachMemberSendsItsRequestAndReadsItsAnswer) {
             R"({"codigo_funcionario": 12, "ponto_dispositivo_id": 4, "matricula_ponto": "77", "status_sync": "ok"})"))),
         std::optional<QJsonObject>(objTimeClock(R"({"id": 5})")));
 
-    EXPECT_EQ(sent(), (QStringList{
+    EXPECT_EQ(sent(QUrl::FullyDecoded), (QStringList{
                           "GET /api/ponto/registros?limit=500&codigo_funcionario=12&data_inicio=2026-03-01 00:00:00"
                           "&data_fim=2026-03-31 23:59:59",
                           "GET /api/ponto/registros?limit=100",

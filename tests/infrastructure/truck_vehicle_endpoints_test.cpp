@@ -1,9 +1,7 @@
 #include "async_helpers.h"
 #include "fake_service.h"
-#include "service_test_fixture.h"
+#include "endpoint_test_fixture.h"
 
-#include "core/logging/logger.h"
-#include "core/write_confirmation/write_confirmation_gate.h"
 #include "infrastructure/sales/sales_local_data_source_trucks.h"
 
 #include <QJsonArray>
@@ -21,41 +19,10 @@ namespace {
 
 using Sales = SalesLocalDataSource;
 
-// Refuses every typed-code confirmation and counts the questions.
-class RefusingPromptTrucks : public WriteConfirmationPrompt {
-public:
-    bool canPrompt() const override { return true; }
-    QCoro::Task<bool> askForCode(QString, QString, QString) override {
-        ++asked;
-        co_return false;
-    }
-    int asked = 0;
-};
-
 QJsonObject objTrucks(const char *json) { return QJsonDocument::fromJson(QByteArray(json)).object(); }
 
-class TruckEndpointsTest : public ServiceTestFixture {
+class TruckEndpointsTest : public EndpointTestFixture {
 protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
-        saveTestSession(QStringLiteral("tok-1"), QStringLiteral("1005"), QStringLiteral("key-9"));
-        m_sink = addDebugPrintSink([this](const QString &line) { printed.append(line); });
-    }
-    void TearDown() override {
-        removeDebugPrintSink(m_sink);
-        ServiceTestFixture::TearDown();
-    }
-
-    // "METHOD /raw/path?query" of every request, in order.
-    QStringList sent() const {
-        QStringList out;
-        for (const RecordedRequest &r : service.requests()) {
-            const QString query = r.query.toString(QUrl::FullyEncoded);
-            out.append(r.method + QLatin1Char(' ') + r.rawPath + (query.isEmpty() ? QString() : u'?' + query));
-        }
-        return out;
-    }
-
     // The user text the call threw, "ApiFailure <status>" for a failure passed
     // on, or "<no failure>".
     template <typename T>
@@ -69,11 +36,6 @@ protected:
         }
         return QStringLiteral("<no failure>");
     }
-
-    QStringList printed;
-
-private:
-    int m_sink = 0;
 };
 
 Sales::CaminhaoInput fullTruck() {
@@ -118,8 +80,7 @@ TEST_F(TruckEndpointsTest, EachMemberSendsItsRequestAndReadsItsAnswer) {
     service.on(QStringLiteral("GET"), QStringLiteral("/api/balanceiro/veiculos/consulta-placa/ABC1234"),
                FakeReply::json(objTrucks(R"({"item": {"marca": "Volvo", "ano": 2019}})")));
 
-    const auto prompt = std::make_shared<RefusingPromptTrucks>();
-    WriteConfirmationGate::setPrompt(prompt);
+    const auto prompt = installWritePrompt(false);
 
     Sales ds;
     const QList<QJsonObject> listed = runTask(ds.listCaminhoes(QStringLiteral("  ab c ")));
