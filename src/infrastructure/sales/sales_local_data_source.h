@@ -45,6 +45,11 @@ struct PurchaseLine;
 struct PurchasePayee;
 struct SaleLine;
 
+// Records of the trucks, dumpsters, employees and time-clock families.
+struct EmployeePaymentEntry;
+struct PontoEscalaConfig;
+struct PontoJornadaConfig;
+
 // Request extras understood by the service client and the write gate.
 namespace extras {
 inline constexpr QLatin1String skipAuthorizationBearer{"skipAuthorizationBearer"};
@@ -390,6 +395,102 @@ public:
 
 public:
     // ----- trucks and vehicles, dumpsters and addresses, employees, time clock -----
+
+    // -- trucks and vehicle lookups (sales_local_data_source_trucks.h) --
+    struct CaminhaoInput;
+    // Trimmed, upper-cased, and only the letters A-Z and digits 0-9 kept.
+    static QString normalizarPlaca(const QString &text);
+    QCoro::Task<QList<QJsonObject>> listCaminhoes(std::optional<QString> query = std::nullopt);
+    QCoro::Task<std::optional<QJsonObject>> findCaminhaoByPlaca(QString placa);
+    QCoro::Task<QJsonObject> createCaminhao(CaminhaoInput caminhao);
+    QCoro::Task<QJsonObject> updateCaminhao(QString id, CaminhaoInput caminhao);
+    QCoro::Task<bool> softDeleteCaminhao(QString id);
+    // `tipo` is "caminhoes" or "carros".
+    QCoro::Task<QList<QJsonObject>> listFipeMarcas(QString tipo);
+    QCoro::Task<QList<QJsonObject>> listFipeModelos(QString marca, QString tipo);
+    QCoro::Task<QList<QJsonObject>> listFipeAnos(QString marca, QString modelo, QString tipo);
+    QCoro::Task<std::optional<QJsonObject>> consultarVeiculoPorPlaca(QString placa);
+
+    // -- dumpsters, allocations and addresses (sales_local_data_source_dumpsters.h) --
+    struct ResultadoOperacao;
+    struct ResultadoCadastroEndereco;
+    struct CacambaInput;
+    struct CacambaChange;
+    struct AlocacaoInput;
+    struct EnderecoInput;
+    QCoro::Task<QList<QJsonObject>> listCacambas();
+    QCoro::Task<QList<QJsonObject>> listCacambasMapa();
+    QCoro::Task<QList<QJsonObject>> listCacambasHistorico();
+    QCoro::Task<QList<QJsonObject>> listEnderecos();
+    QCoro::Task<std::optional<QJsonObject>> createCacamba(CacambaInput cacamba);
+    QCoro::Task<ResultadoOperacao> updateCacamba(qint64 id, QString status, CacambaChange change);
+    QCoro::Task<std::optional<QJsonObject>> updateCacambaCorMarcador(qint64 id, QString cor);
+    QCoro::Task<ResultadoOperacao> deleteCacamba(qint64 id);
+    QCoro::Task<std::optional<QJsonObject>> alocarCacamba(AlocacaoInput alocacao);
+    QCoro::Task<std::optional<QJsonObject>> finalizarCacamba(std::optional<qint64> alocacaoId,
+                                                             std::optional<qint64> cacambaId, QDateTime dataRetirada,
+                                                             QString observacao);
+    QCoro::Task<ResultadoOperacao> deleteCacambaAlocacao(qint64 id);
+    QCoro::Task<ResultadoCadastroEndereco> createEndereco(EnderecoInput endereco);
+    QCoro::Task<std::optional<QJsonObject>> updateEndereco(qint64 id, EnderecoInput endereco);
+    QCoro::Task<ResultadoOperacao> deleteEndereco(qint64 id);
+    // The message of an address registration's refusal: from the failure's
+    // answer body, or else from `resposta`; none when the code is not one the
+    // registration knows.
+    static std::optional<QString> mensagemErroCadastroEndereco(const std::optional<ApiFailure> &failure,
+                                                               const QJsonValue &resposta = QJsonValue());
+
+    // -- employees, payments, reminders and forecasts (sales_local_data_source_employees.h) --
+    struct FetchEmployeesOptions;
+    struct EmployeePaymentInput;
+    struct EmployeePaymentChange;
+    QCoro::Task<QList<QJsonObject>> fetchEmployees(int limit);
+    QCoro::Task<QList<QJsonObject>> fetchEmployees(int limit, FetchEmployeesOptions options);
+    QCoro::Task<bool> upsertEmployee(std::optional<qint64> codigo, QVariantMap dados);
+    // None when deleted; otherwise the text to show.
+    QCoro::Task<std::optional<QString>> deleteEmployee(qint64 codigo);
+    QCoro::Task<QJsonObject> fetchEmployeeReminders();
+    QCoro::Task<bool> markReminderPaid(qint64 lembreteId);
+    QCoro::Task<QList<QJsonObject>> fetchEmployeePaymentsFor(qint64 codigo);
+    // The caller makes `idempotencyKey` when the user confirms the payment and
+    // passes the same key to every retry of that action.
+    QCoro::Task<bool> addEmployeePayment(qint64 codigo, EmployeePaymentInput payment,
+                                         std::optional<QString> idempotencyKey = std::nullopt);
+    QCoro::Task<bool> editEmployeePayment(qint64 codigo, QString paymentId, EmployeePaymentChange change);
+    QCoro::Task<bool> deleteEmployeePayment(qint64 codigo, QString paymentId);
+    QCoro::Task<std::optional<QJsonObject>> fetchRegraPagamento(qint64 codigo);
+    QCoro::Task<std::optional<QJsonObject>> saveRegraPagamento(qint64 codigo, QJsonObject regra);
+    QCoro::Task<std::optional<QJsonObject>> fetchPrevisaoPagamento(qint64 codigo);
+    QCoro::Task<QList<QJsonObject>> fetchHistoricoPrevisaoPagamento(qint64 codigo);
+    // One record of the employee-payments month list.
+    static EmployeePaymentEntry readEmployeePaymentEntry(const QJsonObject &record);
+
+    // -- time clock (sales_local_data_source_time_clock.h) --
+    struct PontoStatusChange;
+    // The period bounds are texts the caller prepares; empty ones are not sent.
+    QCoro::Task<QList<QJsonObject>> fetchPontoRegistros(QString dataInicio, QString dataFim, int limit,
+                                                        std::optional<qint64> codigoFuncionario = std::nullopt);
+    // The number of punches the service inserted.
+    QCoro::Task<int> importPontoRegistros(QList<QJsonObject> registros);
+    QCoro::Task<std::optional<QJsonObject>> registrarPontoManual(qint64 codigoFuncionario, QDateTime dataHora,
+                                                                 QString motivo);
+    QCoro::Task<std::optional<QJsonObject>> alterarStatusPontoRegistro(PontoStatusChange change);
+    // The warning to show before an invalidation; none when the day stays consistent.
+    QCoro::Task<std::optional<QString>> consultarConsistenciaInvalidacao(qint64 registroId);
+    QCoro::Task<std::optional<QJsonObject>> confirmarInvalidacaoPontoRegistro(qint64 registroId,
+                                                                              std::optional<QString> observacao);
+    QCoro::Task<std::optional<QJsonObject>> fetchPontoRegistroHistorico(qint64 registroId);
+    QCoro::Task<std::optional<QJsonObject>> fetchResumoInvalidacoesPonto(std::optional<qint64> codigoFuncionario,
+                                                                         QDateTime inicio, QDateTime fim);
+    QCoro::Task<std::optional<PontoJornadaConfig>> fetchPontoJornada();
+    QCoro::Task<bool> savePontoJornada(QJsonObject jornada);
+    QCoro::Task<std::optional<PontoEscalaConfig>> fetchPontoEscala(qint64 codigoFuncionario);
+    QCoro::Task<bool> savePontoEscala(QJsonObject escala);
+    QCoro::Task<QList<QJsonObject>> fetchPontoDispositivos();
+    QCoro::Task<std::optional<QJsonObject>> upsertPontoDispositivo(QJsonObject dispositivo);
+    QCoro::Task<bool> deletePontoDispositivo(qint64 dispositivoId);
+    QCoro::Task<QList<QJsonObject>> fetchPontoVinculos(std::optional<qint64> codigoFuncionario = std::nullopt);
+    QCoro::Task<std::optional<QJsonObject>> upsertPontoVinculo(QJsonObject vinculo);
 
 public:
     // ===== end of the endpoint families =====
