@@ -138,8 +138,7 @@ App::App(DesktopWindow &window, AppScope &scope, QObject *parent)
     m_lastSession = auth.state();
     connect(&auth, &NotifierBase::changed, this, &App::onSessionChanged);
     connect(&scope.get<ThemeController>(), &NotifierBase::changed, this, &App::applyTheme);
-    connect(&scope.get<OrganizacaoContextoController>(), &NotifierBase::changed, this, &App::applyTheme);
-    applyTheme();
+    watchSessionContext();
 
     m_router->go(u"/"_s);
     QTimer::singleShot(0, this, &App::afterFirstFrame);
@@ -220,13 +219,26 @@ void App::syncPontoAutoImport(const AuthState &state) {
     }
 }
 
+void App::watchSessionContext() {
+    disconnect(m_contextWatch);
+    m_contextWatch = connect(&m_scope.get<OrganizacaoContextoController>(), &NotifierBase::changed, this,
+                             &App::applyTheme);
+    applyTheme();
+}
+
 void App::onSessionChanged() {
     const AuthState next = m_scope.get<AuthController>().state();
     const std::optional<AuthState> previous = std::exchange(m_lastSession, next);
+    const bool wasAuthenticated = previous && previous->status == AuthStatus::authenticated;
+    const bool isAuthenticated = next.status == AuthStatus::authenticated;
+    // A login opened a new session scope and a logout destroyed the old one:
+    // the look follows the context of the session now open.
+    if (isAuthenticated != wasAuthenticated) {
+        watchSessionContext();
+    }
     syncPontoAutoImport(next);
     spawn(ignoringFailures(m_scope.get<WindowsBackgroundScanner>().sync()));
-    const bool wasAuthenticated = previous && previous->status == AuthStatus::authenticated;
-    if (next.status == AuthStatus::authenticated && !wasAuthenticated) {
+    if (isAuthenticated && !wasAuthenticated) {
         spawn(OfflineCatalogAutoSyncService::onAuthenticatedOnline(next.user));
         const QPointer<App> self(this);
         QTimer::singleShot(0, this, [self]() {
@@ -278,7 +290,8 @@ void App::attachGlobalCupomWedge() {
 bool App::cupomWedgeEnabled() const {
     const AuthState &session = m_scope.get<AuthController>().state();
     return session.status == AuthStatus::authenticated && session.user &&
-           !AccessControl::isBalanceiroLike(session.user) && AccessControl::canAccessCaixa(session.user);
+           !accessControlProvider(m_scope).isBalanceiroLike(session.user) &&
+           accessControlProvider(m_scope).canAccessCaixa(session.user);
 }
 
 QCoro::Task<> App::openCupomPayment(QString code) {

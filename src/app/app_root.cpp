@@ -4,7 +4,6 @@
 #include "core/state/app_scope.h"
 #include "core/window/desktop_window.h"
 #include "core/write_confirmation/write_confirmation_gate.h"
-#include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/widgets/quarv_feedback.h"
 #include "presentation/routing/app_router.h"
 #include "presentation/routing/router.h"
@@ -15,7 +14,6 @@
 
 #include <QStringList>
 #include <QUrl>
-#include "services/telemetry/app_error_reporter.h"
 #include "utils/ui_preferences/save_success_dialog.h"
 
 
@@ -26,32 +24,11 @@ namespace qv {
 // this window, and saves are confirmed by the shared success snack.
 namespace {
 
-// The session controller tells the error reporter who is logged in, reports
-// login connection failures and flushes the queued reports after a login.
-void connectSessionToErrorReporter() {
-    AuthController::setUsuarioHook = [](const std::optional<QString> &usuario) {
-        AppErrorReporter::setUsuario(usuario);
-    };
-    AuthController::flushPendingHook = []() { return AppErrorReporter::flushPending(); };
-    AuthController::reportLoginConnectionFailureHook = [](QString error, QString funcao, QString username,
-                                                          QJsonObject extra) {
-        return AppErrorReporter::reportLoginConnectionFailure(error, funcao, username, extra);
-    };
-    AuthController::reportHook = [](QString error, QString origem, QString tela, QString funcao,
-                                    QJsonObject extra) {
-        ErrorReportOptions options;
-        options.tela = tela;
-        options.funcao = funcao;
-        options.extra = extra;
-        return AppErrorReporter::report(error, origem, options);
-    };
-}
-
 // The bell, the in-app notices and the quick notes ask the logged-in user's rights.
 class SessionNotificationAccess final : public NotificationAccess {
 public:
-    bool canShowNotificationBell() const override { return AccessControl::canShowNotificationBell(); }
-    bool has(const QString &permission) const override { return PermissionService::has(permission); }
+    bool canShowNotificationBell() const override { return accessControlProvider().canShowNotificationBell(); }
+    bool has(const QString &permission) const override { return permissionServiceProvider().has(permission); }
 };
 
 // The bell's links go through the application's router.
@@ -74,7 +51,6 @@ public:
 }  // namespace
 
 App *startAppRoot(DesktopWindow &window) {
-    connectSessionToErrorReporter();
     WriteConfirmationGate::setPrompt(std::make_shared<WriteConfirmationDialogPrompt>());
     setSaveSuccessPresenter(
         [](QWidget *context, const QString &message) { QuarvFeedback::showSuccessSnack(context, message); });

@@ -2,6 +2,7 @@
 
 #include "core/logging/logger.h"
 #include "core/storage/secure_store.h"
+#include "domain/permission_codes.h"
 #include "utils/access_control.h"
 #include "utils/permission_service.h"
 
@@ -107,18 +108,18 @@ bool HomeScreenPreferences::isLoaded() { return cache().loaded; }
 void HomeScreenPreferences::resetCacheForTests() { cache() = HomeScreenCache{}; }
 
 QString HomeScreenPreferences::resolve(AppHomeScreen screen, const std::optional<UserAccount> &user) {
-    const bool balanceiroLike = AccessControl::isBalanceiroLike(user);
-    const bool balanceiroAllowed = PermissionService::has(u"nav.balanceiro"_s);
+    const bool balanceiroLike = accessControlProvider().isBalanceiroLike(user);
+    const bool balanceiroAllowed = permissionServiceProvider().has(permission::kNavBalanceiro);
     if (!balanceiroLike) {
         switch (screen) {
         case AppHomeScreen::dashboard:
-            return AccessControl::canAccessDashboard(user) ? u"/sales/dashboard"_s : kSales;
+            return accessControlProvider().canAccessDashboard(user) ? u"/sales/dashboard"_s : kSales;
         case AppHomeScreen::operacoes:
             return kSales;
         case AppHomeScreen::pedidos:
-            return PermissionService::has(u"nav.pedidos"_s) ? u"/sales/orders"_s : kSales;
+            return permissionServiceProvider().has(permission::kNavPedidos) ? u"/sales/orders"_s : kSales;
         case AppHomeScreen::financeiro:
-            return PermissionService::has(u"nav.financeiro"_s) ? u"/sales/finance"_s : kSales;
+            return permissionServiceProvider().has(permission::kNavFinanceiro) ? u"/sales/finance"_s : kSales;
         case AppHomeScreen::balanceiro:
             break;
         }

@@ -58,7 +58,6 @@ protected:
         HomeScreenPreferences::resetCacheForTests();
         AuthPreferences::resetCacheForTests();
         LocalAppConfigStore::resetForTests();
-        PixTxidCache::resetForTests();
         sink = addDebugPrintSink([this](const QString &line) {
             if (line.startsWith(u"[AppExit]"_s)) {
                 lines.append(line);
@@ -92,7 +91,6 @@ protected:
         HomeScreenPreferences::resetCacheForTests();
         AuthPreferences::resetCacheForTests();
         LocalAppConfigStore::resetForTests();
-        PixTxidCache::resetForTests();
     }
 
     AuthController &controller() { return AppScope::root().get<AuthController>(); }
@@ -311,7 +309,7 @@ TEST_F(AppCloseGuardTest, ScannedReceiptsOpenTheCashDeskOnlyForCashiers) {
         {u"usuario"_s, {u"nav.caixa"_s}, true},
     };
     for (const auto &c : cases) {
-        PermissionService::setFromLogin(false, c.rights, true, c.role);
+        permissionServiceProvider().setFromLogin(false, c.rights, true, c.role);
         setSession(AuthStatus::authenticated, user(c.role));
         router.go(u"/sales"_s);
         ASSERT_EQ(router.currentLocation(), u"/sales"_s);

@@ -70,7 +70,6 @@ protected:
         AuthPreferences::resetCacheForTests();
         OrganizacaoUnidadePreferences::resetCacheForTests();
         HomeScreenPreferences::resetCacheForTests();
-        PixTxidCache::resetForTests();
     }
 
 

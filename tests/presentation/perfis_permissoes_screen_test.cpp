@@ -547,12 +547,12 @@ TEST_F(PerfisPermissoesScreenTest, TheTabNeedsTheRightToManageProfiles) {
     state.status = AuthStatus::authenticated;
     state.user = UserAccount{.userId = 2, .usuarioLogin = QStringLiteral("op"), .privilegio = QStringLiteral("usuario")};
     AppScope::root().get<AuthController>().setState(state);
-    PermissionService::setFromLogin(false, {QStringLiteral("nav.pedidos")}, true, QStringLiteral("usuario"));
+    permissionServiceProvider().setFromLogin(false, {QStringLiteral("nav.pedidos")}, true, QStringLiteral("usuario"));
     std::unique_ptr<QWidget> denied(PerfisPermissoesScreen::createTab());
     EXPECT_FALSE(qobject_cast<PerfisPermissoesScreen *>(denied.get()));
     EXPECT_EQ(qobject_cast<QLabel *>(denied.get())->text(), PerfisPermissoesScreen::kNoPermission);
 
-    PermissionService::setFromLogin(false, {QStringLiteral("admin.perfis.gerenciar")}, true, QStringLiteral("usuario"));
+    permissionServiceProvider().setFromLogin(false, {QStringLiteral("admin.perfis.gerenciar")}, true, QStringLiteral("usuario"));
     std::unique_ptr<QWidget> allowed(PerfisPermissoesScreen::createTab());
     EXPECT_TRUE(qobject_cast<PerfisPermissoesScreen *>(allowed.get()));
 }

@@ -252,7 +252,7 @@ TEST_F(StartScreenTest, AnOpenSessionGoesToTheUsersStartRoute) {
     state.status = AuthStatus::authenticated;
     state.user = user;
     AppScope::root().get<AuthController>().setState(state);
-    PermissionService::setFromLogin(false, {u"nav.pedidos"_s, u"nav.materiais"_s}, true, std::nullopt);
+    permissionServiceProvider().setFromLogin(false, {u"nav.pedidos"_s, u"nav.materiais"_s}, true, std::nullopt);
     SecureStore::instance().write(HomeScreenPreferences::kStorageKey, u"pedidos"_s);
 
     open();

@@ -81,7 +81,7 @@ protected:
         AuthState state;
         state.status = AuthStatus::authenticated;
         state.user = UserAccount{.userId = 99, .usuarioLogin = QStringLiteral("logado"), .privilegio = privilegio};
-        PermissionService::setFromLogin(fullAccess, codes, true, privilegio);
+        permissionServiceProvider().setFromLogin(fullAccess, codes, true, privilegio);
         AppScope::root().get<AuthController>().setState(state);
     }
 

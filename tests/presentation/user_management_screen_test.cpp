@@ -87,7 +87,7 @@ protected:
                                  .privilegio = privilegio,
                                  .permissoes = codes,
                                  .isMaster = flaggedMaster};
-        PermissionService::setFromLogin(fullAccess, codes, true, privilegio);
+        permissionServiceProvider().setFromLogin(fullAccess, codes, true, privilegio);
         AppScope::root().get<AuthController>().setState(state);
     }
 

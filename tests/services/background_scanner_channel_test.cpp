@@ -74,7 +74,6 @@ protected:
         WindowManager::setInstance(&windows);
         LocalAppConfigStore::resetForTests();
         AuthPreferences::resetCacheForTests();
-        PixTxidCache::resetForTests();
         sink = addDebugPrintSink([this](const QString &line) {
             if (line.startsWith("[BgScanner]")) {
                 lines << line;
@@ -90,7 +89,6 @@ protected:
         SingleInstanceGuard::setBringToFrontChannel({});
         LocalAppConfigStore::resetForTests();
         AuthPreferences::resetCacheForTests();
-        PixTxidCache::resetForTests();
     }
 
     static void setSetting(const char *value) {

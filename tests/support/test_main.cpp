@@ -8,8 +8,6 @@
 #include "core/state/app_scope.h"
 #include "core/storage/key_value_preferences.h"
 #include "core/storage/secure_store.h"
-#include "utils/permission_service.h"
-#include "utils/pix_txid_cache.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -27,8 +25,6 @@ public:
         qv::KeyValuePreferences::setInstance(m_prefs.get());
         qv::SecureStore::setInstance(m_secure.get());
         qv::AppScope::resetRoot();
-        qv::PermissionService::clear();
-        qv::PixTxidCache::resetForTests();
         // Nothing may leave the machine: every service and public address points
         // at a closed loopback port unless the test sets its own.
         qv::setApiBaseUrlOverride(QStringLiteral("http://127.0.0.1:9"));

@@ -21,19 +21,17 @@ UserAccount account(const QString &role) {
     return user;
 }
 
-void grant(const QStringList &codes) { PermissionService::setFromLogin(false, codes, true, std::nullopt); }
+void grant(const QStringList &codes) { permissionServiceProvider().setFromLogin(false, codes, true, std::nullopt); }
 
 class HomeScreenPreferencesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         HomeScreenPreferences::resetCacheForTests();
-        PermissionService::clear();
         m_sink = addDebugPrintSink([this](const QString &line) { lines.append(line); });
     }
     void TearDown() override {
         removeDebugPrintSink(m_sink);
         HomeScreenPreferences::resetCacheForTests();
-        PermissionService::clear();
     }
 
     static void store(const QString &value) { SecureStore::instance().write(HomeScreenPreferences::kStorageKey, value); }
@@ -103,7 +101,7 @@ TEST_F(HomeScreenPreferencesTest, StartRouteFollowsTheChoiceAndTheUsersRights) {
         if (c.stored) {
             store(*c.stored);
         }
-        PermissionService::clear();
+        permissionServiceProvider().clear();
         if (!c.granted.isEmpty()) {
             grant(c.granted);
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/permission_codes.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -59,7 +61,7 @@ class QuickNotesOverlay : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kAutoCollapseMs = 5000;
-    static inline const QString kSuppliesRight = QStringLiteral("suprimentos.gerenciar");
+    static constexpr QLatin1StringView kSuppliesRight = permission::kSuprimentosGerenciar;
 
     explicit QuickNotesOverlay(QWidget *content, QWidget *parent = nullptr);
     ~QuickNotesOverlay() override;
