@@ -4,18 +4,17 @@
 #include "core/state/app_scope.h"
 #include "core/window/desktop_window.h"
 #include "core/write_confirmation/write_confirmation_gate.h"
-#include "presentation/widgets/quarv_feedback.h"
 #include "presentation/routing/app_router.h"
 #include "presentation/routing/router.h"
 #include "presentation/widgets/notification_sources.h"
+#include "presentation/widgets/quarv_feedback.h"
 #include "presentation/widgets/write_confirmation_dialog_prompt.h"
 #include "utils/access_control.h"
 #include "utils/permission_service.h"
+#include "utils/ui_preferences/save_success_dialog.h"
 
 #include <QStringList>
 #include <QUrl>
-#include "utils/ui_preferences/save_success_dialog.h"
-
 
 namespace qv {
 
@@ -23,6 +22,12 @@ namespace qv {
 // screen. The write gate asks its typed code through the shared dialog over
 // this window, and saves are confirmed by the shared success snack.
 namespace {
+
+// Saves are confirmed by the shared success snack.
+class SnackSaveSuccessPresenter final : public SaveSuccessPresenter {
+public:
+    void show(QWidget *context, const QString &message) override { QuarvFeedback::showSuccessSnack(context, message); }
+};
 
 // The bell, the in-app notices and the quick notes ask the logged-in user's rights.
 class SessionNotificationAccess final : public NotificationAccess {
@@ -51,12 +56,12 @@ public:
 }  // namespace
 
 App *startAppRoot(DesktopWindow &window) {
-    WriteConfirmationGate::setPrompt(std::make_shared<WriteConfirmationDialogPrompt>());
-    setSaveSuccessPresenter(
-        [](QWidget *context, const QString &message) { QuarvFeedback::showSuccessSnack(context, message); });
-    AppScope::root().overrideInstance<NotificationAccess>(std::make_shared<SessionNotificationAccess>());
-    AppScope::root().overrideInstance<NotificationNavigator>(std::make_shared<RouterNotificationNavigator>());
-    auto *app = new App(window, AppScope::root(), &window);
+    AppScope &root = AppScope::root();
+    root.overrideInstance<WriteConfirmationPrompt>(std::make_shared<WriteConfirmationDialogPrompt>());
+    root.overrideInstance<SaveSuccessPresenter>(std::make_shared<SnackSaveSuccessPresenter>());
+    root.overrideInstance<NotificationAccess>(std::make_shared<SessionNotificationAccess>());
+    root.overrideInstance<NotificationNavigator>(std::make_shared<RouterNotificationNavigator>());
+    auto *app = new App(window, root, &window);
     app->setObjectName(QStringLiteral("appRoot"));
     return app;
 }

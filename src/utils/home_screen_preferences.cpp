@@ -1,6 +1,7 @@
 #include "utils/home_screen_preferences.h"
 
 #include "core/logging/logger.h"
+#include "core/state/app_scope.h"
 #include "core/storage/secure_store.h"
 #include "domain/permission_codes.h"
 #include "utils/access_control.h"
@@ -11,15 +12,13 @@ using namespace Qt::StringLiterals;
 namespace qv {
 namespace {
 
+// This computer's choice, read once per run: an entry of the state container's root.
 struct HomeScreenCache {
     AppHomeScreen cached = AppHomeScreen::operacoes;
     bool loaded = false;
 };
 
-HomeScreenCache &cache() {
-    static HomeScreenCache value;
-    return value;
-}
+HomeScreenCache &cache() { return AppScope::root().get<HomeScreenCache>(); }
 
 const QString kSales = u"/sales"_s;
 
@@ -104,8 +103,6 @@ QCoro::Task<QString> HomeScreenPreferences::resolveRouteForUser(std::optional<Us
 AppHomeScreen HomeScreenPreferences::cached() { return cache().cached; }
 
 bool HomeScreenPreferences::isLoaded() { return cache().loaded; }
-
-void HomeScreenPreferences::resetCacheForTests() { cache() = HomeScreenCache{}; }
 
 QString HomeScreenPreferences::resolve(AppHomeScreen screen, const std::optional<UserAccount> &user) {
     const bool balanceiroLike = accessControlProvider().isBalanceiroLike(user);

@@ -2,6 +2,7 @@
 
 #include "core/clock/clock.h"
 #include "core/logging/logger.h"
+#include "core/state/app_scope.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,10 +23,7 @@ struct StoreState {
     bool persistenceBlocked = false;
 };
 
-StoreState &state() {
-    static StoreState s;
-    return s;
-}
+StoreState &state() { return AppScope::root().get<StoreState>(); }
 
 Logger logger() { return Logger(QStringLiteral("LocalAppConfigStore")); }
 
@@ -205,13 +203,6 @@ void LocalAppConfigStore::save() {
     }
     file.write(serialize(s.cache));
     file.commit();
-}
-
-void LocalAppConfigStore::resetForTests() {
-    StoreState &s = state();
-    s.cache = QJsonObject();
-    s.loaded = false;
-    s.persistenceBlocked = false;
 }
 
 }  // namespace qv

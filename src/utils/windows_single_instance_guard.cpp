@@ -4,6 +4,7 @@
 #include "core/clock/clock.h"
 #include "core/http/api_failure.h"
 #include "core/platform/process_table.h"
+#include "core/state/app_scope.h"
 #include "core/window/desktop_window.h"
 
 #include <QCoreApplication>
@@ -26,10 +27,12 @@ const QString kGhostImageNames[] = {QStringLiteral("Quarvex_.exe"), QStringLiter
 constexpr auto kConnectTimeout = 700ms;
 constexpr auto kRebindDelay = 350ms;
 
-BringToFrontChannel &channelSlot() {
-    static BringToFrontChannel channel;
-    return channel;
-}
+// The background scanner's call, installed while it is bound.
+struct BringToFrontRoute {
+    BringToFrontChannel channel;
+};
+
+BringToFrontChannel &channelSlot() { return AppScope::root().get<BringToFrontRoute>().channel; }
 
 // Suspends until the socket has data, is no longer connected, or is destroyed.
 // Resumes from the event loop, never from inside the socket's signal.
@@ -126,7 +129,9 @@ quint16 SingleInstanceGuard::defaultPort() {
 }
 
 SingleInstanceGuard &SingleInstanceGuard::process() {
-    // Lives as long as the process; the listener is never closed by the application.
+    // Deliberately process-wide and never destroyed: the listener that keeps
+    // later instances out must stay open until the process ends, whatever
+    // happens to the state container.
     static SingleInstanceGuard *guard = new SingleInstanceGuard(defaultPort());
     return *guard;
 }

@@ -1,5 +1,6 @@
 #include "fake_background_scanner_channel.h"
 #include "presentation/quarv_dialog_test_helpers.h"
+#include "test_environment.h"
 
 #include "app/app.h"
 #include "core/clock/clock.h"
@@ -49,15 +50,6 @@ UserAccount user(const QString &role, qint64 id = 42) {
 class AppCloseGuardTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        BackgroundScannerChannel::setInstance(&channel);
-        SalesLocalDataSource::resetProcessStateForTests();
-        UpdateManager::resetForTests();
-        OfflineCatalogAutoSyncService::resetForTests();
-        PontoAutoImportService::stop();
-        PendingOrderRouteStore::clear();
-        HomeScreenPreferences::resetCacheForTests();
-        AuthPreferences::resetCacheForTests();
-        LocalAppConfigStore::resetForTests();
         sink = addDebugPrintSink([this](const QString &line) {
             if (line.startsWith(u"[AppExit]"_s)) {
                 lines.append(line);
@@ -82,15 +74,6 @@ protected:
         AppScope::root().invalidate<AppRouter>();
         pumpEvents(20ms);
         removeDebugPrintSink(sink);
-        BackgroundScannerChannel::setInstance(nullptr);
-        SalesLocalDataSource::resetProcessStateForTests();
-        UpdateManager::resetForTests();
-        OfflineCatalogAutoSyncService::resetForTests();
-        PontoAutoImportService::stop();
-        PendingOrderRouteStore::clear();
-        HomeScreenPreferences::resetCacheForTests();
-        AuthPreferences::resetCacheForTests();
-        LocalAppConfigStore::resetForTests();
     }
 
     AuthController &controller() { return AppScope::root().get<AuthController>(); }
@@ -128,7 +111,7 @@ protected:
 
     FakeClock clock;
     ScopedClock scopedClock{&clock};
-    FakeBackgroundScannerChannel channel;
+    FakeBackgroundScannerChannel &channel = putInScope<BackgroundScannerChannel, FakeBackgroundScannerChannel>();
     std::unique_ptr<DesktopWindow> window;
     std::unique_ptr<App> app;
     QList<int> exits;
@@ -357,5 +340,4 @@ TEST_F(AppCloseGuardTest, ANewLookRebuildsThePagesUnderANewKey) {
     runTask(theme.setHighContrast(true));
     pumpEvents(20ms);
     EXPECT_EQ(app->router().currentPage(), before.data());
-    AppliedTheme::instance().resetForTests();
 }

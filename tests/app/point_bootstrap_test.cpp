@@ -1,5 +1,6 @@
 #include "async_helpers.h"
 #include "fake_process_table.h"
+#include "test_environment.h"
 
 #include "app/point_bootstrap.h"
 #include "core/app_mode.h"
@@ -70,20 +71,15 @@ private:
 
 class PointBootstrapTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        port = freePort();
-        LocalAppConfigStore::resetForTests();
-    }
+    void SetUp() override { port = freePort(); }
     void TearDown() override {
         delete mainDesktopWindow();
-        WindowManager::setInstance(nullptr);
         setCurrentAppMode(AppMode::principal);
         setZoneErrorHandler({});
-        LocalAppConfigStore::resetForTests();
     }
 
     quint16 port = 0;
-    FakeProcessTable processes;
+    FakeProcessTable &processes = putInScope<ProcessTable, FakeProcessTable>();
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "core/config/service_endpoints.h"
 #include "core/http/quarvex_http.h"
+#include "core/state/app_scope.h"
 
 #include "qv_build_config.h"
 
@@ -25,6 +26,14 @@ struct QuarvexHttpTestAccess {
 }  // namespace qv
 
 namespace {
+
+// This test's pins in place of the build's: the first stands for the built-in
+// pin, the second (optional) for the extra one.
+void setPins(const QStringList &pins) {
+    ServicePins &configured = AppScope::root().get<ServicePins>();
+    configured.builtIn = pins.value(0);
+    configured.extra = pins.value(1);
+}
 
 const QString kSecureText = QStringLiteral("Nao foi possivel conectar com seguranca. Tente de novo.");
 const QString kOfflineText = QStringLiteral("Sem conexao com o sistema. Verifique a internet e tente de novo.");
@@ -95,10 +104,7 @@ private:
     QSslConfiguration m_saved;
 };
 
-class QuarvexHttpTest : public ::testing::Test {
-protected:
-    void TearDown() override { QuarvexHttp::setPinsOverrideForTests({}); }
-};
+class QuarvexHttpTest : public ::testing::Test {};
 
 }  // namespace
 
@@ -146,7 +152,7 @@ TEST_F(QuarvexHttpTest, PinListKeepsTheBuiltInPinAndADistinctExtraPin) {
         {{QStringLiteral("AA:01"), QString()}, {QStringLiteral("AA:01")}},
     };
     for (const auto &c : cases) {
-        QuarvexHttp::setPinsOverrideForTests(c.given);
+        setPins(c.given);
         EXPECT_EQ(QuarvexHttp::pinnedSpkiSha256List(), c.expected) << c.given.join(QLatin1Char('|')).toStdString();
     }
 }
@@ -225,7 +231,7 @@ TEST_F(QuarvexHttpTest, UnreadableCertificatesGiveNoPublicKey) {
         EXPECT_EQ(QuarvexHttp::extractSubjectPublicKeyInfoDer(c.der), std::nullopt) << c.name;
     }
 
-    QuarvexHttp::setPinsOverrideForTests({colonSha256(cert.subjectPublicKeyInfoDer)});
+    setPins({colonSha256(cert.subjectPublicKeyInfoDer)});
     EXPECT_FALSE(QuarvexHttpTestAccess::certMatchesPin(QSslCertificate()));
 }
 
@@ -292,7 +298,7 @@ TEST_F(QuarvexHttpTest, CertificateMatchesOnlyAnExactPinOfItsKey) {
         {"whole certificate hashed", {colonSha256(cert.der)}, false},
     };
     for (const auto &c : cases) {
-        QuarvexHttp::setPinsOverrideForTests(c.pins);
+        setPins(c.pins);
         EXPECT_EQ(QuarvexHttpTestAccess::certMatchesPin(cert.certificate), c.matches) << c.name;
     }
 }
@@ -389,16 +395,16 @@ TestCertificate *QuarvexHttpTlsTest::s_other = nullptr;
 }  // namespace
 
 TEST_F(QuarvexHttpTlsTest, ServiceHostAcceptsAnUntrustedCertificateOnlyWhenItsKeyIsPinned) {
-    QuarvexHttp::setPinsOverrideForTests({pinOf(*s_cert)});
+    setPins({pinOf(*s_cert)});
     const HttpResponse ok = runTask(client("localhost").get(QStringLiteral("/ping")));
     EXPECT_EQ(ok.statusCode, 200);
     EXPECT_EQ(service->count(QStringLiteral("GET"), QStringLiteral("/ping")), 1);
 
     // Pinned as the extra pin, and with the base address in upper case.
-    QuarvexHttp::setPinsOverrideForTests({pinOf(*s_other), pinOf(*s_cert)});
+    setPins({pinOf(*s_other), pinOf(*s_cert)});
     EXPECT_EQ(runTask(client("LOCALHOST").get(QStringLiteral("/ping"))).statusCode, 200);
 
-    QuarvexHttp::setPinsOverrideForTests({pinOf(*s_other)});
+    setPins({pinOf(*s_other)});
     const ApiFailure refused = expectFailure(client("localhost"), getRequest(QStringLiteral("/ping")));
     EXPECT_EQ(refused.kind, ApiFailureKind::badCertificate);
     EXPECT_EQ(refused.message, kSecureText);
@@ -408,17 +414,17 @@ TEST_F(QuarvexHttpTlsTest, ServiceHostAcceptsAnUntrustedCertificateOnlyWhenItsKe
 TEST_F(QuarvexHttpTlsTest, VersionOneCertificateIsPinnedByItsKey) {
     const TestCertificate v1 = makeSelfSignedCertificate({.version = 1, .keyType = TestKeyType::EcP256});
     serve(v1);
-    QuarvexHttp::setPinsOverrideForTests({pinOf(v1)});
+    setPins({pinOf(v1)});
     EXPECT_EQ(runTask(client("localhost").get(QStringLiteral("/ping"))).statusCode, 200);
 
-    QuarvexHttp::setPinsOverrideForTests({pinOf(*s_cert)});
+    setPins({pinOf(*s_cert)});
     EXPECT_EQ(expectFailure(client("localhost"), getRequest(QStringLiteral("/ping"))).kind,
               ApiFailureKind::badCertificate);
 }
 
 TEST_F(QuarvexHttpTlsTest, OtherHostsNeedACertificateThePlatformTrusts) {
     // A matching pin does not help a host outside the service domain.
-    QuarvexHttp::setPinsOverrideForTests({pinOf(*s_cert)});
+    setPins({pinOf(*s_cert)});
     const ApiFailure direct = expectFailure(client("127.0.0.1"), getRequest(QStringLiteral("/ping")));
     EXPECT_EQ(direct.kind, ApiFailureKind::badCertificate);
     EXPECT_EQ(direct.message, kSecureText);
@@ -428,18 +434,18 @@ TEST_F(QuarvexHttpTlsTest, OtherHostsNeedACertificateThePlatformTrusts) {
     EXPECT_EQ(service->count(QStringLiteral("GET"), QStringLiteral("/ping")), 0);
 
     TrustedCertificateScope trusted(s_cert->certificate);
-    QuarvexHttp::setPinsOverrideForTests({pinOf(*s_other)});
+    setPins({pinOf(*s_other)});
     EXPECT_EQ(runTask(client("127.0.0.1").get(QStringLiteral("/ping"))).statusCode, 200);
     EXPECT_EQ(runTask(client("localhost").fetch(getRequest(url("127.0.0.1", "/ping")))).statusCode, 200);
 }
 
 TEST_F(QuarvexHttpTlsTest, TrustedCertificateIsStillRefusedForTheServiceHostWithoutThePin) {
     TrustedCertificateScope trusted(s_cert->certificate);
-    QuarvexHttp::setPinsOverrideForTests({pinOf(*s_other)});
+    setPins({pinOf(*s_other)});
     const ApiFailure refused = expectFailure(client("localhost"), getRequest(QStringLiteral("/ping")));
     EXPECT_EQ(refused.kind, ApiFailureKind::badCertificate);
     EXPECT_EQ(refused.message, kSecureText);
 
-    QuarvexHttp::setPinsOverrideForTests({pinOf(*s_cert)});
+    setPins({pinOf(*s_cert)});
     EXPECT_EQ(runTask(client("localhost").get(QStringLiteral("/ping"))).statusCode, 200);
 }

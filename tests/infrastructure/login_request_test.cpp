@@ -75,14 +75,11 @@ protected:
 
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
-        OrganizacaoUnidadePreferences::resetCacheForTests();
         // The user list of the full-name lookup answers empty unless a test says otherwise.
         service.on(kGet, kUsers, FakeReply::json(QJsonObject{{u"users"_s, QJsonArray{}}}));
     }
     void TearDown() override {
         ServiceTestFixture::TearDown();
-        AuthPreferences::resetCacheForTests();
-        OrganizacaoUnidadePreferences::resetCacheForTests();
     }
 
     QCoro::Task<UserAccount> login(std::optional<QString> clientApp = std::nullopt,

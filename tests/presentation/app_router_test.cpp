@@ -81,27 +81,12 @@ class AppRouterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         OrderDeepLink::setWebHostOverride(u"web.quarvex.test"_s);
-        AuthPreferences::resetCacheForTests();
-        OrganizacaoUnidadePreferences::resetCacheForTests();
-        HomeScreenPreferences::resetCacheForTests();
-        PendingOrderRouteStore::clear();
-        SalesLocalDataSource::resetProcessStateForTests();
-        UpdateManager::resetForTests();
-        AppErrorReporter::resetForTests();
     }
 
     void TearDown() override {
         pages.reset();
         AppScope::root().invalidate<AppRouter>();
         pumpEvents(10ms);
-        OrderDeepLink::setWebHostOverride({});
-        PendingOrderRouteStore::clear();
-        AuthPreferences::resetCacheForTests();
-        OrganizacaoUnidadePreferences::resetCacheForTests();
-        HomeScreenPreferences::resetCacheForTests();
-        SalesLocalDataSource::resetProcessStateForTests();
-        UpdateManager::resetForTests();
-        AppErrorReporter::resetForTests();
     }
 
     AuthController &controller() { return AppScope::root().get<AuthController>(); }

@@ -78,8 +78,6 @@ UserAccount user(const QString &login, const QString &privilegio, std::optional<
 class AppShellTest : public ::testing::Test {
 public:
     void SetUp() override {
-        AuthPreferences::resetCacheForTests();
-        OrganizacaoUnidadePreferences::resetCacheForTests();
         m_router.attach(m_window.get());
         m_router.addRoute({u"/"_s, u"splash"_s, [](const RouteMatch &) { return new QLabel(u"splash"_s); }, {}, false});
         m_router.addRoute({u"/login"_s, u"login"_s, [](const RouteMatch &) { return new QLabel(u"login"_s); }, {}, false});

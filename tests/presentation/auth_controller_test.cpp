@@ -122,7 +122,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ConnectivityTestFixture::SetUp());
         setInternet(false);
         service.on(kGet, u"/user_management/users"_s, FakeReply::json(QJsonObject{{u"users"_s, QJsonArray{}}}));
-        OrganizacaoUnidadePreferences::resetCacheForTests();
 
         AppScope::root().overrideInstance<LoginErrorReporter>(std::make_shared<RecordingReporter>(log));
     }
@@ -130,8 +129,6 @@ protected:
     void TearDown() override {
         AppScope::resetRoot();
         ConnectivityTestFixture::TearDown();
-        AuthPreferences::resetCacheForTests();
-        OrganizacaoUnidadePreferences::resetCacheForTests();
     }
 
     AuthController &controller() { return AppScope::root().get<AuthController>(); }
@@ -460,7 +457,7 @@ TEST_F(AuthControllerTest, LogoutKeepsTheRememberedLoginAndClearsTheSession) {
     EXPECT_FALSE(permissionServiceProvider().loaded());
     EXPECT_EQ(usuarios.back(), std::nullopt);
 
-    AuthPreferences::resetCacheForTests();  // read back from the stores
+    restartState();  // read back from the stores
     const AuthStoredCredentials remembered = AuthPreferences::load();
     EXPECT_TRUE(remembered.remember);
     EXPECT_EQ(remembered.username, u"joana"_s);

@@ -57,7 +57,7 @@ protected:
 
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
-        WriteConfirmationGate::setPrompt(std::make_shared<AnsweringPrompt>());
+        AppScope::root().overrideInstance<WriteConfirmationPrompt>(std::make_shared<AnsweringPrompt>());
         saveTestSession(QStringLiteral("tok-e"), QStringLiteral("1005"));
         service.on(QStringLiteral("GET"), QStringLiteral("/user_management/users"),
                    FakeReply::json(QJsonObject{{"users", kUsers}}));

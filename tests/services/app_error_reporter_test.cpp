@@ -90,8 +90,8 @@ TEST_F(AppErrorReporterTest, RepeatWithin45SecondsIsDroppedAfterADelivery) {
 
 TEST_F(AppErrorReporterTest, NothingIsReportedBeforeAClientCodeExists) {
     AuthPreferences::saveCodigoCliente(QString());
-    AuthPreferences::resetCacheForTests();
     KeyValuePreferences::instance().remove(QStringLiteral("auth_codigo_cliente_v2"));
+    restartState();
     runTask(AppErrorReporter::report(QStringLiteral("falhou"), QStringLiteral("zone")));
     EXPECT_TRUE(reports().isEmpty());
     EXPECT_EQ(pendingCount(), 0);

@@ -1,4 +1,5 @@
 #include "async_helpers.h"
+#include "test_environment.h"
 
 #include "core/logging/logger.h"
 #include "core/storage/secure_store.h"
@@ -26,17 +27,14 @@ void grant(const QStringList &codes) { permissionServiceProvider().setFromLogin(
 class HomeScreenPreferencesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        HomeScreenPreferences::resetCacheForTests();
         m_sink = addDebugPrintSink([this](const QString &line) { lines.append(line); });
     }
     void TearDown() override {
         removeDebugPrintSink(m_sink);
-        HomeScreenPreferences::resetCacheForTests();
     }
 
     static void store(const QString &value) { SecureStore::instance().write(HomeScreenPreferences::kStorageKey, value); }
     static QString routeAfterLoad(const std::optional<UserAccount> &user) {
-        HomeScreenPreferences::resetCacheForTests();
         return runTask(HomeScreenPreferences::resolveRouteForUser(user));
     }
 
@@ -97,11 +95,11 @@ TEST_F(HomeScreenPreferencesTest, StartRouteFollowsTheChoiceAndTheUsersRights) {
         {u"financeiro"_s, {}, u"balanceiro"_s, u"/sales"_s},
     };
     for (const auto &c : cases) {
+        restartApplicationState();  // a new run: nothing cached, nothing granted
         SecureStore::instance().removeAll();
         if (c.stored) {
             store(*c.stored);
         }
-        permissionServiceProvider().clear();
         if (!c.granted.isEmpty()) {
             grant(c.granted);
         }

@@ -1,4 +1,5 @@
 #include "async_helpers.h"
+#include "test_environment.h"
 
 #include "core/clock/clock.h"
 #include "utils/local_app_config_store.h"
@@ -19,10 +20,8 @@ namespace {
 class LocalAppConfigStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        LocalAppConfigStore::resetForTests();
         home = QDir::homePath();
     }
-    void TearDown() override { LocalAppConfigStore::resetForTests(); }
 
     QString configPath() const { return home + QStringLiteral("/.quarvex/config.json"); }
 
@@ -51,7 +50,7 @@ protected:
 
     static void load() { runTask(LocalAppConfigStore::ensureLoaded()); }
     static void reload() {
-        LocalAppConfigStore::resetForTests();
+        restartApplicationState();
         load();
     }
 

@@ -27,11 +27,6 @@ class OrderDeepLinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
         OrderDeepLink::setWebHostOverride(u"web.quarvex.test"_s);
-        AuthPreferences::resetCacheForTests();
-    }
-    void TearDown() override {
-        OrderDeepLink::setWebHostOverride({});
-        AuthPreferences::resetCacheForTests();
     }
 };
 

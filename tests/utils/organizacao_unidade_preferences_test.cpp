@@ -1,3 +1,5 @@
+#include "test_environment.h"
+
 #include "core/state/app_scope.h"
 #include "core/storage/key_value_preferences.h"
 #include "domain/entities/organizacao_unidade.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace qv;
+using namespace qv::test;
 
 namespace {
 
@@ -18,11 +21,7 @@ QJsonObject parse(const char *json) { return QJsonDocument::fromJson(QByteArray(
 
 KeyValuePreferences &prefs() { return KeyValuePreferences::instance(); }
 
-class OrganizacaoTest : public ::testing::Test {
-protected:
-    void SetUp() override { OrganizacaoUnidadePreferences::resetCacheForTests(); }
-    void TearDown() override { OrganizacaoUnidadePreferences::resetCacheForTests(); }
-};
+class OrganizacaoTest : public ::testing::Test {};
 
 const char *kTwoUnits = R"({
     "organizacao": {"id": 3, "nome": "Grupo Sucata"},
@@ -173,7 +172,7 @@ TEST_F(OrganizacaoTest, LoginAnswerStoresTheCurrentUnitAsHome) {
 
     // A new run reads the same context back from the stored text.
     const auto before = OrganizacaoUnidadePreferences::load();
-    OrganizacaoUnidadePreferences::resetCacheForTests();
+    restartApplicationState();
     EXPECT_EQ(OrganizacaoUnidadePreferences::load(), before);
 
     // Saving without a home tenant id keeps the stored one.
@@ -261,8 +260,7 @@ TEST_F(OrganizacaoTest, ControllerStartsFromTheStoreAndDerivesTheBranchFlag) {
     EXPECT_FALSE(AppScope::root().get<OrganizacaoContextoController>().state().has_value());
 
     // A new one starts from the stored context (read back from the stored text).
-    AppScope::resetRoot();
-    OrganizacaoUnidadePreferences::resetCacheForTests();
+    restartApplicationState();
     auto &controller = AppScope::root().get<OrganizacaoContextoController>();
     ASSERT_TRUE(controller.state().has_value());
     EXPECT_EQ(controller.state()->unidadeAtual.tenantId, 12);

@@ -29,13 +29,6 @@ std::optional<QuarvexPixTxid> txid(qint64 tenant, const char *order) {
 
 class PixTxidTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        AuthPreferences::resetCacheForTests();
-    }
-    void TearDown() override {
-        AuthPreferences::resetCacheForTests();
-    }
-
     static void cacheTenant(const QString &clientCode) {
         AuthPreferences::saveCodigoCliente(clientCode);
         runTask(PixTxidCache::ensureLoaded());

@@ -1,5 +1,6 @@
 #include "async_helpers.h"
 #include "fake_process_table.h"
+#include "test_environment.h"
 
 #include "core/clock/clock.h"
 #include "core/http/api_failure.h"
@@ -104,14 +105,7 @@ QByteArray receiveOne(QTcpServer &server) {
 
 class SingleInstanceGuardTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        port = freePort();
-        WindowManager::setInstance(&windows);
-    }
-    void TearDown() override {
-        WindowManager::setInstance(nullptr);
-        SingleInstanceGuard::setBringToFrontChannel({});
-    }
+    void SetUp() override { port = freePort(); }
 
     // Binds a guard as the running instance.
     void startFirst(SingleInstanceGuard &guard) { ASSERT_TRUE(runTask(guard.ensureSingleInstanceOrExit())); }
@@ -121,8 +115,8 @@ protected:
     }
 
     quint16 port = 0;
-    FakeProcessTable processes;
-    RecordingWindowManager windows;
+    FakeProcessTable &processes = putInScope<ProcessTable, FakeProcessTable>();
+    RecordingWindowManager &windows = putInScope<WindowManager, RecordingWindowManager>();
 };
 
 }  // namespace

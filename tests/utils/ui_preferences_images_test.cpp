@@ -1,7 +1,7 @@
 #include "async_helpers.h"
 #include "fake_service.h"
 
-#include "presentation/widgets/quarv_feedback.h"
+#include "core/state/app_scope.h"
 #include "utils/ui_preferences/decoded_image.h"
 #include "utils/ui_preferences/image_upload_compression.h"
 #include "utils/ui_preferences/save_success_dialog.h"
@@ -250,17 +250,16 @@ TEST(CompressImageForUploadTest, LargePhotoBecomesAJpegWithinTheTarget) {
 }
 
 TEST(SaveSuccessDialogTest, ShowsTheTrimmedMessageOrSalvo) {
+    struct Recorder final : SaveSuccessPresenter {
+        QList<std::pair<QWidget *, QString>> shown;
+        void show(QWidget *context, const QString &message) override { shown.append({context, message}); }
+    };
+    auto recorder = std::make_shared<Recorder>();
+    AppScope::root().overrideInstance<SaveSuccessPresenter>(recorder);
     QWidget screen;
-    screen.resize(400, 300);
-    screen.show();
-    setSaveSuccessPresenter([](QWidget *context, const QString &message) {
-        QuarvFeedback::showSuccessSnack(context, message);
-    });
     runTask(showSaveSuccessDialog(&screen, QStringLiteral("   ")));
-    ASSERT_TRUE(QuarvFeedback::lastShown().has_value());
-    EXPECT_EQ(QuarvFeedback::lastShown()->message, "Salvo");
-    EXPECT_EQ(QuarvFeedback::lastShown()->kind, QuarvFeedback::Kind::success);
     runTask(showSaveSuccessDialog(&screen, QStringLiteral("  Política salva \n")));
-    EXPECT_EQ(QuarvFeedback::lastShown()->message, "Política salva");
-    setSaveSuccessPresenter({});
+    ASSERT_EQ(recorder->shown.size(), 2);
+    EXPECT_EQ(recorder->shown[0], std::make_pair(&screen, QStringLiteral("Salvo")));
+    EXPECT_EQ(recorder->shown[1], std::make_pair(&screen, QStringLiteral("Política salva")));
 }

@@ -18,17 +18,31 @@ AppScope::AppScope() = default;
 
 AppScope::AppScope(AppScope *parent) : m_parent(parent) {}
 
-AppScope::~AppScope() {
-    // A session goes before the root entries it was built on.
-    m_session.reset();
-    destroyEntries([](const Entry &) { return true; });
+AppScope::~AppScope() { clear(); }
+
+void AppScope::clear() {
+    // A session goes before the root entries it was built on, and entries go
+    // newest first. A destructor may use the container and create entries (or
+    // a session) again: those are destroyed too.
+    for (;;) {
+        if (m_session) {
+            endSession();
+            continue;
+        }
+        if (m_order.empty()) {
+            return;
+        }
+        drop(m_order.back());
+    }
 }
 
 AppScope &AppScope::root() { return *rootSlot(); }
 
 void AppScope::resetRoot() {
-    rootSlot().reset();
-    rootSlot() = std::make_unique<AppScope>();
+    // Emptied in place, so that destructors reaching the root still find it.
+    AppScope &scope = root();
+    scope.clear();
+    scope.m_factories.clear();
 }
 
 AppScope &AppScope::session() { return root().currentSession(); }
@@ -43,12 +57,19 @@ AppScope &AppScope::top() {
 
 AppScope &AppScope::beginSession() {
     AppScope &owner = top();
-    owner.m_session.reset();
+    owner.endSession();
     owner.m_session.reset(new AppScope(&owner));
     return *owner.m_session;
 }
 
-void AppScope::endSession() { top().m_session.reset(); }
+void AppScope::endSession() {
+    AppScope &owner = top();
+    // What the old session's destructors open again is closed as well.
+    while (owner.m_session) {
+        std::unique_ptr<AppScope> ending = std::move(owner.m_session);
+        ending.reset();
+    }
+}
 
 AppScope &AppScope::renewSession() {
     AppScope &session = currentSession();
@@ -110,8 +131,7 @@ const AppScope::Factory *AppScope::factoryFor(std::type_index key) {
 }
 
 void AppScope::destroyEntries(const std::function<bool(const Entry &)> &select) {
-    // Newest first, so an entry never outlives what it was built on. A
-    // destructor may create entries again; those are visited too.
+    // Newest first, so an entry never outlives what it was built on.
     for (;;) {
         auto victim = m_order.rend();
         for (auto it = m_order.rbegin(); it != m_order.rend(); ++it) {

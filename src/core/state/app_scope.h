@@ -33,8 +33,8 @@ public:
     AppScope &operator=(const AppScope &) = delete;
 
     static AppScope &root();
-    // Replaces the root scope by an empty one; the old one is destroyed with
-    // its session (tests).
+    // Empties the root scope: its session, its entries and its overrides are
+    // destroyed (tests).
     static void resetRoot();
     // The root's current session scope.
     static AppScope &session();
@@ -77,6 +77,16 @@ public:
         get<T>();
         AppScope &owner = ownerFor(scopeLifetimeOf<T>());
         return std::static_pointer_cast<T>(owner.m_entries.at(key<T>()).value);
+    }
+
+    // The entry if it exists, kept alive by the caller; never creates it.
+    template <typename T>
+    std::shared_ptr<T> findShared() {
+        AppScope *owner = ownerIfOpen(scopeLifetimeOf<T>());
+        if (!owner || !owner->lookup(key<T>())) {
+            return nullptr;
+        }
+        return std::static_pointer_cast<T>(owner->m_entries.at(key<T>()).value);
     }
 
     // Overrides how T is created, in this scope and in every session below it.
@@ -145,6 +155,8 @@ private:
     void store(std::type_index key, std::shared_ptr<void> value, ScopeLifetime lifetime);
     void drop(std::type_index key);
     const Factory *factoryFor(std::type_index key);
+    // Destroys the session and every entry.
+    void clear();
     // Destroys the entries the predicate selects, newest first.
     void destroyEntries(const std::function<bool(const Entry &)> &select);
     static void reportLateOverride(const char *typeName);

@@ -1,6 +1,7 @@
 #include "core/utils/machine_id.h"
 
 #include "core/crypto/crypto.h"
+#include "core/state/app_scope.h"
 #include "core/storage/secure_store.h"
 
 #include <QFile>
@@ -14,27 +15,6 @@
 
 namespace qv {
 namespace {
-
-std::shared_ptr<MachineIdSource> &installedSource() {
-    static std::shared_ptr<MachineIdSource> source;
-    return source;
-}
-
-std::shared_ptr<MachineIdSource> platformSource() {
-#ifdef Q_OS_WIN
-    return std::make_shared<RegistryMachineIdSource>();
-#else
-    return std::make_shared<FileMachineIdSource>();
-#endif
-}
-
-std::shared_ptr<MachineIdSource> currentSource() {
-    if (installedSource()) {
-        return installedSource();
-    }
-    static const std::shared_ptr<MachineIdSource> platform = platformSource();
-    return platform;
-}
 
 #ifdef Q_OS_WIN
 // Limit for one registry query; a hung `reg` must not hold the start forever.
@@ -109,9 +89,17 @@ QCoro::Task<std::optional<QString>> FileMachineIdSource::readMachineGuid() {
     co_return value;
 }
 
+std::shared_ptr<MachineIdSource> MachineIdSource::createDefault(AppScope &) {
+#ifdef Q_OS_WIN
+    return std::make_shared<RegistryMachineIdSource>();
+#else
+    return std::make_shared<FileMachineIdSource>();
+#endif
+}
+
 QCoro::Task<QString> resolveMachineId() {
     const QString key = QString::fromLatin1(kPersistedDeviceUuidKey);
-    const std::shared_ptr<MachineIdSource> source = currentSource();
+    const std::shared_ptr<MachineIdSource> source = AppScope::root().share<MachineIdSource>();
 
     std::optional<QString> own;
     try {
@@ -144,10 +132,6 @@ QCoro::Task<QString> resolveMachineId() {
     } catch (...) {
     }
     co_return fresh;
-}
-
-void setMachineIdSourceForTests(std::shared_ptr<MachineIdSource> source) {
-    installedSource() = std::move(source);
 }
 
 }  // namespace qv

@@ -2,6 +2,7 @@
 
 #include "core/app_product.h"
 #include "core/http/api_failure.h"
+#include "core/state/app_scope.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -9,13 +10,8 @@
 #include <QStackedWidget>
 
 namespace qv {
-namespace {
-WindowManager *g_manager = nullptr;
-}  // namespace
 
-WindowManager *WindowManager::instance() { return g_manager; }
-
-void WindowManager::setInstance(WindowManager *manager) { g_manager = manager; }
+WindowManager *WindowManager::instance() { return AppScope::root().find<WindowManager>(); }
 
 DesktopWindow::DesktopWindow(QWidget *parent) : QMainWindow(parent) {
     setWindowTitle(AppProductConfig::materialAppTitle());

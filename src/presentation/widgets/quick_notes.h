@@ -22,7 +22,7 @@ namespace qv {
 class ClockTimer;
 
 // The quick note and its pinned flag, kept in the local configuration file
-// ("quick_notes_text", "quick_notes_pinned"). Process-wide.
+// ("quick_notes_text", "quick_notes_pinned"), held in the state container's root.
 class QuickNotesPreferences {
 public:
     static inline const QString kTextKey = QStringLiteral("quick_notes_text");
@@ -43,8 +43,6 @@ public:
     // How a stored pinned value reads: "true" (any case, blanks around) pins,
     // another word unpins, blank or missing keeps the default.
     static std::optional<bool> parsePinned(const std::optional<QString> &stored);
-
-    static void resetForTests();
 
 private:
     static void cancelSaveTimer();
