@@ -201,14 +201,16 @@ TEST_F(AppCloseGuardTest, ASecondCloseForcesTheExitAndClosesTheOpenQuestion) {
 TEST_F(AppCloseGuardTest, WithoutAnExitFunctionTheForcedExitEndsTheEventLoopWithZero) {
     app.reset();
     app = std::make_unique<App>(*window, AppScope::root());
-    QEventLoop loop;
     QTimer::singleShot(0, window.get(), [this] { window->close(); });
     QTimer::singleShot(150, window.get(), [this] {
         clock.advance(300ms);
         window->close();
     });
-    QTimer::singleShot(10000, &loop, [&loop] { loop.exit(99); });
-    EXPECT_EQ(loop.exec(), 0);
+    QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(99); });
+    // The application's own loop: unlike a local one, it leaves no quit
+    // request behind for the event loops of the tests that follow.
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    app->setExitFunction([this](int code) { exits.append(code); });
 }
 
 TEST_F(AppCloseGuardTest, UnansweredQuestionCountsAsNoAfterEightSecondsAndALateSimChangesNothing) {
