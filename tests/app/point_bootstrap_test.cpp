@@ -74,7 +74,6 @@ protected:
     void SetUp() override { port = freePort(); }
     void TearDown() override {
         delete mainDesktopWindow();
-        setCurrentAppMode(AppMode::principal);
         setZoneErrorHandler({});
     }
 

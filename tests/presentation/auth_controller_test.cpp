@@ -126,10 +126,8 @@ protected:
         AppScope::root().overrideInstance<LoginErrorReporter>(std::make_shared<RecordingReporter>(log));
     }
 
-    void TearDown() override {
-        AppScope::resetRoot();
-        ConnectivityTestFixture::TearDown();
-    }
+    // The controller and a retry loop still running go before the fake services.
+    void TearDown() override { AppScope::resetRoot(); }
 
     AuthController &controller() { return AppScope::root().get<AuthController>(); }
 

@@ -1,11 +1,17 @@
+#include "async_helpers.h"
+
+#include "core/state/app_scope.h"
 #include "utils/access_control.h"
+#include "utils/auth_preferences.h"
 #include "utils/coletas_access.h"
 #include "utils/permission_catalog.h"
 #include "utils/permission_service.h"
+#include "utils/pix_txid_cache.h"
 
 #include <gtest/gtest.h>
 
 using namespace qv;
+using namespace qv::test;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -330,4 +336,21 @@ TEST_F(AccessControlTest, FieldCollectionUsersReachOnlyTheirRoutes) {
     EXPECT_TRUE(access.isRouteAllowed(u"/coletas"_s, driver));
     EXPECT_FALSE(access.isRouteAllowed(u"/sales"_s, driver));
     EXPECT_FALSE(access.isRouteAllowed(u"/sales/coletas-erp"_s, driver));
+}
+
+TEST(SessionRightsTest, AUnitSwitchKeepsTheLoginsRightsAndDropsTheUnitsCaches) {
+    AppScope &root = AppScope::root();
+    root.beginSession();
+    permissionServiceProvider().setFromLogin(false, {u"nav.caixa"_s}, true, u"usuario"_s);
+    AuthPreferences::saveCodigoCliente(u"1005"_s);
+    runTask(PixTxidCache::ensureLoaded());
+    ASSERT_EQ(PixTxidCache::tenantCode(), 5);
+
+    root.renewSession();
+    EXPECT_TRUE(accessControlProvider().canAccessCaixa(std::nullopt));
+    EXPECT_FALSE(PixTxidCache::isLoaded());
+
+    root.endSession();
+    EXPECT_FALSE(permissionServiceProvider().loaded());
+    EXPECT_FALSE(accessControlProvider().canAccessCaixa(account(u"balanceiro"_s)));
 }

@@ -11,8 +11,11 @@ using namespace std::chrono_literals;
 namespace qv {
 namespace {
 
-// One client for the public probes, alive for the whole process. Redirects are
-// not followed: a captive portal's 3xx must be seen as such.
+// One client for the public probes, deliberately alive for the whole process
+// and never destroyed: it holds no session or tenant value (the probe
+// addresses are given per request), and a probe still in flight at exit must
+// not resume into a destroyed client. Redirects are not followed: a captive
+// portal's 3xx must be seen as such.
 HttpClient &probeClient() {
     static HttpClient *client = [] {
         HttpClientOptions options;
