@@ -84,9 +84,13 @@ bool AccessControl::isUsuarioLike(const User &user) const {
     return roleIs(user, {u"usuario"});
 }
 
-bool AccessControl::isRestrictedOperator(const User &user) const { return isBalanceiroLike(user) || isUsuarioLike(user); }
+bool AccessControl::isRestrictedOperator(const User &user) const {
+    return isBalanceiroLike(user) || isUsuarioLike(user);
+}
 
-bool AccessControl::isManagerLike(const User &user) const { return roleIs(user, {u"gerente", u"administrador", u"master"}); }
+bool AccessControl::isManagerLike(const User &user) const {
+    return roleIs(user, {u"gerente", u"administrador", u"master"});
+}
 
 // --- screens and menus ---
 

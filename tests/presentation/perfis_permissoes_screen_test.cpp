@@ -552,7 +552,8 @@ TEST_F(PerfisPermissoesScreenTest, TheTabNeedsTheRightToManageProfiles) {
     EXPECT_FALSE(qobject_cast<PerfisPermissoesScreen *>(denied.get()));
     EXPECT_EQ(qobject_cast<QLabel *>(denied.get())->text(), PerfisPermissoesScreen::kNoPermission);
 
-    permissionServiceProvider().setFromLogin(false, {QStringLiteral("admin.perfis.gerenciar")}, true, QStringLiteral("usuario"));
+    permissionServiceProvider().setFromLogin(false, {QStringLiteral("admin.perfis.gerenciar")}, true,
+                                             QStringLiteral("usuario"));
     std::unique_ptr<QWidget> allowed(PerfisPermissoesScreen::createTab());
     EXPECT_TRUE(qobject_cast<PerfisPermissoesScreen *>(allowed.get()));
 }
