@@ -1,18 +1,19 @@
 #include "utils/access_control.h"
 
+#include "core/state/app_scope.h"
+#include "domain/permission_codes.h"
 #include "utils/coletas_access.h"
 #include "utils/permission_service.h"
 
 #include <functional>
-#include <initializer_list>
 
 using namespace Qt::StringLiterals;
 
 namespace qv {
-namespace {
 
-bool has(const QString &code) { return PermissionService::has(code); }
-bool loaded() { return PermissionService::loaded(); }
+using namespace permission;
+
+namespace {
 
 QString role(const AccessControl::User &user) {
     return user ? AccessControl::roleKey(user->privilegio) : QString();
@@ -28,16 +29,28 @@ bool roleIs(const AccessControl::User &user, std::initializer_list<QStringView> 
     return false;
 }
 
-bool hasAny(std::initializer_list<QStringView> codes) {
-    for (QStringView code : codes) {
-        if (has(code.toString())) {
+}  // namespace
+
+AccessControl::AccessControl(AppScope &scope) : AccessControl(scope.get<PermissionService>()) {}
+
+AccessControl::AccessControl(const PermissionService &permissions) : m_permissions(permissions) {}
+
+bool AccessControl::has(QLatin1StringView code) const { return m_permissions.has(code); }
+
+bool AccessControl::loaded() const { return m_permissions.loaded(); }
+
+bool AccessControl::hasAny(std::initializer_list<QLatin1StringView> codes) const {
+    for (QLatin1StringView code : codes) {
+        if (has(code)) {
             return true;
         }
     }
     return false;
 }
 
-}  // namespace
+AccessControl &accessControlProvider(AppScope &scope) { return scope.get<AccessControl>(); }
+
+AccessControl &accessControlProvider() { return accessControlProvider(AppScope::root()); }
 
 QString AccessControl::roleKey(const std::optional<QString> &value) {
     return value ? value->trimmed().toLower() : QString();
@@ -45,8 +58,8 @@ QString AccessControl::roleKey(const std::optional<QString> &value) {
 
 // --- role tests ---
 
-bool AccessControl::isMaster(const User &user) {
-    if (PermissionService::fullAccess()) {
+bool AccessControl::isMaster(const User &user) const {
+    if (m_permissions.fullAccess()) {
         return true;
     }
     if (user && user->isMaster) {
@@ -55,246 +68,250 @@ bool AccessControl::isMaster(const User &user) {
     return roleIs(user, {u"master", u"administrador"});
 }
 
-bool AccessControl::isMasterOrGerente(const User &user) { return isMaster(user) || roleIs(user, {u"gerente"}); }
+bool AccessControl::isMasterOrGerente(const User &user) const { return isMaster(user) || roleIs(user, {u"gerente"}); }
 
-bool AccessControl::isBalanceiroLike(const User &user) {
+bool AccessControl::isBalanceiroLike(const User &user) const {
     if (loaded()) {
-        return has(u"nav.balanceiro"_s) && !has(u"nav.pedidos"_s);
+        return has(kNavBalanceiro) && !has(kNavPedidos);
     }
     return roleIs(user, {u"balanceiro"});
 }
 
-bool AccessControl::isUsuarioLike(const User &user) {
+bool AccessControl::isUsuarioLike(const User &user) const {
     if (loaded()) {
-        return has(u"nav.pedidos"_s) && !has(u"nav.materiais"_s);
+        return has(kNavPedidos) && !has(kNavMateriais);
     }
     return roleIs(user, {u"usuario"});
 }
 
-bool AccessControl::isRestrictedOperator(const User &user) { return isBalanceiroLike(user) || isUsuarioLike(user); }
+bool AccessControl::isRestrictedOperator(const User &user) const {
+    return isBalanceiroLike(user) || isUsuarioLike(user);
+}
 
-bool AccessControl::isManagerLike(const User &user) { return roleIs(user, {u"gerente", u"administrador", u"master"}); }
+bool AccessControl::isManagerLike(const User &user) const {
+    return roleIs(user, {u"gerente", u"administrador", u"master"});
+}
 
 // --- screens and menus ---
 
-bool AccessControl::canAdministration(const User &user) {
-    return isMaster(user) || (loaded() && has(u"nav.administracao"_s));
+bool AccessControl::canAdministration(const User &user) const {
+    return isMaster(user) || (loaded() && has(kNavAdministracao));
 }
 
-bool AccessControl::canAccessDashboard(const User &user) {
+bool AccessControl::canAccessDashboard(const User &user) const {
     if (isMaster(user) || roleIs(user, {u"gerente", u"administrador"})) {
         return true;
     }
-    return loaded() && has(u"nav.dashboard"_s);
+    return loaded() && has(kNavDashboard);
 }
 
-bool AccessControl::canAccessCaixa(const User &user) {
+bool AccessControl::canAccessCaixa(const User &user) const {
     if (isMaster(user)) {
         return true;
     }
     if (loaded()) {
-        return hasAny({u"nav.caixa", u"caixa.acessar", u"caixa.abrir", u"caixa.fechar", u"caixa.estornar",
-                       u"caixa.revisar_compra_restrita"});
+        return hasAny({kNavCaixa, kCaixaAcessar, kCaixaAbrir, kCaixaFechar, kCaixaEstornar,
+                       kCaixaRevisarCompraRestrita});
     }
     return !roleIs(user, {u"balanceiro"});
 }
 
-bool AccessControl::canAccessPedidosScreen(const User &user) {
+bool AccessControl::canAccessPedidosScreen(const User &user) const {
     if (isMaster(user)) {
         return true;
     }
     if (loaded()) {
-        return has(u"nav.pedidos"_s);
+        return has(kNavPedidos);
     }
     return !isBalanceiroLike(user);
 }
 
-bool AccessControl::canAccessCompraScreen(const User &user) {
+bool AccessControl::canAccessCompraScreen(const User &user) const {
     if (!loaded()) {
         return true;
     }
-    return isMaster(user) || hasAny({u"nav.operacoes", u"operacoes.compra.acessar"});
+    return isMaster(user) || hasAny({kNavOperacoes, kOperacoesCompraAcessar});
 }
 
-bool AccessControl::canAccessLoja(const User &user) {
-    return isMaster(user) || has(u"nav.produtos_recuperados"_s) || canRecuperadosAlgumaAcao(user);
+bool AccessControl::canAccessLoja(const User &user) const {
+    return isMaster(user) || has(kNavProdutosRecuperados) || canRecuperadosAlgumaAcao(user);
 }
 
-bool AccessControl::canShowLojaMenu(const User &user) { return canAccessLoja(user); }
+bool AccessControl::canShowLojaMenu(const User &user) const { return canAccessLoja(user); }
 
-bool AccessControl::canShowNotificationBell() {
+bool AccessControl::canShowNotificationBell() const {
     if (!loaded()) {
         return false;
     }
-    return PermissionService::fullAccess() || has(u"sistema.icone_notificacoes"_s);
+    return m_permissions.fullAccess() || has(kSistemaIconeNotificacoes);
 }
 
 // --- orders and purchase ---
 
-bool AccessControl::isPurchaseRestrictedMode(const User &user) {
+bool AccessControl::isPurchaseRestrictedMode(const User &user) const {
     if (!loaded()) {
         return false;
     }
-    return !isMaster(user) && has(u"operacoes.compra.modo_restrito"_s);
+    return !isMaster(user) && has(kOperacoesCompraModoRestrito);
 }
 
-bool AccessControl::canShowPurchaseMaterialSuggestionPrice(const User &user) {
+bool AccessControl::canShowPurchaseMaterialSuggestionPrice(const User &user) const {
     if (!loaded()) {
         return true;
     }
     if (isPurchaseRestrictedMode(user)) {
-        return has(u"operacoes.compra.exibir_preco_sugestao"_s);
+        return has(kOperacoesCompraExibirPrecoSugestao);
     }
     return true;
 }
 
-bool AccessControl::canEditPurchasePrice(const User &user) {
+bool AccessControl::canEditPurchasePrice(const User &user) const {
     if (!loaded()) {
         return !roleIs(user, {u"balanceiro"});
     }
     if (isPurchaseRestrictedMode(user)) {
         return false;
     }
-    return has(u"operacoes.compra.editar_preco"_s);
+    return has(kOperacoesCompraEditarPreco);
 }
 
-bool AccessControl::onlyOwnOrders(const User &user) {
+bool AccessControl::onlyOwnOrders(const User &user) const {
     if (!loaded()) {
         return roleIs(user, {u"usuario"});
     }
-    return has(u"pedidos.listar"_s) && !has(u"pedidos.ver_outros_usuarios"_s);
+    return has(kPedidosListar) && !has(kPedidosVerOutrosUsuarios);
 }
 
-bool AccessControl::canFilteredQuantity(const User &user) {
+bool AccessControl::canFilteredQuantity(const User &user) const {
     if (!loaded()) {
         return roleIs(user, {u"master", u"gerente"});
     }
-    return has(u"pedidos.quantidade_filtrada"_s);
+    return has(kPedidosQuantidadeFiltrada);
 }
 
-bool AccessControl::canViewOrderProfit(const User &user) {
-    return loaded() ? has(u"pedidos.ver_lucro"_s) : isManagerLike(user);
+bool AccessControl::canViewOrderProfit(const User &user) const {
+    return loaded() ? has(kPedidosVerLucro) : isManagerLike(user);
 }
 
-bool AccessControl::canGenerateOrderTermo(const User &user) {
-    return isMaster(user) || (loaded() && has(u"pedidos.termo_digital"_s));
+bool AccessControl::canGenerateOrderTermo(const User &user) const {
+    return isMaster(user) || (loaded() && has(kPedidosTermoDigital));
 }
 
-bool AccessControl::canEditOrder() { return has(u"pedidos.editar"_s); }
-bool AccessControl::canDeleteOrder() { return has(u"pedidos.excluir"_s); }
-bool AccessControl::canConfirmOrderPayment() { return has(u"caixa.confirmar_pagamento"_s); }
-bool AccessControl::canOrderAttachments() { return has(u"pedidos.anexos.visualizar"_s); }
-bool AccessControl::canAddOrderAttachments() { return has(u"pedidos.anexos.adicionar"_s); }
-bool AccessControl::canDeleteOrderAttachments() { return has(u"pedidos.anexos.excluir"_s); }
+bool AccessControl::canEditOrder() const { return has(kPedidosEditar); }
+bool AccessControl::canDeleteOrder() const { return has(kPedidosExcluir); }
+bool AccessControl::canConfirmOrderPayment() const { return has(kCaixaConfirmarPagamento); }
+bool AccessControl::canOrderAttachments() const { return has(kPedidosAnexosVisualizar); }
+bool AccessControl::canAddOrderAttachments() const { return has(kPedidosAnexosAdicionar); }
+bool AccessControl::canDeleteOrderAttachments() const { return has(kPedidosAnexosExcluir); }
 
-bool AccessControl::canReviewRestrictedPurchase(const User &user) {
-    return loaded() ? has(u"caixa.revisar_compra_restrita"_s) : isManagerLike(user);
+bool AccessControl::canReviewRestrictedPurchase(const User &user) const {
+    return loaded() ? has(kCaixaRevisarCompraRestrita) : isManagerLike(user);
 }
 
 // --- clients, stock, payees, users, administration ---
 
-bool AccessControl::canViewClientAccount(const User &user) {
-    return loaded() ? has(u"clientes.extrato"_s) : isManagerLike(user);
+bool AccessControl::canViewClientAccount(const User &user) const {
+    return loaded() ? has(kClientesExtrato) : isManagerLike(user);
 }
 
-bool AccessControl::canClientAccountEntry(const User &user) {
-    return loaded() ? has(u"clientes.extrato.lancamento"_s) : isManagerLike(user);
+bool AccessControl::canClientAccountEntry(const User &user) const {
+    return loaded() ? has(kClientesExtratoLancamento) : isManagerLike(user);
 }
 
-bool AccessControl::canCreateClient(const User &user) {
-    return loaded() ? has(u"clientes.cadastrar"_s) : isManagerLike(user);
+bool AccessControl::canCreateClient(const User &user) const {
+    return loaded() ? has(kClientesCadastrar) : isManagerLike(user);
 }
 
-bool AccessControl::canEditClient(const User &user) {
-    return loaded() ? has(u"clientes.editar"_s) : isManagerLike(user);
+bool AccessControl::canEditClient(const User &user) const {
+    return loaded() ? has(kClientesEditar) : isManagerLike(user);
 }
 
-bool AccessControl::canClientScore(const User &user) {
-    return loaded() ? has(u"clientes.score"_s) : isManagerLike(user);
+bool AccessControl::canClientScore(const User &user) const {
+    return loaded() ? has(kClientesScore) : isManagerLike(user);
 }
 
-bool AccessControl::canViewStockValues(const User &user) {
-    return loaded() ? has(u"estoque.ver_valores"_s) : isManagerLike(user);
+bool AccessControl::canViewStockValues(const User &user) const {
+    return loaded() ? has(kEstoqueVerValores) : isManagerLike(user);
 }
 
-bool AccessControl::canViewPagamentoDocumentos(const User &user) {
+bool AccessControl::canViewPagamentoDocumentos(const User &user) const {
     if (isMaster(user)) {
         return true;
     }
-    return loaded() ? has(u"pagamentos.documentos.visualizar"_s) : isManagerLike(user);
+    return loaded() ? has(kPagamentosDocumentosVisualizar) : isManagerLike(user);
 }
 
-bool AccessControl::canCreateUsers(const User &user) {
-    return isMaster(user) || (loaded() && has(u"admin.usuarios.criar"_s));
+bool AccessControl::canCreateUsers(const User &user) const {
+    return isMaster(user) || (loaded() && has(kAdminUsuariosCriar));
 }
 
-bool AccessControl::canEditUsers(const User &user) {
-    return isMaster(user) || (loaded() && has(u"admin.usuarios.editar"_s));
+bool AccessControl::canEditUsers(const User &user) const {
+    return isMaster(user) || (loaded() && has(kAdminUsuariosEditar));
 }
 
-bool AccessControl::canDeleteUsers(const User &user) {
-    return isMaster(user) || (loaded() && has(u"admin.usuarios.excluir"_s));
+bool AccessControl::canDeleteUsers(const User &user) const {
+    return isMaster(user) || (loaded() && has(kAdminUsuariosExcluir));
 }
 
-bool AccessControl::canResetUserPassword(const User &user) {
-    return isMaster(user) || (loaded() && has(u"admin.usuarios.resetar_senha"_s));
+bool AccessControl::canResetUserPassword(const User &user) const {
+    return isMaster(user) || (loaded() && has(kAdminUsuariosResetarSenha));
 }
 
-bool AccessControl::canViewAudit(const User &user) {
-    return isMaster(user) || (loaded() && has(u"admin.auditoria"_s));
+bool AccessControl::canViewAudit(const User &user) const {
+    return isMaster(user) || (loaded() && has(kAdminAuditoria));
 }
 
-bool AccessControl::canManageProfiles(const User &user) {
-    return isMaster(user) || (loaded() && has(u"admin.perfis.gerenciar"_s));
+bool AccessControl::canManageProfiles(const User &user) const {
+    return isMaster(user) || (loaded() && has(kAdminPerfisGerenciar));
 }
 
 // --- store of recovered products ---
 
-bool AccessControl::canRecuperados(const QString &code, const User &user) {
+bool AccessControl::canRecuperados(QLatin1StringView code, const User &user) const {
     if (!loaded()) {
         return isManagerLike(user);
     }
-    return has(u"recuperados.gerenciar"_s) || has(code);
+    return has(kRecuperadosGerenciar) || has(code);
 }
 
-bool AccessControl::canRecuperadosVenda(const User &user) {
-    return canRecuperados(u"recuperados.venda.acessar"_s, user);
+bool AccessControl::canRecuperadosVenda(const User &user) const {
+    return canRecuperados(kRecuperadosVendaAcessar, user);
 }
-bool AccessControl::canRecuperadosVendaRegistrar(const User &user) {
-    return canRecuperados(u"recuperados.venda.registrar"_s, user);
+bool AccessControl::canRecuperadosVendaRegistrar(const User &user) const {
+    return canRecuperados(kRecuperadosVendaRegistrar, user);
 }
-bool AccessControl::canRecuperadosVendaImprimir(const User &user) {
-    return canRecuperados(u"recuperados.venda.imprimir"_s, user);
+bool AccessControl::canRecuperadosVendaImprimir(const User &user) const {
+    return canRecuperados(kRecuperadosVendaImprimir, user);
 }
-bool AccessControl::canRecuperadosVendaCancelar(const User &user) {
-    return canRecuperados(u"recuperados.venda.cancelar"_s, user);
+bool AccessControl::canRecuperadosVendaCancelar(const User &user) const {
+    return canRecuperados(kRecuperadosVendaCancelar, user);
 }
-bool AccessControl::canRecuperadosHistorico(const User &user) {
-    return canRecuperados(u"recuperados.historico.visualizar"_s, user);
+bool AccessControl::canRecuperadosHistorico(const User &user) const {
+    return canRecuperados(kRecuperadosHistoricoVisualizar, user);
 }
-bool AccessControl::canRecuperadosCatalogoVer(const User &user) {
-    return canRecuperados(u"recuperados.catalogo.visualizar"_s, user);
+bool AccessControl::canRecuperadosCatalogoVer(const User &user) const {
+    return canRecuperados(kRecuperadosCatalogoVisualizar, user);
 }
-bool AccessControl::canRecuperadosCatalogoCadastrar(const User &user) {
-    return canRecuperados(u"recuperados.catalogo.cadastrar"_s, user);
+bool AccessControl::canRecuperadosCatalogoCadastrar(const User &user) const {
+    return canRecuperados(kRecuperadosCatalogoCadastrar, user);
 }
-bool AccessControl::canRecuperadosCatalogoEditar(const User &user) {
-    return canRecuperados(u"recuperados.catalogo.editar"_s, user);
+bool AccessControl::canRecuperadosCatalogoEditar(const User &user) const {
+    return canRecuperados(kRecuperadosCatalogoEditar, user);
 }
-bool AccessControl::canRecuperadosCatalogoEstoque(const User &user) {
-    return canRecuperados(u"recuperados.catalogo.estoque_entrada"_s, user);
+bool AccessControl::canRecuperadosCatalogoEstoque(const User &user) const {
+    return canRecuperados(kRecuperadosCatalogoEstoqueEntrada, user);
 }
-bool AccessControl::canRecuperadosCatalogoImagem(const User &user) {
-    return canRecuperados(u"recuperados.catalogo.imagem"_s, user);
+bool AccessControl::canRecuperadosCatalogoImagem(const User &user) const {
+    return canRecuperados(kRecuperadosCatalogoImagem, user);
 }
 
-bool AccessControl::canRecuperadosAlgumaAcao(const User &user) {
+bool AccessControl::canRecuperadosAlgumaAcao(const User &user) const {
     return canRecuperadosVenda(user) || canRecuperadosHistorico(user) || canRecuperadosCatalogoVer(user);
 }
 
 // --- routes ---
 
-bool AccessControl::isRouteAllowed(const QString &route, const User &user) {
+bool AccessControl::isRouteAllowed(const QString &route, const User &user) const {
     if (ColetasAccess::isColetasUser(user)) {
         return ColetasAccess::isColetasRoute(route);
     }
@@ -310,25 +327,25 @@ bool AccessControl::isRouteAllowed(const QString &route, const User &user) {
         bool prefixOnly;
         std::function<bool()> passes;
     };
-    const auto code = [](const char16_t *c) { return [c] { return has(QString::fromUtf16(c)); }; };
+    const auto code = [this](QLatin1StringView c) { return [this, c] { return has(c); }; };
     const Rule rules[] = {
-        {u"balanceiro", false, code(u"nav.balanceiro")},
-        {u"pesagem", false, code(u"nav.pesagem_veicular")},
+        {u"balanceiro", false, code(kNavBalanceiro)},
+        {u"pesagem", false, code(kNavPesagemVeicular)},
         {u"/dashboard", false, [&] { return canAccessDashboard(user); }},
-        {u"/materiais", false, code(u"nav.materiais")},
-        {u"/clientes", false, code(u"nav.clientes")},
-        {u"/funcionarios", false, code(u"nav.funcionarios")},
-        {u"/estoque", false, code(u"nav.estoque")},
-        {u"/financeiro", false, code(u"nav.financeiro")},
-        {u"/cacambas", false, code(u"nav.cacambas")},
-        {u"/pedidos", false, code(u"nav.pedidos")},
-        {u"/orders", false, code(u"nav.pedidos")},
+        {u"/materiais", false, code(kNavMateriais)},
+        {u"/clientes", false, code(kNavClientes)},
+        {u"/funcionarios", false, code(kNavFuncionarios)},
+        {u"/estoque", false, code(kNavEstoque)},
+        {u"/financeiro", false, code(kNavFinanceiro)},
+        {u"/cacambas", false, code(kNavCacambas)},
+        {u"/pedidos", false, code(kNavPedidos)},
+        {u"/orders", false, code(kNavPedidos)},
         {u"/caixa", false, [&] { return canAccessCaixa(user); }},
         {u"/produtos-recuperados", true, [&] { return canAccessLoja(user); }},
-        {u"/suprimentos", false, code(u"nav.suprimentos")},
+        {u"/suprimentos", false, code(kNavSuprimentos)},
         {u"/coletas-erp", false,
-         [&] { return has(u"nav.coletas"_s) || isMaster(user) || isMasterOrGerente(user); }},
-        {u"/configuracoes", false, code(u"nav.configuracoes")},
+         [&] { return has(kNavColetas) || isMaster(user) || isMasterOrGerente(user); }},
+        {u"/configuracoes", false, code(kNavConfiguracoes)},
     };
     for (const Rule &rule : rules) {
         const bool applies = rule.prefixOnly ? route.startsWith(rule.fragment) : route.contains(rule.fragment);

@@ -1,6 +1,7 @@
 #include "utils/auth_preferences.h"
 
 #include "core/logging/logger.h"
+#include "core/state/app_scope.h"
 #include "core/storage/key_value_preferences.h"
 #include "core/storage/secure_store.h"
 #include "utils/organizacao_unidade_preferences.h"
@@ -10,6 +11,7 @@
 namespace qv {
 namespace {
 
+// What the stores hold, read once per run: an entry of the state container's root.
 struct AuthCache {
     std::optional<bool> remember;  // none until read
     std::optional<qint64> userId;
@@ -22,10 +24,7 @@ struct AuthCache {
     bool loaded = false;
 };
 
-AuthCache &authCache() {
-    static AuthCache c;
-    return c;
-}
+AuthCache &authCache() { return AppScope::root().get<AuthCache>(); }
 
 void printFailure(const QString &prefix) {
     debugPrint(prefix + describeException(std::current_exception()));
@@ -292,8 +291,6 @@ QString AuthPreferences::formatTenantDisplayLabel(const QString &code) {
     }
     return QStringLiteral("QV-") + rest;
 }
-
-void AuthPreferences::resetCacheForTests() { authCache() = AuthCache{}; }
 
 // ---- loading ----------------------------------------------------------------
 

@@ -21,8 +21,8 @@ struct AuthStoredCredentials {
 // the client code are mirrored into the plain preferences as a backup that
 // fills in what the secure store lost; secrets never go there.
 //
-// Every value is cached for the whole process after the first read, so request
-// building never touches the stores. No operation throws: store failures are
+// Every value is cached in the state container's root after the first read, so
+// request building never touches the stores. No operation throws: store failures are
 // printed as debug lines and swallowed.
 class AuthPreferences {
 public:
@@ -64,8 +64,6 @@ public:
     static std::optional<QString> resolveTenantDisplayCode();
     // "QV-" and the code without its own brand prefix: "qv-1005" gives "QV-1005".
     static QString formatTenantDisplayLabel(const QString &code);
-
-    static void resetCacheForTests();
 
 private:
     static void ensureLoaded();

@@ -1,7 +1,9 @@
 #include "utils/home_screen_preferences.h"
 
 #include "core/logging/logger.h"
+#include "core/state/app_scope.h"
 #include "core/storage/secure_store.h"
+#include "domain/permission_codes.h"
 #include "utils/access_control.h"
 #include "utils/permission_service.h"
 
@@ -10,15 +12,13 @@ using namespace Qt::StringLiterals;
 namespace qv {
 namespace {
 
+// This computer's choice, read once per run: an entry of the state container's root.
 struct HomeScreenCache {
     AppHomeScreen cached = AppHomeScreen::operacoes;
     bool loaded = false;
 };
 
-HomeScreenCache &homeScreenCache() {
-    static HomeScreenCache value;
-    return value;
-}
+HomeScreenCache &homeScreenCache() { return AppScope::root().get<HomeScreenCache>(); }
 
 const QString kSales = u"/sales"_s;
 
@@ -104,21 +104,19 @@ AppHomeScreen HomeScreenPreferences::cached() { return homeScreenCache().cached;
 
 bool HomeScreenPreferences::isLoaded() { return homeScreenCache().loaded; }
 
-void HomeScreenPreferences::resetCacheForTests() { homeScreenCache() = HomeScreenCache{}; }
-
 QString HomeScreenPreferences::resolve(AppHomeScreen screen, const std::optional<UserAccount> &user) {
-    const bool balanceiroLike = AccessControl::isBalanceiroLike(user);
-    const bool balanceiroAllowed = PermissionService::has(u"nav.balanceiro"_s);
+    const bool balanceiroLike = accessControlProvider().isBalanceiroLike(user);
+    const bool balanceiroAllowed = permissionServiceProvider().has(permission::kNavBalanceiro);
     if (!balanceiroLike) {
         switch (screen) {
         case AppHomeScreen::dashboard:
-            return AccessControl::canAccessDashboard(user) ? u"/sales/dashboard"_s : kSales;
+            return accessControlProvider().canAccessDashboard(user) ? u"/sales/dashboard"_s : kSales;
         case AppHomeScreen::operacoes:
             return kSales;
         case AppHomeScreen::pedidos:
-            return PermissionService::has(u"nav.pedidos"_s) ? u"/sales/orders"_s : kSales;
+            return permissionServiceProvider().has(permission::kNavPedidos) ? u"/sales/orders"_s : kSales;
         case AppHomeScreen::financeiro:
-            return PermissionService::has(u"nav.financeiro"_s) ? u"/sales/finance"_s : kSales;
+            return permissionServiceProvider().has(permission::kNavFinanceiro) ? u"/sales/finance"_s : kSales;
         case AppHomeScreen::balanceiro:
             break;
         }

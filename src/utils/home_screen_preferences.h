@@ -21,7 +21,7 @@ AppHomeScreen appHomeScreenFromStorage(const std::optional<QString> &text);
 QString appHomeScreenName(AppHomeScreen screen);
 
 // This computer's choice of start screen. Kept in the secure store and cached
-// for the whole process, so the router's redirect can answer at once. Store
+// in the state container's root, so the router's redirect can answer at once. Store
 // failures never reach the caller: an unreadable store means operacoes, a
 // failed write keeps the choice for this process only.
 class HomeScreenPreferences {
@@ -42,7 +42,6 @@ public:
 
     static AppHomeScreen cached();
     static bool isLoaded();
-    static void resetCacheForTests();
 
 private:
     static QString resolve(AppHomeScreen screen, const std::optional<UserAccount> &user);

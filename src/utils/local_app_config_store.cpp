@@ -2,6 +2,7 @@
 
 #include "core/clock/clock.h"
 #include "core/logging/logger.h"
+#include "core/state/app_scope.h"
 #include "core/utils/json_values.h"
 
 #include <QDir>
@@ -23,10 +24,7 @@ struct StoreState {
     bool persistenceBlocked = false;
 };
 
-StoreState &configState() {
-    static StoreState s;
-    return s;
-}
+StoreState &configState() { return AppScope::root().get<StoreState>(); }
 
 Logger logger() { return Logger(QStringLiteral("LocalAppConfigStore")); }
 
@@ -195,13 +193,6 @@ void LocalAppConfigStore::save() {
     }
     file.write(serialize(s.cache));
     file.commit();
-}
-
-void LocalAppConfigStore::resetForTests() {
-    StoreState &s = configState();
-    s.cache = QJsonObject();
-    s.loaded = false;
-    s.persistenceBlocked = false;
 }
 
 }  // namespace qv

@@ -13,7 +13,7 @@ namespace qv {
 // documents folder: loaded once, read from memory, rewritten whole on every change.
 class LocalAppConfigStore {
 public:
-    // Loads the file into memory once per process.
+    // Loads the file into memory once per run (held in the state container's root).
     static QCoro::Task<> ensureLoaded();
 
     // The value's text form, or nullopt when the key is absent. Loads the file first when needed.
@@ -29,9 +29,6 @@ public:
     static QString filePath();
     // The file's text for a set of entries (two-space indent).
     static QByteArray serialize(const QJsonObject &entries);
-
-    // Forgets everything loaded (tests).
-    static void resetForTests();
 
 private:
     static void loadIfNeeded();

@@ -1,6 +1,7 @@
 #include "utils/organizacao_unidade_preferences.h"
 
 #include "core/logging/logger.h"
+#include "core/state/app_scope.h"
 #include "core/storage/key_value_preferences.h"
 
 #include <QJsonDocument>
@@ -11,10 +12,14 @@
 namespace qv {
 namespace {
 
-std::optional<OrganizacaoContexto> &unidadeCache() {
-    static std::optional<OrganizacaoContexto> cached;
-    return cached;
-}
+// The context belongs to the session: a logout or a unit switch drops the
+// cached copy, and the next read takes the stored one.
+struct ContextoCache {
+    static constexpr ScopeLifetime kScopeLifetime = ScopeLifetime::session;
+    std::optional<OrganizacaoContexto> contexto;
+};
+
+std::optional<OrganizacaoContexto> &unidadeCache() { return AppScope::root().get<ContextoCache>().contexto; }
 
 }  // namespace
 
@@ -100,7 +105,5 @@ void OrganizacaoUnidadePreferences::clear() {
 }
 
 std::optional<OrganizacaoContexto> OrganizacaoUnidadePreferences::cachedContexto() { return unidadeCache(); }
-
-void OrganizacaoUnidadePreferences::resetCacheForTests() { unidadeCache().reset(); }
 
 }  // namespace qv

@@ -8,8 +8,8 @@
 
 namespace qv {
 
-// The current organisation context of this process, kept in the plain
-// preferences across restarts. Static: one cached context per process.
+// The current organisation context, kept in the plain preferences across
+// restarts. One cached context per session of the state container.
 class OrganizacaoUnidadePreferences {
 public:
     static inline const QString kContextoKey = QStringLiteral("org_unidade_contexto_v1");
@@ -35,7 +35,6 @@ public:
 
     // What is cached right now, without reading the store.
     static std::optional<OrganizacaoContexto> cachedContexto();
-    static void resetCacheForTests();
 };
 
 }  // namespace qv

@@ -1,12 +1,16 @@
 #include "utils/pending_order_route_store.h"
 
+#include "core/state/app_scope.h"
+
 namespace qv {
 namespace {
 
-QString &slot() {
-    static QString value;
-    return value;
-}
+// Kept across a login, so it lives in the state container's root.
+struct PendingRoute {
+    QString route;
+};
+
+QString &slot() { return AppScope::root().get<PendingRoute>().route; }
 
 }  // namespace
 

@@ -61,7 +61,7 @@ public:
     // The default codes of a role word (any case, blanks around ignored).
     static QStringList permissionsForPrivilege(const std::optional<QString> &privilege);
 
-    // The cash-desk action codes ("caixa.confirmar_pagamento" is not one of them).
+    // The cash-desk action codes (permission::kCaixaConfirmarPagamento is not one of them).
     static const QSet<QString> &caixaActionCodes();
 
     // Rules applied to a profile's set whenever it changes (in place).

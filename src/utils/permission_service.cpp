@@ -1,41 +1,26 @@
 #include "utils/permission_service.h"
 
+#include "core/state/app_scope.h"
 #include "utils/permission_catalog.h"
 
 namespace qv {
-namespace {
 
-struct PermissionState {
-    QSet<QString> granted;
-    QStringList ordered;
-    bool fullAccess = false;
-    bool loaded = false;
-};
-
-PermissionState &permissionState() {
-    static PermissionState value;
-    return value;
-}
-
-void replaceGranted(const QStringList &codes) {
-    PermissionState &s = permissionState();
-    s.granted.clear();
-    s.ordered.clear();
+void PermissionService::replaceGranted(const QStringList &codes) {
+    m_granted.clear();
+    m_ordered.clear();
     for (const QString &raw : codes) {
         const QString code = raw.trimmed();
-        if (code.isEmpty() || s.granted.contains(code)) {
+        if (code.isEmpty() || m_granted.contains(code)) {
             continue;
         }
-        s.granted.insert(code);
-        s.ordered.append(code);
+        m_granted.insert(code);
+        m_ordered.append(code);
     }
 }
 
-}  // namespace
-
-void PermissionService::setFromLogin(bool fullAccess, const QStringList &permissions,
-                                     bool permissionsKeyPresent, const std::optional<QString> &privilege) {
-    permissionState().fullAccess = fullAccess;
+void PermissionService::setFromLogin(bool fullAccess, const QStringList &permissions, bool permissionsKeyPresent,
+                                     const std::optional<QString> &privilege) {
+    m_fullAccess = fullAccess;
     if (fullAccess) {
         replaceGranted(PermissionCatalog::allCodes());
     } else if (permissionsKeyPresent || !permissions.isEmpty()) {
@@ -43,37 +28,33 @@ void PermissionService::setFromLogin(bool fullAccess, const QStringList &permiss
     } else {
         replaceGranted(PermissionCatalog::permissionsForPrivilege(privilege));
     }
-    permissionState().loaded = true;
+    m_loaded = true;
 }
 
-bool PermissionService::has(const QString &code) {
-    const PermissionState &s = permissionState();
-    if (!s.loaded) {
+bool PermissionService::has(const QString &code) const {
+    if (!m_loaded) {
         return false;
     }
-    if (s.fullAccess) {
+    if (m_fullAccess) {
         return true;
     }
     if (code.isEmpty()) {
         return false;
     }
-    return s.granted.contains(code);
+    return m_granted.contains(code);
 }
 
-QSet<QString> PermissionService::granted() { return permissionState().granted; }
-
-QStringList PermissionService::grantedCodes() { return permissionState().ordered; }
-
-bool PermissionService::fullAccess() { return permissionState().fullAccess; }
-
-bool PermissionService::loaded() { return permissionState().loaded; }
+bool PermissionService::has(QLatin1StringView code) const { return has(QString(code)); }
 
 void PermissionService::clear() {
-    PermissionState &s = permissionState();
-    s.fullAccess = false;
-    s.granted = {};
-    s.ordered = {};
-    s.loaded = false;
+    m_fullAccess = false;
+    m_granted = {};
+    m_ordered = {};
+    m_loaded = false;
 }
+
+PermissionService &permissionServiceProvider(AppScope &scope) { return scope.get<PermissionService>(); }
+
+PermissionService &permissionServiceProvider() { return permissionServiceProvider(AppScope::root()); }
 
 }  // namespace qv

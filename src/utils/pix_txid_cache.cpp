@@ -1,20 +1,20 @@
 #include "utils/pix_txid_cache.h"
 
+#include "core/state/app_scope.h"
 #include "utils/auth_preferences.h"
 #include "utils/pix_txid.h"
 
 namespace qv {
 namespace {
 
+// The tenant's code belongs to the session: a logout or a unit switch drops it.
 struct CacheState {
+    static constexpr ScopeLifetime kScopeLifetime = ScopeLifetime::session;
     std::optional<qint64> tenantCode;
     bool loaded = false;
 };
 
-CacheState &txidCache() {
-    static CacheState value;
-    return value;
-}
+CacheState &txidCache() { return AppScope::root().get<CacheState>(); }
 
 }  // namespace
 
@@ -37,7 +37,5 @@ QCoro::Task<> PixTxidCache::ensureLoaded() {
 std::optional<qint64> PixTxidCache::tenantCode() { return txidCache().tenantCode; }
 
 bool PixTxidCache::isLoaded() { return txidCache().loaded; }
-
-void PixTxidCache::resetForTests() { txidCache() = CacheState{}; }
 
 }  // namespace qv

@@ -8,9 +8,10 @@
 
 namespace qv {
 
-// The tenant code that PIX transaction ids carry, loaded once per process from
-// the session's client code. Once a positive code is cached it stays for the
-// rest of the process; while none is known every load tries again.
+// The tenant code that PIX transaction ids carry, loaded once per session from
+// the session's client code. Once a positive code is cached it stays until the
+// session scope ends (logout) or is renewed (unit switch); while none is known
+// every load tries again.
 class PixTxidCache {
 public:
     // Completes when the attempt to fill the cache has ended. Never fails.
@@ -18,8 +19,6 @@ public:
 
     static std::optional<qint64> tenantCode();
     static bool isLoaded();
-
-    static void resetForTests();
 };
 
 }  // namespace qv

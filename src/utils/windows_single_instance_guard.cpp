@@ -5,6 +5,7 @@
 #include "core/errors/socket_error.h"
 #include "core/platform/process_table.h"
 #include "core/platform/window_manager.h"
+#include "core/state/app_scope.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -28,10 +29,12 @@ constexpr auto kRebindDelay = 350ms;
 // The only message is "focus"; a peer that sends more than this is not one of ours.
 constexpr qsizetype kMaxMessageBytes = SingleInstanceGuard::kMaxMessageBytes;
 
-BringToFrontChannel &channelSlot() {
-    static BringToFrontChannel channel;
-    return channel;
-}
+// The background scanner's call, installed while it is bound.
+struct BringToFrontRoute {
+    BringToFrontChannel channel;
+};
+
+BringToFrontChannel &channelSlot() { return AppScope::root().get<BringToFrontRoute>().channel; }
 
 // Suspends until the socket has data, is no longer connected, or is destroyed.
 // Resumes from the event loop, never from inside the socket's signal.
@@ -148,7 +151,9 @@ QHostAddress SingleInstanceGuard::defaultAddress() {
 }
 
 SingleInstanceGuard &SingleInstanceGuard::process() {
-    // Lives as long as the process; the listener is never closed by the application.
+    // Deliberately process-wide and never destroyed: the listener that keeps
+    // later instances out must stay open until the process ends, whatever
+    // happens to the state container.
     static SingleInstanceGuard *guard = new SingleInstanceGuard(defaultAddress(), defaultPort());
     return *guard;
 }

@@ -57,8 +57,8 @@ public:
     // the window manager when the scanner cannot.
     static QCoro::Task<> bringQuarvexWindowToFront();
 
-    // Installs the background scanner's bring-to-front call (empty: none, so
-    // the window manager is used).
+    // Installs the background scanner's bring-to-front call in the state
+    // container (empty: none, so the window manager is used).
     static void setBringToFrontChannel(BringToFrontChannel channel);
 
 Q_SIGNALS:

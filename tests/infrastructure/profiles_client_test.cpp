@@ -3,6 +3,7 @@
 #include "service_test_fixture.h"
 
 #include "core/clock/clock.h"
+#include "core/state/app_scope.h"
 #include "core/write_confirmation/write_confirmation_gate.h"
 #include "infrastructure/auth/profiles_client.h"
 #include "utils/auth_preferences.h"
@@ -36,7 +37,7 @@ protected:
 
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
-        WriteConfirmationGate::setPrompt(prompt);
+        AppScope::root().overrideInstance<WriteConfirmationPrompt>(prompt);
         service.setFallback([](const RecordedRequest &) { return FakeReply::json(QJsonObject{}); });
     }
     void login(qint64 expiresInSecs = 3600) {
@@ -126,8 +127,7 @@ TEST_F(ProfilesClientTest, WritesSendTheClientCodeInBodyAndQueryAndEditsAskForTh
     runTask(ds.savePerfil(QStringLiteral("Confere cargas"), 31, QStringLiteral("Conferente II"),
                           {QStringLiteral("a.ver")}));
     // A confirmation grants its area for a while; forget it so the deletion asks too.
-    WriteConfirmationGate::resetForTests();
-    WriteConfirmationGate::setPrompt(prompt);
+    AppScope::root().renewSession();
     runTask(ds.deletePerfil(31));
     EXPECT_EQ(prompt->messages,
               (QStringList{QStringLiteral("Digite o código abaixo para alterar este registro."),

@@ -3,6 +3,7 @@
 #include "service_test_fixture.h"
 
 #include "core/clock/clock.h"
+#include "core/state/app_scope.h"
 #include "core/write_confirmation/write_confirmation_gate.h"
 #include "infrastructure/auth/user_management_client.h"
 #include "utils/auth_preferences.h"
@@ -49,7 +50,7 @@ protected:
 
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
-        WriteConfirmationGate::setPrompt(prompt);
+        AppScope::root().overrideInstance<WriteConfirmationPrompt>(prompt);
         service.setFallback([](const RecordedRequest &) { return FakeReply::json(QJsonObject{{"status", "ok"}}); });
     }
     void login() {
@@ -254,8 +255,7 @@ TEST_F(UserManagementClientTest, UpdateAndRemovalAskForTheCodeAndSendTheirBodies
 
     runTask(ds.resetPassword(42, QStringLiteral(" nova ")));
     // A confirmation grants its area for a while; forget it so the removal asks too.
-    WriteConfirmationGate::resetForTests();
-    WriteConfirmationGate::setPrompt(prompt);
+    AppScope::root().renewSession();
     runTask(ds.deleteUser(42, QStringLiteral("  dela  ")));
     EXPECT_EQ(prompt->asked, 2) << "the reset passes without asking; the removal asks";
     EXPECT_EQ(prompt->lastMessage, QStringLiteral("Digite o código abaixo para excluir este registro."));
@@ -301,7 +301,7 @@ TEST_F(UserManagementClientTest, SessionHeadersFollowTheStoredSessionAndItsClien
         {"blank token, no code", QStringLiteral("  "), 60, std::nullopt, {}, {}},
     };
     for (const Case &c : cases) {
-        AuthPreferences::resetCacheForTests();
+        restartState();
         AuthPreferences::saveSessionToken(c.token, Clock::current().now().addSecs(c.expiresInSecs).toUTC());
         AuthPreferences::saveCodigoCliente(c.code);
         service.clearLog();

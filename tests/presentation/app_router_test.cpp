@@ -81,24 +81,12 @@ class AppRouterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         OrderDeepLink::setWebHostOverride(u"web.quarvex.test"_s);
-        AuthPreferences::resetCacheForTests();
-        OrganizacaoUnidadePreferences::resetCacheForTests();
-        HomeScreenPreferences::resetCacheForTests();
-        PendingOrderRouteStore::clear();
-        AppErrorReporter::resetForTests();
     }
 
     void TearDown() override {
         pages.reset();
         AppScope::root().invalidate<AppRouter>();
         pumpEvents(10ms);
-        OrderDeepLink::setWebHostOverride({});
-        PendingOrderRouteStore::clear();
-        AuthPreferences::resetCacheForTests();
-        OrganizacaoUnidadePreferences::resetCacheForTests();
-        HomeScreenPreferences::resetCacheForTests();
-        PixTxidCache::resetForTests();
-        AppErrorReporter::resetForTests();
     }
 
     AuthController &controller() { return AppScope::root().get<AuthController>(); }
@@ -168,7 +156,7 @@ TEST_F(AppRouterTest, RedirectTableBeforeTheSessionIsKnownAndForVisitors) {
 }
 
 TEST_F(AppRouterTest, RedirectTableForALoggedInUserChecksRightsAndTakesThePendingRouteOnce) {
-    PermissionService::setFromLogin(false, {u"nav.pedidos"_s, u"nav.materiais"_s}, true, std::nullopt);
+    permissionServiceProvider().setFromLogin(false, {u"nav.pedidos"_s, u"nav.materiais"_s}, true, std::nullopt);
     runTask(HomeScreenPreferences::save(AppHomeScreen::pedidos));
     const AuthState in = session(AuthStatus::authenticated, user(u"usuario"_s));
 
@@ -215,7 +203,7 @@ TEST_F(AppRouterTest, LegacyPathsAndRouteRedirectsLandOnTheirNewRoutes) {
     r.go(u"/point-setup"_s);
     EXPECT_TRUE(qobject_cast<PointServerSetupScreen *>(r.currentPage()));
 
-    PermissionService::setFromLogin(true, {}, true, u"master"_s);
+    permissionServiceProvider().setFromLogin(true, {}, true, u"master"_s);
     setSession(session(AuthStatus::authenticated, user(u"master"_s)));
     settle();
     r.go(u"/orders?status=pago&page=2"_s);
@@ -381,7 +369,7 @@ TEST_F(AppRouterTest, TheAdministrationSectionHostsUsersAndProfilesByRight) {
     EXPECT_EQ(tabs->tabText(1), u"Perfis"_s);
     EXPECT_FALSE(qobject_cast<QLabel *>(tabs->widget(1)));
 
-    PermissionService::setFromLogin(false, {u"nav.administracao"_s}, true, std::nullopt);
+    permissionServiceProvider().setFromLogin(false, {u"nav.administracao"_s}, true, std::nullopt);
     setSession(session(AuthStatus::authenticated, user(u"gerente"_s)));
     settle();
     r.go(u"/sales/administracao"_s);

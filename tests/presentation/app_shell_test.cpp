@@ -78,8 +78,6 @@ UserAccount userAppShell(const QString &login, const QString &privilegio, std::o
 class AppShellTest : public ::testing::Test {
 public:
     void SetUp() override {
-        AuthPreferences::resetCacheForTests();
-        OrganizacaoUnidadePreferences::resetCacheForTests();
         m_router.attach(m_window.get());
         m_router.addRoute({u"/"_s, u"splash"_s, [](const RouteMatch &) { return new QLabel(u"splash"_s); }, {}, false});
         m_router.addRoute({u"/login"_s, u"login"_s, [](const RouteMatch &) { return new QLabel(u"login"_s); }, {}, false});
@@ -103,7 +101,7 @@ public:
     AppShell *shell() { return dynamic_cast<AppShell *>(m_router.shell()); }
 
     void signIn(const UserAccount &account, bool fullAccess, const QStringList &permissions) {
-        PermissionService::setFromLogin(fullAccess, permissions, true, account.privilegio);
+        permissionServiceProvider().setFromLogin(fullAccess, permissions, true, account.privilegio);
         AuthState state;
         state.status = AuthStatus::authenticated;
         state.user = account;
@@ -548,7 +546,7 @@ TEST_F(AppShellTest, LogoutFromTheHeaderEndsTheSessionAndGoesToLogin) {
     click(shell()->drawerPanel()->findChild<QToolButton *>(u"drawerLogoutButton"_s));
     ASSERT_TRUE(waitUntil([&] { return m_router.currentLocation() == u"/login"_s; }));
     EXPECT_EQ(auth().state().status, AuthStatus::unauthenticated);
-    EXPECT_FALSE(PermissionService::loaded());
+    EXPECT_FALSE(permissionServiceProvider().loaded());
 }
 
 TEST_F(AppShellTest, DegradedConnectionCoversTheShellPages) {

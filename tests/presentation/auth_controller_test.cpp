@@ -8,6 +8,7 @@
 #include "core/state/app_scope.h"
 #include "infrastructure/auth/auth_repository.h"
 #include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/features/auth/controller/login_error_reporter.h"
 #include "utils/auth_preferences.h"
 #include "utils/organizacao_unidade_preferences.h"
 #include "utils/permission_service.h"
@@ -83,6 +84,36 @@ struct Report {
     QJsonObject extra;
 };
 
+// What the controller tells the error reporter.
+struct ReporterLog {
+    std::vector<std::optional<QString>> usuarios;
+    int flushes = 0;
+    std::vector<Report> loginReports;
+    std::vector<Report> reports;
+};
+
+class RecordingReporter final : public LoginErrorReporter {
+public:
+    explicit RecordingReporter(ReporterLog &log) : m_log(log) {}
+    void setUsuario(const std::optional<QString> &usuario) override { m_log.usuarios.push_back(usuario); }
+    QCoro::Task<> flushPending() override {
+        ++m_log.flushes;
+        co_return;
+    }
+    QCoro::Task<> reportLoginConnectionFailure(QString error, QString funcao, QString username,
+                                               QJsonObject extra) override {
+        m_log.loginReports.push_back({error, funcao, username, extra});
+        co_return;
+    }
+    QCoro::Task<> report(QString error, QString origem, QString tela, QString funcao, QJsonObject extra) override {
+        m_log.reports.push_back({error + u'|' + origem + u'|' + tela, funcao, {}, extra});
+        co_return;
+    }
+
+private:
+    ReporterLog &m_log;
+};
+
 class AuthControllerTest : public ConnectivityTestFixture {
 protected:
     AuthControllerTest() : ConnectivityTestFixture(u"machine-xyz"_s) {}
@@ -91,39 +122,12 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ConnectivityTestFixture::SetUp());
         setInternet(false);
         service.on(kGetAuthController, u"/user_management/users"_s, FakeReply::json(QJsonObject{{u"users"_s, QJsonArray{}}}));
-        OrganizacaoUnidadePreferences::resetCacheForTests();
-        PermissionService::clear();
-        PixTxidCache::resetForTests();
 
-        AuthController::setUsuarioHook = [this](const std::optional<QString> &usuario) { usuarios.push_back(usuario); };
-        AuthController::flushPendingHook = [this]() -> QCoro::Task<> {
-            ++flushes;
-            co_return;
-        };
-        AuthController::reportLoginConnectionFailureHook = [this](QString error, QString funcao, QString username,
-                                                                  QJsonObject extra) -> QCoro::Task<> {
-            loginReports.push_back({error, funcao, username, extra});
-            co_return;
-        };
-        AuthController::reportHook = [this](QString error, QString origem, QString tela, QString funcao,
-                                            QJsonObject extra) -> QCoro::Task<> {
-            reports.push_back({error + u'|' + origem + u'|' + tela, funcao, {}, extra});
-            co_return;
-        };
+        AppScope::root().overrideInstance<LoginErrorReporter>(std::make_shared<RecordingReporter>(log));
     }
 
-    void TearDown() override {
-        AppScope::resetRoot();
-        AuthController::setUsuarioHook = nullptr;
-        AuthController::flushPendingHook = nullptr;
-        AuthController::reportLoginConnectionFailureHook = nullptr;
-        AuthController::reportHook = nullptr;
-        ConnectivityTestFixture::TearDown();
-        PermissionService::clear();
-        PixTxidCache::resetForTests();
-        AuthPreferences::resetCacheForTests();
-        OrganizacaoUnidadePreferences::resetCacheForTests();
-    }
+    // The controller and a retry loop still running go before the fake services.
+    void TearDown() override { AppScope::resetRoot(); }
 
     AuthController &controller() { return AppScope::root().get<AuthController>(); }
 
@@ -140,10 +144,11 @@ protected:
 
     FakeClock clock;
     ScopedClock scopedClock{&clock};
-    std::vector<std::optional<QString>> usuarios;
-    int flushes = 0;
-    std::vector<Report> loginReports;
-    std::vector<Report> reports;
+    ReporterLog log;
+    std::vector<std::optional<QString>> &usuarios = log.usuarios;
+    int &flushes = log.flushes;
+    std::vector<Report> &loginReports = log.loginReports;
+    std::vector<Report> &reports = log.reports;
 };
 
 }  // namespace
@@ -192,7 +197,7 @@ TEST_F(AuthControllerTest, LoginSendsTheTenantAndPublishesTheSession) {
     EXPECT_EQ(AuthPreferences::getSessionToken(), u"sessao"_s);
     EXPECT_EQ(AuthPreferences::getApiKey(), u"chave"_s);
     EXPECT_EQ(AuthPreferences::getUserId(), 42);
-    EXPECT_TRUE(PermissionService::has(u"nav.caixa"_s));
+    EXPECT_TRUE(permissionServiceProvider().has(u"nav.caixa"_s));
     EXPECT_EQ(PixTxidCache::tenantCode(), 5);
     ASSERT_EQ(usuarios.size(), 1u);
     EXPECT_EQ(usuarios.front(), u"joana"_s);
@@ -399,6 +404,47 @@ TEST_F(AuthControllerTest, LoopStopsWhenTheControllerGoes) {
     EXPECT_EQ(probes(), 1);
 }
 
+namespace {
+
+// An entry of the login's session scope that tells when it is destroyed.
+struct SessionProbe {
+    static constexpr ScopeLifetime kScopeLifetime = ScopeLifetime::session;
+    explicit SessionProbe(bool *destroyed) : destroyed(destroyed) {}
+    ~SessionProbe() { *destroyed = true; }
+    bool *destroyed;
+};
+
+}  // namespace
+
+TEST_F(AuthControllerTest, LogoutDestroysTheSessionAndTheNextLoginOfAnotherTenantStartsClean) {
+    service.on(kPost, kLogin, FakeReply::json(loginAnswer()));
+    AuthPreferences::saveCodigoCliente(u"1005"_s);
+    runTask(loginJoana());
+    ASSERT_EQ(controller().state().status, AuthStatus::authenticated);
+    EXPECT_EQ(PixTxidCache::tenantCode(), 5);
+    EXPECT_TRUE(permissionServiceProvider().has(u"nav.caixa"_s));
+    bool destroyed = false;
+    AppScope::root().overrideInstance<SessionProbe>(std::make_shared<SessionProbe>(&destroyed));
+
+    runTask(controller().logout());
+    EXPECT_TRUE(destroyed);
+    EXPECT_FALSE(AppScope::root().hasSession());
+    EXPECT_FALSE(PixTxidCache::isLoaded());
+
+    // Another user of another tenant: nothing of the first one is left.
+    QJsonObject answer = loginAnswer();
+    answer[u"usuario"_s] = u"marcos"_s;
+    answer[u"permissoes"_s] = QJsonArray{u"nav.pedidos"_s};
+    answer[u"unidade_atual"_s] = QJsonObject{{u"tenant_id"_s, 7}, {u"codigo_cliente"_s, u"1007"_s}};
+    service.on(kPost, kLogin, FakeReply::json(answer));
+    AuthPreferences::saveCodigoCliente(u"1007"_s);
+    runTask(controller().loginWithRetry(u"marcos"_s, u"outra"_s, u"machine-xyz"_s, u"1007"_s));
+    ASSERT_EQ(controller().state().status, AuthStatus::authenticated);
+    EXPECT_EQ(PixTxidCache::tenantCode(), 7);
+    EXPECT_EQ(permissionServiceProvider().grantedCodes(), QStringList{u"nav.pedidos"_s});
+    EXPECT_EQ(AppScope::root().find<SessionProbe>(), nullptr);
+}
+
 TEST_F(AuthControllerTest, LogoutKeepsTheRememberedLoginAndClearsTheSession) {
     service.on(kPost, kLogin, FakeReply::json(loginAnswer()));
     AuthPreferences::saveCodigoCliente(u"1005"_s);
@@ -414,10 +460,10 @@ TEST_F(AuthControllerTest, LogoutKeepsTheRememberedLoginAndClearsTheSession) {
     EXPECT_EQ(AuthPreferences::getSessionToken(), std::nullopt);
     EXPECT_EQ(AuthPreferences::getUserId(), std::nullopt);
     EXPECT_EQ(OrganizacaoUnidadePreferences::load(), std::nullopt);
-    EXPECT_FALSE(PermissionService::loaded());
+    EXPECT_FALSE(permissionServiceProvider().loaded());
     EXPECT_EQ(usuarios.back(), std::nullopt);
 
-    AuthPreferences::resetCacheForTests();  // read back from the stores
+    restartState();  // read back from the stores
     const AuthStoredCredentials remembered = AuthPreferences::load();
     EXPECT_TRUE(remembered.remember);
     EXPECT_EQ(remembered.username, u"joana"_s);
@@ -440,7 +486,7 @@ TEST_F(AuthControllerTest, SessionExpiryEndsOnlyARunningSession) {
     EXPECT_EQ(repository->logouts, 0);
 
     repository->steps.push_back([] {
-        PermissionService::setFromLogin(false, {u"nav.caixa"_s}, true, u"gerente"_s);
+        permissionServiceProvider().setFromLogin(false, {u"nav.caixa"_s}, true, u"gerente"_s);
         AuthPreferences::saveSessionToken(u"sessao"_s, std::nullopt);
         return joana();
     });
@@ -455,7 +501,7 @@ TEST_F(AuthControllerTest, SessionExpiryEndsOnlyARunningSession) {
     EXPECT_EQ(controller().state(), expected);
     EXPECT_EQ(repository->logouts, 1);
     EXPECT_EQ(AuthPreferences::getSessionToken(), std::nullopt);
-    EXPECT_FALSE(PermissionService::loaded());
+    EXPECT_FALSE(permissionServiceProvider().loaded());
     EXPECT_EQ(usuarios.back(), std::nullopt);
 }
 

@@ -1,3 +1,4 @@
+#include "feedback_recorder.h"
 #include "quarv_dialog_test_helpers.h"
 
 #include "core/clock/clock.h"
@@ -421,13 +422,13 @@ TEST_F(FinalizeChecklistDialogTest, ConsultListsTheEntriesWithTheTotal) {
 
     runTask(showOrderItemsConsultDialog(&host, {}, QStringLiteral("Pedido"), QStringLiteral("R$ 0,00")));
     EXPECT_TRUE(visibleRoutes().isEmpty());
-    ASSERT_TRUE(QuarvFeedback::lastShown());
-    EXPECT_EQ(QuarvFeedback::lastShown()->message, QStringLiteral("Nenhum item para conferir."));
+    ASSERT_TRUE(lastFeedback());
+    EXPECT_EQ(lastFeedback()->message, QStringLiteral("Nenhum item para conferir."));
 }
 
 TEST_F(FinalizeChecklistDialogTest, AnEmptyConsultNoteStaysFourSeconds) {
     runTask(showOrderItemsConsultDialog(&host, {}, QStringLiteral("Pedido"), QStringLiteral("R$ 0,00")));
-    ASSERT_TRUE(QuarvFeedback::lastShown());
-    EXPECT_EQ(QuarvFeedback::lastShown()->message, QStringLiteral("Nenhum item para conferir."));
-    EXPECT_EQ(QuarvFeedback::lastShown()->duration, std::chrono::seconds(4));
+    ASSERT_TRUE(lastFeedback());
+    EXPECT_EQ(lastFeedback()->message, QStringLiteral("Nenhum item para conferir."));
+    EXPECT_EQ(lastFeedback()->duration, std::chrono::seconds(4));
 }

@@ -57,20 +57,12 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ConnectivityTestFixture::SetUp());
         service.on(kPostLoginScreen, kLoginLoginScreen, FakeReply::json(loginAnswerLoginScreen()));
         service.on(kGetLoginScreen, u"/user_management/users"_s, FakeReply::json(QJsonObject{{u"users"_s, QJsonArray{}}}));
-        OrganizacaoUnidadePreferences::resetCacheForTests();
-        HomeScreenPreferences::resetCacheForTests();
-        PendingOrderRouteStore::clear();
         runTask(AppScope::root().get<AuthController>().bootstrap());
     }
 
     void TearDown() override {
         screen.reset();
-        PendingOrderRouteStore::clear();
         ConnectivityTestFixture::TearDown();
-        AuthPreferences::resetCacheForTests();
-        OrganizacaoUnidadePreferences::resetCacheForTests();
-        HomeScreenPreferences::resetCacheForTests();
-        PixTxidCache::resetForTests();
     }
 
 
@@ -114,7 +106,8 @@ protected:
 
 TEST_F(LoginScreenTest, FillsTheFormFromTheRememberedLoginWithoutLoggingIn) {
     AuthPreferences::saveCredentials(u"  joana "_s, u"segredo"_s);
-    AuthPreferences::resetCacheForTests();
+    restartState();
+    runTask(controller().bootstrap());
     open();
     EXPECT_EQ(user->text(), u"joana"_s);
     EXPECT_EQ(password->text(), u"segredo"_s);

@@ -36,11 +36,10 @@ QStringList ids(const QList<InAppNotificationItem> &items) {
 
 class GrantingAccess : public NotificationAccess {
 public:
-    explicit GrantingAccess(bool bell) : m_bell(bell) {}
-    bool canShowNotificationBell() const override { return m_bell; }
+    explicit GrantingAccess(bool bell) : bell(bell) {}
+    bool canShowNotificationBell() const override { return bell; }
 
-private:
-    bool m_bell;
+    bool bell;
 };
 
 class RecordingToast : public DesktopToastSink {
@@ -109,14 +108,15 @@ TEST(InAppNotificationCenterTest, NoticeReachesTheCentreAndTheToastForBellUsersO
     ScopedClock scoped(&clock);
     auto toast = std::make_shared<RecordingToast>();
     AppScope::root().overrideInstance<DesktopToastSink>(toast);
-    AppScope::root().overrideInstance<NotificationAccess>(std::make_shared<GrantingAccess>(false));
+    auto access = std::make_shared<GrantingAccess>(false);
+    AppScope::root().overrideInstance<NotificationAccess>(access);
     QWidget screen;
 
     runTask(showRestoredDraftRecoveryNotice(&screen, true, true, 3, &AppScope::root(), 2, 150.0, 80.0));
     EXPECT_TRUE(inAppNotifications().state().isEmpty()) << "no bell right: no notice";
     EXPECT_TRUE(toast->shown.isEmpty());
 
-    AppScope::root().overrideInstance<NotificationAccess>(std::make_shared<GrantingAccess>(true));
+    access->bell = true;
     runTask(showRestoredDraftRecoveryNotice(&screen, false, false, 3, &AppScope::root(), 2, 150.0, 80.0));
     runTask(showRestoredDraftRecoveryNotice(nullptr, true, true, 3, &AppScope::root(), 2, 150.0, 80.0));
     EXPECT_TRUE(inAppNotifications().state().isEmpty()) << "nothing announced, or the screen is gone";

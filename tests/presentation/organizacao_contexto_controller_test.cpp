@@ -1,4 +1,6 @@
 // The organisation context's controller starts from the stored context.
+#include "test_environment.h"
+
 #include "core/state/app_scope.h"
 #include "domain/entities/organizacao_unidade.h"
 #include "presentation/features/organizacao/controller/organizacao_contexto_controller.h"
@@ -10,16 +12,13 @@
 #include <gtest/gtest.h>
 
 using namespace qv;
+using namespace qv::test;
 
 namespace {
 
 QJsonObject parse(const char *json) { return QJsonDocument::fromJson(QByteArray(json)).object(); }
 
-class OrganizacaoContextoControllerTest : public ::testing::Test {
-protected:
-    void SetUp() override { OrganizacaoUnidadePreferences::resetCacheForTests(); }
-    void TearDown() override { OrganizacaoUnidadePreferences::resetCacheForTests(); }
-};
+class OrganizacaoContextoControllerTest : public ::testing::Test {};
 
 const char *kTwoUnits = R"({
     "organizacao": {"id": 3, "nome": "Grupo Sucata"},
@@ -44,8 +43,7 @@ TEST_F(OrganizacaoContextoControllerTest, ControllerStartsFromTheStoreAndDerives
     EXPECT_FALSE(AppScope::root().get<OrganizacaoContextoController>().state().has_value());
 
     // A new one starts from the stored context (read back from the stored text).
-    AppScope::resetRoot();
-    OrganizacaoUnidadePreferences::resetCacheForTests();
+    restartApplicationState();
     auto &controller = AppScope::root().get<OrganizacaoContextoController>();
     ASSERT_TRUE(controller.state().has_value());
     EXPECT_EQ(controller.state()->unidadeAtual.tenantId, 12);

@@ -44,8 +44,6 @@ protected:
         forgot.reset();
         reset.reset();
         qunsetenv("QV_PORTAL_BASE_URL");
-        WriteConfirmationGate::resetForTests();
-        AuthPreferences::resetCacheForTests();
     }
 
     template <typename Screen>
@@ -124,7 +122,7 @@ TEST_F(PasswordResetTest, ASecondSubmitWhileTheFirstIsAnsweredSendsNothingMore) 
     portal.on(kPostPasswordReset, userPath, held);
     setApiBaseUrlOverride(portal.baseUrl());
     saveTestSession(u"tok"_s, u"1005"_s);
-    WriteConfirmationGate::setPrompt(std::make_shared<GrantingPrompt>());
+    AppScope::root().overrideInstance<WriteConfirmationPrompt>(std::make_shared<GrantingPrompt>());
 
     std::unique_ptr<PasswordDialogContent> dialog;
     const struct {

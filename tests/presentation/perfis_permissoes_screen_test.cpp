@@ -1,5 +1,6 @@
 #include "async_helpers.h"
 #include "fake_service.h"
+#include "feedback_recorder.h"
 #include "quarv_dialog_test_helpers.h"
 #include "service_test_fixture.h"
 #include "widget_helpers.h"
@@ -69,7 +70,7 @@ protected:
 
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
-        WriteConfirmationGate::setPrompt(prompt);
+        AppScope::root().overrideInstance<WriteConfirmationPrompt>(prompt);
         saveTestSession(QStringLiteral("tok-adm"), QStringLiteral("1005"));
         service.on(QStringLiteral("GET"), QStringLiteral("/perfis"), FakeReply::json(QJsonObject{{"perfis", kRows}}));
         service.on(QStringLiteral("GET"), QStringLiteral("/perfis/9"),
@@ -406,8 +407,7 @@ TEST_F(PerfisPermissoesScreenTest, FailedOrRefusedSaveKeepsTheDialogWithItsEdits
 
     // A refused typed-code confirmation is a failed save too; nothing is sent.
     resetSnack();
-    WriteConfirmationGate::resetForTests();
-    WriteConfirmationGate::setPrompt(prompt);
+    AppScope::root().renewSession();  // forgets the grant of the first save
     prompt->answer = false;
     service.clearLog();
     click(findButton(dialog, QStringLiteral("Salvar")));
@@ -548,12 +548,13 @@ TEST_F(PerfisPermissoesScreenTest, TheTabNeedsTheRightToManageProfiles) {
     state.status = AuthStatus::authenticated;
     state.user = UserAccount{.userId = 2, .usuarioLogin = QStringLiteral("op"), .privilegio = QStringLiteral("usuario")};
     AppScope::root().get<AuthController>().setState(state);
-    PermissionService::setFromLogin(false, {QStringLiteral("nav.pedidos")}, true, QStringLiteral("usuario"));
+    permissionServiceProvider().setFromLogin(false, {QStringLiteral("nav.pedidos")}, true, QStringLiteral("usuario"));
     std::unique_ptr<QWidget> denied(PerfisPermissoesScreen::createTab());
     EXPECT_FALSE(qobject_cast<PerfisPermissoesScreen *>(denied.get()));
     EXPECT_EQ(qobject_cast<QLabel *>(denied.get())->text(), PerfisPermissoesScreen::kNoPermission);
 
-    PermissionService::setFromLogin(false, {QStringLiteral("admin.perfis.gerenciar")}, true, QStringLiteral("usuario"));
+    permissionServiceProvider().setFromLogin(false, {QStringLiteral("admin.perfis.gerenciar")}, true,
+                                             QStringLiteral("usuario"));
     std::unique_ptr<QWidget> allowed(PerfisPermissoesScreen::createTab());
     EXPECT_TRUE(qobject_cast<PerfisPermissoesScreen *>(allowed.get()));
 }
@@ -564,12 +565,12 @@ TEST_F(PerfisPermissoesScreenTest, EditorMessagesStayFourSecondsDeletionOnesTheU
     open();
     click(row(9));
     ASSERT_TRUE(waitForSnack(QStringLiteral("Falha ao carregar permissões do perfil.")));
-    EXPECT_EQ(QuarvFeedback::lastShown()->duration, std::chrono::seconds(4));
+    EXPECT_EQ(lastFeedback()->duration, std::chrono::seconds(4));
 
     click(row(9)->findChild<QToolButton *>(QStringLiteral("perfilDelete")));
     QuarvDialogRoute *route = waitForRoute(QStringLiteral("Excluir perfil"));
     ASSERT_TRUE(route);
     click(findButton(route, QStringLiteral("Excluir")));
     ASSERT_TRUE(waitForSnack(QStringLiteral("Falha ao excluir perfil.")));
-    EXPECT_EQ(QuarvFeedback::lastShown()->duration, QuarvFeedback::kDefaultDuration);
+    EXPECT_EQ(lastFeedback()->duration, QuarvFeedback::kDefaultDuration);
 }

@@ -1,4 +1,5 @@
 #include "async_helpers.h"
+#include "feedback_recorder.h"
 #include "widget_helpers.h"
 
 #include "presentation/features/settings/view/point_server_setup_screen.h"
@@ -69,7 +70,7 @@ protected:
     }
 
     QString lastSnack() const {
-        const auto shown = QuarvFeedback::lastShown();
+        const auto shown = lastFeedback();
         return shown ? shown->message : QString();
     }
 
@@ -160,11 +161,11 @@ TEST_F(PointServerSetupScreenTest, TheRefusalAndTheSavedNoticeStayFourSeconds) {
     click(save);
     pumpEvents();
     ASSERT_EQ(lastSnack(), QStringLiteral("Informe o IP do computador principal"));
-    EXPECT_EQ(QuarvFeedback::lastShown()->duration, std::chrono::seconds(4));
+    EXPECT_EQ(lastFeedback()->duration, std::chrono::seconds(4));
 
     replaceText(host, QStringLiteral("192.168.0.30"));
     click(save);
     ASSERT_TRUE(waitUntil([this] { return spy->count() == 1; }));
     ASSERT_EQ(lastSnack(), QStringLiteral("Configuração salva"));
-    EXPECT_EQ(QuarvFeedback::lastShown()->duration, std::chrono::seconds(4));
+    EXPECT_EQ(lastFeedback()->duration, std::chrono::seconds(4));
 }

@@ -24,6 +24,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
     }
 
+    RecordingCodeSource &codes = putInScope<ConfirmCodeSource, RecordingCodeSource>();
+
     QLineEdit *codeField(QuarvDialogRoute *route) {
         return route ? route->findChild<QLineEdit *>(QStringLiteral("quarvConfirmCodeField")) : nullptr;
     }
@@ -121,7 +123,7 @@ TEST_F(QuarvConfirmDialogsTest, RandomCodeHasSixDigitsAndMustBeTyped) {
     const QRegularExpressionMatch match =
         QRegularExpression(QStringLiteral("^Código: ([1-9][0-9]{5})$")).match(codeLabel->text());
     ASSERT_TRUE(match.hasMatch()) << codeLabel->text().toStdString();
-    EXPECT_EQ(match.captured(1), quarvLastDrawnConfirmCode());
+    EXPECT_EQ(match.captured(1), codes.last);
     // Not destructive: a confirm dialog with the primary colour.
     EXPECT_EQ(route->findChild<QuarvDialogShell *>()->shownIcon().glyph(), QuarvGlyph::help);
     EXPECT_EQ(route->findChild<QuarvDialogDetailCard *>()->accentColor(), AppColors::current().primary);
@@ -161,7 +163,7 @@ TEST_F(QuarvConfirmDialogsTest, BlankExpectedCodeIsReplacedByADrawnOne) {
                                            QStringLiteral("Excluir"), {.expectedCode = QStringLiteral("   ")});
     QuarvDialogRoute *route = waitForRoute(QStringLiteral("Excluir chave PIX"));
     ASSERT_TRUE(route);
-    EXPECT_TRUE(findLabel(route, QStringLiteral("Código: ") + quarvLastDrawnConfirmCode()));
+    EXPECT_TRUE(findLabel(route, QStringLiteral("Código: ") + codes.last));
     click(findButton(route, QStringLiteral("Excluir")));
     EXPECT_TRUE(errorShown(route));
     pressEscape(route);

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "async_helpers.h"
+#include "feedback_recorder.h"
+#include "test_environment.h"
 #include "widget_helpers.h"
 
+#include "presentation/widgets/quarv_confirm_dialogs.h"
 #include "presentation/widgets/quarv_dialog.h"
 #include "presentation/widgets/quarv_feedback.h"
 
@@ -10,6 +13,16 @@
 #include <QTest>
 
 namespace qv::test {
+
+// Draws the codes of the code dialogs as the application does and keeps the last.
+class RecordingCodeSource final : public ConfirmCodeSource {
+public:
+    QString draw() override {
+        last = ConfirmCodeSource::draw();
+        return last;
+    }
+    QString last;
+};
 
 // Visible dialog routes, oldest first.
 inline QList<QuarvDialogRoute *> visibleRoutes() {
@@ -68,7 +81,7 @@ inline bool stillOpen(const QPointer<QuarvDialogRoute> &route) {
 
 // Waits until the latest message shown is the text.
 inline bool waitForSnack(const QString &text) {
-    return waitUntil([&] { return QuarvFeedback::lastShown() && QuarvFeedback::lastShown()->message == text; });
+    return waitUntil([&] { return lastFeedback() && lastFeedback()->message == text; });
 }
 
 }  // namespace qv::test

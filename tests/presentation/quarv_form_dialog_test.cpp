@@ -1,3 +1,4 @@
+#include "feedback_recorder.h"
 #include "quarv_dialog_test_helpers.h"
 
 #include "core/clock/clock.h"
@@ -172,9 +173,9 @@ TEST_F(QuarvFormDialogTest, SnackReplacesTheOneShownAndGoesAfterThreeSeconds) {
     EXPECT_TRUE(findLabel(first, QStringLiteral("Caixa aberto")));
 
     QuarvFeedback::showSuccessSnack(field, QStringLiteral("Pagamento salvo"));
-    ASSERT_TRUE(QuarvFeedback::lastShown());
-    EXPECT_EQ(QuarvFeedback::lastShown()->message, QStringLiteral("Pagamento salvo"));
-    EXPECT_EQ(QuarvFeedback::lastShown()->kind, QuarvFeedback::Kind::success);
+    ASSERT_TRUE(lastFeedback());
+    EXPECT_EQ(lastFeedback()->message, QStringLiteral("Pagamento salvo"));
+    EXPECT_EQ(lastFeedback()->kind, QuarvFeedback::Kind::success);
     EXPECT_TRUE(!first || !first->isVisible()) << "the first message is gone";
     QPointer<QWidget> second = QuarvFeedback::currentSnack(field);
     ASSERT_TRUE(second);
@@ -190,7 +191,7 @@ TEST_F(QuarvFormDialogTest, SnackReplacesTheOneShownAndGoesAfterThreeSeconds) {
 
     // A screen that is gone shows nothing.
     QuarvFeedback::showInfoSnack(nullptr, QStringLiteral("Ninguém vê"));
-    EXPECT_EQ(QuarvFeedback::lastShown()->message, QStringLiteral("Pagamento salvo"));
+    EXPECT_EQ(lastFeedback()->message, QStringLiteral("Pagamento salvo"));
 }
 
 TEST_F(QuarvFormDialogTest, ACallerMayKeepTheSnackLonger) {
@@ -199,8 +200,8 @@ TEST_F(QuarvFormDialogTest, ACallerMayKeepTheSnackLonger) {
     auto *field = new QLineEdit(&host);
 
     QuarvFeedback::showInfoSnack(field, QStringLiteral("Configuração salva"), 4s);
-    ASSERT_TRUE(QuarvFeedback::lastShown());
-    EXPECT_EQ(QuarvFeedback::lastShown()->duration, 4s);
+    ASSERT_TRUE(lastFeedback());
+    EXPECT_EQ(lastFeedback()->duration, 4s);
     QPointer<QWidget> snack = QuarvFeedback::currentSnack(field);
     ASSERT_TRUE(snack);
     clock.advance(3900ms);
@@ -209,5 +210,5 @@ TEST_F(QuarvFormDialogTest, ACallerMayKeepTheSnackLonger) {
     EXPECT_TRUE(!snack || !snack->isVisible());
 
     QuarvFeedback::showSuccessSnack(field, QStringLiteral("Pagamento salvo"));
-    EXPECT_EQ(QuarvFeedback::lastShown()->duration, QuarvFeedback::kDefaultDuration);
+    EXPECT_EQ(lastFeedback()->duration, QuarvFeedback::kDefaultDuration);
 }

@@ -62,15 +62,11 @@ void writeConfigQuickNotes(const QJsonObject &entries) {
 class QuickNotesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        LocalAppConfigStore::resetForTests();
-        QuickNotesPreferences::resetForTests();
         AppScope::root().overrideInstance<NotificationAccess>(access);
         AppScope::root().overrideInstance<QuickEpiPanelFactory>(panels);
     }
     void TearDown() override {
         overlay.reset();
-        QuickNotesPreferences::resetForTests();
-        LocalAppConfigStore::resetForTests();
     }
 
     QuickNotesOverlay *makeOverlay() {
@@ -121,8 +117,7 @@ TEST_F(QuickNotesTest, StoredNoteAndPinLoadOnce) {
     EXPECT_EQ(QuickNotesPreferences::text(), QStringLiteral("Ligar\nfornecedor"));
     EXPECT_TRUE(QuickNotesPreferences::pinned());
     // Later calls read nothing again.
-    writeConfigQuickNotes({{"quick_notes_text", "outra"}});
-    LocalAppConfigStore::resetForTests();
+    runTask(LocalAppConfigStore::writeString(QStringLiteral("quick_notes_text"), QStringLiteral("outra")));
     runTask(QuickNotesPreferences::ensureLoaded());
     EXPECT_EQ(QuickNotesPreferences::text(), QStringLiteral("Ligar\nfornecedor"));
 

@@ -1,6 +1,7 @@
 #include "async_helpers.h"
 #include "fake_service.h"
 #include "service_test_fixture.h"
+#include "test_environment.h"
 #include "widget_helpers.h"
 
 #include "core/clock/clock.h"
@@ -63,7 +64,6 @@ protected:
 
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ConnectivityTestFixture::SetUp());
-        HomeScreenPreferences::resetCacheForTests();
         m_sink = addDebugPrintSink([this](const QString &line) { lines.append(line); });
     }
 
@@ -71,8 +71,6 @@ protected:
         screen.reset();
         removeDebugPrintSink(m_sink);
         ConnectivityTestFixture::TearDown();
-        AuthPreferences::resetCacheForTests();
-        HomeScreenPreferences::resetCacheForTests();
     }
 
 
@@ -209,16 +207,13 @@ TEST_F(StartScreenTest, TheWatchdogFindsALostConnectionAfterASuccessfulRun) {
 }
 
 TEST_F(StartScreenTest, AnUnusableSecureStoreIsOnlyPrintedAndTheLoginIsStillReached) {
-    MisreadingSecureStore store;
-    SecureStore::setInstance(&store);
+    MisreadingSecureStore &store = putInScope<SecureStore, MisreadingSecureStore>();
     open();
     ASSERT_TRUE(waitUntil([this] { return navigations->count() == 1; }));
     EXPECT_EQ(navigations->first().first().toString(), u"/login"_s);
     EXPECT_TRUE(lines.contains(u"Splash: secure storage indisponivel (leitura divergente); seguindo online."_s))
         << lines.join(u'\n').toStdString();
     EXPECT_TRUE(store.removed.contains(SecureStorageHealth::kProbeKey));
-    screen.reset();
-    SecureStore::setInstance(nullptr);
 }
 
 TEST_F(StartScreenTest, ASecureStorageFailureWhileMovingOnShowsItsTextWithoutTheOfflineEntry) {
@@ -256,7 +251,7 @@ TEST_F(StartScreenTest, AnOpenSessionGoesToTheUsersStartRoute) {
     state.status = AuthStatus::authenticated;
     state.user = user;
     AppScope::root().get<AuthController>().setState(state);
-    PermissionService::setFromLogin(false, {u"nav.pedidos"_s, u"nav.materiais"_s}, true, std::nullopt);
+    permissionServiceProvider().setFromLogin(false, {u"nav.pedidos"_s, u"nav.materiais"_s}, true, std::nullopt);
     SecureStore::instance().write(HomeScreenPreferences::kStorageKey, u"pedidos"_s);
 
     open();

@@ -1,4 +1,5 @@
 // The updater's question and messages on screen.
+#include "feedback_recorder.h"
 #include "quarv_dialog_test_helpers.h"
 
 #include "presentation/features/update/update_apply_dialog.h"
@@ -64,8 +65,8 @@ TEST_F(UpdateDialogTest, PresenterUsesTheMainWindowWhileItLivesElseTheCallersScr
     EXPECT_EQ(presenter.liveScreen(&host), root);
 
     presenter.showMessage(root, QStringLiteral("Nenhuma nova atualizacao encontrada."), std::chrono::seconds(4));
-    ASSERT_TRUE(QuarvFeedback::lastShown());
-    EXPECT_EQ(QuarvFeedback::lastShown()->message, QStringLiteral("Nenhuma nova atualizacao encontrada."));
+    ASSERT_TRUE(lastFeedback());
+    EXPECT_EQ(lastFeedback()->message, QStringLiteral("Nenhuma nova atualizacao encontrada."));
     EXPECT_TRUE(QuarvFeedback::currentSnack(root));
 
     delete root;
@@ -82,7 +83,7 @@ TEST_F(UpdateDialogTest, PresenterUsesTheMainWindowWhileItLivesElseTheCallersScr
 TEST_F(UpdateDialogTest, PresenterKeepsTheDurationTheUpdaterAsksFor) {
     UpdateDialogPresenter presenter(&host);
     presenter.showMessage(&host, QStringLiteral("Atualizador nao encontrado (quarvex_updater)."), std::chrono::seconds(4));
-    ASSERT_TRUE(QuarvFeedback::lastShown());
-    EXPECT_EQ(QuarvFeedback::lastShown()->message, QStringLiteral("Atualizador nao encontrado (quarvex_updater)."));
-    EXPECT_EQ(QuarvFeedback::lastShown()->duration, std::chrono::seconds(4));
+    ASSERT_TRUE(lastFeedback());
+    EXPECT_EQ(lastFeedback()->message, QStringLiteral("Atualizador nao encontrado (quarvex_updater)."));
+    EXPECT_EQ(lastFeedback()->duration, std::chrono::seconds(4));
 }

@@ -57,7 +57,7 @@ protected:
 
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
-        WriteConfirmationGate::setPrompt(std::make_shared<AnsweringPromptUserEditor>());
+        AppScope::root().overrideInstance<WriteConfirmationPrompt>(std::make_shared<AnsweringPromptUserEditor>());
         saveTestSession(QStringLiteral("tok-e"), QStringLiteral("1005"));
         service.on(QStringLiteral("GET"), QStringLiteral("/user_management/users"),
                    FakeReply::json(QJsonObject{{"users", kUsers}}));
@@ -81,7 +81,7 @@ protected:
         AuthState state;
         state.status = AuthStatus::authenticated;
         state.user = UserAccount{.userId = 99, .usuarioLogin = QStringLiteral("logado"), .privilegio = privilegio};
-        PermissionService::setFromLogin(fullAccess, codes, true, privilegio);
+        permissionServiceProvider().setFromLogin(fullAccess, codes, true, privilegio);
         AppScope::root().get<AuthController>().setState(state);
     }
 

@@ -1,5 +1,6 @@
 #include "async_helpers.h"
 #include "fake_service.h"
+#include "feedback_recorder.h"
 #include "quarv_dialog_test_helpers.h"
 #include "service_test_fixture.h"
 #include "widget_helpers.h"
@@ -64,7 +65,7 @@ protected:
 
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
-        WriteConfirmationGate::setPrompt(prompt);
+        AppScope::root().overrideInstance<WriteConfirmationPrompt>(prompt);
         saveTestSession(QStringLiteral("tok-u"), QStringLiteral("1005"));
         service.on(QStringLiteral("GET"), QStringLiteral("/user_management/users"), FakeReply::json(usersAnswer(kUsersUserManagementScreen)));
         service.setFallback([](const RecordedRequest &) { return FakeReply::json(QJsonObject{{"status", "ok"}}); });
@@ -87,7 +88,7 @@ protected:
                                  .privilegio = privilegio,
                                  .permissoes = codes,
                                  .isMaster = flaggedMaster};
-        PermissionService::setFromLogin(fullAccess, codes, true, privilegio);
+        permissionServiceProvider().setFromLogin(fullAccess, codes, true, privilegio);
         AppScope::root().get<AuthController>().setState(state);
     }
 
@@ -268,8 +269,8 @@ TEST_F(UserManagementScreenTest, AMenuWithoutEntriesAndTheCreateButtonsFollowThe
     EXPECT_TRUE(screen->findChild<QWidget *>(QStringLiteral("userNewFloatingButton"))->isVisible());
     // The refusal and the dialog it replaces happen in the press itself.
     click(newButton);
-    EXPECT_TRUE(QuarvFeedback::lastShown() &&
-                QuarvFeedback::lastShown()->message == QStringLiteral("Somente usuários Master podem criar ou editar."));
+    EXPECT_TRUE(lastFeedback() &&
+                lastFeedback()->message == QStringLiteral("Somente usuários Master podem criar ou editar."));
     EXPECT_TRUE(visibleRoutes().isEmpty());
 }
 
@@ -426,5 +427,5 @@ TEST_F(UserManagementScreenTest, TheScreensMessagesStayFourSeconds) {
     open();
     click(screen->findChild<QAbstractButton *>(QStringLiteral("userNewButton")));
     ASSERT_TRUE(waitForSnack(QStringLiteral("Somente usuários Master podem criar ou editar.")));
-    EXPECT_EQ(QuarvFeedback::lastShown()->duration, std::chrono::seconds(4));
+    EXPECT_EQ(lastFeedback()->duration, std::chrono::seconds(4));
 }

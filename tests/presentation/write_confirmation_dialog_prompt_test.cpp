@@ -1,6 +1,7 @@
 #include "fake_service.h"
 #include "quarv_dialog_test_helpers.h"
 
+#include "core/state/app_scope.h"
 #include "core/write_confirmation/write_confirmation_gate.h"
 #include "presentation/widgets/quarv_confirm_dialogs.h"
 #include "presentation/widgets/write_confirmation_dialog_prompt.h"
@@ -16,8 +17,8 @@ using namespace qv::test;
 // An edit sent through a gated client opens the code dialog over the main window;
 // only the typed code lets the request reach the service.
 TEST(WriteConfirmationDialogPromptTest, EditIsSentOnlyAfterTheShownCodeIsTyped) {
-    WriteConfirmationGate::resetForTests();
-    WriteConfirmationGate::setPrompt(std::make_shared<WriteConfirmationDialogPrompt>());
+    AppScope::root().overrideInstance<WriteConfirmationPrompt>(std::make_shared<WriteConfirmationDialogPrompt>());
+    RecordingCodeSource &codes = putInScope<ConfirmCodeSource, RecordingCodeSource>();
     QWidget window;
     window.resize(900, 700);
     window.show();
@@ -44,9 +45,8 @@ TEST(WriteConfirmationDialogPromptTest, EditIsSentOnlyAfterTheShownCodeIsTyped) 
     ASSERT_TRUE(route);
     auto *field = route->findChild<QLineEdit *>(QStringLiteral("quarvConfirmCodeField"));
     ASSERT_TRUE(field);
-    typeText(field, quarvLastDrawnConfirmCode());
+    typeText(field, codes.last);
     click(findButton(route, QStringLiteral("Confirmar")));
     runTask(std::move(accepted));
     EXPECT_EQ(service.requests().size(), 1);
-    WriteConfirmationGate::resetForTests();
 }

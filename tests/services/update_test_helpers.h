@@ -147,9 +147,13 @@ public:
     ~ScopedUpdateKey() { setUpdatePublicKeyPemOverride(std::nullopt); }
 };
 
-// An updater of the test's own, in place of the scope's (each test has a fresh scope).
+// An updater of the test's own, in place of the scope's (each test has a fresh
+// scope). It replaces one already there (an earlier one of the test, or the one
+// the application started with), which is destroyed: the caller keeps no
+// reference to that one.
 inline UpdateManager &installUpdateManager(UpdateManager::Options options) {
     auto manager = std::make_shared<UpdateManager>(std::move(options));
+    AppScope::root().invalidate<UpdateManager>();
     AppScope::root().overrideInstance<UpdateManager>(manager);
     return *manager;
 }

@@ -1,4 +1,7 @@
+#include "test_environment.h"
+
 #include "core/logging/logger.h"
+#include "core/state/app_scope.h"
 #include "core/storage/key_value_preferences.h"
 #include "core/storage/secure_store.h"
 #include "utils/auth_preferences.h"
@@ -12,6 +15,7 @@
 #include <gtest/gtest.h>
 
 using namespace qv;
+using namespace qv::test;
 
 namespace {
 
@@ -91,31 +95,29 @@ private:
 class AuthPreferencesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AuthPreferences::resetCacheForTests();
-        OrganizacaoUnidadePreferences::resetCacheForTests();
-        SecureStore::setInstance(&secure);
-        KeyValuePreferences::setInstance(&prefs);
+        installStores();
         sinkId = addDebugPrintSink([this](const QString &line) { debugLines << line; });
     }
-    void TearDown() override {
-        removeDebugPrintSink(sinkId);
-        SecureStore::setInstance(nullptr);
-        KeyValuePreferences::setInstance(nullptr);
-        AuthPreferences::resetCacheForTests();
-        OrganizacaoUnidadePreferences::resetCacheForTests();
+    void TearDown() override { removeDebugPrintSink(sinkId); }
+
+    void installStores() {
+        AppScope::root().overrideInstance<SecureStore>(securePtr);
+        AppScope::root().overrideInstance<KeyValuePreferences>(prefsPtr);
     }
 
     // A new run of the application over the same stores.
     void restart() {
-        AuthPreferences::resetCacheForTests();
-        OrganizacaoUnidadePreferences::resetCacheForTests();
+        restartApplicationState();
+        installStores();
         secure.log.clear();
     }
 
     std::optional<QVariant> backup(const QString &key) const { return prefs.inner.value(key); }
 
-    RecordingSecureStore secure;
-    FailablePreferences prefs;
+    std::shared_ptr<RecordingSecureStore> securePtr = std::make_shared<RecordingSecureStore>();
+    std::shared_ptr<FailablePreferences> prefsPtr = std::make_shared<FailablePreferences>();
+    RecordingSecureStore &secure = *securePtr;
+    FailablePreferences &prefs = *prefsPtr;
     QStringList debugLines;
     int sinkId = 0;
 };

@@ -1,4 +1,5 @@
 #include "async_helpers.h"
+#include "test_environment.h"
 
 #include "core/logging/logger.h"
 #include "core/storage/secure_store.h"
@@ -21,24 +22,19 @@ UserAccount accountHomeScreenPreferences(const QString &role) {
     return user;
 }
 
-void grant(const QStringList &codes) { PermissionService::setFromLogin(false, codes, true, std::nullopt); }
+void grant(const QStringList &codes) { permissionServiceProvider().setFromLogin(false, codes, true, std::nullopt); }
 
 class HomeScreenPreferencesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        HomeScreenPreferences::resetCacheForTests();
-        PermissionService::clear();
         m_sink = addDebugPrintSink([this](const QString &line) { lines.append(line); });
     }
     void TearDown() override {
         removeDebugPrintSink(m_sink);
-        HomeScreenPreferences::resetCacheForTests();
-        PermissionService::clear();
     }
 
     static void store(const QString &value) { SecureStore::instance().write(HomeScreenPreferences::kStorageKey, value); }
     static QString routeAfterLoad(const std::optional<UserAccount> &user) {
-        HomeScreenPreferences::resetCacheForTests();
         return runTask(HomeScreenPreferences::resolveRouteForUser(user));
     }
 
@@ -99,11 +95,11 @@ TEST_F(HomeScreenPreferencesTest, StartRouteFollowsTheChoiceAndTheUsersRights) {
         {u"financeiro"_s, {}, u"balanceiro"_s, u"/sales"_s},
     };
     for (const auto &c : cases) {
+        restartApplicationState();  // a new run: nothing cached, nothing granted
         SecureStore::instance().removeAll();
         if (c.stored) {
             store(*c.stored);
         }
-        PermissionService::clear();
         if (!c.granted.isEmpty()) {
             grant(c.granted);
         }

@@ -1,4 +1,5 @@
 #include "async_helpers.h"
+#include "test_environment.h"
 
 #include "core/clock/clock.h"
 #include "utils/local_app_config_store.h"
@@ -21,10 +22,8 @@ namespace {
 class LocalAppConfigStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        LocalAppConfigStore::resetForTests();
         home = QDir::homePath();
     }
-    void TearDown() override { LocalAppConfigStore::resetForTests(); }
 
     QString configPath() const { return home + QStringLiteral("/.quarvex/config.json"); }
 
@@ -53,7 +52,7 @@ protected:
 
     static void load() { runTask(LocalAppConfigStore::ensureLoaded()); }
     static void reload() {
-        LocalAppConfigStore::resetForTests();
+        restartApplicationState();
         load();
     }
 
@@ -273,7 +272,7 @@ TEST_F(LocalAppConfigStoreTest, AChangeOrReadBeforeTheFirstLoadKeepsTheStoredKey
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         writeFile(QJsonDocument(stored).toJson());
-        LocalAppConfigStore::resetForTests();
+        restartApplicationState();
         c.access();
         EXPECT_TRUE(LocalAppConfigStore::isLoaded());
         EXPECT_EQ(fileObject(), c.expected);

@@ -27,13 +27,6 @@ class OrderDeepLinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
         OrderDeepLink::setWebHostOverride(u"web.quarvex.test"_s);
-        PixTxidCache::resetForTests();
-        AuthPreferences::resetCacheForTests();
-    }
-    void TearDown() override {
-        OrderDeepLink::setWebHostOverride({});
-        PixTxidCache::resetForTests();
-        AuthPreferences::resetCacheForTests();
     }
 };
 

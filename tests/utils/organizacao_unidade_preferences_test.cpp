@@ -1,3 +1,5 @@
+#include "test_environment.h"
+
 #include "core/storage/key_value_preferences.h"
 #include "domain/entities/organizacao_unidade.h"
 #include "utils/organizacao_unidade_preferences.h"
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace qv;
+using namespace qv::test;
 
 namespace {
 
@@ -15,11 +18,7 @@ QJsonObject parse(const char *json) { return QJsonDocument::fromJson(QByteArray(
 
 KeyValuePreferences &prefs() { return KeyValuePreferences::instance(); }
 
-class OrganizacaoTest : public ::testing::Test {
-protected:
-    void SetUp() override { OrganizacaoUnidadePreferences::resetCacheForTests(); }
-    void TearDown() override { OrganizacaoUnidadePreferences::resetCacheForTests(); }
-};
+class OrganizacaoTest : public ::testing::Test {};
 
 const char *kTwoUnits = R"({
     "organizacao": {"id": 3, "nome": "Grupo Sucata"},
@@ -170,7 +169,7 @@ TEST_F(OrganizacaoTest, LoginAnswerStoresTheCurrentUnitAsHome) {
 
     // A new run reads the same context back from the stored text.
     const auto before = OrganizacaoUnidadePreferences::load();
-    OrganizacaoUnidadePreferences::resetCacheForTests();
+    restartApplicationState();
     EXPECT_EQ(OrganizacaoUnidadePreferences::load(), before);
 
     // Saving without a home tenant id keeps the stored one.

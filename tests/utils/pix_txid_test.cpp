@@ -29,15 +29,6 @@ std::optional<QuarvexPixTxid> txid(qint64 tenant, const char *order) {
 
 class PixTxidTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        PixTxidCache::resetForTests();
-        AuthPreferences::resetCacheForTests();
-    }
-    void TearDown() override {
-        PixTxidCache::resetForTests();
-        AuthPreferences::resetCacheForTests();
-    }
-
     static void cacheTenant(const QString &clientCode) {
         AuthPreferences::saveCodigoCliente(clientCode);
         runTask(PixTxidCache::ensureLoaded());

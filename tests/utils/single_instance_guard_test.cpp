@@ -1,6 +1,7 @@
 #include "async_helpers.h"
 #include "fake_process_table.h"
 #include "loopback_address.h"
+#include "test_environment.h"
 
 #include "core/clock/clock.h"
 #include "core/errors/state_error.h"
@@ -104,12 +105,6 @@ QByteArray receiveOne(QTcpServer &server) {
 
 class SingleInstanceGuardTest : public ::testing::Test {
 protected:
-    void SetUp() override { WindowManager::setInstance(&windows); }
-    void TearDown() override {
-        WindowManager::setInstance(nullptr);
-        SingleInstanceGuard::setBringToFrontChannel({});
-    }
-
     // Binds a guard as the running instance.
     void startFirst(SingleInstanceGuard &guard) { ASSERT_TRUE(runTask(guard.ensureSingleInstanceOrExit())); }
 
@@ -123,8 +118,8 @@ protected:
     }
 
     const quint16 port = kPort;
-    FakeProcessTable processes;
-    RecordingWindowManager windows;
+    FakeProcessTable &processes = putInScope<ProcessTable, FakeProcessTable>();
+    RecordingWindowManager &windows = putInScope<WindowManager, RecordingWindowManager>();
 };
 
 }  // namespace

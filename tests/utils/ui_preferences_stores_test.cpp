@@ -1,4 +1,5 @@
 #include "async_helpers.h"
+#include "test_environment.h"
 
 #include "core/storage/key_value_preferences.h"
 #include "utils/local_app_config_store.h"
@@ -19,15 +20,6 @@ namespace {
 
 class UiVisibilityPreferencesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        LocalAppConfigStore::resetForTests();
-        UiVisibilityPreferences::resetForTests();
-    }
-    void TearDown() override {
-        LocalAppConfigStore::resetForTests();
-        UiVisibilityPreferences::resetForTests();
-    }
-
     static QString configPath() { return QDir::homePath() + QStringLiteral("/.quarvex/config.json"); }
 
     static void writeConfig(const QJsonObject &entries) {
@@ -63,8 +55,7 @@ TEST_F(UiVisibilityPreferencesTest, StoredTextsAreReadOnceAndBlankKeepsTheSwitch
     const Case cases[] = {{" TRUE ", true}, {"false", false}, {"sim", false}, {"   ", true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.stored);
-        LocalAppConfigStore::resetForTests();
-        UiVisibilityPreferences::resetForTests();
+        restartApplicationState();
         writeConfig({{UiVisibilityPreferences::kOperacoesValoresMonetariosVisiveisKey, c.stored},
                      {UiVisibilityPreferences::kPedidosDetalheTotaisLucroVisiveisKey, "false"}});
         runTask(UiVisibilityPreferences::ensureLoaded());
@@ -73,8 +64,8 @@ TEST_F(UiVisibilityPreferencesTest, StoredTextsAreReadOnceAndBlankKeepsTheSwitch
     }
 
     // Loaded once per process: a later change of the file is not read.
-    writeConfig({{UiVisibilityPreferences::kPedidosDetalheTotaisLucroVisiveisKey, "true"}});
-    LocalAppConfigStore::resetForTests();
+    runTask(LocalAppConfigStore::writeString(UiVisibilityPreferences::kPedidosDetalheTotaisLucroVisiveisKey,
+                                             QStringLiteral("true")));
     runTask(UiVisibilityPreferences::ensureLoaded());
     EXPECT_FALSE(UiVisibilityPreferences::pedidosDetalheTotaisLucroVisiveis());
 }

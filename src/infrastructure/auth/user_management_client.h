@@ -2,6 +2,7 @@
 
 #include "core/http/api_failure.h"
 #include "core/http/http_client.h"
+#include "core/state/scope_lifetime.h"
 #include "domain/entities/user_account.h"
 
 #include <QJsonObject>
@@ -28,9 +29,12 @@ public:
 // client and sends only the session token, the machine id and the client code.
 //
 // Requests in flight keep what they need alive, so an instance may be dropped
-// while one of its operations is still running.
+// while one of its operations is still running. One per session: a logout or a
+// unit switch drops it with the client code and token it had.
 class UserManagementDataSource {
 public:
+    static constexpr ScopeLifetime kScopeLifetime = ScopeLifetime::session;
+
     UserManagementDataSource();
 
     // The service filters by the trimmed search text (not sent when blank).

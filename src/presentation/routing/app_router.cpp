@@ -141,7 +141,7 @@ QWidget *administracaoPage(const RouteMatch &match, AuthController *auth) {
     tabs->setDocumentMode(true);
     tabs->addTab(new UserManagementSettingsScreen, u"Usuários"_s);
     const std::optional<UserAccount> user = auth ? auth->state().user : std::nullopt;
-    if (AccessControl::canManageProfiles(user)) {
+    if (accessControlProvider().canManageProfiles(user)) {
         tabs->addTab(new PerfisPermissoesScreen, u"Perfis"_s);
     } else {
         auto *refused = new QLabel(PerfisPermissoesScreen::kNoPermission);
@@ -240,7 +240,7 @@ std::optional<QString> erpRedirect(const RouteMatch &match, const AuthState &ses
             }
             return to(HomeScreenPreferences::resolveRouteSync(session.user));
         }
-        if (!AccessControl::isRouteAllowed(path, session.user)) {
+        if (!accessControlProvider().isRouteAllowed(path, session.user)) {
             return to(kSales);
         }
         return std::nullopt;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/state/notifier.h"
+#include "core/state/scope_lifetime.h"
 
 #include <QDateTime>
 #include <QList>
@@ -33,11 +34,14 @@ struct InAppNotificationItem {
     bool operator==(const InAppNotificationItem &other) const = default;
 };
 
-// The process-wide list of notices, newest first, at most 30; kept only in
-// memory. Read it from the state container (inAppNotifications()).
+// The list of notices of the logged-in user, newest first, at most 30; kept
+// only in memory and dropped at logout with the session scope. Read it from
+// the state container (inAppNotifications()).
 class InAppNotificationCenter : public Notifier<QList<InAppNotificationItem>> {
     Q_OBJECT
 public:
+    static constexpr ScopeLifetime kScopeLifetime = ScopeLifetime::login;
+
     static constexpr int kMaxItems = 30;
 
     explicit InAppNotificationCenter(QObject *parent = nullptr);

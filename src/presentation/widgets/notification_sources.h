@@ -23,7 +23,8 @@ namespace qv {
 class NotificationAccess {
 public:
     virtual ~NotificationAccess() = default;
-    // A master user, or one whose rights loaded at login include "sistema.icone_notificacoes".
+    // A master user, or one whose rights loaded at login include
+    // permission::kSistemaIconeNotificacoes.
     virtual bool canShowNotificationBell() const;
     virtual bool has(const QString &permission) const;
 };

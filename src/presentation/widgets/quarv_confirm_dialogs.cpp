@@ -1,6 +1,7 @@
 #include "presentation/widgets/quarv_confirm_dialogs.h"
 
 #include "core/crypto/crypto.h"
+#include "core/state/app_scope.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -14,11 +15,6 @@ namespace qv {
 namespace {
 
 const QString kWrongCode = QStringLiteral("Código incorreto. Digite exatamente o código.");
-
-QString &lastDrawn() {
-    static QString code;
-    return code;
-}
 
 // Keeps letters, digits and hyphens; drops anything else typed or pasted.
 class CodeCharactersValidator : public QValidator {
@@ -159,14 +155,9 @@ QString quarvDrawConfirmCode() {
         const QByteArray bytes = crypto::randomBytes(4);
         const quint64 value = qFromLittleEndian<quint32>(bytes.constData());
         if (value < limit) {
-            lastDrawn() = QString::number(100000 + value % range);
-            return lastDrawn();
+            return QString::number(100000 + value % range);
         }
     }
-}
-
-QString quarvLastDrawnConfirmCode() {
-    return lastDrawn();
 }
 
 QCoro::Task<bool> showConfirmActionDialog(QWidget *context, QString title, QString message,
@@ -194,7 +185,7 @@ QCoro::Task<bool> showQuarvCodeConfirmDialog(QWidget *context, QString title, QS
     // A blank expected code would let an empty field through, so it is drawn instead.
     QString expected = options.expectedCode.value_or(QString()).trimmed();
     if (expected.isEmpty()) {
-        expected = quarvDrawConfirmCode();
+        expected = AppScope::root().get<ConfirmCodeSource>().draw();
     }
     const bool destructiveLook = options.destructiveConfirm || options.type == QuarvDialogType::danger;
     const std::optional<QuarvIcon> icon = quarvConfirmDialogIcon(confirmLabel, destructiveLook, message, title);

@@ -40,7 +40,13 @@ QCoro::Task<bool> showRandomCodeConfirmDialog(QWidget *context, QString title, Q
 
 // A uniform random code from 100000 to 999999, from the secure random source.
 QString quarvDrawConfirmCode();
-// The last code drawn by quarvDrawConfirmCode in this process (tests).
-QString quarvLastDrawnConfirmCode();
+
+// Where the code dialogs take the codes they draw: an entry of the state
+// container that draws with quarvDrawConfirmCode (tests may record or fix them).
+class ConfirmCodeSource {
+public:
+    virtual ~ConfirmCodeSource() = default;
+    virtual QString draw() { return quarvDrawConfirmCode(); }
+};
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 #include "presentation/widgets/quarv_feedback.h"
 
 #include "core/clock/clock.h"
+#include "core/state/app_scope.h"
 #include "core_ui/theme/app_colors.h"
 #include "presentation/widgets/quarv_dialog.h"
 
@@ -19,11 +20,6 @@ namespace qv {
 namespace {
 
 const QString kSnackName = QStringLiteral("quarvSnack");
-
-std::optional<QuarvFeedback::Shown> &lastRecord() {
-    static std::optional<QuarvFeedback::Shown> record;
-    return record;
-}
 
 // One floating message, a child of the window it shows over.
 class Snack : public QWidget {
@@ -123,11 +119,9 @@ void QuarvFeedback::show(QWidget *context, const QString &message, Kind kind, st
     const QColor background = kind == Kind::success ? QColor::fromRgba(0xFF22C55E) : colors.inverseSurface;
     const QColor foreground = kind == Kind::success ? QColor(Qt::white) : colors.onInverseSurface;
     new Snack(host, message, background, foreground, duration);
-    lastRecord() = Shown{message, kind, duration};
-}
-
-std::optional<QuarvFeedback::Shown> QuarvFeedback::lastShown() {
-    return lastRecord();
+    if (QuarvFeedbackObserver *observer = AppScope::root().find<QuarvFeedbackObserver>()) {
+        observer->shown(Shown{message, kind, duration});
+    }
 }
 
 QWidget *QuarvFeedback::currentSnack(QWidget *context) {

@@ -28,13 +28,19 @@ public:
     static void showInfoSnack(QWidget *context, const QString &message,
                               std::chrono::milliseconds duration = kDefaultDuration);
 
-    // The last message shown in this process, and the snack now visible over
-    // the context's application window (for tests and diagnostics).
-    static std::optional<Shown> lastShown();
+    // The snack now visible over the context's application window.
     static QWidget *currentSnack(QWidget *context);
 
 private:
     static void show(QWidget *context, const QString &message, Kind kind, std::chrono::milliseconds duration);
+};
+
+// Told of every message shown, when the state container holds one (tests
+// record what was shown; the application puts none).
+class QuarvFeedbackObserver {
+public:
+    virtual ~QuarvFeedbackObserver() = default;
+    virtual void shown(const QuarvFeedback::Shown &message) = 0;
 };
 
 }  // namespace qv

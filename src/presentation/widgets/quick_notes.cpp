@@ -61,6 +61,7 @@ void finishWrite(const std::shared_ptr<WriteRecord> &record) {
     }
 }
 
+// The note of this computer, in the state container's root.
 struct PreferencesState {
     bool loaded = false;
     QString text;
@@ -68,12 +69,16 @@ struct PreferencesState {
     Clock *timerClock = nullptr;
     quint64 timerId = 0;
     std::shared_ptr<WriteRecord> inProgress;
+
+    ~PreferencesState() {
+        // A clock replaced since (a test's fake clock gone) is left alone.
+        if (timerId != 0 && timerClock == &Clock::current()) {
+            timerClock->cancel(timerId);
+        }
+    }
 };
 
-PreferencesState &prefs() {
-    static PreferencesState s;
-    return s;
-}
+PreferencesState &prefs() { return AppScope::root().get<PreferencesState>(); }
 
 QCoro::Task<> flushIgnoringErrors() {
     try {
@@ -127,7 +132,8 @@ std::optional<bool> QuickNotesPreferences::parsePinned(const std::optional<QStri
 }
 
 QCoro::Task<> QuickNotesPreferences::ensureLoaded() {
-    PreferencesState &s = prefs();
+    const std::shared_ptr<PreferencesState> held = AppScope::root().share<PreferencesState>();
+    PreferencesState &s = *held;
     if (s.loaded) {
         co_return;
     }
@@ -170,20 +176,21 @@ void QuickNotesPreferences::notifyTextChanged(const QString &text) {
 
 QCoro::Task<> QuickNotesPreferences::flush() {
     cancelSaveTimer();
+    const std::shared_ptr<PreferencesState> held = AppScope::root().share<PreferencesState>();
     co_await ensureLoaded();
-    if (std::shared_ptr<WriteRecord> running = prefs().inProgress) {
+    if (std::shared_ptr<WriteRecord> running = held->inProgress) {
         co_await WriteAwaiter{running};
     }
     auto mine = std::make_shared<WriteRecord>();
-    prefs().inProgress = mine;
+    held->inProgress = mine;
     std::exception_ptr error;
     try {
-        co_await LocalAppConfigStore::writeString(kTextKey, prefs().text);
+        co_await LocalAppConfigStore::writeString(kTextKey, held->text);
     } catch (...) {
         error = std::current_exception();
     }
-    if (prefs().inProgress == mine) {
-        prefs().inProgress.reset();
+    if (held->inProgress == mine) {
+        held->inProgress.reset();
     }
     finishWrite(mine);
     if (error) {
@@ -192,8 +199,9 @@ QCoro::Task<> QuickNotesPreferences::flush() {
 }
 
 QCoro::Task<> QuickNotesPreferences::setPinned(bool pinned) {
+    const std::shared_ptr<PreferencesState> held = AppScope::root().share<PreferencesState>();
     co_await ensureLoaded();
-    prefs().pinned = pinned;
+    held->pinned = pinned;
     co_await LocalAppConfigStore::writeString(kPinnedKey, pinned ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
@@ -202,15 +210,6 @@ bool QuickNotesPreferences::isLoaded() { return prefs().loaded; }
 QString QuickNotesPreferences::text() { return prefs().text; }
 
 bool QuickNotesPreferences::pinned() { return prefs().pinned; }
-
-void QuickNotesPreferences::resetForTests() {
-    cancelSaveTimer();
-    PreferencesState &s = prefs();
-    s.loaded = false;
-    s.text.clear();
-    s.pinned = false;
-    s.inProgress.reset();
-}
 
 // ---- the round button ----
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/permission_codes.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -20,7 +22,7 @@ namespace qv {
 class ClockTimer;
 
 // The quick note and its pinned flag, kept in the local configuration file
-// ("quick_notes_text", "quick_notes_pinned"). Process-wide.
+// ("quick_notes_text", "quick_notes_pinned"), held in the state container's root.
 class QuickNotesPreferences {
 public:
     static inline const QString kTextKey = QStringLiteral("quick_notes_text");
@@ -42,8 +44,6 @@ public:
     // another word unpins, blank or missing keeps the default.
     static std::optional<bool> parsePinned(const std::optional<QString> &stored);
 
-    static void resetForTests();
-
 private:
     static void cancelSaveTimer();
 };
@@ -59,7 +59,7 @@ class QuickNotesOverlay : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kAutoCollapseMs = 5000;
-    static inline const QString kSuppliesRight = QStringLiteral("suprimentos.gerenciar");
+    static constexpr QLatin1StringView kSuppliesRight = permission::kSuprimentosGerenciar;
 
     explicit QuickNotesOverlay(QWidget *content, QWidget *parent = nullptr);
     ~QuickNotesOverlay() override;

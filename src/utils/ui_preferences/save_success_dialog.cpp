@@ -1,18 +1,9 @@
 #include "utils/ui_preferences/save_success_dialog.h"
 
 #include "core/logging/logger.h"
+#include "core/state/app_scope.h"
 
 namespace qv {
-namespace {
-
-SaveSuccessPresenter &presenterSlot() {
-    static SaveSuccessPresenter presenter;
-    return presenter;
-}
-
-}  // namespace
-
-void setSaveSuccessPresenter(SaveSuccessPresenter presenter) { presenterSlot() = std::move(presenter); }
 
 QString saveSuccessMessageText(const QString &message) {
     const QString trimmed = message.trimmed();
@@ -21,9 +12,8 @@ QString saveSuccessMessageText(const QString &message) {
 
 QCoro::Task<> showSaveSuccessDialog(QWidget *context, QString message) {
     const QString text = saveSuccessMessageText(message);
-    const SaveSuccessPresenter presenter = presenterSlot();
-    if (presenter) {
-        presenter(context, text);
+    if (SaveSuccessPresenter *presenter = AppScope::root().find<SaveSuccessPresenter>()) {
+        presenter->show(context, text);
     } else {
         debugPrint(QStringLiteral("[SaveSuccess] ") + text);
     }

@@ -4,16 +4,18 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <functional>
-
 class QWidget;
 
 namespace qv {
 
-// Shows a short success message over a screen (the shared success snack bar,
-// installed by the application root).
-using SaveSuccessPresenter = std::function<void(QWidget *context, const QString &message)>;
-void setSaveSuccessPresenter(SaveSuccessPresenter presenter);
+// Shows a short success message over a screen. The application root puts the
+// shared success snack bar in the state container; without one the message
+// goes to the console.
+class SaveSuccessPresenter {
+public:
+    virtual ~SaveSuccessPresenter() = default;
+    virtual void show(QWidget *context, const QString &message) = 0;
+};
 
 // The text shown after a save: the trimmed message, or "Salvo" when blank.
 QString saveSuccessMessageText(const QString &message);

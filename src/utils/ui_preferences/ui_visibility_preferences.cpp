@@ -1,6 +1,7 @@
 #include "utils/ui_preferences/ui_visibility_preferences.h"
 
 #include "core/logging/logger.h"
+#include "core/state/app_scope.h"
 #include "utils/local_app_config_store.h"
 
 #include <exception>
@@ -14,10 +15,7 @@ struct VisibilityState {
     bool loaded = false;
 };
 
-VisibilityState &visibility() {
-    static VisibilityState state;
-    return state;
-}
+VisibilityState &visibility() { return AppScope::root().get<VisibilityState>(); }
 
 void readSwitch(const QString &key, bool &target) {
     try {
@@ -36,7 +34,8 @@ QString text(bool value) { return value ? QStringLiteral("true") : QStringLitera
 }  // namespace
 
 QCoro::Task<> UiVisibilityPreferences::ensureLoaded() {
-    VisibilityState &state = visibility();
+    const std::shared_ptr<VisibilityState> held = AppScope::root().share<VisibilityState>();
+    VisibilityState &state = *held;
     if (state.loaded) {
         co_return;
     }
@@ -75,7 +74,5 @@ bool UiVisibilityPreferences::operacoesValoresMonetariosVisiveis() { return visi
 bool UiVisibilityPreferences::pedidosDetalheTotaisLucroVisiveis() { return visibility().pedidos; }
 
 bool UiVisibilityPreferences::isLoaded() { return visibility().loaded; }
-
-void UiVisibilityPreferences::resetForTests() { visibility() = VisibilityState{}; }
 
 }  // namespace qv

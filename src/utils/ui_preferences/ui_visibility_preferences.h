@@ -27,7 +27,6 @@ public:
     static bool pedidosDetalheTotaisLucroVisiveis();
 
     static bool isLoaded();
-    static void resetForTests();
 };
 
 }  // namespace qv

@@ -26,7 +26,7 @@ QString CaixaPaymentByCode::scanLocation(const QString &text, qint64 nowMs) {
 QCoro::Task<> openCaixaPaymentByCode(QWidget *context, QString code, AppScope &scope) {
     const QPointer<QWidget> screen(context);
     const std::optional<UserAccount> user = scope.get<AuthController>().state().user;
-    if (!AccessControl::canAccessCaixa(user)) {
+    if (!accessControlProvider(scope).canAccessCaixa(user)) {
         QuarvFeedback::showInfoSnack(screen, CaixaPaymentByCode::kNoPermission);
         co_return;
     }

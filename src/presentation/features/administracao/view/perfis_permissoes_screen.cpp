@@ -163,7 +163,7 @@ PerfisPermissoesScreen::PerfisPermissoesScreen(QWidget *parent) : QWidget(parent
 
 QWidget *PerfisPermissoesScreen::createTab(QWidget *parent) {
     const std::optional<UserAccount> user = AppScope::root().get<AuthController>().state().user;
-    if (AccessControl::canManageProfiles(user)) {
+    if (accessControlProvider().canManageProfiles(user)) {
         return new PerfisPermissoesScreen(parent);
     }
     auto *notice = plainTextLabel(kNoPermission, 14, AppColors::current().onSurfaceVariant, parent);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/state/notifier.h"
+#include "core/state/scope_lifetime.h"
 #include "infrastructure/auth/user_management_client.h"
 #include "presentation/features/settings/state/user_management_state.h"
 
@@ -15,10 +16,13 @@ class AppScope;
 
 // Holds the tenant's user list and runs the user operations of the
 // administration. The writes answer none on success or the text to show.
-// Lives for the whole process in the state container.
+// One per session in the state container: a logout or a unit switch drops the
+// tenant's list with it.
 class UserManagementController : public Notifier<UserManagementState> {
     Q_OBJECT
 public:
+    static constexpr ScopeLifetime kScopeLifetime = ScopeLifetime::session;
+
     // The state container's entry: over the shared client, loading at once.
     explicit UserManagementController(AppScope &scope);
     explicit UserManagementController(UserManagementDataSource dataSource, QObject *parent = nullptr);
@@ -59,7 +63,7 @@ private:
     UserManagementDataSource m_dataSource;
 };
 
-// State-container entries; both live for the whole process once first read.
+// State-container entries of the session, created when first read.
 UserManagementDataSource &userManagementDataSourceProvider(AppScope &scope);
 UserManagementController &userManagementControllerProvider(AppScope &scope);
 

@@ -144,7 +144,7 @@ UserManagementSettingsScreen::UserManagementSettingsScreen(QWidget *parent) : QW
     layout->addSpacing(12);
     layout->addWidget(m_errorCard);
 
-    auto openForm = [this] { spawn(showUserFormDialog(AccessControl::isMaster(loggedUser()))); };
+    auto openForm = [this] { spawn(showUserFormDialog(accessControlProvider().isMaster(loggedUser()))); };
     m_newButton = new QuarvDialogPrimaryButton(
         {.label = kNewUser, .onPressed = openForm, .icon = QuarvIcon(QuarvGlyph::personAdd)}, this);
     m_newButton->setObjectName(u"userNewButton"_s);
@@ -229,7 +229,7 @@ void UserManagementSettingsScreen::render() {
         return;
     }
     const UserManagementState &state = m_controller->state();
-    const bool mayCreate = AccessControl::canCreateUsers(loggedUser());
+    const bool mayCreate = accessControlProvider().canCreateUsers(loggedUser());
     m_newButton->setVisible(mayCreate);
     m_floatingButton->setVisible(mayCreate);
     placeFloatingButton();
@@ -304,16 +304,16 @@ UserManagementSettingsScreen::actionsFor(const UserAccount &user) const {
     const std::optional<UserAccount> logged = loggedUser();
     const std::optional<QString> privilegio = logged ? std::optional<QString>(logged->privilegio) : std::nullopt;
     QList<UserAction> actions;
-    if (AccessControl::canEditUsers(logged)) {
+    if (accessControlProvider().canEditUsers(logged)) {
         actions.append(UserAction::edit);
     }
-    if (AccessControl::canResetUserPassword(logged)) {
+    if (accessControlProvider().canResetUserPassword(logged)) {
         actions.append(UserAction::resetPassword);
     }
     const bool managerOverMaster = AccessControl::roleKey(privilegio) == QLatin1String("gerente") &&
-                                   !AccessControl::isMaster(logged) &&
+                                   !accessControlProvider().isMaster(logged) &&
                                    UserPrivileges::isMasterPrivilege(user.privilegio);
-    if (AccessControl::canDeleteUsers(logged) && !managerOverMaster) {
+    if (accessControlProvider().canDeleteUsers(logged) && !managerOverMaster) {
         actions.append(UserAction::remove);
     }
     return actions;
