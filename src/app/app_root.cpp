@@ -2,16 +2,16 @@
 
 #include "app/app.h"
 #include "core/state/app_scope.h"
-#include "core_ui/window/desktop_window.h"
+#include "core_ui/window/desktop_window_config.h"
 #include "core/write_confirmation/write_confirmation_gate.h"
 #include "presentation/routing/app_router.h"
 #include "presentation/routing/router.h"
-#include "presentation/widgets/notification_sources.h"
-#include "presentation/widgets/quarv_feedback.h"
-#include "presentation/widgets/write_confirmation_dialog_prompt.h"
-#include "utils/access_control.h"
-#include "utils/permission_service.h"
-#include "utils/ui_preferences/save_success_dialog.h"
+#include "presentation/widgets/notifications/notification_sources.h"
+#include "presentation/widgets/dialog/quarv_feedback.h"
+#include "presentation/widgets/dialog/write_confirmation_dialog_prompt.h"
+#include "utils/access/access_control.h"
+#include "utils/access/permission_service.h"
+#include "utils/save_success_dialog.h"
 
 #include <QStringList>
 #include <QUrl>

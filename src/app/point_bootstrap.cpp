@@ -6,12 +6,12 @@
 #include "core/errors/state_error.h"
 #include "core/logging/logger.h"
 #include "core/state/app_scope.h"
-#include "core_ui/window/desktop_window.h"
+#include "core_ui/window/desktop_window_config.h"
 #include "services/dvr/video_playback_layer.h"
 #include "services/telemetry/app_error_reporter.h"
-#include "utils/home_screen_preferences.h"
-#include "utils/local_app_config_store.h"
-#include "utils/windows_single_instance_guard.h"
+#include "utils/preferences/home_screen_preferences.h"
+#include "utils/preferences/local_app_config_store.h"
+#include "utils/startup/windows_single_instance_guard.h"
 
 #include <QLocale>
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "core/config/service_endpoints.h"
 #include "core/state/app_scope.h"
-#include "utils/pix_txid.h"
+#include "utils/pix/pix_txid.h"
 
 #include <QUrlQuery>
 

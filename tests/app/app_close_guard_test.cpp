@@ -1,6 +1,6 @@
 #include "fake_background_scanner_channel.h"
-#include "services/update_test_helpers.h"
-#include "presentation/quarv_dialog_test_helpers.h"
+#include "update_test_helpers.h"
+#include "quarv_dialog_test_helpers.h"
 #include "test_environment.h"
 
 #include "app/app.h"
@@ -8,7 +8,7 @@
 #include "core/logging/logger.h"
 #include "core/state/app_scope.h"
 #include "core_ui/theme/theme_controller.h"
-#include "core_ui/window/desktop_window.h"
+#include "core_ui/window/desktop_window_config.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "offline/services/offline_catalog_auto_sync_service.h"
 #include "presentation/features/auth/controller/auth_controller.h"
@@ -17,12 +17,12 @@
 #include "services/notifications/background_scanner_channel.h"
 #include "services/ponto/ponto_auto_import_service.h"
 #include "services/update/update_manager.h"
-#include "utils/auth_preferences.h"
-#include "utils/home_screen_preferences.h"
-#include "utils/local_app_config_store.h"
-#include "utils/pending_order_route_store.h"
-#include "utils/permission_service.h"
-#include "utils/pix_txid_cache.h"
+#include "utils/preferences/auth_preferences.h"
+#include "utils/preferences/home_screen_preferences.h"
+#include "utils/preferences/local_app_config_store.h"
+#include "utils/preferences/pending_order_route_store.h"
+#include "utils/access/permission_service.h"
+#include "utils/pix/pix_txid_cache.h"
 
 #include <QEventLoop>
 #include <QTemporaryDir>

@@ -10,12 +10,12 @@
 #include "core/async/spawn.h"
 #include "core/config/service_endpoints.h"
 #include "core/logging/logger.h"
-#include "core_ui/window/desktop_window.h"
-#include "presentation/features/splash/view/start_screen.h"
+#include "core_ui/window/desktop_window_config.h"
+#include "presentation/features/splash/view/splash_screen.h"
 #include "services/telemetry/app_error_reporter.h"
-#include "utils/auth_preferences.h"
-#include "utils/local_app_config_store.h"
-#include "utils/windows_single_instance_guard.h"
+#include "utils/preferences/auth_preferences.h"
+#include "utils/preferences/local_app_config_store.h"
+#include "utils/startup/windows_single_instance_guard.h"
 
 #include <QFileInfo>
 #include <QHostAddress>

@@ -4,10 +4,10 @@
 
 #include "infrastructure/auth/auth_remote_data_source.h"
 #include "infrastructure/auth/auth_repository.h"
-#include "utils/auth_preferences.h"
-#include "utils/organizacao_unidade_preferences.h"
-#include "utils/permission_catalog.h"
-#include "utils/permission_service.h"
+#include "utils/preferences/auth_preferences.h"
+#include "utils/preferences/organizacao_unidade_preferences.h"
+#include "utils/access/permission_catalog.h"
+#include "utils/access/permission_service.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

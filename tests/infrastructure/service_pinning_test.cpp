@@ -7,7 +7,7 @@
 #include "core/http/quarvex_http.h"
 #include "core/state/app_scope.h"
 #include "core/write_confirmation/write_confirmation_gate.h"
-#include "infrastructure/auth/user_management_client.h"
+#include "infrastructure/auth/user_management_data_source.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 
 #include <QCryptographicHash>

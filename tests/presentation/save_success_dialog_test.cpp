@@ -3,8 +3,8 @@
 #include "feedback_recorder.h"
 
 #include "core/state/app_scope.h"
-#include "presentation/widgets/quarv_feedback.h"
-#include "utils/ui_preferences/save_success_dialog.h"
+#include "presentation/widgets/dialog/quarv_feedback.h"
+#include "utils/save_success_dialog.h"
 
 #include <QWidget>
 

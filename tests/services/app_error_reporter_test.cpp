@@ -9,7 +9,7 @@
 #include "core/storage/secure_store.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "services/telemetry/app_error_reporter.h"
-#include "utils/auth_preferences.h"
+#include "utils/preferences/auth_preferences.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

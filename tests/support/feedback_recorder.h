@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presentation/widgets/quarv_feedback.h"
+#include "presentation/widgets/dialog/quarv_feedback.h"
 
 #include <optional>
 

@@ -5,7 +5,7 @@
 #include "core/clock/clock.h"
 #include "core/config/service_endpoints.h"
 #include "core/state/app_scope.h"
-#include "utils/auth_preferences.h"
+#include "utils/preferences/auth_preferences.h"
 
 #include <QJsonObject>
 

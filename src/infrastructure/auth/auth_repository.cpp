@@ -5,10 +5,10 @@
 #include "core/utils/json_values.h"
 #include "core/utils/user_facing_error.h"
 #include "infrastructure/auth/auth_remote_data_source.h"
-#include "infrastructure/auth/user_management_client.h"
-#include "utils/auth_preferences.h"
-#include "utils/organizacao_unidade_preferences.h"
-#include "utils/permission_service.h"
+#include "infrastructure/auth/user_management_data_source.h"
+#include "utils/preferences/auth_preferences.h"
+#include "utils/preferences/organizacao_unidade_preferences.h"
+#include "utils/access/permission_service.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -2,7 +2,7 @@
 
 #include "core/state/app_scope.h"
 #include "presentation/features/caixa/caixa_payment_by_code.h"
-#include "presentation/widgets/quarv_dialog.h"
+#include "presentation/widgets/dialog/quarv_dialog.h"
 #include "services/notifications/background_scanner_channel.h"
 
 #include <QLineEdit>

@@ -5,10 +5,10 @@
 #include "core/logging/logger.h"
 #include "core/platform/window_manager.h"
 #include "core/state/app_scope.h"
-#include "utils/local_app_config_store.h"
-#include "utils/pix_txid.h"
-#include "utils/pix_txid_cache.h"
-#include "utils/windows_single_instance_guard.h"
+#include "utils/preferences/local_app_config_store.h"
+#include "utils/pix/pix_txid.h"
+#include "utils/pix/pix_txid_cache.h"
+#include "utils/startup/windows_single_instance_guard.h"
 
 #include <QVariantHash>
 #include <QVariantMap>

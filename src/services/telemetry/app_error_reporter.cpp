@@ -12,7 +12,7 @@
 #include "core/utils/machine_id.h"
 #include "infrastructure/sales/service_client_hooks.h"
 #include "qv_build_config.h"
-#include "utils/auth_preferences.h"
+#include "utils/preferences/auth_preferences.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

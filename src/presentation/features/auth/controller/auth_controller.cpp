@@ -7,9 +7,9 @@
 #include "core/utils/machine_id.h"
 #include "infrastructure/auth/auth_repository.h"
 #include "presentation/features/auth/controller/login_error_reporter.h"
-#include "utils/auth_preferences.h"
-#include "utils/permission_service.h"
-#include "utils/pix_txid_cache.h"
+#include "utils/preferences/auth_preferences.h"
+#include "utils/access/permission_service.h"
+#include "utils/pix/pix_txid_cache.h"
 
 #include <QPointer>
 #include <QRegularExpression>
