@@ -14,20 +14,6 @@ struct QuarvConfirmActionOptions {
 QCoro::Task<bool> showConfirmActionDialog(QWidget *context, QString title, QString message,
                                           QString confirmLabel, QuarvConfirmActionOptions options = {});
 
-struct QuarvCodeConfirmOptions {
-    QString codeHintLabel = QStringLiteral("Digite o código acima");
-    QString contextChip;
-    bool destructiveConfirm = false;
-    // The code the user must type (trimmed); a random six-digit code when
-    // absent or blank.
-    std::optional<QString> expectedCode;
-    QuarvDialogType type = QuarvDialogType::confirm;
-};
-
-// Shows a code and asks the user to type it; true only when the typed code matched.
-QCoro::Task<bool> showQuarvCodeConfirmDialog(QWidget *context, QString title, QString message,
-                                             QString confirmLabel, QuarvCodeConfirmOptions options = {});
-
 struct QuarvRandomCodeConfirmOptions {
     QString contextChip;
     bool destructiveConfirm = false;
