@@ -150,62 +150,36 @@ private:
 }  // namespace
 
 QuarvDialog::QuarvDialog(Config config, QWidget *parent) : QuarvDialogFrame(nullptr, parent) {
-    std::optional<QuarvIcon> icon = config.icon;
-    if (!icon) {
-        icon = quarvDefaultDialogIcon(config.type, config.actions, config.message, config.title);
+    if (!config.icon) {
+        config.icon = quarvDefaultDialogIcon(config.type, config.actions, config.message, config.title);
     }
-    QuarvDialogShell::Config shell;
-    shell.type = config.type;
-    shell.title = config.title;
-    shell.message = config.message;
-    shell.contextChip = config.contextChip;
-    shell.details = config.details;
-    shell.detailsMaxHeight = config.detailsMaxHeight;
-    shell.actions = config.actions;
-    shell.icon = icon;
-    shell.accentColor = config.accentColor;
-    shell.primaryActionColor = config.primaryActionColor;
-    shell.onAction = config.onAction;
-    shell.maxWidth = config.maxWidth;
-    shell.compactHeader = config.compactHeader;
-    shell.dense = false;
-    shell.scrollable = config.scrollable;
-    m_shell = new QuarvDialogShell(std::move(shell), this);
+    const qreal maxWidth = config.maxWidth;
+    m_shell = new QuarvDialogShell(std::move(config), this);
     setChild(m_shell);
-    setMaximumWidth(qRound(config.maxWidth));
+    setMaximumWidth(qRound(maxWidth));
 }
 
 QCoro::Task<std::optional<QVariant>> showQuarvDialog(QWidget *context, QString title, QuarvDialogType type,
                                                      QuarvDialogOptions options) {
-    const QList<QuarvDialogAction> actions = options.actions.value_or(quarvDefaultDialogActions());
-    std::optional<QuarvIcon> icon = options.icon;
-    if (!icon) {
-        icon = quarvDefaultDialogIcon(type, actions, options.message, title);
-    }
     const bool dismissible =
         options.barrierDismissible.value_or(options.priority == QuarvDialogPriority::normal);
 
     auto self = std::make_shared<QPointer<QWidget>>();
-    QuarvDialog::Config config;
-    config.type = type;
-    config.title = title;
-    config.message = options.message;
-    config.contextChip = options.contextChip;
-    config.details = options.details;
-    config.detailsMaxHeight = options.detailsMaxHeight;
-    config.actions = actions;
-    config.icon = icon;
-    config.accentColor = options.accentColor;
-    config.primaryActionColor = options.primaryActionColor;
-    config.onAction = [self](const QuarvDialogAction &action) {
-        if (*self) {
-            closeQuarvDialog(*self, action.value);
-        }
-    };
-    config.maxWidth = 420;
-    config.compactHeader = false;
-    config.scrollable = true;
-    auto *dialog = new QuarvDialog(std::move(config));
+    auto *dialog = new QuarvDialog({.type = type,
+                                    .title = std::move(title),
+                                    .message = std::move(options.message),
+                                    .contextChip = std::move(options.contextChip),
+                                    .details = options.details,
+                                    .detailsMaxHeight = options.detailsMaxHeight,
+                                    .actions = options.actions.value_or(quarvDefaultDialogActions()),
+                                    .icon = std::move(options.icon),
+                                    .accentColor = options.accentColor,
+                                    .primaryActionColor = options.primaryActionColor,
+                                    .onAction = [self](const QuarvDialogAction &action) {
+                                        if (*self) {
+                                            closeQuarvDialog(*self, action.value);
+                                        }
+                                    }});
     *self = dialog;
 
     QuarvRouteOptions route;

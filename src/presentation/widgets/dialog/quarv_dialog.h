@@ -4,6 +4,7 @@
 // one gives screens the whole family.
 #include "core_ui/theme/app_colors.h"
 #include "presentation/widgets/dialog/quarv_dialog_types.h"
+#include "presentation/widgets/dialog/quarv_dialog_content.h"
 #include "presentation/widgets/dialog/quarv_screen_metrics.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_fit_scroll_area.h"
@@ -23,22 +24,7 @@ namespace qv {
 class QuarvDialog : public QuarvDialogFrame {
     Q_OBJECT
 public:
-    struct Config {
-        QuarvDialogType type = QuarvDialogType::info;
-        QString title;
-        QString message;
-        QString contextChip;
-        QWidget *details = nullptr;  // taken over
-        std::optional<qreal> detailsMaxHeight;
-        QList<QuarvDialogAction> actions;
-        std::optional<QuarvIcon> icon;
-        std::optional<QColor> accentColor;
-        std::optional<QColor> primaryActionColor;
-        std::function<void(const QuarvDialogAction &)> onAction;
-        qreal maxWidth = 420;
-        bool compactHeader = false;
-        bool scrollable = true;
-    };
+    using Config = QuarvDialogContent;
 
     explicit QuarvDialog(Config config, QWidget *parent = nullptr);
     QuarvDialogShell *shell() const { return m_shell; }

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "presentation/widgets/dialog/quarv_dialog_types.h"
+#include "presentation/widgets/dialog/quarv_dialog_content.h"
 #include "presentation/widgets/dialog/quarv_screen_metrics.h"
 
 #include <QMargins>
 #include <QWidget>
 
-#include <functional>
-#include <optional>
 
 class QVBoxLayout;
 
@@ -21,24 +19,7 @@ class QuarvFitScrollArea;
 class QuarvDialogShell : public QWidget, public QuarvScreenAdaptive {
     Q_OBJECT
 public:
-    struct Config {
-        QuarvDialogType type = QuarvDialogType::info;
-        QString title;
-        QString message;
-        QString contextChip;
-        QWidget *details = nullptr;  // taken over
-        std::optional<qreal> detailsMaxHeight;
-        QList<QuarvDialogAction> actions;
-        std::optional<QuarvIcon> icon;
-        std::optional<QColor> accentColor;
-        std::optional<QColor> primaryActionColor;
-        std::function<void(const QuarvDialogAction &)> onAction;
-        QList<QWidget *> footer;  // taken over; replaces actions when not empty
-        qreal maxWidth = 420;
-        bool compactHeader = false;
-        bool dense = false;
-        bool scrollable = true;
-    };
+    using Config = QuarvDialogContent;
 
     enum class Arrangement {
         denseFill,       // dense with details: the details take the remaining height
