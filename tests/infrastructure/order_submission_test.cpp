@@ -7,7 +7,7 @@
 #include "core/state/app_scope.h"
 #include "infrastructure/sales/sales_local_data_source_materials.h"
 #include "infrastructure/sales/sales_local_data_source_orders_submit.h"
-#include "utils/auth_preferences.h"
+#include "utils/preferences/auth_preferences.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

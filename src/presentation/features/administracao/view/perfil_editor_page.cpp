@@ -3,12 +3,12 @@
 #include "core/async/guarded.h"
 #include "core/async/spawn.h"
 #include "core_ui/theme/app_colors.h"
-#include "presentation/features/administracao/widgets/full_page_route.h"
+#include "presentation/routing/full_page_route.h"
 #include "presentation/features/administracao/widgets/perfil_editor_form.h"
-#include "presentation/widgets/quarv_progress_ring.h"
-#include "presentation/widgets/quarv_dialog.h"
-#include "presentation/widgets/quarv_dialog_buttons.h"
-#include "presentation/widgets/quarv_feedback.h"
+#include "presentation/widgets/paint/quarv_progress_ring.h"
+#include "presentation/widgets/dialog/quarv_dialog.h"
+#include "presentation/widgets/dialog/quarv_dialog_buttons.h"
+#include "presentation/widgets/dialog/quarv_feedback.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
