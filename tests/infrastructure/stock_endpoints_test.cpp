@@ -8,7 +8,7 @@
 #include "core/write_confirmation/write_confirmation_gate.h"
 #include "infrastructure/sales/sales_local_data_source_stock.h"
 #include "services/telemetry/app_error_reporter.h"
-#include "utils/auth_preferences.h"
+#include "utils/preferences/auth_preferences.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

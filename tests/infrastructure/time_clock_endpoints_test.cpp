@@ -3,7 +3,7 @@
 #include "endpoint_test_fixture.h"
 
 #include "infrastructure/sales/sales_local_data_source_time_clock.h"
-#include "utils/auth_preferences.h"
+#include "utils/preferences/auth_preferences.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
