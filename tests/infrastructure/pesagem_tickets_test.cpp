@@ -1,3 +1,4 @@
+#include "core/state/app_scope.h"
 #include "yard_endpoint_checks.h"
 
 #include "core/write_confirmation/write_confirmation_gate.h"
@@ -252,7 +253,7 @@ TEST_F(PesagemTicketsTest, FailuresFollowEachMembersStyle) {
 
 TEST_F(PesagemTicketsTest, ChangesAskForTheTypedCodeAndADeclineSendsNothing) {
     auto prompt = std::make_shared<DecliningPesagemPrompt>();
-    WriteConfirmationGate::setPrompt(prompt);
+    AppScope::root().overrideInstance<WriteConfirmationPrompt>(prompt);
     answerAll(FakeReply::json(kTicketAnswer));
 
     // The header change is quiet; the driver changes pass the cancellation on.

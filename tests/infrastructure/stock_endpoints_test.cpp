@@ -1,3 +1,4 @@
+#include "core/state/app_scope.h"
 #include "async_helpers.h"
 #include "fake_service.h"
 #include "service_client_probes.h"
@@ -29,7 +30,7 @@ protected:
         saveTestSession(QStringLiteral("tok-s"), QStringLiteral("1007"), QStringLiteral("key-s"));
         // Every write here that may ask would be refused: the ones that must not
         // ask show it by reaching the service.
-        WriteConfirmationGate::setPrompt(prompt);
+        AppScope::root().overrideInstance<WriteConfirmationPrompt>(prompt);
         // Built once the service's address is set.
         ds = SalesLocalDataSource();
     }
@@ -152,7 +153,6 @@ TEST_F(StockEndpointsTest, BalanceWritesSendTheirBodyToTheMaterialAsOneSegmentWi
 // The password of a stock write goes to the service and nowhere else: not to a
 // log line, not to the error reporter.
 TEST_F(StockEndpointsTest, ThePasswordOfAStockWriteIsNeverLoggedNorReported) {
-    AppErrorReporter::resetForTests();
     AppErrorReporter::install();
     service.on(QStringLiteral("POST"), QStringLiteral("/api/app/erros"), FakeReply::json(QJsonObject{{"ok", true}}));
     const QString password = QStringLiteral("Segr3do-do-Estoque");
@@ -191,7 +191,6 @@ TEST_F(StockEndpointsTest, ThePasswordOfAStockWriteIsNeverLoggedNorReported) {
         EXPECT_FALSE(report.body.contains(password.toUtf8())) << report.body.constData();
         EXPECT_FALSE(report.body.contains("\"senha\"")) << report.body.constData();
     }
-    AppErrorReporter::resetForTests();
 }
 
 TEST_F(StockEndpointsTest, TransferAnswersTheServiceMapOrFailsWithTheServiceWords) {

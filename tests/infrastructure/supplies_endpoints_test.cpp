@@ -1,3 +1,4 @@
+#include "core/state/app_scope.h"
 #include "async_helpers.h"
 #include "fake_service.h"
 #include "service_client_probes.h"
@@ -24,7 +25,7 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
         saveTestSession(QStringLiteral("tok-u"), QStringLiteral("1008"), QStringLiteral("key-u"));
-        WriteConfirmationGate::setPrompt(prompt);
+        AppScope::root().overrideInstance<WriteConfirmationPrompt>(prompt);
         // Built once the service's address is set.
         ds = SalesLocalDataSource();
     }
@@ -172,8 +173,8 @@ TEST_F(SuppliesEndpointsTest, WritesSendTheirBodiesAndOnlyEditsAskForTheCode) {
             service.on(c.method, c.path, FakeReply::json(QJsonObject{{"ok", true}}, status));
             prompt->asked = 0;
             prompt->answer = true;
-            WriteConfirmationGate::resetForTests();
-            WriteConfirmationGate::setPrompt(prompt);
+            AppScope::root().endSession();  // forgets the grant of the previous case
+            AppScope::root().overrideInstance<WriteConfirmationPrompt>(prompt);
             EXPECT_TRUE(runTask(c.call())) << c.name;
             EXPECT_EQ(prompt->asked, c.asks ? 1 : 0) << c.name;
             const RecordedRequest sent = service.requests().last();
@@ -193,8 +194,8 @@ TEST_F(SuppliesEndpointsTest, WritesSendTheirBodiesAndOnlyEditsAskForTheCode) {
         }
         if (c.asks) {
             // A refusal at the gate: nothing is sent and the write answers false.
-            WriteConfirmationGate::resetForTests();
-            WriteConfirmationGate::setPrompt(prompt);
+            AppScope::root().endSession();  // forgets the grant of the previous case
+            AppScope::root().overrideInstance<WriteConfirmationPrompt>(prompt);
             prompt->answer = false;
             const int before = countOf(c.method, c.path);
             EXPECT_FALSE(runTask(c.call())) << c.name;

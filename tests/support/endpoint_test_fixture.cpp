@@ -1,3 +1,4 @@
+#include "core/state/app_scope.h"
 #include "endpoint_test_fixture.h"
 
 #include "core/logging/logger.h"
@@ -26,7 +27,7 @@ QStringList EndpointTestFixture::sent(QUrl::ComponentFormattingOptions queryForm
 
 std::shared_ptr<ScriptedWritePrompt> EndpointTestFixture::installWritePrompt(bool answer) {
     auto prompt = std::make_shared<ScriptedWritePrompt>(answer);
-    WriteConfirmationGate::setPrompt(prompt);
+    AppScope::root().overrideInstance<WriteConfirmationPrompt>(prompt);
     return prompt;
 }
 
