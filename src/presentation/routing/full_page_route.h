@@ -1,25 +1,22 @@
 #pragma once
 
-#include <QPointer>
 #include <QVariant>
 #include <QWidget>
-
-#include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <optional>
 
 namespace qv {
 
-// A page pushed over the whole application window, above the screen that
-// opened it, until it is popped with a result. Messages shown meanwhile stay
-// visible above it. Stands in for the navigator's full-screen routes.
+class Router;
+
+// A full page on the router's page stack, shown over the whole page area above
+// the screen that opened it (the location does not change) until it is popped,
+// with a result or without. Router::pushPage puts it there; Escape,
+// Router::pop() and FullPageRoute::pop() from inside the page take it away.
 class FullPageRoute : public QWidget {
     Q_OBJECT
 public:
-    // Shows the page (taken over) over the window of context and completes
-    // with the value it was popped with, or nothing.
-    static QCoro::Task<std::optional<QVariant>> push(QWidget *context, QWidget *page);
     // Pops the route holding the widget; false when there is none.
     static bool pop(const QWidget *inside, std::optional<QVariant> value = std::nullopt);
     static FullPageRoute *enclosing(const QWidget *widget);
@@ -28,19 +25,19 @@ public:
     // Asked before Escape pops the route; false keeps it.
     void setPopFilter(std::function<bool()> filter) { m_popFilter = std::move(filter); }
     void popWith(std::optional<QVariant> value);
+    bool isPopped() const { return m_popped; }
     const std::optional<QVariant> &result() const { return m_result; }
 
 Q_SIGNALS:
     void popped();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    FullPageRoute(QWidget *host, QWidget *page);
+    friend class Router;
+    explicit FullPageRoute(QWidget *page);
 
-    QPointer<QWidget> m_host;
     QWidget *m_page = nullptr;
     std::function<bool()> m_popFilter;
     std::optional<QVariant> m_result;

@@ -8,7 +8,6 @@
 #include "core_ui/theme/app_colors.h"
 #include "core_ui/theme/theme_controller.h"
 #include "domain/permission_codes.h"
-#include "presentation/routing/full_page_route.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/org/state/organizacao_contexto_provider.h"
 #include "presentation/shell/connection_degraded_overlay.h"
@@ -660,13 +659,9 @@ void AppShell::runNavigationStep(const QString &path, const QString &label) {
 
     QWidget *host = window();
     try {
-        bool hadLocalStack = false;
-        for (FullPageRoute *route : host->findChildren<FullPageRoute *>(Qt::FindDirectChildrenOnly)) {
-            if (route->isVisible()) {
-                route->popWith(std::nullopt);
-                hadLocalStack = true;
-            }
-        }
+        // Pushed full pages are on the router's stack, popped above: the
+        // shell's own context has no other stack of pages.
+        const bool hadLocalStack = false;
         debugPrint(QStringLiteral("Nav: localNav.popUntil completed; hadLocalStack=") + flagAppShell(hadLocalStack) +
                    QStringLiteral(" for ") + label);
     } catch (...) {

@@ -1,13 +1,16 @@
 #include "async_helpers.h"
 
+#include "presentation/routing/full_page_route.h"
 #include "presentation/routing/router.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QStackedWidget>
 
 #include <gtest/gtest.h>
 
 using namespace qv;
+using namespace qv::test;
 
 namespace {
 
@@ -95,4 +98,57 @@ TEST(RouterTest, RedirectsRunOnNavigationAndOnRefreshAndStopAtTheLimit) {
     const QString before = router.currentLocation();
     router.go("/loop");
     EXPECT_EQ(router.currentLocation(), before) << "a redirect loop is refused";
+}
+
+TEST(RouterTest, FullPagesGoOnTheOnePageStackOverTheCurrentLocation) {
+    QStackedWidget stack;
+    Router router;
+    router.attach(&stack);
+    router.addRoute({"/", "splash", [](const RouteMatch &) { return label("splash"); }});
+    router.addRoute({"/sales", "sales", [](const RouteMatch &) { return label("sales"); }, {}, true});
+    auto *shell = new TestShell;
+    router.setShellFactory([shell]() { return shell; });
+    router.go("/sales");
+    ASSERT_FALSE(router.canPop());
+
+    // Popped by the page itself, with a value; the shell comes back.
+    QPointer<QLabel> editor = qobject_cast<QLabel *>(label("editor"));
+    auto pushed = router.pushPage(editor);
+    EXPECT_EQ(router.currentLocation(), QStringLiteral("/sales"));
+    EXPECT_TRUE(router.canPop());
+    ASSERT_TRUE(FullPageRoute::enclosing(editor));
+    EXPECT_EQ(stack.currentWidget(), FullPageRoute::enclosing(editor));
+    EXPECT_EQ(Router::of(editor), &router);
+    QDialog over(&stack);
+    EXPECT_EQ(Router::of(&over), &router) << "a dialog over the window finds the window's router";
+    EXPECT_TRUE(FullPageRoute::pop(editor, QVariant(7)));
+    EXPECT_EQ(runTask(std::move(pushed)), std::optional<QVariant>(QVariant(7)));
+    EXPECT_EQ(stack.currentWidget(), shell->shellWidget());
+    EXPECT_FALSE(router.canPop());
+    EXPECT_TRUE(waitUntil([&] { return editor.isNull(); }));
+
+    // Popped by the router, and one full page over another.
+    auto first = router.pushPage(label("first"));
+    auto second = router.pushPage(label("second"));
+    router.pop();
+    EXPECT_EQ(runTask(std::move(second)), std::nullopt);
+    ASSERT_TRUE(qobject_cast<FullPageRoute *>(stack.currentWidget()));
+    EXPECT_EQ(qobject_cast<QLabel *>(qobject_cast<FullPageRoute *>(stack.currentWidget())->page())->text(),
+              QStringLiteral("first"));
+    router.pop();
+    EXPECT_EQ(runTask(std::move(first)), std::nullopt);
+
+    // A new location takes the pages away.
+    auto replaced = router.pushPage(label("replaced"));
+    router.go("/");
+    EXPECT_EQ(runTask(std::move(replaced)), std::nullopt);
+    EXPECT_EQ(pageText(router), QStringLiteral("splash"));
+}
+
+TEST(RouterTest, APageForAWindowWithoutRouterIsDropped) {
+    QWidget window;
+    QPointer<QWidget> page = label("orphan");
+    EXPECT_EQ(Router::of(&window), nullptr);
+    EXPECT_EQ(runTask(Router::pushPageFrom(&window, page)), std::nullopt);
+    EXPECT_TRUE(page.isNull());
 }

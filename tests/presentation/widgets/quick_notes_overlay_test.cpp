@@ -5,6 +5,7 @@
 #include "presentation/widgets/notifications/notification_sources.h"
 #include "presentation/widgets/quick_notes_overlay.h"
 #include "utils/preferences/local_app_config_store.h"
+#include "utils/preferences/quick_notes_preferences.h"
 
 #include <QDir>
 #include <QFile>

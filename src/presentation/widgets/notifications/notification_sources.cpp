@@ -1,6 +1,7 @@
 #include "presentation/widgets/notifications/notification_sources.h"
 
 #include "core/logging/logger.h"
+#include "presentation/routing/router.h"
 #include "services/notifications/desktop_notifier.h"
 
 #include <QJsonArray>
@@ -20,9 +21,21 @@ QCoro::Task<int> OfflinePendingSource::countPendingSync() { co_return 0; }
 
 QCoro::Task<int> OfflinePendingSource::countPendingPagamentoSync() { co_return 0; }
 
-QCoro::Task<> OfflinePendingSource::openOrdersSyncScreen(QWidget *) { co_return; }
+QCoro::Task<> OfflinePendingSource::openOrdersSyncScreen(QWidget *context) {
+    if (QWidget *screen = createOrdersSyncScreen()) {
+        co_await Router::pushPageFrom(context, screen);
+    }
+}
 
-QCoro::Task<> OfflinePendingSource::openPagamentosSyncScreen(QWidget *) { co_return; }
+QCoro::Task<> OfflinePendingSource::openPagamentosSyncScreen(QWidget *context) {
+    if (QWidget *screen = createPagamentosSyncScreen()) {
+        co_await Router::pushPageFrom(context, screen);
+    }
+}
+
+QWidget *OfflinePendingSource::createOrdersSyncScreen() { return nullptr; }
+
+QWidget *OfflinePendingSource::createPagamentosSyncScreen() { return nullptr; }
 
 void NotificationNavigator::go(QWidget *, QString path, NavigationQuery) {
     Logger(QStringLiteral("NotificationNavigator")).info(QStringLiteral("no router to go to ") + path);

@@ -45,9 +45,16 @@ public:
     virtual QCoro::Task<int> countPendingSync();
     // Payee registrations still to send; throws when the database cannot be opened.
     virtual QCoro::Task<int> countPendingPagamentoSync();
-    // Push the sync screens as pages; each completes when its screen was closed.
+    // Push the sync screens as full pages on the router's page stack; each
+    // completes when its screen was closed.
     virtual QCoro::Task<> openOrdersSyncScreen(QWidget *context);
     virtual QCoro::Task<> openPagamentosSyncScreen(QWidget *context);
+
+protected:
+    // The sync screens (taken over by the router); none until the offline mode
+    // provides them, and then nothing is pushed.
+    virtual QWidget *createOrdersSyncScreen();
+    virtual QWidget *createPagamentosSyncScreen();
 };
 
 using NavigationQuery = QList<QPair<QString, QString>>;

@@ -1,9 +1,11 @@
 #include "quarv_dialog_test_helpers.h"
+#include "routed_window.h"
 
 #include "core/state/app_scope.h"
 #include "presentation/widgets/notifications/notification_bell.h"
 
 #include <QJsonArray>
+#include <QLabel>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -252,4 +254,33 @@ TEST_F(NotificationBellTest, OfflineCardOpensItsScreenAndRecountsAfterwards) {
     EXPECT_FALSE(stillOpen(route));
     EXPECT_EQ(offline->opened, QStringList{QStringLiteral("orders")});
     EXPECT_EQ(bell->pendingOfflineOrders(), 0);
+}
+
+TEST(OfflinePendingSourceTest, SyncScreensArePushedOnTheRouterOfTheWindow) {
+    class WithOrdersScreen : public OfflinePendingSource {
+    protected:
+        QWidget *createOrdersSyncScreen() override {
+            auto *screen = new QLabel(QStringLiteral("Sincronizar"));
+            screen->setObjectName(QStringLiteral("ordersSync"));
+            return screen;
+        }
+    };
+    auto *opener = new QWidget;
+    RoutedWindow window(opener);
+    window.show();
+    WithOrdersScreen source;
+
+    auto opening = source.openOrdersSyncScreen(opener);
+    auto *sync = window.findChild<QWidget *>(QStringLiteral("ordersSync"));
+    ASSERT_TRUE(sync);
+    EXPECT_TRUE(sync->isVisible());
+    EXPECT_FALSE(opener->isVisible());
+    ASSERT_TRUE(window.router().canPop());
+    window.router().pop();
+    runTask(std::move(opening));
+    EXPECT_TRUE(opener->isVisible());
+
+    // A source without the screen pushes nothing.
+    runTask(source.openPagamentosSyncScreen(opener));
+    EXPECT_FALSE(window.router().canPop());
 }

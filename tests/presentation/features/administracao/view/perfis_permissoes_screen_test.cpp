@@ -2,6 +2,7 @@
 #include "fake_service.h"
 #include "feedback_recorder.h"
 #include "quarv_dialog_test_helpers.h"
+#include "routed_window.h"
 #include "service_test_fixture.h"
 #include "widget_helpers.h"
 
@@ -30,7 +31,6 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -97,12 +97,9 @@ protected:
     }
 
     void open(int width = 1100) {
-        window = std::make_unique<QWidget>();
+        screen = new PerfisPermissoesScreen;
+        window = std::make_unique<RoutedWindow>(screen);
         window->resize(width, 820);
-        auto *layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        screen = new PerfisPermissoesScreen(window.get());
-        layout->addWidget(screen);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         ASSERT_TRUE(waitUntil([this] { return !screen->state().loading; }));

@@ -3,6 +3,7 @@
 #include "core_ui/theme/app_colors.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/routing/full_page_route.h"
+#include "presentation/routing/router.h"
 #include "presentation/features/settings/users/widgets/user_edit_form.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
 
@@ -73,7 +74,7 @@ void UserEditorPage::showEvent(QShowEvent *event) {
 QCoro::Task<> UserEditorPage::push(QWidget *context, UserAccount user, UserManagementController &controller,
                                    QString editorPrivilegio) {
     auto *page = new UserEditorPage(std::move(user), controller, std::move(editorPrivilegio));
-    auto pushing = FullPageRoute::push(context, page);
+    auto pushing = Router::pushPageFrom(context, page);
     co_await std::move(pushing);
 }
 

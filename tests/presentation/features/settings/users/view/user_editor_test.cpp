@@ -1,6 +1,7 @@
 #include "async_helpers.h"
 #include "fake_service.h"
 #include "quarv_dialog_test_helpers.h"
+#include "routed_window.h"
 #include "service_test_fixture.h"
 #include "widget_helpers.h"
 
@@ -27,7 +28,6 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -64,7 +64,7 @@ protected:
         service.setFallback([](const RecordedRequest &) { return FakeReply::json(QJsonObject{{"status", "ok"}}); });
         signIn(QStringLiteral("Master"), true);
 
-        window = std::make_unique<QWidget>();
+        window = std::make_unique<RoutedWindow>();
         window->resize(1000, 800);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -264,9 +264,11 @@ TEST_F(UserEditorTest, RefusedCreationKeepsTheDialogAsTyped) {
 }
 
 TEST_F(UserEditorTest, NewUserButtonOfAMasterOpensTheDialog) {
-    auto *layout = new QVBoxLayout(window.get());
-    auto *screen = new UserManagementSettingsScreen(window.get());
-    layout->addWidget(screen);
+    auto *screen = new UserManagementSettingsScreen;
+    window = std::make_unique<RoutedWindow>(screen);
+    window->resize(1000, 800);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     pumpEvents();
     click(screen->findChild<QAbstractButton *>(QStringLiteral("userNewFloatingButton")));
     QuarvDialogRoute *route = waitForRoute(QStringLiteral("Senha provisória"));
@@ -358,9 +360,11 @@ TEST_F(UserEditorTest, RefusedUpdateKeepsThePage) {
 }
 
 TEST_F(UserEditorTest, EditDataFromTheListPushesTheEditor) {
-    auto *layout = new QVBoxLayout(window.get());
-    auto *screen = new UserManagementSettingsScreen(window.get());
-    layout->addWidget(screen);
+    auto *screen = new UserManagementSettingsScreen;
+    window = std::make_unique<RoutedWindow>(screen);
+    window->resize(1000, 800);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     pumpEvents();
     click(screen->findChild<QWidget *>(QStringLiteral("userRow_motora"))->findChild<QToolButton *>(
         QStringLiteral("userActions")));
