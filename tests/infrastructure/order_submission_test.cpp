@@ -900,7 +900,7 @@ TEST_F(OrderSubmissionTest, CatalogueRowsAreReadWithTheirKeyFallbacks) {
     EXPECT_EQ(cobre.category, "Metais > Cobre");
     EXPECT_EQ(cobre.imageUrl, base + "/uploads/cobre.jpg");
     EXPECT_DOUBLE_EQ(cobre.price, 1234.56);
-    EXPECT_DOUBLE_EQ(cobre.salePrice, 125);
+    EXPECT_DOUBLE_EQ(cobre.salePrice, 12.5);
     EXPECT_DOUBLE_EQ(cobre.averageCost, 12.5);
     EXPECT_DOUBLE_EQ(cobre.quantity, 3);
     const QUrlQuery content(QUrl(cobre.imageContentUrl).query());

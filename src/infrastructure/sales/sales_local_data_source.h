@@ -84,6 +84,8 @@ public:
     // --- value helpers shared by every endpoint family ---
     static QString stringValue(const QJsonValue &value);
     static qint64 parseInt(const QJsonValue &value);
+    // A JSON number as it is; a text through parseToDouble (core/utils/number_text.h);
+    // anything else 0.
     static double parseDouble(const QJsonValue &value);
     static std::optional<qint64> parseNullableInt(const QJsonValue &value);
     static QString formatSqlDate(const QDate &date);
