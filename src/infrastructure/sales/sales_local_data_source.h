@@ -240,13 +240,33 @@ public:
 
     // -- materials (sales_local_data_source_materials.h) --
     struct FetchMaterialsOptions;
+    struct MaterialCatalogue;
     QCoro::Task<QList<MaterialItem>> fetchMaterials(FetchMaterialsOptions options);
     QCoro::Task<QList<MaterialItem>> fetchMaterials();
+    // The same read, telling whether the service answered and whether the
+    // answer held the whole catalogue.
+    QCoro::Task<MaterialCatalogue> fetchMaterialCatalogue(FetchMaterialsOptions options);
+    struct NewMaterial;
+    QCoro::Task<bool> createMaterial(NewMaterial material);
+    struct MaterialRef;
+    QCoro::Task<bool> updateMaterialPrice(MaterialRef material, std::optional<double> purchasePrice,
+                                          std::optional<double> salePrice);
+    QCoro::Task<bool> updateMaterialStatus(MaterialRef material, QString status);
+    QCoro::Task<bool> deleteMaterial(QString key, QString confirmation);
+    struct MaterialImageUpload;
+    QCoro::Task<bool> updateMaterialImage(MaterialImageUpload upload);
+    // The bytes of a picture the service serves only to a logged-in session;
+    // every image view loads the service's pictures through it.
+    QCoro::Task<std::optional<QByteArray>> fetchAuthenticatedImageBytes(QString url);
 
-private:
+    // Picture addresses of the service carry the machine id and the client code
+    // (never the session token: the picture download sends the session in its
+    // headers). Other addresses come back as they are.
     static QString appendAuthQueryToMaterialImageUrl(const QString &url, const std::optional<QString> &codigoCliente,
-                                                     const std::optional<QString> &machineId,
-                                                     const std::optional<QString> &sessionToken);
+                                                     const std::optional<QString> &machineId);
+    static QString appendAuthQueryToRecuperadoImageUrl(const QString &url,
+                                                       const std::optional<QString> &codigoCliente,
+                                                       const std::optional<QString> &machineId);
 
 public:
     // ----- catalogue: price tables and recovered products -----
