@@ -1,4 +1,5 @@
 #include "async_helpers.h"
+#include "fake_catalogue.h"
 #include "fake_service.h"
 #include "form_parts.h"
 #include "service_test_fixture.h"
@@ -41,18 +42,6 @@ protected:
         return matching.isEmpty() ? RecordedRequest{} : matching.first();
     }
 };
-
-// A catalogue of `count` materials that honours the limit it is asked for.
-FakeHandler catalogueOf(int count) {
-    return [count](const RecordedRequest &request) {
-        const int limit = request.query.queryItemValue("limit").toInt();
-        QJsonArray rows;
-        for (int i = 1; i <= std::min(count, limit); ++i) {
-            rows.append(QJsonObject{{"id", QString::number(i)}, {"name", QString("M%1").arg(i)}, {"price", i}});
-        }
-        return FakeReply::json(rows);
-    };
-}
 
 QList<int> askedLimits(const FakeService &service) {
     QList<int> limits;
@@ -213,7 +202,7 @@ TEST_F(MaterialEndpointsTest, AWholeReadRaisesItsLimitWhileAnAnswerFillsIt) {
     };
     for (const auto &c : cases) {
         service.clearLog();
-        service.on("GET", "/api/materials", catalogueOf(c.catalogue));
+        service.on("GET", "/api/materials", fakeMaterialCatalogue(c.catalogue));
         const auto read = runTask(ds.fetchMaterialCatalogue({.limit = c.limit, .whole = true}), 60s);
         EXPECT_EQ(askedLimits(service), c.asked) << c.catalogue;
         EXPECT_TRUE(read.answered);
@@ -223,7 +212,7 @@ TEST_F(MaterialEndpointsTest, AWholeReadRaisesItsLimitWhileAnAnswerFillsIt) {
 
     // A read that need not be whole asks once and tells when its answer was full.
     service.clearLog();
-    service.on("GET", "/api/materials", catalogueOf(600));
+    service.on("GET", "/api/materials", fakeMaterialCatalogue(600));
     const auto page = runTask(ds.fetchMaterialCatalogue({}));
     EXPECT_EQ(askedLimits(service), QList<int>{250});
     EXPECT_EQ(page.materials.size(), 250);

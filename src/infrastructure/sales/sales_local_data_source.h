@@ -38,6 +38,8 @@ struct OrderPageQuery;
 struct OrderSubmissionResult;
 struct OrderSummary;
 struct OrderUpdateResult;
+struct PriceTableSaveResult;
+struct PriceTablesLoadResult;
 struct PurchaseLine;
 struct PurchasePayee;
 struct SaleLine;
@@ -270,6 +272,21 @@ public:
 
 public:
     // ----- catalogue: price tables and recovered products -----
+
+    // -- price tables (sales_local_data_source_price_tables.h) --
+    QCoro::Task<PriceTablesLoadResult> loadPriceTables();
+    // Counterparty key (its id, code or name) to table name.
+    QCoro::Task<QMap<QString, QString>> loadCounterpartyPriceTableAssignments();
+    // True when every assignment with a table name was stored.
+    QCoro::Task<bool> saveCounterpartyPriceTableAssignments(QMap<QString, QString> assignments,
+                                                            QMap<QString, qint64> tableIds);
+    // Prices by material id, code or name. A replace sends every catalogue
+    // material, so it is refused unless the whole catalogue could be read.
+    QCoro::Task<PriceTableSaveResult> upsertPriceTable(QString tableName, QMap<QString, double> prices,
+                                                       bool replace, std::optional<qint64> tableId = std::nullopt);
+    // priceType "sale" or "purchase".
+    QCoro::Task<std::optional<double>> fetchMaterialPriceFromDb(QString materialId, QString priceType,
+                                                                QString tableName);
 
 public:
     // ----- stock, inventory, production, supplies and expenses -----
