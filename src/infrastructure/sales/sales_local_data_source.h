@@ -288,6 +288,27 @@ public:
     QCoro::Task<std::optional<double>> fetchMaterialPriceFromDb(QString materialId, QString priceType,
                                                                 QString tableName);
 
+    // -- recovered products (sales_local_data_source_recovered_products.h) --
+    QCoro::Task<QList<QJsonObject>> fetchProdutosRecuperados(bool onlyActive,
+                                                             std::optional<QString> search = std::nullopt);
+    // The product's id.
+    QCoro::Task<std::optional<qint64>> upsertProdutoRecuperado(QJsonObject product);
+    struct ProdutoRecuperadoImagemUpload;
+    QCoro::Task<std::optional<QJsonObject>> uploadProdutoRecuperadoImagem(ProdutoRecuperadoImagemUpload upload);
+    QCoro::Task<std::optional<QJsonObject>> registrarEntradaEstoqueRevendaRecuperado(qint64 produtoId,
+                                                                                     double precoCompra,
+                                                                                     double quantidade);
+    // Throws UserFacingException with the service's words (or the HTTP
+    // client's failure when the service gave none). The caller keeps one
+    // idempotency key per sale until it succeeded, so a retry is not a second sale.
+    QCoro::Task<std::optional<QJsonObject>> venderProdutoRecuperado(QJsonObject sale,
+                                                                    std::optional<QString> idempotencyKey = std::nullopt);
+    QCoro::Task<QList<QJsonObject>> fetchRecuperadosVendas();
+    QCoro::Task<std::optional<QJsonObject>> fetchRecuperadosVendaDetalhe(qint64 id);
+    QCoro::Task<bool> cancelarVendaProdutoRecuperado(qint64 id);
+    QCoro::Task<QList<QJsonObject>> searchOpenverseRecuperado(QString query);
+    QCoro::Task<QList<QJsonObject>> searchWikimediaRecuperado(QString query);
+
 public:
     // ----- stock, inventory, production, supplies and expenses -----
 
