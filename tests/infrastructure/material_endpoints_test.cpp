@@ -2,6 +2,7 @@
 #include "fake_catalogue.h"
 #include "fake_service.h"
 #include "form_parts.h"
+#include "refusing_prompt.h"
 #include "service_test_fixture.h"
 
 #include "core/clock/clock.h"
@@ -31,13 +32,7 @@ protected:
 
     // The only request of that method to that path.
     RecordedRequest only(const QString &method, const QString &path) const {
-        const QList<RecordedRequest> all = service.requestsTo(path);
-        QList<RecordedRequest> matching;
-        for (const RecordedRequest &r : all) {
-            if (r.method == method) {
-                matching.append(r);
-            }
-        }
+        const QList<RecordedRequest> matching = service.requestsTo(method, path);
         EXPECT_EQ(matching.size(), 1) << method.toStdString() << " " << path.toStdString();
         return matching.isEmpty() ? RecordedRequest{} : matching.first();
     }
@@ -50,17 +45,6 @@ QList<int> askedLimits(const FakeService &service) {
     }
     return limits;
 }
-
-// A prompt of the write gate that refuses every confirmation.
-class RefusingPrompt final : public WriteConfirmationPrompt {
-public:
-    bool canPrompt() const override { return true; }
-    QCoro::Task<bool> askForCode(QString, QString, QString) override {
-        ++asked;
-        co_return false;
-    }
-    int asked = 0;
-};
 
 // Every request of the client waits at most this long for its answer.
 class ShortReceiveTimeout final : public HttpInterceptor {

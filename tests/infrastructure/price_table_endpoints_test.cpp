@@ -1,6 +1,7 @@
 #include "async_helpers.h"
 #include "fake_catalogue.h"
 #include "fake_service.h"
+#include "refusing_prompt.h"
 #include "service_test_fixture.h"
 
 #include "core/write_confirmation/write_confirmation_gate.h"
@@ -33,29 +34,9 @@ protected:
                        QJsonObject{{"id", "3"}, {"code", "L-3"}, {"name", "Latao"}, {"price", 30}},
                    }));
     }
-
-    QList<RecordedRequest> sent(const QString &method, const QString &path) const {
-        QList<RecordedRequest> out;
-        for (const RecordedRequest &r : service.requests()) {
-            if (r.method == method && r.path == path) {
-                out.append(r);
-            }
-        }
-        return out;
-    }
 };
 
 const Prices kCatalogue{{"1", 10}, {"2", 20.5}, {"3", 30}};
-
-class CountingPrompt final : public WriteConfirmationPrompt {
-public:
-    bool canPrompt() const override { return true; }
-    QCoro::Task<bool> askForCode(QString, QString, QString) override {
-        ++asked;
-        co_return false;
-    }
-    int asked = 0;
-};
 
 }  // namespace
 
@@ -110,7 +91,7 @@ TEST_F(PriceTableEndpointsTest, LoadedTablesAlwaysHoldTheDefaultTable) {
         loaded = runTask(ds.loadPriceTables());
         EXPECT_EQ(loaded.priceTables, (QMap<QString, Prices>{{"Padrão", {}}}));
         EXPECT_TRUE(loaded.tableIds.isEmpty());
-        EXPECT_TRUE(sent("GET", "/api/materials").isEmpty());
+        EXPECT_TRUE(service.requestsTo("GET", "/api/materials").isEmpty());
     }
 
     // A catalogue beyond the live search's 250 fills every table whole.
@@ -164,16 +145,16 @@ TEST_F(PriceTableEndpointsTest, SavingAssignmentsPostsEachCounterpartyByItsNumer
         {{"12", "Especial"}, {"14", " "}, {"Ninguem", "Varejo"}, {"Sucata Silva", "Varejo"}, {"C-7", "Varejo"}},
         {{"Especial", 4}, {"Varejo", 0}})))
         << "a counterparty that could not be found was not stored";
-    const QList<RecordedRequest> posts = sent("POST", "/api/price-tables/assign");
+    const QList<RecordedRequest> posts = service.requestsTo("POST", "/api/price-tables/assign");
     ASSERT_EQ(posts.size(), 2);
     EXPECT_EQ(posts[0].body, QByteArray(R"({"tabela_precos":"Especial","counterparty_id":"12","tableId":4,"tabela_preco_id":4})"));
     EXPECT_EQ(posts[1].body, QByteArray(R"({"tabela_precos":"Varejo","counterparty_id":"77"})"));
     EXPECT_EQ(posts[1].header("Content-Type"), "application/json");
-    EXPECT_EQ(sent("GET", "/api/clients/Sucata Silva").first().rawPath, "/api/clients/Sucata%20Silva");
+    EXPECT_EQ(service.requestsTo("GET", "/api/clients/Sucata Silva").first().rawPath, "/api/clients/Sucata%20Silva");
 
     service.clearLog();
     EXPECT_TRUE(runTask(ds.saveCounterpartyPriceTableAssignments({{"12", "Padrão"}}, {{"Padrão", 1}})));
-    EXPECT_EQ(sent("POST", "/api/price-tables/assign").size(), 1);
+    EXPECT_EQ(service.requestsTo("POST", "/api/price-tables/assign").size(), 1);
     EXPECT_TRUE(runTask(ds.saveCounterpartyPriceTableAssignments({}, {})));
 
     // One refusal does not stop the others, and is not reported as stored.
@@ -183,22 +164,22 @@ TEST_F(PriceTableEndpointsTest, SavingAssignmentsPostsEachCounterpartyByItsNumer
                                                                    : FakeReply::json(QJsonObject{{"ok", true}});
     });
     EXPECT_FALSE(runTask(ds.saveCounterpartyPriceTableAssignments({{"12", "A"}, {"13", "B"}}, {})));
-    EXPECT_EQ(sent("POST", "/api/price-tables/assign").size(), 2);
+    EXPECT_EQ(service.requestsTo("POST", "/api/price-tables/assign").size(), 2);
 }
 
 // --- saving one table ---
 
 TEST_F(PriceTableEndpointsTest, SavingATableResolvesKeysToMaterialIdsAndKeepsTheDocumentedOrder) {
     service.on("POST", "/api/price-tables/upsert", FakeReply::json(QJsonObject{{"table_id", "9"}}));
-    auto prompt = std::make_shared<CountingPrompt>();
+    auto prompt = std::make_shared<RefusingPrompt>();
     WriteConfirmationGate::setPrompt(prompt);
     SalesLocalDataSource ds;
 
     PriceTableSaveResult saved =
         runTask(ds.upsertPriceTable(" Especial ", {{"c-1", 11}, {"X-9", 5}, {"2", 21}, {" ", 1}}, false, 4));
     EXPECT_EQ(saved, (PriceTableSaveResult{.success = true, .tableId = 9}));
-    ASSERT_EQ(sent("POST", "/api/price-tables/upsert").size(), 1);
-    RecordedRequest post = sent("POST", "/api/price-tables/upsert").first();
+    ASSERT_EQ(service.requestsTo("POST", "/api/price-tables/upsert").size(), 1);
+    RecordedRequest post = service.requestsTo("POST", "/api/price-tables/upsert").first();
     EXPECT_EQ(post.body, QByteArray(R"({"tabela_precos":"Especial","replace":false,"items":[)"
                                     R"({"materialId":"2","material_id":"2","purchasePrice":21},)"
                                     R"({"code":"X-9","purchasePrice":5},)"
@@ -206,14 +187,14 @@ TEST_F(PriceTableEndpointsTest, SavingATableResolvesKeysToMaterialIdsAndKeepsThe
                                     R"("tableId":4,"tabela_preco_id":4})"));
     EXPECT_EQ(post.header("Content-Type"), "application/json");
     EXPECT_EQ(prompt->asked, 0) << "never asked at the write gate";
-    EXPECT_EQ(sent("GET", "/api/materials").first().query.queryItemValue("limit"), "1000");
+    EXPECT_EQ(service.requestsTo("GET", "/api/materials").first().query.queryItemValue("limit"), "1000");
 
     // A replace sends every catalogue material; the given price wins.
     service.clearLog();
     service.on("POST", "/api/price-tables/upsert", FakeReply::text("ok"));
     saved = runTask(ds.upsertPriceTable("  ", {{"ferro", 25}}, true));
     EXPECT_EQ(saved, (PriceTableSaveResult{.success = true, .tableId = std::nullopt}));
-    post = sent("POST", "/api/price-tables/upsert").first();
+    post = service.requestsTo("POST", "/api/price-tables/upsert").first();
     EXPECT_EQ(post.body, QByteArray(R"({"tabela_precos":"Padrão","replace":true,"items":[)"
                                     R"({"materialId":"1","material_id":"1","purchasePrice":10},)"
                                     R"({"materialId":"2","material_id":"2","purchasePrice":25},)"
@@ -235,7 +216,7 @@ TEST_F(PriceTableEndpointsTest, AReplaceGoesOutOnlyFromTheWholeCatalogue) {
     service.on("GET", "/api/materials", fakeMaterialCatalogue(600));
     EXPECT_TRUE(runTask(ds.upsertPriceTable("Especial", {{"7", 1}}, true, 3)).success);
     const QJsonArray items =
-        sent("POST", "/api/price-tables/upsert").first().json().toObject().value("items").toArray();
+        service.requestsTo("POST", "/api/price-tables/upsert").first().json().toObject().value("items").toArray();
     ASSERT_EQ(items.size(), 600);
     EXPECT_EQ(items.at(6).toObject().value("purchasePrice").toDouble(), 1);
     EXPECT_EQ(items.at(599).toObject().value("materialId").toString(), "600");
@@ -248,11 +229,11 @@ TEST_F(PriceTableEndpointsTest, AReplaceGoesOutOnlyFromTheWholeCatalogue) {
         service.clearLog();
         service.on("GET", "/api/materials", catalogue);
         EXPECT_EQ(runTask(ds.upsertPriceTable("Especial", {{"7", 1}}, true, 3), 60s), PriceTableSaveResult::failure());
-        EXPECT_TRUE(sent("POST", "/api/price-tables/upsert").isEmpty());
+        EXPECT_TRUE(service.requestsTo("POST", "/api/price-tables/upsert").isEmpty());
     }
     // Without a catalogue no key can be told from a code: nothing is sent either.
     EXPECT_EQ(runTask(ds.upsertPriceTable("Especial", {{"7", 1}}, false, 3)), PriceTableSaveResult::failure());
-    EXPECT_TRUE(sent("POST", "/api/price-tables/upsert").isEmpty());
+    EXPECT_TRUE(service.requestsTo("POST", "/api/price-tables/upsert").isEmpty());
 }
 
 // --- one price ---
