@@ -41,6 +41,8 @@ struct OrderSubmissionResult;
 struct OrderSummary;
 struct OrderUpdateResult;
 struct PesagemTicketOperacional;
+struct PriceTableSaveResult;
+struct PriceTablesLoadResult;
 struct PurchaseLine;
 struct PurchasePayee;
 struct SaleLine;
@@ -92,6 +94,8 @@ public:
     // --- value helpers shared by every endpoint family ---
     static QString stringValue(const QJsonValue &value);
     static qint64 parseInt(const QJsonValue &value);
+    // A JSON number as it is; a text through parseToDouble (core/utils/number_text.h);
+    // anything else 0.
     static double parseDouble(const QJsonValue &value);
     static std::optional<qint64> parseNullableInt(const QJsonValue &value);
     static QString formatSqlDate(const QDate &date);
@@ -246,16 +250,72 @@ public:
 
     // -- materials (sales_local_data_source_materials.h) --
     struct FetchMaterialsOptions;
+    struct MaterialCatalogue;
     QCoro::Task<QList<MaterialItem>> fetchMaterials(FetchMaterialsOptions options);
     QCoro::Task<QList<MaterialItem>> fetchMaterials();
+    // The same read, telling whether the service answered and whether the
+    // answer held the whole catalogue.
+    QCoro::Task<MaterialCatalogue> fetchMaterialCatalogue(FetchMaterialsOptions options);
+    struct NewMaterial;
+    QCoro::Task<bool> createMaterial(NewMaterial material);
+    struct MaterialRef;
+    QCoro::Task<bool> updateMaterialPrice(MaterialRef material, std::optional<double> purchasePrice,
+                                          std::optional<double> salePrice);
+    QCoro::Task<bool> updateMaterialStatus(MaterialRef material, QString status);
+    QCoro::Task<bool> deleteMaterial(QString key, QString confirmation);
+    struct MaterialImageUpload;
+    QCoro::Task<bool> updateMaterialImage(MaterialImageUpload upload);
+    // The bytes of a picture the service serves only to a logged-in session;
+    // every image view loads the service's pictures through it.
+    QCoro::Task<std::optional<QByteArray>> fetchAuthenticatedImageBytes(QString url);
 
-private:
+    // Picture addresses of the service carry the machine id and the client code
+    // (never the session token: the picture download sends the session in its
+    // headers). Other addresses come back as they are.
     static QString appendAuthQueryToMaterialImageUrl(const QString &url, const std::optional<QString> &codigoCliente,
-                                                     const std::optional<QString> &machineId,
-                                                     const std::optional<QString> &sessionToken);
+                                                     const std::optional<QString> &machineId);
+    static QString appendAuthQueryToRecuperadoImageUrl(const QString &url,
+                                                       const std::optional<QString> &codigoCliente,
+                                                       const std::optional<QString> &machineId);
 
 public:
     // ----- catalogue: price tables and recovered products -----
+
+    // -- price tables (sales_local_data_source_price_tables.h) --
+    QCoro::Task<PriceTablesLoadResult> loadPriceTables();
+    // Counterparty key (its id, code or name) to table name.
+    QCoro::Task<QMap<QString, QString>> loadCounterpartyPriceTableAssignments();
+    // True when every assignment with a table name was stored.
+    QCoro::Task<bool> saveCounterpartyPriceTableAssignments(QMap<QString, QString> assignments,
+                                                            QMap<QString, qint64> tableIds);
+    // Prices by material id, code or name. A replace sends every catalogue
+    // material, so it is refused unless the whole catalogue could be read.
+    QCoro::Task<PriceTableSaveResult> upsertPriceTable(QString tableName, QMap<QString, double> prices,
+                                                       bool replace, std::optional<qint64> tableId = std::nullopt);
+    // priceType "sale" or "purchase".
+    QCoro::Task<std::optional<double>> fetchMaterialPriceFromDb(QString materialId, QString priceType,
+                                                                QString tableName);
+
+    // -- recovered products (sales_local_data_source_recovered_products.h) --
+    QCoro::Task<QList<QJsonObject>> fetchProdutosRecuperados(bool onlyActive,
+                                                             std::optional<QString> search = std::nullopt);
+    // The product's id.
+    QCoro::Task<std::optional<qint64>> upsertProdutoRecuperado(QJsonObject product);
+    struct ProdutoRecuperadoImagemUpload;
+    QCoro::Task<std::optional<QJsonObject>> uploadProdutoRecuperadoImagem(ProdutoRecuperadoImagemUpload upload);
+    QCoro::Task<std::optional<QJsonObject>> registrarEntradaEstoqueRevendaRecuperado(qint64 produtoId,
+                                                                                     double precoCompra,
+                                                                                     double quantidade);
+    // Throws UserFacingException with the service's words (or the HTTP
+    // client's failure when the service gave none). The caller keeps one
+    // idempotency key per sale until it succeeded, so a retry is not a second sale.
+    QCoro::Task<std::optional<QJsonObject>> venderProdutoRecuperado(QJsonObject sale,
+                                                                    std::optional<QString> idempotencyKey = std::nullopt);
+    QCoro::Task<QList<QJsonObject>> fetchRecuperadosVendas();
+    QCoro::Task<std::optional<QJsonObject>> fetchRecuperadosVendaDetalhe(qint64 id);
+    QCoro::Task<bool> cancelarVendaProdutoRecuperado(qint64 id);
+    QCoro::Task<QList<QJsonObject>> searchOpenverseRecuperado(QString query);
+    QCoro::Task<QList<QJsonObject>> searchWikimediaRecuperado(QString query);
 
 public:
     // ----- stock, inventory, production, supplies and expenses -----
