@@ -87,4 +87,19 @@ QJsonValue jsonFirstOf(const QJsonObject &map, std::initializer_list<const char 
     return QJsonValue(QJsonValue::Undefined);
 }
 
+QList<QJsonObject> jsonObjects(const QJsonValue &list) {
+    QList<QJsonObject> out;
+    if (!list.isArray()) {
+        return out;
+    }
+    const QJsonArray entries = list.toArray();
+    out.reserve(entries.size());
+    for (const QJsonValue &entry : entries) {
+        if (entry.isObject()) {
+            out.append(entry.toObject());
+        }
+    }
+    return out;
+}
+
 }  // namespace qv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QList>
 #include <QJsonValue>
 #include <QLocale>
 #include <QString>
@@ -48,5 +49,9 @@ std::optional<qint64> jsonInteger(const QJsonValue &value);
 // The value of the first key present and not null (a blank text counts);
 // undefined when there is none.
 QJsonValue jsonFirstOf(const QJsonObject &map, std::initializer_list<const char *> keys);
+
+// The object elements of a JSON list, copied, in order; empty for anything
+// that is not a list.
+QList<QJsonObject> jsonObjects(const QJsonValue &list);
 
 }  // namespace qv

@@ -5,6 +5,7 @@
 // the message rules of the members that show the service's own words. Only the
 // client's own source files include this.
 #include "infrastructure/sales/sales_local_data_source.h"
+#include "infrastructure/sales/sales_local_data_source_calls.h"
 
 #include "core/errors/user_facing_exception.h"
 #include "core/http/http_client.h"
@@ -23,21 +24,10 @@ namespace qv::service_answers {
 
 // One request's outcome: its answer (a status from 200 to 299), or the error it
 // failed with (an ApiFailure for an HTTP failure: an error status, a transport
-// failure, a refused confirmation).
-struct Outcome {
-    std::optional<HttpResponse> response;
-    std::exception_ptr error;
-};
-
-inline QCoro::Task<Outcome> send(HttpClient client, HttpRequest request) {
-    Outcome outcome;
-    try {
-        outcome.response = co_await client.fetch(std::move(request));
-    } catch (...) {
-        outcome.error = std::current_exception();
-    }
-    co_return outcome;
-}
+// failure, a refused confirmation). The same outcome and sender as the stock
+// and supplies families'.
+using Outcome = sales_calls::CallOutcome;
+using sales_calls::send;
 
 inline RequestOptions receiveWithin(std::chrono::milliseconds timeout) {
     RequestOptions options;
@@ -89,21 +79,8 @@ inline std::optional<QJsonObject> objectAnswer(const Outcome &outcome, const QLi
 // The objects of a list field of a 200 answer, in order; empty when the
 // status, the body or the field does not fit.
 inline QList<QJsonObject> objectsUnder(const Outcome &outcome, const char *field) {
-    QList<QJsonObject> out;
     const auto body = objectAnswer(outcome, {200});
-    if (!body) {
-        return out;
-    }
-    const QJsonValue list = body->value(QLatin1String(field));
-    if (!list.isArray()) {
-        return out;
-    }
-    for (const QJsonValue &entry : list.toArray()) {
-        if (entry.isObject()) {
-            out.append(entry.toObject());
-        }
-    }
-    return out;
+    return body ? jsonObjects(body->value(QLatin1String(field))) : QList<QJsonObject>{};
 }
 
 // The bytes of a 200 answer read as raw bytes.
@@ -126,7 +103,7 @@ inline void logQuietFailure(const char *member, const Outcome &outcome) {
     } else {
         what = QStringLiteral("no answer");
     }
-    debugPrint(QStringLiteral("SalesLocalDataSource: ") + QLatin1String(member) + QStringLiteral(" failed: ") +
+    debugPrint(sales_calls::failedLine(QLatin1String(member)) +
                what);
 }
 

@@ -75,16 +75,6 @@ HttpRequest jsonRequest(const QString &method, const QString &path, const QJsonO
     return SalesLocalDataSource::buildRequest(method, path, HttpBody::json(body), options);
 }
 
-QList<QJsonObject> objectsOf(const QJsonValue &list) {
-    QList<QJsonObject> out;
-    for (const QJsonValue &entry : list.toArray()) {
-        if (entry.isObject()) {
-            out.append(entry.toObject());
-        }
-    }
-    return out;
-}
-
 RequestOptions writeOptions(bool skipWriteConfirm, const std::optional<QString> &idempotencyKey) {
     RequestOptions options;
     if (skipWriteConfirm) {

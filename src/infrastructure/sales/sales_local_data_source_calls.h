@@ -44,8 +44,6 @@ QCoro::Task<bool> sendWrite(HttpClient client, HttpRequest request, QString line
 HttpRequest jsonRequest(const QString &method, const QString &path, const QJsonObject &body,
                         const RequestOptions &options = {});
 
-// The objects of a JSON list; any other element is skipped.
-QList<QJsonObject> objectsOf(const QJsonValue &list);
 
 // Request options with the write gate's pass and the caller's idempotency key
 // (a blank key counts as none: the pipeline then makes one).

@@ -132,7 +132,7 @@ std::optional<QList<QJsonObject>> itensDe(const ServiceCallOutcome &outcome) {
     if (!outcome.answered(200) || !items.isArray()) {
         return std::nullopt;
     }
-    return objectElements(items);
+    return jsonObjects(items);
 }
 
 QCoro::Task<QList<QJsonObject>> lerListaCacambas(HttpClient client, HttpRequest request, const char *member) {

@@ -174,7 +174,7 @@ QCoro::Task<QList<QJsonObject>> employeeList(HttpClient client, HttpRequest requ
         logQuietFailure(member, outcome);
         co_return QList<QJsonObject>{};
     }
-    co_return objectElements(outcome.response->data);
+    co_return jsonObjects(outcome.response->data);
 }
 
 // The object field of a status-200 answer, or (for an empty field) the whole
@@ -304,7 +304,7 @@ QCoro::Task<QList<QJsonObject>> readForecastHistory(HttpClient client, qint64 co
         logQuietFailure("fetchHistoricoPrevisaoPagamento", outcome);
         co_return QList<QJsonObject>{};
     }
-    co_return objectElements(historico);
+    co_return jsonObjects(historico);
 }
 
 std::optional<QDateTime> employeeDateOf(const QJsonValue &value) {

@@ -1,5 +1,7 @@
 // The material catalogue endpoints of the service client.
 #include "infrastructure/sales/sales_local_data_source_materials.h"
+
+#include "infrastructure/sales/sales_local_data_source_calls.h"
 #include "infrastructure/sales/sales_local_data_source_endpoint_support.h"
 #include "infrastructure/sales/sales_local_data_source_state.h"
 
@@ -454,7 +456,7 @@ void logEndpointFailure(const QString &member, const std::exception_ptr &error) 
 }
 
 void logEndpointFailure(const QString &member, const QString &error, const QString &stackTrace) {
-    materialsLog().warning(QStringLiteral("SalesLocalDataSource: ") + member + QStringLiteral(" failed: ") + error,
+    materialsLog().warning(sales_calls::failedLine(member) + error,
                            {}, stackTrace);
 }
 

@@ -1,4 +1,5 @@
 // Attachments of an order and images of its items.
+#include "core/utils/json_values.h"
 #include "infrastructure/sales/sales_local_data_source_orders_attachments.h"
 
 #include "core/http/http_client.h"
@@ -32,20 +33,10 @@ RequestOptions timeouts(std::chrono::milliseconds receive, std::optional<std::ch
 
 // The map elements of the list under `key` of a map body; empty otherwise.
 QList<QJsonObject> recordsUnder(const HttpResponse &response, const QString &key) {
-    QList<QJsonObject> out;
     if (response.statusCode != 200 || !response.data.isObject()) {
-        return out;
+        return {};
     }
-    const QJsonValue list = response.data.toObject().value(key);
-    if (!list.isArray()) {
-        return out;
-    }
-    for (const QJsonValue &item : list.toArray()) {
-        if (item.isObject()) {
-            out.append(item.toObject());
-        }
-    }
-    return out;
+    return jsonObjects(response.data.toObject().value(key));
 }
 
 QCoro::Task<QList<QJsonObject>> readAttachments(HttpClient client, QString orderNumber) {

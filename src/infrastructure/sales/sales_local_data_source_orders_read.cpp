@@ -55,18 +55,6 @@ std::optional<QDateTime> readDateTime(const QJsonValue &value) {
     }
 }
 
-QList<QJsonObject> mapEntries(const QJsonValue &value) {
-    QList<QJsonObject> out;
-    const QJsonArray list = value.toArray();
-    out.reserve(list.size());
-    for (const QJsonValue &entry : list) {
-        if (entry.isObject()) {
-            out.append(entry.toObject());
-        }
-    }
-    return out;
-}
-
 QString orderPath(const QString &number, const char *suffix = "") {
     return QStringLiteral("/api/orders/") + encodePathSegment(number) + QLatin1String(suffix);
 }
@@ -283,7 +271,7 @@ QCoro::Task<QList<QJsonObject>> readDetails(HttpClient client, QString number) {
         co_return QList<QJsonObject>{};
     }
     if (response->statusCode == 200 && response->data.isArray()) {
-        co_return mapEntries(response->data);
+        co_return jsonObjects(response->data);
     }
     debugPrint(QStringLiteral("SalesLocalDataSource.fetchOrderDetails: non-200 or unexpected data for ") + number +
                QStringLiteral(" -> status=") + QString::number(response->statusCode) + QStringLiteral(" data=") +
@@ -309,7 +297,7 @@ QCoro::Task<std::optional<OrderDetail>> readOrder(HttpClient client, QString ord
         const QJsonObject order = response->data.toObject();
         OrderDetail detail;
         detail.header = buildOrderHeader(order);
-        const QList<QJsonObject> ownItems = mapEntries(order.value(QLatin1String("items")));
+        const QList<QJsonObject> ownItems = jsonObjects(order.value(QLatin1String("items")));
 
         const QList<QJsonObject> rows = co_await readDetails(client, form);
 
@@ -568,7 +556,7 @@ QCoro::Task<QList<OrderSummary>> readRecentOrders(HttpClient client, int limit) 
         co_return summaries;
     }
     QList<std::pair<RowOrderKey, OrderSummary>> keyed;
-    for (const QJsonObject &row : mapEntries(response->data)) {
+    for (const QJsonObject &row : jsonObjects(response->data)) {
         OrderSummary s;
         s.orderNumber = readTextOf(row, {"orderNumber", "numero_pedido"});
         s.clientName = readTextOf(row, {"clientName", "nome_cliente"});
@@ -643,7 +631,7 @@ QCoro::Task<QMap<QString, QList<QJsonObject>>> readItemsBatch(HttpClient client,
             const QJsonObject map = response->data.toObject();
             for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
                 if (it.value().isArray()) {
-                    result.insert(it.key(), mapEntries(it.value()));
+                    result.insert(it.key(), jsonObjects(it.value()));
                 }
             }
         }

@@ -2,6 +2,7 @@
 
 #include "core/logging/logger.h"
 #include "infrastructure/sales/sales_local_data_source.h"
+#include "infrastructure/sales/sales_local_data_source_calls.h"
 
 #include <QJsonArray>
 
@@ -68,21 +69,6 @@ QCoro::Task<ServiceCallOutcome> callService(HttpClient client, HttpRequest reque
     co_return outcome;
 }
 
-QList<QJsonObject> objectElements(const QJsonValue &list) {
-    QList<QJsonObject> out;
-    if (!list.isArray()) {
-        return out;
-    }
-    const QJsonArray entries = list.toArray();
-    out.reserve(entries.size());
-    for (const QJsonValue &entry : entries) {
-        if (entry.isObject()) {
-            out.append(entry.toObject());
-        }
-    }
-    return out;
-}
-
 std::optional<QJsonObject> objectField(const QJsonValue &answer, const char *key) {
     const QJsonValue field = answer.toObject().value(QLatin1String(key));
     if (answer.isObject() && field.isObject()) {
@@ -97,7 +83,7 @@ QJsonObject itemOrObject(const QJsonObject &answer) {
 }
 
 void logQuietFailure(const char *member, const ServiceCallOutcome &outcome) {
-    debugPrint(QStringLiteral("SalesLocalDataSource: ") + QLatin1String(member) + QStringLiteral(" failed: ") +
+    debugPrint(sales_calls::failedLine(QLatin1String(member)) +
                outcome.describe());
 }
 

@@ -39,8 +39,6 @@ struct ServiceCallOutcome {
 // Sends the request and never throws.
 QCoro::Task<ServiceCallOutcome> callService(HttpClient client, HttpRequest request);
 
-// The object elements of a JSON list, copied, in order; empty for anything else.
-QList<QJsonObject> objectElements(const QJsonValue &list);
 // The field of an object answer when that field is an object.
 std::optional<QJsonObject> objectField(const QJsonValue &answer, const char *key);
 // The answer's "item" when it is an object, else the whole answer object.

@@ -71,7 +71,7 @@ QCoro::Task<QList<InventoryItem>> readInventoryItems(HttpClient client, int limi
         co_return QList<InventoryItem>{};
     }
     QList<InventoryItem> items;
-    for (const QJsonObject &row : sales_calls::objectsOf(outcome.data())) {
+    for (const QJsonObject &row : jsonObjects(outcome.data())) {
         InventoryItem item = inventoryItemFrom(row);
         if (item.code.isEmpty() && item.name.isEmpty()) {
             continue;
@@ -152,7 +152,7 @@ QCoro::Task<QList<QJsonObject>> readInventorySessions(HttpClient client) {
         logFailure(failedLine(QStringLiteral("fetchInventorySessions")), outcome);
         co_return QList<QJsonObject>{};
     }
-    co_return sales_calls::objectsOf(sessions);
+    co_return jsonObjects(sessions);
 }
 
 QCoro::Task<std::optional<QJsonObject>> readInventorySessionDetail(HttpClient client, qint64 sessionId) {
@@ -287,7 +287,7 @@ QCoro::Task<QList<QJsonObject>> readProductionHistory(HttpClient client) {
         logFailure(lineStart, outcome);
         co_return QList<QJsonObject>{};
     }
-    co_return sales_calls::objectsOf(runs);
+    co_return jsonObjects(runs);
 }
 
 OrderedJsonFields productionQuantityFields(const Sales::ProductionRun::Quantity &entry) {

@@ -50,7 +50,7 @@ QCoro::Task<QList<QJsonObject>> readSuppliesList(HttpClient client, HttpRequest 
         logFailure(failedLine(member), outcome);
         co_return QList<QJsonObject>{};
     }
-    co_return sales_calls::objectsOf(outcome.data());
+    co_return jsonObjects(outcome.data());
 }
 
 QCoro::Task<QList<QJsonObject>> readSupplyCategories(HttpClient client) {
@@ -171,7 +171,7 @@ QCoro::Task<QList<QJsonObject>> readExpenses(HttpClient client, QString dateFrom
         logFailure(failedLine(QStringLiteral("fetchExpenses")), outcome);
         co_return QList<QJsonObject>{};
     }
-    co_return sales_calls::objectsOf(items);
+    co_return jsonObjects(items);
 }
 
 }  // namespace
@@ -194,7 +194,7 @@ QList<QJsonObject> SalesLocalDataSource::parseSupplyCategoriesPayload(const QJso
         payload = jsonFirstOf(payload.toObject(), {"categories", "categorias", "data", "items"});
     }
     QList<QJsonObject> categories;
-    for (const QJsonObject &category : sales_calls::objectsOf(payload)) {
+    for (const QJsonObject &category : jsonObjects(payload)) {
         if (!jsonTextForm(category.value(QLatin1String("id"))).trimmed().isEmpty()) {
             categories.append(category);
         }

@@ -52,7 +52,7 @@ QCoro::Task<QList<QJsonObject>> pontoItems(HttpClient client, HttpRequest reques
         logQuietFailure(member, outcome);
         co_return QList<QJsonObject>{};
     }
-    co_return objectElements(items);
+    co_return jsonObjects(items);
 }
 
 // How a member reads the object of its answer.

@@ -108,7 +108,7 @@ QCoro::Task<QList<QJsonObject>> readCaminhoes(HttpClient client, std::optional<Q
         logQuietFailure("listCaminhoes", outcome);
         co_return QList<QJsonObject>{};
     }
-    co_return objectElements(items);
+    co_return jsonObjects(items);
 }
 
 QCoro::Task<std::optional<QJsonObject>> findCaminhao(HttpClient client, QString placa) {
@@ -127,7 +127,7 @@ QCoro::Task<std::optional<QJsonObject>> findCaminhao(HttpClient client, QString 
 
 // The one reader of the three FIPE lists' answers; it does not look at the status.
 QList<QJsonObject> parseFipeItems(const QJsonValue &answer) {
-    return objectElements(answer.toObject().value(QLatin1String("items")));
+    return jsonObjects(answer.toObject().value(QLatin1String("items")));
 }
 
 QCoro::Task<QList<QJsonObject>> readFipeList(HttpClient client, QString path, QString tipo) {
