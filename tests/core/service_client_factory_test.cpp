@@ -1,5 +1,6 @@
 #include "async_helpers.h"
 #include "fake_service.h"
+#include "scripted_write_prompt.h"
 
 #include "core/config/service_endpoints.h"
 #include "core/http/service_client_factory.h"
@@ -15,16 +16,6 @@ using namespace qv::test;
 using namespace std::chrono_literals;
 
 namespace {
-
-class RefusingPrompt : public WriteConfirmationPrompt {
-public:
-    bool canPrompt() const override { return true; }
-    QCoro::Task<bool> askForCode(QString, QString, QString) override {
-        ++asked;
-        co_return false;
-    }
-    int asked = 0;
-};
 
 // Counts the requests it sees; stands in for a client's session pipeline.
 class CountingPipeline : public HttpInterceptor {
@@ -91,7 +82,7 @@ TEST_F(ServiceClientFactoryTest, EachRecipeHasItsAddressTimeOutsAndHandlers) {
 }
 
 TEST_F(ServiceClientFactoryTest, RefusedConfirmationNeverReachesTheSessionPipeline) {
-    auto prompt = std::make_shared<RefusingPrompt>();
+    auto prompt = std::make_shared<test::ScriptedWritePrompt>(false);
     AppScope::root().overrideInstance<WriteConfirmationPrompt>(prompt);
     auto pipeline = std::make_shared<CountingPipeline>();
     HttpClient client = ServiceClientFactory::sessionClient({2s, 2s}, pipeline);

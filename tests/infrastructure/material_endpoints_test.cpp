@@ -3,7 +3,7 @@
 #include "fake_catalogue.h"
 #include "fake_service.h"
 #include "form_parts.h"
-#include "refusing_prompt.h"
+#include "scripted_write_prompt.h"
 #include "service_test_fixture.h"
 
 #include "core/clock/clock.h"
@@ -283,7 +283,7 @@ TEST_F(MaterialEndpointsTest, PriceUpdateFindsItsKeyAndSendsOnlyTheGivenPrices) 
     }
 
     // Never asked at the write gate; a refusal of the service answers false.
-    auto prompt = std::make_shared<RefusingPrompt>();
+    auto prompt = std::make_shared<ScriptedWritePrompt>(false);
     AppScope::root().overrideInstance<WriteConfirmationPrompt>(prompt);
     EXPECT_TRUE(runTask(ds.updateMaterialPrice({"01", "", ""}, 3, std::nullopt)));
     EXPECT_EQ(prompt->asked, 0);
@@ -314,7 +314,7 @@ TEST_F(MaterialEndpointsTest, StatusAndDeletionSendTheirBodiesAndFailQuietly) {
     EXPECT_EQ(service.requests().size(), before) << "a blank key would address the catalogue";
 
     // Refused at the write gate: false, and nothing reaches the service.
-    auto prompt = std::make_shared<RefusingPrompt>();
+    auto prompt = std::make_shared<ScriptedWritePrompt>(false);
     AppScope::root().overrideInstance<WriteConfirmationPrompt>(prompt);
     EXPECT_FALSE(runTask(ds.updateMaterialStatus({"01", "", ""}, "Ativo")));
     EXPECT_FALSE(runTask(ds.deleteMaterial("01", "01")));

@@ -2,7 +2,7 @@
 #include "async_helpers.h"
 #include "fake_catalogue.h"
 #include "fake_service.h"
-#include "refusing_prompt.h"
+#include "scripted_write_prompt.h"
 #include "service_test_fixture.h"
 
 #include "core/write_confirmation/write_confirmation_gate.h"
@@ -172,7 +172,7 @@ TEST_F(PriceTableEndpointsTest, SavingAssignmentsPostsEachCounterpartyByItsNumer
 
 TEST_F(PriceTableEndpointsTest, SavingATableResolvesKeysToMaterialIdsAndKeepsTheDocumentedOrder) {
     service.on("POST", "/api/price-tables/upsert", FakeReply::json(QJsonObject{{"table_id", "9"}}));
-    auto prompt = std::make_shared<RefusingPrompt>();
+    auto prompt = std::make_shared<ScriptedWritePrompt>(false);
     AppScope::root().overrideInstance<WriteConfirmationPrompt>(prompt);
     SalesLocalDataSource ds;
 

@@ -39,7 +39,7 @@ protected:
         return request.query.queryItems(QUrl::FullyDecoded);
     }
 
-    std::shared_ptr<CountingWritePrompt> prompt = std::make_shared<CountingWritePrompt>(false);
+    std::shared_ptr<ScriptedWritePrompt> prompt = std::make_shared<ScriptedWritePrompt>(false);
     SalesLocalDataSource ds;
 };
 

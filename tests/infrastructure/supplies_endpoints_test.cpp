@@ -35,7 +35,7 @@ protected:
     }
     int countOf(const QString &method, const QString &path) const { return service.count(method, path); }
 
-    std::shared_ptr<CountingWritePrompt> prompt = std::make_shared<CountingWritePrompt>(true);
+    std::shared_ptr<ScriptedWritePrompt> prompt = std::make_shared<ScriptedWritePrompt>(true);
     SalesLocalDataSource ds;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fake_service.h"
+#include "scripted_write_prompt.h"
 #include "service_test_fixture.h"
 
 #include "core/write_confirmation/write_confirmation_gate.h"
@@ -9,20 +10,6 @@
 #include <QUrl>
 
 namespace qv::test {
-
-// Answers every typed-code confirmation of the write gate with `answer` and
-// counts the questions.
-class ScriptedWritePrompt : public WriteConfirmationPrompt {
-public:
-    explicit ScriptedWritePrompt(bool answer = true) : answer(answer) {}
-    bool canPrompt() const override { return true; }
-    QCoro::Task<bool> askForCode(QString, QString, QString) override {
-        ++asked;
-        co_return answer;
-    }
-    bool answer = true;
-    int asked = 0;
-};
 
 // The ground of an endpoint family's tests: a logged-in session against the
 // fake service, and the debug lines the client prints while the test runs.

@@ -1,26 +1,14 @@
 #pragma once
 
-// Small probes for the service client's tests: a write-confirmation prompt that
-// counts its questions, and a capture of the debug lines and log records.
+// Small probes for the service client's tests: the write-confirmation prompt
+// that counts its questions (scripted_write_prompt.h), and a capture of the
+// debug lines and log records.
 #include "core/logging/logger.h"
-#include "core/write_confirmation/write_confirmation_gate.h"
+#include "scripted_write_prompt.h"
 
 #include <QStringList>
 
 namespace qv::test {
-
-// Answers every typed-code question with `answer` and counts them.
-class CountingWritePrompt final : public WriteConfirmationPrompt {
-public:
-    explicit CountingWritePrompt(bool answer) : answer(answer) {}
-    bool canPrompt() const override { return true; }
-    QCoro::Task<bool> askForCode(QString, QString, QString) override {
-        ++asked;
-        co_return answer;
-    }
-    bool answer;
-    int asked = 0;
-};
 
 // Every debug line and log record (message, error and trace) written while it lives.
 class CapturedLogLines {
