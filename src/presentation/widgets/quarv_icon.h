@@ -88,6 +88,13 @@ enum class QuarvGlyph {
     stickyNote,
     note,
     safety,
+    // Organisation units.
+    business,
+    store,
+    insertChart,
+    swapHoriz,
+    send,
+    addBusiness,
 };
 
 // An icon: one of our glyphs, or any QIcon. Both are drawn in the colour asked
