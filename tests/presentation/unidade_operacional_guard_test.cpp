@@ -50,13 +50,14 @@ protected:
 
     // Starts a check; the answer lands in `answer`.
     void start(const QString &label) {
-        answer.reset();
-        spawnInto(UnidadeOperacionalGuard::confirmWriteContext(label, screen.get()));
+        answerBox = std::make_shared<std::optional<bool>>();
+        spawnInto(UnidadeOperacionalGuard::confirmWriteContext(label, screen.get()), answerBox);
     }
-    bool finished() const { return answer.has_value(); }
+    bool finished() const { return answer().has_value(); }
+    const std::optional<bool> &answer() const { return *answerBox; }
     bool answered() {
         EXPECT_TRUE(waitUntil([&] { return finished(); })) << "the guard did not answer";
-        return answer.value_or(false);
+        return answer().value_or(false);
     }
 
     // Answers the branch dialog with one of its buttons.
@@ -67,14 +68,16 @@ protected:
     }
 
     std::unique_ptr<QWidget> screen;
-    std::optional<bool> answer;
 
 private:
-    void spawnInto(QCoro::Task<bool> task) {
-        [](QCoro::Task<bool> t, std::optional<bool> *out) -> QCoro::Task<> {
-            *out = co_await std::move(t);
-        }(std::move(task), &answer);
+    // The box outlives this test if the check does.
+    static void spawnInto(QCoro::Task<bool> task, std::shared_ptr<std::optional<bool>> out) {
+        [](QCoro::Task<bool> t, std::shared_ptr<std::optional<bool>> box) -> QCoro::Task<> {
+            *box = co_await std::move(t);
+        }(std::move(task), std::move(out));
     }
+
+    std::shared_ptr<std::optional<bool>> answerBox = std::make_shared<std::optional<bool>>();
 };
 
 }  // namespace
@@ -133,7 +136,7 @@ TEST_F(UnidadeOperacionalGuardTest, ABranchIsConfirmedOncePerSessionAndAskedAgai
 
     start(u"finalizar esta venda"_s);
     EXPECT_TRUE(finished()) << "a confirmed branch is not asked again";
-    EXPECT_TRUE(answer.value_or(false));
+    EXPECT_TRUE(answer().value_or(false));
 
     // Another branch is a question of its own.
     workIn(contextAt(unit(14, "FILIAL", "Filial Sul")));
