@@ -8,9 +8,9 @@
 #include "domain/entities/organizacao_compartilhamento.h"
 #include "infrastructure/org/organizacao_http.h"
 #include "presentation/widgets/quarv_list_row.h"
-#include "presentation/widgets/quarv_progress_ring.h"
-#include "presentation/widgets/text_style.h"
-#include "utils/organizacao_unidade_preferences.h"
+#include "presentation/widgets/paint/quarv_progress_ring.h"
+#include "presentation/widgets/paint/text_style.h"
+#include "utils/preferences/organizacao_unidade_preferences.h"
 
 #include <QFrame>
 #include <QJsonArray>

@@ -3,8 +3,8 @@
 #include "core/clock/clock.h"
 #include "core/state/app_scope.h"
 #include "core_ui/theme/theme_controller.h"
-#include "presentation/widgets/quarv_dialog.h"
-#include "utils/organizacao_unidade_preferences.h"
+#include "presentation/widgets/dialog/quarv_dialog.h"
+#include "utils/preferences/organizacao_unidade_preferences.h"
 
 #include <QApplication>
 #include <QWidget>

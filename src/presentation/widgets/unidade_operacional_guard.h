@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/state/scope_lifetime.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -54,8 +56,10 @@ public:
     static QString consolidadoMessage(const QString &operationLabel);
 };
 
-// The branches the user chose to write to in this session (tenant ids).
+// The branches the user chose to write to (tenant ids): an entry of the session
+// of one login and one unit, so a unit switch and a logout forget them.
 struct UnidadeOperacionalConfirmations {
+    static constexpr ScopeLifetime kScopeLifetime = ScopeLifetime::session;
     QSet<qint64> confirmedFilialTids;
 };
 

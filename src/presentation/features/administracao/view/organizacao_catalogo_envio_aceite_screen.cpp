@@ -7,12 +7,13 @@
 #include "core/utils/user_facing_error.h"
 #include "core_ui/theme/app_colors.h"
 #include "infrastructure/org/organizacao_http.h"
-#include "presentation/features/administracao/widgets/full_page_route.h"
-#include "presentation/widgets/quarv_dialog.h"
-#include "presentation/widgets/quarv_dialog_buttons.h"
+#include "presentation/routing/full_page_route.h"
+#include "presentation/routing/router.h"
+#include "presentation/widgets/dialog/quarv_dialog.h"
+#include "presentation/widgets/dialog/quarv_dialog_buttons.h"
 #include "presentation/widgets/quarv_list_row.h"
-#include "presentation/widgets/quarv_progress_ring.h"
-#include "presentation/widgets/text_style.h"
+#include "presentation/widgets/paint/quarv_progress_ring.h"
+#include "presentation/widgets/paint/text_style.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -141,7 +142,7 @@ OrganizacaoCatalogoEnvioAceiteScreen::OrganizacaoCatalogoEnvioAceiteScreen(qint6
 }
 
 QCoro::Task<bool> OrganizacaoCatalogoEnvioAceiteScreen::open(QWidget *context, qint64 envioId) {
-    auto pushing = FullPageRoute::push(context, new OrganizacaoCatalogoEnvioAceiteScreen(envioId));
+    auto pushing = Router::pushPageFrom(context, new OrganizacaoCatalogoEnvioAceiteScreen(envioId));
     const std::optional<QVariant> result = co_await std::move(pushing);
     co_return result && result->toBool();
 }

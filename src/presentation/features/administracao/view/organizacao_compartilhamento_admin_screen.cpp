@@ -10,15 +10,15 @@
 #include "domain/entities/organizacao_compartilhamento.h"
 #include "infrastructure/org/organizacao_http.h"
 #include "presentation/features/administracao/view/organizacao_catalogo_envio_aceite_screen.h"
-#include "presentation/features/administracao/widgets/form_text_field.h"
-#include "presentation/features/organizacao/controller/organizacao_contexto_controller.h"
+#include "presentation/widgets/form_text_field.h"
+#include "presentation/features/org/state/organizacao_contexto_provider.h"
 #include "presentation/widgets/informacoes_compartilhadas_panel.h"
-#include "presentation/widgets/quarv_confirm_dialogs.h"
-#include "presentation/widgets/quarv_dialog_buttons.h"
-#include "presentation/widgets/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/confirm_action_dialog.h"
+#include "presentation/widgets/dialog/quarv_dialog_buttons.h"
+#include "presentation/widgets/dialog/quarv_form_dialog.h"
 #include "presentation/widgets/quarv_list_row.h"
-#include "presentation/widgets/quarv_progress_ring.h"
-#include "presentation/widgets/text_style.h"
+#include "presentation/widgets/paint/quarv_progress_ring.h"
+#include "presentation/widgets/paint/text_style.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -3,9 +3,10 @@
 #include "quarv_dialog_test_helpers.h"
 
 #include "core/clock/clock.h"
+#include "core/state/app_scope.h"
 #include "core/storage/key_value_preferences.h"
 #include "domain/entities/organizacao_unidade.h"
-#include "utils/organizacao_unidade_preferences.h"
+#include "utils/preferences/organizacao_unidade_preferences.h"
 
 #include <QJsonDocument>
 
@@ -36,14 +37,12 @@ OrganizacaoContexto contextAt(const OrganizacaoUnidade &atual, bool consolidado 
 class UnidadeOperacionalGuardTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        OrganizacaoUnidadePreferences::resetCacheForTests();
         screen = std::make_unique<QWidget>();
         screen->resize(900, 700);
         screen->show();
     }
     void TearDown() override {
         screen.reset();
-        OrganizacaoUnidadePreferences::resetCacheForTests();
     }
 
     void workIn(const OrganizacaoContexto &c) { OrganizacaoUnidadePreferences::saveContexto(c, 5); }
@@ -153,6 +152,31 @@ TEST_F(UnidadeOperacionalGuardTest, ABranchIsConfirmedOncePerSessionAndAskedAgai
     clock.advance(std::chrono::milliseconds(50));
     choose(u"Continuar nesta filial"_s);
     EXPECT_TRUE(answered());
+}
+
+TEST_F(UnidadeOperacionalGuardTest, TheNextLoginIsAskedAgainAndARenewedSessionForgetsToo) {
+    const OrganizacaoContexto norte = contextAt(unit(12, "FILIAL", "Filial Norte"));
+    AppScope::root().beginSession();
+    workIn(norte);
+    start(u"alterar estoque"_s);
+    choose(u"Continuar nesta filial"_s);
+    EXPECT_TRUE(answered());
+
+    // Logout ends the session; the next user logs into the same branch.
+    AppScope::root().endSession();
+    AppScope::root().beginSession();
+    workIn(norte);
+    start(u"alterar estoque"_s);
+    choose(u"Continuar nesta filial"_s);
+    EXPECT_TRUE(answered());
+    start(u"alterar estoque"_s);
+    EXPECT_TRUE(answered()) << "confirmed for this session";
+
+    // A unit switch renews the session.
+    AppScope::root().renewSession();
+    start(u"alterar estoque"_s);
+    choose(u"Cancelar"_s);
+    EXPECT_FALSE(answered());
 }
 
 TEST_F(UnidadeOperacionalGuardTest, ChangingUnitOpensTheSelectorAndRefusesTheWrite) {

@@ -1,14 +1,15 @@
 #include "presentation/features/administracao/view/organizacao_compartilhamento_admin_screen.h"
 
 #include "quarv_dialog_test_helpers.h"
+#include "routed_window.h"
 #include "service_test_fixture.h"
 
 #include "presentation/features/administracao/view/organizacao_catalogo_envio_aceite_screen.h"
-#include "presentation/features/administracao/widgets/form_text_field.h"
+#include "presentation/widgets/form_text_field.h"
 #include "presentation/widgets/informacoes_compartilhadas_panel.h"
-#include "presentation/widgets/quarv_dialog_buttons.h"
+#include "presentation/widgets/dialog/quarv_dialog_buttons.h"
 #include "presentation/widgets/quarv_list_row.h"
-#include "utils/organizacao_unidade_preferences.h"
+#include "utils/preferences/organizacao_unidade_preferences.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -80,7 +81,6 @@ class OrganizacaoAdminScreenTest : public ServiceTestFixture {
 protected:
     void SetUp() override {
         ServiceTestFixture::SetUp();
-        OrganizacaoUnidadePreferences::resetCacheForTests();
         saveTestSession(u"TOKEN"_s, u"1005"_s);
         units = parsedArray(kOrgUnits);
         sharings = parsedArray(R"([
@@ -105,16 +105,13 @@ protected:
     }
     void TearDown() override {
         host.reset();
-        OrganizacaoUnidadePreferences::resetCacheForTests();
         ServiceTestFixture::TearDown();
     }
 
     OrganizacaoCompartilhamentoAdminScreen *open() {
-        host = std::make_unique<QWidget>();
+        screen = new OrganizacaoCompartilhamentoAdminScreen;
+        host = std::make_unique<RoutedWindow>(screen);
         host->resize(1000, 900);
-        auto *layout = new QVBoxLayout(host.get());
-        screen = new OrganizacaoCompartilhamentoAdminScreen(host.get());
-        layout->addWidget(screen);
         host->show();
         EXPECT_TRUE(waitUntil([&] { return !screen->state().loading; }));
         pumpEvents();
@@ -138,7 +135,7 @@ protected:
     bool adminListing = true;
     bool effectiveListing = true;
     bool effectiveIsAdmin = false;
-    std::unique_ptr<QWidget> host;
+    std::unique_ptr<RoutedWindow> host;
     QPointer<OrganizacaoCompartilhamentoAdminScreen> screen;
 };
 

@@ -1,9 +1,10 @@
 #include "presentation/features/administracao/view/organizacao_catalogo_envio_aceite_screen.h"
 
 #include "quarv_dialog_test_helpers.h"
+#include "routed_window.h"
 #include "service_test_fixture.h"
 
-#include "presentation/widgets/quarv_dialog_buttons.h"
+#include "presentation/widgets/dialog/quarv_dialog_buttons.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,7 +45,7 @@ protected:
     void SetUp() override {
         ServiceTestFixture::SetUp();
         saveTestSession(u"TOKEN"_s);
-        host = std::make_unique<QWidget>();
+        host = std::make_unique<RoutedWindow>();
         host->resize(1000, 900);
         host->show();
         service.on(u"GET"_s, u"/api/org/catalogo/envios/31"_s, [this](const RecordedRequest &) { return detail; });
@@ -90,7 +91,7 @@ protected:
 
     FakeReply detail = FakeReply::json(QJsonObject{{u"envio"_s, QJsonObject{{u"inclui_preco_venda"_s, true}}}});
     FakeReply accept = FakeReply::json(QJsonObject{{u"criados"_s, 2}, {u"atualizados_nome"_s, 1}});
-    std::unique_ptr<QWidget> host;
+    std::unique_ptr<RoutedWindow> host;
     std::shared_ptr<std::optional<bool>> resultBox = std::make_shared<std::optional<bool>>();
     std::optional<bool> &result = *resultBox;
 };
