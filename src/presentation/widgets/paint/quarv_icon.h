@@ -95,6 +95,7 @@ enum class QuarvGlyph {
     swapHoriz,
     send,
     addBusiness,
+    arrowDropDown,
 };
 
 // An icon: one of our glyphs, or any QIcon. Both are drawn in the colour asked

@@ -666,6 +666,8 @@ std::optional<QPainterPath> unitGlyph(QuarvGlyph glyph) {
     }
     case QuarvGlyph::send:
         return polygon({{2, 21}, {23, 12}, {2, 3}, {2, 10}, {17, 12}, {2, 14}});
+    case QuarvGlyph::arrowDropDown:
+        return polygon({{7, 10}, {17, 10}, {12, 15}});
     default:
         return std::nullopt;
     }
