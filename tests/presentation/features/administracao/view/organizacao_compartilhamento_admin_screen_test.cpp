@@ -9,6 +9,8 @@
 #include "presentation/widgets/informacoes_compartilhadas_panel.h"
 #include "presentation/widgets/dialog/quarv_dialog_buttons.h"
 #include "presentation/widgets/quarv_list_row.h"
+#include "core/state/app_data_refresh.h"
+#include "core/state/app_scope.h"
 #include "utils/preferences/organizacao_unidade_preferences.h"
 
 #include <QCheckBox>
@@ -443,4 +445,20 @@ TEST_F(OrganizacaoAdminScreenTest, AProposalOpensItsReviewAndOnlyADecisionReload
     click(findButton(waitForRoute(u"Recusar proposta"_s), OrganizacaoCatalogoEnvioAceiteScreen::kRecusar));
     EXPECT_TRUE(waitUntil([&] { return listings() == 2; }));
     EXPECT_EQ(service.count(u"POST"_s, u"/api/org/catalogo/envios/31/recusar"_s), 1);
+}
+
+TEST_F(OrganizacaoAdminScreenTest, AfterAUnitSwitchTheScreenReloadsWithThePanelOfTheNewUnit) {
+    open();
+    InformacoesCompartilhadasPanel *first = screen->panel();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->panelKey(), u"org_info_share_0_false"_s);
+
+    OrganizacaoContexto filial;
+    filial.unidadeAtual = {12, u"1012"_s, u"FILIAL"_s, u"Filial Norte"_s};
+    OrganizacaoUnidadePreferences::saveContexto(filial, 5);
+    bumpAppDataRefresh(AppScope::root());
+    EXPECT_TRUE(waitUntil([&] { return listings() == 2 && !screen->state().loading; }));
+    ASSERT_NE(screen->panel(), nullptr);
+    EXPECT_EQ(screen->panel()->panelKey(), u"org_info_share_12_false"_s);
+    EXPECT_TRUE(waitUntil([&] { return !screen->panel()->isLoading(); }));
 }
