@@ -14,7 +14,7 @@
 #include "presentation/features/org/state/organizacao_contexto_provider.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_action_menu.h"
-#include "presentation/widgets/dialog/quarv_dialog.h"
+#include "presentation/widgets/dialog/quarv_message_dialog.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
 #include "presentation/widgets/unidade_operacional_guard.h"
@@ -60,12 +60,11 @@ QString switchFailureText(const std::exception_ptr &error) {
     }
 }
 
-QCoro::Task<> selectorMessage(QWidget *context, QString title, QuarvDialogType type, QString message,
-                              QString action) {
-    QuarvDialogOptions options;
-    options.message = std::move(message);
-    options.actions = QList<QuarvDialogAction>{QuarvDialogAction{std::move(action), true, true, false}};
-    co_await showQuarvDialog(context, std::move(title), type, std::move(options));
+// A message with its one button.
+QCoro::Task<std::optional<QVariant>> selectorMessage(QWidget *context, QString title, QuarvDialogType type,
+                                                     QString message, QString action) {
+    return showQuarvMessage(context, std::move(title), type, std::move(message),
+                            {QuarvDialogAction{std::move(action), true, true, false}});
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include "core/clock/clock.h"
 #include "core/state/app_scope.h"
 #include "core_ui/theme/theme_controller.h"
-#include "presentation/widgets/dialog/quarv_dialog.h"
+#include "presentation/widgets/dialog/quarv_message_dialog.h"
 #include "utils/preferences/organizacao_unidade_preferences.h"
 
 #include <QApplication>
@@ -59,10 +59,10 @@ QCoro::Task<bool> UnidadeOperacionalGuard::confirmWriteContext(QString operation
     const QPointer<QWidget> caller(context);
     if (OrganizacaoUnidadePreferences::isConsolidado()) {
         if (guardCallerShown(caller)) {
-            QuarvDialogOptions refusal;
-            refusal.actions = QList<QuarvDialogAction>{QuarvDialogAction{kEntendi, true, true, false}};
-            refusal.message = consolidadoMessage(operationLabel);
-            co_await showQuarvDialog(caller, kConsolidadoTitle, QuarvDialogType::warning, std::move(refusal));
+            QList<QuarvDialogAction> entendi;
+            entendi.append(QuarvDialogAction{kEntendi, true, true, false});
+            co_await showQuarvMessage(caller, kConsolidadoTitle, QuarvDialogType::warning,
+                                      consolidadoMessage(operationLabel), std::move(entendi));
         }
         co_return false;
     }

@@ -9,7 +9,7 @@
 #include "infrastructure/org/organizacao_http.h"
 #include "presentation/routing/full_page_route.h"
 #include "presentation/routing/router.h"
-#include "presentation/widgets/dialog/quarv_dialog.h"
+#include "presentation/widgets/dialog/quarv_message_dialog.h"
 #include "presentation/widgets/dialog/quarv_dialog_buttons.h"
 #include "presentation/widgets/quarv_list_row.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
@@ -45,16 +45,6 @@ const QList<AceiteSegment> &aceiteSegments() {
         {OrganizacaoCatalogoEnvioAceiteScreen::kCriar, u"Criar"_s},
     };
     return segments;
-}
-
-QCoro::Task<std::optional<QVariant>> aceiteDialog(QWidget *context, QString title, QuarvDialogType type,
-                                                  QString message, QList<QuarvDialogAction> actions = {}) {
-    QuarvDialogOptions options;
-    options.message = std::move(message);
-    if (!actions.isEmpty()) {
-        options.actions = std::move(actions);
-    }
-    co_return co_await showQuarvDialog(context, std::move(title), type, std::move(options));
 }
 
 // A count of the answer, 0 when absent.
@@ -347,13 +337,13 @@ QCoro::Task<> OrganizacaoCatalogoEnvioAceiteScreen::aceitar() {
     }
     for (const ItemDecisao &decisao : std::as_const(m_decisoes)) {
         if (decisao.acao == kAtualizarNome && (!decisao.materialLocalId || *decisao.materialLocalId <= 0)) {
-            auto warning = aceiteDialog(this, u"Escolha o material local"_s, QuarvDialogType::warning,
+            auto warning = showQuarvMessage(this, u"Escolha o material local"_s, QuarvDialogType::warning,
                                         u"Em \""_s + decisao.nome + u"\" selecione qual item receberá o nome."_s);
             co_await guarded(this, std::move(warning));
             co_return;
         }
     }
-    auto asking = aceiteDialog(this, u"Confirmar aceite"_s, QuarvDialogType::confirm,
+    auto asking = showQuarvMessage(this, u"Confirmar aceite"_s, QuarvDialogType::confirm,
                                u"Criar gera novos códigos. Ignorar evita duplicata. Atualizar nome mantém id, código "
                                u"e estoque do item local."_s,
                                {{u"Voltar"_s, false, false, false}, {u"Confirmar"_s, true, true, false}});
@@ -380,11 +370,11 @@ QCoro::Task<> OrganizacaoCatalogoEnvioAceiteScreen::aceitar() {
     setBusy(false);
     if (failure) {
         auto telling =
-            aceiteDialog(this, u"Falha ao aceitar"_s, QuarvDialogType::error, userFacingError(failure));
+            showQuarvMessage(this, u"Falha ao aceitar"_s, QuarvDialogType::error, userFacingError(failure));
         co_await guarded(this, std::move(telling));
         co_return;
     }
-    auto telling = aceiteDialog(this, u"Proposta processada"_s, QuarvDialogType::success,
+    auto telling = showQuarvMessage(this, u"Proposta processada"_s, QuarvDialogType::success,
                                 u"Criados: "_s + aceiteCount(*result, u"criados"_s) + u" · Nome atualizado: "_s +
                                     aceiteCount(*result, u"atualizados_nome"_s) + u" · Ignorados: "_s +
                                     aceiteCount(*result, u"ignorados"_s));
@@ -394,7 +384,7 @@ QCoro::Task<> OrganizacaoCatalogoEnvioAceiteScreen::aceitar() {
 }
 
 QCoro::Task<> OrganizacaoCatalogoEnvioAceiteScreen::recusar() {
-    auto asking = aceiteDialog(this, u"Recusar proposta"_s, QuarvDialogType::warning,
+    auto asking = showQuarvMessage(this, u"Recusar proposta"_s, QuarvDialogType::warning,
                                u"Nada será gravado no catálogo desta Filial."_s,
                                {{u"Cancelar"_s, false, false, false}, {kRecusar, true, true, true}});
     const std::optional<std::optional<QVariant>> answer = co_await guarded(this, std::move(asking));
@@ -411,7 +401,7 @@ QCoro::Task<> OrganizacaoCatalogoEnvioAceiteScreen::recusar() {
         failure = std::current_exception();
     }
     if (failure) {
-        auto telling = aceiteDialog(this, u"Falha"_s, QuarvDialogType::error, userFacingError(failure));
+        auto telling = showQuarvMessage(this, u"Falha"_s, QuarvDialogType::error, userFacingError(failure));
         co_await guarded(this, std::move(telling));
         co_return;
     }

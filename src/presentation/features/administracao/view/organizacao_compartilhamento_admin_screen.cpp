@@ -16,6 +16,7 @@
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_dialog_buttons.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/quarv_message_dialog.h"
 #include "presentation/widgets/quarv_list_row.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
 #include "presentation/widgets/paint/text_style.h"
@@ -51,11 +52,24 @@ QFrame *orgDivider(QWidget *parent) {
     return line;
 }
 
-// The dialog's look of a success or failure message with its single button.
-QCoro::Task<> orgMessage(QWidget *context, QString title, QuarvDialogType type, QString message) {
-    QuarvDialogOptions options;
-    options.message = std::move(message);
-    co_await showQuarvDialog(context, std::move(title), type, std::move(options));
+// A form dialog of this screen with "Cancelar" and its confirm button; true
+// only when it was confirmed.
+QCoro::Task<bool> orgAskForm(QWidget *context, QString name, QString title, QString subtitle, QWidget *content,
+                             QString confirmLabel) {
+    auto *cancel = new QuarvDialogSecondaryButton({.label = u"Cancelar"_s});
+    auto *confirm = new QuarvDialogPrimaryButton({.label = confirmLabel});
+    auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::info,
+                                        .title = std::move(title),
+                                        .subtitle = std::move(subtitle),
+                                        .content = content,
+                                        .actions = {cancel, confirm},
+                                        .maxWidth = 720,
+                                        .maxHeightFactor = 0.88});
+    dialog->setObjectName(name);
+    cancel->setConfig({.label = u"Cancelar"_s, .onPressed = [dialog] { closeQuarvDialog(dialog, false); }});
+    confirm->setConfig({.label = confirmLabel, .onPressed = [dialog] { closeQuarvDialog(dialog, true); }});
+    const std::optional<QVariant> result = co_await showQuarvDialogRoute(context, dialog);
+    co_return result && result->toBool();
 }
 
 // A text of a row's value, or the fallback when the value is absent.
@@ -390,11 +404,11 @@ QCoro::Task<> OrganizacaoCompartilhamentoAdminScreen::salvarCategoria(QString ca
     }
     if (failure) {
         render();
-        auto telling = orgMessage(this, u"Falha ao salvar"_s, QuarvDialogType::error, userFacingError(failure));
+        auto telling = showQuarvMessage(this, u"Falha ao salvar"_s, QuarvDialogType::error, userFacingError(failure));
         co_await guarded(this, std::move(telling));
         co_return;
     }
-    auto telling = orgMessage(this, u"Compartilhamento atualizado"_s, QuarvDialogType::success,
+    auto telling = showQuarvMessage(this, u"Compartilhamento atualizado"_s, QuarvDialogType::success,
                               categoria + u" → "_s + compartilhamento::nivelLabel(nivel));
     if (co_await guarded(this, std::move(telling))) {
         reload();
@@ -416,22 +430,11 @@ QCoro::Task<> OrganizacaoCompartilhamentoAdminScreen::vincularFilial() {
     connect(nomeField, &FormTextField::textChanged, form, [nomeText](const QString &text) { *nomeText = text; });
     fields->addWidget(nomeField);
 
-    auto *cancel = new QuarvDialogSecondaryButton({.label = u"Cancelar"_s});
-    auto *confirm = new QuarvDialogPrimaryButton({.label = u"Vincular"_s});
-    auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::info,
-                                        .title = kVincularFilial,
-                                        .subtitle = u"Informe o tenant_id existente. Compartilhamentos iniciam "
-                                                    u"desativados."_s,
-                                        .content = form,
-                                        .actions = {cancel, confirm},
-                                        .maxWidth = 720,
-                                        .maxHeightFactor = 0.88});
-    dialog->setObjectName(u"orgVincularDialog"_s);
-    cancel->setConfig({.label = u"Cancelar"_s, .onPressed = [dialog] { closeQuarvDialog(dialog, false); }});
-    confirm->setConfig({.label = u"Vincular"_s, .onPressed = [dialog] { closeQuarvDialog(dialog, true); }});
-    auto showing = showQuarvDialogRoute(this, dialog);
-    const std::optional<std::optional<QVariant>> result = co_await guarded(this, std::move(showing));
-    if (!result || !*result || !(*result)->toBool()) {
+    auto asking = orgAskForm(this, u"orgVincularDialog"_s, kVincularFilial,
+                             u"Informe o tenant_id existente. Compartilhamentos iniciam desativados."_s, form,
+                             u"Vincular"_s);
+    const std::optional<bool> confirmed = co_await guarded(this, std::move(asking));
+    if (!confirmed || !*confirmed) {
         co_return;
     }
     bool ok = false;
@@ -453,11 +456,11 @@ QCoro::Task<> OrganizacaoCompartilhamentoAdminScreen::vincularFilial() {
         failure = std::current_exception();
     }
     if (failure) {
-        auto telling = orgMessage(this, u"Falha ao vincular"_s, QuarvDialogType::error, userFacingError(failure));
+        auto telling = showQuarvMessage(this, u"Falha ao vincular"_s, QuarvDialogType::error, userFacingError(failure));
         co_await guarded(this, std::move(telling));
         co_return;
     }
-    auto telling = orgMessage(this, u"Filial vinculada"_s, QuarvDialogType::success,
+    auto telling = showQuarvMessage(this, u"Filial vinculada"_s, QuarvDialogType::success,
                               u"Configure os compartilhamentos explicitamente."_s);
     if (co_await guarded(this, std::move(telling))) {
         reload();
@@ -484,24 +487,13 @@ QCoro::Task<> OrganizacaoCompartilhamentoAdminScreen::enviarCatalogo() {
     addSwitch(u"Incluir preço de compra"_s, u"orgIncluiPrecoCompra"_s, compra);
     addSwitch(u"Incluir preço de venda"_s, u"orgIncluiPrecoVenda"_s, venda);
 
-    auto *cancel = new QuarvDialogSecondaryButton({.label = u"Cancelar"_s});
-    auto *confirm = new QuarvDialogPrimaryButton({.label = u"Enviar"_s});
-    auto *dialog = new QuarvFormDialog(
-        {.type = QuarvDialogType::info,
-         .title = u"Enviar lista de materiais"_s,
-         .subtitle = u"Destino tenant "_s + QString::number(destino) +
-                     u". Nada é gravado na Filial até o aceite. Lá ela escolhe por item: ignorar, só atualizar nome, "
-                     u"ou criar com código novo."_s,
-         .content = form,
-         .actions = {cancel, confirm},
-         .maxWidth = 720,
-         .maxHeightFactor = 0.88});
-    dialog->setObjectName(u"orgEnviarDialog"_s);
-    cancel->setConfig({.label = u"Cancelar"_s, .onPressed = [dialog] { closeQuarvDialog(dialog, false); }});
-    confirm->setConfig({.label = u"Enviar"_s, .onPressed = [dialog] { closeQuarvDialog(dialog, true); }});
-    auto showing = showQuarvDialogRoute(this, dialog);
-    const std::optional<std::optional<QVariant>> result = co_await guarded(this, std::move(showing));
-    if (!result || !*result || !(*result)->toBool()) {
+    auto asking = orgAskForm(this, u"orgEnviarDialog"_s, u"Enviar lista de materiais"_s,
+                             u"Destino tenant "_s + QString::number(destino) +
+                                 u". Nada é gravado na Filial até o aceite. Lá ela escolhe por item: ignorar, só "
+                                 u"atualizar nome, ou criar com código novo."_s,
+                             form, u"Enviar"_s);
+    const std::optional<bool> confirmed = co_await guarded(this, std::move(asking));
+    if (!confirmed || !*confirmed) {
         co_return;
     }
     std::optional<QJsonObject> answer;
@@ -516,13 +508,13 @@ QCoro::Task<> OrganizacaoCompartilhamentoAdminScreen::enviarCatalogo() {
         failure = std::current_exception();
     }
     if (failure) {
-        auto telling = orgMessage(this, u"Falha ao enviar"_s, QuarvDialogType::error, userFacingError(failure));
+        auto telling = showQuarvMessage(this, u"Falha ao enviar"_s, QuarvDialogType::error, userFacingError(failure));
         co_await guarded(this, std::move(telling));
         co_return;
     }
     m_state.incluiPrecoCompra = *compra;
     m_state.incluiPrecoVenda = *venda;
-    auto telling = orgMessage(this, u"Catálogo enviado"_s, QuarvDialogType::success,
+    auto telling = showQuarvMessage(this, u"Catálogo enviado"_s, QuarvDialogType::success,
                               u"Proposta #"_s + jsonText(answer->value(u"envio_id"_s)) + u" com "_s +
                                   jsonText(answer->value(u"itens_count"_s)) + u" itens. A Filial precisa aceitar."_s);
     if (co_await guarded(this, std::move(telling))) {
