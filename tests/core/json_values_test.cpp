@@ -83,3 +83,18 @@ TEST(JsonValuesTest, NumbersBecomeIntegersOnlyWhenTheyFit) {
     EXPECT_EQ(jsonInteger(parsed("\"12\"")), std::nullopt);
     EXPECT_EQ(jsonInteger(parsed("null")), std::nullopt);
 }
+
+TEST(JsonValuesTest, IdsAreReadFromTheirTextForm) {
+    const struct {
+        const char *json;
+        std::optional<qint64> id;
+    } cases[] = {
+        {"12", 12},          {"\" 12 \"", 12},   {"12.0", 12},          {"-3", -3},
+        {"4.5", std::nullopt}, {"\"12a\"", std::nullopt}, {"\"\"", std::nullopt}, {"null", std::nullopt},
+        {"true", std::nullopt}, {"[1]", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(jsonIdFromText(parsed(c.json)), c.id) << c.json;
+    }
+    EXPECT_EQ(jsonIdFromText(QJsonValue(QJsonValue::Undefined)), std::nullopt);
+}

@@ -32,6 +32,14 @@ HttpClient ServiceClientFactory::sessionClient(Timeouts timeouts, std::shared_pt
     return client;
 }
 
+HttpClient ServiceClientFactory::organizacaoClient(std::shared_ptr<HttpInterceptor> session) {
+    HttpClient client = serviceClient({.connect = 30s, .receive = 60s});
+    if (session) {
+        client.addInterceptor(std::move(session));
+    }
+    return client;
+}
+
 HttpClient ServiceClientFactory::loginClient(QString baseUrl, QuarvexHttpOptions options) {
     return QuarvexHttp::buildClient(std::move(baseUrl), options);
 }

@@ -28,6 +28,12 @@ public:
     // and the clients to come): the gate first, then `session`.
     static HttpClient sessionClient(Timeouts timeouts, std::shared_ptr<HttpInterceptor> session);
 
+    // The organisation clients' (units, unit switch, sharing between units,
+    // catalogue shipments): connect 30 s and receive 60 s, no write gate (these
+    // writes are the organisation's own and are confirmed on their screens);
+    // `session` adds the session headers and the failures' user texts.
+    static HttpClient organizacaoClient(std::shared_ptr<HttpInterceptor> session);
+
     // The login client on one candidate base address (QuarvexHttp::buildClient):
     // connect 30 s and receive 60 s unless given; failures carry user texts.
     static HttpClient loginClient(QString baseUrl, QuarvexHttpOptions options = {});

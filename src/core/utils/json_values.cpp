@@ -77,6 +77,15 @@ std::optional<qint64> jsonInteger(const QJsonValue &value) {
     return std::nullopt;
 }
 
+std::optional<qint64> jsonIdFromText(const QJsonValue &value) {
+    if (!jsonIsPresent(value)) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 id = jsonText(value, {.trim = true}).toLongLong(&ok, 10);
+    return ok ? std::optional<qint64>(id) : std::nullopt;
+}
+
 QJsonValue jsonFirstOf(const QJsonObject &map, std::initializer_list<const char *> keys) {
     for (const char *key : keys) {
         const QJsonValue v = map.value(QLatin1String(key));

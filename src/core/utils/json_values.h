@@ -46,6 +46,11 @@ std::optional<qint64> truncatedInteger(double value);
 // truncated toward zero (truncatedInteger); none for anything else.
 std::optional<qint64> jsonInteger(const QJsonValue &value);
 
+// An id as the service may send it, a number or a text: the value's text form
+// (jsonText), trimmed, read as a decimal integer; none when it does not read as
+// one (12 and "12" give 12; 4.5, "12a" and null give none).
+std::optional<qint64> jsonIdFromText(const QJsonValue &value);
+
 // The value of the first key present and not null (a blank text counts);
 // undefined when there is none.
 QJsonValue jsonFirstOf(const QJsonObject &map, std::initializer_list<const char *> keys);

@@ -15,7 +15,7 @@
 namespace qv {
 namespace {
 
-constexpr QRgb kFilialSeed = 0xFF0F766E;
+constexpr QRgb kFilialSeed = kFilialAccentArgb;
 
 QColor opaque(QRgb value) { return QColor::fromRgba(value); }
 

@@ -96,6 +96,10 @@ public:
     static ThemeData resolve(Brightness brightness, bool reducedMotion);
 };
 
+// The accent of a branch unit: the seed of its look, and the colour of the unit
+// selector, the branch confirmation and the operation window's shell there.
+inline constexpr QRgb kFilialAccentArgb = 0xFF0F766E;
+
 // The settings of the teal look of a branch unit (the monochrome look stays).
 ThemeSettings applyFilialOperationalSkin(const ThemeSettings &settings);
 

@@ -433,9 +433,9 @@ QCoro::Task<QList<MaterialItem>> materialsOf(QCoro::Task<Sales::MaterialCatalogu
 }  // namespace
 
 QCoro::Task<> loadPictureCredentials(std::shared_ptr<SalesLocalDataSource::InstanceState> state) {
-    if (!state->codigoCliente) {
-        state->codigoCliente = service_session::loadCodigoCliente();
-    }
+    // Read again each time: after a unit switch the code this instance saw
+    // last belongs to the other unit.
+    state->codigoCliente = service_session::loadCodigoCliente();
     if (!state->machineId) {
         auto resolving = service_session::machineIdOrNone();
         state->machineId = co_await std::move(resolving);

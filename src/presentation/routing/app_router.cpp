@@ -6,6 +6,7 @@
 #include "core/logging/logger.h"
 #include "core/state/app_scope.h"
 #include "infrastructure/sales/service_client_hooks.h"
+#include "presentation/features/administracao/view/organizacao_compartilhamento_admin_screen.h"
 #include "presentation/features/administracao/view/perfis_permissoes_screen.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/auth/view/forgot_password_screen.h"
@@ -127,8 +128,8 @@ void addMenuButtonIfNoAppBar(QVBoxLayout *layout, QWidget *page, const QString &
     layout->addLayout(top);
 }
 
-// The administration section until the full hub exists: its users and
-// profiles tabs.
+// The administration section until the full hub exists: its users, profiles
+// and organisation tabs.
 QWidget *administracaoPage(const RouteMatch &match, AuthController *auth) {
     auto *page = new QWidget;
     page->setObjectName(u"administracaoPage"_s);
@@ -148,6 +149,7 @@ QWidget *administracaoPage(const RouteMatch &match, AuthController *auth) {
         refused->setAlignment(Qt::AlignCenter);
         tabs->addTab(refused, u"Perfis"_s);
     }
+    tabs->addTab(new OrganizacaoCompartilhamentoAdminScreen, u"Organização"_s);
     layout->addWidget(tabs, 1);
     return page;
 }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "domain/entities/organizacao_unidade.h"
+#include "infrastructure/org/organizacao_remote_data_source.h"
 
 #include <QPointer>
 #include <QWidget>
+
+#include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <optional>
@@ -13,30 +16,82 @@ class QLabel;
 namespace qv {
 
 class OrganizacaoContextoController;
+class QuarvProgressRing;
 
-// The current unit of the organisation context (or the consolidated view) as
-// a small pill. Switching units belongs to the organisation screens, which are
-// not in this build: the selector only shows the unit and follows the context.
-// onChanged is kept for the switch and is not called from here yet.
+// The unit the user works in, as a chip in the drawers, and the move to
+// another unit of the organisation or into the read-only consolidated view.
+//
+// A move asks the service for a new session for the chosen unit. Only a whole,
+// valid answer is taken: then the session scope is renewed (every service
+// client and cache of the unit left goes), the token, the API key, the client
+// code (kept in the consolidated view) and the context are stored together,
+// every screen is told to reload and the host rebuilds itself. A refused or
+// broken answer changes nothing. An operation under way in the operation
+// window is finished or discarded first (its drafts kept for its unit).
 class UnidadeAtualSelector : public QWidget {
     Q_OBJECT
 public:
     using OnChanged = std::function<void(const OrganizacaoContexto &contexto)>;
 
     explicit UnidadeAtualSelector(OnChanged onChanged = {}, QWidget *parent = nullptr);
+    ~UnidadeAtualSelector() override;
 
-    // The name shown, empty while no context is known (the selector is hidden then).
+    // The chip's label, empty while no chip is shown.
     QString shownName() const;
+    bool isLoading() const { return m_loading; }
+    bool isSwitching() const { return m_switching; }
+    bool showsChip() const;
+    const std::optional<OrganizacaoContexto> &contexto() const { return m_contexto; }
 
-    // The name of the context's current unit; "Visão consolidada" in the consolidated view.
-    static QString unitName(const OrganizacaoContexto &contexto);
+    // Opens the menu of units (also started by the write-context guard).
+    void openSelector();
+
+    // The chip's label for a context: "Visão consolidada", "Filial — " and the
+    // name for a branch, else the unit's name.
+    static QString chipLabel(const OrganizacaoContexto &contexto);
+
+    static inline const QString kSelecionarUnidade = QStringLiteral("Selecionar unidade");
+    static inline const QString kAlterarUnidade = QStringLiteral("Alterar unidade?");
+    static inline const QString kOperacaoEmAndamento = QStringLiteral("Operação em andamento");
+    static inline const QString kErroTitulo = QStringLiteral("Não foi possível trocar a unidade");
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    void refresh();
+    QCoro::Task<> startUp();
+    QCoro::Task<> runSelector();
+    QCoro::Task<> switchTo(QString destino, bool consolidado, std::optional<qint64> tenantId);
+
+    void setContexto(const OrganizacaoContexto &contexto);
+    void render();
+    bool canSeeChip() const;
 
     OnChanged m_onChanged;
+    OrganizacaoRemoteDataSource m_client;
+    std::optional<OrganizacaoContexto> m_contexto;
+    bool m_loading = true;
+    bool m_switching = false;
+    bool m_menuOpen = false;
     QPointer<OrganizacaoContextoController> m_controller;
+    QWidget *m_loadingLine = nullptr;
+    QWidget *m_chip = nullptr;
+    QLabel *m_icon = nullptr;
     QLabel *m_name = nullptr;
+    QLabel *m_arrow = nullptr;
+    QuarvProgressRing *m_ring = nullptr;
+};
+
+// The notice of the read-only consolidated view, shown by the operation
+// window's shell while the view is on.
+class UnidadeConsolidadoBanner : public QWidget {
+    Q_OBJECT
+public:
+    explicit UnidadeConsolidadoBanner(QWidget *parent = nullptr);
+
+    static inline const QString kText = QStringLiteral(
+        "Somente leitura — visão consolidada. Totais não são estoque compartilhado. Escolha uma unidade no seletor "
+        "para operar.");
 };
 
 }  // namespace qv

@@ -358,15 +358,16 @@ TEST_F(AppRouterTest, TheServiceHooksReachTheSessionAndTheUpdater) {
     EXPECT_FALSE(serviceHooks().onUnauthorized);
 }
 
-TEST_F(AppRouterTest, TheAdministrationSectionHostsUsersAndProfilesByRight) {
+TEST_F(AppRouterTest, TheAdministrationSectionHostsUsersProfilesAndTheOrganisation) {
     setSession(session(AuthStatus::authenticated, user(u"master"_s)));
     Router &r = router();
     r.go(u"/sales/administracao"_s);
     auto *tabs = r.currentPage()->findChild<QTabWidget *>(u"administracaoTabs"_s);
     ASSERT_TRUE(tabs);
-    ASSERT_EQ(tabs->count(), 2);
+    ASSERT_EQ(tabs->count(), 3);
     EXPECT_EQ(tabs->tabText(0), u"Usuários"_s);
     EXPECT_EQ(tabs->tabText(1), u"Perfis"_s);
+    EXPECT_EQ(tabs->tabText(2), u"Organização"_s);
     EXPECT_FALSE(qobject_cast<QLabel *>(tabs->widget(1)));
 
     permissionServiceProvider().setFromLogin(false, {u"nav.administracao"_s}, true, std::nullopt);

@@ -414,11 +414,13 @@ TEST_F(AppShellTest, DrawerTapClosesTheDrawerThenNavigatesAfterTheDelay) {
 }
 
 TEST_F(AppShellTest, DrawerHeaderShowsTheUserTheUnitAndTheTenant) {
-    signIn(userAppShell(u"ana"_s, u"gerente"_s, u"Ana Souza"_s), false, {u"nav.pedidos"_s, u"nav.materiais"_s, u"nav.caixa"_s});
+    signIn(userAppShell(u"ana"_s, u"gerente"_s, u"Ana Souza"_s), false,
+           {u"nav.pedidos"_s, u"nav.materiais"_s, u"nav.caixa"_s, u"org.trocar_unidade"_s});
     AuthPreferences::saveCodigoCliente(u"1005"_s);
     OrganizacaoContexto contexto;
-    contexto.unidadeAtual.nomeUnidade = u"Filial Centro"_s;
-    contexto.unidadeAtual.tipoUnidade = u"FILIAL"_s;
+    contexto.unidadeAtual = {5, u"1005"_s, u"FILIAL"_s, u"Filial Centro"_s};
+    contexto.unidades = {{4, u"1004"_s, u"MATRIZ"_s, u"Matriz"_s}, contexto.unidadeAtual};
+    OrganizacaoUnidadePreferences::saveContexto(contexto, 4);
     AppScope::root().get<OrganizacaoContextoController>().setState(contexto);
     m_router.go(u"/caixa"_s);
     openDrawerFromMenu();
@@ -426,7 +428,7 @@ TEST_F(AppShellTest, DrawerHeaderShowsTheUserTheUnitAndTheTenant) {
     QWidget *drawer = shell()->drawerPanel();
     EXPECT_EQ(drawer->findChild<QLabel *>(u"drawerUserName"_s)->text(), u"Ana Souza"_s);
     EXPECT_EQ(drawer->findChild<QLabel *>(u"drawerUserProfile"_s)->text(), u"Perfil: gerente"_s);
-    EXPECT_EQ(drawer->findChild<UnidadeAtualSelector *>()->shownName(), u"Filial Centro"_s);
+    EXPECT_EQ(drawer->findChild<UnidadeAtualSelector *>()->shownName(), u"Filial — Filial Centro"_s);
     auto *chip = drawer->findChild<QLabel *>(u"tenantChipLabel"_s);
     ASSERT_NE(chip, nullptr);
     EXPECT_EQ(chip->text(), u"QV-1005"_s);
@@ -435,6 +437,7 @@ TEST_F(AppShellTest, DrawerHeaderShowsTheUserTheUnitAndTheTenant) {
 
     // A code that resolves to nothing leaves no empty pill.
     shell()->closeDrawer();
+    OrganizacaoUnidadePreferences::clear();
     AuthPreferences::saveCodigoCliente(u"   "_s);
     openDrawerFromMenu();
     EXPECT_EQ(shell()->drawerPanel()->findChild<QWidget *>(u"tenantChip"_s), nullptr);

@@ -94,6 +94,13 @@ constexpr GlyphEntry kGlyphs[] = {
     {QuarvGlyph::stickyNote, "sticky_note_2", 0xf1fc},
     {QuarvGlyph::note, "note", 0xe06f},
     {QuarvGlyph::safety, "health_and_safety", 0xe1d5},
+    {QuarvGlyph::business, "business", 0xe0af},
+    {QuarvGlyph::store, "store", 0xe8d1},
+    {QuarvGlyph::insertChart, "insert_chart", 0xe24b},
+    {QuarvGlyph::swapHoriz, "swap_horiz", 0xe8d4},
+    {QuarvGlyph::send, "send", 0xe163},
+    {QuarvGlyph::addBusiness, "add_business", 0xe729},
+    {QuarvGlyph::arrowDropDown, "arrow_drop_down", 0xe5c5},
 };
 
 constexpr bool tableFollowsTheEnum() {
@@ -105,7 +112,7 @@ constexpr bool tableFollowsTheEnum() {
     return true;
 }
 static_assert(tableFollowsTheEnum(), "one entry per glyph, in the order of the enum");
-static_assert(std::size(kGlyphs) == static_cast<std::size_t>(QuarvGlyph::safety) + 1, "every glyph has an entry");
+static_assert(std::size(kGlyphs) == static_cast<std::size_t>(QuarvGlyph::arrowDropDown) + 1, "every glyph has an entry");
 
 const GlyphEntry &entryOf(QuarvGlyph glyph) { return kGlyphs[static_cast<std::size_t>(glyph)]; }
 

@@ -88,6 +88,14 @@ enum class QuarvGlyph {
     stickyNote,
     note,
     safety,
+    // Organisation units.
+    business,
+    store,
+    insertChart,
+    swapHoriz,
+    send,
+    addBusiness,
+    arrowDropDown,
 };
 
 // An icon: one of our glyphs, or any QIcon. Both are drawn in the colour asked

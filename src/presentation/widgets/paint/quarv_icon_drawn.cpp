@@ -626,10 +626,57 @@ std::optional<QPainterPath> noticeGlyph(QuarvGlyph glyph) {
     }
 }
 
+// Organisation units.
+std::optional<QPainterPath> unitGlyph(QuarvGlyph glyph) {
+    switch (glyph) {
+    case QuarvGlyph::business:
+    case QuarvGlyph::addBusiness: {
+        // An office block with windows beside a lower wing.
+        QPainterPath windows = rect(6, 7, 2, 2);
+        windows.addPath(rect(6, 11, 2, 2));
+        windows.addPath(rect(6, 15, 2, 2));
+        QPainterPath p = rect(3, 3, 8, 18).subtracted(windows);
+        p.addPath(frame(11, 9, 8, 12));
+        if (glyph == QuarvGlyph::addBusiness) {
+            p = p.subtracted(rect(15, 13, 9, 9));
+            p.addPath(rect(18.2, 14.5, 1.6, 7));
+            p.addPath(rect(15.5, 17.2, 7, 1.6));
+        }
+        return p;
+    }
+    case QuarvGlyph::store: {
+        // An awning over a shop front with its door.
+        QPainterPath p = rect(3, 4, 18, 2);
+        p.addPath(polygon({{3, 7}, {21, 7}, {22, 11}, {2, 11}}));
+        p.addPath(rect(4, 12, 16, 8).subtracted(rect(7, 14, 5, 6)));
+        return p;
+    }
+    case QuarvGlyph::insertChart: {
+        QPainterPath bars = rect(7, 11, 2, 6);
+        bars.addPath(rect(11, 7, 2, 10));
+        bars.addPath(rect(15, 13, 2, 4));
+        return rect(3, 3, 18, 18, 2).subtracted(bars);
+    }
+    case QuarvGlyph::swapHoriz: {
+        QPainterPath p = polygon({{7, 5}, {3, 9}, {7, 13}});
+        p.addPath(rect(6, 8.2, 13, 1.6));
+        p.addPath(polygon({{17, 11}, {21, 15}, {17, 19}}));
+        p.addPath(rect(5, 14.2, 13, 1.6));
+        return p;
+    }
+    case QuarvGlyph::send:
+        return polygon({{2, 21}, {23, 12}, {2, 3}, {2, 10}, {17, 12}, {2, 14}});
+    case QuarvGlyph::arrowDropDown:
+        return polygon({{7, 10}, {17, 10}, {12, 15}});
+    default:
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
 QPainterPath drawnQuarvGlyph(QuarvGlyph glyph) {
-    for (auto group : {dialogGlyph, buttonGlyph, controlGlyph, shellGlyph, noticeGlyph}) {
+    for (auto group : {dialogGlyph, buttonGlyph, controlGlyph, shellGlyph, noticeGlyph, unitGlyph}) {
         if (std::optional<QPainterPath> path = group(glyph)) {
             return *path;
         }
