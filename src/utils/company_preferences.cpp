@@ -27,7 +27,16 @@ namespace company_state {
 
 CompanyProcessState &process() { return AppScope::root().get<CompanyProcessState>(); }
 
-CompanyUnitState &unit() { return AppScope::root().get<CompanyUnitState>(); }
+CompanyUnitState &unit() {
+    CompanyUnitState &state = AppScope::root().get<CompanyUnitState>();
+    const std::optional<QString> code = currentCodigoCliente();
+    if (!state.codeKnown || state.code != code) {
+        state = CompanyUnitState{};
+        state.code = code;
+        state.codeKnown = true;
+    }
+    return state;
+}
 
 std::optional<QString> currentCodigoCliente() {
     try {
@@ -287,13 +296,8 @@ void CompanyPreferences::saveProfileSnapshotToStorage(const CompanyProfile &prof
 // ---- the cache --------------------------------------------------------------------
 
 void CompanyPreferences::ensureProfileCodigoContext() {
-    const std::optional<QString> code = company_state::currentCodigoCliente();
-    auto &state = unit();
-    if (code != state.profileCode) {
-        state.profileCode = code;
-        state.profileLoaded = false;
-        state.profile = {};
-    }
+    // Reaching the tenant's state starts it afresh when the client code changed.
+    unit();
 }
 
 void CompanyPreferences::publishProfile(const CompanyProfile &profile) {
@@ -313,7 +317,7 @@ QCoro::Task<CompanyProfile> CompanyPreferences::getProfile(bool forceRefresh) {
     if (unit().profileLoaded && !forceRefresh) {
         co_return CompanyProfile(unit().profile);
     }
-    const std::optional<QString> code = unit().profileCode;
+    const std::optional<QString> code = unit().code;
     const std::optional<CompanyProfile> snapshot = loadProfileSnapshotFromStorage();
     const ApiProfileFetch fetched = co_await fetchProfileFromApi();
 
@@ -462,15 +466,9 @@ QCoro::Task<QString> CompanyPreferences::resolveDisplayCompanyName() {
 }
 
 void CompanyPreferences::invalidateAfterUnidadeSwitch() {
-    auto &state = unit();
-    state.profileCode.reset();
-    state.profileLoaded = false;
-    state.profile = {};
-    state.headerFieldsLoaded = false;
-    state.logo.reset();
-    state.logoLoaded = false;
-    // The PDF switch is stored per tenant too: the next unit reads its own.
-    state.showOnPdfReportsLoaded = false;
+    // Everything of the unit left: profile, header fields, logo and the PDF
+    // switch (stored per tenant as well).
+    AppScope::root().get<company_state::CompanyUnitState>() = {};
     process().profileNotifier.setState(CompanyProfile{});
 }
 

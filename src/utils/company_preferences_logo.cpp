@@ -181,7 +181,8 @@ QCoro::Task<bool> CompanyPreferences::saveCouponLogoBytes(QByteArray bytes) {
     }
     try {
         const QByteArray sent = bytes;
-        if (!co_await saveLogoToApi(std::move(bytes))) {
+        const bool stored = co_await saveLogoToApi(std::move(bytes));
+        if (!stored) {
             co_return false;
         }
         auto &state = unit();
@@ -206,7 +207,8 @@ QCoro::Task<bool> CompanyPreferences::deleteLogoFromApi() {
 
 QCoro::Task<bool> CompanyPreferences::clearCustomLogo() {
     try {
-        if (!co_await deleteLogoFromApi()) {
+        const bool removed = co_await deleteLogoFromApi();
+        if (!removed) {
             co_return false;
         }
         dropLogoCache(false);

@@ -33,13 +33,15 @@ struct CompanyProcessState {
     std::function<std::optional<QByteArray>(const QString &asset)> assetLoader;
 };
 
-// What belongs to the tenant (unit) of the session: dropped by a unit switch.
+// What belongs to one tenant (unit): dropped by a unit switch, and whenever
+// the stored client code is no longer the one it was read for.
 struct CompanyUnitState {
+    // The trimmed client code this state belongs to (none without one).
+    std::optional<QString> code;
+    bool codeKnown = false;
+
     CompanyProfile profile;
     bool profileLoaded = false;
-    // The trimmed client code the profile was loaded for; none before that or
-    // without a client code.
-    std::optional<QString> profileCode;
 
     CompanyHeaderFieldSet headerFields = defaultCompanyHeaderFields();
     bool headerFieldsLoaded = false;
@@ -53,6 +55,7 @@ struct CompanyUnitState {
 };
 
 CompanyProcessState &process();
+// The state of the current client code's tenant (a fresh one after a change).
 CompanyUnitState &unit();
 
 // The trimmed client code, none when blank or unreadable.
