@@ -1,7 +1,7 @@
 // The selection dialog's search step over a large list of counterparties: the
 // filter and sort the dialog runs for each keystroke, alone and with the list's
 // page rebuilt as the dialog does it.
-#include "presentation/widgets/selection_dialog.h"
+#include "presentation/widgets/selection/selection_dialog.h"
 
 #include <QApplication>
 #include <QLineEdit>

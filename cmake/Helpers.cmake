@@ -58,7 +58,8 @@ function(qv_add_layer name folder)
   qv_target_build_settings(${name})
 endfunction()
 
-# One test program per folder of tests/ (support excluded), one ctest entry per test case.
+# One test program per folder of tests/ (support excluded), one ctest entry per program: its cases run in
+# one process, so an order dependence between them shows.
 function(qv_add_test_program name folder)
   cmake_parse_arguments(ARG "" "PCH_FROM" "LIBS" ${ARGN})
   if(NOT ARG_PCH_FROM)
@@ -76,8 +77,6 @@ function(qv_add_test_program name folder)
   if(QV_SANITIZE)
     list(APPEND environment "ASAN_OPTIONS=detect_leaks=1" "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 120)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 600)
 endfunction()

@@ -6,20 +6,20 @@
 #include "core/logging/logger.h"
 #include "core/state/app_scope.h"
 #include "core_ui/theme/theme_controller.h"
-#include "core_ui/window/desktop_window.h"
+#include "core_ui/window/desktop_window_config.h"
 #include "offline/services/offline_catalog_auto_sync_service.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/caixa/caixa_payment_by_code.h"
 #include "presentation/features/caixa/global_cupom_wedge_service.h"
-#include "presentation/features/organizacao/controller/organizacao_contexto_controller.h"
-#include "presentation/features/update/update_dialog_presenter.h"
+#include "presentation/features/org/state/organizacao_contexto_provider.h"
+#include "presentation/features/update/view/update_dialog_presenter.h"
 #include "presentation/routing/app_router.h"
-#include "presentation/widgets/quarv_confirm_dialogs.h"
-#include "presentation/widgets/quarv_dialog.h"
+#include "presentation/widgets/dialog/confirm_action_dialog.h"
+#include "presentation/widgets/dialog/quarv_dialog.h"
 #include "services/notifications/background_scanner_channel.h"
 #include "services/ponto/ponto_auto_import_service.h"
 #include "services/update/update_manager.h"
-#include "utils/access_control.h"
+#include "utils/access/access_control.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -33,7 +33,13 @@ using namespace Qt::StringLiterals;
 namespace qv {
 namespace {
 
-int g_exitConfirmedTotal = 0;
+// How many times the exit question was answered "Sim" in this run (for the
+// exit log), an entry of the state container's root.
+struct ExitConfirmations {
+    int total = 0;
+};
+
+int &exitConfirmedCount() { return AppScope::root().get<ExitConfirmations>().total; }
 
 QString flag(bool value) { return value ? u"true"_s : u"false"_s; }
 
@@ -46,8 +52,8 @@ QCoro::Task<bool> showExitConfirmationDialog(QWidget *context) {
                                           std::move(options));
     const bool confirmed = co_await std::move(dialog);
     if (confirmed) {
-        ++g_exitConfirmedTotal;
-        debugPrint(u"[AppExit] dialogo: Sim clicado (total="_s + QString::number(g_exitConfirmedTotal) + u')');
+        const int total = ++exitConfirmedCount();
+        debugPrint(u"[AppExit] dialogo: Sim clicado (total="_s + QString::number(total) + u')');
     } else {
         debugPrint(u"[AppExit] dialogo: Nao clicado"_s);
     }
@@ -151,8 +157,7 @@ App::App(DesktopWindow &window, AppScope &scope, QObject *parent)
     m_lastSession = auth.state();
     connect(&auth, &NotifierBase::changed, this, &App::onSessionChanged);
     connect(&scope.get<ThemeController>(), &NotifierBase::changed, this, &App::applyTheme);
-    connect(&scope.get<OrganizacaoContextoController>(), &NotifierBase::changed, this, &App::applyTheme);
-    applyTheme();
+    watchSessionContext();
 
     m_router->go(u"/"_s);
     QTimer::singleShot(0, this, &App::afterFirstFrame);
@@ -169,7 +174,7 @@ App::~App() {
     qApp->removeEventFilter(this);
 }
 
-int App::exitConfirmedTotal() { return g_exitConfirmedTotal; }
+int App::exitConfirmedTotal() { return exitConfirmedCount(); }
 
 QWidget *App::resolveDialogContext() const {
     try {
@@ -233,13 +238,26 @@ void App::syncPontoAutoImport(const AuthState &state) {
     }
 }
 
+void App::watchSessionContext() {
+    disconnect(m_contextWatch);
+    m_contextWatch = connect(&m_scope.get<OrganizacaoContextoController>(), &NotifierBase::changed, this,
+                             &App::applyTheme);
+    applyTheme();
+}
+
 void App::onSessionChanged() {
     const AuthState next = m_scope.get<AuthController>().state();
     const std::optional<AuthState> previous = std::exchange(m_lastSession, next);
+    const bool wasAuthenticated = previous && previous->status == AuthStatus::authenticated;
+    const bool isAuthenticated = next.status == AuthStatus::authenticated;
+    // A login opened a new session scope and a logout destroyed the old one:
+    // the look follows the context of the session now open.
+    if (isAuthenticated != wasAuthenticated) {
+        watchSessionContext();
+    }
     syncPontoAutoImport(next);
     spawn(ignoringFailures(m_scope.get<WindowsBackgroundScanner>().sync()));
-    const bool wasAuthenticated = previous && previous->status == AuthStatus::authenticated;
-    if (next.status == AuthStatus::authenticated && !wasAuthenticated) {
+    if (isAuthenticated && !wasAuthenticated) {
         spawn(OfflineCatalogAutoSyncService::onAuthenticatedOnline(next.user));
         const QPointer<App> self(this);
         QTimer::singleShot(0, this, [self]() {
@@ -291,7 +309,8 @@ void App::attachGlobalCupomWedge() {
 bool App::cupomWedgeEnabled() const {
     const AuthState &session = m_scope.get<AuthController>().state();
     return session.status == AuthStatus::authenticated && session.user &&
-           !AccessControl::isBalanceiroLike(session.user) && AccessControl::canAccessCaixa(session.user);
+           !accessControlProvider(m_scope).isBalanceiroLike(session.user) &&
+           accessControlProvider(m_scope).canAccessCaixa(session.user);
 }
 
 QCoro::Task<> App::openCupomPayment(QString code) {
@@ -375,7 +394,7 @@ bool App::eventFilter(QObject *watched, QEvent *event) {
 QCoro::Task<> App::onWindowClose() {
     const QPointer<App> self(this);
     debugPrint(u"[AppExit] onWindowClose handling="_s + flag(m_handlingWindowClose) + u" immediate="_s +
-               flag(m_immediateExit) + u" simTotal="_s + QString::number(g_exitConfirmedTotal));
+               flag(m_immediateExit) + u" simTotal="_s + QString::number(exitConfirmedCount()));
     if (m_immediateExit) {
         destroyWindow();
         co_return;

@@ -105,6 +105,8 @@ private:
     void syncPontoAutoImport(const AuthState &state);
     void afterFirstFrame();
     void onSessionChanged();
+    // Follows the organisation context of the current session scope.
+    void watchSessionContext();
     void applyTheme();
 
     std::shared_ptr<SharedAnswer> confirmExitOnce();
@@ -124,6 +126,7 @@ private:
     std::optional<QDateTime> m_lastCloseAttemptAt;
 
     std::optional<AuthState> m_lastSession;
+    QMetaObject::Connection m_contextWatch;
     QString m_themeKey;
     bool m_seenActive = false;
 };

@@ -2,22 +2,19 @@
 
 #include "app/app.h"
 #include "core/state/app_scope.h"
-#include "core_ui/window/desktop_window.h"
+#include "core_ui/window/desktop_window_config.h"
 #include "core/write_confirmation/write_confirmation_gate.h"
-#include "presentation/features/auth/controller/auth_controller.h"
-#include "presentation/widgets/quarv_feedback.h"
 #include "presentation/routing/app_router.h"
 #include "presentation/routing/router.h"
-#include "presentation/widgets/notification_sources.h"
-#include "presentation/widgets/write_confirmation_dialog_prompt.h"
-#include "utils/access_control.h"
-#include "utils/permission_service.h"
+#include "presentation/widgets/notifications/notification_sources.h"
+#include "presentation/widgets/dialog/quarv_feedback.h"
+#include "presentation/widgets/dialog/write_confirmation_dialog_prompt.h"
+#include "utils/access/access_control.h"
+#include "utils/access/permission_service.h"
+#include "utils/save_success_dialog.h"
 
 #include <QStringList>
 #include <QUrl>
-#include "services/telemetry/app_error_reporter.h"
-#include "utils/ui_preferences/save_success_dialog.h"
-
 
 namespace qv {
 
@@ -26,32 +23,17 @@ namespace qv {
 // this window, and saves are confirmed by the shared success snack.
 namespace {
 
-// The session controller tells the error reporter who is logged in, reports
-// login connection failures and flushes the queued reports after a login.
-void connectSessionToErrorReporter() {
-    AuthController::setUsuarioHook = [](const std::optional<QString> &usuario) {
-        AppErrorReporter::setUsuario(usuario);
-    };
-    AuthController::flushPendingHook = []() { return AppErrorReporter::flushPending(); };
-    AuthController::reportLoginConnectionFailureHook = [](QString error, QString funcao, QString username,
-                                                          QJsonObject extra) {
-        return AppErrorReporter::reportLoginConnectionFailure(error, funcao, username, extra);
-    };
-    AuthController::reportHook = [](QString error, QString origem, QString tela, QString funcao,
-                                    QJsonObject extra) {
-        ErrorReportOptions options;
-        options.tela = tela;
-        options.funcao = funcao;
-        options.extra = extra;
-        return AppErrorReporter::report(error, origem, options);
-    };
-}
+// Saves are confirmed by the shared success snack.
+class SnackSaveSuccessPresenter final : public SaveSuccessPresenter {
+public:
+    void show(QWidget *context, const QString &message) override { QuarvFeedback::showSuccessSnack(context, message); }
+};
 
 // The bell, the in-app notices and the quick notes ask the logged-in user's rights.
 class SessionNotificationAccess final : public NotificationAccess {
 public:
-    bool canShowNotificationBell() const override { return AccessControl::canShowNotificationBell(); }
-    bool has(const QString &permission) const override { return PermissionService::has(permission); }
+    bool canShowNotificationBell() const override { return accessControlProvider().canShowNotificationBell(); }
+    bool has(const QString &permission) const override { return permissionServiceProvider().has(permission); }
 };
 
 // The bell's links go through the application's router.
@@ -74,13 +56,12 @@ public:
 }  // namespace
 
 App *startAppRoot(DesktopWindow &window) {
-    connectSessionToErrorReporter();
-    WriteConfirmationGate::setPrompt(std::make_shared<WriteConfirmationDialogPrompt>());
-    setSaveSuccessPresenter(
-        [](QWidget *context, const QString &message) { QuarvFeedback::showSuccessSnack(context, message); });
-    AppScope::root().overrideInstance<NotificationAccess>(std::make_shared<SessionNotificationAccess>());
-    AppScope::root().overrideInstance<NotificationNavigator>(std::make_shared<RouterNotificationNavigator>());
-    auto *app = new App(window, AppScope::root(), &window);
+    AppScope &root = AppScope::root();
+    root.overrideInstance<WriteConfirmationPrompt>(std::make_shared<WriteConfirmationDialogPrompt>());
+    root.overrideInstance<SaveSuccessPresenter>(std::make_shared<SnackSaveSuccessPresenter>());
+    root.overrideInstance<NotificationAccess>(std::make_shared<SessionNotificationAccess>());
+    root.overrideInstance<NotificationNavigator>(std::make_shared<RouterNotificationNavigator>());
+    auto *app = new App(window, root, &window);
     app->setObjectName(QStringLiteral("appRoot"));
     return app;
 }

@@ -5,12 +5,13 @@
 #include "core/async/spawn.h"
 #include "core/errors/state_error.h"
 #include "core/logging/logger.h"
-#include "core_ui/window/desktop_window.h"
+#include "core/state/app_scope.h"
+#include "core_ui/window/desktop_window_config.h"
 #include "services/dvr/video_playback_layer.h"
 #include "services/telemetry/app_error_reporter.h"
-#include "utils/home_screen_preferences.h"
-#include "utils/local_app_config_store.h"
-#include "utils/windows_single_instance_guard.h"
+#include "utils/preferences/home_screen_preferences.h"
+#include "utils/preferences/local_app_config_store.h"
+#include "utils/startup/windows_single_instance_guard.h"
 
 #include <QLocale>
 #include <QPointer>
@@ -28,8 +29,8 @@ namespace {
 
 const QString kLoggerName = QStringLiteral("PointBootstrap");
 
+// The one main window of the process; it deletes itself when closed.
 QPointer<DesktopWindow> g_window;
-std::unique_ptr<DesktopWindowManager> g_windowManager;
 
 // The calling thread's stack, for errors that arrive without one.
 QString currentStackTrace() {
@@ -85,8 +86,9 @@ DesktopWindow &ensureMainWindow() {
     if (!g_window) {
         g_window = new DesktopWindow();
         g_window->setAttribute(Qt::WA_DeleteOnClose);
-        g_windowManager = std::make_unique<DesktopWindowManager>(g_window.data());
-        WindowManager::setInstance(g_windowManager.get());
+        // A manager left from a window closed before belongs to that window.
+        AppScope::root().invalidate<WindowManager>();
+        AppScope::root().overrideInstance<WindowManager>(std::make_shared<DesktopWindowManager>(g_window.data()));
     }
     return *g_window;
 }
@@ -109,7 +111,7 @@ QCoro::Task<BootstrapOutcome> runGuardedStartUp(SingleInstanceGuard *guard) {
     }
 
     DesktopWindow &window = ensureMainWindow();
-    co_await configureDesktopWindow(g_windowManager.get());
+    co_await configureDesktopWindow(WindowManager::instance());
     setCurrentAppMode(AppMode::point);
     if (!g_window) {
         throw StateError(QStringLiteral("the main window was closed during start-up"));

@@ -1,13 +1,18 @@
 #include "core/app_mode.h"
 
+#include "core/state/app_scope.h"
+
 namespace qv {
 namespace {
-AppMode g_mode = AppMode::principal;
+// The mode of this run, in the state container's root.
+struct CurrentMode {
+    AppMode mode = AppMode::principal;
+};
 }  // namespace
 
-AppMode currentAppMode() { return g_mode; }
+AppMode currentAppMode() { return AppScope::root().get<CurrentMode>().mode; }
 
-void setCurrentAppMode(AppMode mode) { g_mode = mode; }
+void setCurrentAppMode(AppMode mode) { AppScope::root().get<CurrentMode>().mode = mode; }
 
 QString appModeName(AppMode mode) {
     switch (mode) {

@@ -1,7 +1,8 @@
 #include "utils/order_deep_link.h"
 
 #include "core/config/service_endpoints.h"
-#include "utils/pix_txid.h"
+#include "core/state/app_scope.h"
+#include "utils/pix/pix_txid.h"
 
 #include <QUrlQuery>
 
@@ -16,10 +17,11 @@ const QString kCaixa = u"/caixa"_s;
 const QString kPedido = u"pedido"_s;
 const QString kQuarvexScheme = u"quarvex"_s;
 
-QString &webHostOverride() {
-    static QString host;
-    return host;
-}
+struct WebHostOverride {
+    QString host;
+};
+
+QString &webHostOverride() { return AppScope::root().get<WebHostOverride>().host; }
 
 // The first key whose value is not blank, trimmed.
 std::optional<QString> firstNonBlank(const QUrl &uri, std::initializer_list<const char16_t *> keys) {

@@ -1,13 +1,14 @@
 #include "fake_background_scanner_channel.h"
-#include "services/update_test_helpers.h"
-#include "presentation/quarv_dialog_test_helpers.h"
+#include "update_test_helpers.h"
+#include "quarv_dialog_test_helpers.h"
+#include "test_environment.h"
 
 #include "app/app.h"
 #include "core/clock/clock.h"
 #include "core/logging/logger.h"
 #include "core/state/app_scope.h"
 #include "core_ui/theme/theme_controller.h"
-#include "core_ui/window/desktop_window.h"
+#include "core_ui/window/desktop_window_config.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "offline/services/offline_catalog_auto_sync_service.h"
 #include "presentation/features/auth/controller/auth_controller.h"
@@ -16,12 +17,12 @@
 #include "services/notifications/background_scanner_channel.h"
 #include "services/ponto/ponto_auto_import_service.h"
 #include "services/update/update_manager.h"
-#include "utils/auth_preferences.h"
-#include "utils/home_screen_preferences.h"
-#include "utils/local_app_config_store.h"
-#include "utils/pending_order_route_store.h"
-#include "utils/permission_service.h"
-#include "utils/pix_txid_cache.h"
+#include "utils/preferences/auth_preferences.h"
+#include "utils/preferences/home_screen_preferences.h"
+#include "utils/preferences/local_app_config_store.h"
+#include "utils/preferences/pending_order_route_store.h"
+#include "utils/access/permission_service.h"
+#include "utils/pix/pix_txid_cache.h"
 
 #include <QEventLoop>
 #include <QTemporaryDir>
@@ -51,14 +52,6 @@ UserAccount user(const QString &role, qint64 id = 42) {
 class AppCloseGuardTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        BackgroundScannerChannel::setInstance(&channel);
-        OfflineCatalogAutoSyncService::resetForTests();
-        PontoAutoImportService::stop();
-        PendingOrderRouteStore::clear();
-        HomeScreenPreferences::resetCacheForTests();
-        AuthPreferences::resetCacheForTests();
-        LocalAppConfigStore::resetForTests();
-        PixTxidCache::resetForTests();
         sink = addDebugPrintSink([this](const QString &line) {
             if (line.startsWith(u"[AppExit]"_s)) {
                 lines.append(line);
@@ -87,14 +80,6 @@ protected:
         AppScope::root().invalidate<AppRouter>();
         pumpEvents(20ms);
         removeDebugPrintSink(sink);
-        BackgroundScannerChannel::setInstance(nullptr);
-        OfflineCatalogAutoSyncService::resetForTests();
-        PontoAutoImportService::stop();
-        PendingOrderRouteStore::clear();
-        HomeScreenPreferences::resetCacheForTests();
-        AuthPreferences::resetCacheForTests();
-        LocalAppConfigStore::resetForTests();
-        PixTxidCache::resetForTests();
     }
 
     AuthController &controller() { return AppScope::root().get<AuthController>(); }
@@ -129,7 +114,7 @@ protected:
 
     FakeClock clock;
     ScopedClock scopedClock{&clock};
-    FakeBackgroundScannerChannel channel;
+    FakeBackgroundScannerChannel &channel = putInScope<BackgroundScannerChannel, FakeBackgroundScannerChannel>();
     std::unique_ptr<DesktopWindow> window;
     std::unique_ptr<App> app;
     QList<int> exits;
@@ -298,14 +283,16 @@ TEST_F(AppCloseWithStagedUpdateTest, AnUpdaterThatDoesNotAnswerHoldsTheCloseForT
 TEST_F(AppCloseGuardTest, WithoutAnExitFunctionTheForcedExitEndsTheEventLoopWithZero) {
     app.reset();
     app = std::make_unique<App>(*window, AppScope::root());
-    QEventLoop loop;
     QTimer::singleShot(0, window.get(), [this] { window->close(); });
     QTimer::singleShot(150, window.get(), [this] {
         clock.advance(300ms);
         window->close();
     });
-    QTimer::singleShot(10000, &loop, [&loop] { loop.exit(99); });
-    EXPECT_EQ(loop.exec(), 0);
+    QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(99); });
+    // The application's own loop: unlike a local one, it leaves no quit
+    // request behind for the event loops of the tests that follow.
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    app->setExitFunction([this](int code) { exits.append(code); });
 }
 
 TEST_F(AppCloseGuardTest, UnansweredQuestionCountsAsNoAfterEightSecondsAndALateSimChangesNothing) {
@@ -393,7 +380,7 @@ TEST_F(AppCloseGuardTest, ScannedReceiptsOpenTheCashDeskOnlyForCashiers) {
         {u"usuario"_s, {u"nav.caixa"_s}, true},
     };
     for (const auto &c : cases) {
-        PermissionService::setFromLogin(false, c.rights, true, c.role);
+        permissionServiceProvider().setFromLogin(false, c.rights, true, c.role);
         setSession(AuthStatus::authenticated, user(c.role));
         router.go(u"/sales"_s);
         ASSERT_EQ(router.currentLocation(), u"/sales"_s);
@@ -441,5 +428,4 @@ TEST_F(AppCloseGuardTest, ANewLookRebuildsThePagesUnderANewKey) {
     before = app->router().currentPage();
     runTask(theme.setHighContrast(true));
     EXPECT_EQ(app->router().currentPage(), before.data());
-    AppliedTheme::instance().resetForTests();
 }

@@ -2,6 +2,7 @@
 #include "fake_process_table.h"
 #include "fake_service.h"
 #include "service_test_fixture.h"
+#include "test_environment.h"
 
 #include "app/point_bootstrap.h"
 #include "core/app_mode.h"
@@ -9,12 +10,12 @@
 #include "core/async/spawn.h"
 #include "core/config/service_endpoints.h"
 #include "core/logging/logger.h"
-#include "core_ui/window/desktop_window.h"
-#include "presentation/features/splash/view/start_screen.h"
+#include "core_ui/window/desktop_window_config.h"
+#include "presentation/features/splash/view/splash_screen.h"
 #include "services/telemetry/app_error_reporter.h"
-#include "utils/auth_preferences.h"
-#include "utils/local_app_config_store.h"
-#include "utils/windows_single_instance_guard.h"
+#include "utils/preferences/auth_preferences.h"
+#include "utils/preferences/local_app_config_store.h"
+#include "utils/startup/windows_single_instance_guard.h"
 
 #include <QFileInfo>
 #include <QHostAddress>
@@ -76,21 +77,14 @@ private:
 
 class PointBootstrapTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        port = freePort();
-        LocalAppConfigStore::resetForTests();
-    }
+    void SetUp() override { port = freePort(); }
     void TearDown() override {
         delete mainDesktopWindow();
-        WindowManager::setInstance(nullptr);
-        setCurrentAppMode(AppMode::principal);
         setZoneErrorHandler({});
-        LocalAppConfigStore::resetForTests();
-        AuthPreferences::resetCacheForTests();
     }
 
     quint16 port = 0;
-    FakeProcessTable processes;
+    FakeProcessTable &processes = putInScope<ProcessTable, FakeProcessTable>();
 };
 
 }  // namespace
@@ -143,10 +137,8 @@ TEST_F(PointBootstrapTest, ErrorsOfStartUpAndOfLaterTasksAreLoggedByTheZone) {
     ASSERT_NE(service.start(), 0);
     setApiBaseUrlOverride(service.baseUrl());
     service.on(QStringLiteral("POST"), QStringLiteral("/api/app/erros"), FakeReply::json(QJsonObject{{"ok", true}}));
-    AuthPreferences::resetCacheForTests();
     AuthPreferences::saveCodigoCliente(QStringLiteral("1005"));
     ScopedMachineId machine(QStringLiteral("MID-B"));
-    AppErrorReporter::resetForTests();
 
     // The process list cannot be read: start-up ends in the zone handler.
     QTcpServer taken;
@@ -190,5 +182,4 @@ TEST_F(PointBootstrapTest, ErrorsOfStartUpAndOfLaterTasksAreLoggedByTheZone) {
     EXPECT_EQ(origins, (QMap<QString, QString>{{QStringLiteral("tasklist could not be started"), QStringLiteral("zone")},
                                                {QStringLiteral("falha na tela de pesagem"), QStringLiteral("async")},
                                                {QStringLiteral("boom"), QStringLiteral("async")}}));
-    AppErrorReporter::resetForTests();
 }

@@ -1,5 +1,6 @@
 #include "async_helpers.h"
 
+#include "core/state/app_scope.h"
 #include "core/storage/secure_store.h"
 #include "core/utils/machine_id.h"
 
@@ -49,8 +50,7 @@ bool isUuidV4(const QString &text) {
 
 class MachineIdTest : public ::testing::Test {
 protected:
-    void SetUp() override { setMachineIdSourceForTests(source); }
-    void TearDown() override { setMachineIdSourceForTests(nullptr); }
+    void SetUp() override { AppScope::root().overrideInstance<MachineIdSource>(source); }
     std::shared_ptr<ScriptedSource> source = std::make_shared<ScriptedSource>();
 };
 
@@ -147,7 +147,6 @@ TEST(MachineIdFileTest, ReadsTheTrimmedFileAndGivesNothingWhenMissingOrBlank) {
               QStringLiteral("0123456789abcdef0123456789abcdef"));
 
     // As the machine's source it becomes the machine id.
-    setMachineIdSourceForTests(std::make_shared<FileMachineIdSource>(path));
+    AppScope::root().overrideInstance<MachineIdSource>(std::make_shared<FileMachineIdSource>(path));
     EXPECT_EQ(runTask(resolveMachineId()), QStringLiteral("0123456789abcdef0123456789abcdef"));
-    setMachineIdSourceForTests(nullptr);
 }

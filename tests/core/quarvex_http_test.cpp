@@ -80,10 +80,7 @@ ApiFailure expectFailure(HttpClient client, HttpRequest request) {
 
 HttpRequest getRequest(const QString &pathOrUrl) { return HttpClient::request(QStringLiteral("GET"), pathOrUrl); }
 
-class QuarvexHttpTest : public ::testing::Test {
-protected:
-    void TearDown() override { QuarvexHttp::setPinsOverrideForTests({}); }
-};
+class QuarvexHttpTest : public ::testing::Test {};
 
 }  // namespace
 
@@ -139,7 +136,7 @@ TEST_F(QuarvexHttpTest, PinListKeepsTheBuiltInPinAndADistinctExtraPin) {
         {{QStringLiteral("AA:01"), QString()}, {QStringLiteral("AA:01")}},
     };
     for (const auto &c : cases) {
-        QuarvexHttp::setPinsOverrideForTests(c.given);
+        setServicePins(c.given);
         EXPECT_EQ(QuarvexHttp::pinnedSpkiSha256List(), c.expected) << c.given.join(QLatin1Char('|')).toStdString();
     }
 }
@@ -218,7 +215,7 @@ TEST_F(QuarvexHttpTest, UnreadableCertificatesGiveNoPublicKey) {
         EXPECT_EQ(QuarvexHttp::extractSubjectPublicKeyInfoDer(c.der), std::nullopt) << c.name;
     }
 
-    QuarvexHttp::setPinsOverrideForTests({colonSha256(cert.subjectPublicKeyInfoDer)});
+    setServicePins({colonSha256(cert.subjectPublicKeyInfoDer)});
     EXPECT_FALSE(QuarvexHttpTestAccess::certMatchesPin(QSslCertificate()));
 }
 
@@ -285,7 +282,7 @@ TEST_F(QuarvexHttpTest, CertificateMatchesOnlyAnExactPinOfItsKey) {
         {"whole certificate hashed", {colonSha256(cert.der)}, false},
     };
     for (const auto &c : cases) {
-        QuarvexHttp::setPinsOverrideForTests(c.pins);
+        setServicePins(c.pins);
         EXPECT_EQ(QuarvexHttpTestAccess::certMatchesPin(cert.certificate), c.matches) << c.name;
     }
 }
@@ -365,16 +362,16 @@ TestCertificate *QuarvexHttpTlsTest::s_other = nullptr;
 }  // namespace
 
 TEST_F(QuarvexHttpTlsTest, ServiceHostAcceptsAnUntrustedCertificateOnlyWhenItsKeyIsPinned) {
-    QuarvexHttp::setPinsOverrideForTests({pinOf(*s_cert)});
+    setServicePins({pinOf(*s_cert)});
     const HttpResponse ok = runTask(client("localhost").get(QStringLiteral("/ping")));
     EXPECT_EQ(ok.statusCode, 200);
     EXPECT_EQ(service->count(QStringLiteral("GET"), QStringLiteral("/ping")), 1);
 
     // Pinned as the extra pin, and with the base address in upper case.
-    QuarvexHttp::setPinsOverrideForTests({pinOf(*s_other), pinOf(*s_cert)});
+    setServicePins({pinOf(*s_other), pinOf(*s_cert)});
     EXPECT_EQ(runTask(client("LOCALHOST").get(QStringLiteral("/ping"))).statusCode, 200);
 
-    QuarvexHttp::setPinsOverrideForTests({pinOf(*s_other)});
+    setServicePins({pinOf(*s_other)});
     const ApiFailure refused = expectFailure(client("localhost"), getRequest(QStringLiteral("/ping")));
     EXPECT_EQ(refused.kind, ApiFailureKind::badCertificate);
     EXPECT_EQ(refused.message, kSecureText);
@@ -384,17 +381,17 @@ TEST_F(QuarvexHttpTlsTest, ServiceHostAcceptsAnUntrustedCertificateOnlyWhenItsKe
 TEST_F(QuarvexHttpTlsTest, VersionOneCertificateIsPinnedByItsKey) {
     const TestCertificate v1 = makeSelfSignedCertificate({.version = 1, .keyType = TestKeyType::EcP256});
     serve(v1);
-    QuarvexHttp::setPinsOverrideForTests({pinOf(v1)});
+    setServicePins({pinOf(v1)});
     EXPECT_EQ(runTask(client("localhost").get(QStringLiteral("/ping"))).statusCode, 200);
 
-    QuarvexHttp::setPinsOverrideForTests({pinOf(*s_cert)});
+    setServicePins({pinOf(*s_cert)});
     EXPECT_EQ(expectFailure(client("localhost"), getRequest(QStringLiteral("/ping"))).kind,
               ApiFailureKind::badCertificate);
 }
 
 TEST_F(QuarvexHttpTlsTest, OtherHostsNeedACertificateThePlatformTrusts) {
     // A matching pin does not help a host outside the service domain.
-    QuarvexHttp::setPinsOverrideForTests({pinOf(*s_cert)});
+    setServicePins({pinOf(*s_cert)});
     const ApiFailure direct = expectFailure(client("127.0.0.1"), getRequest(QStringLiteral("/ping")));
     EXPECT_EQ(direct.kind, ApiFailureKind::badCertificate);
     EXPECT_EQ(direct.message, kSecureText);
@@ -404,21 +401,21 @@ TEST_F(QuarvexHttpTlsTest, OtherHostsNeedACertificateThePlatformTrusts) {
     EXPECT_EQ(service->count(QStringLiteral("GET"), QStringLiteral("/ping")), 0);
 
     TrustedCertificateScope trusted(s_cert->certificate);
-    QuarvexHttp::setPinsOverrideForTests({pinOf(*s_other)});
+    setServicePins({pinOf(*s_other)});
     EXPECT_EQ(runTask(client("127.0.0.1").get(QStringLiteral("/ping"))).statusCode, 200);
     EXPECT_EQ(runTask(client("localhost").fetch(getRequest(url("127.0.0.1", "/ping")))).statusCode, 200);
 }
 
 TEST_F(QuarvexHttpTlsTest, TrustedCertificateIsStillRefusedForTheServiceHostWithoutThePin) {
     TrustedCertificateScope trusted(s_cert->certificate);
-    QuarvexHttp::setPinsOverrideForTests({pinOf(*s_other)});
+    setServicePins({pinOf(*s_other)});
     const ApiFailure refused = expectFailure(client("localhost"), getRequest(QStringLiteral("/ping")));
     EXPECT_EQ(refused.kind, ApiFailureKind::badCertificate);
     EXPECT_EQ(refused.message, kSecureText);
     // Refused during the handshake: not one byte of the request reached the server.
     EXPECT_TRUE(service->requests().isEmpty());
 
-    QuarvexHttp::setPinsOverrideForTests({pinOf(*s_cert)});
+    setServicePins({pinOf(*s_cert)});
     EXPECT_EQ(runTask(client("localhost").get(QStringLiteral("/ping"))).statusCode, 200);
 }
 
@@ -426,7 +423,7 @@ TEST_F(QuarvexHttpTlsTest, TrustedCertificateIsStillRefusedForTheServiceHostWith
 // checks it for every request whose own host lies on the service domain.
 TEST_F(QuarvexHttpTlsTest, EveryClientPinsByTheHostOfEachRequest) {
     TrustedCertificateScope trusted(s_cert->certificate);
-    QuarvexHttp::setPinsOverrideForTests({pinOf(*s_other)});
+    setServicePins({pinOf(*s_other)});
     HttpClientOptions options;
     options.baseUrl = url("127.0.0.1");
     options.connectTimeout = 3s;
@@ -442,12 +439,12 @@ TEST_F(QuarvexHttpTlsTest, EveryClientPinsByTheHostOfEachRequest) {
     EXPECT_EQ(expectFailure(plain, getRequest(url("LocalHost", "/ping"))).kind, ApiFailureKind::badCertificate);
     EXPECT_EQ(service->count(QStringLiteral("GET"), QStringLiteral("/ping")), 1);
 
-    QuarvexHttp::setPinsOverrideForTests({pinOf(*s_cert)});
+    setServicePins({pinOf(*s_cert)});
     EXPECT_EQ(runTask(plain.fetch(getRequest(url("localhost", "/ping")))).statusCode, 200);
 }
 
 TEST_F(QuarvexHttpTlsTest, ServiceHostIsNeverReachedOverPlainHttp) {
-    QuarvexHttp::setPinsOverrideForTests({pinOf(*s_cert)});
+    setServicePins({pinOf(*s_cert)});
     FakeService plainService;
     ASSERT_NE(plainService.start(), 0);
     const QString address = QStringLiteral("http://localhost:%1/ping").arg(plainService.port());

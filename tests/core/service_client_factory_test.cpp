@@ -3,6 +3,7 @@
 
 #include "core/config/service_endpoints.h"
 #include "core/http/service_client_factory.h"
+#include "core/state/app_scope.h"
 #include "core/write_confirmation/write_confirmation_gate.h"
 
 #include <QJsonObject>
@@ -39,14 +40,9 @@ public:
 class ServiceClientFactoryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        WriteConfirmationGate::resetForTests();
         ASSERT_NE(service.start(), 0);
         setApiBaseUrlOverride(service.baseUrl() + QStringLiteral("/"));
         service.setFallback([](const RecordedRequest &) { return FakeReply::json(QJsonObject{}); });
-    }
-    void TearDown() override {
-        WriteConfirmationGate::setPrompt(nullptr);
-        WriteConfirmationGate::resetForTests();
     }
     FakeService service;
 };
@@ -96,7 +92,7 @@ TEST_F(ServiceClientFactoryTest, EachRecipeHasItsAddressTimeOutsAndHandlers) {
 
 TEST_F(ServiceClientFactoryTest, RefusedConfirmationNeverReachesTheSessionPipeline) {
     auto prompt = std::make_shared<RefusingPrompt>();
-    WriteConfirmationGate::setPrompt(prompt);
+    AppScope::root().overrideInstance<WriteConfirmationPrompt>(prompt);
     auto pipeline = std::make_shared<CountingPipeline>();
     HttpClient client = ServiceClientFactory::sessionClient({2s, 2s}, pipeline);
 

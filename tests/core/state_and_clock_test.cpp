@@ -64,6 +64,136 @@ TEST(AppScopeTest, OverridesReplaceCreationAndInvalidateRebuilds) {
     EXPECT_EQ(scope.get<CounterController>().state().value, 1);
 }
 
+namespace {
+
+// Counts its instances, so a test sees when the scope destroys it.
+template <ScopeLifetime Lifetime>
+struct Tracked {
+    static constexpr ScopeLifetime kScopeLifetime = Lifetime;
+    static inline int alive = 0;
+    int value = 0;
+    Tracked() { ++alive; }
+    ~Tracked() { --alive; }
+};
+using SessionEntry = Tracked<ScopeLifetime::session>;
+using LoginEntry = Tracked<ScopeLifetime::login>;
+using ProcessEntry = Tracked<ScopeLifetime::process>;
+
+}  // namespace
+
+TEST(AppScopeTest, EachEntryLivesInTheScopeItsTypeNames) {
+    AppScope scope;
+    scope.beginSession();
+    // Asked of the root or of the session, an entry is the same one.
+    EXPECT_EQ(&scope.get<SessionEntry>(), &scope.currentSession().get<SessionEntry>());
+    EXPECT_EQ(&scope.currentSession().get<ProcessEntry>(), &scope.get<ProcessEntry>());
+    EXPECT_EQ(scope.currentSession().find<ProcessEntry>(), &scope.get<ProcessEntry>());
+    EXPECT_EQ(SessionEntry::alive, 1);
+    EXPECT_EQ(ProcessEntry::alive, 1);
+}
+
+TEST(AppScopeTest, LogoutDestroysTheSessionAndTheNextLoginStartsEmpty) {
+    AppScope scope;
+    EXPECT_FALSE(scope.hasSession());
+    scope.beginSession();
+    scope.get<SessionEntry>().value = 42;
+    scope.get<LoginEntry>().value = 7;
+    scope.get<ProcessEntry>().value = 3;
+    scope.endSession();
+    EXPECT_FALSE(scope.hasSession());
+    EXPECT_EQ(SessionEntry::alive, 0);
+    EXPECT_EQ(LoginEntry::alive, 0);
+    EXPECT_EQ(scope.find<SessionEntry>(), nullptr);
+    EXPECT_EQ(scope.get<ProcessEntry>().value, 3);
+
+    scope.beginSession();
+    EXPECT_EQ(scope.get<SessionEntry>().value, 0);
+    EXPECT_EQ(scope.get<LoginEntry>().value, 0);
+    // A second login without a logout between still starts from nothing.
+    scope.get<SessionEntry>().value = 5;
+    scope.beginSession();
+    EXPECT_EQ(scope.get<SessionEntry>().value, 0);
+    EXPECT_EQ(SessionEntry::alive, 1);
+}
+
+TEST(AppScopeTest, RenewingTheSessionDropsUnitEntriesAndKeepsTheLogin) {
+    AppScope scope;
+    AppScope &session = scope.beginSession();
+    scope.get<SessionEntry>().value = 42;
+    scope.get<LoginEntry>().value = 7;
+    EXPECT_EQ(&scope.renewSession(), &session);
+    EXPECT_EQ(session.find<SessionEntry>(), nullptr);
+    EXPECT_EQ(SessionEntry::alive, 0);
+    EXPECT_EQ(scope.get<LoginEntry>().value, 7);
+}
+
+TEST(AppScopeTest, WithoutASessionLookupsFindNothingAndReadsGetAnEmptyStandIn) {
+    AppScope scope;
+    EXPECT_EQ(scope.find<SessionEntry>(), nullptr);
+    EXPECT_FALSE(scope.hasSession());
+    EXPECT_EQ(scope.get<SessionEntry>().value, 0);
+    EXPECT_TRUE(scope.hasSession());
+    scope.get<SessionEntry>().value = 9;
+    scope.beginSession();
+    EXPECT_EQ(scope.get<SessionEntry>().value, 0);
+}
+
+TEST(AppScopeTest, FactoriesApplyToEverySessionAndSharedEntriesOutliveTheirSession) {
+    AppScope scope;
+    scope.overrideWith<SessionEntry>([](AppScope &) {
+        auto entry = std::make_shared<SessionEntry>();
+        entry->value = 11;
+        return entry;
+    });
+    scope.beginSession();
+    std::shared_ptr<SessionEntry> held = scope.share<SessionEntry>();
+    EXPECT_EQ(held->value, 11);
+    scope.beginSession();
+    EXPECT_EQ(scope.get<SessionEntry>().value, 11);
+    EXPECT_NE(&scope.get<SessionEntry>(), held.get());
+    EXPECT_EQ(SessionEntry::alive, 2);
+    held.reset();
+    EXPECT_EQ(SessionEntry::alive, 1);
+}
+
+TEST(AppScopeTest, EntriesAreDestroyedNewestFirst) {
+    struct First {
+        std::vector<int> *log;
+        ~First() { log->push_back(1); }
+    };
+    struct Second {
+        std::vector<int> *log;
+        ~Second() { log->push_back(2); }
+    };
+    std::vector<int> log;
+    {
+        AppScope scope;
+        scope.overrideInstance<First>(std::make_shared<First>(&log));
+        scope.overrideInstance<Second>(std::make_shared<Second>(&log));
+    }
+    EXPECT_EQ(log, (std::vector<int>{2, 1}));
+}
+
+#ifndef QT_NO_DEBUG
+TEST(AppScopeDeathTest, OverridingAnEntryInUseIsAFault) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            AppScope scope;
+            scope.get<CounterController>();
+            scope.overrideInstance<CounterController>(std::make_shared<CounterController>(scope));
+        },
+        "overridden after its first use");
+}
+#else
+TEST(AppScopeTest, OverridingAnEntryInUseIsRefused) {
+    AppScope scope;
+    CounterController &used = scope.get<CounterController>();
+    scope.overrideInstance<CounterController>(std::make_shared<CounterController>(scope));
+    EXPECT_EQ(&scope.get<CounterController>(), &used);
+}
+#endif
+
 TEST(FakeClockTest, SleepsResumeOnlyWhenTimeIsAdvanced) {
     FakeClock clock;
     ScopedClock installed(&clock);

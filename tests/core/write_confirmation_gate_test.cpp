@@ -2,6 +2,7 @@
 #include "fake_service.h"
 
 #include "core/clock/clock.h"
+#include "core/state/app_scope.h"
 #include "core/write_confirmation/write_confirmation_gate.h"
 
 #include <QJsonObject>
@@ -51,9 +52,8 @@ HttpBody json(const QJsonObject &o) { return HttpBody::json(o); }
 class GateTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        WriteConfirmationGate::resetForTests();
         prompt = std::make_shared<ScriptedPrompt>();
-        WriteConfirmationGate::setPrompt(prompt);
+        AppScope::root().overrideInstance<WriteConfirmationPrompt>(prompt);
         ASSERT_NE(service.start(), 0);
         service.setFallback([](const RecordedRequest &) { return FakeReply::json(QJsonObject{}); });
         HttpClientOptions o;
@@ -62,7 +62,6 @@ protected:
         WriteConfirmationGate::attachTo(client);
         WriteConfirmationGate::attachTo(client);  // a second attach adds nothing
     }
-    void TearDown() override { WriteConfirmationGate::resetForTests(); }
 
     std::shared_ptr<ScriptedPrompt> prompt;
     FakeService service;
@@ -72,7 +71,6 @@ protected:
 }  // namespace
 
 TEST(WriteConfirmationRulesTest, WhichRequestsAreGated) {
-    WriteConfirmationGate::resetForTests();
     struct Case {
         HttpRequest request;
         bool gated;

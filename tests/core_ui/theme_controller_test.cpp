@@ -216,7 +216,6 @@ TEST(MonochromeVisualBuildContextTest, QueriesFollowTheLook) {
 
 class ThemeControllerTest : public ::testing::Test {
 protected:
-    void TearDown() override { AppliedTheme::instance().resetForTests(); }
 
     static ThemeSettings stored() { return ThemePreferences::load(); }
 };

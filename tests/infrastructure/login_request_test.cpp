@@ -4,10 +4,10 @@
 
 #include "infrastructure/auth/auth_remote_data_source.h"
 #include "infrastructure/auth/auth_repository.h"
-#include "utils/auth_preferences.h"
-#include "utils/organizacao_unidade_preferences.h"
-#include "utils/permission_catalog.h"
-#include "utils/permission_service.h"
+#include "utils/preferences/auth_preferences.h"
+#include "utils/preferences/organizacao_unidade_preferences.h"
+#include "utils/access/permission_catalog.h"
+#include "utils/access/permission_service.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -75,16 +75,11 @@ protected:
 
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
-        OrganizacaoUnidadePreferences::resetCacheForTests();
-        PermissionService::clear();
         // The user list of the full-name lookup answers empty unless a test says otherwise.
         service.on(kGet, kUsers, FakeReply::json(QJsonObject{{u"users"_s, QJsonArray{}}}));
     }
     void TearDown() override {
         ServiceTestFixture::TearDown();
-        PermissionService::clear();
-        AuthPreferences::resetCacheForTests();
-        OrganizacaoUnidadePreferences::resetCacheForTests();
     }
 
     QCoro::Task<UserAccount> login(std::optional<QString> clientApp = std::nullopt,
@@ -121,9 +116,9 @@ TEST_F(LoginRequestTest, SendsTheBodyInOrderAndStoresTheSession) {
     EXPECT_EQ(AuthPreferences::getUserId(), 42);
     EXPECT_EQ(OrganizacaoUnidadePreferences::unidadeAtualTenantId(), 5);
 
-    EXPECT_TRUE(PermissionService::loaded());
-    EXPECT_FALSE(PermissionService::fullAccess());
-    EXPECT_EQ(PermissionService::grantedCodes(), (QStringList{u"nav.caixa"_s, u"nav.pedidos"_s}));
+    EXPECT_TRUE(permissionServiceProvider().loaded());
+    EXPECT_FALSE(permissionServiceProvider().fullAccess());
+    EXPECT_EQ(permissionServiceProvider().grantedCodes(), (QStringList{u"nav.caixa"_s, u"nav.pedidos"_s}));
 
     UserAccount expected;
     expected.userId = 42;
@@ -215,7 +210,7 @@ TEST_F(LoginRequestTest, RefusalsGetTheirPortugueseText) {
     }
     // A refused login stores nothing.
     EXPECT_EQ(AuthPreferences::getSessionToken(), std::nullopt);
-    EXPECT_FALSE(PermissionService::loaded());
+    EXPECT_FALSE(permissionServiceProvider().loaded());
 }
 
 TEST_F(LoginRequestTest, HttpFailuresBecomeAnswerObjects) {
@@ -281,7 +276,7 @@ TEST_F(LoginRequestTest, AnswerValuesAndTheirAliases) {
         {"is_master 1 is not full access", with(successAnswer(), {{u"is_master"_s, 1}}),
          [](const UserAccount &u) {
              EXPECT_FALSE(u.isMaster);
-             EXPECT_FALSE(PermissionService::fullAccess());
+             EXPECT_FALSE(permissionServiceProvider().fullAccess());
          }},
         {"is_master as text", with(successAnswer(), {{u"is_master"_s, u"true"_s}}),
          [](const UserAccount &u) { EXPECT_TRUE(u.isMaster); }},
@@ -289,14 +284,14 @@ TEST_F(LoginRequestTest, AnswerValuesAndTheirAliases) {
          with(successAnswer(), {{u"privilegio"_s, u"ADMINISTRADOR"_s}, {u"permissoes"_s, QJsonArray{}}}),
          [](const UserAccount &u) {
              EXPECT_TRUE(u.isMaster);
-             EXPECT_TRUE(PermissionService::fullAccess());
+             EXPECT_TRUE(permissionServiceProvider().fullAccess());
              EXPECT_EQ(u.permissoes, PermissionCatalog::allCodes());
          }},
         {"permissoes not a list: no codes, not the defaults",
          with(successAnswer(), {{u"permissoes"_s, u"nav.caixa"_s}}),
          [](const UserAccount &u) {
              EXPECT_TRUE(u.permissoes.isEmpty());
-             EXPECT_TRUE(PermissionService::loaded());
+             EXPECT_TRUE(permissionServiceProvider().loaded());
          }},
         {"no permissoes key: role defaults", with(successAnswer(), {{u"permissoes"_s, none}}),
          [](const UserAccount &u) { EXPECT_EQ(u.permissoes, PermissionCatalog::permissionsForPrivilege(u"gerente"_s)); }},
@@ -334,7 +329,7 @@ TEST_F(LoginRequestTest, AnswerValuesAndTheirAliases) {
          [](const UserAccount &u) { EXPECT_EQ(u.fullName, u"Joana P."_s); }},
     };
     for (const Case &c : cases) {
-        PermissionService::clear();
+        permissionServiceProvider().clear();
         service.on(kPost, kLogin, FakeReply::json(c.answer));
         SCOPED_TRACE(c.what);
         c.check(runTask(login()));

@@ -1,6 +1,7 @@
 #include "async_helpers.h"
 #include "fake_service.h"
 #include "service_test_fixture.h"
+#include "test_environment.h"
 
 #include "core/http/http_client.h"
 #include "infrastructure/sales/order_page_parser.h"
@@ -44,10 +45,6 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
         saveTestSession(QStringLiteral("tok-1"), QStringLiteral("1005"), QStringLiteral("key-9"));
-    }
-    void TearDown() override {
-        setOrderPageParseHookForTests(nullptr);
-        ServiceTestFixture::TearDown();
     }
 };
 
@@ -193,8 +190,12 @@ TEST_F(OrderPagesTest, QueryCarriesFiltersAndKeysetCursor) {
 }
 
 TEST_F(OrderPagesTest, PageIsParsedOffTheUiThread) {
-    std::atomic<QThread *> parseThread{nullptr};
-    setOrderPageParseHookForTests([&parseThread] { parseThread = QThread::currentThread(); });
+    struct ThreadWatch final : OrderPageParseObserver {
+        std::atomic<QThread *> thread{nullptr};
+        void parsing() override { thread = QThread::currentThread(); }
+    };
+    ThreadWatch &watch = putInScope<OrderPageParseObserver, ThreadWatch>();
+    std::atomic<QThread *> &parseThread = watch.thread;
     service.on(QStringLiteral("GET"), QStringLiteral("/api/orders"),
                FakeReply::json(arr(R"([{"orderNumber": "1"}])")));
     SalesLocalDataSource ds;

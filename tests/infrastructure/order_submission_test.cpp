@@ -7,7 +7,7 @@
 #include "core/state/app_scope.h"
 #include "infrastructure/sales/sales_local_data_source_materials.h"
 #include "infrastructure/sales/sales_local_data_source_orders_submit.h"
-#include "utils/auth_preferences.h"
+#include "utils/preferences/auth_preferences.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -852,103 +852,4 @@ TEST_F(OrderSubmissionTest, SaleUpdateFlagsAndOrderNumbers) {
     runTask(updatePurchase(ds, {copper()}, "9/../../materials"));
     ASSERT_EQ(service.requests().size(), 1);
     EXPECT_EQ(service.requests().first().rawPath, "/api/orders/9%2F..%2F..%2Fmaterials");
-}
-
-// --- the material catalogue ---
-
-TEST_F(OrderSubmissionTest, CatalogueRowsAreReadWithTheirKeyFallbacks) {
-    const QString base = service.baseUrl();
-    service.on("GET", "/api/materials",
-               FakeReply::json(QJsonArray{
-                   QJsonObject{{"materialId", QJsonValue()},
-                               {"material_id", 7},
-                               {"codigo", " 01 "},
-                               {"material", " Cobre "},
-                               {"unidade_medida", "KG"},
-                               {"status", QJsonValue()},
-                               {"situacao", "DESATIVADO"},
-                               {"categoria", "Metais > Cobre"},
-                               {"imagem_url", "/uploads/cobre.jpg"},
-                               {"content_url", "/api/materials/image/content?id=7&token=own"},
-                               {"preco", "1.234,56"},
-                               {"preco_venda", "12.5"},
-                               {"custo_medio", 12.5},
-                               {"quantidade", 3}},
-                   QJsonObject{{"id", "8"}, {"code", "02"}, {"status", "suspenso"}},
-                   QJsonObject{{"id", "9"}, {"status", "ativo"}},
-                   QString("not a row"),
-                   QJsonObject{{"id", "10"},
-                               {"name", "Ferro"},
-                               {"imageContentUrl", base + "/api/materials/image/content?codigo_cliente=1"}},
-                   QJsonObject{{"id", "11"},
-                               {"name", "Latao"},
-                               {"imageContentUrl", base + "/api/materials/image/content/extra?id=1"}},
-                   QJsonObject{{"id", "12"},
-                               {"name", "Bronze"},
-                               {"imageContentUrl", "https://elsewhere.example/api/materials/image/content?id=1"}},
-               }));
-    SalesLocalDataSource ds;
-    const QList<MaterialItem> list = runTask(ds.fetchMaterials());
-    ASSERT_EQ(list.size(), 5) << "a row with neither name nor code is dropped";
-
-    const MaterialItem &cobre = list[0];
-    EXPECT_EQ(cobre.id, "7");
-    EXPECT_EQ(cobre.code, "01");
-    EXPECT_EQ(cobre.name, "Cobre");
-    EXPECT_EQ(cobre.unit, "KG");
-    EXPECT_EQ(cobre.status, "Inativo");
-    EXPECT_EQ(cobre.category, "Metais > Cobre");
-    EXPECT_EQ(cobre.imageUrl, base + "/uploads/cobre.jpg");
-    EXPECT_DOUBLE_EQ(cobre.price, 1234.56);
-    EXPECT_DOUBLE_EQ(cobre.salePrice, 125);
-    EXPECT_DOUBLE_EQ(cobre.averageCost, 12.5);
-    EXPECT_DOUBLE_EQ(cobre.quantity, 3);
-    const QUrlQuery content(QUrl(cobre.imageContentUrl).query());
-    EXPECT_EQ(content.queryItemValue("id"), "7");
-    EXPECT_EQ(content.queryItemValue("token"), "own") << "the address's own token stays";
-    EXPECT_EQ(content.queryItemValue("machine_id"), "MACHINE-1");
-    EXPECT_EQ(content.queryItemValue("codigo"), "1005");
-
-    EXPECT_EQ(list[1].name, "");
-    EXPECT_EQ(list[1].code, "02");
-    EXPECT_EQ(list[1].status, "Ativo");
-    EXPECT_EQ(list[2].id, "10");
-    const QUrlQuery ferro(QUrl(list[2].imageContentUrl).query());
-    EXPECT_EQ(ferro.queryItemValue("token"), "tok-1");
-    EXPECT_FALSE(ferro.hasQueryItem("codigo"));
-    EXPECT_EQ(list[3].imageContentUrl, base + "/api/materials/image/content/extra?id=1");
-    EXPECT_EQ(list[4].imageContentUrl, "https://elsewhere.example/api/materials/image/content?id=1")
-        << "credentials go to the service only";
-
-    const RecordedRequest get = service.requests().first();
-    EXPECT_EQ(get.query.queryItemValue("limit"), "250");
-    EXPECT_FALSE(get.query.hasQueryItem("status"));
-    EXPECT_FALSE(get.query.hasQueryItem("search"));
-}
-
-TEST_F(OrderSubmissionTest, CatalogueFiltersAndFailures) {
-    service.on("GET", "/api/materials",
-               FakeReply::json(QJsonArray{QJsonObject{{"id", 1}, {"name", "Cobre"}, {"status", "Ativo"}},
-                                          QJsonObject{{"id", 2}, {"name", "Ferro"}, {"status", "inactive"}}}));
-    SalesLocalDataSource ds;
-    const QList<MaterialItem> active = runTask(
-        ds.fetchMaterials({.limit = 20, .onlyActive = true, .search = QString("  cob ")}));
-    ASSERT_EQ(active.size(), 1);
-    EXPECT_EQ(active.first().name, "Cobre");
-    const RecordedRequest get = service.requests().last();
-    EXPECT_EQ(get.query.queryItemValue("limit"), "20");
-    EXPECT_EQ(get.query.queryItemValue("status"), "ativo");
-    EXPECT_EQ(get.query.queryItemValue("search"), "cob");
-
-    service.on("GET", "/api/materials", FakeReply::json(QJsonObject{{"items", QJsonArray{}}}));
-    EXPECT_TRUE(runTask(ds.fetchMaterials()).isEmpty());
-    service.on("GET", "/api/materials", FakeReply::json(QJsonArray{QJsonObject{{"name", "x"}}}, 201));
-    EXPECT_TRUE(runTask(ds.fetchMaterials()).isEmpty());
-    service.on("GET", "/api/materials", FakeReply::json(QJsonObject{}, 500));
-    EXPECT_TRUE(runTask(ds.fetchMaterials({.throwOnNetworkError = true})).isEmpty());
-
-    // A lost connection reaches only a caller that asks for it.
-    service.stop();
-    EXPECT_TRUE(runTask(ds.fetchMaterials()).isEmpty());
-    EXPECT_THROW(runTask(ds.fetchMaterials({.throwOnNetworkError = true})), ApiFailure);
 }

@@ -7,7 +7,7 @@
 #include "core/http/http_client.h"
 #include "core/state/app_scope.h"
 #include "infrastructure/sales/sales_local_data_source.h"
-#include "utils/auth_preferences.h"
+#include "utils/preferences/auth_preferences.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -263,8 +263,13 @@ TEST_F(SalesPipelineTest, FailuresAreReportedUnlessSkipped) {
 
 TEST(SalesValueHelpersTest, LooseValuesAreReadTheServicesWay) {
     using S = SalesLocalDataSource;
+    // Texts are read as the writer meant them: a point alone is a decimal
+    // point unless it groups thousands.
     EXPECT_DOUBLE_EQ(S::parseDouble(QStringLiteral("1.234,56")), 1234.56);
-    EXPECT_DOUBLE_EQ(S::parseDouble(QStringLiteral("12.5")), 125.0);
+    EXPECT_DOUBLE_EQ(S::parseDouble(QStringLiteral("12.5")), 12.5);
+    EXPECT_DOUBLE_EQ(S::parseDouble(QStringLiteral("1.500")), 1500.0);
+    EXPECT_DOUBLE_EQ(S::parseDouble(QStringLiteral("1.500,50")), 1500.5);
+    EXPECT_DOUBLE_EQ(S::parseDouble(QStringLiteral("3,5")), 3.5);
     EXPECT_DOUBLE_EQ(S::parseDouble(QStringLiteral("abc")), 0.0);
     EXPECT_DOUBLE_EQ(S::parseDouble(QJsonValue(3)), 3.0);
     EXPECT_EQ(S::parseInt(QStringLiteral(" 42 ")), 42);

@@ -5,8 +5,9 @@
 
 #include "core/config/service_endpoints.h"
 #include "core/http/quarvex_http.h"
+#include "core/state/app_scope.h"
 #include "core/write_confirmation/write_confirmation_gate.h"
-#include "infrastructure/auth/user_management_client.h"
+#include "infrastructure/auth/user_management_data_source.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 
 #include <QCryptographicHash>
@@ -53,12 +54,10 @@ protected:
         });
         setApiBaseUrlOverride(QStringLiteral("https://localhost:%1").arg(port));
         setServiceDomainOverride(QStringLiteral("localhost"));
-        WriteConfirmationGate::setPrompt(std::make_shared<ConfirmingPrompt>());
+        AppScope::root().overrideInstance<WriteConfirmationPrompt>(std::make_shared<ConfirmingPrompt>());
         saveTestSession(QStringLiteral("tok-1"), QStringLiteral("1005"), QStringLiteral("key-1"));
     }
     void TearDown() override {
-        QuarvexHttp::setPinsOverrideForTests({});
-        WriteConfirmationGate::setPrompt(nullptr);
         trusted.reset();
         ServiceTestFixture::TearDown();
     }
@@ -75,7 +74,7 @@ TestCertificate *ServicePinningTest::s_other = nullptr;
 }  // namespace
 
 TEST_F(ServicePinningTest, MainClientRequestToAnUnpinnedServiceIsRefusedUnsent) {
-    QuarvexHttp::setPinsOverrideForTests({pinOf(*s_other)});
+    setServicePins({pinOf(*s_other)});
     SalesLocalDataSource ds;
     try {
         runTask(ds.client().get(QStringLiteral("/api/orders/next-number")));
@@ -88,20 +87,20 @@ TEST_F(ServicePinningTest, MainClientRequestToAnUnpinnedServiceIsRefusedUnsent) 
     EXPECT_TRUE(tls.requests().isEmpty());
 
     // The same client reaches the service once its key is pinned.
-    QuarvexHttp::setPinsOverrideForTests({pinOf(*s_cert)});
+    setServicePins({pinOf(*s_cert)});
     EXPECT_EQ(runTask(ds.fetchNextOrderNumber()), 41);
     ASSERT_EQ(tls.requests().size(), 1);
     EXPECT_EQ(tls.requests().first().header("X-Session-Token"), QByteArray("tok-1"));
 }
 
 TEST_F(ServicePinningTest, UserManagementWriteToAnUnpinnedServiceIsRefusedUnsent) {
-    QuarvexHttp::setPinsOverrideForTests({pinOf(*s_other)});
+    setServicePins({pinOf(*s_other)});
     UserManagementDataSource ds;
     EXPECT_THROW(runTask(ds.resetPassword(3, QStringLiteral("nova-senha-1"))), UserManagementException);
     EXPECT_THROW(runTask(ds.deleteUser(3, QStringLiteral("senha-1"))), UserManagementException);
     EXPECT_TRUE(tls.requests().isEmpty());
 
-    QuarvexHttp::setPinsOverrideForTests({pinOf(*s_cert)});
+    setServicePins({pinOf(*s_cert)});
     runTask(ds.resetPassword(3, QStringLiteral("nova-senha-1")));
     ASSERT_EQ(tls.requests().size(), 1);
     EXPECT_EQ(tls.requests().first().path, QStringLiteral("/user_management/users/3/reset_password"));

@@ -4,11 +4,12 @@
 
 #include "core/clock/clock.h"
 #include "core/http/http_client.h"
+#include "core/state/app_scope.h"
 #include "core/storage/key_value_preferences.h"
 #include "core/storage/secure_store.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "services/telemetry/app_error_reporter.h"
-#include "utils/auth_preferences.h"
+#include "utils/preferences/auth_preferences.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -30,15 +31,10 @@ protected:
     AppErrorReporterTest() : ServiceTestFixture(QStringLiteral("MID-7")) {}
 
     void SetUp() override {
-        AppErrorReporter::resetForTests();
         ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
         service.on(QStringLiteral("POST"), QStringLiteral("/api/app/erros"), FakeReply::json(QJsonObject{{"ok", true}}));
         AuthPreferences::saveCodigoCliente(QStringLiteral("1005"));
         AuthPreferences::saveApiKey(QStringLiteral("chave"));
-    }
-    void TearDown() override {
-        AppErrorReporter::resetForTests();
-        ServiceTestFixture::TearDown();
     }
     QList<RecordedRequest> reports() const { return service.requestsTo(QStringLiteral("/api/app/erros")); }
     int pendingCount() {
@@ -71,7 +67,9 @@ private:
 
 TEST_F(AppErrorReporterTest, ACriticalMessageOfAnotherThreadIsReportedFromTheUiThread) {
     auto source = std::make_shared<ThreadNotingMachineIdSource>();
-    setMachineIdSourceForTests(source);
+    // In place of the fixture's fixed id, before anything read it.
+    AppScope::root().invalidate<MachineIdSource>();
+    AppScope::root().overrideInstance<MachineIdSource>(source);
     AppErrorReporter::install();
     std::unique_ptr<QThread> worker(QThread::create([] { qCritical("leitura da balança falhou"); }));
     worker->start();
@@ -131,6 +129,17 @@ TEST_F(AppErrorReporterTest, ReportIsSignedAndCarriesItsContext) {
     EXPECT_EQ(body.value("data_hora").toString().size(), 19);
 }
 
+TEST_F(AppErrorReporterTest, TheLoggedInNameEndsWithTheSession) {
+    AppScope::root().beginSession();
+    AppErrorReporter::setUsuario(QStringLiteral("maria"));
+    runTask(AppErrorReporter::report(QStringLiteral("com sessao"), QStringLiteral("api")));
+    AppScope::root().endSession();
+    runTask(AppErrorReporter::report(QStringLiteral("sem sessao"), QStringLiteral("api")));
+    ASSERT_EQ(reports().size(), 2);
+    EXPECT_EQ(reports()[0].json().toObject().value("usuario").toString(), QStringLiteral("maria"));
+    EXPECT_FALSE(reports()[1].json().toObject().contains("usuario"));
+}
+
 TEST_F(AppErrorReporterTest, RepeatWithin45SecondsIsDroppedAfterADelivery) {
     FakeClock clock;
     ScopedClock installed(&clock);
@@ -147,8 +156,8 @@ TEST_F(AppErrorReporterTest, RepeatWithin45SecondsIsDroppedAfterADelivery) {
 
 TEST_F(AppErrorReporterTest, NothingIsReportedBeforeAClientCodeExists) {
     AuthPreferences::saveCodigoCliente(QString());
-    AuthPreferences::resetCacheForTests();
     KeyValuePreferences::instance().remove(QStringLiteral("auth_codigo_cliente_v2"));
+    restartState();
     runTask(AppErrorReporter::report(QStringLiteral("falhou"), QStringLiteral("zone")));
     EXPECT_TRUE(reports().isEmpty());
     EXPECT_EQ(pendingCount(), 0);
@@ -195,7 +204,6 @@ TEST_F(AppErrorReporterTest, FailedCallsOfTheServiceClientAreReportedButNotTheRe
 }
 
 TEST(AppErrorReporterScreenTest, ScreenNamesFromRoutes) {
-    AppErrorReporter::resetForTests();
     AppErrorReporter::setCurrentScreen(QString(250, QLatin1Char('a')));
     EXPECT_EQ(AppErrorReporter::currentScreen().size(), 200);
     AppErrorReporter::setCurrentScreen(QStringLiteral("   "));

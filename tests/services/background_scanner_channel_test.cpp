@@ -1,14 +1,15 @@
 #include "async_helpers.h"
 #include "fake_background_scanner_channel.h"
+#include "test_environment.h"
 
 #include "core/clock/clock.h"
 #include "core/logging/logger.h"
 #include "core/platform/window_manager.h"
 #include "core/state/app_scope.h"
-#include "utils/auth_preferences.h"
-#include "utils/local_app_config_store.h"
-#include "utils/pix_txid_cache.h"
-#include "utils/windows_single_instance_guard.h"
+#include "utils/preferences/auth_preferences.h"
+#include "utils/preferences/local_app_config_store.h"
+#include "utils/pix/pix_txid_cache.h"
+#include "utils/startup/windows_single_instance_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -70,11 +71,6 @@ public:
 class BackgroundScannerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        BackgroundScannerChannel::setInstance(&channel);
-        WindowManager::setInstance(&windows);
-        LocalAppConfigStore::resetForTests();
-        AuthPreferences::resetCacheForTests();
-        PixTxidCache::resetForTests();
         sink = addDebugPrintSink([this](const QString &line) {
             if (line.startsWith("[BgScanner]")) {
                 lines << line;
@@ -83,14 +79,6 @@ protected:
     }
     void TearDown() override {
         removeDebugPrintSink(sink);
-        AppScope::root().invalidate<WindowsBackgroundScanner>();
-        BackgroundScannerChannel::setInstance(nullptr);
-        WindowManager::setInstance(nullptr);
-        ScannerPauseBridge::setHook({});
-        SingleInstanceGuard::setBringToFrontChannel({});
-        LocalAppConfigStore::resetForTests();
-        AuthPreferences::resetCacheForTests();
-        PixTxidCache::resetForTests();
     }
 
     static void setSetting(const char *value) {
@@ -121,8 +109,8 @@ protected:
         return scanner;
     }
 
-    FakeBackgroundScannerChannel channel;
-    RecordingWindowManager windows;
+    FakeBackgroundScannerChannel &channel = putInScope<BackgroundScannerChannel, FakeBackgroundScannerChannel>();
+    RecordingWindowManager &windows = putInScope<WindowManager, RecordingWindowManager>();
     FakeClock clock;
     ScopedClock scopedClock{&clock};
     bool cashDeskAllowed = true;

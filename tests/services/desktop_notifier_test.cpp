@@ -3,6 +3,7 @@
 #include "core/clock/clock.h"
 #include "core/logging/logger.h"
 #include "services/notifications/desktop_notifier.h"
+#include "test_environment.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -295,10 +296,8 @@ TEST_F(ToastNotificationsTest, BundledIconIsCopiedToATemporaryFolder) {
 }
 
 TEST(DesktopToastTest, EntryPointGoesToTheInstalledNotifier) {
-    RecordingDesktopNotifier recorder;
-    DesktopNotifier::setInstance(&recorder);
+    RecordingDesktopNotifier &recorder = putInScope<DesktopNotifier, RecordingDesktopNotifier>();
     runTask(showDesktopToast(QStringLiteral("Itens da compra recuperados")));
-    DesktopNotifier::setInstance(nullptr);
     ASSERT_EQ(recorder.shown().size(), 1);
     EXPECT_EQ(recorder.shown()[0].title, kDesktopToastTitle);
     EXPECT_EQ(recorder.shown()[0].message, "Itens da compra recuperados");

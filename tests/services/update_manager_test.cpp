@@ -8,7 +8,7 @@
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "services/update/update_archive.h"
 #include "services/update/update_version.h"
-#include "utils/auth_preferences.h"
+#include "utils/preferences/auth_preferences.h"
 
 #include <QJsonObject>
 #include <QTemporaryDir>

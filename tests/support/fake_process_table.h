@@ -10,11 +10,11 @@
 namespace qv::test {
 
 // A process table that answers from a list of running image names and records
-// every question and kill. Installs itself as the process-wide table for its life.
+// every question and kill. Put it in the state container with
+// putInScope<ProcessTable, FakeProcessTable>().
 class FakeProcessTable final : public ProcessTable {
 public:
-    FakeProcessTable() { ProcessTable::setInstance(this); }
-    ~FakeProcessTable() override { ProcessTable::setInstance(nullptr); }
+    FakeProcessTable() = default;
     FakeProcessTable(const FakeProcessTable &) = delete;
     FakeProcessTable &operator=(const FakeProcessTable &) = delete;
 

@@ -153,6 +153,16 @@ QList<RecordedRequest> FakeService::requestsTo(const QString &path) const {
     return out;
 }
 
+QList<RecordedRequest> FakeService::requestsTo(const QString &method, const QString &path) const {
+    QList<RecordedRequest> out;
+    for (const auto &r : m_log) {
+        if (r.method == method && r.path == path) {
+            out.append(r);
+        }
+    }
+    return out;
+}
+
 RecordedRequest FakeService::lastRequest(const QString &method, const QString &path) const {
     for (auto it = m_log.crbegin(); it != m_log.crend(); ++it) {
         if (it->method == method && it->path == path) {

@@ -91,6 +91,7 @@ public:
 
     const QList<RecordedRequest> &requests() const { return m_log; }
     QList<RecordedRequest> requestsTo(const QString &path) const;
+    QList<RecordedRequest> requestsTo(const QString &method, const QString &path) const;
     // The latest request of that method to that path; an empty record when none.
     RecordedRequest lastRequest(const QString &method, const QString &path) const;
     int count(const QString &method, const QString &path) const;

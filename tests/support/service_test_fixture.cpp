@@ -1,10 +1,11 @@
 #include "service_test_fixture.h"
 
+#include "test_environment.h"
+
 #include "core/clock/clock.h"
 #include "core/config/service_endpoints.h"
-#include "core/write_confirmation/write_confirmation_gate.h"
-#include "infrastructure/sales/sales_local_data_source.h"
-#include "utils/auth_preferences.h"
+#include "core/state/app_scope.h"
+#include "utils/preferences/auth_preferences.h"
 
 #include <QJsonObject>
 
@@ -20,10 +21,8 @@ QCoro::Task<std::optional<QString>> FixedMachineIdSource::readMachineGuid() {
 }
 
 ScopedMachineId::ScopedMachineId(const QString &id) {
-    setMachineIdSourceForTests(std::make_shared<FixedMachineIdSource>(id));
+    AppScope::root().overrideInstance<MachineIdSource>(std::make_shared<FixedMachineIdSource>(id));
 }
-
-ScopedMachineId::~ScopedMachineId() { setMachineIdSourceForTests(nullptr); }
 
 void saveTestSession(const QString &token, const QString &codigoCliente, const QString &apiKey, qint64 validForSecs) {
     AuthPreferences::saveSessionToken(token, Clock::current().now().addSecs(validForSecs).toUTC());
@@ -36,16 +35,15 @@ void saveTestSession(const QString &token, const QString &codigoCliente, const Q
 }
 
 void ServiceTestFixture::SetUp() {
-    WriteConfirmationGate::resetForTests();
-    AuthPreferences::resetCacheForTests();
-    setMachineIdSourceForTests(std::make_shared<FixedMachineIdSource>(m_machineId));
+    AppScope::root().overrideInstance<MachineIdSource>(std::make_shared<FixedMachineIdSource>(m_machineId));
     ASSERT_NE(service.start(), 0);
     setApiBaseUrlOverride(service.baseUrl());
 }
 
-void ServiceTestFixture::TearDown() {
-    WriteConfirmationGate::resetForTests();
-    setMachineIdSourceForTests(nullptr);
+void ServiceTestFixture::restartState() {
+    restartApplicationState();
+    AppScope::root().overrideInstance<MachineIdSource>(std::make_shared<FixedMachineIdSource>(m_machineId));
+    setApiBaseUrlOverride(service.baseUrl());
 }
 
 void ConnectivityTestFixture::SetUp() {

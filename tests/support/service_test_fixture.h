@@ -20,11 +20,10 @@ private:
     QString m_id;
 };
 
-// Installs a fixed machine id; nullptr-resets the source when destroyed.
+// Puts a fixed machine id in the state container for the rest of the test.
 class ScopedMachineId {
 public:
     explicit ScopedMachineId(const QString &id);
-    ~ScopedMachineId();
     ScopedMachineId(const ScopedMachineId &) = delete;
     ScopedMachineId &operator=(const ScopedMachineId &) = delete;
 };
@@ -34,16 +33,18 @@ public:
 void saveTestSession(const QString &token, const QString &codigoCliente = {}, const QString &apiKey = {},
                      qint64 validForSecs = 3600);
 
-// The common ground of a service client's tests: the sales client's process
-// state, write confirmation and the login caches fresh, a fixed machine id, and
-// `service` started as the service's base address. Undone in TearDown. A
-// fixture with more to prepare calls ServiceTestFixture::SetUp() first.
+// The common ground of a service client's tests: a fixed machine id, and
+// `service` started as the service's base address. A fixture with more to
+// prepare calls ServiceTestFixture::SetUp() first.
 class ServiceTestFixture : public ::testing::Test {
 protected:
     explicit ServiceTestFixture(QString machineId = QStringLiteral("MACHINE-1")) : m_machineId(std::move(machineId)) {}
 
     void SetUp() override;
-    void TearDown() override;
+
+    // A new run of the application over the same stores (restartApplicationState),
+    // still with this fixture's machine id and service address.
+    void restartState();
 
     FakeService service;
 

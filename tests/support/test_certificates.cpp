@@ -1,5 +1,8 @@
 #include "test_certificates.h"
 
+#include "core/http/quarvex_http.h"
+#include "core/state/app_scope.h"
+
 #include <openssl/bio.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -114,6 +117,12 @@ TestCertificate makeSelfSignedCertificate(const TestCertificateOptions &options)
                       options.keyType == TestKeyType::Rsa2048 ? QSsl::Rsa : QSsl::Ec, QSsl::Pem);
     check(!out.key.isNull(), "reading the private key back");
     return out;
+}
+
+void setServicePins(const QStringList &pins) {
+    ServicePins &configured = AppScope::root().get<ServicePins>();
+    configured.builtIn = pins.value(0);
+    configured.extra = pins.value(1);
 }
 
 }  // namespace qv::test

@@ -34,6 +34,11 @@ struct TestCertificate {
 // when OpenSSL fails.
 TestCertificate makeSelfSignedCertificate(const TestCertificateOptions &options = {});
 
+// The test's service pins in place of the build's (an entry of the state
+// container, emptied after each test): the first stands for the built-in pin,
+// the second (optional) for the extra one.
+void setServicePins(const QStringList &pins);
+
 // Adds a certificate to the platform's trusted list for the lifetime of the scope.
 class TrustedCertificateScope {
 public:

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/state/app_scope.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
 #include <memory>
+#include <utility>
 
 namespace qv::test {
 
@@ -28,5 +31,21 @@ private:
 
 // The folder of the test sources (fixtures), from QV_TEST_SOURCE_DIR.
 QString testSourceDir();
+
+// Empties the state container and starts it again over the same stores, as the
+// next run of the program would find them: every cache reads the stores anew.
+// Entries taken from the container before the call are gone.
+void restartApplicationState();
+
+// Puts a new T in the state container in place of Interface (before anything
+// used that entry) and gives it to the test. The container owns it, so it
+// stays valid until the container is emptied at the end of the test.
+template <typename Interface, typename T = Interface, typename... Args>
+T &putInScope(Args &&...args) {
+    auto object = std::make_shared<T>(std::forward<Args>(args)...);
+    T &held = *object;
+    AppScope::root().overrideInstance<Interface>(std::move(object));
+    return held;
+}
 
 }  // namespace qv::test

@@ -1,8 +1,11 @@
 // Entry of every test program: one application object (offscreen), a temporary
-// home for each test, a fresh state container and the process-wide stores
-// replaced by in-memory ones. The application object is the lowest the program's
-// layer needs: QCoreApplication below the widgets, QGuiApplication where images
-// are drawn (QV_TEST_GUI), QApplication for widgets (QV_TEST_WIDGETS).
+// home for each test, and a fresh state container whose stores are in-memory
+// ones. Everything a test leaves behind lives in the container, so emptying it
+// at the start and at the end of each test is the whole isolation. The
+// application object is the lowest the program's layer needs: QCoreApplication
+// below the widgets, QGuiApplication where images are drawn (QV_TEST_GUI),
+// QApplication for widgets (QV_TEST_WIDGETS), whose programs also record the
+// shared snack's messages.
 #include "test_environment.h"
 
 #include "core/clock/clock.h"
@@ -11,10 +14,10 @@
 #include "core/state/app_scope.h"
 #include "core/storage/key_value_preferences.h"
 #include "core/storage/secure_store.h"
-#include "utils/permission_service.h"
-#include "utils/pix_txid_cache.h"
 
 #if defined(QV_TEST_WIDGETS)
+#include "feedback_recorder.h"
+
 #include <QApplication>
 using TestApplication = QApplication;
 #elif defined(QV_TEST_GUI)
@@ -34,38 +37,52 @@ class PerTestIsolation : public ::testing::EmptyTestEventListener {
 public:
     void OnTestStart(const ::testing::TestInfo &) override {
         m_home = std::make_unique<qv::test::TempHome>();
-        m_prefs = std::make_unique<qv::InMemoryKeyValuePreferences>();
-        m_secure = std::make_unique<qv::InMemorySecureStore>();
-        qv::KeyValuePreferences::setInstance(m_prefs.get());
-        qv::SecureStore::setInstance(m_secure.get());
-        qv::AppScope::resetRoot();
-        qv::PermissionService::clear();
-        qv::PixTxidCache::resetForTests();
-        // Nothing may leave the machine: every service and public address points
-        // at a closed loopback port unless the test sets its own.
-        qv::setApiBaseUrlOverride(QStringLiteral("http://127.0.0.1:9"));
-        qv::setServiceDomainOverride({});
+        m_prefs = std::make_shared<qv::InMemoryKeyValuePreferences>();
+        m_secure = std::make_shared<qv::InMemorySecureStore>();
+        // Nothing may leave the machine: the public addresses point at a closed
+        // loopback port unless the test sets its own.
         qputenv("QV_INTERNET_PROBE_URL", "http://127.0.0.1:9/generate_204");
         qputenv("QV_INTERNET_SITE_URL", "http://127.0.0.1:9/");
         qputenv("QV_VIACEP_BASE_URL", "http://127.0.0.1:9");
+        startState();
     }
     void OnTestEnd(const ::testing::TestInfo &) override {
         qv::AppScope::resetRoot();
         qv::Clock::setCurrent(nullptr);
-        qv::KeyValuePreferences::setInstance(nullptr);
-        qv::SecureStore::setInstance(nullptr);
         m_prefs.reset();
         m_secure.reset();
         m_home.reset();
     }
 
+    // An empty container over this test's stores.
+    void startState() {
+        qv::AppScope::resetRoot();
+        qv::AppScope &root = qv::AppScope::root();
+        root.overrideWith<qv::KeyValuePreferences>([prefs = m_prefs](qv::AppScope &) { return prefs; });
+        root.overrideWith<qv::SecureStore>([secure = m_secure](qv::AppScope &) { return secure; });
+#if defined(QV_TEST_WIDGETS)
+        root.overrideInstance<qv::QuarvFeedbackObserver>(std::make_shared<qv::test::FeedbackRecorder>());
+#endif
+        // The service too, unless the test sets its own address.
+        qv::setApiBaseUrlOverride(QStringLiteral("http://127.0.0.1:9"));
+        qv::setServiceDomainOverride({});
+    }
+
 private:
     std::unique_ptr<qv::test::TempHome> m_home;
-    std::unique_ptr<qv::InMemoryKeyValuePreferences> m_prefs;
-    std::unique_ptr<qv::InMemorySecureStore> m_secure;
+    std::shared_ptr<qv::InMemoryKeyValuePreferences> m_prefs;
+    std::shared_ptr<qv::InMemorySecureStore> m_secure;
 };
 
+PerTestIsolation *g_isolation = nullptr;
+
 }  // namespace
+
+namespace qv::test {
+
+void restartApplicationState() { g_isolation->startState(); }
+
+}  // namespace qv::test
 
 int main(int argc, char **argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
@@ -79,6 +96,7 @@ int main(int argc, char **argv) {
     QCoreApplication::setOrganizationName(QStringLiteral("QuarvexTest"));
     QCoreApplication::setApplicationName(QStringLiteral("quarvex-test"));
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    ::testing::UnitTest::GetInstance()->listeners().Append(new PerTestIsolation);
+    g_isolation = new PerTestIsolation;
+    ::testing::UnitTest::GetInstance()->listeners().Append(g_isolation);
     return RUN_ALL_TESTS();
 }

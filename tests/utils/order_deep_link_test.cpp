@@ -1,8 +1,8 @@
 #include "async_helpers.h"
 
-#include "utils/auth_preferences.h"
+#include "utils/preferences/auth_preferences.h"
 #include "utils/order_deep_link.h"
-#include "utils/pix_txid_cache.h"
+#include "utils/pix/pix_txid_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -27,13 +27,6 @@ class OrderDeepLinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
         OrderDeepLink::setWebHostOverride(u"web.quarvex.test"_s);
-        PixTxidCache::resetForTests();
-        AuthPreferences::resetCacheForTests();
-    }
-    void TearDown() override {
-        OrderDeepLink::setWebHostOverride({});
-        PixTxidCache::resetForTests();
-        AuthPreferences::resetCacheForTests();
     }
 };
 

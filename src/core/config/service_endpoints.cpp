@@ -1,17 +1,18 @@
 #include "core/config/service_endpoints.h"
 
+#include "core/state/app_scope.h"
+
 #include "qv_build_config.h"
 
 namespace qv {
 namespace {
-QString &baseOverride() {
-    static QString value;
-    return value;
-}
-QString &domainOverride() {
-    static QString value;
-    return value;
-}
+// What replaces the build settings for this run (tests point them at loopback).
+struct EndpointOverrides {
+    QString baseUrl;
+    QString domain;
+};
+QString &baseOverride() { return AppScope::root().get<EndpointOverrides>().baseUrl; }
+QString &domainOverride() { return AppScope::root().get<EndpointOverrides>().domain; }
 }  // namespace
 
 QString computeApiBaseUrlFrom() {

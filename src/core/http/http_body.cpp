@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 namespace qv {
 namespace {
@@ -99,6 +100,17 @@ QByteArray HttpBody::encoded() const {
     case Kind::Multipart: return m_form.encode(m_boundary);
     }
     return {};
+}
+
+std::optional<QByteArray> readMediaType(const QString &text) {
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(^[A-Za-z0-9!#$%&'*+.^_`|~-]+/[A-Za-z0-9!#$%&'*+.^_`|~-]+)"
+        R"((\s*;\s*[A-Za-z0-9!#$%&'*+.^_`|~-]+=([A-Za-z0-9!#$%&'*+.^_`|~-]+|"([^"\\]|\\.)*"))*\s*$)"));
+    const QString trimmed = text.trimmed();
+    if (!pattern.match(trimmed).hasMatch()) {
+        return std::nullopt;
+    }
+    return trimmed.toUtf8();
 }
 
 }  // namespace qv

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace qv {
 
 // A multipart/form-data body: text fields and files.
@@ -72,5 +74,10 @@ private:
 
 // Compact JSON text of any JSON value (objects, arrays and scalars).
 QByteArray encodeJsonCompact(const QJsonValue &value);
+
+// A media type "type/subtype" with optional parameters, trimmed, as a header
+// value (for a file of a multipart form); none when the text cannot be read as
+// one, so no caller's text can break the form's headers.
+std::optional<QByteArray> readMediaType(const QString &text);
 
 }  // namespace qv

@@ -2,6 +2,7 @@
 
 #include "core/config/service_endpoints.h"
 #include "core/crypto/crypto.h"
+#include "core/state/app_scope.h"
 #include "core/utils/user_facing_error.h"
 
 #include "qv_build_config.h"
@@ -11,11 +12,6 @@ namespace {
 
 constexpr int kSequenceTag = 0x30;
 constexpr int kExplicitVersionTag = 0xA0;
-
-QStringList &pinsOverride() {
-    static QStringList value;
-    return value;
-}
 
 // Passes every failure on with its message replaced by the user text.
 class SanitizingErrorInterceptor : public HttpInterceptor {
@@ -83,19 +79,21 @@ HttpClient QuarvexHttp::buildClient(QString baseUrl, QuarvexHttpOptions options)
     return client;
 }
 
+std::shared_ptr<ServicePins> ServicePins::createDefault(AppScope &) {
+    return std::make_shared<ServicePins>(
+        ServicePins{QString::fromUtf8(build::kApiPin), QString::fromUtf8(build::kApiExtraPin)});
+}
+
 QStringList QuarvexHttp::pinnedSpkiSha256List() {
-    const QStringList &override = pinsOverride();
-    const QString builtIn = override.isEmpty() ? QString::fromUtf8(build::kApiPin) : override.value(0);
-    const QString extra =
-        (override.isEmpty() ? QString::fromUtf8(build::kApiExtraPin) : override.value(1)).trimmed();
+    const ServicePins &configured = AppScope::root().get<ServicePins>();
+    const QString builtIn = configured.builtIn;
+    const QString extra = configured.extra.trimmed();
     QStringList pins{builtIn};
     if (!extra.isEmpty() && extra != builtIn) {
         pins.append(extra);
     }
     return pins;
 }
-
-void QuarvexHttp::setPinsOverrideForTests(QStringList pins) { pinsOverride() = std::move(pins); }
 
 QString QuarvexHttp::fingerprintSha256Colon(const QByteArray &bytes) {
     return QString::fromLatin1(crypto::sha256(bytes).toHex(':').toUpper());

@@ -9,13 +9,26 @@
 #include <QStringList>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 namespace qv {
 
+class AppScope;
+
 struct QuarvexHttpOptions {
     std::chrono::milliseconds connectTimeout{std::chrono::seconds(30)};
     std::chrono::milliseconds receiveTimeout{std::chrono::seconds(60)};
+};
+
+// The service's certificate pins: the built-in one and an optional extra one.
+// An entry of the state container made from the build settings; tests set
+// their own in it.
+struct ServicePins {
+    QString builtIn;
+    QString extra;
+
+    static std::shared_ptr<ServicePins> createDefault(AppScope &scope);
 };
 
 // The login client's recipe (default time-outs, failures rewritten as user
@@ -42,10 +55,6 @@ public:
     // The SubjectPublicKeyInfo element (tag, length and value) of a DER X.509
     // certificate, or nullopt when the bytes cannot be read as one.
     static std::optional<QByteArray> extractSubjectPublicKeyInfoDer(const QByteArray &der);
-
-    // Replaces the build pins: the first entry stands for the built-in pin, the
-    // second (optional) for the extra pin. An empty list restores the build pins.
-    static void setPinsOverrideForTests(QStringList pins);
 
     // Whether a host needs the pin: lower-cased and without a trailing dot, it
     // equals the service domain or ends with a dot followed by it.

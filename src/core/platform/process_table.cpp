@@ -1,6 +1,7 @@
 #include "core/platform/process_table.h"
 
 #include "core/errors/state_error.h"
+#include "core/state/app_scope.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,19 +14,10 @@
 #endif
 
 namespace qv {
-namespace {
-ProcessTable *g_override = nullptr;
-}  // namespace
 
-ProcessTable &ProcessTable::instance() {
-    if (g_override) {
-        return *g_override;
-    }
-    static const std::unique_ptr<ProcessTable> platform = createPlatformProcessTable();
-    return *platform;
-}
+ProcessTable &ProcessTable::instance() { return AppScope::root().get<ProcessTable>(); }
 
-void ProcessTable::setInstance(ProcessTable *table) { g_override = table; }
+std::shared_ptr<ProcessTable> ProcessTable::createDefault(AppScope &) { return createPlatformProcessTable(); }
 
 #ifndef Q_OS_WIN
 namespace {

@@ -8,6 +8,8 @@
 
 namespace qv {
 
+class AppScope;
+
 // The operating system's process list, by executable image name.
 // Windows asks "tasklist"/"taskkill" (argument lists, never a shell); Linux
 // reads /proc. Commands or listings that cannot be run raise a StateError.
@@ -21,10 +23,10 @@ public:
     // Forcibly ends every process with the image name, except this process.
     virtual QCoro::Task<> killByImageName(QString imageName) = 0;
 
-    // The process-wide table (the platform's own unless a test installed one).
+    // The table of the state container's root (the platform's own unless a
+    // test put another in its place).
     static ProcessTable &instance();
-    // Installs a table for the process; nullptr restores the platform's own.
-    static void setInstance(ProcessTable *table);
+    static std::shared_ptr<ProcessTable> createDefault(AppScope &scope);
 };
 
 // The table of the platform this build runs on.

@@ -1,12 +1,9 @@
 #include "core/platform/window_manager.h"
 
+#include "core/state/app_scope.h"
+
 namespace qv {
-namespace {
-WindowManager *g_manager = nullptr;
-}  // namespace
 
-WindowManager *WindowManager::instance() { return g_manager; }
-
-void WindowManager::setInstance(WindowManager *manager) { g_manager = manager; }
+WindowManager *WindowManager::instance() { return AppScope::root().find<WindowManager>(); }
 
 }  // namespace qv

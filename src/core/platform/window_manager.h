@@ -21,9 +21,9 @@ public:
     virtual QCoro::Task<> restore() = 0;
     virtual QCoro::Task<bool> isMinimized() = 0;
 
-    // The process-wide manager; nullptr until the main window exists.
+    // The manager in the state container's root; nullptr until the main
+    // window has put one there.
     static WindowManager *instance();
-    static void setInstance(WindowManager *manager);
 };
 
 }  // namespace qv

@@ -1,14 +1,12 @@
 #include "core/storage/key_value_preferences.h"
 
+#include "core/state/app_scope.h"
 #include "core/storage/app_paths.h"
 
 #include <QDir>
 #include <QSettings>
 
 namespace qv {
-namespace {
-KeyValuePreferences *g_prefs = nullptr;
-}
 
 std::optional<QString> KeyValuePreferences::getString(const QString &key) const {
     const auto v = value(key);
@@ -77,15 +75,11 @@ std::optional<QStringList> KeyValuePreferences::getStringList(const QString &key
     return std::nullopt;
 }
 
-KeyValuePreferences &KeyValuePreferences::instance() {
-    if (g_prefs) {
-        return *g_prefs;
-    }
-    static IniKeyValuePreferences ini(QDir(appDataDir()).filePath(QStringLiteral("preferences.ini")));
-    return ini;
-}
+KeyValuePreferences &KeyValuePreferences::instance() { return AppScope::root().get<KeyValuePreferences>(); }
 
-void KeyValuePreferences::setInstance(KeyValuePreferences *prefs) { g_prefs = prefs; }
+std::shared_ptr<KeyValuePreferences> KeyValuePreferences::createDefault(AppScope &) {
+    return std::make_shared<IniKeyValuePreferences>(QDir(appDataDir()).filePath(QStringLiteral("preferences.ini")));
+}
 
 IniKeyValuePreferences::IniKeyValuePreferences(const QString &path)
     : m_settings(std::make_unique<QSettings>(path, QSettings::IniFormat)) {}

@@ -12,6 +12,8 @@ class QSettings;
 
 namespace qv {
 
+class AppScope;
+
 // Plain key-value settings of this user (not secret): the shared preferences of
 // every store that keeps small values and drafts.
 class KeyValuePreferences {
@@ -35,10 +37,10 @@ public:
     void setDouble(const QString &key, double v) { setValue(key, v); }
     void setStringList(const QString &key, const QStringList &v) { setValue(key, v); }
 
-    // The process-wide store: an INI file in the application data folder unless
-    // a test installed another.
+    // The store of the state container's root: an INI file in the application
+    // data folder unless a test put another in its place.
     static KeyValuePreferences &instance();
-    static void setInstance(KeyValuePreferences *prefs);
+    static std::shared_ptr<KeyValuePreferences> createDefault(AppScope &scope);
 };
 
 // QSettings in INI form at a given path; every change is written at once.

@@ -2,6 +2,7 @@
 
 #include "core/crypto/crypto.h"
 #include "core/logging/logger.h"
+#include "core/state/app_scope.h"
 #include "core/storage/app_paths.h"
 
 #include <QDateTime>
@@ -23,7 +24,6 @@
 namespace qv {
 namespace {
 
-SecureStore *g_store = nullptr;
 constexpr char kMagic[] = "QVS1";
 const QByteArray kAad = QByteArrayLiteral("quarvex-secure-store-v1");
 
@@ -70,19 +70,15 @@ bool writeAtomically(const QString &path, const QByteArray &data) {
 
 }  // namespace
 
-SecureStore &SecureStore::instance() {
-    if (g_store) {
-        return *g_store;
-    }
-#ifdef Q_OS_WIN
-    static DpapiSecureStore store(appDataDir());
-#else
-    static EncryptedFileSecureStore store(appDataDir());
-#endif
-    return store;
-}
+SecureStore &SecureStore::instance() { return AppScope::root().get<SecureStore>(); }
 
-void SecureStore::setInstance(SecureStore *store) { g_store = store; }
+std::shared_ptr<SecureStore> SecureStore::createDefault(AppScope &) {
+#ifdef Q_OS_WIN
+    return std::make_shared<DpapiSecureStore>(appDataDir());
+#else
+    return std::make_shared<EncryptedFileSecureStore>(appDataDir());
+#endif
+}
 
 EncryptedFileSecureStore::EncryptedFileSecureStore(QString folder) : m_folder(std::move(folder)) {}
 

@@ -9,6 +9,8 @@
 
 namespace qv {
 
+class AppScope;
+
 class SecureStoreError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -27,9 +29,10 @@ public:
     virtual QMap<QString, QString> readAll() = 0;
     virtual void removeAll() = 0;
 
-    // The process-wide store (the platform's one unless a test installed another).
+    // The store of the state container's root (the platform's one unless a
+    // test put another in its place).
     static SecureStore &instance();
-    static void setInstance(SecureStore *store);
+    static std::shared_ptr<SecureStore> createDefault(AppScope &scope);
 };
 
 // Moves a store file that can no longer be opened out of the way (keeping it

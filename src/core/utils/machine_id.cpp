@@ -1,6 +1,7 @@
 #include "core/utils/machine_id.h"
 
 #include "core/crypto/crypto.h"
+#include "core/state/app_scope.h"
 #include "core/storage/secure_store.h"
 
 #include <QFile>
@@ -11,30 +12,6 @@
 #endif
 
 namespace qv {
-namespace {
-
-std::shared_ptr<MachineIdSource> &installedSource() {
-    static std::shared_ptr<MachineIdSource> source;
-    return source;
-}
-
-std::shared_ptr<MachineIdSource> platformSource() {
-#ifdef Q_OS_WIN
-    return std::make_shared<RegistryMachineIdSource>();
-#else
-    return std::make_shared<FileMachineIdSource>();
-#endif
-}
-
-std::shared_ptr<MachineIdSource> currentSource() {
-    if (installedSource()) {
-        return installedSource();
-    }
-    static const std::shared_ptr<MachineIdSource> platform = platformSource();
-    return platform;
-}
-
-}  // namespace
 
 QStringList regQueryArguments(const QString &view) {
     return {QStringLiteral("query"), QStringLiteral("HKLM\\SOFTWARE\\Microsoft\\Cryptography"),
@@ -71,9 +48,17 @@ QCoro::Task<std::optional<QString>> FileMachineIdSource::readMachineGuid() {
     co_return value;
 }
 
+std::shared_ptr<MachineIdSource> MachineIdSource::createDefault(AppScope &) {
+#ifdef Q_OS_WIN
+    return std::make_shared<RegistryMachineIdSource>();
+#else
+    return std::make_shared<FileMachineIdSource>();
+#endif
+}
+
 QCoro::Task<QString> resolveMachineId() {
     const QString key = QString::fromLatin1(kPersistedDeviceUuidKey);
-    const std::shared_ptr<MachineIdSource> source = currentSource();
+    const std::shared_ptr<MachineIdSource> source = AppScope::root().share<MachineIdSource>();
 
     std::optional<QString> own;
     try {
@@ -106,10 +91,6 @@ QCoro::Task<QString> resolveMachineId() {
     } catch (...) {
     }
     co_return fresh;
-}
-
-void setMachineIdSourceForTests(std::shared_ptr<MachineIdSource> source) {
-    installedSource() = std::move(source);
 }
 
 }  // namespace qv

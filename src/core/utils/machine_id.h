@@ -11,16 +11,22 @@
 
 namespace qv {
 
+class AppScope;
+
 // Secure-store key of the identifier kept for computers whose own id cannot be read.
 inline constexpr char kPersistedDeviceUuidKey[] = "quarvex_persisted_device_uuid_v1";
 
 // Where this computer's own identifier comes from (the registry's MachineGuid on
-// Windows, /etc/machine-id on Linux). Gives nothing when it cannot be read.
-// The Windows source is RegistryMachineIdSource (machine_id_win.h).
+// Windows, /etc/machine-id on Linux). Gives nothing when it cannot be read. An
+// entry of the state container (the platform's source unless a test put
+// another in its place). The Windows source is RegistryMachineIdSource
+// (machine_id_win.h).
 class MachineIdSource {
 public:
     virtual ~MachineIdSource() = default;
     virtual QCoro::Task<std::optional<QString>> readMachineGuid() = 0;
+
+    static std::shared_ptr<MachineIdSource> createDefault(AppScope &scope);
 };
 
 // Arguments of the registry query for one view ("/reg:64" or "/reg:32").
@@ -45,8 +51,5 @@ private:
 // copy), else the persisted copy, else a new random UUID that is persisted.
 // Never fails and does not cache.
 QCoro::Task<QString> resolveMachineId();
-
-// Replaces the platform's source; nullptr restores it.
-void setMachineIdSourceForTests(std::shared_ptr<MachineIdSource> source);
 
 }  // namespace qv

@@ -2,6 +2,7 @@
 
 #include "core/clock/clock.h"
 #include "core/logging/logger.h"
+#include "core/state/app_scope.h"
 #include "core/utils/json_values.h"
 
 #include <QJsonObject>
@@ -24,17 +25,16 @@ Q_SIGNALS:
     void finished();
 };
 
+// A grant and an open question belong to the session that asked: a logout or
+// a unit switch forgets them.
 struct GateState {
+    static constexpr ScopeLifetime kScopeLifetime = ScopeLifetime::session;
     std::optional<QString> grantedScope;
     std::optional<QDateTime> grantExpiry;
     std::shared_ptr<PendingConfirmation> pending;
-    std::shared_ptr<WriteConfirmationPrompt> prompt;
 };
 
-GateState &state() {
-    static GateState s;
-    return s;
-}
+GateState &state() { return AppScope::root().get<GateState>(); }
 
 const QString kCancelledText = QStringLiteral("Gravação cancelada pelo usuário.");
 
@@ -87,18 +87,6 @@ void WriteConfirmationGate::attachTo(HttpClient &client) {
         return;
     }
     client.addInterceptor(std::make_shared<GateInterceptor>());
-}
-
-void WriteConfirmationGate::setPrompt(std::shared_ptr<WriteConfirmationPrompt> prompt) {
-    state().prompt = std::move(prompt);
-}
-
-void WriteConfirmationGate::resetForTests() {
-    auto &s = state();
-    s.grantedScope.reset();
-    s.grantExpiry.reset();
-    s.pending.reset();
-    s.prompt.reset();
 }
 
 QString WriteConfirmationGate::scopeForPath(const QString &path) {
@@ -263,12 +251,14 @@ QString WriteConfirmationGate::describeOperation(const HttpRequest &request) {
 }
 
 QCoro::Task<bool> WriteConfirmationGate::confirm(HttpRequest request) {
-    auto &s = state();
-    const auto prompt = s.prompt;
+    const std::shared_ptr<WriteConfirmationPrompt> prompt = AppScope::root().findShared<WriteConfirmationPrompt>();
     if (!prompt || !prompt->canPrompt()) {
         co_return true;
     }
-    if (auto pending = s.pending) {
+    // Held across the question: a grant never reaches a session that began
+    // while it was open.
+    const std::shared_ptr<GateState> s = AppScope::root().share<GateState>();
+    if (auto pending = s->pending) {
         if (!pending->answer && !pending->error) {
             co_await qCoro(pending.get(), &PendingConfirmation::finished);
         }
@@ -278,7 +268,7 @@ QCoro::Task<bool> WriteConfirmationGate::confirm(HttpRequest request) {
         co_return pending->answer.value_or(false);
     }
     auto pending = std::make_shared<PendingConfirmation>();
-    s.pending = pending;
+    s->pending = pending;
     const QString scope = scopeForPath(requestPath(request));
     bool answer = false;
     std::exception_ptr error;
@@ -290,8 +280,8 @@ QCoro::Task<bool> WriteConfirmationGate::confirm(HttpRequest request) {
     } catch (...) {
         error = std::current_exception();
     }
-    if (state().pending == pending) {
-        state().pending.reset();
+    if (s->pending == pending) {
+        s->pending.reset();
     }
     if (error) {
         pending->error = error;
@@ -299,8 +289,8 @@ QCoro::Task<bool> WriteConfirmationGate::confirm(HttpRequest request) {
         std::rethrow_exception(error);
     }
     if (answer) {
-        state().grantedScope = scope;
-        state().grantExpiry = Clock::current().now().addSecs(kGrantSeconds);
+        s->grantedScope = scope;
+        s->grantExpiry = Clock::current().now().addSecs(kGrantSeconds);
     }
     pending->answer = answer;
     pending->finish();

@@ -12,7 +12,8 @@
 namespace qv {
 
 // Shows the typed-code confirmation on behalf of the gate. Core declares it; the
-// application root installs the implementation that opens the shared dialog.
+// application root puts the implementation that opens the shared dialog in the
+// state container (without one, writes go through unasked).
 class WriteConfirmationPrompt {
 public:
     virtual ~WriteConfirmationPrompt() = default;
@@ -22,7 +23,8 @@ public:
 };
 
 // Asks the person at the keyboard to type a code before an edit or a deletion
-// reaches the service; a confirmation grants its area for five minutes.
+// reaches the service; a confirmation grants its area for five minutes, within
+// the session (a logout or a unit switch forgets it).
 class WriteConfirmationGate {
 public:
     static void attachTo(HttpClient &client);
@@ -37,10 +39,6 @@ public:
     static bool postLooksLikeEdit(const HttpRequest &request);
     static bool isExcludedPath(const QString &path, const QString &method);
     static bool hasActiveGrant(const QString &scope);
-
-    static void setPrompt(std::shared_ptr<WriteConfirmationPrompt> prompt);
-    // Forgets the grant and any pending confirmation (tests).
-    static void resetForTests();
 
     static constexpr int kGrantSeconds = 300;
     static inline const QString kInterceptorTag = QStringLiteral("write-confirmation-gate");

@@ -1,5 +1,7 @@
 #include "core_ui/theme/app_colors.h"
 
+#include "core/state/app_scope.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -301,10 +303,12 @@ QColor argb(quint32 value) {
     return QColor::fromRgba(value);
 }
 
-AppColors &currentSet() {
-    static AppColors colors = AppColors::light();
-    return colors;
-}
+// The colours in use, in the state container's root (light until a theme is applied).
+struct CurrentColors {
+    AppColors colors = AppColors::light();
+};
+
+AppColors &currentSet() { return AppScope::root().get<CurrentColors>().colors; }
 
 }  // namespace
 

@@ -105,6 +105,9 @@ struct PlatformLook {
     bool fusionInstalled = false;
 };
 
+// The platform's own look, captured before the first theme is applied. It
+// belongs to the toolkit, not to the application's state, so it is kept for
+// the whole process.
 PlatformLook &platformLook() {
     static PlatformLook look;
     return look;
@@ -391,10 +394,7 @@ Brightness brightnessFor(ThemeMode mode) {
     return platformBrightness();
 }
 
-AppliedTheme &AppliedTheme::instance() {
-    static AppliedTheme applied;
-    return applied;
-}
+AppliedTheme &AppliedTheme::instance() { return AppScope::root().get<AppliedTheme>(); }
 
 QPalette AppliedTheme::paletteFor(const ThemeData &theme) {
     const AppColors &c = theme.colors;
@@ -481,7 +481,7 @@ void AppliedTheme::apply(const ThemeData &theme) {
     Q_EMIT themeChanged();
 }
 
-void AppliedTheme::resetForTests() {
+AppliedTheme::~AppliedTheme() {
     PlatformLook &look = platformLook();
     if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance())) {
         app->setStyleSheet(QString());
@@ -495,8 +495,6 @@ void AppliedTheme::resetForTests() {
             QApplication::setPalette(look.palette);
         }
     }
-    AppColors::setCurrent(AppColors::light());
-    m_current.reset();
 }
 
 ThemeData applyThemeSettings(const ThemeSettings &effective) {

@@ -176,10 +176,14 @@ Brightness brightnessFor(ThemeMode mode);
 
 // The theme applied to the whole application: palette, style sheet and the
 // shared colour roles. Open windows listen to themeChanged() to re-style what
-// they draw themselves.
+// they draw themselves. An entry of the state container's root; when it goes,
+// the platform's palette and no style sheet are put back.
 class AppliedTheme : public QObject {
     Q_OBJECT
 public:
+    AppliedTheme() = default;
+    ~AppliedTheme() override;
+
     static AppliedTheme &instance();
 
     void apply(const ThemeData &theme);
@@ -188,14 +192,10 @@ public:
     static QPalette paletteFor(const ThemeData &theme);
     static QString styleSheetFor(const ThemeData &theme);
 
-    // Puts back the platform's palette, no style sheet and the default colours (tests).
-    void resetForTests();
-
 Q_SIGNALS:
     void themeChanged();
 
 private:
-    AppliedTheme() = default;
     std::optional<ThemeData> m_current;
 };
 

@@ -203,7 +203,7 @@ bool OrgFiliaisAccess::canSeeUnidadeSelector(const OrganizacaoContexto &contexto
     if (!contexto.mostraSeletor() || !hasPermission) {
         return false;
     }
-    return hasPermission(kPermissaoTrocarUnidade);
+    return hasPermission(QString(kPermissaoTrocarUnidade));
 }
 
 }  // namespace qv

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/permission_codes.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -61,7 +63,7 @@ struct OrganizacaoContexto {
 // Visibility of the unit selector.
 class OrgFiliaisAccess {
 public:
-    static inline const QString kPermissaoTrocarUnidade = QStringLiteral("org.trocar_unidade");
+    static constexpr QLatin1StringView kPermissaoTrocarUnidade = permission::kOrgTrocarUnidade;
 
     static bool shouldShowSelector(const std::optional<OrganizacaoContexto> &contexto);
     // hasPermission answers like the permission service: false before a

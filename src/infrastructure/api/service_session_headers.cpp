@@ -5,7 +5,7 @@
 #include "core/http/service_client_factory.h"
 #include "core/utils/machine_id.h"
 #include "core/utils/user_facing_error.h"
-#include "utils/auth_preferences.h"
+#include "utils/preferences/auth_preferences.h"
 
 namespace qv {
 

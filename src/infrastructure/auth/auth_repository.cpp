@@ -5,10 +5,10 @@
 #include "core/utils/json_values.h"
 #include "core/utils/user_facing_error.h"
 #include "infrastructure/auth/auth_remote_data_source.h"
-#include "infrastructure/auth/user_management_client.h"
-#include "utils/auth_preferences.h"
-#include "utils/organizacao_unidade_preferences.h"
-#include "utils/permission_service.h"
+#include "infrastructure/auth/user_management_data_source.h"
+#include "utils/preferences/auth_preferences.h"
+#include "utils/preferences/organizacao_unidade_preferences.h"
+#include "utils/access/permission_service.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -303,7 +303,7 @@ QCoro::Task<UserAccount> AuthRepositoryImpl::readLogin(std::optional<QString> cl
                             (masterValue.isString() && masterValue.toString() == u"true"_s) ||
                             roleKey == u"master"_s || roleKey == u"administrador"_s;
 
-    PermissionService::setFromLogin(fullAccess, parsePermissionsList(answer.value(u"permissoes"_s)),
+    permissionServiceProvider().setFromLogin(fullAccess, parsePermissionsList(answer.value(u"permissoes"_s)),
                                     answer.contains(u"permissoes"_s), role);
 
     UserAccount account;
@@ -315,7 +315,7 @@ QCoro::Task<UserAccount> AuthRepositoryImpl::readLogin(std::optional<QString> cl
     account.telefone = telefone;
     account.perfilId = intOrNull(answer.value(u"perfil_id"_s));
     account.perfilCodigo = optionalString(answer.value(u"perfil_codigo"_s));
-    account.permissoes = PermissionService::grantedCodes();
+    account.permissoes = permissionServiceProvider().grantedCodes();
     account.isMaster = fullAccess;
     co_return account;
 }

@@ -1,13 +1,12 @@
 #include "infrastructure/sales/order_page_parser.h"
 
+#include "core/state/app_scope.h"
 #include "core/utils/api_date_time.h"
 #include "core/utils/json_values.h"
 #include "domain/entities/order_summary.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 
 #include <QJsonArray>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
@@ -18,16 +17,6 @@
 namespace qv {
 
 namespace {
-
-QMutex &hookMutex() {
-    static QMutex mutex;
-    return mutex;
-}
-
-std::function<void()> &parseHook() {
-    static std::function<void()> hook;
-    return hook;
-}
 
 QString readText(const QJsonValue &value) { return SalesLocalDataSource::stringValue(value); }
 
@@ -169,24 +158,16 @@ OrderPage parseOrdersPage(QJsonValue body) {
 }
 
 QCoro::Task<OrderPage> parseOrdersPageInBackground(QJsonValue body) {
-    std::function<void()> hook;
-    {
-        QMutexLocker lock(&hookMutex());
-        hook = parseHook();
-    }
-    QFuture<OrderPage> future = QtConcurrent::run([body = std::move(body), hook = std::move(hook)]() {
-        if (hook) {
-            hook();
+    // Looked up here, on the UI thread: the container is not shared with the worker.
+    std::shared_ptr<OrderPageParseObserver> observer = AppScope::root().findShared<OrderPageParseObserver>();
+    QFuture<OrderPage> future = QtConcurrent::run([body = std::move(body), observer = std::move(observer)]() {
+        if (observer) {
+            observer->parsing();
         }
         return parseOrdersPage(body);
     });
     OrderPage page = co_await future;
     co_return page;
-}
-
-void setOrderPageParseHookForTests(std::function<void()> hook) {
-    QMutexLocker lock(&hookMutex());
-    parseHook() = std::move(hook);
 }
 
 }  // namespace qv

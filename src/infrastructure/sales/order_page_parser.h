@@ -22,7 +22,12 @@ OrderPage parseOrdersPage(QJsonValue body);
 // Runs parseOrdersPage on a worker thread and resumes the caller with the rows.
 QCoro::Task<OrderPage> parseOrdersPageInBackground(QJsonValue body);
 
-// Called on the worker thread just before each background parse (tests).
-void setOrderPageParseHookForTests(std::function<void()> hook);
+// Told on the worker thread just before each background parse, when the state
+// container holds one (tests watch the thread; the application puts none).
+class OrderPageParseObserver {
+public:
+    virtual ~OrderPageParseObserver() = default;
+    virtual void parsing() = 0;
+};
 
 }  // namespace qv

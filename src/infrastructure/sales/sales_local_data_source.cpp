@@ -9,6 +9,7 @@
 #include "core/state/app_scope.h"
 #include "core/utils/idempotency_key.h"
 #include "core/utils/json_values.h"
+#include "core/utils/number_text.h"
 #include "core/utils/user_facing_error.h"
 #include "core/write_confirmation/write_confirmation_gate.h"
 #include "infrastructure/api/service_session_headers.h"
@@ -272,12 +273,9 @@ double SalesLocalDataSource::parseDouble(const QJsonValue &value) {
         return value.toDouble();
     }
     if (value.isString()) {
-        QString text = value.toString();
-        text.remove(QLatin1Char('.'));
-        text.replace(QLatin1Char(','), QLatin1Char('.'));
-        bool ok = false;
-        const double d = text.trimmed().toDouble(&ok);
-        return ok ? d : 0.0;
+        // One reader of numbers written as text for the whole client: "12.5"
+        // is twelve and a half, not a hundred and twenty-five.
+        return parseToDouble(value.toString());
     }
     return 0.0;
 }

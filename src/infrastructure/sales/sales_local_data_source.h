@@ -30,7 +30,9 @@ class HttpClient;
 struct HttpRequest;
 struct AppUpdateCheckResult;
 struct InsertedOrderItem;
+struct InventoryItem;
 struct MaterialItem;
+struct MotoristaItem;
 struct OrderDeletionResult;
 struct OrderDetail;
 struct OrderPage;
@@ -38,9 +40,17 @@ struct OrderPageQuery;
 struct OrderSubmissionResult;
 struct OrderSummary;
 struct OrderUpdateResult;
+struct PesagemTicketOperacional;
+struct PriceTableSaveResult;
+struct PriceTablesLoadResult;
 struct PurchaseLine;
 struct PurchasePayee;
 struct SaleLine;
+
+// Records of the trucks, dumpsters, employees and time-clock families.
+struct EmployeePaymentEntry;
+struct PontoEscalaConfig;
+struct PontoJornadaConfig;
 
 // Request extras understood by the service client and the write gate.
 namespace extras {
@@ -84,6 +94,8 @@ public:
     // --- value helpers shared by every endpoint family ---
     static QString stringValue(const QJsonValue &value);
     static qint64 parseInt(const QJsonValue &value);
+    // A JSON number as it is; a text through parseToDouble (core/utils/number_text.h);
+    // anything else 0.
     static double parseDouble(const QJsonValue &value);
     static std::optional<qint64> parseNullableInt(const QJsonValue &value);
     static QString formatSqlDate(const QDate &date);
@@ -238,25 +250,307 @@ public:
 
     // -- materials (sales_local_data_source_materials.h) --
     struct FetchMaterialsOptions;
+    struct MaterialCatalogue;
     QCoro::Task<QList<MaterialItem>> fetchMaterials(FetchMaterialsOptions options);
     QCoro::Task<QList<MaterialItem>> fetchMaterials();
+    // The same read, telling whether the service answered and whether the
+    // answer held the whole catalogue.
+    QCoro::Task<MaterialCatalogue> fetchMaterialCatalogue(FetchMaterialsOptions options);
+    struct NewMaterial;
+    QCoro::Task<bool> createMaterial(NewMaterial material);
+    struct MaterialRef;
+    QCoro::Task<bool> updateMaterialPrice(MaterialRef material, std::optional<double> purchasePrice,
+                                          std::optional<double> salePrice);
+    QCoro::Task<bool> updateMaterialStatus(MaterialRef material, QString status);
+    QCoro::Task<bool> deleteMaterial(QString key, QString confirmation);
+    struct MaterialImageUpload;
+    QCoro::Task<bool> updateMaterialImage(MaterialImageUpload upload);
+    // The bytes of a picture the service serves only to a logged-in session;
+    // every image view loads the service's pictures through it.
+    QCoro::Task<std::optional<QByteArray>> fetchAuthenticatedImageBytes(QString url);
 
-private:
+    // Picture addresses of the service carry the machine id and the client code
+    // (never the session token: the picture download sends the session in its
+    // headers). Other addresses come back as they are.
     static QString appendAuthQueryToMaterialImageUrl(const QString &url, const std::optional<QString> &codigoCliente,
-                                                     const std::optional<QString> &machineId,
-                                                     const std::optional<QString> &sessionToken);
+                                                     const std::optional<QString> &machineId);
+    static QString appendAuthQueryToRecuperadoImageUrl(const QString &url,
+                                                       const std::optional<QString> &codigoCliente,
+                                                       const std::optional<QString> &machineId);
 
 public:
     // ----- catalogue: price tables and recovered products -----
 
+    // -- price tables (sales_local_data_source_price_tables.h) --
+    QCoro::Task<PriceTablesLoadResult> loadPriceTables();
+    // Counterparty key (its id, code or name) to table name.
+    QCoro::Task<QMap<QString, QString>> loadCounterpartyPriceTableAssignments();
+    // True when every assignment with a table name was stored.
+    QCoro::Task<bool> saveCounterpartyPriceTableAssignments(QMap<QString, QString> assignments,
+                                                            QMap<QString, qint64> tableIds);
+    // Prices by material id, code or name. A replace sends every catalogue
+    // material, so it is refused unless the whole catalogue could be read.
+    QCoro::Task<PriceTableSaveResult> upsertPriceTable(QString tableName, QMap<QString, double> prices,
+                                                       bool replace, std::optional<qint64> tableId = std::nullopt);
+    // priceType "sale" or "purchase".
+    QCoro::Task<std::optional<double>> fetchMaterialPriceFromDb(QString materialId, QString priceType,
+                                                                QString tableName);
+
+    // -- recovered products (sales_local_data_source_recovered_products.h) --
+    QCoro::Task<QList<QJsonObject>> fetchProdutosRecuperados(bool onlyActive,
+                                                             std::optional<QString> search = std::nullopt);
+    // The product's id.
+    QCoro::Task<std::optional<qint64>> upsertProdutoRecuperado(QJsonObject product);
+    struct ProdutoRecuperadoImagemUpload;
+    QCoro::Task<std::optional<QJsonObject>> uploadProdutoRecuperadoImagem(ProdutoRecuperadoImagemUpload upload);
+    QCoro::Task<std::optional<QJsonObject>> registrarEntradaEstoqueRevendaRecuperado(qint64 produtoId,
+                                                                                     double precoCompra,
+                                                                                     double quantidade);
+    // Throws UserFacingException with the service's words (or the HTTP
+    // client's failure when the service gave none). The caller keeps one
+    // idempotency key per sale until it succeeded, so a retry is not a second sale.
+    QCoro::Task<std::optional<QJsonObject>> venderProdutoRecuperado(QJsonObject sale,
+                                                                    std::optional<QString> idempotencyKey = std::nullopt);
+    QCoro::Task<QList<QJsonObject>> fetchRecuperadosVendas();
+    QCoro::Task<std::optional<QJsonObject>> fetchRecuperadosVendaDetalhe(qint64 id);
+    QCoro::Task<bool> cancelarVendaProdutoRecuperado(qint64 id);
+    QCoro::Task<QList<QJsonObject>> searchOpenverseRecuperado(QString query);
+    QCoro::Task<QList<QJsonObject>> searchWikimediaRecuperado(QString query);
+
 public:
     // ----- stock, inventory, production, supplies and expenses -----
+
+    // -- stock, inventory and production (sales_local_data_source_stock.h) --
+    QCoro::Task<QList<InventoryItem>> fetchInventoryItems(int limit = 500);
+    struct MaterialQuantityUpdate;
+    QCoro::Task<bool> updateMaterialQuantity(MaterialQuantityUpdate update);
+    struct MaterialStockMovement;
+    QCoro::Task<bool> updateMaterialStockMovement(MaterialStockMovement movement);
+    struct MaterialTransfer;
+    QCoro::Task<QJsonObject> transferMaterial(MaterialTransfer transfer,
+                                              std::optional<QString> idempotencyKey = std::nullopt);
+    QCoro::Task<QList<QJsonObject>> fetchInventorySessions();
+    QCoro::Task<std::optional<QJsonObject>> fetchInventorySessionDetail(qint64 sessionId);
+    QCoro::Task<std::optional<qint64>> startInventoryAudit(QStringList materialCodes, QString note, QString user);
+    QCoro::Task<bool> addInventoryAuditItem(qint64 sessionId, QString materialCode, double countedQuantity);
+    QCoro::Task<bool> closeInventoryAudit(qint64 sessionId);
+    QCoro::Task<std::optional<QJsonObject>> applyInventoryAuditAdjustments(qint64 sessionId, QString user);
+    struct FetchInventoryAuditOptions;
+    QCoro::Task<QJsonObject> fetchInventoryAudit(FetchInventoryAuditOptions options);
+    QCoro::Task<QJsonObject> fetchInventoryTraceOrigin(QString materialCode,
+                                                       std::optional<qint64> materialId = std::nullopt);
+    QCoro::Task<QList<QJsonObject>> fetchProductionHistory();
+    struct ProductionRun;
+    QCoro::Task<std::optional<QJsonObject>> createProduction(ProductionRun run,
+                                                             std::optional<QString> idempotencyKey = std::nullopt);
+
+    // -- supplies and expenses (sales_local_data_source_supplies.h) --
+    QCoro::Task<QList<QJsonObject>> fetchSupplyItems(std::optional<qint64> categoryId = std::nullopt);
+    QCoro::Task<QList<QJsonObject>> fetchItemVariations(qint64 itemId);
+    QCoro::Task<bool> upsertSupplyItem(QJsonObject item);
+    QCoro::Task<QList<QJsonObject>> fetchSupplyCategories();
+    QCoro::Task<bool> upsertSupplyCategory(QJsonObject category);
+    QCoro::Task<QList<QJsonObject>> fetchStockMovements();
+    QCoro::Task<bool> createStockMovement(QJsonObject movement, std::optional<QString> idempotencyKey = std::nullopt);
+    QCoro::Task<bool> updateStockMovement(QJsonObject movement, qint64 movementId);
+    QCoro::Task<bool> deleteStockMovement(qint64 movementId);
+    QCoro::Task<double> fetchStockSaldo(qint64 itemId, std::optional<qint64> variacaoId = std::nullopt);
+    QCoro::Task<QMap<qint64, double>> fetchStockSaldosBatch(QList<qint64> itemIds);
+    QCoro::Task<QList<QJsonObject>> fetchExpenses(QString dateFrom, QString dateTo);
+    QCoro::Task<bool> createExpense(QJsonObject expense);
+    // Supply categories in any of the service's answer shapes (a list, a list
+    // under a key, or the JSON text of either).
+    static QList<QJsonObject> parseSupplyCategoriesPayload(const QJsonValue &body);
 
 public:
     // ----- scale-operator operations, load exits, truck tickets and drivers -----
 
+    // -- scale-operator operations (sales_local_data_source_balanceiro.h) --
+    QCoro::Task<std::optional<QJsonObject>> openBalanceiroOperacao(qint64 responsavelUserId);
+    // None also when the user has no open operation (the service answers 404).
+    QCoro::Task<std::optional<QJsonObject>> fetchOpenBalanceiroOperacao(qint64 responsavelUserId);
+    // With forImport a refusal of the service throws its words.
+    QCoro::Task<std::optional<QJsonObject>> fetchBalanceiroOperacao(QString codigoOperacao, bool forImport = false);
+    QCoro::Task<QList<QJsonObject>> fetchBalanceiroOperacoes(bool finalizado, int limit);
+    QCoro::Task<QList<QJsonObject>> fetchBalanceiroOperacoesTrancadas();
+    struct BalanceiroItemInput;
+    QCoro::Task<std::optional<QJsonObject>> addBalanceiroItem(BalanceiroItemInput item);
+    QCoro::Task<std::optional<QJsonObject>> updateBalanceiroItem(QString codigoOperacao, qint64 itemId,
+                                                                 qint64 materialId, double peso);
+    QCoro::Task<std::optional<QJsonObject>> deleteBalanceiroItem(QString codigoOperacao, qint64 itemId);
+    struct BalanceiroImagemUpload;
+    QCoro::Task<std::optional<QJsonObject>> uploadBalanceiroImagem(BalanceiroImagemUpload upload);
+    // A stored picture: a service path ("/api/...") or a storage path.
+    QCoro::Task<std::optional<QByteArray>> fetchBalanceiroImagemBytes(QString storedPath);
+    // clear: the operation loses its client; otherwise it gets the one given.
+    QCoro::Task<std::optional<QJsonObject>> updateBalanceiroOperacaoCliente(bool clear,
+                                                                            std::optional<qint64> clienteId,
+                                                                            QString clienteNome,
+                                                                            QString codigoOperacao);
+    QCoro::Task<std::optional<QJsonObject>> trancarBalanceiroOperacao(QString codigoOperacao,
+                                                                      qint64 funcionarioCodigo);
+    QCoro::Task<std::optional<QJsonObject>> reabrirBalanceiroOperacao(QString codigoConfirmacao,
+                                                                      QString codigoOperacao,
+                                                                      qint64 funcionarioCodigo);
+    QCoro::Task<std::optional<QJsonObject>> finalizeBalanceiroOperacao(QString codigoOperacao,
+                                                                       std::optional<qint64> clienteId,
+                                                                       QString clienteNome,
+                                                                       qint64 funcionarioCodigo);
+    // A service that refuses the DELETE method (405) is asked once more by POST.
+    QCoro::Task<std::optional<QJsonObject>> deleteBalanceiroOperacao(QString codigoOperacao);
+
+    // -- load exits (sales_local_data_source_saidas_carga.h) --
+    QCoro::Task<QList<QJsonObject>> listSaidasCarga(bool includeRascunho = false,
+                                                    std::optional<QString> operacaoGrupoId = std::nullopt);
+    QCoro::Task<QList<QJsonObject>> listSaidasCargaRascunhos(QString dispositivoId);
+    QCoro::Task<std::optional<QJsonObject>> createSaidaCargaRascunho(QJsonObject body);
+    QCoro::Task<std::optional<QJsonObject>> updateSaidaCargaRascunho(QString operacaoGrupoId, QJsonObject body);
+    QCoro::Task<std::optional<QJsonObject>> addSaidaCargaRascunhoItem(QString operacaoGrupoId, QJsonObject body);
+    QCoro::Task<std::optional<QJsonObject>> finalizarSaidaCargaRascunho(QString operacaoGrupoId, QJsonObject body);
+    QCoro::Task<bool> descartarSaidaCargaRascunho(std::optional<QString> dispositivoId, QString operacaoGrupoId);
+    QCoro::Task<std::optional<QJsonObject>> updateSaidaCargaItem(QJsonObject body, qint64 id);
+    QCoro::Task<bool> deleteSaidaCargaItem(std::optional<QString> dispositivoId, qint64 id);
+    QCoro::Task<bool> cancelarSaidaCarga(qint64 id, QString usuarioLogin);
+    QCoro::Task<QList<QJsonObject>> listSaidaCargaImagens(qint64 id);
+    QCoro::Task<bool> deleteSaidaCargaImagem(qint64 imageId, qint64 id);
+    QCoro::Task<QList<QJsonObject>> listSaidaCargaImagensOperacao(QString operacaoGrupoId);
+    QCoro::Task<std::optional<QJsonObject>> uploadSaidaCargaImagemOperacao(QByteArray bytes, QString fileName,
+                                                                           QString operacaoGrupoId);
+    QCoro::Task<bool> deleteSaidaCargaImagemOperacao(qint64 imageId, QString operacaoGrupoId);
+    // A phone uploads the pictures of the listed material lines through the session.
+    QCoro::Task<std::optional<QJsonObject>> createSaidaCargaUploadSessao(QList<QJsonObject> materiais,
+                                                                         std::optional<qint64> saidaCargaId);
+    QCoro::Task<std::optional<QJsonObject>> fetchSaidaCargaUploadSessao(QString token);
+    QCoro::Task<bool> cancelarSaidaCargaUploadSessao(QString token);
+    QCoro::Task<std::optional<QJsonObject>> fetchSaidaCargaTermo(QString operacaoGrupoId);
+    QCoro::Task<std::optional<QByteArray>> fetchSaidaCargaTermoPdf(QString operacaoGrupoId);
+    struct SaidaCargaTermoUpload;
+    QCoro::Task<std::optional<QJsonObject>> uploadSaidaCargaTermo(SaidaCargaTermoUpload upload);
+
+    // -- truck weighing tickets and drivers (sales_local_data_source_pesagem.h) --
+    struct PesagemTicketCabecalho;
+    QCoro::Task<std::optional<PesagemTicketOperacional>> createPesagemTicket(PesagemTicketCabecalho cabecalho,
+                                                                             qint64 operadorId);
+    // None also when the operator has no open ticket (the service answers 404).
+    QCoro::Task<std::optional<PesagemTicketOperacional>> fetchOpenPesagemTicket(qint64 operadorId);
+    QCoro::Task<std::optional<PesagemTicketOperacional>> fetchPesagemTicket(qint64 ticketId);
+    QCoro::Task<std::optional<PesagemTicketOperacional>> updatePesagemTicket(PesagemTicketCabecalho cabecalho,
+                                                                             qint64 ticketId);
+    struct PesagemCaptura;
+    QCoro::Task<std::optional<PesagemTicketOperacional>> capturarPesagemTicket(PesagemCaptura captura);
+    struct PesagemMidia;
+    QCoro::Task<bool> registrarMidiaPesagemTicket(PesagemMidia midia);
+    struct PesagemDescarga;
+    QCoro::Task<std::optional<PesagemTicketOperacional>> confirmarDescargaPesagemTicket(PesagemDescarga descarga);
+    QCoro::Task<std::optional<PesagemTicketOperacional>> finalizarPesagemTicket(qint64 operadorId, qint64 ticketId);
+    QCoro::Task<std::optional<PesagemTicketOperacional>> cancelarPesagemTicket(std::optional<QString> motivo,
+                                                                               qint64 operadorId, qint64 ticketId);
+    // Only drivers with an id above 0 and a name, in the service's order.
+    QCoro::Task<QList<MotoristaItem>> fetchMotoristas(int limit = 200);
+    struct MotoristaCadastro;
+    QCoro::Task<std::optional<MotoristaItem>> createMotorista(MotoristaCadastro cadastro);
+    QCoro::Task<std::optional<MotoristaItem>> updateMotorista(qint64 id, MotoristaCadastro cadastro);
+    // The service keeps the driver and stops listing it.
+    QCoro::Task<bool> softDeleteMotorista(qint64 id);
+
 public:
     // ----- trucks and vehicles, dumpsters and addresses, employees, time clock -----
+
+    // -- trucks and vehicle lookups (sales_local_data_source_trucks.h) --
+    struct CaminhaoInput;
+    // Trimmed, upper-cased, and only the letters A-Z and digits 0-9 kept.
+    static QString normalizarPlaca(const QString &text);
+    QCoro::Task<QList<QJsonObject>> listCaminhoes(std::optional<QString> query = std::nullopt);
+    QCoro::Task<std::optional<QJsonObject>> findCaminhaoByPlaca(QString placa);
+    QCoro::Task<QJsonObject> createCaminhao(CaminhaoInput caminhao);
+    QCoro::Task<QJsonObject> updateCaminhao(QString id, CaminhaoInput caminhao);
+    QCoro::Task<bool> softDeleteCaminhao(QString id);
+    // `tipo` is "caminhoes" or "carros".
+    QCoro::Task<QList<QJsonObject>> listFipeMarcas(QString tipo);
+    QCoro::Task<QList<QJsonObject>> listFipeModelos(QString marca, QString tipo);
+    QCoro::Task<QList<QJsonObject>> listFipeAnos(QString marca, QString modelo, QString tipo);
+    QCoro::Task<std::optional<QJsonObject>> consultarVeiculoPorPlaca(QString placa);
+
+    // -- dumpsters, allocations and addresses (sales_local_data_source_dumpsters.h) --
+    struct ResultadoOperacao;
+    struct ResultadoCadastroEndereco;
+    struct CacambaInput;
+    struct CacambaChange;
+    struct AlocacaoInput;
+    struct EnderecoInput;
+    QCoro::Task<QList<QJsonObject>> listCacambas();
+    QCoro::Task<QList<QJsonObject>> listCacambasMapa();
+    QCoro::Task<QList<QJsonObject>> listCacambasHistorico();
+    QCoro::Task<QList<QJsonObject>> listEnderecos();
+    QCoro::Task<std::optional<QJsonObject>> createCacamba(CacambaInput cacamba);
+    QCoro::Task<ResultadoOperacao> updateCacamba(qint64 id, QString status, CacambaChange change);
+    QCoro::Task<std::optional<QJsonObject>> updateCacambaCorMarcador(qint64 id, QString cor);
+    QCoro::Task<ResultadoOperacao> deleteCacamba(qint64 id);
+    QCoro::Task<std::optional<QJsonObject>> alocarCacamba(AlocacaoInput alocacao);
+    QCoro::Task<std::optional<QJsonObject>> finalizarCacamba(std::optional<qint64> alocacaoId,
+                                                             std::optional<qint64> cacambaId, QDateTime dataRetirada,
+                                                             QString observacao);
+    QCoro::Task<ResultadoOperacao> deleteCacambaAlocacao(qint64 id);
+    QCoro::Task<ResultadoCadastroEndereco> createEndereco(EnderecoInput endereco);
+    QCoro::Task<std::optional<QJsonObject>> updateEndereco(qint64 id, EnderecoInput endereco);
+    QCoro::Task<ResultadoOperacao> deleteEndereco(qint64 id);
+    // The message of an address registration's refusal: from the failure's
+    // answer body, or else from `resposta`; none when the code is not one the
+    // registration knows.
+    static std::optional<QString> mensagemErroCadastroEndereco(const std::optional<ApiFailure> &failure,
+                                                               const QJsonValue &resposta = QJsonValue());
+
+    // -- employees, payments, reminders and forecasts (sales_local_data_source_employees.h) --
+    struct FetchEmployeesOptions;
+    struct EmployeePaymentInput;
+    struct EmployeePaymentChange;
+    QCoro::Task<QList<QJsonObject>> fetchEmployees(int limit);
+    QCoro::Task<QList<QJsonObject>> fetchEmployees(int limit, FetchEmployeesOptions options);
+    QCoro::Task<bool> upsertEmployee(std::optional<qint64> codigo, QVariantMap dados);
+    // None when deleted; otherwise the text to show.
+    QCoro::Task<std::optional<QString>> deleteEmployee(qint64 codigo);
+    QCoro::Task<QJsonObject> fetchEmployeeReminders();
+    QCoro::Task<bool> markReminderPaid(qint64 lembreteId);
+    QCoro::Task<QList<QJsonObject>> fetchEmployeePaymentsFor(qint64 codigo);
+    // The caller makes `idempotencyKey` when the user confirms the payment and
+    // passes the same key to every retry of that action.
+    QCoro::Task<bool> addEmployeePayment(qint64 codigo, EmployeePaymentInput payment,
+                                         std::optional<QString> idempotencyKey = std::nullopt);
+    QCoro::Task<bool> editEmployeePayment(qint64 codigo, QString paymentId, EmployeePaymentChange change);
+    QCoro::Task<bool> deleteEmployeePayment(qint64 codigo, QString paymentId);
+    QCoro::Task<std::optional<QJsonObject>> fetchRegraPagamento(qint64 codigo);
+    QCoro::Task<std::optional<QJsonObject>> saveRegraPagamento(qint64 codigo, QJsonObject regra);
+    QCoro::Task<std::optional<QJsonObject>> fetchPrevisaoPagamento(qint64 codigo);
+    QCoro::Task<QList<QJsonObject>> fetchHistoricoPrevisaoPagamento(qint64 codigo);
+    // One record of the employee-payments month list.
+    static EmployeePaymentEntry readEmployeePaymentEntry(const QJsonObject &record);
+
+    // -- time clock (sales_local_data_source_time_clock.h) --
+    struct PontoStatusChange;
+    // The period bounds are texts the caller prepares; empty ones are not sent.
+    QCoro::Task<QList<QJsonObject>> fetchPontoRegistros(QString dataInicio, QString dataFim, int limit,
+                                                        std::optional<qint64> codigoFuncionario = std::nullopt);
+    // The number of punches the service inserted.
+    QCoro::Task<int> importPontoRegistros(QList<QJsonObject> registros);
+    QCoro::Task<std::optional<QJsonObject>> registrarPontoManual(qint64 codigoFuncionario, QDateTime dataHora,
+                                                                 QString motivo);
+    QCoro::Task<std::optional<QJsonObject>> alterarStatusPontoRegistro(PontoStatusChange change);
+    // The warning to show before an invalidation; none when the day stays consistent.
+    QCoro::Task<std::optional<QString>> consultarConsistenciaInvalidacao(qint64 registroId);
+    QCoro::Task<std::optional<QJsonObject>> confirmarInvalidacaoPontoRegistro(qint64 registroId,
+                                                                              std::optional<QString> observacao);
+    QCoro::Task<std::optional<QJsonObject>> fetchPontoRegistroHistorico(qint64 registroId);
+    QCoro::Task<std::optional<QJsonObject>> fetchResumoInvalidacoesPonto(std::optional<qint64> codigoFuncionario,
+                                                                         QDateTime inicio, QDateTime fim);
+    QCoro::Task<std::optional<PontoJornadaConfig>> fetchPontoJornada();
+    QCoro::Task<bool> savePontoJornada(QJsonObject jornada);
+    QCoro::Task<std::optional<PontoEscalaConfig>> fetchPontoEscala(qint64 codigoFuncionario);
+    QCoro::Task<bool> savePontoEscala(QJsonObject escala);
+    QCoro::Task<QList<QJsonObject>> fetchPontoDispositivos();
+    QCoro::Task<std::optional<QJsonObject>> upsertPontoDispositivo(QJsonObject dispositivo);
+    QCoro::Task<bool> deletePontoDispositivo(qint64 dispositivoId);
+    QCoro::Task<QList<QJsonObject>> fetchPontoVinculos(std::optional<qint64> codigoFuncionario = std::nullopt);
+    QCoro::Task<std::optional<QJsonObject>> upsertPontoVinculo(QJsonObject vinculo);
 
 public:
     // ===== end of the endpoint families =====

@@ -48,20 +48,6 @@ QList<QJsonObject> recordsUnder(const HttpResponse &response, const QString &key
     return out;
 }
 
-// A media type "type/subtype" with optional parameters, as a header value; none
-// when the text cannot be read as one.
-std::optional<QByteArray> readMediaType(const QString &text) {
-    static const QRegularExpression pattern(QStringLiteral(
-        R"(^[A-Za-z0-9!#$%&'*+.^_`|~-]+/[A-Za-z0-9!#$%&'*+.^_`|~-]+)"
-        R"((\s*;\s*[A-Za-z0-9!#$%&'*+.^_`|~-]+=([A-Za-z0-9!#$%&'*+.^_`|~-]+|"([^"\\]|\\.)*"))*\s*$)"));
-    const QString trimmed = text.trimmed();
-    if (!pattern.match(trimmed).hasMatch()) {
-        return std::nullopt;
-    }
-    return trimmed.toUtf8();
-}
-
-
 QCoro::Task<QList<QJsonObject>> readAttachments(HttpClient client, QString orderNumber) {
     try {
         const HttpRequest request = Sales::buildRequest(QStringLiteral("GET"), ordersPath(orderNumber) +

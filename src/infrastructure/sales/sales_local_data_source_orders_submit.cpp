@@ -13,7 +13,7 @@
 #include "core/utils/api_date_time.h"
 #include "core/utils/json_values.h"
 #include "core/utils/user_facing_error.h"
-#include "utils/auth_preferences.h"
+#include "utils/preferences/auth_preferences.h"
 
 #include <QHash>
 #include <QJsonArray>

@@ -1,17 +1,17 @@
 #include "offline/services/offline_catalog_auto_sync_service.h"
 
+#include "core/state/app_scope.h"
+
 namespace qv {
 namespace {
 
+// Counts the logins of the run, so it lives in the state container's root.
 struct SyncState {
     std::optional<UserAccount> user;
     int logins = 0;
 };
 
-SyncState &state() {
-    static SyncState s;
-    return s;
-}
+SyncState &state() { return AppScope::root().get<SyncState>(); }
 
 }  // namespace
 
@@ -26,7 +26,5 @@ QCoro::Task<> OfflineCatalogAutoSyncService::onAuthenticatedOnline(std::optional
 const std::optional<UserAccount> &OfflineCatalogAutoSyncService::lastUser() { return state().user; }
 
 int OfflineCatalogAutoSyncService::loginCount() { return state().logins; }
-
-void OfflineCatalogAutoSyncService::resetForTests() { state() = SyncState{}; }
 
 }  // namespace qv

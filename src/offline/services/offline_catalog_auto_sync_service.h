@@ -18,9 +18,8 @@ public:
     static QCoro::Task<> onAuthenticatedOnline(std::optional<UserAccount> user);
 
     static const std::optional<UserAccount> &lastUser();
-    // How many logins reached the service in this process.
+    // How many logins reached the service in this run.
     static int loginCount();
-    static void resetForTests();
 };
 
 }  // namespace qv

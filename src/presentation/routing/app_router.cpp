@@ -12,20 +12,20 @@
 #include "presentation/features/auth/view/login_screen.h"
 #include "presentation/features/auth/view/reset_password_screen.h"
 #include "presentation/features/offline/offline_access_launcher.h"
-#include "presentation/features/settings/view/company_profile_settings_screen.h"
-#include "presentation/features/settings/view/point_server_setup_screen.h"
-#include "presentation/features/settings/view/user_management_settings_screen.h"
-#include "presentation/features/splash/view/start_screen.h"
+#include "presentation/features/settings/company/view/company_profile_settings_screen.h"
+#include "presentation/features/settings/point_server/view/point_server_setup_screen.h"
+#include "presentation/features/settings/users/view/user_management_settings_screen.h"
+#include "presentation/features/splash/view/splash_screen.h"
 #include "presentation/routing/coletas_router.h"
 #include "presentation/shell/app_shell.h"
 #include "presentation/shell/feature_unavailable_page.h"
 #include "presentation/widgets/desktop_drawer_menu_button.h"
 #include "services/telemetry/app_error_reporter.h"
 #include "services/update/update_manager.h"
-#include "utils/access_control.h"
-#include "utils/home_screen_preferences.h"
+#include "utils/access/access_control.h"
+#include "utils/preferences/home_screen_preferences.h"
 #include "utils/order_deep_link.h"
-#include "utils/pending_order_route_store.h"
+#include "utils/preferences/pending_order_route_store.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -142,7 +142,7 @@ QWidget *administracaoPage(const RouteMatch &match, AuthController *auth) {
     tabs->setDocumentMode(true);
     tabs->addTab(new UserManagementSettingsScreen, u"Usuários"_s);
     const std::optional<UserAccount> user = auth ? auth->state().user : std::nullopt;
-    if (AccessControl::canManageProfiles(user)) {
+    if (accessControlProvider().canManageProfiles(user)) {
         tabs->addTab(new PerfisPermissoesScreen, u"Perfis"_s);
     } else {
         auto *refused = new QLabel(PerfisPermissoesScreen::kNoPermission);
@@ -256,7 +256,7 @@ std::optional<QString> erpRedirect(const RouteMatch &match, const AuthState &ses
             }
             return to(HomeScreenPreferences::resolveRouteSync(session.user));
         }
-        if (!AccessControl::isRouteAllowed(path, session.user)) {
+        if (!accessControlProvider().isRouteAllowed(path, session.user)) {
             return to(kSales);
         }
         return std::nullopt;

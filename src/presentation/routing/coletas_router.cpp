@@ -4,7 +4,7 @@
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/routing/app_router.h"
 #include "presentation/shell/feature_unavailable_page.h"
-#include "utils/coletas_access.h"
+#include "utils/access/coletas_access.h"
 
 using namespace Qt::StringLiterals;
 

@@ -2,12 +2,27 @@
 
 #include "core/http/http_request.h"
 #include "core/logging/logger.h"
+#include "presentation/routing/full_page_route.h"
+#include "presentation/widgets/dialog/quarv_dialog_route.h"
+#include "presentation/widgets/dialog/route_end_watcher.h"
 
 #include <QStackedWidget>
 #include <QWidget>
 
+#include <qcoro/qcorosignal.h>
+
+#include <algorithm>
+#include <memory>
+
 namespace qv {
 namespace {
+
+// The property of the attached stack that names its router.
+constexpr char kRouterProperty[] = "qvRouter";
+
+Router *routerOf(const QObject *object) {
+    return qobject_cast<Router *>(object->property(kRouterProperty).value<QObject *>());
+}
 
 RouteMatch parseLocation(const QString &location) {
     RouteMatch m;
@@ -29,6 +44,9 @@ RouteMatch parseLocation(const QString &location) {
 Router::Router(QObject *parent) : QObject(parent) {}
 
 Router::~Router() {
+    if (m_stack) {
+        m_stack->setProperty(kRouterProperty, QVariant());
+    }
     for (auto &entry : m_entries) {
         if (entry.page && !entry.inShell) {
             entry.page->deleteLater();
@@ -46,7 +64,31 @@ void Router::setErrorPage(PageFactory page) { m_errorPage = std::move(page); }
 
 void Router::setShellFactory(std::function<ShellHost *()> factory) { m_shellFactory = std::move(factory); }
 
-void Router::attach(QStackedWidget *stack) { m_stack = stack; }
+void Router::attach(QStackedWidget *stack) {
+    if (m_stack) {
+        m_stack->setProperty(kRouterProperty, QVariant());
+    }
+    m_stack = stack;
+    if (m_stack) {
+        m_stack->setProperty(kRouterProperty, QVariant::fromValue<QObject *>(this));
+    }
+}
+
+Router *Router::of(QWidget *widget) {
+    QWidget *root = dialogHost(widget, true);
+    if (!root) {
+        return nullptr;
+    }
+    if (Router *router = routerOf(root)) {
+        return router;
+    }
+    for (const QStackedWidget *stack : root->findChildren<QStackedWidget *>()) {
+        if (Router *router = routerOf(stack)) {
+            return router;
+        }
+    }
+    return nullptr;
+}
 
 std::optional<QMap<QString, QString>> Router::matchPattern(const QString &pattern, const QString &path) {
     const QStringList want = pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts);
@@ -148,6 +190,11 @@ void Router::pop() {
     if (!canPop()) {
         return;
     }
+    if (FullPageRoute *route = m_entries.back().fullPage) {
+        route->popWith(std::nullopt);
+        removeFullPage(route);
+        return;
+    }
     Entry top = m_entries.back();
     m_entries.pop_back();
     if (top.page) {
@@ -156,7 +203,62 @@ void Router::pop() {
     present();
 }
 
-bool Router::canPop() const { return m_entries.size() > 1; }
+bool Router::canPop() const {
+    return m_entries.size() > 1 || (!m_entries.empty() && m_entries.back().fullPage);
+}
+
+QCoro::Task<std::optional<QVariant>> Router::pushPage(QWidget *page) {
+    if (!page) {
+        co_return std::nullopt;
+    }
+    QPointer<FullPageRoute> route = new FullPageRoute(page);
+    // The location under the page stays the current one.
+    const RouteMatch here = m_entries.empty() ? RouteMatch{} : m_entries.back().match;
+    m_entries.push_back(Entry{.match = here, .page = route.data(), .inShell = false, .fullPage = route});
+    connect(route, &FullPageRoute::popped, this, [this, popped = route.data()] { removeFullPage(popped); });
+    // The value is taken when the page is popped: the page is gone by the time
+    // this coroutine resumes.
+    auto result = std::make_shared<std::optional<QVariant>>();
+    auto watcher = std::make_unique<RouteEndWatcher>();
+    connect(route, &FullPageRoute::popped, watcher.get(),
+            [result, popped = route.data()] { *result = popped->result(); });
+    connect(route, &FullPageRoute::popped, watcher.get(), &RouteEndWatcher::fire);
+    connect(route, &QObject::destroyed, watcher.get(), &RouteEndWatcher::fire);
+    present();
+    route->setFocus();
+    page->setFocus();
+    // Only locals from here on: the router may be gone when the page ends.
+    co_await qCoro(watcher.get(), &RouteEndWatcher::ended);
+    co_return *result;
+}
+
+QCoro::Task<std::optional<QVariant>> Router::pushPageFrom(QWidget *context, QWidget *page) {
+    Router *router = of(context);
+    if (!router) {
+        delete page;
+        co_return std::nullopt;
+    }
+    co_return co_await router->pushPage(page);
+}
+
+// Takes a popped full page off the stack, wherever it is, and shows what is on top.
+void Router::removeFullPage(FullPageRoute *route) {
+    const auto it = std::find_if(m_entries.begin(), m_entries.end(),
+                                 [route](const Entry &entry) { return entry.fullPage == route; });
+    if (it == m_entries.end()) {
+        return;
+    }
+    const bool wasTop = std::next(it) == m_entries.end();
+    m_entries.erase(it);
+    if (wasTop) {
+        present();
+    }
+    if (m_stack) {
+        m_stack->removeWidget(route);
+    }
+    route->hide();
+    route->deleteLater();
+}
 
 void Router::refresh() {
     if (m_entries.empty()) {

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QUrl>
 #include <QUrlQuery>
+#include <QVariant>
+
+#include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <optional>
@@ -15,6 +18,8 @@ class QStackedWidget;
 class QWidget;
 
 namespace qv {
+
+class FullPageRoute;
 
 // The location a route was matched for.
 struct RouteMatch {
@@ -49,7 +54,8 @@ public:
 
 // The application's declarative router: a route table with path parameters and
 // one shell route, a global redirect re-run on every navigation and on refresh(),
-// and a page stack shown in the main window.
+// and the one page stack shown in the main window: the pages of locations and
+// the full pages pushed over them.
 class Router : public QObject {
     Q_OBJECT
 public:
@@ -67,6 +73,17 @@ public:
     void push(const QString &location);
     void pop();
     bool canPop() const;
+    // Pushes a full page (taken over) on the stack, over the current location,
+    // which stays the same. Completes with the value the page was popped with
+    // (FullPageRoute::pop), or with nothing when pop(), a new location or the
+    // router's end took it away.
+    QCoro::Task<std::optional<QVariant>> pushPage(QWidget *page);
+    // The router whose stack shows the window of widget (a dialog over that
+    // window counts); without a widget, the active window's. Null when none.
+    static Router *of(QWidget *widget);
+    // pushPage on the router of context; without one the page is deleted and
+    // the task completes with nothing.
+    static QCoro::Task<std::optional<QVariant>> pushPageFrom(QWidget *context, QWidget *page);
     // Evaluates the redirect again for the current location (session changes).
     void refresh();
 
@@ -89,10 +106,12 @@ private:
         RouteMatch match;
         QPointer<QWidget> page;
         bool inShell = false;
+        QPointer<FullPageRoute> fullPage;  // set for pushed full pages (then also the page)
     };
     std::optional<QString> resolve(const QString &location, RouteMatch *resolved, const RouteDefinition **route) const;
     void show(const QString &location, bool replace);
     void present();
+    void removeFullPage(FullPageRoute *route);
 
     std::vector<RouteDefinition> m_routes;
     std::function<std::optional<QString>(const RouteMatch &)> m_redirect;

@@ -7,20 +7,20 @@
 #include "core/state/app_scope.h"
 #include "core_ui/theme/app_colors.h"
 #include "core_ui/theme/theme_controller.h"
-#include "presentation/features/administracao/widgets/full_page_route.h"
+#include "domain/permission_codes.h"
 #include "presentation/features/auth/controller/auth_controller.h"
-#include "presentation/features/organizacao/controller/organizacao_contexto_controller.h"
+#include "presentation/features/org/state/organizacao_contexto_provider.h"
 #include "presentation/shell/connection_degraded_overlay.h"
 #include "presentation/shell/cupom_scan_to_caixa.h"
 #include "presentation/shell/drawer_brand_header.h"
 #include "presentation/shell/recuperados_beta_selo.h"
 #include "presentation/shell/unidade_atual_selector.h"
 #include "presentation/widgets/flow_layout.h"
-#include "presentation/widgets/quarv_dialog.h"
-#include "presentation/widgets/quick_notes.h"
-#include "utils/access_control.h"
-#include "utils/auth_preferences.h"
-#include "utils/permission_service.h"
+#include "presentation/widgets/dialog/quarv_dialog.h"
+#include "presentation/widgets/quick_notes_overlay.h"
+#include "utils/access/access_control.h"
+#include "utils/preferences/auth_preferences.h"
+#include "utils/access/permission_service.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -49,9 +49,12 @@ QString flagAppShell(bool value) { return value ? QStringLiteral("true") : QStri
 
 QString errorText(const std::exception_ptr &error) { return describeException(error); }
 
-bool notBalanceiro(const User &user) { return !AccessControl::isBalanceiroLike(user); }
+// The rights of the session open now.
+AccessControl &rights() { return accessControlProvider(); }
 
-bool neither(const User &user) { return !AccessControl::isBalanceiroLike(user) && !AccessControl::isUsuarioLike(user); }
+bool notBalanceiro(const User &user) { return !rights().isBalanceiroLike(user); }
+
+bool neither(const User &user) { return !rights().isBalanceiroLike(user) && !rights().isUsuarioLike(user); }
 
 QString colorName(const QColor &color) { return color.name(QColor::HexArgb); }
 
@@ -222,7 +225,7 @@ const QList<AppShellDrawerEntry> &AppShell::drawerEntries() {
     static const QList<AppShellDrawerEntry> entries = {
         {QStringLiteral("Dashboard"), {}, {}, QuarvGlyph::dashboard, kMaterialOrange, QStringLiteral("/sales/dashboard"),
          QStringLiteral("Dashboard"), false,
-         [](const User &u) { return notBalanceiro(u) && AccessControl::canAccessDashboard(u); }},
+         [](const User &u) { return notBalanceiro(u) && rights().canAccessDashboard(u); }},
         {QStringLiteral("Operações"), {}, QStringLiteral("F3"), QuarvGlyph::work, kMaterialOrange,
          QStringLiteral("/sales?submenu=purchase"), QStringLiteral("Compra"), false, notBalanceiro},
         {QStringLiteral("Pedidos"), {}, QStringLiteral("F4"), QuarvGlyph::listAlt, kMaterialOrange,
@@ -237,15 +240,15 @@ const QList<AppShellDrawerEntry> &AppShell::drawerEntries() {
          QStringLiteral("Estoque"), false, neither},
         {QStringLiteral("Caixa"), {}, {}, QuarvGlyph::pointOfSale, kMaterialOrange, QStringLiteral("/caixa"),
          QStringLiteral("Caixa"), false,
-         [](const User &u) { return notBalanceiro(u) && AccessControl::canAccessCaixa(u); }},
+         [](const User &u) { return notBalanceiro(u) && rights().canAccessCaixa(u); }},
         {QStringLiteral("Suprimentos / Despesas"), {}, {}, QuarvGlyph::inventory, kMaterialOrange,
          QStringLiteral("/supplies"), QStringLiteral("Suprimentos / Despesas"), false, neither},
         {QStringLiteral("Loja de recuperados"), {}, {}, QuarvGlyph::recycling, kMaterialTeal,
          QStringLiteral("/produtos-recuperados"), QStringLiteral("Loja de recuperados"), true,
-         [](const User &u) { return AccessControl::canShowLojaMenu(u); }},
+         [](const User &u) { return rights().canShowLojaMenu(u); }},
         {QStringLiteral("Balanceiro"), {}, {}, QuarvGlyph::scale, kMaterialOrange, QStringLiteral("/sales/balanceiro"),
          QStringLiteral("Balanceiro"), false,
-         [](const User &) { return PermissionService::has(QStringLiteral("nav.balanceiro")); }},
+         [](const User &) { return permissionServiceProvider().has(permission::kNavBalanceiro); }},
         {QStringLiteral("Caçambas"), {}, {}, QuarvGlyph::localShipping, kMaterialOrange,
          QStringLiteral("/sales/cacambas"), QStringLiteral("Caçambas"), false, neither},
         {QStringLiteral("RH"), QStringLiteral("Recursos Humanos"), {}, QuarvGlyph::badge, kMaterialOrange,
@@ -254,18 +257,18 @@ const QList<AppShellDrawerEntry> &AppShell::drawerEntries() {
          kMaterialOrange, QStringLiteral("/coletas-erp"), QStringLiteral("Coletas"), false,
          [](const User &u) {
              return neither(u) &&
-                    (PermissionService::has(QStringLiteral("nav.coletas")) || AccessControl::isMasterOrGerente(u));
+                    (permissionServiceProvider().has(permission::kNavColetas) || rights().isMasterOrGerente(u));
          }},
         {QStringLiteral("Assinaturas remotas"), QStringLiteral("Código para cliente assinar no Velmora"), {},
          QuarvGlyph::draw, kMaterialOrange, QStringLiteral("/assinaturas-remotas"),
          QStringLiteral("Assinaturas remotas"), false,
          [](const User &u) {
-             return neither(u) && (AccessControl::canGenerateOrderTermo(u) || AccessControl::isMasterOrGerente(u));
+             return neither(u) && (rights().canGenerateOrderTermo(u) || rights().isMasterOrGerente(u));
          }},
         {QStringLiteral("Administração"), QStringLiteral("Usuários · Auditoria · Perfis · Organização"), {},
          QuarvGlyph::adminPanel, kMaterialOrange, QStringLiteral("/sales/administracao"),
          QStringLiteral("Administração"), false,
-         [](const User &u) { return neither(u) && AccessControl::canAdministration(u); }},
+         [](const User &u) { return neither(u) && rights().canAdministration(u); }},
         {QStringLiteral("Configurações"), {}, {}, QuarvGlyph::settings, kMaterialOrange,
          QStringLiteral("/sales/settings"), QStringLiteral("Configurações"), false, neither},
     };
@@ -495,8 +498,8 @@ QWidget *AppShell::buildHeader() {
     column->setContentsMargins(16, 16, 12, 14);
     column->setSpacing(10);
 
-    const bool lerCupom = signedIn && !AccessControl::isBalanceiroLike(state.user) &&
-                          AccessControl::canAccessCaixa(state.user);
+    const bool lerCupom = signedIn && !rights().isBalanceiroLike(state.user) &&
+                          rights().canAccessCaixa(state.user);
     std::function<void()> onLerCupom;
     if (lerCupom) {
         onLerCupom = [this] { lerCupomFromDrawer(); };
@@ -656,13 +659,9 @@ void AppShell::runNavigationStep(const QString &path, const QString &label) {
 
     QWidget *host = window();
     try {
-        bool hadLocalStack = false;
-        for (FullPageRoute *route : host->findChildren<FullPageRoute *>(Qt::FindDirectChildrenOnly)) {
-            if (route->isVisible()) {
-                route->popWith(std::nullopt);
-                hadLocalStack = true;
-            }
-        }
+        // Pushed full pages are on the router's stack, popped above: the
+        // shell's own context has no other stack of pages.
+        const bool hadLocalStack = false;
         debugPrint(QStringLiteral("Nav: localNav.popUntil completed; hadLocalStack=") + flagAppShell(hadLocalStack) +
                    QStringLiteral(" for ") + label);
     } catch (...) {
@@ -725,13 +724,13 @@ bool AppShell::handleGlobalShortcutKey(QKeyEvent *event) {
     }
     const std::optional<UserAccount> user = state.user;
     if (key == Qt::Key_F4) {
-        if (!AccessControl::canAccessPedidosScreen(user)) {
+        if (!rights().canAccessPedidosScreen(user)) {
             return false;
         }
         navigateToShellRoute(QStringLiteral("/sales/orders"), false, QStringLiteral("Pedidos (F4)"));
         return true;
     }
-    if (!AccessControl::canAccessCompraScreen(user)) {
+    if (!rights().canAccessCompraScreen(user)) {
         return false;
     }
     navigateToShellRoute(QStringLiteral("/sales?submenu=purchase"), false, QStringLiteral("Compra (F3)"));

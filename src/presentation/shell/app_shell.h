@@ -2,7 +2,7 @@
 
 #include "domain/entities/user_account.h"
 #include "presentation/routing/router.h"
-#include "presentation/widgets/quarv_icon.h"
+#include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/desktop_drawer_menu_button.h"
 
 #include <QColor>

@@ -6,12 +6,12 @@
 #include "core/state/app_scope.h"
 #include "core_ui/theme/app_colors.h"
 #include "core_ui/theme/theme_controller.h"
-#include "presentation/widgets/quarv_progress_ring.h"
+#include "presentation/widgets/paint/quarv_progress_ring.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/offline/offline_access_launcher.h"
-#include "presentation/widgets/quarv_icon.h"
-#include "presentation/widgets/quarv_dialog_buttons.h"
-#include "presentation/widgets/quarv_feedback.h"
+#include "presentation/widgets/paint/quarv_icon.h"
+#include "presentation/widgets/dialog/quarv_dialog_buttons.h"
+#include "presentation/widgets/dialog/quarv_feedback.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>

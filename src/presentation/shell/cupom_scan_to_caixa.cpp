@@ -2,7 +2,7 @@
 
 #include "core/state/app_scope.h"
 #include "presentation/features/caixa/caixa_payment_by_code.h"
-#include "presentation/widgets/quarv_dialog.h"
+#include "presentation/widgets/dialog/quarv_dialog.h"
 #include "services/notifications/background_scanner_channel.h"
 
 #include <QLineEdit>
@@ -15,10 +15,12 @@
 namespace qv {
 namespace {
 
-bool &runningFlag() {
-    static bool running = false;
-    return running;
-}
+// Whether the scan dialog is open, in the state container's root.
+struct ScanState {
+    bool running = false;
+};
+
+bool &runningFlag() { return AppScope::root().get<ScanState>().running; }
 
 QCoro::Task<> openOnCaixa(QPointer<QWidget> context, QString code) {
     if (!context) {
@@ -40,7 +42,8 @@ QCoro::Task<> openCupomScanToCaixa(QWidget *context) {
 
 QCoro::Task<> openCupomScanToCaixa(QWidget *context, OpenCaixaCode open) {
     QPointer<QWidget> screen(context);
-    runningFlag() = true;
+    const std::shared_ptr<ScanState> scanState = AppScope::root().share<ScanState>();
+    scanState->running = true;
     ScannerPauseBridge::notify(true);
     std::exception_ptr failure;
     try {
@@ -95,7 +98,7 @@ QCoro::Task<> openCupomScanToCaixa(QWidget *context, OpenCaixaCode open) {
     } catch (...) {
         failure = std::current_exception();
     }
-    runningFlag() = false;
+    scanState->running = false;
     ScannerPauseBridge::notify(false);
     if (failure) {
         std::rethrow_exception(failure);

@@ -1,7 +1,7 @@
 #include "presentation/shell/drawer_brand_header.h"
 
 #include "core_ui/theme/theme_controller.h"
-#include "presentation/widgets/quarv_icon.h"
+#include "presentation/widgets/paint/quarv_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

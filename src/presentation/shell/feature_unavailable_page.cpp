@@ -4,7 +4,7 @@
 #include "presentation/routing/router.h"
 #include "presentation/shell/app_shell.h"
 #include "presentation/widgets/desktop_drawer_menu_button.h"
-#include "presentation/widgets/quarv_icon.h"
+#include "presentation/widgets/paint/quarv_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,8 +2,8 @@
 
 #include "core/state/app_scope.h"
 #include "core_ui/theme/app_colors.h"
-#include "presentation/features/organizacao/controller/organizacao_contexto_controller.h"
-#include "presentation/widgets/quarv_icon.h"
+#include "presentation/features/org/state/organizacao_contexto_provider.h"
+#include "presentation/widgets/paint/quarv_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,10 +1,10 @@
 #include "presentation/widgets/app_qr_scanner_page.h"
 
 #include "core_ui/theme/app_colors.h"
-#include "presentation/widgets/quarv_dialog_buttons.h"
-#include "presentation/widgets/quarv_form_dialog.h"
-#include "presentation/widgets/quarv_icon.h"
-#include "presentation/widgets/text_style.h"
+#include "presentation/widgets/dialog/quarv_dialog_buttons.h"
+#include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/paint/quarv_icon.h"
+#include "presentation/widgets/paint/text_style.h"
 
 #include <QApplication>
 #include <QBoxLayout>

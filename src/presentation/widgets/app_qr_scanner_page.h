@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presentation/widgets/quarv_dialog.h"
+#include "presentation/widgets/dialog/quarv_dialog.h"
 
 #include <QPlainTextEdit>
 #include <QWidget>

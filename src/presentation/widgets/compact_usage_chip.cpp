@@ -1,7 +1,7 @@
 #include "presentation/widgets/compact_usage_chip.h"
 
 #include "core_ui/theme/app_colors.h"
-#include "presentation/widgets/quarv_icon.h"
+#include "presentation/widgets/paint/quarv_icon.h"
 
 #include <QKeyEvent>
 #include <QPainter>

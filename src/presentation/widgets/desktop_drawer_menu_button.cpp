@@ -1,6 +1,6 @@
 #include "presentation/widgets/desktop_drawer_menu_button.h"
 
-#include "presentation/widgets/quarv_icon.h"
+#include "presentation/widgets/paint/quarv_icon.h"
 
 #include <QGraphicsDropShadowEffect>
 

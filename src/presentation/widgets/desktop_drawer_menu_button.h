@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presentation/widgets/quarv_dialog_buttons.h"
+#include "presentation/widgets/dialog/quarv_dialog_buttons.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
 #include "presentation/widgets/form_submission.h"
 
-#include "presentation/widgets/quarv_feedback.h"
+#include "presentation/widgets/dialog/quarv_feedback.h"
 
 namespace qv::detail {
 

@@ -1,8 +1,8 @@
 #include "presentation/widgets/mobile_fan_fab_menu.h"
 
 #include "core_ui/theme/app_colors.h"
-#include "presentation/widgets/quarv_icon.h"
-#include "presentation/widgets/quarv_dialog_buttons.h"
+#include "presentation/widgets/paint/quarv_icon.h"
+#include "presentation/widgets/dialog/quarv_dialog_buttons.h"
 
 #include <QBoxLayout>
 #include <QGraphicsDropShadowEffect>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presentation/widgets/quarv_icon.h"
+#include "presentation/widgets/paint/quarv_icon.h"
 
 #include <QWidget>
 

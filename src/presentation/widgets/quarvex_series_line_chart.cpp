@@ -1,8 +1,8 @@
 #include "presentation/widgets/quarvex_series_line_chart.h"
 
 #include "core_ui/theme/app_colors.h"
-#include "presentation/widgets/quarv_icon.h"
-#include "presentation/widgets/text_style.h"
+#include "presentation/widgets/paint/quarv_icon.h"
+#include "presentation/widgets/paint/text_style.h"
 
 #include <QAreaSeries>
 #include <QBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "utils/input_formatters.h"
+#include "utils/documents/input_formatters.h"
 
 #include <QObject>
 

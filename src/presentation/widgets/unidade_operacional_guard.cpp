@@ -1,7 +1,7 @@
 #include "presentation/widgets/unidade_operacional_guard.h"
 
-#include "presentation/widgets/quarv_dialog.h"
-#include "utils/organizacao_unidade_preferences.h"
+#include "presentation/widgets/dialog/quarv_dialog.h"
+#include "utils/preferences/organizacao_unidade_preferences.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -5,10 +5,10 @@
 #include "core/logging/logger.h"
 #include "core/platform/window_manager.h"
 #include "core/state/app_scope.h"
-#include "utils/local_app_config_store.h"
-#include "utils/pix_txid.h"
-#include "utils/pix_txid_cache.h"
-#include "utils/windows_single_instance_guard.h"
+#include "utils/preferences/local_app_config_store.h"
+#include "utils/pix/pix_txid.h"
+#include "utils/pix/pix_txid_cache.h"
+#include "utils/startup/windows_single_instance_guard.h"
 
 #include <QVariantHash>
 #include <QVariantMap>
@@ -18,18 +18,16 @@
 namespace qv {
 namespace {
 
-BackgroundScannerChannel *g_channel = nullptr;
+// The pause hook and the scanner whose handlers are installed, in the state
+// container's root.
+struct ScannerHooks {
+    ScannerPauseBridge::Hook pause;
+    QPointer<WindowsBackgroundScanner> installed;
+};
 
-ScannerPauseBridge::Hook &pauseHook() {
-    static ScannerPauseBridge::Hook hook;
-    return hook;
-}
+ScannerPauseBridge::Hook &pauseHook() { return AppScope::root().get<ScannerHooks>().pause; }
 
-// The scanner whose handlers are installed process-wide.
-QPointer<WindowsBackgroundScanner> &installedScanner() {
-    static QPointer<WindowsBackgroundScanner> scanner;
-    return scanner;
-}
+QPointer<WindowsBackgroundScanner> &installedScanner() { return AppScope::root().get<ScannerHooks>().installed; }
 
 void log(const QString &line) { debugPrint(QStringLiteral("[BgScanner] ") + line); }
 
@@ -65,14 +63,12 @@ QCoro::Task<> bringToFrontThroughChannel(QPointer<WindowsBackgroundScanner> scan
 // ---- channel ----
 
 BackgroundScannerChannel &BackgroundScannerChannel::instance() {
-    if (g_channel) {
-        return *g_channel;
-    }
-    static NullBackgroundScannerChannel channel;
-    return channel;
+    return AppScope::root().get<BackgroundScannerChannel>();
 }
 
-void BackgroundScannerChannel::setInstance(BackgroundScannerChannel *channel) { g_channel = channel; }
+std::shared_ptr<BackgroundScannerChannel> BackgroundScannerChannel::createDefault(AppScope &) {
+    return std::make_shared<NullBackgroundScannerChannel>();
+}
 
 QCoro::Task<QVariant> NullBackgroundScannerChannel::invokeMethod(QString method, QVariant arguments) {
     Q_UNUSED(arguments);

@@ -9,10 +9,13 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
 namespace qv {
+
+class AppScope;
 
 // The runner has no handler for the channel (a host without the scanner hook).
 class MissingChannelImplementation : public std::runtime_error {
@@ -57,9 +60,10 @@ public:
     // Receives the runner's calls (an empty handler removes it).
     virtual void setMethodCallHandler(MethodCallHandler handler) = 0;
 
-    // The process's channel (the null one unless a host or a test installed another).
+    // The channel of the state container's root (the null one unless a host
+    // or a test put another in its place).
     static BackgroundScannerChannel &instance();
-    static void setInstance(BackgroundScannerChannel *channel);
+    static std::shared_ptr<BackgroundScannerChannel> createDefault(AppScope &scope);
 };
 
 // A host without the native hook (Linux, and any runner that does not carry it):

@@ -2,6 +2,7 @@
 
 #include "core/clock/clock.h"
 #include "core/logging/logger.h"
+#include "core/state/app_scope.h"
 
 #include <QCoreApplication>
 #include <QDBusMessage>
@@ -24,8 +25,6 @@
 
 namespace qv {
 namespace {
-
-DesktopNotifier *g_notifier = nullptr;
 
 const QString kRunnerIcon = QStringLiteral("windows/runner/resources/reciclar_300x300.png");
 const QString kRunnerIconSmall = QStringLiteral("windows/runner/resources/reciclar.png");
@@ -87,21 +86,17 @@ QString buildMinimalToastXml(const QString &title, const QString &message) {
 
 QString toastIconUri(const QString &path) { return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded); }
 
-// ---- process-wide notifier ----
+// ---- the container's notifier ----
 
-DesktopNotifier &DesktopNotifier::instance() {
-    if (g_notifier) {
-        return *g_notifier;
-    }
+DesktopNotifier &DesktopNotifier::instance() { return AppScope::root().get<DesktopNotifier>(); }
+
+std::shared_ptr<DesktopNotifier> DesktopNotifier::createDefault(AppScope &) {
 #ifdef Q_OS_WIN
-    static WindowsDesktopNotifications notifier([] { return createWindowsToastClient(); });
+    return std::make_shared<WindowsDesktopNotifications>([] { return createWindowsToastClient(); });
 #else
-    static FreedesktopDesktopNotifier notifier;
+    return std::make_shared<FreedesktopDesktopNotifier>();
 #endif
-    return notifier;
 }
-
-void DesktopNotifier::setInstance(DesktopNotifier *notifier) { g_notifier = notifier; }
 
 QCoro::Task<> showDesktopToast(QString message) {
     try {

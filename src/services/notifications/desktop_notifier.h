@@ -14,6 +14,8 @@
 
 namespace qv {
 
+class AppScope;
+
 // Fixed parts of every desktop notification.
 inline const QString kDesktopToastTitle = QStringLiteral(u"\u267B\uFE0F Quarvex \u00B7 Itens recuperados");
 inline const QString kDesktopToastGroup = QStringLiteral("quarvex");
@@ -38,9 +40,10 @@ public:
     // One notification with the fixed title and the message as body. Never throws.
     virtual QCoro::Task<> show(QString message) = 0;
 
-    // The platform's notifier unless a test installed another.
+    // The notifier of the state container's root: the platform's one unless a
+    // test put another in its place.
     static DesktopNotifier &instance();
-    static void setInstance(DesktopNotifier *notifier);
+    static std::shared_ptr<DesktopNotifier> createDefault(AppScope &scope);
 };
 
 // Shows one desktop notification about recovered items. Never throws.

@@ -1,12 +1,15 @@
 #include "services/ponto/ponto_auto_import_service.h"
 
+#include "core/state/app_scope.h"
+
 namespace qv {
 namespace {
 
-bool &runningFlag() {
-    static bool running = false;
-    return running;
-}
+struct ImportState {
+    bool running = false;
+};
+
+bool &runningFlag() { return AppScope::root().get<ImportState>().running; }
 
 }  // namespace
 

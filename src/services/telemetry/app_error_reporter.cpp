@@ -12,7 +12,7 @@
 #include "core/utils/machine_id.h"
 #include "infrastructure/sales/service_client_hooks.h"
 #include "qv_build_config.h"
-#include "utils/auth_preferences.h"
+#include "utils/preferences/auth_preferences.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -26,24 +26,39 @@
 namespace qv {
 namespace {
 
+// The message hook runs on whichever thread logged, so the handler it chains
+// to is kept apart from the reporter's state (which only the UI thread touches).
+std::atomic<QtMessageHandler> g_previousHandler{nullptr};
+
+// The reporter's state for the run, an entry of the state container's root.
+// Emptying the container (tests) gives the toolkit back its previous message
+// handler.
 struct ReporterState {
+    ReporterState() = default;
+    ReporterState(const ReporterState &) = delete;
+    ReporterState &operator=(const ReporterState &) = delete;
+    ~ReporterState() {
+        if (installed) {
+            qInstallMessageHandler(g_previousHandler.exchange(nullptr));
+        }
+    }
+
     bool installed = false;
     bool flushing = false;
     QString currentScreen;
-    std::optional<QString> usuario;
     std::optional<QString> machineId;
     std::optional<QString> sistema;
     QMap<QString, QDateTime> recentDeliveries;
 };
 
-// The message hook runs on whichever thread logged, so the handler it chains
-// to is kept apart from the reporter's state (which only the UI thread touches).
-std::atomic<QtMessageHandler> g_previousHandler{nullptr};
+// Who is logged in, for the reports: belongs to the login, so a logout or the
+// next user's login never reports under the previous name.
+struct ReporterUser {
+    static constexpr ScopeLifetime kScopeLifetime = ScopeLifetime::login;
+    std::optional<QString> usuario;
+};
 
-ReporterState &state() {
-    static ReporterState s;
-    return s;
-}
+ReporterState &state() { return AppScope::root().get<ReporterState>(); }
 
 enum class Delivery { delivered, rejected, unreachable };
 
@@ -294,20 +309,14 @@ void AppErrorReporter::install() {
 
 bool AppErrorReporter::isInstalled() { return state().installed; }
 
-void AppErrorReporter::resetForTests() {
-    auto &s = state();
-    if (s.installed) {
-        qInstallMessageHandler(g_previousHandler.exchange(nullptr));
-    }
-    s = ReporterState{};
-}
-
 void AppErrorReporter::setUsuario(const std::optional<QString> &name) {
     const QString trimmed = name.value_or(QString()).trimmed();
     if (trimmed.isEmpty()) {
-        state().usuario.reset();
+        if (ReporterUser *user = AppScope::root().find<ReporterUser>()) {
+            user->usuario.reset();
+        }
     } else {
-        state().usuario = trimmed;
+        AppScope::root().get<ReporterUser>().usuario = trimmed;
     }
 }
 
@@ -356,8 +365,9 @@ QCoro::Task<> AppErrorReporter::report(QString error, QString origem, ErrorRepor
         QJsonObject record;
         record.insert(QStringLiteral("tenant_id"), code - 1000);
         record.insert(QStringLiteral("codigo_cliente"), codigo);
-        const QString usuario =
-            state().usuario.value_or(remembered.username.value_or(QString())).trimmed();
+        const ReporterUser *loggedIn = AppScope::root().find<ReporterUser>();
+        const std::optional<QString> current = loggedIn ? loggedIn->usuario : std::nullopt;
+        const QString usuario = current.value_or(remembered.username.value_or(QString())).trimmed();
         if (!usuario.isEmpty()) {
             record.insert(QStringLiteral("usuario"), usuario);
         }
@@ -454,11 +464,12 @@ QCoro::Task<> AppErrorReporter::reportLoginConnectionFailure(QString error, QStr
 }
 
 QCoro::Task<> AppErrorReporter::flushPending() {
-    auto &s = state();
-    if (s.flushing) {
+    // Held across the deliveries: the flag is cleared on the state that set it.
+    const std::shared_ptr<ReporterState> s = AppScope::root().share<ReporterState>();
+    if (s->flushing) {
         co_return;
     }
-    s.flushing = true;
+    s->flushing = true;
     std::exception_ptr failure;
     try {
         const QJsonArray queue = loadPending();
@@ -480,7 +491,7 @@ QCoro::Task<> AppErrorReporter::flushPending() {
     } catch (...) {
         failure = std::current_exception();
     }
-    state().flushing = false;
+    s->flushing = false;
     if (failure) {
         std::rethrow_exception(failure);
     }

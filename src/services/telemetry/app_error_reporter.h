@@ -50,8 +50,6 @@ public:
     static inline const QString kAsyncOrigin = QStringLiteral("async");
     static inline const QString kPendingKey = QStringLiteral("app_error_reporter_pending_v1");
     static constexpr int kMaxPending = 20;
-
-    static void resetForTests();
 };
 
 }  // namespace qv

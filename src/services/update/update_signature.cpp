@@ -1,6 +1,7 @@
 #include "services/update/update_signature.h"
 
 #include "core/crypto/crypto.h"
+#include "core/state/app_scope.h"
 #include "qv_build_config.h"
 #include "services/update/update_version.h"
 
@@ -41,10 +42,12 @@ std::unique_ptr<EVP_PKEY, PkeyFree> readPublicKey(const QByteArray &pem) {
 }  // namespace
 
 namespace {
-std::optional<QString> &keyOverride() {
-    static std::optional<QString> value;
-    return value;
-}
+// What replaces the compiled-in key for this run (tests), an entry of the state
+// container's root.
+struct UpdateKeyOverride {
+    std::optional<QString> pem;
+};
+std::optional<QString> &keyOverride() { return AppScope::root().get<UpdateKeyOverride>().pem; }
 }  // namespace
 
 QString updatePublicKeyPem() {

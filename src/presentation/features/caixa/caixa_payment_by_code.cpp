@@ -5,10 +5,10 @@
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/routing/app_router.h"
 #include "presentation/routing/router.h"
-#include "presentation/widgets/quarv_feedback.h"
-#include "utils/access_control.h"
+#include "presentation/widgets/dialog/quarv_feedback.h"
+#include "utils/access/access_control.h"
 #include "utils/order_deep_link.h"
-#include "utils/pix_txid.h"
+#include "utils/pix/pix_txid.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -26,7 +26,7 @@ QString CaixaPaymentByCode::scanLocation(const QString &text, qint64 nowMs) {
 QCoro::Task<> openCaixaPaymentByCode(QWidget *context, QString code, AppScope &scope) {
     const QPointer<QWidget> screen(context);
     const std::optional<UserAccount> user = scope.get<AuthController>().state().user;
-    if (!AccessControl::canAccessCaixa(user)) {
+    if (!accessControlProvider(scope).canAccessCaixa(user)) {
         QuarvFeedback::showInfoSnack(screen, CaixaPaymentByCode::kNoPermission);
         co_return;
     }

@@ -1,21 +1,22 @@
 #include "presentation/features/caixa/global_cupom_wedge_service.h"
 
+#include "core/state/app_scope.h"
 #include "presentation/features/caixa/caixa_payment_by_code.h"
 #include "presentation/routing/router.h"
 
 namespace qv {
 namespace {
 
-bool &enterGuardAttached() {
-    static bool attached = false;
-    return attached;
-}
+struct EnterGuardState {
+    bool attached = false;
+};
+
+bool &enterGuardAttached() { return AppScope::root().get<EnterGuardState>().attached; }
 
 }  // namespace
 
 GlobalCupomWedgeService &GlobalCupomWedgeService::instance() {
-    static GlobalCupomWedgeService service;
-    return service;
+    return AppScope::root().get<GlobalCupomWedgeService>();
 }
 
 void GlobalCupomWedgeService::ensureAttached(IsEnabled isEnabled, OpenPayment open, RouterGetter router) {

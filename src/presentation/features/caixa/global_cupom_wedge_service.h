@@ -20,6 +20,7 @@ public:
     using OpenPayment = std::function<QCoro::Task<>(QString code)>;
     using RouterGetter = std::function<Router *()>;
 
+    // The service in the state container's root.
     static GlobalCupomWedgeService &instance();
 
     // Keeps the callbacks (replacing earlier ones) and marks the service attached.

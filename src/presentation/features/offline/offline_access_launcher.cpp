@@ -1,6 +1,6 @@
 #include "presentation/features/offline/offline_access_launcher.h"
 
-#include "presentation/widgets/quarv_dialog.h"
+#include "presentation/widgets/dialog/quarv_dialog.h"
 
 #include <QPointer>
 #include <QWidget>

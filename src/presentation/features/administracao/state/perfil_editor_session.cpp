@@ -1,6 +1,7 @@
 #include "presentation/features/administracao/state/perfil_editor_session.h"
 
 #include "core/logging/logger.h"
+#include "domain/permission_codes.h"
 
 #include <algorithm>
 
@@ -10,9 +11,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kNavCaixa = u"nav.caixa"_s;
-const QString kCaixaAcessar = u"caixa.acessar"_s;
-const QString kCaixaConfirmar = u"caixa.confirmar_pagamento"_s;
+using permission::kNavCaixa;
+using permission::kCaixaAcessar;
+const QLatin1StringView kCaixaConfirmar = permission::kCaixaConfirmarPagamento;
 const QString kCaixaGroup = u"caixa"_s;
 
 QString flag(bool value) { return value ? u"true"_s : u"false"_s; }
@@ -64,8 +65,8 @@ void PerfilEditorSession::toggle(const QString &code, bool on) {
     }
     switchCode(permissoes, code, on);
     PermissionCatalog::ensureProfileConsistency(permissoes);
-    debugPrint(u"PerfisPermissoes: toggle "_s + code + u'=' + flag(on) + u" nav.caixa="_s +
-               flag(permissoes.contains(kNavCaixa)) + u" caixa.acessar="_s +
+    debugPrint(u"PerfisPermissoes: toggle "_s + code + u'=' + flag(on) + u' ' + kNavCaixa + u'=' +
+               flag(permissoes.contains(kNavCaixa)) + u' ' + kCaixaAcessar + u'=' +
                flag(permissoes.contains(kCaixaAcessar)) + u" confirmar="_s +
                flag(permissoes.contains(kCaixaConfirmar)));
 }
@@ -82,7 +83,7 @@ void PerfilEditorSession::toggleGroup(const PermissionScreenGroup &group, bool o
         permissoes.subtract(PermissionCatalog::caixaActionCodes());
     }
     PermissionCatalog::ensureProfileConsistency(permissoes);
-    debugPrint(u"PerfisPermissoes: group "_s + group.id + u" selectAll="_s + flag(on) + u" nav.caixa="_s +
+    debugPrint(u"PerfisPermissoes: group "_s + group.id + u" selectAll="_s + flag(on) + u' ' + kNavCaixa + u'=' +
                flag(permissoes.contains(kNavCaixa)));
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "domain/entities/perfil_resumo.h"
-#include "infrastructure/auth/profiles_client.h"
-#include "utils/permission_catalog.h"
+#include "infrastructure/auth/perfis_data_source.h"
+#include "utils/access/permission_catalog.h"
 
 #include <QSet>
 #include <QString>

@@ -3,12 +3,13 @@
 #include "core/async/guarded.h"
 #include "core/async/spawn.h"
 #include "core_ui/theme/app_colors.h"
-#include "presentation/features/administracao/widgets/full_page_route.h"
+#include "presentation/routing/full_page_route.h"
+#include "presentation/routing/router.h"
 #include "presentation/features/administracao/widgets/perfil_editor_form.h"
-#include "presentation/widgets/quarv_progress_ring.h"
-#include "presentation/widgets/quarv_dialog.h"
-#include "presentation/widgets/quarv_dialog_buttons.h"
-#include "presentation/widgets/quarv_feedback.h"
+#include "presentation/widgets/paint/quarv_progress_ring.h"
+#include "presentation/widgets/dialog/quarv_dialog.h"
+#include "presentation/widgets/dialog/quarv_dialog_buttons.h"
+#include "presentation/widgets/dialog/quarv_feedback.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -82,7 +83,7 @@ QCoro::Task<bool> PerfilEditorPage::push(QWidget *context, std::shared_ptr<Perfi
                                          PerfisDataSource dataSource) {
     auto *page = new PerfilEditorPage(std::move(session), std::move(dataSource));
     QPointer<PerfilEditorPage> guard(page);
-    auto pushing = FullPageRoute::push(context, page);
+    auto pushing = Router::pushPageFrom(context, page);
     if (FullPageRoute *route = FullPageRoute::enclosing(page)) {
         route->setPopFilter([guard] { return guard && !guard->isSaving(); });
     }

@@ -7,13 +7,13 @@
 #include "presentation/features/administracao/view/perfil_editor_page.h"
 #include "presentation/features/administracao/widgets/perfil_editor_form.h"
 #include "presentation/features/auth/controller/auth_controller.h"
-#include "presentation/widgets/quarv_dialog_buttons.h"
-#include "presentation/widgets/quarv_feedback.h"
-#include "presentation/widgets/quarv_form_dialog.h"
-#include "presentation/widgets/quarv_icon.h"
-#include "presentation/widgets/quarv_progress_ring.h"
-#include "presentation/widgets/text_style.h"
-#include "utils/access_control.h"
+#include "presentation/widgets/dialog/quarv_dialog_buttons.h"
+#include "presentation/widgets/dialog/quarv_feedback.h"
+#include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/paint/quarv_icon.h"
+#include "presentation/widgets/paint/quarv_progress_ring.h"
+#include "presentation/widgets/paint/text_style.h"
+#include "utils/access/access_control.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -163,7 +163,7 @@ PerfisPermissoesScreen::PerfisPermissoesScreen(QWidget *parent) : QWidget(parent
 
 QWidget *PerfisPermissoesScreen::createTab(QWidget *parent) {
     const std::optional<UserAccount> user = AppScope::root().get<AuthController>().state().user;
-    if (AccessControl::canManageProfiles(user)) {
+    if (accessControlProvider().canManageProfiles(user)) {
         return new PerfisPermissoesScreen(parent);
     }
     auto *notice = plainTextLabel(kNoPermission, 14, AppColors::current().onSurfaceVariant, parent);

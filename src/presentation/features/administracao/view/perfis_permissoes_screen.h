@@ -1,6 +1,6 @@
 #pragma once
 
-#include "infrastructure/auth/profiles_client.h"
+#include "infrastructure/auth/perfis_data_source.h"
 #include "presentation/features/administracao/state/perfil_editor_session.h"
 #include "presentation/features/administracao/state/perfis_permissoes_screen_state.h"
 

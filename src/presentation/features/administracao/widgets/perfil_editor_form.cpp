@@ -1,10 +1,10 @@
 #include "presentation/features/administracao/widgets/perfil_editor_form.h"
 
 #include "core_ui/theme/app_colors.h"
-#include "presentation/features/administracao/widgets/form_text_field.h"
-#include "presentation/widgets/quarv_dialog_buttons.h"
-#include "presentation/widgets/quarv_icon.h"
-#include "presentation/widgets/text_style.h"
+#include "presentation/widgets/form_text_field.h"
+#include "presentation/widgets/dialog/quarv_dialog_buttons.h"
+#include "presentation/widgets/paint/quarv_icon.h"
+#include "presentation/widgets/paint/text_style.h"
 
 #include <QCheckBox>
 #include <QEvent>

@@ -6,9 +6,10 @@
 #include "core/state/app_scope.h"
 #include "core/utils/machine_id.h"
 #include "infrastructure/auth/auth_repository.h"
-#include "utils/auth_preferences.h"
-#include "utils/permission_service.h"
-#include "utils/pix_txid_cache.h"
+#include "presentation/features/auth/controller/login_error_reporter.h"
+#include "utils/preferences/auth_preferences.h"
+#include "utils/access/permission_service.h"
+#include "utils/pix/pix_txid_cache.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -46,36 +47,30 @@ QCoro::Task<> swallow(QCoro::Task<> task) {
 }
 
 void sendInBackground(const std::function<QCoro::Task<>()> &start) {
-    if (!start) {
-        return;
-    }
     try {
         swallow(start());
     } catch (...) {
     }
 }
 
-void setReporterUser(const std::optional<QString> &usuario) {
-    if (AuthController::setUsuarioHook) {
-        try {
-            AuthController::setUsuarioHook(usuario);
-        } catch (...) {
-        }
+void setReporterUser(LoginErrorReporter &reporter, const std::optional<QString> &usuario) {
+    try {
+        reporter.setUsuario(usuario);
+    } catch (...) {
     }
 }
 
-void reportLoginConnectionFailure(const QString &error, const QString &funcao, const QString &username,
-                                  const QJsonObject &extra = {}) {
-    if (!AuthController::reportLoginConnectionFailureHook) {
-        return;
-    }
-    sendInBackground([=] { return AuthController::reportLoginConnectionFailureHook(error, funcao, username, extra); });
+void reportLoginConnectionFailure(LoginErrorReporter &reporter, const QString &error, const QString &funcao,
+                                  const QString &username, const QJsonObject &extra = {}) {
+    sendInBackground([&] { return reporter.reportLoginConnectionFailure(error, funcao, username, extra); });
 }
 
 }  // namespace
 
 AuthController::AuthController(AppScope &scope)
-    : AuthController(authenticateUserProvider(scope), authRepositoryProvider(scope)) {}
+    : AuthController(authenticateUserProvider(scope), authRepositoryProvider(scope)) {
+    m_scope = &scope;
+}
 
 AuthController::AuthController(AuthenticateUser &authenticate, AuthRepository &repository, QObject *parent)
     : Notifier<AuthState>(AuthState{}, parent), m_authenticate(authenticate), m_repository(repository) {}
@@ -83,6 +78,10 @@ AuthController::AuthController(AuthenticateUser &authenticate, AuthRepository &r
 AuthController::~AuthController() = default;
 
 void AuthController::publish(const AuthStateChange &change) { setState(state().copyWith(change)); }
+
+AppScope &AuthController::scope() const { return m_scope ? *m_scope : AppScope::root(); }
+
+LoginErrorReporter &AuthController::errorReporter() const { return scope().get<LoginErrorReporter>(); }
 
 std::optional<qint64> AuthController::tenantIdForClientCode(const QString &codigoCliente) {
     static const QRegularExpression wholeNumber(u"^[0-9]+$"_s);
@@ -185,14 +184,15 @@ QCoro::Task<> AuthController::loginWithRetry(QString username, QString password,
         }
 
         publish({.isLoading = false, .errorMessage = kRetryPause});
-        if (reportHook) {
+        {
             QJsonObject extra;
             if (!user.isEmpty()) {
                 extra.insert(u"username"_s, user);
             }
-            sendInBackground([extra] {
-                return reportHook(u"Servidor indisponivel durante tentativas de login."_s, u"login"_s, u"login"_s,
-                                  u"retry_exhausted"_s, extra);
+            LoginErrorReporter &reporter = errorReporter();
+            sendInBackground([&reporter, extra] {
+                return reporter.report(u"Servidor indisponivel durante tentativas de login."_s, u"login"_s,
+                                       u"login"_s, u"retry_exhausted"_s, extra);
             });
         }
         const bool paused = co_await guarded(this, Clock::current().sleep(kPauseAfterWindow));
@@ -214,7 +214,7 @@ QCoro::Task<AuthController::AttemptResult> AuthController::attemptLoginOnce(
         co_return AttemptResult::permanentFailure;
     }
     if (diagnosis.kind() != ConnectivityKind::ok) {
-        reportLoginConnectionFailure(diagnosis.message(), u"precheck"_s, username,
+        reportLoginConnectionFailure(errorReporter(), diagnosis.message(), u"precheck"_s, username,
                                      QJsonObject{{u"kind"_s, kindName(diagnosis.kind())}});
         publish({.status = AuthStatus::unauthenticated,
                  .isLoading = enableRetry,
@@ -224,6 +224,8 @@ QCoro::Task<AuthController::AttemptResult> AuthController::attemptLoginOnce(
                                                                    : AttemptResult::permanentFailure;
     }
 
+    // Each attempt stores its session into a new, empty session scope.
+    scope().beginSession();
     std::optional<UserAccount> account;
     std::optional<QString> refusal;
     bool failed = false;
@@ -259,15 +261,16 @@ QCoro::Task<AuthController::AttemptResult> AuthController::attemptLoginOnce(
         if (!self) {
             co_return AttemptResult::success;
         }
-        setReporterUser(account->usuarioLogin);
-        sendInBackground(flushPendingHook);
+        setReporterUser(errorReporter(), account->usuarioLogin);
+        LoginErrorReporter &reporter = errorReporter();
+        sendInBackground([&reporter] { return reporter.flushPending(); });
         co_return AttemptResult::success;
     }
 
     if (refusal) {
         const bool retryable = isRetryableError(*refusal);
         if (retryable) {
-            reportLoginConnectionFailure(*refusal, u"authenticate"_s, username);
+            reportLoginConnectionFailure(errorReporter(), *refusal, u"authenticate"_s, username);
         }
         publish({.status = AuthStatus::unauthenticated,
                  .isLoading = enableRetry,
@@ -276,8 +279,8 @@ QCoro::Task<AuthController::AttemptResult> AuthController::attemptLoginOnce(
         co_return retryable ? AttemptResult::retryableFailure : AttemptResult::permanentFailure;
     }
 
-    reportLoginConnectionFailure(u"Nao foi possivel realizar o login. Tente novamente."_s, u"authenticate"_s,
-                                 username);
+    reportLoginConnectionFailure(errorReporter(), u"Nao foi possivel realizar o login. Tente novamente."_s,
+                                 u"authenticate"_s, username);
     publish({.status = AuthStatus::unauthenticated, .isLoading = enableRetry, .errorMessage = kLoginFailed,
              .setUser = true});
     co_return AttemptResult::permanentFailure;
@@ -289,13 +292,14 @@ QCoro::Task<> AuthController::logout() {
     try {
         AuthPreferences::saveUserId(std::nullopt);
         AuthPreferences::clearSession();
-        setReporterUser(std::nullopt);
+        setReporterUser(errorReporter(), std::nullopt);
         co_await m_repository.logout();
     } catch (...) {
         error = std::current_exception();
     }
-    PermissionService::clear();
+    permissionServiceProvider(scope()).clear();
     if (self) {
+        scope().endSession();
         AuthState loggedOut;
         loggedOut.status = AuthStatus::unauthenticated;
         setState(loggedOut);
@@ -318,11 +322,12 @@ QCoro::Task<> AuthController::sessionExpired() {
         AuthPreferences::clearSession();
     } catch (...) {
     }
-    setReporterUser(std::nullopt);
-    PermissionService::clear();
+    setReporterUser(errorReporter(), std::nullopt);
+    permissionServiceProvider(scope()).clear();
     if (!self) {
         co_return;
     }
+    scope().endSession();
     AuthState expired;
     expired.status = AuthStatus::unauthenticated;
     expired.errorMessage = kSessionExpired;

@@ -8,7 +8,6 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <functional>
 #include <optional>
 
 namespace qv {
@@ -16,6 +15,7 @@ namespace qv {
 class AppScope;
 class AuthRepository;
 class AuthenticateUser;
+class LoginErrorReporter;
 
 struct LoginOptions {
     std::optional<QString> clientApp;  // none: the yard product ("erp")
@@ -25,7 +25,11 @@ struct LoginOptions {
 // Owns the session of the whole application: who is logged in, whether a login
 // is running and what went wrong, and whether the connection to the service is
 // degraded or unstable. Logins are retried while the service cannot be reached.
-// Lives for the whole process in the state container.
+// Lives for the whole process in the state container, and opens and closes the
+// container's session scope: a new one for each login attempt (the login stores
+// the session's values into it), destroyed at logout and at session expiry
+// before the logged-out state is published, so no screen of the next session
+// sees anything of this one.
 class AuthController : public Notifier<AuthState> {
     Q_OBJECT
 public:
@@ -58,16 +62,6 @@ public:
     // whole number above 1000.
     static std::optional<qint64> tenantIdForClientCode(const QString &codigoCliente);
 
-    // How the controller reaches the error reporter (wired at start-up; unset
-    // hooks do nothing). Reports are sent in the background.
-    static inline std::function<void(const std::optional<QString> &usuario)> setUsuarioHook;
-    static inline std::function<QCoro::Task<>()> flushPendingHook;
-    static inline std::function<QCoro::Task<>(QString error, QString funcao, QString username, QJsonObject extra)>
-        reportLoginConnectionFailureHook;
-    static inline std::function<QCoro::Task<>(QString error, QString origem, QString tela, QString funcao,
-                                              QJsonObject extra)>
-        reportHook;
-
     static inline const QString kMissingCredentials = QStringLiteral("Informe usuário e senha.");
     static inline const QString kUnknownDevice =
         QStringLiteral("Não foi possível identificar este aparelho. Feche o app e abra de novo.");
@@ -84,7 +78,10 @@ private:
     static bool isRetryableError(const QString &message);
 
     void publish(const AuthStateChange &change);
+    AppScope &scope() const;
+    LoginErrorReporter &errorReporter() const;
 
+    AppScope *m_scope = nullptr;
     AuthenticateUser &m_authenticate;
     AuthRepository &m_repository;
 };

@@ -1,6 +1,6 @@
 #include "presentation/features/auth/view/auth_visuals.h"
 
-#include "presentation/widgets/quarv_progress_ring.h"
+#include "presentation/widgets/paint/quarv_progress_ring.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "core/async/spawn.h"
 #include "core/utils/json_values.h"
 #include "infrastructure/auth/portal_auth_remote_data_source.h"
-#include "presentation/widgets/quarv_icon.h"
+#include "presentation/widgets/paint/quarv_icon.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -7,11 +7,11 @@
 #include "core/utils/machine_id.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/offline/offline_access_launcher.h"
-#include "presentation/widgets/quarv_icon.h"
-#include "presentation/widgets/quarv_progress_ring.h"
-#include "utils/auth_preferences.h"
-#include "utils/home_screen_preferences.h"
-#include "utils/pending_order_route_store.h"
+#include "presentation/widgets/paint/quarv_icon.h"
+#include "presentation/widgets/paint/quarv_progress_ring.h"
+#include "utils/preferences/auth_preferences.h"
+#include "utils/preferences/home_screen_preferences.h"
+#include "utils/preferences/pending_order_route_store.h"
 
 #include <QCheckBox>
 #include <QEasingCurve>

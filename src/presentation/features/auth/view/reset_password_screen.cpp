@@ -4,8 +4,8 @@
 #include "core/async/spawn.h"
 #include "infrastructure/auth/portal_auth_remote_data_source.h"
 #include "presentation/features/auth/view/forgot_password_screen.h"
-#include "presentation/widgets/quarv_icon.h"
-#include "presentation/widgets/quarv_progress_ring.h"
+#include "presentation/widgets/paint/quarv_icon.h"
+#include "presentation/widgets/paint/quarv_progress_ring.h"
 
 #include <QAction>
 #include <QJsonObject>

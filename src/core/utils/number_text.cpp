@@ -1,0 +1,46 @@
+#include "core/utils/number_text.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace qv {
+
+namespace {
+
+// "1.500", "12.345.678": points between groups of exactly three digits. A
+// number written with thousands never starts with 0, so "0.125" is a decimal.
+bool looksLikePtBrThousands(const QString &text) {
+    static const QRegularExpression grouped(QStringLiteral("^[1-9]\\d{0,2}(?:\\.\\d{3})+$"));
+    return grouped.match(text).hasMatch();
+}
+
+}  // namespace
+
+double parseToDouble(const QString &input) {
+    QString text = input.trimmed();
+    if (text.isEmpty()) {
+        return 0;
+    }
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    const qsizetype lastComma = text.lastIndexOf(QLatin1Char(','));
+    const qsizetype lastPoint = text.lastIndexOf(QLatin1Char('.'));
+    if (lastComma >= 0 && lastPoint >= 0) {
+        if (lastComma > lastPoint) {
+            text.remove(QLatin1Char('.'));
+            text.replace(QLatin1Char(','), QLatin1Char('.'));
+        } else {
+            text.remove(QLatin1Char(','));
+        }
+    } else if (lastComma >= 0) {
+        text.replace(QLatin1Char(','), QLatin1Char('.'));
+    } else if (lastPoint >= 0 && looksLikePtBrThousands(text)) {
+        text.remove(QLatin1Char('.'));
+    }
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    // "nan" and "inf" read as numbers too; no price or weight is one of them.
+    return ok && std::isfinite(value) ? value : 0;
+}
+
+}  // namespace qv

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace qv {
+
+// The number a text means, read the way Brazilian users and the service write
+// numbers, and the way scales and keypads type them:
+// - blanks are ignored;
+// - with both "," and ".", the later of the two is the decimal separator and
+//   the other one groups thousands ("1.234,56" and "1,234.56" are 1234.56);
+// - with commas only, the comma is the decimal separator ("3,5" is 3.5; a
+//   second comma makes the text unreadable);
+// - with points only, the points group thousands when the text is one to three
+//   digits followed by groups of a point and exactly three digits ("1.500" is
+//   1500, "1.048.576" is 1048576) and the first group does not start with 0;
+//   else the point is the decimal separator ("12.5" is 12.5, "1.50" is 1.5,
+//   "0.125" is 0.125).
+// A blank or unreadable text is 0.
+double parseToDouble(const QString &text);
+
+}  // namespace qv

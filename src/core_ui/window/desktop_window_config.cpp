@@ -1,0 +1,106 @@
+#include "core_ui/window/desktop_window_config.h"
+
+#include "core/app_product.h"
+#include "core/errors/state_error.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStackedWidget>
+
+namespace qv {
+
+DesktopWindow::DesktopWindow(QWidget *parent) : QMainWindow(parent) {
+    setWindowTitle(AppProductConfig::materialAppTitle());
+    m_pages = new QStackedWidget(this);
+    m_startPage = new QWidget(m_pages);
+    m_startPage->setObjectName(QStringLiteral("startPage"));
+    m_pages->addWidget(m_startPage);
+    setCentralWidget(m_pages);
+    // Starts covering the screen's work area, so it fills the screen also where
+    // no window manager carries out the maximise request (a bare X server).
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        setGeometry(screen->availableGeometry());
+    } else {
+        resize(1366, 768);
+    }
+}
+
+DesktopWindow::~DesktopWindow() { Q_EMIT aboutToBeDestroyed(); }
+
+void DesktopWindow::closeEvent(QCloseEvent *event) {
+    Q_EMIT closeRequested();
+    if (!m_preventClose) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    if (m_closeListener) {
+        // A copy: the listener may replace itself.
+        const std::function<void()> listener = m_closeListener;
+        listener();
+    }
+}
+
+DesktopWindowManager::DesktopWindowManager(QMainWindow *window) : m_window(window) {}
+
+QMainWindow *DesktopWindowManager::window() const {
+    if (!m_window) {
+        throw StateError(QStringLiteral("the main window does not exist"));
+    }
+    return m_window.data();
+}
+
+QCoro::Task<> DesktopWindowManager::ensureInitialized() {
+    window()->ensurePolished();
+    co_return;
+}
+
+QCoro::Task<> DesktopWindowManager::setFullScreen(bool fullScreen) {
+    QMainWindow *w = window();
+    const Qt::WindowStates state = w->windowState();
+    w->setWindowState(fullScreen ? (state | Qt::WindowFullScreen) : (state & ~Qt::WindowFullScreen));
+    co_return;
+}
+
+QCoro::Task<> DesktopWindowManager::show() {
+    window()->show();
+    co_return;
+}
+
+QCoro::Task<> DesktopWindowManager::focus() {
+    QMainWindow *w = window();
+    w->raise();
+    w->activateWindow();
+    co_return;
+}
+
+QCoro::Task<> DesktopWindowManager::maximize() {
+    window()->setWindowState((window()->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    co_return;
+}
+
+QCoro::Task<> DesktopWindowManager::restore() {
+    QMainWindow *w = window();
+    if (w->windowState() & Qt::WindowMinimized) {
+        w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    }
+    co_return;
+}
+
+QCoro::Task<bool> DesktopWindowManager::isMinimized() { co_return window()->isMinimized(); }
+
+QCoro::Task<> configureDesktopWindow(WindowManager *manager) {
+    if (!manager) {
+        throw StateError(QStringLiteral("no window manager"));
+    }
+    co_await manager->ensureInitialized();
+    co_await manager->setFullScreen(false);
+    co_await manager->show();
+    co_await manager->focus();
+    co_await manager->maximize();
+}
+
+QCoro::Task<> configureDesktopWindow() { return configureDesktopWindow(WindowManager::instance()); }
+
+}  // namespace qv

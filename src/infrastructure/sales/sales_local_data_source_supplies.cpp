@@ -1,0 +1,293 @@
+// The supplies and expenses endpoints of the service client.
+#include "infrastructure/sales/sales_local_data_source_supplies.h"
+#include "infrastructure/sales/sales_local_data_source_calls.h"
+#include "infrastructure/sales/sales_local_data_source_state.h"
+
+#include "core/http/http_client.h"
+#include "core/utils/json_values.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace qv {
+
+namespace {
+
+using Sales = SalesLocalDataSource;
+using sales_calls::CallOutcome;
+using sales_calls::failedLine;
+using sales_calls::logFailure;
+
+const QString kSuppliesStockMovementsPath = QStringLiteral("/api/supplies/stock/movements");
+
+QString stockMovementPath(qint64 movementId) {
+    return kSuppliesStockMovementsPath + QLatin1Char('/') + QString::number(movementId);
+}
+
+// The value's text form, or null for a missing or null value.
+QJsonValue suppliesTextOrNull(const QJsonObject &map, const char *key) {
+    const QJsonValue value = map.value(QLatin1String(key));
+    return jsonIsPresent(value) ? QJsonValue(jsonTextForm(value)) : QJsonValue(QJsonValue::Null);
+}
+
+// The value as given (null when missing), or the default for a missing or null value.
+QJsonValue suppliesValueOr(const QJsonObject &map, const char *key, const QJsonValue &fallback) {
+    const QJsonValue value = map.value(QLatin1String(key));
+    return jsonIsPresent(value) ? value : fallback;
+}
+
+// A balance text: a decimal number with a point; 0 when it does not read.
+double suppliesDecimalOf(const QString &text) {
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
+// A list read that needs exactly 200 and a list body.
+QCoro::Task<QList<QJsonObject>> readSuppliesList(HttpClient client, HttpRequest request, QString member) {
+    const CallOutcome outcome = co_await sales_calls::send(client, std::move(request));
+    if (!outcome.isOk() || !outcome.data().isArray()) {
+        logFailure(failedLine(member), outcome);
+        co_return QList<QJsonObject>{};
+    }
+    co_return sales_calls::objectsOf(outcome.data());
+}
+
+QCoro::Task<QList<QJsonObject>> readSupplyCategories(HttpClient client) {
+    HttpRequest request = Sales::buildRequest(QStringLiteral("GET"), QStringLiteral("/api/supplies/categories"));
+    const CallOutcome outcome = co_await sales_calls::send(client, std::move(request));
+    if (!outcome.isOk()) {
+        logFailure(failedLine(QStringLiteral("fetchSupplyCategories")), outcome);
+        co_return QList<QJsonObject>{};
+    }
+    co_return Sales::parseSupplyCategoriesPayload(outcome.data());
+}
+
+QCoro::Task<QList<QJsonObject>> readStockMovements(HttpClient client) {
+    HttpRequest request = Sales::buildRequest(QStringLiteral("GET"), kSuppliesStockMovementsPath);
+    const CallOutcome outcome = co_await sales_calls::send(client, std::move(request));
+    if (!outcome.isOk() || !outcome.data().isArray()) {
+        logFailure(failedLine(QStringLiteral("fetchStockMovements")), outcome);
+        co_return QList<QJsonObject>{};
+    }
+    // One map per element, so the list keeps its length.
+    QList<QJsonObject> movements;
+    for (const QJsonValue &entry : outcome.data().toArray()) {
+        movements.append(entry.toObject());
+    }
+    co_return movements;
+}
+
+QCoro::Task<double> readStockSaldo(HttpClient client, qint64 itemId, std::optional<qint64> variacaoId) {
+    HttpRequest request = Sales::buildRequest(QStringLiteral("GET"), QStringLiteral("/api/supplies/stock/saldo"));
+    request.addQuery(QStringLiteral("item_id"), QString::number(itemId));
+    if (variacaoId) {
+        request.addQuery(QStringLiteral("variacao_id"), QString::number(*variacaoId));
+    }
+    const CallOutcome outcome = co_await sales_calls::send(client, std::move(request));
+    const QJsonObject body = outcome.data().toObject();
+    if (!outcome.isOk() || !outcome.data().isObject() || !body.contains(QLatin1String("saldo"))) {
+        logFailure(failedLine(QStringLiteral("fetchStockSaldo")), outcome);
+        co_return 0.0;
+    }
+    const QJsonValue saldo = body.value(QLatin1String("saldo"));
+    if (saldo.isDouble()) {
+        co_return saldo.toDouble();
+    }
+    if (saldo.isString()) {
+        co_return suppliesDecimalOf(saldo.toString());
+    }
+    co_return 0.0;
+}
+
+// The balances of a batch answer; none when the answer is not one.
+std::optional<QMap<qint64, double>> saldosFromBatch(const CallOutcome &outcome) {
+    if (!outcome.isOk() || !outcome.data().isObject()) {
+        return std::nullopt;
+    }
+    const QJsonValue saldos = outcome.data().toObject().value(QLatin1String("saldos"));
+    if (!saldos.isObject()) {
+        return std::nullopt;
+    }
+    QMap<qint64, double> out;
+    const QJsonObject entries = saldos.toObject();
+    for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
+        bool ok = false;
+        const qint64 id = it.key().trimmed().toLongLong(&ok);
+        if (!ok) {
+            continue;
+        }
+        if (it.value().isDouble()) {
+            out.insert(id, it.value().toDouble());
+        } else if (it.value().isString()) {
+            out.insert(id, suppliesDecimalOf(it.value().toString()));
+        }
+    }
+    return out;
+}
+
+QCoro::Task<QMap<qint64, double>> readStockSaldosBatch(HttpClient client, QList<qint64> itemIds) {
+    QList<qint64> ids;
+    for (const qint64 id : itemIds) {
+        if (id > 0 && !ids.contains(id)) {
+            ids.append(id);
+        }
+    }
+    if (ids.isEmpty()) {
+        co_return QMap<qint64, double>{};
+    }
+    QJsonArray requested;
+    for (const qint64 id : ids) {
+        requested.append(id);
+    }
+    HttpRequest request = sales_calls::jsonRequest(QStringLiteral("POST"), QStringLiteral("/api/supplies/stock/saldos"),
+                                              QJsonObject{{QStringLiteral("item_ids"), requested}});
+    const CallOutcome outcome = co_await sales_calls::send(client, std::move(request));
+    if (std::optional<QMap<qint64, double>> saldos = saldosFromBatch(outcome)) {
+        for (const qint64 id : ids) {
+            if (!saldos->contains(id)) {
+                saldos->insert(id, 0.0);
+            }
+        }
+        co_return *saldos;
+    }
+    logFailure(failedLine(QStringLiteral("fetchStockSaldosBatch")), outcome);
+    // One balance request after the other.
+    QMap<qint64, double> fallback;
+    for (const qint64 id : ids) {
+        const double saldo = co_await readStockSaldo(client, id, std::nullopt);
+        fallback.insert(id, saldo);
+    }
+    co_return fallback;
+}
+
+QCoro::Task<QList<QJsonObject>> readExpenses(HttpClient client, QString dateFrom, QString dateTo) {
+    HttpRequest request = Sales::buildRequest(QStringLiteral("GET"), QStringLiteral("/api/supplies/expenses"));
+    request.addQuery(QStringLiteral("date_from"), dateFrom);
+    request.addQuery(QStringLiteral("date_to"), dateTo);
+    const CallOutcome outcome = co_await sales_calls::send(client, std::move(request));
+    const QJsonValue items = outcome.data().toObject().value(QLatin1String("items"));
+    if (!outcome.isOk() || !outcome.data().isObject() || !items.isArray()) {
+        logFailure(failedLine(QStringLiteral("fetchExpenses")), outcome);
+        co_return QList<QJsonObject>{};
+    }
+    co_return sales_calls::objectsOf(items);
+}
+
+}  // namespace
+
+QList<QJsonObject> SalesLocalDataSource::parseSupplyCategoriesPayload(const QJsonValue &body) {
+    QJsonValue payload = body;
+    if (payload.isString()) {
+        const QString text = payload.toString().trimmed();
+        if (text.isEmpty()) {
+            return {};
+        }
+        QJsonParseError error{};
+        const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+        if (error.error != QJsonParseError::NoError) {
+            return {};
+        }
+        payload = document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+    }
+    if (payload.isObject()) {
+        payload = jsonFirstOf(payload.toObject(), {"categories", "categorias", "data", "items"});
+    }
+    QList<QJsonObject> categories;
+    for (const QJsonObject &category : sales_calls::objectsOf(payload)) {
+        if (!jsonTextForm(category.value(QLatin1String("id"))).trimmed().isEmpty()) {
+            categories.append(category);
+        }
+    }
+    return categories;
+}
+
+QCoro::Task<QList<QJsonObject>> SalesLocalDataSource::fetchSupplyItems(std::optional<qint64> categoryId) {
+    HttpRequest request = buildRequest(QStringLiteral("GET"), QStringLiteral("/api/supplies/items"));
+    if (categoryId) {
+        request.addQuery(QStringLiteral("categoria_id"), QString::number(*categoryId));
+    }
+    return readSuppliesList(client(), std::move(request), QStringLiteral("fetchSupplyItems"));
+}
+
+QCoro::Task<QList<QJsonObject>> SalesLocalDataSource::fetchItemVariations(qint64 itemId) {
+    return readSuppliesList(client(),
+                            buildRequest(QStringLiteral("GET"), QStringLiteral("/api/supplies/items/") +
+                                                                    QString::number(itemId) +
+                                                                    QStringLiteral("/variations")),
+                            QStringLiteral("fetchItemVariations"));
+}
+
+QCoro::Task<bool> SalesLocalDataSource::upsertSupplyItem(QJsonObject item) {
+    // Only these five keys reach the service.
+    const QJsonObject body{
+        {QStringLiteral("nome"), suppliesTextOrNull(item, "nome")},
+        {QStringLiteral("categoria_id"), suppliesValueOr(item, "categoria_id", QJsonValue::Null)},
+        {QStringLiteral("unidade"), suppliesTextOrNull(item, "unidade")},
+        {QStringLiteral("controla_estoque"), suppliesValueOr(item, "controla_estoque", false)},
+        {QStringLiteral("ativo"), suppliesValueOr(item, "ativo", true)},
+    };
+    return sales_calls::sendWrite(client(),
+                             sales_calls::jsonRequest(QStringLiteral("POST"), QStringLiteral("/api/supplies/items/upsert"),
+                                                 body),
+                             failedLine(QStringLiteral("upsertSupplyItem")));
+}
+
+QCoro::Task<QList<QJsonObject>> SalesLocalDataSource::fetchSupplyCategories() {
+    return readSupplyCategories(client());
+}
+
+QCoro::Task<bool> SalesLocalDataSource::upsertSupplyCategory(QJsonObject category) {
+    const QJsonObject body{
+        {QStringLiteral("nome"), suppliesTextOrNull(category, "nome")},
+        {QStringLiteral("descricao"), suppliesTextOrNull(category, "descricao")},
+        {QStringLiteral("ativo"), suppliesValueOr(category, "ativo", true)},
+    };
+    return sales_calls::sendWrite(client(),
+                             sales_calls::jsonRequest(QStringLiteral("POST"),
+                                                 QStringLiteral("/api/supplies/categories/upsert"), body,
+                                                 sales_calls::writeOptions(true)),
+                             failedLine(QStringLiteral("upsertSupplyCategory")));
+}
+
+QCoro::Task<QList<QJsonObject>> SalesLocalDataSource::fetchStockMovements() { return readStockMovements(client()); }
+
+QCoro::Task<bool> SalesLocalDataSource::createStockMovement(QJsonObject movement,
+                                                            std::optional<QString> idempotencyKey) {
+    return sales_calls::sendWrite(client(),
+                             sales_calls::jsonRequest(QStringLiteral("POST"), kSuppliesStockMovementsPath, movement,
+                                                 sales_calls::writeOptions(true, idempotencyKey)),
+                             failedLine(QStringLiteral("createStockMovement")));
+}
+
+QCoro::Task<bool> SalesLocalDataSource::updateStockMovement(QJsonObject movement, qint64 movementId) {
+    return sales_calls::sendWrite(client(),
+                             sales_calls::jsonRequest(QStringLiteral("PUT"), stockMovementPath(movementId), movement),
+                             failedLine(QStringLiteral("updateStockMovement")));
+}
+
+QCoro::Task<bool> SalesLocalDataSource::deleteStockMovement(qint64 movementId) {
+    return sales_calls::sendWrite(client(), buildRequest(QStringLiteral("DELETE"), stockMovementPath(movementId)),
+                             failedLine(QStringLiteral("deleteStockMovement")));
+}
+
+QCoro::Task<double> SalesLocalDataSource::fetchStockSaldo(qint64 itemId, std::optional<qint64> variacaoId) {
+    return readStockSaldo(client(), itemId, variacaoId);
+}
+
+QCoro::Task<QMap<qint64, double>> SalesLocalDataSource::fetchStockSaldosBatch(QList<qint64> itemIds) {
+    return readStockSaldosBatch(client(), std::move(itemIds));
+}
+
+QCoro::Task<QList<QJsonObject>> SalesLocalDataSource::fetchExpenses(QString dateFrom, QString dateTo) {
+    return readExpenses(client(), std::move(dateFrom), std::move(dateTo));
+}
+
+QCoro::Task<bool> SalesLocalDataSource::createExpense(QJsonObject expense) {
+    return sales_calls::sendWrite(client(),
+                             sales_calls::jsonRequest(QStringLiteral("POST"), QStringLiteral("/api/supplies/expenses/upsert"),
+                                                 expense),
+                             failedLine(QStringLiteral("createExpense")));
+}
+
+}  // namespace qv

@@ -1,0 +1,8 @@
+#pragma once
+
+// The yard's own supplies (consumables and protective equipment) and its
+// expenses, under "/api/supplies". Rows are handed over as maps with the
+// service's own keys. No member throws: a read answers an empty list, an empty
+// map or a balance of 0 when anything goes wrong (and logs why); a write
+// answers true only when the service accepted it.
+#include "infrastructure/sales/sales_local_data_source.h"

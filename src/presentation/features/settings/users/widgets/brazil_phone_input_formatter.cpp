@@ -1,0 +1,85 @@
+#include "presentation/features/settings/users/widgets/brazil_phone_input_formatter.h"
+
+#include <QLineEdit>
+
+namespace qv {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kMaxDigits = 11;
+
+QString digitsOf(const QString &text) {
+    QString digits;
+    for (const QChar c : text) {
+        if (c >= u'0' && c <= u'9') {
+            digits.append(c);
+        }
+    }
+    return digits;
+}
+
+}  // namespace
+
+BrazilPhoneInputFormatter::BrazilPhoneInputFormatter(QLineEdit *field) : QObject(field), m_field(field) {
+    connect(field, &QLineEdit::textChanged, this, [this] { reformat(); });
+}
+
+BrazilPhoneInputFormatter *BrazilPhoneInputFormatter::attach(QLineEdit *field) {
+    auto *formatter = new BrazilPhoneInputFormatter(field);
+    field->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    formatter->reformat();
+    return formatter;
+}
+
+void BrazilPhoneInputFormatter::reformat() {
+    if (m_applying) {
+        return;
+    }
+    const Value next = formatEditUpdate({}, {m_field->text(), m_field->cursorPosition()});
+    if (next.text == m_field->text()) {
+        return;
+    }
+    m_applying = true;
+    m_field->setText(next.text);
+    m_field->setCursorPosition(next.cursor);
+    m_applying = false;
+}
+
+BrazilPhoneInputFormatter::Value BrazilPhoneInputFormatter::formatEditUpdate(const Value &, const Value &newValue) {
+    const QString masked = applyBrazilPhoneMask(digitsOf(newValue.text));
+    return {masked, static_cast<int>(masked.size())};
+}
+
+std::optional<QString> BrazilPhoneInputFormatter::normalizePhone(const QString &text) {
+    const QString digits = digitsOf(text);
+    if (digits.isEmpty()) {
+        return std::nullopt;
+    }
+    return digits;
+}
+
+QString BrazilPhoneInputFormatter::formatPhone(const std::optional<QString> &phone) {
+    return applyBrazilPhoneMask(phone ? digitsOf(*phone) : QString());
+}
+
+QString BrazilPhoneInputFormatter::applyBrazilPhoneMask(const QString &input) {
+    const QString digits = digitsOf(input).left(kMaxDigits);
+    if (digits.isEmpty()) {
+        return {};
+    }
+    QString out = u"("_s + digits.left(2);
+    if (digits.size() >= 2) {
+        out += u") "_s;
+    }
+    if (digits.size() > 2) {
+        out += digits.mid(2, 5);
+    }
+    if (digits.size() > 7) {
+        out += u'-' + digits.mid(7, 4);
+    }
+    return out;
+}
+
+}  // namespace qv

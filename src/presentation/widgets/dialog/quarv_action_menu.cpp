@@ -1,0 +1,195 @@
+#include "presentation/widgets/dialog/quarv_action_menu.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace qv {
+namespace {
+
+const QColor kMenuAccent = QColor::fromRgba(0xFF3B82F6);
+
+// A tappable row: badge, label and chevron.
+class ActionMenuRow : public QAbstractButton {
+public:
+    ActionMenuRow(QuarvActionMenuItem item, QColor accent, bool compact, QWidget *parent)
+        : QAbstractButton(parent), m_item(std::move(item)), m_accent(std::move(accent)), m_compact(compact) {
+        setText(m_item.label);
+        setObjectName(QStringLiteral("quarvActionMenuRow"));
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        setFocusPolicy(Qt::StrongFocus);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+    const QuarvActionMenuItem &item() const { return m_item; }
+
+    QSize sizeHint() const override {
+        const QFontMetrics fm(labelFont());
+        const int padding = m_compact ? 12 : 10;
+        return {12 + 40 + 14 + fm.horizontalAdvance(text()) + 12 + 20 + 12, 40 + padding * 2};
+    }
+    QSize minimumSizeHint() const override { return {12 + 40 + 14 + 40 + 20 + 24, sizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        const AppColors &colors = AppColors::current();
+        const QColor tone = m_item.destructive ? colors.error : m_accent;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath row;
+        row.addRoundedRect(QRectF(rect()), 10, 10);
+        if (isDown()) {
+            p.fillPath(row, withOpacity(tone, 0.14));
+        } else if (underMouse() || hasFocus()) {
+            p.fillPath(row, withOpacity(tone, 0.08));
+        }
+        // Badge: a disc of 40 with the icon of 22.
+        const QRectF badge(12, (height() - 40) / 2.0, 40, 40);
+        p.setPen(QPen(withOpacity(tone, 0.35), 1.0));
+        p.setBrush(withOpacity(tone, m_item.destructive ? 0.16 : 0.14));
+        p.drawEllipse(badge.adjusted(0.5, 0.5, -0.5, -0.5));
+        m_item.icon.paint(&p, QRectF(badge.center().x() - 11, badge.center().y() - 11, 22, 22), tone);
+
+        const int chevron = 20;
+        const int labelLeft = 12 + 40 + 14;
+        const int labelRight = width() - 12 - chevron - 8;
+        const QFont f = labelFont();
+        p.setFont(f);
+        p.setPen(m_item.destructive ? colors.error : colors.onSurface);
+        const QString label = QFontMetrics(f).elidedText(text(), Qt::ElideRight, qMax(0, labelRight - labelLeft));
+        p.drawText(QRect(labelLeft, 0, qMax(0, labelRight - labelLeft), height()), Qt::AlignVCenter | Qt::AlignLeft,
+                   label);
+        QuarvIcon(QuarvGlyph::chevronRight)
+            .paint(&p, QRectF(width() - 12 - chevron, (height() - chevron) / 2.0, chevron, chevron),
+                   colors.onSurfaceVariant);
+    }
+
+private:
+    QFont labelFont() const {
+        QFont f = QApplication::font();
+        f.setPixelSize(15);
+        f.setWeight(QFont::DemiBold);
+        return f;
+    }
+
+    QuarvActionMenuItem m_item;
+    QColor m_accent;
+    bool m_compact;
+};
+
+class DividerQuarvActionMenu : public QWidget {
+public:
+    explicit DividerQuarvActionMenu(QWidget *parent) : QWidget(parent) {
+        setFixedHeight(1);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.fillRect(rect(), AppColors::current().outlineVariant);
+    }
+};
+
+// The list of the menu: sized to its content up to its limit, scrolling
+// beyond it; the scrollbar stays visible from five items on.
+class ActionMenuList : public QuarvFitScrollArea, public QuarvScreenAdaptive {
+public:
+    ActionMenuList(const QList<QuarvActionMenuItem> &items, QColor accent, bool compact, qreal maxHeight,
+                   bool hasMessage, std::function<void(const QString &)> onSelected)
+        : m_hasMessage(hasMessage) {
+        setObjectName(QStringLiteral("quarvActionMenuList"));
+        setVerticalScrollBarPolicy(items.size() >= 5 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+        auto *content = new QWidget;
+        auto *layout = new QVBoxLayout(content);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        for (int i = 0; i < items.size(); ++i) {
+            if (i > 0) {
+                layout->addWidget(new DividerQuarvActionMenu(content));
+            }
+            auto *row = new ActionMenuRow(items.at(i), accent, compact, content);
+            const QString id = items.at(i).id;
+            QObject::connect(row, &QAbstractButton::clicked, row, [onSelected, id] {
+                if (onSelected) {
+                    onSelected(id);
+                }
+            });
+            layout->addWidget(row);
+        }
+        setContent(content);
+        setMaximumHeight(qRound(maxHeight));
+    }
+
+    void adaptToScreen(const QuarvScreenMetrics &metrics) override {
+        setMaximumHeight(qRound(quarvActionMenuLimits(metrics.size, m_hasMessage).listMaxHeight));
+    }
+
+private:
+    bool m_hasMessage;
+};
+
+}  // namespace
+
+QuarvActionMenuLimits quarvActionMenuLimits(QSize window, bool hasMessage) {
+    QuarvActionMenuLimits limits;
+    const bool narrow = window.width() < 600;
+    const qreal h = window.height();
+    if (narrow) {
+        limits.listMaxHeight = qBound<qreal>(140, h * (hasMessage ? 0.34 : 0.5), 400);
+        limits.detailsMaxHeight = qBound<qreal>(180, h * (hasMessage ? 0.48 : 0.68), 520);
+    } else {
+        limits.listMaxHeight = hasMessage ? 260 : 400;
+        limits.detailsMaxHeight = 480;
+    }
+    return limits;
+}
+
+QCoro::Task<std::optional<QString>> showQuarvActionMenu(QWidget *context, QList<QuarvActionMenuItem> items,
+                                                        QString title, QuarvActionMenuOptions options) {
+    QWidget *host = dialogHost(context, true);
+    const QSize window = quarvScreenMetricsFor(host).size;
+    const bool narrow = window.width() < 600;
+    const bool hasMessage = !options.message.trimmed().isEmpty();
+    const QuarvActionMenuLimits limits = quarvActionMenuLimits(window, hasMessage);
+
+    auto list = std::make_shared<QPointer<QWidget>>();
+    auto *menu = new ActionMenuList(items, kMenuAccent, narrow, limits.listMaxHeight, hasMessage,
+                                    [list](const QString &id) {
+                                        if (*list) {
+                                            closeQuarvDialog(*list, QVariant(id));
+                                        }
+                                    });
+    *list = menu;
+
+    QuarvDialog::Config config;
+    config.type = options.type;
+    config.title = title;
+    config.message = options.message;
+    config.details = new QuarvDialogDetailCard(kMenuAccent, menu);
+    config.detailsMaxHeight = limits.detailsMaxHeight;
+    config.actions = {{.label = QStringLiteral("Cancelar"), .value = {}, .primary = false, .destructive = false}};
+    config.icon = options.icon.value_or(QuarvIcon(QuarvGlyph::moreHoriz));
+    config.accentColor = kMenuAccent;
+    config.compactHeader = true;
+    config.scrollable = false;
+    config.onAction = [list](const QuarvDialogAction &action) {
+        if (*list) {
+            closeQuarvDialog(*list, action.value);
+        }
+    };
+    auto *dialog = new QuarvDialog(std::move(config));
+
+    QuarvRouteOptions route;
+    route.barrierDismissible = true;
+    route.useRootNavigator = true;
+    const std::optional<QVariant> result = co_await showQuarvDialogRoute(context, dialog, route);
+    co_return quarvValueAs<QString>(result);
+}
+
+}  // namespace qv

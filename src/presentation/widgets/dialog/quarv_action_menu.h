@@ -1,0 +1,33 @@
+#pragma once
+
+#include "presentation/widgets/dialog/quarv_dialog.h"
+
+namespace qv {
+
+// One entry of an action menu.
+struct QuarvActionMenuItem {
+    QString id;
+    QString label;
+    QuarvIcon icon;
+    bool destructive = false;
+};
+
+struct QuarvActionMenuOptions {
+    std::optional<QuarvIcon> icon;  // default: three dots
+    QString message;
+    QuarvDialogType type = QuarvDialogType::info;
+};
+
+// Height limits of the menu's list and details for a window.
+struct QuarvActionMenuLimits {
+    qreal listMaxHeight = 0;
+    qreal detailsMaxHeight = 0;
+};
+QuarvActionMenuLimits quarvActionMenuLimits(QSize window, bool hasMessage);
+
+// Offers the actions that apply to one thing; completes with the chosen item's
+// id, or nothing when the user cancelled.
+QCoro::Task<std::optional<QString>> showQuarvActionMenu(QWidget *context, QList<QuarvActionMenuItem> items,
+                                                        QString title, QuarvActionMenuOptions options = {});
+
+}  // namespace qv

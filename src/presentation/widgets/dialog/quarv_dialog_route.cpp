@@ -1,0 +1,244 @@
+#include "presentation/widgets/dialog/quarv_dialog_route.h"
+
+#include "core_ui/theme/app_colors.h"
+#include "presentation/widgets/dialog/route_end_watcher.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QTimer>
+
+#include <qcoro/qcorosignal.h>
+
+#include <memory>
+
+namespace qv {
+QWidget *dialogHost(QWidget *context, bool useRoot) {
+    QWidget *w = context ? context->window() : nullptr;
+    if (!w) {
+        w = QApplication::activeWindow();
+    }
+    if (!w) {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            const Qt::WindowType kind = top->windowType();
+            if (top->isVisible() && kind != Qt::ToolTip && kind != Qt::Popup && kind != Qt::SplashScreen) {
+                w = top;
+                break;
+            }
+        }
+    }
+    if (!w) {
+        return nullptr;
+    }
+    if (useRoot) {
+        while (QWidget *parent = w->parentWidget()) {
+            w = parent->window();
+        }
+    }
+    return w;
+}
+
+QuarvDialogRoute::QuarvDialogRoute(QWidget *host, QWidget *content, QuarvRouteOptions options)
+    : QDialog(host, Qt::Dialog | Qt::FramelessWindowHint), m_host(host), m_content(content),
+      m_options(options) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setSizeGripEnabled(false);
+    if (m_content) {
+        m_content->setParent(this);
+        m_content->installEventFilter(this);
+        m_content->show();
+    }
+    if (m_host) {
+        m_host->installEventFilter(this);
+    }
+    followHost();
+}
+
+QuarvDialogRoute::~QuarvDialogRoute() {
+    if (m_host) {
+        m_host->removeEventFilter(this);
+    }
+}
+
+QuarvScreenMetrics QuarvDialogRoute::screenMetrics() const {
+    QuarvScreenMetrics m;
+    m.size = size();
+    if (m_host) {
+        m.size = m_host->size();
+    }
+    m.keyboardHeight = quarvKeyboardHeight();
+    m.offeredHeight = m.size.height() - m_options.insets.top() - m_options.insets.bottom() - m.keyboardHeight;
+    return m;
+}
+
+QRect QuarvDialogRoute::contentGeometry() const {
+    return m_content ? m_content->geometry() : QRect();
+}
+
+void QuarvDialogRoute::closeWith(std::optional<QVariant> value) {
+    if (value && !value->isValid()) {
+        value.reset();
+    }
+    m_result = std::move(value);
+    done(QDialog::Accepted);
+}
+
+void QuarvDialogRoute::setLeaveRequestFilter(QObject *owner, std::function<bool()> filter) {
+    m_filterOwner = owner;
+    m_leaveFilter = std::move(filter);
+}
+
+void QuarvDialogRoute::reject() {
+    if (m_leaveFilter && m_filterOwner && !m_leaveFilter()) {
+        return;
+    }
+    m_result.reset();
+    QDialog::reject();
+}
+
+QuarvDialogRoute *QuarvDialogRoute::enclosing(const QWidget *widget) {
+    return widget ? qobject_cast<QuarvDialogRoute *>(widget->window()) : nullptr;
+}
+
+void QuarvDialogRoute::followHost() {
+    QRect area;
+    if (m_host) {
+        area = QRect(m_host->mapToGlobal(QPoint(0, 0)), m_host->size());
+    } else if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        area = screen->availableGeometry();
+    }
+    if (area.isValid() && geometry() != area) {
+        setGeometry(area);
+    }
+    relayout();
+}
+
+void QuarvDialogRoute::relayout() {
+    if (!m_content || m_relayingOut) {
+        return;
+    }
+    m_relayingOut = true;
+    const QuarvScreenMetrics metrics = screenMetrics();
+    QList<QWidget *> all = m_content->findChildren<QWidget *>();
+    all.prepend(m_content);
+    for (QWidget *w : all) {
+        if (auto *adaptive = dynamic_cast<QuarvScreenAdaptive *>(w)) {
+            adaptive->adaptToScreen(metrics);
+        }
+    }
+    QRect area = QRect(QPoint(0, 0), size()).marginsRemoved(m_options.insets);
+    area.setBottom(area.bottom() - metrics.keyboardHeight);
+    if (area.width() < 1 || area.height() < 1) {
+        area = QRect(QPoint(0, 0), size());
+    }
+    const int width = qMax(qMin(m_content->maximumWidth(), area.width()), 1);
+    if (QLayout *layout = m_content->layout()) {
+        layout->activate();
+    }
+    int height = m_content->hasHeightForWidth() ? m_content->heightForWidth(width) : -1;
+    if (height < 0) {
+        height = m_content->sizeHint().height();
+    }
+    height = qBound(m_content->minimumHeight(), height, m_content->maximumHeight());
+    height = qMin(height, area.height());
+    const QRect target(area.left() + (area.width() - width) / 2, area.top() + (area.height() - height) / 2,
+                       width, height);
+    if (m_content->geometry() != target) {
+        m_content->setGeometry(target);
+    }
+    m_relayingOut = false;
+    update();
+}
+
+void QuarvDialogRoute::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const AppColors &colors = AppColors::current();
+    p.fillRect(rect(), withOpacity(colors.scrim, 0.54));
+    if (m_content && m_content->isVisible()) {
+        // A soft shadow under the dialog.
+        const QRectF box = QRectF(m_content->geometry()).translated(0, 6);
+        for (int i = 6; i >= 1; --i) {
+            QPainterPath path;
+            const qreal grow = i * 2.0;
+            path.addRoundedRect(box.adjusted(-grow, -grow, grow, grow), 28 + grow, 28 + grow);
+            p.fillPath(path, withOpacity(colors.shadow, 0.025));
+        }
+    }
+}
+
+void QuarvDialogRoute::resizeEvent(QResizeEvent *event) {
+    QDialog::resizeEvent(event);
+    relayout();
+}
+
+void QuarvDialogRoute::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    followHost();
+}
+
+void QuarvDialogRoute::mousePressEvent(QMouseEvent *event) {
+    if (event->button() == Qt::BackButton) {
+        reject();
+        return;
+    }
+    if (m_content && !m_content->geometry().contains(event->position().toPoint())) {
+        if (m_options.barrierDismissible) {
+            reject();
+        }
+        event->accept();
+        return;
+    }
+    QDialog::mousePressEvent(event);
+}
+
+void QuarvDialogRoute::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Back) {
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool QuarvDialogRoute::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_host) {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Move) {
+            followHost();
+        }
+    } else if (watched == m_content && event->type() == QEvent::LayoutRequest) {
+        QTimer::singleShot(0, this, [this] { relayout(); });
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+QCoro::Task<std::optional<QVariant>> showQuarvDialogRoute(QWidget *context, QWidget *content,
+                                                          QuarvRouteOptions options) {
+    QWidget *host = dialogHost(context, options.useRootNavigator);
+    QPointer<QuarvDialogRoute> route = new QuarvDialogRoute(host, content, options);
+    auto watcher = std::make_unique<RouteEndWatcher>();
+    QObject::connect(route, &QDialog::finished, watcher.get(), &RouteEndWatcher::fire);
+    QObject::connect(route, &QObject::destroyed, watcher.get(), &RouteEndWatcher::fire);
+    route->open();
+    co_await qCoro(watcher.get(), &RouteEndWatcher::ended);
+    std::optional<QVariant> result;
+    if (route) {
+        result = route->routeResult();
+        route->hide();
+        route->deleteLater();
+    }
+    co_return result;
+}
+
+bool closeQuarvDialog(const QWidget *inside, std::optional<QVariant> value) {
+    if (QuarvDialogRoute *route = QuarvDialogRoute::enclosing(inside)) {
+        route->closeWith(std::move(value));
+        return true;
+    }
+    return false;
+}
+
+}  // namespace qv

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "presentation/widgets/dialog/quarv_screen_metrics.h"
+
+#include <QDialog>
+#include <QMargins>
+#include <QPointer>
+#include <QVariant>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+namespace qv {
+
+// The window a dialog opens over: with useRoot the outermost window above the
+// context, else the context's own window. Without a context, the active window
+// or the first visible top-level one.
+QWidget *dialogHost(QWidget *context, bool useRoot);
+
+struct QuarvRouteOptions {
+    bool barrierDismissible = true;
+    bool useRootNavigator = true;
+    // Distance kept between the content and the window's edges.
+    QMargins insets{28, 24, 28, 24};
+};
+
+// The modal layer a dialog lives in: a frameless window over its host that dims
+// it (the barrier) and centres the content. Escape, the back key and the window's
+// close close it with nothing, and so does a tap on the barrier when allowed.
+class QuarvDialogRoute : public QDialog {
+    Q_OBJECT
+public:
+    QuarvDialogRoute(QWidget *host, QWidget *content, QuarvRouteOptions options);
+    ~QuarvDialogRoute() override;
+
+    QWidget *content() const { return m_content; }
+    QWidget *host() const { return m_host; }
+    bool barrierDismissible() const { return m_options.barrierDismissible; }
+    QuarvScreenMetrics screenMetrics() const;
+    // Where the content sits, in the route's coordinates.
+    QRect contentGeometry() const;
+
+    // Closes with a value (nothing when empty or invalid).
+    void closeWith(std::optional<QVariant> value);
+    const std::optional<QVariant> &routeResult() const { return m_result; }
+
+    // Asked before Escape, back, the barrier or the window's close dismiss the
+    // route; returning false keeps it open. Dropped when owner goes away.
+    void setLeaveRequestFilter(QObject *owner, std::function<bool()> filter);
+
+    void reject() override;
+
+    static QuarvDialogRoute *enclosing(const QWidget *widget);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void followHost();
+    void relayout();
+
+    QPointer<QWidget> m_host;
+    QWidget *m_content = nullptr;
+    QuarvRouteOptions m_options;
+    std::optional<QVariant> m_result;
+    QPointer<QObject> m_filterOwner;
+    std::function<bool()> m_leaveFilter;
+    bool m_relayingOut = false;
+};
+
+// Opens content (taken over) in a route and completes with the value it was
+// closed with, or nothing.
+QCoro::Task<std::optional<QVariant>> showQuarvDialogRoute(QWidget *context, QWidget *content,
+                                                          QuarvRouteOptions options = {});
+// Closes the route that holds the widget; false when there is none.
+bool closeQuarvDialog(const QWidget *inside, std::optional<QVariant> value = std::nullopt);
+
+template <typename T>
+std::optional<T> quarvValueAs(const std::optional<QVariant> &value) {
+    if (!value || !value->isValid()) {
+        return std::nullopt;
+    }
+    if (value->metaType() == QMetaType::fromType<T>()) {
+        return value->value<T>();
+    }
+    if (value->canConvert<T>()) {
+        return value->value<T>();
+    }
+    return std::nullopt;
+}
+
+}  // namespace qv

@@ -1,0 +1,140 @@
+#include "presentation/widgets/dialog/quarv_feedback.h"
+
+#include "core/clock/clock.h"
+#include "core/state/app_scope.h"
+#include "core_ui/theme/app_colors.h"
+#include "presentation/widgets/dialog/quarv_dialog.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QWidget>
+
+#include <chrono>
+
+namespace qv {
+namespace {
+
+const QString kSnackName = QStringLiteral("quarvSnack");
+
+// One floating message, a child of the window it shows over.
+class Snack : public QWidget {
+public:
+    Snack(QWidget *host, const QString &message, QColor background, QColor foreground,
+          std::chrono::milliseconds duration)
+        : QWidget(host), m_background(std::move(background)) {
+        setObjectName(kSnackName);
+        setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(16, 14, 16, 14);
+        m_label = new QLabel(message, this);
+        m_label->setWordWrap(true);
+        m_label->setTextFormat(Qt::PlainText);
+        QFont f = QApplication::font();
+        f.setPixelSize(14);
+        m_label->setFont(f);
+        QPalette pal = m_label->palette();
+        pal.setColor(QPalette::WindowText, foreground);
+        m_label->setPalette(pal);
+        layout->addWidget(m_label);
+        host->installEventFilter(this);
+        m_timer = new ClockTimer(this);
+        m_timer->setSingleShot(true);
+        QObject::connect(m_timer, &ClockTimer::timeout, this, [this] { dismiss(); });
+        m_timer->start(duration);
+        place();
+        show();
+        raise();
+    }
+
+    QString text() const { return m_label->text(); }
+
+    void dismiss() {
+        m_timer->stop();
+        hide();
+        deleteLater();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == parent() && event->type() == QEvent::Resize) {
+            place();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), 8, 8);
+        p.fillPath(path, m_background);
+    }
+
+private:
+    void place() {
+        auto *host = parentWidget();
+        if (!host) {
+            return;
+        }
+        const int width = qMax(120, qMin(host->width() - 32, 560));
+        const int height = qMax(48, heightForWidth(width));
+        setGeometry((host->width() - width) / 2, host->height() - height - 24, width, height);
+    }
+
+    QColor m_background;
+    QLabel *m_label = nullptr;
+    ClockTimer *m_timer = nullptr;
+};
+
+QWidget *messageHost(QWidget *context) {
+    return context ? dialogHost(context, true) : nullptr;
+}
+
+}  // namespace
+
+void QuarvFeedback::showSuccessSnack(QWidget *context, const QString &message, std::chrono::milliseconds duration) {
+    show(context, message, Kind::success, duration);
+}
+
+void QuarvFeedback::showInfoSnack(QWidget *context, const QString &message, std::chrono::milliseconds duration) {
+    show(context, message, Kind::info, duration);
+}
+
+void QuarvFeedback::show(QWidget *context, const QString &message, Kind kind, std::chrono::milliseconds duration) {
+    QWidget *host = messageHost(context);
+    if (!host) {
+        return;
+    }
+    for (QWidget *old : host->findChildren<QWidget *>(kSnackName, Qt::FindDirectChildrenOnly)) {
+        if (auto *snack = dynamic_cast<Snack *>(old)) {
+            snack->dismiss();
+        }
+    }
+    const AppColors &colors = AppColors::current();
+    const QColor background = kind == Kind::success ? QColor::fromRgba(0xFF22C55E) : colors.inverseSurface;
+    const QColor foreground = kind == Kind::success ? QColor(Qt::white) : colors.onInverseSurface;
+    new Snack(host, message, background, foreground, duration);
+    if (QuarvFeedbackObserver *observer = AppScope::root().find<QuarvFeedbackObserver>()) {
+        observer->shown(Shown{message, kind, duration});
+    }
+}
+
+QWidget *QuarvFeedback::currentSnack(QWidget *context) {
+    QWidget *host = messageHost(context);
+    if (!host) {
+        return nullptr;
+    }
+    for (QWidget *w : host->findChildren<QWidget *>(kSnackName, Qt::FindDirectChildrenOnly)) {
+        if (w->isVisible()) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace qv

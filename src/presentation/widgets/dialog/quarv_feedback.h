@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+#include <optional>
+
+class QWidget;
+
+namespace qv {
+
+// Short floating messages at the bottom of the application window. A new
+// message replaces the one shown; each lasts 3 s unless the caller says.
+class QuarvFeedback {
+public:
+    static constexpr std::chrono::milliseconds kDefaultDuration{3000};
+
+    enum class Kind { success, info };
+    struct Shown {
+        QString message;
+        Kind kind = Kind::info;
+        std::chrono::milliseconds duration = kDefaultDuration;
+    };
+
+    // Nothing happens when context is null (the screen is gone).
+    static void showSuccessSnack(QWidget *context, const QString &message,
+                                 std::chrono::milliseconds duration = kDefaultDuration);
+    static void showInfoSnack(QWidget *context, const QString &message,
+                              std::chrono::milliseconds duration = kDefaultDuration);
+
+    // The snack now visible over the context's application window.
+    static QWidget *currentSnack(QWidget *context);
+
+private:
+    static void show(QWidget *context, const QString &message, Kind kind, std::chrono::milliseconds duration);
+};
+
+// Told of every message shown, when the state container holds one (tests
+// record what was shown; the application puts none).
+class QuarvFeedbackObserver {
+public:
+    virtual ~QuarvFeedbackObserver() = default;
+    virtual void shown(const QuarvFeedback::Shown &message) = 0;
+};
+
+}  // namespace qv

@@ -1,0 +1,76 @@
+#include "presentation/widgets/dialog/quarv_fit_scroll_area.h"
+
+#include <QEvent>
+
+namespace qv {
+QuarvFitScrollArea::QuarvFitScrollArea(QWidget *parent) : QScrollArea(parent) {
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void QuarvFitScrollArea::setContent(QWidget *content) {
+    setWidget(content);
+    if (content) {
+        // setWidget() turns the background on; the dialog's surface shows through.
+        content->setAutoFillBackground(false);
+    }
+}
+
+void QuarvFitScrollArea::setFitToContent(bool fit) {
+    if (m_fit == fit) {
+        return;
+    }
+    m_fit = fit;
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(fit);
+    policy.setVerticalPolicy(fit ? QSizePolicy::Preferred : QSizePolicy::Expanding);
+    setSizePolicy(policy);
+    updateGeometry();
+}
+
+int QuarvFitScrollArea::contentHeightFor(int width) const {
+    QWidget *content = widget();
+    if (!content) {
+        return 0;
+    }
+    int h = content->hasHeightForWidth() ? content->heightForWidth(width) : -1;
+    if (h < 0) {
+        h = content->sizeHint().height();
+    }
+    return qMax(h, content->minimumSizeHint().height());
+}
+
+int QuarvFitScrollArea::heightForWidth(int width) const {
+    const int frame = frameWidth() * 2;
+    const int h = contentHeightFor(qMax(0, width - frame)) + frame;
+    return qMin(h, maximumHeight());
+}
+
+QSize QuarvFitScrollArea::sizeHint() const {
+    const int frame = frameWidth() * 2;
+    const int w = (widget() ? widget()->sizeHint().width() : 0) + frame;
+    if (!m_fit) {
+        return {w, 48};
+    }
+    return {w, heightForWidth(width() > 0 ? width() : w)};
+}
+
+QSize QuarvFitScrollArea::minimumSizeHint() const {
+    return {0, 0};
+}
+
+bool QuarvFitScrollArea::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+    }
+    return QScrollArea::eventFilter(watched, event);
+}
+
+}  // namespace qv

@@ -1,0 +1,38 @@
+#include "presentation/widgets/paint/text_style.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPalette>
+
+namespace qv {
+
+QFont pixelFont(int pixelSize, int weight) {
+    QFont font = QApplication::font();
+    font.setPixelSize(pixelSize);
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    return font;
+}
+
+void setTextColor(QWidget *widget, const QColor &color) {
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::WindowText, color);
+    pal.setColor(QPalette::Text, color);
+    widget->setPalette(pal);
+}
+
+QLabel *plainTextLabel(const QString &text, int pixelSize, const QColor &color, QWidget *parent, bool bold) {
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    // The label's own font: what it inherits from its parent.
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    label->setFont(font);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, color);
+    label->setPalette(pal);
+    return label;
+}
+
+}  // namespace qv

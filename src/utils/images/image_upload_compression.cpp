@@ -1,0 +1,127 @@
+#include "utils/images/image_upload_compression.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace qv {
+namespace {
+
+constexpr int kMaxAttempts = 6;
+
+struct DecodedPhoto {
+    bool attempted = false;
+    QImage image;
+};
+
+QImage decodePhoto(const QByteArray &bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
+    if (image.isNull()) {
+        return {};
+    }
+    if (image.hasAlphaChannel()) {
+        QImage flat(image.size(), QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        QPainter painter(&flat);
+        painter.drawImage(0, 0, image);
+        painter.end();
+        return flat;
+    }
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+std::optional<QByteArray> encodeJpeg(const QImage &image, int quality, int sideBound) {
+    if (image.isNull()) {
+        return std::nullopt;
+    }
+    QImage scaled = image;
+    if (sideBound > 0 && std::max(image.width(), image.height()) > sideBound) {
+        scaled = image.scaled(sideBound, sideBound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(quality);
+    writer.setOptimizedWrite(true);
+    if (!writer.write(scaled)) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+}  // namespace
+
+UploadImageCompressor jpegUploadCompressor(QByteArray input) {
+    auto photo = std::make_shared<DecodedPhoto>();
+    return [input = std::move(input), photo](int quality, int sideBound) -> std::optional<QByteArray> {
+        if (!photo->attempted) {
+            photo->attempted = true;
+            photo->image = decodePhoto(input);
+        }
+        return encodeJpeg(photo->image, quality, sideBound);
+    };
+}
+
+QCoro::Task<QByteArray> compressImageForUpload(QByteArray bytes) {
+    if (bytes.isEmpty() || bytes.size() <= kUploadImageTargetBytes) {
+        co_return bytes;
+    }
+    UploadImageCompressor compressor = jpegUploadCompressor(bytes);
+    QByteArray compressed = co_await compressImageForUpload(std::move(bytes), std::move(compressor));
+    co_return compressed;
+}
+
+QCoro::Task<QByteArray> compressImageForUpload(QByteArray bytes, UploadImageCompressor compressor) {
+    if (bytes.isEmpty() || bytes.size() <= kUploadImageTargetBytes || !compressor) {
+        co_return bytes;
+    }
+    QByteArray fallback = bytes;
+    int quality = 60;
+    int sideBound = 1280;
+    for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
+        const int q = quality;
+        const int bound = sideBound;
+        // Attempts run one after another, so the compressor is never shared
+        // between threads at the same time.
+        QFuture<std::optional<QByteArray>> running =
+            QtConcurrent::run([compressor, q, bound]() -> std::optional<QByteArray> {
+                try {
+                    return compressor(q, bound);
+                } catch (...) {
+                    return std::nullopt;
+                }
+            });
+        std::optional<QByteArray> result = co_await running;
+        if (!result) {
+            break;
+        }
+        if (!result->isEmpty()) {
+            if (result->size() <= kUploadImageTargetBytes) {
+                co_return *result;
+            }
+            fallback = *result;
+        }
+        quality = std::clamp(quality - 10, 28, 85);
+        if (attempt >= 3) {
+            sideBound = std::clamp(static_cast<int>(std::lround(sideBound * 0.85)), 640, 1280);
+        }
+    }
+    co_return fallback;
+}
+
+}  // namespace qv

@@ -1,0 +1,48 @@
+#include "core/utils/number_text.h"
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+TEST(NumberTextTest, ReadsTheNumberTheWriterMeant) {
+    const struct {
+        const char *text;
+        double value;
+    } cases[] = {
+        // A point alone is a decimal point unless it groups thousands.
+        {"12.5", 12.5},
+        {"1.50", 1.5},
+        {"1234.56", 1234.56},
+        {"1.500", 1500},
+        {"1.048.576", 1048576},
+        // No number with thousands starts with 0.
+        {"0.125", 0.125},
+        {"00.250", 0.25},
+        {"1234.567", 1234.567},
+        // A comma alone is the decimal separator.
+        {"3,5", 3.5},
+        {"12,5", 12.5},
+        {"0,5", 0.5},
+        // Both: the later one is the decimal separator.
+        {"1.500,50", 1500.5},
+        {"1.234,56", 1234.56},
+        {"1,234.56", 1234.56},
+        {"1.048.576,65", 1048576.65},
+        {"1,048,576.65", 1048576.65},
+        // Blanks anywhere are ignored.
+        {"1 234,56", 1234.56},
+        {"  12.5 ", 12.5},
+        {"-3,5", -3.5},
+        // Unreadable texts are 0.
+        {"1,2,3", 0},
+        {"abc", 0},
+        {"", 0},
+        {"   ", 0},
+        {",", 0},
+        {"nan", 0},
+        {"inf", 0},
+    };
+    for (const auto &c : cases) {
+        EXPECT_DOUBLE_EQ(parseToDouble(QString::fromUtf8(c.text)), c.value) << c.text;
+    }
+}

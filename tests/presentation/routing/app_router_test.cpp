@@ -1,0 +1,435 @@
+#include "async_helpers.h"
+#include "fake_service.h"
+#include "service_test_fixture.h"
+#include "widget_helpers.h"
+
+#include "core/config/service_endpoints.h"
+#include "core/state/app_scope.h"
+#include "infrastructure/sales/sales_local_data_source.h"
+#include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/features/auth/view/forgot_password_screen.h"
+#include "presentation/features/auth/view/login_screen.h"
+#include "presentation/features/auth/view/reset_password_screen.h"
+#include "presentation/features/settings/company/view/company_profile_settings_screen.h"
+#include "presentation/features/settings/point_server/view/point_server_setup_screen.h"
+#include "presentation/features/splash/view/splash_screen.h"
+#include "presentation/routing/app_router.h"
+#include "presentation/routing/coletas_router.h"
+#include "presentation/shell/app_shell.h"
+#include "presentation/shell/feature_unavailable_page.h"
+#include "services/telemetry/app_error_reporter.h"
+#include "services/update/update_manager.h"
+#include "utils/preferences/auth_preferences.h"
+#include "utils/preferences/home_screen_preferences.h"
+#include "utils/order_deep_link.h"
+#include "utils/preferences/organizacao_unidade_preferences.h"
+#include "utils/preferences/pending_order_route_store.h"
+#include "utils/access/permission_service.h"
+#include "utils/pix/pix_txid_cache.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+using namespace qv::test;
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kGet = u"GET"_s;
+const QString kProbe = u"/generate_204"_s;
+
+UserAccount user(const QString &role = u"gerente"_s) {
+    UserAccount account;
+    account.userId = 42;
+    account.usuarioLogin = u"joana"_s;
+    account.fullName = u"Joana Prado"_s;
+    account.privilegio = role;
+    return account;
+}
+
+AuthState session(AuthStatus status, std::optional<UserAccount> account = std::nullopt, bool degraded = false) {
+    AuthState state;
+    state.status = status;
+    state.user = std::move(account);
+    state.isConnectionDegraded = degraded;
+    return state;
+}
+
+RouteMatch matchOf(const QString &location) {
+    RouteMatch m;
+    m.location = location;
+    const QUrl url(location);
+    m.path = url.path().isEmpty() ? u"/"_s : url.path();
+    m.query = QUrlQuery(url);
+    return m;
+}
+
+std::optional<QString> redirect(const QString &location, const AuthState &state) {
+    return erpRedirect(matchOf(location), state);
+}
+
+class AppRouterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        OrderDeepLink::setWebHostOverride(u"web.quarvex.test"_s);
+    }
+
+    void TearDown() override {
+        pages.reset();
+        AppScope::root().invalidate<AppRouter>();
+        pumpEvents(10ms);
+    }
+
+    AuthController &controller() { return AppScope::root().get<AuthController>(); }
+    ServiceClientHooks &serviceHooks() { return AppScope::root().get<ServiceClientHooks>(); }
+    void setSession(const AuthState &state) { controller().setState(state); }
+
+    // The process's router showing its pages in a window of the test.
+    Router &router() {
+        if (!pages) {
+            pages = std::make_unique<QStackedWidget>();
+            pages->resize(1100, 750);
+            pages->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(pages.get()));
+            AppScope::root().get<AppRouter>().attach(pages.get());
+        }
+        return appRouterProvider(AppScope::root());
+    }
+
+    // Lets queued refreshes and deferred deletions run.
+    void settle() { pumpEvents(30ms); }
+
+    ScopedMachineId machineId{u"machine-xyz"_s};
+    std::unique_ptr<QStackedWidget> pages;
+};
+
+}  // namespace
+
+TEST_F(AppRouterTest, RedirectTableBeforeTheSessionIsKnownAndForVisitors) {
+    const AuthState unknown = session(AuthStatus::unknown);
+    EXPECT_EQ(redirect(u"/"_s, unknown), std::nullopt);
+    EXPECT_EQ(redirect(u"/sales/finance"_s, unknown), u"/"_s);
+    EXPECT_EQ(PendingOrderRouteStore::take(), u"/sales/finance"_s);
+    // An order link opened during start-up is kept as its cash-desk location.
+    EXPECT_EQ(redirect(u"quarvex://pedido/77"_s, unknown), u"/"_s);
+    EXPECT_EQ(PendingOrderRouteStore::take(), u"/caixa?authCode=77"_s);
+    EXPECT_EQ(redirect(u"/pedido"_s, unknown), u"/"_s);
+    EXPECT_TRUE(PendingOrderRouteStore::peek().isEmpty()) << "an order path without an order is not kept";
+
+    const AuthState visitor = session(AuthStatus::unauthenticated);
+    const struct {
+        QString location;
+        std::optional<QString> target;
+        QString pending;
+    } cases[] = {
+        {u"/"_s, std::nullopt, {}},
+        {u"/login"_s, std::nullopt, {}},
+        {u"/point-setup"_s, std::nullopt, {}},
+        {u"/esqueci-senha"_s, std::nullopt, {}},
+        {u"/redefinir-senha?token=x"_s, std::nullopt, {}},
+        {u"/resetar-senha?token=x"_s, std::nullopt, {}},
+        {u"/offline"_s, std::nullopt, {}},
+        {u"/pedido"_s, u"/login"_s, {}},
+        {u"/caixa?authCode=9"_s, u"/login"_s, u"/caixa?authCode=9"_s},
+        {u"/sales/orders"_s, u"/login"_s, u"/sales/orders"_s},
+        {u"https://web.quarvex.test/pedido?id=15&codigo=AX1"_s, u"/login"_s, u"/caixa?authCode=AX1"_s},
+    };
+    for (const auto &c : cases) {
+        PendingOrderRouteStore::clear();
+        EXPECT_EQ(redirect(c.location, visitor), c.target) << c.location.toStdString();
+        EXPECT_EQ(PendingOrderRouteStore::peek(), c.pending) << c.location.toStdString();
+    }
+
+    // While the connection is marked degraded a visitor stays where they are.
+    PendingOrderRouteStore::clear();
+    EXPECT_EQ(redirect(u"/sales"_s, session(AuthStatus::unauthenticated, std::nullopt, true)), std::nullopt);
+    EXPECT_TRUE(PendingOrderRouteStore::peek().isEmpty());
+}
+
+TEST_F(AppRouterTest, RedirectTableForALoggedInUserChecksRightsAndTakesThePendingRouteOnce) {
+    permissionServiceProvider().setFromLogin(false, {u"nav.pedidos"_s, u"nav.materiais"_s}, true, std::nullopt);
+    runTask(HomeScreenPreferences::save(AppHomeScreen::pedidos));
+    const AuthState in = session(AuthStatus::authenticated, user(u"usuario"_s));
+
+    PendingOrderRouteStore::set(u"/caixa?authCode=77"_s);
+    EXPECT_EQ(redirect(u"/login"_s, in), u"/caixa?authCode=77"_s);
+    EXPECT_EQ(redirect(u"/login"_s, in), u"/sales/orders"_s) << "the pending route is opened only once";
+    EXPECT_EQ(redirect(u"/"_s, in), u"/sales/orders"_s);
+
+    const struct {
+        QString location;
+        std::optional<QString> target;
+    } cases[] = {
+        {u"/sales/orders"_s, std::nullopt},
+        {u"/sales/balanceiro"_s, u"/sales"_s},  // without nav.balanceiro
+        {u"/sales/dashboard"_s, u"/sales"_s},   // without the dashboard right
+        {u"/sales"_s, std::nullopt},
+        {u"/pedido"_s, u"/sales"_s},
+        {u"/pedido?id=%20"_s, u"/sales"_s},
+        {u"quarvex://app/pedido?id=5"_s, u"/caixa?authCode=5"_s},
+        {u"https://web.quarvex.test/pedido?orderNumber=8&authCode=Q%2B1"_s, u"/caixa?authCode=Q%2B1"_s},
+        {u"/esqueci-senha"_s, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(redirect(c.location, in), c.target) << c.location.toStdString();
+    }
+    EXPECT_TRUE(PendingOrderRouteStore::peek().isEmpty()) << "a logged-in user's locations are never kept";
+}
+
+TEST_F(AppRouterTest, LegacyPathsAndRouteRedirectsLandOnTheirNewRoutes) {
+    setSession(session(AuthStatus::unauthenticated));
+    Router &r = router();
+    r.go(u"/resetar-senha?token=%20a%2Bb%20"_s);
+    auto *reset = qobject_cast<ResetPasswordScreen *>(r.currentPage());
+    ASSERT_TRUE(reset);
+    EXPECT_EQ(reset->token(), u"a+b"_s);
+    EXPECT_EQ(r.currentLocation(), u"/redefinir-senha?token=a%2Bb"_s);
+    r.go(u"/resetar-senha?token=%20%20"_s);
+    EXPECT_EQ(r.currentLocation(), u"/redefinir-senha"_s);
+    r.go(u"/esqueci-senha"_s);
+    EXPECT_TRUE(qobject_cast<ForgotPasswordScreen *>(r.currentPage()));
+    // The password screens lead back to the login through the router.
+    click(findButton(r.currentPage(), u"Voltar ao login"_s));
+    EXPECT_TRUE(qobject_cast<LoginScreenMobile *>(r.currentPage()));
+    r.go(u"/point-setup"_s);
+    EXPECT_TRUE(qobject_cast<PointServerSetupScreen *>(r.currentPage()));
+
+    permissionServiceProvider().setFromLogin(true, {}, true, u"master"_s);
+    setSession(session(AuthStatus::authenticated, user(u"master"_s)));
+    settle();
+    r.go(u"/orders?status=pago&page=2"_s);
+    EXPECT_EQ(r.currentLocation(), u"/sales/orders?status=pago&page=2"_s);
+    EXPECT_EQ(r.currentName(), u"sales_orders"_s);
+    EXPECT_TRUE(qobject_cast<FeatureUnavailablePage *>(r.currentPage()));
+    EXPECT_EQ(pages->currentWidget(), r.shell()->shellWidget()) << "shell routes are shown inside the shell";
+    r.go(u"/orders"_s);
+    EXPECT_EQ(r.currentLocation(), u"/sales/orders"_s);
+
+    // The fiscal hub needs the fiscal module (off for this base address).
+    r.go(u"/fiscal/nfe"_s);
+    EXPECT_EQ(r.currentLocation(), u"/sales/settings"_s);
+    setApiBaseUrlOverride(u"https://127.0.0.1:5443"_s);
+    r.go(u"/fiscal/nfe"_s);
+    EXPECT_EQ(r.currentLocation(), u"/fiscal/nfe"_s);
+
+    // Unknown locations show the start screen; the error reporter follows.
+    r.go(u"/sales/orders"_s);
+    EXPECT_EQ(AppErrorReporter::currentScreen(), u"sales_orders"_s);
+    r.go(u"/nao-existe"_s);
+    EXPECT_TRUE(qobject_cast<SplashScreen *>(r.currentPage()));
+    EXPECT_EQ(AppErrorReporter::currentScreen(), u"/nao-existe"_s);
+}
+
+TEST_F(AppRouterTest, TheCashDeskLocationCarriesItsCodePaymentAndScanKey) {
+    const struct {
+        QString location;
+        CaixaRouteArgs args;
+        QString key;
+    } cases[] = {
+        {u"/caixa"_s, {}, u"caixa--0-"_s},
+        {u"/caixa?authCode=%20AB12%20&paymentId=abc&_scan=1700"_s,
+         {.authCode = u"AB12"_s, .scan = u"1700"_s}, u"caixa-AB12-0-1700"_s},
+        {u"/caixa?authCode=9&paymentId=33&pixTenant=12&tab=%20recebimentos%20"_s,
+         {.authCode = u"9"_s, .tab = u"recebimentos"_s, .paymentId = 33, .pixTenant = 12}, u"caixa-9-33-"_s},
+        {u"/caixa?authCode=%20&tab=&pixTenant=x"_s, {}, u"caixa--0-"_s},
+    };
+    for (const auto &c : cases) {
+        const CaixaRouteArgs args = CaixaRouteArgs::fromMatch(matchOf(c.location));
+        EXPECT_EQ(args, c.args) << c.location.toStdString();
+        EXPECT_EQ(args.screenKey(), c.key) << c.location.toStdString();
+    }
+
+    // Two scans of one code give two different cash-desk screens.
+    setSession(session(AuthStatus::authenticated, user(u"master"_s)));
+    Router &r = router();
+    r.go(u"/caixa?authCode=5&_scan=1"_s);
+    QPointer<QWidget> first = r.currentPage();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->property("screenKey").toString(), u"caixa-5-0-1"_s);
+    r.go(u"/caixa?authCode=5&_scan=2"_s);
+    EXPECT_NE(r.currentPage(), first.data());
+    EXPECT_EQ(r.currentPage()->property("screenKey").toString(), u"caixa-5-0-2"_s);
+}
+
+TEST_F(AppRouterTest, ALinkOpenedBeforeLoginIsOpenedAfterTheLoginAndOnlyOnce) {
+    FakeService service;
+    FakeService internet;
+    ASSERT_NE(service.start(), 0);
+    ASSERT_NE(internet.start(), 0);
+    qputenv("QV_INTERNET_PROBE_URL", (internet.baseUrl() + kProbe).toUtf8());
+    internet.on(kGet, kProbe, FakeReply::empty(204));
+    service.on(kGet, u"/api/ping"_s, FakeReply::json(QJsonObject{{u"status"_s, u"ok"_s}}));
+    service.on(u"POST"_s, u"/acesso_remoto_login"_s,
+               FakeReply::json(QJsonObject{{u"status"_s, u"ok"_s},
+                                           {u"id"_s, 42},
+                                           {u"usuario"_s, u"joana"_s},
+                                           {u"nome"_s, u"Joana"_s},
+                                           {u"sobrenome"_s, u"Prado"_s},
+                                           {u"privilegio"_s, u"gerente"_s},
+                                           {u"token"_s, u"sessao"_s},
+                                           {u"permissoes"_s, QJsonArray{u"nav.pedidos"_s, u"nav.caixa"_s}}}));
+    service.on(kGet, u"/user_management/users"_s, FakeReply::json(QJsonObject{{u"users"_s, QJsonArray{}}}));
+    setApiBaseUrlOverride(service.baseUrl());
+    AuthPreferences::saveCredentials(u"joana"_s, u"s3nha"_s);
+    setSession(session(AuthStatus::unauthenticated));
+
+    Router &r = router();
+    r.go(u"/caixa?authCode=77"_s);
+    EXPECT_EQ(r.currentLocation(), u"/login"_s);
+    EXPECT_EQ(PendingOrderRouteStore::peek(), u"/caixa?authCode=77"_s);
+
+    // The screen may finish a login by itself (a pending link with a remembered
+    // login) and the router then deletes it while the test waits: hold it weakly.
+    auto loginThroughTheScreen = [&] {
+        QPointer<LoginScreenMobile> login = qobject_cast<LoginScreenMobile *>(r.currentPage());
+        ASSERT_TRUE(login);
+        QPointer<QLineEdit> password = login->findChild<QLineEdit *>(u"loginPasswordField"_s);
+        ASSERT_TRUE(password);
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return !login || !password || login->isSubmitting() ||
+                       (password->text() == u"s3nha"_s && login->onlineLoginAllowed());
+            },
+            15s));
+        if (login && password && !login->isSubmitting()) {
+            pressKey(password, Qt::Key_Return);
+        }
+    };
+    // The pending link and the remembered login start the login on their own.
+    loginThroughTheScreen();
+    ASSERT_TRUE(waitUntil([&] { return r.currentName() == u"caixa"_s; }, 15s)) << r.currentLocation().toStdString();
+    EXPECT_EQ(r.currentLocation(), u"/caixa?authCode=77"_s);
+    EXPECT_EQ(r.currentPage()->property("authCode").toString(), u"77"_s);
+    EXPECT_TRUE(PendingOrderRouteStore::peek().isEmpty());
+    EXPECT_EQ(service.count(u"POST"_s, u"/acesso_remoto_login"_s), 1) << "one login, not two";
+
+    // Logging out sends the user to the login; the next login lands on the start route.
+    runTask(controller().logout());
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<LoginScreenMobile *>(r.currentPage()) != nullptr; }));
+    PendingOrderRouteStore::clear();
+    loginThroughTheScreen();
+    ASSERT_TRUE(waitUntil([&] { return r.currentLocation() == u"/sales"_s; }, 15s)) << r.currentLocation().toStdString();
+    settle();
+    EXPECT_EQ(r.currentLocation(), u"/sales"_s);
+}
+
+TEST_F(AppRouterTest, TheServiceHooksReachTheSessionAndTheUpdater) {
+    setSession(session(AuthStatus::authenticated, user(u"master"_s)));
+    Router &r = router();
+    r.go(u"/sales/finance"_s);
+    ASSERT_EQ(r.currentLocation(), u"/sales/finance"_s);
+    ASSERT_TRUE(serviceHooks().onUnauthorized && serviceHooks().onConnectionAlert && serviceHooks().onConnectionLost &&
+                serviceHooks().onConnectionRecovered);
+
+    serviceHooks().onConnectionAlert(ConnectionAlertSeverity::soft);
+    ASSERT_TRUE(waitUntil([&] { return controller().state().isConnectionUnstable; }));
+    EXPECT_FALSE(AppScope::root().get<UpdateManager>().isConnectionLost());
+
+    serviceHooks().onConnectionAlert(ConnectionAlertSeverity::hard);
+    EXPECT_TRUE(AppScope::root().get<UpdateManager>().isConnectionLost());
+    ASSERT_TRUE(waitUntil([&] { return controller().state().isConnectionDegraded; }));
+
+    serviceHooks().onConnectionRecovered();
+    EXPECT_FALSE(AppScope::root().get<UpdateManager>().isConnectionLost());
+    EXPECT_FALSE(controller().state().isConnectionDegraded);
+
+    serviceHooks().onConnectionLost();
+    EXPECT_TRUE(AppScope::root().get<UpdateManager>().isConnectionLost());
+    ASSERT_TRUE(waitUntil([&] { return controller().state().isConnectionDegraded; }));
+    serviceHooks().onConnectionRecovered();
+
+    // An expired session takes the user to the login, remembering where they were.
+    serviceHooks().onUnauthorized();
+    ASSERT_TRUE(waitUntil([&] { return r.currentLocation() == u"/login"_s; }));
+    EXPECT_EQ(controller().state().errorMessage, u"Sessão expirada. Por favor faça login novamente."_s);
+    EXPECT_EQ(PendingOrderRouteStore::peek(), u"/sales/finance"_s);
+
+    // The hooks go with the router, and never reach a session controller that is gone.
+    AppScope::root().invalidate<AppRouter>();
+    EXPECT_FALSE(serviceHooks().onUnauthorized);
+}
+
+TEST_F(AppRouterTest, TheAdministrationSectionHostsUsersAndProfilesByRight) {
+    setSession(session(AuthStatus::authenticated, user(u"master"_s)));
+    Router &r = router();
+    r.go(u"/sales/administracao"_s);
+    auto *tabs = r.currentPage()->findChild<QTabWidget *>(u"administracaoTabs"_s);
+    ASSERT_TRUE(tabs);
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(0), u"Usuários"_s);
+    EXPECT_EQ(tabs->tabText(1), u"Perfis"_s);
+    EXPECT_FALSE(qobject_cast<QLabel *>(tabs->widget(1)));
+
+    permissionServiceProvider().setFromLogin(false, {u"nav.administracao"_s}, true, std::nullopt);
+    setSession(session(AuthStatus::authenticated, user(u"gerente"_s)));
+    settle();
+    r.go(u"/sales/administracao"_s);
+    tabs = r.currentPage()->findChild<QTabWidget *>(u"administracaoTabs"_s);
+    ASSERT_TRUE(tabs);
+    auto *refused = qobject_cast<QLabel *>(tabs->widget(1));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->text(), u"Sem permissão para gerenciar perfis."_s);
+}
+
+TEST_F(AppRouterTest, TheFieldCollectionRedirectKeepsDriversInTheirArea) {
+    UserAccount driver = user(u"coletas"_s);
+    const AuthState unknown = session(AuthStatus::unknown);
+    const AuthState visitor = session(AuthStatus::unauthenticated);
+    const AuthState drives = session(AuthStatus::authenticated, driver);
+    const AuthState yard = session(AuthStatus::authenticated, user(u"gerente"_s));
+    const struct {
+        QString location;
+        AuthState state;
+        std::optional<QString> target;
+    } cases[] = {
+        {u"/"_s, unknown, std::nullopt},
+        {u"/coletas"_s, unknown, u"/"_s},
+        {u"/"_s, visitor, std::nullopt},
+        {u"/coletas/login"_s, visitor, std::nullopt},
+        {u"/coletas/nova"_s, visitor, u"/coletas/login"_s},
+        {u"/"_s, drives, u"/coletas"_s},
+        {u"/coletas/login"_s, drives, u"/coletas"_s},
+        {u"/coletas/detalhe/12"_s, drives, std::nullopt},
+        {u"/sales"_s, drives, u"/coletas"_s},
+        {u"/coletas"_s, yard, u"/coletas/login"_s},
+        {u"/coletas/login"_s, yard, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(coletasRedirect(matchOf(c.location), c.state), c.target) << c.location.toStdString();
+    }
+    RouteMatch detail;
+    detail.params.insert(u"id"_s, u"12"_s);
+    EXPECT_EQ(coletasDetalheId(detail), 12);
+    detail.params.insert(u"id"_s, u"doze"_s);
+    EXPECT_EQ(coletasDetalheId(detail), 0);
+}
+
+TEST_F(AppRouterTest, TheDrawersSettingsEntryHostsTheCompanyDataInsideTheShell) {
+    PermissionService::setFromLogin(true, {}, true, u"master"_s);
+    setSession(session(AuthStatus::authenticated, user(u"master"_s)));
+    settle();
+    Router &r = router();
+    r.go(u"/sales/settings"_s);
+    auto *screen = qobject_cast<CompanyProfileSettingsScreen *>(r.currentPage());
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitUntil([screen] { return !screen->isLoading(); }));
+    // Inside the shell: no title bar of its own, the settings tabs instead.
+    EXPECT_FALSE(screen->findChild<QWidget *>(u"companyTitleBar"_s)->isVisible());
+    EXPECT_TRUE(screen->findChild<QWidget *>(u"companySettingsTabs"_s)->isVisible());
+
+    // "Experiência" leaves the page (nothing was changed, so nothing is asked).
+    auto *tabs = screen->findChild<QTabBar *>(u"companySettingsTabs"_s);
+    Q_EMIT tabs->tabBarClicked(1);
+    EXPECT_TRUE(waitUntil([&r] { return r.currentLocation() == u"/sales"_s; }));
+}
