@@ -2,6 +2,7 @@
 #include "core/storage/secure_store.h"
 #include "utils/preferences/auth_preferences.h"
 #include "utils/preferences/company_preferences.h"
+#include "utils/preferences/company_preferences_state.h"
 #include "utils/pdf/pdf_report_company_header.h"
 
 #include <QJsonDocument>
@@ -128,13 +129,13 @@ TEST(CouponStyleStoreTest, StoredStylesAndTheirFallbacks) {
     };
     for (const Case &c : cases) {
         storeStyleText(c.stored);
-        AppScope::resetRoot();  // a new run reads the store again
+        // A new run reads the store again.
+        AppScope::root().invalidate<company_state::CompanyProcessState>();
         EXPECT_EQ(CompanyPreferences::getCouponStyle(), c.expected) << c.name;
     }
 }
 
 TEST(CouponStyleStoreTest, HeaderFieldsArePerTenantAndTheStyleIsShared) {
-    AuthPreferences::resetCacheForTests();
     AuthPreferences::saveCodigoCliente(u"T1"_s);
     const CompanyHeaderFieldSet mine{CompanyHeaderField::tradeName, CompanyHeaderField::phone};
     CompanyPreferences::saveHeaderFields(mine);
@@ -151,7 +152,6 @@ TEST(CouponStyleStoreTest, HeaderFieldsArePerTenantAndTheStyleIsShared) {
     AuthPreferences::saveCodigoCliente(u"T1"_s);
     CompanyPreferences::invalidateAfterUnidadeSwitch();
     EXPECT_EQ(CompanyPreferences::getHeaderFields(), mine);
-    AuthPreferences::resetCacheForTests();
 }
 
 TEST(CouponStyleStoreTest, OneUnknownFieldNameRefusesTheWholeList) {
@@ -170,7 +170,7 @@ TEST(PdfReportCompanyHeaderTest, TheSwitchDefaultsOnAndReadsItsStoredWords) {
                           {u"false"_s, false}, {u"no"_s, false}, {u"TRUE"_s, false}};
     for (const Case &c : cases) {
         SecureStore::instance().write(CompanyPreferences::kShowOnPdfReportsKey, c.stored);
-        AppScope::resetRoot();
+        CompanyPreferences::invalidateAfterUnidadeSwitch();  // read again
         EXPECT_EQ(CompanyPreferences::getShowCompanyDataOnPdfReports(), c.expected) << c.stored;
     }
     CompanyPreferences::setShowCompanyDataOnPdfReports(true);

@@ -2,6 +2,7 @@
 #include "service_test_fixture.h"
 
 #include "core/http/service_client_factory.h"
+#include "core/state/app_scope.h"
 #include "core/storage/secure_store.h"
 #include "utils/preferences/auth_preferences.h"
 #include "utils/preferences/company_preferences.h"
@@ -12,6 +13,8 @@
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace qv;
 using namespace qv::test;
@@ -79,11 +82,9 @@ class CompanyProfileStoreTest : public ServiceTestFixture {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
-        LocalAppConfigStore::resetForTests();
         saveTestSession(u"TOKEN-1"_s, u"T1"_s, u"KEY-1"_s);
     }
     void TearDown() override {
-        LocalAppConfigStore::resetForTests();
         ServiceTestFixture::TearDown();
     }
 
@@ -243,20 +244,43 @@ TEST_F(CompanyProfileStoreTest, AnotherClientCodeOrAUnitSwitchReadsAgain) {
 }
 
 TEST_F(CompanyProfileStoreTest, AnAnswerForTheUnitLeftIsNotKeptForTheNextOne) {
-    answerProfile(found(fullServiceProfile()));
-    service.hold(kProfilePathTest);
-    bool done = false;
-    auto reading = [](bool &d) -> QCoro::Task<> {
-        co_await CompanyPreferences::getProfile();
-        d = true;
-    }(done);
-    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kProfilePathTest) == 1; }));
-    AuthPreferences::saveCodigoCliente(u"T2"_s);
-    service.release(kProfilePathTest);
-    ASSERT_TRUE(waitUntil([&] { return done; }));
+    struct Case {
+        const char *name;
+        std::function<void()> leave;
+        QString snapshotKeyAfter;
+    };
+    const Case cases[] = {
+        {"another client code", [] { AuthPreferences::saveCodigoCliente(u"T2"_s); }, u"company_profile_data__T2"_s},
+        // The consolidated view keeps the client code, but renews the session.
+        {"a renewed session", [] { AppScope::root().renewSession(); }, u"company_profile_data__T1"_s},
+        {"a unit switch", [] { CompanyPreferences::invalidateAfterUnidadeSwitch(); }, u"company_profile_data__T1"_s},
+    };
+    for (const Case &c : cases) {
+        AuthPreferences::saveCodigoCliente(u"T1"_s);
+        SecureStore::instance().remove(u"company_profile_data__T1"_s);
+        CompanyPreferences::invalidateAfterUnidadeSwitch();
+        answerProfile(found(fullServiceProfile()));
+        service.hold(kProfilePathTest);
+        bool done = false;
+        auto reading = [](bool &d) -> QCoro::Task<> {
+            co_await CompanyPreferences::getProfile();
+            d = true;
+        }(done);
+        ASSERT_TRUE(waitUntil([&] { return service.heldCount(kProfilePathTest) == 1; })) << c.name;
+        c.leave();
+        service.release(kProfilePathTest);
+        ASSERT_TRUE(waitUntil([&] { return done; })) << c.name;
 
-    EXPECT_FALSE(storedSnapshot(u"company_profile_data__T2"_s));
-    EXPECT_FALSE(storedSnapshot(u"company_profile_data__T1"_s));
+        EXPECT_FALSE(storedSnapshot(c.snapshotKeyAfter)) << c.name;
+        EXPECT_EQ(CompanyPreferences::cachedProfile(), CompanyProfile{}) << c.name;
+    }
+}
+
+TEST_F(CompanyProfileStoreTest, ALogoutDropsTheTenantsCompanyData) {
+    answerProfile(found(fullServiceProfile()));
+    runTask(CompanyPreferences::getProfile());
+    EXPECT_EQ(CompanyPreferences::cachedProfile().tradeName, u"Sucata Sul"_s);
+    AppScope::root().endSession();
     EXPECT_EQ(CompanyPreferences::cachedProfile(), CompanyProfile{});
 }
 

@@ -42,7 +42,6 @@ class CompanyProfileScreenTest : public ServiceTestFixture {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
-        LocalAppConfigStore::resetForTests();
         saveTestSession(u"TOKEN-1"_s, u"T1"_s, u"KEY-1"_s);
         ASSERT_NE(cepService.start(), 0);
         qputenv("QV_VIACEP_BASE_URL", cepService.baseUrl().toUtf8());
@@ -62,7 +61,6 @@ protected:
         screen = nullptr;
         window.reset();
         pumpEvents();
-        LocalAppConfigStore::resetForTests();
         ServiceTestFixture::TearDown();
     }
 
