@@ -174,7 +174,6 @@ TEST_F(SuppliesEndpointsTest, WritesSendTheirBodiesAndOnlyEditsAskForTheCode) {
             prompt->asked = 0;
             prompt->answer = true;
             AppScope::root().endSession();  // forgets the grant of the previous case
-            AppScope::root().overrideInstance<WriteConfirmationPrompt>(prompt);
             EXPECT_TRUE(runTask(c.call())) << c.name;
             EXPECT_EQ(prompt->asked, c.asks ? 1 : 0) << c.name;
             const RecordedRequest sent = service.requests().last();
@@ -195,7 +194,6 @@ TEST_F(SuppliesEndpointsTest, WritesSendTheirBodiesAndOnlyEditsAskForTheCode) {
         if (c.asks) {
             // A refusal at the gate: nothing is sent and the write answers false.
             AppScope::root().endSession();  // forgets the grant of the previous case
-            AppScope::root().overrideInstance<WriteConfirmationPrompt>(prompt);
             prompt->answer = false;
             const int before = countOf(c.method, c.path);
             EXPECT_FALSE(runTask(c.call())) << c.name;

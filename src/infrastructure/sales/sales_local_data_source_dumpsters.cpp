@@ -126,7 +126,7 @@ HttpRequest listaRequest(const QString &path, bool comBusca) {
 HttpRequest semBusca(const QString &path) { return Sales::buildRequest(QStringLiteral("GET"), path); }
 
 // The answer's "items" objects of a status-200 answer; none for anything else.
-std::optional<QList<QJsonObject>> itensDe(const CallOutcome &outcome) {
+std::optional<QList<QJsonObject>> itensDe(const ServiceCallOutcome &outcome) {
     const QJsonValue items =
         outcome.response ? outcome.response->data.toObject().value(QLatin1String("items")) : QJsonValue();
     if (!outcome.answered(200) || !items.isArray()) {
@@ -136,7 +136,7 @@ std::optional<QList<QJsonObject>> itensDe(const CallOutcome &outcome) {
 }
 
 QCoro::Task<QList<QJsonObject>> lerListaCacambas(HttpClient client, HttpRequest request, const char *member) {
-    const CallOutcome outcome = co_await callService(std::move(client), std::move(request));
+    const ServiceCallOutcome outcome = co_await callService(std::move(client), std::move(request));
     if (auto items = itensDe(outcome)) {
         co_return std::move(*items);
     }
@@ -145,7 +145,7 @@ QCoro::Task<QList<QJsonObject>> lerListaCacambas(HttpClient client, HttpRequest 
 }
 
 // The diagnostic lines of the members that describe their failures themselves.
-void debugDaFalha(const QString &tag, const CallOutcome &outcome, bool comMensagem) {
+void debugDaFalha(const QString &tag, const ServiceCallOutcome &outcome, bool comMensagem) {
     const QString corpo = Sales::responseText(outcome.body());
     if (outcome.response) {
         debugPrint(tag + QStringLiteral(" resposta inesperada status=") + QString::number(outcome.status()) +
@@ -163,7 +163,7 @@ void debugDaFalha(const QString &tag, const CallOutcome &outcome, bool comMensag
 }
 
 QCoro::Task<QList<QJsonObject>> lerHistorico(HttpClient client) {
-    const CallOutcome outcome =
+    const ServiceCallOutcome outcome =
         co_await callService(std::move(client), listaRequest(kCacambasPath + QStringLiteral("/historico"), false));
     if (auto items = itensDe(outcome)) {
         co_return std::move(*items);
@@ -178,7 +178,7 @@ enum class SucessoCacamba { so200, com201 };
 // An object of the answer's field on success; none (logged) otherwise.
 QCoro::Task<std::optional<QJsonObject>> objetoDaResposta(HttpClient client, HttpRequest request, SucessoCacamba sucesso,
                                                          const char *field, const char *member) {
-    const CallOutcome outcome = co_await callService(std::move(client), std::move(request));
+    const ServiceCallOutcome outcome = co_await callService(std::move(client), std::move(request));
     if (outcome.answered(200) || (sucesso == SucessoCacamba::com201 && outcome.answered(201))) {
         if (auto object = objectField(outcome.response->data, field)) {
             co_return object;
@@ -196,7 +196,7 @@ struct TextosDaOperacao {
 };
 
 QCoro::Task<ResultadoCacamba> executarOperacao(HttpClient client, HttpRequest request, TextosDaOperacao textos) {
-    const CallOutcome outcome = co_await callService(std::move(client), std::move(request));
+    const ServiceCallOutcome outcome = co_await callService(std::move(client), std::move(request));
     if (outcome.answered(200)) {
         co_return ResultadoCacamba::sucesso();
     }
@@ -353,7 +353,7 @@ QCoro::Task<std::optional<QJsonObject>> finalizarAlocacao(HttpClient client, std
     if (!observacao.trimmed().isEmpty()) {
         body.append({QStringLiteral("observacao"), observacao.trimmed()});
     }
-    const CallOutcome outcome = co_await callService(
+    const ServiceCallOutcome outcome = co_await callService(
         std::move(client), orderedRequest(QStringLiteral("POST"), QStringLiteral("/api/cacamba/finalizar"), body));
     if (outcome.answeredOneOf({200, 201})) {
         if (auto alocacao = objectField(outcome.response->data, "alocacao")) {
@@ -365,7 +365,7 @@ QCoro::Task<std::optional<QJsonObject>> finalizarAlocacao(HttpClient client, std
 }
 
 QCoro::Task<Sales::ResultadoCadastroEndereco> cadastrarEndereco(HttpClient client, Sales::EnderecoInput endereco) {
-    const CallOutcome outcome = co_await callService(
+    const ServiceCallOutcome outcome = co_await callService(
         std::move(client), orderedRequest(QStringLiteral("POST"), kEnderecosPath, corpoEndereco(endereco)));
     Sales::ResultadoCadastroEndereco result;
     if (outcome.response) {

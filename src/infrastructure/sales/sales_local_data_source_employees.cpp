@@ -161,7 +161,7 @@ QJsonValue employeeTextOrNull(const std::optional<QString> &value) {
 
 // True for any 2xx answer; a failure is logged.
 QCoro::Task<bool> employeeWrite(HttpClient client, HttpRequest request, const char *member) {
-    const CallOutcome outcome = co_await callService(std::move(client), std::move(request));
+    const ServiceCallOutcome outcome = co_await callService(std::move(client), std::move(request));
     if (!outcome.response) {
         logQuietFailure(member, outcome);
     }
@@ -169,7 +169,7 @@ QCoro::Task<bool> employeeWrite(HttpClient client, HttpRequest request, const ch
 }
 
 QCoro::Task<QList<QJsonObject>> employeeList(HttpClient client, HttpRequest request, const char *member) {
-    const CallOutcome outcome = co_await callService(std::move(client), std::move(request));
+    const ServiceCallOutcome outcome = co_await callService(std::move(client), std::move(request));
     if (!outcome.answered(200) || !outcome.response->data.isArray()) {
         logQuietFailure(member, outcome);
         co_return QList<QJsonObject>{};
@@ -181,7 +181,7 @@ QCoro::Task<QList<QJsonObject>> employeeList(HttpClient client, HttpRequest requ
 // object of any 2xx answer; none, logged, otherwise.
 QCoro::Task<std::optional<QJsonObject>> employeeObject(HttpClient client, HttpRequest request, const char *field,
                                                        const char *member) {
-    const CallOutcome outcome = co_await callService(std::move(client), std::move(request));
+    const ServiceCallOutcome outcome = co_await callService(std::move(client), std::move(request));
     if (field == nullptr) {
         if (outcome.response && outcome.response->data.isObject()) {
             co_return outcome.response->data.toObject();
@@ -223,7 +223,7 @@ QCoro::Task<QList<QJsonObject>> readEmployees(HttpClient client, int limit, Sale
 }
 
 QCoro::Task<std::optional<QString>> removeEmployee(HttpClient client, qint64 codigo) {
-    const CallOutcome outcome =
+    const ServiceCallOutcome outcome =
         co_await callService(std::move(client), Sales::buildRequest(QStringLiteral("DELETE"), employeePath(codigo)));
     if (outcome.response) {
         co_return std::nullopt;
@@ -235,7 +235,7 @@ QCoro::Task<std::optional<QString>> removeEmployee(HttpClient client, qint64 cod
 QCoro::Task<QJsonObject> readReminders(HttpClient client) {
     HttpRequest request = Sales::buildRequest(QStringLiteral("GET"), kEmployeesPath + QStringLiteral("/reminders"));
     request.addQuery(QStringLiteral("within_days"), QStringLiteral("7"));
-    const CallOutcome outcome = co_await callService(std::move(client), std::move(request));
+    const ServiceCallOutcome outcome = co_await callService(std::move(client), std::move(request));
     if (outcome.answered(200) && outcome.response->data.isObject()) {
         co_return outcome.response->data.toObject();
     }
@@ -295,7 +295,7 @@ HttpRequest employeeGetWithQuery(const QString &path, const char *key, const cha
 }
 
 QCoro::Task<QList<QJsonObject>> readForecastHistory(HttpClient client, qint64 codigo) {
-    const CallOutcome outcome = co_await callService(
+    const ServiceCallOutcome outcome = co_await callService(
         std::move(client),
         employeeGetWithQuery(employeePath(codigo, QStringLiteral("/previsao-pagamento/historico")), "limit", "24"));
     const QJsonValue historico =

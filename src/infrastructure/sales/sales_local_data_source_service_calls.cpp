@@ -7,14 +7,14 @@
 
 namespace qv::service_calls {
 
-int CallOutcome::status() const {
+int ServiceCallOutcome::status() const {
     if (response) {
         return response->statusCode;
     }
     return failure ? failure->statusCode() : 0;
 }
 
-bool CallOutcome::answeredOneOf(std::initializer_list<int> statusCodes) const {
+bool ServiceCallOutcome::answeredOneOf(std::initializer_list<int> statusCodes) const {
     if (!response) {
         return false;
     }
@@ -26,14 +26,14 @@ bool CallOutcome::answeredOneOf(std::initializer_list<int> statusCodes) const {
     return false;
 }
 
-std::optional<QJsonObject> CallOutcome::errorBody() const {
+std::optional<QJsonObject> ServiceCallOutcome::errorBody() const {
     if (failure && failure->response && failure->response->data.isObject()) {
         return failure->response->data.toObject();
     }
     return std::nullopt;
 }
 
-QJsonValue CallOutcome::body() const {
+QJsonValue ServiceCallOutcome::body() const {
     if (response) {
         return response->data;
     }
@@ -43,7 +43,7 @@ QJsonValue CallOutcome::body() const {
     return QJsonValue(QJsonValue::Undefined);
 }
 
-QString CallOutcome::describe() const {
+QString ServiceCallOutcome::describe() const {
     if (failure) {
         return failure->toString();
     }
@@ -56,8 +56,8 @@ QString CallOutcome::describe() const {
     return QStringLiteral("no answer");
 }
 
-QCoro::Task<CallOutcome> callService(HttpClient client, HttpRequest request) {
-    CallOutcome outcome;
+QCoro::Task<ServiceCallOutcome> callService(HttpClient client, HttpRequest request) {
+    ServiceCallOutcome outcome;
     try {
         outcome.response = co_await client.fetch(std::move(request));
     } catch (const ApiFailure &failure) {
@@ -96,7 +96,7 @@ QJsonObject itemOrObject(const QJsonObject &answer) {
     return item.isObject() ? item.toObject() : answer;
 }
 
-void logQuietFailure(const char *member, const CallOutcome &outcome) {
+void logQuietFailure(const char *member, const ServiceCallOutcome &outcome) {
     debugPrint(QStringLiteral("SalesLocalDataSource: ") + QLatin1String(member) + QStringLiteral(" failed: ") +
                outcome.describe());
 }

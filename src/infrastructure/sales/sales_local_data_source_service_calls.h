@@ -19,7 +19,7 @@ namespace qv::service_calls {
 // How one request ended: an answer the client accepted (200 to 299), the
 // client's failure (another status, a lost connection, a refused write
 // confirmation), or any other error.
-struct CallOutcome {
+struct ServiceCallOutcome {
     std::optional<HttpResponse> response;
     std::optional<ApiFailure> failure;
     std::exception_ptr error;
@@ -37,7 +37,7 @@ struct CallOutcome {
 };
 
 // Sends the request and never throws.
-QCoro::Task<CallOutcome> callService(HttpClient client, HttpRequest request);
+QCoro::Task<ServiceCallOutcome> callService(HttpClient client, HttpRequest request);
 
 // The object elements of a JSON list, copied, in order; empty for anything else.
 QList<QJsonObject> objectElements(const QJsonValue &list);
@@ -47,7 +47,7 @@ std::optional<QJsonObject> objectField(const QJsonValue &answer, const char *key
 QJsonObject itemOrObject(const QJsonObject &answer);
 
 // "SalesLocalDataSource: <member> failed: <what went wrong>", to the debug log.
-void logQuietFailure(const char *member, const CallOutcome &outcome);
+void logQuietFailure(const char *member, const ServiceCallOutcome &outcome);
 
 // A request of the service client with an ordered JSON body (keys in the order
 // the service documents).

@@ -45,7 +45,7 @@ std::optional<QString> pontoTrimmedText(const std::optional<QString> &value) {
 
 // The "items" objects of a status-200 answer; empty (logged) otherwise.
 QCoro::Task<QList<QJsonObject>> pontoItems(HttpClient client, HttpRequest request, const char *member) {
-    const CallOutcome outcome = co_await callService(std::move(client), std::move(request));
+    const ServiceCallOutcome outcome = co_await callService(std::move(client), std::move(request));
     const QJsonValue items =
         outcome.response ? outcome.response->data.toObject().value(QLatin1String("items")) : QJsonValue();
     if (!outcome.answered(200) || !items.isArray()) {
@@ -65,7 +65,7 @@ enum class PontoLeitura {
 
 QCoro::Task<std::optional<QJsonObject>> pontoObject(HttpClient client, HttpRequest request, PontoLeitura leitura,
                                                     const char *member) {
-    const CallOutcome outcome = co_await callService(std::move(client), std::move(request));
+    const ServiceCallOutcome outcome = co_await callService(std::move(client), std::move(request));
     if (outcome.response && outcome.response->data.isObject()) {
         const QJsonObject answer = outcome.response->data.toObject();
         switch (leitura) {
@@ -91,7 +91,7 @@ QCoro::Task<std::optional<QJsonObject>> pontoObject(HttpClient client, HttpReque
 
 // The "item" object of a status-200 answer; none (logged) otherwise.
 QCoro::Task<std::optional<QJsonObject>> pontoConfigItem(HttpClient client, HttpRequest request, const char *member) {
-    const CallOutcome outcome = co_await callService(std::move(client), std::move(request));
+    const ServiceCallOutcome outcome = co_await callService(std::move(client), std::move(request));
     if (outcome.answered(200)) {
         if (auto item = objectField(outcome.response->data, "item")) {
             co_return item;
@@ -102,7 +102,7 @@ QCoro::Task<std::optional<QJsonObject>> pontoConfigItem(HttpClient client, HttpR
 }
 
 QCoro::Task<bool> pontoWrite(HttpClient client, HttpRequest request, const char *member) {
-    const CallOutcome outcome = co_await callService(std::move(client), std::move(request));
+    const ServiceCallOutcome outcome = co_await callService(std::move(client), std::move(request));
     if (!outcome.response) {
         logQuietFailure(member, outcome);
     }
@@ -134,7 +134,7 @@ QCoro::Task<int> uploadPontoRegistros(HttpClient client, QList<QJsonObject> regi
         list.append(registro);
     }
     const QJsonObject body{{QStringLiteral("registros"), list}};
-    const CallOutcome outcome = co_await callService(std::move(client), pontoPost(kPontoRegistrosPath, body));
+    const ServiceCallOutcome outcome = co_await callService(std::move(client), pontoPost(kPontoRegistrosPath, body));
     if (!outcome.response || !outcome.response->data.isObject()) {
         logQuietFailure("importPontoRegistros", outcome);
         co_return 0;
@@ -146,7 +146,7 @@ QCoro::Task<int> uploadPontoRegistros(HttpClient client, QList<QJsonObject> regi
 }
 
 QCoro::Task<std::optional<QString>> askConsistencia(HttpClient client, qint64 registroId) {
-    const CallOutcome outcome = co_await callService(
+    const ServiceCallOutcome outcome = co_await callService(
         std::move(client), Sales::buildRequest(QStringLiteral("POST"), pontoRegistroPath(registroId, "/consistencia")));
     if (!outcome.answered(200) || !outcome.response->data.isObject()) {
         logQuietFailure("consultarConsistenciaInvalidacao", outcome);

@@ -101,7 +101,7 @@ QCoro::Task<QList<QJsonObject>> readCaminhoes(HttpClient client, std::optional<Q
     if (!q.isEmpty()) {
         request.addQuery(QStringLiteral("q"), q);
     }
-    const CallOutcome outcome = co_await callService(std::move(client), std::move(request));
+    const ServiceCallOutcome outcome = co_await callService(std::move(client), std::move(request));
     const QJsonValue items =
         outcome.response ? outcome.response->data.toObject().value(QLatin1String("items")) : QJsonValue();
     if (!outcome.answered(200) || !items.isArray()) {

@@ -2,6 +2,7 @@
 
 #include "core/async/guarded.h"
 #include "core/async/spawn.h"
+#include "core/clock/clock.h"
 #include "core/state/app_scope.h"
 #include "core_ui/theme/app_colors.h"
 #include "presentation/widgets/paint/frame_animation.h"
