@@ -416,7 +416,7 @@ TEST_F(AppRouterTest, TheFieldCollectionRedirectKeepsDriversInTheirArea) {
 }
 
 TEST_F(AppRouterTest, TheDrawersSettingsEntryHostsTheCompanyDataInsideTheShell) {
-    PermissionService::setFromLogin(true, {}, true, u"master"_s);
+    permissionServiceProvider().setFromLogin(true, {}, true, u"master"_s);
     setSession(session(AuthStatus::authenticated, user(u"master"_s)));
     settle();
     Router &r = router();

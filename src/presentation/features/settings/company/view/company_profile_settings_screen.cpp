@@ -559,20 +559,23 @@ QCoro::Task<> CompanyProfileSettingsScreen::lookupCep() {
     setLookingUpCep(true);
     field(cep)->setErrorText(std::nullopt);
 
-    const auto fetch = [](QString path) -> QCoro::Task<HttpResponse> {
-        HttpClient client = ServiceClientFactory::postalCodeClient();
-        co_return co_await client.get(std::move(path));
-    };
-    std::optional<HttpResponse> response;
-    QString failure;
-    try {
-        response = co_await guarded(this, fetch(u"/ws/"_s + digits + u"/json/"_s));
-        if (!response) {
-            co_return;  // the screen is gone
+    const auto fetchOrFailure = [](QString path) -> QCoro::Task<std::pair<std::optional<HttpResponse>, QString>> {
+        try {
+            HttpClient client = ServiceClientFactory::postalCodeClient();
+            HttpResponse answer = co_await client.get(std::move(path));
+            co_return std::pair<std::optional<HttpResponse>, QString>{std::move(answer), QString()};
+        } catch (...) {
+            co_return std::pair<std::optional<HttpResponse>, QString>{
+                std::nullopt, kCepFailedPrefix + describeException(std::current_exception())};
         }
-    } catch (...) {
-        failure = kCepFailedPrefix + describeException(std::current_exception());
+    };
+    auto asking = guarded(this, fetchOrFailure(u"/ws/"_s + digits + u"/json/"_s));
+    const auto outcome = co_await std::move(asking);
+    if (!outcome) {
+        co_return;  // the screen is gone
     }
+    const std::optional<HttpResponse> &response = outcome->first;
+    const QString &failure = outcome->second;
     if (!failure.isEmpty()) {
         field(cep)->setErrorText(failure);
     } else if (!response->data.isObject()) {

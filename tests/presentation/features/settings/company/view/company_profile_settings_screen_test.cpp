@@ -119,7 +119,7 @@ protected:
     }
 
     QString lastSnack() const {
-        const auto snack = QuarvFeedback::lastShown();
+        const auto snack = lastFeedback();
         return snack ? snack->message : QString();
     }
 
