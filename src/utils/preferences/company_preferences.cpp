@@ -53,17 +53,7 @@ bool isCurrent(const UnitHandle &held) {
 
 void dropUnit() { AppScope::root().invalidate<CompanyUnitState>(); }
 
-std::optional<QString> currentCodigoCliente() {
-    try {
-        const QString code = AuthPreferences::getCodigoCliente().value_or(QString()).trimmed();
-        if (code.isEmpty()) {
-            return std::nullopt;
-        }
-        return code;
-    } catch (...) {
-        return std::nullopt;
-    }
-}
+std::optional<QString> currentCodigoCliente() { return AuthPreferences::trimmedCodigoCliente(); }
 
 QCoro::Task<HttpResponse> sendCompanyRequest(HttpRequest request) {
     const HttpHeaders headers = co_await CompanyPreferences::buildProfileApiHeaders();

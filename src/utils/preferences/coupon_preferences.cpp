@@ -2,7 +2,7 @@
 
 #include "core/logging/logger.h"
 #include "core/state/app_scope.h"
-#include "utils/preferences/auth_preferences.h"
+#include "utils/preferences/company_preferences.h"
 #include "utils/preferences/local_app_config_store.h"
 
 #include <exception>
@@ -22,13 +22,8 @@ CouponFooterCache &couponFooterCache() { return AppScope::root().get<CouponFoote
 }  // namespace
 
 QString CouponPreferences::customFooterKey() {
-    QString code;
-    try {
-        code = AuthPreferences::getCodigoCliente().value_or(QString()).trimmed();
-    } catch (...) {
-        code.clear();
-    }
-    return code.isEmpty() ? kCustomFooterMessageKey : kCustomFooterMessageKey + QStringLiteral("__") + code;
+    // The tenant's key as the company data scope theirs.
+    return CompanyPreferences::scopedStorageKey(kCustomFooterMessageKey);
 }
 
 QCoro::Task<> CouponPreferences::syncFooterFromTenant(QString message) {
