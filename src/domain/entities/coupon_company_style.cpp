@@ -16,7 +16,7 @@ namespace {
 template <typename E, std::size_t N>
 using CouponStyleNames = std::array<std::pair<E, const char *>, N>;
 
-constexpr CouponStyleNames<CompanyHeaderField, 15> kHeaderFieldNames{{
+constexpr CouponStyleNames<CompanyHeaderField, 15> kCouponHeaderFieldNames{{
     {CompanyHeaderField::corporateName, "corporateName"},
     {CompanyHeaderField::tradeName, "tradeName"},
     {CompanyHeaderField::cnpj, "cnpj"},
@@ -34,19 +34,19 @@ constexpr CouponStyleNames<CompanyHeaderField, 15> kHeaderFieldNames{{
     {CompanyHeaderField::whatsapp, "whatsapp"},
 }};
 
-constexpr CouponStyleNames<CompanyHeaderAlignment, 3> kAlignmentNames{{
+constexpr CouponStyleNames<CompanyHeaderAlignment, 3> kCouponAlignmentNames{{
     {CompanyHeaderAlignment::left, "left"},
     {CompanyHeaderAlignment::center, "center"},
     {CompanyHeaderAlignment::right, "right"},
 }};
 
-constexpr CouponStyleNames<CompanyFontWeightOption, 3> kWeightNames{{
+constexpr CouponStyleNames<CompanyFontWeightOption, 3> kCouponWeightNames{{
     {CompanyFontWeightOption::regular, "regular"},
     {CompanyFontWeightOption::medium, "medium"},
     {CompanyFontWeightOption::bold, "bold"},
 }};
 
-constexpr CouponStyleNames<CouponLogoPlacement, 4> kPlacementNames{{
+constexpr CouponStyleNames<CouponLogoPlacement, 4> kCouponPlacementNames{{
     {CouponLogoPlacement::topLeft, "topLeft"},
     {CouponLogoPlacement::topRight, "topRight"},
     {CouponLogoPlacement::inlineLeft, "inlineLeft"},
@@ -115,7 +115,7 @@ bool readCouponStyleFlag(const QJsonObject &json, const char *key, bool fallback
 const QList<CompanyHeaderField> &allCompanyHeaderFields() {
     static const QList<CompanyHeaderField> fields = [] {
         QList<CompanyHeaderField> out;
-        for (const auto &entry : kHeaderFieldNames) {
+        for (const auto &entry : kCouponHeaderFieldNames) {
             out.append(entry.first);
         }
         return out;
@@ -123,10 +123,10 @@ const QList<CompanyHeaderField> &allCompanyHeaderFields() {
     return fields;
 }
 
-QString companyHeaderFieldName(CompanyHeaderField field) { return couponStyleNameOf(kHeaderFieldNames, field); }
+QString companyHeaderFieldName(CompanyHeaderField field) { return couponStyleNameOf(kCouponHeaderFieldNames, field); }
 
 std::optional<CompanyHeaderField> companyHeaderFieldFromName(const QString &name) {
-    return couponStyleValueOf(kHeaderFieldNames, name);
+    return couponStyleValueOf(kCouponHeaderFieldNames, name);
 }
 
 CompanyHeaderFieldSet defaultCompanyHeaderFields() {
@@ -134,24 +134,24 @@ CompanyHeaderFieldSet defaultCompanyHeaderFields() {
             CompanyHeaderField::streetNumber, CompanyHeaderField::cityState};
 }
 
-QString companyHeaderAlignmentName(CompanyHeaderAlignment value) { return couponStyleNameOf(kAlignmentNames, value); }
-QString companyFontWeightOptionName(CompanyFontWeightOption value) { return couponStyleNameOf(kWeightNames, value); }
-QString couponLogoPlacementName(CouponLogoPlacement value) { return couponStyleNameOf(kPlacementNames, value); }
+QString companyHeaderAlignmentName(CompanyHeaderAlignment value) { return couponStyleNameOf(kCouponAlignmentNames, value); }
+QString companyFontWeightOptionName(CompanyFontWeightOption value) { return couponStyleNameOf(kCouponWeightNames, value); }
+QString couponLogoPlacementName(CouponLogoPlacement value) { return couponStyleNameOf(kCouponPlacementNames, value); }
 
 std::optional<CouponCompanyStyle> CouponCompanyStyle::fromJson(const QJsonObject &json) {
     const CouponCompanyStyle defaults;
     try {
         CouponCompanyStyle style;
-        style.alignment = readCouponStyleName(json, "alignment", kAlignmentNames, defaults.alignment);
+        style.alignment = readCouponStyleName(json, "alignment", kCouponAlignmentNames, defaults.alignment);
         style.nameFontSize = readCouponStyleSize(json, "nameFontSize", defaults.nameFontSize);
         style.detailsFontSize = readCouponStyleSize(json, "detailsFontSize", defaults.detailsFontSize);
-        style.nameWeight = readCouponStyleName(json, "nameWeight", kWeightNames, defaults.nameWeight);
-        style.detailsWeight = readCouponStyleName(json, "detailsWeight", kWeightNames, defaults.detailsWeight);
+        style.nameWeight = readCouponStyleName(json, "nameWeight", kCouponWeightNames, defaults.nameWeight);
+        style.detailsWeight = readCouponStyleName(json, "detailsWeight", kCouponWeightNames, defaults.detailsWeight);
         style.detailsItalic = readCouponStyleFlag(json, "detailsItalic", defaults.detailsItalic);
         style.detailsUppercase = readCouponStyleFlag(json, "detailsUppercase", defaults.detailsUppercase);
         style.fullCouponBold = readCouponStyleFlag(json, "fullCouponBold", defaults.fullCouponBold);
         style.showLogo = readCouponStyleFlag(json, "showLogo", defaults.showLogo);
-        style.logoPlacement = readCouponStyleName(json, "logoPlacement", kPlacementNames, defaults.logoPlacement);
+        style.logoPlacement = readCouponStyleName(json, "logoPlacement", kCouponPlacementNames, defaults.logoPlacement);
         const QJsonValue path = json.value(QLatin1String("logoPath"));
         if (jsonIsPresent(path)) {
             style.logoPath = jsonTextForm(path);

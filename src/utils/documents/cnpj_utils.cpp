@@ -11,22 +11,22 @@ namespace {
 constexpr qsizetype kCnpjLength = 14;
 constexpr qsizetype kCnpjBaseLength = 12;
 
-bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-bool isAsciiUpper(QChar c) { return c >= u'A' && c <= u'Z'; }
+bool isCnpjDigitChar(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isCnpjLetterChar(QChar c) { return c >= u'A' && c <= u'Z'; }
 
 QString digitsOfCnpjText(const QString &text) {
     QString digits;
     for (const QChar c : text) {
-        if (isAsciiDigit(c)) {
+        if (isCnpjDigitChar(c)) {
             digits.append(c);
         }
     }
     return digits;
 }
 
-bool hasAsciiLetter(QStringView text) {
+bool hasCnpjLetter(QStringView text) {
     for (const QChar c : text) {
-        if (isAsciiUpper(c)) {
+        if (isCnpjLetterChar(c)) {
             return true;
         }
     }
@@ -39,11 +39,11 @@ bool hasCnpjShape(const QString &normalized) {
     }
     for (qsizetype i = 0; i < kCnpjBaseLength; ++i) {
         const QChar c = normalized.at(i);
-        if (!isAsciiDigit(c) && !isAsciiUpper(c)) {
+        if (!isCnpjDigitChar(c) && !isCnpjLetterChar(c)) {
             return false;
         }
     }
-    return isAsciiDigit(normalized.at(12)) && isAsciiDigit(normalized.at(13));
+    return isCnpjDigitChar(normalized.at(12)) && isCnpjDigitChar(normalized.at(13));
 }
 
 // One check digit: the characters' values (code unit minus 48, so letters
@@ -65,7 +65,7 @@ QString normalizeCnpj(const QString &text) {
     QString out;
     out.reserve(upper.size());
     for (const QChar c : upper) {
-        if (isAsciiDigit(c) || isAsciiUpper(c)) {
+        if (isCnpjDigitChar(c) || isCnpjLetterChar(c)) {
             out.append(c);
         }
     }
@@ -85,7 +85,7 @@ QString normalizeCpfOrCnpj(const QString &text) {
     if (normalized.isEmpty()) {
         return {};
     }
-    if (hasAsciiLetter(normalized)) {
+    if (hasCnpjLetter(normalized)) {
         return normalized.left(kCnpjLength);
     }
     return digitsOfCnpjText(trimmed).left(kCnpjLength);
@@ -95,7 +95,7 @@ bool isCnpjShape(const QString &text) { return hasCnpjShape(normalizeCnpj(text))
 
 bool isAlphanumericCnpj(const QString &text) {
     const QString normalized = normalizeCnpj(text);
-    return hasCnpjShape(normalized) && hasAsciiLetter(QStringView(normalized).left(kCnpjBaseLength));
+    return hasCnpjShape(normalized) && hasCnpjLetter(QStringView(normalized).left(kCnpjBaseLength));
 }
 
 bool isValidCnpj(const QString &text) {

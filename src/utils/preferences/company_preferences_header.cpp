@@ -26,7 +26,7 @@ namespace {
 
 QString headerErrorText(const std::exception_ptr &error) { return describeException(error); }
 
-void addHeaderLine(QStringList &lines, const QString &prefix, const QString &value) {
+void addCompanyHeaderLine(QStringList &lines, const QString &prefix, const QString &value) {
     const QString trimmed = value.trimmed();
     if (!trimmed.isEmpty()) {
         lines.append(prefix + trimmed);
@@ -148,8 +148,8 @@ QStringList CompanyPreferences::buildHeaderLines(const std::optional<CompanyHead
     QStringList lines;
     for (const CompanyHeaderField field : selected) {
         switch (field) {
-        case CompanyHeaderField::corporateName: addHeaderLine(lines, {}, p.corporateName); break;
-        case CompanyHeaderField::tradeName: addHeaderLine(lines, {}, p.tradeName); break;
+        case CompanyHeaderField::corporateName: addCompanyHeaderLine(lines, {}, p.corporateName); break;
+        case CompanyHeaderField::tradeName: addCompanyHeaderLine(lines, {}, p.tradeName); break;
         case CompanyHeaderField::cnpj: {
             const QString masked = formatCnpjMask(p.cnpj);
             if (!masked.isEmpty()) {
@@ -157,10 +157,10 @@ QStringList CompanyPreferences::buildHeaderLines(const std::optional<CompanyHead
             }
             break;
         }
-        case CompanyHeaderField::inscricaoEstadual: addHeaderLine(lines, u"IE: "_s, p.inscricaoEstadual); break;
-        case CompanyHeaderField::inscricaoMunicipal: addHeaderLine(lines, u"IM: "_s, p.inscricaoMunicipal); break;
-        case CompanyHeaderField::regimeTributario: addHeaderLine(lines, u"Regime: "_s, p.regimeTributario); break;
-        case CompanyHeaderField::cnaePrincipal: addHeaderLine(lines, u"CNAE: "_s, p.cnaePrincipal); break;
+        case CompanyHeaderField::inscricaoEstadual: addCompanyHeaderLine(lines, u"IE: "_s, p.inscricaoEstadual); break;
+        case CompanyHeaderField::inscricaoMunicipal: addCompanyHeaderLine(lines, u"IM: "_s, p.inscricaoMunicipal); break;
+        case CompanyHeaderField::regimeTributario: addCompanyHeaderLine(lines, u"Regime: "_s, p.regimeTributario); break;
+        case CompanyHeaderField::cnaePrincipal: addCompanyHeaderLine(lines, u"CNAE: "_s, p.cnaePrincipal); break;
         case CompanyHeaderField::streetNumber: {
             const QString street = p.street.trimmed();
             const QString number = p.number.trimmed();
@@ -177,7 +177,7 @@ QStringList CompanyPreferences::buildHeaderLines(const std::optional<CompanyHead
             }
             break;
         }
-        case CompanyHeaderField::district: addHeaderLine(lines, u"Bairro: "_s, p.district); break;
+        case CompanyHeaderField::district: addCompanyHeaderLine(lines, u"Bairro: "_s, p.district); break;
         case CompanyHeaderField::cityState: {
             const QString city = p.city.trimmed();
             const QString state = p.state.trimmed();
@@ -197,10 +197,10 @@ QStringList CompanyPreferences::buildHeaderLines(const std::optional<CompanyHead
             }
             break;
         }
-        case CompanyHeaderField::phone: addHeaderLine(lines, u"Tel: "_s, formatPhone(p.phone)); break;
-        case CompanyHeaderField::email: addHeaderLine(lines, u"E-mail: "_s, p.email); break;
-        case CompanyHeaderField::mobile: addHeaderLine(lines, u"Cel: "_s, formatPhone(p.mobile)); break;
-        case CompanyHeaderField::whatsapp: addHeaderLine(lines, u"WhatsApp: "_s, formatPhone(p.whatsapp)); break;
+        case CompanyHeaderField::phone: addCompanyHeaderLine(lines, u"Tel: "_s, formatPhone(p.phone)); break;
+        case CompanyHeaderField::email: addCompanyHeaderLine(lines, u"E-mail: "_s, p.email); break;
+        case CompanyHeaderField::mobile: addCompanyHeaderLine(lines, u"Cel: "_s, formatPhone(p.mobile)); break;
+        case CompanyHeaderField::whatsapp: addCompanyHeaderLine(lines, u"WhatsApp: "_s, formatPhone(p.whatsapp)); break;
         }
     }
     if (lines.isEmpty()) {

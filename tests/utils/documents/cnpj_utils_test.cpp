@@ -8,21 +8,21 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct TextCase {
+struct CnpjTextCase {
     QString input;
     QString expected;
 };
 
 // What a field shows after the user typed or pasted `typed` into it.
 template <typename Formatter>
-QString shownAfterTyping(const QString &typed) {
+QString cnpjShownAfterTyping(const QString &typed) {
     return Formatter::formatEditUpdate({}, TextEditingValue::collapsedAtEnd(typed)).text;
 }
 
 }  // namespace
 
 TEST(CnpjUtilsTest, StoredFormOfDocuments) {
-    const TextCase cases[] = {
+    const CnpjTextCase cases[] = {
         {u"111.222.333-44"_s, u"11122233344"_s},
         {u"11.222.333/0001-44"_s, u"11222333000144"_s},
         {u"  não informado  "_s, u""_s},
@@ -36,7 +36,7 @@ TEST(CnpjUtilsTest, StoredFormOfDocuments) {
         {u"CPF 111.222.333-44"_s, u"CPF11122233344"_s},
         {u"12345678901234567890"_s, u"12345678901234"_s},
     };
-    for (const TextCase &c : cases) {
+    for (const CnpjTextCase &c : cases) {
         EXPECT_EQ(normalizeCpfOrCnpj(c.input), c.expected) << c.input.toStdString();
     }
     // Accented letters are dropped, not folded.
@@ -44,7 +44,7 @@ TEST(CnpjUtilsTest, StoredFormOfDocuments) {
 }
 
 TEST(CnpjUtilsTest, MaskGrowsWithTheInput) {
-    const TextCase cases[] = {
+    const CnpjTextCase cases[] = {
         {u"1"_s, u"1"_s},
         {u"1234"_s, u"12.34"_s},
         {u"98765432"_s, u"98.765.432"_s},
@@ -55,7 +55,7 @@ TEST(CnpjUtilsTest, MaskGrowsWithTheInput) {
         {u""_s, u""_s},
         {u"./-"_s, u""_s},
     };
-    for (const TextCase &c : cases) {
+    for (const CnpjTextCase &c : cases) {
         EXPECT_EQ(formatCnpjMask(c.input), c.expected) << c.input.toStdString();
     }
 }
@@ -94,7 +94,7 @@ TEST(CnpjUtilsTest, ShapeAndAlphanumericTests) {
 }
 
 TEST(InputFormattersTest, PhoneMaskWhileTyping) {
-    const TextCase cases[] = {
+    const CnpjTextCase cases[] = {
         {u"41987654321"_s, u"(41) 98765-4321"_s},
         {u"4133334444"_s, u"(41) 3333-4444"_s},
         {u"4133334"_s, u"(41) 3333-4"_s},
@@ -103,19 +103,19 @@ TEST(InputFormattersTest, PhoneMaskWhileTyping) {
         {u"(41) "_s, u"(41"_s},
         {u"() -"_s, u""_s},
     };
-    for (const TextCase &c : cases) {
-        EXPECT_EQ(shownAfterTyping<PhoneInputFormatter>(c.input), c.expected) << c.input.toStdString();
+    for (const CnpjTextCase &c : cases) {
+        EXPECT_EQ(cnpjShownAfterTyping<PhoneInputFormatter>(c.input), c.expected) << c.input.toStdString();
     }
 }
 
 TEST(InputFormattersTest, PostalCodeAndCnpjMasksWhileTyping) {
-    EXPECT_EQ(shownAfterTyping<CepInputFormatter>(u"80010000"_s), u"80010-000"_s);
-    EXPECT_EQ(shownAfterTyping<CepInputFormatter>(u"800100"_s), u"80010-0"_s);
-    EXPECT_EQ(shownAfterTyping<CepInputFormatter>(u"80010"_s), u"80010"_s);
-    EXPECT_EQ(shownAfterTyping<CepInputFormatter>(u"800100009"_s), u"80010-000"_s);
-    EXPECT_EQ(shownAfterTyping<CepInputFormatter>(u"-"_s), u""_s);
-    EXPECT_EQ(shownAfterTyping<CnpjInputFormatter>(u"12.abc.345/01de-35xx"_s), u"12.ABC.345/01DE-35"_s);
-    EXPECT_EQ(shownAfterTyping<CnpjInputFormatter>(u"./"_s), u""_s);
+    EXPECT_EQ(cnpjShownAfterTyping<CepInputFormatter>(u"80010000"_s), u"80010-000"_s);
+    EXPECT_EQ(cnpjShownAfterTyping<CepInputFormatter>(u"800100"_s), u"80010-0"_s);
+    EXPECT_EQ(cnpjShownAfterTyping<CepInputFormatter>(u"80010"_s), u"80010"_s);
+    EXPECT_EQ(cnpjShownAfterTyping<CepInputFormatter>(u"800100009"_s), u"80010-000"_s);
+    EXPECT_EQ(cnpjShownAfterTyping<CepInputFormatter>(u"-"_s), u""_s);
+    EXPECT_EQ(cnpjShownAfterTyping<CnpjInputFormatter>(u"12.abc.345/01de-35xx"_s), u"12.ABC.345/01DE-35"_s);
+    EXPECT_EQ(cnpjShownAfterTyping<CnpjInputFormatter>(u"./"_s), u""_s);
 
     // The caret ends up after the masked text.
     const TextEditingValue shown =

@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-CompanyProfile fullProfile() {
+CompanyProfile fullCompanyProfile() {
     CompanyProfile p;
     p.corporateName = u"Reciclagem Sul Ltda"_s;
     p.tradeName = u"Sucata Sul"_s;
@@ -38,16 +38,16 @@ CompanyProfile fullProfile() {
     return p;
 }
 
-CompanyHeaderFieldSet everyField() {
+CompanyHeaderFieldSet everyCompanyHeaderField() {
     return {allCompanyHeaderFields().begin(), allCompanyHeaderFields().end()};
 }
 
-void storeStyleText(const QString &text) { SecureStore::instance().write(CompanyPreferences::kCouponStyleKey, text); }
+void storeCouponStyleText(const QString &text) { SecureStore::instance().write(CompanyPreferences::kCouponStyleKey, text); }
 
 }  // namespace
 
 TEST(CompanyHeaderLinesTest, EveryFieldInItsFixedOrder) {
-    EXPECT_EQ(CompanyPreferences::buildHeaderLines(everyField(), fullProfile()),
+    EXPECT_EQ(CompanyPreferences::buildHeaderLines(everyCompanyHeaderField(), fullCompanyProfile()),
               (QStringList{u"Reciclagem Sul Ltda"_s, u"Sucata Sul"_s, u"CNPJ: 12.ABC.345/01DE-35"_s, u"IE: 123.456"_s,
                            u"IM: 789"_s, u"Regime: Simples Nacional"_s, u"CNAE: 3831-9/99"_s,
                            u"Rua das Flores, 120 - Galpão 2"_s, u"Bairro: Centro"_s, u"Curitiba - PR"_s,
@@ -69,7 +69,7 @@ TEST(CompanyHeaderLinesTest, PartialAddressesAndTheNameFallback) {
               QStringList{u"CEP: 80010-000"_s});
 
     // Nothing selected, or every selected value empty: the name alone.
-    EXPECT_EQ(CompanyPreferences::buildHeaderLines(CompanyHeaderFieldSet{}, fullProfile()),
+    EXPECT_EQ(CompanyPreferences::buildHeaderLines(CompanyHeaderFieldSet{}, fullCompanyProfile()),
               QStringList{u"Sucata Sul"_s});
     CompanyProfile legalOnly;
     legalOnly.corporateName = u" Reciclagem Sul Ltda "_s;
@@ -128,7 +128,7 @@ TEST(CouponStyleStoreTest, StoredStylesAndTheirFallbacks) {
         {"round trip", QString::fromUtf8(QJsonDocument(full.toJson()).toJson()), full},
     };
     for (const Case &c : cases) {
-        storeStyleText(c.stored);
+        storeCouponStyleText(c.stored);
         // A new run reads the store again.
         AppScope::root().invalidate<company_state::CompanyProcessState>();
         EXPECT_EQ(CompanyPreferences::getCouponStyle(), c.expected) << c.name;
@@ -179,7 +179,7 @@ TEST(PdfReportCompanyHeaderTest, TheSwitchDefaultsOnAndReadsItsStoredWords) {
 }
 
 TEST(PdfReportCompanyHeaderTest, TheBlockLinesAndTheirSizes) {
-    const std::optional<PdfReportCompanyBlock> block = PdfReportCompanyHeader::bloco(fullProfile());
+    const std::optional<PdfReportCompanyBlock> block = PdfReportCompanyHeader::bloco(fullCompanyProfile());
     ASSERT_TRUE(block);
     const QList<PdfReportHeaderLine> expected{
         {u"Sucata Sul"_s, 11.0, true},

@@ -25,7 +25,7 @@ namespace {
 const QString kProfilePathTest = u"/company/profile"_s;
 const QString kFooterKeyT1 = u"coupon_custom_footer_message__T1"_s;
 
-QJsonObject fullServiceProfile() {
+QJsonObject fullCompanyServiceProfile() {
     return QJsonObject{
         {u"razao_social"_s, u" Reciclagem Sul Ltda "_s},
         {u"nome_fantasia"_s, u"Sucata Sul"_s},
@@ -44,32 +44,32 @@ QJsonObject fullServiceProfile() {
     };
 }
 
-QJsonObject found(const QJsonObject &profile) {
+QJsonObject foundCompanyProfile(const QJsonObject &profile) {
     return QJsonObject{{u"found"_s, true}, {u"profile"_s, profile}};
 }
 
-QJsonObject notFound() { return QJsonObject{{u"found"_s, false}}; }
+QJsonObject companyProfileNotFound() { return QJsonObject{{u"found"_s, false}}; }
 
-std::optional<QString> storedSnapshot(const QString &key) { return SecureStore::instance().read(key); }
+std::optional<QString> storedCompanySnapshot(const QString &key) { return SecureStore::instance().read(key); }
 
-CompanyProfile snapshotProfile(const QString &key) {
-    const std::optional<QString> raw = storedSnapshot(key);
+CompanyProfile companySnapshotProfile(const QString &key) {
+    const std::optional<QString> raw = storedCompanySnapshot(key);
     return raw ? CompanyProfile::fromJson(QJsonDocument::fromJson(raw->toUtf8()).object()) : CompanyProfile{};
 }
 
-void storeSnapshot(const QString &key, const CompanyProfile &profile) {
+void storeCompanySnapshot(const QString &key, const CompanyProfile &profile) {
     SecureStore::instance().write(key, QString::fromUtf8(QJsonDocument(profile.toJson()).toJson()));
 }
 
 // The texts of the seeded company of a new tenant; none may ever be shown.
-void expectNoPlaceholderText(const QStringList &texts) {
+void expectNoCompanyPlaceholderText(const QStringList &texts) {
     const QString joined = texts.join(u'\n');
     for (const QString &placeholder : {u"Quarvex_"_s, u"nome da rua"_s, u"00.000.000/0001-00"_s, u", 000"_s}) {
         EXPECT_FALSE(joined.contains(placeholder, Qt::CaseInsensitive)) << placeholder << " in " << joined;
     }
 }
 
-QStringList profileTexts(const CompanyProfile &profile) {
+QStringList companyProfileTexts(const CompanyProfile &profile) {
     QStringList texts;
     const QJsonObject json = profile.toJson();
     for (auto it = json.begin(); it != json.end(); ++it) {
@@ -97,7 +97,7 @@ protected:
 }  // namespace
 
 TEST_F(CompanyProfileStoreTest, ReadsTheServiceProfileOnceWithTheCompanyHeadersAndSnapshotsIt) {
-    answerProfile(found(fullServiceProfile()));
+    answerProfile(foundCompanyProfile(fullCompanyServiceProfile()));
 
     const CompanyProfile profile = runTask(CompanyPreferences::getProfile());
     EXPECT_EQ(profile.corporateName, u"Reciclagem Sul Ltda"_s);
@@ -117,8 +117,8 @@ TEST_F(CompanyProfileStoreTest, ReadsTheServiceProfileOnceWithTheCompanyHeadersA
     EXPECT_EQ(request.query.queryItemValue(u"codigo_cliente"_s), u"T1"_s);
 
     // The snapshot is this tenant's own entry of the secure store.
-    EXPECT_EQ(snapshotProfile(u"company_profile_data__T1"_s), profile);
-    EXPECT_FALSE(storedSnapshot(u"company_profile_data"_s));
+    EXPECT_EQ(companySnapshotProfile(u"company_profile_data__T1"_s), profile);
+    EXPECT_FALSE(storedCompanySnapshot(u"company_profile_data"_s));
     // The footer goes to the receipt settings of this tenant.
     EXPECT_EQ(LocalAppConfigStore::readString(kFooterKeyT1), u"Obrigado pela preferência"_s);
     EXPECT_EQ(CompanyPreferences::profileNotifier().state(), profile);
@@ -134,22 +134,22 @@ TEST_F(CompanyProfileStoreTest, AFieldClearedOnTheServiceStaysBlank) {
     stale.tradeName = u"Sucata Sul"_s;
     stale.city = u"Curitiba"_s;
     stale.phone = u"4133334444"_s;
-    storeSnapshot(u"company_profile_data__T1"_s, stale);
-    answerProfile(found(QJsonObject{{u"nome_fantasia"_s, u"Sucata Sul"_s}, {u"cidade"_s, u""_s}}));
+    storeCompanySnapshot(u"company_profile_data__T1"_s, stale);
+    answerProfile(foundCompanyProfile(QJsonObject{{u"nome_fantasia"_s, u"Sucata Sul"_s}, {u"cidade"_s, u""_s}}));
 
     const CompanyProfile profile = runTask(CompanyPreferences::getProfile());
     EXPECT_EQ(profile.city, u""_s);
     EXPECT_EQ(profile.phone, u""_s);
-    EXPECT_EQ(snapshotProfile(u"company_profile_data__T1"_s).city, u""_s);
+    EXPECT_EQ(companySnapshotProfile(u"company_profile_data__T1"_s).city, u""_s);
 }
 
 TEST_F(CompanyProfileStoreTest, WithoutAProfileOrSnapshotTheFieldsStayBlankAndTheFooterStays) {
     runTask(LocalAppConfigStore::writeString(kFooterKeyT1, u"Volte sempre"_s));
-    answerProfile(notFound());
+    answerProfile(companyProfileNotFound());
 
     const CompanyProfile profile = runTask(CompanyPreferences::getProfile());
     EXPECT_EQ(profile, CompanyProfile{});
-    EXPECT_FALSE(storedSnapshot(u"company_profile_data__T1"_s));  // no snapshot of nothing
+    EXPECT_FALSE(storedCompanySnapshot(u"company_profile_data__T1"_s));  // no snapshot of nothing
     EXPECT_EQ(LocalAppConfigStore::readString(kFooterKeyT1), u"Volte sempre"_s);
 
     // Every field of the receipt header selected: still not one line.
@@ -166,19 +166,19 @@ TEST_F(CompanyProfileStoreTest, TheServicesSeededCompanyIsNeverShown) {
         {u"rua"_s, u"nome da rua"_s}, {u"numero"_s, u"0"_s},               {u"usuario_login"_s, u"quarvex"_s},
     };
     // The seed alone counts as no profile at all.
-    answerProfile(found(seeded));
+    answerProfile(foundCompanyProfile(seeded));
     const CompanyProfile seedOnly = runTask(CompanyPreferences::getProfile());
     EXPECT_EQ(seedOnly, CompanyProfile{});
     EXPECT_TRUE(CompanyPreferences::buildHeaderLines(every).isEmpty());
-    EXPECT_FALSE(storedSnapshot(u"company_profile_data__T1"_s));
+    EXPECT_FALSE(storedCompanySnapshot(u"company_profile_data__T1"_s));
 
     // What the tenant did fill in beside the seed stays; the seed goes.
     seeded.insert(u"telefone"_s, u"4133334444"_s);
-    answerProfile(found(seeded));
+    answerProfile(foundCompanyProfile(seeded));
     const CompanyProfile withPhone = runTask(CompanyPreferences::getProfile(true));
     EXPECT_EQ(withPhone.phone, u"4133334444"_s);
-    expectNoPlaceholderText(profileTexts(withPhone));
-    expectNoPlaceholderText(CompanyPreferences::buildHeaderLines(every));
+    expectNoCompanyPlaceholderText(companyProfileTexts(withPhone));
+    expectNoCompanyPlaceholderText(CompanyPreferences::buildHeaderLines(every));
     EXPECT_EQ(CompanyPreferences::buildHeaderLines(every),
               (QStringList{u"Tel: (41) 3333-4444"_s, u"Cel: (41) 3333-4444"_s, u"WhatsApp: (41) 3333-4444"_s}));
 }
@@ -187,7 +187,7 @@ TEST_F(CompanyProfileStoreTest, FallsBackToTheSnapshotWithoutWritingWhenNotFound
     CompanyProfile local;
     local.tradeName = u"Sucata Sul"_s;
     local.cupomMensagemRodape = u"Do snapshot"_s;
-    storeSnapshot(u"company_profile_data__T1"_s, local);
+    storeCompanySnapshot(u"company_profile_data__T1"_s, local);
     runTask(LocalAppConfigStore::writeString(kFooterKeyT1, u"Volte sempre"_s));
 
     struct Case {
@@ -195,7 +195,7 @@ TEST_F(CompanyProfileStoreTest, FallsBackToTheSnapshotWithoutWritingWhenNotFound
         FakeReply reply;
     };
     const Case cases[] = {
-        {"not found", FakeReply::json(notFound())},
+        {"not found", FakeReply::json(companyProfileNotFound())},
         {"server error", FakeReply::json(QJsonObject{{u"error"_s, u"x"_s}}, 500)},
         {"found neither true nor false", FakeReply::json(QJsonObject{{u"found"_s, u"sim"_s}})},
         {"profile not an object", FakeReply::json(QJsonObject{{u"found"_s, true}, {u"profile"_s, 3}})},
@@ -207,31 +207,31 @@ TEST_F(CompanyProfileStoreTest, FallsBackToTheSnapshotWithoutWritingWhenNotFound
     };
     for (const Case &c : cases) {
         service.on(u"GET"_s, kProfilePathTest, c.reply);
-        const std::optional<QString> before = storedSnapshot(u"company_profile_data__T1"_s);
+        const std::optional<QString> before = storedCompanySnapshot(u"company_profile_data__T1"_s);
         EXPECT_EQ(runTask(CompanyPreferences::getProfile(true)), local) << c.name;
-        EXPECT_EQ(storedSnapshot(u"company_profile_data__T1"_s), before) << c.name;
+        EXPECT_EQ(storedCompanySnapshot(u"company_profile_data__T1"_s), before) << c.name;
         EXPECT_EQ(LocalAppConfigStore::readString(kFooterKeyT1), u"Volte sempre"_s) << c.name;
     }
 }
 
 TEST_F(CompanyProfileStoreTest, WithoutAClientCodeTheBareKeyAndNoCodeParameters) {
     AuthPreferences::saveCodigoCliente(std::nullopt);
-    answerProfile(found(fullServiceProfile()));
+    answerProfile(foundCompanyProfile(fullCompanyServiceProfile()));
 
     runTask(CompanyPreferences::getProfile());
     const RecordedRequest request = service.lastRequest(u"GET"_s, kProfilePathTest);
     EXPECT_FALSE(request.hasHeader("X-Codigo-Cliente"));
     EXPECT_FALSE(request.query.hasQueryItem(u"codigo"_s));
     EXPECT_FALSE(request.query.hasQueryItem(u"codigo_cliente"_s));
-    EXPECT_TRUE(storedSnapshot(u"company_profile_data"_s));
+    EXPECT_TRUE(storedCompanySnapshot(u"company_profile_data"_s));
 }
 
 TEST_F(CompanyProfileStoreTest, AnotherClientCodeOrAUnitSwitchReadsAgain) {
-    answerProfile(found(fullServiceProfile()));
+    answerProfile(foundCompanyProfile(fullCompanyServiceProfile()));
     runTask(CompanyPreferences::getProfile());
 
     AuthPreferences::saveCodigoCliente(u"T2"_s);
-    answerProfile(found(QJsonObject{{u"nome_fantasia"_s, u"Filial Norte"_s}}));
+    answerProfile(foundCompanyProfile(QJsonObject{{u"nome_fantasia"_s, u"Filial Norte"_s}}));
     EXPECT_EQ(runTask(CompanyPreferences::getProfile()).tradeName, u"Filial Norte"_s);
     EXPECT_EQ(profileReads(), 2);
     EXPECT_EQ(service.lastRequest(u"GET"_s, kProfilePathTest).header("X-Codigo-Cliente"), "T2");
@@ -259,7 +259,7 @@ TEST_F(CompanyProfileStoreTest, AnAnswerForTheUnitLeftIsNotKeptForTheNextOne) {
         AuthPreferences::saveCodigoCliente(u"T1"_s);
         SecureStore::instance().remove(u"company_profile_data__T1"_s);
         CompanyPreferences::invalidateAfterUnidadeSwitch();
-        answerProfile(found(fullServiceProfile()));
+        answerProfile(foundCompanyProfile(fullCompanyServiceProfile()));
         service.hold(kProfilePathTest);
         bool done = false;
         auto reading = [](bool &d) -> QCoro::Task<> {
@@ -271,13 +271,13 @@ TEST_F(CompanyProfileStoreTest, AnAnswerForTheUnitLeftIsNotKeptForTheNextOne) {
         service.release(kProfilePathTest);
         ASSERT_TRUE(waitUntil([&] { return done; })) << c.name;
 
-        EXPECT_FALSE(storedSnapshot(c.snapshotKeyAfter)) << c.name;
+        EXPECT_FALSE(storedCompanySnapshot(c.snapshotKeyAfter)) << c.name;
         EXPECT_EQ(CompanyPreferences::cachedProfile(), CompanyProfile{}) << c.name;
     }
 }
 
 TEST_F(CompanyProfileStoreTest, ALogoutDropsTheTenantsCompanyData) {
-    answerProfile(found(fullServiceProfile()));
+    answerProfile(foundCompanyProfile(fullCompanyServiceProfile()));
     runTask(CompanyPreferences::getProfile());
     EXPECT_EQ(CompanyPreferences::cachedProfile().tradeName, u"Sucata Sul"_s);
     AppScope::root().endSession();
@@ -295,7 +295,7 @@ TEST_F(CompanyProfileStoreTest, SavingSendsEveryKeyAndReadsTheServiceCopyBack) {
     edited.usuarioLogin = u"ana"_s;
     edited.cupomMensagemRodape = u"não vai junto"_s;
     service.on(u"PUT"_s, kProfilePathTest, FakeReply::json(QJsonObject{{u"ok"_s, true}}));
-    answerProfile(found(QJsonObject{{u"nome_fantasia"_s, u"Sucata Sul"_s}, {u"cidade"_s, u"Curitiba"_s}}));
+    answerProfile(foundCompanyProfile(QJsonObject{{u"nome_fantasia"_s, u"Sucata Sul"_s}, {u"cidade"_s, u"Curitiba"_s}}));
 
     EXPECT_TRUE(runTask(CompanyPreferences::saveProfile(edited)));
     const QJsonObject body = service.lastRequest(u"PUT"_s, kProfilePathTest).json().toObject();
@@ -312,7 +312,7 @@ TEST_F(CompanyProfileStoreTest, SavingSendsEveryKeyAndReadsTheServiceCopyBack) {
     const CompanyProfile cached = CompanyPreferences::cachedProfile();
     EXPECT_EQ(cached.city, u"Curitiba"_s);
     EXPECT_EQ(cached.corporateName, u"Reciclagem Sul Ltda"_s);
-    EXPECT_EQ(snapshotProfile(u"company_profile_data__T1"_s), cached);
+    EXPECT_EQ(companySnapshotProfile(u"company_profile_data__T1"_s), cached);
 }
 
 TEST_F(CompanyProfileStoreTest, ARefusedSaveKeepsTheNewDataOnThisComputer) {
@@ -322,16 +322,16 @@ TEST_F(CompanyProfileStoreTest, ARefusedSaveKeepsTheNewDataOnThisComputer) {
 
     EXPECT_FALSE(runTask(CompanyPreferences::saveProfile(edited)));
     EXPECT_EQ(CompanyPreferences::cachedProfile(), edited);
-    EXPECT_EQ(snapshotProfile(u"company_profile_data__T1"_s), edited);
+    EXPECT_EQ(companySnapshotProfile(u"company_profile_data__T1"_s), edited);
     // Later reads of this process keep it without asking.
     EXPECT_EQ(runTask(CompanyPreferences::getProfile()), edited);
     EXPECT_EQ(profileReads(), 0);
 }
 
 TEST_F(CompanyProfileStoreTest, ImportReplacesTheCacheOnlyWhenTheServiceHasAProfile) {
-    answerProfile(notFound());
+    answerProfile(companyProfileNotFound());
     EXPECT_FALSE(runTask(CompanyPreferences::importProfileFromDatabase()));
-    answerProfile(found(fullServiceProfile()));
+    answerProfile(foundCompanyProfile(fullCompanyServiceProfile()));
     EXPECT_TRUE(runTask(CompanyPreferences::importProfileFromDatabase()));
     EXPECT_EQ(CompanyPreferences::cachedProfile().tradeName, u"Sucata Sul"_s);
     EXPECT_EQ(runTask(CompanyPreferences::resolveDisplayCompanyName()), u"Sucata Sul"_s);

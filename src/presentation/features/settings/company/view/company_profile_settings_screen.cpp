@@ -89,7 +89,7 @@ QWidget *companyCard(const QString &title, QWidget *parent, QVBoxLayout **body) 
     return card;
 }
 
-QHBoxLayout *sideBySide(QWidget *left, QWidget *right) {
+QHBoxLayout *companySideBySide(QWidget *left, QWidget *right) {
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
@@ -261,8 +261,8 @@ QWidget *CompanyProfileSettingsScreen::buildForm() {
     cepRow->addWidget(m_lookupButton, 0, Qt::AlignVCenter);
     card->addLayout(cepRow);
     card->addWidget(makeField(street, u"Logradouro"_s));
-    card->addLayout(sideBySide(makeField(number, u"Número"_s), makeField(complement, u"Complemento"_s)));
-    card->addLayout(sideBySide(makeField(district, u"Bairro"_s), makeField(city, u"Cidade"_s)));
+    card->addLayout(companySideBySide(makeField(number, u"Número"_s), makeField(complement, u"Complemento"_s)));
+    card->addLayout(companySideBySide(makeField(district, u"Bairro"_s), makeField(city, u"Cidade"_s)));
     card->addWidget(makeField(state, u"UF"_s));
     TextInputFormatting::attach(field(state)->lineEdit(),
                                 companyFormatter(&UpperCaseTextFormatter::formatEditUpdate));
@@ -279,7 +279,7 @@ QWidget *CompanyProfileSettingsScreen::buildForm() {
     }
 
     layout->addWidget(companyCard(kCompanyCardFiscal, content, &card));
-    card->addLayout(sideBySide(makeField(inscricaoEstadual, u"Inscrição Estadual"_s),
+    card->addLayout(companySideBySide(makeField(inscricaoEstadual, u"Inscrição Estadual"_s),
                                makeField(inscricaoMunicipal, u"Inscrição Municipal"_s)));
     card->addWidget(makeField(regimeTributario, u"Regime Tributário"_s));
     card->addWidget(makeField(cnaePrincipal, u"CNAE Principal"_s));

@@ -21,7 +21,7 @@
 using namespace qv;
 using namespace qv::test;
 using namespace Qt::StringLiterals;
-using Screen = CompanyProfileSettingsScreen;
+using CompanyScreen = CompanyProfileSettingsScreen;
 
 namespace {
 
@@ -81,18 +81,18 @@ protected:
         window->resize(900, 1000);
         auto *layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);
-        screen = new Screen(window.get());
+        screen = new CompanyScreen(window.get());
         layout->addWidget(screen);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         ASSERT_TRUE(waitUntil([this] { return !screen->isLoading(); }));
     }
 
-    QLineEdit *edit(Screen::Field which) const { return screen->field(which)->lineEdit(); }
-    QString shown(Screen::Field which) const { return screen->field(which)->text(); }
-    std::optional<QString> error(Screen::Field which) const { return screen->field(which)->errorText(); }
+    QLineEdit *edit(CompanyScreen::Field which) const { return screen->field(which)->lineEdit(); }
+    QString shown(CompanyScreen::Field which) const { return screen->field(which)->text(); }
+    std::optional<QString> error(CompanyScreen::Field which) const { return screen->field(which)->errorText(); }
 
-    void replace(Screen::Field which, const QString &text) {
+    void replace(CompanyScreen::Field which, const QString &text) {
         QLineEdit *line = edit(which);
         line->selectAll();
         bool ascii = true;
@@ -127,7 +127,7 @@ protected:
 
     FakeService cepService;
     std::unique_ptr<QWidget> window;
-    Screen *screen = nullptr;
+    CompanyScreen *screen = nullptr;
 };
 
 }  // namespace
@@ -135,12 +135,12 @@ protected:
 TEST_F(CompanyProfileScreenTest, ShowsTheProfileInItsDisplayForms) {
     answerProfile(serviceProfileScreen());
     open();
-    EXPECT_EQ(shown(Screen::legalName), u"Reciclagem Sul Ltda"_s);
-    EXPECT_EQ(shown(Screen::cnpj), u"11.222.333/0001-81"_s);
-    EXPECT_EQ(shown(Screen::cep), u"80010-000"_s);
-    EXPECT_EQ(shown(Screen::phone), u"(41) 3333-4444"_s);
-    EXPECT_EQ(shown(Screen::mobile), u"(41) 98765-4321"_s);
-    EXPECT_EQ(shown(Screen::whatsapp), u"(41) 98765-4321"_s);
+    EXPECT_EQ(shown(CompanyScreen::legalName), u"Reciclagem Sul Ltda"_s);
+    EXPECT_EQ(shown(CompanyScreen::cnpj), u"11.222.333/0001-81"_s);
+    EXPECT_EQ(shown(CompanyScreen::cep), u"80010-000"_s);
+    EXPECT_EQ(shown(CompanyScreen::phone), u"(41) 3333-4444"_s);
+    EXPECT_EQ(shown(CompanyScreen::mobile), u"(41) 98765-4321"_s);
+    EXPECT_EQ(shown(CompanyScreen::whatsapp), u"(41) 98765-4321"_s);
     EXPECT_TRUE(screen->findChild<QCheckBox *>(u"companyPdfSwitch"_s)->isChecked());
     EXPECT_FALSE(screen->findChild<QWidget *>(u"companyMissingData"_s)->isVisible());
 
@@ -153,8 +153,8 @@ TEST_F(CompanyProfileScreenTest, ShowsTheProfileInItsDisplayForms) {
 TEST_F(CompanyProfileScreenTest, WithoutCompanyDataTheFieldsAreBlankAndTheScreenSaysSo) {
     service.on(u"GET"_s, kProfilePathScreen, FakeReply::json(QJsonObject{{u"found"_s, false}}));
     open();
-    for (int f = 0; f < Screen::fieldCount; ++f) {
-        EXPECT_EQ(shown(static_cast<Screen::Field>(f)), u""_s) << f;
+    for (int f = 0; f < CompanyScreen::fieldCount; ++f) {
+        EXPECT_EQ(shown(static_cast<CompanyScreen::Field>(f)), u""_s) << f;
     }
     EXPECT_TRUE(screen->findChild<QWidget *>(u"companyMissingData"_s)->isVisible());
     EXPECT_FALSE(visibleText(screen).contains(u"Quarvex_"_s));
@@ -164,19 +164,19 @@ TEST_F(CompanyProfileScreenTest, ChecksTheFormBeforeSaving) {
     answerProfile(serviceProfileScreen());
     open();
     struct Case {
-        Screen::Field field;
+        CompanyScreen::Field field;
         QString typed;
         std::optional<QString> message;
     };
     const Case cases[] = {
-        {Screen::cnpj, u""_s, u"Informe o CNPJ da empresa."_s},
-        {Screen::cnpj, u"11.222.333/0001-82"_s, u"CNPJ inválido (14 caracteres, numérico ou alfanumérico)."_s},
-        {Screen::cnpj, u"12ABC34501DE36"_s, u"CNPJ inválido (14 caracteres, numérico ou alfanumérico)."_s},
-        {Screen::cnpj, u"1122233300018"_s, u"CNPJ inválido (14 caracteres, numérico ou alfanumérico)."_s},
-        {Screen::legalName, u"   "_s, u"Informe o nome empresarial da empresa."_s},
-        {Screen::state, u"P"_s, u"UF inválida"_s},
-        {Screen::state, u"PRR"_s, u"UF inválida"_s},
-        {Screen::email, u"contato.sucatasul"_s, u"E-mail inválido"_s},
+        {CompanyScreen::cnpj, u""_s, u"Informe o CNPJ da empresa."_s},
+        {CompanyScreen::cnpj, u"11.222.333/0001-82"_s, u"CNPJ inválido (14 caracteres, numérico ou alfanumérico)."_s},
+        {CompanyScreen::cnpj, u"12ABC34501DE36"_s, u"CNPJ inválido (14 caracteres, numérico ou alfanumérico)."_s},
+        {CompanyScreen::cnpj, u"1122233300018"_s, u"CNPJ inválido (14 caracteres, numérico ou alfanumérico)."_s},
+        {CompanyScreen::legalName, u"   "_s, u"Informe o nome empresarial da empresa."_s},
+        {CompanyScreen::state, u"P"_s, u"UF inválida"_s},
+        {CompanyScreen::state, u"PRR"_s, u"UF inválida"_s},
+        {CompanyScreen::email, u"contato.sucatasul"_s, u"E-mail inválido"_s},
     };
     for (const Case &c : cases) {
         const QString before = shown(c.field);
@@ -188,13 +188,13 @@ TEST_F(CompanyProfileScreenTest, ChecksTheFormBeforeSaving) {
     EXPECT_EQ(puts(), 0);  // nothing was stored
 
     // An empty state is accepted; both kinds of CNPJ pass and go normalised.
-    replace(Screen::state, u""_s);
+    replace(CompanyScreen::state, u""_s);
     for (const QString &number : {u"11.222.333/0001-81"_s, u"12.abc.345/01de-35"_s}) {
-        replace(Screen::cnpj, number);
+        replace(CompanyScreen::cnpj, number);
         EXPECT_TRUE(save()) << number;
-        EXPECT_EQ(error(Screen::cnpj), std::nullopt);
+        EXPECT_EQ(error(CompanyScreen::cnpj), std::nullopt);
     }
-    EXPECT_EQ(shown(Screen::cnpj), u"12.ABC.345/01DE-35"_s);
+    EXPECT_EQ(shown(CompanyScreen::cnpj), u"12.ABC.345/01DE-35"_s);
     EXPECT_EQ(service.lastRequest(u"PUT"_s, kProfilePathScreen).json().toObject().value(u"cnpj"_s),
               u"12ABC34501DE35"_s);
 }
@@ -202,50 +202,50 @@ TEST_F(CompanyProfileScreenTest, ChecksTheFormBeforeSaving) {
 TEST_F(CompanyProfileScreenTest, FillsTheAddressFromThePostalCode) {
     answerProfile(serviceProfileScreen());
     open();
-    replace(Screen::complement, u"Galpão 2"_s);
+    replace(CompanyScreen::complement, u"Galpão 2"_s);
 
-    replace(Screen::cep, u"8001000"_s);
+    replace(CompanyScreen::cep, u"8001000"_s);
     lookUp();
-    EXPECT_EQ(error(Screen::cep), u"Informe um CEP com 8 dígitos."_s);
+    EXPECT_EQ(error(CompanyScreen::cep), u"Informe um CEP com 8 dígitos."_s);
     EXPECT_TRUE(cepService.requests().isEmpty());
 
-    replace(Screen::cep, u"99999999"_s);
+    replace(CompanyScreen::cep, u"99999999"_s);
     lookUp();
-    EXPECT_EQ(error(Screen::cep), u"CEP não encontrado."_s);
-    EXPECT_EQ(shown(Screen::street), u"Rua das Flores"_s);  // unchanged
+    EXPECT_EQ(error(CompanyScreen::cep), u"CEP não encontrado."_s);
+    EXPECT_EQ(shown(CompanyScreen::street), u"Rua das Flores"_s);  // unchanged
 
-    replace(Screen::cep, u"80010000"_s);
+    replace(CompanyScreen::cep, u"80010000"_s);
     lookUp();
-    EXPECT_EQ(error(Screen::cep), std::nullopt);
-    EXPECT_EQ(shown(Screen::street), u"Praça Tiradentes"_s);
-    EXPECT_EQ(shown(Screen::district), u"Centro"_s);
-    EXPECT_EQ(shown(Screen::city), u"Curitiba"_s);
-    EXPECT_EQ(shown(Screen::state), u"PR"_s);
-    EXPECT_EQ(shown(Screen::complement), u"Galpão 2"_s);  // an empty complement keeps the typed one
-    EXPECT_EQ(shown(Screen::cep), u"80010-000"_s);
+    EXPECT_EQ(error(CompanyScreen::cep), std::nullopt);
+    EXPECT_EQ(shown(CompanyScreen::street), u"Praça Tiradentes"_s);
+    EXPECT_EQ(shown(CompanyScreen::district), u"Centro"_s);
+    EXPECT_EQ(shown(CompanyScreen::city), u"Curitiba"_s);
+    EXPECT_EQ(shown(CompanyScreen::state), u"PR"_s);
+    EXPECT_EQ(shown(CompanyScreen::complement), u"Galpão 2"_s);  // an empty complement keeps the typed one
+    EXPECT_EQ(shown(CompanyScreen::cep), u"80010-000"_s);
     EXPECT_FALSE(cepService.lastRequest(u"GET"_s, u"/ws/80010000/json/"_s).hasHeader("Authorization"));
     EXPECT_TRUE(screen->isCompanyDirty());
 
     // A service that answers something else, or nothing.
     cepService.on(u"GET"_s, u"/ws/80010000/json/"_s, FakeReply::json(QJsonValue(u"ok"_s)));
     lookUp();
-    EXPECT_EQ(error(Screen::cep), u"Resposta inesperada do serviço de CEP."_s);
+    EXPECT_EQ(error(CompanyScreen::cep), u"Resposta inesperada do serviço de CEP."_s);
     cepService.stop();
     lookUp();
-    EXPECT_TRUE(error(Screen::cep).value_or(QString()).startsWith(u"Erro ao consultar CEP: "_s));
+    EXPECT_TRUE(error(CompanyScreen::cep).value_or(QString()).startsWith(u"Erro ao consultar CEP: "_s));
 }
 
 TEST_F(CompanyProfileScreenTest, SavesThroughTheWriteGuard) {
     answerProfile(serviceProfileScreen());
     open();
-    replace(Screen::tradeName, u"Sucata Sul Matriz"_s);
+    replace(CompanyScreen::tradeName, u"Sucata Sul Matriz"_s);
 
     // The consolidated view refuses, naming the operation.
     OrganizacaoContexto consolidated = OrganizacaoContexto::emptyHome(u"T1"_s, 1);
     consolidated.modoConsolidado = true;
     OrganizacaoUnidadePreferences::saveContexto(consolidated, std::nullopt);
     bool refused = false;
-    auto saving = [](Screen *s, bool &done) -> QCoro::Task<> {
+    auto saving = [](CompanyScreen *s, bool &done) -> QCoro::Task<> {
         const bool saved = co_await s->saveProfile();
         done = !saved;
     }(screen, refused);
@@ -267,7 +267,7 @@ TEST_F(CompanyProfileScreenTest, SavesThroughTheWriteGuard) {
     EXPECT_EQ(body.value(u"cep"_s), u"80010000"_s);
     EXPECT_EQ(body.value(u"telefone"_s), u"4133334444"_s);
     EXPECT_EQ(body.value(u"usuario_login"_s), u"ana"_s);  // the session user: the profile had none
-    EXPECT_EQ(lastSnack(), Screen::kSaved);
+    EXPECT_EQ(lastSnack(), CompanyScreen::kSaved);
     EXPECT_FALSE(screen->isCompanyDirty());
     EXPECT_FALSE(CompanyPreferences::getShowCompanyDataOnPdfReports());
 }
@@ -279,7 +279,7 @@ TEST_F(CompanyProfileScreenTest, OnlyMasterOrAdminMaySave) {
     EXPECT_FALSE(button(u"companySave"_s)->isEnabled());
 
     // Leaving with changes and choosing to save: the message, and the screen stays.
-    replace(Screen::tradeName, u"Outra"_s);
+    replace(CompanyScreen::tradeName, u"Outra"_s);
     bool left = true;
     bool finished = false;
     auto leaving = [](QuarvUnsavedPopScope *scope, bool &l, bool &f) -> QCoro::Task<> {
@@ -291,7 +291,7 @@ TEST_F(CompanyProfileScreenTest, OnlyMasterOrAdminMaySave) {
     click(findButton(question, u"Salvar"_s));
     ASSERT_TRUE(waitUntil([&] { return finished; }));
     EXPECT_FALSE(left);
-    EXPECT_EQ(lastSnack(), Screen::kNotPrivileged);
+    EXPECT_EQ(lastSnack(), CompanyScreen::kNotPrivileged);
     EXPECT_EQ(puts(), 0);
 
     signIn(u"Administrador"_s);
@@ -301,10 +301,10 @@ TEST_F(CompanyProfileScreenTest, OnlyMasterOrAdminMaySave) {
 TEST_F(CompanyProfileScreenTest, AnUnreachableServiceKeepsTheDataHereAndSaysSo) {
     answerProfile(serviceProfileScreen());
     open();
-    replace(Screen::tradeName, u"Sucata Sul Matriz"_s);
+    replace(CompanyScreen::tradeName, u"Sucata Sul Matriz"_s);
     service.on(u"PUT"_s, kProfilePathScreen, FakeReply::empty(503));
     EXPECT_TRUE(save());
-    EXPECT_EQ(lastSnack(), Screen::kSavedLocally);
+    EXPECT_EQ(lastSnack(), CompanyScreen::kSavedLocally);
     EXPECT_FALSE(screen->isCompanyDirty());
     EXPECT_EQ(CompanyPreferences::cachedProfile().tradeName, u"Sucata Sul Matriz"_s);
 }
