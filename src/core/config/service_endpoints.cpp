@@ -46,4 +46,12 @@ QString internetProbeUrl() { return publicEndpoint("QV_INTERNET_PROBE_URL", buil
 
 QString internetSiteUrl() { return publicEndpoint("QV_INTERNET_SITE_URL", build::kInternetSiteUrl); }
 
+QString postalCodeServiceBaseUrl() {
+    QString url = publicEndpoint("QV_VIACEP_BASE_URL", build::kViaCepBaseUrl);
+    while (url.endsWith(QLatin1Char('/'))) {
+        url.chop(1);
+    }
+    return url;
+}
+
 }  // namespace qv

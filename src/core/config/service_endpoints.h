@@ -23,4 +23,7 @@ QString publicEndpoint(const char *settingName, const char *buildDefault);
 QString internetProbeUrl();
 QString internetSiteUrl();
 
+// The public postal-code service (ViaCEP) the company settings ask.
+QString postalCodeServiceBaseUrl();
+
 }  // namespace qv

@@ -48,6 +48,16 @@ HttpClient ServiceClientFactory::reporterClient() { return serviceClient({.conne
 
 HttpClient ServiceClientFactory::pingClient() { return serviceClient({.connect = 8s, .receive = 8s}); }
 
+HttpClient ServiceClientFactory::companyClient() { return serviceClient({.connect = 8s, .receive = 15s}); }
+
+HttpClient ServiceClientFactory::postalCodeClient() {
+    HttpClientOptions options;
+    options.baseUrl = postalCodeServiceBaseUrl();
+    options.connectTimeout = 6s;
+    options.receiveTimeout = 8s;
+    return HttpClient(std::move(options));
+}
+
 HttpClient ServiceClientFactory::publicProbeClient() {
     HttpClientOptions options;
     options.connectTimeout = 5s;

@@ -46,6 +46,14 @@ public:
     // 8 s, without the session's headers or interceptors.
     static HttpClient pingClient();
 
+    // The company data requests (profile, logo, receipt footer): the service's
+    // base address, connect 8 s and receive 15 s, no interceptors (they carry
+    // their own session headers). Receipts wait on them before printing.
+    static HttpClient companyClient();
+
+    // The public postal-code service: connect 6 s, receive 8 s, no headers.
+    static HttpClient postalCodeClient();
+
     // The public internet probes: no base address, 5 s each way, every status
     // below 500 accepted and redirects not followed (a captive portal's 3xx
     // must be seen as such).

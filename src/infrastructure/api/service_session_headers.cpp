@@ -34,17 +34,7 @@ std::optional<QString> loadToken() {
     }
 }
 
-std::optional<QString> loadCodigoCliente() {
-    try {
-        const QString code = AuthPreferences::getCodigoCliente().value_or(QString()).trimmed();
-        if (code.isEmpty()) {
-            return std::nullopt;
-        }
-        return code;
-    } catch (...) {
-        return std::nullopt;
-    }
-}
+std::optional<QString> loadCodigoCliente() { return AuthPreferences::trimmedCodigoCliente(); }
 
 QCoro::Task<std::optional<QString>> machineIdOrNone() {
     QString id;

@@ -13,6 +13,7 @@
 #include "presentation/features/auth/view/login_screen.h"
 #include "presentation/features/auth/view/reset_password_screen.h"
 #include "presentation/features/offline/offline_access_launcher.h"
+#include "presentation/features/settings/company/view/company_profile_settings_screen.h"
 #include "presentation/features/settings/point_server/view/point_server_setup_screen.h"
 #include "presentation/features/settings/users/view/user_management_settings_screen.h"
 #include "presentation/features/splash/view/splash_screen.h"
@@ -152,6 +153,21 @@ QWidget *administracaoPage(const RouteMatch &match, AuthController *auth) {
     tabs->addTab(new OrganizacaoCompartilhamentoAdminScreen, u"Organização"_s);
     layout->addWidget(tabs, 1);
     return page;
+}
+
+// The drawer's settings entry: the company data, until the settings hub
+// holds them among its tabs.
+QWidget *settingsPage(Router *router) {
+    auto *screen = new CompanyProfileSettingsScreen;
+    screen->setCanGoBack(router->canPop());
+    QObject::connect(screen, &CompanyProfileSettingsScreen::closeRequested, router, [router] {
+        if (router->canPop()) {
+            router->pop();
+        } else {
+            router->go(kSales);
+        }
+    });
+    return screen;
 }
 
 QWidget *unavailablePage(const RouteMatch &match) { return FeatureUnavailablePage::forRoute(match); }
@@ -321,7 +337,7 @@ std::unique_ptr<Router> createErpRouter(AppScope &scope) {
     shellRoute(u"/sales/employees"_s, u"sales_employees"_s, unavailablePage);
     shellRoute(u"/sales/finance"_s, u"sales_finance"_s, unavailablePage);
     shellRoute(u"/sales/cacambas"_s, u"sales_cacambas"_s, unavailablePage);
-    shellRoute(kSalesSettings, u"sales_settings"_s, unavailablePage);
+    shellRoute(kSalesSettings, u"sales_settings"_s, [r](const RouteMatch &) { return settingsPage(r); });
     shellRoute(u"/sales/balanceiro"_s, u"sales_balanceiro"_s, unavailablePage);
     shellRoute(u"/sales/pesagem-veicular"_s, u"sales_pesagem_veicular"_s, unavailablePage);
     shellRoute(u"/sales/administracao"_s, u"sales_administracao"_s,

@@ -109,6 +109,11 @@ bool FormTextField::validate() {
     return !m_error;
 }
 
+void FormTextField::setErrorText(std::optional<QString> error) {
+    m_error = std::move(error);
+    showMessage();
+}
+
 void FormTextField::changeEvent(QEvent *event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::EnabledChange) {

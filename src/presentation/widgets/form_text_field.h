@@ -49,6 +49,9 @@ public:
     // Runs the validator and shows its message; true when the text is accepted.
     bool validate();
     std::optional<QString> errorText() const { return m_error; }
+    // Shows a message of the caller's own in the validation message's place
+    // (none clears it) until the next validate().
+    void setErrorText(std::optional<QString> error);
 
 Q_SIGNALS:
     void textChanged(const QString &text);

@@ -59,6 +59,18 @@ std::optional<QString> AuthPreferences::getCodigoCliente() {
     return authCache().codigoCliente;
 }
 
+std::optional<QString> AuthPreferences::trimmedCodigoCliente() {
+    try {
+        const QString code = getCodigoCliente().value_or(QString()).trimmed();
+        if (code.isEmpty()) {
+            return std::nullopt;
+        }
+        return code;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 std::optional<QString> AuthPreferences::getApiKey() {
     ensureLoaded();
     return authCache().apiKey;

@@ -41,6 +41,8 @@ public:
     static inline const QString kBackupCodigoClienteKey = QStringLiteral("auth_codigo_cliente_v2");
 
     static std::optional<QString> getCodigoCliente();
+    // The stored client code trimmed; none when blank or unreadable.
+    static std::optional<QString> trimmedCodigoCliente();
     static std::optional<QString> getApiKey();
     // Not checked against the expiry here: the service clients do that.
     static std::optional<QString> getSessionToken();

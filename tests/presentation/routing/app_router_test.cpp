@@ -10,6 +10,7 @@
 #include "presentation/features/auth/view/forgot_password_screen.h"
 #include "presentation/features/auth/view/login_screen.h"
 #include "presentation/features/auth/view/reset_password_screen.h"
+#include "presentation/features/settings/company/view/company_profile_settings_screen.h"
 #include "presentation/features/settings/point_server/view/point_server_setup_screen.h"
 #include "presentation/features/splash/view/splash_screen.h"
 #include "presentation/routing/app_router.h"
@@ -32,6 +33,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -412,4 +414,23 @@ TEST_F(AppRouterTest, TheFieldCollectionRedirectKeepsDriversInTheirArea) {
     EXPECT_EQ(coletasDetalheId(detail), 12);
     detail.params.insert(u"id"_s, u"doze"_s);
     EXPECT_EQ(coletasDetalheId(detail), 0);
+}
+
+TEST_F(AppRouterTest, TheDrawersSettingsEntryHostsTheCompanyDataInsideTheShell) {
+    permissionServiceProvider().setFromLogin(true, {}, true, u"master"_s);
+    setSession(session(AuthStatus::authenticated, user(u"master"_s)));
+    settle();
+    Router &r = router();
+    r.go(u"/sales/settings"_s);
+    auto *screen = qobject_cast<CompanyProfileSettingsScreen *>(r.currentPage());
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitUntil([screen] { return !screen->isLoading(); }));
+    // Inside the shell: no title bar of its own, the settings tabs instead.
+    EXPECT_FALSE(screen->findChild<QWidget *>(u"companyTitleBar"_s)->isVisible());
+    EXPECT_TRUE(screen->findChild<QWidget *>(u"companySettingsTabs"_s)->isVisible());
+
+    // "Experiência" leaves the page (nothing was changed, so nothing is asked).
+    auto *tabs = screen->findChild<QTabBar *>(u"companySettingsTabs"_s);
+    Q_EMIT tabs->tabBarClicked(1);
+    EXPECT_TRUE(waitUntil([&r] { return r.currentLocation() == u"/sales"_s; }));
 }

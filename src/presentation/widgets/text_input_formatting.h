@@ -1,0 +1,38 @@
+#pragma once
+
+#include "utils/documents/input_formatters.h"
+
+#include <QObject>
+
+#include <functional>
+
+class QLineEdit;
+
+namespace qv {
+
+// Keeps a line edit formatted by one of the text formatters
+// (utils/input_formatters.h): every change of its text, typed, pasted or set,
+// goes through the formatter with the value shown before it.
+class TextInputFormatting : public QObject {
+    Q_OBJECT
+public:
+    using Formatter = std::function<TextEditingValue(const TextEditingValue &oldValue,
+                                                     const TextEditingValue &newValue)>;
+
+    // The formatting lives as long as the field (it becomes the field's child).
+    static TextInputFormatting *attach(QLineEdit *field, Formatter formatter);
+
+    // The field's text, selection and caret as a formatter sees them.
+    static TextEditingValue valueOf(const QLineEdit *field);
+
+private:
+    TextInputFormatting(QLineEdit *field, Formatter formatter);
+    void reformat();
+
+    QLineEdit *m_field;
+    Formatter m_formatter;
+    TextEditingValue m_shown;
+    bool m_applying = false;
+};
+
+}  // namespace qv
