@@ -56,6 +56,15 @@ TEST(IdempotencyKeyTest, DecidesWhichPathsNeedAKey) {
         {"/api/pesagem/tickets/12/pesagem", true},
         {"/api/pesagem/tickets/12/descarga", false},
         {"/api/pesagem/tickets", false},
+        // Partner settlements, partner registration, client credit entries and settlements.
+        {"/api/partner-transactions", true},
+        {"/api/partners", true},
+        {"/api/partners/3", false},
+        {"/api/clients/a%2Fb/account-current/entries", true},
+        {"/api/clients/7/account-current/entries/12/abate", true},
+        {"/api/clients/7/account-current/entries/12/estornar", false},
+        {"/api/clients/7/account-current/entries/12", false},
+        {"/api/clients/7/account-current", false},
         // Error reports never carry a key, even on a path that would otherwise match.
         {"/api/app/erros", false},
         {"/api/app/erros/api/sales", false},

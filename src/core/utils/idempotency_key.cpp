@@ -42,6 +42,16 @@ bool IdempotencyKey::pathNeedsIdempotency(const QString &path) {
     if (has("/api/employees/") && p.endsWith(QLatin1String("/payments"))) {
         return true;
     }
+    // Partner settlements and partner registration: a repeat must not settle twice.
+    if (has("/api/partner-transactions") || p.endsWith(QLatin1String("/api/partners"))) {
+        return true;
+    }
+    // A client's credit entries and their settlements,
+    // "/api/clients/{key}/account-current/entries" and ".../entries/{id}/abate".
+    if (has("/api/clients/") && has("/account-current/entries") &&
+        (p.endsWith(QLatin1String("/entries")) || p.endsWith(QLatin1String("/abate")))) {
+        return true;
+    }
     // The weighing of a truck ticket, "/api/pesagem/tickets/{id}/pesagem".
     if (has("/api/pesagem/tickets/") && p.endsWith(QLatin1String("/pesagem"))) {
         return true;

@@ -553,6 +553,22 @@ public:
     QCoro::Task<std::optional<QJsonObject>> upsertPontoVinculo(QJsonObject vinculo);
 
 public:
+    // ----- money side: cash desk, payments, payees, clients, credit, finance -----
+
+    // -- cash sessions and movements (sales_local_data_source_cash.h) --
+
+    // -- payment lookup by code, confirmation, purchase review, receivables, table prices (sales_local_data_source_payments.h) --
+
+    // -- payees, bank accounts, PIX keys, documents and photo (sales_local_data_source_payees.h) --
+
+    // -- saved payment data, PIX policy and sessions, banks, company-number lookup (sales_local_data_source_payment_data.h) --
+
+    // -- clients, suppliers and partners (sales_local_data_source_clients.h) --
+
+    // -- client account and credit (sales_local_data_source_client_account.h) --
+
+    // -- finance, audit log and company (sales_local_data_source_finance.h) --
+
     // ===== end of the endpoint families =====
 
     // What the endpoint families share inside the client (sales_local_data_source_state.h).
