@@ -52,12 +52,6 @@ struct EmployeePaymentEntry;
 struct PontoEscalaConfig;
 struct PontoJornadaConfig;
 
-// Records of the payee family.
-class UsuarioPagamentoSuspectDuplicateException;
-struct UsuarioPagamentoDocumentoCheck;
-struct UsuarioPagamentoPixAdicionado;
-struct UsuariosPagamentoListResult;
-
 // Request extras understood by the service client and the write gate.
 namespace extras {
 inline constexpr QLatin1String skipAuthorizationBearer{"skipAuthorizationBearer"};
@@ -66,6 +60,12 @@ inline constexpr QLatin1String idempotencyKey{"idempotencyKey"};
 inline constexpr QLatin1String skipErrorTelemetry{"skipErrorTelemetry"};
 inline constexpr QLatin1String skipWriteConfirm{"skipWriteConfirm"};
 }  // namespace extras
+
+// Records of the payee family.
+class UsuarioPagamentoSuspectDuplicateException;
+struct UsuarioPagamentoDocumentoCheck;
+struct UsuarioPagamentoPixAdicionado;
+struct UsuariosPagamentoListResult;
 
 // Per-call options of an endpoint: extras and a receive time-out.
 struct RequestOptions {
