@@ -256,12 +256,14 @@ TEST_F(BalancaReaderTest, TemporaryReadStopsAfterItsDuration) {
     ASSERT_TRUE(scale.ok());
     bool done = false;
     std::vector<double> lidos;
-    auto leitura = [&]() -> QCoro::Task<> {
+    // The closure outlives the coroutine that uses its captures.
+    auto ler = [&]() -> QCoro::Task<> {
         co_await BalancaLiveReader::lerPorDuracao(
             serial(scale.link()), 2000ms, [&](double peso, std::optional<bool>) { lidos.push_back(peso); },
             [](bool, std::optional<QString>) {});
         done = true;
-    }();
+    };
+    auto leitura = ler();
     scale.escrever("5.5 kg\r\n");
     ASSERT_TRUE(waitUntil([&] { return !lidos.empty(); }));
     EXPECT_FALSE(done);
