@@ -11,6 +11,11 @@ the class's own member functions) must be guarded:
   (directly, or through a variable made from one of them), or
 - a QPointer to the object, made before, is checked before the first touch.
 
+A coroutine must also not `co_return` a data member by name (`co_return
+m_value;`): QCoro 0.8's promise takes any lvalue through a forwarding
+reference and moves from it, so the member is left empty. Return a copy
+(`co_return T(m_value);`) or a local.
+
 An object that lives for the whole process says so in a comment just above
 the coroutine's definition: "coroutine guard: not needed, ..." with the reason.
 
@@ -29,6 +34,7 @@ import os
 import re
 import sys
 
+MEMBER_RETURN_RE = re.compile(r"\bco_return\s+((?:this->)?m_\w+)\s*;")
 GUARD_CALLS = ("guarded(", "withErrorBoundary(", "submitForm(")
 # Qt classes that are not QObjects (a class deriving only from these is not one).
 NOT_QOBJECTS = {"QRunnable", "QSharedData", "QGraphicsItem", "QStyleOption", "QTextObjectInterface"}
@@ -316,12 +322,20 @@ def scan(roots):
             start_line = text[:brace].count("\n") + 1
             for offset, what in check_function(cls, member, body, classes.get(cls, ((), False, set()))[2]):
                 problems.append((path, start_line + offset, "%s::%s" % (cls, member), what))
+    for path, text in sorted(raw.items()):
+        for m in MEMBER_RETURN_RE.finditer(text):
+            line = text[:m.start()].count("\n") + 1
+            problems.append((path, line, "co_return " + m.group(1),
+                             "returns a data member by name; QCoro moves from it: return a copy"))
     return problems
 
 
 def report(problems):
     for path, line, function, what in problems:
-        print("%s:%d: %s touches its object after co_await without a guard (%s)" % (path, line, function, what))
+        if function.startswith("co_return "):
+            print("%s:%d: %s (%s)" % (path, line, function, what))
+        else:
+            print("%s:%d: %s touches its object after co_await without a guard (%s)" % (path, line, function, what))
 
 
 def self_test(folder):

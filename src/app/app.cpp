@@ -134,7 +134,7 @@ QCoro::Task<bool> SharedAnswer::wait() {
     if (!m_finished) {
         co_await qCoro(this, &SharedAnswer::finished);
     }
-    co_return m_value;
+    co_return bool(m_value);  // a copy: QCoro moves from a returned lvalue
 }
 
 // ---- the root ------------------------------------------------------------------

@@ -28,3 +28,7 @@ QCoro::Task<> BadPanel::reload() {
     co_await fetchValue();
     m_count = 2;  // the second await has no check
 }
+
+QCoro::Task<int> BadPanel::count() {
+    co_return m_count;  // moves from the member
+}

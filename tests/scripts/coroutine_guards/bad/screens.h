@@ -21,6 +21,7 @@ private:
 class BadPanel : public BaseScreen {
 public:
     QCoro::Task<> reload();
+    QCoro::Task<int> count();
 
 private:
     int m_count = 0;
