@@ -348,15 +348,7 @@ TEST_F(CashDeskEndpointsTest, ManualMovementCarriesOneKeyPerUserAction) {
     runTask(ds.registerCashMovement("saida_pix", 5, "Ana", std::nullopt, IdempotencyKey::create()));  // the next
     runTask(ds.registerCashMovement("saida_pix", 5, "Ana", std::nullopt, std::nullopt));  // a caller without a key
 
-    const QList<RecordedRequest> sentPosts = service.requestsTo("POST", "/api/caixa/movements");
-    ASSERT_EQ(sentPosts.size(), 4);
-    for (const RecordedRequest &r : sentPosts) {
-        EXPECT_TRUE(isUuidV4(idempotencyKeyOf(r))) << idempotencyKeyOf(r).constData();
-    }
-    EXPECT_EQ(idempotencyKeyOf(sentPosts[0]), action.toLatin1());
-    EXPECT_EQ(idempotencyKeyOf(sentPosts[1]), action.toLatin1());
-    EXPECT_NE(idempotencyKeyOf(sentPosts[2]), action.toLatin1());
-    EXPECT_NE(idempotencyKeyOf(sentPosts[3]), idempotencyKeyOf(sentPosts[2]));
+    expectOneKeyPerAction(service.requestsTo("POST", "/api/caixa/movements"), action);
 
     // Reversals and session writes carry none.
     installWritePrompt(true);

@@ -4,8 +4,11 @@
 #include "fake_service.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QRegularExpression>
 #include <QString>
+
+#include <gtest/gtest.h>
 
 namespace qv::test {
 
@@ -17,5 +20,20 @@ inline bool isUuidV4(const QByteArray &text) {
 }
 
 inline QByteArray idempotencyKeyOf(const RecordedRequest &request) { return request.header("Idempotency-Key"); }
+
+// The writes of one user action made with `action`, its retry, the next action
+// (with a new key of its caller) and a caller that gave none: every one carries
+// a UUID, the retry its action's, the others their own.
+inline void expectOneKeyPerAction(const QList<RecordedRequest> &writes, const QString &action) {
+    ASSERT_EQ(writes.size(), 4);
+    for (const RecordedRequest &r : writes) {
+        EXPECT_TRUE(isUuidV4(idempotencyKeyOf(r))) << idempotencyKeyOf(r).constData();
+    }
+    EXPECT_EQ(idempotencyKeyOf(writes[0]), action.toLatin1());
+    EXPECT_EQ(idempotencyKeyOf(writes[1]), action.toLatin1()) << "the retry keeps its action's key";
+    EXPECT_NE(idempotencyKeyOf(writes[2]), action.toLatin1()) << "the next action has its own";
+    EXPECT_NE(idempotencyKeyOf(writes[3]), idempotencyKeyOf(writes[2]));
+    EXPECT_NE(idempotencyKeyOf(writes[3]), action.toLatin1());
+}
 
 }  // namespace qv::test

@@ -379,15 +379,7 @@ TEST_F(PaymentEndpointsTest, ConfirmationAndReviewCarryOneKeyPerUserAction) {
         EXPECT_EQ(act(IdempotencyKey::create()), "ok");  // the next action
         EXPECT_EQ(act(std::nullopt), "ok");
 
-        const QList<RecordedRequest> posts = service.requestsTo("POST", path);
-        ASSERT_EQ(posts.size(), 4);
-        for (const RecordedRequest &r : posts) {
-            EXPECT_TRUE(isUuidV4(idempotencyKeyOf(r))) << idempotencyKeyOf(r).constData();
-        }
-        EXPECT_EQ(idempotencyKeyOf(posts[0]), action.toLatin1());
-        EXPECT_EQ(idempotencyKeyOf(posts[1]), action.toLatin1());
-        EXPECT_NE(idempotencyKeyOf(posts[2]), action.toLatin1());
-        EXPECT_NE(idempotencyKeyOf(posts[3]), idempotencyKeyOf(posts[2]));
+        expectOneKeyPerAction(service.requestsTo("POST", path), action);
     }
 }
 

@@ -21,15 +21,10 @@ std::optional<QString> cashSummaryText(const QJsonObject &map, const char *key) 
     return record_fields::text(map, {key});
 }
 
-void putCashSummaryValue(QJsonObject &out, const char *key, const std::optional<double> &value) {
+template <typename Value>
+void putCashSummaryValue(QJsonObject &out, const char *key, const std::optional<Value> &value) {
     if (value) {
-        out.insert(QLatin1String(key), *value);
-    }
-}
-
-void putCashSummaryValue(QJsonObject &out, const char *key, const std::optional<QString> &value) {
-    if (value) {
-        out.insert(QLatin1String(key), *value);
+        out.insert(QLatin1String(key), QJsonValue(*value));
     }
 }
 
@@ -80,9 +75,7 @@ QJsonObject CashSummary::toJson() const {
     putCashSummaryValue(out, "saldoDisponivel", saldoDisponivel);
     putCashSummaryValue(out, "saldoInicialSessao", saldoInicialSessao);
     putCashSummaryValue(out, "saldoMovimentacoesDinheiro", saldoMovimentacoesDinheiro);
-    if (sessionIdAberta) {
-        out.insert(QStringLiteral("sessionIdAberta"), *sessionIdAberta);
-    }
+    putCashSummaryValue(out, "sessionIdAberta", sessionIdAberta);
     putCashSummaryValue(out, "sessionOpenedAt", sessionOpenedAt);
     putCashSummaryValue(out, "totalEntradasDinheiroSessao", totalEntradasDinheiroSessao);
     putCashSummaryValue(out, "totalSaidasDinheiroSessao", totalSaidasDinheiroSessao);

@@ -20,21 +20,33 @@ QString cashMovementPath(qint64 movementId, const char *action) {
     return kCashMovementsPath + QStringLiteral("/%1/").arg(movementId) + QLatin1String(action);
 }
 
-HttpRequest cashPeriodRequest(const QString &path, const QDate &start, const QDate &end) {
+// A read of the period, the row limit first when there is one.
+HttpRequest cashPeriodRequest(const QString &path, const QDate &start, const QDate &end,
+                              std::optional<int> limit = std::nullopt) {
     HttpRequest request = Sales::buildRequest(QStringLiteral("GET"), path);
+    if (limit) {
+        request.addQuery(QStringLiteral("limit"), QString::number(*limit));
+    }
     request.addQuery(QStringLiteral("start_date"), Sales::formatSqlDate(start));
     request.addQuery(QStringLiteral("end_date"), Sales::formatSqlDate(end));
     return request;
 }
 
-// The objects of a JSON list answered with status 200; none for any other
-// answer or failure (logged).
-std::optional<QList<QJsonObject>> cashListAnswer(const char *member, const Outcome &outcome) {
-    if (outcome.isOk() && outcome.data().isArray()) {
-        return jsonObjects(outcome.data());
+// The records of a JSON list answered with status 200, in the service's order
+// (elements that are not objects skipped); none for any other answer or
+// failure (logged).
+template <typename Record>
+QCoro::Task<std::optional<QList<Record>>> readCashRows(HttpClient client, const char *member, HttpRequest request) {
+    const Outcome outcome = co_await send(client, std::move(request));
+    if (!outcome.isOk() || !outcome.data().isArray()) {
+        logQuietFailure(member, outcome);
+        co_return std::nullopt;
     }
-    logQuietFailure(member, outcome);
-    return std::nullopt;
+    QList<Record> records;
+    for (const QJsonObject &row : jsonObjects(outcome.data())) {
+        records.append(Record::fromJson(row));
+    }
+    co_return records;
 }
 
 // A write whose HTTP failure reaches the caller as it is.
@@ -54,39 +66,16 @@ QCoro::Task<CashSessionStatus> readCashSessionStatus(HttpClient client, std::opt
 }
 
 QCoro::Task<CashSessionHistory> readCashSessionHistory(HttpClient client, QDate start, QDate end, int limit) {
-    HttpRequest request = Sales::buildRequest(QStringLiteral("GET"), kCashSessionPath + QStringLiteral("/history"));
-    request.addQuery(QStringLiteral("limit"), QString::number(limit));
-    request.addQuery(QStringLiteral("start_date"), Sales::formatSqlDate(start));
-    request.addQuery(QStringLiteral("end_date"), Sales::formatSqlDate(end));
-    const Outcome outcome = co_await send(client, std::move(request));
-    CashSessionHistory history;
-    const auto rows = cashListAnswer("fetchCashSessionHistory", outcome);
-    if (!rows) {
-        history.unavailable = true;
-        co_return history;
-    }
-    for (const QJsonObject &row : *rows) {
-        history.sessions.append(CashSessionRecord::fromJson(row));
-    }
-    co_return history;
+    const auto rows = co_await readCashRows<CashSessionRecord>(
+        client, "fetchCashSessionHistory",
+        cashPeriodRequest(kCashSessionPath + QStringLiteral("/history"), start, end, limit));
+    co_return CashSessionHistory{.sessions = rows.value_or(QList<CashSessionRecord>()), .unavailable = !rows};
 }
 
 QCoro::Task<CashMovementList> readCashMovements(HttpClient client, QDate start, QDate end) {
-    HttpRequest request = Sales::buildRequest(QStringLiteral("GET"), kCashMovementsPath);
-    request.addQuery(QStringLiteral("limit"), QStringLiteral("2000"));
-    request.addQuery(QStringLiteral("start_date"), Sales::formatSqlDate(start));
-    request.addQuery(QStringLiteral("end_date"), Sales::formatSqlDate(end));
-    const Outcome outcome = co_await send(client, std::move(request));
-    CashMovementList list;
-    const auto rows = cashListAnswer("fetchCashMovements", outcome);
-    if (!rows) {
-        list.unavailable = true;
-        co_return list;
-    }
-    for (const QJsonObject &row : *rows) {
-        list.movements.append(CashMovement::fromJson(row));
-    }
-    co_return list;
+    const auto rows = co_await readCashRows<CashMovement>(client, "fetchCashMovements",
+                                                          cashPeriodRequest(kCashMovementsPath, start, end, 2000));
+    co_return CashMovementList{.movements = rows.value_or(QList<CashMovement>()), .unavailable = !rows};
 }
 
 QCoro::Task<CashSummary> readCashSummary(HttpClient client, QDate start, QDate end) {
