@@ -34,6 +34,9 @@ QString jsonTextForm(const QJsonValue &value);
 // Neither null nor missing.
 inline bool jsonIsPresent(const QJsonValue &value) { return !value.isNull() && !value.isUndefined(); }
 
+// The JSON boolean true; a text "true", the number 1 or a missing value are not.
+inline bool jsonIsTrue(const QJsonValue &value) { return value.isBool() && value.toBool(); }
+
 // A number the JSON text wrote without a fraction or exponent.
 bool jsonIsIntegerNumber(const QJsonValue &value);
 

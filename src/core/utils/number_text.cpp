@@ -43,4 +43,14 @@ double parseToDouble(const QString &input) {
     return ok && std::isfinite(value) ? value : 0;
 }
 
+double parseJsonDouble(const QJsonValue &value) {
+    if (value.isDouble()) {
+        return value.toDouble();
+    }
+    if (value.isString()) {
+        return parseToDouble(value.toString());
+    }
+    return 0.0;
+}
+
 }  // namespace qv

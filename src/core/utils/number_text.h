@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonValue>
 #include <QString>
 
 namespace qv {
@@ -18,5 +19,9 @@ namespace qv {
 //   "0.125" is 0.125).
 // A blank or unreadable text is 0.
 double parseToDouble(const QString &text);
+
+// A JSON number as it is; a text read by parseToDouble; anything else
+// (missing, null, a flag, a list) 0.
+double parseJsonDouble(const QJsonValue &value);
 
 }  // namespace qv

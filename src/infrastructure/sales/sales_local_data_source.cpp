@@ -269,15 +269,9 @@ qint64 SalesLocalDataSource::parseInt(const QJsonValue &value) {
 }
 
 double SalesLocalDataSource::parseDouble(const QJsonValue &value) {
-    if (value.isDouble()) {
-        return value.toDouble();
-    }
-    if (value.isString()) {
-        // One reader of numbers written as text for the whole client: "12.5"
-        // is twelve and a half, not a hundred and twenty-five.
-        return parseToDouble(value.toString());
-    }
-    return 0.0;
+    // One reader of numbers written as text for the whole client: "12.5"
+    // is twelve and a half, not a hundred and twenty-five.
+    return parseJsonDouble(value);
 }
 
 std::optional<qint64> SalesLocalDataSource::parseNullableInt(const QJsonValue &value) {

@@ -52,6 +52,15 @@ struct EmployeePaymentEntry;
 struct PontoEscalaConfig;
 struct PontoJornadaConfig;
 
+// Records of the cash desk and its payments.
+struct CaixaPaymentLookup;
+struct CashMovementList;
+struct CashReceivable;
+struct CashReceivableDetails;
+struct CashSessionHistory;
+struct CashSessionStatus;
+struct CashSummary;
+
 // Request extras understood by the service client and the write gate.
 namespace extras {
 inline constexpr QLatin1String skipAuthorizationBearer{"skipAuthorizationBearer"};
@@ -562,8 +571,41 @@ public:
     // ----- money side: cash desk, payments, payees, clients, credit, finance -----
 
     // -- cash sessions and movements (sales_local_data_source_cash.h) --
+    // The four reads never fail: without a readable answer they give the closed,
+    // empty or zero record marked `unavailable`.
+    QCoro::Task<CashSessionStatus> fetchCashSessionStatus(std::optional<qint64> userId);
+    QCoro::Task<> openCashSession(qint64 userId, QString userName, double openingBalance);
+    QCoro::Task<> closeCashSession(qint64 sessionId, double closingBalance);
+    QCoro::Task<CashSessionHistory> fetchCashSessionHistory(QDate start, QDate end, int limit);
+    QCoro::Task<CashMovementList> fetchCashMovements(QDate start, QDate end);
+    QCoro::Task<CashSummary> fetchCashSummary(QDate start, QDate end);
+    // The caller makes `idempotencyKey` when the user records the movement and
+    // passes the same key to every retry of that action.
+    QCoro::Task<> registerCashMovement(QString movementType, double value, QString userName,
+                                       std::optional<QString> note, std::optional<QString> idempotencyKey);
+    // The service's answer or refusal (its code in `error`); none without one.
+    QCoro::Task<std::optional<QJsonObject>> estornarCashMovement(qint64 movementId, QString reason);
+    QCoro::Task<std::optional<QJsonObject>> updateCashMovementObservacao(qint64 movementId, QString note);
 
     // -- payment lookup by code, confirmation, purchase review, receivables, table prices (sales_local_data_source_payments.h) --
+    QCoro::Task<CaixaPaymentLookup> lookupPaymentByAuthCode(QString code);
+    QCoro::Task<CaixaPaymentLookup> lookupPaymentById(qint64 paymentId);
+    struct CashPaymentConfirmation;
+    QCoro::Task<QJsonObject> confirmCashPayment(CashPaymentConfirmation confirmation);
+    struct CashPurchaseReview;
+    struct CashPurchaseReviewResult;
+    QCoro::Task<CashPurchaseReviewResult> reviewCashPurchase(CashPurchaseReview review);
+    QCoro::Task<QList<CashReceivable>> fetchCashReceivables(QString status, std::optional<QDate> start,
+                                                            std::optional<QDate> end, QString cliente,
+                                                            QString numeroVenda);
+    QCoro::Task<CashReceivableDetails> fetchCashReceivableDetails(qint64 paymentId);
+    // Material id to its table price; none where the table has no price above 0.
+    using TablePrices = QMap<qint64, std::optional<double>>;
+    QCoro::Task<TablePrices> fetchPrecosTabelaPedido(QList<qint64> materialIds, QString orderNumber);
+    QCoro::Task<TablePrices> fetchPrecosTabelaClientePagamento(qint64 clienteId, QList<qint64> materialIds,
+                                                               qint64 pagamentoId);
+    // The clients linked to a payee, as sent; never fails.
+    QCoro::Task<QList<QJsonObject>> fetchClientesTabelaDoPagamento(qint64 pagamentoId);
 
     // -- payees, bank accounts, PIX keys, documents and photo (sales_local_data_source_payees.h) --
     // A payee is the service's JSON object, copied. Ids of 0 or less are never
