@@ -376,9 +376,21 @@ TEST_F(OrderReadingTest, PaymentDataChangeSendsPayeeAndBankDataTogether) {
     EXPECT_FALSE(runTask(ds.updateOrderPaymentData(QStringLiteral("  "), change)));
     EXPECT_TRUE(service.requests().isEmpty());
 
-    // Another 2xx is not "stored": every form is tried, then false.
-    status = 204;
-    EXPECT_FALSE(runTask(ds.updateOrderPaymentData(QStringLiteral("QV-0300"), change)));
-    EXPECT_EQ(paths(), (QStringList{"POST /api/orders/QV-0300/payment", "POST /api/orders/0300/payment",
-                                    "POST /api/orders/300/payment"}));
+    // One canonical number per order; another 2xx is not "stored", and a 404
+    // stops: no other form of the number is written to (it may be another order).
+    struct Case {
+        const char *number;
+        int status;
+        bool stored;
+        const char *path;
+    };
+    for (const Case &c : QList<Case>{{"QV-0300", 201, true, "/api/orders/300/payment"},
+                                     {" 0300 ", 204, false, "/api/orders/300/payment"},
+                                     {"QV-300", 404, false, "/api/orders/300/payment"},
+                                     {"A-12/3", 404, false, "/api/orders/A-12%2F3/payment"}}) {
+        service.clearLog();
+        status = c.status;
+        EXPECT_EQ(runTask(ds.updateOrderPaymentData(QString::fromLatin1(c.number), change)), c.stored) << c.number;
+        EXPECT_EQ(paths(), QStringList{QStringLiteral("POST ") + c.path}) << c.number;
+    }
 }

@@ -111,6 +111,12 @@ quint16 FakeService::start() {
     return m_port;
 }
 
+quint16 FakeService::startOn(const QHostAddress &address) {
+    m_address = address;
+    m_port = listen(address, 0);
+    return m_port;
+}
+
 quint16 FakeService::startTls(const QSslCertificate &certificate, const QSslKey &key) {
     sslSetup(certificate, key);
     m_port = listen(QHostAddress::LocalHost, 0);
@@ -131,7 +137,7 @@ void FakeService::stop() {
 }
 
 QString FakeService::baseUrl() const {
-    return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
+    return QStringLiteral("http://%1:%2").arg(m_address.toString()).arg(m_port);
 }
 
 void FakeService::on(const QString &method, const QString &path, FakeHandler handler) {

@@ -65,6 +65,9 @@ public:
     // Starts listening (plain HTTP, or TLS when certificate and key are given).
     quint16 start();
     quint16 startTls(const QSslCertificate &certificate, const QSslKey &key);
+    // Starts listening on another loopback address (127.0.0.2 is another
+    // origin than 127.0.0.1); baseUrl() then names that address.
+    quint16 startOn(const QHostAddress &address);
     // Stops listening and drops open connections: later requests are refused.
     void stop();
 
@@ -126,6 +129,7 @@ private:
     QList<RecordedRequest> m_log;
     QList<QPointer<QTcpSocket>> m_sockets;
     quint16 m_port = 0;
+    QHostAddress m_address = QHostAddress(QHostAddress::LocalHost);
 };
 
 }  // namespace qv::test

@@ -409,6 +409,14 @@ QCoro::Task<HttpResponse> HttpClient::Impl::sendOnce(HttpRequest request) {
     for (const auto &h : request.headers.items()) {
         headers.set(h.first, h.second);
     }
+    // The session and the signature belong to the service: an address of
+    // another origin (a picture kept elsewhere) is fetched without them,
+    // whatever interceptor or default header put them on.
+    if (!request.baseUrl.isEmpty() && !sameOrigin(url, QUrl(request.baseUrl))) {
+        for (const QString &name : HttpClient::authHeaderNames()) {
+            headers.remove(name);
+        }
+    }
     const QByteArray payload = request.body.encoded();
     if (!request.body.isNone() && !headers.contains(QStringLiteral("Content-Type"))) {
         headers.set(QStringLiteral("Content-Type"), QString::fromLatin1(request.body.contentType()));

@@ -47,6 +47,15 @@ struct PurchaseLine;
 struct PurchasePayee;
 struct SaleLine;
 
+// Records of the client account and finance families.
+struct ClientAccountEntryCreateResult;
+struct ClientAccountStatement;
+struct CreditoConcessaoSimulacao;
+struct CreditoEventosTimeline;
+struct CreditoPerfilCliente;
+struct FinanceClientEntry;
+struct FinanceSnapshot;
+
 // Records of the trucks, dumpsters, employees and time-clock families.
 struct EmployeePaymentEntry;
 struct PontoEscalaConfig;
@@ -669,8 +678,61 @@ public:
     // -- clients, suppliers and partners (sales_local_data_source_clients.h) --
 
     // -- client account and credit (sales_local_data_source_client_account.h) --
+    struct ClientAccountQuery;
+    QCoro::Task<std::optional<ClientAccountStatement>> fetchClientAccountCurrent(QString key);
+    QCoro::Task<std::optional<ClientAccountStatement>> fetchClientAccountCurrent(QString key,
+                                                                                ClientAccountQuery query);
+    // Kinds "ADIANTAMENTO" (with a term), "PAGAMENTO_CLIENTE", "AJUSTE_POSITIVO",
+    // "AJUSTE_NEGATIVO". The caller makes `idempotencyKey` when the user saves
+    // the entry and passes the same key to every retry of that action.
+    QCoro::Task<std::optional<ClientAccountEntryCreateResult>> createClientAccountEntry(
+        QString key, QString tipoMovimento, double valor, std::optional<QString> observacao,
+        std::optional<int> prazoDias, std::optional<QString> idempotencyKey = std::nullopt);
+    // The new balance.
+    QCoro::Task<std::optional<double>> deleteClientAccountEntry(QString key, qint64 entryId);
+    // The service's answer; on a refusal with an error object, that object
+    // (its "error", "mensagem" or "message" is the text to show).
+    QCoro::Task<std::optional<QJsonObject>> estornarClientAccountEntry(QString key, qint64 entryId, QString motivo);
+    // Settles the entry against a purchase order; the key as for a new entry.
+    QCoro::Task<std::optional<QJsonObject>> abateClientAccountEntry(QString key, qint64 entryId,
+                                                                    std::optional<QString> observacao,
+                                                                    std::optional<QString> pedidoId, double valor,
+                                                                    std::optional<QString> idempotencyKey = std::nullopt);
+    QCoro::Task<std::optional<CreditoPerfilCliente>> fetchCreditoPerfilCliente(QString key);
+    // The empty timeline on any failure.
+    QCoro::Task<CreditoEventosTimeline> fetchCreditoEventosTimeline(QString key);
+    QCoro::Task<std::optional<CreditoConcessaoSimulacao>> simulateCreditoConcessao(QString key,
+                                                                                   std::optional<QString> finalidade,
+                                                                                   QString tipoMovimento,
+                                                                                   double valor);
+    QCoro::Task<std::optional<CreditoConcessaoSimulacao>> registrarCreditoSolicitacao(
+        QString key, std::optional<QString> decisaoOperador, std::optional<QString> finalidade,
+        std::optional<QString> motivoOverride, QString tipoMovimento, double valor);
+    QCoro::Task<bool> vincularCreditoSolicitacao(QString key, qint64 movimentoId, qint64 solicitacaoId);
+
 
     // -- finance, audit log and company (sales_local_data_source_finance.h) --
+    // The totals of a period (a missing start is 1 January, a missing end 31
+    // December of the current year). When the service cannot give them they are
+    // made up from the latest orders and marked `estimated`.
+    QCoro::Task<FinanceSnapshot> fetchFinanceSnapshot(std::optional<QDateTime> start, std::optional<QDateTime> end,
+                                                      int limit = 500);
+    QCoro::Task<QJsonObject> fetchFinancePerformance();
+    QCoro::Task<QList<FinanceClientEntry>> fetchFinanceClientEntries();
+    QCoro::Task<QList<EmployeePaymentEntry>> fetchEmployeePayments(int year, std::optional<int> month = std::nullopt);
+    struct AuditLogFilters;
+    // One page of at most 100 entries ("itens", "total", "somenteLeitura",
+    // "tabelaDisponivel", and "mensagem" to show when there is one). A page the
+    // user may not read has "semPermissao" true.
+    QCoro::Task<QJsonObject> fetchAuditLog();
+    QCoro::Task<QJsonObject> fetchAuditLog(AuditLogFilters filters);
+    QCoro::Task<std::optional<QJsonObject>> getEmpresaLogada();
+
+private:
+    // The tenant code as "codigo_cliente" and "codigo"; empty without one.
+    QList<QPair<QString, QString>> financeQueryCodigoParams() const;
+
+public:
 
     // ===== end of the endpoint families =====
 

@@ -89,6 +89,28 @@ QStringList numberForms(const QString &input) {
     return forms;
 }
 
+// The one number a write names an order by: the trimmed text, without a
+// leading "QV-"; when what is left is all digits, their value (no leading
+// zeros).
+QString canonicalOrderNumber(const QString &input) {
+    QString text = input.trimmed();
+    if (text.startsWith(QLatin1String("QV-"), Qt::CaseInsensitive)) {
+        text = text.mid(3).trimmed();
+    }
+    bool allDigits = !text.isEmpty();
+    for (const QChar c : text) {
+        allDigits = allDigits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    }
+    if (allDigits) {
+        bool ok = false;
+        const qint64 n = text.toLongLong(&ok);
+        if (ok) {
+            return QString::number(n);
+        }
+    }
+    return text;
+}
+
 // The answer of a request, or none for any failure. Failures have already been
 // through the client's response handling (connection state, reports).
 QCoro::Task<std::optional<HttpResponse>> tryFetch(HttpClient client, HttpRequest request) {
@@ -803,14 +825,17 @@ QCoro::Task<bool> writePaymentData(HttpClient client, QString orderNumber,
     if (body.isEmpty()) {
         co_return false;
     }
-    for (const QString &form : numberForms(number)) {
-        const std::optional<HttpResponse> response = co_await tryFetch(
-            client, Sales::buildRequest(QStringLiteral("POST"), orderPath(form, "/payment"), HttpBody::json(body)));
-        if (response && (response->statusCode == 200 || response->statusCode == 201)) {
-            co_return true;
-        }
+    // One order, one number: another form of the text (its digits alone, the
+    // number without leading zeros) may be another order, and a write there
+    // would put this payee on it. A 404 or any other failure stops here.
+    const QString canonical = canonicalOrderNumber(number);
+    if (canonical.isEmpty()) {
+        co_return false;
     }
-    co_return false;
+    HttpRequest request =
+        Sales::buildRequest(QStringLiteral("POST"), orderPath(canonical, "/payment"), HttpBody::json(body));
+    const std::optional<HttpResponse> response = co_await tryFetch(client, std::move(request));
+    co_return response && (response->statusCode == 200 || response->statusCode == 201);
 }
 
 }  // namespace
