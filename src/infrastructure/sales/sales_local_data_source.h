@@ -45,6 +45,7 @@ struct PriceTableSaveResult;
 struct PriceTablesLoadResult;
 struct PurchaseLine;
 struct PurchasePayee;
+struct ContactSummary;
 struct SaleLine;
 
 // Records of the trucks, dumpsters, employees and time-clock families.
@@ -166,6 +167,12 @@ private:
     static QList<InsertedOrderItem> parseInsertedOrderItems(const QJsonValue &value);
     // Adds the logged-in user's id and name to a request body.
     static void aplicarAuditoriaUsuario(QJsonObject &body);
+    // The request id of an order submission, "<kind>-<microseconds>-<suffix>";
+    // every attempt made with the same idempotency key keeps the first one's.
+    static QString submissionRequestIdFor(const QString &kind, const std::optional<QString> &idempotencyKey,
+                                          const QString &suffix);
+    // A time as the order bodies write it (ISO 8601 with milliseconds).
+    static QString orderTimestampText(const QDateTime &time);
     // Fills missing material ids from the catalogue by material name.
     QCoro::Task<QList<PurchaseLine>> resolvePurchaseMaterialIds(QList<PurchaseLine> lines);
     // Tests reach the shared submission core through it.
@@ -564,6 +571,30 @@ public:
     // -- saved payment data, PIX policy and sessions, banks, company-number lookup (sales_local_data_source_payment_data.h) --
 
     // -- clients, suppliers and partners (sales_local_data_source_clients.h) --
+    struct ClientSummaryQuery;
+    QCoro::Task<QList<ContactSummary>> fetchClientSummaries();
+    QCoro::Task<QList<ContactSummary>> fetchClientSummaries(ClientSummaryQuery query);
+    // The client's fields under fixed keys (all 22, or the few a matching
+    // summary gives); empty when no client matches the key (an id, a code or a
+    // name).
+    QCoro::Task<QMap<QString, QString>> fetchClientDetail(QString key);
+    struct UpsertClientOptions;
+    // The fields by their map keys ("nome", "codigo", "documento", ...); none
+    // is sent as null.
+    QCoro::Task<bool> upsertClient(QMap<QString, std::optional<QString>> fields);
+    QCoro::Task<bool> upsertClient(QMap<QString, std::optional<QString>> fields, UpsertClientOptions options);
+    QCoro::Task<bool> deleteClient(QString key);
+    // None when the service did not hand out a code.
+    QCoro::Task<std::optional<QString>> fetchNextClientCode();
+    QCoro::Task<std::optional<qint64>> resolveClientPagamentoId(QString key);
+    QCoro::Task<QStringList> fetchClients();
+    QCoro::Task<QStringList> fetchSuppliers();
+    QCoro::Task<QStringList> fetchPartners();
+    QCoro::Task<bool> upsertPartner(QString name, std::optional<QString> idempotencyKey = std::nullopt);
+    struct PartnerSettlement;
+    QCoro::Task<OrderSubmissionResult> submitPartnerTransaction(PartnerSettlement settlement);
+    // One element of the client list; none for an element that is skipped.
+    static std::optional<ContactSummary> readContactSummary(const QJsonValue &element);
 
     // -- client account and credit (sales_local_data_source_client_account.h) --
 
