@@ -62,6 +62,12 @@ inline constexpr QLatin1String skipErrorTelemetry{"skipErrorTelemetry"};
 inline constexpr QLatin1String skipWriteConfirm{"skipWriteConfirm"};
 }  // namespace extras
 
+// Records of the payee family.
+class UsuarioPagamentoSuspectDuplicateException;
+struct UsuarioPagamentoDocumentoCheck;
+struct UsuarioPagamentoPixAdicionado;
+struct UsuariosPagamentoListResult;
+
 // Per-call options of an endpoint: extras and a receive time-out.
 struct RequestOptions {
     QVariantMap extras;
@@ -567,6 +573,61 @@ public:
     // -- payment lookup by code, confirmation, purchase review, receivables, table prices (sales_local_data_source_payments.h) --
 
     // -- payees, bank accounts, PIX keys, documents and photo (sales_local_data_source_payees.h) --
+    // A payee is the service's JSON object, copied. Ids of 0 or less are never
+    // sent: such a call answers its empty value at once.
+    struct UsuariosPagamentoQuery;
+    struct UsuarioPagamentoDados;
+    struct UsuarioPagamentoDesafio;
+    struct ContaBancariaInput;
+    struct ChavePixInput;
+    // None for any failure.
+    QCoro::Task<std::optional<QJsonObject>> getUsuarioPagamento(qint64 id);
+    // Request errors propagate; an answer of another shape fails with a state error.
+    QCoro::Task<UsuariosPagamentoListResult> listUsuariosPagamentoComTotais(UsuariosPagamentoQuery query);
+    QCoro::Task<QList<QJsonObject>> listUsuariosPagamento(UsuariosPagamentoQuery query);
+    // Refusals as the typed failures of the payee save (the duplicate
+    // challenge, the document held by another payee) or a user-facing message.
+    QCoro::Task<std::optional<QJsonObject>> createUsuarioPagamento(UsuarioPagamentoDados dados,
+                                                                   UsuarioPagamentoDesafio desafio);
+    QCoro::Task<std::optional<QJsonObject>> createUsuarioPagamento(UsuarioPagamentoDados dados);
+    QCoro::Task<std::optional<QJsonObject>> updateUsuarioPagamento(qint64 id, UsuarioPagamentoDados dados);
+    // False for any failure.
+    QCoro::Task<bool> deleteUsuarioPagamento(qint64 id);
+    // The saved address; request errors propagate.
+    QCoro::Task<std::optional<QJsonObject>> saveUsuarioPagamentoEndereco(qint64 id, QJsonObject endereco);
+    // Whether the CPF/CNPJ belongs to another payee than `ignorarId`.
+    QCoro::Task<UsuarioPagamentoDocumentoCheck> verificarDocumentoUsuarioPagamento(
+        QString document, std::optional<qint64> ignorarId = std::nullopt);
+    // The payee with the new account; a refusal fails with the service's message.
+    QCoro::Task<std::optional<QJsonObject>> addContaToUsuario(qint64 usuarioId, ContaBancariaInput conta);
+    // The markers and removals answer none for any failure.
+    QCoro::Task<std::optional<QJsonObject>> setContaPrincipal(qint64 contaId);
+    QCoro::Task<std::optional<QJsonObject>> deleteContaFromUsuario(qint64 contaId);
+    // A key held by another payee fails with ChavePixVinculadaException, a key
+    // of another document with ChavePixDocumentoDivergeException.
+    QCoro::Task<std::optional<UsuarioPagamentoPixAdicionado>> addPixToUsuario(qint64 usuarioId, ChavePixInput chave);
+    QCoro::Task<std::optional<QJsonObject>> updatePixOnUsuario(qint64 pixId, ChavePixInput chave);
+    QCoro::Task<std::optional<QJsonObject>> setPixPrincipal(qint64 pixId);
+    QCoro::Task<std::optional<QJsonObject>> deletePixFromUsuario(qint64 pixId);
+    // Documents and photo let request errors through.
+    QCoro::Task<std::optional<QJsonObject>> uploadUsuarioPagamentoDocumento(qint64 usuarioId, QByteArray bytes,
+                                                                            QString fileName, QString contentType);
+    QCoro::Task<bool> deleteUsuarioPagamentoDocumento(qint64 documentoId);
+    QCoro::Task<std::optional<QByteArray>> fetchUsuarioPagamentoDocumentoBytes(qint64 documentoId);
+    QCoro::Task<bool> uploadUsuarioPagamentoFoto(qint64 usuarioId, QByteArray bytes, QString fileName);
+    QCoro::Task<bool> deleteUsuarioPagamentoFoto(qint64 usuarioId);
+
+private:
+    struct PayeeCalls;
+    // Always throws: the typed failure or the message of a refused payee save.
+    [[noreturn]] static void throwUsuarioPagamentoSaveError(const ApiFailure &failure);
+    // The challenge of a 428 answer; none when it lacks its id or its code.
+    static std::optional<UsuarioPagamentoSuspectDuplicateException> parseSuspectDuplicateResponse(
+        const QJsonObject &body);
+    // The stored form of a document or phone; none when that is empty.
+    static std::optional<QString> digitsOnlyForUsuarioPagamento(const QString &text);
+
+public:
 
     // -- saved payment data, PIX policy and sessions, banks, company-number lookup (sales_local_data_source_payment_data.h) --
 
