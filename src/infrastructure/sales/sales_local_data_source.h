@@ -46,6 +46,7 @@ struct PriceTablesLoadResult;
 struct PurchaseLine;
 struct PurchasePayee;
 struct ContactSummary;
+struct CnpjDadosBeneficiario;
 struct SaleLine;
 
 // Records of the trucks, dumpsters, employees and time-clock families.
@@ -630,6 +631,34 @@ private:
 public:
 
     // -- saved payment data, PIX policy and sessions, banks, company-number lookup (sales_local_data_source_payment_data.h) --
+    // Saved rows, the policy and the session answers are the service's JSON
+    // objects, copied.
+    // The rows of the search (`limit` below 1 asks for 500, at most 1000); a
+    // payment type other than "pix" or "banco" is not sent.
+    QCoro::Task<QList<QJsonObject>> listSavedPix(int limit, QString query,
+                                                 std::optional<QString> paymentType = std::nullopt);
+    QCoro::Task<std::optional<QJsonObject>> lookupSavedPixByKey(QString key,
+                                                                std::optional<QString> keyType = std::nullopt);
+    QCoro::Task<std::optional<QJsonObject>> getPixCadastroPolicy();
+    // False for a refusal, a failure or a refused write confirmation.
+    QCoro::Task<bool> savePixCadastroPolicy(QJsonObject policy);
+    // A refusal with a body fails with a user message; one without, with the
+    // request error.
+    QCoro::Task<std::optional<QJsonObject>> criarSessaoClientePix(std::optional<qint64> usuarioPagamentoId);
+    QCoro::Task<std::optional<QJsonObject>> consultarSessaoClientePix(QString token);
+    QCoro::Task<std::optional<QJsonObject>> cancelarSessaoClientePix(QString token);
+    // Asked of the public service once per program run; the common banks when
+    // it cannot be asked.
+    QCoro::Task<QStringList> fetchRegisteredBanks();
+    // None for an invalid number and for a numeric one the public service does
+    // not know; a record with an empty name for such an alphanumeric one.
+    QCoro::Task<std::optional<CnpjDadosBeneficiario>> consultarDadosCnpj(QString cnpj);
+    // How the bank list and the company lookup read the public service.
+    static QString bankDisplayNameFromRaw(const QString &raw);
+    static bool nonRetailBankToken(const QString &displayName);
+    static std::optional<QString> enderecoCampoFromCnpjApiRow(const QJsonObject &row, const char *key);
+    static std::optional<QString> telefoneDigitsFromCnpjApiRow(const QJsonObject &row);
+
 
     // -- clients, suppliers and partners (sales_local_data_source_clients.h) --
     struct ClientSummaryQuery;
