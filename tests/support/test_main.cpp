@@ -44,6 +44,7 @@ public:
         qputenv("QV_INTERNET_PROBE_URL", "http://127.0.0.1:9/generate_204");
         qputenv("QV_INTERNET_SITE_URL", "http://127.0.0.1:9/");
         qputenv("QV_VIACEP_BASE_URL", "http://127.0.0.1:9");
+        qputenv("QV_BRASILAPI_BASE_URL", "http://127.0.0.1:9");
         startState();
     }
     void OnTestEnd(const ::testing::TestInfo &) override {

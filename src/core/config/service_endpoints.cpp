@@ -46,12 +46,21 @@ QString internetProbeUrl() { return publicEndpoint("QV_INTERNET_PROBE_URL", buil
 
 QString internetSiteUrl() { return publicEndpoint("QV_INTERNET_SITE_URL", build::kInternetSiteUrl); }
 
-QString postalCodeServiceBaseUrl() {
-    QString url = publicEndpoint("QV_VIACEP_BASE_URL", build::kViaCepBaseUrl);
+namespace {
+QString withoutTrailingSlash(QString url) {
     while (url.endsWith(QLatin1Char('/'))) {
         url.chop(1);
     }
     return url;
+}
+}  // namespace
+
+QString postalCodeServiceBaseUrl() {
+    return withoutTrailingSlash(publicEndpoint("QV_VIACEP_BASE_URL", build::kViaCepBaseUrl));
+}
+
+QString publicDataServiceBaseUrl() {
+    return withoutTrailingSlash(publicEndpoint("QV_BRASILAPI_BASE_URL", build::kBrasilApiBaseUrl));
 }
 
 }  // namespace qv

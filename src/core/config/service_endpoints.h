@@ -26,4 +26,7 @@ QString internetSiteUrl();
 // The public postal-code service (ViaCEP) the company settings ask.
 QString postalCodeServiceBaseUrl();
 
+// The public bank-list and company-number service (BrasilAPI) the payee forms ask.
+QString publicDataServiceBaseUrl();
+
 }  // namespace qv

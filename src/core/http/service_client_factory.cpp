@@ -58,6 +58,16 @@ HttpClient ServiceClientFactory::postalCodeClient() {
     return HttpClient(std::move(options));
 }
 
+HttpClient ServiceClientFactory::publicDataClient() {
+    HttpClientOptions options;
+    options.baseUrl = publicDataServiceBaseUrl();
+    options.connectTimeout = 12s;
+    options.sendTimeout = 12s;
+    options.receiveTimeout = 20s;
+    options.headers.set(QStringLiteral("accept"), QStringLiteral("application/json"));
+    return HttpClient(std::move(options));
+}
+
 HttpClient ServiceClientFactory::publicProbeClient() {
     HttpClientOptions options;
     options.connectTimeout = 5s;

@@ -54,6 +54,11 @@ public:
     // The public postal-code service: connect 6 s, receive 8 s, no headers.
     static HttpClient postalCodeClient();
 
+    // The public bank-list and company-number service: connect and send 12 s,
+    // receive 20 s, JSON accepted, none of the service's headers. A new client
+    // for each call.
+    static HttpClient publicDataClient();
+
     // The public internet probes: no base address, 5 s each way, every status
     // below 500 accepted and redirects not followed (a captive portal's 3xx
     // must be seen as such).

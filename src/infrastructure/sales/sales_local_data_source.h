@@ -45,6 +45,8 @@ struct PriceTableSaveResult;
 struct PriceTablesLoadResult;
 struct PurchaseLine;
 struct PurchasePayee;
+struct ContactSummary;
+struct CnpjDadosBeneficiario;
 struct SaleLine;
 
 // Records of the client account and finance families.
@@ -190,6 +192,12 @@ private:
     static QList<InsertedOrderItem> parseInsertedOrderItems(const QJsonValue &value);
     // Adds the logged-in user's id and name to a request body.
     static void aplicarAuditoriaUsuario(QJsonObject &body);
+    // The request id of an order submission, "<kind>-<microseconds>-<suffix>";
+    // every attempt made with the same idempotency key keeps the first one's.
+    static QString submissionRequestIdFor(const QString &kind, const std::optional<QString> &idempotencyKey,
+                                          const QString &suffix);
+    // A time as the order bodies write it (ISO 8601 with milliseconds).
+    static QString orderTimestampText(const QDateTime &time);
     // Fills missing material ids from the catalogue by material name.
     QCoro::Task<QList<PurchaseLine>> resolvePurchaseMaterialIds(QList<PurchaseLine> lines);
     // Tests reach the shared submission core through it.
@@ -674,8 +682,60 @@ private:
 public:
 
     // -- saved payment data, PIX policy and sessions, banks, company-number lookup (sales_local_data_source_payment_data.h) --
+    // Saved rows, the policy and the session answers are the service's JSON
+    // objects, copied.
+    // The rows of the search (`limit` below 1 asks for 500, at most 1000); a
+    // payment type other than "pix" or "banco" is not sent.
+    QCoro::Task<QList<QJsonObject>> listSavedPix(int limit, QString query,
+                                                 std::optional<QString> paymentType = std::nullopt);
+    QCoro::Task<std::optional<QJsonObject>> lookupSavedPixByKey(QString key,
+                                                                std::optional<QString> keyType = std::nullopt);
+    QCoro::Task<std::optional<QJsonObject>> getPixCadastroPolicy();
+    // False for a refusal, a failure or a refused write confirmation.
+    QCoro::Task<bool> savePixCadastroPolicy(QJsonObject policy);
+    // A refusal with a body fails with a user message; one without, with the
+    // request error.
+    QCoro::Task<std::optional<QJsonObject>> criarSessaoClientePix(std::optional<qint64> usuarioPagamentoId);
+    QCoro::Task<std::optional<QJsonObject>> consultarSessaoClientePix(QString token);
+    QCoro::Task<std::optional<QJsonObject>> cancelarSessaoClientePix(QString token);
+    // Asked of the public service once per program run; the common banks when
+    // it cannot be asked.
+    QCoro::Task<QStringList> fetchRegisteredBanks();
+    // None for an invalid number and for a numeric one the public service does
+    // not know; a record with an empty name for such an alphanumeric one.
+    QCoro::Task<std::optional<CnpjDadosBeneficiario>> consultarDadosCnpj(QString cnpj);
+    // How the bank list and the company lookup read the public service.
+    static QString bankDisplayNameFromRaw(const QString &raw);
+    static bool nonRetailBankToken(const QString &displayName);
+    static std::optional<QString> enderecoCampoFromCnpjApiRow(const QJsonObject &row, const char *key);
+    static std::optional<QString> telefoneDigitsFromCnpjApiRow(const QJsonObject &row);
+
 
     // -- clients, suppliers and partners (sales_local_data_source_clients.h) --
+    struct ClientSummaryQuery;
+    QCoro::Task<QList<ContactSummary>> fetchClientSummaries();
+    QCoro::Task<QList<ContactSummary>> fetchClientSummaries(ClientSummaryQuery query);
+    // The client's fields under fixed keys (all 22, or the few a matching
+    // summary gives); empty when no client matches the key (an id, a code or a
+    // name).
+    QCoro::Task<QMap<QString, QString>> fetchClientDetail(QString key);
+    struct UpsertClientOptions;
+    // The fields by their map keys ("nome", "codigo", "documento", ...); none
+    // is sent as null.
+    QCoro::Task<bool> upsertClient(QMap<QString, std::optional<QString>> fields);
+    QCoro::Task<bool> upsertClient(QMap<QString, std::optional<QString>> fields, UpsertClientOptions options);
+    QCoro::Task<bool> deleteClient(QString key);
+    // None when the service did not hand out a code.
+    QCoro::Task<std::optional<QString>> fetchNextClientCode();
+    QCoro::Task<std::optional<qint64>> resolveClientPagamentoId(QString key);
+    QCoro::Task<QStringList> fetchClients();
+    QCoro::Task<QStringList> fetchSuppliers();
+    QCoro::Task<QStringList> fetchPartners();
+    QCoro::Task<bool> upsertPartner(QString name, std::optional<QString> idempotencyKey = std::nullopt);
+    struct PartnerSettlement;
+    QCoro::Task<OrderSubmissionResult> submitPartnerTransaction(PartnerSettlement settlement);
+    // One element of the client list; none for an element that is skipped.
+    static std::optional<ContactSummary> readContactSummary(const QJsonValue &element);
 
     // -- client account and credit (sales_local_data_source_client_account.h) --
     struct ClientAccountQuery;
