@@ -1,3 +1,4 @@
+#include "idempotency_checks.h"
 #include "async_helpers.h"
 #include "endpoint_test_fixture.h"
 #include "fake_service.h"
@@ -22,12 +23,6 @@ namespace {
 using Sales = SalesLocalDataSource;
 
 QJsonObject objClientAccount(const char *json) { return QJsonDocument::fromJson(QByteArray(json)).object(); }
-
-bool isUuidV4ClientAccount(const QByteArray &key) {
-    static const QRegularExpression uuid(
-        QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
-    return uuid.match(QString::fromLatin1(key)).hasMatch();
-}
 
 class ClientAccountEndpointsTest : public EndpointTestFixture {};
 
@@ -323,7 +318,7 @@ TEST_F(ClientAccountEndpointsTest, CreditEntriesAndSettlementsCarryTheCallersKey
         ASSERT_EQ(posts.size(), 3);
         for (const RecordedRequest &post : posts) {
             EXPECT_EQ(post.rawPath, c.path);
-            EXPECT_TRUE(isUuidV4ClientAccount(post.header("Idempotency-Key"))) << post.header("Idempotency-Key").data();
+            EXPECT_TRUE(isUuidV4(post.header("Idempotency-Key"))) << post.header("Idempotency-Key").data();
         }
         EXPECT_EQ(posts.at(0).header("Idempotency-Key"), action.toLatin1());
         EXPECT_EQ(posts.at(1).header("Idempotency-Key"), action.toLatin1());

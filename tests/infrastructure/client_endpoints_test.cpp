@@ -1,3 +1,4 @@
+#include "idempotency_checks.h"
 #include "async_helpers.h"
 #include "endpoint_test_fixture.h"
 #include "fake_service.h"
@@ -38,12 +39,6 @@ QString thrownMessageOf(QCoro::Task<T> task) {
         return e.message();
     }
     return {};
-}
-
-bool isUuidV4(const QByteArray &text) {
-    static const QRegularExpression uuid(
-        QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
-    return uuid.match(QString::fromLatin1(text)).hasMatch();
 }
 
 class ClientEndpointsTest : public EndpointTestFixture {
