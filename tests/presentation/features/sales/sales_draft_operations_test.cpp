@@ -1,0 +1,257 @@
+#include "async_helpers.h"
+#include "service_test_fixture.h"
+#include "test_environment.h"
+
+#include "core/crypto/crypto.h"
+#include "core/storage/key_value_preferences.h"
+#include "infrastructure/sales/sales_local_data_source.h"
+#include "presentation/features/sales/controller/sales_draft_operations.h"
+#include "services/dvr/item_pedido_imagens_pendentes.h"
+#include "utils/preferences/auth_preferences.h"
+
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+using Ops = SalesDraftOperations;
+using Controller = Notifier<SalesState>;
+
+void signIn(const QString &codigo, qint64 user) {
+    AuthPreferences::saveCodigoCliente(codigo);
+    AuthPreferences::saveUserId(user);
+}
+
+PurchaseLine purchaseLine(const QString &material, double quantity) {
+    PurchaseLine line;
+    line.material = material;
+    line.quantity = quantity;
+    line.unitPrice = 2;
+    return line;
+}
+
+SaleLine saleLine(const QString &material, double quantity) {
+    SaleLine line;
+    line.material = material;
+    line.quantity = quantity;
+    line.unitPrice = 3;
+    return line;
+}
+
+// A change of lines followed by its draft write, as the line operations do it.
+void setPurchases(Controller &controller, QList<PurchaseLine> lines, std::optional<QString> supplier) {
+    controller.setState(controller.state().copyWith({.purchases = std::move(lines), .selectedSupplier = supplier}));
+    Ops::scheduleDraftWrite(controller, SaleFlowType::purchase);
+}
+
+TEST(SalesDraftOperations, ADraftSurvivesARestartWithItsEditingSession) {
+    signIn(QStringLiteral("1005"), 7);
+    Controller before;
+    before.setState(before.state().copyWith({.editingOrderNumber = QStringLiteral("1234"),
+                                             .editingFlow = SaleFlowType::purchase,
+                                             .editingSessionId = QStringLiteral("purchase_1234_1")}));
+    setPurchases(before, {purchaseLine(QStringLiteral("Cobre"), 5)}, QStringLiteral("Ana"));
+    EXPECT_FALSE(KeyValuePreferences::instance().contains(SalesDrafts::kPurchaseKey)) << "written after the step";
+    pumpEvents();
+    ASSERT_TRUE(KeyValuePreferences::instance().contains(SalesDrafts::kPurchaseKey));
+
+    restartApplicationState();
+    Controller after;
+    runTask(Ops::restoreTemporaryDrafts(after));
+    const SalesState &state = after.state();
+    EXPECT_EQ(state.purchases, before.state().purchases);
+    EXPECT_EQ(state.selectedSupplier, QStringLiteral("Ana"));
+    EXPECT_TRUE(state.restoredPurchaseDraft);
+    EXPECT_FALSE(state.restoredSaleDraft);
+    EXPECT_EQ(state.editingOrderNumber, QStringLiteral("1234"));
+    EXPECT_EQ(state.editingFlow, SaleFlowType::purchase);
+    EXPECT_EQ(state.editingSessionId, QStringLiteral("purchase_1234_1"));
+    EXPECT_EQ(state.editingSnapshotHash,
+              SalesDrafts::buildEditingSnapshotHash(QStringLiteral("Ana"), SaleFlowType::purchase, {},
+                                                    state.purchases, {}));
+    EXPECT_EQ(state.offlineImagensTick, 1);
+
+    Ops::consumeRestoredDraftFlags(after);
+    EXPECT_FALSE(after.state().restoredPurchaseDraft);
+}
+
+TEST(SalesDraftOperations, ACorruptPurchaseDraftLeavesTheSaleDraftRestored) {
+    signIn(QStringLiteral("1005"), 7);
+    Controller before;
+    before.setState(before.state().copyWith({.sales = QList<SaleLine>{saleLine(QStringLiteral("Lata"), 2)},
+                                             .selectedClient = QStringLiteral("Bia")}));
+    Ops::persistDraft(before, SaleFlowType::sale);
+    KeyValuePreferences::instance().setString(SalesDrafts::kPurchaseKey, QStringLiteral("{corrupt"));
+
+    Controller after;
+    after.setState(after.state().copyWith({.purchases = QList<PurchaseLine>{purchaseLine(QStringLiteral("Ferro"), 1)}}));
+    runTask(Ops::restoreTemporaryDrafts(after));
+    EXPECT_EQ(after.state().sales, before.state().sales);
+    EXPECT_EQ(after.state().selectedClient, QStringLiteral("Bia"));
+    EXPECT_TRUE(after.state().restoredSaleDraft);
+    // The purchase lines on screen stay as they were.
+    ASSERT_EQ(after.state().purchases.size(), 1);
+    EXPECT_FALSE(after.state().restoredPurchaseDraft);
+    bool keptAside = false;
+    for (const QString &key : KeyValuePreferences::instance().keys()) {
+        keptAside = keptAside || (key.startsWith(QStringLiteral("compra_temp.ilegivel-")) &&
+                                  KeyValuePreferences::instance().getString(key) == QStringLiteral("{corrupt"));
+    }
+    EXPECT_TRUE(keptAside);
+}
+
+TEST(SalesDraftOperations, ADraftOfTenant1005IsNotRestoredFor1007) {
+    signIn(QStringLiteral("1005"), 7);
+    Controller before;
+    setPurchases(before, {purchaseLine(QStringLiteral("Cobre"), 5)}, QStringLiteral("Ana"));
+    pumpEvents();
+
+    signIn(QStringLiteral("1007"), 7);
+    restartApplicationState();
+    Controller other;
+    EXPECT_FALSE(Ops::emAndamento(&other));
+    runTask(Ops::restoreTemporaryDrafts(other));
+    EXPECT_TRUE(other.state().purchases.isEmpty());
+    EXPECT_FALSE(other.state().restoredPurchaseDraft);
+
+    signIn(QStringLiteral("1005"), 7);
+    restartApplicationState();
+    Controller back;
+    EXPECT_TRUE(Ops::emAndamento(&back));
+    runTask(Ops::restoreTemporaryDrafts(back));
+    ASSERT_EQ(back.state().purchases.size(), 1);
+    EXPECT_EQ(back.state().purchases[0].material, QStringLiteral("Cobre"));
+}
+
+TEST(SalesDraftOperations, LeavingAUnitKeepsItsDraftsForIt) {
+    signIn(QStringLiteral("1005"), 7);
+    Controller controller;
+    setPurchases(controller, {purchaseLine(QStringLiteral("Cobre"), 5)}, std::nullopt);
+    // The switch comes before the queued write ran.
+    EXPECT_TRUE(Ops::emAndamento(&controller));
+    Ops::descartarGuardandoRascunhos(&controller);
+    EXPECT_TRUE(controller.state().purchases.isEmpty());
+    pumpEvents();
+
+    signIn(QStringLiteral("1007"), 7);
+    EXPECT_FALSE(Ops::emAndamento(&controller));
+    signIn(QStringLiteral("1005"), 7);
+    Controller back;
+    runTask(Ops::restoreTemporaryDrafts(back));
+    ASSERT_EQ(back.state().purchases.size(), 1);
+}
+
+TEST(SalesDraftOperations, RestoreDiscardsPhotosOfLinesInNoDraftButKeepsSavedOrders) {
+    signIn(QStringLiteral("1005"), 7);
+    Controller before;
+    const PurchaseLine drafted = purchaseLine(QStringLiteral("Cobre"), 5);
+    setPurchases(before, {drafted}, std::nullopt);
+    pumpEvents();
+    const QString orphan = crypto::uuidV4();
+    const QString saved = crypto::uuidV4();
+    runTask(ItemPedidoImagensPendentes::salvar(drafted.id, QByteArray("P"), std::nullopt));
+    runTask(ItemPedidoImagensPendentes::salvar(orphan, QByteArray("P"), std::nullopt));
+    runTask(ItemPedidoImagensPendentes::salvar(saved, QByteArray("P"), std::nullopt));
+    runTask(ItemPedidoImagensPendentes::registrarPedidoSalvo(50, {{500, 1, std::nullopt}}, {saved}));
+
+    restartApplicationState();
+    Controller after;
+    runTask(Ops::restoreTemporaryDrafts(after));
+    EXPECT_TRUE(ItemPedidoImagensPendentes::temImagens(drafted.id));
+    EXPECT_FALSE(ItemPedidoImagensPendentes::temImagens(orphan));
+    EXPECT_TRUE(ItemPedidoImagensPendentes::temImagens(saved));
+}
+
+TEST(SalesDraftOperations, ResetClearAndPhotoPreparation) {
+    signIn(QStringLiteral("1005"), 7);
+    Controller controller;
+    const SaleLine sale = saleLine(QStringLiteral("Lata"), 2);
+    controller.setState(controller.state().copyWith({.purchases = QList<PurchaseLine>{purchaseLine("Cobre", 1)},
+                                                     .sales = QList<SaleLine>{sale},
+                                                     .selectedClient = QStringLiteral("Bia"),
+                                                     .nextOrderNumber = 41}));
+    Ops::persistDraft(controller, SaleFlowType::purchase);
+    Ops::persistDraft(controller, SaleFlowType::sale);
+    runTask(ItemPedidoImagensPendentes::salvar(sale.id, QByteArray("P"), std::nullopt));
+
+    Ops::clearSales(controller);
+    EXPECT_TRUE(controller.state().sales.isEmpty());
+    EXPECT_EQ(controller.state().selectedClient, QStringLiteral("Bia"));
+    ASSERT_TRUE(waitUntil([&] { return !ItemPedidoImagensPendentes::obter(sale.id).has_value(); }));
+    pumpEvents();
+    EXPECT_FALSE(KeyValuePreferences::instance().contains(SalesDrafts::kSaleKey));
+    EXPECT_TRUE(KeyValuePreferences::instance().contains(SalesDrafts::kPurchaseKey));
+
+    const QString lineId = controller.state().purchases[0].id;
+    runTask(ItemPedidoImagensPendentes::salvar(lineId, QByteArray("P"), std::nullopt));
+    runTask(Ops::prepararEdicaoLinhaComImagens(controller, lineId));
+    EXPECT_FALSE(ItemPedidoImagensPendentes::temImagens(lineId));
+    EXPECT_EQ(controller.state().offlineImagensTick, 1);
+
+    Ops::resetAll(controller);
+    EXPECT_TRUE(controller.state().purchases.isEmpty());
+    EXPECT_EQ(controller.state().selectedClient, std::nullopt);
+    EXPECT_EQ(controller.state().nextOrderNumber, 41);
+    pumpEvents();
+    EXPECT_FALSE(KeyValuePreferences::instance().contains(SalesDrafts::kPurchaseKey));
+}
+
+class SalesOrderEditingLoad : public ServiceTestFixture {
+protected:
+    void SetUp() override {
+        ServiceTestFixture::SetUp();
+        service.setFallback([](const RecordedRequest &) { return FakeReply::json(QJsonObject{}, 404); });
+        saveTestSession(QStringLiteral("tok-1"), QStringLiteral("1005"), QStringLiteral("key-9"));
+    }
+};
+
+TEST_F(SalesOrderEditingLoad, AHeaderWithoutItemsIsFetchedAgainAndTheGivenHeaderKept) {
+    service.on(QStringLiteral("GET"), QStringLiteral("/api/orders/1234"),
+               FakeReply::json(QJsonObject{{"type", "purchase"},
+                                           {"supplier", "Fornecedor do servico"},
+                                           {"items", QJsonArray{QJsonObject{{"material", "Cobre"},
+                                                                            {"quantity", "12.5"},
+                                                                            {"unitPrice", 30},
+                                                                            {"id", 512}}}}}));
+    Controller controller;
+    controller.setState(controller.state().copyWith({.sales = QList<SaleLine>{saleLine(QStringLiteral("Lata"), 1)},
+                                                     .selectedClient = QStringLiteral("Bia")}));
+    int pricingRefreshes = 0;
+    const Ops::PricingRefresh refresh{
+        .refreshMaterialsAndPricing = {},
+        .refreshCounterpartyPriceTable = [&]() -> QCoro::Task<> {
+            ++pricingRefreshes;
+            co_return;
+        }};
+    const QJsonObject given{{"header", QJsonObject{{"fornecedor", "Ana"}, {"tipo", "compra"}}}};
+    ASSERT_TRUE(runTask(Ops::loadOrderForEditing(controller, SalesLocalDataSource(), QStringLiteral("1234"), given,
+                                                 refresh)));
+    const SalesState &state = controller.state();
+    ASSERT_EQ(state.purchases.size(), 1);
+    EXPECT_EQ(state.purchases[0].quantity, 12.5);
+    EXPECT_EQ(state.purchases[0].serverItemId, 512);
+    EXPECT_EQ(state.selectedSupplier, QStringLiteral("Ana"));
+    // Loading a purchase empties the sale lines and the selected client.
+    EXPECT_TRUE(state.sales.isEmpty());
+    EXPECT_EQ(state.selectedClient, std::nullopt);
+    EXPECT_EQ(state.editingFlow, SaleFlowType::purchase);
+    EXPECT_EQ(state.nextOrderNumber, 1234);
+    EXPECT_EQ(pricingRefreshes, 1);
+    pumpEvents();
+    EXPECT_TRUE(KeyValuePreferences::instance().contains(SalesDrafts::kPurchaseKey));
+}
+
+TEST_F(SalesOrderEditingLoad, NothingToLoadLeavesTheStateAlone) {
+    Controller controller;
+    controller.setState(controller.state().copyWith({.nextOrderNumber = 9}));
+    const SalesState before = controller.state();
+    EXPECT_FALSE(runTask(Ops::loadOrderForEditing(controller, SalesLocalDataSource(), QStringLiteral("77"), {}, {})));
+    EXPECT_EQ(controller.state(), before);
+    EXPECT_EQ(runTask(Ops::fetchOrderForEditing(SalesLocalDataSource(), QStringLiteral("77"))), std::nullopt);
+}
+
+}  // namespace
