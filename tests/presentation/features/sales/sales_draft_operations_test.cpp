@@ -255,3 +255,38 @@ TEST_F(SalesOrderEditingLoad, NothingToLoadLeavesTheStateAlone) {
 }
 
 }  // namespace
+
+#include "presentation/features/sales/controller/sales_operacao_em_curso.h"
+
+namespace {
+
+TEST(SalesOperacaoEmCurso, TheUnitSwitchSeesTheOperationAndKeepsItsDraftsForTheUnit) {
+    signIn(QStringLiteral("1005"), 7);
+    AppScope::root().beginSession();
+    EXPECT_EQ(AppScope::root().find<OperacaoEmCurso>(), nullptr);
+    auto controller = std::make_unique<Controller>();
+    SalesOperacaoEmCurso::registrar(*controller);
+    OperacaoEmCurso *operacao = AppScope::root().find<OperacaoEmCurso>();
+    ASSERT_NE(operacao, nullptr);
+    EXPECT_FALSE(operacao->emAndamento());
+
+    controller->setState(controller->state().copyWith(
+        {.partnerLines = QList<PartnerLine>{PartnerLine{.material = QStringLiteral("Ferro"), .quantity = 1}}}));
+    EXPECT_TRUE(operacao->emAndamento());
+    setPurchases(*controller, {purchaseLine(QStringLiteral("Cobre"), 5)}, std::nullopt);
+    operacao->descartarGuardandoRascunhos(OrganizacaoUnidade::matrizPadrao());
+    EXPECT_TRUE(controller->state().partnerLines.isEmpty());
+    EXPECT_TRUE(controller->state().purchases.isEmpty());
+
+    // The next session's controller attaches to the same entry; the draft is
+    // still an operation under way of unit 1005.
+    controller.reset();
+    EXPECT_TRUE(operacao->emAndamento());
+    Controller next;
+    SalesOperacaoEmCurso::registrar(next);
+    EXPECT_EQ(AppScope::root().find<OperacaoEmCurso>(), operacao);
+    signIn(QStringLiteral("1007"), 7);
+    EXPECT_FALSE(operacao->emAndamento());
+}
+
+}  // namespace
