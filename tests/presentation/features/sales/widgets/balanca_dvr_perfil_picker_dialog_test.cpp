@@ -69,3 +69,29 @@ TEST_F(BalancaDvrPerfilPicker, CancelAnswersNothing) {
 }
 
 }  // namespace
+
+#include "core_ui/theme/app_colors.h"
+#include "presentation/features/sales/widgets/sales_operation_field_style.h"
+
+#include <QLayout>
+
+namespace {
+
+TEST(SalesOperationFieldStyle, PanelPaddingAndFieldColoursFollowTheTheme) {
+    auto *child = new QWidget;
+    std::unique_ptr<QWidget> panel(painelCamposOperacao(child));
+    EXPECT_EQ(child->parentWidget(), panel.get());
+    EXPECT_EQ(panel->layout()->contentsMargins(), QMargins(12, 12, 12, 8));
+    std::unique_ptr<QWidget> other(painelCamposOperacao(new QWidget, QMargins(4, 4, 4, 4)));
+    EXPECT_EQ(other->layout()->contentsMargins(), QMargins(4, 4, 4, 4));
+
+    const AppColors &colors = AppColors::current();
+    const OperacaoCampoDecoracao decoracao = decoracaoCampoOperacao(nullptr, QStringLiteral("Quantidade"));
+    EXPECT_EQ(decoracao.label, QStringLiteral("Quantidade"));
+    EXPECT_EQ(decoracao.labelColor, colors.onSurfaceVariant);
+    EXPECT_TRUE(decoracao.editorStyleSheet.contains(colors.error.name(QColor::HexArgb)));
+    EXPECT_TRUE(decoracao.editorStyleSheet.contains(QStringLiteral("2px solid ") + colors.primary.name(QColor::HexArgb)));
+    EXPECT_EQ(estiloTextoCampoOperacao(nullptr), colors.onSurface);
+}
+
+}  // namespace
