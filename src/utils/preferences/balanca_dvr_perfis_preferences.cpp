@@ -63,6 +63,15 @@ void persistirPerfisDvr(QList<BalancaDvrPerfil> lista) {
     state.notifier.setState(std::move(lista));
 }
 
+BalancaDvrPerfil novoPerfilDvr(const QString &id, const QString &nome, int canal1, int canal2) {
+    BalancaDvrPerfil perfil;
+    perfil.id = id.trimmed().isEmpty() ? crypto::uuidV4() : id.trimmed();
+    perfil.nome = nome.trimmed();
+    perfil.canal1 = canal1;
+    perfil.canal2 = canal2;
+    return perfil;
+}
+
 }  // namespace
 
 QCoro::Task<> BalancaDvrPerfisPreferences::ensureLoaded() {
@@ -129,14 +138,15 @@ QCoro::Task<std::optional<QString>> BalancaDvrPerfisPreferences::validarPerfil(B
 QCoro::Task<std::optional<QString>> BalancaDvrPerfisPreferences::salvarPerfil(QString id, QString nome, int canal1,
                                                                               int canal2) {
     co_await ensureLoaded();
-    const BalancaDvrPerfil perfil{
-        .id = id.trimmed().isEmpty() ? crypto::uuidV4() : id.trimmed(),
-        .nome = nome.trimmed(),
-        .canal1 = canal1,
-        .canal2 = canal2,
-    };
-    if (std::optional<QString> mensagem = co_await validarPerfil(
-            perfil, id.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(id.trimmed()))) {
+    // Plain statements: GCC 12 destroys the temporaries of a conditional
+    // expression twice inside a coroutine.
+    const BalancaDvrPerfil perfil = novoPerfilDvr(id, nome, canal1, canal2);
+    std::optional<QString> idIgnorado;
+    if (!id.trimmed().isEmpty()) {
+        idIgnorado = id.trimmed();
+    }
+    const std::optional<QString> mensagem = co_await validarPerfil(perfil, idIgnorado);
+    if (mensagem) {
         co_return mensagem;
     }
     QList<BalancaDvrPerfil> lista = perfisDvrState().perfis;

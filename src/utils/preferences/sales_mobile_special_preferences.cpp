@@ -138,7 +138,11 @@ QCoro::Task<> SalesMobileSpecialPreferences::setQuantityDecimalPlaces(int places
 
 QCoro::Task<> SalesMobileSpecialPreferences::setFinalizeChecklistEnabled(bool enabled) {
     salesSpecialState().finalizeChecklist.setState(enabled);
-    co_await writeSalesSpecialKey(kFinalizeChecklistKey, enabled ? QStringLiteral("true") : QStringLiteral("false"));
+    QString text = QStringLiteral("false");
+    if (enabled) {
+        text = QStringLiteral("true");
+    }
+    co_await writeSalesSpecialKey(kFinalizeChecklistKey, std::move(text));
 }
 
 QCoro::Task<> SalesMobileSpecialPreferences::setQuantityInputMode(SalesQuantityInputMode mode) {

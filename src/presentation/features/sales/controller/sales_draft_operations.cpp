@@ -83,10 +83,12 @@ QCoro::Task<> SalesDraftOperations::restoreTemporaryDrafts(Controller &controlle
     const SalesDraftRestore sale = SalesDrafts::restoreSale(owner, materials);
 
     QSet<QString> kept;
-    for (const PurchaseLine &line : purchase.found ? purchase.purchases : controller.state().purchases) {
+    const QList<PurchaseLine> &keptPurchases = purchase.found ? purchase.purchases : controller.state().purchases;
+    for (const PurchaseLine &line : keptPurchases) {
         kept.insert(line.id);
     }
-    for (const SaleLine &line : sale.found ? sale.sales : controller.state().sales) {
+    const QList<SaleLine> &keptSales = sale.found ? sale.sales : controller.state().sales;
+    for (const SaleLine &line : keptSales) {
         kept.insert(line.id);
     }
     try {
@@ -154,9 +156,13 @@ QCoro::Task<bool> SalesDraftOperations::loadOrderForEditing(Controller &controll
                 if (header.isEmpty()) {
                     header = SalesOrderEditing::headerOf(*fetched);
                 }
-                const QJsonValue fetchedItems = fetched->value(QStringLiteral("items"));
-                items = fetchedItems.isArray() ? fetchedItems.toArray()
-                                               : fetched->value(QStringLiteral("itens")).toArray();
+                // Plain statements: GCC 12 destroys the temporaries of a
+                // conditional expression twice inside a coroutine.
+                QJsonValue fetchedItems = fetched->value(QStringLiteral("items"));
+                if (!fetchedItems.isArray()) {
+                    fetchedItems = fetched->value(QStringLiteral("itens"));
+                }
+                items = fetchedItems.toArray();
             }
         } catch (...) {
             logDraftOperationFailure(QStringLiteral("falha ao carregar pedido para edicao"));
