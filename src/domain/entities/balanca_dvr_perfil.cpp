@@ -2,6 +2,8 @@
 
 #include "core/utils/json_values.h"
 
+#include <climits>
+
 namespace qv {
 namespace {
 
@@ -9,12 +11,8 @@ QString perfilText(const QJsonValue &value) { return jsonIsPresent(value) ? json
 
 // An integer as it is, else the value's text form read as a decimal integer, else 0.
 int perfilCanal(const QJsonValue &value) {
-    if (!jsonIsPresent(value)) {
-        return 0;
-    }
-    bool ok = false;
-    const int parsed = jsonTextForm(value).toInt(&ok);
-    return ok ? parsed : 0;
+    const std::optional<qint64> parsed = jsonIdFromText(value);
+    return parsed && *parsed >= INT_MIN && *parsed <= INT_MAX ? static_cast<int>(*parsed) : 0;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "core/utils/json_values.h"
 
+#include <climits>
 #include <stdexcept>
 
 namespace qv {
@@ -12,16 +13,10 @@ QString dvrConfigText(const QJsonValue &value, const QString &fallback) {
 }
 
 // An integer as it is; otherwise its text form read as a decimal integer;
-// otherwise the default.
+// otherwise (or out of range) the default.
 int dvrConfigChannel(const QJsonValue &value, int fallback) {
-    if (!jsonIsPresent(value)) {
-        return fallback;
-    }
-    // Whole numbers and texts both go through the text form; toInt refuses
-    // what does not fit an int.
-    bool ok = false;
-    const int parsed = jsonTextForm(value).toInt(&ok);
-    return ok ? parsed : fallback;
+    const std::optional<qint64> parsed = jsonIdFromText(value);
+    return parsed && *parsed >= INT_MIN && *parsed <= INT_MAX ? static_cast<int>(*parsed) : fallback;
 }
 
 }  // namespace

@@ -14,18 +14,18 @@ using namespace qv::test;
 
 namespace {
 
-const SalesDraftOwner kOwner1005{QStringLiteral("1005"), QStringLiteral("7")};
-const SalesDraftOwner kOwner1007{QStringLiteral("1007"), QStringLiteral("7")};
+const SalesDraftOwner kDraftOwner1005{QStringLiteral("1005"), QStringLiteral("7")};
+const SalesDraftOwner kDraftOwner1007{QStringLiteral("1007"), QStringLiteral("7")};
 
-KeyValuePreferences &prefs() { return KeyValuePreferences::instance(); }
+KeyValuePreferences &draftPrefs() { return KeyValuePreferences::instance(); }
 
-QJsonObject storedObject(const QString &key) {
-    return QJsonDocument::fromJson(prefs().getString(key).value_or(QString()).toUtf8()).object();
+QJsonObject draftStoredObject(const QString &key) {
+    return QJsonDocument::fromJson(draftPrefs().getString(key).value_or(QString()).toUtf8()).object();
 }
 
-QStringList keysStartingWith(const QString &prefix) {
+QStringList draftKeysStartingWith(const QString &prefix) {
     QStringList found;
-    for (const QString &key : prefs().keys()) {
+    for (const QString &key : draftPrefs().keys()) {
         if (key.startsWith(prefix)) {
             found.append(key);
         }
@@ -33,7 +33,7 @@ QStringList keysStartingWith(const QString &prefix) {
     return found;
 }
 
-PurchaseLine purchaseLine(QString material, double quantity, double price) {
+PurchaseLine draftPurchaseLine(QString material, double quantity, double price) {
     PurchaseLine line;
     line.material = std::move(material);
     line.quantity = quantity;
@@ -43,7 +43,7 @@ PurchaseLine purchaseLine(QString material, double quantity, double price) {
     return line;
 }
 
-SaleLine saleLine(QString material, double quantity, double price) {
+SaleLine draftSaleLine(QString material, double quantity, double price) {
     SaleLine line;
     line.material = std::move(material);
     line.quantity = quantity;
@@ -68,9 +68,9 @@ TEST(SalesDraftHash, FnvVectorsOverUtf16Units) {
 }
 
 TEST(SalesDraftHash, SnapshotTextKeepsOrderEscapesAndNumberForms) {
-    PurchaseLine line = purchaseLine(QStringLiteral("Cobre \"mel\"\n\x01ç"), 10, 35.5);
+    PurchaseLine line = draftPurchaseLine(QStringLiteral("Cobre \"mel\"\n\x01ç"), 10, 35.5);
     line.saleUnitPrice = 0;
-    PurchaseLine other = purchaseLine(QStringLiteral("Lata"), 1e21, 1e-7);
+    PurchaseLine other = draftPurchaseLine(QStringLiteral("Lata"), 1e21, 1e-7);
     other.materialId.reset();
     other.saleUnitPrice = 0.000001;
     const QString text = SalesDrafts::editingSnapshotText(QStringLiteral("Ana"), SaleFlowType::purchase, {},
@@ -98,18 +98,18 @@ TEST(SalesDraftHash, SnapshotTextKeepsOrderEscapesAndNumberForms) {
 
 TEST(SalesDrafts, WritesTheDocumentAndRemovesItWhenEmpty) {
     SalesState state;
-    PurchaseLine line = purchaseLine(QStringLiteral("Cobre"), 12.5, 30);
+    PurchaseLine line = draftPurchaseLine(QStringLiteral("Cobre"), 12.5, 30);
     line.pesoBruto = 15;
     line.descontoPeso = 2.5;
     line.tipoDesconto = ItemPesoDescontoTipo::tara;
-    PurchaseLine plain = purchaseLine(QStringLiteral("Ferro"), 3, 1);
+    PurchaseLine plain = draftPurchaseLine(QStringLiteral("Ferro"), 3, 1);
     plain.materialId.reset();
     plain.descontoPeso = 1;  // no gross weight and no kind: no discount members
     state.purchases = {line, plain};
     state.selectedSupplier = QStringLiteral("Ana");
-    SalesDrafts::persist(SaleFlowType::purchase, state, kOwner1005);
+    SalesDrafts::persist(SaleFlowType::purchase, state, kDraftOwner1005);
 
-    const QString raw = prefs().getString(SalesDrafts::kPurchaseKey).value_or(QString());
+    const QString raw = draftPrefs().getString(SalesDrafts::kPurchaseKey).value_or(QString());
     EXPECT_TRUE(raw.startsWith(QStringLiteral(R"({"selectedSupplier":"Ana","items":[{"id":")")));
     EXPECT_TRUE(raw.contains(QStringLiteral(R"("material":"Cobre","material_id":12,"peso":12.5,"quantidade":12.5,)"
                                             R"("unitPrice":30.0,"valor_unitario":30.0,"saleUnitPrice":4.5,)"
@@ -119,25 +119,25 @@ TEST(SalesDrafts, WritesTheDocumentAndRemovesItWhenEmpty) {
         << raw.toStdString();
     EXPECT_TRUE(raw.contains(QStringLiteral(R"("material":"Ferro","peso":3.0)")));
     EXPECT_FALSE(raw.contains(QStringLiteral(R"("Ferro","material_id")")));
-    EXPECT_EQ(storedObject(SalesDrafts::kPurchaseKey).value("codigoCliente").toString(), QStringLiteral("1005"));
+    EXPECT_EQ(draftStoredObject(SalesDrafts::kPurchaseKey).value("codigoCliente").toString(), QStringLiteral("1005"));
 
     state.purchases.clear();
-    SalesDrafts::persist(SaleFlowType::purchase, state, kOwner1005);
-    EXPECT_FALSE(prefs().contains(SalesDrafts::kPurchaseKey));
+    SalesDrafts::persist(SaleFlowType::purchase, state, kDraftOwner1005);
+    EXPECT_FALSE(draftPrefs().contains(SalesDrafts::kPurchaseKey));
 }
 
 TEST(SalesDrafts, RoundTripWithEditingMetaAndExchangeFlag) {
     SalesState state;
-    state.sales = {saleLine(QStringLiteral("Aluminio"), 40, 6.25)};
+    state.sales = {draftSaleLine(QStringLiteral("Aluminio"), 40, 6.25)};
     state.selectedClient = QStringLiteral("Metais Sul");
     state.editingOrderNumber = QStringLiteral("1234");
     state.editingFlow = SaleFlowType::sale;
     state.editingTimestamp = QDateTime(QDate(2024, 5, 1), QTime(14, 30));
     state.editingSessionId = QStringLiteral("sale_1234_1731594813275");
     state.editingIsPermuta = true;
-    SalesDrafts::persist(SaleFlowType::sale, state, kOwner1005);
+    SalesDrafts::persist(SaleFlowType::sale, state, kDraftOwner1005);
 
-    const QJsonObject editing = storedObject(SalesDrafts::kSaleKey).value("editing").toObject();
+    const QJsonObject editing = draftStoredObject(SalesDrafts::kSaleKey).value("editing").toObject();
     EXPECT_EQ(editing.value("timestamp").toString(), QStringLiteral("2024-05-01T14:30:00.000"));
     EXPECT_EQ(editing.value("originalOrderNumber").toString(), QStringLiteral("1234"));
     const QString hash = SalesDrafts::buildEditingSnapshotHash(state.selectedClient, SaleFlowType::sale, {}, {},
@@ -146,7 +146,7 @@ TEST(SalesDrafts, RoundTripWithEditingMetaAndExchangeFlag) {
 
     // Next run of the program.
     restartApplicationState();
-    const SalesDraftRestore restored = SalesDrafts::restoreSale(kOwner1005, {});
+    const SalesDraftRestore restored = SalesDrafts::restoreSale(kDraftOwner1005, {});
     ASSERT_TRUE(restored.found);
     EXPECT_EQ(restored.sales, state.sales);
     EXPECT_EQ(restored.counterparty, QStringLiteral("Metais Sul"));
@@ -160,7 +160,7 @@ TEST(SalesDrafts, RoundTripWithEditingMetaAndExchangeFlag) {
 
 TEST(SalesDrafts, EditingMetaIsTakenOnlyForItsOwnFlowWithLines) {
     const auto store = [](const QString &key, const char *json) {
-        prefs().setString(key, QString::fromUtf8(json));
+        draftPrefs().setString(key, QString::fromUtf8(json));
     };
     // A sale meta inside the purchase draft is ignored; "editingOrderNumber"
     // stands in for a missing "orderNumber".
@@ -168,12 +168,12 @@ TEST(SalesDrafts, EditingMetaIsTakenOnlyForItsOwnFlowWithLines) {
         "editing":{"orderNumber":"99","flow":"sale"},"codigoCliente":"1005","usuario":"7"})");
     store(SalesDrafts::kSaleKey, R"({"selectedClient":null,"items":[{"material":"Lata","peso":12.5}],
         "editing":{"editingOrderNumber":" 77 ","flow":" SALE "},"codigoCliente":"1005","usuario":"7"})");
-    const SalesDraftRestore purchase = SalesDrafts::restorePurchase(kOwner1005, {});
+    const SalesDraftRestore purchase = SalesDrafts::restorePurchase(kDraftOwner1005, {});
     ASSERT_EQ(purchase.purchases.size(), 1);
     EXPECT_EQ(purchase.purchases[0].quantity, 1234.5);
     EXPECT_EQ(purchase.counterparty, QStringLiteral("Ana"));
     EXPECT_FALSE(purchase.editingTaken);
-    const SalesDraftRestore sale = SalesDrafts::restoreSale(kOwner1005, {});
+    const SalesDraftRestore sale = SalesDrafts::restoreSale(kDraftOwner1005, {});
     EXPECT_EQ(sale.sales.at(0).quantity, 12.5);
     EXPECT_EQ(sale.counterparty, std::nullopt);
     EXPECT_TRUE(sale.editingTaken);
@@ -185,7 +185,7 @@ TEST(SalesDrafts, EditingMetaIsTakenOnlyForItsOwnFlowWithLines) {
     store(SalesDrafts::kPurchaseKey, R"({"selectedSupplier":"Ana","items":[{"material":" ","quantidade":3},
         {"material":"Cobre","quantidade":0},5],"editing":{"orderNumber":"1","flow":"purchase"},
         "codigoCliente":"1005","usuario":"7"})");
-    const SalesDraftRestore empty = SalesDrafts::restorePurchase(kOwner1005, {});
+    const SalesDraftRestore empty = SalesDrafts::restorePurchase(kDraftOwner1005, {});
     EXPECT_TRUE(empty.found);
     EXPECT_TRUE(empty.purchases.isEmpty());
     EXPECT_EQ(empty.counterparty, QStringLiteral("Ana"));
@@ -195,11 +195,11 @@ TEST(SalesDrafts, EditingMetaIsTakenOnlyForItsOwnFlowWithLines) {
 TEST(SalesDrafts, LineReadingRules) {
     const QList<MaterialItem> materials{MaterialItem{.id = QStringLiteral("x"), .name = QStringLiteral("Cobre")},
                                         MaterialItem{.id = QStringLiteral("31"), .name = QStringLiteral("COBRE")}};
-    prefs().setString(SalesDrafts::kPurchaseKey, QStringLiteral(R"({"items":[
+    draftPrefs().setString(SalesDrafts::kPurchaseKey, QStringLiteral(R"({"items":[
         {"id":"keep-me","material":"cobre","material_id":0,"quantity":"2","valor":"1.500","valor_venda":"12.5",
          "pesoBruto":"10,5","descontoPeso":-1,"tipoDesconto":"i"},
         {"material":"Ferro","id_material":"44","peso":"1,2,3"}],"codigoCliente":"1005","usuario":"7"})"));
-    const SalesDraftRestore restored = SalesDrafts::restorePurchase(kOwner1005, materials);
+    const SalesDraftRestore restored = SalesDrafts::restorePurchase(kDraftOwner1005, materials);
     ASSERT_EQ(restored.purchases.size(), 1);  // "1,2,3" reads as 0 and the line is dropped
     const PurchaseLine &line = restored.purchases[0];
     EXPECT_EQ(line.id, QStringLiteral("keep-me"));
@@ -214,53 +214,56 @@ TEST(SalesDrafts, LineReadingRules) {
 
 TEST(SalesDrafts, EachDraftIsRestoredOnItsOwnAndACorruptOneIsKeptAside) {
     SalesState state;
-    state.sales = {saleLine(QStringLiteral("Lata"), 3, 2)};
-    SalesDrafts::persist(SaleFlowType::sale, state, kOwner1005);
-    prefs().setString(SalesDrafts::kPurchaseKey, QStringLiteral("{\"items\": [oops"));
+    state.sales = {draftSaleLine(QStringLiteral("Lata"), 3, 2)};
+    SalesDrafts::persist(SaleFlowType::sale, state, kDraftOwner1005);
+    draftPrefs().setString(SalesDrafts::kPurchaseKey, QStringLiteral("{\"items\": [oops"));
 
-    EXPECT_FALSE(SalesDrafts::restorePurchase(kOwner1005, {}).found);
-    EXPECT_EQ(SalesDrafts::restoreSale(kOwner1005, {}).sales.size(), 1);
-    const QStringList aside = keysStartingWith(SalesDrafts::kPurchaseKey + QStringLiteral(".ilegivel-"));
+    EXPECT_FALSE(SalesDrafts::restorePurchase(kDraftOwner1005, {}).found);
+    EXPECT_EQ(SalesDrafts::restoreSale(kDraftOwner1005, {}).sales.size(), 1);
+    const QStringList aside = draftKeysStartingWith(SalesDrafts::kPurchaseKey + QStringLiteral(".ilegivel-"));
     ASSERT_EQ(aside.size(), 1);
-    EXPECT_EQ(prefs().getString(aside[0]), QStringLiteral("{\"items\": [oops"));
+    EXPECT_EQ(draftPrefs().getString(aside[0]), QStringLiteral("{\"items\": [oops"));
 
     // The next write of the purchase does not replace the kept text.
-    state.purchases = {purchaseLine(QStringLiteral("Cobre"), 1, 1)};
-    SalesDrafts::persist(SaleFlowType::purchase, state, kOwner1005);
-    EXPECT_EQ(prefs().getString(aside[0]), QStringLiteral("{\"items\": [oops"));
+    state.purchases = {draftPurchaseLine(QStringLiteral("Cobre"), 1, 1)};
+    SalesDrafts::persist(SaleFlowType::purchase, state, kDraftOwner1005);
+    EXPECT_EQ(draftPrefs().getString(aside[0]), QStringLiteral("{\"items\": [oops"));
     // A corrupt draft still under the key when a write comes is kept aside too.
-    prefs().setString(SalesDrafts::kSaleKey, QStringLiteral("[1,2"));
-    SalesDrafts::persist(SaleFlowType::sale, state, kOwner1005);
-    EXPECT_EQ(keysStartingWith(SalesDrafts::kSaleKey + QStringLiteral(".ilegivel-")).size(), 1);
+    draftPrefs().setString(SalesDrafts::kSaleKey, QStringLiteral("[1,2"));
+    SalesDrafts::persist(SaleFlowType::sale, state, kDraftOwner1005);
+    EXPECT_EQ(draftKeysStartingWith(SalesDrafts::kSaleKey + QStringLiteral(".ilegivel-")).size(), 1);
 }
 
 TEST(SalesDrafts, AnotherTenantsDraftWaitsForItsOwner) {
     SalesState state;
-    state.purchases = {purchaseLine(QStringLiteral("Cobre"), 1, 1)};
-    SalesDrafts::persist(SaleFlowType::purchase, state, kOwner1005);
+    state.purchases = {draftPurchaseLine(QStringLiteral("Cobre"), 1, 1)};
+    SalesDrafts::persist(SaleFlowType::purchase, state, kDraftOwner1005);
 
     // Tenant 1007 gets nothing, and its own draft does not replace 1005's.
-    EXPECT_FALSE(SalesDrafts::restorePurchase(kOwner1007, {}).found);
-    EXPECT_FALSE(SalesDrafts::hasDraftOf(kOwner1007));
-    EXPECT_TRUE(SalesDrafts::hasDraftOf(kOwner1005));
+    EXPECT_FALSE(SalesDrafts::restorePurchase(kDraftOwner1007, {}).found);
+    EXPECT_FALSE(SalesDrafts::hasDraftOf(kDraftOwner1007));
+    EXPECT_TRUE(SalesDrafts::hasDraftOf(kDraftOwner1005));
     SalesState other;
-    other.purchases = {purchaseLine(QStringLiteral("Ferro"), 2, 2)};
-    SalesDrafts::persist(SaleFlowType::purchase, other, kOwner1007);
+    other.purchases = {draftPurchaseLine(QStringLiteral("Ferro"), 2, 2)};
+    SalesDrafts::persist(SaleFlowType::purchase, other, kDraftOwner1007);
+    // An empty purchase of 1007 removes only its own draft.
+    SalesDrafts::persist(SaleFlowType::purchase, SalesState{}, kDraftOwner1007);
+    SalesDrafts::persist(SaleFlowType::purchase, other, kDraftOwner1007);
     // Another user of tenant 1005 gets nothing either.
     EXPECT_FALSE(SalesDrafts::restorePurchase({QStringLiteral("1005"), QStringLiteral("8")}, {}).found);
 
-    const SalesDraftRestore back = SalesDrafts::restorePurchase(kOwner1005, {});
+    const SalesDraftRestore back = SalesDrafts::restorePurchase(kDraftOwner1005, {});
     ASSERT_EQ(back.purchases.size(), 1);
     EXPECT_EQ(back.purchases[0].material, QStringLiteral("Cobre"));
-    const SalesDraftRestore mine = SalesDrafts::restorePurchase(kOwner1007, {});
+    const SalesDraftRestore mine = SalesDrafts::restorePurchase(kDraftOwner1007, {});
     ASSERT_EQ(mine.purchases.size(), 1);
     EXPECT_EQ(mine.purchases[0].material, QStringLiteral("Ferro"));
 
     // Leaving a unit keeps its drafts for it.
     SalesDrafts::keepAsideForOwner();
-    EXPECT_FALSE(prefs().contains(SalesDrafts::kPurchaseKey));
-    EXPECT_TRUE(SalesDrafts::hasDraftOf(kOwner1007));
-    EXPECT_EQ(SalesDrafts::restorePurchase(kOwner1007, {}).purchases.size(), 1);
+    EXPECT_FALSE(draftPrefs().contains(SalesDrafts::kPurchaseKey));
+    EXPECT_TRUE(SalesDrafts::hasDraftOf(kDraftOwner1007));
+    EXPECT_EQ(SalesDrafts::restorePurchase(kDraftOwner1007, {}).purchases.size(), 1);
 }
 
 TEST(SalesDraftReaders, DatesBooleansAndIntegers) {

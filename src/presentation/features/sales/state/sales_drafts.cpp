@@ -5,7 +5,7 @@
 #include "core/logging/logger.h"
 #include "core/storage/key_value_preferences.h"
 #include "core/utils/json_values.h"
-#include "core/utils/number_text.h"
+#include "infrastructure/sales/sales_local_data_source.h"
 #include "utils/preferences/auth_preferences.h"
 
 #include <QJsonArray>
@@ -403,13 +403,8 @@ std::optional<QByteArray> SalesDrafts::buildSaleDraft(const SalesState &state, c
 void SalesDrafts::persist(SaleFlowType flow, const SalesState &state, const SalesDraftOwner &owner) {
     try {
         KeyValuePreferences &prefs = KeyValuePreferences::instance();
-        const std::optional<QByteArray> document = buildDraft(flow, state, owner);
-        if (!document) {
-            prefs.remove(draftFlowKey(flow));
-            return;
-        }
         // A draft under the key that does not read, or is another owner's, is
-        // kept aside before this one takes the key.
+        // kept aside before this owner's write or removal takes the key.
         if (const std::optional<QString> raw = prefs.getString(draftFlowKey(flow)); raw && !raw->trimmed().isEmpty()) {
             const std::optional<QJsonObject> stored = readDraftDocument(*raw);
             if (!stored) {
@@ -417,6 +412,11 @@ void SalesDrafts::persist(SaleFlowType flow, const SalesState &state, const Sale
             } else if (const SalesDraftOwner storedOwner = ownerOfDraft(*stored); !(storedOwner == owner)) {
                 prefs.setString(draftOwnerKey(flow, storedOwner), *raw);
             }
+        }
+        const std::optional<QByteArray> document = buildDraft(flow, state, owner);
+        if (!document) {
+            prefs.remove(draftFlowKey(flow));
+            return;
         }
         prefs.setString(draftFlowKey(flow), QString::fromUtf8(*document));
     } catch (...) {
@@ -559,25 +559,12 @@ QString SalesDrafts::buildEditingSessionId(const QString &orderNumber, SaleFlowT
            QString::number(epochMilliseconds);
 }
 
-QString SalesDrafts::stringValue(const QJsonValue &value) {
-    return jsonIsPresent(value) ? jsonTextForm(value).trimmed() : QString();
-}
+QString SalesDrafts::stringValue(const QJsonValue &value) { return SalesLocalDataSource::stringValue(value); }
 
-double SalesDrafts::parseTempDouble(const QJsonValue &value) {
-    if (!jsonIsPresent(value)) {
-        return 0;
-    }
-    if (value.isDouble()) {
-        return value.toDouble();
-    }
-    return parseToDouble(jsonTextForm(value).trimmed());
-}
+double SalesDrafts::parseTempDouble(const QJsonValue &value) { return SalesLocalDataSource::parseDouble(value); }
 
 std::optional<double> SalesDrafts::parseNullableDouble(const QJsonValue &value) {
-    if (!jsonIsPresent(value) || value.isBool()) {
-        return std::nullopt;
-    }
-    const double number = value.isDouble() ? value.toDouble() : parseToDouble(jsonTextForm(value).trimmed());
+    const double number = parseTempDouble(value);
     if (std::isfinite(number) && number > 0) {
         return number;
     }
@@ -654,16 +641,7 @@ bool SalesDrafts::parseBool(const QJsonValue &value) {
 }
 
 std::optional<qint64> SalesDrafts::parseNullableInt(const QJsonValue &value) {
-    if (value.isDouble()) {
-        const std::optional<qint64> number = jsonInteger(value);
-        return number && *number > 0 ? number : std::nullopt;
-    }
-    if (value.isString()) {
-        bool ok = false;
-        const qint64 number = value.toString().trimmed().toLongLong(&ok);
-        return ok && number > 0 ? std::optional<qint64>(number) : std::nullopt;
-    }
-    return std::nullopt;
+    return SalesLocalDataSource::parseNullableInt(value);
 }
 
 }  // namespace qv
