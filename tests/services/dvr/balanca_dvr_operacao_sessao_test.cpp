@@ -16,53 +16,53 @@ using namespace qv::test;
 
 namespace {
 
-using Sessao = BalancaDvrOperacaoSessao;
+using OperacaoSessao = BalancaDvrOperacaoSessao;
 
-void storePerfis(const char *json) {
+void sessaoStorePerfis(const char *json) {
     KeyValuePreferences::instance().setString(BalancaDvrPerfisPreferences::kPerfisKey, QString::fromUtf8(json));
 }
 
-const char *const kTwoProfiles = R"([{"id":"a","nome":"Entrada","canal1":1,"canal2":2},
+const char *const kSessaoTwoProfiles = R"([{"id":"a","nome":"Entrada","canal1":1,"canal2":2},
                                      {"id":"b","nome":"Saida","canal1":3,"canal2":4}])";
 
 TEST(BalancaDvrOperacaoSessao, WithoutProfilesTheSettingsChannelsAreUsed) {
     runTask(DvrPreferences::salvarLista({DvrConfig{.id = QStringLiteral("d"), .canalTara = 5, .canalBruto = 6}}));
-    Sessao::selecionarPerfil(QStringLiteral("gone"));
-    runTask(Sessao::prepararParaOperacao());
-    EXPECT_EQ(Sessao::perfilAtivoId(), std::nullopt);
-    EXPECT_EQ(Sessao::perfilAtivoNotifier().state(), std::nullopt);
-    EXPECT_EQ(runTask(Sessao::resolverCanaisCaptura()), (BalancaDvrCanaisResolvido{5, 6}));
-    EXPECT_TRUE(runTask(Sessao::temCanaisParaCaptura()));
+    OperacaoSessao::selecionarPerfil(QStringLiteral("gone"));
+    runTask(OperacaoSessao::prepararParaOperacao());
+    EXPECT_EQ(OperacaoSessao::perfilAtivoId(), std::nullopt);
+    EXPECT_EQ(OperacaoSessao::perfilAtivoNotifier().state(), std::nullopt);
+    EXPECT_EQ(runTask(OperacaoSessao::resolverCanaisCaptura()), (BalancaDvrCanaisResolvido{5, 6}));
+    EXPECT_TRUE(runTask(OperacaoSessao::temCanaisParaCaptura()));
 
     runTask(BalancaDvrCanaisPreferences::salvarCanalPainel(std::nullopt));
     runTask(BalancaDvrCanaisPreferences::salvarCanalPlataforma(std::nullopt));
-    EXPECT_FALSE(runTask(Sessao::temCanaisParaCaptura()));
+    EXPECT_FALSE(runTask(OperacaoSessao::temCanaisParaCaptura()));
 }
 
 TEST(BalancaDvrOperacaoSessao, ActiveProfileFollowsSelectionAndFallsBackToTheFirst) {
-    storePerfis(kTwoProfiles);
-    runTask(Sessao::prepararParaOperacao());
-    EXPECT_EQ(Sessao::perfilAtivoId(), QStringLiteral("a"));
+    sessaoStorePerfis(kSessaoTwoProfiles);
+    runTask(OperacaoSessao::prepararParaOperacao());
+    EXPECT_EQ(OperacaoSessao::perfilAtivoId(), QStringLiteral("a"));
 
     int announced = 0;
-    QObject::connect(&Sessao::perfilAtivoNotifier(), &NotifierBase::changed, [&] { ++announced; });
-    Sessao::selecionarPerfil(QStringLiteral("  b  "));
+    QObject::connect(&OperacaoSessao::perfilAtivoNotifier(), &NotifierBase::changed, [&] { ++announced; });
+    OperacaoSessao::selecionarPerfil(QStringLiteral("  b  "));
     EXPECT_EQ(announced, 1);
-    ASSERT_TRUE(Sessao::perfilAtivoNotifier().state().has_value());
-    EXPECT_EQ(Sessao::perfilAtivoNotifier().state()->nome, QStringLiteral("Saida"));
-    EXPECT_EQ(runTask(Sessao::resolverCanaisCaptura()), (BalancaDvrCanaisResolvido{3, 4}));
-    EXPECT_TRUE(runTask(Sessao::temCanaisParaCaptura()));
+    ASSERT_TRUE(OperacaoSessao::perfilAtivoNotifier().state().has_value());
+    EXPECT_EQ(OperacaoSessao::perfilAtivoNotifier().state()->nome, QStringLiteral("Saida"));
+    EXPECT_EQ(runTask(OperacaoSessao::resolverCanaisCaptura()), (BalancaDvrCanaisResolvido{3, 4}));
+    EXPECT_TRUE(runTask(OperacaoSessao::temCanaisParaCaptura()));
 
     // The active profile is deleted in the settings: the next preparation makes
     // the first one active and announces it.
     runTask(BalancaDvrPerfisPreferences::removerPerfil(QStringLiteral("b")));
-    EXPECT_EQ(runTask(Sessao::resolverCanaisCaptura()), (BalancaDvrCanaisResolvido{1, 2}));
-    EXPECT_EQ(Sessao::perfilAtivo()->id, QStringLiteral("a"));
+    EXPECT_EQ(runTask(OperacaoSessao::resolverCanaisCaptura()), (BalancaDvrCanaisResolvido{1, 2}));
+    EXPECT_EQ(OperacaoSessao::perfilAtivo()->id, QStringLiteral("a"));
     EXPECT_EQ(announced, 2);
 }
 
 TEST(SalesOperationsWeighing, DvrPhotosNeedAScaleModeAndAChannel) {
-    storePerfis(kTwoProfiles);
+    sessaoStorePerfis(kSessaoTwoProfiles);
     runTask(SalesMobileSpecialPreferences::ensureLoaded());
     EXPECT_FALSE(SalesOperationsWeighing::operacoesUsamBalanca());
     EXPECT_FALSE(SalesOperationsWeighing::operacoesExibemPreviewDvr());

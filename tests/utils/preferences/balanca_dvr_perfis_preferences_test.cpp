@@ -16,63 +16,63 @@ using namespace qv::test;
 
 namespace {
 
-using Perfis = BalancaDvrPerfisPreferences;
-using Canais = BalancaDvrCanaisPreferences;
+using PerfisPrefs = BalancaDvrPerfisPreferences;
+using CanaisPrefs = BalancaDvrCanaisPreferences;
 
-void storePerfis(const QByteArray &json) { KeyValuePreferences::instance().setString(Perfis::kPerfisKey, QString::fromUtf8(json)); }
+void perfisStore(const QByteArray &json) { KeyValuePreferences::instance().setString(PerfisPrefs::kPerfisKey, QString::fromUtf8(json)); }
 
-QJsonArray storedPerfis() {
-    return QJsonDocument::fromJson(KeyValuePreferences::instance().getString(Perfis::kPerfisKey).value_or("").toUtf8())
+QJsonArray perfisStored() {
+    return QJsonDocument::fromJson(KeyValuePreferences::instance().getString(PerfisPrefs::kPerfisKey).value_or("").toUtf8())
         .array();
 }
 
-void storeDvr(int canalTara, int canalBruto) {
+void perfisStoreDvr(int canalTara, int canalBruto) {
     runTask(DvrPreferences::salvarLista(
         {DvrConfig{.id = QStringLiteral("dvr-1"), .nome = QStringLiteral("Portaria"), .ip = QStringLiteral("127.0.0.1"),
                    .canalTara = canalTara, .canalBruto = canalBruto}}));
 }
 
 TEST(BalancaDvrPerfis, LoadingKeepsOnlyUsableProfilesAndReadsChannelsLoosely) {
-    storePerfis(R"([{"id":"a","nome":"Entrada","canal1":"3","canal2":4},
+    perfisStore(R"([{"id":"a","nome":"Entrada","canal1":"3","canal2":4},
                    {"id":"b","nome":"   ","canal1":1,"canal2":2},
                    {"id":"c","nome":"Sem canal","canal1":0,"canal2":2},
                    {"id":"d","nome":"Texto","canal1":"tres","canal2":2},
                    7, "x",
                    {"id":null,"nome":"Fundos","canal1":5.0,"canal2":6}])");
     int published = 0;
-    QObject::connect(&Perfis::perfisNotifier(), &NotifierBase::changed, [&] { ++published; });
-    runTask(Perfis::ensureLoaded());
-    const QList<BalancaDvrPerfil> perfis = Perfis::perfis();
+    QObject::connect(&PerfisPrefs::perfisNotifier(), &NotifierBase::changed, [&] { ++published; });
+    runTask(PerfisPrefs::ensureLoaded());
+    const QList<BalancaDvrPerfil> perfis = PerfisPrefs::perfis();
     ASSERT_EQ(perfis.size(), 2);
     EXPECT_EQ(perfis[0], (BalancaDvrPerfil{QStringLiteral("a"), QStringLiteral("Entrada"), 3, 4}));
     EXPECT_EQ(perfis[1], (BalancaDvrPerfil{QString(), QStringLiteral("Fundos"), 5, 6}));
-    EXPECT_EQ(Perfis::perfisNotifier().state(), perfis);
+    EXPECT_EQ(PerfisPrefs::perfisNotifier().state(), perfis);
     EXPECT_EQ(published, 1);
-    EXPECT_EQ(Perfis::buscarPorId(QStringLiteral("  a ")).value_or(BalancaDvrPerfil{}).nome, QStringLiteral("Entrada"));
-    EXPECT_FALSE(Perfis::buscarPorId(QStringLiteral("   ")).has_value());
+    EXPECT_EQ(PerfisPrefs::buscarPorId(QStringLiteral("  a ")).value_or(BalancaDvrPerfil{}).nome, QStringLiteral("Entrada"));
+    EXPECT_FALSE(PerfisPrefs::buscarPorId(QStringLiteral("   ")).has_value());
 }
 
 TEST(BalancaDvrPerfis, BrokenStoredValuesGiveAnEmptyListReadOncePerRun) {
     for (const char *raw : {"{not json", R"({"id":"a"})", "42"}) {
         SCOPED_TRACE(raw);
         restartApplicationState();
-        storePerfis(raw);
-        runTask(Perfis::ensureLoaded());
-        EXPECT_TRUE(Perfis::isLoaded());
-        EXPECT_TRUE(Perfis::perfis().isEmpty());
+        perfisStore(raw);
+        runTask(PerfisPrefs::ensureLoaded());
+        EXPECT_TRUE(PerfisPrefs::isLoaded());
+        EXPECT_TRUE(PerfisPrefs::perfis().isEmpty());
         // A later fix of the stored value is not read again in this run.
-        storePerfis(R"([{"id":"a","nome":"Entrada","canal1":1,"canal2":2}])");
-        runTask(Perfis::ensureLoaded());
-        EXPECT_TRUE(Perfis::perfis().isEmpty());
+        perfisStore(R"([{"id":"a","nome":"Entrada","canal1":1,"canal2":2}])");
+        runTask(PerfisPrefs::ensureLoaded());
+        EXPECT_TRUE(PerfisPrefs::perfis().isEmpty());
     }
 }
 
 TEST(BalancaDvrPerfis, ValidationMessagesInTheirOrder) {
-    runTask(Canais::salvarCanalPainel(3));
-    ASSERT_EQ(runTask(Perfis::salvarPerfil(QString(), QStringLiteral("  Balança 1  "), 1, 2)), std::nullopt);
-    const QString id = Perfis::perfis().at(0).id;
+    runTask(CanaisPrefs::salvarCanalPainel(3));
+    ASSERT_EQ(runTask(PerfisPrefs::salvarPerfil(QString(), QStringLiteral("  Balança 1  "), 1, 2)), std::nullopt);
+    const QString id = PerfisPrefs::perfis().at(0).id;
     EXPECT_EQ(id.size(), 36);
-    EXPECT_EQ(Perfis::perfis().at(0).nome, QStringLiteral("Balança 1"));
+    EXPECT_EQ(PerfisPrefs::perfis().at(0).nome, QStringLiteral("Balança 1"));
 
     struct Case {
         QString id;
@@ -93,60 +93,60 @@ TEST(BalancaDvrPerfis, ValidationMessagesInTheirOrder) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.nome.toStdString());
-        EXPECT_EQ(runTask(Perfis::salvarPerfil(c.id, c.nome, c.canal1, c.canal2)), c.message);
+        EXPECT_EQ(runTask(PerfisPrefs::salvarPerfil(c.id, c.nome, c.canal1, c.canal2)), c.message);
     }
     // Refusals stored nothing; the accepted edit replaced the profile in place.
-    ASSERT_EQ(Perfis::perfis().size(), 1);
-    EXPECT_EQ(Perfis::perfis().at(0), (BalancaDvrPerfil{id, QStringLiteral("BALANÇA 1"), 4, 5}));
+    ASSERT_EQ(PerfisPrefs::perfis().size(), 1);
+    EXPECT_EQ(PerfisPrefs::perfis().at(0), (BalancaDvrPerfil{id, QStringLiteral("BALANÇA 1"), 4, 5}));
 }
 
 TEST(BalancaDvrPerfis, SavesAndRemovalsWriteThroughAndPublish) {
-    ASSERT_EQ(runTask(Perfis::salvarPerfil(QStringLiteral("p1"), QStringLiteral("Entrada"), 1, 2)), std::nullopt);
-    ASSERT_EQ(runTask(Perfis::salvarPerfil(QStringLiteral("p2"), QStringLiteral("Saida"), 3, 4)), std::nullopt);
-    ASSERT_EQ(runTask(Perfis::salvarPerfil(QStringLiteral("p1"), QStringLiteral("Entrada nova"), 5, 6)), std::nullopt);
-    const QJsonArray stored = storedPerfis();
+    ASSERT_EQ(runTask(PerfisPrefs::salvarPerfil(QStringLiteral("p1"), QStringLiteral("Entrada"), 1, 2)), std::nullopt);
+    ASSERT_EQ(runTask(PerfisPrefs::salvarPerfil(QStringLiteral("p2"), QStringLiteral("Saida"), 3, 4)), std::nullopt);
+    ASSERT_EQ(runTask(PerfisPrefs::salvarPerfil(QStringLiteral("p1"), QStringLiteral("Entrada nova"), 5, 6)), std::nullopt);
+    const QJsonArray stored = perfisStored();
     ASSERT_EQ(stored.size(), 2);
     EXPECT_EQ(stored[0].toObject(), (QJsonObject{{"id", "p1"}, {"nome", "Entrada nova"}, {"canal1", 5}, {"canal2", 6}}));
     EXPECT_EQ(stored[1].toObject().value("id").toString(), QStringLiteral("p2"));
 
-    runTask(Perfis::removerPerfil(QStringLiteral("p1")));
-    EXPECT_EQ(storedPerfis().size(), 1);
-    ASSERT_EQ(Perfis::perfisNotifier().state().size(), 1);
-    EXPECT_EQ(Perfis::perfisNotifier().state().at(0).id, QStringLiteral("p2"));
+    runTask(PerfisPrefs::removerPerfil(QStringLiteral("p1")));
+    EXPECT_EQ(perfisStored().size(), 1);
+    ASSERT_EQ(PerfisPrefs::perfisNotifier().state().size(), 1);
+    EXPECT_EQ(PerfisPrefs::perfisNotifier().state().at(0).id, QStringLiteral("p2"));
 
     restartApplicationState();
-    runTask(Perfis::ensureLoaded());
-    ASSERT_EQ(Perfis::perfis().size(), 1);
-    EXPECT_EQ(Perfis::perfis().at(0).nome, QStringLiteral("Saida"));
+    runTask(PerfisPrefs::ensureLoaded());
+    ASSERT_EQ(PerfisPrefs::perfis().size(), 1);
+    EXPECT_EQ(PerfisPrefs::perfis().at(0).nome, QStringLiteral("Saida"));
 }
 
 TEST(BalancaDvrCanais, ChannelChoicesAndTheirResolution) {
     // Without any DVR and without stored channels both are absent.
-    EXPECT_EQ(runTask(Canais::resolverCanais()), BalancaDvrCanaisResolvido{});
+    EXPECT_EQ(runTask(CanaisPrefs::resolverCanais()), BalancaDvrCanaisResolvido{});
 
-    storeDvr(7, 8);
+    perfisStoreDvr(7, 8);
     // Nothing chosen: the active DVR's tare and gross channels.
-    EXPECT_EQ(runTask(Canais::resolverCanais()), (BalancaDvrCanaisResolvido{7, 8}));
+    EXPECT_EQ(runTask(CanaisPrefs::resolverCanais()), (BalancaDvrCanaisResolvido{7, 8}));
 
-    runTask(Canais::salvarCanalPainel(3));
-    runTask(Canais::salvarCanalPlataforma(0));  // "Desativado"
-    EXPECT_EQ(runTask(Canais::carregarCanalPainel()), 3);
-    EXPECT_EQ(runTask(Canais::carregarCanalPlataforma()), std::nullopt);
-    EXPECT_EQ(runTask(Canais::carregarEscolhaPlataforma()).tipo, BalancaDvrCanalEscolha::Tipo::desativado);
+    runTask(CanaisPrefs::salvarCanalPainel(3));
+    runTask(CanaisPrefs::salvarCanalPlataforma(0));  // "Desativado"
+    EXPECT_EQ(runTask(CanaisPrefs::carregarCanalPainel()), 3);
+    EXPECT_EQ(runTask(CanaisPrefs::carregarCanalPlataforma()), std::nullopt);
+    EXPECT_EQ(runTask(CanaisPrefs::carregarEscolhaPlataforma()).tipo, BalancaDvrCanalEscolha::Tipo::desativado);
     // A disabled camera takes no photo, even with a DVR that has a gross channel.
-    EXPECT_EQ(runTask(Canais::resolverCanais()), (BalancaDvrCanaisResolvido{3, std::nullopt}));
+    EXPECT_EQ(runTask(CanaisPrefs::resolverCanais()), (BalancaDvrCanaisResolvido{3, std::nullopt}));
 
-    runTask(Canais::salvarCanalPainel(std::nullopt));
-    EXPECT_EQ(runTask(Canais::resolverCanais()), BalancaDvrCanaisResolvido{});
+    runTask(CanaisPrefs::salvarCanalPainel(std::nullopt));
+    EXPECT_EQ(runTask(CanaisPrefs::resolverCanais()), BalancaDvrCanaisResolvido{});
 
-    runTask(Canais::limparCanalPainel());
-    runTask(Canais::limparCanalPlataforma());
-    EXPECT_EQ(runTask(Canais::carregarEscolhaPainel()).tipo, BalancaDvrCanalEscolha::Tipo::padraoDoDvr);
-    EXPECT_EQ(runTask(Canais::resolverCanais()), (BalancaDvrCanaisResolvido{7, 8}));
+    runTask(CanaisPrefs::limparCanalPainel());
+    runTask(CanaisPrefs::limparCanalPlataforma());
+    EXPECT_EQ(runTask(CanaisPrefs::carregarEscolhaPainel()).tipo, BalancaDvrCanalEscolha::Tipo::padraoDoDvr);
+    EXPECT_EQ(runTask(CanaisPrefs::resolverCanais()), (BalancaDvrCanaisResolvido{7, 8}));
 
     // A DVR channel below 1 is no fallback.
-    storeDvr(0, 2);
-    EXPECT_EQ(runTask(Canais::resolverCanais()), (BalancaDvrCanaisResolvido{std::nullopt, 2}));
+    perfisStoreDvr(0, 2);
+    EXPECT_EQ(runTask(CanaisPrefs::resolverCanais()), (BalancaDvrCanaisResolvido{std::nullopt, 2}));
 }
 
 TEST(DvrPreferences, ActiveDvrIsTheStoredIdElseTheFirstAndBrokenListsReadEmpty) {

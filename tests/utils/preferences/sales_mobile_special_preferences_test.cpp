@@ -17,9 +17,9 @@ using namespace qv::test;
 
 namespace {
 
-using Prefs = SalesMobileSpecialPreferences;
+using SpecialPrefs = SalesMobileSpecialPreferences;
 
-void writeConfig(const QByteArray &json) {
+void specialWriteConfig(const QByteArray &json) {
     const QString dir = QDir::homePath() + QStringLiteral("/.quarvex");
     QDir().mkpath(dir);
     QFile file(dir + QStringLiteral("/config.json"));
@@ -28,14 +28,14 @@ void writeConfig(const QByteArray &json) {
 }
 
 TEST(SalesMobileSpecialPreferences, NoKeysGiveTheDefaults) {
-    runTask(Prefs::ensureLoaded());
-    EXPECT_TRUE(Prefs::isLoaded());
-    EXPECT_TRUE(Prefs::animationSoundEnabled());
-    EXPECT_EQ(Prefs::drawerDirection(), SalesMobileDrawerDirection::rightToLeft);
-    EXPECT_FALSE(Prefs::finalizeChecklistEnabled());
-    EXPECT_EQ(Prefs::quantityDecimalPlaces(), 2);
-    EXPECT_EQ(Prefs::quantityInputMode(), SalesQuantityInputMode::manual);
-    EXPECT_EQ(Prefs::manualAndScaleEntryStyle(), SalesManualAndScaleEntryStyle::focusLiveScale);
+    runTask(SpecialPrefs::ensureLoaded());
+    EXPECT_TRUE(SpecialPrefs::isLoaded());
+    EXPECT_TRUE(SpecialPrefs::animationSoundEnabled());
+    EXPECT_EQ(SpecialPrefs::drawerDirection(), SalesMobileDrawerDirection::rightToLeft);
+    EXPECT_FALSE(SpecialPrefs::finalizeChecklistEnabled());
+    EXPECT_EQ(SpecialPrefs::quantityDecimalPlaces(), 2);
+    EXPECT_EQ(SpecialPrefs::quantityInputMode(), SalesQuantityInputMode::manual);
+    EXPECT_EQ(SpecialPrefs::manualAndScaleEntryStyle(), SalesManualAndScaleEntryStyle::focusLiveScale);
 }
 
 TEST(SalesMobileSpecialPreferences, StoredValuesAreReadByTheirRules) {
@@ -66,50 +66,50 @@ TEST(SalesMobileSpecialPreferences, StoredValuesAreReadByTheirRules) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.json.toStdString());
-        writeConfig(c.json);
+        specialWriteConfig(c.json);
         restartApplicationState();
-        runTask(Prefs::ensureLoaded());
-        EXPECT_EQ(Prefs::quantityDecimalPlaces(), c.decimals);
-        EXPECT_EQ(Prefs::quantityInputMode(), c.mode);
-        EXPECT_EQ(Prefs::manualAndScaleEntryStyle(), c.style);
-        EXPECT_EQ(Prefs::drawerDirection(), c.direction);
-        EXPECT_EQ(Prefs::animationSoundEnabled(), c.sound);
-        EXPECT_EQ(Prefs::finalizeChecklistEnabled(), c.checklist);
+        runTask(SpecialPrefs::ensureLoaded());
+        EXPECT_EQ(SpecialPrefs::quantityDecimalPlaces(), c.decimals);
+        EXPECT_EQ(SpecialPrefs::quantityInputMode(), c.mode);
+        EXPECT_EQ(SpecialPrefs::manualAndScaleEntryStyle(), c.style);
+        EXPECT_EQ(SpecialPrefs::drawerDirection(), c.direction);
+        EXPECT_EQ(SpecialPrefs::animationSoundEnabled(), c.sound);
+        EXPECT_EQ(SpecialPrefs::finalizeChecklistEnabled(), c.checklist);
     }
 }
 
 TEST(SalesMobileSpecialPreferences, SettersNotifyWriteAndSurviveARestart) {
-    runTask(Prefs::ensureLoaded());
+    runTask(SpecialPrefs::ensureLoaded());
     int modeChanges = 0;
-    QObject::connect(&Prefs::quantityInputModeNotifier(), &NotifierBase::changed, [&] { ++modeChanges; });
-    runTask(Prefs::setQuantityInputMode(SalesQuantityInputMode::manualAndScale));
-    runTask(Prefs::setQuantityDecimalPlaces(5));
-    runTask(Prefs::setFinalizeChecklistEnabled(true));
-    runTask(Prefs::setManualAndScaleEntryStyle(SalesManualAndScaleEntryStyle::emptyUntilF6));
+    QObject::connect(&SpecialPrefs::quantityInputModeNotifier(), &NotifierBase::changed, [&] { ++modeChanges; });
+    runTask(SpecialPrefs::setQuantityInputMode(SalesQuantityInputMode::manualAndScale));
+    runTask(SpecialPrefs::setQuantityDecimalPlaces(5));
+    runTask(SpecialPrefs::setFinalizeChecklistEnabled(true));
+    runTask(SpecialPrefs::setManualAndScaleEntryStyle(SalesManualAndScaleEntryStyle::emptyUntilF6));
     EXPECT_EQ(modeChanges, 1);
-    EXPECT_EQ(Prefs::quantityDecimalPlacesNotifier().state(), 2);
-    EXPECT_EQ(LocalAppConfigStore::readString(Prefs::kQuantityInputModeKey), QStringLiteral("manual_and_scale"));
-    EXPECT_EQ(LocalAppConfigStore::readString(Prefs::kQuantityDecimalPlacesKey), QStringLiteral("2"));
-    EXPECT_EQ(LocalAppConfigStore::readString(Prefs::kFinalizeChecklistKey), QStringLiteral("true"));
+    EXPECT_EQ(SpecialPrefs::quantityDecimalPlacesNotifier().state(), 2);
+    EXPECT_EQ(LocalAppConfigStore::readString(SpecialPrefs::kQuantityInputModeKey), QStringLiteral("manual_and_scale"));
+    EXPECT_EQ(LocalAppConfigStore::readString(SpecialPrefs::kQuantityDecimalPlacesKey), QStringLiteral("2"));
+    EXPECT_EQ(LocalAppConfigStore::readString(SpecialPrefs::kFinalizeChecklistKey), QStringLiteral("true"));
 
     restartApplicationState();
-    runTask(Prefs::ensureLoaded());
-    EXPECT_EQ(Prefs::quantityInputMode(), SalesQuantityInputMode::manualAndScale);
-    EXPECT_EQ(Prefs::manualAndScaleEntryStyle(), SalesManualAndScaleEntryStyle::emptyUntilF6);
-    EXPECT_TRUE(Prefs::finalizeChecklistEnabled());
+    runTask(SpecialPrefs::ensureLoaded());
+    EXPECT_EQ(SpecialPrefs::quantityInputMode(), SalesQuantityInputMode::manualAndScale);
+    EXPECT_EQ(SpecialPrefs::manualAndScaleEntryStyle(), SalesManualAndScaleEntryStyle::emptyUntilF6);
+    EXPECT_TRUE(SpecialPrefs::finalizeChecklistEnabled());
 }
 
 TEST(SalesMobileSpecialPreferences, FirstLoadKeepsAnUnstoredBooleanAndResetsTheRest) {
     // Values changed in memory before the first load (a setter whose write
     // failed): the load keeps a boolean that is not stored and gives every
     // other setting its stored value or its default.
-    writeConfig(R"({"sales_quantity_input_mode":"scale_only"})");
-    Prefs::finalizeChecklistEnabledNotifier().setState(true);
-    Prefs::quantityDecimalPlacesNotifier().setState(3);
-    runTask(Prefs::ensureLoaded());
-    EXPECT_TRUE(Prefs::finalizeChecklistEnabled());
-    EXPECT_EQ(Prefs::quantityDecimalPlaces(), 2);
-    EXPECT_EQ(Prefs::quantityInputMode(), SalesQuantityInputMode::scaleOnly);
+    specialWriteConfig(R"({"sales_quantity_input_mode":"scale_only"})");
+    SpecialPrefs::finalizeChecklistEnabledNotifier().setState(true);
+    SpecialPrefs::quantityDecimalPlacesNotifier().setState(3);
+    runTask(SpecialPrefs::ensureLoaded());
+    EXPECT_TRUE(SpecialPrefs::finalizeChecklistEnabled());
+    EXPECT_EQ(SpecialPrefs::quantityDecimalPlaces(), 2);
+    EXPECT_EQ(SpecialPrefs::quantityInputMode(), SalesQuantityInputMode::scaleOnly);
 }
 
 TEST(PriceTableColorPreferences, ColoursRoundTripInUnpaddedLowerCaseHex) {

@@ -18,15 +18,15 @@ using namespace qv::test;
 
 namespace {
 
-using Ops = SalesDraftOperations;
-using Controller = Notifier<SalesState>;
+using DraftOps = SalesDraftOperations;
+using DraftController = Notifier<SalesState>;
 
-void signIn(const QString &codigo, qint64 user) {
+void opsSignIn(const QString &codigo, qint64 user) {
     AuthPreferences::saveCodigoCliente(codigo);
     AuthPreferences::saveUserId(user);
 }
 
-PurchaseLine purchaseLine(const QString &material, double quantity) {
+PurchaseLine opsPurchaseLine(const QString &material, double quantity) {
     PurchaseLine line;
     line.material = material;
     line.quantity = quantity;
@@ -34,7 +34,7 @@ PurchaseLine purchaseLine(const QString &material, double quantity) {
     return line;
 }
 
-SaleLine saleLine(const QString &material, double quantity) {
+SaleLine opsSaleLine(const QString &material, double quantity) {
     SaleLine line;
     line.material = material;
     line.quantity = quantity;
@@ -43,25 +43,25 @@ SaleLine saleLine(const QString &material, double quantity) {
 }
 
 // A change of lines followed by its draft write, as the line operations do it.
-void setPurchases(Controller &controller, QList<PurchaseLine> lines, std::optional<QString> supplier) {
+void opsSetPurchases(DraftController &controller, QList<PurchaseLine> lines, std::optional<QString> supplier) {
     controller.setState(controller.state().copyWith({.purchases = std::move(lines), .selectedSupplier = supplier}));
-    Ops::scheduleDraftWrite(controller, SaleFlowType::purchase);
+    DraftOps::scheduleDraftWrite(controller, SaleFlowType::purchase);
 }
 
 TEST(SalesDraftOperations, ADraftSurvivesARestartWithItsEditingSession) {
-    signIn(QStringLiteral("1005"), 7);
-    Controller before;
+    opsSignIn(QStringLiteral("1005"), 7);
+    DraftController before;
     before.setState(before.state().copyWith({.editingOrderNumber = QStringLiteral("1234"),
                                              .editingFlow = SaleFlowType::purchase,
                                              .editingSessionId = QStringLiteral("purchase_1234_1")}));
-    setPurchases(before, {purchaseLine(QStringLiteral("Cobre"), 5)}, QStringLiteral("Ana"));
+    opsSetPurchases(before, {opsPurchaseLine(QStringLiteral("Cobre"), 5)}, QStringLiteral("Ana"));
     EXPECT_FALSE(KeyValuePreferences::instance().contains(SalesDrafts::kPurchaseKey)) << "written after the step";
     pumpEvents();
     ASSERT_TRUE(KeyValuePreferences::instance().contains(SalesDrafts::kPurchaseKey));
 
     restartApplicationState();
-    Controller after;
-    runTask(Ops::restoreTemporaryDrafts(after));
+    DraftController after;
+    runTask(DraftOps::restoreTemporaryDrafts(after));
     const SalesState &state = after.state();
     EXPECT_EQ(state.purchases, before.state().purchases);
     EXPECT_EQ(state.selectedSupplier, QStringLiteral("Ana"));
@@ -75,21 +75,21 @@ TEST(SalesDraftOperations, ADraftSurvivesARestartWithItsEditingSession) {
                                                     state.purchases, {}));
     EXPECT_EQ(state.offlineImagensTick, 1);
 
-    Ops::consumeRestoredDraftFlags(after);
+    DraftOps::consumeRestoredDraftFlags(after);
     EXPECT_FALSE(after.state().restoredPurchaseDraft);
 }
 
 TEST(SalesDraftOperations, ACorruptPurchaseDraftLeavesTheSaleDraftRestored) {
-    signIn(QStringLiteral("1005"), 7);
-    Controller before;
-    before.setState(before.state().copyWith({.sales = QList<SaleLine>{saleLine(QStringLiteral("Lata"), 2)},
+    opsSignIn(QStringLiteral("1005"), 7);
+    DraftController before;
+    before.setState(before.state().copyWith({.sales = QList<SaleLine>{opsSaleLine(QStringLiteral("Lata"), 2)},
                                              .selectedClient = QStringLiteral("Bia")}));
-    Ops::persistDraft(before, SaleFlowType::sale);
+    DraftOps::persistDraft(before, SaleFlowType::sale);
     KeyValuePreferences::instance().setString(SalesDrafts::kPurchaseKey, QStringLiteral("{corrupt"));
 
-    Controller after;
-    after.setState(after.state().copyWith({.purchases = QList<PurchaseLine>{purchaseLine(QStringLiteral("Ferro"), 1)}}));
-    runTask(Ops::restoreTemporaryDrafts(after));
+    DraftController after;
+    after.setState(after.state().copyWith({.purchases = QList<PurchaseLine>{opsPurchaseLine(QStringLiteral("Ferro"), 1)}}));
+    runTask(DraftOps::restoreTemporaryDrafts(after));
     EXPECT_EQ(after.state().sales, before.state().sales);
     EXPECT_EQ(after.state().selectedClient, QStringLiteral("Bia"));
     EXPECT_TRUE(after.state().restoredSaleDraft);
@@ -105,51 +105,51 @@ TEST(SalesDraftOperations, ACorruptPurchaseDraftLeavesTheSaleDraftRestored) {
 }
 
 TEST(SalesDraftOperations, ADraftOfTenant1005IsNotRestoredFor1007) {
-    signIn(QStringLiteral("1005"), 7);
-    Controller before;
-    setPurchases(before, {purchaseLine(QStringLiteral("Cobre"), 5)}, QStringLiteral("Ana"));
+    opsSignIn(QStringLiteral("1005"), 7);
+    DraftController before;
+    opsSetPurchases(before, {opsPurchaseLine(QStringLiteral("Cobre"), 5)}, QStringLiteral("Ana"));
     pumpEvents();
 
-    signIn(QStringLiteral("1007"), 7);
+    opsSignIn(QStringLiteral("1007"), 7);
     restartApplicationState();
-    Controller other;
-    EXPECT_FALSE(Ops::emAndamento(&other));
-    runTask(Ops::restoreTemporaryDrafts(other));
+    DraftController other;
+    EXPECT_FALSE(DraftOps::emAndamento(&other));
+    runTask(DraftOps::restoreTemporaryDrafts(other));
     EXPECT_TRUE(other.state().purchases.isEmpty());
     EXPECT_FALSE(other.state().restoredPurchaseDraft);
 
-    signIn(QStringLiteral("1005"), 7);
+    opsSignIn(QStringLiteral("1005"), 7);
     restartApplicationState();
-    Controller back;
-    EXPECT_TRUE(Ops::emAndamento(&back));
-    runTask(Ops::restoreTemporaryDrafts(back));
+    DraftController back;
+    EXPECT_TRUE(DraftOps::emAndamento(&back));
+    runTask(DraftOps::restoreTemporaryDrafts(back));
     ASSERT_EQ(back.state().purchases.size(), 1);
     EXPECT_EQ(back.state().purchases[0].material, QStringLiteral("Cobre"));
 }
 
 TEST(SalesDraftOperations, LeavingAUnitKeepsItsDraftsForIt) {
-    signIn(QStringLiteral("1005"), 7);
-    Controller controller;
-    setPurchases(controller, {purchaseLine(QStringLiteral("Cobre"), 5)}, std::nullopt);
+    opsSignIn(QStringLiteral("1005"), 7);
+    DraftController controller;
+    opsSetPurchases(controller, {opsPurchaseLine(QStringLiteral("Cobre"), 5)}, std::nullopt);
     // The switch comes before the queued write ran.
-    EXPECT_TRUE(Ops::emAndamento(&controller));
-    Ops::descartarGuardandoRascunhos(&controller);
+    EXPECT_TRUE(DraftOps::emAndamento(&controller));
+    DraftOps::descartarGuardandoRascunhos(&controller);
     EXPECT_TRUE(controller.state().purchases.isEmpty());
     pumpEvents();
 
-    signIn(QStringLiteral("1007"), 7);
-    EXPECT_FALSE(Ops::emAndamento(&controller));
-    signIn(QStringLiteral("1005"), 7);
-    Controller back;
-    runTask(Ops::restoreTemporaryDrafts(back));
+    opsSignIn(QStringLiteral("1007"), 7);
+    EXPECT_FALSE(DraftOps::emAndamento(&controller));
+    opsSignIn(QStringLiteral("1005"), 7);
+    DraftController back;
+    runTask(DraftOps::restoreTemporaryDrafts(back));
     ASSERT_EQ(back.state().purchases.size(), 1);
 }
 
 TEST(SalesDraftOperations, RestoreDiscardsPhotosOfLinesInNoDraftButKeepsSavedOrders) {
-    signIn(QStringLiteral("1005"), 7);
-    Controller before;
-    const PurchaseLine drafted = purchaseLine(QStringLiteral("Cobre"), 5);
-    setPurchases(before, {drafted}, std::nullopt);
+    opsSignIn(QStringLiteral("1005"), 7);
+    DraftController before;
+    const PurchaseLine drafted = opsPurchaseLine(QStringLiteral("Cobre"), 5);
+    opsSetPurchases(before, {drafted}, std::nullopt);
     pumpEvents();
     const QString orphan = crypto::uuidV4();
     const QString saved = crypto::uuidV4();
@@ -159,26 +159,26 @@ TEST(SalesDraftOperations, RestoreDiscardsPhotosOfLinesInNoDraftButKeepsSavedOrd
     runTask(ItemPedidoImagensPendentes::registrarPedidoSalvo(50, {{500, 1, std::nullopt}}, {saved}));
 
     restartApplicationState();
-    Controller after;
-    runTask(Ops::restoreTemporaryDrafts(after));
+    DraftController after;
+    runTask(DraftOps::restoreTemporaryDrafts(after));
     EXPECT_TRUE(ItemPedidoImagensPendentes::temImagens(drafted.id));
     EXPECT_FALSE(ItemPedidoImagensPendentes::temImagens(orphan));
     EXPECT_TRUE(ItemPedidoImagensPendentes::temImagens(saved));
 }
 
 TEST(SalesDraftOperations, ResetClearAndPhotoPreparation) {
-    signIn(QStringLiteral("1005"), 7);
-    Controller controller;
-    const SaleLine sale = saleLine(QStringLiteral("Lata"), 2);
-    controller.setState(controller.state().copyWith({.purchases = QList<PurchaseLine>{purchaseLine("Cobre", 1)},
+    opsSignIn(QStringLiteral("1005"), 7);
+    DraftController controller;
+    const SaleLine sale = opsSaleLine(QStringLiteral("Lata"), 2);
+    controller.setState(controller.state().copyWith({.purchases = QList<PurchaseLine>{opsPurchaseLine("Cobre", 1)},
                                                      .sales = QList<SaleLine>{sale},
                                                      .selectedClient = QStringLiteral("Bia"),
                                                      .nextOrderNumber = 41}));
-    Ops::persistDraft(controller, SaleFlowType::purchase);
-    Ops::persistDraft(controller, SaleFlowType::sale);
+    DraftOps::persistDraft(controller, SaleFlowType::purchase);
+    DraftOps::persistDraft(controller, SaleFlowType::sale);
     runTask(ItemPedidoImagensPendentes::salvar(sale.id, QByteArray("P"), std::nullopt));
 
-    Ops::clearSales(controller);
+    DraftOps::clearSales(controller);
     EXPECT_TRUE(controller.state().sales.isEmpty());
     EXPECT_EQ(controller.state().selectedClient, QStringLiteral("Bia"));
     ASSERT_TRUE(waitUntil([&] { return !ItemPedidoImagensPendentes::obter(sale.id).has_value(); }));
@@ -188,11 +188,11 @@ TEST(SalesDraftOperations, ResetClearAndPhotoPreparation) {
 
     const QString lineId = controller.state().purchases[0].id;
     runTask(ItemPedidoImagensPendentes::salvar(lineId, QByteArray("P"), std::nullopt));
-    runTask(Ops::prepararEdicaoLinhaComImagens(controller, lineId));
+    runTask(DraftOps::prepararEdicaoLinhaComImagens(controller, lineId));
     EXPECT_FALSE(ItemPedidoImagensPendentes::temImagens(lineId));
     EXPECT_EQ(controller.state().offlineImagensTick, 1);
 
-    Ops::resetAll(controller);
+    DraftOps::resetAll(controller);
     EXPECT_TRUE(controller.state().purchases.isEmpty());
     EXPECT_EQ(controller.state().selectedClient, std::nullopt);
     EXPECT_EQ(controller.state().nextOrderNumber, 41);
@@ -217,18 +217,18 @@ TEST_F(SalesOrderEditingLoad, AHeaderWithoutItemsIsFetchedAgainAndTheGivenHeader
                                                                             {"quantity", "12.5"},
                                                                             {"unitPrice", 30},
                                                                             {"id", 512}}}}}));
-    Controller controller;
-    controller.setState(controller.state().copyWith({.sales = QList<SaleLine>{saleLine(QStringLiteral("Lata"), 1)},
+    DraftController controller;
+    controller.setState(controller.state().copyWith({.sales = QList<SaleLine>{opsSaleLine(QStringLiteral("Lata"), 1)},
                                                      .selectedClient = QStringLiteral("Bia")}));
     int pricingRefreshes = 0;
-    const Ops::PricingRefresh refresh{
+    const DraftOps::PricingRefresh refresh{
         .refreshMaterialsAndPricing = {},
         .refreshCounterpartyPriceTable = [&]() -> QCoro::Task<> {
             ++pricingRefreshes;
             co_return;
         }};
     const QJsonObject given{{"header", QJsonObject{{"fornecedor", "Ana"}, {"tipo", "compra"}}}};
-    ASSERT_TRUE(runTask(Ops::loadOrderForEditing(controller, SalesLocalDataSource(), QStringLiteral("1234"), given,
+    ASSERT_TRUE(runTask(DraftOps::loadOrderForEditing(controller, SalesLocalDataSource(), QStringLiteral("1234"), given,
                                                  refresh)));
     const SalesState &state = controller.state();
     ASSERT_EQ(state.purchases.size(), 1);
@@ -246,12 +246,12 @@ TEST_F(SalesOrderEditingLoad, AHeaderWithoutItemsIsFetchedAgainAndTheGivenHeader
 }
 
 TEST_F(SalesOrderEditingLoad, NothingToLoadLeavesTheStateAlone) {
-    Controller controller;
+    DraftController controller;
     controller.setState(controller.state().copyWith({.nextOrderNumber = 9}));
     const SalesState before = controller.state();
-    EXPECT_FALSE(runTask(Ops::loadOrderForEditing(controller, SalesLocalDataSource(), QStringLiteral("77"), {}, {})));
+    EXPECT_FALSE(runTask(DraftOps::loadOrderForEditing(controller, SalesLocalDataSource(), QStringLiteral("77"), {}, {})));
     EXPECT_EQ(controller.state(), before);
-    EXPECT_EQ(runTask(Ops::fetchOrderForEditing(SalesLocalDataSource(), QStringLiteral("77"))), std::nullopt);
+    EXPECT_EQ(runTask(DraftOps::fetchOrderForEditing(SalesLocalDataSource(), QStringLiteral("77"))), std::nullopt);
 }
 
 }  // namespace
@@ -261,10 +261,10 @@ TEST_F(SalesOrderEditingLoad, NothingToLoadLeavesTheStateAlone) {
 namespace {
 
 TEST(SalesOperacaoEmCurso, TheUnitSwitchSeesTheOperationAndKeepsItsDraftsForTheUnit) {
-    signIn(QStringLiteral("1005"), 7);
+    opsSignIn(QStringLiteral("1005"), 7);
     AppScope::root().beginSession();
     EXPECT_EQ(AppScope::root().find<OperacaoEmCurso>(), nullptr);
-    auto controller = std::make_unique<Controller>();
+    auto controller = std::make_unique<DraftController>();
     SalesOperacaoEmCurso::registrar(*controller);
     OperacaoEmCurso *operacao = AppScope::root().find<OperacaoEmCurso>();
     ASSERT_NE(operacao, nullptr);
@@ -273,7 +273,7 @@ TEST(SalesOperacaoEmCurso, TheUnitSwitchSeesTheOperationAndKeepsItsDraftsForTheU
     controller->setState(controller->state().copyWith(
         {.partnerLines = QList<PartnerLine>{PartnerLine{.material = QStringLiteral("Ferro"), .quantity = 1}}}));
     EXPECT_TRUE(operacao->emAndamento());
-    setPurchases(*controller, {purchaseLine(QStringLiteral("Cobre"), 5)}, std::nullopt);
+    opsSetPurchases(*controller, {opsPurchaseLine(QStringLiteral("Cobre"), 5)}, std::nullopt);
     operacao->descartarGuardandoRascunhos(OrganizacaoUnidade::matrizPadrao());
     EXPECT_TRUE(controller->state().partnerLines.isEmpty());
     EXPECT_TRUE(controller->state().purchases.isEmpty());
@@ -282,10 +282,10 @@ TEST(SalesOperacaoEmCurso, TheUnitSwitchSeesTheOperationAndKeepsItsDraftsForTheU
     // still an operation under way of unit 1005.
     controller.reset();
     EXPECT_TRUE(operacao->emAndamento());
-    Controller next;
+    DraftController next;
     SalesOperacaoEmCurso::registrar(next);
     EXPECT_EQ(AppScope::root().find<OperacaoEmCurso>(), operacao);
-    signIn(QStringLiteral("1007"), 7);
+    opsSignIn(QStringLiteral("1007"), 7);
     EXPECT_FALSE(operacao->emAndamento());
 }
 

@@ -9,7 +9,7 @@ using namespace qv;
 
 namespace {
 
-QJsonObject object(const char *json) { return QJsonDocument::fromJson(QByteArray(json)).object(); }
+QJsonObject editingObject(const char *json) { return QJsonDocument::fromJson(QByteArray(json)).object(); }
 
 TEST(SalesOrderEditing, FlowFromTheServiceElseFromTheHeader) {
     struct Case {
@@ -29,7 +29,7 @@ TEST(SalesOrderEditing, FlowFromTheServiceElseFromTheHeader) {
     for (const Case &c : cases) {
         const std::optional<QString> detected =
             c.detected ? std::optional<QString>(QString::fromLatin1(c.detected)) : std::nullopt;
-        EXPECT_EQ(SalesOrderEditing::chooseFlow(detected, object(c.header)), c.flow) << c.header;
+        EXPECT_EQ(SalesOrderEditing::chooseFlow(detected, editingObject(c.header)), c.flow) << c.header;
     }
 }
 
@@ -39,9 +39,9 @@ TEST(SalesOrderEditing, ItemsAreReadIntoTheFlowsLinesWithTheSharedNumberRules) {
     state.purchases = {PurchaseLine{}};
     state.selectedSupplier = QStringLiteral("antigo");
     state.nextOrderNumber = 900;
-    const QJsonObject header = object(R"({"cliente":" Metais Sul ","numero_pedido":"1234",
+    const QJsonObject header = editingObject(R"({"cliente":" Metais Sul ","numero_pedido":"1234",
                                           "data_hora":"2024-05-01 14:30:00","isPermuta":"sim"})");
-    const QJsonArray items = object(R"({"items":[
+    const QJsonArray items = editingObject(R"({"items":[
         {"descricao":"cobre","qtd":"1.250,5","preco":"12.5","item_id":"512","peso_bruto":"1.300",
          "desconto_peso":49.5,"tipo_desconto":"TARA"},
         {"nome_material":"Ferro","quantity":"1.500","valor":3,"id":0},
@@ -82,10 +82,10 @@ TEST(SalesOrderEditing, ItemsAreReadIntoTheFlowsLinesWithTheSharedNumberRules) {
 TEST(SalesOrderEditing, PartnerAndPurchasePricesFallBackToTheUnitPrice) {
     SalesState state;
     state.nextOrderNumber = 900;
-    const QJsonArray items = object(R"({"i":[{"material":"Lata","quantidade":2,"valor":"7,5","valor_venda":9},
+    const QJsonArray items = editingObject(R"({"i":[{"material":"Lata","quantidade":2,"valor":"7,5","valor_venda":9},
                                             {"material":"Ferro","quantidade":1,"price":4}]})").value("i").toArray();
     const SalesState partner = state.copyWith(SalesOrderEditing::loadChanges(
-        state, QStringLiteral("A-12"), object(R"({"socio":"Carla"})"), items, SaleFlowType::partner, 0));
+        state, QStringLiteral("A-12"), editingObject(R"({"socio":"Carla"})"), items, SaleFlowType::partner, 0));
     ASSERT_EQ(partner.partnerLines.size(), 2);
     EXPECT_EQ(partner.partnerLines[0].purchaseUnitPrice, 7.5);
     EXPECT_EQ(partner.partnerLines[0].saleUnitPrice, 9);
@@ -97,7 +97,7 @@ TEST(SalesOrderEditing, PartnerAndPurchasePricesFallBackToTheUnitPrice) {
     EXPECT_EQ(partner.editingOrderNumber, QStringLiteral("A-12"));
 
     const SalesState purchase = state.copyWith(SalesOrderEditing::loadChanges(
-        state, QStringLiteral("5"), object(R"({"fornecedor":"Beto"})"), items, SaleFlowType::purchase, 0));
+        state, QStringLiteral("5"), editingObject(R"({"fornecedor":"Beto"})"), items, SaleFlowType::purchase, 0));
     EXPECT_EQ(purchase.purchases[0].saleUnitPrice, 9);
     EXPECT_EQ(purchase.purchases[1].saleUnitPrice, 4);
     EXPECT_EQ(purchase.selectedSupplier, QStringLiteral("Beto"));
@@ -105,9 +105,9 @@ TEST(SalesOrderEditing, PartnerAndPurchasePricesFallBackToTheUnitPrice) {
 }
 
 TEST(SalesOrderEditing, HeaderAndItemsOfTheGivenOrderAndTheReset) {
-    EXPECT_EQ(SalesOrderEditing::itemsOf(object(R"({"items":{},"itens":[1],"details":[1,2]})")).size(), 1);
-    EXPECT_TRUE(SalesOrderEditing::itemsOf(object(R"({"header":{}})")).isEmpty());
-    EXPECT_TRUE(SalesOrderEditing::headerOf(object(R"({"header":[1]})")).isEmpty());
+    EXPECT_EQ(SalesOrderEditing::itemsOf(editingObject(R"({"items":{},"itens":[1],"details":[1,2]})")).size(), 1);
+    EXPECT_TRUE(SalesOrderEditing::itemsOf(editingObject(R"({"header":{}})")).isEmpty());
+    EXPECT_TRUE(SalesOrderEditing::headerOf(editingObject(R"({"header":[1]})")).isEmpty());
 
     SalesState state;
     state.nextOrderNumber = 77;
