@@ -17,6 +17,22 @@ std::optional<ItemPesoDescontoTipo> parseKindText(const QString &raw) {
 
 }  // namespace
 
+QString saleFlowTypeName(SaleFlowType flow) {
+    switch (flow) {
+    case SaleFlowType::purchase:
+        return QStringLiteral("purchase");
+    case SaleFlowType::sale:
+        return QStringLiteral("sale");
+    case SaleFlowType::partner:
+        return QStringLiteral("partner");
+    }
+    return {};
+}
+
+QString toString(SaleFlowType flow) {
+    return QStringLiteral("SaleFlowType.") + saleFlowTypeName(flow);
+}
+
 QString toString(ItemPesoDescontoTipo tipo) {
     switch (tipo) {
     case ItemPesoDescontoTipo::tara:

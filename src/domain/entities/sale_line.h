@@ -12,6 +12,15 @@
 
 namespace qv {
 
+// The three flows of the operation window: a purchase from a supplier, a sale
+// to a client and a partner operation with a partner ("sócio").
+enum class SaleFlowType { purchase, sale, partner };
+
+// "SaleFlowType.purchase", "SaleFlowType.sale", "SaleFlowType.partner".
+QString toString(SaleFlowType flow);
+// The bare name: "purchase", "sale" or "partner".
+QString saleFlowTypeName(SaleFlowType flow);
+
 // What a line's weight discount takes away: the container (tare) or dirt and
 // foreign matter (impurity).
 enum class ItemPesoDescontoTipo { tara, impureza };

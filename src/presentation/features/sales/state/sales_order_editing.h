@@ -1,0 +1,47 @@
+#pragma once
+
+#include "presentation/features/sales/state/sales_state.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+namespace qv {
+
+// A stored order turned into the lines and counterparty of one flow, as an
+// editing session of the operation window. Numbers of the service's texts are
+// read the way this system reads numbers ("12.5" is 12.5, "1.500" is 1500,
+// "1.500,50" is 1500.5).
+class SalesOrderEditing {
+public:
+    // The order's "header" when it is an object, else an empty one.
+    static QJsonObject headerOf(const QJsonObject &order);
+    // The first of "items", "itens" and "details" that is a list, else an empty one.
+    static QJsonArray itemsOf(const QJsonObject &order);
+
+    // False for blank text; true when the lower-case text contains "sale" or "vend".
+    static bool isSale(const QString &text);
+    // False for blank text; true when the lower-case text contains "purchase" or "comp".
+    static bool isPurchase(const QString &text);
+    // The service's answer ("sale", "purchase", "partner") when it names a
+    // flow, else the header's type and names decide.
+    static SaleFlowType chooseFlow(const std::optional<QString> &detected, const QJsonObject &header);
+
+    // The counterparty of the loaded lines: the first name the header has.
+    static QString counterpartyOf(const QJsonObject &header);
+
+    // The state change that loads the order into `flow`: the lines of every
+    // flow replaced (the other two emptied), the counterparties, the order
+    // number as the next one when it is an integer, and the editing session.
+    static SalesStateChanges loadChanges(const SalesState &state, const QString &orderNumber,
+                                         const QJsonObject &header, const QJsonArray &items, SaleFlowType flow,
+                                         qint64 epochMilliseconds);
+
+    // A clean operation in all three flows that keeps the next order number,
+    // the materials, the price tables and the counterparty-to-table assignments.
+    static SalesState resetState(const SalesState &state);
+};
+
+}  // namespace qv

@@ -1,0 +1,418 @@
+#include "services/dvr/item_pedido_imagens_pendentes.h"
+
+#include "core/clock/clock.h"
+#include "core/logging/logger.h"
+#include "core/state/app_scope.h"
+#include "core/storage/app_paths.h"
+#include "core/utils/json_values.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <exception>
+#include <stdexcept>
+
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
+
+namespace qv {
+namespace {
+
+// Which stored item a line of a saved order became.
+struct PendingPhotoPairing {
+    QString linha;
+    qint64 pedido = 0;
+    qint64 item = 0;
+};
+
+struct PendingLinePhotosState {
+    QHash<QString, ItemPedidoImagensOffline> porLinha;
+    QList<PendingPhotoPairing> envios;
+    bool restaurado = false;
+    std::optional<QString> pasta;
+};
+
+PendingLinePhotosState &pendingPhotosState() { return AppScope::root().get<PendingLinePhotosState>(); }
+
+void logPendingPhotos(const QString &step, const QString &detail) {
+    debugPrint(QStringLiteral("ItemPedidoImagensPendentes.") + step + QStringLiteral(": ") + detail);
+}
+
+bool pendingPhotoFileExists(const std::optional<QString> &path) {
+    return path && !path->isEmpty() && QFileInfo(*path).isFile();
+}
+
+void apagarArquivoPendente(const std::optional<QString> &path) {
+    if (!pendingPhotoFileExists(path)) {
+        return;
+    }
+    if (!QFile::remove(*path)) {
+        logPendingPhotos(QStringLiteral("_apagarArquivo"), QStringLiteral("could not delete ") + *path);
+    }
+}
+
+void escreverArquivoPendente(const QString &path, const QByteArray &bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        throw std::runtime_error(("could not write " + path + ": " + file.errorString()).toStdString());
+    }
+}
+
+// The line key and whether it is the panel photo, for a file name of the folder.
+std::optional<std::pair<QString, bool>> chaveDoArquivoPendente(const QString &nome) {
+    if (nome.endsWith(ItemPedidoImagensPendentes::kSufixoPainel)) {
+        return std::pair{nome.chopped(ItemPedidoImagensPendentes::kSufixoPainel.size()), true};
+    }
+    if (nome.endsWith(ItemPedidoImagensPendentes::kSufixoPlataforma)) {
+        return std::pair{nome.chopped(ItemPedidoImagensPendentes::kSufixoPlataforma.size()), false};
+    }
+    return std::nullopt;
+}
+
+bool nomeDeFotoPendenteValido(const QString &nome) {
+    const auto parsed = chaveDoArquivoPendente(nome);
+    return parsed && ItemPedidoImagensPendentes::chaveValida(parsed->first);
+}
+
+// The old cache sits in the temporary folder, which other users may share: only
+// regular files (no links) of this user that carry a photo name are taken.
+bool arquivoAntigoConfiavel(const QFileInfo &info) {
+    if (!info.isFile() || info.isSymLink() || !nomeDeFotoPendenteValido(info.fileName())) {
+        return false;
+    }
+#ifndef Q_OS_WIN
+    if (info.ownerId() != ::getuid()) {
+        return false;
+    }
+#endif
+    return true;
+}
+
+void migrarCacheTemporarioAntigo(const QString &pasta) {
+    try {
+        const QString antiga = QDir(tempDir()).filePath(ItemPedidoImagensPendentes::kPastaNome);
+        if (!QFileInfo(antiga).isDir()) {
+            return;
+        }
+        const QFileInfoList entries = QDir(antiga).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QFileInfo &info : entries) {
+            if (!arquivoAntigoConfiavel(info)) {
+                continue;
+            }
+            const QString destino = QDir(pasta).filePath(info.fileName());
+            if (QFileInfo::exists(destino)) {
+                continue;
+            }
+            QFile::copy(info.filePath(), destino);
+        }
+    } catch (...) {
+        logPendingPhotos(QStringLiteral("_migrarCacheTemporarioAntigo"), describeException(std::current_exception()));
+    }
+}
+
+QString caminhoEnviosPendentes() {
+    return QDir(ItemPedidoImagensPendentes::pasta()).filePath(ItemPedidoImagensPendentes::kArquivoEnvios);
+}
+
+void gravarEnviosPendentes(const QList<PendingPhotoPairing> &envios) {
+    const QString path = caminhoEnviosPendentes();
+    if (envios.isEmpty()) {
+        if (QFileInfo::exists(path) && !QFile::remove(path)) {
+            throw std::runtime_error(("could not delete " + path).toStdString());
+        }
+        return;
+    }
+    QJsonArray linhas;
+    for (const PendingPhotoPairing &envio : envios) {
+        linhas.append(QJsonObject{{QStringLiteral("linha"), envio.linha},
+                                  {QStringLiteral("pedido"), envio.pedido},
+                                  {QStringLiteral("item"), envio.item}});
+    }
+    escreverArquivoPendente(path,
+                            QJsonDocument(QJsonObject{{QStringLiteral("linhas"), linhas}}).toJson(QJsonDocument::Compact));
+}
+
+// A write that fails keeps the pairing in memory for this run.
+void gravarEnviosPendentesSemFalhar(const QList<PendingPhotoPairing> &envios) {
+    try {
+        gravarEnviosPendentes(envios);
+    } catch (...) {
+        logPendingPhotos(QStringLiteral("envios"), describeException(std::current_exception()));
+    }
+}
+
+// The stored pairings; a file that cannot be read is moved aside, never
+// overwritten, and reads as none.
+QList<PendingPhotoPairing> lerEnviosPendentes() {
+    const QString path = caminhoEnviosPendentes();
+    QFile file(path);
+    if (!file.exists()) {
+        return {};
+    }
+    QList<PendingPhotoPairing> envios;
+    bool legivel = false;
+    if (file.open(QIODevice::ReadOnly)) {
+        QJsonParseError error{};
+        const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+        file.close();
+        if (error.error == QJsonParseError::NoError && document.isObject() &&
+            document.object().value(QStringLiteral("linhas")).isArray()) {
+            legivel = true;
+            for (const QJsonObject &linha : jsonObjects(document.object().value(QStringLiteral("linhas")))) {
+                const QString chave = linha.value(QStringLiteral("linha")).toString();
+                const std::optional<qint64> pedido = jsonInteger(linha.value(QStringLiteral("pedido")));
+                const std::optional<qint64> item = jsonInteger(linha.value(QStringLiteral("item")));
+                if (ItemPedidoImagensPendentes::chaveValida(chave) && pedido && item && *item > 0) {
+                    envios.append({chave, *pedido, *item});
+                }
+            }
+        }
+    }
+    if (!legivel) {
+        const QString aside = path + QStringLiteral(".ilegivel-") +
+                              Clock::current().now().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+        QFile::rename(path, aside);
+        logPendingPhotos(QStringLiteral("restaurarDoDisco"), QStringLiteral("unreadable uploads kept aside as ") + aside);
+    }
+    return envios;
+}
+
+bool removerPareamentos(PendingLinePhotosState &state, const QString &chave) {
+    return state.envios.removeIf([&chave](const PendingPhotoPairing &envio) { return envio.linha == chave; }) > 0;
+}
+
+}  // namespace
+
+bool ItemPedidoImagensOffline::temAlguma() const {
+    return pendingPhotoFileExists(caminhoPainel) || pendingPhotoFileExists(caminhoPlataforma);
+}
+
+QString ItemPedidoImagemEnvio::nomeArquivo() const {
+    const QString prefixo = tipo == ItemPedidoImagensPendentes::kTipoPainel ? QStringLiteral("painel_")
+                                                                            : QStringLiteral("plataforma_");
+    return prefixo + QString::number(itemId) + QStringLiteral(".jpg");
+}
+
+bool ItemPedidoImagensPendentes::chaveValida(const QString &chaveLinha) {
+    static const QRegularExpression uuid(
+        QStringLiteral("\\A[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}\\z"));
+    return uuid.match(chaveLinha).hasMatch();
+}
+
+QString ItemPedidoImagensPendentes::pasta() {
+    PendingLinePhotosState &state = pendingPhotosState();
+    if (!state.pasta) {
+        state.pasta = QDir(appDataDir()).filePath(kPastaNome);
+    }
+    makePrivateDir(*state.pasta);
+    return *state.pasta;
+}
+
+QCoro::Task<> ItemPedidoImagensPendentes::salvar(QString chaveLinha, std::optional<QByteArray> painel,
+                                                 std::optional<QByteArray> plataforma) {
+    const bool temPainel = painel && !painel->isEmpty();
+    const bool temPlataforma = plataforma && !plataforma->isEmpty();
+    if (!temPainel && !temPlataforma) {
+        co_return;
+    }
+    if (!chaveValida(chaveLinha)) {
+        logPendingPhotos(QStringLiteral("salvar"), QStringLiteral("line key is not a UUID: ") + chaveLinha);
+        co_return;
+    }
+    const QDir dir(pasta());
+    PendingLinePhotosState &state = pendingPhotosState();
+    ItemPedidoImagensOffline entrada = state.porLinha.value(chaveLinha);
+    if (temPainel) {
+        const QString path = dir.filePath(chaveLinha + kSufixoPainel);
+        if (entrada.caminhoPainel != path) {
+            apagarArquivoPendente(entrada.caminhoPainel);
+        }
+        escreverArquivoPendente(path, *painel);
+        entrada.caminhoPainel = path;
+    }
+    if (temPlataforma) {
+        const QString path = dir.filePath(chaveLinha + kSufixoPlataforma);
+        if (entrada.caminhoPlataforma != path) {
+            apagarArquivoPendente(entrada.caminhoPlataforma);
+        }
+        escreverArquivoPendente(path, *plataforma);
+        entrada.caminhoPlataforma = path;
+    }
+    state.porLinha.insert(chaveLinha, entrada);
+}
+
+std::optional<ItemPedidoImagensOffline> ItemPedidoImagensPendentes::obter(const QString &chaveLinha) {
+    const PendingLinePhotosState &state = pendingPhotosState();
+    const auto found = state.porLinha.constFind(chaveLinha);
+    if (found == state.porLinha.cend()) {
+        return std::nullopt;
+    }
+    return *found;
+}
+
+bool ItemPedidoImagensPendentes::temImagens(const QString &chaveLinha) {
+    const std::optional<ItemPedidoImagensOffline> entrada = obter(chaveLinha);
+    return entrada && entrada->temAlguma();
+}
+
+QCoro::Task<std::optional<QByteArray>> ItemPedidoImagensPendentes::lerBytes(std::optional<QString> caminho) {
+    if (!pendingPhotoFileExists(caminho)) {
+        co_return std::nullopt;
+    }
+    QFile file(*caminho);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw std::runtime_error(("could not read " + *caminho + ": " + file.errorString()).toStdString());
+    }
+    co_return file.readAll();
+}
+
+QCoro::Task<std::optional<ItemPedidoImagensOffline>> ItemPedidoImagensPendentes::remover(QString chaveLinha) {
+    PendingLinePhotosState &state = pendingPhotosState();
+    const auto found = state.porLinha.find(chaveLinha);
+    std::optional<ItemPedidoImagensOffline> removida;
+    if (found != state.porLinha.end()) {
+        removida = *found;
+        state.porLinha.erase(found);
+        apagarArquivoPendente(removida->caminhoPainel);
+        apagarArquivoPendente(removida->caminhoPlataforma);
+    }
+    if (removerPareamentos(state, chaveLinha)) {
+        gravarEnviosPendentesSemFalhar(state.envios);
+    }
+    co_return removida;
+}
+
+QCoro::Task<> ItemPedidoImagensPendentes::descartar(QString chaveLinha) { co_await remover(std::move(chaveLinha)); }
+
+QCoro::Task<> ItemPedidoImagensPendentes::removerForaDasLinhas(QSet<QString> chavesMantidas) {
+    co_await restaurarDoDisco();
+    QStringList orfas;
+    for (auto it = pendingPhotosState().porLinha.cbegin(); it != pendingPhotosState().porLinha.cend(); ++it) {
+        if (!chavesMantidas.contains(it.key()) && !aguardaEnvio(it.key())) {
+            orfas.append(it.key());
+        }
+    }
+    for (const QString &chave : orfas) {
+        co_await descartar(chave);
+    }
+}
+
+QCoro::Task<> ItemPedidoImagensPendentes::restaurarDoDisco() {
+    PendingLinePhotosState &state = pendingPhotosState();
+    if (state.restaurado) {
+        co_return;
+    }
+    state.restaurado = true;
+    const QString dirPath = pasta();
+    migrarCacheTemporarioAntigo(dirPath);
+    if (!QFileInfo(dirPath).isDir()) {
+        co_return;
+    }
+    QHash<QString, ItemPedidoImagensOffline> restaurado;
+    QDirIterator entries(dirPath, QDir::Files | QDir::Hidden | QDir::System);
+    while (entries.hasNext()) {
+        entries.next();
+        const QFileInfo info = entries.fileInfo();
+        if (!info.isFile()) {
+            continue;
+        }
+        const auto parsed = chaveDoArquivoPendente(info.fileName());
+        if (!parsed || !chaveValida(parsed->first) || !info.exists()) {
+            continue;
+        }
+        ItemPedidoImagensOffline &entrada = restaurado[parsed->first];
+        (parsed->second ? entrada.caminhoPainel : entrada.caminhoPlataforma) = info.filePath();
+    }
+    state.porLinha = std::move(restaurado);
+
+    // Pairings whose photos are all gone have nothing left to send.
+    const QList<PendingPhotoPairing> lidos = lerEnviosPendentes();
+    QList<PendingPhotoPairing> vivos;
+    for (const PendingPhotoPairing &envio : lidos) {
+        if (state.porLinha.contains(envio.linha)) {
+            vivos.append(envio);
+        }
+    }
+    state.envios = vivos;
+    if (vivos.size() != lidos.size()) {
+        gravarEnviosPendentesSemFalhar(vivos);
+    }
+}
+
+QCoro::Task<> ItemPedidoImagensPendentes::registrarPedidoSalvo(qint64 pedido, QList<InsertedOrderItem> itens,
+                                                               QStringList chavesLinhas) {
+    co_await restaurarDoDisco();
+    sortInsertedOrderItems(itens);
+    PendingLinePhotosState &state = pendingPhotosState();
+    const qsizetype pares = std::min(itens.size(), chavesLinhas.size());
+    for (qsizetype i = 0; i < pares; ++i) {
+        const QString &chave = chavesLinhas.at(i);
+        if (!chaveValida(chave) || itens.at(i).id <= 0) {
+            continue;
+        }
+        removerPareamentos(state, chave);
+        state.envios.append({chave, pedido, itens.at(i).id});
+    }
+    gravarEnviosPendentes(state.envios);
+}
+
+QList<ItemPedidoImagemEnvio> ItemPedidoImagensPendentes::enviosPendentes(std::optional<qint64> pedido) {
+    QList<ItemPedidoImagemEnvio> envios;
+    const PendingLinePhotosState &state = pendingPhotosState();
+    for (const PendingPhotoPairing &par : state.envios) {
+        if (pedido && par.pedido != *pedido) {
+            continue;
+        }
+        const ItemPedidoImagensOffline entrada = state.porLinha.value(par.linha);
+        if (pendingPhotoFileExists(entrada.caminhoPainel)) {
+            envios.append({par.linha, par.pedido, par.item, kTipoPainel, *entrada.caminhoPainel});
+        }
+        if (pendingPhotoFileExists(entrada.caminhoPlataforma)) {
+            envios.append({par.linha, par.pedido, par.item, kTipoPlataforma, *entrada.caminhoPlataforma});
+        }
+    }
+    return envios;
+}
+
+bool ItemPedidoImagensPendentes::aguardaEnvio(const QString &chaveLinha) {
+    for (const PendingPhotoPairing &par : pendingPhotosState().envios) {
+        if (par.linha == chaveLinha) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QCoro::Task<> ItemPedidoImagensPendentes::confirmarEnvio(ItemPedidoImagemEnvio envio) {
+    PendingLinePhotosState &state = pendingPhotosState();
+    const auto found = state.porLinha.find(envio.chaveLinha);
+    if (found == state.porLinha.end()) {
+        co_return;
+    }
+    ItemPedidoImagensOffline &entrada = *found;
+    std::optional<QString> &caminho =
+        envio.tipo == kTipoPainel ? entrada.caminhoPainel : entrada.caminhoPlataforma;
+    if (caminho != envio.caminho) {
+        co_return;  // the photo was taken again meanwhile: the new one is still to send
+    }
+    apagarArquivoPendente(caminho);
+    caminho.reset();
+    if (!entrada.temAlguma()) {
+        state.porLinha.erase(found);
+        if (removerPareamentos(state, envio.chaveLinha)) {
+            gravarEnviosPendentesSemFalhar(state.envios);
+        }
+    }
+}
+
+}  // namespace qv
