@@ -45,6 +45,7 @@ struct PriceTableSaveResult;
 struct PriceTablesLoadResult;
 struct PurchaseLine;
 struct PurchasePayee;
+struct ContactSummary;
 struct SaleLine;
 
 // Records of the trucks, dumpsters, employees and time-clock families.
@@ -60,6 +61,12 @@ inline constexpr QLatin1String idempotencyKey{"idempotencyKey"};
 inline constexpr QLatin1String skipErrorTelemetry{"skipErrorTelemetry"};
 inline constexpr QLatin1String skipWriteConfirm{"skipWriteConfirm"};
 }  // namespace extras
+
+// Records of the payee family.
+class UsuarioPagamentoSuspectDuplicateException;
+struct UsuarioPagamentoDocumentoCheck;
+struct UsuarioPagamentoPixAdicionado;
+struct UsuariosPagamentoListResult;
 
 // Per-call options of an endpoint: extras and a receive time-out.
 struct RequestOptions {
@@ -166,6 +173,12 @@ private:
     static QList<InsertedOrderItem> parseInsertedOrderItems(const QJsonValue &value);
     // Adds the logged-in user's id and name to a request body.
     static void aplicarAuditoriaUsuario(QJsonObject &body);
+    // The request id of an order submission, "<kind>-<microseconds>-<suffix>";
+    // every attempt made with the same idempotency key keeps the first one's.
+    static QString submissionRequestIdFor(const QString &kind, const std::optional<QString> &idempotencyKey,
+                                          const QString &suffix);
+    // A time as the order bodies write it (ISO 8601 with milliseconds).
+    static QString orderTimestampText(const QDateTime &time);
     // Fills missing material ids from the catalogue by material name.
     QCoro::Task<QList<PurchaseLine>> resolvePurchaseMaterialIds(QList<PurchaseLine> lines);
     // Tests reach the shared submission core through it.
@@ -564,10 +577,89 @@ public:
     // -- payment lookup by code, confirmation, purchase review, receivables, table prices (sales_local_data_source_payments.h) --
 
     // -- payees, bank accounts, PIX keys, documents and photo (sales_local_data_source_payees.h) --
+    // A payee is the service's JSON object, copied. Ids of 0 or less are never
+    // sent: such a call answers its empty value at once.
+    struct UsuariosPagamentoQuery;
+    struct UsuarioPagamentoDados;
+    struct UsuarioPagamentoDesafio;
+    struct ContaBancariaInput;
+    struct ChavePixInput;
+    // None for any failure.
+    QCoro::Task<std::optional<QJsonObject>> getUsuarioPagamento(qint64 id);
+    // Request errors propagate; an answer of another shape fails with a state error.
+    QCoro::Task<UsuariosPagamentoListResult> listUsuariosPagamentoComTotais(UsuariosPagamentoQuery query);
+    QCoro::Task<QList<QJsonObject>> listUsuariosPagamento(UsuariosPagamentoQuery query);
+    // Refusals as the typed failures of the payee save (the duplicate
+    // challenge, the document held by another payee) or a user-facing message.
+    QCoro::Task<std::optional<QJsonObject>> createUsuarioPagamento(UsuarioPagamentoDados dados,
+                                                                   UsuarioPagamentoDesafio desafio);
+    QCoro::Task<std::optional<QJsonObject>> createUsuarioPagamento(UsuarioPagamentoDados dados);
+    QCoro::Task<std::optional<QJsonObject>> updateUsuarioPagamento(qint64 id, UsuarioPagamentoDados dados);
+    // False for any failure.
+    QCoro::Task<bool> deleteUsuarioPagamento(qint64 id);
+    // The saved address; request errors propagate.
+    QCoro::Task<std::optional<QJsonObject>> saveUsuarioPagamentoEndereco(qint64 id, QJsonObject endereco);
+    // Whether the CPF/CNPJ belongs to another payee than `ignorarId`.
+    QCoro::Task<UsuarioPagamentoDocumentoCheck> verificarDocumentoUsuarioPagamento(
+        QString document, std::optional<qint64> ignorarId = std::nullopt);
+    // The payee with the new account; a refusal fails with the service's message.
+    QCoro::Task<std::optional<QJsonObject>> addContaToUsuario(qint64 usuarioId, ContaBancariaInput conta);
+    // The markers and removals answer none for any failure.
+    QCoro::Task<std::optional<QJsonObject>> setContaPrincipal(qint64 contaId);
+    QCoro::Task<std::optional<QJsonObject>> deleteContaFromUsuario(qint64 contaId);
+    // A key held by another payee fails with ChavePixVinculadaException, a key
+    // of another document with ChavePixDocumentoDivergeException.
+    QCoro::Task<std::optional<UsuarioPagamentoPixAdicionado>> addPixToUsuario(qint64 usuarioId, ChavePixInput chave);
+    QCoro::Task<std::optional<QJsonObject>> updatePixOnUsuario(qint64 pixId, ChavePixInput chave);
+    QCoro::Task<std::optional<QJsonObject>> setPixPrincipal(qint64 pixId);
+    QCoro::Task<std::optional<QJsonObject>> deletePixFromUsuario(qint64 pixId);
+    // Documents and photo let request errors through.
+    QCoro::Task<std::optional<QJsonObject>> uploadUsuarioPagamentoDocumento(qint64 usuarioId, QByteArray bytes,
+                                                                            QString fileName, QString contentType);
+    QCoro::Task<bool> deleteUsuarioPagamentoDocumento(qint64 documentoId);
+    QCoro::Task<std::optional<QByteArray>> fetchUsuarioPagamentoDocumentoBytes(qint64 documentoId);
+    QCoro::Task<bool> uploadUsuarioPagamentoFoto(qint64 usuarioId, QByteArray bytes, QString fileName);
+    QCoro::Task<bool> deleteUsuarioPagamentoFoto(qint64 usuarioId);
+
+private:
+    struct PayeeCalls;
+    // Always throws: the typed failure or the message of a refused payee save.
+    [[noreturn]] static void throwUsuarioPagamentoSaveError(const ApiFailure &failure);
+    // The challenge of a 428 answer; none when it lacks its id or its code.
+    static std::optional<UsuarioPagamentoSuspectDuplicateException> parseSuspectDuplicateResponse(
+        const QJsonObject &body);
+    // The stored form of a document or phone; none when that is empty.
+    static std::optional<QString> digitsOnlyForUsuarioPagamento(const QString &text);
+
+public:
 
     // -- saved payment data, PIX policy and sessions, banks, company-number lookup (sales_local_data_source_payment_data.h) --
 
     // -- clients, suppliers and partners (sales_local_data_source_clients.h) --
+    struct ClientSummaryQuery;
+    QCoro::Task<QList<ContactSummary>> fetchClientSummaries();
+    QCoro::Task<QList<ContactSummary>> fetchClientSummaries(ClientSummaryQuery query);
+    // The client's fields under fixed keys (all 22, or the few a matching
+    // summary gives); empty when no client matches the key (an id, a code or a
+    // name).
+    QCoro::Task<QMap<QString, QString>> fetchClientDetail(QString key);
+    struct UpsertClientOptions;
+    // The fields by their map keys ("nome", "codigo", "documento", ...); none
+    // is sent as null.
+    QCoro::Task<bool> upsertClient(QMap<QString, std::optional<QString>> fields);
+    QCoro::Task<bool> upsertClient(QMap<QString, std::optional<QString>> fields, UpsertClientOptions options);
+    QCoro::Task<bool> deleteClient(QString key);
+    // None when the service did not hand out a code.
+    QCoro::Task<std::optional<QString>> fetchNextClientCode();
+    QCoro::Task<std::optional<qint64>> resolveClientPagamentoId(QString key);
+    QCoro::Task<QStringList> fetchClients();
+    QCoro::Task<QStringList> fetchSuppliers();
+    QCoro::Task<QStringList> fetchPartners();
+    QCoro::Task<bool> upsertPartner(QString name, std::optional<QString> idempotencyKey = std::nullopt);
+    struct PartnerSettlement;
+    QCoro::Task<OrderSubmissionResult> submitPartnerTransaction(PartnerSettlement settlement);
+    // One element of the client list; none for an element that is skipped.
+    static std::optional<ContactSummary> readContactSummary(const QJsonValue &element);
 
     // -- client account and credit (sales_local_data_source_client_account.h) --
 

@@ -62,17 +62,18 @@ qint64 uniqueClockMicros() {
 
 // The request id of a submission. Every attempt made with the same idempotency
 // key is one submission to the service, so it keeps the id of the first attempt.
-QString submissionRequestId(const QString &prefix, const std::optional<QString> &idempotencyKey) {
+QString submissionRequestId(const QString &prefix, const std::optional<QString> &idempotencyKey,
+                            const QString &suffix = QStringLiteral("0")) {
     SubmissionRequestIds &ids = requestIds();
     const QString key = idempotencyKey.value_or(QString()).trimmed();
-    const QString lookup = prefix + QLatin1Char('\n') + key;
+    const QString lookup = prefix + QLatin1Char('\n') + suffix + QLatin1Char('\n') + key;
     if (!key.isEmpty()) {
         const auto it = ids.byKey.constFind(lookup);
         if (it != ids.byKey.cend()) {
             return it.value();
         }
     }
-    const QString id = prefix + QLatin1Char('-') + QString::number(uniqueClockMicros()) + QStringLiteral("-0");
+    const QString id = prefix + QLatin1Char('-') + QString::number(uniqueClockMicros()) + QLatin1Char('-') + suffix;
     if (!key.isEmpty()) {
         ids.byKey.insert(lookup, id);
         ids.order.enqueue(lookup);
@@ -837,6 +838,13 @@ OrderSubmissionResult SalesLocalDataSource::parseSubmissionResponse(const QJsonO
 }
 
 void SalesLocalDataSource::aplicarAuditoriaUsuario(QJsonObject &body) { addAuditUser(body); }
+
+QString SalesLocalDataSource::submissionRequestIdFor(const QString &kind, const std::optional<QString> &idempotencyKey,
+                                                     const QString &suffix) {
+    return submissionRequestId(kind, idempotencyKey, suffix);
+}
+
+QString SalesLocalDataSource::orderTimestampText(const QDateTime &time) { return isoTimestamp(time); }
 
 QCoro::Task<QList<PurchaseLine>> SalesLocalDataSource::resolvePurchaseMaterialIds(QList<PurchaseLine> lines) {
     return resolveMaterialIds(*this, std::move(lines));

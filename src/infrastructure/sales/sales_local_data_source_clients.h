@@ -1,0 +1,48 @@
+#pragma once
+
+// The counterparties of the yard on the service: clients (one registry serves
+// for clients and for the suppliers of scrap), the extra supplier names and the
+// partners of partner operations. Only the summary list throws (and the
+// members that fall back to it); the name lists answer what they gathered, the
+// writes answer false, and the next client code answers none on a failure.
+#include "infrastructure/sales/sales_local_data_source.h"
+
+#include "domain/entities/contact_summary.h"
+#include "domain/entities/order_submission_result.h"
+#include "domain/entities/sale_line.h"
+
+namespace qv {
+
+// The filters of the client summary list.
+struct SalesLocalDataSource::ClientSummaryQuery {
+    int limit = 500;
+    std::optional<QString> query;  // trimmed; blank is not sent
+};
+
+// How a client is written.
+struct SalesLocalDataSource::UpsertClientOptions {
+    // The client being edited (its id, else its code or its name); none or
+    // blank creates a client.
+    std::optional<QString> id;
+    // Lets an edit past the write confirmation (registering a supplier or
+    // storing a default payee from the operation screen).
+    bool skipWriteConfirmation = false;
+    // One key per user action, the same on that action's retries; none lets
+    // the client make one per request.
+    std::optional<QString> idempotencyKey;
+};
+
+// A partner operation settled with the service.
+struct SalesLocalDataSource::PartnerSettlement {
+    QList<QJsonObject> expenses;  // each with "type", "description" and "amount"
+    QList<PartnerLine> lines;
+    QString partner;
+    std::optional<qint64> orderNumber;  // a stored partner operation being written again
+    QJsonObject simulation;             // as the partner form gives it
+    double share = 0;                   // the partner's share of the net profit, 0 to 1
+    std::optional<QDateTime> time;
+    // One key per user action, the same on that action's retries.
+    std::optional<QString> idempotencyKey;
+};
+
+}  // namespace qv
