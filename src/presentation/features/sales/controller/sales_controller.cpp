@@ -70,6 +70,19 @@ void SalesController::setAndIndex(SalesState next) {
     if (next.priceTables != state().priceTables) {
         m_priceIndex = PurchasePriceIndex(next.priceTables);
     }
+    if (next.materials != state().materials) {
+        m_materialById.clear();
+        m_materialByName.clear();
+        for (qsizetype i = 0; i < next.materials.size(); ++i) {
+            const MaterialItem &material = next.materials.at(i);
+            if (!m_materialById.contains(material.id)) {
+                m_materialById.insert(material.id, i);
+            }
+            if (!m_materialByName.contains(material.name)) {
+                m_materialByName.insert(material.name, i);
+            }
+        }
+    }
     setState(std::move(next));
 }
 
@@ -398,13 +411,9 @@ void SalesController::recalcularPrecosCompra(const PriceFunction &priceFor) {
 double SalesController::purchasePriceFor(const QString &materialName, std::optional<qint64> materialId) const {
     const SalesState &current = state();
     const QString id = materialId ? QString::number(*materialId) : QString();
-    const MaterialItem *material = nullptr;
-    for (const MaterialItem &candidate : current.materials) {
-        if ((!id.isEmpty() && candidate.id == id) || (id.isEmpty() && candidate.name == materialName)) {
-            material = &candidate;
-            break;
-        }
-    }
+    const QHash<QString, qsizetype> &byKey = id.isEmpty() ? m_materialByName : m_materialById;
+    const qsizetype at = byKey.value(id.isEmpty() ? materialName : id, -1);
+    const MaterialItem *material = at >= 0 ? &current.materials.at(at) : nullptr;
     return m_priceIndex.resolve(material ? material->code : QString(), id.isEmpty() && material ? material->id : id,
                                 materialName, current.activePurchasePriceTable, material ? material->price : 0);
 }

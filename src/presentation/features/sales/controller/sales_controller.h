@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -249,6 +250,9 @@ private:
     // version is not yet stored: a retry does not delete again.
     std::optional<QString> m_partnerOrderDeletedForRewrite;
     PurchasePriceIndex m_priceIndex;
+    // Position in state().materials of the first material with each id and name.
+    QHash<QString, qsizetype> m_materialById;
+    QHash<QString, qsizetype> m_materialByName;
 
     // ===== drafts and editing of stored orders (sales_controller_drafts.cpp,
     // sales_controller_editing.cpp) =====
