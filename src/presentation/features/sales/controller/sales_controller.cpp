@@ -20,6 +20,20 @@ namespace qv {
 
 namespace {
 
+// The lines but the one with the key, as a new list; the state's own list is
+// shared and stays as it is.
+template <typename Line>
+QList<Line> salesLinesWithout(const QList<Line> &lines, const QString &id) {
+    QList<Line> kept;
+    kept.reserve(lines.size());
+    for (const Line &line : lines) {
+        if (line.id != id) {
+            kept.append(line);
+        }
+    }
+    return kept;
+}
+
 std::optional<QString> salesTrimmedOrNone(const std::optional<QString> &text) {
     if (!text) {
         return std::nullopt;
@@ -544,23 +558,20 @@ void SalesController::updatePartnerLine(const QString &id, const QString &materi
 
 void SalesController::removePurchaseLine(const QString &id) {
     spawn(prepararEdicaoLinhaComImagens(id));
-    QList<PurchaseLine> lines = state().purchases;
-    lines.removeIf([&id](const PurchaseLine &line) { return line.id == id; });
+    const QList<PurchaseLine> lines = salesLinesWithout(state().purchases, id);
     setState(state().copyWith({.purchases = lines}));
     queuePurchaseDraft();
 }
 
 void SalesController::removeSaleLine(const QString &id) {
     spawn(prepararEdicaoLinhaComImagens(id));
-    QList<SaleLine> lines = state().sales;
-    lines.removeIf([&id](const SaleLine &line) { return line.id == id; });
+    const QList<SaleLine> lines = salesLinesWithout(state().sales, id);
     setState(state().copyWith({.sales = lines}));
     queueSaleDraft();
 }
 
 void SalesController::removePartnerLine(const QString &id) {
-    QList<PartnerLine> lines = state().partnerLines;
-    lines.removeIf([&id](const PartnerLine &line) { return line.id == id; });
+    const QList<PartnerLine> lines = salesLinesWithout(state().partnerLines, id);
     setState(state().copyWith({.partnerLines = lines}));
 }
 
