@@ -315,6 +315,10 @@ public:
 
     // -- price tables (sales_local_data_source_price_tables.h) --
     QCoro::Task<PriceTablesLoadResult> loadPriceTables();
+    // The whole catalogue (every status) and the price tables built on that
+    // one read, both requests sent together.
+    struct PricedCatalogue;
+    QCoro::Task<PricedCatalogue> loadPricedCatalogue();
     // Counterparty key (its id, code or name) to table name.
     QCoro::Task<QMap<QString, QString>> loadCounterpartyPriceTableAssignments();
     // True when every assignment with a table name was stored.

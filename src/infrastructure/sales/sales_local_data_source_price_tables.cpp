@@ -70,7 +70,9 @@ QMap<QString, double> priceTableRows(const QJsonArray &rows) {
     return prices;
 }
 
-QCoro::Task<PriceTablesLoadResult> readPriceTables(Sales self) {
+// The tables of the service's answer, without the catalogue's prices yet;
+// none when the service gave no usable answer.
+QCoro::Task<std::optional<PriceTablesLoadResult>> readPriceTablesAnswer(Sales self) {
     PriceTablesLoadResult result;
     result.priceTables.insert(tabelaPrecoPadrao(), {});
 
@@ -82,12 +84,12 @@ QCoro::Task<PriceTablesLoadResult> readPriceTables(Sales self) {
         response = co_await std::move(fetching);
     } catch (...) {
         logEndpointFailure(QStringLiteral("loadPriceTables"), std::current_exception());
-        co_return result;
+        co_return std::nullopt;
     }
     if (!priceTablesIs2xx(response->statusCode) || !response->data.isObject()) {
         logEndpointFailure(QStringLiteral("loadPriceTables"),
                            QStringLiteral("status=%1, the answer is not an object").arg(response->statusCode));
-        co_return result;
+        co_return std::nullopt;
     }
     const QJsonObject body = response->data.toObject();
 
@@ -119,10 +121,12 @@ QCoro::Task<PriceTablesLoadResult> readPriceTables(Sales self) {
         }
     }
 
-    // The default table holds the catalogue's purchase prices, and every other
-    // table a price for every catalogue material.
-    auto reading = self.fetchMaterialCatalogue({.whole = true});
-    const Sales::MaterialCatalogue catalogue = co_await std::move(reading);
+    co_return result;
+}
+
+// The default table holds the catalogue's purchase prices, and every other
+// table a price for every catalogue material.
+PriceTablesLoadResult withCataloguePrices(PriceTablesLoadResult result, const Sales::MaterialCatalogue &catalogue) {
     QMap<QString, double> cataloguePrices;
     for (const MaterialItem &material : catalogue.materials) {
         const QString id = material.id.trimmed();
@@ -143,7 +147,37 @@ QCoro::Task<PriceTablesLoadResult> readPriceTables(Sales self) {
         ++table;
     }
     result.priceTables.insert(tabelaPrecoPadrao(), cataloguePrices);
-    co_return result;
+    return result;
+}
+
+// What a failed load answers: the default table alone, without prices.
+PriceTablesLoadResult defaultPriceTablesOnly() {
+    PriceTablesLoadResult result;
+    result.priceTables.insert(tabelaPrecoPadrao(), {});
+    return result;
+}
+
+QCoro::Task<PriceTablesLoadResult> readPriceTables(Sales self) {
+    auto answering = readPriceTablesAnswer(self);
+    std::optional<PriceTablesLoadResult> answer = co_await std::move(answering);
+    if (!answer) {
+        co_return defaultPriceTablesOnly();
+    }
+    auto reading = self.fetchMaterialCatalogue({.whole = true});
+    const Sales::MaterialCatalogue catalogue = co_await std::move(reading);
+    co_return withCataloguePrices(std::move(*answer), catalogue);
+}
+
+// Both requests go out at once; the tables are completed from the same
+// catalogue read the caller gets.
+QCoro::Task<Sales::PricedCatalogue> readPricedCatalogue(Sales self) {
+    auto answering = readPriceTablesAnswer(self);
+    auto reading = self.fetchMaterialCatalogue({.whole = true});
+    std::optional<PriceTablesLoadResult> answer = co_await std::move(answering);
+    Sales::PricedCatalogue priced;
+    priced.catalogue = co_await std::move(reading);
+    priced.tables = answer ? withCataloguePrices(std::move(*answer), priced.catalogue) : defaultPriceTablesOnly();
+    co_return priced;
 }
 
 // --- assignments ---
@@ -462,6 +496,10 @@ QCoro::Task<std::optional<double>> resolveMaterialPrice(HttpClient client, QStri
 }  // namespace
 
 QCoro::Task<PriceTablesLoadResult> SalesLocalDataSource::loadPriceTables() { return readPriceTables(*this); }
+
+QCoro::Task<SalesLocalDataSource::PricedCatalogue> SalesLocalDataSource::loadPricedCatalogue() {
+    return readPricedCatalogue(*this);
+}
 
 QCoro::Task<QMap<QString, QString>> SalesLocalDataSource::loadCounterpartyPriceTableAssignments() {
     return readAssignments(client());

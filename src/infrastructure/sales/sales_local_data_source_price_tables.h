@@ -10,3 +10,13 @@
 
 #include "domain/entities/price_table_save_result.h"
 #include "domain/entities/price_tables_load_result.h"
+#include "infrastructure/sales/sales_local_data_source_materials.h"
+
+namespace qv {
+
+struct SalesLocalDataSource::PricedCatalogue {
+    MaterialCatalogue catalogue;
+    PriceTablesLoadResult tables;
+};
+
+}  // namespace qv

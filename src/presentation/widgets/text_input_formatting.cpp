@@ -15,6 +15,17 @@ TextInputFormatting *TextInputFormatting::attach(QLineEdit *field, Formatter for
     return formatting;
 }
 
+TextInputFormatting *TextInputFormatting::attach(QLineEdit *field, QList<Formatter> formatters) {
+    return attach(field, [formatters = std::move(formatters)](const TextEditingValue &oldValue,
+                                                             const TextEditingValue &newValue) {
+        TextEditingValue value = newValue;
+        for (const Formatter &formatter : formatters) {
+            value = formatter(oldValue, value);
+        }
+        return value;
+    });
+}
+
 TextEditingValue TextInputFormatting::valueOf(const QLineEdit *field) {
     TextEditingValue value;
     value.text = field->text();

@@ -2,6 +2,7 @@
 
 #include "utils/documents/input_formatters.h"
 
+#include <QList>
 #include <QObject>
 
 #include <functional>
@@ -21,6 +22,9 @@ public:
 
     // The formatting lives as long as the field (it becomes the field's child).
     static TextInputFormatting *attach(QLineEdit *field, Formatter formatter);
+    // Several formatters, applied in order: each sees the value the one
+    // before it produced.
+    static TextInputFormatting *attach(QLineEdit *field, QList<Formatter> formatters);
 
     // The field's text, selection and caret as a formatter sees them.
     static TextEditingValue valueOf(const QLineEdit *field);

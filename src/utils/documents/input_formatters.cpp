@@ -73,4 +73,58 @@ TextEditingValue UpperCaseTextFormatter::formatEditUpdate(const TextEditingValue
     return out;
 }
 
+FilteringTextInputFormatter::FilteringTextInputFormatter(QRegularExpression allowed)
+    : m_allowed(std::move(allowed)) {}
+
+TextEditingValue FilteringTextInputFormatter::formatEditUpdate(const TextEditingValue &,
+                                                               const TextEditingValue &newValue) const {
+    TextEditingValue out;
+    const QString &text = newValue.text;
+    // A position in the new text moves left by the characters dropped before it.
+    auto keptBefore = [&](int position, const QList<bool> &kept) {
+        int count = 0;
+        for (int i = 0; i < position && i < kept.size(); ++i) {
+            count += kept.at(i) ? 1 : 0;
+        }
+        return count;
+    };
+    QList<bool> kept;
+    kept.reserve(text.size());
+    for (const QChar c : text) {
+        const bool keep = m_allowed.match(QString(c)).hasMatch();
+        kept.append(keep);
+        if (keep) {
+            out.text.append(c);
+        }
+    }
+    if (out.text.size() == text.size()) {
+        return newValue;
+    }
+    out.selectionBase = keptBefore(newValue.selectionBase, kept);
+    out.selectionExtent = keptBefore(newValue.selectionExtent, kept);
+    return out;
+}
+
+DecimalLimitTextInputFormatter::DecimalLimitTextInputFormatter(int maxDecimals)
+    : m_maxDecimals(qMax(0, maxDecimals)),
+      m_plain(QStringLiteral("^[0-9]*(?:[.,][0-9]{0,%1})?$").arg(m_maxDecimals)),
+      m_grouped(QStringLiteral("^[0-9]{1,3}(?:\\.[0-9]{3})*(?:,[0-9]{0,%1})?$").arg(m_maxDecimals)) {}
+
+TextEditingValue DecimalLimitTextInputFormatter::formatEditUpdate(const TextEditingValue &oldValue,
+                                                                  const TextEditingValue &newValue) const {
+    const QString &text = newValue.text;
+    if (text.isEmpty()) {
+        return newValue;
+    }
+    if (!m_plain.match(text).hasMatch() && !m_grouped.match(text).hasMatch()) {
+        return oldValue;
+    }
+    const qsizetype lastComma = text.lastIndexOf(QLatin1Char(','));
+    const qsizetype lastPoint = text.lastIndexOf(QLatin1Char('.'));
+    if (lastComma >= 0 && lastPoint >= 0 && lastComma < lastPoint) {
+        return oldValue;
+    }
+    return newValue;
+}
+
 }  // namespace qv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRegularExpression>
 #include <QString>
 
 namespace qv {
@@ -48,6 +49,34 @@ public:
 class UpperCaseTextFormatter {
 public:
     static TextEditingValue formatEditUpdate(const TextEditingValue &oldValue, const TextEditingValue &newValue);
+};
+
+// Keeps only the characters that match a one-character pattern ("[0-9,.]");
+// every other typed or pasted character is dropped and the selection moves
+// with the characters kept.
+class FilteringTextInputFormatter {
+public:
+    explicit FilteringTextInputFormatter(QRegularExpression allowed);
+    TextEditingValue formatEditUpdate(const TextEditingValue &oldValue, const TextEditingValue &newValue) const;
+
+private:
+    QRegularExpression m_allowed;
+};
+
+// A decimal number being typed with at most maxDecimals digits after the
+// separator, plain ("1234,5", "12.34") or grouped the Brazilian way
+// ("1.234,56"). Any other text is refused and the field keeps its old value;
+// with both separators the comma must come last.
+class DecimalLimitTextInputFormatter {
+public:
+    explicit DecimalLimitTextInputFormatter(int maxDecimals);
+    int maxDecimals() const { return m_maxDecimals; }
+    TextEditingValue formatEditUpdate(const TextEditingValue &oldValue, const TextEditingValue &newValue) const;
+
+private:
+    int m_maxDecimals;
+    QRegularExpression m_plain;
+    QRegularExpression m_grouped;
 };
 
 }  // namespace qv

@@ -1,0 +1,272 @@
+#pragma once
+
+#include "core/async/shared_run.h"
+#include "core/state/notifier.h"
+#include "core/state/scope_lifetime.h"
+#include "domain/entities/order_submission_result.h"
+#include "infrastructure/sales/sales_local_data_source.h"
+#include "presentation/features/sales/state/sales_state.h"
+#include "utils/purchase_price_vigente.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+namespace qv {
+
+class AppScope;
+
+// The optional parts of a new purchase line: the material's sale price, and
+// whether the line is photographed (pularCapturaDvr skips it: a line imported
+// from a scale-operator operation) and with a quantity typed without the scale.
+struct SalesPurchaseLineOptions {
+    std::optional<double> saleUnitPrice;
+    bool pularCapturaDvr = false;
+    bool quantidadeManualSemBalanca = false;
+};
+
+// The same for a sale line.
+struct SalesSaleLineOptions {
+    bool pularCapturaDvr = false;
+    bool quantidadeManualSemBalanca = false;
+};
+
+// A line's weight discount as a change gives it; none keeps what the line has.
+struct SalesLineDiscount {
+    std::optional<double> pesoBruto;
+    std::optional<double> descontoPeso;
+    std::optional<ItemPesoDescontoTipo> tipoDesconto;
+    bool quantidadeManualSemBalanca = false;
+};
+
+// The controller of the operation window: the one writer of its SalesState.
+// It loads the next order number, the catalogue and the price tables, keeps the
+// purchase, sale and partner lines with their counterparties, prices the
+// purchase lines from the counterparty's table, and submits the finished
+// operation exactly once. Every change is a new state set through the notifier;
+// screens rebuild on changed().
+//
+// An entry of the session scope: a logout or a unit switch destroys it with
+// everything it holds, so nothing of one tenant reaches the next.
+class SalesController : public Notifier<SalesState> {
+    Q_OBJECT
+public:
+    static constexpr ScopeLifetime kScopeLifetime = ScopeLifetime::session;
+
+    explicit SalesController(AppScope &scope);
+    explicit SalesController(SalesLocalDataSource dataSource);
+    ~SalesController() override;
+
+    // ----- loading and prices -----
+
+    // Loads the next order number, the catalogue and the price data, all
+    // requested together. Calls made while a load runs join it; with force a
+    // call loads again after it. The first load also restores the drafts.
+    QCoro::Task<> loadInitialData(bool force = false);
+    QCoro::Task<> refreshMaterialsAndPricing();
+    QCoro::Task<> refreshCounterpartyPriceTable(std::optional<QString> name);
+    QCoro::Task<> refreshCounterpartyPricing(std::optional<QString> name);
+
+    void selectSupplier(std::optional<QString> name);
+    void selectClient(std::optional<QString> name);
+    void selectPartner(std::optional<QString> name);
+    // A supplier whose id and table the caller already knows.
+    void selecionarFornecedorCompraPorId(qint64 supplierId, const QString &supplierName, const QString &tableName);
+
+    // The counterparty names of the service; an empty list on any failure.
+    QCoro::Task<QStringList> fetchSuppliers();
+    QCoro::Task<QStringList> fetchClients();
+    QCoro::Task<QStringList> fetchPartners();
+
+    // Records an assignment made elsewhere without reloading.
+    void updateInMemoryAssignment(const QString &counterparty, const QString &tableName);
+
+    using PriceFunction = std::function<std::optional<double>(const QString &materialName,
+                                                              std::optional<qint64> materialId)>;
+    void recalcularPrecosCompra(const PriceFunction &priceFor);
+
+    // The purchase price in force of a material in the active table, from the
+    // index built when the tables were loaded.
+    double purchasePriceFor(const QString &materialName, std::optional<qint64> materialId) const;
+    const PurchasePriceIndex &priceIndex() const { return m_priceIndex; }
+
+    // ----- lines -----
+
+    QString addPurchaseLine(const QString &material, std::optional<qint64> materialId, double quantity,
+                            double unitPrice, SalesPurchaseLineOptions options = {});
+    QString addSaleLine(const QString &material, std::optional<qint64> materialId, double quantity,
+                        double unitPrice, SalesSaleLineOptions options = {});
+    void addPartnerLine(const QString &material, std::optional<qint64> materialId, double purchaseUnitPrice,
+                        double quantity, double saleUnitPrice);
+
+    void updatePurchaseLine(const QString &id, const QString &material, std::optional<qint64> materialId,
+                            bool recapturar, double quantity, double saleUnitPrice, double unitPrice,
+                            SalesLineDiscount discount = {});
+    void updateSaleLine(const QString &id, const QString &material, std::optional<qint64> materialId,
+                        bool recapturar, double quantity, double unitPrice, SalesLineDiscount discount = {});
+    void updatePartnerLine(const QString &id, const QString &material, std::optional<qint64> materialId,
+                           double purchaseUnitPrice, double quantity, double saleUnitPrice);
+    void removePurchaseLine(const QString &id);
+    void removeSaleLine(const QString &id);
+    void removePartnerLine(const QString &id);
+    void movePurchaseLineUp(const QString &id);
+    void movePurchaseLineDown(const QString &id);
+    void moveSaleLineUp(const QString &id);
+    void moveSaleLineDown(const QString &id);
+    // Clamped to 0..1.
+    void updatePartnerShare(double share);
+
+    // ----- submission -----
+
+    struct PurchaseFinalization {
+        std::optional<QString> balanceiroCodigo;
+        QString bankAccount;
+        QString bankAccountType;
+        QString bankAgency;
+        QString bankCode;
+        QString bankContact;
+        QString bankName;
+        QDateTime timestamp;
+        std::optional<qint64> pagamentoId;
+        QString pixContact;
+        QString pixCpfCnpj;
+        QString pixKey;
+        QString pixKeyType;
+        QString pixName;
+        std::optional<qint64> responsavelTrouxePagamentoId;
+        bool restrictedPurchase = false;
+    };
+    // Each fails with a SalesSubmissionException whose message is for the user.
+    QCoro::Task<OrderSubmissionResult> finalizePurchase(PurchaseFinalization input);
+    // Passes ProvisionalRequiredException on unchanged.
+    QCoro::Task<OrderSubmissionResult> finalizeSale(std::optional<QString> balanceiroCodigo, QDateTime timestamp,
+                                                    std::optional<QDate> dueDate, bool isPermuta,
+                                                    std::optional<int> prazoDias);
+    // The same sale again, allowed to take stock below zero: a decision of its
+    // own, with its own idempotency key.
+    QCoro::Task<OrderSubmissionResult> finalizeSaleAllowNegative(std::optional<QString> balanceiroCodigo,
+                                                                 QDateTime timestamp, std::optional<QDate> dueDate,
+                                                                 bool isPermuta);
+    QCoro::Task<OrderSubmissionResult> finalizePartnerTransaction(QList<QJsonObject> expenses,
+                                                                  QJsonObject simulation);
+
+    // A submission holds the operation.
+    bool finalizationLocked() const { return m_finalizationLocked; }
+
+    // The editing number of each flow: set when a stored order of that flow is
+    // being edited.
+    bool isEditingPurchase() const;
+    bool isEditingSale() const;
+    bool isEditingPartner() const;
+
+    // The normalised counterparty key: trimmed and in lower case.
+    static QString normalizeCounterparty(const std::optional<QString> &name);
+    // Empty, "não identificado" or "nao identificado" (any case).
+    static bool isUnknownCounterparty(const QString &name);
+
+Q_SIGNALS:
+    // A photo upload after a save ended (tests, and screens that show photo state).
+    void photoUploadFinished();
+
+private:
+    // What a finalize decision was made on: a retry of the same decision (same
+    // counterparty and lines) carries the same key; any change is a new one.
+    struct PendingKey {
+        QString key;
+        QString counterparty;
+        qint64 counterpartyId = 0;
+        QList<PurchaseLine> purchases;
+        QList<SaleLine> sales;
+        QList<PartnerLine> partnerLines;
+        bool allowNegativeStock = false;
+        std::optional<QString> editingOrderNumber;
+
+        bool sameDecision(const PendingKey &other) const;
+    };
+
+    void setAndIndex(SalesState next);
+    QCoro::Task<> loadBody(bool restoreDrafts);
+    QCoro::Task<> loadPricingData();
+    void applyPricingData(const SalesLocalDataSource::PricedCatalogue &priced, QMap<QString, QString> assignments);
+    QString resolvePriceTableFor(const std::optional<QString> &name) const;
+    QString resolvePriceTableFor(const std::optional<QString> &name, const PriceTableMap &tables,
+                                 const QMap<QString, QString> &assignments) const;
+    QCoro::Task<> refreshPriceTableFromCounterparty(std::optional<QString> name);
+    // Runs the step after the current event, in the order queued.
+    void queue(std::function<void()> step);
+    void queuePurchaseDraft();
+    void queueSaleDraft();
+
+    void capturarImagensLinha(const QString &lineId, bool quantidadeManualSemBalanca);
+    QCoro::Task<> runLineCapture(QString lineId, bool quantidadeManualSemBalanca);
+    void swapPurchaseLines(qsizetype i, qsizetype j);
+    void swapSaleLines(qsizetype i, qsizetype j);
+
+    QCoro::Task<std::optional<qint64>> resolveCounterpartyIdByName(QString name, bool allowCreateUnknown = false,
+                                                                   QString unknownType = QStringLiteral("cliente"));
+    QCoro::Task<OrderSubmissionResult> submitPurchase(PurchaseFinalization input);
+    QCoro::Task<OrderSubmissionResult> performSaleSubmission(bool allowNegativeStock,
+                                                             std::optional<QString> balanceiroCodigo,
+                                                             QDateTime timestamp, std::optional<QDate> dueDate,
+                                                             bool isPermuta, std::optional<int> prazoDias,
+                                                             QString clientName, qint64 clientId);
+    QCoro::Task<OrderSubmissionResult> submitPartner(QList<QJsonObject> expenses, QJsonObject simulation);
+    QCoro::Task<> atribuirPagamentoPadraoSeAusente(qint64 supplierId, QString supplierName,
+                                                   std::optional<qint64> pagamentoId);
+    QCoro::Task<> atribuirPagamentoPadraoClienteNaCompra(std::optional<QString> clientName,
+                                                         std::optional<qint64> pagamentoId);
+    QCoro::Task<> atribuirPagamentoPadrao(qint64 counterpartyId, QString fallbackName, qint64 pagamentoId);
+    void lockFinalization();
+    void liberarFinalizacaoOperacao();
+    void resetPurchaseFlow();
+    void resetSaleFlow();
+    void resetPartnerFlow();
+    void agendarEnvioImagensPosFinalizacao(QStringList lineIds, OrderSubmissionResult result);
+    QCoro::Task<> enviarImagensPendentesItens(QStringList lineIds, OrderSubmissionResult result);
+    void reloadInBackground();
+
+    SalesLocalDataSource m_dataSource;
+    SharedRun m_initialLoad;
+    bool m_loadingInitialData = false;
+    bool m_initialDataLoaded = false;
+    bool m_finalizationLocked = false;
+    std::optional<qint64> m_cachedSupplierId;
+    std::optional<QString> m_cachedSupplierName;
+    // The idempotency key of each flow's pending finalize decision, with what
+    // the decision was made on; a retry of the same decision reuses it.
+    std::unique_ptr<PendingKey> m_purchaseIdempotencyKey;
+    std::unique_ptr<PendingKey> m_saleIdempotencyKey;
+    std::unique_ptr<PendingKey> m_partnerIdempotencyKey;
+    // The stored partner order deleted to be written again, while its new
+    // version is not yet stored: a retry does not delete again.
+    std::optional<QString> m_partnerOrderDeletedForRewrite;
+    PurchasePriceIndex m_priceIndex;
+    // Position in state().materials of the first material with each id and name.
+    QHash<QString, qsizetype> m_materialById;
+    QHash<QString, qsizetype> m_materialByName;
+
+    // ===== drafts and editing of stored orders (sales_controller_drafts.cpp,
+    // sales_controller_editing.cpp) =====
+public:
+    // Drops a line's pending photos and tells the rows to rebuild.
+    QCoro::Task<> prepararEdicaoLinhaComImagens(QString lineId);
+
+private:
+    QCoro::Task<> restoreTemporaryDrafts();
+    QCoro::Task<> persistPurchaseDraft();
+    QCoro::Task<> persistSaleDraft();
+    QCoro::Task<> clearPurchaseDraft();
+    QCoro::Task<> clearSaleDraft();
+    // ===== end of drafts and editing =====
+};
+
+}  // namespace qv

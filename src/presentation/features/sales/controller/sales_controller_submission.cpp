@@ -1,0 +1,772 @@
+// Finalizing an operation: the purchase, the sale and the partner operation,
+// each submitted exactly once, the default payees and the photo upload after a
+// save.
+#include "presentation/features/sales/controller/sales_controller.h"
+#include "presentation/features/sales/controller/sales_controller_support.h"
+
+#include "core/async/spawn.h"
+#include "core/clock/clock.h"
+#include "core/errors/state_error.h"
+#include "core/logging/logger.h"
+#include "core/state/app_scope.h"
+#include "core/utils/idempotency_key.h"
+#include "core/utils/user_facing_error.h"
+#include "domain/entities/contact_summary.h"
+#include "domain/entities/order_deletion_result.h"
+#include "infrastructure/sales/sales_local_data_source_clients.h"
+#include "infrastructure/sales/sales_local_data_source_orders_deletion.h"
+#include "infrastructure/sales/sales_local_data_source_orders_read.h"
+#include "infrastructure/sales/sales_local_data_source_orders_submit.h"
+#include "services/dvr/item_pedido_imagem_captura_service.h"
+#include "services/dvr/item_pedido_imagens_pendentes.h"
+
+#include <QPointer>
+
+namespace qv {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString kSalesUnknownCounterparty = QStringLiteral("Não identificado");
+const QString kSalesFinalizeBusy = QStringLiteral("Ja existe uma finalizacao em andamento. Aguarde.");
+const QString kSalesPurchaseFailed = QStringLiteral("Falha ao registrar a compra. Verifique os dados e tente novamente.");
+const QString kSalesSaleFailed = QStringLiteral("Falha ao registrar a venda. Verifique os dados e tente novamente.");
+const QString kSalesPartnerFailed =
+    QStringLiteral("Falha ao registrar a operação com sócio. Verifique os dados e tente novamente.");
+
+// A positive integer id written as text; none otherwise.
+std::optional<qint64> salesPositiveId(const QString &text) {
+    bool ok = false;
+    const qint64 id = text.trimmed().toLongLong(&ok);
+    return ok && id >= 1 ? std::optional<qint64>(id) : std::nullopt;
+}
+
+QString salesCounterpartyOrUnknown(const std::optional<QString> &name) {
+    const QString trimmed = name.value_or(QString()).trimmed();
+    return trimmed.isEmpty() ? kSalesUnknownCounterparty : trimmed;
+}
+
+qint64 salesOrderNumberOf(const std::optional<QString> &number) {
+    bool ok = false;
+    const qint64 value = number.value_or(QString()).trimmed().toLongLong(&ok);
+    return ok ? value : 0;
+}
+
+// The controller went away (logout) while its submission ran.
+SalesSubmissionException salesControllerGone() {
+    return SalesSubmissionException(QStringLiteral("A operação foi encerrada antes de terminar."));
+}
+
+}  // namespace
+
+bool SalesController::PendingKey::sameDecision(const PendingKey &other) const {
+    return counterparty == other.counterparty && counterpartyId == other.counterpartyId &&
+           purchases == other.purchases && sales == other.sales && partnerLines == other.partnerLines &&
+           allowNegativeStock == other.allowNegativeStock && editingOrderNumber == other.editingOrderNumber;
+}
+
+namespace {
+
+template <typename Pending>
+QString salesKeyForDecision(std::unique_ptr<Pending> &slot, Pending decision) {
+    if (slot && slot->sameDecision(decision)) {
+        return slot->key;
+    }
+    decision.key = IdempotencyKey::create();
+    slot = std::make_unique<Pending>(std::move(decision));
+    return slot->key;
+}
+
+}  // namespace
+
+void SalesController::lockFinalization() {
+    m_finalizationLocked = true;
+    setState(state().copyWith({.isFinalizingOperation = true}));
+}
+
+void SalesController::liberarFinalizacaoOperacao() {
+    m_finalizationLocked = false;
+    if (state().isFinalizingOperation) {
+        setState(state().copyWith({.isFinalizingOperation = false}));
+    }
+}
+
+void SalesController::resetPurchaseFlow() {
+    setState(state().copyWith({.purchases = QList<PurchaseLine>{},
+                               .selectedSupplier = std::nullopt,
+                               .editingOrderNumber = std::nullopt,
+                               .editingOriginalOrderNumber = std::nullopt,
+                               .editingFlow = std::nullopt,
+                               .editingTimestamp = std::nullopt,
+                               .editingSessionId = std::nullopt,
+                               .editingSnapshotHash = std::nullopt,
+                               .editingIsPermuta = false,
+                               .activePurchasePriceTable = tabelaPrecoPadrao()}));
+}
+
+void SalesController::resetSaleFlow() {
+    setState(state().copyWith({.sales = QList<SaleLine>{},
+                               .selectedClient = std::nullopt,
+                               .editingOrderNumber = std::nullopt,
+                               .editingOriginalOrderNumber = std::nullopt,
+                               .editingFlow = std::nullopt,
+                               .editingTimestamp = std::nullopt,
+                               .editingSessionId = std::nullopt,
+                               .editingSnapshotHash = std::nullopt,
+                               .editingIsPermuta = false}));
+}
+
+void SalesController::resetPartnerFlow() {
+    setState(state().copyWith({.partnerLines = QList<PartnerLine>{},
+                               .partnerShare = 0.5,
+                               .selectedPartner = std::nullopt,
+                               .editingOrderNumber = std::nullopt,
+                               .editingOriginalOrderNumber = std::nullopt,
+                               .editingFlow = std::nullopt,
+                               .editingTimestamp = std::nullopt,
+                               .editingSessionId = std::nullopt,
+                               .editingSnapshotHash = std::nullopt,
+                               .editingIsPermuta = false}));
+}
+
+namespace {
+
+QCoro::Task<> salesReloadQuietly(QPointer<SalesController> controller) {
+    if (!controller) {
+        co_return;
+    }
+    try {
+        auto loading = controller->loadInitialData(true);
+        co_await std::move(loading);
+    } catch (...) {
+        // Printed by the load; the order is stored whatever the reload did.
+    }
+}
+
+}  // namespace
+
+void SalesController::reloadInBackground() {
+    spawn(salesReloadQuietly(QPointer<SalesController>(this)));
+}
+
+// ----- counterparties -----
+
+QCoro::Task<std::optional<qint64>> SalesController::resolveCounterpartyIdByName(QString name, bool allowCreateUnknown,
+                                                                                QString unknownType) {
+    name = name.trimmed();
+    if (name.isEmpty()) {
+        if (!allowCreateUnknown) {
+            co_return std::nullopt;
+        }
+        name = kSalesUnknownCounterparty;
+    }
+    SalesLocalDataSource source = m_dataSource;
+    const QString folded = name.toLower();
+    auto search = [source, name, folded]() mutable -> QCoro::Task<std::optional<qint64>> {
+        auto listing = source.fetchClientSummaries(SalesLocalDataSource::ClientSummaryQuery{.limit = 500, .query = name});
+        const QList<ContactSummary> summaries = co_await std::move(listing);
+        for (const ContactSummary &summary : summaries) {
+            const std::optional<qint64> id = salesPositiveId(summary.id.value_or(QString()));
+            if (id && summary.nome.trimmed().toLower() == folded) {
+                co_return id;
+            }
+        }
+        co_return std::nullopt;
+    };
+    try {
+        auto first = search();
+        const std::optional<qint64> found = co_await std::move(first);
+        if (found || !allowCreateUnknown) {
+            co_return found;
+        }
+        QMap<QString, std::optional<QString>> fields;
+        fields.insert(QStringLiteral("nome"), name);
+        fields.insert(QStringLiteral("tipo"), unknownType);
+        SalesLocalDataSource::UpsertClientOptions options;
+        options.skipWriteConfirmation = true;
+        auto creating = source.upsertClient(fields, options);
+        co_await std::move(creating);
+        auto second = search();
+        const std::optional<qint64> created = co_await std::move(second);
+        if (created) {
+            co_return created;
+        }
+        auto reading = source.fetchClientDetail(name);
+        const QMap<QString, QString> record = co_await std::move(reading);
+        co_return salesPositiveId(record.value(QStringLiteral("id")));
+    } catch (...) {
+    }
+    co_return std::nullopt;
+}
+
+// Gives the counterparty a default payee only when it has none: a default
+// chosen earlier for it is not replaced by whoever was paid this time.
+QCoro::Task<> SalesController::atribuirPagamentoPadrao(qint64 counterpartyId, QString fallbackName,
+                                                       qint64 pagamentoId) {
+    SalesLocalDataSource source = m_dataSource;
+    const QString id = QString::number(counterpartyId);
+    auto reading = source.fetchClientDetail(id);
+    const QMap<QString, QString> record = co_await std::move(reading);
+    if (record.isEmpty() || salesPositiveId(record.value(QStringLiteral("pagamento_id")))) {
+        co_return;
+    }
+    QMap<QString, std::optional<QString>> fields;
+    for (auto it = record.cbegin(); it != record.cend(); ++it) {
+        fields.insert(it.key(), it.value());
+    }
+    const QString ownName = record.value(QStringLiteral("nome")).trimmed();
+    fields.insert(QStringLiteral("nome"), ownName.isEmpty() ? fallbackName : ownName);
+    fields.insert(QStringLiteral("pagamento_id"), QString::number(pagamentoId));
+    SalesLocalDataSource::UpsertClientOptions options;
+    options.id = id;
+    options.skipWriteConfirmation = true;
+    auto storing = source.upsertClient(fields, options);
+    co_await std::move(storing);
+}
+
+QCoro::Task<> SalesController::atribuirPagamentoPadraoSeAusente(qint64 supplierId, QString supplierName,
+                                                                std::optional<qint64> pagamentoId) {
+    if (!pagamentoId || *pagamentoId < 1 || supplierId < 1 || isUnknownCounterparty(supplierName)) {
+        co_return;
+    }
+    try {
+        auto assigning = atribuirPagamentoPadrao(supplierId, supplierName, *pagamentoId);
+        co_await std::move(assigning);
+    } catch (...) {
+        salesControllerPrint(QStringLiteral("falha ao atribuir pagamento padrao ao fornecedor: "),
+                             std::current_exception());
+    }
+}
+
+QCoro::Task<> SalesController::atribuirPagamentoPadraoClienteNaCompra(std::optional<QString> clientName,
+                                                                      std::optional<qint64> pagamentoId) {
+    const QString name = clientName.value_or(QString()).trimmed();
+    if (!pagamentoId || *pagamentoId < 1 || isUnknownCounterparty(name)) {
+        co_return;
+    }
+    const QPointer<SalesController> self(this);
+    try {
+        auto resolving = resolveCounterpartyIdByName(name);
+        const std::optional<qint64> id = co_await std::move(resolving);
+        if (!self || !id) {
+            co_return;
+        }
+        auto assigning = self->atribuirPagamentoPadrao(*id, name, *pagamentoId);
+        co_await std::move(assigning);
+    } catch (...) {
+        salesControllerPrint(QStringLiteral("falha ao atribuir pagamento padrao ao cliente: "),
+                             std::current_exception());
+    }
+}
+
+// ----- purchase -----
+
+QCoro::Task<OrderSubmissionResult> SalesController::finalizePurchase(PurchaseFinalization input) {
+    // The lock is taken before anything is awaited: a second press while the
+    // first runs (the supplier may still be being created) sends nothing.
+    if (m_finalizationLocked || state().isFinalizingOperation) {
+        throw SalesSubmissionException(kSalesFinalizeBusy);
+    }
+    if (state().purchases.isEmpty()) {
+        throw SalesSubmissionException(QStringLiteral("Adicione ao menos um item de compra antes de finalizar."));
+    }
+    lockFinalization();
+    const QPointer<SalesController> self(this);
+    std::optional<OrderSubmissionResult> result;
+    std::exception_ptr error;
+    try {
+        auto submitting = submitPurchase(std::move(input));
+        result = co_await std::move(submitting);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (self) {
+        self->liberarFinalizacaoOperacao();
+    }
+    if (error) {
+        std::rethrow_exception(error);
+    }
+    co_return *result;
+}
+
+QCoro::Task<OrderSubmissionResult> SalesController::submitPurchase(PurchaseFinalization input) {
+    const QPointer<SalesController> self(this);
+    SalesLocalDataSource source = m_dataSource;
+    const double total = state().purchaseTotal();
+    const int itemCount = static_cast<int>(state().purchases.size());
+    const QString supplierName = salesCounterpartyOrUnknown(state().selectedSupplier);
+
+    std::optional<qint64> supplierId;
+    if (m_cachedSupplierId && *m_cachedSupplierId >= 1 &&
+        m_cachedSupplierName.value_or(QString()).trimmed() == supplierName) {
+        supplierId = m_cachedSupplierId;
+    } else {
+        auto resolving = resolveCounterpartyIdByName(supplierName, true, QStringLiteral("sistema"));
+        supplierId = co_await std::move(resolving);
+        if (!self) {
+            throw salesControllerGone();
+        }
+    }
+    if (!supplierId || *supplierId < 1) {
+        throw SalesSubmissionException(QStringLiteral("Selecione um fornecedor valido com ID antes de finalizar."));
+    }
+    const std::optional<QString> clientName = self->state().selectedClient;
+    const QList<PurchaseLine> lines = self->state().purchases;
+    const PurchasePayee payee{.pagamentoId = input.pagamentoId,
+                              .nomePix = input.pixName,
+                              .chavePix = input.pixKey,
+                              .pixKeyType = input.pixKeyType,
+                              .contatoPix = input.pixContact,
+                              .cpfCnpj = input.pixCpfCnpj,
+                              .bancoNome = input.bankName,
+                              .bancoCodigo = input.bankCode,
+                              .agencia = input.bankAgency,
+                              .conta = input.bankAccount,
+                              .tipoConta = input.bankAccountType,
+                              .telefone = input.bankContact};
+
+    try {
+        if (self->isEditingPurchase()) {
+            const QString number = *self->state().editingOrderNumber;
+            auto updating = source.updatePurchaseOrder(payee, lines, number, input.responsavelTrouxePagamentoId,
+                                                       supplierName, *supplierId);
+            const OrderUpdateResult updated = co_await std::move(updating);
+            if (!updated.stored) {
+                throw StateError(QStringLiteral("the service did not store the edited purchase"));
+            }
+            OrderSubmissionResult result;
+            result.orderNumber = salesOrderNumberOf(number);
+            result.total = total;
+            result.itemCount = itemCount;
+            result.timestamp = input.timestamp;
+            result.transactionType = QStringLiteral("purchase");
+            result.paymentFollowUpError = updated.paymentFollowUpError;
+            if (!self) {
+                co_return result;
+            }
+            auto supplierPayee = self->atribuirPagamentoPadraoSeAusente(*supplierId, supplierName, input.pagamentoId);
+            co_await std::move(supplierPayee);
+            if (!self) {
+                co_return result;
+            }
+            auto clientPayee = self->atribuirPagamentoPadraoClienteNaCompra(clientName, input.pagamentoId);
+            co_await std::move(clientPayee);
+            if (!self) {
+                co_return result;
+            }
+            self->resetPurchaseFlow();
+            auto clearing = self->clearPurchaseDraft();
+            co_await std::move(clearing);
+            if (self) {
+                self->liberarFinalizacaoOperacao();
+                self->reloadInBackground();
+            }
+            co_return result;
+        }
+
+        QStringList lineIds;
+        for (const PurchaseLine &line : lines) {
+            lineIds.append(line.id);
+        }
+        const QString key = salesKeyForDecision(
+            self->m_purchaseIdempotencyKey,
+            PendingKey{.counterparty = supplierName, .counterpartyId = *supplierId, .purchases = lines});
+        SalesLocalDataSource::SubmitPurchaseOptions options;
+        options.balanceiroCodigo = input.balanceiroCodigo;
+        options.responsavelTrouxePagamentoId = input.responsavelTrouxePagamentoId;
+        auto submitting = source.submitPurchase(payee, key, lines, input.restrictedPurchase, supplierName,
+                                                *supplierId, input.timestamp, options);
+        const OrderSubmissionResult result = co_await std::move(submitting);
+        if (!self) {
+            co_return result;
+        }
+        // Stored: a next purchase is a new decision, whatever follows.
+        self->m_purchaseIdempotencyKey.reset();
+        auto supplierPayee = self->atribuirPagamentoPadraoSeAusente(*supplierId, supplierName, input.pagamentoId);
+        co_await std::move(supplierPayee);
+        if (!self) {
+            co_return result;
+        }
+        auto clientPayee = self->atribuirPagamentoPadraoClienteNaCompra(clientName, input.pagamentoId);
+        co_await std::move(clientPayee);
+        if (!self) {
+            co_return result;
+        }
+        self->resetPurchaseFlow();
+        auto clearing = self->clearPurchaseDraft();
+        co_await std::move(clearing);
+        if (self) {
+            self->liberarFinalizacaoOperacao();
+            self->agendarEnvioImagensPosFinalizacao(lineIds, result);
+            self->reloadInBackground();
+        }
+        co_return result;
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        salesControllerPrint(QStringLiteral("erro ao finalizar compra: "), error);
+        if (self) {
+            self->liberarFinalizacaoOperacao();
+        }
+        const QString text = userFacingError(error);
+        const QString folded = text.toLower();
+        if (folded.contains(QStringLiteral("conex")) || folded.contains(QStringLiteral("internet")) ||
+            folded.contains(QStringLiteral("demorou"))) {
+            throw SalesSubmissionException(
+                text + QStringLiteral(" Se a compra ja tiver sido gravada, confira em Pedidos antes de tentar de novo."));
+        }
+        throw SalesSubmissionException(kSalesPurchaseFailed);
+    }
+}
+
+// ----- sale -----
+
+QCoro::Task<OrderSubmissionResult> SalesController::finalizeSale(std::optional<QString> balanceiroCodigo,
+                                                                 QDateTime timestamp, std::optional<QDate> dueDate,
+                                                                 bool isPermuta, std::optional<int> prazoDias) {
+    if (state().sales.isEmpty()) {
+        throw SalesSubmissionException(QStringLiteral("Adicione ao menos um item de venda antes de finalizar."));
+    }
+    if (m_finalizationLocked || state().isFinalizingOperation) {
+        throw SalesSubmissionException(kSalesFinalizeBusy);
+    }
+    lockFinalization();
+    const QPointer<SalesController> self(this);
+    SalesLocalDataSource source = m_dataSource;
+    const double total = state().saleTotal();
+    const int itemCount = static_cast<int>(state().sales.size());
+    const QDateTime editTime = state().editingTimestamp.value_or(Clock::current().now());
+    const QString clientName = salesCounterpartyOrUnknown(state().selectedClient);
+
+    std::optional<OrderSubmissionResult> result;
+    std::exception_ptr error;
+    try {
+        auto resolving = resolveCounterpartyIdByName(clientName, true);
+        const std::optional<qint64> clientId = co_await std::move(resolving);
+        if (!self) {
+            throw salesControllerGone();
+        }
+        if (!clientId) {
+            throw SalesSubmissionException(QStringLiteral("Selecione um cliente valido com ID antes de finalizar."));
+        }
+        if (!self->isEditingSale()) {
+            try {
+                auto submitting = self->performSaleSubmission(false, balanceiroCodigo, timestamp, dueDate, isPermuta,
+                                                              prazoDias, clientName, *clientId);
+                result = co_await std::move(submitting);
+            } catch (const ProvisionalRequiredException &) {
+                throw;
+            } catch (...) {
+                salesControllerPrint(QStringLiteral("erro ao finalizar venda: "), std::current_exception());
+                throw SalesSubmissionException(kSalesSaleFailed);
+            }
+        } else {
+            try {
+                const QString number = *self->state().editingOrderNumber;
+                // The stored sale keeps the exchange flag it was saved with.
+                SalesLocalDataSource::UpdateSaleOptions options;
+                options.isPermuta = self->state().editingIsPermuta;
+                auto updating = source.updateSaleOrder(clientName, *clientId, self->state().sales, number, options);
+                const OrderUpdateResult updated = co_await std::move(updating);
+                if (!updated.stored) {
+                    throw StateError(QStringLiteral("the service did not store the edited sale"));
+                }
+                OrderSubmissionResult edited;
+                edited.orderNumber = salesOrderNumberOf(number);
+                edited.total = total;
+                edited.itemCount = itemCount;
+                edited.timestamp = editTime;
+                edited.transactionType = QStringLiteral("sale");
+                result = edited;
+                if (self) {
+                    self->resetSaleFlow();
+                    auto clearing = self->clearSaleDraft();
+                    co_await std::move(clearing);
+                }
+                co_await salesReloadQuietly(self);
+            } catch (const ProvisionalRequiredException &) {
+                throw;
+            } catch (...) {
+                salesControllerPrint(QStringLiteral("erro ao finalizar venda: "), std::current_exception());
+                throw SalesSubmissionException(kSalesSaleFailed);
+            }
+        }
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (self) {
+        self->liberarFinalizacaoOperacao();
+    }
+    if (error) {
+        std::rethrow_exception(error);
+    }
+    co_return *result;
+}
+
+QCoro::Task<OrderSubmissionResult> SalesController::finalizeSaleAllowNegative(std::optional<QString> balanceiroCodigo,
+                                                                              QDateTime timestamp,
+                                                                              std::optional<QDate> dueDate,
+                                                                              bool isPermuta) {
+    if (m_finalizationLocked || state().isFinalizingOperation) {
+        throw SalesSubmissionException(kSalesFinalizeBusy);
+    }
+    lockFinalization();
+    const QPointer<SalesController> self(this);
+    const QString clientName = salesCounterpartyOrUnknown(state().selectedClient);
+    std::optional<OrderSubmissionResult> result;
+    std::exception_ptr error;
+    try {
+        auto resolving = resolveCounterpartyIdByName(clientName, true);
+        const std::optional<qint64> clientId = co_await std::move(resolving);
+        if (!self) {
+            throw salesControllerGone();
+        }
+        if (!clientId) {
+            throw SalesSubmissionException(QStringLiteral("Selecione um cliente valido com ID antes de finalizar."));
+        }
+        auto submitting = self->performSaleSubmission(true, balanceiroCodigo, timestamp, dueDate, isPermuta,
+                                                      std::nullopt, clientName, *clientId);
+        result = co_await std::move(submitting);
+    } catch (...) {
+        error = std::current_exception();
+        salesControllerPrint(QStringLiteral("erro ao finalizar venda (estoque negativo): "), error);
+    }
+    if (self) {
+        self->liberarFinalizacaoOperacao();
+    }
+    if (error) {
+        std::rethrow_exception(error);
+    }
+    co_return *result;
+}
+
+QCoro::Task<OrderSubmissionResult> SalesController::performSaleSubmission(
+    bool allowNegativeStock, std::optional<QString> balanceiroCodigo, QDateTime timestamp,
+    std::optional<QDate> dueDate, bool isPermuta, std::optional<int> prazoDias, QString clientName, qint64 clientId) {
+    const QPointer<SalesController> self(this);
+    SalesLocalDataSource source = m_dataSource;
+    const QList<SaleLine> lines = state().sales;
+
+    if (isEditingSale()) {
+        const QString number = *state().editingOrderNumber;
+        SalesLocalDataSource::UpdateSaleOptions options;
+        options.allowNegativeStock = allowNegativeStock;
+        options.isPermuta = state().editingIsPermuta;
+        std::optional<OrderUpdateResult> updated;
+        try {
+            auto updating = source.updateSaleOrder(clientName, clientId, lines, number, options);
+            updated = co_await std::move(updating);
+        } catch (const StateError &stateError) {
+            throw SalesSubmissionException(stateError.message());
+        }
+        if (!updated->stored) {
+            throw SalesSubmissionException(
+                QStringLiteral("Falha ao atualizar a venda. Verifique os dados e tente novamente."));
+        }
+        OrderSubmissionResult result;
+        result.orderNumber = salesOrderNumberOf(number);
+        result.total = 0;
+        for (const SaleLine &line : lines) {
+            result.total += line.total();
+        }
+        result.itemCount = static_cast<int>(lines.size());
+        result.timestamp = timestamp;
+        result.transactionType = QStringLiteral("sale");
+        if (self) {
+            self->resetSaleFlow();
+            auto clearing = self->clearSaleDraft();
+            co_await std::move(clearing);
+        }
+        co_await salesReloadQuietly(self);
+        co_return result;
+    }
+
+    QStringList lineIds;
+    for (const SaleLine &line : lines) {
+        lineIds.append(line.id);
+    }
+    const QString key = salesKeyForDecision(m_saleIdempotencyKey, PendingKey{.counterparty = clientName,
+                                                                              .counterpartyId = clientId,
+                                                                              .sales = lines,
+                                                                              .allowNegativeStock = allowNegativeStock});
+    auto submitting = source.submitSale(allowNegativeStock, balanceiroCodigo, clientName, clientId, dueDate, key,
+                                        isPermuta, lines, prazoDias, timestamp);
+    const OrderSubmissionResult result = co_await std::move(submitting);
+    if (!self) {
+        co_return result;
+    }
+    self->m_saleIdempotencyKey.reset();
+    self->resetSaleFlow();
+    auto clearing = self->clearSaleDraft();
+    co_await std::move(clearing);
+    if (self) {
+        self->liberarFinalizacaoOperacao();
+        self->agendarEnvioImagensPosFinalizacao(lineIds, result);
+        self->reloadInBackground();
+    }
+    co_return result;
+}
+
+// ----- partner operation -----
+
+QCoro::Task<OrderSubmissionResult> SalesController::finalizePartnerTransaction(QList<QJsonObject> expenses,
+                                                                               QJsonObject simulation) {
+    if (state().partnerLines.isEmpty()) {
+        throw SalesSubmissionException(QStringLiteral("Adicione ao menos um item de sociedade antes de finalizar."));
+    }
+    if (state().selectedPartner.value_or(QString()).trimmed().isEmpty()) {
+        throw SalesSubmissionException(QStringLiteral("Selecione um sócio."));
+    }
+    if (m_finalizationLocked || state().isFinalizingOperation) {
+        throw SalesSubmissionException(kSalesFinalizeBusy);
+    }
+    lockFinalization();
+    const QPointer<SalesController> self(this);
+    std::optional<OrderSubmissionResult> result;
+    std::exception_ptr error;
+    try {
+        auto submitting = submitPartner(std::move(expenses), std::move(simulation));
+        result = co_await std::move(submitting);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (self) {
+        self->liberarFinalizacaoOperacao();
+    }
+    if (error) {
+        std::rethrow_exception(error);
+    }
+    co_return *result;
+}
+
+// A stored partner operation being edited is deleted and written again under
+// its number. A failed delete stops before anything is sent; after a delete
+// that succeeded, a failed submission keeps the lines and the next attempt
+// only submits (with the same key), never deleting again.
+QCoro::Task<OrderSubmissionResult> SalesController::submitPartner(QList<QJsonObject> expenses,
+                                                                  QJsonObject simulation) {
+    const QPointer<SalesController> self(this);
+    SalesLocalDataSource source = m_dataSource;
+    const std::optional<QString> editingNumber =
+        isEditingPartner() ? std::optional<QString>(state().editingOrderNumber->trimmed()) : std::nullopt;
+
+    if (editingNumber && m_partnerOrderDeletedForRewrite != editingNumber) {
+        std::optional<OrderDeletionResult> deletion;
+        std::exception_ptr deleteError;
+        try {
+            auto deleting = source.deleteOrderCascade(*editingNumber, *editingNumber,
+                                                      QStringLiteral("regravar pedido em edição"),
+                                                      QStringLiteral("sistema"));
+            deletion = co_await std::move(deleting);
+        } catch (...) {
+            deleteError = std::current_exception();
+        }
+        if (!deletion || !deletion->ok) {
+            const QString reason = deletion ? deletion->message.value_or(QString()) : userFacingError(deleteError);
+            debugPrint(QStringLiteral("SalesController: falha ao excluir pedido em edicao: ") + reason);
+            throw SalesSubmissionException(
+                QStringLiteral("Não foi possível excluir o pedido %1 para gravá-lo de novo; nada foi enviado.")
+                    .arg(*editingNumber) +
+                (reason.isEmpty() ? QString() : QStringLiteral(" ") + reason));
+        }
+        if (!self) {
+            throw salesControllerGone();
+        }
+        self->m_partnerOrderDeletedForRewrite = editingNumber;
+    }
+
+    try {
+        const SalesState &current = self->state();
+        const QString partner = current.selectedPartner.value_or(QString()).trimmed();
+        const QString key = salesKeyForDecision(self->m_partnerIdempotencyKey,
+                                                PendingKey{.counterparty = partner,
+                                                           .partnerLines = current.partnerLines,
+                                                           .editingOrderNumber = editingNumber});
+        SalesLocalDataSource::PartnerSettlement settlement;
+        settlement.expenses = expenses;
+        settlement.lines = current.partnerLines;
+        settlement.partner = partner;
+        if (editingNumber) {
+            bool ok = false;
+            const qint64 number = editingNumber->toLongLong(&ok);
+            if (ok) {
+                settlement.orderNumber = number;
+            }
+            settlement.time = current.editingTimestamp;
+        }
+        settlement.simulation = simulation;
+        settlement.share = current.partnerShare;
+        settlement.idempotencyKey = key;
+        auto submitting = source.submitPartnerTransaction(settlement);
+        const OrderSubmissionResult result = co_await std::move(submitting);
+        if (!self) {
+            co_return result;
+        }
+        self->m_partnerIdempotencyKey.reset();
+        self->m_partnerOrderDeletedForRewrite.reset();
+        self->resetPartnerFlow();
+        co_await salesReloadQuietly(self);
+        co_return result;
+    } catch (...) {
+        salesControllerPrint(QStringLiteral("erro ao finalizar transação com sócio: "), std::current_exception());
+        if (self && editingNumber && self->m_partnerOrderDeletedForRewrite == editingNumber) {
+            throw SalesSubmissionException(
+                QStringLiteral("O pedido %1 foi excluído para ser gravado de novo, mas ainda não foi gravado. "
+                               "Finalize outra vez para gravá-lo.")
+                    .arg(*editingNumber));
+        }
+        throw SalesSubmissionException(kSalesPartnerFailed);
+    }
+}
+
+// ----- photos of a saved order -----
+
+void SalesController::agendarEnvioImagensPosFinalizacao(QStringList lineIds, OrderSubmissionResult result) {
+    if (lineIds.isEmpty()) {
+        return;
+    }
+    auto upload = [](QPointer<SalesController> self, QStringList ids, OrderSubmissionResult saved) -> QCoro::Task<> {
+        if (!self) {
+            co_return;
+        }
+        auto sending = self->enviarImagensPendentesItens(ids, saved);
+        co_await std::move(sending);
+        co_await salesReloadQuietly(self);
+        if (self) {
+            Q_EMIT self->photoUploadFinished();
+        }
+    };
+    spawn(upload(QPointer<SalesController>(this), std::move(lineIds), std::move(result)));
+}
+
+QCoro::Task<> SalesController::enviarImagensPendentesItens(QStringList lineIds, OrderSubmissionResult result) {
+    SalesLocalDataSource source = m_dataSource;
+    try {
+        ItemPedidoImagemCapturaService &capture = AppScope::root().get<ItemPedidoImagemCapturaService>();
+        auto completing = capture.garantirCapturasOffline(lineIds);
+        co_await std::move(completing);
+        QList<InsertedOrderItem> stored = result.insertedItems;
+        if (stored.isEmpty() && result.orderNumber > 0) {
+            for (int attempt = 1; attempt <= 6 && stored.isEmpty(); ++attempt) {
+                auto reading = source.resolveInsertedItemsFromOrder(result.orderNumber);
+                stored = co_await std::move(reading);
+                if (stored.isEmpty()) {
+                    co_await Clock::current().sleep(std::chrono::milliseconds(250 * attempt));
+                }
+            }
+        }
+        if (stored.isEmpty()) {
+            co_return;
+        }
+        // The pairing of lines to stored items is kept with the photos, so an
+        // upload interrupted now resumes after a restart.
+        auto registering = ItemPedidoImagensPendentes::registrarPedidoSalvo(result.orderNumber, stored, lineIds);
+        co_await std::move(registering);
+        auto sending = capture.enviarPendentes(source, stored, lineIds);
+        co_await std::move(sending);
+    } catch (...) {
+        salesControllerPrint(QStringLiteral("falha ao enviar fotos dos itens do pedido: "), std::current_exception());
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "domain/entities/inserted_order_item.h"
+#include "infrastructure/sales/sales_local_data_source.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+namespace qv {
+
+// Photographs operation lines with the yard's cameras and uploads the photos to
+// the stored items of a saved order. The operation controller asks it to take
+// the photos of each confirmed line and, after a save, to complete and upload
+// them.
+//
+// An entry of the state container, so tests put a recorder in its place. This
+// base does the least: it takes no photo and uploads nothing. The camera code
+// derives from it.
+class ItemPedidoImagemCapturaService {
+public:
+    virtual ~ItemPedidoImagemCapturaService() = default;
+
+    // Takes the photos of one line (its key) on the capture channels;
+    // quantidadeManualSemBalanca marks them as of a quantity typed without
+    // the scale. At most one capture runs per line key.
+    virtual QCoro::Task<> capturarParaLinha(QString lineId, bool quantidadeManualSemBalanca);
+    // Takes the photos still missing for these lines.
+    virtual QCoro::Task<> garantirCapturasOffline(QStringList lineIds);
+    // Uploads the pending photos of the lines to the stored items at the same
+    // positions.
+    virtual QCoro::Task<> enviarPendentes(SalesLocalDataSource dataSource, QList<InsertedOrderItem> storedItems,
+                                          QStringList lineIds);
+};
+
+}  // namespace qv

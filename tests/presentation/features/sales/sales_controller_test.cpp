@@ -1,0 +1,423 @@
+#include "async_helpers.h"
+#include "fake_catalogue.h"
+#include "fake_service.h"
+#include "service_test_fixture.h"
+
+#include "core/state/app_scope.h"
+#include "presentation/features/sales/controller/sales_controller.h"
+#include "services/dvr/item_pedido_imagem_captura_service.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+using PurchaseFinalization = SalesController::PurchaseFinalization;
+
+// Notes what the controller asks of the cameras.
+class RecordingCapture final : public ItemPedidoImagemCapturaService {
+public:
+    QCoro::Task<> capturarParaLinha(QString lineId, bool) override {
+        captured.append(lineId);
+        co_return;
+    }
+    QCoro::Task<> garantirCapturasOffline(QStringList lineIds) override {
+        completed.append(lineIds);
+        co_return;
+    }
+    QCoro::Task<> enviarPendentes(SalesLocalDataSource, QList<InsertedOrderItem> items, QStringList) override {
+        uploadedTo = items;
+        co_return;
+    }
+    QStringList captured;
+    QStringList completed;
+    QList<InsertedOrderItem> uploadedTo;
+};
+
+QJsonObject salesOrderAnswer(qint64 number) {
+    return QJsonObject{{"orderNumber", number}, {"total", 15.0}, {"itemCount", 1}, {"type", "purchase"}};
+}
+
+bool isUuidV4(const QByteArray &text) {
+    static const QRegularExpression uuid(
+        QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
+    return uuid.match(QString::fromLatin1(text)).hasMatch();
+}
+
+class SalesControllerTest : public ServiceTestFixture {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
+        saveTestSession("tok-1", "1005", "key-9");
+        capture = std::make_shared<RecordingCapture>();
+        AppScope::root().overrideInstance<ItemPedidoImagemCapturaService>(capture);
+        service.setFallback([](const RecordedRequest &) { return FakeReply::json(QJsonObject{{"ok", true}}); });
+        service.on("GET", "/api/orders/next-number", FakeReply::json(QJsonObject{{"nextNumber", 101}}));
+        service.on("GET", "/api/materials", fakeMaterialCatalogue(3));
+        service.on("GET", "/api/price-tables",
+                   FakeReply::json(QJsonObject{
+                       {"tables", QJsonArray{QJsonObject{{"id", 2}, {"nome", "Tabela A"}}}},
+                       {"materialTables",
+                        QJsonObject{{"Tabela A", QJsonArray{QJsonObject{{"materialId", "1"}, {"purchasePrice", 9}}}}}},
+                   }));
+        service.on("GET", "/api/price-tables/assignments",
+                   FakeReply::json(QJsonObject{{"assignments", QJsonObject{{"Mariana Metais", "Tabela A"},
+                                                                           {"Sem Tabela", "Tabela Z"}}}}));
+        // Unknown client records.
+        service.on("GET", "/api/clients/*", FakeReply::json(QJsonObject{{"error", "not found"}}, 404));
+        // Every name is a registered client with id 7.
+        service.on("GET", "/api/clients", [](const RecordedRequest &request) {
+            const QString name = request.query.queryItemValue(QStringLiteral("q"));
+            return FakeReply::json(QJsonArray{QJsonObject{{"id", 7}, {"nome", name}}});
+        });
+        service.on("POST", "/api/orders", [this](const RecordedRequest &) {
+            return FakeReply::json(salesOrderAnswer(500 + service.count("POST", "/api/orders")));
+        });
+    }
+
+    void load(SalesController &controller) { runTask(controller.loadInitialData()); }
+
+    std::shared_ptr<RecordingCapture> capture;
+};
+
+TEST_F(SalesControllerTest, ConcurrentLoadsShareOneRequestOfEachKind) {
+    SalesController controller{SalesLocalDataSource()};
+    bool firstDone = false;
+    bool secondDone = false;
+    auto waitFor = [](SalesController &c, bool &done) -> QCoro::Task<> {
+        co_await c.loadInitialData();
+        done = true;
+    };
+    auto first = waitFor(controller, firstDone);
+    auto second = waitFor(controller, secondDone);
+    ASSERT_TRUE(waitUntil([&] { return firstDone && secondDone; }));
+
+    const QStringList paths = {"/api/orders/next-number", "/api/materials", "/api/price-tables",
+                               "/api/price-tables/assignments"};
+    for (const QString &path : paths) {
+        EXPECT_EQ(service.count("GET", path), 1) << path.toStdString();
+    }
+    EXPECT_EQ(controller.state().nextOrderNumber, 101);
+    EXPECT_EQ(controller.state().materials.size(), 3);
+    EXPECT_TRUE(controller.state().priceTables.contains("Tabela A"));
+    EXPECT_DOUBLE_EQ(controller.state().priceTables["Padrão"]["2"], 2.0);
+
+    // Loaded: a third call asks nothing; a forced one asks everything once more.
+    runTask(controller.loadInitialData());
+    EXPECT_EQ(service.count("GET", "/api/materials"), 1);
+    runTask(controller.loadInitialData(true));
+    for (const QString &path : paths) {
+        EXPECT_EQ(service.count("GET", path), 2) << path.toStdString();
+    }
+}
+
+TEST_F(SalesControllerTest, AnEmptyCatalogueKeepsTheMaterialsHeld) {
+    SalesController controller{SalesLocalDataSource()};
+    load(controller);
+    service.on("GET", "/api/materials", FakeReply::json(QJsonObject{{"error", "down"}}, 500));
+    runTask(controller.loadInitialData(true));
+    EXPECT_EQ(controller.state().materials.size(), 3);
+}
+
+TEST_F(SalesControllerTest, ACounterpartyGetsATableOnlyThroughItsOwnKey) {
+    SalesController controller{SalesLocalDataSource()};
+    load(controller);
+    struct Case {
+        const char *supplier;
+        const char *table;
+    };
+    const Case cases[] = {
+        {"Mariana Metais", "Tabela A"},
+        {"  MARIANA metais ", "Tabela A"},
+        {"Ana", "Padrão"},           // contained in another's name: not hers
+        {"Mariana Metais Ltda", "Padrão"},
+        {"Sem Tabela", "Padrão"},    // assigned to a table that does not exist
+    };
+    for (const Case &c : cases) {
+        controller.selectSupplier(QString::fromUtf8(c.supplier));
+        EXPECT_EQ(controller.state().activePurchasePriceTable, QString::fromUtf8(c.table)) << c.supplier;
+    }
+    controller.selectSupplier(QStringLiteral("Mariana Metais"));
+    EXPECT_DOUBLE_EQ(controller.purchasePriceFor(QStringLiteral("M1"), 1), 9.0);  // the table's price
+    EXPECT_DOUBLE_EQ(controller.purchasePriceFor(QStringLiteral("M2"), 2), 2.0);  // the material's own
+    controller.selectSupplier(std::nullopt);
+    EXPECT_EQ(controller.state().activePurchasePriceTable, QStringLiteral("Padrão"));
+    EXPECT_DOUBLE_EQ(controller.purchasePriceFor(QStringLiteral("M1"), 1), 1.0);
+}
+
+TEST_F(SalesControllerTest, ASupplierChosenByIdIsNotLookedUpAgain) {
+    SalesController controller{SalesLocalDataSource()};
+    load(controller);
+    controller.selecionarFornecedorCompraPorId(0, QStringLiteral("Ferro Velho"), QStringLiteral("Tabela A"));
+    EXPECT_FALSE(controller.state().selectedSupplier.has_value());
+
+    controller.selecionarFornecedorCompraPorId(42, QStringLiteral(" Ferro Velho "), QStringLiteral(" Tabela A "));
+    EXPECT_EQ(controller.state().selectedSupplier, QStringLiteral("Ferro Velho"));
+    EXPECT_EQ(controller.state().activePurchasePriceTable, QStringLiteral("Tabela A"));
+    controller.addPurchaseLine(QStringLiteral("M1"), 1, 10, 9);
+    runTask(controller.finalizePurchase({}));
+    EXPECT_EQ(service.count("GET", "/api/clients"), 0);
+    EXPECT_EQ(service.count("POST", "/api/orders"), 1);
+}
+
+TEST_F(SalesControllerTest, LineOperations) {
+    SalesController controller{SalesLocalDataSource()};
+    const QString a = controller.addPurchaseLine(QStringLiteral("Cobre"), 1, 3.333, 1.5);
+    const QString b = controller.addPurchaseLine(QStringLiteral("Ferro"), 2, 10, 2, {.saleUnitPrice = 3});
+    const QString c = controller.addPurchaseLine(QStringLiteral("Latão"), 3, 1, 1);
+    EXPECT_NE(a, b);
+    EXPECT_DOUBLE_EQ(controller.state().purchases.at(1).saleUnitPrice, 3);
+    EXPECT_DOUBLE_EQ(controller.state().purchaseTotal(), 5.0 + 20.0 + 1.0);
+
+    // Moving the first up, the last down or an unknown line changes nothing.
+    const SalesState before = controller.state();
+    controller.movePurchaseLineUp(a);
+    controller.movePurchaseLineDown(c);
+    controller.movePurchaseLineDown(QStringLiteral("nope"));
+    EXPECT_EQ(controller.state(), before);
+    controller.movePurchaseLineDown(a);
+    EXPECT_EQ(controller.state().purchases.at(0).id, b);
+    EXPECT_EQ(controller.state().purchases.at(1).id, a);
+
+    // An update without discount arguments keeps the tare recorded earlier.
+    controller.updatePurchaseLine(a, QStringLiteral("Cobre"), 1, false, 300, 0, 1.5,
+                                  {.pesoBruto = 312.5, .descontoPeso = 12.5, .tipoDesconto = ItemPesoDescontoTipo::tara});
+    controller.updatePurchaseLine(a, QStringLiteral("Cobre mel"), std::nullopt, false, 290, 0, 1.6);
+    const PurchaseLine updated = controller.state().purchases.at(1);
+    EXPECT_EQ(updated.id, a);
+    EXPECT_EQ(updated.material, QStringLiteral("Cobre mel"));
+    EXPECT_EQ(updated.materialId, 1);
+    EXPECT_EQ(updated.tipoDesconto, ItemPesoDescontoTipo::tara);
+    EXPECT_DOUBLE_EQ(*updated.descontoPeso, 12.5);
+
+    controller.removePurchaseLine(b);
+    EXPECT_EQ(controller.state().purchases.size(), 2);
+
+    // Partner lines are rebuilt whole and keep their material id when none is given.
+    controller.addPartnerLine(QStringLiteral("Ferro"), 2, 2.0, 10, 3.0);
+    const QString partnerId = controller.state().partnerLines.at(0).id;
+    controller.updatePartnerLine(partnerId, QStringLiteral("Ferro fundido"), std::nullopt, 2.5, 8, 3.5);
+    EXPECT_EQ(controller.state().partnerLines.at(0),
+              (PartnerLine{.id = partnerId, .material = "Ferro fundido", .quantity = 8, .purchaseUnitPrice = 2.5,
+                           .saleUnitPrice = 3.5, .materialId = 2}));
+    controller.updatePartnerShare(1.7);
+    EXPECT_DOUBLE_EQ(controller.state().partnerShare, 1.0);
+    controller.updatePartnerShare(-0.2);
+    EXPECT_DOUBLE_EQ(controller.state().partnerShare, 0.0);
+
+    // Operations do not weigh by default: no line was photographed and the
+    // photo tick moved only for the removed line's photos.
+    pumpEvents();
+    EXPECT_TRUE(capture->captured.isEmpty());
+    EXPECT_EQ(controller.state().offlineImagensTick, 1);
+}
+
+TEST_F(SalesControllerTest, ALostAnswerIsRetriedWithTheSameKeyAndTheNextPurchaseGetsANewOne) {
+    bool dropping = true;
+    service.on("POST", "/api/orders", [&](const RecordedRequest &) {
+        FakeReply reply = FakeReply::json(salesOrderAnswer(600 + service.count("POST", "/api/orders")));
+        // Stored, but the answer never reaches the client.
+        reply.dropConnection = dropping;
+        return reply;
+    });
+    SalesController controller{SalesLocalDataSource()};
+    load(controller);
+    controller.selectSupplier(QStringLiteral("Mariana Metais"));
+    controller.addPurchaseLine(QStringLiteral("M1"), 1, 10, 9);
+
+    try {
+        runTask(controller.finalizePurchase({}));
+        FAIL() << "the lost answers must fail the finalize";
+    } catch (const SalesSubmissionException &failure) {
+        EXPECT_FALSE(failure.message().isEmpty());
+    }
+    EXPECT_EQ(controller.state().purchases.size(), 1) << "a failed finalize keeps the lines";
+    EXPECT_FALSE(controller.finalizationLocked());
+    const qsizetype lost = service.requestsTo("POST", "/api/orders").size();
+    ASSERT_GE(lost, 1);
+
+    dropping = false;
+    runTask(controller.finalizePurchase({}));
+    EXPECT_TRUE(controller.state().purchases.isEmpty());
+
+    controller.addPurchaseLine(QStringLiteral("M2"), 2, 5, 2);
+    runTask(controller.finalizePurchase({}));
+
+    // Every attempt of the first purchase (the client's own retries and the
+    // operator's) carries one key; the next purchase another.
+    const QList<RecordedRequest> sent = service.requestsTo("POST", "/api/orders");
+    ASSERT_EQ(sent.size(), lost + 2);
+    const QByteArray key = sent[0].header("Idempotency-Key");
+    EXPECT_TRUE(isUuidV4(key)) << key.toStdString();
+    for (qsizetype i = 1; i <= lost; ++i) {
+        EXPECT_EQ(sent[i].header("Idempotency-Key"), key) << i;
+    }
+    EXPECT_NE(sent.last().header("Idempotency-Key"), key);
+    EXPECT_TRUE(isUuidV4(sent.last().header("Idempotency-Key")));
+}
+
+TEST_F(SalesControllerTest, AChangedPurchaseAfterAFailureIsANewDecision) {
+    service.on("POST", "/api/orders", FakeReply::json(QJsonObject{{"error", "falhou"}}, 500));
+    SalesController controller{SalesLocalDataSource()};
+    controller.selectSupplier(QStringLiteral("Mariana Metais"));
+    const QString line = controller.addPurchaseLine(QStringLiteral("M1"), 1, 10, 9);
+    EXPECT_THROW(runTask(controller.finalizePurchase({})), SalesSubmissionException);
+    controller.updatePurchaseLine(line, QStringLiteral("M1"), 1, false, 12, 0, 9);
+    EXPECT_THROW(runTask(controller.finalizePurchase({})), SalesSubmissionException);
+    const QList<RecordedRequest> sent = service.requestsTo("POST", "/api/orders");
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_NE(sent[0].header("Idempotency-Key"), sent[1].header("Idempotency-Key"));
+}
+
+TEST_F(SalesControllerTest, ASecondFinalizeWhileTheFirstRunsSendsNothing) {
+    SalesController controller{SalesLocalDataSource()};
+    controller.selectSupplier(QStringLiteral("Mariana Metais"));
+    controller.addPurchaseLine(QStringLiteral("M1"), 1, 10, 9);
+    service.hold("/api/clients");  // the first is still finding its supplier
+
+    std::optional<OrderSubmissionResult> first;
+    auto finalize = [](SalesController &c, std::optional<OrderSubmissionResult> &out) -> QCoro::Task<> {
+        out = co_await c.finalizePurchase({});
+    };
+    auto running = finalize(controller, first);
+    EXPECT_TRUE(controller.state().isFinalizingOperation);
+    // A double Enter: the second press is refused at once.
+    try {
+        runTask(controller.finalizePurchase({}));
+        FAIL() << "a second finalize must be refused";
+    } catch (const SalesSubmissionException &refused) {
+        EXPECT_EQ(refused.message(), QStringLiteral("Ja existe uma finalizacao em andamento. Aguarde."));
+    }
+    ASSERT_TRUE(waitUntil([&] { return service.heldCount("/api/clients") == 1; }));
+    service.release("/api/clients");
+    ASSERT_TRUE(waitUntil([&] { return first.has_value(); }));
+    EXPECT_EQ(service.count("POST", "/api/orders"), 1);
+    EXPECT_FALSE(controller.state().isFinalizingOperation);
+}
+
+TEST_F(SalesControllerTest, TheDefaultPayeeIsSetOnlyWhenTheSupplierHasNone) {
+    QJsonObject record{{"id", "7"}, {"nome", "Mariana Metais"}, {"pagamento_id", ""}};
+    service.on("GET", "/api/clients/7", [&](const RecordedRequest &) { return FakeReply::json(record); });
+    SalesController controller{SalesLocalDataSource()};
+    controller.selectSupplier(QStringLiteral("Mariana Metais"));
+    controller.addPurchaseLine(QStringLiteral("M1"), 1, 10, 9);
+    PurchaseFinalization paid;
+    paid.pagamentoId = 31;
+    runTask(controller.finalizePurchase(paid));
+    ASSERT_EQ(service.count("POST", "/api/clients/upsert"), 1);
+    const QJsonValue sent = service.lastRequest("POST", "/api/clients/upsert").json();
+    EXPECT_EQ(sent["pagamento_id"].toString(), QStringLiteral("31"));
+    EXPECT_EQ(sent["id"].toString(), QStringLiteral("7"));
+
+    // Already paid to someone else by default: left as it is.
+    record["pagamento_id"] = "12";
+    controller.addPurchaseLine(QStringLiteral("M1"), 1, 10, 9);
+    controller.selectSupplier(QStringLiteral("Mariana Metais"));
+    runTask(controller.finalizePurchase(paid));
+    EXPECT_EQ(service.count("POST", "/api/clients/upsert"), 1);
+}
+
+// A partner operation being edited, with one line and its partner.
+void editPartnerOrder(SalesController &controller, const QString &number) {
+    controller.addPartnerLine(QStringLiteral("Ferro"), 2, 2.0, 10, 3.0);
+    controller.selectPartner(QStringLiteral("João Sócio"));
+    controller.setState(controller.state().copyWith({.editingOrderNumber = number,
+                                                     .editingFlow = SaleFlowType::partner}));
+}
+
+TEST_F(SalesControllerTest, APartnerEditWhoseDeleteFailsSubmitsNothing) {
+    service.on("DELETE", "/api/orders/321", FakeReply::json(QJsonObject{{"error", "bloqueado"}}, 500));
+    SalesController controller{SalesLocalDataSource()};
+    editPartnerOrder(controller, QStringLiteral("321"));
+    try {
+        runTask(controller.finalizePartnerTransaction({}, {}));
+        FAIL() << "a failed delete must stop the finalize";
+    } catch (const SalesSubmissionException &failure) {
+        EXPECT_TRUE(failure.message().contains(QStringLiteral("nada foi enviado"))) << failure.message().toStdString();
+    }
+    EXPECT_EQ(service.count("POST", "/api/partner-transactions"), 0);
+    EXPECT_EQ(controller.state().partnerLines.size(), 1);
+    EXPECT_FALSE(controller.finalizationLocked());
+}
+
+TEST_F(SalesControllerTest, APartnerEditWhoseSubmissionFailsIsRetriedWithoutASecondDelete) {
+    bool failing = true;
+    service.on("DELETE", "/api/orders/321", FakeReply::json(QJsonObject{{"ok", true}}));
+    service.on("POST", "/api/partner-transactions", [&](const RecordedRequest &) {
+        return failing ? FakeReply::json(QJsonObject{{"error", "falhou"}}, 500)
+                       : FakeReply::json(QJsonObject{{"orderNumber", 321}, {"type", "partner"}});
+    });
+    // Nor can the order be written or read back under its number.
+    service.on("PUT", "/api/orders/321", FakeReply::json(QJsonObject{{"error", "falhou"}}, 500));
+    service.on("GET", "/api/orders/321", FakeReply::json(QJsonObject{{"error", "nao encontrado"}}, 404));
+    SalesController controller{SalesLocalDataSource()};
+    editPartnerOrder(controller, QStringLiteral("321"));
+    try {
+        runTask(controller.finalizePartnerTransaction({}, {}));
+        FAIL() << "the failed submission must be reported";
+    } catch (const SalesSubmissionException &failure) {
+        EXPECT_TRUE(failure.message().contains(QStringLiteral("321"))) << failure.message().toStdString();
+    }
+    EXPECT_EQ(controller.state().partnerLines.size(), 1) << "the lines stay for the retry";
+    EXPECT_EQ(controller.state().editingOrderNumber, QStringLiteral("321"));
+
+    failing = false;
+    const OrderSubmissionResult saved = runTask(controller.finalizePartnerTransaction({}, {}));
+    EXPECT_EQ(saved.orderNumber, 321);
+    EXPECT_EQ(service.count("DELETE", "/api/orders/321"), 1);
+    const QList<RecordedRequest> posts = service.requestsTo("POST", "/api/partner-transactions");
+    ASSERT_EQ(posts.size(), 2);
+    EXPECT_TRUE(isUuidV4(posts[0].header("Idempotency-Key")));
+    EXPECT_EQ(posts[1].header("Idempotency-Key"), posts[0].header("Idempotency-Key"));
+    EXPECT_TRUE(controller.state().partnerLines.isEmpty());
+    EXPECT_FALSE(controller.state().editingOrderNumber.has_value());
+}
+
+TEST_F(SalesControllerTest, ADoublePressOnAPartnerFinalizeMakesOneOperation) {
+    service.on("POST", "/api/partner-transactions", FakeReply::json(QJsonObject{{"orderNumber", 77}}));
+    service.hold("/api/partner-transactions");
+    SalesController controller{SalesLocalDataSource()};
+    controller.addPartnerLine(QStringLiteral("Ferro"), 2, 2.0, 10, 3.0);
+    controller.selectPartner(QStringLiteral("João Sócio"));
+    std::optional<OrderSubmissionResult> first;
+    auto finalize = [](SalesController &c, std::optional<OrderSubmissionResult> &out) -> QCoro::Task<> {
+        out = co_await c.finalizePartnerTransaction({}, {});
+    };
+    auto running = finalize(controller, first);
+    EXPECT_THROW(runTask(controller.finalizePartnerTransaction({}, {})), SalesSubmissionException);
+    ASSERT_TRUE(waitUntil([&] { return service.heldCount("/api/partner-transactions") == 1; }));
+    service.release("/api/partner-transactions");
+    ASSERT_TRUE(waitUntil([&] { return first.has_value(); }));
+    EXPECT_EQ(first->orderNumber, 77);
+    EXPECT_EQ(service.count("POST", "/api/partner-transactions"), 1);
+}
+
+TEST_F(SalesControllerTest, AnEditedSaleKeepsItsExchangeFlagAndANewSaleSendsTheForms) {
+    SalesController controller{SalesLocalDataSource()};
+    controller.selectClient(QStringLiteral("Metal Sul"));
+    controller.addSaleLine(QStringLiteral("M1"), 1, 2, 10);
+    controller.setState(controller.state().copyWith(
+        {.editingOrderNumber = QStringLiteral("900"), .editingFlow = SaleFlowType::sale, .editingIsPermuta = true}));
+    const OrderSubmissionResult edited =
+        runTask(controller.finalizeSale(std::nullopt, QDateTime::currentDateTime(), std::nullopt, false, std::nullopt));
+    EXPECT_EQ(edited.orderNumber, 900);
+    ASSERT_EQ(service.count("PUT", "/api/orders/900"), 1);
+    EXPECT_TRUE(service.lastRequest("PUT", "/api/orders/900").json()["is_permuta"].toBool());
+    EXPECT_TRUE(controller.state().sales.isEmpty());
+
+    service.on("POST", "/api/sales", FakeReply::json(QJsonObject{{"orderNumber", 901}, {"type", "sale"}}));
+    controller.selectClient(QStringLiteral("Metal Sul"));
+    controller.addSaleLine(QStringLiteral("M1"), 1, 2, 10);
+    runTask(controller.finalizeSale(std::nullopt, QDateTime::currentDateTime(), std::nullopt, true, std::nullopt));
+    ASSERT_EQ(service.count("POST", "/api/sales"), 1);
+    EXPECT_TRUE(service.lastRequest("POST", "/api/sales").json()["is_permuta"].toBool());
+    EXPECT_TRUE(isUuidV4(service.lastRequest("POST", "/api/sales").header("Idempotency-Key")));
+}
+
+}  // namespace
