@@ -13,6 +13,7 @@
 #include "presentation/features/auth/view/login_screen.h"
 #include "presentation/features/auth/view/reset_password_screen.h"
 #include "presentation/features/offline/offline_access_launcher.h"
+#include "presentation/features/settings/balanca/view/balanca_settings_screen.h"
 #include "presentation/features/settings/company/view/company_profile_settings_screen.h"
 #include "presentation/features/settings/point_server/view/point_server_setup_screen.h"
 #include "presentation/features/settings/users/view/user_management_settings_screen.h"
@@ -155,8 +156,8 @@ QWidget *administracaoPage(const RouteMatch &match, AuthController *auth) {
     return page;
 }
 
-// The drawer's settings entry: the company data, until the settings hub
-// holds them among its tabs.
+// The drawer's settings entry: the company data and the scales, until the
+// settings hub holds them among its tabs.
 QWidget *settingsPage(Router *router) {
     auto *screen = new CompanyProfileSettingsScreen;
     screen->setCanGoBack(router->canPop());
@@ -167,7 +168,12 @@ QWidget *settingsPage(Router *router) {
             router->go(kSales);
         }
     });
-    return screen;
+    auto *tabs = new QTabWidget;
+    tabs->setObjectName(u"settingsTabs"_s);
+    tabs->setDocumentMode(true);
+    tabs->addTab(screen, CompanyProfileSettingsScreen::kTitle);
+    tabs->addTab(new BalancaSettingsScreen, BalancaSettingsScreen::kTitulo);
+    return tabs;
 }
 
 QWidget *unavailablePage(const RouteMatch &match) { return FeatureUnavailablePage::forRoute(match); }

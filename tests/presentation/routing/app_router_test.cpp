@@ -10,6 +10,7 @@
 #include "presentation/features/auth/view/forgot_password_screen.h"
 #include "presentation/features/auth/view/login_screen.h"
 #include "presentation/features/auth/view/reset_password_screen.h"
+#include "presentation/features/settings/balanca/view/balanca_settings_screen.h"
 #include "presentation/features/settings/company/view/company_profile_settings_screen.h"
 #include "presentation/features/settings/point_server/view/point_server_setup_screen.h"
 #include "presentation/features/splash/view/splash_screen.h"
@@ -422,8 +423,11 @@ TEST_F(AppRouterTest, TheDrawersSettingsEntryHostsTheCompanyDataInsideTheShell) 
     settle();
     Router &r = router();
     r.go(u"/sales/settings"_s);
-    auto *screen = qobject_cast<CompanyProfileSettingsScreen *>(r.currentPage());
+    // The company data, beside the scales' settings.
+    ASSERT_TRUE(r.currentPage());
+    auto *screen = r.currentPage()->findChild<CompanyProfileSettingsScreen *>();
     ASSERT_TRUE(screen);
+    EXPECT_TRUE(r.currentPage()->findChild<BalancaSettingsScreen *>());
     ASSERT_TRUE(waitUntil([screen] { return !screen->isLoading(); }));
     // Inside the shell: no title bar of its own, the settings tabs instead.
     EXPECT_FALSE(screen->findChild<QWidget *>(u"companyTitleBar"_s)->isVisible());
