@@ -26,7 +26,8 @@ public:
     // comes, and the result is its own result or failure.
     template <typename F, typename T = typename std::invoke_result_t<F &>::value_type>
     static QCoro::Task<T> exclusiva(F action) {
-        co_await Vez{};
+        Vez vez;
+        co_await vez;
         const Liberacao liberacao;
         if constexpr (std::is_void_v<T>) {
             co_await action();
