@@ -13,6 +13,7 @@
 #include "presentation/features/auth/view/login_screen.h"
 #include "presentation/features/auth/view/reset_password_screen.h"
 #include "presentation/features/offline/offline_access_launcher.h"
+#include "presentation/features/sales/widgets/balanca_peso_barra_titulo.h"
 #include "presentation/features/settings/balanca/view/balanca_settings_screen.h"
 #include "presentation/features/settings/company/view/company_profile_settings_screen.h"
 #include "presentation/features/settings/point_server/view/point_server_setup_screen.h"
@@ -178,6 +179,17 @@ QWidget *settingsPage(Router *router) {
 
 QWidget *unavailablePage(const RouteMatch &match) { return FeatureUnavailablePage::forRoute(match); }
 
+// The operations area until the operation window exists: its top shows the
+// live weight, centred, while the operations weigh.
+QWidget *salesPage(const RouteMatch &match) {
+    FeatureUnavailablePage *page = FeatureUnavailablePage::forRoute(match);
+    if (auto *layout = qobject_cast<QBoxLayout *>(page->layout())) {
+        auto *bar = new BalancaPesoBarraTitulo(40, page);
+        layout->insertWidget(0, bar, 0, Qt::AlignHCenter);
+    }
+    return page;
+}
+
 QWidget *caixaPage(const RouteMatch &match) {
     const CaixaRouteArgs args = CaixaRouteArgs::fromMatch(match);
     QWidget *page = FeatureUnavailablePage::forRoute(match);
@@ -335,7 +347,7 @@ std::unique_ptr<Router> createErpRouter(AppScope &scope) {
                                 RouteRedirect redirect = {}) {
         r->addRoute({path, name, std::move(page), std::move(redirect), true});
     };
-    shellRoute(kSales, u"sales"_s, unavailablePage);
+    shellRoute(kSales, u"sales"_s, salesPage);
     shellRoute(u"/sales/dashboard"_s, u"sales_dashboard"_s, unavailablePage);
     shellRoute(u"/sales/materials"_s, u"sales_materials"_s, unavailablePage);
     shellRoute(u"/sales/clients"_s, u"sales_clients"_s, unavailablePage);

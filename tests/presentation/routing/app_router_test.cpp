@@ -10,7 +10,9 @@
 #include "presentation/features/auth/view/forgot_password_screen.h"
 #include "presentation/features/auth/view/login_screen.h"
 #include "presentation/features/auth/view/reset_password_screen.h"
+#include "presentation/features/sales/widgets/balanca_peso_barra_titulo.h"
 #include "presentation/features/settings/balanca/view/balanca_settings_screen.h"
+#include "utils/preferences/sales_mobile_special_preferences.h"
 #include "presentation/features/settings/company/view/company_profile_settings_screen.h"
 #include "presentation/features/settings/point_server/view/point_server_setup_screen.h"
 #include "presentation/features/splash/view/splash_screen.h"
@@ -415,6 +417,20 @@ TEST_F(AppRouterTest, TheFieldCollectionRedirectKeepsDriversInTheirArea) {
     EXPECT_EQ(coletasDetalheId(detail), 12);
     detail.params.insert(u"id"_s, u"doze"_s);
     EXPECT_EQ(coletasDetalheId(detail), 0);
+}
+
+TEST_F(AppRouterTest, TheOperationsAreaShowsTheLiveWeightWhenOperationsWeigh) {
+    runTask(SalesMobileSpecialPreferences::setQuantityInputMode(SalesQuantityInputMode::scaleOnly));
+    permissionServiceProvider().setFromLogin(true, {}, true, u"master"_s);
+    setSession(session(AuthStatus::authenticated, user(u"master"_s)));
+    settle();
+    Router &r = router();
+    r.go(u"/sales"_s);
+    ASSERT_TRUE(r.currentPage());
+    auto *bar = r.currentPage()->findChild<BalancaPesoBarraTitulo *>();
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->isShown());
+    EXPECT_EQ(bar->textoPeso(), u"0,00"_s);
 }
 
 TEST_F(AppRouterTest, TheDrawersSettingsEntryHostsTheCompanyDataInsideTheShell) {

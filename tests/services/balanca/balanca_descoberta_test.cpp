@@ -1,4 +1,5 @@
 #include "async_helpers.h"
+#include "balanca_test_pty.h"
 #include "test_environment.h"
 
 #include "core/clock/clock.h"
@@ -11,15 +12,12 @@
 #include "utils/preferences/balanca_preferences.h"
 
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <pty.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <memory>
@@ -29,34 +27,6 @@ using namespace qv::test;
 using namespace std::chrono_literals;
 
 namespace {
-
-// A pseudo-terminal pair: the scale writes on the master, the program opens
-// the slave's path.
-class DescobertaPty {
-public:
-    DescobertaPty() {
-        char name[128] = {};
-        if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) == 0) {
-            m_path = QString::fromLocal8Bit(name);
-        }
-    }
-    ~DescobertaPty() {
-        if (m_master >= 0) {
-            ::close(m_master);
-        }
-        if (m_slave >= 0) {
-            ::close(m_slave);
-        }
-    }
-    bool ok() const { return !m_path.isEmpty(); }
-    QString path() const { return m_path; }
-    void send(const QByteArray &bytes) const { ASSERT_EQ(::write(m_master, bytes.constData(), bytes.size()), bytes.size()); }
-
-private:
-    int m_master = -1;
-    int m_slave = -1;
-    QString m_path;
-};
 
 class ListedSerialPorts final : public BalancaSerialPortSource {
 public:
@@ -173,13 +143,14 @@ TEST(BalancaSerialServiceTest, BufferGivesTheFirstFrameWithAWeightOrALongEnoughR
 TEST(BalancaSerialServiceTest, SearchFindsTheScaleAtTheSpeedItAnswersAndSkipsBusyPorts) {
     FakeClock clock;
     ScopedClock installed(&clock);
-    DescobertaPty silent;
-    DescobertaPty scale;
-    DescobertaPty busy;
+    QTemporaryDir ptys;
+    BalancaPtyScale silent(ptys.filePath(QStringLiteral("silent")));
+    BalancaPtyScale scale(ptys.filePath(QStringLiteral("scale")));
+    BalancaPtyScale busy(ptys.filePath(QStringLiteral("busy")));
     ASSERT_TRUE(silent.ok() && scale.ok() && busy.ok());
-    putInScope<BalancaSerialPortSource, ListedSerialPorts>(QStringList{silent.path(), scale.path(), busy.path()});
+    putInScope<BalancaSerialPortSource, ListedSerialPorts>(QStringList{silent.device(), scale.device(), busy.device()});
     // Another reader of this process holds the third port.
-    const std::optional<QString> reservation = BalancaComSessao::reservarPorta(busy.path());
+    const std::optional<QString> reservation = BalancaComSessao::reservarPorta(busy.device());
     ASSERT_TRUE(reservation);
 
     bool done = false;
@@ -187,29 +158,29 @@ TEST(BalancaSerialServiceTest, SearchFindsTheScaleAtTheSpeedItAnswersAndSkipsBus
     auto search = descobrirSerialInto(done, found);
 
     // The silent port: nothing readable at either speed, 2 s each.
-    ASSERT_TRUE(waitUntil([&] { return BalancaComSessao::portaReservada(silent.path()); }));
-    silent.send("@@\r\n");
+    ASSERT_TRUE(waitUntil([&] { return BalancaComSessao::portaReservada(silent.device()); }));
+    silent.escrever("@@\r\n");
     pumpEvents(30ms);
     clock.advance(2000ms);
-    ASSERT_TRUE(waitUntil([&] { return BalancaComSessao::portaReservada(silent.path()); }));
+    ASSERT_TRUE(waitUntil([&] { return BalancaComSessao::portaReservada(silent.device()); }));
     clock.advance(2000ms);
 
     // The scale: garbage during the try at 9600, a weight at 4800.
-    ASSERT_TRUE(waitUntil([&] { return BalancaComSessao::portaReservada(scale.path()); }));
-    scale.send("\x01\x7f##\r\n");
+    ASSERT_TRUE(waitUntil([&] { return BalancaComSessao::portaReservada(scale.device()); }));
+    scale.escrever("\x01\x7f##\r\n");
     pumpEvents(30ms);
     clock.advance(2000ms);
-    ASSERT_TRUE(waitUntil([&] { return BalancaComSessao::portaReservada(scale.path()); }));
-    scale.send("ST,GS,+012.50kg\r\n");
-    ASSERT_TRUE(waitUntil([&] { return !BalancaComSessao::portaReservada(scale.path()); }));
+    ASSERT_TRUE(waitUntil([&] { return BalancaComSessao::portaReservada(scale.device()); }));
+    scale.escrever("ST,GS,+012.50kg\r\n");
+    ASSERT_TRUE(waitUntil([&] { return !BalancaComSessao::portaReservada(scale.device()); }));
 
     // The busy port opens at neither speed.
     ASSERT_TRUE(waitUntil([&] { return done; }));
     ASSERT_EQ(found.size(), 1);
-    EXPECT_EQ(found.first().porta, scale.path());
+    EXPECT_EQ(found.first().porta, scale.device());
     EXPECT_EQ(found.first().baudRate, 4800);
     EXPECT_DOUBLE_EQ(found.first().peso.value_or(0), 12.5);
-    EXPECT_TRUE(BalancaComSessao::portaReservada(busy.path()));
+    EXPECT_TRUE(BalancaComSessao::portaReservada(busy.device()));
     BalancaComSessao::liberarReserva(*reservation);
 }
 
@@ -362,19 +333,20 @@ TEST(BalancaAtivaResolverTest, TheLastPortUsedIsGuessedWhileItIsListed) {
 }
 
 TEST(BalancaAtivaResolverTest, TheDetectionPrefersAFrameThatLooksLikeAScale) {
-    DescobertaPty numbers;
-    DescobertaPty labelled;
+    QTemporaryDir ptys;
+    BalancaPtyScale numbers(ptys.filePath(QStringLiteral("numbers")));
+    BalancaPtyScale labelled(ptys.filePath(QStringLiteral("labelled")));
     ASSERT_TRUE(numbers.ok() && labelled.ok());
-    putInScope<BalancaSerialPortSource, ListedSerialPorts>(QStringList{numbers.path(), labelled.path()});
+    putInScope<BalancaSerialPortSource, ListedSerialPorts>(QStringList{numbers.device(), labelled.device()});
     bool done = false;
     std::optional<BalancaConfig> resolved;
     auto resolving = resolverInto(done, resolved);
-    ASSERT_TRUE(waitUntil([&] { return BalancaComSessao::portaReservada(numbers.path()); }));
-    numbers.send("12345\r\n");
-    ASSERT_TRUE(waitUntil([&] { return BalancaComSessao::portaReservada(labelled.path()); }));
-    labelled.send("Peso: 14.2 kg\r\n");
+    ASSERT_TRUE(waitUntil([&] { return BalancaComSessao::portaReservada(numbers.device()); }));
+    numbers.escrever("12345\r\n");
+    ASSERT_TRUE(waitUntil([&] { return BalancaComSessao::portaReservada(labelled.device()); }));
+    labelled.escrever("Peso: 14.2 kg\r\n");
     ASSERT_TRUE(waitUntil([&] { return done; }));
     ASSERT_TRUE(resolved);
-    EXPECT_EQ(resolved->portaSerial, labelled.path());
+    EXPECT_EQ(resolved->portaSerial, labelled.device());
     EXPECT_EQ(resolved->baudRate, 9600);
 }

@@ -1,4 +1,5 @@
 #include "async_helpers.h"
+#include "balanca_test_pty.h"
 #include "test_environment.h"
 
 #include "core/clock/clock.h"
@@ -11,36 +12,13 @@
 
 #include <gtest/gtest.h>
 
-#include <pty.h>
-#include <unistd.h>
+#include <QTemporaryDir>
 
 using namespace qv;
 using namespace qv::test;
 using namespace std::chrono_literals;
 
 namespace {
-
-// A scale on a pseudo-terminal: frames are written on the master side.
-class QuantidadePty {
-public:
-    QuantidadePty() {
-        char name[128] = {};
-        if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) == 0) {
-            m_path = QString::fromLocal8Bit(name);
-        }
-    }
-    ~QuantidadePty() {
-        ::close(m_master);
-        ::close(m_slave);
-    }
-    QString path() const { return m_path; }
-    void send(const QByteArray &bytes) const { ASSERT_EQ(::write(m_master, bytes.constData(), bytes.size()), bytes.size()); }
-
-private:
-    int m_master = -1;
-    int m_slave = -1;
-    QString m_path;
-};
 
 class NoSerialPorts final : public BalancaSerialPortSource {
 public:
@@ -60,7 +38,7 @@ protected:
         BalancaConfig scale;
         scale.id = QStringLiteral("pty");
         scale.nome = QStringLiteral("Plataforma");
-        scale.portaSerial = m_pty.path();
+        scale.portaSerial = m_pty.link();
         runTask(BalancaPreferences::upsert(scale));
         auto fonte = std::make_shared<BalancaHubFonteEscala>();
         fonte->resolver = [scale]() -> QCoro::Task<std::optional<BalancaConfig>> { co_return scale; };
@@ -93,7 +71,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return hub.estado().conectada; }));
         for (int i = 0; i < frames; ++i) {
             const int before = hubFrames();
-            m_pty.send(frame);
+            m_pty.escrever(frame);
             ASSERT_TRUE(waitUntil([&] { return hubFrames() > before; }));
             m_clock.advance(100ms);
         }
@@ -108,7 +86,8 @@ protected:
 
     FakeClock m_clock;
     ScopedClock m_installed{&m_clock};
-    QuantidadePty m_pty;
+    QTemporaryDir m_ptys;
+    BalancaPtyScale m_pty{m_ptys.filePath(QStringLiteral("scale"))};
     QString m_text;
     int m_zeroFrames = 0;
     std::unique_ptr<BalancaQuantidadeHelper> m_helper;
@@ -157,10 +136,10 @@ TEST_F(BalancaQuantidadeHelperTest, ANegativeReadingIsNeverCaptured) {
     BalancaPesoAoVivoHub &hub = BalancaPesoAoVivoHub::instancia();
     runTask(hub.reter());
     ASSERT_TRUE(waitUntil([&] { return hub.estado().conectada; }));
-    m_pty.send("ST,GS,+012.50kg\r\n");
+    m_pty.escrever("ST,GS,+012.50kg\r\n");
     // focusLiveScale: the field follows the live weight.
     ASSERT_TRUE(waitUntil([&] { return m_text == QStringLiteral("12,50"); }));
-    m_pty.send("ST,GS,-005.00kg\r\n");
+    m_pty.escrever("ST,GS,-005.00kg\r\n");
     ASSERT_TRUE(waitUntil([&] { return hub.estado().peso < 0; }));
     EXPECT_TRUE(m_text.isEmpty());
 
@@ -177,10 +156,10 @@ TEST_F(BalancaQuantidadeHelperTest, WithoutFollowingF6ReadsTheScaleFor2Seconds) 
     bool done = false;
     std::optional<QString> message;
     auto capturing = capturarInto(*m_helper, done, message);
-    ASSERT_TRUE(waitUntil([&] { return BalancaComSessao::portaReservada(m_pty.path()); }));
-    EXPECT_EQ(m_helper->mensagem(), std::optional<QString>(m_pty.path() + QStringLiteral(" @ 9600 bps")));
+    ASSERT_TRUE(waitUntil([&] { return BalancaComSessao::portaReservada(m_pty.link()); }));
+    EXPECT_EQ(m_helper->mensagem(), std::optional<QString>(m_pty.link() + QStringLiteral(" @ 9600 bps")));
     m_clock.advance(500ms);
-    m_pty.send("ST,GS,+020.00kg\r\n");
+    m_pty.escrever("ST,GS,+020.00kg\r\n");
     ASSERT_TRUE(waitUntil([&] { return BalancaPesoAoVivoHub::instancia().tracker().ultimoPeso().has_value(); }));
     m_clock.advance(1000ms);
     EXPECT_FALSE(done);
@@ -192,7 +171,7 @@ TEST_F(BalancaQuantidadeHelperTest, WithoutFollowingF6ReadsTheScaleFor2Seconds) 
     EXPECT_TRUE(m_helper->pesoNaoEstavel());
     EXPECT_TRUE(m_helper->deveTarjaQuantidadeManualNaCaptura());
     EXPECT_EQ(m_helper->mensagem(), std::optional<QString>(BalancaQuantidadeHelper::kSelecioneMaterial));
-    EXPECT_FALSE(BalancaComSessao::portaReservada(m_pty.path()));
+    EXPECT_FALSE(BalancaComSessao::portaReservada(m_pty.link()));
 }
 
 TEST_F(BalancaQuantidadeHelperTest, ModesDecideWhatTheFieldAllows) {
@@ -233,7 +212,7 @@ TEST_F(BalancaQuantidadeHelperTest, AScaleOnlyCaptureWritesTheConfirmedWeightAnd
     }(*m_helper, second);
     for (int i = 0; i < 30 && !second; ++i) {
         const qsizetype before = hub.tracker().leituras().size();
-        m_pty.send("ST,GS,+007.25kg\r\n");
+        m_pty.escrever("ST,GS,+007.25kg\r\n");
         waitUntil([&] { return hub.tracker().leituras().size() > before; }, 1000ms);
         m_clock.advance(100ms);
         pumpEvents(5ms);
