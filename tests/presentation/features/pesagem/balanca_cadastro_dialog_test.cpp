@@ -39,6 +39,17 @@ protected:
         m_host.resize(1200, 800);
         m_host.show();
     }
+    // A dialog a test left open is cancelled, and its opening ends, before the host goes.
+    void TearDown() override {
+        if (m_opening && !m_done) {
+            for (QuarvDialogRoute *route : visibleRoutes()) {
+                route->closeWith(std::nullopt);
+            }
+            EXPECT_TRUE(waitUntil([this] { return m_done; }));
+        }
+        m_opening.reset();
+        pumpEvents();
+    }
 
     // Opens the dialog and waits for its load.
     BalancaCadastroDialog *open() {
