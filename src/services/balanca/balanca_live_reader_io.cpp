@@ -128,6 +128,7 @@ void BalancaLiveReader::conectar() {
         return;
     }
     m_estado = Estado::conectando;
+    ++m_tentativa;
     if (m_scale->isTcp()) {
         conectarTcp();
     } else {
@@ -136,8 +137,12 @@ void BalancaLiveReader::conectar() {
 }
 
 void BalancaLiveReader::conectarTcp() {
-    const BalancaConfig &scale = *m_scale;
+    const BalancaConfig scale = *m_scale;
+    const quint64 tentativa = m_tentativa;
     relatar(false, QStringLiteral("Conectando %1:%2...").arg(scale.host).arg(scale.porta));
+    if (m_parado || tentativa != m_tentativa) {
+        return;  // the status callback stopped or restarted the reader
+    }
 
     m_tcp = std::make_unique<Tcp>();
     auto *socket = new QTcpSocket();
@@ -189,9 +194,10 @@ void BalancaLiveReader::tcpConectado() {
 
 void BalancaLiveReader::conectarSerial() {
     const BalancaConfig scale = *m_scale;
+    const quint64 tentativa = m_tentativa;
     relatar(false, QStringLiteral("Abrindo %1 @ %2...").arg(scale.portaSerial).arg(scale.baudRate));
-    if (m_parado || !m_scale) {
-        return;
+    if (m_parado || tentativa != m_tentativa) {
+        return;  // the status callback stopped or restarted the reader
     }
 
     auto porta = std::make_unique<BalancaPortaSerial>();
@@ -261,9 +267,12 @@ void BalancaLiveReader::processarBytes(const QByteArray &bytes) {
     const BalancaParser::Fluxo fluxo = BalancaParser::dividirFluxo(m_buffer);
     m_buffer = fluxo.resto;
     for (const QString &frame : fluxo.frames) {
+        if (m_parado) {
+            return;  // a weight callback stopped the reader
+        }
         processarLinha(frame, false);
     }
-    if (!fluxo.resto.trimmed().isEmpty()) {
+    if (!m_parado && !fluxo.resto.trimmed().isEmpty()) {
         processarLinha(fluxo.resto, true);
     }
 }

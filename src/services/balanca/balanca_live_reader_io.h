@@ -83,6 +83,8 @@ private:
     QString m_buffer;
     bool m_parado = false;
     Estado m_estado = Estado::parado;
+    // Counts the connection attempts, so one a callback replaced goes no further.
+    quint64 m_tentativa = 0;
     // What the log last said, so a scale that stays off logs once.
     std::optional<std::pair<bool, QString>> m_ultimoRegistro;
 };
