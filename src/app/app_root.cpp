@@ -9,6 +9,8 @@
 #include "presentation/widgets/notifications/notification_sources.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/dialog/write_confirmation_dialog_prompt.h"
+#include "services/balanca/balanca_ativa_resolver.h"
+#include "services/balanca/balanca_peso_ao_vivo_hub.h"
 #include "utils/access/access_control.h"
 #include "utils/access/permission_service.h"
 #include "utils/save_success_dialog.h"
@@ -61,6 +63,11 @@ App *startAppRoot(DesktopWindow &window) {
     root.overrideInstance<SaveSuccessPresenter>(std::make_shared<SnackSaveSuccessPresenter>());
     root.overrideInstance<NotificationAccess>(std::make_shared<SessionNotificationAccess>());
     root.overrideInstance<NotificationNavigator>(std::make_shared<RouterNotificationNavigator>());
+    // The live-weight hub reads the active scale, found and saved by the
+    // automatic detection when none is saved yet.
+    auto fonteBalanca = std::make_shared<BalancaHubFonteEscala>();
+    fonteBalanca->resolver = [] { return BalancaAtivaResolver::resolver(); };
+    root.overrideInstance<BalancaHubFonteEscala>(std::move(fonteBalanca));
     auto *app = new App(window, root, &window);
     app->setObjectName(QStringLiteral("appRoot"));
     return app;

@@ -13,6 +13,8 @@
 #include "presentation/features/auth/view/login_screen.h"
 #include "presentation/features/auth/view/reset_password_screen.h"
 #include "presentation/features/offline/offline_access_launcher.h"
+#include "presentation/features/sales/widgets/balanca_peso_barra_titulo.h"
+#include "presentation/features/settings/balanca/view/balanca_settings_screen.h"
 #include "presentation/features/settings/company/view/company_profile_settings_screen.h"
 #include "presentation/features/settings/point_server/view/point_server_setup_screen.h"
 #include "presentation/features/settings/users/view/user_management_settings_screen.h"
@@ -155,8 +157,8 @@ QWidget *administracaoPage(const RouteMatch &match, AuthController *auth) {
     return page;
 }
 
-// The drawer's settings entry: the company data, until the settings hub
-// holds them among its tabs.
+// The drawer's settings entry: the company data and the scales, until the
+// settings hub holds them among its tabs.
 QWidget *settingsPage(Router *router) {
     auto *screen = new CompanyProfileSettingsScreen;
     screen->setCanGoBack(router->canPop());
@@ -167,10 +169,26 @@ QWidget *settingsPage(Router *router) {
             router->go(kSales);
         }
     });
-    return screen;
+    auto *tabs = new QTabWidget;
+    tabs->setObjectName(u"settingsTabs"_s);
+    tabs->setDocumentMode(true);
+    tabs->addTab(screen, CompanyProfileSettingsScreen::kTitle);
+    tabs->addTab(new BalancaSettingsScreen, BalancaSettingsScreen::kTitulo);
+    return tabs;
 }
 
 QWidget *unavailablePage(const RouteMatch &match) { return FeatureUnavailablePage::forRoute(match); }
+
+// The operations area until the operation window exists: its top shows the
+// live weight, centred, while the operations weigh.
+QWidget *salesPage(const RouteMatch &match) {
+    FeatureUnavailablePage *page = FeatureUnavailablePage::forRoute(match);
+    if (auto *layout = qobject_cast<QBoxLayout *>(page->layout())) {
+        auto *bar = new BalancaPesoBarraTitulo(40, page);
+        layout->insertWidget(0, bar, 0, Qt::AlignHCenter);
+    }
+    return page;
+}
 
 QWidget *caixaPage(const RouteMatch &match) {
     const CaixaRouteArgs args = CaixaRouteArgs::fromMatch(match);
@@ -329,7 +347,7 @@ std::unique_ptr<Router> createErpRouter(AppScope &scope) {
                                 RouteRedirect redirect = {}) {
         r->addRoute({path, name, std::move(page), std::move(redirect), true});
     };
-    shellRoute(kSales, u"sales"_s, unavailablePage);
+    shellRoute(kSales, u"sales"_s, salesPage);
     shellRoute(u"/sales/dashboard"_s, u"sales_dashboard"_s, unavailablePage);
     shellRoute(u"/sales/materials"_s, u"sales_materials"_s, unavailablePage);
     shellRoute(u"/sales/clients"_s, u"sales_clients"_s, unavailablePage);

@@ -10,6 +10,9 @@
 #include "presentation/features/auth/view/forgot_password_screen.h"
 #include "presentation/features/auth/view/login_screen.h"
 #include "presentation/features/auth/view/reset_password_screen.h"
+#include "presentation/features/sales/widgets/balanca_peso_barra_titulo.h"
+#include "presentation/features/settings/balanca/view/balanca_settings_screen.h"
+#include "utils/preferences/sales_mobile_special_preferences.h"
 #include "presentation/features/settings/company/view/company_profile_settings_screen.h"
 #include "presentation/features/settings/point_server/view/point_server_setup_screen.h"
 #include "presentation/features/splash/view/splash_screen.h"
@@ -416,14 +419,31 @@ TEST_F(AppRouterTest, TheFieldCollectionRedirectKeepsDriversInTheirArea) {
     EXPECT_EQ(coletasDetalheId(detail), 0);
 }
 
+TEST_F(AppRouterTest, TheOperationsAreaShowsTheLiveWeightWhenOperationsWeigh) {
+    runTask(SalesMobileSpecialPreferences::setQuantityInputMode(SalesQuantityInputMode::scaleOnly));
+    permissionServiceProvider().setFromLogin(true, {}, true, u"master"_s);
+    setSession(session(AuthStatus::authenticated, user(u"master"_s)));
+    settle();
+    Router &r = router();
+    r.go(u"/sales"_s);
+    ASSERT_TRUE(r.currentPage());
+    auto *bar = r.currentPage()->findChild<BalancaPesoBarraTitulo *>();
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->isShown());
+    EXPECT_EQ(bar->textoPeso(), u"0,00"_s);
+}
+
 TEST_F(AppRouterTest, TheDrawersSettingsEntryHostsTheCompanyDataInsideTheShell) {
     permissionServiceProvider().setFromLogin(true, {}, true, u"master"_s);
     setSession(session(AuthStatus::authenticated, user(u"master"_s)));
     settle();
     Router &r = router();
     r.go(u"/sales/settings"_s);
-    auto *screen = qobject_cast<CompanyProfileSettingsScreen *>(r.currentPage());
+    // The company data, beside the scales' settings.
+    ASSERT_TRUE(r.currentPage());
+    auto *screen = r.currentPage()->findChild<CompanyProfileSettingsScreen *>();
     ASSERT_TRUE(screen);
+    EXPECT_TRUE(r.currentPage()->findChild<BalancaSettingsScreen *>());
     ASSERT_TRUE(waitUntil([screen] { return !screen->isLoading(); }));
     // Inside the shell: no title bar of its own, the settings tabs instead.
     EXPECT_FALSE(screen->findChild<QWidget *>(u"companyTitleBar"_s)->isVisible());

@@ -57,4 +57,10 @@ void ScannerEnterGuard::detach() { enterGuardAttached() = false; }
 
 bool ScannerEnterGuard::isAttached() { return enterGuardAttached(); }
 
+void ScannerEnterGuard::runIfHumanEnter(const std::function<void()> &action) {
+    if (action) {
+        action();
+    }
+}
+
 }  // namespace qv

@@ -48,6 +48,9 @@ public:
     static void ensureAttached();
     static void detach();
     static bool isAttached();
+    // Runs the action unless the Enter that triggered it ended a barcode
+    // reader's burst. No burst is recognised yet, so the action runs.
+    static void runIfHumanEnter(const std::function<void()> &action);
 };
 
 }  // namespace qv

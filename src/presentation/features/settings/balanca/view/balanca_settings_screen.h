@@ -1,0 +1,70 @@
+#pragma once
+
+#include "domain/entities/balanca_config.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace qv {
+
+// The settings page of the yard's scales: the saved scales with the default
+// one that operations read, adding, editing and removing them through the
+// registration dialog, a pointer to the special functions where the weighing
+// mode and the DVR photo channels are set, and the scale/DVR profiles section.
+class BalancaSettingsScreen : public QWidget {
+    Q_OBJECT
+public:
+    static inline const QString kTitulo = QStringLiteral("Balança");
+    static inline const QString kAdicionar = QStringLiteral("Adicionar balança");
+    static inline const QString kSufixoPadrao = QStringLiteral(" · Padrão");
+    static inline const QString kPadraoAtualizada = QStringLiteral("Balança padrão atualizada.");
+
+    explicit BalancaSettingsScreen(QWidget *parent = nullptr);
+
+    bool isLoading() const { return m_loading; }
+    const QList<BalancaConfig> &balancas() const { return m_balancas; }
+    // The id shown as the default: the stored active id, else the first scale's.
+    std::optional<QString> idPadrao() const { return m_idPadrao; }
+
+    QCoro::Task<> carregar();
+    QCoro::Task<> escolherPadrao(QString id);
+    QCoro::Task<> remover(BalancaConfig config);
+    // Opens the registration dialog; on an existing scale, which becomes the
+    // active one first so the dialog opens on it.
+    QCoro::Task<> editar(std::optional<BalancaConfig> config);
+
+Q_SIGNALS:
+    // "Abrir funções especiais": the special sales-function settings, which
+    // the host opens.
+    void funcoesEspeciaisRequested();
+    // After every load (tests wait on it).
+    void carregado();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void render();
+    QWidget *buildTitleBar();
+    QWidget *buildCartaoFuncoesEspeciais();
+    QWidget *buildCartaoBalanca(const BalancaConfig &config);
+    void placeAddButton();
+
+    bool m_loading = true;
+    QList<BalancaConfig> m_balancas;
+    std::optional<QString> m_idPadrao;
+
+    QScrollArea *m_scroll = nullptr;
+    QPushButton *m_adicionar = nullptr;
+};
+
+}  // namespace qv

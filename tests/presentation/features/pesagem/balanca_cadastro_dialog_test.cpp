@@ -1,0 +1,181 @@
+#include "async_helpers.h"
+#include "quarv_dialog_test_helpers.h"
+#include "test_environment.h"
+#include "widget_helpers.h"
+
+#include "presentation/features/pesagem/widgets/balanca_cadastro_dialog.h"
+#include "presentation/widgets/form_text_field.h"
+#include "services/balanca/balanca_serial_service_io.h"
+#include "utils/preferences/balanca_preferences.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+class CadastroSerialPorts final : public BalancaSerialPortSource {
+public:
+    explicit CadastroSerialPorts(QStringList ports) : m_ports(std::move(ports)) {}
+    QStringList listarPortas() override { return m_ports; }
+
+private:
+    QStringList m_ports;
+};
+
+QCoro::Task<> mostrarInto(QWidget *host, bool &done, std::optional<BalancaConfig> &saved) {
+    saved = co_await mostrarDialogoCadastroBalanca(host);
+    done = true;
+}
+
+class BalancaCadastroDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_host.resize(1200, 800);
+        m_host.show();
+    }
+    // A dialog a test left open is cancelled, and its opening ends, before the host goes.
+    void TearDown() override {
+        if (m_opening && !m_done) {
+            for (QuarvDialogRoute *route : visibleRoutes()) {
+                route->closeWith(std::nullopt);
+            }
+            EXPECT_TRUE(waitUntil([this] { return m_done; }));
+        }
+        m_opening.reset();
+        pumpEvents();
+    }
+
+    // Opens the dialog and waits for its load.
+    BalancaCadastroDialog *open() {
+        m_opening.emplace(mostrarInto(&m_host, m_done, m_saved));
+        QuarvDialogRoute *route = waitForRoute(BalancaCadastroDialog::kSalvarEUsar);
+        if (!route) {
+            return nullptr;
+        }
+        auto *dialog = route->findChild<BalancaCadastroDialog *>();
+        waitUntil([dialog] { return dialog && dialog->isLoaded(); });
+        return dialog;
+    }
+    static FormTextField *field(BalancaCadastroDialog *dialog, const char *name) {
+        return dialog->findChild<FormTextField *>(QString::fromLatin1(name));
+    }
+    static void save(BalancaCadastroDialog *dialog) { click(findButton(dialog->window(), BalancaCadastroDialog::kSalvarEUsar)); }
+
+    QWidget m_host;
+    bool m_done = false;
+    std::optional<BalancaConfig> m_saved;
+    std::optional<QCoro::Task<>> m_opening;
+};
+
+}  // namespace
+
+TEST_F(BalancaCadastroDialogTest, ANewSerialScaleIsSavedActivatedAndReturned) {
+    putInScope<BalancaSerialPortSource, CadastroSerialPorts>(QStringList{"/dev/ttyUSB1", "/dev/ttyUSB0"});
+    BalancaCadastroDialog *dialog = open();
+    ASSERT_TRUE(dialog);
+    // No saved scale: a new one, on the first listed port, without the saved block.
+    EXPECT_FALSE(dialog->editingId());
+    EXPECT_EQ(field(dialog, "nomeBalanca")->text(), QStringLiteral("Balança"));
+    EXPECT_EQ(dialog->portaSerial(), QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_EQ(dialog->baudRate(), 9600);
+    EXPECT_FALSE(dialog->findChild<QWidget *>(QStringLiteral("cadastrosSalvos"))->isVisible());
+    field(dialog, "comandoOpcional")->setText(QStringLiteral(" W\\r\\n "));
+
+    save(dialog);
+    ASSERT_TRUE(waitUntil([&] { return m_done; }));
+    ASSERT_TRUE(m_saved);
+    EXPECT_EQ(m_saved->nome, QStringLiteral("Balança"));
+    EXPECT_EQ(m_saved->portaSerial, QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_EQ(m_saved->comandoLeitura, QStringLiteral(" W\\r\\n "));
+    EXPECT_EQ(runTask(BalancaPreferences::carregarAtivo()), m_saved);
+    EXPECT_EQ(runTask(BalancaPreferences::carregarUltimaCom()), std::optional<QString>("/dev/ttyUSB0"));
+}
+
+TEST_F(BalancaCadastroDialogTest, ItOpensOnTheActiveScaleAndATcpScaleStaysATcpScale) {
+    BalancaConfig tcp;
+    tcp.id = QStringLiteral("t1");
+    tcp.nome = QStringLiteral("Rodoviária");
+    tcp.tipo = BalancaTipoConexao::tcp;
+    tcp.host = QStringLiteral("127.0.0.1");
+    tcp.porta = 4002;
+    runTask(BalancaPreferences::upsert(tcp));
+    BalancaCadastroDialog *dialog = open();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->editingId(), std::optional<QString>("t1"));
+    EXPECT_EQ(dialog->tipoConexao(), BalancaTipoConexao::tcp);
+    EXPECT_TRUE(findButton(dialog, QStringLiteral("Rodoviária (127.0.0.1:4002)")));
+
+    field(dialog, "ipBalanca")->setText(QStringLiteral("  127.0.0.2  "));
+    save(dialog);
+    ASSERT_TRUE(waitUntil([&] { return m_done; }));
+    const QList<BalancaConfig> saved = runTask(BalancaPreferences::carregarLista());
+    ASSERT_EQ(saved.size(), 1);  // overwritten, not added
+    EXPECT_TRUE(saved.first().isTcp());
+    EXPECT_EQ(saved.first().host, QStringLiteral("127.0.0.2"));
+    EXPECT_EQ(saved.first().porta, 4002);
+}
+
+TEST_F(BalancaCadastroDialogTest, InvalidFormsAreRefusedWithTheirMessages) {
+    BalancaCadastroDialog *dialog = open();
+    ASSERT_TRUE(dialog);
+    field(dialog, "nomeBalanca")->setText(QStringLiteral("   "));
+    save(dialog);
+    EXPECT_TRUE(waitForSnack(QStringLiteral("Informe o nome da balanca.")));
+
+    field(dialog, "nomeBalanca")->setText(QStringLiteral("Plataforma"));
+    auto *tipo = dialog->findChild<QComboBox *>(QStringLiteral("tipoConexao"));
+    tipo->setCurrentIndex(1);
+    ASSERT_EQ(dialog->tipoConexao(), BalancaTipoConexao::tcp);
+    for (const char *port : {"0", "-1", "12.5", "", "abc"}) {
+        SCOPED_TRACE(port);
+        field(dialog, "portaRede")->setText(QString::fromLatin1(port));
+        save(dialog);
+        EXPECT_TRUE(waitForSnack(QStringLiteral("Informe o IP e a porta da balanca.")));
+    }
+    EXPECT_FALSE(m_done);
+    EXPECT_TRUE(runTask(BalancaPreferences::carregarLista()).isEmpty());
+}
+
+TEST_F(BalancaCadastroDialogTest, DeletingChipsRefillsFromTheActiveScaleOrStartsANewOne) {
+    BalancaConfig a;
+    a.id = QStringLiteral("a");
+    a.nome = QStringLiteral("A");
+    BalancaConfig b;
+    b.id = QStringLiteral("b");
+    b.nome = QStringLiteral("B");
+    b.baudRate = 4800;
+    runTask(BalancaPreferences::salvarLista({a, b}));
+    runTask(BalancaPreferences::salvarIdAtivo(QStringLiteral("a")));
+    BalancaCadastroDialog *dialog = open();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->editingId(), std::optional<QString>("a"));
+
+    runTask(dialog->excluir(QStringLiteral("a")));
+    EXPECT_EQ(dialog->editingId(), std::optional<QString>("b"));
+    EXPECT_EQ(dialog->baudRate(), 4800);
+    runTask(dialog->excluir(QStringLiteral("b")));
+    EXPECT_FALSE(dialog->editingId());
+    EXPECT_EQ(field(dialog, "nomeBalanca")->text(), QStringLiteral("Balança"));
+    EXPECT_TRUE(dialog->salvas().isEmpty());
+
+    click(findButton(dialog->window(), QStringLiteral("Cancelar")));
+    ASSERT_TRUE(waitUntil([&] { return m_done; }));
+    EXPECT_FALSE(m_saved);
+}
+
+TEST_F(BalancaCadastroDialogTest, ASerialSearchOverListedPortsWithoutAScaleNamesThem) {
+    // Names that do not open here: every probe fails at once.
+    putInScope<BalancaSerialPortSource, CadastroSerialPorts>(QStringList{"/nonexistent/ttyQV1", "/nonexistent/ttyQV0"});
+    BalancaCadastroDialog *dialog = open();
+    ASSERT_TRUE(dialog);
+    runTask(dialog->detectarSerial());
+    EXPECT_TRUE(waitForSnack(QStringLiteral(
+        "Portas COM: /nonexistent/ttyQV0, /nonexistent/ttyQV1. Selecione e salve (ajuste baud se preciso).")));
+    EXPECT_FALSE(dialog->isSearching());
+}
