@@ -86,6 +86,14 @@ BENCHMARK(BM_PriceOfOneLine)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
+namespace qv::test {
+
+// The support library's service fixture restarts the application state between
+// test cases; the benchmark keeps one state for its whole run.
+void restartApplicationState() {}
+
+}  // namespace qv::test
+
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     qv::test::TempHome home;
