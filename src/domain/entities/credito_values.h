@@ -28,14 +28,9 @@ inline std::optional<qint64> integerOrNone(const QJsonValue &value) {
 
 inline qint64 integer(const QJsonValue &value) { return integerOrNone(value).value_or(0); }
 
-// A number as it is; any other value's text by the one reader of numbers
-// written as text; 0 when unreadable.
-inline double decimal(const QJsonValue &value) {
-    if (value.isDouble()) {
-        return value.toDouble();
-    }
-    return jsonIsPresent(value) ? parseToDouble(jsonTextForm(value)) : 0.0;
-}
+// A number as it is; a text by the one reader of numbers written as text;
+// 0 otherwise.
+inline double decimal(const QJsonValue &value) { return parseJsonDouble(value); }
 
 inline double decimalOfFirst(const QJsonObject &map, std::initializer_list<const char *> keys) {
     return decimal(jsonFirstOf(map, keys));
@@ -52,7 +47,7 @@ inline std::optional<QString> textOrNone(const QJsonValue &value) {
 }
 
 // True only for the JSON boolean true.
-inline bool flag(const QJsonValue &value) { return value.isBool() && value.toBool(); }
+inline bool flag(const QJsonValue &value) { return jsonIsTrue(value); }
 
 // The object under the key; an empty object when it is absent or not an object.
 inline QJsonObject objectAt(const QJsonObject &map, const char *key) {
