@@ -58,4 +58,22 @@ QCoro::Task<std::optional<QString>> IntelbrasDvrService::detectarPrefixoRedeLoca
     co_return address->left(lastDot);
 }
 
+// The DVR's network requests. Until they are written they answer "none".
+QString IntelbrasDvrService::montarUrlRtsp(const QString &, const QString &, const QString &, int, bool) {
+    return {};
+}
+
+QCoro::Task<std::optional<QByteArray>> IntelbrasDvrService::capturarSnapshotJpeg(QString, QString, QString, int,
+                                                                                  int) {
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QDateTime>> IntelbrasDvrService::obterDataHoraDvr(QString, QString, QString) {
+    co_return std::nullopt;
+}
+
+QCoro::Task<QList<DvrDispositivoDescoberto>> IntelbrasDvrService::descobrirDispositivos(std::optional<QString>) {
+    co_return QList<DvrDispositivoDescoberto>{};
+}
+
 }  // namespace qv

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -25,11 +28,44 @@ public:
     static std::shared_ptr<LocalIpv4AddressSource> createDefault(AppScope &scope);
 };
 
-// What the system knows of the yard's Intelbras DVRs on the network. For now
-// the local address and network prefix, which the network searches (the
-// scale's, the DVR's) start from.
+// One device found by the DVR discovery: the address that answered and the
+// TCP ports found open there.
+struct DvrDispositivoDescoberto {
+    QString ip;
+    QList<int> portas;
+
+    // An Intelbras DVR listens on 37777.
+    bool provavelIntelbras() const { return portas.contains(37777); }
+    bool operator==(const DvrDispositivoDescoberto &other) const = default;
+};
+
+// What the system knows of the yard's Intelbras DVRs on the network: the RTSP
+// address of a live channel, the HTTP still image of a channel, the DVR's own
+// clock, the discovery of a DVR on the local network, and the local address
+// and network prefix the network searches (the scale's, the DVR's) start
+// from. Stateless: the DVR's address, user and password are arguments, never
+// read from the stores. None of these throws; a failure is "none".
 class IntelbrasDvrService {
 public:
+    // "rtsp://user:password@ip:554/cam/realmonitor?channel=N&subtype=0|1"; the
+    // user is percent-encoded only when it holds characters outside
+    // [A-Za-z0-9._~-], the password always (as encodeURIComponent does).
+    static QString montarUrlRtsp(const QString &ip, const QString &usuario, const QString &senha, int canal,
+                                 bool streamLeve);
+    // One JPEG still image of the channel over HTTP (Basic authentication sent
+    // with the first request), trying the DVR's known paths in turn; each
+    // attempt is bounded by timeoutMs for connecting, for the answer to begin
+    // and for the body. None for an empty address, a channel below 1 or when
+    // every path fails.
+    static QCoro::Task<std::optional<QByteArray>> capturarSnapshotJpeg(QString ip, QString usuario, QString senha,
+                                                                       int canal, int timeoutMs);
+    // The DVR's current local date and time, none when it cannot be read.
+    static QCoro::Task<std::optional<QDateTime>> obterDataHoraDvr(QString ip, QString usuario, QString senha);
+    // At most one device: the first host of the prefix (three octets; the
+    // local prefix when blank) whose port 37777 accepts a connection, within
+    // about 6 s. Scans only that prefix.
+    static QCoro::Task<QList<DvrDispositivoDescoberto>> descobrirDispositivos(std::optional<QString> prefixo);
+
     // The first local IPv4 address that starts neither with "127." nor with
     // "169.254."; none when there is none or the listing fails.
     static QCoro::Task<std::optional<QString>> detectarIpLocal();

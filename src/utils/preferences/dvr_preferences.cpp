@@ -77,4 +77,19 @@ QCoro::Task<std::optional<DvrConfig>> DvrPreferences::carregarAtivo() {
     co_return lista.first();
 }
 
+// The password and registration steps; until they are written they keep nothing.
+QCoro::Task<std::optional<QString>> DvrPreferences::carregarUltimoIp() { co_return std::nullopt; }
+
+QCoro::Task<> DvrPreferences::salvarUltimoIp(QString) { co_return; }
+
+QCoro::Task<QString> DvrPreferences::carregarSenha(QString) { co_return QString(); }
+
+QCoro::Task<> DvrPreferences::salvarSenha(QString, QString) { co_return; }
+
+QCoro::Task<> DvrPreferences::removerSenha(QString) { co_return; }
+
+QCoro::Task<> DvrPreferences::upsert(DvrConfig, QString) { co_return; }
+
+QCoro::Task<> DvrPreferences::remover(QString) { co_return; }
+
 }  // namespace qv
