@@ -11,4 +11,8 @@ QCoro::Task<> ItemPedidoImagemCapturaService::enviarPendentes(SalesLocalDataSour
     co_return;
 }
 
+QCoro::Task<std::optional<QByteArray>> ItemPedidoImagemCapturaService::capturarCanalDvr(int) {
+    co_return std::nullopt;
+}
+
 }  // namespace qv

@@ -3,11 +3,14 @@
 #include "domain/entities/inserted_order_item.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <qcoro/qcorotask.h>
+
+#include <optional>
 
 namespace qv {
 
@@ -33,6 +36,9 @@ public:
     // positions.
     virtual QCoro::Task<> enviarPendentes(SalesLocalDataSource dataSource, QList<InsertedOrderItem> storedItems,
                                           QStringList lineIds);
+    // One channel of the active DVR as an order-line photo takes it (the still
+    // image, else the live stream's frame); none when neither gives a frame.
+    virtual QCoro::Task<std::optional<QByteArray>> capturarCanalDvr(int canal);
 };
 
 }  // namespace qv
