@@ -4,6 +4,7 @@
 
 #include <QHostAddress>
 #include <QNetworkInterface>
+#include <QRegularExpression>
 
 namespace qv {
 namespace {
@@ -56,6 +57,14 @@ QCoro::Task<std::optional<QString>> IntelbrasDvrService::detectarPrefixoRedeLoca
         co_return std::nullopt;
     }
     co_return address->left(lastDot);
+}
+
+QString IntelbrasDvrService::mascararCredenciais(const QString &texto) {
+    // scheme://anything-but-slash-or-blank@ : the user info of an address.
+    static const QRegularExpression userInfo(QStringLiteral("([A-Za-z][A-Za-z0-9+.-]*://)[^/\\s@]*@"));
+    QString masked = texto;
+    masked.replace(userInfo, QStringLiteral("\\1***:***@"));
+    return masked;
 }
 
 // The DVR's network requests. Until they are written they answer "none".

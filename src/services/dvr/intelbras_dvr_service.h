@@ -65,6 +65,9 @@ public:
     // local prefix when blank) whose port 37777 accepts a connection, within
     // about 6 s. Scans only that prefix.
     static QCoro::Task<QList<DvrDispositivoDescoberto>> descobrirDispositivos(std::optional<QString> prefixo);
+    // The text with the "user:password@" of every address in it masked, for
+    // status lines, error messages and logs: a DVR password is never shown.
+    static QString mascararCredenciais(const QString &texto);
 
     // The first local IPv4 address that starts neither with "127." nor with
     // "169.254."; none when there is none or the listing fails.
