@@ -132,6 +132,14 @@ std::optional<QString> LocalAppConfigStore::readString(const QString &key) {
     return textForm(*it);
 }
 
+std::optional<bool> LocalAppConfigStore::readSwitch(const QString &key) {
+    const std::optional<QString> stored = readString(key);
+    if (!stored || stored->trimmed().isEmpty()) {
+        return std::nullopt;
+    }
+    return stored->trimmed().toLower() == QStringLiteral("true");
+}
+
 QCoro::Task<> LocalAppConfigStore::writeString(QString key, QString value) {
     loadIfNeeded();
     configState().cache.insert(key, value);

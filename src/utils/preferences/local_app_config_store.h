@@ -18,6 +18,9 @@ public:
 
     // The value's text form, or nullopt when the key is absent. Loads the file first when needed.
     static std::optional<QString> readString(const QString &key);
+    // A switch stored as text: true when it reads "true" in any case, false for
+    // any other text, nullopt when the key is absent or blank.
+    static std::optional<bool> readSwitch(const QString &key);
     // Sets the key and saves the file. Loads the file first when needed.
     static QCoro::Task<> writeString(QString key, QString value);
     // Removes the key and saves the file (also when it was absent). Loads the file first when needed.

@@ -39,11 +39,13 @@ void readSalesSpecialKey(const QString &key, const std::function<void(const std:
 
 // A non-blank text is true when it is "true" in any case; absent or blank keeps the value.
 void readSalesSpecialSwitch(const QString &key, Notifier<bool> &target) {
-    readSalesSpecialKey(key, [&target](const std::optional<QString> &stored) {
-        if (stored && !stored->trimmed().isEmpty()) {
-            target.setState(stored->trimmed().toLower() == QStringLiteral("true"));
+    try {
+        if (const std::optional<bool> stored = LocalAppConfigStore::readSwitch(key)) {
+            target.setState(*stored);
         }
-    });
+    } catch (...) {
+        logSalesSpecialFailure(QStringLiteral("ensureLoaded"));
+    }
 }
 
 QCoro::Task<> writeSalesSpecialKey(QString key, QString value) {

@@ -19,9 +19,8 @@ VisibilityState &visibility() { return AppScope::root().get<VisibilityState>(); 
 
 void readSwitch(const QString &key, bool &target) {
     try {
-        const std::optional<QString> stored = LocalAppConfigStore::readString(key);
-        if (stored && !stored->trimmed().isEmpty()) {
-            target = stored->trimmed().toLower() == QStringLiteral("true");
+        if (const std::optional<bool> stored = LocalAppConfigStore::readSwitch(key)) {
+            target = *stored;
         }
     } catch (...) {
         debugPrint(QStringLiteral("UiVisibilityPreferences.ensureLoaded: ") +
