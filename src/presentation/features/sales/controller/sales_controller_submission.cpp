@@ -750,8 +750,10 @@ void SalesController::agendarEnvioImagensPosFinalizacao(QStringList lineIds, Ord
 QCoro::Task<> SalesController::enviarImagensPendentesItens(QStringList lineIds, OrderSubmissionResult result) {
     SalesLocalDataSource source = m_dataSource;
     try {
-        ItemPedidoImagemCapturaService &capture = AppScope::root().get<ItemPedidoImagemCapturaService>();
-        auto completing = capture.garantirCapturasOffline(lineIds);
+        // Held for the whole upload: a logout meanwhile must not leave it dangling.
+        const std::shared_ptr<ItemPedidoImagemCapturaService> capture =
+            AppScope::root().share<ItemPedidoImagemCapturaService>();
+        auto completing = capture->garantirCapturasOffline(lineIds);
         co_await std::move(completing);
         QList<InsertedOrderItem> stored = result.insertedItems;
         if (stored.isEmpty() && result.orderNumber > 0) {
@@ -770,7 +772,7 @@ QCoro::Task<> SalesController::enviarImagensPendentesItens(QStringList lineIds, 
         // upload interrupted now resumes after a restart.
         auto registering = ItemPedidoImagensPendentes::registrarPedidoSalvo(result.orderNumber, stored, lineIds);
         co_await std::move(registering);
-        auto sending = capture.enviarPendentes(source, stored, lineIds);
+        auto sending = capture->enviarPendentes(source, stored, lineIds);
         co_await std::move(sending);
     } catch (...) {
         salesControllerPrint(QStringLiteral("falha ao enviar fotos dos itens do pedido: "), std::current_exception());
