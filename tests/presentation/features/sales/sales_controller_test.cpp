@@ -3,6 +3,7 @@
 #include "fake_service.h"
 #include "service_test_fixture.h"
 
+#include "core/errors/user_facing_exception.h"
 #include "core/state/app_scope.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "services/dvr/item_pedido_imagem_captura_service.h"
@@ -418,6 +419,55 @@ TEST_F(SalesControllerTest, AnEditedSaleKeepsItsExchangeFlagAndANewSaleSendsTheF
     ASSERT_EQ(service.count("POST", "/api/sales"), 1);
     EXPECT_TRUE(service.lastRequest("POST", "/api/sales").json()["is_permuta"].toBool());
     EXPECT_TRUE(isUuidV4(service.lastRequest("POST", "/api/sales").header("Idempotency-Key")));
+}
+
+TEST_F(SalesControllerTest, PayeeLookupsAskWithTheirLimitsAndAnswerEmptyOnAFailure) {
+    service.on("GET", "/api/usuarios-pagamento", FakeReply::json(QJsonObject{{"error", "fora"}}, 500));
+    service.on("GET", "/api/usuarios-pagamento/31", FakeReply::json(QJsonObject{{"error", "fora"}}, 500));
+    service.on("GET", "/api/pagamentos-dados/lookup", FakeReply::json(QJsonObject{{"error", "fora"}}, 500));
+    service.on("GET", "/api/pagamentos-dados/search",
+               FakeReply::json(QJsonObject{{"data", QJsonArray{QJsonObject{{"chave_pix", "ana@x.com"}}}}}));
+    SalesController controller{SalesLocalDataSource()};
+
+    EXPECT_TRUE(runTask(controller.listUsuariosPagamento(QStringLiteral(" ana "))).isEmpty());
+    const QUrlQuery payees = service.lastRequest("GET", "/api/usuarios-pagamento").query;
+    EXPECT_EQ(payees.queryItemValue("q"), QStringLiteral("ana"));
+    EXPECT_EQ(payees.queryItemValue("limit"), QStringLiteral("60"));
+    EXPECT_FALSE(runTask(controller.getUsuarioPagamento(31)).has_value());
+    EXPECT_FALSE(runTask(controller.lookupSavedPixByKey(QStringLiteral("ana@x.com"), QStringLiteral("email")))
+                     .has_value());
+    EXPECT_EQ(service.lastRequest("GET", "/api/pagamentos-dados/lookup").query.queryItemValue("tipo_chave_pix"),
+              QStringLiteral("email"));
+
+    const QList<QJsonObject> saved = runTask(controller.listSavedPix(QStringLiteral("ana"), QStringLiteral("pix")));
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved.at(0)["chave_pix"].toString(), QStringLiteral("ana@x.com"));
+    const QUrlQuery search = service.lastRequest("GET", "/api/pagamentos-dados/search").query;
+    EXPECT_EQ(search.queryItemValue("limit"), QStringLiteral("300"));
+    EXPECT_EQ(search.queryItemValue("tipo_pagamento"), QStringLiteral("pix"));
+}
+
+TEST_F(SalesControllerTest, PayeeChangesGiveThePayeeAndPassTheServicesRefusalOn) {
+    service.on("POST", "/api/usuarios-pagamento/31/pix",
+               FakeReply::json(QJsonObject{{"pix_id", 5}, {"data", QJsonObject{{"id", 31}, {"nome_completo", "Ana"}}}},
+                               201));
+    service.on("POST", "/api/usuarios-pagamento/31/contas",
+               FakeReply::json(QJsonObject{{"message", "Conta já cadastrada para este favorecido."}}, 409));
+    SalesController controller{SalesLocalDataSource()};
+
+    const std::optional<QJsonObject> payee = runTask(controller.addPixToUsuario(
+        QStringLiteral("ana@x.com"), QStringLiteral("email"), false, 31, std::nullopt));
+    ASSERT_TRUE(payee.has_value());
+    EXPECT_EQ((*payee)["nome_completo"].toString(), QStringLiteral("Ana"));
+    EXPECT_FALSE(payee->contains("pix_id")) << "the payee, not the whole answer";
+
+    try {
+        runTask(controller.addContaToUsuario(QStringLiteral("0001"), QStringLiteral("341"), QStringLiteral("Itaú"),
+                                             QStringLiteral("12345-6"), QStringLiteral("corrente"), 31));
+        FAIL() << "the refusal must reach the dialog";
+    } catch (const UserFacingException &refused) {
+        EXPECT_EQ(refused.message(), QStringLiteral("Conta já cadastrada para este favorecido."));
+    }
 }
 
 }  // namespace

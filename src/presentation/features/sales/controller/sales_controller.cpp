@@ -8,6 +8,7 @@
 #include "infrastructure/sales/sales_local_data_source_clients.h"
 #include "infrastructure/sales/sales_local_data_source_orders_read.h"
 #include "infrastructure/sales/sales_local_data_source_price_tables.h"
+#include "presentation/features/sales/controller/sales_operacao_em_curso.h"
 #include "services/dvr/item_pedido_imagem_captura_service.h"
 #include "services/dvr/sales_operations_weighing.h"
 
@@ -52,7 +53,10 @@ SalesController::SalesController(AppScope &) : SalesController(SalesLocalDataSou
 
 SalesController::SalesController(SalesLocalDataSource dataSource)
     : Notifier<SalesState>(SalesState::initial()), m_dataSource(std::move(dataSource)),
-      m_priceIndex(SalesState::initial().priceTables) {}
+      m_priceIndex(SalesState::initial().priceTables) {
+    // The unit switch asks this controller whether an operation is under way.
+    SalesOperacaoEmCurso::registrar(*this);
+}
 
 SalesController::~SalesController() = default;
 
@@ -444,6 +448,7 @@ QCoro::Task<> SalesController::runLineCapture(QString lineId, bool quantidadeMan
     if (!photograph || !self) {
         co_return;
     }
+    self->m_photographedLines.insert(lineId);
     ItemPedidoImagemCapturaService &capture = AppScope::root().get<ItemPedidoImagemCapturaService>();
     co_await capture.capturarParaLinha(lineId, quantidadeManualSemBalanca);
     if (!self) {

@@ -5,6 +5,7 @@
 #include "core/state/scope_lifetime.h"
 #include "domain/entities/order_submission_result.h"
 #include "infrastructure/sales/sales_local_data_source.h"
+#include "presentation/features/sales/state/sales_order_editing.h"
 #include "presentation/features/sales/state/sales_state.h"
 #include "utils/purchase_price_vigente.h"
 
@@ -13,6 +14,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -259,6 +261,20 @@ private:
 public:
     // Drops a line's pending photos and tells the rows to rebuild.
     QCoro::Task<> prepararEdicaoLinhaComImagens(QString lineId);
+    // Both restored flags back to false, once the window told the user.
+    void consumeRestoredDraftFlags();
+
+    // Loads a stored order into the lines of its flow as an editing session;
+    // false when there was nothing to load (the state is then untouched).
+    // `order` is what the caller already has ("header" and the items).
+    QCoro::Task<bool> loadOrderForEditing(QString orderNumber, QJsonObject order);
+    // The stored order as {"header", "items"}; none when it cannot be read.
+    QCoro::Task<std::optional<QJsonObject>> fetchOrderForEditing(QString orderNumber);
+    // A clean operation in all three flows (keeping the next order number, the
+    // materials and the price tables); both drafts are removed right after.
+    void resetAll();
+    // Empties the sale lines; the client and the editing session stay.
+    void clearSales();
 
 private:
     QCoro::Task<> restoreTemporaryDrafts();
@@ -266,6 +282,44 @@ private:
     QCoro::Task<> persistSaleDraft();
     QCoro::Task<> clearPurchaseDraft();
     QCoro::Task<> clearSaleDraft();
+
+    using EditedLineRef = SalesOrderEditing::SentLine;
+    static QList<EditedLineRef> editedLineRefs(const QList<PurchaseLine> &lines);
+    static QList<EditedLineRef> editedLineRefs(const QList<SaleLine> &lines);
+    // After the update of an edited order: the photos of its lines that were
+    // photographed in this edit go to their stored items.
+    void agendarEnvioImagensPedidoEditado(QList<EditedLineRef> lines, qint64 orderNumber);
+    QCoro::Task<> enviarImagensPedidoEditado(QList<EditedLineRef> lines, QStringList photographed,
+                                             qint64 orderNumber);
+    // Lines whose photos were taken by this controller (their capture ran).
+    QSet<QString> m_photographedLines;
+
+    // ===== payees of the finalize dialog (sales_controller_payees.cpp) =====
+public:
+    // None on any failure.
+    QCoro::Task<std::optional<QJsonObject>> getUsuarioPagamento(qint64 id);
+    // The default payee of the counterparty's client record; failures reach the caller.
+    QCoro::Task<std::optional<qint64>> resolvePagamentoIdForCounterparty(QString name);
+    // The updated payee, or none; failures (the service's refusals) reach the caller.
+    QCoro::Task<std::optional<QJsonObject>> addContaToUsuario(QString agencia, QString bancoCodigo, QString bancoNome,
+                                                              QString conta, QString tipoConta, qint64 usuarioId);
+    // The payee of the answer, or none; a key held by another payee fails with
+    // ChavePixVinculadaException, and other failures reach the caller too.
+    QCoro::Task<std::optional<QJsonObject>> addPixToUsuario(QString chavePix, QString tipoChavePix, bool transferir,
+                                                            qint64 usuarioId, std::optional<qint64> usuarioOrigemId);
+    QCoro::Task<std::optional<QJsonObject>> updatePixOnUsuario(QString chavePix, qint64 pixId, QString tipoChavePix,
+                                                               bool transferir,
+                                                               std::optional<qint64> usuarioOrigemId);
+    // At most 60 payees; an empty list on any failure.
+    QCoro::Task<QList<QJsonObject>> listUsuariosPagamento(QString query);
+    // The saved payment data of a PIX key; none for a blank key or any failure.
+    QCoro::Task<std::optional<QJsonObject>> lookupSavedPixByKey(QString key, QString keyType);
+    // Saved PIX keys and accounts, at most 300; an empty list on any failure.
+    QCoro::Task<QList<QJsonObject>> listSavedPix(QString query, std::optional<QString> paymentType);
+    // The bank names; an empty list on any failure.
+    QCoro::Task<QStringList> fetchRegisteredBanks();
+
+private:
     // ===== end of drafts and editing =====
 };
 

@@ -360,6 +360,7 @@ QCoro::Task<OrderSubmissionResult> SalesController::submitPurchase(PurchaseFinal
             co_await std::move(clearing);
             if (self) {
                 self->liberarFinalizacaoOperacao();
+                self->agendarEnvioImagensPedidoEditado(editedLineRefs(lines), result.orderNumber);
                 self->reloadInBackground();
             }
             co_return result;
@@ -463,10 +464,11 @@ QCoro::Task<OrderSubmissionResult> SalesController::finalizeSale(std::optional<Q
         } else {
             try {
                 const QString number = *self->state().editingOrderNumber;
+                const QList<SaleLine> sentLines = self->state().sales;
                 // The stored sale keeps the exchange flag it was saved with.
                 SalesLocalDataSource::UpdateSaleOptions options;
                 options.isPermuta = self->state().editingIsPermuta;
-                auto updating = source.updateSaleOrder(clientName, *clientId, self->state().sales, number, options);
+                auto updating = source.updateSaleOrder(clientName, *clientId, sentLines, number, options);
                 const OrderUpdateResult updated = co_await std::move(updating);
                 if (!updated.stored) {
                     throw StateError(QStringLiteral("the service did not store the edited sale"));
@@ -482,6 +484,9 @@ QCoro::Task<OrderSubmissionResult> SalesController::finalizeSale(std::optional<Q
                     self->resetSaleFlow();
                     auto clearing = self->clearSaleDraft();
                     co_await std::move(clearing);
+                }
+                if (self) {
+                    self->agendarEnvioImagensPedidoEditado(editedLineRefs(sentLines), edited.orderNumber);
                 }
                 co_await salesReloadQuietly(self);
             } catch (const ProvisionalRequiredException &) {
@@ -576,6 +581,9 @@ QCoro::Task<OrderSubmissionResult> SalesController::performSaleSubmission(
             self->resetSaleFlow();
             auto clearing = self->clearSaleDraft();
             co_await std::move(clearing);
+        }
+        if (self) {
+            self->agendarEnvioImagensPedidoEditado(editedLineRefs(lines), result.orderNumber);
         }
         co_await salesReloadQuietly(self);
         co_return result;
@@ -742,8 +750,10 @@ void SalesController::agendarEnvioImagensPosFinalizacao(QStringList lineIds, Ord
 QCoro::Task<> SalesController::enviarImagensPendentesItens(QStringList lineIds, OrderSubmissionResult result) {
     SalesLocalDataSource source = m_dataSource;
     try {
-        ItemPedidoImagemCapturaService &capture = AppScope::root().get<ItemPedidoImagemCapturaService>();
-        auto completing = capture.garantirCapturasOffline(lineIds);
+        // Held for the whole upload: a logout meanwhile must not leave it dangling.
+        const std::shared_ptr<ItemPedidoImagemCapturaService> capture =
+            AppScope::root().share<ItemPedidoImagemCapturaService>();
+        auto completing = capture->garantirCapturasOffline(lineIds);
         co_await std::move(completing);
         QList<InsertedOrderItem> stored = result.insertedItems;
         if (stored.isEmpty() && result.orderNumber > 0) {
@@ -762,7 +772,7 @@ QCoro::Task<> SalesController::enviarImagensPendentesItens(QStringList lineIds, 
         // upload interrupted now resumes after a restart.
         auto registering = ItemPedidoImagensPendentes::registrarPedidoSalvo(result.orderNumber, stored, lineIds);
         co_await std::move(registering);
-        auto sending = capture.enviarPendentes(source, stored, lineIds);
+        auto sending = capture->enviarPendentes(source, stored, lineIds);
         co_await std::move(sending);
     } catch (...) {
         salesControllerPrint(QStringLiteral("falha ao enviar fotos dos itens do pedido: "), std::current_exception());
