@@ -1,0 +1,125 @@
+#include "presentation/widgets/arquivo_plataforma.h"
+
+#include "core/errors/user_facing_exception.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QPointer>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <qcoro/qcorosignal.h>
+
+namespace qv {
+
+namespace {
+
+QString pastaInicialSalvar() {
+    const QString imagens = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!imagens.isEmpty() && QFileInfo(imagens).isDir()) {
+        return imagens;
+    }
+    return QDir::homePath();
+}
+
+QString filtroExtensoes(const QStringList &extensoes) {
+    QStringList padroes;
+    for (const QString &extensao : extensoes) {
+        padroes.append(QStringLiteral("*.") + extensao);
+    }
+    return QStringLiteral("Imagens (") + padroes.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+}  // namespace
+
+std::shared_ptr<ArquivoPlataforma> ArquivoPlataforma::createDefault(AppScope &) {
+    return std::make_shared<ArquivoPlataforma>();
+}
+
+void ArquivoPlataforma::gravar(const QString &caminho, const QByteArray &bytes) {
+    QSaveFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::WriteOnly)) {
+        throw UserFacingException(QStringLiteral("Nao foi possivel criar o arquivo: ") + arquivo.errorString());
+    }
+    if (arquivo.write(bytes) != bytes.size() || !arquivo.commit()) {
+        const QString erro = arquivo.errorString();
+        arquivo.cancelWriting();
+        throw UserFacingException(QStringLiteral("Nao foi possivel gravar o arquivo: ") + erro);
+    }
+}
+
+QString ArquivoPlataforma::comExtensaoPermitida(const QString &caminho, const QStringList &extensoes) {
+    if (extensoes.isEmpty()) {
+        return caminho;
+    }
+    const QString sufixo = QFileInfo(caminho).suffix().toLower();
+    for (const QString &extensao : extensoes) {
+        if (sufixo == extensao.toLower()) {
+            return caminho;
+        }
+    }
+    return caminho + QLatin1Char('.') + extensoes.first();
+}
+
+QString ArquivoPlataforma::pastaCompartilhamento() {
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QLatin1Char('/') +
+           kPastaCompartilhamento;
+}
+
+QCoro::Task<std::optional<QString>> ArquivoPlataforma::salvarArquivo(QWidget *contexto, ArquivoParaSalvar arquivo) {
+    QWidget *janela = contexto ? contexto->window() : nullptr;
+    QPointer<QFileDialog> dialogo = new QFileDialog(janela, arquivo.titulo);
+    dialogo->setObjectName(QStringLiteral("arquivoPlataformaSalvar"));
+    dialogo->setAttribute(Qt::WA_DeleteOnClose, false);
+    dialogo->setAcceptMode(QFileDialog::AcceptSave);
+    dialogo->setFileMode(QFileDialog::AnyFile);
+    dialogo->setNameFilter(filtroExtensoes(arquivo.extensoes));
+    if (!arquivo.extensoes.isEmpty()) {
+        dialogo->setDefaultSuffix(arquivo.extensoes.first());
+    }
+    dialogo->setDirectory(pastaInicialSalvar());
+    dialogo->selectFile(arquivo.nomeArquivo);
+    dialogo->setWindowModality(janela ? Qt::WindowModal : Qt::ApplicationModal);
+    dialogo->open();
+    auto terminou = qCoro(dialogo.data(), &QFileDialog::finished);
+    const int resultado = co_await std::move(terminou);
+    if (!dialogo) {
+        co_return std::nullopt;
+    }
+    const QStringList escolhidos = dialogo->selectedFiles();
+    dialogo->deleteLater();
+    if (resultado != QDialog::Accepted || escolhidos.isEmpty() || escolhidos.first().trimmed().isEmpty()) {
+        co_return std::nullopt;
+    }
+    const QString caminho = comExtensaoPermitida(escolhidos.first(), arquivo.extensoes);
+    gravar(caminho, arquivo.bytes);
+    co_return caminho;
+}
+
+QCoro::Task<QString> ArquivoPlataforma::compartilharArquivo(QWidget *, ArquivoParaCompartilhar arquivo) {
+    const QString pasta = pastaCompartilhamento();
+    QDir dir(pasta);
+    if (!dir.mkpath(QStringLiteral("."))) {
+        throw UserFacingException(QStringLiteral("Nao foi possivel criar a pasta ") + pasta);
+    }
+    // Only the file handed on last is kept there.
+    for (const QFileInfo &antigo : dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot)) {
+        QFile::remove(antigo.absoluteFilePath());
+    }
+    // The name is ours, but never let it leave the folder.
+    const QString nome = QFileInfo(arquivo.nomeArquivo).fileName();
+    const QString caminho = dir.absoluteFilePath(nome.isEmpty() ? QStringLiteral("arquivo") : nome);
+    gravar(caminho, arquivo.bytes);
+    auto *dados = new QMimeData;
+    dados->setUrls({QUrl::fromLocalFile(caminho)});
+    dados->setText(caminho);
+    QApplication::clipboard()->setMimeData(dados);
+    co_return caminho;
+}
+
+}  // namespace qv

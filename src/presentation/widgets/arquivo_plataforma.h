@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace qv {
+
+class AppScope;
+
+// A file the user saves where they choose.
+struct ArquivoParaSalvar {
+    QString titulo;       // the save dialog's title
+    QString nomeArquivo;  // the name offered
+    QStringList extensoes;  // the allowed extensions, without the dot; the first is the default
+    QByteArray bytes;
+};
+
+// A file handed on to another program.
+struct ArquivoParaCompartilhar {
+    QByteArray bytes;
+    QString tipoMime;
+    QString nomeArquivo;
+    QString texto;    // a caption to go with it
+    QString assunto;  // a subject, where the receiver has one
+};
+
+// Saving a file through the system's save dialog and handing a file on to
+// another program. On the desktop, handing on means leaving the file in the
+// application's sharing folder and putting it on the clipboard (as the file
+// and as its path), so it can be pasted into a chat, a mail or a folder.
+//
+// An entry of the state container, so tests put a recorder in its place.
+class ArquivoPlataforma {
+public:
+    static inline const QString kPastaCompartilhamento = QStringLiteral("compartilhar");
+
+    virtual ~ArquivoPlataforma() = default;
+    static std::shared_ptr<ArquivoPlataforma> createDefault(AppScope &scope);
+
+    // Asks where to save and writes the bytes there; the path written, or none
+    // when the user cancelled. A write failure is raised.
+    virtual QCoro::Task<std::optional<QString>> salvarArquivo(QWidget *contexto, ArquivoParaSalvar arquivo);
+    // Hands the file on; the path of the file left for it. Failures are raised.
+    virtual QCoro::Task<QString> compartilharArquivo(QWidget *contexto, ArquivoParaCompartilhar arquivo);
+
+    // Writes the bytes to the path at once (through a temporary file, so a
+    // failed write leaves no half file); raises a UserFacingException on failure.
+    static void gravar(const QString &caminho, const QByteArray &bytes);
+    // The chosen path with an allowed extension: the first one added when the
+    // name has none of them.
+    static QString comExtensaoPermitida(const QString &caminho, const QStringList &extensoes);
+    // The sharing folder in the application's cache folder.
+    static QString pastaCompartilhamento();
+};
+
+}  // namespace qv
