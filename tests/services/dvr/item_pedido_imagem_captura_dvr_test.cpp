@@ -20,6 +20,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -367,4 +368,60 @@ TEST_F(PhotoCaptureTest, WithoutAStillImageTheLiveFrameIsAwaitedAndNormalised) {
     clock.advance(1ms);
     ASSERT_TRUE(waitUntil([&] { return missing->done; }));
     EXPECT_FALSE(photo.has_value());
+}
+
+TEST_F(PhotoCaptureTest, StillImagesOfTheActiveDvrComeFirstAndTheLiveFrameStandsInForAFailingChannel) {
+    // The DVR stand-in on its fixed HTTP port: channel 1 answers its still
+    // image, channel 2 fails on every path.
+    FakeService dvrStandIn;
+    ASSERT_TRUE(dvrStandIn.listen(QHostAddress(QStringLiteral("127.0.0.70")), 80));
+    const QByteArray still = photoJpeg(800, 600, Qt::red);
+    dvrStandIn.on(QStringLiteral("GET"), QStringLiteral("/cgi-bin/snapshot.cgi"), [&](const RecordedRequest &request) {
+        const bool first = request.query.queryItemValue(QStringLiteral("channel")) == QStringLiteral("1") ||
+                           request.query.queryItemValue(QStringLiteral("chan")) == QStringLiteral("1");
+        return first ? FakeReply::text(still, 200, "image/jpeg") : FakeReply::empty(500);
+    });
+    const QString password = QStringLiteral("Foto#S3nh@ Ç:pátio-77");
+    registrarSenhaSecretaDeTeste(password);
+    DvrConfig dvr;
+    dvr.id = QStringLiteral("dvr-1");
+    dvr.ip = QStringLiteral(" 127.0.0.70 ");
+    dvr.usuario = QStringLiteral("operador");
+    dvr.canalTara = 1;
+    dvr.canalBruto = 2;
+    runTask(DvrPreferences::upsert(dvr, password));
+    PhotoFakeView panelView{.frame = photoJpeg(64, 48)};
+    PhotoFakeView platformView{.frame = photoJpeg(48, 64, Qt::blue)};
+    panelView.attach(1);
+    platformView.attach(2);
+    QStringList printed;
+    const int sink = addDebugPrintSink([&printed](const QString &line) { printed.append(line); });
+
+    runTask(capture().capturarParaLinha(a, false));
+    ASSERT_TRUE(Pending::obter(a).has_value());
+    const ItemPedidoImagensOffline files = *Pending::obter(a);
+    QFile panelFile(*files.caminhoPainel);
+    ASSERT_TRUE(panelFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(photoSize(panelFile.readAll()), QSize(800, 600));
+    EXPECT_EQ(panelView.frames, 0);
+    QFile platformFile(*files.caminhoPlataforma);
+    ASSERT_TRUE(platformFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(photoSize(platformFile.readAll()), QSize(64, 48));  // the live frame, turned
+    EXPECT_EQ(platformView.frames, 1);
+    const QByteArray basic = "Basic " + QStringLiteral("operador:%1").arg(password).toUtf8().toBase64();
+    ASSERT_FALSE(dvrStandIn.requests().isEmpty());
+    for (const RecordedRequest &request : dvrStandIn.requests()) {
+        EXPECT_EQ(request.header("Authorization"), basic);
+    }
+
+    // Saved as order 900 with the line at item 77: both photos go up.
+    runTask(Pending::registrarPedidoSalvo(900, {{.id = 77, .ordemItem = 1}}, {a}));
+    runTask(capture().enviarPendentes(SalesLocalDataSource(), {{.id = 77, .ordemItem = 1}}, {a}));
+    EXPECT_EQ(uploads(), (QStringList{"/api/itens-pedido/77/imagem painel_balanca painel_77.jpg",
+                                      "/api/itens-pedido/77/imagem plataforma_pesagem plataforma_77.jpg"}));
+    EXPECT_FALSE(Pending::temImagens(a));
+    removeDebugPrintSink(sink);
+    for (const QString &line : printed) {
+        EXPECT_FALSE(line.contains(password)) << line.toStdString();
+    }
 }
