@@ -164,8 +164,19 @@ QCoro::Task<> aguardarCapturasEm(std::shared_ptr<Estado> estado, QStringList cha
             execucoes.append(execucao);
         }
     }
+    // Every capture is waited for; the first failure is passed on after that.
+    std::exception_ptr primeiraFalha;
     for (const std::shared_ptr<SharedRun> &execucao : execucoes) {
-        co_await execucao->join();
+        try {
+            co_await execucao->join();
+        } catch (...) {
+            if (!primeiraFalha) {
+                primeiraFalha = std::current_exception();
+            }
+        }
+    }
+    if (primeiraFalha) {
+        std::rethrow_exception(primeiraFalha);
     }
 }
 
@@ -389,13 +400,17 @@ QCoro::Task<> ItemPedidoImagemCapturaDvr::enviarPendentes(SalesLocalDataSource d
     }
     const std::shared_ptr<Estado> estado = m_estado;
     co_await ItemPedidoImagensPendentes::restaurarDoDisco();
-    // Lines whose pairing the caller did not register are paired here, by
+    // When the caller registered the pairing (an edited order pairs its kept
+    // lines by item id), it stands. Otherwise the lines are paired here by
     // position among the stored items.
+    const bool registrado = std::any_of(lineIds.cbegin(), lineIds.cend(), [](const QString &chave) {
+        return ItemPedidoImagensPendentes::aguardaEnvio(chave);
+    });
     sortInsertedOrderItems(storedItems);
-    const qsizetype pares = std::min(storedItems.size(), lineIds.size());
+    const qsizetype pares = registrado ? 0 : std::min(storedItems.size(), lineIds.size());
     for (qsizetype i = 0; i < pares; ++i) {
         const QString chave = lineIds.at(i);
-        if (ItemPedidoImagensPendentes::aguardaEnvio(chave) || !ItemPedidoImagensPendentes::temImagens(chave)) {
+        if (!ItemPedidoImagensPendentes::temImagens(chave)) {
             continue;
         }
         QList<InsertedOrderItem> item;

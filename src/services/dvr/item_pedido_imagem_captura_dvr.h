@@ -43,9 +43,9 @@ public:
     // Photographs, one line after another, the channels a line still lacks.
     // A failing line is logged and the next one goes on.
     QCoro::Task<> garantirCapturasOffline(QStringList lineIds) override;
-    // Pairs the lines with the stored items (position order; the pairing the
-    // operation controller already registered is kept), then uploads this
-    // order's photos followed by any others still queued.
+    // Pairs the lines with the stored items by position, unless the caller
+    // registered the order's pairing already (then it stands), and uploads
+    // this order's photos followed by any others still queued.
     QCoro::Task<> enviarPendentes(SalesLocalDataSource dataSource, QList<InsertedOrderItem> storedItems,
                                   QStringList lineIds) override;
     QCoro::Task<> enviarFilaPendente(SalesLocalDataSource dataSource) override;

@@ -425,3 +425,21 @@ TEST_F(PhotoCaptureTest, StillImagesOfTheActiveDvrComeFirstAndTheLiveFrameStands
         EXPECT_FALSE(line.contains(password)) << line.toStdString();
     }
 }
+
+TEST_F(PhotoCaptureTest, AnEditedOrdersNewLineGetsItsPhotoOnItsNewItemOnly) {
+    // Kept line k stays item 50; the new line n, inserted before it, became
+    // item 51. The controller registered the new line's pairing only, and
+    // position alone would have put k's old photo on item 51.
+    const QString k = a;
+    const QString n = b;
+    runTask(Pending::salvar(k, photoJpeg(64, 48), std::nullopt));
+    runTask(Pending::salvar(n, photoJpeg(64, 48), std::nullopt));
+    runTask(Pending::registrarPedidoSalvo(600, {{.id = 51, .ordemItem = 1}}, {n}));
+
+    runTask(capture().enviarPendentes(SalesLocalDataSource(),
+                                      {{.id = 51, .ordemItem = 1}, {.id = 50, .ordemItem = 2}}, {k, n}));
+    EXPECT_EQ(uploads(), QStringList{"/api/itens-pedido/51/imagem painel_balanca painel_51.jpg"});
+    EXPECT_FALSE(Pending::temImagens(n));
+    EXPECT_TRUE(Pending::temImagens(k));
+    EXPECT_FALSE(Pending::aguardaEnvio(k));
+}
