@@ -16,6 +16,8 @@
 #include "presentation/routing/app_router.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
+#include "infrastructure/sales/sales_local_data_source.h"
+#include "services/dvr/item_pedido_imagem_captura_service.h"
 #include "services/notifications/background_scanner_channel.h"
 #include "services/ponto/ponto_auto_import_service.h"
 #include "services/update/update_manager.h"
@@ -115,6 +117,12 @@ void popTopDialog() {
     if (route) {
         route->closeWith(QVariant(false));
     }
+}
+
+// Photos of saved orders that a previous run could not upload go up once the
+// service can be reached with a session.
+void retryQueuedOrderPhotos(AppScope &scope) {
+    spawn(ignoringFailures(scope.get<ItemPedidoImagemCapturaService>().enviarFilaPendente(SalesLocalDataSource())));
 }
 
 }  // namespace
@@ -227,7 +235,11 @@ void App::afterFirstFrame() {
     QWidget *context = resolveDialogContext();
     QWidget *mainWindow = m_window ? static_cast<QWidget *>(m_window.data()) : nullptr;
     m_scope.get<UpdateManager>().initialize(context, std::make_shared<UpdateDialogPresenter>(mainWindow));
-    syncPontoAutoImport(m_scope.get<AuthController>().state());
+    const AuthState &session = m_scope.get<AuthController>().state();
+    syncPontoAutoImport(session);
+    if (session.status == AuthStatus::authenticated) {
+        retryQueuedOrderPhotos(m_scope);
+    }
 }
 
 void App::syncPontoAutoImport(const AuthState &state) {
@@ -259,6 +271,7 @@ void App::onSessionChanged() {
     spawn(ignoringFailures(m_scope.get<WindowsBackgroundScanner>().sync()));
     if (isAuthenticated && !wasAuthenticated) {
         spawn(OfflineCatalogAutoSyncService::onAuthenticatedOnline(next.user));
+        retryQueuedOrderPhotos(m_scope);
         const QPointer<App> self(this);
         QTimer::singleShot(0, this, [self]() {
             if (!self) {

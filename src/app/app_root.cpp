@@ -11,10 +11,12 @@
 #include "presentation/widgets/dialog/write_confirmation_dialog_prompt.h"
 #include "services/balanca/balanca_ativa_resolver.h"
 #include "services/balanca/balanca_peso_ao_vivo_hub.h"
+#include "services/dvr/item_pedido_imagem_envio_aviso.h"
 #include "utils/access/access_control.h"
 #include "utils/access/permission_service.h"
 #include "utils/save_success_dialog.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <QUrl>
 
@@ -29,6 +31,19 @@ namespace {
 class SnackSaveSuccessPresenter final : public SaveSuccessPresenter {
 public:
     void show(QWidget *context, const QString &message) override { QuarvFeedback::showSuccessSnack(context, message); }
+};
+
+// Photos left waiting for their upload are announced over the window.
+class SnackItemPedidoImagemEnvioAviso final : public ItemPedidoImagemEnvioAviso {
+public:
+    explicit SnackItemPedidoImagemEnvioAviso(QWidget *window) : m_window(window) {}
+    void avisar(const QString &mensagem) override {
+        ItemPedidoImagemEnvioAviso::avisar(mensagem);
+        QuarvFeedback::showInfoSnack(m_window.data(), mensagem, std::chrono::milliseconds(8000));
+    }
+
+private:
+    QPointer<QWidget> m_window;
 };
 
 // The bell, the in-app notices and the quick notes ask the logged-in user's rights.
@@ -63,6 +78,7 @@ App *startAppRoot(DesktopWindow &window) {
     root.overrideInstance<SaveSuccessPresenter>(std::make_shared<SnackSaveSuccessPresenter>());
     root.overrideInstance<NotificationAccess>(std::make_shared<SessionNotificationAccess>());
     root.overrideInstance<NotificationNavigator>(std::make_shared<RouterNotificationNavigator>());
+    root.overrideInstance<ItemPedidoImagemEnvioAviso>(std::make_shared<SnackItemPedidoImagemEnvioAviso>(&window));
     // The live-weight hub reads the active scale, found and saved by the
     // automatic detection when none is saved yet.
     auto fonteBalanca = std::make_shared<BalancaHubFonteEscala>();

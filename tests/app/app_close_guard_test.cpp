@@ -14,6 +14,7 @@
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/caixa/global_cupom_wedge_service.h"
 #include "presentation/routing/app_router.h"
+#include "services/dvr/item_pedido_imagem_captura_service.h"
 #include "services/notifications/background_scanner_channel.h"
 #include "services/ponto/ponto_auto_import_service.h"
 #include "services/update/update_manager.h"
@@ -364,6 +365,29 @@ TEST_F(AppCloseGuardTest, LoginsAndLogoutsStartAndStopThePerLoginServices) {
     setSession(AuthStatus::authenticated, user(u"gerente"_s));
     EXPECT_EQ(OfflineCatalogAutoSyncService::loginCount(), 2);
     EXPECT_TRUE(PontoAutoImportService::isRunning());
+}
+
+// Counts the retries of the photo uploads left from an earlier run.
+class CountingPhotoQueue final : public ItemPedidoImagemCapturaService {
+public:
+    QCoro::Task<> enviarFilaPendente(SalesLocalDataSource) override {
+        ++retries;
+        co_return;
+    }
+    int retries = 0;
+};
+
+TEST_F(AppCloseGuardTest, EachLoginRetriesThePhotosLeftWaitingForTheirUpload) {
+    auto &queue = putInScope<ItemPedidoImagemCapturaService, CountingPhotoQueue>();
+    setSession(AuthStatus::unauthenticated);
+    EXPECT_EQ(queue.retries, 0);
+    setSession(AuthStatus::authenticated, user(u"gerente"_s));
+    EXPECT_EQ(queue.retries, 1);
+    setSession(AuthStatus::authenticated, user(u"gerente"_s, 43));
+    EXPECT_EQ(queue.retries, 1);
+    setSession(AuthStatus::unauthenticated);
+    setSession(AuthStatus::authenticated, user(u"gerente"_s));
+    EXPECT_EQ(queue.retries, 2);
 }
 
 TEST_F(AppCloseGuardTest, ScannedReceiptsOpenTheCashDeskOnlyForCashiers) {
