@@ -85,6 +85,8 @@ QComboBox *comboCanaisDvrCadastro(const char *name) {
 void limparFlowDvrCadastro(QuarvFlowLayout *flow) {
     while (QLayoutItem *item = flow->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->setParent(nullptr);
             widget->deleteLater();
         }
         delete item;

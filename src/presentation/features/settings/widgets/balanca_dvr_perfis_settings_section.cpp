@@ -229,6 +229,8 @@ QWidget *BalancaDvrPerfisSettingsSection::buildLinha(const BalancaDvrPerfil &per
 
 void BalancaDvrPerfisSettingsSection::render() {
     if (m_body) {
+        m_body->hide();
+        m_body->setParent(nullptr);
         m_body->deleteLater();
     }
     m_body = new QWidget(this);

@@ -92,7 +92,10 @@ void limparCartaoOperacoes(QWidget *card) {
     QLayout *layout = card->layout();
     while (QLayoutItem *item = layout->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
+            // Out of the tree at once; deleted later, as it may be the control
+            // whose signal is being handled.
             widget->hide();
+            widget->setParent(nullptr);
             widget->deleteLater();
         }
         delete item;
@@ -222,6 +225,7 @@ void DvrIntelbrasSettingsSection::render() {
     const AppColors &colors = AppColors::current();
     if (m_body) {
         m_body->hide();
+        m_body->setParent(nullptr);
         m_body->deleteLater();
     }
     m_body = new QWidget(this);
