@@ -70,11 +70,13 @@ bool pareceJpeg(const QByteArray &corpo) {
 }
 
 // Under tests nothing leaves the loopback network (the guard of the HTTP client).
-bool destinoPermitido(const QString &host) {
+bool destinoPermitido(const QString &host, bool avisar = true) {
     if (!HttpClient::isLoopbackOnly() || HttpClient::isLoopbackHost(host)) {
         return true;
     }
-    qWarning("IntelbrasDvrService: refused under tests: %s is not a loopback address", qPrintable(host));
+    if (avisar) {
+        qWarning("IntelbrasDvrService: refused under tests: %s is not a loopback address", qPrintable(host));
+    }
     return false;
 }
 
@@ -365,7 +367,7 @@ QList<int> IntelbrasDvrService::ordemHosts(const std::optional<QString> &ipLocal
 QCoro::Task<bool> IntelbrasDvrService::portaAberta(QString ip, int porta, int timeoutMs) {
     QHostAddress endereco;
     if (!endereco.setAddress(ip) || endereco.protocol() != QAbstractSocket::IPv4Protocol || porta < 1 ||
-        porta > 65535 || !destinoPermitido(ip)) {
+        porta > 65535 || !destinoPermitido(ip, false)) {
         co_return false;
     }
     QTcpSocket socket;
@@ -386,7 +388,7 @@ QCoro::Task<> aoTerminarSonda(QCoro::Task<bool> sonda, std::function<void(bool)>
 }  // namespace
 
 QCoro::Task<std::optional<QString>> IntelbrasDvrService::varreduraParalela37777(QString prefixo, QList<int> hosts) {
-    if (hosts.isEmpty()) {
+    if (hosts.isEmpty() || !destinoPermitido(prefixo + QStringLiteral(".1"))) {
         co_return std::nullopt;
     }
     // Every probe starts now; the first one to connect decides, and the
