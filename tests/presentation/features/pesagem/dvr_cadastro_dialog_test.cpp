@@ -77,6 +77,9 @@ class DvrCadastroDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_addresses = &putInScope<LocalIpv4AddressSource, CadastroDvrAddresses>(QStringList{u"127.0.0.1"_qs});
+        // No logged line may carry them either.
+        registrarSenhaSecretaDeTeste(u"Segredo@99"_qs);
+        registrarSenhaSecretaDeTeste(u"Segredo%4099"_qs);
         m_debugSink = addDebugPrintSink([this](const QString &line) { m_debugLines.append(line); });
         m_host.resize(1200, 800);
         m_host.show();
