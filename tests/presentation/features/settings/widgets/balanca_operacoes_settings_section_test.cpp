@@ -7,6 +7,7 @@
 #include "presentation/features/pesagem/widgets/dvr_cadastro_dialog.h"
 #include "presentation/features/settings/operacoes/view/operacoes_balanca_settings_screen.h"
 #include "presentation/features/settings/widgets/balanca_operacoes_settings_section.h"
+#include "services/dvr/intelbras_dvr_service.h"
 #include "utils/preferences/balanca_dvr_canais_preferences.h"
 #include "utils/preferences/dvr_preferences.h"
 #include "utils/preferences/sales_mobile_special_preferences.h"
@@ -52,8 +53,15 @@ QString shownItem(QWidget *root, const char *comboName) {
     return combo ? combo->currentText() : QString();
 }
 
+// The registration opened from here reads the machine's addresses: loopback only.
+class OperacoesLoopbackAddresses final : public LocalIpv4AddressSource {
+public:
+    QStringList listarEnderecosIpv4() override { return {u"127.0.0.1"_qs}; }
+};
+
 class BalancaOperacoesSectionTest : public ::testing::Test {
 protected:
+    void SetUp() override { putInScope<LocalIpv4AddressSource, OperacoesLoopbackAddresses>(); }
     void TearDown() override {
         for (QuarvDialogRoute *route : visibleRoutes()) {
             route->closeWith(std::nullopt);
