@@ -49,7 +49,13 @@ void forgetLastMessage() {
 // its credentials.
 class CadastroDvrFailingStore final : public SecureStore {
 public:
-    std::optional<QString> read(const QString &) override { return std::nullopt; }
+    std::optional<QString> read(const QString &) override {
+        if (failReads) {
+            throw SecureStoreError("cofre ilegível");
+        }
+        return std::nullopt;
+    }
+    bool failReads = false;
     void write(const QString &, const QString &) override {
         throw UserFacingException(u"Sem acesso a rtsp://admin:Segredo%4099@127.0.0.102:554/cam"_qs);
     }
@@ -338,6 +344,17 @@ TEST_F(DvrCadastroDialogTest, AFailedSaveShowsTheMaskedReasonAndKeepsTheForm) {
     EXPECT_FALSE(dialog->isSaving());
     EXPECT_TRUE(findButton(dialog->window(), DvrCadastroDialog::kSalvarEUsar)->isEnabled());
     EXPECT_EQ(text(dialog, "senhaDvr"), kSenhaTeste);
+}
+
+TEST_F(DvrCadastroDialogTest, AnUnreadablePasswordStillOpensOnTheActiveDvr) {
+    putInScope<SecureStore, CadastroDvrFailingStore>().failReads = true;
+    runTask(DvrPreferences::salvarLista({cadastroDvr("a", "Entrada", "127.0.0.112")}));
+    DvrCadastroDialog *dialog = open();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->editingId(), std::optional<QString>(u"a"_qs));
+    EXPECT_EQ(text(dialog, "ipDvr"), u"127.0.0.112"_qs);
+    EXPECT_EQ(text(dialog, "senhaDvr"), QString());
+    EXPECT_TRUE(lastFeedback().has_value());
 }
 
 TEST_F(DvrCadastroDialogTest, ASearchOfTheTypedPrefixFindsAListenerAndSavesNothing) {

@@ -44,6 +44,7 @@ const QString kAjudaSenhaDvr = u"Senhas com @ são codificadas automaticamente (
 const QString kSubstreamDvr = u"Substream (qualidade reduzida)"_s;
 const QString kAjudaSubstreamDvr =
     u"Desligado: stream principal (igual ao monitor do DVR). Ligado: substream mais leve se a rede estiver lenta."_s;
+const QString kFalhaLerSenha = u"Nao foi possivel ler a senha do DVR."_s;
 const QString kResultadoConfigDvr = u"config"_s;
 const QString kResultadoSenhaDvr = u"senha"_s;
 
@@ -343,10 +344,22 @@ void DvrCadastroDialog::novoCadastro() {
 }
 
 QCoro::Task<> DvrCadastroDialog::preencherFormulario(DvrConfig config) {
-    auto lendoSenha = DvrPreferences::carregarSenha(config.id);
-    const std::optional<QString> senha = co_await guarded(this, std::move(lendoSenha));
-    if (!senha) {
-        co_return;
+    // A store that cannot be read leaves the password to be typed again; the
+    // rest of the DVR is still shown.
+    std::optional<QString> senha;
+    std::exception_ptr falha;
+    try {
+        auto lendoSenha = DvrPreferences::carregarSenha(config.id);
+        senha = co_await guarded(this, std::move(lendoSenha));
+        if (!senha) {
+            co_return;
+        }
+    } catch (...) {
+        falha = std::current_exception();
+    }
+    if (falha) {
+        senha = QString();
+        snack(userFacingError(falha, kFalhaLerSenha));
     }
     m_editingId = config.id;
     m_nome->setText(config.nome);
