@@ -316,12 +316,15 @@ TEST(IntelbrasDvrServiceClockTest, AnyStatusIsParsedAndAFailedPathFallsBackToThe
     const QString second = QStringLiteral("/cgi-bin/magicBox.cgi?action=getSystemTime");
     registrarSenhaSecretaDeTeste(QStringLiteral("Dvr#Relogio-5"));
 
-    auto dvr = standIn(23);
-    dvr->answer(first, body("result=2024-05-06 07:08:09\r\n", "text/plain", 401));
-    EXPECT_EQ(runTask(IntelbrasDvrService::obterDataHoraDvr(" 127.0.0.23 ", "admin", "Dvr#Relogio-5")),
-              QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
-    EXPECT_EQ(dvr->targets(), QStringList{first});
-    EXPECT_EQ(dvr->requests().first().authorization, "Basic " + QByteArray("admin:Dvr#Relogio-5").toBase64());
+    for (const int status : {401, 400, 500}) {
+        SCOPED_TRACE(status);
+        auto dvr = standIn(23);
+        dvr->answer(first, body("result=2024-05-06 07:08:09\r\n", "text/plain", status));
+        EXPECT_EQ(runTask(IntelbrasDvrService::obterDataHoraDvr(" 127.0.0.23 ", "admin", "Dvr#Relogio-5")),
+                  QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
+        EXPECT_EQ(dvr->targets(), QStringList{first});
+        EXPECT_EQ(dvr->requests().first().authorization, "Basic " + QByteArray("admin:Dvr#Relogio-5").toBase64());
+    }
 
     // Malformed UTF-8 is a failure even with a date in it; an unreadable
     // text is one too.
