@@ -52,4 +52,19 @@ QJsonObject DvrConfig::toJson() const {
     };
 }
 
+DvrConfig DvrConfig::copyWith(const Changes &changes) const {
+    DvrConfig copy = *this;
+    copy.id = changes.id.value_or(id);
+    copy.nome = changes.nome.value_or(nome);
+    copy.ip = changes.ip.value_or(ip);
+    copy.usuario = changes.usuario.value_or(usuario);
+    copy.canalTara = changes.canalTara.value_or(canalTara);
+    copy.canalBruto = changes.canalBruto.value_or(canalBruto);
+    if (changes.prefixoRede) {
+        copy.prefixoRede = *changes.prefixoRede;
+    }
+    copy.streamLeve = changes.streamLeve.value_or(streamLeve);
+    return copy;
+}
+
 }  // namespace qv

@@ -24,6 +24,20 @@ struct DvrConfig {
     static DvrConfig fromJson(const QJsonObject &map);
     QJsonObject toJson() const;
 
+    // What a copy replaces; an absent value keeps the old one. The network
+    // prefix is replaced by the inner value, none included.
+    struct Changes {
+        std::optional<QString> id;
+        std::optional<QString> nome;
+        std::optional<QString> ip;
+        std::optional<QString> usuario;
+        std::optional<int> canalTara;
+        std::optional<int> canalBruto;
+        std::optional<std::optional<QString>> prefixoRede;
+        std::optional<bool> streamLeve;
+    };
+    DvrConfig copyWith(const Changes &changes) const;
+
     bool operator==(const DvrConfig &other) const = default;
 };
 

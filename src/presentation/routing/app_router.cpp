@@ -15,6 +15,7 @@
 #include "presentation/features/offline/offline_access_launcher.h"
 #include "presentation/features/sales/widgets/balanca_peso_barra_titulo.h"
 #include "presentation/features/settings/balanca/view/balanca_settings_screen.h"
+#include "presentation/features/settings/operacoes/view/operacoes_balanca_settings_screen.h"
 #include "presentation/features/settings/company/view/company_profile_settings_screen.h"
 #include "presentation/features/settings/point_server/view/point_server_setup_screen.h"
 #include "presentation/features/settings/users/view/user_management_settings_screen.h"
@@ -173,7 +174,16 @@ QWidget *settingsPage(Router *router) {
     tabs->setObjectName(u"settingsTabs"_s);
     tabs->setDocumentMode(true);
     tabs->addTab(screen, CompanyProfileSettingsScreen::kTitle);
-    tabs->addTab(new BalancaSettingsScreen, BalancaSettingsScreen::kTitulo);
+    auto *balancas = new BalancaSettingsScreen;
+    tabs->addTab(balancas, BalancaSettingsScreen::kTitulo);
+    // The operations' scale and camera settings, until the special functions
+    // screen holds them as its scale tab; the two pages lead to each other.
+    auto *operacoes = new OperacoesBalancaSettingsScreen;
+    tabs->addTab(operacoes, OperacoesBalancaSettingsScreen::kTitulo);
+    QObject::connect(balancas, &BalancaSettingsScreen::funcoesEspeciaisRequested, tabs,
+                     [tabs, operacoes] { tabs->setCurrentWidget(operacoes); });
+    QObject::connect(operacoes, &OperacoesBalancaSettingsScreen::balancasRequested, tabs,
+                     [tabs, balancas] { tabs->setCurrentWidget(balancas); });
     return tabs;
 }
 

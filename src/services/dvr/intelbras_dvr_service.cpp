@@ -70,13 +70,47 @@ bool pareceJpeg(const QByteArray &corpo) {
 }
 
 // Under tests nothing leaves the loopback network (the guard of the HTTP client).
-bool destinoPermitido(const QString &host) {
+bool destinoPermitido(const QString &host, bool avisar = true) {
     if (!HttpClient::isLoopbackOnly() || HttpClient::isLoopbackHost(host)) {
         return true;
     }
-    qWarning("IntelbrasDvrService: refused under tests: %s is not a loopback address", qPrintable(host));
+    if (avisar) {
+        qWarning("IntelbrasDvrService: refused under tests: %s is not a loopback address", qPrintable(host));
+    }
     return false;
 }
+
+// Objects whose signals resume a coroutine are never deleted from inside
+// those signals: they go at the next turn of the event loop.
+struct DeleteLater {
+    void operator()(QObject *object) const {
+        if (object) {
+            object->deleteLater();
+        }
+    }
+};
+
+struct ReplyClose {
+    void operator()(QNetworkReply *reply) const {
+        if (reply) {
+            reply->disconnect();
+            if (!reply->isFinished()) {
+                reply->abort();
+            }
+            reply->deleteLater();
+        }
+    }
+};
+
+struct SocketClose {
+    void operator()(QTcpSocket *socket) const {
+        if (socket) {
+            socket->disconnect();
+            socket->abort();
+            socket->deleteLater();
+        }
+    }
+};
 
 struct DvrHttpLimites {
     int conexaoMs = 0;
@@ -94,10 +128,12 @@ struct DvrHttpResposta {
 };
 
 bool erroDeConteudo(QNetworkReply::NetworkError erro) {
-    // Qt reports HTTP error statuses as errors of the 2xx and 4xx families;
-    // the answer itself arrived whole.
+    // Qt reports an HTTP error status as an error of the content (2xx), of the
+    // server (4xx) or, for 400 itself, as an invalid operation: the answer
+    // itself arrived whole. The others are failures of the connection.
     const int codigo = static_cast<int>(erro);
-    return erro == QNetworkReply::NoError || (codigo >= 201 && codigo <= 299) || (codigo >= 401 && codigo <= 499);
+    return erro == QNetworkReply::NoError || (codigo >= 201 && codigo <= 299) ||
+           erro == QNetworkReply::ProtocolInvalidOperationError || (codigo >= 401 && codigo <= 499);
 }
 
 // One GET with a client of its own, closed when it ends. The connection, the
@@ -107,7 +143,7 @@ QCoro::Task<DvrHttpResposta> dvrHttpGet(QString endereco, QByteArray autorizacao
     if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty() || !destinoPermitido(url.host())) {
         co_return DvrHttpResposta{};
     }
-    auto manager = std::make_unique<QNetworkAccessManager>();
+    std::unique_ptr<QNetworkAccessManager, DeleteLater> manager(new QNetworkAccessManager);
     manager->setProxy(QNetworkProxy::NoProxy);
     QNetworkRequest request(url);
     request.setRawHeader(QByteArrayLiteral("Authorization"), autorizacao);
@@ -115,7 +151,8 @@ QCoro::Task<DvrHttpResposta> dvrHttpGet(QString endereco, QByteArray autorizacao
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    std::unique_ptr<QNetworkReply> reply(manager->get(request));
+    // Declared after the manager: closed and released before it.
+    std::unique_ptr<QNetworkReply, ReplyClose> reply(manager->get(request));
     QNetworkReply *r = reply.get();
 
     auto abortada = std::make_shared<bool>(false);
@@ -176,8 +213,8 @@ QCoro::Task<DvrHttpResposta> dvrHttpGet(QString endereco, QByteArray autorizacao
 // The state of one discovery scan, shared with its probes: the first probe to
 // connect, or the last one to fail, decides it and fires the limit at once.
 struct DvrVarredura {
-    explicit DvrVarredura(int probes) : pendentes(probes) {}
-    QTimer limite;
+    explicit DvrVarredura(int probes) : limite(new QTimer), pendentes(probes) {}
+    std::unique_ptr<QTimer, DeleteLater> limite;
     int pendentes = 0;
     bool decidida = false;
     std::optional<QString> achado;
@@ -365,13 +402,12 @@ QList<int> IntelbrasDvrService::ordemHosts(const std::optional<QString> &ipLocal
 QCoro::Task<bool> IntelbrasDvrService::portaAberta(QString ip, int porta, int timeoutMs) {
     QHostAddress endereco;
     if (!endereco.setAddress(ip) || endereco.protocol() != QAbstractSocket::IPv4Protocol || porta < 1 ||
-        porta > 65535 || !destinoPermitido(ip)) {
+        porta > 65535 || !destinoPermitido(ip, false)) {
         co_return false;
     }
-    QTcpSocket socket;
-    socket.connectToHost(endereco, static_cast<quint16>(porta));
-    const bool conectou = co_await qCoro(socket).waitForConnected(std::max(timeoutMs, 1));
-    socket.abort();
+    std::unique_ptr<QTcpSocket, SocketClose> socket(new QTcpSocket);
+    socket->connectToHost(endereco, static_cast<quint16>(porta));
+    const bool conectou = co_await qCoro(socket.get()).waitForConnected(std::max(timeoutMs, 1));
     co_return conectou;
 }
 
@@ -386,14 +422,15 @@ QCoro::Task<> aoTerminarSonda(QCoro::Task<bool> sonda, std::function<void(bool)>
 }  // namespace
 
 QCoro::Task<std::optional<QString>> IntelbrasDvrService::varreduraParalela37777(QString prefixo, QList<int> hosts) {
-    if (hosts.isEmpty()) {
+    if (hosts.isEmpty() || !destinoPermitido(prefixo + QStringLiteral(".1"))) {
         co_return std::nullopt;
     }
     // Every probe starts now; the first one to connect decides, and the
     // overall limit doubles as the signal that the scan is decided.
     auto varredura = std::make_shared<DvrVarredura>(static_cast<int>(hosts.size()));
-    varredura->limite.setSingleShot(true);
-    varredura->limite.start(kLimiteDescobertaMs);
+    QTimer *limite = varredura->limite.get();
+    limite->setSingleShot(true);
+    limite->start(kLimiteDescobertaMs);
     std::weak_ptr<DvrVarredura> fraca = varredura;
     for (const int host : hosts) {
         const QString ip = prefixo + QLatin1Char('.') + QString::number(host);
@@ -410,11 +447,11 @@ QCoro::Task<std::optional<QString>> IntelbrasDvrService::varreduraParalela37777(
                 if (aberta) {
                     v->achado = ip;
                 }
-                v->limite.start(0);
+                v->limite->start(0);
             }
         });
     }
-    co_await varredura->limite;
+    co_await limite;
     varredura->decidida = true;
     co_return std::optional<QString>(varredura->achado);
 }

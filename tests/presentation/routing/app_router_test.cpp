@@ -14,6 +14,7 @@
 #include "presentation/features/settings/balanca/view/balanca_settings_screen.h"
 #include "utils/preferences/sales_mobile_special_preferences.h"
 #include "presentation/features/settings/company/view/company_profile_settings_screen.h"
+#include "presentation/features/settings/operacoes/view/operacoes_balanca_settings_screen.h"
 #include "presentation/features/settings/point_server/view/point_server_setup_screen.h"
 #include "presentation/features/splash/view/splash_screen.h"
 #include "presentation/routing/app_router.h"
@@ -453,4 +454,28 @@ TEST_F(AppRouterTest, TheDrawersSettingsEntryHostsTheCompanyDataInsideTheShell) 
     auto *tabs = screen->findChild<QTabBar *>(u"companySettingsTabs"_s);
     Q_EMIT tabs->tabBarClicked(1);
     EXPECT_TRUE(waitUntil([&r] { return r.currentLocation() == u"/sales"_s; }));
+}
+
+TEST_F(AppRouterTest, TheDrawersSettingsEntryHostsTheOperationsScaleSettingsBesideTheScales) {
+    permissionServiceProvider().setFromLogin(true, {}, true, u"master"_s);
+    setSession(session(AuthStatus::authenticated, user(u"master"_s)));
+    settle();
+    Router &r = router();
+    r.go(u"/sales/settings"_s);
+    ASSERT_TRUE(r.currentPage());
+    auto *tabs = r.currentPage()->findChild<QTabWidget *>(u"settingsTabs"_s);
+    if (!tabs) {
+        tabs = qobject_cast<QTabWidget *>(r.currentPage());
+    }
+    ASSERT_TRUE(tabs);
+    auto *balancas = tabs->findChild<BalancaSettingsScreen *>();
+    auto *operacoes = tabs->findChild<OperacoesBalancaSettingsScreen *>();
+    ASSERT_TRUE(balancas && operacoes);
+    EXPECT_EQ(tabs->tabText(tabs->indexOf(operacoes)), u"Operações"_s);
+
+    // Each page leads to the other.
+    Q_EMIT balancas->funcoesEspeciaisRequested();
+    EXPECT_EQ(tabs->currentWidget(), operacoes);
+    click(findButton(operacoes, u"Abrir configuração de balanças"_s));
+    EXPECT_EQ(tabs->currentWidget(), balancas);
 }

@@ -63,6 +63,9 @@ struct IntelbrasDvrServiceTestAccess {
     static QList<int> ordemHosts(const std::optional<QString> &ipLocal) {
         return IntelbrasDvrService::ordemHosts(ipLocal);
     }
+    static QCoro::Task<bool> portaAberta(QString ip, int porta, int timeoutMs) {
+        return IntelbrasDvrService::portaAberta(std::move(ip), porta, timeoutMs);
+    }
 };
 
 }  // namespace qv
@@ -274,4 +277,151 @@ TEST(DvrTestPasswordGuardTest, LoggedLineWithARegisteredPasswordFailsTheTest) {
     // The masked form of the same line passes.
     qWarning("%s", qPrintable(IntelbrasDvrService::mascararCredenciais(
                        QStringLiteral("rtsp://admin:Dvr#Guarda-31@127.0.0.22:554/"))));
+}
+
+TEST(IntelbrasDvrServiceClockTest, ParserFindsTheResultOrTheFirstDateTime) {
+    struct Case {
+        QString body;
+        std::optional<QDateTime> expected;
+    };
+    const auto at = [](int y, int mo, int d, int h, int mi, int s) {
+        return std::optional<QDateTime>(QDateTime(QDate(y, mo, d), QTime(h, mi, s)));
+    };
+    const Case cases[] = {
+        {"result=2024-05-06 07:08:09", at(2024, 5, 6, 7, 8, 9)},
+        {"  2024-05-06 07:08:09\r\n", at(2024, 5, 6, 7, 8, 9)},
+        {"RESULT = 2024-05-06 07:08:09", at(2024, 5, 6, 7, 8, 9)},
+        {"Tempo: 2024-05-06\t \t07:08:09 BRT", at(2024, 5, 6, 7, 8, 9)},
+        {"local=2023-01-01 00:00:00\r\nresult=2024-05-06 07:08:09", at(2024, 5, 6, 7, 8, 9)},
+        {"local=2023-01-01 00:00:00\r\nresult=agora", at(2023, 1, 1, 0, 0, 0)},
+        // A field beyond its range carries into the next unit.
+        {"2024-13-01 00:00:00", at(2025, 1, 1, 0, 0, 0)},
+        {"2024-02-30 25:61:61", at(2024, 3, 2, 2, 2, 1)},
+        {"2024-00-00 00:00:00", at(2023, 11, 30, 0, 0, 0)},
+        {"result=2024-5-06 07:08:09", std::nullopt},
+        {"2024-05-6 07:08:09", std::nullopt},
+        {"2024-05-06T07:08:09", std::nullopt},
+        {QString::fromUtf8("\u0662\u0660\u0662\u0664-05-06 07:08:09"), std::nullopt},
+        {"Error\r\nBad Request!", std::nullopt},
+        {"   ", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.body.toStdString());
+        EXPECT_EQ(Access::parseDataHoraDvr(c.body), c.expected);
+    }
+}
+
+TEST(IntelbrasDvrServiceClockTest, AnyStatusIsParsedAndAFailedPathFallsBackToTheSecond) {
+    const QString first = QStringLiteral("/cgi-bin/global.cgi?action=getCurrentTime");
+    const QString second = QStringLiteral("/cgi-bin/magicBox.cgi?action=getSystemTime");
+    registrarSenhaSecretaDeTeste(QStringLiteral("Dvr#Relogio-5"));
+
+    for (const int status : {401, 400, 500}) {
+        SCOPED_TRACE(status);
+        auto dvr = standIn(23);
+        dvr->answer(first, body("result=2024-05-06 07:08:09\r\n", "text/plain", status));
+        EXPECT_EQ(runTask(IntelbrasDvrService::obterDataHoraDvr(" 127.0.0.23 ", "admin", "Dvr#Relogio-5")),
+                  QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
+        EXPECT_EQ(dvr->targets(), QStringList{first});
+        EXPECT_EQ(dvr->requests().first().authorization, "Basic " + QByteArray("admin:Dvr#Relogio-5").toBase64());
+    }
+
+    // Malformed UTF-8 is a failure even with a date in it; an unreadable
+    // text is one too.
+    auto dvr2 = standIn(24);
+    dvr2->answer(first, body("\xff\xfe 2022-02-02 02:02:02", "text/plain"));
+    dvr2->answer(second, body("result=2023-01-02 03:04:05", "text/plain"));
+    EXPECT_EQ(runTask(IntelbrasDvrService::obterDataHoraDvr("127.0.0.24", "admin", "Dvr#Relogio-5")),
+              QDateTime(QDate(2023, 1, 2), QTime(3, 4, 5)));
+    EXPECT_EQ(dvr2->targets(), (QStringList{first, second}));
+
+    auto dvr3 = standIn(25);
+    EXPECT_EQ(runTask(IntelbrasDvrService::obterDataHoraDvr("127.0.0.25", "admin", "Dvr#Relogio-5")), std::nullopt);
+    EXPECT_EQ(dvr3->targets(), (QStringList{first, second}));
+    EXPECT_EQ(runTask(IntelbrasDvrService::obterDataHoraDvr("  ", "admin", "Dvr#Relogio-5")), std::nullopt);
+    EXPECT_EQ(dvr3->requests().size(), 2);
+}
+
+TEST(IntelbrasDvrServiceDiscoveryTest, HostOrderStartsWithGatewaysAndTheLocalNeighbourhood) {
+    const auto range = [](int from, int to) {
+        QList<int> out;
+        for (int n = from; n <= to; ++n) {
+            out.append(n);
+        }
+        return out;
+    };
+    struct Case {
+        std::optional<QString> local;
+        QList<int> expected;
+    };
+    const Case cases[] = {
+        {QString("192.168.0.1"), QList<int>{1, 254} + range(2, 253)},
+        {QString("192.168.0.254"), QList<int>{1, 254, 253} + range(2, 252)},
+        {QString("192.168.0.100"), QList<int>{1, 254, 100, 99, 101} + range(2, 98) + range(102, 253)},
+        {QString("192.168.0.2"), QList<int>{1, 254, 2, 3} + range(4, 253)},
+        {QString("192.168.0.0"), QList<int>{1, 254} + range(2, 253)},
+        {QString("192.168.0.x"), QList<int>{1, 254} + range(2, 253)},
+        {std::nullopt, QList<int>{1, 254} + range(2, 253)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.local.value_or("none").toStdString());
+        const QList<int> order = Access::ordemHosts(c.local);
+        EXPECT_EQ(order, c.expected);
+        EXPECT_EQ(order.size(), 254);
+    }
+}
+
+TEST(IntelbrasDvrServiceDiscoveryTest, TypedPrefixFindsTheListenerOn37777) {
+    // The machine is on another network: the typed prefix is scanned anyway.
+    putInScope<LocalIpv4AddressSource, ListedIpv4Addresses>(QStringList{"10.9.8.5"});
+    QTcpServer dvr;
+    ASSERT_TRUE(dvr.listen(QHostAddress(QStringLiteral("127.0.0.5")), 37777)) << dvr.errorString().toStdString();
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const QList<DvrDispositivoDescoberto> found =
+        runTask(IntelbrasDvrService::descobrirDispositivos(QStringLiteral(" 127.0.0 ")));
+    EXPECT_LT(elapsed.elapsed(), 6000);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found.first(), (DvrDispositivoDescoberto{.ip = "127.0.0.5", .portas = {37777}}));
+    EXPECT_TRUE(found.first().provavelIntelbras());
+    EXPECT_TRUE(waitUntil([&] { return dvr.hasPendingConnections(); }, std::chrono::milliseconds(500)));
+}
+
+TEST(IntelbrasDvrServiceDiscoveryTest, NoUsablePrefixScansNothing) {
+    struct Case {
+        QStringList local;
+        std::optional<QString> prefix;
+    };
+    const Case cases[] = {
+        {{}, std::nullopt},
+        {{}, QString("   ")},
+        {{"127.0.0.1"}, std::nullopt},  // loopback is no local network
+        {{}, QString("dvr.local")},     // never a name lookup
+        {{}, QString("127.0.0.1")},
+        {{}, QString("127.0.256")},
+        // Under tests nothing off the loopback network is probed.
+        {{}, QString("10.1.2")},
+        {{"10.9.8.5"}, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.prefix.value_or("none").toStdString());
+        restartApplicationState();
+        putInScope<LocalIpv4AddressSource, ListedIpv4Addresses>(c.local);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        EXPECT_TRUE(runTask(IntelbrasDvrService::descobrirDispositivos(c.prefix)).isEmpty());
+        EXPECT_LT(elapsed.elapsed(), 100);
+    }
+}
+
+TEST(IntelbrasDvrServiceDiscoveryTest, ProbeConnectsOrFailsWithinItsLimit) {
+    QTcpServer open;
+    ASSERT_TRUE(open.listen(dvrAddress(26), 0));
+    EXPECT_TRUE(runTask(Access::portaAberta("127.0.0.26", open.serverPort(), 180)));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_FALSE(runTask(Access::portaAberta("127.0.0.27", open.serverPort(), 180)));
+    EXPECT_FALSE(runTask(Access::portaAberta("not-an-address", 37777, 180)));
+    EXPECT_LT(elapsed.elapsed(), 1000);
 }

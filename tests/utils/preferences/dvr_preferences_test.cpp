@@ -191,3 +191,16 @@ TEST(DvrPreferencesTest, FailingSecureStorePropagatesAndKeepsThePlainCopy) {
                  SecureStoreError);
     EXPECT_THROW(runTask(DvrPreferences::upsert(dvr("x"), QStringLiteral("Dvr#Nova-78"))), SecureStoreError);
 }
+
+TEST(DvrPreferencesTest, CopyReplacesOnlyTheGivenFields) {
+    const DvrConfig base{.id = "a", .nome = "Portaria", .ip = "127.0.0.28", .usuario = "op", .canalTara = 3,
+                         .canalBruto = 4, .prefixoRede = QString("127.0.0"), .streamLeve = false};
+    EXPECT_EQ(base.copyWith({}), base);
+    const DvrConfig leve = base.copyWith({.streamLeve = true});
+    EXPECT_TRUE(leve.streamLeve);
+    EXPECT_EQ(leve.copyWith({.streamLeve = false}), base);
+    const DvrConfig semPrefixo = base.copyWith({.canalBruto = 9, .prefixoRede = std::optional<QString>()});
+    EXPECT_EQ(semPrefixo.prefixoRede, std::nullopt);
+    EXPECT_EQ(semPrefixo.canalBruto, 9);
+    EXPECT_EQ(semPrefixo.copyWith({.canalBruto = 4, .prefixoRede = QString("127.0.0")}), base);
+}

@@ -4,6 +4,7 @@
 #include "core/async/spawn.h"
 #include "core_ui/theme/app_colors.h"
 #include "presentation/features/pesagem/widgets/balanca_cadastro_dialog.h"
+#include "presentation/features/settings/widgets/balanca_dvr_perfis_settings_section.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/notifications/notification_bell.h"
@@ -208,10 +209,7 @@ void BalancaSettingsScreen::render() {
         }
         layout->addWidget(buildCartaoFuncoesEspeciais());
         layout->addSpacing(12);
-        // The scale/DVR capture profiles section is shown here once it exists.
-        auto *perfis = new QWidget(body);
-        perfis->setObjectName(u"balancaDvrPerfisSection"_s);
-        layout->addWidget(perfis);
+        layout->addWidget(new BalancaDvrPerfisSettingsSection(body));
         layout->addStretch(1);
     }
     m_scroll->setWidget(body);

@@ -1,0 +1,528 @@
+#include "presentation/features/pesagem/widgets/dvr_cadastro_dialog.h"
+
+#include "core/async/guarded.h"
+#include "core/async/spawn.h"
+#include "core/crypto/crypto.h"
+#include "core/logging/logger.h"
+#include "core/utils/user_facing_error.h"
+#include "core_ui/theme/app_colors.h"
+#include "presentation/widgets/dialog/quarv_dialog_buttons.h"
+#include "presentation/widgets/dialog/quarv_dialog_route.h"
+#include "presentation/widgets/dialog/quarv_feedback.h"
+#include "presentation/widgets/dialog/quarv_fit_scroll_area.h"
+#include "presentation/widgets/flow_layout.h"
+#include "presentation/widgets/form_text_field.h"
+#include "presentation/features/pesagem/widgets/dvr_icones.h"
+#include "utils/preferences/dvr_preferences.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QVariantMap>
+
+#include <algorithm>
+#include <exception>
+
+namespace qv {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kCadastrosSalvosDvr = u"Cadastros salvos"_s;
+const QString kDetectadosDvr = u"Detectados na rede local"_s;
+const QString kCanaisCamerasDvr = u"Canais das câmeras"_s;
+const QString kAjudaSenhaDvr = u"Senhas com @ são codificadas automaticamente (%40)."_s;
+const QString kSubstreamDvr = u"Substream (qualidade reduzida)"_s;
+const QString kAjudaSubstreamDvr =
+    u"Desligado: stream principal (igual ao monitor do DVR). Ligado: substream mais leve se a rede estiver lenta."_s;
+const QString kFalhaLerSenha = u"Nao foi possivel ler a senha do DVR."_s;
+const QString kResultadoConfigDvr = u"config"_s;
+const QString kResultadoSenhaDvr = u"senha"_s;
+
+QuarvFormCancelSaveOptions saveOptionsDvrCadastro(bool saving) {
+    return {.accent = AppColors::current().primary,
+            .saveIcon = QuarvIcon(QuarvGlyph::save),
+            .saveLabel = DvrCadastroDialog::kSalvarEUsar,
+            .saving = saving};
+}
+
+// 55 % of the window's width, between 420 and 760.
+qreal larguraDvrCadastro(QWidget *parent) {
+    QWidget *host = dialogHost(parent, true);
+    const int width = host ? host->width() : 1280;
+    return std::clamp(width * 0.55, 420.0, 760.0);
+}
+
+QWidget *rotuladoDvrCadastro(const QString &label, QComboBox *combo) {
+    auto *box = new QWidget;
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    auto *caption = new QLabel(label, box);
+    caption->setTextFormat(Qt::PlainText);
+    layout->addWidget(caption);
+    layout->addWidget(combo);
+    return box;
+}
+
+QComboBox *comboCanaisDvrCadastro(const char *name) {
+    auto *combo = new QComboBox;
+    combo->setObjectName(QString::fromLatin1(name));
+    for (int canal = 1; canal <= DvrCadastroDialog::kCanalMaximo; ++canal) {
+        combo->addItem(u"Canal "_s + QString::number(canal), canal);
+    }
+    return combo;
+}
+
+void limparFlowDvrCadastro(QuarvFlowLayout *flow) {
+    while (QLayoutItem *item = flow->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+        delete item;
+    }
+}
+
+QString portasDvrCadastro(const DvrDispositivoDescoberto &dispositivo) {
+    QStringList portas;
+    for (const int porta : dispositivo.portas) {
+        portas.append(QString::number(porta));
+    }
+    return portas.join(u", "_s);
+}
+
+QLabel *tituloPequenoDvrCadastro(const QString &text, QWidget *parent) {
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    QFont font = label->font();
+    font.setPointSize(12);
+    font.setWeight(QFont::DemiBold);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, AppColors::current().onSurfaceVariant);
+    label->setPalette(palette);
+    return label;
+}
+
+}  // namespace
+
+DvrCadastroDialog::DvrCadastroDialog(QWidget *parent)
+    : QuarvFormDialog({.type = QuarvDialogType::info,
+                       .title = kTitulo,
+                       .content = new QuarvFitScrollArea,
+                       .actions = quarvFormCancelSaveActions({}, {}, saveOptionsDvrCadastro(false)),
+                       .maxWidth = larguraDvrCadastro(parent),
+                       .maxHeightFactor = 0.86,
+                       .showClose = false},
+                      parent) {
+    setObjectName(u"dvrCadastroDialog"_s);
+    auto *scroll = static_cast<QuarvFitScrollArea *>(content());
+    scroll->setFitToContent(false);
+    auto *body = new QWidget;
+    buildForm(body);
+    scroll->setContent(body);
+    setSaving(false);
+    novoCadastro();
+    renderBusca();
+    renderSenha();
+    spawn(carregar());
+}
+
+void DvrCadastroDialog::buildForm(QWidget *body) {
+    const AppColors &colors = AppColors::current();
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 8, 0);
+    layout->setSpacing(12);
+
+    // The saved DVRs as chips, with "Novo DVR" below them.
+    m_salvosBlock = new QWidget(body);
+    m_salvosBlock->setObjectName(u"dvrCadastrosSalvos"_s);
+    auto *salvosLayout = new QVBoxLayout(m_salvosBlock);
+    salvosLayout->setContentsMargins(0, 0, 0, 0);
+    salvosLayout->setSpacing(8);
+    auto *heading = new QLabel(kCadastrosSalvosDvr, m_salvosBlock);
+    QFont headingFont = heading->font();
+    headingFont.setPointSize(16);
+    headingFont.setWeight(QFont::DemiBold);
+    heading->setFont(headingFont);
+    salvosLayout->addWidget(heading);
+    m_salvosChips = new QWidget(m_salvosBlock);
+    m_salvosFlow = new QuarvFlowLayout(8, m_salvosChips);
+    salvosLayout->addWidget(m_salvosChips);
+    auto *novo = new QPushButton(QuarvIcon(QuarvGlyph::add).toQIcon(18, colors.primary), kNovoDvr, m_salvosBlock);
+    novo->setObjectName(u"novoDvr"_s);
+    connect(novo, &QPushButton::clicked, this, [this] { novoCadastro(); });
+    salvosLayout->addWidget(novo, 0, Qt::AlignLeft);
+    auto *divider = new QFrame(m_salvosBlock);
+    divider->setFrameShape(QFrame::HLine);
+    salvosLayout->addWidget(divider);
+    m_salvosBlock->setVisible(false);
+    layout->addWidget(m_salvosBlock);
+
+    m_nome = new FormTextField({.label = u"Nome / apelido"_s}, body);
+    m_nome->setObjectName(u"nomeDvr"_s);
+    layout->addWidget(m_nome);
+
+    auto *enderecoRow = new QHBoxLayout;
+    enderecoRow->setSpacing(12);
+    m_ip = new FormTextField({.label = u"IP do DVR"_s, .hint = u"192.168.0.108"_s}, body);
+    m_ip->setObjectName(u"ipDvr"_s);
+    m_prefixo = new FormTextField({.label = u"Prefixo rede"_s, .hint = u"192.168.0"_s}, body);
+    m_prefixo->setObjectName(u"prefixoRedeDvr"_s);
+    enderecoRow->addWidget(m_ip, 3);
+    enderecoRow->addWidget(m_prefixo, 2);
+    layout->addLayout(enderecoRow);
+
+    m_procurar = new QPushButton(body);
+    m_procurar->setObjectName(u"procurarDvr"_s);
+    connect(m_procurar, &QPushButton::clicked, this, [this] { spawn(buscarNaRede()); });
+    layout->addWidget(m_procurar, 0, Qt::AlignLeft);
+
+    m_detectadosBlock = new QWidget(body);
+    m_detectadosBlock->setObjectName(u"dvrDetectados"_s);
+    auto *detectadosLayout = new QVBoxLayout(m_detectadosBlock);
+    detectadosLayout->setContentsMargins(0, 0, 0, 0);
+    detectadosLayout->setSpacing(6);
+    detectadosLayout->addWidget(tituloPequenoDvrCadastro(kDetectadosDvr, m_detectadosBlock));
+    m_detectadosChips = new QWidget(m_detectadosBlock);
+    m_detectadosFlow = new QuarvFlowLayout(8, m_detectadosChips);
+    detectadosLayout->addWidget(m_detectadosChips);
+    m_detectadosBlock->setVisible(false);
+    layout->addWidget(m_detectadosBlock);
+
+    m_usuario = new FormTextField({.label = u"Usuário"_s}, body);
+    m_usuario->setObjectName(u"usuarioDvr"_s);
+    layout->addWidget(m_usuario);
+
+    m_senha = new FormTextField({.label = u"Senha"_s, .helper = kAjudaSenhaDvr, .obscured = true}, body);
+    m_senha->setObjectName(u"senhaDvr"_s);
+    // Hidden characters show as bullets whatever the platform's style says.
+    m_senha->lineEdit()->setStyleSheet(u"QLineEdit { lineedit-password-character: 8226; }"_s);
+    m_olho = m_senha->lineEdit()->addAction(QIcon(), QLineEdit::TrailingPosition);
+    m_olho->setObjectName(u"senhaDvrOlho"_s);
+    connect(m_olho, &QAction::triggered, this, [this] { alternarSenhaOculta(); });
+    layout->addWidget(m_senha);
+
+    layout->addWidget(tituloPequenoDvrCadastro(kCanaisCamerasDvr, body));
+    auto *canaisRow = new QHBoxLayout;
+    canaisRow->setSpacing(12);
+    m_canalTara = comboCanaisDvrCadastro("canalTaraDvr");
+    m_canalBruto = comboCanaisDvrCadastro("canalBrutoDvr");
+    canaisRow->addWidget(rotuladoDvrCadastro(u"Canal entrada (tara)"_s, m_canalTara), 1);
+    canaisRow->addWidget(rotuladoDvrCadastro(u"Canal saída (bruto)"_s, m_canalBruto), 1);
+    layout->addLayout(canaisRow);
+
+    m_streamLeve = new QCheckBox(kSubstreamDvr, body);
+    m_streamLeve->setObjectName(u"substreamDvr"_s);
+    layout->addWidget(m_streamLeve);
+    auto *ajuda = new QLabel(kAjudaSubstreamDvr, body);
+    ajuda->setTextFormat(Qt::PlainText);
+    ajuda->setWordWrap(true);
+    QPalette ajudaPalette = ajuda->palette();
+    ajudaPalette.setColor(QPalette::WindowText, colors.onSurfaceVariant);
+    ajuda->setPalette(ajudaPalette);
+    layout->addWidget(ajuda);
+    layout->addStretch(1);
+}
+
+int DvrCadastroDialog::canalTara() const { return m_canalTara->currentData().toInt(); }
+
+int DvrCadastroDialog::canalBruto() const { return m_canalBruto->currentData().toInt(); }
+
+// ---- rendering -----------------------------------------------------------------
+
+void DvrCadastroDialog::renderSalvos() {
+    limparFlowDvrCadastro(m_salvosFlow);
+    m_salvosBlock->setVisible(!m_salvos.isEmpty());
+    for (const DvrConfig &config : std::as_const(m_salvos)) {
+        auto *chip = new QWidget(m_salvosChips);
+        chip->setObjectName(u"dvrSalvoChip"_s);
+        chip->setProperty("dvrId", config.id);
+        auto *chipLayout = new QHBoxLayout(chip);
+        chipLayout->setContentsMargins(0, 0, 0, 0);
+        chipLayout->setSpacing(0);
+        auto *label = new QPushButton(config.nome + u" ("_s + config.ip + u')', chip);
+        label->setObjectName(u"dvrSalvoRotulo"_s);
+        label->setCheckable(true);
+        label->setChecked(m_editingId && *m_editingId == config.id);
+        const QString id = config.id;
+        connect(label, &QPushButton::clicked, this, [this, id] {
+            for (const DvrConfig &salvo : std::as_const(m_salvos)) {
+                if (salvo.id == id) {
+                    spawn(preencherFormulario(salvo));
+                    return;
+                }
+            }
+        });
+        auto *remove = new QToolButton(chip);
+        remove->setObjectName(u"dvrSalvoExcluir"_s);
+        remove->setIcon(QuarvIcon(QuarvGlyph::close).toQIcon(16, AppColors::current().onSurfaceVariant));
+        remove->setToolTip(u"Excluir"_s);
+        connect(remove, &QToolButton::clicked, this, [this, id] { spawn(excluir(id)); });
+        chipLayout->addWidget(label);
+        chipLayout->addWidget(remove);
+        m_salvosFlow->addWidget(chip);
+    }
+}
+
+void DvrCadastroDialog::renderDetectados() {
+    limparFlowDvrCadastro(m_detectadosFlow);
+    m_detectadosBlock->setVisible(!m_detectados.isEmpty());
+    const QColor cor = AppColors::current().primary;
+    for (const DvrDispositivoDescoberto &dispositivo : std::as_const(m_detectados)) {
+        const QIcon icone = dispositivo.provavelIntelbras() ? dvrIconeCamera(18, cor) : dvrIconeDispositivo(18, cor);
+        auto *chip = new QPushButton(icone, dispositivo.ip + u" ("_s + portasDvrCadastro(dispositivo) + u')',
+                                     m_detectadosChips);
+        chip->setObjectName(u"dvrDetectadoChip"_s);
+        chip->setProperty("intelbras", dispositivo.provavelIntelbras());
+        const QString ip = dispositivo.ip;
+        connect(chip, &QPushButton::clicked, this, [this, ip] { m_ip->setText(ip); });
+        m_detectadosFlow->addWidget(chip);
+    }
+}
+
+void DvrCadastroDialog::renderBusca() {
+    m_procurar->setEnabled(!m_searching);
+    m_procurar->setText(m_searching ? kBuscando : kProcurar);
+    m_procurar->setIcon(m_searching ? QIcon()
+                                    : QuarvIcon(QuarvGlyph::search).toQIcon(18, AppColors::current().primary));
+}
+
+void DvrCadastroDialog::renderSenha() {
+    m_senha->lineEdit()->setEchoMode(m_senhaOculta ? QLineEdit::Password : QLineEdit::Normal);
+    m_olho->setIcon(QuarvIcon(m_senhaOculta ? QuarvGlyph::visibility : QuarvGlyph::visibilityOff)
+                        .toQIcon(20, AppColors::current().onSurfaceVariant));
+    m_olho->setToolTip(m_senhaOculta ? u"Mostrar senha"_s : u"Ocultar senha"_s);
+}
+
+void DvrCadastroDialog::alternarSenhaOculta() {
+    m_senhaOculta = !m_senhaOculta;
+    renderSenha();
+}
+
+void DvrCadastroDialog::setSaving(bool saving) {
+    m_saving = saving;
+    updateQuarvFormCancelSaveActions(
+        actionBar()->buttons(),
+        [this] {
+            if (!m_saving) {
+                closeQuarvDialog(this);
+            }
+        },
+        [this] { spawn(salvar()); }, saveOptionsDvrCadastro(saving));
+}
+
+// Every message of this form goes through the masking: an address typed into
+// a field may carry "user:password@".
+void DvrCadastroDialog::snack(const QString &message) {
+    QuarvFeedback::showInfoSnack(this, IntelbrasDvrService::mascararCredenciais(message), kSnackDuration);
+}
+
+// ---- the form ------------------------------------------------------------------
+
+void DvrCadastroDialog::novoCadastro() {
+    m_editingId.reset();
+    m_nome->setText(kNomePadrao);
+    m_ip->setText(QString());
+    m_usuario->setText(kUsuarioPadrao);
+    m_senha->setText(QString());
+    m_canalTara->setCurrentIndex(0);
+    m_canalBruto->setCurrentIndex(1);
+    m_streamLeve->setChecked(false);
+    renderSalvos();
+}
+
+QCoro::Task<> DvrCadastroDialog::preencherFormulario(DvrConfig config) {
+    // A store that cannot be read leaves the password to be typed again; the
+    // rest of the DVR is still shown.
+    std::optional<QString> senha;
+    std::exception_ptr falha;
+    try {
+        auto lendoSenha = DvrPreferences::carregarSenha(config.id);
+        senha = co_await guarded(this, std::move(lendoSenha));
+        if (!senha) {
+            co_return;
+        }
+    } catch (...) {
+        falha = std::current_exception();
+    }
+    if (falha) {
+        senha = QString();
+        snack(userFacingError(falha, kFalhaLerSenha));
+    }
+    m_editingId = config.id;
+    m_nome->setText(config.nome);
+    m_ip->setText(config.ip);
+    m_usuario->setText(config.usuario);
+    m_senha->setText(*senha);
+    m_canalTara->setCurrentIndex(std::clamp(config.canalTara, 1, kCanalMaximo) - 1);
+    m_canalBruto->setCurrentIndex(std::clamp(config.canalBruto, 1, kCanalMaximo) - 1);
+    if (config.prefixoRede && !config.prefixoRede->isEmpty()) {
+        m_prefixo->setText(*config.prefixoRede);
+    }
+    m_streamLeve->setChecked(config.streamLeve);
+    renderSalvos();
+}
+
+QCoro::Task<> DvrCadastroDialog::carregar() {
+    auto lendoLista = DvrPreferences::carregarLista();
+    const std::optional<QList<DvrConfig>> lista = co_await guarded(this, std::move(lendoLista));
+    if (!lista) {
+        co_return;
+    }
+    auto lendoAtivo = DvrPreferences::carregarAtivo();
+    const std::optional<std::optional<DvrConfig>> ativo = co_await guarded(this, std::move(lendoAtivo));
+    if (!ativo) {
+        co_return;
+    }
+    auto lendoIp = DvrPreferences::carregarUltimoIp();
+    const std::optional<std::optional<QString>> ultimoIp = co_await guarded(this, std::move(lendoIp));
+    if (!ultimoIp) {
+        co_return;
+    }
+    auto lendoPrefixo = IntelbrasDvrService::detectarPrefixoRedeLocal();
+    const std::optional<std::optional<QString>> prefixo = co_await guarded(this, std::move(lendoPrefixo));
+    if (!prefixo) {
+        co_return;
+    }
+    m_salvos = *lista;
+    renderSalvos();
+    if (*prefixo) {
+        m_prefixo->setText(**prefixo);
+    }
+    if (*ativo) {
+        auto preenchendo = preencherFormulario(**ativo);
+        const bool aberto = co_await guarded(this, std::move(preenchendo));
+        if (!aberto) {
+            co_return;
+        }
+    } else if (*ultimoIp) {
+        m_ip->setText(**ultimoIp);
+    }
+    m_loaded = true;
+    Q_EMIT carregado();
+}
+
+QCoro::Task<> DvrCadastroDialog::excluir(QString id) {
+    auto removendo = DvrPreferences::remover(id);
+    const bool removido = co_await guarded(this, std::move(removendo));
+    if (!removido) {
+        co_return;
+    }
+    auto recarregando = carregar();
+    const bool recarregado = co_await guarded(this, std::move(recarregando));
+    if (!recarregado) {
+        co_return;
+    }
+    if (m_editingId && *m_editingId == id) {
+        novoCadastro();
+    }
+}
+
+QCoro::Task<> DvrCadastroDialog::buscarNaRede() {
+    if (m_searching) {
+        co_return;
+    }
+    m_searching = true;
+    m_detectados.clear();
+    renderDetectados();
+    renderBusca();
+    const QString texto = m_prefixo->text().trimmed();
+    std::optional<QString> prefixo;
+    if (!texto.isEmpty()) {
+        prefixo = texto;
+    }
+    auto procurando = IntelbrasDvrService::descobrirDispositivos(prefixo);
+    const std::optional<QList<DvrDispositivoDescoberto>> achados = co_await guarded(this, std::move(procurando));
+    if (!achados) {
+        co_return;
+    }
+    m_searching = false;
+    m_detectados = *achados;
+    renderBusca();
+    renderDetectados();
+    if (m_detectados.isEmpty()) {
+        snack(kNenhumEncontrado);
+        co_return;
+    }
+    const DvrDispositivoDescoberto &primeiro = m_detectados.first();
+    m_ip->setText(primeiro.ip);
+    snack(u"DVR Intelbras encontrado em "_s + primeiro.ip + u" (portas "_s + portasDvrCadastro(primeiro) + u')');
+}
+
+QCoro::Task<> DvrCadastroDialog::salvar() {
+    if (m_saving) {
+        co_return;
+    }
+    const QString ip = m_ip->text().trimmed();
+    const QString nome = m_nome->text().trimmed();
+    const QString usuario = m_usuario->text().trimmed();
+    if (ip.isEmpty() || nome.isEmpty() || usuario.isEmpty()) {
+        snack(kPreencha);
+        co_return;
+    }
+    // The password is kept exactly as typed; only a blank one is refused.
+    const QString senha = m_senha->text();
+    if (senha.trimmed().isEmpty()) {
+        snack(kInformeSenha);
+        co_return;
+    }
+    setSaving(true);
+    DvrConfig config;
+    config.id = m_editingId.value_or(crypto::uuidV4());
+    config.nome = nome;
+    config.ip = ip;
+    config.usuario = usuario;
+    config.canalTara = canalTara();
+    config.canalBruto = canalBruto();
+    const QString prefixo = m_prefixo->text().trimmed();
+    if (!prefixo.isEmpty()) {
+        config.prefixoRede = prefixo;
+    }
+    config.streamLeve = m_streamLeve->isChecked();
+    try {
+        auto salvando = DvrPreferences::upsert(config, senha);
+        const bool aberto = co_await guarded(this, std::move(salvando));
+        if (!aberto) {
+            co_return;
+        }
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        setSaving(false);
+        snack(userFacingError(error, kFalhaSalvar));
+        co_return;
+    }
+    debugPrint(IntelbrasDvrService::mascararCredenciais(u"DvrCadastro: salvo id="_s + config.id + u" ip="_s +
+                                                         config.ip + u" usuario="_s + config.usuario));
+    setSaving(false);
+    QVariantMap resultado;
+    resultado.insert(kResultadoConfigDvr, config.toJson());
+    resultado.insert(kResultadoSenhaDvr, senha);
+    closeQuarvDialog(this, QVariant(resultado));
+}
+
+QCoro::Task<std::optional<DvrCadastroResultado>> mostrarDialogoCadastroDvr(QWidget *context) {
+    auto *dialog = new DvrCadastroDialog(context);
+    const std::optional<QVariant> result =
+        co_await showQuarvDialogRoute(context, dialog, {.barrierDismissible = false, .useRootNavigator = true});
+    const std::optional<QVariantMap> saved = quarvValueAs<QVariantMap>(result);
+    if (!saved || !saved->contains(kResultadoConfigDvr)) {
+        co_return std::nullopt;
+    }
+    DvrCadastroResultado resultado{.config = DvrConfig::fromJson(saved->value(kResultadoConfigDvr).toJsonObject()),
+                                   .senha = saved->value(kResultadoSenhaDvr).toString()};
+    co_return resultado;
+}
+
+}  // namespace qv
