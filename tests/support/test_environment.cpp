@@ -110,6 +110,16 @@ void registrarSenhaSecretaDeTeste(const QString &senha) {
     }
 }
 
+bool carregaSenhaSecretaDeTeste(const QString &texto) {
+    QMutexLocker lock(&segredosMutex());
+    for (const QString &segredo : segredos()) {
+        if (texto.contains(segredo)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void instalarGuardaDeSenhasNoLog() {
     static bool instalada = false;
     if (!instalada) {

@@ -43,6 +43,9 @@ void restartApplicationState();
 // with the secret masked. Use distinctive values ("Dvr#Segredo-91"), not words
 // that ordinary lines hold.
 void registrarSenhaSecretaDeTeste(const QString &senha);
+// Whether the text (a status line, an error message) carries one of those
+// secrets; for widget tests: EXPECT_FALSE(carregaSenhaSecretaDeTeste(label->text())).
+bool carregaSenhaSecretaDeTeste(const QString &texto);
 // Installs the message handler of that check (once, by the test main).
 void instalarGuardaDeSenhasNoLog();
 

@@ -275,8 +275,11 @@ TEST(DvrTestPasswordGuardTest, LoggedLineWithARegisteredPasswordFailsTheTest) {
                             "carries a test password");
     EXPECT_NONFATAL_FAILURE(debugPrint(QStringLiteral("Dvr#Guarda-31")), "carries a test password");
     // The masked form of the same line passes.
-    qWarning("%s", qPrintable(IntelbrasDvrService::mascararCredenciais(
-                       QStringLiteral("rtsp://admin:Dvr#Guarda-31@127.0.0.22:554/"))));
+    const QString masked =
+        IntelbrasDvrService::mascararCredenciais(QStringLiteral("rtsp://admin:Dvr#Guarda-31@127.0.0.22:554/"));
+    EXPECT_FALSE(carregaSenhaSecretaDeTeste(masked));
+    EXPECT_TRUE(carregaSenhaSecretaDeTeste(QStringLiteral("Senha: Dvr#Guarda-31")));
+    qWarning("%s", qPrintable(masked));
 }
 
 TEST(IntelbrasDvrServiceClockTest, ParserFindsTheResultOrTheFirstDateTime) {
