@@ -1,8 +1,14 @@
 #include "test_environment.h"
 
+#include "core/logging/logger.h"
+
 #include <QDir>
 #include <QList>
+#include <QMutex>
 #include <QPair>
+#include <QStringList>
+
+#include <gtest/gtest.h>
 
 namespace qv::test {
 namespace {
@@ -45,6 +51,73 @@ TempHome::~TempHome() {
         } else {
             qunsetenv(entry.first.constData());
         }
+    }
+}
+
+namespace {
+
+QMutex &segredosMutex() {
+    static QMutex mutex;
+    return mutex;
+}
+
+QStringList &segredos() {
+    static QStringList lista;
+    return lista;
+}
+
+QtMessageHandler &handlerAnterior() {
+    static QtMessageHandler handler = nullptr;
+    return handler;
+}
+
+// Fails the running test when the line carries a registered secret; gives
+// the line with the secrets masked.
+QString verificarLinha(const QString &linha) {
+    QString texto = linha;
+    bool vazou = false;
+    {
+        QMutexLocker lock(&segredosMutex());
+        for (const QString &segredo : segredos()) {
+            if (texto.contains(segredo)) {
+                vazou = true;
+                texto.replace(segredo, QStringLiteral("<senha de teste>"));
+            }
+        }
+    }
+    if (vazou) {
+        ADD_FAILURE() << "A logged line carries a test password: " << texto.toStdString();
+    }
+    return texto;
+}
+
+void guardaDeSenhas(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    const QString texto = verificarLinha(message);
+    if (QtMessageHandler anterior = handlerAnterior()) {
+        anterior(type, context, texto);
+    }
+}
+
+}  // namespace
+
+void registrarSenhaSecretaDeTeste(const QString &senha) {
+    if (senha.isEmpty()) {
+        return;
+    }
+    QMutexLocker lock(&segredosMutex());
+    if (!segredos().contains(senha)) {
+        segredos().append(senha);
+    }
+}
+
+void instalarGuardaDeSenhasNoLog() {
+    static bool instalada = false;
+    if (!instalada) {
+        instalada = true;
+        handlerAnterior() = qInstallMessageHandler(guardaDeSenhas);
+        // The program's own log records and console lines too.
+        Logger::addSink([](const LogRecord &record) { verificarLinha(formatLogRecord(record)); });
+        addDebugPrintSink([](const QString &line) { verificarLinha(line); });
     }
 }
 

@@ -37,6 +37,15 @@ QString testSourceDir();
 // Entries taken from the container before the call are gone.
 void restartApplicationState();
 
+// A secret a test hands to the code under test (a DVR password, say) that no
+// logged line may carry: from this call to the end of the test program, a Qt
+// message holding it fails the running test, and the message is passed on
+// with the secret masked. Use distinctive values ("Dvr#Segredo-91"), not words
+// that ordinary lines hold.
+void registrarSenhaSecretaDeTeste(const QString &senha);
+// Installs the message handler of that check (once, by the test main).
+void instalarGuardaDeSenhasNoLog();
+
 // Puts a new T in the state container in place of Interface (before anything
 // used that entry) and gives it to the test. The container owns it, so it
 // stays valid until the container is emptied at the end of the test.

@@ -92,6 +92,7 @@ int main(int argc, char **argv) {
     // The process itself starts with a temporary home too.
     qv::test::TempHome processHome;
     ::testing::InitGoogleTest(&argc, argv);
+    qv::test::instalarGuardaDeSenhasNoLog();
     qv::HttpClient::setLoopbackOnly(true);  // a request to any other address fails loudly
     TestApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("QuarvexTest"));

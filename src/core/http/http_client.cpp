@@ -245,6 +245,8 @@ const QStringList &HttpClient::authHeaderNames() {
 
 void HttpClient::setLoopbackOnly(bool on) { loopbackOnly() = on; }
 
+bool HttpClient::isLoopbackOnly() { return loopbackOnly(); }
+
 bool HttpClient::isLoopbackHost(const QString &host) {
     QString h = QuarvexHttp::normalizedHost(host);
     if (h.startsWith(QLatin1Char('[')) && h.endsWith(QLatin1Char(']'))) {

@@ -70,6 +70,8 @@ public:
     // refused before anything is sent (an ApiFailure and a logged error).
     // Off in the application.
     static void setLoopbackOnly(bool on);
+    // Whether that guard is on (for the few requests sent beside this client).
+    static bool isLoopbackOnly();
     static bool isLoopbackHost(const QString &host);
 
 private:

@@ -1,10 +1,27 @@
 #include "services/dvr/intelbras_dvr_service.h"
 
+#include "core/http/http_client.h"
 #include "core/state/app_scope.h"
 
 #include <QHostAddress>
+#include <QNetworkAccessManager>
 #include <QNetworkInterface>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrl>
+
+#include <qcoro/qcoroabstractsocket.h>
+#include <qcoro/qcoronetworkreply.h>
+#include <qcoro/qcorotimer.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
 
 namespace qv {
 namespace {
@@ -24,6 +41,148 @@ public:
         }
         return addresses;
     }
+};
+
+constexpr int kPortaDescoberta = 37777;
+constexpr int kLimiteSondaMs = 180;
+constexpr int kLimiteDescobertaMs = 6000;
+constexpr int kLimiteRelogioMs = 4000;
+// Far above any still image or clock answer: a device streaming without end
+// is cut off instead of filling the memory.
+constexpr qint64 kMaxBytesImagem = 32LL * 1024 * 1024;
+constexpr qint64 kMaxBytesRelogio = 64LL * 1024;
+// A JPEG shorter than this is an error page or a placeholder, not a picture.
+constexpr qsizetype kMinBytesJpeg = 129;
+
+// As encodeURIComponent: UTF-8 bytes, letters, digits and -_.!~*'() as they
+// are, every other byte %XX in upper case.
+QString componenteUri(const QString &texto) {
+    return QString::fromLatin1(texto.toUtf8().toPercentEncoding(QByteArrayLiteral("!~*'()")));
+}
+
+QByteArray cabecalhoBasic(const QString &usuario, const QString &senha) {
+    return QByteArrayLiteral("Basic ") + (usuario.trimmed() + QLatin1Char(':') + senha).toUtf8().toBase64();
+}
+
+bool pareceJpeg(const QByteArray &corpo) {
+    return corpo.size() >= kMinBytesJpeg && static_cast<unsigned char>(corpo.at(0)) == 0xFF &&
+           static_cast<unsigned char>(corpo.at(1)) == 0xD8 && static_cast<unsigned char>(corpo.at(2)) == 0xFF;
+}
+
+// Under tests nothing leaves the loopback network (the guard of the HTTP client).
+bool destinoPermitido(const QString &host, bool avisar = true) {
+    if (!HttpClient::isLoopbackOnly() || HttpClient::isLoopbackHost(host)) {
+        return true;
+    }
+    if (avisar) {
+        qWarning("IntelbrasDvrService: refused under tests: %s is not a loopback address", qPrintable(host));
+    }
+    return false;
+}
+
+struct DvrHttpLimites {
+    int conexaoMs = 0;
+    int inicioRespostaMs = 0;
+    int corpoMs = 0;
+    qint64 maxBytes = 0;
+};
+
+struct DvrHttpResposta {
+    // The answer came whole (whatever its status); false for a refused or
+    // broken connection, an expired limit or an oversized body.
+    bool completa = false;
+    int status = 0;
+    QByteArray corpo;
+};
+
+bool erroDeConteudo(QNetworkReply::NetworkError erro) {
+    // Qt reports HTTP error statuses as errors of the 2xx and 4xx families;
+    // the answer itself arrived whole.
+    const int codigo = static_cast<int>(erro);
+    return erro == QNetworkReply::NoError || (codigo >= 201 && codigo <= 299) || (codigo >= 401 && codigo <= 499);
+}
+
+// One GET with a client of its own, closed when it ends. The connection, the
+// beginning of the answer and the whole body each have their own limit.
+QCoro::Task<DvrHttpResposta> dvrHttpGet(QString endereco, QByteArray autorizacao, DvrHttpLimites limites) {
+    const QUrl url(endereco, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty() || !destinoPermitido(url.host())) {
+        co_return DvrHttpResposta{};
+    }
+    auto manager = std::make_unique<QNetworkAccessManager>();
+    manager->setProxy(QNetworkProxy::NoProxy);
+    QNetworkRequest request(url);
+    request.setRawHeader(QByteArrayLiteral("Authorization"), autorizacao);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    std::unique_ptr<QNetworkReply> reply(manager->get(request));
+    QNetworkReply *r = reply.get();
+
+    auto abortada = std::make_shared<bool>(false);
+    const auto abortar = [r, abortada]() {
+        if (!*abortada && !r->isFinished()) {
+            *abortada = true;
+            r->abort();
+        }
+    };
+    auto *conexao = new QTimer(r);
+    auto *inicio = new QTimer(r);
+    auto *corpo = new QTimer(r);
+    for (QTimer *timer : {conexao, inicio, corpo}) {
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, r, abortar);
+    }
+    const auto enviado = [conexao, inicio, limites]() {
+        if (conexao->isActive()) {
+            conexao->stop();
+            inicio->start(limites.inicioRespostaMs);
+        }
+    };
+    const auto respondeu = [conexao, inicio, corpo, limites]() {
+        if (!corpo->isActive() && (conexao->isActive() || inicio->isActive())) {
+            conexao->stop();
+            inicio->stop();
+            corpo->start(limites.corpoMs);
+        }
+    };
+    QObject::connect(r, &QNetworkReply::requestSent, r, enviado);
+    QObject::connect(r, &QNetworkReply::metaDataChanged, r, respondeu);
+    QObject::connect(r, &QNetworkReply::downloadProgress, r, [respondeu, abortar, limites](qint64 recebidos, qint64) {
+        respondeu();
+        if (recebidos > limites.maxBytes) {
+            abortar();
+        }
+    });
+    conexao->start(limites.conexaoMs);
+
+    co_await qCoro(r).waitForFinished();
+    conexao->stop();
+    inicio->stop();
+    corpo->stop();
+
+    DvrHttpResposta resposta;
+    resposta.completa = !*abortada && erroDeConteudo(r->error());
+    resposta.status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (resposta.completa) {
+        resposta.corpo = r->readAll();
+        if (resposta.corpo.size() > limites.maxBytes) {
+            resposta.completa = false;
+            resposta.corpo.clear();
+        }
+    }
+    co_return resposta;
+}
+
+// The state of one discovery scan, shared with its probes: the first probe to
+// connect, or the last one to fail, decides it and fires the limit at once.
+struct DvrVarredura {
+    explicit DvrVarredura(int probes) : pendentes(probes) {}
+    QTimer limite;
+    int pendentes = 0;
+    bool decidida = false;
+    std::optional<QString> achado;
 };
 
 }  // namespace
@@ -67,22 +226,227 @@ QString IntelbrasDvrService::mascararCredenciais(const QString &texto) {
     return masked;
 }
 
-// The DVR's network requests. Until they are written they answer "none".
-QString IntelbrasDvrService::montarUrlRtsp(const QString &, const QString &, const QString &, int, bool) {
-    return {};
+QString IntelbrasDvrService::montarUrlRtsp(const QString &ip, const QString &usuario, const QString &senha, int canal,
+                                           bool streamLeve) {
+    static const QRegularExpression userPlain(QStringLiteral("^[A-Za-z0-9._~-]*$"));
+    const QString host = ip.trimmed();
+    const QString user = usuario.trimmed();
+    const QString userPart = userPlain.match(user).hasMatch() ? user : componenteUri(user);
+    return QStringLiteral("rtsp://") + userPart + QLatin1Char(':') + componenteUri(senha) + QLatin1Char('@') + host +
+           QStringLiteral(":554/cam/realmonitor?channel=") + QString::number(canal) + QStringLiteral("&subtype=") +
+           (streamLeve ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-QCoro::Task<std::optional<QByteArray>> IntelbrasDvrService::capturarSnapshotJpeg(QString, QString, QString, int,
-                                                                                  int) {
+QCoro::Task<std::optional<QByteArray>> IntelbrasDvrService::capturarSnapshotJpeg(QString ip, QString usuario,
+                                                                                  QString senha, int canal,
+                                                                                  int timeoutMs) {
+    const QString host = ip.trimmed();
+    if (host.isEmpty() || canal < 1) {
+        co_return std::nullopt;
+    }
+    const QByteArray autorizacao = cabecalhoBasic(usuario, senha);
+    const QString n = QString::number(canal);
+    const QStringList caminhos{
+        QStringLiteral("/cgi-bin/snapshot.cgi?channel=") + n,
+        QStringLiteral("/cgi-bin/snapshot.cgi?chan=") + n,
+        QStringLiteral("/cgi-bin/snapshot.cgi?channel=") + n + QStringLiteral("&subtype=0"),
+        QStringLiteral("/cgi-bin/snapshot.cgi?channel=") + n + QStringLiteral("&subtype=1"),
+        QStringLiteral("/cgi-bin/snapshot.cgi?channel=") + n + QStringLiteral("&stream=0"),
+    };
+    const int limite = std::max(timeoutMs, 1);
+    for (const QString &caminho : caminhos) {
+        DvrHttpLimites limites;
+        limites.conexaoMs = limite;
+        limites.inicioRespostaMs = limite;
+        limites.corpoMs = limite;
+        limites.maxBytes = kMaxBytesImagem;
+        const QString endereco = QStringLiteral("http://") + host + caminho;
+        const DvrHttpResposta resposta = co_await dvrHttpGet(endereco, autorizacao, limites);
+        if (resposta.completa && resposta.status == 200 && pareceJpeg(resposta.corpo)) {
+            co_return QByteArray(resposta.corpo);
+        }
+    }
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QDateTime>> IntelbrasDvrService::obterDataHoraDvr(QString, QString, QString) {
+QCoro::Task<std::optional<QDateTime>> IntelbrasDvrService::obterDataHoraDvr(QString ip, QString usuario,
+                                                                            QString senha) {
+    const QString host = ip.trimmed();
+    if (host.isEmpty()) {
+        co_return std::nullopt;
+    }
+    const QByteArray autorizacao = cabecalhoBasic(usuario, senha);
+    const QStringList caminhos{QStringLiteral("/cgi-bin/global.cgi?action=getCurrentTime"),
+                               QStringLiteral("/cgi-bin/magicBox.cgi?action=getSystemTime")};
+    for (const QString &caminho : caminhos) {
+        DvrHttpLimites limites;
+        limites.conexaoMs = kLimiteRelogioMs;
+        limites.inicioRespostaMs = kLimiteRelogioMs;
+        limites.corpoMs = kLimiteRelogioMs;
+        limites.maxBytes = kMaxBytesRelogio;
+        const QString endereco = QStringLiteral("http://") + host + caminho;
+        const DvrHttpResposta resposta = co_await dvrHttpGet(endereco, autorizacao, limites);
+        if (!resposta.completa) {
+            continue;
+        }
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+        const QString texto = decoder.decode(resposta.corpo);
+        if (decoder.hasError()) {
+            continue;
+        }
+        if (std::optional<QDateTime> dataHora = parseDataHoraDvr(texto)) {
+            co_return dataHora;
+        }
+    }
     co_return std::nullopt;
 }
 
-QCoro::Task<QList<DvrDispositivoDescoberto>> IntelbrasDvrService::descobrirDispositivos(std::optional<QString>) {
-    co_return QList<DvrDispositivoDescoberto>{};
+std::optional<QDateTime> IntelbrasDvrService::parseDataHoraDvr(const QString &corpo) {
+    const QString texto = corpo.trimmed();
+    if (texto.isEmpty()) {
+        return std::nullopt;
+    }
+    static const QString dataHora =
+        QStringLiteral("[0-9]{4}-[0-9]{2}-[0-9]{2}\\s+[0-9]{2}:[0-9]{2}:[0-9]{2}");
+    static const QRegularExpression comResult(QStringLiteral("result\\s*=\\s*(") + dataHora + QLatin1Char(')'),
+                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression campos(
+        QStringLiteral("([0-9]{4})-([0-9]{2})-([0-9]{2})\\s+([0-9]{2}):([0-9]{2}):([0-9]{2})"));
+    QString alvo = texto;
+    const QRegularExpressionMatch result = comResult.match(texto);
+    if (result.hasMatch()) {
+        alvo = result.captured(1);
+    }
+    const QRegularExpressionMatch m = campos.match(alvo);
+    if (!m.hasMatch()) {
+        return std::nullopt;
+    }
+    const auto campo = [&m](int i) { return m.capturedView(i).toInt(); };
+    // Out-of-range fields carry into the next unit (month 13 is January of
+    // the next year, 25:00 is one o'clock of the next day).
+    QDate data = QDate(campo(1), 1, 1);
+    if (!data.isValid()) {
+        return std::nullopt;
+    }
+    data = data.addMonths(campo(2) - 1).addDays(campo(3) - 1);
+    const qint64 segundos = qint64(campo(4)) * 3600 + qint64(campo(5)) * 60 + campo(6);
+    data = data.addDays(segundos / 86400);
+    const QTime hora = QTime(0, 0).addSecs(static_cast<int>(segundos % 86400));
+    if (!data.isValid()) {
+        return std::nullopt;
+    }
+    return QDateTime(data, hora);
+}
+
+QList<int> IntelbrasDvrService::ordemHosts(const std::optional<QString> &ipLocal) {
+    QList<int> ordem{1, 254};
+    const auto colocar = [&ordem](int host) {
+        if (!ordem.contains(host)) {
+            ordem.append(host);
+        }
+    };
+    if (ipLocal) {
+        bool ok = false;
+        const int n = ipLocal->mid(ipLocal->lastIndexOf(QLatin1Char('.')) + 1).toInt(&ok);
+        if (ok && n >= 1 && n <= 254) {
+            colocar(n);
+            if (n > 1) {
+                colocar(n - 1);
+            }
+            if (n < 254) {
+                colocar(n + 1);
+            }
+        }
+    }
+    for (int host = 2; host <= 253; ++host) {
+        colocar(host);
+    }
+    return ordem;
+}
+
+QCoro::Task<bool> IntelbrasDvrService::portaAberta(QString ip, int porta, int timeoutMs) {
+    QHostAddress endereco;
+    if (!endereco.setAddress(ip) || endereco.protocol() != QAbstractSocket::IPv4Protocol || porta < 1 ||
+        porta > 65535 || !destinoPermitido(ip, false)) {
+        co_return false;
+    }
+    QTcpSocket socket;
+    socket.connectToHost(endereco, static_cast<quint16>(porta));
+    const bool conectou = co_await qCoro(socket).waitForConnected(std::max(timeoutMs, 1));
+    socket.abort();
+    co_return conectou;
+}
+
+namespace {
+
+// Hands the probe's answer to the scan when it comes; never awaited itself.
+QCoro::Task<> aoTerminarSonda(QCoro::Task<bool> sonda, std::function<void(bool)> fim) {
+    const bool aberta = co_await std::move(sonda);
+    fim(aberta);
+}
+
+}  // namespace
+
+QCoro::Task<std::optional<QString>> IntelbrasDvrService::varreduraParalela37777(QString prefixo, QList<int> hosts) {
+    if (hosts.isEmpty() || !destinoPermitido(prefixo + QStringLiteral(".1"))) {
+        co_return std::nullopt;
+    }
+    // Every probe starts now; the first one to connect decides, and the
+    // overall limit doubles as the signal that the scan is decided.
+    auto varredura = std::make_shared<DvrVarredura>(static_cast<int>(hosts.size()));
+    varredura->limite.setSingleShot(true);
+    varredura->limite.start(kLimiteDescobertaMs);
+    std::weak_ptr<DvrVarredura> fraca = varredura;
+    for (const int host : hosts) {
+        const QString ip = prefixo + QLatin1Char('.') + QString::number(host);
+        // Not awaited: a probe still running when the scan is decided ends on
+        // its own within its limit and is ignored.
+        aoTerminarSonda(portaAberta(ip, kPortaDescoberta, kLimiteSondaMs), [fraca, ip](bool aberta) {
+            const std::shared_ptr<DvrVarredura> v = fraca.lock();
+            if (!v || v->decidida) {
+                return;
+            }
+            --v->pendentes;
+            if (aberta || v->pendentes == 0) {
+                v->decidida = true;
+                if (aberta) {
+                    v->achado = ip;
+                }
+                v->limite.start(0);
+            }
+        });
+    }
+    co_await varredura->limite;
+    varredura->decidida = true;
+    co_return std::optional<QString>(varredura->achado);
+}
+
+QCoro::Task<QList<DvrDispositivoDescoberto>> IntelbrasDvrService::descobrirDispositivos(
+    std::optional<QString> prefixo) {
+    QString rede = prefixo ? prefixo->trimmed() : QString();
+    if (rede.isEmpty()) {
+        const std::optional<QString> local = co_await detectarPrefixoRedeLocal();
+        rede = local.value_or(QString());
+    }
+    // Three decimal octets only: anything else would be looked up as a host
+    // name instead of scanned.
+    static const QRegularExpression tresOctetos(
+        QStringLiteral("^(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])(\\.(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])){2}$"));
+    if (rede.isEmpty() || !tresOctetos.match(rede).hasMatch()) {
+        co_return QList<DvrDispositivoDescoberto>{};
+    }
+    const std::optional<QString> ipLocal = co_await detectarIpLocal();
+    const QList<int> hosts = ordemHosts(ipLocal);
+    const std::optional<QString> achado = co_await varreduraParalela37777(rede, hosts);
+    if (!achado) {
+        co_return QList<DvrDispositivoDescoberto>{};
+    }
+    DvrDispositivoDescoberto dispositivo;
+    dispositivo.ip = *achado;
+    dispositivo.portas = {kPortaDescoberta};
+    QList<DvrDispositivoDescoberto> lista;
+    lista.append(dispositivo);
+    co_return lista;
 }
 
 }  // namespace qv

@@ -76,6 +76,20 @@ public:
     // "192.168.0.15"); none without a local address or a dot after its first
     // character.
     static QCoro::Task<std::optional<QString>> detectarPrefixoRedeLocal();
+
+private:
+    friend struct IntelbrasDvrServiceTestAccess;
+
+    // The DVR's clock text: the date-time after "result=" when there is one,
+    // else the first "YYYY-MM-DD hh:mm:ss" of the text, as local time.
+    static std::optional<QDateTime> parseDataHoraDvr(const QString &corpo);
+    // The 254 host numbers of a scan: 1, 254, the local host and its two
+    // neighbours, then the rest in ascending order.
+    static QList<int> ordemHosts(const std::optional<QString> &ipLocal);
+    // Every host of the prefix probed on 37777 at once; the first to connect.
+    static QCoro::Task<std::optional<QString>> varreduraParalela37777(QString prefixo, QList<int> hosts);
+    // Whether a TCP connection to the IPv4 address and port opens within the limit.
+    static QCoro::Task<bool> portaAberta(QString ip, int porta, int timeoutMs);
 };
 
 }  // namespace qv
