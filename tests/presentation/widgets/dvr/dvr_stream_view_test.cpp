@@ -24,7 +24,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // The RTSP stand-ins of these tests take 127.0.0.40 to 127.0.0.69.
-const QString kSenha = QStringLiteral("abc123");
+const QString kSenha = QStringLiteral("s3nh@ x:ç");
 
 DvrConfig dvrEm(const QString &ip) {
     DvrConfig config;
