@@ -40,6 +40,7 @@ class BalanceiroPickerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         DvrStreamSnapshotRegistry::limparParaTestes();
+        test::registrarSenhaSecretaDeTeste(QStringLiteral("picker-senha"));
         m_captura = &test::putInScope<ItemPedidoImagemCapturaService, CapturaGravada>();
         // Nothing listens here: the still image and the live views fail.
         DvrConfig config;

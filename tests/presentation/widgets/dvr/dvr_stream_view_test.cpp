@@ -4,6 +4,7 @@
 #include "presentation/widgets/dvr/dvr_video_player.h"
 #include "services/dvr/dvr_stream_snapshot_registry.h"
 #include "support/async_helpers.h"
+#include "support/test_environment.h"
 #include "support/widget_helpers.h"
 #include "utils/preferences/dvr_preferences.h"
 #include "presentation/widgets/dvr/dvr_rtsp_test_server.h"
@@ -53,7 +54,10 @@ std::unique_ptr<DvrStreamView> mostrar(DvrStreamViewParams params) {
 
 class DvrStreamViewTest : public ::testing::Test {
 protected:
-    void SetUp() override { DvrStreamSnapshotRegistry::limparParaTestes(); }
+    void SetUp() override {
+        DvrStreamSnapshotRegistry::limparParaTestes();
+        test::registrarSenhaSecretaDeTeste(kSenha);
+    }
     void TearDown() override {
         DvrStreamSnapshotRegistry::limparParaTestes();
         test::pumpEvents(50ms);
@@ -122,6 +126,7 @@ TEST_F(DvrStreamViewRtspTest, AWrongPasswordShowsThePlayersErrorWithoutThePasswo
     ASSERT_TRUE(servidor.iniciar(QStringLiteral("127.0.0.42"), 320, 240, QStringLiteral("admin"), kSenha));
 
     const QString errada = QStringLiteral("errada-9f3k");
+    test::registrarSenhaSecretaDeTeste(errada);
     auto view = mostrar(parametros(QStringLiteral("127.0.0.42"), 2, errada));
     ASSERT_TRUE(test::waitUntil([&] { return view->erro().has_value(); }, 20s));
     EXPECT_FALSE(view->reproduzindo());

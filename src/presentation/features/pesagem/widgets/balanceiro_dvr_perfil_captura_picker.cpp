@@ -333,6 +333,8 @@ QCoro::Task<bool> BalanceiroDvrPerfilCapturaPickerBody::aguardarCanalRegistrado(
     co_return DvrStreamSnapshotRegistry::canalDisponivel(canal);
 }
 
+// coroutine guard: not needed, a static member that touches no picker (its
+// arguments are copies).
 QCoro::Task<std::optional<QByteArray>> BalanceiroDvrPerfilCapturaPickerBody::capturarCanalComRetentativas(
     DvrConfig config, QString senha, int canal) {
     if (canal < 1) {
