@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMetaObject>
 #include <QPointer>
+#include <QThreadPool>
 
 #include <qcoro/qcorotimer.h>
 
@@ -144,7 +145,9 @@ void DvrVideoPlayer::dispose() {
     m_impl->surface = nullptr;
     mpv_set_wakeup_callback(mpv, nullptr, nullptr);
     m_impl->mpv = nullptr;
-    mpv_terminate_destroy(mpv);
+    // Stopping waits for libmpv's threads (a connection being opened among
+    // them): off the event loop, so closing a view never freezes the window.
+    QThreadPool::globalInstance()->start([mpv] { mpv_terminate_destroy(mpv); });
     setPlaying(false);
 }
 
