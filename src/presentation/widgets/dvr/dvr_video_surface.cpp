@@ -1,0 +1,220 @@
+#include "presentation/widgets/dvr/dvr_video_surface.h"
+
+#include "presentation/widgets/dvr/dvr_video_player.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QMetaObject>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
+#include <QPainter>
+#include <QPointer>
+#include <QWidget>
+
+#include <mpv/client.h>
+#include <mpv/render.h>
+#include <mpv/render_gl.h>
+
+namespace qv {
+namespace {
+
+// The size the software renderer draws at while the widget has none (laid
+// out off screen, or not yet).
+constexpr QSize kTamanhoSemLayout{640, 360};
+
+// Software: libmpv draws each new frame into an image, which paintEvent
+// scales onto the widget. It draws also while the widget is hidden, so the
+// player never waits for a renderer that does not come.
+class SoftwareVideoSurface : public QWidget, public DvrVideoSurface {
+public:
+    SoftwareVideoSurface(mpv_handle *mpv, QWidget *parent) : QWidget(parent) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        char apiType[] = MPV_RENDER_API_TYPE_SW;
+        mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, apiType}, {MPV_RENDER_PARAM_INVALID, nullptr}};
+        const int status = mpv_render_context_create(&m_render, mpv, params);
+        if (status < 0) {
+            m_render = nullptr;
+            throw DvrVideoPlayerError(mpv_error_string(status));
+        }
+        mpv_render_context_set_update_callback(
+            m_render,
+            [](void *context) {
+                auto *self = static_cast<SoftwareVideoSurface *>(context);
+                QMetaObject::invokeMethod(self, [self] { self->atualizar(); }, Qt::QueuedConnection);
+            },
+            this);
+    }
+
+    ~SoftwareVideoSurface() override { liberarRenderizacao(); }
+
+    void liberarRenderizacao() override {
+        if (m_render) {
+            mpv_render_context_set_update_callback(m_render, nullptr, nullptr);
+            mpv_render_context_free(m_render);
+            m_render = nullptr;
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::black);
+        if (!m_frame.isNull()) {
+            painter.drawImage(rect(), m_frame);
+        }
+    }
+
+private:
+    void atualizar() {
+        if (!m_render) {
+            return;
+        }
+        const uint64_t flags = mpv_render_context_update(m_render);
+        if (flags & MPV_RENDER_UPDATE_FRAME) {
+            desenharQuadro();
+        }
+    }
+
+    void desenharQuadro() {
+        QSize size = this->size() * devicePixelRatioF();
+        if (size.width() < 2 || size.height() < 2) {
+            size = kTamanhoSemLayout;
+        }
+        if (m_frame.size() != size) {
+            m_frame = QImage(size, QImage::Format_RGBX8888);
+        }
+        int tamanho[2] = {size.width(), size.height()};
+        char formato[] = "rgb0";
+        size_t stride = static_cast<size_t>(m_frame.bytesPerLine());
+        mpv_render_param params[] = {{MPV_RENDER_PARAM_SW_SIZE, tamanho},
+                                     {MPV_RENDER_PARAM_SW_FORMAT, formato},
+                                     {MPV_RENDER_PARAM_SW_STRIDE, &stride},
+                                     {MPV_RENDER_PARAM_SW_POINTER, m_frame.bits()},
+                                     {MPV_RENDER_PARAM_INVALID, nullptr}};
+        mpv_render_context_render(m_render, params);
+        update();
+    }
+
+    mpv_render_context *m_render = nullptr;
+    QImage m_frame;
+};
+
+void *procAddress(void *, const char *name) {
+    QOpenGLContext *context = QOpenGLContext::currentContext();
+    if (!context) {
+        return nullptr;
+    }
+    return reinterpret_cast<void *>(context->getProcAddress(name));
+}
+
+// OpenGL: libmpv draws into the widget's framebuffer when Qt paints it. The
+// renderer is made with the widget's context, when that first exists.
+class OpenGlVideoSurface : public QOpenGLWidget, public DvrVideoSurface {
+public:
+    OpenGlVideoSurface(mpv_handle *mpv, QWidget *parent) : QOpenGLWidget(parent), m_mpv(mpv) {}
+
+    ~OpenGlVideoSurface() override { liberarRenderizacao(); }
+
+    void liberarRenderizacao() override {
+        m_mpv = nullptr;
+        if (!m_render) {
+            return;
+        }
+        makeCurrent();
+        mpv_render_context_set_update_callback(m_render, nullptr, nullptr);
+        mpv_render_context_free(m_render);
+        m_render = nullptr;
+        doneCurrent();
+    }
+
+protected:
+    void initializeGL() override {
+        if (!m_mpv || m_render) {
+            return;
+        }
+        mpv_opengl_init_params glParams{&procAddress, nullptr};
+        char apiType[] = MPV_RENDER_API_TYPE_OPENGL;
+        mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, apiType},
+                                     {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &glParams},
+                                     {MPV_RENDER_PARAM_INVALID, nullptr}};
+        if (mpv_render_context_create(&m_render, m_mpv, params) < 0) {
+            m_render = nullptr;
+            return;
+        }
+        mpv_render_context_set_update_callback(
+            m_render,
+            [](void *context) {
+                auto *self = static_cast<OpenGlVideoSurface *>(context);
+                QMetaObject::invokeMethod(self, [self] { self->atualizar(); }, Qt::QueuedConnection);
+            },
+            this);
+    }
+
+    void paintGL() override {
+        if (!m_render) {
+            return;
+        }
+        const qreal ratio = devicePixelRatioF();
+        mpv_opengl_fbo fbo{static_cast<int>(defaultFramebufferObject()), static_cast<int>(width() * ratio),
+                           static_cast<int>(height() * ratio), 0};
+        int flipY = 1;
+        mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
+                                     {MPV_RENDER_PARAM_FLIP_Y, &flipY},
+                                     {MPV_RENDER_PARAM_INVALID, nullptr}};
+        mpv_render_context_render(m_render, params);
+    }
+
+private:
+    void atualizar() {
+        if (!m_render) {
+            return;
+        }
+        makeCurrent();
+        const uint64_t flags = mpv_render_context_update(m_render);
+        doneCurrent();
+        if (flags & MPV_RENDER_UPDATE_FRAME) {
+            update();
+        }
+    }
+
+    mpv_handle *m_mpv = nullptr;
+    mpv_render_context *m_render = nullptr;
+};
+
+}  // namespace
+
+bool DvrVideoSurface::openGlDisponivel() {
+    static const bool disponivel = [] {
+        const QString plataforma = QGuiApplication::platformName();
+        if (plataforma == QLatin1String("offscreen") || plataforma == QLatin1String("minimal") ||
+            qEnvironmentVariable("QV_DVR_RENDER") == QLatin1String("software")) {
+            return false;
+        }
+        QOpenGLContext context;
+        if (!context.create()) {
+            return false;
+        }
+        QOffscreenSurface surface;
+        surface.setFormat(context.format());
+        surface.create();
+        const bool current = surface.isValid() && context.makeCurrent(&surface);
+        if (current) {
+            context.doneCurrent();
+        }
+        return current;
+    }();
+    return disponivel;
+}
+
+std::pair<QWidget *, DvrVideoSurface *> DvrVideoSurface::criar(mpv_handle *mpv, QWidget *parent,
+                                                               bool preferirOpenGl) {
+    if (preferirOpenGl && openGlDisponivel()) {
+        auto *surface = new OpenGlVideoSurface(mpv, parent);
+        return {surface, surface};
+    }
+    auto *surface = new SoftwareVideoSurface(mpv, parent);
+    return {surface, surface};
+}
+
+}  // namespace qv

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <utility>
+
+class QWidget;
+struct mpv_handle;
+
+namespace qv {
+
+// The drawing side of a DvrVideoPlayer (internal to the player layer): a
+// widget that owns libmpv's renderer for one player.
+class DvrVideoSurface {
+public:
+    virtual ~DvrVideoSurface() = default;
+    // Frees libmpv's renderer; the widget goes on drawing black. The player
+    // calls it before it frees itself.
+    virtual void liberarRenderizacao() = 0;
+
+    // The surface for the player: libmpv's OpenGL renderer on a GL widget
+    // when the window system gives an OpenGL context and preferirOpenGl is
+    // set, else its software renderer into an image. Throws
+    // DvrVideoPlayerError when libmpv refuses the renderer.
+    static std::pair<QWidget *, DvrVideoSurface *> criar(mpv_handle *mpv, QWidget *parent, bool preferirOpenGl);
+    // Whether an OpenGL context can be made here (checked once per run).
+    static bool openGlDisponivel();
+};
+
+}  // namespace qv
