@@ -5,12 +5,14 @@
 #include "core/logging/logger.h"
 #include "core/utils/user_facing_error.h"
 #include "core_ui/theme/app_colors.h"
+#include "presentation/features/pesagem/widgets/cadastro_dispositivo_dialog_parts.h"
 #include "presentation/widgets/dialog/quarv_dialog_buttons.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/dialog/quarv_fit_scroll_area.h"
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/form_text_field.h"
+#include "presentation/widgets/layout_helpers.h"
 #include "services/balanca/balanca_tcp_service.h"
 #include "utils/preferences/balanca_preferences.h"
 
@@ -46,42 +48,6 @@ const QString kSelecionePorta = u"Selecione a porta COM."_s;
 const QString kInformeIpPorta = u"Informe o IP e a porta da balanca."_s;
 const QString kFalhaSalvar = u"Nao foi possivel salvar a balanca."_s;
 
-QuarvFormCancelSaveOptions saveOptionsBalancaCadastro(bool saving) {
-    return {.accent = AppColors::current().primary,
-            .saveIcon = QuarvIcon(QuarvGlyph::save),
-            .saveLabel = BalancaCadastroDialog::kSalvarEUsar,
-            .saving = saving};
-}
-
-// 55 % of the window's width, between 420 and 760.
-qreal larguraBalancaCadastro(QWidget *parent) {
-    QWidget *host = dialogHost(parent, true);
-    const int width = host ? host->width() : 1280;
-    return std::clamp(width * 0.55, 420.0, 760.0);
-}
-
-// A drop-down with its label above it.
-QWidget *rotuladoBalancaCadastro(const QString &label, QComboBox *combo) {
-    auto *box = new QWidget;
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-    auto *caption = new QLabel(label, box);
-    caption->setTextFormat(Qt::PlainText);
-    layout->addWidget(caption);
-    layout->addWidget(combo);
-    return box;
-}
-
-void limparFlowBalancaCadastro(QuarvFlowLayout *flow) {
-    while (QLayoutItem *item = flow->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->deleteLater();
-        }
-        delete item;
-    }
-}
-
 // "COM3 @ 9600" and, with a weight, " 12 kg".
 QString rotuloDescobertaBalancaCadastro(const BalancaSerialDescoberta &achado) {
     QString label = achado.rotuloPorta();
@@ -97,8 +63,8 @@ BalancaCadastroDialog::BalancaCadastroDialog(QWidget *parent)
     : QuarvFormDialog({.type = QuarvDialogType::balanceiro,
                        .title = kTitulo,
                        .content = new QuarvFitScrollArea,
-                       .actions = quarvFormCancelSaveActions({}, {}, saveOptionsBalancaCadastro(false)),
-                       .maxWidth = larguraBalancaCadastro(parent),
+                       .actions = quarvFormCancelSaveActions({}, {}, saveOptionsCadastroDispositivo(BalancaCadastroDialog::kSalvarEUsar, false)),
+                       .maxWidth = larguraCadastroDispositivo(parent),
                        .maxHeightFactor = 0.86,
                        .showClose = false},
                       parent),
@@ -162,7 +128,7 @@ void BalancaCadastroDialog::buildForm(QWidget *body) {
         renderTipo();
         Q_EMIT formChanged();
     });
-    layout->addWidget(rotuladoBalancaCadastro(u"Tipo de conexao"_s, m_tipoCombo));
+    layout->addWidget(campoRotulado(u"Tipo de conexao"_s, m_tipoCombo));
 
     // Serial: port and speed, the search and its findings.
     m_serialBlock = new QWidget(body);
@@ -190,8 +156,8 @@ void BalancaCadastroDialog::buildForm(QWidget *body) {
         m_baudRate = m_baudCombo->itemText(index).toInt();
         Q_EMIT formChanged();
     });
-    serialRow->addWidget(rotuladoBalancaCadastro(u"Porta COM"_s, m_portaCombo), 1);
-    serialRow->addWidget(rotuladoBalancaCadastro(u"Velocidade (baud)"_s, m_baudCombo), 1);
+    serialRow->addWidget(campoRotulado(u"Porta COM"_s, m_portaCombo), 1);
+    serialRow->addWidget(campoRotulado(u"Velocidade (baud)"_s, m_baudCombo), 1);
     serialLayout->addLayout(serialRow);
     m_detectarSerial = new QPushButton(kDetectarSerial, m_serialBlock);
     m_detectarSerial->setObjectName(u"detectarSerial"_s);
@@ -237,7 +203,7 @@ void BalancaCadastroDialog::buildForm(QWidget *body) {
         m_protocolo = static_cast<BalancaProtocolo>(m_protocoloCombo->itemData(index).toInt());
         Q_EMIT formChanged();
     });
-    layout->addWidget(rotuladoBalancaCadastro(u"Protocolo de leitura"_s, m_protocoloCombo));
+    layout->addWidget(campoRotulado(u"Protocolo de leitura"_s, m_protocoloCombo));
 
     // The hint shows the escapes as typed: a backslash and a letter each.
     m_comando = new FormTextField({.label = u"Comando opcional"_s, .hint = u"Ex.: W\\r\\n (emulador serial)"_s}, body);
@@ -249,7 +215,7 @@ void BalancaCadastroDialog::buildForm(QWidget *body) {
 // ---- rendering -----------------------------------------------------------------
 
 void BalancaCadastroDialog::renderSalvas() {
-    limparFlowBalancaCadastro(m_salvasFlow);
+    esvaziarLayout(m_salvasFlow);
     m_salvasBlock->setVisible(!m_salvas.isEmpty());
     for (const BalancaConfig &config : std::as_const(m_salvas)) {
         auto *chip = new QWidget(m_salvasChips);
@@ -283,7 +249,7 @@ void BalancaCadastroDialog::renderSalvas() {
 }
 
 void BalancaCadastroDialog::renderDescobertas() {
-    limparFlowBalancaCadastro(m_descobertasFlow);
+    esvaziarLayout(m_descobertasFlow);
     m_descobertasChips->setVisible(!m_descobertas.isEmpty());
     for (const BalancaSerialDescoberta &achado : std::as_const(m_descobertas)) {
         auto *chip = new QPushButton(rotuloDescobertaBalancaCadastro(achado), m_descobertasChips);
@@ -336,7 +302,7 @@ void BalancaCadastroDialog::setSaving(bool saving) {
     m_saving = saving;
     updateQuarvFormCancelSaveActions(
         actionBar()->buttons(), [this] { closeQuarvDialog(this); }, [this] { spawn(salvar()); },
-        saveOptionsBalancaCadastro(saving));
+        saveOptionsCadastroDispositivo(BalancaCadastroDialog::kSalvarEUsar, saving));
 }
 
 void BalancaCadastroDialog::snack(const QString &message) { QuarvFeedback::showInfoSnack(this, message, kSnackDuration); }

@@ -6,13 +6,15 @@
 #include "core/logging/logger.h"
 #include "core/utils/user_facing_error.h"
 #include "core_ui/theme/app_colors.h"
+#include "presentation/features/pesagem/widgets/cadastro_dispositivo_dialog_parts.h"
+#include "presentation/features/pesagem/widgets/dvr_icones.h"
 #include "presentation/widgets/dialog/quarv_dialog_buttons.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/dialog/quarv_fit_scroll_area.h"
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/form_text_field.h"
-#include "presentation/features/pesagem/widgets/dvr_icones.h"
+#include "presentation/widgets/layout_helpers.h"
 #include "utils/preferences/dvr_preferences.h"
 
 #include <QAction>
@@ -48,32 +50,6 @@ const QString kFalhaLerSenha = u"Nao foi possivel ler a senha do DVR."_s;
 const QString kResultadoConfigDvr = u"config"_s;
 const QString kResultadoSenhaDvr = u"senha"_s;
 
-QuarvFormCancelSaveOptions saveOptionsDvrCadastro(bool saving) {
-    return {.accent = AppColors::current().primary,
-            .saveIcon = QuarvIcon(QuarvGlyph::save),
-            .saveLabel = DvrCadastroDialog::kSalvarEUsar,
-            .saving = saving};
-}
-
-// 55 % of the window's width, between 420 and 760.
-qreal larguraDvrCadastro(QWidget *parent) {
-    QWidget *host = dialogHost(parent, true);
-    const int width = host ? host->width() : 1280;
-    return std::clamp(width * 0.55, 420.0, 760.0);
-}
-
-QWidget *rotuladoDvrCadastro(const QString &label, QComboBox *combo) {
-    auto *box = new QWidget;
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-    auto *caption = new QLabel(label, box);
-    caption->setTextFormat(Qt::PlainText);
-    layout->addWidget(caption);
-    layout->addWidget(combo);
-    return box;
-}
-
 QComboBox *comboCanaisDvrCadastro(const char *name) {
     auto *combo = new QComboBox;
     combo->setObjectName(QString::fromLatin1(name));
@@ -81,17 +57,6 @@ QComboBox *comboCanaisDvrCadastro(const char *name) {
         combo->addItem(u"Canal "_s + QString::number(canal), canal);
     }
     return combo;
-}
-
-void limparFlowDvrCadastro(QuarvFlowLayout *flow) {
-    while (QLayoutItem *item = flow->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete item;
-    }
 }
 
 QString portasDvrCadastro(const DvrDispositivoDescoberto &dispositivo) {
@@ -121,8 +86,8 @@ DvrCadastroDialog::DvrCadastroDialog(QWidget *parent)
     : QuarvFormDialog({.type = QuarvDialogType::info,
                        .title = kTitulo,
                        .content = new QuarvFitScrollArea,
-                       .actions = quarvFormCancelSaveActions({}, {}, saveOptionsDvrCadastro(false)),
-                       .maxWidth = larguraDvrCadastro(parent),
+                       .actions = quarvFormCancelSaveActions({}, {}, saveOptionsCadastroDispositivo(DvrCadastroDialog::kSalvarEUsar, false)),
+                       .maxWidth = larguraCadastroDispositivo(parent),
                        .maxHeightFactor = 0.86,
                        .showClose = false},
                       parent) {
@@ -219,8 +184,8 @@ void DvrCadastroDialog::buildForm(QWidget *body) {
     canaisRow->setSpacing(12);
     m_canalTara = comboCanaisDvrCadastro("canalTaraDvr");
     m_canalBruto = comboCanaisDvrCadastro("canalBrutoDvr");
-    canaisRow->addWidget(rotuladoDvrCadastro(u"Canal entrada (tara)"_s, m_canalTara), 1);
-    canaisRow->addWidget(rotuladoDvrCadastro(u"Canal saída (bruto)"_s, m_canalBruto), 1);
+    canaisRow->addWidget(campoRotulado(u"Canal entrada (tara)"_s, m_canalTara), 1);
+    canaisRow->addWidget(campoRotulado(u"Canal saída (bruto)"_s, m_canalBruto), 1);
     layout->addLayout(canaisRow);
 
     m_streamLeve = new QCheckBox(kSubstreamDvr, body);
@@ -243,7 +208,7 @@ int DvrCadastroDialog::canalBruto() const { return m_canalBruto->currentData().t
 // ---- rendering -----------------------------------------------------------------
 
 void DvrCadastroDialog::renderSalvos() {
-    limparFlowDvrCadastro(m_salvosFlow);
+    esvaziarLayout(m_salvosFlow);
     m_salvosBlock->setVisible(!m_salvos.isEmpty());
     for (const DvrConfig &config : std::as_const(m_salvos)) {
         auto *chip = new QWidget(m_salvosChips);
@@ -277,7 +242,7 @@ void DvrCadastroDialog::renderSalvos() {
 }
 
 void DvrCadastroDialog::renderDetectados() {
-    limparFlowDvrCadastro(m_detectadosFlow);
+    esvaziarLayout(m_detectadosFlow);
     m_detectadosBlock->setVisible(!m_detectados.isEmpty());
     const QColor cor = AppColors::current().primary;
     for (const DvrDispositivoDescoberto &dispositivo : std::as_const(m_detectados)) {
@@ -320,7 +285,7 @@ void DvrCadastroDialog::setSaving(bool saving) {
                 closeQuarvDialog(this);
             }
         },
-        [this] { spawn(salvar()); }, saveOptionsDvrCadastro(saving));
+        [this] { spawn(salvar()); }, saveOptionsCadastroDispositivo(DvrCadastroDialog::kSalvarEUsar, saving));
 }
 
 // Every message of this form goes through the masking: an address typed into

@@ -9,6 +9,7 @@
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/dialog/quarv_fit_scroll_area.h"
 #include "presentation/widgets/form_text_field.h"
+#include "presentation/widgets/layout_helpers.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
 #include "utils/preferences/balanca_dvr_perfis_preferences.h"
@@ -47,18 +48,6 @@ QComboBox *comboCanalPerfil(const char *name, int canal) {
     return combo;
 }
 
-QWidget *rotuladoPerfil(const QString &label, QComboBox *combo) {
-    auto *box = new QWidget;
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-    auto *caption = new QLabel(label, box);
-    caption->setTextFormat(Qt::PlainText);
-    layout->addWidget(caption);
-    layout->addWidget(combo);
-    return box;
-}
-
 QLabel *textoPerfis(const QString &text, QWidget *parent) {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -95,8 +84,8 @@ BalancaDvrPerfilEditorDialog::BalancaDvrPerfilEditorDialog(std::optional<Balanca
     canais->setSpacing(12);
     m_canal1 = comboCanalPerfil("canal1PerfilDvr", m_perfil ? m_perfil->canal1 : 0);
     m_canal2 = comboCanalPerfil("canal2PerfilDvr", m_perfil ? m_perfil->canal2 : 0);
-    canais->addWidget(rotuladoPerfil(u"Canal 1 *"_s, m_canal1), 1);
-    canais->addWidget(rotuladoPerfil(u"Canal 2 *"_s, m_canal2), 1);
+    canais->addWidget(campoRotulado(u"Canal 1 *"_s, m_canal1), 1);
+    canais->addWidget(campoRotulado(u"Canal 2 *"_s, m_canal2), 1);
     layout->addLayout(canais);
     m_erroLabel = textoPerfis(QString(), body);
     m_erroLabel->setObjectName(u"erroPerfilDvr"_s);

@@ -7,6 +7,7 @@
 #include "presentation/features/pesagem/widgets/dvr_icones.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/paint/quarv_icon.h"
+#include "presentation/widgets/layout_helpers.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
 #include "utils/preferences/dvr_preferences.h"
 
@@ -88,19 +89,7 @@ QFrame *cartaoOperacoes(const char *name, QWidget *parent) {
 }
 
 // Empties a card before it is drawn again.
-void limparCartaoOperacoes(QWidget *card) {
-    QLayout *layout = card->layout();
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            // Out of the tree at once; deleted later, as it may be the control
-            // whose signal is being handled.
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete item;
-    }
-}
+void limparCartaoOperacoes(QWidget *card) { esvaziarLayout(card->layout()); }
 
 QLabel *textoOperacoes(const QString &text, QWidget *parent, int pixelSize = 0) {
     auto *label = new QLabel(text, parent);
