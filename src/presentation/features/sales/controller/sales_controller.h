@@ -227,6 +227,8 @@ private:
     QCoro::Task<> atribuirPagamentoPadraoClienteNaCompra(std::optional<QString> clientName,
                                                          std::optional<qint64> pagamentoId);
     QCoro::Task<> atribuirPagamentoPadrao(qint64 counterpartyId, QString fallbackName, qint64 pagamentoId);
+    QCoro::Task<> concluirCompraGravada(qint64 supplierId, QString supplierName, std::optional<QString> clientName,
+                                        std::optional<qint64> pagamentoId);
     void lockFinalization();
     void liberarFinalizacaoOperacao();
     void resetPurchaseFlow();

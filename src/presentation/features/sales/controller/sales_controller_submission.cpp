@@ -290,6 +290,31 @@ QCoro::Task<OrderSubmissionResult> SalesController::finalizePurchase(PurchaseFin
     co_return *result;
 }
 
+// What follows a stored purchase, new or edited: the default payees of the
+// supplier and of the client, the purchase form and its draft emptied, the
+// finalize lock released.
+QCoro::Task<> SalesController::concluirCompraGravada(qint64 supplierId, QString supplierName,
+                                                     std::optional<QString> clientName,
+                                                     std::optional<qint64> pagamentoId) {
+    const QPointer<SalesController> self(this);
+    auto supplierPayee = atribuirPagamentoPadraoSeAusente(supplierId, supplierName, pagamentoId);
+    co_await std::move(supplierPayee);
+    if (!self) {
+        co_return;
+    }
+    auto clientPayee = self->atribuirPagamentoPadraoClienteNaCompra(clientName, pagamentoId);
+    co_await std::move(clientPayee);
+    if (!self) {
+        co_return;
+    }
+    self->resetPurchaseFlow();
+    auto clearing = self->clearPurchaseDraft();
+    co_await std::move(clearing);
+    if (self) {
+        self->liberarFinalizacaoOperacao();
+    }
+}
+
 QCoro::Task<OrderSubmissionResult> SalesController::submitPurchase(PurchaseFinalization input) {
     const QPointer<SalesController> self(this);
     SalesLocalDataSource source = m_dataSource;
@@ -345,21 +370,9 @@ QCoro::Task<OrderSubmissionResult> SalesController::submitPurchase(PurchaseFinal
             if (!self) {
                 co_return result;
             }
-            auto supplierPayee = self->atribuirPagamentoPadraoSeAusente(*supplierId, supplierName, input.pagamentoId);
-            co_await std::move(supplierPayee);
-            if (!self) {
-                co_return result;
-            }
-            auto clientPayee = self->atribuirPagamentoPadraoClienteNaCompra(clientName, input.pagamentoId);
-            co_await std::move(clientPayee);
-            if (!self) {
-                co_return result;
-            }
-            self->resetPurchaseFlow();
-            auto clearing = self->clearPurchaseDraft();
-            co_await std::move(clearing);
+            auto concluding = self->concluirCompraGravada(*supplierId, supplierName, clientName, input.pagamentoId);
+            co_await std::move(concluding);
             if (self) {
-                self->liberarFinalizacaoOperacao();
                 self->agendarEnvioImagensPedidoEditado(editedLineRefs(lines), result.orderNumber);
                 self->reloadInBackground();
             }
@@ -384,21 +397,9 @@ QCoro::Task<OrderSubmissionResult> SalesController::submitPurchase(PurchaseFinal
         }
         // Stored: a next purchase is a new decision, whatever follows.
         self->m_purchaseIdempotencyKey.reset();
-        auto supplierPayee = self->atribuirPagamentoPadraoSeAusente(*supplierId, supplierName, input.pagamentoId);
-        co_await std::move(supplierPayee);
-        if (!self) {
-            co_return result;
-        }
-        auto clientPayee = self->atribuirPagamentoPadraoClienteNaCompra(clientName, input.pagamentoId);
-        co_await std::move(clientPayee);
-        if (!self) {
-            co_return result;
-        }
-        self->resetPurchaseFlow();
-        auto clearing = self->clearPurchaseDraft();
-        co_await std::move(clearing);
+        auto concluding = self->concluirCompraGravada(*supplierId, supplierName, clientName, input.pagamentoId);
+        co_await std::move(concluding);
         if (self) {
-            self->liberarFinalizacaoOperacao();
             self->agendarEnvioImagensPosFinalizacao(lineIds, result);
             self->reloadInBackground();
         }
