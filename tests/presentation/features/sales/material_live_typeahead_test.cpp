@@ -209,6 +209,41 @@ TEST_F(MaterialLiveTypeaheadTest, LeavingForAnotherTextFieldTakesTheFirstSuggest
     EXPECT_EQ(selected.size(), 1);
 }
 
+TEST_F(MaterialLiveTypeaheadTest, AFailingServiceSearchKeepsTheLastGoodSuggestions) {
+    typeKeys("alu");
+    clock.advance(350ms);
+    ASSERT_TRUE(waitUntil([this] { return !field->isLoading(); }));
+    service.on("GET", "/api/materials", FakeReply::json(QJsonObject{{"error", "falha"}}, 500));
+    typeKeys("m");
+    clock.advance(350ms);
+    ASSERT_TRUE(waitUntil([this] { return !field->isLoading(); }));
+    EXPECT_EQ(searches(), 2);
+    EXPECT_EQ(typeaheadIds(field->options()), (QStringList{"S0-alu", "S1-alu"}));
+}
+
+TEST_F(MaterialLiveTypeaheadTest, AnAnswerArrivingAfterAChoiceChangesNothing) {
+    // A material without a code: its label is what the operator typed.
+    field->setMaterials({typeaheadMaterial("9", "", "Cobre")});
+    service.hold("/api/materials");
+    typeKeys("Cobre");
+    pressKey(field->lineEdit(), Qt::Key_Return);
+    ASSERT_EQ(selected, QStringList{"9"});
+    EXPECT_EQ(field->text(), "Cobre");
+    clock.advance(1s);
+    pumpEvents(50ms);
+    service.release("/api/materials");
+    pumpEvents(150ms);
+    EXPECT_TRUE(field->options().isEmpty());
+
+    // Coming back and leaving for the next field keeps the choice.
+    field->lineEdit()->setFocus();
+    pumpEvents(20ms);
+    next->setFocus(Qt::TabFocusReason);
+    pumpEvents(50ms);
+    EXPECT_EQ(selected, QStringList{"9"});
+    EXPECT_FALSE(field->isPanelVisible());
+}
+
 TEST_F(MaterialLiveTypeaheadTest, ClearingTheFieldFromTheFormClosesTheListAndForgetsTheQuery) {
     typeKeys("alu");
     ASSERT_TRUE(waitUntil([this] { return field->isPanelVisible(); }));

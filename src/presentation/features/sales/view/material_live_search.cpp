@@ -51,6 +51,8 @@ void MaterialLiveSearch::fire() {
                        m_pendingGeneration));
 }
 
+// coroutine guard: not needed, a static function: it reaches its object only
+// through `self`, checked after the wait.
 QCoro::Task<> MaterialLiveSearch::runScheduled(QPointer<MaterialLiveSearch> self, MaterialSearchFunction search,
                                                MaterialResultsCallback onResults, QString query, int generation) {
     QList<MaterialItem> answer;

@@ -78,6 +78,8 @@ bool MaterialPreviewImageCache::isLoading(const QString &address) const {
     return m_running.contains(withoutMaterialPreviewCacheBusting(address));
 }
 
+// coroutine guard: not needed, a static function: it reaches its object only
+// through `self`, checked after the wait.
 QCoro::Task<> MaterialPreviewImageCache::read(QPointer<MaterialPreviewImageCache> self, QString key, QString address,
                                               Fetch fetch) {
     std::optional<QByteArray> bytes;

@@ -205,7 +205,9 @@ void MaterialLiveTypeahead::onTextEdited(const QString &text) {
     m_liveSearch->schedule(
         m_search,
         [self, asked](QList<MaterialItem> results) {
-            if (!self || self->m_field->text().trimmed() != asked) {
+            // Only an answer to what the field still asks: not to an earlier
+            // query, nor to one a choice already settled.
+            if (!self || self->m_query != asked || self->m_field->text().trimmed() != asked) {
                 return;
             }
             self->m_options = std::move(results);
@@ -239,6 +241,8 @@ void MaterialLiveTypeahead::confirmFirstOptionOrForward() {
 void MaterialLiveTypeahead::selectItem(const MaterialItem &material) {
     cancelBlurTimer();
     m_keepOpen = false;
+    // A search still on its way would only offer what the operator passed over.
+    m_liveSearch->dispose();
     const MaterialItem chosen = material;
     m_options.clear();
     m_loading = false;
@@ -299,7 +303,7 @@ void MaterialLiveTypeahead::onFocusLost() {
         return;
     }
     QWidget *now = QApplication::focusWidget();
-    if (!m_options.isEmpty() && !m_keepOpen && now != nullptr && now != m_field && isTextField(now)) {
+    if (!m_options.isEmpty() && !m_query.isEmpty() && !m_keepOpen && now != nullptr && now != m_field && isTextField(now)) {
         const MaterialItem first = m_options.first();
         selectItem(first);
         return;

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 
 class QFrame;
@@ -40,6 +41,12 @@ public:
     static constexpr int kPanelGap = 4;
     static constexpr int kPanelBottomMargin = 8;
     static constexpr std::chrono::milliseconds kKeepOpenAfterBlur{500};
+
+    // The list height the purchase, sale and partner forms use before their
+    // field is laid out: 35 % of the window's height, at least 240.
+    static int lineFormFallbackPanelHeight(int windowHeight) {
+        return std::max(kDefaultFallbackPanelHeight, windowHeight * 35 / 100);
+    }
 
     explicit MaterialLiveTypeahead(QWidget *parent = nullptr);
     ~MaterialLiveTypeahead() override;
