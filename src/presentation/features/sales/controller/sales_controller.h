@@ -323,6 +323,20 @@ public:
 
 private:
     // ===== end of drafts and editing =====
+
+    // ===== material search of the line forms (sales_controller_material_search.cpp) =====
+public:
+    // At most `limit` active materials of the service's catalogue matching the
+    // query. Fails with UserFacingException when the service gave no answer,
+    // so the live search can fall back to its last good results.
+    QCoro::Task<QList<MaterialItem>> searchMaterials(QString query, int limit = 25);
+    // The price of a material in a price table ("purchase" or "sale"); none
+    // when the service has none or fails.
+    QCoro::Task<std::optional<double>> fetchMaterialPriceFromDb(MaterialItem material, QString priceType,
+                                                                QString tableName);
+    // The bytes of a material picture; none when it cannot be read.
+    QCoro::Task<std::optional<QByteArray>> fetchMaterialPicture(QString url);
+    // ===== end of material search =====
 };
 
 }  // namespace qv
