@@ -1,0 +1,155 @@
+#include "presentation/features/sales/view/sales_line_rows.h"
+
+#include "presentation/features/sales/controller/sales_controller.h"
+#include "presentation/features/sales/view/lines_table.h"
+#include "presentation/features/sales/view/sales_number_format.h"
+#include "services/dvr/item_pedido_imagens_pendentes.h"
+
+#include <QLocale>
+
+namespace qv {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString quantityText(double quantity, const QList<MaterialItem> &catalogue, std::optional<qint64> materialId,
+                     const QString &material, int decimals) {
+    return sales_format::formatDisplayQuantityDouble(quantity, decimals) + u' ' +
+           sales_format::resolveMaterialUnitFromCatalog(catalogue, materialId, material);
+}
+
+std::function<void()> bindLine(const std::function<void(const QString &)> &action, const QString &id) {
+    if (!action) {
+        return {};
+    }
+    return [action, id] { action(id); };
+}
+
+// The rows of a flow's lines; Line is PurchaseLine or SaleLine.
+template <typename Line>
+QList<LineRowData> lineRows(const QList<Line> &lines, const QList<MaterialItem> &catalogue,
+                            const SalesLineRowsOptions &options,
+                            const std::function<bool(const QString &)> &hasPhotos,
+                            const QPointer<SalesController> &controller, const QString &keyPrefix,
+                            void (SalesController::*remove)(const QString &),
+                            void (SalesController::*moveUp)(const QString &),
+                            void (SalesController::*moveDown)(const QString &)) {
+    const int decimals = sales_format::quantityDecimals();
+    auto onController = [controller](void (SalesController::*member)(const QString &), const QString &id) {
+        return std::function<void()>([controller, member, id] {
+            if (controller) {
+                (controller.data()->*member)(id);
+            }
+        });
+    };
+    QList<LineRowData> rows;
+    rows.reserve(lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const Line &line = lines.at(i);
+        const bool photos = hasPhotos && hasPhotos(line.id);
+        LineRowData row;
+        row.title = line.material;
+        row.quantityText = quantityText(line.quantity, catalogue, line.materialId, line.material, decimals);
+        row.unitPriceText = formatOperationMoney(line.unitPrice);
+        row.totalText = formatOperationMoney(line.total());
+        row.onDelete = onController(remove, line.id);
+        row.onEdit = bindLine(options.onEdit, line.id);
+        row.onTara = bindLine(options.onTara, line.id);
+        row.isEditing = options.editingLineId && *options.editingLineId == line.id;
+        row.hasPhotos = photos;
+        row.onOpenPhotos = photos ? bindLine(options.onOpenPhotos, line.id) : std::function<void()>();
+        row.hidePrices = options.hidePrices;
+        row.rowKey = keyPrefix + line.id;
+        if (i > 0) {
+            row.onMoveUp = onController(moveUp, line.id);
+        }
+        if (i + 1 < lines.size()) {
+            row.onMoveDown = onController(moveDown, line.id);
+        }
+        rows.append(std::move(row));
+    }
+    return rows;
+}
+
+}  // namespace
+
+QString formatOperationMoney(double value) {
+    static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
+    return locale.toCurrencyString(value, u"R$"_s, 2);
+}
+
+QList<LineRowData> purchaseLineRows(const QList<PurchaseLine> &lines, const QList<MaterialItem> &catalogue,
+                                    const SalesLineRowsOptions &options,
+                                    const std::function<bool(const QString &)> &hasPhotos,
+                                    QPointer<SalesController> controller) {
+    return lineRows(lines, catalogue, options, hasPhotos, controller, u"purchase-"_s,
+                    &SalesController::removePurchaseLine, &SalesController::movePurchaseLineUp,
+                    &SalesController::movePurchaseLineDown);
+}
+
+QList<LineRowData> saleLineRows(const QList<SaleLine> &lines, const QList<MaterialItem> &catalogue,
+                                const SalesLineRowsOptions &options,
+                                const std::function<bool(const QString &)> &hasPhotos,
+                                QPointer<SalesController> controller) {
+    return lineRows(lines, catalogue, options, hasPhotos, controller, u"sale-"_s, &SalesController::removeSaleLine,
+                    &SalesController::moveSaleLineUp, &SalesController::moveSaleLineDown);
+}
+
+SalesLinesTableBinding::SalesLinesTableBinding(SalesController &controller, LinesTable &table, SalesLinesFlow flow,
+                                               QObject *parent)
+    : QObject(parent), m_controller(&controller), m_table(&table), m_flow(flow) {
+    connect(&controller, &SalesController::changed, this, &SalesLinesTableBinding::onStateChanged);
+    rebuild();
+}
+
+void SalesLinesTableBinding::setOptions(SalesLineRowsOptions options) {
+    m_options = std::move(options);
+    rebuild();
+}
+
+bool SalesLinesTableBinding::linePhotographed(const QString &lineId) {
+    auto it = m_photos.find(lineId);
+    if (it == m_photos.end()) {
+        it = m_photos.insert(lineId, ItemPedidoImagensPendentes::temImagens(lineId));
+    }
+    return *it;
+}
+
+void SalesLinesTableBinding::onStateChanged() {
+    if (!m_controller) {
+        return;
+    }
+    const SalesState &state = m_controller->state();
+    const bool linesSame = m_flow == SalesLinesFlow::purchase ? state.purchases == m_purchases
+                                                              : state.sales == m_sales;
+    if (linesSame && state.materials == m_catalogue && state.offlineImagensTick == m_photoTick) {
+        return;
+    }
+    rebuild();
+}
+
+void SalesLinesTableBinding::rebuild() {
+    if (!m_controller || !m_table) {
+        return;
+    }
+    const SalesState &state = m_controller->state();
+    if (state.offlineImagensTick != m_photoTick) {
+        m_photos.clear();
+        m_photoTick = state.offlineImagensTick;
+    }
+    m_catalogue = state.materials;
+    auto photographed = [this](const QString &lineId) { return linePhotographed(lineId); };
+    QList<LineRowData> rows;
+    if (m_flow == SalesLinesFlow::purchase) {
+        m_purchases = state.purchases;
+        rows = purchaseLineRows(m_purchases, m_catalogue, m_options, photographed, m_controller);
+    } else {
+        m_sales = state.sales;
+        rows = saleLineRows(m_sales, m_catalogue, m_options, photographed, m_controller);
+    }
+    ++m_builds;
+    m_table->setRows(std::move(rows));
+}
+
+}  // namespace qv
