@@ -166,6 +166,7 @@ void SummaryInfoPanel::rebuild() {
         // The old content may be handling the click that led here (the eye).
         m_content->hide();
         layout()->removeWidget(m_content);
+        m_content->setParent(nullptr);
         m_content->deleteLater();
     }
     m_eye = nullptr;
