@@ -1,7 +1,10 @@
 #pragma once
 
+#include "presentation/features/sales/view/auto_scroll_text.h"
+
 #include <QColor>
 #include <QLabel>
+#include <QToolButton>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -9,11 +12,7 @@
 #include <functional>
 #include <optional>
 
-class QToolButton;
-
 namespace qv {
-
-class AutoScrollText;
 
 // What the summary above a line table shows; every value is prepared by the
 // section.
