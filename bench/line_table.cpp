@@ -120,6 +120,21 @@ void BM_ShowTableAfterOneLineChanged(benchmark::State &state) {
 }
 BENCHMARK(BM_ShowTableAfterOneLineChanged)->Arg(0)->Arg(kLines - 1)->Unit(benchmark::kMillisecond);
 
+// The same change without the paint: the state, the rows handed to the table
+// and the summary updated.
+void BM_LineChangedWithoutPainting(benchmark::State &state) {
+    PurchaseWindow purchase;
+    qv::SalesState next = purchase.controller->state();
+    double step = 0;
+    for (auto _ : state) {
+        step += 0.25;
+        next.purchases[0].quantity = 10 + step;
+        purchase.controller->setState(next);
+        benchmark::DoNotOptimize(purchase.table->rows().data());
+    }
+}
+BENCHMARK(BM_LineChangedWithoutPainting)->Unit(benchmark::kMillisecond);
+
 // The rows alone: building the 200 records from the state, without painting.
 void BM_BuildRowsOfThePurchase(benchmark::State &state) {
     PurchaseWindow purchase;

@@ -26,6 +26,14 @@ std::function<void()> bindLine(const std::function<void(const QString &)> &actio
     return [action, id] { action(id); };
 }
 
+// The rows built before from other lines, to take again those of lines that
+// did not change (same value, and still first or last as they were).
+template <typename Line>
+struct PreviousRows {
+    const QList<Line> *lines = nullptr;
+    const QList<LineRowData> *rows = nullptr;
+};
+
 // The rows of a flow's lines; Line is PurchaseLine or SaleLine.
 template <typename Line>
 QList<LineRowData> lineRows(const QList<Line> &lines, const QList<MaterialItem> &catalogue,
@@ -34,8 +42,16 @@ QList<LineRowData> lineRows(const QList<Line> &lines, const QList<MaterialItem> 
                             const QPointer<SalesController> &controller, const QString &keyPrefix,
                             void (SalesController::*remove)(const QString &),
                             void (SalesController::*moveUp)(const QString &),
-                            void (SalesController::*moveDown)(const QString &)) {
+                            void (SalesController::*moveDown)(const QString &), PreviousRows<Line> previous = {}) {
     const int decimals = sales_format::quantityDecimals();
+    QHash<QString, qsizetype> previousAt;
+    const bool reuse = previous.lines && previous.rows && previous.lines->size() == previous.rows->size();
+    if (reuse) {
+        previousAt.reserve(previous.lines->size());
+        for (qsizetype j = 0; j < previous.lines->size(); ++j) {
+            previousAt.insert(previous.lines->at(j).id, j);
+        }
+    }
     auto onController = [controller](void (SalesController::*member)(const QString &), const QString &id) {
         return std::function<void()>([controller, member, id] {
             if (controller) {
@@ -47,6 +63,15 @@ QList<LineRowData> lineRows(const QList<Line> &lines, const QList<MaterialItem> 
     rows.reserve(lines.size());
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const Line &line = lines.at(i);
+        if (reuse) {
+            const qsizetype j = previousAt.value(line.id, -1);
+            const qsizetype previousCount = previous.lines->size();
+            if (j >= 0 && previous.lines->at(j) == line && (j > 0) == (i > 0) &&
+                (j + 1 < previousCount) == (i + 1 < lines.size())) {
+                rows.append(previous.rows->at(j));
+                continue;
+            }
+        }
         const bool photos = hasPhotos && hasPhotos(line.id);
         LineRowData row;
         row.title = line.material;
@@ -126,29 +151,45 @@ void SalesLinesTableBinding::onStateChanged() {
     if (linesSame && state.materials == m_catalogue && state.offlineImagensTick == m_photoTick) {
         return;
     }
-    rebuild();
+    build(true);
 }
 
-void SalesLinesTableBinding::rebuild() {
+void SalesLinesTableBinding::rebuild() { build(false); }
+
+void SalesLinesTableBinding::build(bool keepUnchanged) {
     if (!m_controller || !m_table) {
         return;
     }
     const SalesState &state = m_controller->state();
+    const int decimals = sales_format::quantityDecimals();
+    // Rows of unchanged lines are taken again only when nothing else they show changed.
+    const bool reuse = keepUnchanged && state.offlineImagensTick == m_photoTick && state.materials == m_catalogue &&
+                       decimals == m_decimals;
     if (state.offlineImagensTick != m_photoTick) {
         m_photos.clear();
         m_photoTick = state.offlineImagensTick;
     }
     m_catalogue = state.materials;
+    m_decimals = decimals;
     auto photographed = [this](const QString &lineId) { return linePhotographed(lineId); };
     QList<LineRowData> rows;
     if (m_flow == SalesLinesFlow::purchase) {
+        const QList<PurchaseLine> previous = m_purchases;
         m_purchases = state.purchases;
-        rows = purchaseLineRows(m_purchases, m_catalogue, m_options, photographed, m_controller);
+        rows = lineRows(m_purchases, m_catalogue, m_options, photographed, m_controller, u"purchase-"_s,
+                        &SalesController::removePurchaseLine, &SalesController::movePurchaseLineUp,
+                        &SalesController::movePurchaseLineDown,
+                        reuse ? PreviousRows<PurchaseLine>{&previous, &m_rows} : PreviousRows<PurchaseLine>{});
     } else {
+        const QList<SaleLine> previous = m_sales;
         m_sales = state.sales;
-        rows = saleLineRows(m_sales, m_catalogue, m_options, photographed, m_controller);
+        rows = lineRows(m_sales, m_catalogue, m_options, photographed, m_controller, u"sale-"_s,
+                        &SalesController::removeSaleLine, &SalesController::moveSaleLineUp,
+                        &SalesController::moveSaleLineDown,
+                        reuse ? PreviousRows<SaleLine>{&previous, &m_rows} : PreviousRows<SaleLine>{});
     }
     ++m_builds;
+    m_rows = rows;
     m_table->setRows(std::move(rows));
 }
 

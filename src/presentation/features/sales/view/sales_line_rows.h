@@ -70,6 +70,8 @@ public:
 
 private:
     void onStateChanged();
+    // With keepUnchanged the rows of lines that did not change are kept.
+    void build(bool keepUnchanged);
     bool linePhotographed(const QString &lineId);
 
     QPointer<SalesController> m_controller;
@@ -79,6 +81,8 @@ private:
     QList<PurchaseLine> m_purchases;
     QList<SaleLine> m_sales;
     QList<MaterialItem> m_catalogue;
+    QList<LineRowData> m_rows;  // as last handed to the table
+    int m_decimals = -1;
     qint64 m_photoTick = -1;
     QHash<QString, bool> m_photos;
     int m_builds = 0;

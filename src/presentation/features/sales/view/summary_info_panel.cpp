@@ -62,6 +62,15 @@ QWidget *prominentPart(QWidget *label, QWidget *value, QWidget *parent) {
     return part;
 }
 
+// The same widgets show both: only values differ.
+bool sameShape(const SummaryInfoPanelData &a, const SummaryInfoPanelData &b) {
+    return a.prominent == b.prominent && a.showTotal == b.showTotal && a.showValuesToggle == b.showValuesToggle &&
+           a.orderLabel == b.orderLabel && a.counterpartyLabel == b.counterpartyLabel &&
+           a.totalLabel == b.totalLabel && a.itemsAlignedRight == b.itemsAlignedRight &&
+           a.accentColor == b.accentColor &&
+           (a.profitValue && a.valuesVisible) == (b.profitValue && b.valuesVisible);
+}
+
 }  // namespace
 
 bool SummaryInfoPanelData::showsLike(const SummaryInfoPanelData &other) const {
@@ -154,10 +163,55 @@ QColor SummaryInfoPanel::prominentBorderColor() const {
 }
 
 void SummaryInfoPanel::setData(SummaryInfoPanelData data) {
-    const bool same = data.showsLike(m_data);
+    if (data.showsLike(m_data)) {
+        m_data = std::move(data);
+        return;
+    }
+    const bool shape = sameShape(data, m_data);
     m_data = std::move(data);
-    if (!same) {
+    if (shape) {
+        showValues();
+    } else {
         rebuild();
+    }
+}
+
+void SummaryInfoPanel::showValues() {
+    const QString money = m_data.valuesVisible ? m_data.totalValue : kMasked;
+    if (m_data.prominent) {
+        if (m_order) {
+            m_order->setText(m_data.orderValue);
+        }
+        if (m_weight) {
+            m_weight->setText(prominentWeightText(m_data.totalWeight));
+        }
+        if (m_items) {
+            m_items->setText(QString::number(m_data.itemCount));
+        }
+    } else {
+        if (m_orderText) {
+            m_orderText->setText(m_data.orderValue);
+        }
+        if (m_weight) {
+            m_weight->setText(u"Peso Total: "_s + framedWeightText(m_data.totalWeight));
+        }
+        if (m_items) {
+            m_items->setText(u"Itens: "_s + QString::number(m_data.itemCount));
+        }
+        if (m_profit && m_data.profitValue) {
+            m_profit->setText(u"Lucro: "_s + *m_data.profitValue);
+        }
+    }
+    if (m_counterparty) {
+        m_counterparty->setText(m_data.counterpartyValue);
+    }
+    if (m_total) {
+        m_total->setText(money);
+    }
+    if (m_eye) {
+        const QuarvGlyph glyph = m_data.valuesVisible ? QuarvGlyph::visibility : QuarvGlyph::visibilityOff;
+        m_eye->setIcon(QuarvIcon(glyph).toQIcon(16, AppColors::current().primary));
+        m_eye->setToolTip(m_data.valuesVisible ? u"Ocultar valores"_s : u"Mostrar valores"_s);
     }
 }
 
@@ -171,8 +225,15 @@ void SummaryInfoPanel::rebuild() {
     }
     m_eye = nullptr;
     m_counterparty = nullptr;
+    m_order = nullptr;
+    m_orderText = nullptr;
+    m_weight = nullptr;
+    m_items = nullptr;
+    m_total = nullptr;
+    m_profit = nullptr;
     m_content = m_data.prominent ? buildProminentGluedLayout() : buildInfoContainer();
     layout()->addWidget(m_content);
+    showValues();
     update();
 }
 
@@ -184,19 +245,16 @@ QWidget *SummaryInfoPanel::buildRotuloTotal() {
     layout->setSpacing(4);
     layout->addStretch(1);
     if (m_data.showValuesToggle) {
-        const AppColors &colors = AppColors::current();
         auto *eye = new QToolButton(box);
         eye->setObjectName(u"summaryValuesToggle"_s);
         eye->setAutoRaise(true);
         eye->setCursor(Qt::PointingHandCursor);
         eye->setFocusPolicy(Qt::NoFocus);
-        const QuarvGlyph glyph = m_data.valuesVisible ? QuarvGlyph::visibility : QuarvGlyph::visibilityOff;
-        eye->setIcon(QuarvIcon(glyph).toQIcon(16, colors.primary));
         eye->setIconSize(QSize(16, 16));
-        eye->setToolTip(m_data.valuesVisible ? u"Ocultar valores"_s : u"Mostrar valores"_s);
         eye->setStyleSheet(u"QToolButton { border: none; border-radius: 10px; padding: 2px; }"_s);
-        const std::function<void()> toggle = m_data.onToggleValues;
-        connect(eye, &QToolButton::clicked, this, [toggle] {
+        connect(eye, &QToolButton::clicked, this, [this] {
+            // A copy: the section may hand the panel new data from inside it.
+            const std::function<void()> toggle = m_data.onToggleValues;
             if (toggle) {
                 toggle();
             }
@@ -221,7 +279,9 @@ QWidget *SummaryInfoPanel::buildProminentGluedLayout() {
     row->setFixedHeight(kProminentHeight + 4);
 
     auto *order = new SummaryValueLabel(m_data.orderValue);
+    order->setObjectName(u"summaryOrder"_s);
     order->setFont(sized(14, QFont::Bold));
+    m_order = order;
     layout->addWidget(prominentPart(captionLabel(m_data.orderLabel, nullptr), order, row), 1);
     layout->addSpacing(6);
 
@@ -240,22 +300,25 @@ QWidget *SummaryInfoPanel::buildProminentGluedLayout() {
     layout->addWidget(divider);
     layout->addSpacing(10);
 
-    auto *weight = new SummaryValueLabel(prominentWeightText(m_data.totalWeight));
+    auto *weight = new SummaryValueLabel(QString());
     weight->setObjectName(u"summaryWeight"_s);
+    m_weight = weight;
     weight->setFont(sized(14, QFont::Bold));
     weight->setAlignment(Qt::AlignCenter);
     colour(weight, QColor::fromRgba(kWeightBlue));
     layout->addWidget(prominentPart(captionLabel(u"Peso Total"_s, nullptr, Qt::AlignHCenter), weight, row), 2);
 
-    auto *items = new SummaryValueLabel(QString::number(m_data.itemCount));
+    auto *items = new SummaryValueLabel(QString());
     items->setObjectName(u"summaryItems"_s);
+    m_items = items;
     items->setFont(sized(18, QFont::Bold));
     items->setAlignment(Qt::AlignCenter);
     layout->addWidget(prominentPart(captionLabel(u"Itens"_s, nullptr, Qt::AlignHCenter), items, row), 1);
 
     if (m_data.showTotal) {
-        auto *value = new SummaryValueLabel(m_data.valuesVisible ? m_data.totalValue : kMasked, true);
+        auto *value = new SummaryValueLabel(QString(), true);
         value->setObjectName(u"summaryTotalValue"_s);
+        m_total = value;
         value->setFont(sized(22, QFont::ExtraBold));
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         colour(value, accent);
@@ -275,14 +338,16 @@ QWidget *SummaryInfoPanel::buildInfoContainer() {
     first->setSpacing(8);
     auto *order = new AutoScrollText(m_data.orderValue, sized(16, QFont::Bold), true);
     order->setObjectName(u"summaryOrder"_s);
+    m_orderText = order;
     first->addWidget(new SummaryField(captionLabel(m_data.orderLabel, nullptr), order, false, box), 15);
     auto *counterparty = new AutoScrollText(m_data.counterpartyValue, sized(16, QFont::Bold), false);
     counterparty->setObjectName(u"summaryCounterparty"_s);
     m_counterparty = counterparty;
     first->addWidget(new SummaryField(captionLabel(m_data.counterpartyLabel, nullptr), counterparty, false, box), 50);
     if (m_data.showTotal) {
-        auto *value = new SummaryValueLabel(m_data.valuesVisible ? m_data.totalValue : kMasked);
+        auto *value = new SummaryValueLabel(QString());
         value->setObjectName(u"summaryTotalValue"_s);
+        m_total = value;
         value->setFont(sized(16, QFont::Bold));
         colour(value, QColor::fromRgba(kFramedValueGreen));
         first->addWidget(new SummaryField(buildRotuloTotal(), value, true, box), 35);
@@ -291,17 +356,20 @@ QWidget *SummaryInfoPanel::buildInfoContainer() {
 
     auto *second = new QHBoxLayout;
     second->setSpacing(8);
-    auto *weight = new SummaryValueLabel(u"Peso Total: "_s + framedWeightText(m_data.totalWeight), false, box);
+    auto *weight = new SummaryValueLabel(QString(), false, box);
     weight->setObjectName(u"summaryWeight"_s);
+    m_weight = weight;
     colour(weight, QColor::fromRgba(kWeightBlue));
     second->addWidget(weight, 1);
-    auto *items = new SummaryValueLabel(u"Itens: "_s + QString::number(m_data.itemCount), false, box);
+    auto *items = new SummaryValueLabel(QString(), false, box);
     items->setObjectName(u"summaryItems"_s);
+    m_items = items;
     items->setAlignment((m_data.itemsAlignedRight ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignVCenter);
     second->addWidget(items, 1);
     if (m_data.profitValue && m_data.valuesVisible) {
-        auto *profit = new SummaryValueLabel(u"Lucro: "_s + *m_data.profitValue, false, box);
+        auto *profit = new SummaryValueLabel(QString(), false, box);
         profit->setObjectName(u"summaryProfit"_s);
+        m_profit = profit;
         profit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         second->addWidget(profit, 1);
     }

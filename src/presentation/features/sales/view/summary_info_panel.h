@@ -96,7 +96,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Builds the widgets of the layout; showValues fills them.
     void rebuild();
+    void showValues();
     QWidget *buildProminentGluedLayout();
     QWidget *buildInfoContainer();
     QWidget *buildRotuloTotal();
@@ -105,6 +107,12 @@ private:
     QWidget *m_content = nullptr;
     QPointer<QToolButton> m_eye;
     QPointer<AutoScrollText> m_counterparty;
+    QPointer<QLabel> m_order;          // prominent layout
+    QPointer<AutoScrollText> m_orderText;  // framed layout
+    QPointer<QLabel> m_weight;
+    QPointer<QLabel> m_items;
+    QPointer<QLabel> m_total;
+    QPointer<QLabel> m_profit;
 };
 
 }  // namespace qv

@@ -73,7 +73,10 @@ TEST_F(SalesLineRowsTest, PurchaseRowsCarryTheFormattedLineAndActOnTheController
 
     table.rows().at(2).onDelete();
     EXPECT_EQ(controller.state().purchases.size(), 2);
-    EXPECT_EQ(table.rows().size(), 2);
+    ASSERT_EQ(table.rows().size(), 2);
+    // The line that became the last one can no longer move down.
+    EXPECT_FALSE(table.rows().at(1).onMoveDown);
+    EXPECT_TRUE(table.rows().at(0).onMoveDown);
 }
 
 TEST_F(SalesLineRowsTest, TheSectionsOptionsReachTheRows) {

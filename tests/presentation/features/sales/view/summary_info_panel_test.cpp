@@ -192,6 +192,24 @@ TEST_F(SummaryInfoPanelTest, ALongNameSlidesAndStopsWhenItFits) {
     EXPECT_FALSE(still->isSliding());
 }
 
+TEST_F(SummaryInfoPanelTest, TheSuppliersNameSlidesUntilAShortOneReplacesIt) {
+    SummaryInfoPanelData data = purchaseLike(true);
+    data.counterpartyValue = QStringLiteral("Cooperativa de Reciclagem dos Catadores do Vale do Paraíba Ltda ME");
+    SummaryInfoPanel panel(data);
+    show(panel, 640);
+    AutoScrollText *name = panel.counterpartyText();
+    ASSERT_TRUE(name);
+    EXPECT_TRUE(name->isSliding());
+
+    data.counterpartyValue = QStringLiteral("Ana");
+    data.totalWeight = 10;
+    panel.setData(data);
+    // The same text element, now still; the other values follow.
+    EXPECT_EQ(panel.counterpartyText(), name);
+    EXPECT_FALSE(name->isSliding());
+    EXPECT_EQ(labelText(&panel, "summaryWeight"), QStringLiteral("10,00 KG"));
+}
+
 TEST_F(SummaryInfoPanelTest, OperationButtonsFollowTheirActions) {
     int added = 0;
     int finalized = 0;
