@@ -21,13 +21,15 @@ AutoScrollText::AutoScrollText(QString text, QFont font, bool selectable, QWidge
     setFocusPolicy(Qt::NoFocus);
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(u"QScrollArea { background: transparent; }"_s);
+    setStyleSheet(u"QScrollArea { background: transparent; border: none; }"_s);
+    viewport()->setStyleSheet(u"background: transparent;"_s);
 
     m_label = new QLabel(std::move(text));
     m_label->setFont(font);
     m_label->setWordWrap(false);
     m_label->setTextFormat(Qt::PlainText);
-    m_label->setAttribute(Qt::WA_TranslucentBackground);
+    m_label->setAutoFillBackground(false);
+    m_label->setStyleSheet(u"background: transparent;"_s);
     if (selectable) {
         m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     }

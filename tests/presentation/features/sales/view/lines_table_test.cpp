@@ -115,6 +115,13 @@ TEST_F(LinesTableTest, ButtonsFollowTheActionsTheSectionGives) {
         {"weighing only delete", bare, true, {A::openPhotos, A::remove}, {A::openPhotos}},
     };
     const QList<LineRowAction> all = {A::openPhotos, A::edit, A::tara, A::moveUp, A::moveDown, A::remove};
+    const QMap<LineRowAction, QString> operationTips = {
+        {A::openPhotos, QStringLiteral("Ver fotos da pesagem")}, {A::edit, QStringLiteral("Editar item")},
+        {A::tara, QStringLiteral("Tara (descontar peso)")},      {A::moveUp, QStringLiteral("Mover para cima")},
+        {A::moveDown, QStringLiteral("Mover para baixo")},       {A::remove, QStringLiteral("Excluir item")}};
+    const QMap<LineRowAction, QString> weighingTips = {{A::openPhotos, QStringLiteral("Ver imagens do item")},
+                                                       {A::edit, QStringLiteral("Editar item")},
+                                                       {A::remove, QStringLiteral("Excluir item")}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         table.setWeighingLayout(c.weighing);
@@ -125,6 +132,7 @@ TEST_F(LinesTableTest, ButtonsFollowTheActionsTheSectionGives) {
             if (button) {
                 shown.append(action);
                 EXPECT_EQ(button->enabled, !c.disabled.contains(action)) << static_cast<int>(action);
+                EXPECT_EQ(button->tooltip, (c.weighing ? weighingTips : operationTips).value(action));
             }
         }
         EXPECT_EQ(shown, c.shown);
