@@ -8,6 +8,7 @@
 #include "services/balanca/balanca_peso_ao_vivo_hub.h"
 #include "services/dvr/item_pedido_imagens_pendentes.h"
 
+#include <QListView>
 #include <QTest>
 
 #include <gtest/gtest.h>

@@ -38,7 +38,7 @@ SummaryInfoPanelData purchaseLike(bool prominent) {
     return data;
 }
 
-QString labelText(QWidget *root, const char *name) {
+QString summaryLabelText(QWidget *root, const char *name) {
     auto *label = root->findChild<QLabel *>(QString::fromLatin1(name));
     return label ? label->text() : QStringLiteral("<none>");
 }
@@ -73,15 +73,15 @@ TEST_F(SummaryInfoPanelTest, EachLayoutWritesTheWeightItsOwnWay) {
 
     SummaryInfoPanel prominent(purchaseLike(true));
     show(prominent);
-    EXPECT_EQ(labelText(&prominent, "summaryWeight"), QStringLiteral("1.234,50 KG"));
+    EXPECT_EQ(summaryLabelText(&prominent, "summaryWeight"), QStringLiteral("1.234,50 KG"));
     EXPECT_TRUE(findLabel(&prominent, QStringLiteral("Peso Total")));
-    EXPECT_EQ(labelText(&prominent, "summaryItems"), QStringLiteral("3"));
+    EXPECT_EQ(summaryLabelText(&prominent, "summaryItems"), QStringLiteral("3"));
 
     SummaryInfoPanel framed(purchaseLike(false));
     show(framed);
-    EXPECT_EQ(labelText(&framed, "summaryWeight"), QStringLiteral("Peso Total: 1234.50 KG"));
-    EXPECT_EQ(labelText(&framed, "summaryItems"), QStringLiteral("Itens: 3"));
-    EXPECT_EQ(labelText(&framed, "summaryProfit"), QStringLiteral("Lucro: R$ 321,00"));
+    EXPECT_EQ(summaryLabelText(&framed, "summaryWeight"), QStringLiteral("Peso Total: 1234.50 KG"));
+    EXPECT_EQ(summaryLabelText(&framed, "summaryItems"), QStringLiteral("Itens: 3"));
+    EXPECT_EQ(summaryLabelText(&framed, "summaryProfit"), QStringLiteral("Lucro: R$ 321,00"));
 }
 
 TEST_F(SummaryInfoPanelTest, MaskedValuesInBothLayoutsAndTheEyeOnlyCallsTheSection) {
@@ -93,7 +93,7 @@ TEST_F(SummaryInfoPanelTest, MaskedValuesInBothLayoutsAndTheEyeOnlyCallsTheSecti
         data.onToggleValues = [&] { ++toggles; };
         SummaryInfoPanel panel(data);
         show(panel);
-        EXPECT_EQ(labelText(&panel, "summaryTotalValue"), SummaryInfoPanel::kMasked);
+        EXPECT_EQ(summaryLabelText(&panel, "summaryTotalValue"), SummaryInfoPanel::kMasked);
         EXPECT_FALSE(findWidgetWithText(&panel, QStringLiteral("R$ 9.876,54")));
         EXPECT_FALSE(panel.findChild<QLabel *>(QStringLiteral("summaryProfit")));
 
@@ -102,11 +102,11 @@ TEST_F(SummaryInfoPanelTest, MaskedValuesInBothLayoutsAndTheEyeOnlyCallsTheSecti
         pumpEvents();
         EXPECT_EQ(toggles, 1);
         // The panel only reflects the section's state: still masked.
-        EXPECT_EQ(labelText(&panel, "summaryTotalValue"), SummaryInfoPanel::kMasked);
+        EXPECT_EQ(summaryLabelText(&panel, "summaryTotalValue"), SummaryInfoPanel::kMasked);
 
         data.valuesVisible = true;
         panel.setData(data);
-        EXPECT_EQ(labelText(&panel, "summaryTotalValue"), QStringLiteral("R$ 9.876,54"));
+        EXPECT_EQ(summaryLabelText(&panel, "summaryTotalValue"), QStringLiteral("R$ 9.876,54"));
     }
 }
 
@@ -129,13 +129,13 @@ TEST_F(SummaryInfoPanelTest, ARestrictedPurchaseShowsNoValueAndNoEye) {
     show(restricted);
     EXPECT_FALSE(restricted.findChild<QLabel *>(QStringLiteral("summaryTotalValue")));
     EXPECT_FALSE(restricted.valuesToggle());
-    EXPECT_EQ(labelText(&restricted, "summaryWeight"), QStringLiteral("12,50 KG"));
-    EXPECT_EQ(labelText(&restricted, "summaryItems"), QStringLiteral("2"));
+    EXPECT_EQ(summaryLabelText(&restricted, "summaryWeight"), QStringLiteral("12,50 KG"));
+    EXPECT_EQ(summaryLabelText(&restricted, "summaryItems"), QStringLiteral("2"));
 
     SummaryInfoPanel open(purchaseSummaryData(state, false, true));
     show(open);
     EXPECT_TRUE(open.valuesToggle());
-    const QString total = labelText(&open, "summaryTotalValue");
+    const QString total = summaryLabelText(&open, "summaryTotalValue");
     EXPECT_TRUE(total.startsWith(QStringLiteral("R$"))) << total.toStdString();
     EXPECT_TRUE(total.endsWith(QStringLiteral("325,00"))) << total.toStdString();
     EXPECT_EQ(open.counterpartyText()->text(), QStringLiteral("Ferro Velho Silva"));
@@ -152,10 +152,10 @@ TEST_F(SummaryInfoPanelTest, TheEyeFlipsTheSavedSwitchAndTheValues) {
     SummaryInfoPanel panel;
     SalesSummaryBinding binding(controller, panel, SalesSummaryBinding::Flow::sale);
     show(panel);
-    EXPECT_TRUE(labelText(&panel, "summaryTotalValue").endsWith(QStringLiteral("80,00")));
+    EXPECT_TRUE(summaryLabelText(&panel, "summaryTotalValue").endsWith(QStringLiteral("80,00")));
 
     click(panel.valuesToggle());
-    ASSERT_TRUE(waitUntil([&] { return labelText(&panel, "summaryTotalValue") == SummaryInfoPanel::kMasked; }));
+    ASSERT_TRUE(waitUntil([&] { return summaryLabelText(&panel, "summaryTotalValue") == SummaryInfoPanel::kMasked; }));
     EXPECT_FALSE(UiVisibilityPreferences::operacoesValoresMonetariosVisiveis());
 
     // Saved, not only shown.
@@ -163,7 +163,7 @@ TEST_F(SummaryInfoPanelTest, TheEyeFlipsTheSavedSwitchAndTheValues) {
               std::optional<bool>(false));
     binding.refresh();
     click(panel.valuesToggle());
-    ASSERT_TRUE(waitUntil([&] { return labelText(&panel, "summaryTotalValue").endsWith(QStringLiteral("80,00")); }));
+    ASSERT_TRUE(waitUntil([&] { return summaryLabelText(&panel, "summaryTotalValue").endsWith(QStringLiteral("80,00")); }));
     EXPECT_TRUE(UiVisibilityPreferences::operacoesValoresMonetariosVisiveis());
 }
 
@@ -207,7 +207,7 @@ TEST_F(SummaryInfoPanelTest, TheSuppliersNameSlidesUntilAShortOneReplacesIt) {
     // The same text element, now still; the other values follow.
     EXPECT_EQ(panel.counterpartyText(), name);
     EXPECT_FALSE(name->isSliding());
-    EXPECT_EQ(labelText(&panel, "summaryWeight"), QStringLiteral("10,00 KG"));
+    EXPECT_EQ(summaryLabelText(&panel, "summaryWeight"), QStringLiteral("10,00 KG"));
 }
 
 TEST_F(SummaryInfoPanelTest, OperationButtonsFollowTheirActions) {
