@@ -136,7 +136,7 @@ const QList<AppShellDrawerEntry> &AppShell::drawerEntries() {
 }
 
 // The operation window lists the same features without the key labels and
-// the collections entry, names the administration's parts without the
+// the collections entry, names the administration's sections without the
 // organisation, and adds the vehicle weighing view after the scale operator's.
 const QList<AppShellDrawerEntry> &AppShell::drawerEntries(AppShellDrawerMenu menu) {
     if (menu == AppShellDrawerMenu::shell) {
