@@ -13,6 +13,7 @@
 #include "presentation/shell/connection_degraded_overlay.h"
 #include "presentation/shell/cupom_scan_to_caixa.h"
 #include "presentation/shell/drawer_brand_header.h"
+#include "presentation/shell/drawer_entry_tile.h"
 #include "presentation/shell/recuperados_beta_selo.h"
 #include "presentation/shell/unidade_atual_selector.h"
 #include "presentation/widgets/flow_layout.h"
@@ -57,147 +58,6 @@ bool notBalanceiro(const User &user) { return !rights().isBalanceiroLike(user); 
 bool neither(const User &user) { return !rights().isBalanceiroLike(user) && !rights().isUsuarioLike(user); }
 
 QString colorName(const QColor &color) { return color.name(QColor::HexArgb); }
-
-// One entry of the drawer: icon, title (with the beta seal), subtitle and key label.
-class DrawerTile : public QAbstractButton {
-public:
-    DrawerTile(const AppShellDrawerEntry &entry, const MonochromeVisualBuildContext &look, bool legacyColors,
-               QWidget *parent)
-        : QAbstractButton(parent) {
-        setObjectName(QStringLiteral("drawerEntry"));
-        setText(entry.title);
-        setProperty("path", entry.path);
-        setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_Hover);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        m_hover = withOpacity(look.colors().onSurface, 0.08);
-
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(16, 8, 16, 8);
-        row->setSpacing(16);
-        auto *icon = new QLabel(this);
-        const QColor iconColor = look.monoNavIconColor(QColor::fromRgba(entry.legacyColor), legacyColors);
-        icon->setPixmap(QuarvIcon(entry.icon).pixmap(24, iconColor, devicePixelRatioF()));
-        icon->setFixedSize(24, 24);
-        icon->setProperty("iconColor", iconColor);
-        icon->setObjectName(QStringLiteral("drawerEntryIcon"));
-        row->addWidget(icon, 0, Qt::AlignVCenter);
-
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        auto *titleRow = new QHBoxLayout;
-        titleRow->setSpacing(8);
-        auto *title = new QLabel(entry.title, this);
-        title->setObjectName(QStringLiteral("drawerEntryTitle"));
-        title->setStyleSheet(QStringLiteral("color: %1;").arg(colorName(look.colors().onSurface)));
-        QFont titleFont = title->font();
-        titleFont.setPixelSize(14);
-        titleFont.setWeight(QFont::Medium);
-        title->setFont(titleFont);
-        titleRow->addWidget(title);
-        if (entry.betaSeal) {
-            titleRow->addWidget(new RecuperadosBetaSelo(this));
-        }
-        titleRow->addStretch(1);
-        texts->addLayout(titleRow);
-        if (!entry.subtitle.isEmpty()) {
-            const ThemeTextStyle style =
-                look.monoNavSubtitleStyle(QColor::fromRgba(AppShell::kMaterialOrange), legacyColors);
-            auto *subtitle = new QLabel(entry.subtitle, this);
-            subtitle->setObjectName(QStringLiteral("drawerEntrySubtitle"));
-            subtitle->setWordWrap(true);
-            subtitle->setStyleSheet(
-                QStringLiteral("color: %1; font-size: %2px;").arg(colorName(style.color)).arg(qRound(style.fontSize)));
-            texts->addWidget(subtitle);
-        }
-        row->addLayout(texts, 1);
-
-        if (!entry.trailing.isEmpty()) {
-            const QColor keyColor =
-                look.colors().onSurfaceVariant.isValid() ? look.colors().onSurfaceVariant : look.colors().onSurface;
-            auto *trailing = new QLabel(entry.trailing, this);
-            trailing->setObjectName(QStringLiteral("drawerEntryTrailing"));
-            trailing->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; font-weight: 500;").arg(colorName(keyColor)));
-            row->addWidget(trailing, 0, Qt::AlignVCenter);
-        }
-        for (QLabel *label : findChildren<QLabel *>()) {
-            label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        }
-    }
-
-    QSize sizeHint() const override { return layout()->sizeHint().expandedTo(QSize(0, 48)); }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        if (!underMouse() && !isDown()) {
-            return;
-        }
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(isDown() ? withOpacity(m_hover, 0.2) : m_hover);
-        p.drawRoundedRect(QRectF(rect()).adjusted(8, 2, -8, -2), 24, 24);
-    }
-
-private:
-    QColor m_hover;
-};
-
-// The tenant code as a rounded pill with a small badge.
-QWidget *buildTenantChip(const QString &label, const AppColors &colors, QWidget *parent) {
-    auto *chip = new QWidget(parent);
-    chip->setObjectName(QStringLiteral("tenantChip"));
-    chip->setAttribute(Qt::WA_StyledBackground);
-    chip->setStyleSheet(QStringLiteral("QWidget#tenantChip { border: 1px solid %1; border-radius: 14px; }")
-                            .arg(colorName(colors.outlineVariant.isValid() ? colors.outlineVariant : colors.outline)));
-    auto *row = new QHBoxLayout(chip);
-    row->setContentsMargins(10, 4, 10, 4);
-    row->setSpacing(6);
-    auto *icon = new QLabel(chip);
-    icon->setPixmap(QuarvIcon(QuarvGlyph::badge).pixmap(14, colors.primary, chip->devicePixelRatioF()));
-    row->addWidget(icon);
-    auto *text = new QLabel(label, chip);
-    text->setTextFormat(Qt::PlainText);
-    text->setObjectName(QStringLiteral("tenantChipLabel"));
-    text->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; font-weight: 600;").arg(colorName(colors.onSurface)));
-    row->addWidget(text);
-    return chip;
-}
-
-// Covers the shell while the drawer is open: dims the page and closes the
-// drawer on a tap outside the panel or on Escape.
-class DrawerLayer : public QWidget {
-public:
-    DrawerLayer(std::function<void()> onDismiss, QWidget *parent)
-        : QWidget(parent), m_onDismiss(std::move(onDismiss)) {
-        setObjectName(QStringLiteral("drawerLayer"));
-        setFocusPolicy(Qt::StrongFocus);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter p(this);
-        p.fillRect(rect(), QColor(0, 0, 0, 138));
-    }
-    void mousePressEvent(QMouseEvent *event) override {
-        event->accept();
-        if (m_onDismiss) {
-            m_onDismiss();
-        }
-    }
-    void keyPressEvent(QKeyEvent *event) override {
-        if (event->key() == Qt::Key_Escape && m_onDismiss) {
-            event->accept();
-            m_onDismiss();
-            return;
-        }
-        QWidget::keyPressEvent(event);
-    }
-
-private:
-    std::function<void()> m_onDismiss;
-};
 
 // The visible dialogs shown over the window, topmost last.
 QList<QDialog *> dialogsOver(const QWidget *window) {
@@ -275,9 +135,39 @@ const QList<AppShellDrawerEntry> &AppShell::drawerEntries() {
     return entries;
 }
 
-QList<AppShellDrawerEntry> AppShell::visibleDrawerEntries(const std::optional<UserAccount> &user) {
+// The operation window lists the same features without the key labels and
+// the collections entry, names the administration's sections without the
+// organisation, and adds the vehicle weighing view after the scale operator's.
+const QList<AppShellDrawerEntry> &AppShell::drawerEntries(AppShellDrawerMenu menu) {
+    if (menu == AppShellDrawerMenu::shell) {
+        return drawerEntries();
+    }
+    static const QList<AppShellDrawerEntry> entries = [] {
+        QList<AppShellDrawerEntry> out;
+        for (AppShellDrawerEntry entry : drawerEntries()) {
+            if (entry.path == QLatin1String("/coletas-erp")) {
+                continue;
+            }
+            entry.trailing.clear();
+            if (entry.path == QLatin1String("/sales/administracao")) {
+                entry.subtitle = QStringLiteral("Usuários · Auditoria · Perfis");
+            }
+            out.append(entry);
+            if (entry.path == QLatin1String("/sales/balanceiro")) {
+                out.append({QStringLiteral("Pesagem veículos"), QStringLiteral("Ticket entrada/saída sucata"), {},
+                            QuarvGlyph::localShipping, kMaterialOrange, QStringLiteral("/sales/pesagem-veicular"),
+                            QStringLiteral("Pesagem veículos"), false, [](const User &) { return true; }});
+            }
+        }
+        return out;
+    }();
+    return entries;
+}
+
+QList<AppShellDrawerEntry> AppShell::visibleDrawerEntries(const std::optional<UserAccount> &user,
+                                                          AppShellDrawerMenu menu) {
     QList<AppShellDrawerEntry> out;
-    for (const AppShellDrawerEntry &entry : drawerEntries()) {
+    for (const AppShellDrawerEntry &entry : drawerEntries(menu)) {
         if (entry.isVisible(user)) {
             out.append(entry);
         }
@@ -399,7 +289,7 @@ void AppShell::buildFrame() {
     m_quickNotes = new QuickNotesOverlay(m_connectionOverlay, this);
     root->addWidget(m_quickNotes, 1);
 
-    m_drawerLayer = new DrawerLayer([this] { closeDrawer(); }, this);
+    m_drawerLayer = new DrawerScrim([this] { closeDrawer(); }, this);
     m_drawerPanel = new QWidget(m_drawerLayer);
     m_drawerPanel->setObjectName(QStringLiteral("appShellDrawer"));
     m_drawerPanel->setAttribute(Qt::WA_StyledBackground);
@@ -466,7 +356,8 @@ void AppShell::rebuildDrawer() {
     column->addSpacing(8);
     m_entryTitles.clear();
     for (const AppShellDrawerEntry &entry : visibleDrawerEntries(user)) {
-        auto *tile = new DrawerTile(entry, look, legacyColors, list);
+        auto *tile = new DrawerEntryTile(entry.look(), look, legacyColors, list);
+        tile->setProperty("path", entry.path);
         const QString path = entry.path;
         const QString label = entry.navLabel;
         connect(tile, &QAbstractButton::clicked, this, [this, path, label] { navigateFromDrawer(path, label); });
@@ -551,7 +442,7 @@ QWidget *AppShell::buildHeader() {
         header));
     const std::optional<QString> code = AuthPreferences::resolveTenantDisplayCode();
     if (code && !code->trimmed().isEmpty()) {
-        wrap->addWidget(buildTenantChip(AuthPreferences::formatTenantDisplayLabel(*code), colors, header));
+        wrap->addWidget(buildTenantCodeChip(AuthPreferences::formatTenantDisplayLabel(*code), colors, header));
     }
     column->addLayout(wrap);
     return header;

@@ -2,6 +2,7 @@
 
 #include "domain/entities/user_account.h"
 #include "presentation/routing/router.h"
+#include "presentation/shell/drawer_entry_tile.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/desktop_drawer_menu_button.h"
 
@@ -40,7 +41,12 @@ struct AppShellDrawerEntry {
     bool betaSeal = false;
     // Whether the entry is shown to the user (none when logged out).
     std::function<bool(const std::optional<UserAccount> &user)> isVisible;
+
+    DrawerEntryLook look() const { return {title, subtitle, trailing, icon, legacyColor, betaSeal}; }
 };
+
+// Which drawer lists the entries: the shell's pages, or the operation window's.
+enum class AppShellDrawerMenu { shell, operationWindow };
 
 // The frame around every page of the shell routes: the side drawer with the
 // features the user may open (its header shows the user, the unit and the
@@ -79,7 +85,9 @@ public:
 
     // The drawer's entries in their order, and those a user sees.
     static const QList<AppShellDrawerEntry> &drawerEntries();
-    static QList<AppShellDrawerEntry> visibleDrawerEntries(const std::optional<UserAccount> &user);
+    static const QList<AppShellDrawerEntry> &drawerEntries(AppShellDrawerMenu menu);
+    static QList<AppShellDrawerEntry> visibleDrawerEntries(const std::optional<UserAccount> &user,
+                                                           AppShellDrawerMenu menu = AppShellDrawerMenu::shell);
     // The app bar's title for a location (path with query).
     static QString titleForLocation(const QString &location);
     // Whether the shell draws its app bar there (not under "/sales": the
@@ -114,7 +122,6 @@ private:
     void rebuildAppBar();
     void rebuildDrawer();
     QWidget *buildHeader();
-    QWidget *buildEntryTile(const AppShellDrawerEntry &entry, bool useLegacyColors);
     void layoutDrawer();
 
     void navigateFromDrawer(QString path, QString label);

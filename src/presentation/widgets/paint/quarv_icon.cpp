@@ -101,6 +101,9 @@ constexpr GlyphEntry kGlyphs[] = {
     {QuarvGlyph::send, "send", 0xe163},
     {QuarvGlyph::addBusiness, "add_business", 0xe729},
     {QuarvGlyph::arrowDropDown, "arrow_drop_down", 0xe5c5},
+    {QuarvGlyph::cloudQueue, "cloud_queue", 0xe2c2},
+    {QuarvGlyph::cloudDone, "cloud_done", 0xe2bf},
+    {QuarvGlyph::errorOutline, "error_outline", 0xe001},
 };
 
 constexpr bool tableFollowsTheEnum() {
@@ -112,7 +115,7 @@ constexpr bool tableFollowsTheEnum() {
     return true;
 }
 static_assert(tableFollowsTheEnum(), "one entry per glyph, in the order of the enum");
-static_assert(std::size(kGlyphs) == static_cast<std::size_t>(QuarvGlyph::arrowDropDown) + 1, "every glyph has an entry");
+static_assert(std::size(kGlyphs) == static_cast<std::size_t>(QuarvGlyph::errorOutline) + 1, "every glyph has an entry");
 
 const GlyphEntry &entryOf(QuarvGlyph glyph) { return kGlyphs[static_cast<std::size_t>(glyph)]; }
 

@@ -96,6 +96,10 @@ enum class QuarvGlyph {
     send,
     addBusiness,
     arrowDropDown,
+    // The operation window's connection and update status.
+    cloudQueue,
+    cloudDone,
+    errorOutline,
 };
 
 // An icon: one of our glyphs, or any QIcon. Both are drawn in the colour asked

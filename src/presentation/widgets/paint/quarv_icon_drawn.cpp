@@ -668,6 +668,12 @@ std::optional<QPainterPath> unitGlyph(QuarvGlyph glyph) {
         return polygon({{2, 21}, {23, 12}, {2, 3}, {2, 10}, {17, 12}, {2, 14}});
     case QuarvGlyph::arrowDropDown:
         return polygon({{7, 10}, {17, 10}, {12, 15}});
+    case QuarvGlyph::cloudQueue:
+        return cloudOutline().united(stroke({{8.5, 14}, {15.5, 14}}, 1.8));
+    case QuarvGlyph::cloudDone:
+        return cloudOutline().united(stroke({{8.6, 13.2}, {11, 15.6}, {15.6, 11}}, 1.8));
+    case QuarvGlyph::errorOutline:
+        return circleRing(12, 12, 9.2, 1.9).united(exclamation(12, 7, 17));
     default:
         return std::nullopt;
     }
