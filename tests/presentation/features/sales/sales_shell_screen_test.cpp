@@ -213,9 +213,10 @@ TEST_F(SalesShellScreenTest, AViewWithoutItsRightShowsTheOperationsOrNoAccess) {
     EXPECT_EQ(window->pageStorageKey(), u"no_access"_s);
     EXPECT_TRUE(findLabel(window, SalesShellScreen::kNoAccessTitle));
     EXPECT_EQ(router().currentLocation(), u"/sales/inventory"_s);
-    window = open(u"/sales/orders"_s);
+    window = open(u"/sales/orders?openOrder=%20123%20"_s);
     EXPECT_FALSE(window->showsNoAccess()) << "the views it has still show";
     EXPECT_EQ(window->currentView(), SalesView::orders);
+    EXPECT_EQ(window->openOrderParameter(), u"123"_s);
 }
 
 TEST_F(SalesShellScreenTest, TheScaleOperatorFallsBackOnItsOwnView) {

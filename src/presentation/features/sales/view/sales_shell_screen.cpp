@@ -158,6 +158,12 @@ void SalesShellScreen::go(const QString &location) {
     }
 }
 
+std::optional<QString> SalesShellScreen::openOrderParameter() const {
+    const QUrl url(currentLocation());
+    const QString value = QUrlQuery(url).queryItemValue(u"openOrder"_s, QUrl::FullyDecoded).trimmed();
+    return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
+}
+
 SalesController &SalesShellScreen::controller() { return AppScope::root().get<SalesController>(); }
 
 bool SalesShellScreen::canAccessSalesView(SalesView view, const std::optional<QString> &privilegio) {

@@ -86,6 +86,10 @@ public:
     QTabBar *tabController() const { return m_tabController; }
     QWidget *topBar() const { return m_topBar; }
 
+    // The order the orders view opens: the location's "openOrder" trimmed,
+    // none when empty.
+    std::optional<QString> openOrderParameter() const;
+
     // Whether the logged-in user may see the view.
     static bool canAccessSalesView(SalesView view, const std::optional<QString> &privilegio);
 
