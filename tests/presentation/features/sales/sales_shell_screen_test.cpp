@@ -18,6 +18,8 @@
 #include "utils/preferences/sales_mobile_special_preferences.h"
 
 #include <QDialog>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
@@ -285,6 +287,30 @@ TEST_F(SalesShellScreenTest, TheLocationFollowsTheSubmenuAndBack) {
     router().go(u"/offline"_s);
     settle();
     EXPECT_FALSE(kept);
+}
+
+TEST_F(SalesShellScreenTest, AReopenedOrderShowsInTheSubmenuOfItsFlow) {
+    signIn(u"gerente"_s, {true, true, {}});
+    SalesShellScreen *window = open(u"/sales/orders"_s);
+    ASSERT_TRUE(window);
+    const QJsonObject sale{
+        {"header", QJsonObject{{"type", "venda"}, {"client", "Ferro Velho Ana"}, {"orderNumber", "888"}}},
+        {"items", QJsonArray{QJsonObject{{"id", 31}, {"ordem_item", 1}, {"material", "Cobre"}, {"material_id", 4},
+                                         {"quantity", 12}, {"unitPrice", 30}}}},
+    };
+    ASSERT_TRUE(runTask(window->handleOrderReopen(u"888"_s, sale)));
+    settle();
+    EXPECT_EQ(router().currentLocation(), u"/sales?submenu=sale"_s);
+    EXPECT_EQ(window->currentView(), SalesView::operations);
+    EXPECT_EQ(window->currentSubmenu(), SalesSubmenu::sale) << "the location's change kept the order's submenu";
+    EXPECT_EQ(window->tabController()->currentIndex(), 1);
+
+    // Nothing to load: nothing moves.
+    window = open(u"/sales/orders"_s);
+    EXPECT_FALSE(runTask(window->handleOrderReopen(u"889"_s, QJsonObject{})));
+    settle();
+    EXPECT_EQ(router().currentLocation(), u"/sales/orders"_s);
+    EXPECT_EQ(window->currentView(), SalesView::orders);
 }
 
 TEST_F(SalesShellScreenTest, ARestrictedOperatorStaysOnThePurchase) {
