@@ -5,7 +5,9 @@
 #include "widget_helpers.h"
 
 #include "core/state/app_scope.h"
+#include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/view/sales_shell_route_host.h"
 #include "presentation/features/sales/view/sales_shell_screen.h"
 #include "presentation/features/sales/view/sales_view.h"
@@ -15,6 +17,7 @@
 #include "services/balanca/balanca_peso_ao_vivo_hub.h"
 #include "utils/access/access_control.h"
 #include "utils/access/permission_service.h"
+#include "utils/preferences/auth_preferences.h"
 #include "utils/preferences/sales_mobile_special_preferences.h"
 
 #include <QDialog>
@@ -311,6 +314,29 @@ TEST_F(SalesShellScreenTest, AReopenedOrderShowsInTheSubmenuOfItsFlow) {
     settle();
     EXPECT_EQ(router().currentLocation(), u"/sales/orders"_s);
     EXPECT_EQ(window->currentView(), SalesView::orders);
+}
+
+TEST_F(SalesShellScreenTest, RestoredDraftsAreAnnouncedOncePerWindow) {
+    saveTestSession(u"token-1"_s, u"1007"_s);
+    AuthPreferences::saveUserId(7);
+    {
+        // A purchase left half-entered in the last run.
+        SalesController last{SalesLocalDataSource()};
+        runTask(last.loadInitialData());
+        last.selectSupplier(u"Mariana Metais"_s);
+        last.addPurchaseLine(u"Cobre"_s, 1, 10, 9);
+        pumpEvents();
+    }
+    restartState();
+    AuthPreferences::saveUserId(7);
+    signIn(u"gerente"_s, {true, true, {}});
+    SalesShellScreen *window = open(u"/sales"_s);
+    ASSERT_TRUE(window);
+    SalesController &controller = AppScope::root().get<SalesController>();
+    ASSERT_TRUE(waitUntil([window] { return window->restoredDraftNoticeShown(); }));
+    ASSERT_EQ(controller.state().purchases.size(), 1);
+    EXPECT_TRUE(waitUntil([&controller] { return !controller.state().restoredPurchaseDraft; }))
+        << "told once, the flags are consumed";
 }
 
 TEST_F(SalesShellScreenTest, ARestrictedOperatorStaysOnThePurchase) {
