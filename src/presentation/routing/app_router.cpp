@@ -13,7 +13,7 @@
 #include "presentation/features/auth/view/login_screen.h"
 #include "presentation/features/auth/view/reset_password_screen.h"
 #include "presentation/features/offline/offline_access_launcher.h"
-#include "presentation/features/sales/widgets/balanca_peso_barra_titulo.h"
+#include "presentation/features/sales/view/sales_shell_route_host.h"
 #include "presentation/features/settings/balanca/view/balanca_settings_screen.h"
 #include "presentation/features/settings/operacoes/view/operacoes_balanca_settings_screen.h"
 #include "presentation/features/settings/company/view/company_profile_settings_screen.h"
@@ -23,7 +23,6 @@
 #include "presentation/routing/coletas_router.h"
 #include "presentation/shell/app_shell.h"
 #include "presentation/shell/feature_unavailable_page.h"
-#include "presentation/widgets/desktop_drawer_menu_button.h"
 #include "services/telemetry/app_error_reporter.h"
 #include "services/update/update_manager.h"
 #include "utils/access/access_control.h"
@@ -31,10 +30,10 @@
 #include "utils/order_deep_link.h"
 #include "utils/preferences/pending_order_route_store.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -71,10 +70,17 @@ QCoro::Task<> ignoringFailures(QCoro::Task<> task) {
 void installServiceHooks(ServiceClientHooks &hooks, AuthController &controller, AppScope &scope) {
     const QPointer<AuthController> auth(&controller);
     AppScope *const appScope = &scope;
+    // The hook may run inside a request of a session-scoped controller: the
+    // session ends after that call has unwound, never under it.
     hooks.onUnauthorized = [auth]() {
-        if (auth) {
-            spawn(ignoringFailures(auth->sessionExpired()));
+        if (!auth) {
+            return;
         }
+        QTimer::singleShot(0, auth.data(), [auth] {
+            if (auth) {
+                spawn(ignoringFailures(auth->sessionExpired()));
+            }
+        });
     };
     hooks.onConnectionLost = [auth, appScope]() {
         appScope->get<UpdateManager>().setConnectionLost(true);
@@ -119,28 +125,14 @@ Screen *navigating(Screen *screen, Router *router) {
     return screen;
 }
 
-// The operations area of "/sales" draws its own top, so its pages carry the
-// drawer's "Menu" button themselves.
-void addMenuButtonIfNoAppBar(QVBoxLayout *layout, QWidget *page, const QString &location) {
-    if (AppShell::showsAppBarFor(location)) {
-        return;
-    }
-    auto *top = new QHBoxLayout;
-    top->setContentsMargins(16, 12, 16, 0);
-    top->addWidget(new DesktopDrawerMenuButton(page), 0, Qt::AlignLeft);
-    top->addStretch(1);
-    layout->addLayout(top);
-}
-
 // The administration section until the full hub exists: its users, profiles
 // and organisation tabs.
-QWidget *administracaoPage(const RouteMatch &match, AuthController *auth) {
+QWidget *administracaoPage(AuthController *auth) {
     auto *page = new QWidget;
     page->setObjectName(u"administracaoPage"_s);
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    addMenuButtonIfNoAppBar(layout, page, match.location);
     auto *tabs = new QTabWidget(page);
     tabs->setObjectName(u"administracaoTabs"_s);
     tabs->setDocumentMode(true);
@@ -189,15 +181,22 @@ QWidget *settingsPage(Router *router) {
 
 QWidget *unavailablePage(const RouteMatch &match) { return FeatureUnavailablePage::forRoute(match); }
 
-// The operations area until the operation window exists: its top shows the
-// live weight, centred, while the operations weigh.
-QWidget *salesPage(const RouteMatch &match) {
-    FeatureUnavailablePage *page = FeatureUnavailablePage::forRoute(match);
-    if (auto *layout = qobject_cast<QBoxLayout *>(page->layout())) {
-        auto *bar = new BalancaPesoBarraTitulo(40, page);
-        layout->insertWidget(0, bar, 0, Qt::AlignHCenter);
-    }
-    return page;
+// What the operation window hosts of other features, as far as they exist: the
+// settings and the administration; the other views show their "not available"
+// page until their screens are built.
+SalesShellScreen::Content salesWindowContent(Router *router, QPointer<AuthController> auth) {
+    SalesShellScreen::Content content;
+    content.view = [router, auth](SalesView view, SalesShellScreen *) -> QWidget * {
+        switch (view) {
+        case SalesView::settings:
+            return settingsPage(router);
+        case SalesView::administracao:
+            return administracaoPage(auth.data());
+        default:
+            return nullptr;
+        }
+    };
+    return content;
 }
 
 QWidget *caixaPage(const RouteMatch &match) {
@@ -357,19 +356,23 @@ std::unique_ptr<Router> createErpRouter(AppScope &scope) {
                                 RouteRedirect redirect = {}) {
         r->addRoute({path, name, std::move(page), std::move(redirect), true});
     };
-    shellRoute(kSales, u"sales"_s, salesPage);
-    shellRoute(u"/sales/dashboard"_s, u"sales_dashboard"_s, unavailablePage);
-    shellRoute(u"/sales/materials"_s, u"sales_materials"_s, unavailablePage);
-    shellRoute(u"/sales/clients"_s, u"sales_clients"_s, unavailablePage);
-    shellRoute(u"/sales/inventory"_s, u"sales_inventory"_s, unavailablePage);
-    shellRoute(u"/sales/employees"_s, u"sales_employees"_s, unavailablePage);
-    shellRoute(u"/sales/finance"_s, u"sales_finance"_s, unavailablePage);
-    shellRoute(u"/sales/cacambas"_s, u"sales_cacambas"_s, unavailablePage);
-    shellRoute(kSalesSettings, u"sales_settings"_s, [r](const RouteMatch &) { return settingsPage(r); });
-    shellRoute(u"/sales/balanceiro"_s, u"sales_balanceiro"_s, unavailablePage);
-    shellRoute(u"/sales/pesagem-veicular"_s, u"sales_pesagem_veicular"_s, unavailablePage);
-    shellRoute(u"/sales/administracao"_s, u"sales_administracao"_s,
-               [auth](const RouteMatch &m) { return administracaoPage(m, auth.data()); });
+    // One operation window behind every "/sales" location.
+    const auto salesWindow = std::make_shared<SalesShellRouteHost>(r, salesWindowContent(r, auth));
+    const auto salesRoute = [&shellRoute, salesWindow](const QString &path, const QString &name, SalesView view) {
+        shellRoute(path, name, [salesWindow, view](const RouteMatch &) { return salesWindow->page(view); });
+    };
+    salesRoute(kSales, u"sales"_s, SalesView::operations);
+    salesRoute(u"/sales/dashboard"_s, u"sales_dashboard"_s, SalesView::dashboard);
+    salesRoute(u"/sales/materials"_s, u"sales_materials"_s, SalesView::materials);
+    salesRoute(u"/sales/clients"_s, u"sales_clients"_s, SalesView::clients);
+    salesRoute(u"/sales/inventory"_s, u"sales_inventory"_s, SalesView::inventory);
+    salesRoute(u"/sales/employees"_s, u"sales_employees"_s, SalesView::employees);
+    salesRoute(u"/sales/finance"_s, u"sales_finance"_s, SalesView::finance);
+    salesRoute(u"/sales/cacambas"_s, u"sales_cacambas"_s, SalesView::cacambas);
+    salesRoute(kSalesSettings, u"sales_settings"_s, SalesView::settings);
+    salesRoute(u"/sales/balanceiro"_s, u"sales_balanceiro"_s, SalesView::balanceiro);
+    salesRoute(u"/sales/pesagem-veicular"_s, u"sales_pesagem_veicular"_s, SalesView::pesagemVeicular);
+    salesRoute(u"/sales/administracao"_s, u"sales_administracao"_s, SalesView::administracao);
     shellRoute(u"/coletas-erp"_s, u"coletas-erp"_s, unavailablePage);
     shellRoute(u"/assinaturas-remotas"_s, u"assinaturas-remotas"_s, unavailablePage);
     shellRoute(u"/fiscal/nfe"_s, u"fiscalNfeHub"_s, unavailablePage, [](const RouteMatch &) -> std::optional<QString> {
@@ -378,7 +381,7 @@ std::unique_ptr<Router> createErpRouter(AppScope &scope) {
         }
         return std::nullopt;
     });
-    shellRoute(kSalesOrders, u"sales_orders"_s, unavailablePage);
+    salesRoute(kSalesOrders, u"sales_orders"_s, SalesView::orders);
     shellRoute(u"/orders"_s, u"orders"_s, {}, [](const RouteMatch &m) -> std::optional<QString> {
         const QString query = m.query.toString(QUrl::FullyEncoded);
         return query.isEmpty() ? kSalesOrders : kSalesOrders + u'?' + query;

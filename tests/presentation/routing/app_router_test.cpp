@@ -87,6 +87,12 @@ class AppRouterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         OrderDeepLink::setWebHostOverride(u"web.quarvex.test"_s);
+        // The operation window loads its data as it opens: a signed-in
+        // session and a loopback service answer it.
+        backend.setFallback([](const RecordedRequest &) { return FakeReply::json(QJsonObject{}, 404); });
+        ASSERT_NE(backend.start(), 0);
+        setApiBaseUrlOverride(backend.baseUrl());
+        saveTestSession(u"token-router"_s);
     }
 
     void TearDown() override {
@@ -115,6 +121,7 @@ protected:
     void settle() { pumpEvents(30ms); }
 
     ScopedMachineId machineId{u"machine-xyz"_s};
+    FakeService backend;
     std::unique_ptr<QStackedWidget> pages;
 };
 
@@ -215,7 +222,7 @@ TEST_F(AppRouterTest, LegacyPathsAndRouteRedirectsLandOnTheirNewRoutes) {
     r.go(u"/orders?status=pago&page=2"_s);
     EXPECT_EQ(r.currentLocation(), u"/sales/orders?status=pago&page=2"_s);
     EXPECT_EQ(r.currentName(), u"sales_orders"_s);
-    EXPECT_TRUE(qobject_cast<FeatureUnavailablePage *>(r.currentPage()));
+    EXPECT_TRUE(r.currentPage()->findChild<FeatureUnavailablePage *>()) << "the orders view is not built yet";
     EXPECT_EQ(pages->currentWidget(), r.shell()->shellWidget()) << "shell routes are shown inside the shell";
     r.go(u"/orders"_s);
     EXPECT_EQ(r.currentLocation(), u"/sales/orders"_s);
@@ -453,7 +460,7 @@ TEST_F(AppRouterTest, TheDrawersSettingsEntryHostsTheCompanyDataInsideTheShell) 
     // "Experiência" leaves the page (nothing was changed, so nothing is asked).
     auto *tabs = screen->findChild<QTabBar *>(u"companySettingsTabs"_s);
     Q_EMIT tabs->tabBarClicked(1);
-    EXPECT_TRUE(waitUntil([&r] { return r.currentLocation() == u"/sales"_s; }));
+    EXPECT_TRUE(waitUntil([&r] { return r.currentLocation() == u"/sales"_s; })) << r.currentLocation().toStdString();
 }
 
 TEST_F(AppRouterTest, TheDrawersSettingsEntryHostsTheOperationsScaleSettingsBesideTheScales) {
