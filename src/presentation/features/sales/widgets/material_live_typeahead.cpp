@@ -31,7 +31,7 @@ constexpr QSize kUnsizedField{200, 56};
 
 // A text field the focus can rest in: where an operator who left the material
 // field with Tab or a click on the next field is now typing.
-bool isTextField(const QWidget *widget) {
+bool isTypingField(const QWidget *widget) {
     return qobject_cast<const QLineEdit *>(widget) != nullptr || qobject_cast<const QTextEdit *>(widget) != nullptr ||
            qobject_cast<const QPlainTextEdit *>(widget) != nullptr ||
            qobject_cast<const QAbstractSpinBox *>(widget) != nullptr;
@@ -303,7 +303,7 @@ void MaterialLiveTypeahead::onFocusLost() {
         return;
     }
     QWidget *now = QApplication::focusWidget();
-    if (!m_options.isEmpty() && !m_query.isEmpty() && !m_keepOpen && now != nullptr && now != m_field && isTextField(now)) {
+    if (!m_options.isEmpty() && !m_query.isEmpty() && !m_keepOpen && now != nullptr && now != m_field && isTypingField(now)) {
         const MaterialItem first = m_options.first();
         selectItem(first);
         return;
