@@ -5,11 +5,14 @@
 
 #include "core/errors/user_facing_exception.h"
 #include "core/state/app_scope.h"
+#include "infrastructure/sales/service_client_hooks.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "services/dvr/item_pedido_imagem_captura_service.h"
+#include "utils/preferences/auth_preferences.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPointer>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -471,3 +474,19 @@ TEST_F(SalesControllerTest, PayeeChangesGiveThePayeeAndPassTheServicesRefusalOn)
 }
 
 }  // namespace
+
+// Without a session the first request of the load ends it at once, before it
+// is sent; whoever owns the controller may drop it right there.
+TEST_F(SalesControllerTest, ALoadWhoseFirstRequestEndsTheSessionOutlivesItsController) {
+    AuthPreferences::clearSession();
+    auto *controller = new SalesController(SalesLocalDataSource());
+    QPointer<SalesController> alive(controller);
+    AppScope::root().get<ServiceClientHooks>().onUnauthorized = [&alive] { delete alive.data(); };
+    try {
+        runTask(controller->loadInitialData());
+    } catch (const std::exception &) {
+        // The load failed with its session: what matters is that nothing touched the dropped controller.
+    }
+    EXPECT_TRUE(alive.isNull());
+    delete alive.data();
+}

@@ -138,7 +138,14 @@ QCoro::Task<> SalesController::loadInitialData(bool force) {
     }
     const bool restoreDrafts = !self->m_initialDataLoaded;
     self->m_loadingInitialData = true;
-    auto running = self->m_initialLoad.run(self->loadBody(restoreDrafts));
+    // The body runs up to its first wait at once, and its first request can end
+    // the session (an expired token) and with it this controller.
+    auto body = self->loadBody(restoreDrafts);
+    if (!self) {
+        co_await std::move(body);
+        co_return;
+    }
+    auto running = self->m_initialLoad.run(std::move(body));
     co_await std::move(running);
 }
 
