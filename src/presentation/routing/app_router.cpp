@@ -13,7 +13,10 @@
 #include "presentation/features/auth/view/login_screen.h"
 #include "presentation/features/auth/view/reset_password_screen.h"
 #include "presentation/features/offline/offline_access_launcher.h"
+#include "presentation/features/pesagem/widgets/balanca_dvr_live_preview.h"
 #include "presentation/features/sales/view/sales_shell_route_host.h"
+#include "presentation/features/sales/widgets/sales_window_drawer.h"
+#include "presentation/features/sales/widgets/sales_window_top_bar.h"
 #include "presentation/features/settings/balanca/view/balanca_settings_screen.h"
 #include "presentation/features/settings/operacoes/view/operacoes_balanca_settings_screen.h"
 #include "presentation/features/settings/company/view/company_profile_settings_screen.h"
@@ -196,6 +199,40 @@ SalesShellScreen::Content salesWindowContent(Router *router, QPointer<AuthContro
             return nullptr;
         }
     };
+    content.topBar = [router](SalesShellScreen *window) -> QWidget * {
+        const QPointer<SalesShellScreen> held(window);
+        const auto barContext = [router, held]() {
+            SalesWindowBarContext context;
+            if (!held) {
+                return context;
+            }
+            context.operationsView = held->shownView() == SalesView::operations && !held->showsNoAccess();
+            context.title = held->title();
+            context.currentViewPath = QUrl(salesViewRoute(held->shownView(), held->currentSubmenu())).path();
+            context.tabController = held->tabController();
+            context.openView = [held](const QString &path) {
+                if (held) {
+                    held->setView(salesViewForPath(path));
+                }
+            };
+            context.go = [router](const QString &location) { router->go(location); };
+            context.onUnitChanged = [held]() {
+                if (held) {
+                    held->renewAllViews();
+                }
+            };
+            return context;
+        };
+        auto *bar = new SalesWindowTopBar(barContext(), window);
+        const QPointer<SalesWindowTopBar> heldBar(bar);
+        QObject::connect(window, &SalesShellScreen::contentRebuilt, bar, [heldBar, barContext]() {
+            if (heldBar) {
+                heldBar->setContext(barContext());
+            }
+        });
+        return bar;
+    };
+    content.livePreview = [](SalesShellScreen *window) -> QWidget * { return new BalancaDvrLivePreview(window); };
     return content;
 }
 

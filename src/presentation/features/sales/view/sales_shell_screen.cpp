@@ -180,7 +180,10 @@ void SalesShellScreen::buildFrame() {
     m_root->setSpacing(0);
 
     QWidget *bar = m_builders.topBar ? m_builders.topBar(this) : nullptr;
-    if (!bar) {
+    if (bar) {
+        // The bar shows tabs of its own bound to these.
+        m_tabController->hide();
+    } else {
         // The window's own bar until the full top bar is given.
         bar = new QWidget(this);
         bar->setObjectName(u"salesPlainTopBar"_s);

@@ -291,6 +291,11 @@ SalesWindowTopBar::~SalesWindowTopBar() {
     delete m_drawer.data();
 }
 
+void SalesWindowTopBar::setContext(SalesWindowBarContext context) {
+    m_context = std::move(context);
+    rebuild();
+}
+
 void SalesWindowTopBar::rebuild() {
     if (m_contents) {
         // The old contents may hold the sender of what caused the rebuild.

@@ -173,6 +173,8 @@ public:
 
     // Builds the contents again from the session, the unit and the theme.
     void rebuild();
+    // Follows the window to another view or submenu: builds the contents again.
+    void setContext(SalesWindowBarContext context);
 
 private:
     void buildContents();
