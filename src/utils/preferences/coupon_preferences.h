@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/receipts/coupon_layout_settings.h"
+
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -8,12 +10,22 @@
 
 namespace qv {
 
-// The receipt settings kept on this computer. For now only the tenant's custom
-// receipt footer, which the company profile hands over whenever it is read
-// from the service; the receipt settings screen builds on it.
+// The receipt settings kept on this computer: the tenant's custom receipt
+// footer, which the company profile hands over whenever it is read from the
+// service, and the switches the receipt builder reads. Each value is read once
+// per session and then served from memory; the receipt builder reads the
+// memory synchronously, so callers load the values before they build.
 class CouponPreferences {
 public:
     static inline const QString kCustomFooterMessageKey = QStringLiteral("coupon_custom_footer_message");
+    static inline const QString kPrintAuthQrOnlyKey = QStringLiteral("coupon_print_auth_qr_only");
+    static inline const QString kRestrictedPrintEssentialsKey = QStringLiteral("coupon_restricted_print_essentials");
+    static inline const QString kShowTaraImpurezaPurchaseKey = QStringLiteral("coupon_show_tara_impureza_purchase");
+    static inline const QString kShowTaraImpurezaSaleKey = QStringLiteral("coupon_show_tara_impureza_sale");
+    static inline const QString kShowSaldoDevedorKey = QStringLiteral("coupon_show_saldo_devedor_apos_abatimento");
+    // The layout of a format is kept as JSON under this prefix and the
+    // format's name ("coupon_layout_mm80").
+    static inline const QString kLayoutKeyPrefix = QStringLiteral("coupon_layout_");
 
     // Keeps the trimmed text as the custom footer of the current tenant (the
     // key, "__" and the trimmed client code in the local configuration file;
@@ -25,6 +37,39 @@ public:
     static std::optional<QString> cachedCustomFooter();
     // The configuration key of the current tenant's footer.
     static QString customFooterKey();
+
+    // The tenant's custom footer, trimmed; empty when there is none or it
+    // cannot be read. Read once, then from memory.
+    static QCoro::Task<QString> getCustomFooterMessage();
+    // Receipts reduced to the order and its authentication QR (default off).
+    static QCoro::Task<bool> getPrintAuthQrOnly();
+    // Restricted receipts reduced to the essentials (default off).
+    static QCoro::Task<bool> getRestrictedPrintEssentials();
+    // Purchase / sale receipts show each line's tare or impurity: "true" or
+    // "1" (default off).
+    static QCoro::Task<bool> getShowTaraImpurezaOnPurchase();
+    static QCoro::Task<bool> getShowTaraImpurezaOnSale();
+    // The layout of a format: the saved JSON, or the format's defaults when
+    // there is none or it cannot be read. Never fails.
+    static QCoro::Task<CouponLayoutSettings> getLayoutSettings(CouponFormat format);
+    // Keeps the layout of a format (in memory, then in the file).
+    static QCoro::Task<> saveLayoutSettings(CouponFormat format, CouponLayoutSettings settings);
+
+    // Whether paid receipts show the debt left after an offset: on unless
+    // stored as "false", "0" or "off" (also on when it cannot be read).
+    static QCoro::Task<bool> getShowSaldoDevedorAposAbatimento();
+
+    // Loads every value above that the receipt builder reads synchronously.
+    static QCoro::Task<> loadReceiptBuilderSettings();
+
+    // What the receipt builder reads: the values in memory, the defaults
+    // (off, no custom footer) before they are loaded.
+    static QString cachedCustomFooterMessage();
+    static bool cachedPrintAuthQrOnly();
+    static bool cachedRestrictedPrintEssentials();
+    static bool cachedShowTaraImpurezaOnPurchase();
+    static bool cachedShowTaraImpurezaOnSale();
+    static bool cachedShowSaldoDevedorAposAbatimento();
 };
 
 }  // namespace qv
