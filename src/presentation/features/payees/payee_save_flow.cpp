@@ -28,7 +28,7 @@
 namespace qv {
 namespace {
 
-using Texts = PayeeSaveTexts;
+using SaveTexts = PayeeSaveTexts;
 using Sales = SalesLocalDataSource;
 
 QString jsonText(const QJsonObject &map, const char *key) {
@@ -127,11 +127,11 @@ public:
             }
         }
 
-        layout->addWidget(plainLabel(Texts::kDesafioField, this, 12, false, colors.onSurfaceVariant));
+        layout->addWidget(plainLabel(SaveTexts::kDesafioField, this, 12, false, colors.onSurfaceVariant));
         m_field = new QLineEdit(this);
         m_field->setObjectName(QStringLiteral("payeeChallengeField"));
-        m_field->setAccessibleName(Texts::kDesafioField);
-        m_field->setPlaceholderText(Texts::kDesafioField);
+        m_field->setAccessibleName(SaveTexts::kDesafioField);
+        m_field->setPlaceholderText(SaveTexts::kDesafioField);
         m_field->setInputMethodHints(Qt::ImhDigitsOnly);
         m_field->setMaxLength(6);
         m_field->setValidator(
@@ -153,7 +153,7 @@ public:
     void confirm() {
         const QString code = m_field->text().trimmed();
         if (code.isEmpty()) {
-            m_error->setText(Texts::kDesafioVazio);
+            m_error->setText(SaveTexts::kDesafioVazio);
             m_error->show();
             return;
         }
@@ -208,7 +208,7 @@ QCoro::Task<Attempt> attemptSave(Sales dataSource, PayeeSaveRequest request, Sal
 }  // namespace
 
 QString mensagemErroCadastroPagamento(const std::exception_ptr &failure) {
-    return userFacingError(failure, Texts::kSaveFallback);
+    return userFacingError(failure, SaveTexts::kSaveFallback);
 }
 
 QCoro::Task<> exibirDialogoConflitoCadastroPagamento(QWidget *context, QString message) {
@@ -216,7 +216,7 @@ QCoro::Task<> exibirDialogoConflitoCadastroPagamento(QWidget *context, QString m
     options.message = std::move(message);
     options.detailsMaxHeight = 280;
     options.actions = QList<QuarvDialogAction>{{.label = QStringLiteral("Entendi"), .value = QVariant(true)}};
-    auto showing = showQuarvDialog(context, Texts::kConflitoTitle, QuarvDialogType::warning, std::move(options));
+    auto showing = showQuarvDialog(context, SaveTexts::kConflitoTitle, QuarvDialogType::warning, std::move(options));
     co_await std::move(showing);
 }
 
@@ -227,7 +227,7 @@ QCoro::Task<> exibirDialogoDocumentoDuplicadoPagamento(QWidget *context,
     options.priority = QuarvDialogPriority::important;
     options.barrierDismissible = false;
     options.actions =
-        QList<QuarvDialogAction>{{.label = Texts::kRevisarDados, .value = QVariant(true), .primary = true}};
+        QList<QuarvDialogAction>{{.label = SaveTexts::kRevisarDados, .value = QVariant(true), .primary = true}};
     const qint64 matchId = failure.matchId().value_or(0);
     if (matchId >= 1) {
         const AppColors &colors = AppColors::current();
@@ -249,7 +249,7 @@ QCoro::Task<> exibirDialogoDocumentoDuplicadoPagamento(QWidget *context,
         options.details = new QuarvDialogDetailCard(tint, block);
         options.detailsMaxHeight = 220;
     }
-    auto showing = showQuarvDialog(context, Texts::kDuplicadoTitle, QuarvDialogType::warning, std::move(options));
+    auto showing = showQuarvDialog(context, SaveTexts::kDuplicadoTitle, QuarvDialogType::warning, std::move(options));
     co_await std::move(showing);
 }
 
@@ -276,11 +276,11 @@ QCoro::Task<bool> exibirCadastroSimilarEncontrado(QWidget *context, UsuarioPagam
         rowLayout->addWidget(plainLabel(similarDetails(match), row, 12, false, colors.onSurfaceVariant));
         list->addWidget(row);
     }
-    auto *cancel = new QuarvDialogSecondaryButton({.label = Texts::kCancelarCadastro});
-    auto *proceed = new QuarvDialogPrimaryButton({.label = Texts::kProsseguir});
+    auto *cancel = new QuarvDialogSecondaryButton({.label = SaveTexts::kCancelarCadastro});
+    auto *proceed = new QuarvDialogPrimaryButton({.label = SaveTexts::kProsseguir});
     auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::warning,
-                                        .title = Texts::kSimilarTitle,
-                                        .subtitle = Texts::kSimilarSubtitle,
+                                        .title = SaveTexts::kSimilarTitle,
+                                        .subtitle = SaveTexts::kSimilarSubtitle,
                                         .content = content,
                                         .actions = {cancel, proceed},
                                         .icon = QuarvIcon(QuarvGlyph::search),
@@ -288,10 +288,10 @@ QCoro::Task<bool> exibirCadastroSimilarEncontrado(QWidget *context, UsuarioPagam
                                         .maxHeightFactor = 0.88,
                                         .showClose = true});
     dialog->setObjectName(QStringLiteral("payeeSimilarDialog"));
-    cancel->setConfig({.label = Texts::kCancelarCadastro,
+    cancel->setConfig({.label = SaveTexts::kCancelarCadastro,
                        .onPressed = [dialog] { closeQuarvDialog(dialog, QVariant(false)); }});
     proceed->setConfig(
-        {.label = Texts::kProsseguir, .onPressed = [dialog] { closeQuarvDialog(dialog, QVariant(true)); }});
+        {.label = SaveTexts::kProsseguir, .onPressed = [dialog] { closeQuarvDialog(dialog, QVariant(true)); }});
     auto showing = showQuarvDialogRoute(context, dialog, {.barrierDismissible = false});
     const std::optional<QVariant> result = co_await std::move(showing);
     co_return quarvValueAs<bool>(result).value_or(false);
@@ -306,14 +306,14 @@ QCoro::Task<std::optional<QString>> exibirDesafioCodigoCadastroPagamento(
 
     QuarvDialog::Config config;
     config.type = QuarvDialogType::warning;
-    config.title = Texts::kDesafioTitle;
+    config.title = SaveTexts::kDesafioTitle;
     config.message = failure.message();
     config.details = body;
     config.maxWidth = hostWidth > 768 ? 520 : qMax(200, hostWidth - 16);
     config.scrollable = true;
     config.actions = {
         {.label = QStringLiteral("Cancelar"), .value = QVariant(false)},
-        {.label = Texts::kConfirmarESalvar, .value = QVariant(true), .primary = true},
+        {.label = SaveTexts::kConfirmarESalvar, .value = QVariant(true), .primary = true},
     };
     config.onAction = [bodyRef](const QuarvDialogAction &action) {
         if (!bodyRef) {
@@ -362,8 +362,8 @@ QCoro::Task<bool> confirmarAvisoDadosIncompletosProximoPagamento(QWidget *contex
         QStringLiteral(".\n\nNa próxima vez que este beneficiário for receber um pagamento, será obrigatório "
                        "informar CPF/CNPJ e contato completos.");
     QuarvConfirmActionOptions options;
-    options.cancelLabel = Texts::kVoltarCompletar;
-    auto asking = showConfirmActionDialog(context, Texts::kIncompletoTitle, message, Texts::kSalvarAssim, options);
+    options.cancelLabel = SaveTexts::kVoltarCompletar;
+    auto asking = showConfirmActionDialog(context, SaveTexts::kIncompletoTitle, message, SaveTexts::kSalvarAssim, options);
     const bool accepted = co_await std::move(asking);
     co_return accepted;
 }
@@ -395,7 +395,7 @@ QCoro::Task<std::optional<QJsonObject>> prepararDocumentoBeneficiarioAntesSalvar
         const std::optional<CnpjDadosBeneficiario> company = co_await std::move(lookup);
         if (!company || company->nome.trimmed().isEmpty()) {
             if (alive) {
-                QuarvFeedback::showErrorSnack(context, Texts::kCnpjNaoEncontrado, std::chrono::seconds(4));
+                QuarvFeedback::showErrorSnack(context, SaveTexts::kCnpjNaoEncontrado, std::chrono::seconds(4));
             }
             co_return std::nullopt;
         }
