@@ -73,8 +73,8 @@ QCoro::Task<std::optional<DeviceRegionHint>> reverseGeocode(GeoPosition position
         options.headers.set(QStringLiteral("Accept-Language"), QStringLiteral("pt-BR"));
         HttpClient client(std::move(options));
         HttpRequest request = HttpClient::request(QStringLiteral("GET"), nominatimBaseUrl() + QStringLiteral("/reverse"));
-        request.addQuery(QStringLiteral("lat"), QString::number(position.latitude, 'g', 17))
-            .addQuery(QStringLiteral("lon"), QString::number(position.longitude, 'g', 17))
+        request.addQuery(QStringLiteral("lat"), QString::number(position.latitude, 'g', QLocale::FloatingPointShortest))
+            .addQuery(QStringLiteral("lon"), QString::number(position.longitude, 'g', QLocale::FloatingPointShortest))
             .addQuery(QStringLiteral("format"), QStringLiteral("json"))
             .addQuery(QStringLiteral("addressdetails"), QStringLiteral("1"))
             .addQuery(QStringLiteral("zoom"), QStringLiteral("10"));
