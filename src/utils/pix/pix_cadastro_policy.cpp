@@ -11,7 +11,7 @@ constexpr const char *kAceitarSem = "aceitar_sem";
 constexpr const char *kAvisar = "avisar";
 
 // The first key whose value is present and not null.
-QJsonValue firstPresent(const QJsonObject &map, std::initializer_list<const char *> keys) {
+QJsonValue policyFirstPresent(const QJsonObject &map, std::initializer_list<const char *> keys) {
     for (const char *key : keys) {
         const QJsonValue value = map.value(QLatin1String(key));
         if (!value.isUndefined() && !value.isNull()) {
@@ -21,7 +21,7 @@ QJsonValue firstPresent(const QJsonObject &map, std::initializer_list<const char
     return QJsonValue(QJsonValue::Undefined);
 }
 
-std::optional<QJsonObject> objectAt(const QJsonObject &map, const char *key) {
+std::optional<QJsonObject> policyObjectAt(const QJsonObject &map, const char *key) {
     const QJsonValue value = map.value(QLatin1String(key));
     if (value.isObject()) {
         return value.toObject();
@@ -52,7 +52,7 @@ PixCadastroFieldPolicy PixCadastroFieldPolicy::fromJson(const std::optional<QJso
     if (!map) {
         return {};
     }
-    return {.aceitarSem = toBool(firstPresent(*map, {kAceitarSem, "aceitarSem"}), true),
+    return {.aceitarSem = toBool(policyFirstPresent(*map, {kAceitarSem, "aceitarSem"}), true),
             .avisar = toBool(map->value(QLatin1String(kAvisar)), false)};
 }
 
@@ -65,21 +65,21 @@ PixCadastroPolicy PixCadastroPolicy::fromJson(const std::optional<QJsonObject> &
         return defaults();
     }
     const bool recognised = map->contains(QLatin1String("pix_cad_aceitar_sem_endereco")) ||
-                            map->contains(QLatin1String("aceitar_sem_endereco")) || objectAt(*map, "endereco");
+                            map->contains(QLatin1String("aceitar_sem_endereco")) || policyObjectAt(*map, "endereco");
     if (!recognised) {
         return defaults();
     }
-    const auto endereco = objectAt(*map, "endereco");
-    const auto foto = objectAt(*map, "foto");
-    const auto documento = objectAt(*map, "documento");
+    const auto endereco = policyObjectAt(*map, "endereco");
+    const auto foto = policyObjectAt(*map, "foto");
+    const auto documento = policyObjectAt(*map, "documento");
     if (endereco || foto || documento) {
         return {.endereco = PixCadastroFieldPolicy::fromJson(endereco),
                 .foto = PixCadastroFieldPolicy::fromJson(foto),
                 .documento = PixCadastroFieldPolicy::fromJson(documento)};
     }
     const auto flat = [&map](std::initializer_list<const char *> accept, std::initializer_list<const char *> warn) {
-        return PixCadastroFieldPolicy{.aceitarSem = PixCadastroFieldPolicy::toBool(firstPresent(*map, accept), true),
-                                      .avisar = PixCadastroFieldPolicy::toBool(firstPresent(*map, warn), false)};
+        return PixCadastroFieldPolicy{.aceitarSem = PixCadastroFieldPolicy::toBool(policyFirstPresent(*map, accept), true),
+                                      .avisar = PixCadastroFieldPolicy::toBool(policyFirstPresent(*map, warn), false)};
     };
     return {.endereco = flat({"pix_cad_aceitar_sem_endereco", "aceitar_sem_endereco"},
                              {"pix_cad_avisar_endereco", "avisar_endereco"}),

@@ -19,14 +19,14 @@ QString capturedKeyDigits(const QString &text) {
     return out;
 }
 
-bool looksLikeUuid(const QString &key) {
+bool capturedKeyIsUuid(const QString &key) {
     static const QRegularExpression uuid(
         QStringLiteral("^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$"));
     return uuid.match(key).hasMatch();
 }
 
 // A CNPJ with letters, masked or not: only its characters and its mask's.
-bool looksLikeAlphanumericCnpj(const QString &key) {
+bool capturedKeyIsAlphanumericCnpj(const QString &key) {
     static const QRegularExpression allowed(QStringLiteral("^[0-9A-Za-z./\\- ]+$"));
     return allowed.match(key).hasMatch() && isAlphanumericCnpj(normalizeCnpj(key));
 }
@@ -41,11 +41,11 @@ QString inferirTipoChavePix(const QString &chave, const QString &documentoCadast
     if (key.contains(u'@')) {
         return QStringLiteral("email");
     }
-    if (looksLikeUuid(key)) {
+    if (capturedKeyIsUuid(key)) {
         return QStringLiteral("aleatoria");
     }
     const QString digits = capturedKeyDigits(key);
-    if (digits.size() == 14 || looksLikeAlphanumericCnpj(key)) {
+    if (digits.size() == 14 || capturedKeyIsAlphanumericCnpj(key)) {
         return QStringLiteral("cnpj");
     }
     if ((digits.size() == 13 && digits.startsWith(QLatin1String("55"))) || digits.size() == 10) {

@@ -3,6 +3,7 @@
 #include "core/utils/user_facing_error.h"
 #include "core_ui/theme/app_colors.h"
 #include "domain/entities/cnpj_dados_beneficiario.h"
+#include "domain/entities/usuario_pagamento_record.h"
 #include "infrastructure/sales/sales_local_data_source_payees.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
@@ -13,6 +14,7 @@
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "utils/documents/cnpj_utils.h"
 #include "utils/pix/payment_beneficiary_rules.h"
+#include "utils/pix/payment_mask_formatter.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -31,48 +33,21 @@ namespace {
 using SaveTexts = PayeeSaveTexts;
 using Sales = SalesLocalDataSource;
 
-QString jsonText(const QJsonObject &map, const char *key) {
-    const QJsonValue value = map.value(QLatin1String(key));
-    if (value.isString()) {
-        return value.toString();
-    }
-    if (value.isDouble()) {
-        return QString::number(value.toDouble(), 'g', 15);
-    }
-    return {};
-}
-
-// "(11) 98765-4321" / "(11) 3333-4444" from the digits of a phone.
-QString applyPaymentPhoneMask(const QString &phone) {
-    QString d;
-    for (const QChar c : phone) {
-        if (c.isDigit()) {
-            d.append(c);
-        }
-    }
-    if (d.size() != 10 && d.size() != 11) {
-        return phone.trimmed();
-    }
-    const qsizetype local = d.size() - 2;
-    const qsizetype head = local - 4;
-    return u'(' + d.left(2) + QStringLiteral(") ") + d.mid(2, head) + u'-' + d.right(4);
-}
-
 // The parts of a similar registration's line, with their defaults.
 QString similarName(const QJsonObject &match) {
-    const QString name = PaymentBeneficiaryRules::formatNameDisplay(jsonText(match, "nome_completo"));
+    const QString name = PaymentBeneficiaryRules::formatNameDisplay(UsuarioPagamentoRecord::text(match, UsuarioPagamentoRecord::kNomeCompleto));
     return name.isEmpty() ? QStringLiteral("(Sem nome)") : name;
 }
 
 QString similarDetails(const QJsonObject &match) {
-    const QString doc = jsonText(match, "cpf_cnpj").trimmed();
-    const QString phone = jsonText(match, "telefone").trimmed();
+    const QString doc = UsuarioPagamentoRecord::text(match, UsuarioPagamentoRecord::kCpfCnpj).trimmed();
+    const QString phone = UsuarioPagamentoRecord::text(match, UsuarioPagamentoRecord::kTelefone).trimmed();
     return QStringLiteral("CPF/CNPJ: ") + (doc.isEmpty() ? QStringLiteral("Não informado") : formatCpfOrCnpjDisplay(doc)) +
            QStringLiteral(" | ") + QStringLiteral("Contato: ") +
            (phone.isEmpty() ? QStringLiteral("Não informado") : phone);
 }
 
-QLabel *plainLabel(const QString &text, QWidget *parent, int pixelSize = 14, bool bold = false,
+QLabel *payeeSaveLabel(const QString &text, QWidget *parent, int pixelSize = 14, bool bold = false,
                    std::optional<QColor> color = std::nullopt) {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -110,7 +85,7 @@ public:
                                .arg(tint.name(QColor::HexArgb)));
         auto *boxLayout = new QVBoxLayout(box);
         boxLayout->setContentsMargins(12, 16, 12, 16);
-        auto *code = plainLabel(failure.challengeCode(), box, 24, true, colors.onSurface);
+        auto *code = payeeSaveLabel(failure.challengeCode(), box, 24, true, colors.onSurface);
         code->setObjectName(QStringLiteral("payeeChallengeCode"));
         QFont codeFont = code->font();
         codeFont.setLetterSpacing(QFont::AbsoluteSpacing, 4);
@@ -120,14 +95,14 @@ public:
         layout->addWidget(box);
 
         if (!failure.matches().isEmpty()) {
-            layout->addWidget(plainLabel(QStringLiteral("Referência dos cadastros semelhantes:"), this, 14, true));
+            layout->addWidget(payeeSaveLabel(QStringLiteral("Referência dos cadastros semelhantes:"), this, 14, true));
             for (const QJsonObject &match : failure.matches()) {
-                layout->addWidget(plainLabel(similarName(match) + QStringLiteral(" | ") + similarDetails(match), this,
+                layout->addWidget(payeeSaveLabel(similarName(match) + QStringLiteral(" | ") + similarDetails(match), this,
                                              13, false, colors.onSurfaceVariant));
             }
         }
 
-        layout->addWidget(plainLabel(SaveTexts::kDesafioField, this, 12, false, colors.onSurfaceVariant));
+        layout->addWidget(payeeSaveLabel(SaveTexts::kDesafioField, this, 12, false, colors.onSurfaceVariant));
         m_field = new QLineEdit(this);
         m_field->setObjectName(QStringLiteral("payeeChallengeField"));
         m_field->setAccessibleName(SaveTexts::kDesafioField);
@@ -139,7 +114,7 @@ public:
         m_field->setMinimumHeight(40);
         layout->addWidget(m_field);
 
-        m_error = plainLabel(QString(), this, 12, false, colors.error);
+        m_error = payeeSaveLabel(QString(), this, 12, false, colors.error);
         m_error->setObjectName(QStringLiteral("payeeChallengeError"));
         m_error->hide();
         layout->addWidget(m_error);
@@ -236,13 +211,13 @@ QCoro::Task<> exibirDialogoDocumentoDuplicadoPagamento(QWidget *context,
         auto *layout = new QVBoxLayout(block);
         layout->setContentsMargins(12, 12, 12, 12);
         layout->setSpacing(4);
-        layout->addWidget(plainLabel(QStringLiteral("Cadastro em ") + failure.moduloLabel(), block, 14, true));
-        layout->addWidget(plainLabel(QStringLiteral("Id: ") + QString::number(matchId), block));
+        layout->addWidget(payeeSaveLabel(QStringLiteral("Cadastro em ") + failure.moduloLabel(), block, 14, true));
+        layout->addWidget(payeeSaveLabel(QStringLiteral("Id: ") + QString::number(matchId), block));
         const QString name = failure.matchNome().value_or(QString()).trimmed();
         if (!name.isEmpty()) {
-            layout->addWidget(plainLabel(QStringLiteral("Nome: ") + name, block));
+            layout->addWidget(payeeSaveLabel(QStringLiteral("Nome: ") + name, block));
         }
-        layout->addWidget(plainLabel(QStringLiteral("Isso não é o cadastro de Clientes — use a lista Conta/PIX e "
+        layout->addWidget(payeeSaveLabel(QStringLiteral("Isso não é o cadastro de Clientes — use a lista Conta/PIX e "
                                                     "busque pelo CPF ou pelo nome acima."),
                                      block, 12, false, colors.onSurfaceVariant));
         const QColor tint = colors.tertiary.isValid() ? colors.tertiary : colors.secondary;
@@ -272,8 +247,8 @@ QCoro::Task<bool> exibirCadastroSimilarEncontrado(QWidget *context, UsuarioPagam
         auto *rowLayout = new QVBoxLayout(row);
         rowLayout->setContentsMargins(8, 6, 8, 6);
         rowLayout->setSpacing(2);
-        rowLayout->addWidget(plainLabel(similarName(match), row, 14, true));
-        rowLayout->addWidget(plainLabel(similarDetails(match), row, 12, false, colors.onSurfaceVariant));
+        rowLayout->addWidget(payeeSaveLabel(similarName(match), row, 14, true));
+        rowLayout->addWidget(payeeSaveLabel(similarDetails(match), row, 12, false, colors.onSurfaceVariant));
         list->addWidget(row);
     }
     auto *cancel = new QuarvDialogSecondaryButton({.label = SaveTexts::kCancelarCadastro});

@@ -17,7 +17,7 @@
 namespace qv {
 namespace {
 
-QLabel *textLabel(const QString &text, QWidget *parent, int px, bool bold, const QColor &color) {
+QLabel *nameConfirmLabel(const QString &text, QWidget *parent, int px, bool bold, const QColor &color) {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
@@ -62,8 +62,8 @@ PixNameConfirmDialog::PixNameConfirmDialog(QString nomeTitular, QWidget *parent)
     m_warningIcon->setPixmap(QuarvIcon(QuarvGlyph::warning).pixmap(28, colors.onErrorContainer, devicePixelRatioF()));
     headerLayout->addWidget(m_warningIcon, 0, Qt::AlignTop);
     auto *headerTexts = new QVBoxLayout;
-    headerTexts->addWidget(textLabel(kTitle, header, 18, true, colors.onErrorContainer));
-    headerTexts->addWidget(textLabel(QStringLiteral("O nome do cadastro deve ser igual ao nome do titular da chave PIX."),
+    headerTexts->addWidget(nameConfirmLabel(kTitle, header, 18, true, colors.onErrorContainer));
+    headerTexts->addWidget(nameConfirmLabel(QStringLiteral("O nome do cadastro deve ser igual ao nome do titular da chave PIX."),
                                      header, 14, false, colors.onErrorContainer));
     headerLayout->addLayout(headerTexts, 1);
     layout->addWidget(header);
@@ -72,7 +72,7 @@ PixNameConfirmDialog::PixNameConfirmDialog(QString nomeTitular, QWidget *parent)
     auto *personIcon = new QLabel(body);
     personIcon->setPixmap(QuarvIcon(QuarvGlyph::person).pixmap(20, colors.onSurfaceVariant, devicePixelRatioF()));
     caption->addWidget(personIcon);
-    caption->addWidget(textLabel(QStringLiteral("Nome informado no cadastro"), body, 14, false, colors.onSurfaceVariant),
+    caption->addWidget(nameConfirmLabel(QStringLiteral("Nome informado no cadastro"), body, 14, false, colors.onSurfaceVariant),
                        1);
     layout->addLayout(caption);
 
@@ -82,7 +82,7 @@ PixNameConfirmDialog::PixNameConfirmDialog(QString nomeTitular, QWidget *parent)
                                .arg(colors.outline.name()));
     auto *nameLayout = new QVBoxLayout(nameBox);
     nameLayout->setContentsMargins(16, 16, 16, 16);
-    m_name = textLabel(PaymentBeneficiaryRules::normalizeNameForSave(nomeTitular), nameBox, 26, true, colors.onSurface);
+    m_name = nameConfirmLabel(PaymentBeneficiaryRules::normalizeNameForSave(nomeTitular), nameBox, 26, true, colors.onSurface);
     m_name->setObjectName(QStringLiteral("pixNameConfirmName"));
     m_name->setAlignment(Qt::AlignCenter);
     nameLayout->addWidget(m_name);
@@ -93,7 +93,7 @@ PixNameConfirmDialog::PixNameConfirmDialog(QString nomeTitular, QWidget *parent)
     statusLayout->setContentsMargins(12, 8, 12, 8);
     m_statusIcon = new QLabel(status);
     statusLayout->addWidget(m_statusIcon);
-    m_status = textLabel(QString(), status, 13, false, colors.onSurfaceVariant);
+    m_status = nameConfirmLabel(QString(), status, 13, false, colors.onSurfaceVariant);
     m_status->setObjectName(QStringLiteral("pixNameConfirmStatus"));
     statusLayout->addWidget(m_status, 1);
     layout->addWidget(status);

@@ -45,13 +45,13 @@ QLabel *captureLabel(const QString &text, QWidget *parent, int px = 14) {
     return label;
 }
 
-void setLabelColor(QLabel *label, const QColor &color) {
+void setCaptureLabelColor(QLabel *label, const QColor &color) {
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, color);
     label->setPalette(pal);
 }
 
-QString sessionText(const QJsonObject &map, const char *key) {
+QString captureSessionText(const QJsonObject &map, const char *key) {
     const QJsonValue value = map.value(QLatin1String(key));
     return value.isString() ? value.toString() : QString();
 }
@@ -79,7 +79,7 @@ PixQrCaptureDialog::PixQrCaptureDialog(SalesLocalDataSource dataSource, std::opt
     m_errorLabel = captureLabel(QString(), m_state);
     m_errorLabel->setObjectName(QStringLiteral("pixQrCaptureError"));
     m_errorLabel->setAlignment(Qt::AlignCenter);
-    setLabelColor(m_errorLabel, colors.error);
+    setCaptureLabelColor(m_errorLabel, colors.error);
     m_state->addWidget(m_errorLabel);
     auto *qrBox = new QFrame(m_state);
     qrBox->setObjectName(QStringLiteral("pixQrCaptureBox"));
@@ -170,8 +170,8 @@ QCoro::Task<> PixQrCaptureDialog::iniciarSessao() {
     } else if (!answer) {
         m_error = CaptureTexts::kSemResposta;
     } else {
-        const QString token = sessionText(*answer, "token").trimmed();
-        const QString url = sessionText(*answer, "url");
+        const QString token = captureSessionText(*answer, "token").trimmed();
+        const QString url = captureSessionText(*answer, "url");
         if (token.isEmpty() || url.trimmed().isEmpty()) {
             m_error = CaptureTexts::kRespostaInvalida;
         } else {
@@ -254,7 +254,7 @@ QCoro::Task<> PixQrCaptureDialog::pollOnce() {
     if (m_closed || m_finalizing || m_cancelling || !m_pollTimer->isActive() || !answer) {
         co_return;
     }
-    const QString status = sessionText(*answer, "status").trimmed().toUpper();
+    const QString status = captureSessionText(*answer, "status").trimmed().toUpper();
     if (status == u"CANCELADA") {
         pararTimers();
         m_error = CaptureTexts::kCancelada;
@@ -264,10 +264,10 @@ QCoro::Task<> PixQrCaptureDialog::pollOnce() {
         m_error = CaptureTexts::kExpirada;
         render();
     } else if (status == u"CONCLUIDA") {
-        const QString value = sessionText(*answer, "valor_recebido").trimmed();
+        const QString value = captureSessionText(*answer, "valor_recebido").trimmed();
         if (!value.isEmpty()) {
             pararTimers();
-            const QString type = sessionText(*answer, "tipo_chave_pix").trimmed();
+            const QString type = captureSessionText(*answer, "tipo_chave_pix").trimmed();
             auto finishing = finalizarComValor(value, type);
             co_await std::move(finishing);
         }
@@ -425,7 +425,7 @@ void PixQrCaptureDialog::render() {
     if (waiting) {
         const bool expired = m_remaining < 1;
         m_countdown->setText(expired ? CaptureTexts::kExpirado : QStringLiteral("Expira em ") + countdownText());
-        setLabelColor(m_countdown, expired || m_remaining <= 60 ? colors.error : kTeal);
+        setCaptureLabelColor(m_countdown, expired || m_remaining <= 60 ? colors.error : kTeal);
         m_linkLabel->setText(m_link);
     }
     QPointer<PixQrCaptureDialog> self(this);

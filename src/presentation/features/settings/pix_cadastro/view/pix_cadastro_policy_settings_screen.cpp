@@ -51,7 +51,7 @@ QCheckBox *policySwitch(const QString &label, const QString &subtitle, QVBoxLayo
 }
 
 // Same six flat values.
-bool samePolicy(const PixCadastroPolicy &a, const PixCadastroPolicy &b) {
+bool samePixPolicy(const PixCadastroPolicy &a, const PixCadastroPolicy &b) {
     const QJsonObject pa = a.toApiPayload();
     const QJsonObject pb = b.toApiPayload();
     if (pa.size() != pb.size()) {
@@ -212,7 +212,7 @@ bool PixCadastroPolicySettingsScreen::isPixDirty() const {
     if (m_loading || !m_loaded) {
         return false;
     }
-    return !samePolicy(m_edited, *m_loaded);
+    return !samePixPolicy(m_edited, *m_loaded);
 }
 
 std::optional<QString> PixCadastroPolicySettingsScreen::errorText() const { return m_error; }
