@@ -56,7 +56,8 @@ PixNameConfirmDialog::PixNameConfirmDialog(QString nomeTitular, QWidget *parent)
     header->setObjectName(QStringLiteral("pixNameConfirmHeader"));
     header->setStyleSheet(QStringLiteral("#pixNameConfirmHeader { background: %1; border-radius: 12px; }")
                               .arg(colors.errorContainer.name()));
-    auto *headerLayout = new QHBoxLayout(header);
+    auto *headerLayout = new QBoxLayout(QBoxLayout::LeftToRight, header);
+    m_headerLayout = headerLayout;
     headerLayout->setContentsMargins(14, 12, 14, 12);
     m_warningIcon = new QLabel(header);
     m_warningIcon->setPixmap(QuarvIcon(QuarvGlyph::warning).pixmap(28, colors.onErrorContainer, devicePixelRatioF()));
@@ -150,6 +151,8 @@ void PixNameConfirmDialog::render() {
 void PixNameConfirmDialog::layoutFor(int screenWidth) {
     const bool compact = screenWidth < 520;
     setMaximumWidth(compact ? qMax(200, screenWidth) : 720);
+    // Narrow screens put the warning icon above the header's texts.
+    m_headerLayout->setDirection(compact ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     QFont nameFont = m_name->font();
     nameFont.setPixelSize(compact ? 20 : 26);
     m_name->setFont(nameFont);

@@ -8,6 +8,7 @@
 
 #include <qcoro/qcorotask.h>
 
+class QBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -40,6 +41,7 @@ private:
 
     int m_secondsLeft = 3;
     ClockTimer *m_timer = nullptr;
+    QBoxLayout *m_headerLayout = nullptr;
     QLabel *m_name = nullptr;
     QLabel *m_statusIcon = nullptr;
     QLabel *m_status = nullptr;

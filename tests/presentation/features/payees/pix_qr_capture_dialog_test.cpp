@@ -251,3 +251,34 @@ TEST_F(PixQrCaptureDialogTest, TheCountdownEndsTheSessionAndANewQrStartsAnother)
     click(findButton(activeDialog(), PixQrCaptureTexts::kCancelar));
     EXPECT_EQ(runTask(std::move(task)), std::nullopt);
 }
+
+TEST_F(PixQrCaptureDialogTest, CancellingWhileTheSessionIsCreatedTellsTheServiceNothing) {
+    service.hold(kSessions);
+    auto task = open();
+    PixQrCaptureDialog *d = dialog();
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kSessions) == 1; }));
+    EXPECT_TRUE(d->isLoading());
+    click(findButton(activeDialog(), PixQrCaptureTexts::kCancelar));
+    EXPECT_EQ(runTask(std::move(task)), std::nullopt);
+    service.release(kSessions);
+    pumpEvents(50ms);
+    EXPECT_EQ(service.count(u"POST"_s, kSession + u"/cancelar"_s), 0);
+    EXPECT_EQ(service.count(u"GET"_s, kSession), 0) << "a session created after closing is never polled";
+}
+
+TEST_F(PixQrCaptureDialogTest, APayeeWhoCancelsOnThePhoneEndsThePolling) {
+    answerPolls({status(u"PENDENTE"_s), status(u"cancelada"_s)});
+    auto task = open();
+    PixQrCaptureDialog *d = dialog();
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(waitUntil([&] { return m_polls == 1; }));
+    advance(2s);
+    ASSERT_TRUE(waitUntil([&] { return d->errorText() == PixQrCaptureTexts::kCancelada; }));
+    EXPECT_FALSE(d->isPolling());
+    advance(6s);
+    EXPECT_EQ(m_polls, 2);
+    EXPECT_TRUE(findButton(activeDialog(), PixQrCaptureTexts::kGerarNovo)->isVisible());
+    click(findButton(activeDialog(), PixQrCaptureTexts::kCancelar));
+    EXPECT_EQ(runTask(std::move(task)), std::nullopt);
+}
