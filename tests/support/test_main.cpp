@@ -45,6 +45,12 @@ public:
         qputenv("QV_INTERNET_SITE_URL", "http://127.0.0.1:9/");
         qputenv("QV_VIACEP_BASE_URL", "http://127.0.0.1:9");
         qputenv("QV_BRASILAPI_BASE_URL", "http://127.0.0.1:9");
+        qputenv("QV_AWESOMEAPI_CEP_BASE_URL", "http://127.0.0.1:9");
+        qputenv("QV_APICEP_BASE_URL", "http://127.0.0.1:9");
+        qputenv("QV_NOMINATIM_BASE_URL", "http://127.0.0.1:9");
+        qputenv("QV_PHOTON_BASE_URL", "http://127.0.0.1:9");
+        qputenv("QV_GOOGLE_GEOCODING_BASE_URL", "http://127.0.0.1:9");
+        qunsetenv("QV_GOOGLE_GEOCODING_KEY");
         startState();
     }
     void OnTestEnd(const ::testing::TestInfo &) override {

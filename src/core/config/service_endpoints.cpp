@@ -63,4 +63,26 @@ QString publicDataServiceBaseUrl() {
     return withoutTrailingSlash(publicEndpoint("QV_BRASILAPI_BASE_URL", build::kBrasilApiBaseUrl));
 }
 
+QString awesomeApiCepBaseUrl() {
+    return withoutTrailingSlash(publicEndpoint("QV_AWESOMEAPI_CEP_BASE_URL", build::kAwesomeApiCepBaseUrl));
+}
+
+QString apiCepBaseUrl() { return withoutTrailingSlash(publicEndpoint("QV_APICEP_BASE_URL", build::kApiCepBaseUrl)); }
+
+QString nominatimBaseUrl() {
+    return withoutTrailingSlash(publicEndpoint("QV_NOMINATIM_BASE_URL", build::kNominatimBaseUrl));
+}
+
+QString photonBaseUrl() { return withoutTrailingSlash(publicEndpoint("QV_PHOTON_BASE_URL", build::kPhotonBaseUrl)); }
+
+QString googleGeocodingBaseUrl() {
+    return withoutTrailingSlash(publicEndpoint("QV_GOOGLE_GEOCODING_BASE_URL", build::kGoogleGeocodingBaseUrl));
+}
+
+QString googleGeocodingKey() { return publicEndpoint("QV_GOOGLE_GEOCODING_KEY", build::kGoogleGeocodingKey); }
+
+QString geocoderContactEmail() {
+    return publicEndpoint("QV_GEOCODER_CONTACT_EMAIL", build::kGeocoderContactEmail);
+}
+
 }  // namespace qv

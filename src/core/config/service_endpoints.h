@@ -29,4 +29,18 @@ QString postalCodeServiceBaseUrl();
 // The public bank-list and company-number service (BrasilAPI) the payee forms ask.
 QString publicDataServiceBaseUrl();
 
+// The other public postal-code services of the address forms' postal-code
+// lookup (asked after ViaCEP; BrasilAPI is publicDataServiceBaseUrl).
+QString awesomeApiCepBaseUrl();
+QString apiCepBaseUrl();
+
+// The public geocoders of the free-text address search and the region hint.
+QString nominatimBaseUrl();
+QString photonBaseUrl();
+QString googleGeocodingBaseUrl();
+// Empty unless a key was configured: without one Google is never asked.
+QString googleGeocodingKey();
+// The support contact the geocoders' usage policies ask for in the User-Agent.
+QString geocoderContactEmail();
+
 }  // namespace qv

@@ -105,6 +105,10 @@ void QuarvFeedback::showInfoSnack(QWidget *context, const QString &message, std:
     show(context, message, Kind::info, duration);
 }
 
+void QuarvFeedback::showErrorSnack(QWidget *context, const QString &message, std::chrono::milliseconds duration) {
+    show(context, message, Kind::error, duration);
+}
+
 void QuarvFeedback::show(QWidget *context, const QString &message, Kind kind, std::chrono::milliseconds duration) {
     QWidget *host = messageHost(context);
     if (!host) {
@@ -116,8 +120,15 @@ void QuarvFeedback::show(QWidget *context, const QString &message, Kind kind, st
         }
     }
     const AppColors &colors = AppColors::current();
-    const QColor background = kind == Kind::success ? QColor::fromRgba(0xFF22C55E) : colors.inverseSurface;
-    const QColor foreground = kind == Kind::success ? QColor(Qt::white) : colors.onInverseSurface;
+    QColor background = colors.inverseSurface;
+    QColor foreground = colors.onInverseSurface;
+    if (kind == Kind::success) {
+        background = QColor::fromRgba(0xFF22C55E);
+        foreground = Qt::white;
+    } else if (kind == Kind::error) {
+        background = colors.error;
+        foreground = colors.onError;
+    }
     new Snack(host, message, background, foreground, duration);
     if (QuarvFeedbackObserver *observer = AppScope::root().find<QuarvFeedbackObserver>()) {
         observer->shown(Shown{message, kind, duration});

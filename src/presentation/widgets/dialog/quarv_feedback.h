@@ -15,7 +15,7 @@ class QuarvFeedback {
 public:
     static constexpr std::chrono::milliseconds kDefaultDuration{3000};
 
-    enum class Kind { success, info };
+    enum class Kind { success, info, error };
     struct Shown {
         QString message;
         Kind kind = Kind::info;
@@ -27,6 +27,9 @@ public:
                                  std::chrono::milliseconds duration = kDefaultDuration);
     static void showInfoSnack(QWidget *context, const QString &message,
                               std::chrono::milliseconds duration = kDefaultDuration);
+    // In the theme's error colour.
+    static void showErrorSnack(QWidget *context, const QString &message,
+                               std::chrono::milliseconds duration = kDefaultDuration);
 
     // The snack now visible over the context's application window.
     static QWidget *currentSnack(QWidget *context);

@@ -3,6 +3,7 @@
 #include "service_test_fixture.h"
 #include "widget_helpers.h"
 
+#include "core/state/app_scope.h"
 #include "core/clock/clock.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/view/material_preview_image_cache.h"

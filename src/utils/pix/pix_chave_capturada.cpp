@@ -1,0 +1,117 @@
+#include "utils/pix/pix_chave_capturada.h"
+
+#include "utils/documents/cnpj_utils.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace qv {
+namespace {
+
+QString capturedKeyDigits(const QString &text) {
+    QString out;
+    for (const QChar c : text) {
+        if (c >= u'0' && c <= u'9') {
+            out.append(c);
+        }
+    }
+    return out;
+}
+
+bool capturedKeyIsUuid(const QString &key) {
+    static const QRegularExpression uuid(
+        QStringLiteral("^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$"));
+    return uuid.match(key).hasMatch();
+}
+
+// A CNPJ with letters, masked or not: only its characters and its mask's.
+bool capturedKeyIsAlphanumericCnpj(const QString &key) {
+    static const QRegularExpression allowed(QStringLiteral("^[0-9A-Za-z./\\- ]+$"));
+    return allowed.match(key).hasMatch() && isAlphanumericCnpj(normalizeCnpj(key));
+}
+
+}  // namespace
+
+QString inferirTipoChavePix(const QString &chave, const QString &documentoCadastro) {
+    const QString key = chave.trimmed();
+    if (key.isEmpty()) {
+        return QStringLiteral("aleatoria");
+    }
+    if (key.contains(u'@')) {
+        return QStringLiteral("email");
+    }
+    if (capturedKeyIsUuid(key)) {
+        return QStringLiteral("aleatoria");
+    }
+    const QString digits = capturedKeyDigits(key);
+    if (digits.size() == 14 || capturedKeyIsAlphanumericCnpj(key)) {
+        return QStringLiteral("cnpj");
+    }
+    if ((digits.size() == 13 && digits.startsWith(QLatin1String("55"))) || digits.size() == 10) {
+        return QStringLiteral("telefone");
+    }
+    if (digits.size() == 11) {
+        const bool writtenAsPhone = key.startsWith(u'+') || key.contains(u'(') || key.contains(u')');
+        // A bare mobile number looks like a CPF: only the payee's own document is one.
+        const bool isTheDocument = normalizeCpfOrCnpj(documentoCadastro) == digits;
+        return !writtenAsPhone && isTheDocument ? QStringLiteral("cpf") : QStringLiteral("telefone");
+    }
+    return QStringLiteral("aleatoria");
+}
+
+PixChaveResolvida resolverChavePixCapturada(const QString &documentoCadastro, const QString &tipo,
+                                            const QString &valor) {
+    const QString given = tipo.trimmed().toLower();
+    const QString type = given.isEmpty() ? inferirTipoChavePix(valor, documentoCadastro) : given;
+    if (type == u"cpf" || type == u"cnpj") {
+        const QString registered = normalizeCpfOrCnpj(documentoCadastro);
+        if (!registered.isEmpty()) {
+            return {registered, type};
+        }
+        const QString sent = type == u"cnpj" ? normalizeCnpj(valor) : capturedKeyDigits(valor);
+        return {sent.isEmpty() ? valor.trimmed() : sent, type};
+    }
+    return {valor.trimmed(), type};
+}
+
+QString formatarChaveExibicao(const QString &chave, const QString &tipo) {
+    if (tipo.trimmed().toLower() != u"telefone") {
+        return chave;
+    }
+    const QString d = capturedKeyDigits(chave);
+    if (d.size() == 11) {
+        return u'(' + d.left(2) + QStringLiteral(") ") + d.mid(2, 5) + u'-' + d.right(4);
+    }
+    if (d.size() == 10) {
+        return u'(' + d.left(2) + QStringLiteral(") ") + d.mid(2, 4) + u'-' + d.right(4);
+    }
+    return chave;
+}
+
+QString rotuloTipoChavePix(const QString &tipo) {
+    const QString t = tipo.toLower();
+    if (t == u"email") {
+        return QStringLiteral("E-mail");
+    }
+    if (t == u"telefone") {
+        return QStringLiteral("Telefone");
+    }
+    if (t == u"cpf") {
+        return QStringLiteral("CPF");
+    }
+    if (t == u"cnpj") {
+        return QStringLiteral("CNPJ");
+    }
+    if (t == u"aleatoria") {
+        return QStringLiteral("Aleatória");
+    }
+    return tipo;
+}
+
+QString formatarContagemPix(qint64 seconds) {
+    const qint64 s = std::clamp<qint64>(seconds, 0, 300);
+    return QString::number(s / 60) + u':' + QStringLiteral("%1").arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+}  // namespace qv
