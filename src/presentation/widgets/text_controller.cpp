@@ -14,9 +14,10 @@ void TextController::setText(const QString &text) {
 
 void TextController::bind(QLineEdit *field, TextController *controller) {
     field->setText(controller->text());
-    QObject::connect(field, &QLineEdit::textChanged, controller, [controller](const QString &text) {
-        controller->setText(text);
-    });
+    // The field's text as it stands once every slot ran (a formatter may
+    // have replaced the text the signal carries).
+    QObject::connect(field, &QLineEdit::textChanged, controller,
+                     [field, controller](const QString &) { controller->setText(field->text()); });
     QObject::connect(controller, &TextController::textChanged, field, [field](const QString &text) {
         if (field->text() != text) {
             field->setText(text);

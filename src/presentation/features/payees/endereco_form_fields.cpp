@@ -27,7 +27,7 @@
 namespace qv {
 namespace {
 
-QWidget *labelledField(const QString &label, QLineEdit *field, QWidget *parent) {
+QWidget *enderecoLabelledField(const QString &label, QLineEdit *field, QWidget *parent) {
     auto *box = new QWidget(parent);
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -43,7 +43,7 @@ QWidget *labelledField(const QString &label, QLineEdit *field, QWidget *parent) 
     return box;
 }
 
-QLineEdit *boundField(TextController *controller, const QString &objectName) {
+QLineEdit *enderecoBoundField(TextController *controller, const QString &objectName) {
     auto *field = new QLineEdit;
     field->setObjectName(objectName);
     if (controller) {
@@ -80,7 +80,7 @@ EnderecoFormFields::EnderecoFormFields(EnderecoControllers controllers, std::fun
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
 
-    m_cep = boundField(m_controllers.cep, QStringLiteral("enderecoCep"));
+    m_cep = enderecoBoundField(m_controllers.cep, QStringLiteral("enderecoCep"));
     m_cep->setInputMethodHints(Qt::ImhDigitsOnly);
     m_buscarCep = new QPushButton(EnderecoFormTexts::kBuscarCep, this);
     m_buscarCep->setObjectName(QStringLiteral("enderecoBuscarCep"));
@@ -88,27 +88,27 @@ EnderecoFormFields::EnderecoFormFields(EnderecoControllers controllers, std::fun
     m_semCep->setObjectName(QStringLiteral("enderecoSemCep"));
     m_cepRow = new QBoxLayout(QBoxLayout::LeftToRight);
     m_cepRow->setSpacing(8);
-    m_cepRow->addWidget(labelledField(EnderecoFormTexts::kCep, m_cep, this), 1);
+    m_cepRow->addWidget(enderecoLabelledField(EnderecoFormTexts::kCep, m_cep, this), 1);
     m_cepRow->addWidget(m_buscarCep, 0, Qt::AlignBottom);
     m_cepRow->addWidget(m_semCep, 0, Qt::AlignBottom);
     layout->addLayout(m_cepRow);
 
-    m_logradouro = boundField(m_controllers.logradouro, QStringLiteral("enderecoLogradouro"));
-    layout->addWidget(labelledField(EnderecoFormTexts::kLogradouro, m_logradouro, this));
+    m_logradouro = enderecoBoundField(m_controllers.logradouro, QStringLiteral("enderecoLogradouro"));
+    layout->addWidget(enderecoLabelledField(EnderecoFormTexts::kLogradouro, m_logradouro, this));
 
-    m_numero = boundField(m_controllers.numero, QStringLiteral("enderecoNumero"));
-    m_complemento = boundField(m_controllers.complemento, QStringLiteral("enderecoComplemento"));
+    m_numero = enderecoBoundField(m_controllers.numero, QStringLiteral("enderecoNumero"));
+    m_complemento = enderecoBoundField(m_controllers.complemento, QStringLiteral("enderecoComplemento"));
     auto *numberRow = new QHBoxLayout;
     numberRow->setSpacing(8);
-    numberRow->addWidget(labelledField(EnderecoFormTexts::kNumero, m_numero, this), 1);
-    numberRow->addWidget(labelledField(EnderecoFormTexts::kComplemento, m_complemento, this), 1);
+    numberRow->addWidget(enderecoLabelledField(EnderecoFormTexts::kNumero, m_numero, this), 1);
+    numberRow->addWidget(enderecoLabelledField(EnderecoFormTexts::kComplemento, m_complemento, this), 1);
     layout->addLayout(numberRow);
 
-    m_bairro = boundField(m_controllers.bairro, QStringLiteral("enderecoBairro"));
-    layout->addWidget(labelledField(EnderecoFormTexts::kBairro, m_bairro, this));
+    m_bairro = enderecoBoundField(m_controllers.bairro, QStringLiteral("enderecoBairro"));
+    layout->addWidget(enderecoLabelledField(EnderecoFormTexts::kBairro, m_bairro, this));
 
-    m_cidade = boundField(m_controllers.cidade, QStringLiteral("enderecoCidade"));
-    m_uf = boundField(nullptr, QStringLiteral("enderecoUf"));
+    m_cidade = enderecoBoundField(m_controllers.cidade, QStringLiteral("enderecoCidade"));
+    m_uf = enderecoBoundField(nullptr, QStringLiteral("enderecoUf"));
     m_uf->setMaxLength(2);
     TextInputFormatting::attach(m_uf, TextInputFormatting::Formatter(&UpperCaseTextFormatter::formatEditUpdate));
     if (m_controllers.uf) {
@@ -116,13 +116,13 @@ EnderecoFormFields::EnderecoFormFields(EnderecoControllers controllers, std::fun
     }
     auto *cityRow = new QHBoxLayout;
     cityRow->setSpacing(8);
-    cityRow->addWidget(labelledField(EnderecoFormTexts::kCidade, m_cidade, this), 3);
-    cityRow->addWidget(labelledField(EnderecoFormTexts::kUf, m_uf, this), 1);
+    cityRow->addWidget(enderecoLabelledField(EnderecoFormTexts::kCidade, m_cidade, this), 3);
+    cityRow->addWidget(enderecoLabelledField(EnderecoFormTexts::kUf, m_uf, this), 1);
     layout->addLayout(cityRow);
 
     if (m_controllers.referencia) {
-        m_referencia = boundField(m_controllers.referencia, QStringLiteral("enderecoReferencia"));
-        layout->addWidget(labelledField(EnderecoFormTexts::kReferencia, m_referencia, this));
+        m_referencia = enderecoBoundField(m_controllers.referencia, QStringLiteral("enderecoReferencia"));
+        layout->addWidget(enderecoLabelledField(EnderecoFormTexts::kReferencia, m_referencia, this));
     }
 
     for (QLineEdit *field : {m_cep, m_logradouro, m_numero, m_complemento, m_bairro, m_cidade, m_uf, m_referencia}) {
