@@ -84,6 +84,8 @@ EnderecoFormFields::EnderecoFormFields(EnderecoControllers controllers, std::fun
     m_cep->setInputMethodHints(Qt::ImhDigitsOnly);
     m_buscarCep = new QPushButton(EnderecoFormTexts::kBuscarCep, this);
     m_buscarCep->setObjectName(QStringLiteral("enderecoBuscarCep"));
+    m_cepSpinner = new QuarvProgressRing(16, AppColors::current().primary, m_buscarCep);
+    m_cepSpinner->move(8, 8);
     m_semCep = new QPushButton(EnderecoFormTexts::kSemCep, this);
     m_semCep->setObjectName(QStringLiteral("enderecoSemCep"));
     m_cepRow = new QBoxLayout(QBoxLayout::LeftToRight);
@@ -152,8 +154,9 @@ void EnderecoFormFields::render() {
     m_buscarCep->setEnabled(enabled);
     m_semCep->setEnabled(enabled);
     const AppColors &colors = AppColors::current();
-    // The search icon stands in for a spinner while the lookup runs.
-    m_buscarCep->setIcon(QuarvIcon(m_busy ? QuarvGlyph::refresh : QuarvGlyph::search).toQIcon(18, colors.primary));
+    // A small spinner takes the search icon's place while the lookup runs.
+    m_buscarCep->setIcon(m_busy ? QIcon() : QuarvIcon(QuarvGlyph::search).toQIcon(18, colors.primary));
+    m_cepSpinner->setVisible(m_busy);
     m_semCep->setIcon(QuarvIcon(QuarvGlyph::localShipping).toQIcon(18, colors.primary));
 }
 

@@ -121,6 +121,7 @@ private:
     QLineEdit *m_uf = nullptr;
     QLineEdit *m_referencia = nullptr;
     QPushButton *m_buscarCep = nullptr;
+    QuarvProgressRing *m_cepSpinner = nullptr;
     QPushButton *m_semCep = nullptr;
 };
 

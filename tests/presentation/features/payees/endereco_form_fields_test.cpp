@@ -260,3 +260,33 @@ TEST_F(EnderecoFormFieldsTest, TheSearchPausesTheScannerAndGivesBackItsEarlierSt
     runTask(wedge.handleScannedCode(u"QV1005P42"_s));
     EXPECT_EQ(opened, 1);
 }
+
+TEST_F(EnderecoFormFieldsTest, TypingIsCoalescedAndAShortQueryEmptiesTheListLater) {
+    knowRegion(u"Curitiba"_s, u"PR"_s, QString::fromLatin1(kRegionHintSourceEmpresa));
+    publicService.on(u"GET"_s, u"/ws/*"_s,
+                     FakeReply::json(QJsonArray{viaCepStreet(u"80020-010"_s, u"Rua Imbuzeiro"_s, u"Batel"_s)}));
+    auto searching = fields->searchAddressFreeText();
+    AddressFreeTextSearchDialog *dialog = openSearch();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->regionLine(), u"Priorizando Curitiba/PR (empresa). Digite só a rua se quiser."_s);
+
+    typeText(dialog->queryField(), u"Rua Imbu"_s);
+    pumpEvents(std::chrono::milliseconds(150));
+    EXPECT_TRUE(publicService.requests().isEmpty()) << "nothing is asked while typing goes on";
+    ASSERT_TRUE(waitUntil([&] { return dialog->resultList()->count() == 1; }));
+    const qsizetype asked = publicService.requests().size();
+
+    // Back to two characters: the list empties once typing pauses.
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(dialog->queryField(), Qt::Key_Backspace);
+    }
+    EXPECT_EQ(dialog->queryField()->text(), u"Ru"_s);
+    EXPECT_EQ(dialog->resultList()->count(), 1);
+    ASSERT_TRUE(waitUntil([&] { return dialog->results().isEmpty(); }));
+    EXPECT_FALSE(dialog->errorText());
+    EXPECT_EQ(publicService.requests().size(), asked);
+
+    click(findButton(dialog, AddressFreeTextSearchDialog::kCancelar));
+    runTask(std::move(searching));
+    EXPECT_EQ(changes, 0);
+}
