@@ -11,6 +11,7 @@ set(QV_INTERNET_SITE_URL "https://www.google.com" CACHE STRING "Public web site 
 set(QV_VIACEP_BASE_URL "https://viacep.com.br" CACHE STRING "Base address of the public postal-code service; overridable by the environment variable of the same name")
 set(QV_BRASILAPI_BASE_URL "https://brasilapi.com.br" CACHE STRING "Base address of the public bank-list and company-number service; overridable by the environment variable of the same name")
 set(QV_PORTAL_BASE_URL "" CACHE STRING "Base address of the account portal (password reset); overridable by the environment variable of the same name")
+set(QV_PRODUCT_WEB_ADDRESS "www.quarvex.com.br" CACHE STRING "Web address of the product printed in the receipt footers")
 set(QV_APP_VERSION "${PROJECT_VERSION}" CACHE STRING "Version of the application reported to the service")
 set(QV_UPDATE_PUBLIC_KEY_FILE "" CACHE FILEPATH "PEM public key that update packages must be signed with (empty: updates are refused)")
 set(QV_UPDATE_PUBLIC_KEY_PEM "")

@@ -19,6 +19,41 @@ struct CouponFooterCache {
 
 CouponFooterCache &couponFooterCache() { return AppScope::root().get<CouponFooterCache>(); }
 
+// The switches of the receipt builder, read once per session.
+struct CouponSwitchCache {
+    static constexpr ScopeLifetime kScopeLifetime = ScopeLifetime::session;
+    std::optional<bool> printAuthQrOnly;
+    std::optional<bool> restrictedPrintEssentials;
+    std::optional<bool> showTaraImpurezaPurchase;
+    std::optional<bool> showTaraImpurezaSale;
+};
+
+CouponSwitchCache &couponSwitchCache() { return AppScope::root().get<CouponSwitchCache>(); }
+
+// "true" in any case, trimmed; with acceptOne also "1". Absent or unreadable
+// is off.
+bool readSwitchSetting(const QString &key, bool acceptOne) {
+    try {
+        const std::optional<QString> stored = LocalAppConfigStore::readString(key);
+        if (!stored) {
+            return false;
+        }
+        const QString text = stored->trimmed().toLower();
+        return text == QStringLiteral("true") || (acceptOne && text == QStringLiteral("1"));
+    } catch (...) {
+        debugPrint(QStringLiteral("CouponPreferences: erro ao ler ") + key + QStringLiteral(": ") +
+                   describeException(std::current_exception()));
+        return false;
+    }
+}
+
+bool cachedSwitch(std::optional<bool> &slot, const QString &key, bool acceptOne) {
+    if (!slot) {
+        slot = readSwitchSetting(key, acceptOne);
+    }
+    return *slot;
+}
+
 }  // namespace
 
 QString CouponPreferences::customFooterKey() {
@@ -43,5 +78,62 @@ QCoro::Task<> CouponPreferences::syncFooterFromTenant(QString message) {
 }
 
 std::optional<QString> CouponPreferences::cachedCustomFooter() { return couponFooterCache().footer; }
+
+QCoro::Task<QString> CouponPreferences::getCustomFooterMessage() {
+    CouponFooterCache &cache = couponFooterCache();
+    if (!cache.footer) {
+        try {
+            co_await LocalAppConfigStore::ensureLoaded();
+            cache.footer = LocalAppConfigStore::readString(customFooterKey()).value_or(QString()).trimmed();
+        } catch (...) {
+            debugPrint(QStringLiteral("CouponPreferences: erro ao ler rodape do cupom: ") +
+                       describeException(std::current_exception()));
+            cache.footer = QString();
+        }
+    }
+    co_return QString(*couponFooterCache().footer);
+}
+
+QCoro::Task<bool> CouponPreferences::getPrintAuthQrOnly() {
+    co_return cachedSwitch(couponSwitchCache().printAuthQrOnly, kPrintAuthQrOnlyKey, false);
+}
+
+QCoro::Task<bool> CouponPreferences::getRestrictedPrintEssentials() {
+    co_return cachedSwitch(couponSwitchCache().restrictedPrintEssentials, kRestrictedPrintEssentialsKey, false);
+}
+
+QCoro::Task<bool> CouponPreferences::getShowTaraImpurezaOnPurchase() {
+    co_return cachedSwitch(couponSwitchCache().showTaraImpurezaPurchase, kShowTaraImpurezaPurchaseKey, true);
+}
+
+QCoro::Task<bool> CouponPreferences::getShowTaraImpurezaOnSale() {
+    co_return cachedSwitch(couponSwitchCache().showTaraImpurezaSale, kShowTaraImpurezaSaleKey, true);
+}
+
+QCoro::Task<> CouponPreferences::loadReceiptBuilderSettings() {
+    co_await getCustomFooterMessage();
+    co_await getPrintAuthQrOnly();
+    co_await getRestrictedPrintEssentials();
+    co_await getShowTaraImpurezaOnPurchase();
+    co_await getShowTaraImpurezaOnSale();
+}
+
+QString CouponPreferences::cachedCustomFooterMessage() {
+    return couponFooterCache().footer.value_or(QString()).trimmed();
+}
+
+bool CouponPreferences::cachedPrintAuthQrOnly() { return couponSwitchCache().printAuthQrOnly.value_or(false); }
+
+bool CouponPreferences::cachedRestrictedPrintEssentials() {
+    return couponSwitchCache().restrictedPrintEssentials.value_or(false);
+}
+
+bool CouponPreferences::cachedShowTaraImpurezaOnPurchase() {
+    return couponSwitchCache().showTaraImpurezaPurchase.value_or(false);
+}
+
+bool CouponPreferences::cachedShowTaraImpurezaOnSale() {
+    return couponSwitchCache().showTaraImpurezaSale.value_or(false);
+}
 
 }  // namespace qv
