@@ -178,4 +178,27 @@ QJsonObject CouponCompanyStyle::toJson() const {
     };
 }
 
+CouponCompanyStyle CouponCompanyStyle::copyWith(const CouponCompanyStyleChanges &changes) const {
+    CouponCompanyStyle copy = *this;
+    const auto apply = [](auto &field, const auto &change) {
+        if (change) {
+            field = *change;
+        }
+    };
+    apply(copy.alignment, changes.alignment);
+    apply(copy.nameFontSize, changes.nameFontSize);
+    apply(copy.detailsFontSize, changes.detailsFontSize);
+    apply(copy.nameWeight, changes.nameWeight);
+    apply(copy.detailsWeight, changes.detailsWeight);
+    apply(copy.detailsItalic, changes.detailsItalic);
+    apply(copy.detailsUppercase, changes.detailsUppercase);
+    apply(copy.fullCouponBold, changes.fullCouponBold);
+    apply(copy.showLogo, changes.showLogo);
+    apply(copy.logoPlacement, changes.logoPlacement);
+    if (changes.clearLogoPath) {
+        copy.logoPath.reset();
+    }
+    return copy;
+}
+
 }  // namespace qv

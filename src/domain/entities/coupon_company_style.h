@@ -44,6 +44,8 @@ enum class CompanyHeaderAlignment { left, center, right };
 enum class CompanyFontWeightOption { regular, medium, bold };
 enum class CouponLogoPlacement { topLeft, topRight, inlineLeft, inlineRight };
 
+struct CouponCompanyStyleChanges;
+
 // How the company block of a receipt is styled. One style serves every tenant
 // of this computer.
 struct CouponCompanyStyle {
@@ -67,7 +69,26 @@ struct CouponCompanyStyle {
     static std::optional<CouponCompanyStyle> fromJson(const QJsonObject &json);
     QJsonObject toJson() const;
 
+    // The style with the given values; the logo path is kept unless
+    // clearLogoPath is set (the logo was removed or replaced).
+    CouponCompanyStyle copyWith(const CouponCompanyStyleChanges &changes) const;
+
     bool operator==(const CouponCompanyStyle &other) const = default;
+};
+
+// The values CouponCompanyStyle::copyWith may replace.
+struct CouponCompanyStyleChanges {
+    std::optional<CompanyHeaderAlignment> alignment;
+    std::optional<double> nameFontSize;
+    std::optional<double> detailsFontSize;
+    std::optional<CompanyFontWeightOption> nameWeight;
+    std::optional<CompanyFontWeightOption> detailsWeight;
+    std::optional<bool> detailsItalic;
+    std::optional<bool> detailsUppercase;
+    std::optional<bool> fullCouponBold;
+    std::optional<bool> showLogo;
+    std::optional<CouponLogoPlacement> logoPlacement;
+    bool clearLogoPath = false;
 };
 
 QString companyHeaderAlignmentName(CompanyHeaderAlignment value);

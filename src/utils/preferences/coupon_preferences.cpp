@@ -5,7 +5,11 @@
 #include "utils/preferences/company_preferences.h"
 #include "utils/preferences/local_app_config_store.h"
 
+#include <QJsonDocument>
+#include <QJsonParseError>
+
 #include <exception>
+#include <map>
 
 namespace qv {
 
@@ -26,7 +30,15 @@ struct CouponSwitchCache {
     std::optional<bool> restrictedPrintEssentials;
     std::optional<bool> showTaraImpurezaPurchase;
     std::optional<bool> showTaraImpurezaSale;
+    std::optional<bool> showSaldoDevedor;
 };
+
+struct CouponLayoutCache {
+    static constexpr ScopeLifetime kScopeLifetime = ScopeLifetime::session;
+    std::map<CouponFormat, CouponLayoutSettings> layouts;
+};
+
+CouponLayoutCache &couponLayoutCache() { return AppScope::root().get<CouponLayoutCache>(); }
 
 CouponSwitchCache &couponSwitchCache() { return AppScope::root().get<CouponSwitchCache>(); }
 
@@ -110,7 +122,55 @@ QCoro::Task<bool> CouponPreferences::getShowTaraImpurezaOnSale() {
     co_return cachedSwitch(couponSwitchCache().showTaraImpurezaSale, kShowTaraImpurezaSaleKey, true);
 }
 
+QCoro::Task<CouponLayoutSettings> CouponPreferences::getLayoutSettings(CouponFormat format) {
+    auto &layouts = couponLayoutCache().layouts;
+    if (const auto found = layouts.find(format); found != layouts.end()) {
+        co_return CouponLayoutSettings(found->second);
+    }
+    CouponLayoutSettings settings = CouponLayoutSettings::defaultsFor(format);
+    try {
+        const std::optional<QString> stored = LocalAppConfigStore::readString(kLayoutKeyPrefix + couponFormatName(format));
+        if (stored && !stored->trimmed().isEmpty()) {
+            QJsonParseError error{};
+            const QJsonDocument document = QJsonDocument::fromJson(stored->toUtf8(), &error);
+            if (error.error == QJsonParseError::NoError && document.isObject()) {
+                settings = CouponLayoutSettings::fromJson(document.object());
+            }
+        }
+    } catch (...) {
+        debugPrint(QStringLiteral("CouponPreferences: erro ao ler layout do cupom: ") +
+                   describeException(std::current_exception()));
+    }
+    couponLayoutCache().layouts[format] = settings;
+    co_return settings;
+}
+
+QCoro::Task<> CouponPreferences::saveLayoutSettings(CouponFormat format, CouponLayoutSettings settings) {
+    couponLayoutCache().layouts[format] = settings;
+    try {
+        const QString text = QString::fromUtf8(QJsonDocument(settings.toJson()).toJson(QJsonDocument::Compact));
+        co_await LocalAppConfigStore::writeString(kLayoutKeyPrefix + couponFormatName(format), text);
+    } catch (...) {
+        debugPrint(QStringLiteral("CouponPreferences: erro ao salvar layout do cupom: ") +
+                   describeException(std::current_exception()));
+    }
+}
+
+QCoro::Task<bool> CouponPreferences::getShowSaldoDevedorAposAbatimento() {
+    std::optional<bool> &slot = couponSwitchCache().showSaldoDevedor;
+    if (!slot) {
+        try {
+            const QString text = LocalAppConfigStore::readString(kShowSaldoDevedorKey).value_or(QString()).trimmed().toLower();
+            slot = !(text == QStringLiteral("false") || text == QStringLiteral("0") || text == QStringLiteral("off"));
+        } catch (...) {
+            slot = true;
+        }
+    }
+    co_return *couponSwitchCache().showSaldoDevedor;
+}
+
 QCoro::Task<> CouponPreferences::loadReceiptBuilderSettings() {
+    co_await getShowSaldoDevedorAposAbatimento();
     co_await getCustomFooterMessage();
     co_await getPrintAuthQrOnly();
     co_await getRestrictedPrintEssentials();
@@ -130,6 +190,10 @@ bool CouponPreferences::cachedRestrictedPrintEssentials() {
 
 bool CouponPreferences::cachedShowTaraImpurezaOnPurchase() {
     return couponSwitchCache().showTaraImpurezaPurchase.value_or(false);
+}
+
+bool CouponPreferences::cachedShowSaldoDevedorAposAbatimento() {
+    return couponSwitchCache().showSaldoDevedor.value_or(true);
 }
 
 bool CouponPreferences::cachedShowTaraImpurezaOnSale() {

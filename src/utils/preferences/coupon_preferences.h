@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/receipts/coupon_layout_settings.h"
+
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -20,6 +22,10 @@ public:
     static inline const QString kRestrictedPrintEssentialsKey = QStringLiteral("coupon_restricted_print_essentials");
     static inline const QString kShowTaraImpurezaPurchaseKey = QStringLiteral("coupon_show_tara_impureza_purchase");
     static inline const QString kShowTaraImpurezaSaleKey = QStringLiteral("coupon_show_tara_impureza_sale");
+    static inline const QString kShowSaldoDevedorKey = QStringLiteral("coupon_show_saldo_devedor_apos_abatimento");
+    // The layout of a format is kept as JSON under this prefix and the
+    // format's name ("coupon_layout_mm80").
+    static inline const QString kLayoutKeyPrefix = QStringLiteral("coupon_layout_");
 
     // Keeps the trimmed text as the custom footer of the current tenant (the
     // key, "__" and the trimmed client code in the local configuration file;
@@ -43,6 +49,16 @@ public:
     // "1" (default off).
     static QCoro::Task<bool> getShowTaraImpurezaOnPurchase();
     static QCoro::Task<bool> getShowTaraImpurezaOnSale();
+    // The layout of a format: the saved JSON, or the format's defaults when
+    // there is none or it cannot be read. Never fails.
+    static QCoro::Task<CouponLayoutSettings> getLayoutSettings(CouponFormat format);
+    // Keeps the layout of a format (in memory, then in the file).
+    static QCoro::Task<> saveLayoutSettings(CouponFormat format, CouponLayoutSettings settings);
+
+    // Whether paid receipts show the debt left after an offset: on unless
+    // stored as "false", "0" or "off" (also on when it cannot be read).
+    static QCoro::Task<bool> getShowSaldoDevedorAposAbatimento();
+
     // Loads every value above that the receipt builder reads synchronously.
     static QCoro::Task<> loadReceiptBuilderSettings();
 
@@ -53,6 +69,7 @@ public:
     static bool cachedRestrictedPrintEssentials();
     static bool cachedShowTaraImpurezaOnPurchase();
     static bool cachedShowTaraImpurezaOnSale();
+    static bool cachedShowSaldoDevedorAposAbatimento();
 };
 
 }  // namespace qv

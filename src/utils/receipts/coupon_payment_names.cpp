@@ -7,17 +7,6 @@ namespace qv {
 
 namespace {
 
-QString digitsOf(const QString &text) {
-    QString digits;
-    digits.reserve(text.size());
-    for (const QChar c : text) {
-        if (c >= u'0' && c <= u'9') {
-            digits.append(c);
-        }
-    }
-    return digits;
-}
-
 bool containsAny(const QString &text, std::initializer_list<const char16_t *> needles) {
     for (const char16_t *needle : needles) {
         if (text.contains(QString::fromUtf16(needle))) {
@@ -60,6 +49,17 @@ bool writtenAsPhone(const QString &key) {
 }
 
 }  // namespace
+
+QString couponDigitsOnly(const QString &text) {
+    QString digits;
+    digits.reserve(text.size());
+    for (const QChar c : text) {
+        if (c >= u'0' && c <= u'9') {
+            digits.append(c);
+        }
+    }
+    return digits;
+}
 
 QString normalizeFormaPagamentoLabel(const QString &text) {
     const QString trimmed = text.trimmed();
@@ -144,7 +144,7 @@ QString resolvePixKeyKind(const QString &keyType, const QString &key,
     if (looksLikeRandomKey(trimmed)) {
         return pix_key_kind::aleatoria;
     }
-    const QString digits = digitsOf(trimmed);
+    const QString digits = couponDigitsOnly(trimmed);
     if (digits.size() == 14) {
         return pix_key_kind::cnpj;
     }
@@ -155,7 +155,7 @@ QString resolvePixKeyKind(const QString &keyType, const QString &key,
         if (writtenAsPhone(trimmed)) {
             return pix_key_kind::telefone;
         }
-        if (registeredDocument.has_value() && digitsOf(*registeredDocument) == digits) {
+        if (registeredDocument.has_value() && couponDigitsOnly(*registeredDocument) == digits) {
             return pix_key_kind::cpf;
         }
         return digits.at(2) == u'9' ? pix_key_kind::telefone : pix_key_kind::cpf;

@@ -22,7 +22,6 @@ namespace {
 
 using Keys = std::initializer_list<const char *>;
 
-constexpr double kMoneyEpsilon = 0.009;
 
 const QLocale &ptBrLocale() {
     static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
@@ -106,7 +105,7 @@ bool containsAnyKey(const QJsonObject &map, Keys keys) {
 }
 
 std::optional<double> keptAboveEpsilon(double value) {
-    return value > kMoneyEpsilon ? std::optional<double>(value) : std::nullopt;
+    return value > kCouponMoneyEpsilon ? std::optional<double>(value) : std::nullopt;
 }
 
 std::optional<QDateTime> readDate(const QJsonValue &value) {
@@ -188,7 +187,7 @@ QList<CouponDebtOffsetLine> parseDebtOffsetDetails(const QJsonValue &value) {
         }
         const QJsonObject entry = element.toObject();
         const double amount = toDouble(jsonFirstOf(entry, {"valor", "value", "amount", "valorAbatido"}));
-        if (!(amount > kMoneyEpsilon)) {
+        if (!(amount > kCouponMoneyEpsilon)) {
             continue;
         }
         CouponDebtOffsetLine line;
@@ -450,7 +449,7 @@ CouponData buildCouponDataFromHeaderItems(const QJsonObject &header, const QList
     }
     data.originalTotal =
         keptAboveEpsilon(toDouble(jsonFirstOf(header, {"valorOriginal", "valor_original", "valorOriginalTotal"})));
-    if (!data.originalTotal && (discount > kMoneyEpsilon || offset > kMoneyEpsilon) && data.paidAmount) {
+    if (!data.originalTotal && (discount > kCouponMoneyEpsilon || offset > kCouponMoneyEpsilon) && data.paidAmount) {
         data.originalTotal = *data.paidAmount + discount + offset;
     }
 

@@ -13,6 +13,9 @@
 
 namespace qv {
 
+// Amounts at or below this many reais are no amount at all.
+inline constexpr double kCouponMoneyEpsilon = 0.009;
+
 // One line of a receipt; every field is display text.
 struct CouponLine {
     static inline const QString kSeparatorMaterial = QStringLiteral("------------");

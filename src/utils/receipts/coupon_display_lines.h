@@ -1,0 +1,54 @@
+#pragma once
+
+#include "utils/receipts/coupon_layout_settings.h"
+#include "utils/receipts/coupon_shared.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace qv {
+
+// The lines every receipt renderer prints, and the rules that read numbers
+// back out of their texts.
+
+// The receipt's own lines, or, in the grouped mode, the lines of a material
+// sold by weight merged into one at the place of its first line.
+QList<CouponLine> resolveCouponDisplayLines(const CouponData &data, const CouponLayoutSettings &settings);
+
+// The texts printed under a line: its detail split into lines, then its
+// detail lines; blank ones dropped.
+QStringList couponLineDetailLines(const CouponLine &line);
+
+// The receipt's fixed total weight, else the sum of the given lines' weights.
+double couponTotalWeightKg(const CouponData &data, const QList<CouponLine> &lines);
+
+// The kg value of a quantity text written with the caller's number format and
+// " KG" (roll receipts show every quantity in kg).
+QString formatQuantityForCoupon(const QString &quantity, const std::function<QString(double)> &format);
+
+// Words joined by one blank while they fit the width; a longer word cut into
+// pieces of the width; an empty text gives one empty line.
+QStringList wrapCouponText(const QString &text, int width);
+
+// A material or weight text with pt_BR grouping and up to 3 decimals
+// ("1.300,5").
+QString formatGroupedKg(double kg);
+
+// ---- text readers ----
+
+// A description made only of hyphens and blanks.
+bool isSeparatorCouponLineText(const QString &text);
+// The quantity names a weight unit (kg, quilo(s), g, gr, grama(s)) as a word.
+bool isWeightQuantityLabel(const QString &text);
+// The quantity's number in kg (grams divided by 1000).
+double quantityLabelToKg(const QString &text);
+// The first number of a text, in Brazilian or plain form; 0 when none.
+double extractNumeric(const QString &text);
+// The amount of a currency text ("R$ 1.200,50"); 0 when it does not read.
+double parseCurrencyLabel(const QString &text);
+
+}  // namespace qv

@@ -1,0 +1,188 @@
+#include "utils/receipts/coupon_footer_templates.h"
+#include "utils/receipts/cupom_termico_builder.h"
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+CouponData thermalSale() {
+    CouponData data;
+    data.companyName = u"Ferro Velho Sul"_s;
+    data.headerLines = {u"CNPJ: 11.222.333/0001-81"_s, u"  "_s};
+    data.operation = u"venda"_s;
+    data.orderNumber = u"4587"_s;
+    data.timestamp = QDateTime(QDate(2026, 3, 4), QTime(9, 30));
+    data.total = 1543.75;
+    data.itemCount = 2;
+    CouponLine copper{u"Cobre mel"_s, u"12,50 KG"_s, u"R$ 35,00"_s, u"R$ 437,50"_s, u"Tara: -1,00 KG"_s, {}};
+    CouponLine iron{u"Ferro"_s, u"500 g"_s, u"R$ 2,50"_s, u"R$ 1,25"_s, {}, {}};
+    data.lines = {copper, CouponLine::separator(), iron};
+    data.counterpartyValue = u"Ana Souza"_s;
+    data.authenticationCode = u"AB12"_s;
+    data.operatorName = u"Carlos"_s;
+    data.pixBeneficiaryName = u"Ana Souza"_s;
+    data.pixKey = u"11912345678"_s;
+    data.pixCpfCnpj = u"52998224725"_s;
+    data.pixContact = u"11912345678"_s;
+    data.footerMessage = u"Documento gerado eletronicamente."_s;
+    return data;
+}
+
+QStringList textsOf(const QList<ThermalTextLine> &lines) {
+    QStringList texts;
+    for (const ThermalTextLine &line : lines) {
+        texts.append(line.text);
+    }
+    return texts;
+}
+
+CupomTermicoBuilder builderFor(const CouponData &data, int width = 48) {
+    CupomTermicoBuilder builder;
+    builder.data = data;
+    builder.lines = data.lines;
+    builder.width = width;
+    builder.showCompanyHeader = true;
+    return builder;
+}
+
+bool anyMoney(const QList<ThermalTextLine> &lines) {
+    for (const ThermalTextLine &line : lines) {
+        if (line.text.contains(u"R$"_s)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(CupomTermicoBuilder, LineHelpers) {
+    CupomTermicoBuilder builder;
+    builder.width = 32;
+    const QString line = builder.composeItemValueLine(QString(18, u'a'), u"R$ 10,00"_s);
+    EXPECT_EQ(line, QString(18, u'a') + QString(6, u' ') + u"R$ 10,00"_s);
+    EXPECT_EQ(builder.composeItemValueLine(QString(40, u'a'), u"12345"_s), QString(26, u'a') + u" 12345"_s);
+    EXPECT_EQ(builder.composeItemValueLine(u"ab"_s, QString(31, u'r')), (u"ab "_s + QString(31, u'r')).left(32));
+    EXPECT_EQ(builder.composeItemValueLine(u"ab"_s, QString(40, u'r')), QString(32, u'r'));
+    EXPECT_EQ(builder.alignRight(u" Total "_s), QString(27, u' ') + u"Total"_s);
+    EXPECT_EQ(builder.alignRight(QString(40, u'x')), QString(32, u'x'));
+}
+
+TEST(CupomTermicoBuilder, FullReceipt) {
+    const QList<ThermalTextLine> lines = builderFor(thermalSale()).build();
+    const QStringList texts = textsOf(lines);
+    const QString dashes(48, u'-');
+    const QString dots(48, u'.');
+    const QStringList top = {u"Ferro Velho Sul"_s, u"CNPJ: 11.222.333/0001-81"_s, dashes, u"Pedido: 4587"_s,
+                             u"Operação: Venda"_s, u"Cliente: Ana Souza"_s, u"Data/Hora: 04/03/2026 09:30"_s,
+                             u"Pedido: AB12"_s, dashes, u"Cobre mel"_s};
+    EXPECT_EQ(texts.mid(0, top.size()), top);
+    EXPECT_TRUE(lines[0].emphasis);
+    EXPECT_EQ(texts[10].size(), 48);
+    EXPECT_TRUE(texts[10].startsWith(u"12,50 KG x R$ 35,00"_s));
+    EXPECT_TRUE(texts[10].endsWith(u" R$ 437,50"_s));
+    EXPECT_EQ(texts[11], u"  Tara: -1,00 KG"_s);
+    EXPECT_EQ(texts[12], dots);
+    // The separator between items is not listed as an item.
+    EXPECT_EQ(texts[13], u"Ferro"_s);
+    EXPECT_TRUE(texts[14].startsWith(u"0,50 KG x R$ 2,50"_s));
+    EXPECT_EQ(texts[15], dots);
+    EXPECT_EQ(texts[16], dashes);
+    EXPECT_TRUE(texts[17].startsWith(u"Peso total: 13,00 KG"_s) && texts[17].endsWith(u"Itens: 2"_s));
+    const qsizetype total = texts.indexOf(QString(48 - 18, u' ') + u"Total: R$ 1.543,75"_s);
+    ASSERT_GT(total, 0);
+    EXPECT_TRUE(lines[total].large && lines[total].emphasis);
+    EXPECT_EQ(texts[total + 1], u"Operador: Carlos"_s);
+
+    const qsizetype pix = texts.indexOf(QString(16, u' ') + u"----- PIX -----"_s);
+    ASSERT_GT(pix, total);
+    EXPECT_EQ(texts.mid(pix + 1, 4),
+              (QStringList{u"Beneficiario: ANA SOUZA"_s, u"Chave: (11) 91234-5678"_s, u"CPF/CNPJ: 529.982.247-25"_s,
+                           u"Contato: (11) 91234-5678"_s}));
+    EXPECT_EQ(texts.last(), QString(7, u' ') + u"Documento gerado eletronicamente."_s);
+}
+
+TEST(CupomTermicoBuilder, WhatIsLeftOut) {
+    CouponData data = thermalSale();
+    data.authenticationCode.reset();
+    data.alreadyPaid = true;
+    QStringList texts = textsOf(builderFor(data).build());
+    EXPECT_EQ(texts[7], u"Pedido:"_s);
+    EXPECT_FALSE(texts.join(u'\n').contains(u"----- PIX -----"_s));
+    EXPECT_TRUE(texts.contains(u"STATUS: PAGO"_s));
+
+    data = thermalSale();
+    CupomTermicoBuilder noCode = builderFor(data);
+    noCode.authDisplay = CouponAuthDisplay::none;
+    noCode.showCompanyHeader = false;
+    texts = textsOf(noCode.build());
+    EXPECT_EQ(texts[0], u"Pedido: 4587"_s);
+    EXPECT_EQ(texts[4], u"Pedido:"_s);
+
+    CouponDataChanges reveal;
+    reveal.secureRevealQrUrl = u"https://revelar/1"_s;
+    EXPECT_FALSE(textsOf(builderFor(data.copyWith(reveal)).build()).join(u'\n').contains(u"PIX"_s));
+
+    data.lines = {CouponLine{u"Sucata de aluminio perfil extrudado com pintura"_s, u"1 KG"_s, u"R$ 1,00"_s,
+                             u"R$ 1,00"_s, {}, {}},
+                  CouponLine{QString(40, u'z'), u"1 KG"_s, u"R$ 1,00"_s, u"R$ 1,00"_s, {}, {}}};
+    const QList<ThermalTextLine> narrow = builderFor(data, 32).build();
+    const QStringList narrowTexts = textsOf(narrow);
+    const qsizetype first = narrowTexts.indexOf(u"Sucata de aluminio perfil"_s);
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(narrowTexts[first + 1], u"extrudado com pintura"_s);
+    EXPECT_TRUE(narrow[first].emphasis && narrow[first + 1].emphasis);
+    EXPECT_TRUE(narrowTexts.contains(QString(32, u'z')));
+    EXPECT_TRUE(narrowTexts.contains(QString(8, u'z')));
+}
+
+TEST(CupomTermicoBuilder, RestrictedLayoutsCarryNoMoney) {
+    CouponData data = thermalSale();
+    data.operation = u"compra"_s;
+    data.restrictedPurchase = true;
+    data.pixCpfCnpj = u"52998224725"_s;
+
+    const QList<ThermalTextLine> weights = builderFor(data).build();
+    EXPECT_FALSE(anyMoney(weights));
+    const QStringList texts = textsOf(weights);
+    EXPECT_EQ(texts.mid(0, 5), (QStringList{u"PESOS"_s, u"Pedido: 4587"_s, QString(48, u'-'), u"Cobre mel"_s,
+                                            u"12,50 KG"_s}));
+    EXPECT_TRUE(texts.join(u'\n').contains(u"----- BENEFICIARIO -----"_s));
+    EXPECT_TRUE(texts.join(u'\n').contains(u"CPF: ***.982.247-**"_s));
+    EXPECT_FALSE(texts.join(u'\n').contains(u"Ferro Velho Sul"_s));
+
+    data.restrictedPrintEssentials = true;
+    const QStringList essentials = textsOf(builderFor(data).build());
+    EXPECT_EQ(essentials.mid(0, 4), (QStringList{u"Pedido: 4587"_s, u"Data/Hora: 04/03/2026 09:30"_s,
+                                                 u"Usuario: Carlos"_s, QString()}));
+    EXPECT_FALSE(essentials.join(u'\n').contains(u"R$"_s));
+
+    data.printAuthQrOnly = true;
+    const QStringList qrOnly = textsOf(builderFor(data).build());
+    EXPECT_EQ(qrOnly.mid(0, 3), (QStringList{u"Pedido: 4587"_s, u"04/03/2026 09:30"_s, QString()}));
+    EXPECT_EQ(qrOnly.last(), QString());
+}
+
+TEST(CupomTermicoBuilder, FooterBlocks) {
+    CouponData data = thermalSale();
+    data.footerMessage = u"Linha um\n\nLinha dois"_s;
+    QStringList texts = textsOf(builderFor(data, 32).build());
+    EXPECT_EQ(texts.mid(texts.size() - 3),
+              (QStringList{QString(12, u' ') + u"Linha um"_s, QString(), QString(11, u' ') + u"Linha dois"_s}));
+
+    data.footerMessage = defaultFooterMessageFor(u"venda"_s) + u"\n\n"_s +
+                         CouponFooterTemplates::buildInstagramMessage(u"ferro"_s);
+    const QList<ThermalTextLine> lines = builderFor(data).build();
+    texts = textsOf(lines);
+    const qsizetype start = texts.indexOf(QString(10, u' ') + u"Emitido via Quarvex Desktop."_s);
+    ASSERT_GT(start, 0);
+    EXPECT_EQ(texts[start + 1], QString());
+    EXPECT_TRUE(lines[start + 2].emphasis);  // the web address
+    EXPECT_EQ(texts[start + 4], QString(48, u'-'));
+    EXPECT_EQ(texts[start + 5], QString());
+    EXPECT_EQ(texts[start + 6].trimmed(), u"Siga-nos no Instagram @ferro"_s);
+    EXPECT_EQ(start + 7, texts.size());
+}
