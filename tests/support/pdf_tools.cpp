@@ -84,6 +84,45 @@ std::optional<QString> PdfTools::text(const QString &pdfPath, int page) {
     return QString::fromUtf8(*out);
 }
 
+std::optional<QList<PdfTools::Word>> PdfTools::words(const QString &pdfPath) {
+    const auto out = run(u"pdftotext"_s, {u"-bbox"_s, pdfPath, u"-"_s});
+    if (!out) {
+        return std::nullopt;
+    }
+    static const QRegularExpression pageRe(uR"re(<page width="([0-9.]+)" height="([0-9.]+)">)re"_s);
+    static const QRegularExpression wordRe(
+        uR"re(<word xMin="([0-9.-]+)" yMin="([0-9.-]+)" xMax="([0-9.-]+)" yMax="([0-9.-]+)">([^<]*)</word>)re"_s);
+    QList<Word> found;
+    int page = 0;
+    double width = 0, height = 0;
+    for (const QString &line : QString::fromUtf8(*out).split(u'\n')) {
+        if (const auto m = pageRe.match(line); m.hasMatch()) {
+            ++page;
+            width = m.captured(1).toDouble();
+            height = m.captured(2).toDouble();
+        } else if (const auto w = wordRe.match(line); w.hasMatch()) {
+            QString text = w.captured(5);
+            text.replace(u"&amp;"_s, u"&"_s).replace(u"&lt;"_s, u"<"_s).replace(u"&gt;"_s, u">"_s).replace(u"&quot;"_s, u"\""_s);
+            found.append({page, text, w.captured(1).toDouble(), w.captured(2).toDouble(), w.captured(3).toDouble(),
+                          w.captured(4).toDouble(), width, height});
+        }
+    }
+    return found;
+}
+
+std::optional<int> PdfTools::pageCount(const QString &pdfPath) {
+    const auto out = run(u"pdfinfo"_s, {pdfPath});
+    if (!out) {
+        return std::nullopt;
+    }
+    static const QRegularExpression re(uR"(Pages:\s+(\d+))"_s);
+    const auto match = re.match(QString::fromUtf8(*out));
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    return match.captured(1).toInt();
+}
+
 std::optional<QStringList> PdfTools::qrTexts(const QString &pdfPath, const QString &folder, int dpi) {
     const QString prefix = QDir(folder).filePath(u"page"_s);
     if (!run(u"pdftoppm"_s, {u"-r"_s, QString::number(dpi), u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, u"-png"_s,

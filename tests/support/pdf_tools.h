@@ -28,6 +28,17 @@ public:
     static std::optional<QList<std::pair<QString, bool>>> fonts(const QString &pdfPath);
     // pdftotext of one page (all pages when 0), layout kept.
     static std::optional<QString> text(const QString &pdfPath, int page = 0);
+    // The words pdftotext -bbox finds on each page, with their boxes (points,
+    // from the top-left corner) and their page's size.
+    struct Word {
+        int page = 0;  // from 1
+        QString text;
+        double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+        double pageWidth = 0, pageHeight = 0;
+    };
+    static std::optional<QList<Word>> words(const QString &pdfPath);
+    static std::optional<int> pageCount(const QString &pdfPath);
+
     // The decoded texts zbarimg reads from page 1 rendered by pdftoppm at the
     // resolution (dpi), without the "QR-Code:" prefixes.
     static std::optional<QStringList> qrTexts(const QString &pdfPath, const QString &folder, int dpi = 200);

@@ -181,6 +181,38 @@ double PdfWriter::descent(PdfFace face, double size) const {
     return font ? -HPDF_Font_GetDescent(font) * size / 1000.0 : size * 0.25;
 }
 
+QStringList PdfWriter::wrapText(const QString &text, PdfFace face, double size, double width) const {
+    QStringList out;
+    const QStringList paragraphs = text.split(u'\n');
+    for (const QString &paragraph : paragraphs) {
+        const QStringList words = paragraph.simplified().split(u' ', Qt::SkipEmptyParts);
+        QString line;
+        for (QString word : words) {
+            const QString joined = line.isEmpty() ? word : line + u' ' + word;
+            if (textWidth(joined, face, size) <= width) {
+                line = joined;
+                continue;
+            }
+            if (!line.isEmpty()) {
+                out.append(line);
+                line.clear();
+            }
+            // A word wider than the line: as many characters as fit, at least one.
+            while (textWidth(word, face, size) > width && word.size() > 1) {
+                qsizetype fit = 1;
+                while (fit < word.size() && textWidth(word.left(fit + 1), face, size) <= width) {
+                    ++fit;
+                }
+                out.append(word.left(fit));
+                word = word.mid(fit);
+            }
+            line = word;
+        }
+        out.append(line);
+    }
+    return out;
+}
+
 void PdfWriter::drawText(double x, double top, const QString &text, PdfFace face, double size) {
     HPDF_Page page = m_state->page;
     const QByteArray bytes = toWinAnsi(text);

@@ -5,6 +5,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -58,6 +59,11 @@ public:
     double descent(PdfFace face, double size) const;
     // ascent + descent.
     double lineHeight(PdfFace face, double size) const { return ascent(face, size) + descent(face, size); }
+
+    // The text broken into lines no wider than `width`: words joined by one
+    // blank while they fit, a word wider than the line cut where it must;
+    // line breaks in the text are kept. An empty text gives one empty line.
+    QStringList wrapText(const QString &text, PdfFace face, double size, double width) const;
 
     void drawText(double x, double top, const QString &text, PdfFace face, double size);
     // The text placed in the span [x, x + width] by the alignment (not cut).

@@ -182,3 +182,22 @@ TEST(PdfWriter, CompanyHeaderBlockIsDrawnInHelvetica) {
         EXPECT_TRUE(name.startsWith(u"Helvetica"_s)) << name;
     }
 }
+
+TEST(PdfWriter, WrapsTextToAWidth) {
+    PdfWriter writer;
+    // Courier: 6 points per character at 10 points, so 60 points hold 10.
+    struct Case {
+        QString text;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {QString(), {QString()}},
+        {u"cobre misto"_s, {u"cobre"_s, u"misto"_s}},
+        {u"aco   inox"_s, {u"aco inox"_s}},
+        {u"ABCDEFGHIJKLMNOPQRSTUVWXY z"_s, {u"ABCDEFGHIJ"_s, u"KLMNOPQRST"_s, u"UVWXY z"_s}},
+        {u"um\ndois"_s, {u"um"_s, u"dois"_s}},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(writer.wrapText(c.text, PdfFace::courier, 10, 60.0), c.lines) << c.text;
+    }
+}
