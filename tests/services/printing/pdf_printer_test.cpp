@@ -2,9 +2,11 @@
 #include "private_cupsd.h"
 #include "qt_printers.h"
 #include "recording_pdf_printer.h"
+#include "service_test_fixture.h"
 #include "test_environment.h"
 
 #include "core/errors/user_facing_exception.h"
+#include "services/printing/coupon_print.h"
 #include "services/printing/cups_print_job.h"
 #include "services/printing/pdf_printer.h"
 #include "utils/pdf/pdf_writer.h"
@@ -132,4 +134,87 @@ TEST(PrintPdfDocument, NoPrinterToPickAndJobFailuresReachTheCaller) {
     } catch (const UserFacingException &e) {
         EXPECT_EQ(e.message(), u"Impressora sem papel"_s);
     }
+}
+
+// ---- receipts through the print layer ----
+
+namespace {
+
+CouponData a4Receipt() {
+    CouponData data;
+    data.companyName = u"Sucata Boa Vista"_s;
+    data.operation = u"venda"_s;
+    data.orderNumber = u"#12/3"_s;
+    data.timestamp = QDateTime(QDate(2026, 3, 14), QTime(9, 26));
+    CouponLine line;
+    line.material = u"Cobre"_s;
+    line.quantity = u"10,00 KG"_s;
+    line.unitPrice = u"R$ 38,00"_s;
+    line.total = u"R$ 380,00"_s;
+    data.lines = {line};
+    data.itemCount = 1;
+    data.total = 380;
+    data.logoBytes = QByteArrayLiteral("not an image: the box shows its placeholder");
+    return data;
+}
+
+}  // namespace
+
+class CouponPrintTest : public ServiceTestFixture {
+protected:
+    static void SetUpTestSuite() {
+        s_cupsd = new PrivateCupsd;
+        if (!s_cupsd->start()) {
+            s_skipReason = s_cupsd->reason();
+        }
+    }
+    static void TearDownTestSuite() {
+        delete s_cupsd;
+        s_cupsd = nullptr;
+    }
+
+    static PrivateCupsd *s_cupsd;
+    static QString s_skipReason;
+};
+
+PrivateCupsd *CouponPrintTest::s_cupsd = nullptr;
+QString CouponPrintTest::s_skipReason;
+
+TEST_F(CouponPrintTest, A4ReceiptArrivesUnchangedAtTheRawQueue) {
+    if (!s_skipReason.isEmpty()) {
+        GTEST_SKIP() << s_skipReason.toStdString();
+    }
+    RawQueueListener device;
+    ASSERT_TRUE(s_cupsd->addRawQueue(u"balcao"_s, device.port())) << s_cupsd->reason();
+    putInScope<PdfPrinter, CupsPdfPrinter>(s_cupsd->server());
+    const CouponData data = a4Receipt();
+    const CouponLayoutSettings settings = CouponLayoutSettings::defaultsFor(CouponFormat::a4);
+
+    runTask(printCoupon(CouponFormat::a4, CouponTemplateVariant::standard, data, settings, u"balcao"_s));
+    // The document as the layout makes it (a new build gives the same bytes).
+    const QByteArray expected = renderA4Coupon(CouponTemplateVariant::standard, data, settings, false, data.logoBytes,
+                                               2);
+    const QByteArray arrived = device.waitForBytes(expected.size());
+    ASSERT_TRUE(arrived.startsWith("%PDF-")) << s_cupsd->errorLog();
+    EXPECT_TRUE(arrived == expected) << arrived.size() << " vs " << expected.size();
+}
+
+TEST_F(CouponPrintTest, WithoutAPrinterTheUserPicksOneAndTheJobIsNamed) {
+    auto &printer = putInScope<PdfPrinter, RecordingPdfPrinter>();
+    auto &picker = putInScope<PdfPrinterPicker, ScriptedPdfPrinterPicker>();
+    printer.available = {{u"balcao"_s, u"Balcão"_s, true}};
+    picker.answer = u"balcao"_s;
+    const CouponData data = a4Receipt();
+    runTask(printCoupon(CouponFormat::mm58, CouponTemplateVariant::standard, data,
+                        CouponLayoutSettings::defaultsFor(CouponFormat::mm58), std::nullopt));
+    ASSERT_EQ(printer.jobs.size(), 1);
+    EXPECT_EQ(printer.jobs.first().jobName, u"cupom-venda-123-mm58"_s);
+    EXPECT_TRUE(printer.jobs.first().pdf.startsWith("%PDF-"));
+    EXPECT_EQ(picker.shown.size(), 1);
+
+    // Cancelled: nothing printed, no error.
+    picker.answer.reset();
+    runTask(printCoupon(CouponFormat::a4, CouponTemplateVariant::standard, data,
+                        CouponLayoutSettings::defaultsFor(CouponFormat::a4), std::nullopt));
+    EXPECT_EQ(printer.jobs.size(), 1);
 }
