@@ -8,7 +8,7 @@
 
 namespace qv {
 
-#ifndef Q_OS_WIN
+// Linux only: its source compiles to nothing where Q_OS_WIN is defined.
 
 // The document formats a CUPS job is sent as.
 inline constexpr const char *kCupsFormatPdf = "application/pdf";
@@ -39,7 +39,5 @@ public:
 private:
     QString m_server;
 };
-
-#endif
 
 }  // namespace qv

@@ -1,10 +1,10 @@
 #include "services/printing/pdf_printer.h"
 
 #include "core/errors/user_facing_exception.h"
-#include "services/printing/cups_print_job.h"
-
 #ifdef Q_OS_WIN
 #include "services/printing/pdf_printer_win.h"
+#else
+#include "services/printing/cups_print_job.h"
 #endif
 
 namespace qv {

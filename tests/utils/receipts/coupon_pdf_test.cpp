@@ -431,3 +431,16 @@ TEST_F(CouponLayoutCallbackTest, RollTakesTheProposedWidthAndA4IgnoresIt) {
         EXPECT_NEAR(size->first, c.width, 0.01) << c.proposed;
     }
 }
+
+TEST_F(CouponPdfFiles, SecureReceiptAddressHidesThePaymentAndShowsItsQr) {
+    SKIP_WITHOUT(u"pdftotext"_s, u"pdftoppm"_s, u"zbarimg"_s);
+    CouponData data = purchase(1);
+    data.secureRevealQrUrl = u"  https://cupom.example/abc  "_s;
+    const QString path = write(renderThermalCoupon(CouponTemplateVariant::standard, data,
+                                                   layoutFor(CouponFormat::mm80, CouponAuthDisplay::none), 80,
+                                                   std::nullopt, 2));
+    EXPECT_TRUE(allText(path).contains(u"Dados do cupom (exige senha)"_s));
+    const auto codes = PdfTools::qrTexts(path, dir.path());
+    ASSERT_TRUE(codes);
+    EXPECT_EQ(*codes, QStringList{u"https://cupom.example/abc"_s});
+}
