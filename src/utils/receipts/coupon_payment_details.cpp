@@ -224,7 +224,12 @@ QString formatAccountForPrint(const QString &text) {
 
 QString buildCouponPixEmvPayload(const CouponData &data) {
     const QString key = trimmedOr(data.pixKey);
-    if (key.isEmpty()) {
+    // A bank account is no PIX key: its receipt holds the account type in the
+    // key's place, and a code of that text (or of a bare type label) would pay
+    // no one.
+    const QString lowerKey = key.toLower();
+    if (key.isEmpty() || lowerKey == u"conta bancaria" || lowerKey == u"chave aleatoria" ||
+        resolvePixKeyTypeForCoupon(data.pixKeyType, key, data.pixCpfCnpj) == pix_key_kind::conta) {
         return QString();
     }
     std::optional<double> amount;

@@ -44,7 +44,8 @@ QString formatAccountForPrint(const QString &text);
 
 // The PIX payment code of the receipt's payee: the amount only when the
 // receipt asks for it and is not a restricted purchase (those carry no money),
-// the order's transaction id when the receipt asks for it. Empty without a key.
+// the order's transaction id when the receipt asks for it. Empty without a key
+// and for a bank account.
 QString buildCouponPixEmvPayload(const CouponData &data);
 
 // The beneficiary block of a restricted purchase ("----- BENEFICIARIO -----",

@@ -3,6 +3,7 @@
 #include "utils/receipts/coupon_display_lines.h"
 #include "utils/receipts/coupon_footer_templates.h"
 #include "utils/receipts/coupon_payment_details.h"
+#include "utils/preferences/sales_mobile_special_preferences.h"
 
 namespace qv {
 
@@ -79,6 +80,20 @@ QString dateText(const QDateTime &value) {
 }
 
 }  // namespace
+
+CupomTermicoBuilder CupomTermicoBuilder::forReceipt(const CouponData &data, const CouponLayoutSettings &settings,
+                                                    int width, bool logoDrawnAbove) {
+    CupomTermicoBuilder builder;
+    builder.data = data;
+    builder.lines = resolveCouponDisplayLines(data, settings);
+    builder.width = width;
+    builder.weightDecimals = SalesMobileSpecialPreferences::quantityDecimalPlaces() == 3 ? 3 : 2;
+    builder.authDisplay = settings.authDisplay;
+    builder.showCompanyHeader = !couponOmitsCompanyBranding(data) && !logoDrawnAbove;
+    return builder;
+}
+
+int CupomTermicoBuilder::columnsForRollWidthMm(double widthMm) { return widthMm >= 70 ? 48 : 32; }
 
 QString CupomTermicoBuilder::fit(const QString &text, qsizetype n) { return text.left(std::max<qsizetype>(0, n)); }
 

@@ -33,6 +33,15 @@ struct CupomTermicoBuilder {
     // receipt that carries branding).
     bool showCompanyHeader = false;
 
+    // A builder for one receipt: its display lines by the layout, the weight
+    // decimals of the operation screen's setting, the layout's auth display,
+    // and the company header unless the receipt carries no branding or a logo
+    // is drawn above the text.
+    static CupomTermicoBuilder forReceipt(const CouponData &data, const CouponLayoutSettings &settings, int width,
+                                          bool logoDrawnAbove);
+    // Columns of a thermal roll: 48 from 70 mm up, else 32.
+    static int columnsForRollWidthMm(double widthMm);
+
     QList<ThermalTextLine> build() const;
 
     // Line helpers on the builder's width.

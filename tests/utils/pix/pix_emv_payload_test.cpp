@@ -178,8 +178,18 @@ TEST(PixEmvPayload, ReceiptPayloadHidesTheAmountOfRestrictedPurchases) {
     EXPECT_EQ(parseBrCode(buildCouponPixEmvPayload(data))->fields.at(u"54"_s), u"150.00"_s);
     data.restrictedPurchase = true;
     EXPECT_FALSE(parseBrCode(buildCouponPixEmvPayload(data))->fields.count(u"54"_s));
+    data.pixKey = u"Conta bancaria"_s;
+    data.pixKeyType = u"Conta bancaria"_s;
+    EXPECT_EQ(buildCouponPixEmvPayload(data), QString());
+    data.pixKey = u"Chave aleatoria"_s;
+    data.pixKeyType.reset();
+    EXPECT_EQ(buildCouponPixEmvPayload(data), QString());
     data.pixKey.reset();
     EXPECT_EQ(buildCouponPixEmvPayload(data), QString());
+    // A random key keeps its code: the key itself, as issued.
+    data.pixKey = u"123e4567-e89b-12d3-a456-426614174000"_s;
+    data.pixKeyType = u"Chave aleatoria"_s;
+    EXPECT_EQ(parseBrCode(buildCouponPixEmvPayload(data))->account.at(u"01"_s), *data.pixKey);
 }
 
 TEST(PixEmvPayload, ScannerReadsTheQrOfThePayload) {

@@ -166,6 +166,23 @@ TEST(CupomTermicoBuilder, RestrictedLayoutsCarryNoMoney) {
     EXPECT_EQ(qrOnly.last(), QString());
 }
 
+TEST(CupomTermicoBuilder, ForReceiptFollowsTheLayout) {
+    CouponData data = thermalSale();
+    data.lines.append(CouponLine{u"cobre mel"_s, u"1,5 KG"_s, u"R$ 35,00"_s, u"R$ 52,50"_s, {}, {}});
+    CouponLayoutSettings settings = CouponLayoutSettings::defaultsFor(CouponFormat::mm58)
+                                        .copyWith(CouponAuthDisplay::qrOnly, CouponItemDisplayMode::groupedByMaterial);
+    const CupomTermicoBuilder builder = CupomTermicoBuilder::forReceipt(data, settings, 32, false);
+    EXPECT_EQ(builder.lines.size(), 3);
+    EXPECT_EQ(builder.lines[0].quantity, u"14 KG"_s);
+    EXPECT_EQ(builder.authDisplay, CouponAuthDisplay::qrOnly);
+    EXPECT_TRUE(builder.showCompanyHeader);
+    EXPECT_FALSE(CupomTermicoBuilder::forReceipt(data, settings, 32, true).showCompanyHeader);
+    data.restrictedPurchase = true;
+    EXPECT_FALSE(CupomTermicoBuilder::forReceipt(data, settings, 32, false).showCompanyHeader);
+    EXPECT_EQ(CupomTermicoBuilder::columnsForRollWidthMm(80), 48);
+    EXPECT_EQ(CupomTermicoBuilder::columnsForRollWidthMm(58), 32);
+}
+
 TEST(CupomTermicoBuilder, FooterBlocks) {
     CouponData data = thermalSale();
     data.footerMessage = u"Linha um\n\nLinha dois"_s;
