@@ -214,8 +214,6 @@ QString buildJobName(const CouponData &data, CouponFormat format) {
     return u"cupom-"_s + operation + u"-"_s + order + u"-"_s + couponFormatName(format);
 }
 
-int thermalColumnsForWidth(double widthMm) { return widthMm >= 70.0 ? 48 : 32; }
-
 double thermalFontSizeFor(double usableWidthPt, int columns) {
     if (columns <= 0 || usableWidthPt <= 0) {
         return 4.0;
@@ -226,7 +224,7 @@ double thermalFontSizeFor(double usableWidthPt, int columns) {
 QByteArray renderThermalCoupon(CouponTemplateVariant variant, const CouponData &data,
                                const CouponLayoutSettings &settings, double widthMm,
                                const std::optional<QByteArray> &logo, int quantityDecimals) {
-    const int columns = thermalColumnsForWidth(widthMm);
+    const int columns = CupomTermicoBuilder::columnsForRollWidthMm(widthMm);
     const double pageWidthMm = std::max(widthMm, 40.0);
     const double pageWidth = mmToPt(pageWidthMm);
     const double pageHeight = mmToPt(estimateThermalHeight(data, variant, settings));
@@ -245,14 +243,8 @@ QByteArray renderThermalCoupon(CouponTemplateVariant variant, const CouponData &
     if (!data.printAuthQrOnly && !data.restrictedPurchase && data.companyStyle.showLogo && logo && !logo->isEmpty()) {
         image = writer.loadImage(*logo);
     }
-    const QList<CouponLine> displayLines = resolveCouponDisplayLines(data, settings);
-    CupomTermicoBuilder builder;
-    builder.data = data;
-    builder.lines = displayLines;
-    builder.width = columns;
+    CupomTermicoBuilder builder = CupomTermicoBuilder::forReceipt(data, settings, columns, image.has_value());
     builder.weightDecimals = quantityDecimals;
-    builder.authDisplay = settings.authDisplay;
-    builder.showCompanyHeader = !couponOmitsCompanyBranding(data) && !image;
 
     if (image) {
         drawLogoHeader(cursor, data, *image, widthMm, columns);

@@ -54,10 +54,9 @@ double estimateThermalHeight(const CouponData &data, CouponTemplateVariant varia
 // hyphens ("pedido" when nothing is left).
 QString buildJobName(const CouponData &data, CouponFormat format);
 
-// Roll geometry: 48 columns from 70 mm up, else 32; the font size fills the
-// usable width (page width less the margins) with the columns, Courier
-// being 0.6 of its size wide.
-int thermalColumnsForWidth(double widthMm);
+// The roll's font size: the usable width (page width less the margins) filled
+// by the columns (CupomTermicoBuilder::columnsForRollWidthMm), Courier being
+// 0.6 of its size wide.
 double thermalFontSizeFor(double usableWidthPt, int columns);
 
 // The one-page roll receipt. Awaits the operation settings and the logo.

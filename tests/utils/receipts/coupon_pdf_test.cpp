@@ -7,6 +7,7 @@
 #include "utils/receipts/coupon_display_lines.h"
 #include "utils/receipts/coupon_payment_details.h"
 #include "utils/receipts/coupon_pdf.h"
+#include "utils/receipts/cupom_termico_builder.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -176,12 +177,12 @@ TEST(CouponPdfPages, VisualLinesCountDetailsAndThePaidBlock) {
 }
 
 TEST(CouponPdfPages, RollColumnsAndFontFitTheWidth) {
-    EXPECT_EQ(thermalColumnsForWidth(70.0), 48);
-    EXPECT_EQ(thermalColumnsForWidth(69.9), 32);
-    EXPECT_EQ(thermalColumnsForWidth(58.0), 32);
+    EXPECT_EQ(CupomTermicoBuilder::columnsForRollWidthMm(70.0), 48);
+    EXPECT_EQ(CupomTermicoBuilder::columnsForRollWidthMm(69.9), 32);
+    EXPECT_EQ(CupomTermicoBuilder::columnsForRollWidthMm(58.0), 32);
     // Every column on the page: columns × 0.6 × size equals the usable width.
     for (const double widthMm : {80.0, 58.0}) {
-        const int columns = thermalColumnsForWidth(widthMm);
+        const int columns = CupomTermicoBuilder::columnsForRollWidthMm(widthMm);
         const double size = thermalFontSizeFor(mmToPt(widthMm), columns);
         EXPECT_NEAR(columns * 0.6 * size, mmToPt(widthMm), 1e-9);
     }
