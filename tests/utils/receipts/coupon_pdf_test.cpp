@@ -445,3 +445,31 @@ TEST_F(CouponPdfFiles, SecureReceiptAddressHidesThePaymentAndShowsItsQr) {
     ASSERT_TRUE(codes);
     EXPECT_EQ(*codes, QStringList{u"https://cupom.example/abc"_s});
 }
+
+TEST_F(CouponPdfFiles, A4RowsShrinkOnceTheReceiptIsDense) {
+    SKIP_WITHOUT(u"pdftotext"_s);
+    // Display lines plus detail lines above 17 make the receipt dense: rows at
+    // 0.88 of the row size instead of 0.94.
+    const auto rowWordHeight = [this](int lines, int details, CouponTemplateVariant variant) {
+        CouponData data = purchase(lines);
+        for (int i = 0; i < details; ++i) {
+            data.lines[i % lines].detailLines.append(u"Tara %1 KG"_s.arg(i + 1));
+        }
+        CouponLayoutSettings settings = layoutFor(CouponFormat::a4);
+        settings.bodyFontSize = 10;
+        const QString path = write(renderA4Coupon(variant, data, settings, false, std::nullopt, 2), u"dense.pdf"_s);
+        const auto words = PdfTools::words(path);
+        for (const PdfTools::Word &word : words.value_or(QList<PdfTools::Word>())) {
+            if (word.text == u"Cobre"_s) {
+                return word.yMax - word.yMin;
+            }
+        }
+        return 0.0;
+    };
+    const double sparse = rowWordHeight(9, 8, CouponTemplateVariant::standard);
+    const double dense = rowWordHeight(10, 8, CouponTemplateVariant::standard);
+    const double tabular = rowWordHeight(9, 8, CouponTemplateVariant::tabular);
+    ASSERT_GT(sparse, 0.0);
+    EXPECT_NEAR(dense / sparse, 0.88 / 0.94, 0.01);
+    EXPECT_NEAR(tabular / sparse, 0.9, 0.01);
+}
