@@ -5,15 +5,6 @@
 #include "presentation/routing/router.h"
 
 namespace qv {
-namespace {
-
-struct EnterGuardState {
-    bool attached = false;
-};
-
-bool &enterGuardAttached() { return AppScope::root().get<EnterGuardState>().attached; }
-
-}  // namespace
 
 GlobalCupomWedgeService &GlobalCupomWedgeService::instance() {
     return AppScope::root().get<GlobalCupomWedgeService>();
@@ -48,18 +39,6 @@ QCoro::Task<> GlobalCupomWedgeService::handleScannedCode(QString code) {
     Router *router = m_router ? m_router() : nullptr;
     if (router) {
         co_await navigateCupomScanToCaixaWithRouter(*router, code);
-    }
-}
-
-void ScannerEnterGuard::ensureAttached() { enterGuardAttached() = true; }
-
-void ScannerEnterGuard::detach() { enterGuardAttached() = false; }
-
-bool ScannerEnterGuard::isAttached() { return enterGuardAttached(); }
-
-void ScannerEnterGuard::runIfHumanEnter(const std::function<void()> &action) {
-    if (action) {
-        action();
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presentation/widgets/input/scanner_enter_guard.h"
+
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -39,18 +41,6 @@ private:
     IsEnabled m_isEnabled;
     OpenPayment m_open;
     RouterGetter m_router;
-};
-
-// Swallows the Enter a barcode reader types after a code, so it does not
-// submit the focused form. Attached by the application root.
-class ScannerEnterGuard {
-public:
-    static void ensureAttached();
-    static void detach();
-    static bool isAttached();
-    // Runs the action unless the Enter that triggered it ended a barcode
-    // reader's burst. No burst is recognised yet, so the action runs.
-    static void runIfHumanEnter(const std::function<void()> &action);
 };
 
 }  // namespace qv

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "presentation/widgets/dialog/quarv_dialog_types.h"
+
+#include <QColor>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+class QAbstractButton;
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace qv {
+
+class QuarvDialogPrimaryButton;
+
+// One quantity and unit price entered in the batch dialog.
+struct BatchInsertLine {
+    double quantity = 0;
+    double unitPrice = 0;
+
+    bool operator==(const BatchInsertLine &other) const = default;
+};
+
+// How the dialog writes money in its rows.
+using BatchCurrencyFormat = std::function<QString(double)>;
+// "R$ 1.234,50".
+QString batchDefaultCurrencyFormat(double value);
+
+inline const QString kBatchInsertTitle = QStringLiteral("Inserir itens em lote");
+inline const QString kBatchInsertLockedTitle = QStringLiteral("Inserir pesos em lote");
+inline const QString kBatchQuantityRequired = QStringLiteral("Informe uma quantidade maior que zero.");
+inline const QString kBatchLockedPriceInvalid = QStringLiteral("Preço da tabela inválido para este material.");
+inline const QString kBatchPriceRequired = QStringLiteral("Informe um valor unitario maior que zero.");
+inline const QString kBatchEmptyList = QStringLiteral("Nenhum item adicionado ainda.");
+
+// The body of the batch dialog: the material, the price and quantity fields,
+// the list of entered pairs. The dialog's "Finalizar" follows hasLines().
+class BatchInsertDialogContent : public QWidget {
+    Q_OBJECT
+public:
+    struct Config {
+        BatchCurrencyFormat currency;
+        QString material;
+        QString unit;
+        double unitPrice = 0;
+        bool lockUnitPrice = false;
+    };
+
+    explicit BatchInsertDialogContent(Config config, QWidget *parent = nullptr);
+
+    // Reads both fields and adds a pair, or replaces the edited one; an error
+    // text instead when a number is not above zero. The focus goes back to the
+    // quantity field.
+    void addOrUpdate();
+    void editLine(int index);
+    void removeLine(int index);
+
+    const QList<BatchInsertLine> &lines() const { return m_lines; }
+    bool hasLines() const { return !m_lines.isEmpty(); }
+    std::optional<int> editingIndex() const { return m_editing; }
+    std::optional<QString> errorText() const { return m_error; }
+
+    QLineEdit *quantityField() const { return m_quantity; }
+    QLineEdit *unitPriceField() const { return m_unitPrice; }
+    QAbstractButton *addButton() const { return m_addButton; }
+    QScrollArea *listArea() const { return m_scroll; }
+
+Q_SIGNALS:
+    void linesChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void setError(std::optional<QString> error);
+    void rebuildList();
+    void refreshAddButton();
+    void scrollToEndSoon();
+    void focusQuantity();
+
+    Config m_config;
+    QList<BatchInsertLine> m_lines;
+    std::optional<int> m_editing;
+    std::optional<QString> m_error;
+
+    QLineEdit *m_quantity = nullptr;
+    QLineEdit *m_unitPrice = nullptr;
+    QAbstractButton *m_addButton = nullptr;
+    QLabel *m_errorLabel = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_listBody = nullptr;
+    QVBoxLayout *m_listLayout = nullptr;
+};
+
+struct BatchInsertDialogOptions {
+    bool lockUnitPrice = false;
+};
+
+// Collects quantity and unit-price pairs of one material; the entered pairs
+// when the user finishes, none when the dialog is cancelled or closed. With
+// the price locked only weights are asked and every pair takes unitPrice.
+QCoro::Task<std::optional<QList<BatchInsertLine>>> showBatchInsertDialog(
+    QColor accent, QWidget *context, BatchCurrencyFormat currency, QuarvDialogType kind, QString material,
+    QString unit, double unitPrice, BatchInsertDialogOptions options = {});
+
+}  // namespace qv
