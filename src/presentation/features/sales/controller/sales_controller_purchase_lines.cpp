@@ -97,7 +97,8 @@ QList<SalesController::PurchasePriceDivergence> SalesController::collectPurchase
         const std::optional<MaterialItem> material = resolveMaterialForPurchaseLine(line);
         const QString name = material && !material->name.isEmpty() ? material->name : line.material;
         const std::optional<double> tablePrice = resolveTableUnitPriceForMaterial(name, line.materialId, table);
-        if (!tablePrice) {
+        // A material priced nowhere (0) has no table price to differ from.
+        if (!tablePrice || !(*tablePrice > 0)) {
             continue;
         }
         const double difference = line.unitPrice - *tablePrice;
