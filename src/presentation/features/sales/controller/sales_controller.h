@@ -367,6 +367,14 @@ public:
     QList<PurchasePriceDivergence> collectPurchasePriceDivergences() const;
     // The table the divergence check compares with: the supplier's, or "Padrão".
     QString purchaseDivergenceTableName() const;
+    // The clients linked to a payee, with their price tables; an empty list on
+    // any failure.
+    QCoro::Task<QList<QJsonObject>> fetchClientesTabelaDoPagamento(qint64 pagamentoId);
+    // A linked client's table prices of those materials; fails when the
+    // service cannot be read.
+    QCoro::Task<SalesLocalDataSource::TablePrices> fetchPrecosTabelaClientePagamento(qint64 clienteId,
+                                                                                     QList<qint64> materialIds,
+                                                                                     qint64 pagamentoId);
     // ===== end of purchase line pricing =====
 };
 

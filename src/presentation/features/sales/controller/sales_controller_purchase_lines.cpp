@@ -112,4 +112,23 @@ QList<SalesController::PurchasePriceDivergence> SalesController::collectPurchase
     return found;
 }
 
+QCoro::Task<QList<QJsonObject>> SalesController::fetchClientesTabelaDoPagamento(qint64 pagamentoId) {
+    SalesLocalDataSource source = m_dataSource;
+    try {
+        auto reading = source.fetchClientesTabelaDoPagamento(pagamentoId);
+        QList<QJsonObject> clients = co_await std::move(reading);
+        co_return clients;
+    } catch (...) {
+    }
+    co_return QList<QJsonObject>{};
+}
+
+QCoro::Task<SalesLocalDataSource::TablePrices> SalesController::fetchPrecosTabelaClientePagamento(
+    qint64 clienteId, QList<qint64> materialIds, qint64 pagamentoId) {
+    SalesLocalDataSource source = m_dataSource;
+    auto reading = source.fetchPrecosTabelaClientePagamento(clienteId, std::move(materialIds), pagamentoId);
+    SalesLocalDataSource::TablePrices prices = co_await std::move(reading);
+    co_return prices;
+}
+
 }  // namespace qv
