@@ -13,6 +13,7 @@
 #include "presentation/features/sales/view/sales_number_format.h"
 #include "presentation/features/sales/widgets/balanca_quantity_field.h"
 #include "presentation/features/sales/widgets/material_live_typeahead.h"
+#include "presentation/features/sales/widgets/selected_material_image_card.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/input/scanner_enter_guard.h"
 #include "presentation/widgets/text_input_formatting.h"
@@ -127,6 +128,8 @@ PurchaseLineForm::PurchaseLineForm(SalesController *controller, SalesMaterialHoo
     add->setObjectName(QStringLiteral("purchaseAddLine"));
     m_addButton = add;
     grid->addWidget(add, 1, 3);
+    m_imageCard = new SelectedMaterialImageCard(this);
+    grid->addWidget(m_imageCard, 3, 0, 1, 4);
     grid->setColumnStretch(0, 2);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);
@@ -236,7 +239,7 @@ void PurchaseLineForm::applyMaterial(const MaterialItem &material) {
     if (price > 0) {
         m_unitPrice->setText(sales_format::formatEditableCurrencyDouble(price));
     }
-    m_selectedMaterial = material;
+    setSelectedMaterial(material);
     afterMaterialChosen();
     requestTablePrice(material);
 }
@@ -247,7 +250,7 @@ void PurchaseLineForm::afterMaterialChosen() {
         return;
     }
     if (m_balanca->modo() == SalesQuantityInputMode::scaleOnly) {
-        spawn(waitForStableWeight(QPointer<PurchaseLineForm>(this)));
+        spawn(waitForStableWeight());
         return;
     }
     const QPointer<PurchaseLineForm> self(this);
@@ -259,7 +262,8 @@ void PurchaseLineForm::afterMaterialChosen() {
                                                     }));
 }
 
-QCoro::Task<> PurchaseLineForm::waitForStableWeight(QPointer<PurchaseLineForm> self) {
+QCoro::Task<> PurchaseLineForm::waitForStableWeight() {
+    const QPointer<PurchaseLineForm> self(this);
     if (!self || !self->m_balanca || self->m_balanca->modo() != SalesQuantityInputMode::scaleOnly) {
         co_return;
     }
@@ -287,11 +291,12 @@ void PurchaseLineForm::requestTablePrice(const MaterialItem &material) {
     if (isTabelaPrecoPadrao(table) && !m_rights.restrictedMode) {
         return;
     }
-    spawn(fetchTablePrice(QPointer<PurchaseLineForm>(this), material, table, m_materialGeneration, m_priceEdits));
+    spawn(fetchTablePrice(material, table, m_materialGeneration, m_priceEdits));
 }
 
-QCoro::Task<> PurchaseLineForm::fetchTablePrice(QPointer<PurchaseLineForm> self, MaterialItem material,
-                                                QString table, int generation, int priceEdits) {
+QCoro::Task<> PurchaseLineForm::fetchTablePrice(MaterialItem material, QString table, int generation,
+                                                int priceEdits) {
+    const QPointer<PurchaseLineForm> self(this);
     QPointer<SalesController> controller = self->m_controller;
     const QString purchase = QStringLiteral("purchase");
     const std::optional<double> price = co_await controller->fetchMaterialPriceFromDb(material, purchase, table);
@@ -311,7 +316,7 @@ void PurchaseLineForm::handleMaterialChanged(const QString &text) {
         const MaterialItem &chosen = *m_selectedMaterial;
         if (typed != chosen.name.toLower() && typed != chosen.code.toLower() &&
             typed != chosen.displayLabel().toLower()) {
-            m_selectedMaterial.reset();
+            setSelectedMaterial(std::nullopt);
             ++m_materialGeneration;
             stopLiveReading();
         }
@@ -342,10 +347,11 @@ void PurchaseLineForm::handleMaterialFieldSubmitted(const QString &text) {
     if (m_hooks && m_hooks->confirmHighlightedMaterialSuggestion(typed)) {
         return;
     }
-    spawn(resolveMaterialInput(QPointer<PurchaseLineForm>(this), typed));
+    spawn(resolveMaterialInput(typed));
 }
 
-QCoro::Task<> PurchaseLineForm::resolveMaterialInput(QPointer<PurchaseLineForm> self, QString text) {
+QCoro::Task<> PurchaseLineForm::resolveMaterialInput(QString text) {
+    const QPointer<PurchaseLineForm> self(this);
     const MaterialSearchFunction search = liveCatalogueSearch(self->m_controller);
     QPointer<MaterialLiveSearch> live(self->m_liveSearch);
     const QList<MaterialItem> results = co_await live->searchNow(search, text);
@@ -429,13 +435,13 @@ void PurchaseLineForm::populate(const PurchaseLine &line) {
     const bool scaleOnly = m_balanca && m_balanca->modo() == SalesQuantityInputMode::scaleOnly;
     m_quantity->lineEdit()->setText(scaleOnly ? QString() : sales_format::formatEditableQuantityDouble(line.quantity));
     m_unitPrice->setText(sales_format::formatEditableCurrencyDouble(line.unitPrice));
-    m_selectedMaterial = findInCatalogue(line.material);
+    setSelectedMaterial(findInCatalogue(line.material));
     if (!m_selectedMaterial) {
         return;
     }
     if (scaleOnly) {
         m_quantity->lineEdit()->setFocus();
-        spawn(waitForStableWeight(QPointer<PurchaseLineForm>(this)));
+        spawn(waitForStableWeight());
     } else if (m_balanca) {
         afterMaterialChosen();
     }
@@ -447,13 +453,18 @@ void PurchaseLineForm::emptyFields() {
     m_quantity->lineEdit()->clear();
     m_unitPrice->clear();
     m_editingId.reset();
-    m_selectedMaterial.reset();
+    setSelectedMaterial(std::nullopt);
     stopLiveReading();
 }
 
 void PurchaseLineForm::clear() {
     emptyFields();
     focusMaterialField();
+}
+
+void PurchaseLineForm::setSelectedMaterial(std::optional<MaterialItem> material) {
+    m_selectedMaterial = std::move(material);
+    m_imageCard->setMaterial(m_selectedMaterial);
 }
 
 void PurchaseLineForm::focusMaterialField() { m_material->lineEdit()->setFocus(); }

@@ -25,6 +25,7 @@ class MaterialLiveSearch;
 class MaterialLiveTypeahead;
 class SalesController;
 class SalesMaterialHooks;
+class SelectedMaterialImageCard;
 
 inline const QString kRestrictedNoTablePrice = QStringLiteral(
     "Preço da tabela indisponível para este material. Não é permitido gravar preço 0 no modo restrito.");
@@ -94,9 +95,11 @@ public:
     QLabel *quantityError() const { return m_quantityError; }
     QLabel *unitPriceError() const { return m_unitPriceError; }
     BalancaQuantidadeHelper *balancaHelper() const { return m_balanca; }
+    SelectedMaterialImageCard *imageCard() const { return m_imageCard; }
 
 private:
     bool validate();
+    void setSelectedMaterial(std::optional<MaterialItem> material);
     void handleMaterialChanged(const QString &text);
     void startScaleBinding();
     void afterMaterialChosen();
@@ -106,10 +109,9 @@ private:
     QString subtitleFor(const MaterialItem &material) const;
     std::optional<MaterialItem> findInCatalogue(const QString &text) const;
 
-    static QCoro::Task<> fetchTablePrice(QPointer<PurchaseLineForm> self, MaterialItem material, QString table,
-                                         int generation, int priceEdits);
-    static QCoro::Task<> resolveMaterialInput(QPointer<PurchaseLineForm> self, QString text);
-    static QCoro::Task<> waitForStableWeight(QPointer<PurchaseLineForm> self);
+    QCoro::Task<> fetchTablePrice(MaterialItem material, QString table, int generation, int priceEdits);
+    QCoro::Task<> resolveMaterialInput(QString text);
+    QCoro::Task<> waitForStableWeight();
 
     QPointer<SalesController> m_controller;
     QPointer<SalesMaterialHooks> m_hooks;
@@ -124,6 +126,7 @@ private:
     QLabel *m_materialError = nullptr;
     QLabel *m_quantityError = nullptr;
     QLabel *m_unitPriceError = nullptr;
+    SelectedMaterialImageCard *m_imageCard = nullptr;
     BalancaQuantidadeHelper *m_balanca = nullptr;
     MaterialLiveSearch *m_liveSearch = nullptr;
 

@@ -119,6 +119,39 @@ TEST_F(PurchaseLineFormTest, FieldErrorsAndMaterialsOutsideTheCatalogue) {
     EXPECT_TRUE(form->currentMaterialText().isEmpty());
 }
 
+TEST_F(PurchaseLineFormTest, EnterInAnEmptyFormFinalizesOnlyWhenAllowed) {
+    build();
+    int finalized = 0;
+    form->handleMaterialFieldSubmitted(QStringLiteral("  "));
+    EXPECT_EQ(finalized, 0);
+    form->setFinalizeAction([&] { ++finalized; });
+    form->handleMaterialFieldSubmitted(QString());
+    EXPECT_EQ(finalized, 1);
+    form->quantityEdit()->setText(QStringLiteral("3"));
+    form->handleMaterialFieldSubmitted(QString());
+    EXPECT_EQ(finalized, 1) << "a half-filled form is no finalize";
+}
+
+TEST_F(PurchaseLineFormTest, EditingTheTextDropsTheChosenMaterial) {
+    build();
+    form->applyMaterial(material(QStringLiteral("Cobre")));
+    ASSERT_TRUE(form->selectedMaterial());
+    QTest::keyClicks(form->materialField()->lineEdit(), QStringLiteral(" "));  // still "Cobre" once trimmed
+    EXPECT_TRUE(form->selectedMaterial());
+    form->materialField()->lineEdit()->selectAll();
+    QTest::keyClicks(form->materialField()->lineEdit(), QStringLiteral("Ferro"));
+    EXPECT_FALSE(form->selectedMaterial());
+
+    // Saved under the typed text, resolved again against the catalogue.
+    form->materialField()->lineEdit()->setText(QStringLiteral("04"));
+    form->quantityEdit()->setText(QStringLiteral("2"));
+    form->unitPriceField()->setText(QStringLiteral("1"));
+    click(form->addButton());
+    ASSERT_EQ(lines().size(), 1);
+    EXPECT_EQ(lines().first().material, QStringLiteral("Ferro"));
+    EXPECT_EQ(lines().first().materialId, 4);
+}
+
 TEST_F(PurchaseLineFormTest, RestrictedModeTakesTheTablePriceOrRefusesTheLine) {
     build({.canEditPrice = false, .restrictedMode = true, .showSuggestionPrice = false});
     EXPECT_FALSE(form->unitPriceField()->isVisible());
