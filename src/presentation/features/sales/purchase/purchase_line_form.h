@@ -82,6 +82,10 @@ public:
     // Enter in the material field with no suggestion listed.
     void handleMaterialFieldSubmitted(const QString &text);
 
+    // The active catalogue material a typed text means, from the catalogue
+    // the window prepared for searching.
+    std::optional<MaterialItem> findInCatalogue(const QString &text) const;
+
     const Rights &rights() const { return m_rights; }
     const std::optional<QString> &editingId() const { return m_editingId; }
     const std::optional<MaterialItem> &selectedMaterial() const { return m_selectedMaterial; }
@@ -107,7 +111,6 @@ private:
     void stopLiveReading();
     void emptyFields();
     QString subtitleFor(const MaterialItem &material) const;
-    std::optional<MaterialItem> findInCatalogue(const QString &text) const;
 
     QCoro::Task<> fetchTablePrice(MaterialItem material, QString table, int generation, int priceEdits);
     QCoro::Task<> resolveMaterialInput(QString text);

@@ -36,6 +36,13 @@ void PurchaseLineOperations::setEditingLineId(std::optional<QString> id) {
 
 void PurchaseLineOperations::showMessage(const QString &message) { QuarvFeedback::showInfoSnack(m_host, message); }
 
+std::optional<MaterialItem> PurchaseLineOperations::findMaterial(const QString &text) const {
+    if (m_form) {
+        return m_form->findInCatalogue(text);
+    }
+    return m_controller ? findMaterialByInput(m_controller->state().materials, text) : std::nullopt;
+}
+
 void PurchaseLineOperations::focusMaterial() {
     if (m_form) {
         m_form->focusMaterialField();
@@ -48,7 +55,7 @@ bool PurchaseLineOperations::saveLine(const PurchaseLineForm::SaveRequest &reque
     if (!m_controller) {
         return false;
     }
-    const std::optional<MaterialItem> material = findMaterialByInput(m_controller->state().materials, request.material);
+    const std::optional<MaterialItem> material = findMaterial(request.material);
     if (!material) {
         showMessage(kSelectValidMaterial);
         return false;
@@ -137,8 +144,7 @@ QCoro::Task<> PurchaseLineOperations::openPurchaseBatchInsertDialog() {
     if (!m_form || !m_controller) {
         co_return;
     }
-    const std::optional<MaterialItem> found =
-        findMaterialByInput(m_controller->state().materials, m_form->currentMaterialText());
+    const std::optional<MaterialItem> found = findMaterial(m_form->currentMaterialText());
     if (!found) {
         showMessage(kBatchNeedsMaterial);
         focusMaterial();

@@ -59,6 +59,7 @@ private:
     void setEditingLineId(std::optional<QString> id);
     void showMessage(const QString &message);
     void focusMaterial();
+    std::optional<MaterialItem> findMaterial(const QString &text) const;
 
     QPointer<QWidget> m_host;
     QPointer<SalesController> m_controller;
