@@ -5,7 +5,6 @@
 
 #include "core/state/app_scope.h"
 #include "core/clock/clock.h"
-#include "core/state/app_scope.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/view/material_preview_image_cache.h"
 #include "presentation/features/sales/widgets/selected_material_image_card.h"
