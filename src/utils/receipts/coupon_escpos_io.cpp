@@ -70,6 +70,7 @@ struct LogoCache {
     QMutex mutex;
     QHash<QByteArray, std::optional<QByteArray>> normalized;
     QHash<QByteArray, QByteArray> rasters;
+    QHash<QByteArray, QByteArray> headers;
 };
 
 LogoCache &logoCache() {
@@ -99,6 +100,8 @@ const QString &escPosFontFamily() {
 }
 
 }  // namespace
+
+QString escPosFontFamilyName() { return escPosFontFamily(); }
 
 int escPosPaperDots(CouponFormat format) { return format == CouponFormat::mm58 ? kEscPosDotsMm58 : kEscPosDotsDefault; }
 
@@ -279,11 +282,26 @@ QCoro::Task<bool> appendEscPosCompanyHeaderBlock(CouponData data, CouponFormat f
             lines.append(line.trimmed());
         }
     }
-    const QImage image = escPosCompanyHeaderImage(*logo, lines, format);
-    if (image.isNull()) {
-        co_return false;
+    // The drawn header is kept by its logo, lines and paper: the same company
+    // prints the same image without drawing it again.
+    QByteArray key = couponFormatName(format).toLatin1();
+    key.append('\0').append(lines.join(u'\n').toUtf8()).append('\0').append(*logo);
+    LogoCache &cache = logoCache();
+    QByteArray raster;
+    {
+        QMutexLocker lock(&cache.mutex);
+        raster = cache.headers.value(key);
     }
-    appendEscPosRasterImage(writeBytes, image, 0, true);
+    if (raster.isEmpty()) {
+        const QImage image = escPosCompanyHeaderImage(*logo, lines, format);
+        if (image.isNull()) {
+            co_return false;
+        }
+        raster = escPosRasterImageBytes(image, 0, true);
+        QMutexLocker lock(&cache.mutex);
+        remember(cache.headers, key, raster);
+    }
+    writeBytes(raster);
     co_return true;
 }
 

@@ -80,6 +80,9 @@ void appendEscPosQrPayload(const EscPosWriteBytes &writeBytes, const QString &te
 // The text drawn with the receipt font (Liberation Sans, 24-dot lines, no
 // antialiasing), right-aligned to rightEdge, the top of the line at top.
 void drawEscPosBitmapText(QImage &canvas, const QString &text, int rightEdge, int top);
+// The family of the packaged receipt font; empty when it could not be loaded
+// (the text then falls back to the platform's default font).
+QString escPosFontFamilyName();
 
 // Where the logo's application icons come from (":/assets/<name>" by default);
 // tests hand in their own, an empty function restores the default.

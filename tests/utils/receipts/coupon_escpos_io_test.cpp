@@ -146,6 +146,7 @@ TEST(CouponEscPosImages, CompanyHeaderImage) {
     EXPECT_TRUE(escPosCompanyHeaderImage(logo, {}, CouponFormat::mm80).isNull());
     EXPECT_TRUE(escPosCompanyHeaderImage("broken", four, CouponFormat::mm80).isNull());
 
+    EXPECT_EQ(escPosFontFamilyName(), u"Liberation Sans"_s);
     // On 58 mm the text ends 6 dots from the right edge; the logo sits at the
     // bottom left; nothing is gray (no antialiasing).
     const QImage mm58 = escPosCompanyHeaderImage(logo, four, CouponFormat::mm58).convertToFormat(QImage::Format_RGB32);
@@ -178,6 +179,16 @@ TEST(CouponEscPosImages, CompanyHeaderImage) {
     ASSERT_TRUE(raster);
     EXPECT_EQ(raster->rowBytes, 72);
     EXPECT_EQ(raster->height, 146);
+    // A new logo prints the new one, not the image kept for the old.
+    data.logoBytes = ioPng(ioFilled(50, 50, Qt::white));
+    QByteArray second;
+    const EscPosWriteBytes writeSecond = [&second](const QByteArray &bytes) { second.append(bytes); };
+    EXPECT_TRUE(runTask(appendEscPosCompanyHeaderBlock(data, CouponFormat::mm80, writeSecond)));
+    EXPECT_NE(second, out);
+    const QImage whiteLogo = ioImageOfRaster(*ioFindRaster(second));
+    EXPECT_EQ(whiteLogo.pixel(0, 145), qRgb(255, 255, 255));
+    EXPECT_EQ(ioImageOfRaster(*raster).pixel(0, 145), qRgb(0, 0, 0));
+
     data.logoBytes = QByteArray("broken");
     out.clear();
     EXPECT_FALSE(runTask(appendEscPosCompanyHeaderBlock(data, CouponFormat::mm80, write)));
