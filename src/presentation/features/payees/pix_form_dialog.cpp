@@ -32,15 +32,15 @@
 namespace qv {
 namespace {
 
-using Texts = PixFormTexts;
+using PixTexts = PixFormTexts;
 
-const QString kCpf = QStringLiteral("cpf");
-const QString kCnpj = QStringLiteral("cnpj");
-const QString kEmail = QStringLiteral("email");
-const QString kTelefone = QStringLiteral("telefone");
-const QString kAleatoria = QStringLiteral("aleatoria");
+const QString kPixTipoCpf = QStringLiteral("cpf");
+const QString kPixTipoCnpj = QStringLiteral("cnpj");
+const QString kPixTipoEmail = QStringLiteral("email");
+const QString kPixTipoTelefone = QStringLiteral("telefone");
+const QString kPixTipoAleatoria = QStringLiteral("aleatoria");
 
-QString digitsOf(const QString &text) {
+QString pixFormDigits(const QString &text) {
     QString out;
     for (const QChar c : text) {
         if (c >= u'0' && c <= u'9') {
@@ -64,7 +64,7 @@ QLabel *pixFormLabel(const QString &text, QWidget *parent, int px, const QColor 
     return label;
 }
 
-struct ChavesDoCadastro {
+struct PixFormChavesDoCadastro {
     QSet<QString> chaves;
     QSet<QString> tiposDocumento;
 };
@@ -72,12 +72,12 @@ struct ChavesDoCadastro {
 // The keys of the payee's record ("pix": a list of {chave_pix, tipo_chave_pix}),
 // leaving out the one being edited. A "pix" that is not a list is a broken
 // record and fails.
-ChavesDoCadastro chavesDoCadastro(const QJsonObject &usuario, const std::optional<QString> &chaveEditada) {
+PixFormChavesDoCadastro pixFormChavesDoCadastro(const QJsonObject &usuario, const std::optional<QString> &chaveEditada) {
     const QJsonValue pix = usuario.value(QLatin1String("pix"));
     if (!pix.isUndefined() && !pix.isNull() && !pix.isArray()) {
         throw std::runtime_error("PixFormDialog: the payee's \"pix\" is not a list");
     }
-    ChavesDoCadastro out;
+    PixFormChavesDoCadastro out;
     for (const QJsonValue &item : pix.toArray()) {
         if (!item.isObject()) {
             continue;
@@ -93,7 +93,7 @@ ChavesDoCadastro chavesDoCadastro(const QJsonObject &usuario, const std::optiona
             continue;
         }
         out.chaves.insert(comparavel);
-        if (tipo == kCpf || tipo == kCnpj) {
+        if (tipo == kPixTipoCpf || tipo == kPixTipoCnpj) {
             out.tiposDocumento.insert(tipo);
         }
     }
@@ -103,24 +103,24 @@ ChavesDoCadastro chavesDoCadastro(const QJsonObject &usuario, const std::optiona
 }  // namespace
 
 const QStringList &PixFormDialog::tiposChave() {
-    static const QStringList types{kCpf, kCnpj, kEmail, kTelefone, kAleatoria};
+    static const QStringList types{kPixTipoCpf, kPixTipoCnpj, kPixTipoEmail, kPixTipoTelefone, kPixTipoAleatoria};
     return types;
 }
 
 QString PixFormDialog::rotuloTipo(const QString &tipo) {
-    if (tipo == kCpf) {
+    if (tipo == kPixTipoCpf) {
         return QStringLiteral("CPF");
     }
-    if (tipo == kCnpj) {
+    if (tipo == kPixTipoCnpj) {
         return QStringLiteral("CNPJ");
     }
-    if (tipo == kEmail) {
+    if (tipo == kPixTipoEmail) {
         return QStringLiteral("E-mail");
     }
-    if (tipo == kTelefone) {
+    if (tipo == kPixTipoTelefone) {
         return QStringLiteral("Telefone");
     }
-    if (tipo == kAleatoria) {
+    if (tipo == kPixTipoAleatoria) {
         return QStringLiteral("Chave aleatória");
     }
     return tipo;
@@ -129,7 +129,7 @@ QString PixFormDialog::rotuloTipo(const QString &tipo) {
 QString PixFormDialog::normalizarChavePixParaComparacao(const QString &chave, const QString &tipo) {
     const QString type = tipo.trimmed().toLower();
     QString key = chave.trimmed();
-    if (type != kEmail && type != kAleatoria && type != QStringLiteral("aleatória")) {
+    if (type != kPixTipoEmail && type != kPixTipoAleatoria && type != QStringLiteral("aleatória")) {
         QString kept;
         for (const QChar c : key) {
             if ((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')) {
@@ -147,9 +147,9 @@ PixFormDialog::PixFormDialog(Args args, QWidget *parent) : QWidget(parent), m_ar
 
     auto tipoInicial = [this] {
         if (cadastroIsCnpj()) {
-            return kCnpj;
+            return kPixTipoCnpj;
         }
-        return cadastroIsCpf() ? kCpf : kTelefone;
+        return cadastroIsCpf() ? kPixTipoCpf : kPixTipoTelefone;
     };
     if (m_args.editando) {
         const QString atual = m_args.tipoChaveAtual.value_or(QString()).trimmed().toLower();
@@ -162,10 +162,10 @@ PixFormDialog::PixFormDialog(Args args, QWidget *parent) : QWidget(parent), m_ar
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
 
-    layout->addWidget(pixFormLabel(Texts::kTipoDeChave, this, 13, colors.onSurfaceVariant, true));
+    layout->addWidget(pixFormLabel(PixTexts::kTipoDeChave, this, 13, colors.onSurfaceVariant, true));
     m_types = new QComboBox(this);
     m_types->setObjectName(QStringLiteral("pixFormTipo"));
-    m_types->setAccessibleName(Texts::kTipoDeChave);
+    m_types->setAccessibleName(PixTexts::kTipoDeChave);
     layout->addWidget(m_types);
     connect(m_types, &QComboBox::activated, this, [this](int index) {
         if (!m_rendering && index >= 0) {
@@ -177,7 +177,7 @@ PixFormDialog::PixFormDialog(Args args, QWidget *parent) : QWidget(parent), m_ar
     m_helper->setObjectName(QStringLiteral("pixFormAjuda"));
     layout->addWidget(m_helper);
 
-    m_capture = new QPushButton(QuarvIcon(QuarvGlyph::qrScanner).toQIcon(20, colors.primary), Texts::kCapturar, this);
+    m_capture = new QPushButton(QuarvIcon(QuarvGlyph::qrScanner).toQIcon(20, colors.primary), PixTexts::kCapturar, this);
     m_capture->setObjectName(QStringLiteral("pixFormCapturar"));
     m_capture->setCursor(Qt::PointingHandCursor);
     m_capture->setMinimumHeight(40);
@@ -187,22 +187,22 @@ PixFormDialog::PixFormDialog(Args args, QWidget *parent) : QWidget(parent), m_ar
     connect(m_capture, &QPushButton::clicked, this, [this] { spawn(capturarChaveViaQrCode()); });
     layout->addWidget(m_capture);
 
-    layout->addWidget(pixFormLabel(Texts::kChave, this, 13, colors.onSurfaceVariant, true));
+    layout->addWidget(pixFormLabel(PixTexts::kChave, this, 13, colors.onSurfaceVariant, true));
     m_key = new QLineEdit(this);
     m_key->setObjectName(QStringLiteral("pixFormChave"));
-    m_key->setAccessibleName(Texts::kChave);
+    m_key->setAccessibleName(PixTexts::kChave);
     m_key->setClearButtonEnabled(false);
     layout->addWidget(m_key);
     // One formatter that follows the chosen type: the masks of CPF, CNPJ and
     // phone keys, free text for the others.
     TextInputFormatting::attach(m_key, [this](const TextEditingValue &oldValue, const TextEditingValue &newValue) {
-        if (m_tipo == kCpf) {
+        if (m_tipo == kPixTipoCpf) {
             return PaymentMaskFormatter::pixCpfKeyField().formatEditUpdate(oldValue, newValue);
         }
-        if (m_tipo == kCnpj) {
+        if (m_tipo == kPixTipoCnpj) {
             return PaymentMaskFormatter::pixCnpjKeyField().formatEditUpdate(oldValue, newValue);
         }
-        if (m_tipo == kTelefone) {
+        if (m_tipo == kPixTipoTelefone) {
             return PaymentMaskFormatter::phoneField().formatEditUpdate(oldValue, newValue);
         }
         return newValue;
@@ -213,7 +213,7 @@ PixFormDialog::PixFormDialog(Args args, QWidget *parent) : QWidget(parent), m_ar
         }
     });
     connect(m_key, &QLineEdit::returnPressed, this, [this] { confirmar(); });
-    m_keyHelper = pixFormLabel(Texts::kPreenchida, this, 12, colors.onSurfaceVariant);
+    m_keyHelper = pixFormLabel(PixTexts::kPreenchida, this, 12, colors.onSurfaceVariant);
     m_keyHelper->setObjectName(QStringLiteral("pixFormChaveAjuda"));
     layout->addWidget(m_keyHelper);
     m_errorLabel = pixFormLabel(QString(), this, 12, colors.error);
@@ -222,19 +222,19 @@ PixFormDialog::PixFormDialog(Args args, QWidget *parent) : QWidget(parent), m_ar
     layout->addStretch(1);
 
     // Held here until the form dialog puts them in its action row.
-    m_cancel = new QuarvDialogSecondaryButton({.label = Texts::kCancelar, .onPressed = [this] { closeQuarvDialog(this); }},
+    m_cancel = new QuarvDialogSecondaryButton({.label = PixTexts::kCancelar, .onPressed = [this] { closeQuarvDialog(this); }},
                                               this);
-    m_primary = new QuarvDialogPrimaryButton({.label = Texts::kAdicionar, .onPressed = [this] { confirmar(); }}, this);
+    m_primary = new QuarvDialogPrimaryButton({.label = PixTexts::kAdicionar, .onPressed = [this] { confirmar(); }}, this);
     m_cancel->hide();
     m_primary->hide();
 
     if (m_args.editando) {
         const QString atual = m_args.chaveAtual.value_or(QString()).trimmed();
         if (!atual.isEmpty()) {
-            if (m_tipo == kTelefone) {
-                const QString digits = digitsOf(atual);
+            if (m_tipo == kPixTipoTelefone) {
+                const QString digits = pixFormDigits(atual);
                 m_key->setText(digits.size() >= 10 ? applyPaymentPhoneMask(digits) : atual);
-            } else if (m_tipo == kCpf || m_tipo == kCnpj) {
+            } else if (m_tipo == kPixTipoCpf || m_tipo == kPixTipoCnpj) {
                 m_key->setText(formatCpfOrCnpjDisplay(atual));
             } else {
                 m_key->setText(atual);
@@ -261,31 +261,31 @@ bool PixFormDialog::cadastroHasDocumento() const { return cadastroIsCpf() || cad
 
 QString PixFormDialog::cadastroDocumentoDigits() const { return normalizeCpfOrCnpj(m_args.documentoCadastro); }
 
-bool PixFormDialog::chaveFixaDoCadastro() const { return m_tipo == kCpf || m_tipo == kCnpj; }
+bool PixFormDialog::chaveFixaDoCadastro() const { return m_tipo == kPixTipoCpf || m_tipo == kPixTipoCnpj; }
 
 QStringList PixFormDialog::tiposDisponiveis() const {
     QStringList out;
-    if (cadastroIsCpf() && (m_args.editando || !m_tiposDocumentoExistentes.contains(kCpf))) {
-        out.append(kCpf);
+    if (cadastroIsCpf() && (m_args.editando || !m_tiposDocumentoExistentes.contains(kPixTipoCpf))) {
+        out.append(kPixTipoCpf);
     }
-    if (cadastroIsCnpj() && (m_args.editando || !m_tiposDocumentoExistentes.contains(kCnpj))) {
-        out.append(kCnpj);
+    if (cadastroIsCnpj() && (m_args.editando || !m_tiposDocumentoExistentes.contains(kPixTipoCnpj))) {
+        out.append(kPixTipoCnpj);
     }
-    out << kEmail << kTelefone << kAleatoria;
+    out << kPixTipoEmail << kPixTipoTelefone << kPixTipoAleatoria;
     return out;
 }
 
 QString PixFormDialog::helperText() const {
     if (chaveFixaDoCadastro()) {
-        return Texts::kAjudaDocumento + formatCpfOrCnpjDisplay(m_args.documentoCadastro);
+        return PixTexts::kAjudaDocumento + formatCpfOrCnpjDisplay(m_args.documentoCadastro);
     }
-    if (m_tipo == kTelefone) {
-        return Texts::kAjudaTelefone;
+    if (m_tipo == kPixTipoTelefone) {
+        return PixTexts::kAjudaTelefone;
     }
     if (cadastroHasDocumento()) {
-        return Texts::kAjudaDocumentoCadastro + formatCpfOrCnpjDisplay(m_args.documentoCadastro);
+        return PixTexts::kAjudaDocumentoCadastro + formatCpfOrCnpjDisplay(m_args.documentoCadastro);
     }
-    return Texts::kAjudaSemDocumento;
+    return PixTexts::kAjudaSemDocumento;
 }
 
 QCoro::Task<> PixFormDialog::abrirAdicionando() {
@@ -324,9 +324,9 @@ QCoro::Task<bool> PixFormDialog::carregarChavesExistentes() {
                                                        m_args.tipoChaveAtual.value_or(QString()));
         }
         std::exception_ptr failure;
-        ChavesDoCadastro chaves;
+        PixFormChavesDoCadastro chaves;
         try {
-            chaves = chavesDoCadastro(*usuario, editada);
+            chaves = pixFormChavesDoCadastro(*usuario, editada);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -355,16 +355,16 @@ QCoro::Task<> PixFormDialog::abrirEditando() {
 
 void PixFormDialog::aplicarTipoInicialAposCarregar() {
     if (m_tiposDocumentoExistentes.contains(m_tipo)) {
-        m_tipo = kTelefone;
+        m_tipo = kPixTipoTelefone;
         m_key->clear();
     }
 }
 
 void PixFormDialog::preencherChavePixDoCadastro() {
-    if ((m_tipo == kCpf && cadastroIsCpf()) || (m_tipo == kCnpj && cadastroIsCnpj())) {
+    if ((m_tipo == kPixTipoCpf && cadastroIsCpf()) || (m_tipo == kPixTipoCnpj && cadastroIsCnpj())) {
         m_key->setText(formatCpfOrCnpjDisplay(m_args.documentoCadastro));
-    } else if (m_tipo == kTelefone) {
-        const QString digits = digitsOf(m_args.telefoneCadastro.value_or(QString()));
+    } else if (m_tipo == kPixTipoTelefone) {
+        const QString digits = pixFormDigits(m_args.telefoneCadastro.value_or(QString()));
         if (digits.size() == 10 || digits.size() == 11) {
             m_key->setText(applyPaymentPhoneMask(digits));
         }
@@ -374,13 +374,13 @@ void PixFormDialog::preencherChavePixDoCadastro() {
 void PixFormDialog::selecionarTipo(const QString &tipo) {
     m_tipo = tipo;
     m_error.reset();
-    if (tipo == kCpf || tipo == kCnpj) {
+    if (tipo == kPixTipoCpf || tipo == kPixTipoCnpj) {
         preencherChavePixDoCadastro();
     } else {
-        if (tipo == kTelefone) {
+        if (tipo == kPixTipoTelefone) {
             preencherChavePixDoCadastro();
         }
-        if (tipo != kTelefone || m_key->text().trimmed().isEmpty()) {
+        if (tipo != kPixTipoTelefone || m_key->text().trimmed().isEmpty()) {
             m_key->clear();
         }
     }
@@ -390,55 +390,55 @@ void PixFormDialog::selecionarTipo(const QString &tipo) {
 std::optional<QJsonObject> PixFormDialog::validar() {
     render();
     const QString chave = m_key->text().trimmed();
-    const QString digits = m_tipo == kCnpj ? normalizeCnpj(chave) : digitsOf(chave);
+    const QString digits = m_tipo == kPixTipoCnpj ? normalizeCnpj(chave) : pixFormDigits(chave);
     auto refuse = [this](const QString &message) {
         setError(message);
         return std::optional<QJsonObject>();
     };
     if (chave.isEmpty()) {
-        return refuse(Texts::kInformeChave);
+        return refuse(PixTexts::kInformeChave);
     }
-    if (m_tipo == kCpf) {
+    if (m_tipo == kPixTipoCpf) {
         if (!cadastroIsCpf()) {
-            return refuse(Texts::kCpfNaoAceito);
+            return refuse(PixTexts::kCpfNaoAceito);
         }
         if (digits.size() != 11) {
-            return refuse(Texts::kCpfDigitos);
+            return refuse(PixTexts::kCpfDigitos);
         }
         if (digits != normalizeCpfOrCnpj(m_args.documentoCadastro)) {
-            return refuse(Texts::kCpfDiferente);
+            return refuse(PixTexts::kCpfDiferente);
         }
-    } else if (m_tipo == kCnpj) {
+    } else if (m_tipo == kPixTipoCnpj) {
         if (!cadastroIsCnpj()) {
-            return refuse(Texts::kCnpjNaoAceito);
+            return refuse(PixTexts::kCnpjNaoAceito);
         }
         if (!isValidCnpj(digits)) {
-            return refuse(Texts::kCnpjInvalido);
+            return refuse(PixTexts::kCnpjInvalido);
         }
         if (digits != cadastroDocumentoDigits()) {
-            return refuse(Texts::kCnpjDiferente);
+            return refuse(PixTexts::kCnpjDiferente);
         }
-    } else if (m_tipo == kTelefone) {
+    } else if (m_tipo == kPixTipoTelefone) {
         if (digits.size() < 10 || digits.size() > 11) {
-            return refuse(Texts::kTelefoneInvalido);
+            return refuse(PixTexts::kTelefoneInvalido);
         }
-    } else if (m_tipo == kEmail) {
+    } else if (m_tipo == kPixTipoEmail) {
         if (!chave.contains(u'@') || !chave.contains(u'.')) {
-            return refuse(Texts::kEmailInvalido);
+            return refuse(PixTexts::kEmailInvalido);
         }
-    } else if (m_tipo == kAleatoria) {
+    } else if (m_tipo == kPixTipoAleatoria) {
         // A random key is the UUID the bank handed out; the type's own name or
         // any other text is no key.
         if (!isChavePixAleatoria(chave)) {
-            return refuse(Texts::kAleatoriaInvalida);
+            return refuse(PixTexts::kAleatoriaInvalida);
         }
     }
-    const bool porDigitos = m_tipo == kCpf || m_tipo == kCnpj || m_tipo == kTelefone;
+    const bool porDigitos = m_tipo == kPixTipoCpf || m_tipo == kPixTipoCnpj || m_tipo == kPixTipoTelefone;
     if (m_chavesExistentes.contains(normalizarChavePixParaComparacao(porDigitos ? digits : chave, m_tipo))) {
-        return refuse(Texts::kDuplicada);
+        return refuse(PixTexts::kDuplicada);
     }
-    if (!m_args.editando && (m_tipo == kCpf || m_tipo == kCnpj) && m_tiposDocumentoExistentes.contains(m_tipo)) {
-        return refuse(Texts::kJaPossuiPrefixo + m_tipo.toUpper() + Texts::kJaPossuiSufixo);
+    if (!m_args.editando && (m_tipo == kPixTipoCpf || m_tipo == kPixTipoCnpj) && m_tiposDocumentoExistentes.contains(m_tipo)) {
+        return refuse(PixTexts::kJaPossuiPrefixo + m_tipo.toUpper() + PixTexts::kJaPossuiSufixo);
     }
     return QJsonObject{{QStringLiteral("chave_pix"), chave}, {QStringLiteral("tipo_chave_pix"), m_tipo}};
 }
@@ -476,17 +476,17 @@ void PixFormDialog::aplicarChaveCapturada(const QString &chave, const QString &t
     const PixChaveResolvida resolvida = resolverChavePixCapturada(m_args.documentoCadastro, tipo, chave);
     m_tipo = resolvida.tipoChave;
     m_error.reset();
-    if (m_tipo == kCpf) {
-        m_key->setText(applyPaymentDocumentMask(digitsOf(resolvida.chave)));
-    } else if (m_tipo == kCnpj) {
+    if (m_tipo == kPixTipoCpf) {
+        m_key->setText(applyPaymentDocumentMask(pixFormDigits(resolvida.chave)));
+    } else if (m_tipo == kPixTipoCnpj) {
         // An alphanumeric CNPJ keeps its letters.
         m_key->setText(applyPaymentDocumentMask(normalizeCnpj(resolvida.chave)));
-    } else if (m_tipo == kTelefone) {
-        m_key->setText(applyPaymentPhoneMask(digitsOf(resolvida.chave)));
+    } else if (m_tipo == kPixTipoTelefone) {
+        m_key->setText(applyPaymentPhoneMask(pixFormDigits(resolvida.chave)));
     } else {
         m_key->setText(resolvida.chave);
     }
-    QuarvFeedback::showInfoSnack(this, Texts::kChaveRecebida, std::chrono::seconds(4));
+    QuarvFeedback::showInfoSnack(this, PixTexts::kChaveRecebida, std::chrono::seconds(4));
     render();
 }
 
@@ -514,18 +514,18 @@ void PixFormDialog::render() {
     const bool fixa = chaveFixaDoCadastro();
     m_key->setReadOnly(fixa);
     m_keyHelper->setVisible(fixa);
-    if (m_tipo == kEmail) {
+    if (m_tipo == kPixTipoEmail) {
         m_key->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
-    } else if (m_tipo == kTelefone) {
+    } else if (m_tipo == kPixTipoTelefone) {
         m_key->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     } else {
         m_key->setInputMethodHints(Qt::ImhNone);
     }
     setError(m_error);
 
-    QString label = Texts::kCarregando;
+    QString label = PixTexts::kCarregando;
     if (!m_loading) {
-        label = m_args.editando ? Texts::kSalvar : Texts::kAdicionar;
+        label = m_args.editando ? PixTexts::kSalvar : PixTexts::kAdicionar;
     }
     if (m_primary->config().label != label) {
         QuarvDialogPrimaryButton::Config config = m_primary->config();
