@@ -136,8 +136,6 @@ ContaFormDialog::ContaFormDialog(SalesLocalDataSource dataSource, QWidget *paren
     m_cancel = new QuarvDialogSecondaryButton({.label = ContaTexts::kCancelar, .onPressed = [this] { closeQuarvDialog(this); }},
                                               this);
     m_add = new QuarvDialogPrimaryButton({.label = ContaTexts::kAdicionar, .onPressed = [this] { adicionar(); }}, this);
-    m_cancel->hide();
-    m_add->hide();
 
     render();
     QTimer::singleShot(0, m_agency, [agency = m_agency] { agency->setFocus(Qt::OtherFocusReason); });

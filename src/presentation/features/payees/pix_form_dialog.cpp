@@ -225,8 +225,6 @@ PixFormDialog::PixFormDialog(Args args, QWidget *parent) : QWidget(parent), m_ar
     m_cancel = new QuarvDialogSecondaryButton({.label = PixTexts::kCancelar, .onPressed = [this] { closeQuarvDialog(this); }},
                                               this);
     m_primary = new QuarvDialogPrimaryButton({.label = PixTexts::kAdicionar, .onPressed = [this] { confirmar(); }}, this);
-    m_cancel->hide();
-    m_primary->hide();
 
     if (m_args.editando) {
         const QString atual = m_args.chaveAtual.value_or(QString()).trimmed();

@@ -37,6 +37,7 @@ UsuarioPagamentoFotoPreview::UsuarioPagamentoFotoPreview(Config config, QWidget 
     auto *column = new QVBoxLayout(m_empty);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(8);
+    column->addStretch(1);
     auto *icon = new QLabel(m_empty);
     icon->setPixmap(QuarvIcon(QuarvGlyph::person).pixmap(48, colors.onSurfaceVariant, devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
@@ -50,7 +51,8 @@ UsuarioPagamentoFotoPreview::UsuarioPagamentoFotoPreview(Config config, QWidget 
     body.setPixelSize(14);
     m_emptyText->setFont(body);
     column->addWidget(m_emptyText);
-    layout->addWidget(m_empty, 0, Qt::AlignCenter);
+    column->addStretch(1);
+    layout->addWidget(m_empty, 1);
 
     m_loader = new UsuarioPagamentoFotoLoader(this);
     connect(m_loader, &UsuarioPagamentoFotoLoader::changed, this, [this] { photoChanged(); });

@@ -75,6 +75,7 @@ TEST_F(ContaFormDialogTest, TheBankNameIsTheChosenOneUnlessEditedByHand) {
     EXPECT_TRUE(d->bankList()->isVisibleTo(d));
     EXPECT_FALSE(d->bankNameField()->isVisibleTo(d)) << "no typed name while the list is used";
     EXPECT_EQ(d->manualToggle()->text(), ContaFormTexts::kInformarManual);
+    EXPECT_TRUE(d->addButton()->isVisible() && d->cancelButton()->isVisible()) << "in the action row";
 
     d->bankList()->setCurrentIndex(d->bancos().indexOf(u"Zeta Banco"_s));
     Q_EMIT d->bankList()->activated(d->bankList()->currentIndex());

@@ -118,6 +118,7 @@ TEST_F(PixFormDialogTest, OffersOnlyTheTypesThatFitTheRegisteredDocument) {
         EXPECT_EQ(d->tipoSelecionado(), c.tipo);
         EXPECT_EQ(d->keyField()->isReadOnly(), c.tipo != u"telefone"_s);
         EXPECT_EQ(d->primaryButton()->text(), c.editando ? PixFormTexts::kSalvar : PixFormTexts::kAdicionar);
+        EXPECT_TRUE(d->primaryButton()->isVisible() && d->cancelButton()->isVisible()) << "in the action row";
         click(d->cancelButton());
         EXPECT_EQ(runTask(std::move(task)), std::nullopt);
     }
