@@ -12,3 +12,12 @@ pkg_check_modules(LIBMPV REQUIRED IMPORTED_TARGET mpv)
 # precompiled headers of the layers above unusable.
 set_target_properties(PkgConfig::LIBMPV PROPERTIES INTERFACE_COMPILE_OPTIONS "" INTERFACE_INCLUDE_DIRECTORIES "")
 qcoro_enable_coroutines()
+# libharu, the one PDF writer (Debian libhpdf-dev ships no pkg-config file).
+find_path(HPDF_INCLUDE_DIR hpdf.h REQUIRED)
+find_library(HPDF_LIBRARY NAMES hpdf REQUIRED)
+add_library(qv_hpdf INTERFACE IMPORTED)
+set_target_properties(qv_hpdf PROPERTIES INTERFACE_LINK_LIBRARIES "${HPDF_LIBRARY}")
+# libcups, the Linux print service (PDF jobs and raw jobs).
+if(NOT WIN32)
+  find_package(Cups REQUIRED)
+endif()

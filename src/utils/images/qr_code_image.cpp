@@ -6,35 +6,79 @@
 
 namespace qv {
 
-QImage renderQrCodeImage(const QByteArray &text, int moduleSize, int margin) {
-    if (text.isEmpty() || moduleSize < 1 || margin < 0) {
-        return {};
+namespace {
+
+QRecLevel toLevel(QrErrorLevel level) {
+    switch (level) {
+    case QrErrorLevel::low:
+        return QR_ECLEVEL_L;
+    case QrErrorLevel::medium:
+        return QR_ECLEVEL_M;
+    case QrErrorLevel::quartile:
+        return QR_ECLEVEL_Q;
+    case QrErrorLevel::high:
+        return QR_ECLEVEL_H;
     }
-    const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-        QRcode_encodeData(static_cast<int>(text.size()), reinterpret_cast<const unsigned char *>(text.constData()), 0,
-                          QR_ECLEVEL_M),
+    return QR_ECLEVEL_M;
+}
+
+}  // namespace
+
+std::optional<QrMatrix> encodeQrBytes(const QByteArray &data, QrErrorLevel level) {
+    if (data.isEmpty()) {
+        return std::nullopt;
+    }
+    std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
+        QRcode_encodeData(static_cast<int>(data.size()), reinterpret_cast<const unsigned char *>(data.constData()), 0,
+                          toLevel(level)),
         &QRcode_free);
-    if (!code) {
-        return {};
+    if (!code || code->width <= 0) {
+        return std::nullopt;
     }
-    const int modules = code->width;
-    const int side = (modules + 2 * margin) * moduleSize;
-    QImage image(side, side, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    for (int y = 0; y < modules; ++y) {
-        for (int x = 0; x < modules; ++x) {
-            if ((code->data[y * modules + x] & 1) == 0) {
+    QrMatrix matrix;
+    matrix.size = code->width;
+    matrix.modules.resize(static_cast<std::size_t>(code->width) * code->width);
+    for (std::size_t i = 0; i < matrix.modules.size(); ++i) {
+        matrix.modules[i] = (code->data[i] & 1) != 0;
+    }
+    return matrix;
+}
+
+std::optional<QrMatrix> encodeQrText(const QString &text, QrErrorLevel level) {
+    return encodeQrBytes(text.toUtf8(), level);
+}
+
+QImage qrMatrixImage(const QrMatrix &matrix, int scale, int quietZone) {
+    scale = std::max(scale, 1);
+    quietZone = std::max(quietZone, 0);
+    const int side = (matrix.size + 2 * quietZone) * scale;
+    QImage image(side, side, QImage::Format_Grayscale8);
+    image.fill(255);
+    for (int y = 0; y < matrix.size; ++y) {
+        for (int x = 0; x < matrix.size; ++x) {
+            if (!matrix.dark(x, y)) {
                 continue;
             }
-            for (int dy = 0; dy < moduleSize; ++dy) {
-                auto *line = reinterpret_cast<QRgb *>(image.scanLine((y + margin) * moduleSize + dy));
-                for (int dx = 0; dx < moduleSize; ++dx) {
-                    line[(x + margin) * moduleSize + dx] = qRgb(0, 0, 0);
+            for (int dy = 0; dy < scale; ++dy) {
+                uchar *row = image.scanLine((y + quietZone) * scale + dy);
+                for (int dx = 0; dx < scale; ++dx) {
+                    row[(x + quietZone) * scale + dx] = 0;
                 }
             }
         }
     }
     return image;
+}
+
+QImage renderQrCodeImage(const QByteArray &text, int moduleSize, int margin) {
+    if (text.isEmpty() || moduleSize < 1 || margin < 0) {
+        return {};
+    }
+    const std::optional<QrMatrix> matrix = encodeQrBytes(text, QrErrorLevel::medium);
+    if (!matrix) {
+        return {};
+    }
+    return qrMatrixImage(*matrix, moduleSize, margin).convertToFormat(QImage::Format_RGB32);
 }
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 #include "utils/pdf/pdf_report_company_header.h"
 
 #include "utils/documents/cnpj_utils.h"
+#include "utils/pdf/pdf_writer.h"
 #include "utils/preferences/company_preferences.h"
 
 #include <QStringList>
@@ -52,6 +53,21 @@ std::optional<PdfReportCompanyBlock> PdfReportCompanyHeader::bloco(const std::op
         block.lines.append({contact, kAddressFontSize, false});
     }
     return block;
+}
+
+double PdfReportCompanyHeader::draw(PdfWriter &writer, const PdfReportCompanyBlock &block, double left, double top) {
+    constexpr double kLineGap = 2.0;
+    double y = top;
+    for (qsizetype i = 0; i < block.lines.size(); ++i) {
+        const PdfReportHeaderLine &line = block.lines.at(i);
+        const PdfFace face = line.bold ? PdfFace::helveticaBold : PdfFace::helvetica;
+        if (i > 0) {
+            y += kLineGap;
+        }
+        writer.drawText(left, y, line.text, face, line.fontSize);
+        y += writer.lineHeight(face, line.fontSize);
+    }
+    return y;
 }
 
 QString PdfReportCompanyHeader::endereco(const CompanyProfile &profile) {

@@ -11,6 +11,8 @@
 
 namespace qv {
 
+class PdfWriter;
+
 // One text line of the company block of a PDF report, as the report's page
 // header draws it: aligned to the start (left) edge, in the standard face.
 struct PdfReportHeaderLine {
@@ -47,6 +49,11 @@ public:
     // line and the contact line (7.5), each only when not empty. None without
     // a profile, or with neither a name nor a CNPJ.
     static std::optional<PdfReportCompanyBlock> bloco(const std::optional<CompanyProfile> &profile);
+
+    // Draws the block's lines in Helvetica (Helvetica-Bold for bold lines),
+    // left-aligned from `left`, the first line's top at `top`, 2 points
+    // between lines; returns the y below the last line.
+    static double draw(PdfWriter &writer, const PdfReportCompanyBlock &block, double left, double top);
 
     // Street and number, district, city/state and "CEP " with the code,
     // joined by " · ".

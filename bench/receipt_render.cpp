@@ -1,0 +1,146 @@
+// Receipt rendering: the 80 mm roll PDF and the A4 PDF of a 50-line receipt
+// with a PIX payment code and the order's QR code, and the PIX payload with
+// its CRC. With --out DIR the PDFs and the payload of the last timed run are
+// written there (receipt-mm80.pdf, receipt-a4.pdf, pix-payload.txt).
+#include "utils/pix/pix_emv_payload.h"
+#include "utils/receipts/coupon_layout_settings.h"
+#include "utils/receipts/coupon_pdf.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+using namespace qv;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+CouponData receipt() {
+    CouponData data;
+    data.companyName = u"Sucata Boa Vista"_s;
+    data.headerLines = {u"CNPJ: 11.222.333/0001-81"_s, u"Rua das Flores, 100 - Curitiba/PR"_s};
+    data.operation = u"compra"_s;
+    data.orderNumber = u"4587"_s;
+    data.authenticationCode = u"AB12CD"_s;
+    data.timestamp = QDateTime(QDate(2026, 3, 14), QTime(9, 26));
+    for (int i = 0; i < 50; ++i) {
+        CouponLine line;
+        line.material = u"Material reciclavel %1"_s.arg(i + 1);
+        line.quantity = u"12,50 KG"_s;
+        line.unitPrice = u"R$ 3,80"_s;
+        line.total = u"R$ 47,50"_s;
+        data.lines.append(line);
+    }
+    data.itemCount = 50;
+    data.total = 2375.0;
+    data.counterpartyLabel = u"Fornecedor"_s;
+    data.counterpartyValue = u"José Ferreira"_s;
+    data.pixKey = u"12345678909"_s;
+    data.pixKeyType = u"cpf"_s;
+    data.pixBeneficiaryName = u"José Ferreira"_s;
+    data.pixCpfCnpj = u"12345678909"_s;
+    data.pixIncludeAmountInQr = true;
+    data.companyStyle.showLogo = false;
+    return data;
+}
+
+struct Artefacts {
+    QByteArray roll;
+    QByteArray a4;
+    QString payload;
+};
+
+Artefacts &artefacts() {
+    static Artefacts held;
+    return held;
+}
+
+void BM_RollPdf80mm(benchmark::State &state) {
+    const CouponData data = receipt();
+    const CouponLayoutSettings settings =
+        CouponLayoutSettings::defaultsFor(CouponFormat::mm80).copyWith(CouponAuthDisplay::qrAndCode);
+    for (auto _ : state) {
+        QByteArray pdf = renderThermalCoupon(CouponTemplateVariant::standard, data, settings, 80, std::nullopt, 2);
+        benchmark::DoNotOptimize(pdf.data());
+        artefacts().roll = std::move(pdf);
+    }
+}
+BENCHMARK(BM_RollPdf80mm)->Unit(benchmark::kMillisecond);
+
+void BM_A4Pdf(benchmark::State &state) {
+    const CouponData data = receipt();
+    const CouponLayoutSettings settings =
+        CouponLayoutSettings::defaultsFor(CouponFormat::a4).copyWith(CouponAuthDisplay::qrAndCode);
+    for (auto _ : state) {
+        QByteArray pdf = renderA4Coupon(CouponTemplateVariant::standard, data, settings, false, std::nullopt, 2);
+        benchmark::DoNotOptimize(pdf.data());
+        artefacts().a4 = std::move(pdf);
+    }
+}
+BENCHMARK(BM_A4Pdf)->Unit(benchmark::kMillisecond);
+
+void BM_PixPayloadWithCrc(benchmark::State &state) {
+    const CouponData data = receipt();
+    for (auto _ : state) {
+        QString payload = buildPixEmvPayload(*data.pixKey, *data.pixBeneficiaryName, data.total, data.pixKeyType);
+        benchmark::DoNotOptimize(payload.constData());
+        artefacts().payload = std::move(payload);
+    }
+}
+BENCHMARK(BM_PixPayloadWithCrc)->Unit(benchmark::kMicrosecond);
+
+bool writeFile(const QDir &dir, const QString &name, const QByteArray &bytes) {
+    QFile file(dir.filePath(name));
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    // --out DIR (or --out=DIR) is ours; everything else goes to the benchmark library.
+    QString outDir;
+    std::vector<char *> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) {
+            outDir = QString::fromLocal8Bit(argv[++i]);
+        } else if (std::strncmp(argv[i], "--out=", 6) == 0) {
+            outDir = QString::fromLocal8Bit(argv[i] + 6);
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    int restCount = static_cast<int>(rest.size());
+    QCoreApplication app(restCount, rest.data());
+    benchmark::Initialize(&restCount, rest.data());
+    if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (!outDir.isEmpty()) {
+        QDir dir(outDir);
+        if (!dir.mkpath(u"."_s)) {
+            return 2;
+        }
+        const Artefacts &out = artefacts();
+        bool ok = true;
+        if (!out.roll.isEmpty()) {
+            ok = writeFile(dir, u"receipt-mm80.pdf"_s, out.roll) && ok;
+        }
+        if (!out.a4.isEmpty()) {
+            ok = writeFile(dir, u"receipt-a4.pdf"_s, out.a4) && ok;
+        }
+        if (!out.payload.isEmpty()) {
+            ok = writeFile(dir, u"pix-payload.txt"_s, out.payload.toUtf8() + '\n') && ok;
+        }
+        if (!ok) {
+            return 2;
+        }
+    }
+    return 0;
+}

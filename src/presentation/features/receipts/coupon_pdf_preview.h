@@ -1,0 +1,51 @@
+#pragma once
+
+#include "utils/receipts/coupon_pdf.h"
+
+#include <QBuffer>
+#include <QPointer>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+class QLabel;
+class QPdfDocument;
+class QPdfView;
+
+namespace qv {
+
+// A receipt's PDF shown page after page (QtPdf), fitted to the width. It
+// lays the receipt out itself, off the caller's way, and shows "Gerando
+// cupom..." meanwhile and a Portuguese message when the layout fails.
+class CouponPdfPreview : public QWidget {
+    Q_OBJECT
+public:
+    explicit CouponPdfPreview(QWidget *parent = nullptr);
+    ~CouponPdfPreview() override;
+
+    // Shows the PDF bytes; false when QtPdf cannot read them.
+    bool setPdf(const QByteArray &pdf);
+    // Lays the receipt out on its page and shows it.
+    QCoro::Task<> showCoupon(CouponFormat format, CouponTemplateVariant variant, CouponData data,
+                             CouponLayoutSettings settings, bool textInsteadOfQr = false);
+
+    int pageCount() const;
+    QString statusText() const;
+    const QByteArray &pdf() const { return m_pdf; }
+    QPdfDocument *document() const { return m_document; }
+
+signals:
+    void pdfShown();
+
+private:
+    void showStatus(const QString &text);
+
+    QByteArray m_pdf;
+    QBuffer *m_buffer = nullptr;
+    QPdfDocument *m_document = nullptr;
+    QPdfView *m_view = nullptr;
+    QLabel *m_status = nullptr;
+    quint64 m_generation = 0;
+};
+
+}  // namespace qv

@@ -1,0 +1,397 @@
+#include "utils/pdf/pdf_writer.h"
+
+#include "core/errors/user_facing_exception.h"
+#include "utils/images/qr_code_image.h"
+#include "utils/receipts/coupon_text_sanitize.h"
+
+#include <QBuffer>
+#include <QImage>
+
+#include <hpdf.h>
+
+#include <array>
+
+namespace qv {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Windows-1252 bytes 0x80..0x9F and the characters they stand for (0 where the
+// code page leaves the byte unassigned).
+constexpr std::array<char16_t, 32> kCp1252High = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+const char *faceName(PdfFace face) {
+    switch (face) {
+    case PdfFace::courier:
+        return "Courier";
+    case PdfFace::courierBold:
+        return "Courier-Bold";
+    case PdfFace::helvetica:
+        return "Helvetica";
+    case PdfFace::helveticaBold:
+        return "Helvetica-Bold";
+    }
+    return "Helvetica";
+}
+
+// A PNG the writer takes as it is: well formed (Qt decodes it whole), 8 bits
+// per channel and not interlaced. libharu's loader aborts the program on a
+// damaged file, so nothing unchecked reaches it; every other PNG is re-encoded.
+bool isPlainPng(const QByteArray &bytes) {
+    if (!bytes.startsWith("\x89PNG\r\n\x1a\n") || bytes.size() < 33 || bytes.mid(12, 4) != "IHDR") {
+        return false;
+    }
+    const int bitDepth = static_cast<unsigned char>(bytes.at(24));
+    const int interlace = static_cast<unsigned char>(bytes.at(28));
+    if (bitDepth != 8 || interlace != 0) {
+        return false;
+    }
+    QImage probe;
+    return probe.loadFromData(bytes, "PNG") && !probe.isNull();
+}
+
+// The image re-encoded as a plain 8-bit PNG (alpha kept).
+QByteArray reencodePng(const QByteArray &bytes) {
+    QImage image;
+    if (!image.loadFromData(bytes) || image.isNull()) {
+        return {};
+    }
+    image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) {
+        return {};
+    }
+    return out;
+}
+
+}  // namespace
+
+struct PdfWriter::State {
+    HPDF_Doc doc = nullptr;
+    HPDF_Page page = nullptr;
+    std::array<HPDF_Font, 4> fonts{};
+    HPDF_STATUS error = HPDF_OK;
+    HPDF_STATUS detail = 0;
+
+    static void HPDF_STDCALL onError(HPDF_STATUS error, HPDF_STATUS detail, void *self) {
+        auto *state = static_cast<State *>(self);
+        if (state->error == HPDF_OK) {
+            state->error = error;
+            state->detail = detail;
+        }
+    }
+
+    HPDF_Font font(PdfFace face) {
+        auto &slot = fonts[static_cast<std::size_t>(face)];
+        if (!slot) {
+            slot = HPDF_GetFont(doc, faceName(face), "WinAnsiEncoding");
+        }
+        return slot;
+    }
+
+    // Clears an error a caller chose to recover from.
+    void forgetError() {
+        error = HPDF_OK;
+        detail = 0;
+        HPDF_ResetError(doc);
+    }
+};
+
+PdfWriter::PdfWriter() : m_state(std::make_unique<State>()) {
+    m_state->doc = HPDF_New(&State::onError, m_state.get());
+    if (m_state->doc) {
+        HPDF_SetCompressionMode(m_state->doc, HPDF_COMP_ALL);
+    }
+}
+
+PdfWriter::~PdfWriter() {
+    if (m_state->doc) {
+        HPDF_Free(m_state->doc);
+    }
+}
+
+void PdfWriter::setTitle(const QString &title) {
+    if (!m_state->doc) {
+        return;
+    }
+    const QByteArray bytes = toWinAnsi(title);
+    HPDF_SetInfoAttr(m_state->doc, HPDF_INFO_TITLE, bytes.constData());
+}
+
+void PdfWriter::addPage(QSizeF size) {
+    if (!m_state->doc) {
+        return;
+    }
+    m_state->page = HPDF_AddPage(m_state->doc);
+    if (!m_state->page) {
+        return;
+    }
+    HPDF_Page_SetWidth(m_state->page, static_cast<HPDF_REAL>(size.width()));
+    HPDF_Page_SetHeight(m_state->page, static_cast<HPDF_REAL>(size.height()));
+    m_pageSize = size;
+    ++m_pageCount;
+}
+
+QByteArray PdfWriter::toWinAnsi(const QString &text) {
+    const QString clean = coupon_text::sanitize(text);
+    QByteArray out;
+    out.reserve(clean.size());
+    for (const QChar c : clean) {
+        const char16_t u = c.unicode();
+        if (u == u'\t' || u == u'\n' || u == u'\r') {
+            out.append(' ');
+        } else if ((u >= 0x20 && u <= 0x7E) || (u >= 0xA0 && u <= 0xFF)) {
+            out.append(static_cast<char>(u));
+        } else if (u > 0xFF) {
+            for (std::size_t i = 0; i < kCp1252High.size(); ++i) {
+                if (kCp1252High[i] == u) {
+                    out.append(static_cast<char>(0x80 + i));
+                    break;
+                }
+            }
+        }
+    }
+    return out;
+}
+
+double PdfWriter::textWidth(const QString &text, PdfFace face, double size) const {
+    HPDF_Font font = m_state->doc ? m_state->font(face) : nullptr;
+    const QByteArray bytes = toWinAnsi(text);
+    if (!font || bytes.isEmpty()) {
+        return 0.0;
+    }
+    const HPDF_TextWidth width =
+        HPDF_Font_TextWidth(font, reinterpret_cast<const HPDF_BYTE *>(bytes.constData()), static_cast<HPDF_UINT>(bytes.size()));
+    return width.width * size / 1000.0;
+}
+
+double PdfWriter::ascent(PdfFace face, double size) const {
+    HPDF_Font font = m_state->doc ? m_state->font(face) : nullptr;
+    return font ? HPDF_Font_GetAscent(font) * size / 1000.0 : size * 0.75;
+}
+
+double PdfWriter::descent(PdfFace face, double size) const {
+    HPDF_Font font = m_state->doc ? m_state->font(face) : nullptr;
+    return font ? -HPDF_Font_GetDescent(font) * size / 1000.0 : size * 0.25;
+}
+
+QStringList PdfWriter::wrapText(const QString &text, PdfFace face, double size, double width) const {
+    QStringList out;
+    const QStringList paragraphs = text.split(u'\n');
+    for (const QString &paragraph : paragraphs) {
+        const QStringList words = paragraph.simplified().split(u' ', Qt::SkipEmptyParts);
+        QString line;
+        for (QString word : words) {
+            const QString joined = line.isEmpty() ? word : line + u' ' + word;
+            if (textWidth(joined, face, size) <= width) {
+                line = joined;
+                continue;
+            }
+            if (!line.isEmpty()) {
+                out.append(line);
+                line.clear();
+            }
+            // A word wider than the line: as many characters as fit, at least one.
+            while (textWidth(word, face, size) > width && word.size() > 1) {
+                qsizetype fit = 1;
+                while (fit < word.size() && textWidth(word.left(fit + 1), face, size) <= width) {
+                    ++fit;
+                }
+                out.append(word.left(fit));
+                word = word.mid(fit);
+            }
+            line = word;
+        }
+        out.append(line);
+    }
+    return out;
+}
+
+void PdfWriter::drawText(double x, double top, const QString &text, PdfFace face, double size) {
+    HPDF_Page page = m_state->page;
+    const QByteArray bytes = toWinAnsi(text);
+    if (!page || bytes.isEmpty()) {
+        return;
+    }
+    HPDF_Font font = m_state->font(face);
+    if (!font) {
+        return;
+    }
+    const double baseline = m_pageSize.height() - top - ascent(face, size);
+    HPDF_Page_SetGrayFill(page, 0);
+    HPDF_Page_BeginText(page);
+    HPDF_Page_SetFontAndSize(page, font, static_cast<HPDF_REAL>(size));
+    HPDF_Page_TextOut(page, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(baseline), bytes.constData());
+    HPDF_Page_EndText(page);
+}
+
+void PdfWriter::drawTextAligned(double x, double top, double width, const QString &text, PdfFace face, double size,
+                                PdfAlign align) {
+    double left = x;
+    if (align != PdfAlign::left) {
+        const double free = width - textWidth(text, face, size);
+        left = align == PdfAlign::center ? x + free / 2.0 : x + free;
+    }
+    drawText(left, top, text, face, size);
+}
+
+std::optional<PdfImage> PdfWriter::loadImage(const QByteArray &bytes) {
+    if (!m_state->doc || bytes.isEmpty()) {
+        return std::nullopt;
+    }
+    HPDF_Image image = nullptr;
+    if (isPlainPng(bytes)) {
+        image = HPDF_LoadPngImageFromMem(m_state->doc, reinterpret_cast<const HPDF_BYTE *>(bytes.constData()),
+                                         static_cast<HPDF_UINT>(bytes.size()));
+        if (!image) {
+            m_state->forgetError();
+        }
+    }
+    if (!image) {
+        const QByteArray png = reencodePng(bytes);
+        if (png.isEmpty()) {
+            return std::nullopt;
+        }
+        image = HPDF_LoadPngImageFromMem(m_state->doc, reinterpret_cast<const HPDF_BYTE *>(png.constData()),
+                                         static_cast<HPDF_UINT>(png.size()));
+        if (!image) {
+            m_state->forgetError();
+            return std::nullopt;
+        }
+    }
+    return PdfImage{image, static_cast<int>(HPDF_Image_GetWidth(image)), static_cast<int>(HPDF_Image_GetHeight(image))};
+}
+
+void PdfWriter::drawImage(const PdfImage &image, const QRectF &rect) {
+    if (!m_state->page || !image.handle || rect.isEmpty()) {
+        return;
+    }
+    HPDF_Page_DrawImage(m_state->page, static_cast<HPDF_Image>(image.handle), static_cast<HPDF_REAL>(rect.x()),
+                        static_cast<HPDF_REAL>(m_pageSize.height() - rect.bottom()),
+                        static_cast<HPDF_REAL>(rect.width()), static_cast<HPDF_REAL>(rect.height()));
+}
+
+QRectF PdfWriter::fitCentered(QSizeF imageSize, const QRectF &box) {
+    if (imageSize.isEmpty() || box.isEmpty()) {
+        return {};
+    }
+    const QSizeF fitted = imageSize.scaled(box.size(), Qt::KeepAspectRatio);
+    return {box.x() + (box.width() - fitted.width()) / 2.0, box.y() + (box.height() - fitted.height()) / 2.0,
+            fitted.width(), fitted.height()};
+}
+
+bool PdfWriter::drawQrCode(const QString &text, const QRectF &square) {
+    if (!m_state->page || square.isEmpty()) {
+        return false;
+    }
+    const std::optional<QrMatrix> matrix = encodeQrText(text, QrErrorLevel::medium);
+    if (!matrix) {
+        return false;
+    }
+    // Several pixels per module keep the modules sharp when a viewer smooths
+    // scaled images.
+    const QImage raster = qrMatrixImage(*matrix, 8, 0);
+    QByteArray pixels;
+    pixels.reserve(raster.width() * raster.height());
+    for (int y = 0; y < raster.height(); ++y) {
+        pixels.append(reinterpret_cast<const char *>(raster.constScanLine(y)), raster.width());
+    }
+    HPDF_Image image =
+        HPDF_LoadRawImageFromMem(m_state->doc, reinterpret_cast<const HPDF_BYTE *>(pixels.constData()),
+                                 static_cast<HPDF_UINT>(raster.width()), static_cast<HPDF_UINT>(raster.height()),
+                                 HPDF_CS_DEVICE_GRAY, 8);
+    if (!image) {
+        m_state->forgetError();
+        return false;
+    }
+    drawImage(PdfImage{image, raster.width(), raster.height()}, square);
+    return true;
+}
+
+void PdfWriter::fillRect(const QRectF &rect, double gray) {
+    HPDF_Page page = m_state->page;
+    if (!page || rect.isEmpty()) {
+        return;
+    }
+    HPDF_Page_GSave(page);
+    HPDF_Page_SetGrayFill(page, static_cast<HPDF_REAL>(gray));
+    HPDF_Page_Rectangle(page, static_cast<HPDF_REAL>(rect.x()), static_cast<HPDF_REAL>(m_pageSize.height() - rect.bottom()),
+                        static_cast<HPDF_REAL>(rect.width()), static_cast<HPDF_REAL>(rect.height()));
+    HPDF_Page_Fill(page);
+    HPDF_Page_GRestore(page);
+}
+
+void PdfWriter::strokeRect(const QRectF &rect, double lineWidth, double gray) {
+    HPDF_Page page = m_state->page;
+    if (!page || rect.isEmpty()) {
+        return;
+    }
+    HPDF_Page_GSave(page);
+    HPDF_Page_SetGrayStroke(page, static_cast<HPDF_REAL>(gray));
+    HPDF_Page_SetLineWidth(page, static_cast<HPDF_REAL>(lineWidth));
+    HPDF_Page_Rectangle(page, static_cast<HPDF_REAL>(rect.x()), static_cast<HPDF_REAL>(m_pageSize.height() - rect.bottom()),
+                        static_cast<HPDF_REAL>(rect.width()), static_cast<HPDF_REAL>(rect.height()));
+    HPDF_Page_Stroke(page);
+    HPDF_Page_GRestore(page);
+}
+
+void PdfWriter::drawLine(QPointF from, QPointF to, double lineWidth, double gray) {
+    HPDF_Page page = m_state->page;
+    if (!page) {
+        return;
+    }
+    HPDF_Page_GSave(page);
+    HPDF_Page_SetGrayStroke(page, static_cast<HPDF_REAL>(gray));
+    HPDF_Page_SetLineWidth(page, static_cast<HPDF_REAL>(lineWidth));
+    HPDF_Page_MoveTo(page, static_cast<HPDF_REAL>(from.x()), static_cast<HPDF_REAL>(m_pageSize.height() - from.y()));
+    HPDF_Page_LineTo(page, static_cast<HPDF_REAL>(to.x()), static_cast<HPDF_REAL>(m_pageSize.height() - to.y()));
+    HPDF_Page_Stroke(page);
+    HPDF_Page_GRestore(page);
+}
+
+QByteArray PdfWriter::save() {
+    const auto fail = [this] {
+        return UserFacingException(u"Não foi possível gerar o PDF (erro 0x%1)."_s.arg(
+            static_cast<qulonglong>(m_state->error), 4, 16, QLatin1Char('0')));
+    };
+    if (!m_state->doc) {
+        throw UserFacingException(u"Não foi possível gerar o PDF."_s);
+    }
+    if (m_pageCount == 0) {
+        addPage(QSizeF(mmToPt(210.0), mmToPt(297.0)));
+    }
+    if (m_state->error != HPDF_OK) {
+        throw fail();
+    }
+    if (HPDF_SaveToStream(m_state->doc) != HPDF_OK) {
+        throw fail();
+    }
+    QByteArray out;
+    out.resize(static_cast<qsizetype>(HPDF_GetStreamSize(m_state->doc)));
+    HPDF_ResetStream(m_state->doc);
+    qsizetype filled = 0;
+    while (filled < out.size()) {
+        HPDF_UINT32 chunk = static_cast<HPDF_UINT32>(out.size() - filled);
+        const HPDF_STATUS status =
+            HPDF_ReadFromStream(m_state->doc, reinterpret_cast<HPDF_BYTE *>(out.data() + filled), &chunk);
+        filled += chunk;
+        if (status == HPDF_STREAM_EOF || chunk == 0) {
+            break;
+        }
+        if (status != HPDF_OK) {
+            m_state->forgetError();
+            throw UserFacingException(u"Não foi possível gerar o PDF."_s);
+        }
+    }
+    out.resize(filled);
+    m_state->forgetError();
+    return out;
+}
+
+}  // namespace qv

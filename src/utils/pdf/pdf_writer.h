@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QByteArray>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace qv {
+
+// The standard PDF faces every document of the program uses. None is embedded:
+// the reader supplies them, and text is written in WinAnsi (Windows-1252).
+enum class PdfFace { courier, courierBold, helvetica, helveticaBold };
+
+enum class PdfAlign { left, center, right };
+
+// Millimetres to points (1 mm = 72 / 25.4 pt) and back.
+constexpr double kPointsPerMm = 72.0 / 25.4;
+constexpr double mmToPt(double mm) { return mm * kPointsPerMm; }
+constexpr double ptToMm(double pt) { return pt / kPointsPerMm; }
+
+// An image placed in the document once; it may be drawn any number of times.
+struct PdfImage {
+    void *handle = nullptr;
+    int width = 0;   // pixels
+    int height = 0;  // pixels
+};
+
+// The one PDF writer of the program (over libharu). Coordinates are points
+// from the top-left corner of the current page, y growing downwards; a text's
+// `top` is the top of its line box (the face's ascent above the baseline).
+// Text passes through the receipts' typographic sanitiser and is then written
+// in WinAnsi; what that code page cannot hold is dropped.
+class PdfWriter {
+public:
+    PdfWriter();
+    ~PdfWriter();
+    PdfWriter(const PdfWriter &) = delete;
+    PdfWriter &operator=(const PdfWriter &) = delete;
+
+    void setTitle(const QString &title);
+
+    // Starts a new page of that size (points); it becomes the current page.
+    void addPage(QSizeF size);
+    int pageCount() const { return m_pageCount; }
+    QSizeF pageSize() const { return m_pageSize; }
+
+    // The text as the document stores it: sanitised Windows-1252 bytes.
+    static QByteArray toWinAnsi(const QString &text);
+
+    double textWidth(const QString &text, PdfFace face, double size) const;
+    // Distance from the top of the line box to the baseline, and from the
+    // baseline to the bottom (both positive).
+    double ascent(PdfFace face, double size) const;
+    double descent(PdfFace face, double size) const;
+    // ascent + descent.
+    double lineHeight(PdfFace face, double size) const { return ascent(face, size) + descent(face, size); }
+
+    // The text broken into lines no wider than `width`: words joined by one
+    // blank while they fit, a word wider than the line cut where it must;
+    // line breaks in the text are kept. An empty text gives one empty line.
+    QStringList wrapText(const QString &text, PdfFace face, double size, double width) const;
+
+    void drawText(double x, double top, const QString &text, PdfFace face, double size);
+    // The text placed in the span [x, x + width] by the alignment (not cut).
+    void drawTextAligned(double x, double top, double width, const QString &text, PdfFace face, double size,
+                         PdfAlign align);
+
+    // PNG bytes are placed as they are; any other format QImage reads (and a
+    // PNG the writer refuses) is re-encoded as PNG first. None when the bytes
+    // are no image.
+    std::optional<PdfImage> loadImage(const QByteArray &bytes);
+    void drawImage(const PdfImage &image, const QRectF &rect);
+    // The largest rectangle of the image's proportions inside the box, centred.
+    static QRectF fitCentered(QSizeF imageSize, const QRectF &box);
+
+    // A black QR code of the text filling the square (quiet zone not
+    // included: keep white space around it). False when the text cannot be
+    // encoded.
+    bool drawQrCode(const QString &text, const QRectF &square);
+
+    // Gray levels: 0 black, 1 white.
+    void fillRect(const QRectF &rect, double gray);
+    void strokeRect(const QRectF &rect, double lineWidth, double gray);
+    void drawLine(QPointF from, QPointF to, double lineWidth, double gray);
+
+    // The finished document. Throws UserFacingException when the writer
+    // failed on the way.
+    QByteArray save();
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+    int m_pageCount = 0;
+    QSizeF m_pageSize;
+};
+
+}  // namespace qv
