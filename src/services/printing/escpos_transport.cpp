@@ -23,8 +23,9 @@ namespace {
 // Until the receipt renderer is linked in, a roll receipt cannot be built.
 class UnavailableStreamBuilder final : public EscPosCouponStreamBuilder {
 public:
-    QByteArray build(const CouponData &, CouponFormat) override {
+    QCoro::Task<QByteArray> build(CouponData, CouponFormat) override {
         throw UserFacingException(u"A impressão térmica não está disponível nesta versão."_s);
+        co_return QByteArray();
     }
 };
 
@@ -65,9 +66,19 @@ std::shared_ptr<EscPosCouponStreamBuilder> EscPosCouponStreamBuilder::createDefa
     return std::make_shared<UnavailableStreamBuilder>();
 }
 
-QByteArray buildEscPosCouponBytes(const CouponData &data, CouponFormat format) {
-    return AppScope::root().get<EscPosCouponStreamBuilder>().build(data, format);
+EscPosCouponStreamBuilder &EscPosCouponStreamBuilder::instance() {
+    return AppScope::root().get<EscPosCouponStreamBuilder>();
 }
+
+namespace {
+
+QCoro::Task<QByteArray> buildStream(CouponData data, CouponFormat format) {
+    std::shared_ptr<EscPosCouponStreamBuilder> builder = AppScope::root().share<EscPosCouponStreamBuilder>();
+    QByteArray bytes = co_await builder->build(std::move(data), format);
+    co_return bytes;
+}
+
+}  // namespace
 
 QCoro::Task<> printEscPosBytesNetwork(QString host, QByteArray bytes, int port) {
     const EscPosNetworkSettings settings = AppScope::root().get<EscPosNetworkSettings>();
@@ -126,7 +137,7 @@ QCoro::Task<> printEscPosBytesNetwork(QString host, QByteArray bytes, int port) 
 }
 
 QCoro::Task<> printCouponEscPos(CouponData data, CouponFormat format, QString host, int port) {
-    const QByteArray bytes = buildEscPosCouponBytes(data, format);
+    const QByteArray bytes = co_await buildStream(data, format);
     debugPrint(u"ESC_POS: host="_s + host + u" port="_s + QString::number(port) + u" format="_s +
                couponFormatName(format) + u" items="_s + QString::number(data.lines.size()) + u" bytes="_s +
                QString::number(bytes.size()));
@@ -143,7 +154,7 @@ QCoro::Task<> printEscPosBytesWindowsRaw(QByteArray bytes, QString printerName, 
 }
 
 QCoro::Task<> printCouponEscPosWindowsRaw(CouponData data, CouponFormat format, QString printerName) {
-    const QByteArray bytes = buildEscPosCouponBytes(data, format);
+    const QByteArray bytes = co_await buildStream(data, format);
     debugPrint(u"ESC_POS_USB: printer="_s + printerName + u" format="_s + couponFormatName(format) + u" items="_s +
                QString::number(data.lines.size()) + u" bytes="_s + QString::number(bytes.size()));
     const QString docName = u"Cupom"_s;

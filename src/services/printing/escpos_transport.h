@@ -45,13 +45,13 @@ private:
 class EscPosCouponStreamBuilder {
 public:
     virtual ~EscPosCouponStreamBuilder() = default;
-    virtual QByteArray build(const CouponData &data, CouponFormat format) = 0;
+    // The stream, whole, before anything is sent: a build failure prints
+    // nothing.
+    virtual QCoro::Task<QByteArray> build(CouponData data, CouponFormat format) = 0;
 
+    static EscPosCouponStreamBuilder &instance();
     static std::shared_ptr<EscPosCouponStreamBuilder> createDefault(AppScope &scope);
 };
-
-// The stream of the receipt, whole, before anything is sent.
-QByteArray buildEscPosCouponBytes(const CouponData &data, CouponFormat format);
 
 // Sends the bytes over TCP (connect within the settings' time-out, chunks of
 // at most the chunk size, each flushed before the next, the settle wait, then
