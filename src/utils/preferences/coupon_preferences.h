@@ -31,6 +31,10 @@ public:
     static inline const QString kShowTaraImpurezaPurchaseKey = QStringLiteral("coupon_show_tara_impureza_purchase");
     static inline const QString kShowTaraImpurezaSaleKey = QStringLiteral("coupon_show_tara_impureza_sale");
     static inline const QString kShowSaldoDevedorKey = QStringLiteral("coupon_show_saldo_devedor_apos_abatimento");
+    static inline const QString kEscPosPixAfterFooterCutKey = QStringLiteral("coupon_escpos_pix_after_footer_cut");
+    static inline const QString kEscPosCutBeforeTermoKey = QStringLiteral("coupon_escpos_cut_before_termo");
+    static inline const QString kPrintTermoResponsabilidadeKey = QStringLiteral("coupon_print_termo_responsabilidade");
+    static inline const QString kTermoResponsabilidadeTextoKey = QStringLiteral("coupon_termo_responsabilidade_texto");
     // The layout of a format is kept as JSON under this prefix and the
     // format's name ("coupon_layout_mm80").
     static inline const QString kLayoutKeyPrefix = QStringLiteral("coupon_layout_");
@@ -66,6 +70,16 @@ public:
     // Whether paid receipts show the debt left after an offset: on unless
     // stored as "false", "0" or "off" (also on when it cannot be read).
     static QCoro::Task<bool> getShowSaldoDevedorAposAbatimento();
+
+    // Thermal receipts cut after the footer and print the PIX block apart
+    // (default off).
+    static QCoro::Task<bool> getEscPosPixAfterFooterCut();
+    // Thermal receipts cut before the term of responsibility (default off).
+    static QCoro::Task<bool> getEscPosCutBeforeTermo();
+    // Purchase receipts end with the term of responsibility (default off).
+    static QCoro::Task<bool> getPrintTermoResponsabilidade();
+    // The custom text of the term, trimmed; empty for the default text.
+    static QCoro::Task<QString> getTermoResponsabilidadeTexto();
 
     // Loads every value above that the receipt builder reads synchronously.
     static QCoro::Task<> loadReceiptBuilderSettings();
