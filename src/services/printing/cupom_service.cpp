@@ -9,6 +9,7 @@
 #include "services/printing/raw_printer.h"
 #include "utils/preferences/coupon_preferences.h"
 #include "utils/preferences/sales_mobile_special_preferences.h"
+#include "utils/receipts/coupon_termo.h"
 
 #include <QRegularExpression>
 
@@ -104,7 +105,8 @@ QCoro::Task<CouponData> CupomService::buildData(CupomRequest request) {
         const QList<QJsonObject> items = request.items.value_or(QList<QJsonObject>());
         data = buildCouponDataFromHeaderItems(header, items, request.orderNumber);
     }
-    co_return data;
+    CouponData withTerm = co_await applyTermoPrefsToCoupon(std::move(data));
+    co_return withTerm;
 }
 
 QCoro::Task<CupomService::ResolvedCupom> CupomService::resolve(CupomRequest request) {

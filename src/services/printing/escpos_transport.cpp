@@ -2,6 +2,7 @@
 
 #include "core/logging/logger.h"
 #include "services/printing/raw_printer.h"
+#include "utils/receipts/coupon_escpos_stream.h"
 
 #include <QTcpSocket>
 #include <QTimer>
@@ -20,12 +21,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Until the receipt renderer is linked in, a roll receipt cannot be built.
-class UnavailableStreamBuilder final : public EscPosCouponStreamBuilder {
+class ReceiptStreamBuilder final : public EscPosCouponStreamBuilder {
 public:
-    QCoro::Task<QByteArray> build(CouponData, CouponFormat) override {
-        throw UserFacingException(u"A impressão térmica não está disponível nesta versão."_s);
-        co_return QByteArray();
+    QCoro::Task<QByteArray> build(CouponData data, CouponFormat format) override {
+        QByteArray bytes = co_await buildEscPosCouponBytes(std::move(data), format);
+        co_return bytes;
     }
 };
 
@@ -63,7 +63,7 @@ QCoro::Task<bool> connectWithin(QTcpSocket &socket, QString host, quint16 port, 
 }  // namespace
 
 std::shared_ptr<EscPosCouponStreamBuilder> EscPosCouponStreamBuilder::createDefault(AppScope &) {
-    return std::make_shared<UnavailableStreamBuilder>();
+    return std::make_shared<ReceiptStreamBuilder>();
 }
 
 EscPosCouponStreamBuilder &EscPosCouponStreamBuilder::instance() {

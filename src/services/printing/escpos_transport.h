@@ -40,8 +40,9 @@ private:
     bool m_bytesSent;
 };
 
-// Builds the ESC/POS stream of a receipt for a roll format. The receipt
-// renderer by default; tests put a fixed stream in place.
+// Builds the ESC/POS stream of a receipt for a roll format: the receipt
+// stream (buildEscPosCouponBytes) by default; tests put a fixed stream in
+// place.
 class EscPosCouponStreamBuilder {
 public:
     virtual ~EscPosCouponStreamBuilder() = default;

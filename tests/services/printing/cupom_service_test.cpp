@@ -300,3 +300,42 @@ TEST_F(CupomServiceTest, SharingHandsTheResolvedReceiptAndTheForcedChoice) {
     EXPECT_EQ(share.calls.at(0).attachments, QStringList{u"/tmp/a.jpg"_s});
     EXPECT_EQ(share.calls.at(0).forcedChoice, u"pdf"_s);
 }
+
+TEST_F(CupomServiceTest, PurchaseReceiptsGetTheTermSettings) {
+    save(CouponPreferences::kPrintTermoResponsabilidadeKey, u"true"_s);
+    save(CouponPreferences::kTermoResponsabilidadeTextoKey, u"  Declaro a origem licita.  "_s);
+    CupomRequest purchase = thermalSale();
+    purchase.data->operation = u"compra"_s;
+    const CupomResolved resolved = runTask(CupomService().preparar(purchase));
+    EXPECT_TRUE(resolved.data.printTermoResponsabilidade);
+    EXPECT_EQ(resolved.data.termoResponsabilidadeTexto, u"Declaro a origem licita."_s);
+
+    // A sale keeps its receipt as it came.
+    EXPECT_FALSE(runTask(CupomService().preparar(thermalSale())).data.printTermoResponsabilidade);
+}
+
+// The whole path with the real receipt stream: what the network printer gets
+// is a complete ESC/POS receipt.
+TEST(CupomServiceStreamTest, NetworkPrinterGetsACompleteReceiptStream) {
+    putInScope<RawPrinter, RecordingRawPrinter>();
+    auto settings = std::make_shared<EscPosNetworkSettings>();
+    settings->settleMs = 50;
+    AppScope::root().overrideInstance<EscPosNetworkSettings>(settings);
+    LoopbackEscPosPrinter printer;
+    runTask(LocalAppConfigStore::writeString(CouponPreferences::kEscPosHostKey, u"127.0.0.1"_s));
+    runTask(LocalAppConfigStore::writeString(CouponPreferences::kEscPosPortKey, QString::number(printer.port())));
+
+    CupomRequest request;
+    request.orderNumber = u"9001"_s;
+    request.header = QJsonObject{{u"type"_s, u"venda"_s}, {u"orderNumber"_s, u"9001"_s}, {u"total"_s, 12.5}};
+    request.items = QList<QJsonObject>{QJsonObject{{u"material"_s, u"Cobre"_s}, {u"quantity"_s, 2.5},
+                                                   {u"unitPrice"_s, 5}, {u"total"_s, 12.5}}};
+    request.format = CouponFormat::mm58;
+    runTask(CupomService().imprimir(request));
+
+    ASSERT_TRUE(waitUntil([&] { return printer.closed() == 1; }));
+    const QByteArray stream = printer.received();
+    EXPECT_TRUE(stream.startsWith(QByteArray::fromHex("1b401b4d001b7410"))) << stream.left(16).toHex().constData();
+    EXPECT_TRUE(stream.endsWith(QByteArray::fromHex("0a1d564201"))) << stream.right(16).toHex().constData();
+    EXPECT_TRUE(stream.contains("9001"));
+}
