@@ -43,6 +43,12 @@ struct Winspool {
     bool ok() const { return open && startDoc && startPage && write && endPage && endDoc && close; }
 };
 
+// FARPROC to the call's own type, through the generic function pointer type.
+template <typename Fn>
+Fn bindCall(HMODULE lib, const char *name) {
+    return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(lib, name)));
+}
+
 const Winspool &winspool() {
     static Winspool bound;
     static std::once_flag once;
@@ -51,13 +57,13 @@ const Winspool &winspool() {
         if (!lib) {
             return;
         }
-        bound.open = reinterpret_cast<OpenPrinterFn>(GetProcAddress(lib, "OpenPrinterW"));
-        bound.startDoc = reinterpret_cast<StartDocFn>(GetProcAddress(lib, "StartDocPrinterW"));
-        bound.startPage = reinterpret_cast<HandleFn>(GetProcAddress(lib, "StartPagePrinter"));
-        bound.write = reinterpret_cast<WriteFn>(GetProcAddress(lib, "WritePrinter"));
-        bound.endPage = reinterpret_cast<HandleFn>(GetProcAddress(lib, "EndPagePrinter"));
-        bound.endDoc = reinterpret_cast<HandleFn>(GetProcAddress(lib, "EndDocPrinter"));
-        bound.close = reinterpret_cast<HandleFn>(GetProcAddress(lib, "ClosePrinter"));
+        bound.open = bindCall<OpenPrinterFn>(lib, "OpenPrinterW");
+        bound.startDoc = bindCall<StartDocFn>(lib, "StartDocPrinterW");
+        bound.startPage = bindCall<HandleFn>(lib, "StartPagePrinter");
+        bound.write = bindCall<WriteFn>(lib, "WritePrinter");
+        bound.endPage = bindCall<HandleFn>(lib, "EndPagePrinter");
+        bound.endDoc = bindCall<HandleFn>(lib, "EndDocPrinter");
+        bound.close = bindCall<HandleFn>(lib, "ClosePrinter");
     });
     return bound;
 }
