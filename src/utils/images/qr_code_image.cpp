@@ -71,14 +71,8 @@ QImage qrMatrixImage(const QrMatrix &matrix, int scale, int quietZone) {
 }
 
 QImage renderQrCodeImage(const QByteArray &text, int moduleSize, int margin) {
-    if (text.isEmpty() || moduleSize < 1 || margin < 0) {
-        return {};
-    }
     const std::optional<QrMatrix> matrix = encodeQrBytes(text, QrErrorLevel::medium);
-    if (!matrix) {
-        return {};
-    }
-    return qrMatrixImage(*matrix, moduleSize, margin).convertToFormat(QImage::Format_RGB32);
+    return matrix ? qrMatrixImage(*matrix, moduleSize, margin) : QImage();
 }
 
 }  // namespace qv

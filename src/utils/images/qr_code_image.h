@@ -30,9 +30,9 @@ std::optional<QrMatrix> encodeQrText(const QString &text, QrErrorLevel level = Q
 // `quietZone` modules. Grayscale 8-bit.
 QImage qrMatrixImage(const QrMatrix &matrix, int scale = 4, int quietZone = 4);
 
-// The text as a QR code (error correction M, 8-bit mode): black modules of
-// `moduleSize` pixels on white with a quiet zone of `margin` modules. A null
-// image when the text is empty or does not fit.
+// The bytes as a QR code (error correction M): black modules of `moduleSize`
+// pixels on white with a quiet zone of `margin` modules. A null image when the
+// text is empty or does not fit.
 QImage renderQrCodeImage(const QByteArray &text, int moduleSize = 8, int margin = 4);
 
 }  // namespace qv

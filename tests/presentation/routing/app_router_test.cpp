@@ -18,6 +18,9 @@
 #include "presentation/features/settings/point_server/view/point_server_setup_screen.h"
 #include "presentation/features/splash/view/splash_screen.h"
 #include "presentation/routing/app_router.h"
+#include "presentation/features/pesagem/widgets/balanca_dvr_live_preview.h"
+#include "presentation/features/sales/widgets/sales_window_drawer.h"
+#include "presentation/features/sales/widgets/sales_window_top_bar.h"
 #include "presentation/routing/coletas_router.h"
 #include "presentation/shell/app_shell.h"
 #include "presentation/shell/feature_unavailable_page.h"
@@ -439,6 +442,34 @@ TEST_F(AppRouterTest, TheOperationsAreaShowsTheLiveWeightWhenOperationsWeigh) {
     ASSERT_TRUE(bar);
     EXPECT_TRUE(bar->isShown());
     EXPECT_EQ(bar->textoPeso(), u"0,00"_s);
+}
+
+TEST_F(AppRouterTest, TheOperationWindowHasItsTopBarFollowingTheSubmenuAndHoldsTheCamerasWhileWeighing) {
+    runTask(SalesMobileSpecialPreferences::setQuantityInputMode(SalesQuantityInputMode::scaleOnly));
+    permissionServiceProvider().setFromLogin(true, {}, true, u"master"_s);
+    setSession(session(AuthStatus::authenticated, user(u"master"_s)));
+    settle();
+    Router &r = router();
+    r.go(u"/sales"_s);
+    ASSERT_TRUE(r.currentPage());
+    auto *bar = r.currentPage()->findChild<SalesWindowTopBar *>();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->titleText(), u"Compra"_s);
+    EXPECT_TRUE(r.currentPage()->findChild<BalancaDvrLivePreview *>());
+
+    r.go(u"/sales?submenu=sale"_s);
+    settle();
+    bar = r.currentPage()->findChild<SalesWindowTopBar *>();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->titleText(), u"Venda"_s);
+
+    // Typed quantities take no photos: the cameras are let go.
+    runTask(SalesMobileSpecialPreferences::setQuantityInputMode(SalesQuantityInputMode::manual));
+    r.go(u"/sales/inventory"_s);
+    settle();
+    r.go(u"/sales?submenu=purchase"_s);
+    settle();
+    EXPECT_TRUE(waitUntil([&r] { return !r.currentPage()->findChild<BalancaDvrLivePreview *>(); }));
 }
 
 TEST_F(AppRouterTest, TheDrawersSettingsEntryHostsTheCompanyDataInsideTheShell) {

@@ -276,6 +276,9 @@ TEST(CouponEscPosStream, PixAfterCutAndTheTerm) {
     const QStringList a4 = streamTokens(buildStream(data, CouponFormat::a4));
     EXPECT_EQ(streamCount(a4, u"CUT"_s), 1);
     EXPECT_LT(a4.indexOf(u"T|1|b|Dados do cupom (exige senha)"_s), a4.indexOf(u"T|1|b|TERMO DE RESPONSABILIDADE"_s));
+    EXPECT_GE(a4.indexOf(u"T|1|b|Dados do cupom (exige senha)"_s), 0);
+    EXPECT_FALSE(streamHas(a4, u"----- PIX -----"_s));
+    EXPECT_EQ(streamCount(a4, u"QR|"_s), 0);
 
     // Unpaid with a key: the PIX data and its code after the cut.
     CouponData pix = streamPurchase();

@@ -337,6 +337,45 @@ public:
     // The bytes of a material picture; none when it cannot be read.
     QCoro::Task<std::optional<QByteArray>> fetchMaterialPicture(QString url);
     // ===== end of material search =====
+
+    // ===== purchase line pricing (sales_controller_purchase_lines.cpp) =====
+public:
+    // A purchase line whose unit price is not the table's.
+    struct PurchasePriceDivergence {
+        QString material;
+        double informado = 0;
+        double tabela = 0;
+
+        bool operator==(const PurchasePriceDivergence &other) const = default;
+    };
+
+    // The price table of a counterparty: its own assignment when that table
+    // still exists, else "Padrão" (the same rule that sets the active table).
+    QString resolveCounterpartyPriceTableName(std::optional<QString> counterparty) const;
+    // A material's unit price in a table (the preferred one when not blank,
+    // else the active purchase table): the table's price above 0, else the
+    // catalogue material's purchase price; none when the material is unknown.
+    std::optional<double> resolveTableUnitPriceForMaterial(const QString &materialName,
+                                                           std::optional<qint64> materialId,
+                                                           const QString &preferredTableName = {}) const;
+    // The purchase price in force of a catalogue material in the active table.
+    double effectivePurchasePriceForItem(const MaterialItem &material) const;
+    // The catalogue material of a purchase line: by id, else by name (case ignored).
+    std::optional<MaterialItem> resolveMaterialForPurchaseLine(const PurchaseLine &line) const;
+    // The purchase lines whose unit price differs from the supplier's table by
+    // more than 0.009, in line order; lines without a table price never do.
+    QList<PurchasePriceDivergence> collectPurchasePriceDivergences() const;
+    // The table the divergence check compares with: the supplier's, or "Padrão".
+    QString purchaseDivergenceTableName() const;
+    // The clients linked to a payee, with their price tables; an empty list on
+    // any failure.
+    QCoro::Task<QList<QJsonObject>> fetchClientesTabelaDoPagamento(qint64 pagamentoId);
+    // A linked client's table prices of those materials; fails when the
+    // service cannot be read.
+    QCoro::Task<SalesLocalDataSource::TablePrices> fetchPrecosTabelaClientePagamento(qint64 clienteId,
+                                                                                     QList<qint64> materialIds,
+                                                                                     qint64 pagamentoId);
+    // ===== end of purchase line pricing =====
 };
 
 }  // namespace qv
