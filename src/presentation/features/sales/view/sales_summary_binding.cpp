@@ -12,8 +12,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr QRgb kPurchaseAccent = 0xFF388E3C;
-constexpr QRgb kSaleAccent = 0xFFF57C00;
+constexpr QRgb kPurchaseSummaryAccent = 0xFF388E3C;
+constexpr QRgb kSaleSummaryAccent = 0xFFF57C00;
 
 QString orderShown(const SalesState &state) {
     if (state.editingOrderNumber && !state.editingOrderNumber->trimmed().isEmpty()) {
@@ -53,7 +53,7 @@ SummaryInfoPanelData purchaseSummaryData(const SalesState &state, bool restricte
     data.totalWeight = weightOf(state.purchases);
     data.prominent = true;
     data.showTotal = !restricted;
-    data.accentColor = QColor::fromRgba(kPurchaseAccent);
+    data.accentColor = QColor::fromRgba(kPurchaseSummaryAccent);
     data.showValuesToggle = !restricted;
     data.valuesVisible = valuesVisible;
     return data;
@@ -71,7 +71,7 @@ SummaryInfoPanelData saleSummaryData(const SalesState &state, bool valuesVisible
     data.totalWeight = weightOf(state.sales);
     data.prominent = true;
     data.showTotal = true;
-    data.accentColor = QColor::fromRgba(kSaleAccent);
+    data.accentColor = QColor::fromRgba(kSaleSummaryAccent);
     data.showValuesToggle = true;
     data.valuesVisible = valuesVisible;
     return data;
