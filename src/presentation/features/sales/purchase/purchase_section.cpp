@@ -592,6 +592,8 @@ QCoro::Task<> PurchaseSection::finalizePurchase() {
         if (!self) {
             co_return;
         }
+    } else if (passed) {
+        self->showMessage(kFinalizeUnavailableMessage);
     }
     self->setFinalizeInProgress(false);
 }

@@ -45,6 +45,8 @@ public:
     static inline const QString kPricesUpdatedMessage =
         QStringLiteral("Preços dos itens atualizados conforme a tabela do fornecedor.");
     static inline const QString kLinkRemovedMessage = QStringLiteral("Vínculo com balanceiro removido.");
+    static inline const QString kFinalizeUnavailableMessage =
+        QStringLiteral("A finalização da compra ainda não está disponível nesta versão.");
 
     // The window registers the section's F1, F2 and material focus; without
     // one (a test) nothing is registered. The controller is the window's.

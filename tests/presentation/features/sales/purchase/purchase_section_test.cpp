@@ -1,6 +1,7 @@
 #include "purchase_test_fixture.h"
 
 #include "async_helpers.h"
+#include "fake_catalogue.h"
 #include "feedback_recorder.h"
 #include "widget_helpers.h"
 
@@ -9,6 +10,7 @@
 #include "presentation/features/balanceiro/widgets/balanceiro_vinculo_button.h"
 #include "presentation/features/sales/purchase/purchase_section.h"
 #include "presentation/features/sales/view/lines_table.h"
+#include "presentation/widgets/selection/selection_dialog.h"
 
 #include <QJsonArray>
 #include <QLineEdit>
@@ -131,6 +133,52 @@ TEST_F(PurchaseSectionTest, DecliningTheCancelKeepsEverything) {
     confirm(u"Deseja cancelar a compra e limpar todos os campos?"_s, u"Não"_s);
     pumpEvents(30ms);
     EXPECT_EQ(controller->state().purchases.size(), 1);
+}
+
+TEST_F(PurchaseSectionTest, ANewSupplierAsksAboutThePricesOfTheLines) {
+    service.on("GET", "/api/suppliers", FakeReply::json(QJsonArray{QJsonObject{{"nome", "metal sul"}}}));
+    // What a change of supplier reloads: M1 costs 1, and 32 in the supplier's table.
+    service.on("GET", "/api/materials", fakeMaterialCatalogue(2));
+    service.on("GET", "/api/price-tables",
+               FakeReply::json(QJsonObject{
+                   {"tables", QJsonArray{QJsonObject{{"id", 2}, {"nome", "Especial"}}}},
+                   {"materialTables",
+                    QJsonObject{{"Especial", QJsonArray{QJsonObject{{"materialId", "1"}, {"purchasePrice", 32}}}}}},
+               }));
+    service.on("GET", "/api/price-tables/assignments",
+               FakeReply::json(QJsonObject{{"assignments", QJsonObject{{"metal sul", "Especial"}}}}));
+    controller->addPurchaseLine(u"M1"_s, 1, 10, 1, {.pularCapturaDvr = true});
+    PurchaseSection *section = makeSection();
+    // Picks "metal sul" in the supplier picker and answers the price question.
+    const auto pick = [section](const QString &answer) {
+        spawn(section->openSupplierPicker());
+        ASSERT_TRUE(waitUntil([] { return visibleRoutes().size() == 1; }));
+        auto *view = visibleRoutes().first()->findChild<SelectionDialogView *>();
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(waitUntil([view] { return !view->isWaiting() && view->pageLabels().contains(u"metal sul"_s); }));
+        view->choosePageRow(static_cast<int>(view->pageLabels().indexOf(u"metal sul"_s)));
+        QuarvDialogRoute *question = waitForRoute(u"Atualizar preços"_s);
+        ASSERT_TRUE(question);
+        if (answer.isEmpty()) {
+            pressEscape(question);
+        } else {
+            click(findButton(question, answer));
+        }
+    };
+
+    pick({});
+    pumpEvents(30ms);
+    EXPECT_FALSE(controller->state().selectedSupplier) << "a dismissed question keeps the supplier";
+
+    pick(u"Manter preços atuais"_s);
+    ASSERT_TRUE(waitUntil([this] { return controller->state().selectedSupplier == u"metal sul"_s; }));
+    pumpEvents(30ms);
+    EXPECT_DOUBLE_EQ(controller->state().purchases.at(0).unitPrice, 1);
+
+    controller->selectSupplier(std::nullopt);
+    pick(u"Atualizar preços"_s);
+    ASSERT_TRUE(waitForSnack(u"Preços dos itens atualizados conforme a tabela do fornecedor."_s));
+    EXPECT_DOUBLE_EQ(controller->state().purchases.at(0).unitPrice, 32);
 }
 
 TEST_F(PurchaseSectionTest, ALinkedCodeIsImportedAndStoredInUpperCase) {
