@@ -269,6 +269,34 @@ TEST_F(PurchaseSectionTest, TheStoredCodeIsDroppedOnlyWhenTheServiceSaysItIsGone
     }
 }
 
+TEST_F(PurchaseSectionTest, FinalizingConfirmsDivergentPricesAndThenTheChecklist) {
+    runTask(SalesMobileSpecialPreferences::setFinalizeChecklistEnabled(true));
+    useTable(u"Especial"_s, u"metal sul"_s);
+    // Cobre costs 32 in the supplier's table: 31 diverges.
+    controller->addPurchaseLine(u"Cobre"_s, 1, 10, 31, {.pularCapturaDvr = true});
+    for (int i = 0; i < 3; ++i) {
+        controller->addPurchaseLine(u"Alumínio"_s, 2, 1 + i, 6, {.pularCapturaDvr = true});
+    }
+    PurchaseSection *section = makeSection();
+    ASSERT_TRUE(section->finalizeChecklistEnabled());
+
+    bool passed = true;
+    bool done = false;
+    const auto attempt = [&]() -> QCoro::Task<> {
+        passed = co_await section->runPurchaseFinalizeChecks();
+        done = true;
+    };
+    spawn(attempt());
+    confirm(u"Foram encontrados valores unitários diferentes da tabela configurada para este fornecedor."_s,
+            u"Confirmar e continuar"_s);
+    // Four lines and a supplier: every line is checked before finalizing.
+    QuarvDialogRoute *checklist = waitForRoute(u"Checklist de conferência - Compra"_s);
+    ASSERT_TRUE(checklist);
+    pressEscape(checklist);
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_FALSE(passed);
+}
+
 TEST(PurchaseFinalizeChecklistTest, AskedForLongPurchasesWhenSwitchedOn) {
     const auto stateWith = [](int lines, bool supplier) {
         SalesState state;
