@@ -11,6 +11,7 @@
 #include "presentation/features/sales/purchase/purchase_section.h"
 #include "presentation/features/sales/view/lines_table.h"
 #include "presentation/widgets/selection/selection_dialog.h"
+#include "services/dvr/item_pedido_imagens_pendentes.h"
 
 #include <QJsonArray>
 #include <QLineEdit>
@@ -179,6 +180,11 @@ TEST_F(PurchaseSectionTest, ANewSupplierAsksAboutThePricesOfTheLines) {
     pick(u"Atualizar preços"_s);
     ASSERT_TRUE(waitForSnack(u"Preços dos itens atualizados conforme a tabela do fornecedor."_s));
     EXPECT_DOUBLE_EQ(controller->state().purchases.at(0).unitPrice, 32);
+    const std::optional<ItemPedidoImagensOffline> photos =
+        ItemPedidoImagensPendentes::obter(controller->state().purchases.at(0).id);
+    ASSERT_TRUE(photos);
+    EXPECT_TRUE(photos->caminhoPlataforma);
+    EXPECT_FALSE(photos->caminhoPainel);
 }
 
 TEST_F(PurchaseSectionTest, ALinkedCodeIsImportedAndStoredInUpperCase) {
@@ -186,8 +192,12 @@ TEST_F(PurchaseSectionTest, ALinkedCodeIsImportedAndStoredInUpperCase) {
         {"codigo", "AB12C"},
         {"cliente_nome", "metal sul"},
         {"itens", QJsonArray{QJsonObject{{"id", 5}, {"material_id", 1}, {"material_nome", "Cobre"}, {"peso", "12,5"}}}},
+        // The weighing's platform photo, kept with the operation.
+        {"imagens", QJsonArray{QJsonObject{{"tipo", " Balanca "}, {"balanceiro_item_id", 5},
+                                           {"content_url", "/api/balanceiro/imagem/77"}}}},
     };
     service.on("GET", "/api/balanceiro/operacao/AB12C", FakeReply::json(operacao));
+    service.on("GET", "/api/balanceiro/imagem/77", FakeReply::text("platform-bytes", 200, "image/jpeg"));
     PurchaseSection *section = makeSection();
 
     spawn(section->showBalanceiroCodeDialog());
