@@ -180,11 +180,6 @@ TEST_F(PurchaseSectionTest, ANewSupplierAsksAboutThePricesOfTheLines) {
     pick(u"Atualizar preços"_s);
     ASSERT_TRUE(waitForSnack(u"Preços dos itens atualizados conforme a tabela do fornecedor."_s));
     EXPECT_DOUBLE_EQ(controller->state().purchases.at(0).unitPrice, 32);
-    const std::optional<ItemPedidoImagensOffline> photos =
-        ItemPedidoImagensPendentes::obter(controller->state().purchases.at(0).id);
-    ASSERT_TRUE(photos);
-    EXPECT_TRUE(photos->caminhoPlataforma);
-    EXPECT_FALSE(photos->caminhoPainel);
 }
 
 TEST_F(PurchaseSectionTest, ALinkedCodeIsImportedAndStoredInUpperCase) {
@@ -221,6 +216,11 @@ TEST_F(PurchaseSectionTest, ALinkedCodeIsImportedAndStoredInUpperCase) {
     ASSERT_EQ(controller->state().purchases.size(), 1);
     EXPECT_DOUBLE_EQ(controller->state().purchases.at(0).quantity, 12.5);
     EXPECT_DOUBLE_EQ(controller->state().purchases.at(0).unitPrice, 32);
+    const std::optional<ItemPedidoImagensOffline> photos =
+        ItemPedidoImagensPendentes::obter(controller->state().purchases.at(0).id);
+    ASSERT_TRUE(photos);
+    EXPECT_TRUE(photos->caminhoPlataforma);
+    EXPECT_FALSE(photos->caminhoPainel);
 
     // With a code linked the dialog offers to remove it.
     spawn(section->showBalanceiroCodeDialog());
