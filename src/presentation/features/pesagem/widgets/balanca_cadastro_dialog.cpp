@@ -86,29 +86,12 @@ void BalancaCadastroDialog::buildForm(QWidget *body) {
     layout->setSpacing(12);
 
     // The saved scales, as chips, with "Nova balança" below them.
-    m_salvasBlock = new QWidget(body);
-    m_salvasBlock->setObjectName(u"cadastrosSalvos"_s);
-    auto *salvasLayout = new QVBoxLayout(m_salvasBlock);
-    salvasLayout->setContentsMargins(0, 0, 0, 0);
-    salvasLayout->setSpacing(8);
-    auto *heading = new QLabel(kCadastrosSalvos, m_salvasBlock);
-    QFont headingFont = heading->font();
-    headingFont.setPixelSize(16);
-    headingFont.setWeight(QFont::DemiBold);
-    heading->setFont(headingFont);
-    salvasLayout->addWidget(heading);
-    m_salvasChips = new QWidget(m_salvasBlock);
-    m_salvasFlow = new QuarvFlowLayout(8, m_salvasChips);
-    salvasLayout->addWidget(m_salvasChips);
-    auto *nova = new QPushButton(QuarvIcon(QuarvGlyph::add).toQIcon(18, AppColors::current().primary), kNovaBalanca,
-                                 m_salvasBlock);
-    nova->setObjectName(u"novaBalanca"_s);
-    connect(nova, &QPushButton::clicked, this, [this] { novaBalanca(); });
-    salvasLayout->addWidget(nova, 0, Qt::AlignLeft);
-    auto *divider = new QFrame(m_salvasBlock);
-    divider->setFrameShape(QFrame::HLine);
-    salvasLayout->addWidget(divider);
-    m_salvasBlock->setVisible(false);
+    const BlocoCadastrosSalvos salvas = criarBlocoCadastrosSalvos(body, u"cadastrosSalvos"_s, kCadastrosSalvos,
+                                                                  kNovaBalanca, u"novaBalanca"_s, this,
+                                                                  [this] { novaBalanca(); });
+    m_salvasBlock = salvas.bloco;
+    m_salvasChips = salvas.chips;
+    m_salvasFlow = salvas.flow;
     layout->addWidget(m_salvasBlock);
 
     m_nome = new FormTextField({.label = u"Nome / apelido"_s}, body);

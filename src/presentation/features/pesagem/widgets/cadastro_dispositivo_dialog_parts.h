@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <functional>
+
+class QuarvFlowLayout;
 class QWidget;
 
 namespace qv {
@@ -15,5 +18,16 @@ QuarvFormCancelSaveOptions saveOptionsCadastroDispositivo(const QString &label, 
 
 // 55 % of the window's width, between 420 and 760.
 qreal larguraCadastroDispositivo(QWidget *parent);
+
+// The saved devices as chips under a heading, with the "new" button and a
+// divider below them; hidden until there is a saved device.
+struct BlocoCadastrosSalvos {
+    QWidget *bloco = nullptr;
+    QWidget *chips = nullptr;
+    QuarvFlowLayout *flow = nullptr;
+};
+BlocoCadastrosSalvos criarBlocoCadastrosSalvos(QWidget *parent, const QString &objectName, const QString &titulo,
+                                               const QString &rotuloNovo, const QString &nomeBotaoNovo,
+                                               QObject *owner, std::function<void()> aoNovo);
 
 }  // namespace qv

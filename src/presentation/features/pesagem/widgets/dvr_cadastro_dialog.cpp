@@ -111,28 +111,12 @@ void DvrCadastroDialog::buildForm(QWidget *body) {
     layout->setSpacing(12);
 
     // The saved DVRs as chips, with "Novo DVR" below them.
-    m_salvosBlock = new QWidget(body);
-    m_salvosBlock->setObjectName(u"dvrCadastrosSalvos"_s);
-    auto *salvosLayout = new QVBoxLayout(m_salvosBlock);
-    salvosLayout->setContentsMargins(0, 0, 0, 0);
-    salvosLayout->setSpacing(8);
-    auto *heading = new QLabel(kCadastrosSalvosDvr, m_salvosBlock);
-    QFont headingFont = heading->font();
-    headingFont.setPointSize(16);
-    headingFont.setWeight(QFont::DemiBold);
-    heading->setFont(headingFont);
-    salvosLayout->addWidget(heading);
-    m_salvosChips = new QWidget(m_salvosBlock);
-    m_salvosFlow = new QuarvFlowLayout(8, m_salvosChips);
-    salvosLayout->addWidget(m_salvosChips);
-    auto *novo = new QPushButton(QuarvIcon(QuarvGlyph::add).toQIcon(18, colors.primary), kNovoDvr, m_salvosBlock);
-    novo->setObjectName(u"novoDvr"_s);
-    connect(novo, &QPushButton::clicked, this, [this] { novoCadastro(); });
-    salvosLayout->addWidget(novo, 0, Qt::AlignLeft);
-    auto *divider = new QFrame(m_salvosBlock);
-    divider->setFrameShape(QFrame::HLine);
-    salvosLayout->addWidget(divider);
-    m_salvosBlock->setVisible(false);
+    const BlocoCadastrosSalvos salvos = criarBlocoCadastrosSalvos(body, u"dvrCadastrosSalvos"_s, kCadastrosSalvosDvr,
+                                                                  kNovoDvr, u"novoDvr"_s, this,
+                                                                  [this] { novoCadastro(); });
+    m_salvosBlock = salvos.bloco;
+    m_salvosChips = salvos.chips;
+    m_salvosFlow = salvos.flow;
     layout->addWidget(m_salvosBlock);
 
     m_nome = new FormTextField({.label = u"Nome / apelido"_s}, body);
