@@ -4,6 +4,7 @@
 // logo each time), once with the logo rasters already cached. With --out DIR
 // the streams of the last timed runs are written there (escpos-mm80.bin,
 // escpos-mm80-cached.bin), exactly as timed.
+#include "bench_artefacts.h"
 #include "async_helpers.h"
 #include "test_environment.h"
 
@@ -120,11 +121,6 @@ void BM_EscPosStreamRastersCached(benchmark::State &state) {
 }
 BENCHMARK(BM_EscPosStreamRastersCached)->Unit(benchmark::kMillisecond);
 
-bool writeFile(const QDir &dir, const QString &name, const QByteArray &bytes) {
-    QFile file(dir.filePath(name));
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
 }  // namespace
 
 namespace qv::test {
@@ -140,41 +136,21 @@ int main(int argc, char **argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     // --out DIR (or --out=DIR) is ours; everything else goes to the benchmark library.
-    QString outDir;
-    std::vector<char *> rest;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) {
-            outDir = QString::fromLocal8Bit(argv[++i]);
-        } else if (std::strncmp(argv[i], "--out=", 6) == 0) {
-            outDir = QString::fromLocal8Bit(argv[i] + 6);
-        } else {
-            rest.push_back(argv[i]);
-        }
-    }
-    int restCount = static_cast<int>(rest.size());
-    QGuiApplication app(restCount, rest.data());
-    benchmark::Initialize(&restCount, rest.data());
-    if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) {
+    bench::BenchArguments args = bench::takeOutDirArgument(argc, argv);
+    QGuiApplication app(args.restCount, args.rest.data());
+    benchmark::Initialize(&args.restCount, args.rest.data());
+    if (benchmark::ReportUnrecognizedArguments(args.restCount, args.rest.data())) {
         return 1;
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (!outDir.isEmpty()) {
-        QDir dir(outDir);
-        if (!dir.mkpath(u"."_s)) {
-            return 2;
-        }
-        const Artefacts &out = artefacts();
-        bool ok = true;
-        if (!out.cold.isEmpty()) {
-            ok = writeFile(dir, u"escpos-mm80.bin"_s, out.cold) && ok;
-        }
-        if (!out.cached.isEmpty()) {
-            ok = writeFile(dir, u"escpos-mm80-cached.bin"_s, out.cached) && ok;
-        }
-        if (!ok) {
-            return 2;
-        }
+    if (args.outDir.isEmpty()) {
+        return 0;
     }
-    return 0;
+    const Artefacts &out = artefacts();
+    const bool written = bench::writeArtefacts(args.outDir, {
+        {u"escpos-mm80.bin"_s, out.cold},
+        {u"escpos-mm80-cached.bin"_s, out.cached},
+    });
+    return written ? 0 : 2;
 }

@@ -2,6 +2,7 @@
 // with a PIX payment code and the order's QR code, and the PIX payload with
 // its CRC. With --out DIR the PDFs and the payload of the last timed run are
 // written there (receipt-mm80.pdf, receipt-a4.pdf, pix-payload.txt).
+#include "bench_artefacts.h"
 #include "utils/pix/pix_emv_payload.h"
 #include "utils/receipts/coupon_layout_settings.h"
 #include "utils/receipts/coupon_pdf.h"
@@ -94,53 +95,26 @@ void BM_PixPayloadWithCrc(benchmark::State &state) {
 }
 BENCHMARK(BM_PixPayloadWithCrc)->Unit(benchmark::kMicrosecond);
 
-bool writeFile(const QDir &dir, const QString &name, const QByteArray &bytes) {
-    QFile file(dir.filePath(name));
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
     // --out DIR (or --out=DIR) is ours; everything else goes to the benchmark library.
-    QString outDir;
-    std::vector<char *> rest;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) {
-            outDir = QString::fromLocal8Bit(argv[++i]);
-        } else if (std::strncmp(argv[i], "--out=", 6) == 0) {
-            outDir = QString::fromLocal8Bit(argv[i] + 6);
-        } else {
-            rest.push_back(argv[i]);
-        }
-    }
-    int restCount = static_cast<int>(rest.size());
-    QCoreApplication app(restCount, rest.data());
-    benchmark::Initialize(&restCount, rest.data());
-    if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) {
+    bench::BenchArguments args = bench::takeOutDirArgument(argc, argv);
+    QCoreApplication app(args.restCount, args.rest.data());
+    benchmark::Initialize(&args.restCount, args.rest.data());
+    if (benchmark::ReportUnrecognizedArguments(args.restCount, args.rest.data())) {
         return 1;
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (!outDir.isEmpty()) {
-        QDir dir(outDir);
-        if (!dir.mkpath(u"."_s)) {
-            return 2;
-        }
-        const Artefacts &out = artefacts();
-        bool ok = true;
-        if (!out.roll.isEmpty()) {
-            ok = writeFile(dir, u"receipt-mm80.pdf"_s, out.roll) && ok;
-        }
-        if (!out.a4.isEmpty()) {
-            ok = writeFile(dir, u"receipt-a4.pdf"_s, out.a4) && ok;
-        }
-        if (!out.payload.isEmpty()) {
-            ok = writeFile(dir, u"pix-payload.txt"_s, out.payload.toUtf8() + '\n') && ok;
-        }
-        if (!ok) {
-            return 2;
-        }
+    if (args.outDir.isEmpty()) {
+        return 0;
     }
-    return 0;
+    const Artefacts &out = artefacts();
+    const bool written = bench::writeArtefacts(args.outDir, {
+        {u"receipt-mm80.pdf"_s, out.roll},
+        {u"receipt-a4.pdf"_s, out.a4},
+        {u"pix-payload.txt"_s, out.payload.isEmpty() ? QByteArray() : out.payload.toUtf8() + '\n'},
+    });
+    return written ? 0 : 2;
 }
