@@ -376,6 +376,13 @@ public:
                                                                                      QList<qint64> materialIds,
                                                                                      qint64 pagamentoId);
     // ===== end of purchase line pricing =====
+
+    // ===== payee search of the purchase (sales_controller_payee_search.cpp) =====
+public:
+    // At most 60 payees; a failure of the service reaches the caller, so that
+    // it is not taken for an empty answer.
+    QCoro::Task<QList<QJsonObject>> searchUsuariosPagamento(QString query);
+    // ===== end of payee search of the purchase =====
 };
 
 }  // namespace qv
