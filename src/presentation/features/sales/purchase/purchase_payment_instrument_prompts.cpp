@@ -345,6 +345,16 @@ QCoro::Task<std::optional<PixInfo>> askPaymentOptionForUser(QWidget *context, QP
         co_return chosen;
     }
     PixInfo fallback = pixInfoFromCreatedUserPayload(*payee).value_or(info);
+    // The forms check a new key against the payee's document: take it from the
+    // payee just read when the record came without it.
+    if (!fallback.cpfCnpj) {
+        const QString document = pixMapText(*payee, QStringLiteral("cpf_cnpj"));
+        fallback.cpfCnpj = document.isEmpty() ? std::nullopt : std::optional<QString>(document);
+    }
+    if (!fallback.phone) {
+        const QString phone = pixMapText(*payee, QStringLiteral("telefone"));
+        fallback.phone = phone.isEmpty() ? std::nullopt : std::optional<QString>(phone);
+    }
     if (promptIfMissing && pixInfoLacksPaymentInstrument(fallback) && alive) {
         auto defining = promptDefinePaymentInstrument(alive, controller, fallback);
         std::optional<PixInfo> defined = co_await std::move(defining);
@@ -427,6 +437,11 @@ QCoro::Task<std::optional<PixInfo>> promptDefinePaymentInstrument(QWidget *conte
             if (result.cancelado || !alive) {
                 co_return std::nullopt;
             }
+            if (!result.dados || !*result.dados) {
+                // Not saved, though the service refused nothing: say so rather than go on.
+                QuarvFeedback::showErrorSnack(alive, kPixKeyNotSaved);
+                co_return std::nullopt;
+            }
         } catch (...) {
             if (alive) {
                 QuarvFeedback::showErrorSnack(alive, userFacingError(std::current_exception()));
@@ -449,7 +464,12 @@ QCoro::Task<std::optional<PixInfo>> promptDefinePaymentInstrument(QWidget *conte
                 pixMapText(*form, QStringLiteral("banco_nome")), pixMapText(*form, QStringLiteral("conta")),
                 pixMapText(*form, QStringLiteral("tipo_conta")), payeeId);
             const std::optional<QJsonObject> updated = co_await std::move(adding);
-            Q_UNUSED(updated);
+            if (!updated) {
+                if (alive) {
+                    QuarvFeedback::showErrorSnack(alive, kContaNotSaved);
+                }
+                co_return std::nullopt;
+            }
         } catch (...) {
             if (alive) {
                 QuarvFeedback::showErrorSnack(alive, userFacingError(std::current_exception()));

@@ -28,6 +28,9 @@ inline const QString kPixKeyTypeTitle = QStringLiteral("Tipo da chave PIX");
 inline const QString kRandomKeyNeedsUuid = QStringLiteral(
     "Chave aleatória inválida: informe a chave completa, no formato 00000000-0000-0000-0000-000000000000.");
 
+inline const QString kPixKeyNotSaved = QStringLiteral("Não foi possível salvar a chave PIX. Tente novamente.");
+inline const QString kContaNotSaved = QStringLiteral("Não foi possível salvar a conta bancária. Tente novamente.");
+
 // "O cadastro "<name>" não tem chave PIX nem conta bancária. Defina uma para finalizar a compra."
 QString definePaymentMessage(const QString &name);
 // The identity that keeps repeated options out, lower case.

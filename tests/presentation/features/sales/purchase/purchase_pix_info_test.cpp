@@ -12,7 +12,7 @@ namespace {
 
 QJsonObject obj(const char *json) { return QJsonDocument::fromJson(QByteArray(json)).object(); }
 
-constexpr const char *kUuid = "123e4567-e89b-12d3-a456-426614174000";
+constexpr const char *kInfoUuid = "123e4567-e89b-12d3-a456-426614174000";
 
 }  // namespace
 
@@ -29,8 +29,8 @@ TEST(PurchasePixInfoTest, ServiceWordsAndKeysGiveTheirLabels) {
         {QStringLiteral("chave aleatoria"), QStringLiteral("x"), pix_type_label::aleatoria},
         {QStringLiteral("conta bancaria"), QStringLiteral("x"), pix_type_label::conta},
         // No type, or a word that names none: the key's written form decides.
-        {std::nullopt, QString::fromLatin1(kUuid), pix_type_label::aleatoria},
-        {QStringLiteral("aleatória"), QString::fromLatin1(kUuid), pix_type_label::aleatoria},
+        {std::nullopt, QString::fromLatin1(kInfoUuid), pix_type_label::aleatoria},
+        {QStringLiteral("aleatória"), QString::fromLatin1(kInfoUuid), pix_type_label::aleatoria},
         {QString(), QStringLiteral("(11) 91234-5678"), pix_type_label::celular},
         {QString(), QStringLiteral("123.456.789-09"), pix_type_label::cpf},
         {QString(), QStringLiteral("ana@x.com"), pix_type_label::email},
@@ -136,10 +136,10 @@ TEST(PurchasePixInfoTest, PayeeMapsPreferTheMainKeyThenTheMainAccountThenTheList
     // An untyped random key in a list is a random key, not a phone.
     const auto random = pixInfoFromCreatedUserPayload(
         QJsonObject{{"nome_completo", "ANA"},
-                    {"pix", QJsonArray{QJsonObject{{"id", 3}, {"chave_pix", QString::fromLatin1(kUuid)}}}}});
+                    {"pix", QJsonArray{QJsonObject{{"id", 3}, {"chave_pix", QString::fromLatin1(kInfoUuid)}}}}});
     ASSERT_TRUE(random);
     EXPECT_EQ(random->type, pix_type_label::aleatoria);
-    EXPECT_EQ(random->key, QString::fromLatin1(kUuid));
+    EXPECT_EQ(random->key, QString::fromLatin1(kInfoUuid));
 }
 
 TEST(PurchasePixInfoTest, CounterpartyNamesThatAreNotIdentified) {
@@ -177,7 +177,7 @@ TEST(PurchasePixInfoTest, WhatLacksAPaymentInstrument) {
         // A random key needs the key itself, in its own form.
         {make(pix_type_label::aleatoria, QString()), true, "random without key"},
         {make(pix_type_label::aleatoria, QStringLiteral("11912345678")), true, "random not a UUID"},
-        {make(pix_type_label::aleatoria, QString::fromLatin1(kUuid)), false, "random UUID"},
+        {make(pix_type_label::aleatoria, QString::fromLatin1(kInfoUuid)), false, "random UUID"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(pixInfoLacksPaymentInstrument(c.info), c.lacks) << c.what;
