@@ -175,6 +175,9 @@ QString paymentSelectionRowSubtitle(const PixInfo &info) {
         add(QStringLiteral("Conta: "), info.account);
         return parts.join(QStringLiteral(" · "));
     }
+    if (info.key.isEmpty()) {
+        return info.type;
+    }
     return info.type + QStringLiteral(": ") + info.key;
 }
 
