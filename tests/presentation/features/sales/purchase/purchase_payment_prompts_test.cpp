@@ -5,6 +5,7 @@
 #include "presentation/features/sales/purchase/purchase_payment_row.h"
 
 #include <QJsonArray>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -221,4 +222,40 @@ TEST_F(PurchasePaymentPromptsTest, DefiningRefusals) {
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->type, pix_type_label::semChave);
     EXPECT_TRUE(visibleRoutes().isEmpty());
+}
+
+TEST_F(PurchasePaymentPromptsTest, AnEditedKeyClosesTheChoiceWithTheSavedKey) {
+    servePayee(44, QJsonArray{pixEntry(90, QStringLiteral("11912345678"), "telefone")});
+    const QString patchPath = QStringLiteral("/api/usuarios-pagamento/pix/90");
+    service.on("PATCH", patchPath, FakeReply::json(QJsonObject{{"message", "falhou"}}, 500));
+    forms->pixAnswer = QJsonObject{{"chave_pix", "11988887777"}, {"tipo_chave_pix", "telefone"}};
+
+    auto task = askPaymentOptionForUser(&host, controller.get(), found(44));
+    QPointer<QuarvDialogRoute> choice = waitForRoute(kPaymentChoiceTitlePrefix + QStringLiteral("ANA SOUZA"));
+    ASSERT_TRUE(choice);
+    ASSERT_EQ(rowsOf(choice).size(), 1);
+    ASSERT_TRUE(rowsOf(choice).first()->editButton());
+
+    // A failed save is shown and leaves the choice open.
+    click(rowsOf(choice).first()->editButton());
+    ASSERT_TRUE(waitUntil([&] { return service.count("PATCH", patchPath) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return lastFeedback().has_value(); }));
+    EXPECT_EQ(lastFeedback()->kind, QuarvFeedback::Kind::error);
+    EXPECT_TRUE(stillOpen(choice));
+    ASSERT_EQ(forms->pixRequests.size(), 1);
+    EXPECT_TRUE(forms->pixRequests.first().editing);
+    EXPECT_EQ(forms->pixRequests.first().currentKey, QStringLiteral("(11) 9 1234-5678"));
+    EXPECT_EQ(forms->pixRequests.first().currentType, QStringLiteral("telefone"));
+
+    service.on("PATCH", patchPath,
+               FakeReply::json(QJsonObject{
+                   {"data", payeeMap(44, QJsonArray{pixEntry(90, QStringLiteral("11988887777"), "telefone")})}}));
+    click(rowsOf(choice).first()->editButton());
+    const std::optional<PixInfo> chosen = runTask(std::move(task));
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->key, QStringLiteral("(11) 9 8888-7777"));
+    EXPECT_EQ(chosen->pixId, 90);
+    const QJsonObject body = service.lastRequest("PATCH", patchPath).json().toObject();
+    EXPECT_EQ(body.value("chave_pix").toString(), QStringLiteral("11988887777"));
+    EXPECT_EQ(body.value("tipo_chave_pix").toString(), QStringLiteral("telefone"));
 }
