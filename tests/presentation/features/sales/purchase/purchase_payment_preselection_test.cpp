@@ -160,3 +160,33 @@ TEST_F(PurchasePaymentPreselectionTest, TheCounterpartyLookupTriesTheSaleClientO
     EXPECT_EQ(found->name, QStringLiteral("BRUNO LIMA"));
     EXPECT_EQ(found->type, pix_type_label::cpf);
 }
+
+TEST_F(PurchasePaymentPreselectionTest, TheFinalizeDialogStartsFromTheEditedOrdersPaymentElseTheSupplier) {
+    service.on("GET", QStringLiteral("/api/orders/555"),
+               FakeReply::json(QJsonObject{{"orderNumber", "555"},
+                                           {"pagamentoId", 12},
+                                           {"nome_pix", "JOAO PEREIRA"},
+                                           {"pix", "11912345678"},
+                                           {"pixKeyType", "celular"},
+                                           {"contato_pix", "11912345678"}}));
+    service.on("GET", QStringLiteral("/api/orders/555/details"), FakeReply::json(QJsonArray{}));
+    SalesState editing;
+    editing.editingOrderNumber = QStringLiteral(" 555 ");
+    editing.selectedSupplier = QStringLiteral("Ana");
+    const std::optional<PixInfo> fromOrder = runTask(loadPurchasePixBootstrap(controller.get(), editing));
+    ASSERT_TRUE(fromOrder);
+    EXPECT_EQ(fromOrder->payeeId, 12);
+    EXPECT_EQ(fromOrder->name, QStringLiteral("JOAO PEREIRA"));
+    EXPECT_EQ(fromOrder->type, pix_type_label::celular);
+    EXPECT_EQ(fromOrder->key, QStringLiteral("(11) 9 1234-5678"));
+    EXPECT_EQ(fromOrder->phone, QStringLiteral("11912345678"));
+    EXPECT_EQ(service.count("GET", QStringLiteral("/api/clients/Ana")), 0);
+
+    // An order without payment fields falls back to the supplier's payee.
+    service.on("GET", QStringLiteral("/api/orders/555"), FakeReply::json(QJsonObject{{"orderNumber", "555"}}));
+    client(QStringLiteral("Ana"), 22);
+    payee(22, payeeWithKey(22, "ANA SOUZA", "ana@x.com", "email"));
+    const std::optional<PixInfo> fromSupplier = runTask(loadPurchasePixBootstrap(controller.get(), editing));
+    ASSERT_TRUE(fromSupplier);
+    EXPECT_EQ(fromSupplier->name, QStringLiteral("ANA SOUZA"));
+}
