@@ -330,19 +330,11 @@ void AppShell::rebuildAppBar() {
 QString AppShell::titleForPath() const { return titleForLocation(m_location); }
 
 void AppShell::rebuildDrawer() {
-    const AppColors &colors = AppColors::current();
-    const std::optional<ThemeData> &theme = AppliedTheme::instance().current();
-    const QColor panelColor = theme && theme->components.drawerBackground.isValid()
-                                  ? theme->components.drawerBackground
-                                  : colors.surface;
+    const QColor panelColor = drawerPanelColor();
     m_drawerPanel->setStyleSheet(
         QStringLiteral("QWidget#appShellDrawer { background: %1; }").arg(colorName(panelColor)));
 
-    ThemeSettings settings = themeControllerProvider().state();
-    if (AppScope::root().get<OrganizacaoContextoController>().filialOperationalSkinActive()) {
-        settings = applyFilialOperationalSkin(settings);
-    }
-    const bool legacyColors = settings.useLegacyDrawerColors();
+    const bool legacyColors = drawerThemeSettings().useLegacyDrawerColors();
     const MonochromeVisualBuildContext look = MonochromeVisualBuildContext::current();
     const std::optional<UserAccount> user = m_auth ? m_auth->state().user : std::nullopt;
 

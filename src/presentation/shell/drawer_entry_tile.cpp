@@ -1,7 +1,9 @@
 #include "presentation/shell/drawer_entry_tile.h"
 
+#include "core/state/app_scope.h"
 #include "core_ui/theme/app_colors.h"
 #include "core_ui/theme/theme_controller.h"
+#include "presentation/features/org/state/organizacao_contexto_provider.h"
 #include "presentation/shell/recuperados_beta_selo.h"
 
 #include <QHBoxLayout>
@@ -160,6 +162,20 @@ QWidget *buildTenantCodeChip(const QString &label, const AppColors &colors, QWid
     text->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; font-weight: 600;").arg(tileColorName(colors.onSurface)));
     row->addWidget(text);
     return chip;
+}
+
+QColor drawerPanelColor() {
+    const std::optional<ThemeData> &theme = AppliedTheme::instance().current();
+    return theme && theme->components.drawerBackground.isValid() ? theme->components.drawerBackground
+                                                                  : AppColors::current().surface;
+}
+
+ThemeSettings drawerThemeSettings() {
+    ThemeSettings settings = themeControllerProvider().state();
+    if (AppScope::root().get<OrganizacaoContextoController>().filialOperationalSkinActive()) {
+        settings = applyFilialOperationalSkin(settings);
+    }
+    return settings;
 }
 
 }  // namespace qv

@@ -11,6 +11,7 @@
 namespace qv {
 
 struct AppColors;
+struct ThemeSettings;
 class MonochromeVisualBuildContext;
 
 // What one drawer row shows.
@@ -69,5 +70,12 @@ private:
 // its text "tenantChipLabel"). With a background the pill is filled with it.
 QWidget *buildTenantCodeChip(const QString &label, const AppColors &colors, QWidget *parent,
                              const QColor &background = {});
+
+// The drawers' panel colour: the theme's drawer background when it sets one,
+// else the surface colour.
+QColor drawerPanelColor();
+// The theme settings a drawer is drawn with: the branch look over the user's
+// when the unit in use is a branch.
+ThemeSettings drawerThemeSettings();
 
 }  // namespace qv

@@ -1,6 +1,12 @@
 #include "presentation/widgets/layout_helpers.h"
 
+#include "core_ui/theme/app_colors.h"
+#include "presentation/widgets/paint/quarv_icon.h"
+
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
+#include <QToolButton>
 #include <QLayout>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -28,6 +34,24 @@ void esvaziarLayout(QLayout *layout) {
         }
         delete item;
     }
+}
+
+QToolButton *botaoEditarRemover(QWidget *row, const QString &objectName, QObject *owner,
+                                std::function<void()> editar, std::function<void()> remover) {
+    auto *menuButton = new QToolButton(row);
+    menuButton->setObjectName(objectName);
+    menuButton->setAutoRaise(true);
+    menuButton->setIcon(QuarvIcon(QuarvGlyph::moreHoriz).toQIcon(20, AppColors::current().onSurfaceVariant));
+    menuButton->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(menuButton);
+    QAction *edit = menu->addAction(QStringLiteral("Editar"));
+    edit->setObjectName(QStringLiteral("editar"));
+    QAction *remove = menu->addAction(QStringLiteral("Remover"));
+    remove->setObjectName(QStringLiteral("remover"));
+    QObject::connect(edit, &QAction::triggered, owner, std::move(editar));
+    QObject::connect(remove, &QAction::triggered, owner, std::move(remover));
+    menuButton->setMenu(menu);
+    return menuButton;
 }
 
 }  // namespace qv

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
+
 class QLayout;
 class QString;
+class QToolButton;
 class QWidget;
 
 namespace qv {
@@ -12,5 +15,10 @@ QWidget *campoRotulado(const QString &label, QWidget *field);
 // Empties a layout whose items are rebuilt: every widget is hidden, detached
 // and deleted later (a click being handled may still be inside it).
 void esvaziarLayout(QLayout *layout);
+
+// The "more" button of a list row with its menu "Editar" and "Remover" (their
+// actions named "editar" and "remover"); the callbacks run on the row's owner.
+QToolButton *botaoEditarRemover(QWidget *row, const QString &objectName, QObject *owner,
+                                std::function<void()> editar, std::function<void()> remover);
 
 }  // namespace qv

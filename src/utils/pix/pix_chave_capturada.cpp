@@ -19,12 +19,6 @@ QString capturedKeyDigits(const QString &text) {
     return out;
 }
 
-bool capturedKeyIsUuid(const QString &key) {
-    static const QRegularExpression uuid(
-        QStringLiteral("^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$"));
-    return uuid.match(key).hasMatch();
-}
-
 // A CNPJ with letters, masked or not: only its characters and its mask's.
 bool capturedKeyIsAlphanumericCnpj(const QString &key) {
     static const QRegularExpression allowed(QStringLiteral("^[0-9A-Za-z./\\- ]+$"));
@@ -32,6 +26,12 @@ bool capturedKeyIsAlphanumericCnpj(const QString &key) {
 }
 
 }  // namespace
+
+bool isChavePixAleatoria(const QString &chave) {
+    static const QRegularExpression uuid(
+        QStringLiteral("^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$"));
+    return uuid.match(chave).hasMatch();
+}
 
 QString inferirTipoChavePix(const QString &chave, const QString &documentoCadastro) {
     const QString key = chave.trimmed();
@@ -41,7 +41,7 @@ QString inferirTipoChavePix(const QString &chave, const QString &documentoCadast
     if (key.contains(u'@')) {
         return QStringLiteral("email");
     }
-    if (capturedKeyIsUuid(key)) {
+    if (isChavePixAleatoria(key)) {
         return QStringLiteral("aleatoria");
     }
     const QString digits = capturedKeyDigits(key);

@@ -31,6 +31,9 @@ PixChaveResolvida resolverChavePixCapturada(const QString &documentoCadastro, co
 // every other key unchanged.
 QString formatarChaveExibicao(const QString &chave, const QString &tipo);
 
+// A random key as banks hand it out: a UUID (8-4-4-4-12 hexadecimal digits).
+bool isChavePixAleatoria(const QString &chave);
+
 // "E-mail", "Telefone", "CPF", "CNPJ", "Aleatória"; another type as it is.
 QString rotuloTipoChavePix(const QString &tipo);
 

@@ -31,6 +31,10 @@ struct CouponSwitchCache {
     std::optional<bool> showTaraImpurezaPurchase;
     std::optional<bool> showTaraImpurezaSale;
     std::optional<bool> showSaldoDevedor;
+    std::optional<bool> escPosPixAfterFooterCut;
+    std::optional<bool> escPosCutBeforeTermo;
+    std::optional<bool> printTermoResponsabilidade;
+    std::optional<QString> termoResponsabilidadeTexto;
 };
 
 struct CouponLayoutCache {
@@ -120,6 +124,32 @@ QCoro::Task<bool> CouponPreferences::getShowTaraImpurezaOnPurchase() {
 
 QCoro::Task<bool> CouponPreferences::getShowTaraImpurezaOnSale() {
     co_return cachedSwitch(couponSwitchCache().showTaraImpurezaSale, kShowTaraImpurezaSaleKey, true);
+}
+
+QCoro::Task<bool> CouponPreferences::getEscPosPixAfterFooterCut() {
+    co_return cachedSwitch(couponSwitchCache().escPosPixAfterFooterCut, kEscPosPixAfterFooterCutKey, false);
+}
+
+QCoro::Task<bool> CouponPreferences::getEscPosCutBeforeTermo() {
+    co_return cachedSwitch(couponSwitchCache().escPosCutBeforeTermo, kEscPosCutBeforeTermoKey, false);
+}
+
+QCoro::Task<bool> CouponPreferences::getPrintTermoResponsabilidade() {
+    co_return cachedSwitch(couponSwitchCache().printTermoResponsabilidade, kPrintTermoResponsabilidadeKey, false);
+}
+
+QCoro::Task<QString> CouponPreferences::getTermoResponsabilidadeTexto() {
+    auto &slot = couponSwitchCache().termoResponsabilidadeTexto;
+    if (!slot) {
+        try {
+            slot = LocalAppConfigStore::readString(kTermoResponsabilidadeTextoKey).value_or(QString()).trimmed();
+        } catch (...) {
+            debugPrint(QStringLiteral("CouponPreferences: erro ao ler ") + kTermoResponsabilidadeTextoKey +
+                       QStringLiteral(": ") + describeException(std::current_exception()));
+            slot = QString();
+        }
+    }
+    co_return QString(*slot);
 }
 
 QCoro::Task<CouponLayoutSettings> CouponPreferences::getLayoutSettings(CouponFormat format) {

@@ -10,6 +10,14 @@
 
 namespace qv {
 
+// A network receipt printer: host (never empty) and TCP port (1 to 65535).
+struct EscPosTarget {
+    QString host;
+    int port = 9100;
+
+    bool operator==(const EscPosTarget &other) const = default;
+};
+
 // The receipt settings kept on this computer: the tenant's custom receipt
 // footer, which the company profile hands over whenever it is read from the
 // service, and the switches the receipt builder reads. Each value is read once
@@ -23,6 +31,10 @@ public:
     static inline const QString kShowTaraImpurezaPurchaseKey = QStringLiteral("coupon_show_tara_impureza_purchase");
     static inline const QString kShowTaraImpurezaSaleKey = QStringLiteral("coupon_show_tara_impureza_sale");
     static inline const QString kShowSaldoDevedorKey = QStringLiteral("coupon_show_saldo_devedor_apos_abatimento");
+    static inline const QString kEscPosPixAfterFooterCutKey = QStringLiteral("coupon_escpos_pix_after_footer_cut");
+    static inline const QString kEscPosCutBeforeTermoKey = QStringLiteral("coupon_escpos_cut_before_termo");
+    static inline const QString kPrintTermoResponsabilidadeKey = QStringLiteral("coupon_print_termo_responsabilidade");
+    static inline const QString kTermoResponsabilidadeTextoKey = QStringLiteral("coupon_termo_responsabilidade_texto");
     // The layout of a format is kept as JSON under this prefix and the
     // format's name ("coupon_layout_mm80").
     static inline const QString kLayoutKeyPrefix = QStringLiteral("coupon_layout_");
@@ -59,6 +71,16 @@ public:
     // stored as "false", "0" or "off" (also on when it cannot be read).
     static QCoro::Task<bool> getShowSaldoDevedorAposAbatimento();
 
+    // Thermal receipts cut after the footer and print the PIX block apart
+    // (default off).
+    static QCoro::Task<bool> getEscPosPixAfterFooterCut();
+    // Thermal receipts cut before the term of responsibility (default off).
+    static QCoro::Task<bool> getEscPosCutBeforeTermo();
+    // Purchase receipts end with the term of responsibility (default off).
+    static QCoro::Task<bool> getPrintTermoResponsabilidade();
+    // The custom text of the term, trimmed; empty for the default text.
+    static QCoro::Task<QString> getTermoResponsabilidadeTexto();
+
     // Loads every value above that the receipt builder reads synchronously.
     static QCoro::Task<> loadReceiptBuilderSettings();
 
@@ -70,6 +92,39 @@ public:
     static bool cachedShowTaraImpurezaOnPurchase();
     static bool cachedShowTaraImpurezaOnSale();
     static bool cachedShowSaldoDevedorAposAbatimento();
+
+    // -- where receipts print (coupon_preferences_printer.cpp) --
+    static inline const QString kPreferredFormatKey = QStringLiteral("coupon_preferred_format");
+    static inline const QString kPreferredPrinterKey = QStringLiteral("coupon_preferred_printer");
+    static inline const QString kTemplateKeyPrefix = QStringLiteral("coupon_template_");
+    static inline const QString kEscPosHostKey = QStringLiteral("coupon_escpos_host");
+    static inline const QString kEscPosPortKey = QStringLiteral("coupon_escpos_port");
+    static constexpr int kDefaultEscPosPort = 9100;
+
+    // The saved default paper format (exactly "a4", "mm80" or "mm58"; a4
+    // otherwise). Read once.
+    static QCoro::Task<CouponFormat> getDefaultPrintFormat();
+    // The saved PDF template of a format (standard otherwise). Read once per
+    // format.
+    static QCoro::Task<CouponTemplateVariant> getTemplateForFormat(CouponFormat format);
+    // The saved printer id as stored; none when absent or empty. Read anew
+    // each time.
+    static QCoro::Task<std::optional<QString>> getDefaultPrinterId();
+    // The configured network printer: the stored host and port (9100 when the
+    // stored port is not 1 to 65535), read once; "" when none.
+    static QCoro::Task<QString> getEscPosHost();
+    static QCoro::Task<int> getEscPosPort();
+    // The network target of raw receipts: the configured host with its port,
+    // else a target read from the saved printer id; none when neither gives
+    // one.
+    static QCoro::Task<std::optional<EscPosTarget>> resolveEscPosTarget();
+
+    // A target read from a printer id: a URI with a host ("tcp://h:p"), a
+    // "host:port", or a bare network host with port 9100; else none.
+    static std::optional<EscPosTarget> parseEscPosTargetFromPrinterId(const std::optional<QString> &id);
+    // "localhost", a dotted four-group address, or a host name of letters,
+    // digits, ".", "_" and "-" starting with a letter or digit.
+    static bool looksLikeNetworkHost(const QString &text);
 };
 
 }  // namespace qv

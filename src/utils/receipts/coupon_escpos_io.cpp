@@ -1,8 +1,113 @@
 #include "utils/receipts/coupon_escpos_io.h"
 
+#include "core/logging/logger.h"
+#include "utils/images/qr_code_image.h"
+#include "utils/preferences/company_preferences.h"
+#include "utils/receipts/coupon_format.h"
+#include "utils/receipts/coupon_shared.h"
+#include "utils/receipts/coupon_text_sanitize.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontDatabase>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPainter>
 
+#include <algorithm>
+
+// The receipt font is packaged in the program (a static library's resources
+// are registered by hand, outside any namespace).
+static QString loadEscPosFontFamily() {
+    Q_INIT_RESOURCE(escpos_fonts);
+    QFile file(QStringLiteral(":/fonts/LiberationSans-Regular.ttf"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return QString();
+    }
+    const int id = QFontDatabase::addApplicationFontFromData(file.readAll());
+    const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+    return families.isEmpty() ? QString() : families.first();
+}
+
 namespace qv {
+
+namespace {
+
+const QString kEscPosAppIconAsset = QStringLiteral("api_online/quarvex_icone.png");
+const QString kEscPosRecyclingIconAsset = QStringLiteral("reciclar_300x300.png");
+// Glyphs of 21 pixels fill the 24-dot lines of the header image.
+constexpr int kEscPosFontPixels = 21;
+constexpr int kLogoCacheLimit = 16;
+
+std::function<std::optional<QByteArray>(const QString &)> &logoAssetLoader() {
+    static std::function<std::optional<QByteArray>(const QString &)> loader;
+    return loader;
+}
+
+std::optional<QByteArray> loadLogoAsset(const QString &name) {
+    try {
+        std::optional<QByteArray> bytes;
+        if (const auto &loader = logoAssetLoader()) {
+            bytes = loader(name);
+        } else if (QFile file(QStringLiteral(":/assets/") + name); file.open(QIODevice::ReadOnly)) {
+            bytes = file.readAll();
+        }
+        if (bytes && bytes->isEmpty()) {
+            bytes.reset();
+        }
+        return bytes;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+// Normalised logos and their rasters, per process, keyed by the source bytes:
+// the same logo is decoded and resized once; a new logo is a new key.
+struct LogoCache {
+    QMutex mutex;
+    QHash<QByteArray, std::optional<QByteArray>> normalized;
+    QHash<QByteArray, QByteArray> rasters;
+    QHash<QByteArray, QByteArray> headers;
+};
+
+LogoCache &logoCache() {
+    static LogoCache cache;
+    return cache;
+}
+
+template <typename Map, typename Value>
+void remember(Map &map, const QByteArray &key, Value value) {
+    if (map.size() >= kLogoCacheLimit) {
+        map.clear();
+    }
+    map.insert(key, std::move(value));
+}
+
+std::optional<QImage> decodeLogoBox(const QByteArray &bytes) {
+    QImage image;
+    if (bytes.isEmpty() || !image.loadFromData(bytes) || image.isNull()) {
+        return std::nullopt;
+    }
+    return image.scaled(kEscPosLogoBox, kEscPosLogoBox, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+const QString &escPosFontFamily() {
+    static const QString family = loadEscPosFontFamily();
+    return family;
+}
+
+}  // namespace
+
+QString escPosFontFamilyName() { return escPosFontFamily(); }
+
+int escPosPaperDots(CouponFormat format) { return format == CouponFormat::mm58 ? kEscPosDotsMm58 : kEscPosDotsDefault; }
+
+void setEscPosLogoAssetLoader(std::function<std::optional<QByteArray>(const QString &asset)> loader) {
+    logoAssetLoader() = std::move(loader);
+}
 
 QByteArray escPosRasterImageBytes(const QImage &image, int justification, bool lineFeed) {
     // Flatten onto white first: a transparent pixel is paper, not ink.
@@ -42,6 +147,209 @@ QByteArray escPosRasterImageBytes(const QImage &image, int justification, bool l
 void appendEscPosRasterImage(const EscPosWriteBytes &writeBytes, const QImage &image, int justification,
                              bool lineFeed) {
     writeBytes(escPosRasterImageBytes(image, justification, lineFeed));
+}
+
+std::optional<QByteArray> normalizeLogoToEscPosBox(const QByteArray &bytes) {
+    LogoCache &cache = logoCache();
+    {
+        QMutexLocker lock(&cache.mutex);
+        if (const auto found = cache.normalized.constFind(bytes); found != cache.normalized.cend()) {
+            return *found;
+        }
+    }
+    std::optional<QByteArray> result;
+    if (const std::optional<QImage> box = decodeLogoBox(bytes)) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (box->save(&buffer, "PNG")) {
+            result = png;
+        }
+    }
+    QMutexLocker lock(&cache.mutex);
+    remember(cache.normalized, bytes, result);
+    return result;
+}
+
+QCoro::Task<std::optional<QByteArray>> resolveEscPosLogoBytes(CouponData data) {
+    if (data.logoBytes && !data.logoBytes->isEmpty()) {
+        co_return normalizeLogoToEscPosBox(*data.logoBytes);
+    }
+    const QString path = data.logoPath.value_or(QString()).trimmed();
+    if (!path.isEmpty() && QFileInfo(path).isFile()) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = file.readAll();
+            if (file.error() == QFileDevice::NoError) {
+                co_return normalizeLogoToEscPosBox(bytes);
+            }
+        }
+    }
+    std::optional<QByteArray> company;
+    try {
+        company = co_await CompanyPreferences::getLogoBytes();
+    } catch (...) {
+        debugPrint(QStringLiteral("ESC/POS: logo da empresa indisponivel: ") +
+                   describeException(std::current_exception()));
+    }
+    if (company && !company->isEmpty()) {
+        co_return normalizeLogoToEscPosBox(*company);
+    }
+    std::optional<QByteArray> asset = loadLogoAsset(kEscPosAppIconAsset);
+    if (!asset) {
+        asset = loadLogoAsset(kEscPosRecyclingIconAsset);
+    }
+    if (!asset) {
+        co_return std::nullopt;
+    }
+    co_return normalizeLogoToEscPosBox(*asset);
+}
+
+void appendEscPosLogo(const EscPosWriteBytes &writeBytes, const QByteArray &bytes) {
+    LogoCache &cache = logoCache();
+    QByteArray raster;
+    {
+        QMutexLocker lock(&cache.mutex);
+        raster = cache.rasters.value(bytes);
+    }
+    if (raster.isEmpty()) {
+        const std::optional<QImage> box = decodeLogoBox(bytes);
+        if (!box) {
+            return;
+        }
+        raster = escPosRasterImageBytes(*box, 0, true);
+        QMutexLocker lock(&cache.mutex);
+        remember(cache.rasters, bytes, raster);
+    }
+    writeBytes(raster);
+}
+
+void drawEscPosBitmapText(QImage &canvas, const QString &text, int rightEdge, int top) {
+    QFont font(escPosFontFamily());
+    font.setPixelSize(kEscPosFontPixels);
+    font.setStyleStrategy(static_cast<QFont::StyleStrategy>(QFont::NoAntialias | QFont::NoFontMerging));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    // The box reaches far to the left so a long line keeps its right edge and
+    // is clipped by the canvas.
+    const int reach = 4 * std::max(canvas.width(), rightEdge);
+    painter.drawText(QRect(rightEdge - reach, top, reach, kEscPosHeaderLineHeight),
+                     Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, text);
+}
+
+QImage escPosCompanyHeaderImage(const QByteArray &logoBytes, const QStringList &lines, CouponFormat format) {
+    const std::optional<QImage> logo = decodeLogoBox(logoBytes);
+    if (!logo || lines.isEmpty()) {
+        return QImage();
+    }
+    const int paper = escPosPaperDots(format);
+    const int textHeight = kEscPosHeaderLineHeight * static_cast<int>(lines.size());
+    const int content = std::max(textHeight, kEscPosLogoBox);
+    QImage canvas(paper, content + 2, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        painter.drawImage(0, content + 2 - kEscPosLogoBox, *logo);
+    }
+    int top = content + 2 - textHeight;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString text = coupon_text::sanitize(lines[i]);
+        drawEscPosBitmapText(canvas, text, paper - kEscPosHeaderRightMargin, top);
+        if (i == 0) {
+            drawEscPosBitmapText(canvas, text, paper - kEscPosHeaderRightMargin - 1, top);
+        }
+        top += kEscPosHeaderLineHeight;
+    }
+    return canvas;
+}
+
+QCoro::Task<bool> appendEscPosCompanyHeaderBlock(CouponData data, CouponFormat format, EscPosWriteBytes writeBytes) {
+    const std::optional<QByteArray> logo = co_await resolveEscPosLogoBytes(data);
+    if (!logo || logo->isEmpty()) {
+        co_return false;
+    }
+    QStringList lines;
+    const QString name = data.companyName.trimmed();
+    if (!name.isEmpty()) {
+        lines.append(name);
+    }
+    for (const QString &line : std::as_const(data.headerLines)) {
+        if (!line.trimmed().isEmpty()) {
+            lines.append(line.trimmed());
+        }
+    }
+    // The drawn header is kept by its logo, lines and paper: the same company
+    // prints the same image without drawing it again.
+    QByteArray key = couponFormatName(format).toLatin1();
+    key.append('\0').append(lines.join(u'\n').toUtf8()).append('\0').append(*logo);
+    LogoCache &cache = logoCache();
+    QByteArray raster;
+    {
+        QMutexLocker lock(&cache.mutex);
+        raster = cache.headers.value(key);
+    }
+    if (raster.isEmpty()) {
+        const QImage image = escPosCompanyHeaderImage(*logo, lines, format);
+        if (image.isNull()) {
+            co_return false;
+        }
+        raster = escPosRasterImageBytes(image, 0, true);
+        QMutexLocker lock(&cache.mutex);
+        remember(cache.headers, key, raster);
+    }
+    writeBytes(raster);
+    co_return true;
+}
+
+void appendEscPosNativeQr(const EscPosWriteBytes &writeBytes, const QString &text, int moduleSize) {
+    const QByteArray data = text.toUtf8();
+    const int stored = static_cast<int>(data.size()) + 3;
+    const char size = static_cast<char>(std::clamp(moduleSize, 3, 16));
+    QByteArray out;
+    out.reserve(40 + data.size());
+    out.append("\x1B\x61\x01", 3);
+    out.append("\x1D\x28\x6B\x04\x00\x31\x41\x32\x00", 9);
+    out.append("\x1D\x28\x6B\x03\x00\x31\x45\x31", 8);
+    out.append("\x1D\x28\x6B\x03\x00\x31\x43", 7).append(size);
+    out.append("\x1D\x28\x6B", 3)
+        .append(static_cast<char>(stored % 256))
+        .append(static_cast<char>((stored / 256) % 256))
+        .append("\x31\x50\x30", 3)
+        .append(data);
+    out.append("\x1D\x28\x6B\x03\x00\x31\x51\x30", 8);
+    out.append("\x1B\x61\x00", 3);
+    writeBytes(out);
+}
+
+QImage buildQrRasterImage(const QString &text, int moduleSize) {
+    const std::optional<QrMatrix> matrix = encodeQrText(text, QrErrorLevel::low);
+    if (!matrix) {
+        return QImage();
+    }
+    return qrMatrixImage(*matrix, std::clamp(moduleSize, 2, 5), 0);
+}
+
+void appendEscPosQrPayload(const EscPosWriteBytes &writeBytes, const QString &text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) {
+        return;
+    }
+    const QImage image = buildQrRasterImage(trimmed, kEscPosRasterQrModule);
+    if (image.isNull()) {
+        debugPrint(QStringLiteral("ESC/POS QR raster falhou (") + QString::number(trimmed.size()) +
+                   QStringLiteral(" chars): ") + QStringLiteral("dados longos demais para um QR"));
+        QByteArray fallback("\x1B\x61\x01", 3);
+        fallback.append(QStringLiteral("QR indisponivel (dados longos)\n").toUtf8());
+        fallback.append("\x1B\x61\x00", 3);
+        writeBytes(fallback);
+        return;
+    }
+    appendEscPosRasterImage(writeBytes, image, 1, true);
+    writeBytes(QByteArray("\x1B\x61\x00", 3));
 }
 
 }  // namespace qv

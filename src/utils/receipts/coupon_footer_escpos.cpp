@@ -6,6 +6,9 @@
 #include "utils/receipts/coupon_shared.h"
 
 #include <QFile>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPainter>
 
 #include <cmath>
@@ -60,19 +63,56 @@ void writeSloganAndCustomFooterText(const QString &custom, const QString &leadin
     writeFooterTextLines(custom, width, writeText);
 }
 
+std::optional<QByteArray> footerAssetBytes(const QString &asset) {
+    const auto &loader = AppScope::root().get<CouponFooterAssets>().loader;
+    try {
+        return loader ? loader(asset) : readPackagedAsset(asset);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+// The footer graphics, drawn once per process for each paper and icon: the
+// key holds the icon's bytes, so another icon draws anew.
+QByteArray cachedFooterRaster(const QString &asset, CouponFormat format, const std::function<QByteArray()> &draw) {
+    static QMutex mutex;
+    static QHash<QByteArray, QByteArray> rasters;
+    QByteArray key = (asset + u'|' + couponFormatName(format)).toUtf8();
+    key.append('\0').append(footerAssetBytes(asset).value_or(QByteArray()));
+    {
+        QMutexLocker lock(&mutex);
+        if (const auto found = rasters.constFind(key); found != rasters.cend()) {
+            return *found;
+        }
+    }
+    const QByteArray raster = draw();
+    QMutexLocker lock(&mutex);
+    if (rasters.size() >= 16) {
+        rasters.clear();
+    }
+    rasters.insert(key, raster);
+    return raster;
+}
+
 void appendInstagramFooter(CouponFormat format, const EscPosWriteBytes &writeBytes) {
-    const int paper = coupon_footer_detail::paperDots(format);
-    const std::optional<QImage> icon =
-        coupon_footer_detail::loadAssetRaster(kCouponFooterInstagramAsset, roundHalfAway(0.55 * paper), 0);
-    if (!icon) {
+    const QByteArray raster = cachedFooterRaster(kCouponFooterInstagramAsset, format, [format] {
+        const int paper = coupon_footer_detail::paperDots(format);
+        const std::optional<QImage> icon =
+            coupon_footer_detail::loadAssetRaster(kCouponFooterInstagramAsset, roundHalfAway(0.55 * paper), 0);
+        return icon ? escPosRasterImageBytes(coupon_footer_detail::centerOnPaper(*icon, format), 0, false)
+                    : QByteArray();
+    });
+    if (raster.isEmpty()) {
         return;
     }
-    appendEscPosRasterImage(writeBytes, coupon_footer_detail::centerOnPaper(*icon, format), 0, false);
+    writeBytes(raster);
     writeBytes(QByteArray("\n"));
 }
 
 void appendGoogleMapsFooter(CouponFormat format, const EscPosWriteBytes &writeBytes) {
-    appendEscPosRasterImage(writeBytes, coupon_footer_detail::googleMapsFooterImage(format), 0, false);
+    writeBytes(cachedFooterRaster(kCouponFooterGoogleMapsAsset, format, [format] {
+        return escPosRasterImageBytes(coupon_footer_detail::googleMapsFooterImage(format), 0, false);
+    }));
     writeBytes(QByteArray("\n"));
 }
 

@@ -1,6 +1,7 @@
 #include "utils/receipts/cupom_termico_builder.h"
 
 #include "utils/receipts/coupon_display_lines.h"
+#include "utils/receipts/coupon_escpos_text.h"
 #include "utils/receipts/coupon_footer_templates.h"
 #include "utils/receipts/coupon_payment_details.h"
 #include "utils/preferences/sales_mobile_special_preferences.h"
@@ -97,23 +98,10 @@ int CupomTermicoBuilder::columnsForRollWidthMm(double widthMm) { return widthMm 
 
 QString CupomTermicoBuilder::fit(const QString &text, qsizetype n) { return text.left(std::max<qsizetype>(0, n)); }
 
-QString CupomTermicoBuilder::alignRight(const QString &text) const {
-    const QString fitted = fit(text.trimmed(), width);
-    return QString(std::max<qsizetype>(0, width - fitted.size()), u' ') + fitted;
-}
+QString CupomTermicoBuilder::alignRight(const QString &text) const { return escpos_text::alignRight(text, width); }
 
 QString CupomTermicoBuilder::composeItemValueLine(const QString &left, const QString &right) const {
-    const QString l = left.trimmed();
-    const QString r = right.trimmed();
-    const qsizetype rightLength = r.size();
-    if (rightLength <= width - 2) {
-        const QString cut = fit(l, width - rightLength - 1);
-        return cut + QString(width - cut.size() - rightLength, u' ') + r;
-    }
-    if (rightLength == width - 1) {
-        return fit(l + u' ' + r, width);
-    }
-    return fit(r, width);
+    return escpos_text::composeItemValueLine(left, right, width);
 }
 
 QList<ThermalTextLine> CupomTermicoBuilder::build() const {

@@ -3,6 +3,7 @@
 #include "core/state/app_scope.h"
 #include "presentation/features/caixa/caixa_payment_by_code.h"
 #include "presentation/routing/router.h"
+#include "services/notifications/background_scanner_channel.h"
 
 namespace qv {
 
@@ -27,8 +28,13 @@ void GlobalCupomWedgeService::detach() {
     m_router = nullptr;
 }
 
+void GlobalCupomWedgeService::setPaused(bool paused) {
+    m_paused = paused;
+    ScannerPauseBridge::notify(paused);
+}
+
 QCoro::Task<> GlobalCupomWedgeService::handleScannedCode(QString code) {
-    if (!m_attached || !m_isEnabled || !m_isEnabled()) {
+    if (!m_attached || m_paused || !m_isEnabled || !m_isEnabled()) {
         co_return;
     }
     if (m_open) {

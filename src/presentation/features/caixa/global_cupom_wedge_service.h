@@ -36,8 +36,15 @@ public:
     // scanning is not enabled or the service is detached.
     QCoro::Task<> handleScannedCode(QString code);
 
+    // The pause of the keyboard-wedge detector: while it is true no scanned
+    // code is opened. Setting it also pauses or resumes the background
+    // scanner (ScannerPauseBridge).
+    bool paused() const { return m_paused; }
+    void setPaused(bool paused);
+
 private:
     bool m_attached = false;
+    bool m_paused = false;
     IsEnabled m_isEnabled;
     OpenPayment m_open;
     RouterGetter m_router;

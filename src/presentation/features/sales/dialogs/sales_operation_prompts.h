@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/entities/sale_line.h"
+#include "presentation/features/sales/view/sales_accent_colors.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_dialog_types.h"
 
@@ -26,8 +27,6 @@ class SalesController;
 
 inline const QString kDescontoTipoTitle = QStringLiteral("Descontar tara ou impureza?");
 inline const QString kImagensItemTitle = QStringLiteral("Imagens do item");
-inline const QColor kPurchaseAccent = QColor::fromRgba(0xff388e3cu);
-inline const QColor kSaleAccent = QColor::fromRgba(0xfff57c00u);
 
 // "Tara" or "Impureza".
 QString descontoTipoLabel(ItemPesoDescontoTipo kind);

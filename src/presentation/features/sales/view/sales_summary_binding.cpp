@@ -2,6 +2,7 @@
 
 #include "core/async/spawn.h"
 #include "presentation/features/sales/controller/sales_controller.h"
+#include "presentation/features/sales/view/sales_accent_colors.h"
 #include "presentation/features/sales/view/sales_line_rows.h"
 #include "presentation/features/sales/view/sales_number_format.h"
 #include "utils/preferences/ui_visibility_preferences.h"
@@ -11,9 +12,6 @@ namespace qv {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr QRgb kPurchaseAccent = 0xFF388E3C;
-constexpr QRgb kSaleAccent = 0xFFF57C00;
 
 QString orderShown(const SalesState &state) {
     if (state.editingOrderNumber && !state.editingOrderNumber->trimmed().isEmpty()) {
@@ -53,7 +51,7 @@ SummaryInfoPanelData purchaseSummaryData(const SalesState &state, bool restricte
     data.totalWeight = weightOf(state.purchases);
     data.prominent = true;
     data.showTotal = !restricted;
-    data.accentColor = QColor::fromRgba(kPurchaseAccent);
+    data.accentColor = kPurchaseAccent;
     data.showValuesToggle = !restricted;
     data.valuesVisible = valuesVisible;
     return data;
@@ -71,7 +69,7 @@ SummaryInfoPanelData saleSummaryData(const SalesState &state, bool valuesVisible
     data.totalWeight = weightOf(state.sales);
     data.prominent = true;
     data.showTotal = true;
-    data.accentColor = QColor::fromRgba(kSaleAccent);
+    data.accentColor = kSaleAccent;
     data.showValuesToggle = true;
     data.valuesVisible = valuesVisible;
     return data;

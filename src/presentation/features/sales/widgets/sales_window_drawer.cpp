@@ -93,19 +93,11 @@ void SalesWindowDrawer::layoutOverHost() {
 }
 
 void SalesWindowDrawer::build() {
-    const AppColors &colors = AppColors::current();
-    const std::optional<ThemeData> &theme = AppliedTheme::instance().current();
-    const QColor panelColor = theme && theme->components.drawerBackground.isValid()
-                                  ? theme->components.drawerBackground
-                                  : colors.surface;
+    const QColor panelColor = drawerPanelColor();
     m_panel->setStyleSheet(
         QStringLiteral("QWidget#salesWindowDrawerPanel { background: %1; }").arg(drawerColorName(panelColor)));
 
-    ThemeSettings settings = themeControllerProvider().state();
-    if (AppScope::root().get<OrganizacaoContextoController>().filialOperationalSkinActive()) {
-        settings = applyFilialOperationalSkin(settings);
-    }
-    const bool legacyColors = settings.useLegacyDrawerColors();
+    const bool legacyColors = drawerThemeSettings().useLegacyDrawerColors();
     const MonochromeVisualBuildContext look = MonochromeVisualBuildContext::current();
     const std::optional<UserAccount> user = salesWindowSignedInUser();
     const QString currentPath = QUrl(m_context.currentViewPath).path();

@@ -199,20 +199,9 @@ QWidget *BalancaDvrPerfisSettingsSection::buildLinha(const BalancaDvrPerfil &per
     texts->addWidget(title);
     texts->addWidget(subtitle);
     layout->addLayout(texts, 1);
-    auto *menuButton = new QToolButton(row);
-    menuButton->setObjectName(u"perfilDvrMenu"_s);
-    menuButton->setAutoRaise(true);
-    menuButton->setIcon(QuarvIcon(QuarvGlyph::moreHoriz).toQIcon(20, AppColors::current().onSurfaceVariant));
-    menuButton->setPopupMode(QToolButton::InstantPopup);
-    auto *menu = new QMenu(menuButton);
-    QAction *edit = menu->addAction(u"Editar"_s);
-    edit->setObjectName(u"editar"_s);
-    QAction *remove = menu->addAction(u"Remover"_s);
-    remove->setObjectName(u"remover"_s);
-    connect(edit, &QAction::triggered, this, [this, perfil] { spawn(editar(perfil)); });
-    connect(remove, &QAction::triggered, this, [this, perfil] { spawn(remover(perfil)); });
-    menuButton->setMenu(menu);
-    layout->addWidget(menuButton);
+    layout->addWidget(botaoEditarRemover(
+        row, u"perfilDvrMenu"_s, this, [this, perfil] { spawn(editar(perfil)); },
+        [this, perfil] { spawn(remover(perfil)); }));
     return row;
 }
 

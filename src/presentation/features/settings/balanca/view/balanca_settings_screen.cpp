@@ -7,6 +7,7 @@
 #include "presentation/features/settings/widgets/balanca_dvr_perfis_settings_section.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
+#include "presentation/widgets/layout_helpers.h"
 #include "presentation/widgets/notifications/notification_bell.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
@@ -148,20 +149,9 @@ QWidget *BalancaSettingsScreen::buildCartaoBalanca(const BalancaConfig &config) 
     texts->addWidget(title);
     texts->addWidget(subtitle);
     layout->addLayout(texts, 1);
-    auto *menuButton = new QToolButton(card);
-    menuButton->setObjectName(u"balancaMenu"_s);
-    menuButton->setAutoRaise(true);
-    menuButton->setIcon(QuarvIcon(QuarvGlyph::moreHoriz).toQIcon(20, AppColors::current().onSurfaceVariant));
-    menuButton->setPopupMode(QToolButton::InstantPopup);
-    auto *menu = new QMenu(menuButton);
-    QAction *edit = menu->addAction(u"Editar"_s);
-    edit->setObjectName(u"editar"_s);
-    QAction *remove = menu->addAction(u"Remover"_s);
-    remove->setObjectName(u"remover"_s);
-    connect(edit, &QAction::triggered, this, [this, config] { spawn(editar(config)); });
-    connect(remove, &QAction::triggered, this, [this, config] { spawn(remover(config)); });
-    menuButton->setMenu(menu);
-    layout->addWidget(menuButton);
+    layout->addWidget(botaoEditarRemover(
+        card, u"balancaMenu"_s, this, [this, config] { spawn(editar(config)); },
+        [this, config] { spawn(remover(config)); }));
     return card;
 }
 

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/state/app_scope.h"
+#include "utils/receipts/coupon_shared.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace qv {
+
+// Shares a receipt through the messaging app: asks text or PDF unless the
+// choice is forced, then shares it and shows its own failure message. The
+// screens register the real one; without it sharing reports that it is not
+// available.
+class CouponWhatsAppShare {
+public:
+    virtual ~CouponWhatsAppShare() = default;
+    virtual QCoro::Task<> share(QWidget *context, CouponData data, QStringList attachments,
+                                std::optional<QString> forcedChoice) = 0;
+
+    static std::shared_ptr<CouponWhatsAppShare> createDefault(AppScope &scope);
+};
+
+}  // namespace qv

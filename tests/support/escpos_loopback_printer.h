@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <sys/socket.h>
+
+namespace qv::test {
+
+// A network receipt printer on 127.0.0.1: keeps what each connection sent.
+// With resetAfter set, the connection is reset (RST, not a close) once that
+// many bytes arrived.
+class LoopbackEscPosPrinter {
+public:
+    qsizetype resetAfter = -1;
+
+    LoopbackEscPosPrinter() {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                ++m_connections;
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { read(socket); });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
+                    read(socket);
+                    ++m_closed;
+                    socket->deleteLater();
+                });
+            }
+        });
+    }
+
+    quint16 port() const { return m_server.serverPort(); }
+    QByteArray received() const { return m_received; }
+    int connections() const { return m_connections; }
+    int closed() const { return m_closed; }
+
+private:
+    void read(QTcpSocket *socket) {
+        if (m_reset) {
+            return;
+        }
+        m_received += socket->readAll();
+        if (resetAfter >= 0 && m_received.size() >= resetAfter) {
+            m_reset = true;
+            linger hard{1, 0};
+            ::setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof(hard));
+            socket->abort();
+        }
+    }
+
+    QTcpServer m_server;
+    QByteArray m_received;
+    int m_connections = 0;
+    int m_closed = 0;
+    bool m_reset = false;
+};
+
+// A loopback port nothing listens on (connections are refused).
+inline quint16 refusedLoopbackPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+}  // namespace qv::test

@@ -1,0 +1,318 @@
+#include "async_helpers.h"
+
+#include "utils/preferences/coupon_preferences.h"
+#include "utils/preferences/local_app_config_store.h"
+#include "utils/receipts/coupon_escpos_stream.h"
+#include "utils/receipts/coupon_payment_details.h"
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+using namespace qv::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The stream read back as streamTokens: "INIT", "T|align|flags|text" (flags: b bold,
+// c compact, h double height, w double width, s double strike, u underline),
+// "IMG|width|height|align", "QR|module|data", "CUT", "LF", "A0", "RAW|text".
+QStringList streamTokens(const QByteArray &b) {
+    QStringList out;
+    qsizetype i = 0;
+    const auto at = [&](qsizetype pos, const QByteArray &what) { return b.mid(pos, what.size()) == what; };
+    while (i < b.size()) {
+        if (at(i, QByteArray("\x1B\x40\x1B\x4D\x00\x1B\x74\x10", 8))) {
+            out.append(u"INIT"_s);
+            i += 8;
+        } else if (at(i, "\x1B\x61") && at(i + 3, "\x1B\x21")) {
+            QString flags;
+            const char mode = b[i + 5];
+            if (b[i + 11]) flags += u'b';
+            if (b[i + 8]) flags += u'c';
+            if (mode & 0x10) flags += u'h';
+            if (mode & 0x20) flags += u'w';
+            if (b[i + 14]) flags += u's';
+            if (b[i + 17]) flags += u'u';
+            const qsizetype nl = b.indexOf('\n', i + 21);
+            out.append(u"T|%1|%2|%3"_s.arg(int(b[i + 2])).arg(flags, QString::fromLatin1(b.mid(i + 21, nl - i - 21))));
+            i = nl + 1;
+        } else if (at(i, "\x1B\x61") && at(i + 3, QByteArray("\x1D\x76\x30\x00", 4))) {
+            const int rowBytes = static_cast<uchar>(b[i + 7]) | (static_cast<uchar>(b[i + 8]) << 8);
+            const int height = static_cast<uchar>(b[i + 9]) | (static_cast<uchar>(b[i + 10]) << 8);
+            out.append(u"IMG|%1|%2|%3"_s.arg(rowBytes * 8).arg(height).arg(int(b[i + 2])));
+            i += 11 + rowBytes * height;
+        } else if (at(i, "\x1B\x61\x01\x1D\x28\x6B")) {
+            const qsizetype module = b.indexOf("\x31\x43", i) + 2;
+            const qsizetype store = b.indexOf("\x31\x50\x30", i);
+            const int n = static_cast<uchar>(b[store - 2]) + 256 * static_cast<uchar>(b[store - 1]) - 3;
+            out.append(u"QR|%1|%2"_s.arg(int(b[module])).arg(QString::fromUtf8(b.mid(store + 3, n))));
+            i = store + 3 + n + 8 + 3;
+        } else if (at(i, QByteArray("\x1B\x61\x00", 3))) {
+            out.append(u"A0"_s);
+            i += 3;
+        } else if (at(i, "\x1D\x56\x42\x01")) {
+            out.append(u"CUT"_s);
+            i += 4;
+        } else if (b[i] == '\n') {
+            out.append(u"LF"_s);
+            ++i;
+        } else {
+            qsizetype end = i;
+            while (end < b.size() && b[end] != '\n') ++end;
+            out.append(u"RAW|"_s + QString::fromLatin1(b.mid(i, end - i)));
+            i = end + 1;
+        }
+    }
+    return out;
+}
+
+QStringList streamTexts(const QStringList &all) {
+    QStringList out;
+    for (const QString &token : all) {
+        if (token.startsWith(u"T|"_s)) out.append(token.section(u'|', 3));
+    }
+    return out;
+}
+
+qsizetype streamCount(const QStringList &all, const QString &prefix) {
+    return std::count_if(all.begin(), all.end(), [&](const QString &t) { return t.startsWith(prefix); });
+}
+
+bool streamHas(const QStringList &all, const QString &part) {
+    return std::any_of(all.begin(), all.end(), [&](const QString &t) { return t.contains(part); });
+}
+
+CouponLine streamLine(const QString &material, const QString &quantity, const QString &price, const QString &total) {
+    CouponLine l;
+    l.material = material;
+    l.quantity = quantity;
+    l.unitPrice = price;
+    l.total = total;
+    return l;
+}
+
+CouponData streamPurchase() {
+    CouponData data;
+    data.companyName = u"Sucata Boa"_s;
+    data.headerLines = {u"Rua A, 1 - Curitiba"_s};
+    data.logoBytes = QByteArray("no image");  // no logo: the company prints as text
+    data.operation = u"compra"_s;
+    data.orderNumber = u"1234"_s;
+    data.timestamp = QDateTime(QDate(2026, 3, 5), QTime(14, 30));
+    data.total = 150.5;
+    data.itemCount = 2;
+    data.lines = {streamLine(u"Cobre"_s, u"10 kg"_s, u"R$ 10,00"_s, u"R$ 100,00"_s),
+                  streamLine(u"Alumínio"_s, u"5,5 kg"_s, u"R$ 9,18"_s, u"R$ 50,50"_s)};
+    data.counterpartyValue = u"Joao da Silva"_s;
+    data.pixKey = u"52998224725"_s;
+    data.pixKeyType = u"CPF"_s;
+    data.pixBeneficiaryName = u"Joao da Silva"_s;
+    return data;
+}
+
+QByteArray buildStream(const CouponData &data, CouponFormat format = CouponFormat::mm80) {
+    return runTask(buildEscPosCouponBytes(data, format));
+}
+
+void streamLayoutAuth(CouponFormat format, CouponAuthDisplay display) {
+    const CouponLayoutSettings settings = CouponLayoutSettings::defaultsFor(format).copyWith(display);
+    runTask(CouponPreferences::saveLayoutSettings(format, settings));
+}
+
+void streamSetConfig(const QString &key, const QString &value) { runTask(LocalAppConfigStore::writeString(key, value)); }
+
+}  // namespace
+
+TEST(CouponEscPosStream, FullReceiptFrameTextAndPix) {
+    CouponData data = streamPurchase();
+    data.footerMessage = u"Obrigado \u201Cvolte sempre\u201D \U0001F600"_s;
+    const QByteArray bytes = buildStream(data);
+    EXPECT_TRUE(bytes.startsWith(QByteArray("\x1B\x40\x1B\x4D\x00\x1B\x74\x10", 8)));
+    EXPECT_TRUE(bytes.endsWith(QByteArray("\x0A\x1D\x56\x42\x01", 5)));
+    // Accents in ISO 8859-1, one byte each.
+    EXPECT_TRUE(bytes.contains("Opera\xE7\xE3o: Compra"));
+    EXPECT_TRUE(bytes.contains("Alum\xEDnio"));
+
+    const QStringList all = streamTokens(bytes);
+    const QStringList lines = streamTexts(all);
+    EXPECT_EQ(streamCount(all, u"CUT"_s), 1);
+    EXPECT_TRUE(all.contains(u"T|0|b|"_s + QString(6, u' ') + QString(32, u' ') + u"Sucata Boa"_s));
+    EXPECT_TRUE(all.contains(u"T|0|b|Pedido: 1234"_s));
+    EXPECT_TRUE(lines.contains(u"Cliente: Joao da Silva"_s));
+    EXPECT_TRUE(lines.contains(u"Data/Hora: 05/03/2026 14:30"_s));
+    EXPECT_FALSE(streamHas(lines, u"Código legado"_s));
+    EXPECT_TRUE(all.contains(u"T|0|b|Cobre"_s));
+    const QString cobre = u"10,00 KG x R$ 10,00"_s;
+    EXPECT_TRUE(lines.contains(cobre + QString(48 - cobre.size() - 9, u' ') + u"R$ 100,00"_s));
+    EXPECT_TRUE(lines.contains(QString(48, u'.')));
+    const QString total = u"Total: "_s + formatCouponCurrency(150.5);
+    EXPECT_TRUE(all.contains(u"T|0|bhws|"_s + QString(48 - total.size(), u' ') + total));
+    EXPECT_TRUE(streamHas(lines, u"Peso total: 15,50 KG"_s));
+    // The PIX block, its key in the CPF form, and the payment code at module 5.
+    EXPECT_TRUE(all.contains(u"T|1|b|----- PIX -----"_s));
+    EXPECT_TRUE(lines.contains(u"Beneficiario: JOAO DA SILVA"_s));
+    EXPECT_TRUE(lines.contains(u"Chave: 529.982.247-25"_s));
+    EXPECT_TRUE(lines.contains(u"Contato: NAO INFORMADO"_s));
+    EXPECT_TRUE(all.contains(u"QR|5|"_s + buildCouponPixEmvPayload(data)));
+    // The layout shows the code only: no order QR.
+    EXPECT_EQ(streamCount(all, u"QR|"_s), 1);
+    // The footer is printable: straight quotes, the emoji gone.
+    EXPECT_TRUE(streamHas(lines, u"Obrigado \"volte sempre\""_s));
+    EXPECT_FALSE(bytes.contains("\xF0\x9F"));
+    // Every line sets every attribute: a bold line is followed by a plain one.
+    EXPECT_TRUE(bytes.contains(QByteArray("\x1B\x61\x00\x1B\x21\x00\x1B\x4D\x00\x1B\x45\x00\x1B\x47\x00\x1B\x2D\x00\x1D\x21\x00"
+                                      "Cliente:", 29)));
+}
+
+TEST(CouponEscPosStream, OrderQrOnlyAndRestrictedLayouts) {
+    streamLayoutAuth(CouponFormat::mm80, CouponAuthDisplay::qrAndCode);
+    CouponData qrOnly = streamPurchase();
+    qrOnly.printAuthQrOnly = true;
+    qrOnly.authenticationCode = u"ABC-1"_s;
+    const QStringList only = streamTokens(buildStream(qrOnly));
+    ASSERT_GE(only.size(), 6);
+    EXPECT_EQ(only[1], u"T|1|b|Pedido: 1234"_s);
+    EXPECT_EQ(only[2], u"T|1||05/03/2026 14:30"_s);
+    EXPECT_FALSE(streamHas(only, u"Sucata"_s));
+    EXPECT_FALSE(streamHas(only, u"R$"_s));
+    EXPECT_EQ(only.mid(only.size() - 5), (QStringList{u"T|1|b|Pedido"_s, u"QR|6|1234"_s, u"LF"_s, u"LF"_s, u"CUT"_s}));
+    // The beneficiary block of restricted receipts is on it too.
+    EXPECT_TRUE(streamHas(only, u"----- BENEFICIARIO -----"_s));
+
+    // No key at all: no order QR anywhere, even when asked for the QR only.
+    CouponData noKey = qrOnly;
+    noKey.authenticationCode.reset();
+    noKey.orderNumber = u"  "_s;
+    EXPECT_EQ(streamCount(streamTokens(buildStream(noKey)), u"QR|"_s), 0);
+
+    CouponData restricted = streamPurchase();
+    restricted.restrictedPurchase = true;
+    restricted.footerMessage = u"Volte sempre"_s;
+    const QStringList weights = streamTokens(buildStream(restricted));
+    EXPECT_TRUE(weights.contains(u"T|1|bh|PESOS"_s));
+    EXPECT_TRUE(streamTexts(weights).contains(u"10,00 KG"_s));
+    EXPECT_FALSE(streamHas(weights, u"R$"_s));
+    EXPECT_FALSE(streamHas(weights, u"PIX"_s));
+    EXPECT_TRUE(weights.contains(u"QR|6|1234"_s));
+    EXPECT_EQ(streamCount(weights, u"QR|"_s), 1);
+    EXPECT_TRUE(streamHas(weights, u"Volte sempre"_s));
+
+    restricted.restrictedPrintEssentials = true;
+    restricted.operatorName = u"Maria"_s;
+    const QStringList essentials = streamTokens(buildStream(restricted));
+    EXPECT_TRUE(essentials.contains(u"T|1||Usuario: Maria"_s));
+    EXPECT_FALSE(streamHas(essentials, u"Cobre"_s));
+    EXPECT_FALSE(streamHas(essentials, u"R$"_s));
+    EXPECT_FALSE(streamHas(essentials, u"Volte sempre"_s));
+    EXPECT_TRUE(essentials.contains(u"QR|6|1234"_s));
+}
+
+TEST(CouponEscPosStream, PaidOrdersAndBankData) {
+    streamLayoutAuth(CouponFormat::mm80, CouponAuthDisplay::qrAndCode);
+    CouponData paid = streamPurchase();
+    paid.alreadyPaid = true;
+    paid.paymentMethodsLabel = u"PIX"_s;
+    const QStringList paidTokens = streamTokens(buildStream(paid));
+    EXPECT_FALSE(streamHas(paidTokens, u"----- PIX -----"_s));
+    EXPECT_TRUE(paidTokens.contains(u"T|0|bh|STATUS: PAGO"_s));
+    EXPECT_EQ(streamCount(paidTokens, u"QR|"_s), 1);
+    EXPECT_TRUE(paidTokens.contains(u"QR|4|1234"_s));
+
+    CouponData bank = streamPurchase();
+    bank.pixKey = u"Conta bancaria"_s;
+    bank.pixKeyType = u"conta"_s;
+    bank.bankAgency = u"1234"_s;
+    bank.bankAccount = u"56789-0"_s;
+    const QStringList bankTokens = streamTokens(buildStream(bank));
+    const QStringList bankLines = streamTexts(bankTokens);
+    EXPECT_TRUE(bankTokens.contains(u"T|1|b|----- DADOS BANCARIOS -----"_s));
+    EXPECT_TRUE(bankLines.contains(u"Banco: NAO INFORMADO"_s));
+    EXPECT_TRUE(bankLines.contains(u"Tipo conta: NAO INFORMADO"_s));
+    EXPECT_TRUE(streamHas(bankLines, u"Agencia: "_s));
+    // A bank account has no payment code.
+    EXPECT_FALSE(std::any_of(bankTokens.begin(), bankTokens.end(),
+                             [](const QString &t) { return t.startsWith(u"QR|5|"_s); }));
+}
+
+TEST(CouponEscPosStream, PixAfterCutAndTheTerm) {
+    streamSetConfig(CouponPreferences::kEscPosPixAfterFooterCutKey, u" TRUE "_s);
+    CouponData data = streamPurchase();
+    data.secureRevealQrUrl = u"https://app.quarvex.com.br/c/xyz"_s;
+    data.printTermoResponsabilidade = true;
+    data.termoResponsabilidadeTexto = u"Linha um\n\nLinha dois"_s;
+    data.responsavelTrouxeNome = u"Pedro"_s;
+
+    const QStringList mm58 = streamTokens(buildStream(data, CouponFormat::mm58));
+    EXPECT_EQ(streamCount(mm58, u"CUT"_s), 2);
+    const qsizetype firstCut = mm58.indexOf(u"CUT"_s);
+    // The password-protected QR and the money total come after the first cut;
+    // the payment data stays hidden behind it.
+    const qsizetype reveal = mm58.indexOf(u"T|1|b|Dados do cupom (exige senha)"_s);
+    EXPECT_GT(reveal, firstCut);
+    EXPECT_TRUE(mm58[reveal + 1].startsWith(u"IMG|"_s));
+    EXPECT_FALSE(streamHas(mm58, u"Chave"_s));
+    const qsizetype total = std::find_if(mm58.rbegin(), mm58.rend(),
+                                         [](const QString &t) { return t.startsWith(u"T|0|bhws|"_s); })
+                                .base() -
+                            mm58.begin() - 1;
+    EXPECT_GT(total, reveal);
+    EXPECT_EQ(streamCount(mm58, u"T|0|bhws|"_s), 2);
+    // The term after a dashed line, centred and bold.
+    const qsizetype term = mm58.indexOf(u"T|1|b|TERMO DE RESPONSABILIDADE"_s);
+    EXPECT_GT(term, total);
+    EXPECT_EQ(mm58[term - 1], u"T|0||"_s + QString(32, u'-'));
+    EXPECT_TRUE(mm58.contains(u"T|1|b|Quem trouxe: Pedro"_s));
+    EXPECT_TRUE(mm58.contains(u"T|1|b|Quem recebeu: Joao da Silva"_s));
+    EXPECT_TRUE(mm58.contains(u"T|1|b|Cobre - 10 kg"_s));
+    const qsizetype one = mm58.indexOf(u"T|1|b|Linha um"_s);
+    EXPECT_EQ(mm58.mid(one, 3), (QStringList{u"T|1|b|Linha um"_s, u"T|1|b|"_s, u"T|1|b|Linha dois"_s}));
+    EXPECT_TRUE(mm58.contains(u"T|1|b|Assinatura do fornecedor"_s));
+
+    // A cut before the term makes three.
+    data.escPosCutBeforeTermo = true;
+    EXPECT_EQ(streamCount(streamTokens(buildStream(data, CouponFormat::mm58)), u"CUT"_s), 3);
+
+    // On A4 the setting has no effect: one cut, the reveal QR in the body.
+    const QStringList a4 = streamTokens(buildStream(data, CouponFormat::a4));
+    EXPECT_EQ(streamCount(a4, u"CUT"_s), 1);
+    EXPECT_LT(a4.indexOf(u"T|1|b|Dados do cupom (exige senha)"_s), a4.indexOf(u"T|1|b|TERMO DE RESPONSABILIDADE"_s));
+    EXPECT_GE(a4.indexOf(u"T|1|b|Dados do cupom (exige senha)"_s), 0);
+    EXPECT_FALSE(streamHas(a4, u"----- PIX -----"_s));
+    EXPECT_EQ(streamCount(a4, u"QR|"_s), 0);
+
+    // Unpaid with a key: the PIX data and its code after the cut.
+    CouponData pix = streamPurchase();
+    const QStringList after = streamTokens(buildStream(pix, CouponFormat::mm80));
+    const qsizetype cut = after.indexOf(u"CUT"_s);
+    EXPECT_GT(after.indexOf(u"T|1|b|----- DADOS PIX -----"_s), cut);
+    EXPECT_GT(after.indexOf(u"T|0||Chave PIX: 529.982.247-25"_s), cut);
+    EXPECT_GT(after.indexOf(u"QR|5|"_s + buildCouponPixEmvPayload(pix)), cut);
+
+    // A paid order prints no PIX block and, with the PIX block after the cut,
+    // no order QR at all.
+    streamLayoutAuth(CouponFormat::mm80, CouponAuthDisplay::qrAndCode);
+    CouponData paid = streamPurchase();
+    paid.alreadyPaid = true;
+    const QStringList paidTokens = streamTokens(buildStream(paid));
+    EXPECT_EQ(streamCount(paidTokens, u"QR|"_s), 0);
+    EXPECT_EQ(streamCount(paidTokens, u"CUT"_s), 1);
+    EXPECT_FALSE(streamHas(paidTokens, u"DADOS PIX"_s));
+
+    // A sale has no term whatever the record says.
+    CouponData sale = streamPurchase();
+    sale.operation = u"venda"_s;
+    sale.printTermoResponsabilidade = true;
+    EXPECT_FALSE(streamHas(streamTokens(buildStream(sale)), u"TERMO DE RESPONSABILIDADE"_s));
+}
+
+TEST(CouponEscPosStream, PriceTable) {
+    CouponData table = streamPurchase();
+    table.operation = u"Tabela de preços"_s;
+    const QStringList all = streamTokens(buildStream(table, CouponFormat::mm58));
+    EXPECT_EQ(all[1], u"T|1|bh|TABELA DE PRECOS"_s);
+    EXPECT_EQ(all[2], u"T|1||Data: 05/03/2026 14:30"_s);
+    EXPECT_TRUE(all.contains(u"T|0|b|Cobre"_s + QString(32 - 5 - 8, u' ') + u"R$ 10,00"_s));
+    EXPECT_FALSE(streamHas(all, u"PIX"_s));
+    EXPECT_FALSE(streamHas(all, u"Total:"_s));
+    EXPECT_EQ(all.last(), u"CUT"_s);
+}
