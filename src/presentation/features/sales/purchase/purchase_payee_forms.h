@@ -41,10 +41,12 @@ public:
     // The quick creation of a payee: the created payee's map, or none.
     virtual QCoro::Task<std::optional<QJsonObject>> quickCreatePayee(QWidget *context) = 0;
 
-    // Until the forms are installed: each says it is unavailable and gives nothing.
+    // The application's key and account forms; the quick creation says it is
+    // unavailable and gives nothing.
     static std::shared_ptr<PurchasePayeeForms> createDefault(AppScope &scope);
 };
 
-inline const QString kPayeeFormUnavailable = QStringLiteral("Formulário de cadastro indisponível nesta versão.");
+inline const QString kPayeeFormUnavailable =
+    QStringLiteral("Cadastro rápido de Conta/PIX indisponível nesta versão.");
 
 }  // namespace qv

@@ -1,5 +1,6 @@
 #include "purchase_test_fixture.h"
 
+#include "presentation/features/payees/pix_form_dialog.h"
 #include "presentation/features/sales/purchase/purchase_payee_forms.h"
 #include "presentation/features/sales/purchase/purchase_payment_instrument_prompts.h"
 #include "presentation/features/sales/purchase/purchase_payment_row.h"
@@ -258,4 +259,25 @@ TEST_F(PurchasePaymentPromptsTest, AnEditedKeyClosesTheChoiceWithTheSavedKey) {
     const QJsonObject body = service.lastRequest("PATCH", patchPath).json().toObject();
     EXPECT_EQ(body.value("chave_pix").toString(), QStringLiteral("11988887777"));
     EXPECT_EQ(body.value("tipo_chave_pix").toString(), QStringLiteral("telefone"));
+}
+
+// The application's own forms, not the scripted ones.
+class PurchasePaymentPromptsFormsTest : public PurchaseTestFixture {};
+
+TEST_F(PurchasePaymentPromptsFormsTest, DefiningAKeyOpensThePayeesPixFormAndCancellingItSavesNothing) {
+    service.on("GET", QStringLiteral("/api/usuarios-pagamento/45"),
+               FakeReply::json(QJsonObject{{"data", QJsonObject{{"id", 45}, {"nome_completo", "ANA SOUZA"}}}}));
+    PixInfo info;
+    info.payeeId = 45;
+    info.name = QStringLiteral("ANA SOUZA");
+    info.type = pix_type_label::semChave;
+    auto task = askPaymentOptionForUser(&host, controller.get(), info);
+    QPointer<QuarvDialogRoute> define = waitForRoute(kDefinePaymentTitle);
+    ASSERT_TRUE(define);
+    click(findButton(define, QStringLiteral("Chave PIX")));
+    QPointer<QuarvDialogRoute> form = waitForRoute(PixFormTexts::kTituloAdicionar);
+    ASSERT_TRUE(form);
+    click(findButton(form, PixFormTexts::kCancelar));
+    EXPECT_EQ(runTask(std::move(task)), std::nullopt);
+    EXPECT_EQ(service.count("POST", QStringLiteral("/api/usuarios-pagamento/45/pix")), 0);
 }
