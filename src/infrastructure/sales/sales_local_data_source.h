@@ -407,6 +407,14 @@ public:
     QCoro::Task<std::optional<QJsonObject>> fetchOpenBalanceiroOperacao(qint64 responsavelUserId);
     // With forImport a refusal of the service throws its words.
     QCoro::Task<std::optional<QJsonObject>> fetchBalanceiroOperacao(QString codigoOperacao, bool forImport = false);
+    // A linked operation read again when its link is restored: the record, or
+    // whether the service said the code is gone (404). Never fails; any other
+    // failure gives neither.
+    struct BalanceiroOperacaoLookup {
+        std::optional<QJsonObject> operacao;
+        bool naoEncontrada = false;
+    };
+    QCoro::Task<BalanceiroOperacaoLookup> lookupBalanceiroOperacao(QString codigoOperacao);
     QCoro::Task<QList<QJsonObject>> fetchBalanceiroOperacoes(bool finalizado, int limit);
     QCoro::Task<QList<QJsonObject>> fetchBalanceiroOperacoesTrancadas();
     struct BalanceiroItemInput;

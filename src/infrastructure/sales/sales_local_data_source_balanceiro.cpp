@@ -92,6 +92,19 @@ QCoro::Task<std::optional<QJsonObject>> readOperacao(HttpClient client, QString 
                                        .passOnOtherErrors = true});
 }
 
+QCoro::Task<Sales::BalanceiroOperacaoLookup> lookupOperacao(HttpClient client, QString code) {
+    HttpRequest request = balanceiroRequest("GET", balanceiroOperacaoPath(code), {}, 15s);
+    request.addQuery(QStringLiteral("for_import"), QStringLiteral("1"));
+    const Outcome outcome = co_await send(client, std::move(request));
+    Sales::BalanceiroOperacaoLookup lookup;
+    if (failureStatusOf(outcome.error) == 404) {
+        lookup.naoEncontrada = true;
+        co_return lookup;
+    }
+    lookup.operacao = balanceiroQuietObject("lookupBalanceiroOperacao", outcome, {200});
+    co_return lookup;
+}
+
 QCoro::Task<QList<QJsonObject>> readOperacoes(HttpClient client, bool finalizado, int limit) {
     HttpRequest request = balanceiroRequest("GET", QStringLiteral("/api/balanceiro/operacoes"), {}, 20s);
     request.addQuery(QStringLiteral("limit"), QString::number(limit));
@@ -245,6 +258,11 @@ QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::fetchOpenBalanceir
 QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::fetchBalanceiroOperacao(QString codigoOperacao,
                                                                                       bool forImport) {
     return readOperacao(client(), std::move(codigoOperacao), forImport);
+}
+
+QCoro::Task<SalesLocalDataSource::BalanceiroOperacaoLookup> SalesLocalDataSource::lookupBalanceiroOperacao(
+    QString codigoOperacao) {
+    return lookupOperacao(client(), std::move(codigoOperacao));
 }
 
 QCoro::Task<QList<QJsonObject>> SalesLocalDataSource::fetchBalanceiroOperacoes(bool finalizado, int limit) {

@@ -14,6 +14,8 @@
 #include "presentation/features/auth/view/reset_password_screen.h"
 #include "presentation/features/offline/offline_access_launcher.h"
 #include "presentation/features/pesagem/widgets/balanca_dvr_live_preview.h"
+#include "presentation/features/sales/controller/sales_controller.h"
+#include "presentation/features/sales/purchase/purchase_section.h"
 #include "presentation/features/sales/view/sales_shell_route_host.h"
 #include "presentation/features/sales/widgets/sales_window_drawer.h"
 #include "presentation/features/sales/widgets/sales_window_top_bar.h"
@@ -232,6 +234,12 @@ SalesShellScreen::Content salesWindowContent(Router *router, QPointer<AuthContro
             }
         });
         return bar;
+    };
+    content.section = [](SalesSubmenu submenu, SalesShellScreen *window) -> QWidget * {
+        if (submenu != SalesSubmenu::purchase) {
+            return nullptr;
+        }
+        return new PurchaseSection(&AppScope::root().get<SalesController>(), window);
     };
     content.livePreview = [](SalesShellScreen *window) -> QWidget * { return new BalancaDvrLivePreview(window); };
     return content;

@@ -10,6 +10,7 @@
 #include "presentation/features/auth/view/forgot_password_screen.h"
 #include "presentation/features/auth/view/login_screen.h"
 #include "presentation/features/auth/view/reset_password_screen.h"
+#include "presentation/features/sales/purchase/purchase_section.h"
 #include "presentation/features/sales/widgets/balanca_peso_barra_titulo.h"
 #include "presentation/features/settings/balanca/view/balanca_settings_screen.h"
 #include "utils/preferences/sales_mobile_special_preferences.h"
@@ -470,6 +471,23 @@ TEST_F(AppRouterTest, TheOperationWindowHasItsTopBarFollowingTheSubmenuAndHoldsT
     r.go(u"/sales?submenu=purchase"_s);
     settle();
     EXPECT_TRUE(waitUntil([&r] { return !r.currentPage()->findChild<BalancaDvrLivePreview *>(); }));
+}
+
+TEST_F(AppRouterTest, TheOperationWindowsPurchaseSlotHoldsThePurchaseSection) {
+    permissionServiceProvider().setFromLogin(true, {}, true, u"master"_s);
+    setSession(session(AuthStatus::authenticated, user(u"master"_s)));
+    settle();
+    Router &r = router();
+    r.go(u"/sales?submenu=purchase"_s);
+    settle();
+    ASSERT_TRUE(r.currentPage());
+    EXPECT_TRUE(r.currentPage()->findChild<PurchaseSection *>());
+
+    // The sale has no section of its own yet.
+    r.go(u"/sales?submenu=sale"_s);
+    settle();
+    EXPECT_TRUE(waitUntil([&r] { return !r.currentPage()->findChild<PurchaseSection *>(); }));
+    EXPECT_TRUE(r.currentPage()->findChild<FeatureUnavailablePage *>());
 }
 
 TEST_F(AppRouterTest, TheDrawersSettingsEntryHostsTheCompanyDataInsideTheShell) {

@@ -377,6 +377,15 @@ public:
                                                                                      qint64 pagamentoId);
     // ===== end of purchase line pricing =====
 
+    // ===== purchase section (sales_controller_purchase_section.cpp) =====
+public:
+    // "Cancelar" of the purchase: a clean purchase (lines, supplier, its
+    // table, an editing session of a purchase) and no purchase draft; the
+    // pending finalize key of the purchase ends, so the next purchase gets a
+    // new one. The sale and partner flows are left as they are.
+    void cancelPurchaseFlow();
+    // ===== end of purchase section =====
+
     // ===== payee search of the purchase (sales_controller_payee_search.cpp) =====
 public:
     // At most 60 payees; a failure of the service reaches the caller, so that

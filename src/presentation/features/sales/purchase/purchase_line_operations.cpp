@@ -34,6 +34,11 @@ void PurchaseLineOperations::setEditingLineId(std::optional<QString> id) {
     Q_EMIT editingLineChanged();
 }
 
+void PurchaseLineOperations::clearEditing() {
+    m_keepPhotosLineIds.clear();
+    setEditingLineId(std::nullopt);
+}
+
 void PurchaseLineOperations::showMessage(const QString &message) { QuarvFeedback::showInfoSnack(m_host, message); }
 
 std::optional<MaterialItem> PurchaseLineOperations::findMaterial(const QString &text) const {

@@ -51,6 +51,8 @@ public:
     const std::optional<QString> &editingLineId() const { return m_editingLineId; }
     // Lines being edited whose photos stay.
     const QSet<QString> &keepPhotosLineIds() const { return m_keepPhotosLineIds; }
+    // No line is being edited any more (the purchase was cancelled).
+    void clearEditing();
 
 Q_SIGNALS:
     void editingLineChanged();

@@ -1,5 +1,6 @@
 #include "presentation/features/sales/purchase/purchase_pix_info.h"
 
+#include "presentation/features/sales/controller/sales_controller.h"
 #include "utils/pix/payment_beneficiary_rules.h"
 #include "utils/receipts/coupon_payment_names.h"
 
@@ -343,8 +344,7 @@ std::optional<PixInfo> pixInfoFromSavedMap(const std::optional<QJsonObject> &map
 }
 
 bool isUnknownCounterparty(const std::optional<QString> &name) {
-    const QString n = name.value_or(QString()).trimmed().toLower();
-    return n.isEmpty() || n == QStringLiteral("não identificado") || n == u"nao identificado";
+    return SalesController::isUnknownCounterparty(name.value_or(QString()));
 }
 
 bool isCombinedPaymentKeyType(const QString &label) {

@@ -79,7 +79,7 @@ std::optional<PixInfo> pixInfoFromUsuarioPrincipalConta(const QJsonObject &payee
 std::optional<PixInfo> pixInfoFromCreatedUserPayload(const QJsonObject &payee);
 std::optional<PixInfo> pixInfoFromSavedMap(const std::optional<QJsonObject> &map);
 
-// Empty, "não identificado" or "nao identificado", blanks and case ignored.
+// The operation window's rule (empty, "não identificado", blanks and case ignored); none counts as empty.
 bool isUnknownCounterparty(const std::optional<QString> &name);
 bool isCombinedPaymentKeyType(const QString &label);
 // The canonical form of a random key: 8-4-4-4-12 hexadecimal digits.
