@@ -385,6 +385,13 @@ public:
     // new one. The sale and partner flows are left as they are.
     void cancelPurchaseFlow();
     // ===== end of purchase section =====
+
+    // ===== payee search of the purchase (sales_controller_payee_search.cpp) =====
+public:
+    // At most 60 payees; a failure of the service reaches the caller, so that
+    // it is not taken for an empty answer.
+    QCoro::Task<QList<QJsonObject>> searchUsuariosPagamento(QString query);
+    // ===== end of payee search of the purchase =====
 };
 
 }  // namespace qv
