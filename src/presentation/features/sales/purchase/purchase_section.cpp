@@ -10,6 +10,9 @@
 #include "presentation/features/sales/dialogs/sales_operation_prompts.h"
 #include "presentation/features/sales/purchase/purchase_line_operations.h"
 #include "presentation/features/sales/purchase/purchase_line_pricing.h"
+#include "presentation/features/sales/purchase/purchase_payment_preselection.h"
+#include "presentation/features/sales/purchase/purchase_payment_selection_dialog.h"
+#include "presentation/features/sales/purchase/purchase_pix_info.h"
 #include "presentation/features/sales/view/desktop_action_buttons_row.h"
 #include "presentation/features/sales/view/lines_table.h"
 #include "presentation/features/sales/view/sales_line_rows.h"
@@ -142,11 +145,12 @@ PurchaseSection::PurchaseSection(SalesController *controller, SalesShellScreen *
     }
 
     // The payee preselection follows the supplier from the first build on.
+    m_paymentPreselection = new PurchasePaymentPreselection(this, m_controller, this);
+    connect(m_paymentPreselection, &PurchasePaymentPreselection::changed, this,
+            [this] { renderPaymentPreselection(); });
     if (m_controller) {
         m_followedSupplier = trimmedSupplier(m_controller->state());
-        if (m_followedSupplier && !SalesController::isUnknownCounterparty(*m_followedSupplier)) {
-            applyCounterpartyPagamentoPreselection(*m_followedSupplier);
-        }
+        m_paymentPreselection->start(m_followedSupplier);
     }
     m_preselectionBootstrapped = true;
     onStateChanged();
@@ -158,7 +162,11 @@ PurchaseSection::PurchaseSection(SalesController *controller, SalesShellScreen *
     });
 }
 
-PurchaseSection::~PurchaseSection() = default;
+PurchaseSection::~PurchaseSection() {
+    if (m_paymentPreselection) {
+        m_paymentPreselection->detach();
+    }
+}
 
 void PurchaseSection::buildLayout() {
     const QColor accent = QColor::fromRgba(kAccent);
@@ -261,6 +269,13 @@ void PurchaseSection::buildLayout() {
     m_paymentBannerSlot = new QWidget(this);
     m_paymentBannerSlot->setObjectName(u"purchasePaymentBannerSlot"_s);
     m_paymentBannerSlot->setVisible(false);
+    auto *bannerLayout = new QVBoxLayout(m_paymentBannerSlot);
+    bannerLayout->setContentsMargins(0, 0, 0, 0);
+    m_paymentBanner = new QLabel(m_paymentBannerSlot);
+    m_paymentBanner->setObjectName(u"purchasePaymentBanner"_s);
+    m_paymentBanner->setTextFormat(Qt::PlainText);
+    m_paymentBanner->setWordWrap(true);
+    bannerLayout->addWidget(m_paymentBanner);
     right->addWidget(m_paymentBannerSlot);
 
     m_itemsCard = new QStackedWidget(this);
@@ -743,21 +758,40 @@ QCoro::Task<> PurchaseSection::importBalanceiro(QString codigo) {
 }
 
 // ===== payee preselection and payment selection =====
-// Until the payee parts are merged in, nothing is preselected and the pick
-// button only says what it is for.
 
-void PurchaseSection::applyCounterpartyPagamentoPreselection(const QString &) {}
-
-void PurchaseSection::clearPurchasePaymentPreselection() {
-    if (m_paymentBannerSlot) {
-        m_paymentBannerSlot->setVisible(false);
-    }
-    if (m_paymentPickButton) {
-        m_paymentPickButton->setToolTip(u"Selecionar cadastro PIX/Conta"_s);
+void PurchaseSection::applyCounterpartyPagamentoPreselection(const QString &supplier) {
+    if (m_paymentPreselection) {
+        spawn(m_paymentPreselection->applyCounterpartyPagamentoPreselection(supplier));
     }
 }
 
-void PurchaseSection::selectPurchasePayment() {}
+void PurchaseSection::clearPurchasePaymentPreselection() {
+    if (m_paymentPreselection) {
+        m_paymentPreselection->applyPixInfoToPurchasePreselection(std::nullopt);
+    }
+    renderPaymentPreselection();
+}
+
+void PurchaseSection::selectPurchasePayment() {
+    spawn(selectPurchasePaymentBeforeFinalize(this, m_controller, m_paymentPreselection));
+}
+
+void PurchaseSection::renderPaymentPreselection() {
+    if (!m_paymentBannerSlot || !m_paymentBanner) {
+        return;
+    }
+    QString text;
+    if (m_paymentPreselection && m_paymentPreselection->preselection()) {
+        text = pixInfoSummaryLine(*m_paymentPreselection->preselection());
+    } else if (m_paymentPreselection && m_paymentPreselection->unverifiedCounterparty()) {
+        text = payeeNotVerifiedMessage(*m_paymentPreselection->unverifiedCounterparty());
+    }
+    m_paymentBanner->setText(text);
+    m_paymentBannerSlot->setVisible(!text.isEmpty());
+    if (m_paymentPickButton) {
+        m_paymentPickButton->setToolTip(text.isEmpty() ? u"Selecionar cadastro PIX/Conta"_s : text);
+    }
+}
 // ===== end of payee preselection and payment selection =====
 
 }  // namespace qv

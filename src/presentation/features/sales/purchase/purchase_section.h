@@ -14,6 +14,7 @@
 #include <optional>
 
 class QAbstractButton;
+class QLabel;
 class QStackedWidget;
 class QToolButton;
 
@@ -22,6 +23,7 @@ namespace qv {
 class BalanceiroVinculoButton;
 class LinesTable;
 class PurchaseLineOperations;
+class PurchasePaymentPreselection;
 class SalesController;
 class SalesLinesTableBinding;
 class SalesMaterialHooks;
@@ -163,6 +165,11 @@ private:
     // the right column, and the preselection follows the supplier.
     QToolButton *m_paymentPickButton = nullptr;
     QWidget *m_paymentBannerSlot = nullptr;
+    QLabel *m_paymentBanner = nullptr;
+    PurchasePaymentPreselection *m_paymentPreselection = nullptr;
+    // Shows the preselected destination, or that the supplier's payee could
+    // not be verified.
+    void renderPaymentPreselection();
     // A known supplier was chosen (or the first build found one).
     void applyCounterpartyPagamentoPreselection(const QString &supplier);
     // The supplier became unknown, was removed or the purchase was cancelled.

@@ -8,12 +8,14 @@
 #include "core/async/spawn.h"
 #include "core/storage/key_value_preferences.h"
 #include "presentation/features/balanceiro/widgets/balanceiro_vinculo_button.h"
+#include "presentation/features/sales/purchase/purchase_payment_preselection.h"
 #include "presentation/features/sales/purchase/purchase_section.h"
 #include "presentation/features/sales/view/lines_table.h"
 #include "presentation/widgets/selection/selection_dialog.h"
 #include "services/dvr/item_pedido_imagens_pendentes.h"
 
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -355,3 +357,29 @@ TEST(PurchaseFinalizeChecklistTest, EntriesNumberTheLinesAndChangeWithQuantityOr
 }
 
 }  // namespace
+
+// The supplier's payee shows beside the table once its lookup answers; a
+// supplier whose payee cannot be read says so instead.
+TEST_F(PurchaseSectionTest, TheSuppliersPayeeIsShownAndAFailedLookupSaysItIsNotVerified) {
+    service.on("GET", u"/api/clients/Ferraria"_s,
+               FakeReply::json(QJsonObject{{"nome", "Ferraria"}, {"pagamento_id", 11}}));
+    service.on("GET", u"/api/usuarios-pagamento/11"_s,
+               FakeReply::json(QJsonObject{
+                   {"data", QJsonObject{{"id", 11},
+                                        {"nome_completo", "FERRARIA LTDA"},
+                                        {"pix_principal", QJsonObject{{"id", 110},
+                                                                      {"chave_pix", "ferraria@x.com"},
+                                                                      {"tipo_chave_pix", "email"}}}}}}));
+    service.on("GET", u"/api/clients/Sucata Norte"_s, FakeReply::json(QJsonObject{{"error", "falhou"}}, 500));
+    PurchaseSection *section = makeSection();
+    auto *banner = section->findChild<QLabel *>(u"purchasePaymentBanner"_s);
+    ASSERT_TRUE(banner);
+
+    controller->selectSupplier(u"Ferraria"_s);
+    ASSERT_TRUE(waitUntil([&] { return banner->text().contains(u"ferraria@x.com"_s); })) << banner->text().toStdString();
+    EXPECT_TRUE(banner->text().startsWith(u"FERRARIA LTDA"_s));
+
+    controller->selectSupplier(u"Sucata Norte"_s);
+    ASSERT_TRUE(waitUntil([&] { return banner->text() == payeeNotVerifiedMessage(u"Sucata Norte"_s); }))
+        << banner->text().toStdString();
+}
