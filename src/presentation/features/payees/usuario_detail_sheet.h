@@ -20,10 +20,12 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <array>
 #include <functional>
 #include <optional>
 
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -220,6 +222,8 @@ public:
     QLineEdit *telefoneField() const { return m_telefoneField; }
     QPushButton *saveButton() const { return m_saveButton; }
     QuarvUnsavedPopScope *unsavedScope() const { return m_scope; }
+    // The guard that wraps the sheet; its leave attempts close the sheet.
+    void attachScope(QuarvUnsavedPopScope *scope) { m_scope = scope; }
 
 private:
     void applyRecordTexts();
@@ -256,12 +260,15 @@ private:
 
     void buildFrame();
     void render();
-    QWidget *buildPaymentCard();
-    QWidget *buildDocumentosCard();
-    QWidget *buildFotoBloco();
-    QWidget *fichaCard(const QString &title, const QString &hint, PixFichaSecao secao, QWidget *body,
+    QWidget *fichaCard(const QString &title, const QString &hint, PixFichaSecao secao, QLayout *body,
                        QWidget *badge = nullptr);
-    void applyFieldModes();
+    void fillFoto();
+    void fillPagamento();
+    void fillDocumentos();
+    QWidget *pixTile(const QJsonObject &entry);
+    QWidget *contaTile(const QJsonObject &entry);
+    QCoro::Task<> abrirDocumento(QJsonObject documento);
+    QCoro::Task<> leave();
 
     QJsonObject m_user;
     UserDetailSheetOptions m_options;
@@ -299,14 +306,15 @@ private:
     QLineEdit *m_telefoneField = nullptr;
     QLabel *m_telefoneLabel = nullptr;
     EnderecoFormFields *m_enderecoFields = nullptr;
-    QWidget *m_dadosCard = nullptr;
-    QWidget *m_enderecoCard = nullptr;
-    QVBoxLayout *m_dynamic = nullptr;  // warning, payment, documents and photo: rebuilt on render
-    QWidget *m_dynamicHost = nullptr;
-    QVBoxLayout *m_fotoHost = nullptr;
+    QLabel *m_enderecoBadge = nullptr;
+    std::array<QWidget *, 4> m_cards{};
+    std::array<QPushButton *, 4> m_secaoButtons{};
+    QVBoxLayout *m_avisoHost = nullptr;       // rebuilt on render
+    QVBoxLayout *m_fotoHost = nullptr;        // rebuilt on render
+    QVBoxLayout *m_pagamentoHost = nullptr;   // rebuilt on render
+    QVBoxLayout *m_documentosHost = nullptr;  // rebuilt on render
     QPushButton *m_saveButton = nullptr;
     QPushButton *m_cancelButton = nullptr;
-    QList<QPushButton *> m_secaoButtons;
 };
 
 // Opens the sheet for a payee record fetched by the caller; completes when
