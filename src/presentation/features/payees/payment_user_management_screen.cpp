@@ -9,9 +9,9 @@
 #include "infrastructure/sales/sales_local_data_source_payees.h"
 #include "presentation/features/payees/payee_creation_steps.h"
 #include "presentation/features/payees/payee_user_form_dialog.h"
+#include "presentation/features/payees/usuario_detail_sheet.h"
 #include "presentation/features/payees/usuario_pagamento_avatar.h"
 #include "presentation/routing/full_page_route.h"
-#include "presentation/shell/feature_unavailable_page.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/paint/quarv_icon.h"
@@ -87,11 +87,13 @@ QString PaymentUserManagementTexts::mensagemExclusao(const QString &displayName)
 }
 
 QCoro::Task<> PayeeDetailSheetLauncher::show(QWidget *context, PayeeDetailSheetRequest request) {
-    // Hook: the payee detail sheet opens here once it is part of the build;
-    // until then the operator is told it is not available.
-    Q_UNUSED(request);
-    QuarvFeedback::showInfoSnack(context, FeatureUnavailablePage::kMessage);
-    co_return;
+    UserDetailSheetOptions options;
+    options.dataSource = std::move(request.dataSource);
+    options.onChanged = std::move(request.onChanged);
+    options.startInEditMode = request.startInEditMode;
+    options.dialogMode = request.dialogMode;
+    auto showing = abrirDetalheUsuarioPagamento(context, std::move(request.usuario), std::move(options));
+    co_await std::move(showing);
 }
 
 QString PayeeDeleteCodeSource::draw() {
