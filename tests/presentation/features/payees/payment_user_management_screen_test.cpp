@@ -272,3 +272,27 @@ TEST_F(PaymentUserManagementScreenTest, TheSheetIsADialogOnlyOnADesktopSizedWind
         }
     }
 }
+
+TEST_F(PaymentUserManagementScreenTest, NovoCreatesAPayeeReloadsTheListAndOpensItsSheet) {
+    answerCreationChecks(service);
+    const QJsonObject created{{"id", 41}, {"nome_completo", "ANA LIMA"}, {"cpf_cnpj", "52998224725"}};
+    service.on(u"POST"_s, kPayeesPath, FakeReply::json(QJsonObject{{"data", created}}, 201));
+    service.on(u"PUT"_s, kPayeesPath + u"/41/endereco"_s,
+               FakeReply::json(QJsonObject{{"data", QJsonObject{{"cidade", "Curitiba"}}}}));
+    service.on(u"GET"_s, kPayeesPath + u"/41"_s, FakeReply::json(QJsonObject{{"data", created}}));
+    open();
+    ASSERT_TRUE(waitForLists(1));
+    screen->searchField()->setText(u" ana "_s);
+    clock.advance(400ms);
+    ASSERT_TRUE(waitForLists(2));
+
+    click(screen->novoButton());
+    ASSERT_TRUE(fillPersonForm());
+    ASSERT_TRUE(confirmHolderName(clock));
+    ASSERT_TRUE(waitUntil([&] { return sheet.opened.size() == 1 && !screen->isBusy(); }));
+    EXPECT_EQ(sheet.opened.first().usuario, created);
+    EXPECT_TRUE(waitForSnack(PaymentUserManagementTexts::kCriado));
+    ASSERT_TRUE(waitForLists(4)) << "one reload after the creation, one after the sheet";
+    EXPECT_EQ(lastQuery(), u"ana"_s);
+    EXPECT_EQ(service.count(u"PUT"_s, kPayeesPath + u"/41/endereco"_s), 1);
+}
