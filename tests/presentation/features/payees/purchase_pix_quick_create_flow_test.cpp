@@ -2,6 +2,8 @@
 #include "service_test_fixture.h"
 
 #include "presentation/features/payees/payee_creation_steps.h"
+#include "presentation/features/payees/payee_save_flow.h"
+#include "presentation/features/payees/pix_chave_transferencia.h"
 #include "presentation/features/payees/purchase_pix_quick_create_flow.h"
 
 #include <QJsonArray>
@@ -152,4 +154,50 @@ TEST_F(PurchasePixQuickCreateFlowTest, CancellingTheFormOrTheNameCreatesNothing)
     click(findButton(name, PixNameConfirmDialog::kCancel));
     EXPECT_EQ(runTask(std::move(declined)), std::nullopt);
     EXPECT_EQ(service.count(u"POST"_s, kPayeesPath), 0);
+}
+
+TEST_F(PurchasePixQuickCreateFlowTest, AFailedKeyIsReportedTwiceAndADeclinedTransferLeavesThePayeeWithoutIt) {
+    service.on(u"PUT"_s, kQcEndereco, FakeReply::json(QJsonObject{{"data", QJsonObject{{"cidade", "Curitiba"}}}}));
+    QJsonObject fresh = kQcCreated;
+    fresh.insert(u"documentos_count"_s, 0);
+    service.on(u"GET"_s, kQcPayee, FakeReply::json(QJsonObject{{"data", fresh}}));
+    service.on(u"POST"_s, kQcPix, FakeReply::json(QJsonObject{{"message", "Chave PIX inválida no banco."}}, 422));
+
+    auto failing = start();
+    ASSERT_TRUE(fillPersonForm());
+    ASSERT_TRUE(confirmHolderName(clock));
+    PixFormDialog *key = waitForPixForm();
+    ASSERT_TRUE(key);
+    key->selecionarTipo(u"email"_s);
+    key->keyField()->setText(u"ana@exemplo.com"_s);
+    click(key->primaryButton());
+    QuarvDialogRoute *conflict = waitForRoute(PayeeSaveTexts::kConflitoTitle);
+    ASSERT_TRUE(conflict);
+    click(findButton(conflict, u"Entendi"_s));
+    EXPECT_TRUE(waitForSnack(u"Chave PIX inválida no banco."_s));
+    std::optional<QJsonObject> result = runTask(std::move(failing));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result, fresh) << "the payee read again after the failure";
+
+    // The key belongs to another payee and the operator keeps it there.
+    service.on(u"POST"_s, kQcPix,
+               FakeReply::json(QJsonObject{{"error", "chave_pix_vinculada"},
+                                           {"message", "Chave em uso."},
+                                           {"usuario_vinculado", QJsonObject{{"id", 57}, {"nome_completo", "MARIA"}}}},
+                               409));
+    auto declined = start();
+    ASSERT_TRUE(fillPersonForm());
+    ASSERT_TRUE(confirmHolderName(clock));
+    key = waitForPixForm();
+    ASSERT_TRUE(key);
+    key->selecionarTipo(u"email"_s);
+    key->keyField()->setText(u"ana@exemplo.com"_s);
+    click(key->primaryButton());
+    QuarvDialogRoute *transfer = waitForRoute(PixChaveTransferenciaTexts::kTitle);
+    ASSERT_TRUE(transfer);
+    click(findButton(transfer, u"Cancelar"_s));
+    result = runTask(std::move(declined));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->value(u"id"_s).toInteger(), 40);
+    EXPECT_FALSE(result->contains(u"pix"_s)) << "the payee comes back without the key";
 }
