@@ -13,6 +13,7 @@
 #include "presentation/features/auth/view/login_screen.h"
 #include "presentation/features/auth/view/reset_password_screen.h"
 #include "presentation/features/offline/offline_access_launcher.h"
+#include "presentation/features/payees/payment_user_management_screen.h"
 #include "presentation/features/pesagem/widgets/balanca_dvr_live_preview.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/purchase/purchase_section.h"
@@ -182,6 +183,11 @@ QWidget *settingsPage(Router *router) {
                      [tabs, operacoes] { tabs->setCurrentWidget(operacoes); });
     QObject::connect(operacoes, &OperacoesBalancaSettingsScreen::balancasRequested, tabs,
                      [tabs, balancas] { tabs->setCurrentWidget(balancas); });
+    // The payees, until the settings hub's operations tab holds them.
+    PaymentUserManagementScreen::Options payees;
+    payees.embedded = true;
+    payees.title = PaymentUserManagementTexts::kTitle;
+    tabs->addTab(new PaymentUserManagementScreen(std::move(payees)), PaymentUserManagementTexts::kTitle);
     return tabs;
 }
 

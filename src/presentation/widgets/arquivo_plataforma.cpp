@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMimeData>
@@ -69,6 +70,35 @@ QString ArquivoPlataforma::comExtensaoPermitida(const QString &caminho, const QS
 QString ArquivoPlataforma::pastaCompartilhamento() {
     return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QLatin1Char('/') +
            kPastaCompartilhamento;
+}
+
+QCoro::Task<std::optional<ArquivoEscolhido>> ArquivoPlataforma::escolherArquivo(QWidget *contexto, QString titulo,
+                                                                                QStringList extensoes) {
+    QWidget *janela = contexto ? contexto->window() : nullptr;
+    QPointer<QFileDialog> dialogo = new QFileDialog(janela, titulo);
+    dialogo->setObjectName(QStringLiteral("arquivoPlataformaAbrir"));
+    dialogo->setAttribute(Qt::WA_DeleteOnClose, false);
+    dialogo->setAcceptMode(QFileDialog::AcceptOpen);
+    dialogo->setFileMode(QFileDialog::ExistingFile);
+    dialogo->setNameFilter(filtroExtensoes(extensoes));
+    dialogo->setWindowModality(janela ? Qt::WindowModal : Qt::ApplicationModal);
+    dialogo->open();
+    auto terminou = qCoro(dialogo.data(), &QFileDialog::finished);
+    const int resultado = co_await std::move(terminou);
+    if (!dialogo) {
+        co_return std::nullopt;
+    }
+    const QStringList escolhidos = dialogo->selectedFiles();
+    dialogo->deleteLater();
+    if (resultado != QDialog::Accepted || escolhidos.isEmpty() || escolhidos.first().trimmed().isEmpty()) {
+        co_return std::nullopt;
+    }
+    ArquivoEscolhido arquivo{.nomeArquivo = QFileInfo(escolhidos.first()).fileName(), .bytes = {}};
+    QFile file(escolhidos.first());
+    if (file.open(QIODevice::ReadOnly)) {
+        arquivo.bytes = file.readAll();
+    }
+    co_return arquivo;
 }
 
 QCoro::Task<std::optional<QString>> ArquivoPlataforma::salvarArquivo(QWidget *contexto, ArquivoParaSalvar arquivo) {

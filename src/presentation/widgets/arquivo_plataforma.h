@@ -23,6 +23,12 @@ struct ArquivoParaSalvar {
     QByteArray bytes;
 };
 
+// A file the user picked to open, with its content (empty when unreadable).
+struct ArquivoEscolhido {
+    QString nomeArquivo;
+    QByteArray bytes;
+};
+
 // A file handed on to another program.
 struct ArquivoParaCompartilhar {
     QByteArray bytes;
@@ -48,6 +54,10 @@ public:
     // Asks where to save and writes the bytes there; the path written, or none
     // when the user cancelled. A write failure is raised.
     virtual QCoro::Task<std::optional<QString>> salvarArquivo(QWidget *contexto, ArquivoParaSalvar arquivo);
+    // Asks for one file of the given extensions (without the dot) and reads
+    // it; none when the user cancelled.
+    virtual QCoro::Task<std::optional<ArquivoEscolhido>> escolherArquivo(QWidget *contexto, QString titulo,
+                                                                         QStringList extensoes);
     // Hands the file on; the path of the file left for it. Failures are raised.
     virtual QCoro::Task<QString> compartilharArquivo(QWidget *contexto, ArquivoParaCompartilhar arquivo);
 

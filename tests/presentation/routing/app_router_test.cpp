@@ -10,7 +10,11 @@
 #include "presentation/features/auth/view/forgot_password_screen.h"
 #include "presentation/features/auth/view/login_screen.h"
 #include "presentation/features/auth/view/reset_password_screen.h"
+#include "core/async/spawn.h"
+#include "presentation/features/payees/payment_user_management_screen.h"
 #include "presentation/features/sales/purchase/purchase_section.h"
+#include "presentation/features/sales/view/sales_shell_screen.h"
+#include "presentation/routing/full_page_route.h"
 #include "presentation/features/sales/widgets/balanca_peso_barra_titulo.h"
 #include "presentation/features/settings/balanca/view/balanca_settings_screen.h"
 #include "utils/preferences/sales_mobile_special_preferences.h"
@@ -42,6 +46,7 @@
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QApplication>
 #include <QTabWidget>
 #include <QTest>
 
@@ -534,4 +539,45 @@ TEST_F(AppRouterTest, TheDrawersSettingsEntryHostsTheOperationsScaleSettingsBesi
     EXPECT_EQ(tabs->currentWidget(), operacoes);
     click(findButton(operacoes, u"Abrir configuração de balanças"_s));
     EXPECT_EQ(tabs->currentWidget(), balancas);
+}
+
+TEST_F(AppRouterTest, PayeesAreManagedFromTheSettingsRouteAndFromTheOperationWindow) {
+    permissionServiceProvider().setFromLogin(true, {}, true, u"master"_s);
+    setSession(session(AuthStatus::authenticated, user(u"master"_s)));
+    settle();
+    Router &r = router();
+    r.go(u"/sales/settings"_s);
+    ASSERT_TRUE(r.currentPage());
+    auto *tabs = r.currentPage()->findChild<QTabWidget *>(u"settingsTabs"_s);
+    if (!tabs) {
+        tabs = qobject_cast<QTabWidget *>(r.currentPage());
+    }
+    ASSERT_TRUE(tabs);
+    auto *hosted = tabs->findChild<PaymentUserManagementScreen *>();
+    ASSERT_TRUE(hosted);
+    EXPECT_TRUE(hosted->options().embedded);
+    EXPECT_EQ(tabs->tabText(tabs->indexOf(hosted)), PaymentUserManagementTexts::kTitle);
+
+    r.go(u"/sales"_s);
+    settle();
+    SalesShellScreen *window = nullptr;
+    for (QWidget *w : QApplication::allWidgets()) {
+        if (auto *found = qobject_cast<SalesShellScreen *>(w); found && found->isVisible()) {
+            window = found;
+        }
+    }
+    ASSERT_TRUE(window);
+    spawn(window->showPixManagementDialog());
+    PaymentUserManagementScreen *pushed = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget *w : QApplication::allWidgets()) {
+            auto *found = qobject_cast<PaymentUserManagementScreen *>(w);
+            if (found && found->isVisible() && !found->options().embedded) {
+                pushed = found;
+            }
+        }
+        return pushed != nullptr;
+    }));
+    EXPECT_EQ(pushed->options().title, SalesShellScreen::kPayeesTitle);
+    EXPECT_TRUE(FullPageRoute::enclosing(pushed));
 }

@@ -3,6 +3,7 @@
 #include "core/async/spawn.h"
 #include "core/state/app_scope.h"
 #include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/features/payees/payment_user_management_screen.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/view/sales_view_access.h"
 #include "presentation/features/sales/widgets/balanca_dvr_perfil_picker_dialog.h"
@@ -649,8 +650,9 @@ QCoro::Task<bool> SalesShellScreen::handleOrderReopen(QString orderNumber, QJson
 }
 
 QCoro::Task<> SalesShellScreen::showPixManagementDialog() {
-    // The payees' management screen is not in this version yet.
-    auto *page = new FeatureUnavailablePage(kPayeesTitle, false);
+    PaymentUserManagementScreen::Options options;
+    options.title = kPayeesTitle;
+    auto *page = new PaymentUserManagementScreen(std::move(options));
     auto pushing = Router::pushPageFrom(this, page);
     co_await std::move(pushing);
 }
