@@ -3,6 +3,7 @@
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/payees/conta_form_dialog.h"
 #include "presentation/features/payees/pix_form_dialog.h"
+#include "presentation/features/payees/purchase_pix_quick_create_flow.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 
 namespace qv {
@@ -36,13 +37,7 @@ public:
     }
 
     QCoro::Task<std::optional<QJsonObject>> quickCreatePayee(QWidget *context) override {
-        return unavailable(context);
-    }
-
-private:
-    static QCoro::Task<std::optional<QJsonObject>> unavailable(QWidget *context) {
-        QuarvFeedback::showInfoSnack(context, kPayeeFormUnavailable);
-        co_return std::nullopt;
+        return showPurchasePixQuickCreateFlow(context, SalesLocalDataSource());
     }
 };
 

@@ -41,12 +41,9 @@ public:
     // The quick creation of a payee: the created payee's map, or none.
     virtual QCoro::Task<std::optional<QJsonObject>> quickCreatePayee(QWidget *context) = 0;
 
-    // The application's key and account forms; the quick creation says it is
-    // unavailable and gives nothing.
+    // The application's key and account forms and the quick creation of a
+    // payee (form, name, save, address, first key).
     static std::shared_ptr<PurchasePayeeForms> createDefault(AppScope &scope);
 };
-
-inline const QString kPayeeFormUnavailable =
-    QStringLiteral("Cadastro rápido de Conta/PIX indisponível nesta versão.");
 
 }  // namespace qv
