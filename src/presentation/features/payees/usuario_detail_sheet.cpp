@@ -129,6 +129,10 @@ UserDetailSheet::UserDetailSheet(QJsonObject usuario, UserDetailSheetOptions opt
 
 UserDetailSheet::~UserDetailSheet() = default;
 
+QuarvUnsavedPopScope *UserDetailSheet::unsavedScope() const { return m_scope.data(); }
+
+void UserDetailSheet::attachScope(QuarvUnsavedPopScope *scope) { m_scope = scope; }
+
 QString UserDetailSheet::mimeForFileName(const QString &fileName) {
     const QString lower = fileName.toLower();
     if (lower.endsWith(QStringLiteral(".pdf"))) {
