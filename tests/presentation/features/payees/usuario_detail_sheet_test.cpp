@@ -58,7 +58,10 @@ protected:
                               QJsonArray{QJsonObject{{"id", 40}, {"agencia", "0002"}, {"conta", "777-1"}},
                                          QJsonObject{{"id", 88}, {"agencia", "0002"}, {"conta", "777-1"}}});
         service.on(u"GET"_s, kBase + u"/91"_s, FakeReply::json(data(payee())));
-        service.on(u"PUT"_s, kBase + u"/91/endereco"_s, FakeReply::json(data(QJsonObject{{"cep", "01310100"}})));
+        service.on(u"PUT"_s, kBase + u"/91/endereco"_s, [this](const RecordedRequest &) {
+            return m_failAddress-- > 0 ? FakeReply::json(QJsonObject{{"error", "x"}}, 500)
+                                       : FakeReply::json(data(QJsonObject{{"cep", "01310100"}}));
+        });
         service.on(u"DELETE"_s, kBase + u"/pix/5"_s, FakeReply::json(data(payee())));
         service.on(u"POST"_s, kBase + u"/91/pix"_s,
                    FakeReply::json(QJsonObject{{"data", payee()}, {"pix_id", 77}}, 201));
@@ -120,6 +123,7 @@ protected:
     UserDetailSheet *sheet = nullptr;
     int m_changed = 0;
     int m_failAccountMark = 0;
+    int m_failAddress = 0;
     int m_uploads = 0;
     int m_failingUpload = 0;  // the upload (counted from 1) that fails
 };
@@ -269,4 +273,64 @@ TEST_F(UserDetailSheetTest, PhotoRemovalOnlyForAStoredPhotoAndPickedFileTypes) {
                                      std::pair{u"scan.png"_s, u"image/png"_s}}) {
         EXPECT_EQ(UserDetailSheet::mimeForFileName(name), mime) << name.toStdString();
     }
+}
+
+TEST_F(UserDetailSheetTest, SavedPersonalDataAreNotSentAgainAfterTheAddressFailed) {
+    service.on(u"GET"_s, kBase + u"/verificar-documento"_s, FakeReply::json(QJsonObject{{"duplicado", false}}));
+    QJsonObject updated = payee();
+    updated.insert(u"telefone"_s, u"11911112222"_s);
+    service.on(u"PUT"_s, kBase + u"/91"_s, FakeReply::json(data(updated)));
+    m_failAddress = 1;
+    sheet->telefoneCtrl()->setText(u"(11) 91111-2222"_s);
+    sheet->cepCtrl()->setText(u"01310-100"_s);
+
+    auto first = sheet->saveAll();
+    EXPECT_FALSE(runTask(std::move(first)));
+    EXPECT_TRUE(waitForSnack(UserDetailSheetTexts::kDadosSalvosEnderecoFalhou));
+    EXPECT_EQ(service.count(u"PUT"_s, kBase + u"/91"_s), 1);
+    const QJsonObject sent = service.lastRequest(u"PUT"_s, kBase + u"/91"_s).json().toObject();
+    EXPECT_EQ(sent.value(u"telefone"_s).toString(), u"11911112222"_s);
+    EXPECT_FALSE(sheet->dadosDirty());
+    EXPECT_TRUE(sheet->enderecoDirty());
+
+    service.clearLog();
+    auto second = sheet->saveAll();
+    ASSERT_NO_FATAL_FAILURE(confirmSaved());
+    EXPECT_TRUE(runTask(std::move(second)));
+    const QList<Call> expected{{u"PUT"_s, kBase + u"/91/endereco"_s}, {u"GET"_s, kBase + u"/91"_s}};
+    EXPECT_EQ(calls(), expected);
+}
+
+TEST_F(UserDetailSheetTest, SectionsUnlockOnlyTheirFieldsAndLeavingKeepsTheEdits) {
+    EXPECT_TRUE(sheet->telefoneField()->isReadOnly());
+    EXPECT_TRUE(sheet->enderecoValidado()) << "the state comes from the record's `uf`";
+    sheet->entrarSecao(PixFichaSecao::dados);
+    EXPECT_FALSE(sheet->nomeField()->isReadOnly());
+    EXPECT_FALSE(sheet->telefoneField()->isReadOnly());
+    sheet->sairSecao();
+    EXPECT_FALSE(sheet->hasUnsaved()) << "entering and leaving changes nothing";
+
+    sheet->entrarSecao(PixFichaSecao::dados);
+    sheet->telefoneField()->clear();
+    typeText(sheet->telefoneField(), u"119876543210"_s);
+    EXPECT_EQ(sheet->telefoneField()->text(), u"(11) 98765-4321"_s) << "twelve digits keep the first eleven";
+    sheet->sairSecao();
+    EXPECT_TRUE(sheet->telefoneField()->isReadOnly());
+    EXPECT_TRUE(sheet->hasUnsaved()) << "the masked text differs from the loaded digits";
+
+    // A company: name and document stay locked, the phone is its contact.
+    QJsonObject company = payee();
+    company.insert(u"cpf_cnpj"_s, u"11222333000181"_s);
+    UserDetailSheet other(company, UserDetailSheetOptions{}, &host);
+    other.entrarSecao(PixFichaSecao::dados);
+    EXPECT_TRUE(other.nomeField()->isReadOnly());
+    EXPECT_TRUE(other.documentoField()->isReadOnly());
+    EXPECT_FALSE(other.telefoneField()->isReadOnly());
+    EXPECT_TRUE(findLabel(&other, UserDetailSheetTexts::kContato));
+    EXPECT_FALSE(findLabel(&other, UserDetailSheetTexts::kSemDocumento));
+
+    QJsonObject noDocument = payee();
+    noDocument.remove(u"cpf_cnpj"_s);
+    UserDetailSheet incomplete(noDocument, UserDetailSheetOptions{}, &host);
+    EXPECT_TRUE(findLabel(&incomplete, UserDetailSheetTexts::kSemDocumento));
 }
