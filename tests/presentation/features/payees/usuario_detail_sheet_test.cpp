@@ -334,3 +334,18 @@ TEST_F(UserDetailSheetTest, SectionsUnlockOnlyTheirFieldsAndLeavingKeepsTheEdits
     UserDetailSheet incomplete(noDocument, UserDetailSheetOptions{}, &host);
     EXPECT_TRUE(findLabel(&incomplete, UserDetailSheetTexts::kSemDocumento));
 }
+
+TEST_F(UserDetailSheetTest, TheOpenedSheetAsksBeforeDroppingUnsavedChanges) {
+    auto opening = abrirDetalheUsuarioPagamento(&host, payee(), UserDetailSheetOptions{});
+    QuarvDialogRoute *route = waitForRoute(UserDetailSheetTexts::kTitle);
+    ASSERT_TRUE(route);
+    auto *opened = route->findChild<UserDetailSheet *>();
+    ASSERT_TRUE(opened);
+    opened->cepCtrl()->setText(u"01310-100"_s);
+    click(route->findChild<QPushButton *>(u"userDetailCancel"_s));
+    QuarvDialogRoute *question = waitForRoute(UserDetailSheetTexts::kSairSemSalvar);
+    ASSERT_TRUE(question);
+    click(findButton(question, UserDetailSheetTexts::kSairSemSalvar));
+    runTask(std::move(opening));
+    EXPECT_EQ(service.count(u"PUT"_s, kBase + u"/91/endereco"_s), 0);
+}
