@@ -1,6 +1,7 @@
 #include "quarv_dialog_test_helpers.h"
 #include "service_test_fixture.h"
 
+#include "presentation/features/payees/pix_chave_transferencia.h"
 #include "presentation/features/payees/usuario_detail_sheet.h"
 #include "presentation/widgets/text_controller.h"
 
@@ -63,8 +64,14 @@ protected:
                                        : FakeReply::json(data(QJsonObject{{"cep", "01310100"}}));
         });
         service.on(u"DELETE"_s, kBase + u"/pix/5"_s, FakeReply::json(data(payee())));
-        service.on(u"POST"_s, kBase + u"/91/pix"_s,
-                   FakeReply::json(QJsonObject{{"data", payee()}, {"pix_id", 77}}, 201));
+        service.on(u"POST"_s, kBase + u"/91/pix"_s, [this](const RecordedRequest &request) {
+            if (!m_keyHeldBy.isEmpty() && !request.json().toObject().value(u"transferir"_s).toBool()) {
+                return FakeReply::json(QJsonObject{{"error", "chave_pix_vinculada"}, {"message", "Chave em uso."},
+                                                   {"usuario_vinculado", m_keyHeldBy}},
+                                       409);
+            }
+            return FakeReply::json(QJsonObject{{"data", payee()}, {"pix_id", 77}}, 201);
+        });
         service.on(u"PATCH"_s, kBase + u"/pix/77/principal"_s, FakeReply::json(data(payee())));
         service.on(u"DELETE"_s, kBase + u"/contas/8"_s, FakeReply::json(data(payee())));
         service.on(u"POST"_s, kBase + u"/91/contas"_s, FakeReply::json(data(withNewAccount), 201));
@@ -124,6 +131,7 @@ protected:
     int m_changed = 0;
     int m_failAccountMark = 0;
     int m_failAddress = 0;
+    QJsonObject m_keyHeldBy;  // the other payee holding a key being added
     int m_uploads = 0;
     int m_failingUpload = 0;  // the upload (counted from 1) that fails
 };
@@ -348,4 +356,36 @@ TEST_F(UserDetailSheetTest, TheOpenedSheetAsksBeforeDroppingUnsavedChanges) {
     click(findButton(question, UserDetailSheetTexts::kSairSemSalvar));
     runTask(std::move(opening));
     EXPECT_EQ(service.count(u"PUT"_s, kBase + u"/91/endereco"_s), 0);
+}
+
+TEST_F(UserDetailSheetTest, RefusingToMoveAKeyFromAnotherPayeeEndsTheRunQuietly) {
+    m_keyHeldBy = QJsonObject{{"id", 12}, {"nome_completo", "JOSE LIMA"}};
+    sheet->adicionarChave(u"jose@exemplo.com"_s, u"email"_s);
+    sheet->removerConta(8);
+    auto task = sheet->saveAll();
+    QuarvDialogRoute *route = waitForRoute(PixChaveTransferenciaTexts::kTitle);
+    ASSERT_TRUE(route);
+    click(findButton(route, u"Cancelar"_s));
+    EXPECT_FALSE(runTask(std::move(task)));
+    EXPECT_EQ(service.count(u"POST"_s, kBase + u"/91/pix"_s), 1);
+    EXPECT_EQ(service.count(u"DELETE"_s, kBase + u"/contas/8"_s), 0) << "accounts come after keys";
+    EXPECT_TRUE(sheet->pixDirty());
+    EXPECT_FALSE(sheet->isSaving());
+}
+
+TEST_F(UserDetailSheetTest, AUserWithoutTheRightSeesOnlyTheCountUntilEditing) {
+    QJsonObject counted = payee();
+    counted.insert(u"id"_s, 92);
+    counted.insert(u"documentos_count"_s, 3);
+    service.on(u"GET"_s, kBase + u"/92"_s, FakeReply::json(data(counted)));
+    UserDetailSheet other(counted, UserDetailSheetOptions{}, &host);
+    // The re-read after showing would leave a section entered with nothing changed.
+    ASSERT_TRUE(waitUntil([this] { return service.count(u"GET"_s, kBase + u"/92"_s) == 1; }));
+    pumpEvents();
+    EXPECT_TRUE(findLabel(&other, u"3"_s + UserDetailSheetTexts::kDocumentosCadastrados));
+    EXPECT_FALSE(findLabel(&other, u"rg.pdf"_s));
+    other.entrarSecao(PixFichaSecao::documentos);
+    EXPECT_TRUE(findLabel(&other, u"rg.pdf"_s));
+    EXPECT_FALSE(findButton(&other, UserDetailSheetTexts::kVer)) << "viewing is for managers";
+    EXPECT_TRUE(findButton(&other, UserDetailSheetTexts::kEnviarDocumento));
 }
