@@ -1,8 +1,11 @@
 #include "quarv_dialog_test_helpers.h"
 #include "service_test_fixture.h"
 
+#include "core/state/app_scope.h"
+#include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/payees/pix_chave_transferencia.h"
 #include "presentation/features/payees/usuario_detail_sheet.h"
+#include "utils/access/permission_service.h"
 #include "presentation/widgets/text_controller.h"
 
 #include <QJsonArray>
@@ -388,4 +391,35 @@ TEST_F(UserDetailSheetTest, AUserWithoutTheRightSeesOnlyTheCountUntilEditing) {
     EXPECT_TRUE(findLabel(&other, u"rg.pdf"_s));
     EXPECT_FALSE(findButton(&other, UserDetailSheetTexts::kVer)) << "viewing is for managers";
     EXPECT_TRUE(findButton(&other, UserDetailSheetTexts::kEnviarDocumento));
+}
+
+TEST_F(UserDetailSheetTest, ViewingAStoredDocumentReportsARefusalAndShowsAPdfAsANotice) {
+    AuthState state;
+    state.status = AuthStatus::authenticated;
+    state.user = UserAccount{.userId = 99, .usuarioLogin = u"gerente"_s, .privilegio = u"Master"_s};
+    permissionServiceProvider().setFromLogin(true, {}, true, u"Master"_s);
+    AppScope::root().get<AuthController>().setState(state);
+    bool refuse = true;
+    service.on(u"GET"_s, kBase + u"/documentos/3/conteudo"_s, [&refuse](const RecordedRequest &) {
+        return refuse ? FakeReply::json(QJsonObject{{"error", "forbidden"}}, 403)
+                      : FakeReply::text("%PDF-1.4", 200, "application/pdf");
+    });
+    UserDetailSheet other(payee(), UserDetailSheetOptions{}, &host);
+    other.show();
+    QAbstractButton *ver = findButton(&other, UserDetailSheetTexts::kVer);
+    ASSERT_TRUE(ver) << "a manager sees the stored documents without editing";
+
+    click(ver);
+    EXPECT_TRUE(waitForSnack(u"Somente Gerente/Master podem visualizar documentos."_s));
+    EXPECT_TRUE(waitUntil([&] { return !other.isSaving(); }));
+
+    refuse = false;
+    click(findButton(&other, UserDetailSheetTexts::kVer));
+    QuarvDialogRoute *route =
+        waitForRoute(u"Documento PDF baixado na visualizacao. A abertura foi registrada na auditoria."_s);
+    ASSERT_TRUE(route);
+    EXPECT_TRUE(other.isSaving());
+    click(findButton(route, u"Fechar"_s));
+    EXPECT_TRUE(waitForSnack(u"Visualizacao registrada na auditoria."_s));
+    EXPECT_FALSE(other.isSaving());
 }
