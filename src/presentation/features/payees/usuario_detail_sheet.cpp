@@ -129,6 +129,10 @@ UserDetailSheet::UserDetailSheet(QJsonObject usuario, UserDetailSheetOptions opt
 
 UserDetailSheet::~UserDetailSheet() = default;
 
+QuarvUnsavedPopScope *UserDetailSheet::unsavedScope() const { return m_scope.data(); }
+
+void UserDetailSheet::attachScope(QuarvUnsavedPopScope *scope) { m_scope = scope; }
+
 QString UserDetailSheet::mimeForFileName(const QString &fileName) {
     const QString lower = fileName.toLower();
     if (lower.endsWith(QStringLiteral(".pdf"))) {
@@ -1204,7 +1208,7 @@ void UserDetailSheet::buildFrame() {
                                                                   .referencia = m_referenciaCtrl},
                                               {}, true);
     endereco->addWidget(m_enderecoFields);
-    m_enderecoBadge = fichaLabel(QStringLiteral("✓ ") + UserDetailSheetTexts::kEnderecoValidado, nullptr, 12, true);
+    m_enderecoBadge = fichaLabel(UserDetailSheetTexts::kEnderecoValidado, nullptr, 12, true);
     m_enderecoBadge->setWordWrap(false);
     m_enderecoBadge->setStyleSheet(QStringLiteral("color: #2e7d32;"));
     QWidget *enderecoCard = fichaCard(UserDetailSheetTexts::kEndereco, UserDetailSheetTexts::kEnderecoHint,
@@ -1248,7 +1252,7 @@ void UserDetailSheet::buildFrame() {
 
     auto *footer = new QHBoxLayout;
     footer->setContentsMargins(16, 10, 16, 12);
-    m_cancelButton = fichaButton(QStringLiteral("← ") + UserDetailSheetTexts::kCancelar, this);
+    m_cancelButton = fichaButton(UserDetailSheetTexts::kCancelar, this);
     m_cancelButton->setObjectName(QStringLiteral("userDetailCancel"));
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { spawn(leave()); });
     footer->addWidget(m_cancelButton);
@@ -1360,7 +1364,7 @@ void UserDetailSheet::fillFoto() {
         row->addWidget(thumb);
     }
     if (attached) {
-        QLabel *ok = fichaLabel(QStringLiteral("✓ ") + UserDetailSheetTexts::kImagemAnexada, block, 12);
+        QLabel *ok = fichaLabel(UserDetailSheetTexts::kImagemAnexada, block, 12);
         ok->setStyleSheet(QStringLiteral("color: #2e7d32;"));
         row->addWidget(ok);
     }
@@ -1459,7 +1463,7 @@ void UserDetailSheet::fillPagamento() {
         m_pagamentoHost->addWidget(fichaLabel(UserDetailSheetTexts::kSemChaves, nullptr, 12));
     }
     if (editing) {
-        QPushButton *add = fichaButton(QStringLiteral("+ ") + UserDetailSheetTexts::kAdicionarChave, nullptr);
+        QPushButton *add = fichaButton(UserDetailSheetTexts::kAdicionarChave, nullptr);
         add->setObjectName(QStringLiteral("fichaAdicionarChave"));
         add->setEnabled(!m_saving);
         connect(add, &QPushButton::clicked, this, [this] { spawn(addPix()); });
@@ -1477,7 +1481,7 @@ void UserDetailSheet::fillPagamento() {
         m_pagamentoHost->addWidget(fichaLabel(UserDetailSheetTexts::kSemContas, nullptr, 12));
     }
     if (editing) {
-        QPushButton *add = fichaButton(QStringLiteral("+ ") + UserDetailSheetTexts::kAdicionarConta, nullptr);
+        QPushButton *add = fichaButton(UserDetailSheetTexts::kAdicionarConta, nullptr);
         add->setObjectName(QStringLiteral("fichaAdicionarConta"));
         add->setEnabled(!m_saving);
         connect(add, &QPushButton::clicked, this, [this] { spawn(addConta()); });
@@ -1511,7 +1515,12 @@ void UserDetailSheet::fillDocumentos() {
             const QString nome = doc.contains(QStringLiteral("nome_original"))
                                      ? FichaRec::text(doc, QStringLiteral("nome_original"))
                                      : QStringLiteral("documento");
-            layout->addWidget(fichaLabel(nome + QStringLiteral("  🛡"), rowBox, 13));
+            auto *title = new QHBoxLayout;
+            title->addWidget(fichaLabel(nome, rowBox, 13), 1);
+            QLabel *shield = fichaLabel(QStringLiteral("🛡"), rowBox, 13);
+            shield->setStyleSheet(QStringLiteral("color: #2e7d32;"));
+            title->addWidget(shield);
+            layout->addLayout(title);
             layout->addWidget(fichaLabel(UserDetailSheetTexts::kCriptografado, rowBox, 11));
             auto *buttons = new QHBoxLayout;
             if (podeVer) {
@@ -1558,7 +1567,7 @@ void UserDetailSheet::fillDocumentos() {
         m_documentosHost->addWidget(fichaLabel(UserDetailSheetTexts::kNenhumDocumento, nullptr, 12));
     }
     if (editing) {
-        QPushButton *enviar = fichaButton(QStringLiteral("⇪ ") + UserDetailSheetTexts::kEnviarDocumento, nullptr);
+        QPushButton *enviar = fichaButton(UserDetailSheetTexts::kEnviarDocumento, nullptr);
         enviar->setObjectName(QStringLiteral("fichaEnviarDocumento"));
         enviar->setEnabled(!m_saving);
         connect(enviar, &QPushButton::clicked, this, [this] { spawn(pickDocumento()); });

@@ -221,9 +221,9 @@ public:
     QLineEdit *documentoField() const { return m_documentoField; }
     QLineEdit *telefoneField() const { return m_telefoneField; }
     QPushButton *saveButton() const { return m_saveButton; }
-    QuarvUnsavedPopScope *unsavedScope() const { return m_scope; }
+    QuarvUnsavedPopScope *unsavedScope() const;
     // The guard that wraps the sheet; its leave attempts close the sheet.
-    void attachScope(QuarvUnsavedPopScope *scope) { m_scope = scope; }
+    void attachScope(QuarvUnsavedPopScope *scope);
 
 private:
     void applyRecordTexts();
