@@ -152,6 +152,61 @@ TEST_F(PurchaseFinalizeFlowTest, AStoredOrderIsReportedApartFromAFailedReceipt) 
         << (lastFeedback() ? lastFeedback()->message.toStdString() : std::string());
 }
 
+TEST_F(PurchaseFinalizeFlowTest, AnEditedRegistrationReopensTheDialogWithThePayeePreselected) {
+    auto *section = new PurchaseSection(controller.get(), nullptr, &host);
+    QList<std::optional<PixInfo>> offered;
+    PurchaseFinalizeHooks hooks;
+    hooks.reopenDelayMs = 0;
+    hooks.showFinalizeDialog = [&offered](PurchaseSection *, std::optional<PixInfo> preselection)
+        -> QCoro::Task<std::optional<PurchaseFinalizeChoice>> {
+        offered.append(preselection);
+        if (offered.size() == 2) {
+            co_return std::nullopt;  // the operator gives up on the second look
+        }
+        PurchaseFinalizeChoice choice;
+        choice.payee = cpfPayee(5);
+        co_return choice;
+    };
+    int edits = 0;
+    hooks.gate.readPayee = [&edits](qint64) -> QCoro::Task<std::optional<QJsonObject>> {
+        QJsonObject record{{"nome", "Ana Souza"}};
+        if (edits > 0) {
+            record.insert(u"endereco"_s, QJsonObject{{"cidade", "Campinas"}});
+        }
+        co_return record;
+    };
+    hooks.gate.readPolicy = []() -> QCoro::Task<std::optional<QJsonObject>> {
+        co_return QJsonObject{{"endereco", QJsonObject{{"aceitar_sem", false}}}};
+    };
+    hooks.gate.showGaps = [](QWidget *, QList<PixCadastroGateParty>, bool,
+                             bool) -> QCoro::Task<std::optional<QString>> { co_return u"edit:beneficiario"_s; };
+    hooks.gate.editPayee = [&edits](QWidget *, qint64) -> QCoro::Task<> {
+        ++edits;
+        co_return;
+    };
+    section->setFinalizeFlow(makePurchaseFinalizeFlow(controller.get(), hooks));
+    section->show();
+    spawn(section->finalizePurchase());
+    ASSERT_TRUE(waitForSnack(purchase_finalize_text::kDialogCancelled));
+    ASSERT_EQ(offered.size(), 2);
+    ASSERT_TRUE(offered.at(1).has_value());
+    EXPECT_EQ(offered.at(1)->payeeId, 5);
+    EXPECT_EQ(service.count("POST", "/api/orders"), 0);
+    EXPECT_EQ(controller->state().purchases.size(), 1);
+}
+
+TEST_F(PurchaseFinalizeFlowTest, ARefusedSubmissionShowsTheServiceMessageAndKeepsThePurchase) {
+    service.on("POST", "/api/orders", FakeReply::json(QJsonObject{{"error", "falhou"}}, 500));
+    PurchaseFinalizeChoice choice;
+    choice.receiptPreference = ReceiptPreference::none;
+    PurchaseSection *section = makeSection(choice);
+    spawn(section->finalizePurchase());
+    ASSERT_TRUE(waitUntil([&] { return lastFeedback() && lastFeedback()->message.contains(u"compra"_s); }));
+    EXPECT_FALSE(lastFeedback()->message.startsWith(u"Compra registrada"_s)) << lastFeedback()->message.toStdString();
+    EXPECT_EQ(controller->state().purchases.size(), 1);
+    EXPECT_TRUE(waitUntil([&] { return section->canFinalize(); }));
+}
+
 TEST(PurchaseFinalizationInputTest, KeysContactsAndNamesByType) {
     const QString uuid = u"123e4567-e89b-42d3-a456-426614174000"_s;
     struct Case {
