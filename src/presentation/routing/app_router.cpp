@@ -16,6 +16,7 @@
 #include "presentation/features/payees/payment_user_management_screen.h"
 #include "presentation/features/pesagem/widgets/balanca_dvr_live_preview.h"
 #include "presentation/features/sales/controller/sales_controller.h"
+#include "presentation/features/sales/purchase/finalize/purchase_finalize_flow.h"
 #include "presentation/features/sales/purchase/purchase_section.h"
 #include "presentation/features/sales/view/sales_shell_route_host.h"
 #include "presentation/features/sales/widgets/sales_window_drawer.h"
@@ -245,7 +246,10 @@ SalesShellScreen::Content salesWindowContent(Router *router, QPointer<AuthContro
         if (submenu != SalesSubmenu::purchase) {
             return nullptr;
         }
-        return new PurchaseSection(&AppScope::root().get<SalesController>(), window);
+        auto *controller = &AppScope::root().get<SalesController>();
+        auto *section = new PurchaseSection(controller, window);
+        section->setFinalizeFlow(makePurchaseFinalizeFlow(controller));
+        return section;
     };
     content.livePreview = [](SalesShellScreen *window) -> QWidget * { return new BalancaDvrLivePreview(window); };
     return content;

@@ -116,6 +116,7 @@ public:
     QAbstractButton *finalizeButton() const { return m_finalizeButton; }
     QAbstractButton *cancelButton() const { return m_cancelButton; }
     bool restrictedMode() const { return m_rights.restrictedMode; }
+    PurchasePaymentPreselection *paymentPreselection() const { return m_paymentPreselection; }
 
 private:
     void buildLayout();
