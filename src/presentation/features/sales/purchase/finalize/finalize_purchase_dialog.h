@@ -1,0 +1,182 @@
+#pragma once
+
+// "Finalizar compra": the last step of a purchase before it is submitted. The
+// operator chooses who receives the payment (searched or created), optionally
+// who brought the material, the receipt action and the purchase's date; the
+// answer travels to the finalize flow, which submits.
+#include "infrastructure/sales/sales_local_data_source.h"
+#include "presentation/features/sales/dialogs/receipt_question_dialogs.h"
+#include "presentation/features/sales/state/sales_state.h"
+#include "presentation/features/sales/purchase/purchase_pix_info.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+
+namespace qv {
+
+class SalesController;
+class SearchDebouncer;
+
+inline const QString kFinalizePurchaseTitle = QStringLiteral("Finalizar compra");
+inline const QString kFinalizePayeeRequired = QStringLiteral("Selecione PIX ou conta bancária para finalizar a compra.");
+inline const QString kFinalizeBroughtByRequired = QStringLiteral("Selecione o cadastro de quem trouxe o material.");
+inline const QString kFinalizeDefineInstrument = QStringLiteral("Defina chave PIX ou conta bancária para finalizar.");
+inline const QString kFinalizePayeeNotFound = QStringLiteral("Nenhum beneficiário encontrado.");
+inline const QString kFinalizeOtherPersonSwitch = QStringLiteral("Outra pessoa trouxe o material");
+
+// The stored name of a preference: "printReceipt", "viewOnly" or "none".
+QString receiptPreferenceName(ReceiptPreference preference);
+
+struct FinalizePurchaseResult {
+    ReceiptPreference receiptPreference = ReceiptPreference::printReceipt;
+    std::optional<PixInfo> payee;
+    std::optional<PixInfo> broughtBy;
+    QDateTime dateTime;
+    bool receiptAsked = false;
+};
+
+// The receipt choice at opening: shown only for the setting "perguntar" (then
+// starting at the last action stored, "Visualizar" when none); otherwise
+// "imprimir" prints and anything else prints nothing.
+struct FinalizeReceiptChoice {
+    bool asked = false;
+    ReceiptPreference preference = ReceiptPreference::viewOnly;
+};
+FinalizeReceiptChoice finalizeReceiptChoice(const QString &setting, const std::optional<QString> &lastAction);
+
+// "05/03/2025  09:07".
+QString finalizeDateText(const QDateTime &dateTime);
+// The second line of a who-brought row: document, phone and type, trimmed and non-blank.
+QString finalizeBroughtByRowSubtitle(const PixInfo &info);
+
+// What the dialog is opened with; the caller reads the settings and the session.
+struct FinalizePurchaseDialogInputs {
+    SalesState state;
+    QString receiptSetting = QStringLiteral("perguntar");  // "perguntar", "imprimir" or "nao_imprimir"
+    std::optional<QString> lastReceiptAction;
+    bool requirePix = false;
+    bool restricted = false;
+    QString totalText;  // the purchase total in the section's currency format
+    std::optional<PixInfo> preselection;
+    QDateTime now;  // invalid: the current local time
+};
+
+class FinalizePurchasePanel : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kSearchDelayMs = 450;
+
+    FinalizePurchasePanel(QPointer<SalesController> controller, SalesLocalDataSource dataSource,
+                          FinalizePurchaseDialogInputs inputs,
+                          std::shared_ptr<std::optional<FinalizePurchaseResult>> result, QWidget *parent = nullptr);
+    ~FinalizePurchasePanel() override;
+
+    const std::optional<PixInfo> &payee() const { return m_payee; }
+    const std::optional<PixInfo> &broughtBy() const { return m_broughtBy; }
+    std::optional<QString> payeeError() const { return m_payeeError; }
+    std::optional<QString> broughtByError() const { return m_broughtByError; }
+    const QList<PixInfo> &payeeResults() const { return m_payee_search.results; }
+    const QList<PixInfo> &broughtByResults() const { return m_trouxe_search.results; }
+    bool payeeSearchLoading() const { return m_payee_search.loading; }
+    bool isClosing() const { return m_closing; }
+    bool receiptAsked() const { return m_receipt.asked; }
+    ReceiptPreference receiptPreference() const { return m_receipt.preference; }
+    QString payeeSearchText() const { return m_payee_search.text; }
+
+    QLineEdit *payeeField() const { return m_payeeField; }
+    QToolButton *payeeSearchButton() const { return m_payeeSearchButton; }
+    QLineEdit *broughtByField() const { return m_trouxeField; }
+    QCheckBox *otherPersonSwitch() const { return m_switch; }
+
+    void runQuickSearch(const QString &text);
+    void runTrouxeSearch(const QString &text);
+    void choosePayeeRow(int index);
+    void chooseBroughtByRow(int index);
+    void setOtherPersonBrought(bool on);
+    void setReceiptIndex(int index);
+    // The card's "Trocar" and "Remover", the who-brought card's "Trocar".
+    void switchPayee();
+    void removePayee();
+    void switchBroughtBy();
+    void createPayee();
+    // The suggested payee; dropped when the operator already has one.
+    void applySuggestion(std::optional<PixInfo> suggestion);
+    void cancel();
+    void finalize();
+    void dispose();
+
+private:
+    struct Search {
+        QString text;
+        bool loading = false;
+        QList<PixInfo> results;
+        quint64 generation = 0;
+        SearchDebouncer *debouncer = nullptr;
+    };
+    enum class Which { payee, trouxe };
+
+    static QCoro::Task<> search(QPointer<FinalizePurchasePanel> self, Which which, QString text, quint64 generation);
+    static QCoro::Task<> choosePayee(QPointer<FinalizePurchasePanel> self, PixInfo summary);
+    static QCoro::Task<> create(QPointer<FinalizePurchasePanel> self);
+    static QCoro::Task<> runFinalize(QPointer<FinalizePurchasePanel> self);
+    static QCoro::Task<> loadSuggestion(QPointer<FinalizePurchasePanel> self);
+    void startSearch(Which which, const QString &text);
+    Search &searchOf(Which which) { return which == Which::payee ? m_payee_search : m_trouxe_search; }
+    void setPayee(std::optional<PixInfo> payee);
+    void closeWith(std::optional<FinalizePurchaseResult> result);
+    void render();
+    void renderPayeeArea();
+    void renderBroughtByArea();
+    QWidget *buildPayeeCard(const PixInfo &payee);
+    QWidget *buildResults(Which which);
+
+    QPointer<SalesController> m_controller;
+    SalesLocalDataSource m_dataSource;
+    FinalizePurchaseDialogInputs m_inputs;
+    std::shared_ptr<std::optional<FinalizePurchaseResult>> m_result;
+    FinalizeReceiptChoice m_receipt;
+    QString m_supplier;
+    std::optional<PixInfo> m_payee;
+    std::optional<PixInfo> m_broughtBy;
+    std::optional<QString> m_payeeError;
+    std::optional<QString> m_broughtByError;
+    bool m_otherPerson = false;
+    bool m_suggestionLoading = false;
+    bool m_finalizing = false;
+    bool m_closing = false;
+    bool m_disposed = false;
+    QDateTime m_dateTime;
+    Search m_payee_search;
+    Search m_trouxe_search;
+    quint64 m_trouxeFieldGeneration = 0;
+
+    QVBoxLayout *m_payeeArea = nullptr;
+    QVBoxLayout *m_trouxeArea = nullptr;
+    QLineEdit *m_payeeField = nullptr;
+    QToolButton *m_payeeSearchButton = nullptr;
+    QLineEdit *m_trouxeField = nullptr;
+    QCheckBox *m_switch = nullptr;
+};
+
+// Shows the dialog; nothing when the operator cancels or it closes otherwise.
+QCoro::Task<std::optional<FinalizePurchaseResult>> showFinalizePurchaseDialog(QWidget *context,
+                                                                              QPointer<SalesController> controller,
+                                                                              FinalizePurchaseDialogInputs inputs);
+
+}  // namespace qv
