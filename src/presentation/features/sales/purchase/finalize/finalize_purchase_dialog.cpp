@@ -17,7 +17,10 @@
 #include "presentation/widgets/selection/wheel_selector.h"
 #include "utils/documents/cnpj_utils.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
+#include <QTimeEdit>
+#include <QTimer>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -82,6 +85,53 @@ QString finalizeBroughtByRowSubtitle(const PixInfo &info) {
         }
     }
     return parts.join(QStringLiteral(" · "));
+}
+
+// coroutine guard: not needed, a free-standing default: it touches no widget
+// after the wait.
+QCoro::Task<std::optional<QDate>> FinalizeDateTimePicker::pickDate(QWidget *context, QDate first, QDate last,
+                                                                   QDate initial) {
+    auto *calendar = new QCalendarWidget;
+    calendar->setObjectName(QStringLiteral("finalizeDatePicker"));
+    calendar->setMinimumDate(first);
+    calendar->setMaximumDate(last);
+    calendar->setSelectedDate(initial);
+    auto picked = std::make_shared<std::optional<QDate>>();
+    QObject::connect(calendar, &QCalendarWidget::activated, calendar, [calendar, picked](QDate date) {
+        *picked = date;
+        closeQuarvDialog(calendar, QVariant(true));
+    });
+    auto showing = showQuarvDialogRoute(context, calendar);
+    const std::optional<QVariant> closed = co_await std::move(showing);
+    Q_UNUSED(closed);
+    co_return std::optional<QDate>(*picked);
+}
+
+// coroutine guard: not needed, a free-standing default: it touches no widget
+// after the wait.
+QCoro::Task<std::optional<QTime>> FinalizeDateTimePicker::pickTime(QWidget *context, QTime initial) {
+    auto *box = new QWidget;
+    auto *col = new QVBoxLayout(box);
+    auto *edit = new QTimeEdit(initial, box);
+    edit->setObjectName(QStringLiteral("finalizeTimePicker"));
+    edit->setDisplayFormat(QStringLiteral("HH:mm"));
+    col->addWidget(edit);
+    auto *ok = new QPushButton(QStringLiteral("OK"), box);
+    col->addWidget(ok);
+    auto picked = std::make_shared<std::optional<QTime>>();
+    QObject::connect(ok, &QPushButton::clicked, box, [box, edit, picked] {
+        *picked = edit->time();
+        closeQuarvDialog(box, QVariant(true));
+    });
+    auto showing = showQuarvDialogRoute(context, box);
+    const std::optional<QVariant> closed = co_await std::move(showing);
+    Q_UNUSED(closed);
+    co_return std::optional<QTime>(*picked);
+}
+
+QDateTime finalizeCombineDateTime(const QDateTime &held, QDate picked, std::optional<QTime> pickedTime) {
+    const QTime base = pickedTime.value_or(held.time());
+    return QDateTime(picked, QTime(base.hour(), base.minute()));
 }
 
 namespace {
@@ -196,14 +246,29 @@ FinalizePurchasePanel::FinalizePurchasePanel(QPointer<SalesController> controlle
         totalCol->addWidget(textLabel(m_inputs.totalText, totalBox, true));
         right->addWidget(totalBox);
     }
-    auto *dateLabel = textLabel(QStringLiteral("Data: ") + finalizeDateText(m_dateTime), this);
-    dateLabel->setObjectName(QStringLiteral("finalizeDateLabel"));
-    right->addWidget(dateLabel);
+    auto *dateRow = new QHBoxLayout;
+    m_dateLabel = textLabel(QStringLiteral("Data: ") + finalizeDateText(m_dateTime), this);
+    m_dateLabel->setObjectName(QStringLiteral("finalizeDateLabel"));
+    dateRow->addWidget(m_dateLabel, 1);
+    auto *alterar = new QPushButton(QStringLiteral("Alterar"), this);
+    alterar->setObjectName(QStringLiteral("finalizeDateChange"));
+    alterar->setFlat(true);
+    connect(alterar, &QPushButton::clicked, this, &FinalizePurchasePanel::changeDate);
+    dateRow->addWidget(alterar);
+    right->addLayout(dateRow);
 
     render();
     if (!m_payee) {
         m_suggestionLoading = true;
         spawn(loadSuggestion(QPointer<FinalizePurchasePanel>(this)));
+        // A lookup that takes too long counts as no suggestion.
+        QTimer::singleShot(kSuggestionTimeoutMs, this, [this] {
+            if (m_suggestionLoading) {
+                m_suggestionExpired = true;
+                m_suggestionLoading = false;
+                render();
+            }
+        });
     }
 }
 
@@ -328,10 +393,37 @@ QCoro::Task<> FinalizePurchasePanel::loadSuggestion(QPointer<FinalizePurchasePan
     } catch (...) {
         suggestion.reset();
     }
-    if (!self || self->m_closing) {
+    if (!self || self->m_closing || self->m_suggestionExpired) {
         co_return;
     }
     self->applySuggestion(suggestion);
+}
+
+void FinalizePurchasePanel::changeDate() {
+    if (m_closing) {
+        return;
+    }
+    spawn(pickDateTime(QPointer<FinalizePurchasePanel>(this)));
+}
+
+// coroutine guard: not needed, a static function: it reaches its object only
+// through `self`, checked after each wait.
+QCoro::Task<> FinalizePurchasePanel::pickDateTime(QPointer<FinalizePurchasePanel> self) {
+    std::shared_ptr<FinalizeDateTimePicker> picker = AppScope::root().share<FinalizeDateTimePicker>();
+    const QDateTime held = self->m_dateTime;
+    const QDate last = QDateTime::currentDateTime().addSecs(86400).date();
+    auto picking = picker->pickDate(self, QDate(2020, 1, 1), last, held.date());
+    const std::optional<QDate> date = co_await std::move(picking);
+    if (!date || !self || self->m_closing) {
+        co_return;
+    }
+    auto timing = picker->pickTime(self, held.time());
+    const std::optional<QTime> time = co_await std::move(timing);
+    if (!self || self->m_closing) {
+        co_return;
+    }
+    self->m_dateTime = finalizeCombineDateTime(self->m_dateTime, *date, time);
+    self->m_dateLabel->setText(QStringLiteral("Data: ") + finalizeDateText(self->m_dateTime));
 }
 
 void FinalizePurchasePanel::switchPayee() {

@@ -9,7 +9,9 @@
 #include "presentation/features/sales/state/sales_state.h"
 #include "presentation/features/sales/purchase/purchase_pix_info.h"
 
+#include <QDate>
 #include <QDateTime>
+#include <QTime>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -77,10 +79,24 @@ struct FinalizePurchaseDialogInputs {
     QDateTime now;  // invalid: the current local time
 };
 
+// The date and time pickers of "Alterar": an entry of the state container
+// (tests put a scripted one); none when the operator cancels.
+class FinalizeDateTimePicker {
+public:
+    virtual ~FinalizeDateTimePicker() = default;
+    virtual QCoro::Task<std::optional<QDate>> pickDate(QWidget *context, QDate first, QDate last, QDate initial);
+    virtual QCoro::Task<std::optional<QTime>> pickTime(QWidget *context, QTime initial);
+};
+
+// The held date and time after the pickers: the picked day with the picked
+// time, or with the held one when the time was not picked; no seconds.
+QDateTime finalizeCombineDateTime(const QDateTime &held, QDate picked, std::optional<QTime> pickedTime);
+
 class FinalizePurchasePanel : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kSearchDelayMs = 450;
+    static constexpr int kSuggestionTimeoutMs = 8000;
 
     FinalizePurchasePanel(QPointer<SalesController> controller, SalesLocalDataSource dataSource,
                           FinalizePurchaseDialogInputs inputs,
@@ -117,6 +133,10 @@ public:
     void createPayee();
     // The suggested payee; dropped when the operator already has one.
     void applySuggestion(std::optional<PixInfo> suggestion);
+    // "Alterar": the date, then the time.
+    void changeDate();
+    QDateTime dateTime() const { return m_dateTime; }
+    bool suggestionLoading() const { return m_suggestionLoading; }
     void cancel();
     void finalize();
     void dispose();
@@ -136,6 +156,7 @@ private:
     static QCoro::Task<> create(QPointer<FinalizePurchasePanel> self);
     static QCoro::Task<> runFinalize(QPointer<FinalizePurchasePanel> self);
     static QCoro::Task<> loadSuggestion(QPointer<FinalizePurchasePanel> self);
+    static QCoro::Task<> pickDateTime(QPointer<FinalizePurchasePanel> self);
     void startSearch(Which which, const QString &text);
     Search &searchOf(Which which) { return which == Which::payee ? m_payee_search : m_trouxe_search; }
     void setPayee(std::optional<PixInfo> payee);
@@ -158,6 +179,8 @@ private:
     std::optional<QString> m_broughtByError;
     bool m_otherPerson = false;
     bool m_suggestionLoading = false;
+    bool m_suggestionExpired = false;
+    QLabel *m_dateLabel = nullptr;
     bool m_finalizing = false;
     bool m_closing = false;
     bool m_disposed = false;

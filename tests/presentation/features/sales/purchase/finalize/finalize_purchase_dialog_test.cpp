@@ -53,6 +53,26 @@ QJsonObject payeeRow(qint64 id, const QString &name) {
                        {"pix_principal", QJsonObject{{"chave_pix", "a@b.c"}, {"tipo_chave_pix", "email"}}}};
 }
 
+class FinalizeScriptedPicker final : public FinalizeDateTimePicker {
+public:
+    QCoro::Task<std::optional<QDate>> pickDate(QWidget *, QDate first, QDate last, QDate initial) override {
+        range = {first, last};
+        shownDate = initial;
+        std::optional<QDate> answer = date;
+        co_return answer;
+    }
+    QCoro::Task<std::optional<QTime>> pickTime(QWidget *, QTime) override {
+        ++timeAsked;
+        std::optional<QTime> answer = time;
+        co_return answer;
+    }
+    std::optional<QDate> date;
+    std::optional<QTime> time;
+    std::pair<QDate, QDate> range;
+    QDate shownDate;
+    int timeAsked = 0;
+};
+
 class FinalizePurchaseDialogTest : public PurchaseTestFixture {
 protected:
     void SetUp() override {
@@ -253,4 +273,59 @@ TEST_F(FinalizePurchaseDialogTest, WithoutRequiredPixItClosesWithNoPayeeAndAnInc
     ASSERT_TRUE(result);
     EXPECT_FALSE(result->payee);
     EXPECT_FALSE(result->broughtBy);
+}
+
+TEST_F(FinalizePurchaseDialogTest, DateChangeKeepsTheHeldTimeWhenTheTimeIsNotPicked) {
+    auto picker = std::make_shared<FinalizeScriptedPicker>();
+    AppScope::root().overrideInstance<FinalizeDateTimePicker>(picker);
+    inputs.preselection = completePayee(9, QStringLiteral("ZE"));
+    auto task = open();
+    FinalizePurchasePanel *panel = waitForPanel();
+    ASSERT_TRUE(panel);
+
+    panel->changeDate();  // cancelled: nothing changes, no time asked
+    pumpEvents();
+    EXPECT_EQ(panel->dateTime(), inputs.now);
+    EXPECT_EQ(picker->timeAsked, 0);
+    EXPECT_EQ(picker->range.first, QDate(2020, 1, 1));
+    EXPECT_EQ(picker->range.second, QDate::currentDate().addDays(1));
+    EXPECT_EQ(picker->shownDate, QDate(2025, 3, 5));
+
+    picker->date = QDate(2025, 2, 1);
+    panel->changeDate();
+    ASSERT_TRUE(waitUntil([&] { return panel->dateTime().date() == QDate(2025, 2, 1); }));
+    EXPECT_EQ(panel->dateTime().time(), QTime(9, 7));
+    EXPECT_TRUE(routeShows(waitForRoute(kFinalizePurchaseTitle), QStringLiteral("Data: 01/02/2025  09:07")));
+
+    picker->time = QTime(18, 30, 12);
+    panel->changeDate();
+    ASSERT_TRUE(waitUntil([&] { return panel->dateTime().time() == QTime(18, 30); }));
+    panel->cancel();
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+}
+
+TEST_F(FinalizePurchaseDialogTest, SwitchingThePayeeListsThePreviousNameWithAnEmptyField) {
+    inputs.preselection = completePayee(9, QStringLiteral(" ZE "));
+    service.on("GET", kFinalizePayeesPath, FakeReply::json(QJsonObject{{"data", QJsonArray{}}}));
+    auto task = open();
+    FinalizePurchasePanel *panel = waitForPanel();
+    ASSERT_TRUE(panel);
+    QuarvDialogRoute *route = waitForRoute(kFinalizePurchaseTitle);
+    EXPECT_TRUE(routeShows(route, QStringLiteral("Beneficiário: ")+ QStringLiteral(" ZE ")));
+    panel->switchPayee();
+    ASSERT_TRUE(waitUntil([&] { return service.count("GET", kFinalizePayeesPath) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return !panel->payeeSearchLoading(); }));
+    pumpEvents();
+    EXPECT_EQ(service.lastRequest("GET", kFinalizePayeesPath).query.queryItemValue("q"), QStringLiteral("ZE"));
+    ASSERT_TRUE(panel->payeeField());
+    EXPECT_TRUE(panel->payeeField()->text().isEmpty());
+    // Nothing found for the remembered name, but the field is empty: no not-found text.
+    EXPECT_FALSE(routeShows(route, kFinalizePayeeNotFound));
+
+    // The search button searches the field's text at once, even a repeated one.
+    panel->payeeField()->setText(QStringLiteral("ZE"));
+    click(panel->payeeSearchButton());
+    ASSERT_TRUE(waitUntil([&] { return service.count("GET", kFinalizePayeesPath) == 2; }));
+    panel->cancel();
+    ASSERT_TRUE(waitUntil([&] { return done; }));
 }
