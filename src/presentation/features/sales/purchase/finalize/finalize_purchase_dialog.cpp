@@ -134,6 +134,40 @@ QDateTime finalizeCombineDateTime(const QDateTime &held, QDate picked, std::opti
     return QDateTime(picked, QTime(base.hour(), base.minute()));
 }
 
+PixInfo finalizeSwitchAccountRecord(const PixInfo &payee) {
+    PixInfo out;
+    out.payeeId = payee.payeeId;
+    out.name = payee.name;
+    out.type = pix_type_label::conta;
+    out.key = pix_type_label::conta;
+    out.phone = payee.phone;
+    out.cpfCnpj = payee.cpfCnpj;
+    out.bankName = payee.bankName;
+    out.bankCode = payee.bankCode;
+    out.agency = payee.agency;
+    out.account = payee.account;
+    out.accountType = payee.accountType;
+    return out;
+}
+
+void FinalizePurchasePanel::switchAccount() {
+    if (m_closing || !m_payee || !m_payee->isBankAccount() || !m_inputs.cardActions.switchAccount) {
+        return;
+    }
+    spawn(runSwitchAccount(QPointer<FinalizePurchasePanel>(this), finalizeSwitchAccountRecord(*m_payee)));
+}
+
+// coroutine guard: not needed, a static function: it reaches its object only
+// through `self`, checked after the wait.
+QCoro::Task<> FinalizePurchasePanel::runSwitchAccount(QPointer<FinalizePurchasePanel> self, PixInfo record) {
+    auto editing = self->m_inputs.cardActions.switchAccount(self, record);
+    const std::optional<PixInfo> edited = co_await std::move(editing);
+    if (!edited || !self || self->m_closing || !self->m_payee) {
+        co_return;
+    }
+    self->setPayee(edited);
+}
+
 namespace {
 
 QString orDash(const std::optional<QString> &text) {
@@ -676,6 +710,22 @@ QWidget *FinalizePurchasePanel::buildPayeeCard(const PixInfo &payee) {
     trocar->setObjectName(QStringLiteral("finalizePayeeSwitch"));
     connect(trocar, &QPushButton::clicked, this, &FinalizePurchasePanel::switchPayee);
     buttons->addWidget(trocar);
+    if (payee.isBankAccount() && m_inputs.cardActions.switchAccount) {
+        auto *conta = new QPushButton(QStringLiteral("Trocar conta"), card);
+        conta->setObjectName(QStringLiteral("finalizePayeeSwitchAccount"));
+        connect(conta, &QPushButton::clicked, this, &FinalizePurchasePanel::switchAccount);
+        buttons->addWidget(conta);
+    }
+    if (m_inputs.cardActions.showQr && m_inputs.cardActions.canShowQr && m_inputs.cardActions.canShowQr(payee)) {
+        auto *qr = new QPushButton(QStringLiteral("Exibir QR Code"), card);
+        qr->setObjectName(QStringLiteral("finalizePayeeShowQr"));
+        connect(qr, &QPushButton::clicked, this, [this] {
+            if (m_payee && m_inputs.cardActions.showQr) {
+                m_inputs.cardActions.showQr(this, *m_payee);
+            }
+        });
+        buttons->addWidget(qr);
+    }
     auto *remover = new QToolButton(card);
     remover->setObjectName(QStringLiteral("finalizePayeeRemove"));
     remover->setText(QStringLiteral("✕"));

@@ -19,6 +19,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -67,6 +68,22 @@ QString finalizeDateText(const QDateTime &dateTime);
 // The second line of a who-brought row: document, phone and type, trimmed and non-blank.
 QString finalizeBroughtByRowSubtitle(const PixInfo &info);
 
+// The payee card's actions that other dialogs provide; a button is shown only
+// when its action is set.
+struct FinalizePayeeCardActions {
+    // "Trocar conta": the compact account dialog on the record built by
+    // finalizeSwitchAccountRecord; none when cancelled.
+    std::function<QCoro::Task<std::optional<PixInfo>>(QWidget *, PixInfo)> switchAccount;
+    // "Exibir QR Code", offered when canShowQr holds for the payee.
+    std::function<bool(const PixInfo &)> canShowQr;
+    std::function<void(QWidget *, PixInfo)> showQr;
+};
+
+// The bank-account record "Trocar conta" edits: the payee's id, name, contacts
+// and bank fields (bank code included, so the order keeps its payee), without
+// key record, photo or photo address.
+PixInfo finalizeSwitchAccountRecord(const PixInfo &payee);
+
 // What the dialog is opened with; the caller reads the settings and the session.
 struct FinalizePurchaseDialogInputs {
     SalesState state;
@@ -77,6 +94,7 @@ struct FinalizePurchaseDialogInputs {
     QString totalText;  // the purchase total in the section's currency format
     std::optional<PixInfo> preselection;
     QDateTime now;  // invalid: the current local time
+    FinalizePayeeCardActions cardActions;
 };
 
 // The date and time pickers of "Alterar": an entry of the state container
@@ -130,6 +148,7 @@ public:
     void switchPayee();
     void removePayee();
     void switchBroughtBy();
+    void switchAccount();
     void createPayee();
     // The suggested payee; dropped when the operator already has one.
     void applySuggestion(std::optional<PixInfo> suggestion);
@@ -157,6 +176,7 @@ private:
     static QCoro::Task<> runFinalize(QPointer<FinalizePurchasePanel> self);
     static QCoro::Task<> loadSuggestion(QPointer<FinalizePurchasePanel> self);
     static QCoro::Task<> pickDateTime(QPointer<FinalizePurchasePanel> self);
+    static QCoro::Task<> runSwitchAccount(QPointer<FinalizePurchasePanel> self, PixInfo record);
     void startSearch(Which which, const QString &text);
     Search &searchOf(Which which) { return which == Which::payee ? m_payee_search : m_trouxe_search; }
     void setPayee(std::optional<PixInfo> payee);

@@ -329,3 +329,51 @@ TEST_F(FinalizePurchaseDialogTest, SwitchingThePayeeListsThePreviousNameWithAnEm
     panel->cancel();
     ASSERT_TRUE(waitUntil([&] { return done; }));
 }
+
+TEST_F(FinalizePurchaseDialogTest, SwitchingTheAccountKeepsThePayeeAndBankCodeAndFinalizeAsksOnce) {
+    PixInfo account = completePayee(12, QStringLiteral("ZE"));
+    account.type = pix_type_label::conta;
+    account.key = pix_type_label::conta;
+    account.bankName = QStringLiteral("Banco X");
+    account.bankCode = QStringLiteral("341");
+    account.agency = QStringLiteral("1234");
+    account.account = QStringLiteral("5678-9");
+    account.pixId = 77;
+    account.hasPhoto = true;
+    inputs.preselection = account;
+    std::optional<PixInfo> offered;
+    inputs.cardActions.switchAccount = [&offered](QWidget *, PixInfo record) -> QCoro::Task<std::optional<PixInfo>> {
+        offered = record;
+        record.account = QStringLiteral("9999-1");
+        co_return record;
+    };
+    auto task = open();
+    FinalizePurchasePanel *panel = waitForPanel();
+    ASSERT_TRUE(panel);
+    QuarvDialogRoute *route = waitForRoute(kFinalizePurchaseTitle);
+    QAbstractButton *conta = findButton(route, QStringLiteral("Trocar conta"));
+    ASSERT_TRUE(conta);
+    EXPECT_FALSE(findButton(route, QStringLiteral("Exibir QR Code")));
+    click(conta);
+    ASSERT_TRUE(waitUntil([&] { return panel->payee() && panel->payee()->account == QStringLiteral("9999-1"); }));
+    ASSERT_TRUE(offered);
+    EXPECT_EQ(offered->payeeId, std::optional<qint64>(12));
+    EXPECT_EQ(offered->bankCode, std::optional<QString>(QStringLiteral("341")));
+    EXPECT_FALSE(offered->pixId);
+    EXPECT_FALSE(offered->hasPhoto);
+
+    // A double press opens one confirmation.
+    panel->finalize();
+    panel->finalize();
+    pumpEvents();
+    int confirmations = 0;
+    for (QuarvDialogRoute *open : visibleRoutes()) {
+        confirmations += routeShows(open, QStringLiteral("Deseja finalizar a compra?")) ? 1 : 0;
+    }
+    EXPECT_EQ(confirmations, 1);
+    answerConfirmation(QStringLiteral("Sim"));
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    ASSERT_TRUE(result && result->payee);
+    EXPECT_EQ(result->payee->payeeId, std::optional<qint64>(12));
+    EXPECT_EQ(result->payee->bankCode, std::optional<QString>(QStringLiteral("341")));
+}
