@@ -3,6 +3,7 @@
 #include "presentation/features/sales/purchase/finalize/finalize_purchase_dialog.h"
 #include "presentation/features/sales/purchase/finalize/incomplete_payee_confirmation.h"
 #include "presentation/features/sales/purchase/purchase_payee_forms.h"
+#include "presentation/features/sales/purchase/purchase_payment_instrument_prompts.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -376,4 +377,26 @@ TEST_F(FinalizePurchaseDialogTest, SwitchingTheAccountKeepsThePayeeAndBankCodeAn
     ASSERT_TRUE(result && result->payee);
     EXPECT_EQ(result->payee->payeeId, std::optional<qint64>(12));
     EXPECT_EQ(result->payee->bankCode, std::optional<QString>(QStringLiteral("341")));
+}
+
+TEST_F(FinalizePurchaseDialogTest, APayeeWithoutKeyMustDefineOneAndRestrictedModeHidesTheTotal) {
+    PixInfo noKey = completePayee(12, QStringLiteral("ZE"));
+    noKey.type = pix_type_label::semChave;
+    noKey.key.clear();
+    inputs.preselection = noKey;
+    inputs.restricted = true;
+    auto task = open();
+    FinalizePurchasePanel *panel = waitForPanel();
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(panel->findChild<QWidget *>(QStringLiteral("finalizeTotalBox")));
+    panel->finalize();
+    answerConfirmation(QStringLiteral("Sim"));
+    QPointer<QuarvDialogRoute> prompt = waitForRoute(kDefinePaymentTitle);
+    ASSERT_TRUE(prompt);
+    prompt->close();
+    ASSERT_TRUE(waitUntil([&] { return panel->payeeError().has_value(); }));
+    EXPECT_EQ(*panel->payeeError(), kFinalizeDefineInstrument);
+    EXPECT_FALSE(done);
+    panel->cancel();
+    ASSERT_TRUE(waitUntil([&] { return done; }));
 }
