@@ -168,6 +168,21 @@ QCoro::Task<> FinalizePurchasePanel::runSwitchAccount(QPointer<FinalizePurchaseP
     self->setPayee(edited);
 }
 
+// coroutine guard: not needed, a static function: it reaches its object only
+// through `self`, checked after the wait.
+QCoro::Task<> FinalizePurchasePanel::runKeyAction(QPointer<FinalizePurchasePanel> self, bool adding, PixInfo payee) {
+    auto action = adding ? self->m_inputs.cardActions.addKey : self->m_inputs.cardActions.switchKey;
+    if (!action) {
+        co_return;
+    }
+    auto running = action(self, payee);
+    const std::optional<PixInfo> changed = co_await std::move(running);
+    if (!changed || !self || self->m_closing) {
+        co_return;
+    }
+    self->setPayee(changed);
+}
+
 namespace {
 
 QString orDash(const std::optional<QString> &text) {
@@ -702,7 +717,34 @@ QWidget *FinalizePurchasePanel::buildPayeeCard(const PixInfo &payee) {
     } else {
         const QString type = payee.type == pix_type_label::celular ? QStringLiteral("Telefone") : payee.type;
         col->addWidget(textLabel(QStringLiteral("Tipo da chave PIX: ") + orDash(type), card));
-        col->addWidget(textLabel(QStringLiteral("Chave PIX: ") + orDash(payee.key), card));
+        auto *keyRow = new QHBoxLayout;
+        keyRow->addWidget(textLabel(QStringLiteral("Chave PIX: ") + orDash(payee.key), card), 1);
+        if (payee.payeeId && *payee.payeeId >= 1) {
+            if (m_inputs.cardActions.switchKey) {
+                auto *switchKey = new QToolButton(card);
+                switchKey->setObjectName(QStringLiteral("finalizePayeeSwitchKey"));
+                switchKey->setText(QStringLiteral("Trocar"));
+                connect(switchKey, &QToolButton::clicked, this, [this] {
+                    if (m_payee && !m_closing) {
+                        spawn(runKeyAction(QPointer<FinalizePurchasePanel>(this), false, *m_payee));
+                    }
+                });
+                keyRow->addWidget(switchKey);
+            }
+            if (m_inputs.cardActions.addKey) {
+                auto *addKey = new QToolButton(card);
+                addKey->setObjectName(QStringLiteral("finalizePayeeAddKey"));
+                addKey->setText(QStringLiteral("+"));
+                addKey->setToolTip(QStringLiteral("Nova chave PIX"));
+                connect(addKey, &QToolButton::clicked, this, [this] {
+                    if (m_payee && !m_closing) {
+                        spawn(runKeyAction(QPointer<FinalizePurchasePanel>(this), true, *m_payee));
+                    }
+                });
+                keyRow->addWidget(addKey);
+            }
+        }
+        col->addLayout(keyRow);
     }
     col->addWidget(textLabel(QStringLiteral("Telefone/Contato: ") + orDash(payee.phone), card));
     auto *buttons = new QHBoxLayout;

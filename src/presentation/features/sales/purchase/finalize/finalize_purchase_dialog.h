@@ -77,6 +77,10 @@ struct FinalizePayeeCardActions {
     // "Exibir QR Code", offered when canShowQr holds for the payee.
     std::function<bool(const PixInfo &)> canShowQr;
     std::function<void(QWidget *, PixInfo)> showQr;
+    // The key line's "Trocar" (switch among the payee's keys) and add icon
+    // (add a key), for a PIX payee with an id; each answers the new payee.
+    std::function<QCoro::Task<std::optional<PixInfo>>(QWidget *, PixInfo)> switchKey;
+    std::function<QCoro::Task<std::optional<PixInfo>>(QWidget *, PixInfo)> addKey;
 };
 
 // The bank-account record "Trocar conta" edits: the payee's id, name, contacts
@@ -177,6 +181,7 @@ private:
     static QCoro::Task<> loadSuggestion(QPointer<FinalizePurchasePanel> self);
     static QCoro::Task<> pickDateTime(QPointer<FinalizePurchasePanel> self);
     static QCoro::Task<> runSwitchAccount(QPointer<FinalizePurchasePanel> self, PixInfo record);
+    static QCoro::Task<> runKeyAction(QPointer<FinalizePurchasePanel> self, bool adding, PixInfo payee);
     void startSearch(Which which, const QString &text);
     Search &searchOf(Which which) { return which == Which::payee ? m_payee_search : m_trouxe_search; }
     void setPayee(std::optional<PixInfo> payee);

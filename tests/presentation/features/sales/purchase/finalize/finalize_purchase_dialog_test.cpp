@@ -400,3 +400,37 @@ TEST_F(FinalizePurchaseDialogTest, APayeeWithoutKeyMustDefineOneAndRestrictedMod
     panel->cancel();
     ASSERT_TRUE(waitUntil([&] { return done; }));
 }
+
+TEST_F(FinalizePurchaseDialogTest, KeyActionsOnlyForAPixPayeeWithAnId) {
+    inputs.cardActions.switchKey = [](QWidget *, PixInfo payee) -> QCoro::Task<std::optional<PixInfo>> {
+        payee.key = QStringLiteral("outra@x.com");
+        co_return payee;
+    };
+    inputs.cardActions.addKey = [](QWidget *, PixInfo) -> QCoro::Task<std::optional<PixInfo>> {
+        co_return std::nullopt;
+    };
+    PixInfo withoutId = completePayee(0, QStringLiteral("ZE"));
+    withoutId.payeeId.reset();
+    inputs.preselection = withoutId;
+    auto task = open();
+    FinalizePurchasePanel *panel = waitForPanel();
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(panel->findChild<QToolButton *>(QStringLiteral("finalizePayeeSwitchKey")));
+    EXPECT_FALSE(panel->findChild<QToolButton *>(QStringLiteral("finalizePayeeAddKey")));
+    panel->cancel();
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+
+    done = false;
+    inputs.preselection = completePayee(3, QStringLiteral("ANA"));
+    auto second = open();
+    panel = waitForPanel();
+    ASSERT_TRUE(panel);
+    pumpEvents();
+    QToolButton *switchKey = panel->findChild<QToolButton *>(QStringLiteral("finalizePayeeSwitchKey"));
+    ASSERT_TRUE(switchKey);
+    EXPECT_TRUE(panel->findChild<QToolButton *>(QStringLiteral("finalizePayeeAddKey")));
+    click(switchKey);
+    ASSERT_TRUE(waitUntil([&] { return panel->payee() && panel->payee()->key == QStringLiteral("outra@x.com"); }));
+    panel->cancel();
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+}
