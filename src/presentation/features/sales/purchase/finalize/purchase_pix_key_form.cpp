@@ -1,0 +1,213 @@
+#include "presentation/features/sales/purchase/finalize/purchase_pix_key_form.h"
+
+#include "presentation/features/sales/purchase/finalize/purchase_pix_display.h"
+#include "utils/documents/cnpj_utils.h"
+#include "utils/pix/payment_beneficiary_rules.h"
+
+namespace qv {
+
+namespace {
+
+QString pixFormDigits(const QString &text) {
+    QString out;
+    for (const QChar c : text) {
+        if (c >= u'0' && c <= u'9') out.append(c);
+    }
+    return out;
+}
+
+bool documentIsCpf(const QString &text) { return PaymentBeneficiaryRules::isCpfDocument(text); }
+
+}  // namespace
+
+bool isPixFormKeyType(const QString &type) {
+    return type == pix_type_label::celular || type == pix_type_label::cpf || type == pix_type_label::cnpj ||
+           type == pix_type_label::email || type == pix_type_label::aleatoria;
+}
+
+bool PixKeyForm::Errors::any() const {
+    return !name.isEmpty() || !key.isEmpty() || !document.isEmpty() || !bank.isEmpty() || !agency.isEmpty() ||
+           !account.isEmpty() || !contact.isEmpty();
+}
+
+PixKeyForm::PixKeyForm(const PixInfo &opening, bool compact) : m_opening(opening), m_compact(compact) {
+    name = opening.name;
+    contact = opening.phone.value_or(QString());
+    document = opening.cpfCnpj.value_or(QString());
+    bank = opening.bankName.value_or(QString());
+    agency = opening.agency.value_or(QString());
+    account = opening.account.value_or(QString());
+    accountType = opening.accountType.value_or(QString()).trimmed().toLower().startsWith(u"poupan")
+                      ? QStringLiteral("Poupanca")
+                      : QStringLiteral("Corrente");
+    documentKind = (!opening.cpfCnpj || opening.cpfCnpj->size() <= 11) ? QStringLiteral("CPF") : QStringLiteral("CNPJ");
+
+    const QString stored = opening.cpfCnpj.value_or(QString());
+    m_registeredDigits = pixFormDigits(stored);
+    m_registeredCnpj = normalizeCnpj(stored);
+    m_registeredIsCpf = documentIsCpf(stored);
+    m_registeredIsValidCnpj = isValidCnpj(stored);
+
+    if (opening.type == pix_type_label::cpf && m_registeredIsCpf) {
+        key = applyCpfMask(m_registeredDigits);
+    } else if (opening.type == pix_type_label::cnpj && m_registeredIsValidCnpj) {
+        key = formatCnpjMask(m_registeredCnpj);
+    } else {
+        key = opening.key;
+    }
+
+    type = opening.type;
+    if (m_registeredIsCpf && type == pix_type_label::cnpj) type = pix_type_label::cpf;
+    if (m_registeredIsValidCnpj && type == pix_type_label::cpf) type = pix_type_label::cnpj;
+    if (type == pix_type_label::cpf && !m_registeredIsCpf) {
+        type = m_registeredIsValidCnpj ? pix_type_label::cnpj : pix_type_label::celular;
+    }
+    if (type == pix_type_label::cnpj && !m_registeredIsValidCnpj) {
+        type = m_registeredIsCpf ? pix_type_label::cpf : pix_type_label::celular;
+    }
+    // A random key opens with the real key only; the label is no key.
+    if (type == pix_type_label::aleatoria && key.trimmed() == pix_type_label::aleatoria) key.clear();
+    if (!isPixFormKeyType(type) && type != pix_type_label::conta) type = pix_type_label::celular;
+}
+
+QString PixKeyForm::title() const { return m_compact ? PixKeyFormTexts::kTituloCompacto : PixKeyFormTexts::kTituloCompleto; }
+
+QString PixKeyForm::confirmLabel() const {
+    return m_compact ? PixKeyFormTexts::kUsarNaCompra : PixKeyFormTexts::kConfirmar;
+}
+
+QStringList PixKeyForm::offeredTypes() const {
+    QStringList out{pix_type_label::celular};
+    if (documentIsCpf(document)) out << pix_type_label::cpf;
+    if (isValidCnpj(document)) out << pix_type_label::cnpj;
+    out << pix_type_label::email << pix_type_label::aleatoria;
+    return out;
+}
+
+void PixKeyForm::settleType() {
+    if (type == pix_type_label::conta) return;
+    if (!offeredTypes().contains(type)) {
+        type = pix_type_label::celular;
+        key.clear();
+    }
+}
+
+bool PixKeyForm::showsNoDocumentNote() const {
+    return type != pix_type_label::conta && !documentIsCpf(document) && !isValidCnpj(document);
+}
+
+void PixKeyForm::choosePix() {
+    if (type == pix_type_label::conta) {
+        type = pix_type_label::celular;
+        key.clear();
+        bank.clear();
+        agency.clear();
+        account.clear();
+        accountType = QStringLiteral("Corrente");
+    }
+    errors.key.clear();
+}
+
+void PixKeyForm::chooseBankAccount() {
+    type = pix_type_label::conta;
+    key.clear();
+    errors.key.clear();
+}
+
+void PixKeyForm::chooseKeyType(const QString &chosen) {
+    type = chosen;
+    errors.key.clear();
+    if (type == pix_type_label::cpf || type == pix_type_label::cnpj || type == pix_type_label::celular) {
+        fillKeyFromRegistration();
+    } else {
+        key.clear();
+    }
+}
+
+void PixKeyForm::fillKeyFromRegistration() {
+    if (type == pix_type_label::cpf && documentIsCpf(document)) {
+        key = applyCpfMask(pixFormDigits(document));
+    } else if (type == pix_type_label::cnpj && isValidCnpj(document)) {
+        key = formatCnpjMask(normalizeCnpj(document));
+    } else if (type == pix_type_label::celular) {
+        const QString digits = pixFormDigits(contact);
+        if (digits.size() == 10 || digits.size() == 11) key = applyPhoneMask(digits);
+    }
+}
+
+void PixKeyForm::chooseDocumentKind(const QString &kind) {
+    documentKind = kind;
+    const QString digits = pixFormDigits(document);
+    document = kind == u"CNPJ" ? formatCnpjMask(digits.left(14)) : applyCpfMask(digits.left(11));
+    errors.document.clear();
+}
+
+bool PixKeyForm::validate() {
+    errors = Errors{};
+    const bool bankAccount = type == pix_type_label::conta;
+    if (type != pix_type_label::aleatoria && name.trimmed().isEmpty()) errors.name = QStringLiteral("Informe o nome");
+
+    if (bankAccount) {
+        if (documentKind == u"CNPJ") {
+            const QString cnpj = normalizeCnpj(document);
+            if (!cnpj.isEmpty() && !isValidCnpj(cnpj)) errors.document = QStringLiteral("CNPJ deve ter 14 caracteres válidos");
+        } else {
+            const QString cpf = pixFormDigits(document);
+            if (!cpf.isEmpty() && cpf.size() != 11) errors.document = QStringLiteral("CPF deve ter 11 digitos");
+        }
+        if (bank.trimmed().isEmpty()) errors.bank = QStringLiteral("Informe o banco");
+        if (pixFormDigits(agency).isEmpty()) errors.agency = QStringLiteral("Informe a agencia");
+        if (pixFormDigits(account).size() < 2) errors.account = QStringLiteral("Informe a conta");
+    } else {
+        const QString trimmed = key.trimmed();
+        if (const std::optional<QString> message = validatePixKey(trimmed, type)) errors.key = *message;
+        if (type == pix_type_label::cpf) {
+            if (m_registeredIsValidCnpj) {
+                errors.key = QStringLiteral("Cadastro com CNPJ não aceita chave PIX por CPF");
+            } else if (m_registeredIsCpf && m_registeredDigits != pixFormDigits(trimmed)) {
+                errors.key = QStringLiteral("O CPF da chave PIX deve ser igual ao CPF do cadastro");
+            }
+        } else if (type == pix_type_label::cnpj) {
+            if (m_registeredIsCpf) {
+                errors.key = QStringLiteral("Cadastro de pessoa física não aceita chave PIX por CNPJ");
+            } else if (m_registeredIsValidCnpj && m_registeredCnpj != normalizeCnpj(trimmed)) {
+                // Compared with the letters, so that another company's key is refused.
+                errors.key = QStringLiteral("O CNPJ da chave PIX deve ser igual ao CNPJ do cadastro");
+            }
+        }
+    }
+    if (contact.trimmed().isEmpty()) errors.contact = QStringLiteral("Contato obrigatorio para PIX e conta bancaria");
+    return !errors.any();
+}
+
+bool PixKeyForm::needsDuplicateLookup() const {
+    return type == pix_type_label::celular || type == pix_type_label::cpf || type == pix_type_label::cnpj ||
+           type == pix_type_label::email || type == pix_type_label::aleatoria;
+}
+
+QString PixKeyForm::lookupKey() const { return normalizePixKeyForType(key, type); }
+
+bool PixKeyForm::isOtherPayee(const PixInfo &found) const {
+    const qint64 mine = m_opening.payeeId.value_or(0);
+    return mine < 1 || found.payeeId != m_opening.payeeId;
+}
+
+PixInfo PixKeyForm::confirmedRecord() const {
+    PixInfo out;
+    out.name = name.trimmed();
+    out.type = type;
+    out.key = type == pix_type_label::conta ? pix_type_label::conta : key.trimmed();
+    out.phone = contact.trimmed();
+    if (type == pix_type_label::conta) {
+        out.cpfCnpj = documentKind == u"CNPJ" ? normalizeCnpj(document) : pixFormDigits(document);
+        const QString b = bank.trimmed();
+        if (!b.isEmpty()) out.bankName = b;
+        out.agency = agency.trimmed();
+        const QString a = account.trimmed();
+        if (!a.isEmpty()) out.account = a;
+        out.accountType = accountType;
+    }
+    return out;
+}
+
+}  // namespace qv

@@ -1,0 +1,179 @@
+#include "presentation/features/sales/purchase/finalize/purchase_pix_key_form.h"
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kCpf = u"12345678909"_s;
+const QString kCnpj = u"11222333000181"_s;
+const QString kAlnumCnpj = u"12ABC34501DE35"_s;
+
+PixInfo keyFormPayee(const QString &type, const QString &key, const std::optional<QString> &document) {
+    PixInfo info;
+    info.payeeId = 7;
+    info.name = u"Ana Lima"_s;
+    info.type = type;
+    info.key = key;
+    info.phone = u"(11) 9 8765-4321"_s;
+    info.cpfCnpj = document;
+    return info;
+}
+
+}  // namespace
+
+TEST(PurchasePixKeyFormTest, OpeningCorrectsTheTypeToTheRegisteredDocument) {
+    struct Case {
+        QString type;
+        QString key;
+        std::optional<QString> document;
+        QString expectedType;
+        QString expectedKey;
+    };
+    const Case cases[] = {
+        // The key is set before the type is corrected.
+        {u"CPF"_s, u"old"_s, kCnpj, u"CNPJ"_s, u"old"_s},
+        {u"CNPJ"_s, u"old"_s, kCnpj, u"CNPJ"_s, u"11.222.333/0001-81"_s},
+        {u"CPF"_s, u"x"_s, kCpf, u"CPF"_s, u"123.456.789-09"_s},
+        {u"CNPJ"_s, u"x"_s, kCpf, u"CPF"_s, u"x"_s},
+        {u"CPF"_s, u"abc"_s, std::nullopt, u"Celular"_s, u"abc"_s},
+        {u"Sem chave definida"_s, QString(), kCpf, u"Celular"_s, QString()},
+        {u"Chave aleatoria"_s, u"Chave aleatoria"_s, kCpf, u"Chave aleatoria"_s, QString()},
+    };
+    for (const Case &c : cases) {
+        const PixKeyForm form(keyFormPayee(c.type, c.key, c.document), true);
+        EXPECT_EQ(form.type, c.expectedType) << c.type.toStdString();
+        EXPECT_EQ(form.key, c.expectedKey) << c.type.toStdString();
+    }
+
+    PixInfo bank = keyFormPayee(u"Conta bancaria"_s, u"Conta bancaria"_s, kCpf);
+    bank.bankName = u"Itaú"_s;
+    bank.agency = u"1234"_s;
+    bank.account = u"5678-9"_s;
+    bank.accountType = u" poupança"_s;
+    PixKeyForm form(bank, true);
+    form.settleType();
+    EXPECT_EQ(form.type, u"Conta bancaria"_s);
+    EXPECT_EQ(form.accountType, u"Poupanca"_s);
+    EXPECT_EQ(form.bank, u"Itaú"_s);
+    EXPECT_EQ(form.title(), u"PIX da compra"_s);
+    EXPECT_EQ(form.confirmLabel(), u"Usar na compra"_s);
+    EXPECT_EQ(PixKeyForm(bank, false).title(), u"Dados PIX"_s);
+}
+
+TEST(PurchasePixKeyFormTest, OfferedTypesFollowTheDocumentField) {
+    PixKeyForm form(keyFormPayee(u"CPF"_s, QString(), kCpf), true);
+    EXPECT_EQ(form.offeredTypes(), (QStringList{u"Celular"_s, u"CPF"_s, u"E-mail"_s, u"Chave aleatoria"_s}));
+    EXPECT_FALSE(form.showsNoDocumentNote());
+    form.document = u"123"_s;
+    EXPECT_EQ(form.offeredTypes(), (QStringList{u"Celular"_s, u"E-mail"_s, u"Chave aleatoria"_s}));
+    EXPECT_TRUE(form.showsNoDocumentNote());
+    form.settleType();
+    EXPECT_EQ(form.type, u"Celular"_s);
+    EXPECT_TRUE(form.key.isEmpty());
+}
+
+TEST(PurchasePixKeyFormTest, SwitchingFormsAndTypesFillsOrEmptiesTheKey) {
+    PixInfo bank = keyFormPayee(u"Conta bancaria"_s, u"Conta bancaria"_s, kCpf);
+    bank.bankName = u"Itaú"_s;
+    bank.agency = u"1234"_s;
+    bank.account = u"5678-9"_s;
+    bank.accountType = u"Poupanca"_s;
+    PixKeyForm form(bank, true);
+    form.choosePix();
+    EXPECT_EQ(form.type, u"Celular"_s);
+    EXPECT_TRUE(form.bank.isEmpty() && form.agency.isEmpty() && form.account.isEmpty() && form.key.isEmpty());
+    EXPECT_EQ(form.accountType, u"Corrente"_s);
+    EXPECT_EQ(form.name, u"Ana Lima"_s);
+    EXPECT_EQ(form.document, kCpf);
+
+    form.chooseKeyType(u"CPF"_s);
+    EXPECT_EQ(form.key, u"123.456.789-09"_s);
+    form.chooseKeyType(u"Celular"_s);
+    EXPECT_EQ(form.key, u"(11) 9 8765-4321"_s);
+    form.chooseKeyType(u"E-mail"_s);
+    EXPECT_TRUE(form.key.isEmpty());
+
+    form.chooseBankAccount();
+    form.document = u"11.222.333/0001-81"_s;
+    form.chooseDocumentKind(u"CPF"_s);
+    EXPECT_EQ(form.document, u"112.223.330-00"_s);
+}
+
+TEST(PurchasePixKeyFormTest, ConfirmingChecksEveryFieldAndTheRegisteredDocument) {
+    struct Case {
+        QString type;
+        QString key;
+        std::optional<QString> registered;
+        QString keyError;
+    };
+    const Case cases[] = {
+        {u"CPF"_s, u"529.982.247-25"_s, kCpf, u"O CPF da chave PIX deve ser igual ao CPF do cadastro"_s},
+        {u"CPF"_s, u"123.456.789-09"_s, kCpf, QString()},
+        {u"CNPJ"_s, u"11.222.333/0001-81"_s, kCnpj, QString()},
+        // Another company whose number differs only in its letters is refused.
+        {u"CNPJ"_s, u"12.ABD.345/01DE-35"_s, kAlnumCnpj, u"O CNPJ da chave PIX deve ser igual ao CNPJ do cadastro"_s},
+        {u"CNPJ"_s, u"12.ABC.345/01DE-35"_s, kAlnumCnpj, QString()},
+        {u"E-mail"_s, u"ana@x"_s, kCpf, u"E-mail inválido"_s},
+        {u"Chave aleatoria"_s, u"Chave aleatoria"_s, kCpf, u"Chave aleatória inválida (formato 8-4-4-4-12)"_s},
+    };
+    for (const Case &c : cases) {
+        PixKeyForm form(keyFormPayee(c.type, c.key, c.registered), true);
+        form.type = c.type;
+        form.key = c.key;
+        form.validate();
+        EXPECT_EQ(form.errors.key, c.keyError) << c.type.toStdString() << " " << c.key.toStdString();
+    }
+
+    // A CPF key on a payee registered with a CNPJ always fails.
+    PixKeyForm onCnpj(keyFormPayee(u"E-mail"_s, QString(), kCnpj), true);
+    onCnpj.type = u"CPF"_s;
+    onCnpj.key = u"123.456.789-09"_s;
+    EXPECT_FALSE(onCnpj.validate());
+    EXPECT_EQ(onCnpj.errors.key, u"Cadastro com CNPJ não aceita chave PIX por CPF"_s);
+
+    // Every error shows at once; a one-digit account is too short.
+    PixKeyForm bank(keyFormPayee(u"Conta bancaria"_s, u"Conta bancaria"_s, std::nullopt), true);
+    bank.name.clear();
+    bank.contact.clear();
+    bank.account = u"1"_s;
+    EXPECT_FALSE(bank.validate());
+    EXPECT_EQ(bank.errors.name, u"Informe o nome"_s);
+    EXPECT_EQ(bank.errors.bank, u"Informe o banco"_s);
+    EXPECT_EQ(bank.errors.agency, u"Informe a agencia"_s);
+    EXPECT_EQ(bank.errors.account, u"Informe a conta"_s);
+    EXPECT_EQ(bank.errors.contact, u"Contato obrigatorio para PIX e conta bancaria"_s);
+    bank.name = u"Ana"_s;
+    bank.contact = u"11987654321"_s;
+    bank.bank = u" Itaú "_s;
+    bank.agency = u"1"_s;
+    bank.account = u"1-2"_s;
+    EXPECT_TRUE(bank.validate());
+    const PixInfo record = bank.confirmedRecord();
+    EXPECT_EQ(record.key, u"Conta bancaria"_s);
+    EXPECT_EQ(record.bankName, u"Itaú"_s);
+    EXPECT_EQ(record.account, u"1-2"_s);
+    EXPECT_EQ(record.accountType, u"Corrente"_s);
+    EXPECT_FALSE(record.payeeId);
+}
+
+TEST(PurchasePixKeyFormTest, RandomKeyKeepsTheRealKeyAndTheName) {
+    PixKeyForm form(keyFormPayee(u"Chave aleatoria"_s, u"123E4567-E89B-12D3-A456-426614174000"_s, kCpf), true);
+    ASSERT_TRUE(form.validate());
+    const PixInfo record = form.confirmedRecord();
+    EXPECT_EQ(record.name, u"Ana Lima"_s);
+    EXPECT_EQ(record.type, u"Chave aleatoria"_s);
+    EXPECT_EQ(record.key, u"123E4567-E89B-12D3-A456-426614174000"_s);
+    EXPECT_FALSE(record.cpfCnpj);
+    EXPECT_EQ(form.lookupKey(), u"123e4567-e89b-12d3-a456-426614174000"_s);
+
+    PixInfo same;
+    same.payeeId = 7;
+    PixInfo other;
+    other.payeeId = 8;
+    EXPECT_FALSE(form.isOtherPayee(same));
+    EXPECT_TRUE(form.isOtherPayee(other));
+    EXPECT_TRUE(PixKeyForm([] { PixInfo p; p.type = u"E-mail"_s; return p; }(), true).isOtherPayee(same));
+}
