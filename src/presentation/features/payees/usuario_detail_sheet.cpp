@@ -373,6 +373,27 @@ qint64 fichaPrincipalToMark(const QList<QJsonObject> &list) {
     return id;
 }
 
+// A new entry written: it is no longer new and takes the id the service gave
+// it. Returns that id when the entry is the main one (its main mark is still
+// to be sent), else 0.
+qint64 fichaAdotarIdSalvo(QList<QJsonObject> &list, qint64 localId, qint64 savedId) {
+    qint64 principal = 0;
+    for (QJsonObject &e : list) {
+        if (UserDetailSheet::asId(e.value(FichaRec::kId)) != localId) {
+            continue;
+        }
+        e.remove(kFichaNew);
+        if (savedId > 0) {
+            e.insert(FichaRec::kId, savedId);
+        }
+        if (fichaFlag(e, FichaRec::kPrincipal) && savedId > 0) {
+            e.insert(kFichaPrincipalChanged, true);
+            principal = savedId;
+        }
+    }
+    return principal;
+}
+
 void fichaClearPrincipalChanged(QList<QJsonObject> &list) {
     for (QJsonObject &e : list) {
         e.remove(kFichaPrincipalChanged);
@@ -804,18 +825,8 @@ QCoro::Task<bool> UserDetailSheet::persistPix() {
             const UsuarioPagamentoPixAdicionado &added = **result.dados;
             m_user = added.usuario;
             const qint64 pixId = added.pixId.value_or(0);
-            for (QJsonObject &e : m_pix) {
-                if (asId(e.value(FichaRec::kId)) != localId) {
-                    continue;
-                }
-                e.remove(kFichaNew);
-                if (pixId > 0) {
-                    e.insert(FichaRec::kId, pixId);
-                }
-                if (fichaFlag(e, FichaRec::kPrincipal) && pixId > 0) {
-                    e.insert(kFichaPrincipalChanged, true);
-                    mainId = pixId;
-                }
+            if (const qint64 principal = fichaAdotarIdSalvo(m_pix, localId, pixId); principal > 0) {
+                mainId = principal;
             }
         }
         if (!stop && mainId > 0) {
@@ -913,18 +924,8 @@ QCoro::Task<bool> UserDetailSheet::persistContas() {
                     break;
                 }
             }
-            for (QJsonObject &e : m_contas) {
-                if (asId(e.value(FichaRec::kId)) != localId) {
-                    continue;
-                }
-                e.remove(kFichaNew);
-                if (savedId > 0) {
-                    e.insert(FichaRec::kId, savedId);
-                }
-                if (fichaFlag(e, FichaRec::kPrincipal) && savedId > 0) {
-                    e.insert(kFichaPrincipalChanged, true);
-                    mainId = savedId;
-                }
+            if (const qint64 principal = fichaAdotarIdSalvo(m_contas, localId, savedId); principal > 0) {
+                mainId = principal;
             }
         }
         if (!stop && mainId > 0) {
