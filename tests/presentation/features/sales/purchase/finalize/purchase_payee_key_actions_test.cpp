@@ -131,31 +131,52 @@ TEST_F(PurchasePayeeKeyActionsTest, SwitchingTakesTheOnlyKeyAtOnceAndOffersSever
 }
 
 TEST_F(PurchasePayeeKeyActionsTest, ADocumentKeyIsFilledFromTheRegistrationAndSavedAsTheDestination) {
+    struct Case {
+        const char *document;
+        QString type;
+        QString shown;
+        QStringList offered;
+        QString sent;
+        const char *apiType;
+    };
+    const Case cases[] = {
+        {"123.456.789-09", pix_type_label::cpf, u"123.456.789-09"_s,
+         {pix_type_label::celular, pix_type_label::cpf, pix_type_label::email, pix_type_label::aleatoria},
+         u"12345678909"_s, "cpf"},
+        // A company number with letters is its own key, letters included.
+        {"12.abc.345/01de-35", pix_type_label::cnpj, u"12.ABC.345/01DE-35"_s,
+         {pix_type_label::celular, pix_type_label::cnpj, pix_type_label::email, pix_type_label::aleatoria},
+         u"12ABC34501DE35"_s, "cnpj"},
+    };
     servePayee(QJsonArray{keyEntry(5, u"ana@x.com"_s, "email")});
     acceptKeys();
-    auto adding = runPurchaseAddPayeeKey(&host, controller.get(), cardPayee());
-    PayeeNewPixKeyPanel *panel = continuePastWarning();
-    ASSERT_TRUE(panel);
-    EXPECT_EQ(panel->type(), pix_type_label::cpf);
-    EXPECT_EQ(panel->keyField()->text(), u"123.456.789-09"_s);
-    EXPECT_TRUE(panel->keyField()->isReadOnly());
-    EXPECT_EQ(offeredTypes(panel),
-              (QStringList{pix_type_label::celular, pix_type_label::cpf, pix_type_label::email, pix_type_label::aleatoria}));
-    pressSave(panel);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.document);
+        auto adding = runPurchaseAddPayeeKey(&host, controller.get(), cardPayee(c.document));
+        PayeeNewPixKeyPanel *panel = continuePastWarning();
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(panel->type(), c.type);
+        EXPECT_EQ(panel->keyField()->text(), c.shown);
+        EXPECT_TRUE(panel->keyField()->isReadOnly());
+        EXPECT_TRUE(findLabel(panel, PayeeNewPixKeyTexts::kPreenchida)->isVisible());
+        EXPECT_EQ(offeredTypes(panel), c.offered);
+        pressSave(panel);
 
-    const std::optional<PixInfo> destination = runTask(std::move(adding));
-    ASSERT_TRUE(destination);
-    EXPECT_EQ(destination->type, pix_type_label::cpf);
-    EXPECT_EQ(destination->key, u"12345678909"_s);
-    EXPECT_EQ(destination->payeeId, 42);
-    EXPECT_EQ(destination->name, u"ANA SOUZA"_s);
-    EXPECT_FALSE(destination->pixId);
-    EXPECT_FALSE(destination->hasPhoto);
-    ASSERT_EQ(service.count(u"POST"_s, kKeysAddPath), 1);
-    const QJsonObject body = service.lastRequest(u"POST"_s, kKeysAddPath).json().toObject();
-    EXPECT_EQ(body.value(u"chave_pix"_s).toString(), u"12345678909"_s);
-    EXPECT_EQ(body.value(u"tipo_chave_pix"_s).toString(), u"cpf"_s);
-    EXPECT_FALSE(body.contains(u"transferir"_s));
+        const std::optional<PixInfo> destination = runTask(std::move(adding));
+        ASSERT_TRUE(destination);
+        EXPECT_EQ(destination->type, c.type);
+        EXPECT_EQ(destination->key, c.sent);
+        EXPECT_EQ(destination->payeeId, 42);
+        EXPECT_EQ(destination->name, u"ANA SOUZA"_s);
+        EXPECT_EQ(destination->cpfCnpj, QString::fromLatin1(c.document));
+        EXPECT_FALSE(destination->pixId);
+        EXPECT_FALSE(destination->hasPhoto);
+        const QJsonObject body = service.lastRequest(u"POST"_s, kKeysAddPath).json().toObject();
+        EXPECT_EQ(body.value(u"chave_pix"_s).toString(), c.sent);
+        EXPECT_EQ(body.value(u"tipo_chave_pix"_s).toString(), QString::fromLatin1(c.apiType));
+        EXPECT_FALSE(body.contains(u"transferir"_s));
+    }
+    EXPECT_EQ(service.count(u"POST"_s, kKeysAddPath), 2);
 }
 
 TEST_F(PurchasePayeeKeyActionsTest, APhoneKeyIsMaskedWhileTypedAndSentAsDigits) {
