@@ -5,6 +5,7 @@
 #include "presentation/features/payees/pix_chave_transferencia.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/purchase/finalize/purchase_pix_display.h"
+#include "presentation/features/sales/purchase/finalize/purchase_pix_key_form.h"
 #include "presentation/features/sales/purchase/purchase_payment_row.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
 #include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
@@ -205,7 +206,7 @@ PayeeNewPixKeyPanel::PayeeNewPixKeyPanel(QPointer<SalesController> controller, q
     }
     layout->addWidget(m_typeField);
 
-    m_noDocumentNote = new QLabel(PayeeKeyActionTexts::kSemDocumento, this);
+    m_noDocumentNote = new QLabel(PixKeyFormTexts::kSemDocumento, this);
     m_noDocumentNote->setObjectName(QStringLiteral("newPixKeyNoDocument"));
     m_noDocumentNote->setWordWrap(true);
     m_noDocumentNote->setVisible(!m_rules.documentIsCpf() && !m_rules.documentIsValidCnpj());

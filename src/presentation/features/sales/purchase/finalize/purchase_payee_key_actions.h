@@ -31,8 +31,6 @@ struct PayeeKeyActionTexts {
     static inline const QString kSalvar = QStringLiteral("Salvar");
     static inline const QString kChavePix = QStringLiteral("Chave PIX");
     static inline const QString kAleatoriaExibida = QStringLiteral("Chave aleatória");
-    static inline const QString kSemDocumento =
-        QStringLiteral("Cadastro sem CPF/CNPJ: chaves por documento indisponíveis.");
     static inline const QString kUuidHint = QStringLiteral("123e4567-e89b-12d3-a456-426614174000");
 };
 

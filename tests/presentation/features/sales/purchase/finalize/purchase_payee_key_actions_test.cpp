@@ -2,6 +2,7 @@
 
 #include "presentation/features/payees/pix_chave_transferencia.h"
 #include "presentation/features/sales/purchase/finalize/purchase_payee_key_actions.h"
+#include "presentation/features/sales/purchase/finalize/purchase_pix_key_form.h"
 #include "presentation/features/sales/purchase/purchase_payment_row.h"
 
 #include <QComboBox>
@@ -295,7 +296,7 @@ TEST_F(PurchasePayeeKeyActionsTest, ARandomKeyIsTheTypedUuidNeverTheTypesLabel) 
     PayeeNewPixKeyPanel *panel = continuePastWarning();
     ASSERT_TRUE(panel);
     EXPECT_EQ(offeredTypes(panel), (QStringList{pix_type_label::celular, pix_type_label::email, pix_type_label::aleatoria}));
-    EXPECT_TRUE(findLabel(panel, PayeeKeyActionTexts::kSemDocumento)->isVisible());
+    EXPECT_TRUE(findLabel(panel, PixKeyFormTexts::kSemDocumento)->isVisible());
     pickType(panel, pix_type_label::aleatoria);
     EXPECT_EQ(panel->typeField()->currentText(), PayeeKeyActionTexts::kAleatoriaExibida);
     ASSERT_TRUE(panel->keyField()->isVisible());
