@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -112,11 +113,42 @@ SavedPixSearchPanel::SavedPixSearchPanel(QPointer<SalesController> controller, S
         layout->addWidget(m_registerButton, 0, Qt::AlignLeft);
     }
 
-    m_area = new QWidget(this);
+    m_area = new QStackedWidget(this);
     m_area->setObjectName(QStringLiteral("savedPixSearchArea"));
     m_area->setFixedHeight(kSavedPixListHeight);
-    m_areaLayout = new QVBoxLayout(m_area);
-    m_areaLayout->setContentsMargins(0, 0, 0, 0);
+
+    m_loadingPage = new QWidget(m_area);
+    auto *loading = new QVBoxLayout(m_loadingPage);
+    loading->addStretch(1);
+    auto *progress = new QProgressBar(m_loadingPage);
+    progress->setObjectName(QStringLiteral("savedPixSearchProgress"));
+    progress->setRange(0, 0);
+    progress->setTextVisible(false);
+    progress->setFixedHeight(4);
+    loading->addWidget(progress);
+    loading->addWidget(savedPixCentredText(kSavedPixSearchLoading, m_loadingPage));
+    loading->addStretch(1);
+    m_area->addWidget(m_loadingPage);
+
+    m_emptyPage = new QWidget(m_area);
+    auto *empty = new QVBoxLayout(m_emptyPage);
+    empty->addStretch(1);
+    auto *emptyText = savedPixCentredText(kSavedPixSearchEmpty, m_emptyPage);
+    emptyText->setObjectName(QStringLiteral("savedPixSearchEmpty"));
+    empty->addWidget(emptyText);
+    auto *add = new QPushButton(m_texts.emptyListButton, m_emptyPage);
+    add->setObjectName(QStringLiteral("savedPixEmptyRegisterButton"));
+    add->setIcon(QIcon(QuarvIcon(QuarvGlyph::personAdd).pixmap(18, colors.primary, devicePixelRatioF())));
+    add->setAutoDefault(false);
+    connect(add, &QPushButton::clicked, this, &SavedPixSearchPanel::registerAndSearch);
+    empty->addWidget(add, 0, Qt::AlignHCenter);
+    empty->addStretch(1);
+    m_area->addWidget(m_emptyPage);
+
+    m_listPage = new QScrollArea(m_area);
+    m_listPage->setWidgetResizable(true);
+    m_listPage->setFrameShape(QFrame::NoFrame);
+    m_area->addWidget(m_listPage);
     layout->addWidget(m_area);
 
     connect(m_field, &QLineEdit::textChanged, this, [this](const QString &text) {
@@ -145,8 +177,9 @@ void SavedPixSearchPanel::showEvent(QShowEvent *event) {
     if (m_started) {
         return;
     }
-    // The dialog opens on the mode's saved data.
+    // The dialog opens on the mode's saved data, with the field focused.
     m_started = true;
+    m_field->setFocus();
     QPointer<SavedPixSearchPanel> self(this);
     QMetaObject::invokeMethod(
         this,
@@ -177,6 +210,7 @@ QCoro::Task<> SavedPixSearchPanel::search(QPointer<SavedPixSearchPanel> self, QS
         co_return;
     }
     self->m_query = query;
+    self->rebuildRows();
     self->render();
 }
 
@@ -241,58 +275,40 @@ void SavedPixSearchPanel::closeWith(std::optional<PixInfo> info) {
 
 void SavedPixSearchPanel::dispose() { m_disposed = true; }
 
-void SavedPixSearchPanel::render() {
-    while (QLayoutItem *item = m_areaLayout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-    const Phase shown = phase();
-    if (shown == Phase::loading) {
-        m_areaLayout->addStretch(1);
-        auto *progress = new QProgressBar(m_area);
-        progress->setObjectName(QStringLiteral("savedPixSearchProgress"));
-        progress->setRange(0, 0);
-        progress->setTextVisible(false);
-        progress->setFixedHeight(4);
-        m_areaLayout->addWidget(progress);
-        m_areaLayout->addWidget(savedPixCentredText(kSavedPixSearchLoading, m_area));
-        m_areaLayout->addStretch(1);
-        return;
-    }
-    if (shown == Phase::empty) {
-        m_areaLayout->addStretch(1);
-        auto *text = savedPixCentredText(kSavedPixSearchEmpty, m_area);
-        text->setObjectName(QStringLiteral("savedPixSearchEmpty"));
-        m_areaLayout->addWidget(text);
-        auto *add = new QPushButton(m_texts.emptyListButton, m_area);
-        add->setObjectName(QStringLiteral("savedPixEmptyRegisterButton"));
-        add->setIcon(QIcon(
-            QuarvIcon(QuarvGlyph::personAdd).pixmap(18, AppColors::current().primary, devicePixelRatioF())));
-        add->setAutoDefault(false);
-        connect(add, &QPushButton::clicked, this, &SavedPixSearchPanel::registerAndSearch);
-        m_areaLayout->addWidget(add, 0, Qt::AlignHCenter);
-        m_areaLayout->addStretch(1);
-        return;
-    }
-    auto *scroll = new QScrollArea(m_area);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+void SavedPixSearchPanel::rebuildRows() {
+    m_rowWidgets.clear();
     auto *list = new QWidget;
     auto *rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
-    for (const SavedPixRow &row : shownRows()) {
+    for (const SavedPixRow &row : m_session.rows()) {
+        if (!savedRowFitsMode(row, m_mode)) {
+            continue;
+        }
         auto *widget = new PurchasePaymentRow(
             {.icon = savedRowGlyph(row), .title = savedRowTitle(row), .subtitle = savedRowSubtitle(row)}, list);
         connect(widget, &PurchasePaymentRow::chosen, this, [this, row] { choose(row); });
         rows->addWidget(widget);
+        m_rowWidgets.append({row, widget});
     }
     rows->addStretch(1);
-    scroll->setWidget(list);
-    m_areaLayout->addWidget(scroll);
+    // The old list goes with its rows.
+    m_listPage->setWidget(list);
+}
+
+void SavedPixSearchPanel::render() {
+    if (m_session.running()) {
+        m_area->setCurrentWidget(m_loadingPage);
+        return;
+    }
+    // Typing only filters the rows already built.
+    bool any = false;
+    for (const auto &[row, widget] : m_rowWidgets) {
+        const bool matches = savedRowMatchesQuery(row, m_query);
+        widget->setVisible(matches);
+        any = any || matches;
+    }
+    m_area->setCurrentWidget(any ? static_cast<QWidget *>(m_listPage) : m_emptyPage);
 }
 
 // ---- showing ----------------------------------------------------------------

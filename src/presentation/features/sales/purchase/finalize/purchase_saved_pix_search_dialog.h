@@ -10,6 +10,7 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -21,7 +22,8 @@
 
 class QLineEdit;
 class QPushButton;
-class QVBoxLayout;
+class QScrollArea;
+class QStackedWidget;
 
 namespace qv {
 
@@ -84,6 +86,9 @@ private:
     static QCoro::Task<> search(QPointer<SavedPixSearchPanel> self, QString query);
     static QCoro::Task<> registerThenSearch(QPointer<SavedPixSearchPanel> self);
     static QCoro::Task<> settle(QPointer<SavedPixSearchPanel> self, PixInfo record);
+    // Builds the row widgets of the rows held (after an answer landed).
+    void rebuildRows();
+    // Shows the progress, the matching rows or the empty text.
     void render();
 
     QPointer<SalesController> m_controller;
@@ -99,8 +104,12 @@ private:
     QLineEdit *m_field = nullptr;
     QPushButton *m_searchButton = nullptr;
     QPushButton *m_registerButton = nullptr;
-    QWidget *m_area = nullptr;
-    QVBoxLayout *m_areaLayout = nullptr;
+    QStackedWidget *m_area = nullptr;
+    QWidget *m_loadingPage = nullptr;
+    QWidget *m_emptyPage = nullptr;
+    QScrollArea *m_listPage = nullptr;
+    // The rows that fit the mode, each with its widget, in order.
+    QList<QPair<SavedPixRow, QWidget *>> m_rowWidgets;
 };
 
 // The destination a listed row stands for: the combined summary for a row
