@@ -5,6 +5,7 @@
 #include "presentation/features/sales/purchase/finalize/purchase_pix_display.h"
 #include "presentation/features/sales/purchase/finalize/purchase_pix_lookups.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
+#include "presentation/widgets/dialog/quarv_dialog_buttons.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/route_end_watcher.h"
 #include "presentation/widgets/text_input_formatting.h"
@@ -264,6 +265,8 @@ PurchasePixKeyDialog::PurchasePixKeyDialog(QPointer<SalesController> controller,
     actions->addWidget(cancel);
     actions->addWidget(ok);
     outer->addLayout(actions);
+    ok->setDefault(true);
+    withQuarvActionTheme(this);
 
     // Typing masks: what is typed or pasted is cleaned, cut to the field's
     // length and masked; the texts the dialog writes itself are left alone.
@@ -330,9 +333,15 @@ PurchasePixKeyDialog::PurchasePixKeyDialog(QPointer<SalesController> controller,
 
 void PurchasePixKeyDialog::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
+    m_closed = false;
     if (m_firstShown) return;
     m_firstShown = true;
     spawn(loadPixKeyDialogBanks(QPointer<PurchasePixKeyDialog>(this), m_controller));
+}
+
+void PurchasePixKeyDialog::done(int r) {
+    m_closed = true;
+    QDialog::done(r);
 }
 
 void PurchasePixKeyDialog::readFields() {
@@ -436,6 +445,7 @@ void PurchasePixKeyDialog::drawErrors() {
 }
 
 void PurchasePixKeyDialog::applyBanks(QStringList banks) {
+    if (m_closed) return;
     readFields();
     m_form.setBanks(std::move(banks));
     drawBanks();
@@ -451,14 +461,14 @@ void PurchasePixKeyDialog::openSavedSearch() {
 
 void PurchasePixKeyDialog::finishSavedSearch(std::optional<PixInfo> chosen) {
     m_searching = false;
-    if (!chosen) return;
+    if (!chosen || m_closed) return;
     readFields();
     m_form.takeSaved(*chosen);
     redraw();
 }
 
 void PurchasePixKeyDialog::confirm() {
-    if (m_confirming) return;
+    if (m_confirming || m_closed) return;
     readFields();
     const bool valid = m_form.validate();
     redraw();
@@ -472,6 +482,7 @@ void PurchasePixKeyDialog::confirm() {
 }
 
 void PurchasePixKeyDialog::finishConfirm(std::optional<PixInfo> found) {
+    if (m_closed) return;
     if (found && askUseSaved) {
         m_confirming = true;
         spawn(runPixKeyAskUseSaved(QPointer<PurchasePixKeyDialog>(this), askUseSaved, *found));
@@ -488,6 +499,7 @@ void PurchasePixKeyDialog::finishConfirm(std::optional<PixInfo> found) {
 
 void PurchasePixKeyDialog::finishAskUseSaved(PixInfo found, bool use) {
     m_confirming = false;
+    if (m_closed) return;
     if (use) {
         m_result = std::move(found);
         accept();

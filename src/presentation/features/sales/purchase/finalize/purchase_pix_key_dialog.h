@@ -54,6 +54,8 @@ public:
     // Called when the search closed, with the record chosen or nothing.
     void finishSavedSearch(std::optional<PixInfo> chosen);
 
+    void done(int r) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -71,6 +73,8 @@ private:
     bool m_searching = false;
     bool m_drawing = false;
     bool m_firstShown = false;
+    // Set once the dialog closed: a late answer changes nothing then.
+    bool m_closed = false;
 
     QLineEdit *m_name = nullptr;
     QLineEdit *m_key = nullptr;

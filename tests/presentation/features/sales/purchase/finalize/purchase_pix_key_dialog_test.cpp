@@ -309,3 +309,24 @@ TEST_F(PurchasePixKeyDialogTest, ShowPixInfoDialogCompletesWithTheConfirmedRecor
     EXPECT_EQ(record->bankCode, u"001"_s);
     EXPECT_EQ(record->payeeId, 7);
 }
+
+TEST_F(PurchasePixKeyDialogTest, ALookupAnsweringAfterCancelarChangesNothing) {
+    FakeReply slow = FakeReply::json(QJsonObject{{"data", QJsonObject{{"id", 12}, {"nome_completo", "Bruno"},
+                                                                     {"chave_pix", "ana@x.com"},
+                                                                     {"tipo_chave_pix", "email"}}}});
+    slow.delayMs = 150;
+    service.on(u"GET"_s, kKeyLookupPath, slow);
+    PurchasePixKeyDialog dialog(controller.get(), payee(), true, &host);
+    bool asked = false;
+    dialog.askUseSaved = [&](QWidget *, PixInfo) -> QCoro::Task<bool> {
+        asked = true;
+        co_return true;
+    };
+    dialog.show();
+    clickNamed(dialog, "confirm");
+    ASSERT_TRUE(waitUntil([&] { return service.count(u"GET"_s, kKeyLookupPath) == 1; }));
+    clickNamed(dialog, "cancel");
+    pumpEvents(std::chrono::milliseconds(400));
+    EXPECT_FALSE(asked);
+    EXPECT_FALSE(dialog.result().has_value());
+}
