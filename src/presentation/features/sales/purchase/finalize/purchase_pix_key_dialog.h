@@ -8,20 +8,25 @@
 #include <QDialog>
 #include <QPointer>
 
-#include <functional>
-#include <QPointer>
+#include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QWidget;
 
 namespace qv {
 
 class SalesController;
+
+// Picks a record among the saved payment data ("pix" or "banco"); nothing
+// when the operator closes the search.
+using PixKeySavedSearch = std::function<QCoro::Task<std::optional<PixInfo>>(QWidget *context, QString mode)>;
 
 class PurchasePixKeyDialog : public QDialog {
     Q_OBJECT
@@ -33,20 +38,43 @@ public:
     const PixKeyForm &form() const { return m_form; }
 
     // Asks whether to use the saved record of another payee; tests replace it.
-    std::function<bool(const PixInfo &found)> askUseSaved;
+    std::function<QCoro::Task<bool>(QWidget *context, PixInfo found)> askUseSaved;
+    // The search behind "Buscar beneficiario salvo" (full presentation only);
+    // starts as defaultPixKeySavedSearch().
+    PixKeySavedSearch searchSaved;
 
     void confirm();
     // Called by the confirmation once its lookup answered.
     void finishConfirm(std::optional<PixInfo> found);
+    // Called once the operator answered whether to use the saved record.
+    void finishAskUseSaved(PixInfo found, bool use);
+    // The bank names the service knows; the suggestions follow the bank field.
+    void applyBanks(QStringList banks);
+    void openSavedSearch();
+    // Called when the search closed, with the record chosen or nothing.
+    void finishSavedSearch(std::optional<PixInfo> chosen);
+
+    void done(int r) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     void readFields();
     void redraw();
+    void drawErrors();
+    void drawBanks();
+    void fieldEdited(QLineEdit *field);
 
     QPointer<SalesController> m_controller;
     PixKeyForm m_form;
     std::optional<PixInfo> m_result;
     bool m_confirming = false;
+    bool m_searching = false;
+    bool m_drawing = false;
+    bool m_firstShown = false;
+    // Set once the dialog closed: a late answer changes nothing then.
+    bool m_closed = false;
 
     QLineEdit *m_name = nullptr;
     QLineEdit *m_key = nullptr;
@@ -56,10 +84,27 @@ private:
     QLineEdit *m_agency = nullptr;
     QLineEdit *m_account = nullptr;
     QComboBox *m_type = nullptr;
+    QComboBox *m_documentKind = nullptr;
+    QComboBox *m_accountType = nullptr;
+    QListWidget *m_banks = nullptr;
+    QLabel *m_documentLabel = nullptr;
     QLabel *m_note = nullptr;
+    QLabel *m_noQrNote = nullptr;
+    QLabel *m_autoFillNote = nullptr;
+    QLabel *m_keyCaption = nullptr;
+    QWidget *m_typeBox = nullptr;
     QWidget *m_keyBox = nullptr;
     QWidget *m_bankBox = nullptr;
     QLabel *m_errors[7] = {};
 };
+
+// What a new dialog uses for "Buscar beneficiario salvo"; none until the
+// saved-data search is installed.
+PixKeySavedSearch defaultPixKeySavedSearch(QPointer<SalesController> controller);
+
+// Opens the dialog on a destination and completes with the confirmed one, or
+// nothing after "Cancelar". The compact presentation is the purchase's own.
+QCoro::Task<std::optional<PixInfo>> showPixInfoDialog(QWidget *context, QPointer<SalesController> controller,
+                                                      PixInfo info, bool compact);
 
 }  // namespace qv

@@ -18,6 +18,17 @@ QString pixFormDigits(const QString &text) {
 
 bool documentIsCpf(const QString &text) { return PaymentBeneficiaryRules::isCpfDocument(text); }
 
+QString accountTypeOf(const std::optional<QString> &stored) {
+    return stored.value_or(QString()).trimmed().toLower().startsWith(u"poupan") ? QStringLiteral("Poupanca")
+                                                                                 : QStringLiteral("Corrente");
+}
+
+bool sameBankName(const QString &a, const std::optional<QString> &b) {
+    return b && a.trimmed().compare(b->trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+constexpr int kShownBanksMax = 20;
+
 }  // namespace
 
 bool isPixFormKeyType(const QString &type) {
@@ -37,9 +48,9 @@ PixKeyForm::PixKeyForm(const PixInfo &opening, bool compact) : m_opening(opening
     bank = opening.bankName.value_or(QString());
     agency = opening.agency.value_or(QString());
     account = opening.account.value_or(QString());
-    accountType = opening.accountType.value_or(QString()).trimmed().toLower().startsWith(u"poupan")
-                      ? QStringLiteral("Poupanca")
-                      : QStringLiteral("Corrente");
+    accountType = accountTypeOf(opening.accountType);
+    m_bankSourceName = opening.bankName;
+    m_bankSourceCode = opening.bankCode;
     documentKind = (!opening.cpfCnpj || opening.cpfCnpj->size() <= 11) ? QStringLiteral("CPF") : QStringLiteral("CNPJ");
 
     const QString stored = opening.cpfCnpj.value_or(QString());
@@ -142,6 +153,52 @@ void PixKeyForm::chooseDocumentKind(const QString &kind) {
     errors.document.clear();
 }
 
+void PixKeyForm::takeSaved(const PixInfo &saved) {
+    type = saved.type;
+    name = saved.name;
+    key = type == pix_type_label::conta ? QString() : saved.key;
+    // A random key comes in as the real key only; the label is no key.
+    if (type == pix_type_label::aleatoria && key.trimmed() == pix_type_label::aleatoria) key.clear();
+    contact = saved.phone.value_or(QString());
+    document = saved.cpfCnpj.value_or(QString());
+    bank = saved.bankName.value_or(QString());
+    agency = saved.agency.value_or(QString());
+    account = saved.account.value_or(QString());
+    if (!saved.accountType.value_or(QString()).trimmed().isEmpty()) accountType = accountTypeOf(saved.accountType);
+    documentKind = pixFormDigits(document).size() <= 11 ? QStringLiteral("CPF") : QStringLiteral("CNPJ");
+    m_bankSourceName = saved.bankName;
+    m_bankSourceCode = saved.bankCode;
+    m_keepsOpeningPayee = false;
+    filterBanks(bank);
+    errors = Errors{};
+    if (type == pix_type_label::cpf || type == pix_type_label::cnpj || type == pix_type_label::celular) {
+        fillKeyFromRegistration();
+    }
+}
+
+QStringList filterPixFormBanks(const QStringList &banks, const QString &text) {
+    const QString q = text.trimmed().toLower();
+    QStringList out;
+    for (const QString &bank : banks) {
+        if (out.size() >= kShownBanksMax) break;
+        if (q.isEmpty() || bank.toLower().contains(q)) out.append(bank);
+    }
+    return out;
+}
+
+void PixKeyForm::setBanks(QStringList banks) {
+    allBanks = std::move(banks);
+    filterBanks(bank);
+}
+
+void PixKeyForm::filterBanks(const QString &text) { shownBanks = filterPixFormBanks(allBanks, text); }
+
+void PixKeyForm::chooseBank(const QString &chosen) {
+    bank = chosen;
+    shownBanks.clear();
+    errors.bank.clear();
+}
+
 bool PixKeyForm::validate() {
     errors = Errors{};
     const bool bankAccount = type == pix_type_label::conta;
@@ -206,6 +263,11 @@ PixInfo PixKeyForm::confirmedRecord() const {
         const QString a = account.trimmed();
         if (!a.isEmpty()) out.account = a;
         out.accountType = accountType;
+        // The bank code belongs to the bank's name: it is kept while the
+        // name is the one it came with. Changing the account of a registered
+        // payee keeps the payee, so that the order still names it.
+        if (sameBankName(bank, m_bankSourceName)) out.bankCode = m_bankSourceCode;
+        if (m_keepsOpeningPayee && m_opening.isBankAccount()) out.payeeId = m_opening.payeeId;
     }
     return out;
 }

@@ -21,6 +21,11 @@ struct PixKeyFormTexts {
     static inline const QString kSemDocumento =
         QStringLiteral("Cadastro sem CPF/CNPJ: chaves por documento indisponíveis.");
     static inline const QString kJaCadastradaTitulo = QStringLiteral("PIX já cadastrado");
+    static inline const QString kSemQrCode = QStringLiteral("Essa opcao nao gera QR Code PIX.");
+    static inline const QString kPreenchidaAuto =
+        QStringLiteral("Chave preenchida automaticamente com o documento do cadastro.");
+    static inline const QString kPreenchidaDoCadastro = QStringLiteral("Preenchida do cadastro");
+    static inline const QString kBuscarSalvo = QStringLiteral("Buscar beneficiario salvo");
     static inline const QString kJaCadastradaRecusada =
         QStringLiteral("Esta chave PIX já está cadastrada. Use os dados salvos ou informe outra chave.");
 };
@@ -58,6 +63,20 @@ public:
     // Fills the key from the document (CPF, CNPJ) or the contact (Celular).
     void fillKeyFromRegistration();
 
+    // Takes a record chosen among the saved payment data; the registered
+    // document stays the opening one.
+    void takeSaved(const PixInfo &saved);
+
+    // Bank suggestions: the names the service knows and those shown under
+    // the bank field for its current text.
+    QStringList allBanks;
+    QStringList shownBanks;
+    void setBanks(QStringList banks);
+    void filterBanks(const QString &text);
+    // A suggestion picked: it becomes the bank and the list goes away until
+    // the bank field is edited again.
+    void chooseBank(const QString &name);
+
     // Runs every check, setting the fields' errors; true when all pass.
     bool validate();
     // Whether the confirmed key must be looked up among the saved data.
@@ -75,6 +94,11 @@ public:
 
 private:
     PixInfo m_opening;
+    // Where the bank field's name came from, with its bank code: the opening
+    // record, or a saved record taken in.
+    std::optional<QString> m_bankSourceName;
+    std::optional<QString> m_bankSourceCode;
+    bool m_keepsOpeningPayee = true;
     bool m_compact;
     QString m_registeredDigits;
     QString m_registeredCnpj;
@@ -83,5 +107,9 @@ private:
 };
 
 bool isPixFormKeyType(const QString &type);  // Celular, CPF, CNPJ, E-mail, Chave aleatoria
+
+// At most 20 names, in list order: all of them for a blank text, else those
+// containing it without regard to case.
+QStringList filterPixFormBanks(const QStringList &banks, const QString &text);
 
 }  // namespace qv

@@ -156,7 +156,8 @@ TEST(PurchasePixKeyFormTest, ConfirmingChecksEveryFieldAndTheRegisteredDocument)
     EXPECT_EQ(record.bankName, u"Itaú"_s);
     EXPECT_EQ(record.account, u"1-2"_s);
     EXPECT_EQ(record.accountType, u"Corrente"_s);
-    EXPECT_FALSE(record.payeeId);
+    // The payee whose account was edited is still the one paid.
+    EXPECT_EQ(record.payeeId, 7);
 }
 
 TEST(PurchasePixKeyFormTest, RandomKeyKeepsTheRealKeyAndTheName) {
@@ -176,4 +177,132 @@ TEST(PurchasePixKeyFormTest, RandomKeyKeepsTheRealKeyAndTheName) {
     EXPECT_FALSE(form.isOtherPayee(same));
     EXPECT_TRUE(form.isOtherPayee(other));
     EXPECT_TRUE(PixKeyForm([] { PixInfo p; p.type = u"E-mail"_s; return p; }(), true).isOtherPayee(same));
+}
+
+TEST(PurchasePixKeyFormTest, BankSuggestionsKeepListOrderAndStopAtTwenty) {
+    QStringList banks;
+    for (int i = 1; i <= 25; ++i) banks << u"Banco %1"_s.arg(i, 2, 10, QLatin1Char('0'));
+    banks << u"CAIXA ECONOMICA FEDERAL"_s << u"Nu Pagamentos"_s;
+    struct Case {
+        QStringList banks;
+        QString text;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {banks, QString(), banks.mid(0, 20)},
+        {banks, u"  "_s, banks.mid(0, 20)},
+        // Matched without regard to case, the first 20 of the 25 in order.
+        {banks, u" bANCO "_s, banks.mid(0, 20)},
+        {banks, u"caixa"_s, {u"CAIXA ECONOMICA FEDERAL"_s}},
+        {banks, u"pag"_s, {u"Nu Pagamentos"_s}},
+        {banks, u"inexistente"_s, {}},
+        {{}, QString(), {}},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(filterPixFormBanks(c.banks, c.text), c.expected) << c.text.toStdString();
+    }
+
+    PixKeyForm form(keyFormPayee(u"Conta bancaria"_s, u"Conta bancaria"_s, kCpf), true);
+    form.bank = u"nu"_s;
+    form.setBanks(banks);
+    EXPECT_EQ(form.shownBanks, (QStringList{u"Nu Pagamentos"_s}));
+    form.chooseBank(u"Nu Pagamentos"_s);
+    EXPECT_EQ(form.bank, u"Nu Pagamentos"_s);
+    EXPECT_TRUE(form.shownBanks.isEmpty());
+}
+
+TEST(PurchasePixKeyFormTest, AnEditedAccountKeepsThePayeeAndTheBankCodeOfItsBank) {
+    PixInfo opening = keyFormPayee(u"Conta bancaria"_s, u"Conta bancaria"_s, kCpf);
+    opening.bankName = u"Banco do Brasil S.A."_s;
+    opening.bankCode = u"001"_s;
+    opening.agency = u"1234"_s;
+    opening.account = u"5678-9"_s;
+
+    PixKeyForm same(opening, true);
+    same.account = u"9999-1"_s;
+    same.bank = u" banco do brasil s.a. "_s;
+    ASSERT_TRUE(same.validate());
+    PixInfo record = same.confirmedRecord();
+    EXPECT_EQ(record.payeeId, 7);
+    EXPECT_EQ(record.bankCode, u"001"_s);
+    EXPECT_EQ(record.account, u"9999-1"_s);
+
+    // Another bank's name never carries the old bank's code.
+    PixKeyForm other(opening, true);
+    other.chooseBank(u"CAIXA ECONOMICA FEDERAL"_s);
+    record = other.confirmedRecord();
+    EXPECT_EQ(record.bankName, u"CAIXA ECONOMICA FEDERAL"_s);
+    EXPECT_FALSE(record.bankCode);
+    EXPECT_EQ(record.payeeId, 7);
+
+    // Turned into a PIX key, it is a new destination without the payee's id.
+    PixKeyForm pix(opening, true);
+    pix.choosePix();
+    pix.chooseKeyType(u"CPF"_s);
+    record = pix.confirmedRecord();
+    EXPECT_FALSE(record.payeeId);
+    EXPECT_FALSE(record.bankCode);
+}
+
+TEST(PurchasePixKeyFormTest, ATakenSavedRecordReplacesTheFieldsAndClearsEveryError) {
+    PixKeyForm form(keyFormPayee(u"E-mail"_s, u"ana@x.com"_s, kCpf), false);
+    form.name.clear();
+    form.contact.clear();
+    form.key = u"bad"_s;
+    ASSERT_FALSE(form.validate());
+
+    PixInfo saved;
+    saved.payeeId = 30;
+    saved.name = u"Carlos Souza"_s;
+    saved.type = u"CPF"_s;
+    saved.key = u"000.000.000-00"_s;
+    saved.phone = u"(21) 9 9999-8888"_s;
+    saved.cpfCnpj = u"529.982.247-25"_s;
+    saved.accountType = u"  "_s;
+    form.accountType = u"Poupanca"_s;
+    form.takeSaved(saved);
+    EXPECT_FALSE(form.errors.any());
+    EXPECT_EQ(form.name, u"Carlos Souza"_s);
+    EXPECT_EQ(form.type, u"CPF"_s);
+    // Filled from the saved document, not the saved key.
+    EXPECT_EQ(form.key, u"529.982.247-25"_s);
+    EXPECT_EQ(form.contact, u"(21) 9 9999-8888"_s);
+    EXPECT_EQ(form.documentKind, u"CPF"_s);
+    EXPECT_EQ(form.accountType, u"Poupanca"_s) << "a blank account type keeps the current one";
+    // The registered document is still the opening one.
+    EXPECT_EQ(form.registeredDigits(), kCpf);
+    ASSERT_FALSE(form.validate());
+    EXPECT_EQ(form.errors.key, u"O CPF da chave PIX deve ser igual ao CPF do cadastro"_s);
+
+    PixInfo account;
+    account.name = u"Loja Metal"_s;
+    account.type = u"Conta bancaria"_s;
+    account.key = u"Conta bancaria"_s;
+    account.cpfCnpj = kCnpj;
+    account.bankName = u"Banco Inter S.A."_s;
+    account.bankCode = u"077"_s;
+    account.agency = u"0001"_s;
+    account.account = u"12345-6"_s;
+    account.accountType = u"poupança"_s;
+    form.accountType = u"Corrente"_s;
+    form.takeSaved(account);
+    EXPECT_EQ(form.type, u"Conta bancaria"_s);
+    EXPECT_TRUE(form.key.isEmpty());
+    EXPECT_TRUE(form.contact.isEmpty());
+    EXPECT_EQ(form.documentKind, u"CNPJ"_s);
+    EXPECT_EQ(form.accountType, u"Poupanca"_s);
+    form.contact = u"11987654321"_s;
+    ASSERT_TRUE(form.validate());
+    const PixInfo record = form.confirmedRecord();
+    EXPECT_EQ(record.bankCode, u"077"_s);
+    EXPECT_FALSE(record.payeeId) << "the opening payee is not the saved record's";
+
+    // A saved type the document no longer offers falls back at the next drawing.
+    PixInfo cnpjKey = saved;
+    cnpjKey.type = u"CNPJ"_s;
+    cnpjKey.cpfCnpj = std::nullopt;
+    form.takeSaved(cnpjKey);
+    form.settleType();
+    EXPECT_EQ(form.type, u"Celular"_s);
+    EXPECT_TRUE(form.key.isEmpty());
 }
