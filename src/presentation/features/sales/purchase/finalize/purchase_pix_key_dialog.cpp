@@ -1,4 +1,5 @@
 #include "presentation/features/sales/purchase/finalize/purchase_pix_key_dialog.h"
+#include "presentation/features/sales/purchase/finalize/purchase_saved_pix_search_dialog.h"
 
 #include "core/async/spawn.h"
 #include "presentation/features/sales/controller/sales_controller.h"
@@ -107,9 +108,9 @@ void setTextIfChanged(QLineEdit *field, const QString &text) {
 }  // namespace
 
 PixKeySavedSearch defaultPixKeySavedSearch(QPointer<SalesController> controller) {
-    // Installed where the saved-data search dialog is available.
-    Q_UNUSED(controller);
-    return {};
+    return [controller](QWidget *context, QString mode) {
+        return showSavedPixSearchDialog(context, controller, std::move(mode));
+    };
 }
 
 PurchasePixKeyDialog::PurchasePixKeyDialog(QPointer<SalesController> controller, const PixInfo &opening, bool compact,
