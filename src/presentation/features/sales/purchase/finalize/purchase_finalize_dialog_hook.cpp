@@ -28,7 +28,6 @@ PurchaseFinalizeChoice purchaseFinalizeChoiceFrom(const FinalizePurchaseResult &
 QCoro::Task<std::optional<PixInfo>> runPurchaseSwitchAccount(QWidget *context, QPointer<SalesController> controller,
                                                              PixInfo record) {
     const QPointer<PurchasePixKeyDialog> dialog = new PurchasePixKeyDialog(controller, record, true, context);
-    dialog->setObjectName(QStringLiteral("purchaseSwitchAccountDialog"));
     auto watcher = std::make_unique<RouteEndWatcher>();
     QObject::connect(dialog, &QDialog::finished, watcher.get(), &RouteEndWatcher::fire);
     QObject::connect(dialog, &QObject::destroyed, watcher.get(), &RouteEndWatcher::fire);
@@ -42,6 +41,19 @@ QCoro::Task<std::optional<PixInfo>> runPurchaseSwitchAccount(QWidget *context, Q
         }
         dialog->hide();
         dialog->deleteLater();
+    }
+    // The form answers the typed account only: the payee stays the one the
+    // account belongs to (so the order is paid by id and the registration is
+    // checked), and the bank keeps its code while its name is unchanged.
+    if (answer) {
+        if (!answer->payeeId) {
+            answer->payeeId = record.payeeId;
+        }
+        const QString before = record.bankName.value_or(QString()).trimmed();
+        const QString after = answer->bankName.value_or(QString()).trimmed();
+        if (!answer->bankCode && before.compare(after, Qt::CaseInsensitive) == 0) {
+            answer->bankCode = record.bankCode;
+        }
     }
     co_return answer;
 }

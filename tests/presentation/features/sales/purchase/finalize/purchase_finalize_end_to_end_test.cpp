@@ -15,6 +15,7 @@
 #include "presentation/features/sales/purchase/finalize/finalize_purchase_dialog.h"
 #include "presentation/features/sales/purchase/finalize/pix_cadastro_gate.h"
 #include "presentation/features/sales/purchase/finalize/purchase_finalize_flow.h"
+#include "presentation/features/sales/purchase/finalize/purchase_pix_key_dialog.h"
 #include "presentation/features/sales/purchase/purchase_payment_preselection.h"
 #include "services/printing/escpos_transport.h"
 #include "utils/preferences/coupon_preferences.h"
@@ -23,6 +24,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QJsonDocument>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -304,4 +306,55 @@ TEST_F(PurchaseFinalizeEndToEndTest, TheReceiptPreviewOpensOnTheRollInItsOwnWind
     ASSERT_TRUE(waitUntil([&] { return preview->pageCount() > 0; })) << preview->statusText().toStdString();
     window->close();
     EXPECT_EQ(printer.closed(), 0) << "a preview prints nothing";
+}
+
+TEST_F(PurchaseFinalizeEndToEndTest, SwitchingTheAccountKeepsThePayeeSoTheOrderCarriesItsId) {
+    save(CouponPreferences::kOperationsPurchaseFinalizeReceiptKey, u"nao_imprimir"_s);
+    PixInfo account;
+    account.payeeId = 5;
+    account.name = u"Ana Souza"_s;
+    account.type = pix_type_label::conta;
+    account.key = pix_type_label::conta;
+    account.cpfCnpj = u"11.222.333/0001-81"_s;
+    account.phone = u"(11) 98888-7777"_s;
+    account.bankName = u"Banco do Brasil"_s;
+    account.bankCode = u"001"_s;
+    account.agency = u"0001"_s;
+    account.account = u"12345-6"_s;
+    account.accountType = u"corrente"_s;
+    PurchaseSection *section = openSection(account);
+    spawn(section->finalizePurchase());
+    QPointer<QuarvDialogRoute> dialog = finalizeDialog();
+    ASSERT_TRUE(dialog);
+    QAbstractButton *switching = findButton(dialog, u"Trocar conta"_s);
+    ASSERT_TRUE(switching);
+    click(switching);
+
+    QPointer<PurchasePixKeyDialog> editor;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *found = qobject_cast<PurchasePixKeyDialog *>(top); found && found->isVisible()) {
+                editor = found;
+            }
+        }
+        return !editor.isNull();
+    }));
+    QLineEdit *accountField = nullptr;
+    for (QLineEdit *field : editor->findChildren<QLineEdit *>()) {
+        if (field->text() == u"12345-6"_s) {
+            accountField = field;
+        }
+    }
+    ASSERT_TRUE(accountField) << "the compact dialog opens on the payee's account";
+    accountField->setText(u"99999-9"_s);
+    editor->confirm();
+    ASSERT_TRUE(waitUntil([&] { return routeShows(dialog, u"Conta: 99999-9"_s); }))
+        << (editor ? visibleText(editor).toStdString() : std::string("(closed)"));
+
+    click(finalizeButton(dialog));
+    ASSERT_EQ(confirmEveryFinalize(), 1);
+    ASSERT_TRUE(waitForSnack(u"Compra registrada com sucesso (pedido 701)."_s)) << lastMessage();
+    EXPECT_GE(service.count("GET", u"/api/usuarios-pagamento/5"_s), 1) << "the registration gate ran for the payee";
+    const QByteArray body = QJsonDocument(sentOrders().value(0)).toJson(QJsonDocument::Compact);
+    EXPECT_TRUE(body.contains("\"pagamento_id\":5")) << body.toStdString();
 }
