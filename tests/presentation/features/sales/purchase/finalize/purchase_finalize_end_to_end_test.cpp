@@ -14,9 +14,11 @@
 #include "presentation/features/receipts/coupon_pdf_preview.h"
 #include "presentation/features/sales/purchase/finalize/finalize_purchase_dialog.h"
 #include "presentation/features/sales/purchase/finalize/pix_cadastro_gate.h"
+#include "presentation/features/sales/purchase/finalize/purchase_finalize_dialog_hook.h"
 #include "presentation/features/sales/purchase/finalize/purchase_finalize_flow.h"
 #include "presentation/features/sales/purchase/finalize/purchase_pix_key_dialog.h"
 #include "presentation/features/sales/purchase/purchase_payment_preselection.h"
+#include "presentation/features/sales/view/sales_line_rows.h"
 #include "services/printing/escpos_transport.h"
 #include "utils/preferences/coupon_preferences.h"
 #include "utils/preferences/local_app_config_store.h"
@@ -357,4 +359,37 @@ TEST_F(PurchaseFinalizeEndToEndTest, SwitchingTheAccountKeepsThePayeeSoTheOrderC
     EXPECT_GE(service.count("GET", u"/api/usuarios-pagamento/5"_s), 1) << "the registration gate ran for the payee";
     const QByteArray body = QJsonDocument(sentOrders().value(0)).toJson(QJsonDocument::Compact);
     EXPECT_TRUE(body.contains("\"pagamento_id\":5")) << body.toStdString();
+}
+
+TEST_F(PurchaseFinalizeEndToEndTest, TheDialogOpensWithTheSettingsTheTotalAndOnlyTheKeyActionsGiven) {
+    save(CouponPreferences::kOperationsPurchaseFinalizeReceiptKey, u"perguntar"_s);
+    save(CouponPreferences::kLastPurchaseReceiptActionKey, u"printReceipt"_s);
+    save(CouponPreferences::kRequirePixOnPurchaseFinalizeKey, u"true"_s);
+    PurchaseFinalizeKeyActions keys;
+    keys.addKey = [](QWidget *, QPointer<SalesController> controller,
+                     PixInfo payee) -> QCoro::Task<std::optional<PixInfo>> {
+        EXPECT_TRUE(controller);
+        payee.key = u"ana@exemplo.com"_s;
+        co_return payee;
+    };
+    const FinalizePurchaseDialogInputs inputs =
+        runTask(readPurchaseFinalizeDialogInputs(controller.get(), preselectedPayee(5), keys));
+    EXPECT_EQ(inputs.receiptSetting, u"perguntar"_s);
+    EXPECT_EQ(inputs.lastReceiptAction, u"printReceipt"_s);
+    EXPECT_TRUE(inputs.requirePix);
+    EXPECT_FALSE(inputs.restricted);
+    EXPECT_EQ(inputs.totalText, formatOperationMoney(300));
+    ASSERT_TRUE(inputs.preselection);
+    EXPECT_EQ(inputs.preselection->payeeId, 5);
+    EXPECT_TRUE(inputs.cardActions.switchAccount);
+    EXPECT_FALSE(inputs.cardActions.switchKey) << "no switch action was given";
+    ASSERT_TRUE(inputs.cardActions.addKey);
+    const std::optional<PixInfo> added = runTask(inputs.cardActions.addKey(&host, preselectedPayee(5)));
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->key, u"ana@exemplo.com"_s);
+    ASSERT_TRUE(inputs.cardActions.canShowQr);
+    EXPECT_TRUE(inputs.cardActions.canShowQr(preselectedPayee(5)));
+    PixInfo account = preselectedPayee(5);
+    account.type = pix_type_label::conta;
+    EXPECT_FALSE(inputs.cardActions.canShowQr(account));
 }
