@@ -35,6 +35,10 @@ struct CouponSwitchCache {
     std::optional<bool> escPosCutBeforeTermo;
     std::optional<bool> printTermoResponsabilidade;
     std::optional<QString> termoResponsabilidadeTexto;
+    std::optional<QString> purchaseFinalizeReceipt;
+    std::optional<bool> requirePixOnPurchaseFinalize;
+    std::optional<bool> pixQrIncludeAmount;
+    std::optional<bool> pixQrIncludeOrderTxid;
 };
 
 struct CouponLayoutCache {
@@ -68,6 +72,41 @@ bool cachedSwitch(std::optional<bool> &slot, const QString &key, bool acceptOne)
         slot = readSwitchSetting(key, acceptOne);
     }
     return *slot;
+}
+
+// The stored text, trimmed; none when absent, blank or unreadable.
+std::optional<QString> readTrimmedSetting(const QString &key) {
+    try {
+        const std::optional<QString> stored = LocalAppConfigStore::readString(key);
+        if (!stored || stored->trimmed().isEmpty()) {
+            return std::nullopt;
+        }
+        return stored->trimmed();
+    } catch (...) {
+        debugPrint(QStringLiteral("CouponPreferences: erro ao ler ") + key + QStringLiteral(": ") +
+                   describeException(std::current_exception()));
+        return std::nullopt;
+    }
+}
+
+QCoro::Task<> writeSetting(QString key, QString value) {
+    try {
+        co_await LocalAppConfigStore::writeString(key, value);
+    } catch (...) {
+        debugPrint(QStringLiteral("CouponPreferences: erro ao salvar ") + key + QStringLiteral(": ") +
+                   describeException(std::current_exception()));
+    }
+}
+
+QString normalisedFinalizeReceipt(const std::optional<QString> &stored) {
+    const QString text = stored.value_or(QString()).trimmed().toLower();
+    if (text == QStringLiteral("imprimir")) {
+        return text;
+    }
+    if (text == QStringLiteral("nao_imprimir") || text == QStringLiteral("não_imprimir")) {
+        return QStringLiteral("nao_imprimir");
+    }
+    return QStringLiteral("perguntar");
 }
 
 }  // namespace
@@ -197,6 +236,45 @@ QCoro::Task<bool> CouponPreferences::getShowSaldoDevedorAposAbatimento() {
         }
     }
     co_return *couponSwitchCache().showSaldoDevedor;
+}
+
+QCoro::Task<std::optional<QString>> CouponPreferences::getLastPurchaseReceiptAction() {
+    co_return readTrimmedSetting(kLastPurchaseReceiptActionKey);
+}
+
+QCoro::Task<> CouponPreferences::setLastPurchaseReceiptAction(QString action) {
+    co_await writeSetting(kLastPurchaseReceiptActionKey, action.trimmed());
+}
+
+QCoro::Task<QString> CouponPreferences::getOperationsPurchaseFinalizeReceipt() {
+    std::optional<QString> &slot = couponSwitchCache().purchaseFinalizeReceipt;
+    if (!slot) {
+        slot = normalisedFinalizeReceipt(readTrimmedSetting(kOperationsPurchaseFinalizeReceiptKey));
+    }
+    co_return QString(*couponSwitchCache().purchaseFinalizeReceipt);
+}
+
+QCoro::Task<bool> CouponPreferences::getRequirePixOnPurchaseFinalize() {
+    co_return cachedSwitch(couponSwitchCache().requirePixOnPurchaseFinalize, kRequirePixOnPurchaseFinalizeKey, false);
+}
+
+QCoro::Task<> CouponPreferences::setRequirePixOnPurchaseFinalize(bool required) {
+    couponSwitchCache().requirePixOnPurchaseFinalize = required;
+    const QString text = required ? QStringLiteral("true") : QStringLiteral("false");
+    co_await writeSetting(kRequirePixOnPurchaseFinalizeKey, text);
+}
+
+QCoro::Task<bool> CouponPreferences::getPixQrIncludeAmount() {
+    co_return cachedSwitch(couponSwitchCache().pixQrIncludeAmount, kPixQrIncludeAmountKey, true);
+}
+
+QCoro::Task<bool> CouponPreferences::getPixQrIncludeOrderTxid() {
+    std::optional<bool> &slot = couponSwitchCache().pixQrIncludeOrderTxid;
+    if (!slot) {
+        const QString text = readTrimmedSetting(kPixQrIncludeOrderTxidKey).value_or(QString()).toLower();
+        slot = !(text == QStringLiteral("false") || text == QStringLiteral("0") || text == QStringLiteral("off"));
+    }
+    co_return *couponSwitchCache().pixQrIncludeOrderTxid;
 }
 
 QCoro::Task<> CouponPreferences::loadReceiptBuilderSettings() {

@@ -38,6 +38,12 @@ public:
     // The layout of a format is kept as JSON under this prefix and the
     // format's name ("coupon_layout_mm80").
     static inline const QString kLayoutKeyPrefix = QStringLiteral("coupon_layout_");
+    static inline const QString kLastPurchaseReceiptActionKey = QStringLiteral("coupon_last_purchase_receipt_action");
+    static inline const QString kOperationsPurchaseFinalizeReceiptKey = QStringLiteral("ops_purchase_finalize_receipt");
+    static inline const QString kRequirePixOnPurchaseFinalizeKey =
+        QStringLiteral("coupon_require_pix_on_purchase_finalize");
+    static inline const QString kPixQrIncludeAmountKey = QStringLiteral("coupon_pix_qr_include_amount");
+    static inline const QString kPixQrIncludeOrderTxidKey = QStringLiteral("coupon_pix_qr_include_order_txid");
 
     // Keeps the trimmed text as the custom footer of the current tenant (the
     // key, "__" and the trimmed client code in the local configuration file;
@@ -80,6 +86,28 @@ public:
     static QCoro::Task<bool> getPrintTermoResponsabilidade();
     // The custom text of the term, trimmed; empty for the default text.
     static QCoro::Task<QString> getTermoResponsabilidadeTexto();
+
+    // -- finalizing a purchase --
+    // The receipt action chosen the last time the finalize dialog asked
+    // ("printReceipt", "viewOnly" or "none"); none when absent, blank or
+    // unreadable. Read anew each time.
+    static QCoro::Task<std::optional<QString>> getLastPurchaseReceiptAction();
+    // Keeps it for the next finalize; a failure to write is only logged.
+    static QCoro::Task<> setLastPurchaseReceiptAction(QString action);
+    // What finalizing a purchase does with its receipt: "imprimir",
+    // "nao_imprimir" or "perguntar" (anything else, also absent or
+    // unreadable). Read once.
+    static QCoro::Task<QString> getOperationsPurchaseFinalizeReceipt();
+    // A payee is required to finalize a purchase: only a stored "true" (any
+    // case, trimmed). Read once; the setter keeps memory and file in step.
+    static QCoro::Task<bool> getRequirePixOnPurchaseFinalize();
+    static QCoro::Task<> setRequirePixOnPurchaseFinalize(bool required);
+    // The payee's PIX QR on receipts carries the amount: "true" or "1"
+    // (default off). Read once.
+    static QCoro::Task<bool> getPixQrIncludeAmount();
+    // The QR carries the order's transaction id: on unless stored as
+    // "false", "0" or "off" (also on when blank or unreadable). Read once.
+    static QCoro::Task<bool> getPixQrIncludeOrderTxid();
 
     // Loads every value above that the receipt builder reads synchronously.
     static QCoro::Task<> loadReceiptBuilderSettings();

@@ -5,7 +5,9 @@
 #include "core/state/app_scope.h"
 #include "core/utils/user_facing_error.h"
 #include "infrastructure/sales/sales_local_data_source.h"
+#include "presentation/features/receipts/coupon_pdf_preview.h"
 #include "presentation/features/sales/purchase/finalize/purchase_coupon_builder.h"
+#include "presentation/features/sales/purchase/finalize/purchase_finalize_dialog_hook.h"
 #include "presentation/features/sales/purchase/purchase_payment_preselection.h"
 #include "presentation/features/sales/state/sales_state.h"
 #include "presentation/features/sales/view/sales_coupon_extras.h"
@@ -15,6 +17,8 @@
 #include "utils/preferences/coupon_preferences.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QVBoxLayout>
 #include <QPointer>
 #include <QTimer>
 
@@ -75,10 +79,6 @@ QCoro::Task<> runFinalize(QPointer<PurchaseSection> section, QPointer<SalesContr
         co_return;
     }
     FlowEnd end{section};
-    if (!hooks.showFinalizeDialog) {
-        section->showMessage(PurchaseSection::kFinalizeUnavailableMessage);
-        co_return;
-    }
     auto confirmingContext = UnidadeOperacionalGuard::confirmWriteContext(u"finalizar esta compra"_s, section);
     const bool writeAllowed = co_await std::move(confirmingContext);
     if (!writeAllowed || !section || !controller) {
@@ -179,6 +179,15 @@ QCoro::Task<> runFinalize(QPointer<PurchaseSection> section, QPointer<SalesContr
         co_return;
     }
 
+    // The receipt choice asked in the dialog is offered first next time.
+    if (choice->receiptAsked) {
+        auto remembering = CouponPreferences::setLastPurchaseReceiptAction(receiptPreferenceName(choice->receiptPreference));
+        co_await std::move(remembering);
+        if (!section || !controller) {
+            co_return;
+        }
+    }
+
     // The one submission. The lines are read before it: the controller
     // empties the purchase once the service stored it.
     const SalesState before = controller->state();
@@ -214,6 +223,10 @@ QCoro::Task<> runFinalize(QPointer<PurchaseSection> section, QPointer<SalesContr
     QString message = purchaseStoredMessage(result.orderNumber, std::nullopt);
     QString receiptFailure;
     try {
+        auto readingAmount = CouponPreferences::getPixQrIncludeAmount();
+        const bool qrAmount = co_await std::move(readingAmount);
+        auto readingTxid = CouponPreferences::getPixQrIncludeOrderTxid();
+        const bool qrTxid = co_await std::move(readingTxid);
         auto readingExtras = fetchCouponExtras(SalesLocalDataSource(), result.orderNumber);
         const CouponExtras extras = co_await std::move(readingExtras);
         auto loading = CouponPreferences::loadReceiptBuilderSettings();
@@ -241,6 +254,8 @@ QCoro::Task<> runFinalize(QPointer<PurchaseSection> section, QPointer<SalesContr
         fields.restricted = restricted;
         fields.operatorName = resolveCouponOperatorName(AppScope::root());
         fields.counterpartyName = extras.counterpartyName;
+        fields.pixQrIncludeAmount = qrAmount;
+        fields.pixQrIncludeOrderTxid = qrTxid;
         fields.showTaraImpureza = tara;
         fields.restrictedPrintEssentials = essentials;
         fields.printAuthQrOnly = authQrOnly;
@@ -267,7 +282,7 @@ QCoro::Task<> runFinalize(QPointer<PurchaseSection> section, QPointer<SalesContr
                 auto sharing = CupomService().compartilharWhatsApp(section, request, QStringList(), forced);
                 co_await std::move(sharing);
                 message += text::kShared;
-            } else if (section && preview == PreviewReceiptChoice::pdfA4 && hooks.openPreview) {
+            } else if (section && preview == PreviewReceiptChoice::pdfA4) {
                 CupomRequest roll = request;
                 roll.format = CouponFormat::mm80;
                 auto preparing = CupomService().preparar(roll);
@@ -355,8 +370,34 @@ QString purchaseStoredMessage(qint64 orderNumber, const std::optional<QString> &
     return message;
 }
 
+QCoro::Task<> openPurchaseReceiptPreview(QWidget *context, CupomResolved resolved, QString title) {
+    auto readingTemplate = CouponPreferences::getTemplateForFormat(resolved.format);
+    const CouponTemplateVariant variant = co_await std::move(readingTemplate);
+    QWidget *owner = context ? context->window() : nullptr;
+    auto *window = new QDialog(owner);
+    window->setObjectName(u"purchaseReceiptPreview"_s);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(title);
+    window->setModal(false);
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *preview = new CouponPdfPreview(window);
+    layout->addWidget(preview);
+    window->resize(520, 760);
+    window->show();
+    // The preview guards itself should the operator close the window first.
+    auto laying = preview->showCoupon(resolved.format, variant, std::move(resolved.data), resolved.layout);
+    co_await std::move(laying);
+}
+
 PurchaseSection::FinalizeFlow makePurchaseFinalizeFlow(SalesController *controller, PurchaseFinalizeHooks hooks) {
     const QPointer<SalesController> owner(controller);
+    if (!hooks.showFinalizeDialog) {
+        hooks.showFinalizeDialog = standardPurchaseFinalizeDialog(owner, hooks.keyActions);
+    }
+    if (!hooks.openPreview) {
+        hooks.openPreview = openPurchaseReceiptPreview;
+    }
     return [owner, hooks](PurchaseSection *section) -> QCoro::Task<> {
         return runFinalize(QPointer<PurchaseSection>(section), owner, hooks);
     };

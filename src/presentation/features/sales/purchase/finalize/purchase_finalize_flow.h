@@ -12,6 +12,7 @@
 #include "services/printing/cupom_service.h"
 
 #include <QDateTime>
+#include <QPointer>
 
 #include <functional>
 #include <optional>
@@ -42,12 +43,23 @@ inline const QString kShared = QStringLiteral(" Texto preparado para compartilha
 inline const QString kPreviewed = QStringLiteral(" Comprovante disponível para visualização.");
 }  // namespace purchase_finalize_text
 
-// The parts the flow talks to. Unset entries take the standard ones; the
-// finalize dialog has none yet, and without it the flow says finalizing is
-// not available.
+// A key action of the payee card (switch among the payee's keys, add one):
+// the dialog, the controller and the payee; answers the new payee, or none.
+using PurchasePayeeKeyAction =
+    std::function<QCoro::Task<std::optional<PixInfo>>(QWidget *, QPointer<SalesController>, PixInfo)>;
+
+// The key actions the finalize dialog's payee card offers; an unset one is
+// not offered.
+struct PurchaseFinalizeKeyActions {
+    PurchasePayeeKeyAction switchKey;
+    PurchasePayeeKeyAction addKey;
+};
+
+// The parts the flow talks to. Unset entries take the standard ones.
 struct PurchaseFinalizeHooks {
-    // HOOK(finalize dialog): the purchase finalize dialog, opened with the
-    // section's payee preselection; none when the operator cancelled.
+    // The purchase finalize dialog, opened with the section's payee
+    // preselection; none when the operator cancelled. Unset: "Finalizar
+    // compra" with the key actions below.
     std::function<QCoro::Task<std::optional<PurchaseFinalizeChoice>>(PurchaseSection *section,
                                                                     std::optional<PixInfo> preselection)>
         showFinalizeDialog;
@@ -56,7 +68,8 @@ struct PurchaseFinalizeHooks {
                                                      std::optional<QString> supplier)>
         offerLinkedTable;
     std::function<QCoro::Task<std::optional<PreviewReceiptChoice>>(QWidget *context)> askPreviewChoice;
-    // Opens the resolved receipt's preview; unset: the preview is not offered.
+    PurchaseFinalizeKeyActions keyActions;
+    // Opens the resolved receipt's preview; unset: openPurchaseReceiptPreview.
     std::function<QCoro::Task<>(QWidget *context, CupomResolved resolved, QString title)> openPreview;
     // Delay before the dialog reopens after a registration was edited.
     int reopenDelayMs = 120;
@@ -69,6 +82,10 @@ SalesController::PurchaseFinalization purchaseFinalizationFor(const std::optiona
 
 // The closing message of a stored order (before any receipt suffix).
 QString purchaseStoredMessage(qint64 orderNumber, const std::optional<QString> &legacyCode);
+
+// The resolved receipt in a preview window of its own, titled; completes once
+// the receipt is laid out (the window stays open until the operator closes it).
+QCoro::Task<> openPurchaseReceiptPreview(QWidget *context, CupomResolved resolved, QString title);
 
 // The flow to give PurchaseSection::setFinalizeFlow.
 PurchaseSection::FinalizeFlow makePurchaseFinalizeFlow(SalesController *controller, PurchaseFinalizeHooks hooks = {});
