@@ -6,6 +6,7 @@
 #include "core/utils/user_facing_error.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/receipts/coupon_pdf_preview.h"
+#include "presentation/features/sales/purchase/finalize/purchase_payee_key_actions.h"
 #include "presentation/features/sales/purchase/finalize/purchase_coupon_builder.h"
 #include "presentation/features/sales/purchase/finalize/purchase_finalize_dialog_hook.h"
 #include "presentation/features/sales/purchase/purchase_payment_preselection.h"
@@ -392,6 +393,12 @@ QCoro::Task<> openPurchaseReceiptPreview(QWidget *context, CupomResolved resolve
 
 PurchaseSection::FinalizeFlow makePurchaseFinalizeFlow(SalesController *controller, PurchaseFinalizeHooks hooks) {
     const QPointer<SalesController> owner(controller);
+    if (!hooks.keyActions.switchKey) {
+        hooks.keyActions.switchKey = runPurchaseSwitchPayeeKey;
+    }
+    if (!hooks.keyActions.addKey) {
+        hooks.keyActions.addKey = runPurchaseAddPayeeKey;
+    }
     if (!hooks.showFinalizeDialog) {
         hooks.showFinalizeDialog = standardPurchaseFinalizeDialog(owner, hooks.keyActions);
     }

@@ -51,7 +51,10 @@ PixKeyForm::PixKeyForm(const PixInfo &opening, bool compact) : m_opening(opening
     accountType = accountTypeOf(opening.accountType);
     m_bankSourceName = opening.bankName;
     m_bankSourceCode = opening.bankCode;
-    documentKind = (!opening.cpfCnpj || opening.cpfCnpj->size() <= 11) ? QStringLiteral("CPF") : QStringLiteral("CNPJ");
+    // The kind is told by the document's characters, not its mask: a masked
+    // CPF is as long as a bare CNPJ, and a CNPJ may carry letters.
+    documentKind = normalizeCnpj(opening.cpfCnpj.value_or(QString())).size() <= 11 ? QStringLiteral("CPF")
+                                                                                   : QStringLiteral("CNPJ");
 
     const QString stored = opening.cpfCnpj.value_or(QString());
     m_registeredDigits = pixFormDigits(stored);
@@ -165,7 +168,7 @@ void PixKeyForm::takeSaved(const PixInfo &saved) {
     agency = saved.agency.value_or(QString());
     account = saved.account.value_or(QString());
     if (!saved.accountType.value_or(QString()).trimmed().isEmpty()) accountType = accountTypeOf(saved.accountType);
-    documentKind = pixFormDigits(document).size() <= 11 ? QStringLiteral("CPF") : QStringLiteral("CNPJ");
+    documentKind = normalizeCnpj(document).size() <= 11 ? QStringLiteral("CPF") : QStringLiteral("CNPJ");
     m_bankSourceName = saved.bankName;
     m_bankSourceCode = saved.bankCode;
     m_keepsOpeningPayee = false;

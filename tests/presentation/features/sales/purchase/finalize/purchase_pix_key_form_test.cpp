@@ -134,6 +134,24 @@ TEST(PurchasePixKeyFormTest, ConfirmingChecksEveryFieldAndTheRegisteredDocument)
     EXPECT_FALSE(onCnpj.validate());
     EXPECT_EQ(onCnpj.errors.key, u"Cadastro com CNPJ não aceita chave PIX por CPF"_s);
 
+    // The document's kind comes from its characters, masked or not: a masked
+    // CPF is as long as a bare CNPJ, and a CNPJ may carry letters.
+    const std::pair<QString, QString> kinds[] = {
+        {u"123.456.789-09"_s, u"CPF"_s},
+        {kCpf, u"CPF"_s},
+        {u"11.222.333/0001-81"_s, u"CNPJ"_s},
+        {u"12.ABC.345/01DE-35"_s, u"CNPJ"_s},
+    };
+    for (const auto &[document, kind] : kinds) {
+        PixKeyForm account(keyFormPayee(u"Conta bancaria"_s, u"Conta bancaria"_s, document), true);
+        EXPECT_EQ(account.documentKind, kind) << document.toStdString();
+        account.bank = u"Itaú"_s;
+        account.agency = u"1234"_s;
+        account.account = u"12345-6"_s;
+        account.validate();
+        EXPECT_TRUE(account.errors.document.isEmpty()) << document.toStdString();
+    }
+
     // Every error shows at once; a one-digit account is too short.
     PixKeyForm bank(keyFormPayee(u"Conta bancaria"_s, u"Conta bancaria"_s, std::nullopt), true);
     bank.name.clear();
