@@ -1,6 +1,7 @@
 #include "presentation/features/sales/purchase/purchase_section.h"
 
 #include "core/async/spawn.h"
+#include "core/logging/logger.h"
 #include "core/utils/user_facing_error.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/balanceiro/controller/balanceiro_pedido_import.h"
@@ -26,6 +27,7 @@
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/selection/selection_dialog.h"
+#include "presentation/widgets/unidade_operacional_guard.h"
 #include "utils/preferences/counterparty_usage_preferences.h"
 #include "utils/preferences/sales_mobile_special_preferences.h"
 #include "utils/preferences/ui_visibility_preferences.h"
@@ -40,6 +42,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <exception>
+
 namespace qv {
 
 using namespace Qt::StringLiterals;
@@ -47,6 +51,11 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kSupplierContext = u"supplier"_s;
+
+const Logger &purchaseSectionLog() {
+    static const Logger logger(u"PurchaseFinalize"_s);
+    return logger;
+}
 
 std::optional<QString> trimmedSupplier(const SalesState &state) {
     const QString name = state.selectedSupplier.value_or(QString()).trimmed();
@@ -574,42 +583,114 @@ QCoro::Task<bool> PurchaseSection::runPurchaseFinalizeChecks() {
     if (!m_controller) {
         co_return false;
     }
-    QList<PurchasePriceDivergence> divergences;
-    if (!m_rights.restrictedMode) {
-        divergences = m_controller->collectPurchasePriceDivergences();
+    // A sale client left selected under another name than the supplier.
+    const QString supplierText = m_controller->state().selectedSupplier.value_or(QString()).trimmed();
+    const QString clientText = m_controller->state().selectedClient.value_or(QString()).trimmed();
+    if (!supplierText.isEmpty() && !clientText.isEmpty() && supplierText != clientText) {
+        const QString message = u"Há um cliente selecionado no fluxo de vendas: \""_s + clientText +
+                                u"\". Deseja continuar a compra com o fornecedor \""_s + supplierText + u"\"?"_s;
+        QuarvConfirmActionOptions options;
+        options.cancelLabel = u"Cancelar"_s;
+        auto asking = showConfirmActionDialog(this, u"Cliente e fornecedor diferentes"_s, message, u"Continuar"_s,
+                                              std::move(options));
+        const bool goOn = co_await std::move(asking);
+        if (!self || !goOn || !self->m_controller) {
+            co_return false;
+        }
     }
-    const std::optional<QString> supplier = m_controller->state().selectedSupplier;
-    const QString table = m_controller->purchaseDivergenceTableName();
-    auto confirming = confirmPurchasePriceDivergence(this, supplier, table, std::move(divergences));
+    QList<PurchasePriceDivergence> divergences;
+    if (!self->m_rights.restrictedMode) {
+        divergences = self->m_controller->collectPurchasePriceDivergences();
+    }
+    const std::optional<QString> supplier = self->m_controller->state().selectedSupplier;
+    const QString table = self->m_controller->purchaseDivergenceTableName();
+    auto confirming = confirmPurchasePriceDivergence(self, supplier, table, std::move(divergences));
     const bool divergenceAccepted = co_await std::move(confirming);
-    if (!self || !divergenceAccepted) {
+    if (!self) {
+        co_return false;
+    }
+    if (!divergenceAccepted) {
+        self->showMessage(kDivergenceCancelledMessage);
+        self->focusMaterialEntryField();
         co_return false;
     }
     auto checking = self->runPurchaseFinalizeChecklist();
     const bool checked = co_await std::move(checking);
-    co_return checked && self;
+    if (!self) {
+        co_return false;
+    }
+    if (!checked) {
+        self->showMessage(kChecklistCancelledMessage);
+        self->focusMaterialEntryField();
+        co_return false;
+    }
+    co_return true;
+}
+
+bool PurchaseSection::tryBeginFinalizeOperation() {
+    if (m_finalizeInProgress) {
+        showMessage(kFinalizeRunningMessage);
+        return false;
+    }
+    if (m_operationBusy || (m_controller && m_controller->state().isFinalizingOperation)) {
+        showMessage(kOperationBusyMessage);
+        return false;
+    }
+    setFinalizeInProgress(true);
+    return true;
+}
+
+QCoro::Task<> PurchaseSection::runFinalizeSteps() {
+    const QPointer<PurchaseSection> self(this);
+    if (!m_controller || m_controller->state().purchases.isEmpty()) {
+        showMessage(kEmptyLines);
+        focusMaterialEntryField();
+        co_return;
+    }
+    auto checking = runPurchaseFinalizeChecks();
+    const bool passed = co_await std::move(checking);
+    if (!self || !passed) {
+        co_return;
+    }
+    if (!self->m_finalizeFlow) {
+        self->showMessage(kFinalizeUnavailableMessage);
+        co_return;
+    }
+    auto flowing = self->m_finalizeFlow(self);
+    co_await std::move(flowing);
 }
 
 QCoro::Task<> PurchaseSection::finalizePurchase() {
     const QPointer<PurchaseSection> self(this);
-    if (!canFinalize()) {
+    // Nothing is written where the unit does not allow it, and then no flag
+    // is touched either.
+    auto confirming = UnidadeOperacionalGuard::confirmWriteContext(u"finalizar esta compra"_s, this);
+    const bool allowed = co_await std::move(confirming);
+    if (!self || !allowed) {
         co_return;
     }
-    setFinalizeInProgress(true);
-    auto checking = runPurchaseFinalizeChecks();
-    const bool passed = co_await std::move(checking);
+    if (!self->tryBeginFinalizeOperation()) {
+        co_return;
+    }
+    bool failed = false;
+    try {
+        auto running = self->runFinalizeSteps();
+        co_await std::move(running);
+    } catch (const std::exception &error) {
+        purchaseSectionLog().warning(u"Purchase finalize error: "_s, QString::fromUtf8(error.what()));
+        failed = true;
+    } catch (...) {
+        purchaseSectionLog().warning(u"Purchase finalize error: "_s, u"unknown"_s);
+        failed = true;
+    }
     if (!self) {
         co_return;
     }
-    if (passed && self->m_finalizeFlow) {
-        auto flowing = self->m_finalizeFlow(self);
-        co_await std::move(flowing);
-        if (!self) {
-            co_return;
-        }
-    } else if (passed) {
-        self->showMessage(kFinalizeUnavailableMessage);
+    if (failed) {
+        self->showMessage(kFinalizeFailedMessage);
     }
+    // Every end of a finalize leaves the section free for the next one.
+    self->m_operationBusy = false;
     self->setFinalizeInProgress(false);
 }
 

@@ -49,6 +49,13 @@ public:
     static inline const QString kLinkRemovedMessage = QStringLiteral("Vínculo com balanceiro removido.");
     static inline const QString kFinalizeUnavailableMessage =
         QStringLiteral("A finalização da compra ainda não está disponível nesta versão.");
+    static inline const QString kFinalizeRunningMessage = QStringLiteral("Aguarde: finalização em andamento.");
+    static inline const QString kOperationBusyMessage = QStringLiteral("Aguarde a operação anterior terminar.");
+    static inline const QString kDivergenceCancelledMessage =
+        QStringLiteral("Finalização cancelada. Confirme a divergência de preços para continuar.");
+    static inline const QString kChecklistCancelledMessage =
+        QStringLiteral("Finalização cancelada na etapa de conferência.");
+    static inline const QString kFinalizeFailedMessage = QStringLiteral("Falha ao finalizar compra.");
 
     // The window registers the section's F1, F2 and material focus; without
     // one (a test) nothing is registered. The controller is the window's.
@@ -63,9 +70,13 @@ public:
     void clearSupplier();
     // "Cancelar": asks, then empties the purchase (the sale stays).
     QCoro::Task<> cancelPurchase();
-    // "Finalizar": the checks before the purchase is finalized, then the
-    // finalize flow given by setFinalizeFlow.
+    // "Finalizar": the unit's write confirmation, the busy guard, the checks
+    // before the purchase is finalized, then the finalize flow given by
+    // setFinalizeFlow. Whatever ends it, the section is free again after.
     QCoro::Task<> finalizePurchase();
+    // The busy guard: false (with its message) while a finalize or another
+    // operation runs; else marks the finalize as started.
+    bool tryBeginFinalizeOperation();
     // Whether "Finalizar" is enabled (and Enter on an empty form finalizes).
     bool canFinalize() const;
 
@@ -87,7 +98,9 @@ public:
     static QList<FinalizeChecklistEntry> purchaseFinalizeChecklistEntries(const SalesState &state);
     // True when the checklist does not apply or the operator confirmed it.
     QCoro::Task<bool> runPurchaseFinalizeChecklist();
-    // The divergences (skipped in restricted mode), then the checklist.
+    // A sale client left selected with another name than the supplier; then
+    // the divergences (skipped in restricted mode) and the checklist. A
+    // refusal ends with its message and the material field focused.
     QCoro::Task<bool> runPurchaseFinalizeChecks();
     const FinalizeChecklistProgress &finalizeChecklistProgress() const { return m_finalizeChecklistProgress; }
     bool finalizeChecklistEnabled() const { return m_finalizeChecklistEnabled; }
@@ -122,6 +135,8 @@ private:
     void buildLayout();
     void onStateChanged();
     void syncFinalizeEnabled();
+    // Past the busy guard: the empty purchase, the checks, then the flow.
+    QCoro::Task<> runFinalizeSteps();
     void updateRowOptions();
     void syncDrawerPreferences();
     void setCodigoBalanceiro(std::optional<QString> codigo);

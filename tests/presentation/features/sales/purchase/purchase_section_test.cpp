@@ -307,6 +307,22 @@ TEST_F(PurchaseSectionTest, FinalizingConfirmsDivergentPricesAndThenTheChecklist
     pressEscape(checklist);
     ASSERT_TRUE(waitUntil([&] { return done; }));
     EXPECT_FALSE(passed);
+    EXPECT_TRUE(waitForSnack(PurchaseSection::kChecklistCancelledMessage));
+
+    // Declining the divergent prices ends before the checklist, saying why.
+    done = false;
+    passed = true;
+    spawn(attempt());
+    QuarvDialogRoute *divergence =
+        waitForRoute(u"Foram encontrados valores unitários diferentes da tabela configurada para este fornecedor."_s);
+    ASSERT_TRUE(divergence);
+    pressEscape(divergence);
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_FALSE(passed);
+    EXPECT_TRUE(waitForSnack(PurchaseSection::kDivergenceCancelledMessage));
+    for (QuarvDialogRoute *route : visibleRoutes()) {
+        EXPECT_FALSE(routeShows(route, u"Checklist de conferência - Compra"_s));
+    }
 }
 
 TEST(PurchaseFinalizeChecklistTest, AskedForLongPurchasesWhenSwitchedOn) {

@@ -13,9 +13,8 @@
 #include "presentation/features/sales/state/sales_state.h"
 #include "presentation/features/sales/view/sales_coupon_extras.h"
 #include "presentation/features/sales/view/sales_line_rows.h"
-#include "presentation/widgets/dialog/confirm_action_dialog.h"
-#include "presentation/widgets/unidade_operacional_guard.h"
 #include "utils/preferences/coupon_preferences.h"
+#include "utils/preferences/sales_mobile_special_preferences.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -56,15 +55,6 @@ QCoro::Task<> pause(int ms) {
     co_await qCoro(timer).waitForTimeout();
 }
 
-QCoro::Task<bool> confirmMixWarning(QWidget *context, QString message) {
-    QuarvConfirmActionOptions options;
-    options.cancelLabel = u"Cancelar"_s;
-    auto asking = showConfirmActionDialog(context, u"Cliente e fornecedor diferentes"_s, std::move(message),
-                                          u"Continuar"_s, std::move(options));
-    const bool confirmed = co_await std::move(asking);
-    co_return confirmed;
-}
-
 struct FlowEnd {
     QPointer<PurchaseSection> section;
     ~FlowEnd() {
@@ -80,25 +70,10 @@ QCoro::Task<> runFinalize(QPointer<PurchaseSection> section, QPointer<SalesContr
         co_return;
     }
     FlowEnd end{section};
-    auto confirmingContext = UnidadeOperacionalGuard::confirmWriteContext(u"finalizar esta compra"_s, section);
-    const bool writeAllowed = co_await std::move(confirmingContext);
-    if (!writeAllowed || !section || !controller) {
-        co_return;
-    }
+    // The unit's write confirmation, the busy guard and the checks of the
+    // lines ran in the section before it handed over.
     const bool restricted = section->restrictedMode();
-
-    // A sale client left selected with another name than the supplier.
     const QString supplierText = controller->state().selectedSupplier.value_or(QString()).trimmed();
-    const QString clientText = controller->state().selectedClient.value_or(QString()).trimmed();
-    if (!supplierText.isEmpty() && !clientText.isEmpty() && supplierText != clientText) {
-        const QString message = u"Há um cliente selecionado no fluxo de vendas: \""_s + clientText +
-                                u"\". Deseja continuar a compra com o fornecedor \""_s + supplierText + u"\"?"_s;
-        auto asking = confirmMixWarning(section, message);
-        const bool goOn = co_await std::move(asking);
-        if (!goOn || !section || !controller) {
-            co_return;
-        }
-    }
 
     std::optional<PurchaseFinalizeChoice> choice;
     OfertaTabelaPagamento offer = OfertaTabelaPagamento::seguir;
@@ -234,6 +209,9 @@ QCoro::Task<> runFinalize(QPointer<PurchaseSection> section, QPointer<SalesContr
         co_await std::move(loading);
         auto readingTara = CouponPreferences::getShowTaraImpurezaOnPurchase();
         const bool tara = co_await std::move(readingTara);
+        // The quantity decimals of the receipt lines.
+        auto loadingDecimals = SalesMobileSpecialPreferences::ensureLoaded();
+        co_await std::move(loadingDecimals);
         bool essentials = false;
         if (restricted) {
             auto readingEssentials = CouponPreferences::getRestrictedPrintEssentials();
@@ -299,11 +277,13 @@ QCoro::Task<> runFinalize(QPointer<PurchaseSection> section, QPointer<SalesContr
             }
         }
     } catch (const UserFacingException &error) {
+        flowLog().warning(u"Purchase print error: "_s, error.message());
         receiptFailure = error.message();
     } catch (const std::exception &error) {
         flowLog().warning(u"Purchase print error: "_s, QString::fromUtf8(error.what()));
         receiptFailure = userFacingError(error);
     } catch (...) {
+        flowLog().warning(u"Purchase print error: "_s, u"unknown"_s);
         receiptFailure = defaultErrorFallback();
     }
     if (!section || !controller) {

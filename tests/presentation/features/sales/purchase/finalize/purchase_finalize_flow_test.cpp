@@ -14,6 +14,8 @@
 
 #include <QJsonDocument>
 
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -205,6 +207,71 @@ TEST_F(PurchaseFinalizeFlowTest, ARefusedSubmissionShowsTheServiceMessageAndKeep
     EXPECT_FALSE(lastFeedback()->message.startsWith(u"Compra registrada"_s)) << lastFeedback()->message.toStdString();
     EXPECT_EQ(controller->state().purchases.size(), 1);
     EXPECT_TRUE(waitUntil([&] { return section->canFinalize(); }));
+}
+
+TEST_F(PurchaseFinalizeFlowTest, AnEmptyOrBusySectionSaysWhyAndOpensNoDialog) {
+    PurchaseFinalizeChoice choice;
+    choice.receiptPreference = ReceiptPreference::none;
+    PurchaseSection *section = makeSection(choice);
+
+    section->setOperationBusy(true);
+    spawn(section->finalizePurchase());
+    ASSERT_TRUE(waitForSnack(PurchaseSection::kOperationBusyMessage));
+    section->setOperationBusy(false);
+
+    section->setFinalizeInProgress(true);
+    spawn(section->finalizePurchase());
+    ASSERT_TRUE(waitForSnack(PurchaseSection::kFinalizeRunningMessage));
+    section->setFinalizeInProgress(false);
+
+    controller->cancelPurchaseFlow();
+    ASSERT_TRUE(controller->state().purchases.isEmpty());
+    spawn(section->finalizePurchase());
+    ASSERT_TRUE(waitForSnack(PurchaseSection::kEmptyLines));
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(service.count("POST", "/api/orders"), 0);
+}
+
+TEST_F(PurchaseFinalizeFlowTest, AFailingStepIsReportedAndLeavesTheSectionFree) {
+    auto *section = new PurchaseSection(controller.get(), nullptr, &host);
+    PurchaseFinalizeHooks hooks;
+    hooks.showFinalizeDialog = [](PurchaseSection *,
+                                  std::optional<PixInfo>) -> QCoro::Task<std::optional<PurchaseFinalizeChoice>> {
+        throw std::runtime_error("dialog broke");
+        co_return std::nullopt;
+    };
+    section->setFinalizeFlow(makePurchaseFinalizeFlow(controller.get(), hooks));
+    section->show();
+    spawn(section->finalizePurchase());
+    ASSERT_TRUE(waitForSnack(PurchaseSection::kFinalizeFailedMessage))
+        << (lastFeedback() ? lastFeedback()->message.toStdString() : std::string());
+    EXPECT_EQ(service.count("POST", "/api/orders"), 0);
+    EXPECT_EQ(controller->state().purchases.size(), 1);
+    EXPECT_TRUE(section->canFinalize()) << "a failed finalize must not keep the section busy";
+}
+
+TEST_F(PurchaseFinalizeFlowTest, ASaleClientUnderAnotherNameIsAskedAboutBeforeTheDialog) {
+    PurchaseFinalizeChoice choice;
+    choice.receiptPreference = ReceiptPreference::none;
+    PurchaseSection *section = makeSection(choice);
+    // Only the letter case differs: still another name.
+    controller->setState(controller->state().copyWith({.selectedClient = u" ferro velho "_s}));
+    spawn(section->finalizePurchase());
+    QPointer<QuarvDialogRoute> mix = waitForRoute(
+        u"Há um cliente selecionado no fluxo de vendas: \"ferro velho\". Deseja continuar a compra com o fornecedor \"Ferro Velho\"?"_s);
+    ASSERT_TRUE(mix);
+    EXPECT_TRUE(routeShows(mix, u"Cliente e fornecedor diferentes"_s));
+    EXPECT_EQ(dialogs, 0);
+    click(findButton(mix, u"Cancelar"_s));
+    ASSERT_TRUE(waitUntil([&] { return section->canFinalize(); }));
+    EXPECT_EQ(dialogs, 0);
+
+    // The same name goes straight on.
+    controller->setState(controller->state().copyWith({.selectedClient = u"Ferro Velho"_s}));
+    spawn(section->finalizePurchase());
+    ASSERT_TRUE(waitForSnack(u"Compra registrada com sucesso (pedido 501)."_s))
+        << (lastFeedback() ? lastFeedback()->message.toStdString() : std::string());
+    EXPECT_EQ(dialogs, 1);
 }
 
 TEST(PurchaseFinalizationInputTest, KeysContactsAndNamesByType) {
