@@ -1,8 +1,11 @@
 #include "presentation/features/sales/purchase/finalize/purchase_pix_qr_dialog.h"
 
+#include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
+#include "quarv_dialog_test_helpers.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -127,16 +130,8 @@ TEST(PurchasePixQrDialogTest, NoCodeGivesTheShortMessageAndNoDialog) {
     PixInfo random = qrTestEmailPayee();
     random.type = u"Chave aleatoria"_s;
     random.key = u"123e4567-e89b-12d3-a456-426614174000"_s;
-    bool dialogOpened = false;
-    QTimer::singleShot(0, [&] {
-        if (qobject_cast<PurchasePixQrDialog *>(QApplication::activeModalWidget())) {
-            dialogOpened = true;
-            QApplication::activeModalWidget()->close();
-        }
-    });
-    showPurchasePixQrDialog(&host, false, random, 10.0);
-    QApplication::processEvents();
-    EXPECT_FALSE(dialogOpened);
+    test::runTask(runPurchasePixQrDialog(&host, false, random, 10.0));
+    EXPECT_TRUE(test::visibleRoutes().isEmpty());
     QWidget *snack = QuarvFeedback::currentSnack(&host);
     ASSERT_TRUE(snack);
     bool found = false;
@@ -144,21 +139,27 @@ TEST(PurchasePixQrDialogTest, NoCodeGivesTheShortMessageAndNoDialog) {
     EXPECT_TRUE(found);
 }
 
-TEST(PurchasePixQrDialogTest, FecharClosesTheDialog) {
+TEST(PurchasePixQrDialogTest, OnlyFecharClosesTheDialog) {
     QWidget host;
+    host.resize(900, 700);
     host.show();
-    bool closedByButton = false;
-    QTimer::singleShot(0, [&] {
-        auto *dialog = qobject_cast<PurchasePixQrDialog *>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        for (QPushButton *b : dialog->findChildren<QPushButton *>()) {
-            if (b->text() == u"Fechar"_s) {
-                b->click();
-                closedByButton = true;
-            }
-        }
-        if (!closedByButton) dialog->reject();
-    });
-    showPurchasePixQrDialog(&host, false, qrTestEmailPayee(), 10.0);
-    EXPECT_TRUE(closedByButton);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    bool finished = false;
+    auto showing = [&]() -> QCoro::Task<> {
+        co_await runPurchasePixQrDialog(&host, false, qrTestEmailPayee(), 10.0);
+        finished = true;
+    };
+    auto running = showing();
+    QuarvDialogRoute *route = test::waitForRoute(PixQrDialogTexts::kTitulo);
+    ASSERT_TRUE(route);
+    EXPECT_FALSE(finished);
+    // A tap outside the dialog leaves it open.
+    test::tapBarrier(route);
+    EXPECT_TRUE(test::stillOpen(route));
+    EXPECT_FALSE(finished);
+
+    test::click(test::findButton(route, PixQrDialogTexts::kFechar));
+    test::runTask(std::move(running));
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(test::visibleRoutes().isEmpty());
 }
