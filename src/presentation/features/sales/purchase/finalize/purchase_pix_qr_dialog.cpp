@@ -135,6 +135,13 @@ QCoro::Task<> runPurchasePixQrDialog(QWidget *parent, bool restricted, PixInfo i
         co_return;
     }
     auto *dialog = new PurchasePixQrDialog(info, restricted, amount);
+    // A key too long for the code's field gives no code: an empty square
+    // would pass for a payable one.
+    if (dialog->payload().isEmpty()) {
+        delete dialog;
+        QuarvFeedback::showInfoSnack(parent, PixQrDialogTexts::kSemDados, std::chrono::milliseconds(4000));
+        co_return;
+    }
     QuarvRouteOptions options;
     options.barrierDismissible = false;
     auto showing = showQuarvDialogRoute(parent, dialog, options);

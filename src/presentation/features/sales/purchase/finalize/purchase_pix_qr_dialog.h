@@ -43,8 +43,9 @@ private:
 };
 
 // Opens the dialog (modal, not closed by a tap outside it) and completes when
-// it is closed; when no code can be made, shows the short message on the
-// parent for 4 seconds instead and completes at once.
+// it is closed; when no code can be made (canRenderPixQr fails, or the key
+// does not fit in the code), shows the short message on the parent for 4
+// seconds instead and completes at once.
 QCoro::Task<> runPurchasePixQrDialog(QWidget *parent, bool restricted, PixInfo info, double amount);
 // The same, started without waiting for it.
 void showPurchasePixQrDialog(QWidget *parent, bool restricted, const PixInfo &info, double amount);

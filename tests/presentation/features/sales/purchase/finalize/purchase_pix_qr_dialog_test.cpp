@@ -124,19 +124,25 @@ TEST(PurchasePixQrDialogTest, AmountShownAndCarriedOnlyWhenItShouldBe) {
 }
 
 TEST(PurchasePixQrDialogTest, NoCodeGivesTheShortMessageAndNoDialog) {
-    QWidget host;
-    host.resize(400, 300);
-    host.show();
     PixInfo random = qrTestEmailPayee();
     random.type = u"Chave aleatoria"_s;
     random.key = u"123e4567-e89b-12d3-a456-426614174000"_s;
-    test::runTask(runPurchasePixQrDialog(&host, false, random, 10.0));
-    EXPECT_TRUE(test::visibleRoutes().isEmpty());
-    QWidget *snack = QuarvFeedback::currentSnack(&host);
-    ASSERT_TRUE(snack);
-    bool found = false;
-    for (QLabel *label : snack->findChildren<QLabel *>()) found = found || label->text() == PixQrDialogTexts::kSemDados;
-    EXPECT_TRUE(found);
+    // A key too long for the code's key field has no payable code either.
+    PixInfo longKey = qrTestEmailPayee();
+    longKey.key = QString(70, u'a') + u"@exemplo.com.br"_s;
+    for (const PixInfo &info : {random, longKey}) {
+        SCOPED_TRACE(info.key.toStdString());
+        QWidget host;
+        host.resize(400, 300);
+        host.show();
+        test::runTask(runPurchasePixQrDialog(&host, false, info, 10.0));
+        EXPECT_TRUE(test::visibleRoutes().isEmpty());
+        QWidget *snack = QuarvFeedback::currentSnack(&host);
+        ASSERT_TRUE(snack);
+        bool found = false;
+        for (QLabel *label : snack->findChildren<QLabel *>()) found = found || label->text() == PixQrDialogTexts::kSemDados;
+        EXPECT_TRUE(found);
+    }
 }
 
 TEST(PurchasePixQrDialogTest, OnlyFecharClosesTheDialog) {
