@@ -87,16 +87,23 @@ QCoro::Task<std::optional<int>> showPayeeKeyChoice(QWidget *context, QList<PixIn
         rows->addWidget(row);
     }
     auto *card = new QuarvDialogDetailCard(kKeyActionGreen, list);
-    auto *scroll = new QScrollArea;
+    // The list keeps its own height (at most 360, then it scrolls) at the top
+    // of the dialog, instead of being spread over the dialog's height.
+    auto *area = new QWidget;
+    auto *areaLayout = new QVBoxLayout(area);
+    areaLayout->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(area);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setMaximumHeight(360);
     scroll->setWidget(card);
+    scroll->setMaximumHeight(qMin(360, card->sizeHint().height()));
+    areaLayout->addWidget(scroll);
+    areaLayout->addStretch(1);
 
     auto *cancel = new QuarvDialogSecondaryButton({.label = PayeeKeyActionTexts::kCancelar});
     auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::payment,
                                         .title = PayeeKeyActionTexts::kSelecionarTitulo,
-                                        .content = scroll,
+                                        .content = area,
                                         .actions = {cancel},
                                         .icon = QuarvIcon(QuarvGlyph::qrCode),
                                         .accentColor = kKeyActionGreen,
@@ -231,6 +238,7 @@ PayeeNewPixKeyPanel::PayeeNewPixKeyPanel(QPointer<SalesController> controller, q
     m_errorLabel->setStyleSheet(QStringLiteral("color: #c62828; font-size: 12px;"));
     m_errorLabel->hide();
     layout->addWidget(m_errorLabel);
+    layout->addStretch(1);
 
     // The mask follows the chosen type: phone, CPF and CNPJ keys are filtered
     // and masked as they are typed, e-mail and random keys are free text.

@@ -5,8 +5,11 @@
 // name and type; outside restricted mode it carries the amount when above 0.
 #include "presentation/features/sales/purchase/purchase_pix_info.h"
 
-#include <QDialog>
+#include "presentation/widgets/dialog/quarv_dialog_frame.h"
+
 #include <QString>
+
+#include <qcoro/qcorotask.h>
 
 class QLabel;
 
@@ -23,7 +26,9 @@ struct PixQrDialogTexts {
         QStringLiteral("Atenção: a compra ainda não foi registrada. Pague por este código uma única vez.");
 };
 
-class PurchasePixQrDialog : public QDialog {
+// The dialog's content, on the shared rounded surface; "Fechar" closes the
+// route that holds it.
+class PurchasePixQrDialog : public QuarvDialogFrame {
     Q_OBJECT
 public:
     // Only for a destination that canRenderPixQr accepts.
@@ -37,8 +42,12 @@ private:
     QLabel *m_qr = nullptr;
 };
 
-// Opens the dialog modally; when no code can be made, shows the short message
-// on the parent for 4 seconds instead and returns at once.
+// Opens the dialog (modal, not closed by a tap outside it) and completes when
+// it is closed; when no code can be made (canRenderPixQr fails, or the key
+// does not fit in the code), shows the short message on the parent for 4
+// seconds instead and completes at once.
+QCoro::Task<> runPurchasePixQrDialog(QWidget *parent, bool restricted, PixInfo info, double amount);
+// The same, started without waiting for it.
 void showPurchasePixQrDialog(QWidget *parent, bool restricted, const PixInfo &info, double amount);
 
 }  // namespace qv

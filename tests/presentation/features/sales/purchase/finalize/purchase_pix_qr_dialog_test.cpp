@@ -1,8 +1,11 @@
 #include "presentation/features/sales/purchase/finalize/purchase_pix_qr_dialog.h"
 
+#include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
+#include "quarv_dialog_test_helpers.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -121,44 +124,48 @@ TEST(PurchasePixQrDialogTest, AmountShownAndCarriedOnlyWhenItShouldBe) {
 }
 
 TEST(PurchasePixQrDialogTest, NoCodeGivesTheShortMessageAndNoDialog) {
-    QWidget host;
-    host.resize(400, 300);
-    host.show();
     PixInfo random = qrTestEmailPayee();
     random.type = u"Chave aleatoria"_s;
     random.key = u"123e4567-e89b-12d3-a456-426614174000"_s;
-    bool dialogOpened = false;
-    QTimer::singleShot(0, [&] {
-        if (qobject_cast<PurchasePixQrDialog *>(QApplication::activeModalWidget())) {
-            dialogOpened = true;
-            QApplication::activeModalWidget()->close();
-        }
-    });
-    showPurchasePixQrDialog(&host, false, random, 10.0);
-    QApplication::processEvents();
-    EXPECT_FALSE(dialogOpened);
-    QWidget *snack = QuarvFeedback::currentSnack(&host);
-    ASSERT_TRUE(snack);
-    bool found = false;
-    for (QLabel *label : snack->findChildren<QLabel *>()) found = found || label->text() == PixQrDialogTexts::kSemDados;
-    EXPECT_TRUE(found);
+    // A key too long for the code's key field has no payable code either.
+    PixInfo longKey = qrTestEmailPayee();
+    longKey.key = QString(70, u'a') + u"@exemplo.com.br"_s;
+    for (const PixInfo &info : {random, longKey}) {
+        SCOPED_TRACE(info.key.toStdString());
+        QWidget host;
+        host.resize(400, 300);
+        host.show();
+        test::runTask(runPurchasePixQrDialog(&host, false, info, 10.0));
+        EXPECT_TRUE(test::visibleRoutes().isEmpty());
+        QWidget *snack = QuarvFeedback::currentSnack(&host);
+        ASSERT_TRUE(snack);
+        bool found = false;
+        for (QLabel *label : snack->findChildren<QLabel *>()) found = found || label->text() == PixQrDialogTexts::kSemDados;
+        EXPECT_TRUE(found);
+    }
 }
 
-TEST(PurchasePixQrDialogTest, FecharClosesTheDialog) {
+TEST(PurchasePixQrDialogTest, OnlyFecharClosesTheDialog) {
     QWidget host;
+    host.resize(900, 700);
     host.show();
-    bool closedByButton = false;
-    QTimer::singleShot(0, [&] {
-        auto *dialog = qobject_cast<PurchasePixQrDialog *>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        for (QPushButton *b : dialog->findChildren<QPushButton *>()) {
-            if (b->text() == u"Fechar"_s) {
-                b->click();
-                closedByButton = true;
-            }
-        }
-        if (!closedByButton) dialog->reject();
-    });
-    showPurchasePixQrDialog(&host, false, qrTestEmailPayee(), 10.0);
-    EXPECT_TRUE(closedByButton);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    bool finished = false;
+    auto showing = [&]() -> QCoro::Task<> {
+        co_await runPurchasePixQrDialog(&host, false, qrTestEmailPayee(), 10.0);
+        finished = true;
+    };
+    auto running = showing();
+    QuarvDialogRoute *route = test::waitForRoute(PixQrDialogTexts::kTitulo);
+    ASSERT_TRUE(route);
+    EXPECT_FALSE(finished);
+    // A tap outside the dialog leaves it open.
+    test::tapBarrier(route);
+    EXPECT_TRUE(test::stillOpen(route));
+    EXPECT_FALSE(finished);
+
+    test::click(test::findButton(route, PixQrDialogTexts::kFechar));
+    test::runTask(std::move(running));
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(test::visibleRoutes().isEmpty());
 }
