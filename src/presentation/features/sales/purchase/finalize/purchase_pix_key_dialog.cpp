@@ -13,6 +13,7 @@
 #include "utils/pix/payment_mask_formatter.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -138,10 +140,12 @@ PurchasePixKeyDialog::PurchasePixKeyDialog(QPointer<SalesController> controller,
     outer->addWidget(title);
 
     auto *scroll = new QScrollArea(this);
+    m_scroll = scroll;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget(scroll);
+    m_content = content;
     content->setObjectName(QStringLiteral("content"));
     const int width = compact ? 460 : 620;
     content->setFixedWidth(width);
@@ -268,6 +272,14 @@ PurchasePixKeyDialog::PurchasePixKeyDialog(QPointer<SalesController> controller,
     outer->addLayout(actions);
     ok->setDefault(true);
     withQuarvActionTheme(this);
+    // The default button is drawn bold, but its size is worked out from the
+    // plain font: without the difference its text is cut at both ends.
+    ok->ensurePolished();
+    QFont bold = ok->font();
+    bold.setBold(true);
+    const int boldExtra = QFontMetrics(bold).horizontalAdvance(ok->text()) -
+                          QFontMetrics(ok->font()).horizontalAdvance(ok->text());
+    ok->setMinimumWidth(ok->sizeHint().width() + qMax(0, boldExtra) + 8);
 
     // Typing masks: what is typed or pasted is cleaned, cut to the field's
     // length and masked; the texts the dialog writes itself are left alone.
@@ -429,10 +441,20 @@ void PurchasePixKeyDialog::redraw() {
     m_drawing = false;
 }
 
+void PurchasePixKeyDialog::fitContent() {
+    if (!m_scroll || !m_content) return;
+    m_content->layout()->activate();
+    const QScreen *shown = screen();
+    // What the title, the buttons and the margins need besides the content.
+    const int cap = shown ? shown->availableGeometry().height() - 140 : 600;
+    m_scroll->setMinimumHeight(qMin(m_content->sizeHint().height(), qMax(240, cap)));
+}
+
 void PurchasePixKeyDialog::drawBanks() {
     m_banks->clear();
     m_banks->addItems(m_form.shownBanks);
     m_banks->setVisible(m_form.type == pix_type_label::conta && !m_form.shownBanks.isEmpty());
+    fitContent();
 }
 
 void PurchasePixKeyDialog::drawErrors() {
@@ -443,6 +465,7 @@ void PurchasePixKeyDialog::drawErrors() {
         m_errors[i]->setText(*texts[i]);
         m_errors[i]->setVisible(!texts[i]->isEmpty());
     }
+    fitContent();
 }
 
 void PurchasePixKeyDialog::applyBanks(QStringList banks) {

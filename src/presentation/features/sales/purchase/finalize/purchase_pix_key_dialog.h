@@ -18,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QScrollArea;
 class QWidget;
 
 namespace qv {
@@ -65,6 +66,9 @@ private:
     void drawErrors();
     void drawBanks();
     void fieldEdited(QLineEdit *field);
+    // Lets the window grow with its content (errors, the bank form, the
+    // suggestions) up to the screen's height; beyond it the content scrolls.
+    void fitContent();
 
     QPointer<SalesController> m_controller;
     PixKeyForm m_form;
@@ -87,6 +91,8 @@ private:
     QComboBox *m_documentKind = nullptr;
     QComboBox *m_accountType = nullptr;
     QListWidget *m_banks = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_content = nullptr;
     QLabel *m_documentLabel = nullptr;
     QLabel *m_note = nullptr;
     QLabel *m_noQrNote = nullptr;

@@ -81,7 +81,12 @@ PixKeyForm::PixKeyForm(const PixInfo &opening, bool compact) : m_opening(opening
     }
     // A random key opens with the real key only; the label is no key.
     if (type == pix_type_label::aleatoria && key.trimmed() == pix_type_label::aleatoria) key.clear();
-    if (!isPixFormKeyType(type) && type != pix_type_label::conta) type = pix_type_label::celular;
+    // A label with no key field of its own ("PIX e conta bancária", "Sem
+    // chave definida") starts as an empty "Celular" key: its text is no key.
+    if (!isPixFormKeyType(type) && type != pix_type_label::conta) {
+        type = pix_type_label::celular;
+        key.clear();
+    }
 }
 
 QString PixKeyForm::title() const { return m_compact ? PixKeyFormTexts::kTituloCompacto : PixKeyFormTexts::kTituloCompleto; }

@@ -150,6 +150,8 @@ SavedPixSearchPanel::SavedPixSearchPanel(QPointer<SalesController> controller, S
     m_listPage->setFrameShape(QFrame::NoFrame);
     m_area->addWidget(m_listPage);
     layout->addWidget(m_area);
+    // The frame is taller than the panel: the search stays on top.
+    layout->addStretch(1);
 
     connect(m_field, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_query = text;

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -90,6 +92,30 @@ TEST_F(PurchasePixKeyDialogTest, ErrorsKeepTheDialogOpenWithoutAskingTheService)
     EXPECT_EQ(text(dialog, "keyError"), u"E-mail inválido"_s);
     EXPECT_EQ(text(dialog, "contactError"), u"Contato obrigatorio para PIX e conta bancaria"_s);
     EXPECT_EQ(service.count(u"GET"_s, kKeyLookupPath), 0);
+}
+
+TEST_F(PurchasePixKeyDialogTest, TheWindowGrowsWithTheFormAndKeepsTheConfirmLabelWhole) {
+    for (const bool compact : {true, false}) {
+        SCOPED_TRACE(compact ? "compact" : "full");
+        PurchasePixKeyDialog dialog(controller.get(), bankPayee(), compact, &host);
+        dialog.show();
+        pumpEvents();
+        // The bold label of the default button fits inside its padding.
+        auto *ok = dialog.findChild<QPushButton *>(u"confirm"_s);
+        QFont bold = ok->font();
+        bold.setBold(true);
+        EXPECT_GE(ok->width(), QFontMetrics(bold).horizontalAdvance(ok->text()) + 28);
+
+        // Every error of the bank form shows without scrolling.
+        for (const char *field : {"name", "bank", "agency", "account", "contact"}) edit(dialog, field)->clear();
+        clickNamed(dialog, "confirm");
+        pumpEvents();
+        ASSERT_TRUE(shown(dialog, "contactError"));
+        auto *scroll = dialog.findChild<QScrollArea *>();
+        ASSERT_TRUE(scroll);
+        EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+        EXPECT_GE(scroll->viewport()->height(), scroll->widget()->sizeHint().height());
+    }
 }
 
 TEST_F(PurchasePixKeyDialogTest, AKeyOfAnotherPayeeAsksAndNaoKeepsTheDialogOpen) {

@@ -39,7 +39,8 @@ TEST(PurchasePixKeyFormTest, OpeningCorrectsTheTypeToTheRegisteredDocument) {
         {u"CPF"_s, u"x"_s, kCpf, u"CPF"_s, u"123.456.789-09"_s},
         {u"CNPJ"_s, u"x"_s, kCpf, u"CPF"_s, u"x"_s},
         {u"CPF"_s, u"abc"_s, std::nullopt, u"Celular"_s, u"abc"_s},
-        {u"Sem chave definida"_s, QString(), kCpf, u"Celular"_s, QString()},
+        {u"Sem chave definida"_s, u"Sem chave definida"_s, kCpf, u"Celular"_s, QString()},
+        {u"PIX e conta bancária"_s, u"ana@x.com"_s, kCpf, u"Celular"_s, QString()},
         {u"Chave aleatoria"_s, u"Chave aleatoria"_s, kCpf, u"Chave aleatoria"_s, QString()},
     };
     for (const Case &c : cases) {

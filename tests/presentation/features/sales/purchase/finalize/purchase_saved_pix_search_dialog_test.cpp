@@ -133,6 +133,9 @@ TEST_F(SavedPixSearchDialogTest, EachModeHasItsTextsRequestAndRows) {
         EXPECT_TRUE(routeShows(route, c.label));
         EXPECT_EQ(panel->searchField()->placeholderText(), c.hint);
         EXPECT_EQ(panel->registerButton() != nullptr, c.registerUnderSearch);
+        // The frame is taller than the panel: the search row stays under its
+        // label at the top instead of floating in the spare height.
+        EXPECT_LT(panel->searchField()->y(), 60);
         // Opening asks once, with the empty query and the mode's payment type.
         ASSERT_EQ(service.count(u"GET"_s, kSavedDialogSearchPath), 1);
         const RecordedRequest asked = service.lastRequest(u"GET"_s, kSavedDialogSearchPath);
