@@ -1,5 +1,8 @@
 #include "presentation/widgets/dialog/quarv_dialog_buttons.h"
 
+#include <QFontMetrics>
+#include <QPushButton>
+
 namespace qv {
 namespace {
 
@@ -78,6 +81,20 @@ QWidget *withQuarvActionTheme(QWidget *dialog) {
                  rgba(filled.disabledBackground), rgba(filled.disabledForeground),
                  rgba(colors.onSurfaceVariant));
     dialog->setStyleSheet(dialog->styleSheet() + sheet);
+    // The default button is drawn bold, but its size is worked out from the
+    // plain face of the sheet: a default button already chosen gets the
+    // difference as its minimum width, so its label is not cut at both ends.
+    for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+        if (!button->isDefault()) {
+            continue;
+        }
+        button->ensurePolished();
+        QFont bold = button->font();
+        bold.setBold(true);
+        const int boldExtra = QFontMetrics(bold).horizontalAdvance(button->text()) -
+                              QFontMetrics(button->font()).horizontalAdvance(button->text());
+        button->setMinimumWidth(button->sizeHint().width() + qMax(0, boldExtra) + 8);
+    }
     return dialog;
 }
 

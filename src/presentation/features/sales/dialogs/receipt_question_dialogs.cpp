@@ -126,6 +126,9 @@ QCoro::Task<std::optional<PreviewReceiptChoice>> askPreviewReceiptChoice(QWidget
     QWidget *content = parts.content;
     parts.body->addLayout(parts.buttons);
     QuarvDialogFrame *frame = parts.frame;
+    // Three buttons side by side, the default one in bold: wider than the
+    // single-choice question.
+    frame->setMaximumWidth(680);
     auto *cancel = receiptButton(QStringLiteral("Cancelar"), content, false);
     cancel->setFlat(true);
     auto *text = receiptButton(QStringLiteral("WhatsApp (texto)"), content, false, QuarvIcon(QuarvGlyph::note));

@@ -272,14 +272,6 @@ PurchasePixKeyDialog::PurchasePixKeyDialog(QPointer<SalesController> controller,
     outer->addLayout(actions);
     ok->setDefault(true);
     withQuarvActionTheme(this);
-    // The default button is drawn bold, but its size is worked out from the
-    // plain font: without the difference its text is cut at both ends.
-    ok->ensurePolished();
-    QFont bold = ok->font();
-    bold.setBold(true);
-    const int boldExtra = QFontMetrics(bold).horizontalAdvance(ok->text()) -
-                          QFontMetrics(ok->font()).horizontalAdvance(ok->text());
-    ok->setMinimumWidth(ok->sizeHint().width() + qMax(0, boldExtra) + 8);
 
     // Typing masks: what is typed or pasted is cleaned, cut to the field's
     // length and masked; the texts the dialog writes itself are left alone.
