@@ -4,6 +4,7 @@
 #include "core/state/app_scope.h"
 #include "core_ui/window/desktop_window_config.h"
 #include "core/write_confirmation/write_confirmation_gate.h"
+#include "presentation/features/receipts/coupon_whatsapp_share.h"
 #include "presentation/features/receipts/printer_picker_dialog.h"
 #include "presentation/routing/app_router.h"
 #include "presentation/routing/router.h"
@@ -80,6 +81,7 @@ App *startAppRoot(DesktopWindow &window) {
     root.overrideInstance<NotificationAccess>(std::make_shared<SessionNotificationAccess>());
     root.overrideInstance<NotificationNavigator>(std::make_shared<RouterNotificationNavigator>());
     root.overrideInstance<PdfPrinterPicker>(std::make_shared<DialogPdfPrinterPicker>());
+    root.overrideInstance<CouponWhatsAppShare>(std::make_shared<DialogCouponWhatsAppShare>());
     root.overrideInstance<ItemPedidoImagemEnvioAviso>(std::make_shared<SnackItemPedidoImagemEnvioAviso>(&window));
     // The live-weight hub reads the active scale, found and saved by the
     // automatic detection when none is saved yet.

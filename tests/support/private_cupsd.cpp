@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTcpSocket>
+#include <QThread>
 
 #include <chrono>
 
@@ -122,18 +123,27 @@ bool PrivateCupsd::start() {
 QString PrivateCupsd::server() const { return u"127.0.0.1:%1"_s.arg(m_port); }
 
 bool PrivateCupsd::addRawQueue(const QString &name, quint16 devicePort) {
-    QProcess lpadmin;
-    lpadmin.start(findProgram(u"lpadmin"_s), {u"-h"_s, server(), u"-p"_s, name, u"-E"_s, u"-v"_s,
-                                             u"socket://127.0.0.1:%1"_s.arg(devicePort)});
-    if (!lpadmin.waitForFinished(15000)) {
-        lpadmin.kill();
-        return false;
-    }
-    if (lpadmin.exitCode() != 0) {
+    // A cupsd that answers on its port may still refuse requests for a moment
+    // ("Service Unavailable") while it settles, more so on a loaded machine:
+    // that answer is tried again, anything else is the failure.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        QProcess lpadmin;
+        lpadmin.start(findProgram(u"lpadmin"_s), {u"-h"_s, server(), u"-p"_s, name, u"-E"_s, u"-v"_s,
+                                                 u"socket://127.0.0.1:%1"_s.arg(devicePort)});
+        if (!lpadmin.waitForFinished(15000)) {
+            lpadmin.kill();
+            return false;
+        }
+        if (lpadmin.exitCode() == 0) {
+            return true;
+        }
         m_reason = QString::fromUtf8(lpadmin.readAllStandardError());
-        return false;
+        if (!m_reason.contains(u"Service Unavailable"_s)) {
+            return false;
+        }
+        QThread::msleep(250);
     }
-    return true;
+    return false;
 }
 
 QString PrivateCupsd::errorLog() const {

@@ -17,6 +17,7 @@
 
 #if defined(QV_TEST_WIDGETS)
 #include "feedback_recorder.h"
+#include "presentation/widgets/link_opener.h"
 
 #include <QApplication>
 using TestApplication = QApplication;
@@ -32,6 +33,18 @@ using TestApplication = QCoreApplication;
 #include <gtest/gtest.h>
 
 namespace {
+
+#if defined(QV_TEST_WIDGETS)
+// No test opens a real address: one that reaches the browser without putting
+// its own recorder in place fails.
+class RefusingLinkOpener final : public qv::LinkOpener {
+public:
+    bool abrirUrl(const QUrl &url) override {
+        ADD_FAILURE() << "a test tried to open " << url.toString().toStdString();
+        return false;
+    }
+};
+#endif
 
 class PerTestIsolation : public ::testing::EmptyTestEventListener {
 public:
@@ -69,6 +82,7 @@ public:
         root.overrideWith<qv::SecureStore>([secure = m_secure](qv::AppScope &) { return secure; });
 #if defined(QV_TEST_WIDGETS)
         root.overrideInstance<qv::QuarvFeedbackObserver>(std::make_shared<qv::test::FeedbackRecorder>());
+        root.overrideWith<qv::LinkOpener>([](qv::AppScope &) { return std::make_shared<RefusingLinkOpener>(); });
 #endif
         // The service too, unless the test sets its own address.
         qv::setApiBaseUrlOverride(QStringLiteral("http://127.0.0.1:9"));

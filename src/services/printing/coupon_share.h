@@ -16,9 +16,10 @@ class QWidget;
 namespace qv {
 
 // Shares a receipt through the messaging app: asks text or PDF unless the
-// choice is forced, then shares it and shows its own failure message. The
-// screens register the real one; without it sharing reports that it is not
-// available.
+// choice is forced ("pdf"; anything else is text), then shares it and shows
+// its own failure message. The attachments are paths of files that go with
+// the text. The screens register the real one; without it sharing reports
+// that it is not available.
 class CouponWhatsAppShare {
 public:
     virtual ~CouponWhatsAppShare() = default;

@@ -7,12 +7,17 @@
 #include "widget_helpers.h"
 
 #include "core/async/spawn.h"
+#include "presentation/features/receipts/coupon_whatsapp_share.h"
 #include "presentation/features/sales/purchase/finalize/purchase_finalize_flow.h"
+#include "presentation/widgets/link_opener.h"
 #include "services/printing/escpos_transport.h"
 #include "utils/preferences/coupon_preferences.h"
 #include "utils/preferences/local_app_config_store.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QJsonDocument>
+#include <QUrlQuery>
 
 #include <stdexcept>
 
@@ -34,6 +39,16 @@ PixInfo cpfPayee(qint64 id) {
     info.phone = u"(11) 98888-7777"_s;
     return info;
 }
+
+// Records the addresses the share would open; never opens one.
+class PurchaseShareAddressRecorder final : public LinkOpener {
+public:
+    bool abrirUrl(const QUrl &url) override {
+        urls.append(url);
+        return true;
+    }
+    QList<QUrl> urls;
+};
 
 class PurchaseFinalizeFlowTest : public PurchaseTestFixture {
 protected:
@@ -272,6 +287,33 @@ TEST_F(PurchaseFinalizeFlowTest, ASaleClientUnderAnotherNameIsAskedAboutBeforeTh
     ASSERT_TRUE(waitForSnack(u"Compra registrada com sucesso (pedido 501)."_s))
         << (lastFeedback() ? lastFeedback()->message.toStdString() : std::string());
     EXPECT_EQ(dialogs, 1);
+}
+
+TEST_F(PurchaseFinalizeFlowTest, AViewOnlyReceiptSentAsWhatsAppTextIsPreparedForSharing) {
+    auto &opener = putInScope<LinkOpener, PurchaseShareAddressRecorder>();
+    AppScope::root().overrideInstance<CouponWhatsAppShare>(std::make_shared<DialogCouponWhatsAppShare>());
+    PurchaseFinalizeChoice choice;
+    choice.payee = cpfPayee(5);
+    choice.receiptPreference = ReceiptPreference::viewOnly;
+    PurchaseSection *section = makeSection(choice);
+    spawn(section->finalizePurchase());
+
+    QPointer<QuarvDialogRoute> preview = waitForRoute(u"WhatsApp (texto)"_s);
+    ASSERT_TRUE(preview);
+    click(findButton(preview, u"WhatsApp (texto)"_s));
+    // The text form is forced: straight to the text dialog.
+    QPointer<QuarvDialogRoute> text = waitForRoute(u"Texto do pedido"_s);
+    ASSERT_TRUE(text);
+    click(findButton(text, u"Compartilhar"_s));
+
+    ASSERT_TRUE(waitForSnack(u"Compra registrada com sucesso (pedido 501)."_s + purchase_finalize_text::kShared))
+        << (lastFeedback() ? lastFeedback()->message.toStdString() : std::string());
+    ASSERT_EQ(opener.urls.size(), 1);
+    const QString shared = QUrlQuery(opener.urls.first()).queryItemValue(u"text"_s, QUrl::FullyDecoded);
+    EXPECT_TRUE(shared.startsWith(u"🧾 Pedido: 501\n🔁 Operação: Compra\n"_s)) << shared.toStdString();
+    EXPECT_TRUE(shared.contains(u"*Cobre*\n"_s)) << shared.toStdString();
+    EXPECT_EQ(QApplication::clipboard()->text(), shared);
+    EXPECT_TRUE(controller->state().purchases.isEmpty());
 }
 
 TEST(PurchaseFinalizationInputTest, KeysContactsAndNamesByType) {

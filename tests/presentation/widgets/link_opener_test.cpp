@@ -1,0 +1,75 @@
+#include "async_helpers.h"
+#include "test_environment.h"
+
+#include "presentation/widgets/link_opener.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+using namespace qv::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray readAll(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+ArquivoParaCompartilhar file(const QString &name, const QByteArray &bytes) {
+    ArquivoParaCompartilhar out;
+    out.nomeArquivo = name;
+    out.bytes = bytes;
+    out.tipoMime = u"image/png"_s;
+    return out;
+}
+
+}  // namespace
+
+TEST(LinkOpenerTest, HandsTheTextOnTogetherWithEveryFileKeptInTheSharingFolder) {
+    const QDir folder(ArquivoPlataforma::pastaCompartilhamento());
+    ASSERT_TRUE(folder.mkpath(u"."_s));
+    QFile stale(folder.filePath(u"antigo.png"_s));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.close();
+
+    TextoComArquivos content;
+    content.texto = u"🧾 Pedido: 9\n"_s;
+    content.assunto = u"Pedido 9"_s;
+    // Two files of one name both stay; a name never leaves the folder.
+    content.arquivos = {file(u"foto.png"_s, "um"), file(u"foto.png"_s, "dois"), file(u"../../fora.png"_s, "tres")};
+    LinkOpener opener;
+    runTask(opener.compartilharTexto(nullptr, content));
+
+    const QMimeData *clip = QApplication::clipboard()->mimeData();
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->text(), content.texto);
+    const QList<QUrl> urls = clip->urls();
+    ASSERT_EQ(urls.size(), 3);
+    QList<QByteArray> contents;
+    for (const QUrl &url : urls) {
+        const QString path = url.toLocalFile();
+        EXPECT_EQ(QFileInfo(path).absolutePath(), folder.absolutePath()) << path.toStdString();
+        contents.append(readAll(path));
+    }
+    EXPECT_EQ(contents, (QList<QByteArray>{"um", "dois", "tres"}));
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(u"antigo.png"_s)));
+}
+
+TEST(LinkOpenerTest, TextAloneGoesToTheClipboardWithoutFiles) {
+    LinkOpener opener;
+    runTask(opener.compartilharTexto(nullptr, TextoComArquivos{.texto = u"só texto"_s, .assunto = {}, .arquivos = {}}));
+    const QMimeData *clip = QApplication::clipboard()->mimeData();
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->text(), u"só texto"_s);
+    EXPECT_FALSE(clip->hasUrls());
+    // An address that does not read is refused without reaching the system.
+    EXPECT_FALSE(opener.abrirUrl(QUrl()));
+}
