@@ -277,6 +277,7 @@ QCoro::Task<PixCadastroGateOutcome> ensurePurchasePixCadastrosOk(QWidget *contex
     // Whether the registrations could be checked; when they could not, the
     // operator decides (a failing check neither blocks nor passes silently).
     bool checkFailed = false;
+    bool policyKnown = false;
     try {
         auto readingPolicy = hooks.readPolicy();
         const std::optional<QJsonObject> policyMap = co_await std::move(readingPolicy);
@@ -289,6 +290,7 @@ QCoro::Task<PixCadastroGateOutcome> ensurePurchasePixCadastrosOk(QWidget *contex
         } else {
             checkFailed = true;
         }
+        policyKnown = !checkFailed;
         if (!checkFailed) {
             bool edited = false;
             for (int pass = 0; pass < kPixGateMaxPasses; ++pass) {
@@ -357,7 +359,8 @@ QCoro::Task<PixCadastroGateOutcome> ensurePurchasePixCadastrosOk(QWidget *contex
     if (!guard) {
         co_return PixCadastroGateOutcome::cancelled;
     }
-    auto asking = hooks.confirmUnchecked(guard, kPixGateUncheckedMessage);
+    const QString message = policyKnown ? kPixGateCheckFailedMessage : kPixGateUncheckedMessage;
+    auto asking = hooks.confirmUnchecked(guard, message);
     const bool goOn = co_await std::move(asking);
     co_return goOn && guard ? PixCadastroGateOutcome::proceed : PixCadastroGateOutcome::cancelled;
 }

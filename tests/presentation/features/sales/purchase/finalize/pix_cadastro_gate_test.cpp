@@ -5,6 +5,8 @@
 
 #include <QJsonArray>
 
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -147,6 +149,49 @@ TEST_F(PixCadastroGateTest, UnreadablePolicyUsesTheLastKnownOrAsksBeforeGoingOn)
     EXPECT_EQ(runTask(gate(5, std::nullopt, hooks)), PixCadastroGateOutcome::cancelled);
     EXPECT_EQ(blockingSeen, true);
     EXPECT_EQ(asked.size(), 2);
+}
+
+TEST_F(PixCadastroGateTest, OnePersonInBothRolesIsCheckedOnceAndAFailingCheckAsksTheOperator) {
+    servePolicy(policyJson(false, false));
+    PixCadastroGateHooks hooks;
+    QList<qint64> read;
+    bool failReading = false;
+    hooks.readPayee = [&](qint64 id) -> QCoro::Task<std::optional<QJsonObject>> {
+        read.append(id);
+        if (failReading) {
+            throw std::runtime_error("leitura falhou");
+        }
+        co_return payeeRecord("Ana", false);
+    };
+    QStringList shownKeys;
+    hooks.showGaps = [&](QWidget *, QList<PixCadastroGateParty> parties, bool,
+                         bool) -> QCoro::Task<std::optional<QString>> {
+        for (const PixCadastroGateParty &party : parties) {
+            shownKeys.append(party.key);
+        }
+        co_return u"cancelar"_s;
+    };
+    int asked = 0;
+    QString question;
+    hooks.confirmUnchecked = [&](QWidget *, QString message) -> QCoro::Task<bool> {
+        ++asked;
+        question = message;
+        co_return false;
+    };
+    EXPECT_EQ(runTask(gate(5, 5, hooks)), PixCadastroGateOutcome::cancelled);
+    EXPECT_EQ(read, QList<qint64>{5});
+    EXPECT_EQ(shownKeys, QStringList{kPixGateKeyBeneficiario});
+    EXPECT_EQ(asked, 0);
+
+    // A check that breaks half-way neither blocks nor lets the purchase through
+    // on its own: the operator decides.
+    failReading = true;
+    shownKeys.clear();
+    EXPECT_EQ(runTask(gate(5, 8, hooks)), PixCadastroGateOutcome::cancelled);
+    EXPECT_TRUE(shownKeys.isEmpty());
+    EXPECT_EQ(asked, 1);
+    // The policy was read: the question does not blame it.
+    EXPECT_EQ(question, kPixGateCheckFailedMessage);
 }
 
 TEST_F(PixCadastroGateTest, PartyNamesAndTexts) {
