@@ -173,6 +173,10 @@ IncompletePayeeConfirmPanel::IncompletePayeeConfirmPanel(QString name, QStringLi
     buttons->setContentsMargins(12, 8, 12, 12);
     m_correct->setMinimumHeight(44);
     m_continue->setMinimumHeight(44);
+    // Neither is the dialog's default button: Enter in the code field checks
+    // the code, it never goes back to the correction.
+    m_correct->setAutoDefault(false);
+    m_continue->setAutoDefault(false);
     buttons->addWidget(m_correct, 1);
     buttons->addWidget(m_continue, 1);
     outer->addLayout(buttons);

@@ -224,6 +224,7 @@ QCoro::Task<std::optional<QString>> showPixCadastroMultiPartyGapsDialog(QWidget 
                                                                                               : u"beneficiário"_s)
                                           : u"Atualizar cadastro"_s;
             auto *button = new QPushButton(QuarvIcon(QuarvGlyph::edit).toQIcon(18, colors.primary), label, card);
+            button->setAutoDefault(false);
             const QString value = kPixGateEditPrefix + party.key;
             QObject::connect(button, &QPushButton::clicked, button, [button, value] {
                 if (QuarvDialogRoute *route = QuarvDialogRoute::enclosing(button)) {

@@ -123,6 +123,13 @@ TEST_F(IncompletePayeeTest, MissingItemsAreListedAndOnlyTheShownCodeProceeds) {
     EXPECT_TRUE(stillOpen(route));
     EXPECT_FALSE(result);
     EXPECT_EQ(panel->errorLabel()->text(), QStringLiteral("Código incorreto. Digite 4821."));
+    // Enter in the field checks the code as well; it never presses "Voltar e corrigir".
+    panel->errorLabel()->clear();
+    QTest::keyClick(panel->codeField(), Qt::Key_Return);
+    pumpEvents();
+    EXPECT_TRUE(stillOpen(route));
+    EXPECT_FALSE(result);
+    EXPECT_EQ(panel->errorLabel()->text(), QStringLiteral("Código incorreto. Digite 4821."));
 
     panel->codeField()->setText(QStringLiteral("4821"));
     click(panel->continueButton());
