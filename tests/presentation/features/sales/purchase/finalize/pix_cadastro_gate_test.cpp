@@ -1,9 +1,12 @@
 #include "../purchase_test_fixture.h"
 
+#include "presentation/features/payees/payment_user_management_screen.h"
 #include "presentation/features/sales/purchase/finalize/pix_cadastro_gate.h"
+#include "presentation/routing/router.h"
 #include "widget_helpers.h"
 
 #include <QJsonArray>
+#include <QStackedWidget>
 
 #include <stdexcept>
 
@@ -192,6 +195,50 @@ TEST_F(PixCadastroGateTest, OnePersonInBothRolesIsCheckedOnceAndAFailingCheckAsk
     EXPECT_EQ(asked, 1);
     // The policy was read: the question does not blame it.
     EXPECT_EQ(question, kPixGateCheckFailedMessage);
+}
+
+// Stands in for the payee's detail sheet: notes the screen that opened it.
+class GateScriptedSheet final : public PayeeDetailSheetLauncher {
+public:
+    QCoro::Task<> show(QWidget *context, PayeeDetailSheetRequest request) override {
+        if (auto *screen = qobject_cast<PaymentUserManagementScreen *>(context)) {
+            titles.append(screen->options().title);
+        }
+        ids.append(PaymentUserManagementScreen::rowId(request.usuario));
+        editModes.append(request.startInEditMode);
+        co_return;
+    }
+    QStringList titles;
+    QList<qint64> ids;
+    QList<bool> editModes;
+};
+
+TEST_F(PixCadastroGateTest, UpdatingOpensTheTitledManagementScreenOnTheEditFormAndWaitsForIt) {
+    auto *stack = new QStackedWidget(&host);
+    stack->resize(host.size());
+    stack->show();
+    Router router;
+    router.attach(stack);
+    router.addRoute({"/", "home", [](const RouteMatch &) { return new QWidget; }});
+    router.go("/");
+    GateScriptedSheet &sheet = putInScope<PayeeDetailSheetLauncher, GateScriptedSheet>();
+    servePolicy(policyJson(false, false));
+    QJsonObject record = payeeRecord("Ana", false);
+    record.insert(u"id"_s, 5);
+    servePayee(5, record);
+
+    PixCadastroGateHooks hooks;
+    int shown = 0;
+    hooks.showGaps = [&](QWidget *, QList<PixCadastroGateParty>, bool,
+                         bool) -> QCoro::Task<std::optional<QString>> {
+        ++shown;
+        co_return shown == 1 ? u"edit:beneficiario"_s : u"cancelar"_s;
+    };
+    EXPECT_EQ(runTask(gate(5, std::nullopt, hooks)), PixCadastroGateOutcome::cancelled);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(sheet.titles, QStringList{PaymentUserManagementTexts::kTitle});
+    EXPECT_EQ(sheet.ids, QList<qint64>{5});
+    EXPECT_EQ(sheet.editModes, QList<bool>{true});
 }
 
 TEST_F(PixCadastroGateTest, PartyNamesAndTexts) {
