@@ -7,6 +7,7 @@
 #include "presentation/routing/router.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
+#include "presentation/widgets/paint/quarv_icon.h"
 #include "utils/pix/payment_beneficiary_rules.h"
 
 #include <QFrame>
@@ -34,6 +35,7 @@ QCoro::Task<std::optional<QJsonObject>> PurchasePayeeCorrection::openForCorrecti
     options.initialOpenUserId = payeeId;
     options.initialOpenUserEditMode = true;
     options.closeAfterInitialOpen = true;
+    options.title = PaymentUserManagementTexts::kTitle;
     auto *page = new PaymentUserManagementScreen(std::move(options));
     auto pushing = Router::pushPageFrom(context, page);
     const std::optional<QVariant> popped = co_await std::move(pushing);
@@ -67,6 +69,13 @@ QLabel *label(const QString &text, QWidget *parent, int pointSize = 0, bool bold
     return out;
 }
 
+QLabel *glyph(QuarvGlyph which, int size, const QColor &color, QWidget *parent) {
+    auto *out = new QLabel(parent);
+    out->setPixmap(QuarvIcon(which).pixmap(size, color, parent->devicePixelRatioF()));
+    out->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    return out;
+}
+
 QString spacedDigits(const QString &code) {
     QStringList digits;
     for (const QChar c : code) {
@@ -89,7 +98,7 @@ IncompletePayeeConfirmPanel::IncompletePayeeConfirmPanel(QString name, QStringLi
     band->setStyleSheet(QStringLiteral("#incompletePayeeBand { background: #c62828; border-radius: 12px; }"
                                        "#incompletePayeeBand QLabel { color: white; }"));
     auto *bandRow = new QHBoxLayout(band);
-    bandRow->addWidget(label(QStringLiteral("⚠"), band, 18));
+    bandRow->addWidget(glyph(QuarvGlyph::warning, 26, Qt::white, band));
     bandRow->addWidget(label(kIncompletePayeeTitle, band, 16, true), 1);
     outer->addWidget(band);
 
@@ -127,7 +136,7 @@ IncompletePayeeConfirmPanel::IncompletePayeeConfirmPanel(QString name, QStringLi
     divider->setFrameShape(QFrame::HLine);
     col->addWidget(divider);
     auto *lockRow = new QHBoxLayout;
-    lockRow->addWidget(label(QStringLiteral("🔒"), body));
+    lockRow->addWidget(glyph(QuarvGlyph::lock, 20, QColor(0x5f, 0x63, 0x68), body));
     lockRow->addWidget(
         label(QStringLiteral("Para continuar esta compra mesmo assim, digite o código de confirmação abaixo."), body),
         1);
@@ -161,6 +170,13 @@ IncompletePayeeConfirmPanel::IncompletePayeeConfirmPanel(QString name, QStringLi
     m_continue = new QPushButton(kIncompletePayeeContinue, this);
     m_continue->setObjectName(QStringLiteral("incompletePayeeContinue"));
     m_continue->setStyleSheet(QStringLiteral("background: #c62828; color: white; font-weight: bold;"));
+    buttons->setContentsMargins(12, 8, 12, 12);
+    m_correct->setMinimumHeight(44);
+    m_continue->setMinimumHeight(44);
+    // Neither is the dialog's default button: Enter in the code field checks
+    // the code, it never goes back to the correction.
+    m_correct->setAutoDefault(false);
+    m_continue->setAutoDefault(false);
     buttons->addWidget(m_correct, 1);
     buttons->addWidget(m_continue, 1);
     outer->addLayout(buttons);
@@ -173,6 +189,16 @@ IncompletePayeeConfirmPanel::IncompletePayeeConfirmPanel(QString name, QStringLi
             field->setFocus();
         }
     });
+}
+
+QSize IncompletePayeeConfirmPanel::sizeForWindow(QSize window) {
+    return {qMax(200, window.width() - 24), qMax(200, window.height() * 92 / 100)};
+}
+
+void IncompletePayeeConfirmPanel::adaptToScreen(const QuarvScreenMetrics &metrics) {
+    if (metrics.size.isValid()) {
+        setFixedSize(sizeForWindow(metrics.size));
+    }
 }
 
 void IncompletePayeeConfirmPanel::tryContinue() {
@@ -231,10 +257,12 @@ QCoro::Task<IncompleteBeneficiarioConfirmResult> confirmFinalizePurchaseWithInco
     auto answer = std::make_shared<IncompletePayeeConfirmPanel::Answer>(IncompletePayeeConfirmPanel::Answer::none);
     auto *panel = new IncompletePayeeConfirmPanel(payee.name, missing, code, answer);
     if (QWidget *window = context ? context->window() : nullptr) {
-        panel->setFixedSize(qMax(200, window->width() - 24), qMax(200, window->height() * 92 / 100));
+        panel->setFixedSize(IncompletePayeeConfirmPanel::sizeForWindow(window->size()));
     }
     QuarvRouteOptions options;
     options.barrierDismissible = false;
+    // Twelve points from each side edge; the height is the panel's own.
+    options.insets = QMargins(12, 8, 12, 8);
     auto showing = showQuarvDialogRoute(context, panel, options);
     const std::optional<QVariant> closed = co_await std::move(showing);
     Q_UNUSED(closed);

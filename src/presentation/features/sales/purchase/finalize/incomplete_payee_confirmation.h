@@ -5,6 +5,7 @@
 // the screen to go on anyway, or goes back and corrects the registration.
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/sales/purchase/purchase_pix_info.h"
+#include "presentation/widgets/dialog/quarv_screen_metrics.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -54,8 +55,9 @@ public:
 // "Código incorreto. Digite NNNN."
 QString incompletePayeeWrongCodeMessage(const QString &code);
 
-// The full-window confirmation's body.
-class IncompletePayeeConfirmPanel : public QWidget {
+// The full-window confirmation's body: the window's width less 24 and 92 % of
+// its height, following the window when it changes.
+class IncompletePayeeConfirmPanel : public QWidget, public QuarvScreenAdaptive {
     Q_OBJECT
 public:
     enum class Answer { none, proceed, correct };
@@ -71,6 +73,9 @@ public:
 
     void tryContinue();
     void goCorrect();
+
+    static QSize sizeForWindow(QSize window);
+    void adaptToScreen(const QuarvScreenMetrics &metrics) override;
 
 private:
     QString m_code;

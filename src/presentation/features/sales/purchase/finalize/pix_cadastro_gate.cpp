@@ -1,14 +1,17 @@
 #include "presentation/features/sales/purchase/finalize/pix_cadastro_gate.h"
 
 #include "core/logging/logger.h"
+#include "core_ui/theme/app_colors.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/payees/payment_user_management_screen.h"
 #include "presentation/routing/router.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
+#include "presentation/widgets/paint/quarv_icon.h"
 
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -38,6 +41,7 @@ QString recordName(const std::optional<QJsonObject> &record) {
 }
 
 struct GapRowText {
+    QuarvGlyph icon = QuarvGlyph::info;
     QString titulo;
     QString oQueFalta;
     QString comoCorrigir;
@@ -50,20 +54,20 @@ QList<GapRowText> gapRows(const PixCadastroGateParty &party) {
     const QString &r = party.roleLabel;
     const PixCadastroGaps &g = party.gaps;
     if (g.hasEnderecoGap()) {
-        rows.append({u"Endereço"_s,
+        rows.append({QuarvGlyph::business, u"Endereço"_s,
                      g.enderecoBloqueia ? u"Falta o endereço de "_s + n + u" ("_s + r + u")."_s
                                         : u"Endereço de "_s + n + u" ainda não informado."_s,
                      u"Toque em “Atualizar "_s + r + u"”, preencha o endereço e salve."_s, g.enderecoBloqueia});
     }
     if (g.hasFotoGap()) {
-        rows.append({u"Foto do titular"_s,
+        rows.append({QuarvGlyph::person, u"Foto do titular"_s,
                      g.fotoBloqueia ? u"Falta a foto de "_s + n + u" ("_s + r + u")."_s
                                     : u"Foto de "_s + n + u" ainda não incluída."_s,
                      u"Peça ao setor administrativo para incluir a foto no cadastro Conta/PIX desta pessoa."_s,
                      g.fotoBloqueia});
     }
     if (g.hasDocumentoGap()) {
-        rows.append({u"Documento com foto"_s,
+        rows.append({QuarvGlyph::badge, u"Documento com foto"_s,
                      g.documentoBloqueia ? u"Falta o documento com foto de "_s + n + u" ("_s + r + u")."_s
                                          : u"Documento de "_s + n + u" ainda não anexado."_s,
                      u"Peça ao setor administrativo para anexar o documento com foto no cadastro Conta/PIX "
@@ -169,6 +173,7 @@ QCoro::Task<std::optional<QString>> showPixCadastroMultiPartyGapsDialog(QWidget 
                                                                         QList<PixCadastroGateParty> parties,
                                                                         bool blocking, bool laterPass) {
     const bool several = parties.size() >= 2;
+    const AppColors &colors = AppColors::current();
     auto *details = new QWidget;
     auto *layout = new QVBoxLayout(details);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -178,7 +183,8 @@ QCoro::Task<std::optional<QString>> showPixCadastroMultiPartyGapsDialog(QWidget 
         card->setObjectName(party.gaps.hasBlocking() ? u"pixGateCardBlocking"_s : u"pixGateCard"_s);
         card->setFrameShape(QFrame::StyledPanel);
         if (party.gaps.hasBlocking()) {
-            card->setStyleSheet(u"QFrame#pixGateCardBlocking { border: 1px solid #D32F2F; border-radius: 8px; }"_s);
+            card->setStyleSheet(u"QFrame#pixGateCardBlocking { border: 1px solid %1; border-radius: 8px; }"_s.arg(
+                colors.error.name()));
         }
         auto *cardLayout = new QVBoxLayout(card);
         cardLayout->addWidget(new QLabel(party.roleLabel, card));
@@ -186,13 +192,25 @@ QCoro::Task<std::optional<QString>> showPixCadastroMultiPartyGapsDialog(QWidget 
         name->setStyleSheet(u"font-weight: 600;"_s);
         cardLayout->addWidget(name);
         for (const GapRowText &row : gapRows(party)) {
-            auto *title = new QLabel(row.titulo + u"  ["_s + (row.obrigatorio ? u"Obrigatório"_s : u"Aviso"_s) +
-                                         u"]"_s,
-                                     card);
-            if (row.obrigatorio) {
-                title->setStyleSheet(u"color: #D32F2F;"_s);
-            }
-            cardLayout->addWidget(title);
+            // Icon, title and a badge telling a mandatory item from a warning.
+            auto *head = new QHBoxLayout;
+            head->setSpacing(6);
+            const QColor tone = row.obrigatorio ? colors.error : colors.onSurfaceVariant;
+            auto *icon = new QLabel(card);
+            icon->setPixmap(QuarvIcon(row.icon).pixmap(18, tone, card->devicePixelRatioF()));
+            head->addWidget(icon);
+            auto *title = new QLabel(row.titulo, card);
+            title->setStyleSheet(u"font-weight: 600;"_s);
+            head->addWidget(title);
+            auto *badge = new QLabel(row.obrigatorio ? u"Obrigatório"_s : u"Aviso"_s, card);
+            badge->setObjectName(u"pixGateBadge"_s);
+            const QColor badgeBack = row.obrigatorio ? colors.errorContainer : colors.surfaceContainerHighest;
+            const QColor badgeText = row.obrigatorio ? colors.onErrorContainer : colors.onSurfaceVariant;
+            badge->setStyleSheet(u"QLabel#pixGateBadge { background: %1; color: %2; border-radius: 8px; "
+                                 u"padding: 1px 8px; font-size: 11px; }"_s.arg(badgeBack.name(), badgeText.name()));
+            head->addWidget(badge);
+            head->addStretch(1);
+            cardLayout->addLayout(head);
             auto *missing = new QLabel(row.oQueFalta, card);
             missing->setWordWrap(true);
             cardLayout->addWidget(missing);
@@ -205,7 +223,8 @@ QCoro::Task<std::optional<QString>> showPixCadastroMultiPartyGapsDialog(QWidget 
             const QString label = several ? u"Atualizar "_s + (party.key == kPixGateKeyTrouxe ? u"quem trouxe"_s
                                                                                               : u"beneficiário"_s)
                                           : u"Atualizar cadastro"_s;
-            auto *button = new QPushButton(QIcon::fromTheme(u"document-edit"_s), label, card);
+            auto *button = new QPushButton(QuarvIcon(QuarvGlyph::edit).toQIcon(18, colors.primary), label, card);
+            button->setAutoDefault(false);
             const QString value = kPixGateEditPrefix + party.key;
             QObject::connect(button, &QPushButton::clicked, button, [button, value] {
                 if (QuarvDialogRoute *route = QuarvDialogRoute::enclosing(button)) {
@@ -259,6 +278,7 @@ QCoro::Task<PixCadastroGateOutcome> ensurePurchasePixCadastrosOk(QWidget *contex
     // Whether the registrations could be checked; when they could not, the
     // operator decides (a failing check neither blocks nor passes silently).
     bool checkFailed = false;
+    bool policyKnown = false;
     try {
         auto readingPolicy = hooks.readPolicy();
         const std::optional<QJsonObject> policyMap = co_await std::move(readingPolicy);
@@ -271,6 +291,7 @@ QCoro::Task<PixCadastroGateOutcome> ensurePurchasePixCadastrosOk(QWidget *contex
         } else {
             checkFailed = true;
         }
+        policyKnown = !checkFailed;
         if (!checkFailed) {
             bool edited = false;
             for (int pass = 0; pass < kPixGateMaxPasses; ++pass) {
@@ -339,7 +360,8 @@ QCoro::Task<PixCadastroGateOutcome> ensurePurchasePixCadastrosOk(QWidget *contex
     if (!guard) {
         co_return PixCadastroGateOutcome::cancelled;
     }
-    auto asking = hooks.confirmUnchecked(guard, kPixGateUncheckedMessage);
+    const QString message = policyKnown ? kPixGateCheckFailedMessage : kPixGateUncheckedMessage;
+    auto asking = hooks.confirmUnchecked(guard, message);
     const bool goOn = co_await std::move(asking);
     co_return goOn && guard ? PixCadastroGateOutcome::proceed : PixCadastroGateOutcome::cancelled;
 }

@@ -58,6 +58,9 @@ inline constexpr int kPixGateMaxPasses = 6;
 inline const QString kPixGateUncheckedMessage = QStringLiteral(
     "Não foi possível verificar o cadastro Conta/PIX (política de cadastro indisponível). "
     "Deseja finalizar a compra mesmo assim?");
+// When the check broke after the policy was known.
+inline const QString kPixGateCheckFailedMessage = QStringLiteral(
+    "Não foi possível verificar o cadastro Conta/PIX. Deseja finalizar a compra mesmo assim?");
 
 // One party: none without an id above 0. The name is the record's
 // "nome_completo", else "nome", else the hint, else "Cadastro #<id>".

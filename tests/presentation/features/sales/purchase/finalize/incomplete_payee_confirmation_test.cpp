@@ -1,11 +1,14 @@
 #include "../purchase_test_fixture.h"
 
+#include "presentation/features/payees/payment_user_management_screen.h"
 #include "presentation/features/sales/purchase/finalize/incomplete_payee_confirmation.h"
+#include "presentation/routing/router.h"
 
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +33,21 @@ public:
     }
     std::optional<qint64> openedWith;
     std::optional<QJsonObject> record;
+};
+
+// Stands in for the payee's detail sheet: notes the screen that opened it.
+class IncompleteScriptedSheet final : public PayeeDetailSheetLauncher {
+public:
+    QCoro::Task<> show(QWidget *context, PayeeDetailSheetRequest request) override {
+        auto *screen = qobject_cast<PaymentUserManagementScreen *>(context);
+        if (screen) {
+            title = screen->options().title;
+        }
+        editMode = request.startInEditMode;
+        co_return;
+    }
+    std::optional<QString> title;
+    bool editMode = false;
 };
 
 PixInfo incompletePayee(std::optional<qint64> id, const QString &name, std::optional<QString> phone,
@@ -90,11 +108,24 @@ TEST_F(IncompletePayeeTest, MissingItemsAreListedAndOnlyTheShownCodeProceeds) {
     EXPECT_EQ(items, (QStringList{QStringLiteral("CPF/CNPJ"), QStringLiteral("contato")}));
     EXPECT_TRUE(routeShows(route, QStringLiteral("ANA SOUZA")));
     EXPECT_TRUE(routeShows(route, QStringLiteral("4 8 2 1")));
+    // It covers the window but for 12 points on each side, and nothing of it
+    // lies outside the window.
+    const QRect box = route->contentGeometry();
+    EXPECT_EQ(box.width(), host.width() - 24);
+    EXPECT_EQ(box.height(), host.height() * 92 / 100);
+    EXPECT_TRUE(route->rect().contains(box)) << box.x() << "," << box.y();
 
     // Digits only, at most four.
     QTest::keyClicks(panel->codeField(), QStringLiteral("12a345"));
     EXPECT_EQ(panel->codeField()->text(), QStringLiteral("1234"));
     click(panel->continueButton());
+    pumpEvents();
+    EXPECT_TRUE(stillOpen(route));
+    EXPECT_FALSE(result);
+    EXPECT_EQ(panel->errorLabel()->text(), QStringLiteral("Código incorreto. Digite 4821."));
+    // Enter in the field checks the code as well; it never presses "Voltar e corrigir".
+    panel->errorLabel()->clear();
+    QTest::keyClick(panel->codeField(), Qt::Key_Return);
     pumpEvents();
     EXPECT_TRUE(stillOpen(route));
     EXPECT_FALSE(result);
@@ -148,4 +179,24 @@ TEST(IncompletePayeeCode, DrawsFourDigitCodes) {
         ASSERT_GE(code, 1000);
         ASSERT_LE(code, 9999);
     }
+}
+
+TEST_F(IncompletePayeeTest, TheCorrectionOpensTheTitledManagementScreenOnTheEditFormAndComesBackWithTheRecord) {
+    auto *stack = new QStackedWidget(&host);
+    stack->resize(host.size());
+    stack->show();
+    Router router;
+    router.attach(stack);
+    router.addRoute({"/", "home", [](const RouteMatch &) { return new QWidget; }});
+    router.go("/");
+    IncompleteScriptedSheet &sheet = putInScope<PayeeDetailSheetLauncher, IncompleteScriptedSheet>();
+    service.on("GET", kIncompletePayeesPath + QStringLiteral("/42"),
+               FakeReply::json(QJsonObject{{"data", QJsonObject{{"id", 42}, {"nome_completo", "ANA SOUZA"}}}}));
+
+    PurchasePayeeCorrection standard;
+    const std::optional<QJsonObject> record = runTask(standard.openForCorrection(&host, 42));
+    EXPECT_EQ(sheet.title, std::optional<QString>(PaymentUserManagementTexts::kTitle));
+    EXPECT_TRUE(sheet.editMode);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->value(QStringLiteral("nome_completo")).toString(), QStringLiteral("ANA SOUZA"));
 }

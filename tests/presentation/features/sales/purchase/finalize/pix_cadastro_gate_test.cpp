@@ -1,9 +1,14 @@
 #include "../purchase_test_fixture.h"
 
+#include "presentation/features/payees/payment_user_management_screen.h"
 #include "presentation/features/sales/purchase/finalize/pix_cadastro_gate.h"
+#include "presentation/routing/router.h"
 #include "widget_helpers.h"
 
 #include <QJsonArray>
+#include <QStackedWidget>
+
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +152,93 @@ TEST_F(PixCadastroGateTest, UnreadablePolicyUsesTheLastKnownOrAsksBeforeGoingOn)
     EXPECT_EQ(runTask(gate(5, std::nullopt, hooks)), PixCadastroGateOutcome::cancelled);
     EXPECT_EQ(blockingSeen, true);
     EXPECT_EQ(asked.size(), 2);
+}
+
+TEST_F(PixCadastroGateTest, OnePersonInBothRolesIsCheckedOnceAndAFailingCheckAsksTheOperator) {
+    servePolicy(policyJson(false, false));
+    PixCadastroGateHooks hooks;
+    QList<qint64> read;
+    bool failReading = false;
+    hooks.readPayee = [&](qint64 id) -> QCoro::Task<std::optional<QJsonObject>> {
+        read.append(id);
+        if (failReading) {
+            throw std::runtime_error("leitura falhou");
+        }
+        co_return payeeRecord("Ana", false);
+    };
+    QStringList shownKeys;
+    hooks.showGaps = [&](QWidget *, QList<PixCadastroGateParty> parties, bool,
+                         bool) -> QCoro::Task<std::optional<QString>> {
+        for (const PixCadastroGateParty &party : parties) {
+            shownKeys.append(party.key);
+        }
+        co_return u"cancelar"_s;
+    };
+    int asked = 0;
+    QString question;
+    hooks.confirmUnchecked = [&](QWidget *, QString message) -> QCoro::Task<bool> {
+        ++asked;
+        question = message;
+        co_return false;
+    };
+    EXPECT_EQ(runTask(gate(5, 5, hooks)), PixCadastroGateOutcome::cancelled);
+    EXPECT_EQ(read, QList<qint64>{5});
+    EXPECT_EQ(shownKeys, QStringList{kPixGateKeyBeneficiario});
+    EXPECT_EQ(asked, 0);
+
+    // A check that breaks half-way neither blocks nor lets the purchase through
+    // on its own: the operator decides.
+    failReading = true;
+    shownKeys.clear();
+    EXPECT_EQ(runTask(gate(5, 8, hooks)), PixCadastroGateOutcome::cancelled);
+    EXPECT_TRUE(shownKeys.isEmpty());
+    EXPECT_EQ(asked, 1);
+    // The policy was read: the question does not blame it.
+    EXPECT_EQ(question, kPixGateCheckFailedMessage);
+}
+
+// Stands in for the payee's detail sheet: notes the screen that opened it.
+class GateScriptedSheet final : public PayeeDetailSheetLauncher {
+public:
+    QCoro::Task<> show(QWidget *context, PayeeDetailSheetRequest request) override {
+        if (auto *screen = qobject_cast<PaymentUserManagementScreen *>(context)) {
+            titles.append(screen->options().title);
+        }
+        ids.append(PaymentUserManagementScreen::rowId(request.usuario));
+        editModes.append(request.startInEditMode);
+        co_return;
+    }
+    QStringList titles;
+    QList<qint64> ids;
+    QList<bool> editModes;
+};
+
+TEST_F(PixCadastroGateTest, UpdatingOpensTheTitledManagementScreenOnTheEditFormAndWaitsForIt) {
+    auto *stack = new QStackedWidget(&host);
+    stack->resize(host.size());
+    stack->show();
+    Router router;
+    router.attach(stack);
+    router.addRoute({"/", "home", [](const RouteMatch &) { return new QWidget; }});
+    router.go("/");
+    GateScriptedSheet &sheet = putInScope<PayeeDetailSheetLauncher, GateScriptedSheet>();
+    servePolicy(policyJson(false, false));
+    QJsonObject record = payeeRecord("Ana", false);
+    record.insert(u"id"_s, 5);
+    servePayee(5, record);
+
+    PixCadastroGateHooks hooks;
+    int shown = 0;
+    hooks.showGaps = [&](QWidget *, QList<PixCadastroGateParty>, bool,
+                         bool) -> QCoro::Task<std::optional<QString>> {
+        ++shown;
+        co_return shown == 1 ? u"edit:beneficiario"_s : u"cancelar"_s;
+    };
+    EXPECT_EQ(runTask(gate(5, std::nullopt, hooks)), PixCadastroGateOutcome::cancelled);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(sheet.titles, QStringList{PaymentUserManagementTexts::kTitle});
+    EXPECT_EQ(sheet.ids, QList<qint64>{5});
+    EXPECT_EQ(sheet.editModes, QList<bool>{true});
 }
 
 TEST_F(PixCadastroGateTest, PartyNamesAndTexts) {
