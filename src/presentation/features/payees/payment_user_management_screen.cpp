@@ -12,6 +12,7 @@
 #include "presentation/features/payees/usuario_detail_sheet.h"
 #include "presentation/features/payees/usuario_pagamento_avatar.h"
 #include "presentation/routing/full_page_route.h"
+#include "presentation/routing/router.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/paint/quarv_icon.h"
@@ -725,6 +726,22 @@ QWidget *PaymentUserManagementScreen::buildRow(const QJsonObject &row) {
     chevron->setPixmap(QuarvIcon(QuarvGlyph::chevronRight).toQIcon(22, colors.onSurfaceVariant).pixmap(22, 22));
     layout->addWidget(chevron);
     return tile;
+}
+
+// coroutine guard: not needed, a free-standing entry: it touches no widget
+// after the wait.
+QCoro::Task<std::optional<QJsonObject>> PaymentUserManagementScreen::openOver(QWidget *context, Options options) {
+    auto *page = new PaymentUserManagementScreen(std::move(options));
+    auto pushing = Router::pushPageFrom(context, page);
+    const std::optional<QVariant> popped = co_await std::move(pushing);
+    if (!popped || !popped->canConvert<QJsonObject>()) {
+        co_return std::nullopt;
+    }
+    const QJsonObject payee = popped->toJsonObject();
+    if (payee.isEmpty()) {
+        co_return std::nullopt;
+    }
+    co_return payee;
 }
 
 }  // namespace qv

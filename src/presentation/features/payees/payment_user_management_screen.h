@@ -101,6 +101,10 @@ public:
 
     static constexpr int kSearchDelayMs = 400;
 
+    // Pushes the screen as a page over the context's window and waits for it
+    // to close; the payee record it was closed with, if any.
+    static QCoro::Task<std::optional<QJsonObject>> openOver(QWidget *context, Options options);
+
     // A desktop-sized window: shortest side at least 600 and width at least 900.
     static bool useDesktopPixPanel(QSize window);
     // The detail dialog's box on such a window: 1120 wide above 1240 (else the

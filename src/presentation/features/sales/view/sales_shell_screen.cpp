@@ -652,9 +652,8 @@ QCoro::Task<bool> SalesShellScreen::handleOrderReopen(QString orderNumber, QJson
 QCoro::Task<> SalesShellScreen::showPixManagementDialog() {
     PaymentUserManagementScreen::Options options;
     options.title = kPayeesTitle;
-    auto *page = new PaymentUserManagementScreen(std::move(options));
-    auto pushing = Router::pushPageFrom(this, page);
-    co_await std::move(pushing);
+    auto opening = PaymentUserManagementScreen::openOver(this, std::move(options));
+    co_await std::move(opening);
 }
 
 void SalesShellScreen::showMessage(const QString &text) { QuarvFeedback::showInfoSnack(this, text); }

@@ -97,9 +97,8 @@ QCoro::Task<> defaultEditPayee(QWidget *context, qint64 id) {
     options.initialOpenUserEditMode = true;
     options.closeAfterInitialOpen = true;
     options.title = PaymentUserManagementTexts::kTitle;
-    auto *page = new PaymentUserManagementScreen(std::move(options));
-    auto pushing = Router::pushPageFrom(context, page);
-    co_await std::move(pushing);
+    auto opening = PaymentUserManagementScreen::openOver(context, std::move(options));
+    co_await std::move(opening);
 }
 
 QCoro::Task<bool> defaultConfirmUnchecked(QWidget *context, QString message) {

@@ -36,20 +36,6 @@ QString shownTypeName(const QString &type) {
     return type == pix_type_label::aleatoria ? PayeeKeyActionTexts::kAleatoriaExibida : type;
 }
 
-Qt::InputMethodHints hintsOf(PixKeyboard keyboard) {
-    switch (keyboard) {
-    case PixKeyboard::phone:
-        return Qt::ImhDialableCharactersOnly;
-    case PixKeyboard::numeric:
-        return Qt::ImhDigitsOnly;
-    case PixKeyboard::text:
-        return Qt::ImhPreferUppercase | Qt::ImhNoPredictiveText;
-    case PixKeyboard::email:
-        break;
-    }
-    return Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase;
-}
-
 QList<PixInfo> registeredKeysOf(const QJsonObject &payee) {
     QList<PixInfo> out;
     for (const QJsonValue &entry : payee.value(QStringLiteral("pix")).toArray()) {
@@ -272,7 +258,7 @@ void PayeeNewPixKeyPanel::chooseType(const QString &type) {
     const bool document = isDocumentKeyType(type);
     const bool random = type == pix_type_label::aleatoria;
     m_keyField->setPlaceholderText(random ? PayeeKeyActionTexts::kUuidHint : config.hint);
-    m_keyField->setInputMethodHints(hintsOf(config.keyboard));
+    m_keyField->setInputMethodHints(pixKeyboardHints(config.keyboard));
     m_keyField->setReadOnly(document);
     m_filledNote->setVisible(document);
     m_keyField->setText(m_rules.keyFieldFor(type));

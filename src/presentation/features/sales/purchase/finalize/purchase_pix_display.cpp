@@ -120,4 +120,18 @@ std::optional<QString> validatePixKey(const QString &key, const QString &typeLab
     return std::nullopt;
 }
 
+Qt::InputMethodHints pixKeyboardHints(PixKeyboard keyboard) {
+    switch (keyboard) {
+    case PixKeyboard::phone:
+        return Qt::ImhDialableCharactersOnly;
+    case PixKeyboard::numeric:
+        return Qt::ImhDigitsOnly;
+    case PixKeyboard::text:
+        return Qt::ImhPreferUppercase | Qt::ImhNoPredictiveText;
+    case PixKeyboard::email:
+        break;
+    }
+    return Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase;
+}
+
 }  // namespace qv

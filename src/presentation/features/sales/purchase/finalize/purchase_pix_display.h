@@ -40,6 +40,8 @@ struct PixKeyConfig {
     PixKeyboard keyboard = PixKeyboard::email;
 };
 PixKeyConfig pixKeyConfig(const QString &typeLabel);
+// The input-method hints of a key field's keyboard.
+Qt::InputMethodHints pixKeyboardHints(PixKeyboard keyboard);
 
 // The key in the form saved keys are looked up by. Document keys keep the
 // company number's letters (normalizeCnpj), so that an alphanumeric CNPJ never

@@ -89,20 +89,6 @@ QLabel *noteLabel(QWidget *parent, const char *name, const QString &text) {
     return label;
 }
 
-Qt::InputMethodHints keyboardHints(PixKeyboard keyboard) {
-    switch (keyboard) {
-    case PixKeyboard::phone:
-        return Qt::ImhDialableCharactersOnly;
-    case PixKeyboard::numeric:
-        return Qt::ImhDigitsOnly;
-    case PixKeyboard::text:
-        return Qt::ImhPreferUppercase | Qt::ImhNoPredictiveText;
-    case PixKeyboard::email:
-        return Qt::ImhEmailCharactersOnly;
-    }
-    return Qt::ImhNone;
-}
-
 void setTextIfChanged(QLineEdit *field, const QString &text) {
     if (field->text() != text) field->setText(text);
 }
@@ -403,8 +389,8 @@ void PurchasePixKeyDialog::redraw() {
     const bool cnpjDocument = m_form.documentKind == u"CNPJ";
     m_documentLabel->setText(m_form.documentKind);
     m_document->setPlaceholderText(cnpjDocument ? kCnpjHint : kCpfHint);
-    m_document->setInputMethodHints(cnpjDocument ? keyboardHints(PixKeyboard::text)
-                                                 : keyboardHints(PixKeyboard::numeric));
+    m_document->setInputMethodHints(cnpjDocument ? pixKeyboardHints(PixKeyboard::text)
+                                                 : pixKeyboardHints(PixKeyboard::numeric));
     {
         const QSignalBlocker block(m_accountType);
         m_accountType->setCurrentText(m_form.accountType);
@@ -414,7 +400,7 @@ void PurchasePixKeyDialog::redraw() {
     m_keyBox->setVisible(!bankAccount);
     const PixKeyConfig config = pixKeyConfig(type);
     m_key->setPlaceholderText(random ? kRandomKeyHint : config.hint);
-    m_key->setInputMethodHints(random ? Qt::ImhNoPredictiveText : keyboardHints(config.keyboard));
+    m_key->setInputMethodHints(random ? Qt::ImhNoPredictiveText : pixKeyboardHints(config.keyboard));
     m_key->setReadOnly(documentKey);
     m_keyCaption->setVisible(documentKey);
     bool documentDigits = false;

@@ -51,17 +51,8 @@ QLabel *savedPixCentredText(const QString &text, QWidget *parent) {
 QCoro::Task<std::optional<QJsonObject>> PurchasePaymentManagementPage::open(QWidget *context) {
     PaymentUserManagementScreen::Options options;
     options.title = PaymentUserManagementTexts::kTitle;
-    auto *page = new PaymentUserManagementScreen(std::move(options));
-    auto pushing = Router::pushPageFrom(context, page);
-    const std::optional<QVariant> popped = co_await std::move(pushing);
-    if (!popped || !popped->canConvert<QJsonObject>()) {
-        co_return std::nullopt;
-    }
-    const QJsonObject payee = popped->toJsonObject();
-    if (payee.isEmpty()) {
-        co_return std::nullopt;
-    }
-    co_return payee;
+    auto opening = PaymentUserManagementScreen::openOver(context, std::move(options));
+    co_return co_await std::move(opening);
 }
 
 std::optional<PixInfo> savedRowChoiceRecord(const SavedPixRow &row) {
