@@ -4,6 +4,7 @@
 #include "core/state/app_scope.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/purchase/finalize/incomplete_payee_confirmation.h"
+#include "presentation/features/sales/purchase/finalize/purchase_pix_display.h"
 #include "presentation/features/sales/purchase/purchase_payee_forms.h"
 #include "presentation/features/sales/purchase/purchase_payment_instrument_prompts.h"
 #include "presentation/features/sales/purchase/purchase_payment_preselection.h"
@@ -322,6 +323,17 @@ FinalizePurchasePanel::FinalizePurchasePanel(QPointer<SalesController> controlle
 }
 
 FinalizePurchasePanel::~FinalizePurchasePanel() { dispose(); }
+
+void FinalizePurchasePanel::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    // The search field takes the focus once, when the dialog first shows.
+    if (!m_shown) {
+        m_shown = true;
+        if (m_payeeField) {
+            m_payeeField->setFocus();
+        }
+    }
+}
 
 void FinalizePurchasePanel::dispose() {
     m_closing = true;
@@ -718,7 +730,10 @@ QWidget *FinalizePurchasePanel::buildPayeeCard(const PixInfo &payee) {
         const QString type = payee.type == pix_type_label::celular ? QStringLiteral("Telefone") : payee.type;
         col->addWidget(textLabel(QStringLiteral("Tipo da chave PIX: ") + orDash(type), card));
         auto *keyRow = new QHBoxLayout;
-        keyRow->addWidget(textLabel(QStringLiteral("Chave PIX: ") + orDash(payee.key), card), 1);
+        const QString key = formatPixKeyForDisplay(payee.key, payee.type);
+        auto *keyLabel = textLabel(QStringLiteral("Chave PIX: ") + orDash(key), card);
+        keyLabel->setObjectName(QStringLiteral("finalizePayeeKeyLine"));
+        keyRow->addWidget(keyLabel, 1);
         if (payee.payeeId && *payee.payeeId >= 1) {
             if (m_inputs.cardActions.switchKey) {
                 auto *switchKey = new QToolButton(card);
@@ -746,7 +761,9 @@ QWidget *FinalizePurchasePanel::buildPayeeCard(const PixInfo &payee) {
         }
         col->addLayout(keyRow);
     }
-    col->addWidget(textLabel(QStringLiteral("Telefone/Contato: ") + orDash(payee.phone), card));
+    auto *phoneLabel = textLabel(QStringLiteral("Telefone/Contato: ") + orDash(formatPhoneForDisplay(payee.phone)), card);
+    phoneLabel->setObjectName(QStringLiteral("finalizePayeePhoneLine"));
+    col->addWidget(phoneLabel);
     auto *buttons = new QHBoxLayout;
     auto *trocar = new QPushButton(QStringLiteral("Trocar"), card);
     trocar->setObjectName(QStringLiteral("finalizePayeeSwitch"));
@@ -781,7 +798,7 @@ QWidget *FinalizePurchasePanel::buildPayeeCard(const PixInfo &payee) {
 
 void FinalizePurchasePanel::renderPayeeArea() {
     const QString typed = m_payeeField ? m_payeeField->text() : m_payee_search.text;
-    const bool hadFocus = m_payeeField && m_payeeField->hasFocus();
+    const bool hadFocus = m_payeeField && (m_payeeField->hasFocus() || window()->focusWidget() == m_payeeField);
     const int cursor = m_payeeField ? m_payeeField->cursorPosition() : -1;
     m_payeeField = nullptr;
     m_payeeSearchButton = nullptr;
@@ -854,7 +871,7 @@ void FinalizePurchasePanel::renderPayeeArea() {
 }
 
 void FinalizePurchasePanel::renderBroughtByArea() {
-    const bool hadFocus = m_trouxeField && m_trouxeField->hasFocus();
+    const bool hadFocus = m_trouxeField && (m_trouxeField->hasFocus() || window()->focusWidget() == m_trouxeField);
     const int cursor = m_trouxeField ? m_trouxeField->cursorPosition() : -1;
     m_trouxeField = nullptr;
     clearLayout(m_trouxeArea);
@@ -919,12 +936,15 @@ QCoro::Task<std::optional<FinalizePurchaseResult>> showFinalizePurchaseDialog(QW
     const QString supplier = inputs.state.selectedSupplier.value_or(QString()).trimmed();
     auto *panel = new FinalizePurchasePanel(controller, SalesLocalDataSource(), std::move(inputs), result);
     QList<QWidget *> actions;
+    const QColor accent(QStringLiteral("#2e7d32"));
     auto *cancel = new QuarvDialogPrimaryButton(
-        {.label = QStringLiteral("Cancelar"), .onPressed = [panel] { panel->cancel(); }});
+        {.label = QStringLiteral("Cancelar"), .onPressed = [panel] { panel->cancel(); }, .destructive = true});
     cancel->setObjectName(QStringLiteral("finalizeCancel"));
     actions.append(cancel);
-    auto *finalize = new QuarvDialogPrimaryButton(
-        {.label = QStringLiteral("Finalizar"), .onPressed = [panel] { panel->finalize(); }});
+    auto *finalize = new QuarvDialogPrimaryButton({.label = QStringLiteral("Finalizar"),
+                                                   .onPressed = [panel] { panel->finalize(); },
+                                                   .accent = accent,
+                                                   .icon = QuarvGlyph::checkCircle});
     finalize->setObjectName(QStringLiteral("finalizeConfirm"));
     actions.append(finalize);
     auto *dialog = new QuarvFormDialog(
@@ -933,7 +953,7 @@ QCoro::Task<std::optional<FinalizePurchaseResult>> showFinalizePurchaseDialog(QW
          .subtitle = QStringLiteral("Fornecedor: ") + (supplier.isEmpty() ? QStringLiteral("Não identificado") : supplier),
          .content = panel,
          .actions = actions,
-         .accentColor = QColor(QStringLiteral("#2e7d32")),
+         .accentColor = accent,
          .maxWidth = 920,
          .maxHeightFactor = 0.72});
     dialog->setObjectName(QStringLiteral("finalizePurchaseDialog"));

@@ -164,6 +164,9 @@ public:
     void finalize();
     void dispose();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     struct Search {
         QString text;
@@ -209,6 +212,7 @@ private:
     bool m_finalizing = false;
     bool m_closing = false;
     bool m_disposed = false;
+    bool m_shown = false;
     QDateTime m_dateTime;
     Search m_payee_search;
     Search m_trouxe_search;

@@ -434,3 +434,49 @@ TEST_F(FinalizePurchaseDialogTest, KeyActionsOnlyForAPixPayeeWithAnId) {
     panel->cancel();
     ASSERT_TRUE(waitUntil([&] { return done; }));
 }
+
+TEST_F(FinalizePurchaseDialogTest, TheCardShowsTheKeyAndPhoneInDisplayForm) {
+    PixInfo cpfKey = completePayee(3, QStringLiteral("ANA"));
+    cpfKey.type = pix_type_label::cpf;
+    cpfKey.key = QStringLiteral("52998224725");
+    cpfKey.phone = QStringLiteral("11912345678");
+    cpfKey.cpfCnpj = QStringLiteral("52998224725");
+    inputs.preselection = cpfKey;
+    inputs.cardActions.switchKey = [](QWidget *, PixInfo payee) -> QCoro::Task<std::optional<PixInfo>> {
+        payee.type = pix_type_label::celular;
+        payee.key = QStringLiteral("11987654321");
+        co_return payee;
+    };
+    auto task = open();
+    FinalizePurchasePanel *panel = waitForPanel();
+    ASSERT_TRUE(panel);
+    QuarvDialogRoute *route = waitForRoute(kFinalizePurchaseTitle);
+    EXPECT_TRUE(routeShows(route, QStringLiteral("Chave PIX: 529.982.247-25")));
+    EXPECT_TRUE(routeShows(route, QStringLiteral("Documento: 529.982.247-25")));
+    EXPECT_TRUE(routeShows(route, QStringLiteral("Telefone/Contato: (11) 9 1234-5678")));
+
+    // A phone key reads as "Telefone" and in the phone's form.
+    click(panel->findChild<QToolButton *>(QStringLiteral("finalizePayeeSwitchKey")));
+    ASSERT_TRUE(waitUntil([&] { return routeShows(route, QStringLiteral("Chave PIX: (11) 9 8765-4321")); }));
+    EXPECT_TRUE(routeShows(route, QStringLiteral("Tipo da chave PIX: Telefone")));
+    panel->cancel();
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+}
+
+TEST_F(FinalizePurchaseDialogTest, ThePayeeSearchTakesTheFocusAndKeepsItWhileTheAreaRedraws) {
+    service.on("GET", kFinalizePayeesPath, FakeReply::json(QJsonObject{{"data", QJsonArray{payeeRow(1, "ANA")}}}));
+    auto task = open();
+    FinalizePurchasePanel *panel = waitForPanel();
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(waitUntil([&] { return !panel->suggestionLoading(); }));
+    ASSERT_TRUE(panel->payeeField());
+    EXPECT_EQ(panel->window()->focusWidget(), panel->payeeField());
+
+    // Results redraw the area; the operator keeps typing where the cursor was.
+    panel->runQuickSearch(QStringLiteral("ana"));
+    ASSERT_TRUE(waitUntil([&] { return panel->payeeResults().size() == 1; }));
+    pumpEvents();
+    EXPECT_EQ(panel->window()->focusWidget(), panel->payeeField());
+    panel->cancel();
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+}
