@@ -480,3 +480,27 @@ TEST_F(FinalizePurchaseDialogTest, ThePayeeSearchTakesTheFocusAndKeepsItWhileThe
     panel->cancel();
     ASSERT_TRUE(waitUntil([&] { return done; }));
 }
+
+TEST_F(FinalizePurchaseDialogTest, RedrawingThePayeeAreaLeavesOneSearchRow) {
+    service.on("GET", kFinalizePayeesPath, FakeReply::json(QJsonObject{{"data", QJsonArray{payeeRow(1, "ANA")}}}));
+    inputs.preselection = completePayee(9, QStringLiteral("ZE"));
+    auto task = open();
+    FinalizePurchasePanel *panel = waitForPanel();
+    ASSERT_TRUE(panel);
+    panel->removePayee();
+    panel->runQuickSearch(QStringLiteral("ana"));
+    ASSERT_TRUE(waitUntil([&] { return panel->payeeResults().size() == 1; }));
+    pumpEvents();
+    const auto visibleNamed = [panel](const QString &name) {
+        int count = 0;
+        for (QWidget *w : panel->findChildren<QWidget *>(name)) {
+            count += w->isVisible() ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_EQ(visibleNamed(QStringLiteral("finalizePayeeSearch")), 1);
+    EXPECT_EQ(visibleNamed(QStringLiteral("finalizePayeeSearchButton")), 1);
+    EXPECT_EQ(visibleNamed(QStringLiteral("finalizePayeeNew")), 1);
+    panel->cancel();
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+}
