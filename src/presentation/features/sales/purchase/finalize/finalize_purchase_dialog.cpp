@@ -478,6 +478,7 @@ void FinalizePurchasePanel::applySuggestion(std::optional<PixInfo> suggestion) {
     // The operator's own choice wins over a suggestion that arrives later.
     if (!m_closing && suggestion && !m_payee) {
         m_payee = suggestion;
+        m_payeeError.reset();  // a payee is chosen: "Selecione PIX..." no longer holds
         const QString name = suggestion->name.trimmed();
         if (!name.isEmpty()) {
             m_payee_search.text = name;

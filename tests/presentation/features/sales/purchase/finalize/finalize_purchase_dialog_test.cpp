@@ -202,6 +202,12 @@ TEST_F(FinalizePurchaseDialogTest, FinalizeStopsWithTheErrorOfTheAreaConcerned) 
     EXPECT_FALSE(panel->broughtByError());
     EXPECT_FALSE(done);
 
+    // A late suggestion is a choice of a payee: the error no longer holds.
+    panel->applySuggestion(completePayee(8, QStringLiteral("SUGERIDO")));
+    ASSERT_TRUE(panel->payee());
+    EXPECT_FALSE(panel->payeeError());
+    panel->removePayee();
+
     forms->created = payeeRow(5, QStringLiteral("BRUNO"));
     panel->createPayee();
     ASSERT_TRUE(waitUntil([&] { return panel->payee().has_value(); }));
