@@ -466,6 +466,7 @@ void FinalizePurchasePanel::chooseBroughtByRow(int index) {
 }
 
 void FinalizePurchasePanel::setPayee(std::optional<PixInfo> payee) {
+    m_operatorChosePayee = true;
     m_payee = std::move(payee);
     m_payeeError.reset();
     render();
@@ -475,8 +476,9 @@ void FinalizePurchasePanel::setPayee(std::optional<PixInfo> payee) {
 
 void FinalizePurchasePanel::applySuggestion(std::optional<PixInfo> suggestion) {
     m_suggestionLoading = false;
-    // The operator's own choice wins over a suggestion that arrives later.
-    if (!m_closing && suggestion && !m_payee) {
+    // The operator's own choice wins over a suggestion that arrives later,
+    // also when that choice was removed again meanwhile.
+    if (!m_closing && suggestion && !m_payee && !m_operatorChosePayee) {
         m_payee = suggestion;
         m_payeeError.reset();  // a payee is chosen: "Selecione PIX..." no longer holds
         const QString name = suggestion->name.trimmed();

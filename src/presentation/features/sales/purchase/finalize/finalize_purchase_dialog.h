@@ -154,7 +154,7 @@ public:
     void switchBroughtBy();
     void switchAccount();
     void createPayee();
-    // The suggested payee; dropped when the operator already has one.
+    // The suggested payee; dropped when the operator already chose one.
     void applySuggestion(std::optional<PixInfo> suggestion);
     // "Alterar": the date, then the time.
     void changeDate();
@@ -207,6 +207,7 @@ private:
     std::optional<QString> m_broughtByError;
     bool m_otherPerson = false;
     bool m_suggestionLoading = false;
+    bool m_operatorChosePayee = false;
     bool m_suggestionExpired = false;
     QLabel *m_dateLabel = nullptr;
     bool m_finalizing = false;

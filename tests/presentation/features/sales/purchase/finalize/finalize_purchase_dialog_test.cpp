@@ -215,6 +215,12 @@ TEST_F(FinalizePurchaseDialogTest, FinalizeStopsWithTheErrorOfTheAreaConcerned) 
     // A suggestion arriving after the operator chose is dropped.
     panel->applySuggestion(completePayee(8, QStringLiteral("OUTRO")));
     EXPECT_EQ(panel->payee()->name, QStringLiteral("BRUNO"));
+    // Also when the operator removed the chosen payee before it arrived.
+    panel->removePayee();
+    panel->applySuggestion(completePayee(8, QStringLiteral("OUTRO")));
+    EXPECT_FALSE(panel->payee());
+    panel->createPayee();
+    ASSERT_TRUE(waitUntil([&] { return panel->payee().has_value(); }));
 
     panel->finalize();
     answerConfirmation(QStringLiteral("Sim"));
