@@ -264,6 +264,7 @@ FinalizePurchasePanel::FinalizePurchasePanel(QPointer<SalesController> controlle
     if (m_inputs.preselection) {
         m_payee = m_inputs.preselection;
         m_payee_search.text = m_payee->name.trimmed();
+        m_kindBank = m_payee->isBankAccount();
     }
 
     // The body scrolls when the window is too low for it.
@@ -480,6 +481,7 @@ void FinalizePurchasePanel::applySuggestion(std::optional<PixInfo> suggestion) {
     // also when that choice was removed again meanwhile.
     if (!m_closing && suggestion && !m_payee && !m_operatorChosePayee) {
         m_payee = suggestion;
+        m_kindBank = suggestion->isBankAccount();
         m_payeeError.reset();  // a payee is chosen: "Selecione PIX..." no longer holds
         const QString name = suggestion->name.trimmed();
         if (!name.isEmpty()) {
@@ -534,6 +536,7 @@ QCoro::Task<> FinalizePurchasePanel::pickDateTime(QPointer<FinalizePurchasePanel
 
 void FinalizePurchasePanel::switchPayee() {
     const QString remembered = m_payee_search.text.trimmed();
+    m_kindBank = m_payee && m_payee->isBankAccount();
     m_payee.reset();
     m_payee_search.results.clear();
     m_payeeError.reset();
@@ -864,6 +867,8 @@ void FinalizePurchasePanel::renderPayeeArea() {
     }
     auto *novo = new QPushButton(QStringLiteral("Novo"), this);
     novo->setObjectName(QStringLiteral("finalizePayeeNew"));
+    novo->setIcon(QuarvIcon(m_kindBank ? QuarvGlyph::business : QuarvGlyph::qrCode)
+                      .toQIcon(18, AppColors::current().primary));
     connect(novo, &QPushButton::clicked, this, &FinalizePurchasePanel::createPayee);
     if (m_payee) {
         m_payeeArea->addWidget(novo, 0, Qt::AlignLeft);

@@ -208,6 +208,7 @@ private:
     bool m_otherPerson = false;
     bool m_suggestionLoading = false;
     bool m_operatorChosePayee = false;
+    bool m_kindBank = false;  // the "Novo" button's icon: a bank or a PIX one
     bool m_suggestionExpired = false;
     QLabel *m_dateLabel = nullptr;
     bool m_finalizing = false;

@@ -516,3 +516,38 @@ TEST_F(FinalizePurchaseDialogTest, RedrawingThePayeeAreaLeavesOneSearchRow) {
     panel->cancel();
     ASSERT_TRUE(waitUntil([&] { return done; }));
 }
+
+TEST_F(FinalizePurchaseDialogTest, NotFoundOnlyForATypedTextAndEmptyingTheFieldClearsTheResults) {
+    inputs.preselection = completePayee(9, QStringLiteral("ZE"));
+    auto task = open();
+    FinalizePurchasePanel *panel = waitForPanel();
+    ASSERT_TRUE(panel);
+    panel->removePayee();
+    const auto notFoundShown = [panel] {
+        for (QLabel *label : panel->findChildren<QLabel *>(QStringLiteral("finalizePayeeNotFound"))) {
+            if (label->isVisible()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    service.on("GET", kFinalizePayeesPath, FakeReply::json(QJsonObject{{"data", QJsonArray{}}}));
+    QTest::keyClicks(panel->payeeField(), QStringLiteral("zz"));
+    ASSERT_TRUE(waitUntil(notFoundShown));
+
+    service.on("GET", kFinalizePayeesPath, FakeReply::json(QJsonObject{{"data", QJsonArray{payeeRow(1, "ANA")}}}));
+    QTest::keyClicks(panel->payeeField(), QStringLiteral("a"));
+    ASSERT_TRUE(waitUntil([&] { return panel->payeeResults().size() == 1; }));
+    EXPECT_FALSE(notFoundShown());
+
+    const int asked = service.count("GET", kFinalizePayeesPath);
+    panel->payeeField()->selectAll();
+    QTest::keyClick(panel->payeeField(), Qt::Key_Backspace);
+    EXPECT_EQ(panel->payeeResults().size(), 1);  // only after the delay
+    ASSERT_TRUE(waitUntil([&] { return panel->payeeResults().isEmpty(); }));
+    pumpEvents();
+    EXPECT_FALSE(notFoundShown());
+    EXPECT_EQ(service.count("GET", kFinalizePayeesPath), asked);  // an empty text asks nothing
+    panel->cancel();
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+}
