@@ -2,8 +2,11 @@
 
 #include "core/async/spawn.h"
 #include "core/state/app_scope.h"
+#include "core_ui/theme/app_colors.h"
+#include "presentation/features/payees/usuario_pagamento_avatar.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/purchase/finalize/incomplete_payee_confirmation.h"
+#include "presentation/features/sales/purchase/finalize/purchase_pix_display.h"
 #include "presentation/features/sales/purchase/purchase_payee_forms.h"
 #include "presentation/features/sales/purchase/purchase_payment_instrument_prompts.h"
 #include "presentation/features/sales/purchase/purchase_payment_preselection.h"
@@ -13,6 +16,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/selection/search_debouncer.h"
 #include "presentation/widgets/selection/wheel_selector.h"
 #include "utils/documents/cnpj_utils.h"
@@ -201,6 +205,23 @@ QLabel *textLabel(const QString &text, QWidget *parent, bool bold = false) {
     return out;
 }
 
+QLabel *iconLabel(QuarvGlyph glyph, QWidget *parent, int size = 22) {
+    auto *out = new QLabel(parent);
+    out->setPixmap(QuarvIcon(glyph).pixmap(size, AppColors::current().primary, parent->devicePixelRatioF()));
+    return out;
+}
+
+UsuarioPagamentoAvatar *payeeAvatar(const PixInfo &info, qreal radius, bool preview, QWidget *parent) {
+    UsuarioPagamentoAvatar::Config avatar;
+    avatar.usuarioId = info.payeeId.value_or(0);
+    avatar.nome = info.name;
+    avatar.temFoto = info.hasPhoto;
+    avatar.fotoUrl = info.photoUrl;
+    avatar.radius = radius;
+    avatar.hoverPreview = preview;
+    return new UsuarioPagamentoAvatar(std::move(avatar), parent);
+}
+
 QLabel *errorLabel(const QString &text, QWidget *parent, const QString &name) {
     auto *out = textLabel(text, parent);
     out->setObjectName(name);
@@ -208,11 +229,15 @@ QLabel *errorLabel(const QString &text, QWidget *parent, const QString &name) {
     return out;
 }
 
-void clearLayout(QVBoxLayout *layout) {
+// Removes every widget of the layout, those of nested rows too (deleting a
+// nested layout alone would leave its widgets behind on the panel).
+void clearLayout(QLayout *layout) {
     while (QLayoutItem *item = layout->takeAt(0)) {
         if (QWidget *w = item->widget()) {
             w->hide();
             w->deleteLater();
+        } else if (QLayout *nested = item->layout()) {
+            clearLayout(nested);
         }
         delete item;
     }
@@ -239,10 +264,25 @@ FinalizePurchasePanel::FinalizePurchasePanel(QPointer<SalesController> controlle
     if (m_inputs.preselection) {
         m_payee = m_inputs.preselection;
         m_payee_search.text = m_payee->name.trimmed();
+        m_kindBank = m_payee->isBankAccount();
     }
 
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    // The body scrolls when the window is too low for it.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("finalizeBodyScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *body = new QWidget(scroll);
+    body->setObjectName(QStringLiteral("finalizeBody"));
+    scroll->setWidget(body);
+    body->setAutoFillBackground(false);  // the dialog's surface shows through
+    scroll->viewport()->setAutoFillBackground(false);
+    outer->addWidget(scroll);
+    auto *row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 4, 0);
     row->setSpacing(16);
     auto *left = new QVBoxLayout;
     auto *right = new QVBoxLayout;
@@ -268,9 +308,12 @@ FinalizePurchasePanel::FinalizePurchasePanel(QPointer<SalesController> controlle
 
     auto *supplierBox = new QFrame(this);
     supplierBox->setFrameShape(QFrame::StyledPanel);
-    auto *supplierCol = new QVBoxLayout(supplierBox);
+    auto *supplierRow = new QHBoxLayout(supplierBox);
+    supplierRow->addWidget(iconLabel(QuarvGlyph::store, supplierBox), 0, Qt::AlignTop);
+    auto *supplierCol = new QVBoxLayout;
     supplierCol->addWidget(textLabel(QStringLiteral("Fornecedor"), supplierBox));
     supplierCol->addWidget(textLabel(m_supplier, supplierBox, true));
+    supplierRow->addLayout(supplierCol, 1);
     right->addWidget(supplierBox);
     if (m_receipt.asked) {
         right->addWidget(textLabel(QStringLiteral("Comprovante"), this, true));
@@ -285,7 +328,7 @@ FinalizePurchasePanel::FinalizePurchasePanel(QPointer<SalesController> controlle
         wheel->setObjectName(QStringLiteral("finalizeReceiptWheel"));
         right->addWidget(wheel);
     }
-    right->addStretch(1);
+    right->addSpacing(12);
     if (!m_inputs.restricted) {
         auto *totalBox = new QFrame(this);
         totalBox->setObjectName(QStringLiteral("finalizeTotalBox"));
@@ -305,6 +348,7 @@ FinalizePurchasePanel::FinalizePurchasePanel(QPointer<SalesController> controlle
     connect(alterar, &QPushButton::clicked, this, &FinalizePurchasePanel::changeDate);
     dateRow->addWidget(alterar);
     right->addLayout(dateRow);
+    right->addStretch(1);
 
     render();
     if (!m_payee) {
@@ -322,6 +366,17 @@ FinalizePurchasePanel::FinalizePurchasePanel(QPointer<SalesController> controlle
 }
 
 FinalizePurchasePanel::~FinalizePurchasePanel() { dispose(); }
+
+void FinalizePurchasePanel::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    // The search field takes the focus once, when the dialog first shows.
+    if (!m_shown) {
+        m_shown = true;
+        if (m_payeeField) {
+            m_payeeField->setFocus();
+        }
+    }
+}
 
 void FinalizePurchasePanel::dispose() {
     m_closing = true;
@@ -412,6 +467,7 @@ void FinalizePurchasePanel::chooseBroughtByRow(int index) {
 }
 
 void FinalizePurchasePanel::setPayee(std::optional<PixInfo> payee) {
+    m_operatorChosePayee = true;
     m_payee = std::move(payee);
     m_payeeError.reset();
     render();
@@ -421,9 +477,12 @@ void FinalizePurchasePanel::setPayee(std::optional<PixInfo> payee) {
 
 void FinalizePurchasePanel::applySuggestion(std::optional<PixInfo> suggestion) {
     m_suggestionLoading = false;
-    // The operator's own choice wins over a suggestion that arrives later.
-    if (!m_closing && suggestion && !m_payee) {
+    // The operator's own choice wins over a suggestion that arrives later,
+    // also when that choice was removed again meanwhile.
+    if (!m_closing && suggestion && !m_payee && !m_operatorChosePayee) {
         m_payee = suggestion;
+        m_kindBank = suggestion->isBankAccount();
+        m_payeeError.reset();  // a payee is chosen: "Selecione PIX..." no longer holds
         const QString name = suggestion->name.trimmed();
         if (!name.isEmpty()) {
             m_payee_search.text = name;
@@ -477,6 +536,7 @@ QCoro::Task<> FinalizePurchasePanel::pickDateTime(QPointer<FinalizePurchasePanel
 
 void FinalizePurchasePanel::switchPayee() {
     const QString remembered = m_payee_search.text.trimmed();
+    m_kindBank = m_payee && m_payee->isBankAccount();
     m_payee.reset();
     m_payee_search.results.clear();
     m_payeeError.reset();
@@ -703,8 +763,15 @@ QWidget *FinalizePurchasePanel::buildPayeeCard(const PixInfo &payee) {
                             : QStringLiteral("#finalizePayeeCard { background: qlineargradient(x1:0, y1:0, x2:1, "
                                              "y2:1, stop:0 #e8f5e9, stop:1 #c8e6c9); border-radius: 12px; }"));
     auto *col = new QVBoxLayout(card);
-    col->addWidget(textLabel(QStringLiteral("Dados selecionados"), card, true));
-    col->addWidget(textLabel(QStringLiteral("Pronto para confirmar a compra"), card));
+    auto *header = new QHBoxLayout;
+    header->addWidget(payeeAvatar(payee, 22, false, card), 0, Qt::AlignTop);
+    auto *headerTexts = new QVBoxLayout;
+    headerTexts->addWidget(textLabel(QStringLiteral("Dados selecionados"), card, true));
+    headerTexts->addWidget(textLabel(QStringLiteral("Pronto para confirmar a compra"), card));
+    header->addLayout(headerTexts, 1);
+    header->addWidget(iconLabel(payee.isBankAccount() ? QuarvGlyph::business : QuarvGlyph::wallet, card), 0,
+                      Qt::AlignTop);
+    col->addLayout(header);
     col->addWidget(textLabel(QStringLiteral("Beneficiário: ") + payee.name, card));
     const QString document = payee.cpfCnpj.value_or(QString()).trimmed();
     col->addWidget(textLabel(
@@ -718,7 +785,10 @@ QWidget *FinalizePurchasePanel::buildPayeeCard(const PixInfo &payee) {
         const QString type = payee.type == pix_type_label::celular ? QStringLiteral("Telefone") : payee.type;
         col->addWidget(textLabel(QStringLiteral("Tipo da chave PIX: ") + orDash(type), card));
         auto *keyRow = new QHBoxLayout;
-        keyRow->addWidget(textLabel(QStringLiteral("Chave PIX: ") + orDash(payee.key), card), 1);
+        const QString key = formatPixKeyForDisplay(payee.key, payee.type);
+        auto *keyLabel = textLabel(QStringLiteral("Chave PIX: ") + orDash(key), card);
+        keyLabel->setObjectName(QStringLiteral("finalizePayeeKeyLine"));
+        keyRow->addWidget(keyLabel, 1);
         if (payee.payeeId && *payee.payeeId >= 1) {
             if (m_inputs.cardActions.switchKey) {
                 auto *switchKey = new QToolButton(card);
@@ -734,7 +804,7 @@ QWidget *FinalizePurchasePanel::buildPayeeCard(const PixInfo &payee) {
             if (m_inputs.cardActions.addKey) {
                 auto *addKey = new QToolButton(card);
                 addKey->setObjectName(QStringLiteral("finalizePayeeAddKey"));
-                addKey->setText(QStringLiteral("+"));
+                addKey->setIcon(QuarvIcon(QuarvGlyph::add).toQIcon(18, AppColors::current().primary));
                 addKey->setToolTip(QStringLiteral("Nova chave PIX"));
                 connect(addKey, &QToolButton::clicked, this, [this] {
                     if (m_payee && !m_closing) {
@@ -746,7 +816,9 @@ QWidget *FinalizePurchasePanel::buildPayeeCard(const PixInfo &payee) {
         }
         col->addLayout(keyRow);
     }
-    col->addWidget(textLabel(QStringLiteral("Telefone/Contato: ") + orDash(payee.phone), card));
+    auto *phoneLabel = textLabel(QStringLiteral("Telefone/Contato: ") + orDash(formatPhoneForDisplay(payee.phone)), card);
+    phoneLabel->setObjectName(QStringLiteral("finalizePayeePhoneLine"));
+    col->addWidget(phoneLabel);
     auto *buttons = new QHBoxLayout;
     auto *trocar = new QPushButton(QStringLiteral("Trocar"), card);
     trocar->setObjectName(QStringLiteral("finalizePayeeSwitch"));
@@ -770,7 +842,7 @@ QWidget *FinalizePurchasePanel::buildPayeeCard(const PixInfo &payee) {
     }
     auto *remover = new QToolButton(card);
     remover->setObjectName(QStringLiteral("finalizePayeeRemove"));
-    remover->setText(QStringLiteral("✕"));
+    remover->setIcon(QuarvIcon(QuarvGlyph::close).toQIcon(18, AppColors::current().error));
     remover->setToolTip(QStringLiteral("Remover"));
     connect(remover, &QToolButton::clicked, this, &FinalizePurchasePanel::removePayee);
     buttons->addWidget(remover);
@@ -781,7 +853,7 @@ QWidget *FinalizePurchasePanel::buildPayeeCard(const PixInfo &payee) {
 
 void FinalizePurchasePanel::renderPayeeArea() {
     const QString typed = m_payeeField ? m_payeeField->text() : m_payee_search.text;
-    const bool hadFocus = m_payeeField && m_payeeField->hasFocus();
+    const bool hadFocus = m_payeeField && (m_payeeField->hasFocus() || window()->focusWidget() == m_payeeField);
     const int cursor = m_payeeField ? m_payeeField->cursorPosition() : -1;
     m_payeeField = nullptr;
     m_payeeSearchButton = nullptr;
@@ -795,13 +867,18 @@ void FinalizePurchasePanel::renderPayeeArea() {
     }
     auto *novo = new QPushButton(QStringLiteral("Novo"), this);
     novo->setObjectName(QStringLiteral("finalizePayeeNew"));
+    novo->setIcon(QuarvIcon(m_kindBank ? QuarvGlyph::business : QuarvGlyph::qrCode)
+                      .toQIcon(18, AppColors::current().primary));
     connect(novo, &QPushButton::clicked, this, &FinalizePurchasePanel::createPayee);
     if (m_payee) {
         m_payeeArea->addWidget(novo, 0, Qt::AlignLeft);
         m_payeeArea->addWidget(buildPayeeCard(*m_payee));
     } else {
+        m_payeeArea->addWidget(textLabel(QStringLiteral("Buscar beneficiário por nome, CPF/CNPJ ou chave PIX"), this));
         auto *fieldRow = new QHBoxLayout;
         m_payeeField = new QLineEdit(this);
+        m_payeeField->addAction(QuarvIcon(QuarvGlyph::person).toQIcon(18, AppColors::current().onSurfaceVariant),
+                                QLineEdit::LeadingPosition);
         m_payeeField->setObjectName(QStringLiteral("finalizePayeeSearch"));
         m_payeeField->setPlaceholderText(QStringLiteral("Digite nome, CPF/CNPJ ou chave PIX do beneficiário"));
         m_payeeField->setToolTip(QStringLiteral("Buscar beneficiário por nome, CPF/CNPJ ou chave PIX"));
@@ -816,7 +893,7 @@ void FinalizePurchasePanel::renderPayeeArea() {
         });
         m_payeeSearchButton = new QToolButton(this);
         m_payeeSearchButton->setObjectName(QStringLiteral("finalizePayeeSearchButton"));
-        m_payeeSearchButton->setText(QStringLiteral("🔍"));
+        m_payeeSearchButton->setIcon(QuarvIcon(QuarvGlyph::search).toQIcon(18, AppColors::current().primary));
         m_payeeSearchButton->setToolTip(QStringLiteral("Buscar"));
         connect(m_payeeSearchButton, &QToolButton::clicked, this, [this] {
             runQuickSearch(m_payeeField ? m_payeeField->text() : QString());
@@ -854,7 +931,7 @@ void FinalizePurchasePanel::renderPayeeArea() {
 }
 
 void FinalizePurchasePanel::renderBroughtByArea() {
-    const bool hadFocus = m_trouxeField && m_trouxeField->hasFocus();
+    const bool hadFocus = m_trouxeField && (m_trouxeField->hasFocus() || window()->focusWidget() == m_trouxeField);
     const int cursor = m_trouxeField ? m_trouxeField->cursorPosition() : -1;
     m_trouxeField = nullptr;
     clearLayout(m_trouxeArea);
@@ -867,8 +944,14 @@ void FinalizePurchasePanel::renderBroughtByArea() {
         card->setObjectName(QStringLiteral("finalizeBroughtByCard"));
         card->setFrameShape(QFrame::StyledPanel);
         auto *col = new QVBoxLayout(card);
-        col->addWidget(textLabel(QStringLiteral("Quem trouxe o material"), card));
-        col->addWidget(textLabel(m_broughtBy->name, card, true));
+        auto *header = new QHBoxLayout;
+        header->addWidget(payeeAvatar(*m_broughtBy, 22, m_broughtBy->hasPhoto, card), 0, Qt::AlignTop);
+        auto *headerTexts = new QVBoxLayout;
+        headerTexts->addWidget(textLabel(QStringLiteral("Quem trouxe o material"), card));
+        headerTexts->addWidget(textLabel(m_broughtBy->name, card, true));
+        header->addLayout(headerTexts, 1);
+        header->addWidget(iconLabel(QuarvGlyph::localShipping, card), 0, Qt::AlignTop);
+        col->addLayout(header);
         col->addWidget(textLabel(QStringLiteral("Documento: ") + orDash(m_broughtBy->cpfCnpj), card));
         col->addWidget(textLabel(QStringLiteral("Telefone/Contato: ") + orDash(m_broughtBy->phone), card));
         auto *trocar = new QPushButton(QStringLiteral("Trocar"), card);
@@ -879,6 +962,9 @@ void FinalizePurchasePanel::renderBroughtByArea() {
     } else {
         m_trouxeField = new QLineEdit(this);
         m_trouxeField->setObjectName(QStringLiteral("finalize-trouxe-search-%1").arg(m_trouxeFieldGeneration));
+        m_trouxeField->setPlaceholderText(QStringLiteral("Buscar cadastro por nome, CPF/CNPJ ou chave PIX"));
+        m_trouxeField->addAction(QuarvIcon(QuarvGlyph::person).toQIcon(18, AppColors::current().onSurfaceVariant),
+                                 QLineEdit::LeadingPosition);
         m_trouxeField->setText(m_trouxe_search.text);
         if (cursor >= 0) {
             m_trouxeField->setCursorPosition(cursor);
@@ -919,12 +1005,15 @@ QCoro::Task<std::optional<FinalizePurchaseResult>> showFinalizePurchaseDialog(QW
     const QString supplier = inputs.state.selectedSupplier.value_or(QString()).trimmed();
     auto *panel = new FinalizePurchasePanel(controller, SalesLocalDataSource(), std::move(inputs), result);
     QList<QWidget *> actions;
+    const QColor accent(QStringLiteral("#2e7d32"));
     auto *cancel = new QuarvDialogPrimaryButton(
-        {.label = QStringLiteral("Cancelar"), .onPressed = [panel] { panel->cancel(); }});
+        {.label = QStringLiteral("Cancelar"), .onPressed = [panel] { panel->cancel(); }, .destructive = true});
     cancel->setObjectName(QStringLiteral("finalizeCancel"));
     actions.append(cancel);
-    auto *finalize = new QuarvDialogPrimaryButton(
-        {.label = QStringLiteral("Finalizar"), .onPressed = [panel] { panel->finalize(); }});
+    auto *finalize = new QuarvDialogPrimaryButton({.label = QStringLiteral("Finalizar"),
+                                                   .onPressed = [panel] { panel->finalize(); },
+                                                   .accent = accent,
+                                                   .icon = QuarvGlyph::checkCircle});
     finalize->setObjectName(QStringLiteral("finalizeConfirm"));
     actions.append(finalize);
     auto *dialog = new QuarvFormDialog(
@@ -933,7 +1022,7 @@ QCoro::Task<std::optional<FinalizePurchaseResult>> showFinalizePurchaseDialog(QW
          .subtitle = QStringLiteral("Fornecedor: ") + (supplier.isEmpty() ? QStringLiteral("Não identificado") : supplier),
          .content = panel,
          .actions = actions,
-         .accentColor = QColor(QStringLiteral("#2e7d32")),
+         .accentColor = accent,
          .maxWidth = 920,
          .maxHeightFactor = 0.72});
     dialog->setObjectName(QStringLiteral("finalizePurchaseDialog"));

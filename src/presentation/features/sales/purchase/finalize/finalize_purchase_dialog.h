@@ -154,7 +154,7 @@ public:
     void switchBroughtBy();
     void switchAccount();
     void createPayee();
-    // The suggested payee; dropped when the operator already has one.
+    // The suggested payee; dropped when the operator already chose one.
     void applySuggestion(std::optional<PixInfo> suggestion);
     // "Alterar": the date, then the time.
     void changeDate();
@@ -163,6 +163,9 @@ public:
     void cancel();
     void finalize();
     void dispose();
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     struct Search {
@@ -204,11 +207,14 @@ private:
     std::optional<QString> m_broughtByError;
     bool m_otherPerson = false;
     bool m_suggestionLoading = false;
+    bool m_operatorChosePayee = false;
+    bool m_kindBank = false;  // the "Novo" button's icon: a bank or a PIX one
     bool m_suggestionExpired = false;
     QLabel *m_dateLabel = nullptr;
     bool m_finalizing = false;
     bool m_closing = false;
     bool m_disposed = false;
+    bool m_shown = false;
     QDateTime m_dateTime;
     Search m_payee_search;
     Search m_trouxe_search;

@@ -202,6 +202,12 @@ TEST_F(FinalizePurchaseDialogTest, FinalizeStopsWithTheErrorOfTheAreaConcerned) 
     EXPECT_FALSE(panel->broughtByError());
     EXPECT_FALSE(done);
 
+    // A late suggestion is a choice of a payee: the error no longer holds.
+    panel->applySuggestion(completePayee(8, QStringLiteral("SUGERIDO")));
+    ASSERT_TRUE(panel->payee());
+    EXPECT_FALSE(panel->payeeError());
+    panel->removePayee();
+
     forms->created = payeeRow(5, QStringLiteral("BRUNO"));
     panel->createPayee();
     ASSERT_TRUE(waitUntil([&] { return panel->payee().has_value(); }));
@@ -209,6 +215,12 @@ TEST_F(FinalizePurchaseDialogTest, FinalizeStopsWithTheErrorOfTheAreaConcerned) 
     // A suggestion arriving after the operator chose is dropped.
     panel->applySuggestion(completePayee(8, QStringLiteral("OUTRO")));
     EXPECT_EQ(panel->payee()->name, QStringLiteral("BRUNO"));
+    // Also when the operator removed the chosen payee before it arrived.
+    panel->removePayee();
+    panel->applySuggestion(completePayee(8, QStringLiteral("OUTRO")));
+    EXPECT_FALSE(panel->payee());
+    panel->createPayee();
+    ASSERT_TRUE(waitUntil([&] { return panel->payee().has_value(); }));
 
     panel->finalize();
     answerConfirmation(QStringLiteral("Sim"));
@@ -431,6 +443,111 @@ TEST_F(FinalizePurchaseDialogTest, KeyActionsOnlyForAPixPayeeWithAnId) {
     EXPECT_TRUE(panel->findChild<QToolButton *>(QStringLiteral("finalizePayeeAddKey")));
     click(switchKey);
     ASSERT_TRUE(waitUntil([&] { return panel->payee() && panel->payee()->key == QStringLiteral("outra@x.com"); }));
+    panel->cancel();
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+}
+
+TEST_F(FinalizePurchaseDialogTest, TheCardShowsTheKeyAndPhoneInDisplayForm) {
+    PixInfo cpfKey = completePayee(3, QStringLiteral("ANA"));
+    cpfKey.type = pix_type_label::cpf;
+    cpfKey.key = QStringLiteral("52998224725");
+    cpfKey.phone = QStringLiteral("11912345678");
+    cpfKey.cpfCnpj = QStringLiteral("52998224725");
+    inputs.preselection = cpfKey;
+    inputs.cardActions.switchKey = [](QWidget *, PixInfo payee) -> QCoro::Task<std::optional<PixInfo>> {
+        payee.type = pix_type_label::celular;
+        payee.key = QStringLiteral("11987654321");
+        co_return payee;
+    };
+    auto task = open();
+    FinalizePurchasePanel *panel = waitForPanel();
+    ASSERT_TRUE(panel);
+    QuarvDialogRoute *route = waitForRoute(kFinalizePurchaseTitle);
+    EXPECT_TRUE(routeShows(route, QStringLiteral("Chave PIX: 529.982.247-25")));
+    EXPECT_TRUE(routeShows(route, QStringLiteral("Documento: 529.982.247-25")));
+    EXPECT_TRUE(routeShows(route, QStringLiteral("Telefone/Contato: (11) 9 1234-5678")));
+
+    // A phone key reads as "Telefone" and in the phone's form.
+    click(panel->findChild<QToolButton *>(QStringLiteral("finalizePayeeSwitchKey")));
+    ASSERT_TRUE(waitUntil([&] { return routeShows(route, QStringLiteral("Chave PIX: (11) 9 8765-4321")); }));
+    EXPECT_TRUE(routeShows(route, QStringLiteral("Tipo da chave PIX: Telefone")));
+    panel->cancel();
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+}
+
+TEST_F(FinalizePurchaseDialogTest, ThePayeeSearchTakesTheFocusAndKeepsItWhileTheAreaRedraws) {
+    service.on("GET", kFinalizePayeesPath, FakeReply::json(QJsonObject{{"data", QJsonArray{payeeRow(1, "ANA")}}}));
+    auto task = open();
+    FinalizePurchasePanel *panel = waitForPanel();
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(waitUntil([&] { return !panel->suggestionLoading(); }));
+    ASSERT_TRUE(panel->payeeField());
+    EXPECT_EQ(panel->window()->focusWidget(), panel->payeeField());
+
+    // Results redraw the area; the operator keeps typing where the cursor was.
+    panel->runQuickSearch(QStringLiteral("ana"));
+    ASSERT_TRUE(waitUntil([&] { return panel->payeeResults().size() == 1; }));
+    pumpEvents();
+    EXPECT_EQ(panel->window()->focusWidget(), panel->payeeField());
+    panel->cancel();
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+}
+
+TEST_F(FinalizePurchaseDialogTest, RedrawingThePayeeAreaLeavesOneSearchRow) {
+    service.on("GET", kFinalizePayeesPath, FakeReply::json(QJsonObject{{"data", QJsonArray{payeeRow(1, "ANA")}}}));
+    inputs.preselection = completePayee(9, QStringLiteral("ZE"));
+    auto task = open();
+    FinalizePurchasePanel *panel = waitForPanel();
+    ASSERT_TRUE(panel);
+    panel->removePayee();
+    panel->runQuickSearch(QStringLiteral("ana"));
+    ASSERT_TRUE(waitUntil([&] { return panel->payeeResults().size() == 1; }));
+    pumpEvents();
+    const auto visibleNamed = [panel](const QString &name) {
+        int count = 0;
+        for (QWidget *w : panel->findChildren<QWidget *>(name)) {
+            count += w->isVisible() ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_EQ(visibleNamed(QStringLiteral("finalizePayeeSearch")), 1);
+    EXPECT_EQ(visibleNamed(QStringLiteral("finalizePayeeSearchButton")), 1);
+    EXPECT_EQ(visibleNamed(QStringLiteral("finalizePayeeNew")), 1);
+    panel->cancel();
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+}
+
+TEST_F(FinalizePurchaseDialogTest, NotFoundOnlyForATypedTextAndEmptyingTheFieldClearsTheResults) {
+    inputs.preselection = completePayee(9, QStringLiteral("ZE"));
+    auto task = open();
+    FinalizePurchasePanel *panel = waitForPanel();
+    ASSERT_TRUE(panel);
+    panel->removePayee();
+    const auto notFoundShown = [panel] {
+        for (QLabel *label : panel->findChildren<QLabel *>(QStringLiteral("finalizePayeeNotFound"))) {
+            if (label->isVisible()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    service.on("GET", kFinalizePayeesPath, FakeReply::json(QJsonObject{{"data", QJsonArray{}}}));
+    QTest::keyClicks(panel->payeeField(), QStringLiteral("zz"));
+    ASSERT_TRUE(waitUntil(notFoundShown));
+
+    service.on("GET", kFinalizePayeesPath, FakeReply::json(QJsonObject{{"data", QJsonArray{payeeRow(1, "ANA")}}}));
+    QTest::keyClicks(panel->payeeField(), QStringLiteral("a"));
+    ASSERT_TRUE(waitUntil([&] { return panel->payeeResults().size() == 1; }));
+    EXPECT_FALSE(notFoundShown());
+
+    const int asked = service.count("GET", kFinalizePayeesPath);
+    panel->payeeField()->selectAll();
+    QTest::keyClick(panel->payeeField(), Qt::Key_Backspace);
+    EXPECT_EQ(panel->payeeResults().size(), 1);  // only after the delay
+    ASSERT_TRUE(waitUntil([&] { return panel->payeeResults().isEmpty(); }));
+    pumpEvents();
+    EXPECT_FALSE(notFoundShown());
+    EXPECT_EQ(service.count("GET", kFinalizePayeesPath), asked);  // an empty text asks nothing
     panel->cancel();
     ASSERT_TRUE(waitUntil([&] { return done; }));
 }
