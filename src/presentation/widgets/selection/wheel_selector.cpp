@@ -553,7 +553,9 @@ void WheelSelector::paintLabel(QPainter &p, int index) const {
     QFont font = QApplication::font();
     font.setPixelSize(std::max(1, qRound(13.0 + 1.5 * e)));
     font.setWeight(QFont::Weight(qRound(500 + 200 * e)));
-    const QColor normal = withOpacity(AppColors::current().onSurface, 0.72);
+    // The pill is dark in both themes: the items beside the chosen one are a
+    // dimmed white, so they stay readable on it.
+    const QColor normal = withOpacity(QColor(Qt::white), 0.62);
     const QColor color = mix(normal, QColor(Qt::white), e);
 
     p.save();
