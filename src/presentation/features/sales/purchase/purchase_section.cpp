@@ -7,6 +7,8 @@
 #include "presentation/features/balanceiro/controller/balanceiro_pedido_import.h"
 #include "presentation/features/balanceiro/widgets/balanceiro_codigo_vinculo_dialog.h"
 #include "presentation/features/balanceiro/widgets/balanceiro_vinculo_button.h"
+#include "presentation/features/payees/usuario_pagamento_avatar.h"
+#include "presentation/features/payees/usuario_pagamento_foto_preview.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/dialogs/sales_operation_prompts.h"
 #include "presentation/features/sales/purchase/purchase_line_operations.h"
@@ -175,6 +177,7 @@ PurchaseSection::~PurchaseSection() {
     if (m_paymentPreselection) {
         m_paymentPreselection->detach();
     }
+    m_paymentPhotoHover.reset();
 }
 
 void PurchaseSection::buildLayout() {
@@ -278,13 +281,28 @@ void PurchaseSection::buildLayout() {
     m_paymentBannerSlot = new QWidget(this);
     m_paymentBannerSlot->setObjectName(u"purchasePaymentBannerSlot"_s);
     m_paymentBannerSlot->setVisible(false);
-    auto *bannerLayout = new QVBoxLayout(m_paymentBannerSlot);
+    auto *bannerLayout = new QHBoxLayout(m_paymentBannerSlot);
     bannerLayout->setContentsMargins(0, 0, 0, 0);
+    bannerLayout->setSpacing(8);
+    // The preselected payee's avatar; resting the pointer on it shows the
+    // payee's photo in place of the lines.
+    m_paymentBannerAvatar = new UsuarioPagamentoAvatar(
+        {.radius = 22,
+         .onHoverChanged =
+             [self](bool inside) {
+                 if (self) {
+                     self->paymentBannerAvatarHovered(inside);
+                 }
+             }},
+        m_paymentBannerSlot);
+    m_paymentBannerAvatar->setObjectName(u"purchasePaymentBannerAvatar"_s);
+    m_paymentBannerAvatar->setVisible(false);
+    bannerLayout->addWidget(m_paymentBannerAvatar, 0, Qt::AlignVCenter);
     m_paymentBanner = new QLabel(m_paymentBannerSlot);
     m_paymentBanner->setObjectName(u"purchasePaymentBanner"_s);
     m_paymentBanner->setTextFormat(Qt::PlainText);
     m_paymentBanner->setWordWrap(true);
-    bannerLayout->addWidget(m_paymentBanner);
+    bannerLayout->addWidget(m_paymentBanner, 1);
     right->addWidget(m_paymentBannerSlot);
 
     m_itemsCard = new QStackedWidget(this);
@@ -523,6 +541,7 @@ QCoro::Task<> PurchaseSection::cancelPurchase() {
     }
     self->m_form->clear();
     self->m_operations->clearEditing();
+    self->setPaymentPhotoHoverPreview(std::nullopt);
     self->clearPurchasePaymentPreselection();
     self->limparCodigoBalanceiroVinculado();
     self->m_finalizeChecklistProgress.clear();
@@ -862,10 +881,31 @@ void PurchaseSection::renderPaymentPreselection() {
         return;
     }
     QString text;
-    if (m_paymentPreselection && m_paymentPreselection->preselection()) {
-        text = pixInfoSummaryLine(*m_paymentPreselection->preselection());
+    const std::optional<PixInfo> *chosen =
+        m_paymentPreselection && m_paymentPreselection->preselection() ? &m_paymentPreselection->preselection()
+                                                                      : nullptr;
+    if (chosen) {
+        text = pixInfoSummaryLine(**chosen);
     } else if (m_paymentPreselection && m_paymentPreselection->unverifiedCounterparty()) {
         text = payeeNotVerifiedMessage(*m_paymentPreselection->unverifiedCounterparty());
+    }
+    if (m_paymentBannerAvatar) {
+        const bool wasHovering = m_paymentBannerAvatar->isHovering() && m_paymentBannerAvatar->isVisible();
+        if (chosen) {
+            const PixInfo &info = **chosen;
+            UsuarioPagamentoAvatar::Config avatar = m_paymentBannerAvatar->config();
+            avatar.usuarioId = info.payeeId.value_or(0);
+            avatar.nome = info.name;
+            avatar.temFoto = info.hasPhoto;
+            avatar.fotoUrl = info.photoUrl;
+            m_paymentBannerAvatar->setConfig(std::move(avatar));
+        }
+        m_paymentBannerAvatar->setVisible(chosen != nullptr);
+        // The pointer on the avatar while the payee changed (or went): the
+        // photo follows the payee now shown.
+        if (wasHovering) {
+            paymentBannerAvatarHovered(chosen != nullptr);
+        }
     }
     m_paymentBanner->setText(text);
     m_paymentBannerSlot->setVisible(!text.isEmpty());
@@ -873,6 +913,57 @@ void PurchaseSection::renderPaymentPreselection() {
         m_paymentPickButton->setToolTip(text.isEmpty() ? u"Selecionar cadastro PIX/Conta"_s : text);
     }
 }
+
+void PurchaseSection::paymentBannerAvatarHovered(bool inside) {
+    std::optional<PixInfo> shown;
+    if (inside && m_paymentPreselection && m_paymentPreselection->preselection() &&
+        pixInfoTemFoto(*m_paymentPreselection->preselection())) {
+        shown = m_paymentPreselection->preselection();
+    }
+    setPaymentPhotoHoverPreview(std::move(shown));
+}
 // ===== end of payee preselection and payment selection =====
+
+// ----- the payee's photo in place of the lines -----
+
+bool PurchaseSection::pixInfoTemFoto(const PixInfo &info) {
+    return info.hasPhoto || !info.photoUrl.value_or(QString()).trimmed().isEmpty();
+}
+
+void PurchaseSection::setPaymentPhotoHoverPreview(std::optional<PixInfo> info) {
+    if (m_paymentPhotoHover == info) {
+        return;
+    }
+    m_paymentPhotoHover = std::move(info);
+    buildPurchaseItemsOrPhotoPreview();
+    Q_EMIT paymentPhotoHoverChanged();
+}
+
+bool PurchaseSection::showsPaymentPhotoPreview() const {
+    return m_itemsCard && m_photoPreview && m_itemsCard->currentWidget() == m_photoPreview;
+}
+
+void PurchaseSection::buildPurchaseItemsOrPhotoPreview() {
+    if (!m_itemsCard) {
+        return;
+    }
+    if (!m_paymentPhotoHover || !pixInfoTemFoto(*m_paymentPhotoHover)) {
+        m_itemsCard->setCurrentWidget(m_table);
+        return;
+    }
+    const PixInfo &info = *m_paymentPhotoHover;
+    UsuarioPagamentoFotoPreview::Config config{.usuarioId = info.payeeId.value_or(0),
+                                               .nome = info.name,
+                                               .temFoto = info.hasPhoto,
+                                               .fotoUrl = info.photoUrl};
+    if (!m_photoPreview) {
+        m_photoPreview = new UsuarioPagamentoFotoPreview(std::move(config), m_itemsCard);
+        m_photoPreview->setObjectName(u"purchasePaymentPhotoPreview"_s);
+        m_itemsCard->addWidget(m_photoPreview);
+    } else {
+        m_photoPreview->setConfig(std::move(config));
+    }
+    m_itemsCard->setCurrentWidget(m_photoPreview);
+}
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presentation/features/sales/purchase/purchase_line_form.h"
+#include "presentation/features/sales/purchase/purchase_pix_info.h"
 #include "presentation/widgets/dialog/finalize_checklist_dialog.h"
 
 #include <QColor>
@@ -30,6 +31,8 @@ class SalesMaterialHooks;
 class SalesShellScreen;
 class SalesSummaryBinding;
 class SummaryInfoPanel;
+class UsuarioPagamentoAvatar;
+class UsuarioPagamentoFotoPreview;
 struct SalesState;
 
 // The purchase view of the operation window: the supplier, the line form, the
@@ -131,6 +134,23 @@ public:
     bool restrictedMode() const { return m_rights.restrictedMode; }
     PurchasePaymentPreselection *paymentPreselection() const { return m_paymentPreselection; }
 
+    // ----- the payee's photo in place of the lines -----
+
+    // Whether the destination has a photo to show: the flag, or an address.
+    static bool pixInfoTemFoto(const PixInfo &info);
+    // While the pointer rests on a payee's avatar (the banner's, or one in the
+    // finalize dialog) the lines give way to that payee's photo; none ends it.
+    // A payee without a photo keeps the lines.
+    void setPaymentPhotoHoverPreview(std::optional<PixInfo> info);
+    const std::optional<PixInfo> &paymentPhotoHover() const { return m_paymentPhotoHover; }
+    // Whether the card now shows the photo instead of the lines.
+    bool showsPaymentPhotoPreview() const;
+    UsuarioPagamentoFotoPreview *paymentPhotoPreview() const { return m_photoPreview; }
+    UsuarioPagamentoAvatar *paymentBannerAvatar() const { return m_paymentBannerAvatar; }
+
+Q_SIGNALS:
+    void paymentPhotoHoverChanged();
+
 private:
     void buildLayout();
     void onStateChanged();
@@ -182,6 +202,12 @@ private:
     QToolButton *m_paymentPickButton = nullptr;
     QWidget *m_paymentBannerSlot = nullptr;
     QLabel *m_paymentBanner = nullptr;
+    UsuarioPagamentoAvatar *m_paymentBannerAvatar = nullptr;
+    UsuarioPagamentoFotoPreview *m_photoPreview = nullptr;
+    std::optional<PixInfo> m_paymentPhotoHover;
+    // The items card: the lines, or the hovered payee's photo.
+    void buildPurchaseItemsOrPhotoPreview();
+    void paymentBannerAvatarHovered(bool inside);
     PurchasePaymentPreselection *m_paymentPreselection = nullptr;
     // Shows the preselected destination, or that the supplier's payee could
     // not be verified.

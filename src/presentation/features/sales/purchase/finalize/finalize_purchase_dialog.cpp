@@ -12,6 +12,7 @@
 #include "presentation/features/sales/purchase/purchase_payment_preselection.h"
 #include "presentation/features/sales/purchase/purchase_payment_row.h"
 #include "presentation/features/sales/purchase/purchase_payment_selection_dialog.h"
+#include "presentation/features/sales/purchase/purchase_section.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
@@ -388,6 +389,33 @@ void FinalizePurchasePanel::dispose() {
     ++m_trouxe_search.generation;
     m_payee_search.debouncer->dispose();
     m_trouxe_search.debouncer->dispose();
+    // However it closes, the photo shown for a hovered avatar ends.
+    if (m_inputs.photoHover) {
+        auto told = m_inputs.photoHover;
+        told(std::nullopt);
+    }
+}
+
+void FinalizePurchasePanel::tellPhotoHover(std::optional<PixInfo> info) {
+    if (m_inputs.photoHover) {
+        auto told = m_inputs.photoHover;
+        told(std::move(info));
+    }
+}
+
+UsuarioPagamentoAvatar *FinalizePurchasePanel::cardAvatar(const PixInfo &info, bool preview, QWidget *parent) {
+    UsuarioPagamentoAvatar *avatar = payeeAvatar(info, 22, preview, parent);
+    if (PurchaseSection::pixInfoTemFoto(info)) {
+        UsuarioPagamentoAvatar::Config config = avatar->config();
+        const QPointer<FinalizePurchasePanel> self(this);
+        config.onHoverChanged = [self, info](bool inside) {
+            if (self && !self->m_closing) {
+                self->tellPhotoHover(inside ? std::optional<PixInfo>(info) : std::nullopt);
+            }
+        };
+        avatar->setConfig(std::move(config));
+    }
+    return avatar;
 }
 
 // ---- searches ----------------------------------------------------------------
@@ -558,6 +586,7 @@ void FinalizePurchasePanel::switchBroughtBy() {
     m_broughtBy.reset();
     ++m_trouxeFieldGeneration;
     render();
+    tellPhotoHover(std::nullopt);
 }
 
 void FinalizePurchasePanel::setOtherPersonBrought(bool on) {
@@ -764,7 +793,9 @@ QWidget *FinalizePurchasePanel::buildPayeeCard(const PixInfo &payee) {
                                              "y2:1, stop:0 #e8f5e9, stop:1 #c8e6c9); border-radius: 12px; }"));
     auto *col = new QVBoxLayout(card);
     auto *header = new QHBoxLayout;
-    header->addWidget(payeeAvatar(payee, 22, false, card), 0, Qt::AlignTop);
+    auto *avatar = cardAvatar(payee, false, card);
+    avatar->setObjectName(QStringLiteral("finalizePayeeAvatar"));
+    header->addWidget(avatar, 0, Qt::AlignTop);
     auto *headerTexts = new QVBoxLayout;
     headerTexts->addWidget(textLabel(QStringLiteral("Dados selecionados"), card, true));
     headerTexts->addWidget(textLabel(QStringLiteral("Pronto para confirmar a compra"), card));
@@ -945,7 +976,9 @@ void FinalizePurchasePanel::renderBroughtByArea() {
         card->setFrameShape(QFrame::StyledPanel);
         auto *col = new QVBoxLayout(card);
         auto *header = new QHBoxLayout;
-        header->addWidget(payeeAvatar(*m_broughtBy, 22, m_broughtBy->hasPhoto, card), 0, Qt::AlignTop);
+        auto *avatar = cardAvatar(*m_broughtBy, PurchaseSection::pixInfoTemFoto(*m_broughtBy), card);
+        avatar->setObjectName(QStringLiteral("finalizeBroughtByAvatar"));
+        header->addWidget(avatar, 0, Qt::AlignTop);
         auto *headerTexts = new QVBoxLayout;
         headerTexts->addWidget(textLabel(QStringLiteral("Quem trouxe o material"), card));
         headerTexts->addWidget(textLabel(m_broughtBy->name, card, true));

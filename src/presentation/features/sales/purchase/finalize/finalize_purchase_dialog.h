@@ -35,6 +35,7 @@ namespace qv {
 
 class SalesController;
 class SearchDebouncer;
+class UsuarioPagamentoAvatar;
 
 inline const QString kFinalizePurchaseTitle = QStringLiteral("Finalizar compra");
 inline const QString kFinalizePayeeRequired = QStringLiteral("Selecione PIX ou conta bancária para finalizar a compra.");
@@ -99,6 +100,10 @@ struct FinalizePurchaseDialogInputs {
     std::optional<PixInfo> preselection;
     QDateTime now;  // invalid: the current local time
     FinalizePayeeCardActions cardActions;
+    // Told the payee whose avatar the pointer rests on (only one with a
+    // photo), and none when it leaves, on the who-brought "Trocar" and when
+    // the dialog closes; the purchase section shows that photo meanwhile.
+    std::function<void(std::optional<PixInfo>)> photoHover;
 };
 
 // The date and time pickers of "Alterar": an entry of the state container
@@ -188,6 +193,9 @@ private:
     void startSearch(Which which, const QString &text);
     Search &searchOf(Which which) { return which == Which::payee ? m_payee_search : m_trouxe_search; }
     void setPayee(std::optional<PixInfo> payee);
+    // Passes a hover over a card's avatar on to photoHover.
+    void tellPhotoHover(std::optional<PixInfo> info);
+    UsuarioPagamentoAvatar *cardAvatar(const PixInfo &info, bool preview, QWidget *parent);
     void closeWith(std::optional<FinalizePurchaseResult> result);
     void render();
     void renderPayeeArea();

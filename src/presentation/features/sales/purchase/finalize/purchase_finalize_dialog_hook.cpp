@@ -113,6 +113,12 @@ QCoro::Task<std::optional<PurchaseFinalizeChoice>> showStandardDialog(QPointer<P
     if (!section || !controller) {
         co_return std::nullopt;
     }
+    // The section may be gone by the time an avatar is hovered or the dialog closes.
+    inputs.photoHover = [section](std::optional<PixInfo> info) {
+        if (section) {
+            section->setPaymentPhotoHoverPreview(std::move(info));
+        }
+    };
     auto showing = showFinalizePurchaseDialog(section, controller, std::move(inputs));
     const std::optional<FinalizePurchaseResult> result = co_await std::move(showing);
     if (!result) {
