@@ -8,12 +8,16 @@
 #include "core/async/spawn.h"
 #include "core/storage/key_value_preferences.h"
 #include "presentation/features/balanceiro/widgets/balanceiro_vinculo_button.h"
+#include "presentation/features/payees/usuario_pagamento_avatar.h"
+#include "presentation/features/payees/usuario_pagamento_foto_preview.h"
 #include "presentation/features/sales/purchase/purchase_payment_preselection.h"
 #include "presentation/features/sales/purchase/purchase_section.h"
 #include "presentation/features/sales/view/lines_table.h"
 #include "presentation/widgets/selection/selection_dialog.h"
 #include "services/dvr/item_pedido_imagens_pendentes.h"
 
+#include <QApplication>
+#include <QEnterEvent>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -398,4 +402,112 @@ TEST_F(PurchaseSectionTest, TheSuppliersPayeeIsShownAndAFailedLookupSaysItIsNotV
     controller->selectSupplier(u"Sucata Norte"_s);
     ASSERT_TRUE(waitUntil([&] { return banner->text() == payeeNotVerifiedMessage(u"Sucata Norte"_s); }))
         << banner->text().toStdString();
+}
+
+namespace {
+
+void hoverAvatar(QWidget *avatar) {
+    QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), avatar->mapToGlobal(QPointF(4, 4)));
+    QApplication::sendEvent(avatar, &enter);
+}
+
+void leaveAvatar(QWidget *avatar) {
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(avatar, &leave);
+}
+
+PixInfo bannerPayee(bool hasPhoto, std::optional<QString> photoUrl) {
+    PixInfo info;
+    info.payeeId = 31;
+    info.name = u"MARIA FERRO"_s;
+    info.type = pix_type_label::email;
+    info.key = u"maria@x.com"_s;
+    info.hasPhoto = hasPhoto;
+    info.photoUrl = std::move(photoUrl);
+    return info;
+}
+
+}  // namespace
+
+TEST_F(PurchaseSectionTest, HoveringTheBannerAvatarShowsThePayeesPhotoInPlaceOfTheLines) {
+    struct Case {
+        const char *what;
+        bool hasPhoto;
+        std::optional<QString> photoUrl;
+        bool preview;
+    };
+    const Case cases[] = {
+        {"flagged photo", true, std::nullopt, true},
+        {"photo address only", false, u"/fotos/31.jpg"_s, true},
+        {"no photo", false, std::nullopt, false},
+        {"blank address", false, u"   "_s, false},
+    };
+    PurchaseSection *section = makeSection();
+    UsuarioPagamentoAvatar *avatar = section->paymentBannerAvatar();
+    ASSERT_TRUE(avatar);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        section->paymentPreselection()->applyPixInfoToPurchasePreselection(bannerPayee(c.hasPhoto, c.photoUrl));
+        pumpEvents();
+        ASSERT_TRUE(avatar->isVisible());
+
+        hoverAvatar(avatar);
+        EXPECT_EQ(section->showsPaymentPhotoPreview(), c.preview);
+        EXPECT_EQ(section->paymentPhotoHover().has_value(), c.preview);
+        if (c.preview) {
+            ASSERT_TRUE(section->paymentPhotoPreview());
+            EXPECT_EQ(section->paymentPhotoPreview()->config().usuarioId, 31);
+            EXPECT_EQ(section->paymentPhotoPreview()->config().nome, u"MARIA FERRO"_s);
+            EXPECT_FALSE(section->linesTable()->isVisible());
+        } else {
+            EXPECT_TRUE(section->linesTable()->isVisible());
+        }
+
+        leaveAvatar(avatar);
+        EXPECT_FALSE(section->showsPaymentPhotoPreview());
+        EXPECT_FALSE(section->paymentPhotoHover());
+        EXPECT_TRUE(section->linesTable()->isVisible());
+    }
+
+    // Without a preselected payee there is no avatar to hover.
+    section->paymentPreselection()->applyPixInfoToPurchasePreselection(std::nullopt);
+    pumpEvents();
+    EXPECT_FALSE(avatar->isVisible());
+}
+
+TEST_F(PurchaseSectionTest, ThePhotoPreviewChangesOnlyWithAnotherPayeeAndEndsWithTheCancelOrThePayee) {
+    PurchaseSection *section = makeSection();
+    int changes = 0;
+    QObject::connect(section, &PurchaseSection::paymentPhotoHoverChanged, section, [&] { ++changes; });
+    const PixInfo withPhoto = bannerPayee(true, std::nullopt);
+
+    section->setPaymentPhotoHoverPreview(withPhoto);
+    section->setPaymentPhotoHoverPreview(withPhoto);
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(section->showsPaymentPhotoPreview());
+
+    // A payee without a photo keeps the lines even when set directly.
+    section->setPaymentPhotoHoverPreview(bannerPayee(false, std::nullopt));
+    EXPECT_EQ(changes, 2);
+    EXPECT_FALSE(section->showsPaymentPhotoPreview());
+    EXPECT_TRUE(section->linesTable()->isVisible());
+
+    // The banner's payee goes while the pointer rests on its avatar.
+    section->paymentPreselection()->applyPixInfoToPurchasePreselection(withPhoto);
+    pumpEvents();
+    hoverAvatar(section->paymentBannerAvatar());
+    ASSERT_TRUE(section->showsPaymentPhotoPreview());
+    section->paymentPreselection()->applyPixInfoToPurchasePreselection(std::nullopt);
+    pumpEvents();
+    EXPECT_FALSE(section->showsPaymentPhotoPreview());
+    EXPECT_FALSE(section->paymentPhotoHover());
+
+    section->setPaymentPhotoHoverPreview(withPhoto);
+    ASSERT_TRUE(section->showsPaymentPhotoPreview());
+    spawn(section->cancelPurchase());
+    confirm(u"Deseja cancelar a compra e limpar todos os campos?"_s, u"Sim"_s);
+    ASSERT_TRUE(waitForSnack(u"Compra cancelada."_s));
+    EXPECT_FALSE(section->paymentPhotoHover());
+    EXPECT_FALSE(section->showsPaymentPhotoPreview());
+    EXPECT_TRUE(section->linesTable()->isVisible());
 }

@@ -4,8 +4,12 @@
 #include "presentation/features/sales/purchase/finalize/incomplete_payee_confirmation.h"
 #include "presentation/features/sales/purchase/purchase_payee_forms.h"
 #include "presentation/features/sales/purchase/purchase_payment_instrument_prompts.h"
+#include "presentation/features/sales/purchase/purchase_section.h"
+#include "presentation/features/sales/view/lines_table.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QEnterEvent>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -550,4 +554,117 @@ TEST_F(FinalizePurchaseDialogTest, NotFoundOnlyForATypedTextAndEmptyingTheFieldC
     EXPECT_EQ(service.count("GET", kFinalizePayeesPath), asked);  // an empty text asks nothing
     panel->cancel();
     ASSERT_TRUE(waitUntil([&] { return done; }));
+}
+
+namespace {
+
+void hoverCardAvatar(QWidget *avatar) {
+    QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), avatar->mapToGlobal(QPointF(4, 4)));
+    QApplication::sendEvent(avatar, &enter);
+}
+
+void leaveCardAvatar(QWidget *avatar) {
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(avatar, &leave);
+}
+
+}  // namespace
+
+TEST_F(FinalizePurchaseDialogTest, CardAvatarsWithAPhotoTellTheHoverAndTrocarOrClosingEndsIt) {
+    PixInfo payee = completePayee(9, QStringLiteral("ZE"));
+    payee.hasPhoto = true;
+    inputs.preselection = payee;
+    QList<std::optional<PixInfo>> told;
+    inputs.photoHover = [&told](std::optional<PixInfo> info) { told.append(std::move(info)); };
+    service.on("GET", kFinalizePayeesPath,
+               FakeReply::json(QJsonObject{{"data", QJsonArray{QJsonObject{{"id", 4},
+                                                                           {"nome_completo", "JOAO"},
+                                                                           {"foto_url", "/fotos/4.jpg"}}}}}));
+    auto task = open();
+    FinalizePurchasePanel *panel = waitForPanel();
+    ASSERT_TRUE(panel);
+
+    auto *payeeAvatar = panel->findChild<QWidget *>(QStringLiteral("finalizePayeeAvatar"));
+    ASSERT_TRUE(payeeAvatar);
+    hoverCardAvatar(payeeAvatar);
+    ASSERT_EQ(told.size(), 1);
+    ASSERT_TRUE(told.last());
+    EXPECT_EQ(told.last()->name, QStringLiteral("ZE"));
+    leaveCardAvatar(payeeAvatar);
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_FALSE(told.last());
+
+    panel->setOtherPersonBrought(true);
+    QTest::keyClicks(panel->broughtByField(), QStringLiteral("jo"));
+    ASSERT_TRUE(waitUntil([&] { return panel->broughtByResults().size() == 1; }));
+    panel->chooseBroughtByRow(0);
+    pumpEvents();
+    told.clear();
+    auto *broughtAvatar = panel->findChild<QWidget *>(QStringLiteral("finalizeBroughtByAvatar"));
+    ASSERT_TRUE(broughtAvatar);
+    hoverCardAvatar(broughtAvatar);
+    ASSERT_EQ(told.size(), 1);
+    ASSERT_TRUE(told.last());
+    EXPECT_EQ(told.last()->name, QStringLiteral("JOAO"));
+    panel->switchBroughtBy();
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_FALSE(told.last());
+
+    // The card was drawn again meanwhile.
+    pumpEvents();
+    payeeAvatar = panel->findChild<QWidget *>(QStringLiteral("finalizePayeeAvatar"));
+    ASSERT_TRUE(payeeAvatar);
+    told.clear();
+    hoverCardAvatar(payeeAvatar);
+    ASSERT_EQ(told.size(), 1);
+    ASSERT_TRUE(told.last());
+    panel->cancel();
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_FALSE(told.last()) << "closing ends the preview";
+}
+
+TEST_F(FinalizePurchaseDialogTest, APayeeWithoutAPhotoTellsNoHover) {
+    inputs.preselection = completePayee(9, QStringLiteral("ZE"));
+    QList<std::optional<PixInfo>> told;
+    inputs.photoHover = [&told](std::optional<PixInfo> info) { told.append(std::move(info)); };
+    auto task = open();
+    FinalizePurchasePanel *panel = waitForPanel();
+    ASSERT_TRUE(panel);
+    auto *payeeAvatar = panel->findChild<QWidget *>(QStringLiteral("finalizePayeeAvatar"));
+    ASSERT_TRUE(payeeAvatar);
+    hoverCardAvatar(payeeAvatar);
+    leaveCardAvatar(payeeAvatar);
+    EXPECT_TRUE(told.isEmpty());
+    panel->cancel();
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+}
+
+TEST_F(FinalizePurchaseDialogTest, ClosingTheDialogWhileAnAvatarIsHoveredGivesTheSectionItsLinesBack) {
+    auto *section = new PurchaseSection(controller.get(), nullptr, &host);
+    section->resize(host.size());
+    section->show();
+    pumpEvents();
+    PixInfo payee = completePayee(9, QStringLiteral("ZE"));
+    payee.photoUrl = QStringLiteral("/fotos/9.jpg");
+    inputs.preselection = payee;
+    const QPointer<PurchaseSection> guard(section);
+    inputs.photoHover = [guard](std::optional<PixInfo> info) {
+        if (guard) {
+            guard->setPaymentPhotoHoverPreview(std::move(info));
+        }
+    };
+    auto task = open();
+    FinalizePurchasePanel *panel = waitForPanel();
+    ASSERT_TRUE(panel);
+    auto *payeeAvatar = panel->findChild<QWidget *>(QStringLiteral("finalizePayeeAvatar"));
+    ASSERT_TRUE(payeeAvatar);
+    hoverCardAvatar(payeeAvatar);
+    EXPECT_TRUE(section->showsPaymentPhotoPreview());
+
+    panel->cancel();
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_FALSE(section->showsPaymentPhotoPreview());
+    EXPECT_FALSE(section->paymentPhotoHover());
+    EXPECT_TRUE(section->linesTable()->isVisible());
 }
