@@ -25,6 +25,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEnterEvent>
 #include <QJsonDocument>
 #include <QLineEdit>
 
@@ -392,4 +393,28 @@ TEST_F(PurchaseFinalizeEndToEndTest, TheDialogOpensWithTheSettingsTheTotalAndOnl
     PixInfo account = preselectedPayee(5);
     account.type = pix_type_label::conta;
     EXPECT_FALSE(inputs.cardActions.canShowQr(account));
+}
+
+TEST_F(PurchaseFinalizeEndToEndTest, TheDialogsPayeeAvatarShowsThePhotoInTheSectionUntilTheDialogCloses) {
+    save(CouponPreferences::kOperationsPurchaseFinalizeReceiptKey, u"nao_imprimir"_s);
+    PixInfo payee = preselectedPayee(5);
+    payee.hasPhoto = true;
+    PurchaseSection *section = openSection(payee);
+    spawn(section->finalizePurchase());
+    QPointer<QuarvDialogRoute> dialog = finalizeDialog();
+    ASSERT_TRUE(dialog);
+    auto *avatar = dialog->findChild<QWidget *>(u"finalizePayeeAvatar"_s);
+    ASSERT_TRUE(avatar);
+
+    QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), avatar->mapToGlobal(QPointF(4, 4)));
+    QApplication::sendEvent(avatar, &enter);
+    ASSERT_TRUE(section->showsPaymentPhotoPreview());
+    ASSERT_TRUE(section->paymentPhotoHover());
+    EXPECT_EQ(section->paymentPhotoHover()->payeeId, 5);
+
+    // Cancelled with the pointer still on the avatar.
+    click(dialog->findChild<QAbstractButton *>(u"finalizeCancel"_s));
+    ASSERT_TRUE(waitUntil([&] { return !section->showsPaymentPhotoPreview(); }));
+    EXPECT_FALSE(section->paymentPhotoHover());
+    EXPECT_EQ(service.count("POST", kEndToEndOrdersPath), 0);
 }
