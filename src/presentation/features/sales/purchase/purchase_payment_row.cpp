@@ -81,4 +81,19 @@ void PurchasePaymentRow::paintEvent(QPaintEvent *) {
     painter.fillRect(rect(), fill);
 }
 
+QuarvGlyph paymentRowGlyph(bool keyAndAccount, bool bankAccount) {
+    if (keyAndAccount) {
+        return QuarvGlyph::wallet;
+    }
+    return bankAccount ? QuarvGlyph::business : QuarvGlyph::qrCode;
+}
+
+QLabel *paymentListCentredText(const QString &text, QWidget *parent) {
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    return label;
+}
+
 }  // namespace qv

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 
+class QLabel;
 class QToolButton;
 
 namespace qv {
@@ -40,5 +41,12 @@ private:
     Config m_config;
     QToolButton *m_edit = nullptr;
 };
+
+// A row's icon: a wallet for a payee with both a key and an account, a bank
+// for an account, a QR code for a PIX key.
+QuarvGlyph paymentRowGlyph(bool keyAndAccount, bool bankAccount);
+
+// The centred, wrapped plain text of an empty or loading payment list.
+QLabel *paymentListCentredText(const QString &text, QWidget *parent);
 
 }  // namespace qv

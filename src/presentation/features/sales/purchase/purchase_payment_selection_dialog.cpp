@@ -51,18 +51,7 @@ QString selectionDigits(const QString &text) {
 }
 
 QuarvGlyph rowGlyph(const PixInfo &info) {
-    if (isCombinedPaymentKeyType(info.type)) {
-        return QuarvGlyph::wallet;
-    }
-    return info.isBankAccount() ? QuarvGlyph::business : QuarvGlyph::qrCode;
-}
-
-QLabel *centredText(const QString &text, QWidget *parent) {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    return label;
+    return paymentRowGlyph(isCombinedPaymentKeyType(info.type), info.isBankAccount());
 }
 
 }  // namespace
@@ -388,7 +377,7 @@ void PurchasePaymentSelectionPanel::render() {
     }
     const Phase shown = phase();
     if (shown == Phase::failed) {
-        auto *text = centredText(kPaymentSelectionSearchFailed, m_body);
+        auto *text = paymentListCentredText(kPaymentSelectionSearchFailed, m_body);
         text->setObjectName(QStringLiteral("paymentSelectionFailed"));
         m_bodyLayout->addWidget(text);
         auto *retry = new QPushButton(QStringLiteral("Tentar novamente"), m_body);
@@ -397,7 +386,7 @@ void PurchasePaymentSelectionPanel::render() {
         return;
     }
     if (shown == Phase::notFound) {
-        m_bodyLayout->addWidget(centredText(kPaymentSelectionNotFound, m_body));
+        m_bodyLayout->addWidget(paymentListCentredText(kPaymentSelectionNotFound, m_body));
         auto *novo = new QPushButton(QStringLiteral("Novo"), m_body);
         novo->setObjectName(QStringLiteral("paymentSelectionBodyNew"));
         novo->setIcon(
@@ -407,7 +396,7 @@ void PurchasePaymentSelectionPanel::render() {
         return;
     }
     if (m_results.isEmpty()) {
-        m_bodyLayout->addWidget(centredText(kPaymentSelectionIdleHint, m_body));
+        m_bodyLayout->addWidget(paymentListCentredText(kPaymentSelectionIdleHint, m_body));
         return;
     }
     auto *scroll = new QScrollArea(m_body);

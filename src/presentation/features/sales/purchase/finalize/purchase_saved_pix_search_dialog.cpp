@@ -30,18 +30,7 @@ constexpr int kSavedPixContentWidth = 420;
 constexpr int kSavedPixListHeight = 260;
 
 QuarvGlyph savedRowGlyph(const SavedPixRow &row) {
-    if (savedRowHasPixAndBank(row.map)) {
-        return QuarvGlyph::wallet;
-    }
-    return row.record && row.record->isBankAccount() ? QuarvGlyph::business : QuarvGlyph::qrCode;
-}
-
-QLabel *savedPixCentredText(const QString &text, QWidget *parent) {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    return label;
+    return paymentRowGlyph(savedRowHasPixAndBank(row.map), row.record && row.record->isBankAccount());
 }
 
 }  // namespace
@@ -117,14 +106,14 @@ SavedPixSearchPanel::SavedPixSearchPanel(QPointer<SalesController> controller, S
     progress->setTextVisible(false);
     progress->setFixedHeight(4);
     loading->addWidget(progress);
-    loading->addWidget(savedPixCentredText(kSavedPixSearchLoading, m_loadingPage));
+    loading->addWidget(paymentListCentredText(kSavedPixSearchLoading, m_loadingPage));
     loading->addStretch(1);
     m_area->addWidget(m_loadingPage);
 
     m_emptyPage = new QWidget(m_area);
     auto *empty = new QVBoxLayout(m_emptyPage);
     empty->addStretch(1);
-    auto *emptyText = savedPixCentredText(kSavedPixSearchEmpty, m_emptyPage);
+    auto *emptyText = paymentListCentredText(kSavedPixSearchEmpty, m_emptyPage);
     emptyText->setObjectName(QStringLiteral("savedPixSearchEmpty"));
     empty->addWidget(emptyText);
     auto *add = new QPushButton(m_texts.emptyListButton, m_emptyPage);
