@@ -829,21 +829,13 @@ QCoro::Task<bool> UserDetailSheet::persistPix() {
                 mainId = principal;
             }
         }
-        if (!stop && mainId > 0) {
-            auto marking = dataSource.setPixPrincipal(mainId);
-            const std::optional<QJsonObject> answer = co_await std::move(marking);
+        if (!stop) {
+            auto marking = persistPrincipalMark(false, mainId);
+            const bool marked = co_await std::move(marking);
             if (!alive) {
                 co_return false;
             }
-            if (!answer) {
-                snack(UserDetailSheetTexts::kErroMarcarChave, true);
-                stop = true;
-            } else {
-                m_user = *answer;
-                fichaClearPrincipalChanged(m_pix);
-            }
-        } else if (!stop) {
-            fichaClearPrincipalChanged(m_pix);
+            stop = !marked;
         }
         ok = !stop;
     } catch (...) {
@@ -928,21 +920,13 @@ QCoro::Task<bool> UserDetailSheet::persistContas() {
                 mainId = principal;
             }
         }
-        if (!stop && mainId > 0) {
-            auto marking = dataSource.setContaPrincipal(mainId);
-            const std::optional<QJsonObject> answer = co_await std::move(marking);
+        if (!stop) {
+            auto marking = persistPrincipalMark(true, mainId);
+            const bool marked = co_await std::move(marking);
             if (!alive) {
                 co_return false;
             }
-            if (!answer) {
-                snack(UserDetailSheetTexts::kErroMarcarConta, true);
-                stop = true;
-            } else {
-                m_user = *answer;
-                fichaClearPrincipalChanged(m_contas);
-            }
-        } else if (!stop) {
-            fichaClearPrincipalChanged(m_contas);
+            stop = !marked;
         }
         ok = !stop;
     } catch (...) {
@@ -957,6 +941,33 @@ QCoro::Task<bool> UserDetailSheet::persistContas() {
         co_return false;
     }
     co_return ok;
+}
+
+QCoro::Task<bool> UserDetailSheet::persistPrincipalMark(bool contas, qint64 mainId) {
+    const QPointer<UserDetailSheet> alive(this);
+    if (mainId <= 0) {
+        fichaClearPrincipalChanged(contas ? m_contas : m_pix);
+        co_return true;
+    }
+    SalesLocalDataSource dataSource = m_options.dataSource;
+    std::optional<QJsonObject> answer;
+    if (contas) {
+        auto marking = dataSource.setContaPrincipal(mainId);
+        answer = co_await std::move(marking);
+    } else {
+        auto marking = dataSource.setPixPrincipal(mainId);
+        answer = co_await std::move(marking);
+    }
+    if (!alive) {
+        co_return false;
+    }
+    if (!answer) {
+        snack(contas ? UserDetailSheetTexts::kErroMarcarConta : UserDetailSheetTexts::kErroMarcarChave, true);
+        co_return false;
+    }
+    m_user = *answer;
+    fichaClearPrincipalChanged(contas ? m_contas : m_pix);
+    co_return true;
 }
 
 QCoro::Task<bool> UserDetailSheet::persistFoto() {

@@ -242,6 +242,9 @@ private:
     QCoro::Task<bool> saveEndereco();
     QCoro::Task<bool> persistPix();
     QCoro::Task<bool> persistContas();
+    // The main mark of the keys (or of the accounts) after their additions;
+    // false when the service refused it.
+    QCoro::Task<bool> persistPrincipalMark(bool contas, qint64 mainId);
     QCoro::Task<bool> persistFoto();
     QCoro::Task<bool> persistDocumentos();
     QCoro::Task<bool> runSteps();
