@@ -458,6 +458,14 @@ QWidget *PayeeUserFormDialog::buildConfirmacao() {
     return page;
 }
 
+void PayeeUserFormDialog::addContatoField(const QString &label, QVBoxLayout *layout, QWidget *page) {
+    m_contatoField =
+        payeeMessageField(label, QStringLiteral("userFormContato"), layout, page, &m_contatoMessage);
+    m_contatoField->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    TextInputFormatting::attach(m_contatoField, payeeMask(PaymentMaskFormatter::phoneField()));
+    TextController::bind(m_contatoField, m_telCtrl);
+}
+
 QWidget *PayeeUserFormDialog::buildContato() {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
@@ -465,11 +473,7 @@ QWidget *PayeeUserFormDialog::buildContato() {
     layout->setSpacing(8);
     layout->addWidget(campoSomenteLeitura(QuarvGlyph::business, UserFormTexts::kRazaoSocial, page, &m_contatoRazao));
     layout->addWidget(campoSomenteLeitura(QuarvGlyph::badge, UserFormTexts::kCnpj, page, &m_contatoCnpj));
-    m_contatoField = payeeMessageField(UserFormTexts::kContato, QStringLiteral("userFormContato"), layout, page,
-                                  &m_contatoMessage);
-    m_contatoField->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    TextInputFormatting::attach(m_contatoField, payeeMask(PaymentMaskFormatter::phoneField()));
-    TextController::bind(m_contatoField, m_telCtrl);
+    addContatoField(UserFormTexts::kContato, layout, page);
     layout->addStretch(1);
     return page;
 }
@@ -488,11 +492,7 @@ QWidget *PayeeUserFormDialog::buildPessoa() {
     m_documentoField->setInputMethodHints(Qt::ImhDigitsOnly);
     TextInputFormatting::attach(m_documentoField, payeeMask(PaymentMaskFormatter::cpfField()));
     TextController::bind(m_documentoField, m_cpfCtrl);
-    m_contatoField = payeeMessageField(UserFormTexts::kContatoLabel, QStringLiteral("userFormContato"), layout, page,
-                                  &m_contatoMessage);
-    m_contatoField->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    TextInputFormatting::attach(m_contatoField, payeeMask(PaymentMaskFormatter::phoneField()));
-    TextController::bind(m_contatoField, m_telCtrl);
+    addContatoField(UserFormTexts::kContatoLabel, layout, page);
     layout->addStretch(1);
     return page;
 }

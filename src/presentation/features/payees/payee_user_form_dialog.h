@@ -25,6 +25,8 @@ class QLabel;
 class QLineEdit;
 class QStackedWidget;
 
+class QVBoxLayout;
+
 namespace qv {
 
 class EnderecoFormFields;
@@ -177,6 +179,8 @@ private:
     QWidget *buildEntrada();
     QWidget *buildConfirmacao();
     QWidget *buildContato();
+    // The contact field of both forms (person and company contact).
+    void addContatoField(const QString &label, QVBoxLayout *layout, QWidget *page);
     QWidget *buildPessoa();
     QWidget *buildEtapaEndereco();
 
