@@ -5,6 +5,7 @@
 // the streams of the last timed runs are written there (escpos-mm80.bin,
 // escpos-mm80-cached.bin), exactly as timed.
 #include "bench_artefacts.h"
+#include "bench_receipt.h"
 #include "async_helpers.h"
 #include "test_environment.h"
 
@@ -45,30 +46,8 @@ QByteArray logoPng() {
 }
 
 CouponData receipt() {
-    CouponData data;
-    data.companyName = u"Sucata Boa Vista"_s;
-    data.headerLines = {u"CNPJ: 11.222.333/0001-81"_s, u"Rua das Flores, 100 - Curitiba/PR"_s};
+    CouponData data = bench::benchPurchaseReceipt();
     data.logoBytes = logoPng();
-    data.operation = u"compra"_s;
-    data.orderNumber = u"4587"_s;
-    data.authenticationCode = u"AB12CD"_s;
-    data.timestamp = QDateTime(QDate(2026, 3, 14), QTime(9, 26));
-    for (int i = 0; i < 50; ++i) {
-        CouponLine line;
-        line.material = u"Material reciclavel %1"_s.arg(i + 1);
-        line.quantity = u"12,50 KG"_s;
-        line.unitPrice = u"R$ 3,80"_s;
-        line.total = u"R$ 47,50"_s;
-        data.lines.append(line);
-    }
-    data.itemCount = 50;
-    data.total = 2375.0;
-    data.counterpartyValue = u"José Ferreira"_s;
-    data.pixKey = u"12345678909"_s;
-    data.pixKeyType = u"cpf"_s;
-    data.pixBeneficiaryName = u"José Ferreira"_s;
-    data.pixCpfCnpj = u"12345678909"_s;
-    data.pixIncludeAmountInQr = true;
     data.footerMessage = defaultFooterMessageFor(data.operation);
     return data;
 }
