@@ -72,6 +72,18 @@ QString ArquivoPlataforma::pastaCompartilhamento() {
            kPastaCompartilhamento;
 }
 
+QString ArquivoPlataforma::esvaziarPastaCompartilhamento() {
+    const QString pasta = pastaCompartilhamento();
+    QDir dir(pasta);
+    if (!dir.mkpath(QStringLiteral("."))) {
+        throw UserFacingException(QStringLiteral("Nao foi possivel criar a pasta ") + pasta);
+    }
+    for (const QFileInfo &antigo : dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot)) {
+        QFile::remove(antigo.absoluteFilePath());
+    }
+    return pasta;
+}
+
 QCoro::Task<std::optional<ArquivoEscolhido>> ArquivoPlataforma::escolherArquivo(QWidget *contexto, QString titulo,
                                                                                 QStringList extensoes) {
     QWidget *janela = contexto ? contexto->window() : nullptr;
@@ -132,15 +144,7 @@ QCoro::Task<std::optional<QString>> ArquivoPlataforma::salvarArquivo(QWidget *co
 }
 
 QCoro::Task<QString> ArquivoPlataforma::compartilharArquivo(QWidget *, ArquivoParaCompartilhar arquivo) {
-    const QString pasta = pastaCompartilhamento();
-    QDir dir(pasta);
-    if (!dir.mkpath(QStringLiteral("."))) {
-        throw UserFacingException(QStringLiteral("Nao foi possivel criar a pasta ") + pasta);
-    }
-    // Only the file handed on last is kept there.
-    for (const QFileInfo &antigo : dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot)) {
-        QFile::remove(antigo.absoluteFilePath());
-    }
+    const QDir dir(esvaziarPastaCompartilhamento());
     // The name is ours, but never let it leave the folder.
     const QString nome = QFileInfo(arquivo.nomeArquivo).fileName();
     const QString caminho = dir.absoluteFilePath(nome.isEmpty() ? QStringLiteral("arquivo") : nome);

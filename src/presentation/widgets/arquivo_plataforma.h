@@ -69,6 +69,10 @@ public:
     static QString comExtensaoPermitida(const QString &caminho, const QStringList &extensoes);
     // The sharing folder in the application's cache folder.
     static QString pastaCompartilhamento();
+    // The sharing folder, created and emptied for a new hand-over (only what
+    // was handed on last is kept there); raises a UserFacingException when it
+    // cannot be created.
+    static QString esvaziarPastaCompartilhamento();
 };
 
 }  // namespace qv

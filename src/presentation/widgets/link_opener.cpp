@@ -1,12 +1,9 @@
 #include "presentation/widgets/link_opener.h"
 
-#include "core/errors/user_facing_exception.h"
-
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QSet>
@@ -27,27 +24,19 @@ bool LinkOpener::abrirUrl(const QUrl &url) {
 QCoro::Task<> LinkOpener::compartilharTexto(QWidget *, TextoComArquivos conteudo) {
     QList<QUrl> urls;
     if (!conteudo.arquivos.isEmpty()) {
-        const QString pasta = ArquivoPlataforma::pastaCompartilhamento();
-        QDir dir(pasta);
-        if (!dir.mkpath(QStringLiteral("."))) {
-            throw UserFacingException(QStringLiteral("Nao foi possivel criar a pasta ") + pasta);
-        }
-        // Only what was handed on last is kept there.
-        for (const QFileInfo &antigo : dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot)) {
-            QFile::remove(antigo.absoluteFilePath());
-        }
+        const QDir dir(ArquivoPlataforma::esvaziarPastaCompartilhamento());
         QSet<QString> usados;
         int indice = 0;
         for (const ArquivoParaCompartilhar &arquivo : std::as_const(conteudo.arquivos)) {
             ++indice;
             // The names are the caller's, but never let one leave the folder
             // or overwrite another of the same share.
-            QString nome = QFileInfo(arquivo.nomeArquivo).fileName();
-            if (nome.isEmpty()) {
-                nome = QStringLiteral("arquivo");
-            }
-            if (usados.contains(nome)) {
-                nome = QString::number(indice) + QLatin1Char('_') + nome;
+            const QString proprio = QFileInfo(arquivo.nomeArquivo).fileName();
+            const bool semNome = proprio.isEmpty() || proprio == QStringLiteral(".") || proprio == QStringLiteral("..");
+            const QString base = semNome ? QStringLiteral("arquivo") : proprio;
+            QString nome = base;
+            for (int tentativa = indice; usados.contains(nome); ++tentativa) {
+                nome = QString::number(tentativa) + QLatin1Char('_') + base;
             }
             usados.insert(nome);
             const QString caminho = dir.absoluteFilePath(nome);

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,33 @@ TEST(LinkOpenerTest, HandsTheTextOnTogetherWithEveryFileKeptInTheSharingFolder) 
     }
     EXPECT_EQ(contents, (QList<QByteArray>{"um", "dois", "tres"}));
     EXPECT_FALSE(QFileInfo::exists(folder.filePath(u"antigo.png"_s)));
+}
+
+TEST(LinkOpenerTest, NamesThatClashAfterRenamingOrPointAtFoldersStillGiveOneFileEach) {
+    TextoComArquivos content;
+    content.texto = u"Pedido 10"_s;
+    // The third would be renamed to the second's own name; the last two name
+    // the folder itself and its parent.
+    content.arquivos = {file(u"foto.png"_s, "um"), file(u"3_foto.png"_s, "dois"), file(u"foto.png"_s, "tres"),
+                        file(u"."_s, "quatro"), file(u".."_s, "cinco")};
+    LinkOpener opener;
+    runTask(opener.compartilharTexto(nullptr, content));
+
+    const QDir folder(ArquivoPlataforma::pastaCompartilhamento());
+    const QMimeData *clip = QApplication::clipboard()->mimeData();
+    ASSERT_TRUE(clip);
+    const QList<QUrl> urls = clip->urls();
+    ASSERT_EQ(urls.size(), 5);
+    QSet<QString> paths;
+    QList<QByteArray> contents;
+    for (const QUrl &url : urls) {
+        const QString path = url.toLocalFile();
+        EXPECT_EQ(QFileInfo(path).absolutePath(), folder.absolutePath()) << path.toStdString();
+        paths.insert(path);
+        contents.append(readAll(path));
+    }
+    EXPECT_EQ(paths.size(), 5);
+    EXPECT_EQ(contents, (QList<QByteArray>{"um", "dois", "tres", "quatro", "cinco"}));
 }
 
 TEST(LinkOpenerTest, TextAloneGoesToTheClipboardWithoutFiles) {
