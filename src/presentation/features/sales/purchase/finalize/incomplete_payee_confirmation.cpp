@@ -48,6 +48,8 @@ namespace {
 
 QLabel *label(const QString &text, QWidget *parent, int pointSize = 0, bool bold = false) {
     auto *out = new QLabel(text, parent);
+    // Names come from the registrations: shown as typed, never as markup.
+    out->setTextFormat(Qt::PlainText);
     out->setWordWrap(true);
     if (pointSize > 0 || bold) {
         QFont font = out->font();

@@ -188,6 +188,7 @@ QCoro::Task<std::optional<QString>> showPixCadastroMultiPartyGapsDialog(QWidget 
         auto *cardLayout = new QVBoxLayout(card);
         cardLayout->addWidget(new QLabel(party.roleLabel, card));
         auto *name = new QLabel(party.nome, card);
+        name->setTextFormat(Qt::PlainText);
         name->setStyleSheet(u"font-weight: 600;"_s);
         cardLayout->addWidget(name);
         for (const GapRowText &row : gapRows(party)) {
