@@ -352,9 +352,11 @@ QString purchaseStoredMessage(qint64 orderNumber, const std::optional<QString> &
 }
 
 QCoro::Task<> openPurchaseReceiptPreview(QWidget *context, CupomResolved resolved, QString title) {
+    // The context may be gone once the template is read: the window then has no owner.
+    const QPointer<QWidget> guard(context);
     auto readingTemplate = CouponPreferences::getTemplateForFormat(resolved.format);
     const CouponTemplateVariant variant = co_await std::move(readingTemplate);
-    QWidget *owner = context ? context->window() : nullptr;
+    QWidget *owner = guard ? guard->window() : nullptr;
     auto *window = new QDialog(owner);
     window->setObjectName(u"purchaseReceiptPreview"_s);
     window->setAttribute(Qt::WA_DeleteOnClose);
