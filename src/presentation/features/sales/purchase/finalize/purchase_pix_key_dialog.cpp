@@ -475,6 +475,7 @@ void PurchasePixKeyDialog::confirm() {
     const bool valid = m_form.validate();
     redraw();
     if (!valid) return;
+    m_checked = m_form.confirmedRecord();
     if (!m_form.needsDuplicateLookup() || !m_controller) {
         finishConfirm(std::nullopt);
         return;
@@ -495,7 +496,7 @@ void PurchasePixKeyDialog::finishConfirm(std::optional<PixInfo> found) {
         return;
     }
     m_confirming = false;
-    m_result = m_form.confirmedRecord();
+    m_result = m_checked ? *m_checked : m_form.confirmedRecord();
     accept();
 }
 

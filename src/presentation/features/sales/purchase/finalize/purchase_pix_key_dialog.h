@@ -73,6 +73,9 @@ private:
     QPointer<SalesController> m_controller;
     PixKeyForm m_form;
     std::optional<PixInfo> m_result;
+    // The record confirm() checked: fields edited while the service is asked
+    // about its key were never checked and do not become the result.
+    std::optional<PixInfo> m_checked;
     bool m_confirming = false;
     bool m_searching = false;
     bool m_drawing = false;

@@ -156,8 +156,8 @@ void PixKeyForm::fillKeyFromRegistration() {
 
 void PixKeyForm::chooseDocumentKind(const QString &kind) {
     documentKind = kind;
-    const QString digits = pixFormDigits(document);
-    document = kind == u"CNPJ" ? formatCnpjMask(digits.left(14)) : applyCpfMask(digits.left(11));
+    // A company number keeps its letters; a person's number is digits only.
+    document = kind == u"CNPJ" ? formatCnpjMask(document) : applyCpfMask(pixFormDigits(document).left(11));
     errors.document.clear();
 }
 

@@ -12,11 +12,15 @@ QCoro::Task<bool> runSavedPixSearch(QPointer<SalesController> controller, SavedP
                                     QString query,
                                     std::function<bool(quint64)> isCurrent, quint64 generation,
                                     std::function<void(QList<SavedPixRow>)> apply) {
-    if (!controller) co_return false;
     const QString q = query.trimmed();
     const std::optional<QString> type = savedPixSearchPaymentType(mode);
-    auto first = controller->listSavedPix(q, type);
-    QList<QJsonObject> rows = co_await std::move(first);
+    // With no controller the answer is empty: the search must still end, or
+    // the list would show its progress for good.
+    QList<QJsonObject> rows;
+    if (controller) {
+        auto first = controller->listSavedPix(q, type);
+        rows = co_await std::move(first);
+    }
     if (!q.isEmpty() && controller) {
         auto second = controller->listSavedPix(QString(), type);
         const QList<QJsonObject> all = co_await std::move(second);

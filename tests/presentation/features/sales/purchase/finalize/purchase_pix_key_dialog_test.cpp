@@ -161,6 +161,23 @@ TEST_F(PurchasePixKeyDialogTest, ANewKeyConfirmsWithTheTypedRecord) {
     EXPECT_EQ(service.count(u"GET"_s, kKeyLookupPath), 1);
 }
 
+TEST_F(PurchasePixKeyDialogTest, EditsWhileTheKeyIsLookedUpDoNotBecomeTheResult) {
+    FakeReply slow = FakeReply::json(QJsonObject{{"data", QJsonObject{}}});
+    slow.delayMs = 150;
+    service.on(u"GET"_s, kKeyLookupPath, slow);
+    PurchasePixKeyDialog dialog(controller.get(), payee(), true, &host);
+    dialog.show();
+    clickNamed(dialog, "confirm");
+    ASSERT_TRUE(waitUntil([&] { return service.count(u"GET"_s, kKeyLookupPath) == 1; }));
+    // An unchecked bank account with empty fields, chosen during the lookup.
+    clickNamed(dialog, "formBank");
+    edit(dialog, "name")->setText(u"Outro Nome"_s);
+    ASSERT_TRUE(waitUntil([&] { return dialog.result().has_value(); }));
+    EXPECT_EQ(dialog.result()->type, u"E-mail"_s);
+    EXPECT_EQ(dialog.result()->key, u"ana@x.com"_s);
+    EXPECT_EQ(dialog.result()->name, u"Ana Lima"_s);
+}
+
 TEST_F(PurchasePixKeyDialogTest, FieldsAreMaskedWhileTyping) {
     PurchasePixKeyDialog dialog(controller.get(), bankPayee(), true, &host);
     dialog.show();

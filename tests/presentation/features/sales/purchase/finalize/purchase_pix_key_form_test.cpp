@@ -101,6 +101,14 @@ TEST(PurchasePixKeyFormTest, SwitchingFormsAndTypesFillsOrEmptiesTheKey) {
     form.document = u"11.222.333/0001-81"_s;
     form.chooseDocumentKind(u"CPF"_s);
     EXPECT_EQ(form.document, u"112.223.330-00"_s);
+
+    // Picking CNPJ again keeps the letters of an alphanumeric company number.
+    form.document = u"12.ABC.345/01DE-35"_s;
+    form.chooseDocumentKind(u"CNPJ"_s);
+    EXPECT_EQ(form.document, u"12.ABC.345/01DE-35"_s);
+    form.document = u"123.456.789-09"_s;
+    form.chooseDocumentKind(u"CNPJ"_s);
+    EXPECT_EQ(form.document, u"12.345.678/909"_s);
 }
 
 TEST(PurchasePixKeyFormTest, ConfirmingChecksEveryFieldAndTheRegisteredDocument) {

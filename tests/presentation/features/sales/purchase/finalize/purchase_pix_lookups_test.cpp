@@ -78,4 +78,10 @@ TEST_F(PurchasePixLookupsTest, SearchMergesBothAnswersAndKeepsOnlyTheNewest) {
     service.release(kSearchPath);
     EXPECT_FALSE(runTask(std::move(older)));
     EXPECT_EQ(session.rows().size(), 2);
+
+    // Without a controller a search still ends, on no rows.
+    SavedPixSearchSession orphan(QPointer<SalesController>(), SavedPixSearchMode::pix);
+    EXPECT_TRUE(runTask(orphan.run(u"ana"_s)));
+    EXPECT_FALSE(orphan.running());
+    EXPECT_TRUE(orphan.rows().isEmpty());
 }
