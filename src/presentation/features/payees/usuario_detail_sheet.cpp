@@ -736,26 +736,12 @@ QCoro::Task<bool> UserDetailSheet::persistPix() {
     bool ok = false;
     try {
         // Removals. An entry leaves the list once its removal was written.
-        const QList<QJsonObject> removals = m_pix;
-        bool stop = false;
-        for (const QJsonObject &entry : removals) {
-            const qint64 id = asId(entry.value(FichaRec::kId));
-            if (!fichaFlag(entry, kFichaRemoved) || fichaFlag(entry, kFichaNew) || id < 1) {
-                continue;
-            }
-            auto removing = dataSource.deletePixFromUsuario(id);
-            const std::optional<QJsonObject> answer = co_await std::move(removing);
-            if (!alive) {
-                co_return false;
-            }
-            if (!answer) {
-                snack(UserDetailSheetTexts::kErroRemoverChave, true);
-                stop = true;
-                break;
-            }
-            m_user = *answer;
-            m_pix.removeIf([id](const QJsonObject &e) { return asId(e.value(FichaRec::kId)) == id && fichaFlag(e, kFichaRemoved); });
+        auto removing = persistRemovals(false);
+        const bool removed = co_await std::move(removing);
+        if (!alive) {
+            co_return false;
         }
+        bool stop = !removed;
         // Changes.
         const QList<QJsonObject> changes = stop ? QList<QJsonObject>() : m_pix;
         for (const QJsonObject &entry : changes) {
@@ -862,27 +848,12 @@ QCoro::Task<bool> UserDetailSheet::persistContas() {
     std::exception_ptr failure;
     bool ok = false;
     try {
-        bool stop = false;
-        const QList<QJsonObject> removals = m_contas;
-        for (const QJsonObject &entry : removals) {
-            const qint64 id = asId(entry.value(FichaRec::kId));
-            if (!fichaFlag(entry, kFichaRemoved) || fichaFlag(entry, kFichaNew) || id < 1) {
-                continue;
-            }
-            auto removing = dataSource.deleteContaFromUsuario(id);
-            const std::optional<QJsonObject> answer = co_await std::move(removing);
-            if (!alive) {
-                co_return false;
-            }
-            if (!answer) {
-                snack(UserDetailSheetTexts::kErroRemoverConta, true);
-                stop = true;
-                break;
-            }
-            m_user = *answer;
-            m_contas.removeIf(
-                [id](const QJsonObject &e) { return asId(e.value(FichaRec::kId)) == id && fichaFlag(e, kFichaRemoved); });
+        auto removing = persistRemovals(true);
+        const bool removed = co_await std::move(removing);
+        if (!alive) {
+            co_return false;
         }
+        bool stop = !removed;
         qint64 mainId = fichaPrincipalToMark(m_contas);
         const QList<QJsonObject> additions = stop ? QList<QJsonObject>() : m_contas;
         for (const QJsonObject &entry : additions) {
@@ -941,6 +912,38 @@ QCoro::Task<bool> UserDetailSheet::persistContas() {
         co_return false;
     }
     co_return ok;
+}
+
+QCoro::Task<bool> UserDetailSheet::persistRemovals(bool contas) {
+    const QPointer<UserDetailSheet> alive(this);
+    SalesLocalDataSource dataSource = m_options.dataSource;
+    const QList<QJsonObject> removals = contas ? m_contas : m_pix;
+    for (const QJsonObject &entry : removals) {
+        const qint64 id = asId(entry.value(FichaRec::kId));
+        if (!fichaFlag(entry, kFichaRemoved) || fichaFlag(entry, kFichaNew) || id < 1) {
+            continue;
+        }
+        std::optional<QJsonObject> answer;
+        if (contas) {
+            auto removing = dataSource.deleteContaFromUsuario(id);
+            answer = co_await std::move(removing);
+        } else {
+            auto removing = dataSource.deletePixFromUsuario(id);
+            answer = co_await std::move(removing);
+        }
+        if (!alive) {
+            co_return false;
+        }
+        if (!answer) {
+            snack(contas ? UserDetailSheetTexts::kErroRemoverConta : UserDetailSheetTexts::kErroRemoverChave, true);
+            co_return false;
+        }
+        m_user = *answer;
+        (contas ? m_contas : m_pix).removeIf([id](const QJsonObject &e) {
+            return asId(e.value(FichaRec::kId)) == id && fichaFlag(e, kFichaRemoved);
+        });
+    }
+    co_return true;
 }
 
 QCoro::Task<bool> UserDetailSheet::persistPrincipalMark(bool contas, qint64 mainId) {

@@ -242,6 +242,9 @@ private:
     QCoro::Task<bool> saveEndereco();
     QCoro::Task<bool> persistPix();
     QCoro::Task<bool> persistContas();
+    // The written removals of the keys (or of the accounts); each entry
+    // leaves the list once its removal was written. False when one failed.
+    QCoro::Task<bool> persistRemovals(bool contas);
     // The main mark of the keys (or of the accounts) after their additions;
     // false when the service refused it.
     QCoro::Task<bool> persistPrincipalMark(bool contas, qint64 mainId);

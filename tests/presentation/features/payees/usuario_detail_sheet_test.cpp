@@ -202,6 +202,27 @@ TEST_F(UserDetailSheetTest, AFailedStepStopsTheRunAndTheNextSaveSendsOnlyWhatWas
     EXPECT_EQ(calls(), expected) << "no deleted id is deleted again and nothing is added twice";
 }
 
+TEST_F(UserDetailSheetTest, AFailedRemovalStopsBeforeAnyAdditionAndIsSentAgainNextTime) {
+    editEverything();
+    service.on(u"DELETE"_s, kBase + u"/pix/5"_s, FakeReply::json(QJsonObject{{"error", "x"}}, 500));
+    auto first = sheet->saveAll();
+    EXPECT_FALSE(runTask(std::move(first)));
+    EXPECT_TRUE(waitForSnack(UserDetailSheetTexts::kErroRemoverChave));
+    EXPECT_EQ(calls(), fullOrder().mid(0, 2)) << "no key is added after a failed removal";
+    EXPECT_TRUE(sheet->pixDirty());
+
+    // The key's removal goes through now; the account's fails.
+    service.on(u"DELETE"_s, kBase + u"/pix/5"_s, FakeReply::json(data(payee())));
+    service.on(u"DELETE"_s, kBase + u"/contas/8"_s, FakeReply::json(QJsonObject{{"error", "x"}}, 500));
+    service.clearLog();
+    auto second = sheet->saveAll();
+    EXPECT_FALSE(runTask(std::move(second)));
+    EXPECT_TRUE(waitForSnack(UserDetailSheetTexts::kErroRemoverConta));
+    EXPECT_EQ(calls(), fullOrder().mid(1, 4)) << "the saved address is not sent again; no account is added";
+    EXPECT_FALSE(sheet->pixDirty());
+    EXPECT_TRUE(sheet->contaDirty());
+}
+
 TEST_F(UserDetailSheetTest, ASecondUploadFailingKeepsOnlyThatDocumentPending) {
     sheet->adicionarDocumento({.bytes = "A", .mime = u"image/png"_s, .name = u"a.png"_s});
     sheet->adicionarDocumento({.bytes = "B", .mime = u"application/pdf"_s, .name = u"b.pdf"_s});
