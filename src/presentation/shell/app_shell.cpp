@@ -289,20 +289,12 @@ void AppShell::buildFrame() {
     m_quickNotes = new QuickNotesOverlay(m_connectionOverlay, this);
     root->addWidget(m_quickNotes, 1);
 
-    m_drawerLayer = new DrawerScrim([this] { closeDrawer(); }, this);
-    m_drawerPanel = new QWidget(m_drawerLayer);
-    m_drawerPanel->setObjectName(QStringLiteral("appShellDrawer"));
-    m_drawerPanel->setAttribute(Qt::WA_StyledBackground);
-    // Taps on the panel itself must not reach the scrim behind it.
-    m_drawerPanel->setAttribute(Qt::WA_NoMousePropagation);
-    auto *panelLayout = new QVBoxLayout(m_drawerPanel);
-    panelLayout->setContentsMargins(0, 0, 0, 0);
-    m_drawerScroll = new QScrollArea(m_drawerPanel);
-    m_drawerScroll->setObjectName(QStringLiteral("appShellDrawerList"));
-    m_drawerScroll->setWidgetResizable(true);
-    m_drawerScroll->setFrameShape(QFrame::NoFrame);
-    m_drawerScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    panelLayout->addWidget(m_drawerScroll);
+    auto *scrim = new DrawerScrim([this] { closeDrawer(); }, this);
+    m_drawerLayer = scrim;
+    const DrawerScrim::Panel parts =
+        scrim->addPanel(QStringLiteral("appShellDrawer"), QStringLiteral("appShellDrawerList"));
+    m_drawerPanel = parts.panel;
+    m_drawerScroll = parts.list;
     m_drawerLayer->hide();
 }
 

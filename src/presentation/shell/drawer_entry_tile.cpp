@@ -12,6 +12,7 @@
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -117,6 +118,24 @@ DrawerScrim::DrawerScrim(std::function<void()> onDismiss, QWidget *parent)
     : QWidget(parent), m_onDismiss(std::move(onDismiss)) {
     setObjectName(QStringLiteral("drawerLayer"));
     setFocusPolicy(Qt::StrongFocus);
+}
+
+DrawerScrim::Panel DrawerScrim::addPanel(const QString &panelName, const QString &listName) {
+    Panel out;
+    out.panel = new QWidget(this);
+    out.panel->setObjectName(panelName);
+    out.panel->setAttribute(Qt::WA_StyledBackground);
+    // Taps on the panel itself must not reach the scrim behind it.
+    out.panel->setAttribute(Qt::WA_NoMousePropagation);
+    auto *panelLayout = new QVBoxLayout(out.panel);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    out.list = new QScrollArea(out.panel);
+    out.list->setObjectName(listName);
+    out.list->setWidgetResizable(true);
+    out.list->setFrameShape(QFrame::NoFrame);
+    out.list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    panelLayout->addWidget(out.list);
+    return out;
 }
 
 void DrawerScrim::paintEvent(QPaintEvent *) {

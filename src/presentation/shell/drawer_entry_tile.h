@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QScrollArea;
+
 namespace qv {
 
 struct AppColors;
@@ -56,6 +58,14 @@ class DrawerScrim : public QWidget {
     Q_OBJECT
 public:
     explicit DrawerScrim(std::function<void()> onDismiss, QWidget *parent = nullptr);
+
+    // The drawer's panel on the scrim (taps on it do not reach the scrim)
+    // and the scrolling list filling it, named as given.
+    struct Panel {
+        QWidget *panel = nullptr;
+        QScrollArea *list = nullptr;
+    };
+    Panel addPanel(const QString &panelName, const QString &listName);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

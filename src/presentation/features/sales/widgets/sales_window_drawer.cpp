@@ -38,19 +38,9 @@ bool isWindowView(const QString &path) {
 SalesWindowDrawer::SalesWindowDrawer(SalesWindowBarContext context, QWidget *host)
     : DrawerScrim([this] { dismiss(); }, host), m_context(std::move(context)), m_host(host) {
     setObjectName(QStringLiteral("salesWindowDrawer"));
-    m_panel = new QWidget(this);
-    m_panel->setObjectName(QStringLiteral("salesWindowDrawerPanel"));
-    m_panel->setAttribute(Qt::WA_StyledBackground);
-    // Taps on the panel itself must not reach the scrim behind it.
-    m_panel->setAttribute(Qt::WA_NoMousePropagation);
-    auto *panelLayout = new QVBoxLayout(m_panel);
-    panelLayout->setContentsMargins(0, 0, 0, 0);
-    m_scroll = new QScrollArea(m_panel);
-    m_scroll->setObjectName(QStringLiteral("salesWindowDrawerList"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    panelLayout->addWidget(m_scroll);
+    const Panel parts = addPanel(QStringLiteral("salesWindowDrawerPanel"), QStringLiteral("salesWindowDrawerList"));
+    m_panel = parts.panel;
+    m_scroll = parts.list;
     if (host) {
         host->installEventFilter(this);
     }
