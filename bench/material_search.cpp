@@ -3,7 +3,7 @@
 // once (lower-cased texts made when the catalogue is loaded), so a key only
 // compares texts. The unprepared scan, which lower-cases every material on
 // every key, is measured beside it for comparison.
-#include "presentation/features/sales/view/material_search.h"
+#include "presentation/features/sales/state/material_search.h"
 
 #include <QList>
 #include <QString>

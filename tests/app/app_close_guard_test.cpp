@@ -12,7 +12,7 @@
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "offline/services/offline_catalog_auto_sync_service.h"
 #include "presentation/features/auth/controller/auth_controller.h"
-#include "presentation/features/caixa/global_cupom_wedge_service.h"
+#include "presentation/features/caixa/widgets/global_cupom_wedge_service.h"
 #include "presentation/routing/app_router.h"
 #include "services/dvr/item_pedido_imagem_captura_service.h"
 #include "services/notifications/background_scanner_channel.h"

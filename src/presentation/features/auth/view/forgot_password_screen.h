@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presentation/features/auth/view/auth_visuals.h"
+#include "presentation/features/auth/widgets/auth_visuals.h"
 
 #include <QJsonValue>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/network/connectivity_diagnostic.h"
-#include "presentation/features/auth/view/auth_visuals.h"
+#include "presentation/features/auth/widgets/auth_visuals.h"
 
 #include <QString>
 

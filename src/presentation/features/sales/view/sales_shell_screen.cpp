@@ -3,7 +3,7 @@
 #include "core/async/spawn.h"
 #include "core/state/app_scope.h"
 #include "presentation/features/auth/controller/auth_controller.h"
-#include "presentation/features/payees/payment_user_management_screen.h"
+#include "presentation/features/payments/view/payment_user_management_screen.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/view/sales_view_access.h"
 #include "presentation/features/sales/widgets/balanca_dvr_perfil_picker_dialog.h"

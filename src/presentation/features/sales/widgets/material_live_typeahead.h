@@ -1,8 +1,8 @@
 #pragma once
 
 #include "domain/entities/material_item.h"
-#include "presentation/features/sales/view/material_live_search.h"
-#include "presentation/features/sales/view/material_search.h"
+#include "presentation/features/sales/controller/material_live_search.h"
+#include "presentation/features/sales/state/material_search.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,0 +1,91 @@
+#include "presentation/features/receipts/widgets/coupon_pdf_preview.h"
+
+#include "core/errors/user_facing_exception.h"
+
+#include <QLabel>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QVBoxLayout>
+
+namespace qv {
+
+using namespace Qt::StringLiterals;
+
+CouponPdfPreview::CouponPdfPreview(QWidget *parent) : QWidget(parent) {
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_status = new QLabel(this);
+    m_status->setObjectName(u"couponPreviewStatus"_s);
+    m_status->setAlignment(Qt::AlignCenter);
+    m_status->setWordWrap(true);
+    m_status->hide();
+    m_document = new QPdfDocument(this);
+    m_view = new QPdfView(this);
+    m_view->setObjectName(u"couponPreviewView"_s);
+    m_view->setDocument(m_document);
+    m_view->setPageMode(QPdfView::PageMode::MultiPage);
+    m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    layout->addWidget(m_status);
+    layout->addWidget(m_view, 1);
+}
+
+CouponPdfPreview::~CouponPdfPreview() {
+    // The document reads from the buffer: close it first.
+    m_document->close();
+}
+
+bool CouponPdfPreview::setPdf(const QByteArray &pdf) {
+    ++m_generation;
+    m_document->close();
+    delete m_buffer;
+    m_pdf = pdf;
+    m_buffer = new QBuffer(&m_pdf, this);
+    m_buffer->open(QIODevice::ReadOnly);
+    m_document->load(m_buffer);
+    if (m_document->status() != QPdfDocument::Status::Ready || m_document->pageCount() <= 0) {
+        showStatus(u"Não foi possível exibir o cupom."_s);
+        return false;
+    }
+    m_status->hide();
+    m_view->show();
+    emit pdfShown();
+    return true;
+}
+
+QCoro::Task<> CouponPdfPreview::showCoupon(CouponFormat format, CouponTemplateVariant variant, CouponData data,
+                                           CouponLayoutSettings settings, bool textInsteadOfQr) {
+    const quint64 generation = ++m_generation;
+    QPointer<CouponPdfPreview> self(this);
+    showStatus(u"Gerando cupom..."_s);
+    const CouponLayoutCallback layout = couponLayoutFor(format, variant, data, settings, textInsteadOfQr);
+    const CouponPageFormat page = couponPageFormatForData(format, variant, data, settings);
+    QByteArray pdf;
+    QString failure;
+    try {
+        pdf = co_await layout(page);
+    } catch (const UserFacingException &e) {
+        failure = e.message();
+    } catch (...) {
+        failure = u"Não foi possível gerar o cupom."_s;
+    }
+    if (!self || self->m_generation != generation) {
+        co_return;
+    }
+    if (!failure.isEmpty()) {
+        self->showStatus(failure);
+        co_return;
+    }
+    self->setPdf(pdf);
+}
+
+int CouponPdfPreview::pageCount() const { return m_document->pageCount(); }
+
+QString CouponPdfPreview::statusText() const { return m_status->isHidden() ? QString() : m_status->text(); }
+
+void CouponPdfPreview::showStatus(const QString &text) {
+    m_status->setText(text);
+    m_status->show();
+    m_view->hide();
+}
+
+}  // namespace qv

@@ -1,0 +1,395 @@
+#include "presentation/features/sales/purchase/finalize/widgets/purchase_finalize_flow.h"
+
+#include "core/errors/user_facing_exception.h"
+#include "core/logging/logger.h"
+#include "core/state/app_scope.h"
+#include "core/utils/user_facing_error.h"
+#include "infrastructure/sales/sales_local_data_source.h"
+#include "presentation/features/receipts/widgets/coupon_pdf_preview.h"
+#include "presentation/features/sales/purchase/finalize/widgets/purchase_payee_key_actions.h"
+#include "presentation/features/sales/purchase/finalize/state/purchase_coupon_builder.h"
+#include "presentation/features/sales/purchase/finalize/widgets/purchase_finalize_dialog_hook.h"
+#include "presentation/features/sales/purchase/widgets/purchase_payment_preselection.h"
+#include "presentation/features/sales/state/sales_state.h"
+#include "presentation/features/sales/controller/sales_coupon_extras.h"
+#include "presentation/features/sales/widgets/sales_line_rows.h"
+#include "utils/preferences/coupon_preferences.h"
+#include "utils/preferences/sales_mobile_special_preferences.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QVBoxLayout>
+#include <QPointer>
+#include <QTimer>
+
+#include <qcoro/qcorotimer.h>
+
+#include <exception>
+
+namespace qv {
+
+using namespace Qt::Literals::StringLiterals;
+namespace text = purchase_finalize_text;
+
+namespace {
+
+const Logger &flowLog() {
+    static const Logger logger(u"PurchaseFinalize"_s);
+    return logger;
+}
+
+QString digitsOf(const std::optional<QString> &text) {
+    QString digits;
+    for (const QChar c : text.value_or(QString())) {
+        if (c >= u'0' && c <= u'9') {
+            digits.append(c);
+        }
+    }
+    return digits;
+}
+
+QCoro::Task<> pause(int ms) {
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(ms);
+    co_await qCoro(timer).waitForTimeout();
+}
+
+struct FlowEnd {
+    QPointer<PurchaseSection> section;
+    ~FlowEnd() {
+        if (section) {
+            section->setOperationBusy(false);
+        }
+    }
+};
+
+QCoro::Task<> runFinalize(QPointer<PurchaseSection> section, QPointer<SalesController> controller,
+                          PurchaseFinalizeHooks hooks) {
+    if (!section || !controller) {
+        co_return;
+    }
+    FlowEnd end{section};
+    // The unit's write confirmation, the busy guard and the checks of the
+    // lines ran in the section before it handed over.
+    const bool restricted = section->restrictedMode();
+    const QString supplierText = controller->state().selectedSupplier.value_or(QString()).trimmed();
+
+    std::optional<PurchaseFinalizeChoice> choice;
+    OfertaTabelaPagamento offer = OfertaTabelaPagamento::seguir;
+    while (true) {
+        std::optional<PixInfo> preselection;
+        if (PurchasePaymentPreselection *pre = section->paymentPreselection()) {
+            preselection = pre->preselection();
+        }
+        auto showing = hooks.showFinalizeDialog(section, preselection);
+        choice = co_await std::move(showing);
+        if (!section || !controller) {
+            co_return;
+        }
+        if (!choice) {
+            section->showMessage(text::kDialogCancelled);
+            section->focusMaterialEntryField();
+            co_return;
+        }
+        const qint64 payeeId = choice->payee ? choice->payee->payeeId.value_or(0) : 0;
+        const qint64 broughtId = choice->broughtBy ? choice->broughtBy->payeeId.value_or(0) : 0;
+        if (payeeId > 0 || broughtId > 0) {
+            std::optional<QString> payeeName;
+            std::optional<QString> broughtName;
+            if (choice->payee) {
+                payeeName = choice->payee->name;
+            }
+            if (choice->broughtBy) {
+                broughtName = choice->broughtBy->name;
+            }
+            auto gating = ensurePurchasePixCadastrosOk(section, std::optional<qint64>(payeeId),
+                                                       std::move(payeeName), std::optional<qint64>(broughtId),
+                                                       std::move(broughtName), hooks.gate);
+            const PixCadastroGateOutcome outcome = co_await std::move(gating);
+            if (!section || !controller) {
+                co_return;
+            }
+            if (outcome == PixCadastroGateOutcome::cancelled) {
+                section->showMessage(text::kGateCancelled);
+                section->focusMaterialEntryField();
+                co_return;
+            }
+            if (outcome == PixCadastroGateOutcome::returnToFinalize) {
+                if (PurchasePaymentPreselection *pre = section->paymentPreselection()) {
+                    pre->applyPixInfoToPurchasePreselection(choice->payee);
+                }
+                if (QWidget *focused = QApplication::focusWidget()) {
+                    focused->clearFocus();
+                }
+                auto waiting = pause(hooks.reopenDelayMs);
+                co_await std::move(waiting);
+                if (!section || !controller) {
+                    co_return;
+                }
+                section->showMessage(text::kGateUpdated);
+                continue;
+            }
+        }
+        const std::optional<qint64> pagamento =
+            payeeId > 0 ? std::optional<qint64>(payeeId) : std::optional<qint64>();
+        const std::optional<QString> supplier =
+            supplierText.isEmpty() ? std::optional<QString>() : std::optional<QString>(supplierText);
+        if (hooks.offerLinkedTable) {
+            auto offering = hooks.offerLinkedTable(section, pagamento, supplier);
+            offer = co_await std::move(offering);
+        } else {
+            auto offering = oferecerTabelaDoPagamentoVinculado(section, controller, pagamento, supplier);
+            offer = co_await std::move(offering);
+        }
+        if (!section || !controller) {
+            co_return;
+        }
+        if (offer != OfertaTabelaPagamento::voltar) {
+            break;
+        }
+    }
+    if (offer == OfertaTabelaPagamento::aplicada || offer == OfertaTabelaPagamento::cancelada) {
+        section->showMessage(offer == OfertaTabelaPagamento::aplicada ? text::kTableApplied : text::kTableCancelled);
+        section->focusMaterialEntryField();
+        co_return;
+    }
+
+    // The receipt choice asked in the dialog is offered first next time.
+    if (choice->receiptAsked) {
+        auto remembering = CouponPreferences::setLastPurchaseReceiptAction(receiptPreferenceName(choice->receiptPreference));
+        co_await std::move(remembering);
+        if (!section || !controller) {
+            co_return;
+        }
+    }
+
+    // The one submission. The lines are read before it: the controller
+    // empties the purchase once the service stored it.
+    const SalesState before = controller->state();
+    section->setOperationBusy(true);
+    const SalesController::PurchaseFinalization input =
+        purchaseFinalizationFor(section->codigoBalanceiroVinculado(), *choice, restricted);
+    std::optional<OrderSubmissionResult> stored;
+    QString failure;
+    try {
+        auto submitting = controller->finalizePurchase(input);
+        OrderSubmissionResult result = co_await std::move(submitting);
+        stored = std::move(result);
+    } catch (const SalesSubmissionException &error) {
+        failure = error.message();
+    } catch (const std::exception &error) {
+        flowLog().warning(u"Purchase finalize error: "_s, QString::fromUtf8(error.what()));
+        failure = text::kFailed;
+    } catch (...) {
+        flowLog().warning(u"Purchase finalize error: "_s, u"unknown"_s);
+        failure = text::kFailed;
+    }
+    if (!section || !controller) {
+        co_return;
+    }
+    section->setOperationBusy(false);
+    if (!stored) {
+        section->showMessage(failure);
+        co_return;
+    }
+    // Stored: from here on nothing may make the operator redo the purchase.
+    section->afterSuccessfulFinalize();
+    const OrderSubmissionResult result = *stored;
+    QString message = purchaseStoredMessage(result.orderNumber, std::nullopt);
+    QString receiptFailure;
+    try {
+        auto readingAmount = CouponPreferences::getPixQrIncludeAmount();
+        const bool qrAmount = co_await std::move(readingAmount);
+        auto readingTxid = CouponPreferences::getPixQrIncludeOrderTxid();
+        const bool qrTxid = co_await std::move(readingTxid);
+        auto readingExtras = fetchCouponExtras(SalesLocalDataSource(), result.orderNumber);
+        const CouponExtras extras = co_await std::move(readingExtras);
+        auto loading = CouponPreferences::loadReceiptBuilderSettings();
+        co_await std::move(loading);
+        auto readingTara = CouponPreferences::getShowTaraImpurezaOnPurchase();
+        const bool tara = co_await std::move(readingTara);
+        // The quantity decimals of the receipt lines.
+        auto loadingDecimals = SalesMobileSpecialPreferences::ensureLoaded();
+        co_await std::move(loadingDecimals);
+        bool essentials = false;
+        if (restricted) {
+            auto readingEssentials = CouponPreferences::getRestrictedPrintEssentials();
+            essentials = co_await std::move(readingEssentials);
+        }
+        auto readingAuthQr = CouponPreferences::getPrintAuthQrOnly();
+        const bool authQrOnly = co_await std::move(readingAuthQr);
+        if (!section) {
+            co_return;
+        }
+        const std::optional<QString> legacy = extras.authenticationCode ? extras.authenticationCode
+                                                                        : result.authenticationCode;
+        message = purchaseStoredMessage(result.orderNumber, legacy);
+
+        PurchaseCouponFields fields;
+        fields.printing = choice->receiptPreference == ReceiptPreference::printReceipt;
+        fields.payee = choice->payee;
+        fields.broughtBy = choice->broughtBy;
+        fields.restricted = restricted;
+        fields.operatorName = resolveCouponOperatorName(AppScope::root());
+        fields.counterpartyName = extras.counterpartyName;
+        fields.pixQrIncludeAmount = qrAmount;
+        fields.pixQrIncludeOrderTxid = qrTxid;
+        fields.showTaraImpureza = tara;
+        fields.restrictedPrintEssentials = essentials;
+        fields.printAuthQrOnly = authQrOnly;
+        CupomRequest request;
+        request.orderNumber = QString::number(result.orderNumber);
+        request.data = buildPurchaseCouponData(before, result, formatOperationMoney, legacy, fields);
+        request.documentType = CupomDocumentoTipo::compra;
+
+        if (choice->receiptPreference == ReceiptPreference::printReceipt) {
+            auto printing = CupomService().imprimir(request);
+            co_await std::move(printing);
+            message += text::kPrinted;
+        } else if (choice->receiptPreference == ReceiptPreference::viewOnly) {
+            std::optional<PreviewReceiptChoice> preview;
+            if (hooks.askPreviewChoice) {
+                auto asking = hooks.askPreviewChoice(section);
+                preview = co_await std::move(asking);
+            } else {
+                auto asking = askPreviewReceiptChoice(section);
+                preview = co_await std::move(asking);
+            }
+            if (section && preview == PreviewReceiptChoice::whatsappText) {
+                const std::optional<QString> forced = u"text"_s;
+                auto sharing = CupomService().compartilharWhatsApp(section, request, QStringList(), forced);
+                co_await std::move(sharing);
+                message += text::kShared;
+            } else if (section && preview == PreviewReceiptChoice::pdfA4) {
+                CupomRequest roll = request;
+                roll.format = CouponFormat::mm80;
+                auto preparing = CupomService().preparar(roll);
+                CupomResolved resolved = co_await std::move(preparing);
+                if (section) {
+                    flowLog().info(u"Sales: pushing preview to root navigator for purchase "_s +
+                                   QString::number(result.orderNumber));
+                    const QString title = u"Comprovante - Pedido "_s + QString::number(result.orderNumber);
+                    auto opening = hooks.openPreview(section, std::move(resolved), title);
+                    co_await std::move(opening);
+                    message += text::kPreviewed;
+                }
+            }
+        }
+    } catch (const UserFacingException &error) {
+        flowLog().warning(u"Purchase print error: "_s, error.message());
+        receiptFailure = error.message();
+    } catch (const std::exception &error) {
+        flowLog().warning(u"Purchase print error: "_s, QString::fromUtf8(error.what()));
+        receiptFailure = userFacingError(error);
+    } catch (...) {
+        flowLog().warning(u"Purchase print error: "_s, u"unknown"_s);
+        receiptFailure = defaultErrorFallback();
+    }
+    if (!section || !controller) {
+        co_return;
+    }
+    // The clean-up runs whatever became of the receipt.
+    if (PurchasePaymentPreselection *pre = section->paymentPreselection()) {
+        pre->applyPixInfoToPurchasePreselection(std::nullopt);
+    }
+    if (!receiptFailure.isEmpty()) {
+        message = u"Compra registrada (pedido "_s + QString::number(result.orderNumber) +
+                  u"), mas o cupom falhou: "_s + receiptFailure;
+    }
+    // The controller emptied the purchase when the service stored it; the
+    // sale and partner flows keep what they hold.
+    section->showMessage(message);
+    if (PurchaseLineForm *form = section->form()) {
+        form->clear();
+    }
+}
+
+}  // namespace
+
+SalesController::PurchaseFinalization purchaseFinalizationFor(const std::optional<QString> &balanceiroCodigo,
+                                                              const PurchaseFinalizeChoice &choice,
+                                                              bool restricted) {
+    SalesController::PurchaseFinalization input;
+    input.balanceiroCodigo = balanceiroCodigo;
+    input.timestamp = choice.dateTime;
+    input.restrictedPurchase = restricted;
+    if (choice.broughtBy) {
+        input.responsavelTrouxePagamentoId = choice.broughtBy->payeeId;
+    }
+    if (!choice.payee) {
+        return input;
+    }
+    const PixInfo &payee = *choice.payee;
+    const bool account = payee.type == pix_type_label::conta;
+    const bool randomKey = payee.type == pix_type_label::aleatoria;
+    input.bankAccount = digitsOf(payee.account);
+    input.bankAccountType = payee.accountType.value_or(QString());
+    input.bankAgency = digitsOf(payee.agency);
+    input.bankCode = payee.bankCode.value_or(QString());
+    input.bankContact = account ? payee.phone.value_or(QString()) : QString();
+    input.bankName = payee.bankName.value_or(QString());
+    input.pagamentoId = payee.payeeId;
+    input.pixContact = randomKey ? QString() : payee.phone.value_or(QString());
+    input.pixCpfCnpj = payee.cpfCnpj.value_or(QString());
+    // Only a real key goes as the key: an account has none, and a random key
+    // is sent only in its captured UUID form, never as its type's label.
+    if (!account && (!randomKey || isRandomPixKeyForm(payee.key.trimmed()))) {
+        input.pixKey = randomKey ? payee.key.trimmed() : payee.key;
+    }
+    input.pixKeyType = payee.type;
+    input.pixName = payee.name;
+    return input;
+}
+
+QString purchaseStoredMessage(qint64 orderNumber, const std::optional<QString> &legacyCode) {
+    QString message = u"Compra registrada com sucesso (pedido "_s + QString::number(orderNumber) + u")."_s;
+    const QString legacy = legacyCode.value_or(QString()).trimmed();
+    if (!legacy.isEmpty() && legacy != QString::number(orderNumber)) {
+        message += u" Código legado: "_s + legacy + u"."_s;
+    }
+    return message;
+}
+
+QCoro::Task<> openPurchaseReceiptPreview(QWidget *context, CupomResolved resolved, QString title) {
+    // The context may be gone once the template is read: the window then has no owner.
+    const QPointer<QWidget> guard(context);
+    auto readingTemplate = CouponPreferences::getTemplateForFormat(resolved.format);
+    const CouponTemplateVariant variant = co_await std::move(readingTemplate);
+    QWidget *owner = guard ? guard->window() : nullptr;
+    auto *window = new QDialog(owner);
+    window->setObjectName(u"purchaseReceiptPreview"_s);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(title);
+    window->setModal(false);
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *preview = new CouponPdfPreview(window);
+    layout->addWidget(preview);
+    window->resize(520, 760);
+    window->show();
+    // The preview guards itself should the operator close the window first.
+    auto laying = preview->showCoupon(resolved.format, variant, std::move(resolved.data), resolved.layout);
+    co_await std::move(laying);
+}
+
+PurchaseSection::FinalizeFlow makePurchaseFinalizeFlow(SalesController *controller, PurchaseFinalizeHooks hooks) {
+    const QPointer<SalesController> owner(controller);
+    if (!hooks.keyActions.switchKey) {
+        hooks.keyActions.switchKey = runPurchaseSwitchPayeeKey;
+    }
+    if (!hooks.keyActions.addKey) {
+        hooks.keyActions.addKey = runPurchaseAddPayeeKey;
+    }
+    if (!hooks.showFinalizeDialog) {
+        hooks.showFinalizeDialog = standardPurchaseFinalizeDialog(owner, hooks.keyActions);
+    }
+    if (!hooks.openPreview) {
+        hooks.openPreview = openPurchaseReceiptPreview;
+    }
+    return [owner, hooks](PurchaseSection *section) -> QCoro::Task<> {
+        return runFinalize(QPointer<PurchaseSection>(section), owner, hooks);
+    };
+}
+
+}  // namespace qv

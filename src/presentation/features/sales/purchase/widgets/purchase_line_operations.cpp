@@ -1,0 +1,209 @@
+#include "presentation/features/sales/purchase/widgets/purchase_line_operations.h"
+
+#include "presentation/features/sales/controller/sales_controller.h"
+#include "presentation/features/sales/widgets/batch_insert_dialog.h"
+#include "presentation/features/sales/widgets/sales_operation_prompts.h"
+#include "presentation/features/sales/purchase/widgets/purchase_line_pricing.h"
+#include "presentation/features/sales/state/material_search.h"
+#include "presentation/features/sales/state/sales_number_format.h"
+#include "presentation/widgets/dialog/quarv_feedback.h"
+
+#include <QWidget>
+
+namespace qv {
+
+namespace {
+
+std::optional<qint64> catalogueId(const MaterialItem &material) {
+    bool ok = false;
+    const qint64 id = material.id.trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(id) : std::nullopt;
+}
+
+}  // namespace
+
+PurchaseLineOperations::PurchaseLineOperations(QWidget *host, SalesController *controller, PurchaseLineForm *form,
+                                               bool restrictedMode, QObject *parent)
+    : QObject(parent), m_host(host), m_controller(controller), m_form(form), m_restrictedMode(restrictedMode) {}
+
+void PurchaseLineOperations::setEditingLineId(std::optional<QString> id) {
+    if (m_editingLineId == id) {
+        return;
+    }
+    m_editingLineId = std::move(id);
+    Q_EMIT editingLineChanged();
+}
+
+void PurchaseLineOperations::clearEditing() {
+    m_keepPhotosLineIds.clear();
+    setEditingLineId(std::nullopt);
+}
+
+void PurchaseLineOperations::showMessage(const QString &message) { QuarvFeedback::showInfoSnack(m_host, message); }
+
+std::optional<MaterialItem> PurchaseLineOperations::findMaterial(const QString &text) const {
+    if (m_form) {
+        return m_form->findInCatalogue(text);
+    }
+    return m_controller ? findMaterialByInput(m_controller->state().materials, text) : std::nullopt;
+}
+
+void PurchaseLineOperations::focusMaterial() {
+    if (m_form) {
+        m_form->focusMaterialField();
+    }
+}
+
+// ----- saving the form -----
+
+bool PurchaseLineOperations::saveLine(const PurchaseLineForm::SaveRequest &request) {
+    if (!m_controller) {
+        return false;
+    }
+    const std::optional<MaterialItem> material = findMaterial(request.material);
+    if (!material) {
+        showMessage(kSelectValidMaterial);
+        return false;
+    }
+    if (!validatePurchaseLinePricing(m_host, *material, request.unitPrice)) {
+        return false;
+    }
+    const std::optional<qint64> id = catalogueId(*material);
+    const double sale = resolvePurchaseSaleReference(*material);
+    if (!request.lineId) {
+        m_controller->addPurchaseLine(
+            material->name, id, request.quantity, request.unitPrice,
+            {.saleUnitPrice = sale, .quantidadeManualSemBalanca = request.quantidadeManualSemBalanca});
+    } else {
+        const QString lineId = *request.lineId;
+        const bool recapturar = !m_keepPhotosLineIds.contains(lineId);
+        m_controller->updatePurchaseLine(lineId, material->name, id, recapturar, request.quantity, sale,
+                                         request.unitPrice,
+                                         {.quantidadeManualSemBalanca = request.quantidadeManualSemBalanca});
+        m_keepPhotosLineIds.remove(lineId);
+    }
+    setEditingLineId(std::nullopt);
+    return true;
+}
+
+// ----- editing -----
+
+QCoro::Task<> PurchaseLineOperations::handleEdit(PurchaseLine line) {
+    const QPointer<PurchaseLineOperations> self(this);
+    const QString lineId = line.id;
+    const std::optional<bool> novas = co_await decidirImagensAoEditarLinha(m_host, m_controller, lineId);
+    if (!self || !novas || !self->m_form || !self->m_host) {
+        co_return;
+    }
+    if (*novas) {
+        self->m_keepPhotosLineIds.remove(lineId);
+    } else {
+        self->m_keepPhotosLineIds.insert(lineId);
+    }
+    self->m_form->populate(line);
+    self->setEditingLineId(lineId);
+}
+
+// ----- tare and impurity -----
+
+QCoro::Task<> PurchaseLineOperations::handleTaraPurchase(PurchaseLine line) {
+    const QPointer<PurchaseLineOperations> self(this);
+    if (!m_controller) {
+        co_return;
+    }
+    const QString unit = sales_format::resolveMaterialUnitFromCatalog(m_controller->state().materials,
+                                                                      line.materialId, line.material);
+    const double gross = line.quantity;
+    QPointer<QWidget> host(m_host);
+    const std::optional<ItemPesoDescontoTipo> kind =
+        co_await perguntarTipoDescontoPeso(host, line.material, unit, gross);
+    if (!self || !kind || !host) {
+        co_return;
+    }
+    const ItemPesoDescontoTipo chosen = *kind;
+    const std::optional<double> amount =
+        co_await perguntarValorDescontoPeso(host, line.material, unit, chosen, gross);
+    if (!self || !amount || !host || !self->m_controller) {
+        co_return;
+    }
+    const QString label = descontoTipoLabel(chosen);
+    if (!(*amount > 0)) {
+        self->showMessage(kInvalidDiscount);
+        co_return;
+    }
+    if (*amount >= gross) {
+        self->showMessage(label + QStringLiteral(" maior ou igual à quantidade. Operação cancelada."));
+        co_return;
+    }
+    const SalesLineDiscount discount{.pesoBruto = gross, .descontoPeso = *amount, .tipoDesconto = chosen};
+    self->m_controller->updatePurchaseLine(line.id, line.material, line.materialId, false, gross - *amount,
+                                           line.saleUnitPrice, line.unitPrice, discount);
+    self->showMessage(label + QStringLiteral(" de ") + sales_format::formatDisplayQuantityDouble(*amount) +
+                      QLatin1Char(' ') + unit + QStringLiteral(" aplicada."));
+}
+
+// ----- batch insertion -----
+
+QCoro::Task<> PurchaseLineOperations::openPurchaseBatchInsertDialog() {
+    const QPointer<PurchaseLineOperations> self(this);
+    if (!m_form || !m_controller) {
+        co_return;
+    }
+    const std::optional<MaterialItem> found = findMaterial(m_form->currentMaterialText());
+    if (!found) {
+        showMessage(kBatchNeedsMaterial);
+        focusMaterial();
+        co_return;
+    }
+    const MaterialItem material = *found;
+    const std::optional<qint64> id = catalogueId(material);
+    const QString table = m_controller->resolveCounterpartyPriceTableName(m_controller->state().selectedSupplier);
+    const std::optional<double> tablePrice = m_controller->resolveTableUnitPriceForMaterial(material.name, id, table);
+    double startPrice = 0;
+    if (tablePrice) {
+        startPrice = *tablePrice;
+    } else {
+        const double typed = m_form->currentUnitPriceValue();
+        startPrice = typed > 0 ? typed : material.price;
+    }
+    const bool restricted = m_restrictedMode;
+    if (restricted && !(startPrice > 0)) {
+        showMessage(kBatchRestrictedNoPrice);
+        co_return;
+    }
+
+    QPointer<QWidget> host(m_host);
+    const QString unit = sales_format::resolveDisplayUnitLabel(material.unit);
+    BatchInsertDialogOptions options;
+    options.lockUnitPrice = restricted;
+    const std::optional<QList<BatchInsertLine>> lines =
+        co_await showBatchInsertDialog(kPurchaseAccent, host, purchaseCurrencyText, QuarvDialogType::purchase,
+                                       material.name, unit, startPrice, options);
+    if (!self || !host || !self->m_controller || !lines || lines->isEmpty()) {
+        co_return;
+    }
+
+    // All or nothing: every price is checked before any line is added.
+    for (const BatchInsertLine &line : *lines) {
+        const double price = restricted ? startPrice : line.unitPrice;
+        if (!(price > 0)) {
+            self->showMessage(kBatchInvalidPrice);
+            self->focusMaterial();
+            co_return;
+        }
+        if (!validatePurchaseLinePricing(host, material, price)) {
+            self->focusMaterial();
+            co_return;
+        }
+    }
+    const double sale = resolvePurchaseSaleReference(material);
+    for (const BatchInsertLine &line : *lines) {
+        const double price = restricted ? startPrice : line.unitPrice;
+        self->m_controller->addPurchaseLine(material.name, id, line.quantity, price, {.saleUnitPrice = sale});
+    }
+    self->setEditingLineId(std::nullopt);
+    self->showMessage(QString::number(lines->size()) + QStringLiteral(" item(ns) inserido(s) em lote."));
+    self->focusMaterial();
+}
+
+}  // namespace qv

@@ -1,0 +1,263 @@
+#include "presentation/features/sales/widgets/sales_operation_prompts.h"
+
+#include "core/state/app_scope.h"
+#include "core_ui/theme/app_colors.h"
+#include "presentation/features/sales/controller/sales_controller.h"
+#include "presentation/features/sales/state/sales_number_format.h"
+#include "presentation/shell/feature_unavailable_page.h"
+#include "presentation/widgets/dialog/quarv_dialog.h"
+#include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
+#include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
+#include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/input/scanner_enter_guard.h"
+#include "presentation/widgets/paint/quarv_icon.h"
+#include "services/dvr/item_pedido_imagens_pendentes.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace qv {
+namespace {
+
+const QString kDescontoTaraValue = QStringLiteral("tara");
+const QString kDescontoImpurezaValue = QStringLiteral("impureza");
+
+QString promptQuantityLine(double quantity, const QString &unit) {
+    return QStringLiteral("Quantidade atual: ") + sales_format::formatDisplayQuantityDouble(quantity) +
+           QLatin1Char(' ') + unit;
+}
+
+QLabel *promptLabel(const QString &text, QWidget *parent) {
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+// Enter in the deduction field applies, unless a reader typed it.
+class DescontoEnterFilter : public QObject {
+public:
+    DescontoEnterFilter(QObject *parent, std::function<void()> apply) : QObject(parent), m_apply(std::move(apply)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                ScannerEnterGuard::runIfHumanEnter(m_apply);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_apply;
+};
+
+// Holds a page so that the route gives it all of its area.
+class FullScreenDialogPage : public QWidget {
+public:
+    explicit FullScreenDialogPage(QWidget *page) {
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(page);
+    }
+    QSize sizeHint() const override {
+        const QWidget *route = parentWidget();
+        return route ? route->size() : QWidget::sizeHint();
+    }
+    bool hasHeightForWidth() const override { return false; }
+};
+
+}  // namespace
+
+QString descontoTipoLabel(ItemPesoDescontoTipo kind) {
+    return kind == ItemPesoDescontoTipo::tara ? QStringLiteral("Tara") : QStringLiteral("Impureza");
+}
+
+QCoro::Task<std::optional<ItemPesoDescontoTipo>> perguntarTipoDescontoPeso(QWidget *context, QString material,
+                                                                          QString unit, double quantity) {
+    const QString message = QStringLiteral("Material: ") + material + QLatin1Char('\n') +
+                            promptQuantityLine(quantity, unit) +
+                            QStringLiteral("\n\nEscolha o tipo de desconto. O valor será gravado no pedido.");
+    QuarvDialogOptions options;
+    options.actions = QList<QuarvDialogAction>{
+        {.label = QStringLiteral("Cancelar"), .value = QVariant()},
+        {.label = QStringLiteral("Tara"), .value = kDescontoTaraValue},
+        {.label = QStringLiteral("Impureza"), .value = kDescontoImpurezaValue, .primary = true},
+    };
+    options.barrierDismissible = false;
+    options.icon = QuarvIcon(QuarvGlyph::scale);
+    options.message = message;
+    options.priority = QuarvDialogPriority::important;
+    auto asking = showQuarvDialogAs<QString>(context, kDescontoTipoTitle, QuarvDialogType::balanceiro,
+                                             std::move(options));
+    const std::optional<QString> chosen = co_await std::move(asking);
+    if (chosen == kDescontoTaraValue) {
+        co_return ItemPesoDescontoTipo::tara;
+    }
+    if (chosen == kDescontoImpurezaValue) {
+        co_return ItemPesoDescontoTipo::impureza;
+    }
+    co_return std::nullopt;
+}
+
+std::optional<double> lerValorDescontoPeso(const QString &text) {
+    QString normalized = text.trimmed();
+    normalized.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double value = QLocale::c().toDouble(normalized, &ok);
+    // "inf" and "nan" read as numbers but are no weight.
+    if (!ok || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+QCoro::Task<std::optional<double>> perguntarValorDescontoPeso(QWidget *context, QString material, QString unit,
+                                                              ItemPesoDescontoTipo kind, double quantity) {
+    const QString kindLabel = descontoTipoLabel(kind);
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(promptLabel(QStringLiteral("Material: ") + material, content));
+    layout->addWidget(promptLabel(promptQuantityLine(quantity, unit), content));
+    layout->addSpacing(4);
+    layout->addWidget(promptLabel(kindLabel + QStringLiteral(" (") + unit + QLatin1Char(')'), content));
+    auto *field = new QLineEdit(content);
+    field->setObjectName(QStringLiteral("descontoValorField"));
+    field->setPlaceholderText(QStringLiteral("Ex: 0.5"));
+    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    layout->addWidget(field);
+
+    auto *cancel = new QuarvDialogSecondaryButton({.label = QStringLiteral("Cancelar")});
+    auto *apply = new QuarvDialogPrimaryButton({.label = QStringLiteral("Aplicar")});
+    auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::balanceiro,
+                                        .title = QStringLiteral("Desconto de ") + kindLabel,
+                                        .content = content,
+                                        .actions = {cancel, apply},
+                                        .icon = QuarvIcon(QuarvGlyph::scale),
+                                        .maxWidth = 720,
+                                        .maxHeightFactor = 0.88});
+    dialog->setObjectName(QStringLiteral("descontoValorDialog"));
+    // "Aplicar" always closes: a text that is no number answers none.
+    const auto applyNow = [dialog, field] {
+        const std::optional<double> value = lerValorDescontoPeso(field->text());
+        closeQuarvDialog(dialog, value ? QVariant(*value) : QVariant());
+    };
+    cancel->setConfig({.label = QStringLiteral("Cancelar"), .onPressed = [dialog] { closeQuarvDialog(dialog); }});
+    apply->setConfig({.label = QStringLiteral("Aplicar"), .onPressed = applyNow});
+    field->installEventFilter(new DescontoEnterFilter(field, applyNow));
+    QTimer::singleShot(0, field, [field] { field->setFocus(Qt::OtherFocusReason); });
+
+    auto showing = showQuarvDialogRoute(context, dialog, {.barrierDismissible = false});
+    const std::optional<QVariant> result = co_await std::move(showing);
+    co_return quarvValueAs<double>(result);
+}
+
+QCoro::Task<std::optional<bool>> perguntarCapturaNovaImagemDvr(QWidget *context) {
+    QuarvDialogOptions options;
+    options.actions = QList<QuarvDialogAction>{
+        {.label = QStringLiteral("Manter anterior"), .value = false},
+        {.label = QStringLiteral("Capturar nova"), .value = true, .primary = true},
+    };
+    options.barrierDismissible = false;
+    options.message = QStringLiteral(
+        "Este item já possui imagens capturadas do DVR. Deseja capturar uma nova imagem ou manter a anterior?");
+    options.priority = QuarvDialogPriority::important;
+    auto asking = showQuarvDialogAs<bool>(context, kImagensItemTitle, QuarvDialogType::confirm, std::move(options));
+    const std::optional<bool> answer = co_await std::move(asking);
+    co_return answer;
+}
+
+QCoro::Task<std::optional<bool>> decidirImagensAoEditarLinha(QWidget *context, SalesController *controller,
+                                                             QString lineId) {
+    if (!ItemPedidoImagensPendentes::temImagens(lineId)) {
+        co_return true;
+    }
+    const QPointer<SalesController> alive(controller);
+    auto asking = perguntarCapturaNovaImagemDvr(context);
+    const std::optional<bool> novas = co_await std::move(asking);
+    if (novas == true && alive) {
+        auto dropping = alive->prepararEdicaoLinhaComImagens(lineId);
+        co_await std::move(dropping);
+    }
+    co_return novas;
+}
+
+QWidget *quarvFinalizeDialogFrame(QColor accent, QList<QuarvDialogAction> actions, QWidget *body, QString subtitle,
+                                  QString title, QuarvDialogType kind, qreal maxHeight, qreal maxWidth) {
+    auto *frame = new QuarvDialogFrame;
+    frame->setObjectName(QStringLiteral("quarvFinalizeDialogFrame"));
+    const QPointer<QuarvDialogFrame> self(frame);
+    auto *shell = new QuarvDialogShell({.type = kind,
+                                        .title = std::move(title),
+                                        .message = std::move(subtitle),
+                                        .details = body,
+                                        .detailsMaxHeight = maxHeight,
+                                        .actions = std::move(actions),
+                                        .accentColor = accent,
+                                        .primaryActionColor = accent,
+                                        .onAction =
+                                            [self](const QuarvDialogAction &action) {
+                                                if (self) {
+                                                    closeQuarvDialog(self, action.value);
+                                                }
+                                            },
+                                        .maxWidth = maxWidth,
+                                        .compactHeader = true});
+    frame->setChild(shell);
+    frame->setMaximumWidth(static_cast<int>(maxWidth));
+    frame->setMaximumHeight(static_cast<int>(maxHeight));
+    return frame;
+}
+
+QuarvRouteOptions quarvFinalizeRouteOptions() {
+    return {.barrierDismissible = false, .useRootNavigator = true, .insets = QMargins(16, 8, 16, 8)};
+}
+
+QString finalizeChecklistFingerprint(const QString &lineId, const QString &material,
+                                     std::optional<qint64> materialId, double quantity, double unitPrice) {
+    const QString key = materialId && *materialId >= 1 ? QStringLiteral("m") + QString::number(*materialId)
+                                                       : material.trimmed();
+    return lineId + QLatin1Char('|') + key + QLatin1Char('|') + QString::number(quantity, 'f', 6) +
+           QLatin1Char('|') + QString::number(unitPrice, 'f', 4);
+}
+
+QCoro::Task<std::optional<QString>> openCounterpartyRegistrationModal(QWidget *context) {
+    const std::function<QWidget *()> factory = AppScope::root().get<CounterpartyRegistrationPage>().factory;
+    QWidget *page = factory ? factory() : nullptr;
+    if (!page) {
+        // Until the clients screen is there, the page tells so and goes back.
+        page = new QWidget;
+        auto *layout = new QVBoxLayout(page);
+        layout->addWidget(new FeatureUnavailablePage(QStringLiteral("Cadastro de cliente"), false, page), 1);
+        auto *back = new QPushButton(QStringLiteral("Voltar"), page);
+        back->setAutoDefault(false);
+        QObject::connect(back, &QPushButton::clicked, page, [page] { closeQuarvDialog(page); });
+        layout->addWidget(back, 0, Qt::AlignRight);
+    }
+    auto *holder = new FullScreenDialogPage(page);
+    holder->setObjectName(QStringLiteral("counterpartyRegistrationPage"));
+    // A full-screen page: no margin and no barrier around it.
+    auto opening = showQuarvDialogRoute(
+        context, holder, {.barrierDismissible = false, .useRootNavigator = true, .insets = QMargins(0, 0, 0, 0)});
+    const std::optional<QVariant> result = co_await std::move(opening);
+    std::optional<QString> name = quarvValueAs<QString>(result);
+    if (name && name->trimmed().isEmpty()) {
+        name.reset();
+    }
+    co_return name;
+}
+
+}  // namespace qv
