@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Fails on an include that runs against the layers of src/.
 
-Three rules, each over every file of src/ (tests may include anything):
+Four rules, each over every file of src/ (tests may include anything):
   * a project header ("folder/file.h") comes from a layer the including file's
     layer may use (LAYERS below, the same graph src/CMakeLists.txt links);
   * a Qt header (<QWidget>, <QtGui/QImage>) comes from a Qt module the layer may
@@ -9,7 +9,13 @@ Three rules, each over every file of src/ (tests may include anything):
     where the build would let a header-only use through;
   * platform code: a shared header holds no Q_OS_WIN / _WIN32 conditional, and a
     Windows header (*_win.h) is included only by a .cpp file, inside a Q_OS_WIN
-    block unless that file is itself a _win file.
+    block unless that file is itself a _win file;
+  * the UI-free half of a feature: a file under a feature's or section's
+    state/, controller/ or utils/ folder (src/presentation/features/...)
+    includes no widget header: nothing of a view/ or widgets/ folder, of
+    presentation/widgets/, presentation/shell/ or core_ui/, and no Qt module
+    beyond the services layer's (utils/ may add Gui, Pdf and Svg). A file
+    that must break it is listed in UI_FREE_EXCEPTIONS with its reason.
 
 Usage: check_layers.py [--root DIR] [--qt-include-dirs DIR,DIR...]
 Exit code 0 when clean, 1 with one line per violation otherwise.
@@ -52,6 +58,20 @@ QT_MODULES = {
     "services": _BASE | {"Sql", "DBus"},
     "presentation": None,
     "app": None,
+}
+
+# The role folders of a feature that hold no widget, and the Qt modules each may use.
+UI_FREE_ROLES = {
+    "state": _BASE | {"Sql", "DBus"},
+    "controller": _BASE | {"Sql", "DBus"},
+    "utils": _BASE | {"Sql", "DBus", "Gui", "Pdf", "Svg"},
+}
+# Project folders whose headers are widgets (or need them).
+WIDGET_FOLDERS = ("presentation/widgets/", "presentation/shell/", "core_ui/")
+WIDGET_ROLES = ("view", "widgets")
+# Files of those folders that must include a widget header, with the reason.
+# Paths relative to src/.
+UI_FREE_EXCEPTIONS = {
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
@@ -98,6 +118,26 @@ def layer_of(relative_path):
     return relative_path.replace("\\", "/").split("/", 1)[0]
 
 
+def ui_free_role(relative_path):
+    """The UI-free role folder a file of a feature lies in (state, controller,
+    utils), or None."""
+    parts = relative_path.replace("\\", "/").split("/")
+    if parts[:2] != ["presentation", "features"]:
+        return None
+    for part in parts[2:-1]:
+        if part in UI_FREE_ROLES:
+            return part
+    return None
+
+
+def is_widget_header(resolved):
+    """Whether a project header (relative to src/) is a widget's."""
+    if resolved.startswith(WIDGET_FOLDERS):
+        return True
+    parts = resolved.split("/")
+    return parts[:2] == ["presentation", "features"] and any(p in WIDGET_ROLES for p in parts[2:-1])
+
+
 def is_windows_file(path):
     base = os.path.splitext(os.path.basename(path))[0]
     return base.endswith("_win")
@@ -112,6 +152,7 @@ def scan_file(src_root, path, qt):
         yield 0, f"folder '{layer}' is not in the layer table of scripts/check_layers.py"
         return
     allowed_qt = QT_MODULES[layer]
+    role = None if rel in UI_FREE_EXCEPTIONS else ui_free_role(rel)
     is_header = path.endswith((".h", ".hpp"))
     windows_file = is_windows_file(path)
     # One entry per open conditional: "win" where its branch holds only on
@@ -143,22 +184,36 @@ def scan_file(src_root, path, qt):
             if quoted:
                 yield from check_project_include(src_root, path, rel, layer, allowed, target, number,
                                                  is_header, windows_file, "win" in stack)
-            elif qt is not None and allowed_qt is not None:
+                if role:
+                    resolved = resolve_project_include(src_root, path, target)
+                    if resolved and is_widget_header(resolved):
+                        yield number, (f'"{target}" is a widget header, which a feature\'s {role}/ folder '
+                                       "may not include")
+            elif qt is not None:
                 modules = qt.module_of(target)
-                if modules and not (modules & allowed_qt):
+                if allowed_qt is not None and modules and not (modules & allowed_qt):
                     names = "/".join("Qt" + m for m in sorted(modules))
                     yield number, f"<{target}> is {names}, which layer '{layer}' does not use"
+                elif role and modules and not (modules & UI_FREE_ROLES[role]):
+                    names = "/".join("Qt" + m for m in sorted(modules))
+                    yield number, f"<{target}> is {names}, which a feature's {role}/ folder does not use"
+
+
+def resolve_project_include(src_root, path, target):
+    """A quoted include as a path relative to src/ (it may start with ".."),
+    or None for a generated header, which belongs to no layer."""
+    local = os.path.normpath(os.path.join(os.path.dirname(path), target))
+    if os.path.exists(local):
+        return os.path.relpath(local, src_root).replace("\\", "/")
+    if os.path.exists(os.path.join(src_root, target)):
+        return target
+    return None
 
 
 def check_project_include(src_root, path, rel, layer, allowed, target, number, is_header,
                           windows_file, in_windows_block):
-    here = os.path.dirname(path)
-    local = os.path.normpath(os.path.join(here, target))
-    if os.path.exists(local):
-        resolved = os.path.relpath(local, src_root).replace("\\", "/")
-    elif os.path.exists(os.path.join(src_root, target)):
-        resolved = target
-    else:
+    resolved = resolve_project_include(src_root, path, target)
+    if resolved is None:
         # Generated headers (qv_build_config.h, *.moc) belong to no layer.
         return
     if resolved.startswith(".."):

@@ -29,6 +29,9 @@ class CheckLayersTest(unittest.TestCase):
             ("src/domain/planted.cpp:2:", "layer 'presentation', which layer 'domain' may not include"),
             ("src/domain/planted.cpp:4:", "<QWidget> is QtWidgets"),
             ("src/extras/stray.cpp:0:", "not in the layer table"),
+            ("src/presentation/features/demo/controller/loader.cpp:2:", "which a feature's controller/ folder does not use"),
+            ("src/presentation/features/demo/state/rules.h:3:", "widget header, which a feature's state/ folder"),
+            ("src/presentation/features/demo/utils/drawing.cpp:1:", "widget header, which a feature's utils/ folder"),
             ("src/utils/images.cpp:2:", "<QtWidgets/QLabel> is QtWidgets"),
         ]
         found = self.violations()
@@ -41,12 +44,22 @@ class CheckLayersTest(unittest.TestCase):
         with contextlib.redirect_stdout(out), contextlib.redirect_stderr(io.StringIO()):
             code = check_layers.main(["--root", FIXTURE, "--qt-include-dirs", os.path.join(FIXTURE, "qt")])
         self.assertEqual(code, 1)
-        self.assertEqual(len(out.getvalue().splitlines()), 7)
+        self.assertEqual(len(out.getvalue().splitlines()), 10)
 
     def test_without_qt_folders_only_project_rules_apply(self):
         found = check_layers.scan(FIXTURE, None)
         self.assertFalse([v for v in found if "Qt" in v.split(": ", 1)[1]], found)
-        self.assertEqual(len(found), 5)
+        self.assertEqual(len(found), 7)
+
+    def test_a_listed_exception_is_not_reported(self):
+        listed = "presentation/features/demo/state/rules.h"
+        check_layers.UI_FREE_EXCEPTIONS[listed] = "a planted exception"
+        try:
+            found = self.violations()
+        finally:
+            del check_layers.UI_FREE_EXCEPTIONS[listed]
+        self.assertFalse([v for v in found if v.startswith("src/" + listed)], found)
+        self.assertEqual(len(found), 9)
 
     def test_the_layer_tables_agree(self):
         self.assertEqual(set(check_layers.LAYERS), set(check_layers.QT_MODULES))

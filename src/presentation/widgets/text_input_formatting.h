@@ -17,8 +17,7 @@ namespace qv {
 class TextInputFormatting : public QObject {
     Q_OBJECT
 public:
-    using Formatter = std::function<TextEditingValue(const TextEditingValue &oldValue,
-                                                     const TextEditingValue &newValue)>;
+    using Formatter = TextInputFormatter;
 
     // The formatting lives as long as the field (it becomes the field's child).
     static TextInputFormatting *attach(QLineEdit *field, Formatter formatter);

@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <functional>
+
 namespace qv {
 
 // The editing value of a text field as a formatter sees it: the text, the
@@ -24,6 +26,8 @@ struct TextEditingValue {
 // A formatter of typed text: from the field's previous and new editing value,
 // the value the field shows. The widgets attach them to their line edits
 // (presentation/widgets/text_input_formatting.h).
+using TextInputFormatter =
+    std::function<TextEditingValue(const TextEditingValue &oldValue, const TextEditingValue &newValue)>;
 
 // The CNPJ mask while typing; letters are allowed and shown in capitals,
 // punctuation typed by the user is rebuilt by the mask.

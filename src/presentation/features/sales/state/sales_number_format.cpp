@@ -27,14 +27,14 @@ int clampSalesDecimals(int decimals) {
     return decimals == 3 ? 3 : 2;
 }
 
-TextInputFormatting::Formatter salesNumberCharactersFilter() {
+TextInputFormatter salesNumberCharactersFilter() {
     static const FilteringTextInputFormatter filter(QRegularExpression(QStringLiteral("^[0-9,.]$")));
     return [](const TextEditingValue &oldValue, const TextEditingValue &newValue) {
         return filter.formatEditUpdate(oldValue, newValue);
     };
 }
 
-TextInputFormatting::Formatter salesDecimalLimit(int decimals) {
+TextInputFormatter salesDecimalLimit(int decimals) {
     const DecimalLimitTextInputFormatter limit(decimals);
     return [limit](const TextEditingValue &oldValue, const TextEditingValue &newValue) {
         return limit.formatEditUpdate(oldValue, newValue);
@@ -83,15 +83,15 @@ QString formatEditableCurrencyDouble(double value) {
     return QString::number(roundedForSalesText(value), 'f', kSalesMoneyDecimals);
 }
 
-QList<TextInputFormatting::Formatter> quantityInputFormatters(int decimals) {
+QList<TextInputFormatter> quantityInputFormatters(int decimals) {
     return {salesNumberCharactersFilter(), salesDecimalLimit(clampSalesDecimals(decimals))};
 }
 
-QList<TextInputFormatting::Formatter> quantityInputFormatters() {
+QList<TextInputFormatter> quantityInputFormatters() {
     return quantityInputFormatters(quantityDecimals());
 }
 
-QList<TextInputFormatting::Formatter> currencyInputFormatters() {
+QList<TextInputFormatter> currencyInputFormatters() {
     return {salesNumberCharactersFilter(), salesDecimalLimit(kSalesMoneyDecimals)};
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/utils/number_text.h"
 #include "domain/entities/material_item.h"
-#include "presentation/widgets/text_input_formatting.h"
+#include "utils/documents/input_formatters.h"
 
 #include <QList>
 #include <QString>
@@ -36,10 +36,10 @@ QString formatEditableCurrencyDouble(double value);
 // The two formatters of a quantity field, applied in order: only digits, comma
 // and point pass, then at most the quantity decimals (as set when the list is
 // built).
-QList<TextInputFormatting::Formatter> quantityInputFormatters();
-QList<TextInputFormatting::Formatter> quantityInputFormatters(int decimals);
+QList<TextInputFormatter> quantityInputFormatters();
+QList<TextInputFormatter> quantityInputFormatters(int decimals);
 // The same for a money field, with 2 decimals.
-QList<TextInputFormatting::Formatter> currencyInputFormatters();
+QList<TextInputFormatter> currencyInputFormatters();
 
 // "Informe um valor" for none or a blank text.
 std::optional<QString> requiredValidator(const std::optional<QString> &text);

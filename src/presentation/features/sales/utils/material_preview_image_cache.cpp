@@ -1,4 +1,4 @@
-#include "presentation/features/sales/controller/material_preview_image_cache.h"
+#include "presentation/features/sales/utils/material_preview_image_cache.h"
 
 #include "core/async/spawn.h"
 #include "core/clock/clock.h"
