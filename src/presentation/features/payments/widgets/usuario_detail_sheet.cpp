@@ -566,14 +566,14 @@ QCoro::Task<bool> UserDetailSheet::runSteps() {
         }
     }
     if (pixDirty()) {
-        auto step = persistPix();
+        auto step = persistEntries(false);
         const bool ok = co_await std::move(step);
         if (!ok || !alive) {
             co_return false;
         }
     }
     if (contaDirty()) {
-        auto step = persistContas();
+        auto step = persistEntries(true);
         const bool ok = co_await std::move(step);
         if (!ok || !alive) {
             co_return false;
@@ -725,98 +725,58 @@ QCoro::Task<bool> UserDetailSheet::saveEndereco() {
     co_return true;
 }
 
-QCoro::Task<bool> UserDetailSheet::persistPix() {
+QCoro::Task<bool> UserDetailSheet::persistEntries(bool contas) {
     const QPointer<UserDetailSheet> alive(this);
-    const qint64 usuarioId = userId();
-    if (usuarioId <= 0) {
+    if (userId() < 1) {
         co_return false;
     }
-    SalesLocalDataSource dataSource = m_options.dataSource;
     std::exception_ptr failure;
     bool ok = false;
     try {
         // Removals. An entry leaves the list once its removal was written.
-        auto removing = persistRemovals(false);
+        auto removing = persistRemovals(contas);
         const bool removed = co_await std::move(removing);
         if (!alive) {
             co_return false;
         }
         bool stop = !removed;
-        // Changes.
-        const QList<QJsonObject> changes = stop ? QList<QJsonObject>() : m_pix;
-        for (const QJsonObject &entry : changes) {
-            const qint64 id = asId(entry.value(FichaRec::kId));
-            if (fichaFlag(entry, kFichaRemoved) || !fichaFlag(entry, kFichaEdited) || fichaFlag(entry, kFichaNew) || id < 1) {
-                continue;
-            }
-            const QString chave = FichaRec::text(entry, FichaRec::kChavePix);
-            const QString tipo = FichaRec::text(entry, FichaRec::kTipoChavePix);
-            SalvarChavePix<std::optional<QJsonObject>> save =
-                [dataSource, id, chave, tipo](bool transferir,
-                                              std::optional<qint64> origem) -> QCoro::Task<std::optional<QJsonObject>> {
-                SalesLocalDataSource ds = dataSource;
-                SalesLocalDataSource::ChavePixInput input{
-                    .chavePix = chave, .tipoChavePix = tipo, .transferir = transferir, .usuarioOrigemId = origem};
-                return ds.updatePixOnUsuario(id, std::move(input));
-            };
-            auto changing = executarSalvarChavePixComTransferencia<std::optional<QJsonObject>>(this, std::move(save));
-            const ResultadoSalvarChavePix<std::optional<QJsonObject>> result = co_await std::move(changing);
-            if (!alive || result.cancelado) {
+        // Changes (keys only: an account is removed and added again).
+        if (!stop && !contas) {
+            auto changing = persistPixChanges();
+            const std::optional<bool> changed = co_await std::move(changing);
+            if (!alive || !changed) {
                 co_return false;
             }
-            if (!result.dados || !*result.dados) {
-                snack(UserDetailSheetTexts::kErroAtualizarChave, true);
-                stop = true;
-                break;
-            }
-            m_user = **result.dados;
-            for (QJsonObject &e : m_pix) {
-                if (asId(e.value(FichaRec::kId)) == id) {
-                    e.remove(kFichaEdited);
-                }
-            }
+            stop = !*changed;
         }
-        // Additions. A written key keeps its new id and loses `_new`; when it
+        // Additions. A written entry keeps its new id and loses `_new`; when it
         // is the main one it still waits for its main mark.
-        const QList<QJsonObject> additions = stop ? QList<QJsonObject>() : m_pix;
-        qint64 mainId = fichaPrincipalToMark(m_pix);
+        QList<QJsonObject> &list = contas ? m_contas : m_pix;
+        qint64 mainId = fichaPrincipalToMark(list);
+        const QList<QJsonObject> additions = stop ? QList<QJsonObject>() : list;
         for (const QJsonObject &entry : additions) {
             if (!fichaFlag(entry, kFichaNew) || fichaFlag(entry, kFichaRemoved)) {
                 continue;
             }
-            const qint64 localId = asId(entry.value(FichaRec::kId));
-            const QString chave = FichaRec::text(entry, FichaRec::kChavePix);
-            const QString tipo = FichaRec::text(entry, FichaRec::kTipoChavePix);
-            SalvarChavePix<std::optional<UsuarioPagamentoPixAdicionado>> save =
-                [dataSource, usuarioId, chave, tipo](
-                    bool transferir,
-                    std::optional<qint64> origem) -> QCoro::Task<std::optional<UsuarioPagamentoPixAdicionado>> {
-                SalesLocalDataSource ds = dataSource;
-                SalesLocalDataSource::ChavePixInput input{
-                    .chavePix = chave, .tipoChavePix = tipo, .transferir = transferir, .usuarioOrigemId = origem};
-                return ds.addPixToUsuario(usuarioId, std::move(input));
-            };
-            auto adding =
-                executarSalvarChavePixComTransferencia<std::optional<UsuarioPagamentoPixAdicionado>>(this, std::move(save));
-            const ResultadoSalvarChavePix<std::optional<UsuarioPagamentoPixAdicionado>> result =
-                co_await std::move(adding);
-            if (!alive || result.cancelado) {
+            auto adding = contas ? addContaEntry(entry) : addPixEntry(entry);
+            const EntryAddition added = co_await std::move(adding);
+            if (!alive || added.outcome == EntryAddition::cancelled) {
                 co_return false;
             }
-            if (!result.dados || !*result.dados || (*result.dados)->usuario.isEmpty()) {
-                snack(UserDetailSheetTexts::kErroAdicionarChave, true);
+            if (added.outcome == EntryAddition::failed) {
+                snack(contas ? UserDetailSheetTexts::kErroAdicionarConta : UserDetailSheetTexts::kErroAdicionarChave,
+                      true);
                 stop = true;
                 break;
             }
-            const UsuarioPagamentoPixAdicionado &added = **result.dados;
             m_user = added.usuario;
-            const qint64 pixId = added.pixId.value_or(0);
-            if (const qint64 principal = fichaAdotarIdSalvo(m_pix, localId, pixId); principal > 0) {
+            const qint64 localId = asId(entry.value(FichaRec::kId));
+            if (const qint64 principal = fichaAdotarIdSalvo(list, localId, added.savedId); principal > 0) {
                 mainId = principal;
             }
         }
         if (!stop) {
-            auto marking = persistPrincipalMark(false, mainId);
+            auto marking = persistPrincipalMark(contas, mainId);
             const bool marked = co_await std::move(marking);
             if (!alive) {
                 co_return false;
@@ -838,80 +798,99 @@ QCoro::Task<bool> UserDetailSheet::persistPix() {
     co_return ok;
 }
 
-QCoro::Task<bool> UserDetailSheet::persistContas() {
+QCoro::Task<std::optional<bool>> UserDetailSheet::persistPixChanges() {
     const QPointer<UserDetailSheet> alive(this);
-    const qint64 usuarioId = userId();
-    if (usuarioId < 1) {
-        co_return false;
-    }
     SalesLocalDataSource dataSource = m_options.dataSource;
-    std::exception_ptr failure;
-    bool ok = false;
-    try {
-        auto removing = persistRemovals(true);
-        const bool removed = co_await std::move(removing);
-        if (!alive) {
+    const QList<QJsonObject> changes = m_pix;
+    for (const QJsonObject &entry : changes) {
+        const qint64 id = asId(entry.value(FichaRec::kId));
+        if (fichaFlag(entry, kFichaRemoved) || !fichaFlag(entry, kFichaEdited) || fichaFlag(entry, kFichaNew) || id < 1) {
+            continue;
+        }
+        const QString chave = FichaRec::text(entry, FichaRec::kChavePix);
+        const QString tipo = FichaRec::text(entry, FichaRec::kTipoChavePix);
+        SalvarChavePix<std::optional<QJsonObject>> save =
+            [dataSource, id, chave, tipo](bool transferir,
+                                          std::optional<qint64> origem) -> QCoro::Task<std::optional<QJsonObject>> {
+            SalesLocalDataSource ds = dataSource;
+            SalesLocalDataSource::ChavePixInput input{
+                .chavePix = chave, .tipoChavePix = tipo, .transferir = transferir, .usuarioOrigemId = origem};
+            return ds.updatePixOnUsuario(id, std::move(input));
+        };
+        auto changing = executarSalvarChavePixComTransferencia<std::optional<QJsonObject>>(this, std::move(save));
+        const ResultadoSalvarChavePix<std::optional<QJsonObject>> result = co_await std::move(changing);
+        if (!alive || result.cancelado) {
+            co_return std::nullopt;
+        }
+        if (!result.dados || !*result.dados) {
+            snack(UserDetailSheetTexts::kErroAtualizarChave, true);
             co_return false;
         }
-        bool stop = !removed;
-        qint64 mainId = fichaPrincipalToMark(m_contas);
-        const QList<QJsonObject> additions = stop ? QList<QJsonObject>() : m_contas;
-        for (const QJsonObject &entry : additions) {
-            if (!fichaFlag(entry, kFichaNew) || fichaFlag(entry, kFichaRemoved)) {
-                continue;
-            }
-            const qint64 localId = asId(entry.value(FichaRec::kId));
-            const QString agencia = FichaRec::text(entry, FichaRec::kAgencia);
-            const QString conta = FichaRec::text(entry, FichaRec::kConta);
-            SalesLocalDataSource::ContaBancariaInput input{.agencia = agencia,
-                                                           .bancoCodigo = FichaRec::text(entry, FichaRec::kBancoCodigo),
-                                                           .bancoNome = FichaRec::text(entry, FichaRec::kBancoNome),
-                                                           .conta = conta,
-                                                           .tipoConta = FichaRec::text(entry, FichaRec::kTipoConta)};
-            auto adding = dataSource.addContaToUsuario(usuarioId, std::move(input));
-            const std::optional<QJsonObject> answer = co_await std::move(adding);
-            if (!alive) {
-                co_return false;
-            }
-            if (!answer) {
-                snack(UserDetailSheetTexts::kErroAdicionarConta, true);
-                stop = true;
-                break;
-            }
-            m_user = *answer;
-            qint64 savedId = 0;
-            const QList<QJsonObject> saved = copyMapList(answer->value(FichaRec::kContas));
-            for (auto it = saved.crbegin(); it != saved.crend(); ++it) {
-                if (FichaRec::text(*it, FichaRec::kAgencia) == agencia && FichaRec::text(*it, FichaRec::kConta) == conta) {
-                    savedId = asId(it->value(FichaRec::kId));
-                    break;
-                }
-            }
-            if (const qint64 principal = fichaAdotarIdSalvo(m_contas, localId, savedId); principal > 0) {
-                mainId = principal;
+        m_user = **result.dados;
+        for (QJsonObject &e : m_pix) {
+            if (asId(e.value(FichaRec::kId)) == id) {
+                e.remove(kFichaEdited);
             }
         }
-        if (!stop) {
-            auto marking = persistPrincipalMark(true, mainId);
-            const bool marked = co_await std::move(marking);
-            if (!alive) {
-                co_return false;
-            }
-            stop = !marked;
-        }
-        ok = !stop;
-    } catch (...) {
-        failure = std::current_exception();
     }
-    if (failure) {
-        if (!alive) {
-            co_return false;
-        }
-        auto showing = exibirDialogoConflitoCadastroPagamento(this, mensagemErroCadastroPagamento(failure));
-        co_await std::move(showing);
-        co_return false;
+    co_return true;
+}
+
+QCoro::Task<UserDetailSheet::EntryAddition> UserDetailSheet::addPixEntry(QJsonObject entry) {
+    const QPointer<UserDetailSheet> alive(this);
+    SalesLocalDataSource dataSource = m_options.dataSource;
+    const qint64 usuarioId = userId();
+    const QString chave = FichaRec::text(entry, FichaRec::kChavePix);
+    const QString tipo = FichaRec::text(entry, FichaRec::kTipoChavePix);
+    SalvarChavePix<std::optional<UsuarioPagamentoPixAdicionado>> save =
+        [dataSource, usuarioId, chave, tipo](
+            bool transferir, std::optional<qint64> origem) -> QCoro::Task<std::optional<UsuarioPagamentoPixAdicionado>> {
+        SalesLocalDataSource ds = dataSource;
+        SalesLocalDataSource::ChavePixInput input{
+            .chavePix = chave, .tipoChavePix = tipo, .transferir = transferir, .usuarioOrigemId = origem};
+        return ds.addPixToUsuario(usuarioId, std::move(input));
+    };
+    auto adding =
+        executarSalvarChavePixComTransferencia<std::optional<UsuarioPagamentoPixAdicionado>>(this, std::move(save));
+    const ResultadoSalvarChavePix<std::optional<UsuarioPagamentoPixAdicionado>> result = co_await std::move(adding);
+    if (!alive || result.cancelado) {
+        co_return EntryAddition{.outcome = EntryAddition::cancelled};
     }
-    co_return ok;
+    if (!result.dados || !*result.dados || (*result.dados)->usuario.isEmpty()) {
+        co_return EntryAddition{.outcome = EntryAddition::failed};
+    }
+    const UsuarioPagamentoPixAdicionado &added = **result.dados;
+    co_return EntryAddition{.outcome = EntryAddition::saved, .usuario = added.usuario, .savedId = added.pixId.value_or(0)};
+}
+
+QCoro::Task<UserDetailSheet::EntryAddition> UserDetailSheet::addContaEntry(QJsonObject entry) {
+    const QPointer<UserDetailSheet> alive(this);
+    SalesLocalDataSource dataSource = m_options.dataSource;
+    const QString agencia = FichaRec::text(entry, FichaRec::kAgencia);
+    const QString conta = FichaRec::text(entry, FichaRec::kConta);
+    SalesLocalDataSource::ContaBancariaInput input{.agencia = agencia,
+                                                   .bancoCodigo = FichaRec::text(entry, FichaRec::kBancoCodigo),
+                                                   .bancoNome = FichaRec::text(entry, FichaRec::kBancoNome),
+                                                   .conta = conta,
+                                                   .tipoConta = FichaRec::text(entry, FichaRec::kTipoConta)};
+    auto adding = dataSource.addContaToUsuario(userId(), std::move(input));
+    const std::optional<QJsonObject> answer = co_await std::move(adding);
+    if (!alive) {
+        co_return EntryAddition{.outcome = EntryAddition::cancelled};
+    }
+    if (!answer) {
+        co_return EntryAddition{.outcome = EntryAddition::failed};
+    }
+    // The saved account is the newest one with the agency and number sent.
+    qint64 savedId = 0;
+    const QList<QJsonObject> saved = copyMapList(answer->value(FichaRec::kContas));
+    for (auto it = saved.crbegin(); it != saved.crend(); ++it) {
+        if (FichaRec::text(*it, FichaRec::kAgencia) == agencia && FichaRec::text(*it, FichaRec::kConta) == conta) {
+            savedId = asId(it->value(FichaRec::kId));
+            break;
+        }
+    }
+    co_return EntryAddition{.outcome = EntryAddition::saved, .usuario = *answer, .savedId = savedId};
 }
 
 QCoro::Task<bool> UserDetailSheet::persistRemovals(bool contas) {

@@ -240,8 +240,22 @@ private:
 
     QCoro::Task<bool> saveUser();
     QCoro::Task<bool> saveEndereco();
-    QCoro::Task<bool> persistPix();
-    QCoro::Task<bool> persistContas();
+    // The keys (or the accounts) as edited: removals, changes of keys,
+    // additions, then the main mark, each step only when the one before was
+    // written. False when a step failed (its message shown) or was cancelled.
+    QCoro::Task<bool> persistEntries(bool contas);
+    // The edited keys, each sent with its transfer question; none when the
+    // operator cancelled, false when one failed (its message shown).
+    QCoro::Task<std::optional<bool>> persistPixChanges();
+    // One new key or account written: the payee as answered and the id of the
+    // saved entry (0 when the answer does not show it).
+    struct EntryAddition {
+        enum Outcome { saved, failed, cancelled } outcome = failed;
+        QJsonObject usuario;
+        qint64 savedId = 0;
+    };
+    QCoro::Task<EntryAddition> addPixEntry(QJsonObject entry);
+    QCoro::Task<EntryAddition> addContaEntry(QJsonObject entry);
     // The written removals of the keys (or of the accounts); each entry
     // leaves the list once its removal was written. False when one failed.
     QCoro::Task<bool> persistRemovals(bool contas);

@@ -8,7 +8,7 @@
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/layout_helpers.h"
-#include "presentation/widgets/notifications/notification_bell.h"
+#include "presentation/widgets/screen_title_bar.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
 #include "utils/preferences/balanca_preferences.h"
@@ -81,24 +81,8 @@ BalancaSettingsScreen::BalancaSettingsScreen(QWidget *parent) : QWidget(parent) 
 }
 
 QWidget *BalancaSettingsScreen::buildTitleBar() {
-    const AppColors &colors = AppColors::current();
-    auto *bar = new QWidget(this);
-    bar->setObjectName(u"balancaSettingsTitleBar"_s);
-    bar->setAutoFillBackground(true);
-    QPalette palette = bar->palette();
-    palette.setColor(QPalette::Window, colors.primary);
-    palette.setColor(QPalette::WindowText, colors.onPrimary);
-    bar->setPalette(palette);
-    auto *layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(16, 10, 12, 10);
-    auto *title = new QLabel(kTitulo, bar);
-    QFont font = title->font();
-    font.setPixelSize(20);
-    title->setFont(font);
-    title->setPalette(palette);
-    layout->addWidget(title, 1);
-    layout->addWidget(new NotificationBell(bar));
-    return bar;
+    return new ScreenTitleBar(
+        {.title = kTitulo, .objectName = u"balancaSettingsTitleBar"_s, .notificationBell = true}, this);
 }
 
 QWidget *BalancaSettingsScreen::buildCartaoFuncoesEspeciais() {

@@ -14,6 +14,7 @@
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
+#include "presentation/widgets/screen_title_bar.h"
 #include "presentation/widgets/dialog/quarv_unsaved_changes.h"
 #include "presentation/widgets/text_input_formatting.h"
 #include "presentation/widgets/unidade_operacional_guard.h"
@@ -151,31 +152,15 @@ CompanyProfileSettingsScreen::CompanyProfileSettingsScreen(QWidget *parent) : QW
 // ---- layout -------------------------------------------------------------------
 
 QWidget *CompanyProfileSettingsScreen::buildTitleBar() {
-    const AppColors &colors = AppColors::current();
-    auto *bar = new QWidget(this);
-    bar->setObjectName(u"companyTitleBar"_s);
-    bar->setAutoFillBackground(true);
-    QPalette palette = bar->palette();
-    palette.setColor(QPalette::Window, colors.primary);
-    palette.setColor(QPalette::WindowText, colors.onPrimary);
-    bar->setPalette(palette);
-    auto *layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(8, 10, 12, 10);
-    m_titleBack = new QToolButton(bar);
-    m_titleBack->setObjectName(u"companyTitleBack"_s);
-    m_titleBack->setToolTip(kCompanyBack);
-    m_titleBack->setAutoRaise(true);
-    m_titleBack->setIcon(QuarvIcon(QuarvGlyph::arrowBack).toQIcon(22, colors.onPrimary));
+    auto *bar = new ScreenTitleBar({.title = kTitle,
+                                    .objectName = u"companyTitleBar"_s,
+                                    .backToolTip = kCompanyBack,
+                                    .backObjectName = u"companyTitleBack"_s,
+                                    .notificationBell = true},
+                                   this);
+    m_titleBack = bar->backButton();
     m_titleBack->setVisible(false);
-    connect(m_titleBack, &QToolButton::clicked, this, [this] { spawn(goBack({})); });
-    layout->addWidget(m_titleBack);
-    auto *title = new QLabel(kTitle, bar);
-    QFont font = title->font();
-    font.setPixelSize(20);
-    title->setFont(font);
-    title->setPalette(palette);
-    layout->addWidget(title, 1);
-    layout->addWidget(new NotificationBell(bar));
+    connect(bar, &ScreenTitleBar::backClicked, this, [this] { spawn(goBack({})); });
     return bar;
 }
 

@@ -7,6 +7,7 @@
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
+#include "presentation/widgets/screen_title_bar.h"
 #include "utils/preferences/points_preferences_impl.h"
 
 #include <QEvent>
@@ -92,21 +93,7 @@ PointServerSetupScreen::PointServerSetupScreen(QWidget *parent) : QWidget(parent
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    m_titleBar = new QWidget(this);
-    m_titleBar->setObjectName(u"pointSetupTitleBar"_s);
-    m_titleBar->setAutoFillBackground(true);
-    QPalette barPalette = m_titleBar->palette();
-    barPalette.setColor(QPalette::Window, colors.primary);
-    barPalette.setColor(QPalette::WindowText, colors.onPrimary);
-    m_titleBar->setPalette(barPalette);
-    auto *barLayout = new QHBoxLayout(m_titleBar);
-    barLayout->setContentsMargins(16, 14, 16, 14);
-    auto *title = new QLabel(kTitle, m_titleBar);
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(20);
-    title->setFont(titleFont);
-    title->setPalette(barPalette);
-    barLayout->addWidget(title);
+    m_titleBar = new ScreenTitleBar({.title = kTitle, .objectName = u"pointSetupTitleBar"_s}, this);
     outer->addWidget(m_titleBar);
 
     auto *body = new QVBoxLayout();
