@@ -185,6 +185,33 @@ TEST_F(PayeeEndpointsTest, EachMemberSendsItsPathQueryAndBody) {
     }
 }
 
+TEST_F(PayeeEndpointsTest, KeysGoInTheirDirectoryFormWhateverMaskTheyWereTypedWith) {
+    answerAll(FakeReply::json(kPayeeAnswer));
+    const struct {
+        QString typed;
+        QString type;
+        QString sent;
+    } cases[] = {
+        {u"390.533.447-05"_s, u"cpf"_s, u"39053344705"_s},
+        {u"11.222.333/0001-81"_s, u"cnpj"_s, u"11222333000181"_s},
+        {u"12.abc.345/01de-35"_s, u"cnpj"_s, u"12ABC34501DE35"_s},
+        {u"(19) 98765-4321"_s, u"telefone"_s, u"+5519987654321"_s},
+        {u"(19) 3333-4444"_s, u"telefone"_s, u"+551933334444"_s},
+        {u"+55 19 98765-4321"_s, u"telefone"_s, u"+5519987654321"_s},
+        {u" Antonio.Lima@Exemplo.COM "_s, u"email"_s, u"antonio.lima@exemplo.com"_s},
+        {u" 123E4567-E89B-12D3-A456-426614174000 "_s, u"aleatoria"_s, u"123e4567-e89b-12d3-a456-426614174000"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        service.clearLog();
+        runTask(ds.addPixToUsuario(5, {.chavePix = c.typed, .tipoChavePix = c.type}));
+        runTask(ds.updatePixOnUsuario(9, {.chavePix = c.typed, .tipoChavePix = c.type}));
+        const QJsonObject expected{{"chave_pix", c.sent}, {"tipo_chave_pix", c.type}};
+        EXPECT_EQ(service.lastRequest(u"POST"_s, u"/api/usuarios-pagamento/5/pix"_s).json().toObject(), expected);
+        EXPECT_EQ(service.lastRequest(u"PATCH"_s, u"/api/usuarios-pagamento/pix/9"_s).json().toObject(), expected);
+    }
+}
+
 TEST_F(PayeeEndpointsTest, CallsWithoutAnIdOrRequiredTextSendNothing) {
     answerAll(FakeReply::json(kPayeeAnswer));
     const QList<std::pair<const char *, std::function<Ending(Sales &)>>> calls = {

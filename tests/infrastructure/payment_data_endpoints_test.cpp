@@ -285,9 +285,11 @@ TEST_F(PaymentDataEndpointsTest, TheBankListMergesThePublicListWithTheCommonBank
 
     const QStringList banks = runTask(ds.fetchRegisteredBanks());
     QStringList expected = kCommonBanks;
-    expected << "Banco Exemplo S.A." << "BCO DO BRASIL S.A." << "Zeta Banco" << "alfa pagamentos";
-    // The service's "Banco  Inter   S.A." stands for the common "Banco Inter S.A.".
+    expected << "Banco Exemplo S.A." << "Zeta Banco" << "alfa pagamentos";
+    // The service's "Banco  Inter   S.A." stands for the common "Banco Inter S.A.",
+    // its "BCO DO BRASIL S.A." for "Banco do Brasil S.A.".
     expected.replace(expected.indexOf("Banco Inter S.A."), "Banco  Inter   S.A.");
+    expected.replace(expected.indexOf("Banco do Brasil S.A."), "BCO DO BRASIL S.A.");
     std::stable_sort(expected.begin(), expected.end(),
                      [](const QString &a, const QString &b) { return a.toLower() < b.toLower(); });
     EXPECT_EQ(banks, expected);
@@ -317,6 +319,28 @@ TEST_F(PaymentDataEndpointsTest, ABankListThatIsNoListOrNoAnswerGivesTheCommonBa
     publicService.on(QStringLiteral("GET"), QStringLiteral("/api/banks/v1"),
                      FakeReply::json(QJsonObject{{"banks", QJsonArray{QJsonObject{{"name", "Zeta Banco"}}}}}));
     EXPECT_EQ(runTask(ds.fetchRegisteredBanks()), kCommonBanks);
+}
+
+TEST_F(PaymentDataEndpointsTest, TheBankListFiltersWholeNamesAndShowsEachBankOnce) {
+    publicService.on(QStringLiteral("GET"), QStringLiteral("/api/banks/v1"), FakeReply::json(jsonOfPaymentData(R"([
+        {"name": "BCO CENTRAL DO BRASIL - SELIC", "code": null},
+        {"name": "BCO CENTRAL DO BRASIL", "fullName": "Banco Central do Brasil - Câmara de Câmbio"},
+        {"name": "BCO INTER S.A.", "code": 77},
+        {"name": "ITAÚ UNIBANCO S.A.", "code": 341},
+        {"name": "BCO XYZ S.A. - GRUPO XYZ", "code": 900},
+        {"name": "Bco Xyz S.A. - Filial", "code": 901}
+    ])")));
+    const QStringList banks = runTask(ds.fetchRegisteredBanks());
+    const auto listed = [&banks](const char *fragment) {
+        return std::count_if(banks.begin(), banks.end(), [fragment](const QString &bank) {
+            return bank.contains(QString::fromUtf8(fragment), Qt::CaseInsensitive);
+        });
+    };
+    EXPECT_EQ(listed("CENTRAL"), 0) << banks.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(listed("INTER S.A."), 1) << banks.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(listed("UNIBANCO"), 1) << banks.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(listed("XYZ"), 1) << banks.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(banks.contains(QStringLiteral("BCO XYZ S.A.")));
 }
 
 TEST_F(PaymentDataEndpointsTest, AnUnreachableBankServiceGivesTheCommonBanks) {

@@ -8,6 +8,7 @@
 #include "infrastructure/sales/sales_local_data_source_answers.h"
 #include "utils/documents/cnpj_utils.h"
 #include "utils/pix/payment_beneficiary_rules.h"
+#include "utils/pix/pix_emv_payload.h"
 
 namespace qv {
 
@@ -67,9 +68,18 @@ RequestOptions payeeTimeouts(std::chrono::milliseconds send, std::chrono::millis
     return options;
 }
 
+// The key goes in its directory form, the one the payment code and the key
+// lookups write, whatever mask the form showed; a key of which that form
+// keeps nothing goes as typed, for the service to refuse.
+QString chavePixParaEnvio(const Sales::ChavePixInput &chave) {
+    const QString typed = chave.chavePix.trimmed();
+    const QString stored = pixKeyDirectoryForm(typed, chave.tipoChavePix.trimmed());
+    return stored.isEmpty() ? typed : stored;
+}
+
 OrderedJsonFields chavePixBody(const Sales::ChavePixInput &chave) {
     OrderedJsonFields body{
-        {QStringLiteral("chave_pix"), chave.chavePix.trimmed()},
+        {QStringLiteral("chave_pix"), chavePixParaEnvio(chave)},
         {QStringLiteral("tipo_chave_pix"), chave.tipoChavePix.trimmed()},
     };
     if (chave.transferir) {

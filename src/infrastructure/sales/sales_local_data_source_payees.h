@@ -5,7 +5,8 @@
 // photo. A payee is the service's JSON object, copied; the changing members
 // answer with the whole updated payee (the address save with the address).
 // Documents and phones are sent in their stored form: a CPF/CNPJ through
-// normalizeCpfOrCnpj, a phone as its digits.
+// normalizeCpfOrCnpj, a phone as its digits; PIX keys in their directory form
+// (pixKeyDirectoryForm: "+55" and the digits of a phone key, for one).
 #include "infrastructure/sales/sales_local_data_source.h"
 
 #include "domain/entities/chave_pix_vinculada_exception.h"
@@ -45,8 +46,9 @@ struct SalesLocalDataSource::ContaBancariaInput {
     QString tipoConta;
 };
 
-// A PIX key to add or change. With `transferir` the key moves from the payee
-// `usuarioOrigemId` that holds it (after the user confirmed the transfer).
+// A PIX key to add or change, as typed (masks allowed). With `transferir` the
+// key moves from the payee `usuarioOrigemId` that holds it (after the user
+// confirmed the transfer).
 struct SalesLocalDataSource::ChavePixInput {
     QString chavePix;
     QString tipoChavePix;  // "cpf", "cnpj", "email", "telefone" or "aleatoria"

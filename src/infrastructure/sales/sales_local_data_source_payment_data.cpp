@@ -8,6 +8,7 @@
 #include "core/http/service_client_factory.h"
 #include "core/state/app_scope.h"
 #include "infrastructure/sales/sales_local_data_source_answers.h"
+#include "utils/address/address_text_matching.h"
 #include "utils/documents/cnpj_utils.h"
 #include "utils/pix/payment_beneficiary_rules.h"
 
@@ -171,11 +172,16 @@ const QStringList &commonBanks() {
     return banks;
 }
 
-// Lower case, only a-z and 0-9 between single blanks.
+// Lower case without accents, only a-z and 0-9 between single blanks, the
+// register's abbreviation "bco" read as "banco": "BCO INTER S.A." and
+// "Banco Inter S.A.", or "ITAÚ UNIBANCO S.A." and "ITAU UNIBANCO S.A.", are
+// one bank.
 QString bankKey(const QString &displayName) {
     static const QRegularExpression other(QStringLiteral("[^a-z0-9]"));
-    QString key = displayName.toLower();
+    static const QRegularExpression abbreviation(QStringLiteral("\\bbco\\b"));
+    QString key = address::stripAccents(displayName.toLower());
     key.replace(other, QStringLiteral(" "));
+    key.replace(abbreviation, QStringLiteral("banco"));
     return key.simplified();
 }
 
@@ -194,12 +200,19 @@ QStringList mergedBankList(const QJsonArray &entries) {
             continue;
         }
         const QJsonObject bank = entry.toObject();
+        const QString fullName = Sales::stringValue(bank.value(QLatin1String("fullName")));
         QString raw = Sales::stringValue(bank.value(QLatin1String("name")));
         if (raw.isEmpty()) {
-            raw = Sales::stringValue(bank.value(QLatin1String("fullName")));
+            raw = fullName;
+        }
+        // The filter reads the whole names: what tells a settlement system or
+        // a broker often follows the hyphen that the display name cuts off
+        // ("BCO CENTRAL DO BRASIL - SELIC").
+        if (Sales::nonRetailBankToken(raw) || Sales::nonRetailBankToken(fullName)) {
+            continue;
         }
         const QString name = Sales::bankDisplayNameFromRaw(raw).trimmed();
-        if (name.isEmpty() || Sales::nonRetailBankToken(name)) {
+        if (name.isEmpty()) {
             continue;
         }
         add(name);

@@ -14,8 +14,8 @@ namespace qv {
 // transaction ids is loaded first, the document is laid out on the receipt's
 // page, and it goes to the printer, or, without one, to the printer the user
 // picks. Failures of the print service reach the caller; a cancelled picker
-// prints nothing.
-QCoro::Task<> printCoupon(CouponFormat format, CouponTemplateVariant variant, CouponData data,
+// prints nothing and gives false.
+QCoro::Task<bool> printCoupon(CouponFormat format, CouponTemplateVariant variant, CouponData data,
                           CouponLayoutSettings settings, std::optional<QString> printer);
 
 }  // namespace qv

@@ -136,20 +136,24 @@ QCoro::Task<> CupomService::compartilharWhatsApp(QWidget *context, CupomRequest 
     co_await share->share(context, std::move(resolved.data), std::move(attachments), std::move(forcedChoice));
 }
 
-QCoro::Task<> CupomService::imprimir(CupomRequest request) {
+QCoro::Task<bool> CupomService::imprimir(CupomRequest request) {
     ResolvedCupom resolved = co_await resolve(std::move(request));
     if (!resolved.printer) {
         resolved.printer = co_await resolveSavedPrinter();
     }
     if (resolved.format != CouponFormat::a4) {
         co_await printThermal(std::move(resolved));
-        co_return;
+        co_return true;
     }
     const std::optional<QString> printer = resolvePrinterName(resolved.printer);
     debugPrint(u"CupomService.imprimir: mode=PDF format=a4 printer="_s + printer.value_or(u"dialog"_s) +
                u" items="_s + linesText(resolved.data));
-    co_await printCoupon(resolved.format, resolved.variant, std::move(resolved.data), std::move(resolved.layout),
-                         printer);
+    const bool printed = co_await printCoupon(resolved.format, resolved.variant, std::move(resolved.data),
+                                              std::move(resolved.layout), printer);
+    if (!printed) {
+        debugPrint(u"CupomService.imprimir: escolha de impressora cancelada"_s);
+    }
+    co_return printed;
 }
 
 QCoro::Task<> CupomService::printThermal(ResolvedCupom resolved) {

@@ -50,8 +50,10 @@ public:
     // Prints the receipt: a PDF for A4 (to the saved printer, else the one
     // the user picks), an ESC/POS stream for the rolls (over the network or
     // on the saved printer of this computer). Completes when the printer or
-    // the print service has taken the job; throws UserFacingException.
-    QCoro::Task<> imprimir(CupomRequest request);
+    // the print service has taken the job, with true; with false when the
+    // user cancelled the printer picker and nothing was printed. Throws
+    // UserFacingException.
+    QCoro::Task<bool> imprimir(CupomRequest request);
 
     // Hands the resolved receipt to the messaging share.
     QCoro::Task<> compartilharWhatsApp(QWidget *context, CupomRequest request, QStringList attachments = {},

@@ -1,6 +1,7 @@
 #include "utils/pix/pix_chave_capturada.h"
 
 #include "utils/documents/cnpj_utils.h"
+#include "utils/receipts/coupon_payment_names.h"
 
 #include <QRegularExpression>
 
@@ -33,6 +34,28 @@ bool isChavePixAleatoria(const QString &chave) {
     return uuid.match(chave).hasMatch();
 }
 
+bool isChavePixEmail(const QString &chave) {
+    const QString key = chave.trimmed();
+    const qsizetype at = key.indexOf(u'@');
+    const bool blank = std::any_of(key.begin(), key.end(), [](QChar c) { return c.isSpace(); });
+    if (at < 1 || key.count(u'@') != 1 || blank) {
+        return false;
+    }
+    const QStringView domain = QStringView(key).mid(at + 1);
+    const qsizetype dot = domain.indexOf(u'.');
+    return dot > 0 && !domain.endsWith(u'.');
+}
+
+std::optional<QString> recusaChavePixResolvida(const PixChaveResolvida &chave) {
+    if (chave.tipoChave == u"aleatoria" && !isChavePixAleatoria(chave.chave.trimmed())) {
+        return pix_chave_texts::aleatoriaInvalida;
+    }
+    if (chave.tipoChave == u"email" && !isChavePixEmail(chave.chave)) {
+        return pix_chave_texts::emailInvalido;
+    }
+    return std::nullopt;
+}
+
 QString inferirTipoChavePix(const QString &chave, const QString &documentoCadastro) {
     const QString key = chave.trimmed();
     if (key.isEmpty()) {
@@ -48,7 +71,7 @@ QString inferirTipoChavePix(const QString &chave, const QString &documentoCadast
     if (digits.size() == 14 || capturedKeyIsAlphanumericCnpj(key)) {
         return QStringLiteral("cnpj");
     }
-    if ((digits.size() == 13 && digits.startsWith(QLatin1String("55"))) || digits.size() == 10) {
+    if (pixDigitsCarryCountryCode(digits) || digits.size() == 10) {
         return QStringLiteral("telefone");
     }
     if (digits.size() == 11) {

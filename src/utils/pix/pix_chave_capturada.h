@@ -4,6 +4,8 @@
 // is shown back to the operator.
 #include <QString>
 
+#include <optional>
+
 namespace qv {
 
 struct PixChaveResolvida {
@@ -15,10 +17,11 @@ struct PixChaveResolvida {
 
 // The type of a raw key, first match wins: blank is "aleatoria"; an at sign,
 // "email"; a UUID, "aleatoria"; 14 digits, or 14 characters of the
-// alphanumeric CNPJ shape, "cnpj"; 13 digits from "55" or 10 digits,
-// "telefone"; 11 digits are the registered CPF only when they are the
-// payee's document (`documentoCadastro`), written bare; otherwise a phone;
-// anything else "aleatoria".
+// alphanumeric CNPJ shape, "cnpj"; 12 or 13 digits from "55" (a phone with
+// its country code, pixDigitsCarryCountryCode) or 10 digits, "telefone"; 11
+// digits are the registered CPF only when they are the payee's document
+// (`documentoCadastro`), written bare; otherwise a phone; anything else
+// "aleatoria".
 QString inferirTipoChavePix(const QString &chave, const QString &documentoCadastro = {});
 
 // The key and type actually saved. CPF and CNPJ keys are the payee's
@@ -33,6 +36,23 @@ QString formatarChaveExibicao(const QString &chave, const QString &tipo);
 
 // A random key as banks hand it out: a UUID (8-4-4-4-12 hexadecimal digits).
 bool isChavePixAleatoria(const QString &chave);
+
+// An e-mail key, blanks around it ignored: a local part, one "@" and a domain
+// with a dot inside it ("ana@x.com"; not "ana@", "ana@x", "@x.com" or
+// "ana@x.com."), no blank within.
+bool isChavePixEmail(const QString &chave);
+
+// The messages of keys that cannot be saved as they are.
+namespace pix_chave_texts {
+inline const QString aleatoriaInvalida = QStringLiteral(
+    "Chave aleatória PIX inválida: informe a chave recebida do banco "
+    "(formato 00000000-0000-0000-0000-000000000000)");
+inline const QString emailInvalido = QStringLiteral("E-mail PIX inválido");
+}  // namespace pix_chave_texts
+
+// Why a resolved key cannot be saved: a random key that is not a UUID, an
+// e-mail key that is not an address; none when it can.
+std::optional<QString> recusaChavePixResolvida(const PixChaveResolvida &chave);
 
 // "E-mail", "Telefone", "CPF", "CNPJ", "Aleatória"; another type as it is.
 QString rotuloTipoChavePix(const QString &tipo);

@@ -252,7 +252,8 @@ public:
         const std::optional<QString> operation = operationLabelFor(m_data.operation);
         writeText(escpos_text::fit(operation ? QStringLiteral("Operação: ") + *operation : QStringLiteral("Operação:"), limit));
         const QString client = streamTrimmed(m_data.counterpartyValue);
-        writeText(escpos_text::fit(client.isEmpty() ? QStringLiteral("Cliente:") : QStringLiteral("Cliente: ") + client, limit));
+        const QString label = couponCounterpartyLabel(m_data) + u':';
+        writeText(escpos_text::fit(client.isEmpty() ? label : label + u' ' + client, limit));
         writeText(escpos_text::fit(QStringLiteral("Data/Hora: ") + m_dateText, limit));
         if (const QString legacy = legacyCode(); !legacy.isEmpty()) {
             writeText(escpos_text::fit(QStringLiteral("Código legado: ") + legacy, limit));

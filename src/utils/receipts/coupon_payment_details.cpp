@@ -232,6 +232,7 @@ QString buildCouponPixEmvPayload(const CouponData &data) {
         resolvePixKeyTypeForCoupon(data.pixKeyType, key, data.pixCpfCnpj) == pix_key_kind::conta) {
         return QString();
     }
+    // The printed total: the code takes its cents by the same rule.
     std::optional<double> amount;
     if (data.pixIncludeAmountInQr && !data.restrictedPurchase) {
         amount = data.total;

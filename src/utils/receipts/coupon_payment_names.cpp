@@ -1,5 +1,7 @@
 #include "utils/receipts/coupon_payment_names.h"
 
+#include "utils/documents/cnpj_utils.h"
+
 #include <QRegularExpression>
 #include <QSet>
 
@@ -48,7 +50,17 @@ bool writtenAsPhone(const QString &key) {
     return hyphenOrBlank.match(key).hasMatch() || blankBetweenDigits.match(key).hasMatch();
 }
 
+// A CNPJ with letters, masked or bare, whose check digits are right.
+bool writtenAsAlphanumericCnpj(const QString &key) {
+    static const QRegularExpression allowed(QStringLiteral("^[0-9A-Za-z./\\- ]+$"));
+    return allowed.match(key).hasMatch() && isAlphanumericCnpj(key) && isValidCnpj(key);
+}
+
 }  // namespace
+
+bool pixDigitsCarryCountryCode(const QString &digits) {
+    return (digits.size() == 12 || digits.size() == 13) && digits.startsWith(u"55");
+}
 
 QString couponDigitsOnly(const QString &text) {
     QString digits;
@@ -145,7 +157,7 @@ QString resolvePixKeyKind(const QString &keyType, const QString &key,
         return pix_key_kind::aleatoria;
     }
     const QString digits = couponDigitsOnly(trimmed);
-    if (digits.size() == 14) {
+    if (digits.size() == 14 || writtenAsAlphanumericCnpj(trimmed)) {
         return pix_key_kind::cnpj;
     }
     if (digits.size() == 11) {
@@ -163,7 +175,7 @@ QString resolvePixKeyKind(const QString &keyType, const QString &key,
     if (digits.size() == 10) {
         return pix_key_kind::telefone;
     }
-    if ((digits.size() == 12 || digits.size() == 13) && (trimmed.startsWith(u'+') || digits.startsWith(u"55"))) {
+    if ((digits.size() == 12 || digits.size() == 13) && (trimmed.startsWith(u'+') || pixDigitsCarryCountryCode(digits))) {
         return pix_key_kind::telefone;
     }
     return QString();

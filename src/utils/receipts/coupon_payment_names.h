@@ -37,9 +37,15 @@ inline const QString aleatoria = QStringLiteral("aleatoria");
 // The kind a stored key-type text names, or "" when it names none.
 QString pixKeyKindFromType(const QString &keyType);
 
+// 12 or 13 digits starting with 55: a Brazilian phone written with its
+// country code (an area code and 8 or 9 digits after it).
+bool pixDigitsCarryCountryCode(const QString &digits);
+
 // The kind of a key with its stored type. The stored type decides when it
-// names a kind. Otherwise the key itself: an at sign is an e-mail; 14 digits a
-// CNPJ; 12 or 13 digits with a leading "+" or the country code 55 a phone; 11 digits are read by their
+// names a kind. Otherwise the key itself: an at sign is an e-mail; 14 digits,
+// or a valid CNPJ with letters written with only its characters and its
+// mask's, a CNPJ; 12 or 13 digits with a leading "+" or the country code 55
+// (pixDigitsCarryCountryCode) a phone; 11 digits are read by their
 // written form first (ddd.ddd.ddd-dd is a CPF; "(", "+", a blank or a hyphen
 // where a phone has them is a phone), then a bare key equal to the payee's
 // registered CPF is a CPF, and only then the third digit ("9" is a mobile

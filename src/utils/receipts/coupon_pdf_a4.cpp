@@ -259,8 +259,8 @@ void drawOrderRow(PageFlow &flow, const A4Context &c) {
     TextColumn column;
     column.addText(u"Pedido: "_s + data.orderNumber, c.body, c.B);
     const QString counterpartyValue = textOf(data.counterpartyValue);
-    if (data.counterpartyLabel && !counterpartyValue.isEmpty()) {
-        column.addText(*data.counterpartyLabel + u": "_s + counterpartyValue, c.body, c.B);
+    if (!counterpartyValue.isEmpty()) {
+        column.addText(couponCounterpartyLabel(data) + u": "_s + counterpartyValue, c.body, c.B);
     }
     const QString contact = textOf(data.counterpartyContact);
     if (!contact.isEmpty()) {

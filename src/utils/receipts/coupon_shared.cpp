@@ -3,6 +3,7 @@
 #include "core/clock/clock.h"
 #include "core/utils/api_date_time.h"
 #include "core/utils/json_values.h"
+#include "core/utils/money_cents.h"
 #include "domain/entities/sale_line.h"
 #include "qv_build_config.h"
 #include "utils/preferences/company_preferences.h"
@@ -464,6 +465,11 @@ CouponData buildCouponDataFromHeaderItems(const QJsonObject &header, const QList
 
 // ---- labels and footers ----
 
+QString couponCounterpartyLabel(const CouponData &data) {
+    const QString label = data.counterpartyLabel.value_or(QString()).trimmed();
+    return label.isEmpty() ? defaultCounterpartyLabel(data.operation) : label;
+}
+
 QString normalizeTransactionLabel(const QString &text, const QString &fallback) {
     const QString trimmed = text.trimmed();
     const QString lower = trimmed.toLower();
@@ -549,14 +555,13 @@ QString formatCouponQuantity(double value, std::optional<int> decimals) {
 }
 
 QString formatCouponCurrency(double value) {
-    if (!std::isfinite(value)) {
-        value = 0;
-    }
-    const double rounded = QString::number(value, 'f', 6).toDouble();
-    const QString amount = ptBrLocale().toString(std::abs(rounded), 'f', 2);
-    // A value that rounds to zero cents is never written as "-R$ 0,00".
-    const bool negative = rounded < 0 && amount != QStringLiteral("0,00");
-    return (negative ? QStringLiteral("-R$ ") : QStringLiteral("R$ ")) + amount;
+    // The cents of the one money rule, which the PIX code's amount shares.
+    const qint64 cents = moneyCents(value).value_or(0);
+    const quint64 magnitude = cents < 0 ? 0 - static_cast<quint64>(cents) : static_cast<quint64>(cents);
+    const QString amount = ptBrLocale().toString(static_cast<qulonglong>(magnitude / 100)) + u',' +
+                           QString::number(magnitude % 100).rightJustified(2, u'0');
+    // Zero cents are never written as "-R$ 0,00".
+    return (cents < 0 ? QStringLiteral("-R$ ") : QStringLiteral("R$ ")) + amount;
 }
 
 }  // namespace qv

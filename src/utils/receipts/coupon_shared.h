@@ -134,6 +134,12 @@ struct CouponData {
 CouponData buildCouponDataFromHeaderItems(const QJsonObject &header, const QList<QJsonObject> &items,
                                           const QString &fallbackOrderNumber);
 
+// The word every renderer prints before the counterparty's name: the model's
+// label ("Fornecedor" on a purchase), else the one of its operation kind
+// ("Fornecedor" for a purchase, "Sócio" for a partner operation, "Cliente"
+// otherwise).
+QString couponCounterpartyLabel(const CouponData &data);
+
 // "compra", "venda", "sociedade" for their aliases; any other non-blank text
 // trimmed as it is; the fallback for a blank text.
 QString normalizeTransactionLabel(const QString &text, const QString &fallback);
@@ -157,7 +163,8 @@ CouponData refreshCouponFooterMessage(const CouponData &data);
 
 // Quantities and money as receipts write them (pt_BR): "1.234,50" with 2 or
 // 3 decimals (the operation screen's setting when none is given) and
-// "R$ 1.234,50". A value that is not finite writes as zero.
+// "R$ 1.234,50" (the cents of moneyCents, the rule the PIX code's amount
+// shares). A value that is not finite writes as zero.
 QString formatCouponQuantity(double value, std::optional<int> decimals = std::nullopt);
 QString formatCouponCurrency(double value);
 

@@ -20,8 +20,10 @@ QString toLatin1Printable(const QString &text) {
     QString out;
     out.reserve(clean.size());
     for (const QChar c : clean) {
+        const char16_t code = c.unicode();
         // Surrogate halves are above 255 too, so whole emoji go.
-        if (c.unicode() <= 0xFF) {
+        const bool control = code < 0x20 || (code >= 0x7F && code <= 0x9F);
+        if (!control && code <= 0xFF) {
             out.append(c);
         }
     }

@@ -170,7 +170,8 @@ QList<ThermalTextLine> CupomTermicoBuilder::build() const {
     const std::optional<QString> operation = operationLabelFor(data.operation);
     out.add(operation ? QStringLiteral("Operação: ") + *operation : QStringLiteral("Operação:"));
     const QString client = data.counterpartyValue.value_or(QString()).trimmed();
-    out.add(client.isEmpty() ? QStringLiteral("Cliente:") : QStringLiteral("Cliente: ") + client);
+    const QString label = couponCounterpartyLabel(data) + u':';
+    out.add(client.isEmpty() ? label : label + u' ' + client);
     out.add(QStringLiteral("Data/Hora: ") + when);
     const QString code = data.authenticationCode.value_or(QString()).trimmed();
     out.add(!code.isEmpty() && (showsCode(authDisplay) || showsQr(authDisplay)) ? QStringLiteral("Pedido: ") + code

@@ -292,6 +292,23 @@ TEST_F(CupomServiceTest, A4PrintsAPdfOnTheSavedPrinter) {
     EXPECT_TRUE(raw->jobs.isEmpty());
 }
 
+TEST_F(CupomServiceTest, ACancelledPrinterPickerIsReportedToTheCaller) {
+    auto &pdf = putInScope<PdfPrinter, RecordingPdfPrinter>();
+    auto &picker = putInScope<PdfPrinterPicker, ScriptedPdfPrinterPicker>();
+    pdf.available = {{u"Escritorio"_s, u"Escritorio"_s, true}};
+    CupomRequest request = thermalSale();
+    request.format = CouponFormat::a4;
+
+    // No saved printer: the user is asked, and closes the picker.
+    EXPECT_FALSE(runTask(CupomService().imprimir(request)));
+    EXPECT_EQ(picker.shown.size(), 1);
+    EXPECT_TRUE(pdf.jobs.isEmpty());
+
+    picker.answer = u"Escritorio"_s;
+    EXPECT_TRUE(runTask(CupomService().imprimir(request)));
+    EXPECT_EQ(pdf.jobs.size(), 1);
+}
+
 TEST_F(CupomServiceTest, SharingHandsTheResolvedReceiptAndTheForcedChoice) {
     auto &share = putInScope<CouponWhatsAppShare, RecordingShare>();
     runTask(CupomService().compartilharWhatsApp(nullptr, thermalSale(), {u"/tmp/a.jpg"_s}, u"pdf"_s));

@@ -205,16 +205,16 @@ TEST_F(CouponPrintTest, WithoutAPrinterTheUserPicksOneAndTheJobIsNamed) {
     printer.available = {{u"balcao"_s, u"Balcão"_s, true}};
     picker.answer = u"balcao"_s;
     const CouponData data = a4Receipt();
-    runTask(printCoupon(CouponFormat::mm58, CouponTemplateVariant::standard, data,
-                        CouponLayoutSettings::defaultsFor(CouponFormat::mm58), std::nullopt));
+    EXPECT_TRUE(runTask(printCoupon(CouponFormat::mm58, CouponTemplateVariant::standard, data,
+                                    CouponLayoutSettings::defaultsFor(CouponFormat::mm58), std::nullopt)));
     ASSERT_EQ(printer.jobs.size(), 1);
     EXPECT_EQ(printer.jobs.first().jobName, u"cupom-venda-123-mm58"_s);
     EXPECT_TRUE(printer.jobs.first().pdf.startsWith("%PDF-"));
     EXPECT_EQ(picker.shown.size(), 1);
 
-    // Cancelled: nothing printed, no error.
+    // Cancelled: nothing printed, no error, and the caller is told.
     picker.answer.reset();
-    runTask(printCoupon(CouponFormat::a4, CouponTemplateVariant::standard, data,
-                        CouponLayoutSettings::defaultsFor(CouponFormat::a4), std::nullopt));
+    EXPECT_FALSE(runTask(printCoupon(CouponFormat::a4, CouponTemplateVariant::standard, data,
+                                     CouponLayoutSettings::defaultsFor(CouponFormat::a4), std::nullopt)));
     EXPECT_EQ(printer.jobs.size(), 1);
 }

@@ -23,6 +23,9 @@ TEST(PixChaveCapturadaTest, AKeySentWithoutATypeIsTypedByItsShape) {
         {u"11.222.333/0001-81"_s, {}, u"cnpj"_s},
         {u"12.ABC.345/01DE-35"_s, {}, u"cnpj"_s},
         {u"5511987654321"_s, {}, u"telefone"_s},
+        // A landline with its country code, as the receipt's rule reads it.
+        {u"551187654321"_s, {}, u"telefone"_s},
+        {u"+55 11 8765-4321"_s, {}, u"telefone"_s},
         {u"1133334444"_s, {}, u"telefone"_s},
         {u"123e4567-e89b-12d3-a456-426614174000"_s, {}, u"aleatoria"_s},
         {u"123456789012345"_s, {}, u"aleatoria"_s},
@@ -50,6 +53,50 @@ TEST(PixChaveCapturadaTest, CpfAndCnpjKeysAreTheRegisteredDocumentAndKeepTheirLe
     };
     for (const Case &c : cases) {
         EXPECT_EQ(resolverChavePixCapturada(c.documento, c.tipo, c.valor), c.expected) << c.valor.toStdString();
+    }
+}
+
+TEST(PixChaveCapturadaTest, KeysThatCannotBeKeysAreRefusedWithTheirMessage) {
+    struct Case {
+        PixChaveResolvida chave;
+        std::optional<QString> refusal;
+    };
+    const QList<Case> cases = {
+        {{u"abc"_s, u"aleatoria"_s}, pix_chave_texts::aleatoriaInvalida},
+        {{u"Chave aleatória"_s, u"aleatoria"_s}, pix_chave_texts::aleatoriaInvalida},
+        {{u"123e4567-e89b-12d3-a456-42661417400"_s, u"aleatoria"_s}, pix_chave_texts::aleatoriaInvalida},
+        {{u"123E4567-E89B-12D3-A456-426614174000"_s, u"aleatoria"_s}, std::nullopt},
+        {{u"antonio.lima@"_s, u"email"_s}, pix_chave_texts::emailInvalido},
+        {{u"antonio.lima@exemplo.com"_s, u"email"_s}, std::nullopt},
+        {{u"(11) 98765-4321"_s, u"telefone"_s}, std::nullopt},
+        {{u"52998224725"_s, u"cpf"_s}, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(recusaChavePixResolvida(c.chave), c.refusal) << c.chave.chave.toStdString();
+    }
+    EXPECT_TRUE(pix_chave_texts::aleatoriaInvalida.startsWith(u"Chave aleatória PIX inválida: "_s));
+}
+
+TEST(PixChaveCapturadaTest, AnEmailKeyHasALocalPartOneAtAndADomainWithADot) {
+    const struct {
+        QString key;
+        bool valid;
+    } cases[] = {
+        {u"ana@x.com"_s, true},
+        {u" antonio.lima@exemplo.com.br "_s, true},
+        {u"a@b.c"_s, true},
+        {u"antonio.lima@"_s, false},
+        {u"@exemplo.com"_s, false},
+        {u"ana@exemplo"_s, false},
+        {u"ana@.com"_s, false},
+        {u"ana@exemplo.com."_s, false},
+        {u"ana@@exemplo.com"_s, false},
+        {u"ana@x@exemplo.com"_s, false},
+        {u"ana maria@exemplo.com"_s, false},
+        {u"ana.exemplo.com"_s, false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(isChavePixEmail(c.key), c.valid) << c.key.toStdString();
     }
 }
 

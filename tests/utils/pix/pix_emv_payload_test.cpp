@@ -1,5 +1,6 @@
 #include "utils/pix/pix_emv_payload.h"
 #include "utils/receipts/coupon_payment_details.h"
+#include "utils/receipts/coupon_shared.h"
 
 #include <QDir>
 #include <QImage>
@@ -11,16 +12,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
+#include <random>
 
 using namespace qv;
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// A BR Code read back the way a bank app reads it: the top-level fields by id,
-// the merchant account and additional data templates by their sub-ids, and the
-// CRC checked bit by bit with its own table-free loop over the bytes.
+// A BR Code read back the way a bank app reads it: the UTF-8 bytes walked as
+// id, two length digits (a count of bytes) and value; the top-level fields by
+// id, the merchant account and additional data templates by their sub-ids,
+// and the CRC checked bit by bit with its own table-free loop over the bytes.
 struct ParsedBrCode {
     std::map<QString, QString> fields;
     std::map<QString, QString> account;
@@ -28,20 +32,20 @@ struct ParsedBrCode {
     bool crcMatches = false;
 };
 
-std::optional<std::map<QString, QString>> parseTlv(const QString &text) {
+std::optional<std::map<QString, QString>> parseTlv(const QByteArray &bytes) {
     std::map<QString, QString> out;
     qsizetype pos = 0;
-    while (pos < text.size()) {
-        if (pos + 4 > text.size()) {
+    while (pos < bytes.size()) {
+        if (pos + 4 > bytes.size()) {
             return std::nullopt;
         }
-        const QString id = text.mid(pos, 2);
+        const QString id = QString::fromLatin1(bytes.mid(pos, 2));
         bool ok = false;
-        const int length = text.mid(pos + 2, 2).toInt(&ok);
-        if (!ok || pos + 4 + length > text.size()) {
+        const int length = bytes.mid(pos + 2, 2).toInt(&ok);
+        if (!ok || pos + 4 + length > bytes.size()) {
             return std::nullopt;
         }
-        out[id] = text.mid(pos + 4, length);
+        out[id] = QString::fromUtf8(bytes.mid(pos + 4, length));
         pos += 4 + length;
     }
     return out;
@@ -62,18 +66,38 @@ unsigned referenceCrc(const QByteArray &bytes) {
 }
 
 std::optional<ParsedBrCode> parseBrCode(const QString &payload) {
-    const std::optional<std::map<QString, QString>> top = parseTlv(payload);
-    if (!top || !top->count(u"63"_s) || top->begin()->first != u"00"_s) {
+    const QByteArray bytes = payload.toUtf8();
+    const std::optional<std::map<QString, QString>> top = parseTlv(bytes);
+    if (!top || !top->count(u"63"_s) || top->begin()->first != u"00"_s || !top->count(u"26"_s) ||
+        !top->count(u"62"_s)) {
         return std::nullopt;
     }
     ParsedBrCode parsed;
     parsed.fields = *top;
-    parsed.account = parseTlv(top->at(u"26"_s)).value_or(std::map<QString, QString>{});
-    parsed.additional = parseTlv(top->at(u"62"_s)).value_or(std::map<QString, QString>{});
-    const QString withoutCrc = payload.left(payload.size() - 4);
-    parsed.crcMatches = payload.endsWith(top->at(u"63"_s)) &&
-                        top->at(u"63"_s) == QString::number(referenceCrc(withoutCrc.toUtf8()), 16).toUpper().rightJustified(4, u'0');
+    parsed.account = parseTlv(top->at(u"26"_s).toUtf8()).value_or(std::map<QString, QString>{});
+    parsed.additional = parseTlv(top->at(u"62"_s).toUtf8()).value_or(std::map<QString, QString>{});
+    const QByteArray withoutCrc = bytes.left(bytes.size() - 4);
+    parsed.crcMatches = bytes.endsWith(top->at(u"63"_s).toLatin1()) &&
+                        top->at(u"63"_s) == QString::number(referenceCrc(withoutCrc), 16).toUpper().rightJustified(4, u'0');
     return parsed;
+}
+
+// The value of one top-level field, by the same byte walk, without the maps
+// and the CRC (the loops that read thousands of codes).
+std::optional<QString> topFieldOf(const QString &payload, const char *wanted) {
+    const QByteArray bytes = payload.toUtf8();
+    qsizetype pos = 0;
+    while (pos + 4 <= bytes.size()) {
+        const int length = (bytes[pos + 2] - '0') * 10 + (bytes[pos + 3] - '0');
+        if (length < 0 || pos + 4 + length > bytes.size()) {
+            return std::nullopt;
+        }
+        if (bytes[pos] == wanted[0] && bytes[pos + 1] == wanted[1]) {
+            return QString::fromUtf8(bytes.mid(pos + 4, length));
+        }
+        pos += 4 + length;
+    }
+    return std::nullopt;
 }
 
 QString keyOf(const QString &key, const std::optional<QString> &type) {
@@ -123,10 +147,16 @@ TEST(PixEmvPayload, KeysAreWrittenForTheirKind) {
     const std::vector<Row> rows = {
         {u"123.456.789-09"_s, u"CPF"_s, u"12345678909"_s},
         {u"11.222.333/0001-81"_s, u"cnpj"_s, u"11222333000181"_s},
+        // A CNPJ's letters are part of the number, typed or not, in any case.
+        {u"12.ABC.345/01DE-35"_s, u"CNPJ"_s, u"12ABC34501DE35"_s},
+        {u"12abc34501de35"_s, u"cnpj"_s, u"12ABC34501DE35"_s},
+        {u"12ABC34501DE35"_s, std::nullopt, u"12ABC34501DE35"_s},
+        {u"12.ABC.345/01DE-35"_s, std::nullopt, u"12ABC34501DE35"_s},
         {u"(11) 91234-5678"_s, u"Celular"_s, u"+5511912345678"_s},
         // Area code 55 is not the country code: an 11-digit number still gets +55.
         {u"(55) 91234-5678"_s, u"Celular"_s, u"+5555912345678"_s},
         {u"5511912345678"_s, u"telefone"_s, u"+5511912345678"_s},
+        {u"551187654321"_s, std::nullopt, u"+551187654321"_s},
         {u"+55 11 91234-5678"_s, u"Celular"_s, u"+5511912345678"_s},
         {u"1133334444"_s, u"Celular"_s, u"+551133334444"_s},
         // Untyped: the same kind rule as the printed key.
@@ -137,12 +167,14 @@ TEST(PixEmvPayload, KeysAreWrittenForTheirKind) {
         // A random key stays as issued, hyphens and all.
         {u"123e4567-e89b-12d3-a456-426614174000"_s, u"Chave aleatoria"_s, u"123e4567-e89b-12d3-a456-426614174000"_s},
         {u"1234-5678-901a"_s, u"aleatoria"_s, u"1234-5678-901a"_s},
+        // A UUID in the lower case the directory holds.
+        {u"123E4567-E89B-12D3-A456-426614174000"_s, u"aleatoria"_s, u"123e4567-e89b-12d3-a456-426614174000"_s},
     };
     for (const Row &row : rows) {
         EXPECT_EQ(keyOf(row.key, row.type), row.written) << row.key.toStdString();
     }
     // An untyped key equal to the payee's CPF is a CPF even with a 9 in third place.
-    EXPECT_EQ(normalizePixKeyForEmv(u"52998224725"_s, std::nullopt, u"529.982.247-25"_s), u"52998224725"_s);
+    EXPECT_EQ(pixKeyDirectoryForm(u"52998224725"_s, std::nullopt, u"529.982.247-25"_s), u"52998224725"_s);
 }
 
 TEST(PixEmvPayload, AmountNameAndTxidEdges) {
@@ -165,6 +197,111 @@ TEST(PixEmvPayload, AmountNameAndTxidEdges) {
     EXPECT_TRUE(foreign->crcMatches);
     // A key too long for its field gives no code at all rather than a broken one.
     EXPECT_EQ(buildPixEmvPayload(QString(70, u'a') + u"@exemplo.com"_s, u"Ana"_s, std::nullopt, std::nullopt), QString());
+}
+
+TEST(PixEmvPayload, AmountsThatRoundToNothingOrOverflowTheFieldAreLeftOut) {
+    const struct {
+        double amount;
+        const char *field;  // nullptr: no field 54
+    } cases[] = {
+        {0.004, nullptr},
+        {0.005, "0.01"},
+        {2.675, "2.68"},
+        {9999999999.99, "9999999999.99"},
+        {1e10, nullptr},
+        {1e15, nullptr},
+        {std::nan(""), nullptr},
+        {-0.01, nullptr},
+    };
+    for (const auto &c : cases) {
+        const std::optional<ParsedBrCode> parsed = parseBrCode(buildPixEmvPayload(u"a@b.c"_s, u"Ana"_s, c.amount, std::nullopt));
+        ASSERT_TRUE(parsed) << c.amount;
+        EXPECT_TRUE(parsed->crcMatches);
+        if (c.field) {
+            ASSERT_TRUE(parsed->fields.count(u"54"_s)) << c.amount;
+            EXPECT_EQ(parsed->fields.at(u"54"_s), QString::fromLatin1(c.field));
+        } else {
+            EXPECT_FALSE(parsed->fields.count(u"54"_s)) << c.amount;
+        }
+    }
+}
+
+TEST(PixEmvPayload, TheCodesAmountIsThePrintedTotal) {
+    // Totals as purchases make them (weights with three decimals times prices
+    // in cents, summed) and arbitrary reals, from a fixed seed.
+    std::mt19937_64 random(20260305);
+    std::uniform_int_distribution<int> grams(1, 2'000'000);
+    std::uniform_int_distribution<int> priceCents(1, 5'000);
+    std::uniform_int_distribution<int> lineCount(1, 4);
+    std::uniform_real_distribution<double> anyReal(0, 100'000);
+    CouponData data;
+    data.orderNumber = u"4587"_s;
+    data.pixKey = u"ana@x.com"_s;
+    data.pixBeneficiaryName = u"Ana"_s;
+    data.pixIncludeAmountInQr = true;
+    data.pixIncludeOrderTxidInQr = false;
+    int mismatches = 0;
+    QStringList examples;
+    for (int i = 0; i < 200'000; ++i) {
+        double total = 0;
+        if (i % 2 == 0) {
+            for (int line = lineCount(random); line > 0; --line) {
+                total += grams(random) / 1000.0 * (priceCents(random) / 100.0);
+            }
+        } else {
+            total = anyReal(random);
+        }
+        data.total = total;
+        // "R$ 1.234,56" read back as 1234.56.
+        QString printed = formatCouponCurrency(total).mid(3);
+        printed.remove(u'.');
+        printed.replace(u',', u'.');
+        const QString field = topFieldOf(buildCouponPixEmvPayload(data), "54").value_or(QString());
+        const QString expected = printed == u"0.00"_s ? QString() : printed;
+        if (field != expected) {
+            ++mismatches;
+            if (examples.size() < 5) {
+                examples.append(QString::number(total, 'g', 17) + u": "_s + printed + u" / "_s + field);
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0) << examples.join(u"; "_s).toStdString();
+}
+
+TEST(PixEmvPayload, OnlyAsciiReachesThePayloadAndLengthsCountItsBytes) {
+    struct Row {
+        QString key;
+        std::optional<QString> type;
+        QString name;
+        QString writtenKey;  // empty: no code at all
+    };
+    const std::vector<Row> rows = {
+        {u"ana@x.com"_s, u"E-mail"_s, u"José Ñandú Ærøskøbing"_s, u"ana@x.com"_s},
+        // Without its accent an e-mail names another mailbox: no code.
+        {u"joão@exemplo.com"_s, u"E-mail"_s, u"João"_s, QString()},
+        {u"JOÃO@exemplo.com"_s, std::nullopt, u"João"_s, QString()},
+        // Other keys lose their accents as names do; what is left outside ASCII stops the code.
+        {u"chave-ção"_s, u"aleatoria"_s, u"Ana"_s, u"chave-cao"_s},
+        {u"chave€"_s, u"aleatoria"_s, u"Ana"_s, QString()},
+        {u"chave"_s, u"aleatoria"_s, u"Ana"_s, QString()},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.key.toStdString());
+        const QString payload = buildPixEmvPayload(row.key, row.name, 12.5, row.type);
+        if (row.writtenKey.isEmpty()) {
+            EXPECT_EQ(payload, QString());
+            continue;
+        }
+        for (const QChar c : payload) {
+            ASSERT_TRUE(c.unicode() >= 0x20 && c.unicode() < 0x7F) << payload.toStdString();
+        }
+        const std::optional<ParsedBrCode> parsed = parseBrCode(payload);
+        ASSERT_TRUE(parsed) << payload.toStdString();
+        EXPECT_TRUE(parsed->crcMatches);
+        EXPECT_EQ(parsed->account.at(u"01"_s), row.writtenKey);
+    }
+    // A field's length digits count bytes.
+    EXPECT_EQ(pixEmvField(u"59"_s, u"ção"_s), u"5905ção"_s);
 }
 
 TEST(PixEmvPayload, ReceiptPayloadHidesTheAmountOfRestrictedPurchases) {

@@ -138,7 +138,7 @@ TEST(CouponEscPosStream, FullReceiptFrameTextAndPix) {
     EXPECT_EQ(streamCount(all, u"CUT"_s), 1);
     EXPECT_TRUE(all.contains(u"T|0|b|"_s + QString(6, u' ') + QString(32, u' ') + u"Sucata Boa"_s));
     EXPECT_TRUE(all.contains(u"T|0|b|Pedido: 1234"_s));
-    EXPECT_TRUE(lines.contains(u"Cliente: Joao da Silva"_s));
+    EXPECT_TRUE(lines.contains(u"Fornecedor: Joao da Silva"_s));
     EXPECT_TRUE(lines.contains(u"Data/Hora: 05/03/2026 14:30"_s));
     EXPECT_FALSE(streamHas(lines, u"Código legado"_s));
     EXPECT_TRUE(all.contains(u"T|0|b|Cobre"_s));
@@ -161,7 +161,7 @@ TEST(CouponEscPosStream, FullReceiptFrameTextAndPix) {
     EXPECT_FALSE(bytes.contains("\xF0\x9F"));
     // Every line sets every attribute: a bold line is followed by a plain one.
     EXPECT_TRUE(bytes.contains(QByteArray("\x1B\x61\x00\x1B\x21\x00\x1B\x4D\x00\x1B\x45\x00\x1B\x47\x00\x1B\x2D\x00\x1D\x21\x00"
-                                      "Cliente:", 29)));
+                                      "Fornecedor:", 32)));
 }
 
 TEST(CouponEscPosStream, OrderQrOnlyAndRestrictedLayouts) {
@@ -315,4 +315,101 @@ TEST(CouponEscPosStream, PriceTable) {
     EXPECT_FALSE(streamHas(all, u"PIX"_s));
     EXPECT_FALSE(streamHas(all, u"Total:"_s));
     EXPECT_EQ(all.last(), u"CUT"_s);
+}
+
+TEST(CouponEscPosStream, TheCounterpartyIsNamedByTheModelsLabel) {
+    const struct {
+        std::optional<QString> label;
+        QString operation;
+        QString line;
+    } cases[] = {
+        {u"Fornecedor"_s, u"compra"_s, u"Fornecedor: Joao da Silva"_s},
+        // A model without a label takes its operation's.
+        {std::nullopt, u"compra"_s, u"Fornecedor: Joao da Silva"_s},
+        {std::nullopt, u"venda"_s, u"Cliente: Joao da Silva"_s},
+        {u"Sócio"_s, u"sociedade"_s, u"Sócio: Joao da Silva"_s},
+    };
+    for (const auto &c : cases) {
+        CouponData data = streamPurchase();
+        data.counterpartyLabel = c.label;
+        data.operation = c.operation;
+        const QStringList lines = streamTexts(streamTokens(buildStream(data)));
+        EXPECT_TRUE(lines.contains(c.line)) << c.line.toStdString() << "\n" << lines.join(u'\n').toStdString();
+        if (c.line.startsWith(u"Fornecedor"_s)) {
+            EXPECT_FALSE(streamHas(lines, u"Cliente:"_s));
+        }
+    }
+}
+
+TEST(CouponEscPosStream, NoTextFieldCarriesAControlToThePrinter) {
+    // ESC p (drawer pulse), NUL, GS V (cut), DLE, CR and NEL: what a name or a
+    // key from outside could hold to drive the printer.
+    const QString poison = QChar(0x1B) + u"p0"_s + QChar(0x00) + QChar(0x1D) + u"V"_s + QChar(0x10) + QChar(0x0D) +
+                           QChar(0x85) + QChar(0x7F) + QChar(0x09) + u"fim"_s;
+    // What is left of the poison once its controls are gone (wrapping may
+    // break the line at the blanks among them).
+    const QString visible = u"p0V"_s;
+    const QList<std::pair<const char *, std::function<void(CouponData &)>>> fields = {
+        {"counterparty", [&](CouponData &d) { d.counterpartyValue = u"Joao"_s + poison; }},
+        {"company", [&](CouponData &d) { d.companyName = u"Sucata"_s + poison; }},
+        {"header", [&](CouponData &d) { d.headerLines = {u"Rua A"_s + poison}; }},
+        {"material", [&](CouponData &d) { d.lines[0].material = u"Cobre"_s + poison; }},
+        {"line detail", [&](CouponData &d) { d.lines[0].detail = u"Tara"_s + poison; }},
+        {"operator", [&](CouponData &d) { d.operatorName = u"Maria"_s + poison; }},
+        {"beneficiary", [&](CouponData &d) { d.pixBeneficiaryName = u"Joao"_s + poison; }},
+        {"key",
+         [&](CouponData &d) {
+             d.pixKey = u"chave"_s + poison;
+             d.pixKeyType = u"aleatoria"_s;
+         }},
+        {"footer", [&](CouponData &d) { d.footerMessage = u"Volte"_s + poison; }},
+        {"term", [&](CouponData &d) {
+             d.printTermoResponsabilidade = true;
+             d.termoResponsabilidadeTexto = u"Declaro"_s + poison;
+         }},
+    };
+    // Every layout: the full receipt, its PIX block after the cut, restricted
+    // weights, restricted essentials, the order QR only and the price table.
+    const QList<std::pair<const char *, std::function<void(CouponData &)>>> layouts = {
+        {"full", [](CouponData &) {}},
+        {"restricted", [](CouponData &d) { d.restrictedPurchase = true; }},
+        {"essentials",
+         [](CouponData &d) {
+             d.restrictedPurchase = true;
+             d.restrictedPrintEssentials = true;
+         }},
+        {"order QR", [](CouponData &d) {
+             d.restrictedPurchase = true;
+             d.printAuthQrOnly = true;
+         }},
+        {"price table", [](CouponData &d) { d.operation = u"Tabela de preços"_s; }},
+    };
+    const QList<QByteArray> controls = {"\x1B", QByteArray(1, '\0'), "\x1D", "\x10", "\r", "\x85", "\x7F", "\t"};
+    for (const QString &afterCut : {u"false"_s, u"true"_s}) {
+        streamSetConfig(CouponPreferences::kEscPosPixAfterFooterCutKey, afterCut);
+        for (const auto &[field, poisonField] : fields) {
+            bool printed = false;
+            for (const auto &[layout, shape] : layouts) {
+                SCOPED_TRACE(std::string(field) + " / " + layout + " / after cut " + afterCut.toStdString());
+                CouponData data = streamPurchase();
+                poisonField(data);
+                shape(data);
+                const QByteArray bytes = buildStream(data);
+                const QStringList tokens = streamTokens(bytes);
+                for (const QString &token : tokens) {
+                    ASSERT_FALSE(token.startsWith(u"RAW|"_s)) << "bytes outside any command or text";
+                    if (!token.startsWith(u"T|"_s)) {
+                        continue;
+                    }
+                    const QByteArray text = token.section(u'|', 3).toLatin1();
+                    for (const QByteArray &control : controls) {
+                        ASSERT_FALSE(text.contains(control)) << token.toStdString();
+                    }
+                    printed = printed || token.contains(visible, Qt::CaseInsensitive);
+                }
+            }
+            EXPECT_TRUE(printed) << field << ": the field's text reaches the paper without its controls";
+        }
+    }
+    streamSetConfig(CouponPreferences::kEscPosPixAfterFooterCutKey, u"false"_s);
 }

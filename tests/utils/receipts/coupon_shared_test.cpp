@@ -319,4 +319,9 @@ TEST(CouponFormats, QuantitiesAndMoney) {
     EXPECT_EQ(formatCouponCurrency(-5), u"-R$ 5,00"_s);
     EXPECT_EQ(formatCouponCurrency(-0.004), u"R$ 0,00"_s);
     EXPECT_EQ(formatCouponCurrency(INFINITY), u"R$ 0,00"_s);
+    // Decimal halves round up whatever their binary value (the PIX code's
+    // amount takes the same cents).
+    EXPECT_EQ(formatCouponCurrency(2.675), u"R$ 2,68"_s);
+    EXPECT_EQ(formatCouponCurrency(-1.005), u"-R$ 1,01"_s);
+    EXPECT_EQ(formatCouponCurrency(0.1 + 0.2), u"R$ 0,30"_s);
 }

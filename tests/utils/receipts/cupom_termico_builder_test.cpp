@@ -105,6 +105,17 @@ TEST(CupomTermicoBuilder, FullReceipt) {
     EXPECT_EQ(texts.last(), QString(7, u' ') + u"Documento gerado eletronicamente."_s);
 }
 
+TEST(CupomTermicoBuilder, ThePurchasesCounterpartyIsItsSupplier) {
+    CouponData data = thermalSale();
+    data.operation = u"compra"_s;
+    data.counterpartyLabel = u"Fornecedor"_s;
+    QStringList texts = textsOf(builderFor(data).build());
+    EXPECT_EQ(texts[5], u"Fornecedor: Ana Souza"_s);
+    data.counterpartyValue.reset();
+    texts = textsOf(builderFor(data).build());
+    EXPECT_EQ(texts[5], u"Fornecedor:"_s);
+}
+
 TEST(CupomTermicoBuilder, WhatIsLeftOut) {
     CouponData data = thermalSale();
     data.authenticationCode.reset();

@@ -14,6 +14,7 @@
 #include "utils/pix/payment_beneficiary_rules.h"
 #include "utils/pix/payment_mask_formatter.h"
 #include "utils/pix/pix_chave_capturada.h"
+#include "utils/pix/pix_emv_payload.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -129,6 +130,11 @@ QString PixFormDialog::rotuloTipo(const QString &tipo) {
 QString PixFormDialog::normalizarChavePixParaComparacao(const QString &chave, const QString &tipo) {
     const QString type = tipo.trimmed().toLower();
     QString key = chave.trimmed();
+    // A phone compares with its country code, as the service stores it,
+    // whether it was saved or typed with or without it.
+    if (type == kPixTipoTelefone) {
+        key = pixKeyDirectoryForm(key, type);
+    }
     if (type != kPixTipoEmail && type != kPixTipoAleatoria && type != QStringLiteral("aleatória")) {
         QString kept;
         for (const QChar c : key) {
@@ -421,7 +427,7 @@ std::optional<QJsonObject> PixFormDialog::validar() {
             return refuse(PixTexts::kTelefoneInvalido);
         }
     } else if (m_tipo == kPixTipoEmail) {
-        if (!chave.contains(u'@') || !chave.contains(u'.')) {
+        if (!isChavePixEmail(chave)) {
             return refuse(PixTexts::kEmailInvalido);
         }
     } else if (m_tipo == kPixTipoAleatoria) {

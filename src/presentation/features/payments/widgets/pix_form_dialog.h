@@ -7,6 +7,7 @@
 // key and its type and the caller saves them; only a key captured from the
 // payee's phone (pix_qr_capture_dialog) may come back already saved.
 #include "infrastructure/sales/sales_local_data_source.h"
+#include "utils/pix/pix_chave_capturada.h"
 
 #include <QJsonObject>
 #include <QSet>
@@ -58,10 +59,8 @@ struct PixFormTexts {
     static inline const QString kCnpjDiferente =
         QStringLiteral("O CNPJ da chave PIX deve ser igual ao CNPJ do cadastro");
     static inline const QString kTelefoneInvalido = QStringLiteral("Telefone PIX deve ter DDD e número válidos");
-    static inline const QString kEmailInvalido = QStringLiteral("E-mail PIX inválido");
-    static inline const QString kAleatoriaInvalida = QStringLiteral(
-        "Chave aleatória PIX inválida: informe a chave recebida do banco "
-        "(formato 00000000-0000-0000-0000-000000000000)");
+    static inline const QString &kEmailInvalido = pix_chave_texts::emailInvalido;
+    static inline const QString &kAleatoriaInvalida = pix_chave_texts::aleatoriaInvalida;
     static inline const QString kDuplicada =
         QStringLiteral("Esta chave PIX ja esta cadastrada neste cadastro. Digite uma chave diferente.");
     static inline const QString kJaPossuiPrefixo = QStringLiteral("Este cadastro ja possui chave PIX por ");

@@ -284,6 +284,12 @@ QCoro::Task<> PixQrCaptureDialog::finalizarComValor(QString value, QString type)
     pararTimers();
     m_pendingValue.reset();
     const PixChaveResolvida resolved = resolverChavePixCapturada(m_documento, type, value);
+    // A key that cannot be a key (a random key that is no UUID) is neither
+    // saved nor handed back: the payee sends it again on a new QR.
+    if (const std::optional<QString> refusal = recusaChavePixResolvida(resolved)) {
+        halt(*refusal);
+        co_return;
+    }
     const qint64 usuarioId = m_usuarioId.value_or(0);
     if (usuarioId < 1) {
         finish({.chave = resolved.chave, .tipoChave = resolved.tipoChave});

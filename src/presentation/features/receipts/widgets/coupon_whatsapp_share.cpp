@@ -190,7 +190,7 @@ QString DialogCouponWhatsAppShare::buildText(const CouponData &data) {
     }
     line(u"⏰ Data/Hora: "_s + data.timestamp.toLocalTime().toString(u"dd/MM/yyyy HH:mm"_s));
     const QString name = data.counterpartyValue.value_or(QString()).trimmed();
-    line(u"👤 Cliente: "_s + (name.isEmpty() ? u"-"_s : name));
+    line(u"👤 "_s + couponCounterpartyLabel(data) + u": "_s + (name.isEmpty() ? u"-"_s : name));
     line(QString());
     line(u"📦 Itens:"_s);
     for (const CouponLine &item : data.lines) {

@@ -163,6 +163,8 @@ TEST_F(PixFormDialogTest, ValidatesEachTypesForm) {
         {kCpfDoc, u"telefone"_s, u"1133334444"_s, std::nullopt, u"(11) 3333-4444"_s},
         {kCpfDoc, u"telefone"_s, u"987654321"_s, PixFormTexts::kTelefoneInvalido, {}},
         {kCpfDoc, u"email"_s, u"ana@exemplo"_s, PixFormTexts::kEmailInvalido, {}},
+        // A dot before the at sign is no domain.
+        {kCpfDoc, u"email"_s, u"antonio.lima@"_s, PixFormTexts::kEmailInvalido, {}},
         {kCpfDoc, u"email"_s, u"  ana@exemplo.com "_s, std::nullopt, u"ana@exemplo.com"_s},
         {kCpfDoc, u"aleatoria"_s, u"Chave aleatória"_s, PixFormTexts::kAleatoriaInvalida, {}},
         {kCpfDoc, u"aleatoria"_s, u"aleatoria"_s, PixFormTexts::kAleatoriaInvalida, {}},
@@ -211,6 +213,7 @@ TEST_F(PixFormDialogTest, APayeesOwnKeysAreRefusedWhateverTheirWriting) {
     service.on(u"GET"_s, kPayeePath,
                FakeReply::json(payeeWithKeys(QJsonArray{key(u" Ana@Exemplo.COM "_s, u" EMAIL "_s),
                                                         key(u"11987654321"_s, u"telefone"_s), 3,
+                                                        key(u"+5541999998888"_s, u"telefone"_s),
                                                         key(u""_s, u"email"_s), key(kCpfDoc, u"cpf"_s)})));
     auto task = open(args(kCpfDoc, 40, u""_s));
     PixFormDialog *d = loadedForm();
@@ -221,6 +224,10 @@ TEST_F(PixFormDialogTest, APayeesOwnKeysAreRefusedWhateverTheirWriting) {
     EXPECT_TRUE(d->keyField()->text().isEmpty());
 
     d->keyField()->setText(u"(11) 98765-4321"_s);
+    EXPECT_FALSE(d->validar());
+    EXPECT_EQ(d->errorText(), PixFormTexts::kDuplicada);
+    // A phone the service stores with its country code is the same phone typed without it.
+    d->keyField()->setText(u"(41) 99999-8888"_s);
     EXPECT_FALSE(d->validar());
     EXPECT_EQ(d->errorText(), PixFormTexts::kDuplicada);
     d->selecionarTipo(u"email"_s);

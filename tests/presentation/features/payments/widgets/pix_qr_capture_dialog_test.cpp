@@ -2,6 +2,7 @@
 #include "service_test_fixture.h"
 
 #include "core/clock/clock.h"
+#include "presentation/features/payments/widgets/pix_form_dialog.h"
 #include "presentation/features/payments/widgets/pix_qr_capture_dialog.h"
 
 #include <QDir>
@@ -174,6 +175,41 @@ TEST_F(PixQrCaptureDialogTest, AnAlphanumericCnpjKeyIsSavedWithItsLettersAndMade
     EXPECT_EQ(result->usuarioAtualizado, principal);
     EXPECT_EQ(service.lastRequest(u"POST"_s, kAddPix).json().toObject().value(u"chave_pix"_s).toString(),
               u"12ABC34501DE35"_s);
+}
+
+TEST_F(PixQrCaptureDialogTest, ARandomKeyThatIsNoUuidIsRefusedAndNothingIsSaved) {
+    answerPolls({status(u"CONCLUIDA"_s, u"abc"_s, u"aleatoria"_s)});
+    service.on(u"POST"_s, kAddPix, FakeReply::json(QJsonObject{{"data", kPayee}, {"pix_id", 8}}, 201));
+    auto task = open();
+    PixQrCaptureDialog *d = dialog();
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(waitUntil([&] { return d->errorText() == PixFormTexts::kAleatoriaInvalida; }))
+        << d->errorText().value_or(u"<none>"_s).toStdString();
+    EXPECT_TRUE(findLabel(d, PixFormTexts::kAleatoriaInvalida));
+    advance(6s);
+    EXPECT_EQ(service.count(u"POST"_s, kAddPix), 0);
+    EXPECT_EQ(m_polls, 1) << "the session stops: the payee sends the key again on a new QR";
+    QAbstractButton *again = findButton(activeDialog(), PixQrCaptureTexts::kGerarNovo);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->isVisible());
+    click(findButton(activeDialog(), PixQrCaptureTexts::kCancelar));
+    EXPECT_EQ(runTask(std::move(task)), std::nullopt);
+}
+
+TEST_F(PixQrCaptureDialogTest, AnUntypedLandlineWithTheCountryCodeIsSavedAsAPhone) {
+    answerPolls({status(u"CONCLUIDA"_s, u"551187654321"_s)});
+    service.on(u"POST"_s, kAddPix, FakeReply::json(QJsonObject{{"data", kPayee}, {"pix_id", 8}}, 201));
+    auto task = open();
+    QuarvDialogRoute *question = waitForRoute(PixQrCaptureTexts::kRecebidaTitle);
+    ASSERT_TRUE(question);
+    EXPECT_TRUE(visibleText(question).contains(u"Tipo: Telefone"_s));
+    click(findButton(question, PixQrCaptureTexts::kNaoApenas));
+    const std::optional<PixQrCaptureResult> result = runTask(std::move(task));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->tipoChave, u"telefone"_s);
+    // The service receives the phone as the directory writes it.
+    EXPECT_EQ(service.lastRequest(u"POST"_s, kAddPix).json().toObject(),
+              (QJsonObject{{"chave_pix", "+551187654321"}, {"tipo_chave_pix", "telefone"}}));
 }
 
 TEST_F(PixQrCaptureDialogTest, PollsNeverOverlap) {

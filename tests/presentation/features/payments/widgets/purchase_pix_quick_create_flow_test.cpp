@@ -78,6 +78,25 @@ TEST_F(PurchasePixQuickCreateFlowTest, APayeeIsCreatedWithItsAddressAndFirstKeyA
     EXPECT_EQ(sentKey.value(u"tipo_chave_pix"_s), u"email"_s);
 }
 
+TEST_F(PurchasePixQuickCreateFlowTest, TheFirstKeyReachesTheServiceInItsDirectoryForm) {
+    service.on(u"PUT"_s, kQcEndereco, FakeReply::json(QJsonObject{{"data", QJsonObject{{"cidade", "Curitiba"}}}}));
+    service.on(u"GET"_s, kQcPayee, FakeReply::json(QJsonObject{{"data", kQcCreated}}));
+    service.on(u"POST"_s, kQcPix, FakeReply::json(QJsonObject{{"data", kQcCreated}, {"pix_id", 9}}, 201));
+
+    auto task = start();
+    ASSERT_TRUE(fillPersonForm());
+    ASSERT_TRUE(confirmHolderName(clock));
+    PixFormDialog *key = waitForPixForm();
+    ASSERT_TRUE(key);
+    // The form shows the phone in its mask; the service gets it as the directory writes it.
+    key->selecionarTipo(u"telefone"_s);
+    key->keyField()->setText(u"(41) 99999-8888"_s);
+    click(key->primaryButton());
+    ASSERT_TRUE(runTask(std::move(task)));
+    EXPECT_EQ(service.lastRequest(u"POST"_s, kQcPix).json().toObject(),
+              (QJsonObject{{"chave_pix", "+5541999998888"}, {"tipo_chave_pix", "telefone"}}));
+}
+
 TEST_F(PurchasePixQuickCreateFlowTest, AFailedAddressIsOfferedAgainAndTheKeyFormMayBeSkipped) {
     int puts = 0;
     service.on(u"PUT"_s, kQcEndereco, [&puts](const RecordedRequest &) {

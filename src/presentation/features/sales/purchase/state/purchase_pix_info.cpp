@@ -1,5 +1,6 @@
 #include "presentation/features/sales/purchase/state/purchase_pix_info.h"
 
+#include "core/utils/json_values.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "utils/pix/payment_beneficiary_rules.h"
 #include "utils/receipts/coupon_payment_names.h"
@@ -20,9 +21,12 @@ QString pixInfoValueText(const QJsonValue &value) {
     case QJsonValue::String:
         return value.toString().trimmed();
     case QJsonValue::Double: {
+        // A whole number in plain digits; NaN, the infinities and numbers
+        // beyond 64 bits are no integer (a plain cast of them is undefined).
         const double number = value.toDouble();
-        if (number == static_cast<double>(static_cast<qint64>(number))) {
-            return QString::number(static_cast<qint64>(number));
+        if (const std::optional<qint64> whole = truncatedInteger(number);
+            whole && static_cast<double>(*whole) == number) {
+            return QString::number(*whole);
         }
         return QString::number(number, 'g', 17);
     }

@@ -1,5 +1,6 @@
 #include "presentation/features/sales/purchase/widgets/purchase_linked_table_offer.h"
 
+#include "core/utils/json_values.h"
 #include "core/utils/number_text.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/widgets/sales_operation_prompts.h"
@@ -30,7 +31,7 @@ const QString kManter = QStringLiteral("manter");
 qint64 clientId(const QJsonObject &client) {
     const QJsonValue value = client.value(QLatin1String("clienteId"));
     if (value.isDouble()) {
-        return static_cast<qint64>(value.toDouble());
+        return jsonInteger(value).value_or(0);
     }
     bool ok = false;
     const qint64 id = value.toString().trimmed().toLongLong(&ok);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace qv;
 
 namespace {
@@ -15,6 +17,28 @@ QJsonObject obj(const char *json) { return QJsonDocument::fromJson(QByteArray(js
 constexpr const char *kInfoUuid = "123e4567-e89b-12d3-a456-426614174000";
 
 }  // namespace
+
+TEST(PurchasePixInfoTest, WholeNumbersAreReadOnlyWhenTheyAreIntegers) {
+    const struct {
+        QJsonValue value;
+        std::optional<qint64> number;
+    } cases[] = {
+        {12, 12},
+        {12.0, 12},
+        {QStringLiteral("  12 "), 12},
+        {12.5, std::nullopt},
+        {std::nan(""), std::nullopt},
+        {1e30, std::nullopt},
+        {-1e30, std::nullopt},
+        {QJsonValue(), std::nullopt},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(pixMapWholeNumber(QJsonObject{{"id", c.value}}, QStringLiteral("id")), c.number)
+            << QJsonDocument(QJsonObject{{"id", c.value}}).toJson().toStdString();
+    }
+    // A photo flag of NaN is no "1".
+    EXPECT_FALSE(temFotoUsuarioPagamento(QJsonObject{{"tem_foto", std::nan("")}}));
+}
 
 TEST(PurchasePixInfoTest, ServiceWordsAndKeysGiveTheirLabels) {
     struct Case {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace qv;
 using namespace qv::test;
 
@@ -104,6 +106,20 @@ TEST_F(PurchaseLinkedTableOfferTest, ApplyingTheTableChangesOnlyPricesThatDiffer
     EXPECT_DOUBLE_EQ(lines().at(2).unitPrice, 2);
     EXPECT_EQ(controller->state().selectedSupplier, QStringLiteral("Metal Norte"));
     EXPECT_EQ(controller->state().activePurchasePriceTable, QStringLiteral("Especial"));
+}
+
+TEST_F(PurchaseLinkedTableOfferTest, AClientIdThatIsNoIntegerOffersNothing) {
+    serve(QJsonArray{});
+    controller->addPurchaseLine(QStringLiteral("Cobre"), 1, 10, 30);
+    for (const double id : {std::nan(""), 1e30, -1e30}) {
+        QJsonObject client = linkedClient(9, "Metal Norte", "Especial");
+        client.insert(QStringLiteral("clienteId"), id);
+        service.clearLog();
+        EXPECT_EQ(runTask(confirmarPrecosDaTabela(&host, controller.get(), client, 55)), OfertaTabelaPagamento::seguir)
+            << id;
+        EXPECT_EQ(service.count("GET", kLinkedPath), 0) << id;
+        EXPECT_TRUE(visibleRoutes().isEmpty());
+    }
 }
 
 TEST_F(PurchaseLinkedTableOfferTest, UnreadablePricesCancelAndChangeNothing) {

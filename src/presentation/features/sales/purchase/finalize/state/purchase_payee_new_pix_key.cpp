@@ -3,6 +3,7 @@
 #include "presentation/features/sales/purchase/finalize/state/purchase_pix_display.h"
 #include "utils/documents/cnpj_utils.h"
 #include "utils/pix/payment_beneficiary_rules.h"
+#include "utils/pix/pix_emv_payload.h"
 
 #include <QJsonArray>
 
@@ -16,14 +17,6 @@ QString newKeyDigits(const QString &text) {
         if (c >= u'0' && c <= u'9') out.append(c);
     }
     return out;
-}
-
-QString labelOfServiceWord(const QString &word) {
-    if (word == u"cpf") return pix_type_label::cpf;
-    if (word == u"cnpj") return pix_type_label::cnpj;
-    if (word == u"email") return pix_type_label::email;
-    if (word == u"telefone") return pix_type_label::celular;
-    return pix_type_label::aleatoria;
 }
 
 }  // namespace
@@ -47,7 +40,8 @@ PayeeNewPixKeyRules::PayeeNewPixKeyRules(const std::optional<QString> &cpfCnpj, 
         const QString key = pixMapText(entry, QStringLiteral("chave_pix"));
         if (key.isEmpty()) continue;
         const QString word = pixMapText(entry, QStringLiteral("tipo_chave_pix")).toLower();
-        m_existingKeys.insert(normalizePixKeyForType(key, labelOfServiceWord(word)).toLower());
+        // Keys compare in their directory form, however they were typed or stored.
+        m_existingKeys.insert(pixKeyDirectoryForm(key, word).toLower());
         if (word == u"cpf" || word == u"cnpj") m_documentKeyTypes.insert(word);
     }
 }
@@ -86,7 +80,7 @@ std::optional<QString> PayeeNewPixKeyRules::check(const QString &keyText, const 
     if (type == pix_type_label::cnpj && m_document != normalizeCnpj(text)) {
         return QStringLiteral("A chave deve ser o documento do cadastro");
     }
-    if (m_existingKeys.contains(keyToSend(text, type).toLower())) {
+    if (m_existingKeys.contains(pixKeyDirectoryForm(text, type).toLower())) {
         return QStringLiteral("Esta chave PIX ja esta cadastrada neste cadastro. Digite uma chave diferente.");
     }
     if ((type == pix_type_label::cpf && hasCpfKey()) || (type == pix_type_label::cnpj && hasCnpjKey())) {

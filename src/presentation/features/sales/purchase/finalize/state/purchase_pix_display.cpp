@@ -1,6 +1,7 @@
 #include "presentation/features/sales/purchase/finalize/state/purchase_pix_display.h"
 
 #include "utils/documents/cnpj_utils.h"
+#include "utils/pix/pix_chave_capturada.h"
 
 namespace qv {
 
@@ -111,7 +112,7 @@ std::optional<QString> validatePixKey(const QString &key, const QString &typeLab
     if (typeLabel == pix_type_label::cnpj && !isValidCnpj(key) && !isValidCnpj(pixDisplayDigitsOf(key))) {
         return QStringLiteral("CNPJ deve ter 14 caracteres válidos");
     }
-    if (typeLabel == pix_type_label::email && (!key.contains(QLatin1Char('@')) || !key.contains(QLatin1Char('.')))) {
+    if (typeLabel == pix_type_label::email && !isChavePixEmail(key)) {
         return QStringLiteral("E-mail inválido");
     }
     if (typeLabel == pix_type_label::aleatoria && !isRandomPixKeyForm(key.trimmed())) {

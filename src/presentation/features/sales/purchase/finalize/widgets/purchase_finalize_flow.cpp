@@ -245,8 +245,8 @@ QCoro::Task<> runFinalize(QPointer<PurchaseSection> section, QPointer<SalesContr
 
         if (choice->receiptPreference == ReceiptPreference::printReceipt) {
             auto printing = CupomService().imprimir(request);
-            co_await std::move(printing);
-            message += text::kPrinted;
+            const bool printed = co_await std::move(printing);
+            message += printed ? text::kPrinted : text::kPrintCancelled;
         } else if (choice->receiptPreference == ReceiptPreference::viewOnly) {
             std::optional<PreviewReceiptChoice> preview;
             if (hooks.askPreviewChoice) {

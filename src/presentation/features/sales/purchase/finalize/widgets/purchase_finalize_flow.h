@@ -39,6 +39,8 @@ inline const QString kTableApplied = QStringLiteral("Tabela aplicada. Confira os
 inline const QString kTableCancelled = QStringLiteral("Aplicação cancelada. Os preços não foram alterados.");
 inline const QString kFailed = QStringLiteral("Falha ao finalizar compra.");
 inline const QString kPrinted = QStringLiteral(" Comprovante enviado para impressão.");
+// The operator closed the printer picker: the order is stored, nothing printed.
+inline const QString kPrintCancelled = QStringLiteral(" Impressão cancelada.");
 inline const QString kShared = QStringLiteral(" Texto preparado para compartilhamento.");
 inline const QString kPreviewed = QStringLiteral(" Comprovante disponível para visualização.");
 }  // namespace purchase_finalize_text

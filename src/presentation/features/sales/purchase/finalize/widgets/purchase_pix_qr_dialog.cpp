@@ -1,6 +1,7 @@
 #include "presentation/features/sales/purchase/finalize/widgets/purchase_pix_qr_dialog.h"
 
 #include "core/async/spawn.h"
+#include "core/utils/money_cents.h"
 #include "presentation/features/sales/purchase/finalize/state/purchase_pix_display.h"
 #include "presentation/features/sales/widgets/sales_line_rows.h"
 #include "presentation/widgets/dialog/quarv_dialog_buttons.h"
@@ -51,6 +52,8 @@ PurchasePixQrDialog::PurchasePixQrDialog(const PixInfo &info, bool restricted, d
     const std::optional<double> codeAmount = pixQrAmount(restricted, amount);
     const std::optional<QString> type = info.type;
     m_payload = buildPixEmvPayload(info.key.trimmed(), info.name.trimmed(), codeAmount, type);
+    // The amount shown is the code's: its cents by the same rule.
+    const std::optional<qint64> cents = moneyCents(amount);
 
     auto *inner = new QWidget(this);
     auto *layout = new QVBoxLayout(inner);
@@ -84,7 +87,8 @@ PurchasePixQrDialog::PurchasePixQrDialog(const PixInfo &info, bool restricted, d
     contentLayout->addWidget(m_qr, 0, Qt::AlignHCenter);
 
     if (!restricted) {
-        auto *value = new QLabel(PixQrDialogTexts::kValor + formatOperationMoney(amount), content);
+        auto *value = new QLabel(
+            PixQrDialogTexts::kValor + formatOperationMoney(cents ? static_cast<double>(*cents) / 100 : amount), content);
         value->setObjectName(QStringLiteral("amount"));
         value->setTextFormat(Qt::PlainText);
         value->setAlignment(Qt::AlignCenter);

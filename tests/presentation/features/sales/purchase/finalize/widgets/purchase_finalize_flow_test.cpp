@@ -2,6 +2,7 @@
 
 #include "escpos_loopback_printer.h"
 #include "feedback_recorder.h"
+#include "recording_pdf_printer.h"
 #include "recording_raw_printer.h"
 #include "test_environment.h"
 #include "widget_helpers.h"
@@ -125,8 +126,28 @@ TEST_F(PurchaseFinalizeFlowTest, PayeeByIdIsSubmittedOnceAndTheReceiptReachesThe
     EXPECT_FALSE(QJsonDocument(order).toJson().contains("chave_pix"));
     ASSERT_TRUE(waitUntil([&] { return printer.closed() >= 1; }));
     EXPECT_FALSE(printer.received().isEmpty());
+    // The supplier is named as such on the purchase's receipt.
+    EXPECT_TRUE(printer.received().contains("Fornecedor: Ferro Velho"));
+    EXPECT_FALSE(printer.received().contains("Cliente:"));
     EXPECT_TRUE(controller->state().purchases.isEmpty());
     EXPECT_TRUE(section->canFinalize() == false);
+}
+
+TEST_F(PurchaseFinalizeFlowTest, AClosedPrinterPickerIsReportedBesideTheStoredOrder) {
+    auto &pdf = putInScope<PdfPrinter, RecordingPdfPrinter>();
+    auto &picker = putInScope<PdfPrinterPicker, ScriptedPdfPrinterPicker>();
+    pdf.available = {{u"Escritorio"_s, u"Escritório"_s, true}};
+    save(CouponPreferences::kPreferredFormatKey, u"a4"_s);
+    PurchaseFinalizeChoice choice;
+    choice.payee = cpfPayee(5);
+    choice.receiptPreference = ReceiptPreference::printReceipt;
+    PurchaseSection *section = makeSection(choice);
+    spawn(section->finalizePurchase());
+    ASSERT_TRUE(waitForSnack(u"Compra registrada com sucesso (pedido 501). Impressão cancelada."_s))
+        << (lastFeedback() ? lastFeedback()->message.toStdString() : std::string());
+    EXPECT_EQ(picker.shown.size(), 1);
+    EXPECT_TRUE(pdf.jobs.isEmpty());
+    EXPECT_EQ(service.count("POST", "/api/orders"), 1);
 }
 
 TEST_F(PurchaseFinalizeFlowTest, BlockingRegistrationPostsNothing) {

@@ -180,7 +180,7 @@ TEST_F(PurchasePayeeKeyActionsTest, ADocumentKeyIsFilledFromTheRegistrationAndSa
     EXPECT_EQ(service.count(u"POST"_s, kKeysAddPath), 2);
 }
 
-TEST_F(PurchasePayeeKeyActionsTest, APhoneKeyIsMaskedWhileTypedAndSentAsDigits) {
+TEST_F(PurchasePayeeKeyActionsTest, APhoneKeyIsMaskedWhileTypedAndSentWithItsCountryCode) {
     // A payee that already has its CPF key opens on "Celular" and is not offered "CPF".
     servePayee(QJsonArray{keyEntry(5, u"12345678909"_s, "cpf")});
     acceptKeys();
@@ -207,7 +207,7 @@ TEST_F(PurchasePayeeKeyActionsTest, APhoneKeyIsMaskedWhileTypedAndSentAsDigits) 
     EXPECT_EQ(destination->type, pix_type_label::celular);
     EXPECT_EQ(destination->key, u"(11) 9 8765-4321"_s);
     const QJsonObject body = service.lastRequest(u"POST"_s, kKeysAddPath).json().toObject();
-    EXPECT_EQ(body.value(u"chave_pix"_s).toString(), u"11987654321"_s);
+    EXPECT_EQ(body.value(u"chave_pix"_s).toString(), u"+5511987654321"_s);
     EXPECT_EQ(body.value(u"tipo_chave_pix"_s).toString(), u"telefone"_s);
 }
 

@@ -130,7 +130,10 @@ TEST(PurchasePixQrDialogTest, NoCodeGivesTheShortMessageAndNoDialog) {
     // A key too long for the code's key field has no payable code either.
     PixInfo longKey = qrTestEmailPayee();
     longKey.key = QString(70, u'a') + u"@exemplo.com.br"_s;
-    for (const PixInfo &info : {random, longKey}) {
+    // Nor an e-mail outside ASCII: without its accent it would name another mailbox.
+    PixInfo accented = qrTestEmailPayee();
+    accented.key = u"joão@exemplo.com"_s;
+    for (const PixInfo &info : {random, longKey, accented}) {
         SCOPED_TRACE(info.key.toStdString());
         QWidget host;
         host.resize(400, 300);

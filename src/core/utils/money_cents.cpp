@@ -1,0 +1,39 @@
+#include "core/utils/money_cents.h"
+
+#include "core/utils/json_values.h"
+
+#include <cmath>
+
+namespace qv {
+
+namespace {
+
+// Millionths below this bound are exact integers in a double.
+constexpr double kExactMillionths = 9.0e15;
+
+}  // namespace
+
+std::optional<qint64> moneyCents(double reais) {
+    if (!std::isfinite(reais)) {
+        return std::nullopt;
+    }
+    const double millionths = std::round(reais * 1e6);
+    if (std::abs(millionths) < kExactMillionths) {
+        // Integer arithmetic from here on: no second binary rounding.
+        const auto whole = static_cast<qint64>(millionths);
+        const qint64 cents = whole / 10000;
+        const qint64 rest = whole % 10000;
+        return cents + (rest >= 5000 ? 1 : rest <= -5000 ? -1 : 0);
+    }
+    // Billions of reais: a double has no fraction noise left to absorb.
+    return truncatedInteger(std::round(reais * 100));
+}
+
+QString centsDecimalText(qint64 cents) {
+    // The magnitude as unsigned, so that the lowest qint64 has one too.
+    const quint64 magnitude = cents < 0 ? 0 - static_cast<quint64>(cents) : static_cast<quint64>(cents);
+    const QString fraction = QString::number(magnitude % 100).rightJustified(2, u'0');
+    return (cents < 0 ? QStringLiteral("-") : QString()) + QString::number(magnitude / 100) + u'.' + fraction;
+}
+
+}  // namespace qv

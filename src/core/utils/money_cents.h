@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace qv {
+
+// Money as whole cents: the one rounding rule of every amount that is printed
+// or paid (the receipt's total and the PIX code's amount come from it, so they
+// always agree). The value is first rounded to millionths, which absorbs the
+// binary noise of sums such as 0.1 + 0.2, then to the cent, half away from
+// zero (2.675 gives 268, -0.005 gives -1). None for NaN, the infinities and
+// amounts whose cents do not fit in 64 bits.
+std::optional<qint64> moneyCents(double reais);
+
+// Cents as plain decimal text: two decimals, a point, no grouping, a leading
+// "-" when negative (123450 gives "1234.50", -5 gives "-0.05").
+QString centsDecimalText(qint64 cents);
+
+}  // namespace qv

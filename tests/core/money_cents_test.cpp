@@ -1,0 +1,56 @@
+#include "core/utils/money_cents.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace qv;
+
+TEST(MoneyCentsTest, RoundsOnceToTheCentHalfAwayFromZero) {
+    const struct {
+        double reais;
+        std::optional<qint64> cents;
+    } cases[] = {
+        {0, 0},
+        {150.5, 15050},
+        // Decimal halves whose binary value lies just below the half.
+        {2.675, 268},
+        {1.005, 101},
+        {0.125, 13},
+        {-2.675, -268},
+        {-0.005, -1},
+        // Sums carry binary noise that must not move a cent.
+        {0.1 + 0.2, 30},
+        {12.345 * 3, 3704},
+        {0.004, 0},
+        {0.00499, 0},
+        {-0.004, 0},
+        {9999999999.99, 999999999999},
+        {1e15, 100000000000000000},
+        {std::nan(""), std::nullopt},
+        {std::numeric_limits<double>::infinity(), std::nullopt},
+        {-std::numeric_limits<double>::infinity(), std::nullopt},
+        {1e30, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(moneyCents(c.reais), c.cents) << c.reais;
+    }
+}
+
+TEST(MoneyCentsTest, CentsAsPlainDecimalText) {
+    const struct {
+        qint64 cents;
+        const char *text;
+    } cases[] = {
+        {0, "0.00"},
+        {5, "0.05"},
+        {123450, "1234.50"},
+        {-5, "-0.05"},
+        {-123456, "-1234.56"},
+        {std::numeric_limits<qint64>::min(), "-92233720368547758.08"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(centsDecimalText(c.cents), QString::fromLatin1(c.text)) << c.cents;
+    }
+}
