@@ -226,11 +226,8 @@ SalesShellScreen::Content salesWindowContent(Router *router, QPointer<AuthContro
                 }
             };
             context.go = [router](const QString &location) { router->go(location); };
-            context.onUnitChanged = [held]() {
-                if (held) {
-                    held->renewAllViews();
-                }
-            };
+            // A unit switch needs nothing of the bar: the window follows
+            // the organisation controller's switch by itself.
             return context;
         };
         auto *bar = new SalesWindowTopBar(barContext(), window);

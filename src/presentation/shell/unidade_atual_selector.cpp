@@ -5,7 +5,6 @@
 #include "core/errors/state_error.h"
 #include "core/http/api_failure.h"
 #include "core/logging/logger.h"
-#include "core/state/app_data_refresh.h"
 #include "core/state/app_scope.h"
 #include "core/utils/user_facing_error.h"
 #include "core_ui/theme/app_colors.h"
@@ -19,7 +18,6 @@
 #include "presentation/widgets/paint/quarv_progress_ring.h"
 #include "presentation/widgets/unidade_operacional_guard.h"
 #include "utils/access/permission_service.h"
-#include "utils/preferences/auth_preferences.h"
 #include "utils/preferences/organizacao_unidade_preferences.h"
 
 #include <QFrame>
@@ -39,6 +37,16 @@ constexpr int kSelectorNarrowWidth = 600;
 constexpr int kSelectorLabelWidth = 200;
 
 QString kindWord(const OrganizacaoUnidade &unidade) { return unidade.isMatriz() ? u"Matriz"_s : u"Filial"_s; }
+
+// Whether the name begins with the kind's word as a word of its own ("Filial
+// Sumare", "filial-norte"; not "Filiais").
+bool nameStartsWithKind(const QString &name, const QString &kind) {
+    const QString trimmed = name.trimmed();
+    if (!trimmed.startsWith(kind, Qt::CaseInsensitive)) {
+        return false;
+    }
+    return trimmed.size() == kind.size() || !trimmed.at(kind.size()).isLetterOrNumber();
+}
 
 QuarvGlyph unitGlyph(const OrganizacaoUnidade &unidade) {
     return unidade.isMatriz() ? QuarvGlyph::business : QuarvGlyph::store;
@@ -129,9 +137,17 @@ QString UnidadeAtualSelector::chipLabel(const OrganizacaoContexto &contexto) {
         return OrganizacaoUnidade::consolidado().nomeUnidade;
     }
     if (contexto.unidadeAtual.isFilial()) {
-        return u"Filial — "_s + contexto.unidadeAtual.nomeUnidade;
+        return unitLabel(contexto.unidadeAtual, u" — "_s);
     }
     return contexto.unidadeAtual.nomeUnidade;
+}
+
+QString UnidadeAtualSelector::unitLabel(const OrganizacaoUnidade &unidade, const QString &separator) {
+    const QString kind = kindWord(unidade);
+    if (nameStartsWithKind(unidade.nomeUnidade, kind)) {
+        return unidade.nomeUnidade.trimmed();
+    }
+    return kind + separator + unidade.nomeUnidade;
 }
 
 QString UnidadeAtualSelector::shownName() const { return showsChip() ? chipLabel(*m_contexto) : QString(); }
@@ -161,29 +177,20 @@ QCoro::Task<> UnidadeAtualSelector::startUp() {
         m_controller->setState(stored);
     }
     render();
-
-    auto fetching = m_client.fetchUnidades();
-    const std::optional<std::optional<OrganizacaoContexto>> fetched = co_await guarded(this, std::move(fetching));
-    if (!fetched) {
+    if (!m_controller) {
         co_return;
     }
-    if (*fetched) {
-        setContexto(**fetched);
+    // The controller reads the units once for every selector of the session.
+    auto loading = m_controller->carregarUnidades();
+    const std::optional<bool> loaded = co_await guarded(this, std::move(loading));
+    if (!loaded || !m_controller) {
         co_return;
     }
-    if (stored) {
-        co_return;  // the stored context stays
+    if (!m_switching && m_controller->state()) {
+        m_contexto = m_controller->state();
     }
-    // Nothing known at all: a company with a single head office, from the
-    // stored client code.
-    const QString codigo = AuthPreferences::getCodigoCliente().value_or(QString()).trimmed();
-    bool numeric = false;
-    const qint64 code = codigo.toLongLong(&numeric);
-    const std::optional<qint64> tenantId = numeric && code > 1000 ? std::optional<qint64>(code - 1000) : std::nullopt;
-    const OrganizacaoContexto home = OrganizacaoContexto::emptyHome(
-        codigo.isEmpty() ? std::nullopt : std::optional<QString>(codigo), tenantId);
-    OrganizacaoUnidadePreferences::saveContexto(home, tenantId);
-    setContexto(home);
+    m_loading = false;
+    render();
 }
 
 void UnidadeAtualSelector::render() {
@@ -229,7 +236,7 @@ void UnidadeAtualSelector::mouseReleaseEvent(QMouseEvent *event) {
 void UnidadeAtualSelector::openSelector() { spawn(runSelector()); }
 
 QCoro::Task<> UnidadeAtualSelector::runSelector() {
-    if (!m_contexto || m_switching || m_menuOpen) {
+    if (!m_contexto || m_switching || m_menuOpen || (m_controller && m_controller->trocando())) {
         co_return;
     }
     const OrganizacaoContexto contexto = *m_contexto;
@@ -250,7 +257,7 @@ QCoro::Task<> UnidadeAtualSelector::runSelector() {
         const bool atual = !contexto.modoConsolidado && unidade.tenantId &&
                            unidade.tenantId == contexto.unidadeAtual.tenantId;
         items.append({.id = kSelectorUnitPrefix + (unidade.tenantId ? QString::number(*unidade.tenantId) : QString()),
-                      .label = (atual ? u"✓ "_s : QString()) + kindWord(unidade) + u" — "_s + unidade.nomeUnidade,
+                      .label = (atual ? u"✓ "_s : QString()) + unitLabel(unidade, u" — "_s),
                       .icon = unitGlyph(unidade)});
     }
     if (contexto.podeConsolidado) {
@@ -286,7 +293,7 @@ QCoro::Task<> UnidadeAtualSelector::runSelector() {
     QString destino = u"unidade selecionada"_s;
     for (const OrganizacaoUnidade &unidade : contexto.unidades) {
         if (tenantId && unidade.tenantId == tenantId) {
-            destino = kindWord(unidade) + u' ' + unidade.nomeUnidade;
+            destino = unitLabel(unidade, u" "_s);
             break;
         }
     }
@@ -320,36 +327,21 @@ QCoro::Task<> UnidadeAtualSelector::switchTo(QString destino, bool consolidado, 
         }
     }
 
+    if (!m_controller) {
+        co_return;
+    }
     m_switching = true;
     render();
-    const OrganizacaoUnidade deixada = m_contexto ? m_contexto->unidadeAtual : OrganizacaoUnidade::matrizPadrao();
     std::exception_ptr failure;
-    std::optional<OrganizacaoContexto> novo;
     try {
-        auto requesting = m_client.requestSwitch(consolidado, tenantId);
-        const std::optional<UnidadeSwitchAnswer> answer = co_await guarded(this, std::move(requesting));
-        if (!answer) {
+        // The controller commits a granted switch whether this selector is
+        // still there or not; the host hears of it through its callback.
+        auto switching = m_controller->trocarUnidade(consolidado, tenantId, m_onChanged);
+        const std::optional<OrganizacaoContexto> done = co_await guarded(this, std::move(switching));
+        if (!done) {
             co_return;
         }
-        // The answer is whole: from here on everything moves at once.
-        if (OperacaoEmCurso *operacao = AppScope::root().find<OperacaoEmCurso>();
-            operacao && operacao->emAndamento()) {
-            operacao->descartarGuardandoRascunhos(deixada);
-        }
-        novo = OrganizacaoRemoteDataSource::commitSwitch(*answer, AppScope::root());
-        m_contexto = novo;
-        if (m_controller) {
-            m_controller->setState(novo);
-        }
-        UnidadeOperacionalGuard::clearSessionConfirmations();
-        bumpAppDataRefresh(AppScope::root());
-        debugPrint(u"UnidadeAtualSelector: switch ok destino="_s + destino + u" tenant="_s +
-                   (novo->unidadeAtual.tenantId ? QString::number(*novo->unidadeAtual.tenantId) : u"null"_s) +
-                   u" codigo="_s + AuthPreferences::getCodigoCliente().value_or(u"null"_s) + u" consolidado="_s +
-                   (novo->modoConsolidado ? u"true"_s : u"false"_s));
-        if (m_onChanged) {
-            m_onChanged(*novo);
-        }
+        m_contexto = *done;
     } catch (...) {
         failure = std::current_exception();
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "domain/entities/organizacao_unidade.h"
-#include "infrastructure/org/organizacao_remote_data_source.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -21,13 +20,16 @@ class QuarvProgressRing;
 // The unit the user works in, as a chip in the drawers, and the move to
 // another unit of the organisation or into the read-only consolidated view.
 //
-// A move asks the service for a new session for the chosen unit. Only a whole,
-// valid answer is taken: then the session scope is renewed (every service
-// client and cache of the unit left goes), the token, the API key, the client
-// code (kept in the consolidated view) and the context are stored together,
-// every screen is told to reload and the host rebuilds itself. A refused or
+// A move asks the service for a new session for the chosen unit, through the
+// organisation controller, which commits it (OrganizacaoContextoController::
+// trocarUnidade): only a whole, valid answer is taken, and then the session
+// scope is renewed (every service client and cache of the unit left goes), the
+// token, the API key, the client code (kept in the consolidated view) and the
+// context are stored together, every screen is told to reload and the host
+// rebuilds itself, also when this selector went away meanwhile. A refused or
 // broken answer changes nothing. An operation under way in the operation
-// window is finished or discarded first (its drafts kept for its unit).
+// window is finished or discarded first (its drafts kept for its unit). The
+// units themselves are read by the controller once per session.
 class UnidadeAtualSelector : public QWidget {
     Q_OBJECT
 public:
@@ -49,6 +51,9 @@ public:
     // The chip's label for a context: "Visão consolidada", "Filial — " and the
     // name for a branch, else the unit's name.
     static QString chipLabel(const OrganizacaoContexto &contexto);
+    // "Matriz" or "Filial", the separator and the unit's name; the name alone
+    // when it begins with that word already ("Filial Sumare").
+    static QString unitLabel(const OrganizacaoUnidade &unidade, const QString &separator);
 
     static inline const QString kSelecionarUnidade = QStringLiteral("Selecionar unidade");
     static inline const QString kAlterarUnidade = QStringLiteral("Alterar unidade?");
@@ -68,7 +73,6 @@ private:
     bool canSeeChip() const;
 
     OnChanged m_onChanged;
-    OrganizacaoRemoteDataSource m_client;
     std::optional<OrganizacaoContexto> m_contexto;
     bool m_loading = true;
     bool m_switching = false;

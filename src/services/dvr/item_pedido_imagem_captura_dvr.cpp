@@ -299,11 +299,71 @@ QCoro::Task<QSet<QString>> tiposNoServico(SalesLocalDataSource fonte, qint64 ite
     co_return tipos;
 }
 
-// One round over the queue: the photos of the given lines first, then every
-// other photo still waiting. Returns how many were left waiting.
+// The items of a stored order as the tenant signed in now sees them; none
+// when they cannot be read.
+QCoro::Task<QList<InsertedOrderItem>> itensDoPedido(SalesLocalDataSource fonte, qint64 pedido) {
+    QList<InsertedOrderItem> itens;
+    try {
+        auto lendo = fonte.resolveInsertedItemsFromOrder(pedido);
+        itens = co_await std::move(lendo);
+    } catch (...) {
+        logCaptura(QStringLiteral("enviarPendentes"), describeException(std::current_exception()));
+    }
+    co_return itens;
+}
+
+// The photos this login may send: its tenant's, with their items read for the
+// orders stored before the items were known; an entry written before entries
+// carried their owner goes only when its order, read under this tenant, has
+// its item (and then it is this tenant's). Every other photo waits for its
+// tenant.
+QCoro::Task<QList<ItemPedidoImagemEnvio>> enviosDoDonoAtual(SalesLocalDataSource fonte) {
+    const ItemPedidoImagemDono dono = ItemPedidoImagemDono::atual();
+    for (const qint64 pedido : ItemPedidoImagensPendentes::pedidosSemItens(dono.codigoCliente)) {
+        auto lendo = itensDoPedido(fonte, pedido);
+        const QList<InsertedOrderItem> itens = co_await std::move(lendo);
+        auto resolvendo = ItemPedidoImagensPendentes::resolverItens(pedido, itens);
+        co_await std::move(resolvendo);
+    }
+    QList<ItemPedidoImagemEnvio> envios;
+    QHash<qint64, QSet<qint64>> itensPorPedido;
+    for (ItemPedidoImagemEnvio envio : ItemPedidoImagensPendentes::enviosPendentes()) {
+        if (envio.dono) {
+            if (envio.dono->codigoCliente == dono.codigoCliente) {
+                envios.append(envio);
+            }
+            continue;
+        }
+        if (envio.pedido < 1) {
+            continue;
+        }
+        if (!itensPorPedido.contains(envio.pedido)) {
+            auto lendo = itensDoPedido(fonte, envio.pedido);
+            const QList<InsertedOrderItem> itens = co_await std::move(lendo);
+            QSet<qint64> ids;
+            for (const InsertedOrderItem &item : itens) {
+                ids.insert(item.id);
+            }
+            itensPorPedido.insert(envio.pedido, ids);
+        }
+        if (!itensPorPedido.value(envio.pedido).contains(envio.itemId)) {
+            continue;
+        }
+        auto atribuindo = ItemPedidoImagensPendentes::atribuirDono(envio.chaveLinha, dono);
+        co_await std::move(atribuindo);
+        envio.dono = dono;
+        envios.append(envio);
+    }
+    co_return envios;
+}
+
+// One round over the queue of the tenant signed in: the photos of the given
+// lines first, then every other photo of that tenant still waiting. Returns
+// how many were left waiting.
 QCoro::Task<int> enviarFila(SalesLocalDataSource fonte, QStringList primeiro) {
     co_await ItemPedidoImagensPendentes::restaurarDoDisco();
-    QList<ItemPedidoImagemEnvio> envios = ItemPedidoImagensPendentes::enviosPendentes();
+    auto escolhendo = enviosDoDonoAtual(fonte);
+    QList<ItemPedidoImagemEnvio> envios = co_await std::move(escolhendo);
     const QSet<QString> prioridade(primeiro.cbegin(), primeiro.cend());
     std::stable_partition(envios.begin(), envios.end(),
                           [&prioridade](const ItemPedidoImagemEnvio &e) { return prioridade.contains(e.chaveLinha); });

@@ -15,8 +15,10 @@ struct ItemPedidoImagemEnvio;
 // when the DVR gives none, the current frame of a live view of that channel.
 // The photos wait on disk (ItemPedidoImagensPendentes) until the order is
 // saved; then they are paired with its stored items and uploaded, each with
-// three tries. A photo whose tries all failed stays queued for the next save
-// or the next start, and the operator is told.
+// three tries, only under the login of the tenant the order was stored for.
+// A photo whose tries all failed, or whose order's items could not be read,
+// stays queued for the next save or the next login, and the operator is told
+// of failed uploads.
 //
 // Everything runs on the event loop. At most one capture runs per line key,
 // and one upload round at a time: a second round waits for the first, so no

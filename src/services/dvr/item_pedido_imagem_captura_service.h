@@ -44,8 +44,9 @@ public:
     // positions.
     virtual QCoro::Task<> enviarPendentes(SalesLocalDataSource dataSource, QList<InsertedOrderItem> storedItems,
                                           QStringList lineIds);
-    // Uploads every photo of a saved order still waiting on this computer (the
-    // retry at the application's start).
+    // Uploads every photo of a saved order still waiting on this computer that
+    // belongs to the tenant signed in (the retry after a login); the photos of
+    // other tenants wait for theirs.
     virtual QCoro::Task<> enviarFilaPendente(SalesLocalDataSource dataSource);
     // One channel of the active DVR as an order-line photo takes it (the still
     // image, else the live stream's frame); none when neither gives a frame.

@@ -5,6 +5,7 @@
 #include "core/state/app_scope.h"
 #include "core/storage/app_paths.h"
 #include "core/utils/json_values.h"
+#include "utils/preferences/auth_preferences.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -17,7 +18,9 @@
 #include <QJsonParseError>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
@@ -28,16 +31,27 @@
 namespace qv {
 namespace {
 
-// Which stored item a line of a saved order became.
+// A line of a saved order whose photos wait for their upload: which stored
+// item it became (0 while the order's items are not known) and whose order it is.
 struct PendingPhotoPairing {
     QString linha;
     qint64 pedido = 0;
     qint64 item = 0;
+    std::optional<ItemPedidoImagemDono> dono;  // none: written before entries carried it
+};
+
+// A stored order whose items are not known yet, with its lines as they were
+// sent, for the pairing once the items are read.
+struct PendingPhotoOrder {
+    qint64 pedido = 0;
+    ItemPedidoImagemDono dono;
+    QList<SentOrderLine> enviadas;
 };
 
 struct PendingLinePhotosState {
     QHash<QString, ItemPedidoImagensOffline> porLinha;
     QList<PendingPhotoPairing> envios;
+    QList<PendingPhotoOrder> pedidos;
     bool restaurado = false;
     std::optional<QString> pasta;
 };
@@ -124,42 +138,80 @@ QString caminhoEnviosPendentes() {
     return QDir(ItemPedidoImagensPendentes::pasta()).filePath(ItemPedidoImagensPendentes::kArquivoEnvios);
 }
 
-void gravarEnviosPendentes(const QList<PendingPhotoPairing> &envios) {
+void escreverDono(QJsonObject &object, const ItemPedidoImagemDono &dono) {
+    object.insert(QStringLiteral("codigoCliente"), dono.codigoCliente);
+    object.insert(QStringLiteral("usuario"), dono.usuario);
+}
+
+std::optional<ItemPedidoImagemDono> lerDono(const QJsonObject &object) {
+    const QJsonValue codigo = object.value(QStringLiteral("codigoCliente"));
+    if (!codigo.isString()) {
+        return std::nullopt;
+    }
+    return ItemPedidoImagemDono{codigo.toString().trimmed(), object.value(QStringLiteral("usuario")).toString()};
+}
+
+void gravarEnviosPendentes(const PendingLinePhotosState &state) {
     const QString path = caminhoEnviosPendentes();
-    if (envios.isEmpty()) {
+    if (state.envios.isEmpty() && state.pedidos.isEmpty()) {
         if (QFileInfo::exists(path) && !QFile::remove(path)) {
             throw std::runtime_error(("could not delete " + path).toStdString());
         }
         return;
     }
     QJsonArray linhas;
-    for (const PendingPhotoPairing &envio : envios) {
-        linhas.append(QJsonObject{{QStringLiteral("linha"), envio.linha},
-                                  {QStringLiteral("pedido"), envio.pedido},
-                                  {QStringLiteral("item"), envio.item}});
+    for (const PendingPhotoPairing &envio : state.envios) {
+        QJsonObject linha{{QStringLiteral("linha"), envio.linha},
+                          {QStringLiteral("pedido"), envio.pedido},
+                          {QStringLiteral("item"), envio.item}};
+        if (envio.dono) {
+            escreverDono(linha, *envio.dono);
+        }
+        linhas.append(linha);
     }
-    escreverArquivoPendente(path,
-                            QJsonDocument(QJsonObject{{QStringLiteral("linhas"), linhas}}).toJson(QJsonDocument::Compact));
+    QJsonArray pedidos;
+    for (const PendingPhotoOrder &pedido : state.pedidos) {
+        QJsonArray enviadas;
+        for (const SentOrderLine &enviada : pedido.enviadas) {
+            QJsonObject linha{{QStringLiteral("linha"), enviada.lineId}};
+            if (enviada.serverItemId) {
+                linha.insert(QStringLiteral("item"), *enviada.serverItemId);
+            }
+            enviadas.append(linha);
+        }
+        QJsonObject entrada{{QStringLiteral("pedido"), pedido.pedido}, {QStringLiteral("enviadas"), enviadas}};
+        escreverDono(entrada, pedido.dono);
+        pedidos.append(entrada);
+    }
+    escreverArquivoPendente(path, QJsonDocument(QJsonObject{{QStringLiteral("linhas"), linhas},
+                                                            {QStringLiteral("pedidos"), pedidos}})
+                                      .toJson(QJsonDocument::Compact));
 }
 
 // A write that fails keeps the pairing in memory for this run.
-void gravarEnviosPendentesSemFalhar(const QList<PendingPhotoPairing> &envios) {
+void gravarEnviosPendentesSemFalhar(const PendingLinePhotosState &state) {
     try {
-        gravarEnviosPendentes(envios);
+        gravarEnviosPendentes(state);
     } catch (...) {
         logPendingPhotos(QStringLiteral("envios"), describeException(std::current_exception()));
     }
 }
 
-// The stored pairings; a file that cannot be read is moved aside, never
-// overwritten, and reads as none.
-QList<PendingPhotoPairing> lerEnviosPendentes() {
+struct PendingPhotoQueue {
+    QList<PendingPhotoPairing> envios;
+    QList<PendingPhotoOrder> pedidos;
+};
+
+// The stored queue; a file that cannot be read is moved aside, never
+// overwritten, and reads as empty. A line whose item is not known counts only
+// with its order's lines as sent.
+PendingPhotoQueue lerEnviosPendentes() {
     const QString path = caminhoEnviosPendentes();
     QFile file(path);
     if (!file.exists()) {
         return {};
     }
-    QList<PendingPhotoPairing> envios;
+    PendingPhotoQueue fila;
     bool legivel = false;
     if (file.open(QIODevice::ReadOnly)) {
         QJsonParseError error{};
@@ -168,13 +220,34 @@ QList<PendingPhotoPairing> lerEnviosPendentes() {
         if (error.error == QJsonParseError::NoError && document.isObject() &&
             document.object().value(QStringLiteral("linhas")).isArray()) {
             legivel = true;
+            QSet<qint64> aguardandoItens;
+            for (const QJsonObject &entrada : jsonObjects(document.object().value(QStringLiteral("pedidos")))) {
+                const std::optional<qint64> pedido = jsonInteger(entrada.value(QStringLiteral("pedido")));
+                const std::optional<ItemPedidoImagemDono> dono = lerDono(entrada);
+                if (!pedido || *pedido < 1 || !dono) {
+                    continue;
+                }
+                PendingPhotoOrder lido{*pedido, *dono, {}};
+                for (const QJsonObject &linha : jsonObjects(entrada.value(QStringLiteral("enviadas")))) {
+                    const std::optional<qint64> item = jsonInteger(linha.value(QStringLiteral("item")));
+                    lido.enviadas.append({linha.value(QStringLiteral("linha")).toString(),
+                                          item && *item > 0 ? item : std::nullopt});
+                }
+                aguardandoItens.insert(lido.pedido);
+                fila.pedidos.append(std::move(lido));
+            }
             for (const QJsonObject &linha : jsonObjects(document.object().value(QStringLiteral("linhas")))) {
                 const QString chave = linha.value(QStringLiteral("linha")).toString();
                 const std::optional<qint64> pedido = jsonInteger(linha.value(QStringLiteral("pedido")));
                 const std::optional<qint64> item = jsonInteger(linha.value(QStringLiteral("item")));
-                if (ItemPedidoImagensPendentes::chaveValida(chave) && pedido && item && *item > 0) {
-                    envios.append({chave, *pedido, *item});
+                if (!ItemPedidoImagensPendentes::chaveValida(chave) || !pedido || !item || *item < 0) {
+                    continue;
                 }
+                const std::optional<ItemPedidoImagemDono> dono = lerDono(linha);
+                if (*item == 0 && (!dono || !aguardandoItens.contains(*pedido))) {
+                    continue;
+                }
+                fila.envios.append({chave, *pedido, *item, dono});
             }
         }
     }
@@ -184,14 +257,40 @@ QList<PendingPhotoPairing> lerEnviosPendentes() {
         QFile::rename(path, aside);
         logPendingPhotos(QStringLiteral("restaurarDoDisco"), QStringLiteral("unreadable uploads kept aside as ") + aside);
     }
-    return envios;
+    return fila;
+}
+
+// Orders whose waiting lines are all gone need no items any more.
+void esquecerPedidosSemLinhas(PendingLinePhotosState &state) {
+    state.pedidos.removeIf([&state](const PendingPhotoOrder &pedido) {
+        return std::none_of(state.envios.cbegin(), state.envios.cend(), [&pedido](const PendingPhotoPairing &envio) {
+            return envio.pedido == pedido.pedido && envio.item == 0;
+        });
+    });
 }
 
 bool removerPareamentos(PendingLinePhotosState &state, const QString &chave) {
-    return state.envios.removeIf([&chave](const PendingPhotoPairing &envio) { return envio.linha == chave; }) > 0;
+    const bool removidos =
+        state.envios.removeIf([&chave](const PendingPhotoPairing &envio) { return envio.linha == chave; }) > 0;
+    if (removidos) {
+        esquecerPedidosSemLinhas(state);
+    }
+    return removidos;
 }
 
 }  // namespace
+
+ItemPedidoImagemDono ItemPedidoImagemDono::atual() {
+    ItemPedidoImagemDono dono;
+    try {
+        dono.codigoCliente = AuthPreferences::trimmedCodigoCliente().value_or(QString());
+        const std::optional<qint64> user = AuthPreferences::getUserId();
+        dono.usuario = user ? QString::number(*user) : QString();
+    } catch (...) {
+        logPendingPhotos(QStringLiteral("dono"), describeException(std::current_exception()));
+    }
+    return dono;
+}
 
 bool ItemPedidoImagensOffline::temAlguma() const {
     return pendingPhotoFileExists(caminhoPainel) || pendingPhotoFileExists(caminhoPlataforma);
@@ -287,7 +386,7 @@ QCoro::Task<std::optional<ItemPedidoImagensOffline>> ItemPedidoImagensPendentes:
         apagarArquivoPendente(removida->caminhoPlataforma);
     }
     if (removerPareamentos(state, chaveLinha)) {
-        gravarEnviosPendentesSemFalhar(state.envios);
+        gravarEnviosPendentesSemFalhar(state);
     }
     co_return removida;
 }
@@ -335,17 +434,75 @@ QCoro::Task<> ItemPedidoImagensPendentes::restaurarDoDisco() {
     }
     state.porLinha = std::move(restaurado);
 
-    // Pairings whose photos are all gone have nothing left to send.
-    const QList<PendingPhotoPairing> lidos = lerEnviosPendentes();
+    // Lines whose photos are all gone have nothing left to send.
+    const PendingPhotoQueue lida = lerEnviosPendentes();
     QList<PendingPhotoPairing> vivos;
-    for (const PendingPhotoPairing &envio : lidos) {
+    for (const PendingPhotoPairing &envio : lida.envios) {
         if (state.porLinha.contains(envio.linha)) {
             vivos.append(envio);
         }
     }
     state.envios = vivos;
-    if (vivos.size() != lidos.size()) {
-        gravarEnviosPendentesSemFalhar(vivos);
+    state.pedidos = lida.pedidos;
+    esquecerPedidosSemLinhas(state);
+    if (vivos.size() != lida.envios.size() || state.pedidos.size() != lida.pedidos.size()) {
+        gravarEnviosPendentesSemFalhar(state);
+    }
+}
+
+QCoro::Task<> ItemPedidoImagensPendentes::registrarPedidoGravado(qint64 pedido, QList<SentOrderLine> enviadas,
+                                                                 QStringList comFotos, QList<InsertedOrderItem> itens,
+                                                                 ItemPedidoImagemDono dono) {
+    co_await restaurarDoDisco();
+    if (pedido < 1 && itens.isEmpty()) {
+        logPendingPhotos(QStringLiteral("registrarPedidoGravado"), QStringLiteral("order without number nor items"));
+        co_return;
+    }
+    PendingLinePhotosState &state = pendingPhotosState();
+    QHash<QString, qint64> itemDaLinha;
+    if (!itens.isEmpty()) {
+        const StoredItemPairing pairing = pairSentLinesWithStoredItems(enviadas, itens);
+        for (qsizetype i = 0; i < pairing.lineIds.size(); ++i) {
+            if (pairing.items.at(i).id > 0) {
+                itemDaLinha.insert(pairing.lineIds.at(i), pairing.items.at(i).id);
+            }
+        }
+    }
+    bool mudou = false;
+    bool aguardando = false;
+    for (const QString &chave : comFotos) {
+        if (!chaveValida(chave)) {
+            continue;
+        }
+        const std::optional<qint64> item =
+            itemDaLinha.contains(chave) ? std::optional<qint64>(itemDaLinha.value(chave)) : std::nullopt;
+        if (!itens.isEmpty() && !item) {
+            continue;  // the order's items are known and none is this line's
+        }
+        auto existente = std::find_if(state.envios.begin(), state.envios.end(), [&](const PendingPhotoPairing &e) {
+            return e.linha == chave && e.pedido == pedido;
+        });
+        if (existente != state.envios.end()) {
+            if (item && existente->item != *item) {
+                existente->item = *item;
+                mudou = true;
+            }
+            aguardando = aguardando || existente->item == 0;
+            continue;
+        }
+        removerPareamentos(state, chave);
+        state.envios.append({chave, pedido, item.value_or(0), dono});
+        aguardando = aguardando || !item;
+        mudou = true;
+    }
+    const bool conhecido = std::any_of(state.pedidos.cbegin(), state.pedidos.cend(),
+                                       [pedido](const PendingPhotoOrder &p) { return p.pedido == pedido; });
+    if (aguardando && !conhecido) {
+        state.pedidos.append({pedido, dono, enviadas});
+        mudou = true;
+    }
+    if (mudou) {
+        gravarEnviosPendentes(state);
     }
 }
 
@@ -354,6 +511,7 @@ QCoro::Task<> ItemPedidoImagensPendentes::registrarPedidoSalvo(qint64 pedido, QL
     co_await restaurarDoDisco();
     sortInsertedOrderItems(itens);
     PendingLinePhotosState &state = pendingPhotosState();
+    const ItemPedidoImagemDono dono = ItemPedidoImagemDono::atual();
     const qsizetype pares = std::min(itens.size(), chavesLinhas.size());
     for (qsizetype i = 0; i < pares; ++i) {
         const QString &chave = chavesLinhas.at(i);
@@ -361,24 +519,107 @@ QCoro::Task<> ItemPedidoImagensPendentes::registrarPedidoSalvo(qint64 pedido, QL
             continue;
         }
         removerPareamentos(state, chave);
-        state.envios.append({chave, pedido, itens.at(i).id});
+        state.envios.append({chave, pedido, itens.at(i).id, dono});
     }
-    gravarEnviosPendentes(state.envios);
+    gravarEnviosPendentes(state);
+}
+
+QList<qint64> ItemPedidoImagensPendentes::pedidosSemItens(const QString &codigoCliente) {
+    QList<qint64> pedidos;
+    for (const PendingPhotoOrder &pedido : pendingPhotosState().pedidos) {
+        if (pedido.dono.codigoCliente == codigoCliente.trimmed() && !pedidos.contains(pedido.pedido)) {
+            pedidos.append(pedido.pedido);
+        }
+    }
+    return pedidos;
+}
+
+bool ItemPedidoImagensPendentes::aguardaItens(qint64 pedido) {
+    const QList<PendingPhotoOrder> &pedidos = pendingPhotosState().pedidos;
+    return std::any_of(pedidos.cbegin(), pedidos.cend(), [pedido](const PendingPhotoOrder &p) { return p.pedido == pedido; });
+}
+
+QCoro::Task<> ItemPedidoImagensPendentes::resolverItens(qint64 pedido, QList<InsertedOrderItem> itens) {
+    if (itens.isEmpty()) {
+        co_return;
+    }
+    co_await restaurarDoDisco();
+    PendingLinePhotosState &state = pendingPhotosState();
+    const auto entrada = std::find_if(state.pedidos.cbegin(), state.pedidos.cend(),
+                                      [pedido](const PendingPhotoOrder &p) { return p.pedido == pedido; });
+    if (entrada == state.pedidos.cend()) {
+        co_return;
+    }
+    const StoredItemPairing pairing = pairSentLinesWithStoredItems(entrada->enviadas, std::move(itens));
+    QHash<QString, qint64> itemDaLinha;
+    for (qsizetype i = 0; i < pairing.lineIds.size(); ++i) {
+        itemDaLinha.insert(pairing.lineIds.at(i), pairing.items.at(i).id);
+    }
+    QStringList semItem;
+    for (PendingPhotoPairing &envio : state.envios) {
+        if (envio.pedido != pedido || envio.item != 0) {
+            continue;
+        }
+        const qint64 item = itemDaLinha.value(envio.linha, 0);
+        if (item > 0) {
+            envio.item = item;
+        } else {
+            semItem.append(envio.linha);
+        }
+    }
+    state.envios.removeIf([pedido, &semItem](const PendingPhotoPairing &envio) {
+        return envio.pedido == pedido && envio.item == 0 && semItem.contains(envio.linha);
+    });
+    if (!semItem.isEmpty()) {
+        logPendingPhotos(QStringLiteral("resolverItens"),
+                         QStringLiteral("%1 line(s) of order %2 have no stored item").arg(semItem.size()).arg(pedido));
+    }
+    esquecerPedidosSemLinhas(state);
+    gravarEnviosPendentesSemFalhar(state);
+}
+
+QCoro::Task<> ItemPedidoImagensPendentes::atribuirDono(QString chaveLinha, ItemPedidoImagemDono dono) {
+    PendingLinePhotosState &state = pendingPhotosState();
+    bool mudou = false;
+    for (PendingPhotoPairing &envio : state.envios) {
+        if (envio.linha == chaveLinha && !envio.dono) {
+            envio.dono = dono;
+            mudou = true;
+        }
+    }
+    if (mudou) {
+        gravarEnviosPendentesSemFalhar(state);
+    }
+    co_return;
+}
+
+QCoro::Task<> ItemPedidoImagensPendentes::esquecerSemFotos(QStringList chavesLinhas) {
+    co_await restaurarDoDisco();
+    PendingLinePhotosState &state = pendingPhotosState();
+    bool mudou = false;
+    for (const QString &chave : chavesLinhas) {
+        if (!temImagens(chave) && removerPareamentos(state, chave)) {
+            mudou = true;
+        }
+    }
+    if (mudou) {
+        gravarEnviosPendentesSemFalhar(state);
+    }
 }
 
 QList<ItemPedidoImagemEnvio> ItemPedidoImagensPendentes::enviosPendentes(std::optional<qint64> pedido) {
     QList<ItemPedidoImagemEnvio> envios;
     const PendingLinePhotosState &state = pendingPhotosState();
     for (const PendingPhotoPairing &par : state.envios) {
-        if (pedido && par.pedido != *pedido) {
+        if ((pedido && par.pedido != *pedido) || par.item <= 0) {
             continue;
         }
         const ItemPedidoImagensOffline entrada = state.porLinha.value(par.linha);
         if (pendingPhotoFileExists(entrada.caminhoPainel)) {
-            envios.append({par.linha, par.pedido, par.item, kTipoPainel, *entrada.caminhoPainel});
+            envios.append({par.linha, par.pedido, par.item, kTipoPainel, *entrada.caminhoPainel, par.dono});
         }
         if (pendingPhotoFileExists(entrada.caminhoPlataforma)) {
-            envios.append({par.linha, par.pedido, par.item, kTipoPlataforma, *entrada.caminhoPlataforma});
+            envios.append({par.linha, par.pedido, par.item, kTipoPlataforma, *entrada.caminhoPlataforma, par.dono});
         }
     }
     return envios;
@@ -410,7 +651,7 @@ QCoro::Task<> ItemPedidoImagensPendentes::confirmarEnvio(ItemPedidoImagemEnvio e
     if (!entrada.temAlguma()) {
         state.porLinha.erase(found);
         if (removerPareamentos(state, envio.chaveLinha)) {
-            gravarEnviosPendentesSemFalhar(state.envios);
+            gravarEnviosPendentesSemFalhar(state);
         }
     }
 }

@@ -27,6 +27,19 @@ struct ItemPedidoImagensOffline {
     bool operator==(const ItemPedidoImagensOffline &other) const = default;
 };
 
+// Whose saved order a queued photo belongs to: the tenant (client code) and
+// the user signed in when the order was stored. A photo goes up only under its
+// own tenant's login.
+struct ItemPedidoImagemDono {
+    QString codigoCliente;  // trimmed; empty without a unit
+    QString usuario;        // the user's id as text; empty without a login
+
+    // The tenant and user signed in now.
+    static ItemPedidoImagemDono atual();
+
+    bool operator==(const ItemPedidoImagemDono &other) const = default;
+};
+
 // One photo of a saved order waiting for its upload to the stored item.
 struct ItemPedidoImagemEnvio {
     QString chaveLinha;
@@ -34,6 +47,8 @@ struct ItemPedidoImagemEnvio {
     qint64 itemId = 0;  // the stored item the photo belongs to
     QString tipo;       // "painel_balanca" or "plataforma_pesagem"
     QString caminho;
+    // None for an entry written before entries carried their owner.
+    std::optional<ItemPedidoImagemDono> dono;
 
     // "painel_" or "plataforma_", the item id and ".jpg".
     QString nomeArquivo() const;
@@ -48,10 +63,13 @@ struct ItemPedidoImagemEnvio {
 // only line keys in UUID form are accepted, so a key never names a path
 // outside the folder.
 //
-// Once an order is saved, registrarPedidoSalvo stores beside the files which
-// stored item each line became, so every photo becomes an upload entry
-// (order, item, kind, file) that survives restarts until confirmarEnvio. Such
-// a line is no longer an orphan of the drafts: removerForaDasLinhas leaves it.
+// As soon as an order is stored, registrarPedidoGravado writes beside the
+// files its number, its owner and its lines as they were sent; which stored
+// item each line became is written then when the answer told it, or later
+// (resolverItens) when the items are read back, at the upload at the latest.
+// Every photo of such a line is an upload entry (order, item, kind, file, owner)
+// that survives restarts until confirmarEnvio. Such a line is no longer an
+// orphan of the drafts: removerForaDasLinhas leaves it.
 class ItemPedidoImagensPendentes {
 public:
     static inline const QString kPastaNome = QStringLiteral("item_pedido_imagens_offline");
@@ -84,15 +102,42 @@ public:
     // Rebuilds the index from the folder, once per process (also when it failed).
     static QCoro::Task<> restaurarDoDisco();
 
-    // Notes that an order was saved: its stored items, in line order, are
-    // paired one by one with the line keys in the order the lines were sent.
-    // The pairing is written beside the files.
+    // Notes that an order was stored, before anything else happens to its
+    // lines: the lines of `comFotos` (photos taken, or being taken) wait for
+    // their upload as the owner's. `enviadas` are all the order's lines as
+    // they were sent, in order; with the stored items (the submission's
+    // answer) the lines are paired now (pairSentLinesWithStoredItems), else
+    // the order waits for them. A line noted before keeps its entry. Written
+    // beside the files before it returns; a write error propagates and the
+    // entries stay for this run. An order without a number and without items
+    // cannot be paired ever and is not noted.
+    static QCoro::Task<> registrarPedidoGravado(qint64 pedido, QList<SentOrderLine> enviadas, QStringList comFotos,
+                                                QList<InsertedOrderItem> itens, ItemPedidoImagemDono dono);
+    // Notes that an order was saved with its items known: they are paired, in
+    // line order, one by one with the line keys in the order the lines were
+    // sent; the owner is the one signed in now. Written beside the files.
     static QCoro::Task<> registrarPedidoSalvo(qint64 pedido, QList<InsertedOrderItem> itens,
                                               QStringList chavesLinhas);
-    // The photos of saved orders whose files exist, by pairing order (panel
-    // before platform); of one order only when one is given.
+    // The orders of this tenant whose items are not known yet.
+    static QList<qint64> pedidosSemItens(const QString &codigoCliente);
+    // Whether the order has lines waiting for its items.
+    static bool aguardaItens(qint64 pedido);
+    // The order's items read back: its waiting lines are paired with them; a
+    // line left without an item has nothing to go to and leaves the queue.
+    // Nothing happens for an empty list.
+    static QCoro::Task<> resolverItens(qint64 pedido, QList<InsertedOrderItem> itens);
+    // The line's entries written without an owner are this owner's (the
+    // order and item they name were found under this owner's tenant).
+    static QCoro::Task<> atribuirDono(QString chaveLinha, ItemPedidoImagemDono dono);
+    // Lines of a stored order whose captures ended without any photo: their
+    // entries go, there is nothing to send.
+    static QCoro::Task<> esquecerSemFotos(QStringList chavesLinhas);
+    // The photos of saved orders whose files exist and whose item is known,
+    // by pairing order (panel before platform); of one order only when one is
+    // given. Every owner's.
     static QList<ItemPedidoImagemEnvio> enviosPendentes(std::optional<qint64> pedido = std::nullopt);
-    // Whether the line belongs to a saved order whose photos are not all sent.
+    // Whether the line belongs to a saved order whose photos are not all sent
+    // (its item known or not).
     static bool aguardaEnvio(const QString &chaveLinha);
     // The upload of one photo succeeded: its file is deleted; a line with no
     // photo left leaves the index and the pairing.

@@ -428,7 +428,7 @@ TEST_F(AppShellTest, DrawerHeaderShowsTheUserTheUnitAndTheTenant) {
     QWidget *drawer = shell()->drawerPanel();
     EXPECT_EQ(drawer->findChild<QLabel *>(u"drawerUserName"_s)->text(), u"Ana Souza"_s);
     EXPECT_EQ(drawer->findChild<QLabel *>(u"drawerUserProfile"_s)->text(), u"Perfil: gerente"_s);
-    EXPECT_EQ(drawer->findChild<UnidadeAtualSelector *>()->shownName(), u"Filial — Filial Centro"_s);
+    EXPECT_EQ(drawer->findChild<UnidadeAtualSelector *>()->shownName(), u"Filial Centro"_s);
     auto *chip = drawer->findChild<QLabel *>(u"tenantChipLabel"_s);
     ASSERT_NE(chip, nullptr);
     EXPECT_EQ(chip->text(), u"QV-1005"_s);

@@ -107,6 +107,13 @@ protected:
     }
 
     int refreshes() { return appDataRefreshProvider(AppScope::root()).state(); }
+    int unitReads() const { return service.count(u"GET"_s, u"/api/org/unidades"_s); }
+
+    // The next login on this computer: a new session with its own controller.
+    void newLogin() {
+        window.reset();
+        AppScope::root().beginSession();
+    }
 
     FakeReply answer = FakeReply::json(switchAnswer());
     std::unique_ptr<QWidget> window;
@@ -120,9 +127,28 @@ TEST_F(UnidadeAtualSelectorTest, ChipLabelsFollowTheKindOfUnit) {
     OrganizacaoContexto c = OrganizacaoContexto::fromJson(parsedJson(kSelectorUnits));
     EXPECT_EQ(UnidadeAtualSelector::chipLabel(c), u"Matriz Centro"_s);
     c.unidadeAtual = c.unidades.at(1);
-    EXPECT_EQ(UnidadeAtualSelector::chipLabel(c), u"Filial — Filial Norte"_s);
+    EXPECT_EQ(UnidadeAtualSelector::chipLabel(c), u"Filial Norte"_s) << "the kind is not said twice";
+    c.unidadeAtual.nomeUnidade = u"Sumaré"_s;
+    EXPECT_EQ(UnidadeAtualSelector::chipLabel(c), u"Filial — Sumaré"_s);
     c.modoConsolidado = true;
     EXPECT_EQ(UnidadeAtualSelector::chipLabel(c), u"Visão consolidada"_s);
+
+    // The kind leads a name only when the name does not begin with it as a word.
+    const struct {
+        const char *tipo;
+        const char *nome;
+        const char *label;
+    } cases[] = {
+        {"FILIAL", "Filial Sumare", "Filial Sumare"}, {"FILIAL", "filial-norte", "filial-norte"},
+        {"FILIAL", "Sumare", "Filial Sumare"},        {"FILIAL", "Filiais Unidas", "Filial Filiais Unidas"},
+        {"MATRIZ", "Matriz", "Matriz"},               {"MATRIZ", "Sede Campinas", "Matriz Sede Campinas"},
+    };
+    for (const auto &u : cases) {
+        OrganizacaoUnidade unidade;
+        unidade.tipoUnidade = QString::fromLatin1(u.tipo);
+        unidade.nomeUnidade = QString::fromUtf8(u.nome);
+        EXPECT_EQ(UnidadeAtualSelector::unitLabel(unidade, u" "_s), QString::fromUtf8(u.label)) << u.nome;
+    }
 }
 
 TEST_F(UnidadeAtualSelectorTest, StartsFromTheStoredContextAndTakesTheServicesOne) {
@@ -155,6 +181,8 @@ TEST_F(UnidadeAtualSelectorTest, TheChipShowsOnlyWhenThereIsAChoiceTheUserMayMak
     // One unit and no consolidated view: nothing to choose, no space taken.
     service.on(u"GET"_s, u"/api/org/unidades"_s, FakeReply::json(parsedJson(R"({
         "unidades": [{"tenant_id": 5, "tipo_unidade": "MATRIZ", "nome_unidade": "Matriz Centro"}]})")));
+    newLogin();
+    permissionServiceProvider().setFromLogin(true, {}, true, u"master"_s);
     build();
     EXPECT_FALSE(selector->showsChip());
     EXPECT_FALSE(selector->isVisibleTo(window.get()));
@@ -168,6 +196,7 @@ TEST_F(UnidadeAtualSelectorTest, TheChipShowsOnlyWhenThereIsAChoiceTheUserMayMak
 
     // Two units, but the user may not change unit.
     service.on(u"GET"_s, u"/api/org/unidades"_s, FakeReply::json(parsedJson(kSelectorUnits)));
+    newLogin();
     permissionServiceProvider().setFromLogin(false, {u"nav.pedidos"_s}, true, u"gerente"_s);
     build();
     EXPECT_FALSE(selector->showsChip());
@@ -212,18 +241,19 @@ TEST_F(UnidadeAtualSelectorTest, ASwitchMovesSessionContextAndScreensToTheUnitOn
     QuarvDialogRoute *menu = waitForRoute(UnidadeAtualSelector::kSelecionarUnidade);
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(routeShows(menu, u"A unidade selecionada é o contexto operacional."_s));
-    EXPECT_NE(findButton(menu, u"✓ Matriz — Matriz Centro"_s), nullptr);
+    EXPECT_NE(findButton(menu, u"✓ Matriz Centro"_s), nullptr);
     EXPECT_NE(findButton(menu, u"Visão consolidada (somente leitura)"_s), nullptr);
-    click(findButton(menu, u"Filial — Filial Norte"_s));
+    click(findButton(menu, u"Filial Norte"_s));
     QuarvDialogRoute *question = waitForRoute(UnidadeAtualSelector::kAlterarUnidade);
     ASSERT_NE(question, nullptr);
-    EXPECT_TRUE(routeShows(question, u"Você passará a operar em Filial Filial Norte.\n\nEstoque, pedidos, caixa e "
+    EXPECT_TRUE(routeShows(question, u"Você passará a operar em Filial Norte.\n\nEstoque, pedidos, caixa e "
                                      u"demais operações serão referentes somente a esta unidade."_s));
     click(findButton(question, u"Entrar na unidade"_s));
 
     QuarvDialogRoute *done = waitForRoute(u"Unidade alterada"_s);
     ASSERT_NE(done, nullptr);
-    EXPECT_TRUE(routeShows(done, u"Agora você opera em Filial Filial Norte."_s));
+    EXPECT_TRUE(routeShows(done, u"Agora você opera em Filial Norte."_s));
+    EXPECT_FALSE(routeShows(done, u"Filial Filial"_s));
     EXPECT_EQ(service.lastRequest(u"POST"_s, u"/api/org/switch-unidade"_s).json()[u"tenant_id"_s], QJsonValue(12));
     EXPECT_EQ(AuthPreferences::getSessionToken(), u"TOKEN-B"_s);
     EXPECT_EQ(AuthPreferences::getApiKey(), u"KEY-B"_s);
@@ -236,7 +266,7 @@ TEST_F(UnidadeAtualSelectorTest, ASwitchMovesSessionContextAndScreensToTheUnitOn
     EXPECT_FALSE(AppScope::root().get<UnidadeOperacionalConfirmations>().confirmedFilialTids.contains(12));
     EXPECT_EQ(AppScope::root().get<SelectorUnitCache>().rows, 0) << "the unit's caches went with the session";
     EXPECT_TRUE(permissionServiceProvider().fullAccess()) << "the login's rights stay";
-    EXPECT_EQ(selector->shownName(), u"Filial — Filial Norte"_s);
+    EXPECT_EQ(selector->shownName(), u"Filial Norte"_s);
     EXPECT_FALSE(selector->isSwitching());
     click(findButton(done, u"OK"_s));
 }
@@ -246,7 +276,7 @@ TEST_F(UnidadeAtualSelectorTest, ARefusedSwitchShowsItsReasonAndLeavesEverything
     build();
     const std::optional<OrganizacaoContexto> before = OrganizacaoUnidadePreferences::load();
     AppScope::root().get<SelectorUnitCache>().rows = 3;
-    pick(u"Filial — Filial Norte"_s);
+    pick(u"Filial Norte"_s);
     confirm(u"Entrar na unidade"_s);
     QuarvDialogRoute *failed = waitForRoute(UnidadeAtualSelector::kErroTitulo);
     ASSERT_NE(failed, nullptr);
@@ -269,7 +299,7 @@ TEST_F(UnidadeAtualSelectorTest, AnOperationUnderWayIsFinishedOrDiscardedBeforeT
     AppScope::root().overrideInstance<OperacaoEmCurso>(operacao);
     build();
 
-    pick(u"Filial — Filial Norte"_s);
+    pick(u"Filial Norte"_s);
     confirm(u"Entrar na unidade"_s);
     QuarvDialogRoute *ask = waitForRoute(UnidadeAtualSelector::kOperacaoEmAndamento);
     ASSERT_NE(ask, nullptr);
@@ -280,7 +310,7 @@ TEST_F(UnidadeAtualSelectorTest, AnOperationUnderWayIsFinishedOrDiscardedBeforeT
 
     // Discarded, but the service refuses: the operation stays as it was.
     answer = FakeReply::json(QJsonObject{{u"message"_s, u"Indisponível"_s}}, 503);
-    pick(u"Filial — Filial Norte"_s);
+    pick(u"Filial Norte"_s);
     confirm(u"Entrar na unidade"_s);
     click(findButton(waitForRoute(UnidadeAtualSelector::kOperacaoEmAndamento), u"Descartar e trocar"_s));
     QuarvDialogRoute *failed = waitForRoute(UnidadeAtualSelector::kErroTitulo);
@@ -289,7 +319,7 @@ TEST_F(UnidadeAtualSelectorTest, AnOperationUnderWayIsFinishedOrDiscardedBeforeT
     click(findButton(failed, u"Fechar"_s));
 
     answer = FakeReply::json(switchAnswer());
-    pick(u"Filial — Filial Norte"_s);
+    pick(u"Filial Norte"_s);
     confirm(u"Entrar na unidade"_s);
     click(findButton(waitForRoute(UnidadeAtualSelector::kOperacaoEmAndamento), u"Descartar e trocar"_s));
     ASSERT_NE(waitForRoute(u"Unidade alterada"_s), nullptr);
@@ -324,7 +354,7 @@ TEST_F(UnidadeAtualSelectorTest, TheConsolidatedViewKeepsTheClientCodeAndWarnsIt
     QuarvDialogRoute *menu = waitForRoute(UnidadeAtualSelector::kSelecionarUnidade);
     ASSERT_NE(menu, nullptr);
     EXPECT_NE(findButton(menu, u"✓ Visão consolidada (somente leitura)"_s), nullptr);
-    EXPECT_NE(findButton(menu, u"Matriz — Matriz Centro"_s), nullptr);
+    EXPECT_NE(findButton(menu, u"Matriz Centro"_s), nullptr);
     EXPECT_EQ(findButton(menu, u"✓ Matriz"_s), nullptr);
 }
 
@@ -345,4 +375,67 @@ TEST_F(UnidadeAtualSelectorTest, TheGuardOpensTheMenuAndANarrowWindowGetsTheShor
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(routeShows(menu, u"Estoque, pedidos e caixa desta unidade — sem misturar."_s));
     click(findButton(menu, u"Cancelar"_s));
+}
+
+TEST_F(UnidadeAtualSelectorTest, ASwitchGrantedAfterItsSelectorClosedStillMovesTheSession) {
+    auto operacao = std::make_shared<FakeOperacao>();
+    operacao->lines = 1;
+    AppScope::root().overrideInstance<OperacaoEmCurso>(operacao);
+    build();
+    pick(u"Filial Norte"_s);
+    confirm(u"Entrar na unidade"_s);
+    service.hold(u"/api/org/switch-unidade"_s);
+    click(findButton(waitForRoute(UnidadeAtualSelector::kOperacaoEmAndamento), u"Descartar e trocar"_s));
+    ASSERT_TRUE(waitUntil([this] { return service.heldCount(u"/api/org/switch-unidade"_s) == 1; }));
+
+    // The drawer holding the selector closes while the service answers.
+    window.reset();
+    ASSERT_FALSE(selector);
+    service.release(u"/api/org/switch-unidade"_s);
+    ASSERT_TRUE(waitUntil([] { return AuthPreferences::getSessionToken() == u"TOKEN-B"_s; }));
+    EXPECT_EQ(AuthPreferences::getApiKey(), u"KEY-B"_s);
+    EXPECT_EQ(AuthPreferences::getCodigoCliente(), u"1012"_s);
+    EXPECT_EQ(OrganizacaoUnidadePreferences::unidadeAtualTenantId(), 12);
+    const std::optional<OrganizacaoContexto> now = AppScope::root().get<OrganizacaoContextoController>().state();
+    ASSERT_TRUE(now);
+    EXPECT_EQ(now->unidadeAtual.nomeUnidade, u"Filial Norte"_s);
+    EXPECT_EQ(refreshes(), 1);
+    ASSERT_EQ(hosted.size(), 1) << "the host still rebuilds for the new unit";
+    ASSERT_EQ(operacao->keptFor.size(), 1);
+    EXPECT_EQ(operacao->keptFor.first().tenantId, 5);
+    pumpEvents();
+    EXPECT_TRUE(visibleRoutes().isEmpty()) << "nobody is left to tell";
+}
+
+TEST_F(UnidadeAtualSelectorTest, TheUnitsAreReadOncePerSessionAndOnceAfterASwitch) {
+    service.on(u"GET"_s, u"/api/org/unidades"_s, [](const RecordedRequest &request) {
+        QJsonObject units = parsedJson(kSelectorUnits);
+        if (request.header("Authorization") == "Bearer TOKEN-B") {
+            units[u"unidade_atual"_s] = switchAnswer().value(u"unidade_atual"_s);
+        }
+        return FakeReply::json(units);
+    });
+    build();
+    build();
+    build();
+    EXPECT_EQ(unitReads(), 1) << "every selector of the session shares one read";
+
+    pick(u"Filial Norte"_s);
+    confirm(u"Entrar na unidade"_s);
+    QuarvDialogRoute *done = waitForRoute(u"Unidade alterada"_s);
+    ASSERT_NE(done, nullptr);
+    click(findButton(done, u"OK"_s));
+    // The window rebuilds its selectors for the new unit.
+    build();
+    build();
+    EXPECT_EQ(unitReads(), 2);
+    EXPECT_EQ(selector->shownName(), u"Filial Norte"_s);
+
+    // A read that fails is tried again by the next selector.
+    newLogin();
+    permissionServiceProvider().setFromLogin(true, {}, true, u"master"_s);
+    service.on(u"GET"_s, u"/api/org/unidades"_s, FakeReply::json(QJsonObject{}, 500));
+    build();
+    build();
+    EXPECT_EQ(unitReads(), 4);
 }

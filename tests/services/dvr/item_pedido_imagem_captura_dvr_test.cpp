@@ -22,7 +22,9 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QImage>
+#include <QDir>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
@@ -442,4 +444,58 @@ TEST_F(PhotoCaptureTest, AnEditedOrdersNewLineGetsItsPhotoOnItsNewItemOnly) {
     EXPECT_FALSE(Pending::temImagens(n));
     EXPECT_TRUE(Pending::temImagens(k));
     EXPECT_FALSE(Pending::aguardaEnvio(k));
+}
+
+TEST_F(PhotoCaptureTest, APhotoGoesUpOnlyUnderTheLoginOfTheTenantItWasStoredFor) {
+    const QByteArray photo = photoJpeg(64, 48);
+    runTask(Pending::salvar(a, photo, std::nullopt));
+    runTask(Pending::registrarPedidoGravado(77, {{a, std::nullopt}}, {a}, {{.id = 512, .ordemItem = 1}},
+                                            {QStringLiteral("1005"), QStringLiteral("7")}));
+    // Line b was queued by an earlier version, without its tenant: order 600, item 601.
+    runTask(Pending::salvar(b, photo, std::nullopt));
+    const QString list = QDir(Pending::pasta()).filePath(Pending::kArquivoEnvios);
+    QFile file(list);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QJsonObject queue = QJsonDocument::fromJson(file.readAll()).object();
+    file.close();
+    QJsonArray lines = queue.value("linhas").toArray();
+    lines.append(QJsonObject{{"linha", b}, {"pedido", 600}, {"item", 601}});
+    queue.insert("linhas", lines);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QJsonDocument(queue).toJson());
+    file.close();
+    const QString fileOfA = *Pending::obter(a)->caminhoPainel;
+    const QString fileOfB = *Pending::obter(b)->caminhoPainel;
+    // Order 600 of each tenant (the session token tells them apart): only
+    // tenant 1005's has item 601.
+    service.on(QStringLiteral("GET"), QStringLiteral("/api/orders/600/details"), [](const RecordedRequest &request) {
+        const qint64 item = request.header("Authorization") == "Bearer tok-1" ? 601 : 700;
+        return FakeReply::json(QJsonArray{QJsonObject{{"id", item}, {"ordem_item", 1}}});
+    });
+
+    // Tenant 1007 signs in on this computer: nothing of 1005 goes up, nothing is deleted.
+    restartState();
+    saveTestSession(QStringLiteral("tok-7"), QStringLiteral("1007"), QStringLiteral("key-7"));
+    runTask(capture().enviarFilaPendente(SalesLocalDataSource()));
+    EXPECT_TRUE(uploads().isEmpty());
+    EXPECT_EQ(service.requestsTo(QStringLiteral("GET"), QStringLiteral("/api/itens-pedido/512/imagens")).size(), 0)
+        << "the other tenant's item is not even looked at";
+    EXPECT_TRUE(QFileInfo::exists(fileOfA));
+    EXPECT_TRUE(QFileInfo::exists(fileOfB));
+    EXPECT_TRUE(Pending::aguardaEnvio(a));
+    EXPECT_TRUE(Pending::aguardaEnvio(b));
+
+    // Back under 1005 both go up, each once, under 1005's login.
+    restartState();
+    saveTestSession(QStringLiteral("tok-1"), QStringLiteral("1005"), QStringLiteral("key-9"));
+    service.clearLog();
+    runTask(capture().enviarFilaPendente(SalesLocalDataSource()));
+    runTask(capture().enviarFilaPendente(SalesLocalDataSource()));
+    EXPECT_EQ(uploads(), (QStringList{"/api/itens-pedido/512/imagem painel_balanca painel_512.jpg",
+                                      "/api/itens-pedido/601/imagem painel_balanca painel_601.jpg"}));
+    for (const RecordedRequest &request : service.requests()) {
+        EXPECT_EQ(request.header("Authorization"), "Bearer tok-1") << request.path.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(fileOfA));
+    EXPECT_FALSE(QFileInfo::exists(fileOfB));
 }

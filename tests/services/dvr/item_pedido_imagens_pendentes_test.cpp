@@ -153,10 +153,12 @@ TEST_F(PendingPhotos, SavedOrderPhotosAreUploadEntriesUntilConfirmedAcrossRestar
     // 20) is the first line's.
     runTask(PendingStore::registrarPedidoSalvo(1234, {{30, 2, std::nullopt}, {20, 1, std::nullopt}}, {a, b}));
 
+    // Signed in as nobody: the entries are of the empty owner.
+    const ItemPedidoImagemDono nobody;
     const QList<ItemPedidoImagemEnvio> expected{
-        {a, 1234, 20, QStringLiteral("painel_balanca"), painel(a)},
-        {a, 1234, 20, QStringLiteral("plataforma_pesagem"), plataforma(a)},
-        {b, 1234, 30, QStringLiteral("plataforma_pesagem"), plataforma(b)},
+        {a, 1234, 20, QStringLiteral("painel_balanca"), painel(a), nobody},
+        {a, 1234, 20, QStringLiteral("plataforma_pesagem"), plataforma(a), nobody},
+        {b, 1234, 30, QStringLiteral("plataforma_pesagem"), plataforma(b), nobody},
     };
     EXPECT_EQ(PendingStore::enviosPendentes(1234), expected);
     EXPECT_EQ(expected[0].nomeArquivo(), QStringLiteral("painel_20.jpg"));
@@ -192,6 +194,66 @@ TEST_F(PendingPhotos, AnUnreadableUploadListIsKeptAside) {
     runTask(PendingStore::registrarPedidoSalvo(7, {{70, 1, std::nullopt}}, {a}));
     EXPECT_EQ(PendingStore::enviosPendentes().size(), 1);
     EXPECT_EQ(QDir(folder()).entryList({QStringLiteral("envios_pendentes.json.ilegivel-*")}, QDir::Files).size(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PendingPhotos, AnOrderStoredBeforeItsItemsAreKnownKeepsItsPhotosAndItsOwner) {
+    runTask(PendingStore::salvar(a, QByteArray("PA"), QByteArray("QA")));
+    runTask(PendingStore::salvar(b, std::nullopt, QByteArray("QB")));
+    runTask(PendingStore::salvar(c, QByteArray("PC"), std::nullopt));  // a line of no stored order
+    const QString withoutPhoto = crypto::uuidV4();
+    const ItemPedidoImagemDono owner{QStringLiteral("1005"), QStringLiteral("7")};
+    runTask(PendingStore::registrarPedidoGravado(880, {{a, std::nullopt}, {withoutPhoto, std::nullopt}, {b, std::nullopt}},
+                                                 {a, b}, {}, owner));
+    EXPECT_TRUE(PendingStore::aguardaEnvio(a));
+    EXPECT_TRUE(PendingStore::aguardaItens(880));
+    EXPECT_TRUE(PendingStore::enviosPendentes().isEmpty()) << "nothing to send before the items are known";
+
+    // The draft is gone and the program starts again: the photos stay.
+    restart();
+    runTask(PendingStore::removerForaDasLinhas({}));
+    EXPECT_TRUE(QFileInfo::exists(painel(a)));
+    EXPECT_TRUE(QFileInfo::exists(plataforma(a)));
+    EXPECT_TRUE(QFileInfo::exists(plataforma(b)));
+    EXPECT_FALSE(QFileInfo::exists(painel(c)));
+    EXPECT_EQ(PendingStore::pedidosSemItens(QStringLiteral("1005")), QList<qint64>{880});
+    EXPECT_TRUE(PendingStore::pedidosSemItens(QStringLiteral("1007")).isEmpty());
+
+    // Read back in the service's order: the n-th line sent is the n-th item.
+    runTask(PendingStore::resolverItens(880, {{.id = 93, .ordemItem = 3}, {.id = 91, .ordemItem = 1},
+                                              {.id = 92, .ordemItem = 2}}));
+    restart();
+    EXPECT_FALSE(PendingStore::aguardaItens(880));
+    const QList<ItemPedidoImagemEnvio> expected{
+        {a, 880, 91, QStringLiteral("painel_balanca"), painel(a), owner},
+        {a, 880, 91, QStringLiteral("plataforma_pesagem"), plataforma(a), owner},
+        {b, 880, 93, QStringLiteral("plataforma_pesagem"), plataforma(b), owner},
+    };
+    EXPECT_EQ(PendingStore::enviosPendentes(), expected);
+
+    // Items given with the order pair at once; no line waits for them.
+    runTask(PendingStore::salvar(c, QByteArray("PC"), std::nullopt));
+    runTask(PendingStore::registrarPedidoGravado(881, {{c, std::nullopt}}, {c}, {{.id = 95, .ordemItem = 1}}, owner));
+    EXPECT_FALSE(PendingStore::aguardaItens(881));
+    EXPECT_EQ(PendingStore::enviosPendentes(881).size(), 1);
+}
+
+TEST_F(PendingPhotos, AnEntryWrittenWithoutItsOwnerHasNoneUntilOneIsGiven) {
+    runTask(PendingStore::salvar(a, QByteArray("PA"), std::nullopt));
+    pendingWriteFile(folder() + "/envios_pendentes.json",
+                     QStringLiteral(R"({"linhas":[{"linha":"%1","pedido":50,"item":500}]})").arg(a).toUtf8());
+    restart();
+    ASSERT_EQ(PendingStore::enviosPendentes().size(), 1);
+    EXPECT_EQ(PendingStore::enviosPendentes().first().dono, std::nullopt);
+    EXPECT_TRUE(PendingStore::pedidosSemItens(QString()).isEmpty());
+
+    const ItemPedidoImagemDono owner{QStringLiteral("1005"), QStringLiteral("7")};
+    runTask(PendingStore::atribuirDono(a, owner));
+    restart();
+    EXPECT_EQ(PendingStore::enviosPendentes().first().dono, owner);
 }
 
 }  // namespace

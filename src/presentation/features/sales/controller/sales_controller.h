@@ -26,6 +26,7 @@
 namespace qv {
 
 class AppScope;
+struct ItemPedidoImagemDono;
 
 // The optional parts of a new purchase line: the material's sale price, and
 // whether the line is photographed (pularCapturaDvr skips it: a line imported
@@ -234,8 +235,12 @@ private:
     void resetPurchaseFlow();
     void resetSaleFlow();
     void resetPartnerFlow();
-    void agendarEnvioImagensPosFinalizacao(QStringList lineIds, OrderSubmissionResult result);
-    QCoro::Task<> enviarImagensPendentesItens(QStringList lineIds, OrderSubmissionResult result);
+    // After a new order was stored: its photos completed, noted and uploaded.
+    void agendarEnvioImagensPosFinalizacao(QStringList lineIds, OrderSubmissionResult result,
+                                           ItemPedidoImagemDono owner);
+    // The lines with photos (taken, or being taken by this controller) of an
+    // order just stored, for the queue's note made before anything else.
+    QStringList linesWithPhotos(const QStringList &lineIds) const;
     void reloadInBackground();
 
     SalesLocalDataSource m_dataSource;
@@ -290,9 +295,16 @@ private:
     static QList<EditedLineRef> editedLineRefs(const QList<SaleLine> &lines);
     // After the update of an edited order: the photos of its lines that were
     // photographed in this edit go to their stored items.
-    void agendarEnvioImagensPedidoEditado(QList<EditedLineRef> lines, qint64 orderNumber);
-    QCoro::Task<> enviarImagensPedidoEditado(QList<EditedLineRef> lines, QStringList photographed,
-                                             qint64 orderNumber);
+    void agendarEnvioImagensPedidoEditado(QList<EditedLineRef> lines, qint64 orderNumber, ItemPedidoImagemDono owner);
+    // The lines of an edited order photographed in this edit.
+    QStringList photographedInEdit(const QList<EditedLineRef> &lines) const;
+    // The photos of a stored order's lines: the missing ones taken, all of
+    // them kept with the order, the stored items read when the answer did
+    // not give them, and the upload. Photos whose items cannot be read yet
+    // wait with their order for the next upload round.
+    static QCoro::Task<> enviarFotosPedidoGravado(SalesLocalDataSource source, qint64 orderNumber,
+                                                  QList<EditedLineRef> lines, QStringList withPhotos,
+                                                  QList<InsertedOrderItem> stored, ItemPedidoImagemDono owner);
     // Lines whose photos were taken by this controller (their capture ran).
     QSet<QString> m_photographedLines;
 

@@ -4,7 +4,6 @@
 #include "presentation/features/sales/controller/sales_controller_support.h"
 
 #include "core/async/spawn.h"
-#include "core/clock/clock.h"
 #include "core/state/app_scope.h"
 #include "infrastructure/sales/sales_local_data_source_orders_read.h"
 #include "presentation/features/sales/controller/sales_draft_operations.h"
@@ -98,7 +97,7 @@ QList<SalesController::EditedLineRef> SalesController::editedLineRefs(const QLis
     return salesSentLines(lines);
 }
 
-void SalesController::agendarEnvioImagensPedidoEditado(QList<EditedLineRef> lines, qint64 orderNumber) {
+QStringList SalesController::photographedInEdit(const QList<EditedLineRef> &lines) const {
     // Only the lines photographed in this edit have photos to send: a line
     // kept from the order as it was has its photos on its item already, and
     // completing its photos now would photograph whatever is on the scale.
@@ -108,15 +107,22 @@ void SalesController::agendarEnvioImagensPedidoEditado(QList<EditedLineRef> line
             photographed.append(line.lineId);
         }
     }
+    return photographed;
+}
+
+void SalesController::agendarEnvioImagensPedidoEditado(QList<EditedLineRef> lines, qint64 orderNumber,
+                                                       ItemPedidoImagemDono owner) {
+    QStringList photographed = photographedInEdit(lines);
     if (photographed.isEmpty() || orderNumber < 1) {
         return;
     }
-    auto upload = [](QPointer<SalesController> self, QList<EditedLineRef> sent, QStringList withPhotos,
-                     qint64 number) -> QCoro::Task<> {
-        if (!self) {
-            co_return;
-        }
-        auto sending = self->enviarImagensPedidoEditado(std::move(sent), std::move(withPhotos), number);
+    // The order's items are read back after the update and paired: kept
+    // lines by their item id, new lines by position among the items the
+    // update created.
+    auto upload = [](QPointer<SalesController> self, SalesLocalDataSource source, QList<EditedLineRef> sent,
+                     QStringList withPhotos, qint64 number, ItemPedidoImagemDono photoOwner) -> QCoro::Task<> {
+        auto sending = SalesController::enviarFotosPedidoGravado(std::move(source), number, std::move(sent),
+                                                                 std::move(withPhotos), {}, std::move(photoOwner));
         co_await std::move(sending);
         if (!self) {
             co_return;
@@ -131,52 +137,8 @@ void SalesController::agendarEnvioImagensPedidoEditado(QList<EditedLineRef> line
             Q_EMIT self->photoUploadFinished();
         }
     };
-    spawn(upload(QPointer<SalesController>(this), std::move(lines), std::move(photographed), orderNumber));
-}
-
-// The order's items are read back after the update and paired: kept lines by
-// their item id, new lines by position among the items the update created.
-QCoro::Task<> SalesController::enviarImagensPedidoEditado(QList<EditedLineRef> lines, QStringList photographed,
-                                                          qint64 orderNumber) {
-    SalesLocalDataSource source = m_dataSource;
-    const std::shared_ptr<ItemPedidoImagemCapturaService> capture =
-        AppScope::root().share<ItemPedidoImagemCapturaService>();
-    try {
-        auto completing = capture->garantirCapturasOffline(photographed);
-        co_await std::move(completing);
-        QList<InsertedOrderItem> stored;
-        for (int attempt = 1; attempt <= 6 && stored.isEmpty(); ++attempt) {
-            auto reading = source.resolveInsertedItemsFromOrder(orderNumber);
-            stored = co_await std::move(reading);
-            if (stored.isEmpty()) {
-                co_await Clock::current().sleep(std::chrono::milliseconds(250 * attempt));
-            }
-        }
-        if (stored.isEmpty()) {
-            co_return;
-        }
-        const SalesOrderEditing::ItemPairing all = SalesOrderEditing::pairStoredItems(lines, stored);
-        // The pairing decided on all lines; only the photographed ones are sent.
-        QList<InsertedOrderItem> pairedItems;
-        QStringList pairedLineIds;
-        for (qsizetype i = 0; i < all.lineIds.size(); ++i) {
-            if (photographed.contains(all.lineIds.at(i))) {
-                InsertedOrderItem item = all.items.at(i);
-                item.ordemItem = static_cast<int>(pairedItems.size()) + 1;
-                pairedItems.append(item);
-                pairedLineIds.append(all.lineIds.at(i));
-            }
-        }
-        if (pairedItems.isEmpty()) {
-            co_return;
-        }
-        auto registering = ItemPedidoImagensPendentes::registrarPedidoSalvo(orderNumber, pairedItems, pairedLineIds);
-        co_await std::move(registering);
-        auto sending = capture->enviarPendentes(source, pairedItems, pairedLineIds);
-        co_await std::move(sending);
-    } catch (...) {
-        salesControllerPrint(QStringLiteral("falha ao enviar fotos dos itens do pedido: "), std::current_exception());
-    }
+    spawn(upload(QPointer<SalesController>(this), m_dataSource, std::move(lines), std::move(photographed),
+                 orderNumber, std::move(owner)));
 }
 
 }  // namespace qv

@@ -58,6 +58,35 @@ SalesSubmissionException salesControllerGone() {
     return SalesSubmissionException(QStringLiteral("A operação foi encerrada antes de terminar."));
 }
 
+template <typename Line>
+QList<SentOrderLine> salesNewOrderLines(const QList<Line> &lines) {
+    QList<SentOrderLine> sent;
+    sent.reserve(lines.size());
+    for (const Line &line : lines) {
+        sent.append(SentOrderLine{.lineId = line.id, .serverItemId = std::nullopt});
+    }
+    return sent;
+}
+
+// The order is stored: its photographed lines are kept with it before its
+// draft is emptied, so no restart takes them for orphans of the drafts. A
+// failure to write is printed; the order stays stored whatever it does.
+QCoro::Task<> salesNotePhotosOfStoredOrder(qint64 orderNumber, QList<SentOrderLine> lines, QStringList withPhotos,
+                                           QList<InsertedOrderItem> items, ItemPedidoImagemDono owner) {
+    if (withPhotos.isEmpty()) {
+        co_return;
+    }
+    try {
+        auto noting = ItemPedidoImagensPendentes::registrarPedidoGravado(orderNumber, std::move(lines),
+                                                                         std::move(withPhotos), std::move(items),
+                                                                         std::move(owner));
+        co_await std::move(noting);
+    } catch (...) {
+        salesControllerPrint(QStringLiteral("falha ao guardar as fotos do pedido gravado: "),
+                             std::current_exception());
+    }
+}
+
 }  // namespace
 
 bool SalesController::PendingKey::sameDecision(const PendingKey &other) const {
@@ -338,6 +367,8 @@ QCoro::Task<OrderSubmissionResult> SalesController::submitPurchase(PurchaseFinal
     }
     const std::optional<QString> clientName = self->state().selectedClient;
     const QList<PurchaseLine> lines = self->state().purchases;
+    // The tenant and user the order is stored for, should the session change meanwhile.
+    const ItemPedidoImagemDono photoOwner = ItemPedidoImagemDono::atual();
     const PurchasePayee payee{.pagamentoId = input.pagamentoId,
                               .nomePix = input.pixName,
                               .chavePix = input.pixKey,
@@ -354,12 +385,15 @@ QCoro::Task<OrderSubmissionResult> SalesController::submitPurchase(PurchaseFinal
     try {
         if (self->isEditingPurchase()) {
             const QString number = *self->state().editingOrderNumber;
+            const QList<EditedLineRef> sentRefs = editedLineRefs(lines);
+            const QStringList photographed = self->photographedInEdit(sentRefs);
             auto updating = source.updatePurchaseOrder(payee, lines, number, input.responsavelTrouxePagamentoId,
                                                        supplierName, *supplierId);
             const OrderUpdateResult updated = co_await std::move(updating);
             if (!updated.stored) {
                 throw StateError(QStringLiteral("the service did not store the edited purchase"));
             }
+            co_await salesNotePhotosOfStoredOrder(salesOrderNumberOf(number), sentRefs, photographed, {}, photoOwner);
             OrderSubmissionResult result;
             result.orderNumber = salesOrderNumberOf(number);
             result.total = total;
@@ -373,7 +407,7 @@ QCoro::Task<OrderSubmissionResult> SalesController::submitPurchase(PurchaseFinal
             auto concluding = self->concluirCompraGravada(*supplierId, supplierName, clientName, input.pagamentoId);
             co_await std::move(concluding);
             if (self) {
-                self->agendarEnvioImagensPedidoEditado(editedLineRefs(lines), result.orderNumber);
+                self->agendarEnvioImagensPedidoEditado(editedLineRefs(lines), result.orderNumber, photoOwner);
                 self->reloadInBackground();
             }
             co_return result;
@@ -383,6 +417,7 @@ QCoro::Task<OrderSubmissionResult> SalesController::submitPurchase(PurchaseFinal
         for (const PurchaseLine &line : lines) {
             lineIds.append(line.id);
         }
+        const QStringList withPhotos = self->linesWithPhotos(lineIds);
         const QString key = salesKeyForDecision(
             self->m_purchaseIdempotencyKey,
             PendingKey{.counterparty = supplierName, .counterpartyId = *supplierId, .purchases = lines});
@@ -392,6 +427,8 @@ QCoro::Task<OrderSubmissionResult> SalesController::submitPurchase(PurchaseFinal
         auto submitting = source.submitPurchase(payee, key, lines, input.restrictedPurchase, supplierName,
                                                 *supplierId, input.timestamp, options);
         const OrderSubmissionResult result = co_await std::move(submitting);
+        co_await salesNotePhotosOfStoredOrder(result.orderNumber, salesNewOrderLines(lines), withPhotos,
+                                              result.insertedItems, photoOwner);
         if (!self) {
             co_return result;
         }
@@ -400,7 +437,7 @@ QCoro::Task<OrderSubmissionResult> SalesController::submitPurchase(PurchaseFinal
         auto concluding = self->concluirCompraGravada(*supplierId, supplierName, clientName, input.pagamentoId);
         co_await std::move(concluding);
         if (self) {
-            self->agendarEnvioImagensPosFinalizacao(lineIds, result);
+            self->agendarEnvioImagensPosFinalizacao(lineIds, result, photoOwner);
             self->reloadInBackground();
         }
         co_return result;
@@ -466,6 +503,9 @@ QCoro::Task<OrderSubmissionResult> SalesController::finalizeSale(std::optional<Q
             try {
                 const QString number = *self->state().editingOrderNumber;
                 const QList<SaleLine> sentLines = self->state().sales;
+                const QList<EditedLineRef> sentRefs = editedLineRefs(sentLines);
+                const QStringList photographed = self->photographedInEdit(sentRefs);
+                const ItemPedidoImagemDono photoOwner = ItemPedidoImagemDono::atual();
                 // The stored sale keeps the exchange flag it was saved with.
                 SalesLocalDataSource::UpdateSaleOptions options;
                 options.isPermuta = self->state().editingIsPermuta;
@@ -474,6 +514,8 @@ QCoro::Task<OrderSubmissionResult> SalesController::finalizeSale(std::optional<Q
                 if (!updated.stored) {
                     throw StateError(QStringLiteral("the service did not store the edited sale"));
                 }
+                co_await salesNotePhotosOfStoredOrder(salesOrderNumberOf(number), sentRefs, photographed, {},
+                                                      photoOwner);
                 OrderSubmissionResult edited;
                 edited.orderNumber = salesOrderNumberOf(number);
                 edited.total = total;
@@ -487,7 +529,8 @@ QCoro::Task<OrderSubmissionResult> SalesController::finalizeSale(std::optional<Q
                     co_await std::move(clearing);
                 }
                 if (self) {
-                    self->agendarEnvioImagensPedidoEditado(editedLineRefs(sentLines), edited.orderNumber);
+                    self->agendarEnvioImagensPedidoEditado(editedLineRefs(sentLines), edited.orderNumber,
+                                                           photoOwner);
                 }
                 co_await salesReloadQuietly(self);
             } catch (const ProvisionalRequiredException &) {
@@ -552,6 +595,13 @@ QCoro::Task<OrderSubmissionResult> SalesController::performSaleSubmission(
     const QPointer<SalesController> self(this);
     SalesLocalDataSource source = m_dataSource;
     const QList<SaleLine> lines = state().sales;
+    const ItemPedidoImagemDono photoOwner = ItemPedidoImagemDono::atual();
+    QStringList lineIds;
+    for (const SaleLine &line : lines) {
+        lineIds.append(line.id);
+    }
+    const QList<EditedLineRef> sentRefs = editedLineRefs(lines);
+    const QStringList photographed = isEditingSale() ? photographedInEdit(sentRefs) : linesWithPhotos(lineIds);
 
     if (isEditingSale()) {
         const QString number = *state().editingOrderNumber;
@@ -569,6 +619,7 @@ QCoro::Task<OrderSubmissionResult> SalesController::performSaleSubmission(
             throw SalesSubmissionException(
                 QStringLiteral("Falha ao atualizar a venda. Verifique os dados e tente novamente."));
         }
+        co_await salesNotePhotosOfStoredOrder(salesOrderNumberOf(number), sentRefs, photographed, {}, photoOwner);
         OrderSubmissionResult result;
         result.orderNumber = salesOrderNumberOf(number);
         result.total = 0;
@@ -584,16 +635,12 @@ QCoro::Task<OrderSubmissionResult> SalesController::performSaleSubmission(
             co_await std::move(clearing);
         }
         if (self) {
-            self->agendarEnvioImagensPedidoEditado(editedLineRefs(lines), result.orderNumber);
+            self->agendarEnvioImagensPedidoEditado(editedLineRefs(lines), result.orderNumber, photoOwner);
         }
         co_await salesReloadQuietly(self);
         co_return result;
     }
 
-    QStringList lineIds;
-    for (const SaleLine &line : lines) {
-        lineIds.append(line.id);
-    }
     const QString key = salesKeyForDecision(m_saleIdempotencyKey, PendingKey{.counterparty = clientName,
                                                                               .counterpartyId = clientId,
                                                                               .sales = lines,
@@ -601,6 +648,8 @@ QCoro::Task<OrderSubmissionResult> SalesController::performSaleSubmission(
     auto submitting = source.submitSale(allowNegativeStock, balanceiroCodigo, clientName, clientId, dueDate, key,
                                         isPermuta, lines, prazoDias, timestamp);
     const OrderSubmissionResult result = co_await std::move(submitting);
+    co_await salesNotePhotosOfStoredOrder(result.orderNumber, salesNewOrderLines(lines), photographed,
+                                          result.insertedItems, photoOwner);
     if (!self) {
         co_return result;
     }
@@ -610,7 +659,7 @@ QCoro::Task<OrderSubmissionResult> SalesController::performSaleSubmission(
     co_await std::move(clearing);
     if (self) {
         self->liberarFinalizacaoOperacao();
-        self->agendarEnvioImagensPosFinalizacao(lineIds, result);
+        self->agendarEnvioImagensPosFinalizacao(lineIds, result, photoOwner);
         self->reloadInBackground();
     }
     co_return result;
@@ -730,50 +779,95 @@ QCoro::Task<OrderSubmissionResult> SalesController::submitPartner(QList<QJsonObj
 
 // ----- photos of a saved order -----
 
-void SalesController::agendarEnvioImagensPosFinalizacao(QStringList lineIds, OrderSubmissionResult result) {
+QStringList SalesController::linesWithPhotos(const QStringList &lineIds) const {
+    QStringList withPhotos;
+    for (const QString &id : lineIds) {
+        if (m_photographedLines.contains(id) || ItemPedidoImagensPendentes::temImagens(id)) {
+            withPhotos.append(id);
+        }
+    }
+    return withPhotos;
+}
+
+void SalesController::agendarEnvioImagensPosFinalizacao(QStringList lineIds, OrderSubmissionResult result,
+                                                        ItemPedidoImagemDono owner) {
     if (lineIds.isEmpty()) {
         return;
     }
-    auto upload = [](QPointer<SalesController> self, QStringList ids, OrderSubmissionResult saved) -> QCoro::Task<> {
-        if (!self) {
-            co_return;
+    auto upload = [](QPointer<SalesController> self, SalesLocalDataSource source, QStringList ids,
+                     OrderSubmissionResult saved, ItemPedidoImagemDono photoOwner) -> QCoro::Task<> {
+        QList<SentOrderLine> lines;
+        for (const QString &id : ids) {
+            lines.append(SentOrderLine{.lineId = id, .serverItemId = std::nullopt});
         }
-        auto sending = self->enviarImagensPendentesItens(ids, saved);
+        auto sending = SalesController::enviarFotosPedidoGravado(std::move(source), saved.orderNumber,
+                                                                 std::move(lines), ids, saved.insertedItems,
+                                                                 std::move(photoOwner));
         co_await std::move(sending);
         co_await salesReloadQuietly(self);
         if (self) {
             Q_EMIT self->photoUploadFinished();
         }
     };
-    spawn(upload(QPointer<SalesController>(this), std::move(lineIds), std::move(result)));
+    spawn(upload(QPointer<SalesController>(this), m_dataSource, std::move(lineIds), std::move(result),
+                 std::move(owner)));
 }
 
-QCoro::Task<> SalesController::enviarImagensPendentesItens(QStringList lineIds, OrderSubmissionResult result) {
-    SalesLocalDataSource source = m_dataSource;
+QCoro::Task<> SalesController::enviarFotosPedidoGravado(SalesLocalDataSource source, qint64 orderNumber,
+                                                        QList<EditedLineRef> lines, QStringList withPhotos,
+                                                        QList<InsertedOrderItem> stored, ItemPedidoImagemDono owner) {
     try {
         // Held for the whole upload: a logout meanwhile must not leave it dangling.
         const std::shared_ptr<ItemPedidoImagemCapturaService> capture =
             AppScope::root().share<ItemPedidoImagemCapturaService>();
-        auto completing = capture->garantirCapturasOffline(lineIds);
+        auto completing = capture->garantirCapturasOffline(withPhotos);
         co_await std::move(completing);
-        QList<InsertedOrderItem> stored = result.insertedItems;
-        if (stored.isEmpty() && result.orderNumber > 0) {
+        // What the completion photographed is kept with the order too; a line
+        // left without any photo has nothing to send.
+        QStringList photographed;
+        for (const QString &id : withPhotos) {
+            if (ItemPedidoImagensPendentes::temImagens(id)) {
+                photographed.append(id);
+            }
+        }
+        auto noting = ItemPedidoImagensPendentes::registrarPedidoGravado(orderNumber, lines, photographed, stored,
+                                                                         owner);
+        co_await std::move(noting);
+        auto forgetting = ItemPedidoImagensPendentes::esquecerSemFotos(withPhotos);
+        co_await std::move(forgetting);
+        if (photographed.isEmpty()) {
+            co_return;
+        }
+        if (stored.isEmpty() && orderNumber > 0) {
             for (int attempt = 1; attempt <= 6 && stored.isEmpty(); ++attempt) {
-                auto reading = source.resolveInsertedItemsFromOrder(result.orderNumber);
+                auto reading = source.resolveInsertedItemsFromOrder(orderNumber);
                 stored = co_await std::move(reading);
                 if (stored.isEmpty()) {
                     co_await Clock::current().sleep(std::chrono::milliseconds(250 * attempt));
                 }
             }
+            if (stored.isEmpty()) {
+                co_return;  // the photos wait with their order for the next round
+            }
+            auto resolving = ItemPedidoImagensPendentes::resolverItens(orderNumber, stored);
+            co_await std::move(resolving);
         }
-        if (stored.isEmpty()) {
+        // The pairing decided on all lines; only the photographed ones are sent.
+        const StoredItemPairing all = pairSentLinesWithStoredItems(lines, stored);
+        QList<InsertedOrderItem> pairedItems;
+        QStringList pairedLineIds;
+        for (qsizetype i = 0; i < all.lineIds.size(); ++i) {
+            if (photographed.contains(all.lineIds.at(i))) {
+                InsertedOrderItem item = all.items.at(i);
+                item.ordemItem = static_cast<int>(pairedItems.size()) + 1;
+                pairedItems.append(item);
+                pairedLineIds.append(all.lineIds.at(i));
+            }
+        }
+        if (pairedItems.isEmpty()) {
             co_return;
         }
-        // The pairing of lines to stored items is kept with the photos, so an
-        // upload interrupted now resumes after a restart.
-        auto registering = ItemPedidoImagensPendentes::registrarPedidoSalvo(result.orderNumber, stored, lineIds);
-        co_await std::move(registering);
-        auto sending = capture->enviarPendentes(source, stored, lineIds);
+        auto sending = capture->enviarPendentes(source, pairedItems, pairedLineIds);
         co_await std::move(sending);
     } catch (...) {
         salesControllerPrint(QStringLiteral("falha ao enviar fotos dos itens do pedido: "), std::current_exception());

@@ -82,7 +82,8 @@ QCoro::Task<> SalesDraftOperations::restoreTemporaryDrafts(Controller &controlle
     const SalesDraftRestore purchase = SalesDrafts::restorePurchase(owner, materials);
     const SalesDraftRestore sale = SalesDrafts::restoreSale(owner, materials);
 
-    QSet<QString> kept;
+    // The drafts other units and users left set aside keep their photos too.
+    QSet<QString> kept = SalesDrafts::storedLineIds();
     const QList<PurchaseLine> &keptPurchases = purchase.found ? purchase.purchases : controller.state().purchases;
     for (const PurchaseLine &line : keptPurchases) {
         kept.insert(line.id);

@@ -38,8 +38,8 @@ public:
 
     // Restores both drafts into the state, each on its own: the pending line
     // photos are restored from disk first and, after the drafts were read, the
-    // photos of lines in neither draft are discarded (those of saved orders
-    // waiting for upload stay).
+    // photos of lines in no stored draft of any owner are discarded (those of
+    // saved orders waiting for upload stay).
     static QCoro::Task<> restoreTemporaryDrafts(Controller &controller);
     // Both restored flags back to false in one change, when one is set.
     static void consumeRestoredDraftFlags(Controller &controller);

@@ -474,6 +474,36 @@ bool SalesDrafts::hasDraftOf(const SalesDraftOwner &owner) {
     return false;
 }
 
+QSet<QString> SalesDrafts::storedLineIds() {
+    QSet<QString> ids;
+    try {
+        KeyValuePreferences &prefs = KeyValuePreferences::instance();
+        for (const QString &key : prefs.keys()) {
+            bool draftKey = false;
+            for (SaleFlowType flow : {SaleFlowType::purchase, SaleFlowType::sale}) {
+                draftKey = draftKey || key == draftFlowKey(flow) || key.startsWith(draftFlowKey(flow) + QLatin1Char('@'));
+            }
+            if (!draftKey) {
+                continue;
+            }
+            const std::optional<QString> raw = prefs.getString(key);
+            const std::optional<QJsonObject> document = raw ? readDraftDocument(*raw) : std::nullopt;
+            if (!document) {
+                continue;
+            }
+            for (const QJsonObject &item : jsonObjects(document->value(QStringLiteral("items")))) {
+                const QString id = stringValue(item.value(QStringLiteral("id")));
+                if (!id.isEmpty()) {
+                    ids.insert(id);
+                }
+            }
+        }
+    } catch (...) {
+        logDraftFailure(QStringLiteral("falha ao ler rascunhos"));
+    }
+    return ids;
+}
+
 SalesDraftRestore SalesDrafts::restorePurchase(const SalesDraftOwner &owner, const QList<MaterialItem> &materials) {
     return restoreDraft(SaleFlowType::purchase, owner, materials);
 }

@@ -66,6 +66,10 @@ public:
     static void keepAsideForOwner();
     // A draft of this owner is stored (under the flow's key or kept aside).
     static bool hasDraftOf(const SalesDraftOwner &owner);
+    // The line keys of every readable draft stored, whoever its owner (a unit
+    // left with its drafts set aside): their photos stay while the draft may
+    // come back.
+    static QSet<QString> storedLineIds();
 
     // -- restoring (never raises) --
     static SalesDraftRestore restorePurchase(const SalesDraftOwner &owner, const QList<MaterialItem> &materials);

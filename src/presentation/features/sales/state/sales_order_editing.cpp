@@ -179,53 +179,7 @@ SalesState SalesOrderEditing::resetState(const SalesState &state) {
 
 SalesOrderEditing::ItemPairing SalesOrderEditing::pairStoredItems(const QList<SentLine> &lines,
                                                                   QList<InsertedOrderItem> stored) {
-    sortInsertedOrderItems(stored);
-    QHash<qint64, qsizetype> storedById;
-    for (qsizetype i = 0; i < stored.size(); ++i) {
-        storedById.insert(stored.at(i).id, i);
-    }
-    QSet<qint64> carried;
-    for (const SentLine &line : lines) {
-        if (line.serverItemId) {
-            carried.insert(*line.serverItemId);
-        }
-    }
-    // Items the update created: none of the sent lines named them.
-    QList<qsizetype> fresh;
-    for (qsizetype i = 0; i < stored.size(); ++i) {
-        if (!carried.contains(stored.at(i).id)) {
-            fresh.append(i);
-        }
-    }
-
-    QList<qsizetype> itemOfLine(lines.size(), -1);
-    qsizetype nextFresh = 0;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const SentLine &line = lines.at(i);
-        if (line.serverItemId) {
-            const auto found = storedById.constFind(*line.serverItemId);
-            if (found != storedById.cend()) {
-                itemOfLine[i] = found.value();
-                continue;
-            }
-        }
-        // A new line, or a kept one whose item the service wrote anew.
-        if (nextFresh < fresh.size()) {
-            itemOfLine[i] = fresh.at(nextFresh++);
-        }
-    }
-
-    ItemPairing pairing;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (itemOfLine.at(i) < 0) {
-            continue;
-        }
-        InsertedOrderItem item = stored.at(itemOfLine.at(i));
-        item.ordemItem = static_cast<int>(pairing.items.size()) + 1;
-        pairing.items.append(item);
-        pairing.lineIds.append(lines.at(i).lineId);
-    }
-    return pairing;
+    return pairSentLinesWithStoredItems(lines, std::move(stored));
 }
 
 }  // namespace qv

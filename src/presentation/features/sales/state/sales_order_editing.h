@@ -45,21 +45,10 @@ public:
     // the materials, the price tables and the counterparty-to-table assignments.
     static SalesState resetState(const SalesState &state);
 
-    // A line of an edited order as it was sent: its key and, for a line that
-    // came from the stored order, the stored item it is.
-    struct SentLine {
-        QString lineId;
-        std::optional<qint64> serverItemId;
-
-        bool operator==(const SentLine &other) const = default;
-    };
-    // Which stored item each line of an edited order became, in line order.
-    // The positions of the items are renumbered 1, 2, ... in that order, so
-    // that whoever orders them by position keeps the pairing.
-    struct ItemPairing {
-        QList<InsertedOrderItem> items;
-        QStringList lineIds;
-    };
+    // A line of an edited order as it was sent, and which stored item each
+    // line became (inserted_order_item.h).
+    using SentLine = SentOrderLine;
+    using ItemPairing = StoredItemPairing;
     // Pairs the lines of an edited order with its items read back after the
     // update: a line that came from the order with the item of its id; the
     // other lines, in line order, with the items none of the sent lines

@@ -3,6 +3,7 @@
 #include "core/async/spawn.h"
 #include "core/state/app_scope.h"
 #include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/features/org/state/organizacao_contexto_provider.h"
 #include "presentation/features/payments/view/payment_user_management_screen.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/view/sales_view_access.h"
@@ -106,6 +107,10 @@ SalesShellScreen::SalesShellScreen(SalesView initialView, Router *router, Conten
             renewAllViews();
         }
     });
+    // A unit switch took the unit's controller and caches with its session:
+    // the window reads the new unit's data as a login does.
+    connect(&AppScope::root().get<OrganizacaoContextoController>(), &OrganizacaoContextoController::unidadeTrocada, this,
+            [this] { QTimer::singleShot(0, this, &SalesShellScreen::afterUnitSwitch); });
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &SalesShellScreen::onApplicationStateChanged);
     m_appState = QGuiApplication::applicationState();
     qApp->installEventFilter(this);
@@ -385,6 +390,13 @@ void SalesShellScreen::updateLivePreview() {
     holder->setFixedSize(1, 1);
     holder->lower();
     m_livePreview = holder;
+}
+
+void SalesShellScreen::afterUnitSwitch() {
+    m_noticeShown = false;
+    renewAllViews();
+    spawn(start());
+    spawn(warmCompanyData());
 }
 
 void SalesShellScreen::renewAllViews() {

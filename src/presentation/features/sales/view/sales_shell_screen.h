@@ -99,8 +99,13 @@ public:
     void selectSubmenu(SalesSubmenu submenu);
     // Takes the view and the submenu from the router's location.
     void syncWithRoute();
-    // A change of unit: every view is built afresh, the current one too.
+    // Every view is built afresh, the current one too.
     void renewAllViews();
+    // After a unit switch: the views built afresh over the new unit's
+    // controller, whose data (next number, catalogue, price tables,
+    // assignments, the unit's drafts) is read as at a login, and the
+    // company's data read again.
+    void afterUnitSwitch();
 
     // Loads a stored order for editing and shows it in the submenu of its flow;
     // true when it was loaded.

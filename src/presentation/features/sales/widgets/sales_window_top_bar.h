@@ -44,7 +44,9 @@ struct SalesWindowBarContext {
     std::function<void(QString path)> openView;
     // Goes to another route.
     std::function<void(QString location)> go;
-    // The unit was changed: every view is built afresh.
+    // The unit was changed through the bar or its drawer (the operation
+    // window itself follows every switch through the organisation controller,
+    // so it leaves this empty).
     std::function<void()> onUnitChanged;
     // Reads a coupon for the cash desk (default: the code dialog that opens
     // its payment on the cash desk).

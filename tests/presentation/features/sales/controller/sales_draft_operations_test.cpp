@@ -145,6 +145,29 @@ TEST(SalesDraftOperations, LeavingAUnitKeepsItsDraftsForIt) {
     ASSERT_EQ(back.state().purchases.size(), 1);
 }
 
+TEST(SalesDraftOperations, PhotosOfADraftSetAsideForItsUnitOutliveAnotherUnitsRestore) {
+    opsSignIn(QStringLiteral("1005"), 7);
+    DraftController controller;
+    const PurchaseLine line = opsPurchaseLine(QStringLiteral("Cobre"), 5);
+    opsSetPurchases(controller, {line}, std::nullopt);
+    pumpEvents();
+    runTask(ItemPedidoImagensPendentes::salvar(line.id, QByteArray("P"), std::nullopt));
+    DraftOps::descartarGuardandoRascunhos(&controller);
+
+    opsSignIn(QStringLiteral("1007"), 7);
+    DraftController other;
+    runTask(DraftOps::restoreTemporaryDrafts(other));
+    EXPECT_TRUE(other.state().purchases.isEmpty());
+    EXPECT_TRUE(ItemPedidoImagensPendentes::temImagens(line.id)) << "the draft waits for its unit, its photo too";
+
+    opsSignIn(QStringLiteral("1005"), 7);
+    DraftController back;
+    runTask(DraftOps::restoreTemporaryDrafts(back));
+    ASSERT_EQ(back.state().purchases.size(), 1);
+    EXPECT_EQ(back.state().purchases.first().id, line.id);
+    EXPECT_TRUE(ItemPedidoImagensPendentes::temImagens(line.id));
+}
+
 TEST(SalesDraftOperations, RestoreDiscardsPhotosOfLinesInNoDraftButKeepsSavedOrders) {
     opsSignIn(QStringLiteral("1005"), 7);
     DraftController before;

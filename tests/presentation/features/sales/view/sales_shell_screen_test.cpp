@@ -7,6 +7,12 @@
 #include "core/state/app_scope.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/features/org/state/organizacao_contexto_provider.h"
+#include "presentation/features/sales/purchase/view/purchase_section.h"
+#include "presentation/features/sales/widgets/lines_table.h"
+#include "presentation/shell/unidade_atual_selector.h"
+#include "quarv_dialog_test_helpers.h"
+#include "utils/preferences/organizacao_unidade_preferences.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/view/sales_shell_route_host.h"
 #include "presentation/features/sales/view/sales_shell_screen.h"
@@ -22,6 +28,7 @@
 
 #include <QDialog>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPointer>
@@ -445,6 +452,155 @@ TEST_F(SalesShellScreenTest, TheMaterialFieldGetsTheFocusAfterASubmenuChange) {
     window->selectSubmenu(SalesSubmenu::sale);
     settle();
     EXPECT_EQ(focused, 1) << "no change, no focus";
+}
+
+// The operation window of a company with two units over a service that
+// answers each unit by its session token: the head office "Matriz Centro"
+// (TOKEN-A, client code 1005) buys M1 at 9, the branch "Filial Norte" (TOKEN-B,
+// 1012) at 14.
+class SalesShellUnitSwitchTest : public SalesShellScreenTest {
+protected:
+    static QJsonObject unit(qint64 tenant, const char *kind, const char *name) {
+        return QJsonObject{{"tenant_id", tenant}, {"tipo_unidade", kind}, {"nome_unidade", name}};
+    }
+    static QJsonObject units(bool branch) {
+        return QJsonObject{
+            {"unidade_atual", branch ? unit(12, "FILIAL", "Filial Norte") : unit(5, "MATRIZ", "Matriz Centro")},
+            {"unidades", QJsonArray{unit(5, "MATRIZ", "Matriz Centro"), unit(12, "FILIAL", "Filial Norte")}}};
+    }
+    static bool branchRequest(const RecordedRequest &request) {
+        return request.header("Authorization") == "Bearer TOKEN-B";
+    }
+
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(SalesShellScreenTest::SetUp());
+        service.on(u"GET"_s, u"/api/org/unidades"_s,
+                   [](const RecordedRequest &request) { return FakeReply::json(units(branchRequest(request))); });
+        service.on(u"POST"_s, u"/api/org/switch-unidade"_s, [](const RecordedRequest &request) {
+            const bool branch = request.json()[u"tenant_id"_s].toInteger() == 12;
+            QJsonObject answer = units(branch);
+            answer[u"status"_s] = u"ok"_s;
+            answer[u"token"_s] = branch ? u"TOKEN-B"_s : u"TOKEN-A"_s;
+            answer[u"api_key"_s] = branch ? u"KEY-B"_s : u"KEY-A"_s;
+            answer[u"codigo"_s] = branch ? u"1012"_s : u"1005"_s;
+            return FakeReply::json(answer);
+        });
+        service.on(u"GET"_s, u"/api/orders/next-number"_s, [](const RecordedRequest &request) {
+            return FakeReply::json(QJsonObject{{"nextNumber", branchRequest(request) ? 201 : 101}});
+        });
+        service.on(u"GET"_s, u"/api/materials"_s, [](const RecordedRequest &request) {
+            const double price = branchRequest(request) ? 14 : 9;
+            return FakeReply::json(QJsonArray{QJsonObject{{"id", "1"}, {"name", "M1"}, {"price", price}},
+                                              QJsonObject{{"id", "2"}, {"name", "M2"}, {"price", 2}}});
+        });
+        service.on(u"GET"_s, u"/api/price-tables"_s, FakeReply::json(QJsonObject{{"tables", QJsonArray{}}}));
+        service.on(u"GET"_s, u"/api/price-tables/assignments"_s,
+                   FakeReply::json(QJsonObject{{"assignments", QJsonObject{}}}));
+
+        saveTestSession(u"TOKEN-A"_s, u"1005"_s, u"KEY-A"_s);
+        AuthPreferences::saveUserId(7);
+        OrganizacaoUnidadePreferences::saveContexto(OrganizacaoContexto::fromJson(units(false)), 5);
+        loadRights(permissionServiceProvider(), {true, true, {}}, u"gerente"_s);
+        AuthState state;
+        state.status = AuthStatus::authenticated;
+        state.user = account(u"gerente"_s);
+        AppScope::root().get<AuthController>().setState(state);
+        pumpEvents(20ms);
+    }
+
+    SalesController &controller() { return AppScope::root().get<SalesController>(); }
+
+    PurchaseSection *purchase() { return screen() ? screen()->findChild<PurchaseSection *>() : nullptr; }
+
+    // Through the chip of the window's bar, as the operator does it.
+    void switchTo(const QString &entry) {
+        auto *selector = screen()->findChild<UnidadeAtualSelector *>();
+        ASSERT_NE(selector, nullptr);
+        ASSERT_TRUE(waitUntil([selector] { return selector->showsChip(); }));
+        selector->openSelector();
+        QuarvDialogRoute *menu = waitForRoute(UnidadeAtualSelector::kSelecionarUnidade);
+        ASSERT_NE(menu, nullptr);
+        click(findButton(menu, entry));
+        QuarvDialogRoute *question = waitForRoute(UnidadeAtualSelector::kAlterarUnidade);
+        ASSERT_NE(question, nullptr);
+        click(findButton(question, u"Entrar na unidade"_s));
+        QuarvDialogRoute *underWay = waitForRoute(UnidadeAtualSelector::kOperacaoEmAndamento);
+        ASSERT_NE(underWay, nullptr);
+        click(findButton(underWay, u"Descartar e trocar"_s));
+        QuarvDialogRoute *done = waitForRoute(u"Unidade alterada"_s);
+        ASSERT_NE(done, nullptr);
+        click(findButton(done, u"OK"_s));
+        settle();
+    }
+
+    // A line typed into the purchase form with the price the form proposes.
+    void addLine(const QString &material, const QString &quantity) {
+        PurchaseSection *section = purchase();
+        ASSERT_NE(section, nullptr);
+        const std::optional<MaterialItem> found = section->form()->findInCatalogue(material);
+        ASSERT_TRUE(found) << material.toStdString();
+        section->form()->applyMaterial(*found);
+        section->form()->quantityEdit()->setText(quantity);
+        click(section->form()->addButton());
+    }
+
+    // The requests of the unit's session that followed the switch request.
+    QStringList readsAfterSwitch(bool branch) const {
+        QStringList paths;
+        bool switched = false;
+        for (const RecordedRequest &request : service.requests()) {
+            if (request.method == u"POST"_s && request.path == u"/api/org/switch-unidade"_s) {
+                switched = (request.json()[u"tenant_id"_s].toInteger() == 12) == branch;
+                continue;
+            }
+            if (switched && request.method == u"GET"_s && branchRequest(request) == branch) {
+                paths.append(request.path);
+            }
+        }
+        return paths;
+    }
+};
+
+TEST_F(SalesShellUnitSwitchTest, ASwitchReadsTheNewUnitsDataAndReturningBringsBackItsDraft) {
+    ASSERT_TRUE(open(u"/sales"_s));
+    ASSERT_TRUE(waitUntil([this] { return controller().state().nextOrderNumber == 101; }));
+    addLine(u"M1"_s, u"10"_s);
+    ASSERT_EQ(controller().state().purchases.size(), 1);
+    EXPECT_DOUBLE_EQ(controller().state().purchases.first().unitPrice, 9);
+    const QString headOfficeLine = controller().state().purchases.first().id;
+    pumpEvents();
+    const int unitReadsBefore = service.count(u"GET"_s, u"/api/org/unidades"_s);
+
+    switchTo(u"Filial Norte"_s);
+    // The branch's next number, catalogue, tables and assignments are read
+    // as at a login, before the window offers a line of its own.
+    ASSERT_TRUE(waitUntil([this] { return controller().state().nextOrderNumber == 201; }));
+    const QStringList reads = readsAfterSwitch(true);
+    for (const QString &path : {u"/api/orders/next-number"_s, u"/api/materials"_s, u"/api/price-tables"_s,
+                                u"/api/price-tables/assignments"_s}) {
+        EXPECT_TRUE(reads.contains(path)) << path.toStdString();
+    }
+    EXPECT_EQ(service.count(u"GET"_s, u"/api/org/unidades"_s), unitReadsBefore + 1) << "one read per switch";
+    EXPECT_TRUE(controller().state().purchases.isEmpty()) << "the head office's line stays with it";
+    ASSERT_NE(purchase(), nullptr);
+    EXPECT_TRUE(purchase()->linesTable()->rows().isEmpty());
+    addLine(u"M1"_s, u"3"_s);
+    ASSERT_EQ(controller().state().purchases.size(), 1);
+    EXPECT_DOUBLE_EQ(controller().state().purchases.first().unitPrice, 14) << "the branch's price";
+
+    // Back at the head office its set-aside purchase is there again.
+    switchTo(u"Matriz Centro"_s);
+    ASSERT_TRUE(waitUntil([this] { return controller().state().nextOrderNumber == 101; }));
+    ASSERT_TRUE(waitUntil([this] { return controller().state().purchases.size() == 1; }));
+    const PurchaseLine &back = controller().state().purchases.first();
+    EXPECT_EQ(back.id, headOfficeLine);
+    EXPECT_EQ(back.material, u"M1"_s);
+    EXPECT_DOUBLE_EQ(back.quantity, 10);
+    EXPECT_DOUBLE_EQ(back.unitPrice, 9);
+    ASSERT_NE(purchase(), nullptr);
+    EXPECT_TRUE(waitUntil([this] { return purchase()->linesTable()->rows().size() == 1; }));
+    EXPECT_TRUE(waitUntil([this] { return screen()->restoredDraftNoticeShown(); }));
+    EXPECT_EQ(AuthPreferences::getCodigoCliente(), u"1005"_s);
 }
 
 // A window over a bare router, its dashboard a tall list.
