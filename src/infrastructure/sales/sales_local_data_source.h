@@ -700,6 +700,9 @@ public:
     // payment type other than "pix" or "banco" is not sent.
     QCoro::Task<QList<QJsonObject>> listSavedPix(int limit, QString query,
                                                  std::optional<QString> paymentType = std::nullopt);
+    // The same search; none when it failed (no answer, or not the rows).
+    QCoro::Task<std::optional<QList<QJsonObject>>> searchSavedPix(int limit, QString query,
+                                                                  std::optional<QString> paymentType = std::nullopt);
     QCoro::Task<std::optional<QJsonObject>> lookupSavedPixByKey(QString key,
                                                                 std::optional<QString> keyType = std::nullopt);
     QCoro::Task<std::optional<QJsonObject>> getPixCadastroPolicy();

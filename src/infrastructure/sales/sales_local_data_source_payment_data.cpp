@@ -33,8 +33,9 @@ const QString kPixSessionsPath = QStringLiteral("/api/sessao-clientes");
 
 // --- saved payment data ---
 
-QCoro::Task<QList<QJsonObject>> searchSavedPaymentData(HttpClient client, int limit, QString query,
-                                                      std::optional<QString> paymentType) {
+// None when the service could not be asked or answered something else.
+QCoro::Task<std::optional<QList<QJsonObject>>> searchSavedPaymentData(HttpClient client, int limit, QString query,
+                                                                     std::optional<QString> paymentType) {
     const QString q = query.trimmed();
     HttpRequest request = Sales::buildRequest(QStringLiteral("GET"), kSavedPaymentDataPath + QStringLiteral("/search"));
     for (const char *key : {"nome", "q", "chave_pix", "cpf_cnpj"}) {
@@ -49,9 +50,16 @@ QCoro::Task<QList<QJsonObject>> searchSavedPaymentData(HttpClient client, int li
     const auto body = objectAnswer(outcome, {200});
     if (!body || !body->value(QLatin1String("data")).isArray()) {
         logQuietFailure("listSavedPix", outcome);
-        co_return QList<QJsonObject>{};
+        co_return std::nullopt;
     }
     co_return jsonObjects(body->value(QLatin1String("data")));
+}
+
+QCoro::Task<QList<QJsonObject>> listSavedPaymentData(HttpClient client, int limit, QString query,
+                                                    std::optional<QString> paymentType) {
+    auto searching = searchSavedPaymentData(std::move(client), limit, std::move(query), std::move(paymentType));
+    std::optional<QList<QJsonObject>> rows = co_await std::move(searching);
+    co_return rows.value_or(QList<QJsonObject>{});
 }
 
 QCoro::Task<std::optional<QJsonObject>> lookUpSavedPaymentData(HttpClient client, QString key,
@@ -297,6 +305,11 @@ QString cnpjDigitsOnly(const QJsonValue &value) {
 
 QCoro::Task<QList<QJsonObject>> SalesLocalDataSource::listSavedPix(int limit, QString query,
                                                                    std::optional<QString> paymentType) {
+    return listSavedPaymentData(client(), limit, std::move(query), std::move(paymentType));
+}
+
+QCoro::Task<std::optional<QList<QJsonObject>>> SalesLocalDataSource::searchSavedPix(
+    int limit, QString query, std::optional<QString> paymentType) {
     return searchSavedPaymentData(client(), limit, std::move(query), std::move(paymentType));
 }
 

@@ -6,7 +6,9 @@
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/route_end_watcher.h"
 
+#include <QDialog>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <qcoro/qcorosignal.h>
@@ -239,6 +241,74 @@ QCoro::Task<std::optional<QVariant>> Router::pushPageFrom(QWidget *context, QWid
         co_return std::nullopt;
     }
     co_return co_await router->pushPage(page);
+}
+
+namespace {
+
+// The window of a dialog page: Escape and the window's close ask the page
+// as Escape on a pushed page does.
+class DialogPageWindow final : public QDialog {
+public:
+    DialogPageWindow(QWidget *over, std::function<void()> leave)
+        : QDialog(over, Qt::Dialog | Qt::FramelessWindowHint), m_leave(std::move(leave)) {}
+
+    void reject() override {
+        if (m_leave) {
+            m_leave();
+        }
+    }
+
+private:
+    std::function<void()> m_leave;
+};
+
+}  // namespace
+
+// coroutine guard: not needed, a static function: it reaches the page's
+// route and window only through QPointers, checked after the wait.
+QCoro::Task<std::optional<QVariant>> Router::pushPageOver(QWidget *context, QWidget *page) {
+    if (!page) {
+        co_return std::nullopt;
+    }
+    QWidget *own = context ? context->window() : nullptr;
+    QWidget *root = dialogHost(context, true);
+    if (!own || !root || own == root) {
+        co_return co_await pushPageFrom(context, page);
+    }
+    const QPointer<QWidget> beneath(own);
+    QPointer<FullPageRoute> route = new FullPageRoute(page);
+    QPointer<DialogPageWindow> window = new DialogPageWindow(own, [route] {
+        if (route && (!route->m_popFilter || route->m_popFilter())) {
+            route->popWith(std::nullopt);
+        }
+    });
+    window->setObjectName(QStringLiteral("dialogPageWindow"));
+    window->setWindowModality(Qt::WindowModal);
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(route);
+    window->setGeometry(QRect(root->mapToGlobal(QPoint(0, 0)), root->size()));
+
+    auto result = std::make_shared<std::optional<QVariant>>();
+    auto watcher = std::make_unique<RouteEndWatcher>();
+    connect(route, &FullPageRoute::popped, watcher.get(), [result, popped = route.data()] { *result = popped->result(); });
+    connect(route, &FullPageRoute::popped, watcher.get(), &RouteEndWatcher::fire);
+    connect(route, &QObject::destroyed, watcher.get(), &RouteEndWatcher::fire);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    route->setFocus();
+    page->setFocus();
+    co_await qCoro(watcher.get(), &RouteEndWatcher::ended);
+    if (window) {
+        window->hide();
+        window->deleteLater();
+    }
+    // The dialog beneath takes the keyboard back.
+    if (beneath && beneath->isVisible()) {
+        beneath->activateWindow();
+    }
+    co_return *result;
 }
 
 // Takes a popped full page off the stack, wherever it is, and shows what is on top.

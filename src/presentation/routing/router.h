@@ -84,6 +84,12 @@ public:
     // pushPage on the router of context; without one the page is deleted and
     // the task completes with nothing.
     static QCoro::Task<std::optional<QVariant>> pushPageFrom(QWidget *context, QWidget *page);
+    // A full page over what the operator is looking at. From the router's own
+    // window it is pushPageFrom. From a dialog over that window (context in
+    // a window of its own) the page opens as a dialog page: a window-modal
+    // window above that dialog, covering the router's window, that takes the
+    // keyboard; the dialog carries on when it closes. Completes as pushPage.
+    static QCoro::Task<std::optional<QVariant>> pushPageOver(QWidget *context, QWidget *page);
     // Evaluates the redirect again for the current location (session changes).
     void refresh();
 

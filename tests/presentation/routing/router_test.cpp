@@ -3,9 +3,13 @@
 #include "presentation/routing/full_page_route.h"
 #include "presentation/routing/router.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStackedWidget>
+#include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -151,4 +155,56 @@ TEST(RouterTest, APageForAWindowWithoutRouterIsDropped) {
     EXPECT_EQ(Router::of(&window), nullptr);
     EXPECT_EQ(runTask(Router::pushPageFrom(&window, page)), std::nullopt);
     EXPECT_TRUE(page.isNull());
+}
+
+TEST(RouterTest, APageAskedForFromADialogOpensAboveThatDialogAndTheDialogCarriesOn) {
+    QStackedWidget stack;
+    stack.resize(900, 640);
+    Router router;
+    router.attach(&stack);
+    router.addRoute({"/", "home", [](const RouteMatch &) { return label("home"); }});
+    router.go("/");
+    stack.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&stack));
+    QDialog dialog(&stack);
+    auto *field = new QLineEdit(&dialog);
+    dialog.open();
+    field->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &dialog; }));
+
+    struct Case {
+        const char *how;
+        std::function<void(QWidget *page)> close;
+        std::optional<QVariant> expected;
+    };
+    const Case cases[] = {
+        {"popped with a value", [](QWidget *page) { FullPageRoute::pop(page, QVariant(5)); }, QVariant(5)},
+        {"Escape typed in it",
+         [](QWidget *page) { QTest::keyClick(page->window()->windowHandle(), Qt::Key_Escape); }, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        QPointer<QLineEdit> page = new QLineEdit;
+        auto pushed = Router::pushPageOver(field, page);
+        ASSERT_TRUE(page);
+        QWidget *window = page->window();
+        EXPECT_NE(window, &dialog);
+        EXPECT_NE(window, &stack);
+        EXPECT_EQ(window->parentWidget(), &dialog) << "above the dialog that asked";
+        EXPECT_EQ(window->windowModality(), Qt::WindowModal);
+        EXPECT_EQ(window->size(), stack.size()) << "a full page over the window";
+        EXPECT_FALSE(router.canPop()) << "nothing pushed beneath the dialog";
+        ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == window; }));
+        EXPECT_EQ(QApplication::focusWidget(), page.data());
+        c.close(page);
+        EXPECT_EQ(runTask(std::move(pushed)), c.expected);
+        EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &dialog; }));
+        EXPECT_TRUE(dialog.isVisible());
+    }
+
+    // From the window itself it is a page on the stack, as before.
+    auto onStack = Router::pushPageOver(&stack, label("page"));
+    EXPECT_TRUE(router.canPop());
+    router.pop();
+    EXPECT_EQ(runTask(std::move(onStack)), std::nullopt);
 }

@@ -64,19 +64,32 @@ std::optional<QString> draftRecoveryMessage(bool restorePurchase, bool restoreSa
     int count = 0;
     double total = 0;
     if (restorePurchase) {
-        lines.append(QStringLiteral("🛒 Compra: ") + QString::number(purchaseCount) +
-                     QStringLiteral(" item(ns) · ") + currencyPt(purchaseTotal));
+        lines.append(QStringLiteral("Compra: ") + QString::number(purchaseCount) + QStringLiteral(" item(ns) · ") +
+                     currencyPt(purchaseTotal));
         count = purchaseCount;
         total = purchaseTotal;
     }
     if (restoreSale) {
-        lines.append(QStringLiteral("🏷️ Venda: ") + QString::number(saleCount) + QStringLiteral(" item(ns) · ") +
+        lines.append(QStringLiteral("Venda: ") + QString::number(saleCount) + QStringLiteral(" item(ns) · ") +
                      currencyPt(saleTotal));
         count += saleCount;
         total += saleTotal;
     }
-    return QStringLiteral("📦 ") + QString::number(count) + QStringLiteral(" item(ns)\n") +
-           lines.join(QLatin1Char('\n')) + QStringLiteral("\n💰 Total: ") + currencyPt(total);
+    return QString::number(count) + QStringLiteral(" item(ns)\n") + lines.join(QLatin1Char('\n')) +
+           QStringLiteral("\nTotal: ") + currencyPt(total);
+}
+
+QuarvGlyph draftRecoveryLineGlyph(const QString &line) {
+    if (line.startsWith(QStringLiteral("Compra:"))) {
+        return QuarvGlyph::shoppingCart;
+    }
+    if (line.startsWith(QStringLiteral("Venda:"))) {
+        return QuarvGlyph::pointOfSale;
+    }
+    if (line.startsWith(QStringLiteral("Total:"))) {
+        return QuarvGlyph::walletFilled;
+    }
+    return QuarvGlyph::inventory;
 }
 
 QString draftRecoveryToastBody(const QString &message) {

@@ -2,6 +2,7 @@
 
 #include "core/state/notifier.h"
 #include "core/state/scope_lifetime.h"
+#include "presentation/widgets/paint/quarv_icon.h"
 
 #include <QDateTime>
 #include <QList>
@@ -59,13 +60,18 @@ InAppNotificationCenter &inAppNotifications();
 // Money in the notices: "R$ 1.234,56".
 QString currencyPt(double value);
 
-// The text of the restored-drafts notice, or nothing when neither side is announced.
+// The text of the restored-drafts notice, or nothing when neither side is
+// announced: the count, the purchase and sale lines and the total, one a line.
+// No emoji: the fonts of the yards' machines lack them; the notice panel
+// draws each line beside its glyph (draftRecoveryLineGlyph).
 std::optional<QString> draftRecoveryMessage(bool restorePurchase, bool restoreSale, int purchaseCount,
                                             int saleCount, double purchaseTotal, double saleTotal);
+// The glyph a line of that message is drawn beside.
+QuarvGlyph draftRecoveryLineGlyph(const QString &line);
 // The toast body: the message's non-blank lines joined by "   ·   ".
 QString draftRecoveryToastBody(const QString &message);
 
-inline const QString kDraftRecoveryTitle = QStringLiteral("♻️ Quarvex · Itens recuperados");
+inline const QString kDraftRecoveryTitle = QStringLiteral("Quarvex · Itens recuperados");
 
 // Announces restored purchase and sale lines in the notices and as a desktop
 // toast; completes when the toast was shown. Nothing happens when the screen is

@@ -413,8 +413,17 @@ QWidget *NotificationBell::buildPanelContent(const QList<InAppNotificationItem> 
             auto *texts = new QVBoxLayout;
             texts->setSpacing(2);
             texts->addWidget(textLabel(kDraftRecoveryTitle, pixelFont(15, QFont::Medium), colors.onSurface));
-            texts->addWidget(textLabel(notice.message + QLatin1Char('\n') +
-                                           notice.createdAt.toString(QStringLiteral("HH:mm")),
+            // Each line beside its glyph from the icon font (no emoji).
+            for (const QString &line : notice.message.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+                auto *lineRow = new QHBoxLayout;
+                lineRow->setSpacing(6);
+                QLabel *glyph = glyphLabel(draftRecoveryLineGlyph(line), 16, colors.onSurfaceVariant);
+                glyph->setObjectName(QStringLiteral("inAppNoticeLineGlyph"));
+                lineRow->addWidget(glyph, 0, Qt::AlignVCenter);
+                lineRow->addWidget(textLabel(line, pixelFont(13, QFont::Normal), colors.onSurfaceVariant), 1);
+                texts->addLayout(lineRow);
+            }
+            texts->addWidget(textLabel(notice.createdAt.toString(QStringLiteral("HH:mm")),
                                        pixelFont(13, QFont::Normal), colors.onSurfaceVariant));
             row->addLayout(texts, 1);
             auto *dismiss = new QToolButton;

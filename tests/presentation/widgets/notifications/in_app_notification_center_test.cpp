@@ -89,15 +89,21 @@ TEST(InAppNotificationCenterTest, DraftRecoveryMessageCountsTheRestoredSides) {
     };
     const Case cases[] = {
         {true, true,
-         money(QStringLiteral("📦 5 item(ns)\n🛒 Compra: 3 item(ns) · R$ 150,00\n🏷️ Venda: 2 item(ns) · R$ 80,00\n"
-                        "💰 Total: R$ 230,00"))},
-        {false, true, money(QStringLiteral("📦 2 item(ns)\n🏷️ Venda: 2 item(ns) · R$ 80,00\n💰 Total: R$ 80,00"))},
-        {true, false,
-         money(QStringLiteral("📦 3 item(ns)\n🛒 Compra: 3 item(ns) · R$ 150,00\n💰 Total: R$ 150,00"))},
+         money(QStringLiteral("5 item(ns)\nCompra: 3 item(ns) · R$ 150,00\nVenda: 2 item(ns) · R$ 80,00\n"
+                        "Total: R$ 230,00"))},
+        {false, true, money(QStringLiteral("2 item(ns)\nVenda: 2 item(ns) · R$ 80,00\nTotal: R$ 80,00"))},
+        {true, false, money(QStringLiteral("3 item(ns)\nCompra: 3 item(ns) · R$ 150,00\nTotal: R$ 150,00"))},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(draftRecoveryMessage(c.purchase, c.sale, 3, 2, 150.0, 80.0), c.expected);
     }
+    // Each line has its glyph from the icon font in place of an emoji.
+    const QStringList lines = draftRecoveryMessage(true, true, 3, 2, 150.0, 80.0)->split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(draftRecoveryLineGlyph(lines.at(0)), QuarvGlyph::inventory);
+    EXPECT_EQ(draftRecoveryLineGlyph(lines.at(1)), QuarvGlyph::shoppingCart);
+    EXPECT_EQ(draftRecoveryLineGlyph(lines.at(2)), QuarvGlyph::pointOfSale);
+    EXPECT_EQ(draftRecoveryLineGlyph(lines.at(3)), QuarvGlyph::walletFilled);
     EXPECT_FALSE(draftRecoveryMessage(false, false, 3, 2, 150.0, 80.0));
     EXPECT_EQ(currencyPt(1234567.891), money(QStringLiteral("R$ 1.234.567,89")));
     EXPECT_EQ(draftRecoveryToastBody(QStringLiteral("a\n  \nb\n")), QStringLiteral("a   ·   b"));
@@ -125,10 +131,10 @@ TEST(InAppNotificationCenterTest, NoticeReachesTheCentreAndTheToastForBellUsersO
     ASSERT_EQ(inAppNotifications().state().size(), 1);
     const InAppNotificationItem item = inAppNotifications().state().first();
     EXPECT_EQ(item.id, QStringLiteral("draft_recovery_") + QString::number(clock.nowMs()));
-    EXPECT_EQ(item.title, QStringLiteral("♻️ Quarvex · Itens recuperados"));
+    EXPECT_EQ(item.title, QStringLiteral("Quarvex · Itens recuperados"));
     EXPECT_EQ(item.createdAt, clock.now());
     EXPECT_EQ(item.message, draftRecoveryMessage(true, true, 3, 2, 150.0, 80.0));
     ASSERT_EQ(toast->shown.size(), 1);
-    EXPECT_EQ(toast->shown.first(), money(QStringLiteral("📦 5 item(ns)   ·   🛒 Compra: 3 item(ns) · R$ 150,00   ·   "
-                                                   "🏷️ Venda: 2 item(ns) · R$ 80,00   ·   💰 Total: R$ 230,00")));
+    EXPECT_EQ(toast->shown.first(), money(QStringLiteral("5 item(ns)   ·   Compra: 3 item(ns) · R$ 150,00   ·   "
+                                                   "Venda: 2 item(ns) · R$ 80,00   ·   Total: R$ 230,00")));
 }

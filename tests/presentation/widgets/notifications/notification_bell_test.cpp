@@ -164,7 +164,7 @@ TEST_F(NotificationBellTest, BadgeAddsTheServiceCountNoticesAndOfflineRecords) {
     offline->orders = 1;
     offline->pagamentos = 2;
     inAppNotifications().push({.id = QStringLiteral("n1"), .title = kDraftRecoveryTitle,
-                               .message = QStringLiteral("📦 2 item(ns)"),
+                               .message = QStringLiteral("2 item(ns)"),
                                .createdAt = QDateTime(QDate(2026, 1, 15), QTime(8, 5)),
                                .kind = InAppNotificationKind::draftRecovery});
     NotificationBell *bell = showBell();
@@ -223,7 +223,7 @@ TEST_F(NotificationBellTest, NothingToShowLeavesOnlyCloseAndRefresh) {
 
 TEST_F(NotificationBellTest, DismissingANoticeClosesThePanelAndLowersTheBadge) {
     inAppNotifications().push({.id = QStringLiteral("n1"), .title = kDraftRecoveryTitle,
-                               .message = QStringLiteral("📦 2 item(ns)"),
+                               .message = QStringLiteral("2 item(ns)"),
                                .createdAt = QDateTime(QDate(2026, 1, 15), QTime(8, 5)),
                                .kind = InAppNotificationKind::draftRecovery});
     NotificationBell *bell = showBell();
@@ -283,4 +283,44 @@ TEST(OfflinePendingSourceTest, SyncScreensArePushedOnTheRouterOfTheWindow) {
     // A source without the screen pushes nothing.
     runTask(source.openPagamentosSyncScreen(opener));
     EXPECT_FALSE(window.router().canPop());
+}
+
+namespace {
+
+// A pictograph the text fonts of a yard's machine have no glyph for.
+bool holdsEmoji(const QString &text) {
+    for (const char32_t c : text.toUcs4()) {
+        if (c >= 0x1F000 || c == 0xFE0F || (c >= 0x2600 && c <= 0x27BF)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST_F(NotificationBellTest, TheRecoveryNoticeDrawsEachLineBesideAGlyphAndHoldsNoEmoji) {
+    inAppNotifications().push({.id = QStringLiteral("n1"), .title = kDraftRecoveryTitle,
+                               .message = *draftRecoveryMessage(true, true, 3, 2, 150.0, 80.0),
+                               .createdAt = QDateTime(QDate(2026, 1, 15), QTime(8, 5)),
+                               .kind = InAppNotificationKind::draftRecovery});
+    NotificationBell *bell = showBell();
+    ASSERT_TRUE(waitUntil([&] { return !bell->isLoading(); }));
+    QPointer<QuarvDialogRoute> route = openPanel(bell);
+    ASSERT_TRUE(route);
+    auto *notice = route->findChild<QWidget *>(QStringLiteral("inAppNotice"));
+    ASSERT_TRUE(notice);
+    const QList<QLabel *> glyphs = notice->findChildren<QLabel *>(QStringLiteral("inAppNoticeLineGlyph"));
+    ASSERT_EQ(glyphs.size(), 4) << "count, purchase, sale and total";
+    for (QLabel *glyph : glyphs) {
+        EXPECT_FALSE(glyph->pixmap().isNull());
+        EXPECT_TRUE(glyph->isVisible());
+    }
+    for (const QString &text : {QStringLiteral("Quarvex · Itens recuperados"), QStringLiteral("5 item(ns)"),
+                                QStringLiteral("Total: R$")}) {
+        EXPECT_TRUE(routeShows(route, text)) << text.toStdString();
+    }
+    for (QLabel *label : notice->findChildren<QLabel *>()) {
+        EXPECT_FALSE(holdsEmoji(label->text())) << label->text().toStdString();
+    }
 }

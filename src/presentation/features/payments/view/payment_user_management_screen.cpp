@@ -732,7 +732,8 @@ QWidget *PaymentUserManagementScreen::buildRow(const QJsonObject &row) {
 // after the wait.
 QCoro::Task<std::optional<QJsonObject>> PaymentUserManagementScreen::openOver(QWidget *context, Options options) {
     auto *page = new PaymentUserManagementScreen(std::move(options));
-    auto pushing = Router::pushPageFrom(context, page);
+    // Over a dialog that asked for it, the screen opens above that dialog.
+    auto pushing = Router::pushPageOver(context, page);
     const std::optional<QVariant> popped = co_await std::move(pushing);
     if (!popped || !popped->canConvert<QJsonObject>()) {
         co_return std::nullopt;

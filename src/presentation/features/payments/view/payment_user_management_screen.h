@@ -101,8 +101,9 @@ public:
 
     static constexpr int kSearchDelayMs = 400;
 
-    // Pushes the screen as a page over the context's window and waits for it
-    // to close; the payee record it was closed with, if any.
+    // Shows the screen as a page over the context's window (above the dialog
+    // the context lies in, if any: Router::pushPageOver) and waits for it to
+    // close; the payee record it was closed with, if any.
     static QCoro::Task<std::optional<QJsonObject>> openOver(QWidget *context, Options options);
 
     // A desktop-sized window: shortest side at least 600 and width at least 900.

@@ -3,6 +3,7 @@
 #include "core/async/spawn.h"
 #include "core/http/api_failure.h"
 #include "core/state/app_scope.h"
+#include "core_ui/theme/app_colors.h"
 #include "domain/entities/usuario_pagamento_record.h"
 #include "domain/entities/usuarios_pagamento_list_result.h"
 #include "infrastructure/sales/sales_local_data_source_payees.h"
@@ -21,6 +22,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/dialog/quarv_unsaved_changes.h"
+#include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/text_controller.h"
 #include "presentation/widgets/text_input_formatting.h"
 #include "utils/access/access_control.h"
@@ -1434,7 +1436,10 @@ QWidget *UserDetailSheet::contaTile(const QJsonObject &entry) {
         connect(star, &QToolButton::clicked, this, [this, id] { definirContaPrincipal(id); });
         row->addWidget(star);
         auto *remove = new QToolButton(tile);
-        remove->setText(QStringLiteral("🗑"));
+        remove->setObjectName(QStringLiteral("fichaRemoverConta"));
+        remove->setIcon(QuarvIcon(QuarvGlyph::deleteForever).toQIcon(18, AppColors::current().error));
+        remove->setIconSize(QSize(18, 18));
+        remove->setAccessibleName(UserDetailSheetTexts::kRemoverConta);
         remove->setToolTip(UserDetailSheetTexts::kRemoverConta);
         connect(remove, &QToolButton::clicked, this, [this, id] { spawn(deleteConta(id)); });
         row->addWidget(remove);
@@ -1511,8 +1516,9 @@ void UserDetailSheet::fillDocumentos() {
                                      : QStringLiteral("documento");
             auto *title = new QHBoxLayout;
             title->addWidget(fichaLabel(nome, rowBox, 13), 1);
-            QLabel *shield = fichaLabel(QStringLiteral("🛡"), rowBox, 13);
-            shield->setStyleSheet(QStringLiteral("color: #2e7d32;"));
+            auto *shield = new QLabel(rowBox);
+            shield->setObjectName(QStringLiteral("fichaDocumentoProtegido"));
+            shield->setPixmap(QuarvIcon(QuarvGlyph::safety).pixmap(16, QColor(0x2e, 0x7d, 0x32), devicePixelRatioF()));
             title->addWidget(shield);
             layout->addLayout(title);
             layout->addWidget(fichaLabel(UserDetailSheetTexts::kCriptografado, rowBox, 11));

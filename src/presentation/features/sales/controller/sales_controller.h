@@ -147,9 +147,19 @@ public:
         QString pixName;
         std::optional<qint64> responsavelTrouxePagamentoId;
         bool restrictedPurchase = false;
+
+        bool operator==(const PurchaseFinalization &other) const = default;
     };
     // Each fails with a SalesSubmissionException whose message is for the user.
     QCoro::Task<OrderSubmissionResult> finalizePurchase(PurchaseFinalization input);
+    // An earlier purchase attempt that was not stored still holds its key for
+    // the supplier and lines now on screen: finalizing with the same values
+    // retries it under that key.
+    bool hasPendingPurchaseAttempt() const;
+    // Finalizing with input now would be another decision than the pending
+    // attempt's, whose answer never arrived (or was a failure of the
+    // service): a new key, while the first attempt may have been stored.
+    bool purchaseInputLeavesUnansweredAttempt(const PurchaseFinalization &input) const;
     // Passes ProvisionalRequiredException on unchanged.
     QCoro::Task<OrderSubmissionResult> finalizeSale(std::optional<QString> balanceiroCodigo, QDateTime timestamp,
                                                     std::optional<QDate> dueDate, bool isPermuta,
@@ -182,7 +192,9 @@ Q_SIGNALS:
 
 private:
     // What a finalize decision was made on: a retry of the same decision (same
-    // counterparty and lines) carries the same key; any change is a new one.
+    // counterparty, lines and, for a purchase, the same payment destination,
+    // date, who brought, link and mode) carries the same key; any change is a
+    // new one.
     struct PendingKey {
         QString key;
         QString counterparty;
@@ -192,6 +204,7 @@ private:
         QList<PartnerLine> partnerLines;
         bool allowNegativeStock = false;
         std::optional<QString> editingOrderNumber;
+        std::optional<PurchaseFinalization> purchase;
 
         bool sameDecision(const PendingKey &other) const;
     };
@@ -253,6 +266,9 @@ private:
     // The idempotency key of each flow's pending finalize decision, with what
     // the decision was made on; a retry of the same decision reuses it.
     std::unique_ptr<PendingKey> m_purchaseIdempotencyKey;
+    // The pending purchase attempt's outcome is unknown: its answer never
+    // arrived, or the service failed (it may have stored the order).
+    bool m_purchaseAttemptUnanswered = false;
     std::unique_ptr<PendingKey> m_saleIdempotencyKey;
     std::unique_ptr<PendingKey> m_partnerIdempotencyKey;
     // The stored partner order deleted to be written again, while its new
@@ -328,8 +344,8 @@ public:
     QCoro::Task<QList<QJsonObject>> listUsuariosPagamento(QString query);
     // The saved payment data of a PIX key; none for a blank key or any failure.
     QCoro::Task<std::optional<QJsonObject>> lookupSavedPixByKey(QString key, QString keyType);
-    // Saved PIX keys and accounts, at most 300; an empty list on any failure.
-    QCoro::Task<QList<QJsonObject>> listSavedPix(QString query, std::optional<QString> paymentType);
+    // Saved PIX keys and accounts, at most 300; none when the search failed.
+    QCoro::Task<std::optional<QList<QJsonObject>>> listSavedPix(QString query, std::optional<QString> paymentType);
     // The bank names; an empty list on any failure.
     QCoro::Task<QStringList> fetchRegisteredBanks();
 

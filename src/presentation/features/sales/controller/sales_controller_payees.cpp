@@ -113,16 +113,17 @@ QCoro::Task<std::optional<QJsonObject>> SalesController::lookupSavedPixByKey(QSt
     co_return std::nullopt;
 }
 
-QCoro::Task<QList<QJsonObject>> SalesController::listSavedPix(QString query, std::optional<QString> paymentType) {
+QCoro::Task<std::optional<QList<QJsonObject>>> SalesController::listSavedPix(QString query,
+                                                                            std::optional<QString> paymentType) {
     SalesLocalDataSource source = m_dataSource;
     try {
-        auto listing = source.listSavedPix(kSalesSavedPixLimit, std::move(query), std::move(paymentType));
-        QList<QJsonObject> saved = co_await std::move(listing);
+        auto listing = source.searchSavedPix(kSalesSavedPixLimit, std::move(query), std::move(paymentType));
+        std::optional<QList<QJsonObject>> saved = co_await std::move(listing);
         co_return saved;
     } catch (...) {
         salesControllerPrint(QStringLiteral("erro ao buscar PIX salvos: "), std::current_exception());
     }
-    co_return QList<QJsonObject>{};
+    co_return std::nullopt;
 }
 
 QCoro::Task<QStringList> SalesController::fetchRegisteredBanks() {

@@ -7,6 +7,7 @@
 #include "core/async/spawn.h"
 #include "core/clock/clock.h"
 #include "core/errors/state_error.h"
+#include "core/http/api_failure.h"
 #include "core/logging/logger.h"
 #include "core/state/app_scope.h"
 #include "core/utils/idempotency_key.h"
@@ -31,6 +32,10 @@ using namespace std::chrono_literals;
 const QString kSalesUnknownCounterparty = QStringLiteral("Não identificado");
 const QString kSalesFinalizeBusy = QStringLiteral("Ja existe uma finalizacao em andamento. Aguarde.");
 const QString kSalesPurchaseFailed = QStringLiteral("Falha ao registrar a compra. Verifique os dados e tente novamente.");
+const QString kSalesPurchaseServiceFailed =
+    QStringLiteral("O serviço não conseguiu registrar a compra agora. Tente novamente.");
+const QString kSalesMaybeStoredHint =
+    QStringLiteral(" Se a compra ja tiver sido gravada, confira em Pedidos antes de tentar de novo.");
 const QString kSalesSaleFailed = QStringLiteral("Falha ao registrar a venda. Verifique os dados e tente novamente.");
 const QString kSalesPartnerFailed =
     QStringLiteral("Falha ao registrar a operação com sócio. Verifique os dados e tente novamente.");
@@ -51,6 +56,24 @@ qint64 salesOrderNumberOf(const std::optional<QString> &number) {
     bool ok = false;
     const qint64 value = number.value_or(QString()).trimmed().toLongLong(&ok);
     return ok ? value : 0;
+}
+
+// A failure whose outcome the service did not tell: no answer (the
+// connection failed or timed out) or a failure of the service itself (5xx).
+// The order may have been stored. A 4xx is the service refusing what was sent.
+bool salesOutcomeUnknown(const std::exception_ptr &error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiFailure &failure) {
+        if (failure.response && failure.statusCode() > 0) {
+            return failure.statusCode() >= 500;
+        }
+        return failure.kind != ApiFailureKind::badCertificate && failure.kind != ApiFailureKind::cancel;
+    } catch (...) {
+    }
+    const QString folded = userFacingError(error).toLower();
+    return folded.contains(QStringLiteral("conex")) || folded.contains(QStringLiteral("internet")) ||
+           folded.contains(QStringLiteral("demorou"));
 }
 
 // The controller went away (logout) while its submission ran.
@@ -92,7 +115,23 @@ QCoro::Task<> salesNotePhotosOfStoredOrder(qint64 orderNumber, QList<SentOrderLi
 bool SalesController::PendingKey::sameDecision(const PendingKey &other) const {
     return counterparty == other.counterparty && counterpartyId == other.counterpartyId &&
            purchases == other.purchases && sales == other.sales && partnerLines == other.partnerLines &&
-           allowNegativeStock == other.allowNegativeStock && editingOrderNumber == other.editingOrderNumber;
+           allowNegativeStock == other.allowNegativeStock && editingOrderNumber == other.editingOrderNumber &&
+           purchase == other.purchase;
+}
+
+bool SalesController::hasPendingPurchaseAttempt() const {
+    const PendingKey *pending = m_purchaseIdempotencyKey.get();
+    return pending && !isEditingPurchase() &&
+           pending->counterparty == salesCounterpartyOrUnknown(state().selectedSupplier) &&
+           pending->purchases == state().purchases;
+}
+
+bool SalesController::purchaseInputLeavesUnansweredAttempt(const PurchaseFinalization &input) const {
+    const PendingKey *pending = m_purchaseIdempotencyKey.get();
+    if (!pending || !m_purchaseAttemptUnanswered || isEditingPurchase()) {
+        return false;
+    }
+    return !hasPendingPurchaseAttempt() || pending->purchase != input;
 }
 
 namespace {
@@ -382,6 +421,8 @@ QCoro::Task<OrderSubmissionResult> SalesController::submitPurchase(PurchaseFinal
                               .tipoConta = input.bankAccountType,
                               .telefone = input.bankContact};
 
+    // The new order went out under its key (its outcome matters to a retry).
+    bool sent = false;
     try {
         if (self->isEditingPurchase()) {
             const QString number = *self->state().editingOrderNumber;
@@ -418,14 +459,19 @@ QCoro::Task<OrderSubmissionResult> SalesController::submitPurchase(PurchaseFinal
             lineIds.append(line.id);
         }
         const QStringList withPhotos = self->linesWithPhotos(lineIds);
-        const QString key = salesKeyForDecision(
-            self->m_purchaseIdempotencyKey,
-            PendingKey{.counterparty = supplierName, .counterpartyId = *supplierId, .purchases = lines});
+        // The whole body is the decision: a retry with nothing changed sends
+        // the same body under the same key, any change is a new order.
+        const QString key = salesKeyForDecision(self->m_purchaseIdempotencyKey,
+                                                PendingKey{.counterparty = supplierName,
+                                                           .counterpartyId = *supplierId,
+                                                           .purchases = lines,
+                                                           .purchase = input});
         SalesLocalDataSource::SubmitPurchaseOptions options;
         options.balanceiroCodigo = input.balanceiroCodigo;
         options.responsavelTrouxePagamentoId = input.responsavelTrouxePagamentoId;
         auto submitting = source.submitPurchase(payee, key, lines, input.restrictedPurchase, supplierName,
                                                 *supplierId, input.timestamp, options);
+        sent = true;
         const OrderSubmissionResult result = co_await std::move(submitting);
         co_await salesNotePhotosOfStoredOrder(result.orderNumber, salesNewOrderLines(lines), withPhotos,
                                               result.insertedItems, photoOwner);
@@ -434,6 +480,7 @@ QCoro::Task<OrderSubmissionResult> SalesController::submitPurchase(PurchaseFinal
         }
         // Stored: a next purchase is a new decision, whatever follows.
         self->m_purchaseIdempotencyKey.reset();
+        self->m_purchaseAttemptUnanswered = false;
         auto concluding = self->concluirCompraGravada(*supplierId, supplierName, clientName, input.pagamentoId);
         co_await std::move(concluding);
         if (self) {
@@ -444,15 +491,16 @@ QCoro::Task<OrderSubmissionResult> SalesController::submitPurchase(PurchaseFinal
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         salesControllerPrint(QStringLiteral("erro ao finalizar compra: "), error);
+        const bool unknown = salesOutcomeUnknown(error);
         if (self) {
             self->liberarFinalizacaoOperacao();
+            if (sent) {
+                self->m_purchaseAttemptUnanswered = unknown;
+            }
         }
-        const QString text = userFacingError(error);
-        const QString folded = text.toLower();
-        if (folded.contains(QStringLiteral("conex")) || folded.contains(QStringLiteral("internet")) ||
-            folded.contains(QStringLiteral("demorou"))) {
-            throw SalesSubmissionException(
-                text + QStringLiteral(" Se a compra ja tiver sido gravada, confira em Pedidos antes de tentar de novo."));
+        // No answer or a failure of the service is not the operator's fault.
+        if (unknown) {
+            throw SalesSubmissionException(kSalesPurchaseServiceFailed + kSalesMaybeStoredHint);
         }
         throw SalesSubmissionException(kSalesPurchaseFailed);
     }

@@ -26,6 +26,9 @@ struct LineRowData {
     QString rowKey;           // identity of the row across rebuilds
     std::function<void()> onMoveUp;
     std::function<void()> onMoveDown;
+    // Asked before an action that changes the line starts (before its
+    // confirmation too); true: it does nothing (the section says why).
+    std::function<bool()> holdChange;
 
     // Whether both rows draw the same: equal texts and flags, and the same
     // actions present (the actions themselves are not compared).

@@ -189,8 +189,11 @@ void BatchInsertDialogContent::addOrUpdate() {
     const bool appended = !(m_editing && *m_editing >= 0 && *m_editing < m_lines.size());
     if (appended) {
         m_lines.append(line);
+        m_refusals.append(QString());
     } else {
         m_lines[*m_editing] = line;
+        // Changed: checked again at the next "Finalizar".
+        m_refusals[*m_editing].clear();
     }
     m_editing.reset();
     setError(std::nullopt);
@@ -220,6 +223,7 @@ void BatchInsertDialogContent::removeLine(int index) {
         return;
     }
     m_lines.removeAt(index);
+    m_refusals.removeAt(index);
     if (m_editing) {
         if (*m_editing == index) {
             m_editing.reset();
@@ -232,6 +236,18 @@ void BatchInsertDialogContent::removeLine(int index) {
     rebuildList();
     Q_EMIT linesChanged();
     focusQuantity();
+}
+
+bool BatchInsertDialogContent::checkLines(const BatchLineCheck &check) {
+    bool refused = false;
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const std::optional<QString> reason = check ? check(m_lines.at(i)) : std::nullopt;
+        m_refusals[i] = reason.value_or(QString());
+        refused = refused || reason.has_value();
+    }
+    rebuildList();
+    setError(refused ? std::optional<QString>(kBatchRefusedLines) : std::nullopt);
+    return !refused;
 }
 
 void BatchInsertDialogContent::refreshAddButton() {
@@ -275,6 +291,17 @@ void BatchInsertDialogContent::rebuildList() {
         total->setTextFormat(Qt::PlainText);
         texts->addWidget(pair);
         texts->addWidget(total);
+        if (!m_refusals.value(i).isEmpty()) {
+            row->setProperty("refused", true);
+            auto *reason = new QLabel(m_refusals.at(i), row);
+            reason->setObjectName(QStringLiteral("batchLineRefusal"));
+            reason->setTextFormat(Qt::PlainText);
+            reason->setWordWrap(true);
+            QPalette palette = reason->palette();
+            palette.setColor(QPalette::WindowText, colors.error);
+            reason->setPalette(palette);
+            texts->addWidget(reason);
+        }
         layout->addLayout(texts, 1);
         auto *edit = new QToolButton(row);
         edit->setObjectName(QStringLiteral("batchEditLine"));
@@ -336,11 +363,13 @@ QCoro::Task<std::optional<QList<BatchInsertLine>>> showBatchInsertDialog(QColor 
     dialog->setObjectName(QStringLiteral("batchInsertDialog"));
     cancel->setConfig({.label = QStringLiteral("Cancelar"), .onPressed = [dialog] { closeQuarvDialog(dialog); }});
     const QPointer<BatchInsertDialogContent> body(content);
-    const auto refreshFinish = [finish, dialog, body, accent] {
+    const BatchLineCheck check = options.checkLine;
+    const auto refreshFinish = [finish, dialog, body, accent, check] {
         std::function<void()> onPressed;
         if (body && body->hasLines()) {
-            onPressed = [dialog, body] {
-                if (body) {
+            onPressed = [dialog, body, check] {
+                // A refused line keeps the dialog open with all that was typed.
+                if (body && body->checkLines(check)) {
                     closeQuarvDialog(dialog, QVariant::fromValue(body->lines()));
                 }
             };

@@ -42,6 +42,10 @@ inline const QString kBatchQuantityRequired = QStringLiteral("Informe uma quanti
 inline const QString kBatchLockedPriceInvalid = QStringLiteral("Preço da tabela inválido para este material.");
 inline const QString kBatchPriceRequired = QStringLiteral("Informe um valor unitario maior que zero.");
 inline const QString kBatchEmptyList = QStringLiteral("Nenhum item adicionado ainda.");
+inline const QString kBatchRefusedLines = QStringLiteral("Ajuste o preço para continuar.");
+
+// Why a line may not be added; none when it may.
+using BatchLineCheck = std::function<std::optional<QString>(const BatchInsertLine &line)>;
 
 // The body of the batch dialog: the material, the price and quantity fields,
 // the list of entered pairs. The dialog's "Finalizar" follows hasLines().
@@ -67,6 +71,12 @@ public:
 
     const QList<BatchInsertLine> &lines() const { return m_lines; }
     bool hasLines() const { return !m_lines.isEmpty(); }
+    // Checks every line; the refused ones are marked with their reason (and
+    // stay, as everything typed does) until they change. True when none was
+    // refused.
+    bool checkLines(const BatchLineCheck &check);
+    // The reason each line was refused at the last check (empty: accepted).
+    const QStringList &refusals() const { return m_refusals; }
     std::optional<int> editingIndex() const { return m_editing; }
     std::optional<QString> errorText() const { return m_error; }
 
@@ -91,6 +101,7 @@ private:
 
     Config m_config;
     QList<BatchInsertLine> m_lines;
+    QStringList m_refusals;  // one per line
     std::optional<int> m_editing;
     std::optional<QString> m_error;
 
@@ -105,11 +116,15 @@ private:
 
 struct BatchInsertDialogOptions {
     bool lockUnitPrice = false;
+    // Asked for every line at "Finalizar": a refused line keeps the dialog
+    // open with that line marked. Unset: every line may be added.
+    BatchLineCheck checkLine;
 };
 
 // Collects quantity and unit-price pairs of one material; the entered pairs
-// when the user finishes, none when the dialog is cancelled or closed. With
-// the price locked only weights are asked and every pair takes unitPrice.
+// when the user finishes (all of them passed checkLine), none when the
+// dialog is cancelled or closed. With the price locked only weights are
+// asked and every pair takes unitPrice.
 QCoro::Task<std::optional<QList<BatchInsertLine>>> showBatchInsertDialog(
     QColor accent, QWidget *context, BatchCurrencyFormat currency, QuarvDialogType kind, QString material,
     QString unit, double unitPrice, BatchInsertDialogOptions options = {});

@@ -660,6 +660,9 @@ void LinesTable::runAction(int row, LineRowAction action) {
         return;
     }
     const LineRowData &data = m_model->row(row);
+    if (action != LineRowAction::openPhotos && data.holdChange && data.holdChange()) {
+        return;
+    }
     std::function<void()> run;
     switch (action) {
     case LineRowAction::openPhotos:

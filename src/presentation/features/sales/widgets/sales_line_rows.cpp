@@ -19,11 +19,16 @@ QString quantityText(double quantity, const QList<MaterialItem> &catalogue, std:
            sales_format::resolveMaterialUnitFromCatalog(catalogue, materialId, material);
 }
 
-std::function<void()> bindLine(const std::function<void(const QString &)> &action, const QString &id) {
+std::function<void()> bindLine(const std::function<void(const QString &)> &action, const QString &id,
+                               const std::function<bool()> &hold = {}) {
     if (!action) {
         return {};
     }
-    return [action, id] { action(id); };
+    return [action, id, hold] {
+        if (!hold || !hold()) {
+            action(id);
+        }
+    };
 }
 
 // The rows built before from other lines, to take again those of lines that
@@ -52,9 +57,10 @@ QList<LineRowData> lineRows(const QList<Line> &lines, const QList<MaterialItem> 
             previousAt.insert(previous.lines->at(j).id, j);
         }
     }
-    auto onController = [controller](void (SalesController::*member)(const QString &), const QString &id) {
-        return std::function<void()>([controller, member, id] {
-            if (controller) {
+    const std::function<bool()> hold = options.holdChange;
+    auto onController = [controller, hold](void (SalesController::*member)(const QString &), const QString &id) {
+        return std::function<void()>([controller, member, id, hold] {
+            if (controller && (!hold || !hold())) {
                 (controller.data()->*member)(id);
             }
         });
@@ -79,13 +85,14 @@ QList<LineRowData> lineRows(const QList<Line> &lines, const QList<MaterialItem> 
         row.unitPriceText = formatOperationMoney(line.unitPrice);
         row.totalText = formatOperationMoney(line.total());
         row.onDelete = onController(remove, line.id);
-        row.onEdit = bindLine(options.onEdit, line.id);
-        row.onTara = bindLine(options.onTara, line.id);
+        row.onEdit = bindLine(options.onEdit, line.id, hold);
+        row.onTara = bindLine(options.onTara, line.id, hold);
         row.isEditing = options.editingLineId && *options.editingLineId == line.id;
         row.hasPhotos = photos;
         row.onOpenPhotos = photos ? bindLine(options.onOpenPhotos, line.id) : std::function<void()>();
         row.hidePrices = options.hidePrices;
         row.rowKey = keyPrefix + line.id;
+        row.holdChange = hold;
         if (i > 0) {
             row.onMoveUp = onController(moveUp, line.id);
         }

@@ -30,6 +30,9 @@ struct SalesLineRowsOptions {
     std::function<void(const QString &lineId)> onEdit;
     std::function<void(const QString &lineId)> onTara;
     std::function<void(const QString &lineId)> onOpenPhotos;
+    // Asked before an action that changes a line (edit, tare, delete, move);
+    // true holds it back (the section says why).
+    std::function<bool()> holdChange;
 };
 
 // The operation's lines that a table can list.

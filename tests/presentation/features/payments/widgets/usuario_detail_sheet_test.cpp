@@ -10,7 +10,9 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -443,4 +445,28 @@ TEST_F(UserDetailSheetTest, ViewingAStoredDocumentReportsARefusalAndShowsAPdfAsA
     click(findButton(route, u"Fechar"_s));
     EXPECT_TRUE(waitForSnack(u"Visualizacao registrada na auditoria."_s));
     EXPECT_FALSE(other.isSaving());
+}
+
+TEST_F(UserDetailSheetTest, TheAccountButtonsDrawGlyphsOfTheIconFontNotEmoji) {
+    sheet->entrarSecao(PixFichaSecao::pagamento);
+    pumpEvents();
+    const QList<QToolButton *> removes = sheet->findChildren<QToolButton *>(u"fichaRemoverConta"_s);
+    ASSERT_FALSE(removes.isEmpty());
+    for (QToolButton *remove : removes) {
+        EXPECT_TRUE(remove->text().isEmpty()) << remove->text().toStdString();
+        EXPECT_FALSE(remove->icon().isNull());
+        EXPECT_EQ(remove->toolTip(), UserDetailSheetTexts::kRemoverConta);
+    }
+    // Nothing of the sheet is drawn from a character the text fonts lack.
+    for (QWidget *w : sheet->findChildren<QWidget *>()) {
+        QString text;
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            text = label->text();
+        } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+            text = button->text();
+        }
+        for (const char32_t c : text.toUcs4()) {
+            EXPECT_TRUE(c < 0x1F000 && c != 0xFE0F) << text.toStdString();
+        }
+    }
 }

@@ -443,9 +443,11 @@ TEST_F(SalesControllerTest, PayeeLookupsAskWithTheirLimitsAndAnswerEmptyOnAFailu
     EXPECT_EQ(service.lastRequest("GET", "/api/pagamentos-dados/lookup").query.queryItemValue("tipo_chave_pix"),
               QStringLiteral("email"));
 
-    const QList<QJsonObject> saved = runTask(controller.listSavedPix(QStringLiteral("ana"), QStringLiteral("pix")));
-    ASSERT_EQ(saved.size(), 1);
-    EXPECT_EQ(saved.at(0)["chave_pix"].toString(), QStringLiteral("ana@x.com"));
+    const std::optional<QList<QJsonObject>> saved =
+        runTask(controller.listSavedPix(QStringLiteral("ana"), QStringLiteral("pix")));
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(saved->size(), 1);
+    EXPECT_EQ(saved->at(0)["chave_pix"].toString(), QStringLiteral("ana@x.com"));
     const QUrlQuery search = service.lastRequest("GET", "/api/pagamentos-dados/search").query;
     EXPECT_EQ(search.queryItemValue("limit"), QStringLiteral("300"));
     EXPECT_EQ(search.queryItemValue("tipo_pagamento"), QStringLiteral("pix"));

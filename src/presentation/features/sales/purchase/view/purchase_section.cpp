@@ -112,6 +112,8 @@ PurchaseSection::PurchaseSection(SalesController *controller, SalesShellScreen *
             operations->saveLine(request);
         }
     });
+    const QPointer<PurchaseSection> held(this);
+    m_form->setSubmitHold([held] { return held && held->holdPurchaseChange(); });
     buildLayout();
 
     connect(m_operations, &PurchaseLineOperations::editingLineChanged, this, &PurchaseSection::updateRowOptions);
@@ -212,7 +214,7 @@ void PurchaseSection::buildLayout() {
              },
          .onBatch =
              [self] {
-                 if (self) {
+                 if (self && !self->holdPurchaseChange()) {
                      spawn(self->m_operations->openPurchaseBatchInsertDialog());
                  }
              },
@@ -332,6 +334,7 @@ void PurchaseSection::updateRowOptions() {
     SalesLineRowsOptions options;
     options.editingLineId = m_operations->editingLineId();
     options.hidePrices = m_rights.restrictedMode;
+    options.holdChange = [self] { return self && self->holdPurchaseChange(); };
     options.onEdit = [self](const QString &lineId) {
         if (!self) {
             return;
@@ -378,14 +381,33 @@ void PurchaseSection::onStateChanged() {
 }
 
 bool PurchaseSection::canFinalize() const {
-    return m_controller && !m_controller->state().purchases.isEmpty() && !m_finalizeInProgress && !m_operationBusy &&
-           !m_controller->state().isFinalizingOperation;
+    return m_controller && !m_controller->state().purchases.isEmpty() && !finalizeHoldsPurchase();
+}
+
+bool PurchaseSection::finalizeHoldsPurchase() const {
+    return m_finalizeInProgress || m_operationBusy || (m_controller && m_controller->state().isFinalizingOperation);
+}
+
+bool PurchaseSection::holdPurchaseChange() {
+    if (!finalizeHoldsPurchase()) {
+        return false;
+    }
+    showMessage(kFinalizeRunningMessage);
+    return true;
 }
 
 void PurchaseSection::syncFinalizeEnabled() {
     const bool enabled = canFinalize();
     if (m_finalizeButton) {
         m_finalizeButton->setEnabled(enabled);
+    }
+    // What would change the lines or the supplier waits for the finalize.
+    const bool free = !finalizeHoldsPurchase();
+    for (QAbstractButton *button : {m_addButton, m_batchButton, m_cancelButton, m_supplierButton,
+                                    m_clearSupplierButton, m_form ? m_form->addButton() : nullptr}) {
+        if (button) {
+            button->setEnabled(free);
+        }
     }
     const QPointer<PurchaseSection> self(this);
     m_form->setFinalizeAction(enabled ? std::function<void()>([self] {
@@ -427,7 +449,7 @@ void PurchaseSection::focusMaterialEntryField() {
 
 QCoro::Task<> PurchaseSection::openSupplierPicker() {
     const QPointer<PurchaseSection> self(this);
-    if (!m_controller) {
+    if (!m_controller || holdPurchaseChange()) {
         co_return;
     }
     auto fetching = m_controller->fetchSuppliers();
@@ -459,7 +481,7 @@ QCoro::Task<> PurchaseSection::openSupplierPicker() {
         co_return;
     }
     const QString name = picked->trimmed();
-    if (name.isEmpty()) {
+    if (name.isEmpty() || self->holdPurchaseChange()) {
         co_return;
     }
     co_await self->changeSupplier(name);
@@ -501,7 +523,7 @@ QCoro::Task<> PurchaseSection::changeSupplier(QString name) {
 }
 
 void PurchaseSection::clearSupplier() {
-    if (!m_controller || !trimmedSupplier(m_controller->state())) {
+    if (!m_controller || !trimmedSupplier(m_controller->state()) || holdPurchaseChange()) {
         return;
     }
     m_controller->selectSupplier(std::nullopt);
@@ -526,6 +548,9 @@ void PurchaseSection::followSupplier(const std::optional<QString> &supplier) {
 
 QCoro::Task<> PurchaseSection::cancelPurchase() {
     const QPointer<PurchaseSection> self(this);
+    if (holdPurchaseChange()) {
+        co_return;
+    }
     QuarvConfirmActionOptions options;
     options.cancelLabel = u"Não"_s;
     options.destructive = true;
@@ -533,7 +558,7 @@ QCoro::Task<> PurchaseSection::cancelPurchase() {
                                           u"Deseja cancelar a compra e limpar todos os campos?"_s, u"Sim"_s,
                                           std::move(options));
     const bool confirmed = co_await std::move(asking);
-    if (!self || !confirmed) {
+    if (!self || !confirmed || self->holdPurchaseChange()) {
         co_return;
     }
     if (self->m_controller) {
@@ -763,6 +788,10 @@ QCoro::Task<> PurchaseSection::restore() {
 
 QCoro::Task<> PurchaseSection::showBalanceiroCodeDialog() {
     const QPointer<PurchaseSection> self(this);
+    // Linking brings the scale operator's lines and supplier in.
+    if (holdPurchaseChange()) {
+        co_return;
+    }
     if (QWidget *focused = QApplication::focusWidget()) {
         focused->clearFocus();
     }
@@ -776,7 +805,7 @@ QCoro::Task<> PurchaseSection::showBalanceiroCodeDialog() {
         self->showMessage(kLinkRemovedMessage);
         co_return;
     }
-    if (answer->isEmpty()) {
+    if (answer->isEmpty() || self->holdPurchaseChange()) {
         co_return;
     }
     co_await self->importBalanceiro(*answer);

@@ -82,6 +82,8 @@ public:
     bool tryBeginFinalizeOperation();
     // Whether "Finalizar" is enabled (and Enter on an empty form finalizes).
     bool canFinalize() const;
+    // A finalize is running: the lines and the supplier stay as they are sent.
+    bool finalizeHoldsPurchase() const;
 
     // ----- the scale operator's code -----
 
@@ -155,6 +157,9 @@ private:
     void buildLayout();
     void onStateChanged();
     void syncFinalizeEnabled();
+    // True (after saying why) while a finalize holds the purchase: an action
+    // that would change its lines or counterparty does nothing.
+    bool holdPurchaseChange();
     // Past the busy guard: the empty purchase, the checks, then the flow.
     QCoro::Task<> runFinalizeSteps();
     void updateRowOptions();

@@ -380,6 +380,9 @@ bool PurchaseLineForm::validate() {
 }
 
 void PurchaseLineForm::submit() {
+    if (m_hold && m_hold()) {
+        return;
+    }
     if (!validate()) {
         return;
     }

@@ -63,6 +63,9 @@ public:
     ~PurchaseLineForm() override;
 
     void setSaveHandler(SaveHandler handler) { m_save = std::move(handler); }
+    // Asked before a line is handed over; true holds it back with the fields
+    // as typed (the owner says why).
+    void setSubmitHold(std::function<bool()> hold) { m_hold = std::move(hold); }
     // Run by Enter in an empty form; none while the purchase cannot be finalized.
     void setFinalizeAction(std::function<void()> finalize) { m_finalize = std::move(finalize); }
 
@@ -120,6 +123,7 @@ private:
     QPointer<SalesMaterialHooks> m_hooks;
     Rights m_rights;
     SaveHandler m_save;
+    std::function<bool()> m_hold;
     std::function<void()> m_finalize;
 
     MaterialLiveTypeahead *m_material = nullptr;

@@ -176,6 +176,11 @@ QCoro::Task<> PurchaseLineOperations::openPurchaseBatchInsertDialog() {
     const QString unit = sales_format::resolveDisplayUnitLabel(material.unit);
     BatchInsertDialogOptions options;
     options.lockUnitPrice = restricted;
+    // The prices are checked in the dialog, which keeps what was typed and
+    // marks the lines refused.
+    options.checkLine = [material, restricted, startPrice](const BatchInsertLine &line) {
+        return purchaseBatchLineRefusal(material, restricted ? startPrice : line.unitPrice);
+    };
     const std::optional<QList<BatchInsertLine>> lines =
         co_await showBatchInsertDialog(kPurchaseAccent, host, purchaseCurrencyText, QuarvDialogType::purchase,
                                        material.name, unit, startPrice, options);

@@ -1,6 +1,7 @@
 #include "presentation/features/sales/purchase/widgets/purchase_line_pricing.h"
 
 #include "core/async/spawn.h"
+#include "presentation/features/sales/purchase/widgets/purchase_line_operations.h"
 #include "presentation/features/sales/widgets/batch_insert_dialog.h"
 #include "presentation/features/sales/widgets/sales_operation_prompts.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
@@ -62,6 +63,19 @@ bool validatePurchaseLinePricing(QWidget *context, const MaterialItem &material,
     }
     showPurchasePriceConflictDialog(context, material.name, purchaseUnitPrice, sale);
     return false;
+}
+
+std::optional<QString> purchaseBatchLineRefusal(const MaterialItem &material, double purchaseUnitPrice) {
+    if (!(purchaseUnitPrice > 0)) {
+        return kBatchInvalidPrice;
+    }
+    const double sale = resolvePurchaseSaleReference(material);
+    if (purchasePriceWithinSaleReference(sale, purchaseUnitPrice)) {
+        return std::nullopt;
+    }
+    return QStringLiteral("Não é possível comprar ") + material.name +
+           QStringLiteral(" por um valor unitário maior que o valor de venda. Venda atual: ") +
+           purchaseCurrencyText(sale);
 }
 
 QCoro::Task<std::optional<bool>> perguntarAtualizarPrecosCompraTabela(QWidget *context) {

@@ -39,6 +39,10 @@ void showPurchasePriceConflictDialog(QWidget *context, const QString &material, 
                                      double saleReference);
 // True when the price may be used; false after showing the conflict dialog.
 bool validatePurchaseLinePricing(QWidget *context, const MaterialItem &material, double purchaseUnitPrice);
+// Why a batch line at that price may not be added: a price of 0 or less, or
+// one above the sale price ("Não é possível comprar … Venda atual: …"); none
+// when it may.
+std::optional<QString> purchaseBatchLineRefusal(const MaterialItem &material, double purchaseUnitPrice);
 
 // After a supplier change on a purchase with lines: true to take the new
 // table's prices, false to keep them, none when dismissed.

@@ -168,6 +168,13 @@ PurchasePaymentPreselection::PurchasePaymentPreselection(QWidget *host, SalesCon
                                                          QObject *parent)
     : QObject(parent), m_host(host), m_controller(controller) {}
 
+std::optional<PixInfo> PurchasePaymentPreselection::preselectionFor(const std::optional<QString> &supplier) const {
+    if (m_loading || !m_preselection || m_owner != SalesController::normalizeCounterparty(supplier)) {
+        return std::nullopt;
+    }
+    return m_preselection;
+}
+
 void PurchasePaymentPreselection::applyPixInfoToPurchasePreselection(std::optional<PixInfo> info) {
     if (m_detached) {
         return;
@@ -176,6 +183,9 @@ void PurchasePaymentPreselection::applyPixInfoToPurchasePreselection(std::option
     m_loading = false;
     m_unverified.reset();
     m_preselection = std::move(info);
+    // The operator's own choice is for the supplier on screen.
+    m_owner = m_controller ? SalesController::normalizeCounterparty(m_controller->state().selectedSupplier)
+                           : QString();
     Q_EMIT changed();
 }
 
@@ -185,6 +195,11 @@ QCoro::Task<> PurchasePaymentPreselection::applyCounterpartyPagamentoPreselectio
     }
     const quint64 generation = ++m_generation;
     m_loading = true;
+    // The previous counterparty's payee is not this one's, not even for the
+    // time the lookup takes.
+    m_preselection.reset();
+    m_unverified.reset();
+    m_owner = SalesController::normalizeCounterparty(name);
     Q_EMIT changed();
     return runLookup(QPointer<PurchasePaymentPreselection>(this), m_controller, std::move(name), generation);
 }

@@ -47,6 +47,9 @@ public:
     PurchasePaymentPreselection(QWidget *host, SalesController *controller, QObject *parent = nullptr);
 
     const std::optional<PixInfo> &preselection() const { return m_preselection; }
+    // The preselection when it belongs to that supplier (it was looked up or
+    // chosen for it, and no lookup is under way); none otherwise.
+    std::optional<PixInfo> preselectionFor(const std::optional<QString> &supplier) const;
     // The counterparty whose payee could not be verified by the last lookup;
     // none once a lookup succeeded or a destination was set.
     const std::optional<QString> &unverifiedCounterparty() const { return m_unverified; }
@@ -56,8 +59,9 @@ public:
     // Sets the destination (none clears it); a lookup still under way is
     // dropped. Does nothing once detached.
     void applyPixInfoToPurchasePreselection(std::optional<PixInfo> info);
-    // Looks the counterparty's payee up and applies the answer unless a newer
-    // lookup or choice came in the meantime. A failed lookup clears the
+    // Drops the destination at once (it was the previous counterparty's),
+    // looks the counterparty's payee up and applies the answer unless a newer
+    // lookup or choice came in the meantime. A failed lookup leaves no
     // destination and marks the counterparty as not verified.
     QCoro::Task<> applyCounterpartyPagamentoPreselection(QString name);
 
@@ -79,6 +83,8 @@ private:
     QPointer<QWidget> m_host;
     QPointer<SalesController> m_controller;
     std::optional<PixInfo> m_preselection;
+    // The normalised counterparty the preselection was looked up or chosen for.
+    QString m_owner;
     std::optional<QString> m_unverified;
     quint64 m_generation = 0;
     bool m_loading = false;

@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "window_keys.h"
+
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -327,7 +329,7 @@ TEST_F(PurchaseLineFormTest, BatchAddsEveryLineOrNone) {
     EXPECT_TRUE(visibleRoutes().isEmpty());
 }
 
-TEST_F(PurchaseLineFormTest, BatchWithOnePriceAboveTheSalePriceAddsNothing) {
+TEST_F(PurchaseLineFormTest, ABatchWithOneLineAboveTheSalePriceKeepsEveryLineInTheDialog) {
     build();
     form->materialField()->lineEdit()->setText(QStringLiteral("Alumínio"));
     auto task = ops->openPurchaseBatchInsertDialog();
@@ -336,15 +338,59 @@ TEST_F(PurchaseLineFormTest, BatchWithOnePriceAboveTheSalePriceAddsNothing) {
     auto *content = route->findChild<BatchInsertDialogContent *>();
     ASSERT_TRUE(content);
     EXPECT_EQ(content->unitPriceField()->text(), QStringLiteral("5.00")) << "the default table: the purchase price";
+    // Typed as the operator does: Alumínio sells at 8, the second line pays 9.
     for (const char *price : {"7", "9"}) {
-        content->unitPriceField()->setText(QString::fromLatin1(price));
-        content->quantityField()->setText(QStringLiteral("3"));
-        content->addOrUpdate();
+        QTest::mouseClick(content->unitPriceField(), Qt::LeftButton);
+        windowKey(route, Qt::Key_A, Qt::ControlModifier);
+        windowType(route, QString::fromLatin1(price));
+        QTest::mouseClick(content->quantityField(), Qt::LeftButton);
+        windowType(route, QStringLiteral("3"));
+        click(content->addButton());
     }
+    ASSERT_EQ(content->lines().size(), 2);
+    QAbstractButton *finish = findButton(route, QStringLiteral("Finalizar"));
+    ASSERT_TRUE(finish);
+    click(finish);
+    pumpEvents(std::chrono::milliseconds(60));
+
+    // Nothing was lost: the dialog stays with both lines, the refused one marked.
+    EXPECT_TRUE(stillOpen(route));
+    EXPECT_TRUE(lines().isEmpty()) << "all or nothing: no line was added";
+    ASSERT_EQ(content->lines().size(), 2);
+    EXPECT_DOUBLE_EQ(content->lines().at(0).unitPrice, 7);
+    EXPECT_DOUBLE_EQ(content->lines().at(1).unitPrice, 9);
+    EXPECT_EQ(content->refusals().at(0), QString());
+    EXPECT_EQ(content->refusals().at(1), QStringLiteral("Não é possível comprar Alumínio por um valor unitário maior "
+                                                        "que o valor de venda. Venda atual: R$ 8,00"));
+    const auto shown = [content](const QString &name) {
+        QList<QWidget *> out;
+        for (QWidget *w : content->findChildren<QWidget *>(name)) {
+            if (w->isVisible()) {
+                out.append(w);
+            }
+        }
+        return out;
+    };
+    const QList<QWidget *> marks = shown(QStringLiteral("batchLineRefusal"));
+    ASSERT_EQ(marks.size(), 1);
+    ASSERT_EQ(shown(QStringLiteral("batchLine_1")).size(), 1);
+    EXPECT_TRUE(shown(QStringLiteral("batchLine_1")).first()->isAncestorOf(marks.first()));
+    EXPECT_EQ(content->errorText(), std::optional<QString>(kBatchRefusedLines));
+
+    // The refused line corrected in place, and the whole batch goes in.
+    click(shown(QStringLiteral("batchLine_1")).first()->findChild<QAbstractButton *>(QStringLiteral("batchEditLine")));
+    QTest::mouseClick(content->unitPriceField(), Qt::LeftButton);
+    windowKey(route, Qt::Key_A, Qt::ControlModifier);
+    windowType(route, QStringLiteral("8"));
+    click(content->addButton());
+    pumpEvents();
+    EXPECT_TRUE(shown(QStringLiteral("batchLineRefusal")).isEmpty());
     click(findButton(route, QStringLiteral("Finalizar")));
-    EXPECT_TRUE(waitForRoute(kPurchasePriceConflictTitle));
     runTask(std::move(task));
-    EXPECT_TRUE(lines().isEmpty());
+    ASSERT_EQ(lines().size(), 2);
+    EXPECT_DOUBLE_EQ(lines().at(0).unitPrice, 7);
+    EXPECT_DOUBLE_EQ(lines().at(1).unitPrice, 8);
+    EXPECT_DOUBLE_EQ(lines().at(1).quantity, 3);
 }
 
 }  // namespace

@@ -11,25 +11,29 @@ namespace {
 QCoro::Task<bool> runSavedPixSearch(QPointer<SalesController> controller, SavedPixSearchMode mode,
                                     QString query,
                                     std::function<bool(quint64)> isCurrent, quint64 generation,
-                                    std::function<void(QList<SavedPixRow>)> apply) {
+                                    std::function<void(std::optional<QList<SavedPixRow>>)> apply) {
     const QString q = query.trimmed();
     const std::optional<QString> type = savedPixSearchPaymentType(mode);
     // With no controller the answer is empty: the search must still end, or
     // the list would show its progress for good.
-    QList<QJsonObject> rows;
+    std::optional<QList<QJsonObject>> rows = QList<QJsonObject>{};
     if (controller) {
         auto first = controller->listSavedPix(q, type);
         rows = co_await std::move(first);
     }
-    if (!q.isEmpty() && controller) {
+    if (rows && !q.isEmpty() && controller) {
         auto second = controller->listSavedPix(QString(), type);
-        const QList<QJsonObject> all = co_await std::move(second);
-        rows = mergeSavedRows(rows, all);
+        const std::optional<QList<QJsonObject>> all = co_await std::move(second);
+        rows = all ? std::optional<QList<QJsonObject>>(mergeSavedRows(*rows, *all)) : std::nullopt;
     }
     if (!isCurrent(generation)) co_return false;
+    if (!rows) {
+        apply(std::nullopt);
+        co_return true;
+    }
     QList<SavedPixRow> prepared;
-    prepared.reserve(rows.size());
-    for (const QJsonObject &row : rows) prepared.append(prepareSavedPixRow(row));
+    prepared.reserve(rows->size());
+    for (const QJsonObject &row : *rows) prepared.append(prepareSavedPixRow(row));
     apply(std::move(prepared));
     co_return true;
 }
@@ -59,9 +63,10 @@ QCoro::Task<bool> SavedPixSearchSession::run(QString query) {
         const std::shared_ptr<State> s = weak.lock();
         return s && s->generation == g;
     };
-    auto apply = [weak](QList<SavedPixRow> rows) {
+    auto apply = [weak](std::optional<QList<SavedPixRow>> rows) {
         if (const std::shared_ptr<State> s = weak.lock()) {
-            s->rows = std::move(rows);
+            s->failed = !rows.has_value();
+            s->rows = rows.value_or(QList<SavedPixRow>{});
             s->running = false;
         }
     };

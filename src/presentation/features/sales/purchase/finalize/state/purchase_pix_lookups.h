@@ -24,7 +24,8 @@ QCoro::Task<std::optional<PixInfo>> findPixKeyHeldByAnotherPayee(QPointer<SalesC
 
 // One opening of the saved-data search. Each search asks for the query and,
 // when there is one, for the mode's unfiltered data too, merging both; an
-// answer older than the newest search started is dropped.
+// answer older than the newest search started is dropped. A search that
+// failed leaves no rows and says so (failed()), apart from finding nothing.
 class SavedPixSearchSession {
 public:
     SavedPixSearchSession(QPointer<SalesController> controller, SavedPixSearchMode mode);
@@ -34,6 +35,7 @@ public:
 
     const QList<SavedPixRow> &rows() const { return m_state->rows; }
     bool running() const { return m_state->running; }
+    bool failed() const { return m_state->failed; }
     QList<SavedPixRow> shown(const QString &typedQuery) const;
 
 private:
@@ -41,6 +43,7 @@ private:
         QList<SavedPixRow> rows;
         quint64 generation = 0;
         bool running = false;
+        bool failed = false;
     };
     QPointer<SalesController> m_controller;
     SavedPixSearchMode m_mode;

@@ -262,8 +262,22 @@ FinalizePurchasePanel::FinalizePurchasePanel(QPointer<SalesController> controlle
     m_dateTime = m_inputs.now.isValid() ? m_inputs.now : QDateTime::currentDateTime();
     m_payee_search.debouncer = new SearchDebouncer(std::chrono::milliseconds(kSearchDelayMs), this);
     m_trouxe_search.debouncer = new SearchDebouncer(std::chrono::milliseconds(kSearchDelayMs), this);
-    if (m_inputs.preselection) {
-        m_payee = m_inputs.preselection;
+    const std::optional<PixInfo> firstPayee = m_inputs.retried ? m_inputs.retried->payee : m_inputs.preselection;
+    if (m_inputs.retried) {
+        // The unstored attempt's values as they were sent: nothing is
+        // suggested over them.
+        m_operatorChosePayee = true;
+        if (m_inputs.retried->dateTime.isValid()) {
+            m_dateTime = m_inputs.retried->dateTime;
+        }
+        if (m_receipt.asked) {
+            m_receipt.preference = m_inputs.retried->receiptPreference;
+        }
+        m_broughtBy = m_inputs.retried->broughtBy;
+        m_otherPerson = m_broughtBy.has_value();
+    }
+    if (firstPayee) {
+        m_payee = firstPayee;
         m_payee_search.text = m_payee->name.trimmed();
         m_kindBank = m_payee->isBankAccount();
     }
@@ -298,6 +312,7 @@ FinalizePurchasePanel::FinalizePurchasePanel(QPointer<SalesController> controlle
     left->addSpacing(12);
     m_switch = new QCheckBox(kFinalizeOtherPersonSwitch, this);
     m_switch->setObjectName(QStringLiteral("finalizeOtherPersonSwitch"));
+    m_switch->setChecked(m_otherPerson);
     connect(m_switch, &QCheckBox::toggled, this, &FinalizePurchasePanel::setOtherPersonBrought);
     left->addWidget(m_switch);
     left->addWidget(textLabel(QStringLiteral("Selecione o cadastro PIX/conta responsavel por trazer a sucata. O "
@@ -352,7 +367,7 @@ FinalizePurchasePanel::FinalizePurchasePanel(QPointer<SalesController> controlle
     right->addStretch(1);
 
     render();
-    if (!m_payee) {
+    if (!m_payee && !m_inputs.retried) {
         m_suggestionLoading = true;
         spawn(loadSuggestion(QPointer<FinalizePurchasePanel>(this)));
         // A lookup that takes too long counts as no suggestion.
@@ -431,6 +446,7 @@ void FinalizePurchasePanel::startSearch(Which which, const QString &text) {
     Search &s = searchOf(which);
     const QString query = text.trimmed();
     const quint64 generation = ++s.generation;
+    s.failed = false;
     if (query.isEmpty()) {
         s.results.clear();
         s.loading = false;
@@ -447,17 +463,21 @@ void FinalizePurchasePanel::startSearch(Which which, const QString &text) {
 QCoro::Task<> FinalizePurchasePanel::search(QPointer<FinalizePurchasePanel> self, Which which, QString text,
                                             quint64 generation) {
     QList<PixInfo> found;
+    bool failed = false;
     try {
         auto searching = searchUsuarioPagamentoOptions(self->m_controller, text);
         found = co_await std::move(searching);
     } catch (...) {
-        found.clear();  // a failing service lists nothing
+        // Said as a failure: an empty list beside "Novo" would invite a
+        // second registration of a payee that exists.
+        failed = true;
     }
     if (!self || self->m_closing || self->searchOf(which).generation != generation) {
         co_return;
     }
     Search &s = self->searchOf(which);
     s.results = found;
+    s.failed = failed;
     s.loading = false;
     self->render();
 }
@@ -745,6 +765,24 @@ void FinalizePurchasePanel::render() {
     renderBroughtByArea();
 }
 
+QWidget *FinalizePurchasePanel::buildSearchFailure(Which which) {
+    auto *box = new QWidget(this);
+    box->setObjectName(which == Which::payee ? QStringLiteral("finalizePayeeSearchFailed")
+                                             : QStringLiteral("finalizeTrouxeSearchFailed"));
+    auto *col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 4, 0, 4);
+    col->addWidget(errorLabel(kPaymentSelectionSearchFailed, box, QStringLiteral("finalizeSearchFailedText")));
+    auto *retry = new QPushButton(QStringLiteral("Tentar novamente"), box);
+    retry->setObjectName(QStringLiteral("finalizeSearchRetry"));
+    retry->setAutoDefault(false);
+    connect(retry, &QPushButton::clicked, this, [this, which] {
+        const QString typed = which == Which::payee && m_payeeField ? m_payeeField->text() : searchOf(which).text;
+        startSearch(which, typed);
+    });
+    col->addWidget(retry, 0, Qt::AlignLeft);
+    return box;
+}
+
 QWidget *FinalizePurchasePanel::buildResults(Which which) {
     const Search &s = searchOf(which);
     auto *box = new QFrame;
@@ -931,7 +969,14 @@ void FinalizePurchasePanel::renderPayeeArea() {
         });
         fieldRow->addWidget(m_payeeField, 1);
         fieldRow->addWidget(m_payeeSearchButton);
-        fieldRow->addWidget(novo);
+        const bool failed = !m_payee_search.loading && m_payee_search.failed;
+        if (failed) {
+            // No new registration beside a search that could not run.
+            novo->hide();
+            novo->deleteLater();
+        } else {
+            fieldRow->addWidget(novo);
+        }
         m_payeeArea->addLayout(fieldRow);
         if (m_payee_search.loading) {
             auto *bar = new QProgressBar(this);
@@ -940,6 +985,8 @@ void FinalizePurchasePanel::renderPayeeArea() {
             bar->setMaximumHeight(4);
             bar->setTextVisible(false);
             m_payeeArea->addWidget(bar);
+        } else if (failed) {
+            m_payeeArea->addWidget(buildSearchFailure(Which::payee));
         } else if (!m_closing && !m_payee_search.text.trimmed().isEmpty() && m_payee_search.results.isEmpty()) {
             auto *notFound = textLabel(kFinalizePayeeNotFound, this);
             notFound->setObjectName(QStringLiteral("finalizePayeeNotFound"));
@@ -1016,6 +1063,8 @@ void FinalizePurchasePanel::renderBroughtByArea() {
             bar->setMaximumHeight(4);
             bar->setTextVisible(false);
             m_trouxeArea->addWidget(bar);
+        } else if (m_trouxe_search.failed) {
+            m_trouxeArea->addWidget(buildSearchFailure(Which::trouxe));
         }
         if (!m_trouxe_search.results.isEmpty()) {
             m_trouxeArea->addWidget(buildResults(Which::trouxe));

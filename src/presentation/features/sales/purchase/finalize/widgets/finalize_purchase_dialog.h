@@ -99,6 +99,10 @@ struct FinalizePurchaseDialogInputs {
     QString totalText;  // the purchase total in the section's currency format
     std::optional<PixInfo> preselection;
     QDateTime now;  // invalid: the current local time
+    // The answer of an attempt that was not stored, proposed whole in place
+    // of the preselection, the time and the suggestion: its payee (or none),
+    // who brought, its date and its receipt choice.
+    std::optional<FinalizePurchaseResult> retried;
     FinalizePayeeCardActions cardActions;
     // Told the payee whose avatar the pointer rests on (only one with a
     // photo), and none when it leaves, on the who-brought "Trocar" and when
@@ -137,6 +141,8 @@ public:
     const QList<PixInfo> &payeeResults() const { return m_payee_search.results; }
     const QList<PixInfo> &broughtByResults() const { return m_trouxe_search.results; }
     bool payeeSearchLoading() const { return m_payee_search.loading; }
+    // The last payee search failed: its failure shows with "Tentar novamente".
+    bool payeeSearchFailed() const { return m_payee_search.failed; }
     bool isClosing() const { return m_closing; }
     bool receiptAsked() const { return m_receipt.asked; }
     ReceiptPreference receiptPreference() const { return m_receipt.preference; }
@@ -176,6 +182,8 @@ private:
     struct Search {
         QString text;
         bool loading = false;
+        // The service could not be asked: not "nothing found".
+        bool failed = false;
         QList<PixInfo> results;
         quint64 generation = 0;
         SearchDebouncer *debouncer = nullptr;
@@ -202,6 +210,8 @@ private:
     void renderBroughtByArea();
     QWidget *buildPayeeCard(const PixInfo &payee);
     QWidget *buildResults(Which which);
+    // The failure of a search with "Tentar novamente".
+    QWidget *buildSearchFailure(Which which);
 
     QPointer<SalesController> m_controller;
     SalesLocalDataSource m_dataSource;

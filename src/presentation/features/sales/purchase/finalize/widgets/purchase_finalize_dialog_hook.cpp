@@ -25,6 +25,16 @@ PurchaseFinalizeChoice purchaseFinalizeChoiceFrom(const FinalizePurchaseResult &
     return choice;
 }
 
+FinalizePurchaseResult finalizePurchaseResultFrom(const PurchaseFinalizeChoice &choice) {
+    FinalizePurchaseResult result;
+    result.receiptPreference = choice.receiptPreference;
+    result.payee = choice.payee;
+    result.broughtBy = choice.broughtBy;
+    result.dateTime = choice.dateTime;
+    result.receiptAsked = choice.receiptAsked;
+    return result;
+}
+
 QCoro::Task<std::optional<PixInfo>> runPurchaseSwitchAccount(QWidget *context, QPointer<SalesController> controller,
                                                              PixInfo record) {
     const QPointer<PurchasePixKeyDialog> dialog = new PurchasePixKeyDialog(controller, record, true, context);
@@ -106,12 +116,15 @@ namespace {
 
 QCoro::Task<std::optional<PurchaseFinalizeChoice>> showStandardDialog(QPointer<PurchaseSection> section,
                                                                       QPointer<SalesController> controller,
-                                                                      std::optional<PixInfo> preselection,
+                                                                      PurchaseFinalizeOpening opening,
                                                                       PurchaseFinalizeKeyActions keys) {
-    auto reading = readPurchaseFinalizeDialogInputs(controller, std::move(preselection), std::move(keys));
+    auto reading = readPurchaseFinalizeDialogInputs(controller, std::move(opening.preselection), std::move(keys));
     FinalizePurchaseDialogInputs inputs = co_await std::move(reading);
     if (!section || !controller) {
         co_return std::nullopt;
+    }
+    if (opening.retried) {
+        inputs.retried = finalizePurchaseResultFrom(*opening.retried);
     }
     // The section may be gone by the time an avatar is hovered or the dialog closes.
     inputs.photoHover = [section](std::optional<PixInfo> info) {
@@ -129,10 +142,10 @@ QCoro::Task<std::optional<PurchaseFinalizeChoice>> showStandardDialog(QPointer<P
 
 }  // namespace
 
-std::function<QCoro::Task<std::optional<PurchaseFinalizeChoice>>(PurchaseSection *, std::optional<PixInfo>)>
+std::function<QCoro::Task<std::optional<PurchaseFinalizeChoice>>(PurchaseSection *, PurchaseFinalizeOpening)>
 standardPurchaseFinalizeDialog(QPointer<SalesController> controller, PurchaseFinalizeKeyActions keys) {
-    return [controller, keys](PurchaseSection *section, std::optional<PixInfo> preselection) {
-        return showStandardDialog(QPointer<PurchaseSection>(section), controller, std::move(preselection), keys);
+    return [controller, keys](PurchaseSection *section, PurchaseFinalizeOpening opening) {
+        return showStandardDialog(QPointer<PurchaseSection>(section), controller, std::move(opening), keys);
     };
 }
 

@@ -15,8 +15,9 @@ namespace qv {
 
 class SalesController;
 
-// The dialog's answer as the flow takes it.
+// The dialog's answer as the flow takes it, and back.
 PurchaseFinalizeChoice purchaseFinalizeChoiceFrom(const FinalizePurchaseResult &result);
+FinalizePurchaseResult finalizePurchaseResultFrom(const PurchaseFinalizeChoice &choice);
 
 // The card's actions: "Trocar conta" in the compact account dialog, the PIX
 // QR of the payee with the purchase total, and the given key actions.
@@ -34,7 +35,7 @@ QCoro::Task<FinalizePurchaseDialogInputs> readPurchaseFinalizeDialogInputs(QPoin
                                                                           PurchaseFinalizeKeyActions keys);
 
 // The flow's standard showFinalizeDialog.
-std::function<QCoro::Task<std::optional<PurchaseFinalizeChoice>>(PurchaseSection *, std::optional<PixInfo>)>
+std::function<QCoro::Task<std::optional<PurchaseFinalizeChoice>>(PurchaseSection *, PurchaseFinalizeOpening)>
 standardPurchaseFinalizeDialog(QPointer<SalesController> controller, PurchaseFinalizeKeyActions keys = {});
 
 }  // namespace qv

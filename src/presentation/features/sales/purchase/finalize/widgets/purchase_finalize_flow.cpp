@@ -13,6 +13,7 @@
 #include "presentation/features/sales/state/sales_state.h"
 #include "presentation/features/sales/controller/sales_coupon_extras.h"
 #include "presentation/features/sales/widgets/sales_line_rows.h"
+#include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "utils/preferences/coupon_preferences.h"
 #include "utils/preferences/sales_mobile_special_preferences.h"
 
@@ -64,8 +65,19 @@ struct FlowEnd {
     }
 };
 
+// The standard question before an order goes out under a new key while an
+// earlier attempt may have been stored.
+QCoro::Task<bool> confirmNewPurchaseAttempt(QWidget *context) {
+    QuarvConfirmActionOptions options;
+    options.cancelLabel = u"Cancelar"_s;
+    auto asking = showConfirmActionDialog(context, text::kNewAttemptTitle, text::kNewAttemptMessage,
+                                          text::kNewAttemptConfirm, std::move(options));
+    co_return co_await std::move(asking);
+}
+
 QCoro::Task<> runFinalize(QPointer<PurchaseSection> section, QPointer<SalesController> controller,
-                          PurchaseFinalizeHooks hooks) {
+                          PurchaseFinalizeHooks hooks,
+                          std::shared_ptr<std::optional<PurchaseFinalizeChoice>> unstored) {
     if (!section || !controller) {
         co_return;
     }
@@ -77,12 +89,22 @@ QCoro::Task<> runFinalize(QPointer<PurchaseSection> section, QPointer<SalesContr
 
     std::optional<PurchaseFinalizeChoice> choice;
     OfertaTabelaPagamento offer = OfertaTabelaPagamento::seguir;
+    bool firstOpening = true;
     while (true) {
-        std::optional<PixInfo> preselection;
+        PurchaseFinalizeOpening opening;
         if (PurchasePaymentPreselection *pre = section->paymentPreselection()) {
-            preselection = pre->preselection();
+            opening.preselection = pre->preselectionFor(controller->state().selectedSupplier);
         }
-        auto showing = hooks.showFinalizeDialog(section, preselection);
+        // An attempt that was not stored is proposed again as it was, while its
+        // key still stands for these lines; otherwise it is forgotten.
+        if (*unstored && !controller->hasPendingPurchaseAttempt()) {
+            unstored->reset();
+        }
+        if (firstOpening && *unstored) {
+            opening.retried = *unstored;
+        }
+        firstOpening = false;
+        auto showing = hooks.showFinalizeDialog(section, std::move(opening));
         choice = co_await std::move(showing);
         if (!section || !controller) {
             co_return;
@@ -164,12 +186,27 @@ QCoro::Task<> runFinalize(QPointer<PurchaseSection> section, QPointer<SalesContr
         }
     }
 
+    const SalesController::PurchaseFinalization input =
+        purchaseFinalizationFor(section->codigoBalanceiroVinculado(), *choice, restricted);
+    // Other values than those of an attempt left without an answer make a new
+    // order: the operator hears that the first one may be stored already.
+    if (controller->purchaseInputLeavesUnansweredAttempt(input)) {
+        auto asking = hooks.confirmNewAttempt(section);
+        const bool goOn = co_await std::move(asking);
+        if (!section || !controller) {
+            co_return;
+        }
+        if (!goOn) {
+            section->showMessage(text::kDialogCancelled);
+            section->focusMaterialEntryField();
+            co_return;
+        }
+    }
+
     // The one submission. The lines are read before it: the controller
     // empties the purchase once the service stored it.
     const SalesState before = controller->state();
     section->setOperationBusy(true);
-    const SalesController::PurchaseFinalization input =
-        purchaseFinalizationFor(section->codigoBalanceiroVinculado(), *choice, restricted);
     std::optional<OrderSubmissionResult> stored;
     QString failure;
     try {
@@ -190,9 +227,12 @@ QCoro::Task<> runFinalize(QPointer<PurchaseSection> section, QPointer<SalesContr
     }
     section->setOperationBusy(false);
     if (!stored) {
+        // Proposed again at the next opening, so that a retry sends the same order.
+        *unstored = *choice;
         section->showMessage(failure);
         co_return;
     }
+    unstored->reset();
     // Stored: from here on nothing may make the operator redo the purchase.
     section->afterSuccessfulFinalize();
     const OrderSubmissionResult result = *stored;
@@ -387,8 +427,14 @@ PurchaseSection::FinalizeFlow makePurchaseFinalizeFlow(SalesController *controll
     if (!hooks.openPreview) {
         hooks.openPreview = openPurchaseReceiptPreview;
     }
-    return [owner, hooks](PurchaseSection *section) -> QCoro::Task<> {
-        return runFinalize(QPointer<PurchaseSection>(section), owner, hooks);
+    if (!hooks.confirmNewAttempt) {
+        hooks.confirmNewAttempt = confirmNewPurchaseAttempt;
+    }
+    // The answer of the last attempt that was not stored, kept across the
+    // finalizes of this section.
+    auto unstored = std::make_shared<std::optional<PurchaseFinalizeChoice>>();
+    return [owner, hooks, unstored](PurchaseSection *section) -> QCoro::Task<> {
+        return runFinalize(QPointer<PurchaseSection>(section), owner, hooks, unstored);
     };
 }
 

@@ -38,12 +38,27 @@ inline const QString kGateUpdated = QStringLiteral("Cadastro Conta/PIX atualizad
 inline const QString kTableApplied = QStringLiteral("Tabela aplicada. Confira os preços e finalize a compra.");
 inline const QString kTableCancelled = QStringLiteral("Aplicação cancelada. Os preços não foram alterados.");
 inline const QString kFailed = QStringLiteral("Falha ao finalizar compra.");
+inline const QString kNewAttemptTitle = QStringLiteral("Tentar com outros dados?");
+inline const QString kNewAttemptMessage = QStringLiteral(
+    "A tentativa anterior ficou sem resposta e os dados mudaram: esta vai como uma nova compra. Se a compra ja "
+    "tiver sido gravada, confira em Pedidos antes de tentar de novo.");
+inline const QString kNewAttemptConfirm = QStringLiteral("Enviar como nova compra");
 inline const QString kPrinted = QStringLiteral(" Comprovante enviado para impressão.");
 // The operator closed the printer picker: the order is stored, nothing printed.
 inline const QString kPrintCancelled = QStringLiteral(" Impressão cancelada.");
 inline const QString kShared = QStringLiteral(" Texto preparado para compartilhamento.");
 inline const QString kPreviewed = QStringLiteral(" Comprovante disponível para visualização.");
 }  // namespace purchase_finalize_text
+
+// What the finalize dialog opens with.
+struct PurchaseFinalizeOpening {
+    // The section's payee preselection.
+    std::optional<PixInfo> preselection;
+    // The answer of an attempt that was not stored and whose key is still
+    // pending, proposed again as it was (payee, who brought, date, receipt
+    // choice): a retry with nothing changed sends the same order.
+    std::optional<PurchaseFinalizeChoice> retried;
+};
 
 // A key action of the payee card (switch among the payee's keys, add one):
 // the dialog, the controller and the payee; answers the new payee, or none.
@@ -60,11 +75,15 @@ struct PurchaseFinalizeKeyActions {
 // The parts the flow talks to. Unset entries take the standard ones.
 struct PurchaseFinalizeHooks {
     // The purchase finalize dialog, opened with the section's payee
-    // preselection; none when the operator cancelled. Unset: "Finalizar
-    // compra" with the key actions below.
+    // preselection (or an unstored attempt's answer); none when the operator
+    // cancelled. Unset: "Finalizar compra" with the key actions below.
     std::function<QCoro::Task<std::optional<PurchaseFinalizeChoice>>(PurchaseSection *section,
-                                                                    std::optional<PixInfo> preselection)>
+                                                                    PurchaseFinalizeOpening opening)>
         showFinalizeDialog;
+    // Asked before an order goes out under a new key while an earlier attempt
+    // may have been stored; true goes on. Unset: a confirmation with the
+    // warning to check "Pedidos" first.
+    std::function<QCoro::Task<bool>(QWidget *context)> confirmNewAttempt;
     PixCadastroGateHooks gate;
     std::function<QCoro::Task<OfertaTabelaPagamento>(PurchaseSection *section, std::optional<qint64> pagamentoId,
                                                      std::optional<QString> supplier)>

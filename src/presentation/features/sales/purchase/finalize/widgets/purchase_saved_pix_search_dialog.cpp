@@ -125,6 +125,23 @@ SavedPixSearchPanel::SavedPixSearchPanel(QPointer<SalesController> controller, S
     empty->addStretch(1);
     m_area->addWidget(m_emptyPage);
 
+    // A search that could not run is not "nothing found": no register button
+    // invites a second registration of data that may exist.
+    m_failedPage = new QWidget(m_area);
+    m_failedPage->setObjectName(QStringLiteral("savedPixSearchFailedPage"));
+    auto *failed = new QVBoxLayout(m_failedPage);
+    failed->addStretch(1);
+    auto *failedText = paymentListCentredText(kSavedPixSearchFailed, m_failedPage);
+    failedText->setObjectName(QStringLiteral("savedPixSearchFailed"));
+    failed->addWidget(failedText);
+    auto *retry = new QPushButton(kSavedPixSearchRetry, m_failedPage);
+    retry->setObjectName(QStringLiteral("savedPixSearchRetry"));
+    retry->setAutoDefault(false);
+    connect(retry, &QPushButton::clicked, this, &SavedPixSearchPanel::runSearch);
+    failed->addWidget(retry, 0, Qt::AlignHCenter);
+    failed->addStretch(1);
+    m_area->addWidget(m_failedPage);
+
     m_listPage = new QScrollArea(m_area);
     m_listPage->setWidgetResizable(true);
     m_listPage->setFrameShape(QFrame::NoFrame);
@@ -148,6 +165,9 @@ SavedPixSearchPanel::~SavedPixSearchPanel() { dispose(); }
 SavedPixSearchPanel::Phase SavedPixSearchPanel::phase() const {
     if (m_session.running()) {
         return Phase::loading;
+    }
+    if (m_session.failed()) {
+        return Phase::failed;
     }
     return shownRows().isEmpty() ? Phase::empty : Phase::listed;
 }
@@ -279,8 +299,15 @@ void SavedPixSearchPanel::rebuildRows() {
 }
 
 void SavedPixSearchPanel::render() {
+    if (m_registerButton) {
+        m_registerButton->setVisible(!m_session.failed());
+    }
     if (m_session.running()) {
         m_area->setCurrentWidget(m_loadingPage);
+        return;
+    }
+    if (m_session.failed()) {
+        m_area->setCurrentWidget(m_failedPage);
         return;
     }
     // Typing only filters the rows already built.

@@ -31,6 +31,9 @@ class SalesController;
 
 inline const QString kSavedPixSearchEmpty = QStringLiteral("Nenhum registro encontrado.");
 inline const QString kSavedPixSearchLoading = QStringLiteral("Buscando dados salvos...");
+inline const QString kSavedPixSearchFailed =
+    QStringLiteral("Não foi possível buscar os dados salvos agora. Verifique a conexão e tente novamente.");
+inline const QString kSavedPixSearchRetry = QStringLiteral("Tentar novamente");
 inline const QString kSavedPixSearchButton = QStringLiteral("Buscar");
 inline const QString kSavedPixSearchManage = QStringLiteral("Gerenciar PIX/contas");
 inline const QString kSavedPixSearchClose = QStringLiteral("Fechar");
@@ -46,11 +49,12 @@ public:
 };
 
 // The dialog's body: the search row, the optional "Cadastrar conta" and the
-// list area (progress, rows, or the empty text with its register button).
+// list area (progress, rows, the empty text with its register button, or the
+// failure with "Tentar novamente" and no register button).
 class SavedPixSearchPanel : public QWidget {
     Q_OBJECT
 public:
-    enum class Phase { loading, listed, empty };
+    enum class Phase { loading, listed, empty, failed };
 
     SavedPixSearchPanel(QPointer<SalesController> controller, SavedPixSearchMode mode,
                         std::shared_ptr<std::optional<PixInfo>> result, QWidget *parent = nullptr);
@@ -107,6 +111,7 @@ private:
     QStackedWidget *m_area = nullptr;
     QWidget *m_loadingPage = nullptr;
     QWidget *m_emptyPage = nullptr;
+    QWidget *m_failedPage = nullptr;
     QScrollArea *m_listPage = nullptr;
     // The rows that fit the mode, each with its widget, in order.
     QList<QPair<SavedPixRow, QWidget *>> m_rowWidgets;

@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include "window_keys.h"
+
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -37,6 +39,16 @@ public:
         co_return answer;
     }
     std::optional<QJsonObject> created;
+};
+
+// The correction screen closed without a change.
+class FinalizeUnchangedCorrection final : public PurchasePayeeCorrection {
+public:
+    QCoro::Task<std::optional<QJsonObject>> openForCorrection(QWidget *, qint64) override {
+        ++opened;
+        co_return std::nullopt;
+    }
+    int opened = 0;
 };
 
 PixInfo completePayee(qint64 id, const QString &name) {
@@ -272,6 +284,8 @@ TEST_F(FinalizePurchaseDialogTest, WithoutRequiredPixItClosesWithNoPayeeAndAnInc
     PixInfo incomplete = completePayee(9, QStringLiteral("ZE"));
     incomplete.phone.reset();
     inputs.preselection = incomplete;
+    auto correction = std::make_shared<FinalizeUnchangedCorrection>();
+    AppScope::root().overrideInstance<PurchasePayeeCorrection>(correction);
     auto task = open();
     FinalizePurchasePanel *panel = waitForPanel();
     ASSERT_TRUE(panel);
@@ -280,6 +294,7 @@ TEST_F(FinalizePurchaseDialogTest, WithoutRequiredPixItClosesWithNoPayeeAndAnInc
     QuarvDialogRoute *code = waitForRoute(kIncompletePayeeTitle);
     ASSERT_TRUE(code);
     click(code->findChild<IncompletePayeeConfirmPanel *>()->correctButton());
+    ASSERT_TRUE(waitUntil([&] { return correction->opened == 1; }));
     pumpEvents(std::chrono::milliseconds(100));
     EXPECT_FALSE(done);  // the correction keeps the dialog open
 
@@ -667,4 +682,75 @@ TEST_F(FinalizePurchaseDialogTest, ClosingTheDialogWhileAnAvatarIsHoveredGivesTh
     EXPECT_FALSE(section->showsPaymentPhotoPreview());
     EXPECT_FALSE(section->paymentPhotoHover());
     EXPECT_TRUE(section->linesTable()->isVisible());
+}
+
+TEST_F(FinalizePurchaseDialogTest, AFailedPayeeSearchShowsItsFailureWithTentarNovamenteAndNoNovo) {
+    inputs.preselection = completePayee(9, QStringLiteral("ZE"));
+    auto task = open();
+    FinalizePurchasePanel *panel = waitForPanel();
+    ASSERT_TRUE(panel);
+    panel->removePayee();
+    ASSERT_TRUE(panel->payeeField());
+    const auto visibleNamed = [panel](const QString &name) {
+        for (QWidget *w : panel->findChildren<QWidget *>(name)) {
+            if (w->isVisible()) {
+                return w;
+            }
+        }
+        return static_cast<QWidget *>(nullptr);
+    };
+    pumpEvents();
+    EXPECT_TRUE(visibleNamed(QStringLiteral("finalizePayeeNew")));
+    service.on("GET", kFinalizePayeesPath, FakeReply::json(QJsonObject{{"error", "fora"}}, 500));
+    QTest::mouseClick(panel->payeeField(), Qt::LeftButton);
+    windowType(panel, QStringLiteral("ana"));
+    ASSERT_TRUE(waitUntil([&] { return visibleNamed(QStringLiteral("finalizeSearchRetry")) != nullptr; }));
+    EXPECT_TRUE(panel->payeeSearchFailed());
+    EXPECT_TRUE(visibleNamed(QStringLiteral("finalizeSearchFailedText")));
+    EXPECT_FALSE(visibleNamed(QStringLiteral("finalizePayeeNew"))) << "no new registration beside a failed search";
+    EXPECT_FALSE(visibleNamed(QStringLiteral("finalizePayeeNotFound"))) << "a failure is not \"nothing found\"";
+    EXPECT_EQ(panel->payeeField()->text(), QStringLiteral("ana"));
+
+    // The service is back: "Tentar novamente" searches the typed text again.
+    service.on("GET", kFinalizePayeesPath, FakeReply::json(QJsonObject{{"data", QJsonArray{payeeRow(1, "ANA")}}}));
+    click(visibleNamed(QStringLiteral("finalizeSearchRetry")));
+    ASSERT_TRUE(waitUntil([&] { return panel->payeeResults().size() == 1; }));
+    EXPECT_EQ(service.lastRequest("GET", kFinalizePayeesPath).query.queryItemValue("q"), QStringLiteral("ana"));
+    EXPECT_FALSE(panel->payeeSearchFailed());
+    pumpEvents();
+    EXPECT_FALSE(visibleNamed(QStringLiteral("finalizeSearchRetry")));
+    EXPECT_TRUE(visibleNamed(QStringLiteral("finalizePayeeNew")));
+    panel->cancel();
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+}
+
+TEST_F(FinalizePurchaseDialogTest, AnUnstoredAttemptIsProposedWholeInPlaceOfThePreselectionAndTheTime) {
+    inputs.preselection = completePayee(9, QStringLiteral("ZE"));
+    inputs.receiptSetting = QStringLiteral("perguntar");
+    FinalizePurchaseResult retried;
+    retried.payee = completePayee(4, QStringLiteral("ANA"));
+    retried.broughtBy = completePayee(6, QStringLiteral("BRUNO"));
+    retried.dateTime = QDateTime(QDate(2025, 2, 1), QTime(8, 15, 42));
+    retried.receiptPreference = ReceiptPreference::none;
+    retried.receiptAsked = true;
+    inputs.retried = retried;
+    auto task = open();
+    FinalizePurchasePanel *panel = waitForPanel();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->payee()->payeeId, 4);
+    ASSERT_TRUE(panel->broughtBy());
+    EXPECT_EQ(panel->broughtBy()->payeeId, 6);
+    EXPECT_TRUE(panel->otherPersonSwitch()->isChecked());
+    EXPECT_EQ(panel->dateTime(), retried.dateTime) << "to the second, as it was sent";
+    EXPECT_EQ(panel->receiptPreference(), ReceiptPreference::none);
+    EXPECT_FALSE(panel->suggestionLoading());
+
+    panel->finalize();
+    answerConfirmation(QStringLiteral("Sim"));
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->payee->payeeId, 4);
+    EXPECT_EQ(result->broughtBy->payeeId, 6);
+    EXPECT_EQ(result->dateTime, retried.dateTime);
+    EXPECT_EQ(result->receiptPreference, ReceiptPreference::none);
 }

@@ -9,16 +9,21 @@
 #include "recording_raw_printer.h"
 #include "test_environment.h"
 #include "widget_helpers.h"
+#include "window_keys.h"
 
 #include "core/async/spawn.h"
+#include "presentation/features/payments/view/payment_user_management_screen.h"
 #include "presentation/features/receipts/widgets/coupon_pdf_preview.h"
 #include "presentation/features/sales/purchase/finalize/widgets/finalize_purchase_dialog.h"
+#include "presentation/features/sales/purchase/finalize/widgets/incomplete_payee_confirmation.h"
 #include "presentation/features/sales/purchase/finalize/widgets/pix_cadastro_gate.h"
 #include "presentation/features/sales/purchase/finalize/widgets/purchase_finalize_dialog_hook.h"
 #include "presentation/features/sales/purchase/finalize/widgets/purchase_finalize_flow.h"
 #include "presentation/features/sales/purchase/finalize/widgets/purchase_pix_key_dialog.h"
 #include "presentation/features/sales/purchase/widgets/purchase_payment_preselection.h"
+#include "presentation/features/sales/widgets/lines_table.h"
 #include "presentation/features/sales/widgets/sales_line_rows.h"
+#include "presentation/widgets/dialog/route_end_watcher.h"
 #include "services/printing/escpos_transport.h"
 #include "utils/preferences/coupon_preferences.h"
 #include "utils/preferences/local_app_config_store.h"
@@ -26,8 +31,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEnterEvent>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QListView>
+
+#include <qcoro/qcorosignal.h>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +58,34 @@ PixInfo preselectedPayee(qint64 id) {
     info.phone = u"(11) 98888-7777"_s;
     return info;
 }
+
+// "Alterar" answers the day and time it is given.
+class EndToEndDatePicker final : public FinalizeDateTimePicker {
+public:
+    QCoro::Task<std::optional<QDate>> pickDate(QWidget *, QDate, QDate, QDate) override {
+        std::optional<QDate> answer = date;
+        co_return answer;
+    }
+    QCoro::Task<std::optional<QTime>> pickTime(QWidget *, QTime) override {
+        std::optional<QTime> answer = time;
+        co_return answer;
+    }
+    std::optional<QDate> date;
+    std::optional<QTime> time;
+};
+
+// Stands in for the payee's detail sheet: stays open until the test saves.
+class EndToEndHeldSheet final : public PayeeDetailSheetLauncher {
+public:
+    QCoro::Task<> show(QWidget *context, PayeeDetailSheetRequest) override {
+        screen = qobject_cast<PaymentUserManagementScreen *>(context);
+        ++opened;
+        co_await qCoro(&saved, &RouteEndWatcher::ended);
+    }
+    QPointer<PaymentUserManagementScreen> screen;
+    int opened = 0;
+    RouteEndWatcher saved;
+};
 
 class PurchaseFinalizeEndToEndTest : public PurchaseTestFixture {
 protected:
@@ -125,6 +162,33 @@ protected:
             }
         }
         return answered;
+    }
+
+    QList<QByteArray> sentKeys() const {
+        QList<QByteArray> keys;
+        for (const RecordedRequest &request : service.requestsTo("POST", kEndToEndOrdersPath)) {
+            keys.append(request.header("Idempotency-Key"));
+        }
+        return keys;
+    }
+
+    // One attempt whose answers never arrive, up to its failure message.
+    void loseTheAnswer(PurchaseSection *section, const std::function<void(QuarvDialogRoute *)> &inDialog = {}) {
+        dropsLeft = 1000;
+        const int before = service.count("POST", kEndToEndOrdersPath);
+        spawn(section->finalizePurchase());
+        QPointer<QuarvDialogRoute> dialog = finalizeDialog();
+        ASSERT_TRUE(dialog);
+        if (inDialog) {
+            inDialog(dialog);
+        }
+        click(finalizeButton(dialog));
+        ASSERT_EQ(confirmEveryFinalize(), 1);
+        ASSERT_TRUE(waitUntil([&] {
+            return service.count("POST", kEndToEndOrdersPath) > before && section->canFinalize() &&
+                   lastFeedback() && lastFeedback()->message.contains(u"confira em Pedidos"_s);
+        })) << lastMessage();
+        dropsLeft = 0;
     }
 
     QList<QJsonObject> sentOrders() const {
@@ -417,4 +481,241 @@ TEST_F(PurchaseFinalizeEndToEndTest, TheDialogsPayeeAvatarShowsThePhotoInTheSect
     ASSERT_TRUE(waitUntil([&] { return !section->showsPaymentPhotoPreview(); }));
     EXPECT_FALSE(section->paymentPhotoHover());
     EXPECT_EQ(service.count("POST", kEndToEndOrdersPath), 0);
+}
+
+TEST_F(PurchaseFinalizeEndToEndTest, ARetryWithNothingChangedProposesTheFirstDateAndSendsTheSameBodyUnderTheSameKey) {
+    save(CouponPreferences::kOperationsPurchaseFinalizeReceiptKey, u"nao_imprimir"_s);
+    auto &picker = putInScope<FinalizeDateTimePicker, EndToEndDatePicker>();
+    picker.date = QDate(2025, 3, 5);
+    picker.time = QTime(9, 7);
+    PurchaseSection *section = openSection();
+    ASSERT_NO_FATAL_FAILURE(loseTheAnswer(section, [](QuarvDialogRoute *dialog) {
+        click(dialog->findChild<QAbstractButton *>(u"finalizeDateChange"_s));
+        ASSERT_TRUE(waitUntil([&] { return routeShows(dialog, u"Data: 05/03/2025  09:07"_s); }));
+    }));
+    // The answer never came: the service's side, and the order may be stored.
+    EXPECT_EQ(lastFeedback()->message, u"O serviço não conseguiu registrar a compra agora. Tente novamente. Se a "
+                                       u"compra ja tiver sido gravada, confira em Pedidos antes de tentar de novo."_s);
+    const qsizetype lost = service.count("POST", kEndToEndOrdersPath);
+
+    // Reopened: the attempt's values, its date included, not the time of now.
+    spawn(section->finalizePurchase());
+    QPointer<QuarvDialogRoute> dialog = finalizeDialog();
+    ASSERT_TRUE(dialog);
+    auto *panel = dialog->findChild<FinalizePurchasePanel *>();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->dateTime(), QDateTime(QDate(2025, 3, 5), QTime(9, 7)));
+    EXPECT_TRUE(routeShows(dialog, u"Data: 05/03/2025  09:07"_s));
+    ASSERT_TRUE(panel->payee());
+    EXPECT_EQ(panel->payee()->payeeId, 5);
+    click(finalizeButton(dialog));
+    ASSERT_EQ(confirmEveryFinalize(), 1);
+    ASSERT_TRUE(waitUntil([&] { return lastFeedback() && lastFeedback()->message.startsWith(u"Compra registrada"_s); }))
+        << lastMessage();
+    EXPECT_FALSE(waitForRoute(purchase_finalize_text::kNewAttemptTitle)) << "nothing changed: no question";
+
+    const QList<RecordedRequest> sent = service.requestsTo("POST", kEndToEndOrdersPath);
+    ASSERT_EQ(sent.size(), lost + 1);
+    for (const RecordedRequest &request : sent) {
+        EXPECT_EQ(request.header("Idempotency-Key"), sent.first().header("Idempotency-Key"));
+        EXPECT_EQ(request.body, sent.first().body) << "a retry sends the very same order";
+    }
+    EXPECT_TRUE(sent.last().body.contains("2025-03-05")) << sent.last().body.toStdString();
+}
+
+TEST_F(PurchaseFinalizeEndToEndTest, AnotherPayeeOrDateAfterALostAnswerIsAskedAboutAndGoesUnderANewKey) {
+    save(CouponPreferences::kOperationsPurchaseFinalizeReceiptKey, u"nao_imprimir"_s);
+    auto &picker = putInScope<FinalizeDateTimePicker, EndToEndDatePicker>();
+    struct Case {
+        const char *what;
+        std::function<void(QuarvDialogRoute *)> change;
+    };
+    const Case cases[] = {
+        {"the payee removed",
+         [](QuarvDialogRoute *dialog) { click(dialog->findChild<QAbstractButton *>(u"finalizePayeeRemove"_s)); }},
+        {"another date",
+         [&picker](QuarvDialogRoute *dialog) {
+             picker.date = QDate(2025, 3, 6);
+             picker.time = QTime(10, 30);
+             click(dialog->findChild<QAbstractButton *>(u"finalizeDateChange"_s));
+             ASSERT_TRUE(waitUntil([&] { return routeShows(dialog, u"Data: 06/03/2025  10:30"_s); }));
+         }},
+    };
+    PurchaseSection *section = openSection();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (controller->state().purchases.isEmpty()) {
+            controller->selecionarFornecedorCompraPorId(42, u"Ferro Velho"_s, u"Padrão"_s);
+            controller->addPurchaseLine(u"Cobre"_s, 1, 10, 30, {.pularCapturaDvr = true});
+            section->paymentPreselection()->applyPixInfoToPurchasePreselection(preselectedPayee(5));
+        }
+        ASSERT_NO_FATAL_FAILURE(loseTheAnswer(section));
+        const QByteArray firstKey = sentKeys().last();
+        const int lost = service.count("POST", kEndToEndOrdersPath);
+
+        // Changed, then the question: "Cancelar" sends nothing.
+        for (const char *answer : {"Cancelar", "Enviar como nova compra"}) {
+            spawn(section->finalizePurchase());
+            QPointer<QuarvDialogRoute> dialog = finalizeDialog();
+            ASSERT_TRUE(dialog);
+            c.change(dialog);
+            click(finalizeButton(dialog));
+            ASSERT_EQ(confirmEveryFinalize(), 1);
+            QPointer<QuarvDialogRoute> asking = waitForRoute(purchase_finalize_text::kNewAttemptTitle);
+            ASSERT_TRUE(asking);
+            EXPECT_TRUE(routeShows(asking, purchase_finalize_text::kNewAttemptMessage));
+            EXPECT_TRUE(purchase_finalize_text::kNewAttemptMessage.contains(
+                u"Se a compra ja tiver sido gravada, confira em Pedidos antes de tentar de novo."_s));
+            EXPECT_EQ(service.count("POST", kEndToEndOrdersPath), lost) << "nothing goes out before the answer";
+            click(findButton(asking, QString::fromUtf8(answer)));
+            ASSERT_TRUE(waitUntil([&] { return section->canFinalize() || controller->state().purchases.isEmpty(); }));
+        }
+        ASSERT_TRUE(waitUntil([&] { return lastFeedback() && lastFeedback()->message.startsWith(u"Compra registrada"_s); }))
+            << lastMessage();
+        ASSERT_EQ(service.count("POST", kEndToEndOrdersPath), lost + 1);
+        EXPECT_NE(sentKeys().last(), firstKey) << "another decision, another key";
+        const QJsonObject order = sentOrders().last();
+        if (QByteArray(c.what).contains("payee")) {
+            EXPECT_FALSE(order.contains(u"pagamento_id"_s));
+        } else {
+            EXPECT_TRUE(order.value(u"timestamp"_s).toString().startsWith(u"2025-03-06"_s))
+                << QJsonDocument(order).toJson().toStdString();
+        }
+    }
+}
+
+TEST_F(PurchaseFinalizeEndToEndTest, ANewSuppliersLookupStillUnderWayLeavesFinalizeWithoutThePreviousPayee) {
+    save(CouponPreferences::kOperationsPurchaseFinalizeReceiptKey, u"nao_imprimir"_s);
+    PurchaseSection *section = openSection();
+    ASSERT_EQ(section->paymentPreselection()->preselectionFor(controller->state().selectedSupplier)->payeeId, 5);
+    service.hold(u"/api/clients/Sucata Nova"_s);
+    controller->selectSupplier(u"Sucata Nova"_s);
+    ASSERT_TRUE(waitUntil([&] { return service.heldCount(u"/api/clients/Sucata Nova"_s) >= 1; }));
+    EXPECT_FALSE(section->paymentPreselection()->preselection()) << "dropped at once, not when the lookup answers";
+    EXPECT_FALSE(section->findChild<QWidget *>(u"purchasePaymentBannerSlot"_s)->isVisible());
+
+    click(section->finalizeButton());
+    QPointer<QuarvDialogRoute> dialog = finalizeDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(routeShows(dialog, u"Fornecedor: Sucata Nova"_s));
+    auto *panel = dialog->findChild<FinalizePurchasePanel *>();
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(panel->payee());
+    EXPECT_FALSE(routeShows(dialog, u"Ana Souza"_s)) << "Ferro Velho's payee is not Sucata Nova's";
+    click(dialog->findChild<QAbstractButton *>(u"finalizeCancel"_s));
+    service.release(u"/api/clients/Sucata Nova"_s);
+    EXPECT_EQ(service.count("POST", kEndToEndOrdersPath), 0);
+}
+
+TEST_F(PurchaseFinalizeEndToEndTest, WhileTheOrderIsBeingStoredTheLinesAndTheSupplierStayAsSent) {
+    save(CouponPreferences::kOperationsPurchaseFinalizeReceiptKey, u"nao_imprimir"_s);
+    PurchaseSection *section = openSection();
+    service.hold(kEndToEndOrdersPath);
+    spawn(section->finalizePurchase());
+    QPointer<QuarvDialogRoute> dialog = finalizeDialog();
+    ASSERT_TRUE(dialog);
+    click(finalizeButton(dialog));
+    ASSERT_EQ(confirmEveryFinalize(), 1);
+    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kEndToEndOrdersPath) == 1; }));
+    const QList<PurchaseLine> sentLines = controller->state().purchases;
+
+    // A line typed into the form and "Adicionar", by click and by Enter.
+    PurchaseLineForm *form = section->form();
+    form->applyMaterial(material(u"Alumínio"_s));
+    QTest::mouseClick(form->quantityEdit(), Qt::LeftButton);
+    windowType(section, u"4"_s);
+    windowKey(section, Qt::Key_Return);
+    const QList<QWidget *> adds = findWidgetsWithText(section, u"Adicionar"_s);
+    ASSERT_GE(adds.size(), 2) << "the form's and the operation row's";
+    for (QWidget *add : adds) {
+        EXPECT_FALSE(add->isEnabled());
+        click(add);
+    }
+    // The row actions of the line sent: delete, move, tare, edit.
+    LinesTable *table = section->linesTable();
+    ASSERT_EQ(table->rows().size(), 1);
+    for (const LineRowAction action : {LineRowAction::remove, LineRowAction::tara, LineRowAction::edit}) {
+        const std::optional<LineRow::Button> button = table->button(0, action);
+        ASSERT_TRUE(button) << static_cast<int>(action);
+        QTest::mouseClick(table->listView()->viewport(), Qt::LeftButton, Qt::NoModifier, button->rect.center());
+        pumpEvents(std::chrono::milliseconds(30));
+    }
+    table->rows().first().onDelete();
+    // "Lote", "Cancelar" and the supplier.
+    for (const char *label : {"Lote", "Cancelar", "Limpar Fornecedor"}) {
+        QAbstractButton *button = findButton(section, QString::fromUtf8(label));
+        ASSERT_TRUE(button) << label;
+        EXPECT_FALSE(button->isEnabled()) << label;
+        click(button);
+    }
+    spawn(section->cancelPurchase());
+    spawn(section->openSupplierPicker());
+    pumpEvents(std::chrono::milliseconds(80));
+    EXPECT_TRUE(visibleRoutes().isEmpty()) << "no confirmation, batch or picker opens meanwhile";
+    EXPECT_EQ(controller->state().purchases, sentLines);
+    EXPECT_EQ(controller->state().selectedSupplier, std::optional<QString>(u"Ferro Velho"_s));
+    EXPECT_EQ(form->quantityEdit()->text(), u"4"_s) << "what was typed waits in the form";
+    EXPECT_EQ(lastMessage(), PurchaseSection::kFinalizeRunningMessage.toStdString());
+
+    service.release(kEndToEndOrdersPath);
+    ASSERT_TRUE(waitForSnack(u"Compra registrada com sucesso (pedido 701)."_s)) << lastMessage();
+    ASSERT_TRUE(waitUntil([&] { return findButton(section, u"Lote"_s)->isEnabled(); }));
+    EXPECT_TRUE(form->addButton()->isEnabled());
+    EXPECT_EQ(sentOrders().size(), 1);
+    EXPECT_EQ(sentOrders().first().value(u"items"_s).toArray().size(), 1);
+}
+
+TEST_F(PurchaseFinalizeEndToEndTest, CorrectingAnIncompletePayeeOpensItsScreenAboveTheDialogWhichCarriesOnWithIt) {
+    save(CouponPreferences::kOperationsPurchaseFinalizeReceiptKey, u"nao_imprimir"_s);
+    EndToEndHeldSheet &sheet = putInScope<PayeeDetailSheetLauncher, EndToEndHeldSheet>();
+    service.on("GET", u"/api/usuarios-pagamento"_s, FakeReply::json(QJsonObject{{"data", QJsonArray{}}}));
+    const QJsonObject before{{"id", 5}, {"nome_completo", "Ana Souza"},
+                             {"pix_principal", QJsonObject{{"id", 50}, {"chave_pix", "ana@exemplo.com"},
+                                                           {"tipo_chave_pix", "email"}}}};
+    servePayee(before);
+    PixInfo incomplete = preselectedPayee(5);
+    incomplete.type = pix_type_label::email;
+    incomplete.key = u"ana@exemplo.com"_s;
+    incomplete.cpfCnpj.reset();
+    incomplete.phone.reset();
+    PurchaseSection *section = openSection(incomplete);
+    spawn(section->finalizePurchase());
+    QPointer<QuarvDialogRoute> dialog = finalizeDialog();
+    ASSERT_TRUE(dialog);
+    click(finalizeButton(dialog));
+    ASSERT_EQ(confirmEveryFinalize(), 1);
+    QPointer<QuarvDialogRoute> asking = waitForRoute(kIncompletePayeeTitle);
+    ASSERT_TRUE(asking);
+    click(findButton(asking, kIncompletePayeeCorrect));
+
+    // The management screen is the window the operator works in, above the dialog.
+    ASSERT_TRUE(waitUntil([&] { return sheet.opened == 1 && sheet.screen; }));
+    QWidget *screenWindow = sheet.screen->window();
+    EXPECT_NE(screenWindow, dialog.data());
+    EXPECT_TRUE(screenWindow->isVisible());
+    EXPECT_EQ(screenWindow->parentWidget(), dialog.data()) << "it stacks above the finalize dialog";
+    EXPECT_EQ(screenWindow->windowModality(), Qt::WindowModal);
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == screenWindow; }))
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
+    EXPECT_TRUE(sheet.screen->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == sheet.screen)
+        << "the keyboard is the screen's";
+    EXPECT_TRUE(stillOpen(dialog));
+
+    // Saved with the document and the phone; the screen closes with the record.
+    QJsonObject after = before;
+    after.insert(u"cpf_cnpj"_s, u"52998224725"_s);
+    after.insert(u"telefone"_s, u"11988887777"_s);
+    servePayee(after);
+    sheet.saved.fire();
+    ASSERT_TRUE(waitUntil([&] { return !screenWindow->isVisible() || !sheet.screen; }));
+    ASSERT_TRUE(waitUntil([&] { return routeShows(dialog, u"Documento: 529.982.247-25"_s); }))
+        << visibleText(dialog).toStdString();
+    EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == dialog.data(); }));
+
+    // The dialog carries on with the corrected payee.
+    click(finalizeButton(dialog));
+    ASSERT_EQ(confirmEveryFinalize(), 1);
+    ASSERT_TRUE(waitForSnack(u"Compra registrada com sucesso (pedido 701)."_s)) << lastMessage();
+    const QByteArray body = QJsonDocument(sentOrders().value(0)).toJson(QJsonDocument::Compact);
+    EXPECT_TRUE(body.contains("\"pagamento_id\":5")) << body.toStdString();
 }

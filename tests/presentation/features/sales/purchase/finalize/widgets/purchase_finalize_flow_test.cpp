@@ -80,7 +80,7 @@ protected:
         auto *section = new PurchaseSection(controller.get(), nullptr, &host);
         PurchaseFinalizeHooks hooks;
         hooks.showFinalizeDialog = [this, choice](PurchaseSection *,
-                                                  std::optional<PixInfo>) -> QCoro::Task<std::optional<PurchaseFinalizeChoice>> {
+                                                  PurchaseFinalizeOpening) -> QCoro::Task<std::optional<PurchaseFinalizeChoice>> {
             ++dialogs;
             co_return choice;
         };
@@ -195,9 +195,9 @@ TEST_F(PurchaseFinalizeFlowTest, AnEditedRegistrationReopensTheDialogWithThePaye
     QList<std::optional<PixInfo>> offered;
     PurchaseFinalizeHooks hooks;
     hooks.reopenDelayMs = 0;
-    hooks.showFinalizeDialog = [&offered](PurchaseSection *, std::optional<PixInfo> preselection)
+    hooks.showFinalizeDialog = [&offered](PurchaseSection *, PurchaseFinalizeOpening opening)
         -> QCoro::Task<std::optional<PurchaseFinalizeChoice>> {
-        offered.append(preselection);
+        offered.append(opening.preselection);
         if (offered.size() == 2) {
             co_return std::nullopt;  // the operator gives up on the second look
         }
@@ -233,16 +233,38 @@ TEST_F(PurchaseFinalizeFlowTest, AnEditedRegistrationReopensTheDialogWithThePaye
     EXPECT_EQ(controller->state().purchases.size(), 1);
 }
 
-TEST_F(PurchaseFinalizeFlowTest, ARefusedSubmissionShowsTheServiceMessageAndKeepsThePurchase) {
-    service.on("POST", "/api/orders", FakeReply::json(QJsonObject{{"error", "falhou"}}, 500));
+TEST_F(PurchaseFinalizeFlowTest, AFailedSubmissionSaysWhoseFaultItIsAndKeepsThePurchase) {
+    const QString serviceSide = u"O serviço não conseguiu registrar a compra agora. Tente novamente. Se a compra ja "
+                                u"tiver sido gravada, confira em Pedidos antes de tentar de novo."_s;
+    FakeReply dropped;
+    dropped.dropConnection = true;
+    struct Case {
+        const char *what;
+        FakeReply reply;
+        QString message;
+    };
+    const Case cases[] = {
+        {"a failure of the service", FakeReply::json(QJsonObject{{"error", "falhou"}}, 500), serviceSide},
+        {"a gateway without the service", FakeReply::text("bad gateway", 502), serviceSide},
+        {"no answer", dropped, serviceSide},
+        {"the service refusing the order", FakeReply::json(QJsonObject{{"error", "invalido"}}, 400),
+         u"Falha ao registrar a compra. Verifique os dados e tente novamente."_s},
+    };
     PurchaseFinalizeChoice choice;
     choice.receiptPreference = ReceiptPreference::none;
     PurchaseSection *section = makeSection(choice);
-    spawn(section->finalizePurchase());
-    ASSERT_TRUE(waitUntil([&] { return lastFeedback() && lastFeedback()->message.contains(u"compra"_s); }));
-    EXPECT_FALSE(lastFeedback()->message.startsWith(u"Compra registrada"_s)) << lastFeedback()->message.toStdString();
-    EXPECT_EQ(controller->state().purchases.size(), 1);
-    EXPECT_TRUE(waitUntil([&] { return section->canFinalize(); }));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        service.on("POST", "/api/orders", c.reply);
+        const int before = service.count("POST", "/api/orders");
+        spawn(section->finalizePurchase());
+        ASSERT_TRUE(waitUntil([&] {
+            return service.count("POST", "/api/orders") > before && section->canFinalize() && lastFeedback() &&
+                   lastFeedback()->message != PurchaseSection::kFinalizeRunningMessage;
+        }));
+        EXPECT_EQ(lastFeedback()->message, c.message);
+        EXPECT_EQ(controller->state().purchases.size(), 1);
+    }
 }
 
 TEST_F(PurchaseFinalizeFlowTest, AnEmptyOrBusySectionSaysWhyAndOpensNoDialog) {
@@ -272,7 +294,7 @@ TEST_F(PurchaseFinalizeFlowTest, AFailingStepIsReportedAndLeavesTheSectionFree) 
     auto *section = new PurchaseSection(controller.get(), nullptr, &host);
     PurchaseFinalizeHooks hooks;
     hooks.showFinalizeDialog = [](PurchaseSection *,
-                                  std::optional<PixInfo>) -> QCoro::Task<std::optional<PurchaseFinalizeChoice>> {
+                                  PurchaseFinalizeOpening) -> QCoro::Task<std::optional<PurchaseFinalizeChoice>> {
         throw std::runtime_error("dialog broke");
         co_return std::nullopt;
     };

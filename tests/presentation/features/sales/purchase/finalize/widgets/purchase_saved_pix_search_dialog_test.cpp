@@ -332,9 +332,39 @@ TEST_F(SavedPixSearchDialogTest, APlainRowOrACombinedRowGivesOneDestination) {
     EXPECT_FALSE(stillOpen(route));
 }
 
+TEST_F(SavedPixSearchDialogTest, AFailedSearchShowsTentarNovamenteAndNoRegisterButton) {
+    FakeReply dropped;
+    dropped.dropConnection = true;
+    for (const FakeReply &failure : {FakeReply::json(QJsonObject{{"message", "erro"}}, 500), dropped}) {
+        service.on(u"GET"_s, kSavedDialogSearchPath, failure);
+        auto task = open(u"banco"_s);
+        SavedPixSearchPanel *panel = nullptr;
+        QPointer<QuarvDialogRoute> route = openAndSettle(u"Buscar conta bancaria"_s, panel);
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(panel->phase(), SavedPixSearchPanel::Phase::failed);
+        EXPECT_TRUE(route->findChild<QWidget *>(u"savedPixSearchFailed"_s)->isVisible());
+        EXPECT_FALSE(route->findChild<QWidget *>(u"savedPixSearchEmpty"_s)->isVisible()) << "not \"nothing found\"";
+        EXPECT_FALSE(route->findChild<QWidget *>(u"savedPixEmptyRegisterButton"_s)->isVisible());
+        EXPECT_FALSE(panel->registerButton()->isVisible()) << "no \"Cadastrar conta\" beside a failed search";
+
+        // The service is back: "Tentar novamente" asks again and the list returns.
+        serveRows(QJsonArray{kSavedDialogBruno});
+        const int asked = service.count(u"GET"_s, kSavedDialogSearchPath);
+        click(route->findChild<QWidget *>(u"savedPixSearchRetry"_s));
+        ASSERT_TRUE(waitUntil([&] { return service.count(u"GET"_s, kSavedDialogSearchPath) > asked && idle(panel); }));
+        pumpEvents();
+        EXPECT_EQ(panel->phase(), SavedPixSearchPanel::Phase::listed);
+        EXPECT_EQ(rowsOf(route).size(), 1);
+        EXPECT_TRUE(panel->registerButton()->isVisible());
+        click(findButton(route, kSavedPixSearchClose));
+        EXPECT_EQ(runTask(std::move(task)), std::nullopt);
+    }
+    EXPECT_EQ(management->opened, 0);
+}
+
 TEST_F(SavedPixSearchDialogTest, RegisteringSearchesAgainSoTheNewPayeeCanBeChosen) {
-    // The service is unreachable at first: nothing listed, the register button offered.
-    service.on(u"GET"_s, kSavedDialogSearchPath, FakeReply::json(QJsonObject{{"message", "erro"}}, 500));
+    // Nothing saved yet: the register button is offered.
+    serveRows(QJsonArray{});
     auto task = open(u"banco"_s);
     SavedPixSearchPanel *panel = nullptr;
     QPointer<QuarvDialogRoute> route = openAndSettle(u"Buscar conta bancaria"_s, panel);
