@@ -58,7 +58,7 @@ struct Setup {
     Setup() {
         const CouponLayoutSettings layout =
             CouponLayoutSettings::defaultsFor(CouponFormat::mm80).copyWith(CouponAuthDisplay::qrAndCode);
-        test::runTask(CouponPreferences::saveLayoutSettings(CouponFormat::mm80, layout));
+        test::runTask(CouponPreferences::setLayoutSettings(CouponFormat::mm80, layout));
     }
     ~Setup() { AppScope::resetRoot(); }
 };

@@ -7,6 +7,7 @@
 #include "core/platform/window_manager.h"
 #include "core/state/app_scope.h"
 #include "utils/preferences/auth_preferences.h"
+#include "utils/preferences/coupon_preferences.h"
 #include "utils/preferences/local_app_config_store.h"
 #include "utils/pix/pix_txid_cache.h"
 #include "utils/startup/windows_single_instance_guard.h"
@@ -83,7 +84,7 @@ protected:
 
     static void setSetting(const char *value) {
         runTask(LocalAppConfigStore::ensureLoaded());
-        runTask(LocalAppConfigStore::writeString(WindowsBackgroundScanner::kEnabledSettingKey, value));
+        runTask(LocalAppConfigStore::writeString(CouponPreferences::kWindowsBackgroundScannerKey, value));
     }
 
     WindowsBackgroundScanner &boundScanner() {

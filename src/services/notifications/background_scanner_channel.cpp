@@ -5,7 +5,7 @@
 #include "core/logging/logger.h"
 #include "core/platform/window_manager.h"
 #include "core/state/app_scope.h"
-#include "utils/preferences/local_app_config_store.h"
+#include "utils/preferences/coupon_preferences.h"
 #include "utils/pix/pix_txid.h"
 #include "utils/pix/pix_txid_cache.h"
 #include "utils/startup/windows_single_instance_guard.h"
@@ -153,21 +153,10 @@ void WindowsBackgroundScanner::bind(IsEnabled isEnabled, OpenPayment openPayment
     m_bound = true;
 }
 
-QCoro::Task<bool> WindowsBackgroundScanner::backgroundScannerEnabledSetting() {
-    bool enabled = false;
-    try {
-        co_await LocalAppConfigStore::ensureLoaded();
-        const std::optional<QString> stored = LocalAppConfigStore::readString(kEnabledSettingKey);
-        enabled = stored && stored->trimmed().toLower() == QStringLiteral("true");
-    } catch (...) {
-        enabled = false;
-    }
-    co_return enabled;
-}
-
 QCoro::Task<> WindowsBackgroundScanner::sync() {
     const QPointer<WindowsBackgroundScanner> self(this);
-    const bool settingOn = co_await backgroundScannerEnabledSetting();
+    // The cash-desk switch, read anew each time.
+    const bool settingOn = co_await CouponPreferences::getWindowsBackgroundScannerEnabled();
     if (!self) {
         co_return;
     }

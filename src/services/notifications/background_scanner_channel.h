@@ -99,7 +99,6 @@ public:
     using IsEnabled = std::function<bool()>;
     using OpenPayment = std::function<QCoro::Task<>(QString code)>;
 
-    static inline const QString kEnabledSettingKey = QStringLiteral("cash_windows_background_scanner");
     static constexpr std::chrono::milliseconds kOpenPaymentDelay{80};
 
     // channel: nullptr uses the process's channel.
@@ -122,10 +121,6 @@ public:
 
     bool bound() const { return m_bound; }
     bool running() const { return m_running; }
-
-    // The cash-desk switch that enables the hook, read from the local
-    // configuration each time; false when absent or unreadable.
-    static QCoro::Task<bool> backgroundScannerEnabledSetting();
 
 private:
     static QCoro::Task<> dispatch(QPointer<WindowsBackgroundScanner> scanner, QString method, QVariant arguments);

@@ -1,39 +1,21 @@
 // Where receipts print: the default format and templates, the saved printer
 // and the network receipt printer.
-#include "core/logging/logger.h"
-#include "core/state/app_scope.h"
 #include "utils/preferences/coupon_preferences.h"
-#include "utils/preferences/local_app_config_store.h"
+#include "utils/preferences/coupon_preferences_state.h"
 
 #include <QRegularExpression>
 #include <QUrl>
 
-#include <map>
-
 namespace qv {
 
+using namespace Qt::StringLiterals;
+using coupon_state::cache;
+using coupon_state::CouponSettingsCache;
+using coupon_state::published;
+using coupon_state::readSetting;
+using coupon_state::writeSetting;
+
 namespace {
-
-struct CouponPrinterCache {
-    static constexpr ScopeLifetime kScopeLifetime = ScopeLifetime::session;
-    std::optional<CouponFormat> defaultFormat;
-    std::map<CouponFormat, CouponTemplateVariant> templates;
-    bool escPosLoaded = false;
-    QString escPosHost;
-    int escPosPort = CouponPreferences::kDefaultEscPosPort;
-};
-
-CouponPrinterCache &printerCache() { return AppScope::root().get<CouponPrinterCache>(); }
-
-std::optional<QString> readSetting(const QString &key) {
-    try {
-        return LocalAppConfigStore::readString(key);
-    } catch (...) {
-        debugPrint(QStringLiteral("CouponPreferences: erro ao ler ") + key + QStringLiteral(": ") +
-                   describeException(std::current_exception()));
-        return std::nullopt;
-    }
-}
 
 // A decimal whole number within 1 to 65535.
 std::optional<int> readPort(const QString &text) {
@@ -46,67 +28,144 @@ std::optional<int> readPort(const QString &text) {
 }
 
 void ensureEscPosLoaded() {
-    CouponPrinterCache &cache = printerCache();
-    if (cache.escPosLoaded) {
+    CouponSettingsCache &held = cache();
+    if (held.escPosLoaded) {
         return;
     }
-    cache.escPosLoaded = true;
-    cache.escPosHost = readSetting(CouponPreferences::kEscPosHostKey).value_or(QString()).trimmed();
+    held.escPosLoaded = true;
+    held.escPosHost = readSetting(CouponPreferences::kEscPosHostKey).value_or(QString()).trimmed();
     const std::optional<QString> port = readSetting(CouponPreferences::kEscPosPortKey);
-    cache.escPosPort = (port ? readPort(*port) : std::nullopt).value_or(CouponPreferences::kDefaultEscPosPort);
+    held.escPosPort = (port ? readPort(*port) : std::nullopt).value_or(CouponPreferences::kDefaultEscPosPort);
 }
 
 }  // namespace
 
-QCoro::Task<CouponFormat> CouponPreferences::getDefaultPrintFormat() {
-    CouponPrinterCache &cache = printerCache();
-    if (!cache.defaultFormat) {
-        const std::optional<QString> stored = readSetting(kPreferredFormatKey);
-        cache.defaultFormat = (stored ? couponFormatFromName(*stored) : std::nullopt).value_or(CouponFormat::a4);
-    }
-    co_return *cache.defaultFormat;
-}
-
-QCoro::Task<CouponTemplateVariant> CouponPreferences::getTemplateForFormat(CouponFormat format) {
-    CouponPrinterCache &cache = printerCache();
-    auto found = cache.templates.find(format);
-    if (found == cache.templates.end()) {
-        const std::optional<QString> stored = readSetting(kTemplateKeyPrefix + couponFormatName(format));
-        const CouponTemplateVariant variant =
-            (stored ? couponTemplateVariantFromName(*stored) : std::nullopt).value_or(CouponTemplateVariant::standard);
-        found = cache.templates.emplace(format, variant).first;
-    }
-    co_return CouponTemplateVariant(found->second);
-}
+// ---- printer and format -------------------------------------------------------
 
 QCoro::Task<std::optional<QString>> CouponPreferences::getDefaultPrinterId() {
-    const std::optional<QString> stored = readSetting(kPreferredPrinterKey);
-    if (!stored || stored->isEmpty()) {
-        co_return std::nullopt;
+    CouponSettingsCache &held = cache();
+    if (!held.printerId) {
+        std::optional<QString> stored = readSetting(kPreferredPrinterKey);
+        if (stored && stored->isEmpty()) {
+            stored.reset();
+        }
+        held.printerId = stored;
+        printerNotifier().setState(stored);
     }
-    co_return stored;
+    co_return cachedDefaultPrinterId();
 }
+
+QCoro::Task<> CouponPreferences::setDefaultPrinterId(std::optional<QString> id) {
+    if (id && id->isEmpty()) {
+        id.reset();
+    }
+    cache().printerId = id;
+    printerNotifier().setState(id);
+    co_await writeSetting(kPreferredPrinterKey, id);
+}
+
+std::optional<QString> CouponPreferences::cachedDefaultPrinterId() {
+    return cache().printerId.value_or(std::optional<QString>());
+}
+
+Notifier<std::optional<QString>> &CouponPreferences::printerNotifier() { return published().printer; }
+
+QCoro::Task<CouponFormat> CouponPreferences::getDefaultPrintFormat() {
+    CouponSettingsCache &held = cache();
+    if (!held.formatLoaded) {
+        const std::optional<QString> stored = readSetting(kPreferredFormatKey);
+        if (const std::optional<CouponFormat> format = stored ? couponFormatFromName(*stored) : std::nullopt) {
+            held.format = *format;
+        }
+        held.formatLoaded = true;
+        formatNotifier().setState(held.format);
+    }
+    co_return CouponFormat(held.format);
+}
+
+QCoro::Task<> CouponPreferences::setDefaultPrintFormat(CouponFormat format) {
+    CouponSettingsCache &held = cache();
+    held.format = format;
+    held.formatLoaded = true;
+    formatNotifier().setState(format);
+    co_await writeSetting(kPreferredFormatKey, couponFormatName(format));
+}
+
+CouponFormat CouponPreferences::cachedDefaultPrintFormat() { return cache().format; }
+
+Notifier<CouponFormat> &CouponPreferences::formatNotifier() { return published().format; }
+
+// ---- templates ----------------------------------------------------------------
+
+QCoro::Task<CouponTemplateVariant> CouponPreferences::getTemplateForFormat(CouponFormat format) {
+    CouponSettingsCache &held = cache();
+    if (!held.templateLoaded.contains(format)) {
+        if (const std::optional<QString> stored = readSetting(kTemplateKeyPrefix + couponFormatName(format))) {
+            held.templates[format] = couponTemplateVariantFromName(*stored).value_or(CouponTemplateVariant::standard);
+        }
+        held.templateLoaded.insert(format);
+        templateNotifier(format).setState(cachedTemplateFor(format));
+    }
+    co_return cachedTemplateFor(format);
+}
+
+QCoro::Task<> CouponPreferences::setTemplateForFormat(CouponFormat format, CouponTemplateVariant variant) {
+    CouponSettingsCache &held = cache();
+    held.templates[format] = variant;
+    held.templateLoaded.insert(format);
+    templateNotifier(format).setState(variant);
+    co_await writeSetting(kTemplateKeyPrefix + couponFormatName(format), couponTemplateVariantName(variant));
+}
+
+CouponTemplateVariant CouponPreferences::cachedTemplateFor(CouponFormat format) {
+    const CouponSettingsCache &held = cache();
+    const auto found = held.templates.find(format);
+    return found != held.templates.end() ? found->second : CouponTemplateVariant::standard;
+}
+
+Notifier<CouponTemplateVariant> &CouponPreferences::templateNotifier(CouponFormat format) {
+    return *published().templates.at(static_cast<std::size_t>(format));
+}
+
+// ---- the network receipt printer ------------------------------------------------
 
 QCoro::Task<QString> CouponPreferences::getEscPosHost() {
     ensureEscPosLoaded();
-    co_return QString(printerCache().escPosHost);
+    co_return QString(cache().escPosHost);
 }
 
 QCoro::Task<int> CouponPreferences::getEscPosPort() {
     ensureEscPosLoaded();
-    co_return printerCache().escPosPort;
+    co_return cache().escPosPort;
+}
+
+QCoro::Task<> CouponPreferences::setEscPosConfig(QString host, int port) {
+    CouponSettingsCache &held = cache();
+    const QString trimmed = host.trimmed();
+    const int kept = port >= 1 && port <= 65535 ? port : kDefaultEscPosPort;
+    held.escPosHost = trimmed;
+    held.escPosPort = kept;
+    held.escPosLoaded = true;
+    // Computed before the waits: GCC mishandles temporaries of a conditional
+    // inside a co_await expression.
+    std::optional<QString> storedHost;
+    if (!trimmed.isEmpty()) {
+        storedHost = trimmed;
+    }
+    const QString storedPort = QString::number(kept);
+    co_await writeSetting(kEscPosHostKey, storedHost);
+    co_await writeSetting(kEscPosPortKey, storedPort);
 }
 
 QCoro::Task<std::optional<EscPosTarget>> CouponPreferences::resolveEscPosTarget() {
     ensureEscPosLoaded();
-    const CouponPrinterCache &cache = printerCache();
-    if (!cache.escPosHost.isEmpty()) {
-        co_return EscPosTarget{cache.escPosHost, cache.escPosPort};
+    const CouponSettingsCache &held = cache();
+    if (!held.escPosHost.isEmpty()) {
+        co_return EscPosTarget{held.escPosHost, held.escPosPort};
     }
     const std::optional<QString> id = co_await getDefaultPrinterId();
     co_return parseEscPosTargetFromPrinterId(id);
 }
-
 std::optional<EscPosTarget> CouponPreferences::parseEscPosTargetFromPrinterId(const std::optional<QString> &id) {
     const QString text = id ? id->trimmed() : QString();
     if (text.isEmpty()) {

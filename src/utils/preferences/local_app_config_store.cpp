@@ -22,6 +22,8 @@ struct StoreState {
     // Set when a file exists that could neither be read nor set aside: it is
     // never overwritten during this run and changes stay in memory.
     bool persistenceBlocked = false;
+    // A batch is open: changes wait in memory for its commit.
+    bool batchOpen = false;
 };
 
 StoreState &configState() { return AppScope::root().get<StoreState>(); }
@@ -180,27 +182,68 @@ QByteArray LocalAppConfigStore::serialize(const QJsonObject &entries) {
     return out;
 }
 
-void LocalAppConfigStore::save() {
+bool LocalAppConfigStore::save() {
     // Saves run one after another on the UI thread, each writing the cache as it is now.
     const StoreState &s = configState();
+    if (s.batchOpen) {
+        return true;
+    }
     if (s.persistenceBlocked) {
-        return;
+        return false;
     }
     const QString path = filePath();
     if (path.isEmpty()) {
-        return;
+        return false;
     }
     // A failed save loses only the persistence of this change; the cache keeps it.
     const QString folder = QFileInfo(QDir::fromNativeSeparators(path)).absolutePath();
     if (!QDir().mkpath(folder)) {
-        return;
+        logger().warning(QStringLiteral("config folder could not be created: ") + folder);
+        return false;
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        return;
+        logger().warning(QStringLiteral("config file could not be opened for writing: ") + path, file.errorString());
+        return false;
     }
     file.write(serialize(s.cache));
-    file.commit();
+    if (!file.commit()) {
+        logger().warning(QStringLiteral("config file could not be written: ") + path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+LocalAppConfigStore::Batch::Batch() {
+    loadIfNeeded();
+    StoreState &s = configState();
+    Q_ASSERT(!s.batchOpen);
+    m_before = s.cache;
+    s.batchOpen = true;
+}
+
+LocalAppConfigStore::Batch::~Batch() {
+    if (m_open) {
+        StoreState &s = configState();
+        s.cache = m_before;
+        s.batchOpen = false;
+    }
+}
+
+bool LocalAppConfigStore::Batch::commit() {
+    if (!m_open) {
+        return false;
+    }
+    m_open = false;
+    StoreState &s = configState();
+    s.batchOpen = false;
+    // Written even when nothing changed: the caller asks that the file hold
+    // these values, and a file that cannot be written does not.
+    if (save()) {
+        return true;
+    }
+    s.cache = m_before;
+    return false;
 }
 
 }  // namespace qv

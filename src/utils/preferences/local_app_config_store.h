@@ -27,6 +27,26 @@ public:
     static QCoro::Task<> deleteKey(QString key);
 
     static bool isLoaded();
+
+    // Changes made while a batch is open stay in memory; commit() writes them
+    // all in one atomic rewrite of the file and reports whether it was
+    // written. A batch that is not committed, or whose write fails, puts the
+    // memory back to what it held when the batch began. One batch at a time;
+    // the changes between begin and commit must not wait on anything else.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+        // True when the file now holds every change of the batch.
+        bool commit();
+
+    private:
+        QJsonObject m_before;
+        bool m_open = true;
+    };
     // Where the file lives: USERPROFILE + "\Documents\Quarvex_\config.json" when
     // USERPROFILE is set, else HOME (or the current folder) + "/.quarvex/config.json".
     static QString filePath();
@@ -36,7 +56,8 @@ public:
 private:
     static void loadIfNeeded();
     static void load();
-    static void save();
+    // False when the file could not be written (the memory keeps the change).
+    static bool save();
 };
 
 }  // namespace qv

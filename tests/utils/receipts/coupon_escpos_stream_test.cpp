@@ -116,7 +116,7 @@ QByteArray buildStream(const CouponData &data, CouponFormat format = CouponForma
 
 void streamLayoutAuth(CouponFormat format, CouponAuthDisplay display) {
     const CouponLayoutSettings settings = CouponLayoutSettings::defaultsFor(format).copyWith(display);
-    runTask(CouponPreferences::saveLayoutSettings(format, settings));
+    runTask(CouponPreferences::setLayoutSettings(format, settings));
 }
 
 void streamSetConfig(const QString &key, const QString &value) { runTask(LocalAppConfigStore::writeString(key, value)); }

@@ -62,7 +62,7 @@ TEST(CouponLayoutSettings, SavedLayoutPerFormat) {
 
     const CouponLayoutSettings grouped =
         CouponLayoutSettings::defaultsFor(CouponFormat::a4).copyWith(std::nullopt, CouponItemDisplayMode::groupedByMaterial);
-    runTask(CouponPreferences::saveLayoutSettings(CouponFormat::a4, grouped));
+    runTask(CouponPreferences::setLayoutSettings(CouponFormat::a4, grouped));
     restartApplicationState();
     EXPECT_EQ(runTask(CouponPreferences::getLayoutSettings(CouponFormat::a4)), grouped);
 }

@@ -104,6 +104,22 @@ constexpr GlyphEntry kGlyphs[] = {
     {QuarvGlyph::cloudQueue, "cloud_queue", 0xe2c2},
     {QuarvGlyph::cloudDone, "cloud_done", 0xe2bf},
     {QuarvGlyph::errorOutline, "error_outline", 0xe001},
+    {QuarvGlyph::zoomIn, "zoom_in", 0xe8ff},
+    {QuarvGlyph::zoomOut, "zoom_out", 0xe900},
+    {QuarvGlyph::fitScreen, "fit_screen", 0xea10},
+    {QuarvGlyph::pictureAsPdf, "picture_as_pdf", 0xe415},
+    {QuarvGlyph::layers, "layers", 0xe53b},
+    {QuarvGlyph::share, "share", 0xe80d},
+    {QuarvGlyph::upload, "upload", 0xf09b},
+    {QuarvGlyph::deleteOutline, "delete", 0xe872},
+    {QuarvGlyph::contentCut, "content_cut", 0xe14e},
+    {QuarvGlyph::formatAlignLeft, "format_align_left", 0xe236},
+    {QuarvGlyph::formatAlignCenter, "format_align_center", 0xe234},
+    {QuarvGlyph::formatAlignRight, "format_align_right", 0xe237},
+    {QuarvGlyph::image, "image", 0xe3f4},
+    {QuarvGlyph::star, "star", 0xe838},
+    {QuarvGlyph::message, "message", 0xe0c9},
+    {QuarvGlyph::qrCode2, "qr_code_2", 0xe00a},
 };
 
 constexpr bool tableFollowsTheEnum() {
@@ -115,7 +131,7 @@ constexpr bool tableFollowsTheEnum() {
     return true;
 }
 static_assert(tableFollowsTheEnum(), "one entry per glyph, in the order of the enum");
-static_assert(std::size(kGlyphs) == static_cast<std::size_t>(QuarvGlyph::errorOutline) + 1, "every glyph has an entry");
+static_assert(std::size(kGlyphs) == static_cast<std::size_t>(QuarvGlyph::qrCode2) + 1, "every glyph has an entry");
 
 const GlyphEntry &entryOf(QuarvGlyph glyph) { return kGlyphs[static_cast<std::size_t>(glyph)]; }
 

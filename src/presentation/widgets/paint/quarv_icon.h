@@ -100,6 +100,23 @@ enum class QuarvGlyph {
     cloudQueue,
     cloudDone,
     errorOutline,
+    // Previews, the receipt settings and their footer templates.
+    zoomIn,
+    zoomOut,
+    fitScreen,
+    pictureAsPdf,
+    layers,
+    share,
+    upload,
+    deleteOutline,
+    contentCut,
+    formatAlignLeft,
+    formatAlignCenter,
+    formatAlignRight,
+    image,
+    star,
+    message,
+    qrCode2,
 };
 
 // An icon: one of our glyphs, or any QIcon. Both are drawn in the colour asked

@@ -679,10 +679,106 @@ std::optional<QPainterPath> unitGlyph(QuarvGlyph glyph) {
     }
 }
 
+// Previews, the receipt settings and their footer templates.
+std::optional<QPainterPath> previewGlyph(QuarvGlyph glyph) {
+    switch (glyph) {
+    case QuarvGlyph::zoomIn:
+    case QuarvGlyph::zoomOut: {
+        QPainterPath p = circleRing(10, 10, 6, 1.9).united(stroke({{14.5, 14.5}, {20.5, 20.5}}, 2.4));
+        p.addPath(rect(7, 9.2, 6, 1.6));
+        if (glyph == QuarvGlyph::zoomIn) {
+            p.addPath(rect(9.2, 7, 1.6, 6));
+        }
+        return p;
+    }
+    case QuarvGlyph::fitScreen: {
+        QPainterPath p = stroke({{3, 8}, {3, 4}, {7, 4}}, 1.8);
+        p.addPath(stroke({{17, 4}, {21, 4}, {21, 8}}, 1.8));
+        p.addPath(stroke({{21, 16}, {21, 20}, {17, 20}}, 1.8));
+        p.addPath(stroke({{7, 20}, {3, 20}, {3, 16}}, 1.8));
+        p.addPath(frame(7, 8, 10, 8, 1));
+        return p;
+    }
+    case QuarvGlyph::pictureAsPdf: {
+        QPainterPath p = frame(7, 3, 14, 14, 1.5);
+        p.addPath(stroke({{3, 7}, {3, 21}, {17, 21}}, 1.8));
+        p.addPath(rect(10, 7, 8, 1.6));
+        p.addPath(rect(10, 10.2, 8, 1.6));
+        return p;
+    }
+    case QuarvGlyph::layers: {
+        QPainterPath p = polygon({{12, 3}, {21, 9}, {12, 15}, {3, 9}});
+        p.addPath(stroke({{3.5, 13}, {12, 18.5}, {20.5, 13}}, 1.8));
+        return p;
+    }
+    case QuarvGlyph::share: {
+        QPainterPath p = circle(18, 5, 3);
+        p.addPath(circle(6, 12, 3));
+        p.addPath(circle(18, 19, 3));
+        p.addPath(stroke({{18, 5}, {6, 12}, {18, 19}}, 1.6));
+        return p;
+    }
+    case QuarvGlyph::upload: {
+        QPainterPath p = polygon({{12, 3}, {18, 10}, {14, 10}, {14, 16}, {10, 16}, {10, 10}, {6, 10}});
+        p.addPath(rect(5, 18, 14, 2));
+        return p;
+    }
+    case QuarvGlyph::deleteOutline: {
+        QPainterPath p = frame(6, 7, 12, 14, 1.5);
+        p.addPath(rect(4, 4, 16, 2));
+        p.addPath(rect(9, 2.5, 6, 2));
+        return p;
+    }
+    case QuarvGlyph::contentCut: {
+        QPainterPath p = circleRing(6, 18, 3, 1.8);
+        p.addPath(circleRing(18, 18, 3, 1.8));
+        p.addPath(stroke({{8, 15.5}, {19, 3}}, 1.8));
+        p.addPath(stroke({{16, 15.5}, {5, 3}}, 1.8));
+        return p;
+    }
+    case QuarvGlyph::formatAlignLeft:
+    case QuarvGlyph::formatAlignCenter:
+    case QuarvGlyph::formatAlignRight: {
+        const qreal shortX = glyph == QuarvGlyph::formatAlignLeft ? 3 : glyph == QuarvGlyph::formatAlignCenter ? 7 : 9;
+        QPainterPath p = rect(3, 4, 18, 2);
+        p.addPath(rect(shortX, 8, 12, 2));
+        p.addPath(rect(3, 12, 18, 2));
+        p.addPath(rect(shortX, 16, 12, 2));
+        p.addPath(rect(3, 20, 18, 1.6));
+        return p;
+    }
+    case QuarvGlyph::image: {
+        QPainterPath p = frame(3, 3, 18, 18, 2);
+        p.addPath(polygon({{6, 17}, {10, 11}, {13, 15}, {15, 12.5}, {18, 17}}));
+        return p;
+    }
+    case QuarvGlyph::star:
+        return polygon({{12, 2.5}, {14.6, 9}, {21.5, 9.3}, {16.1, 13.7}, {18, 20.5}, {12, 16.6}, {6, 20.5},
+                        {7.9, 13.7}, {2.5, 9.3}, {9.4, 9}});
+    case QuarvGlyph::message: {
+        QPainterPath p = polygon({{3, 3}, {21, 3}, {21, 17}, {7, 17}, {3, 21}});
+        QPainterPath lines = rect(6, 7, 12, 1.6);
+        lines.addPath(rect(6, 10.2, 12, 1.6));
+        lines.addPath(rect(6, 13.4, 8, 1.6));
+        return p.subtracted(lines);
+    }
+    case QuarvGlyph::qrCode2: {
+        QPainterPath p = finder(3, 3);
+        p.addPath(finder(14, 3));
+        p.addPath(finder(3, 14));
+        p.addPath(rect(15, 15, 2.5, 2.5));
+        p.addPath(rect(18.5, 18.5, 2.5, 2.5));
+        return p;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
 QPainterPath drawnQuarvGlyph(QuarvGlyph glyph) {
-    for (auto group : {dialogGlyph, buttonGlyph, controlGlyph, shellGlyph, noticeGlyph, unitGlyph}) {
+    for (auto group : {dialogGlyph, buttonGlyph, controlGlyph, shellGlyph, noticeGlyph, unitGlyph, previewGlyph}) {
         if (std::optional<QPainterPath> path = group(glyph)) {
             return *path;
         }

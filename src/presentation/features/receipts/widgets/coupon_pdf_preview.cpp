@@ -54,11 +54,15 @@ bool CouponPdfPreview::setPdf(const QByteArray &pdf) {
 
 QCoro::Task<> CouponPdfPreview::showCoupon(CouponFormat format, CouponTemplateVariant variant, CouponData data,
                                            CouponLayoutSettings settings, bool textInsteadOfQr) {
+    const CouponPageFormat page = couponPageFormatForData(format, variant, data, settings);
+    CouponLayoutCallback layout = couponLayoutFor(format, variant, std::move(data), std::move(settings), textInsteadOfQr);
+    co_await showLayout(std::move(layout), page);
+}
+
+QCoro::Task<> CouponPdfPreview::showLayout(CouponLayoutCallback layout, CouponPageFormat page) {
     const quint64 generation = ++m_generation;
     QPointer<CouponPdfPreview> self(this);
     showStatus(u"Gerando cupom..."_s);
-    const CouponLayoutCallback layout = couponLayoutFor(format, variant, data, settings, textInsteadOfQr);
-    const CouponPageFormat page = couponPageFormatForData(format, variant, data, settings);
     QByteArray pdf;
     QString failure;
     try {

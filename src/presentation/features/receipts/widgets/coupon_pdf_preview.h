@@ -28,6 +28,9 @@ public:
     // Lays the receipt out on its page and shows it.
     QCoro::Task<> showCoupon(CouponFormat format, CouponTemplateVariant variant, CouponData data,
                              CouponLayoutSettings settings, bool textInsteadOfQr = false);
+    // Lays any document out on the page and shows it; a failure of the layout
+    // is shown in its place.
+    QCoro::Task<> showLayout(CouponLayoutCallback layout, CouponPageFormat page);
 
     int pageCount() const;
     QString statusText() const;

@@ -5,7 +5,7 @@
 #include "core/state/app_scope.h"
 #include "core/utils/user_facing_error.h"
 #include "infrastructure/sales/sales_local_data_source.h"
-#include "presentation/features/receipts/widgets/coupon_pdf_preview.h"
+#include "presentation/features/receipts/view/coupon_receipt_preview_screen.h"
 #include "presentation/features/sales/purchase/finalize/widgets/purchase_payee_key_actions.h"
 #include "presentation/features/sales/purchase/finalize/state/purchase_coupon_builder.h"
 #include "presentation/features/sales/purchase/finalize/widgets/purchase_finalize_dialog_hook.h"
@@ -18,8 +18,6 @@
 #include "utils/preferences/sales_mobile_special_preferences.h"
 
 #include <QApplication>
-#include <QDialog>
-#include <QVBoxLayout>
 #include <QPointer>
 #include <QTimer>
 
@@ -391,28 +389,6 @@ QString purchaseStoredMessage(qint64 orderNumber, const std::optional<QString> &
     return message;
 }
 
-QCoro::Task<> openPurchaseReceiptPreview(QWidget *context, CupomResolved resolved, QString title) {
-    // The context may be gone once the template is read: the window then has no owner.
-    const QPointer<QWidget> guard(context);
-    auto readingTemplate = CouponPreferences::getTemplateForFormat(resolved.format);
-    const CouponTemplateVariant variant = co_await std::move(readingTemplate);
-    QWidget *owner = guard ? guard->window() : nullptr;
-    auto *window = new QDialog(owner);
-    window->setObjectName(u"purchaseReceiptPreview"_s);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(title);
-    window->setModal(false);
-    auto *layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *preview = new CouponPdfPreview(window);
-    layout->addWidget(preview);
-    window->resize(520, 760);
-    window->show();
-    // The preview guards itself should the operator close the window first.
-    auto laying = preview->showCoupon(resolved.format, variant, std::move(resolved.data), resolved.layout);
-    co_await std::move(laying);
-}
-
 PurchaseSection::FinalizeFlow makePurchaseFinalizeFlow(SalesController *controller, PurchaseFinalizeHooks hooks) {
     const QPointer<SalesController> owner(controller);
     if (!hooks.keyActions.switchKey) {
@@ -425,7 +401,11 @@ PurchaseSection::FinalizeFlow makePurchaseFinalizeFlow(SalesController *controll
         hooks.showFinalizeDialog = standardPurchaseFinalizeDialog(owner, hooks.keyActions);
     }
     if (!hooks.openPreview) {
-        hooks.openPreview = openPurchaseReceiptPreview;
+        hooks.openPreview = [](QWidget *context, CupomResolved resolved, QString title) -> QCoro::Task<> {
+            // The roll's layout, resolved with the receipt, for every format shown.
+            return openCouponPreview(context, std::move(resolved.data), resolved.format, std::move(title),
+                                     std::move(resolved.layout));
+        };
     }
     if (!hooks.confirmNewAttempt) {
         hooks.confirmNewAttempt = confirmNewPurchaseAttempt;

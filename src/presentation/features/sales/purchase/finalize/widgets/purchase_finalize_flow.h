@@ -90,7 +90,8 @@ struct PurchaseFinalizeHooks {
         offerLinkedTable;
     std::function<QCoro::Task<std::optional<PreviewReceiptChoice>>(QWidget *context)> askPreviewChoice;
     PurchaseFinalizeKeyActions keyActions;
-    // Opens the resolved receipt's preview; unset: openPurchaseReceiptPreview.
+    // Opens the resolved receipt's preview; unset: the receipt preview page
+    // (openCouponPreview) on the resolved format with the resolved layout.
     std::function<QCoro::Task<>(QWidget *context, CupomResolved resolved, QString title)> openPreview;
     // Delay before the dialog reopens after a registration was edited.
     int reopenDelayMs = 120;
@@ -103,10 +104,6 @@ SalesController::PurchaseFinalization purchaseFinalizationFor(const std::optiona
 
 // The closing message of a stored order (before any receipt suffix).
 QString purchaseStoredMessage(qint64 orderNumber, const std::optional<QString> &legacyCode);
-
-// The resolved receipt in a preview window of its own, titled; completes once
-// the receipt is laid out (the window stays open until the operator closes it).
-QCoro::Task<> openPurchaseReceiptPreview(QWidget *context, CupomResolved resolved, QString title);
 
 // The flow to give PurchaseSection::setFinalizeFlow.
 PurchaseSection::FinalizeFlow makePurchaseFinalizeFlow(SalesController *controller, PurchaseFinalizeHooks hooks = {});
