@@ -6,6 +6,7 @@
 #include "core/errors/state_error.h"
 #include "infrastructure/auth/ordered_json_body.h"
 #include "infrastructure/sales/sales_local_data_source_answers.h"
+#include "infrastructure/sales/sales_local_data_source_calls.h"
 #include "utils/documents/cnpj_utils.h"
 #include "utils/pix/payment_beneficiary_rules.h"
 
@@ -196,7 +197,8 @@ struct SalesLocalDataSource::PayeeCalls {
         if (!code.isEmpty()) {
             body.append({QStringLiteral("codigo_desafio"), code});
         }
-        HttpRequest request = Sales::buildRequest(QStringLiteral("POST"), kPayeesPath, orderedJsonBody(body));
+        HttpRequest request = Sales::buildRequest(QStringLiteral("POST"), kPayeesPath, orderedJsonBody(body),
+                                                  sales_calls::writeOptions(false, desafio.idempotencyKey));
         const QList<int> statuses{200, 201};
         const char *member = "createUsuarioPagamento";
         co_return co_await save(client, std::move(request), statuses, member);
