@@ -286,18 +286,35 @@ QCoro::Task<std::optional<qint64>> OfflinePagamentoService::push(OfflinePagament
 QCoro::Task<> OfflinePagamentoService::addPaymentData(const OfflinePagamentoRecord &record, qint64 serviceId) {
     SalesLocalDataSource client = m_dataSource;
     if (record.hasPix()) {
+        SalesLocalDataSource::ChavePixInput chave;
+        chave.chavePix = record.chavePix->trimmed();
+        chave.tipoChavePix = OfflinePagamentoRecord::mapPixTypeToApi(record.tipoChavePix);
+        std::optional<QString> refused;
+        std::optional<UsuarioPagamentoPixAdicionado> added;
         try {
-            co_await client.addPixToUsuario(serviceId, {.chavePix = record.chavePix->trimmed(),
-                                                        .tipoChavePix = OfflinePagamentoRecord::mapPixTypeToApi(record.tipoChavePix)});
+            added = co_await client.addPixToUsuario(serviceId, chave);
         } catch (const ChavePixVinculadaException &e) {
-            throw payeeFailure(OfflineSyncErrorKind::paymentPushFailed, e.message());
+            refused = e.message();
+        }
+        if (refused) {
+            throw payeeFailure(OfflineSyncErrorKind::paymentPushFailed, *refused);
+        }
+        if (!added) {
+            throw payeeFailure(OfflineSyncErrorKind::paymentPushFailed,
+                               QStringLiteral("Nao foi possivel enviar o cadastro PIX/conta online."));
         }
     } else if (record.hasConta()) {
-        co_await client.addContaToUsuario(serviceId, {.agencia = record.agencia.value_or(QString()),
-                                                      .bancoCodigo = record.bancoCodigo.value_or(QString()),
-                                                      .bancoNome = record.bancoNome.value_or(QString()),
-                                                      .conta = record.conta.value_or(QString()),
-                                                      .tipoConta = record.tipoConta.value_or(QString())});
+        SalesLocalDataSource::ContaBancariaInput conta;
+        conta.agencia = record.agencia.value_or(QString());
+        conta.bancoCodigo = record.bancoCodigo.value_or(QString());
+        conta.bancoNome = record.bancoNome.value_or(QString());
+        conta.conta = record.conta.value_or(QString());
+        conta.tipoConta = record.tipoConta.value_or(QString());
+        const std::optional<QJsonObject> added = co_await client.addContaToUsuario(serviceId, conta);
+        if (!added) {
+            throw payeeFailure(OfflineSyncErrorKind::paymentPushFailed,
+                               QStringLiteral("Nao foi possivel enviar o cadastro PIX/conta online."));
+        }
     }
 }
 
