@@ -543,7 +543,8 @@ QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::createUsuarioPagam
 }
 
 QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::createUsuarioPagamento(UsuarioPagamentoDados dados) {
-    return PayeeCalls::create(client(), std::move(dados), {});
+    UsuarioPagamentoDesafio none;
+    return PayeeCalls::create(client(), std::move(dados), std::move(none));
 }
 
 QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::updateUsuarioPagamento(qint64 id,

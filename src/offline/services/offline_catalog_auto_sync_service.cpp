@@ -47,7 +47,8 @@ QCoro::Task<> OfflineCatalogAutoSyncService::onAuthenticatedOnline(std::optional
         autoSyncState().user = std::move(user);
     }
     // The offline password's default comes with the offline entry; nothing to prepare yet.
-    co_await maybeSyncNow(QStringLiteral("login"), autoSyncState().user);
+    auto awaiting0 = maybeSyncNow(QStringLiteral("login"), autoSyncState().user);
+    co_await std::move(awaiting0);
     SyncState &s = autoSyncState();
     if (!s.timer) {
         s.timer = std::make_unique<ClockTimer>();
@@ -79,7 +80,8 @@ QCoro::Task<> OfflineCatalogAutoSyncService::maybeSyncNow(QString reason, std::o
         autoSyncLog().info(QStringLiteral("Sync automatico do catalogo offline (") + reason + QStringLiteral(")..."));
         ++autoSyncState().copies;
         OfflineCatalogSnapshotService service{SalesLocalDataSource()};
-        co_await service.refreshCatalog(user ? user : autoSyncState().user);
+        auto awaiting1 = service.refreshCatalog(user ? user : autoSyncState().user);
+        co_await std::move(awaiting1);
         OfflineDatabase::instance().setMeta(QStringLiteral("catalog_auto_sync_last_at"),
                                             Clock::current().now().toString(Qt::ISODateWithMs));
         autoSyncLog().info(QStringLiteral("Catalogo offline atualizado automaticamente."));

@@ -82,7 +82,8 @@ OfflineMaterialRow OfflineCatalogEntityService::createLocalMaterial(const QStrin
 
 QCoro::Task<OfflineCatalogMatchResult> OfflineCatalogEntityService::findOnlineMaterialMatches(OfflineMaterialRow row) {
     SalesLocalDataSource client = m_dataSource;
-    const QList<MaterialItem> items = co_await client.fetchMaterials({.limit = 3000, .onlyActive = true});
+    auto awaiting0 = client.fetchMaterials({.limit = 3000, .onlyActive = true});
+    const QList<MaterialItem> items = co_await std::move(awaiting0);
     const QString localCode = row.code.trimmed().toLower();
     OfflineCatalogMatchResult result;
     for (const MaterialItem &m : entityWithIds(items)) {
@@ -121,7 +122,8 @@ QCoro::Task<qint64> OfflineCatalogEntityService::pushMaterialToServer(OfflineMat
         co_return row.materialId;
     }
     const QString key = QStringLiteral("material:") + row.localUuid.value_or(QString::number(row.materialId));
-    OfflineUploadGuard guard = co_await acquireOfflineUpload(key);
+    auto awaiting1 = acquireOfflineUpload(key);
+    OfflineUploadGuard guard = co_await std::move(awaiting1);
     // An upload that ran meanwhile may have given the row its service id.
     if (const auto fresh = OfflineDatabase::instance().getMaterial(row.materialId)) {
         row = *fresh;
@@ -132,7 +134,8 @@ QCoro::Task<qint64> OfflineCatalogEntityService::pushMaterialToServer(OfflineMat
             }
         }
     }
-    co_return co_await pushMaterial(std::move(row), force);
+    auto awaiting2 = pushMaterial(std::move(row), force);
+    co_return co_await std::move(awaiting2);
 }
 
 QCoro::Task<qint64> OfflineCatalogEntityService::pushMaterial(OfflineMaterialRow row, bool force) {
@@ -148,7 +151,8 @@ QCoro::Task<qint64> OfflineCatalogEntityService::pushMaterial(OfflineMaterialRow
         OfflineDatabase::instance().rekeyMaterial(row.materialId, row.localUuid, *row.serverId);
         co_return *row.serverId;
     }
-    const OfflineCatalogMatchResult match = co_await findOnlineMaterialMatches(row);
+    auto awaiting3 = findOnlineMaterialMatches(row);
+    const OfflineCatalogMatchResult match = co_await std::move(awaiting3);
     if (match.linksByItself() && match.matchedId) {
         co_return linkMaterialToExisting(row, *match.matchedId);
     }
@@ -166,9 +170,11 @@ QCoro::Task<qint64> OfflineCatalogEntityService::pushMaterial(OfflineMaterialRow
     material.purchasePrice = row.purchasePrice;
     material.salePrice = row.salePrice;
     material.idempotencyKey = OfflineDatabase::instance().materialSyncKey(row.materialId);
-    const bool created = co_await client.createMaterial(material);
+    auto awaiting4 = client.createMaterial(material);
+    const bool created = co_await std::move(awaiting4);
     if (created) {
-        const std::optional<qint64> id = co_await resolveCreatedMaterialId(row);
+        auto awaiting5 = resolveCreatedMaterialId(row);
+        const std::optional<qint64> id = co_await std::move(awaiting5);
         if (id) {
             OfflineDatabase::instance().setPendingMaterialServerIdHint(row.materialId, *id);
             OfflineDatabase::instance().rekeyMaterial(row.materialId, row.localUuid, *id);
@@ -178,14 +184,16 @@ QCoro::Task<qint64> OfflineCatalogEntityService::pushMaterial(OfflineMaterialRow
                                                 Kind::networkOffline);
     }
     // After a failed creation nothing links by itself: the user picks among the candidates.
-    const OfflineCatalogMatchResult again = co_await findOnlineMaterialMatches(row);
+    auto awaiting6 = findOnlineMaterialMatches(row);
+    const OfflineCatalogMatchResult again = co_await std::move(awaiting6);
     throw OfflineCatalogEntitySyncException(QStringLiteral("Não foi possível criar o material online."),
                                             Kind::networkOffline, again.candidates);
 }
 
 QCoro::Task<std::optional<qint64>> OfflineCatalogEntityService::resolveCreatedMaterialId(OfflineMaterialRow row) {
     SalesLocalDataSource client = m_dataSource;
-    const QList<MaterialItem> items = co_await client.fetchMaterials({.limit = 3000, .search = row.code});
+    auto awaiting7 = client.fetchMaterials({.limit = 3000, .search = row.code});
+    const QList<MaterialItem> items = co_await std::move(awaiting7);
     const QString code = row.code.trimmed().toLower();
     for (const MaterialItem &m : items) {
         if (m.code.trimmed().toLower() == code) {
@@ -202,7 +210,8 @@ QCoro::Task<OfflineCatalogMatchResult> OfflineCatalogEntityService::findOnlineSu
     OfflineCatalogMatchResult result;
     const QString document = normalizeCpfOrCnpj(row.document.value_or(QString()));
     if (!document.isEmpty()) {
-        const QList<ContactSummary> found = co_await client.fetchClientSummaries({.limit = 30, .query = document});
+        auto awaiting8 = client.fetchClientSummaries({.limit = 30, .query = document});
+        const QList<ContactSummary> found = co_await std::move(awaiting8);
         for (const ContactSummary &c : found) {
             const auto id = entityPositiveId(c.id.value_or(QString()));
             if (!id) {
@@ -218,7 +227,8 @@ QCoro::Task<OfflineCatalogMatchResult> OfflineCatalogEntityService::findOnlineSu
     }
     const QString name = row.name.trimmed();
     if (!name.isEmpty()) {
-        const QList<ContactSummary> found = co_await client.fetchClientSummaries({.limit = 50, .query = name});
+        auto awaiting9 = client.fetchClientSummaries({.limit = 50, .query = name});
+        const QList<ContactSummary> found = co_await std::move(awaiting9);
         for (const ContactSummary &c : found) {
             const auto id = entityPositiveId(c.id.value_or(QString()));
             if (!id || PaymentBeneficiaryRules::nameSimilarityScore(c.nome, name) < 0.8) {
@@ -254,7 +264,8 @@ QCoro::Task<qint64> OfflineCatalogEntityService::pushSupplierToServer(OfflineSup
         co_return row.id;
     }
     const QString key = QStringLiteral("supplier:") + row.localUuid.value_or(QString::number(row.id));
-    OfflineUploadGuard guard = co_await acquireOfflineUpload(key);
+    auto awaiting10 = acquireOfflineUpload(key);
+    OfflineUploadGuard guard = co_await std::move(awaiting10);
     if (const auto fresh = OfflineDatabase::instance().getSupplier(row.id)) {
         row = *fresh;
     } else if (row.localUuid) {
@@ -264,7 +275,8 @@ QCoro::Task<qint64> OfflineCatalogEntityService::pushSupplierToServer(OfflineSup
             }
         }
     }
-    co_return co_await pushSupplier(std::move(row), force);
+    auto awaiting11 = pushSupplier(std::move(row), force);
+    co_return co_await std::move(awaiting11);
 }
 
 QCoro::Task<qint64> OfflineCatalogEntityService::pushSupplier(OfflineSupplierRow row, bool force) {
@@ -275,7 +287,8 @@ QCoro::Task<qint64> OfflineCatalogEntityService::pushSupplier(OfflineSupplierRow
         OfflineDatabase::instance().rekeySupplier(row.id, row.localUuid, *row.serverId);
         co_return *row.serverId;
     }
-    const OfflineCatalogMatchResult match = co_await findOnlineSupplierMatches(row);
+    auto awaiting12 = findOnlineSupplierMatches(row);
+    const OfflineCatalogMatchResult match = co_await std::move(awaiting12);
     if (match.linksByItself() && match.matchedId) {
         co_return linkSupplierToExisting(row, *match.matchedId);
     }
@@ -293,13 +306,15 @@ QCoro::Task<qint64> OfflineCatalogEntityService::pushSupplier(OfflineSupplierRow
         fields.insert(QStringLiteral("documento"), row.document->trimmed());
     }
     SalesLocalDataSource client = m_dataSource;
-    const bool created = co_await client.upsertClient(
+    auto awaiting13 = client.upsertClient(
         fields, {.skipWriteConfirmation = true, .idempotencyKey = OfflineDatabase::instance().supplierSyncKey(row.id)});
+    const bool created = co_await std::move(awaiting13);
     if (!created) {
         throw OfflineCatalogEntitySyncException(QStringLiteral("Não foi possível criar o fornecedor online."),
                                                 Kind::networkOffline);
     }
-    const std::optional<qint64> id = co_await resolveCreatedSupplierId(row);
+    auto awaiting14 = resolveCreatedSupplierId(row);
+    const std::optional<qint64> id = co_await std::move(awaiting14);
     if (!id) {
         throw OfflineCatalogEntitySyncException(QStringLiteral("Fornecedor criado, mas não foi possível obter o id no servidor."),
                                                 Kind::networkOffline);
@@ -313,7 +328,8 @@ QCoro::Task<std::optional<qint64>> OfflineCatalogEntityService::resolveCreatedSu
     SalesLocalDataSource client = m_dataSource;
     const QString document = normalizeCpfOrCnpj(row.document.value_or(QString()));
     if (!document.isEmpty()) {
-        for (const ContactSummary &c : co_await client.fetchClientSummaries({.limit = 20, .query = document})) {
+        auto awaiting15 = client.fetchClientSummaries({.limit = 20, .query = document});
+        for (const ContactSummary &c : co_await std::move(awaiting15)) {
             if (normalizeCpfOrCnpj(c.documento.value_or(QString())) == document) {
                 if (const auto id = entityPositiveId(c.id.value_or(QString()))) {
                     co_return id;
@@ -321,7 +337,8 @@ QCoro::Task<std::optional<qint64>> OfflineCatalogEntityService::resolveCreatedSu
             }
         }
     }
-    for (const ContactSummary &c : co_await client.fetchClientSummaries({.limit = 30, .query = row.name})) {
+    auto awaiting16 = client.fetchClientSummaries({.limit = 30, .query = row.name});
+    for (const ContactSummary &c : co_await std::move(awaiting16)) {
         if (entityComparableName(c.nome) == entityComparableName(row.name)) {
             if (const auto id = entityPositiveId(c.id.value_or(QString()))) {
                 co_return id;

@@ -34,8 +34,8 @@ QString snapshotCompact(const QJsonObject &object) {
 }
 
 QCoro::Task<std::optional<qint64>> searchUnknownSupplier(SalesLocalDataSource client) {
-    const QList<ContactSummary> found =
-        co_await client.fetchClientSummaries({.limit = 500, .query = offline_catalog::unknownSupplierName()});
+    auto awaiting0 = client.fetchClientSummaries({.limit = 500, .query = offline_catalog::unknownSupplierName()});
+    const QList<ContactSummary> found = co_await std::move(awaiting0);
     for (const ContactSummary &c : found) {
         if (const auto id = snapshotPositiveId(c.id); id && offline_catalog::isUnknownSupplierName(c.nome)) {
             co_return id;
@@ -78,7 +78,8 @@ QList<OfflineSupplierRow> OfflineCatalogSnapshotService::buildSupplierRows(const
 
 QCoro::Task<std::optional<qint64>> OfflineCatalogSnapshotService::resolveUnknownSupplierId() {
     SalesLocalDataSource client = m_dataSource;
-    if (const auto id = co_await searchUnknownSupplier(client)) {
+    auto awaiting1 = searchUnknownSupplier(client);
+    if (const auto id = co_await std::move(awaiting1)) {
         co_return id;
     }
     QMap<QString, std::optional<QString>> fields;
@@ -86,28 +87,34 @@ QCoro::Task<std::optional<qint64>> OfflineCatalogSnapshotService::resolveUnknown
     fields.insert(QStringLiteral("tipo"), QStringLiteral("sistema"));
     SalesLocalDataSource::UpsertClientOptions options;
     options.skipWriteConfirmation = true;
-    co_await client.upsertClient(fields, options);
-    if (const auto id = co_await searchUnknownSupplier(client)) {
+    auto awaiting2 = client.upsertClient(fields, options);
+    co_await std::move(awaiting2);
+    auto awaiting3 = searchUnknownSupplier(client);
+    if (const auto id = co_await std::move(awaiting3)) {
         co_return id;
     }
-    const QMap<QString, QString> detail = co_await client.fetchClientDetail(offline_catalog::unknownSupplierName());
+    auto awaiting4 = client.fetchClientDetail(offline_catalog::unknownSupplierName());
+    const QMap<QString, QString> detail = co_await std::move(awaiting4);
     co_return snapshotPositiveId(detail.value(QStringLiteral("id")));
 }
 
 QCoro::Task<OfflineCatalogSnapshotResult> OfflineCatalogSnapshotService::refreshCatalog(std::optional<UserAccount> user) {
     SalesLocalDataSource client = m_dataSource;
     // Every download first.
-    const PriceTablesLoadResult tables = co_await client.loadPriceTables();
+    auto awaiting5 = client.loadPriceTables();
+    const PriceTablesLoadResult tables = co_await std::move(awaiting5);
     if (!tables.answered) {
         downloadFailed(QStringLiteral("as tabelas de preço"));
     }
-    const std::optional<QMap<QString, QString>> assignments = co_await client.tryLoadCounterpartyPriceTableAssignments();
+    auto awaiting6 = client.tryLoadCounterpartyPriceTableAssignments();
+    const std::optional<QMap<QString, QString>> assignments = co_await std::move(awaiting6);
     if (!assignments) {
         downloadFailed(QStringLiteral("as tabelas de preço dos fornecedores"));
     }
-    const QList<ContactSummary> clients = co_await client.fetchClientSummaries({.limit = 2000});
-    const SalesLocalDataSource::MaterialCatalogue catalogue =
-        co_await client.fetchMaterialCatalogue({.limit = 3000, .onlyActive = true});
+    auto awaiting7 = client.fetchClientSummaries({.limit = 2000});
+    const QList<ContactSummary> clients = co_await std::move(awaiting7);
+    auto awaiting8 = client.fetchMaterialCatalogue({.limit = 3000, .onlyActive = true});
+    const SalesLocalDataSource::MaterialCatalogue catalogue = co_await std::move(awaiting8);
     if (!catalogue.answered) {
         downloadFailed(QStringLiteral("os materiais"));
     }
@@ -118,7 +125,8 @@ QCoro::Task<OfflineCatalogSnapshotResult> OfflineCatalogSnapshotService::refresh
     bool sawUnknown = false;
     QList<OfflineSupplierRow> suppliers = buildSupplierRows(clients, priceTables, &sawUnknown);
     if (!sawUnknown) {
-        const std::optional<qint64> unknownId = co_await resolveUnknownSupplierId();
+        auto awaiting9 = resolveUnknownSupplierId();
+        const std::optional<qint64> unknownId = co_await std::move(awaiting9);
         if (!unknownId) {
             throw StateError(QStringLiteral("Nao foi possivel resolver o fornecedor sistema \"Não identificado\" online."));
         }
@@ -160,7 +168,8 @@ QCoro::Task<OfflineCatalogSnapshotResult> OfflineCatalogSnapshotService::refresh
     bumpOfflinePriceRevision();
 
     OfflinePagamentoService payees(client);
-    const OfflinePagamentoSyncResult payeeResult = co_await payees.refreshFromServer();
+    auto awaiting10 = payees.refreshFromServer();
+    const OfflinePagamentoSyncResult payeeResult = co_await std::move(awaiting10);
     OfflineRbacSnapshotService::save(user);
 
     OfflineCatalogSnapshotResult result;

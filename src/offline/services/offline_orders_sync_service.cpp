@@ -110,8 +110,10 @@ OfflineOrderValidation OfflineOrdersSyncService::validateOrder(const OfflineOrde
 }
 
 QCoro::Task<OfflineSyncProgress> OfflineOrdersSyncService::syncOne(QString uuid, OfflineSyncOptions options) {
-    OfflineUploadGuard guard = co_await acquireOfflineUpload(QStringLiteral("order:") + uuid);
-    co_return co_await attempt(std::move(uuid), options);
+    auto awaiting0 = acquireOfflineUpload(QStringLiteral("order:") + uuid);
+    OfflineUploadGuard guard = co_await std::move(awaiting0);
+    auto awaiting1 = attempt(std::move(uuid), options);
+    co_return co_await std::move(awaiting1);
 }
 
 QCoro::Task<OfflineSyncProgress> OfflineOrdersSyncService::attempt(QString uuid, OfflineSyncOptions options) {
@@ -163,7 +165,8 @@ QCoro::Task<OfflineSyncProgress> OfflineOrdersSyncService::attempt(QString uuid,
     db.updateOrderStatus(std::nullopt, OfflineOrderSyncStatus::syncing, uuid);
     std::exception_ptr error;
     try {
-        const qint64 number = co_await send(*row, options);
+        auto awaiting2 = send(*row, options);
+        const qint64 number = co_await std::move(awaiting2);
         OfflineDatabase::instance().updateOrderStatus(std::nullopt, OfflineOrderSyncStatus::synced, uuid, number,
                                                       QDateTime::currentDateTime());
         OfflineSyncProgress done;
@@ -231,7 +234,8 @@ QCoro::Task<qint64> OfflineOrdersSyncService::send(OfflineOrderRow row, OfflineS
         } else if (record) {
             pagamentoId = record->id;
             if (record->waitsForUpload() && (record->hasPix() || record->hasConta())) {
-                pagamentoId = co_await payees.pushPendingToServer(*record);
+                auto awaiting3 = payees.pushPendingToServer(*record);
+                pagamentoId = co_await std::move(awaiting3);
             }
         }
     }
@@ -262,9 +266,10 @@ QCoro::Task<qint64> OfflineOrdersSyncService::send(OfflineOrderRow row, OfflineS
     submit.authCode = row.localAuthCode();
     submit.offlineUuid = row.uuid;
     SalesLocalDataSource client = m_dataSource;
-    const OrderSubmissionResult result = co_await client.submitPurchase(
+    auto awaiting4 = client.submitPurchase(
         payee, row.uuid, lines, row.isRestrictedPurchase(),
         supplierName.isString() ? supplierName.toString() : row.supplierName, row.supplierId, timestamp, submit);
+    const OrderSubmissionResult result = co_await std::move(awaiting4);
     co_return result.orderNumber;
 }
 

@@ -84,7 +84,8 @@ QCoro::Task<OfflinePagamentoSyncResult> OfflinePagamentoService::refreshFromServ
             merged.insert(record->id, *record);
         }
     };
-    const QList<QJsonObject> saved = co_await client.listSavedPix(1000, QString());
+    auto awaiting0 = client.listSavedPix(1000, QString());
+    const QList<QJsonObject> saved = co_await std::move(awaiting0);
     for (const QJsonObject &row : saved) {
         add(OfflinePagamentoRecord::fromPagamentosDadosMap(row));
     }
@@ -97,7 +98,8 @@ QCoro::Task<OfflinePagamentoSyncResult> OfflinePagamentoService::refreshFromServ
     };
     std::optional<UsuariosPagamentoListResult> listed;
     try {
-        listed = co_await client.listUsuariosPagamentoComTotais({.limit = 1000, .includeAllPayments = true});
+        auto awaiting1 = client.listUsuariosPagamentoComTotais({.limit = 1000, .includeAllPayments = true});
+        listed = co_await std::move(awaiting1);
     } catch (...) {
         co_return keptList();
     }
@@ -156,7 +158,8 @@ QCoro::Task<FindOnlineUsuarioResult> OfflinePagamentoService::findOnlineUsuario(
     SalesLocalDataSource client = m_dataSource;
     using Query = SalesLocalDataSource::UsuariosPagamentoQuery;
     if (const auto digits = payeeDigitsOrNull(record.cpfCnpj)) {
-        const QList<QJsonObject> rows = co_await client.listUsuariosPagamento(Query{*digits, 20, true});
+        auto awaiting2 = client.listUsuariosPagamento(Query{*digits, 20, true});
+        const QList<QJsonObject> rows = co_await std::move(awaiting2);
         for (const QJsonObject &row : rows) {
             if (payeeDigitsOf(row.value(QLatin1String("cpf_cnpj"))) == *digits && payeeIdOf(row.value(QLatin1String("id"))) > 0) {
                 co_return FindOnlineUsuarioResult{true, payeeIdOf(row.value(QLatin1String("id"))), OfflinePayeeMatchRule::document, row};
@@ -164,7 +167,8 @@ QCoro::Task<FindOnlineUsuarioResult> OfflinePagamentoService::findOnlineUsuario(
         }
     }
     if (record.hasPix()) {
-        const auto answer = co_await client.lookupSavedPixByKey(record.chavePix->trimmed(), record.tipoChavePix);
+        auto awaiting3 = client.lookupSavedPixByKey(record.chavePix->trimmed(), record.tipoChavePix);
+        const auto answer = co_await std::move(awaiting3);
         if (answer) {
             for (const char *key : {"usuario_id", "id_usuario", "id"}) {
                 const QJsonValue value = answer->value(QLatin1String(key));
@@ -180,7 +184,8 @@ QCoro::Task<FindOnlineUsuarioResult> OfflinePagamentoService::findOnlineUsuario(
     }
     const QString name = record.nomeCompleto.trimmed();
     if (!name.isEmpty()) {
-        const QList<QJsonObject> rows = co_await client.listUsuariosPagamento(Query{name, 50, true});
+        auto awaiting4 = client.listUsuariosPagamento(Query{name, 50, true});
+        const QList<QJsonObject> rows = co_await std::move(awaiting4);
         for (const QJsonObject &row : rows) {
             const QString other = row.value(QLatin1String("nome_completo")).toString();
             if (PaymentBeneficiaryRules::nameSimilarityScore(other, name) >= 0.8 && payeeIdOf(row.value(QLatin1String("id"))) > 0) {
@@ -190,7 +195,8 @@ QCoro::Task<FindOnlineUsuarioResult> OfflinePagamentoService::findOnlineUsuario(
     }
     const QString phone = payeeDigitsOrNull(record.telefone).value_or(QString());
     if (phone.size() >= 10) {
-        const QList<QJsonObject> rows = co_await client.listUsuariosPagamento(Query{phone, 50, true});
+        auto awaiting5 = client.listUsuariosPagamento(Query{phone, 50, true});
+        const QList<QJsonObject> rows = co_await std::move(awaiting5);
         for (const QJsonObject &row : rows) {
             if (payeeDigitsOf(row.value(QLatin1String("telefone"))) == phone && payeeIdOf(row.value(QLatin1String("id"))) > 0) {
                 co_return FindOnlineUsuarioResult{true, payeeIdOf(row.value(QLatin1String("id"))), OfflinePayeeMatchRule::phone, row};
@@ -204,7 +210,8 @@ QCoro::Task<std::optional<qint64>> OfflinePagamentoService::linkToExistingOnline
                                                                                  std::optional<qint64> serverId) {
     std::optional<qint64> id = serverId && *serverId > 0 ? serverId : std::nullopt;
     if (!id) {
-        const FindOnlineUsuarioResult found = co_await findOnlineUsuario(record);
+        auto awaiting6 = findOnlineUsuario(record);
+        const FindOnlineUsuarioResult found = co_await std::move(awaiting6);
         // Without the user's choice only a document or PIX key match links.
         if (found.linksByItself()) {
             id = found.usuarioId;
@@ -243,12 +250,14 @@ QCoro::Task<std::optional<qint64>> OfflinePagamentoService::pushPendingToServer(
     const bool mayCreate = record.id < 1;
     const QString key = mayCreate ? QStringLiteral("payee:") + OfflineDatabase::instance().pagamentoSyncKey(record.id)
                                   : QStringLiteral("payee-id:") + QString::number(record.id);
-    OfflineUploadGuard guard = co_await acquireOfflineUpload(key);
+    auto awaiting7 = acquireOfflineUpload(key);
+    OfflineUploadGuard guard = co_await std::move(awaiting7);
     // The row as it is now: an upload that ran meanwhile may have moved it.
     if (auto fresh = resolveForSupplierPagamentoId(record.id)) {
         record = *fresh;
     }
-    co_return co_await push(std::move(record), std::move(challengeId), std::move(codigoDesafio));
+    auto awaiting8 = push(std::move(record), std::move(challengeId), std::move(codigoDesafio));
+    co_return co_await std::move(awaiting8);
 }
 
 QCoro::Task<std::optional<qint64>> OfflinePagamentoService::push(OfflinePagamentoRecord record,
@@ -262,9 +271,11 @@ QCoro::Task<std::optional<qint64>> OfflinePagamentoService::push(OfflinePagament
     }
     const bool documentComplete = PaymentBeneficiaryRules::isDocumentComplete(record.cpfCnpj);
     if (record.id < 1 && !documentComplete) {
-        const FindOnlineUsuarioResult found = co_await findOnlineUsuario(record);
+        auto awaiting9 = findOnlineUsuario(record);
+        const FindOnlineUsuarioResult found = co_await std::move(awaiting9);
         if (found.linksByItself()) {
-            co_return co_await linkToExistingOnline(record, found.usuarioId);
+            auto awaiting10 = linkToExistingOnline(record, found.usuarioId);
+            co_return co_await std::move(awaiting10);
         }
         if (found.found) {
             // A name or a phone alone may be another person: the user decides.
@@ -279,8 +290,9 @@ QCoro::Task<std::optional<qint64>> OfflinePagamentoService::push(OfflinePagament
             throw e;
         }
     }
-    co_return co_await createAndComplete(std::move(record), documentComplete, std::move(challengeId),
+    auto awaiting11 = createAndComplete(std::move(record), documentComplete, std::move(challengeId),
                                          std::move(codigoDesafio));
+    co_return co_await std::move(awaiting11);
 }
 
 QCoro::Task<> OfflinePagamentoService::addPaymentData(const OfflinePagamentoRecord &record, qint64 serviceId) {
@@ -292,7 +304,8 @@ QCoro::Task<> OfflinePagamentoService::addPaymentData(const OfflinePagamentoReco
         std::optional<QString> refused;
         std::optional<UsuarioPagamentoPixAdicionado> added;
         try {
-            added = co_await client.addPixToUsuario(serviceId, chave);
+            auto awaiting12 = client.addPixToUsuario(serviceId, chave);
+            added = co_await std::move(awaiting12);
         } catch (const ChavePixVinculadaException &e) {
             refused = e.message();
         }
@@ -310,7 +323,8 @@ QCoro::Task<> OfflinePagamentoService::addPaymentData(const OfflinePagamentoReco
         conta.bancoNome = record.bancoNome.value_or(QString());
         conta.conta = record.conta.value_or(QString());
         conta.tipoConta = record.tipoConta.value_or(QString());
-        const std::optional<QJsonObject> added = co_await client.addContaToUsuario(serviceId, conta);
+        auto awaiting13 = client.addContaToUsuario(serviceId, conta);
+        const std::optional<QJsonObject> added = co_await std::move(awaiting13);
         if (!added) {
             throw payeeFailure(OfflineSyncErrorKind::paymentPushFailed,
                                QStringLiteral("Nao foi possivel enviar o cadastro PIX/conta online."));
@@ -328,11 +342,16 @@ QCoro::Task<std::optional<qint64>> OfflinePagamentoService::createAndComplete(Of
         qint64 serviceId = record.id;
         if (record.id < 1) {
             const QString idempotencyKey = OfflineDatabase::instance().pagamentoSyncKey(record.id);
-            const std::optional<QJsonObject> created = co_await client.createUsuarioPagamento(
-                {.cpfCnpj = record.cpfCnpj.value_or(QString()), .nomeCompleto = record.nomeCompleto,
-                 .telefone = record.telefone.value_or(QString())},
-                {.challengeId = challengeId.value_or(QString()), .codigoDesafio = codigoDesafio.value_or(QString()),
-                 .idempotencyKey = idempotencyKey});
+            SalesLocalDataSource::UsuarioPagamentoDados dados;
+            dados.cpfCnpj = record.cpfCnpj.value_or(QString());
+            dados.nomeCompleto = record.nomeCompleto;
+            dados.telefone = record.telefone.value_or(QString());
+            SalesLocalDataSource::UsuarioPagamentoDesafio desafio;
+            desafio.challengeId = challengeId.value_or(QString());
+            desafio.codigoDesafio = codigoDesafio.value_or(QString());
+            desafio.idempotencyKey = idempotencyKey;
+            auto awaiting14 = client.createUsuarioPagamento(dados, desafio);
+            const std::optional<QJsonObject> created = co_await std::move(awaiting14);
             if (!created) {
                 if (documentComplete) {
                     throw payeeFailure(OfflineSyncErrorKind::paymentPushFailed,
@@ -351,7 +370,8 @@ QCoro::Task<std::optional<qint64>> OfflinePagamentoService::createAndComplete(Of
             OfflineDatabase::instance().rekeyPagamento(record.id, serviceId, true);
             AppScope::root().get<RekeyedPayees>().byOldId.insert(record.id, serviceId);
         }
-        co_await addPaymentData(record, serviceId);
+        auto awaiting15 = addPaymentData(record, serviceId);
+        co_await std::move(awaiting15);
         OfflineDatabase::instance().rekeyPagamento(serviceId, serviceId, false);
         co_return serviceId;
     } catch (const OfflinePagamentoSyncException &) {
@@ -381,7 +401,8 @@ QCoro::Task<std::optional<qint64>> OfflinePagamentoService::createAndComplete(Of
         QString message = OfflineSyncErrorInfo::fromException(error).message;
         throw payeeFailure(OfflineSyncErrorInfo::classifyMessage(message, error), message);
     }
-    const FindOnlineUsuarioResult found = co_await findOnlineUsuario(record);
+    auto awaiting16 = findOnlineUsuario(record);
+    const FindOnlineUsuarioResult found = co_await std::move(awaiting16);
     OfflinePagamentoSyncException failure(OfflineSyncErrorKind::paymentDocumentDuplicate, *duplicateMessage);
     failure.detail = found.usuarioId ? QStringLiteral("Encontramos cadastro com o mesmo documento online (id ") +
                                            QString::number(*found.usuarioId) + QStringLiteral(").")

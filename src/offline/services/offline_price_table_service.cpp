@@ -75,8 +75,10 @@ void OfflinePriceTableService::reloadFromMeta() {
 
 QCoro::Task<> OfflinePriceTableService::refreshFromServer() {
     SalesLocalDataSource client = m_dataSource;
-    const PriceTablesLoadResult loaded = co_await client.loadPriceTables();
-    const QMap<QString, QString> assignments = co_await client.loadCounterpartyPriceTableAssignments();
+    auto awaiting0 = client.loadPriceTables();
+    const PriceTablesLoadResult loaded = co_await std::move(awaiting0);
+    auto awaiting1 = client.loadCounterpartyPriceTableAssignments();
+    const QMap<QString, QString> assignments = co_await std::move(awaiting1);
     m_tables = loaded.priceTables.isEmpty() ? OfflinePriceTables{{tabelaPrecoPadrao(), {}}} : loaded.priceTables;
     m_assignments = normalizeAssignments(assignments);
     m_loaded = true;
@@ -497,9 +499,10 @@ QCoro::Task<OfflinePurchasePriceSyncResult> OfflinePurchasePriceOverrideService:
         }
         const QString code = o.code.value_or(QString()).trimmed();
         const QString key = code.isEmpty() ? QString::number(o.materialId) : code;
-        const bool ok = co_await client.updateMaterialPrice(
+        auto awaiting2 = client.updateMaterialPrice(
             {.code = key, .materialId = QString::number(o.materialId), .name = o.name.value_or(QString())}, o.price,
             std::nullopt);
+        const bool ok = co_await std::move(awaiting2);
         if (ok) {
             drop(o);
             ++result.sent;
@@ -514,7 +517,8 @@ QCoro::Task<OfflinePurchasePriceSyncResult> OfflinePurchasePriceOverrideService:
         for (const auto &o : group) {
             sent.insert(QString::number(o.materialId), o.price);
         }
-        const PriceTableSaveResult saved = co_await client.upsertPriceTable(table, sent, false);
+        auto awaiting3 = client.upsertPriceTable(table, sent, false);
+        const PriceTableSaveResult saved = co_await std::move(awaiting3);
         if (!saved.success) {
             result.failed += static_cast<int>(group.size());
             continue;
