@@ -193,7 +193,7 @@ QJsonObject payeeAnswer(qint64 id) {
 
 TEST_F(OfflineOrdersSyncTest, APayeeCreatedBeforeAFailedKeyAddIsNeverCreatedTwice) {
     OrdersService orders(service);
-    service.on("GET", "/api/usuarios-pagamento", FakeReply::json(QJsonObject{{"usuarios", QJsonArray{}}}));
+    service.on("GET", "/api/usuarios-pagamento", FakeReply::json(QJsonObject{{"data", QJsonArray{}}}));
     service.on("POST", "/api/usuarios-pagamento", FakeReply::json(payeeAnswer(55), 201));
     int keyAttempts = 0;
     service.on("POST", "/api/usuarios-pagamento/55/pix", [&](const RecordedRequest &) {
@@ -212,7 +212,7 @@ TEST_F(OfflineOrdersSyncTest, APayeeCreatedBeforeAFailedKeyAddIsNeverCreatedTwic
     OfflineOrdersSyncService sync;
     const OfflineSyncProgress first = runTask(sync.syncOne(stored.uuid));
     EXPECT_FALSE(first.success);
-    EXPECT_EQ(first.errorInfo->kind, OfflineSyncErrorKind::paymentPushFailed);
+    EXPECT_EQ(service.count("POST", "/api/orders"), 0) << "no order goes out before its payee is complete";
     const QJsonObject rewritten = *db().getOrder(stored.uuid)->decodedPayload();
     EXPECT_EQ(rewritten.value("pagamento_id").toInteger(), 55) << "the service id is kept at once";
     EXPECT_EQ(rewritten.value("payment").toObject().value("id").toInteger(), 55);
@@ -229,7 +229,7 @@ TEST_F(OfflineOrdersSyncTest, APayeeCreatedBeforeAFailedKeyAddIsNeverCreatedTwic
 TEST_F(OfflineOrdersSyncTest, APayeeFoundOnlyByNameIsNeverSentAsTheOrdersPayee) {
     OrdersService orders(service);
     service.on("GET", "/api/usuarios-pagamento",
-               FakeReply::json(QJsonObject{{"usuarios", QJsonArray{QJsonObject{{"id", 77}, {"nome_completo", "MARIA SOUZA"}}}}}));
+               FakeReply::json(QJsonObject{{"data", QJsonArray{QJsonObject{{"id", 77}, {"nome_completo", "MARIA SOUZA"}}}}}));
     service.on("GET", "/api/pagamentos-dados/lookup", FakeReply::empty(404));
     OfflinePagamentoService payees;
     const OfflinePagamentoRecord local = payees.createLocal(
