@@ -24,6 +24,9 @@ struct PriceTablesLoadResult {
     // Table name to its positive id on the service (the default table under
     // its own name).
     QMap<QString, qint64> tableIds;
+    // The service answered both the tables and the catalogue they are built
+    // on; false for the fallback of a failed load.
+    bool answered = false;
 
     bool operator==(const PriceTablesLoadResult &other) const = default;
 };

@@ -321,6 +321,8 @@ public:
     QCoro::Task<PricedCatalogue> loadPricedCatalogue();
     // Counterparty key (its id, code or name) to table name.
     QCoro::Task<QMap<QString, QString>> loadCounterpartyPriceTableAssignments();
+    // The same read; none when the service gave no usable answer.
+    QCoro::Task<std::optional<QMap<QString, QString>>> tryLoadCounterpartyPriceTableAssignments();
     // True when every assignment with a table name was stored.
     QCoro::Task<bool> saveCounterpartyPriceTableAssignments(QMap<QString, QString> assignments,
                                                             QMap<QString, qint64> tableIds);

@@ -283,7 +283,8 @@ QCoro::Task<bool> sendNewMaterial(HttpClient client, Sales::NewMaterial material
 
     try {
         const HttpRequest request =
-            Sales::buildRequest(QStringLiteral("POST"), QStringLiteral("/api/materials/create"), std::move(body));
+            Sales::buildRequest(QStringLiteral("POST"), QStringLiteral("/api/materials/create"), std::move(body),
+                                sales_calls::writeOptions(false, material.idempotencyKey));
         auto sending = client.fetch(request);
         const HttpResponse response = co_await std::move(sending);
         materialsLog().fine(QStringLiteral("SalesLocalDataSource.createMaterial: response=status=") +

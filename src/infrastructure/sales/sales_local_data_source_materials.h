@@ -56,6 +56,9 @@ struct SalesLocalDataSource::NewMaterial {
     QByteArray imageBytes;
     QString imageFilename;   // "material.jpg" when empty
     QString imageMimeType;   // "image/jpeg" when empty
+    // One key per material to create, the same on its retries (an upload of a
+    // material made offline); none lets the client make one per request.
+    std::optional<QString> idempotencyKey;
 };
 
 struct SalesLocalDataSource::MaterialImageUpload {

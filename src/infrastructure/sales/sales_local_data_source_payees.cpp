@@ -6,6 +6,7 @@
 #include "core/errors/state_error.h"
 #include "infrastructure/auth/ordered_json_body.h"
 #include "infrastructure/sales/sales_local_data_source_answers.h"
+#include "infrastructure/sales/sales_local_data_source_calls.h"
 #include "utils/documents/cnpj_utils.h"
 #include "utils/pix/payment_beneficiary_rules.h"
 #include "utils/pix/pix_emv_payload.h"
@@ -206,7 +207,8 @@ struct SalesLocalDataSource::PayeeCalls {
         if (!code.isEmpty()) {
             body.append({QStringLiteral("codigo_desafio"), code});
         }
-        HttpRequest request = Sales::buildRequest(QStringLiteral("POST"), kPayeesPath, orderedJsonBody(body));
+        HttpRequest request = Sales::buildRequest(QStringLiteral("POST"), kPayeesPath, orderedJsonBody(body),
+                                                  sales_calls::writeOptions(false, desafio.idempotencyKey));
         const QList<int> statuses{200, 201};
         const char *member = "createUsuarioPagamento";
         co_return co_await save(client, std::move(request), statuses, member);
@@ -551,7 +553,8 @@ QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::createUsuarioPagam
 }
 
 QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::createUsuarioPagamento(UsuarioPagamentoDados dados) {
-    return PayeeCalls::create(client(), std::move(dados), {});
+    UsuarioPagamentoDesafio none;
+    return PayeeCalls::create(client(), std::move(dados), std::move(none));
 }
 
 QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::updateUsuarioPagamento(qint64 id,

@@ -165,7 +165,9 @@ QCoro::Task<PriceTablesLoadResult> readPriceTables(Sales self) {
     }
     auto reading = self.fetchMaterialCatalogue({.whole = true});
     const Sales::MaterialCatalogue catalogue = co_await std::move(reading);
-    co_return withCataloguePrices(std::move(*answer), catalogue);
+    PriceTablesLoadResult result = withCataloguePrices(std::move(*answer), catalogue);
+    result.answered = catalogue.answered;
+    co_return result;
 }
 
 // Both requests go out at once; the tables are completed from the same
@@ -177,6 +179,7 @@ QCoro::Task<Sales::PricedCatalogue> readPricedCatalogue(Sales self) {
     Sales::PricedCatalogue priced;
     priced.catalogue = co_await std::move(reading);
     priced.tables = answer ? withCataloguePrices(std::move(*answer), priced.catalogue) : defaultPriceTablesOnly();
+    priced.tables.answered = answer.has_value() && priced.catalogue.answered;
     co_return priced;
 }
 
@@ -207,14 +210,15 @@ QMap<QString, QString> readAssignmentList(const QJsonArray &rows) {
     return assignments;
 }
 
-QCoro::Task<QMap<QString, QString>> readAssignments(HttpClient client) {
+// The assignments; none when the service gave no usable answer.
+QCoro::Task<std::optional<QMap<QString, QString>>> readAssignmentsAnswer(HttpClient client) {
     try {
         auto fetching = client.get(QStringLiteral("/api/price-tables/assignments"));
         const HttpResponse response = co_await std::move(fetching);
         if (!priceTablesIs2xx(response.statusCode) || !response.data.isObject()) {
             logEndpointFailure(QStringLiteral("loadCounterpartyPriceTableAssignments"),
                                QStringLiteral("status=%1, the answer is not an object").arg(response.statusCode));
-            co_return QMap<QString, QString>{};
+            co_return std::nullopt;
         }
         const QJsonValue assignments = response.data.toObject().value(QLatin1String("assignments"));
         if (assignments.isArray()) {
@@ -235,7 +239,13 @@ QCoro::Task<QMap<QString, QString>> readAssignments(HttpClient client) {
     } catch (...) {
         logEndpointFailure(QStringLiteral("loadCounterpartyPriceTableAssignments"), std::current_exception());
     }
-    co_return QMap<QString, QString>{};
+    co_return std::nullopt;
+}
+
+QCoro::Task<QMap<QString, QString>> readAssignments(HttpClient client) {
+    auto reading = readAssignmentsAnswer(std::move(client));
+    std::optional<QMap<QString, QString>> answer = co_await std::move(reading);
+    co_return answer.value_or(QMap<QString, QString>{});
 }
 
 // The numeric id of a counterparty known by its code or name; empty when the
@@ -503,6 +513,10 @@ QCoro::Task<SalesLocalDataSource::PricedCatalogue> SalesLocalDataSource::loadPri
 
 QCoro::Task<QMap<QString, QString>> SalesLocalDataSource::loadCounterpartyPriceTableAssignments() {
     return readAssignments(client());
+}
+
+QCoro::Task<std::optional<QMap<QString, QString>>> SalesLocalDataSource::tryLoadCounterpartyPriceTableAssignments() {
+    return readAssignmentsAnswer(client());
 }
 
 QCoro::Task<bool> SalesLocalDataSource::saveCounterpartyPriceTableAssignments(QMap<QString, QString> assignments,
