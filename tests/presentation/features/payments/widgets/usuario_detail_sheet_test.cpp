@@ -177,7 +177,8 @@ TEST_F(UserDetailSheetTest, SavesEveryChangeInItsOrderThenReloadsAndConfirms) {
     EXPECT_EQ(address.value(u"cep"_s).toString(), u"01310-100"_s);
     EXPECT_EQ(address.value(u"estado"_s).toString(), u"SP"_s) << "a record's `uf` fills the state";
     const QJsonObject key = service.lastRequest(u"POST"_s, kBase + u"/91/pix"_s).json().toObject();
-    EXPECT_EQ(key.value(u"chave_pix"_s).toString(), u"11912345678"_s);
+    // The phone key goes as the directory writes it, with its country code.
+    EXPECT_EQ(key.value(u"chave_pix"_s).toString(), u"+5511912345678"_s);
 }
 
 TEST_F(UserDetailSheetTest, AFailedStepStopsTheRunAndTheNextSaveSendsOnlyWhatWasLeft) {

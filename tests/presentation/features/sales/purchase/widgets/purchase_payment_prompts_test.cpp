@@ -257,7 +257,8 @@ TEST_F(PurchasePaymentPromptsTest, AnEditedKeyClosesTheChoiceWithTheSavedKey) {
     EXPECT_EQ(chosen->key, QStringLiteral("(11) 9 8888-7777"));
     EXPECT_EQ(chosen->pixId, 90);
     const QJsonObject body = service.lastRequest("PATCH", patchPath).json().toObject();
-    EXPECT_EQ(body.value("chave_pix").toString(), QStringLiteral("11988887777"));
+    // The phone goes as the directory writes it, with its country code.
+    EXPECT_EQ(body.value("chave_pix").toString(), QStringLiteral("+5511988887777"));
     EXPECT_EQ(body.value("tipo_chave_pix").toString(), QStringLiteral("telefone"));
 }
 
