@@ -120,7 +120,7 @@ void popTopDialog() {
 }
 
 // Photos of saved orders that a previous run could not upload go up once the
-// service can be reached with a session.
+// service can be reached with a session of their tenant.
 void retryQueuedOrderPhotos(AppScope &scope) {
     spawn(ignoringFailures(scope.get<ItemPedidoImagemCapturaService>().enviarFilaPendente(SalesLocalDataSource())));
 }
@@ -252,8 +252,12 @@ void App::syncPontoAutoImport(const AuthState &state) {
 
 void App::watchSessionContext() {
     disconnect(m_contextWatch);
-    m_contextWatch = connect(&m_scope.get<OrganizacaoContextoController>(), &NotifierBase::changed, this,
-                             &App::applyTheme);
+    disconnect(m_switchWatch);
+    OrganizacaoContextoController &contexto = m_scope.get<OrganizacaoContextoController>();
+    m_contextWatch = connect(&contexto, &NotifierBase::changed, this, &App::applyTheme);
+    // Photos wait for the login of their own tenant; a switch brings one.
+    m_switchWatch = connect(&contexto, &OrganizacaoContextoController::unidadeTrocada, this,
+                            [this] { retryQueuedOrderPhotos(m_scope); });
     applyTheme();
 }
 

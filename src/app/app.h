@@ -105,7 +105,8 @@ private:
     void syncPontoAutoImport(const AuthState &state);
     void afterFirstFrame();
     void onSessionChanged();
-    // Follows the organisation context of the current session scope.
+    // Follows the organisation context of the current session scope, and its
+    // unit switches (the new unit's queued photos go up).
     void watchSessionContext();
     void applyTheme();
 
@@ -127,6 +128,7 @@ private:
 
     std::optional<AuthState> m_lastSession;
     QMetaObject::Connection m_contextWatch;
+    QMetaObject::Connection m_switchWatch;
     QString m_themeKey;
     bool m_seenActive = false;
 };

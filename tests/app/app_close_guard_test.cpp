@@ -12,6 +12,7 @@
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "offline/services/offline_catalog_auto_sync_service.h"
 #include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/features/org/state/organizacao_contexto_provider.h"
 #include "presentation/features/caixa/widgets/global_cupom_wedge_service.h"
 #include "presentation/routing/app_router.h"
 #include "services/dvr/item_pedido_imagem_captura_service.h"
@@ -388,6 +389,11 @@ TEST_F(AppCloseGuardTest, EachLoginRetriesThePhotosLeftWaitingForTheirUpload) {
     setSession(AuthStatus::unauthenticated);
     setSession(AuthStatus::authenticated, user(u"gerente"_s));
     EXPECT_EQ(queue.retries, 2);
+
+    // A unit switch is the login of another tenant, whose photos may wait.
+    OrganizacaoContextoController &contexto = AppScope::root().get<OrganizacaoContextoController>();
+    Q_EMIT contexto.unidadeTrocada(OrganizacaoContexto{});
+    EXPECT_EQ(queue.retries, 3);
 }
 
 TEST_F(AppCloseGuardTest, ScannedReceiptsOpenTheCashDeskOnlyForCashiers) {

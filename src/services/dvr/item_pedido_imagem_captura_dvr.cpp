@@ -322,7 +322,7 @@ QCoro::Task<QList<ItemPedidoImagemEnvio>> enviosDoDonoAtual(SalesLocalDataSource
     for (const qint64 pedido : ItemPedidoImagensPendentes::pedidosSemItens(dono.codigoCliente)) {
         auto lendo = itensDoPedido(fonte, pedido);
         const QList<InsertedOrderItem> itens = co_await std::move(lendo);
-        auto resolvendo = ItemPedidoImagensPendentes::resolverItens(pedido, itens);
+        auto resolvendo = ItemPedidoImagensPendentes::resolverItens(pedido, dono.codigoCliente, itens);
         co_await std::move(resolvendo);
     }
     QList<ItemPedidoImagemEnvio> envios;

@@ -17,6 +17,7 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QRegularExpression>
+#include <QPair>
 #include <QSaveFile>
 #include <QSet>
 
@@ -220,7 +221,7 @@ PendingPhotoQueue lerEnviosPendentes() {
         if (error.error == QJsonParseError::NoError && document.isObject() &&
             document.object().value(QStringLiteral("linhas")).isArray()) {
             legivel = true;
-            QSet<qint64> aguardandoItens;
+            QSet<QPair<qint64, QString>> aguardandoItens;
             for (const QJsonObject &entrada : jsonObjects(document.object().value(QStringLiteral("pedidos")))) {
                 const std::optional<qint64> pedido = jsonInteger(entrada.value(QStringLiteral("pedido")));
                 const std::optional<ItemPedidoImagemDono> dono = lerDono(entrada);
@@ -233,7 +234,7 @@ PendingPhotoQueue lerEnviosPendentes() {
                     lido.enviadas.append({linha.value(QStringLiteral("linha")).toString(),
                                           item && *item > 0 ? item : std::nullopt});
                 }
-                aguardandoItens.insert(lido.pedido);
+                aguardandoItens.insert({lido.pedido, lido.dono.codigoCliente});
                 fila.pedidos.append(std::move(lido));
             }
             for (const QJsonObject &linha : jsonObjects(document.object().value(QStringLiteral("linhas")))) {
@@ -244,7 +245,7 @@ PendingPhotoQueue lerEnviosPendentes() {
                     continue;
                 }
                 const std::optional<ItemPedidoImagemDono> dono = lerDono(linha);
-                if (*item == 0 && (!dono || !aguardandoItens.contains(*pedido))) {
+                if (*item == 0 && (!dono || !aguardandoItens.contains({*pedido, dono->codigoCliente}))) {
                     continue;
                 }
                 fila.envios.append({chave, *pedido, *item, dono});
@@ -260,13 +261,23 @@ PendingPhotoQueue lerEnviosPendentes() {
     return fila;
 }
 
-// Orders whose waiting lines are all gone need no items any more.
-void esquecerPedidosSemLinhas(PendingLinePhotosState &state) {
-    state.pedidos.removeIf([&state](const PendingPhotoOrder &pedido) {
+// Order numbers are the tenant's own: an order is its number and its tenant.
+bool mesmoPedido(const PendingPhotoPairing &envio, qint64 pedido, const QString &codigoCliente) {
+    return envio.pedido == pedido && envio.dono && envio.dono->codigoCliente == codigoCliente;
+}
+
+bool mesmoPedido(const PendingPhotoOrder &entrada, qint64 pedido, const QString &codigoCliente) {
+    return entrada.pedido == pedido && entrada.dono.codigoCliente == codigoCliente;
+}
+
+// Orders whose waiting lines are all gone need no items any more; true when
+// one went.
+bool esquecerPedidosSemLinhas(PendingLinePhotosState &state) {
+    return state.pedidos.removeIf([&state](const PendingPhotoOrder &pedido) {
         return std::none_of(state.envios.cbegin(), state.envios.cend(), [&pedido](const PendingPhotoPairing &envio) {
-            return envio.pedido == pedido.pedido && envio.item == 0;
+            return envio.item == 0 && mesmoPedido(envio, pedido.pedido, pedido.dono.codigoCliente);
         });
-    });
+    }) > 0;
 }
 
 bool removerPareamentos(PendingLinePhotosState &state, const QString &chave) {
@@ -495,10 +506,14 @@ QCoro::Task<> ItemPedidoImagensPendentes::registrarPedidoGravado(qint64 pedido, 
         aguardando = aguardando || !item;
         mudou = true;
     }
-    const bool conhecido = std::any_of(state.pedidos.cbegin(), state.pedidos.cend(),
-                                       [pedido](const PendingPhotoOrder &p) { return p.pedido == pedido; });
+    const bool conhecido =
+        std::any_of(state.pedidos.cbegin(), state.pedidos.cend(),
+                    [&](const PendingPhotoOrder &p) { return mesmoPedido(p, pedido, dono.codigoCliente); });
     if (aguardando && !conhecido) {
         state.pedidos.append({pedido, dono, enviadas});
+        mudou = true;
+    }
+    if (esquecerPedidosSemLinhas(state)) {
         mudou = true;
     }
     if (mudou) {
@@ -534,19 +549,24 @@ QList<qint64> ItemPedidoImagensPendentes::pedidosSemItens(const QString &codigoC
     return pedidos;
 }
 
-bool ItemPedidoImagensPendentes::aguardaItens(qint64 pedido) {
+bool ItemPedidoImagensPendentes::aguardaItens(qint64 pedido, const QString &codigoCliente) {
     const QList<PendingPhotoOrder> &pedidos = pendingPhotosState().pedidos;
-    return std::any_of(pedidos.cbegin(), pedidos.cend(), [pedido](const PendingPhotoOrder &p) { return p.pedido == pedido; });
+    return std::any_of(pedidos.cbegin(), pedidos.cend(), [&](const PendingPhotoOrder &p) {
+        return mesmoPedido(p, pedido, codigoCliente.trimmed());
+    });
 }
 
-QCoro::Task<> ItemPedidoImagensPendentes::resolverItens(qint64 pedido, QList<InsertedOrderItem> itens) {
+QCoro::Task<> ItemPedidoImagensPendentes::resolverItens(qint64 pedido, QString codigoCliente,
+                                                        QList<InsertedOrderItem> itens) {
     if (itens.isEmpty()) {
         co_return;
     }
     co_await restaurarDoDisco();
+    codigoCliente = codigoCliente.trimmed();
     PendingLinePhotosState &state = pendingPhotosState();
-    const auto entrada = std::find_if(state.pedidos.cbegin(), state.pedidos.cend(),
-                                      [pedido](const PendingPhotoOrder &p) { return p.pedido == pedido; });
+    const auto entrada = std::find_if(state.pedidos.cbegin(), state.pedidos.cend(), [&](const PendingPhotoOrder &p) {
+        return mesmoPedido(p, pedido, codigoCliente);
+    });
     if (entrada == state.pedidos.cend()) {
         co_return;
     }
@@ -557,7 +577,7 @@ QCoro::Task<> ItemPedidoImagensPendentes::resolverItens(qint64 pedido, QList<Ins
     }
     QStringList semItem;
     for (PendingPhotoPairing &envio : state.envios) {
-        if (envio.pedido != pedido || envio.item != 0) {
+        if (envio.item != 0 || !mesmoPedido(envio, pedido, codigoCliente)) {
             continue;
         }
         const qint64 item = itemDaLinha.value(envio.linha, 0);
@@ -567,8 +587,8 @@ QCoro::Task<> ItemPedidoImagensPendentes::resolverItens(qint64 pedido, QList<Ins
             semItem.append(envio.linha);
         }
     }
-    state.envios.removeIf([pedido, &semItem](const PendingPhotoPairing &envio) {
-        return envio.pedido == pedido && envio.item == 0 && semItem.contains(envio.linha);
+    state.envios.removeIf([&](const PendingPhotoPairing &envio) {
+        return envio.item == 0 && mesmoPedido(envio, pedido, codigoCliente) && semItem.contains(envio.linha);
     });
     if (!semItem.isEmpty()) {
         logPendingPhotos(QStringLiteral("resolverItens"),

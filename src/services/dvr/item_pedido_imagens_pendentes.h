@@ -118,14 +118,15 @@ public:
     // sent; the owner is the one signed in now. Written beside the files.
     static QCoro::Task<> registrarPedidoSalvo(qint64 pedido, QList<InsertedOrderItem> itens,
                                               QStringList chavesLinhas);
-    // The orders of this tenant whose items are not known yet.
+    // The orders of this tenant whose items are not known yet. Order numbers
+    // are each tenant's own: an order is named by its number and its tenant.
     static QList<qint64> pedidosSemItens(const QString &codigoCliente);
-    // Whether the order has lines waiting for its items.
-    static bool aguardaItens(qint64 pedido);
-    // The order's items read back: its waiting lines are paired with them; a
-    // line left without an item has nothing to go to and leaves the queue.
-    // Nothing happens for an empty list.
-    static QCoro::Task<> resolverItens(qint64 pedido, QList<InsertedOrderItem> itens);
+    // Whether the tenant's order has lines waiting for its items.
+    static bool aguardaItens(qint64 pedido, const QString &codigoCliente);
+    // The tenant's order's items read back: its waiting lines are paired with
+    // them; a line left without an item has nothing to go to and leaves the
+    // queue. Nothing happens for an empty list.
+    static QCoro::Task<> resolverItens(qint64 pedido, QString codigoCliente, QList<InsertedOrderItem> itens);
     // The line's entries written without an owner are this owner's (the
     // order and item they name were found under this owner's tenant).
     static QCoro::Task<> atribuirDono(QString chaveLinha, ItemPedidoImagemDono dono);

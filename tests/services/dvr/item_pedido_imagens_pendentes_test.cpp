@@ -209,7 +209,7 @@ TEST_F(PendingPhotos, AnOrderStoredBeforeItsItemsAreKnownKeepsItsPhotosAndItsOwn
     runTask(PendingStore::registrarPedidoGravado(880, {{a, std::nullopt}, {withoutPhoto, std::nullopt}, {b, std::nullopt}},
                                                  {a, b}, {}, owner));
     EXPECT_TRUE(PendingStore::aguardaEnvio(a));
-    EXPECT_TRUE(PendingStore::aguardaItens(880));
+    EXPECT_TRUE(PendingStore::aguardaItens(880, QStringLiteral("1005")));
     EXPECT_TRUE(PendingStore::enviosPendentes().isEmpty()) << "nothing to send before the items are known";
 
     // The draft is gone and the program starts again: the photos stay.
@@ -223,10 +223,15 @@ TEST_F(PendingPhotos, AnOrderStoredBeforeItsItemsAreKnownKeepsItsPhotosAndItsOwn
     EXPECT_TRUE(PendingStore::pedidosSemItens(QStringLiteral("1007")).isEmpty());
 
     // Read back in the service's order: the n-th line sent is the n-th item.
-    runTask(PendingStore::resolverItens(880, {{.id = 93, .ordemItem = 3}, {.id = 91, .ordemItem = 1},
-                                              {.id = 92, .ordemItem = 2}}));
+    // Order 880 of another tenant is another order: it pairs nothing here.
+    runTask(PendingStore::resolverItens(880, QStringLiteral("1007"), {{.id = 70, .ordemItem = 1}}));
+    EXPECT_TRUE(PendingStore::aguardaItens(880, QStringLiteral("1005")));
+    EXPECT_TRUE(PendingStore::enviosPendentes().isEmpty());
+    runTask(PendingStore::resolverItens(880, QStringLiteral("1005"),
+                                        {{.id = 93, .ordemItem = 3}, {.id = 91, .ordemItem = 1},
+                                         {.id = 92, .ordemItem = 2}}));
     restart();
-    EXPECT_FALSE(PendingStore::aguardaItens(880));
+    EXPECT_FALSE(PendingStore::aguardaItens(880, QStringLiteral("1005")));
     const QList<ItemPedidoImagemEnvio> expected{
         {a, 880, 91, QStringLiteral("painel_balanca"), painel(a), owner},
         {a, 880, 91, QStringLiteral("plataforma_pesagem"), plataforma(a), owner},
@@ -237,7 +242,7 @@ TEST_F(PendingPhotos, AnOrderStoredBeforeItsItemsAreKnownKeepsItsPhotosAndItsOwn
     // Items given with the order pair at once; no line waits for them.
     runTask(PendingStore::salvar(c, QByteArray("PC"), std::nullopt));
     runTask(PendingStore::registrarPedidoGravado(881, {{c, std::nullopt}}, {c}, {{.id = 95, .ordemItem = 1}}, owner));
-    EXPECT_FALSE(PendingStore::aguardaItens(881));
+    EXPECT_FALSE(PendingStore::aguardaItens(881, QStringLiteral("1005")));
     EXPECT_EQ(PendingStore::enviosPendentes(881).size(), 1);
 }
 

@@ -4,6 +4,7 @@
 #include "core/logging/logger.h"
 #include "core/state/app_data_refresh.h"
 #include "core/state/app_scope.h"
+#include "infrastructure/org/organizacao_remote_data_source.h"
 #include "presentation/features/org/state/operacao_em_curso.h"
 #include "utils/preferences/auth_preferences.h"
 #include "utils/preferences/organizacao_unidade_preferences.h"
@@ -70,7 +71,8 @@ QCoro::Task<bool> OrganizacaoContextoController::carregarUnidades() {
 
 QCoro::Task<> OrganizacaoContextoController::lerUnidades() {
     const QPointer<OrganizacaoContextoController> self(this);
-    OrganizacaoRemoteDataSource client = m_client;
+    // A client of the service as configured now.
+    OrganizacaoRemoteDataSource client;
     auto fetching = client.fetchUnidades();
     const std::optional<OrganizacaoContexto> fetched = co_await std::move(fetching);
     if (!self) {
@@ -94,7 +96,7 @@ QCoro::Task<OrganizacaoContexto> OrganizacaoContextoController::trocarUnidade(bo
     }
     const QPointer<OrganizacaoContextoController> self(this);
     const OrganizacaoUnidade deixada = state() ? state()->unidadeAtual : OrganizacaoUnidade::matrizPadrao();
-    OrganizacaoRemoteDataSource client = m_client;
+    OrganizacaoRemoteDataSource client;
     m_trocando = true;
     std::optional<UnidadeSwitchAnswer> answer;
     std::exception_ptr failure;

@@ -4,7 +4,6 @@
 #include "core/state/notifier.h"
 #include "core/state/scope_lifetime.h"
 #include "domain/entities/organizacao_unidade.h"
-#include "infrastructure/org/organizacao_remote_data_source.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -69,7 +68,6 @@ Q_SIGNALS:
 private:
     QCoro::Task<> lerUnidades();
 
-    OrganizacaoRemoteDataSource m_client;
     SharedRun m_leitura;
     bool m_unidadesCarregadas = false;
     bool m_trocando = false;

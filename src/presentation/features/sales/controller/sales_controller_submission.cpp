@@ -897,7 +897,7 @@ QCoro::Task<> SalesController::enviarFotosPedidoGravado(SalesLocalDataSource sou
             if (stored.isEmpty()) {
                 co_return;  // the photos wait with their order for the next round
             }
-            auto resolving = ItemPedidoImagensPendentes::resolverItens(orderNumber, stored);
+            auto resolving = ItemPedidoImagensPendentes::resolverItens(orderNumber, owner.codigoCliente, stored);
             co_await std::move(resolving);
         }
         // The pairing decided on all lines; only the photographed ones are sent.

@@ -393,9 +393,11 @@ void SalesShellScreen::updateLivePreview() {
 }
 
 void SalesShellScreen::afterUnitSwitch() {
+    // The new unit's controller asks for its data first; the views built
+    // next show it as it comes.
     m_noticeShown = false;
-    renewAllViews();
     spawn(start());
+    renewAllViews();
     spawn(warmCompanyData());
 }
 
