@@ -144,6 +144,7 @@ PurchaseLineForm::PurchaseLineForm(SalesController *controller, SalesMaterialHoo
         }
     });
     connect(m_unitPrice, &QLineEdit::textEdited, this, [this] { ++m_priceEdits; });
+    ScannerEnterGuard::registerField(m_unitPrice);
     connect(m_unitPrice, &QLineEdit::returnPressed, this, [this] {
         const QPointer<PurchaseLineForm> self(this);
         ScannerEnterGuard::runIfHumanEnter([self] {
