@@ -272,9 +272,18 @@ void BalancaLiveReader::processarBytes(const QByteArray &bytes) {
         }
         processarLinha(frame, false);
     }
-    if (!m_parado && !fluxo.resto.trimmed().isEmpty()) {
-        processarLinha(fluxo.resto, true);
+    if (m_parado || fluxo.resto.trimmed().isEmpty()) {
+        return;
     }
+    // A scale that never ends its frames sends reading after reading into
+    // the remainder: the newest complete one counts, and what came before it
+    // is dropped, so the next chunk is read after it.
+    const qsizetype ultima = BalancaParser::inicioUltimaLeituraRotulo(m_buffer);
+    if (ultima > 0) {
+        m_buffer = m_buffer.mid(ultima);
+    }
+    const QString parcial = m_buffer;
+    processarLinha(parcial, true);
 }
 
 void BalancaLiveReader::processarLinha(const QString &line, bool parcial) {

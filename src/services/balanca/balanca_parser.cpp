@@ -10,7 +10,7 @@ namespace qv {
 namespace {
 
 constexpr auto kBalancaParserCi = QRegularExpression::CaseInsensitiveOption;
-constexpr double kBalancaParserPesoMaximo = 999999.0;
+constexpr double kBalancaParserPesoMaximo = BalancaParser::kPesoMaximo;
 
 const QRegularExpression &balancaRotuloEspRe() {
     static const QRegularExpression re(QStringLiteral(R"(Peso:\s*([+-]?\d+(?:[.,]\d+)?)\s*kg)"), kBalancaParserCi);
@@ -244,11 +244,30 @@ std::optional<double> BalancaParser::extrairNumerico(const QString &line) {
     return best;
 }
 
+qsizetype BalancaParser::inicioUltimaLeituraRotulo(const QString &text) {
+    qsizetype inicio = -1;
+    QRegularExpressionMatchIterator it = balancaRotuloEspRe().globalMatch(text);
+    while (it.hasNext()) {
+        inicio = it.next().capturedStart(0);
+    }
+    return inicio;
+}
+
 std::optional<double> BalancaParser::extrairPeso(const QString &line, BalancaProtocolo protocolo) {
     const QString cleaned = limparLinha(line);
     if (cleaned.isEmpty()) {
         return std::nullopt;
     }
+    // The first pattern that reads a number decides the frame; a number no
+    // scale weighs (a garbled or hostile frame) makes it no reading at all.
+    const std::optional<double> peso = extrairPesoSemLimite(cleaned, protocolo);
+    if (peso && std::fabs(*peso) > kBalancaParserPesoMaximo) {
+        return std::nullopt;
+    }
+    return peso;
+}
+
+std::optional<double> BalancaParser::extrairPesoSemLimite(const QString &cleaned, BalancaProtocolo protocolo) {
     switch (protocolo) {
     case BalancaProtocolo::automatico:
         if (const auto peso = extrairPesoRotuloEsp(cleaned)) {

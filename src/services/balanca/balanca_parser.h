@@ -30,8 +30,15 @@ public:
     // text after the last frame end.
     static Fluxo dividirFluxo(const QString &text);
 
+    // The heaviest reading a frame may carry, in kg: a frame beyond it holds
+    // no reading, whatever pattern it matches.
+    static constexpr double kPesoMaximo = 999999.0;
+
     // The weight of one frame in kg (signed), or none.
     static std::optional<double> extrairPeso(const QString &line, BalancaProtocolo protocolo);
+    // Where the last complete labelled reading ("Peso: … kg") of a text
+    // without frame ends starts, or -1 when it holds none.
+    static qsizetype inicioUltimaLeituraRotulo(const QString &text);
     // true: the scale reports a stable weight; false: motion or an invalid
     // weight; none: the frame says nothing (always none for linhaNumerica).
     static std::optional<bool> extrairEstabilidadeProtocolo(const QString &line, BalancaProtocolo protocolo);
@@ -46,6 +53,7 @@ public:
 
 private:
     static std::optional<double> parseNumero(const QString &text);
+    static std::optional<double> extrairPesoSemLimite(const QString &cleaned, BalancaProtocolo protocolo);
     static std::optional<double> extrairPesoRotuloEsp(const QString &line);
     static std::optional<double> extrairToledoPrix(const QString &line);
     static bool linhaPareceLogEsp(const QString &line);

@@ -57,9 +57,24 @@ QCoro::Task<> BalancaPesoAoVivoHub::liberar() {
     co_await guarded(this, pararLeitor());
 }
 
+QCoro::Task<> BalancaPesoAoVivoHub::escalaSalva() {
+    if (m_resolvendo || !m_escalaResolvida || m_escala) {
+        co_return;  // a lookup runs, none ran yet, or a scale is already read
+    }
+    m_escalaResolvida = false;
+    if (m_holders == 0) {
+        co_return;  // the next hold looks
+    }
+    co_await guarded(this, garantirLeitor());
+}
+
 QCoro::Task<> BalancaPesoAoVivoHub::garantirLeitor() {
-    // The scale is resolved once per process; a holder arriving during the
-    // resolution waits for it instead of resolving again.
+    // A scale found is kept for the process; a lookup that found none is
+    // tried again by the next holder. A holder arriving during the lookup
+    // waits for it instead of looking again.
+    if (m_escalaResolvida && !m_escala && !m_resolvendo) {
+        m_escalaResolvida = false;
+    }
     while (!m_escalaResolvida) {
         if (m_resolvendo) {
             if (!co_await guarded(this, balancaHubAguardarResolucao(this))) {

@@ -35,7 +35,8 @@ struct BalancaPesoAoVivoEstado {
 };
 
 // Where the hub takes the scale it reads: resolved on the first hold and
-// then kept for the life of the process. A state-container entry, so the
+// then kept for the life of the process once one is found; while none is
+// found the hub asks again at every hold and when a scale is saved. A state-container entry, so the
 // application can put the active-scale resolver (with its automatic
 // detection) here and tests a fixed scale; by default the saved active scale.
 struct BalancaHubFonteEscala {
@@ -69,6 +70,9 @@ public:
     // One holder less; the last one stops the reader and the tick and
     // publishes the empty state. Without holders it does nothing.
     QCoro::Task<> liberar();
+    // A scale was saved: when the last lookup found none, look again, and
+    // start reading it at once for the holders there are.
+    QCoro::Task<> escalaSalva();
 
     const BalancaPesoAoVivoEstado &estado() const { return m_estado; }
     int holders() const { return m_holders; }
@@ -94,7 +98,7 @@ Q_SIGNALS:
     // Every publication, also of an equal state (every 200 ms while the link
     // is up): listeners must be cheap.
     void estadoPublicado(const qv::BalancaPesoAoVivoEstado &estado);
-    // The scale to read has been resolved (once per process).
+    // A lookup of the scale to read has ended (with or without one).
     void escalaResolvida();
 
 private:

@@ -23,6 +23,7 @@ void BalancaPesoEstavelTracker::registrarLeitura(std::optional<bool> estavel, do
         m_pesoAncora.reset();
         m_ancoraMs.reset();
         m_ultimoPeso.reset();
+        m_ultimoPesoMs.reset();
         m_ultimoMovimentoMs.reset();
         m_leituras.clear();
         return;
@@ -42,12 +43,21 @@ void BalancaPesoEstavelTracker::registrarLeitura(std::optional<bool> estavel, do
     }
 
     m_ultimoPeso = peso;
+    m_ultimoPesoMs = agora;
     m_leituras.append({peso, agora});
+}
+
+std::optional<double> BalancaPesoEstavelTracker::ultimoPesoRecente() const {
+    if (!m_ultimoPeso || !m_ultimoPesoMs || balancaTrackerAgora() - *m_ultimoPesoMs > kJanelaMs) {
+        return std::nullopt;
+    }
+    return m_ultimoPeso;
 }
 
 void BalancaPesoEstavelTracker::reiniciar() {
     m_leituras.clear();
     m_ultimoPeso.reset();
+    m_ultimoPesoMs.reset();
     m_ultimoMovimentoMs.reset();
     m_inicioCapturaMs.reset();
     m_pesoAncora.reset();

@@ -43,6 +43,8 @@ public:
     std::optional<double> pesoEstavelKg() const;
 
     std::optional<double> ultimoPeso() const { return m_ultimoPeso; }
+    // The last weight when it was read less than the stable window (2 s) ago.
+    std::optional<double> ultimoPesoRecente() const;
     std::optional<qint64> inicioCapturaMs() const { return m_inicioCapturaMs; }
     const QList<LeituraBalancaRegistro> &leituras() const { return m_leituras; }
 
@@ -54,6 +56,7 @@ private:
 
     QList<LeituraBalancaRegistro> m_leituras;
     std::optional<double> m_ultimoPeso;
+    std::optional<qint64> m_ultimoPesoMs;
     std::optional<qint64> m_ultimoMovimentoMs;
     std::optional<qint64> m_inicioCapturaMs;
     std::optional<double> m_pesoAncora;

@@ -58,10 +58,11 @@ void BalancaQuantidadeHelper::limparCampo() {
 }
 
 void BalancaQuantidadeHelper::aplicarPesoAoCampoQuantidadeSePermitido(double peso) {
-    if (!m_focado || m_digitado) {
+    // A field freed by F6 is the operator's until it is bound again.
+    if (!m_focado || m_digitado || m_liberado) {
         return;
     }
-    if (manualAndScaleCampoVazioAteF6() && !m_liberado) {
+    if (manualAndScaleCampoVazioAteF6()) {
         return;
     }
     if (peso > 0) {
@@ -176,7 +177,7 @@ void BalancaQuantidadeHelper::aoFocarQuantidade() {
     if (!m_liberado) {
         m_digitado = false;
     }
-    if (!(manualAndScaleCampoVazioAteF6() && !m_liberado)) {
+    if (!m_liberado && !manualAndScaleCampoVazioAteF6()) {
         const std::optional<double> ultimo = hubQuantidade().tracker().ultimoPeso();
         if (ultimo && *ultimo > 0) {
             atualizarCampoQuantidade(*ultimo);
@@ -249,24 +250,32 @@ QCoro::Task<std::optional<QString>> BalancaQuantidadeHelper::capturarPesoEstavel
     m_aoMudar = std::move(aoMudar);
     BalancaPesoAoVivoHub &hub = hubQuantidade();
     BalancaPesoEstavelTracker &tracker = hub.tracker();
-    if (m_seguindo) {
-        const std::optional<double> ultimo = tracker.ultimoPeso();
+    if (m_seguindo && hub.lendo()) {
+        // The hub reads the scale: its weight counts only while the link is
+        // up and the reading is fresh; a weight from before a lost link is
+        // never written.
         const BalancaPesoAoVivoEstado &estado = hub.estado();
+        if (!estado.conectada) {
+            co_return kBalancaDesconectada;
+        }
         // The scale reads 0 or less now: nothing is captured.
-        if (estado.conectada && estado.peso <= 0) {
+        if (estado.peso <= 0) {
             co_return kPesoNaoPositivo;
         }
-        if (ultimo && *ultimo > 0) {
-            atualizarCampoQuantidade(*ultimo);
-            m_pesoNaoEstavel = !tracker.pesoEstavelParaExibicao();
-            m_digitado = false;
-            notificar();
-            co_return std::nullopt;
+        const std::optional<double> recente = tracker.ultimoPesoRecente();
+        if (!recente) {
+            co_return kBalancaDesconectada;
         }
+        atualizarCampoQuantidade(*recente);
+        m_pesoNaoEstavel = !tracker.pesoEstavelParaExibicao();
+        m_digitado = false;
+        notificar();
+        co_return std::nullopt;
     }
 
     tracker.reiniciar();
     m_ultimaLeituraDireta.reset();
+    m_leituraDiretaConectou = false;
     try {
         auto lendo = lerComPorDuracao(continuar);
         const bool aberto = co_await guarded(this, std::move(lendo));
@@ -292,7 +301,7 @@ QCoro::Task<std::optional<QString>> BalancaQuantidadeHelper::capturarPesoEstavel
         if (m_ultimaLeituraDireta && *m_ultimaLeituraDireta <= 0) {
             co_return kPesoNaoPositivo;
         }
-        co_return kAguardandoEstavel;
+        co_return m_leituraDiretaConectou ? kAguardandoEstavel : kBalancaDesconectada;
     }
     atualizarCampoQuantidade(*peso);
     m_pesoNaoEstavel = !estavel;
@@ -325,6 +334,7 @@ QCoro::Task<> BalancaQuantidadeHelper::lerComPorDuracao(Continuar continuar) {
                 return;
             }
             self->m_conectada = conectada;
+            self->m_leituraDiretaConectou = self->m_leituraDiretaConectou || conectada;
             self->m_mensagem = std::move(mensagem);
             self->notificar();
         };

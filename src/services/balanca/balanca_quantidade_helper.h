@@ -41,7 +41,11 @@ struct BalancaQuantidadeDecoracao {
 // A weight of 0 or less is never written as a quantity: the live weight
 // clears the field instead, and F6 refuses it with a message. A weight that
 // F6 writes while the scale is not stable marks the line for the
-// manual-quantity banner, like a typed one.
+// manual-quantity banner, like a typed one. F6 takes only a weight a
+// connected scale read within the stable window, never one left over from
+// before the link was lost. Once F6 frees the field for typing, the live
+// weight writes into it no more until the field is bound to the scale again
+// (a new material or line).
 class BalancaQuantidadeHelper : public QObject {
     Q_OBJECT
 public:
@@ -57,6 +61,7 @@ public:
     static inline const QString kAbrindo = QStringLiteral("Abrindo balanca...");
     static inline const QString kPesoNaoPositivo =
         QStringLiteral("Peso da balanca zero ou negativo. A quantidade nao foi preenchida.");
+    static inline const QString kBalancaDesconectada = QStringLiteral("Balança desconectada.");
 
     BalancaQuantidadeHelper(BalancaCampoQuantidade campo, Formatador formatador, QObject *parent = nullptr);
     ~BalancaQuantidadeHelper() override;
@@ -131,6 +136,8 @@ private:
     bool m_pesoNaoEstavel = false;
     // The last reading of the 2-second read, also when it was 0 or less.
     std::optional<double> m_ultimaLeituraDireta;
+    // The 2-second read reached the scale.
+    bool m_leituraDiretaConectou = false;
     int m_tentativa = 0;
     AoMudar m_aoMudar;
 };

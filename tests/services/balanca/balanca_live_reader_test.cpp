@@ -125,6 +125,34 @@ TEST_F(BalancaReaderTest, SerialScaleOverAPseudoTerminal) {
     EXPECT_EQ(reader.estado(), BalancaLiveReader::Estado::parado);
 }
 
+TEST_F(BalancaReaderTest, WithoutFrameEndsTheNewestReadingCounts) {
+    BalancaPtyScale scale(dir.filePath("ttyBalanca"));
+    ASSERT_TRUE(scale.ok());
+    runTask(reader.iniciar(serial(scale.link())));
+    ASSERT_TRUE(conectado());
+
+    scale.escrever("Peso: 100 kg Peso: 150 kg ");
+    ASSERT_TRUE(waitUntil([&] { return !pesos.empty(); }));
+    pumpEvents(50ms);
+    EXPECT_DOUBLE_EQ(pesos.back().first, 150);
+    for (const auto &peso : pesos) {
+        EXPECT_DOUBLE_EQ(peso.first, 150) << "an older reading of the same text was reported";
+    }
+
+    // The next readings follow, each as it completes; a reading cut in two waits for its end.
+    pesos.clear();
+    scale.escrever("Peso: 162,5 kg Peso: 17");
+    ASSERT_TRUE(waitUntil([&] { return !pesos.empty(); }));
+    pumpEvents(50ms);
+    EXPECT_DOUBLE_EQ(pesos.back().first, 162.5);
+    pesos.clear();
+    scale.escrever("0 kg ");
+    ASSERT_TRUE(waitUntil([&] { return !pesos.empty(); }));
+    EXPECT_DOUBLE_EQ(pesos.back().first, 170);
+    EXPECT_LT(reader.buffer().size(), 20) << "what came before the newest reading is kept";
+    runTask(reader.parar());
+}
+
 TEST_F(BalancaReaderTest, SerialCommandIsWrittenOnceExpanded) {
     BalancaPtyScale scale(dir.filePath("ttyBalanca"));
     ASSERT_TRUE(scale.ok());

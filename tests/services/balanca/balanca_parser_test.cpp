@@ -34,7 +34,7 @@ TEST(BalancaParserTest, WeightsOfEveryProtocol) {
         {"W (88) wifi: retry 3", kAuto, std::nullopt},
         {"balanca_tx: Peso: 3,2 kg", kAuto, 3.2},
         {"9600 kg", kAuto, 9600},
-        {"1234567", kAuto, 1234567},
+        {"999999", kAuto, 999999},
         {"", kAuto, std::nullopt},
         {"\x02\x01   \x7f", kAuto, std::nullopt},
         // Toledo/Prix protocol: no Filizola, the log filter, then plain numbers.
@@ -69,6 +69,27 @@ TEST(BalancaParserTest, WeightsOfEveryProtocol) {
             EXPECT_DOUBLE_EQ(*peso, *caso.peso);
             EXPECT_FALSE(std::signbit(*peso) && *peso == 0.0) << "negative zero";
         }
+    }
+}
+
+TEST(BalancaParserTest, NoPatternReadsAWeightAboveTheScaleMaximum) {
+    const std::vector<BalancaParserCaso> casos = {
+        {"Peso: 99999999999999999999999 kg", kAuto, std::nullopt},  // label: 1e23 kg
+        {"Peso: 1000000 kg", kAuto, std::nullopt},
+        {"Peso: 999999 kg", kAuto, 999999},
+        {"ST,GS,+1000000.0kg", kAuto, std::nullopt},
+        {"ST,GS,+1000000.0kg", kToledo, std::nullopt},
+        {"US,GS,-1000000", kToledo, std::nullopt},                  // status word pattern, negative
+        {"ST,NT,  99999999999", kAuto, std::nullopt},
+        {"PB: 5000000", kAuto, std::nullopt},
+        {"+01234567", kAuto, std::nullopt},                         // Filizola: sign and digits
+        {"1234567", kAuto, std::nullopt},                           // Filizola: a run of digits
+        {"12345678", kLinha, std::nullopt},
+    };
+    for (const BalancaParserCaso &caso : casos) {
+        SCOPED_TRACE(::testing::Message() << caso.linha << " / " << balancaProtocoloId(caso.protocolo).toStdString());
+        const std::optional<double> peso = BalancaParser::extrairPeso(QString::fromLatin1(caso.linha), caso.protocolo);
+        EXPECT_EQ(peso, caso.peso);
     }
 }
 

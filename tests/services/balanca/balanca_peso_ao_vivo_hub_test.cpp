@@ -186,6 +186,28 @@ TEST_F(BalancaHubTest, WithoutAScaleTheStateSaysSo) {
     EXPECT_EQ(hub().estado().mensagem, QString("Nenhuma balanca configurada."));
 }
 
+TEST_F(BalancaHubTest, ALookupThatFoundNoScaleIsTriedAgainAtTheNextHoldAndWhenOneIsSaved) {
+    BalancaPtyScale scale(dir.filePath("ttyHub"));
+    ASSERT_TRUE(scale.ok());
+    escala.reset();
+    runTask(hub().reter());
+    EXPECT_EQ(hub().estado().mensagem, QString("Nenhuma balanca configurada."));
+    runTask(hub().liberar());
+
+    // The next hold looks again.
+    usarSerial(scale.link());
+    runTask(hub().reter());
+    EXPECT_EQ(resolucoes, 2);
+    EXPECT_TRUE(hub().lendo());
+    runTask(hub().liberar());
+
+    // A scale found is kept: neither a hold nor a save looks again.
+    runTask(hub().reter());
+    runTask(hub().escalaSalva());
+    EXPECT_EQ(resolucoes, 2);
+    runTask(hub().liberar());
+}
+
 TEST_F(BalancaHubTest, DefaultSourceIsTheSavedActiveScale) {
     restartApplicationState();
     BalancaConfig salva;

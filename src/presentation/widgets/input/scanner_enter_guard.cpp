@@ -28,6 +28,9 @@ bool guardIsModifierKey(int key) {
     }
 }
 
+// Set on a field whose submit goes through runIfHumanEnter.
+constexpr const char *kGuardedFieldProperty = "qvScannerGuardedField";
+
 std::optional<QChar> guardPrintableChar(const QKeyEvent *event) {
     const QString text = event->text();
     if (!text.isEmpty() && text != QLatin1String("\n") && text != QLatin1String("\r") &&
@@ -72,6 +75,16 @@ void ScannerEnterGuard::runIfHumanEnter(const std::function<void()> &action) {
     if (action) {
         action();
     }
+}
+
+void ScannerEnterGuard::registerField(QLineEdit *field) {
+    if (field) {
+        field->setProperty(kGuardedFieldProperty, true);
+    }
+}
+
+bool ScannerEnterGuard::isRegisteredField(const QLineEdit *field) {
+    return field && field->property(kGuardedFieldProperty).toBool();
 }
 
 void ScannerEnterGuard::attach() {
@@ -139,15 +152,22 @@ bool ScannerEnterGuard::campoPoluido(const QString &text) {
 }
 
 QLineEdit *ScannerEnterGuard::editableFocado() {
+    QLineEdit *field = nullptr;
     for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget()) {
         if (auto *line = qobject_cast<QLineEdit *>(w)) {
-            return line->isReadOnly() ? nullptr : line;
+            field = line;
+            break;
         }
         if (auto *combo = qobject_cast<QComboBox *>(w); combo && combo->isEditable()) {
-            return combo->lineEdit();
+            field = combo->lineEdit();
+            break;
         }
     }
-    return nullptr;
+    // Only a field that asked for it, never a hidden text.
+    if (!field || field->isReadOnly() || field->echoMode() != QLineEdit::Normal || !isRegisteredField(field)) {
+        return nullptr;
+    }
+    return field;
 }
 
 void ScannerEnterGuard::limparCampoFocadoSePoluido() {
@@ -168,17 +188,35 @@ void ScannerEnterGuard::limparCampoFocadoSePoluido() {
     }
 }
 
+bool ScannerEnterGuard::isCountedDelivery(const QObject *watched) {
+    // The window gets the key first and hands it to the widget with the
+    // keyboard; a key that widget ignores goes on to its parents. Only the
+    // delivery to the widget with the keyboard counts.
+    if (!watched || !watched->isWidgetType()) {
+        return false;
+    }
+    if (QWidget *grabber = QWidget::keyboardGrabber()) {
+        return watched == grabber;
+    }
+    if (QWidget *popup = QApplication::activePopupWidget()) {
+        QWidget *focus = popup->focusWidget();
+        return watched == (focus ? focus : popup);
+    }
+    if (QWidget *focus = QApplication::focusWidget()) {
+        return watched == focus;
+    }
+    // Without a focused widget the window's own widget takes the key.
+    return static_cast<const QWidget *>(watched)->isWindow();
+}
+
+qint64 ScannerEnterGuard::keyTime(const QKeyEvent *event) {
+    const quint64 stamp = event->timestamp();
+    return stamp != 0 ? static_cast<qint64>(stamp) : Clock::current().nowMs();
+}
+
 bool ScannerEnterGuard::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::KeyPress) {
-        // The application hands an ignored key on to the receiver's parent
-        // with the same event: only its first receiver counts.
-        const auto *last = qobject_cast<QWidget *>(m_lastReceiver.data());
-        const bool handedOn = event == m_lastEvent && last && last->parentWidget() == watched;
-        m_lastEvent = event;
-        m_lastReceiver = watched;
-        if (!handedOn) {
-            onKeyEvent(static_cast<QKeyEvent *>(event));
-        }
+    if (event->type() == QEvent::KeyPress && isCountedDelivery(watched)) {
+        onKeyEvent(static_cast<QKeyEvent *>(event));
     }
     return false;
 }
@@ -192,15 +230,17 @@ void ScannerEnterGuard::onKeyEvent(QKeyEvent *event) {
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        aoEnter();
+        aoEnter(keyTime(event));
         return;
     }
     const std::optional<QChar> c = guardPrintableChar(event);
     if (!c) {
         return;
     }
-    const qint64 now = Clock::current().nowMs();
-    if (m_lastKeyMs && now - *m_lastKeyMs > kGapMs) {
+    const qint64 now = keyTime(event);
+    // A key stamped before the last one comes from another time source (a
+    // synthesized key among real ones): it starts again too.
+    if (m_lastKeyMs && (now - *m_lastKeyMs > kGapMs || now < *m_lastKeyMs)) {
         reset();
     }
     if (m_buffer.isEmpty()) {
@@ -222,11 +262,10 @@ void ScannerEnterGuard::onKeyEvent(QKeyEvent *event) {
     }
 }
 
-void ScannerEnterGuard::aoEnter() {
+void ScannerEnterGuard::aoEnter(qint64 now) {
     const QString text = m_buffer;
-    const qint64 now = Clock::current().nowMs();
     bool fast = false;
-    if (m_firstKeyMs && text.size() >= 5 && now - *m_firstKeyMs <= kWindowMs) {
+    if (m_firstKeyMs && text.size() >= 5 && now >= *m_firstKeyMs && now - *m_firstKeyMs <= kWindowMs) {
         const qint64 limit = std::clamp<qint64>(text.size() * kGapMs, kGapMs, kWindowMs);
         fast = now - *m_firstKeyMs <= limit;
     }

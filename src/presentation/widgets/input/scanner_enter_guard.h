@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -16,9 +15,18 @@ namespace qv {
 // a person. It watches every key of the application (never consuming one);
 // when at least five characters came in at reader speed (at most 80 ms apart)
 // before an Enter, or the text looks like a reader's payload, submit actions
-// wrapped in runIfHumanEnter do not run for the next 600 ms, and the focused
-// field gets back the text it had before the burst (or is cleared when it
-// holds reader text).
+// wrapped in runIfHumanEnter do not run for the next 600 ms.
+//
+// Keys are timed by the moment they were typed (the event's own timestamp),
+// not by when the event loop gets to them, and each key press is counted once:
+// at its delivery to the widget that holds the keyboard, not again at the
+// window before it nor at the parents an ignored key is handed on to.
+//
+// After a reader's Enter only a field registered with registerField (one whose
+// submit is wrapped in runIfHumanEnter) gets back the text it had before the
+// burst, or is cleared when it holds reader text. Every other field keeps what
+// was typed into it (a password, a search, a code field that wants the
+// reader's text), and a password field is never touched.
 //
 // One guard per run: an entry of the state container's root, attached by the
 // application root.
@@ -42,6 +50,10 @@ public:
     // Runs the action at once unless a reader's Enter was marked less than
     // 600 ms ago; then the action is dropped and the focused field cleaned.
     static void runIfHumanEnter(const std::function<void()> &action);
+    // A field whose Enter runs its submit through runIfHumanEnter: the only
+    // kind of field the guard restores or clears. The mark lives on the field.
+    static void registerField(QLineEdit *field);
+    static bool isRegisteredField(const QLineEdit *field);
 
     // Marks the current Enter as a reader's: opens the block window, cleans the
     // focused field and resets.
@@ -61,7 +73,13 @@ private:
     void attach();
     void detachSelf();
     void onKeyEvent(QKeyEvent *event);
-    void aoEnter();
+    void aoEnter(qint64 now);
+    // When the key was typed: the event's timestamp, or the clock's time for a
+    // synthesized event that carries none.
+    static qint64 keyTime(const QKeyEvent *event);
+    // Whether this delivery of a key event is the one to count.
+    static bool isCountedDelivery(const QObject *watched);
+    // The focused editable field, when it is one the guard may restore or clear.
     static QLineEdit *editableFocado();
 
     bool m_attached = false;
@@ -71,10 +89,6 @@ private:
     bool m_burst = false;
     std::optional<QString> m_savedFieldText;
     std::optional<qint64> m_blockUntilMs;
-    // A key event the application hands on to the parents of a widget that
-    // ignored it is seen once.
-    const QEvent *m_lastEvent = nullptr;
-    QPointer<QObject> m_lastReceiver;
 };
 
 }  // namespace qv

@@ -5,6 +5,7 @@
 #include "core/logging/logger.h"
 #include "core/utils/user_facing_error.h"
 #include "core_ui/theme/app_colors.h"
+#include "presentation/features/pesagem/state/balanca_endereco_rules.h"
 #include "presentation/features/pesagem/widgets/cadastro_dispositivo_dialog_parts.h"
 #include "presentation/widgets/dialog/quarv_dialog_buttons.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
@@ -13,6 +14,7 @@
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/form_text_field.h"
 #include "presentation/widgets/layout_helpers.h"
+#include "services/balanca/balanca_peso_ao_vivo_hub.h"
 #include "services/balanca/balanca_tcp_service.h"
 #include "utils/preferences/balanca_preferences.h"
 
@@ -160,10 +162,19 @@ void BalancaCadastroDialog::buildForm(QWidget *body) {
     tcpLayout->setSpacing(8);
     auto *tcpRow = new QHBoxLayout;
     tcpRow->setSpacing(12);
-    m_ip = new FormTextField({.label = u"IP da balanca"_s}, m_tcpBlock);
+    m_ip = new FormTextField({.label = u"IP da balanca"_s, .validator = validarHostBalanca}, m_tcpBlock);
     m_ip->setObjectName(u"ipBalanca"_s);
-    m_portaRede = new FormTextField({.label = u"Porta na rede"_s, .inputHints = Qt::ImhDigitsOnly}, m_tcpBlock);
+    m_portaRede = new FormTextField(
+        {.label = u"Porta na rede"_s, .validator = validarPortaBalanca, .inputHints = Qt::ImhDigitsOnly}, m_tcpBlock);
     m_portaRede->setObjectName(u"portaRede"_s);
+    // A refused address is told until the operator changes it.
+    for (FormTextField *campo : {m_ip, m_portaRede}) {
+        connect(campo, &FormTextField::textChanged, this, [campo] {
+            if (campo->errorText()) {
+                campo->setErrorText(std::nullopt);
+            }
+        });
+    }
     tcpRow->addWidget(m_ip, 3);
     tcpRow->addWidget(m_portaRede, 1);
     tcpLayout->addLayout(tcpRow);
@@ -480,9 +491,14 @@ QCoro::Task<> BalancaCadastroDialog::salvar() {
         snack(kSelecionePorta);
         co_return;
     }
-    if (config.isTcp() && (config.host.isEmpty() || config.porta <= 0)) {
-        snack(kInformeIpPorta);
-        co_return;
+    if (config.isTcp()) {
+        // Each field shows why it is refused; both are checked at once.
+        const bool hostOk = m_ip->validate();
+        const bool portaOk = m_portaRede->validate();
+        if (!hostOk || !portaOk) {
+            snack(kInformeIpPorta);
+            co_return;
+        }
     }
     setSaving(true);
     try {
@@ -498,6 +514,8 @@ QCoro::Task<> BalancaCadastroDialog::salvar() {
         co_return;
     }
     debugPrint(u"BalancaCadastro: salvo "_s + config.rotuloConexao());
+    // A live-weight hub that found no scale before takes this one now.
+    spawn(BalancaPesoAoVivoHub::instancia().escalaSalva());
     setSaving(false);
     closeQuarvDialog(this, QVariant(config.toJson()));
 }

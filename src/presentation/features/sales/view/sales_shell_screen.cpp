@@ -112,6 +112,9 @@ SalesShellScreen::SalesShellScreen(SalesView initialView, Router *router, Conten
     connect(&AppScope::root().get<OrganizacaoContextoController>(), &OrganizacaoContextoController::unidadeTrocada, this,
             [this] { QTimer::singleShot(0, this, &SalesShellScreen::afterUnitSwitch); });
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &SalesShellScreen::onApplicationStateChanged);
+    // Another weighing mode holds or releases the scale at once.
+    connect(&SalesMobileSpecialPreferences::quantityInputModeNotifier(), &NotifierBase::changed, this,
+            [this] { spawn(sincronizarBalancaHubOperacoes()); });
     m_appState = QGuiApplication::applicationState();
     qApp->installEventFilter(this);
 

@@ -44,6 +44,7 @@ BalancaQuantityField::BalancaQuantityField(QWidget *parent) : QWidget(parent) {
     m_edit->setObjectName(u"quantidade"_s);
     m_edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_edit->installEventFilter(this);
+    ScannerEnterGuard::registerField(m_edit);
     layout->addWidget(m_edit);
     connect(m_edit, &QLineEdit::textChanged, this, [this] {
         if (m_link) {

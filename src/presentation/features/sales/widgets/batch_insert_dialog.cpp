@@ -138,8 +138,10 @@ BatchInsertDialogContent::BatchInsertDialogContent(Config config, QWidget *paren
     connect(m_quantity, &QLineEdit::textEdited, this, [this] { setError(std::nullopt); });
     connect(m_unitPrice, &QLineEdit::textEdited, this, [this] { setError(std::nullopt); });
     m_quantity->installEventFilter(this);
+    ScannerEnterGuard::registerField(m_quantity);
     if (!m_config.lockUnitPrice) {
         m_unitPrice->installEventFilter(this);
+        ScannerEnterGuard::registerField(m_unitPrice);
     }
 }
 

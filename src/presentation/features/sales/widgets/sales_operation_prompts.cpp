@@ -158,6 +158,7 @@ QCoro::Task<std::optional<double>> perguntarValorDescontoPeso(QWidget *context, 
     cancel->setConfig({.label = QStringLiteral("Cancelar"), .onPressed = [dialog] { closeQuarvDialog(dialog); }});
     apply->setConfig({.label = QStringLiteral("Aplicar"), .onPressed = applyNow});
     field->installEventFilter(new DescontoEnterFilter(field, applyNow));
+    ScannerEnterGuard::registerField(field);
     QTimer::singleShot(0, field, [field] { field->setFocus(Qt::OtherFocusReason); });
 
     auto showing = showQuarvDialogRoute(context, dialog, {.barrierDismissible = false});

@@ -1,12 +1,14 @@
 #include "async_helpers.h"
 #include "fake_service.h"
 #include "service_test_fixture.h"
+#include "timed_keys.h"
 #include "widget_helpers.h"
 
 #include "core/clock/clock.h"
 #include "core/state/app_scope.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/auth/view/login_screen.h"
+#include "presentation/widgets/input/scanner_enter_guard.h"
 #include "utils/preferences/auth_preferences.h"
 #include "utils/preferences/home_screen_preferences.h"
 #include "utils/preferences/organizacao_unidade_preferences.h"
@@ -330,6 +332,38 @@ TEST_F(LoginScreenTest, ANewUserLogsInWithTheKeyboardAlone) {
     EXPECT_EQ(body.value(u"usuario"_s).toString(), u"joana"_s);
     EXPECT_EQ(body.value(u"senha"_s).toString(), u"s3nha"_s);
     ASSERT_TRUE(waitForSubmitEnd());
+}
+
+TEST_F(LoginScreenTest, TheLoginTypedAtAnyPacePostsOnceWithTheTypedPassword) {
+    // From a careful typist to a password manager's auto-type, with the
+    // reader's Enter guard watching the keyboard as in the application.
+    for (const auto gap : {200ms, 110ms, 60ms, 25ms}) {
+        SCOPED_TRACE(::testing::Message() << gap.count() << " ms per key");
+        screen.reset();
+        restartState();
+        runTask(controller().bootstrap());
+        ScannerEnterGuard::ensureAttached();
+        const qsizetype before = service.requestsTo(kLoginLoginScreen).size();
+        open();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+        ASSERT_EQ(QApplication::focusWidget(), user);
+
+        TimedKeys keys;
+        keys.type(u"joao"_s, gap);
+        keys.press(Qt::Key_Tab, gap);
+        keys.type(u"segredo"_s, gap);
+        keys.press(Qt::Key_Return, gap);
+
+        EXPECT_EQ(password->text(), u"segredo"_s);
+        ASSERT_TRUE(waitUntil([this] { return navigations->count() == 1; }, 15s));
+        ASSERT_TRUE(waitForSubmitEnd());
+        const auto logins = service.requestsTo(kLoginLoginScreen);
+        ASSERT_EQ(logins.size(), before + 1);
+        const QJsonObject body = logins.last().json().toObject();
+        EXPECT_EQ(body.value(u"usuario"_s).toString(), u"joao"_s);
+        EXPECT_EQ(body.value(u"senha"_s).toString(), u"segredo"_s);
+    }
+    ScannerEnterGuard::detach();
 }
 
 TEST_F(LoginScreenTest, WithARememberedUserNameTheKeyboardStartsInThePasswordField) {

@@ -4,6 +4,8 @@
 #include "widget_helpers.h"
 
 #include "presentation/features/pesagem/widgets/balanca_cadastro_dialog.h"
+#include "services/balanca/balanca_peso_ao_vivo_hub.h"
+#include "services/balanca/balanca_test_pty.h"
 #include "presentation/widgets/form_text_field.h"
 #include "services/balanca/balanca_serial_service_io.h"
 #include "utils/preferences/balanca_preferences.h"
@@ -140,6 +142,77 @@ TEST_F(BalancaCadastroDialogTest, InvalidFormsAreRefusedWithTheirMessages) {
     }
     EXPECT_FALSE(m_done);
     EXPECT_TRUE(runTask(BalancaPreferences::carregarLista()).isEmpty());
+}
+
+TEST_F(BalancaCadastroDialogTest, TheNetworkAddressMustBeAnIpv4OrHostNameAndAPortUpTo65535) {
+    BalancaCadastroDialog *dialog = open();
+    ASSERT_TRUE(dialog);
+    field(dialog, "nomeBalanca")->setText(QStringLiteral("Rodoviária"));
+    dialog->findChild<QComboBox *>(QStringLiteral("tipoConexao"))->setCurrentIndex(1);
+    ASSERT_EQ(dialog->tipoConexao(), BalancaTipoConexao::tcp);
+    const struct {
+        const char *host;
+        const char *porta;
+        bool hostOk;
+        bool portaOk;
+    } casos[] = {
+        {"192.168.0.300", "4001", false, true},
+        {"192.168.0.30", "99999", true, false},
+        {"192.168.0.30", "65536", true, false},
+        {"192.168.010.30", "4001", false, true},  // a leading zero reads as octal elsewhere
+        {"192.168.0", "4001", false, true},
+        {"balanca_patio", "4001", false, true},
+        {"-balanca.local", "4001", false, true},
+        {"", "4001", false, true},
+        {"balanca.local", "0", true, false},
+        {"balanca.local", "40 01", true, false},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(::testing::Message() << caso.host << " : " << caso.porta);
+        field(dialog, "ipBalanca")->setText(QString::fromUtf8(caso.host));
+        field(dialog, "portaRede")->setText(QString::fromUtf8(caso.porta));
+        save(dialog);
+        EXPECT_TRUE(waitForSnack(QStringLiteral("Informe o IP e a porta da balanca.")));
+        EXPECT_EQ(field(dialog, "ipBalanca")->errorText().has_value(), !caso.hostOk);
+        EXPECT_EQ(field(dialog, "portaRede")->errorText().has_value(), !caso.portaOk);
+    }
+    EXPECT_FALSE(m_done);
+    EXPECT_TRUE(runTask(BalancaPreferences::carregarLista()).isEmpty());
+
+    // Accepted: an address, a name of the network, the highest port.
+    for (const char *host : {"10.0.0.7", "balanca-patio.local", "localhost"}) {
+        field(dialog, "ipBalanca")->setText(QString::fromUtf8(host));
+        field(dialog, "portaRede")->setText(QStringLiteral("65535"));
+        EXPECT_TRUE(field(dialog, "ipBalanca")->validate()) << host;
+        EXPECT_TRUE(field(dialog, "portaRede")->validate()) << host;
+    }
+    save(dialog);
+    ASSERT_TRUE(waitUntil([&] { return m_done; }));
+    ASSERT_TRUE(m_saved);
+    EXPECT_EQ(m_saved->host, QStringLiteral("localhost"));
+    EXPECT_EQ(m_saved->porta, 65535);
+}
+
+TEST_F(BalancaCadastroDialogTest, AScaleSavedWhileTheHubHadNoneIsReadWithoutARestart) {
+    QTemporaryDir dir;
+    BalancaPtyScale scale(dir.filePath(QStringLiteral("ttyNova")));
+    ASSERT_TRUE(scale.ok());
+    putInScope<BalancaSerialPortSource, CadastroSerialPorts>(QStringList{scale.link()});
+    // The operations view holds the hub while no scale is saved.
+    BalancaPesoAoVivoHub &hub = BalancaPesoAoVivoHub::instancia();
+    runTask(hub.reter());
+    ASSERT_EQ(hub.estado().mensagem, QStringLiteral("Nenhuma balanca configurada."));
+
+    BalancaCadastroDialog *dialog = open();
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(dialog->portaSerial(), scale.link());
+    save(dialog);
+    ASSERT_TRUE(waitUntil([&] { return m_done; }));
+    ASSERT_TRUE(waitUntil([&] { return hub.estado().conectada; }));
+    EXPECT_EQ(hub.escala()->portaSerial, scale.link());
+    scale.escrever("Peso: 7,5 kg\r\n");
+    EXPECT_TRUE(waitUntil([&] { return hub.estado().peso == 7.5; }));
+    runTask(hub.liberar());
 }
 
 TEST_F(BalancaCadastroDialogTest, DeletingChipsRefillsFromTheActiveScaleOrStartsANewOne) {

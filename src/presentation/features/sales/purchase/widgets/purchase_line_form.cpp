@@ -144,6 +144,7 @@ PurchaseLineForm::PurchaseLineForm(SalesController *controller, SalesMaterialHoo
         }
     });
     connect(m_unitPrice, &QLineEdit::textEdited, this, [this] { ++m_priceEdits; });
+    ScannerEnterGuard::registerField(m_unitPrice);
     connect(m_unitPrice, &QLineEdit::returnPressed, this, [this] {
         const QPointer<PurchaseLineForm> self(this);
         ScannerEnterGuard::runIfHumanEnter([self] {
@@ -173,6 +174,12 @@ PurchaseLineForm::PurchaseLineForm(SalesController *controller, SalesMaterialHoo
             }
         });
     }
+    // The saved mode is known only once the settings are loaded; a change of
+    // mode or style binds again at once.
+    connect(&SalesMobileSpecialPreferences::quantityInputModeNotifier(), &NotifierBase::changed, this,
+            [this] { startScaleBinding(); });
+    connect(&SalesMobileSpecialPreferences::manualAndScaleEntryStyleNotifier(), &NotifierBase::changed, this,
+            [this] { startScaleBinding(); });
     startScaleBinding();
 }
 
@@ -208,25 +215,71 @@ std::optional<MaterialItem> PurchaseLineForm::findInCatalogue(const QString &tex
     return m_controller ? findMaterialByInput(m_controller->state().materials, text) : std::nullopt;
 }
 
-void PurchaseLineForm::startScaleBinding() {
-    if (m_balanca) {
-        m_quantity->setLink(nullptr);
-        m_balanca->dispose();
-        m_balanca->deleteLater();
-        m_balanca = nullptr;
-    }
-    if (SalesMobileSpecialPreferences::quantityInputMode() == SalesQuantityInputMode::manual) {
+void PurchaseLineForm::startScaleBinding() { spawn(bindScale(++m_scaleBindings)); }
+
+void PurchaseLineForm::releaseScale() {
+    if (!m_balanca) {
         return;
     }
-    m_balanca = new BalancaQuantidadeHelper(
-        m_quantity->campo(), [](double peso) { return sales_format::formatEditableQuantityDouble(peso); }, this);
-    m_quantity->setLink(m_balanca);
+    m_quantity->setLink(nullptr);
+    m_balanca->dispose();
+    m_balanca->deleteLater();
+    m_balanca = nullptr;
+}
+
+QCoro::Task<> PurchaseLineForm::bindScale(int binding) {
     const QPointer<PurchaseLineForm> self(this);
-    spawn(m_balanca->iniciar([self] {
+    auto loading = SalesMobileSpecialPreferences::ensureLoaded();
+    co_await std::move(loading);
+    if (!self || self->m_scaleBindings != binding) {
+        co_return;  // gone, or a newer binding runs
+    }
+    const SalesQuantityInputMode mode = SalesMobileSpecialPreferences::quantityInputMode();
+    const std::pair<int, int> wanted{static_cast<int>(mode),
+                                     static_cast<int>(SalesMobileSpecialPreferences::manualAndScaleEntryStyle())};
+    if (self->m_boundScaleMode == wanted) {
+        co_return;
+    }
+    self->m_boundScaleMode = wanted;
+    self->releaseScale();
+    if (mode == SalesQuantityInputMode::manual) {
+        co_return;
+    }
+    auto *helper = new BalancaQuantidadeHelper(
+        self->m_quantity->campo(), [](double peso) { return sales_format::formatEditableQuantityDouble(peso); },
+        self.data());
+    self->m_balanca = helper;
+    self->m_quantity->setLink(helper);
+    const QPointer<BalancaQuantidadeHelper> bound(helper);
+    // Built before the await: GCC 12 mishandles temporaries inside one.
+    auto starting = helper->iniciar([self] {
         if (self) {
             self->m_quantity->refresh();
         }
-    }));
+    });
+    co_await std::move(starting);
+    if (!self || !bound || self->m_balanca != bound) {
+        co_return;
+    }
+    // A material chosen while the scale was being found is followed now.
+    self->followScaleForSelectedMaterial();
+}
+
+void PurchaseLineForm::followScaleForSelectedMaterial() {
+    if (!m_balanca || !m_selectedMaterial) {
+        return;
+    }
+    if (m_balanca->modo() == SalesQuantityInputMode::scaleOnly) {
+        spawn(waitForStableWeight());
+        return;
+    }
+    const QPointer<PurchaseLineForm> self(this);
+    spawn(m_balanca->iniciarLeituraContinuaMaterial([self] { return self && self->isVisible(); },
+                                                    [self] {
+                                                        if (self) {
+                                                            self->m_quantity->refresh();
+                                                        }
+                                                    }));
 }
 
 // ----- material -----
@@ -246,20 +299,7 @@ void PurchaseLineForm::applyMaterial(const MaterialItem &material) {
 
 void PurchaseLineForm::afterMaterialChosen() {
     m_quantity->lineEdit()->setFocus();
-    if (!m_balanca) {
-        return;
-    }
-    if (m_balanca->modo() == SalesQuantityInputMode::scaleOnly) {
-        spawn(waitForStableWeight());
-        return;
-    }
-    const QPointer<PurchaseLineForm> self(this);
-    spawn(m_balanca->iniciarLeituraContinuaMaterial([self] { return self && self->isVisible(); },
-                                                    [self] {
-                                                        if (self) {
-                                                            self->m_quantity->refresh();
-                                                        }
-                                                    }));
+    followScaleForSelectedMaterial();
 }
 
 QCoro::Task<> PurchaseLineForm::waitForStableWeight() {

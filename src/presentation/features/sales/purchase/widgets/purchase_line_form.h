@@ -12,6 +12,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QAbstractButton;
 class QLabel;
@@ -108,7 +109,13 @@ private:
     bool validate();
     void setSelectedMaterial(std::optional<MaterialItem> material);
     void handleMaterialChanged(const QString &text);
+    // Binds the quantity to the scale after the saved weighing mode, once the
+    // settings are loaded, and again whenever the mode or the entry style
+    // changes.
     void startScaleBinding();
+    QCoro::Task<> bindScale(int binding);
+    void releaseScale();
+    void followScaleForSelectedMaterial();
     void afterMaterialChosen();
     void requestTablePrice(const MaterialItem &material);
     void stopLiveReading();
@@ -135,6 +142,10 @@ private:
     QLabel *m_unitPriceError = nullptr;
     SelectedMaterialImageCard *m_imageCard = nullptr;
     BalancaQuantidadeHelper *m_balanca = nullptr;
+    // The mode and style the scale is bound for, once read; counts the
+    // bindings so that only the newest one goes on.
+    std::optional<std::pair<int, int>> m_boundScaleMode;
+    int m_scaleBindings = 0;
     MaterialLiveSearch *m_liveSearch = nullptr;
 
     std::optional<QString> m_editingId;

@@ -3,6 +3,7 @@
 #include "async_helpers.h"
 #include "fake_catalogue.h"
 #include "feedback_recorder.h"
+#include "timed_keys.h"
 #include "widget_helpers.h"
 
 #include "core/async/spawn.h"
@@ -13,6 +14,7 @@
 #include "presentation/features/sales/purchase/widgets/purchase_payment_preselection.h"
 #include "presentation/features/sales/purchase/view/purchase_section.h"
 #include "presentation/features/sales/widgets/lines_table.h"
+#include "presentation/widgets/input/scanner_enter_guard.h"
 #include "presentation/widgets/selection/selection_dialog.h"
 #include "services/dvr/item_pedido_imagens_pendentes.h"
 
@@ -186,6 +188,33 @@ TEST_F(PurchaseSectionTest, ANewSupplierAsksAboutThePricesOfTheLines) {
     pick(u"Atualizar preços"_s);
     ASSERT_TRUE(waitForSnack(u"Preços dos itens atualizados conforme a tabela do fornecedor."_s));
     EXPECT_DOUBLE_EQ(controller->state().purchases.at(0).unitPrice, 32);
+}
+
+TEST_F(PurchaseSectionTest, EnterInTheSupplierPickerTakesTheRowShownForWhatWasTyped) {
+    service.on("GET", "/api/suppliers",
+               FakeReply::json(QJsonArray{QJsonObject{{"nome", "Ferro Velho Sao Jose"}},
+                                          QJsonObject{{"nome", "Sucata Boa Vista Ltda"}},
+                                          QJsonObject{{"nome", "Metais Uniao"}}}));
+    ScannerEnterGuard::ensureAttached();
+    PurchaseSection *section = makeSection();
+    spawn(section->openSupplierPicker());
+    ASSERT_TRUE(waitUntil([] { return visibleRoutes().size() == 1; }));
+    QuarvDialogRoute *route = visibleRoutes().first();
+    auto *view = route->findChild<SelectionDialogView *>();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(waitUntil([view] { return !view->isWaiting() && view->searchField()->hasFocus(); }));
+    route->activateWindow();
+    ASSERT_TRUE(waitUntil([view] { return QApplication::focusWidget() == view->searchField(); }));
+
+    // A person at 150 ms per key, while a busy event loop handles the keys at once.
+    TimedKeys keys;
+    keys.type(u"Boa Vista"_s, 150ms);
+    ASSERT_EQ(view->pageLabels(), QStringList{u"Sucata Boa Vista Ltda"_s});
+    ASSERT_EQ(view->highlighted(), 0);
+    keys.press(Qt::Key_Return, 150ms);
+    ASSERT_TRUE(waitUntil([this] { return controller->state().selectedSupplier.has_value(); }));
+    EXPECT_EQ(controller->state().selectedSupplier, u"Sucata Boa Vista Ltda"_s);
+    ScannerEnterGuard::detach();
 }
 
 TEST_F(PurchaseSectionTest, ALinkedCodeIsImportedAndStoredInUpperCase) {

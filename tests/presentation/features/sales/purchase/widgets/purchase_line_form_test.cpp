@@ -1,4 +1,6 @@
 #include "presentation/features/sales/purchase/purchase_test_fixture.h"
+#include "services/balanca/balanca_hub_na_pty.h"
+#include "timed_keys.h"
 
 #include "core/storage/key_value_preferences.h"
 #include "presentation/features/sales/widgets/batch_insert_dialog.h"
@@ -16,6 +18,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 
 #include "window_keys.h"
 
@@ -394,3 +397,41 @@ TEST_F(PurchaseLineFormTest, ABatchWithOneLineAboveTheSalePriceKeepsEveryLineInT
 }
 
 }  // namespace
+
+TEST_F(PurchaseLineFormTest, AfterAStartWithTheScaleModeSavedF6TakesTheScalesWeight) {
+    FakeClock clock;
+    ScopedClock scoped(&clock);
+    runTask(SalesMobileSpecialPreferences::setQuantityInputMode(SalesQuantityInputMode::manualAndScale));
+    runTask(SalesMobileSpecialPreferences::setManualAndScaleEntryStyle(SalesManualAndScaleEntryStyle::emptyUntilF6));
+    // The next run of the program: the settings are read from their file again.
+    const SalesState state = controller->state();
+    controller.reset();
+    restartState();
+    AppScope::root().overrideInstance<ItemPedidoImagemCapturaService>(capture);
+    controller = std::make_unique<SalesController>(SalesLocalDataSource());
+    controller->setState(state);
+    ASSERT_FALSE(SalesMobileSpecialPreferences::isLoaded());
+    QTemporaryDir dir;
+    BalancaHubNaPty balanca(dir.filePath(QStringLiteral("ttyCompra")), clock);
+    ASSERT_TRUE(balanca.reter());  // as the operation window holds it
+
+    build();
+    form->applyMaterial(material(QStringLiteral("Cobre")));
+    ASSERT_TRUE(waitUntil([this] { return form->balancaHelper() && form->balancaHelper()->seguindo(); }))
+        << "the scale was never bound";
+    ASSERT_TRUE(balanca.manterEstavel("ST,GS,+012.50kg\r\n"));
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    form->quantityEdit()->setFocus();
+    ASSERT_TRUE(waitUntil([this] { return QApplication::focusWidget() == form->quantityEdit(); }));
+
+    TimedKeys keys(&clock);
+    keys.press(Qt::Key_F6);
+    ASSERT_TRUE(waitUntil([this] { return form->quantityEdit()->text() == QStringLiteral("12,50"); }));
+
+    // Switching to typed quantities releases the scale at once, and back binds it.
+    runTask(SalesMobileSpecialPreferences::setQuantityInputMode(SalesQuantityInputMode::manual));
+    ASSERT_TRUE(waitUntil([this] { return form->balancaHelper() == nullptr; }));
+    runTask(SalesMobileSpecialPreferences::setQuantityInputMode(SalesQuantityInputMode::manualAndScale));
+    ASSERT_TRUE(waitUntil([this] { return form->balancaHelper() && form->balancaHelper()->seguindo(); }));
+}
