@@ -7,6 +7,7 @@
 #include "presentation/widgets/dialog/route_end_watcher.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -245,12 +246,23 @@ QCoro::Task<std::optional<QVariant>> Router::pushPageFrom(QWidget *context, QWid
 
 namespace {
 
-// The window of a dialog page: Escape and the window's close ask the page
-// as Escape on a pushed page does.
+// The window of a dialog page: it covers the router's window (following it
+// when it moves or is resized); Escape and the window's close ask the page as
+// Escape on a pushed page does.
 class DialogPageWindow final : public QDialog {
 public:
-    DialogPageWindow(QWidget *over, std::function<void()> leave)
-        : QDialog(over, Qt::Dialog | Qt::FramelessWindowHint), m_leave(std::move(leave)) {}
+    DialogPageWindow(QWidget *over, QWidget *covered, std::function<void()> leave)
+        : QDialog(over, Qt::Dialog | Qt::FramelessWindowHint), m_covered(covered), m_leave(std::move(leave)) {
+        if (m_covered) {
+            m_covered->installEventFilter(this);
+        }
+        follow();
+    }
+    ~DialogPageWindow() override {
+        if (m_covered) {
+            m_covered->removeEventFilter(this);
+        }
+    }
 
     void reject() override {
         if (m_leave) {
@@ -258,7 +270,22 @@ public:
         }
     }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == m_covered && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+            follow();
+        }
+        return QDialog::eventFilter(watched, event);
+    }
+
 private:
+    void follow() {
+        if (m_covered) {
+            setGeometry(QRect(m_covered->mapToGlobal(QPoint(0, 0)), m_covered->size()));
+        }
+    }
+
+    QPointer<QWidget> m_covered;
     std::function<void()> m_leave;
 };
 
@@ -277,7 +304,7 @@ QCoro::Task<std::optional<QVariant>> Router::pushPageOver(QWidget *context, QWid
     }
     const QPointer<QWidget> beneath(own);
     QPointer<FullPageRoute> route = new FullPageRoute(page);
-    QPointer<DialogPageWindow> window = new DialogPageWindow(own, [route] {
+    QPointer<DialogPageWindow> window = new DialogPageWindow(own, root, [route] {
         if (route && (!route->m_popFilter || route->m_popFilter())) {
             route->popWith(std::nullopt);
         }
@@ -287,7 +314,6 @@ QCoro::Task<std::optional<QVariant>> Router::pushPageOver(QWidget *context, QWid
     auto *layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(route);
-    window->setGeometry(QRect(root->mapToGlobal(QPoint(0, 0)), root->size()));
 
     auto result = std::make_shared<std::optional<QVariant>>();
     auto watcher = std::make_unique<RouteEndWatcher>();

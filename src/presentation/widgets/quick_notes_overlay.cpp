@@ -240,6 +240,23 @@ bool QuickNotesOverlay::isAutoCollapseScheduled() const { return m_autoCollapse-
 
 QAbstractButton *QuickNotesOverlay::toggleButton() const { return m_button; }
 
+QRect QuickNotesOverlay::buttonCorner() const {
+    return QRect(width() - 16 - 48 - 6, height() - 16 - 48 - 4, m_button->width(), m_button->height());
+}
+
+QRect QuickNotesOverlay::buttonCornerIn(const QWidget *widget) {
+    const QuickNotesOverlay *overlay = nullptr;
+    for (const QWidget *w = widget ? widget->parentWidget() : nullptr; w && !overlay; w = w->parentWidget()) {
+        overlay = qobject_cast<const QuickNotesOverlay *>(w);
+    }
+    if (!overlay) {
+        return {};
+    }
+    const QRect corner = overlay->buttonCorner().adjusted(-8, -8, 8, 8);
+    const QRect mapped(widget->mapFrom(overlay, corner.topLeft()), corner.size());
+    return mapped.intersected(widget->rect());
+}
+
 QWidget *QuickNotesOverlay::panel() const { return m_panel; }
 
 bool QuickNotesOverlay::showsNoteDot() const { return m_button->showsDot(); }
@@ -388,7 +405,7 @@ void QuickNotesOverlay::layoutOverlay() {
     const int panelHeight = epiTabShown() ? 420 : 280;
     m_panel->setGeometry(width() - 16 - 340, height() - 72 - panelHeight, 340, panelHeight);
     // The button's box holds its shadow around the 48 × 48 circle.
-    m_button->setGeometry(width() - 16 - 48 - 6, height() - 16 - 48 - 4, m_button->width(), m_button->height());
+    m_button->setGeometry(buttonCorner());
     m_panel->raise();
     m_button->raise();
 }

@@ -47,6 +47,14 @@ public:
 
     QPlainTextEdit *noteField() const { return m_field; }
     QAbstractButton *toggleButton() const;
+    // Where the round button rests, in the overlay's coordinates: its box in
+    // the bottom-right corner (shadow included), shown or not.
+    QRect buttonCorner() const;
+    // The part of the widget's own rectangle that the round button of the
+    // overlay it lies under takes, with a gap of 8 around the button; empty
+    // when it lies under none or clear of the button. Screens keep what they
+    // show out of it.
+    static QRect buttonCornerIn(const QWidget *widget);
     QWidget *panel() const;
     // Whether the button shows the dot of a non-blank note.
     bool showsNoteDot() const;

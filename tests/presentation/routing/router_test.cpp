@@ -193,6 +193,8 @@ TEST(RouterTest, APageAskedForFromADialogOpensAboveThatDialogAndTheDialogCarries
         EXPECT_EQ(window->parentWidget(), &dialog) << "above the dialog that asked";
         EXPECT_EQ(window->windowModality(), Qt::WindowModal);
         EXPECT_EQ(window->size(), stack.size()) << "a full page over the window";
+        stack.resize(940, 660);
+        EXPECT_EQ(window->size(), stack.size()) << "and it follows the window";
         EXPECT_FALSE(router.canPop()) << "nothing pushed beneath the dialog";
         ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == window; }));
         EXPECT_EQ(QApplication::focusWidget(), page.data());

@@ -188,7 +188,7 @@ QuarvFormDialog::QuarvFormDialog(Config config, QWidget *parent)
 
 void QuarvFormDialog::adaptToScreen(const QuarvScreenMetrics &metrics) {
     const int h = dialogHeight(metrics, m_config.maxHeightFactor);
-    setMinimumHeight(h);
+    setMinimumHeight(m_config.fitContent ? 0 : h);
     setMaximumHeight(h);
     if (m_actionBar) {
         m_actionBar->adaptToScreen(metrics);

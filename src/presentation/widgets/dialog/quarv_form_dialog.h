@@ -20,6 +20,9 @@ public:
         std::optional<QColor> accentColor;
         qreal maxWidth = 520;
         qreal maxHeightFactor = 0.88;  // share of the available height
+        // The height follows the form (up to that share) instead of taking
+        // it whole: for a short form that would otherwise spread its rows.
+        bool fitContent = false;
         std::function<void()> onClose;
         bool showClose = false;
     };

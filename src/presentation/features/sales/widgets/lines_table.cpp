@@ -4,6 +4,7 @@
 #include "core_ui/theme/app_colors.h"
 #include "presentation/features/sales/widgets/operation_view_icons.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
+#include "presentation/widgets/quick_notes_overlay.h"
 
 #include <QAbstractItemView>
 #include <QEvent>
@@ -29,6 +30,13 @@ namespace qv {
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The list, with room under its rows that they scroll clear of.
+class LinesListView final : public QListView {
+public:
+    using QListView::QListView;
+    void setBottomRoom(int room) { setViewportMargins(0, 0, 0, room); }
+};
 
 constexpr int kChipHeight = 22;
 constexpr int kChipPaddingH = 8;
@@ -534,14 +542,16 @@ LinesTable::LinesTable(QString emptyMessage, bool weighingLayout, QWidget *paren
     m_emptyLabel->setObjectName(u"linesTableEmptyMessage"_s);
     m_emptyLabel->setAlignment(Qt::AlignCenter);
     m_emptyLabel->setWordWrap(true);
-    emptyLayout->addWidget(m_emptyLabel, 0, Qt::AlignCenter);
+    // The whole width of the card: an aligned item would get the label's
+    // narrow size hint and one line's height, clipping a wrapped message.
+    emptyLayout->addWidget(m_emptyLabel);
     auto *emptyHolder = new QWidget(this);
     auto *holderLayout = new QVBoxLayout(emptyHolder);
     holderLayout->setContentsMargins(0, 0, 0, 0);
     holderLayout->addWidget(m_emptyCard);
     holderLayout->addStretch(1);
 
-    m_view = new QListView(this);
+    m_view = new LinesListView(this);
     m_view->setObjectName(u"linesTableRows"_s);
     m_view->setModel(m_model);
     m_view->setItemDelegate(m_delegate);
@@ -582,6 +592,28 @@ void LinesTable::setWeighingLayout(bool weighing) {
 }
 
 bool LinesTable::showsEmptyMessage() const { return m_stack->currentIndex() == 0; }
+
+void LinesTable::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    keepClearOfNotesButton();
+}
+
+void LinesTable::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    keepClearOfNotesButton();
+}
+
+void LinesTable::keepClearOfNotesButton() {
+    // The last row's total sits in the bottom-right corner, where the round
+    // button floats: the rows end above the button.
+    const QRect covered = QuickNotesOverlay::buttonCornerIn(this);
+    const int room = covered.isEmpty() ? 0 : height() - covered.top();
+    if (room == m_bottomClearance) {
+        return;
+    }
+    m_bottomClearance = room;
+    static_cast<LinesListView *>(m_view)->setBottomRoom(room);
+}
 
 void LinesTable::setRows(QList<LineRowData> rows) {
     const qsizetype count = rows.size();

@@ -147,9 +147,19 @@ public:
     // Whether the smooth scroll to the end is under way.
     bool isScrollingToEnd() const;
 
+    // The room kept free under the last row for the quick-notes button (0
+    // when the table's corner is clear of it).
+    int bottomClearance() const { return m_bottomClearance; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
     void runAction(int row, LineRowAction action);
     void scrollToEnd();
+    // Keeps the rows' end clear of the quick-notes button over the corner.
+    void keepClearOfNotesButton();
 
     QString m_emptyMessage;
     LinesTableModel *m_model = nullptr;
@@ -160,6 +170,7 @@ private:
     QListView *m_view = nullptr;
     QPointer<QPropertyAnimation> m_rowsScroll;
     qsizetype m_lastRowCount = 0;
+    int m_bottomClearance = 0;
 };
 
 }  // namespace qv

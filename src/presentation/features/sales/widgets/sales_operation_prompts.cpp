@@ -148,7 +148,8 @@ QCoro::Task<std::optional<double>> perguntarValorDescontoPeso(QWidget *context, 
                                         .actions = {cancel, apply},
                                         .icon = QuarvIcon(QuarvGlyph::scale),
                                         .maxWidth = 720,
-                                        .maxHeightFactor = 0.88});
+                                        .maxHeightFactor = 0.88,
+                                        .fitContent = true});
     dialog->setObjectName(QStringLiteral("descontoValorDialog"));
     // "Aplicar" always closes: a text that is no number answers none.
     const auto applyNow = [dialog, field] {

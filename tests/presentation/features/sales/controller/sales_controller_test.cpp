@@ -279,6 +279,69 @@ TEST_F(SalesControllerTest, AChangedPurchaseAfterAFailureIsANewDecision) {
     EXPECT_NE(sent[0].header("Idempotency-Key"), sent[1].header("Idempotency-Key"));
 }
 
+TEST_F(SalesControllerTest, EveryPartOfThePaymentDestinationIsPartOfTheDecision) {
+    service.on("POST", "/api/orders", FakeReply::json(QJsonObject{{"error", "falhou"}}, 500));
+    SalesController controller{SalesLocalDataSource()};
+    controller.selectSupplier(QStringLiteral("Mariana Metais"));
+    controller.addPurchaseLine(QStringLiteral("M1"), 1, 10, 9);
+    PurchaseFinalization first;
+    first.pagamentoId = 5;
+    first.pixName = QStringLiteral("Ana");
+    first.pixKey = QStringLiteral("ana@x.com");
+    first.pixKeyType = QStringLiteral("email");
+    first.bankName = QStringLiteral("Banco A");
+    first.bankCode = QStringLiteral("001");
+    first.bankAgency = QStringLiteral("0001");
+    first.bankAccount = QStringLiteral("123456");
+    first.timestamp = QDateTime(QDate(2025, 3, 5), QTime(9, 7));
+    first.responsavelTrouxePagamentoId = 8;
+    first.balanceiroCodigo = QStringLiteral("B1");
+    const auto send = [&](const PurchaseFinalization &input) {
+        EXPECT_THROW(runTask(controller.finalizePurchase(input)), SalesSubmissionException);
+        return service.lastRequest("POST", "/api/orders");
+    };
+
+    // Nothing changed: the same key and the very same body.
+    const RecordedRequest once = send(first);
+    EXPECT_FALSE(controller.purchaseInputLeavesUnansweredAttempt(first));
+    EXPECT_TRUE(controller.hasPendingPurchaseAttempt());
+    const RecordedRequest again = send(first);
+    EXPECT_EQ(again.header("Idempotency-Key"), once.header("Idempotency-Key"));
+    EXPECT_EQ(again.body, once.body);
+
+    struct Case {
+        const char *what;
+        std::function<void(PurchaseFinalization &)> change;
+    };
+    const Case cases[] = {
+        {"payee", [](PurchaseFinalization &in) { in.pagamentoId = 6; }},
+        {"PIX key", [](PurchaseFinalization &in) { in.pixKey = QStringLiteral("ana2@x.com"); }},
+        {"key type", [](PurchaseFinalization &in) { in.pixKeyType = QStringLiteral("cpf"); }},
+        {"bank account", [](PurchaseFinalization &in) { in.bankAccount = QStringLiteral("654321"); }},
+        {"bank agency", [](PurchaseFinalization &in) { in.bankAgency = QStringLiteral("0002"); }},
+        {"bank", [](PurchaseFinalization &in) { in.bankCode = QStringLiteral("237"); }},
+        {"date", [](PurchaseFinalization &in) { in.timestamp = in.timestamp.addSecs(60); }},
+        {"who brought", [](PurchaseFinalization &in) { in.responsavelTrouxePagamentoId.reset(); }},
+        {"restricted", [](PurchaseFinalization &in) { in.restrictedPurchase = true; }},
+        {"scale operator's code", [](PurchaseFinalization &in) { in.balanceiroCodigo = QStringLiteral("B2"); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray before = send(first).header("Idempotency-Key");
+        PurchaseFinalization changed = first;
+        c.change(changed);
+        EXPECT_TRUE(controller.purchaseInputLeavesUnansweredAttempt(changed)) << "the first may be stored";
+        EXPECT_NE(send(changed).header("Idempotency-Key"), before);
+    }
+
+    // After a refusal (4xx) nothing can be stored: no warning for a change.
+    service.on("POST", "/api/orders", FakeReply::json(QJsonObject{{"error", "invalido"}}, 400));
+    send(first);
+    PurchaseFinalization changed = first;
+    changed.pagamentoId = 6;
+    EXPECT_FALSE(controller.purchaseInputLeavesUnansweredAttempt(changed));
+}
+
 TEST_F(SalesControllerTest, ASecondFinalizeWhileTheFirstRunsSendsNothing) {
     SalesController controller{SalesLocalDataSource()};
     controller.selectSupplier(QStringLiteral("Mariana Metais"));

@@ -3,8 +3,11 @@
 #include "core_ui/theme/app_colors.h"
 #include "presentation/features/sales/widgets/lines_table.h"
 #include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
+#include "presentation/widgets/quick_notes_overlay.h"
 
+#include <QAbstractButton>
 #include <QListView>
+#include <QVBoxLayout>
 #include <QScrollBar>
 #include <QSignalSpy>
 
@@ -315,4 +318,49 @@ TEST_F(LinesTableTest, AChangedLineIsRedrawnAloneAndKeysKeepTheOthers) {
     }
     EXPECT_EQ(keys, QStringList({QStringLiteral("purchase-0"), QStringLiteral("purchase-2"), QStringLiteral("purchase-3"),
                                  QStringLiteral("purchase-4")}));
+}
+
+TEST(LinesTableLayoutTest, TheLastRowsTotalScrollsClearOfTheQuickNotesButton) {
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(12, 12, 12, 12);
+    auto *table = new LinesTable(QStringLiteral("Nenhum item de compra cadastrado."));
+    layout->addWidget(table);
+    QuickNotesOverlay overlay(page);
+    overlay.resize(1100, 700);
+    overlay.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&overlay));
+    QList<LineRowData> rows;
+    for (int i = 0; i < 20; ++i) {
+        LineRowData row;
+        row.title = QStringLiteral("Cobre %1").arg(i);
+        row.quantityText = QStringLiteral("10 KG");
+        row.unitPriceText = QStringLiteral("R$ 30,00");
+        row.totalText = QStringLiteral("R$ 300,00");
+        row.rowKey = QString::number(i);
+        row.onDelete = [] {};
+        rows.append(row);
+    }
+    table->setRows(rows);
+    ASSERT_TRUE(waitUntil([&] { return !table->isScrollingToEnd(); }));
+    table->listView()->scrollToBottom();
+    pumpEvents();
+    EXPECT_GT(table->bottomClearance(), 0);
+
+    const QModelIndex last = table->listView()->model()->index(rows.size() - 1, 0);
+    const LineRow::Plan plan = table->rowDelegate()->plan(rows.last(), table->listView()->visualRect(last));
+    ASSERT_FALSE(plan.totalLine.isEmpty());
+    const QWidget *viewport = table->listView()->viewport();
+    const QRect total(viewport->mapTo(&overlay, plan.right.topLeft()), plan.right.size());
+    const QRect card(viewport->mapTo(&overlay, plan.card.topLeft()), plan.card.size());
+    EXPECT_FALSE(total.intersects(overlay.buttonCorner())) << total.y() << " vs " << overlay.buttonCorner().y();
+    EXPECT_FALSE(card.intersects(overlay.buttonCorner()));
+    EXPECT_TRUE(QRect(QPoint(0, 0), viewport->size()).contains(plan.card)) << "the last card is wholly in view";
+
+    // Away from the corner nothing is kept free.
+    LinesTable apart(QStringLiteral("vazio"));
+    apart.resize(400, 300);
+    apart.show();
+    pumpEvents();
+    EXPECT_EQ(apart.bottomClearance(), 0);
 }

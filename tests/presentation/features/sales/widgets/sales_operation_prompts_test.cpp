@@ -187,3 +187,35 @@ TEST_F(SalesOperationPromptsTest, RegistrationPageAnswersTheRegisteredNameOrNoth
 }
 
 }  // namespace
+
+TEST_F(SalesOperationPromptsTest, TheDeductionValueDialogIsAsTallAsItsFormWithoutGaps) {
+    for (const QSize size : {QSize(1000, 800), QSize(1366, 1000)}) {
+        SCOPED_TRACE(size.height());
+        host.resize(size);
+        pumpEvents();
+        auto task = perguntarValorDescontoPeso(&host, QStringLiteral("Ferro"), QStringLiteral("KG"),
+                                               ItemPesoDescontoTipo::tara, 10);
+        QPointer<QuarvDialogRoute> route = waitForRoute(QStringLiteral("Desconto de Tara"));
+        ASSERT_TRUE(route);
+        pumpEvents(std::chrono::milliseconds(100));
+        // Top to bottom: the two lines, the field's label, the field and the buttons, each close to the last.
+        QList<QWidget *> rows;
+        for (const QString &text : {QStringLiteral("Material: Ferro"), QStringLiteral("Quantidade atual: 10,00 KG"),
+                                    QStringLiteral("Tara (KG)")}) {
+            rows.append(findLabel(route, text));
+            ASSERT_TRUE(rows.last()) << text.toStdString();
+        }
+        rows.append(route->findChild<QLineEdit *>(QStringLiteral("descontoValorField")));
+        rows.append(findButton(route, QStringLiteral("Aplicar")));
+        for (int i = 1; i < rows.size(); ++i) {
+            const int gap = rows.at(i)->mapTo(route, QPoint(0, 0)).y() -
+                            (rows.at(i - 1)->mapTo(route, QPoint(0, 0)).y() + rows.at(i - 1)->height());
+            EXPECT_LE(gap, 24) << "between row " << i - 1 << " and " << i;
+            EXPECT_GE(gap, 0);
+        }
+        EXPECT_LE(route->contentGeometry().height(), 320) << "a short form in a short dialog";
+        EXPECT_TRUE(route->rect().contains(route->contentGeometry()));
+        click(findButton(route, QStringLiteral("Cancelar")));
+        EXPECT_EQ(runTask(std::move(task)), std::nullopt);
+    }
+}

@@ -11,6 +11,7 @@
 #include "presentation/widgets/screen_title_bar.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
+#include "presentation/widgets/quick_notes_overlay.h"
 #include "utils/preferences/balanca_preferences.h"
 
 #include <QFrame>
@@ -193,7 +194,19 @@ void BalancaSettingsScreen::render() {
 
 void BalancaSettingsScreen::placeAddButton() {
     const QSize hint = m_adicionar->sizeHint().expandedTo(QSize(0, 48));
-    m_adicionar->setGeometry(width() - hint.width() - 16, height() - hint.height() - 16, hint.width(), hint.height());
+    QRect place(width() - hint.width() - 16, height() - hint.height() - 16, hint.width(), hint.height());
+    // The quick-notes button takes the very corner: the add button sits to
+    // its left, on the same line.
+    const QRect notes = QuickNotesOverlay::buttonCornerIn(this);
+    if (notes.intersects(place)) {
+        place.moveRight(notes.left() - 1);
+    }
+    m_adicionar->setGeometry(place);
+}
+
+void BalancaSettingsScreen::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    placeAddButton();
 }
 
 void BalancaSettingsScreen::resizeEvent(QResizeEvent *event) {

@@ -540,3 +540,29 @@ TEST_F(PurchaseSectionTest, ThePhotoPreviewChangesOnlyWithAnotherPayeeAndEndsWit
     EXPECT_FALSE(section->showsPaymentPhotoPreview());
     EXPECT_TRUE(section->linesTable()->isVisible());
 }
+
+TEST_F(PurchaseSectionTest, TheEmptyLinesCardShowsItsWholeMessageAtTheWindowSizesOfTheYards) {
+    PurchaseSection *section = makeSection();
+    for (const QSize size : {QSize(1366, 768), QSize(1280, 720), QSize(1100, 800), QSize(1024, 600), QSize(900, 560)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        host.resize(size);
+        section->resize(size);
+        pumpEvents();
+        ASSERT_TRUE(section->linesTable()->showsEmptyMessage());
+        auto *card = section->findChild<QWidget *>(u"linesTableEmptyCard"_s);
+        auto *label = section->findChild<QLabel *>(u"linesTableEmptyMessage"_s);
+        ASSERT_TRUE(card && label);
+        ASSERT_TRUE(label->isVisible());
+        // The text as the label lays it out in its own width fits its height,
+        // and the label lies inside the card, inside the visible table.
+        const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 10000),
+                                                               Qt::TextWordWrap | Qt::AlignCenter, label->text());
+        EXPECT_LE(needed.width(), label->contentsRect().width());
+        EXPECT_LE(needed.height(), label->contentsRect().height());
+        EXPECT_TRUE(card->rect().contains(QRect(label->mapTo(card, QPoint(0, 0)), label->size())));
+        const QRect cardInTable(card->mapTo(section->linesTable(), QPoint(0, 0)), card->size());
+        EXPECT_TRUE(section->linesTable()->rect().contains(cardInTable));
+        EXPECT_TRUE(section->rect().contains(QRect(section->linesTable()->mapTo(section, QPoint(0, 0)),
+                                                   section->linesTable()->size())));
+    }
+}

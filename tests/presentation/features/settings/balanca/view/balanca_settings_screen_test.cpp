@@ -5,9 +5,11 @@
 
 #include "presentation/features/pesagem/widgets/balanca_cadastro_dialog.h"
 #include "presentation/features/settings/balanca/view/balanca_settings_screen.h"
+#include "presentation/widgets/quick_notes_overlay.h"
 #include "utils/preferences/balanca_preferences.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
@@ -102,4 +104,29 @@ TEST_F(BalancaSettingsScreenTest, EditingActivatesTheScaleAndSavingNamesIt) {
     ASSERT_TRUE(waitUntil([&] { return done; }));
     EXPECT_TRUE(waitForSnack(QStringLiteral("Balança \"Saída\" salva.")));
     EXPECT_EQ(screen.idPadrao(), std::optional<QString>("b"));
+}
+
+TEST(BalancaSettingsScreenLayoutTest, TheAddButtonKeepsClearOfTheQuickNotesButton) {
+    runTask(BalancaPreferences::salvarLista({settingsScale("a", "Entrada")}));
+    auto *screen = new BalancaSettingsScreen;
+    QuickNotesOverlay overlay(screen);
+    for (const QSize size : {QSize(1280, 720), QSize(900, 600)}) {
+        SCOPED_TRACE(size.width());
+        overlay.resize(size);
+        overlay.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&overlay));
+        ASSERT_TRUE(waitUntil([&] { return !screen->isLoading(); }));
+        ASSERT_TRUE(waitUntil([&] { return overlay.toggleButton()->isVisible(); }));
+        pumpEvents();
+        auto *add = screen->findChild<QPushButton *>(QStringLiteral("adicionarBalanca"));
+        ASSERT_TRUE(add);
+        EXPECT_EQ(add->text(), BalancaSettingsScreen::kAdicionar);
+        const QRect addInOverlay(add->mapTo(&overlay, QPoint(0, 0)), add->size());
+        const QRect notes = overlay.toggleButton()->geometry();
+        EXPECT_FALSE(addInOverlay.intersects(notes))
+            << addInOverlay.x() << "," << addInOverlay.y() << " " << addInOverlay.width() << " vs " << notes.x();
+        EXPECT_TRUE(screen->rect().contains(QRect(add->pos(), add->size())));
+        EXPECT_GE(add->width(), add->sizeHint().width()) << "its whole text";
+        EXPECT_LE(overlay.height() - addInOverlay.bottom(), 24) << "still at the bottom, beside the notes";
+    }
 }

@@ -1,9 +1,13 @@
 #include "presentation/features/sales/purchase/purchase_test_fixture.h"
 
+#include "presentation/features/payments/view/payment_user_management_screen.h"
 #include "presentation/features/sales/purchase/finalize/widgets/purchase_saved_pix_search_dialog.h"
 #include "presentation/features/sales/purchase/widgets/purchase_payment_instrument_prompts.h"
 #include "presentation/features/sales/purchase/widgets/purchase_payment_row.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPushButton>
@@ -424,4 +428,35 @@ TEST_F(SavedPixSearchDialogTest, ClosingOrManagingGivesNothing) {
     EXPECT_EQ(runTask(std::move(managing)), std::nullopt);
     EXPECT_EQ(management->opened, 1);
     EXPECT_FALSE(stillOpen(route));
+}
+
+TEST_F(SavedPixSearchDialogTest, TheManagementScreenOpensAboveTheDialogThatAskedAndHandsItBack) {
+    service.on(u"GET"_s, u"/api/usuarios-pagamento"_s, FakeReply::json(QJsonObject{{"data", QJsonArray{}}}));
+    // The PIX key form the search was opened from.
+    QDialog form(&host);
+    auto *field = new QLineEdit(&form);
+    form.open();
+    field->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &form; }));
+
+    PurchasePaymentManagementPage standard;
+    bool closed = false;
+    auto opening = [&]() -> QCoro::Task<> {
+        co_await standard.open(field);
+        closed = true;
+    }();
+    PaymentUserManagementScreen *screen = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->isVisible() && top->findChild<PaymentUserManagementScreen *>()) {
+                screen = top->findChild<PaymentUserManagementScreen *>();
+            }
+        }
+        return screen != nullptr;
+    }));
+    EXPECT_EQ(screen->window()->parentWidget(), &form) << "above the form, not beneath it";
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == screen->window(); }));
+    click(screen->findChild<QAbstractButton *>(u"paymentUserBack"_s));
+    ASSERT_TRUE(waitUntil([&] { return closed; }));
+    EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &form; })) << "the form carries on";
 }
