@@ -24,6 +24,8 @@
 #include "presentation/features/settings/balanca/view/balanca_settings_screen.h"
 #include "presentation/features/settings/operacoes/view/operacoes_balanca_settings_screen.h"
 #include "presentation/features/settings/company/view/company_profile_settings_screen.h"
+#include "presentation/features/settings/cupom/state/coupon_settings_texts.h"
+#include "presentation/features/settings/cupom/view/coupon_printer_settings_screen.h"
 #include "presentation/features/settings/point_server/view/point_server_setup_screen.h"
 #include "presentation/features/settings/users/view/user_management_settings_screen.h"
 #include "presentation/features/splash/view/splash_screen.h"
@@ -174,6 +176,18 @@ QWidget *settingsPage(Router *router) {
     tabs->setObjectName(u"settingsTabs"_s);
     tabs->setDocumentMode(true);
     tabs->addTab(screen, CompanyProfileSettingsScreen::kTitle);
+    // The receipt and printer settings, until the settings hub's operations
+    // tab opens them.
+    auto *cupom = new CouponPrinterSettingsScreen;
+    cupom->setCanGoBack(router->canPop());
+    QObject::connect(cupom, &CouponPrinterSettingsScreen::closeRequested, router, [router] {
+        if (router->canPop()) {
+            router->pop();
+        } else {
+            router->go(kSales);
+        }
+    });
+    tabs->addTab(cupom, CouponSettingsTexts::kTitle);
     auto *balancas = new BalancaSettingsScreen;
     tabs->addTab(balancas, BalancaSettingsScreen::kTitulo);
     // The operations' scale and camera settings, until the special functions

@@ -73,6 +73,20 @@ FormTextField::FormTextField(Config config, QWidget *parent) : QWidget(parent), 
             m_line->addAction(m_config.icon.toQIcon(kIconSize, colors.onSurfaceVariant), QLineEdit::LeadingPosition);
         }
         connect(m_line, &QLineEdit::textChanged, this, &FormTextField::textChanged);
+        if (!m_config.prefix.isEmpty()) {
+            auto *prefix = new QLabel(m_config.prefix, m_line);
+            prefix->setObjectName(QStringLiteral("formFieldPrefix"));
+            prefix->setTextFormat(Qt::PlainText);
+            prefix->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            QPalette pal = prefix->palette();
+            pal.setColor(QPalette::WindowText, colors.onSurfaceVariant);
+            prefix->setPalette(pal);
+            const int width = QFontMetrics(m_line->font()).horizontalAdvance(m_config.prefix) + 2;
+            prefix->setGeometry(8, 0, width, m_line->minimumHeight());
+            QMargins margins = m_line->textMargins();
+            margins.setLeft(margins.left() + width + 4);
+            m_line->setTextMargins(margins);
+        }
         layout->addWidget(m_line);
     }
 

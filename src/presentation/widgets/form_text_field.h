@@ -29,6 +29,9 @@ public:
         QString helper;
         QString hint;
         QuarvIcon icon;
+        // A fixed text shown before the typed one ("@"), not part of the value
+        // (one-line fields).
+        QString prefix;
         bool obscured = false;
         int minLines = 1;  // above 1: a multi-line editor of minLines to maxLines
         int maxLines = 1;
