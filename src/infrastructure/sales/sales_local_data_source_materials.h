@@ -57,8 +57,8 @@ struct SalesLocalDataSource::NewMaterial {
     QString imageFilename;   // "material.jpg" when empty
     QString imageMimeType;   // "image/jpeg" when empty
     // One key per material to create, the same on its retries (an upload of a
-    // material made offline); none lets the client make one per request.
-    std::optional<QString> idempotencyKey;
+    // material made offline); empty lets the client make one per request.
+    QString idempotencyKey;
 };
 
 struct SalesLocalDataSource::MaterialImageUpload {

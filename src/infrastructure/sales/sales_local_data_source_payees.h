@@ -36,8 +36,8 @@ struct SalesLocalDataSource::UsuarioPagamentoDesafio {
     QString challengeId;
     QString codigoDesafio;
     // One key per payee to create, the same on its retries (an upload of a
-    // payee made offline); none lets the client make one per request.
-    std::optional<QString> idempotencyKey;
+    // payee made offline); empty lets the client make one per request.
+    QString idempotencyKey;
 };
 
 // A bank account; the branch and the account number are required.
