@@ -557,6 +557,11 @@ TEST_F(HttpClientTest, AnOversizedAnswerIsRefusedBeforeItIsHeld) {
     image.responseType = ResponseType::Bytes;
     EXPECT_EQ(client().maxResponseBytesFor(image), HttpClient::kMaxBytesBody);
     EXPECT_GT(HttpClient::kMaxBytesBody, HttpClient::kMaxJsonBody);
+    // A HEAD answer announces a length it does not send.
+    service.on(QStringLiteral("HEAD"), QStringLiteral("/pacote.zip"), FakeReply::text(QByteArray(5000, 'z')));
+    HttpRequest head = HttpClient::request(QStringLiteral("HEAD"), QStringLiteral("/pacote.zip"));
+    head.maxResponseBytes = 1000;
+    EXPECT_EQ(runTask(client().fetch(head)).statusCode, 200);
     // Within the limit the answer comes whole.
     service.on(QStringLiteral("GET"), QStringLiteral("/fits"), FakeReply::text(QByteArray(5000, 'z')));
     HttpRequest fits = HttpClient::request(QStringLiteral("GET"), QStringLiteral("/fits"));

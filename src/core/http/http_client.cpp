@@ -579,10 +579,12 @@ QCoro::Task<HttpResponse> HttpClient::Impl::sendOnce(HttpRequest request, QDeadl
         body->append(r->readAll());
     };
     QObject::connect(r, &QNetworkReply::readyRead, r, takeBody);
-    QObject::connect(r, &QNetworkReply::metaDataChanged, r, [r, maxBytes, tooLarge]() {
+    // A HEAD answer announces the length of a body it does not send.
+    const bool bodyExpected = verb != "HEAD";
+    QObject::connect(r, &QNetworkReply::metaDataChanged, r, [r, maxBytes, tooLarge, bodyExpected]() {
         bool known = false;
         const qint64 announced = r->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-        if (maxBytes > 0 && known && announced > maxBytes) {
+        if (bodyExpected && maxBytes > 0 && known && announced > maxBytes) {
             tooLarge();
         }
     });
