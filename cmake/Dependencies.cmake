@@ -6,18 +6,31 @@ pkg_check_modules(LIBXCRYPT REQUIRED IMPORTED_TARGET libxcrypt)
 pkg_check_modules(LIBQRENCODE REQUIRED IMPORTED_TARGET libqrencode)
 pkg_check_modules(LIBSERIALPORT REQUIRED IMPORTED_TARGET libserialport)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
-pkg_check_modules(LIBMPV REQUIRED IMPORTED_TARGET mpv)
-# libmpv's headers need none of the flags its package adds (-pthread, the
-# include folders of its own dependencies); they would only make the
-# precompiled headers of the layers above unusable.
-set_target_properties(PkgConfig::LIBMPV PROPERTIES INTERFACE_COMPILE_OPTIONS "" INTERFACE_INCLUDE_DIRECTORIES "")
+# libmpv: its headers only. The program loads the library when the first live
+# camera view opens (presentation/widgets/dvr/dvr_mpv_library): linked, it
+# would bring ffmpeg and a couple of hundred more libraries onto every start.
+# None of the flags its package adds (-pthread, the include folders of its own
+# dependencies) are needed; they would only make the precompiled headers of
+# the layers above unusable.
+pkg_check_modules(LIBMPV REQUIRED mpv)
+add_library(qv_mpv_headers INTERFACE)
+foreach(dir ${LIBMPV_INCLUDE_DIRS})
+  if(EXISTS "${dir}/mpv/client.h")
+    target_include_directories(qv_mpv_headers SYSTEM INTERFACE "${dir}")
+  endif()
+endforeach()
 qcoro_enable_coroutines()
 # libharu, the one PDF writer (Debian libhpdf-dev ships no pkg-config file).
 find_path(HPDF_INCLUDE_DIR hpdf.h REQUIRED)
 find_library(HPDF_LIBRARY NAMES hpdf REQUIRED)
 add_library(qv_hpdf INTERFACE IMPORTED)
 set_target_properties(qv_hpdf PROPERTIES INTERFACE_LINK_LIBRARIES "${HPDF_LIBRARY}")
-# libcups, the Linux print service (PDF jobs and raw jobs).
+# libcups, the Linux print service (PDF jobs and raw jobs): its headers only.
+# services/printing/cups_print_job loads the library at the first job or
+# printer list; linked, it would bring its TLS, Kerberos and service-discovery
+# libraries onto every start.
 if(NOT WIN32)
   find_package(Cups REQUIRED)
+  add_library(qv_cups_headers INTERFACE)
+  target_include_directories(qv_cups_headers SYSTEM INTERFACE ${CUPS_INCLUDE_DIRS})
 endif()

@@ -112,6 +112,7 @@ QCoro::Task<BootstrapOutcome> runGuardedStartUp(SingleInstanceGuard *guard) {
 
     DesktopWindow &window = ensureMainWindow();
     co_await configureDesktopWindow(WindowManager::instance());
+    Logger(kLoggerName).info(QStringLiteral("Main window shown"));
     setCurrentAppMode(AppMode::point);
     if (!g_window) {
         throw StateError(QStringLiteral("the main window was closed during start-up"));

@@ -1,4 +1,5 @@
-// Starts the real program twice: the second start hands over to the first and ends.
+// The real program as built: a second start hands over to the first and ends,
+// and the start leaves the camera player library out.
 
 #include "loopback_address.h"
 
@@ -6,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QProcess>
@@ -71,4 +73,46 @@ TEST(QuarvexBinaryTest, SecondStartSendsFocusToTheFirstAndExitsWithoutAWindow) {
     EXPECT_FALSE(firstErr.contains("Error:")) << firstErr.toStdString();
     first.kill();
     first.waitForFinished(5000);
+}
+
+// The live camera player (libmpv, with ffmpeg and a couple of hundred
+// libraries behind it) and the print service's client (libcups, with its TLS
+// and Kerberos libraries) stay off the start path: the program links neither,
+// and a started program has loaded neither.
+TEST(QuarvexBinaryTest, HeavyLibrariesAreNeitherLinkedNorLoadedAtStart) {
+    const QString program = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/quarvex"));
+    if (!QFileInfo(program).isExecutable()) {
+        GTEST_SKIP() << "the program is not built: " << program.toStdString();
+    }
+    QProcess readelf;
+    readelf.start(QStringLiteral("readelf"), {QStringLiteral("-d"), program});
+    if (!readelf.waitForStarted(5000)) {
+        GTEST_SKIP() << "readelf is not installed";
+    }
+    ASSERT_TRUE(readelf.waitForFinished(10000));
+    const QByteArray dynamic = readelf.readAllStandardOutput();
+    ASSERT_TRUE(dynamic.contains("(NEEDED)")) << dynamic.toStdString();
+    EXPECT_FALSE(dynamic.contains("libmpv")) << dynamic.toStdString();
+    EXPECT_FALSE(dynamic.contains("libcups")) << dynamic.toStdString();
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), QDir::homePath());
+    env.insert(QStringLiteral("QV_SINGLE_INSTANCE_ADDRESS"), qv::test::ownLoopbackAddress().toString());
+    env.remove(QStringLiteral("QV_SINGLE_INSTANCE_PORT"));
+    QProcess running;
+    running.setProcessEnvironment(env);
+    running.start(program, {});
+    ASSERT_TRUE(running.waitForStarted(5000));
+    QByteArray err;
+    ASSERT_TRUE(waitForStderr(running, err, "[INFO] PointBootstrap: Start-up complete", 15000)) << err.toStdString();
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(running.processId()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    EXPECT_TRUE(mapped.contains("libQt6Widgets")) << "the maps were read";
+    for (const char *library : {"libmpv", "libavcodec", "libcups", "libgnutls"}) {
+        EXPECT_FALSE(mapped.contains(library)) << library;
+    }
+    running.kill();
+    running.waitForFinished(5000);
 }

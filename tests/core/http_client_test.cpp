@@ -6,6 +6,7 @@
 
 #include <qcoro/qcorotimer.h>
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -452,5 +453,197 @@ TEST_F(HttpClientTest, UnderTestsOnlyLoopbackAddressesAreReached) {
     for (const QString &line : std::as_const(severe)) {
         EXPECT_TRUE(line.contains(QLatin1String("downloads.example.com/app.zip"))) << line.toStdString();
         EXPECT_FALSE(line.contains(QLatin1String("sig="))) << line.toStdString();
+    }
+}
+
+namespace {
+
+// The failure a request ends with; fails the test when it succeeds.
+ApiFailure failureOf(QCoro::Task<HttpResponse> task) {
+    try {
+        runTask(std::move(task), std::chrono::milliseconds(30000));
+    } catch (const ApiFailure &f) {
+        return f;
+    }
+    ADD_FAILURE() << "expected the request to fail";
+    return ApiFailure(ApiFailureKind::unknown, HttpRequest{});
+}
+
+}  // namespace
+
+// A server that keeps sending, one byte at a time, never lets the receive
+// time-out fire: only the deadline ends the request, and it reads as a time-out.
+TEST_F(HttpClientTest, ATrickledAnswerEndsByTheDeadline) {
+    FakeReply trickle = FakeReply::text(QByteArray(40, 'a'));
+    trickle.trickleMs = 500;
+    service.on(QStringLiteral("GET"), QStringLiteral("/trickle"), trickle);
+    FakeReply faster = trickle;
+    faster.trickleMs = 150;
+    service.on(QStringLiteral("GET"), QStringLiteral("/faster"), faster);
+
+    struct Case {
+        const char *name;
+        const char *path;
+        std::chrono::milliseconds receive;
+        std::optional<std::chrono::milliseconds> deadline;
+        qint64 expectedMs;  // when the request must have ended
+    };
+    const Case cases[] = {
+        // A 2 s deadline given, receive time-out 1 s: one byte every 500 ms.
+        {"given deadline", "/trickle", 1000ms, 2000ms, 2000},
+        // None given: four times the receive time-out of 300 ms.
+        {"default deadline", "/faster", 300ms, std::nullopt, 1200},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpRequest request = HttpClient::request(QStringLiteral("GET"), QString::fromLatin1(c.path));
+        request.receiveTimeout = c.receive;
+        request.deadline = c.deadline;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const ApiFailure f = failureOf(client().fetch(request));
+        EXPECT_EQ(f.kind, ApiFailureKind::receiveTimeout);
+        EXPECT_GE(elapsed.elapsed(), c.expectedMs * 9 / 10);  // coarse timers may fire a little early
+        EXPECT_LT(elapsed.elapsed(), c.expectedMs + 800);
+    }
+    EXPECT_EQ(client().deadlineFor(HttpClient::request(QStringLiteral("GET"), QStringLiteral("/x"))), 8000ms);
+    HttpRequest upload = HttpClient::request(QStringLiteral("POST"), QStringLiteral("/x"),
+                                             HttpBody::multipart(MultipartForm().addField("a", "b")));
+    upload.sendTimeout = 10s;
+    EXPECT_EQ(client().deadlineFor(upload), 48000ms) << "an upload counts its sending too";
+}
+
+// An answer beyond the limit fails as "Resposta grande demais." without being
+// held: announced by its length it is refused at its headers, unannounced as
+// soon as the bytes pass the limit; the server got to write only a little of it.
+TEST_F(HttpClientTest, AnOversizedAnswerIsRefusedBeforeItIsHeld) {
+    constexpr qint64 k400MiB = 400LL * 1024 * 1024;
+    struct Case {
+        const char *name;
+        bool announceLength;
+        ResponseType type;
+        std::optional<qint64> limit;
+    };
+    const Case cases[] = {
+        {"JSON with Content-Length", true, ResponseType::Json, std::nullopt},
+        {"JSON to the end of the connection", false, ResponseType::Json, std::nullopt},
+        {"a request's own small limit", true, ResponseType::Json, 1000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeService big;
+        ASSERT_NE(big.start(), 0);
+        FakeReply reply;
+        reply.streamBytes = k400MiB;
+        reply.announceLength = c.announceLength;
+        big.on(QStringLiteral("GET"), QStringLiteral("/big"), reply);
+        HttpClientOptions options;
+        options.baseUrl = big.baseUrl();
+        options.receiveTimeout = 10s;
+        HttpRequest request = HttpClient::request(QStringLiteral("GET"), QStringLiteral("/big"));
+        request.responseType = c.type;
+        request.maxResponseBytes = c.limit;
+        const ApiFailure f = failureOf(HttpClient(options).fetch(request));
+        EXPECT_EQ(f.kind, ApiFailureKind::badResponse);
+        EXPECT_EQ(f.message, HttpClient::kResponseTooLargeText);
+        EXPECT_FALSE(f.response.has_value());
+        const qint64 limit = c.limit.value_or(c.type == ResponseType::Bytes ? HttpClient::kMaxBytesBody
+                                                                            : HttpClient::kMaxJsonBody);
+        // What the connection and the client's read buffer take beside the limit.
+        EXPECT_LT(big.bytesStreamed(), (c.announceLength ? 0 : limit) + 48LL * 1024 * 1024);
+    }
+    // Images and files may be larger than JSON.
+    HttpRequest image = HttpClient::request(QStringLiteral("GET"), QStringLiteral("/foto.jpg"));
+    image.responseType = ResponseType::Bytes;
+    EXPECT_EQ(client().maxResponseBytesFor(image), HttpClient::kMaxBytesBody);
+    EXPECT_GT(HttpClient::kMaxBytesBody, HttpClient::kMaxJsonBody);
+    // A HEAD answer announces a length it does not send.
+    service.on(QStringLiteral("HEAD"), QStringLiteral("/pacote.zip"), FakeReply::text(QByteArray(5000, 'z')));
+    HttpRequest head = HttpClient::request(QStringLiteral("HEAD"), QStringLiteral("/pacote.zip"));
+    head.maxResponseBytes = 1000;
+    EXPECT_EQ(runTask(client().fetch(head)).statusCode, 200);
+    // Within the limit the answer comes whole.
+    service.on(QStringLiteral("GET"), QStringLiteral("/fits"), FakeReply::text(QByteArray(5000, 'z')));
+    HttpRequest fits = HttpClient::request(QStringLiteral("GET"), QStringLiteral("/fits"));
+    fits.maxResponseBytes = 5000;
+    EXPECT_EQ(runTask(client().fetch(fits)).rawBody.size(), 5000);
+}
+
+// A request to another origin than the base address's carries the neutral
+// headers only: the tenant, the session and any other header of a client or of
+// the request stay with the service, which still receives all of them.
+TEST_F(HttpClientTest, AnotherOriginGetsOnlyTheNeutralHeaders) {
+    FakeService other;  // a second loopback port: another origin
+    ASSERT_NE(other.start(), 0);
+    other.setFallback([](const RecordedRequest &) { return FakeReply::json(QJsonObject{}); });
+    service.setFallback([](const RecordedRequest &) { return FakeReply::json(QJsonObject{}); });
+
+    HttpClientOptions options;
+    options.baseUrl = service.baseUrl();
+    options.headers.set(QStringLiteral("X-Codigo-Cliente"), QStringLiteral("1005"));
+    options.headers.set(QStringLiteral("User-Agent"), QStringLiteral("QuarvexApp/1.0"));
+    options.headers.set(QStringLiteral("Accept"), QStringLiteral("application/json"));
+    HttpClient c(options);
+    auto withHeaders = [](const QString &method, const QString &address, HttpBody body) {
+        HttpRequest r = HttpClient::request(method, address, std::move(body));
+        r.headers.set(QStringLiteral("X-Codigo-Cliente"), QStringLiteral("1005"));
+        r.headers.set(QStringLiteral("X-Trace"), QStringLiteral("t-1"));
+        r.headers.set(QStringLiteral("Accept-Language"), QStringLiteral("pt-BR"));
+        return r;
+    };
+
+    runTask(c.fetch(withHeaders(QStringLiteral("GET"), other.baseUrl() + QStringLiteral("/foto.png"), {})));
+    runTask(c.fetch(withHeaders(QStringLiteral("PUT"), other.baseUrl() + QStringLiteral("/upload"),
+                                HttpBody::json(QJsonObject{{"a", 1}}))));
+    ASSERT_EQ(other.requests().size(), 2);
+    for (const RecordedRequest &r : other.requests()) {
+        SCOPED_TRACE(r.method.toStdString());
+        EXPECT_FALSE(r.hasHeader("X-Codigo-Cliente"));
+        EXPECT_FALSE(r.hasHeader("X-Trace"));
+        EXPECT_EQ(r.header("User-Agent"), "QuarvexApp/1.0");
+        EXPECT_EQ(r.header("Accept"), "application/json");
+        EXPECT_EQ(r.header("Accept-Language"), "pt-BR");
+    }
+    EXPECT_TRUE(other.requests().at(1).header("Content-Type").startsWith("application/json"));
+
+    runTask(c.fetch(withHeaders(QStringLiteral("GET"), QStringLiteral("/api/own"), {})));
+    const RecordedRequest own = service.lastRequest(QStringLiteral("GET"), QStringLiteral("/api/own"));
+    EXPECT_EQ(own.header("X-Codigo-Cliente"), "1005");
+    EXPECT_EQ(own.header("X-Trace"), "t-1");
+}
+
+// When the connection drops after the request was read, Qt's network layer
+// would send it again by itself. A POST or PATCH reaches the service once and
+// fails as a connection error; the caller decides what next.
+TEST_F(HttpClientTest, AWriteIsNeverSentTwiceByTheNetworkLayer) {
+    FakeReply drop;
+    drop.dropConnection = true;
+    service.on(QStringLiteral("*"), QStringLiteral("/drop"), drop);
+    struct Case {
+        const char *method;
+        HttpBody body;
+        // With a key too: the service honours keys on some paths only, and
+        // the caller's own retry sends the same key again when it decides to.
+        const char *key;
+    };
+    const Case cases[] = {
+        {"POST", HttpBody::json(QJsonObject{{"valor", 10}}), nullptr},
+        {"POST", HttpBody(), nullptr},
+        {"PATCH", HttpBody::json(QJsonObject{{"status", "pago"}}), nullptr},
+        {"POST", HttpBody::multipart(MultipartForm().addFile("file", "a.jpg", QByteArray(70000, 'j'), "image/jpeg")),
+         nullptr},
+        {"POST", HttpBody::json(QJsonObject{{"valor", 10}}), "k-1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.method) + (c.key ? " with a key" : ""));
+        service.clearLog();
+        HttpRequest request = HttpClient::request(QString::fromLatin1(c.method), QStringLiteral("/drop"), c.body);
+        if (c.key) {
+            request.headers.set(QStringLiteral("Idempotency-Key"), QString::fromLatin1(c.key));
+        }
+        EXPECT_EQ(failureOf(client().fetch(request)).kind, ApiFailureKind::connectionError);
+        pumpEvents(std::chrono::milliseconds(100));
+        ASSERT_EQ(service.requests().size(), 1);
+        EXPECT_EQ(service.requests().first().body, c.body.encoded());
     }
 }

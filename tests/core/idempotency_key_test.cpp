@@ -65,6 +65,18 @@ TEST(IdempotencyKeyTest, DecidesWhichPathsNeedAKey) {
         {"/api/clients/7/account-current/entries/12/estornar", false},
         {"/api/clients/7/account-current/entries/12", false},
         {"/api/clients/7/account-current", false},
+        // Paying an order, adding its files and photos, moving stock and dumpsters.
+        {"/api/orders/QV%2F9/payment", true},
+        {"/api/orders/9/attachments", true},
+        {"/api/orders/9/attachments/content", false},
+        {"/api/itens-pedido/31/imagem", true},
+        {"/api/itens-pedido/imagem/content", false},
+        {"/api/inventory/4/apply", true},
+        {"/api/inventory/4/close", false},
+        {"/api/inventory/create", false},
+        {"/api/produtos-recuperados/estoque/entrada", true},
+        {"/api/cacamba/alocar", true},
+        {"/api/cacamba/finalizar", false},
         // Error reports never carry a key, even on a path that would otherwise match.
         {"/api/app/erros", false},
         {"/api/app/erros/api/sales", false},

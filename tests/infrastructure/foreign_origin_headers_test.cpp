@@ -89,7 +89,15 @@ TEST_F(ForeignOriginHeadersTest, CredentialsGoOnlyToTheServicesOwnOrigin) {
             EXPECT_TRUE(own.hasHeader("X-API-KEY")) << own.path.toStdString();
         }
     }
-    // Headers that are not credentials still go everywhere.
-    runTask(plain.fetch(HttpClient::request(QStringLiteral("GET"), foreign)));
-    EXPECT_EQ(pictures.requests().last().header("X-Trace"), "kept");
+    // Nor does the tenant or any other header of the service's: another
+    // origin gets the neutral ones only.
+    HttpRequest tenant = HttpClient::request(QStringLiteral("GET"), foreign);
+    tenant.headers.set(QStringLiteral("X-Codigo-Cliente"), QStringLiteral("1005"));
+    tenant.headers.set(QStringLiteral("Accept"), QStringLiteral("image/png"));
+    runTask(plain.fetch(tenant));
+    EXPECT_FALSE(pictures.requests().last().hasHeader("X-Trace"));
+    EXPECT_FALSE(pictures.requests().last().hasHeader("X-Codigo-Cliente"));
+    EXPECT_EQ(pictures.requests().last().header("Accept"), "image/png");
+    runTask(plain.fetch(HttpClient::request(QStringLiteral("GET"), QStringLiteral("/api/ping"))));
+    EXPECT_EQ(service.requests().last().header("X-Trace"), "kept");
 }

@@ -4,10 +4,12 @@
 
 #include "core/clock/clock.h"
 #include "core/http/http_client.h"
+#include "core/storage/app_paths.h"
 #include "infrastructure/sales/sales_local_data_source_orders_deletion.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,12 +17,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace qv;
 using namespace qv::test;
 
 namespace {
 
-// Runs in a temporary working directory: the deletion log lives beside it.
+const QJsonObject kSnapshot{{"header", QJsonObject{{"total", 150.5}}}, {"items", QJsonArray{1, 2}}};
+
+// Runs in a temporary working directory, where earlier versions kept the log.
 class OrderDeletionTest : public ServiceTestFixture {
 protected:
     void SetUp() override {
@@ -35,13 +41,32 @@ protected:
         QDir::setCurrent(previousDir);
         ServiceTestFixture::TearDown();
     }
-    QString logPath() const { return workDir.filePath(QStringLiteral("data/order_deletions.json")); }
-    QJsonValue readLog() const {
+    static QString logPath() { return SalesLocalDataSource::deletionLogPath(); }
+    QString legacyLogPath() const { return workDir.filePath(QStringLiteral("data/order_deletions.json")); }
+    // The log's entries, oldest first.
+    static QJsonArray readLog() {
         QFile f(logPath());
-        if (!f.open(QIODevice::ReadOnly)) {
-            return QJsonValue::Undefined;
+        QJsonArray entries;
+        if (f.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : f.readAll().split('\n')) {
+                if (!line.isEmpty()) {
+                    entries.append(QJsonDocument::fromJson(line).object());
+                }
+            }
         }
-        return QJsonDocument::fromJson(f.readAll()).array();
+        return entries;
+    }
+    static unsigned modeOf(const QString &path) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 0777) : 0xFFFF;
+    }
+    static ino_t inodeOf(const QString &path) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+    }
+    QCoro::Task<OrderDeletionResult> deleteLogged(SalesLocalDataSource &ds, const QString &number,
+                                                  const QJsonObject &snapshot = kSnapshot) {
+        return ds.deleteOrderCascade(number, number, QStringLiteral("teste"), QStringLiteral("ana"), false, snapshot);
     }
 
     QTemporaryDir workDir;
@@ -49,7 +74,6 @@ protected:
     FakeClock clock{QDateTime(QDate(2026, 3, 9), QTime(14, 5, 7))};
 };
 
-const QJsonObject kSnapshot{{"header", QJsonObject{{"total", 150.5}}}, {"items", QJsonArray{1, 2}}};
 
 }  // namespace
 
@@ -99,46 +123,104 @@ TEST_F(OrderDeletionTest, OutcomesAndTheirTexts) {
             << c.reply.status;
     }
     // Only the successful deletion was logged.
-    EXPECT_EQ(readLog().toArray().size(), 1);
+    EXPECT_EQ(readLog().size(), 1);
 }
 
-TEST_F(OrderDeletionTest, LogAppendsEntriesAndReplacesACorruptFile) {
+// The log lies in the private data folder, readable by its owner only, and a
+// deletion appends its line: the file is never written anew for one entry.
+TEST_F(OrderDeletionTest, LogIsPrivateAndAppended) {
     service.on(QStringLiteral("DELETE"), QStringLiteral("/api/orders/*"), FakeReply::empty(204));
     SalesLocalDataSource ds;
 
-    ASSERT_TRUE(QDir(workDir.path()).mkpath(QStringLiteral("data")));
-    {
-        QFile corrupt(logPath());
-        ASSERT_TRUE(corrupt.open(QIODevice::WriteOnly));
-        corrupt.write("{\"not\": \"an array\"");
-    }
-    runTask(ds.deleteOrderCascade(QStringLiteral("41"), QStringLiteral("41"), QStringLiteral("teste"),
-                                  QStringLiteral("ana"), false, kSnapshot));
-    QJsonArray log = readLog().toArray();
+    runTask(deleteLogged(ds, QStringLiteral("41")));
+    EXPECT_EQ(QFileInfo(logPath()).absolutePath(), QDir(appDataDir()).absolutePath());
+    EXPECT_EQ(modeOf(logPath()), 0600u);
+    EXPECT_EQ(modeOf(appDataDir()), 0700u);
+    QJsonArray log = readLog();
     ASSERT_EQ(log.size(), 1);
     EXPECT_EQ(log.at(0).toObject(), (QJsonObject{{"orderNumber", "41"},
                                                  {"user", "ana"},
                                                  {"reason", "teste"},
                                                  {"timestamp", "2026-03-09T14:05:07.000"},
                                                  {"data", kSnapshot}}));
+    const ino_t first = inodeOf(logPath());
 
     clock.advance(std::chrono::minutes(1));
     runTask(ds.deleteOrderCascade(QStringLiteral("42"), QStringLiteral("42"), QStringLiteral(""),
                                   QStringLiteral("bia"), false, QJsonObject{{"x", 1}}));
-    log = readLog().toArray();
+    log = readLog();
     ASSERT_EQ(log.size(), 2);
     EXPECT_EQ(log.at(0).toObject().value("orderNumber"), QJsonValue("41"));
     EXPECT_EQ(log.at(1).toObject().value("orderNumber"), QJsonValue("42"));
     EXPECT_EQ(log.at(1).toObject().value("timestamp"), QJsonValue("2026-03-09T14:06:07.000"));
+    EXPECT_EQ(inodeOf(logPath()), first) << "appended in place, not replaced";
+    EXPECT_FALSE(QFile::exists(workDir.filePath(QStringLiteral("data"))));
 }
 
-TEST_F(OrderDeletionTest, LogFolderThatCannotBeCreatedDoesNotChangeTheResult) {
-    service.on(QStringLiteral("DELETE"), QStringLiteral("/api/orders/5"), FakeReply::empty(200));
+// A log at its cap drops its oldest entries; the newest always stay.
+TEST_F(OrderDeletionTest, LogKeepsAtMostTheNewestThousandEntries) {
+    service.on(QStringLiteral("DELETE"), QStringLiteral("/api/orders/*"), FakeReply::empty(204));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(logPath()).absolutePath()));
     {
-        // A file where the folder should be.
-        QFile blocker(workDir.filePath(QStringLiteral("data")));
-        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        QFile full(logPath());
+        ASSERT_TRUE(full.open(QIODevice::WriteOnly));
+        for (int i = 1; i <= SalesLocalDataSource::kDeletionLogMaxEntries; ++i) {
+            full.write(QJsonDocument(QJsonObject{{"orderNumber", QString::number(i)}}).toJson(QJsonDocument::Compact) +
+                       '\n');
+        }
     }
+    SalesLocalDataSource ds;
+    for (const char *number : {"N1", "N2", "N3"}) {
+        runTask(deleteLogged(ds, QString::fromLatin1(number)));
+        const QJsonArray log = readLog();
+        EXPECT_LE(log.size(), SalesLocalDataSource::kDeletionLogMaxEntries);
+        EXPECT_EQ(log.last().toObject().value("orderNumber"), QJsonValue(QString::fromLatin1(number)));
+    }
+    const QJsonArray log = readLog();
+    EXPECT_GE(log.size(), SalesLocalDataSource::kDeletionLogMaxEntries * 9 / 10);
+    // The kept ones are the newest, in order.
+    const qsizetype oldestKept = log.at(0).toObject().value("orderNumber").toString().toInt();
+    EXPECT_EQ(oldestKept, SalesLocalDataSource::kDeletionLogMaxEntries - (log.size() - 3) + 1);
+    EXPECT_EQ(modeOf(logPath()), 0600u);
+}
+
+// The open log of earlier versions in the working folder moves into the
+// private one and is removed; one that does not read is removed too.
+TEST_F(OrderDeletionTest, AnEarlierLogMovesIntoThePrivateOne) {
+    service.on(QStringLiteral("DELETE"), QStringLiteral("/api/orders/*"), FakeReply::empty(204));
+    struct Case {
+        const char *name;
+        QByteArray legacy;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"an array", R"([{"orderNumber":"7","user":"ana"},{"orderNumber":"8","user":"bia"}])", {"7", "8", "50"}},
+        {"corrupt", R"({"not": "an array")", {"50"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(logPath());
+        ASSERT_TRUE(QDir(workDir.path()).mkpath(QStringLiteral("data")));
+        {
+            QFile legacy(legacyLogPath());
+            ASSERT_TRUE(legacy.open(QIODevice::WriteOnly));
+            legacy.write(c.legacy);
+        }
+        SalesLocalDataSource ds;
+        runTask(deleteLogged(ds, QStringLiteral("50")));
+        QStringList numbers;
+        for (const QJsonValue &entry : readLog()) {
+            numbers.append(entry.toObject().value("orderNumber").toString());
+        }
+        EXPECT_EQ(numbers, c.expected);
+        EXPECT_FALSE(QFile::exists(legacyLogPath()));
+    }
+}
+
+TEST_F(OrderDeletionTest, ALogThatCannotBeWrittenDoesNotChangeTheResult) {
+    service.on(QStringLiteral("DELETE"), QStringLiteral("/api/orders/5"), FakeReply::empty(200));
+    // A folder where the log file should be.
+    ASSERT_TRUE(QDir().mkpath(logPath()));
     SalesLocalDataSource ds;
     EXPECT_EQ(runTask(ds.deleteOrderCascade(QStringLiteral("5"), QStringLiteral("5"), QStringLiteral("r"),
                                             QStringLiteral("ana"), false, kSnapshot)),

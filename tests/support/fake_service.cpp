@@ -8,6 +8,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace qv::test {
@@ -221,6 +222,10 @@ bool FakeService::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
     if (reply.neverAnswer) {
         return true;
     }
+    if (reply.trickleMs > 0 || reply.streamBytes > 0) {
+        stream(socket, reply);
+        return true;
+    }
     auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
     auto send = [responder, reply]() {
         responder->writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
@@ -252,6 +257,56 @@ bool FakeService::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
         send();
     }
     return true;
+}
+
+void FakeService::stream(QTcpSocket *socket, const FakeReply &reply) {
+    const qint64 total = reply.trickleMs > 0 ? reply.body.size() : reply.streamBytes;
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " OK\r\nContent-Type: " + reply.contentType +
+                      "\r\n";
+    if (reply.announceLength) {
+        head += "Content-Length: " + QByteArray::number(total) + "\r\n";
+    } else {
+        head += "Connection: close\r\n";
+    }
+    socket->write(head + "\r\n");
+    QPointer<QTcpSocket> guard(socket);
+    auto written = std::make_shared<qint64>(0);
+    if (reply.trickleMs > 0) {
+        auto *timer = new QTimer(socket);
+        const QByteArray body = reply.body;
+        connect(timer, &QTimer::timeout, socket, [this, guard, timer, body, written]() {
+            if (!guard || guard->state() != QAbstractSocket::ConnectedState || *written >= body.size()) {
+                timer->stop();
+                return;
+            }
+            guard->write(body.mid(*written, 1));
+            ++*written;
+            ++m_bytesStreamed;
+        });
+        timer->start(reply.trickleMs);
+        return;
+    }
+    // Filler in chunks, a new one only once the connection has taken most of
+    // the last: the client's reading sets the pace.
+    static constexpr qint64 kChunk = 256 * 1024;
+    const QByteArray chunk(kChunk, 'x');
+    const bool closeAtEnd = !reply.announceLength;
+    auto more = [this, guard, chunk, total, written, closeAtEnd]() {
+        if (!guard || guard->state() != QAbstractSocket::ConnectedState) {
+            return;
+        }
+        while (*written < total && guard->bytesToWrite() < kChunk) {
+            const qint64 n = std::min<qint64>(kChunk, total - *written);
+            guard->write(chunk.constData(), n);
+            *written += n;
+            m_bytesStreamed += n;
+        }
+        if (*written >= total && closeAtEnd && guard->bytesToWrite() == 0) {
+            guard->disconnectFromHost();
+        }
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, more);
+    more();
 }
 
 bool FakeService::pathMatches(const QString &pattern, const QString &path) {

@@ -45,6 +45,14 @@ struct FakeReply {
     int delayMs = 0;          // answer after this many milliseconds (a slow reply; hold() decides an order)
     bool dropConnection = false;  // close the connection without answering
     bool neverAnswer = false;     // keep the connection open, answer nothing
+    // A body that comes slowly or without end in sight, written straight to the
+    // connection: one byte of `body` every trickleMs, or streamBytes of filler
+    // written only as fast as the client takes them (so the test never holds
+    // them). announceLength sends Content-Length; without it the body runs to
+    // the end of the connection.
+    int trickleMs = 0;
+    qint64 streamBytes = 0;
+    bool announceLength = true;
 
     static FakeReply json(const QJsonValue &value, int status = 200);
     static FakeReply text(const QByteArray &text, int status = 200,
@@ -99,6 +107,8 @@ public:
     RecordedRequest lastRequest(const QString &method, const QString &path) const;
     int count(const QString &method, const QString &path) const;
     void clearLog() { m_log.clear(); }
+    // Body bytes of trickled and streamed answers written to connections so far.
+    qint64 bytesStreamed() const { return m_bytesStreamed; }
 
 Q_SIGNALS:
     void requestReceived();
@@ -128,6 +138,9 @@ private:
     FakeHandler m_fallback;
     QList<RecordedRequest> m_log;
     QList<QPointer<QTcpSocket>> m_sockets;
+    void stream(QTcpSocket *socket, const FakeReply &reply);
+
+    qint64 m_bytesStreamed = 0;
     quint16 m_port = 0;
     QHostAddress m_address = QHostAddress(QHostAddress::LocalHost);
 };

@@ -3,7 +3,9 @@
 #include "core/http/quarvex_http.h"
 #include "core/logging/logger.h"
 
+#include <QDeadlineTimer>
 #include <QHostAddress>
+#include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -14,6 +16,9 @@
 #include <QTimer>
 
 #include <qcoro/qcoronetworkreply.h>
+
+#include <algorithm>
+#include <cstring>
 
 namespace qv {
 
@@ -47,7 +52,46 @@ struct ReplyDeleter {
 struct AbortState {
     std::optional<ApiFailureKind> kind;
     QString message;
+    // The failure's own text (an answer beyond its size limit).
+    QString userText;
 };
+
+// A request body that can be read once only. Before Qt's network layer sends
+// a request again on a new connection it rewinds the body; this one refuses,
+// so the request fails instead of reaching the service a second time.
+class OneShotBody final : public QIODevice {
+public:
+    explicit OneShotBody(QByteArray bytes) : m_bytes(std::move(bytes)) { open(QIODevice::ReadOnly); }
+
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return (m_bytes.size() - m_position) + QIODevice::bytesAvailable(); }
+    bool reset() override { return false; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override {
+        const qint64 n = std::min<qint64>(maxSize, m_bytes.size() - m_position);
+        if (n <= 0) {
+            return m_position >= m_bytes.size() ? -1 : 0;
+        }
+        std::memcpy(data, m_bytes.constData() + m_position, static_cast<size_t>(n));
+        m_position += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_position = 0;
+};
+
+// Methods the service may receive twice with the same effect.
+bool isIdempotentMethod(const QByteArray &verb) {
+    return verb == "GET" || verb == "HEAD" || verb == "OPTIONS" || verb == "PUT" || verb == "DELETE";
+}
+
+// How much of the answer Qt keeps before the client has read it: the rest
+// waits in the connection, so an oversized answer is refused before it is held.
+constexpr qint64 kReadBufferBytes = 1024 * 1024;
 
 bool &loopbackOnly() {
     static bool on = false;
@@ -180,6 +224,8 @@ ApiFailureKind kindForNetworkError(QNetworkReply::NetworkError error) {
     case QNetworkReply::ProxyNotFoundError:
     case QNetworkReply::ProxyTimeoutError:
     case QNetworkReply::UnknownProxyError:
+    // The connection dropped and the request could not be sent again (see OneShotBody).
+    case QNetworkReply::ContentReSendError:
         return ApiFailureKind::connectionError;
     case QNetworkReply::TimeoutError:
         return ApiFailureKind::connectionTimeout;
@@ -193,6 +239,30 @@ ApiFailureKind kindForNetworkError(QNetworkReply::NetworkError error) {
 }
 
 bool defaultValidateStatus(int status) { return status >= 200 && status < 300; }
+
+std::chrono::milliseconds deadlineOf(const HttpClientOptions &options, const HttpRequest &request) {
+    if (request.deadline) {
+        return *request.deadline;
+    }
+    if (options.deadline.count() > 0) {
+        return options.deadline;
+    }
+    std::chrono::milliseconds span = request.receiveTimeout.value_or(options.receiveTimeout);
+    if (request.body.isMultipart()) {
+        span += request.sendTimeout.value_or(options.sendTimeout);
+    }
+    return span * 4;
+}
+
+qint64 maxResponseBytesOf(const HttpClientOptions &options, const HttpRequest &request) {
+    if (request.maxResponseBytes) {
+        return *request.maxResponseBytes;
+    }
+    if (options.maxResponseBytes > 0) {
+        return options.maxResponseBytes;
+    }
+    return request.responseType == ResponseType::Bytes ? HttpClient::kMaxBytesBody : HttpClient::kMaxJsonBody;
+}
 
 }  // namespace
 
@@ -212,8 +282,9 @@ struct HttpClient::Impl {
     // Sends the request, following redirects by the rules of the options, and
     // checks the final status.
     QCoro::Task<HttpResponse> send(HttpRequest request);
-    // One exchange; a redirect answer is returned as it is.
-    QCoro::Task<HttpResponse> sendOnce(HttpRequest request);
+    // One exchange within the request's deadline and size limit (zero: none);
+    // a redirect answer is returned as it is.
+    QCoro::Task<HttpResponse> sendOnce(HttpRequest request, QDeadlineTimer deadline, qint64 maxBytes);
 };
 
 HttpClient::HttpClient(HttpClientOptions options) : m_impl(std::make_shared<Impl>()) {
@@ -234,6 +305,20 @@ bool HttpClient::hasInterceptor(const QString &tag) const {
         }
     }
     return false;
+}
+
+const QStringList &HttpClient::neutralHeaderNames() {
+    static const QStringList names{QStringLiteral("Accept"), QStringLiteral("Accept-Language"),
+                                   QStringLiteral("User-Agent"), QStringLiteral("Content-Type")};
+    return names;
+}
+
+std::chrono::milliseconds HttpClient::deadlineFor(const HttpRequest &request) const {
+    return deadlineOf(m_impl->options, request);
+}
+
+qint64 HttpClient::maxResponseBytesFor(const HttpRequest &request) const {
+    return maxResponseBytesOf(m_impl->options, request);
 }
 
 const QStringList &HttpClient::authHeaderNames() {
@@ -380,7 +465,8 @@ QCoro::Task<HttpResponse> HttpClient::fetch(HttpRequest request) {
     throw ApiFailure(std::move(*failure));
 }
 
-QCoro::Task<HttpResponse> HttpClient::Impl::sendOnce(HttpRequest request) {
+QCoro::Task<HttpResponse> HttpClient::Impl::sendOnce(HttpRequest request, QDeadlineTimer deadline,
+                                                     qint64 maxBytes) {
     const QUrl url = request.url();
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) {
         refuse(request, ApiFailureKind::unknown,
@@ -411,17 +497,24 @@ QCoro::Task<HttpResponse> HttpClient::Impl::sendOnce(HttpRequest request) {
     for (const auto &h : request.headers.items()) {
         headers.set(h.first, h.second);
     }
-    // The session and the signature belong to the service: an address of
-    // another origin (a picture kept elsewhere) is fetched without them,
-    // whatever interceptor or default header put them on.
-    if (!request.baseUrl.isEmpty() && !sameOrigin(url, QUrl(request.baseUrl))) {
-        for (const QString &name : HttpClient::authHeaderNames()) {
-            headers.remove(name);
-        }
-    }
     const QByteArray payload = request.body.encoded();
     if (!request.body.isNone() && !headers.contains(QStringLiteral("Content-Type"))) {
         headers.set(QStringLiteral("Content-Type"), QString::fromLatin1(request.body.contentType()));
+    }
+    // The session, the signature, the tenant and anything else a client adds
+    // belong to the service: an address of another origin (a picture kept
+    // elsewhere) gets the neutral headers only, whatever interceptor or
+    // default header put the others on.
+    if (!request.baseUrl.isEmpty() && !sameOrigin(url, QUrl(request.baseUrl))) {
+        HttpHeaders neutral;
+        for (const auto &h : headers.items()) {
+            const bool isContentType = h.first.compare(QLatin1String("Content-Type"), Qt::CaseInsensitive) == 0;
+            if (HttpClient::neutralHeaderNames().contains(h.first, Qt::CaseInsensitive) &&
+                (!isContentType || !request.body.isNone())) {
+                neutral.set(h.first, h.second);
+            }
+        }
+        headers = neutral;
     }
     for (const auto &h : headers.items()) {
         nreq.setRawHeader(h.first.toUtf8(), h.second.toUtf8());
@@ -441,25 +534,68 @@ QCoro::Task<HttpResponse> HttpClient::Impl::sendOnce(HttpRequest request) {
     nreq.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
 
     const QByteArray verb = request.method.toUpper().toLatin1();
+    // A write that is not idempotent is never repeated by the network layer
+    // (see the class comment).
+    const bool oneShot = !isIdempotentMethod(verb);
     QNetworkAccessManager &nm = manager();
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply;
     if (verb == "HEAD") {
         reply.reset(nm.head(nreq));
     } else if (verb == "GET" && payload.isEmpty()) {
         reply.reset(nm.get(nreq));
+    } else if (oneShot) {
+        nreq.setHeader(QNetworkRequest::ContentLengthHeader, payload.size());
+        nreq.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        auto *body = new OneShotBody(payload);
+        reply.reset(nm.sendCustomRequest(nreq, verb, body));
+        body->setParent(reply.get());
     } else {
         reply.reset(nm.sendCustomRequest(nreq, verb, payload));
     }
     QNetworkReply *r = reply.get();
+    r->setReadBufferSize(kReadBufferBytes);
     auto abort = std::make_shared<AbortState>();
-    auto abortWith = [r, abort](ApiFailureKind kind, QString message) {
+    auto abortWith = [r, abort](ApiFailureKind kind, QString message, QString userText = {}) {
         if (abort->kind || r->isFinished()) {
             return;
         }
         abort->kind = kind;
         abort->message = std::move(message);
+        abort->userText = std::move(userText);
         r->abort();
     };
+    // The answer's body, read as it arrives and never beyond the limit.
+    auto body = std::make_shared<QByteArray>();
+    auto tooLarge = [abortWith, maxBytes]() {
+        abortWith(ApiFailureKind::badResponse,
+                  QStringLiteral("The answer is larger than %1 bytes").arg(maxBytes),
+                  HttpClient::kResponseTooLargeText);
+    };
+    auto takeBody = [r, body, maxBytes, tooLarge]() {
+        if (maxBytes > 0 && body->size() + r->bytesAvailable() > maxBytes) {
+            tooLarge();
+            return;
+        }
+        body->append(r->readAll());
+    };
+    QObject::connect(r, &QNetworkReply::readyRead, r, takeBody);
+    // A HEAD answer announces the length of a body it does not send.
+    const bool bodyExpected = verb != "HEAD";
+    QObject::connect(r, &QNetworkReply::metaDataChanged, r, [r, maxBytes, tooLarge, bodyExpected]() {
+        bool known = false;
+        const qint64 announced = r->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (bodyExpected && maxBytes > 0 && known && announced > maxBytes) {
+            tooLarge();
+        }
+    });
+    auto *deadlineTimer = new QTimer(r);
+    deadlineTimer->setSingleShot(true);
+    if (!deadline.isForever()) {
+        QObject::connect(deadlineTimer, &QTimer::timeout, r, [abortWith]() {
+            abortWith(ApiFailureKind::receiveTimeout, QStringLiteral("The request passed its deadline"));
+        });
+        deadlineTimer->start(std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0)));
+    }
 
     const auto connectTimeout = request.connectTimeout.value_or(options.connectTimeout);
     const auto sendTimeout = request.sendTimeout.value_or(options.sendTimeout);
@@ -555,13 +691,19 @@ QCoro::Task<HttpResponse> HttpClient::Impl::sendOnce(HttpRequest request) {
     connectTimer->stop();
     sendTimer->stop();
     receiveTimer->stop();
+    deadlineTimer->stop();
+    if (!abort->kind) {
+        takeBody();
+    }
 
     if (abort->kind) {
         std::exception_ptr cause;
-        if (!abort->message.isEmpty()) {
+        if (!abort->userText.isEmpty()) {
+            cause = std::make_exception_ptr(StateError(abort->message));
+        } else if (!abort->message.isEmpty()) {
             cause = std::make_exception_ptr(SocketError(abort->message));
         }
-        throw ApiFailure(*abort->kind, request, {}, std::nullopt, cause);
+        throw ApiFailure(*abort->kind, request, abort->userText, std::nullopt, cause);
     }
 
     // A reused connection raises no new handshake: the pin is checked again here.
@@ -597,7 +739,7 @@ QCoro::Task<HttpResponse> HttpClient::Impl::sendOnce(HttpRequest request) {
     for (const auto &pair : r->rawHeaderPairs()) {
         response.headers.set(QString::fromLatin1(pair.first), QString::fromUtf8(pair.second));
     }
-    response.rawBody = r->readAll();
+    response.rawBody = std::move(*body);
     response.finalUrl = r->url();
     response.data = decodeBody(response.rawBody, response.headers.value(QStringLiteral("Content-Type")),
                                request.responseType);
@@ -610,9 +752,13 @@ QCoro::Task<HttpResponse> HttpClient::Impl::send(HttpRequest request) {
     HttpRequest hop = request;
     HttpResponse response;
     int redirectsLeft = options.maxRedirects;
+    // One deadline for the whole request, its redirects included.
+    const std::chrono::milliseconds span = deadlineOf(options, request);
+    const QDeadlineTimer deadline = span.count() > 0 ? QDeadlineTimer(span) : QDeadlineTimer(QDeadlineTimer::Forever);
+    const qint64 maxBytes = maxResponseBytesOf(options, request);
     try {
         for (;;) {
-            response = co_await sendOnce(hop);
+            response = co_await sendOnce(hop, deadline, maxBytes);
             const QString location = response.headers.value(QStringLiteral("Location")).trimmed();
             if (!follow || !isRedirectStatus(response.statusCode) || location.isEmpty()) {
                 break;

@@ -21,6 +21,16 @@ struct HttpClientOptions {
     std::chrono::milliseconds connectTimeout{0};
     std::chrono::milliseconds sendTimeout{0};
     std::chrono::milliseconds receiveTimeout{0};
+    // The whole exchange, from sending the request to the last byte of the
+    // answer, however the bytes trickle in (the receive time-out alone restarts
+    // with every byte). Zero: four times the receive time-out, and for an
+    // upload (a multipart body) four times the send and receive time-outs
+    // together; no deadline when those are zero as well.
+    std::chrono::milliseconds deadline{0};
+    // The largest answer body taken, checked against Content-Length and as the
+    // bytes arrive; a larger one fails before it is held. Zero: kMaxJsonBody
+    // for JSON and text answers, kMaxBytesBody for bytes (images, files).
+    qint64 maxResponseBytes = 0;
     HttpHeaders headers;
     // Default: 200 to 299.
     std::function<bool(int)> validateStatus;
@@ -42,8 +52,21 @@ struct HttpClientOptions {
 // reached only over https, and only when its certificate's key is pinned (the
 // platform's trust alone is not enough, and an untrusted certificate with a
 // pinned key is accepted). Every other host gets the platform's validation.
+//
+// Qt's network layer sends a request again by itself when its connection
+// drops before the answer begins. The client lets it do so only for the
+// idempotent methods (GET, HEAD, OPTIONS, PUT, DELETE). A POST or PATCH goes
+// out so that it cannot be sent again, with an Idempotency-Key or without
+// (the service honours keys on some paths only): a dropped connection fails
+// it as a connection error, and the caller decides whether to send it again,
+// under the same key.
 class HttpClient {
 public:
+    static constexpr qint64 kMaxJsonBody = 32LL * 1024 * 1024;
+    static constexpr qint64 kMaxBytesBody = 256LL * 1024 * 1024;
+    // The text of the failure for an answer beyond its size limit.
+    static inline const QString kResponseTooLargeText = QStringLiteral("Resposta grande demais.");
+
     explicit HttpClient(HttpClientOptions options = {});
 
     const HttpClientOptions &options() const;
@@ -65,6 +88,15 @@ public:
 
     // The headers that carry a session or a signature; never sent to another origin.
     static const QStringList &authHeaderNames();
+    // The only headers a request to another origin than the base address's
+    // carries (Content-Type only with a body): the tenant, the session, the
+    // machine and whatever else a client adds stay with the service.
+    static const QStringList &neutralHeaderNames();
+
+    // The deadline and the body limit a request gets from its own values, the
+    // client's options and the defaults above (zero: none).
+    std::chrono::milliseconds deadlineFor(const HttpRequest &request) const;
+    qint64 maxResponseBytesFor(const HttpRequest &request) const;
 
     // Under tests: every address outside 127.0.0.0/8, ::1 and localhost is
     // refused before anything is sent (an ApiFailure and a logged error).

@@ -55,6 +55,9 @@ struct HttpRequest {
     std::optional<std::chrono::milliseconds> connectTimeout;
     std::optional<std::chrono::milliseconds> sendTimeout;
     std::optional<std::chrono::milliseconds> receiveTimeout;
+    // This request's own deadline and answer size limit (see HttpClientOptions).
+    std::optional<std::chrono::milliseconds> deadline;
+    std::optional<qint64> maxResponseBytes;
     // Which statuses count as success; empty means the client's rule.
     std::function<bool(int)> validateStatus;
     std::optional<bool> followRedirects;

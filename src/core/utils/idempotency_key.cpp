@@ -56,6 +56,21 @@ bool IdempotencyKey::pathNeedsIdempotency(const QString &path) {
     if (has("/api/pesagem/tickets/") && p.endsWith(QLatin1String("/pesagem"))) {
         return true;
     }
+    // What pays an order, adds a file or a photo to it, or moves stock or a
+    // dumpster: "/api/orders/{n}/payment", "/api/orders/{n}/attachments",
+    // "/api/itens-pedido/{id}/imagem", "/api/inventory/{id}/apply".
+    if (has("/api/orders/") && (p.endsWith(QLatin1String("/payment")) || p.endsWith(QLatin1String("/attachments")))) {
+        return true;
+    }
+    if (has("/api/itens-pedido/") && p.endsWith(QLatin1String("/imagem"))) {
+        return true;
+    }
+    if (has("/api/inventory/") && p.endsWith(QLatin1String("/apply"))) {
+        return true;
+    }
+    if (has("/api/produtos-recuperados/estoque/entrada") || has("/api/cacamba/alocar")) {
+        return true;
+    }
     return false;
 }
 

@@ -253,6 +253,11 @@ public:
         QString orderNumber, QString validationCode, QString pdfHash, QString evidenceHash, QString fileName,
         QString signerName, QString companyName, std::optional<double> value = std::nullopt,
         std::optional<QDateTime> signedAt = std::nullopt, std::optional<QDateTime> acceptedAt = std::nullopt);
+    // The local record of deleted orders: one JSON entry per line, appended, in
+    // the private data folder and readable by its owner only; it keeps at most
+    // the newest kDeletionLogMaxEntries.
+    static constexpr qsizetype kDeletionLogMaxEntries = 1000;
+    static QString deletionLogPath();
 
 private:
     static void cacheOrderDeletion(QJsonObject entry);

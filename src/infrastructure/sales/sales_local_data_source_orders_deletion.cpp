@@ -4,6 +4,7 @@
 #include "core/clock/clock.h"
 #include "core/http/http_client.h"
 #include "core/logging/logger.h"
+#include "core/storage/app_paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,8 +19,10 @@ namespace {
 using namespace std::chrono_literals;
 using Sales = SalesLocalDataSource;
 
-const QString kDeletionLogFolder = QStringLiteral("data");
-const QString kDeletionLogFile = QStringLiteral("data/order_deletions.json");
+// The log written by earlier versions, relative to the working folder and open
+// to other users; its entries move into the private log.
+const QString kLegacyDeletionLogFile = QStringLiteral("data/order_deletions.json");
+constexpr QFileDevice::Permissions kOwnerReadWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 const QString kDeletionFailedText = QStringLiteral("Falha de comunicacao ao excluir pedido.");
 
 QString deletionOrdersPath(const QString &orderNumber) {
@@ -58,34 +61,90 @@ RequestOptions receiveTimeout(std::chrono::milliseconds timeout) {
     return o;
 }
 
+QByteArray deletionLogLine(const QJsonObject &entry) {
+    return QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n';
+}
+
+// The entries of the earlier log that still reads as one, as lines of the new one.
+QByteArray takeLegacyDeletionLog() {
+    QFile legacy(kLegacyDeletionLogFile);
+    if (!legacy.exists() || !legacy.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QJsonDocument doc = QJsonDocument::fromJson(legacy.readAll());
+    legacy.close();
+    QByteArray lines;
+    for (const QJsonValue &entry : doc.array()) {
+        if (entry.isObject()) {
+            lines += deletionLogLine(entry.toObject());
+        }
+    }
+    legacy.remove();
+    return lines;
+}
+
+// Rewrites the log with its newest `keep` lines, through a temporary file, so
+// a failure leaves the old log whole.
+void compactDeletionLog(const QString &path, qsizetype keep) {
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) {
+        return;
+    }
+    QList<QByteArray> lines = in.readAll().split('\n');
+    in.close();
+    lines.removeAll(QByteArray());
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(kOwnerReadWrite)) {
+        return;
+    }
+    for (qsizetype i = std::max<qsizetype>(0, lines.size() - keep); i < lines.size(); ++i) {
+        out.write(lines.at(i) + '\n');
+    }
+    out.commit();
+}
+
+qsizetype countLines(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    qsizetype lines = 0;
+    while (!file.atEnd()) {
+        lines += file.read(1 << 16).count('\n');
+    }
+    return lines;
+}
+
 // Keeps a record of a deleted order in the local deletion log.
 void appendToDeletionLog(const QJsonObject &entry) {
     // The log is a courtesy record: nothing here may change the deletion's outcome.
     try {
-        if (!QDir::current().mkpath(kDeletionLogFolder)) {
+        const QString path = SalesLocalDataSource::deletionLogPath();
+        QByteArray lines = takeLegacyDeletionLog();
+        lines += deletionLogLine(entry);
+        const qsizetype adding = lines.count('\n');
+        const qsizetype held = countLines(path);
+        if (held + adding > SalesLocalDataSource::kDeletionLogMaxEntries) {
+            // Trimmed by a tenth of the cap at a time, so a rewrite comes once
+            // in a hundred deletions rather than with every one.
+            compactDeletionLog(path, std::max<qsizetype>(0, SalesLocalDataSource::kDeletionLogMaxEntries * 9 / 10 - adding));
+        }
+        QFile log(path);
+        if (!log.open(QIODevice::WriteOnly | QIODevice::Append, kOwnerReadWrite)) {
             return;
         }
-        QJsonArray log;
-        QFile existing(kDeletionLogFile);
-        if (existing.exists() && existing.open(QIODevice::ReadOnly)) {
-            const QJsonDocument doc = QJsonDocument::fromJson(existing.readAll());
-            if (doc.isArray()) {
-                log = doc.array();
-            }
-            existing.close();
+        if (log.permissions() != kOwnerReadWrite) {
+            log.setPermissions(kOwnerReadWrite);
         }
-        log.append(entry);
-
-        QSaveFile out(kDeletionLogFile);
-        if (!out.open(QIODevice::WriteOnly)) {
-            return;
+        const qsizetype first = std::max<qsizetype>(0, adding - SalesLocalDataSource::kDeletionLogMaxEntries);
+        QList<QByteArray> parts = lines.split('\n');
+        for (qsizetype i = first; i < adding; ++i) {
+            log.write(parts.at(i) + '\n');
         }
-        out.write(QJsonDocument(log).toJson(QJsonDocument::Compact));
-        out.commit();
+        log.flush();
     } catch (...) {
     }
 }
-
 
 QCoro::Task<OrderDeletionResult> sendDeletion(HttpClient client, QString orderNumber, QString confirmation,
                                               QString reason, QString user, bool proceedWithInsufficientStock,
@@ -196,6 +255,10 @@ QCoro::Task<OrderDeletionResult> SalesLocalDataSource::deleteOrderCascade(QStrin
 }
 
 void SalesLocalDataSource::cacheOrderDeletion(QJsonObject entry) { appendToDeletionLog(std::move(entry)); }
+
+QString SalesLocalDataSource::deletionLogPath() {
+    return QDir(appDataDir()).filePath(QStringLiteral("order_deletions.jsonl"));
+}
 
 QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::reservarTermoVerificacao(
     QString orderNumber, QString signerName, QString companyName, std::optional<double> value,

@@ -1,6 +1,7 @@
 #include "presentation/widgets/arquivo_plataforma.h"
 
 #include "core/errors/user_facing_exception.h"
+#include "core/storage/app_paths.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -42,10 +43,16 @@ std::shared_ptr<ArquivoPlataforma> ArquivoPlataforma::createDefault(AppScope &) 
     return std::make_shared<ArquivoPlataforma>();
 }
 
-void ArquivoPlataforma::gravar(const QString &caminho, const QByteArray &bytes) {
+void ArquivoPlataforma::gravar(const QString &caminho, const QByteArray &bytes, bool privado) {
     QSaveFile arquivo(caminho);
     if (!arquivo.open(QIODevice::WriteOnly)) {
         throw UserFacingException(QStringLiteral("Nao foi possivel criar o arquivo: ") + arquivo.errorString());
+    }
+    // Closed before the first byte goes in; the rename keeps the mode.
+    if (privado && !arquivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        const QString erro = arquivo.errorString();
+        arquivo.cancelWriting();
+        throw UserFacingException(QStringLiteral("Nao foi possivel proteger o arquivo: ") + erro);
     }
     if (arquivo.write(bytes) != bytes.size() || !arquivo.commit()) {
         const QString erro = arquivo.errorString();
@@ -72,16 +79,46 @@ QString ArquivoPlataforma::pastaCompartilhamento() {
            kPastaCompartilhamento;
 }
 
-QString ArquivoPlataforma::esvaziarPastaCompartilhamento() {
-    const QString pasta = pastaCompartilhamento();
-    QDir dir(pasta);
-    if (!dir.mkpath(QStringLiteral("."))) {
-        throw UserFacingException(QStringLiteral("Nao foi possivel criar a pasta ") + pasta);
-    }
-    for (const QFileInfo &antigo : dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot)) {
+namespace {
+
+void removerArquivosDe(const QString &pasta) {
+    const QDir dir(pasta);
+    for (const QFileInfo &antigo : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         QFile::remove(antigo.absoluteFilePath());
     }
+}
+
+}  // namespace
+
+QString ArquivoPlataforma::esvaziarPastaCompartilhamento() {
+    const QString pasta = pastaCompartilhamento();
+    if (!makePrivateDir(pasta)) {
+        throw UserFacingException(QStringLiteral("Nao foi possivel criar a pasta ") + pasta);
+    }
+    removerArquivosDe(pasta);
+    static bool limpezaCombinada = false;
+    if (!limpezaCombinada && QCoreApplication::instance()) {
+        limpezaCombinada = true;
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { esvaziarAoSair(); });
+    }
     return pasta;
+}
+
+void ArquivoPlataforma::esvaziarAoSair() {
+    const QString pasta = QDir(pastaCompartilhamento()).absolutePath();
+    if (!QFileInfo(pasta).isDir()) {
+        return;
+    }
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        if (const QMimeData *dados = app->clipboard()->mimeData()) {
+            for (const QUrl &url : dados->urls()) {
+                if (url.isLocalFile() && QFileInfo(url.toLocalFile()).absolutePath() == pasta) {
+                    return;
+                }
+            }
+        }
+    }
+    removerArquivosDe(pasta);
 }
 
 QCoro::Task<std::optional<ArquivoEscolhido>> ArquivoPlataforma::escolherArquivo(QWidget *contexto, QString titulo,
@@ -148,7 +185,7 @@ QCoro::Task<QString> ArquivoPlataforma::compartilharArquivo(QWidget *, ArquivoPa
     // The name is ours, but never let it leave the folder.
     const QString nome = QFileInfo(arquivo.nomeArquivo).fileName();
     const QString caminho = dir.absoluteFilePath(nome.isEmpty() ? QStringLiteral("arquivo") : nome);
-    gravar(caminho, arquivo.bytes);
+    gravar(caminho, arquivo.bytes, true);
     auto *dados = new QMimeData;
     dados->setUrls({QUrl::fromLocalFile(caminho)});
     dados->setText(caminho);

@@ -42,6 +42,10 @@ struct ArquivoParaCompartilhar {
 // another program. On the desktop, handing on means leaving the file in the
 // application's sharing folder and putting it on the clipboard (as the file
 // and as its path), so it can be pasted into a chat, a mail or a folder.
+// Receipts carry names, documents, keys and phones: the folder is the
+// user's alone (0700) and its files too (0600). They stay only as long as a
+// paste may still want them: until the next hand-over, or until the program
+// ends while the clipboard no longer names them.
 //
 // An entry of the state container, so tests put a recorder in its place.
 class ArquivoPlataforma {
@@ -63,16 +67,22 @@ public:
 
     // Writes the bytes to the path at once (through a temporary file, so a
     // failed write leaves no half file); raises a UserFacingException on failure.
-    static void gravar(const QString &caminho, const QByteArray &bytes);
+    // A private file is readable and writable by its owner only.
+    static void gravar(const QString &caminho, const QByteArray &bytes, bool privado = false);
     // The chosen path with an allowed extension: the first one added when the
     // name has none of them.
     static QString comExtensaoPermitida(const QString &caminho, const QStringList &extensoes);
     // The sharing folder in the application's cache folder.
     static QString pastaCompartilhamento();
-    // The sharing folder, created and emptied for a new hand-over (only what
-    // was handed on last is kept there); raises a UserFacingException when it
-    // cannot be created.
+    // The sharing folder, created (or closed) for its owner only and emptied
+    // for a new hand-over (only what was handed on last is kept there); raises
+    // a UserFacingException when it cannot be created. The first call of a run
+    // also arranges the clean-up at exit.
     static QString esvaziarPastaCompartilhamento();
+    // The clean-up at exit: empties the sharing folder unless the clipboard
+    // still names one of its files (a paste, even after the program ends, may
+    // still read it; the next hand-over removes it then).
+    static void esvaziarAoSair();
 };
 
 }  // namespace qv

@@ -40,7 +40,7 @@ QCoro::Task<> LinkOpener::compartilharTexto(QWidget *, TextoComArquivos conteudo
             }
             usados.insert(nome);
             const QString caminho = dir.absoluteFilePath(nome);
-            ArquivoPlataforma::gravar(caminho, arquivo.bytes);
+            ArquivoPlataforma::gravar(caminho, arquivo.bytes, true);
             urls.append(QUrl::fromLocalFile(caminho));
         }
     }

@@ -110,6 +110,7 @@ QCoro::Task<std::optional<QByteArray>> fetchBounded(HttpClient client, QUrl addr
     HttpRequest request;
     request.path = address.toString();
     request.responseType = ResponseType::Bytes;
+    request.maxResponseBytes = limit;
     auto cancel = std::make_shared<CancelToken>();
     auto exceeded = std::make_shared<bool>(false);
     request.cancelToken = cancel;

@@ -28,6 +28,8 @@
 #include "presentation/features/sales/widgets/sales_window_top_bar.h"
 #include "presentation/routing/coletas_router.h"
 #include "presentation/shell/app_shell.h"
+#include "presentation/shell/connection_degraded_overlay.h"
+#include "presentation/widgets/desktop_drawer_menu_button.h"
 #include "presentation/shell/feature_unavailable_page.h"
 #include "services/telemetry/app_error_reporter.h"
 #include "services/update/update_manager.h"
@@ -44,6 +46,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QApplication>
@@ -378,6 +381,47 @@ TEST_F(AppRouterTest, TheServiceHooksReachTheSessionAndTheUpdater) {
     // The hooks go with the router, and never reach a session controller that is gone.
     AppScope::root().invalidate<AppRouter>();
     EXPECT_FALSE(serviceHooks().onUnauthorized);
+}
+
+// A purchase's POST that loses its answer raises the session's check; when the
+// service answers it, nothing is wrong with the connection: no notice covers
+// the window, and the next click through the window reaches its button.
+TEST_F(AppRouterTest, ALostAnswerWhoseCheckFindsTheServiceLeavesTheWindowUsable) {
+    permissionServiceProvider().setFromLogin(true, {}, true, u"master"_s);
+    setSession(session(AuthStatus::authenticated, user(u"master"_s)));
+    backend.on(kGet, u"/api/ping"_s, FakeReply::json(QJsonObject{{"status", "ok"}}));
+    FakeReply dropped;
+    dropped.dropConnection = true;
+    backend.on(u"POST"_s, u"/api/orders"_s, dropped);
+    Router &r = router();
+    r.go(u"/sales?submenu=purchase"_s);
+    settle();
+    auto *shell = dynamic_cast<AppShell *>(r.shell());
+    ASSERT_TRUE(shell);
+
+    SalesLocalDataSource sales;
+    EXPECT_THROW(runTask(sales.client().post(u"/api/orders"_s, HttpBody::json(QJsonObject{{"tipo", "compra"}}))),
+                 ApiFailure);
+    ASSERT_TRUE(waitUntil([&] { return backend.count(kGet, u"/api/ping"_s) > 0; }));
+    settle();
+    EXPECT_FALSE(controller().state().isConnectionDegraded);
+    EXPECT_FALSE(controller().state().isConnectionUnstable);
+    EXPECT_FALSE(shell->connectionOverlay()->isCardShown());
+    EXPECT_FALSE(shell->connectionOverlay()->isBannerShown());
+
+    QAbstractButton *menu = nullptr;
+    for (DesktopDrawerMenuButton *b : shell->findChildren<DesktopDrawerMenuButton *>()) {
+        if (b->isVisible() && b->isEnabled()) {
+            menu = b;
+            break;
+        }
+    }
+    ASSERT_TRUE(menu);
+    QSignalSpy clicked(menu, &QAbstractButton::clicked);
+    const QPoint at = menu->mapTo(pages.get(), menu->rect().center());
+    QTest::mouseClick(pages->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    settle();
+    EXPECT_EQ(clicked.count(), 1);
 }
 
 TEST_F(AppRouterTest, TheAdministrationSectionHostsUsersProfilesAndTheOrganisation) {

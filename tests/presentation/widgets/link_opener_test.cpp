@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <sys/stat.h>
+
 using namespace qv;
 using namespace qv::test;
 using namespace Qt::StringLiterals;
@@ -100,4 +104,76 @@ TEST(LinkOpenerTest, TextAloneGoesToTheClipboardWithoutFiles) {
     EXPECT_FALSE(clip->hasUrls());
     // An address that does not read is refused without reaching the system.
     EXPECT_FALSE(opener.abrirUrl(QUrl()));
+}
+
+namespace {
+
+// The permission bits as stat reports them.
+unsigned modeOf(const QString &path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 0777) : 0xFFFF;
+}
+
+}  // namespace
+
+// Receipts hold names, documents, keys and phones: whichever way they are
+// handed on, the folder is the user's alone and so is every file in it, even
+// when an earlier version left the folder open to others.
+TEST(LinkOpenerTest, SharedFilesAndTheirFolderAreTheOwnersAlone) {
+    const QString folder = ArquivoPlataforma::pastaCompartilhamento();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                  QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                                  QFile::ExeOther));
+    ASSERT_EQ(modeOf(folder), 0755u);
+
+    struct Route {
+        const char *name;
+        std::function<QStringList()> share;
+    };
+    const Route routes[] = {
+        {"a text with files",
+         [] {
+             LinkOpener opener;
+             runTask(opener.compartilharTexto(
+                 nullptr, TextoComArquivos{.texto = u"Pedido 11"_s,
+                                           .assunto = {},
+                                           .arquivos = {file(u"cupom.pdf"_s, "%PDF"), file(u"foto.png"_s, "png")}}));
+             QStringList paths;
+             for (const QUrl &url : QApplication::clipboard()->mimeData()->urls()) {
+                 paths.append(url.toLocalFile());
+             }
+             return paths;
+         }},
+        {"one file",
+         [] {
+             ArquivoPlataforma platform;
+             return QStringList{runTask(platform.compartilharArquivo(nullptr, file(u"cupom_12.png"_s, "png")))};
+         }},
+    };
+    for (const Route &route : routes) {
+        SCOPED_TRACE(route.name);
+        const QStringList paths = route.share();
+        ASSERT_FALSE(paths.isEmpty());
+        EXPECT_EQ(modeOf(folder), 0700u);
+        for (const QString &path : paths) {
+            EXPECT_EQ(modeOf(path), 0600u) << path.toStdString();
+        }
+    }
+}
+
+// At exit the folder is emptied, but never while the clipboard still names one
+// of its files: a paste may still come and read it.
+TEST(LinkOpenerTest, TheSharingFolderIsEmptiedAtExitOnceNoPasteCanWantIt) {
+    ArquivoPlataforma platform;
+    const QString path = runTask(platform.compartilharArquivo(nullptr, file(u"cupom_13.png"_s, "png")));
+    ASSERT_TRUE(QFileInfo::exists(path));
+
+    ArquivoPlataforma::esvaziarAoSair();
+    EXPECT_TRUE(QFileInfo::exists(path)) << "the clipboard still holds it";
+
+    QApplication::clipboard()->setText(u"outra coisa"_s);
+    ArquivoPlataforma::esvaziarAoSair();
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(QDir(ArquivoPlataforma::pastaCompartilhamento()).isEmpty());
 }

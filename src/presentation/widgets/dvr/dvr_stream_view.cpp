@@ -3,6 +3,7 @@
 #include "core/async/guarded.h"
 #include "core/async/spawn.h"
 #include "core/clock/clock.h"
+#include "presentation/widgets/dvr/dvr_mpv_library.h"
 #include "presentation/widgets/dvr/dvr_relogio_overlay.h"
 #include "presentation/widgets/dvr/dvr_video_player.h"
 #include "services/dvr/dvr_stream_snapshot_registry.h"
@@ -199,6 +200,11 @@ QCoro::Task<> DvrStreamView::iniciarStream() {
     }
     if (senha.trimmed().isEmpty()) {
         falhar(kSemSenha);
+        co_return;
+    }
+    // A machine without the player library runs everything but this view.
+    if (!MpvLibrary::api()) {
+        falhar(MpvLibrary::kIndisponivel);
         co_return;
     }
     const QString url =

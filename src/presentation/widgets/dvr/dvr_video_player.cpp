@@ -1,5 +1,7 @@
 #include "presentation/widgets/dvr/dvr_video_player.h"
 
+#include "core/logging/logger.h"
+#include "presentation/widgets/dvr/dvr_mpv_library.h"
 #include "presentation/widgets/dvr/dvr_video_surface.h"
 
 #include <QBuffer>
@@ -12,7 +14,6 @@
 
 #include <qcoro/qcorotimer.h>
 
-#include <mpv/client.h>
 
 #include <chrono>
 #include <utility>
@@ -33,7 +34,7 @@ QString nomeOpcaoMpv(const QString &name) {
     return name;
 }
 
-QString mpvErrorText(int code) { return QString::fromUtf8(mpv_error_string(code)); }
+QString mpvErrorText(const MpvApi *api, int code) { return QString::fromUtf8(api->error_string(code)); }
 
 // The "screenshot-raw" answer (a map of w, h, stride, format and data) as JPEG.
 QByteArray jpegDeScreenshot(const mpv_node &node) {
@@ -86,6 +87,7 @@ QByteArray jpegDeScreenshot(const mpv_node &node) {
 }  // namespace
 
 struct DvrVideoPlayer::Impl {
+    const MpvApi *api = nullptr;
     mpv_handle *mpv = nullptr;
     QPointer<QWidget> surfaceWidget;
     DvrVideoSurface *surface = nullptr;
@@ -96,30 +98,36 @@ struct DvrVideoPlayer::Impl {
 
 DvrVideoPlayer::DvrVideoPlayer(const QString &titulo, QObject *parent)
     : QObject(parent), m_impl(std::make_unique<Impl>()) {
-    mpv_handle *mpv = mpv_create();
+    QString why;
+    m_impl->api = MpvLibrary::api(&why);
+    if (!m_impl->api) {
+        Logger(QStringLiteral("DvrVideoPlayer")).warning(QStringLiteral("libmpv could not be loaded: ") + why);
+        throw DvrVideoPlayerError(MpvLibrary::kIndisponivel.toStdString());
+    }
+    mpv_handle *mpv = m_impl->api->create();
     if (!mpv) {
         throw DvrVideoPlayerError("o reprodutor de video nao pode ser criado");
     }
     m_impl->mpv = mpv;
     // The video goes to our surface only, never to a window of libmpv's own;
     // no keyboard, no on-screen controls, no configuration files of the user.
-    mpv_set_option_string(mpv, "vo", "libmpv");
-    mpv_set_option_string(mpv, "config", "no");
-    mpv_set_option_string(mpv, "input-default-bindings", "no");
-    mpv_set_option_string(mpv, "input-vo-keyboard", "no");
-    mpv_set_option_string(mpv, "osc", "no");
-    mpv_set_option_string(mpv, "terminal", "no");
-    mpv_set_option_string(mpv, "idle", "yes");
-    mpv_set_option_string(mpv, "title", titulo.toUtf8().constData());
-    const int status = mpv_initialize(mpv);
+    m_impl->api->set_option_string(mpv, "vo", "libmpv");
+    m_impl->api->set_option_string(mpv, "config", "no");
+    m_impl->api->set_option_string(mpv, "input-default-bindings", "no");
+    m_impl->api->set_option_string(mpv, "input-vo-keyboard", "no");
+    m_impl->api->set_option_string(mpv, "osc", "no");
+    m_impl->api->set_option_string(mpv, "terminal", "no");
+    m_impl->api->set_option_string(mpv, "idle", "yes");
+    m_impl->api->set_option_string(mpv, "title", titulo.toUtf8().constData());
+    const int status = m_impl->api->initialize(mpv);
     if (status < 0) {
-        mpv_terminate_destroy(mpv);
+        m_impl->api->terminate_destroy(mpv);
         m_impl->mpv = nullptr;
-        throw DvrVideoPlayerError(mpvErrorText(status).toStdString());
+        throw DvrVideoPlayerError(mpvErrorText(m_impl->api, status).toStdString());
     }
-    mpv_request_log_messages(mpv, "error");
-    mpv_observe_property(mpv, kPauseObserver, "pause", MPV_FORMAT_FLAG);
-    mpv_set_wakeup_callback(
+    m_impl->api->request_log_messages(mpv, "error");
+    m_impl->api->observe_property(mpv, kPauseObserver, "pause", MPV_FORMAT_FLAG);
+    m_impl->api->set_wakeup_callback(
         mpv,
         [](void *context) {
             auto *self = static_cast<DvrVideoPlayer *>(context);
@@ -143,11 +151,11 @@ void DvrVideoPlayer::dispose() {
         m_impl->surface->liberarRenderizacao();
     }
     m_impl->surface = nullptr;
-    mpv_set_wakeup_callback(mpv, nullptr, nullptr);
+    m_impl->api->set_wakeup_callback(mpv, nullptr, nullptr);
     m_impl->mpv = nullptr;
     // Stopping waits for libmpv's threads (a connection being opened among
     // them): off the event loop, so closing a view never freezes the window.
-    QThreadPool::globalInstance()->start([mpv] { mpv_terminate_destroy(mpv); });
+    QThreadPool::globalInstance()->start([mpv, destroy = m_impl->api->terminate_destroy] { destroy(mpv); });
     setPlaying(false);
 }
 
@@ -167,9 +175,9 @@ void DvrVideoPlayer::setPropertyText(const QString &name, const QString &value) 
     }
     int status = MPV_ERROR_PROPERTY_NOT_FOUND;
     for (const auto &[key, text] : tentativas) {
-        status = mpv_set_property_string(m_impl->mpv, key.constData(), text.constData());
+        status = m_impl->api->set_property_string(m_impl->mpv, key.constData(), text.constData());
         if (status < 0) {
-            status = mpv_set_option_string(m_impl->mpv, key.constData(), text.constData());
+            status = m_impl->api->set_option_string(m_impl->mpv, key.constData(), text.constData());
         }
         if (status >= 0) {
             break;
@@ -177,7 +185,7 @@ void DvrVideoPlayer::setPropertyText(const QString &name, const QString &value) 
     }
     if (status < 0) {
         throw DvrVideoPlayerError(
-            QStringLiteral("%1: %2").arg(name, mpvErrorText(status)).toStdString());
+            QStringLiteral("%1: %2").arg(name, mpvErrorText(m_impl->api, status)).toStdString());
     }
 }
 
@@ -185,12 +193,12 @@ std::optional<QString> DvrVideoPlayer::propertyText(const QString &name) const {
     if (!m_impl->mpv) {
         return std::nullopt;
     }
-    char *text = mpv_get_property_string(m_impl->mpv, name.toUtf8().constData());
+    char *text = m_impl->api->get_property_string(m_impl->mpv, name.toUtf8().constData());
     if (!text) {
         return std::nullopt;
     }
     QString value = QString::fromUtf8(text);
-    mpv_free(text);
+    m_impl->api->free(text);
     return value;
 }
 
@@ -203,18 +211,18 @@ void DvrVideoPlayer::open(const QString &url, const QMap<QString, QString> &extr
     for (auto it = extras.constBegin(); it != extras.constEnd(); ++it) {
         const QByteArray key = nomeOpcaoMpv(it.key()).toUtf8();
         const QByteArray value = it.value().toUtf8();
-        if (mpv_set_property_string(m_impl->mpv, key.constData(), value.constData()) < 0) {
-            mpv_set_option_string(m_impl->mpv, key.constData(), value.constData());
+        if (m_impl->api->set_property_string(m_impl->mpv, key.constData(), value.constData()) < 0) {
+            m_impl->api->set_option_string(m_impl->mpv, key.constData(), value.constData());
         }
     }
     const QByteArray address = url.toUtf8();
     const char *args[] = {"loadfile", address.constData(), "replace", nullptr};
-    const int status = mpv_command(m_impl->mpv, args);
+    const int status = m_impl->api->command(m_impl->mpv, args);
     if (status < 0) {
-        throw DvrVideoPlayerError(mpvErrorText(status).toStdString());
+        throw DvrVideoPlayerError(mpvErrorText(m_impl->api, status).toStdString());
     }
     m_impl->started = false;
-    mpv_set_property_string(m_impl->mpv, "pause", "no");
+    m_impl->api->set_property_string(m_impl->mpv, "pause", "no");
 }
 
 void DvrVideoPlayer::setRepetirEntrada(bool repetir) {
@@ -229,7 +237,7 @@ int DvrVideoPlayer::videoWidth() const {
         return 0;
     }
     int64_t value = 0;
-    if (mpv_get_property(m_impl->mpv, "video-params/w", MPV_FORMAT_INT64, &value) < 0) {
+    if (m_impl->api->get_property(m_impl->mpv, "video-params/w", MPV_FORMAT_INT64, &value) < 0) {
         return 0;
     }
     return static_cast<int>(value);
@@ -240,7 +248,7 @@ int DvrVideoPlayer::videoHeight() const {
         return 0;
     }
     int64_t value = 0;
-    if (mpv_get_property(m_impl->mpv, "video-params/h", MPV_FORMAT_INT64, &value) < 0) {
+    if (m_impl->api->get_property(m_impl->mpv, "video-params/h", MPV_FORMAT_INT64, &value) < 0) {
         return 0;
     }
     return static_cast<int>(value);
@@ -254,7 +262,7 @@ QCoro::Task<std::optional<QByteArray>> DvrVideoPlayer::screenshotJpeg() {
     // this thread; a blocking command would wait for itself.
     const quint64 id = m_impl->nextReply++;
     const char *args[] = {"screenshot-raw", "video", nullptr};
-    if (mpv_command_async(m_impl->mpv, id, args) < 0) {
+    if (m_impl->api->command_async(m_impl->mpv, id, args) < 0) {
         co_return std::nullopt;
     }
     struct Reply {
@@ -293,7 +301,7 @@ QWidget *DvrVideoPlayer::createVideoSurface(QWidget *parent, bool preferirOpenGl
     if (!m_impl->mpv) {
         throw DvrVideoPlayerError("o reprodutor de video foi encerrado");
     }
-    auto [widget, surface] = DvrVideoSurface::criar(m_impl->mpv, parent, preferirOpenGl);
+    auto [widget, surface] = DvrVideoSurface::criar(*m_impl->api, m_impl->mpv, parent, preferirOpenGl);
     m_impl->surfaceWidget = widget;
     m_impl->surface = surface;
     return widget;
@@ -310,7 +318,7 @@ void DvrVideoPlayer::setPlaying(bool playing) {
 void DvrVideoPlayer::drainEvents() {
     const QPointer<DvrVideoPlayer> alive(this);
     while (alive && m_impl->mpv) {
-        mpv_event *event = mpv_wait_event(m_impl->mpv, 0);
+        mpv_event *event = m_impl->api->wait_event(m_impl->mpv, 0);
         if (!event || event->event_id == MPV_EVENT_NONE) {
             return;
         }
@@ -341,7 +349,7 @@ void DvrVideoPlayer::drainEvents() {
             setPlaying(false);
             const auto *end = static_cast<const mpv_event_end_file *>(event->data);
             if (alive && end && end->reason == MPV_END_FILE_REASON_ERROR) {
-                Q_EMIT errorMessage(QStringLiteral("Falha na reprodução: %1").arg(mpvErrorText(end->error)));
+                Q_EMIT errorMessage(QStringLiteral("Falha na reprodução: %1").arg(mpvErrorText(m_impl->api, end->error)));
             }
             break;
         }

@@ -1,5 +1,6 @@
 #include "presentation/widgets/dvr/dvr_video_surface.h"
 
+#include "presentation/widgets/dvr/dvr_mpv_library.h"
 #include "presentation/widgets/dvr/dvr_video_player.h"
 
 #include <QGuiApplication>
@@ -12,8 +13,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <mpv/client.h>
-#include <mpv/render.h>
 #include <mpv/render_gl.h>
 
 namespace qv {
@@ -28,16 +27,16 @@ constexpr QSize kTamanhoSemLayout{640, 360};
 // player never waits for a renderer that does not come.
 class SoftwareVideoSurface : public QWidget, public DvrVideoSurface {
 public:
-    SoftwareVideoSurface(mpv_handle *mpv, QWidget *parent) : QWidget(parent) {
+    SoftwareVideoSurface(const MpvApi &api, mpv_handle *mpv, QWidget *parent) : QWidget(parent), m_api(api) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         char apiType[] = MPV_RENDER_API_TYPE_SW;
         mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, apiType}, {MPV_RENDER_PARAM_INVALID, nullptr}};
-        const int status = mpv_render_context_create(&m_render, mpv, params);
+        const int status = m_api.render_context_create(&m_render, mpv, params);
         if (status < 0) {
             m_render = nullptr;
-            throw DvrVideoPlayerError(mpv_error_string(status));
+            throw DvrVideoPlayerError(m_api.error_string(status));
         }
-        mpv_render_context_set_update_callback(
+        m_api.render_context_set_update_callback(
             m_render,
             [](void *context) {
                 auto *self = static_cast<SoftwareVideoSurface *>(context);
@@ -50,8 +49,8 @@ public:
 
     void liberarRenderizacao() override {
         if (m_render) {
-            mpv_render_context_set_update_callback(m_render, nullptr, nullptr);
-            mpv_render_context_free(m_render);
+            m_api.render_context_set_update_callback(m_render, nullptr, nullptr);
+            m_api.render_context_free(m_render);
             m_render = nullptr;
         }
     }
@@ -70,7 +69,7 @@ private:
         if (!m_render) {
             return;
         }
-        const uint64_t flags = mpv_render_context_update(m_render);
+        const uint64_t flags = m_api.render_context_update(m_render);
         if (flags & MPV_RENDER_UPDATE_FRAME) {
             desenharQuadro();
         }
@@ -92,10 +91,11 @@ private:
                                      {MPV_RENDER_PARAM_SW_STRIDE, &stride},
                                      {MPV_RENDER_PARAM_SW_POINTER, m_frame.bits()},
                                      {MPV_RENDER_PARAM_INVALID, nullptr}};
-        mpv_render_context_render(m_render, params);
+        m_api.render_context_render(m_render, params);
         update();
     }
 
+    const MpvApi &m_api;
     mpv_render_context *m_render = nullptr;
     QImage m_frame;
 };
@@ -112,7 +112,8 @@ void *procAddress(void *, const char *name) {
 // renderer is made with the widget's context, when that first exists.
 class OpenGlVideoSurface : public QOpenGLWidget, public DvrVideoSurface {
 public:
-    OpenGlVideoSurface(mpv_handle *mpv, QWidget *parent) : QOpenGLWidget(parent), m_mpv(mpv) {}
+    OpenGlVideoSurface(const MpvApi &api, mpv_handle *mpv, QWidget *parent)
+        : QOpenGLWidget(parent), m_api(api), m_mpv(mpv) {}
 
     ~OpenGlVideoSurface() override { liberarRenderizacao(); }
 
@@ -122,8 +123,8 @@ public:
             return;
         }
         makeCurrent();
-        mpv_render_context_set_update_callback(m_render, nullptr, nullptr);
-        mpv_render_context_free(m_render);
+        m_api.render_context_set_update_callback(m_render, nullptr, nullptr);
+        m_api.render_context_free(m_render);
         m_render = nullptr;
         doneCurrent();
     }
@@ -138,11 +139,11 @@ protected:
         mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, apiType},
                                      {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &glParams},
                                      {MPV_RENDER_PARAM_INVALID, nullptr}};
-        if (mpv_render_context_create(&m_render, m_mpv, params) < 0) {
+        if (m_api.render_context_create(&m_render, m_mpv, params) < 0) {
             m_render = nullptr;
             return;
         }
-        mpv_render_context_set_update_callback(
+        m_api.render_context_set_update_callback(
             m_render,
             [](void *context) {
                 auto *self = static_cast<OpenGlVideoSurface *>(context);
@@ -162,7 +163,7 @@ protected:
         mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
                                      {MPV_RENDER_PARAM_FLIP_Y, &flipY},
                                      {MPV_RENDER_PARAM_INVALID, nullptr}};
-        mpv_render_context_render(m_render, params);
+        m_api.render_context_render(m_render, params);
     }
 
 private:
@@ -171,13 +172,14 @@ private:
             return;
         }
         makeCurrent();
-        const uint64_t flags = mpv_render_context_update(m_render);
+        const uint64_t flags = m_api.render_context_update(m_render);
         doneCurrent();
         if (flags & MPV_RENDER_UPDATE_FRAME) {
             update();
         }
     }
 
+    const MpvApi &m_api;
     mpv_handle *m_mpv = nullptr;
     mpv_render_context *m_render = nullptr;
 };
@@ -207,13 +209,13 @@ bool DvrVideoSurface::openGlDisponivel() {
     return disponivel;
 }
 
-std::pair<QWidget *, DvrVideoSurface *> DvrVideoSurface::criar(mpv_handle *mpv, QWidget *parent,
+std::pair<QWidget *, DvrVideoSurface *> DvrVideoSurface::criar(const MpvApi &api, mpv_handle *mpv, QWidget *parent,
                                                                bool preferirOpenGl) {
     if (preferirOpenGl && openGlDisponivel()) {
-        auto *surface = new OpenGlVideoSurface(mpv, parent);
+        auto *surface = new OpenGlVideoSurface(api, mpv, parent);
         return {surface, surface};
     }
-    auto *surface = new SoftwareVideoSurface(mpv, parent);
+    auto *surface = new SoftwareVideoSurface(api, mpv, parent);
     return {surface, surface};
 }
 

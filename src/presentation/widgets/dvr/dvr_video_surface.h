@@ -7,6 +7,8 @@ struct mpv_handle;
 
 namespace qv {
 
+struct MpvApi;
+
 // The drawing side of a DvrVideoPlayer (internal to the player layer): a
 // widget that owns libmpv's renderer for one player.
 class DvrVideoSurface {
@@ -20,7 +22,8 @@ public:
     // when the window system gives an OpenGL context and preferirOpenGl is
     // set, else its software renderer into an image. Throws
     // DvrVideoPlayerError when libmpv refuses the renderer.
-    static std::pair<QWidget *, DvrVideoSurface *> criar(mpv_handle *mpv, QWidget *parent, bool preferirOpenGl);
+    static std::pair<QWidget *, DvrVideoSurface *> criar(const MpvApi &api, mpv_handle *mpv, QWidget *parent,
+                                                         bool preferirOpenGl);
     // Whether an OpenGL context can be made here (checked once per run).
     static bool openGlDisponivel();
 };

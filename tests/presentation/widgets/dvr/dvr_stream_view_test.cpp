@@ -1,6 +1,7 @@
 #include "presentation/widgets/dvr/dvr_stream_view.h"
 
 #include "core/clock/clock.h"
+#include "presentation/widgets/dvr/dvr_mpv_library.h"
 #include "presentation/widgets/dvr/dvr_video_player.h"
 #include "services/dvr/dvr_stream_snapshot_registry.h"
 #include "support/async_helpers.h"
@@ -156,6 +157,26 @@ TEST_F(DvrStreamViewTest, AMissingAddressOrPasswordIsShownWithoutAPlayer) {
         EXPECT_EQ(view->player(), nullptr);
         EXPECT_TRUE(test::findLabel(view.get(), caso.erro)->isVisible());
         EXPECT_TRUE(test::findButton(view.get(), DvrStreamView::kTentarNovamente)->isVisible());
+    }
+}
+
+// A machine without libmpv runs everything but the live view, which says so;
+// the player refuses to start with the same words.
+TEST_F(DvrStreamViewTest, WithoutThePlayerLibraryTheViewSaysSo) {
+    MpvLibrary::setMissingForTests(true);
+    struct Restore {
+        ~Restore() { MpvLibrary::setMissingForTests(false); }
+    } restore;
+    auto view = mostrar(parametros(QStringLiteral("127.0.0.47"), 1));
+    ASSERT_TRUE(test::waitUntil([&] { return view->erro().has_value(); }, 3s));
+    EXPECT_EQ(*view->erro(), MpvLibrary::kIndisponivel);
+    EXPECT_EQ(view->player(), nullptr);
+    EXPECT_TRUE(test::findLabel(view.get(), MpvLibrary::kIndisponivel)->isVisible());
+    try {
+        DvrVideoPlayer player(DvrStreamView::kTituloPlayer);
+        ADD_FAILURE() << "a player started without libmpv";
+    } catch (const DvrVideoPlayerError &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), MpvLibrary::kIndisponivel);
     }
 }
 

@@ -339,6 +339,12 @@ QCoro::Task<> AuthController::connectionLost() {
     if (!diagnosis) {
         co_return;
     }
+    // The service answers again by the time it is checked: a lost request,
+    // not a lost connection. Nothing to tell, and nothing to block.
+    if (diagnosis->kind() == ConnectivityKind::ok) {
+        connectionRecovered();
+        co_return;
+    }
     publish({.isConnectionDegraded = true,
              .isConnectionUnstable = false,
              .connectionMessage = diagnosis->message(),

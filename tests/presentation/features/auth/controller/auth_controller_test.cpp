@@ -542,6 +542,13 @@ TEST_F(AuthControllerTest, ConnectionFlagsFollowTheHooks) {
     setApiBaseUrlOverride(service.baseUrl());
     EXPECT_TRUE(runTask(auth.retryConnection()));
     EXPECT_EQ(auth.state(), AuthState{}.copyWith({.status = AuthStatus::unauthenticated}));
+
+    // A lost request whose check finds the service answering is no lost
+    // connection: the state goes back to normal, not to degraded with the
+    // texts of a connection that works.
+    runTask(auth.connectionUnstable());
+    runTask(auth.connectionLost());
+    EXPECT_EQ(auth.state(), AuthState{}.copyWith({.status = AuthStatus::unauthenticated}));
 }
 
 TEST(AuthStateTest, CopyWithReplacesKeepsAndClears) {
