@@ -574,6 +574,26 @@ TEST_F(AppRouterTest, LeavingEditedCompanyDataThroughTheDrawerAsksFirst) {
     ASSERT_NO_FATAL_FAILURE(leaveThroughTheDrawer());
     EXPECT_TRUE(waitUntil(atOperations));
     EXPECT_TRUE(visibleRoutes().isEmpty());
+
+    // Logging out is a way out too.
+    r.go(u"/sales/settings"_s);
+    ASSERT_TRUE(waitUntil([&] {
+        screen = r.currentPage()->findChild<CompanyProfileSettingsScreen *>();
+        return screen && !screen->isLoading();
+    }));
+    tradeName = screen->field(CompanyProfileSettingsScreen::tradeName)->lineEdit();
+    clickThroughWindow(tradeName);
+    typeThroughWindow(pages.get(), u"Outra"_s);
+    auto *bar = r.currentPage()->findChild<SalesWindowTopBar *>();
+    ASSERT_TRUE(bar);
+    clickThroughWindow(bar->findChild<QWidget *>(u"topBarLogout"_s));
+    question = waitForRoute(u"Alterações não salvas"_s);
+    ASSERT_TRUE(question);
+    clickThroughWindow(findButton(question, u"Continuar editando"_s));
+    settle();
+    EXPECT_TRUE(controller().state().isAuthenticated());
+    EXPECT_EQ(r.currentLocation(), u"/sales/settings"_s);
+    EXPECT_EQ(tradeName->text(), u"Outra"_s);
 }
 
 TEST_F(AppRouterTest, TheDrawersSettingsEntryHostsTheOperationsScaleSettingsBesideTheScales) {
