@@ -287,9 +287,11 @@ TEST_F(PurchaseQuickCreationTest, TheFormOpensWithTheKeyboardInItsFirstFieldSoNo
         // window that had the keyboard at the tap, before any other window
         // could take it.
         const QPointer<QWidget> typingInto = choice;
+        // The tap replaces the cards by the form: nothing of them is touched after it.
         for (auto *card : choice->findChildren<PaymentTipoCadastroCard *>()) {
             if (card->title() == c.kind) {
                 clickThroughWindow(card);
+                break;
             }
         }
         typeThroughWindow(typingInto, c.typed);
