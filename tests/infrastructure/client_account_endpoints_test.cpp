@@ -267,18 +267,22 @@ TEST_F(ClientAccountEndpointsTest, AnswersTheirEdgeValues) {
     // The blank key's timeline is the empty one.
     EXPECT_EQ(runTask(ds.fetchCreditoEventosTimeline(" ")), CreditoEventosTimeline{});
 
-    // The profile's diagnostic lines.
+    // The profile's diagnostic lines: the status, never the client's key (a document).
+    const QString document = QStringLiteral("52998224725");
+    const QString path = QStringLiteral("/api/clients/52998224725/credito/perfil");
     printed.clear();
-    service.on("GET", "/api/clients/7/credito/perfil", FakeReply::json(QJsonArray{}, 200));
-    EXPECT_EQ(runTask(ds.fetchCreditoPerfilCliente("7")), std::nullopt);
-    EXPECT_TRUE(printed.contains("SalesLocalDataSource: fetchCreditoPerfilCliente status=200 key=7"))
+    service.on("GET", path, FakeReply::json(QJsonArray{}, 200));
+    EXPECT_EQ(runTask(ds.fetchCreditoPerfilCliente(document)), std::nullopt);
+    EXPECT_TRUE(printed.contains("SalesLocalDataSource: fetchCreditoPerfilCliente status=200"))
         << printed.join('\n').toStdString();
-    service.on("GET", "/api/clients/7/credito/perfil", FakeReply::json(QJsonObject{}, 404));
+    EXPECT_FALSE(printed.join('\n').contains(document)) << printed.join('\n').toStdString();
+    service.on("GET", path, FakeReply::json(QJsonObject{}, 404));
     printed.clear();
-    EXPECT_EQ(runTask(ds.fetchCreditoPerfilCliente("7")), std::nullopt);
+    EXPECT_EQ(runTask(ds.fetchCreditoPerfilCliente(document)), std::nullopt);
     ASSERT_FALSE(printed.isEmpty());
     EXPECT_TRUE(printed.first().startsWith("SalesLocalDataSource: fetchCreditoPerfilCliente failed: "))
         << printed.join('\n').toStdString();
+    EXPECT_FALSE(printed.join('\n').contains(document)) << printed.join('\n').toStdString();
 }
 
 // A credit entry and a settlement carry the caller's key: the same key on a

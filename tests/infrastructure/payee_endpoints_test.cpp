@@ -310,7 +310,9 @@ TEST_F(PayeeEndpointsTest, EachMemberKeepsItsFailureStyle) {
          account, Ending::thrown(u"Conta já existe"_s)},
         {"account refused with a code", payeeRefusal(422, {{"error", "agencia_invalida"}}), account,
          Ending::thrown(u"agencia_invalida"_s)},
-        {"account refused in plain text", FakeReply::text("erro", 500), account, Ending::none()},
+        // The service failing is no refusal of the account: the failure goes up as it is.
+        {"account failed in plain text", FakeReply::text("erro", 500), account, Ending::failed(500)},
+        {"account failed with a message", serverError, account, Ending::failed(500)},
         {"account's connection lost", dropped, account, Ending::none()},
         {"main account answered 201", created, mainAccount, Ending::none()},
         {"main account refused", serverError, mainAccount, Ending::none()},
@@ -326,7 +328,9 @@ TEST_F(PayeeEndpointsTest, EachMemberKeepsItsFailureStyle) {
          Ending::thrown(u"Erro ao adicionar PIX"_s)},
         {"key change refused in plain text", FakeReply::text("erro", 409), changeKey,
          Ending::thrown(u"Erro ao atualizar PIX"_s)},
-        {"key's connection lost", dropped, addKey, Ending::thrown(u"Erro ao adicionar PIX"_s)},
+        {"key's connection lost", dropped, addKey, Ending::failed(0)},
+        {"key failed with a message", serverError, addKey, Ending::failed(500)},
+        {"key change failed with a message", serverError, changeKey, Ending::failed(500)},
         {"document answered 201", created, document, Ending::answered()},
         {"document answered 204", FakeReply::empty(204), document, Ending::none()},
         {"document refused", serverError, document, Ending::failed(500)},
@@ -606,4 +610,46 @@ print(json.dumps({"multipart": msg.is_multipart(), "parts": parts}))
     EXPECT_EQ(payeeEnding(ds.uploadUsuarioPagamentoDocumento(5, document, u"a.pdf"_s, u"pdf\r\nX-Evil: 1"_s)).kind,
               Ending::thrownMessage);
     EXPECT_EQ(service.requests().size(), before);
+}
+
+TEST_F(PayeeEndpointsTest, TheServicesDuplicateAnswersAreToldApartFromItsFailures) {
+    auto account = [](Sales &s) { return s.addContaToUsuario(5, {.agencia = u"1"_s, .conta = u"2"_s}); };
+    auto addKey = [](Sales &s) { return s.addPixToUsuario(5, {.chavePix = u"k"_s}); };
+    auto changeKey = [](Sales &s) { return s.updatePixOnUsuario(9, {.chavePix = u"k"_s}); };
+    struct Case {
+        const char *name;
+        FakeReply reply;
+        std::function<QCoro::Task<>(Sales &)> call;
+        bool duplicate;
+    };
+    const auto ran = [](auto member) {
+        return [member](Sales &s) -> QCoro::Task<> { co_await member(s); };
+    };
+    const QList<Case> cases = {
+        {"account 409", payeeRefusal(409, {{"message", "Conta já existe"}}), ran(account), true},
+        {"account 409 without a body", FakeReply::text("dup", 409), ran(account), true},
+        {"account 400", payeeRefusal(400, {{"message", "Agência inválida"}}), ran(account), false},
+        {"account 500", payeeRefusal(500, {{"message", "falhou"}}), ran(account), false},
+        {"key on another payee", payeeRefusal(409, {{"error", "chave_pix_vinculada"}}), ran(addKey), true},
+        {"key of another document", payeeRefusal(400, {{"error", "chave_documento_diverge"}}), ran(changeKey), true},
+        {"key already on this payee", payeeRefusal(400, {{"error", "chave_ja_cadastrada_neste_usuario"}}),
+         ran(addKey), true},
+        {"key 409 in plain text", FakeReply::text("dup", 409), ran(addKey), true},
+        {"key 400", payeeRefusal(400, {{"message", "Chave inválida"}}), ran(addKey), false},
+        {"key 500", payeeRefusal(500, {{"message", "Erro ao adicionar PIX"}}), ran(addKey), false},
+        {"key 503 in plain text", FakeReply::text("indisponivel", 503), ran(changeKey), false},
+        {"key without an answer", FakeReply{.dropConnection = true}, ran(addKey), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        answerAll(c.reply);
+        std::exception_ptr failure;
+        try {
+            runTask(c.call(ds));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(isDadosPagamentoJaVinculados(failure), c.duplicate);
+    }
 }

@@ -2,9 +2,11 @@
 
 #include <QDialog>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QWindow>
 
 namespace qv::test {
 namespace {
@@ -129,6 +131,41 @@ void typeText(QWidget *widget, const QString &text) {
 void pressKey(QWidget *widget, int key, Qt::KeyboardModifiers modifiers) {
     if (widget) {
         QTest::keyClick(widget, static_cast<Qt::Key>(key), modifiers);
+    }
+}
+
+void clickThroughWindow(QWidget *widget) {
+    if (!widget || !widget->window()->windowHandle()) {
+        return;
+    }
+    QWidget *top = widget->window();
+    const QPoint at = widget->mapTo(top, widget->rect().center());
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+void typeThroughWindow(QWidget *window, const QString &text) {
+    // The window may close between two keys: the rest go nowhere.
+    const QPointer<QWidget> target(window ? window->window() : nullptr);
+    for (const QChar c : text) {
+        if (!target || !target->windowHandle()) {
+            return;
+        }
+        QTest::keyClick(target->windowHandle(), c.toLatin1());
+    }
+}
+
+void typeAsKeyboard(const QString &text) {
+    for (const QChar c : text) {
+        if (QWindow *focus = QGuiApplication::focusWindow()) {
+            QTest::keyClick(focus, c.toLatin1());
+        }
+    }
+}
+
+void pressKeyThroughWindow(QWidget *window, int key, Qt::KeyboardModifiers modifiers) {
+    QWindow *handle = window ? window->window()->windowHandle() : nullptr;
+    if (handle) {
+        QTest::keyClick(handle, static_cast<Qt::Key>(key), modifiers);
     }
 }
 

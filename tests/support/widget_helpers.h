@@ -30,6 +30,17 @@ void click(QWidget *widget);
 void typeText(QWidget *widget, const QString &text);
 void pressKey(QWidget *widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
+// Input as a person gives it: delivered to the widget's top-level window, so
+// that focus, modality, shortcuts and application-wide filters act. A click
+// lands on the widget's centre (whatever covers that point receives it);
+// keys go to whichever widget of the window has the focus.
+void clickThroughWindow(QWidget *widget);
+void typeThroughWindow(QWidget *window, const QString &text);
+void pressKeyThroughWindow(QWidget *window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Keys as a keyboard sends them: to the application's focus window, whichever
+// it is (nothing happens without one).
+void typeAsKeyboard(const QString &text);
+
 // All visible texts under root joined by newlines (for assertions).
 QString visibleText(QWidget *root);
 

@@ -20,4 +20,21 @@ QString ChavePixVinculadaException::textFor(qint64 usuarioVinculadoId, const QSt
     return message.isEmpty() ? QStringLiteral("Esta chave PIX já pertence a outro cadastro.") : message;
 }
 
+bool isDadosPagamentoJaVinculados(const std::exception_ptr &failure) {
+    if (!failure) {
+        return false;
+    }
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ChavePixVinculadaException &) {
+        return true;
+    } catch (const ChavePixDocumentoDivergeException &) {
+        return true;
+    } catch (const DadosPagamentoJaVinculadosException &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 }  // namespace qv

@@ -1,9 +1,11 @@
 #pragma once
 
-// The typed refusals of a PIX key save on a payee.
+// The typed refusals of a PIX key or bank account save on a payee.
 #include "core/errors/user_facing_exception.h"
 
 #include <QString>
+
+#include <exception>
 
 namespace qv {
 
@@ -34,5 +36,17 @@ class ChavePixDocumentoDivergeException : public UserFacingException {
 public:
     using UserFacingException::UserFacingException;
 };
+
+// The service refuses a PIX key or a bank account as one it already has (its
+// duplicate answer, 409): the message is the service's, else a plain sentence.
+class DadosPagamentoJaVinculadosException : public UserFacingException {
+public:
+    using UserFacingException::UserFacingException;
+};
+
+// Whether a failure is one of the service's answers that the data are already
+// registered (the key on another payee or of another document, a repeated key
+// or account), as opposed to a failure to save them.
+bool isDadosPagamentoJaVinculados(const std::exception_ptr &failure);
 
 }  // namespace qv

@@ -292,8 +292,9 @@ QCoro::Task<std::optional<CreditoPerfilCliente>> readCreditProfile(HttpClient cl
     }
     const auto body = objectAnswer(outcome, {200});
     if (!body) {
+        // The key is a client's document or code: the status alone is logged.
         debugPrint(QStringLiteral("SalesLocalDataSource: fetchCreditoPerfilCliente status=") +
-                   QString::number(outcome.status()) + QStringLiteral(" key=") + key);
+                   QString::number(outcome.status()));
         co_return std::nullopt;
     }
     co_return CreditoPerfilCliente::fromJson(*body);

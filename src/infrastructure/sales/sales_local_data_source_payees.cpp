@@ -95,8 +95,11 @@ OrderedJsonFields chavePixBody(const Sales::ChavePixInput &chave) {
 // Always throws what a refused PIX key save means: the key held by another
 // payee, a key of another document, or the service's message (else the
 // operation's fallback).
-[[noreturn]] void throwPixChaveSaveError(const QJsonValue &body, const QString &fallback) {
+[[noreturn]] void throwPixChaveSaveError(int status, const QJsonValue &body, const QString &fallback) {
     if (!body.isObject()) {
+        if (status == 409) {
+            throw DadosPagamentoJaVinculadosException(fallback);
+        }
         throw UserFacingException(fallback);
     }
     const QJsonObject refusal = body.toObject();
@@ -115,16 +118,23 @@ OrderedJsonFields chavePixBody(const Sales::ChavePixInput &chave) {
         throw ChavePixDocumentoDivergeException(payeeFirstText(refusal, {"message"}).value_or(
             QStringLiteral("O documento da chave PIX deve ser igual ao do cadastro.")));
     }
-    throw UserFacingException(payeeFirstText(refusal, {"message", "error"}).value_or(fallback));
+    const QString message = payeeFirstText(refusal, {"message", "error"}).value_or(fallback);
+    if (status == 409 || error == QLatin1String("chave_ja_cadastrada_neste_usuario")) {
+        throw DadosPagamentoJaVinculadosException(message);
+    }
+    throw UserFacingException(message);
 }
 
-// Sends a PIX key save; a refused one goes through the key refusal mapping,
-// any other error propagates.
+// Sends a PIX key save; a key the service refused (a 4xx answer) goes through
+// the key refusal mapping, any other error (the service failing, no answer)
+// propagates as it is.
 QCoro::Task<Outcome> sendPixChave(HttpClient client, HttpRequest request, QString fallback) {
     Outcome outcome = co_await send(std::move(client), std::move(request));
     if (outcome.error) {
-        if (const auto failure = httpFailureOf(outcome.error)) {
-            throwPixChaveSaveError(failure->response ? failure->response->data : QJsonValue(), fallback);
+        const auto failure = httpFailureOf(outcome.error);
+        if (failure && failure->statusCode() >= 400 && failure->statusCode() < 500) {
+            throwPixChaveSaveError(failure->statusCode(), failure->response ? failure->response->data : QJsonValue(),
+                                   fallback);
         }
         std::rethrow_exception(outcome.error);
     }
@@ -321,11 +331,18 @@ struct SalesLocalDataSource::PayeeCalls {
             if (!failure) {
                 std::rethrow_exception(outcome.error);
             }
+            if (failure->statusCode() == 409) {
+                const auto refusal = errorBodyOf(outcome.error);
+                throw DadosPagamentoJaVinculadosException(
+                    (refusal ? payeeFirstText(*refusal, {"message", "error"}) : std::nullopt)
+                        .value_or(QStringLiteral("Conta bancária duplicada")));
+            }
+            if (failure->statusCode() >= 500) {
+                std::rethrow_exception(outcome.error);  // the service failed: not a refusal of the account
+            }
             if (const auto refusal = errorBodyOf(outcome.error)) {
-                throw UserFacingException(payeeFirstText(*refusal, {"message", "error"})
-                                              .value_or(failure->statusCode() == 409
-                                                            ? QStringLiteral("Conta bancária duplicada")
-                                                            : QStringLiteral("Erro ao adicionar conta")));
+                throw UserFacingException(
+                    payeeFirstText(*refusal, {"message", "error"}).value_or(QStringLiteral("Erro ao adicionar conta")));
             }
             logQuietFailure("addContaToUsuario", outcome);
             co_return std::nullopt;

@@ -3,7 +3,9 @@
 #include "core/http/http_request.h"
 #include "core/logging/logger.h"
 #include "presentation/routing/full_page_route.h"
+#include "core/async/spawn.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
+#include "presentation/widgets/dialog/quarv_unsaved_changes.h"
 #include "presentation/widgets/dialog/route_end_watcher.h"
 
 #include <QDialog>
@@ -157,7 +159,53 @@ std::optional<QString> Router::resolve(const QString &location, RouteMatch *reso
     return std::nullopt;
 }
 
-void Router::go(const QString &location) { show(location, true); }
+void Router::go(const QString &location) {
+    if (m_askingToLeave) {
+        return;
+    }
+    const QList<QWidget *> leaving = pagesLeftBy(true);
+    if (QuarvUnsavedPopScope::holdsChangesUnder(leaving)) {
+        spawn(leaveEditedPagesThen(leaving, [this, location] { show(location, true); }));
+        return;
+    }
+    show(location, true);
+}
+
+QList<QWidget *> Router::pagesLeftBy(bool replace) const {
+    QList<QWidget *> pages;
+    if (replace) {
+        for (const Entry &entry : m_entries) {
+            if (entry.page) {
+                pages.append(entry.page.data());
+            }
+        }
+    } else if (!m_entries.empty() && m_entries.back().page) {
+        pages.append(m_entries.back().page.data());
+    }
+    return pages;
+}
+
+QCoro::Task<> Router::leaveEditedPagesThen(QList<QWidget *> pages, std::function<void()> navigate) {
+    QPointer<Router> self(this);
+    m_askingToLeave = true;
+    QList<QPointer<QWidget>> held;
+    for (QWidget *page : pages) {
+        held.append(page);
+    }
+    bool approved = false;
+    try {
+        approved = co_await QuarvUnsavedPopScope::confirmLeavingUnder(std::move(held));
+    } catch (...) {
+        approved = false;
+    }
+    if (!self) {
+        co_return;
+    }
+    self->m_askingToLeave = false;
+    if (approved) {
+        navigate();
+    }
+}
 
 void Router::push(const QString &location) { show(location, false); }
 
@@ -190,7 +238,16 @@ void Router::show(const QString &location, bool replace) {
 }
 
 void Router::pop() {
-    if (!canPop()) {
+    if (!canPop() || m_askingToLeave) {
+        return;
+    }
+    const QList<QWidget *> leaving = pagesLeftBy(false);
+    if (QuarvUnsavedPopScope::holdsChangesUnder(leaving)) {
+        spawn(leaveEditedPagesThen(leaving, [this] {
+            if (canPop()) {
+                pop();
+            }
+        }));
         return;
     }
     if (FullPageRoute *route = m_entries.back().fullPage) {
@@ -365,7 +422,8 @@ void Router::refresh() {
     const RouteDefinition *route = nullptr;
     const auto target = resolve(here, &m, &route);
     if (target && *target != here) {
-        go(*target);
+        // The session moved (a logout, an expired login): no question can hold it back.
+        show(*target, true);
     }
 }
 

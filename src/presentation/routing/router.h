@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -69,9 +70,15 @@ public:
     // Shows pages in this stack (the main window's page area).
     void attach(QStackedWidget *stack);
 
+    // go() and pop() take pages away: when one of them holds unsaved edits
+    // (a QuarvUnsavedPopScope with changes), its question comes first and the
+    // navigation happens only once it let go. A navigation asked while a
+    // question is open is dropped.
     void go(const QString &location);
     void push(const QString &location);
     void pop();
+    // Whether a question about unsaved edits holds a navigation back.
+    bool isAskingToLeave() const { return m_askingToLeave; }
     bool canPop() const;
     // Pushes a full page (taken over) on the stack, over the current location,
     // which stays the same. Completes with the value the page was popped with
@@ -116,6 +123,9 @@ private:
     };
     std::optional<QString> resolve(const QString &location, RouteMatch *resolved, const RouteDefinition **route) const;
     void show(const QString &location, bool replace);
+    QList<QWidget *> pagesLeftBy(bool replace) const;
+    // Asks the pages' guards, then runs the navigation when they let go.
+    QCoro::Task<> leaveEditedPagesThen(QList<QWidget *> pages, std::function<void()> navigate);
     void present();
     void removeFullPage(FullPageRoute *route);
 
@@ -126,6 +136,7 @@ private:
     ShellHost *m_shell = nullptr;
     QPointer<QStackedWidget> m_stack;
     std::vector<Entry> m_entries;
+    bool m_askingToLeave = false;
 };
 
 }  // namespace qv

@@ -18,6 +18,7 @@
 #include "presentation/shell/unidade_atual_selector.h"
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
+#include "presentation/widgets/dialog/quarv_unsaved_changes.h"
 #include "presentation/widgets/quick_notes_overlay.h"
 #include "utils/access/access_control.h"
 #include "utils/preferences/auth_preferences.h"
@@ -637,6 +638,14 @@ QCoro::Task<> AppShell::openCupomScanManual() {
 QCoro::Task<> AppShell::logoutFromHeader() {
     closeDrawer();
     QPointer<AuthController> auth = m_auth;
+    // Unsaved edits of the shown pages are asked about first.
+    QList<QPointer<QWidget>> pages;
+    pages.append(window());
+    const std::optional<bool> leaving =
+        co_await guarded(this, QuarvUnsavedPopScope::confirmLeavingUnder(std::move(pages)));
+    if (!leaving || !*leaving) {
+        co_return;
+    }
     bool stays = true;
     if (auth) {
         stays = co_await guarded(this, auth->logout());

@@ -1,5 +1,6 @@
 #include "utils/preferences/company_preferences.h"
 
+#include "core/http/api_failure.h"
 #include "core/http/http_client.h"
 #include "core/http/service_client_factory.h"
 #include "core/logging/logger.h"
@@ -74,6 +75,19 @@ namespace {
 
 QString profileErrorText(const std::exception_ptr &error) { return describeException(error); }
 
+// A failed profile request for the log: its kind and status, never the text
+// of the answer, which may repeat the profile it was sent.
+QString failureForLog(const std::exception_ptr &error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiFailure &failure) {
+        return u"ApiFailure ["_s + apiFailureKindName(failure.kind) + u"] status: "_s +
+               QString::number(failure.statusCode());
+    } catch (...) {
+        return describeException(error);
+    }
+}
+
 QString trimmedProfileText(const QJsonObject &map, std::initializer_list<const char *> keys) {
     return jsonText(jsonFirstOf(map, keys), {.trim = true});
 }
@@ -81,6 +95,19 @@ QString trimmedProfileText(const QJsonObject &map, std::initializer_list<const c
 bool sameProfileText(const QString &value, const QString &expected) {
     return value.trimmed().compare(expected, Qt::CaseInsensitive) == 0;
 }
+
+// The keys of a request body whose values are not blank, for the log.
+QString filledFieldNames(const QJsonObject &body) {
+    QStringList names;
+    for (auto it = body.begin(); it != body.end(); ++it) {
+        if (!jsonText(it.value(), {.trim = true}).isEmpty()) {
+            names.append(it.key());
+        }
+    }
+    return names.join(u", "_s);
+}
+
+const QString kPendingMark = u"1"_s;
 
 }  // namespace
 
@@ -251,7 +278,7 @@ QCoro::Task<CompanyPreferences::ApiProfileFetch> CompanyPreferences::fetchProfil
         }
     } catch (...) {
         debugPrint(u"CompanyPreferences: erro ao chamar API /company/profile: "_s +
-                   profileErrorText(std::current_exception()));
+                   failureForLog(std::current_exception()));
         result = {};
     }
     co_return result;
@@ -324,6 +351,12 @@ QCoro::Task<CompanyProfile> CompanyPreferences::getProfile(bool forceRefresh) {
         co_return CompanyProfile(held->profile);
     }
     const std::optional<CompanyProfile> snapshot = loadProfileSnapshotFromStorage();
+    if (snapshot && hasPendingProfile()) {
+        // Typed here and not yet taken by the service: whatever the service
+        // has is older and must not replace it.
+        publishProfile(*snapshot);
+        co_return *snapshot;
+    }
     const ApiProfileFetch fetched = co_await fetchProfileFromApi();
 
     // The tenant or the session changed while the service was asked: this
@@ -381,13 +414,15 @@ QCoro::Task<bool> CompanyPreferences::saveProfileToApi(CompanyProfile profile) {
             {u"cep"_s, profile.cep},
             {u"usuario_login"_s, profile.usuarioLogin},
         };
-        debugPrint(u"CompanyPreferences: PUT /company/profile payload: "_s +
-                   QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact)));
+        // The log names the fields sent, never their values: the profile
+        // holds the company's documents, phones and address.
+        debugPrint(u"CompanyPreferences: PUT /company/profile campos: "_s + filledFieldNames(body));
         HttpRequest request = HttpClient::request(u"PUT"_s, kProfilePath, HttpBody::json(body));
         const company_state::UnitHandle held = company_state::holdUnit();
         const HttpResponse response = co_await company_state::sendCompanyRequest(std::move(request));
         debugPrint(u"CompanyPreferences: PUT /company/profile status: "_s + QString::number(response.statusCode) +
-                   u" data: "_s + QString::fromUtf8(response.rawBody));
+                   (response.data.isObject() ? u" campos da resposta: "_s + response.data.toObject().keys().join(u", "_s)
+                                             : QString()));
         if (response.statusCode != 200) {
             co_return false;
         }
@@ -423,20 +458,47 @@ QCoro::Task<bool> CompanyPreferences::saveProfileToApi(CompanyProfile profile) {
         co_return true;
     } catch (...) {
         debugPrint(u"CompanyPreferences: erro ao salvar via API /company/profile: "_s +
-                   profileErrorText(std::current_exception()));
+                   failureForLog(std::current_exception()));
         co_return false;
+    }
+}
+
+void CompanyPreferences::setProfilePending(const QString &scopedKey, bool pending) {
+    try {
+        if (pending) {
+            SecureStore::instance().write(scopedKey, kPendingMark);
+        } else {
+            SecureStore::instance().remove(scopedKey);
+        }
+    } catch (...) {
+        debugPrint(u"CompanyPreferences: erro ao salvar snapshot local: "_s +
+                   profileErrorText(std::current_exception()));
+    }
+}
+
+bool CompanyPreferences::hasPendingProfile() {
+    try {
+        return SecureStore::instance().read(scopedStorageKey(kProfilePendingKey)) == kPendingMark;
+    } catch (...) {
+        return false;
     }
 }
 
 QCoro::Task<bool> CompanyPreferences::saveProfile(CompanyProfile profile) {
     ensureProfileCodigoContext();
+    // The key of the tenant these data belong to, read before any wait.
+    const QString pendingKey = scopedStorageKey(kProfilePendingKey);
     publishProfile(profile);
     saveProfileSnapshotToStorage(profile);
+    // Marked before sending: a program that ends during the request still
+    // sends them at the next opening.
+    setProfilePending(pendingKey, true);
     const bool accepted = co_await saveProfileToApi(profile);
     if (!accepted) {
         debugPrint(u"CompanyPreferences: falha ao salvar perfil via API; verifique conectividade/servidor."_s);
         co_return false;
     }
+    setProfilePending(pendingKey, false);
     const company_state::UnitHandle held = company_state::holdUnit();
     const std::optional<CompanyProfile> fetched = co_await getProfileFromApi();
     if (!company_state::isCurrent(held)) {
@@ -449,8 +511,30 @@ QCoro::Task<bool> CompanyPreferences::saveProfile(CompanyProfile profile) {
     co_return true;
 }
 
+QCoro::Task<bool> CompanyPreferences::sendPendingProfile() {
+    ensureProfileCodigoContext();
+    if (!hasPendingProfile()) {
+        co_return true;
+    }
+    const std::optional<CompanyProfile> kept = loadProfileSnapshotFromStorage();
+    if (!kept) {
+        // Nothing readable is left to send.
+        setProfilePending(scopedStorageKey(kProfilePendingKey), false);
+        co_return true;
+    }
+    const bool accepted = co_await saveProfile(*kept);
+    co_return accepted;
+}
+
 QCoro::Task<bool> CompanyPreferences::importProfileFromDatabase() {
     ensureProfileCodigoContext();
+    // The service's copy is older than data still waiting to be sent.
+    if (hasPendingProfile()) {
+        const bool sent = co_await sendPendingProfile();
+        if (!sent) {
+            co_return false;
+        }
+    }
     const company_state::UnitHandle held = company_state::holdUnit();
     const std::optional<CompanyProfile> fetched = co_await getProfileFromApi();
     if (!fetched || !company_state::isCurrent(held)) {

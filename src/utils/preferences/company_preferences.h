@@ -38,6 +38,8 @@ namespace qv {
 class CompanyPreferences {
 public:
     static inline const QString kProfileDataKey = QStringLiteral("company_profile_data");
+    // Set while the snapshot holds a profile the service has not accepted yet.
+    static inline const QString kProfilePendingKey = QStringLiteral("company_profile_pending");
     static inline const QString kHeaderFieldsKey = QStringLiteral("company_header_fields");
     static inline const QString kShowOnPdfReportsKey = QStringLiteral("company_show_data_on_pdf_reports");
     static inline const QString kCouponStyleKey = QStringLiteral("company_coupon_style");
@@ -57,9 +59,15 @@ public:
     static QCoro::Task<CompanyProfile> getProfile(bool forceRefresh = false);
     // Caches and snapshots the profile, sends it, and reads the service's copy
     // back. True when the service accepted it; the new data stay in use on
-    // this computer either way.
+    // this computer either way, marked pending until the service takes them.
     static QCoro::Task<bool> saveProfile(CompanyProfile profile);
-    // Replaces the cache by the service's profile; false when it has none.
+    // Whether this client code's snapshot holds data the service refused or
+    // never received. While it does, no read of the service replaces them.
+    static bool hasPendingProfile();
+    // Sends the pending snapshot again; true when nothing is pending any more.
+    static QCoro::Task<bool> sendPendingProfile();
+    // Replaces the cache by the service's profile; false when it has none, or
+    // when pending data could not be sent first.
     static QCoro::Task<bool> importProfileFromDatabase();
     // Loads the profile (failures ignored), then displayCompanyName().
     static QCoro::Task<QString> resolveDisplayCompanyName();
@@ -133,6 +141,7 @@ private:
     static void ensureProfileCodigoContext();
     static std::optional<CompanyProfile> loadProfileSnapshotFromStorage();
     static void saveProfileSnapshotToStorage(const CompanyProfile &profile);
+    static void setProfilePending(const QString &scopedKey, bool pending);
     static CompanyProfile mergeProfile(const CompanyProfile &primary, const CompanyProfile &fallback);
     static bool profileHasAnyData(const CompanyProfile &profile);
     static QCoro::Task<ApiProfileFetch> fetchProfileFromApi();

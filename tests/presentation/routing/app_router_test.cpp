@@ -1,6 +1,7 @@
 #include "async_helpers.h"
 #include "fake_service.h"
 #include "service_test_fixture.h"
+#include "quarv_dialog_test_helpers.h"
 #include "widget_helpers.h"
 
 #include "core/config/service_endpoints.h"
@@ -27,6 +28,8 @@
 #include "presentation/features/sales/widgets/sales_window_drawer.h"
 #include "presentation/features/sales/widgets/sales_window_top_bar.h"
 #include "presentation/routing/coletas_router.h"
+#include "presentation/widgets/desktop_drawer_menu_button.h"
+#include "presentation/widgets/form_text_field.h"
 #include "presentation/shell/app_shell.h"
 #include "presentation/shell/connection_degraded_overlay.h"
 #include "presentation/widgets/desktop_drawer_menu_button.h"
@@ -559,6 +562,82 @@ TEST_F(AppRouterTest, TheDrawersSettingsEntryHostsTheCompanyDataInsideTheShell) 
     auto *tabs = screen->findChild<QTabBar *>(u"companySettingsTabs"_s);
     Q_EMIT tabs->tabBarClicked(1);
     EXPECT_TRUE(waitUntil([&r] { return r.currentLocation() == u"/sales"_s; })) << r.currentLocation().toStdString();
+}
+
+TEST_F(AppRouterTest, LeavingEditedCompanyDataThroughTheDrawerAsksFirst) {
+    permissionServiceProvider().setFromLogin(true, {}, true, u"master"_s);
+    setSession(session(AuthStatus::authenticated, user(u"master"_s)));
+    settle();
+    Router &r = router();
+    r.go(u"/sales/settings"_s);
+    ASSERT_TRUE(r.currentPage());
+    QPointer<CompanyProfileSettingsScreen> screen = r.currentPage()->findChild<CompanyProfileSettingsScreen *>();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitUntil([&] { return !screen->isLoading(); }));
+    QLineEdit *tradeName = screen->field(CompanyProfileSettingsScreen::tradeName)->lineEdit();
+    clickThroughWindow(tradeName);
+    typeThroughWindow(pages.get(), u"Sucata Sul"_s);
+    ASSERT_EQ(tradeName->text(), u"Sucata Sul"_s);
+    ASSERT_TRUE(screen->isCompanyDirty());
+
+    const auto leaveThroughTheDrawer = [&] {
+        auto *bar = r.currentPage()->findChild<SalesWindowTopBar *>();
+        ASSERT_TRUE(bar);
+        clickThroughWindow(bar->findChild<DesktopDrawerMenuButton *>());
+        ASSERT_TRUE(bar->isDrawerOpen());
+        pumpEvents();
+        clickThroughWindow(bar->drawer()->entry(u"Operações"_s));
+    };
+
+    // Keeping on editing: the page and what was typed stay.
+    ASSERT_NO_FATAL_FAILURE(leaveThroughTheDrawer());
+    QuarvDialogRoute *question = waitForRoute(u"Alterações não salvas"_s);
+    ASSERT_TRUE(question);
+    EXPECT_EQ(r.currentLocation(), u"/sales/settings"_s);
+    clickThroughWindow(findButton(question, u"Continuar editando"_s));
+    settle();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(r.currentLocation(), u"/sales/settings"_s);
+    EXPECT_EQ(tradeName->text(), u"Sucata Sul"_s);
+
+    // Discarding: the drawer's choice goes on.
+    ASSERT_NO_FATAL_FAILURE(leaveThroughTheDrawer());
+    question = waitForRoute(u"Alterações não salvas"_s);
+    ASSERT_TRUE(question);
+    clickThroughWindow(findButton(question, u"Descartar"_s));
+    const auto atOperations = [&r] { return QUrl(r.currentLocation()).path() == u"/sales"_s; };
+    EXPECT_TRUE(waitUntil(atOperations)) << r.currentLocation().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return !screen; }));
+
+    // Nothing edited: the drawer leaves at once.
+    r.go(u"/sales/settings"_s);
+    ASSERT_TRUE(waitUntil([&] {
+        screen = r.currentPage()->findChild<CompanyProfileSettingsScreen *>();
+        return screen && !screen->isLoading();
+    }));
+    ASSERT_NO_FATAL_FAILURE(leaveThroughTheDrawer());
+    EXPECT_TRUE(waitUntil(atOperations));
+    EXPECT_TRUE(visibleRoutes().isEmpty());
+
+    // Logging out is a way out too.
+    r.go(u"/sales/settings"_s);
+    ASSERT_TRUE(waitUntil([&] {
+        screen = r.currentPage()->findChild<CompanyProfileSettingsScreen *>();
+        return screen && !screen->isLoading();
+    }));
+    tradeName = screen->field(CompanyProfileSettingsScreen::tradeName)->lineEdit();
+    clickThroughWindow(tradeName);
+    typeThroughWindow(pages.get(), u"Outra"_s);
+    auto *bar = r.currentPage()->findChild<SalesWindowTopBar *>();
+    ASSERT_TRUE(bar);
+    clickThroughWindow(bar->findChild<QWidget *>(u"topBarLogout"_s));
+    question = waitForRoute(u"Alterações não salvas"_s);
+    ASSERT_TRUE(question);
+    clickThroughWindow(findButton(question, u"Continuar editando"_s));
+    settle();
+    EXPECT_TRUE(controller().state().isAuthenticated());
+    EXPECT_EQ(r.currentLocation(), u"/sales/settings"_s);
+    EXPECT_EQ(tradeName->text(), u"Outra"_s);
 }
 
 TEST_F(AppRouterTest, TheDrawersSettingsEntryHostsTheOperationsScaleSettingsBesideTheScales) {

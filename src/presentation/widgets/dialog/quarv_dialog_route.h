@@ -38,6 +38,8 @@ public:
     QWidget *content() const { return m_content; }
     QWidget *host() const { return m_host; }
     bool barrierDismissible() const { return m_options.barrierDismissible; }
+    // For content that changes what it is (a choice that becomes a form).
+    void setBarrierDismissible(bool dismissible) { m_options.barrierDismissible = dismissible; }
     QuarvScreenMetrics screenMetrics() const;
     // Where the content sits, in the route's coordinates.
     QRect contentGeometry() const;

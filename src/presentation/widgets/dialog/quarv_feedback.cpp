@@ -42,6 +42,7 @@ public:
         m_label->setPalette(pal);
         layout->addWidget(m_label);
         host->installEventFilter(this);
+        current() = this;
         m_timer = new ClockTimer(this);
         m_timer->setSingleShot(true);
         QObject::connect(m_timer, &ClockTimer::timeout, this, [this] { dismiss(); });
@@ -53,6 +54,12 @@ public:
 
     QString text() const { return m_label->text(); }
 
+    // The message shown now, wherever it is (a new one replaces it).
+    static QPointer<Snack> &current() {
+        static QPointer<Snack> shown;
+        return shown;
+    }
+
     void dismiss() {
         m_timer->stop();
         hide();
@@ -63,6 +70,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (watched == parent() && event->type() == QEvent::Resize) {
             place();
+        } else if (watched == parent() && event->type() == QEvent::Hide && !m_rehosting) {
+            rehost();
         }
         return QWidget::eventFilter(watched, event);
     }
@@ -76,6 +85,28 @@ protected:
     }
 
 private:
+    // The dialog it showed over closed: the message stays for the rest of its
+    // time over the window beneath.
+    void rehost() {
+        QWidget *host = parentWidget();
+        QWidget *next = host && host->parentWidget() ? host->parentWidget()->window() : nullptr;
+        while (next && !next->isVisible()) {
+            next = next->parentWidget() ? next->parentWidget()->window() : nullptr;
+        }
+        if (!next || !m_timer->isActive()) {
+            dismiss();
+            return;
+        }
+        m_rehosting = true;
+        host->removeEventFilter(this);
+        setParent(next);
+        next->installEventFilter(this);
+        m_rehosting = false;
+        place();
+        show();
+        raise();
+    }
+
     void place() {
         auto *host = parentWidget();
         if (!host) {
@@ -87,12 +118,36 @@ private:
     }
 
     QColor m_background;
+    bool m_rehosting = false;
     QLabel *m_label = nullptr;
     ClockTimer *m_timer = nullptr;
 };
 
+// Whether window stands over `below`: one of the windows it was opened from.
+bool standsOver(const QWidget *window, const QWidget *below) {
+    for (const QWidget *w = window; w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr) {
+        if (w != window && w == below) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The window the operator is looking at: the context's own window (a dialog
+// when the context is inside one), or the dialog open over it that has the
+// keyboard; a window that is no longer shown gives its way to the one beneath.
 QWidget *messageHost(QWidget *context) {
-    return context ? dialogHost(context, true) : nullptr;
+    if (!context) {
+        return nullptr;
+    }
+    QWidget *w = context->window();
+    while (w && !w->isVisible() && w->parentWidget()) {
+        w = w->parentWidget()->window();
+    }
+    if (QWidget *active = QApplication::activeWindow(); active && active->isVisible() && standsOver(active, w)) {
+        w = active;
+    }
+    return w;
 }
 
 }  // namespace
@@ -113,6 +168,9 @@ void QuarvFeedback::show(QWidget *context, const QString &message, Kind kind, st
     QWidget *host = messageHost(context);
     if (!host) {
         return;
+    }
+    if (Snack *shown = Snack::current()) {
+        shown->dismiss();
     }
     for (QWidget *old : host->findChildren<QWidget *>(kSnackName, Qt::FindDirectChildrenOnly)) {
         if (auto *snack = dynamic_cast<Snack *>(old)) {
@@ -137,15 +195,13 @@ void QuarvFeedback::show(QWidget *context, const QString &message, Kind kind, st
 
 QWidget *QuarvFeedback::currentSnack(QWidget *context) {
     QWidget *host = messageHost(context);
-    if (!host) {
+    Snack *shown = Snack::current();
+    if (!host || !shown || !shown->isVisible()) {
         return nullptr;
     }
-    for (QWidget *w : host->findChildren<QWidget *>(kSnackName, Qt::FindDirectChildrenOnly)) {
-        if (w->isVisible()) {
-            return w;
-        }
-    }
-    return nullptr;
+    // Over the context's window or one of the windows above or beneath it.
+    QWidget *over = shown->window();
+    return over == host || standsOver(over, host) || standsOver(host, over) ? shown : nullptr;
 }
 
 }  // namespace qv

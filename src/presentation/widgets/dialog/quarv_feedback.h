@@ -9,8 +9,11 @@ class QWidget;
 
 namespace qv {
 
-// Short floating messages at the bottom of the application window. A new
-// message replaces the one shown; each lasts 3 s unless the caller says.
+// Short floating messages at the bottom of the window the operator is looking
+// at: the dialog that asked (or the dialog open over the caller's window),
+// else the caller's window. When that dialog closes, the message stays over
+// the window beneath for the rest of its time. A new message replaces the one
+// shown, wherever it is; each lasts 3 s unless the caller says.
 class QuarvFeedback {
 public:
     static constexpr std::chrono::milliseconds kDefaultDuration{3000};

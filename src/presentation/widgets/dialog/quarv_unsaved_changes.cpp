@@ -126,6 +126,59 @@ QCoro::Task<bool> QuarvUnsavedPopScope::attemptLeave(QVariant attemptResult, Ori
     co_return true;
 }
 
+namespace {
+
+QList<QuarvUnsavedPopScope *> scopesWithChangesUnder(const QList<QWidget *> &roots) {
+    QList<QuarvUnsavedPopScope *> out;
+    for (QWidget *root : roots) {
+        if (!root) {
+            continue;
+        }
+        QList<QuarvUnsavedPopScope *> found = root->findChildren<QuarvUnsavedPopScope *>();
+        if (auto *self = qobject_cast<QuarvUnsavedPopScope *>(root)) {
+            found.prepend(self);
+        }
+        for (QuarvUnsavedPopScope *scope : found) {
+            const QuarvUnsavedPopScope::Config &config = scope->config();
+            if (!scope->canPop() && !out.contains(scope) && config.hasChanges && config.hasChanges()) {
+                out.append(scope);
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+bool QuarvUnsavedPopScope::holdsChangesUnder(const QList<QWidget *> &roots) {
+    return !scopesWithChangesUnder(roots).isEmpty();
+}
+
+// coroutine guard: not needed, a static member: each guard is held by a
+// QPointer and checked after every wait.
+QCoro::Task<bool> QuarvUnsavedPopScope::confirmLeavingUnder(QList<QPointer<QWidget>> roots) {
+    QList<QWidget *> live;
+    for (const QPointer<QWidget> &root : roots) {
+        if (root) {
+            live.append(root.data());
+        }
+    }
+    QList<QPointer<QuarvUnsavedPopScope>> pending;
+    for (QuarvUnsavedPopScope *scope : scopesWithChangesUnder(live)) {
+        pending.append(scope);
+    }
+    for (const QPointer<QuarvUnsavedPopScope> &scope : pending) {
+        if (!scope) {
+            continue;  // gone meanwhile, with its page
+        }
+        const bool left = co_await scope->maybeLeave();
+        if (!left) {
+            co_return false;
+        }
+    }
+    co_return true;
+}
+
 void QuarvUnsavedPopScope::leave(QVariant result, Origin origin) {
     m_canPop = true;
     m_leaveResult = result;

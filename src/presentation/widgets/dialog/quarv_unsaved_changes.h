@@ -2,6 +2,8 @@
 
 #include "presentation/widgets/dialog/quarv_dialog.h"
 
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -46,11 +48,21 @@ public:
     // while the question is open are ignored (false).
     QCoro::Task<bool> maybeLeave(QVariant attemptResult = {});
 
+    // Whether a guard under one of the roots (the roots included) holds
+    // unsaved edits: leaving those widgets would lose them.
+    static bool holdsChangesUnder(const QList<QWidget *> &roots);
+    // Leaving every guard under the roots that holds unsaved edits, one after
+    // the other, each with its question; true when every one let go (its
+    // edits saved or discarded). For ways out that take the page away without
+    // passing through its guard: navigation, logout.
+    static QCoro::Task<bool> confirmLeavingUnder(QList<QPointer<QWidget>> roots);
+
     bool canPop() const { return m_canPop; }
     bool isPrompting() const { return m_prompting; }
     // The result the page leaves with once leaving was approved.
     const QVariant &leaveResult() const { return m_leaveResult; }
     QWidget *child() const { return m_config.child; }
+    const Config &config() const { return m_config; }
 
 Q_SIGNALS:
     void leaveApproved(QVariant result);

@@ -80,10 +80,13 @@ QLabel *lineLabel(const QString &text, bool elide, QWidget *parent) {
 
 }  // namespace
 
-QString PaymentUserManagementTexts::mensagemExclusao(const QString &displayName) {
-    const QString alvo = displayName.isEmpty()
-                             ? QStringLiteral("o cadastro selecionado")
-                             : QStringLiteral("o cadastro de \"") + displayName + QStringLiteral("\"");
+QString PaymentUserManagementTexts::mensagemExclusao(const QString &displayName, const QString &documento) {
+    QString alvo = displayName.isEmpty() ? QStringLiteral("o cadastro selecionado")
+                                         : QStringLiteral("o cadastro de \"") + displayName + QStringLiteral("\"");
+    const QString shown = formatCpfOrCnpjDisplay(documento);
+    if (!shown.isEmpty()) {
+        alvo += QStringLiteral(" (CPF/CNPJ: ") + shown + QLatin1Char(')');
+    }
     return QStringLiteral("Para excluir ") + alvo + QStringLiteral(", digite o código abaixo:");
 }
 
@@ -255,9 +258,10 @@ PaymentUserManagementScreen::PaymentUserManagementScreen(Options options, QWidge
             spawn(self->createUser());
         }
     });
+    // The retry lists what the search field shows, so the rows always match it.
     connect(m_retry, &QPushButton::clicked, this, [self] {
         if (self) {
-            spawn(self->load(QString()));
+            self->reloadWithSearch();
         }
     });
     render();
@@ -398,7 +402,13 @@ QCoro::Task<> PaymentUserManagementScreen::load(QString query) {
             self->m_totalFiltrados = answer->quantidadeFiltrados;
             self->rebuildRows();
         } else {
+            // The rows and totals of the previous search are not this one's:
+            // the failure stands alone, with its retry.
             self->m_error = userFacingError(failure, PaymentUserManagementTexts::kCarregarFalhou);
+            self->m_rows.clear();
+            self->m_totalCadastros = 0;
+            self->m_totalFiltrados = 0;
+            self->rebuildRows();
         }
     }
     self->setBusy(false);
@@ -572,12 +582,12 @@ QCoro::Task<> PaymentUserManagementScreen::maybeOpenInitialUser() {
     }
 }
 
-QCoro::Task<bool> PaymentUserManagementScreen::confirmDeleteWithRandomCode(QString displayName) {
+QCoro::Task<bool> PaymentUserManagementScreen::confirmDeleteWithRandomCode(QString displayName, QString documento) {
     QuarvRandomCodeConfirmOptions options;
     options.destructiveConfirm = true;
     options.expectedCode = AppScope::root().get<PayeeDeleteCodeSource>().draw();
     auto asking = showRandomCodeConfirmDialog(this, PaymentUserManagementTexts::kExcluirCadastro,
-                                              PaymentUserManagementTexts::mensagemExclusao(displayName),
+                                              PaymentUserManagementTexts::mensagemExclusao(displayName, documento),
                                               PaymentUserManagementTexts::kExcluirCadastro, options);
     const bool confirmed = co_await std::move(asking);
     co_return confirmed;
@@ -591,7 +601,8 @@ QCoro::Task<> PaymentUserManagementScreen::deleteUser(QJsonObject row) {
     }
     const QString displayName = PaymentBeneficiaryRules::formatNameDisplay(
         UsuarioPagamentoRecord::text(row, UsuarioPagamentoRecord::kNomeCompleto));
-    auto asking = confirmDeleteWithRandomCode(displayName);
+    auto asking = confirmDeleteWithRandomCode(
+        displayName, UsuarioPagamentoRecord::text(row, UsuarioPagamentoRecord::kCpfCnpj));
     const bool confirmed = co_await std::move(asking);
     if (!self || !confirmed) {
         co_return;
@@ -623,10 +634,13 @@ QCoro::Task<> PaymentUserManagementScreen::deleteUser(QJsonObject row) {
 void PaymentUserManagementScreen::render() {
     m_stack->setCurrentIndex(m_openingForm ? 0 : 1);
     m_totals->setText(totalsText());
+    // Totals and "nothing found" describe an answer: none after a failure.
+    m_totals->setVisible(!m_error);
     m_progress->setVisible(isBusy());
     m_errorTile->setVisible(m_error.has_value());
     m_errorLabel->setText(m_error.value_or(QString()));
     m_listStack->setCurrentIndex(!m_rows.isEmpty() || isBusy() ? 0 : 1);
+    m_listStack->setVisible(!m_error);
 }
 
 void PaymentUserManagementScreen::rebuildRows() {

@@ -55,8 +55,10 @@ struct PaymentUserManagementTexts {
     static inline const QString kExclusaoRecusada = QStringLiteral("Não foi possível excluir o cadastro.");
     static inline const QString kExcluirFalhou = QStringLiteral("Nao foi possivel excluir o cadastro.");
 
-    // "Para excluir o cadastro de "<name>", digite o código abaixo:".
-    static QString mensagemExclusao(const QString &displayName);
+    // "Para excluir o cadastro de "<name>" (CPF/CNPJ: <document>), digite o
+    // código abaixo:", the document in its display form and only when known,
+    // so two payees of one name are told apart.
+    static QString mensagemExclusao(const QString &displayName, const QString &documento = {});
 };
 
 // What the detail sheet of one payee is opened with.
@@ -141,7 +143,7 @@ public:
     QCoro::Task<std::optional<QJsonObject>> openDetail(QJsonObject payee);
     QCoro::Task<> deleteUser(QJsonObject row);
     // True only when the typed code matched.
-    QCoro::Task<bool> confirmDeleteWithRandomCode(QString displayName);
+    QCoro::Task<bool> confirmDeleteWithRandomCode(QString displayName, QString documento);
 
 Q_SIGNALS:
     // The screen closed itself (after an automatic creation or the initial

@@ -27,12 +27,20 @@
 namespace qv {
 namespace {
 
+const QString kRequiredMark = QStringLiteral(" *");
+constexpr char kMarkedProperty[] = "enderecoRequiredMark";
+
 QWidget *enderecoLabelledField(const QString &label, QLineEdit *field, QWidget *parent) {
     auto *box = new QWidget(parent);
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     auto *caption = new QLabel(label, box);
+    caption->setObjectName(QStringLiteral("enderecoCaption"));
+    if (label.endsWith(kRequiredMark)) {
+        // The caption without its mark, for an address the host does not require.
+        caption->setProperty(kMarkedProperty, label.chopped(kRequiredMark.size()));
+    }
     caption->setTextFormat(Qt::PlainText);
     QFont f = caption->font();
     f.setPixelSize(12);
@@ -138,6 +146,16 @@ EnderecoFormFields::EnderecoFormFields(EnderecoControllers controllers, std::fun
 }
 
 bool EnderecoFormFields::isStacked() const { return m_cepRow->direction() == QBoxLayout::TopToBottom; }
+
+void EnderecoFormFields::setRequiredMarks(bool marked) {
+    m_requiredMarks = marked;
+    for (QLabel *caption : findChildren<QLabel *>(QStringLiteral("enderecoCaption"))) {
+        const QVariant bare = caption->property(kMarkedProperty);
+        if (bare.isValid()) {
+            caption->setText(marked ? bare.toString() + kRequiredMark : bare.toString());
+        }
+    }
+}
 
 void EnderecoFormFields::setReadOnly(bool readOnly) {
     m_readOnly = readOnly;

@@ -78,6 +78,11 @@ public:
     bool isReadOnly() const { return m_readOnly; }
     bool isBusy() const { return m_busy; }
     bool isStacked() const;
+    // Whether the captions of CEP, street, number, district, city and state
+    // carry the "*" of a required field (they do unless the host says the
+    // address may be left empty).
+    void setRequiredMarks(bool marked);
+    bool hasRequiredMarks() const { return m_requiredMarks; }
 
     QLineEdit *cepField() const { return m_cep; }
     QLineEdit *logradouroField() const { return m_logradouro; }
@@ -111,6 +116,7 @@ private:
     std::function<void()> m_onChanged;
     bool m_readOnly = false;
     bool m_busy = false;
+    bool m_requiredMarks = true;
     QBoxLayout *m_cepRow = nullptr;
     QLineEdit *m_cep = nullptr;
     QLineEdit *m_logradouro = nullptr;

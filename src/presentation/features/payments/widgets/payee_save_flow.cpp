@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -44,7 +45,7 @@ QString similarDetails(const QJsonObject &match) {
     const QString phone = UsuarioPagamentoRecord::text(match, UsuarioPagamentoRecord::kTelefone).trimmed();
     return QStringLiteral("CPF/CNPJ: ") + (doc.isEmpty() ? QStringLiteral("Não informado") : formatCpfOrCnpjDisplay(doc)) +
            QStringLiteral(" | ") + QStringLiteral("Contato: ") +
-           (phone.isEmpty() ? QStringLiteral("Não informado") : phone);
+           (phone.isEmpty() ? QStringLiteral("Não informado") : applyPaymentPhoneMask(phone));
 }
 
 QLabel *payeeSaveLabel(const QString &text, QWidget *parent, int pixelSize = 14, bool bold = false,
@@ -70,7 +71,8 @@ QLabel *payeeSaveLabel(const QString &text, QWidget *parent, int pixelSize = 14,
 // the field the user types it into.
 class DesafioCodigoBody : public QWidget {
 public:
-    DesafioCodigoBody(const UsuarioPagamentoSuspectDuplicateException &failure, QWidget *parent = nullptr)
+    DesafioCodigoBody(const UsuarioPagamentoSuspectDuplicateException &failure, const std::optional<QString> &aviso,
+                      QWidget *parent = nullptr)
         : QWidget(parent) {
         const AppColors &colors = AppColors::current();
         auto *layout = new QVBoxLayout(this);
@@ -116,7 +118,10 @@ public:
 
         m_error = payeeSaveLabel(QString(), this, 12, false, colors.error);
         m_error->setObjectName(QStringLiteral("payeeChallengeError"));
-        m_error->hide();
+        m_error->setVisible(aviso.has_value());
+        if (aviso) {
+            m_error->setText(*aviso);
+        }
         layout->addWidget(m_error);
 
         // Enter answers with whatever was typed: the service decides.
@@ -229,21 +234,29 @@ QCoro::Task<> exibirDialogoDocumentoDuplicadoPagamento(QWidget *context,
 }
 
 QCoro::Task<bool> exibirCadastroSimilarEncontrado(QWidget *context, UsuarioPagamentoSuspectDuplicateException failure) {
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("payeeSimilarList"));
-    auto *list = new QVBoxLayout(content);
+    // The entries keep their own height at the top of the dialog's body and
+    // scroll when there are many; the body's spare height stays below them.
+    auto *content = new QScrollArea;
+    content->setObjectName(QStringLiteral("payeeSimilarScroll"));
+    content->setWidgetResizable(true);
+    content->setFrameShape(QFrame::NoFrame);
+    auto *entries = new QWidget;
+    entries->setObjectName(QStringLiteral("payeeSimilarList"));
+    auto *list = new QVBoxLayout(entries);
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(0);
     const AppColors &colors = AppColors::current();
     for (qsizetype i = 0; i < failure.matches().size(); ++i) {
         const QJsonObject &match = failure.matches().at(i);
         if (i > 0) {
-            auto *divider = new QFrame(content);
+            auto *divider = new QFrame(entries);
             divider->setFrameShape(QFrame::HLine);
             divider->setFixedHeight(1);
             list->addWidget(divider);
         }
-        auto *row = new QWidget(content);
+        auto *row = new QWidget(entries);
+        row->setObjectName(QStringLiteral("payeeSimilarEntry"));
+        row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
         auto *rowLayout = new QVBoxLayout(row);
         rowLayout->setContentsMargins(8, 6, 8, 6);
         rowLayout->setSpacing(2);
@@ -251,6 +264,10 @@ QCoro::Task<bool> exibirCadastroSimilarEncontrado(QWidget *context, UsuarioPagam
         rowLayout->addWidget(payeeSaveLabel(similarDetails(match), row, 12, false, colors.onSurfaceVariant));
         list->addWidget(row);
     }
+    list->addStretch(1);
+    content->setWidget(entries);
+    content->viewport()->setAutoFillBackground(false);
+    entries->setAutoFillBackground(false);
     auto *cancel = new QuarvDialogSecondaryButton({.label = SaveTexts::kCancelarCadastro});
     auto *proceed = new QuarvDialogPrimaryButton({.label = SaveTexts::kProsseguir});
     auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::warning,
@@ -273,8 +290,8 @@ QCoro::Task<bool> exibirCadastroSimilarEncontrado(QWidget *context, UsuarioPagam
 }
 
 QCoro::Task<std::optional<QString>> exibirDesafioCodigoCadastroPagamento(
-    QWidget *context, UsuarioPagamentoSuspectDuplicateException failure) {
-    auto *body = new DesafioCodigoBody(failure);
+    QWidget *context, UsuarioPagamentoSuspectDuplicateException failure, std::optional<QString> aviso) {
+    auto *body = new DesafioCodigoBody(failure, aviso);
     QPointer<DesafioCodigoBody> bodyRef(body);
     QWidget *host = dialogHost(context, true);
     const int hostWidth = host ? host->width() : 1024;
@@ -421,6 +438,7 @@ QCoro::Task<std::optional<QJsonObject>> salvarUsuarioPagamentoComDesafio(QWidget
 
     Sales::UsuarioPagamentoDesafio desafio;
     bool challengeShown = false;
+    bool codeRefused = false;
     while (true) {
         if (!alive) {
             co_return std::nullopt;
@@ -443,9 +461,13 @@ QCoro::Task<std::optional<QJsonObject>> salvarUsuarioPagamentoComDesafio(QWidget
                 auto asking = exibirFluxoSuspeitaCadastroPagamento(context, *attempt.suspeita);
                 code = co_await std::move(asking);
             } else {
-                auto asking = exibirDesafioCodigoCadastroPagamento(context, *attempt.suspeita);
+                // A new code after a refused one: the operator is told why.
+                auto asking = exibirDesafioCodigoCadastroPagamento(
+                    context, *attempt.suspeita,
+                    codeRefused ? std::optional<QString>(SaveTexts::kCodigoIncorreto) : std::nullopt);
                 code = co_await std::move(asking);
             }
+            codeRefused = false;
             if (!code || !alive) {
                 co_return std::nullopt;
             }
@@ -457,6 +479,7 @@ QCoro::Task<std::optional<QJsonObject>> salvarUsuarioPagamentoComDesafio(QWidget
         if (attempt.desafioInvalido && !desafio.challengeId.isEmpty()) {
             // Asked again without a challenge, the service sends a new one.
             desafio = {};
+            codeRefused = true;
             continue;
         }
         if (attempt.desafioInvalido) {

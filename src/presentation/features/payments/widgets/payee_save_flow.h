@@ -34,6 +34,7 @@ struct PayeeSaveTexts {
     static inline const QString kDesafioTitle = QStringLiteral("Confirmação de segurança");
     static inline const QString kDesafioField = QStringLiteral("Digite o número exibido acima");
     static inline const QString kDesafioVazio = QStringLiteral("Informe o código para continuar.");
+    static inline const QString kCodigoIncorreto = QStringLiteral("Código incorreto. Um novo código foi enviado.");
     static inline const QString kConfirmarESalvar = QStringLiteral("Confirmar e salvar");
     static inline const QString kIncompletoTitle = QStringLiteral("Cadastro com dados incompletos");
     static inline const QString kSalvarAssim = QStringLiteral("Salvar assim mesmo");
@@ -86,8 +87,9 @@ QCoro::Task<std::optional<QString>> exibirFluxoSuspeitaCadastroPagamento(
     QWidget *context, UsuarioPagamentoSuspectDuplicateException failure);
 // True to go on with the creation.
 QCoro::Task<bool> exibirCadastroSimilarEncontrado(QWidget *context, UsuarioPagamentoSuspectDuplicateException failure);
-// The typed code (trimmed; Enter gives even an empty one) or none.
+// The typed code (trimmed; Enter gives even an empty one) or none. A notice
+// (the previous code was wrong) shows under the field from the start.
 QCoro::Task<std::optional<QString>> exibirDesafioCodigoCadastroPagamento(
-    QWidget *context, UsuarioPagamentoSuspectDuplicateException failure);
+    QWidget *context, UsuarioPagamentoSuspectDuplicateException failure, std::optional<QString> aviso = std::nullopt);
 
 }  // namespace qv

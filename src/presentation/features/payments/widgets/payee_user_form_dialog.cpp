@@ -173,27 +173,92 @@ PaymentTipoCadastroCard::PaymentTipoCadastroCard(QColor accent, QuarvGlyph icon,
     });
 }
 
-QCoro::Task<std::optional<QString>> showPaymentCadastroTipoDialog(QWidget *context) {
+namespace {
+
+// "Novo cadastro": the two kinds of person and "Cancelar" (which gives
+// nothing). A chosen kind goes to onChoice ("cpf" or "cnpj").
+QuarvDialog *payeeTipoCadastroDialog(std::function<void(QString tipo)> onChoice) {
     auto *cards = new QWidget;
     cards->setMaximumWidth(420);
     auto *layout = new QVBoxLayout(cards);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    auto choose = [cards](const char *tipo) {
-        return [cards, tipo] { closeQuarvDialog(cards, QVariant(QString::fromLatin1(tipo))); };
-    };
+    auto choose = [onChoice](const char *tipo) { return [onChoice, tipo] { onChoice(QString::fromLatin1(tipo)); }; };
     layout->addWidget(new PaymentTipoCadastroCard(kPayeeFormBlue, QuarvGlyph::person, UserFormTexts::kPessoaFisica,
                                                   UserFormTexts::kPessoaFisicaSub, choose("cpf"), cards));
     layout->addWidget(new PaymentTipoCadastroCard(kPayeeFormTeal, QuarvGlyph::business, UserFormTexts::kPessoaJuridica,
                                                   UserFormTexts::kPessoaJuridicaSub, choose("cnpj"), cards));
-    QList<QuarvDialogAction> actions{QuarvDialogAction{.label = UserFormTexts::kCancelar, .value = QVariant()}};
-    QuarvDialogOptions options{.accentColor = kPayeeFormBlue,
-                               .actions = actions,
-                               .barrierDismissible = true,
-                               .details = cards,
-                               .icon = QuarvIcon(QuarvGlyph::personAdd),
-                               .message = UserFormTexts::kTipoMessage};
-    auto showing = showQuarvDialog(context, UserFormTexts::kTipoTitle, QuarvDialogType::payment, std::move(options));
+    auto self = std::make_shared<QPointer<QWidget>>();
+    auto *dialog = new QuarvDialog({.type = QuarvDialogType::payment,
+                                    .title = UserFormTexts::kTipoTitle,
+                                    .message = UserFormTexts::kTipoMessage,
+                                    .details = cards,
+                                    .actions = {QuarvDialogAction{.label = UserFormTexts::kCancelar, .value = QVariant()}},
+                                    .icon = QuarvIcon(QuarvGlyph::personAdd),
+                                    .accentColor = kPayeeFormBlue,
+                                    .onAction = [self](const QuarvDialogAction &) {
+                                        if (*self) {
+                                            closeQuarvDialog(*self);
+                                        }
+                                    }});
+    *self = dialog;
+    return dialog;
+}
+
+// One dialog window that shows the kind choice, then the form in its place.
+class PayeeCreationDialogHost : public QWidget {
+public:
+    explicit PayeeCreationDialogHost(SalesLocalDataSource source) : m_source(std::move(source)) {
+        setObjectName(QStringLiteral("payeeCreationDialogHost"));
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        show(payeeTipoCadastroDialog([this](QString tipo) { openForm(std::move(tipo)); }));
+    }
+
+private:
+    void show(QWidget *page) {
+        if (m_page) {
+            layout()->removeWidget(m_page);
+            m_page->hide();
+            m_page->deleteLater();  // the tapped card is one of its children
+        }
+        m_page = page;
+        page->setParent(this);
+        setMaximumWidth(page->maximumWidth());
+        layout()->addWidget(page);
+        page->show();
+    }
+
+    // The form takes the choice's place at once, in the same window: the keys
+    // typed right after the tap reach its first field, never a window that is
+    // closing while another opens.
+    void openForm(QString tipo) {
+        if (m_formShown) {
+            return;
+        }
+        m_formShown = true;
+        if (QuarvDialogRoute *route = QuarvDialogRoute::enclosing(this)) {
+            route->setBarrierDismissible(false);
+        }
+        show(new PayeeUserFormDialog(m_source, std::move(tipo)));
+    }
+
+    SalesLocalDataSource m_source;
+    QPointer<QWidget> m_page;
+    bool m_formShown = false;
+};
+
+}  // namespace
+
+QCoro::Task<std::optional<QString>> showPaymentCadastroTipoDialog(QWidget *context) {
+    auto self = std::make_shared<QPointer<QWidget>>();
+    QuarvDialog *dialog = payeeTipoCadastroDialog([self](QString tipo) {
+        if (*self) {
+            closeQuarvDialog(*self, QVariant(tipo));
+        }
+    });
+    *self = dialog;
+    auto showing = showQuarvDialogRoute(context, dialog, {.barrierDismissible = true});
     const std::optional<QVariant> value = co_await std::move(showing);
     const std::optional<QString> tipo = quarvValueAs<QString>(value);
     if (tipo && (*tipo == QLatin1String("cpf") || *tipo == QLatin1String("cnpj"))) {
@@ -204,14 +269,8 @@ QCoro::Task<std::optional<QString>> showPaymentCadastroTipoDialog(QWidget *conte
 
 QCoro::Task<std::optional<QJsonObject>> showNovoUsuarioPagamentoFormDialog(QWidget *context,
                                                                           SalesLocalDataSource source) {
-    const QPointer<QWidget> alive(context);
-    auto choosing = showPaymentCadastroTipoDialog(context);
-    const std::optional<QString> tipo = co_await std::move(choosing);
-    if (!tipo || !alive) {
-        co_return std::nullopt;
-    }
-    auto *form = new PayeeUserFormDialog(std::move(source), *tipo);
-    auto showing = showQuarvDialogRoute(context, form, {.barrierDismissible = false});
+    auto showing = showQuarvDialogRoute(context, new PayeeCreationDialogHost(std::move(source)),
+                                        {.barrierDismissible = true});
     const std::optional<QVariant> value = co_await std::move(showing);
     co_return quarvValueAs<QJsonObject>(value);
 }
@@ -327,7 +386,10 @@ PayeeUserFormDialog::PayeeUserFormDialog(SalesLocalDataSource source, QString ti
     m_pill = payeeFormLabel(isCompany() ? UserFormTexts::kPillCnpj : UserFormTexts::kPillCpf, this, 12, true);
     m_pill->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 9px; padding: 2px 8px;")
                               .arg(m_accent.name()));
-    m_pill->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    // One line, as tall and wide as its text and padding: wrapped, the label
+    // was given one line's height for two and showed half of each.
+    m_pill->setWordWrap(false);
+    m_pill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     headerTexts->addWidget(m_pill, 0, Qt::AlignLeft);
     header->addLayout(headerTexts, 1);
     outer->addLayout(header);
@@ -602,6 +664,8 @@ void PayeeUserFormDialog::render() {
 
     m_enderecoInfo->setText(enderecoObrigatorio() ? UserFormTexts::kEnderecoObrigatorioInfo
                                                   : UserFormTexts::kEnderecoOpcionalInfo);
+    // An optional address marks no field required.
+    m_enderecoFields->setRequiredMarks(enderecoObrigatorio());
     m_enderecoErrorLabel->setText(m_enderecoError.value_or(QString()));
     m_enderecoErrorLabel->setVisible(m_enderecoError.has_value());
     // The block tells of changes only while an address error is shown.

@@ -134,9 +134,13 @@ QCoro::Task<std::optional<QJsonObject>> showPurchasePixQuickCreateFlow(QWidget *
         auto reading = relerOuManter(dataSource, id, saved);
         co_return co_await std::move(reading);
     }
-    if (alive) {
+    // "Dados já vinculados" only for the service's answer that the key is
+    // already registered; any failure is also said in the snack.
+    if (alive && isDadosPagamentoJaVinculados(failure)) {
         auto conflict = exibirDialogoConflitoCadastroPagamento(context, mensagemErroCadastroPagamento(failure));
         co_await std::move(conflict);
+    }
+    if (alive) {
         QuarvFeedback::showErrorSnack(alive.data(),
                                       userFacingError(failure, PurchasePixQuickCreateTexts::kChaveFalhou));
     }

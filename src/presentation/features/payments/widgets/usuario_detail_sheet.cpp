@@ -3,7 +3,9 @@
 #include "core/async/spawn.h"
 #include "core/http/api_failure.h"
 #include "core/state/app_scope.h"
+#include "core/utils/user_facing_error.h"
 #include "core_ui/theme/app_colors.h"
+#include "domain/entities/chave_pix_vinculada_exception.h"
 #include "domain/entities/usuario_pagamento_record.h"
 #include "domain/entities/usuarios_pagamento_list_result.h"
 #include "infrastructure/sales/sales_local_data_source_payees.h"
@@ -81,6 +83,12 @@ QLabel *fichaLabel(const QString &text, QWidget *parent, int pixelSize = 13, boo
     return label;
 }
 
+void fichaLabelColor(QLabel *label, const QColor &color) {
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, color);
+    label->setPalette(pal);
+}
+
 // A negative id for an entry added in this sheet.
 qint64 fichaNovoIdLocal() {
     static qint64 last = 0;
@@ -115,6 +123,11 @@ int fichaFailureStatus(const std::exception_ptr &failure) {
 UserDetailSheet::UserDetailSheet(QJsonObject usuario, UserDetailSheetOptions options, QWidget *parent)
     : QWidget(parent), m_user(std::move(usuario)), m_options(std::move(options)) {
     setObjectName(QStringLiteral("userDetailSheet"));
+    // Its own surface: shown over the dimmed window, the sheet must not let
+    // the dark barrier show through behind its texts.
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QStringLiteral("#userDetailSheet { background: %1; border-radius: 18px; }")
+                      .arg(AppColors::current().surface.name(QColor::HexArgb)));
     for (TextController **ctrl : {&m_nomeCtrl, &m_cpfCtrl, &m_telefoneCtrl, &m_cepCtrl, &m_logradouroCtrl,
                                   &m_numeroCtrl, &m_complementoCtrl, &m_bairroCtrl, &m_cidadeCtrl, &m_ufCtrl,
                                   &m_referenciaCtrl}) {
@@ -793,8 +806,16 @@ QCoro::Task<bool> UserDetailSheet::persistEntries(bool contas) {
         if (!alive) {
             co_return false;
         }
-        auto showing = exibirDialogoConflitoCadastroPagamento(this, mensagemErroCadastroPagamento(failure));
-        co_await std::move(showing);
+        if (isDadosPagamentoJaVinculados(failure)) {
+            auto showing = exibirDialogoConflitoCadastroPagamento(this, mensagemErroCadastroPagamento(failure));
+            co_await std::move(showing);
+        } else {
+            // The service failed or was not reached: the save failed, nothing
+            // suggests a duplicate.
+            snack((contas ? UserDetailSheetTexts::kFalhaSalvarContas : UserDetailSheetTexts::kFalhaSalvarChaves) +
+                      QLatin1Char(' ') + userFacingError(failure),
+                  true);
+        }
         co_return false;
     }
     co_return ok;
@@ -1137,8 +1158,15 @@ void UserDetailSheet::buildFrame() {
     connect(back, &QToolButton::clicked, this, [this] { spawn(leave()); });
     bar->addWidget(back);
     auto *titles = new QVBoxLayout;
-    titles->addWidget(fichaLabel(UserDetailSheetTexts::kTitle, this, 18, true));
-    titles->addWidget(fichaLabel(UserDetailSheetTexts::kSubtitle, this, 12));
+    const AppColors &colors = AppColors::current();
+    QLabel *title = fichaLabel(UserDetailSheetTexts::kTitle, this, 18, true);
+    title->setObjectName(QStringLiteral("userDetailTitle"));
+    fichaLabelColor(title, colors.onSurface);
+    titles->addWidget(title);
+    QLabel *subtitle = fichaLabel(UserDetailSheetTexts::kSubtitle, this, 12);
+    subtitle->setObjectName(QStringLiteral("userDetailSubtitle"));
+    fichaLabelColor(subtitle, colors.onSurfaceVariant);
+    titles->addWidget(subtitle);
     bar->addLayout(titles, 1);
     auto *close = new QToolButton(this);
     close->setText(QStringLiteral("✕"));

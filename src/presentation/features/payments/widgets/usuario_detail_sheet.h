@@ -122,6 +122,10 @@ struct UserDetailSheetTexts {
     static inline const QString kErroMarcarChave = QStringLiteral("Erro ao marcar PIX como principal.");
     static inline const QString kErroRemoverConta = QStringLiteral("Erro ao remover conta.");
     static inline const QString kErroAdicionarConta = QStringLiteral("Erro ao adicionar conta bancária.");
+    // Followed by what went wrong, when the service failed (not a refusal of
+    // the data as already registered).
+    static inline const QString kFalhaSalvarChaves = QStringLiteral("Não foi possível salvar as chaves PIX.");
+    static inline const QString kFalhaSalvarContas = QStringLiteral("Não foi possível salvar as contas bancárias.");
     static inline const QString kErroMarcarConta = QStringLiteral("Erro ao marcar conta como principal.");
     static inline const QString kFalhaFoto = QStringLiteral("Falha ao enviar foto.");
     static inline const QString kFalhaExcluirDocumento = QStringLiteral("Falha ao excluir documento.");

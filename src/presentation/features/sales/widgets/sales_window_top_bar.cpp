@@ -11,6 +11,7 @@
 #include "presentation/features/sales/widgets/sales_window_drawer.h"
 #include "presentation/shell/drawer_entry_tile.h"
 #include "presentation/shell/unidade_atual_selector.h"
+#include "presentation/widgets/dialog/quarv_unsaved_changes.h"
 #include "presentation/widgets/notifications/notification_bell.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
 #include "services/update/update_manager.h"
@@ -494,6 +495,14 @@ QCoro::Task<> SalesWindowTopBar::logout() {
     // The bar itself may be rebuilt by the end of the session; what counts is
     // whether the window that holds it is still there.
     QObject *mountedIn = parentWidget() ? static_cast<QObject *>(parentWidget()) : this;
+    // Unsaved edits of the window's pages are asked about first.
+    QList<QPointer<QWidget>> pages;
+    pages.append(window());
+    const std::optional<bool> leaving =
+        co_await guarded(mountedIn, QuarvUnsavedPopScope::confirmLeavingUnder(std::move(pages)));
+    if (!leaving || !*leaving) {
+        co_return;
+    }
     bool mounted = true;
     if (auth) {
         mounted = co_await guarded(mountedIn, auth->logout());

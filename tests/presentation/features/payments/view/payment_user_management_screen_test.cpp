@@ -130,25 +130,33 @@ TEST_F(PaymentUserManagementScreenTest, TheListShowsItsRowsAndTotalsAndTheSearch
     EXPECT_EQ(lastQuery(), u"ana"_s);
 }
 
-TEST_F(PaymentUserManagementScreenTest, AFailedListKeepsTheRowsAndItsRetryListsWithoutTheFilter) {
+TEST_F(PaymentUserManagementScreenTest, AFailedListShowsOnlyTheFailureAndItsRetryListsWhatTheFieldShows) {
     open();
     ASSERT_TRUE(waitForLists(1));
+    ASSERT_EQ(screen->rowWidgets().size(), 2);
     service.on(u"GET"_s, kPayeesPath, FakeReply::json(QJsonObject{{"message", "Serviço em manutenção."}}, 503));
-    screen->searchField()->setText(u"beto"_s);
+    clickThroughWindow(screen->searchField());
+    typeThroughWindow(screen.get(), u"beto"_s);
+    EXPECT_EQ(screen->searchField()->text(), u"beto"_s);
     clock.advance(400ms);
     ASSERT_TRUE(waitForLists(2));
     ASSERT_TRUE(screen->errorText());
-    EXPECT_TRUE(findLabel(screen.get(), *screen->errorText()));
-    EXPECT_EQ(screen->rowWidgets().size(), 2) << "the earlier rows stay";
-    EXPECT_EQ(screen->totalCadastros(), 12);
+    EXPECT_TRUE(findLabel(screen.get(), *screen->errorText())->isVisible());
+    EXPECT_TRUE(screen->retryButton()->isVisible());
+    // Nothing of the earlier search stands under the new text.
+    EXPECT_TRUE(screen->rowWidgets().isEmpty());
+    const QString shown = visibleText(screen.get());
+    EXPECT_FALSE(shown.contains(u"ANA LIMA"_s)) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(PaymentUserManagementTexts::kFiltrados)) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(PaymentUserManagementTexts::kNenhum)) << "a failure is not an empty answer";
 
-    service.on(u"GET"_s, kPayeesPath, FakeReply::json(listAnswer(QJsonArray{}, 12)));
-    click(screen->retryButton());
+    service.on(u"GET"_s, kPayeesPath, FakeReply::json(listAnswer(QJsonArray{kMgmtBeto}, 12)));
+    clickThroughWindow(screen->retryButton());
     ASSERT_TRUE(waitForLists(3));
-    EXPECT_EQ(lastQuery(), u""_s);
-    EXPECT_EQ(screen->searchField()->text(), u"beto"_s);
+    EXPECT_EQ(lastQuery(), u"beto"_s);
     EXPECT_FALSE(screen->errorText());
-    EXPECT_TRUE(findLabel(screen.get(), PaymentUserManagementTexts::kNenhum)->isVisible());
+    EXPECT_EQ(screen->rowWidgets().size(), 1);
+    EXPECT_TRUE(visibleText(screen.get()).contains(u"Filtrados: 1 | Total de cadastros: 12"_s));
 }
 
 TEST_F(PaymentUserManagementScreenTest, ADeletionAsksForAFourDigitCodeAndRefusesAWrongOne) {
@@ -167,7 +175,8 @@ TEST_F(PaymentUserManagementScreenTest, ADeletionAsksForAFourDigitCodeAndRefuses
     pumpEvents(std::chrono::milliseconds(40));
 
     click(deleteButtonOf(0));
-    route = waitForRoute(u"Para excluir o cadastro de \"ANA LIMA\", digite o código abaixo:"_s);
+    // The document tells two payees of one name apart.
+    route = waitForRoute(u"Para excluir o cadastro de \"ANA LIMA\" (CPF/CNPJ: 529.982.247-25), digite o código abaixo:"_s);
     ASSERT_TRUE(route);
     ASSERT_EQ(codes.last.size(), 4);
     EXPECT_GE(codes.last.toInt(), 1000);

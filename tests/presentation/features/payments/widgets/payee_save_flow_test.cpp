@@ -103,8 +103,16 @@ TEST_F(PayeeSaveFlowTest, ARefusedChallengeIsAskedAgainWithoutItAndTheNewCodeGoe
                      FakeReply::json(QJsonObject{{"data", kSaved}}, 201)});
     auto task = create();
     ASSERT_NO_FATAL_FAILURE(proceedPastSimilar());
+    QuarvDialogRoute *first = waitForRoute(u"111111"_s);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->findChild<QLabel *>(u"payeeChallengeError"_s)->isHidden()) << "no notice the first time";
     ASSERT_NO_FATAL_FAILURE(answerChallenge(u"111111"_s, u"111111"_s));
-    // The second challenge skips the similar list.
+    // The second challenge skips the similar list and says why a new code came.
+    QuarvDialogRoute *second = waitForRoute(u"222222"_s);
+    ASSERT_TRUE(second);
+    auto *notice = second->findChild<QLabel *>(u"payeeChallengeError"_s);
+    EXPECT_FALSE(notice->isHidden());
+    EXPECT_EQ(notice->text(), u"Código incorreto. Um novo código foi enviado."_s);
     ASSERT_NO_FATAL_FAILURE(answerChallenge(u"222222"_s, u"222222"_s));
     EXPECT_EQ(runTask(std::move(task)), kSaved);
 
@@ -134,6 +142,25 @@ TEST_F(PayeeSaveFlowTest, TheCodeDialogWantsACodeFromItsButtonButEnterSendsWhate
     EXPECT_EQ(runTask(std::move(task)), kSaved);
     EXPECT_EQ(creationBody(1).value(u"challenge_id"_s).toString(), u"ch-1"_s);
     EXPECT_FALSE(creationBody(1).contains(u"codigo_desafio"_s));
+}
+
+TEST_F(PayeeSaveFlowTest, TheSimilarListShowsEachEntryAtItsHeightWithThePhoneMasked) {
+    QJsonObject suspect = challenge(u"ch-1"_s, u"482913"_s);
+    suspect.insert(u"matches"_s, QJsonArray{QJsonObject{{"nome_completo", "joão silva"},
+                                                        {"cpf_cnpj", "52998224725"},
+                                                        {"telefone", "11987654321"}}});
+    answerCreations({FakeReply::json(suspect, 428)});
+    auto task = create();
+    QuarvDialogRoute *route = waitForRoute(PayeeSaveTexts::kSimilarTitle);
+    ASSERT_TRUE(route);
+    EXPECT_TRUE(findLabel(route, u"CPF/CNPJ: 529.982.247-25 | Contato: (11) 98765-4321"_s));
+    EXPECT_FALSE(findLabel(route, u"11987654321"_s));
+    const QList<QWidget *> entries = route->findChildren<QWidget *>(u"payeeSimilarEntry"_s);
+    ASSERT_EQ(entries.size(), 1);
+    // The dialog is taller than one entry: the entry keeps its own height.
+    EXPECT_LE(entries.first()->height(), entries.first()->sizeHint().height() + 2);
+    click(findButton(route, PayeeSaveTexts::kCancelarCadastro));
+    EXPECT_EQ(runTask(std::move(task)), std::nullopt);
 }
 
 TEST_F(PayeeSaveFlowTest, CancellingTheSimilarListSavesNothing) {

@@ -4,7 +4,9 @@
 #include "presentation/features/payments/widgets/endereco_form_fields.h"
 #include "presentation/features/payments/widgets/payee_user_form_dialog.h"
 
+#include <QFontMetrics>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -81,6 +83,15 @@ protected:
         ASSERT_TRUE(route) << title.toStdString();
         click(findButton(route, button));
         pumpEvents(std::chrono::milliseconds(40));
+    }
+
+    // The visible captions of the address step that end with the "*" of a required field.
+    static int requiredCaptions(PayeeUserFormDialog *form) {
+        int marked = 0;
+        for (QLabel *label : form->enderecoFields()->findChildren<QLabel *>()) {
+            marked += label->isVisible() && label->text().endsWith(u" *"_s) ? 1 : 0;
+        }
+        return marked;
     }
 
     FakeService publicService;
@@ -233,6 +244,7 @@ TEST_F(PayeeUserFormDialogTest, TheAddressStepFollowsThePolicy) {
         continuar(form);
         ASSERT_TRUE(form->isAddressStep());
         EXPECT_TRUE(findLabel(form, UserFormTexts::kEnderecoObrigatorioInfo));
+        EXPECT_EQ(requiredCaptions(form), 6) << "a required address marks its fields";
         typeText(form->enderecoFields()->bairroField(), u"Centro"_s);
         continuar(form);
         EXPECT_EQ(form->enderecoError(), UserFormTexts::kEnderecoObrigatorioErro);
@@ -256,6 +268,9 @@ TEST_F(PayeeUserFormDialogTest, TheAddressStepFollowsThePolicy) {
         typeText(form->contatoField(), u"41999998888"_s);
         continuar(form);
         ASSERT_TRUE(form->isAddressStep());
+        EXPECT_TRUE(findLabel(form, UserFormTexts::kEnderecoOpcionalInfo)->isVisible());
+        EXPECT_EQ(requiredCaptions(form), 0) << "an optional address marks no field required";
+        EXPECT_TRUE(findLabel(form, u"Cidade"_s)->isVisible());
         continuar(form);
         ASSERT_NO_FATAL_FAILURE(answerQuestion(UserFormTexts::kSemEnderecoTitle, UserFormTexts::kVoltarPreencher));
         EXPECT_TRUE(form->isAddressStep());
@@ -264,6 +279,27 @@ TEST_F(PayeeUserFormDialogTest, TheAddressStepFollowsThePolicy) {
         const std::optional<QJsonObject> result = runTask(std::move(task));
         ASSERT_TRUE(result);
         EXPECT_FALSE(result->contains(u"endereco"_s));
+    }
+}
+
+TEST_F(PayeeUserFormDialogTest, TheKindPillShowsItsWholeText) {
+    service.on(u"GET"_s, kPolicy, FakeReply::json(policyAnswer(true, false)));
+    for (const QString &tipo : {u"cpf"_s, u"cnpj"_s}) {
+        SCOPED_TRACE(tipo.toStdString());
+        auto task = start();
+        PayeeUserFormDialog *form = openForm(tipo);
+        ASSERT_TRUE(form);
+        QLabel *pill = findLabel(form, tipo == u"cpf"_s ? UserFormTexts::kPillCpf : UserFormTexts::kPillCnpj);
+        ASSERT_TRUE(pill);
+        ASSERT_TRUE(pill->isVisible());
+        // One line, with the room its text and padding ask for.
+        const QFontMetrics metrics(pill->font());
+        EXPECT_GE(pill->width(), metrics.horizontalAdvance(pill->text()));
+        EXPECT_GE(pill->height(), pill->sizeHint().height());
+        EXPECT_GE(pill->width(), pill->sizeHint().width());
+        EXPECT_LT(pill->height(), 2 * metrics.height()) << "not two lines";
+        click(form->secondaryButton());
+        EXPECT_FALSE(runTask(std::move(task)).has_value());
     }
 }
 

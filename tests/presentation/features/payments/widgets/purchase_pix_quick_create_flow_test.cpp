@@ -175,28 +175,48 @@ TEST_F(PurchasePixQuickCreateFlowTest, CancellingTheFormOrTheNameCreatesNothing)
     EXPECT_EQ(service.count(u"POST"_s, kPayeesPath), 0);
 }
 
-TEST_F(PurchasePixQuickCreateFlowTest, AFailedKeyIsReportedTwiceAndADeclinedTransferLeavesThePayeeWithoutIt) {
+TEST_F(PurchasePixQuickCreateFlowTest, AFailedKeyIsReportedAsWhatItIsAndADeclinedTransferLeavesThePayeeWithoutIt) {
     service.on(u"PUT"_s, kQcEndereco, FakeReply::json(QJsonObject{{"data", QJsonObject{{"cidade", "Curitiba"}}}}));
     QJsonObject fresh = kQcCreated;
     fresh.insert(u"documentos_count"_s, 0);
     service.on(u"GET"_s, kQcPayee, FakeReply::json(QJsonObject{{"data", fresh}}));
-    service.on(u"POST"_s, kQcPix, FakeReply::json(QJsonObject{{"message", "Chave PIX inválida no banco."}}, 422));
+    const auto addKey = [this] {
+        PixFormDialog *key = waitForPixForm();
+        ASSERT_TRUE(key);
+        key->selecionarTipo(u"email"_s);
+        key->keyField()->setText(u"ana@exemplo.com"_s);
+        click(key->primaryButton());
+    };
 
+    // A key the service refuses for another reason: only the snack, nothing
+    // suggests the data are already registered.
+    service.on(u"POST"_s, kQcPix, FakeReply::json(QJsonObject{{"message", "Chave PIX inválida no banco."}}, 422));
     auto failing = start();
     ASSERT_TRUE(fillPersonForm());
     ASSERT_TRUE(confirmHolderName(clock));
-    PixFormDialog *key = waitForPixForm();
-    ASSERT_TRUE(key);
-    key->selecionarTipo(u"email"_s);
-    key->keyField()->setText(u"ana@exemplo.com"_s);
-    click(key->primaryButton());
+    ASSERT_NO_FATAL_FAILURE(addKey());
+    EXPECT_TRUE(waitForSnack(u"Chave PIX inválida no banco."_s));
+    std::optional<QJsonObject> result = runTask(std::move(failing));
+    EXPECT_FALSE(findTopLevelWithText(PayeeSaveTexts::kConflitoTitle));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result, fresh) << "the payee read again after the failure";
+
+    // The service's duplicate answer: "Dados já vinculados", then the snack.
+    service.on(u"POST"_s, kQcPix,
+               FakeReply::json(QJsonObject{{"error", "chave_ja_cadastrada_neste_usuario"},
+                                           {"message", "Chave já cadastrada."}},
+                               409));
+    auto duplicate = start();
+    ASSERT_TRUE(fillPersonForm());
+    ASSERT_TRUE(confirmHolderName(clock));
+    ASSERT_NO_FATAL_FAILURE(addKey());
     QuarvDialogRoute *conflict = waitForRoute(PayeeSaveTexts::kConflitoTitle);
     ASSERT_TRUE(conflict);
     click(findButton(conflict, u"Entendi"_s));
-    EXPECT_TRUE(waitForSnack(u"Chave PIX inválida no banco."_s));
-    std::optional<QJsonObject> result = runTask(std::move(failing));
+    EXPECT_TRUE(waitForSnack(u"Chave já cadastrada."_s));
+    result = runTask(std::move(duplicate));
     ASSERT_TRUE(result);
-    EXPECT_EQ(*result, fresh) << "the payee read again after the failure";
+    EXPECT_EQ(*result, fresh);
 
     // The key belongs to another payee and the operator keeps it there.
     service.on(u"POST"_s, kQcPix,
@@ -207,11 +227,7 @@ TEST_F(PurchasePixQuickCreateFlowTest, AFailedKeyIsReportedTwiceAndADeclinedTran
     auto declined = start();
     ASSERT_TRUE(fillPersonForm());
     ASSERT_TRUE(confirmHolderName(clock));
-    key = waitForPixForm();
-    ASSERT_TRUE(key);
-    key->selecionarTipo(u"email"_s);
-    key->keyField()->setText(u"ana@exemplo.com"_s);
-    click(key->primaryButton());
+    ASSERT_NO_FATAL_FAILURE(addKey());
     QuarvDialogRoute *transfer = waitForRoute(PixChaveTransferenciaTexts::kTitle);
     ASSERT_TRUE(transfer);
     click(findButton(transfer, u"Cancelar"_s));

@@ -4,15 +4,19 @@
 #include "core/state/app_scope.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/payments/pix_chave_transferencia.h"
+#include "presentation/features/payments/widgets/payee_save_flow.h"
 #include "presentation/features/payments/widgets/usuario_detail_sheet.h"
 #include "utils/access/permission_service.h"
 #include "presentation/widgets/text_controller.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -226,6 +230,61 @@ TEST_F(UserDetailSheetTest, AFailedRemovalStopsBeforeAnyAdditionAndIsSentAgainNe
     EXPECT_TRUE(sheet->contaDirty());
 }
 
+TEST_F(UserDetailSheetTest, OnlyTheServicesDuplicateAnswerIsShownAsDataAlreadyLinked) {
+    struct Case {
+        const char *name;
+        bool account;  // else a key
+        FakeReply reply;
+        std::optional<QString> linked;  // the "Dados já vinculados" message, else a failed save's snack
+    };
+    const QList<Case> cases = {
+        {"key, the service failing", false, FakeReply::json(QJsonObject{{"message", "falhou"}}, 500), std::nullopt},
+        {"key, no answer", false, FakeReply{.dropConnection = true}, std::nullopt},
+        {"account, the service failing", true, FakeReply::json(QJsonObject{{"message", "falhou"}}, 500),
+         std::nullopt},
+        {"key already there", false,
+         FakeReply::json(QJsonObject{{"error", "chave_ja_cadastrada_neste_usuario"}, {"message", "Chave repetida."}},
+                         409),
+         u"Chave repetida."_s},
+        {"account already there", true, FakeReply::json(QJsonObject{{"message", "Conta repetida."}}, 409),
+         u"Conta repetida."_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        service.on(u"POST"_s, kBase + (c.account ? u"/91/contas"_s : u"/91/pix"_s), c.reply);
+        auto *edited = new UserDetailSheet(payee(), UserDetailSheetOptions{.dataSource = SalesLocalDataSource(),
+                                                                           .dialogMode = true},
+                                           &host);
+        edited->setGeometry(0, 0, 1100, 800);
+        edited->show();
+        pumpEvents();
+        if (c.account) {
+            edited->adicionarConta(QJsonObject{{"agencia", "0003"}, {"conta", "55-1"}, {"banco_nome", "Banco C"}});
+        } else {
+            edited->adicionarChave(u"11912345678"_s, u"telefone"_s);
+        }
+        clickThroughWindow(edited->saveButton());
+        if (c.linked) {
+            QuarvDialogRoute *linked = waitForRoute(PayeeSaveTexts::kConflitoTitle);
+            ASSERT_TRUE(linked);
+            EXPECT_TRUE(routeShows(linked, *c.linked));
+            clickThroughWindow(findButton(linked, u"Entendi"_s));
+        } else {
+            const QString failed =
+                c.account ? UserDetailSheetTexts::kFalhaSalvarContas : UserDetailSheetTexts::kFalhaSalvarChaves;
+            EXPECT_TRUE(waitUntil([&] {
+                return lastFeedback() && lastFeedback()->kind == QuarvFeedback::Kind::error &&
+                       lastFeedback()->message.startsWith(failed);
+            })) << (lastFeedback() ? lastFeedback()->message.toStdString() : std::string());
+            EXPECT_FALSE(findTopLevelWithText(PayeeSaveTexts::kConflitoTitle));
+        }
+        EXPECT_TRUE(waitUntil([&] { return !edited->isSaving(); }));
+        EXPECT_TRUE(edited->hasUnsaved()) << "nothing was saved";
+        delete edited;
+        pumpEvents();
+    }
+}
+
 TEST_F(UserDetailSheetTest, ASecondUploadFailingKeepsOnlyThatDocumentPending) {
     sheet->adicionarDocumento({.bytes = "A", .mime = u"image/png"_s, .name = u"a.png"_s});
     sheet->adicionarDocumento({.bytes = "B", .mime = u"application/pdf"_s, .name = u"b.pdf"_s});
@@ -383,6 +442,34 @@ TEST_F(UserDetailSheetTest, TheOpenedSheetAsksBeforeDroppingUnsavedChanges) {
     click(findButton(question, UserDetailSheetTexts::kSairSemSalvar));
     runTask(std::move(opening));
     EXPECT_EQ(service.count(u"PUT"_s, kBase + u"/91/endereco"_s), 0);
+}
+
+TEST_F(UserDetailSheetTest, TheOpenedSheetsTitleAndSubtitleStandOutFromWhatIsBehindThem) {
+    auto opening = abrirDetalheUsuarioPagamento(&host, payee(), UserDetailSheetOptions{});
+    QuarvDialogRoute *route = waitForRoute(UserDetailSheetTexts::kTitle);
+    ASSERT_TRUE(route);
+    pumpEvents();
+    const QImage shown = route->grab().toImage();
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](qreal v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    for (const char *name : {"userDetailTitle", "userDetailSubtitle"}) {
+        SCOPED_TRACE(name);
+        auto *label = route->findChild<QLabel *>(QString::fromLatin1(name));
+        ASSERT_TRUE(label);
+        // A point of the label beyond its text: what the text is drawn on.
+        const QPoint behind = label->mapTo(route, QPoint(label->width() - 3, label->height() / 2));
+        const QColor background = shown.pixelColor(behind * shown.devicePixelRatio());
+        EXPECT_EQ(background.alpha(), 255) << "the sheet has a surface of its own, not the dimmed barrier";
+        const QColor text = label->palette().color(QPalette::WindowText);
+        const qreal lighter = std::max(luminance(text), luminance(background));
+        const qreal darker = std::min(luminance(text), luminance(background));
+        EXPECT_GE((lighter + 0.05) / (darker + 0.05), 4.5)
+            << text.name().toStdString() << " on " << background.name().toStdString();
+    }
+    route->closeWith(std::nullopt);
+    runTask(std::move(opening));
 }
 
 TEST_F(UserDetailSheetTest, RefusingToMoveAKeyFromAnotherPayeeEndsTheRunQuietly) {

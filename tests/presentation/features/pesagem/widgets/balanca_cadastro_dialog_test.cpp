@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -213,6 +214,37 @@ TEST_F(BalancaCadastroDialogTest, AScaleSavedWhileTheHubHadNoneIsReadWithoutARes
     scale.escrever("Peso: 7,5 kg\r\n");
     EXPECT_TRUE(waitUntil([&] { return hub.estado().peso == 7.5; }));
     runTask(hub.liberar());
+}
+
+TEST_F(BalancaCadastroDialogTest, ItsMessagesShowOverTheDialogAndStayWhenItCloses) {
+    BalancaCadastroDialog *dialog = open();
+    ASSERT_TRUE(dialog);
+    QWidget *route = dialog->window();
+    ASSERT_NE(route, &m_host);
+    field(dialog, "nomeBalanca")->setText(QStringLiteral("   "));
+    clickThroughWindow(findButton(route, BalancaCadastroDialog::kSalvarEUsar));
+    ASSERT_TRUE(waitForSnack(QStringLiteral("Informe o nome da balanca.")));
+    // Over the dialog the operator is looking at, not the window beneath it.
+    QPointer<QWidget> snack = QuarvFeedback::currentSnack(dialog);
+    ASSERT_TRUE(snack);
+    EXPECT_EQ(snack->window(), route);
+    EXPECT_TRUE(snack->isVisible());
+    EXPECT_TRUE(route->rect().contains(snack->geometry()));
+    EXPECT_FALSE(m_host.findChild<QWidget *>(QStringLiteral("quarvSnack"), Qt::FindDirectChildrenOnly));
+
+    // A screen beneath that speaks while the dialog is open is heard over it too.
+    QuarvFeedback::showInfoSnack(&m_host, QStringLiteral("Balança desconectada."));
+    snack = QuarvFeedback::currentSnack(&m_host);
+    ASSERT_TRUE(snack);
+    EXPECT_EQ(snack->window(), route);
+
+    // Closing the dialog leaves the message over the window for the rest of its time.
+    clickThroughWindow(findButton(route, QStringLiteral("Cancelar")));
+    ASSERT_TRUE(waitUntil([&] { return m_done; }));
+    pumpEvents();
+    ASSERT_TRUE(snack);
+    EXPECT_EQ(snack->window(), &m_host);
+    EXPECT_TRUE(snack->isVisible());
 }
 
 TEST_F(BalancaCadastroDialogTest, DeletingChipsRefillsFromTheActiveScaleOrStartsANewOne) {

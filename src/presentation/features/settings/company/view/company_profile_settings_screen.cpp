@@ -20,6 +20,7 @@
 #include "presentation/widgets/unidade_operacional_guard.h"
 #include "utils/documents/cnpj_utils.h"
 #include "utils/preferences/company_preferences.h"
+#include "utils/preferences/organizacao_unidade_preferences.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -202,8 +203,10 @@ FormTextField *CompanyProfileSettingsScreen::makeField(Field which, const QStrin
 
 QWidget *CompanyProfileSettingsScreen::buildForm() {
     auto *scroll = new QScrollArea;
+    scroll->setObjectName(u"companyFormScroll"_s);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    m_formScroll = scroll;
     auto *content = new QWidget;
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(16, 16, 16, 24);
@@ -218,6 +221,16 @@ QWidget *CompanyProfileSettingsScreen::buildForm() {
         AppColors::current().onErrorContainer.name(QColor::HexArgb)));
     m_missingData->setVisible(false);
     layout->addWidget(m_missingData);
+
+    m_pendingNotice = new QLabel(kPendingNotice, content);
+    m_pendingNotice->setObjectName(u"companyPendingNotice"_s);
+    m_pendingNotice->setWordWrap(true);
+    m_pendingNotice->setTextFormat(Qt::PlainText);
+    m_pendingNotice->setStyleSheet(u"QLabel { background: %1; color: %2; border-radius: 8px; padding: 10px; }"_s.arg(
+        AppColors::current().tertiaryContainer.name(QColor::HexArgb),
+        AppColors::current().onTertiaryContainer.name(QColor::HexArgb)));
+    m_pendingNotice->setVisible(false);
+    layout->addWidget(m_pendingNotice);
 
     QVBoxLayout *card = nullptr;
     layout->addWidget(companyCard(kCompanyCardGeneral, content, &card));
@@ -421,8 +434,23 @@ void CompanyProfileSettingsScreen::fillFrom(const CompanyProfile &profile) {
     setText(cnaePrincipal, profile.cnaePrincipal);
 }
 
+bool CompanyProfileSettingsScreen::showsPendingNotice() const { return m_pendingNotice->isVisibleTo(this); }
+
+void CompanyProfileSettingsScreen::updatePendingNotice() {
+    m_pendingNotice->setVisible(CompanyPreferences::hasPendingProfile());
+}
+
 QCoro::Task<> CompanyProfileSettingsScreen::loadProfile() {
     setLoading(true);
+    // Data kept here after a failed save go first, so the service's older copy
+    // never replaces them. Only a user who may save them sends them, and never
+    // from the read-only consolidated view.
+    if (CompanyPreferences::hasPendingProfile() && isPrivilegedUser() && !OrganizacaoUnidadePreferences::isConsolidado()) {
+        const std::optional<bool> sent = co_await guarded(this, CompanyPreferences::sendPendingProfile());
+        if (!sent) {
+            co_return;
+        }
+    }
     const std::optional<CompanyProfile> loaded = co_await guarded(this, CompanyPreferences::getProfile(true));
     if (!loaded) {
         co_return;
@@ -433,6 +461,7 @@ QCoro::Task<> CompanyProfileSettingsScreen::loadProfile() {
     // Nothing on the service nor on this computer: the fields stay blank
     // (no made-up company is ever shown) and the screen says so.
     m_missingData->setVisible(!profile.hasAnyData());
+    updatePendingNotice();
     setLoading(false);
     m_baseline = companySnapshot();
 }
@@ -470,8 +499,25 @@ bool CompanyProfileSettingsScreen::validateForm() {
     return valid;
 }
 
+// Scrolls the form to the first field that shows an error, in the order the
+// cards stand, and puts the cursor there.
+void CompanyProfileSettingsScreen::revealFirstError() {
+    static constexpr Field kShownOrder[] = {legalName, tradeName, cnpj, cep, street, number, complement, district,
+                                            city, state, email, phone, mobile, whatsapp, inscricaoEstadual,
+                                            inscricaoMunicipal, regimeTributario, cnaePrincipal};
+    for (const Field which : kShownOrder) {
+        FormTextField *f = m_fields.at(which);
+        if (f->errorText()) {
+            m_formScroll->ensureWidgetVisible(f, 16, 32);
+            f->lineEdit()->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
 QCoro::Task<bool> CompanyProfileSettingsScreen::saveProfile() {
     if (!validateForm()) {
+        revealFirstError();
         co_return false;
     }
     const std::optional<bool> confirmed =
@@ -523,6 +569,7 @@ QCoro::Task<bool> CompanyProfileSettingsScreen::saveProfile() {
     CompanyPreferences::setShowCompanyDataOnPdfReports(showOnPdf);
     m_baseline = companySnapshot();
     m_missingData->setVisible(!profile.hasAnyData());
+    updatePendingNotice();
     setSaving(false);
     if (*saved) {
         QuarvFeedback::showSuccessSnack(this, kSaved);
@@ -550,8 +597,10 @@ QCoro::Task<> CompanyProfileSettingsScreen::lookupCep() {
             HttpResponse answer = co_await client.get(std::move(path));
             co_return std::pair<std::optional<HttpResponse>, QString>{std::move(answer), QString()};
         } catch (...) {
-            co_return std::pair<std::optional<HttpResponse>, QString>{
-                std::nullopt, kCepFailedPrefix + describeException(std::current_exception())};
+            // The reason goes to the log; the user reads what to do.
+            debugPrint(u"CompanyProfileSettingsScreen: consulta de CEP falhou: "_s +
+                       describeException(std::current_exception()));
+            co_return std::pair<std::optional<HttpResponse>, QString>{std::nullopt, kCepUnreachable};
         }
     };
     auto asking = guarded(this, fetchOrFailure(u"/ws/"_s + digits + u"/json/"_s));

@@ -14,6 +14,7 @@
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 class QTabBar;
 class QToolButton;
@@ -50,7 +51,11 @@ public:
     static inline const QString kCepNeedsEightDigits = QStringLiteral("Informe um CEP com 8 dígitos.");
     static inline const QString kCepNotFound = QStringLiteral("CEP não encontrado.");
     static inline const QString kCepUnexpected = QStringLiteral("Resposta inesperada do serviço de CEP.");
-    static inline const QString kCepFailedPrefix = QStringLiteral("Erro ao consultar CEP: ");
+    static inline const QString kCepUnreachable =
+        QStringLiteral("Não foi possível consultar o CEP agora. Preencha o endereço manualmente.");
+    static inline const QString kPendingNotice =
+        QStringLiteral("Estes dados estão salvos só neste computador e ainda não chegaram ao servidor. Eles serão "
+                       "enviados de novo ao abrir esta tela ou ao salvar.");
 
     // The eighteen text fields, in the order of the edit snapshot.
     enum Field {
@@ -81,6 +86,8 @@ public:
     bool isLoading() const { return m_loading; }
     bool isSaving() const { return m_saving; }
     bool isLookingUpCep() const { return m_lookingUpCep; }
+    // Whether the shown data wait, kept on this computer, to be sent.
+    bool showsPendingNotice() const;
     // Whether the form differs from what was last loaded or saved.
     bool isCompanyDirty() const;
     QuarvUnsavedPopScope *unsavedScope() const { return m_scope; }
@@ -113,6 +120,8 @@ private:
     QCoro::Task<> goBack(QVariant result);
     QString companySnapshot() const;
     bool validateForm();
+    void revealFirstError();
+    void updatePendingNotice();
     bool isPrivilegedUser() const;
     QString text(Field which) const;
     void setText(Field which, const QString &value);
@@ -132,6 +141,8 @@ private:
     QWidget *m_shellTop = nullptr;
     QTabBar *m_tabs = nullptr;
     QLabel *m_missingData = nullptr;
+    QLabel *m_pendingNotice = nullptr;
+    QScrollArea *m_formScroll = nullptr;
     QCheckBox *m_pdfSwitch = nullptr;
     QPushButton *m_lookupButton = nullptr;
     QuarvProgressRing *m_lookupRing = nullptr;

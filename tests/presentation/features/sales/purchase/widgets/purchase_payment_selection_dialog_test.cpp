@@ -1,5 +1,6 @@
 #include "presentation/features/sales/purchase/purchase_test_fixture.h"
 
+#include "presentation/features/payments/widgets/payee_user_form_dialog.h"
 #include "presentation/features/sales/purchase/widgets/purchase_payee_forms.h"
 #include "presentation/features/sales/purchase/widgets/purchase_payment_preselection.h"
 #include "presentation/features/sales/purchase/widgets/purchase_payment_row.h"
@@ -244,4 +245,75 @@ TEST_F(PurchasePaymentSelectionTest, ATappedPayeeOrACreatedOneBecomesThePreselec
     EXPECT_EQ(preselection->preselection()->payeeId, 77);
     EXPECT_EQ(preselection->preselection()->name, kPaymentCreatedFallbackName);
     EXPECT_EQ(preselection->preselection()->type, pix_type_label::semChave);
+}
+
+namespace {
+
+// The payment selection with the application's own payee forms.
+class PurchaseQuickCreationTest : public PurchaseTestFixture {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(PurchaseTestFixture::SetUp());
+        preselection = new PurchasePaymentPreselection(&host, controller.get(), &host);
+        service.on("GET", kPayeesPath, FakeReply::json(QJsonObject{{"data", QJsonArray{}}}));
+    }
+    QCoro::Task<> open() { return selectPurchasePaymentBeforeFinalize(&host, controller.get(), preselection); }
+
+    PurchasePaymentPreselection *preselection = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PurchaseQuickCreationTest, TheFormOpensWithTheKeyboardInItsFirstFieldSoNoTypedKeyIsLost) {
+    struct Case {
+        QString kind;
+        QString typed;
+        QString expected;  // as the field shows it
+        bool company;
+    };
+    const QList<Case> cases = {
+        {UserFormTexts::kPessoaJuridica, QStringLiteral("1122233300018"), QStringLiteral("11.222.333/0001-8"), true},
+        {UserFormTexts::kPessoaFisica, QStringLiteral("ana lima"), QStringLiteral("ANA LIMA"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind.toStdString());
+        auto selecting = open();
+        QuarvDialogRoute *route = waitForRoute(kPaymentSelectionTitle);
+        ASSERT_TRUE(route);
+        clickThroughWindow(findButton(route, QStringLiteral("Novo")));
+        QuarvDialogRoute *choice = waitForRoute(UserFormTexts::kTipoTitle);
+        ASSERT_TRUE(choice);
+        // The operator taps the kind and types at once: the keys go to the
+        // window that had the keyboard at the tap, before any other window
+        // could take it.
+        const QPointer<QWidget> typingInto = choice;
+        // The tap replaces the cards by the form: nothing of them is touched after it.
+        for (auto *card : choice->findChildren<PaymentTipoCadastroCard *>()) {
+            if (card->title() == c.kind) {
+                clickThroughWindow(card);
+                break;
+            }
+        }
+        typeThroughWindow(typingInto, c.typed);
+        PayeeUserFormDialog *form = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            for (QuarvDialogRoute *open : visibleRoutes()) {
+                if ((form = open->findChild<PayeeUserFormDialog *>())) {
+                    return true;
+                }
+            }
+            return false;
+        }));
+        QLineEdit *first = c.company ? form->documentoField() : form->nomeField();
+        EXPECT_EQ(first->text(), c.expected);
+        EXPECT_TRUE(first->hasFocus());
+
+        const QPointer<PayeeUserFormDialog> shown(form);
+        clickThroughWindow(findButton(form, UserFormTexts::kCancelar));
+        ASSERT_TRUE(waitUntil([&] { return !shown || !shown->isVisible(); }));
+        for (QuarvDialogRoute *left : visibleRoutes()) {
+            left->closeWith(std::nullopt);
+        }
+        runTask(std::move(selecting));
+    }
 }

@@ -1,4 +1,5 @@
 #include "quarv_dialog_test_helpers.h"
+#include "service_client_probes.h"
 #include "service_test_fixture.h"
 
 #include "core/state/app_scope.h"
@@ -14,6 +15,8 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -86,6 +89,14 @@ protected:
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         ASSERT_TRUE(waitUntil([this] { return !screen->isLoading(); }));
+    }
+
+    // The screen closed and opened again, as a person leaving and coming back.
+    void reopen() {
+        screen = nullptr;
+        window.reset();
+        pumpEvents();
+        open();
     }
 
     QLineEdit *edit(CompanyScreen::Field which) const { return screen->field(which)->lineEdit(); }
@@ -230,9 +241,117 @@ TEST_F(CompanyProfileScreenTest, FillsTheAddressFromThePostalCode) {
     cepService.on(u"GET"_s, u"/ws/80010000/json/"_s, FakeReply::json(QJsonValue(u"ok"_s)));
     lookUp();
     EXPECT_EQ(error(CompanyScreen::cep), u"Resposta inesperada do serviço de CEP."_s);
+    // Unreachable: what to do, in Portuguese; the reason only in the log.
     cepService.stop();
+    CapturedLogLines log;
     lookUp();
-    EXPECT_TRUE(error(CompanyScreen::cep).value_or(QString()).startsWith(u"Erro ao consultar CEP: "_s));
+    EXPECT_EQ(error(CompanyScreen::cep), u"Não foi possível consultar o CEP agora. Preencha o endereço manualmente."_s);
+    EXPECT_TRUE(log.joined().contains(u"ApiFailure"_s)) << log.joined().toStdString();
+    EXPECT_EQ(shown(CompanyScreen::street), u"Praça Tiradentes"_s);  // what was there stays
+}
+
+TEST_F(CompanyProfileScreenTest, SavingScrollsToTheFirstFieldInError) {
+    answerProfile(serviceProfileScreen());
+    open();
+    window->resize(900, 420);
+    pumpEvents();
+    auto *scroll = screen->findChild<QScrollArea *>(u"companyFormScroll"_s);
+    ASSERT_TRUE(scroll);
+    replace(CompanyScreen::legalName, u""_s);
+    replace(CompanyScreen::email, u"contato.sucatasul"_s);
+    // "Salvar" lies at the bottom of the form: the operator scrolls down to it.
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    pumpEvents();
+    QPushButton *saveButton = button(u"companySave"_s);
+    ASSERT_TRUE(saveButton->visibleRegion().boundingRect().contains(saveButton->rect().center()));
+    clickThroughWindow(saveButton);
+    pumpEvents();
+    EXPECT_EQ(error(CompanyScreen::legalName), u"Informe o nome empresarial da empresa."_s);
+    QLineEdit *first = edit(CompanyScreen::legalName);
+    const QRect onViewport(first->mapTo(scroll->viewport(), QPoint(0, 0)), first->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(onViewport)) << "the first error is in view";
+    EXPECT_TRUE(first->hasFocus());
+    EXPECT_EQ(puts(), 0);
+}
+
+TEST_F(CompanyProfileScreenTest, AFailedSaveStaysPendingAndIsSentAgainAtTheNextOpening) {
+    answerProfile(serviceProfileScreen());
+    open();
+    EXPECT_FALSE(screen->showsPendingNotice());
+    replace(CompanyScreen::tradeName, u"Sucata Sul Matriz"_s);
+    service.on(u"PUT"_s, kProfilePathScreen, FakeReply::json(QJsonObject{{u"error"_s, u"internal"_s}}, 500));
+    EXPECT_TRUE(save());
+    EXPECT_EQ(lastSnack(), CompanyScreen::kSavedLocally);
+    EXPECT_TRUE(screen->showsPendingNotice());
+    const QJsonObject kept = service.lastRequest(u"PUT"_s, kProfilePathScreen).json().toObject();
+    EXPECT_EQ(kept.value(u"nome_fantasia"_s), u"Sucata Sul Matriz"_s);
+
+    // Reopened while the service still fails: the kept data go again, and the
+    // service's older copy does not replace them on the screen.
+    reopen();
+    ASSERT_EQ(puts(), 2);
+    EXPECT_EQ(service.lastRequest(u"PUT"_s, kProfilePathScreen).json().toObject(), kept);
+    EXPECT_EQ(shown(CompanyScreen::tradeName), u"Sucata Sul Matriz"_s);
+    EXPECT_TRUE(screen->showsPendingNotice());
+    EXPECT_FALSE(screen->isCompanyDirty());
+    EXPECT_EQ(runTask(CompanyPreferences::getProfile(true)).tradeName, u"Sucata Sul Matriz"_s);
+
+    // "Carregar dados" brings no older copy over them either.
+    click(button(u"companyLoad"_s));
+    ASSERT_TRUE(waitUntil([this] { return !screen->isLoading(); }));
+    EXPECT_EQ(puts(), 3);
+    EXPECT_EQ(shown(CompanyScreen::tradeName), u"Sucata Sul Matriz"_s);
+
+    // Once the service takes them, nothing is pending and nothing goes again.
+    service.on(u"PUT"_s, kProfilePathScreen, FakeReply::json(QJsonObject{{u"ok"_s, true}}));
+    reopen();
+    EXPECT_EQ(puts(), 4);
+    EXPECT_EQ(service.lastRequest(u"PUT"_s, kProfilePathScreen).json().toObject(), kept);
+    EXPECT_FALSE(screen->showsPendingNotice());
+    EXPECT_FALSE(CompanyPreferences::hasPendingProfile());
+    reopen();
+    EXPECT_EQ(puts(), 4);
+}
+
+TEST_F(CompanyProfileScreenTest, OnlyAUserWhoMaySaveSendsPendingData) {
+    answerProfile(serviceProfileScreen());
+    open();
+    replace(CompanyScreen::tradeName, u"Sucata Sul Matriz"_s);
+    service.on(u"PUT"_s, kProfilePathScreen, FakeReply::empty(503));
+    EXPECT_TRUE(save());
+    service.on(u"PUT"_s, kProfilePathScreen, FakeReply::json(QJsonObject{{u"ok"_s, true}}));
+
+    signIn(u"operador"_s);
+    reopen();
+    EXPECT_EQ(puts(), 1);
+    EXPECT_EQ(shown(CompanyScreen::tradeName), u"Sucata Sul Matriz"_s);
+    EXPECT_TRUE(screen->showsPendingNotice());
+}
+
+TEST_F(CompanyProfileScreenTest, TheLogOfAProfileSaveNamesFieldsAndStatusButNoValue) {
+    const QJsonObject profile = serviceProfileScreen();
+    answerProfile(profile);
+    open();
+    const QStringList values = {u"Reciclagem Sul Ltda"_s, u"Sucata Sul"_s,      u"11222333000181"_s,
+                                u"11.222.333/0001-81"_s,  u"80010000"_s,        u"Rua das Flores"_s,
+                                u"Curitiba"_s,            u"4133334444"_s,      u"41987654321"_s,
+                                u"contato@sucatasul.com.br"_s};
+    // The service echoes the profile, first accepting it, then failing.
+    for (const int status : {200, 500}) {
+        SCOPED_TRACE(status);
+        service.on(u"PUT"_s, kProfilePathScreen,
+                   FakeReply::json(QJsonObject{{u"profile"_s, profile}, {u"detalhe"_s, profile}}, status));
+        replace(CompanyScreen::complement, status == 200 ? u"Sala 1"_s : u"Sala 2"_s);
+        CapturedLogLines log;
+        EXPECT_TRUE(save());
+        const QString text = log.joined();
+        EXPECT_TRUE(text.contains(u"status: "_s + QString::number(status))) << text.toStdString();
+        EXPECT_TRUE(text.contains(u"razao_social"_s)) << text.toStdString();
+        for (const QString &value : values) {
+            EXPECT_FALSE(text.contains(value)) << value.toStdString() << "\n" << text.toStdString();
+        }
+        EXPECT_FALSE(text.contains(u"Sala"_s));
+    }
 }
 
 TEST_F(CompanyProfileScreenTest, SavesThroughTheWriteGuard) {
