@@ -91,6 +91,11 @@ QAction *addPdfPreviewMenuEntry(QMenu *menu, const QString &objectName, const QS
     return action;
 }
 
+// The caller's document on the page (its callback is kept alive meanwhile).
+QCoro::Task<QByteArray> layDocumentOut(CouponLayoutCallback build, CouponPageFormat page) {
+    co_return co_await build(page);
+}
+
 }  // namespace
 
 PdfPreviewScreen::PdfPreviewScreen(Options options, QWidget *parent) : QWidget(parent), m_options(std::move(options)) {
@@ -345,9 +350,7 @@ QCoro::Task<> PdfPreviewScreen::showDocument() {
     if (!m_options.buildPdf) {
         co_return;
     }
-    auto laying = [](CouponLayoutCallback build, CouponPageFormat page) -> QCoro::Task<QByteArray> {
-        co_return co_await build(page);
-    }(m_options.buildPdf, pdf_preview::a4DocumentPage());
+    auto laying = layDocumentOut(m_options.buildPdf, pdf_preview::a4DocumentPage());
     std::optional<QByteArray> pdf;
     try {
         pdf = co_await guarded(this, std::move(laying));

@@ -11,6 +11,7 @@
 #include "presentation/widgets/paint/quarv_icon.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -29,6 +30,29 @@ using T = CouponSettingsTexts;
 namespace {
 
 constexpr int kFooterTileSize = 56;
+
+// Enter in a one-line field confirms the dialog and goes no further (the
+// dialog's default button would take it otherwise).
+class FooterTemplateEnterFilter : public QObject {
+public:
+    FooterTemplateEnterFilter(std::function<void()> confirm, QObject *parent)
+        : QObject(parent), m_confirm(std::move(confirm)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                m_confirm();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_confirm;
+};
 
 QToolButton *footerTemplateTile(const QString &objectName, const QString &toolTip, const QIcon &icon, QSize iconSize,
                                 QWidget *parent) {
@@ -89,7 +113,7 @@ QCoro::Task<std::optional<QString>> promptFooterTemplateValue(QWidget *context, 
     *held = dialog;
     dialog->setObjectName(u"footerTemplateDialog"_s);
     if (QLineEdit *line = field->lineEdit()) {
-        QObject::connect(line, &QLineEdit::returnPressed, dialog, submit);
+        line->installEventFilter(new FooterTemplateEnterFilter(submit, line));
     }
     QWidget *editor = field->editor();
     QTimer::singleShot(0, editor, [editor] { editor->setFocus(Qt::OtherFocusReason); });

@@ -7,13 +7,15 @@
 #include "escpos_loopback_printer.h"
 #include "feedback_recorder.h"
 #include "recording_raw_printer.h"
+#include "routed_window.h"
 #include "test_environment.h"
 #include "widget_helpers.h"
 #include "window_keys.h"
 
 #include "core/async/spawn.h"
 #include "presentation/features/payments/view/payment_user_management_screen.h"
-#include "presentation/features/receipts/widgets/coupon_pdf_preview.h"
+#include "presentation/features/receipts/view/coupon_receipt_preview_screen.h"
+#include "presentation/features/receipts/widgets/coupon_receipt_preview_widget.h"
 #include "presentation/features/sales/purchase/finalize/widgets/finalize_purchase_dialog.h"
 #include "presentation/features/sales/purchase/finalize/widgets/incomplete_payee_confirmation.h"
 #include "presentation/features/sales/purchase/finalize/widgets/pix_cadastro_gate.h"
@@ -37,6 +39,7 @@
 #include <QListView>
 
 #include <qcoro/qcorosignal.h>
+#include <QStackedWidget>
 
 #include <gtest/gtest.h>
 
@@ -127,10 +130,11 @@ protected:
 
     // The section as the router builds it: the standard flow, nothing
     // replaced; the payee already preselected.
-    PurchaseSection *openSection(std::optional<PixInfo> preselected = preselectedPayee(5)) {
-        auto *section = new PurchaseSection(controller.get(), nullptr, &host);
+    PurchaseSection *openSection(std::optional<PixInfo> preselected = preselectedPayee(5), QWidget *parent = nullptr) {
+        QWidget *into = parent ? parent : &host;
+        auto *section = new PurchaseSection(controller.get(), nullptr, into);
         section->setFinalizeFlow(makePurchaseFinalizeFlow(controller.get()));
-        section->resize(host.size());
+        section->resize(into->size());
         section->show();
         pumpEvents();
         if (PurchasePaymentPreselection *pre = section->paymentPreselection()) {
@@ -343,9 +347,13 @@ TEST_F(PurchaseFinalizeEndToEndTest, AnUnreadablePolicyWithNoneKnownAsksBeforeAn
     EXPECT_TRUE(waitForSnack(u"Compra registrada com sucesso (pedido 701)."_s)) << lastMessage();
 }
 
-TEST_F(PurchaseFinalizeEndToEndTest, TheReceiptPreviewOpensOnTheRollInItsOwnWindow) {
+TEST_F(PurchaseFinalizeEndToEndTest, TheReceiptPreviewOpensOnTheRollAsAPageOverTheWindow) {
     save(CouponPreferences::kOperationsPurchaseFinalizeReceiptKey, u"perguntar"_s);
-    PurchaseSection *section = openSection();
+    RoutedWindow window;
+    window.resize(1100, 800);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    PurchaseSection *section = openSection(preselectedPayee(5), window.stack()->currentWidget());
     spawn(section->finalizePurchase());
     QPointer<QuarvDialogRoute> dialog = finalizeDialog();
     ASSERT_TRUE(dialog);
@@ -359,19 +367,20 @@ TEST_F(PurchaseFinalizeEndToEndTest, TheReceiptPreviewOpensOnTheRollInItsOwnWind
     QAbstractButton *pdf = findButton(how, u"Visualizar PDF A4"_s);
     ASSERT_TRUE(pdf);
     click(pdf);
+
+    CouponReceiptPreviewScreen *preview = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        preview = window.findChild<CouponReceiptPreviewScreen *>();
+        return preview && preview->isVisible();
+    }));
+    EXPECT_TRUE(findLabel(preview, u"Comprovante - Pedido 701"_s));
+    EXPECT_EQ(preview->currentFormat(), CouponFormat::mm80);
+    EXPECT_EQ(preview->formats(), (QList<CouponFormat>{CouponFormat::mm58, CouponFormat::mm80, CouponFormat::a4}));
+    ASSERT_TRUE(waitUntil([&] { return preview->thermalView()->content().has_value(); }));
+    // The message follows once the page is closed.
+    click(window.findChild<QAbstractButton *>(u"couponReceiptPreviewBack"_s));
     ASSERT_TRUE(waitForSnack(u"Compra registrada com sucesso (pedido 701). Comprovante disponível para visualização."_s))
         << lastMessage();
-    QWidget *window = nullptr;
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (top->isVisible() && top->windowTitle() == u"Comprovante - Pedido 701"_s) {
-            window = top;
-        }
-    }
-    ASSERT_TRUE(window);
-    auto *preview = window->findChild<CouponPdfPreview *>();
-    ASSERT_TRUE(preview);
-    ASSERT_TRUE(waitUntil([&] { return preview->pageCount() > 0; })) << preview->statusText().toStdString();
-    window->close();
     EXPECT_EQ(printer.closed(), 0) << "a preview prints nothing";
 }
 
