@@ -1,4 +1,5 @@
 #include "presentation/features/sales/purchase/purchase_test_fixture.h"
+#include "widget_helpers.h"
 #include "services/balanca/balanca_hub_na_pty.h"
 #include "timed_keys.h"
 
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
-#include "window_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -344,10 +344,10 @@ TEST_F(PurchaseLineFormTest, ABatchWithOneLineAboveTheSalePriceKeepsEveryLineInT
     // Typed as the operator does: Alumínio sells at 8, the second line pays 9.
     for (const char *price : {"7", "9"}) {
         QTest::mouseClick(content->unitPriceField(), Qt::LeftButton);
-        windowKey(route, Qt::Key_A, Qt::ControlModifier);
-        windowType(route, QString::fromLatin1(price));
+        pressKeyThroughWindow(route, Qt::Key_A, Qt::ControlModifier);
+        typeThroughWindow(route, QString::fromLatin1(price));
         QTest::mouseClick(content->quantityField(), Qt::LeftButton);
-        windowType(route, QStringLiteral("3"));
+        typeThroughWindow(route, QStringLiteral("3"));
         click(content->addButton());
     }
     ASSERT_EQ(content->lines().size(), 2);
@@ -383,8 +383,8 @@ TEST_F(PurchaseLineFormTest, ABatchWithOneLineAboveTheSalePriceKeepsEveryLineInT
     // The refused line corrected in place, and the whole batch goes in.
     click(shown(QStringLiteral("batchLine_1")).first()->findChild<QAbstractButton *>(QStringLiteral("batchEditLine")));
     QTest::mouseClick(content->unitPriceField(), Qt::LeftButton);
-    windowKey(route, Qt::Key_A, Qt::ControlModifier);
-    windowType(route, QStringLiteral("8"));
+    pressKeyThroughWindow(route, Qt::Key_A, Qt::ControlModifier);
+    typeThroughWindow(route, QStringLiteral("8"));
     click(content->addButton());
     pumpEvents();
     EXPECT_TRUE(shown(QStringLiteral("batchLineRefusal")).isEmpty());

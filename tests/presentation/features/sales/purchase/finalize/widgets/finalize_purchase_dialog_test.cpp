@@ -1,4 +1,5 @@
 #include "presentation/features/sales/purchase/purchase_test_fixture.h"
+#include "widget_helpers.h"
 
 #include "presentation/features/sales/purchase/finalize/widgets/finalize_purchase_dialog.h"
 #include "presentation/features/sales/purchase/finalize/widgets/incomplete_payee_confirmation.h"
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-#include "window_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -703,7 +703,7 @@ TEST_F(FinalizePurchaseDialogTest, AFailedPayeeSearchShowsItsFailureWithTentarNo
     EXPECT_TRUE(visibleNamed(QStringLiteral("finalizePayeeNew")));
     service.on("GET", kFinalizePayeesPath, FakeReply::json(QJsonObject{{"error", "fora"}}, 500));
     QTest::mouseClick(panel->payeeField(), Qt::LeftButton);
-    windowType(panel, QStringLiteral("ana"));
+    typeThroughWindow(panel, QStringLiteral("ana"));
     ASSERT_TRUE(waitUntil([&] { return visibleNamed(QStringLiteral("finalizeSearchRetry")) != nullptr; }));
     EXPECT_TRUE(panel->payeeSearchFailed());
     EXPECT_TRUE(visibleNamed(QStringLiteral("finalizeSearchFailedText")));

@@ -10,7 +10,6 @@
 #include "routed_window.h"
 #include "test_environment.h"
 #include "widget_helpers.h"
-#include "window_keys.h"
 
 #include "core/async/spawn.h"
 #include "presentation/features/payments/view/payment_user_management_screen.h"
@@ -632,8 +631,8 @@ TEST_F(PurchaseFinalizeEndToEndTest, WhileTheOrderIsBeingStoredTheLinesAndTheSup
     PurchaseLineForm *form = section->form();
     form->applyMaterial(material(u"Alumínio"_s));
     QTest::mouseClick(form->quantityEdit(), Qt::LeftButton);
-    windowType(section, u"4"_s);
-    windowKey(section, Qt::Key_Return);
+    typeThroughWindow(section, u"4"_s);
+    pressKeyThroughWindow(section, Qt::Key_Return);
     const QList<QWidget *> adds = findWidgetsWithText(section, u"Adicionar"_s);
     ASSERT_GE(adds.size(), 2) << "the form's and the operation row's";
     for (QWidget *add : adds) {
