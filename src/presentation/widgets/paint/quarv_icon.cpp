@@ -104,6 +104,8 @@ constexpr GlyphEntry kGlyphs[] = {
     {QuarvGlyph::cloudQueue, "cloud_queue", 0xe2c2},
     {QuarvGlyph::cloudDone, "cloud_done", 0xe2bf},
     {QuarvGlyph::errorOutline, "error_outline", 0xe001},
+    {QuarvGlyph::contentCopy, "content_copy", 0xe14d},
+    {QuarvGlyph::personSearch, "person_search", 0xf106},
 };
 
 constexpr bool tableFollowsTheEnum() {
@@ -115,7 +117,7 @@ constexpr bool tableFollowsTheEnum() {
     return true;
 }
 static_assert(tableFollowsTheEnum(), "one entry per glyph, in the order of the enum");
-static_assert(std::size(kGlyphs) == static_cast<std::size_t>(QuarvGlyph::errorOutline) + 1, "every glyph has an entry");
+static_assert(std::size(kGlyphs) == static_cast<std::size_t>(QuarvGlyph::personSearch) + 1, "every glyph has an entry");
 
 const GlyphEntry &entryOf(QuarvGlyph glyph) { return kGlyphs[static_cast<std::size_t>(glyph)]; }
 

@@ -100,6 +100,9 @@ enum class QuarvGlyph {
     cloudQueue,
     cloudDone,
     errorOutline,
+    // Upload failures of the offline mode.
+    contentCopy,
+    personSearch,
 };
 
 // An icon: one of our glyphs, or any QIcon. Both are drawn in the colour asked
