@@ -185,8 +185,7 @@ private:
     }
 
     static void addIdempotencyKey(HttpRequest &request) {
-        if (request.method.toUpper() != QLatin1String("POST") ||
-            !IdempotencyKey::pathNeedsIdempotency(request.path)) {
+        if (request.method.toUpper() != QLatin1String("POST")) {
             return;
         }
         QString key;
@@ -198,6 +197,11 @@ private:
                 }
                 key = given.toString();
             }
+        }
+        // A key the caller stored with its record goes out on any creating
+        // request; the others get one only where a repeat must be recognised.
+        if (key.isEmpty() && !IdempotencyKey::pathNeedsIdempotency(request.path)) {
+            return;
         }
         if (key.isEmpty()) {
             key = IdempotencyKey::create();

@@ -98,6 +98,8 @@ int OfflineCatalogAutoSyncService::loginCount() { return autoSyncState().logins;
 
 int OfflineCatalogAutoSyncService::copyCount() { return autoSyncState().copies; }
 
+bool OfflineCatalogAutoSyncService::running() { return autoSyncState().running; }
+
 bool OfflineCatalogAutoSyncService::timerStarted() { return autoSyncState().timer != nullptr; }
 
 bool OfflineCatalogAutoSyncService::offlineShellOpen() { return autoSyncState().shellOpen; }

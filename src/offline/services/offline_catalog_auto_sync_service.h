@@ -29,6 +29,8 @@ public:
     // How many automatic copies were started in this run.
     static int copyCount();
     static bool timerStarted();
+    // Whether an automatic copy runs now.
+    static bool running();
 
     // Set while the offline shell is open (from its start to its "Sair").
     static bool offlineShellOpen();

@@ -68,6 +68,8 @@ std::optional<QString> dbTextOf(const QVariant &value) {
 }
 
 QVariant orNull(const std::optional<QString> &text) { return text ? QVariant(*text) : QVariant(QMetaType(QMetaType::QString)); }
+// An empty text for a column that takes no NULL: a null QString binds as NULL.
+QString textOrEmpty(const QString &text) { return text.isNull() ? QStringLiteral("") : text; }
 QVariant orNull(const std::optional<qint64> &n) { return n ? QVariant(*n) : QVariant(QMetaType(QMetaType::LongLong)); }
 
 std::optional<QJsonObject> dbDecodeObject(const QString &text) {
@@ -728,7 +730,7 @@ void OfflineDatabase::replaceCatalog(const OfflineCatalogReplacement &r) {
                 continue;
             }
             s.bindValue(0, row.id);
-            s.bindValue(1, row.name);
+            s.bindValue(1, textOrEmpty(row.name));
             s.bindValue(2, orNull(row.code));
             s.bindValue(3, orNull(row.document));
             s.bindValue(4, orNull(row.pagamentoId));
@@ -748,9 +750,9 @@ void OfflineDatabase::replaceCatalog(const OfflineCatalogReplacement &r) {
             }
             const auto override = r.purchasePriceOverrides.constFind(row.materialId);
             m.bindValue(0, row.materialId);
-            m.bindValue(1, row.code);
-            m.bindValue(2, row.name);
-            m.bindValue(3, row.unit);
+            m.bindValue(1, textOrEmpty(row.code));
+            m.bindValue(2, textOrEmpty(row.name));
+            m.bindValue(3, textOrEmpty(row.unit));
             m.bindValue(4, override != r.purchasePriceOverrides.cend() ? std::max(0.0, *override) : row.purchasePrice);
             m.bindValue(5, row.salePrice);
             m.bindValue(6, orNull(row.localUuid));

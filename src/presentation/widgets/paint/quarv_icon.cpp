@@ -120,6 +120,8 @@ constexpr GlyphEntry kGlyphs[] = {
     {QuarvGlyph::star, "star", 0xe838},
     {QuarvGlyph::message, "message", 0xe0c9},
     {QuarvGlyph::qrCode2, "qr_code_2", 0xe00a},
+    {QuarvGlyph::contentCopy, "content_copy", 0xe14d},
+    {QuarvGlyph::personSearch, "person_search", 0xf106},
 };
 
 constexpr bool tableFollowsTheEnum() {
@@ -131,7 +133,7 @@ constexpr bool tableFollowsTheEnum() {
     return true;
 }
 static_assert(tableFollowsTheEnum(), "one entry per glyph, in the order of the enum");
-static_assert(std::size(kGlyphs) == static_cast<std::size_t>(QuarvGlyph::qrCode2) + 1, "every glyph has an entry");
+static_assert(std::size(kGlyphs) == static_cast<std::size_t>(QuarvGlyph::personSearch) + 1, "every glyph has an entry");
 
 const GlyphEntry &entryOf(QuarvGlyph glyph) { return kGlyphs[static_cast<std::size_t>(glyph)]; }
 

@@ -117,6 +117,9 @@ enum class QuarvGlyph {
     star,
     message,
     qrCode2,
+    // Upload failures of the offline mode.
+    contentCopy,
+    personSearch,
 };
 
 // An icon: one of our glyphs, or any QIcon. Both are drawn in the colour asked

@@ -674,6 +674,16 @@ std::optional<QPainterPath> unitGlyph(QuarvGlyph glyph) {
         return cloudOutline().united(stroke({{8.6, 13.2}, {11, 15.6}, {15.6, 11}}, 1.8));
     case QuarvGlyph::errorOutline:
         return circleRing(12, 12, 9.2, 1.9).united(exclamation(12, 7, 17));
+    case QuarvGlyph::contentCopy:
+        // A sheet in front of another one.
+        return frame(8, 7, 12, 15, 1.5).united(stroke({{4, 17}, {4, 3}, {15, 3}}, 1.9));
+    case QuarvGlyph::personSearch: {
+        // A person beside a magnifier.
+        QPainterPath p = circle(9, 7.5, 4);
+        p.addPath(rect(2, 14, 11, 6, 3));
+        p = p.united(circleRing(17, 15, 3, 1.8));
+        return p.united(stroke({{19.2, 17.2}, {22, 20}}, 1.9));
+    }
     default:
         return std::nullopt;
     }

@@ -17,7 +17,7 @@ using namespace qv;
 
 namespace {
 
-constexpr int kLastGlyph = static_cast<int>(QuarvGlyph::qrCode2);
+constexpr int kLastGlyph = static_cast<int>(QuarvGlyph::personSearch);
 
 int opaquePixels(const QImage &image, QColor *sample = nullptr) {
     int count = 0;
