@@ -16,6 +16,7 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <QSqlQuery>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -323,6 +324,66 @@ TEST_F(OfflineDatabaseTest, OrdersReportedStoredSurviveAWriterKilledAtRandomMome
     EXPECT_EQ(sqliteCli(db().currentPath(), "PRAGMA integrity_check"), "ok");
 }
 
+// A catalogue of one generation: every name and the meta key carry it, and
+// the generations differ in size, so a half-written copy shows.
+OfflineCatalogReplacement catalogueOfGeneration(int generation) {
+    OfflineCatalogReplacement replacement;
+    const int count = 1500 + (generation % 2) * 500;
+    for (int i = 1; i <= count; ++i) {
+        OfflineMaterialRow row;
+        row.materialId = i;
+        row.code = QString::number(i);
+        row.name = QStringLiteral("Material %1 gen %2").arg(i).arg(generation);
+        row.unit = QStringLiteral("KG");
+        row.purchasePrice = generation + i / 100.0;
+        replacement.materials.append(row);
+    }
+    replacement.meta.insert(QStringLiteral("catalog_generation"), QString::number(generation));
+    return replacement;
+}
+
+TEST_F(OfflineDatabaseTest, ACopyKilledMidWriteLeavesTheOldOrTheNewCatalogueWhole) {
+    int lastReported = 0;
+    for (int round = 0; round < 5; ++round) {
+        QProcess *child = startChild("copy");
+        ASSERT_TRUE(child->waitForStarted());
+        QByteArray output;
+        const int after = QRandomGenerator::global()->bounded(1, 4);
+        waitUntil([&] {
+            output += child->readAllStandardOutput();
+            return output.count("copied ") >= after || child->state() == QProcess::NotRunning;
+        }, std::chrono::seconds(30));
+        // Somewhere inside the next copy.
+        QTest::qWait(QRandomGenerator::global()->bounded(0, 40));
+        if (child->state() == QProcess::Running) {
+            ::kill(static_cast<pid_t>(child->processId()), SIGKILL);
+        }
+        child->waitForFinished();
+        output += child->readAllStandardOutput();
+        for (const QByteArray &line : output.split('\n')) {
+            if (line.startsWith("copied ")) {
+                lastReported = line.mid(7).trimmed().toInt();
+            }
+        }
+        delete child;
+    }
+    ASSERT_GT(lastReported, 0);
+    restartApplicationState();
+    saveTestSession(QStringLiteral("tok"), QStringLiteral("1007"));
+    const std::optional<QString> meta = db().getMeta(QStringLiteral("catalog_generation"));
+    ASSERT_TRUE(meta);
+    const int generation = meta->toInt();
+    // The copy reported last is there, or the one after it, whole.
+    EXPECT_TRUE(generation == lastReported || generation == lastReported + 1) << generation << " after " << lastReported;
+    const QList<OfflineMaterialRow> materials = db().listMaterials();
+    EXPECT_EQ(materials.size(), catalogueOfGeneration(generation).materials.size());
+    const QString tag = QStringLiteral(" gen %1").arg(generation);
+    for (const OfflineMaterialRow &row : materials) {
+        ASSERT_TRUE(row.name.endsWith(tag)) << row.name.toStdString() << " in generation " << generation;
+    }
+    EXPECT_EQ(sqliteCli(db().currentPath(), "PRAGMA integrity_check"), "ok");
+}
+
 }  // namespace
 
 // The body of the child processes: it stores or uploads orders and reports
@@ -340,6 +401,16 @@ TEST(OfflineStoreChild, DISABLED_Run) {
         while (OfflineDatabase::instance().listOrders().size() < 200) {
             const OfflineOrderInsertResult stored = storeOfflineOrder();
             std::cout << "stored " << stored.uuid.toStdString() << std::endl;
+        }
+        return;
+    }
+    if (mode == u"copy") {
+        // Each copy continues the generations from what the store holds.
+        int generation = OfflineDatabase::instance().getMeta(QStringLiteral("catalog_generation")).value_or("0").toInt();
+        for (int copies = 0; copies < 40; ++copies) {
+            ++generation;
+            OfflineDatabase::instance().replaceCatalog(catalogueOfGeneration(generation));
+            std::cout << "copied " << generation << std::endl;
         }
         return;
     }
