@@ -44,6 +44,9 @@ QFont receiptFont(double pixelSize, bool bold, double logicalDpi) {
     font.setPointSizeF(pixelSize * 72.0 / (logicalDpi > 0 ? logicalDpi : 96.0));
     font.setWeight(bold ? QFont::Bold : QFont::Normal);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    // Unhinted, so a line of the roll's columns keeps the face's exact width
+    // (0.6 of the size per character) and fits the paper.
+    font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
 

@@ -95,6 +95,7 @@ public:
     }
 
     QFont font(double size, bool bold) const { return receiptFont(size, bold, m_dpi); }
+    double squeeze(double size, bool bold) const { return columnScale(font(size, bold), size); }
     QRectF row(double height) const {
         return QRectF(kOuter + kInsetLeft, m_y, m_width - kInsetLeft - kInsetRight, height);
     }
@@ -107,7 +108,8 @@ public:
                                    .text = text,
                                    .font = font(m_fs, bold),
                                    .alignment = alignment | Qt::AlignVCenter,
-                                   .color = Qt::black});
+                                   .color = Qt::black,
+                                   .xScale = squeeze(m_fs, bold)});
         m_y += height;
     }
 
@@ -116,7 +118,8 @@ public:
         const QFont large = font(2 * m_fs, true);
         const double height = 2 * m_fs * 1.15;
         const QRectF box = row(height);
-        const double natural = QFontMetricsF(large).horizontalAdvance(text);
+        const double xScale = squeeze(2 * m_fs, true);
+        const double natural = QFontMetricsF(large).horizontalAdvance(text) * xScale;
         const double scale = natural > box.width() && natural > 0 ? box.width() / natural : 1.0;
         m_layout.items.append(Item{.kind = Item::Kind::text,
                                    .rect = box,
@@ -124,7 +127,8 @@ public:
                                    .font = large,
                                    .alignment = Qt::AlignRight | Qt::AlignVCenter,
                                    .color = Qt::black,
-                                   .scale = scale});
+                                   .scale = scale,
+                                   .xScale = xScale});
         m_y += height;
     }
 
@@ -172,7 +176,8 @@ public:
                                        .text = text,
                                        .font = font(m_fs, bold),
                                        .alignment = Qt::AlignRight | Qt::AlignVCenter,
-                                       .color = Qt::black});
+                                       .color = Qt::black,
+                                       .xScale = squeeze(m_fs, bold)});
             columnY += height;
         };
         columnLine(content.companyName.trimmed(), true);
@@ -317,6 +322,12 @@ int columns(CouponFormat format) {
         return 64;
     }
     return 48;
+}
+
+double columnScale(const QFont &font, double pixelSize) {
+    const double measured = QFontMetricsF(font).horizontalAdvance(QString(10, u'0')) / 10.0;
+    const double wanted = 0.6 * pixelSize;
+    return measured > wanted && measured > 0 ? wanted / measured : 1.0;
 }
 
 double logoSize(CouponFormat format) { return format == CouponFormat::mm58 ? 48 : 60; }
@@ -542,9 +553,14 @@ void paintQr(QPainter &painter, const QRectF &rect, const QrMatrix &matrix) {
 
 }  // namespace
 
-void paint(QPainter &painter, const Layout &layout) {
+void paint(QPainter &painter, const Layout &layout, const QRectF &exposed) {
     painter.save();
     for (const Item &item : layout.items) {
+        // The paper's shadow reaches past its rect.
+        const QRectF reach = item.kind == Item::Kind::paper ? item.rect.adjusted(-8, -8, 8, 16) : item.rect;
+        if (!exposed.isEmpty() && !reach.intersects(exposed)) {
+            continue;
+        }
         switch (item.kind) {
         case Item::Kind::paper:
             painter.setRenderHint(QPainter::Antialiasing, true);
@@ -556,16 +572,20 @@ void paint(QPainter &painter, const Layout &layout) {
             painter.setClipRect(item.rect);
             painter.setFont(item.font);
             painter.setPen(item.color);
-            if (item.scale < 1.0) {
-                // Scaled around the rect's right edge, where the text ends.
-                painter.translate(item.rect.right(), item.rect.center().y());
-                painter.scale(item.scale, item.scale);
-                const QRectF local(-item.rect.width() / item.scale, -item.rect.height() / 2,
-                                   item.rect.width() / item.scale, item.rect.height());
-                painter.drawText(local, item.alignment | Qt::TextSingleLine, item.text);
-            } else {
-                painter.drawText(item.rect, item.alignment | Qt::TextSingleLine, item.text);
-            }
+            // Scaled around the rect's edge where the text is aligned.
+            const double sx = item.scale * item.xScale;
+            const double sy = item.scale;
+            const double anchorX = (item.alignment & Qt::AlignRight)     ? item.rect.right()
+                                   : (item.alignment & Qt::AlignHCenter) ? item.rect.center().x()
+                                                                         : item.rect.left();
+            painter.translate(anchorX, item.rect.center().y());
+            painter.scale(sx, sy);
+            const double width = item.rect.width() / sx;
+            const double left = (item.alignment & Qt::AlignRight)     ? -width
+                                : (item.alignment & Qt::AlignHCenter) ? -width / 2
+                                                                      : 0;
+            painter.drawText(QRectF(left, -item.rect.height() / (2 * sy), width, item.rect.height() / sy),
+                             item.alignment | Qt::TextSingleLine, item.text);
             painter.restore();
             break;
         }

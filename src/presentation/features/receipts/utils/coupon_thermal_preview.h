@@ -37,6 +37,10 @@ double fontSize(CouponFormat format);
 // link's); compact receipts (restricted, order-QR-only, essentials-only) get
 // a larger order code.
 double qrSize(CouponFormat format, bool orderKind, bool compact);
+// The horizontal squeeze that gives a text in the receipt face the width of
+// its columns (0.6 of the size per character) where the font engine rounds
+// each character's advance up to whole pixels; 1 when it does not.
+double columnScale(const QFont &font, double pixelSize);
 // Where the footer starts: the first line holding "emitido via" or the
 // product's site, moved back over blank and dash-only lines; the line count
 // when there is none.
@@ -94,7 +98,8 @@ struct Item {
     QFont font;
     int alignment = 0;  // Qt::Alignment of the text in its rect
     QColor color;
-    double scale = 1.0;  // a text drawn smaller to fit its rect
+    double scale = 1.0;   // a text drawn smaller to fit its rect
+    double xScale = 1.0;  // a text drawn narrower to keep to its columns
     int qr = -1;         // index in Layout::qrs
 };
 
@@ -109,7 +114,8 @@ struct Layout {
 // while there is neither) for the format.
 Layout layOut(const std::optional<Content> &content, const QString &failure, CouponFormat format,
               bool pixAfterCut, double logicalDpi = 96);
-void paint(QPainter &painter, const Layout &layout);
+// Draws the items that meet the exposed area (all of them when it is empty).
+void paint(QPainter &painter, const Layout &layout, const QRectF &exposed = QRectF());
 
 }  // namespace thermal_preview
 

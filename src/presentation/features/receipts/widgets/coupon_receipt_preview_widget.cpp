@@ -8,6 +8,7 @@
 #include "utils/preferences/coupon_preferences.h"
 #include "utils/preferences/sales_mobile_special_preferences.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -110,9 +111,9 @@ QSize CouponReceiptPreviewWidget::sizeHint() const {
     return QSize(static_cast<int>(std::ceil(m_layout.size.width())), static_cast<int>(std::ceil(m_layout.size.height())));
 }
 
-void CouponReceiptPreviewWidget::paintEvent(QPaintEvent *) {
+void CouponReceiptPreviewWidget::paintEvent(QPaintEvent *event) {
     QPainter painter(this);
-    thermal_preview::paint(painter, m_layout);
+    thermal_preview::paint(painter, m_layout, event->rect());
 }
 
 }  // namespace qv

@@ -1,6 +1,9 @@
 #include "qt_printers.h"
 
 #include "presentation/features/receipts/utils/coupon_thermal_preview.h"
+#include "utils/receipts/receipt_font.h"
+
+#include <QFontMetricsF>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +69,15 @@ TEST(CouponThermalPreview, FontAndQrSizesFollowThePaper) {
         EXPECT_NEAR(qrSize(row.format, true, true), row.compactOrder, 0.01);
         // A compact receipt keeps its PIX code's size.
         EXPECT_NEAR(qrSize(row.format, false, true), row.pix, 0.01);
+    }
+}
+
+TEST(CouponThermalPreview, AFullLineOfColumnsFitsThePaper) {
+    for (const CouponFormat format : {CouponFormat::mm58, CouponFormat::mm80, CouponFormat::a4}) {
+        const QFont font = receiptFont(fontSize(format), true);
+        const double line = QFontMetricsF(font).horizontalAdvance(QString(columns(format), u'0')) *
+                            columnScale(font, fontSize(format));
+        EXPECT_LE(line, paperWidth(format) - 20 + 0.5) << couponFormatName(format).toStdString();
     }
 }
 

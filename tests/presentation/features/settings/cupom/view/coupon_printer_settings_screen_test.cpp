@@ -281,12 +281,20 @@ TEST_F(CouponSettingsScreenTest, InsideTheShellTheTabsOfTheSettingsEndThePageWit
     ASSERT_TRUE(waitUntil([&] { return closes.size() == 1; }));
     EXPECT_EQ(closes.first(), QVariant(0));
 
-    // Without changes the tab ends the page at once.
+    // Without changes a tab ends the page at once.
     runTask(screen->loadPreferences());
-    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(2).center());
-    ASSERT_TRUE(waitUntil([&] { return closes.size() == 2; }));
-    EXPECT_EQ(closes.at(1), QVariant(2));
-    EXPECT_TRUE(visibleRoutes().isEmpty());
+    for (const int tab : {0, 2}) {
+        const qsizetype before = closes.size();
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(tab).center());
+        ASSERT_TRUE(waitUntil([&] { return closes.size() == before + 1; }));
+        EXPECT_EQ(closes.last(), QVariant(tab));
+        EXPECT_TRUE(visibleRoutes().isEmpty());
+        EXPECT_EQ(tabs->currentIndex(), 1);
+    }
+    // "Operações" is this page: nothing happens.
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+    pumpEvents(std::chrono::milliseconds(60));
+    EXPECT_EQ(closes.size(), 3);
     screen = nullptr;
 }
 
