@@ -1380,27 +1380,41 @@ void OfflineDatabase::setPendingSupplierServerIdHint(qint64 localId, qint64 serv
     exec(q);
 }
 
+namespace {
+
+// The uuid a rekeyed row keeps: the one given, else its own, else a new one.
+QString rekeyedUuid(const std::optional<QString> &given, const std::optional<QString> &own) {
+    for (const std::optional<QString> &candidate : {given, own}) {
+        const QString text = candidate.value_or(QString()).trimmed();
+        if (!text.isEmpty()) {
+            return text;
+        }
+    }
+    return crypto::uuidV4();
+}
+
+}  // namespace
+
+void OfflineDatabase::markSyncedInPlace(const QString &update, qint64 id) {
+    QSqlQuery q = prepare(update);
+    q.addBindValue(id);
+    q.addBindValue(id);
+    exec(q);
+}
+
 void OfflineDatabase::rekeyMaterial(qint64 localId, const std::optional<QString> &uuid, qint64 serverId) {
     inTransaction([&] {
         if (localId == serverId && serverId > 0) {
-            QSqlQuery q = prepare(QStringLiteral(
-                "UPDATE offline_materials SET pending_sync = 0, server_id = ?, last_error = NULL WHERE material_id = ?"));
-            q.addBindValue(serverId);
-            q.addBindValue(localId);
-            exec(q);
+            markSyncedInPlace(QStringLiteral("UPDATE offline_materials SET pending_sync = 0, server_id = ?, last_error = NULL "
+                                             "WHERE material_id = ?"),
+                              serverId);
             return;
         }
         const auto row = getMaterial(localId);
         if (!row) {
             return;
         }
-        QString keep = uuid.value_or(QString()).trimmed();
-        if (keep.isEmpty()) {
-            keep = row->localUuid.value_or(QString()).trimmed();
-        }
-        if (keep.isEmpty()) {
-            keep = crypto::uuidV4();
-        }
+        const QString keep = rekeyedUuid(uuid, row->localUuid);
         QSqlQuery del = prepare(QStringLiteral("DELETE FROM offline_materials WHERE material_id = ?"));
         del.addBindValue(localId);
         exec(del);
@@ -1425,24 +1439,16 @@ void OfflineDatabase::rekeyMaterial(qint64 localId, const std::optional<QString>
 void OfflineDatabase::rekeySupplier(qint64 localId, const std::optional<QString> &uuid, qint64 serverId) {
     inTransaction([&] {
         if (localId == serverId && serverId > 0) {
-            QSqlQuery q = prepare(QStringLiteral(
-                "UPDATE offline_suppliers SET pending_sync = 0, server_id = ?, last_error = NULL WHERE id = ?"));
-            q.addBindValue(serverId);
-            q.addBindValue(localId);
-            exec(q);
+            markSyncedInPlace(QStringLiteral("UPDATE offline_suppliers SET pending_sync = 0, server_id = ?, last_error = NULL "
+                                             "WHERE id = ?"),
+                              serverId);
             return;
         }
         const auto row = getSupplier(localId);
         if (!row) {
             return;
         }
-        QString keep = uuid.value_or(QString()).trimmed();
-        if (keep.isEmpty()) {
-            keep = row->localUuid.value_or(QString()).trimmed();
-        }
-        if (keep.isEmpty()) {
-            keep = crypto::uuidV4();
-        }
+        const QString keep = rekeyedUuid(uuid, row->localUuid);
         QSqlQuery del = prepare(QStringLiteral("DELETE FROM offline_suppliers WHERE id = ?"));
         del.addBindValue(localId);
         exec(del);

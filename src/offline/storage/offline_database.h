@@ -174,6 +174,9 @@ private:
     QSqlQuery prepare(const QString &sql);
     void exec(QSqlQuery &query);
     void execSql(const QString &sql);
+    // A local row whose id is already the service's: the update (with the
+    // service id and the row id to bind, both this id) marks it synced.
+    void markSyncedInPlace(const QString &update, qint64 id);
     qint64 nextSequence(const QString &key, int step);
     QString syncKey(const QString &table, const QString &idColumn, qint64 id);
     void rewriteOrderPayeeIds(qint64 oldId, qint64 newId, bool complete);
