@@ -438,3 +438,44 @@ TEST_F(CouponSettingsScreenTest, AReadyMadeFooterReplacesTheMessageOnlyWhenConfi
     EXPECT_EQ(couponScreenFileValue(CouponPreferences::kCustomFooterMessageKey + u"__1012"_s), u"Volte sempre!"_s)
         << "stored only with the next save";
 }
+
+TEST_F(CouponSettingsScreenTest, TheLayoutControlsFollowTheChosenFormatAndTheTermBlockItsSwitch) {
+    runTask(CouponPreferences::setLayoutSettings(
+        CouponFormat::mm80, CouponLayoutSettings::defaultsFor(CouponFormat::mm80).copyWith(CouponAuthDisplay::qrAndCode)));
+    runTask(CouponPreferences::setTemplateForFormat(CouponFormat::mm80, CouponTemplateVariant::tabular));
+    open();
+    ASSERT_EQ(runTask(CouponPreferences::getDefaultPrintFormat()), CouponFormat::a4);
+    EXPECT_FALSE(screen->showQrSwitch()->isChecked());  // A4 shows the code only
+    EXPECT_EQ(screen->previewSubtitle()->text(),
+              u"Espelha o cupom impresso: empresa, casas decimais, rodapé e tara/impureza (compra: off). "
+              u"Formato: A4 (210 mm) · Padrão"_s);
+    EXPECT_TRUE(findLabel(screen, u"Formato recomendado"_s));
+    EXPECT_TRUE(visibleText(screen).contains(u"Utilize quando a impressora térmica não estiver disponível."_s));
+
+    click(child(u"couponFormat_mm80"_s));
+    click(child(u"couponTarePurchase"_s));
+    EXPECT_TRUE(screen->showQrSwitch()->isChecked());
+    EXPECT_TRUE(screen->previewSubtitle()->text().endsWith(u"(compra: ativo). Formato: Bobina 80 mm · Tabela"_s));
+    EXPECT_TRUE(visibleText(screen).contains(u"Configuração salva neste dispositivo para o formato Bobina 80 mm."_s));
+    EXPECT_TRUE(visibleText(screen).contains(
+        u"Ideal para impressoras térmicas de 80 mm. Ajuste na impressora caso a margem esteja deslocada."_s));
+    // The QR switch keeps the order number: qrAndCode goes to codeOnly.
+    click(screen->showQrSwitch());
+    ASSERT_TRUE(waitUntil([&] {
+        return screen->currentCouponDraft().layouts.at(CouponFormat::mm80).authDisplay == CouponAuthDisplay::codeOnly;
+    }));
+    EXPECT_EQ(screen->currentCouponDraft().layouts.at(CouponFormat::a4).authDisplay, CouponAuthDisplay::codeOnly);
+
+    // The term block shows only with its switch; the built-in text is kept as "".
+    QWidget *term = screen->termField();
+    EXPECT_FALSE(term->isVisibleTo(screen));
+    click(child(u"couponPrintTerm"_s));
+    EXPECT_TRUE(term->isVisibleTo(screen));
+    replace(screen->termField(), u"Outro termo"_s);
+    EXPECT_EQ(screen->currentCouponDraft().termoResponsabilidadeTexto, u"Outro termo"_s);
+    click(child(u"couponRestoreTerm"_s));
+    EXPECT_EQ(screen->currentCouponDraft().termoResponsabilidadeTexto, QString());
+    ASSERT_TRUE(save());
+    EXPECT_EQ(couponScreenFileValue(CouponPreferences::kTermoResponsabilidadeTextoKey), u""_s);
+    EXPECT_EQ(couponScreenFileValue(CouponPreferences::kPrintTermoResponsabilidadeKey), u"true"_s);
+}
