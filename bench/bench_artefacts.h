@@ -9,7 +9,10 @@
 #include <QList>
 #include <QString>
 
+#include <benchmark/benchmark.h>
+
 #include <cstring>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -54,6 +57,27 @@ inline bool writeArtefacts(const QString &outDir, const QList<std::pair<QString,
         ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && ok;
     }
     return ok;
+}
+
+// The main of a benchmark program that keeps its artefacts: "--out DIR" is
+// ours, the rest goes to the application object and the benchmark library;
+// after the run the files `artefacts` gives are written there. Exit 1 for an
+// unknown argument, 2 when the files could not be written.
+template <typename Application>
+int runBenchmarksKeepingArtefacts(int argc, char **argv,
+                                  const std::function<QList<std::pair<QString, QByteArray>>()> &artefacts) {
+    BenchArguments args = takeOutDirArgument(argc, argv);
+    Application app(args.restCount, args.rest.data());
+    benchmark::Initialize(&args.restCount, args.rest.data());
+    if (benchmark::ReportUnrecognizedArguments(args.restCount, args.rest.data())) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (args.outDir.isEmpty()) {
+        return 0;
+    }
+    return writeArtefacts(args.outDir, artefacts()) ? 0 : 2;
 }
 
 }  // namespace qv::bench

@@ -115,21 +115,11 @@ int main(int argc, char **argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     // --out DIR (or --out=DIR) is ours; everything else goes to the benchmark library.
-    bench::BenchArguments args = bench::takeOutDirArgument(argc, argv);
-    QGuiApplication app(args.restCount, args.rest.data());
-    benchmark::Initialize(&args.restCount, args.rest.data());
-    if (benchmark::ReportUnrecognizedArguments(args.restCount, args.rest.data())) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (args.outDir.isEmpty()) {
-        return 0;
-    }
-    const Artefacts &out = artefacts();
-    const bool written = bench::writeArtefacts(args.outDir, {
-        {u"escpos-mm80.bin"_s, out.cold},
-        {u"escpos-mm80-cached.bin"_s, out.cached},
+    return bench::runBenchmarksKeepingArtefacts<QGuiApplication>(argc, argv, [] {
+        const Artefacts &out = artefacts();
+        return QList<std::pair<QString, QByteArray>>{
+            {u"escpos-mm80.bin"_s, out.cold},
+            {u"escpos-mm80-cached.bin"_s, out.cached},
+        };
     });
-    return written ? 0 : 2;
 }

@@ -157,20 +157,11 @@ int main(int argc, char **argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     // --out DIR (or --out=DIR) is ours; everything else goes to the benchmark library.
-    bench::BenchArguments args = bench::takeOutDirArgument(argc, argv);
-    QGuiApplication app(args.restCount, args.rest.data());
-    benchmark::Initialize(&args.restCount, args.rest.data());
-    if (benchmark::ReportUnrecognizedArguments(args.restCount, args.rest.data())) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (args.outDir.isEmpty()) {
-        return 0;
-    }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    previewArtefacts().drawing.save(&buffer, "PNG");
-    return bench::writeArtefacts(args.outDir, {{u"thermal-preview-mm80.png"_s, png}}) ? 0 : 2;
+    return bench::runBenchmarksKeepingArtefacts<QGuiApplication>(argc, argv, [] {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        previewArtefacts().drawing.save(&buffer, "PNG");
+        return QList<std::pair<QString, QByteArray>>{{u"thermal-preview-mm80.png"_s, png}};
+    });
 }

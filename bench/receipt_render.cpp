@@ -78,22 +78,12 @@ BENCHMARK(BM_PixPayloadWithCrc)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv) {
     // --out DIR (or --out=DIR) is ours; everything else goes to the benchmark library.
-    bench::BenchArguments args = bench::takeOutDirArgument(argc, argv);
-    QCoreApplication app(args.restCount, args.rest.data());
-    benchmark::Initialize(&args.restCount, args.rest.data());
-    if (benchmark::ReportUnrecognizedArguments(args.restCount, args.rest.data())) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (args.outDir.isEmpty()) {
-        return 0;
-    }
-    const Artefacts &out = artefacts();
-    const bool written = bench::writeArtefacts(args.outDir, {
-        {u"receipt-mm80.pdf"_s, out.roll},
-        {u"receipt-a4.pdf"_s, out.a4},
-        {u"pix-payload.txt"_s, out.payload.isEmpty() ? QByteArray() : out.payload.toUtf8() + '\n'},
+    return bench::runBenchmarksKeepingArtefacts<QCoreApplication>(argc, argv, [] {
+        const Artefacts &out = artefacts();
+        return QList<std::pair<QString, QByteArray>>{
+            {u"receipt-mm80.pdf"_s, out.roll},
+            {u"receipt-a4.pdf"_s, out.a4},
+            {u"pix-payload.txt"_s, out.payload.isEmpty() ? QByteArray() : out.payload.toUtf8() + '\n'},
+        };
     });
-    return written ? 0 : 2;
 }
