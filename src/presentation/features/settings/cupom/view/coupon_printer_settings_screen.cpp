@@ -816,6 +816,18 @@ void CouponPrinterSettingsScreen::updateTemplate(CouponFormat format, CouponTemp
 }
 
 QCoro::Task<> CouponPrinterSettingsScreen::updateItemDisplayMode(CouponItemDisplayMode mode) {
+    return editSelectedLayout(
+        [mode](const CouponLayoutSettings &layout) { return layout.copyWith(std::nullopt, mode); });
+}
+
+QCoro::Task<> CouponPrinterSettingsScreen::toggleShowQr(bool on) {
+    return editSelectedLayout([on](const CouponLayoutSettings &layout) {
+        return layout.copyWith(couponAuthDisplayWithQr(layout.authDisplay, on));
+    });
+}
+
+QCoro::Task<> CouponPrinterSettingsScreen::editSelectedLayout(
+    std::function<CouponLayoutSettings(const CouponLayoutSettings &)> edit) {
     std::optional<CouponLayoutSettings> layout = selectedLayout();
     if (!layout) {
         const std::optional<CouponLayoutSettings> read =
@@ -826,22 +838,7 @@ QCoro::Task<> CouponPrinterSettingsScreen::updateItemDisplayMode(CouponItemDispl
         layout = read;
     }
     // Into the format selected now.
-    m_layouts[m_format] = layout->copyWith(std::nullopt, mode);
-    refreshView();
-    markDirty();
-}
-
-QCoro::Task<> CouponPrinterSettingsScreen::toggleShowQr(bool on) {
-    std::optional<CouponLayoutSettings> layout = selectedLayout();
-    if (!layout) {
-        const std::optional<CouponLayoutSettings> read =
-            co_await guarded(this, CouponPreferences::getLayoutSettings(m_format));
-        if (!read) {
-            co_return;
-        }
-        layout = read;
-    }
-    m_layouts[m_format] = layout->copyWith(couponAuthDisplayWithQr(layout->authDisplay, on));
+    m_layouts[m_format] = edit(*layout);
     refreshView();
     markDirty();
 }

@@ -11,6 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <map>
+#include <functional>
 #include <optional>
 
 class QAbstractButton;
@@ -130,6 +131,9 @@ private:
     bool isInsideShell() const;
     QCoro::Task<> goBack(QVariant result);
     QCoro::Task<> saveFromButton();
+    // The selected format's layout (read from the store when the draft has
+    // none) changed by `edit`, into the draft.
+    QCoro::Task<> editSelectedLayout(std::function<CouponLayoutSettings(const CouponLayoutSettings &)> edit);
     std::optional<CouponLayoutSettings> selectedLayout() const;
 
     bool m_loading = true;
