@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -207,6 +208,10 @@ void AuditLogTab::buildFilters() {
 
     m_filterRows = new QWidget(m_filterCard);
     m_filterLayout->addWidget(m_filterRows);
+    // The compact drawer opens and closes in a 200 ms slide.
+    m_drawer = new QPropertyAnimation(m_filterRows, "maximumHeight", this);
+    m_drawer->setDuration(200);
+    m_drawer->setEasingCurve(QEasingCurve::InOutCubic);
     m_compactNote = plainTextLabel(kAuditTabNotaCompacta, 12, colors.onSurfaceVariant, m_filterRows);
 
     m_area = new QComboBox;
@@ -432,8 +437,15 @@ void AuditLogTab::sync() {
         m_drawerSummary->setText(s.filtros.resumoRecolhido());
         m_drawerSummary->setVisible(!open);
         m_drawerArrow->setPixmap(auditTabArrowPixmap(open));
-        m_filterRows->setVisible(open);
+        if (m_drawerOpen != open) {
+            const bool animate = m_drawerOpen.has_value() && isVisible();
+            m_drawerOpen = open;
+            slideDrawer(open, animate);
+        }
     } else {
+        m_drawer->stop();
+        m_drawerOpen.reset();
+        m_filterRows->setMaximumHeight(QWIDGETSIZE_MAX);
         m_filterRows->setVisible(true);
     }
 
@@ -456,6 +468,33 @@ void AuditLogTab::sync() {
         setTextColor(m_message, AppColors::current().onSurface);
         m_listPages->setCurrentWidget(m_message);
     }
+}
+
+void AuditLogTab::slideDrawer(bool open, bool animate) {
+    m_drawer->stop();
+    disconnect(m_drawer, &QPropertyAnimation::finished, this, nullptr);
+    if (!animate) {
+        m_filterRows->setMaximumHeight(QWIDGETSIZE_MAX);
+        m_filterRows->setVisible(open);
+        return;
+    }
+    const int full = m_filterRows->sizeHint().height();
+    if (open) {
+        m_filterRows->setMaximumHeight(0);
+        m_filterRows->setVisible(true);
+        m_drawer->setStartValue(0);
+        m_drawer->setEndValue(full);
+        connect(m_drawer, &QPropertyAnimation::finished, this,
+                [this] { m_filterRows->setMaximumHeight(QWIDGETSIZE_MAX); });
+    } else {
+        m_drawer->setStartValue(m_filterRows->height());
+        m_drawer->setEndValue(0);
+        connect(m_drawer, &QPropertyAnimation::finished, this, [this] {
+            m_filterRows->setVisible(false);
+            m_filterRows->setMaximumHeight(QWIDGETSIZE_MAX);
+        });
+    }
+    m_drawer->start();
 }
 
 void AuditLogTab::rebuildCards() {

@@ -5,11 +5,14 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <optional>
+
 class QAction;
 class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPropertyAnimation;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
@@ -65,6 +68,7 @@ private:
     void arrangeFilters();
     void sync();
     void rebuildCards();
+    void slideDrawer(bool open, bool animate);
     QCoro::Task<> selecionarData(bool inicio);
     QCoro::Task<> abrirDetalhe(int index);
 
@@ -99,6 +103,8 @@ private:
     QPushButton *m_limpar = nullptr;
     QuarvDialogPrimaryButton *m_aplicar = nullptr;
     QWidget *m_filterRows = nullptr;
+    QPropertyAnimation *m_drawer = nullptr;
+    std::optional<bool> m_drawerOpen;
 
     QStackedWidget *m_listPages = nullptr;
     QWidget *m_loadingPage = nullptr;

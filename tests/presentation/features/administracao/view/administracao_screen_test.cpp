@@ -389,6 +389,7 @@ TEST_F(AdministracaoScreenTest, OnACompactWindowTheFiltersSitInADrawer) {
     clickThroughWindow(tab()->drawerHeader());
     ASSERT_TRUE(waitUntil([this] { return tab()->numeroField()->isVisible(); }));
     EXPECT_FALSE(tab()->drawerSummary()->isVisible());
+    pumpEvents(300ms);  // the drawer has slid open
     clickThroughWindow(tab()->numeroField());
     typeThroughWindow(window.get(), u"45"_s);
     ASSERT_TRUE(waitUntil([this] { return log()->state().filtros.numero == u"45"_s; }));
