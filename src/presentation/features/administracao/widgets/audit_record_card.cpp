@@ -102,7 +102,9 @@ AuditRecordCard::Geometry AuditRecordCard::layoutFor(int width) const {
     int y = kCardPadding;
     g.titulo = QRect(left, y, titleWidth, cardWrappedHeight(cardTitleFont(), titleWidth, m_texts.titulo));
     int chipsY = y;
-    int chipsX = left + titleWidth + 8;
+    // Right after a one-line title, else at the end of its column.
+    const int titleAdvance = QFontMetrics(cardTitleFont()).horizontalAdvance(m_texts.titulo);
+    int chipsX = left + qMin(titleAdvance, titleWidth) + 8;
     y += qMax(g.titulo.height(), chipsBeside ? kCardChipHeight : 0);
     if (!chipsBeside) {
         y += kCardGap;
