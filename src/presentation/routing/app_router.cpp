@@ -6,6 +6,7 @@
 #include "core/logging/logger.h"
 #include "core/state/app_scope.h"
 #include "infrastructure/sales/service_client_hooks.h"
+#include "presentation/features/administracao/view/administracao_screen.h"
 #include "presentation/features/administracao/view/organizacao_compartilhamento_admin_screen.h"
 #include "presentation/features/administracao/view/perfis_permissoes_screen.h"
 #include "presentation/features/auth/controller/auth_controller.h"
@@ -135,30 +136,9 @@ Screen *navigating(Screen *screen, Router *router) {
     return screen;
 }
 
-// The administration section until the full hub exists: its users, profiles
-// and organisation tabs.
-QWidget *administracaoPage(AuthController *auth) {
-    auto *page = new QWidget;
-    page->setObjectName(u"administracaoPage"_s);
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto *tabs = new QTabWidget(page);
-    tabs->setObjectName(u"administracaoTabs"_s);
-    tabs->setDocumentMode(true);
-    tabs->addTab(new UserManagementSettingsScreen, u"Usuários"_s);
-    const std::optional<UserAccount> user = auth ? auth->state().user : std::nullopt;
-    if (accessControlProvider().canManageProfiles(user)) {
-        tabs->addTab(new PerfisPermissoesScreen, u"Perfis"_s);
-    } else {
-        auto *refused = new QLabel(PerfisPermissoesScreen::kNoPermission);
-        refused->setAlignment(Qt::AlignCenter);
-        tabs->addTab(refused, u"Perfis"_s);
-    }
-    tabs->addTab(new OrganizacaoCompartilhamentoAdminScreen, u"Organização"_s);
-    layout->addWidget(tabs, 1);
-    return page;
-}
+// The administration section: the audit log, users, profiles and the
+// organisation's units (the hub reads the session and its rights itself).
+QWidget *administracaoPage(AuthController *) { return new AdministracaoScreen; }
 
 // The drawer's settings entry: the company data and the scales, until the
 // settings hub holds them among its tabs.

@@ -7,6 +7,9 @@
 #include "core/config/service_endpoints.h"
 #include "core/state/app_scope.h"
 #include "infrastructure/sales/sales_local_data_source.h"
+#include "presentation/features/administracao/view/administracao_screen.h"
+#include "presentation/features/administracao/view/organizacao_compartilhamento_admin_screen.h"
+#include "presentation/features/settings/users/view/user_management_settings_screen.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/auth/view/forgot_password_screen.h"
 #include "presentation/features/auth/view/login_screen.h"
@@ -427,27 +430,25 @@ TEST_F(AppRouterTest, ALostAnswerWhoseCheckFindsTheServiceLeavesTheWindowUsable)
     EXPECT_EQ(clicked.count(), 1);
 }
 
-TEST_F(AppRouterTest, TheAdministrationSectionHostsUsersProfilesAndTheOrganisation) {
+TEST_F(AppRouterTest, TheAdministrationSectionIsTheHubWithTheAuditLog) {
     setSession(session(AuthStatus::authenticated, user(u"master"_s)));
     Router &r = router();
     r.go(u"/sales/administracao"_s);
-    auto *tabs = r.currentPage()->findChild<QTabWidget *>(u"administracaoTabs"_s);
-    ASSERT_TRUE(tabs);
-    ASSERT_EQ(tabs->count(), 3);
-    EXPECT_EQ(tabs->tabText(0), u"Usuários"_s);
-    EXPECT_EQ(tabs->tabText(1), u"Perfis"_s);
-    EXPECT_EQ(tabs->tabText(2), u"Organização"_s);
-    EXPECT_FALSE(qobject_cast<QLabel *>(tabs->widget(1)));
-
-    permissionServiceProvider().setFromLogin(false, {u"nav.administracao"_s}, true, std::nullopt);
-    setSession(session(AuthStatus::authenticated, user(u"gerente"_s)));
+    auto *hub = r.currentPage()->findChild<AdministracaoScreen *>();
+    ASSERT_TRUE(hub);
+    QTabBar *tabs = hub->tabBar();
+    ASSERT_EQ(tabs->count(), 4);
+    EXPECT_EQ(tabs->tabText(0), u"Auditoria"_s);
+    EXPECT_EQ(tabs->tabText(1), u"Usuários"_s);
+    EXPECT_EQ(tabs->tabText(2), u"Perfis"_s);
+    EXPECT_EQ(tabs->tabText(3), u"Organização"_s);
+    tabs->setCurrentIndex(1);
     settle();
-    r.go(u"/sales/administracao"_s);
-    tabs = r.currentPage()->findChild<QTabWidget *>(u"administracaoTabs"_s);
-    ASSERT_TRUE(tabs);
-    auto *refused = qobject_cast<QLabel *>(tabs->widget(1));
-    ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->text(), u"Sem permissão para gerenciar perfis."_s);
+    ASSERT_TRUE(hub->body()->bodyAt(1));
+    EXPECT_TRUE(qobject_cast<UserManagementSettingsScreen *>(hub->body()->bodyAt(1)));
+    tabs->setCurrentIndex(3);
+    settle();
+    EXPECT_TRUE(qobject_cast<OrganizacaoCompartilhamentoAdminScreen *>(hub->body()->bodyAt(3)));
 }
 
 TEST_F(AppRouterTest, TheFieldCollectionRedirectKeepsDriversInTheirArea) {
