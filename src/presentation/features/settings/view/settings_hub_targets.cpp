@@ -101,14 +101,14 @@ QList<SettingsHubTarget> settingsHubOperationsTargets(bool nfeModuleEnabled) {
          QStringLiteral("Razão social, endereço e canais exibidos no cupom."), hubCompanyPage},
         {QuarvGlyph::print, QStringLiteral("Cupom e impressora"),
          QStringLiteral("Formatos, dispositivos e pré-visualização."), hubCouponPage},
-        {QuarvGlyph::settings, QStringLiteral("Funções especiais - compra e venda"),
+        {QuarvGlyph::tune, QStringLiteral("Funções especiais - compra e venda"),
          QStringLiteral("Checklist, cupom ao finalizar compra ou venda, DVR Intelbras, balança e fotos nas operações."),
          [] { return makeSpecialFunctionsPage(); }},
         {QuarvGlyph::scale, QStringLiteral("Balança"),
          QStringLiteral("Cadastre balanças disponíveis e escolha a padrão para captura de peso."),
          [] { return makeBalancaSettingsPage(); }},
         // The Velmora tablet's settings come with the order details.
-        {QuarvGlyph::send, QStringLiteral("Quarvex Velmora"),
+        {QuarvGlyph::tabletAndroid, QStringLiteral("Quarvex Velmora"),
          QStringLiteral("Escolha qual tablet Velmora recebe o termo digital neste computador."), {}},
         // Remote signing comes with the digital terms.
         {QuarvGlyph::draw, QStringLiteral("Assinaturas remotas"),
@@ -117,17 +117,17 @@ QList<SettingsHubTarget> settingsHubOperationsTargets(bool nfeModuleEnabled) {
         {QuarvGlyph::pointOfSale, QStringLiteral("Configurações do caixa"),
          QStringLiteral("Ativação, modo físico/eletrônico/híbrido e operação financeira."), {}},
         // The time clocks come with time keeping.
-        {QuarvGlyph::badge, QStringLiteral("Dispositivos de ponto"),
+        {QuarvGlyph::fingerprint, QStringLiteral("Dispositivos de ponto"),
          QStringLiteral("Cadastre pontos faciais Evo (rede, porta 3000) para o controle de ponto no RH."), {}},
         {QuarvGlyph::wallet, QStringLiteral("Usuários de pagamento"),
          QStringLiteral("Gerencie beneficiários com PIX e contas bancárias."), hubPayeesPage},
-        {QuarvGlyph::doneAll, QStringLiteral("Conta/PIX na compra"),
+        {QuarvGlyph::checklist, QStringLiteral("Conta/PIX na compra"),
          QStringLiteral("Obrigações de endereço, foto e documento na finalização da compra."),
          [] { return new PixCadastroPolicySettingsScreen; }},
     };
     if (nfeModuleEnabled) {
         // The NF-e hub comes with the fiscal screens.
-        targets.append({QuarvGlyph::note, QStringLiteral("NF-e (DEV)"),
+        targets.append({QuarvGlyph::receiptLong, QStringLiteral("NF-e (DEV)"),
                         QStringLiteral("Emitente, naturezas, materiais e emissão mock. Somente API :5443 — produção "
                                        "ainda sem NF-e."),
                         {}});
@@ -139,7 +139,7 @@ QList<SettingsHubTarget> settingsHubOperationsTargets(bool nfeModuleEnabled) {
 }
 
 SettingsHubTarget settingsHubThemeTarget() {
-    return {QuarvGlyph::image, QStringLiteral("Temas e animações"),
+    return {QuarvGlyph::palette, QStringLiteral("Temas e animações"),
             QStringLiteral("Controla cores, modos e transições do aplicativo."),
             [] { return new ThemeCustomizationSettingsScreen; }};
 }

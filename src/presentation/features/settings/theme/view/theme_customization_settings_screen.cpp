@@ -198,9 +198,9 @@ QWidget *ThemeCustomizationSettingsScreen::buildModeCard() {
         QuarvGlyph glyph;
         const char *name;
     } segments[] = {
-        {ThemeMode::system, ThemeText::kModeSystem, QuarvGlyph::settings, "themeMode_system"},
-        {ThemeMode::light, ThemeText::kModeLight, QuarvGlyph::star, "themeMode_light"},
-        {ThemeMode::dark, ThemeText::kModeDark, QuarvGlyph::visibilityOff, "themeMode_dark"},
+        {ThemeMode::system, ThemeText::kModeSystem, QuarvGlyph::brightnessAuto, "themeMode_system"},
+        {ThemeMode::light, ThemeText::kModeLight, QuarvGlyph::lightMode, "themeMode_light"},
+        {ThemeMode::dark, ThemeText::kModeDark, QuarvGlyph::darkMode, "themeMode_dark"},
     };
     for (const auto &segment : segments) {
         auto *button = new QPushButton(QuarvIcon(segment.glyph).toQIcon(18, AppColors::current().onSurface),
@@ -266,7 +266,7 @@ QWidget *ThemeCustomizationSettingsScreen::buildLookCard() {
     m_customActive = new QLabel(ThemeText::kCustomActive, m_presets);
     m_customActive->setObjectName(QStringLiteral("themeCustomActive"));
     presetsLayout->addWidget(m_customActive);
-    m_customButton = new QPushButton(QuarvIcon(QuarvGlyph::image).toQIcon(18, AppColors::current().primary),
+    m_customButton = new QPushButton(QuarvIcon(QuarvGlyph::palette).toQIcon(18, AppColors::current().primary),
                                      ThemeText::kChooseCustom, m_presets);
     m_customButton->setObjectName(QStringLiteral("themeChooseCustom"));
     connect(m_customButton, &QPushButton::clicked, this, [this] { spawn(chooseCustomColor()); });

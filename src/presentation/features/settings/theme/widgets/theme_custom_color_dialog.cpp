@@ -57,7 +57,7 @@ QCoro::Task<std::optional<QRgb>> showThemeCustomColorDialog(QWidget *context, QR
     };
     QList<QWidget *> actions = quarvFormCancelSaveActions(cancel, apply,
                                                           {.accent = AppColors::current().primary,
-                                                           .saveIcon = QuarvIcon(QuarvGlyph::image),
+                                                           .saveIcon = QuarvIcon(QuarvGlyph::palette),
                                                            .saveLabel = ThemeText::kColorApply});
     auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::info,
                                         .title = ThemeText::kColorTitle,
