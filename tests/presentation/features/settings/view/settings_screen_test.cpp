@@ -194,9 +194,6 @@ TEST_F(SettingsHubTest, EveryCardOpensItsScreenAndClosingItReturnsToTheSameTab) 
         EXPECT_FALSE(hub->isVisible());
         // Escape, sent to the window, closes the page as a person would.
         pressKeyThroughWindow(window.get(), Qt::Key_Escape);
-        if (!waitUntil([this] { return pushedPage() == nullptr; }, std::chrono::milliseconds(1500))) {
-            FullPageRoute::pop(pushedPage());
-        }
         ASSERT_TRUE(waitUntil([this] { return pushedPage() == nullptr && hub->isVisible(); }));
         pumpEvents();
         EXPECT_EQ(hub->tabBar()->currentIndex(), 0);
@@ -259,4 +256,31 @@ TEST_F(SettingsHubTest, TheScaleSettingsAndTheSpecialFunctionsLeadBackToEachOthe
     ASSERT_TRUE(waitUntil([this, balancas] { return pushedPage() == balancas; }));
     clickThroughWindow(balancas->findChild<QToolButton *>(QStringLiteral("balancaSettingsBack")));
     ASSERT_TRUE(waitUntil([this] { return pushedPage() == nullptr && hub->isVisible(); }));
+}
+
+// Screens that had no way back of their own get one while they are pages over
+// the hub; outside such a page it stays hidden.
+TEST_F(SettingsHubTest, PagesOpenedFromCardsCanBeClosedWithTheirBackArrow) {
+    open();
+    struct Case {
+        int card;
+        const char *back;
+    };
+    for (const Case &c : {Case{9, "pixPolicyBack"}, Case{4, "settingsUnavailableBack"}}) {
+        SCOPED_TRACE(c.back);
+        SettingsShortcutCard *card = hub->cards(0).at(c.card);
+        scrollIntoView(card);
+        clickThroughWindow(card);
+        ASSERT_TRUE(waitUntil([this] { return pushedPage() != nullptr; }));
+        auto *back = pushedPage()->findChild<QToolButton *>(QString::fromLatin1(c.back));
+        ASSERT_TRUE(back);
+        ASSERT_TRUE(waitUntil([back] { return back->isVisible(); }));
+        clickThroughWindow(back);
+        ASSERT_TRUE(waitUntil([this] { return pushedPage() == nullptr && hub->isVisible(); }));
+    }
+
+    PixCadastroPolicySettingsScreen alone;
+    alone.show();
+    pumpEvents();
+    EXPECT_FALSE(alone.findChild<QToolButton *>(QStringLiteral("pixPolicyBack"))->isVisible());
 }
