@@ -4,6 +4,7 @@
 // one live-weight publication reaching the window (only the weight display
 // may repaint; the counters say how often the line table and the summary did).
 #include "async_helpers.h"
+#include "bench_purchase_window.h"
 #include "test_environment.h"
 
 #include "core/state/app_scope.h"
@@ -29,8 +30,8 @@
 
 namespace {
 
-constexpr int kLines = 200;
-constexpr int kMaterials = 300;
+using qv::bench::kLines;
+using qv::bench::PurchaseWindow;
 
 // Counts the paint events of a widget.
 class PaintCounter : public QObject {
@@ -44,61 +45,6 @@ protected:
             ++paints;
         }
         return QObject::eventFilter(watched, event);
-    }
-};
-
-// The parts of the purchase view that show the operation, bound as the view binds them.
-struct PurchaseWindow {
-    qv::test::TempHome home;
-    std::unique_ptr<qv::SalesController> controller;
-    std::unique_ptr<QWidget> window;
-    qv::BalancaPesoBarraTitulo *weight = nullptr;
-    qv::SummaryInfoPanel *summary = nullptr;
-    qv::LinesTable *table = nullptr;
-
-    PurchaseWindow() {
-        qv::test::runTask(qv::SalesMobileSpecialPreferences::ensureLoaded());
-        qv::test::runTask(qv::SalesMobileSpecialPreferences::setQuantityInputMode(qv::SalesQuantityInputMode::scaleOnly));
-        qv::test::runTask(qv::UiVisibilityPreferences::ensureLoaded());
-        controller = std::make_unique<qv::SalesController>(qv::AppScope::root());
-        qv::SalesState state = controller->state();
-        for (int m = 1; m <= kMaterials; ++m) {
-            state.materials.append(qv::MaterialItem{.id = QString::number(m),
-                                                    .name = QStringLiteral("Material %1").arg(m),
-                                                    .unit = m % 7 == 0 ? QStringLiteral("UN") : QStringLiteral("KG")});
-        }
-        for (int i = 0; i < kLines; ++i) {
-            const int m = 1 + (i * 37) % kMaterials;
-            state.purchases.append(qv::PurchaseLine{.material = QStringLiteral("Material %1").arg(m),
-                                                    .quantity = 10.5 + i,
-                                                    .unitPrice = 2.35 + i / 100.0,
-                                                    .materialId = m});
-        }
-        state.selectedSupplier = QStringLiteral("Cooperativa de Reciclagem do Vale");
-        state.nextOrderNumber = 4512;
-        controller->setState(state);
-
-        window = std::make_unique<QWidget>();
-        auto *layout = new QVBoxLayout(window.get());
-        weight = new qv::BalancaPesoBarraTitulo(40, window.get());
-        layout->addWidget(weight);
-        summary = new qv::SummaryInfoPanel({}, window.get());
-        layout->addWidget(summary);
-        layout->addWidget(new qv::DesktopOperationButtonsRow({.onAdd = [] {}, .onBatch = [] {}}, window.get()));
-        table = new qv::LinesTable(QStringLiteral("Nenhum item de compra cadastrado."), false, window.get());
-        layout->addWidget(table, 1);
-        new qv::SalesLinesTableBinding(*controller, *table, qv::SalesLinesFlow::purchase, window.get());
-        new qv::SalesSummaryBinding(*controller, *summary, qv::SalesSummaryBinding::Flow::purchase, window.get());
-        window->resize(1280, 800);
-        window->show();
-        (void)QTest::qWaitForWindowExposed(window.get());
-        qv::test::pumpEvents(std::chrono::milliseconds(400));  // the first scroll to the end has run
-    }
-
-    ~PurchaseWindow() {
-        window.reset();
-        controller.reset();
-        qv::AppScope::resetRoot();
     }
 };
 

@@ -14,6 +14,7 @@
 #include "presentation/features/org/state/organizacao_contexto_provider.h"
 #include "presentation/features/update/widgets/update_dialog_presenter.h"
 #include "presentation/routing/app_router.h"
+#include "presentation/routing/full_page_route.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
 #include "infrastructure/sales/sales_local_data_source.h"
@@ -165,6 +166,8 @@ App::App(DesktopWindow &window, AppScope &scope, QObject *parent)
     m_lastSession = auth.state();
     connect(&auth, &NotifierBase::changed, this, &App::onSessionChanged);
     connect(&scope.get<ThemeController>(), &NotifierBase::changed, this, &App::applyTheme);
+    // After the page that closed has been taken away.
+    connect(m_router, &Router::locationChanged, this, &App::rebuildAfterFullPagesClosed, Qt::QueuedConnection);
     watchSessionContext();
 
     m_router->go(u"/"_s);
@@ -210,10 +213,26 @@ void App::applyTheme() {
     const QString key = themeKeyFor(effective, branch);
     const bool rebuild = !m_themeKey.isEmpty() && key != m_themeKey;
     m_themeKey = key;
-    // Pages pick their colours when built: a new look builds them again.
+    // Pages pick their colours when built: a new look builds them again. A
+    // page pushed over the location (the theme settings, say) is where the look
+    // was chosen: it stays, and the pages are built again once it has closed.
     if (rebuild && !m_router->currentLocation().isEmpty()) {
-        m_router->go(m_router->currentLocation());
+        if (qobject_cast<FullPageRoute *>(m_router->currentPage())) {
+            m_rebuildAfterFullPages = true;
+        } else {
+            m_rebuildAfterFullPages = false;
+            m_router->go(m_router->currentLocation());
+        }
     }
+}
+
+void App::rebuildAfterFullPagesClosed() {
+    if (!m_rebuildAfterFullPages || qobject_cast<FullPageRoute *>(m_router->currentPage()) ||
+        m_router->currentLocation().isEmpty()) {
+        return;
+    }
+    m_rebuildAfterFullPages = false;
+    m_router->go(m_router->currentLocation());
 }
 
 // ---- start and session ---------------------------------------------------------

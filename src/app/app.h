@@ -109,6 +109,7 @@ private:
     // unit switches (the new unit's queued photos go up).
     void watchSessionContext();
     void applyTheme();
+    void rebuildAfterFullPagesClosed();
 
     std::shared_ptr<SharedAnswer> confirmExitOnce();
     QCoro::Task<bool> runExitConfirmation();
@@ -130,6 +131,9 @@ private:
     QMetaObject::Connection m_contextWatch;
     QMetaObject::Connection m_switchWatch;
     QString m_themeKey;
+    // A new look came while a full page was on top: the pages are built again
+    // once it is gone.
+    bool m_rebuildAfterFullPages = false;
     bool m_seenActive = false;
 };
 

@@ -8,6 +8,7 @@
 #include "core/logging/logger.h"
 #include "core/state/app_scope.h"
 #include "core_ui/theme/theme_controller.h"
+#include "presentation/routing/full_page_route.h"
 #include "core_ui/window/desktop_window_config.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "offline/services/offline_catalog_auto_sync_service.h"
@@ -458,4 +459,28 @@ TEST_F(AppCloseGuardTest, ANewLookRebuildsThePagesUnderANewKey) {
     before = app->router().currentPage();
     runTask(theme.setHighContrast(true));
     EXPECT_EQ(app->router().currentPage(), before.data());
+}
+
+// The look chosen on a page pushed over the location leaves that page open;
+// the pages beneath are built again once it has closed.
+TEST_F(AppCloseGuardTest, ANewLookChosenOnAPushedPageKeepsItAndRebuildsAfterItCloses) {
+    ThemeController &theme = AppScope::root().get<ThemeController>();
+    runTask(theme.setThemeMode(ThemeMode::light));
+    const QPointer<QWidget> beneath = app->router().currentPage();
+    ASSERT_TRUE(beneath);
+    auto *pushed = new QWidget;
+    auto pushing = app->router().pushPage(pushed);
+    const QPointer<QWidget> route = app->router().currentPage();
+    ASSERT_NE(route.data(), beneath.data());
+
+    runTask(theme.setPreset(AppThemePreset::verde));
+    pumpEvents();
+    EXPECT_EQ(app->router().currentPage(), route.data()) << "the pushed page stays";
+    EXPECT_TRUE(beneath);
+
+    FullPageRoute::pop(pushed);
+    (void)runTask(std::move(pushing));
+    ASSERT_TRUE(waitUntil([&] { return !beneath; })) << "the page beneath is built again";
+    EXPECT_TRUE(app->router().currentPage());
+    EXPECT_FALSE(qobject_cast<FullPageRoute *>(app->router().currentPage()));
 }

@@ -113,6 +113,22 @@ TEST(AppThemeTest, PadraoWithHighContrast) {
               AppColors::fromSeed(0xFF0057B8, false, AppColors::SchemeVariant::tonalSpot));
 }
 
+// A seed whose alpha is below FF (typed "000057B8") never makes the look
+// transparent: the controller keeps it opaque, and a record that still holds
+// one draws opaque.
+TEST(AppThemeTest, ASeedOfAnyAlphaDrawsOpaque) {
+    ThemeSettings settings = ThemeSettings{}.withPreset(AppThemePreset::personalizado);
+    for (const QRgb seed : {0x000057B8u, 0x800057B8u}) {
+        settings.seedColor = seed;
+        for (Brightness brightness : {Brightness::light, Brightness::dark}) {
+            const ThemeData theme = AppTheme::resolve(settings, brightness);
+            EXPECT_EQ(theme.colors.primary.alpha(), 255) << std::hex << seed;
+            EXPECT_EQ(theme.colors.primary, AppTheme::resolve(settings.withSeedColor(0xFF0057B8), brightness).colors.primary);
+            EXPECT_EQ(theme.components.filledBackground.alpha(), 255);
+        }
+    }
+}
+
 TEST(AppThemeTest, VividPresetUsesTheAccentForTheMainRoles) {
     const ThemeSettings settings = ThemeSettings{}.withPreset(AppThemePreset::verde).withSeedColor(0xFF00E676);
     for (Brightness brightness : {Brightness::light, Brightness::dark}) {
@@ -249,6 +265,8 @@ TEST_F(ThemeControllerTest, SettersPublishThenSaveTheWholeRecord) {
     runTask(controller.setPreset(AppThemePreset::verde));
     runTask(controller.setSeedColor(0xFF00E676));
     EXPECT_EQ(controller.state().preset, AppThemePreset::personalizado);
+    EXPECT_EQ(controller.state().seedColor, 0xFF00E676u);
+    runTask(controller.setSeedColor(0x0000E676));
     EXPECT_EQ(controller.state().seedColor, 0xFF00E676u);
 
     runTask(controller.setThemeMode(ThemeMode::dark));

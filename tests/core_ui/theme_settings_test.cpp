@@ -43,6 +43,9 @@ TEST(ThemeSettingsTest, StoredRecordsReadAsTheirPresetAndSeed) {
          AppThemePreset::laranja, 0xFFFF6D00, ThemeMode::system},
         {"seed of another type gives the default", R"({"seedColor":true,"themeMode":"light"})",
          AppThemePreset::padrao, 0xFF0057B8, ThemeMode::light},
+        // 0x000057B8: a seed kept with alpha 0 comes back opaque.
+        {"transparent seed reads opaque", R"({"seedColor":22456,"preset":"personalizado"})",
+         AppThemePreset::personalizado, 0xFF0057B8, ThemeMode::system},
     };
     for (const FromMapCase &c : cases) {
         SCOPED_TRACE(c.name);

@@ -217,6 +217,33 @@ TEST(TabResetOnActivateTest, ScreenWithoutABoundControllerIsNotReset) {
     EXPECT_EQ(screen->tabs->currentIndex(), 2);
 }
 
+// A page the screen opened over itself covers it for a while: coming back from
+// it keeps the tab and its bodies; once let go, leaving and coming back resets.
+TEST(TabResetOnActivateTest, AHeldScreenComesBackFromACoveringPageAsItWas) {
+    CountingPages pages;
+    QStackedWidget stack;
+    auto *screen = new TabbedScreen(pages);
+    auto *cover = new QWidget;
+    stack.addWidget(screen);
+    stack.addWidget(cover);
+    stack.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&stack));
+    screen->tabs->setCurrentIndex(2);
+    fieldOf(screen->body, 2)->setText(QStringLiteral("meio preenchido"));
+
+    screen->holdReentry(true);
+    leaveAndReenter(stack, screen, cover);
+    screen->holdReentry(false);
+    pumpEvents();
+    EXPECT_EQ(screen->resetCount(), 0);
+    EXPECT_EQ(screen->tabs->currentIndex(), 2);
+    EXPECT_EQ(fieldOf(screen->body, 2)->text(), QStringLiteral("meio preenchido"));
+
+    leaveAndReenter(stack, screen, cover);
+    ASSERT_TRUE(waitUntil([&] { return screen->resetCount() == 1; }));
+    EXPECT_EQ(screen->tabs->currentIndex(), 0);
+}
+
 TEST(TabResetOnActivateTest, ScreenDestroyedBeforeTheScheduledResetIsLeftAlone) {
     CountingPages pages;
     auto *screen = new TabbedScreen(pages);

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -132,6 +133,18 @@ void pressKey(QWidget *widget, int key, Qt::KeyboardModifiers modifiers) {
     if (widget) {
         QTest::keyClick(widget, static_cast<Qt::Key>(key), modifiers);
     }
+}
+
+void scrollIntoView(QWidget *widget) {
+    if (!widget) {
+        return;
+    }
+    for (QWidget *w = widget->parentWidget(); w; w = w->parentWidget()) {
+        if (auto *scroll = qobject_cast<QScrollArea *>(w)) {
+            scroll->ensureWidgetVisible(widget, 0, 0);
+        }
+    }
+    QCoreApplication::processEvents();
 }
 
 void clickThroughWindow(QWidget *widget) {

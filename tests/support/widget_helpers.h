@@ -35,6 +35,9 @@ void pressKey(QWidget *widget, int key, Qt::KeyboardModifiers modifiers = Qt::No
 // lands on the widget's centre (whatever covers that point receives it);
 // keys go to whichever widget of the window has the focus.
 void clickThroughWindow(QWidget *widget);
+// Scrolls every scroll area the widget lies in until the widget shows, as a
+// person scrolls to what they are about to click.
+void scrollIntoView(QWidget *widget);
 void typeThroughWindow(QWidget *window, const QString &text);
 void pressKeyThroughWindow(QWidget *window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Keys as a keyboard sends them: to the application's focus window, whichever

@@ -17,7 +17,9 @@ namespace {
 
 constexpr QRgb kFilialSeed = kFilialAccentArgb;
 
-QColor opaque(QRgb value) { return QColor::fromRgba(value); }
+// A seed drawn as a colour: always fully opaque, whatever alpha it was typed
+// or stored with (a primary of alpha 0 would hide every control drawn in it).
+QColor opaque(QRgb value) { return QColor::fromRgb(qRed(value), qGreen(value), qBlue(value)); }
 
 QString css(const QColor &c) {
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
@@ -172,7 +174,7 @@ ThemeData AppTheme::resolve(const ThemeSettings &settings, Brightness brightness
     }
     const bool dark = brightness == Brightness::dark;
     const bool vivid = settings.preset != AppThemePreset::padrao;
-    AppColors c = AppColors::fromSeed(settings.seedColor, dark,
+    AppColors c = AppColors::fromSeed(opaque(settings.seedColor).rgba(), dark,
                                       vivid ? AppColors::SchemeVariant::vibrant : AppColors::SchemeVariant::tonalSpot);
     if (vivid) {
         const QColor accent = vividAccent(opaque(settings.seedColor), brightness);
@@ -357,7 +359,8 @@ QCoro::Task<> ThemeController::update(ThemeSettings next) {
 QCoro::Task<> ThemeController::setThemeMode(ThemeMode mode) { return update(state().withThemeMode(mode)); }
 
 QCoro::Task<> ThemeController::setSeedColor(QRgb color) {
-    return update(state().withSeedColor(color).withPreset(AppThemePreset::personalizado));
+    // The seed is kept opaque: only its red, green and blue count.
+    return update(state().withSeedColor(color | 0xFF000000u).withPreset(AppThemePreset::personalizado));
 }
 
 QCoro::Task<> ThemeController::setPreset(AppThemePreset preset) {

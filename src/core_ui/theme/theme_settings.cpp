@@ -204,7 +204,9 @@ ThemeSettings ThemeSettings::fromMap(const QJsonObject &map) {
     const std::optional<QString> presetName =
         presetValue.isString() ? std::optional<QString>(presetValue.toString()) : std::nullopt;
     settings.preset = appThemePresetFromStorage(presetName, storedSeed);
-    settings.seedColor = appThemePresetSeed(settings.preset).value_or(storedSeed);
+    // A seed stored with a lower alpha (as older versions kept what was typed)
+    // is read opaque.
+    settings.seedColor = appThemePresetSeed(settings.preset).value_or(storedSeed | 0xFF000000u);
 
     settings.highContrast = switchValue(map, kHighContrastKey);
     settings.reducedMotion = switchValue(map, kReducedMotionKey);

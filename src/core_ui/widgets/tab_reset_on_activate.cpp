@@ -189,7 +189,7 @@ bool ReentryWatcher::eventFilter(QObject *watched, QEvent *event) {
             if (reentry && m_onReentry) {
                 m_onReentry();
             }
-        } else if (event->type() == QEvent::Hide && m_shown) {
+        } else if (event->type() == QEvent::Hide && m_shown && !m_held) {
             m_hidden = true;
         }
     }
@@ -213,6 +213,12 @@ void TabResetOnActivateMixin::initTabResetOnActivate(QTabBar *controller) {
 
 void TabResetOnActivateMixin::activate() {
     resetTabsOnReenter();
+}
+
+void TabResetOnActivateMixin::holdReentry(bool held) {
+    if (m_watcher) {
+        m_watcher->setHeld(held);
+    }
 }
 
 void TabResetOnActivateMixin::resetTabsOnReenter() {

@@ -91,6 +91,11 @@ class ReentryWatcher : public QObject {
 public:
     ReentryWatcher(QWidget *watched, std::function<void()> onReentry);
 
+    // While held, the widget being taken away and shown again is no re-entry
+    // (a page the widget itself opened over it covers it meanwhile).
+    void setHeld(bool held) { m_held = held; }
+    bool isHeld() const { return m_held; }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -98,6 +103,7 @@ private:
     std::function<void()> m_onReentry;
     bool m_shown = false;
     bool m_hidden = false;
+    bool m_held = false;
 };
 
 // Mixed into a tabbed screen that owns its tab bar: every time the screen is
@@ -121,6 +127,10 @@ public:
     // The re-entry step. Runs by itself when the screen is shown again after
     // having been hidden; a host that puts the screen back some other way calls it.
     void activate();
+
+    // Holds the re-entry step while a page the screen opened covers it: coming
+    // back from that page keeps the tab and its bodies.
+    void holdReentry(bool held);
 
 protected:
     // Called after a reset: the screen builds its tab body again with the new key.

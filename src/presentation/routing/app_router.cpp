@@ -14,7 +14,6 @@
 #include "presentation/features/auth/view/login_screen.h"
 #include "presentation/features/auth/view/reset_password_screen.h"
 #include "presentation/features/offline/offline_access_launcher.h"
-#include "presentation/features/payments/view/payment_user_management_screen.h"
 #include "presentation/features/pesagem/widgets/balanca_dvr_live_preview.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/purchase/finalize/widgets/purchase_finalize_flow.h"
@@ -22,12 +21,8 @@
 #include "presentation/features/sales/view/sales_shell_route_host.h"
 #include "presentation/features/sales/widgets/sales_window_drawer.h"
 #include "presentation/features/sales/widgets/sales_window_top_bar.h"
-#include "presentation/features/settings/balanca/view/balanca_settings_screen.h"
-#include "presentation/features/settings/operacoes/view/operacoes_balanca_settings_screen.h"
-#include "presentation/features/settings/company/view/company_profile_settings_screen.h"
-#include "presentation/features/settings/cupom/state/coupon_settings_texts.h"
-#include "presentation/features/settings/cupom/view/coupon_printer_settings_screen.h"
 #include "presentation/features/settings/point_server/view/point_server_setup_screen.h"
+#include "presentation/features/settings/view/settings_screen.h"
 #include "presentation/features/settings/users/view/user_management_settings_screen.h"
 #include "presentation/features/splash/view/splash_screen.h"
 #include "presentation/routing/coletas_router.h"
@@ -140,51 +135,8 @@ Screen *navigating(Screen *screen, Router *router) {
 // organisation's units (the hub reads the session and its rights itself).
 QWidget *administracaoPage(AuthController *) { return new AdministracaoScreen; }
 
-// The drawer's settings entry: the company data and the scales, until the
-// settings hub holds them among its tabs.
-QWidget *settingsPage(Router *router) {
-    auto *screen = new CompanyProfileSettingsScreen;
-    screen->setCanGoBack(router->canPop());
-    QObject::connect(screen, &CompanyProfileSettingsScreen::closeRequested, router, [router] {
-        if (router->canPop()) {
-            router->pop();
-        } else {
-            router->go(kSales);
-        }
-    });
-    auto *tabs = new QTabWidget;
-    tabs->setObjectName(u"settingsTabs"_s);
-    tabs->setDocumentMode(true);
-    tabs->addTab(screen, CompanyProfileSettingsScreen::kTitle);
-    // The receipt and printer settings, until the settings hub's operations
-    // tab opens them.
-    auto *cupom = new CouponPrinterSettingsScreen;
-    cupom->setCanGoBack(router->canPop());
-    QObject::connect(cupom, &CouponPrinterSettingsScreen::closeRequested, router, [router] {
-        if (router->canPop()) {
-            router->pop();
-        } else {
-            router->go(kSales);
-        }
-    });
-    tabs->addTab(cupom, CouponSettingsTexts::kTitle);
-    auto *balancas = new BalancaSettingsScreen;
-    tabs->addTab(balancas, BalancaSettingsScreen::kTitulo);
-    // The operations' scale and camera settings, until the special functions
-    // screen holds them as its scale tab; the two pages lead to each other.
-    auto *operacoes = new OperacoesBalancaSettingsScreen;
-    tabs->addTab(operacoes, OperacoesBalancaSettingsScreen::kTitulo);
-    QObject::connect(balancas, &BalancaSettingsScreen::funcoesEspeciaisRequested, tabs,
-                     [tabs, operacoes] { tabs->setCurrentWidget(operacoes); });
-    QObject::connect(operacoes, &OperacoesBalancaSettingsScreen::balancasRequested, tabs,
-                     [tabs, balancas] { tabs->setCurrentWidget(balancas); });
-    // The payees, until the settings hub's operations tab holds them.
-    PaymentUserManagementScreen::Options payees;
-    payees.embedded = true;
-    payees.title = PaymentUserManagementTexts::kTitle;
-    tabs->addTab(new PaymentUserManagementScreen(std::move(payees)), PaymentUserManagementTexts::kTitle);
-    return tabs;
-}
+// The drawer's settings entry: the hub of every settings screen.
+QWidget *settingsPage() { return new SettingsScreen; }
 
 QWidget *unavailablePage(const RouteMatch &match) { return FeatureUnavailablePage::forRoute(match); }
 
@@ -193,10 +145,10 @@ QWidget *unavailablePage(const RouteMatch &match) { return FeatureUnavailablePag
 // page until their screens are built.
 SalesShellScreen::Content salesWindowContent(Router *router, QPointer<AuthController> auth) {
     SalesShellScreen::Content content;
-    content.view = [router, auth](SalesView view, SalesShellScreen *) -> QWidget * {
+    content.view = [auth](SalesView view, SalesShellScreen *) -> QWidget * {
         switch (view) {
         case SalesView::settings:
-            return settingsPage(router);
+            return settingsPage();
         case SalesView::administracao:
             return administracaoPage(auth.data());
         default:

@@ -23,7 +23,9 @@
 #include "presentation/features/settings/balanca/view/balanca_settings_screen.h"
 #include "utils/preferences/sales_mobile_special_preferences.h"
 #include "presentation/features/settings/company/view/company_profile_settings_screen.h"
-#include "presentation/features/settings/operacoes/view/operacoes_balanca_settings_screen.h"
+#include "presentation/features/settings/funcoes_especiais/view/sales_special_functions_settings_screen.h"
+#include "presentation/features/settings/view/settings_screen.h"
+#include "presentation/features/settings/widgets/settings_shortcut_card.h"
 #include "presentation/features/settings/point_server/view/point_server_setup_screen.h"
 #include "presentation/features/splash/view/splash_screen.h"
 #include "presentation/routing/app_router.h"
@@ -52,6 +54,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -543,126 +546,102 @@ TEST_F(AppRouterTest, TheOperationWindowsPurchaseSlotHoldsThePurchaseSection) {
     EXPECT_TRUE(r.currentPage()->findChild<FeatureUnavailablePage *>());
 }
 
-TEST_F(AppRouterTest, TheDrawersSettingsEntryHostsTheCompanyDataInsideTheShell) {
+TEST_F(AppRouterTest, TheDrawersSettingsEntryIsTheHubWhoseCardsOpenFullPages) {
     permissionServiceProvider().setFromLogin(true, {}, true, u"master"_s);
     setSession(session(AuthStatus::authenticated, user(u"master"_s)));
     settle();
     Router &r = router();
     r.go(u"/sales/settings"_s);
-    // The company data, beside the scales' settings.
     ASSERT_TRUE(r.currentPage());
-    auto *screen = r.currentPage()->findChild<CompanyProfileSettingsScreen *>();
-    ASSERT_TRUE(screen);
-    EXPECT_TRUE(r.currentPage()->findChild<BalancaSettingsScreen *>());
-    ASSERT_TRUE(waitUntil([screen] { return !screen->isLoading(); }));
-    // Inside the shell: no title bar of its own, the settings tabs instead.
-    EXPECT_FALSE(screen->findChild<QWidget *>(u"companyTitleBar"_s)->isVisible());
-    EXPECT_TRUE(screen->findChild<QWidget *>(u"companySettingsTabs"_s)->isVisible());
+    auto *hub = r.currentPage()->findChild<SettingsScreen *>();
+    ASSERT_TRUE(hub);
+    // Inside the shell: no title bar of its own, the hub's tabs at the top.
+    EXPECT_FALSE(hub->findChild<QWidget *>(u"settingsTitleBar"_s)->isVisible());
+    EXPECT_TRUE(hub->tabBar()->isVisible());
+    EXPECT_FALSE(r.currentPage()->findChild<CompanyProfileSettingsScreen *>());
 
-    // "Experiência" leaves the page (nothing was changed, so nothing is asked).
-    auto *tabs = screen->findChild<QTabBar *>(u"companySettingsTabs"_s);
-    Q_EMIT tabs->tabBarClicked(1);
-    EXPECT_TRUE(waitUntil([&r] { return r.currentLocation() == u"/sales"_s; })) << r.currentLocation().toStdString();
+    // A card pushes its screen over the whole window; its back arrow comes back.
+    clickThroughWindow(hub->cards(0).first());
+    ASSERT_TRUE(waitUntil([&r] { return r.currentPage()->findChild<CompanyProfileSettingsScreen *>(); }));
+    auto *screen = r.currentPage()->findChild<CompanyProfileSettingsScreen *>();
+    EXPECT_TRUE(FullPageRoute::enclosing(screen));
+    EXPECT_EQ(r.currentLocation(), u"/sales/settings"_s);
+    ASSERT_TRUE(waitUntil([screen] { return !screen->isLoading(); }));
+    EXPECT_TRUE(screen->findChild<QWidget *>(u"companyTitleBar"_s)->isVisible());
+    clickThroughWindow(screen->findChild<QWidget *>(u"companyTitleBack"_s));
+    EXPECT_TRUE(waitUntil([&r, hub] { return r.currentPage()->findChild<SettingsScreen *>() == hub && hub->isVisible(); }));
+    EXPECT_EQ(r.currentLocation(), u"/sales/settings"_s);
 }
 
-TEST_F(AppRouterTest, LeavingEditedCompanyDataThroughTheDrawerAsksFirst) {
+TEST_F(AppRouterTest, LeavingEditedCompanyDataOpenedFromTheHubAsksFirst) {
     permissionServiceProvider().setFromLogin(true, {}, true, u"master"_s);
     setSession(session(AuthStatus::authenticated, user(u"master"_s)));
     settle();
     Router &r = router();
     r.go(u"/sales/settings"_s);
-    ASSERT_TRUE(r.currentPage());
-    QPointer<CompanyProfileSettingsScreen> screen = r.currentPage()->findChild<CompanyProfileSettingsScreen *>();
-    ASSERT_TRUE(screen);
-    ASSERT_TRUE(waitUntil([&] { return !screen->isLoading(); }));
+    auto *hub = r.currentPage()->findChild<SettingsScreen *>();
+    ASSERT_TRUE(hub);
+    clickThroughWindow(hub->cards(0).first());
+    QPointer<CompanyProfileSettingsScreen> screen;
+    ASSERT_TRUE(waitUntil([&] {
+        screen = r.currentPage()->findChild<CompanyProfileSettingsScreen *>();
+        return screen && !screen->isLoading();
+    }));
     QLineEdit *tradeName = screen->field(CompanyProfileSettingsScreen::tradeName)->lineEdit();
     clickThroughWindow(tradeName);
     typeThroughWindow(pages.get(), u"Sucata Sul"_s);
-    ASSERT_EQ(tradeName->text(), u"Sucata Sul"_s);
     ASSERT_TRUE(screen->isCompanyDirty());
 
-    const auto leaveThroughTheDrawer = [&] {
-        auto *bar = r.currentPage()->findChild<SalesWindowTopBar *>();
-        ASSERT_TRUE(bar);
-        clickThroughWindow(bar->findChild<DesktopDrawerMenuButton *>());
-        ASSERT_TRUE(bar->isDrawerOpen());
-        pumpEvents();
-        clickThroughWindow(bar->drawer()->entry(u"Operações"_s));
-    };
-
     // Keeping on editing: the page and what was typed stay.
-    ASSERT_NO_FATAL_FAILURE(leaveThroughTheDrawer());
+    clickThroughWindow(screen->findChild<QWidget *>(u"companyTitleBack"_s));
     QuarvDialogRoute *question = waitForRoute(u"Alterações não salvas"_s);
     ASSERT_TRUE(question);
-    EXPECT_EQ(r.currentLocation(), u"/sales/settings"_s);
     clickThroughWindow(findButton(question, u"Continuar editando"_s));
     settle();
     ASSERT_TRUE(screen);
-    EXPECT_EQ(r.currentLocation(), u"/sales/settings"_s);
     EXPECT_EQ(tradeName->text(), u"Sucata Sul"_s);
 
-    // Discarding: the drawer's choice goes on.
-    ASSERT_NO_FATAL_FAILURE(leaveThroughTheDrawer());
+    // Discarding: back on the hub, on the tab it was opened from.
+    clickThroughWindow(screen->findChild<QWidget *>(u"companyTitleBack"_s));
     question = waitForRoute(u"Alterações não salvas"_s);
     ASSERT_TRUE(question);
     clickThroughWindow(findButton(question, u"Descartar"_s));
-    const auto atOperations = [&r] { return QUrl(r.currentLocation()).path() == u"/sales"_s; };
-    EXPECT_TRUE(waitUntil(atOperations)) << r.currentLocation().toStdString();
     EXPECT_TRUE(waitUntil([&] { return !screen; }));
-
-    // Nothing edited: the drawer leaves at once.
-    r.go(u"/sales/settings"_s);
-    ASSERT_TRUE(waitUntil([&] {
-        screen = r.currentPage()->findChild<CompanyProfileSettingsScreen *>();
-        return screen && !screen->isLoading();
-    }));
-    ASSERT_NO_FATAL_FAILURE(leaveThroughTheDrawer());
-    EXPECT_TRUE(waitUntil(atOperations));
-    EXPECT_TRUE(visibleRoutes().isEmpty());
-
-    // Logging out is a way out too.
-    r.go(u"/sales/settings"_s);
-    ASSERT_TRUE(waitUntil([&] {
-        screen = r.currentPage()->findChild<CompanyProfileSettingsScreen *>();
-        return screen && !screen->isLoading();
-    }));
-    tradeName = screen->field(CompanyProfileSettingsScreen::tradeName)->lineEdit();
-    clickThroughWindow(tradeName);
-    typeThroughWindow(pages.get(), u"Outra"_s);
-    auto *bar = r.currentPage()->findChild<SalesWindowTopBar *>();
-    ASSERT_TRUE(bar);
-    clickThroughWindow(bar->findChild<QWidget *>(u"topBarLogout"_s));
-    question = waitForRoute(u"Alterações não salvas"_s);
-    ASSERT_TRUE(question);
-    clickThroughWindow(findButton(question, u"Continuar editando"_s));
-    settle();
-    EXPECT_TRUE(controller().state().isAuthenticated());
+    EXPECT_TRUE(waitUntil([&] { return hub->isVisible(); }));
+    EXPECT_EQ(hub->tabBar()->currentIndex(), 0);
     EXPECT_EQ(r.currentLocation(), u"/sales/settings"_s);
-    EXPECT_EQ(tradeName->text(), u"Outra"_s);
 }
 
-TEST_F(AppRouterTest, TheDrawersSettingsEntryHostsTheOperationsScaleSettingsBesideTheScales) {
+TEST_F(AppRouterTest, TheScaleCardLeadsToTheSpecialFunctionsWhoseScaleTabHoldsTheWeighingSettings) {
     permissionServiceProvider().setFromLogin(true, {}, true, u"master"_s);
     setSession(session(AuthStatus::authenticated, user(u"master"_s)));
     settle();
     Router &r = router();
     r.go(u"/sales/settings"_s);
-    ASSERT_TRUE(r.currentPage());
-    auto *tabs = r.currentPage()->findChild<QTabWidget *>(u"settingsTabs"_s);
-    if (!tabs) {
-        tabs = qobject_cast<QTabWidget *>(r.currentPage());
+    auto *hub = r.currentPage()->findChild<SettingsScreen *>();
+    ASSERT_TRUE(hub);
+    SettingsShortcutCard *scales = nullptr;
+    for (SettingsShortcutCard *card : hub->cards(0)) {
+        if (card->title() == BalancaSettingsScreen::kTitulo) {
+            scales = card;
+        }
     }
-    ASSERT_TRUE(tabs);
-    auto *balancas = tabs->findChild<BalancaSettingsScreen *>();
-    auto *operacoes = tabs->findChild<OperacoesBalancaSettingsScreen *>();
-    ASSERT_TRUE(balancas && operacoes);
-    EXPECT_EQ(tabs->tabText(tabs->indexOf(operacoes)), u"Operações"_s);
+    ASSERT_TRUE(scales);
+    clickThroughWindow(scales);
+    BalancaSettingsScreen *balancas = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (balancas = r.currentPage()->findChild<BalancaSettingsScreen *>()); }));
 
-    // Each page leads to the other.
     Q_EMIT balancas->funcoesEspeciaisRequested();
-    EXPECT_EQ(tabs->currentWidget(), operacoes);
-    click(findButton(operacoes, u"Abrir configuração de balanças"_s));
-    EXPECT_EQ(tabs->currentWidget(), balancas);
+    SalesSpecialFunctionsSettingsScreen *special = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        special = r.currentPage()->findChild<SalesSpecialFunctionsSettingsScreen *>();
+        return special && !special->isLoading();
+    }));
+    EXPECT_EQ(special->tabs()->tabText(1), u"Balança"_s);
+    EXPECT_TRUE(special->balancaSection());
+    // Its way to the scales goes back to them.
+    Q_EMIT special->balancasRequested();
+    EXPECT_TRUE(waitUntil([&] { return r.currentPage()->findChild<BalancaSettingsScreen *>() == balancas; }));
 }
 
 TEST_F(AppRouterTest, PayeesAreManagedFromTheSettingsRouteAndFromTheOperationWindow) {
@@ -671,16 +650,23 @@ TEST_F(AppRouterTest, PayeesAreManagedFromTheSettingsRouteAndFromTheOperationWin
     settle();
     Router &r = router();
     r.go(u"/sales/settings"_s);
-    ASSERT_TRUE(r.currentPage());
-    auto *tabs = r.currentPage()->findChild<QTabWidget *>(u"settingsTabs"_s);
-    if (!tabs) {
-        tabs = qobject_cast<QTabWidget *>(r.currentPage());
+    auto *hub = r.currentPage()->findChild<SettingsScreen *>();
+    ASSERT_TRUE(hub);
+    SettingsShortcutCard *payeesCard = nullptr;
+    for (SettingsShortcutCard *card : hub->cards(0)) {
+        if (card->title() == u"Usuários de pagamento"_s) {
+            payeesCard = card;
+        }
     }
-    ASSERT_TRUE(tabs);
-    auto *hosted = tabs->findChild<PaymentUserManagementScreen *>();
-    ASSERT_TRUE(hosted);
-    EXPECT_TRUE(hosted->options().embedded);
-    EXPECT_EQ(tabs->tabText(tabs->indexOf(hosted)), PaymentUserManagementTexts::kTitle);
+    ASSERT_TRUE(payeesCard);
+    hub->findChild<QScrollArea *>(u"settingsOperationsTab"_s)->ensureWidgetVisible(payeesCard);
+    settle();
+    clickThroughWindow(payeesCard);
+    PaymentUserManagementScreen *hosted = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (hosted = r.currentPage()->findChild<PaymentUserManagementScreen *>()); }));
+    EXPECT_FALSE(hosted->options().embedded);
+    EXPECT_EQ(hosted->options().title, PaymentUserManagementTexts::kTitle);
+    EXPECT_TRUE(FullPageRoute::enclosing(hosted));
 
     r.go(u"/sales"_s);
     settle();

@@ -122,6 +122,15 @@ constexpr GlyphEntry kGlyphs[] = {
     {QuarvGlyph::qrCode2, "qr_code_2", 0xe00a},
     {QuarvGlyph::contentCopy, "content_copy", 0xe14d},
     {QuarvGlyph::personSearch, "person_search", 0xf106},
+    {QuarvGlyph::palette, "palette", 0xe40a},
+    {QuarvGlyph::tune, "tune", 0xe429},
+    {QuarvGlyph::tabletAndroid, "tablet_android", 0xe330},
+    {QuarvGlyph::fingerprint, "fingerprint", 0xe90d},
+    {QuarvGlyph::checklist, "checklist", 0xe6b1},
+    {QuarvGlyph::receiptLong, "receipt_long", 0xef6e},
+    {QuarvGlyph::lightMode, "light_mode", 0xe518},
+    {QuarvGlyph::darkMode, "dark_mode", 0xe51c},
+    {QuarvGlyph::brightnessAuto, "brightness_auto", 0xe1ab},
 };
 
 constexpr bool tableFollowsTheEnum() {
@@ -133,7 +142,7 @@ constexpr bool tableFollowsTheEnum() {
     return true;
 }
 static_assert(tableFollowsTheEnum(), "one entry per glyph, in the order of the enum");
-static_assert(std::size(kGlyphs) == static_cast<std::size_t>(QuarvGlyph::personSearch) + 1, "every glyph has an entry");
+static_assert(std::size(kGlyphs) == static_cast<std::size_t>(QuarvGlyph::brightnessAuto) + 1, "every glyph has an entry");
 
 const GlyphEntry &entryOf(QuarvGlyph glyph) { return kGlyphs[static_cast<std::size_t>(glyph)]; }
 

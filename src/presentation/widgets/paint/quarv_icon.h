@@ -120,6 +120,16 @@ enum class QuarvGlyph {
     // Upload failures of the offline mode.
     contentCopy,
     personSearch,
+    // The settings hub and the look settings.
+    palette,
+    tune,
+    tabletAndroid,
+    fingerprint,
+    checklist,
+    receiptLong,
+    lightMode,
+    darkMode,
+    brightnessAuto,
 };
 
 // An icon: one of our glyphs, or any QIcon. Both are drawn in the colour asked

@@ -785,10 +785,73 @@ std::optional<QPainterPath> previewGlyph(QuarvGlyph glyph) {
     }
 }
 
+// The settings hub and the look settings.
+std::optional<QPainterPath> settingsGlyph(QuarvGlyph glyph) {
+    switch (glyph) {
+    case QuarvGlyph::palette: {
+        // A painter's palette: a disc with its paint wells and the thumb hole.
+        QPainterPath p = circle(12, 12, 9.5);
+        for (const QPointF &well : {QPointF(7.2, 10.8), QPointF(9.6, 6.8), QPointF(14.4, 6.8), QPointF(16.8, 10.8)}) {
+            p = p.subtracted(circle(well.x(), well.y(), 1.5));
+        }
+        return p.subtracted(circle(15, 16.2, 2.2));
+    }
+    case QuarvGlyph::tune: {
+        // Three sliders with their knobs.
+        QPainterPath p = rect(3, 5.2, 18, 1.6);
+        p.addPath(rect(3, 11.2, 18, 1.6));
+        p.addPath(rect(3, 17.2, 18, 1.6));
+        return p.united(rect(14, 3, 2.4, 6, 1)).united(rect(6.5, 9, 2.4, 6, 1)).united(rect(11, 15, 2.4, 6, 1));
+    }
+    case QuarvGlyph::tabletAndroid: {
+        QPainterPath p = frame(4.5, 2, 15, 20, 2);
+        p.addPath(rect(9.5, 18.4, 5, 1.4));
+        return p;
+    }
+    case QuarvGlyph::fingerprint:
+        // Ridges around a core.
+        return circleRing(12, 12, 9, 1.5).united(circleRing(12, 12, 5.8, 1.5)).united(rect(11.25, 8.5, 1.5, 7, 0.75));
+    case QuarvGlyph::checklist: {
+        QPainterPath p = stroke({{3, 7}, {5, 9}, {8.5, 5.2}}, 1.8);
+        p = p.united(stroke({{3, 16}, {5, 18}, {8.5, 14.2}}, 1.8));
+        p.addPath(rect(11, 6.2, 10, 1.6));
+        p.addPath(rect(11, 15.2, 10, 1.6));
+        return p;
+    }
+    case QuarvGlyph::receiptLong: {
+        QPainterPath p = frame(5, 2, 14, 20, 1.5);
+        p.addPath(rect(8, 7, 8, 1.6));
+        p.addPath(rect(8, 11, 8, 1.6));
+        p.addPath(rect(8, 15, 5, 1.6));
+        return p;
+    }
+    case QuarvGlyph::lightMode: {
+        // A sun: a disc and eight rays.
+        QPainterPath p = circle(12, 12, 4.5);
+        p.addPath(rect(11.2, 1.5, 1.6, 3.5));
+        p.addPath(rect(11.2, 19, 1.6, 3.5));
+        p.addPath(rect(1.5, 11.2, 3.5, 1.6));
+        p.addPath(rect(19, 11.2, 3.5, 1.6));
+        p = p.united(stroke({{4.9, 4.9}, {6.9, 6.9}}, 1.6)).united(stroke({{17.1, 17.1}, {19.1, 19.1}}, 1.6));
+        return p.united(stroke({{19.1, 4.9}, {17.1, 6.9}}, 1.6)).united(stroke({{4.9, 19.1}, {6.9, 17.1}}, 1.6));
+    }
+    case QuarvGlyph::darkMode:
+        // A crescent moon.
+        return circle(12, 12, 9).subtracted(circle(16.5, 8.5, 7.5));
+    case QuarvGlyph::brightnessAuto:
+        // A round badge with the letter A.
+        return circleRing(12, 12, 9, 1.8).united(polygon({{7.8, 17}, {11, 7}, {13, 7}, {16.2, 17}, {14.4, 17},
+                                                          {12, 9.6}, {9.6, 17}}))
+            .united(rect(9.8, 12.6, 4.4, 1.5));
+    default:
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
 QPainterPath drawnQuarvGlyph(QuarvGlyph glyph) {
-    for (auto group : {dialogGlyph, buttonGlyph, controlGlyph, shellGlyph, noticeGlyph, unitGlyph, previewGlyph}) {
+    for (auto group : {dialogGlyph, buttonGlyph, controlGlyph, shellGlyph, noticeGlyph, unitGlyph, previewGlyph, settingsGlyph}) {
         if (std::optional<QPainterPath> path = group(glyph)) {
             return *path;
         }

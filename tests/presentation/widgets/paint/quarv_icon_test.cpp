@@ -17,7 +17,7 @@ using namespace qv;
 
 namespace {
 
-constexpr int kLastGlyph = static_cast<int>(QuarvGlyph::personSearch);
+constexpr int kLastGlyph = static_cast<int>(QuarvGlyph::brightnessAuto);
 
 int opaquePixels(const QImage &image, QColor *sample = nullptr) {
     int count = 0;

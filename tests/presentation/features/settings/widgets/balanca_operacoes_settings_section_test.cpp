@@ -5,7 +5,9 @@
 
 #include "core/storage/key_value_preferences.h"
 #include "presentation/features/pesagem/widgets/dvr_cadastro_dialog.h"
-#include "presentation/features/settings/operacoes/view/operacoes_balanca_settings_screen.h"
+#include "recording_raw_printer.h"
+#include "services/printing/raw_printer.h"
+#include "presentation/features/settings/funcoes_especiais/view/sales_special_functions_settings_screen.h"
 #include "presentation/features/settings/widgets/balanca_operacoes_settings_section.h"
 #include "services/dvr/intelbras_dvr_service.h"
 #include "utils/preferences/balanca_dvr_canais_preferences.h"
@@ -15,6 +17,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTabWidget>
 
 #include <gtest/gtest.h>
 
@@ -61,7 +64,10 @@ public:
 
 class BalancaOperacoesSectionTest : public ::testing::Test {
 protected:
-    void SetUp() override { putInScope<LocalIpv4AddressSource, OperacoesLoopbackAddresses>(); }
+    void SetUp() override {
+        putInScope<LocalIpv4AddressSource, OperacoesLoopbackAddresses>();
+        putInScope<RawPrinter, RecordingRawPrinter>();
+    }
     void TearDown() override {
         for (QuarvDialogRoute *route : visibleRoutes()) {
             route->closeWith(std::nullopt);
@@ -71,16 +77,20 @@ protected:
         pumpEvents();
     }
 
-    OperacoesBalancaSettingsScreen &openScreen() {
-        m_screen = std::make_unique<OperacoesBalancaSettingsScreen>();
+    // The section where it lives: the weighing tab of the special functions,
+    // which stores the mode the section chooses.
+    SalesSpecialFunctionsSettingsScreen &openScreen() {
+        m_screen = std::make_unique<SalesSpecialFunctionsSettingsScreen>();
         m_screen->resize(900, 1200);
         m_screen->show();
-        BalancaOperacoesSettingsSection *section = m_screen->secao();
+        waitUntil([this] { return !m_screen->isLoading(); });
+        m_screen->tabs()->setCurrentIndex(1);
+        BalancaOperacoesSettingsSection *section = m_screen->balancaSection();
         waitUntil([section] { return !section->isLoading() && !section->secaoDvr()->isLoading(); });
         return *m_screen;
     }
 
-    std::unique_ptr<OperacoesBalancaSettingsScreen> m_screen;
+    std::unique_ptr<SalesSpecialFunctionsSettingsScreen> m_screen;
 };
 
 }  // namespace
@@ -89,7 +99,7 @@ protected:
 // camera to the active DVR's channel, which the first entry chooses again.
 TEST_F(BalancaOperacoesSectionTest, ChannelChoicesStoreDisabledChannelsAndTheDvrFallBack) {
     saveDvrs({operacoesDvr("d1", "Pátio", 5, 6)});
-    BalancaOperacoesSettingsSection *section = openScreen().secao();
+    BalancaOperacoesSettingsSection *section = openScreen().balancaSection();
     EXPECT_EQ(shownItem(section, "canalPainelBalanca"), BalancaOperacoesSettingsSection::kPadraoPainel);
     EXPECT_EQ(shownItem(section, "canalPlataformaBalanca"), BalancaOperacoesSettingsSection::kPadraoPlataforma);
     EXPECT_FALSE(findLabel(section, BalancaOperacoesSettingsSection::kSemDvr));
@@ -125,14 +135,14 @@ TEST_F(BalancaOperacoesSectionTest, ChannelChoicesStoreDisabledChannelsAndTheDvr
     choose(section, "canalPainelBalanca", u"Desativado"_qs);
     choose(section, "canalPlataformaBalanca", u"Canal 16"_qs);
     m_screen.reset();
-    section = openScreen().secao();
+    section = openScreen().balancaSection();
     EXPECT_EQ(shownItem(section, "canalPainelBalanca"), u"Desativado"_qs);
     EXPECT_EQ(shownItem(section, "canalPlataformaBalanca"), u"Canal 16"_qs);
     EXPECT_EQ(section->canalPainel().tipo, BalancaDvrCanalEscolha::Tipo::desativado);
 }
 
 TEST_F(BalancaOperacoesSectionTest, WithoutADvrThePhotosCardHintsAndTheDropDownsStillWork) {
-    BalancaOperacoesSettingsSection *section = openScreen().secao();
+    BalancaOperacoesSettingsSection *section = openScreen().balancaSection();
     EXPECT_TRUE(findLabel(section, BalancaOperacoesSettingsSection::kSemDvr));
     EXPECT_TRUE(findLabel(section, DvrIntelbrasSettingsSection::kNenhumAtivo));
     EXPECT_TRUE(findButton(section, DvrIntelbrasSettingsSection::kConfigurar));
@@ -145,8 +155,8 @@ TEST_F(BalancaOperacoesSectionTest, WithoutADvrThePhotosCardHintsAndTheDropDowns
 }
 
 TEST_F(BalancaOperacoesSectionTest, TheEntryStyleTilesFollowTheModeChosen) {
-    OperacoesBalancaSettingsScreen &screen = openScreen();
-    BalancaOperacoesSettingsSection *section = screen.secao();
+    SalesSpecialFunctionsSettingsScreen &screen = openScreen();
+    BalancaOperacoesSettingsSection *section = screen.balancaSection();
     const QString foco = u"Foco no peso da balança"_qs;
     const QString vazio = u"Vazio até confirmar com F6"_qs;
     EXPECT_EQ(section->modo(), SalesQuantityInputMode::manual);
@@ -184,7 +194,7 @@ TEST_F(BalancaOperacoesSectionTest, TheDvrRowCountsTheSavedDvrsFromTwoOn) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.subtitle.toStdString());
         saveDvrs(c.dvrs);
-        BalancaOperacoesSettingsSection *section = openScreen().secao();
+        BalancaOperacoesSettingsSection *section = openScreen().balancaSection();
         EXPECT_TRUE(findLabel(section, c.subtitle));
         EXPECT_TRUE(findButton(section, DvrIntelbrasSettingsSection::kEditarOuTrocar));
         m_screen.reset();
@@ -197,7 +207,7 @@ TEST_F(BalancaOperacoesSectionTest, TheDvrRowCountsTheSavedDvrsFromTwoOn) {
 }
 
 TEST_F(BalancaOperacoesSectionTest, ClosingTheRegistrationWithoutSavingStillReloadsAndNamesTheActiveDvr) {
-    BalancaOperacoesSettingsSection *section = openScreen().secao();
+    BalancaOperacoesSettingsSection *section = openScreen().balancaSection();
     EXPECT_EQ(section->nomeDvrAtivo(), std::nullopt);
     click(findButton(section, DvrIntelbrasSettingsSection::kConfigurar));
     QuarvDialogRoute *route = waitForRoute(DvrCadastroDialog::kSalvarEUsar);

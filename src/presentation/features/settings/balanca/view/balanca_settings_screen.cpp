@@ -5,6 +5,7 @@
 #include "core_ui/theme/app_colors.h"
 #include "presentation/features/pesagem/widgets/balanca_cadastro_dialog.h"
 #include "presentation/features/settings/widgets/balanca_dvr_perfis_settings_section.h"
+#include "presentation/routing/full_page_route.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/layout_helpers.h"
@@ -82,8 +83,16 @@ BalancaSettingsScreen::BalancaSettingsScreen(QWidget *parent) : QWidget(parent) 
 }
 
 QWidget *BalancaSettingsScreen::buildTitleBar() {
-    return new ScreenTitleBar(
-        {.title = kTitulo, .objectName = u"balancaSettingsTitleBar"_s, .notificationBell = true}, this);
+    auto *bar = new ScreenTitleBar({.title = kTitulo,
+                                    .objectName = u"balancaSettingsTitleBar"_s,
+                                    .backToolTip = u"Voltar"_s,
+                                    .backObjectName = u"balancaSettingsBack"_s,
+                                    .notificationBell = true},
+                                   this);
+    // The arrow shows only while the screen is a page pushed over another.
+    bar->backButton()->setVisible(false);
+    connect(bar, &ScreenTitleBar::backClicked, this, [this] { FullPageRoute::pop(this); });
+    return bar;
 }
 
 QWidget *BalancaSettingsScreen::buildCartaoFuncoesEspeciais() {
@@ -205,6 +214,9 @@ void BalancaSettingsScreen::placeAddButton() {
 }
 
 void BalancaSettingsScreen::showEvent(QShowEvent *event) {
+    if (auto *back = findChild<QToolButton *>(u"balancaSettingsBack"_s)) {
+        back->setVisible(FullPageRoute::enclosing(this) != nullptr);
+    }
     QWidget::showEvent(event);
     placeAddButton();
 }

@@ -4,6 +4,7 @@
 #include "core/state/app_scope.h"
 #include "core_ui/theme/app_colors.h"
 #include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/routing/full_page_route.h"
 #include "presentation/widgets/dialog/quarv_unsaved_changes.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
@@ -18,7 +19,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -82,6 +85,24 @@ PixCadastroPolicySettingsScreen::PixCadastroPolicySettingsScreen(SalesLocalDataS
     bar->setObjectName(QStringLiteral("pixPolicyTitleBar"));
     auto *barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(16, 10, 12, 10);
+    // The way back while the screen is a page pushed over another; leaving
+    // with unsaved edits asks first.
+    auto *back = new QToolButton(bar);
+    back->setObjectName(QStringLiteral("pixPolicyBack"));
+    back->setToolTip(QStringLiteral("Voltar"));
+    back->setAutoRaise(true);
+    back->setIcon(QuarvIcon(QuarvGlyph::arrowBack).toQIcon(22, colors.onSurface));
+    back->setVisible(false);
+    connect(back, &QToolButton::clicked, this, [this] {
+        const QPointer<PixCadastroPolicySettingsScreen> self(this);
+        spawn([](QPointer<PixCadastroPolicySettingsScreen> screen) -> QCoro::Task<> {
+            const bool leave = co_await screen->m_scope->maybeLeave();
+            if (screen && leave) {
+                FullPageRoute::pop(screen);
+            }
+        }(self));
+    });
+    barLayout->addWidget(back);
     barLayout->addWidget(policyLabel(kTitle, bar, 20), 1);
     m_titleSave = new QPushButton(kSave, bar);
     m_titleSave->setObjectName(QStringLiteral("pixPolicyTitleSave"));
@@ -310,6 +331,13 @@ void PixCadastroPolicySettingsScreen::render() {
     m_bottomSave->setEnabled(canSave);
     m_titleSave->setText(m_saving ? QStringLiteral("…") : kSave);
     m_rendering = false;
+}
+
+void PixCadastroPolicySettingsScreen::showEvent(QShowEvent *event) {
+    if (auto *back = findChild<QToolButton *>(QStringLiteral("pixPolicyBack"))) {
+        back->setVisible(FullPageRoute::enclosing(this) != nullptr);
+    }
+    QWidget::showEvent(event);
 }
 
 }  // namespace qv

@@ -63,6 +63,9 @@ public:
     // True when the policy was saved.
     QCoro::Task<bool> save();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     QWidget *buildCard(Item item, const QString &title, const QString &description);
     void setItem(Item item, const PixCadastroFieldPolicy &policy);

@@ -1,0 +1,147 @@
+#include "presentation/features/settings/view/settings_hub_targets.h"
+
+#include "core/async/spawn.h"
+#include "presentation/features/payments/view/payment_user_management_screen.h"
+#include "presentation/features/settings/balanca/view/balanca_settings_screen.h"
+#include "presentation/features/settings/company/view/company_profile_settings_screen.h"
+#include "presentation/features/settings/cupom/view/coupon_printer_settings_screen.h"
+#include "presentation/features/settings/funcoes_especiais/view/sales_special_functions_settings_screen.h"
+#include "presentation/features/settings/pix_cadastro/view/pix_cadastro_policy_settings_screen.h"
+#include "presentation/features/settings/theme/view/theme_customization_settings_screen.h"
+#include "presentation/routing/full_page_route.h"
+#include "presentation/routing/router.h"
+#include "presentation/shell/feature_unavailable_page.h"
+#include "presentation/widgets/screen_title_bar.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace qv {
+
+namespace {
+
+QCoro::Task<> hubPushOver(QPointer<QWidget> context, QWidget *page) {
+    if (!context) {
+        delete page;
+        co_return;
+    }
+    co_await Router::pushPageFrom(context.data(), page);
+}
+
+QWidget *hubCompanyPage() {
+    auto *screen = new CompanyProfileSettingsScreen;
+    screen->setCanGoBack(true);
+    QObject::connect(screen, &CompanyProfileSettingsScreen::closeRequested, screen,
+                     [screen](const QVariant &) { FullPageRoute::pop(screen); });
+    return screen;
+}
+
+QWidget *hubCouponPage() {
+    auto *screen = new CouponPrinterSettingsScreen;
+    screen->setCanGoBack(true);
+    QObject::connect(screen, &CouponPrinterSettingsScreen::closeRequested, screen,
+                     [screen](const QVariant &) { FullPageRoute::pop(screen); });
+    return screen;
+}
+
+QWidget *hubPayeesPage() {
+    PaymentUserManagementScreen::Options options;
+    options.title = PaymentUserManagementTexts::kTitle;
+    return new PaymentUserManagementScreen(std::move(options));
+}
+
+}  // namespace
+
+QWidget *makeBalancaSettingsPage(bool openedFromSpecialFunctions) {
+    auto *screen = new BalancaSettingsScreen;
+    QObject::connect(screen, &BalancaSettingsScreen::funcoesEspeciaisRequested, screen,
+                     [screen, openedFromSpecialFunctions] {
+                         if (openedFromSpecialFunctions) {
+                             FullPageRoute::pop(screen);
+                         } else {
+                             spawn(hubPushOver(screen, makeSpecialFunctionsPage(true)));
+                         }
+                     });
+    return screen;
+}
+
+QWidget *makeSpecialFunctionsPage(bool openedFromBalanca) {
+    auto *screen = new SalesSpecialFunctionsSettingsScreen;
+    QObject::connect(screen, &SalesSpecialFunctionsSettingsScreen::balancasRequested, screen,
+                     [screen, openedFromBalanca] {
+                         if (openedFromBalanca) {
+                             FullPageRoute::pop(screen);
+                         } else {
+                             spawn(hubPushOver(screen, makeBalancaSettingsPage(true)));
+                         }
+                     });
+    return screen;
+}
+
+QWidget *settingsHubUnavailablePage(const QString &title) {
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("settingsUnavailablePage"));
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *bar = new ScreenTitleBar({.title = title,
+                                    .objectName = QStringLiteral("settingsUnavailableTitleBar"),
+                                    .backToolTip = QStringLiteral("Voltar"),
+                                    .backObjectName = QStringLiteral("settingsUnavailableBack")},
+                                   page);
+    QObject::connect(bar, &ScreenTitleBar::backClicked, page, [page] { FullPageRoute::pop(page); });
+    layout->addWidget(bar);
+    layout->addWidget(new FeatureUnavailablePage(title, false, page), 1);
+    return page;
+}
+
+QList<SettingsHubTarget> settingsHubOperationsTargets(bool nfeModuleEnabled) {
+    QList<SettingsHubTarget> targets = {
+        {QuarvGlyph::business, QStringLiteral("Dados da empresa"),
+         QStringLiteral("Razão social, endereço e canais exibidos no cupom."), hubCompanyPage},
+        {QuarvGlyph::print, QStringLiteral("Cupom e impressora"),
+         QStringLiteral("Formatos, dispositivos e pré-visualização."), hubCouponPage},
+        {QuarvGlyph::tune, QStringLiteral("Funções especiais - compra e venda"),
+         QStringLiteral("Checklist, cupom ao finalizar compra ou venda, DVR Intelbras, balança e fotos nas operações."),
+         [] { return makeSpecialFunctionsPage(); }},
+        {QuarvGlyph::scale, QStringLiteral("Balança"),
+         QStringLiteral("Cadastre balanças disponíveis e escolha a padrão para captura de peso."),
+         [] { return makeBalancaSettingsPage(); }},
+        // The Velmora tablet's settings come with the order details.
+        {QuarvGlyph::tabletAndroid, QStringLiteral("Quarvex Velmora"),
+         QStringLiteral("Escolha qual tablet Velmora recebe o termo digital neste computador."), {}},
+        // Remote signing comes with the digital terms.
+        {QuarvGlyph::draw, QStringLiteral("Assinaturas remotas"),
+         QStringLiteral("Crie termo/recibo com codigo para o cliente assinar no Velmora (modo Cliente)."), {}},
+        // The cash desk's settings come with its tabs.
+        {QuarvGlyph::pointOfSale, QStringLiteral("Configurações do caixa"),
+         QStringLiteral("Ativação, modo físico/eletrônico/híbrido e operação financeira."), {}},
+        // The time clocks come with time keeping.
+        {QuarvGlyph::fingerprint, QStringLiteral("Dispositivos de ponto"),
+         QStringLiteral("Cadastre pontos faciais Evo (rede, porta 3000) para o controle de ponto no RH."), {}},
+        {QuarvGlyph::wallet, QStringLiteral("Usuários de pagamento"),
+         QStringLiteral("Gerencie beneficiários com PIX e contas bancárias."), hubPayeesPage},
+        {QuarvGlyph::checklist, QStringLiteral("Conta/PIX na compra"),
+         QStringLiteral("Obrigações de endereço, foto e documento na finalização da compra."),
+         [] { return new PixCadastroPolicySettingsScreen; }},
+    };
+    if (nfeModuleEnabled) {
+        // The NF-e hub comes with the fiscal screens.
+        targets.append({QuarvGlyph::receiptLong, QStringLiteral("NF-e (DEV)"),
+                        QStringLiteral("Emitente, naturezas, materiais e emissão mock. Somente API :5443 — produção "
+                                       "ainda sem NF-e."),
+                        {}});
+    }
+    // The offline settings come with the offline uploads.
+    targets.append({QuarvGlyph::cloudOff, QStringLiteral("Modo offline"),
+                    QStringLiteral("Senha de acesso, catálogo local e envio de compras offline."), {}});
+    return targets;
+}
+
+SettingsHubTarget settingsHubThemeTarget() {
+    return {QuarvGlyph::palette, QStringLiteral("Temas e animações"),
+            QStringLiteral("Controla cores, modos e transições do aplicativo."),
+            [] { return new ThemeCustomizationSettingsScreen; }};
+}
+
+}  // namespace qv
