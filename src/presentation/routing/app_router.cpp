@@ -13,6 +13,7 @@
 #include "presentation/features/auth/view/login_screen.h"
 #include "presentation/features/auth/view/reset_password_screen.h"
 #include "presentation/features/offline/offline_access_launcher.h"
+#include "presentation/features/offline/view/offline_shell_screen.h"
 #include "presentation/features/payments/view/payment_user_management_screen.h"
 #include "presentation/features/pesagem/widgets/balanca_dvr_live_preview.h"
 #include "presentation/features/sales/controller/sales_controller.h"
@@ -338,8 +339,10 @@ std::optional<QString> erpRedirect(const RouteMatch &match, const AuthState &ses
     }
     switch (session.status) {
     case AuthStatus::unknown:
-        // Start-up is not finished: everything waits on the start screen.
-        if (path == kStart) {
+        // Start-up is not finished: everything waits on the start screen, but
+        // for the offline mode, which the start screen opens when the service
+        // cannot be reached.
+        if (path == kStart || path == kOffline) {
             return std::nullopt;
         }
         PendingOrderRouteStore::set(deepRoute.value_or(location));
@@ -411,7 +414,7 @@ std::unique_ptr<Router> createErpRouter(AppScope &scope) {
                      return token.isEmpty() ? kReset : locationWithQuery(kReset, {{u"token"_s, token}});
                  }});
     r->addRoute({kOffline, u"offline"_s,
-                 [](const RouteMatch &) { return new FeatureUnavailablePage(OfflineAccessLauncher::kUnavailableTitle); }});
+                 [r](const RouteMatch &) { return navigating(new OfflineShellScreen, r); }});
     r->addRoute({kPointSetup, u"point-setup"_s,
                  [r](const RouteMatch &) { return navigating(new PointServerSetupScreen, r); }});
     r->addRoute({kPedido, u"pedido-deep-link"_s, {}, [](const RouteMatch &m) -> std::optional<QString> {

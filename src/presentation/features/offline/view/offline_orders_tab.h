@@ -8,6 +8,7 @@
 
 #include <qcoro/qcorotask.h>
 
+class QLabel;
 class QStackedLayout;
 class QVBoxLayout;
 
@@ -21,12 +22,14 @@ public:
     explicit OfflineOrdersTab(QString dateFormat = QStringLiteral("dd/MM/yyyy HH:mm"), QWidget *parent = nullptr);
     ~OfflineOrdersTab() override;
 
-    // Reads the orders again (only while the tab is shown).
+    // Reads the orders again; nothing while the tab is not shown (it reads
+    // them when it shows).
     void reload();
-    QCoro::Task<> reloadAsync();
 
     bool isLoading() const { return m_loading; }
     const QList<OfflineOrderRow> &rows() const { return m_rows; }
+    // How many times the orders were read.
+    int reloadCount() const { return m_reloads; }
 
     // The steps behind the cards' buttons.
     QCoro::Task<> showDetails(OfflineOrderRow row);
@@ -39,13 +42,24 @@ Q_SIGNALS:
     // An order was deleted.
     void ordersChanged();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void rebuild();
+    QWidget *buildCard(const OfflineOrderRow &row);
 
     QString m_dateFormat;
     bool m_loading = true;
+    bool m_loadedOnce = false;
+    int m_reloads = 0;
     QList<OfflineOrderRow> m_rows;
-    QVBoxLayout *m_layout = nullptr;
+    QStackedLayout *m_pages = nullptr;
+    QWidget *m_progress = nullptr;
+    QLabel *m_empty = nullptr;
+    QWidget *m_listPage = nullptr;
+    QWidget *m_list = nullptr;
+    QVBoxLayout *m_listLayout = nullptr;
 };
 
 }  // namespace qv
