@@ -35,7 +35,9 @@ QToolButton *shellAction(QWidget *parent, const QString &objectName, QuarvGlyph 
 
 }  // namespace
 
-OfflineShellScreen::OfflineShellScreen(QWidget *parent) : QWidget(parent), TabResetOnActivateMixin(this) {
+OfflineShellScreen::OfflineShellScreen(QWidget *parent, PurchasePageFactory purchasePage)
+    : QWidget(parent), TabResetOnActivateMixin(this),
+      m_purchaseFactory(purchasePage ? std::move(purchasePage) : PurchasePageFactory(&createOfflinePurchasePage)) {
     setObjectName(QStringLiteral("offlineShellScreen"));
     OfflineCatalogAutoSyncService::setOfflineShellOpen(true);
 
@@ -139,7 +141,7 @@ void OfflineShellScreen::rebuildTabs() {
             if (!self) {
                 return new QWidget;
             }
-            self->m_purchase = createOfflinePurchasePage([self] {
+            self->m_purchase = self->m_purchaseFactory([self] {
                 if (self) {
                     self->refreshOrdersTab();
                 }

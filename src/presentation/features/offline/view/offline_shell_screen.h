@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 #include <qcoro/qcorotask.h>
 
 class QStackedLayout;
@@ -32,7 +34,10 @@ public:
     static inline const QString kDateFormat = QStringLiteral("dd/MM/yyyy HH:mm");
     static inline const QString kLoginLocation = QStringLiteral("/login");
 
-    explicit OfflineShellScreen(QWidget *parent = nullptr);
+    using PurchasePageFactory = std::function<OfflinePurchasePage(std::function<void()> onOrderSaved)>;
+
+    // purchasePage builds the "Compra" page (createOfflinePurchasePage unless given).
+    explicit OfflineShellScreen(QWidget *parent = nullptr, PurchasePageFactory purchasePage = {});
     ~OfflineShellScreen() override;
 
     // The tab controller (0 "Compra", 1 "Pedidos").
@@ -71,6 +76,7 @@ private:
     QWidget *m_tabsHost = nullptr;
     QVBoxLayout *m_tabsLayout = nullptr;
     QPointer<QWidget> m_stack;
+    PurchasePageFactory m_purchaseFactory;
     OfflinePurchasePage m_purchase;
     QPointer<QWidget> m_purchaseWidget;
     QPointer<OfflineOrdersTab> m_orders;
