@@ -10,6 +10,7 @@
 #include "presentation/widgets/paint/quarv_icon.h"
 
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QStackedLayout>
@@ -126,7 +127,25 @@ void OfflineShellScreen::bootstrapRights() {
     m_body->setCurrentWidget(m_tabsHost);
 }
 
+void OfflineShellScreen::hideEvent(QHideEvent *event) {
+    QWidget::hideEvent(event);
+    if (event->spontaneous()) {
+        return;
+    }
+    const Router *router = Router::of(this);
+    m_coveredByPage = router != nullptr && router->canPop() && router->currentPage() != this;
+    m_indexBeforeCover = m_tabs->currentIndex();
+}
+
 void OfflineShellScreen::rebuildTabs() {
+    if (m_coveredByPage && m_stack) {
+        m_coveredByPage = false;
+        if (m_tabs->currentIndex() != m_indexBeforeCover) {
+            m_tabs->setCurrentIndex(m_indexBeforeCover);
+        }
+        return;
+    }
+    m_coveredByPage = false;
     if (!m_rightsReady) {
         return;
     }

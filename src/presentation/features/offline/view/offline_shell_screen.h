@@ -62,6 +62,7 @@ Q_SIGNALS:
 
 protected:
     void rebuildTabs() override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void bootstrapRights();
@@ -81,6 +82,10 @@ private:
     QPointer<QWidget> m_purchaseWidget;
     QPointer<OfflineOrdersTab> m_orders;
     bool m_rightsReady = false;
+    // Hidden under a page pushed over it (details, "Cadastros", "Preços"):
+    // coming back is not a new entry, so the tabs stay as they were.
+    bool m_coveredByPage = false;
+    int m_indexBeforeCover = 0;
 };
 
 }  // namespace qv

@@ -155,8 +155,11 @@ TEST_F(OfflineShellScreenTest, TheShellMarksItselfOpenAndOnlySairClearsTheMark) 
     EXPECT_EQ(navigations.first().first().toString(), QStringLiteral("/login"));
 }
 
-TEST_F(OfflineShellScreenTest, ClosingCadastrosOrPrecosReloadsThePurchase) {
+TEST_F(OfflineShellScreenTest, ClosingCadastrosOrPrecosReloadsThePurchaseAndKeepsTheTabs) {
     OfflineShellScreen *shell = open();
+    clickThroughWindow(shell->headerTabBar()->button(1));
+    ASSERT_TRUE(waitUntil([shell] { return shell->ordersTab() != nullptr; }));
+    const QPointer<OfflineOrdersTab> orders(shell->ordersTab());
     for (const QString &action : {QStringLiteral("offlineShellCadastros"), QStringLiteral("offlineShellPrecos")}) {
         const int before = probe.reloads;
         clickThroughWindow(shell->findChild<QAbstractButton *>(action));
@@ -164,6 +167,11 @@ TEST_F(OfflineShellScreenTest, ClosingCadastrosOrPrecosReloadsThePurchase) {
         EXPECT_EQ(probe.reloads, before) << "not while the page is open";
         window->router().pop();
         ASSERT_TRUE(waitUntil([this, before] { return probe.reloads == before + 1; })) << action.toStdString();
+        pumpEvents(30ms);
+        // Coming back from a page over the shell is no new entry: same tab, same pages.
+        EXPECT_EQ(shell->tabs()->currentIndex(), 1);
+        EXPECT_EQ(probe.built, 1);
+        EXPECT_EQ(shell->ordersTab(), orders.data());
     }
 }
 
