@@ -6,6 +6,7 @@
 #include "core/state/app_scope.h"
 #include "offline/services/offline_catalog_snapshot_service.h"
 #include "offline/storage/offline_database.h"
+#include "offline/storage/offline_password_store.h"
 
 #include <memory>
 
@@ -46,7 +47,15 @@ QCoro::Task<> OfflineCatalogAutoSyncService::onAuthenticatedOnline(std::optional
     if (user) {
         autoSyncState().user = std::move(user);
     }
-    // The offline password's default comes with the offline entry; nothing to prepare yet.
+    // The configured default offline password is stored at the first login
+    // (nothing happens without a configured default).
+    try {
+        auto preparing = OfflinePasswordStore::ensureDefaultPasswordIfMissing();
+        co_await std::move(preparing);
+    } catch (...) {
+        autoSyncLog().warning(QStringLiteral("Falha ao preparar a senha offline padrao."),
+                              describeException(std::current_exception()));
+    }
     auto awaiting0 = maybeSyncNow(QStringLiteral("login"), autoSyncState().user);
     co_await std::move(awaiting0);
     SyncState &s = autoSyncState();

@@ -7,13 +7,12 @@
 #include "core/state/app_scope.h"
 #include "infrastructure/sales/service_client_hooks.h"
 #include "presentation/features/administracao/view/administracao_screen.h"
-#include "presentation/features/administracao/view/organizacao_compartilhamento_admin_screen.h"
-#include "presentation/features/administracao/view/perfis_permissoes_screen.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/auth/view/forgot_password_screen.h"
 #include "presentation/features/auth/view/login_screen.h"
 #include "presentation/features/auth/view/reset_password_screen.h"
 #include "presentation/features/offline/offline_access_launcher.h"
+#include "presentation/features/offline/view/offline_shell_screen.h"
 #include "presentation/features/pesagem/widgets/balanca_dvr_live_preview.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/purchase/finalize/widgets/purchase_finalize_flow.h"
@@ -23,7 +22,6 @@
 #include "presentation/features/sales/widgets/sales_window_top_bar.h"
 #include "presentation/features/settings/point_server/view/point_server_setup_screen.h"
 #include "presentation/features/settings/view/settings_screen.h"
-#include "presentation/features/settings/users/view/user_management_settings_screen.h"
 #include "presentation/features/splash/view/splash_screen.h"
 #include "presentation/routing/coletas_router.h"
 #include "presentation/shell/app_shell.h"
@@ -270,8 +268,10 @@ std::optional<QString> erpRedirect(const RouteMatch &match, const AuthState &ses
     }
     switch (session.status) {
     case AuthStatus::unknown:
-        // Start-up is not finished: everything waits on the start screen.
-        if (path == kStart) {
+        // Start-up is not finished: everything waits on the start screen, but
+        // for the offline mode, which the start screen opens when the service
+        // cannot be reached.
+        if (path == kStart || path == kOffline) {
             return std::nullopt;
         }
         PendingOrderRouteStore::set(deepRoute.value_or(location));
@@ -343,7 +343,7 @@ std::unique_ptr<Router> createErpRouter(AppScope &scope) {
                      return token.isEmpty() ? kReset : locationWithQuery(kReset, {{u"token"_s, token}});
                  }});
     r->addRoute({kOffline, u"offline"_s,
-                 [](const RouteMatch &) { return new FeatureUnavailablePage(OfflineAccessLauncher::kUnavailableTitle); }});
+                 [r](const RouteMatch &) { return navigating(new OfflineShellScreen, r); }});
     r->addRoute({kPointSetup, u"point-setup"_s,
                  [r](const RouteMatch &) { return navigating(new PointServerSetupScreen, r); }});
     r->addRoute({kPedido, u"pedido-deep-link"_s, {}, [](const RouteMatch &m) -> std::optional<QString> {

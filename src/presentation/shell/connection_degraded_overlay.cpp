@@ -372,13 +372,15 @@ QCoro::Task<> ConnectionDegradedOverlay::entrarOffline() {
             co_return;
         }
     }
-    const QPointer<ConnectionDegradedOverlay> self(this);
-    auto onMessage = [self](const QString &message) {
-        if (self) {
-            QuarvFeedback::showInfoSnack(self, message);
+    // The session has ended, so the router may already be taking this page
+    // away: the entry runs over the window, which stays.
+    const QPointer<QWidget> host(window());
+    auto onMessage = [host](const QString &message) {
+        if (host) {
+            QuarvFeedback::showInfoSnack(host, message);
         }
     };
-    auto enter = OfflineAccessLauncher::promptAndEnter(self.data(), onMessage);
+    auto enter = OfflineAccessLauncher::promptAndEnter(host.data(), onMessage);
     co_await std::move(enter);
 }
 

@@ -7,6 +7,7 @@
 #include "core/state/app_scope.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/offline/offline_access_launcher.h"
+#include "presentation/features/offline/widgets/offline_password_dialog.h"
 #include "presentation/shell/connection_degraded_overlay.h"
 
 #include <QJsonObject>
@@ -259,12 +260,13 @@ TEST_F(ConnectionDegradedOverlayTest, AutomaticRetryWaitsForARunningManualOne) {
 TEST_F(ConnectionDegradedOverlayTest, OfflineEntryLogsOutFirstAndOpensTheOfflinePrompt) {
     auth().setState(degradedState(ConnectivityKind::noInternet));
     click(findButton(m_overlay.get(), u"Usar modo offline"_s));
-    ASSERT_TRUE(waitUntil([] { return findTopLevelWithText(OfflineAccessLauncher::kUnavailableMessage) != nullptr; }));
+    ASSERT_TRUE(waitUntil([] { return findTopLevelWithText(OfflinePasswordDialogTexts::kTitle) != nullptr; }));
     EXPECT_EQ(auth().state().status, AuthStatus::unauthenticated);
     // The session ended, so the overlay has nothing to show any more.
     EXPECT_FALSE(m_overlay->isCardShown());
     EXPECT_FALSE(m_overlay->isAutoRetryRunning());
-    QAbstractButton *ok = findButtonAnywhere(u"Entendi"_s);
-    ASSERT_NE(ok, nullptr);
-    click(ok);
+    QAbstractButton *cancel = findButtonAnywhere(OfflinePasswordDialogTexts::kCancel);
+    ASSERT_NE(cancel, nullptr);
+    click(cancel);
+    EXPECT_TRUE(waitUntil([] { return findTopLevelWithText(OfflinePasswordDialogTexts::kTitle) == nullptr; }));
 }

@@ -12,27 +12,28 @@ class QWidget;
 
 namespace qv {
 
-// The way into the offline mode from the start and login screens.
-//
-// The offline mode itself (its password, its local copy of the materials and
-// its shell) is not part of this build yet: entry is never configured, and
-// asking to enter only tells the user so.
+// The way into the offline mode from the start screen, the login screen and
+// the degraded-connection overlay.
 class OfflineAccessLauncher {
 public:
-    static inline const QString kUnavailableTitle = QStringLiteral("Modo offline");
-    static inline const QString kUnavailableMessage =
-        QStringLiteral("O modo offline ainda não está disponível nesta versão do Quarvex_.");
+    static inline const QString kOfflineLocation = QStringLiteral("/offline");
+    static inline const QString kWrongPassword = QStringLiteral("Senha offline incorreta.");
+    static inline const QString kStoreUnreadable =
+        QStringLiteral("Nao foi possivel ler a senha offline deste computador. Tente de novo.");
+
+    using Navigate = std::function<void(const QString &location)>;
 
     // Whether the screens offer the offline entry for a connectivity failure:
     // no internet or the service down.
     static bool shouldOfferOfflineEntry(ConnectivityKind kind);
 
-    // Whether this computer can enter the offline mode at all.
-    static bool isOfflineEntryConfigured();
-
-    // Asks for what the offline mode needs and enters it; every message for the
-    // user goes through onMessage. Never throws for these cases.
-    static QCoro::Task<> promptAndEnter(QWidget *context, std::function<void(const QString &)> onMessage);
+    // Asks for the offline password (or, when none is set and no default is
+    // configured, for a new one typed twice), checks it and goes to "/offline"
+    // through navigate (by default the router of context). Every refusal
+    // reaches the user through onMessage; a cancelled dialog or a screen gone
+    // meanwhile ends it quietly.
+    static QCoro::Task<> promptAndEnter(QWidget *context, std::function<void(const QString &)> onMessage,
+                                        Navigate navigate = {});
 };
 
 // After an online login: offers to upload work done offline.

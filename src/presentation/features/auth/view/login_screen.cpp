@@ -540,11 +540,18 @@ QCoro::Task<> LoginScreenMobile::submit(bool skipBiometricGate) {
 
 void LoginScreenMobile::showOfflineAccessDialog() {
     QPointer<LoginScreenMobile> self(this);
-    spawn(OfflineAccessLauncher::promptAndEnter(this, [self](const QString &message) {
-        if (self) {
-            self->setErrorText(message);
-        }
-    }));
+    spawn(OfflineAccessLauncher::promptAndEnter(
+        this,
+        [self](const QString &message) {
+            if (self) {
+                self->setErrorText(message);
+            }
+        },
+        [self](const QString &location) {
+            if (self) {
+                Q_EMIT self->navigationRequested(location);
+            }
+        }));
 }
 
 void LoginScreenMobile::setSubmitting(bool submitting) {

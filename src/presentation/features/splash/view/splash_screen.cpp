@@ -367,11 +367,18 @@ void SplashScreen::retryPressed() {
 
 QCoro::Task<> SplashScreen::enterOfflineFromSplash() {
     QPointer<SplashScreen> self(this);
-    auto entering = OfflineAccessLauncher::promptAndEnter(this, [self](const QString &message) {
-        if (self) {
-            QuarvFeedback::showInfoSnack(self.data(), message);
-        }
-    });
+    auto entering = OfflineAccessLauncher::promptAndEnter(
+        this,
+        [self](const QString &message) {
+            if (self) {
+                QuarvFeedback::showInfoSnack(self.data(), message);
+            }
+        },
+        [self](const QString &location) {
+            if (self) {
+                Q_EMIT self->navigationRequested(location);
+            }
+        });
     co_await std::move(entering);
 }
 

@@ -8,6 +8,9 @@
 #include "core/state/app_scope.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/auth/view/login_screen.h"
+#include "offline/storage/offline_password_store.h"
+#include "presentation/features/offline/offline_access_launcher.h"
+#include "presentation/features/offline/widgets/offline_password_dialog.h"
 #include "presentation/widgets/input/scanner_enter_guard.h"
 #include "utils/preferences/auth_preferences.h"
 #include "utils/preferences/home_screen_preferences.h"
@@ -252,14 +255,25 @@ TEST_F(LoginScreenTest, TheFormComesBackWhenTheServiceAnswersAgain) {
     EXPECT_FALSE(banner()->isVisible());
 }
 
-TEST_F(LoginScreenTest, TheOfflineEntrySaysTheOfflineModeIsNotAvailableYet) {
+TEST_F(LoginScreenTest, TheOfflineEntryShowsARefusalInTheFormAndTheRightPasswordOpensTheOfflineMode) {
+    runTask(OfflinePasswordStore::setPassword(u"certa123"_s));
     setServiceUp(false);
     open();
-    click(findButton(screen.get(), u"Usar modo offline"_s));
-    ASSERT_TRUE(waitUntil([] { return findButtonAnywhere(u"Entendi"_s) != nullptr; }));
-    EXPECT_TRUE(findTopLevelWithText(u"O modo offline ainda não está disponível"_s));
-    click(findButtonAnywhere(u"Entendi"_s));
-    EXPECT_TRUE(waitUntil([] { return findButtonAnywhere(u"Entendi"_s) == nullptr; }));
+    const auto enterWith = [this](const QString &password) {
+        click(findButton(screen.get(), u"Usar modo offline"_s));
+        ASSERT_TRUE(waitUntil([] { return findTopLevelWithText(OfflinePasswordDialogTexts::kTitle) != nullptr; }));
+        QWidget *dialog = findTopLevelWithText(OfflinePasswordDialogTexts::kTitle);
+        pumpEvents();
+        typeThroughWindow(dialog, password);
+        pressKeyThroughWindow(dialog, Qt::Key_Return);
+    };
+    ASSERT_NO_FATAL_FAILURE(enterWith(u"errada"_s));
+    ASSERT_TRUE(waitUntil([this] { return screen->errorText() == OfflineAccessLauncher::kWrongPassword; }, 10s));
+    EXPECT_EQ(navigations->count(), 0);
+
+    ASSERT_NO_FATAL_FAILURE(enterWith(u"certa123"_s));
+    ASSERT_TRUE(waitUntil([this] { return navigations->count() == 1; }, 10s));
+    EXPECT_EQ(navigations->first().first().toString(), u"/offline"_s);
 }
 
 TEST_F(LoginScreenTest, ASessionExpiryMessageStandsUnderTheForm) {

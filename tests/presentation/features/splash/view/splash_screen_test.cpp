@@ -9,7 +9,9 @@
 #include "core/state/app_scope.h"
 #include "core/storage/secure_store.h"
 #include "presentation/features/auth/controller/auth_controller.h"
+#include "offline/storage/offline_password_store.h"
 #include "presentation/features/offline/offline_access_launcher.h"
+#include "presentation/features/offline/widgets/offline_password_dialog.h"
 #include "presentation/features/splash/view/splash_screen.h"
 #include "utils/preferences/auth_preferences.h"
 #include "utils/preferences/home_screen_preferences.h"
@@ -164,13 +166,17 @@ TEST_F(StartScreenTest, NoInternetShowsTheWifiIconInOrangeAndTheOfflineEntry) {
     EXPECT_TRUE(screen->findChild<QLabel *>(u"splashFailureText"_s)->styleSheet().contains(u"#fb8c00"_s));
     ASSERT_TRUE(offlineButton() && offlineButton()->isVisible());
 
-    // The offline mode is not there yet: the entry says so in a dialog.
+    // The entry asks for the offline password; the right one leads to "/offline".
+    runTask(OfflinePasswordStore::setPassword(u"certa123"_s));
     click(offlineButton());
-    ASSERT_TRUE(waitUntil([] { return findTopLevelWithText(OfflineAccessLauncher::kUnavailableMessage) != nullptr; }));
-    QAbstractButton *understood = findButtonAnywhere(u"Entendi"_s);
-    ASSERT_TRUE(understood);
-    click(understood);
-    EXPECT_TRUE(waitUntil([] { return findTopLevelWithText(OfflineAccessLauncher::kUnavailableMessage) == nullptr; }));
+    ASSERT_TRUE(waitUntil([] { return findTopLevelWithText(OfflinePasswordDialogTexts::kTitle) != nullptr; }));
+    QWidget *dialog = findTopLevelWithText(OfflinePasswordDialogTexts::kTitle);
+    ASSERT_TRUE(dialog);
+    pumpEvents();
+    typeThroughWindow(dialog, u"certa123"_s);
+    pressKeyThroughWindow(dialog, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([this] { return navigations->count() == 1; }, 10000ms));
+    EXPECT_EQ(navigations->first().first().toString(), u"/offline"_s);
 }
 
 TEST_F(StartScreenTest, TheRetryButtonClearsTheFailureAtOnceAndRunsAgain) {

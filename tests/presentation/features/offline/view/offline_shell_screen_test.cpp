@@ -1,0 +1,178 @@
+#include "async_helpers.h"
+#include "offline/offline_test_support.h"
+#include "quarv_dialog_test_helpers.h"
+#include "routed_window.h"
+#include "service_test_fixture.h"
+#include "widget_helpers.h"
+
+#include "offline/services/offline_catalog_auto_sync_service.h"
+#include "presentation/features/offline/state/offline_order_view.h"
+#include "presentation/features/offline/view/offline_orders_tab.h"
+#include "presentation/features/offline/view/offline_shell_screen.h"
+#include "presentation/features/offline/widgets/offline_shell_header.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+using namespace qv::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Stands in for the purchase section: counts what the shell asks of it.
+struct PurchaseProbe {
+    int built = 0;
+    int reloads = 0;
+    QStringList loadedOrders;
+    std::function<void()> onOrderSaved;
+};
+
+class OfflineShellScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override { saveTestSession(QStringLiteral("tok"), QStringLiteral("1007")); }
+
+    void TearDown() override {
+        window.reset();
+        pumpEvents(10ms);
+    }
+
+    OfflineShellScreen *open() {
+        auto *shell = new OfflineShellScreen(nullptr, [this](std::function<void()> onOrderSaved) {
+            ++probe.built;
+            probe.onOrderSaved = std::move(onOrderSaved);
+            OfflinePurchasePage page;
+            page.widget = new QWidget;
+            page.widget->setObjectName(QStringLiteral("purchaseProbe"));
+            page.reload = [this] { ++probe.reloads; };
+            page.loadOrderForEditing = [this](const OfflineOrderRow &row) { probe.loadedOrders.append(row.uuid); };
+            return page;
+        });
+        window = std::make_unique<RoutedWindow>(shell);
+        window->resize(1200, 800);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        EXPECT_TRUE(waitUntil([shell] { return shell->rightsReady(); }));
+        return shell;
+    }
+
+    PurchaseProbe probe;
+    std::unique_ptr<RoutedWindow> window;
+};
+
+TEST_F(OfflineShellScreenTest, OpensOnCompraWithTheBadgeAndThePedidosTabReloadsWhenChosen) {
+    storeOfflineOrder();
+    OfflineShellScreen *shell = open();
+    EXPECT_TRUE(visibleText(shell).contains(QStringLiteral("OFFLINE")));
+    EXPECT_TRUE(visibleText(shell).contains(OfflineShellScreen::kTitle));
+    EXPECT_EQ(shell->tabs()->currentIndex(), 0);
+    EXPECT_EQ(probe.built, 1);
+    EXPECT_TRUE(shell->headerTabBar()->button(0)->isSelected());
+    EXPECT_EQ(shell->ordersTab(), nullptr) << "a tab is built when first shown";
+
+    clickThroughWindow(shell->headerTabBar()->button(1));
+    ASSERT_TRUE(waitUntil([shell] { return shell->ordersTab() && shell->ordersTab()->reloadCount() == 1; }));
+    EXPECT_TRUE(shell->headerTabBar()->button(1)->isSelected());
+    EXPECT_EQ(shell->ordersTab()->rows().size(), 1);
+
+    // Back and forth: each arrival on "Pedidos" reads the orders again; a
+    // click on the tab already shown does not.
+    storeOfflineOrder();
+    clickThroughWindow(shell->headerTabBar()->button(0));
+    clickThroughWindow(shell->headerTabBar()->button(1));
+    ASSERT_TRUE(waitUntil([shell] { return shell->ordersTab()->reloadCount() == 2; }));
+    EXPECT_EQ(shell->ordersTab()->rows().size(), 2);
+    clickThroughWindow(shell->headerTabBar()->button(1));
+    pumpEvents(30ms);
+    EXPECT_EQ(shell->ordersTab()->reloadCount(), 2);
+
+    // An order stored by the purchase refreshes the list.
+    probe.onOrderSaved();
+    EXPECT_EQ(shell->ordersTab()->reloadCount(), 3);
+}
+
+TEST_F(OfflineShellScreenTest, EditingAPendingOrderAfterTheTypedCodeLoadsItIntoCompraAndASyncedOneIsRefused) {
+    RecordingCodeSource &codes = putInScope<ConfirmCodeSource, RecordingCodeSource>();
+    const OfflineOrderInsertResult pending = storeOfflineOrder();
+    const OfflineOrderInsertResult synced = storeOfflineOrder();
+    ASSERT_TRUE(db().updateOrderStatus(std::nullopt, OfflineOrderSyncStatus::synced, synced.uuid, 501,
+                                       QDateTime(QDate(2026, 1, 15), QTime(11, 0))));
+    OfflineShellScreen *shell = open();
+    clickThroughWindow(shell->headerTabBar()->button(1));
+    ASSERT_TRUE(waitUntil([shell] { return shell->ordersTab() && !shell->ordersTab()->isLoading(); }));
+    OfflineOrdersTab *tab = shell->ordersTab();
+
+    // Only the pending card offers editing.
+    const QList<QWidget *> cards = tab->findChildren<QWidget *>(QStringLiteral("offlineOrderCard"));
+    ASSERT_EQ(cards.size(), 2);
+    QWidget *pendingCard = nullptr;
+    for (QWidget *card : cards) {
+        const bool isPending = card->property("orderUuid").toString() == pending.uuid;
+        EXPECT_EQ(card->findChild<QAbstractButton *>(QStringLiteral("offlineOrderEdit")) != nullptr, isPending);
+        if (isPending) {
+            pendingCard = card;
+        }
+    }
+    ASSERT_TRUE(pendingCard);
+    clickThroughWindow(pendingCard->findChild<QAbstractButton *>(QStringLiteral("offlineOrderEdit")));
+    QuarvDialogRoute *route = waitForRoute(OfflineOrderViewTexts::kEditTitle);
+    ASSERT_TRUE(route);
+    EXPECT_TRUE(routeShows(route, QStringLiteral("Para editar o pedido OFF-1, digite o codigo abaixo.")));
+    typeThroughWindow(route, codes.last);
+    pressKeyThroughWindow(route, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([this] { return probe.loadedOrders.size() == 1; }));
+    EXPECT_EQ(probe.loadedOrders.first(), pending.uuid);
+    EXPECT_EQ(shell->tabs()->currentIndex(), 0);
+
+    // A synced order is refused even when asked directly.
+    const std::optional<OfflineOrderRow> sent = db().getOrder(synced.uuid);
+    ASSERT_TRUE(sent);
+    spawn(tab->editOrder(*sent));
+    EXPECT_TRUE(waitForSnack(OfflineOrderViewTexts::kEditRefused));
+    EXPECT_TRUE(visibleRoutes().isEmpty()) << "no code is asked for a synced order";
+    EXPECT_EQ(probe.loadedOrders.size(), 1);
+}
+
+TEST_F(OfflineShellScreenTest, TheShellMarksItselfOpenAndOnlySairClearsTheMark) {
+    OfflineCatalogAutoSyncService::setOfflineShellOpen(false);
+    OfflineShellScreen *shell = open();
+    EXPECT_TRUE(OfflineCatalogAutoSyncService::offlineShellOpen());
+
+    // Leaving the screen some other way keeps the mark.
+    window.reset();
+    pumpEvents(10ms);
+    EXPECT_TRUE(OfflineCatalogAutoSyncService::offlineShellOpen());
+
+    shell = open();
+    QSignalSpy navigations(shell, &OfflineShellScreen::navigationRequested);
+    clickThroughWindow(shell->findChild<QAbstractButton *>(QStringLiteral("offlineShellSair")));
+    EXPECT_FALSE(OfflineCatalogAutoSyncService::offlineShellOpen());
+    ASSERT_TRUE(waitUntil([&] { return navigations.count() == 1; }));
+    EXPECT_EQ(navigations.first().first().toString(), QStringLiteral("/login"));
+}
+
+TEST_F(OfflineShellScreenTest, ClosingCadastrosOrPrecosReloadsThePurchaseAndKeepsTheTabs) {
+    OfflineShellScreen *shell = open();
+    clickThroughWindow(shell->headerTabBar()->button(1));
+    ASSERT_TRUE(waitUntil([shell] { return shell->ordersTab() != nullptr; }));
+    const QPointer<OfflineOrdersTab> orders(shell->ordersTab());
+    for (const QString &action : {QStringLiteral("offlineShellCadastros"), QStringLiteral("offlineShellPrecos")}) {
+        const int before = probe.reloads;
+        clickThroughWindow(shell->findChild<QAbstractButton *>(action));
+        ASSERT_TRUE(waitUntil([this] { return window->router().canPop(); })) << action.toStdString();
+        EXPECT_EQ(probe.reloads, before) << "not while the page is open";
+        window->router().pop();
+        ASSERT_TRUE(waitUntil([this, before] { return probe.reloads == before + 1; })) << action.toStdString();
+        pumpEvents(30ms);
+        // Coming back from a page over the shell is no new entry: same tab, same pages.
+        EXPECT_EQ(shell->tabs()->currentIndex(), 1);
+        EXPECT_EQ(probe.built, 1);
+        EXPECT_EQ(shell->ordersTab(), orders.data());
+    }
+}
+
+}  // namespace
