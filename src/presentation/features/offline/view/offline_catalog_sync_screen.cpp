@@ -434,6 +434,7 @@ void OfflineCatalogSyncScreen::render() {
     }
     for (const OfflineSupplierRow &row : std::as_const(m_suppliers)) {
         layout->addWidget(supplierCard(row));
+        layout->addSpacing(6);
     }
     layout->addSpacing(24);
     layout->addWidget(syncScreenHeading(SyncTexts::materialsHeading + QString::number(m_materials.size()) +
@@ -445,6 +446,7 @@ void OfflineCatalogSyncScreen::render() {
     }
     for (const OfflineMaterialRow &row : std::as_const(m_materials)) {
         layout->addWidget(materialCard(row));
+        layout->addSpacing(6);
     }
     layout->addStretch(1);
     const int scrolled = m_scroll->widget() ? m_scroll->verticalScrollBar()->value() : 0;
@@ -458,7 +460,9 @@ QWidget *OfflineCatalogSyncScreen::card(const QString &title, const QString &sub
                                         std::function<void()> onDiscard) {
     auto *card = new QFrame;
     card->setObjectName(objectName);
-    card->setFrameShape(QFrame::StyledPanel);
+    // A thin light border on the black page, as the other offline cards have.
+    card->setStyleSheet(QStringLiteral("QFrame#%1 { border: 1px solid rgba(255, 255, 255, 140); border-radius: 12px; }")
+                            .arg(objectName));
     auto *line = new QHBoxLayout(card);
     line->setContentsMargins(12, 8, 8, 8);
     line->setSpacing(4);

@@ -1,6 +1,5 @@
 #include "presentation/features/offline/widgets/offline_catalog_resolve_dialog.h"
 
-#include "presentation/features/offline/widgets/offline_dark_look.h"
 #include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
@@ -106,7 +105,6 @@ QCoro::Task<std::optional<OfflineCatalogResolveAction>> showOfflineCatalogResolv
                                         .maxWidth = 480,
                                         .fitContent = true});
     dialog->setObjectName(QStringLiteral("offlineCatalogResolveDialog"));
-    applyOfflineDarkLook(dialog);
     cancel->setConfig({.label = ResolveTexts::cancel, .onPressed = [dialog] { closeQuarvDialog(dialog); }});
     create->setConfig({.label = ResolveTexts::createNew,
                        .onPressed = [dialog] { closeQuarvDialog(dialog, QVariant(kCreateNewAnswer)); }});

@@ -5,7 +5,6 @@
 #include "core/utils/number_text.h"
 #include "core/utils/user_facing_error.h"
 #include "presentation/features/materials/widgets/material_category_picker_dialog.h"
-#include "presentation/features/offline/widgets/offline_dark_look.h"
 #include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
@@ -49,7 +48,6 @@ OfflineCreateMaterialDialog::OfflineCreateMaterialDialog(QWidget *parent)
                        .fitContent = true},
                       parent) {
     setObjectName(QStringLiteral("offlineCreateMaterialDialog"));
-    applyOfflineDarkLook(this);
     QWidget *body = content();
     body->setMinimumWidth(400);
     auto *layout = new QVBoxLayout(body);

@@ -1,7 +1,6 @@
 #include "presentation/features/offline/widgets/offline_create_supplier_dialog.h"
 
 #include "core/utils/user_facing_error.h"
-#include "presentation/features/offline/widgets/offline_dark_look.h"
 #include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
@@ -45,7 +44,6 @@ OfflineCreateSupplierDialog::OfflineCreateSupplierDialog(QWidget *parent)
                        .fitContent = true},
                       parent) {
     setObjectName(QStringLiteral("offlineCreateSupplierDialog"));
-    applyOfflineDarkLook(this);
     QWidget *body = content();
     body->setMinimumWidth(400);
     auto *layout = new QVBoxLayout(body);

@@ -6,13 +6,13 @@
 
 namespace qv {
 
-void applyOfflineDarkLook(QWidget *widget) {
-    if (!widget) {
+void applyOfflineDarkLook(QWidget *page) {
+    if (!page) {
         return;
     }
     static const ThemeData dark = MonochromeTheme::resolve(Brightness::dark, false);
-    widget->setPalette(AppliedTheme::paletteFor(dark));
-    widget->setAutoFillBackground(true);
+    page->setPalette(AppliedTheme::paletteFor(dark));
+    page->setAutoFillBackground(true);
 }
 
 }  // namespace qv

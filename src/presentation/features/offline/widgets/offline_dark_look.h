@@ -4,8 +4,9 @@ class QWidget;
 
 namespace qv {
 
-// Draws a window of the offline mode in the dark monochrome look, whatever
-// look the rest of the program has.
-void applyOfflineDarkLook(QWidget *widget);
+// Draws a page of the offline mode in the dark monochrome look, whatever look
+// the rest of the program has. Dialogs keep the shared dialog family's look:
+// their frame paints with the application's colours.
+void applyOfflineDarkLook(QWidget *page);
 
 }  // namespace qv
