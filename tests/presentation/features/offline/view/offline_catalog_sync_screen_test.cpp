@@ -215,6 +215,31 @@ TEST_F(OfflineCatalogSyncScreenTest, SimilarNamesAndACodeWithAnotherNameAreAsked
     }
 }
 
+TEST_F(OfflineCatalogSyncScreenTest, ASimilarRecordMetOnlyByTheUploadIsAskedAsAConflict) {
+    // The first search finds nothing; the creation fails and the search after
+    // it finds a similar material, which the user links to.
+    int searches = 0;
+    service.on("GET", "/api/materials", [&](const RecordedRequest &) {
+        ++searches;
+        return FakeReply::json(searches < 3 ? QJsonArray{}
+                                            : QJsonArray{QJsonObject{{"id", "65"}, {"code", "Z7"}, {"name", "Latão amarelo"}}});
+    });
+    service.on("POST", "/api/materials/create", FakeReply::json(QJsonObject{{"error", "falhou"}}, 500));
+    const OfflineMaterialRow material = localMaterial();
+    ASSERT_NO_FATAL_FAILURE(openScreen());
+    ASSERT_NO_FATAL_FAILURE(clickSync(materialCard(material.materialId)));
+    QuarvDialogRoute *route = waitForRoute("Conflito ao sincronizar material");
+    ASSERT_TRUE(route);
+    EXPECT_TRUE(routeShows(route, "Tipo de match: conflito"));
+    EXPECT_TRUE(routeShows(route, "Z7 · id 65"));
+    EXPECT_TRUE(screen->isMaterialBusy(material.materialId)) << "the card waits for the answer";
+    clickThroughWindow(findButton(route, OfflineCatalogResolveTexts::link));
+    ASSERT_TRUE(waitForMessage("Material vinculado."));
+    EXPECT_TRUE(screen->pendingMaterials().isEmpty());
+    EXPECT_FALSE(screen->isMaterialBusy(material.materialId));
+    EXPECT_EQ(sqliteCli(db().currentPath(), "SELECT material_id, pending_sync FROM offline_materials"), "65|0");
+}
+
 TEST_F(OfflineCatalogSyncScreenTest, AMaterialWithoutCategoryIsGivenOneInThePickerFirst) {
     const OfflineMaterialRow material = localMaterial();
     db().updateMaterialCategory("", material.materialId);

@@ -66,8 +66,12 @@ TEST_F(OfflineCreateSupplierDialogTest, SavesOneLocalSupplierPerPressWithTheNext
     // Two quick presses of the button, then Enter: still one supplier.
     QuarvDialogPrimaryButton *save = dialog->saveButton();
     ASSERT_EQ(save->text(), SupplierDialogTexts::save);
+    QPointer<OfflineCreateSupplierDialog> alive(dialog);
     clickThroughWindow(save);
-    clickThroughWindow(save);
+    if (alive) {
+        alive->save();  // a second press arriving while the first one ends
+        clickThroughWindow(alive->saveButton());
+    }
     const std::optional<OfflineSupplierRow> row = runTask(std::move(task));
     ASSERT_TRUE(row);
     EXPECT_EQ(row->id, -1);
