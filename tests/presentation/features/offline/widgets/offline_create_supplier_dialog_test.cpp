@@ -79,6 +79,8 @@ TEST_F(OfflineCreateSupplierDialogTest, SavesOneLocalSupplierPerPressWithTheNext
     EXPECT_EQ(row->code, std::optional<QString>(""));
     EXPECT_EQ(row->document, std::optional<QString>("12.345.678/0001-95"));
     EXPECT_EQ(row->origin, "local_create");
+    EXPECT_TRUE(row->isOfflineCreated());
+    EXPECT_TRUE(db().getSupplier(-1)->isOfflineCreated());
     EXPECT_TRUE(row->pendingSync);
     EXPECT_FALSE(row->pagamentoId);
     ASSERT_TRUE(row->localUuid);
@@ -169,6 +171,15 @@ TEST_F(OfflineCreateSupplierDialogTest, RefusalsKeepTheDialogOpenAndWriteNothing
         EXPECT_EQ(runTask(std::move(task)), std::nullopt);
     }
     permissionServiceProvider().clear();
+}
+
+TEST(OfflineSupplierRowTest, OnlyTheExactLocalOriginCountsAsCreatedOffline) {
+    for (const auto &[origin, created] : QList<std::pair<QString, bool>>{
+             {"local_create", true}, {"imported", false}, {"Local_create", false}, {" local_create", false}, {"", false}}) {
+        OfflineSupplierRow row;
+        row.origin = origin;
+        EXPECT_EQ(row.isOfflineCreated(), created) << origin.toStdString();
+    }
 }
 
 }  // namespace
