@@ -73,6 +73,8 @@ struct OfflineSupplierRow {
     bool pendingSync = false;
 
     bool isPending() const { return pendingSync || id <= 0; }
+    // Registered on this computer (lists mark such suppliers).
+    bool isOfflineCreated() const { return origin == u"local_create"; }
 };
 
 // What storing a new order answers.
