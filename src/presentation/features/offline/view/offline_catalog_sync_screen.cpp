@@ -6,7 +6,7 @@
 #include "offline/storage/offline_database.h"
 #include "presentation/features/materials/widgets/material_category_picker_dialog.h"
 #include "presentation/features/offline/widgets/offline_catalog_resolve_dialog.h"
-#include "presentation/features/offline/widgets/offline_dark_look.h"
+#include "presentation/features/offline/utils/offline_theme.h"
 #include "presentation/routing/full_page_route.h"
 #include "presentation/routing/router.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
@@ -80,7 +80,7 @@ QString offlineMaterialCardSubtitle(const OfflineMaterialRow &row) {
 
 OfflineCatalogSyncScreen::OfflineCatalogSyncScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("offlineCatalogSyncScreen"));
-    applyOfflineDarkLook(this);
+    OfflineTheme::apply(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
