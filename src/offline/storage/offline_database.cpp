@@ -920,6 +920,11 @@ bool OfflineDatabase::updatePendingOrder(const QJsonObject &payload, qint64 supp
     return written;
 }
 
+OfflineOrderFinalizeResult OfflineDatabase::storeFinalizedOrder(const OfflineOrderFinalizeRequest &request) {
+    Q_UNUSED(request);
+    return {};
+}
+
 QList<OfflineOrderRow> OfflineDatabase::listOrders(std::optional<OfflineOrderSyncStatus> status) {
     open();
     QString sql = QStringLiteral("SELECT ") + QLatin1String(kOrderColumns) + QStringLiteral(" FROM offline_orders");
