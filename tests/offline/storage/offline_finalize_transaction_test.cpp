@@ -199,7 +199,7 @@ TEST_F(OfflineFinalizeTransactionTest, AFinalizeKilledAtRandomMomentsLeavesTheDr
             output += child->readAllStandardOutput();
             return output.contains("ready") || child->state() == QProcess::NotRunning;
         }, std::chrono::seconds(30));
-        QTest::qWait(QRandomGenerator::global()->bounded(0, 25));
+        QTest::qWait(QRandomGenerator::global()->bounded(0, 12));
         if (child->state() == QProcess::Running) {
             ::kill(static_cast<pid_t>(child->processId()), SIGKILL);
         }
