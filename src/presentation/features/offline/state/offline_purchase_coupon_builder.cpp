@@ -144,9 +144,16 @@ QCoro::Task<CouponData> buildOfflinePurchaseCouponData(OfflinePurchaseCouponInpu
     }
     CouponData full = buildOfflinePurchaseCouponModel(input, true);
     try {
-        const QString link = linkBuilder ? co_await linkBuilder(std::move(full), *password)
-                                         : co_await OfflineCupomSecurePayload::buildRevealUrlInBackground(
-                                               std::move(full), *password);
+        // One awaited task per branch: GCC 12 destroyed the result of an
+        // await inside ?: twice.
+        QString link;
+        if (linkBuilder) {
+            auto building = linkBuilder(std::move(full), *password);
+            link = co_await std::move(building);
+        } else {
+            auto building = OfflineCupomSecurePayload::buildRevealUrlInBackground(std::move(full), *password);
+            link = co_await std::move(building);
+        }
         if (!link.trimmed().isEmpty()) {
             data.secureRevealQrUrl = link;
         }

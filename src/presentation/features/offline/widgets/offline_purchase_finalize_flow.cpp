@@ -98,8 +98,8 @@ QCoro::Task<OfflinePurchaseFinalizeOutcome> finalizeOfflinePurchase(QWidget *par
                               : QStringLiteral("Compra offline ") + stored.orderLabel + QStringLiteral(" registrada.");
     outcome.nextPreviewOrderNumber = stored.localOrderNumber ? *stored.localOrderNumber + 1 : input.previewOrderNumber;
 
-    const QString preference = CouponPreferences::normalizePurchaseFinalizeReceipt(
-        co_await CouponPreferences::getOperationsPurchaseFinalizeReceipt());
+    auto reading = CouponPreferences::getOperationsPurchaseFinalizeReceipt();
+    const QString preference = CouponPreferences::normalizePurchaseFinalizeReceipt(co_await std::move(reading));
     if (!screen) {
         co_return outcome;
     }

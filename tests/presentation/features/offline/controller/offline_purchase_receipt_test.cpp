@@ -25,7 +25,7 @@
 namespace qv::test {
 namespace {
 
-OfflinePagamentoRecord pixPayee() {
+OfflinePagamentoRecord receiptPixPayee() {
     OfflinePagamentoRecord p;
     p.id = -3;
     p.nomeCompleto = QStringLiteral("Maria da Silva");
@@ -35,7 +35,7 @@ OfflinePagamentoRecord pixPayee() {
     return p;
 }
 
-OfflinePurchaseCouponInput firstOrder() {
+OfflinePurchaseCouponInput receiptFirstOrder() {
     PurchaseLine copper;
     copper.material = QStringLiteral("Cobre");
     copper.quantity = 10;
@@ -95,33 +95,33 @@ protected:
     // Prints on a fresh queue and reads the page back.
     Printed print(OfflinePurchaseCouponInput input) {
         RawQueueListener device;
-        const QString queue = QStringLiteral("offline_%1").arg(++m_queues);
+        static int queues = 0;
+        const QString queue = QStringLiteral("offline_receipt_%1").arg(++queues);
         EXPECT_TRUE(s_cupsd->addRawQueue(queue, device.port())) << s_cupsd->reason().toStdString();
-        runTask(LocalAppConfigStore::writeString(CouponPreferences::kPreferredPrinterKey, queue));
+        runTask(CouponPreferences::setDefaultPrinterId(queue));
         EXPECT_TRUE(runTask(imprimirCupomOfflineCompra(std::move(input)), std::chrono::seconds(60)));
         const QByteArray bytes = device.waitForBytes(1000);
         EXPECT_TRUE(bytes.startsWith("%PDF-")) << s_cupsd->errorLog().toStdString();
         const QString pdf = PdfTools::writeFile(m_dir.path(), queue + QStringLiteral(".pdf"), bytes);
-        return Printed{PdfTools::text(pdf).value_or(QString()), PdfTools::qrTexts(pdf, m_dir.path()).value_or(QStringList())};
+        return Printed{PdfTools::text(pdf).value_or(QString()), PdfTools::qrTexts(pdf, m_dir.path(), 300).value_or(QStringList())};
     }
 
     static PrivateCupsd *s_cupsd;
     static QString s_skip;
     QTemporaryDir m_dir;
-    int m_queues = 0;
 };
 
 PrivateCupsd *OfflineReceiptA4Test::s_cupsd = nullptr;
 QString OfflineReceiptA4Test::s_skip;
 
 TEST_F(OfflineReceiptA4Test, TheProvisionalReceiptCarriesItsLabelAndNoOrderCode) {
-    const Printed plain = print(firstOrder());
+    const Printed plain = print(receiptFirstOrder());
     EXPECT_TRUE(plain.text.contains(QStringLiteral("COMPROVANTE PROVISORIO"))) << plain.text.toStdString();
     EXPECT_TRUE(plain.text.contains(QStringLiteral("OFF-1")));
     EXPECT_TRUE(plain.codes.isEmpty()) << plain.codes.join(u'|').toStdString();
 
-    OfflinePurchaseCouponInput withPix = firstOrder();
-    withPix.payment = pixPayee();
+    OfflinePurchaseCouponInput withPix = receiptFirstOrder();
+    withPix.payment = receiptPixPayee();
     const Printed paid = print(withPix);
     ASSERT_EQ(paid.codes.size(), 1) << paid.codes.join(u'|').toStdString();
     EXPECT_TRUE(looksLikePixEmvPayload(paid.codes.first()));
@@ -130,10 +130,10 @@ TEST_F(OfflineReceiptA4Test, TheProvisionalReceiptCarriesItsLabelAndNoOrderCode)
 
 TEST_F(OfflineReceiptA4Test, ARestrictedReceiptPrintsNoValueAndOnlyTheRevealLink) {
     SecureStore::instance().write(OfflineRestrictedSettingsStore::kRevealPasswordKey, QStringLiteral("abcd"));
-    OfflinePurchaseCouponInput input = firstOrder();
+    OfflinePurchaseCouponInput input = receiptFirstOrder();
     input.restricted = true;
     input.authCode = QStringLiteral("1");
-    input.payment = pixPayee();
+    input.payment = receiptPixPayee();
     const Printed printed = print(input);
     EXPECT_TRUE(printed.text.contains(QStringLiteral("OFF-1")));
     EXPECT_TRUE(printed.text.contains(QStringLiteral("Pedido (provisorio): 1")));
@@ -155,8 +155,8 @@ TEST(OfflineReceiptRollTest, TheStreamReachesTheLoopbackPrinterWithTheProvisiona
     runTask(LocalAppConfigStore::writeString(CouponPreferences::kPreferredPrinterKey, QStringLiteral("POS80")));
     runTask(CouponPreferences::setDefaultPrintFormat(CouponFormat::mm80));
 
-    OfflinePurchaseCouponInput input = firstOrder();
-    input.payment = pixPayee();
+    OfflinePurchaseCouponInput input = receiptFirstOrder();
+    input.payment = receiptPixPayee();
     EXPECT_TRUE(runTask(imprimirCupomOfflineCompra(input), std::chrono::seconds(60)));
 
     ASSERT_TRUE(waitUntil([&] { return printer.closed() == 1; }));

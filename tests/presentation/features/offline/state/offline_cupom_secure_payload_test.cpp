@@ -22,7 +22,7 @@ using Payload = OfflineCupomSecurePayload;
 // What the public page does with a link: the fragment, base64url without
 // padding, version 1, salt, nonce, PBKDF2-HMAC-SHA-256, AES-256-GCM, gunzip.
 // Prints the blob's length, the compressed payload's length and the JSON.
-const char kOpenLink[] = R"PY(
+const char kOpenLinkScript[] = R"PY(
 import base64, gzip, hashlib, sys
 from cryptography.hazmat.primitives.ciphers.aead import AESGCM
 url, password = sys.argv[1], sys.argv[2]
@@ -37,15 +37,15 @@ print(len(compressed))
 sys.stdout.write(gzip.decompress(compressed).decode("utf-8"))
 )PY";
 
-struct Opened {
+struct OpenedLink {
     int blobSize = 0;
     int compressedSize = 0;
     QByteArray json;
 };
 
-std::optional<Opened> openWithPython(const QString &url, const QString &password) {
+std::optional<OpenedLink> openLinkWithPython(const QString &url, const QString &password) {
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(kOpenLink), url, password});
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(kOpenLinkScript), url, password});
     if (!python.waitForFinished(60000) || python.exitCode() != 0) {
         return std::nullopt;
     }
@@ -53,10 +53,10 @@ std::optional<Opened> openWithPython(const QString &url, const QString &password
     if (parts.size() < 3) {
         return std::nullopt;
     }
-    return Opened{parts[0].toInt(), parts[1].toInt(), parts.mid(2).join('\n')};
+    return OpenedLink{parts[0].toInt(), parts[1].toInt(), parts.mid(2).join('\n')};
 }
 
-CouponData fullReceipt() {
+CouponData revealFullReceipt() {
     CouponData data;
     data.companyName = QStringLiteral("Reciclagem São Jorge");
     data.operation = QStringLiteral("compra");
@@ -89,15 +89,15 @@ protected:
 
 TEST_F(OfflineCupomSecurePayloadTest, TheLinkOpensWithThePasswordIntoTheFullReceiptInItsKeyOrder) {
     const QString password = QStringLiteral("Senha Cupom#7");
-    const QString url = Payload::buildRevealUrl(fullReceipt(), password, QStringLiteral("https://site.exemplo"));
+    const QString url = Payload::buildRevealUrl(revealFullReceipt(), password, QStringLiteral("https://site.exemplo"));
     ASSERT_TRUE(url.startsWith(QStringLiteral("https://site.exemplo/cupom-restrito.html#v1."))) << url.toStdString();
     const QString text = url.section(QStringLiteral("#v1."), 1);
     EXPECT_FALSE(text.contains(u'=') || text.contains(u'+') || text.contains(u'/'));
 
-    const std::optional<Opened> opened = openWithPython(url, password);
+    const std::optional<OpenedLink> opened = openLinkWithPython(url, password);
     ASSERT_TRUE(opened) << "python3 could not open the link";
     EXPECT_EQ(opened->blobSize, 45 + opened->compressedSize);
-    EXPECT_EQ(opened->json, Payload::plainPayloadJson(fullReceipt()));
+    EXPECT_EQ(opened->json, Payload::plainPayloadJson(revealFullReceipt()));
 
     const QJsonObject json = QJsonDocument::fromJson(opened->json).object();
     EXPECT_EQ(json.value("n").toString(), "OFF-1");
@@ -122,17 +122,17 @@ TEST_F(OfflineCupomSecurePayloadTest, TheLinkOpensWithThePasswordIntoTheFullRece
     QStringList keys;
     QString top = QString::fromUtf8(opened->json);
     top.remove(QRegularExpression(QStringLiteral(R"(\[.*\])")));
-    for (auto it = QRegularExpression(QStringLiteral(R"("(\w+)":)")).globalMatch(top); it.hasNext();) {
+    for (auto it = QRegularExpression(QStringLiteral(R"re("(\w+)":)re")).globalMatch(top); it.hasNext();) {
         keys << it.next().captured(1);
     }
     EXPECT_EQ(keys, (QStringList{"v", "n", "op", "ts", "e", "cv", "tot", "ic", "tw", "items", "pixn", "pixk", "pixt", "pix"}));
 
-    EXPECT_FALSE(openWithPython(url, QStringLiteral("outra senha"))) << "another password must not open it";
+    EXPECT_FALSE(openLinkWithPython(url, QStringLiteral("outra senha"))) << "another password must not open it";
 }
 
 TEST_F(OfflineCupomSecurePayloadTest, TwoLinksOfOneReceiptDifferAndBothOpen) {
-    const QString first = Payload::buildRevealUrl(fullReceipt(), QStringLiteral("abcd"));
-    const QString second = Payload::buildRevealUrl(fullReceipt(), QStringLiteral("abcd"));
+    const QString first = Payload::buildRevealUrl(revealFullReceipt(), QStringLiteral("abcd"));
+    const QString second = Payload::buildRevealUrl(revealFullReceipt(), QStringLiteral("abcd"));
     EXPECT_NE(first, second);
     const QByteArray a = QByteArray::fromBase64(first.section(QStringLiteral("#v1."), 1).toLatin1(),
                                                 QByteArray::Base64UrlEncoding);
@@ -144,14 +144,14 @@ TEST_F(OfflineCupomSecurePayloadTest, TwoLinksOfOneReceiptDifferAndBothOpen) {
         const QByteArray key = Payload::deriveKey(QStringLiteral("abcd"), blob.mid(1, 16));
         const std::optional<QByteArray> compressed = crypto::aes256GcmDecrypt(key, blob.mid(17));
         ASSERT_TRUE(compressed);
-        EXPECT_EQ(gzipDecompress(*compressed), Payload::plainPayloadJson(fullReceipt()));
+        EXPECT_EQ(gzipDecompress(*compressed), Payload::plainPayloadJson(revealFullReceipt()));
     }
     EXPECT_TRUE(first.startsWith(Payload::revealPageBaseUrl() + QStringLiteral("/cupom-restrito.html#v1.")));
     EXPECT_TRUE(Payload::revealPageBaseUrl().startsWith(QStringLiteral("https://")));
 }
 
 TEST_F(OfflineCupomSecurePayloadTest, OptionalKeysAppearOnlyWithTheirData) {
-    CouponData bare = fullReceipt();
+    CouponData bare = revealFullReceipt();
     bare.counterpartyValue = QStringLiteral("   ");
     bare.authenticationCode.reset();
     bare.totalWeight.reset();
@@ -163,7 +163,7 @@ TEST_F(OfflineCupomSecurePayloadTest, OptionalKeysAppearOnlyWithTheirData) {
         EXPECT_FALSE(none.contains(QLatin1String(key))) << key;
     }
 
-    CouponData bank = fullReceipt();
+    CouponData bank = revealFullReceipt();
     bank.pixKey = QStringLiteral("Conta bancaria");
     bank.pixKeyType = QStringLiteral("Conta bancaria");
     bank.authenticationCode = QStringLiteral(" 7 ");
@@ -175,7 +175,7 @@ TEST_F(OfflineCupomSecurePayloadTest, OptionalKeysAppearOnlyWithTheirData) {
 }
 
 TEST_F(OfflineCupomSecurePayloadTest, TheBackgroundBuildAnswersALinkThatOpens) {
-    const QString url = runTask(Payload::buildRevealUrlInBackground(fullReceipt(), QStringLiteral("abcd")),
+    const QString url = runTask(Payload::buildRevealUrlInBackground(revealFullReceipt(), QStringLiteral("abcd")),
                                 std::chrono::seconds(30));
     const QByteArray blob = QByteArray::fromBase64(url.section(QStringLiteral("#v1."), 1).toLatin1(),
                                                    QByteArray::Base64UrlEncoding);

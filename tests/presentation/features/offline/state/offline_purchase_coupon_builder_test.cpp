@@ -10,7 +10,7 @@
 namespace qv::test {
 namespace {
 
-PurchaseLine line(const QString &material, double quantity, double unitPrice, std::optional<qint64> id = std::nullopt) {
+PurchaseLine builderLine(const QString &material, double quantity, double unitPrice, std::optional<qint64> id = std::nullopt) {
     PurchaseLine l;
     l.material = material;
     l.quantity = quantity;
@@ -19,7 +19,7 @@ PurchaseLine line(const QString &material, double quantity, double unitPrice, st
     return l;
 }
 
-OfflineMaterialRow material(qint64 id, const QString &name, const QString &unit) {
+OfflineMaterialRow builderMaterial(qint64 id, const QString &name, const QString &unit) {
     OfflineMaterialRow row;
     row.materialId = id;
     row.name = name;
@@ -27,7 +27,7 @@ OfflineMaterialRow material(qint64 id, const QString &name, const QString &unit)
     return row;
 }
 
-OfflinePagamentoRecord pixPayee() {
+OfflinePagamentoRecord builderPixPayee() {
     OfflinePagamentoRecord p;
     p.id = -3;
     p.nomeCompleto = QStringLiteral("Maria da Silva");
@@ -39,8 +39,8 @@ OfflinePagamentoRecord pixPayee() {
     return p;
 }
 
-OfflinePagamentoRecord bankPayee(const QString &agency, const QString &account) {
-    OfflinePagamentoRecord p = pixPayee();
+OfflinePagamentoRecord builderBankPayee(const QString &agency, const QString &account) {
+    OfflinePagamentoRecord p = builderPixPayee();
     p.paymentKind = OfflinePaymentKind::conta;
     p.chavePix.reset();
     p.tipoChavePix.reset();
@@ -52,11 +52,11 @@ OfflinePagamentoRecord bankPayee(const QString &agency, const QString &account) 
 }
 
 // 100 kg of copper and 3 batteries (unit "un"), for supplier Ferro Velho.
-OfflinePurchaseCouponInput purchase() {
+OfflinePurchaseCouponInput builderPurchase() {
     OfflinePurchaseCouponInput input;
-    input.lines = {line(QStringLiteral("Cobre"), 100, 12.5, -5), line(QStringLiteral("Bateria"), 3, 8),
-                   line(QStringLiteral("Sucata avulsa"), 0, 1)};
-    input.materials = {material(-5, QStringLiteral("Cobre"), QString()), material(9, QStringLiteral("Bateria"), "un")};
+    input.lines = {builderLine(QStringLiteral("Cobre"), 100, 12.5, -5), builderLine(QStringLiteral("Bateria"), 3, 8),
+                   builderLine(QStringLiteral("Sucata avulsa"), 0, 1)};
+    input.materials = {builderMaterial(-5, QStringLiteral("Cobre"), QString()), builderMaterial(9, QStringLiteral("Bateria"), "un")};
     input.orderLabel = QStringLiteral("OFF-12");
     input.total = 1274;
     input.supplierName = QStringLiteral("Ferro Velho");
@@ -67,7 +67,7 @@ OfflinePurchaseCouponInput purchase() {
 }
 
 TEST(OfflinePurchaseCouponBuilderTest, TheReceiptCarriesTheLabelLinesUnitsAndProvisionalFooter) {
-    const CouponData data = buildOfflinePurchaseCouponModel(purchase());
+    const CouponData data = buildOfflinePurchaseCouponModel(builderPurchase());
     EXPECT_EQ(data.orderNumber, "OFF-12");
     EXPECT_EQ(data.operation, "compra");
     EXPECT_EQ(data.companyName, "Reciclagem São Jorge");
@@ -92,7 +92,7 @@ TEST(OfflinePurchaseCouponBuilderTest, TheReceiptCarriesTheLabelLinesUnitsAndPro
 }
 
 TEST(OfflinePurchaseCouponBuilderTest, CompanyNameFallsBackAndOneHeaderLineLeavesNoFurtherLines) {
-    OfflinePurchaseCouponInput input = purchase();
+    OfflinePurchaseCouponInput input = builderPurchase();
     input.headerLines = QStringList{};
     EXPECT_EQ(buildOfflinePurchaseCouponModel(input).companyName, "Quarvex Desktop");
     input.headerLines = QStringList{QStringLiteral("Reciclagem São Jorge")};
@@ -100,9 +100,9 @@ TEST(OfflinePurchaseCouponBuilderTest, CompanyNameFallsBackAndOneHeaderLineLeave
 }
 
 TEST(OfflinePurchaseCouponBuilderTest, APayeeFillsThePixOrBankBlockOnlyWithPaymentData) {
-    const CouponData base = buildOfflinePurchaseCouponModel(purchase());
+    const CouponData base = buildOfflinePurchaseCouponModel(builderPurchase());
 
-    const CouponData pix = applyOfflinePaymentToCoupon(pixPayee(), base);
+    const CouponData pix = applyOfflinePaymentToCoupon(builderPixPayee(), base);
     EXPECT_EQ(pix.pixBeneficiaryName, "Maria da Silva");
     EXPECT_EQ(pix.pixKey, "maria@exemplo.com.br");
     EXPECT_EQ(pix.pixKeyType, "E-mail");
@@ -111,7 +111,7 @@ TEST(OfflinePurchaseCouponBuilderTest, APayeeFillsThePixOrBankBlockOnlyWithPayme
     EXPECT_TRUE(pix.pixIncludeAmountInQr);
     EXPECT_FALSE(pix.bankName);
 
-    const CouponData bank = applyOfflinePaymentToCoupon(bankPayee(QStringLiteral("1234"), QString()), base);
+    const CouponData bank = applyOfflinePaymentToCoupon(builderBankPayee(QStringLiteral("1234"), QString()), base);
     EXPECT_EQ(bank.pixKey, "Conta bancaria");
     EXPECT_EQ(bank.pixKeyType, "Conta bancaria");
     EXPECT_EQ(bank.bankName, "Banco do Brasil");
@@ -119,14 +119,14 @@ TEST(OfflinePurchaseCouponBuilderTest, APayeeFillsThePixOrBankBlockOnlyWithPayme
     EXPECT_EQ(bank.bankAccountType, "Corrente");
     EXPECT_FALSE(bank.pixIncludeAmountInQr);
 
-    EXPECT_EQ(applyOfflinePaymentToCoupon(bankPayee(QStringLiteral(" "), QString()), base), base);
+    EXPECT_EQ(applyOfflinePaymentToCoupon(builderBankPayee(QStringLiteral(" "), QString()), base), base);
 }
 
 TEST(OfflinePurchaseCouponBuilderTest, RestrictedModeHidesPricesAndAddsTheLinkOnlyWithARevealPassword) {
-    OfflinePurchaseCouponInput input = purchase();
+    OfflinePurchaseCouponInput input = builderPurchase();
     input.restricted = true;
     input.authCode = QStringLiteral("12");
-    input.payment = pixPayee();
+    input.payment = builderPixPayee();
     SecureStore::instance().remove(OfflineRestrictedSettingsStore::kRevealPasswordKey);
 
     const CouponData noPassword = runTask(buildOfflinePurchaseCouponData(input));
