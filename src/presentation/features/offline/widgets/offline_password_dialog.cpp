@@ -12,7 +12,7 @@
 namespace qv {
 namespace {
 
-constexpr QRgb kAccent = 0xFF3B82F6;
+constexpr QRgb kPasswordDialogAccent = 0xFF3B82F6;
 
 class OfflinePasswordBody : public QWidget {
 public:
@@ -128,7 +128,7 @@ QCoro::Task<std::optional<QString>> showOfflinePasswordDialog(QWidget *context, 
     using T = OfflinePasswordDialogTexts;
     auto *body = new OfflinePasswordBody(mode, defaultConfigured);
     QPointer<OfflinePasswordBody> bodyRef(body);
-    const QColor accent = QColor::fromRgba(kAccent);
+    const QColor accent = QColor::fromRgba(kPasswordDialogAccent);
     auto *card = new QuarvDialogDetailCard(accent, body);
 
     QuarvDialog::Config config;

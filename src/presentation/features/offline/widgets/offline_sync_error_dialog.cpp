@@ -14,7 +14,7 @@ namespace {
 using R = OfflineSyncResolution;
 using K = OfflineSyncErrorKind;
 
-const QColor kAccent = QColor::fromRgba(0xFFDC2626);
+const QColor kSyncErrorAccent = QColor::fromRgba(0xFFDC2626);
 constexpr int kMaxSimilarShown = 5;
 
 struct KindLook {
@@ -159,7 +159,7 @@ QWidget *detailsOf(const OfflineSyncErrorInfo &info, const QString &explanation)
                                           QStringLiteral("offlineSyncErrorSimilar")));
         }
     }
-    return new QuarvDialogDetailCard(kAccent, block);
+    return new QuarvDialogDetailCard(kSyncErrorAccent, block);
 }
 
 }  // namespace
@@ -179,7 +179,7 @@ QCoro::Task<std::optional<OfflineSyncResolution>> showOfflineSyncErrorDialog(QWi
     actions.append({.label = OfflineSyncErrorDialogTexts::kCancel, .value = QVariant()});
 
     QuarvDialogOptions options;
-    options.accentColor = kAccent;
+    options.accentColor = kSyncErrorAccent;
     options.actions = actions;
     options.barrierDismissible = false;
     options.contextChip = contextLabel;
