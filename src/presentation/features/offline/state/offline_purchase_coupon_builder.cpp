@@ -1,5 +1,7 @@
 #include "presentation/features/offline/state/offline_purchase_coupon_builder.h"
 
+#include "presentation/features/offline/utils/offline_quantity_format.h"
+
 #include "core/logging/logger.h"
 #include "offline/storage/offline_restricted_settings_store.h"
 #include "presentation/features/offline/state/offline_cupom_secure_payload.h"
@@ -55,8 +57,7 @@ QString offlineUnitForLine(const PurchaseLine &line, const QList<OfflineMaterial
 }
 
 QString offlineReceiptQuantityText(double quantity, const QString &unit) {
-    const QString trimmed = unit.trimmed();
-    return formatCouponQuantity(quantity) + u' ' + (trimmed.isEmpty() ? QStringLiteral("KG") : trimmed.toUpper());
+    return formatOfflineQuantityWithUnit(unit, quantity);
 }
 
 CouponData applyOfflinePaymentToCoupon(const OfflinePagamentoRecord &payment, const CouponData &coupon) {
