@@ -1,0 +1,254 @@
+#include "presentation/features/offline/view/offline_purchase_section.h"
+
+#include "async_helpers.h"
+#include "feedback_recorder.h"
+#include "offline/offline_test_support.h"
+#include "quarv_dialog_test_helpers.h"
+#include "service_test_fixture.h"
+#include "test_environment.h"
+#include "widget_helpers.h"
+
+#include "core/async/spawn.h"
+#include "offline/storage/offline_database.h"
+#include "presentation/features/offline/controller/offline_purchase_draft_store.h"
+#include "presentation/features/offline/widgets/offline_desktop_toolbar_row.h"
+#include "presentation/features/offline/widgets/offline_lines_table.h"
+#include "presentation/features/offline/widgets/offline_summary_panel.h"
+#include "presentation/widgets/selection/selection_dialog.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+OfflineMaterialRow material(qint64 id, QString name, double purchase, double sale) {
+    OfflineMaterialRow row;
+    row.materialId = id;
+    row.code = QStringLiteral("M%1").arg(id);
+    row.name = std::move(name);
+    row.unit = QStringLiteral("kg");
+    row.purchasePrice = purchase;
+    row.salePrice = sale;
+    return row;
+}
+
+OfflineSupplierRow supplier(qint64 id, QString name, std::optional<qint64> pagamentoId = std::nullopt,
+                            QString origin = QStringLiteral("imported")) {
+    OfflineSupplierRow row;
+    row.id = id;
+    row.name = std::move(name);
+    row.pagamentoId = pagamentoId;
+    row.origin = std::move(origin);
+    return row;
+}
+
+std::optional<QJsonObject> storedDraft() {
+    const std::optional<QString> text = db().getMeta(OfflinePurchaseDraftStore::kKey);
+    if (!text) {
+        return std::nullopt;
+    }
+    return QJsonDocument::fromJson(text->toUtf8()).object();
+}
+
+class OfflinePurchaseSectionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saveTestSession(QStringLiteral("tok"), QStringLiteral("1007"));
+        OfflineCatalogReplacement catalogue;
+        catalogue.materials = {material(12, "Cobre", 30, 40), material(13, "Ferro", 1, 1.5)};
+        catalogue.suppliers = {supplier(5, "Ferro Velho Silva", 7), supplier(6, "Sem Vinculo"),
+                               supplier(-1, "Sucata Local", std::nullopt, QStringLiteral("local_create")),
+                               supplier(3, "Não identificado")};
+        db().replaceCatalog(catalogue);
+        OfflinePagamentoRecord payee;
+        payee.id = 7;
+        payee.nomeCompleto = QStringLiteral("Ana Souza");
+        payee.paymentKind = OfflinePaymentKind::pix;
+        payee.chavePix = QStringLiteral("ana@exemplo.com");
+        payee.tipoChavePix = QStringLiteral("E-mail");
+        db().upsertPagamento(payee);
+        host.resize(1280, 820);
+        host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    }
+
+    OfflinePurchaseSection *makeSection() {
+        delete section;
+        section = new OfflinePurchaseSection([this] { ++ordersSaved; }, &host);
+        section->resize(host.size());
+        section->show();
+        EXPECT_TRUE(waitUntil([this] { return !section->state().loading; }));
+        pumpEvents();
+        return section;
+    }
+
+    // Opens the supplier list from the toolbar and picks the row with the label.
+    void pickSupplier(const QString &label) {
+        clickThroughWindow(section->toolbar()->selectPartyButton());
+        ASSERT_TRUE(waitUntil([] { return visibleRoutes().size() == 1; }));
+        auto *view = visibleRoutes().first()->findChild<SelectionDialogView *>();
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(waitUntil([view] { return !view->isWaiting(); }));
+        lastLabels = view->pageLabels();
+        const int row = static_cast<int>(view->pageLabels().indexOf(label));
+        ASSERT_GE(row, 0) << label.toStdString();
+        view->choosePageRow(row);
+        ASSERT_TRUE(waitUntil([] { return visibleRoutes().isEmpty(); }));
+        pumpEvents();
+    }
+
+    static void answer(const QString &message, const QString &button) {
+        QuarvDialogRoute *route = waitForRoute(message);
+        ASSERT_TRUE(route) << message.toStdString();
+        QAbstractButton *pressed = findButton(route, button);
+        ASSERT_TRUE(pressed) << button.toStdString();
+        click(pressed);
+        ASSERT_TRUE(waitUntil([] { return visibleRoutes().isEmpty(); }));
+    }
+
+    // A draft with two lines for the supplier with the payee, as a previous run left it.
+    static void leaveDraft(std::optional<QString> editingUuid = std::nullopt, std::optional<qint64> number = {}) {
+        QJsonObject draft{{"lines", QJsonArray{QJsonObject{{"id", "l-1"}, {"material", "Cobre"}, {"material_id", 12},
+                                                           {"quantity", 1500}, {"unitPrice", 30},
+                                                           {"saleUnitPrice", 40}},
+                                               QJsonObject{{"id", "l-2"}, {"material", "Ferro"}, {"material_id", 13},
+                                                           {"quantity", 2}, {"unitPrice", 1},
+                                                           {"saleUnitPrice", 1.5}}}},
+                          {"supplierId", 5},
+                          {"pagamentoId", 7}};
+        if (editingUuid) {
+            draft.insert("editingOrderUuid", *editingUuid);
+        }
+        if (number) {
+            draft.insert("editingOrderLocalNumber", *number);
+        }
+        db().setMeta(OfflinePurchaseDraftStore::kKey,
+                     QString::fromUtf8(QJsonDocument(draft).toJson(QJsonDocument::Compact)));
+    }
+
+    QWidget host;
+    OfflinePurchaseSection *section = nullptr;
+    int ordersSaved = 0;
+    QStringList lastLabels;
+};
+
+TEST_F(OfflinePurchaseSectionTest, ASupplierBringsItsLinkedPayeeAndEveryChangeIsInTheDraft) {
+    makeSection();
+    EXPECT_EQ(section->summaryPanel()->partyLabel()->text(), "Nao selecionado");
+    EXPECT_EQ(section->paymentLabel()->toolTip(), "Nenhum pagamento selecionado");
+    EXPECT_FALSE(section->toolbar()->clearPartyButton()->isEnabled());
+    EXPECT_FALSE(section->toolbar()->finalizeButton()->isEnabled());
+    EXPECT_FALSE(storedDraft());
+
+    pickSupplier(QStringLiteral("Ferro Velho Silva"));
+    EXPECT_TRUE(lastLabels.contains(QStringLiteral("Sucata Local [Offline]")));
+    EXPECT_FALSE(lastLabels.contains(QStringLiteral("Não identificado")));
+    ASSERT_TRUE(section->state().selectedPayee.has_value());
+    EXPECT_EQ(section->paymentLabel()->toolTip(), "Ana Souza · E-mail: ana@exemplo.com");
+    EXPECT_EQ(section->summaryPanel()->partyLabel()->text(), "Ferro Velho Silva");
+    EXPECT_TRUE(section->toolbar()->clearPartyButton()->isEnabled());
+    EXPECT_EQ(storedDraft(), (QJsonObject{{"lines", QJsonArray{}}, {"supplierId", 5}, {"pagamentoId", 7}}));
+
+    // A supplier without a link clears the payee chosen before.
+    pickSupplier(QStringLiteral("Sem Vinculo"));
+    EXPECT_FALSE(section->state().selectedPayee.has_value());
+    EXPECT_EQ(storedDraft(), (QJsonObject{{"lines", QJsonArray{}}, {"supplierId", 6}}));
+
+    clickThroughWindow(section->toolbar()->clearPartyButton());
+    EXPECT_TRUE(waitForSnack(QStringLiteral("Fornecedor removido.")));
+    EXPECT_FALSE(section->state().selectedSupplier.has_value());
+    EXPECT_FALSE(storedDraft()) << "an empty purchase leaves no draft";
+}
+
+TEST_F(OfflinePurchaseSectionTest, TheNextStartRestoresTheLeftDraftWithTheMessage) {
+    leaveDraft();
+    makeSection();
+    EXPECT_TRUE(waitForSnack(OfflinePurchaseSection::kDraftRestored));
+    ASSERT_EQ(section->linesTable()->rows().size(), 2);
+    EXPECT_EQ(section->linesTable()->rows()[0].lineId, "l-1");
+    EXPECT_EQ(section->state().lines[0].quantity, 1500);
+    EXPECT_EQ(section->summaryPanel()->partyLabel()->text(), "Ferro Velho Silva");
+    EXPECT_EQ(section->paymentLabel()->toolTip(), "Ana Souza · E-mail: ana@exemplo.com");
+    EXPECT_EQ(section->summaryPanel()->orderLabel()->text(), "OFF-1");
+    EXPECT_EQ(section->summaryPanel()->itemsLabel()->text(), "Itens: 2");
+    EXPECT_TRUE(section->toolbar()->finalizeButton()->isEnabled());
+
+    // Removing a line rewrites the draft; the program's next start sees that.
+    clickThroughWindow(section->linesTable()->deleteButton(1));
+    answer(QStringLiteral("Deseja realmente excluir este item?"), QStringLiteral("Excluir"));
+    ASSERT_TRUE(waitUntil([this] { return section->state().lines.size() == 1; }));
+    EXPECT_EQ(storedDraft()->value("lines").toArray().size(), 1);
+
+    delete section;
+    section = nullptr;
+    restartApplicationState();
+    saveTestSession(QStringLiteral("tok"), QStringLiteral("1007"));
+    makeSection();
+    EXPECT_TRUE(waitForSnack(OfflinePurchaseSection::kDraftRestored));
+    ASSERT_EQ(section->state().lines.size(), 1);
+    EXPECT_EQ(section->state().lines[0].id, "l-1");
+}
+
+TEST_F(OfflinePurchaseSectionTest, CancelEmptiesTheScreenAndTheDraftButLeavesTheEditedOrderAsItWas) {
+    const OfflineOrderInsertResult stored = storeOfflineOrder(5, 12);
+    const QString payloadBefore = db().getOrder(stored.uuid)->payloadJson;
+    leaveDraft(stored.uuid, stored.localOrderNumber);
+    makeSection();
+    EXPECT_EQ(section->summaryPanel()->orderLabel()->text(), "OFF-1");
+    EXPECT_EQ(section->state().editingOrderUuid, stored.uuid);
+
+    clickThroughWindow(section->toolbar()->cancelButton());
+    answer(QStringLiteral("Deseja cancelar a compra e limpar todos os campos?"), QStringLiteral("Sim"));
+    EXPECT_TRUE(waitForSnack(OfflinePurchaseSection::kCancelled));
+    EXPECT_TRUE(section->state().lines.isEmpty());
+    EXPECT_FALSE(section->state().selectedSupplier.has_value());
+    EXPECT_FALSE(section->state().selectedPayee.has_value());
+    EXPECT_FALSE(section->state().editingOrderUuid.has_value());
+    EXPECT_TRUE(section->linesTable()->showsEmptyText());
+    EXPECT_EQ(section->summaryPanel()->orderLabel()->text(), "OFF-2");
+    EXPECT_FALSE(storedDraft());
+    EXPECT_EQ(db().getOrder(stored.uuid)->payloadJson, payloadBefore);
+}
+
+TEST_F(OfflinePurchaseSectionTest, AStoredOrderLoadsForEditingAndASentOneIsRefused) {
+    const OfflineOrderInsertResult stored = storeOfflineOrder(5, 12);
+    makeSection();
+    runTask(section->loadOrderForEditing(*db().getOrder(stored.uuid)));
+    EXPECT_TRUE(waitForSnack(QStringLiteral("Editando pedido OFF-1.")));
+    ASSERT_EQ(section->state().lines.size(), 1);
+    EXPECT_EQ(section->state().lines[0].material, "Cobre");
+    EXPECT_EQ(section->state().lines[0].materialId, 12);
+    EXPECT_EQ(section->summaryPanel()->partyLabel()->text(), "Ferro Velho Silva");
+    EXPECT_EQ(section->state().editingOrderUuid, stored.uuid);
+    EXPECT_EQ(section->state().editingOrderLocalNumber, 1);
+    const std::optional<QJsonObject> draft = storedDraft();
+    ASSERT_TRUE(draft);
+    EXPECT_EQ(draft->value("editingOrderUuid").toString(), stored.uuid);
+    EXPECT_EQ(draft->value("editingOrderLocalNumber").toInt(), 1);
+
+    const OfflineOrderInsertResult sent = storeOfflineOrder(6, 13);
+    ASSERT_TRUE(db().updateOrderStatus(std::nullopt, OfflineOrderSyncStatus::synced, sent.uuid, 321));
+    runTask(section->loadOrderForEditing(*db().getOrder(sent.uuid)));
+    EXPECT_TRUE(waitForSnack(OfflinePurchaseSection::kOrderAlreadySent));
+    EXPECT_EQ(section->state().editingOrderUuid, stored.uuid) << "the purchase on the screen stays";
+}
+
+TEST_F(OfflinePurchaseSectionTest, TheEyeHidesTheTotalButNotTheCountOrTheWeight) {
+    leaveDraft();
+    makeSection();
+    OfflineSummaryPanel *summary = section->summaryPanel();
+    EXPECT_EQ(summary->totalLabel()->text(), formatOfflineMoney(1500 * 30 + 2));
+    EXPECT_TRUE(summary->weightLabel()->text().startsWith(QStringLiteral("Peso Total: 1.502,00")));
+    clickThroughWindow(summary->eyeButton());
+    EXPECT_EQ(summary->totalLabel()->text(), ".....");
+    EXPECT_EQ(summary->itemsLabel()->text(), "Itens: 2");
+}
+
+}  // namespace
