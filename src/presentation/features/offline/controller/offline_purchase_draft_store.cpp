@@ -11,7 +11,7 @@
 namespace qv {
 namespace {
 
-void logDraftFailure(const char *what) {
+void logOfflineDraftFailure(const char *what) {
     try {
         throw;
     } catch (const std::exception &error) {
@@ -33,7 +33,7 @@ void OfflinePurchaseDraftStore::persist(const OfflinePurchaseDraft &draft) {
     try {
         m_database.setMeta(kKey, encodeOfflinePurchaseDraft(draft));
     } catch (...) {
-        logDraftFailure("write failed");
+        logOfflineDraftFailure("write failed");
     }
 }
 
@@ -41,7 +41,7 @@ void OfflinePurchaseDraftStore::clear() {
     try {
         m_database.removeMeta(kKey);
     } catch (...) {
-        logDraftFailure("removal failed");
+        logOfflineDraftFailure("removal failed");
     }
 }
 
@@ -57,7 +57,7 @@ void OfflinePurchaseDraftStore::setAside(const QString &text) {
             m_database.removeMeta(kKey);
         });
     } catch (...) {
-        logDraftFailure("could not set an unreadable draft aside");
+        logOfflineDraftFailure("could not set an unreadable draft aside");
     }
 }
 
@@ -97,7 +97,7 @@ std::optional<OfflinePurchaseDraftRestore> OfflinePurchaseDraftStore::restore(
         }
         return restored;
     } catch (...) {
-        logDraftFailure("could not be read");
+        logOfflineDraftFailure("could not be read");
         return std::nullopt;
     }
 }

@@ -11,18 +11,18 @@ namespace qv {
 namespace {
 
 // One JSON value in its compact text form.
-QString jsonText(const QJsonValue &value) {
+QString draftJsonText(const QJsonValue &value) {
     const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
     return QString::fromUtf8(array.mid(1, array.size() - 2));
 }
 
 // An object written with its members in the order given (QJsonObject sorts them).
-class OrderedObject {
+class DraftJsonObject {
 public:
     void add(const QString &key, const QString &valueText) {
-        m_parts.append(jsonText(key) + u':' + valueText);
+        m_parts.append(draftJsonText(key) + u':' + valueText);
     }
-    void add(const QString &key, const QJsonValue &value) { add(key, jsonText(value)); }
+    void add(const QString &key, const QJsonValue &value) { add(key, draftJsonText(value)); }
     QString text() const { return u'{' + m_parts.join(u',') + u'}'; }
 
 private:
@@ -43,7 +43,7 @@ double draftNumber(const QJsonValue &value) {
 }
 
 QString draftLineText(const PurchaseLine &line) {
-    OrderedObject object;
+    DraftJsonObject object;
     object.add(QStringLiteral("id"), QJsonValue(line.id));
     object.add(QStringLiteral("material"), QJsonValue(line.material));
     if (line.materialId) {
@@ -85,7 +85,7 @@ QString encodeOfflinePurchaseDraft(const OfflinePurchaseDraft &draft) {
     for (const PurchaseLine &line : draft.lines) {
         lines.append(draftLineText(line));
     }
-    OrderedObject object;
+    DraftJsonObject object;
     object.add(QStringLiteral("lines"), u'[' + lines.join(u',') + u']');
     if (draft.supplierId) {
         object.add(QStringLiteral("supplierId"), QJsonValue(*draft.supplierId));
@@ -125,7 +125,7 @@ std::optional<OfflinePurchaseDraft> decodeOfflinePurchaseDraft(const QString &te
             }
             PurchaseLine line;
             const QJsonValue id = item.value(QStringLiteral("id"));
-            line.id = id.isString() ? id.toString() : id.isDouble() ? jsonText(id) : crypto::uuidV4();
+            line.id = id.isString() ? id.toString() : id.isDouble() ? draftJsonText(id) : crypto::uuidV4();
             line.material = material;
             line.quantity = quantity;
             line.unitPrice = draftNumber(item.value(QStringLiteral("unitPrice")));

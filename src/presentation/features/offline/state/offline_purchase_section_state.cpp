@@ -1,7 +1,7 @@
 #include "presentation/features/offline/state/offline_purchase_section_state.h"
 
 #include "core/utils/number_text.h"
-#include "presentation/features/sales/state/sales_number_format.h"
+#include "presentation/features/offline/utils/offline_quantity_format.h"
 
 #include <QJsonArray>
 #include <QLocale>
@@ -9,13 +9,13 @@
 namespace qv {
 namespace {
 
-bool isDefaultTableName(const QString &name) {
+bool isOfflineDefaultTableName(const QString &name) {
     const QString folded = name.trimmed().toLower();
     return folded.isEmpty() || folded == QStringLiteral("padrão") || folded == QStringLiteral("padrao");
 }
 
 // A JSON number as it is, a text through the shared number reader, else 0.
-double payloadNumber(const QJsonValue &value) { return parseJsonDouble(value); }
+double offlinePayloadNumber(const QJsonValue &value) { return parseJsonDouble(value); }
 
 }  // namespace
 
@@ -36,7 +36,7 @@ double OfflinePurchaseSectionState::totalWeight() const {
 }
 
 std::optional<QString> OfflinePurchaseSectionState::priceTableDisplayName() const {
-    if (!activePriceTable || isDefaultTableName(*activePriceTable)) {
+    if (!activePriceTable || isOfflineDefaultTableName(*activePriceTable)) {
         return std::nullopt;
     }
     return activePriceTable->trimmed();
@@ -149,7 +149,7 @@ QList<OfflineLineRowData> buildOfflineLineRows(const OfflinePurchaseSectionState
         row.lineId = line.id;
         row.material = line.material;
         const QString unit = material ? material->unit.trimmed().toUpper() : QString();
-        row.quantityText = (sales_format::formatDisplayQuantityDouble(line.quantity) + u' ' + unit).trimmed();
+        row.quantityText = (formatOfflineQuantity(line.quantity) + u' ' + unit).trimmed();
         row.unitPriceText = formatOfflineMoney(line.unitPrice);
         row.totalText = formatOfflineMoney(line.total());
         row.selected = state.editingLineId == line.id;
@@ -186,17 +186,17 @@ OfflineOrderForEdit offlineOrderForEdit(const QJsonObject &payload, qint64 suppl
         const QJsonValue material = item.value(QStringLiteral("material"));
         line.material = material.isString() ? material.toString() : QString();
         line.materialId = offlineJsonInteger(item.value(QStringLiteral("material_id")));
-        line.quantity = payloadNumber(item.value(QStringLiteral("quantity")));
+        line.quantity = offlinePayloadNumber(item.value(QStringLiteral("quantity")));
         QJsonValue unitPrice = item.value(QStringLiteral("unitPrice"));
         if (unitPrice.isUndefined() || unitPrice.isNull()) {
             unitPrice = item.value(QStringLiteral("unit_price"));
         }
-        line.unitPrice = payloadNumber(unitPrice);
+        line.unitPrice = offlinePayloadNumber(unitPrice);
         QJsonValue sale = item.value(QStringLiteral("saleUnitPrice"));
         if (sale.isUndefined() || sale.isNull()) {
             sale = item.value(QStringLiteral("valor_venda"));
         }
-        line.saleUnitPrice = payloadNumber(sale);
+        line.saleUnitPrice = offlinePayloadNumber(sale);
         order.lines.append(line);
     }
     const QJsonValue payment = payload.value(QStringLiteral("payment"));

@@ -7,6 +7,7 @@
 #include "offline/services/offline_catalog_entity_service.h"
 #include "offline/storage/offline_database.h"
 #include "presentation/features/offline/controller/offline_purchase_draft_store.h"
+#include "presentation/features/offline/utils/offline_theme.h"
 #include "presentation/features/offline/widgets/offline_desktop_toolbar_row.h"
 #include "presentation/features/offline/widgets/offline_lines_table.h"
 #include "presentation/features/offline/widgets/offline_summary_panel.h"
@@ -34,37 +35,35 @@
 namespace qv {
 namespace {
 
-constexpr int kNarrowWidth = 980;
+constexpr int kPurchaseNarrowWidth = 980;
 
 template <typename T>
-QCoro::Task<QList<T>> readyList(QList<T> list) {
+QCoro::Task<QList<T>> purchaseReadyList(QList<T> list) {
     co_return list;
 }
 
-bool canCreateSupplierOffline() {
+bool purchaseCanCreateSupplier() {
     const PermissionService &permissions = permissionServiceProvider();
     return !permissions.loaded() || permissions.has(QStringLiteral("clientes.cadastrar"));
 }
 
-QString supplierLabel(const OfflineSupplierRow &supplier) {
+QString purchaseSupplierLabel(const OfflineSupplierRow &supplier) {
     return supplier.origin == QStringLiteral("local_create") ? supplier.name + QStringLiteral(" [Offline]")
                                                              : supplier.name;
 }
 
-QString payeeLabel(const OfflinePagamentoRecord &record) {
+QString purchasePayeeLabel(const OfflinePagamentoRecord &record) {
     return record.nomeCompleto + QStringLiteral(" · ") + record.displaySubtitle();
 }
 
-QFrame *offlineCard(QWidget *parent, const QString &name) {
+QFrame *purchaseCard(QWidget *parent, const QString &name) {
     auto *frame = new QFrame(parent);
     frame->setObjectName(name);
-    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: black; border: 1.35px solid rgba(255,255,255,140); "
-                                        "border-radius: 12px; }")
-                             .arg(name));
+    frame->setStyleSheet(OfflineTheme::cardBorder(QStringLiteral("QFrame#") + name));
     return frame;
 }
 
-QPushButton *outlinedButton(const QString &text, QuarvGlyph glyph, QWidget *parent) {
+QPushButton *purchaseOutlinedButton(const QString &text, QuarvGlyph glyph, QWidget *parent) {
     auto *button = new QPushButton(QuarvIcon(glyph).toQIcon(18, QColor(Qt::white)), text, parent);
     button->setAutoDefault(false);
     button->setCursor(Qt::PointingHandCursor);
@@ -161,9 +160,9 @@ void OfflinePurchaseSection::buildLayout() {
     auto *registrations = new QWidget(content);
     auto *registrationsLayout = new QuarvFlowLayout(8, registrations);
     registrationsLayout->setContentsMargins(0, 0, 0, 0);
-    m_newSupplier = outlinedButton(QStringLiteral("Novo fornecedor"), QuarvGlyph::personAdd, registrations);
-    m_newMaterial = outlinedButton(QStringLiteral("Novo material"), QuarvGlyph::add, registrations);
-    m_catalogSync = outlinedButton(QStringLiteral("Cadastros offline"), QuarvGlyph::cloudUpload, registrations);
+    m_newSupplier = purchaseOutlinedButton(QStringLiteral("Novo fornecedor"), QuarvGlyph::personAdd, registrations);
+    m_newMaterial = purchaseOutlinedButton(QStringLiteral("Novo material"), QuarvGlyph::add, registrations);
+    m_catalogSync = purchaseOutlinedButton(QStringLiteral("Cadastros offline"), QuarvGlyph::cloudUpload, registrations);
     registrationsLayout->addWidget(m_newSupplier);
     registrationsLayout->addWidget(m_newMaterial);
     registrationsLayout->addWidget(m_catalogSync);
@@ -175,7 +174,7 @@ void OfflinePurchaseSection::buildLayout() {
     auto *scroll = new QScrollArea(content);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    m_insertionPanel = offlineCard(scroll, QStringLiteral("offlineInsertionPanel"));
+    m_insertionPanel = purchaseCard(scroll, QStringLiteral("offlineInsertionPanel"));
     auto *panelLayout = new QVBoxLayout(m_insertionPanel);
     auto *heading = new QLabel(QStringLiteral("Insercao"), m_insertionPanel);
     QFont headingFont = heading->font();
@@ -201,7 +200,7 @@ void OfflinePurchaseSection::buildLayout() {
         rightSide);
     right->addWidget(m_summary);
     right->addWidget(buildPaymentActionsRow(rightSide));
-    auto *linesCard = offlineCard(rightSide, QStringLiteral("offlineLinesCard"));
+    auto *linesCard = purchaseCard(rightSide, QStringLiteral("offlineLinesCard"));
     auto *linesLayout = new QVBoxLayout(linesCard);
     OfflineLinesTable::Actions lineActions;
     lineActions.onEdit = [this](const QString &id) { run(handleEdit(id)); };
@@ -229,7 +228,7 @@ QWidget *OfflinePurchaseSection::buildPaymentActionsRow(QWidget *parent) {
     m_selectPayment->setIcon(QuarvIcon(QuarvGlyph::wallet).toQIcon(18, QColor(Qt::white)));
     m_selectPayment->setToolTip(QStringLiteral("Selecionar PIX/Conta"));
     m_selectPayment->setAccessibleName(QStringLiteral("Selecionar PIX/Conta"));
-    m_paymentCadastro = outlinedButton(kPaymentCadastroTitle, QuarvGlyph::walletFilled, block);
+    m_paymentCadastro = purchaseOutlinedButton(kPaymentCadastroTitle, QuarvGlyph::walletFilled, block);
     m_paymentCadastro->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     row->addWidget(m_selectPayment);
     row->addWidget(m_paymentCadastro, 1);
@@ -261,12 +260,12 @@ void OfflinePurchaseSection::render() {
     summary.itemCount = static_cast<int>(m_state.lines.size());
     summary.totalWeight = m_state.totalWeight();
     summary.valuesVisible = m_state.valuesVisible;
-    summary.compact = width() < kNarrowWidth;
+    summary.compact = width() < kPurchaseNarrowWidth;
     summary.priceTableName = m_state.priceTableDisplayName();
     summary.restricted = m_state.restricted;
     m_summary->setData(summary);
 
-    const QString payment = m_state.selectedPayee ? payeeLabel(*m_state.selectedPayee) : kNoPayment;
+    const QString payment = m_state.selectedPayee ? purchasePayeeLabel(*m_state.selectedPayee) : kNoPayment;
     m_paymentLabel->setText(m_paymentLabel->fontMetrics().elidedText(payment, Qt::ElideRight,
                                                                      qMax(180, m_paymentLabel->width()) * 2 - 8));
     m_paymentLabel->setToolTip(payment);
@@ -355,6 +354,7 @@ QCoro::Task<> OfflinePurchaseSection::reload() {
     if (restoredSomething) {
         QuarvFeedback::showInfoSnack(this, kDraftRestored);
     }
+    co_return;
 }
 
 // ---------------------------------------------------------------- lines
@@ -418,9 +418,9 @@ QCoro::Task<> OfflinePurchaseSection::selectSupplier() {
         co_return;
     }
     SelectionDialogOptions<OfflineSupplierRow> options;
-    options.itemLabel = supplierLabel;
+    options.itemLabel = purchaseSupplierLabel;
     options.pageSize = 50;
-    auto picking = showSelectionDialog<OfflineSupplierRow>(this, readyList(m_state.suppliers),
+    auto picking = showSelectionDialog<OfflineSupplierRow>(this, purchaseReadyList(m_state.suppliers),
                                                            QStringLiteral("Selecionar fornecedor"), options);
     const std::optional<std::optional<OfflineSupplierRow>> picked = co_await guarded(this, std::move(picking));
     if (!picked || !*picked || m_state.finalizing) {
@@ -464,9 +464,9 @@ QCoro::Task<> OfflinePurchaseSection::selectPayment() {
         co_return;
     }
     SelectionDialogOptions<OfflinePagamentoRecord> options;
-    options.itemLabel = payeeLabel;
+    options.itemLabel = purchasePayeeLabel;
     options.pageSize = 50;
-    auto picking = showSelectionDialog<OfflinePagamentoRecord>(this, readyList(m_state.payees),
+    auto picking = showSelectionDialog<OfflinePagamentoRecord>(this, purchaseReadyList(m_state.payees),
                                                                QStringLiteral("Selecionar pagamento"), options);
     const std::optional<std::optional<OfflinePagamentoRecord>> picked = co_await guarded(this, std::move(picking));
     if (!picked || !*picked || m_state.finalizing) {
@@ -493,7 +493,7 @@ QCoro::Task<> OfflinePurchaseSection::openPaymentCadastro() {
 // ---------------------------------------------------------------- registrations
 
 QCoro::Task<> OfflinePurchaseSection::createSupplierOffline() {
-    if (!canCreateSupplierOffline()) {
+    if (!purchaseCanCreateSupplier()) {
         QuarvFeedback::showInfoSnack(this, kNoSupplierRight);
         co_return;
     }

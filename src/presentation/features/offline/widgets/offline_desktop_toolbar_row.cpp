@@ -9,7 +9,7 @@ namespace qv {
 namespace {
 
 // Filled buttons are white on black, outlined ones white-bordered.
-QPushButton *toolbarButton(const QString &text, QuarvGlyph glyph, bool filled, QWidget *parent) {
+QPushButton *offlineToolbarButton(const QString &text, QuarvGlyph glyph, bool filled, QWidget *parent) {
     auto *button = new QPushButton(QuarvIcon(glyph).toQIcon(18, filled ? QColor(Qt::black) : QColor(Qt::white)), text, parent);
     button->setObjectName(filled ? QStringLiteral("offlineFilledButton") : QStringLiteral("offlineOutlinedButton"));
     button->setProperty("offlineFilled", filled);
@@ -18,7 +18,7 @@ QPushButton *toolbarButton(const QString &text, QuarvGlyph glyph, bool filled, Q
     return button;
 }
 
-void connectAction(QPushButton *button, const std::function<void()> &action) {
+void connectOfflineToolbarAction(QPushButton *button, const std::function<void()> &action) {
     QObject::connect(button, &QPushButton::clicked, button, [action] {
         if (action) {
             action();
@@ -32,23 +32,23 @@ OfflineDesktopToolbarRow::OfflineDesktopToolbarRow(Actions actions, QWidget *par
     : QWidget(parent), m_actions(std::move(actions)) {
     auto *layout = new QuarvFlowLayout(8, this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_add = toolbarButton(QStringLiteral("Adicionar item"), QuarvGlyph::add, true, this);
-    m_select = toolbarButton(QStringLiteral("Selecionar ") + m_actions.partyLabel.toLower(),
+    m_add = offlineToolbarButton(QStringLiteral("Adicionar item"), QuarvGlyph::add, true, this);
+    m_select = offlineToolbarButton(QStringLiteral("Selecionar ") + m_actions.partyLabel.toLower(),
                              QuarvGlyph::personSearch, true, this);
-    m_clear = toolbarButton(QStringLiteral("Limpar ") + m_actions.partyLabel, QuarvGlyph::close,
+    m_clear = offlineToolbarButton(QStringLiteral("Limpar ") + m_actions.partyLabel, QuarvGlyph::close,
                             false, this);
-    m_batch = toolbarButton(QStringLiteral("Lote"), QuarvGlyph::list, false, this);
-    m_cancel = toolbarButton(QStringLiteral("Cancelar"), QuarvGlyph::close, false, this);
-    m_finalize = toolbarButton(m_actions.finalizeLabel, QuarvGlyph::checkCircle, true, this);
+    m_batch = offlineToolbarButton(QStringLiteral("Lote"), QuarvGlyph::list, false, this);
+    m_cancel = offlineToolbarButton(QStringLiteral("Cancelar"), QuarvGlyph::close, false, this);
+    m_finalize = offlineToolbarButton(m_actions.finalizeLabel, QuarvGlyph::checkCircle, true, this);
     for (QPushButton *button : {m_add, m_select, m_clear, m_batch, m_cancel, m_finalize}) {
         layout->addWidget(button);
     }
-    connectAction(m_add, m_actions.onAddItem);
-    connectAction(m_select, m_actions.onSelectParty);
-    connectAction(m_clear, m_actions.onClearParty);
-    connectAction(m_batch, m_actions.onBatch);
-    connectAction(m_cancel, m_actions.onCancel);
-    connectAction(m_finalize, m_actions.onFinalize);
+    connectOfflineToolbarAction(m_add, m_actions.onAddItem);
+    connectOfflineToolbarAction(m_select, m_actions.onSelectParty);
+    connectOfflineToolbarAction(m_clear, m_actions.onClearParty);
+    connectOfflineToolbarAction(m_batch, m_actions.onBatch);
+    connectOfflineToolbarAction(m_cancel, m_actions.onCancel);
+    connectOfflineToolbarAction(m_finalize, m_actions.onFinalize);
     setHasParty(false);
     setFinalizeEnabled(false);
 }

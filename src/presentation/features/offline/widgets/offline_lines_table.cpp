@@ -1,5 +1,6 @@
 #include "presentation/features/offline/widgets/offline_lines_table.h"
 
+#include "presentation/features/offline/utils/offline_theme.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 
 #include <QFrame>
@@ -28,14 +29,13 @@ struct OfflineLinesTable::Card {
 
 namespace {
 
-QString cardStyle(bool selected) {
-    return selected ? QStringLiteral("QFrame#offlineLineCard { background: black; border: 2px solid white; "
-                                     "border-radius: 12px; }")
-                    : QStringLiteral("QFrame#offlineLineCard { background: black; border: 1.35px solid "
-                                     "rgba(255,255,255,140); border-radius: 12px; }");
+QString offlineLineCardStyle(bool selected) {
+    const QString selector = QStringLiteral("QFrame#offlineLineCard");
+    return selected ? OfflineTheme::cardBorder(selector, QColor(Qt::white), OfflineTheme::kCardRadius, 2)
+                    : OfflineTheme::cardBorder(selector);
 }
 
-QToolButton *iconButton(QuarvGlyph glyph, const QString &tooltip, QWidget *parent) {
+QToolButton *offlineLineIconButton(QuarvGlyph glyph, const QString &tooltip, QWidget *parent) {
     auto *button = new QToolButton(parent);
     button->setIcon(QuarvIcon(glyph).toQIcon(18, QColor(Qt::white)));
     button->setToolTip(tooltip);
@@ -92,7 +92,7 @@ void OfflineLinesTable::fill(Card &card, const OfflineLineRowData &row) {
     card.total->setText(row.hideValues ? QString() : QStringLiteral("Total: ") + row.totalText);
     if (card.selected != row.selected) {
         card.selected = row.selected;
-        card.frame->setStyleSheet(cardStyle(row.selected));
+        card.frame->setStyleSheet(offlineLineCardStyle(row.selected));
     }
 }
 
@@ -129,8 +129,8 @@ void OfflineLinesTable::setRows(const QList<OfflineLineRowData> &rows) {
         layout->addLayout(values);
         auto *buttons = new QHBoxLayout;
         buttons->addStretch();
-        card->edit = iconButton(QuarvGlyph::edit, QStringLiteral("Editar"), card->frame);
-        card->remove = iconButton(QuarvGlyph::deleteOutline, QStringLiteral("Excluir"), card->frame);
+        card->edit = offlineLineIconButton(QuarvGlyph::edit, QStringLiteral("Editar"), card->frame);
+        card->remove = offlineLineIconButton(QuarvGlyph::deleteOutline, QStringLiteral("Excluir"), card->frame);
         buttons->addWidget(card->edit);
         buttons->addWidget(card->remove);
         layout->addLayout(buttons);

@@ -1,5 +1,6 @@
 #include "presentation/features/offline/widgets/offline_summary_panel.h"
 
+#include "presentation/features/offline/utils/offline_theme.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 
 #include <QGridLayout>
@@ -12,13 +13,13 @@
 namespace qv {
 namespace {
 
-QLabel *caption(const QString &text, QWidget *parent) {
+QLabel *summaryCaption(const QString &text, QWidget *parent) {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QStringLiteral("offlineSummaryCaption"));
     return label;
 }
 
-void setWeight(QLabel *label, int weight, int pointSize = 0) {
+void setSummaryWeight(QLabel *label, int weight, int pointSize = 0) {
     QFont font = label->font();
     font.setWeight(static_cast<QFont::Weight>(weight));
     if (pointSize > 0) {
@@ -33,26 +34,27 @@ OfflineSummaryPanel::OfflineSummaryPanel(std::function<void()> onToggleValues, Q
     : QWidget(parent), m_onToggleValues(std::move(onToggleValues)) {
     setObjectName(QStringLiteral("offlineSummaryPanel"));
     setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(OfflineTheme::cardBorder(QStringLiteral("#offlineSummaryPanel")));
     auto *outer = new QVBoxLayout(this);
     auto *top = new QGridLayout;
     outer->addLayout(top);
 
     auto *orderColumn = new QVBoxLayout;
-    orderColumn->addWidget(caption(QStringLiteral("Pedido"), this));
+    orderColumn->addWidget(summaryCaption(QStringLiteral("Pedido"), this));
     m_order = new QLabel(this);
     m_order->setObjectName(QStringLiteral("offlineSummaryOrder"));
-    setWeight(m_order, QFont::ExtraBold, 18);
+    setSummaryWeight(m_order, QFont::ExtraBold, 18);
     orderColumn->addWidget(m_order);
     orderColumn->addStretch();
 
     auto *partyColumn = new QVBoxLayout;
-    auto *partyCaption = caption(QStringLiteral("Fornecedor"), this);
+    auto *partyCaption = summaryCaption(QStringLiteral("Fornecedor"), this);
     partyCaption->setAlignment(Qt::AlignHCenter);
     partyColumn->addWidget(partyCaption);
     m_party = new QLabel(this);
     m_party->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_party->setWordWrap(true);
-    setWeight(m_party, QFont::Bold);
+    setSummaryWeight(m_party, QFont::Bold);
     partyColumn->addWidget(m_party);
     m_table = new QLabel(this);
     m_table->setAlignment(Qt::AlignHCenter);
@@ -73,12 +75,12 @@ OfflineSummaryPanel::OfflineSummaryPanel(std::function<void()> onToggleValues, Q
         }
     });
     eyeRow->addWidget(m_eye);
-    m_totalCaption = caption(QStringLiteral("Total"), m_valuesBlock);
+    m_totalCaption = summaryCaption(QStringLiteral("Total"), m_valuesBlock);
     eyeRow->addWidget(m_totalCaption);
     values->addLayout(eyeRow);
     m_total = new QLabel(m_valuesBlock);
     m_total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setWeight(m_total, QFont::ExtraBold, 18);
+    setSummaryWeight(m_total, QFont::ExtraBold, 18);
     values->addWidget(m_total);
     valuesColumn->addWidget(m_valuesBlock);
 
@@ -87,7 +89,7 @@ OfflineSummaryPanel::OfflineSummaryPanel(std::function<void()> onToggleValues, Q
     hidden->setContentsMargins(0, 0, 0, 0);
     m_hiddenCaption = new QLabel(QStringLiteral("Valores ocultos"), m_hiddenBlock);
     m_hiddenCaption->setAlignment(Qt::AlignRight);
-    setWeight(m_hiddenCaption, QFont::Bold);
+    setSummaryWeight(m_hiddenCaption, QFont::Bold);
     m_hiddenHint = new QLabel(QStringLiteral("Ver no QR do cupom"), m_hiddenBlock);
     m_hiddenHint->setAlignment(Qt::AlignRight);
     hidden->addWidget(m_hiddenCaption);

@@ -12,7 +12,7 @@ using namespace qv::test;
 
 namespace {
 
-OfflineSupplierRow supplier(qint64 id, QString name, std::optional<qint64> pagamentoId = std::nullopt) {
+OfflineSupplierRow draftSupplier(qint64 id, QString name, std::optional<qint64> pagamentoId = std::nullopt) {
     OfflineSupplierRow row;
     row.id = id;
     row.name = std::move(name);
@@ -20,7 +20,7 @@ OfflineSupplierRow supplier(qint64 id, QString name, std::optional<qint64> pagam
     return row;
 }
 
-PurchaseLine line(QString material, double quantity) {
+PurchaseLine draftLine(QString material, double quantity) {
     PurchaseLine out;
     out.material = std::move(material);
     out.quantity = quantity;
@@ -52,15 +52,15 @@ protected:
     }
 
     OfflinePurchaseDraftStore store{db()};
-    QList<OfflineSupplierRow> suppliers{supplier(5, "Ferro Velho"), supplier(-1, "Local")};
-    std::optional<OfflineSupplierRow> unknown = supplier(3, "Não identificado");
+    QList<OfflineSupplierRow> suppliers{draftSupplier(5, "Ferro Velho"), draftSupplier(-1, "Local")};
+    std::optional<OfflineSupplierRow> unknown = draftSupplier(3, "Não identificado");
     QList<qint64> asked;
 };
 
 TEST_F(OfflinePurchaseDraftStoreTest, AWrittenDraftComesBackWithItsSupplierPayeeAndEditedOrder) {
     const OfflineOrderInsertResult stored = storeOfflineOrder();
     OfflinePurchaseDraft draft;
-    draft.lines = {line("Cobre", 10), line("Ferro", 2)};
+    draft.lines = {draftLine("Cobre", 10), draftLine("Ferro", 2)};
     draft.supplierId = -1;
     draft.pagamentoId = 7;
     draft.editingOrderUuid = stored.uuid;
@@ -91,7 +91,7 @@ TEST_F(OfflinePurchaseDraftStoreTest, AnOrderSentOrGoneMeanwhileIsDroppedAndTheD
     ASSERT_TRUE(db().updateOrderStatus(std::nullopt, OfflineOrderSyncStatus::synced, synced.uuid, 900));
     for (const QString &uuid : {syncing.uuid, synced.uuid, QStringLiteral("apagado")}) {
         OfflinePurchaseDraft draft;
-        draft.lines = {line("Cobre", 1)};
+        draft.lines = {draftLine("Cobre", 1)};
         draft.supplierId = 404;  // no longer on this computer
         draft.editingOrderUuid = uuid;
         draft.editingOrderLocalNumber = 1;
@@ -133,7 +133,7 @@ TEST_F(OfflinePurchaseDraftStoreTest, AnUnreadableDraftIsSetAsideUnderItsOwnKeyA
     EXPECT_EQ(db().getMeta(keys[0]), broken);
 
     OfflinePurchaseDraft next;
-    next.lines = {line("Ferro", 3)};
+    next.lines = {draftLine("Ferro", 3)};
     store.persist(next);
     store.clear();
     EXPECT_EQ(db().getMeta(keys[0]), broken);

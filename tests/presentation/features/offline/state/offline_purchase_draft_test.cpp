@@ -6,7 +6,7 @@ using namespace qv;
 
 namespace {
 
-PurchaseLine lineOf(QString id, QString material, double quantity, double unitPrice, double sale,
+PurchaseLine draftTestLine(QString id, QString material, double quantity, double unitPrice, double sale,
                     std::optional<qint64> materialId) {
     PurchaseLine line;
     line.id = std::move(id);
@@ -20,7 +20,7 @@ PurchaseLine lineOf(QString id, QString material, double quantity, double unitPr
 
 TEST(OfflinePurchaseDraftTest, KeysAreWrittenInTheirFixedOrderAndReadBackUnchanged) {
     OfflinePurchaseDraft draft;
-    draft.lines = {lineOf("l-1", " Cobre ", 1500, 2.5, 4, -3), lineOf("l-2", "Latão", 0.125, 0, 0, std::nullopt)};
+    draft.lines = {draftTestLine("l-1", " Cobre ", 1500, 2.5, 4, -3), draftTestLine("l-2", "Latão", 0.125, 0, 0, std::nullopt)};
     draft.supplierId = -2;
     draft.pagamentoId = 7;
     draft.editingOrderUuid = QStringLiteral("u-9");
@@ -35,7 +35,7 @@ TEST(OfflinePurchaseDraftTest, KeysAreWrittenInTheirFixedOrderAndReadBackUnchang
     EXPECT_EQ(decodeOfflinePurchaseDraft(text), draft);
 
     OfflinePurchaseDraft bare;
-    bare.lines = {lineOf("a", "Ferro", 1, 1, 1, std::nullopt)};
+    bare.lines = {draftTestLine("a", "Ferro", 1, 1, 1, std::nullopt)};
     EXPECT_EQ(encodeOfflinePurchaseDraft(bare),
               QStringLiteral("{\"lines\":[{\"id\":\"a\",\"material\":\"Ferro\",\"quantity\":1,\"unitPrice\":1,"
                              "\"saleUnitPrice\":1}]}"));

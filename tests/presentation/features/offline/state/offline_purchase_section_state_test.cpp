@@ -1,4 +1,5 @@
 #include "presentation/features/offline/state/offline_purchase_section_state.h"
+#include "presentation/features/offline/utils/offline_quantity_format.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -9,7 +10,7 @@ using namespace qv;
 
 namespace {
 
-OfflineMaterialRow material(qint64 id, QString name, QString unit = QStringLiteral("kg"), double sale = 4) {
+OfflineMaterialRow stateMaterial(qint64 id, QString name, QString unit = QStringLiteral("kg"), double sale = 4) {
     OfflineMaterialRow row;
     row.materialId = id;
     row.name = std::move(name);
@@ -19,7 +20,7 @@ OfflineMaterialRow material(qint64 id, QString name, QString unit = QStringLiter
     return row;
 }
 
-OfflineSupplierRow supplier(qint64 id, QString name) {
+OfflineSupplierRow stateSupplier(qint64 id, QString name) {
     OfflineSupplierRow row;
     row.id = id;
     row.name = std::move(name);
@@ -31,7 +32,7 @@ TEST(OfflinePurchaseSectionStateTest, TotalsLabelAndTableNameFollowTheState) {
     EXPECT_EQ(state.total(), 0);
     EXPECT_EQ(state.orderPreviewLabel(), "OFF-1");
     state.previewOrderNumber = 42;
-    state.lines = {offlinePurchaseLine(material(1, "Cobre"), 1.005, 10), offlinePurchaseLine(material(2, "Ferro"), 2, 0.333)};
+    state.lines = {offlinePurchaseLine(stateMaterial(1, "Cobre"), 1.005, 10), offlinePurchaseLine(stateMaterial(2, "Ferro"), 2, 0.333)};
     EXPECT_DOUBLE_EQ(state.total(), 10.05 + 0.67);  // each line rounded to cents
     EXPECT_DOUBLE_EQ(state.totalWeight(), 3.005);
     EXPECT_EQ(state.orderPreviewLabel(), "OFF-42");
@@ -53,15 +54,15 @@ TEST(OfflinePurchaseSectionStateTest, TotalsLabelAndTableNameFollowTheState) {
 
 TEST(OfflinePurchaseSectionStateTest, SubmitAppendsOrReplacesInPlaceAndIgnoresAGoneLine) {
     OfflinePurchaseSectionState state;
-    ASSERT_TRUE(applyOfflineLineSubmit(state, material(1, "Cobre", "kg", 9), 10, 2, std::nullopt));
-    ASSERT_TRUE(applyOfflineLineSubmit(state, material(2, "Ferro"), 5, 1, std::nullopt));
+    ASSERT_TRUE(applyOfflineLineSubmit(state, stateMaterial(1, "Cobre", "kg", 9), 10, 2, std::nullopt));
+    ASSERT_TRUE(applyOfflineLineSubmit(state, stateMaterial(2, "Ferro"), 5, 1, std::nullopt));
     ASSERT_EQ(state.lines.size(), 2);
     EXPECT_EQ(state.lines[0].saleUnitPrice, 9);
     EXPECT_EQ(state.lines[0].materialId, 1);
     const QString firstId = state.lines[0].id;
 
     state.editingLineId = firstId;
-    ASSERT_TRUE(applyOfflineLineSubmit(state, material(3, "Latão"), 7, 3, firstId));
+    ASSERT_TRUE(applyOfflineLineSubmit(state, stateMaterial(3, "Latão"), 7, 3, firstId));
     EXPECT_EQ(state.lines[0].id, firstId);
     EXPECT_EQ(state.lines[0].material, "Latão");
     EXPECT_EQ(state.lines[1].material, "Ferro");
@@ -69,15 +70,15 @@ TEST(OfflinePurchaseSectionStateTest, SubmitAppendsOrReplacesInPlaceAndIgnoresAG
 
     state.editingLineId = QStringLiteral("gone");
     const QList<PurchaseLine> before = state.lines;
-    EXPECT_FALSE(applyOfflineLineSubmit(state, material(3, "Latão"), 1, 1, QStringLiteral("gone")));
+    EXPECT_FALSE(applyOfflineLineSubmit(state, stateMaterial(3, "Latão"), 1, 1, QStringLiteral("gone")));
     EXPECT_EQ(state.lines, before);
     EXPECT_EQ(state.editingLineId, "gone");
 }
 
 TEST(OfflinePurchaseSectionStateTest, RemovingTheEditedLineEndsTheEditingRemovingAnotherKeepsIt) {
     OfflinePurchaseSectionState state;
-    applyOfflineLineSubmit(state, material(1, "Cobre"), 1, 1, std::nullopt);
-    applyOfflineLineSubmit(state, material(2, "Ferro"), 1, 1, std::nullopt);
+    applyOfflineLineSubmit(state, stateMaterial(1, "Cobre"), 1, 1, std::nullopt);
+    applyOfflineLineSubmit(state, stateMaterial(2, "Ferro"), 1, 1, std::nullopt);
     const QString first = state.lines[0].id;
     const QString second = state.lines[1].id;
     state.editingLineId = first;
@@ -89,7 +90,7 @@ TEST(OfflinePurchaseSectionStateTest, RemovingTheEditedLineEndsTheEditingRemovin
 }
 
 TEST(OfflinePurchaseSectionStateTest, MaterialOfALineIsFoundByIdThenByExactName) {
-    const QList<OfflineMaterialRow> materials{material(1, "Cobre"), material(2, "Cobre Misto"), material(3, "cobre")};
+    const QList<OfflineMaterialRow> materials{stateMaterial(1, "Cobre"), stateMaterial(2, "Cobre Misto"), stateMaterial(3, "cobre")};
     PurchaseLine line;
     line.material = QStringLiteral("Cobre Misto");
     line.materialId = 3;
@@ -102,8 +103,8 @@ TEST(OfflinePurchaseSectionStateTest, MaterialOfALineIsFoundByIdThenByExactName)
 
 TEST(OfflinePurchaseSectionStateTest, LineRowsCarryUnitMoneyMarkAndRestriction) {
     OfflinePurchaseSectionState state;
-    state.materials = {material(1, "Cobre", " kg ")};
-    applyOfflineLineSubmit(state, material(1, "Cobre"), 1234.5, 2.5, std::nullopt);
+    state.materials = {stateMaterial(1, "Cobre", " kg ")};
+    applyOfflineLineSubmit(state, stateMaterial(1, "Cobre"), 1234.5, 2.5, std::nullopt);
     PurchaseLine unknown;
     unknown.material = QStringLiteral("Sumiu");
     unknown.quantity = 2;
@@ -113,11 +114,10 @@ TEST(OfflinePurchaseSectionStateTest, LineRowsCarryUnitMoneyMarkAndRestriction) 
     QList<OfflineLineRowData> rows = buildOfflineLineRows(state);
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].index, 1);
-    EXPECT_TRUE(rows[0].quantityText.startsWith(QStringLiteral("1.234,5"))) << rows[0].quantityText.toStdString();
-    EXPECT_TRUE(rows[0].quantityText.endsWith(QStringLiteral(" KG")));
+    EXPECT_EQ(rows[0].quantityText, formatOfflineQuantity(1234.5) + QStringLiteral(" KG"));
     EXPECT_EQ(rows[0].totalText, formatOfflineMoney(3086.25));
     EXPECT_FALSE(rows[0].selected);
-    EXPECT_FALSE(rows[1].quantityText.endsWith(u' '));  // no unit, trimmed
+    EXPECT_EQ(rows[1].quantityText, formatOfflineQuantity(2));  // no unit, trimmed
     EXPECT_TRUE(rows[1].selected);
 
     state.restricted = true;
@@ -135,8 +135,8 @@ TEST(OfflinePurchaseSectionStateTest, StoredOrderGivesItsLinesSupplierAndPayee) 
         ],
         "payment": {"id": 7, "nome_completo": "ana souza", "payment_kind": "pix", "chave_pix": "a@b.c"}
     })").object();
-    const QList<OfflineSupplierRow> suppliers{supplier(5, "Ferro Velho")};
-    const OfflineOrderForEdit order = offlineOrderForEdit(payload, -2, suppliers, supplier(-2, "Não identificado"));
+    const QList<OfflineSupplierRow> suppliers{stateSupplier(5, "Ferro Velho")};
+    const OfflineOrderForEdit order = offlineOrderForEdit(payload, -2, suppliers, stateSupplier(-2, "Não identificado"));
     ASSERT_EQ(order.lines.size(), 2);
     EXPECT_EQ(order.lines[0].materialId, -3);
     EXPECT_DOUBLE_EQ(order.lines[0].quantity, 1500);

@@ -28,7 +28,7 @@ using namespace qv::test;
 
 namespace {
 
-OfflineMaterialRow material(qint64 id, QString name, double purchase, double sale) {
+OfflineMaterialRow sectionMaterial(qint64 id, QString name, double purchase, double sale) {
     OfflineMaterialRow row;
     row.materialId = id;
     row.code = QStringLiteral("M%1").arg(id);
@@ -39,17 +39,15 @@ OfflineMaterialRow material(qint64 id, QString name, double purchase, double sal
     return row;
 }
 
-OfflineSupplierRow supplier(qint64 id, QString name, std::optional<qint64> pagamentoId = std::nullopt,
-                            QString origin = QStringLiteral("imported")) {
+OfflineSupplierRow sectionSupplier(qint64 id, QString name, std::optional<qint64> pagamentoId = std::nullopt) {
     OfflineSupplierRow row;
     row.id = id;
     row.name = std::move(name);
     row.pagamentoId = pagamentoId;
-    row.origin = std::move(origin);
     return row;
 }
 
-std::optional<QJsonObject> storedDraft() {
+std::optional<QJsonObject> sectionStoredDraft() {
     const std::optional<QString> text = db().getMeta(OfflinePurchaseDraftStore::kKey);
     if (!text) {
         return std::nullopt;
@@ -62,11 +60,11 @@ protected:
     void SetUp() override {
         saveTestSession(QStringLiteral("tok"), QStringLiteral("1007"));
         OfflineCatalogReplacement catalogue;
-        catalogue.materials = {material(12, "Cobre", 30, 40), material(13, "Ferro", 1, 1.5)};
-        catalogue.suppliers = {supplier(5, "Ferro Velho Silva", 7), supplier(6, "Sem Vinculo"),
-                               supplier(-1, "Sucata Local", std::nullopt, QStringLiteral("local_create")),
-                               supplier(3, "Não identificado")};
+        catalogue.materials = {sectionMaterial(12, "Cobre", 30, 40), sectionMaterial(13, "Ferro", 1, 1.5)};
+        catalogue.suppliers = {sectionSupplier(5, "Ferro Velho Silva", 7), sectionSupplier(6, "Sem Vinculo"),
+                               sectionSupplier(3, "Não identificado")};
         db().replaceCatalog(catalogue);
+        db().insertLocalSupplier(QStringLiteral("Sucata Local"), std::nullopt, std::nullopt);
         OfflinePagamentoRecord payee;
         payee.id = 7;
         payee.nomeCompleto = QStringLiteral("Ana Souza");
@@ -145,7 +143,7 @@ TEST_F(OfflinePurchaseSectionTest, ASupplierBringsItsLinkedPayeeAndEveryChangeIs
     EXPECT_EQ(section->paymentLabel()->toolTip(), "Nenhum pagamento selecionado");
     EXPECT_FALSE(section->toolbar()->clearPartyButton()->isEnabled());
     EXPECT_FALSE(section->toolbar()->finalizeButton()->isEnabled());
-    EXPECT_FALSE(storedDraft());
+    EXPECT_FALSE(sectionStoredDraft());
 
     pickSupplier(QStringLiteral("Ferro Velho Silva"));
     EXPECT_TRUE(lastLabels.contains(QStringLiteral("Sucata Local [Offline]")));
@@ -154,17 +152,17 @@ TEST_F(OfflinePurchaseSectionTest, ASupplierBringsItsLinkedPayeeAndEveryChangeIs
     EXPECT_EQ(section->paymentLabel()->toolTip(), "Ana Souza · E-mail: ana@exemplo.com");
     EXPECT_EQ(section->summaryPanel()->partyLabel()->text(), "Ferro Velho Silva");
     EXPECT_TRUE(section->toolbar()->clearPartyButton()->isEnabled());
-    EXPECT_EQ(storedDraft(), (QJsonObject{{"lines", QJsonArray{}}, {"supplierId", 5}, {"pagamentoId", 7}}));
+    EXPECT_EQ(sectionStoredDraft(), (QJsonObject{{"lines", QJsonArray{}}, {"supplierId", 5}, {"pagamentoId", 7}}));
 
     // A supplier without a link clears the payee chosen before.
     pickSupplier(QStringLiteral("Sem Vinculo"));
     EXPECT_FALSE(section->state().selectedPayee.has_value());
-    EXPECT_EQ(storedDraft(), (QJsonObject{{"lines", QJsonArray{}}, {"supplierId", 6}}));
+    EXPECT_EQ(sectionStoredDraft(), (QJsonObject{{"lines", QJsonArray{}}, {"supplierId", 6}}));
 
     clickThroughWindow(section->toolbar()->clearPartyButton());
     EXPECT_TRUE(waitForSnack(QStringLiteral("Fornecedor removido.")));
     EXPECT_FALSE(section->state().selectedSupplier.has_value());
-    EXPECT_FALSE(storedDraft()) << "an empty purchase leaves no draft";
+    EXPECT_FALSE(sectionStoredDraft()) << "an empty purchase leaves no draft";
 }
 
 TEST_F(OfflinePurchaseSectionTest, TheNextStartRestoresTheLeftDraftWithTheMessage) {
@@ -184,7 +182,7 @@ TEST_F(OfflinePurchaseSectionTest, TheNextStartRestoresTheLeftDraftWithTheMessag
     clickThroughWindow(section->linesTable()->deleteButton(1));
     answer(QStringLiteral("Deseja realmente excluir este item?"), QStringLiteral("Excluir"));
     ASSERT_TRUE(waitUntil([this] { return section->state().lines.size() == 1; }));
-    EXPECT_EQ(storedDraft()->value("lines").toArray().size(), 1);
+    EXPECT_EQ(sectionStoredDraft()->value("lines").toArray().size(), 1);
 
     delete section;
     section = nullptr;
@@ -213,7 +211,7 @@ TEST_F(OfflinePurchaseSectionTest, CancelEmptiesTheScreenAndTheDraftButLeavesThe
     EXPECT_FALSE(section->state().editingOrderUuid.has_value());
     EXPECT_TRUE(section->linesTable()->showsEmptyText());
     EXPECT_EQ(section->summaryPanel()->orderLabel()->text(), "OFF-2");
-    EXPECT_FALSE(storedDraft());
+    EXPECT_FALSE(sectionStoredDraft());
     EXPECT_EQ(db().getOrder(stored.uuid)->payloadJson, payloadBefore);
 }
 
@@ -228,7 +226,7 @@ TEST_F(OfflinePurchaseSectionTest, AStoredOrderLoadsForEditingAndASentOneIsRefus
     EXPECT_EQ(section->summaryPanel()->partyLabel()->text(), "Ferro Velho Silva");
     EXPECT_EQ(section->state().editingOrderUuid, stored.uuid);
     EXPECT_EQ(section->state().editingOrderLocalNumber, 1);
-    const std::optional<QJsonObject> draft = storedDraft();
+    const std::optional<QJsonObject> draft = sectionStoredDraft();
     ASSERT_TRUE(draft);
     EXPECT_EQ(draft->value("editingOrderUuid").toString(), stored.uuid);
     EXPECT_EQ(draft->value("editingOrderLocalNumber").toInt(), 1);
