@@ -72,6 +72,10 @@ WIDGET_ROLES = ("view", "widgets")
 # Files of those folders that must include a widget header, with the reason.
 # Paths relative to src/.
 UI_FREE_EXCEPTIONS = {
+    "presentation/features/offline/utils/offline_theme.h":
+        "the offline look is the monochrome theme of core_ui, put on the offline screens' widgets",
+    "presentation/features/offline/utils/offline_theme.cpp":
+        "the offline look is the monochrome theme of core_ui, put on the offline screens' widgets",
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core_ui/theme/theme_controller.h"
+
+#include <QColor>
+#include <QString>
+
+class QWidget;
+
+namespace qv {
+
+// The look of every offline screen: the dark monochrome theme on a black page,
+// with thin light borders around cards.
+class OfflineTheme {
+public:
+    // The card border's default colour: white at alpha 0x8C.
+    static inline const QColor kCardBorderColor = QColor(255, 255, 255, 0x8C);
+    static constexpr qreal kCardBorderWidth = 1.35;
+    static constexpr qreal kCardRadius = 12;
+
+    // The dark monochrome theme with page transitions kept.
+    static ThemeData theme();
+    static ThemeTextTheme textTheme();
+
+    // A style sheet rule for selector: black fill, a border of the colour and
+    // width, every corner rounded by radius.
+    static QString cardBorder(const QString &selector, const QColor &borderColor = kCardBorderColor,
+                              qreal radius = kCardRadius, qreal width = kCardBorderWidth);
+
+    // Puts the theme on a screen: its palette, a black background and the
+    // controls' style sheet for the subtree.
+    static void apply(QWidget *screen);
+};
+
+}  // namespace qv
