@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presentation/features/sales/widgets/batch_insert_dialog.h"
+
 #include <QList>
 #include <QString>
 
@@ -12,13 +14,9 @@ class QWidget;
 
 namespace qv {
 
-// One weighing entered in the batch dialog; both numbers above zero.
-struct OfflineBatchInsertLine {
-    double quantity = 0;
-    double unitPrice = 0;
-
-    bool operator==(const OfflineBatchInsertLine &other) const = default;
-};
+// One weighing entered in the batch dialog (quantity and unit price, both
+// above zero).
+using OfflineBatchInsertLine = BatchInsertLine;
 
 struct OfflineBatchInsertRequest {
     // Money with the "R$" symbol; the Brazilian currency format when unset.
@@ -30,9 +28,16 @@ struct OfflineBatchInsertRequest {
     double unitPrice = 0;
 };
 
-// Many weighings of one material typed in a row: the entries in typing order
-// when the operator presses "Finalizar", none when the dialog is cancelled.
+// Many weighings of one material of the offline purchase typed in a row:
+// the entries in typing order when the operator presses "Finalizar", none
+// when the dialog is cancelled. The operation window's batch dialog, with
+// the offline screens' number texts: quantities with the offline quantity
+// decimals and no grouping, prices with a decimal comma, the unit in the
+// quantity's label.
 QCoro::Task<std::optional<QList<OfflineBatchInsertLine>>> showOfflineBatchInsertDialog(
     QWidget *context, OfflineBatchInsertRequest request);
+
+// The quantity field's label: "Quantidade (KG)" for a blank unit.
+QString offlineBatchQuantityLabel(const QString &unit);
 
 }  // namespace qv

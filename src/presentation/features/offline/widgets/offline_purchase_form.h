@@ -16,6 +16,22 @@ namespace qv {
 
 class OfflineMaterialTypeahead;
 
+// Texts of the form.
+struct OfflinePurchaseFormTexts {
+    static inline const QString materialLabel = QStringLiteral("Material");
+    static inline const QString quantityLabel = QStringLiteral("Quantidade");
+    static inline const QString unitPriceLabel = QStringLiteral("Valor unitario");
+    static inline const QString materialRequired = QStringLiteral("Informe o material");
+    static inline const QString quantityRequired = QStringLiteral("Informe a quantidade");
+    static inline const QString unitPriceRequired = QStringLiteral("Informe o valor");
+    static inline const QString invalidMaterial = QStringLiteral("Selecione um material valido.");
+    static inline const QString invalidNumbers = QStringLiteral("Quantidade ou preco invalido.");
+    static inline const QString noTablePriceRestricted = QStringLiteral(
+        "Preço da tabela indisponível para este material. Não é permitido inserir com preço 0 no modo restrito.");
+    static inline const QString editingHint = QStringLiteral("Editando item — confirme com Adicionar");
+    static inline const QString panelHeading = QStringLiteral("Insercao");
+};
+
 // What the offline purchase screen gives its entry form.
 struct OfflinePurchaseFormConfig {
     // The device's materials, in the order the screen shows them.
@@ -75,6 +91,17 @@ public:
     QLineEdit *materialEdit() const;
     QLineEdit *quantityField() const { return m_quantity; }
     QLineEdit *unitPriceField() const { return m_unitPrice; }
+    QLabel *quantityLabel() const { return m_quantityLabel; }
+    QLabel *materialError() const { return m_materialError; }
+    QLabel *quantityError() const { return m_quantityError; }
+    QLabel *unitPriceError() const { return m_unitPriceError; }
+    QLabel *editingHint() const { return m_editingHint; }
+    // The texts of a material's row in the suggestions: its code, unit and,
+    // when shown, its table price, joined by " • ".
+    QString materialOptionSubtitle(const OfflineMaterialRow &material) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 Q_SIGNALS:
     // A validated line: new when lineId is none, else the edited line.
@@ -84,13 +111,40 @@ Q_SIGNALS:
     void finalizeRequested();
 
 private:
+    void selectMaterial(const OfflineMaterialRow &material);
+    void handleMaterialSubmitted(const QString &text);
+    void onMaterialTextChanged(const QString &text);
+    bool inputsEmpty() const;
+    bool validate();
+    double materialRefPrice(const OfflineMaterialRow &material) const;
+    QString formatCurrency(double value) const;
+    void refreshQuantityLabel();
+    void refreshEditingHint();
+    void applyRestricted();
+    void updateOverlayHeight();
+    // Runs after the events of this moment, while the form lives.
+    void afterFrame(std::function<void()> step);
+
     OfflinePurchaseFormConfig m_config;
     OfflineMaterialTypeahead *m_material = nullptr;
     QLineEdit *m_quantity = nullptr;
     QLineEdit *m_unitPrice = nullptr;
     QLabel *m_quantityLabel = nullptr;
+    QWidget *m_unitPriceColumn = nullptr;
+    QLabel *m_materialError = nullptr;
+    QLabel *m_quantityError = nullptr;
+    QLabel *m_unitPriceError = nullptr;
+    QLabel *m_editingHint = nullptr;
     std::optional<QString> m_editingLineId;
     std::optional<OfflineMaterialRow> m_selectedMaterial;
+};
+
+// The bordered card of the offline purchase screen that holds the entry form,
+// under the heading "Insercao".
+class OfflineInsertionFormPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit OfflineInsertionFormPanel(QWidget *child, QWidget *parent = nullptr);
 };
 
 }  // namespace qv
