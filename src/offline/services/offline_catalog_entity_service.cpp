@@ -205,6 +205,28 @@ QCoro::Task<std::optional<qint64>> OfflineCatalogEntityService::resolveCreatedMa
     co_return std::nullopt;
 }
 
+bool OfflineCatalogEntityService::canCreateClientOffline() {
+    const PermissionService &permissions = permissionServiceProvider();
+    return !permissions.loaded() || permissions.has(QStringLiteral("clientes.cadastrar"));
+}
+
+OfflineSupplierRow OfflineCatalogEntityService::createLocalSupplier(const QString &name, const QString &code,
+                                                                    const QString &document) {
+    if (!canCreateClientOffline()) {
+        throw OfflineCatalogEntitySyncException(QStringLiteral("Sem permissão para cadastrar cliente/fornecedor."),
+                                                Kind::validation);
+    }
+    if (name.trimmed().isEmpty()) {
+        throw OfflineCatalogEntitySyncException(QStringLiteral("Informe o nome do fornecedor."), Kind::validation);
+    }
+    // An empty code or document is stored as the empty text, never as NULL.
+    const auto text = [](const QString &typed) {
+        const QString trimmed = typed.trimmed();
+        return trimmed.isEmpty() ? QStringLiteral("") : trimmed;
+    };
+    return OfflineDatabase::instance().insertLocalSupplier(name.trimmed(), text(code), text(document));
+}
+
 QCoro::Task<OfflineCatalogMatchResult> OfflineCatalogEntityService::findOnlineSupplierMatches(OfflineSupplierRow row) {
     SalesLocalDataSource client = m_dataSource;
     OfflineCatalogMatchResult result;

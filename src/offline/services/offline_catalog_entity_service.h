@@ -38,6 +38,13 @@ public:
     QCoro::Task<OfflineCatalogMatchResult> findOnlineMaterialMatches(OfflineMaterialRow row);
     QCoro::Task<qint64> pushMaterialToServer(OfflineMaterialRow row, bool forceCreateDespiteMatches = false);
     qint64 linkMaterialToExisting(const OfflineMaterialRow &row, qint64 id);
+    // Whether the operator may register a supplier here: the "clientes.cadastrar"
+    // right, or any user while no rights are loaded.
+    static bool canCreateClientOffline();
+    // Checks the right and the name, then writes the supplier under the next
+    // local id (drawn in the insert's own transaction): name, code and document
+    // trimmed, empty texts kept empty, no payee and no price table.
+    OfflineSupplierRow createLocalSupplier(const QString &name, const QString &code, const QString &document);
     QCoro::Task<OfflineCatalogMatchResult> findOnlineSupplierMatches(OfflineSupplierRow row);
     QCoro::Task<qint64> pushSupplierToServer(OfflineSupplierRow row, bool forceCreateDespiteMatches = false);
     qint64 linkSupplierToExisting(const OfflineSupplierRow &row, qint64 id);
