@@ -6,8 +6,14 @@
 #include "core/utils/user_facing_error.h"
 #include "offline/services/offline_catalog_entity_service.h"
 #include "offline/storage/offline_database.h"
+#include "offline/storage/offline_restricted_settings_store.h"
 #include "presentation/features/offline/controller/offline_purchase_draft_store.h"
 #include "presentation/features/offline/utils/offline_theme.h"
+#include "presentation/features/offline/view/offline_catalog_sync_screen.h"
+#include "presentation/features/offline/widgets/offline_batch_insert_dialog.h"
+#include "presentation/features/offline/widgets/offline_create_material_dialog.h"
+#include "presentation/features/offline/widgets/offline_create_supplier_dialog.h"
+#include "presentation/features/offline/widgets/offline_purchase_form.h"
 #include "presentation/features/offline/widgets/offline_desktop_toolbar_row.h"
 #include "presentation/features/offline/widgets/offline_lines_table.h"
 #include "presentation/features/offline/widgets/offline_summary_panel.h"
@@ -18,7 +24,9 @@
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/selection/selection_dialog.h"
-#include "utils/access/permission_service.h"
+#include "core/state/app_scope.h"
+#include "presentation/features/auth/controller/auth_controller.h"
+#include "utils/access/access_control.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -42,9 +50,10 @@ QCoro::Task<QList<T>> purchaseReadyList(QList<T> list) {
     co_return list;
 }
 
-bool purchaseCanCreateSupplier() {
-    const PermissionService &permissions = permissionServiceProvider();
-    return !permissions.loaded() || permissions.has(QStringLiteral("clientes.cadastrar"));
+bool purchaseShowsReferencePrice() {
+    const AuthState &auth = AppScope::root().get<AuthController>().state();
+    const std::optional<UserAccount> user = auth.isAuthenticated() ? auth.user : std::nullopt;
+    return accessControlProvider().canShowPurchaseMaterialSuggestionPrice(user);
 }
 
 QString purchaseSupplierLabel(const OfflineSupplierRow &supplier) {
@@ -145,7 +154,11 @@ void OfflinePurchaseSection::buildLayout() {
     auto *left = new QVBoxLayout;
     left->setSpacing(10);
     OfflineDesktopToolbarRow::Actions actions;
-    actions.onAddItem = [this] { formSubmit(); };
+    actions.onAddItem = [this] {
+        if (m_form && !m_state.finalizing) {
+            m_form->submit();
+        }
+    };
     actions.onSelectParty = [this] { run(selectSupplier()); };
     actions.onClearParty = [this] { clearSupplier(); };
     actions.onBatch = [this] { run(openBatchDialog()); };
@@ -181,6 +194,21 @@ void OfflinePurchaseSection::buildLayout() {
     headingFont.setWeight(QFont::Black);
     heading->setFont(headingFont);
     panelLayout->addWidget(heading);
+    OfflinePurchaseFormConfig formConfig;
+    formConfig.currencyFormat = formatOfflineMoney;
+    formConfig.resolveUnitPrice = [this](const OfflineMaterialRow &material) {
+        return resolvePurchaseUnitPrice(material);
+    };
+    m_form = new OfflinePurchaseForm(formConfig, m_insertionPanel);
+    connect(m_form, &OfflinePurchaseForm::lineSubmitted, this,
+            [this](const OfflineMaterialRow &material, double quantity, double unitPrice,
+                   const std::optional<QString> &lineId) { handleSubmit(material, quantity, unitPrice, lineId); });
+    connect(m_form, &OfflinePurchaseForm::finalizeRequested, this, [this] {
+        if (m_state.canFinalize()) {
+            run(finalize());
+        }
+    });
+    panelLayout->addWidget(m_form);
     panelLayout->addStretch();
     scroll->setWidget(m_insertionPanel);
     left->addWidget(scroll, 1);
@@ -270,17 +298,31 @@ void OfflinePurchaseSection::render() {
                                                                      qMax(180, m_paymentLabel->width()) * 2 - 8));
     m_paymentLabel->setToolTip(payment);
     m_lines->setRows(buildOfflineLineRows(m_state));
+    configureForm();
 }
 
 // ---------------------------------------------------------------- the line form
 
-void OfflinePurchaseSection::formSubmit() {}
+void OfflinePurchaseSection::formClear() {
+    if (m_form) {
+        m_form->clearForm();
+    }
+}
 
-void OfflinePurchaseSection::formClear() {}
+void OfflinePurchaseSection::formRefreshUnitPrice() {
+    if (m_form) {
+        m_form->refreshUnitPriceFromTable();
+    }
+}
 
-void OfflinePurchaseSection::formRefreshUnitPrice() {}
-
-void OfflinePurchaseSection::formFocusMaterial() {}
+void OfflinePurchaseSection::configureForm() {
+    if (!m_form) {
+        return;
+    }
+    m_form->setRestricted(m_state.restricted);
+    m_form->setShowReferencePrice(purchaseShowsReferencePrice());
+    m_form->setCanFinalize(m_state.canFinalize());
+}
 
 // ---------------------------------------------------------------- draft
 
@@ -330,7 +372,7 @@ QCoro::Task<> OfflinePurchaseSection::reload() {
     bool restoredSomething = false;
     try {
         // The restricted flag comes first: the screen never shows prices it must hide.
-        m_state.restricted = false;
+        m_state.restricted = OfflineRestrictedSettingsStore().isRestricted();
         OfflineDatabase &database = OfflineDatabase::instance();
         m_state.suppliers = database.listSelectableSuppliers();
         m_state.unknownSupplier = database.findUnknownSupplier();
@@ -350,6 +392,9 @@ QCoro::Task<> OfflinePurchaseSection::reload() {
     }
     m_state.loading = false;
     syncActivePriceTable(std::nullopt);
+    if (m_form) {
+        m_form->setMaterials(m_state.materials);
+    }
     render();
     if (restoredSomething) {
         QuarvFeedback::showInfoSnack(this, kDraftRestored);
@@ -392,6 +437,9 @@ QCoro::Task<> OfflinePurchaseSection::handleEdit(QString lineId) {
         co_return;
     }
     m_state.editingLineId = lineId;
+    if (m_form) {
+        m_form->populateForEdit(lineId, *material, line->quantity, line->unitPrice);
+    }
     render();
 }
 
@@ -493,11 +541,31 @@ QCoro::Task<> OfflinePurchaseSection::openPaymentCadastro() {
 // ---------------------------------------------------------------- registrations
 
 QCoro::Task<> OfflinePurchaseSection::createSupplierOffline() {
-    if (!purchaseCanCreateSupplier()) {
+    if (!OfflineCatalogEntityService::canCreateClientOffline()) {
         QuarvFeedback::showInfoSnack(this, kNoSupplierRight);
         co_return;
     }
-    co_return;
+    auto creating = showOfflineCreateSupplierDialog(this);
+    const std::optional<std::optional<OfflineSupplierRow>> created = co_await guarded(this, std::move(creating));
+    if (!created || !*created) {
+        co_return;
+    }
+    const OfflineSupplierRow supplier = **created;
+    if (!co_await guarded(this, reload())) {
+        co_return;
+    }
+    if (m_state.finalizing) {
+        co_return;
+    }
+    // The row as the list now holds it, else the one the dialog gave.
+    m_state.selectedSupplier =
+        offlineSupplierById(supplier.id, m_state.suppliers, m_state.unknownSupplier).value_or(supplier);
+    syncActivePriceTable(m_state.selectedSupplier);
+    formRefreshUnitPrice();
+    persistDraft();
+    render();
+    QuarvFeedback::showSuccessSnack(this, QStringLiteral("Fornecedor \"") + supplier.name +
+                                              QStringLiteral("\" salvo offline."));
 }
 
 QCoro::Task<> OfflinePurchaseSection::createMaterialOffline() {
@@ -505,12 +573,66 @@ QCoro::Task<> OfflinePurchaseSection::createMaterialOffline() {
         QuarvFeedback::showInfoSnack(this, kNoMaterialRight);
         co_return;
     }
-    co_return;
+    auto creating = showOfflineCreateMaterialDialog(this);
+    const std::optional<std::optional<OfflineMaterialRow>> created = co_await guarded(this, std::move(creating));
+    if (!created || !*created) {
+        co_return;
+    }
+    const QString code = (*created)->code;
+    if (!co_await guarded(this, reload())) {
+        co_return;
+    }
+    QuarvFeedback::showSuccessSnack(this, QStringLiteral("Material \"") + code + QStringLiteral("\" salvo offline."));
 }
 
-QCoro::Task<> OfflinePurchaseSection::openCatalogSync() { co_return; }
+QCoro::Task<> OfflinePurchaseSection::openCatalogSync() {
+    if (!co_await guarded(this, openOfflineCatalogSyncScreen(this))) {
+        co_return;
+    }
+    co_await reload();
+}
 
-QCoro::Task<> OfflinePurchaseSection::openBatchDialog() { co_return; }
+QCoro::Task<> OfflinePurchaseSection::openBatchDialog() {
+    if (!m_form || m_state.finalizing) {
+        co_return;
+    }
+    const std::optional<OfflineMaterialRow> material = m_form->resolveMaterial();
+    if (!material) {
+        QuarvFeedback::showInfoSnack(this, kBatchNeedsMaterial);
+        m_form->focusMaterialField();
+        co_return;
+    }
+    double price = m_form->currentUnitPriceValue();
+    if (!(price > 0)) {
+        price = resolvePurchaseUnitPrice(*material);
+    }
+    const bool restricted = m_state.restricted;
+    if (restricted && !(price > 0)) {
+        QuarvFeedback::showInfoSnack(this, kBatchNeedsPrice);
+        co_return;
+    }
+    OfflineBatchInsertRequest request;
+    request.currencyFormat = formatOfflineMoney;
+    request.restricted = restricted;
+    request.materialName = material->name;
+    request.unit = material->unit;
+    request.unitPrice = price;
+    auto asking = showOfflineBatchInsertDialog(this, request);
+    const std::optional<std::optional<QList<OfflineBatchInsertLine>>> entries =
+        co_await guarded(this, std::move(asking));
+    if (!entries || !*entries || (*entries)->isEmpty() || m_state.finalizing) {
+        co_return;
+    }
+    m_state.editingLineId.reset();
+    for (const OfflineBatchInsertLine &entry : **entries) {
+        m_state.lines.append(offlinePurchaseLine(*material, entry.quantity, restricted ? price : entry.unitPrice));
+    }
+    persistDraft();
+    render();
+    QuarvFeedback::showSuccessSnack(this, QString::number((*entries)->size()) +
+                                              QStringLiteral(" item(ns) inserido(s) em lote."));
+    m_form->focusMaterialField();
+}
 
 // ---------------------------------------------------------------- cancel, reset, finalize
 
@@ -537,11 +659,68 @@ void OfflinePurchaseSection::resetPurchaseScreen(std::optional<qint64> previewOr
 }
 
 QCoro::Task<> OfflinePurchaseSection::finalize() {
+    if (m_state.finalizing) {
+        co_return;
+    }
     if (m_state.lines.isEmpty()) {
         QuarvFeedback::showInfoSnack(this, kNoLines);
         co_return;
     }
-    co_return;
+    // The draft holds the purchase as it is now (writes are synchronous, so it
+    // has landed); from here until the reset nothing writes it again.
+    persistDraft();
+    m_state.finalizing = true;
+    render();
+
+    OfflinePurchaseFinalizeInput input;
+    input.lines = m_state.lines;
+    input.selectedSupplier = m_state.selectedSupplier;
+    input.unknownSupplier = m_state.unknownSupplier;
+    input.materials = m_state.materials;
+    input.selectedPayee = m_state.selectedPayee;
+    input.payeeService = &m_payeeService;
+    input.previewOrderNumber = m_state.previewOrderNumber;
+    input.editingOrderUuid = m_state.editingOrderUuid;
+    input.editingOrderLocalNumber = m_state.editingOrderLocalNumber;
+    QPointer<OfflinePurchaseSection> self(this);
+    input.showMessage = [self](const QString &message) {
+        if (self) {
+            QuarvFeedback::showInfoSnack(self, message);
+        }
+    };
+    auto finalizing = m_finalizeFlow(this, std::move(input));
+    std::optional<OfflinePurchaseFinalizeOutcome> outcome;
+    try {
+        outcome = co_await guarded(this, std::move(finalizing));
+    } catch (...) {
+        if (self) {
+            m_state.finalizing = false;
+            render();
+        }
+        throw;
+    }
+    if (!outcome) {
+        co_return;  // the screen is gone
+    }
+    m_state.restricted = outcome->restricted;
+    m_state.selectedPayee = outcome->selectedPayee;
+    if (!outcome->saved()) {
+        // Nothing was stored: the lines and the draft stay as they were.
+        m_state.finalizing = false;
+        persistDraft();
+        render();
+        co_return;
+    }
+    resetPurchaseScreen(outcome->nextPreviewOrderNumber);
+    m_state.finalizing = false;
+    render();
+    if (m_onOrderSaved) {
+        m_onOrderSaved();
+    }
+    if (!self) {
+        co_return;
+    }
+    QuarvFeedback::showSuccessSnack(this, outcome->message);
 }
 
 // ---------------------------------------------------------------- editing a stored order

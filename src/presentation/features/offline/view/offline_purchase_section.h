@@ -13,6 +13,7 @@
 #include "offline/services/offline_price_table_service.h"
 #include "offline/storage/offline_database_models.h"
 #include "presentation/features/offline/state/offline_purchase_section_state.h"
+#include "presentation/features/offline/widgets/offline_purchase_finalize_flow.h"
 
 #include <QString>
 #include <QWidget>
@@ -31,6 +32,7 @@ class QToolButton;
 namespace qv {
 
 class OfflineDesktopToolbarRow;
+class OfflinePurchaseForm;
 class OfflineLinesTable;
 class OfflineSummaryPanel;
 
@@ -75,9 +77,16 @@ public:
 
     const OfflinePurchaseSectionState &state() const { return m_state; }
 
+    // What "Finalizar compra" runs: finalizeOfflinePurchase unless another
+    // flow is given (a stand-in that answers as the real one would).
+    using FinalizeFlow =
+        std::function<QCoro::Task<OfflinePurchaseFinalizeOutcome>(QWidget *, OfflinePurchaseFinalizeInput)>;
+    void setFinalizeFlow(FinalizeFlow flow) { m_finalizeFlow = std::move(flow); }
+
     OfflineDesktopToolbarRow *toolbar() const { return m_toolbar; }
     OfflineSummaryPanel *summaryPanel() const { return m_summary; }
     OfflineLinesTable *linesTable() const { return m_lines; }
+    OfflinePurchaseForm *form() const { return m_form; }
     QLabel *paymentLabel() const { return m_paymentLabel; }
     QLabel *catalogLabel() const { return m_catalogLabel; }
     bool showsProgress() const;
@@ -118,12 +127,12 @@ private:
     void run(QCoro::Task<> task);
 
     // The line form of the insertion panel.
-    void formSubmit();
     void formClear();
     void formRefreshUnitPrice();
-    void formFocusMaterial();
+    void configureForm();
 
     std::function<void()> m_onOrderSaved;
+    FinalizeFlow m_finalizeFlow = finalizeOfflinePurchase;
     OfflinePurchaseSectionState m_state;
     OfflinePagamentoService m_payeeService;
     OfflinePriceTableService m_priceTables;
@@ -136,6 +145,7 @@ private:
     QPushButton *m_newMaterial = nullptr;
     QPushButton *m_catalogSync = nullptr;
     QFrame *m_insertionPanel = nullptr;
+    OfflinePurchaseForm *m_form = nullptr;
     OfflineSummaryPanel *m_summary = nullptr;
     QLabel *m_paymentLabel = nullptr;
     QToolButton *m_selectPayment = nullptr;
