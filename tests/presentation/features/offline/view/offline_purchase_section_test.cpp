@@ -13,10 +13,15 @@
 #include "presentation/features/offline/controller/offline_purchase_draft_store.h"
 #include "presentation/features/offline/widgets/offline_desktop_toolbar_row.h"
 #include "presentation/features/offline/widgets/offline_lines_table.h"
+#include "presentation/features/offline/widgets/offline_purchase_form.h"
 #include "presentation/features/offline/widgets/offline_summary_panel.h"
 #include "presentation/widgets/selection/selection_dialog.h"
 
 #include <QJsonArray>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <qcoro/qcorosignal.h>
 #include <QJsonDocument>
 #include <QPushButton>
 #include <QToolButton>
@@ -247,6 +252,182 @@ TEST_F(OfflinePurchaseSectionTest, TheEyeHidesTheTotalButNotTheCountOrTheWeight)
     clickThroughWindow(summary->eyeButton());
     EXPECT_EQ(summary->totalLabel()->text(), ".....");
     EXPECT_EQ(summary->itemsLabel()->text(), "Itens: 2");
+}
+
+// A finalize that answers as the real flow does, after a short wait (the
+// dialog being open), and notes what it was given and the draft it found.
+struct FinalizeStandIn {
+    OfflinePurchaseFinalizeStatus status = OfflinePurchaseFinalizeStatus::failed;
+    std::function<void()> whileOpen;
+    QList<OfflinePurchaseFinalizeInput> inputs;
+    std::optional<QString> draftAtStart;
+
+    OfflinePurchaseSection::FinalizeFlow flow() {
+        return [this](QWidget *, OfflinePurchaseFinalizeInput input) -> QCoro::Task<OfflinePurchaseFinalizeOutcome> {
+            return run(std::move(input));
+        };
+    }
+    QCoro::Task<OfflinePurchaseFinalizeOutcome> run(OfflinePurchaseFinalizeInput input) {
+        inputs.append(input);
+        draftAtStart = db().getMeta(OfflinePurchaseDraftStore::kKey);
+        QTimer wait;
+        wait.setSingleShot(true);
+        wait.start(30);
+        co_await qCoro(&wait, &QTimer::timeout);
+        if (whileOpen) {
+            whileOpen();
+        }
+        OfflinePurchaseFinalizeOutcome outcome;
+        outcome.status = status;
+        outcome.selectedPayee = input.selectedPayee;
+        if (status == OfflinePurchaseFinalizeStatus::failed) {
+            outcome.message = QStringLiteral("Sem espaço no disco para gravar o pedido.");
+            input.showMessage(outcome.message);
+            co_return outcome;
+        }
+        OfflineOrderFinalizeRequest request;
+        request.payload = QJsonObject{{"items", QJsonArray{}}};
+        request.supplierId = input.selectedSupplier ? input.selectedSupplier->id : input.unknownSupplier->id;
+        request.supplierName = QStringLiteral("x");
+        request.editingUuid = input.editingOrderUuid;
+        const OfflineOrderFinalizeResult stored = db().storeFinalizedOrder(request);
+        outcome.orderLabel = stored.orderLabel;
+        outcome.localOrderNumber = stored.localOrderNumber;
+        outcome.uuid = stored.uuid;
+        outcome.nextPreviewOrderNumber = db().peekNextLocalOrderNumber();
+        outcome.message = QStringLiteral("Compra offline ") + stored.orderLabel + QStringLiteral(" registrada.");
+        co_return outcome;
+    }
+};
+
+TEST_F(OfflinePurchaseSectionTest, ATypedQuantityWithAThousandsPointIsFifteenHundredAndGoesToTheDraft) {
+    makeSection();
+    OfflinePurchaseForm *form = section->form();
+    ASSERT_TRUE(form);
+    host.activateWindow();
+    form->materialEdit()->setFocus();
+    ASSERT_TRUE(waitUntil([form] { return form->materialEdit()->hasFocus(); }));
+    typeThroughWindow(&host, QStringLiteral("Cobre"));
+    pressKeyThroughWindow(&host, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([form] { return form->selectedMaterial().has_value(); }));
+    clickThroughWindow(form->quantityField());
+    form->quantityField()->selectAll();
+    typeThroughWindow(&host, QStringLiteral("1.500"));
+    clickThroughWindow(section->toolbar()->addItemButton());
+
+    ASSERT_TRUE(waitUntil([this] { return section->state().lines.size() == 1; }));
+    EXPECT_DOUBLE_EQ(section->state().lines[0].quantity, 1500);
+    EXPECT_DOUBLE_EQ(section->state().lines[0].unitPrice, 30);
+    EXPECT_EQ(section->state().lines[0].materialId, 12);
+    const QJsonArray lines = sectionStoredDraft()->value("lines").toArray();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].toObject().value("quantity").toDouble(), 1500);
+    EXPECT_TRUE(section->toolbar()->finalizeButton()->isEnabled());
+}
+
+TEST_F(OfflinePurchaseSectionTest, EnterInTheEmptyFormOpensTheFinalizeOnlyWhenThePurchaseHasLines) {
+    FinalizeStandIn standIn;
+    standIn.status = OfflinePurchaseFinalizeStatus::cancelled;
+    makeSection();
+    section->setFinalizeFlow(standIn.flow());
+    host.activateWindow();
+    section->form()->materialEdit()->setFocus();
+    ASSERT_TRUE(waitUntil([this] { return section->form()->materialEdit()->hasFocus(); }));
+    pressKeyThroughWindow(&host, Qt::Key_Return);
+    pumpEvents(std::chrono::milliseconds(60));
+    EXPECT_TRUE(standIn.inputs.isEmpty());
+
+    leaveDraft();
+    runTask(section->reload());
+    section->form()->materialEdit()->setFocus();
+    pressKeyThroughWindow(&host, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !standIn.inputs.isEmpty(); }));
+    EXPECT_EQ(standIn.inputs[0].lines.size(), 2);
+    EXPECT_EQ(standIn.inputs[0].selectedSupplier->id, 5);
+    EXPECT_EQ(standIn.inputs[0].selectedPayee->id, 7);
+    EXPECT_EQ(standIn.inputs[0].previewOrderNumber, 1);
+    ASSERT_TRUE(waitUntil([this] { return !section->state().finalizing; }));
+    EXPECT_EQ(section->state().lines.size(), 2) << "a cancelled finalize changes nothing";
+    EXPECT_EQ(standIn.inputs.size(), 1);
+}
+
+TEST_F(OfflinePurchaseSectionTest, AFailedFinalizeKeepsTheLinesAndTheDraftAndNothingWritesTheDraftMeanwhile) {
+    leaveDraft();
+    makeSection();
+    const QString draftBefore = encodeOfflinePurchaseDraft(section->state().draft());
+    FinalizeStandIn standIn;
+    bool blockedWhileOpen = false;
+    standIn.whileOpen = [&] {
+        blockedWhileOpen = !section->toolbar()->finalizeButton()->isEnabled();
+        // A change reaching the screen meanwhile writes no draft.
+        clickThroughWindow(section->toolbar()->clearPartyButton());
+    };
+    section->setFinalizeFlow(standIn.flow());
+    clickThroughWindow(section->toolbar()->finalizeButton());
+    ASSERT_TRUE(waitForSnack(QStringLiteral("Sem espaço no disco para gravar o pedido.")));
+    ASSERT_TRUE(waitUntil([this] { return !section->state().finalizing; }));
+
+    EXPECT_TRUE(blockedWhileOpen);
+    EXPECT_EQ(standIn.draftAtStart, draftBefore) << "every change had landed before the finalize";
+    EXPECT_EQ(section->state().lines.size(), 2);
+    EXPECT_EQ(section->state().selectedSupplier->id, 5);
+    EXPECT_EQ(section->linesTable()->rows().size(), 2);
+    EXPECT_EQ(db().getMeta(OfflinePurchaseDraftStore::kKey), draftBefore);
+    EXPECT_TRUE(db().listOrders().isEmpty());
+    EXPECT_EQ(ordersSaved, 0);
+    EXPECT_TRUE(section->toolbar()->finalizeButton()->isEnabled());
+}
+
+TEST_F(OfflinePurchaseSectionTest, ASavedFinalizeResetsTheScreenBeforeTellingTheShell) {
+    leaveDraft();
+    makeSection();
+    FinalizeStandIn standIn;
+    standIn.status = OfflinePurchaseFinalizeStatus::saved;
+    section->setFinalizeFlow(standIn.flow());
+    bool emptyWhenTold = false;
+    delete section;
+    section = new OfflinePurchaseSection(
+        [&] {
+            ++ordersSaved;
+            emptyWhenTold = section->state().lines.isEmpty() && !section->state().finalizing;
+        },
+        &host);
+    section->setFinalizeFlow(standIn.flow());
+    section->resize(host.size());
+    section->show();
+    ASSERT_TRUE(waitUntil([this] { return !section->state().loading; }));
+
+    clickThroughWindow(section->toolbar()->finalizeButton());
+    ASSERT_TRUE(waitForSnack(QStringLiteral("Compra offline OFF-1 registrada.")));
+    EXPECT_EQ(ordersSaved, 1);
+    EXPECT_TRUE(emptyWhenTold);
+    EXPECT_TRUE(section->state().lines.isEmpty());
+    EXPECT_FALSE(section->state().selectedSupplier.has_value());
+    EXPECT_EQ(section->summaryPanel()->orderLabel()->text(), "OFF-2");
+    EXPECT_FALSE(db().getMeta(OfflinePurchaseDraftStore::kKey).has_value());
+    EXPECT_EQ(db().listOrders().size(), 1);
+}
+
+TEST_F(OfflinePurchaseSectionTest, ANewSupplierIsSelectedAndKeepsThePayeeChosenBefore) {
+    leaveDraft();
+    makeSection();
+    clickThroughWindow(findButton(section, QStringLiteral("Novo fornecedor")));
+    QuarvDialogRoute *route = waitForRoute(QStringLiteral("Novo fornecedor (offline)"));
+    ASSERT_TRUE(route);
+    QLineEdit *name = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        name = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        return name != nullptr;
+    }));
+    typeText(name, QStringLiteral("Reciclagem Nova"));
+    click(findButton(route, QStringLiteral("Salvar offline")));
+    ASSERT_TRUE(waitForSnack(QStringLiteral("Fornecedor \"Reciclagem Nova\" salvo offline.")));
+    ASSERT_TRUE(section->state().selectedSupplier.has_value());
+    EXPECT_EQ(section->state().selectedSupplier->name, "Reciclagem Nova");
+    EXPECT_LT(section->state().selectedSupplier->id, 0);
+    EXPECT_EQ(section->state().selectedPayee->id, 7);
+    EXPECT_EQ(section->state().lines.size(), 2);
+    EXPECT_EQ(sectionStoredDraft()->value("supplierId").toInteger(), section->state().selectedSupplier->id);
 }
 
 }  // namespace
