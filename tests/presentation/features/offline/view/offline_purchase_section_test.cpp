@@ -15,6 +15,7 @@
 #include "presentation/features/offline/widgets/offline_lines_table.h"
 #include "presentation/features/offline/widgets/offline_purchase_form.h"
 #include "presentation/features/offline/widgets/offline_summary_panel.h"
+#include "presentation/features/sales/widgets/batch_insert_dialog.h"
 #include "presentation/widgets/selection/selection_dialog.h"
 
 #include <QJsonArray>
@@ -428,6 +429,45 @@ TEST_F(OfflinePurchaseSectionTest, ANewSupplierIsSelectedAndKeepsThePayeeChosenB
     EXPECT_EQ(section->state().selectedPayee->id, 7);
     EXPECT_EQ(section->state().lines.size(), 2);
     EXPECT_EQ(sectionStoredDraft()->value("supplierId").toInteger(), section->state().selectedSupplier->id);
+}
+
+TEST_F(OfflinePurchaseSectionTest, ThreeBatchWeightsBecomeThreeLinesOfTheFormsMaterial) {
+    leaveDraft();
+    makeSection();
+    clickThroughWindow(section->toolbar()->batchButton());
+    EXPECT_TRUE(waitForSnack(OfflinePurchaseSection::kBatchNeedsMaterial)) << "no material in the form yet";
+
+    OfflinePurchaseForm *form = section->form();
+    host.activateWindow();
+    form->materialEdit()->setFocus();
+    typeThroughWindow(&host, QStringLiteral("Ferro"));
+    pressKeyThroughWindow(&host, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([form] { return form->selectedMaterial().has_value(); }));
+    clickThroughWindow(section->toolbar()->batchButton());
+    QuarvDialogRoute *route = waitForRoute(QStringLiteral("Finalizar"));
+    ASSERT_TRUE(route);
+    auto *content = route->findChild<BatchInsertDialogContent *>();
+    ASSERT_TRUE(content);
+    for (const QString &weight : {QStringLiteral("10"), QStringLiteral("1.250"), QStringLiteral("3,5")}) {
+        content->quantityField()->clear();
+        QTest::keyClicks(content->quantityField(), weight);
+        click(content->addButton());
+    }
+    click(findButton(route, QStringLiteral("Finalizar")));
+    ASSERT_TRUE(waitForSnack(QStringLiteral("3 item(ns) inserido(s) em lote.")));
+    const QList<PurchaseLine> &lines = section->state().lines;
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[0].id, "l-1") << "the lines before stay first";
+    EXPECT_DOUBLE_EQ(lines[2].quantity, 10);
+    EXPECT_DOUBLE_EQ(lines[3].quantity, 1250);
+    EXPECT_DOUBLE_EQ(lines[4].quantity, 3.5);
+    for (int i = 2; i < 5; ++i) {
+        EXPECT_EQ(lines[i].materialId, 13);
+        EXPECT_DOUBLE_EQ(lines[i].unitPrice, 1);  // the table price of the material
+        EXPECT_DOUBLE_EQ(lines[i].saleUnitPrice, 1.5);
+    }
+    EXPECT_NE(lines[2].id, lines[3].id);
+    EXPECT_EQ(sectionStoredDraft()->value("lines").toArray().size(), 5);
 }
 
 }  // namespace
