@@ -9,6 +9,7 @@
 #include "widget_helpers.h"
 
 #include "core/async/spawn.h"
+#include "core/storage/secure_store.h"
 #include "offline/storage/offline_database.h"
 #include "presentation/features/offline/controller/offline_purchase_draft_store.h"
 #include "presentation/features/offline/widgets/offline_desktop_toolbar_row.h"
@@ -468,6 +469,30 @@ TEST_F(OfflinePurchaseSectionTest, ThreeBatchWeightsBecomeThreeLinesOfTheFormsMa
     }
     EXPECT_NE(lines[2].id, lines[3].id);
     EXPECT_EQ(sectionStoredDraft()->value("lines").toArray().size(), 5);
+}
+
+TEST_F(OfflinePurchaseSectionTest, RestrictedModeHidesEveryValueAndTheFormsPrice) {
+    SecureStore::instance().write(QStringLiteral("offline_restricted_mode_v1"), QStringLiteral("1"));
+    leaveDraft();
+    makeSection();
+    ASSERT_TRUE(section->state().restricted);
+    OfflineSummaryPanel *summary = section->summaryPanel();
+    EXPECT_TRUE(findLabel(summary, QStringLiteral("Valores ocultos"))->isVisibleTo(summary));
+    EXPECT_TRUE(findLabel(summary, QStringLiteral("Ver no QR do cupom"))->isVisibleTo(summary));
+    EXPECT_FALSE(summary->eyeButton()->isVisibleTo(summary));
+    EXPECT_FALSE(summary->totalLabel()->isVisibleTo(summary));
+    const QString shown = visibleText(section);
+    EXPECT_FALSE(shown.contains(QStringLiteral("R$"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("Unit.: ")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Qtd: ")));
+    EXPECT_FALSE(section->form()->unitPriceField()->isVisibleTo(section->form()));
+
+    // Switched off, the next reload shows the values again.
+    SecureStore::instance().write(QStringLiteral("offline_restricted_mode_v1"), QStringLiteral("0"));
+    runTask(section->reload());
+    EXPECT_FALSE(section->state().restricted);
+    EXPECT_TRUE(summary->totalLabel()->isVisibleTo(summary));
+    EXPECT_TRUE(visibleText(section).contains(QStringLiteral("Unit.: ")));
 }
 
 }  // namespace
