@@ -495,4 +495,27 @@ TEST_F(OfflinePurchaseSectionTest, RestrictedModeHidesEveryValueAndTheFormsPrice
     EXPECT_TRUE(visibleText(section).contains(QStringLiteral("Unit.: ")));
 }
 
+TEST_F(OfflinePurchaseSectionTest, FinalizingAnOrderLoadedForEditingRewritesThatOrder) {
+    const OfflineOrderInsertResult stored = storeOfflineOrder(5, 12);
+    makeSection();
+    runTask(section->loadOrderForEditing(*db().getOrder(stored.uuid)));
+    FinalizeStandIn standIn;
+    standIn.status = OfflinePurchaseFinalizeStatus::saved;
+    section->setFinalizeFlow(standIn.flow());
+    clickThroughWindow(section->toolbar()->finalizeButton());
+    ASSERT_TRUE(waitUntil([this] { return ordersSaved == 1; }));
+
+    ASSERT_EQ(standIn.inputs.size(), 1);
+    EXPECT_EQ(standIn.inputs[0].editingOrderUuid, stored.uuid);
+    EXPECT_EQ(standIn.inputs[0].editingOrderLocalNumber, stored.localOrderNumber);
+    const QList<OfflineOrderRow> orders = db().listOrders();
+    ASSERT_EQ(orders.size(), 1) << "the edited order was rewritten, not copied";
+    EXPECT_EQ(orders[0].uuid, stored.uuid);
+    EXPECT_EQ(orders[0].localOrderNumber, 1);
+    EXPECT_TRUE(orders[0].decodedPayload()->value("items").toArray().isEmpty());
+    EXPECT_FALSE(section->state().editingOrderUuid.has_value());
+    EXPECT_EQ(section->summaryPanel()->orderLabel()->text(), "OFF-2");
+    EXPECT_FALSE(db().getMeta(OfflinePurchaseDraftStore::kKey).has_value());
+}
+
 }  // namespace
