@@ -87,6 +87,8 @@ QList<TextInputFormatter> quantityInputFormatters(int decimals) {
     return {salesNumberCharactersFilter(), salesDecimalLimit(clampSalesDecimals(decimals))};
 }
 
+QList<TextInputFormatter> numberCharactersInputFormatters() { return {salesNumberCharactersFilter()}; }
+
 QList<TextInputFormatter> quantityInputFormatters() {
     return quantityInputFormatters(quantityDecimals());
 }

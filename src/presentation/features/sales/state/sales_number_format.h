@@ -40,6 +40,8 @@ QList<TextInputFormatter> quantityInputFormatters();
 QList<TextInputFormatter> quantityInputFormatters(int decimals);
 // The same for a money field, with 2 decimals.
 QList<TextInputFormatter> currencyInputFormatters();
+// Only digits, comma and point pass, with no limit on the decimals.
+QList<TextInputFormatter> numberCharactersInputFormatters();
 
 // "Informe um valor" for none or a blank text.
 std::optional<QString> requiredValidator(const std::optional<QString> &text);

@@ -55,6 +55,18 @@ BatchInsertDialogContent::BatchInsertDialogContent(Config config, QWidget *paren
     if (!m_config.currency) {
         m_config.currency = batchDefaultCurrencyFormat;
     }
+    if (m_config.quantityLabel.isEmpty()) {
+        m_config.quantityLabel = QStringLiteral("Quantidade");
+    }
+    if (!m_config.rowQuantityText) {
+        m_config.rowQuantityText = [](double value) { return sales_format::formatDisplayQuantityDouble(value); };
+    }
+    if (!m_config.editableQuantityText) {
+        m_config.editableQuantityText = [](double value) { return sales_format::formatEditableQuantityDouble(value); };
+    }
+    if (!m_config.editablePriceText) {
+        m_config.editablePriceText = sales_format::formatEditableCurrencyDouble;
+    }
     setObjectName(QStringLiteral("batchInsertContent"));
     const AppColors &colors = AppColors::current();
     auto *root = new QVBoxLayout(this);
@@ -77,8 +89,9 @@ BatchInsertDialogContent::BatchInsertDialogContent(Config config, QWidget *paren
     m_unitPrice = new QLineEdit(this);
     m_unitPrice->setObjectName(QStringLiteral("batchUnitPriceField"));
     m_unitPrice->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    TextInputFormatting::attach(m_unitPrice, sales_format::currencyInputFormatters());
-    m_unitPrice->setText(sales_format::formatEditableCurrencyDouble(m_config.unitPrice));
+    TextInputFormatting::attach(m_unitPrice,
+                                m_config.unitPriceFormatters.value_or(sales_format::currencyInputFormatters()));
+    m_unitPrice->setText(m_config.editablePriceText(m_config.unitPrice));
     if (m_config.lockUnitPrice) {
         m_unitPrice->setReadOnly(true);
         m_unitPrice->setEnabled(false);
@@ -95,11 +108,11 @@ BatchInsertDialogContent::BatchInsertDialogContent(Config config, QWidget *paren
     auto *second = new QGridLayout;
     second->setHorizontalSpacing(12);
     second->setVerticalSpacing(4);
-    second->addWidget(batchFieldLabel(QStringLiteral("Quantidade"), this), 0, 0);
+    second->addWidget(batchFieldLabel(m_config.quantityLabel, this), 0, 0);
     m_quantity = new QLineEdit(this);
     m_quantity->setObjectName(QStringLiteral("batchQuantityField"));
     m_quantity->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    TextInputFormatting::attach(m_quantity, sales_format::quantityInputFormatters());
+    TextInputFormatting::attach(m_quantity, m_config.quantityFormatters.value_or(sales_format::quantityInputFormatters()));
     second->addWidget(m_quantity, 1, 0);
     auto *add = new QPushButton(this);
     add->setObjectName(QStringLiteral("batchAddButton"));
@@ -213,8 +226,8 @@ void BatchInsertDialogContent::editLine(int index) {
     }
     m_editing = index;
     const BatchInsertLine &line = m_lines.at(index);
-    m_quantity->setText(sales_format::formatEditableQuantityDouble(line.quantity));
-    m_unitPrice->setText(sales_format::formatEditableCurrencyDouble(line.unitPrice));
+    m_quantity->setText(m_config.editableQuantityText(line.quantity));
+    m_unitPrice->setText(m_config.editablePriceText(line.unitPrice));
     setError(std::nullopt);
     refreshAddButton();
     focusQuantity();
@@ -285,7 +298,7 @@ void BatchInsertDialogContent::rebuildList() {
         layout->setContentsMargins(8, 4, 8, 4);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        auto *pair = new QLabel(sales_format::formatDisplayQuantityDouble(line.quantity) + QLatin1Char(' ') + unit +
+        auto *pair = new QLabel(m_config.rowQuantityText(line.quantity) + QLatin1Char(' ') + unit +
                                     QStringLiteral(" x ") + m_config.currency(line.unitPrice),
                                 row);
         pair->setTextFormat(Qt::PlainText);
@@ -346,11 +359,13 @@ QCoro::Task<std::optional<QList<BatchInsertLine>>> showBatchInsertDialog(QColor 
                                                                          QuarvDialogType kind, QString material,
                                                                          QString unit, double unitPrice,
                                                                          BatchInsertDialogOptions options) {
-    auto *content = new BatchInsertDialogContent({.currency = std::move(currency),
-                                                  .material = std::move(material),
-                                                  .unit = std::move(unit),
-                                                  .unitPrice = unitPrice,
-                                                  .lockUnitPrice = options.lockUnitPrice});
+    BatchInsertDialogContent::Config config = std::move(options.content);
+    config.currency = std::move(currency);
+    config.material = std::move(material);
+    config.unit = std::move(unit);
+    config.unitPrice = unitPrice;
+    config.lockUnitPrice = options.lockUnitPrice;
+    auto *content = new BatchInsertDialogContent(std::move(config));
     auto *cancel = new QuarvDialogSecondaryButton({.label = QStringLiteral("Cancelar")});
     auto *finish = new QuarvDialogPrimaryButton({.label = QStringLiteral("Finalizar"), .accent = accent});
     finish->setObjectName(QStringLiteral("batchFinishButton"));
@@ -360,7 +375,7 @@ QCoro::Task<std::optional<QList<BatchInsertLine>>> showBatchInsertDialog(QColor 
                                         .actions = {cancel, finish},
                                         .icon = QuarvIcon(QuarvGlyph::list),
                                         .accentColor = accent,
-                                        .maxWidth = 640,
+                                        .maxWidth = options.maxWidth,
                                         .maxHeightFactor = 0.88});
     dialog->setObjectName(QStringLiteral("batchInsertDialog"));
     cancel->setConfig({.label = QStringLiteral("Cancelar"), .onPressed = [dialog] { closeQuarvDialog(dialog); }});

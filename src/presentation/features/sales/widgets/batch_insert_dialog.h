@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presentation/widgets/dialog/quarv_dialog_types.h"
+#include "utils/documents/input_formatters.h"
 
 #include <QColor>
 #include <QList>
@@ -33,6 +34,8 @@ struct BatchInsertLine {
 
 // How the dialog writes money in its rows.
 using BatchCurrencyFormat = std::function<QString(double)>;
+// How the dialog writes a number into a field or a row.
+using BatchNumberText = std::function<QString(double)>;
 // "R$ 1.234,50".
 QString batchDefaultCurrencyFormat(double value);
 
@@ -58,6 +61,20 @@ public:
         QString unit;
         double unitPrice = 0;
         bool lockUnitPrice = false;
+        // What a screen writes differently from the operation window; each
+        // unset one keeps the operation window's way.
+        // The quantity field's label ("Quantidade").
+        QString quantityLabel;
+        // A quantity in the rows (grouped, the quantity decimals) and in the
+        // field of a corrected pair (plain).
+        BatchNumberText rowQuantityText;
+        BatchNumberText editableQuantityText;
+        // The unit-price field's text ("1234.50").
+        BatchNumberText editablePriceText;
+        // What the quantity and unit-price fields let through (digits, "."
+        // and "," with at most the quantity or money decimals).
+        std::optional<QList<TextInputFormatter>> quantityFormatters;
+        std::optional<QList<TextInputFormatter>> unitPriceFormatters;
     };
 
     explicit BatchInsertDialogContent(Config config, QWidget *parent = nullptr);
@@ -116,6 +133,10 @@ private:
 
 struct BatchInsertDialogOptions {
     bool lockUnitPrice = false;
+    // The texts and fields of the content (its material, unit, price and lock
+    // come from the call).
+    BatchInsertDialogContent::Config content;
+    qreal maxWidth = 640;
     // Asked for every line at "Finalizar": a refused line keeps the dialog
     // open with that line marked. Unset: every line may be added.
     BatchLineCheck checkLine;
