@@ -88,7 +88,11 @@ void AuditLogController::setNumero(const QString &numero) {
 
 bool AuditLogController::numeroPendente() const { return m_debounceNumero->isActive(); }
 
-void AuditLogController::submeterNumero() { recarregar(); }
+// Enter sends the typed number at once; the delayed reload it replaces never follows.
+void AuditLogController::submeterNumero() {
+    m_debounceNumero->stop();
+    recarregar();
+}
 
 void AuditLogController::limparNumero() {
     m_debounceNumero->stop();

@@ -264,6 +264,23 @@ TEST_F(AdministracaoScreenTest, ATypedNumberIsSentOncePausedAndTheClearButtonSen
     EXPECT_FALSE(tab()->limparFiltrosButton()->isEnabled());
 }
 
+TEST_F(AdministracaoScreenTest, EnterSendsTheNumberAtOnceAndNoDelayedRequestFollows) {
+    FakeClock clock;
+    ScopedClock scoped(&clock);
+    openLoaded();
+    clickThroughWindow(tab()->numeroField());
+    ASSERT_TRUE(waitUntil([this] { return tab()->numeroField()->hasFocus(); }));
+
+    TimedKeys keys(&clock);
+    keys.type(u"45"_s, 100ms);
+    pressKeyThroughWindow(tab()->numeroField(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([this] { return requests() == 2; }));
+    EXPECT_EQ(last().query.queryItemValue(u"registro_id"_s), u"45"_s);
+    keys.wait(1000ms);
+    pumpEvents(200ms);
+    EXPECT_EQ(requests(), 2) << "the pending delayed reload is dropped by Enter";
+}
+
 TEST_F(AdministracaoScreenTest, AnOlderAnswerHeldPastANewerOneChangesNothing) {
     openLoaded();
     service.hold(kAuditLogPath);
