@@ -20,6 +20,7 @@ set(QV_GEOCODER_CONTACT_EMAIL "suporte@quarvex.com.br" CACHE STRING "Support con
 set(QV_PORTAL_BASE_URL "" CACHE STRING "Base address of the account portal (password reset); overridable by the environment variable of the same name")
 set(QV_PRODUCT_WEB_ADDRESS "www.quarvex.com.br" CACHE STRING "Web address of the product printed in the receipt footers")
 set(QV_DEFAULT_OFFLINE_PASSWORD "" CACHE STRING "Offline mode password that applies while none has been set on the computer (empty: the first entry asks for a new one)")
+set(QV_RESTRICTED_RECEIPT_BASE_URL "https://www.quarvex.com.br" CACHE STRING "Base address (https, no trailing slash) of the public page that opens a restricted receipt's link")
 set(QV_APP_VERSION "${PROJECT_VERSION}" CACHE STRING "Version of the application reported to the service")
 set(QV_UPDATE_PUBLIC_KEY_FILE "" CACHE FILEPATH "PEM public key that update packages must be signed with (empty: updates are refused)")
 set(QV_UPDATE_PUBLIC_KEY_PEM "")

@@ -3,7 +3,8 @@
 // filtered by name and code, the suggestions' list takes the matches and the
 // panel is laid out and painted (only the rows on screen are made). Measured
 // for a text every material holds, a common one and one nothing holds (the
-// whole list is read and the panel closes).
+// whole list is read and the panel closes). Target: under 16 ms. The
+// program's main (main.cpp) provides the application and a temporary home.
 #include "offline/storage/offline_database_models.h"
 #include "presentation/features/offline/widgets/offline_material_typeahead.h"
 #include "presentation/features/offline/widgets/offline_purchase_form.h"
@@ -13,7 +14,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
@@ -115,22 +115,3 @@ void BM_OfflineMaterialPrepare(benchmark::State &state) {
 BENCHMARK(BM_OfflineMaterialPrepare)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char **argv) {
-    // Offscreen, and never the real home's settings.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    const auto home = std::make_unique<QTemporaryDir>();
-    qputenv("HOME", home->path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home->path() + QStringLiteral("/.config")).toUtf8());
-    qputenv("XDG_DATA_HOME", (home->path() + QStringLiteral("/.local/share")).toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

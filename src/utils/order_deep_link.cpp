@@ -130,6 +130,9 @@ std::optional<QString> OrderDeepLink::resolveDeepLinkRoute(const QUrl &uri) {
 QString OrderDeepLink::buildAuthQrPayload(const QString &authCode, const QString &orderNumber) {
     const QString order = orderNumber.trimmed();
     QString code = authCode.trimmed();
+    if (isProvisionalOrderLabel(order) || isProvisionalOrderLabel(code)) {
+        return QString();
+    }
     if (code.isEmpty()) {
         code = order;
     }

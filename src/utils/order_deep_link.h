@@ -41,6 +41,7 @@ public:
 
     // The text of an order's QR code on receipts: the order's PIX transaction
     // id when a tenant is known, else the order's digits, else the code itself.
+    // Empty for a provisional order (isProvisionalOrderLabel): no QR then.
     static QString buildAuthQrPayload(const QString &authCode, const QString &orderNumber);
 };
 

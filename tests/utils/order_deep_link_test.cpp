@@ -2,6 +2,7 @@
 
 #include "utils/preferences/auth_preferences.h"
 #include "utils/order_deep_link.h"
+#include "utils/pix/pix_txid.h"
 #include "utils/pix/pix_txid_cache.h"
 
 #include <gtest/gtest.h>
@@ -96,4 +97,18 @@ TEST_F(OrderDeepLinkTest, ReceiptQrTextPrefersThePixIdThenDigitsThenTheCode) {
     runTask(PixTxidCache::ensureLoaded());
     EXPECT_EQ(OrderDeepLink::buildAuthQrPayload(QString(), u"4587"_s), u"QV12P4587"_s);
     EXPECT_EQ(OrderDeepLink::buildAuthQrPayload(u"XYZ"_s, u"P-4587"_s), u"QV12P4587"_s);
+}
+
+// An order recorded offline has no order of the service yet: its label's
+// digits would name another order at the cash desk.
+TEST_F(OrderDeepLinkTest, AProvisionalOfflineLabelGivesNoOrderCodeAndNoTransactionId) {
+    AuthPreferences::saveCodigoCliente(u"1012"_s);
+    runTask(PixTxidCache::ensureLoaded());
+    ASSERT_EQ(composeQuarvexPixTxid(u"3"_s), u"QV12P3"_s);
+    for (const QString &label : {u"OFF-3"_s, u" off-3 "_s}) {
+        EXPECT_EQ(OrderDeepLink::buildAuthQrPayload(QString(), label), QString()) << label.toStdString();
+        EXPECT_EQ(OrderDeepLink::buildAuthQrPayload(u"3"_s, label), QString()) << label.toStdString();
+        EXPECT_EQ(composeQuarvexPixTxid(label), std::nullopt) << label.toStdString();
+        EXPECT_EQ(resolvePixEmvTxid(true, label), std::nullopt) << label.toStdString();
+    }
 }

@@ -60,6 +60,19 @@ QString hmacSha256Hex(const QByteArray &key, const QByteArray &data) {
     return QString::fromLatin1(hmacSha256(key, data).toHex());
 }
 
+QByteArray pbkdf2HmacSha256(const QByteArray &password, const QByteArray &salt, int iterations, int keyLength) {
+    if (iterations < 1 || keyLength < 1) {
+        throw CryptoError("PBKDF2 needs at least one iteration and one byte");
+    }
+    QByteArray out(keyLength, Qt::Uninitialized);
+    if (PKCS5_PBKDF2_HMAC(password.constData(), static_cast<int>(password.size()), bytes(salt),
+                          static_cast<int>(salt.size()), iterations, EVP_sha256(), keyLength,
+                          reinterpret_cast<unsigned char *>(out.data())) != 1) {
+        throw CryptoError("PBKDF2-HMAC-SHA256 failed");
+    }
+    return out;
+}
+
 QByteArray aes256GcmEncrypt(const QByteArray &key, const QByteArray &plaintext,
                             const QByteArray &associatedData) {
     if (key.size() != 32) {

@@ -920,6 +920,61 @@ bool OfflineDatabase::updatePendingOrder(const QJsonObject &payload, qint64 supp
     return written;
 }
 
+OfflineOrderFinalizeResult OfflineDatabase::storeFinalizedOrder(const OfflineOrderFinalizeRequest &request) {
+    OfflineOrderFinalizeResult result;
+    // BEGIN IMMEDIATE holds the write lock from the first statement on, so the
+    // number read here is the one the insert allocates, and the order, its
+    // number and the draft's removal land together or not at all.
+    inTransaction([&] {
+        QJsonObject payload = request.payload;
+        payload.remove(QStringLiteral("authCode"));
+        const auto setAuthCode = [&](std::optional<qint64> number) {
+            if (request.restricted && number && *number >= 1) {
+                result.authCode = QString::number(*number);
+                payload.insert(QStringLiteral("authCode"), *result.authCode);
+            }
+        };
+        if (request.editingUuid) {
+            QSqlQuery read = prepare(QStringLiteral("SELECT local_order_number FROM offline_orders WHERE uuid = ? LIMIT 1"));
+            read.addBindValue(*request.editingUuid);
+            exec(read);
+            if (!read.next()) {
+                return;
+            }
+            const std::optional<qint64> number = dbIntOf(read.value(0));
+            setAuthCode(number);
+            if (!updatePendingOrder(payload, request.supplierId, request.supplierName, *request.editingUuid,
+                                    request.total)) {
+                result.authCode.reset();
+                return;
+            }
+            result.updated = true;
+            result.uuid = *request.editingUuid;
+            result.localOrderNumber = number;
+            result.orderLabel = number ? QStringLiteral("OFF-") + QString::number(*number) : *request.editingUuid;
+        } else {
+            setAuthCode(peekNextLocalOrderNumber());
+            const OfflineOrderInsertResult inserted =
+                insertOrder(payload, request.supplierId, request.supplierName, request.total);
+            if (result.authCode && *result.authCode != QString::number(inserted.localOrderNumber)) {
+                throw OfflineStoreError(userTextFor(0), QStringLiteral("local order number moved during the insert"), 0);
+            }
+            result.uuid = inserted.uuid;
+            result.localOrderNumber = inserted.localOrderNumber;
+            result.orderLabel = inserted.orderLabel;
+        }
+        removeMeta(request.draftMetaKey);
+        QSqlQuery stored = prepare(QStringLiteral("SELECT payload_json FROM offline_orders WHERE uuid = ? LIMIT 1"));
+        stored.addBindValue(result.uuid);
+        exec(stored);
+        if (stored.next()) {
+            result.payload = dbDecodeObject(stored.value(0).toString()).value_or(QJsonObject());
+        }
+        result.stored = true;
+    });
+    return result;
+}
+
 QList<OfflineOrderRow> OfflineDatabase::listOrders(std::optional<OfflineOrderSyncStatus> status) {
     open();
     QString sql = QStringLiteral("SELECT ") + QLatin1String(kOrderColumns) + QStringLiteral(" FROM offline_orders");

@@ -51,6 +51,37 @@ struct OfflineCatalogReplacement {
     QMap<qint64, double> purchasePriceOverrides;
 };
 
+// What finalizing a purchase stores, all in one transaction: the new order
+// (or the rewrite of the pending order being edited) and the removal of the
+// saved draft.
+struct OfflineOrderFinalizeRequest {
+    // The order's payload without the writer's keys and without "authCode".
+    QJsonObject payload;
+    qint64 supplierId = 0;
+    QString supplierName;
+    double total = 0;
+    // Set: rewrite that pending order instead of inserting one.
+    std::optional<QString> editingUuid;
+    // Restricted mode: "authCode" is the order's own local number.
+    bool restricted = false;
+    // The meta key of the saved draft, removed with the order.
+    QString draftMetaKey = QStringLiteral("purchase_draft_json");
+};
+
+struct OfflineOrderFinalizeResult {
+    // False only for an edited order whose row is gone or already sent;
+    // nothing was written then, the draft included.
+    bool stored = false;
+    bool updated = false;
+    QString uuid;
+    std::optional<qint64> localOrderNumber;
+    QString orderLabel;
+    // "authCode" as stored (restricted mode with a number of 1 or more).
+    std::optional<QString> authCode;
+    // The payload as stored.
+    QJsonObject payload;
+};
+
 class OfflineDatabase {
 public:
     static constexpr int kSchemaVersion = 2;
@@ -108,6 +139,8 @@ public:
                                          double total);
     bool updatePendingOrder(const QJsonObject &payload, qint64 supplierId, const QString &supplierName,
                             const QString &uuid, double total);
+    // The finalize's one transaction (see OfflineOrderFinalizeRequest).
+    OfflineOrderFinalizeResult storeFinalizedOrder(const OfflineOrderFinalizeRequest &request);
     QList<OfflineOrderRow> listOrders(std::optional<OfflineOrderSyncStatus> status = std::nullopt);
     std::optional<OfflineOrderRow> getOrder(const QString &uuid);
     bool deleteOrder(const QString &uuid);

@@ -96,7 +96,7 @@ QCoro::Task<CouponData> CupomService::buildData(CupomRequest request) {
 
     CouponData data;
     if (request.data) {
-        data = refreshCouponFooterMessage(*request.data);
+        data = request.keepFooterMessage ? *request.data : refreshCouponFooterMessage(*request.data);
     } else {
         QJsonObject header = request.header.value_or(QJsonObject());
         if (!header.contains(u"type"_s)) {

@@ -31,6 +31,9 @@ struct CupomRequest {
     std::optional<CouponData> data;
     std::optional<CouponFormat> format;         // none: the saved default format
     std::optional<CupomDocumentoTipo> documentType;
+    // The model's footer is printed as it is instead of the operation's
+    // standard one (a provisional receipt's own footer).
+    bool keepFooterMessage = false;
 };
 
 // A receipt resolved for a preview.

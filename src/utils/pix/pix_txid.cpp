@@ -53,7 +53,14 @@ std::optional<qint64> readPositive(const QString &digits) {
 
 }  // namespace
 
+bool isProvisionalOrderLabel(const QString &orderNumber) {
+    return orderNumber.trimmed().startsWith(u"OFF-"_s, Qt::CaseInsensitive);
+}
+
 std::optional<QString> composeQuarvexPixTxid(const QString &orderNumber, std::optional<qint64> tenantCode) {
+    if (isProvisionalOrderLabel(orderNumber)) {
+        return std::nullopt;
+    }
     std::optional<qint64> tenant;
     if (tenantCode && *tenantCode >= 1) {
         tenant = reduceClientCode(*tenantCode);

@@ -15,9 +15,15 @@ struct QuarvexPixTxid {
     bool operator==(const QuarvexPixTxid &other) const = default;
 };
 
+// A label of an order recorded offline and not yet on the service ("OFF-"
+// and the local number, any case). Its digits are no order of the service,
+// so no transaction id, order code or order link is ever made from it.
+bool isProvisionalOrderLabel(const QString &orderNumber);
+
 // The id of an order: the given tenant code when it is 1 or more (a client code
 // above 1000 is reduced by 1000), else the cached one. None without a tenant,
-// without digits in the order number, or when the id would not fit the payload.
+// without digits in the order number, for a provisional label, or when the id
+// would not fit the payload.
 std::optional<QString> composeQuarvexPixTxid(const QString &orderNumber,
                                              std::optional<qint64> tenantCode = std::nullopt);
 

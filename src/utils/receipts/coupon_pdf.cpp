@@ -257,12 +257,14 @@ QByteArray renderThermalCoupon(CouponTemplateVariant variant, const CouponData &
     const QString code = couponCode(data);
     const CouponAuthDisplay display = settings.authDisplay;
     const bool larger = data.printAuthQrOnly || data.restrictedPurchase || data.restrictedPrintEssentials;
-    if (!code.isEmpty() && (display == CouponAuthDisplay::qrAndCode || display == CouponAuthDisplay::qrOnly || larger)) {
+    const QString orderQr = OrderDeepLink::buildAuthQrPayload(code, data.orderNumber);
+    if (!code.isEmpty() && !orderQr.isEmpty() &&
+        (display == CouponAuthDisplay::qrAndCode || display == CouponAuthDisplay::qrOnly || larger)) {
         cursor.spaceMm(4);
         cursor.line(u"Pedido"_s, true, PdfAlign::center);
         cursor.spaceMm(1);
         const double side = larger ? std::clamp(widthMm - 4.0, 28.0, 56.0) : std::clamp(widthMm - 8.0, 20.0, 50.0);
-        cursor.qr(OrderDeepLink::buildAuthQrPayload(code, data.orderNumber), side);
+        cursor.qr(orderQr, side);
         cursor.spaceMm(2);
     }
     const QString secure = trimmed(data.secureRevealQrUrl);

@@ -292,10 +292,10 @@ void drawOrderRow(PageFlow &flow, const A4Context &c) {
     }
 
     QList<QrPanel> panels;
-    if (!c.code.isEmpty() && !c.textInsteadOfQr) {
+    if (const QString orderQr = OrderDeepLink::buildAuthQrPayload(c.code, data.orderNumber);
+        !c.code.isEmpty() && !c.textInsteadOfQr && !orderQr.isEmpty()) {
         const QString number = data.orderNumber.trimmed();
-        panels.append(QrPanel{OrderDeepLink::buildAuthQrPayload(c.code, data.orderNumber),
-                              nonEmptyTrimmed({number.isEmpty() ? c.code : number}), 0.8});
+        panels.append(QrPanel{orderQr, nonEmptyTrimmed({number.isEmpty() ? c.code : number}), 0.8});
     }
     if (const std::optional<QString> pix = buildPixQrPayloadForCoupon(data);
         pix && !c.textInsteadOfQr && !data.restrictedPurchase && !data.alreadyPaid) {

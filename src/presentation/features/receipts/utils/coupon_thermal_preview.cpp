@@ -444,9 +444,11 @@ Content buildContent(const Input &input) {
     if (authText.isEmpty()) {
         authText = pix.orderNumber.trimmed();
     }
-    content.showOrderQr = input.showQrCodes && !authText.isEmpty() && (showsQr(layout.authDisplay) || content.compact);
+    const QString orderQrText = OrderDeepLink::buildAuthQrPayload(authText, pix.orderNumber);
+    content.showOrderQr = input.showQrCodes && !authText.isEmpty() && !orderQrText.isEmpty() &&
+                          (showsQr(layout.authDisplay) || content.compact);
     if (content.showOrderQr) {
-        content.orderQrText = OrderDeepLink::buildAuthQrPayload(authText, pix.orderNumber);
+        content.orderQrText = orderQrText;
         content.orderQr = qrFor(content.orderQrText);
     }
 
