@@ -5,6 +5,7 @@
 #include "widget_helpers.h"
 
 #include "core/config/service_endpoints.h"
+#include "core/http/http_client.h"
 #include "core/state/app_scope.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/auth/controller/auth_controller.h"
