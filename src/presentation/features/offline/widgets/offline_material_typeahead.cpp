@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFrame>
-#include <QGraphicsDropShadowEffect>
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
@@ -323,16 +322,12 @@ void OfflineMaterialTypeahead::ensurePanel() {
 
     m_panel = new QFrame(host);
     m_panel->setObjectName(QStringLiteral("offlineMaterialSuggestions"));
-    // Presses on the panel leave the focus in the field.
+    // Presses on the panel leave the focus in the field. No drop shadow: its
+    // blur would be paid on every keystroke that repaints the list.
     m_panel->setFocusPolicy(Qt::NoFocus);
     m_panel->setAutoFillBackground(true);
     m_panel->setStyleSheet(QStringLiteral("#offlineMaterialSuggestions { background: palette(base); "
                                           "border: 1px solid rgba(255, 255, 255, 60); border-radius: 4px; }"));
-    auto *shadow = new QGraphicsDropShadowEffect(m_panel);
-    shadow->setBlurRadius(12);
-    shadow->setOffset(0, 2);
-    shadow->setColor(QColor(0, 0, 0, 90));
-    m_panel->setGraphicsEffect(shadow);
 
     auto *layout = new QVBoxLayout(m_panel);
     layout->setContentsMargins(1, 1, 1, 1);
