@@ -2,6 +2,7 @@
 
 // Drives the dialogs of a new payee's creation as an operator would: the type
 // choice, the person's form with its address, and the holder-name confirmation.
+#include "fake_service.h"
 #include "quarv_dialog_test_helpers.h"
 
 #include "core/clock/clock.h"

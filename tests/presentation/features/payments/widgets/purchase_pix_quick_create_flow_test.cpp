@@ -5,6 +5,8 @@
 #include "presentation/features/payments/widgets/payee_save_flow.h"
 #include "presentation/features/payments/pix_chave_transferencia.h"
 #include "presentation/features/payments/widgets/purchase_pix_quick_create_flow.h"
+#include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
+#include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

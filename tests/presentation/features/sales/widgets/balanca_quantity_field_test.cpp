@@ -1,5 +1,6 @@
 #include "async_helpers.h"
 #include "feedback_recorder.h"
+#include "quarv_dialog_test_helpers.h"
 #include "services/balanca/balanca_hub_na_pty.h"
 #include "test_environment.h"
 #include "timed_keys.h"
