@@ -1,10 +1,12 @@
 #include "fake_background_scanner_channel.h"
 #include "update_test_helpers.h"
 #include "quarv_dialog_test_helpers.h"
+#include "service_test_fixture.h"
 #include "test_environment.h"
 
 #include "app/app.h"
 #include "core/clock/clock.h"
+#include "core/config/service_endpoints.h"
 #include "core/logging/logger.h"
 #include "core/state/app_scope.h"
 #include "core_ui/theme/theme_controller.h"
@@ -397,8 +399,15 @@ TEST_F(AppCloseGuardTest, EachLoginRetriesThePhotosLeftWaitingForTheirUpload) {
     EXPECT_EQ(queue.retries, 3);
 }
 
-TEST_F(AppCloseGuardTest, ScannedReceiptsOpenTheCashDeskOnlyForCashiers) {
-    AuthPreferences::saveCodigoCliente(u"1012"_s);
+TEST_F(AppCloseGuardTest, ScannedReceiptsOpenTheirPaymentOnlyForCashiers) {
+    // The payment of a scanned receipt opens over the screen in use; the
+    // service says the code is unknown, which ends it with its message.
+    FakeService service;
+    ASSERT_NE(service.start(), 0);
+    setApiBaseUrlOverride(service.baseUrl());
+    saveTestSession(u"tok-1"_s, u"1012"_s);
+    service.on(u"GET"_s, u"/api/caixa/payment-by-code"_s,
+               FakeReply::json(QJsonObject{{"message", "Código não encontrado"}}, 404));
     runTask(PixTxidCache::ensureLoaded());
     Router &router = app->router();
     const struct {
@@ -410,17 +419,25 @@ TEST_F(AppCloseGuardTest, ScannedReceiptsOpenTheCashDeskOnlyForCashiers) {
         {u"usuario"_s, {u"nav.pedidos"_s}, false},
         {u"usuario"_s, {u"nav.caixa"_s}, true},
     };
+    auto lookups = [&service](const QString &code) {
+        int n = 0;
+        for (const RecordedRequest &r : service.requestsTo(u"GET"_s, u"/api/caixa/payment-by-code"_s)) {
+            n += r.query.queryItemValue(u"codigo"_s) == code ? 1 : 0;
+        }
+        return n;
+    };
     for (const auto &c : cases) {
+        service.clearLog();
         permissionServiceProvider().setFromLogin(false, c.rights, true, c.role);
         setSession(AuthStatus::authenticated, user(c.role));
         router.go(u"/sales"_s);
         ASSERT_EQ(router.currentLocation(), u"/sales"_s);
 
         // The keyboard-wedge reader and the background reader take the same way;
-        // each has navigated, or chosen not to, by the end of its handling.
+        // each has opened the payment, or chosen not to, by the end of its handling.
         runTask(GlobalCupomWedgeService::instance().handleScannedCode(u"4587"_s));
-        EXPECT_EQ(router.currentName() == u"caixa"_s, c.opens) << c.role.toStdString() << " by wedge";
-        router.go(u"/sales"_s);
+        EXPECT_EQ(lookups(u"4587"_s), c.opens ? 1 : 0) << c.role.toStdString() << " by wedge";
+        EXPECT_NE(router.currentName(), u"caixa"_s);
 
         const int pending = clock.pendingCount();
         auto scan = channel.deliver(BackgroundScannerChannel::kOnScan,
@@ -430,11 +447,7 @@ TEST_F(AppCloseGuardTest, ScannedReceiptsOpenTheCashDeskOnlyForCashiers) {
         EXPECT_EQ(scan.isReady(), !c.opens) << c.role.toStdString();
         clock.advance(WindowsBackgroundScanner::kOpenPaymentDelay);
         runTask(std::move(scan));
-        EXPECT_EQ(router.currentName() == u"caixa"_s, c.opens) << c.role.toStdString() << " by background reader";
-        if (c.opens) {
-            EXPECT_TRUE(router.currentLocation().startsWith(u"/caixa?authCode=4588&pixTenant=12&_scan="_s))
-                << router.currentLocation().toStdString();
-        }
+        EXPECT_EQ(lookups(u"4588"_s), c.opens ? 1 : 0) << c.role.toStdString() << " by background reader";
     }
 }
 

@@ -46,3 +46,17 @@ TEST(NumberTextTest, ReadsTheNumberTheWriterMeant) {
         EXPECT_DOUBLE_EQ(parseToDouble(QString::fromUtf8(c.text)), c.value) << c.text;
     }
 }
+
+TEST(NumberTextTest, TheCheckedReadingTellsUnreadableTextFromZero) {
+    const struct {
+        const char *text;
+        std::optional<double> value;
+    } cases[] = {
+        {"1.234,56", 1234.56}, {"150,50", 150.5}, {"1.500", 1500}, {"0", 0.0}, {" 0,00 ", 0.0},
+        {"-5", -5.0},          {"abc", std::nullopt}, {"", std::nullopt}, {"   ", std::nullopt},
+        {"1,2,3", std::nullopt}, {"nan", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(qv::tryParseToDouble(QString::fromUtf8(c.text)), c.value) << c.text;
+    }
+}

@@ -17,10 +17,10 @@ bool looksLikePtBrThousands(const QString &text) {
 
 }  // namespace
 
-double parseToDouble(const QString &input) {
+std::optional<double> tryParseToDouble(const QString &input) {
     QString text = input.trimmed();
     if (text.isEmpty()) {
-        return 0;
+        return std::nullopt;
     }
     text.remove(QRegularExpression(QStringLiteral("\\s")));
     const qsizetype lastComma = text.lastIndexOf(QLatin1Char(','));
@@ -40,8 +40,13 @@ double parseToDouble(const QString &input) {
     bool ok = false;
     const double value = text.toDouble(&ok);
     // "nan" and "inf" read as numbers too; no price or weight is one of them.
-    return ok && std::isfinite(value) ? value : 0;
+    if (!ok || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
 }
+
+double parseToDouble(const QString &input) { return tryParseToDouble(input).value_or(0); }
 
 double parseJsonDouble(const QJsonValue &value) {
     if (value.isDouble()) {

@@ -3,6 +3,8 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <optional>
+
 namespace qv {
 
 // The number a text means, read the way Brazilian users and the service write
@@ -19,6 +21,9 @@ namespace qv {
 //   "0.125" is 0.125).
 // A blank or unreadable text is 0.
 double parseToDouble(const QString &text);
+
+// The same reading, telling a blank or unreadable text (none) from 0.
+std::optional<double> tryParseToDouble(const QString &text);
 
 // A JSON number as it is; a text read by parseToDouble; anything else
 // (missing, null, a flag, a list) 0.

@@ -1,3 +1,4 @@
+#include "presentation/features/caixa/view/caixa_screen.h"
 #include "presentation/routing/app_router.h"
 
 #include "core/app_product.h"
@@ -198,7 +199,9 @@ SalesShellScreen::Content salesWindowContent(Router *router, QPointer<AuthContro
 
 QWidget *caixaPage(const RouteMatch &match) {
     const CaixaRouteArgs args = CaixaRouteArgs::fromMatch(match);
-    QWidget *page = FeatureUnavailablePage::forRoute(match);
+    QWidget *page = new CaixaScreen(
+        CaixaScreenArgs{.authCode = args.authCode, .tab = args.tab, .paymentId = args.paymentId, .pixTenant = args.pixTenant},
+        AppScope::root());
     page->setProperty("screenKey", args.screenKey());
     page->setProperty("authCode", args.authCode.value_or(QString()));
     return page;

@@ -4,6 +4,8 @@
 #include "quarv_dialog_test_helpers.h"
 #include "widget_helpers.h"
 
+#include "core/http/http_client.h"
+
 #include "core/config/service_endpoints.h"
 #include "core/http/http_client.h"
 #include "core/state/app_scope.h"

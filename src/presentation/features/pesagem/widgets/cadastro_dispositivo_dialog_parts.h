@@ -6,10 +6,11 @@
 
 #include <functional>
 
-class QuarvFlowLayout;
 class QWidget;
 
 namespace qv {
+
+class QuarvFlowLayout;
 
 // What the device registration dialogs (scales, DVRs) share.
 

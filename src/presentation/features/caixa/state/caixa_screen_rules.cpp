@@ -1,0 +1,43 @@
+#include "presentation/features/caixa/state/caixa_screen_rules.h"
+
+#include "core/utils/number_text.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace qv {
+
+int caixaInitialTabIndex(const std::optional<QString> &tab) {
+    const QString t = tab.value_or(QString()).trimmed().toLower();
+    if (t == u"recebimentos"_s || t == u"2"_s) {
+        return 2;
+    }
+    if (t == u"movimentacoes"_s || t == u"movimentações"_s || t == u"1"_s) {
+        return 1;
+    }
+    return 0;
+}
+
+bool CaixaScreenMode::allowsElectronicWithoutOpenSession() const {
+    return mode == u"eletronico"_s || mode == u"hibrido"_s;
+}
+
+bool CaixaScreenMode::mayOpen() const { return active && mode != u"eletronico"_s; }
+
+bool CaixaScreenMode::mayScan() const {
+    return active && !busy && (sessionOpen || allowsElectronicWithoutOpenSession());
+}
+
+bool CaixaScreenMode::mayClose() const { return mayOpen() && sessionOpen && !busy; }
+
+std::optional<double> caixaOpeningBalance(const QString &text) {
+    if (text.trimmed().isEmpty()) {
+        return 0.0;  // nothing typed: an empty drawer
+    }
+    const std::optional<double> value = tryParseToDouble(text);
+    if (!value || *value < 0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace qv

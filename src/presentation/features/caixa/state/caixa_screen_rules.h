@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace qv {
+
+// The rules of the cash desk screen that follow from its settings and its
+// session, and the texts it shows.
+struct CaixaScreenTexts {
+    static inline const QString kTabCaixa = QStringLiteral("Caixa");
+    static inline const QString kTabMovimentacoes = QStringLiteral("Movimentações");
+    static inline const QString kTabRecebimentos = QStringLiteral("Recebimentos");
+    static inline const QString kLoadFailed = QStringLiteral("Nao foi possivel carregar o caixa.");
+    static inline const QString kUnavailable = QStringLiteral("INDISPONÍVEL");
+    static inline const QString kOpen = QStringLiteral("Abrir Caixa");
+    static inline const QString kOpenMessage = QStringLiteral("Informe o saldo inicial em dinheiro.");
+    static inline const QString kOpenField = QStringLiteral("Saldo inicial");
+    static inline const QString kOpenConfirm = QStringLiteral("Abrir");
+    static inline const QString kCancel = QStringLiteral("Cancelar");
+    static inline const QString kInvalidAmount = QStringLiteral("Valor inválido.");
+    static inline const QString kInactive = QStringLiteral("Caixa está desativado nas configurações");
+    static inline const QString kInvalidUser = QStringLiteral("Usuário inválido para abrir caixa");
+    static inline const QString kOpened = QStringLiteral("Caixa aberto com sucesso");
+    static inline const QString kOpenFailed = QStringLiteral("Nao foi possivel abrir o caixa.");
+    static inline const QString kNoSessionToClose = QStringLiteral("Nenhuma sessão aberta para fechar");
+    static inline const QString kCloseTitle = QStringLiteral("Fechar Caixa");
+    static inline const QString kCloseMessage = QStringLiteral("Deseja fechar o caixa atual?");
+    static inline const QString kCloseConfirm = QStringLiteral("Fechar caixa");
+    static inline const QString kClosed = QStringLiteral("Caixa fechado com sucesso");
+    static inline const QString kCloseFailed = QStringLiteral("Nao foi possivel fechar o caixa.");
+    static inline const QString kScan = QStringLiteral("Escanear QR Code");
+    static inline const QString kEntry = QStringLiteral("Registrar entrada");
+    static inline const QString kExit = QStringLiteral("Registrar saída");
+    static inline const QString kHistory = QStringLiteral("Histórico de sessões");
+    static inline const QString kSummaryTitle = QStringLiteral("Resumo financeiro");
+};
+
+// 0 ("Caixa"), 1 ("Movimentações") or 2 ("Recebimentos") for the route's tab.
+int caixaInitialTabIndex(const std::optional<QString> &tab);
+
+// The local settings and the session as the screen reads them.
+struct CaixaScreenMode {
+    bool active = true;
+    QString mode = QStringLiteral("hibrido");
+    bool sessionOpen = false;
+    bool busy = false;
+
+    // The electronic and hybrid desks take payments without an open session.
+    bool allowsElectronicWithoutOpenSession() const;
+    bool mayOpen() const;
+    bool mayScan() const;
+    bool mayClose() const;
+};
+
+// The opening balance typed by the cashier: a pt-BR amount of 0 or more (0
+// when nothing was typed); none for a text that is no amount or a negative one.
+std::optional<double> caixaOpeningBalance(const QString &text);
+
+}  // namespace qv

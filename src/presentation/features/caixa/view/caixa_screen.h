@@ -1,0 +1,111 @@
+#pragma once
+
+#include "domain/entities/cash_movement.h"
+#include "domain/entities/cash_session.h"
+#include "domain/entities/cash_summary.h"
+#include "presentation/features/caixa/state/caixa_balances.h"
+#include "utils/preferences/coupon_preferences.h"
+
+#include <QDate>
+#include <QPointer>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QBoxLayout;
+
+namespace qv {
+
+class AppScope;
+
+// What the "/caixa" location hands the screen.
+struct CaixaScreenArgs {
+    std::optional<QString> authCode;
+    std::optional<QString> tab;
+    std::optional<qint64> paymentId;
+    std::optional<qint64> pixTenant;
+};
+
+// The cashier's workplace: the session, the balances and the payment-method
+// cards of the period (today), opening and closing the session, and paying a
+// code scanned with the camera or received with the route. A read the service
+// could not answer leaves the figures last shown; before any read succeeded
+// the desk says it is unavailable rather than closed with zero totals.
+class CaixaScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit CaixaScreen(CaixaScreenArgs args, AppScope &scope, QWidget *parent = nullptr);
+
+    // Reloads the session, the summary, the settings, the movements and the
+    // sessions of the period.
+    QCoro::Task<> reloadAll();
+    QCoro::Task<> openCashSession();
+    QCoro::Task<> closeCashSession();
+    QCoro::Task<> scanAndConfirmPayment();
+    QCoro::Task<> confirmPaymentByAuthCode(QString code, std::optional<qint64> expectedPixTenant = std::nullopt);
+
+    bool isBusy() const { return m_busy; }
+    // Whether at least one reload was read whole.
+    bool hasLoaded() const { return m_loaded; }
+    QTabWidget *tabs() const { return m_tabs; }
+    CaixaBalanceInputs balanceInputs() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QCoro::Task<> bootstrap();
+    void buildCaixaTab(QWidget *page);
+    QWidget *buildSessionCard();
+    QWidget *buildSummaryCard();
+    QWidget *buildToolbar();
+    void setBusy(bool busy);
+    void render();
+    void snack(const QString &text);
+    QCoro::Task<std::optional<double>> askOpeningBalance();
+
+    CaixaScreenArgs m_args;
+    AppScope &m_scope;
+    bool m_busy = false;
+    bool m_loaded = false;
+    bool m_failedBeforeLoad = false;
+    bool m_routeCodeConsumed = false;
+    bool m_compact = false;
+    CashSessionStatus m_status;
+    std::optional<CashSummary> m_summary;
+    std::optional<CashLocalConfig> m_config;
+    QList<CashMovement> m_movements;
+    QList<CashSessionRecord> m_sessions;
+    QDate m_periodStart;
+    QDate m_periodEnd;
+
+    QProgressBar *m_progress = nullptr;
+    QTabWidget *m_tabs = nullptr;
+    QBoxLayout *m_band = nullptr;
+    QLabel *m_statusLine = nullptr;
+    QLabel *m_configLine = nullptr;
+    QLabel *m_operatorLine = nullptr;
+    QLabel *m_openedAtLine = nullptr;
+    QLabel *m_initialLine = nullptr;
+    QLabel *m_availableLine = nullptr;
+    QPushButton *m_openButton = nullptr;
+    QLabel *m_moneyInLine = nullptr;
+    QLabel *m_moneyOutLine = nullptr;
+    QLabel *m_periodInLine = nullptr;
+    QLabel *m_periodOutLine = nullptr;
+    QList<QLabel *> m_cardLines;  // label, entries, exits, balance for each of the four cards
+    QPushButton *m_scanButton = nullptr;
+    QPushButton *m_entryButton = nullptr;
+    QPushButton *m_exitButton = nullptr;
+    QPushButton *m_closeButton = nullptr;
+    QPushButton *m_historyButton = nullptr;
+    QList<QPushButton *> m_periodButtons;
+};
+
+}  // namespace qv

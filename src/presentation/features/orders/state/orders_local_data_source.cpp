@@ -1,0 +1,11 @@
+#include "presentation/features/orders/state/orders_local_data_source.h"
+
+#include "core/state/app_scope.h"
+
+namespace qv {
+
+SalesLocalDataSource &ordersLocalDataSourceProvider(AppScope &scope) { return scope.get<OrdersLocalDataSource>().client; }
+
+void invalidateOrderPaidCache(AppScope &, const std::optional<QString> &) {}
+
+}  // namespace qv

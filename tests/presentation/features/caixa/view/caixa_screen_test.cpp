@@ -1,0 +1,263 @@
+// The cash desk screen against the fake service, offscreen, with a scripted
+// confirmation dialog in place of the real one.
+#include "feedback_recorder.h"
+#include "quarv_dialog_test_helpers.h"
+#include "service_test_fixture.h"
+
+#include "core/state/app_scope.h"
+#include "domain/entities/user_account.h"
+#include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/features/caixa/state/caixa_screen_rules.h"
+#include "presentation/features/caixa/view/caixa_screen.h"
+#include "presentation/features/caixa/widgets/caixa_financial_confirmation_dialog.h"
+#include "utils/access/permission_service.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+using namespace qv::test;
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+using ScreenTexts = CaixaScreenTexts;
+
+const QString kScreenStatus = u"/api/caixa/session/status"_s;
+const QString kScreenSummary = u"/api/caixa/summary"_s;
+const QString kScreenMovements = u"/api/caixa/movements"_s;
+const QString kScreenHistory = u"/api/caixa/session/history"_s;
+const QString kScreenByCode = u"/api/caixa/payment-by-code"_s;
+
+// Closes every confirmation it is asked for.
+class CountingConfirmationDialog final : public CaixaFinancialConfirmationDialog {
+public:
+    QCoro::Task<std::optional<CaixaFinancialConfirmPayload>> show(QWidget *, CaixaFinancialConfirmRequest) override {
+        ++asked;
+        co_return std::nullopt;
+    }
+    int asked = 0;
+};
+
+class CaixaScreenTest : public ServiceTestFixture {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
+        saveTestSession("tok-1", "12");
+        dialog = std::make_shared<CountingConfirmationDialog>();
+        AppScope::root().overrideInstance<CaixaFinancialConfirmationDialog>(dialog);
+        permissionServiceProvider().setFromLogin(true, {}, true, u"master"_s);
+        UserAccount account;
+        account.userId = 4;
+        account.usuarioLogin = u"marta"_s;
+        account.privilegio = u"master"_s;
+        account.fullName = u"Marta Lima"_s;
+        AuthState state;
+        state.status = AuthStatus::authenticated;
+        state.user = account;
+        AppScope::root().get<AuthController>().setState(state);
+        serveClosedDesk();
+        service.on("GET", kScreenMovements, FakeReply::json(QJsonArray{}));
+        service.on("GET", kScreenHistory, FakeReply::json(QJsonArray{}));
+        service.on("GET", kScreenByCode, FakeReply::json(QJsonObject{{"kind", "venda"}, {"number", "4000"}}));
+    }
+
+    void TearDown() override {
+        for (QuarvDialogRoute *route : visibleRoutes()) {
+            route->close();
+        }
+        screen.reset();
+    }
+
+    void serveClosedDesk() {
+        service.on("GET", kScreenStatus, FakeReply::json(QJsonObject{{"hasOpenSession", false}, {"status", "fechado"},
+                                                                     {"operatorName", ""}}));
+        service.on("GET", kScreenSummary,
+                   FakeReply::json(QJsonObject{{"totalEntradas", 0}, {"totalSaidas", 0}, {"saldoAtual", 0},
+                                               {"totalEntradasDinheiro", 0}, {"totalSaidasDinheiro", 0}}));
+    }
+
+    void serveOpenDesk() {
+        service.on("GET", kScreenStatus,
+                   FakeReply::json(QJsonObject{{"hasOpenSession", true}, {"id", 31}, {"status", "aberto"},
+                                               {"operatorName", "Marta"}, {"saldo_inicial", 500},
+                                               {"initialBalance", 500}, {"openedAt", "2026-03-04 08:00:00"}}));
+        service.on("GET", kScreenSummary,
+                   FakeReply::json(QJsonObject{{"totalEntradas", 120}, {"totalSaidas", 20}, {"saldoAtual", 100},
+                                               {"totalEntradasDinheiro", 120}, {"totalSaidasDinheiro", 20},
+                                               {"saldoDisponivel", 600}}));
+    }
+
+    CaixaScreen *open(CaixaScreenArgs args = {}) {
+        screen = std::make_unique<CaixaScreen>(std::move(args), AppScope::root());
+        screen->resize(1200, 800);
+        screen->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+        EXPECT_TRUE(waitUntil([this] { return service.count("GET", kScreenHistory) >= 1 && !screen->isBusy(); }));
+        return screen.get();
+    }
+
+    QString line(const char *name) const {
+        auto *label = screen->findChild<QLabel *>(QString::fromLatin1(name));
+        return label ? label->text() : QString();
+    }
+
+    std::shared_ptr<CountingConfirmationDialog> dialog;
+    std::unique_ptr<CaixaScreen> screen;
+};
+
+TEST_F(CaixaScreenTest, TheRoutesCodeIsPaidOnceAfterTheFirstLoadWithItsReadsTogether) {
+    service.hold(kScreenStatus);
+    screen = std::make_unique<CaixaScreen>(CaixaScreenArgs{.authCode = u"4000"_s}, AppScope::root());
+    screen->show();
+    // The screen's own load.
+    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kScreenStatus) == 1; }));
+    service.release(kScreenStatus);
+    ASSERT_TRUE(waitUntil([&] { return service.count("GET", kScreenHistory) == 1; }));
+    service.hold(kScreenStatus);
+    // The payment path asks for the session and the lookup together.
+    ASSERT_TRUE(waitUntil([&] { return service.count("GET", kScreenByCode) == 1; }));
+    EXPECT_EQ(service.heldCount(kScreenStatus), 1);
+    EXPECT_EQ(service.lastRequest("GET", kScreenByCode).query.queryItemValue(u"codigo"_s), u"4000"_s);
+    service.release(kScreenStatus);
+    ASSERT_TRUE(waitUntil([&] { return dialog->asked == 1 && !screen->isBusy(); }));
+
+    // Rebuilds and reloads do not open it again.
+    AppScope::root().get<AuthController>().setState(AppScope::root().get<AuthController>().state());
+    runTask(screen->reloadAll());
+    pumpEvents(100ms);
+    EXPECT_EQ(service.count("GET", kScreenByCode), 1);
+    EXPECT_EQ(dialog->asked, 1);
+}
+
+TEST_F(CaixaScreenTest, OnTheReceivablesTabTheScreenOpensNoCodeItself) {
+    open({.authCode = u"4000"_s, .tab = u"recebimentos"_s});
+    pumpEvents(100ms);
+    EXPECT_EQ(screen->tabs()->currentIndex(), 2);
+    EXPECT_EQ(service.count("GET", kScreenByCode), 0);
+}
+
+TEST_F(CaixaScreenTest, TheInitialTab) {
+    const struct {
+        std::optional<QString> tab;
+        int index;
+    } cases[] = {{std::nullopt, 0}, {u"RECEBIMENTOS"_s, 2}, {u"2"_s, 2}, {u"Movimentações"_s, 1},
+                 {u"movimentacoes"_s, 1}, {u"1"_s, 1}, {u"caixa"_s, 0}, {u"x"_s, 0}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(caixaInitialTabIndex(c.tab), c.index) << c.tab.value_or(u"none"_s).toStdString();
+    }
+}
+
+TEST_F(CaixaScreenTest, TheOpeningBalanceIsReadAsTheCashierWritesIt) {
+    open();
+    const struct {
+        QString typed;
+        std::optional<double> posted;
+    } cases[] = {{u"1.234,56"_s, 1234.56}, {u"150,50"_s, 150.5}, {u"0"_s, 0.0}, {u"abc"_s, std::nullopt},
+                 {u"-5"_s, std::nullopt}};
+    service.on("POST", u"/api/caixa/session/open"_s, FakeReply::json(QJsonObject{{"success", true}}));
+    for (const auto &c : cases) {
+        service.clearLog();
+        auto opening = screen->openCashSession();
+        QuarvDialogRoute *route = waitForRoute(ScreenTexts::kOpenMessage);
+        ASSERT_TRUE(route) << c.typed.toStdString();
+        auto *field = route->findChild<QLineEdit *>(u"caixaOpeningField"_s);
+        ASSERT_TRUE(field);
+        field->setText(c.typed);
+        click(findButton(route, ScreenTexts::kOpenConfirm));
+        if (!c.posted) {
+            EXPECT_TRUE(waitUntil([&] { return routeShows(route, ScreenTexts::kInvalidAmount); }))
+                << c.typed.toStdString();
+            click(findButton(route, ScreenTexts::kCancel));
+            runTask(std::move(opening));
+            EXPECT_EQ(service.count("POST", u"/api/caixa/session/open"_s), 0) << c.typed.toStdString();
+            continue;
+        }
+        runTask(std::move(opening));
+        ASSERT_EQ(service.count("POST", u"/api/caixa/session/open"_s), 1) << c.typed.toStdString();
+        const QJsonObject body = service.lastRequest("POST", u"/api/caixa/session/open"_s).json().toObject();
+        EXPECT_DOUBLE_EQ(body.value("saldo_inicial").toDouble(), *c.posted) << c.typed.toStdString();
+        EXPECT_EQ(body.value("usuario_id").toInt(), 4);
+    }
+}
+
+TEST_F(CaixaScreenTest, AnUnreadableDeskIsUnavailableNotClosedAndAFailedReloadKeepsTheFigures) {
+    service.on("GET", kScreenStatus, FakeReply::json(QJsonObject{{"message", "fora"}}, 503));
+    service.on("GET", kScreenSummary, FakeReply::json(QJsonObject{{"message", "fora"}}, 503));
+    open();
+    EXPECT_EQ(line("caixaStatusLine"), u"Status do Caixa: "_s + ScreenTexts::kUnavailable);
+    EXPECT_EQ(line("caixaAvailableLine"), u"Saldo disponível: —"_s);
+    EXPECT_FALSE(line("caixaMoneyInLine").contains(u"R$"_s));
+    EXPECT_FALSE(screen->findChild<QPushButton *>(u"caixaOpenButton"_s)->isVisible());
+    EXPECT_TRUE(waitForSnack(ScreenTexts::kLoadFailed));
+
+    serveOpenDesk();
+    runTask(screen->reloadAll());
+    EXPECT_EQ(line("caixaStatusLine"), u"Status do Caixa: ABERTO"_s);
+    EXPECT_EQ(line("caixaAvailableLine"), u"Saldo disponível: R$ 600,00"_s);
+    EXPECT_EQ(line("caixaMoneyInLine"), u"Entradas dinheiro: R$ 120,00"_s);
+
+    service.on("GET", kScreenSummary, FakeReply::json(QJsonObject{{"message", "fora"}}, 503));
+    runTask(screen->reloadAll());
+    EXPECT_EQ(line("caixaStatusLine"), u"Status do Caixa: ABERTO"_s);
+    EXPECT_EQ(line("caixaAvailableLine"), u"Saldo disponível: R$ 600,00"_s);
+    EXPECT_TRUE(waitForSnack(ScreenTexts::kLoadFailed));
+}
+
+TEST_F(CaixaScreenTest, BeforeAnyReadTheDeskReadsClosedWithTheUsersName) {
+    service.hold(kScreenStatus);
+    screen = std::make_unique<CaixaScreen>(CaixaScreenArgs{}, AppScope::root());
+    screen->show();
+    EXPECT_EQ(line("caixaStatusLine"), u"Status do Caixa: FECHADO"_s);
+    EXPECT_EQ(line("caixaOperatorLine"), u"Operador: Marta Lima"_s);
+    EXPECT_EQ(line("caixaInitialLine"), u"Saldo inicial: —"_s);
+    EXPECT_EQ(line("caixaConfigLine"), u"Configuração: Ativo | Modo: HIBRIDO"_s);
+    service.release(kScreenStatus);
+    ASSERT_TRUE(waitUntil([&] { return screen->hasLoaded(); }));
+}
+
+TEST_F(CaixaScreenTest, ClosingSendsTheAvailableBalance) {
+    serveOpenDesk();
+    service.on("POST", u"/api/caixa/session/close"_s, FakeReply::json(QJsonObject{{"success", true}}));
+    open();
+    auto *close = screen->findChild<QPushButton *>(u"caixaCloseButton"_s);
+    ASSERT_TRUE(close->isEnabled());
+    EXPECT_FALSE(screen->findChild<QPushButton *>(u"caixaOpenButton"_s)->isVisible());
+    auto closing = screen->closeCashSession();
+    QuarvDialogRoute *route = waitForRoute(ScreenTexts::kCloseMessage);
+    ASSERT_TRUE(route);
+    click(findButton(route, ScreenTexts::kCloseConfirm));
+    runTask(std::move(closing));
+    const QJsonObject body = service.lastRequest("POST", u"/api/caixa/session/close"_s).json().toObject();
+    EXPECT_DOUBLE_EQ(body.value("saldo_final").toDouble(), 600);
+    EXPECT_TRUE(waitForSnack(ScreenTexts::kClosed));
+}
+
+TEST_F(CaixaScreenTest, WhatEachModeOffers) {
+    const struct {
+        bool active;
+        const char *mode;
+        bool open;
+        bool mayOpen;
+        bool mayClose;
+        bool mayScan;
+    } cases[] = {
+        {true, "fisico", false, true, false, false}, {true, "fisico", true, true, true, true},
+        {true, "hibrido", false, true, false, true}, {true, "eletronico", false, false, false, true},
+        {true, "eletronico", true, false, false, true}, {false, "hibrido", true, false, false, false},
+    };
+    for (const auto &c : cases) {
+        const CaixaScreenMode mode{.active = c.active, .mode = QString::fromLatin1(c.mode), .sessionOpen = c.open,
+                                   .busy = false};
+        EXPECT_EQ(mode.mayOpen(), c.mayOpen) << c.mode << c.open;
+        EXPECT_EQ(mode.mayClose(), c.mayClose) << c.mode << c.open;
+        EXPECT_EQ(mode.mayScan(), c.mayScan) << c.mode << c.open;
+    }
+}
+
+}  // namespace
