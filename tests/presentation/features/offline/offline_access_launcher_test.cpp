@@ -1,4 +1,6 @@
 #include "async_helpers.h"
+#include "feedback_recorder.h"
+#include "offline/offline_test_support.h"
 #include "quarv_dialog_test_helpers.h"
 #include "service_test_fixture.h"
 #include "widget_helpers.h"
@@ -11,12 +13,25 @@
 #include "offline/services/offline_catalog_auto_sync_service.h"
 #include "offline/storage/offline_password_store.h"
 #include "presentation/features/offline/offline_access_launcher.h"
+#include "offline/storage/offline_database.h"
+#include "presentation/features/materials/widgets/material_category_picker_dialog.h"
+#include "presentation/features/offline/view/offline_purchase_section.h"
 #include "presentation/features/offline/view/offline_shell_screen.h"
+#include "presentation/features/offline/widgets/offline_create_material_dialog.h"
+#include "presentation/features/offline/widgets/offline_create_supplier_dialog.h"
+#include "presentation/features/offline/widgets/offline_finalize_purchase_dialog.h"
+#include "presentation/features/offline/widgets/offline_desktop_toolbar_row.h"
+#include "presentation/features/offline/widgets/offline_purchase_form.h"
 #include "presentation/features/offline/widgets/offline_password_dialog.h"
 #include "presentation/features/splash/view/splash_screen.h"
 #include "presentation/routing/app_router.h"
 
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QProcess>
 #include <QStackedWidget>
@@ -235,46 +250,212 @@ protected:
 
     ScopedMachineId machineId{QStringLiteral("machine-newcomer")};
     std::unique_ptr<QStackedWidget> pages;
+
+    // From the start screen through the first entry (the password created with
+    // the text) to the shell.
+    OfflineShellScreen *enterFromTheStartScreen(const QString &password) {
+        pages = std::make_unique<QStackedWidget>();
+        pages->resize(1280, 820);
+        pages->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(pages.get()));
+        AppScope::root().get<AppRouter>().attach(pages.get());
+        Router &router = appRouterProvider(AppScope::root());
+        router.go(QStringLiteral("/"));
+
+        QAbstractButton *offline = nullptr;
+        const bool offered = waitUntil(
+            [&] {
+                offline = pages->findChild<QAbstractButton *>(QStringLiteral("splashOfflineButton"));
+                return offline && offline->isVisible() && offline->isEnabled();
+            },
+            20000ms);
+        EXPECT_TRUE(offered);
+        if (!offered) {
+            return nullptr;
+        }
+        EXPECT_EQ(offline->text(), SplashScreen::kOfflineLabel);
+        clickThroughWindow(offline);
+
+        QuarvDialogRoute *route = waitForRoute(Texts::kTitle);
+        EXPECT_TRUE(route);
+        if (!route) {
+            return nullptr;
+        }
+        typeAndEnter(route, password);
+        typeAndEnter(route, password);
+
+        OfflineShellScreen *shell = nullptr;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                shell = qobject_cast<OfflineShellScreen *>(router.currentPage());
+                return shell && shell->isVisible();
+            },
+            10000ms));
+        return shell && shell->isVisible() ? shell : nullptr;
+    }
 };
 
+// A click on a row of a list, given to the list's window at the row's centre.
+void clickListRow(QListWidget *list, int row) {
+    QListWidgetItem *item = list->item(row);
+    ASSERT_TRUE(item);
+    list->scrollToItem(item);
+    QWidget *top = list->window();
+    const QPoint at = list->viewport()->mapTo(top, list->visualItemRect(item).center());
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    pumpEvents();
+}
+
+// Replaces a field's text as a person does: a click on it, all selected, the keys.
+void retype(QLineEdit *field, const QString &text) {
+    clickThroughWindow(field);
+    pumpEvents();
+    pressKeyThroughWindow(field->window(), Qt::Key_A, Qt::ControlModifier);
+    typeThroughWindow(field->window(), text);
+    // A pause, so the next Enter reads as a person's and not a barcode reader's.
+    pumpEvents(150ms);
+}
+
+// Presses the button of a question route and waits for the route to close.
+void answerRoute(const QString &shown, const QString &button) {
+    QPointer<QuarvDialogRoute> route = waitForRoute(shown);
+    ASSERT_TRUE(route) << shown.toStdString();
+    QAbstractButton *pressed = findButton(route, button);
+    ASSERT_TRUE(pressed) << button.toStdString();
+    clickThroughWindow(pressed);
+    ASSERT_TRUE(waitUntil([&] { return !route || !route->isVisible(); }, 10000ms)) << shown.toStdString();
+    pumpEvents();
+}
+
 TEST_F(OfflineNewcomerTest, TheStartScreenOffersTheOfflineModeAndTheFirstEntryCreatesThePasswordAndOpensTheShell) {
-    pages = std::make_unique<QStackedWidget>();
-    pages->resize(1100, 750);
-    pages->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(pages.get()));
-    AppScope::root().get<AppRouter>().attach(pages.get());
-    Router &router = appRouterProvider(AppScope::root());
-    router.go(QStringLiteral("/"));
-
-    QAbstractButton *offline = nullptr;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            offline = pages->findChild<QAbstractButton *>(QStringLiteral("splashOfflineButton"));
-            return offline && offline->isVisible() && offline->isEnabled();
-        },
-        20000ms));
-    EXPECT_EQ(offline->text(), SplashScreen::kOfflineLabel);
-    clickThroughWindow(offline);
-
-    QuarvDialogRoute *route = waitForRoute(Texts::kTitle);
-    ASSERT_TRUE(route);
-    typeAndEnter(route, QStringLiteral("patio2026"));
-    typeAndEnter(route, QStringLiteral("patio2026"));
-
-    OfflineShellScreen *shell = nullptr;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            shell = qobject_cast<OfflineShellScreen *>(router.currentPage());
-            return shell && shell->isVisible();
-        },
-        10000ms));
-    EXPECT_EQ(router.currentLocation(), QStringLiteral("/offline"));
+    OfflineShellScreen *shell = enterFromTheStartScreen(QStringLiteral("patio2026"));
+    ASSERT_TRUE(shell);
+    EXPECT_EQ(appRouterProvider(AppScope::root()).currentLocation(), QStringLiteral("/offline"));
     EXPECT_TRUE(visibleText(shell).contains(QStringLiteral("OFFLINE")));
     EXPECT_TRUE(OfflineCatalogAutoSyncService::offlineShellOpen());
     const std::optional<QString> hash = SecureStore::instance().read(Store::kHashKey);
     ASSERT_TRUE(hash);
     EXPECT_TRUE(hash->startsWith(QStringLiteral("$2a$10$")));
     EXPECT_EQ(pythonBcryptCheck(QStringLiteral("patio2026"), *hash), QStringLiteral("True"));
+}
+
+// The whole first purchase of a yard that never had a service: its supplier
+// and material created on this computer, one line, the finalize, and the
+// queued order as the upload will read it from the file.
+TEST_F(OfflineNewcomerTest, ANewSupplierANewMaterialAndOneLineFinalizeIntoOnePendingOrderOnFile) {
+    OfflineShellScreen *shell = enterFromTheStartScreen(QStringLiteral("patio2026"));
+    ASSERT_TRUE(shell);
+    OfflinePurchaseSection *section = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        section = qobject_cast<OfflinePurchaseSection *>(shell->purchaseSection());
+        return section && section->isVisible() && !section->state().loading;
+    }));
+    pumpEvents();
+
+    // "Novo fornecedor": name, document, "Salvar offline".
+    QAbstractButton *newSupplier = findButton(section, QStringLiteral("Novo fornecedor"));
+    ASSERT_TRUE(newSupplier);
+    clickThroughWindow(newSupplier);
+    QuarvDialogRoute *supplierRoute = waitForRoute(OfflineCreateSupplierDialogTexts::title);
+    ASSERT_TRUE(supplierRoute);
+    auto *supplierDialog = supplierRoute->findChild<OfflineCreateSupplierDialog *>();
+    ASSERT_TRUE(supplierDialog);
+    ASSERT_TRUE(waitUntil([&] { return supplierDialog->nameField()->hasFocus(); }));
+    typeThroughWindow(supplierRoute, QStringLiteral("Sucataria Boa Vista"));
+    retype(supplierDialog->documentField(), QStringLiteral("12.345.678/0001-95"));
+    clickThroughWindow(findButton(supplierRoute, OfflineCreateSupplierDialogTexts::save));
+    ASSERT_TRUE(waitUntil([] { return visibleRoutes().isEmpty(); }, 10000ms));
+    ASSERT_TRUE(waitUntil([section] { return section->state().selectedSupplier.has_value(); }));
+    EXPECT_EQ(section->state().selectedSupplier->name, QStringLiteral("Sucataria Boa Vista"));
+
+    // "Novo material": code, name, a category chosen in the picker, save.
+    QAbstractButton *newMaterial = findButton(section, QStringLiteral("Novo material"));
+    ASSERT_TRUE(newMaterial);
+    clickThroughWindow(newMaterial);
+    QuarvDialogRoute *materialRoute = waitForRoute(OfflineCreateMaterialDialogTexts::title);
+    ASSERT_TRUE(materialRoute);
+    auto *materialDialog = materialRoute->findChild<OfflineCreateMaterialDialog *>();
+    ASSERT_TRUE(materialDialog);
+    ASSERT_TRUE(waitUntil([&] { return materialDialog->codeField()->hasFocus(); }));
+    typeThroughWindow(materialRoute, QStringLiteral("CB-01"));
+    retype(materialDialog->nameField(), QStringLiteral("Cobre misto"));
+    clickThroughWindow(materialDialog->categoryButton());
+    QuarvDialogRoute *pickerRoute = waitForRoute(MaterialCategoryPickerTexts::title);
+    ASSERT_TRUE(pickerRoute);
+    auto *picker = pickerRoute->findChild<MaterialCategoryPickerDialog *>();
+    ASSERT_TRUE(picker);
+    ASSERT_NO_FATAL_FAILURE(clickListRow(picker->groupList(), 4));
+    ASSERT_NO_FATAL_FAILURE(clickListRow(picker->subcategoryList(), 0));
+    clickThroughWindow(findButton(pickerRoute, MaterialCategoryPickerTexts::select));
+    ASSERT_TRUE(waitUntil([] { return visibleRoutes().size() == 1; }));
+    EXPECT_EQ(materialDialog->categoryButton()->text(), QStringLiteral("Metais Não Ferrosos > Cobre"));
+    clickThroughWindow(findButton(materialRoute, OfflineCreateMaterialDialogTexts::save));
+    ASSERT_TRUE(waitUntil([] { return visibleRoutes().isEmpty(); }, 10000ms));
+    ASSERT_TRUE(waitForSnack(QStringLiteral("Material \"CB-01\" salvo offline.")));
+
+    // One line: the material picked by its name, quantity, price, Enter.
+    OfflinePurchaseForm *form = section->form();
+    ASSERT_TRUE(form);
+    // The offscreen platform has no window manager to give the focus back to
+    // the window under a closed dialog; a click on it does so on a desktop.
+    shell->window()->activateWindow();
+    clickThroughWindow(form->materialEdit());
+    ASSERT_TRUE(waitUntil([form] { return form->materialEdit()->hasFocus(); }));
+    typeThroughWindow(shell, QStringLiteral("Cobre misto"));
+    pumpEvents(150ms);
+    pressKeyThroughWindow(shell, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([form] { return form->selectedMaterial().has_value(); }));
+    retype(form->quantityField(), QStringLiteral("250"));
+    retype(form->unitPriceField(), QStringLiteral("12,5"));
+    pressKeyThroughWindow(shell, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([section] { return section->state().lines.size() == 1; }));
+    EXPECT_DOUBLE_EQ(section->state().lines[0].quantity, 250);
+    EXPECT_DOUBLE_EQ(section->state().lines[0].unitPrice, 12.5);
+
+    // "Finalizar compra", its dialog, the confirmation, and no receipt printed.
+    QAbstractButton *finalize = section->toolbar()->finalizeButton();
+    ASSERT_TRUE(waitUntil([finalize] { return finalize->isEnabled(); }));
+    clickThroughWindow(finalize);
+    using FinalizeTexts = OfflineFinalizePurchaseDialogTexts;
+    QuarvDialogRoute *finalizeRoute = waitForRoute(FinalizeTexts::kTitle);
+    ASSERT_TRUE(finalizeRoute);
+    EXPECT_TRUE(visibleText(finalizeRoute).contains(QStringLiteral("Fornecedor: Sucataria Boa Vista")));
+    clickThroughWindow(findButton(finalizeRoute, FinalizeTexts::kFinalize));
+    ASSERT_NO_FATAL_FAILURE(answerRoute(FinalizeTexts::kConfirmTitle, FinalizeTexts::kConfirm));
+    ASSERT_NO_FATAL_FAILURE(answerRoute(QStringLiteral("Deseja imprimir o comprovante offline?"), QStringLiteral("Não")));
+    ASSERT_TRUE(waitForSnack(QStringLiteral("Compra offline OFF-1 registrada.")));
+    ASSERT_TRUE(waitUntil([section] { return section->state().lines.isEmpty() && !section->state().finalizing; }));
+
+    // The file, as the sqlite3 command line reads it.
+    const QString file = OfflineDatabase::instance().currentPath();
+    ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+    EXPECT_TRUE(file.startsWith(QString::fromUtf8(qgetenv("HOME")))) << "the store lives in the test's own home";
+    EXPECT_EQ(sqliteCli(file, QStringLiteral("SELECT COUNT(*) FROM offline_orders")), QStringLiteral("1"));
+    const QStringList row =
+        sqliteCli(file, QStringLiteral("SELECT status, local_order_number, uuid, payload_json FROM offline_orders"))
+            .split(u'|');
+    ASSERT_GE(row.size(), 4) << row.join(u'|').toStdString();
+    EXPECT_EQ(row[0], QStringLiteral("pending"));
+    EXPECT_EQ(row[1], QStringLiteral("1"));
+    const QString uuid = row[2];
+    const QJsonObject payload = QJsonDocument::fromJson(row.mid(3).join(u'|').toUtf8()).object();
+    EXPECT_EQ(payload.value("offline_uuid").toString(), uuid);
+    EXPECT_FALSE(uuid.isEmpty());
+    EXPECT_LT(payload.value("supplierId").toInteger(), 0);
+    EXPECT_EQ(payload.value("supplier_local_uuid").toString(),
+              sqliteCli(file, QStringLiteral("SELECT local_uuid FROM offline_suppliers WHERE name = 'Sucataria Boa Vista'")));
+    const QJsonArray items = payload.value("items").toArray();
+    ASSERT_EQ(items.size(), 1);
+    const QJsonObject item = items[0].toObject();
+    EXPECT_LT(item.value("material_id").toInteger(), 0);
+    const QString materialUuid =
+        sqliteCli(file, QStringLiteral("SELECT local_uuid FROM offline_materials WHERE code = 'CB-01'"));
+    EXPECT_EQ(materialUuid.size(), 36);
+    EXPECT_EQ(item.value("material_local_uuid").toString(), materialUuid);
+    EXPECT_DOUBLE_EQ(item.value("quantity").toDouble(), 250);
+    EXPECT_DOUBLE_EQ(item.value("total").toDouble(), 3125);
+    EXPECT_EQ(sqliteCli(file, QStringLiteral("SELECT COUNT(*) FROM offline_meta WHERE key = 'purchase_draft_json'")),
+              QStringLiteral("0"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "service_test_fixture.h"
 #include "widget_helpers.h"
 
+#include "core/async/spawn.h"
 #include "offline/services/offline_catalog_auto_sync_service.h"
 #include "presentation/features/offline/state/offline_order_view.h"
 #include "presentation/features/offline/view/offline_orders_tab.h"
