@@ -5,6 +5,7 @@
 #include "presentation/features/payments/widgets/pix_form_dialog.h"
 #include "presentation/features/payments/widgets/pix_qr_capture_dialog.h"
 #include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
+#include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
 
 #include <QComboBox>
 #include <QJsonArray>
