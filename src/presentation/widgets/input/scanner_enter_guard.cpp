@@ -3,6 +3,7 @@
 #include "core/clock/clock.h"
 #include "core/logging/logger.h"
 #include "core/state/app_scope.h"
+#include "presentation/widgets/input/app_key_hook.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -88,26 +89,19 @@ bool ScannerEnterGuard::isRegisteredField(const QLineEdit *field) {
 }
 
 void ScannerEnterGuard::attach() {
-    if (!qApp) {
-        return;
-    }
-    // Registered again so that it runs behind the watchers installed before.
-    if (m_attached) {
-        qApp->removeEventFilter(this);
-    }
-    qApp->installEventFilter(this);
     m_attached = true;
+    AppKeyHook::instance().update();
 }
 
 void ScannerEnterGuard::detachSelf() {
     if (!m_attached) {
         return;
     }
-    if (qApp) {
-        qApp->removeEventFilter(this);
-    }
     m_attached = false;
     reset();
+    if (AppKeyHook *hook = AppScope::root().find<AppKeyHook>()) {
+        hook->update();
+    }
 }
 
 void ScannerEnterGuard::marcarEnterDeLeitor() {
@@ -212,13 +206,6 @@ bool ScannerEnterGuard::isCountedDelivery(const QObject *watched) {
 qint64 ScannerEnterGuard::keyTime(const QKeyEvent *event) {
     const quint64 stamp = event->timestamp();
     return stamp != 0 ? static_cast<qint64>(stamp) : Clock::current().nowMs();
-}
-
-bool ScannerEnterGuard::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::KeyPress && isCountedDelivery(watched)) {
-        onKeyEvent(static_cast<QKeyEvent *>(event));
-    }
-    return false;
 }
 
 void ScannerEnterGuard::onKeyEvent(QKeyEvent *event) {

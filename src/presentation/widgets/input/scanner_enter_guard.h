@@ -29,7 +29,8 @@ namespace qv {
 // reader's text), and a password field is never touched.
 //
 // One guard per run: an entry of the state container's root, attached by the
-// application root.
+// application root. It installs no filter of its own: the application's one
+// key hook (AppKeyHook) hands it every key press before the wedge detector.
 class ScannerEnterGuard : public QObject {
     Q_OBJECT
 public:
@@ -42,9 +43,9 @@ public:
 
     static ScannerEnterGuard &instance();
 
-    // (Re)registers the key watcher on the application, once.
+    // Has the application's key hook hand this guard every key press.
     static void ensureAttached();
-    // Removes the watcher and resets; nothing when not attached.
+    // Stops watching keys and resets; nothing when not attached.
     static void detach();
     static bool isAttached();
     // Runs the action at once unless a reader's Enter was marked less than
@@ -66,19 +67,18 @@ public:
     static bool parecePayloadLeitor(const QString &text);
     static bool campoPoluido(const QString &text);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    // One key press, counted once (see isCountedDelivery).
+    void onKeyEvent(QKeyEvent *event);
+    // Whether this delivery of a key event is the one to count.
+    static bool isCountedDelivery(const QObject *watched);
 
 private:
     void attach();
     void detachSelf();
-    void onKeyEvent(QKeyEvent *event);
     void aoEnter(qint64 now);
     // When the key was typed: the event's timestamp, or the clock's time for a
     // synthesized event that carries none.
     static qint64 keyTime(const QKeyEvent *event);
-    // Whether this delivery of a key event is the one to count.
-    static bool isCountedDelivery(const QObject *watched);
     // The focused editable field, when it is one the guard may restore or clear.
     static QLineEdit *editableFocado();
 

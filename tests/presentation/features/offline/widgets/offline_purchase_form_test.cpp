@@ -25,7 +25,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-using Texts = OfflinePurchaseFormTexts;
+using FormTexts = OfflinePurchaseFormTexts;
 
 OfflineMaterialRow formMaterial(qint64 id, const QString &code, const QString &name, const QString &unit) {
     OfflineMaterialRow row;
@@ -171,11 +171,11 @@ TEST_F(OfflinePurchaseFormTest, ARefusedEntryShowsWhyAndKeepsWhatWasTyped) {
         const char *price;
         std::optional<QString> materialError, quantityError, priceError, snack;
     } cases[] = {
-        {"", "", "", Texts::materialRequired, Texts::quantityRequired, Texts::unitPriceRequired, std::nullopt},
-        {"cobre", "0", "5", std::nullopt, Texts::quantityRequired, std::nullopt, std::nullopt},
-        {"cobre", ",", "5", std::nullopt, Texts::quantityRequired, std::nullopt, std::nullopt},
-        {"cobre", "3", " ", std::nullopt, std::nullopt, Texts::unitPriceRequired, std::nullopt},
-        {"zinco", "3", "5", std::nullopt, std::nullopt, std::nullopt, Texts::invalidMaterial},
+        {"", "", "", FormTexts::materialRequired, FormTexts::quantityRequired, FormTexts::unitPriceRequired, std::nullopt},
+        {"cobre", "0", "5", std::nullopt, FormTexts::quantityRequired, std::nullopt, std::nullopt},
+        {"cobre", ",", "5", std::nullopt, FormTexts::quantityRequired, std::nullopt, std::nullopt},
+        {"cobre", "3", " ", std::nullopt, std::nullopt, FormTexts::unitPriceRequired, std::nullopt},
+        {"zinco", "3", "5", std::nullopt, std::nullopt, std::nullopt, FormTexts::invalidMaterial},
     };
     for (const auto &c : cases) {
         form->clearForm();
@@ -276,7 +276,7 @@ TEST_F(OfflinePurchaseFormTest, ALoadedLineIsConfirmedAsAnUpdateOfThatLine) {
     EXPECT_EQ(form->unitPriceField()->text(), QStringLiteral("21,00"));
     EXPECT_EQ(form->quantityLabel()->text(), QStringLiteral("Quantidade (pc)"));
     EXPECT_TRUE(form->editingHint()->isVisible());
-    EXPECT_EQ(form->editingHint()->text(), Texts::editingHint);
+    EXPECT_EQ(form->editingHint()->text(), FormTexts::editingHint);
     EXPECT_EQ(form->resolveMaterial()->materialId, 3);
     EXPECT_DOUBLE_EQ(form->currentUnitPriceValue(), 21);
 
@@ -314,7 +314,7 @@ protected:
 
 TEST_F(OfflinePurchaseFormRestrictedTest, LinesTakeTheTablePriceAndAZeroTablePriceIsRefused) {
     EXPECT_FALSE(form->unitPriceField()->isVisible());
-    EXPECT_FALSE(findLabel(form, Texts::unitPriceLabel)->isVisible());
+    EXPECT_FALSE(findLabel(form, FormTexts::unitPriceLabel)->isVisible());
 
     // Enter in the quantity adds the line at the hidden table price.
     type(QStringLiteral("cobre"));
@@ -341,7 +341,7 @@ TEST_F(OfflinePurchaseFormRestrictedTest, LinesTakeTheTablePriceAndAZeroTablePri
     enter();
     EXPECT_EQ(submitted.size(), 2u);
     ASSERT_TRUE(lastFeedback());
-    EXPECT_EQ(lastFeedback()->message, Texts::noTablePriceRestricted);
+    EXPECT_EQ(lastFeedback()->message, FormTexts::noTablePriceRestricted);
     EXPECT_EQ(form->quantityField()->text(), QStringLiteral("3")) << "kept for a retry";
 }
 
