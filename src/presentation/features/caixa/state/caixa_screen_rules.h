@@ -35,6 +35,14 @@ struct CaixaScreenTexts {
     static inline const QString kExit = QStringLiteral("Registrar saída");
     static inline const QString kHistory = QStringLiteral("Histórico de sessões");
     static inline const QString kSummaryTitle = QStringLiteral("Resumo financeiro");
+    static inline const QString kActionsMenuTitle = QStringLiteral("Ações do caixa");
+    static inline const QString kActionsMenuCollapse = QStringLiteral("Toque para recolher");
+    static inline const QString kActionsMenuExpand = QStringLiteral("Toque para expandir");
+    static inline const QString kActionsMenuHint =
+        QStringLiteral("Caixa físico fechado: entradas/saídas só em PIX, cartão ou transferência.");
+    static inline const QString kPeriodCardTitle = QStringLiteral("Filtro por período");
+    static inline const QString kDrawerExpandedTitle = QStringLiteral("Filtros e status");
+    static inline const QString kDrawerCollapsedTitle = QStringLiteral("Puxe ou toque para filtros");
 };
 
 // 0 ("Caixa"), 1 ("Movimentações") or 2 ("Recebimentos") for the route's tab.

@@ -14,6 +14,7 @@
 #include "presentation/widgets/app_qr_scanner_page.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
+#include "presentation/widgets/flow_layout.h"
 #include "utils/pix/pix_txid.h"
 #include "utils/pix/pix_txid_cache.h"
 
@@ -24,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -77,6 +79,62 @@ QString openedAtText(const QString &openedAt) {
     return at ? at->toLocalTime().toString(u"dd/MM/yyyy HH:mm"_s) : u"-"_s;
 }
 
+const QList<QString> kMethodKeys{u"cartao"_s, u"dinheiro"_s, u"pix"_s, u"transferencia"_s};
+
+// A method card: its label, entries, exits and balance lines, appended to lines.
+QFrame *methodCard(QWidget *parent, const QString &namePrefix, const QString &key, QList<QLabel *> &lines) {
+    const QString tone = methodTone(key);
+    QFrame *card = screenCard(parent, namePrefix + u"MethodCard_"_s + key, tone);
+    auto *column = new QVBoxLayout(card);
+    QLabel *label = screenLine(card, namePrefix + u"MethodLabel_"_s + key);
+    label->setStyleSheet(u"font-weight: 700; color: %1;"_s.arg(tone));
+    column->addWidget(label);
+    QLabel *entries = screenLine(card, namePrefix + u"MethodEntries_"_s + key);
+    QLabel *exits = screenLine(card, namePrefix + u"MethodExits_"_s + key);
+    QLabel *balance = screenLine(card, namePrefix + u"MethodBalance_"_s + key);
+    balance->setStyleSheet(u"font-weight: 700;"_s);
+    column->addWidget(entries);
+    column->addWidget(exits);
+    column->addWidget(balance);
+    column->addStretch(1);
+    lines << label << entries << exits << balance;
+    return card;
+}
+
+// A header that toggles what it heads: the labels inside let the press
+// through to the flat button under them.
+QPushButton *toggleHeader(QWidget *parent, const QString &objectName) {
+    auto *header = new QPushButton(parent);
+    header->setObjectName(objectName);
+    header->setFlat(true);
+    header->setCursor(Qt::PointingHandCursor);
+    header->setMinimumHeight(52);
+    header->setStyleSheet(u"QPushButton { text-align: left; border: none; }"_s);
+    return header;
+}
+
+// The period buttons: three quick periods and the first and last day. They
+// stay disabled until other periods can be loaded.
+QList<QPushButton *> periodButtons(QWidget *parent, QLayout *row, const QString &namePrefix,
+                                   const QStringList &quickLabels, const QDate &start, const QDate &end) {
+    QList<QPushButton *> buttons;
+    for (const QString &label : quickLabels) {
+        auto *b = new QPushButton(label, parent);
+        b->setObjectName(namePrefix + u"Quick_"_s + label);
+        buttons.append(b);
+    }
+    auto *first = new QPushButton(u"Início: "_s + start.toString(u"dd/MM/yyyy"_s), parent);
+    first->setObjectName(namePrefix + u"Start"_s);
+    auto *last = new QPushButton(u"Fim: "_s + end.toString(u"dd/MM/yyyy"_s), parent);
+    last->setObjectName(namePrefix + u"End"_s);
+    buttons << first << last;
+    for (QPushButton *b : buttons) {
+        b->setEnabled(false);
+        row->addWidget(b);
+    }
+    return buttons;
+}
+
 }  // namespace
 
 CaixaScreen::CaixaScreen(CaixaScreenArgs args, AppScope &scope, QWidget *parent)
@@ -98,8 +156,14 @@ CaixaScreen::CaixaScreen(CaixaScreenArgs args, AppScope &scope, QWidget *parent)
     buildCaixaTab(caixa);
     m_tabs->addTab(caixa, ScreenTexts::kTabCaixa);
     // The movement timeline and the receivables come with their own screens.
-    m_tabs->addTab(new FeatureUnavailablePage(ScreenTexts::kTabMovimentacoes, false, m_tabs),
-                   ScreenTexts::kTabMovimentacoes);
+    auto *movements = new QWidget(m_tabs);
+    auto *movementsColumn = new QVBoxLayout(movements);
+    movementsColumn->setContentsMargins(0, 0, 0, 0);
+    m_movementsDrawer = buildMovementsDrawer(movements);
+    m_movementsDrawer->hide();
+    movementsColumn->addWidget(m_movementsDrawer);
+    movementsColumn->addWidget(new FeatureUnavailablePage(ScreenTexts::kTabMovimentacoes, false, movements), 1);
+    m_tabs->addTab(movements, ScreenTexts::kTabMovimentacoes);
     m_tabs->addTab(new FeatureUnavailablePage(ScreenTexts::kTabRecebimentos, false, m_tabs),
                    ScreenTexts::kTabRecebimentos);
     m_tabs->setCurrentIndex(caixaInitialTabIndex(m_args.tab));
@@ -111,33 +175,205 @@ CaixaScreen::CaixaScreen(CaixaScreenArgs args, AppScope &scope, QWidget *parent)
 }
 
 void CaixaScreen::buildCaixaTab(QWidget *page) {
-    auto *column = new QVBoxLayout(page);
+    auto *pageColumn = new QVBoxLayout(page);
+    pageColumn->setContentsMargins(0, 0, 0, 0);
+    // One of the two layouts shows by the screen's width, so neither may hold
+    // the window to its own minimum width.
+    auto *wide = new QWidget(page);
+    wide->setMinimumWidth(1);
+    m_caixaWide = wide;
+    wide->setObjectName(u"caixaWideLayout"_s);
+    auto *column = new QVBoxLayout(wide);
     m_band = new QBoxLayout(QBoxLayout::LeftToRight);
     m_band->setSpacing(8);
     m_band->addWidget(buildSessionCard(), 1);
     m_band->addWidget(buildSummaryCard(), 1);
-    for (const QString &key : {u"cartao"_s, u"dinheiro"_s, u"pix"_s, u"transferencia"_s}) {
-        const QString tone = methodTone(key);
-        QFrame *card = screenCard(page, u"caixaMethodCard_"_s + key, tone);
+    for (const QString &key : kMethodKeys) {
+        QFrame *card = methodCard(wide, u"caixa"_s, key, m_cardLines);
         card->setMinimumHeight(120);
-        auto *lines = new QVBoxLayout(card);
-        QLabel *label = screenLine(card, u"caixaMethodLabel_"_s + key);
-        label->setStyleSheet(u"font-weight: 700; color: %1;"_s.arg(tone));
-        lines->addWidget(label);
-        QLabel *entries = screenLine(card, u"caixaMethodEntries_"_s + key);
-        QLabel *exits = screenLine(card, u"caixaMethodExits_"_s + key);
-        QLabel *balance = screenLine(card, u"caixaMethodBalance_"_s + key);
-        balance->setStyleSheet(u"font-weight: 700;"_s);
-        lines->addWidget(entries);
-        lines->addWidget(exits);
-        lines->addWidget(balance);
-        lines->addStretch(1);
-        m_cardLines << label << entries << exits << balance;
         m_band->addWidget(card, 1);
     }
     column->addLayout(m_band);
     column->addWidget(buildToolbar());
     column->addStretch(1);
+    pageColumn->addWidget(wide);
+    m_caixaCompact = buildCompactCaixaPage(page);
+    m_caixaCompact->hide();
+    pageColumn->addWidget(m_caixaCompact);
+}
+
+QWidget *CaixaScreen::buildCompactCaixaPage(QWidget *page) {
+    auto *scroll = new QScrollArea(page);
+    scroll->setObjectName(u"caixaCompactLayout"_s);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget(scroll);
+    auto *column = new QVBoxLayout(content);
+    column->setSpacing(12);
+    column->addWidget(buildCompactSessionCard(content));
+    auto *cards = new QWidget(content);
+    auto *flow = new QuarvFlowLayout(8, cards);
+    flow->setContentsMargins(0, 0, 0, 0);
+    for (const QString &key : kMethodKeys) {
+        QFrame *card = methodCard(cards, u"caixaCompact"_s, key, m_compactCardLines);
+        card->setFixedWidth(170);
+        flow->addWidget(card);
+    }
+    column->addWidget(cards);
+    column->addWidget(buildActionsMenu(content));
+    column->addWidget(buildCompactPeriodCard(content));
+    column->addStretch(1);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+QWidget *CaixaScreen::buildCompactSessionCard(QWidget *parent) {
+    QFrame *card = screenCard(parent, u"caixaCompactSessionCard"_s);
+    auto *lines = new QVBoxLayout(card);
+    m_compactStatusLine = screenLine(card, u"caixaCompactStatusLine"_s, true);
+    m_compactConfigLine = screenLine(card, u"caixaCompactConfigLine"_s);
+    m_compactOperatorLine = screenLine(card, u"caixaCompactOperatorLine"_s);
+    m_compactOpenedAtLine = screenLine(card, u"caixaCompactOpenedAtLine"_s);
+    m_compactInitialLine = screenLine(card, u"caixaCompactInitialLine"_s);
+    m_compactAvailableLine = screenLine(card, u"caixaCompactAvailableLine"_s);
+    m_compactMoneyLine = screenLine(card, u"caixaCompactMoneyLine"_s);
+    m_compactPeriodMovesLine = screenLine(card, u"caixaCompactPeriodMovesLine"_s);
+    for (QLabel *line : {m_compactStatusLine, m_compactConfigLine, m_compactOperatorLine, m_compactOpenedAtLine,
+                         m_compactInitialLine, m_compactAvailableLine, m_compactMoneyLine, m_compactPeriodMovesLine}) {
+        lines->addWidget(line);
+    }
+    m_compactOpenButton = new QPushButton(ScreenTexts::kOpen, card);
+    m_compactOpenButton->setObjectName(u"caixaCompactOpenButton"_s);
+    connect(m_compactOpenButton, &QPushButton::clicked, this, [this] { spawn(openCashSession()); });
+    lines->addWidget(m_compactOpenButton);
+    return card;
+}
+
+QWidget *CaixaScreen::buildActionsMenu(QWidget *parent) {
+    QFrame *card = screenCard(parent, u"caixaActionsMenu"_s);
+    auto *column = new QVBoxLayout(card);
+    QPushButton *header = toggleHeader(card, u"caixaActionsMenuHeader"_s);
+    auto *headerRow = new QVBoxLayout(header);
+    auto *title = new QLabel(ScreenTexts::kActionsMenuTitle, header);
+    title->setStyleSheet(u"font-weight: 700;"_s);
+    m_actionsMenuSubtitle = new QLabel(header);
+    m_actionsMenuSubtitle->setObjectName(u"caixaActionsMenuSubtitle"_s);
+    m_actionsMenuSubtitle->setStyleSheet(u"color: #64748B;"_s);
+    headerRow->addWidget(title);
+    headerRow->addWidget(m_actionsMenuSubtitle);
+    connect(header, &QPushButton::clicked, this, [this] { setActionsMenuExpanded(!m_actionsMenuExpanded); });
+    column->addWidget(header);
+
+    m_actionsMenuBody = new QWidget(card);
+    auto *buttons = new QVBoxLayout(m_actionsMenuBody);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(8);
+    auto action = [this, buttons](const QString &text, const QString &name) {
+        auto *b = new QPushButton(text, m_actionsMenuBody);
+        b->setObjectName(name);
+        b->setMinimumHeight(48);
+        buttons->addWidget(b);
+        return b;
+    };
+    m_compactScanButton = action(ScreenTexts::kScan, u"caixaCompactScanButton"_s);
+    connect(m_compactScanButton, &QPushButton::clicked, this, [this] { spawn(scanAndConfirmPayment()); });
+    m_compactEntryButton = action(ScreenTexts::kEntry, u"caixaCompactEntryButton"_s);
+    m_compactExitButton = action(ScreenTexts::kExit, u"caixaCompactExitButton"_s);
+    m_compactEntryButton->setEnabled(false);
+    m_compactExitButton->setEnabled(false);
+    m_compactCloseButton = action(ScreenTexts::kCloseConfirm, u"caixaCompactCloseButton"_s);
+    connect(m_compactCloseButton, &QPushButton::clicked, this, [this] { spawn(closeCashSession()); });
+    m_compactHistoryButton = action(ScreenTexts::kHistory, u"caixaCompactHistoryButton"_s);
+    connect(m_compactHistoryButton, &QPushButton::clicked, this,
+            [this] { QuarvFeedback::showInfoSnack(this, FeatureUnavailablePage::kMessage); });
+    m_actionsMenuHint = screenLine(m_actionsMenuBody, u"caixaActionsMenuHint"_s);
+    m_actionsMenuHint->setText(ScreenTexts::kActionsMenuHint);
+    m_actionsMenuHint->setStyleSheet(u"font-size: 11px; color: #64748B;"_s);
+    buttons->addWidget(m_actionsMenuHint);
+    column->addWidget(m_actionsMenuBody);
+    return card;
+}
+
+QWidget *CaixaScreen::buildCompactPeriodCard(QWidget *parent) {
+    QFrame *card = screenCard(parent, u"caixaCompactPeriodCard"_s);
+    auto *column = new QVBoxLayout(card);
+    auto *title = new QLabel(ScreenTexts::kPeriodCardTitle, card);
+    title->setStyleSheet(u"font-weight: 700;"_s);
+    column->addWidget(title);
+    m_compactPeriodLine = screenLine(card, u"caixaCompactPeriodLine"_s);
+    column->addWidget(m_compactPeriodLine);
+    auto *row = new QWidget(card);
+    auto *flow = new QuarvFlowLayout(8, row);
+    flow->setContentsMargins(0, 0, 0, 0);
+    m_compactPeriodButtons = periodButtons(row, flow, u"caixaCompactPeriod"_s, {u"Hoje"_s, u"7 dias"_s, u"30 dias"_s},
+                                           m_periodStart, m_periodEnd);
+    column->addWidget(row);
+    return card;
+}
+
+QWidget *CaixaScreen::buildMovementsDrawer(QWidget *parent) {
+    QFrame *card = screenCard(parent, u"caixaMovementsDrawer"_s);
+    auto *column = new QVBoxLayout(card);
+    QPushButton *header = toggleHeader(card, u"caixaMovementsDrawerHeader"_s);
+    auto *headerRow = new QHBoxLayout(header);
+    auto *texts = new QVBoxLayout;
+    m_drawerTitle = new QLabel(header);
+    m_drawerTitle->setObjectName(u"caixaMovementsDrawerTitle"_s);
+    m_drawerTitle->setStyleSheet(u"font-weight: 700;"_s);
+    m_drawerSummary = new QLabel(header);
+    m_drawerSummary->setObjectName(u"caixaMovementsDrawerSummary"_s);
+    m_drawerSummary->setStyleSheet(u"color: #64748B;"_s);
+    texts->addWidget(m_drawerTitle);
+    texts->addWidget(m_drawerSummary);
+    headerRow->addLayout(texts, 1);
+    m_drawerIndicator = new QLabel(header);
+    headerRow->addWidget(m_drawerIndicator);
+    connect(header, &QPushButton::clicked, this,
+            [this] { setMovementsDrawerExpanded(!m_movementsDrawerExpanded); });
+    column->addWidget(header);
+
+    m_drawerBody = new QWidget(card);
+    auto *body = new QVBoxLayout(m_drawerBody);
+    body->setContentsMargins(0, 0, 0, 0);
+    auto *divider = new QFrame(m_drawerBody);
+    divider->setFrameShape(QFrame::HLine);
+    body->addWidget(divider);
+    auto *row = new QWidget(m_drawerBody);
+    auto *flow = new QuarvFlowLayout(8, row);
+    flow->setContentsMargins(0, 0, 0, 0);
+    m_drawerPeriodButtons = periodButtons(row, flow, u"caixaDrawerPeriod"_s, {u"Hoje"_s, u"Semana"_s, u"Mês"_s},
+                                          m_periodStart, m_periodEnd);
+    body->addWidget(row);
+    auto *chips = new QHBoxLayout;
+    m_drawerSessionChip = screenLine(m_drawerBody, u"caixaMovementsDrawerSessionChip"_s);
+    m_drawerPeriodChip = screenLine(m_drawerBody, u"caixaMovementsDrawerPeriodChip"_s);
+    for (QLabel *chip : {m_drawerSessionChip, m_drawerPeriodChip}) {
+        chip->setWordWrap(false);
+        chip->setStyleSheet(u"border: 1px solid #CBD5E1; border-radius: 10px; padding: 2px 8px;"_s);
+        chips->addWidget(chip);
+    }
+    chips->addStretch(1);
+    body->addLayout(chips);
+    column->addWidget(m_drawerBody);
+    return card;
+}
+
+QString CaixaScreen::periodLabel() const {
+    return m_periodStart.toString(u"dd/MM/yyyy"_s) + u" até "_s + m_periodEnd.toString(u"dd/MM/yyyy"_s);
+}
+
+void CaixaScreen::setActionsMenuExpanded(bool expanded) {
+    if (expanded != m_actionsMenuExpanded) {
+        m_actionsMenuExpanded = expanded;
+        render();
+    }
+}
+
+void CaixaScreen::setMovementsDrawerExpanded(bool expanded) {
+    if (expanded != m_movementsDrawerExpanded) {
+        m_movementsDrawerExpanded = expanded;
+        render();
+    }
 }
 
 QWidget *CaixaScreen::buildSessionCard() {
@@ -244,7 +480,8 @@ void CaixaScreen::render() {
         m_availableLine->setText(u"Saldo disponível: "_s +
                                  caixaSaldoDisponivelLabel(caixaAvailableCashBalance(inputs), mode.sessionOpen));
     }
-    m_openButton->setVisible(!unknown && mode.mayOpen() && !mode.sessionOpen);
+    const bool offerOpening = !unknown && mode.mayOpen() && !mode.sessionOpen;
+    m_openButton->setVisible(offerOpening);
     m_openButton->setEnabled(!m_busy);
     auto money_ = [unknown](double value) { return unknown ? u"—"_s : formatCaixaMoney(value); };
     m_moneyInLine->setText(u"Entradas dinheiro: "_s + money_(money.entries));
@@ -262,6 +499,39 @@ void CaixaScreen::render() {
     m_scanButton->setEnabled(mode.mayScan());
     m_closeButton->setEnabled(mode.mayClose());
     m_progress->setVisible(m_busy);
+
+    m_compactStatusLine->setText(m_statusLine->text());
+    m_compactConfigLine->setText(m_configLine->text());
+    m_compactOperatorLine->setText(m_operatorLine->text());
+    m_compactOpenedAtLine->setText(u"Data de abertura: "_s + openedAtText(m_status.openedAt));
+    m_compactInitialLine->setText(m_initialLine->text());
+    m_compactAvailableLine->setText(m_availableLine->text());
+    m_compactMoneyLine->setText(u"Entradas dinheiro: "_s + money_(money.entries) + u" | Saídas dinheiro: "_s +
+                                money_(money.exits));
+    m_compactPeriodMovesLine->setText(u"Movimentações no período: Entradas "_s + money_(period.entries) +
+                                      u" | Saídas "_s + money_(period.exits));
+    m_compactOpenButton->setVisible(offerOpening);
+    m_compactOpenButton->setEnabled(!m_busy);
+    for (qsizetype i = 0; i < m_cardLines.size(); ++i) {
+        m_compactCardLines.at(i)->setText(m_cardLines.at(i)->text());
+    }
+    m_actionsMenuSubtitle->setText(m_actionsMenuExpanded ? ScreenTexts::kActionsMenuCollapse
+                                                         : ScreenTexts::kActionsMenuExpand);
+    m_actionsMenuBody->setVisible(m_actionsMenuExpanded);
+    m_compactScanButton->setEnabled(mode.mayScan());
+    m_compactCloseButton->setEnabled(mode.mayClose());
+    m_actionsMenuHint->setVisible(!mode.sessionOpen && mode.allowsElectronicWithoutOpenSession());
+    m_compactPeriodLine->setText(u"Período atual: "_s + periodLabel());
+
+    const QString sessionState = mode.sessionOpen ? u"ABERTO"_s : u"FECHADO"_s;
+    m_drawerTitle->setText(m_movementsDrawerExpanded ? ScreenTexts::kDrawerExpandedTitle
+                                                     : ScreenTexts::kDrawerCollapsedTitle);
+    m_drawerSummary->setText(u"Caixa "_s + sessionState + u" · "_s + periodLabel());
+    m_drawerSummary->setVisible(!m_movementsDrawerExpanded);
+    m_drawerIndicator->setText(m_movementsDrawerExpanded ? u"▴"_s : u"▾"_s);
+    m_drawerBody->setVisible(m_movementsDrawerExpanded);
+    m_drawerSessionChip->setText(u"Caixa: "_s + sessionState);
+    m_drawerPeriodChip->setText(u"Filtro: "_s + periodLabel());
 }
 
 void CaixaScreen::resizeEvent(QResizeEvent *event) {
@@ -269,7 +539,9 @@ void CaixaScreen::resizeEvent(QResizeEvent *event) {
     const bool compact = event->size().width() < kCompactWidth;
     if (compact != m_compact) {
         m_compact = compact;
-        m_band->setDirection(compact ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+        m_caixaWide->setVisible(!compact);
+        m_caixaCompact->setVisible(compact);
+        m_movementsDrawer->setVisible(compact);
     }
 }
 

@@ -65,6 +65,14 @@ private:
     QWidget *buildSessionCard();
     QWidget *buildSummaryCard();
     QWidget *buildToolbar();
+    QWidget *buildCompactCaixaPage(QWidget *page);
+    QWidget *buildCompactSessionCard(QWidget *parent);
+    QWidget *buildActionsMenu(QWidget *parent);
+    QWidget *buildCompactPeriodCard(QWidget *parent);
+    QWidget *buildMovementsDrawer(QWidget *parent);
+    QString periodLabel() const;
+    void setActionsMenuExpanded(bool expanded);
+    void setMovementsDrawerExpanded(bool expanded);
     void setBusy(bool busy);
     void render();
     void snack(const QString &text);
@@ -77,6 +85,9 @@ private:
     bool m_failedBeforeLoad = false;
     bool m_routeCodeConsumed = false;
     bool m_compact = false;
+    // The compact layout's actions menu starts open, its movements drawer closed.
+    bool m_actionsMenuExpanded = true;
+    bool m_movementsDrawerExpanded = false;
     CashSessionStatus m_status;
     std::optional<CashSummary> m_summary;
     std::optional<CashLocalConfig> m_config;
@@ -106,6 +117,39 @@ private:
     QPushButton *m_closeButton = nullptr;
     QPushButton *m_historyButton = nullptr;
     QList<QPushButton *> m_periodButtons;
+
+    // The compact layout (a window narrower than 900 pixels): one scrolling
+    // column on "Caixa", a drawer of filters and status on "Movimentações".
+    QWidget *m_caixaWide = nullptr;
+    QWidget *m_caixaCompact = nullptr;
+    QLabel *m_compactStatusLine = nullptr;
+    QLabel *m_compactConfigLine = nullptr;
+    QLabel *m_compactOperatorLine = nullptr;
+    QLabel *m_compactOpenedAtLine = nullptr;
+    QLabel *m_compactInitialLine = nullptr;
+    QLabel *m_compactAvailableLine = nullptr;
+    QLabel *m_compactMoneyLine = nullptr;
+    QLabel *m_compactPeriodMovesLine = nullptr;
+    QPushButton *m_compactOpenButton = nullptr;
+    QList<QLabel *> m_compactCardLines;
+    QLabel *m_actionsMenuSubtitle = nullptr;
+    QWidget *m_actionsMenuBody = nullptr;
+    QPushButton *m_compactScanButton = nullptr;
+    QPushButton *m_compactEntryButton = nullptr;
+    QPushButton *m_compactExitButton = nullptr;
+    QPushButton *m_compactCloseButton = nullptr;
+    QPushButton *m_compactHistoryButton = nullptr;
+    QLabel *m_actionsMenuHint = nullptr;
+    QLabel *m_compactPeriodLine = nullptr;
+    QList<QPushButton *> m_compactPeriodButtons;
+    QWidget *m_movementsDrawer = nullptr;
+    QLabel *m_drawerTitle = nullptr;
+    QLabel *m_drawerSummary = nullptr;
+    QLabel *m_drawerIndicator = nullptr;
+    QWidget *m_drawerBody = nullptr;
+    QLabel *m_drawerSessionChip = nullptr;
+    QLabel *m_drawerPeriodChip = nullptr;
+    QList<QPushButton *> m_drawerPeriodButtons;
 };
 
 }  // namespace qv

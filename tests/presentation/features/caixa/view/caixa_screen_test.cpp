@@ -3,6 +3,7 @@
 #include "feedback_recorder.h"
 #include "quarv_dialog_test_helpers.h"
 #include "service_test_fixture.h"
+#include "widget_helpers.h"
 
 #include "core/state/app_scope.h"
 #include "domain/entities/user_account.h"
@@ -10,12 +11,14 @@
 #include "presentation/features/caixa/state/caixa_screen_rules.h"
 #include "presentation/features/caixa/view/caixa_screen.h"
 #include "presentation/features/caixa/widgets/caixa_financial_confirmation_dialog.h"
+#include "presentation/shell/feature_unavailable_page.h"
 #include "utils/access/permission_service.h"
 
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include <gtest/gtest.h>
 
@@ -93,9 +96,9 @@ protected:
                                                {"saldoDisponivel", 600}}));
     }
 
-    CaixaScreen *open(CaixaScreenArgs args = {}) {
+    CaixaScreen *open(CaixaScreenArgs args = {}, int width = 1200) {
         screen = std::make_unique<CaixaScreen>(std::move(args), AppScope::root());
-        screen->resize(1200, 800);
+        screen->resize(width, 800);
         screen->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
         EXPECT_TRUE(waitUntil([this] { return service.count("GET", kScreenHistory) >= 1 && !screen->isBusy(); }));
@@ -107,9 +110,150 @@ protected:
         return label ? label->text() : QString();
     }
 
+    QPushButton *button(const char *name) const {
+        return screen->findChild<QPushButton *>(QString::fromLatin1(name));
+    }
+
+    // Clicks as a person does, scrolling the compact column to the widget first.
+    static void press(QWidget *widget) {
+        scrollIntoView(widget);
+        clickThroughWindow(widget);
+    }
+
     std::shared_ptr<CountingConfirmationDialog> dialog;
     std::unique_ptr<CaixaScreen> screen;
 };
+
+// Below 900 pixels the screen is one column of compact cards, an actions menu
+// and the period card; at 900 and wider it is the band and the toolbar.
+TEST_F(CaixaScreenTest, NarrowerThan900TheDeskIsOneCompactColumn) {
+    open({}, 899);
+    const QString today = QDate::currentDate().toString(u"dd/MM/yyyy"_s);
+    auto *compact = screen->findChild<QWidget *>(u"caixaCompactLayout"_s);
+    ASSERT_TRUE(compact);
+    EXPECT_TRUE(compact->isVisible());
+    EXPECT_FALSE(screen->findChild<QWidget *>(u"caixaWideLayout"_s)->isVisible());
+
+    EXPECT_EQ(line("caixaCompactStatusLine"), u"Status do Caixa: FECHADO"_s);
+    EXPECT_EQ(line("caixaCompactOpenedAtLine"), u"Data de abertura: -"_s);
+    EXPECT_EQ(line("caixaCompactMoneyLine"), u"Entradas dinheiro: R$ 0,00 | Saídas dinheiro: R$ 0,00"_s);
+    EXPECT_EQ(line("caixaCompactPeriodMovesLine"), u"Movimentações no período: Entradas R$ 0,00 | Saídas R$ 0,00"_s);
+    EXPECT_TRUE(button("caixaCompactOpenButton")->isVisible());
+    for (const char *key : {"cartao", "dinheiro", "pix", "transferencia"}) {
+        auto *card = screen->findChild<QWidget *>(u"caixaCompactMethodCard_"_s + QString::fromLatin1(key));
+        ASSERT_TRUE(card) << key;
+        EXPECT_TRUE(card->isVisible()) << key;
+        EXPECT_EQ(card->width(), 170) << key;
+    }
+
+    // The hybrid desk without a session: scanning and the history act, the
+    // manual movements and the period controls wait for their screens.
+    EXPECT_EQ(line("caixaActionsMenuSubtitle"), ScreenTexts::kActionsMenuCollapse);
+    const struct {
+        const char *name;
+        bool enabled;
+    } actions[] = {{"caixaCompactScanButton", true},  {"caixaCompactEntryButton", false},
+                   {"caixaCompactExitButton", false}, {"caixaCompactCloseButton", false},
+                   {"caixaCompactHistoryButton", true}};
+    for (const auto &a : actions) {
+        ASSERT_TRUE(button(a.name)) << a.name;
+        EXPECT_TRUE(button(a.name)->isVisible()) << a.name;
+        EXPECT_EQ(button(a.name)->isEnabled(), a.enabled) << a.name;
+    }
+    EXPECT_TRUE(screen->findChild<QLabel *>(u"caixaActionsMenuHint"_s)->isVisible());
+    EXPECT_EQ(line("caixaCompactPeriodLine"), u"Período atual: "_s + today + u" até "_s + today);
+    for (const QString &name : {u"caixaCompactPeriodQuick_Hoje"_s, u"caixaCompactPeriodQuick_7 dias"_s,
+                                u"caixaCompactPeriodQuick_30 dias"_s, u"caixaCompactPeriodStart"_s,
+                                u"caixaCompactPeriodEnd"_s}) {
+        auto *b = screen->findChild<QPushButton *>(name);
+        ASSERT_TRUE(b) << name.toStdString();
+        EXPECT_FALSE(b->isEnabled()) << name.toStdString();
+    }
+    EXPECT_EQ(screen->findChild<QPushButton *>(u"caixaCompactPeriodStart"_s)->text(), u"Início: "_s + today);
+
+    // A tap on the menu's title folds it away and another brings it back.
+    press(screen->findChild<QLabel *>(u"caixaActionsMenuSubtitle"_s));
+    EXPECT_EQ(line("caixaActionsMenuSubtitle"), ScreenTexts::kActionsMenuExpand);
+    EXPECT_FALSE(button("caixaCompactScanButton")->isVisible());
+    press(screen->findChild<QLabel *>(u"caixaActionsMenuSubtitle"_s));
+    EXPECT_TRUE(button("caixaCompactScanButton")->isVisible());
+
+    screen->resize(900, 800);
+    pumpEvents(20ms);
+    EXPECT_TRUE(screen->findChild<QWidget *>(u"caixaWideLayout"_s)->isVisible());
+    EXPECT_FALSE(compact->isVisible());
+}
+
+TEST_F(CaixaScreenTest, TheCompactButtonsOpenAndCloseTheSession) {
+    service.on("POST", u"/api/caixa/session/open"_s, FakeReply::json(QJsonObject{{"success", true}}));
+    service.on("POST", u"/api/caixa/session/close"_s, FakeReply::json(QJsonObject{{"success", true}}));
+    open({}, 600);
+    // The history comes with its own dialog; until then it says so.
+    press(button("caixaCompactHistoryButton"));
+    EXPECT_TRUE(waitForSnack(FeatureUnavailablePage::kMessage));
+
+    press(button("caixaCompactOpenButton"));
+    QuarvDialogRoute *route = waitForRoute(ScreenTexts::kOpenMessage);
+    ASSERT_TRUE(route);
+    route->findChild<QLineEdit *>(u"caixaOpeningField"_s)->setText(u"150,50"_s);
+    serveOpenDesk();
+    click(findButton(route, ScreenTexts::kOpenConfirm));
+    ASSERT_TRUE(waitUntil([&] { return service.count("POST", u"/api/caixa/session/open"_s) == 1; }));
+    const QJsonObject opened = service.lastRequest("POST", u"/api/caixa/session/open"_s).json().toObject();
+    EXPECT_DOUBLE_EQ(opened.value("saldo_inicial").toDouble(), 150.5);
+    EXPECT_TRUE(waitForSnack(ScreenTexts::kOpened));
+    ASSERT_TRUE(waitUntil([&] { return line("caixaCompactStatusLine") == u"Status do Caixa: ABERTO"_s; }));
+    ASSERT_TRUE(waitUntil([&] { return !screen->isBusy(); }));
+    EXPECT_FALSE(button("caixaCompactOpenButton")->isVisible());
+    EXPECT_FALSE(screen->findChild<QLabel *>(u"caixaActionsMenuHint"_s)->isVisible());
+    EXPECT_EQ(line("caixaCompactAvailableLine"), u"Saldo disponível: R$ 600,00"_s);
+
+    QPushButton *close = button("caixaCompactCloseButton");
+    ASSERT_TRUE(close->isEnabled());
+    press(close);
+    route = waitForRoute(ScreenTexts::kCloseMessage);
+    ASSERT_TRUE(route);
+    serveClosedDesk();
+    click(findButton(route, ScreenTexts::kCloseConfirm));
+    ASSERT_TRUE(waitUntil([&] { return service.count("POST", u"/api/caixa/session/close"_s) == 1; }));
+    const QJsonObject body = service.lastRequest("POST", u"/api/caixa/session/close"_s).json().toObject();
+    EXPECT_EQ(body.value("sessao_id").toInt(), 31);
+    EXPECT_DOUBLE_EQ(body.value("saldo_final").toDouble(), 600);
+    EXPECT_TRUE(waitForSnack(ScreenTexts::kClosed));
+    ASSERT_TRUE(waitUntil([&] { return line("caixaCompactStatusLine") == u"Status do Caixa: FECHADO"_s; }));
+}
+
+TEST_F(CaixaScreenTest, TheCompactMovementsTabOpensWithItsDrawerClosed) {
+    open({.tab = u"movimentacoes"_s}, 700);
+    const QString period = QDate::currentDate().toString(u"dd/MM/yyyy"_s) + u" até "_s +
+                           QDate::currentDate().toString(u"dd/MM/yyyy"_s);
+    auto *drawer = screen->findChild<QWidget *>(u"caixaMovementsDrawer"_s);
+    ASSERT_TRUE(drawer);
+    EXPECT_TRUE(drawer->isVisible());
+    EXPECT_TRUE(screen->tabs()->currentWidget()->findChild<FeatureUnavailablePage *>());
+    EXPECT_EQ(line("caixaMovementsDrawerTitle"), ScreenTexts::kDrawerCollapsedTitle);
+    EXPECT_EQ(line("caixaMovementsDrawerSummary"), u"Caixa FECHADO · "_s + period);
+    EXPECT_FALSE(screen->findChild<QLabel *>(u"caixaMovementsDrawerSessionChip"_s)->isVisible());
+
+    press(screen->findChild<QLabel *>(u"caixaMovementsDrawerTitle"_s));
+    EXPECT_EQ(line("caixaMovementsDrawerTitle"), ScreenTexts::kDrawerExpandedTitle);
+    EXPECT_FALSE(screen->findChild<QLabel *>(u"caixaMovementsDrawerSummary"_s)->isVisible());
+    EXPECT_EQ(line("caixaMovementsDrawerSessionChip"), u"Caixa: FECHADO"_s);
+    EXPECT_EQ(line("caixaMovementsDrawerPeriodChip"), u"Filtro: "_s + period);
+    for (const QString &name : {u"caixaDrawerPeriodQuick_Hoje"_s, u"caixaDrawerPeriodQuick_Semana"_s,
+                                u"caixaDrawerPeriodQuick_Mês"_s, u"caixaDrawerPeriodStart"_s,
+                                u"caixaDrawerPeriodEnd"_s}) {
+        auto *b = screen->findChild<QPushButton *>(name);
+        ASSERT_TRUE(b) << name.toStdString();
+        EXPECT_TRUE(b->isVisible()) << name.toStdString();
+        EXPECT_FALSE(b->isEnabled()) << name.toStdString();
+    }
+
+    // The wide movements tab has no drawer.
+    screen->resize(1200, 800);
+    pumpEvents(20ms);
+    EXPECT_FALSE(drawer->isVisible());
+}
 
 TEST_F(CaixaScreenTest, TheRoutesCodeIsPaidOnceAfterTheFirstLoadWithItsReadsTogether) {
     service.hold(kScreenStatus);
