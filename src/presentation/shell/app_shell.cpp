@@ -236,7 +236,7 @@ AppShell::AppShell(std::function<void(QString)> navigate, QWidget *parent)
 
 AppShell::AppShell(Router *router, std::function<void(QString)> navigate, QWidget *parent)
     : QWidget(parent), m_router(router), m_navigate(std::move(navigate)),
-      m_auth(&AppScope::root().get<AuthController>()), m_cupomScanOpener([](QWidget *context) { return openCupomScanToCaixa(context); }) {
+      m_auth(&AppScope::root().get<AuthController>()), m_cupomScanOpener([](QWidget *context) { return openCupomScanToCaixa(context, &AppScope::root()); }) {
     setObjectName(QStringLiteral("appShell"));
     if (m_router) {
         m_location = m_router->currentLocation();

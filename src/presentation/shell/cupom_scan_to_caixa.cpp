@@ -1,108 +1,188 @@
 #include "presentation/shell/cupom_scan_to_caixa.h"
 
+#include "core/clock/clock.h"
 #include "core/state/app_scope.h"
 #include "presentation/features/caixa/caixa_payment_by_code.h"
+#include "presentation/features/caixa/widgets/global_cupom_wedge_service.h"
+#include "presentation/routing/router.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
-#include "services/notifications/background_scanner_channel.h"
+#include "presentation/widgets/dialog/quarv_feedback.h"
+#include "presentation/widgets/paint/quarv_icon.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <chrono>
 #include <exception>
 #include <memory>
 
 namespace qv {
 namespace {
 
-// Whether the scan dialog is open, in the state container's root.
-struct ScanState {
-    bool running = false;
-};
+using namespace std::chrono_literals;
+using Texts = CupomScanToCaixaTexts;
 
-bool &runningFlag() { return AppScope::root().get<ScanState>().running; }
+constexpr auto kNotRecognisedDuration = 4000ms;
 
-QCoro::Task<> openOnCaixa(QPointer<QWidget> context, QString code) {
+QString failureText(const std::exception_ptr &failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return QStringLiteral("erro desconhecido");
+    }
+}
+
+// With ref the payment opens in place; without it the cash desk opens for the
+// code.
+QCoro::Task<> openScannedCode(QPointer<QWidget> context, AppScope *ref, QString code) {
     if (!context) {
         co_return;
     }
-    auto opening = openCaixaPaymentByCode(context.data(), std::move(code), AppScope::root());
-    co_await std::move(opening);
+    if (ref) {
+        auto paying = openCaixaPaymentByCode(context.data(), std::move(code), *ref);
+        co_await std::move(paying);
+    } else {
+        auto going = navigateCupomScanToCaixa(context.data(), std::move(code));
+        co_await std::move(going);
+    }
 }
 
 }  // namespace
 
-bool CupomScanToCaixa::isRunning() { return runningFlag(); }
+QCoro::Task<std::optional<QString>> showCupomScanToCaixaDialog(QWidget *context) {
+    auto *body = new QWidget;
+    body->setMinimumWidth(440);
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+    auto *help = new QLabel(Texts::kHelp, body);
+    help->setObjectName(QStringLiteral("cupomScanHelp"));
+    help->setWordWrap(true);
+    help->setStyleSheet(QStringLiteral("color: #616161;"));
+    layout->addWidget(help);
+    auto *label = new QLabel(Texts::kFieldLabel, body);
+    layout->addWidget(label);
+    layout->addSpacing(-12);
+    auto *field = new QLineEdit(body);
+    field->setObjectName(QStringLiteral("cupomScanField"));
+    field->setPlaceholderText(Texts::kFieldHint);
+    field->setAccessibleName(Texts::kFieldLabel);
+    field->addAction(QuarvIcon(QuarvGlyph::receiptLong).toQIcon(18, QColor(0x61, 0x61, 0x61)),
+                     QLineEdit::LeadingPosition);
+    label->setBuddy(field);
+    layout->addWidget(field);
+    QPointer<QLineEdit> fieldRef(field);
 
-QCoro::Task<> openCupomScanToCaixa(QWidget *context) {
-    QPointer<QWidget> screen(context);
-    auto scan = openCupomScanToCaixa(context, [screen](QString code) { return openOnCaixa(screen, std::move(code)); });
-    co_await std::move(scan);
+    // The dialog is known only once built; the field and the buttons reach it
+    // through this. A blank text keeps it open.
+    auto self = std::make_shared<QPointer<QuarvDialog>>();
+    auto submit = [self, fieldRef] {
+        if (!*self || !fieldRef) {
+            return;
+        }
+        const QString code = fieldRef->text().trimmed();
+        if (!code.isEmpty()) {
+            closeQuarvDialog(*self, QVariant(code));
+        }
+    };
+
+    QuarvDialog::Config config;
+    config.type = QuarvDialogType::payment;
+    config.title = Texts::kTitle;
+    config.details = body;
+    config.maxWidth = 440 + 48;
+    config.actions = {
+        {.label = Texts::kCancel, .value = QVariant(false), .primary = false, .destructive = false},
+        {.label = Texts::kOpen, .value = QVariant(true), .primary = true, .destructive = false},
+    };
+    config.onAction = [self, submit](const QuarvDialogAction &action) {
+        if (action.value.toBool()) {
+            submit();
+        } else if (*self) {
+            closeQuarvDialog(*self);
+        }
+    };
+    auto *dialog = new QuarvDialog(std::move(config));
+    *self = dialog;
+    QObject::connect(field, &QLineEdit::returnPressed, dialog, submit);
+    // Once the dialog is on screen, the field takes the focus (a reader types
+    // into whatever has it).
+    QTimer::singleShot(0, field, [fieldRef] {
+        if (fieldRef && fieldRef->isVisible() && fieldRef->isEnabled()) {
+            fieldRef->setFocus(Qt::OtherFocusReason);
+        }
+    });
+    field->setFocus();
+
+    QuarvRouteOptions route;
+    route.barrierDismissible = true;
+    route.useRootNavigator = true;
+    auto shown = showQuarvDialogRoute(context, dialog, route);
+    const std::optional<QVariant> answer = co_await std::move(shown);
+    const QString code = quarvValueAs<QString>(answer).value_or(QString()).trimmed();
+    if (code.isEmpty()) {
+        co_return std::nullopt;
+    }
+    co_return code;
 }
 
-QCoro::Task<> openCupomScanToCaixa(QWidget *context, OpenCaixaCode open) {
-    QPointer<QWidget> screen(context);
-    const std::shared_ptr<ScanState> scanState = AppScope::root().share<ScanState>();
-    scanState->running = true;
-    ScannerPauseBridge::notify(true);
+QCoro::Task<> navigateCupomScanToCaixa(QWidget *contextWidget, QString code) {
+    const QPointer<QWidget> context(contextWidget);
+    const QString location = CaixaPaymentByCode::scanLocation(code, Clock::current().nowMs());
+    if (!context) {
+        co_return;
+    }
+    if (location.isEmpty()) {
+        QuarvFeedback::showInfoSnack(context, Texts::kNotRecognised, kNotRecognisedDuration);
+        co_return;
+    }
     std::exception_ptr failure;
     try {
-        auto *body = new QWidget;
-        auto *layout = new QVBoxLayout(body);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto *field = new QLineEdit(body);
-        field->setObjectName(QStringLiteral("cupomScanField"));
-        field->setPlaceholderText(CupomScanToCaixa::kFieldHint);
-        field->setClearButtonEnabled(true);
-        layout->addWidget(field);
-        QPointer<QLineEdit> fieldRef(field);
+        Router *router = Router::of(context);
+        if (!router) {
+            throw std::runtime_error("navegação indisponível");
+        }
+        router->go(location);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && context) {
+        QuarvFeedback::showErrorSnack(context, Texts::kOpenFailed + failureText(failure));
+    }
+}
 
-        // The dialog is known only once built; its buttons reach it through this.
-        auto self = std::make_shared<QPointer<QuarvDialog>>();
-        auto answerWith = [self, fieldRef](bool confirmed) {
-            if (!*self) {
-                return;
-            }
-            if (confirmed && fieldRef) {
-                closeQuarvDialog(*self, QVariant(fieldRef->text()));
-            } else {
-                closeQuarvDialog(*self);
-            }
-        };
-
-        QuarvDialog::Config config;
-        config.type = QuarvDialogType::payment;
-        config.title = CupomScanToCaixa::kTitle;
-        config.message = CupomScanToCaixa::kMessage;
-        config.details = body;
-        config.actions = {
-            {.label = QStringLiteral("Cancelar"), .value = QVariant(false), .primary = false, .destructive = false},
-            {.label = CupomScanToCaixa::kConfirmLabel, .value = QVariant(true), .primary = true,
-             .destructive = false},
-        };
-        config.onAction = [answerWith](const QuarvDialogAction &action) { answerWith(action.value.toBool()); };
-        auto *dialog = new QuarvDialog(std::move(config));
-        *self = dialog;
-        QObject::connect(field, &QLineEdit::returnPressed, dialog, [answerWith] { answerWith(true); });
-        QuarvRouteOptions route;
-        route.barrierDismissible = false;
-        route.useRootNavigator = true;
-        field->setFocus();
-        auto shown = showQuarvDialogRoute(screen.data(), dialog, route);
-        const std::optional<QVariant> answer = co_await std::move(shown);
-        const QString code = quarvValueAs<QString>(answer).value_or(QString()).trimmed();
-        if (!code.isEmpty() && screen && open) {
-            auto opening = open(code);
+QCoro::Task<> openCupomScanToCaixa(QWidget *contextWidget, OpenCaixaCode open) {
+    const QPointer<QWidget> context(contextWidget);
+    // The wedge service lives in the state container's root; holding it keeps
+    // the pause flag reachable until it is lowered again.
+    const std::shared_ptr<GlobalCupomWedgeService> wedge = AppScope::root().share<GlobalCupomWedgeService>();
+    wedge->setPaused(true);
+    std::exception_ptr failure;
+    try {
+        auto asking = showCupomScanToCaixaDialog(context.data());
+        const std::optional<QString> code = co_await std::move(asking);
+        if (code && !code->trimmed().isEmpty() && context && open) {
+            auto opening = open(code->trimmed());
             co_await std::move(opening);
         }
     } catch (...) {
         failure = std::current_exception();
     }
-    scanState->running = false;
-    ScannerPauseBridge::notify(false);
+    wedge->setPaused(false);
     if (failure) {
         std::rethrow_exception(failure);
     }
+}
+
+QCoro::Task<> openCupomScanToCaixa(QWidget *contextWidget, AppScope *ref) {
+    const QPointer<QWidget> context(contextWidget);
+    auto scan = openCupomScanToCaixa(contextWidget, [context, ref](QString code) { return openScannedCode(context, ref, std::move(code)); });
+    co_await std::move(scan);
 }
 
 }  // namespace qv

@@ -8,6 +8,7 @@
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/org/state/organizacao_contexto_provider.h"
 #include "presentation/routing/router.h"
+#include "presentation/features/caixa/widgets/global_cupom_wedge_service.h"
 #include "presentation/shell/app_shell.h"
 #include "presentation/shell/connection_degraded_overlay.h"
 #include "presentation/shell/cupom_scan_to_caixa.h"
@@ -517,7 +518,7 @@ TEST_F(AppShellTest, CouponScanHandsTheCodeOnAndPausesTheScannerMeanwhile) {
     };
     auto scan = run(shell(), open, done);
     ASSERT_TRUE(waitUntil([] { return activeDialog() != nullptr; }));
-    EXPECT_TRUE(CupomScanToCaixa::isRunning());
+    EXPECT_TRUE(GlobalCupomWedgeService::instance().paused());
     EXPECT_EQ(pauses, QList<bool>{true});
     auto *field = activeDialog()->findChild<QLineEdit *>(u"cupomScanField"_s);
     ASSERT_NE(field, nullptr);
@@ -526,7 +527,7 @@ TEST_F(AppShellTest, CouponScanHandsTheCodeOnAndPausesTheScannerMeanwhile) {
     ASSERT_TRUE(waitUntil([&] { return done; }));
     EXPECT_EQ(opened, QStringList{u"AB+12 3"_s});
     EXPECT_EQ(pauses, (QList<bool>{true, false}));
-    EXPECT_FALSE(CupomScanToCaixa::isRunning());
+    EXPECT_FALSE(GlobalCupomWedgeService::instance().paused());
 
     // Cancelled, or confirmed blank: nothing is opened, and the scanner is resumed all the same.
     for (const char *how : {"cancel", "blank"}) {
@@ -534,11 +535,21 @@ TEST_F(AppShellTest, CouponScanHandsTheCodeOnAndPausesTheScannerMeanwhile) {
         done = false;
         auto again = run(shell(), open, done);
         ASSERT_TRUE(waitUntil([] { return activeDialog() != nullptr; }));
-        click(findButtonAnywhere(QString::fromLatin1(how) == u"cancel"_s ? u"Cancelar"_s : u"Abrir no caixa"_s));
+        if (QString::fromLatin1(how) == u"blank"_s) {
+            // Blanks keep the dialog open; only leaving it ends the scan.
+            auto *blankField = activeDialog()->findChild<QLineEdit *>(u"cupomScanField"_s);
+            ASSERT_NE(blankField, nullptr);
+            typeText(blankField, u"   "_s);
+            click(findButtonAnywhere(CupomScanToCaixaTexts::kOpen));
+            QTest::qWait(20);
+            EXPECT_FALSE(done);
+            EXPECT_TRUE(GlobalCupomWedgeService::instance().paused());
+        }
+        click(findButtonAnywhere(CupomScanToCaixaTexts::kCancel));
         ASSERT_TRUE(waitUntil([&] { return done; }));
         EXPECT_EQ(opened.size(), 1);
         EXPECT_EQ(pauses.last(), false);
-        EXPECT_FALSE(CupomScanToCaixa::isRunning());
+        EXPECT_FALSE(GlobalCupomWedgeService::instance().paused());
     }
 }
 

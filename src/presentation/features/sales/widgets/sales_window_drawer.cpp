@@ -194,7 +194,7 @@ void SalesWindowDrawer::lerCupom() {
     QPointer<QWidget> host = m_host;
     std::function<QCoro::Task<>(QWidget *)> opener = m_context.cupomScanOpener;
     if (!opener) {
-        opener = [](QWidget *context) { return openCupomScanToCaixa(context); };
+        opener = [](QWidget *context) { return openCupomScanToCaixa(context, static_cast<AppScope *>(nullptr)); };
     }
     Clock::current().schedule(kLerCupomDelay, [host, opener] {
         // Only while the window is still shown in the application.
