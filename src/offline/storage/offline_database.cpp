@@ -1075,7 +1075,8 @@ void OfflineDatabase::upsertPagamento(const OfflinePagamentoRecord &r) {
     // The creating upload's key stays with the row across edits.
     QSqlQuery q = prepare(QStringLiteral(
         "INSERT INTO offline_pagamentos (") + QLatin1String(kPagamentoColumns) +
-        QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(id) DO UPDATE SET "
+        // A payee without payment data has no kind: its column holds the empty text.
+        QStringLiteral(") VALUES (?, ?, ?, ?, COALESCE(?, ''), ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(id) DO UPDATE SET "
                        "nome_completo = excluded.nome_completo, cpf_cnpj = excluded.cpf_cnpj, telefone = "
                        "excluded.telefone, payment_kind = excluded.payment_kind, chave_pix = excluded.chave_pix, "
                        "tipo_chave_pix = excluded.tipo_chave_pix, banco_nome = excluded.banco_nome, banco_codigo = "

@@ -286,6 +286,27 @@ QStringList reportedUuids(const QByteArray &output) {
     return uuids;
 }
 
+TEST_F(OfflineDatabaseTest, APayeeWithoutPaymentDataIsStoredAndReadBackWithoutAKind) {
+    OfflinePagamentoRecord bare;
+    bare.id = 41;
+    bare.nomeCompleto = QStringLiteral("JOSE LIMA");
+    bare.cpfCnpj = QStringLiteral("52998224725");
+    bare.paymentKind = OfflinePaymentKind::none;
+    OfflinePagamentoRecord keyed = bare;
+    keyed.id = 42;
+    keyed.nomeCompleto = QStringLiteral("ANA LIMA");
+    keyed.paymentKind = OfflinePaymentKind::pix;
+    keyed.chavePix = QStringLiteral("ana@exemplo.com");
+    // The service's list mixes both; one bare payee must not stop the whole replacement.
+    db().replacePagamentosFromServer({bare, keyed});
+    EXPECT_EQ(sqliteCli(db().currentPath(), "SELECT id, quote(payment_kind) FROM offline_pagamentos ORDER BY id"),
+              "41|''\n42|'pix'");
+    const std::optional<OfflinePagamentoRecord> read = db().getPagamento(41);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->paymentKind, OfflinePaymentKind::none);
+    EXPECT_FALSE(read->hasPaymentData());
+}
+
 TEST_F(OfflineDatabaseTest, OrdersReportedStoredSurviveAWriterKilledAtRandomMoments) {
     QStringList reported;
     for (int round = 0; round < 6; ++round) {
