@@ -6,6 +6,7 @@
 // security code of a payee similar to existing ones, correct the data, or
 // leave the queue).
 #include "offline/models/offline_pagamento_record.h"
+#include "offline/services/offline_pagamento_service.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -19,8 +20,6 @@
 class QWidget;
 
 namespace qv {
-
-class OfflinePagamentoService;
 
 struct OfflinePagamentoSyncTexts {
     static inline const QString kPushFailed =
@@ -39,7 +38,23 @@ struct OfflinePagamentoSyncTexts {
     static inline const QString kConfirmSend = QStringLiteral("Confirmar e enviar");
     static inline const QString kConfirmLinkTitle = QStringLiteral("Vincular cadastro online?");
     static inline const QString kConfirmLink = QStringLiteral("Vincular");
+    static inline const QString kDontLink = QStringLiteral("Não vincular");
 };
+
+// The search for the same payee on the service and the link to it. A
+// document or PIX-key match links at once; a match by name or phone alone may
+// be another person, so it is shown with its name and document and links only
+// once the user confirms.
+struct OfflinePayeeSearchLink {
+    bool found = false;             // the search found a service payee
+    std::optional<qint64> linkedId;  // set once linked
+};
+QCoro::Task<OfflinePayeeSearchLink> linkOfflinePayeeBySearch(QWidget *context, OfflinePagamentoService *service,
+                                                             OfflinePagamentoRecord record);
+
+// The question before linking to a service payee that is not known to be the
+// same person: its id, name and document, and how it was found.
+QString offlinePayeeLinkQuestion(qint64 usuarioId, const QJsonObject &row, OfflinePayeeMatchRule rule);
 
 // The lines naming the similar payees in the security confirmation: at most
 // five, "- " + name (or "Sem nome") + " (" + document + ")" when it has one.

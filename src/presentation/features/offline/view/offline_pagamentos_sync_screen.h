@@ -14,7 +14,6 @@
 
 #include <optional>
 
-class QLabel;
 class QScrollArea;
 class QStackedWidget;
 
@@ -68,6 +67,9 @@ Q_SIGNALS:
 private:
     void build();
     void render();
+    QWidget *card(const OfflinePagamentoRecord &record);
+    // One review as its card's button runs it; the service id when sent.
+    QCoro::Task<std::optional<qint64>> reviewOne(OfflinePagamentoRecord record);
     void setLoading(bool loading);
     void message(const QString &text);
 

@@ -62,14 +62,23 @@ public:
     QCoro::Task<> openForm(std::optional<OfflinePagamentoRecord> record);
     void pick(const OfflinePagamentoRecord &record);
 
+    QToolButton *refreshButton() const { return m_refresh; }
+    QPushButton *newButton() const { return m_new; }
+
 Q_SIGNALS:
     // The page went away (popped or deleted).
     void closed();
     // The list was drawn again (tests wait for it).
     void rendered();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void build();
+    void placeNewButton();
+    QWidget *card(const OfflinePagamentoRecord &record);
+    void closeWith(const OfflinePagamentoRecord &record);
     void render();
     void setLoading(bool loading);
     void message(const QString &text);

@@ -10,6 +10,7 @@
 #include "presentation/features/offline/controller/offline_purchase_draft_store.h"
 #include "presentation/features/offline/utils/offline_theme.h"
 #include "presentation/features/offline/view/offline_catalog_sync_screen.h"
+#include "presentation/features/offline/view/offline_payment_cadastro_screen.h"
 #include "presentation/features/offline/widgets/offline_batch_insert_dialog.h"
 #include "presentation/features/offline/widgets/offline_create_material_dialog.h"
 #include "presentation/features/offline/widgets/offline_create_supplier_dialog.h"
@@ -18,7 +19,6 @@
 #include "presentation/features/offline/widgets/offline_lines_table.h"
 #include "presentation/features/offline/widgets/offline_summary_panel.h"
 #include "presentation/routing/router.h"
-#include "presentation/shell/feature_unavailable_page.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/flow_layout.h"
@@ -526,14 +526,27 @@ QCoro::Task<> OfflinePurchaseSection::selectPayment() {
 }
 
 QCoro::Task<> OfflinePurchaseSection::openPaymentCadastro() {
-    // The registration of payees on this computer comes with the offline
-    // uploads; until then the page says the feature is not available.
-    auto opening = Router::pushPageFrom(this, new FeatureUnavailablePage(kPaymentCadastroTitle));
-    const std::optional<std::optional<QVariant>> closed = co_await guarded(this, std::move(opening));
+    // With a supplier the screen picks its payee: the purchase keeps the pick
+    // as that supplier's default payee and takes it as the purchase's payee.
+    std::optional<qint64> supplierId;
+    if (m_state.selectedSupplier) {
+        supplierId = m_state.selectedSupplier->id;
+    }
+    const QPointer<OfflinePurchaseSection> self(this);
+    auto onLinked = [self](const OfflinePagamentoRecord &record) {
+        if (self && self->m_state.selectedSupplier) {
+            self->m_state.selectedSupplier->pagamentoId = record.id;
+        }
+    };
+    auto opening = guarded(this, openOfflinePaymentCadastroScreen(this, supplierId, onLinked));
+    const std::optional<std::optional<OfflinePagamentoRecord>> closed = co_await std::move(opening);
     if (!closed) {
         co_return;
     }
     m_state.payees = m_payeeService.listLocal();
+    if (*closed && !m_state.finalizing) {
+        m_state.selectedPayee = **closed;
+    }
     persistDraft();
     render();
 }

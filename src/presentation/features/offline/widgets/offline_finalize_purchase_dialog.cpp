@@ -2,7 +2,7 @@
 
 #include "core/async/spawn.h"
 #include "offline/services/offline_pagamento_service.h"
-#include "presentation/shell/feature_unavailable_page.h"
+#include "presentation/features/offline/view/offline_payment_cadastro_screen.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
@@ -149,24 +149,26 @@ private:
         self->setMessage(std::nullopt);
     }
 
-    // The payee registration of the offline uploads is not in this version:
-    // the page says so; the list is read again when it closes.
+    // The registration screen for the purchase's supplier: the list is read
+    // again when it closes, and the payee it picked becomes the selected one.
     static QCoro::Task<> openRegistration(QPointer<OfflineFinalizePanel> self) {
-        auto *page = new FeatureUnavailablePage(OfflineFinalizeTexts::kRegister);
-        auto *close = new QuarvDialogPrimaryButton({.label = OfflineFinalizeTexts::kClose, .onPressed = [page] { closeQuarvDialog(page); }});
-        close->setObjectName(QStringLiteral("offlineFinalizeRegistrationClose"));
-        auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::info,
-                                            .title = OfflineFinalizeTexts::kRegister,
-                                            .content = page,
-                                            .actions = {close},
-                                            .fitContent = true});
-        dialog->setObjectName(QStringLiteral("offlineFinalizeRegistration"));
-        auto showing = showQuarvDialogRoute(self, dialog);
-        co_await std::move(showing);
+        auto opening = openOfflinePaymentCadastroScreen(self, std::optional<qint64>(self->m_inputs.supplierId));
+        const std::optional<OfflinePagamentoRecord> picked = co_await std::move(opening);
         if (!self) {
             co_return;
         }
         self->reloadPayees();
+        if (picked) {
+            std::optional<OfflinePagamentoRecord> listed;
+            for (const OfflinePagamentoRecord &record : std::as_const(self->m_payees)) {
+                if (record.id == picked->id) {
+                    listed = record;
+                    break;
+                }
+            }
+            self->m_selected = listed ? listed : picked;
+            self->setMessage(std::nullopt);
+        }
     }
 
     void reloadPayees() {

@@ -4,6 +4,7 @@
 #include "feedback_recorder.h"
 #include "offline/offline_test_support.h"
 #include "quarv_dialog_test_helpers.h"
+#include "routed_window.h"
 #include "service_test_fixture.h"
 #include "test_environment.h"
 #include "widget_helpers.h"
@@ -12,6 +13,7 @@
 #include "core/storage/secure_store.h"
 #include "offline/storage/offline_database.h"
 #include "presentation/features/offline/controller/offline_purchase_draft_store.h"
+#include "presentation/features/offline/view/offline_payment_cadastro_screen.h"
 #include "presentation/features/offline/widgets/offline_desktop_toolbar_row.h"
 #include "presentation/features/offline/widgets/offline_lines_table.h"
 #include "presentation/features/offline/widgets/offline_purchase_form.h"
@@ -516,6 +518,39 @@ TEST_F(OfflinePurchaseSectionTest, FinalizingAnOrderLoadedForEditingRewritesThat
     EXPECT_FALSE(section->state().editingOrderUuid.has_value());
     EXPECT_EQ(section->summaryPanel()->orderLabel()->text(), "OFF-2");
     EXPECT_FALSE(db().getMeta(OfflinePurchaseDraftStore::kKey).has_value());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OfflinePurchaseSectionTest, ThePayeePickedInTheCadastroScreenBecomesTheSuppliersAndThePurchases) {
+    section = new OfflinePurchaseSection([this] { ++ordersSaved; });
+    RoutedWindow routed(section);
+    routed.resize(1280, 820);
+    routed.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&routed));
+    ASSERT_TRUE(waitUntil([this] { return !section->state().loading; }));
+    pickSupplier(QStringLiteral("Sem Vinculo"));
+    ASSERT_FALSE(section->state().selectedPayee.has_value());
+
+    clickThroughWindow(findButton(section, OfflinePurchaseSection::kPaymentCadastroTitle));
+    QPointer<OfflinePaymentCadastroScreen> screen;
+    ASSERT_TRUE(waitUntil([&] {
+        screen = routed.findChild<OfflinePaymentCadastroScreen *>();
+        return screen && screen->isVisible() && !screen->isLoading();
+    }));
+    QWidget *card = screen->findChild<QWidget *>(QStringLiteral("offlinePaymentCard_7"));
+    ASSERT_TRUE(card);
+    clickThroughWindow(card);
+
+    ASSERT_TRUE(waitUntil([&] { return section->state().selectedPayee.has_value(); }));
+    EXPECT_EQ(section->state().selectedPayee->id, 7);
+    ASSERT_TRUE(section->state().selectedSupplier.has_value());
+    EXPECT_EQ(section->state().selectedSupplier->pagamentoId, std::optional<qint64>(7));
+    EXPECT_EQ(sqliteCli(db().currentPath(), "SELECT pagamento_id FROM offline_suppliers WHERE id = 6"), "7");
+    EXPECT_EQ(sectionStoredDraft(), (QJsonObject{{"lines", QJsonArray{}}, {"supplierId", 6}, {"pagamentoId", 7}}));
+    EXPECT_TRUE(waitUntil([&] { return screen.isNull() || !screen->isVisible(); }));
 }
 
 }  // namespace
