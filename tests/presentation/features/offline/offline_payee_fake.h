@@ -49,7 +49,12 @@ public:
             return FakeReply::json(QJsonObject{{"data", created}}, 201);
         });
         // PIX keys and bank accounts of a payee.
-        service.on("POST", "/api/usuarios-pagamento/*", [](const RecordedRequest &r) {
+        service.on("POST", "/api/usuarios-pagamento/*", [this](const RecordedRequest &r) {
+            if (refuseKeys && r.path.endsWith(QStringLiteral("/pix"))) {
+                return FakeReply::json(QJsonObject{{"error", "chave_pix_vinculada"},
+                                                   {"message", "Chave PIX já vinculada a outro cadastro."}},
+                                       409);
+            }
             const QString id = r.path.section(QLatin1Char('/'), 3, 3);
             return FakeReply::json(QJsonObject{{"data", QJsonObject{{"id", id.toLongLong()}}}, {"pix_id", 1}}, 201);
         });
@@ -70,6 +75,7 @@ public:
     QList<QJsonObject> payees;
     std::optional<QJsonObject> challenge;
     qint64 nextId = 900;
+    bool refuseKeys = false;  // a PIX key added to a payee is refused as another's
 
 private:
     FakeService &m_service;

@@ -217,4 +217,20 @@ TEST_F(OfflinePagamentoReviewTest, AnExistingPayeeFoundOnlyByNameIsLinkedOnlyOnc
     EXPECT_TRUE(fake.creations().isEmpty());
 }
 
+TEST_F(OfflinePagamentoReviewTest, NotImportingAfterTheKeyWasRefusedLeavesTheCreatedPayeeOutOfTheQueue) {
+    // The creation went through before the key was refused: the payee now has
+    // its service id, and leaving the queue must act on that row.
+    fake.refuseKeys = true;
+    const OfflinePagamentoRecord record = localPayee("Rita Gomes", QStringLiteral("11144477735"));
+    auto task = review(record);
+    OfflinePaymentFormDialog *form = waitForForm();
+    ASSERT_TRUE(form);
+    clickThroughWindow(form->saveButton());
+    ASSERT_NO_FATAL_FAILURE(choose("Chave PIX já vinculada a outro cadastro.", "Não importar este cadastro"));
+    EXPECT_FALSE(runTask(std::move(task)).has_value());
+    EXPECT_EQ(fake.creations().size(), 1);
+    EXPECT_EQ(sqliteCli(db().currentPath(), "SELECT id, pending_sync FROM offline_pagamentos"), "900|0");
+    EXPECT_TRUE(payees->listPendingForSync().isEmpty());
+}
+
 }  // namespace
