@@ -1,14 +1,19 @@
 #pragma once
 
+#include "presentation/widgets/paint/quarv_icon.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 
+class QAbstractButton;
 class QCheckBox;
+class QProgressBar;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -75,6 +80,24 @@ struct OfflineModeSettingsTexts {
     static inline const QString kOrdersCard = QStringLiteral("Pedidos aguardando envio");
     static inline const QString kOrdersSome = QStringLiteral(" pedido(s) aguardando envio.");
     static inline const QString kOrdersNone = QStringLiteral("Nenhum pedido pendente.");
+
+    static inline const QString kCatalogRefreshed = QStringLiteral("Catalogo atualizado: ");
+    static inline const QString kCatalogSuppliers = QStringLiteral(" fornecedores, ");
+    static inline const QString kCatalogMaterials = QStringLiteral(" materiais, ");
+    static inline const QString kCatalogPayeesKept =
+        QStringLiteral(" cadastros PIX/conta (nenhum novo online; mantivemos a lista que ja estava no aparelho).");
+    static inline const QString kCatalogPayees = QStringLiteral(" cadastros PIX/conta.");
+};
+
+// The screens the three queue cards open (each taken over by the router and
+// awaited until it closes). A missing one opens the not-available page.
+struct OfflineModeSettingsQueuePages {
+    std::function<QWidget *()> prices;
+    std::function<QWidget *()> payees;
+    std::function<QWidget *()> orders;
+
+    // The offline mode's own screens.
+    static OfflineModeSettingsQueuePages standard();
 };
 
 // "Modo offline" of the settings: the offline password, the restricted
@@ -89,6 +112,7 @@ class OfflineModeSettingsScreen : public QWidget {
     Q_OBJECT
 public:
     explicit OfflineModeSettingsScreen(QWidget *parent = nullptr);
+    explicit OfflineModeSettingsScreen(OfflineModeSettingsQueuePages pages, QWidget *parent = nullptr);
     ~OfflineModeSettingsScreen() override;
 
     bool isLoading() const { return m_loading; }
@@ -108,6 +132,12 @@ public:
     QCoro::Task<> savePassword();
     QCoro::Task<> saveRestrictedSettings();
     QCoro::Task<> refreshCatalog();
+    // A queue card's tap: its screen, then the figures again once it closed.
+    QCoro::Task<> openQueue(std::function<QWidget *()> page, QString title);
+
+    QAbstractButton *pricesCard() const { return m_pricesCard; }
+    QAbstractButton *payeesCard() const { return m_payeesCard; }
+    QAbstractButton *ordersCard() const { return m_ordersCard; }
 
 Q_SIGNALS:
     // The page went away (popped or deleted).
@@ -116,11 +146,19 @@ Q_SIGNALS:
     void rendered();
 
 private:
+    QWidget *buildContent();
+    QWidget *buildPasswordCard(QWidget *parent);
+    QWidget *buildRestrictedCard(QWidget *parent);
+    QWidget *buildCatalogCard(QWidget *parent);
+    QAbstractButton *buildQueueCard(QWidget *parent, const QString &objectName, const QString &title,
+                                    QuarvGlyph glyph, QLabel **subtitle, QLabel **badge);
     void setStatus(std::optional<QString> text);
     void render();
 
+    OfflineModeSettingsQueuePages m_pages;
     bool m_loading = true;
     bool m_loadFailed = false;
+    QString m_loadError;
     bool m_hasPassword = false;
     bool m_restricted = false;
     bool m_hasRevealPassword = false;
@@ -133,14 +171,37 @@ private:
     std::optional<QString> m_status;
 
     QStackedWidget *m_body = nullptr;
-    QScrollArea *m_scroll = nullptr;
+    QLabel *m_loadErrorLabel = nullptr;
+    QLabel *m_passwordNote = nullptr;
     QLineEdit *m_newPassword = nullptr;
     QLineEdit *m_confirmPassword = nullptr;
+    QCheckBox *m_restrictedSwitch = nullptr;
+    QLabel *m_revealNote = nullptr;
     QLineEdit *m_revealPassword = nullptr;
     QLineEdit *m_revealConfirm = nullptr;
+    QPushButton *m_saveRestricted = nullptr;
+    QProgressBar *m_savingRestrictedBusy = nullptr;
+    QLabel *m_catalogTime = nullptr;
+    QPushButton *m_refreshButton = nullptr;
+    QProgressBar *m_refreshBusy = nullptr;
+    QAbstractButton *m_pricesCard = nullptr;
+    QAbstractButton *m_payeesCard = nullptr;
+    QAbstractButton *m_ordersCard = nullptr;
+    QLabel *m_pricesSubtitle = nullptr;
+    QLabel *m_payeesSubtitle = nullptr;
+    QLabel *m_ordersSubtitle = nullptr;
+    QLabel *m_pricesBadge = nullptr;
+    QLabel *m_payeesBadge = nullptr;
+    QLabel *m_ordersBadge = nullptr;
+    QLabel *m_statusLabel = nullptr;
 };
 
 // The settings hub's "Modo offline" page.
 QWidget *createOfflineModeSettingsPage();
+
+// The subtitles of the queue cards for a count.
+QString offlineSettingsPricesSubtitle(int count);
+QString offlineSettingsPayeesSubtitle(int count);
+QString offlineSettingsOrdersSubtitle(int count);
 
 }  // namespace qv
