@@ -11,6 +11,8 @@
 #include "offline/storage/offline_password_store.h"
 #include "offline/storage/offline_restricted_settings_store.h"
 #include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/features/offline/view/offline_orders_sync_screen.h"
+#include "presentation/features/offline/view/offline_pagamentos_sync_screen.h"
 #include "presentation/features/offline/view/offline_prices_sync_screen.h"
 #include "presentation/routing/full_page_route.h"
 #include "presentation/routing/router.h"
@@ -117,6 +119,8 @@ QString offlineSettingsOrdersSubtitle(int count) {
 OfflineModeSettingsQueuePages OfflineModeSettingsQueuePages::standard() {
     OfflineModeSettingsQueuePages pages;
     pages.prices = [] { return new OfflinePricesSyncScreen; };
+    pages.payees = [] { return new OfflinePagamentosSyncScreen; };
+    pages.orders = [] { return new OfflineOrdersSyncScreen; };
     return pages;
 }
 
@@ -252,7 +256,7 @@ QWidget *OfflineModeSettingsScreen::buildRestrictedCard(QWidget *parent) {
         m_restricted = on;
         render();
     });
-    body->addWidget(m_restrictedSwitch);
+    body->addWidget(m_restrictedSwitch, 0, Qt::AlignLeft);
     m_revealNote = new QLabel(card);
     m_revealNote->setObjectName(QStringLiteral("offlineSettingsRevealNote"));
     m_revealNote->setWordWrap(true);
