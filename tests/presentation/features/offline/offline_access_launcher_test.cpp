@@ -620,7 +620,8 @@ TEST_F(OfflineNewcomerTest, TheFirstOnlineLoginSendsTheOfflinePurchaseOnceAfterI
     ASSERT_EQ(body.value("items").toArray().size(), 1);
     EXPECT_EQ(body.value("items").toArray()[0].toObject().value("material_id").toInteger(), 801);
     EXPECT_TRUE(sync->rows().isEmpty());
-    EXPECT_TRUE(visibleText(sync).contains(QStringLiteral("Pedido 9100 enviado")));
+    ASSERT_EQ(sync->resultsView()->count(), 1);
+    EXPECT_EQ(sync->resultsView()->item(0)->text(), QStringLiteral("Pedido 9100 enviado"));
     EXPECT_EQ(sqliteCli(OfflineDatabase::tenantFilePath(7),
                         QStringLiteral("SELECT status, server_order_number FROM offline_orders")),
               QStringLiteral("synced|9100"));

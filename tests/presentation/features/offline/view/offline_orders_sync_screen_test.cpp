@@ -403,7 +403,7 @@ TEST_F(OfflineOrdersSyncScreenTest, APayeeFoundOnlyByNameIsLinkedOnlyAfterTheUse
     service.on("GET", "/api/usuarios-pagamento", [](const RecordedRequest &r) {
         const QString search = r.query.queryItemValue("q", QUrl::FullyDecoded);
         QJsonArray rows;
-        if (search.contains("Maria")) {
+        if (search.contains("maria", Qt::CaseInsensitive)) {
             rows.append(QJsonObject{{"id", 88}, {"nome_completo", "Maria Souza"}, {"cpf_cnpj", "123.456.789-09"}});
         }
         return FakeReply::json(QJsonObject{{"data", rows}});
