@@ -4,6 +4,7 @@
 #include "core/state/app_scope.h"
 #include "core_ui/window/desktop_window_config.h"
 #include "core/write_confirmation/write_confirmation_gate.h"
+#include "presentation/features/offline/widgets/offline_pending_notification_source.h"
 #include "presentation/features/receipts/widgets/coupon_whatsapp_share.h"
 #include "presentation/features/receipts/widgets/printer_picker_dialog.h"
 #include "presentation/routing/app_router.h"
@@ -80,6 +81,7 @@ App *startAppRoot(DesktopWindow &window) {
     root.overrideInstance<SaveSuccessPresenter>(std::make_shared<SnackSaveSuccessPresenter>());
     root.overrideInstance<NotificationAccess>(std::make_shared<SessionNotificationAccess>());
     root.overrideInstance<NotificationNavigator>(std::make_shared<RouterNotificationNavigator>());
+    root.overrideInstance<OfflinePendingSource>(std::make_shared<OfflineStorePendingSource>());
     root.overrideInstance<PdfPrinterPicker>(std::make_shared<DialogPdfPrinterPicker>());
     root.overrideInstance<CouponWhatsAppShare>(std::make_shared<DialogCouponWhatsAppShare>());
     root.overrideInstance<ItemPedidoImagemEnvioAviso>(std::make_shared<SnackItemPedidoImagemEnvioAviso>(&window));

@@ -118,9 +118,11 @@ QCoro::Task<OfflineSyncProgress> OfflineOrdersSyncService::syncOne(QString uuid,
 
 QCoro::Task<OfflineSyncProgress> OfflineOrdersSyncService::attempt(QString uuid, OfflineSyncOptions options) {
     if (OrganizacaoUnidadePreferences::isConsolidado()) {
-        co_return orderFailure(
+        OfflineSyncProgress blocked = orderFailure(
             QStringLiteral("Sync abortado: visão consolidada é somente leitura. Selecione uma unidade operacional."),
             OfflineSyncErrorInfo::validationFailure(QStringLiteral("Modo consolidado — sync cruzado/operacional bloqueado.")));
+        blocked.blockedForSession = true;
+        co_return blocked;
     }
     OfflineDatabase &db = OfflineDatabase::instance();
     const std::optional<qint64> bound = db.boundTenantId();
@@ -128,11 +130,14 @@ QCoro::Task<OfflineSyncProgress> OfflineOrdersSyncService::attempt(QString uuid,
     if (bound && session && *bound >= 1 && *session >= 1 && *bound != *session) {
         const QString b = QString::number(*bound);
         const QString s = QString::number(*session);
-        co_return orderFailure(QStringLiteral("Sync abortado: pedido offline do tenant ") + b +
-                              QStringLiteral(" não pode ser enviado no tenant ") + s + QStringLiteral("."),
-                          OfflineSyncErrorInfo::validationFailure(QStringLiteral("pending.tenant_id (") + b +
-                                                                  QStringLiteral(") != session.tenant_id (") + s +
-                                                                  QStringLiteral(")")));
+        OfflineSyncProgress blocked =
+            orderFailure(QStringLiteral("Sync abortado: pedido offline do tenant ") + b +
+                             QStringLiteral(" não pode ser enviado no tenant ") + s + QStringLiteral("."),
+                         OfflineSyncErrorInfo::validationFailure(QStringLiteral("pending.tenant_id (") + b +
+                                                                 QStringLiteral(") != session.tenant_id (") + s +
+                                                                 QStringLiteral(")")));
+        blocked.blockedForSession = true;
+        co_return blocked;
     }
     std::optional<OfflineOrderRow> row = db.getOrder(uuid);
     if (!row) {

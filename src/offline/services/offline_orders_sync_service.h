@@ -23,6 +23,9 @@ struct OfflineSyncProgress {
     std::optional<qint64> serverOrderNumber;
     std::optional<QString> message;
     std::optional<OfflineSyncErrorInfo> errorInfo;
+    // Refused for the whole session (the consolidated view, or a file bound
+    // to another tenant): no order can be sent now, and nothing was written.
+    bool blockedForSession = false;
 };
 
 struct OfflineOrderValidation {

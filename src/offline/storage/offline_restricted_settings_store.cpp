@@ -2,6 +2,12 @@
 
 #include "core/logging/logger.h"
 #include "core/storage/secure_store.h"
+#include "offline/storage/offline_password_store.h"
+
+#include <QFuture>
+#include <QtConcurrent>
+
+#include <qcoro/qcorofuture.h>
 
 namespace qv {
 namespace {
@@ -42,6 +48,49 @@ std::optional<QString> OfflineRestrictedSettingsStore::getRevealPassword() const
         return std::nullopt;
     }
     return value->trimmed();
+}
+
+bool OfflineRestrictedSettingsStore::hasRevealPassword() const {
+    if (getRevealPassword()) {
+        return true;
+    }
+    const std::optional<QString> hash = readRestrictedEntry(*m_store, kRevealPasswordHashKey);
+    return hash && !hash->trimmed().isEmpty();
+}
+
+void OfflineRestrictedSettingsStore::setRestricted(bool on) const {
+    m_store->write(kRestrictedModeKey, on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+// The password is optional while the restricted purchase is off, and needed
+// (typed now or stored before) while it is on. Every check runs before the
+// first write, so a refusal leaves the entries, the flag included, as they were.
+QCoro::Task<> OfflineRestrictedSettingsStore::save(QString confirmation, QString password, bool restricted) const {
+    const QString typed = password.trimmed();
+    const QString repeated = confirmation.trimmed();
+    if (typed.isEmpty()) {
+        if (restricted && !hasRevealPassword()) {
+            throw OfflineRestrictedSettingsError(kRevealRequiredMessage);
+        }
+        setRestricted(restricted);
+        co_return;
+    }
+    if (typed.size() < kRevealMinLength) {
+        throw OfflineRestrictedSettingsError(kRevealTooShortMessage);
+    }
+    if (typed != repeated) {
+        throw OfflineRestrictedSettingsError(kRevealMismatchMessage);
+    }
+    // The store is reached again only after the hash: keep it by value.
+    SecureStore *store = m_store;
+    QFuture<QString> hashing = QtConcurrent::run([typed] { return OfflinePasswordStore::hashNow(typed); });
+    const QString hash = co_await hashing;
+    if (hash.isEmpty()) {
+        throw OfflineRestrictedSettingsError(kRevealNotPreparedMessage);
+    }
+    store->write(kRevealPasswordKey, typed);
+    store->write(kRevealPasswordHashKey, hash);
+    store->write(kRestrictedModeKey, restricted ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 }  // namespace qv

@@ -3,8 +3,15 @@
 // The restricted offline purchase settings, kept in the protected store: the
 // switch that hides values on the offline purchase screen and its receipt,
 // and the password that opens the full receipt behind the receipt's link.
-// Only the readers live here; the settings screen writes the entries.
+//
+// The receipt's payload derives its key from the reveal password itself, so
+// the store keeps the password (trimmed) beside a bcrypt hash of it; the
+// settings screen only asks whether either is there.
+#include "core/errors/state_error.h"
+
 #include <QString>
+
+#include <qcoro/qcorotask.h>
 
 #include <optional>
 
@@ -12,10 +19,26 @@ namespace qv {
 
 class SecureStore;
 
+// A refusal of save(): the message is the user's text.
+class OfflineRestrictedSettingsError : public StateError {
+public:
+    using StateError::StateError;
+};
+
 class OfflineRestrictedSettingsStore {
 public:
     static inline const QString kRestrictedModeKey = QStringLiteral("offline_restricted_mode_v1");
     static inline const QString kRevealPasswordKey = QStringLiteral("offline_cupom_reveal_password_v1");
+    static inline const QString kRevealPasswordHashKey = QStringLiteral("offline_cupom_reveal_password_hash_v1");
+    static constexpr int kRevealMinLength = 4;
+
+    static inline const QString kRevealTooShortMessage =
+        QStringLiteral("A senha do cupom deve ter pelo menos 4 caracteres.");
+    static inline const QString kRevealMismatchMessage = QStringLiteral("As senhas do cupom nao coincidem.");
+    static inline const QString kRevealRequiredMessage =
+        QStringLiteral("Com o modo offline restrito ligado, defina a senha para exibir o cupom na pagina.");
+    static inline const QString kRevealNotPreparedMessage =
+        QStringLiteral("Nao foi possivel preparar a senha do cupom. Tente de novo.");
 
     // The store of the state container's root unless one is given.
     OfflineRestrictedSettingsStore();
@@ -26,6 +49,14 @@ public:
     bool isRestricted() const;
     // The reveal password trimmed; none when missing, blank or unreadable.
     std::optional<QString> getRevealPassword() const;
+    // A non-blank plain entry, or else a non-blank hash entry.
+    bool hasRevealPassword() const;
+
+    // Writes "1" or "0". A store that cannot be written throws SecureStoreError.
+    void setRestricted(bool on) const;
+    // Checks and stores the reveal password, then the flag (see the .cpp).
+    // A refusal throws OfflineRestrictedSettingsError and writes nothing.
+    QCoro::Task<> save(QString confirmation, QString password, bool restricted) const;
 
 private:
     SecureStore *m_store = nullptr;

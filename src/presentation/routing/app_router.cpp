@@ -280,6 +280,11 @@ std::optional<QString> erpRedirect(const RouteMatch &match, const AuthState &ses
         PendingOrderRouteStore::set(deepRoute.value_or(location));
         return to(kStart);
     case AuthStatus::authenticated:
+        if (path == kLogin && LoginScreenMobile::isFinishingALogin()) {
+            // The login screen goes on to the start route by itself once its
+            // login is complete, after asking about offline uploads.
+            return std::nullopt;
+        }
         if (path == kStart || path == kLogin) {
             const QString pending = PendingOrderRouteStore::take();
             if (!pending.isEmpty()) {

@@ -1,6 +1,10 @@
 #include "offline/storage/offline_restricted_settings_store.h"
 
+#include "async_helpers.h"
+
 #include "core/storage/secure_store.h"
+#include "core/utils/user_facing_error.h"
+#include "offline/storage/offline_password_store.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +42,98 @@ TEST(OfflineRestrictedSettingsStoreTest, TheRevealPasswordIsTrimmedAndBlankIsNon
     EXPECT_EQ(Store().getRevealPassword(), QStringLiteral("Cupom#2026"));
     secure.write(Store::kRevealPasswordKey, QStringLiteral("   "));
     EXPECT_EQ(Store().getRevealPassword(), std::nullopt);
+}
+
+// The entries as they stand, a missing one as "<none>".
+QStringList restrictedEntries() {
+    SecureStore &secure = SecureStore::instance();
+    QStringList entries;
+    for (const QString &key : {Store::kRestrictedModeKey, Store::kRevealPasswordKey, Store::kRevealPasswordHashKey}) {
+        entries << secure.read(key).value_or(QStringLiteral("<none>"));
+    }
+    return entries;
+}
+
+// What save() refused with, as the screen would show it; empty when it saved.
+QString saveRefusal(const QString &confirmation, const QString &password, bool restricted) {
+    try {
+        runTask(Store().save(confirmation, password, restricted));
+        return {};
+    } catch (const OfflineRestrictedSettingsError &e) {
+        return userFacingError(e);
+    }
+}
+
+TEST(OfflineRestrictedSettingsStoreTest, ARefusedSaveWritesNothingTheFlagIncluded) {
+    struct Case {
+        const char *what;
+        QString confirmation;
+        QString password;
+        bool restricted;
+        QString message;
+    };
+    const Case cases[] = {
+        {"on without any reveal password", "", "  ", true, Store::kRevealRequiredMessage},
+        {"off with a 3-character password", "abc", "abc", false, Store::kRevealTooShortMessage},
+        {"on with a 3-character password", "abc", "abc", true, Store::kRevealTooShortMessage},
+        {"a confirmation that differs", "cupom-2", "cupom-1", true, Store::kRevealMismatchMessage},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SecureStore::instance().removeAll();
+        EXPECT_EQ(saveRefusal(c.confirmation, c.password, c.restricted), c.message);
+        EXPECT_EQ(restrictedEntries(), QStringList({"<none>", "<none>", "<none>"}));
+    }
+    // The user text survives the state error's wording.
+    EXPECT_EQ(Store::kRevealRequiredMessage,
+              "Com o modo offline restrito ligado, defina a senha para exibir o cupom na pagina.");
+}
+
+TEST(OfflineRestrictedSettingsStoreTest, AValidPasswordIsStoredTrimmedWithItsBcryptHashThenTheFlag) {
+    SecureStore::instance().removeAll();
+    // Blanks around the password and none around its confirmation: both are trimmed first.
+    EXPECT_EQ(saveRefusal("Cupom#2026", "  Cupom#2026 ", true), QString());
+    const QStringList entries = restrictedEntries();
+    EXPECT_EQ(entries.at(0), "1");
+    EXPECT_EQ(entries.at(1), "Cupom#2026");
+    EXPECT_TRUE(entries.at(2).startsWith("$2a$10$")) << entries.at(2).toStdString();
+    EXPECT_TRUE(OfflinePasswordStore::checkNow("Cupom#2026", entries.at(2)));
+    EXPECT_TRUE(Store().isRestricted());
+    EXPECT_TRUE(Store().hasRevealPassword());
+    EXPECT_EQ(Store().getRevealPassword(), QStringLiteral("Cupom#2026"));
+}
+
+TEST(OfflineRestrictedSettingsStoreTest, EmptyFieldsKeepTheStoredPasswordAndWriteOnlyTheFlag) {
+    SecureStore &secure = SecureStore::instance();
+    secure.removeAll();
+    ASSERT_EQ(saveRefusal("Cupom#2026", "Cupom#2026", false), QString());
+    const QStringList before = restrictedEntries();
+    EXPECT_EQ(before.at(0), "0");
+
+    // On, with the password stored before: accepted, the password untouched.
+    EXPECT_EQ(saveRefusal("", "", true), QString());
+    EXPECT_EQ(restrictedEntries(), QStringList({"1", before.at(1), before.at(2)}));
+
+    // Off with empty fields: only the flag changes.
+    auto *memory = dynamic_cast<InMemorySecureStore *>(&secure);
+    ASSERT_NE(memory, nullptr);
+    const int writes = memory->writeCount();
+    EXPECT_EQ(saveRefusal("", "", false), QString());
+    EXPECT_EQ(memory->writeCount(), writes + 1);
+    EXPECT_EQ(restrictedEntries(), QStringList({"0", before.at(1), before.at(2)}));
+}
+
+TEST(OfflineRestrictedSettingsStoreTest, TheRevealPasswordCountsAsStoredByEitherEntry) {
+    SecureStore &secure = SecureStore::instance();
+    secure.removeAll();
+    EXPECT_FALSE(Store().hasRevealPassword());
+    secure.write(Store::kRevealPasswordKey, QStringLiteral("   "));
+    EXPECT_FALSE(Store().hasRevealPassword());
+    secure.write(Store::kRevealPasswordHashKey, QStringLiteral("$2a$10$abcdefghijklmnopqrstuv"));
+    EXPECT_TRUE(Store().hasRevealPassword());
+    // Only the hash: a restricted save with empty fields goes through.
+    EXPECT_EQ(saveRefusal("", "", true), QString());
+    EXPECT_TRUE(Store().isRestricted());
 }
 
 }  // namespace

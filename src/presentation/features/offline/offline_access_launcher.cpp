@@ -1,10 +1,17 @@
 #include "presentation/features/offline/offline_access_launcher.h"
 
+#include "core/async/guarded.h"
+#include "core/logging/logger.h"
 #include "core/storage/secure_store.h"
+#include "offline/storage/offline_database.h"
 #include "offline/storage/offline_password_store.h"
+#include "presentation/features/offline/state/offline_orders_sync_format.h"
 #include "presentation/features/offline/widgets/offline_password_dialog.h"
+#include "presentation/features/offline/widgets/offline_pending_notification_source.h"
 #include "presentation/routing/router.h"
+#include "presentation/widgets/dialog/confirm_action_dialog.h"
 
+#include <QFileInfo>
 #include <QPointer>
 #include <QWidget>
 
@@ -75,9 +82,62 @@ QCoro::Task<> OfflineAccessLauncher::promptAndEnter(QWidget *context, std::funct
     }
 }
 
+namespace {
+
+// Whether this computer holds an offline store the session would open: its
+// tenant's file, or the shared one that the opening adopts.
+bool offlineStoreMayHoldRecords() {
+    if (!OfflineDatabase::instance().currentPath().isEmpty()) {
+        return true;
+    }
+    if (QFileInfo::exists(OfflineDatabase::sharedFilePath())) {
+        return true;
+    }
+    const std::optional<qint64> tenant = OfflineDatabase::resolveBoundTenantId();
+    return tenant && QFileInfo::exists(OfflineDatabase::tenantFilePath(*tenant));
+}
+
+}  // namespace
+
 QCoro::Task<> OfflinePostLoginSyncPrompt::showIfNeeded(QWidget *context) {
-    Q_UNUSED(context);
-    co_return;
+    const QPointer<QWidget> screen(context);
+    if (!screen || !offlineStoreMayHoldRecords()) {
+        co_return;
+    }
+    OfflineStorePendingSource store;
+    int orders = 0;
+    int payees = 0;
+    try {
+        auto countingOrders = store.countPendingSync();
+        orders = co_await std::move(countingOrders);
+        auto countingPayees = store.countPendingPagamentoSync();
+        payees = co_await std::move(countingPayees);
+    } catch (...) {
+        // An unreadable store never holds up the login; the bell and the
+        // offline settings tell about it.
+        Logger(QStringLiteral("OfflinePostLoginSyncPrompt"))
+            .warning(QStringLiteral("contagem offline ilegível"), describeException(std::current_exception()));
+        co_return;
+    }
+    if ((orders <= 0 && payees <= 0) || !screen) {
+        co_return;
+    }
+    auto asking = guarded(screen.data(),
+                          showConfirmActionDialog(screen.data(), QStringLiteral("Dados offline para enviar"),
+                                                  offlinePendingUploadMessage(orders, payees),
+                                                  QStringLiteral("Enviar agora"), {.cancelLabel = QStringLiteral("Depois")}));
+    const std::optional<bool> confirmed = co_await std::move(asking);
+    if (!confirmed || !*confirmed || !screen || !screen->isVisible()) {
+        co_return;
+    }
+    if (payees > 0) {
+        auto opening = store.openPagamentosSyncScreen(screen.data());
+        co_await std::move(opening);
+    }
+    if (orders > 0 && screen && screen->isVisible()) {
+        auto opening = store.openOrdersSyncScreen(screen.data());
+        co_await std::move(opening);
+    }
 }
 
 }  // namespace qv

@@ -39,7 +39,11 @@ public:
 // After an online login: offers to upload work done offline.
 class OfflinePostLoginSyncPrompt {
 public:
-    // Completes at once while nothing can have been recorded offline.
+    // When orders or payees recorded offline wait for upload, asks "Dados
+    // offline para enviar"; "Enviar agora" opens the payees sync screen, then
+    // the orders sync screen, each awaited until closed. Completes at once
+    // while this computer holds no offline store, and quietly when the store
+    // cannot be read.
     static QCoro::Task<> showIfNeeded(QWidget *context);
 };
 

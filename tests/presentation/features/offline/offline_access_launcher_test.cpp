@@ -2,6 +2,7 @@
 #include "feedback_recorder.h"
 #include "offline/offline_test_support.h"
 #include "quarv_dialog_test_helpers.h"
+#include "routed_window.h"
 #include "service_test_fixture.h"
 #include "widget_helpers.h"
 
@@ -13,8 +14,14 @@
 #include "offline/services/offline_catalog_auto_sync_service.h"
 #include "offline/storage/offline_password_store.h"
 #include "presentation/features/offline/offline_access_launcher.h"
+#include "offline/services/offline_pagamento_service.h"
 #include "offline/storage/offline_database.h"
 #include "presentation/features/materials/widgets/material_category_picker_dialog.h"
+#include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/features/auth/view/login_screen.h"
+#include "presentation/features/offline/view/offline_catalog_sync_screen.h"
+#include "presentation/features/offline/view/offline_orders_sync_screen.h"
+#include "presentation/features/offline/view/offline_pagamentos_sync_screen.h"
 #include "presentation/features/offline/view/offline_purchase_section.h"
 #include "presentation/features/offline/view/offline_shell_screen.h"
 #include "presentation/features/offline/widgets/offline_create_material_dialog.h"
@@ -23,6 +30,7 @@
 #include "presentation/features/offline/widgets/offline_desktop_toolbar_row.h"
 #include "presentation/features/offline/widgets/offline_purchase_form.h"
 #include "presentation/features/offline/widgets/offline_password_dialog.h"
+#include "presentation/features/offline/widgets/offline_sync_error_dialog.h"
 #include "presentation/features/splash/view/splash_screen.h"
 #include "presentation/routing/app_router.h"
 
@@ -34,6 +42,8 @@
 #include <QListWidget>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QToolButton>
 #include <QStackedWidget>
 #include <QTcpServer>
 #include <QTest>
@@ -339,12 +349,9 @@ TEST_F(OfflineNewcomerTest, TheStartScreenOffersTheOfflineModeAndTheFirstEntryCr
     EXPECT_EQ(pythonBcryptCheck(QStringLiteral("patio2026"), *hash), QStringLiteral("True"));
 }
 
-// The whole first purchase of a yard that never had a service: its supplier
-// and material created on this computer, one line, the finalize, and the
-// queued order as the upload will read it from the file.
-TEST_F(OfflineNewcomerTest, ANewSupplierANewMaterialAndOneLineFinalizeIntoOnePendingOrderOnFile) {
-    OfflineShellScreen *shell = enterFromTheStartScreen(QStringLiteral("patio2026"));
-    ASSERT_TRUE(shell);
+// The whole first purchase of a yard that never had a service, from the shell:
+// its supplier and material created on this computer, one line, the finalize.
+void finalizeTheNewcomersFirstPurchase(OfflineShellScreen *shell) {
     OfflinePurchaseSection *section = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         section = qobject_cast<OfflinePurchaseSection *>(shell->purchaseSection());
@@ -426,6 +433,16 @@ TEST_F(OfflineNewcomerTest, ANewSupplierANewMaterialAndOneLineFinalizeIntoOnePen
     ASSERT_TRUE(waitForSnack(QStringLiteral("Compra offline OFF-1 registrada.")));
     ASSERT_TRUE(waitUntil([section] { return section->state().lines.isEmpty() && !section->state().finalizing; }));
 
+}
+
+// The whole first purchase of a yard that never had a service: its supplier
+// and material created on this computer, one line, the finalize, and the
+// queued order as the upload will read it from the file.
+TEST_F(OfflineNewcomerTest, ANewSupplierANewMaterialAndOneLineFinalizeIntoOnePendingOrderOnFile) {
+    OfflineShellScreen *shell = enterFromTheStartScreen(QStringLiteral("patio2026"));
+    ASSERT_TRUE(shell);
+    ASSERT_NO_FATAL_FAILURE(finalizeTheNewcomersFirstPurchase(shell));
+
     // The file, as the sqlite3 command line reads it.
     const QString file = OfflineDatabase::instance().currentPath();
     ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
@@ -456,6 +473,260 @@ TEST_F(OfflineNewcomerTest, ANewSupplierANewMaterialAndOneLineFinalizeIntoOnePen
     EXPECT_DOUBLE_EQ(item.value("total").toDouble(), 3125);
     EXPECT_EQ(sqliteCli(file, QStringLiteral("SELECT COUNT(*) FROM offline_meta WHERE key = 'purchase_draft_json'")),
               QStringLiteral("0"));
+}
+
+// The first online login of that yard, as tenant 7: the store left by the
+// offline purchase is adopted, the question names the order, and the order
+// reaches the service once, after its supplier and material did.
+TEST_F(OfflineNewcomerTest, TheFirstOnlineLoginSendsTheOfflinePurchaseOnceAfterItsSupplierAndMaterial) {
+    OfflineShellScreen *shell = enterFromTheStartScreen(QStringLiteral("patio2026"));
+    ASSERT_TRUE(shell);
+    ASSERT_NO_FATAL_FAILURE(finalizeTheNewcomersFirstPurchase(shell));
+    ASSERT_EQ(OfflineDatabase::instance().currentPath(), OfflineDatabase::sharedFilePath());
+    const QString uuid = sqliteCli(OfflineDatabase::sharedFilePath(), QStringLiteral("SELECT uuid FROM offline_orders"));
+    ASSERT_EQ(uuid.size(), 36);
+
+    // The service and the internet come up.
+    FakeService online;
+    FakeService internet;
+    ASSERT_NE(online.start(), 0);
+    ASSERT_NE(internet.start(), 0);
+    internet.on("GET", "/generate_204", FakeReply::empty(204));
+    internet.setFallback([](const RecordedRequest &) { return FakeReply::text("ok"); });
+    qputenv("QV_INTERNET_PROBE_URL", (internet.baseUrl() + "/generate_204").toUtf8());
+    qputenv("QV_INTERNET_SITE_URL", (internet.baseUrl() + "/").toUtf8());
+    setApiBaseUrlOverride(online.baseUrl());
+    online.setFallback([](const RecordedRequest &) { return FakeReply::json(QJsonObject{{"data", QJsonArray{}}}); });
+    online.on("GET", "/api/ping", FakeReply::json(QJsonObject{{"status", "ok"}}));
+    online.on("POST", "/acesso_remoto_login",
+              FakeReply::json(QJsonObject{{"status", "ok"}, {"id", 42}, {"usuario", "joana"}, {"nome", "Joana"},
+                                          {"privilegio", "gerente"}, {"api_key", "chave"}, {"token", "sessao"},
+                                          {"permissoes", QJsonArray{"nav.pedidos"}},
+                                          {"unidade_atual", QJsonObject{{"tenant_id", 7}, {"codigo_cliente", "1007"}}}}));
+    online.on("GET", "/user_management/users", FakeReply::json(QJsonObject{{"users", QJsonArray{}}}));
+    QJsonArray clients;
+    QJsonArray materials;
+    online.on("GET", "/api/clients", [&](const RecordedRequest &) { return FakeReply::json(clients); });
+    online.on("POST", "/api/clients/upsert", [&](const RecordedRequest &r) {
+        clients.append(QJsonObject{{"id", "501"}, {"nome", r.json()["nome"]}, {"cpf_cnpj", r.json()["cpf_cnpj"]}});
+        return FakeReply::json(QJsonObject{{"ok", true}}, 201);
+    });
+    online.on("GET", "/api/materials", [&](const RecordedRequest &) { return FakeReply::json(materials); });
+    online.on("POST", "/api/materials/create", [&](const RecordedRequest &r) {
+        const QJsonObject body = r.json().toObject();
+        materials.append(QJsonObject{{"id", "801"},
+                                     {"code", body.value("codigo").toString(body.value("code").toString())},
+                                     {"name", body.value("nome").toString(body.value("name").toString())}});
+        return FakeReply::json(QJsonObject{{"ok", true}}, 201);
+    });
+    QMap<QByteArray, qint64> storedOrders;
+    online.on("POST", "/api/orders", [&](const RecordedRequest &r) {
+        const QByteArray key = r.header("Idempotency-Key");
+        if (!storedOrders.contains(key)) {
+            storedOrders.insert(key, 9100 + storedOrders.size());
+        }
+        return FakeReply::json(QJsonObject{{"orderNumber", storedOrders.value(key)}, {"type", "purchase"}});
+    });
+    runTask(AppScope::root().get<AuthController>().bootstrap());
+
+    // The login screen, typed into as a person does.
+    Router &router = appRouterProvider(AppScope::root());
+    router.go(QStringLiteral("/login"));
+    LoginScreenMobile *login = nullptr;
+    QLineEdit *user = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            login = qobject_cast<LoginScreenMobile *>(router.currentPage());
+            user = login ? login->findChild<QLineEdit *>(QStringLiteral("loginUserField")) : nullptr;
+            return user && user->isVisible() && !login->isCheckingConnectivity();
+        },
+        20000ms));
+    retype(user, QStringLiteral("joana"));
+    pressKeyThroughWindow(pages.get(), Qt::Key_Tab);
+    typeThroughWindow(pages.get(), QStringLiteral("s3nha"));
+    pressKeyThroughWindow(pages.get(), Qt::Key_Return);
+
+    QPointer<QuarvDialogRoute> asking = waitForRoute(QStringLiteral("Dados offline para enviar"));
+    ASSERT_TRUE(asking);
+    EXPECT_TRUE(visibleText(asking).contains(QStringLiteral("Você tem 1 pedido offline aguardando envio online.")));
+    EXPECT_EQ(OfflineDatabase::instance().currentPath(), OfflineDatabase::tenantFilePath(7)) << "the shared file adopted";
+    ASSERT_NO_FATAL_FAILURE(answerRoute(QStringLiteral("Dados offline para enviar"), QStringLiteral("Enviar agora")));
+
+    OfflineOrdersSyncScreen *sync = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        sync = pages->findChild<OfflineOrdersSyncScreen *>();
+        return sync && sync->isVisible() && !sync->isLoading();
+    }));
+    ASSERT_EQ(sync->rows().size(), 1);
+    EXPECT_EQ(sync->rowMark(0), QStringLiteral("error"));
+
+    // Its supplier and material are still this computer's: the check stops it.
+    clickThroughWindow(sync->sendAllButton());
+    QPointer<QuarvDialogRoute> check = waitForRoute(OfflineSyncErrorDialogTexts::kCancel);
+    ASSERT_TRUE(check);
+    const QString refusal = visibleText(check);
+    EXPECT_TRUE(refusal.contains(
+        QStringLiteral("Fornecedor ainda é cadastro offline. Sincronize o fornecedor antes de enviar o pedido.")))
+        << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains(
+        QStringLiteral("Item com material offline pendente. Sincronize o material antes de enviar o pedido.")))
+        << refusal.toStdString();
+    ASSERT_NO_FATAL_FAILURE(answerRoute(OfflineSyncErrorDialogTexts::kCancel, OfflineSyncErrorDialogTexts::kCancel));
+    ASSERT_TRUE(waitUntil([&] { return !sync->isBusy(); }));
+    EXPECT_EQ(online.count("POST", "/api/orders"), 0);
+
+    // "Cadastros": the supplier and the material go first.
+    clickThroughWindow(sync->catalogButton());
+    OfflineCatalogSyncScreen *catalog = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        catalog = pages->findChild<OfflineCatalogSyncScreen *>();
+        return catalog && catalog->isVisible() && !catalog->isLoading();
+    }));
+    ASSERT_EQ(catalog->pendingSuppliers().size(), 1);
+    ASSERT_EQ(catalog->pendingMaterials().size(), 1);
+    auto cardOf = [&](const QString &prefix) -> QWidget * {
+        for (QWidget *w : catalog->findChildren<QWidget *>()) {
+            if (w->objectName().startsWith(prefix) && w->isVisible()) {
+                return w;
+            }
+        }
+        return nullptr;
+    };
+    QWidget *supplierCard = cardOf(QStringLiteral("offlineSupplierCard_"));
+    ASSERT_TRUE(supplierCard);
+    clickThroughWindow(findButton(supplierCard, OfflineCatalogSyncTexts::sync));
+    ASSERT_TRUE(waitUntil([&] { return catalog->pendingSuppliers().isEmpty(); }, 10000ms));
+    QWidget *materialCard = cardOf(QStringLiteral("offlineMaterialCard_"));
+    ASSERT_TRUE(materialCard);
+    clickThroughWindow(findButton(materialCard, OfflineCatalogSyncTexts::sync));
+    ASSERT_TRUE(waitUntil([&] { return catalog->pendingMaterials().isEmpty(); }, 10000ms));
+    EXPECT_EQ(online.count("POST", "/api/clients/upsert"), 1);
+    EXPECT_EQ(online.count("POST", "/api/materials/create"), 1);
+    EXPECT_EQ(online.lastRequest("POST", "/api/clients/upsert").json()["nome"].toString(),
+              QStringLiteral("Sucataria Boa Vista"));
+    clickThroughWindow(catalog->findChild<QAbstractButton *>(QStringLiteral("offlineCatalogSyncBack")));
+    ASSERT_TRUE(waitUntil([&] { return sync->isVisible(); }));
+
+    // "Enviar todos": one order, under the row's own identity and the service's ids.
+    clickThroughWindow(sync->sendAllButton());
+    ASSERT_TRUE(waitUntil([&] { return !sync->isBusy() && !sync->results().isEmpty(); }, 15000ms));
+    const QList<RecordedRequest> posts = online.requestsTo("POST", "/api/orders");
+    ASSERT_EQ(posts.size(), 1);
+    EXPECT_EQ(posts[0].header("Idempotency-Key"), uuid.toLatin1());
+    const QJsonObject body = posts[0].json().toObject();
+    EXPECT_EQ(body.value("offline_uuid").toString(), uuid);
+    EXPECT_EQ(body.value("requestId").toString(), QStringLiteral("offline-") + uuid);
+    EXPECT_EQ(body.value("client_id").toInteger(), 501);
+    ASSERT_EQ(body.value("items").toArray().size(), 1);
+    EXPECT_EQ(body.value("items").toArray()[0].toObject().value("material_id").toInteger(), 801);
+    EXPECT_TRUE(sync->rows().isEmpty());
+    ASSERT_EQ(sync->resultsView()->count(), 1);
+    EXPECT_EQ(sync->resultsView()->item(0)->text(), QStringLiteral("Pedido 9100 enviado"));
+    EXPECT_EQ(sqliteCli(OfflineDatabase::tenantFilePath(7),
+                        QStringLiteral("SELECT status, server_order_number FROM offline_orders")),
+              QStringLiteral("synced|9100"));
+
+    // Closing the screen lets the login go on to its start route.
+    QPointer<LoginScreenMobile> loginPage(login);
+    clickThroughWindow(sync->findChild<QAbstractButton *>(QStringLiteral("offlineOrdersSyncBack")));
+    ASSERT_TRUE(waitUntil([&] { return !loginPage || router.currentPage() != loginPage.data(); }, 15000ms));
+
+    // The next login asks nothing, and the service holds the order once.
+    QWidget next;
+    next.show();
+    runTask(OfflinePostLoginSyncPrompt::showIfNeeded(&next));
+    EXPECT_TRUE(visibleRoutes().isEmpty());
+    EXPECT_EQ(storedOrders.size(), 1);
+    EXPECT_EQ(online.count("POST", "/api/orders"), 1);
+}
+
+// The question after an online login, over a page of a routed window.
+class OfflinePostLoginPromptTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saveTestSession(QStringLiteral("tok-1"), QStringLiteral("1007"), QStringLiteral("key-9"));
+        window = std::make_unique<RoutedWindow>(page);
+        window->resize(900, 700);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override {
+        window.reset();
+        pumpEvents(10ms);
+    }
+
+    void start() {
+        spawn([](OfflinePostLoginPromptTest *self) -> QCoro::Task<> {
+            auto prompting = OfflinePostLoginSyncPrompt::showIfNeeded(self->page);
+            co_await std::move(prompting);
+            self->done = true;
+        }(this));
+    }
+
+    static void storePendingPayee(const QString &name) {
+        OfflinePagamentoService().createLocal({.nome = name, .kind = OfflinePaymentKind::pix,
+                                               .chavePix = name.toLower() + QStringLiteral("@exemplo.com"),
+                                               .tipoChavePix = QStringLiteral("E-mail")});
+    }
+
+    QWidget *page = new QWidget;
+    std::unique_ptr<RoutedWindow> window;
+    bool done = false;
+};
+
+TEST_F(OfflinePostLoginPromptTest, NothingWaitingAsksNothingAndCreatesNoStore) {
+    start();
+    ASSERT_TRUE(waitUntil([this] { return done; }));
+    EXPECT_TRUE(visibleRoutes().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(OfflineDatabase::tenantFilePath(7)));
+
+    // Only orders already sent or dismissed: still nothing to ask.
+    const QString sent = storeOfflineOrder().uuid;
+    db().updateOrderStatus(std::nullopt, OfflineOrderSyncStatus::synced, sent, 77, QDateTime::currentDateTime());
+    db().dismissOrder(storeOfflineOrder().uuid);
+    done = false;
+    start();
+    ASSERT_TRUE(waitUntil([this] { return done; }));
+    EXPECT_TRUE(visibleRoutes().isEmpty());
+}
+
+TEST_F(OfflinePostLoginPromptTest, OrdersAndPayeesAreNamedInOneQuestionAndThePayeesScreenOpensFirst) {
+    storeOfflineOrder();
+    storePendingPayee(QStringLiteral("Ana"));
+    storePendingPayee(QStringLiteral("Bia"));
+    storePendingPayee(QStringLiteral("Cris"));
+    start();
+    QPointer<QuarvDialogRoute> asking = waitForRoute(QStringLiteral("Dados offline para enviar"));
+    ASSERT_TRUE(asking);
+    EXPECT_TRUE(visibleText(asking).contains(
+        QStringLiteral("Você tem 1 pedido offline e 3 cadastros PIX/conta aguardando envio online.")));
+    ASSERT_TRUE(findButton(asking, QStringLiteral("Depois")));
+    ASSERT_NO_FATAL_FAILURE(answerRoute(QStringLiteral("Dados offline para enviar"), QStringLiteral("Enviar agora")));
+
+    ASSERT_TRUE(waitUntil([this] {
+        auto *payees = window->findChild<OfflinePagamentosSyncScreen *>();
+        return payees && payees->isVisible();
+    }));
+    EXPECT_FALSE(window->findChild<OfflineOrdersSyncScreen *>()) << "the orders wait for the payees";
+    window->router().pop();
+    OfflineOrdersSyncScreen *orders = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        orders = window->findChild<OfflineOrdersSyncScreen *>();
+        return orders && orders->isVisible();
+    }));
+    EXPECT_FALSE(done);
+    window->router().pop();
+    ASSERT_TRUE(waitUntil([this] { return done; }));
+    EXPECT_TRUE(page->isVisible());
+}
+
+TEST_F(OfflinePostLoginPromptTest, LaterOpensNothing) {
+    storeOfflineOrder();
+    start();
+    ASSERT_NO_FATAL_FAILURE(answerRoute(QStringLiteral("Dados offline para enviar"), QStringLiteral("Depois")));
+    ASSERT_TRUE(waitUntil([this] { return done; }));
+    EXPECT_FALSE(window->router().canPop());
+    EXPECT_EQ(db().countPendingSync(), 1);
 }
 
 }  // namespace

@@ -330,7 +330,18 @@ LoginScreenMobile::LoginScreenMobile(QWidget *parent) : AuthPageBackground(paren
     });
 }
 
-LoginScreenMobile::~LoginScreenMobile() = default;
+namespace {
+// Login screens whose submission is running.
+int g_submittingLoginScreens = 0;
+}  // namespace
+
+LoginScreenMobile::~LoginScreenMobile() {
+    if (m_submitting) {
+        --g_submittingLoginScreens;
+    }
+}
+
+bool LoginScreenMobile::isFinishingALogin() { return g_submittingLoginScreens > 0; }
 
 QCoro::Task<bool> LoginScreenMobile::confirmStoredCredentialsAccess() { co_return true; }
 
@@ -555,6 +566,9 @@ void LoginScreenMobile::showOfflineAccessDialog() {
 }
 
 void LoginScreenMobile::setSubmitting(bool submitting) {
+    if (submitting != m_submitting) {
+        g_submittingLoginScreens += submitting ? 1 : -1;
+    }
     m_submitting = submitting;
     updateView();
 }

@@ -53,6 +53,10 @@ public:
     static QCoro::Task<bool> confirmStoredCredentialsAccess();
 
     bool isSubmitting() const { return m_submitting; }
+    // Whether a login screen is between its Enter and its own navigation to
+    // the start route (the question about offline uploads comes between): the
+    // router leaves the login location in place meanwhile.
+    static bool isFinishingALogin();
     bool isCheckingConnectivity() const { return m_checkingConnectivity; }
     const std::optional<QString> &errorText() const { return m_errorText; }
     const std::optional<ConnectivityDiagnosticResult> &lastDiagnosis() const { return m_lastDiagnosis; }

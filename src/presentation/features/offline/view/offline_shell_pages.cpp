@@ -2,8 +2,8 @@
 
 #include "core/async/spawn.h"
 #include "presentation/features/offline/view/offline_catalog_sync_screen.h"
+#include "presentation/features/offline/view/offline_emergency_prices_screen.h"
 #include "presentation/features/offline/view/offline_purchase_section.h"
-#include "presentation/shell/feature_unavailable_page.h"
 
 #include <QPointer>
 
@@ -29,7 +29,6 @@ OfflinePurchasePage createOfflinePurchasePage(std::function<void()> onOrderSaved
 
 QWidget *createOfflineCatalogSyncPage() { return new OfflineCatalogSyncScreen; }
 
-// The emergency purchase prices come with a later release.
-QWidget *createOfflineEmergencyPricesPage() { return new FeatureUnavailablePage(QStringLiteral("Preços")); }
+QWidget *createOfflineEmergencyPricesPage() { return new OfflineEmergencyPricesScreen; }
 
 }  // namespace qv

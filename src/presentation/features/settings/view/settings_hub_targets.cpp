@@ -1,6 +1,7 @@
 #include "presentation/features/settings/view/settings_hub_targets.h"
 
 #include "core/async/spawn.h"
+#include "presentation/features/offline/view/offline_mode_settings_screen.h"
 #include "presentation/features/payments/view/payment_user_management_screen.h"
 #include "presentation/features/settings/balanca/view/balanca_settings_screen.h"
 #include "presentation/features/settings/company/view/company_profile_settings_screen.h"
@@ -132,9 +133,9 @@ QList<SettingsHubTarget> settingsHubOperationsTargets(bool nfeModuleEnabled) {
                                        "ainda sem NF-e."),
                         {}});
     }
-    // The offline settings come with the offline uploads.
     targets.append({QuarvGlyph::cloudOff, QStringLiteral("Modo offline"),
-                    QStringLiteral("Senha de acesso, catálogo local e envio de compras offline."), {}});
+                    QStringLiteral("Senha de acesso, catálogo local e envio de compras offline."),
+                    createOfflineModeSettingsPage});
     return targets;
 }
 

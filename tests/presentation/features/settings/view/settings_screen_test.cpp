@@ -6,6 +6,7 @@
 #include "test_environment.h"
 #include "widget_helpers.h"
 
+#include "presentation/features/offline/view/offline_mode_settings_screen.h"
 #include "presentation/features/payments/view/payment_user_management_screen.h"
 #include "presentation/features/settings/balanca/view/balanca_settings_screen.h"
 #include "presentation/features/settings/company/view/company_profile_settings_screen.h"
@@ -170,6 +171,7 @@ TEST_F(SettingsHubTest, EveryCardOpensItsScreenAndClosingItReturnsToTheSameTab) 
              }},
             {QStringLiteral("Conta/PIX na compra"),
              [](QWidget *w) { return qobject_cast<PixCadastroPolicySettingsScreen *>(w); }},
+            {QStringLiteral("Modo offline"), [](QWidget *w) { return qobject_cast<OfflineModeSettingsScreen *>(w); }},
         };
         if (screens.contains(title)) {
             return screens.value(title);
