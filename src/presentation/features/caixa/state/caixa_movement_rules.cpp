@@ -4,7 +4,7 @@
 #include "core/utils/number_text.h"
 #include "presentation/features/caixa/state/caixa_balances.h"
 
-#include <QLocale>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -69,7 +69,7 @@ QString caixaFormatMovementType(const QString &type) {
     if (t.isEmpty()) {
         return u"-"_s;
     }
-    static const QList<std::pair<QString, QString>> fixed{
+    static const QHash<QString, QString> fixed{
         {u"saida_pix"_s, u"Saida Pix"_s},
         {u"saida_dinheiro"_s, u"Saida Dinheiro"_s},
         {u"saida_transferencia"_s, u"Saida Transferencia"_s},
@@ -89,10 +89,8 @@ QString caixaFormatMovementType(const QString &type) {
         {u"estorno_saida_pix"_s, u"Estorno Pix"_s},
         {u"estorno_pix"_s, u"Estorno Pix"_s},
     };
-    for (const auto &[key, label] : fixed) {
-        if (t == key) {
-            return label;
-        }
+    if (const auto found = fixed.constFind(t); found != fixed.cend()) {
+        return *found;
     }
     for (const QString &prefix : {u"estorno_entrada_"_s, u"estorno_saida_"_s}) {
         if (t.startsWith(prefix)) {

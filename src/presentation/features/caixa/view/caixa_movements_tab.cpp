@@ -52,12 +52,13 @@ void CaixaMovementsTab::setPeriodData(const QList<CashMovement> &movements, cons
                                       bool hasOpenSession, bool unavailable) {
     m_unavailable = unavailable;
     m_hasOpenSession = hasOpenSession;
+    m_timeline.reset();
     if (unavailable) {
         m_loaded.clear();
-        m_timeline.clear();
+        m_sessions.clear();
     } else {
         m_loaded = caixaLoadMovements(movements);
-        m_timeline = caixaBuildTimelineRows(m_loaded, sessions, operatorContext());
+        m_sessions = sessions;
     }
     rebuildCards();
 }
@@ -74,9 +75,16 @@ void CaixaMovementsTab::setCompact(bool compact) {
 void CaixaMovementsTab::setBusy(bool busy) { m_list->setBusy(busy); }
 
 void CaixaMovementsTab::rebuildCards() {
-    QList<CaixaMovementCard> cards = m_unavailable ? QList<CaixaMovementCard>()
-                                     : m_compact   ? caixaCompactCards(m_loaded, m_hasOpenSession, operatorContext())
-                                                   : caixaTimelineCards(m_timeline, m_hasOpenSession);
+    QList<CaixaMovementCard> cards;
+    if (!m_unavailable && m_compact) {
+        cards = caixaCompactCards(m_loaded, m_hasOpenSession, operatorContext());
+    } else if (!m_unavailable) {
+        // The timeline is sorted once per load, when the wide layout first needs it.
+        if (!m_timeline) {
+            m_timeline = caixaBuildTimelineRows(m_loaded, m_sessions, operatorContext());
+        }
+        cards = caixaTimelineCards(*m_timeline, m_hasOpenSession);
+    }
     if (cards.isEmpty()) {
         cards.append(caixaMessageCard(m_compact, m_unavailable));
     }

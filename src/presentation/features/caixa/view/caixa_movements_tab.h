@@ -10,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <optional>
 
 namespace qv {
 
@@ -68,7 +69,8 @@ private:
     CaixaMovementsTabHost m_host;
     CaixaMovementList *m_list = nullptr;
     QList<CaixaLoadedMovement> m_loaded;
-    QList<CaixaTimelineRow> m_timeline;
+    QList<CashSessionRecord> m_sessions;
+    std::optional<QList<CaixaTimelineRow>> m_timeline;
     bool m_hasOpenSession = false;
     bool m_unavailable = false;
     bool m_compact = false;

@@ -171,23 +171,37 @@ CaixaMovementCardDelegate::Plan CaixaMovementCardDelegate::plan(const QRect &ite
     return p;
 }
 
+const CaixaMovementCardDelegate::Measures &CaixaMovementCardDelegate::measures(const QFont &font) const {
+    if (!m_measures || m_measures->font != font) {
+        m_measures = Measures{.font = font,
+                              .boldHeight = QFontMetrics(cardListBoldOf(font)).height(),
+                              .plainHeight = QFontMetrics(font).height(),
+                              .badgeHeight = QFontMetrics(cardListSmallBoldOf(font)).height() + 4};
+    }
+    return *m_measures;
+}
+
 QSize CaixaMovementCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const {
     if (!index.isValid() || index.row() >= m_model->cards().size()) {
         return {};
     }
+    // The same sum as plan() lays out, from the kept measures.
     const CaixaMovementCard &card = m_model->card(index.row());
+    const Measures &m = measures(option.font);
     const int width = std::max(option.rect.width(), 200);
-    const Plan p = plan(QRect(0, 0, width, 10000), card, option.font);
-    int bottom = p.title.bottom();
-    for (const QRect &r : {p.meta, p.amount}) {
-        if (!r.isEmpty()) {
-            bottom = std::max(bottom, r.bottom());
-        }
+    if (card.message) {
+        return QSize(width, (m_compact ? kCompactGap : 0) + 2 * kPadding + m.boldHeight + kSpacing);
     }
-    for (const Button &b : p.buttons) {
-        bottom = std::max(bottom, b.rect.bottom());
+    int height = 2 * kPadding + (m_compact ? m.boldHeight : std::max(m.boldHeight, kIconButton));
+    if (!card.metaLine.isEmpty()) {
+        height += kCardListLineGap + m.plainHeight;
     }
-    return QSize(width, bottom + 1 + kPadding + kSpacing);
+    height += kCardListLineGap + m.boldHeight;
+    if (m_compact) {
+        height += (card.canReverse ? kCardListButtonGap + kFullButton : 0) +
+                  (card.canEditNote ? kCardListButtonGap + kFullButton : 0);
+    }
+    return QSize(width, height + kSpacing);
 }
 
 void CaixaMovementCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -300,6 +314,9 @@ CaixaMovementList::CaixaMovementList(QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setResizeMode(QListView::Adjust);
+    // A long period is laid out a batch at a time, the rows in view first.
+    setLayoutMode(QListView::Batched);
+    setBatchSize(100);
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(true);
     viewport()->setAutoFillBackground(false);

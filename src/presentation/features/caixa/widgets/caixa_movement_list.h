@@ -3,10 +3,13 @@
 #include "presentation/features/caixa/state/caixa_movement_rules.h"
 
 #include <QAbstractListModel>
+#include <QFont>
 #include <QList>
 #include <QListView>
 #include <QRect>
 #include <QStyledItemDelegate>
+
+#include <optional>
 
 namespace qv {
 
@@ -78,9 +81,20 @@ signals:
     void triggered(int row, qv::CaixaMovementCardAction action);
 
 private:
+    // The font's measures, kept while the font stays the same: every row's
+    // height is worked out from them without measuring any text.
+    struct Measures {
+        QFont font;
+        int boldHeight = 0;
+        int plainHeight = 0;
+        int badgeHeight = 0;
+    };
+    const Measures &measures(const QFont &font) const;
+
     CaixaMovementCardsModel *m_model;
     bool m_compact = false;
     bool m_busy = false;
+    mutable std::optional<Measures> m_measures;
 };
 
 // The list of the movements tab, which always scrolls. Pulling it down past
