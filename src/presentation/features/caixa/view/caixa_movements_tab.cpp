@@ -126,7 +126,7 @@ QCoro::Task<> CaixaMovementsTab::estornarCashMovement(CashMovement movement) {
     const QString orderNumber = movement.orderNumber.trimmed();
     auto asking = askCaixaMovementReversalReason(this, label, movement.value);
     const std::optional<std::optional<QString>> reason = co_await guarded(this, std::move(asking));
-    if (!reason || !*reason || busy()) {
+    if (!reason || !*reason) {
         co_return;
     }
     setHostBusy(true);
@@ -171,7 +171,7 @@ QCoro::Task<> CaixaMovementsTab::editMovementObservacao(CashMovement movement) {
     }
     auto asking = askCaixaMovementNote(this, movement.observacao.trimmed());
     const std::optional<std::optional<QString>> note = co_await guarded(this, std::move(asking));
-    if (!note || !*note || busy()) {
+    if (!note || !*note) {
         co_return;
     }
     setHostBusy(true);
@@ -223,7 +223,7 @@ QCoro::Task<> CaixaMovementsTab::registerManualMovement(bool entry) {
     auto confirming =
         showCaixaFinancialMovementConfirmationDialog(this, caixaManualMovementKindText(entry, typed.method), typed.amount);
     const std::optional<bool> confirmed = co_await guarded(this, std::move(confirming));
-    if (!confirmed || !*confirmed || busy()) {
+    if (!confirmed || !*confirmed) {
         co_return;
     }
     const CaixaOperatorContext user = operatorContext();

@@ -706,33 +706,34 @@ QCoro::Task<> CaixaScreen::reloadAll() {
         // A read the service did not answer is a failed reload: what was
         // shown stays, instead of a closed desk with zero totals.
         failed = status->unavailable || summary->unavailable || movements->unavailable || history->unavailable;
+        auto within = [start, end](const QString &text) {
+            const std::optional<QDateTime> at = text.isEmpty() ? std::nullopt : parseApiDateTime(text);
+            if (!at) {
+                return false;
+            }
+            const QDate day = at->toLocalTime().date();
+            return day >= start && day <= end;
+        };
+        QList<CashSessionRecord> sessions;
+        for (const CashSessionRecord &record : history->sessions) {
+            if (within(record.openedAt) || within(record.closedAt)) {
+                sessions.append(record);
+            }
+        }
         if (!failed) {
             m_status = *status;
             m_summary = *summary;
             m_movements = movements->movements;
-            m_sessions.clear();
-            auto within = [start, end](const QString &text) {
-                const std::optional<QDateTime> at = text.isEmpty() ? std::nullopt : parseApiDateTime(text);
-                if (!at) {
-                    return false;
-                }
-                const QDate day = at->toLocalTime().date();
-                return day >= start && day <= end;
-            };
-            for (const CashSessionRecord &record : history->sessions) {
-                if (within(record.openedAt) || within(record.closedAt)) {
-                    m_sessions.append(record);
-                }
-            }
+            m_sessions = sessions;
             m_loaded = true;
             m_movementsTab->setPeriodData(m_movements, m_sessions, m_status.hasOpenSession, false);
         } else {
             snack(ScreenTexts::kLoadFailed);
-            // The movements of another period are never shown under this
-            // one's label: an unread list says so.
-            if (movements->unavailable) {
-                m_movementsTab->setPeriodData({}, {}, m_status.hasOpenSession, true);
-            }
+            // The tab never shows another period's movements under this
+            // one's label: what was read of this period, or that the list
+            // could not be read.
+            m_movementsTab->setPeriodData(movements->movements, sessions, m_status.hasOpenSession,
+                                          movements->unavailable);
         }
     } catch (...) {
         if (stale()) {

@@ -3,8 +3,10 @@
 // period, driven through the window as the cashier does.
 #include "feedback_recorder.h"
 #include "quarv_dialog_test_helpers.h"
+#include "scripted_date_picker.h"
 #include "scripted_write_prompt.h"
 #include "service_test_fixture.h"
+#include "test_environment.h"
 #include "widget_helpers.h"
 
 #include "core/state/app_scope.h"
@@ -412,6 +414,31 @@ TEST_F(CaixaMovementsTabTest, TheNoteOfAManualEntryIsEditedThroughTheGate) {
     EXPECT_TRUE(body.contains("observacao"));
     EXPECT_EQ(body.value("observacao"), u""_s);
     EXPECT_TRUE(waitForSnack(Texts::kNoteSaved));
+}
+
+TEST_F(CaixaMovementsTabTest, APickedDayMovesTheOtherEndWhenNeededAndACancelledPickChangesNothing) {
+    auto &picker = putInScope<PtBrDatePicker, ScriptedDatePicker>();
+    open();
+    const QDate today = QDate::currentDate();
+    const int reads = service.count("GET", kTabMovements);
+
+    picker.date.reset();
+    pressButton(button(u"caixaMovementsPeriodStart"_s));
+    pumpEvents(50ms);
+    EXPECT_EQ(picker.asked, 1);
+    EXPECT_EQ(picker.shown, today);
+    EXPECT_EQ(picker.offered.second, today.addDays(365));
+    EXPECT_EQ(service.count("GET", kTabMovements), reads);
+
+    // A last day before the first one makes both that day.
+    picker.date = today.addDays(-3);
+    pressButton(button(u"caixaMovementsPeriodEnd"_s));
+    ASSERT_TRUE(waitUntil([&] { return service.count("GET", kTabMovements) == reads + 1 && !screen->isBusy(); }));
+    const RecordedRequest sent = service.lastRequest("GET", kTabMovements);
+    EXPECT_EQ(sent.query.queryItemValue(u"start_date"_s), today.addDays(-3).toString(u"yyyy-MM-dd"_s));
+    EXPECT_EQ(sent.query.queryItemValue(u"end_date"_s), today.addDays(-3).toString(u"yyyy-MM-dd"_s));
+    EXPECT_EQ(button(u"caixaMovementsPeriodEnd"_s)->text(),
+              u"Fim: "_s + today.addDays(-3).toString(u"dd/MM/yyyy"_s));
 }
 
 }  // namespace
