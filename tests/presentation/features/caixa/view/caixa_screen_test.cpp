@@ -261,9 +261,13 @@ TEST_F(CaixaScreenTest, TheRoutesCodeIsPaidOnceAfterTheFirstLoadWithItsReadsToge
     screen->show();
     // The screen's own load.
     ASSERT_TRUE(waitUntil([&] { return service.heldCount(kScreenStatus) == 1; }));
+    // The load's last read waits until the status is held again, so the
+    // payment path cannot ask for the session before the test holds it.
+    service.hold(kScreenHistory);
     service.release(kScreenStatus);
-    ASSERT_TRUE(waitUntil([&] { return service.count("GET", kScreenHistory) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kScreenHistory) == 1; }));
     service.hold(kScreenStatus);
+    service.release(kScreenHistory);
     // The payment path asks for the session and the lookup together.
     ASSERT_TRUE(waitUntil([&] { return service.count("GET", kScreenByCode) == 1; }));
     EXPECT_EQ(service.heldCount(kScreenStatus), 1);
