@@ -146,14 +146,14 @@ TEST_F(CaixaScreenTest, NarrowerThan900TheDeskIsOneCompactColumn) {
         EXPECT_EQ(card->width(), 170) << key;
     }
 
-    // The hybrid desk without a session: scanning and the history act, the
-    // manual movements and the period controls wait for their screens.
+    // The hybrid desk without a session: scanning, the electronic manual
+    // movements, the history and the period controls act; closing does not.
     EXPECT_EQ(line("caixaActionsMenuSubtitle"), ScreenTexts::kActionsMenuCollapse);
     const struct {
         const char *name;
         bool enabled;
-    } actions[] = {{"caixaCompactScanButton", true},  {"caixaCompactEntryButton", false},
-                   {"caixaCompactExitButton", false}, {"caixaCompactCloseButton", false},
+    } actions[] = {{"caixaCompactScanButton", true},  {"caixaCompactEntryButton", true},
+                   {"caixaCompactExitButton", true},  {"caixaCompactCloseButton", false},
                    {"caixaCompactHistoryButton", true}};
     for (const auto &a : actions) {
         ASSERT_TRUE(button(a.name)) << a.name;
@@ -167,7 +167,7 @@ TEST_F(CaixaScreenTest, NarrowerThan900TheDeskIsOneCompactColumn) {
                                 u"caixaCompactPeriodEnd"_s}) {
         auto *b = screen->findChild<QPushButton *>(name);
         ASSERT_TRUE(b) << name.toStdString();
-        EXPECT_FALSE(b->isEnabled()) << name.toStdString();
+        EXPECT_TRUE(b->isEnabled()) << name.toStdString();
     }
     EXPECT_EQ(screen->findChild<QPushButton *>(u"caixaCompactPeriodStart"_s)->text(), u"Início: "_s + today);
 
@@ -230,7 +230,7 @@ TEST_F(CaixaScreenTest, TheCompactMovementsTabOpensWithItsDrawerClosed) {
     auto *drawer = screen->findChild<QWidget *>(u"caixaMovementsDrawer"_s);
     ASSERT_TRUE(drawer);
     EXPECT_TRUE(drawer->isVisible());
-    EXPECT_TRUE(screen->tabs()->currentWidget()->findChild<FeatureUnavailablePage *>());
+    EXPECT_FALSE(screen->tabs()->currentWidget()->findChild<FeatureUnavailablePage *>());
     EXPECT_EQ(line("caixaMovementsDrawerTitle"), ScreenTexts::kDrawerCollapsedTitle);
     EXPECT_EQ(line("caixaMovementsDrawerSummary"), u"Caixa FECHADO · "_s + period);
     EXPECT_FALSE(screen->findChild<QLabel *>(u"caixaMovementsDrawerSessionChip"_s)->isVisible());
@@ -246,7 +246,7 @@ TEST_F(CaixaScreenTest, TheCompactMovementsTabOpensWithItsDrawerClosed) {
         auto *b = screen->findChild<QPushButton *>(name);
         ASSERT_TRUE(b) << name.toStdString();
         EXPECT_TRUE(b->isVisible()) << name.toStdString();
-        EXPECT_FALSE(b->isEnabled()) << name.toStdString();
+        EXPECT_TRUE(b->isEnabled()) << name.toStdString();
     }
 
     // The wide movements tab has no drawer.
@@ -261,9 +261,13 @@ TEST_F(CaixaScreenTest, TheRoutesCodeIsPaidOnceAfterTheFirstLoadWithItsReadsToge
     screen->show();
     // The screen's own load.
     ASSERT_TRUE(waitUntil([&] { return service.heldCount(kScreenStatus) == 1; }));
+    // The load's last read waits until the status is held again, so the
+    // payment path cannot ask for the session before the test holds it.
+    service.hold(kScreenHistory);
     service.release(kScreenStatus);
-    ASSERT_TRUE(waitUntil([&] { return service.count("GET", kScreenHistory) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kScreenHistory) == 1; }));
     service.hold(kScreenStatus);
+    service.release(kScreenHistory);
     // The payment path asks for the session and the lookup together.
     ASSERT_TRUE(waitUntil([&] { return service.count("GET", kScreenByCode) == 1; }));
     EXPECT_EQ(service.heldCount(kScreenStatus), 1);
