@@ -23,6 +23,8 @@ class QBoxLayout;
 namespace qv {
 
 class AppScope;
+class CaixaRecebimentosTab;
+struct CaixaRecebimentosTabInputs;
 
 // What the "/caixa" location hands the screen.
 struct CaixaScreenArgs {
@@ -77,6 +79,7 @@ private:
     void render();
     void snack(const QString &text);
     QCoro::Task<std::optional<double>> askOpeningBalance();
+    CaixaRecebimentosTabInputs recebimentosInputs();
 
     CaixaScreenArgs m_args;
     AppScope &m_scope;
@@ -84,6 +87,7 @@ private:
     bool m_loaded = false;
     bool m_failedBeforeLoad = false;
     bool m_routeCodeConsumed = false;
+    bool m_reloadedBefore = false;
     bool m_compact = false;
     // The compact layout's actions menu starts open, its movements drawer closed.
     bool m_actionsMenuExpanded = true;
@@ -98,6 +102,7 @@ private:
 
     QProgressBar *m_progress = nullptr;
     QTabWidget *m_tabs = nullptr;
+    CaixaRecebimentosTab *m_recebimentos = nullptr;
     QBoxLayout *m_band = nullptr;
     QLabel *m_statusLine = nullptr;
     QLabel *m_configLine = nullptr;
