@@ -27,11 +27,11 @@ std::optional<QDateTime> recebimentosLocalTime(const QString &text) {
 }  // namespace
 
 QString CaixaRecebimentosTexts::proofsNotSent(const QString &saleNumber) {
-    return u"Recebimento confirmado (venda "_s + saleNumber + u"), mas o comprovante não foi enviado."_s;
+    return u"Recebimento confirmado, mas o comprovante da venda "_s + saleNumber + u" não foi enviado."_s;
 }
 
 QString CaixaRecebimentosTexts::creditNotLinked(const QString &saleNumber) {
-    return u"Recebimento confirmado (venda "_s + saleNumber + u"), mas o crédito não foi vinculado."_s;
+    return u"Recebimento confirmado, mas o crédito da venda "_s + saleNumber + u" não foi vinculado."_s;
 }
 
 QString CaixaRecebimentosTexts::foreignPix(qint64 tenant) {

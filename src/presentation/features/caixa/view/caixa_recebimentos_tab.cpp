@@ -14,7 +14,7 @@
 #include "presentation/features/caixa/state/caixa_payment_rules.h"
 #include "presentation/features/caixa/widgets/caixa_recebimento_detalhes_dialog.h"
 #include "presentation/features/orders/state/orders_local_data_source.h"
-#include "presentation/features/sales/purchase/finalize/widgets/finalize_purchase_dialog.h"
+#include "presentation/widgets/date_picker/pt_br_date_picker.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/flow_layout.h"
 #include "utils/access/permission_service.h"
@@ -354,7 +354,6 @@ struct CaixaRecebimentosTab::Private {
     AppScope *scope = nullptr;
     CaixaRecebimentosTabInputs inputs;
     CaixaRecebimentosTabState state;
-    CaixaRecebimentosDatePicker datePicker;
     RecebimentosModel *model = nullptr;
     QProgressBar *progress = nullptr;
     QLabel *countLabel = nullptr;
@@ -377,11 +376,6 @@ CaixaRecebimentosTab::CaixaRecebimentosTab(AppScope &scope, CaixaRecebimentosTab
     d->scope = &scope;
     d->inputs = std::move(inputs);
     setObjectName(u"caixaRecebimentosTab"_s);
-    d->datePicker = [](QWidget *context, QDate initial) -> QCoro::Task<std::optional<QDate>> {
-        const std::shared_ptr<FinalizeDateTimePicker> picker = AppScope::root().share<FinalizeDateTimePicker>();
-        auto picking = picker->pickDate(context, QDate(2020, 1, 1), QDate::currentDate().addDays(365), initial);
-        co_return co_await std::move(picking);
-    };
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 4, 0, 0);
@@ -590,8 +584,6 @@ void CaixaRecebimentosTab::setBusy(bool busy) {
 }
 
 void CaixaRecebimentosTab::snack(const QString &text) { QuarvFeedback::showInfoSnack(this, text); }
-
-void CaixaRecebimentosTab::setDatePicker(CaixaRecebimentosDatePicker picker) { d->datePicker = std::move(picker); }
 
 const CaixaRecebimentosTabState &CaixaRecebimentosTab::state() const { return d->state; }
 
@@ -879,11 +871,11 @@ QCoro::Task<> CaixaRecebimentosTab::openDetalhes(CashReceivable row) {
 
 QCoro::Task<> CaixaRecebimentosTab::pickDate(bool isStart) {
     QPointer<CaixaRecebimentosTab> self(this);
-    if (d->state.busy || !d->datePicker) {
+    if (d->state.busy) {
         co_return;
     }
     const std::optional<QDate> current = isStart ? d->state.range.start : d->state.range.end;
-    auto picking = d->datePicker(this, current.value_or(QDate::currentDate()));
+    auto picking = qv::pickDate(this, current.value_or(QDate::currentDate()));
     const std::optional<QDate> picked = co_await std::move(picking);
     if (!self || !picked) {
         co_return;

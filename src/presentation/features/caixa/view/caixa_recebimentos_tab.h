@@ -35,10 +35,6 @@ struct CaixaRecebimentosTabInputs {
     std::function<void()> onConsumed;
 };
 
-// Picks a calendar day (the cash desk's pt_BR picker); none when cancelled.
-using CaixaRecebimentosDatePicker =
-    std::function<QCoro::Task<std::optional<QDate>>(QWidget *context, QDate initial)>;
-
 // The "Recebimentos" tab of the cash desk: the tenant's receivables of sales
 // by status, client or sale number and dates, the count and total still to
 // receive, overdue marks, "Detalhes" and "Receber" per row. Loads never
@@ -60,7 +56,6 @@ public:
     // Reloads the list; a reload asked for while one runs runs once after it.
     QCoro::Task<> loadItems();
 
-    void setDatePicker(CaixaRecebimentosDatePicker picker);
     // Shows a load's answers: the rows of the filter, the figures of "todas".
     void applyItems(const QList<CashReceivable> &items, const QList<CashReceivable> &todas);
 
