@@ -263,8 +263,10 @@ TEST_F(CaixaScreenTest, TheRoutesCodeIsPaidOnceAfterTheFirstLoadWithItsReadsToge
     // The screen's own load.
     ASSERT_TRUE(waitUntil([&] { return service.heldCount(kScreenStatus) == 1; }));
     service.release(kScreenStatus);
-    ASSERT_TRUE(waitUntil([&] { return service.count("GET", kScreenHistory) == 1; }));
+    // Held again at once (the release answered the first read): the payment
+    // path may start as soon as the screen's load ends.
     service.hold(kScreenStatus);
+    ASSERT_TRUE(waitUntil([&] { return service.count("GET", kScreenHistory) == 1; }));
     // The payment path asks for the session and the lookup together.
     ASSERT_TRUE(waitUntil([&] { return service.count("GET", kScreenByCode) == 1; }));
     // The two requests go out together; either may reach the service first.
