@@ -5,6 +5,10 @@
 #include "utils/receipts/coupon_text_sanitize.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 #include <hpdf.h>
@@ -33,9 +37,24 @@ const char *faceName(PdfFace face) {
     case PdfFace::helvetica:
         return "Helvetica";
     case PdfFace::helveticaBold:
+    case PdfFace::openSansBold:
         return "Helvetica-Bold";
+    case PdfFace::openSans:
+        return "Helvetica";
     }
     return "Helvetica";
+}
+
+// The TrueType file of an embedded face; empty for a standard one.
+QString embeddedFaceFile(PdfFace face) {
+    switch (face) {
+    case PdfFace::openSans:
+        return u"OpenSans-Regular.ttf"_s;
+    case PdfFace::openSansBold:
+        return u"OpenSans-Bold.ttf"_s;
+    default:
+        return {};
+    }
 }
 
 // A PNG the writer takes as it is: well formed (Qt decodes it whole), 8 bits
@@ -75,7 +94,7 @@ QByteArray reencodePng(const QByteArray &bytes) {
 struct PdfWriter::State {
     HPDF_Doc doc = nullptr;
     HPDF_Page page = nullptr;
-    std::array<HPDF_Font, 4> fonts{};
+    std::array<HPDF_Font, 6> fonts{};
     HPDF_STATUS error = HPDF_OK;
     HPDF_STATUS detail = 0;
 
@@ -90,7 +109,14 @@ struct PdfWriter::State {
     HPDF_Font font(PdfFace face) {
         auto &slot = fonts[static_cast<std::size_t>(face)];
         if (!slot) {
-            slot = HPDF_GetFont(doc, faceName(face), "WinAnsiEncoding");
+            const QString path = PdfWriter::embeddedFacePath(face);
+            if (path.isEmpty()) {
+                slot = HPDF_GetFont(doc, faceName(face), "WinAnsiEncoding");
+            } else if (QFileInfo(path).isFile()) {
+                // Embedded whole, so any reader shows the same glyphs.
+                const char *name = HPDF_LoadTTFontFromFile(doc, QFile::encodeName(path).constData(), HPDF_TRUE);
+                slot = name ? HPDF_GetFont(doc, name, "WinAnsiEncoding") : nullptr;
+            }
         }
         return slot;
     }
@@ -136,6 +162,26 @@ void PdfWriter::addPage(QSizeF size) {
     HPDF_Page_SetHeight(m_state->page, static_cast<HPDF_REAL>(size.height()));
     m_pageSize = size;
     ++m_pageCount;
+}
+
+QString PdfWriter::embeddedFacePath(PdfFace face) {
+    const QString file = embeddedFaceFile(face);
+    if (file.isEmpty()) {
+        return {};
+    }
+#ifdef Q_OS_WIN
+    // Shipped beside the program.
+    const QString folder = QCoreApplication::applicationDirPath();
+#else
+    const QString folder = u"/usr/share/fonts/truetype/open-sans"_s;
+#endif
+    return QDir(folder).filePath(file);
+}
+
+void PdfWriter::requireFace(PdfFace face) {
+    if (!m_state->doc || !m_state->font(face)) {
+        throw UserFacingException(u"Não foi possível carregar a fonte do PDF (%1)."_s.arg(embeddedFaceFile(face)));
+    }
 }
 
 QByteArray PdfWriter::toWinAnsi(const QString &text) {

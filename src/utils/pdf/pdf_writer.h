@@ -12,9 +12,12 @@
 
 namespace qv {
 
-// The standard PDF faces every document of the program uses. None is embedded:
-// the reader supplies them, and text is written in WinAnsi (Windows-1252).
-enum class PdfFace { courier, courierBold, helvetica, helveticaBold };
+// The faces a document draws in, all written in WinAnsi (Windows-1252). The
+// standard PDF faces (Courier, Helvetica) are not embedded: the reader
+// supplies them. Open Sans Regular and Bold are TrueType files embedded in the
+// document; they come from the system's font folder (Debian's fonts-open-sans)
+// or, on Windows, from beside the program, and are never fetched.
+enum class PdfFace { courier, courierBold, helvetica, helveticaBold, openSans, openSansBold };
 
 enum class PdfAlign { left, center, right };
 
@@ -43,6 +46,12 @@ public:
     PdfWriter &operator=(const PdfWriter &) = delete;
 
     void setTitle(const QString &title);
+
+    // The file an embedded face is read from; empty for a standard face.
+    static QString embeddedFacePath(PdfFace face);
+    // Loads the face now; throws UserFacingException when its file is
+    // missing or unreadable (a standard face always loads).
+    void requireFace(PdfFace face);
 
     // Starts a new page of that size (points); it becomes the current page.
     void addPage(QSizeF size);

@@ -17,6 +17,7 @@
 #include "infrastructure/sales/sales_local_data_source_payments.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/caixa/state/caixa_payment_notices.h"
+#include "presentation/features/caixa/state/caixa_recebimentos_tab_state.h"
 #include "presentation/features/caixa/widgets/caixa_already_paid_dialog.h"
 #include "presentation/features/caixa/widgets/caixa_financial_confirmation_dialog.h"
 #include "presentation/features/caixa/widgets/caixa_payment_receipt_offer.h"
@@ -53,6 +54,7 @@ namespace {
 
 using PayTexts = CaixaPaymentByCodeTexts;
 using PayResult = CaixaPaymentByCodeResult;
+using RecTexts = CaixaRecebimentosTexts;
 
 void logCaixa(const QString &text) { debugPrint(u"[caixa] "_s + text); }
 
@@ -142,6 +144,7 @@ QCoro::Task<> showCaixaAlreadyPaid(QPointer<QWidget> context, std::optional<QStr
 // What did not go through after the service confirmed a payment.
 struct CaixaFollowUp {
     QString orderNumber;
+    bool receivable = false;  // told as a receivable's confirmation
     qint64 paymentId = 0;
     int partsCount = 0;
     // Each proof still to send, with the number of parts it is counted from
@@ -171,7 +174,7 @@ QList<std::pair<CaixaPendingComprovante, int>> caixaProofsLeft(const QList<Caixa
 }
 
 // Asks whether to try again; true for "Tentar novamente".
-QCoro::Task<bool> askCaixaRetry(QPointer<QWidget> context, QString message) {
+QCoro::Task<bool> askCaixaRetry(QPointer<QWidget> context, QString message, bool receivable) {
     if (!context) {
         co_return false;
     }
@@ -181,7 +184,8 @@ QCoro::Task<bool> askCaixaRetry(QPointer<QWidget> context, QString message) {
         {PayTexts::kClose, false, false, false},
         {PayTexts::kRetry, true, true, false},
     };
-    auto asking = showQuarvDialogAs<bool>(context, u"Pagamento confirmado"_s, QuarvDialogType::warning, options);
+    const QString title = receivable ? u"Recebimento confirmado"_s : u"Pagamento confirmado"_s;
+    auto asking = showQuarvDialogAs<bool>(context, title, QuarvDialogType::warning, options);
     const std::optional<bool> answer = co_await std::move(asking);
     co_return answer.value_or(false) && context;
 }
@@ -190,7 +194,10 @@ QCoro::Task<bool> askCaixaRetry(QPointer<QWidget> context, QString message) {
 // and re-sends only that while they ask for it.
 QCoro::Task<> followUpAfterConfirm(QPointer<QWidget> context, SalesLocalDataSource source, CaixaFollowUp followUp) {
     while (!followUp.proofs.isEmpty()) {
-        auto asking = askCaixaRetry(context, PayTexts::proofsNotSent(followUp.orderNumber));
+        auto asking = askCaixaRetry(context,
+                                    followUp.receivable ? RecTexts::proofsNotSent(followUp.orderNumber)
+                                                        : PayTexts::proofsNotSent(followUp.orderNumber),
+                                    followUp.receivable);
         if (!co_await std::move(asking)) {
             break;
         }
@@ -211,7 +218,10 @@ QCoro::Task<> followUpAfterConfirm(QPointer<QWidget> context, SalesLocalDataSour
         followUp.proofs = stillLeft;
     }
     while (followUp.creditFailed) {
-        auto asking = askCaixaRetry(context, PayTexts::creditNotLinked(followUp.orderNumber));
+        auto asking = askCaixaRetry(context,
+                                    followUp.receivable ? RecTexts::creditNotLinked(followUp.orderNumber)
+                                                        : PayTexts::creditNotLinked(followUp.orderNumber),
+                                    followUp.receivable);
         if (!co_await std::move(asking)) {
             break;
         }
@@ -259,6 +269,252 @@ QCoro::Task<> dismissActiveCaixaPaymentDialog() {
         co_await QCoro::sleepFor(80ms);
     } catch (...) {
     }
+}
+
+QCoro::Task<CaixaPaymentByCodeResult> confirmCaixaLookup(QPointer<QWidget> context, AppScope &scope,
+                                                         SalesLocalDataSource dataSource, CaixaPaymentLookup lookup,
+                                                         CaixaConfirmFlow flow) {
+    const bool receivable = flow.receivableId > 0;
+    auto isCurrent = [&flow] { return !flow.isCurrent || flow.isCurrent(); };
+    const QString paymentCode = flow.code;
+    AccessControl &access = accessControlProvider(scope);
+    std::optional<CaixaFinancialConfirmPayload> payload;
+    QJsonObject answer;
+    QString orderNumber;
+    QString stateErrorText;
+    bool failed = false;
+    try {
+        if (lookup.blocked || lookup.alreadyPaid) {
+            const QString message = lookup.blockedMessage.isEmpty() ? PayTexts::kProcessed : lookup.blockedMessage;
+            auto showing = showCaixaAlreadyPaid(context, message, lookup.toJson());
+            co_await std::move(showing);
+            co_return PayResult::alreadyPaid;
+        }
+        if (!context) {
+            co_return PayResult::error;
+        }
+        if (lookup.isPurchase() && caixaPaymentHasPriceDivergence(lookup.toJson())) {
+            auto warning = showCaixaPriceDivergenceDialog(context, lookup.toJson());
+            co_await std::move(warning);
+            if (!context) {
+                co_return PayResult::error;
+            }
+        }
+        if (!isCurrent()) {
+            logCaixa(u"abertura supersedida por bip mais recente"_s);
+            co_return PayResult::cancelled;
+        }
+        {
+            auto dismissing = dismissActiveCaixaPaymentDialog();
+            co_await std::move(dismissing);
+        }
+        if (!context || !isCurrent()) {
+            co_return PayResult::cancelled;
+        }
+        if (flow.onDialogOpening) {
+            flow.onDialogOpening();
+        }
+        orderNumber = lookup.number.trimmed();
+
+        const std::optional<UserAccount> reviewer = caixaCurrentUser(scope);
+        const qint64 reviewerId = reviewer ? reviewer->userId : 0;
+        const std::optional<qint64> receivableId =
+            receivable ? std::optional<qint64>(flow.receivableId) : std::nullopt;
+        CaixaFinancialConfirmRequest request;
+        request.lookup = lookup;
+        request.hasOpenSession = flow.hasOpenSession;
+        request.canReviewRestrictedPurchase = reviewer && access.canReviewRestrictedPurchase(*reviewer);
+        // A receivable is reviewed by its id alone.
+        const QString reviewCode = receivable ? QString() : paymentCode;
+        request.reviewPurchase = [dataSource, reviewCode, receivableId, reviewerId](
+                                     QList<QJsonObject> items, QString reason, double expectedTotal,
+                                     QList<qint64> expectedItemIds) mutable {
+            SalesLocalDataSource::CashPurchaseReview review;
+            review.code = reviewCode;
+            review.paymentId = receivableId;
+            review.expectedItemIds = std::move(expectedItemIds);
+            review.items = std::move(items);
+            review.motivo = std::move(reason);
+            review.userId = reviewerId;
+            review.expectedTotal = expectedTotal;
+            review.idempotencyKey = IdempotencyKey::create();
+            return dataSource.reviewCashPurchase(std::move(review));
+        };
+        if (!orderNumber.isEmpty()) {
+            request.showOrderPhotos = [context, dataSource, orderNumber]() -> QCoro::Task<> {
+                return mostrarImagensRemotasPedido(context, dataSource, orderNumber);
+            };
+        }
+        request.onRoute = [isCurrent](QuarvDialogRoute *route) {
+            if (isCurrent()) {
+                caixaOpenings().activeDialog = route;
+            }
+        };
+        auto confirming = showCaixaFinancialConfirmationDialog(context, std::move(request));
+        payload = co_await std::move(confirming);
+        if (isCurrent()) {
+            caixaOpenings().activeDialog.clear();
+        }
+        if (!payload) {
+            // A receivable's cancel is silent.
+            if (!receivable) {
+                caixaSnack(context, PayTexts::kCancelled);
+            }
+            co_return PayResult::cancelled;
+        }
+
+        const std::optional<UserAccount> confirmer = caixaCurrentUser(scope);
+        if (!confirmer || confirmer->userId < 1) {
+            caixaSnack(context, receivable ? RecTexts::kInvalidUser : PayTexts::kInvalidUser);
+            co_return PayResult::error;
+        }
+        if (flow.onSending) {
+            flow.onSending();
+        }
+        SalesLocalDataSource::CashPaymentConfirmation confirmation;
+        confirmation.code = paymentCode;
+        confirmation.paymentId = receivableId;
+        confirmation.creditoSolicitacaoId = payload->creditoSolicitacaoId;
+        confirmation.dataPagamento = payload->dataPagamento;
+        confirmation.motivoDesconto =
+            payload->motivoDesconto.isEmpty() ? std::nullopt : std::optional<QString>(payload->motivoDesconto);
+        confirmation.paymentParts = payload->paymentParts;
+        confirmation.abatimentoDivida = payload->abatimentoDivida;
+        confirmation.descontoComercial = payload->descontoComercial;
+        confirmation.valorCreditoUtilizado = payload->valorCreditoUtilizado;
+        confirmation.userId = confirmer->userId;
+        confirmation.utilizarCredito = payload->utilizarCredito;
+        // One key for this confirmed payload: a repeat of it is the same payment.
+        confirmation.idempotencyKey = IdempotencyKey::create();
+        auto sending = dataSource.confirmCashPayment(std::move(confirmation));
+        answer = co_await std::move(sending);
+    } catch (const MessageError &error) {
+        stateErrorText = error.message().trimmed().isEmpty() ? userFacingError(error) : userFacingError(error.message());
+        failed = true;
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        const QString text = caixaFailureText(failure);
+        logCaixa(u"erro ao abrir/confirmar: "_s + text);
+        caixaSnack(context, receivable ? userFacingError(failure, RecTexts::kConfirmFailed)
+                                       : caixaPaymentErrorMessage(text));
+        co_return PayResult::error;
+    }
+    if (failed) {
+        if (!context) {
+            co_return PayResult::error;
+        }
+        const QString lower = stateErrorText.toLower();
+        if (!receivable && (lower.contains(u"já foi"_s) || lower.contains(u"processada"_s))) {
+            auto showing = showCaixaAlreadyPaid(context, stateErrorText, QJsonObject());
+            co_await std::move(showing);
+            co_return PayResult::alreadyPaid;
+        }
+        const QString fallback = receivable ? RecTexts::kConfirmFailed : PayTexts::kConfirmError;
+        caixaSnack(context, stateErrorText.isEmpty() ? fallback : stateErrorText);
+        co_return PayResult::error;
+    }
+
+    // The service confirmed the payment: from here on it stands, and what
+    // fails after it is told apart and can be sent again.
+    CaixaFollowUp followUp;
+    followUp.orderNumber = orderNumber;
+    followUp.receivable = receivable;
+    if (payload->creditoSolicitacaoId && *payload->creditoSolicitacaoId > 0) {
+        const QJsonObject lookupMap = lookup.toJson();
+        const std::optional<QString> key = CreditoConcessaoFlow::resolveClientKey(lookup.clientAccount, lookupMap);
+        if (key) {
+            bool linked = false;
+            try {
+                auto linking = CreditoConcessaoFlow::vincularAposConfirmacaoCaixa(*key, answer, dataSource,
+                                                                                 payload->creditoSolicitacaoId);
+                linked = co_await std::move(linking);
+            } catch (...) {
+                logCaixa(u"vinculo de credito falhou: "_s + caixaFailureText(std::current_exception()));
+            }
+            followUp.creditFailed = !linked;
+            followUp.creditKey = *key;
+            followUp.answer = answer;
+            followUp.creditRequestId = payload->creditoSolicitacaoId;
+        }
+    }
+    const QJsonValue remaining = jsonFirstOf(answer, {"saldoDevedorRestante", "saldo_devedor_restante"});
+    if (!remaining.isUndefined()) {
+        lookup.saldoDevedorRestante = parseJsonDouble(remaining);
+    }
+    if (payload->abatimentoDivida > 0.009) {
+        lookup.abatimentoDivida = payload->abatimentoDivida;
+    }
+    const qint64 paymentId = receivable ? flow.receivableId : truncatedInteger(lookup.paymentId).value_or(0);
+    const int partsCount = static_cast<int>(payload->paymentParts.size());
+    followUp.paymentId = paymentId;
+    followUp.partsCount = partsCount;
+    const bool sendsProofs = receivable ? true : (!lookup.isPurchase() && !orderNumber.isEmpty());
+    if (sendsProofs && paymentId > 0 && !payload->pendingProofs.isEmpty()) {
+        try {
+            auto uploading = CaixaRecebimentoComprovante::uploadPendingAfterConfirm(
+                &dataSource, orderNumber, paymentId, partsCount, payload->pendingProofs);
+            const CaixaComprovanteUploadResult result = co_await std::move(uploading);
+            followUp.proofs = caixaProofsLeft(payload->pendingProofs, partsCount, result);
+        } catch (...) {
+            // The receivable could not be read: every proof is still to send.
+            logCaixa(u"envio de comprovantes falhou: "_s + caixaFailureText(std::current_exception()));
+            for (qsizetype i = 0; i < payload->pendingProofs.size(); ++i) {
+                followUp.proofs.append({payload->pendingProofs.at(i), partsCount - static_cast<int>(i)});
+            }
+        }
+    }
+
+    const QString confirmedBy = [&scope] {
+        const std::optional<UserAccount> user = caixaCurrentUser(scope);
+        return user ? user->displayName().trimmed() : QString();
+    }();
+    if (!paymentCode.isEmpty()) {
+        caixaConfirmedPayments(scope).remember(paymentCode, orderNumber, confirmedBy);
+    }
+    logCaixa(u"pagamento confirmado pedido="_s + orderNumber + u" code="_s + paymentCode + u" mounted="_s +
+            (context ? u"true"_s : u"false"_s));
+
+    if (!context) {
+        logCaixa(u"contexto desmontado apos confirm — impressao de cupom ignorada"_s);
+    } else {
+        QuarvFeedback::showSuccessSnack(context, receivable ? RecTexts::kConfirmed : PayTexts::kConfirmed);
+        const QString kind = (lookup.kind.isEmpty() ? QString() : lookup.kind).toLower();
+        if (kind == u"compra"_s || kind == u"c"_s) {
+            try {
+                CaixaPaymentReceiptInput receipt;
+                receipt.operatorName = confirmedBy;
+                receipt.paymentDate = payload->dataPagamento;
+                receipt.discountReason = payload->motivoDesconto;
+                receipt.orderNumber = orderNumber;
+                receipt.abatement = payload->abatimentoDivida;
+                receipt.discount = payload->descontoComercial;
+                receipt.lookup = lookup;
+                receipt.paymentParts = payload->paymentParts;
+                auto offering = offerPaymentReceiptPrint(context, std::move(receipt), dataSource);
+                co_await std::move(offering);
+            } catch (...) {
+                const std::exception_ptr failure = std::current_exception();
+                const QString text = caixaFailureText(failure);
+                logCaixa(u"impressao pos-pagamento falhou: "_s + text);
+                debugPrint(u"_offerPaymentReceiptPrint outer: "_s + text + u"\n"_s);
+                if (context) {
+                    caixaSnack(context, userFacingError(failure, PayTexts::kReceiptFailed));
+                }
+            }
+        }
+    }
+    try {
+        invalidateOrderPaidCache(scope, orderNumber.isEmpty() ? std::nullopt : std::optional<QString>(orderNumber));
+    } catch (...) {
+    }
+    bumpAppDataRefresh(scope);
+    if (flow.onAfterConfirmed) {
+        flow.onAfterConfirmed();
+    }
+    if (!followUp.proofs.isEmpty() || followUp.creditFailed) {
+        spawn(followUpAfterConfirm(context, dataSource, std::move(followUp)));
+    }
+    co_return PayResult::confirmed;
 }
 
 QCoro::Task<CaixaPaymentByCodeResult> openCaixaPaymentByCode(QWidget *contextWidget, QString code, AppScope &scope,
@@ -314,19 +570,15 @@ QCoro::Task<CaixaPaymentByCodeResult> openCaixaPaymentByCode(QWidget *contextWid
 
     SalesLocalDataSource dataSource = ordersLocalDataSourceProvider(scope);
     CaixaPaymentLookup lookup;
-    std::optional<CaixaFinancialConfirmPayload> payload;
-    QJsonObject answer;
-    QString orderNumber;
-    QString stateErrorText;
-    bool failed = false;
+    bool hasOpenSession = false;
+    auto whole = std::make_shared<QElapsedTimer>();
+    whole->start();
+    auto lookupMs = std::make_shared<qint64>(0);
     try {
-        QElapsedTimer whole;
-        whole.start();
         const std::optional<UserAccount> user = caixaCurrentUser(scope);
         const std::optional<qint64> userId = user ? std::optional<qint64>(user->userId) : std::nullopt;
         auto statusMs = std::make_shared<qint64>(0);
         auto configMs = std::make_shared<qint64>(0);
-        auto lookupMs = std::make_shared<qint64>(0);
         // The three reads go out together and are joined before any is used.
         auto readingStatus = timedCaixaStatus(dataSource, userId, statusMs);
         auto readingConfig = timedCaixaConfig(configMs);
@@ -336,7 +588,7 @@ QCoro::Task<CaixaPaymentByCodeResult> openCaixaPaymentByCode(QWidget *contextWid
         CaixaLookupOutcome found = co_await std::move(readingLookup);
         logCaixa(u"boot pedido="_s + paymentCode + u" sessao="_s + QString::number(*statusMs) + u"ms config="_s +
                 QString::number(*configMs) + u"ms lookup="_s + QString::number(*lookupMs) + u"ms paralelo="_s +
-                QString::number(whole.elapsed()) + u"ms"_s);
+                QString::number(whole->elapsed()) + u"ms"_s);
 
         if (!config.active) {
             caixaSnack(context, PayTexts::kInactive);
@@ -356,217 +608,24 @@ QCoro::Task<CaixaPaymentByCodeResult> openCaixaPaymentByCode(QWidget *contextWid
             co_return PayResult::notFound;
         }
         lookup = *found.lookup;
-        if (lookup.blocked || lookup.alreadyPaid) {
-            const QString message = lookup.blockedMessage.isEmpty() ? PayTexts::kProcessed : lookup.blockedMessage;
-            auto showing = showCaixaAlreadyPaid(context, message, lookup.toJson());
-            co_await std::move(showing);
-            co_return PayResult::alreadyPaid;
-        }
-        if (!context) {
-            co_return PayResult::error;
-        }
-        if (lookup.isPurchase() && caixaPaymentHasPriceDivergence(lookup.toJson())) {
-            auto warning = showCaixaPriceDivergenceDialog(context, lookup.toJson());
-            co_await std::move(warning);
-            if (!context) {
-                co_return PayResult::error;
-            }
-        }
-        if (!isCurrent()) {
-            logCaixa(u"abertura supersedida por bip mais recente"_s);
-            co_return PayResult::cancelled;
-        }
-        {
-            auto dismissing = dismissActiveCaixaPaymentDialog();
-            co_await std::move(dismissing);
-        }
-        if (!context || !isCurrent()) {
-            co_return PayResult::cancelled;
-        }
-        logCaixa(u"dialog confirmacao apos "_s + QString::number(whole.elapsed()) + u"ms (lookup="_s +
-                QString::number(*lookupMs) + u"ms)"_s);
-        orderNumber = lookup.number.trimmed();
-
-        const std::optional<UserAccount> reviewer = caixaCurrentUser(scope);
-        const qint64 reviewerId = reviewer ? reviewer->userId : 0;
-        CaixaFinancialConfirmRequest request;
-        request.lookup = lookup;
-        request.hasOpenSession = status.hasOpenSession;
-        request.canReviewRestrictedPurchase = reviewer && access.canReviewRestrictedPurchase(*reviewer);
-        request.reviewPurchase = [dataSource, paymentCode, reviewerId](QList<QJsonObject> items, QString reason,
-                                                                      double expectedTotal,
-                                                                      QList<qint64> expectedItemIds) mutable {
-            SalesLocalDataSource::CashPurchaseReview review;
-            review.code = paymentCode;
-            review.expectedItemIds = std::move(expectedItemIds);
-            review.items = std::move(items);
-            review.motivo = std::move(reason);
-            review.userId = reviewerId;
-            review.expectedTotal = expectedTotal;
-            review.idempotencyKey = IdempotencyKey::create();
-            return dataSource.reviewCashPurchase(std::move(review));
-        };
-        if (!orderNumber.isEmpty()) {
-            request.showOrderPhotos = [context, dataSource, orderNumber]() -> QCoro::Task<> {
-                return mostrarImagensRemotasPedido(context, dataSource, orderNumber);
-            };
-        }
-        request.onRoute = [isCurrent](QuarvDialogRoute *route) {
-            if (isCurrent()) {
-                caixaOpenings().activeDialog = route;
-            }
-        };
-        auto confirming = showCaixaFinancialConfirmationDialog(context, std::move(request));
-        payload = co_await std::move(confirming);
-        if (isCurrent()) {
-            caixaOpenings().activeDialog.clear();
-        }
-        if (!payload) {
-            caixaSnack(context, PayTexts::kCancelled);
-            co_return PayResult::cancelled;
-        }
-
-        const std::optional<UserAccount> confirmer = caixaCurrentUser(scope);
-        if (!confirmer || confirmer->userId < 1) {
-            caixaSnack(context, PayTexts::kInvalidUser);
-            co_return PayResult::error;
-        }
-        SalesLocalDataSource::CashPaymentConfirmation confirmation;
-        confirmation.code = paymentCode;
-        confirmation.creditoSolicitacaoId = payload->creditoSolicitacaoId;
-        confirmation.dataPagamento = payload->dataPagamento;
-        confirmation.motivoDesconto =
-            payload->motivoDesconto.isEmpty() ? std::nullopt : std::optional<QString>(payload->motivoDesconto);
-        confirmation.paymentParts = payload->paymentParts;
-        confirmation.abatimentoDivida = payload->abatimentoDivida;
-        confirmation.descontoComercial = payload->descontoComercial;
-        confirmation.valorCreditoUtilizado = payload->valorCreditoUtilizado;
-        confirmation.userId = confirmer->userId;
-        confirmation.utilizarCredito = payload->utilizarCredito;
-        // One key for this confirmed payload: a repeat of it is the same payment.
-        confirmation.idempotencyKey = IdempotencyKey::create();
-        auto sending = dataSource.confirmCashPayment(std::move(confirmation));
-        answer = co_await std::move(sending);
-    } catch (const MessageError &error) {
-        stateErrorText = error.message().trimmed().isEmpty() ? userFacingError(error) : userFacingError(error.message());
-        failed = true;
+        hasOpenSession = status.hasOpenSession;
     } catch (...) {
         const QString text = caixaFailureText(std::current_exception());
         logCaixa(u"erro ao abrir/confirmar: "_s + text);
         caixaSnack(context, caixaPaymentErrorMessage(text));
         co_return PayResult::error;
     }
-    if (failed) {
-        if (!context) {
-            co_return PayResult::error;
-        }
-        const QString lower = stateErrorText.toLower();
-        if (lower.contains(u"já foi"_s) || lower.contains(u"processada"_s)) {
-            auto showing = showCaixaAlreadyPaid(context, stateErrorText, QJsonObject());
-            co_await std::move(showing);
-            co_return PayResult::alreadyPaid;
-        }
-        caixaSnack(context, stateErrorText.isEmpty() ? PayTexts::kConfirmError : stateErrorText);
-        co_return PayResult::error;
-    }
-
-    // The service confirmed the payment: from here on it stands, and what
-    // fails after it is told apart and can be sent again.
-    CaixaFollowUp followUp;
-    followUp.orderNumber = orderNumber;
-    if (payload->creditoSolicitacaoId && *payload->creditoSolicitacaoId > 0) {
-        const QJsonObject lookupMap = lookup.toJson();
-        const std::optional<QString> key = CreditoConcessaoFlow::resolveClientKey(lookup.clientAccount, lookupMap);
-        if (key) {
-            bool linked = false;
-            try {
-                auto linking = CreditoConcessaoFlow::vincularAposConfirmacaoCaixa(*key, answer, dataSource,
-                                                                                 payload->creditoSolicitacaoId);
-                linked = co_await std::move(linking);
-            } catch (...) {
-                logCaixa(u"vinculo de credito falhou: "_s + caixaFailureText(std::current_exception()));
-            }
-            followUp.creditFailed = !linked;
-            followUp.creditKey = *key;
-            followUp.answer = answer;
-            followUp.creditRequestId = payload->creditoSolicitacaoId;
-        }
-    }
-    const QJsonValue remaining = jsonFirstOf(answer, {"saldoDevedorRestante", "saldo_devedor_restante"});
-    if (!remaining.isUndefined()) {
-        lookup.saldoDevedorRestante = parseJsonDouble(remaining);
-    }
-    if (payload->abatimentoDivida > 0.009) {
-        lookup.abatimentoDivida = payload->abatimentoDivida;
-    }
-    const qint64 paymentId = truncatedInteger(lookup.paymentId).value_or(0);
-    const int partsCount = static_cast<int>(payload->paymentParts.size());
-    followUp.paymentId = paymentId;
-    followUp.partsCount = partsCount;
-    if (!lookup.isPurchase() && paymentId > 0 && !orderNumber.isEmpty() && !payload->pendingProofs.isEmpty()) {
-        try {
-            auto uploading = CaixaRecebimentoComprovante::uploadPendingAfterConfirm(
-                &dataSource, orderNumber, paymentId, partsCount, payload->pendingProofs);
-            const CaixaComprovanteUploadResult result = co_await std::move(uploading);
-            followUp.proofs = caixaProofsLeft(payload->pendingProofs, partsCount, result);
-        } catch (...) {
-            // The receivable could not be read: every proof is still to send.
-            logCaixa(u"envio de comprovantes falhou: "_s + caixaFailureText(std::current_exception()));
-            for (qsizetype i = 0; i < payload->pendingProofs.size(); ++i) {
-                followUp.proofs.append({payload->pendingProofs.at(i), partsCount - static_cast<int>(i)});
-            }
-        }
-    }
-
-    const QString confirmedBy = [&scope] {
-        const std::optional<UserAccount> user = caixaCurrentUser(scope);
-        return user ? user->displayName().trimmed() : QString();
-    }();
-    caixaConfirmedPayments(scope).remember(paymentCode, orderNumber, confirmedBy);
-    logCaixa(u"pagamento confirmado pedido="_s + orderNumber + u" code="_s + paymentCode + u" mounted="_s +
-            (context ? u"true"_s : u"false"_s));
-
-    if (!context) {
-        logCaixa(u"contexto desmontado apos confirm — impressao de cupom ignorada"_s);
-    } else {
-        QuarvFeedback::showSuccessSnack(context, PayTexts::kConfirmed);
-        const QString kind = (lookup.kind.isEmpty() ? QString() : lookup.kind).toLower();
-        if (kind == u"compra"_s || kind == u"c"_s) {
-            try {
-                CaixaPaymentReceiptInput receipt;
-                receipt.operatorName = confirmedBy;
-                receipt.paymentDate = payload->dataPagamento;
-                receipt.discountReason = payload->motivoDesconto;
-                receipt.orderNumber = orderNumber;
-                receipt.abatement = payload->abatimentoDivida;
-                receipt.discount = payload->descontoComercial;
-                receipt.lookup = lookup;
-                receipt.paymentParts = payload->paymentParts;
-                auto offering = offerPaymentReceiptPrint(context, std::move(receipt), dataSource);
-                co_await std::move(offering);
-            } catch (...) {
-                const std::exception_ptr failure = std::current_exception();
-                const QString text = caixaFailureText(failure);
-                logCaixa(u"impressao pos-pagamento falhou: "_s + text);
-                debugPrint(u"_offerPaymentReceiptPrint outer: "_s + text + u"\n"_s);
-                if (context) {
-                    caixaSnack(context, userFacingError(failure, PayTexts::kReceiptFailed));
-                }
-            }
-        }
-    }
-    try {
-        invalidateOrderPaidCache(scope, orderNumber.isEmpty() ? std::nullopt : std::optional<QString>(orderNumber));
-    } catch (...) {
-    }
-    bumpAppDataRefresh(scope);
-    if (options.onAfterConfirmed) {
-        options.onAfterConfirmed();
-    }
-    if (!followUp.proofs.isEmpty() || followUp.creditFailed) {
-        spawn(followUpAfterConfirm(context, dataSource, std::move(followUp)));
-    }
-    co_return PayResult::confirmed;
+    CaixaConfirmFlow flow;
+    flow.code = paymentCode;
+    flow.hasOpenSession = hasOpenSession;
+    flow.isCurrent = isCurrent;
+    flow.onAfterConfirmed = std::move(options.onAfterConfirmed);
+    flow.onDialogOpening = [whole, lookupMs] {
+        logCaixa(u"dialog confirmacao apos "_s + QString::number(whole->elapsed()) + u"ms (lookup="_s +
+                QString::number(*lookupMs) + u"ms)"_s);
+    };
+    auto confirming = confirmCaixaLookup(context, scope, dataSource, std::move(lookup), std::move(flow));
+    co_return co_await std::move(confirming);
 }
 
 QCoro::Task<> mostrarImagensRemotasPedido(QWidget *contextWidget, SalesLocalDataSource dataSource, QString orderNumber) {

@@ -2,20 +2,22 @@
 
 #include "presentation/features/caixa/state/caixa_payment_rules.h"
 
+#include "domain/entities/caixa_payment_lookup.h"
+#include "infrastructure/sales/sales_local_data_source.h"
+
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <optional>
 
-class QWidget;
-
 namespace qv {
 
 class AppScope;
 class Router;
-class SalesLocalDataSource;
 
 struct CaixaPaymentByCodeTexts {
     static inline const QString kNoPermission = QStringLiteral("Sem permissão para abrir o caixa.");
@@ -70,6 +72,31 @@ struct CaixaPaymentByCodeOptions {
 // dialogs go over the context while it exists.
 QCoro::Task<CaixaPaymentByCodeResult> openCaixaPaymentByCode(QWidget *context, QString code, AppScope &scope,
                                                             CaixaPaymentByCodeOptions options = {});
+
+// The steps from a payment's lookup to its confirmation on the service, shared
+// by the payment by code and the receivables of the cash desk: the notice of a
+// payment already made or blocked, the notice of diverging prices, the
+// confirmation dialog, the confirmation, and after it the credit link, the
+// proofs, the receipt and the refresh of the screens. What fails after the
+// service confirmed is told with "Tentar novamente", which re-sends only that.
+struct CaixaConfirmFlow {
+    QString code;  // the payment's code (may be empty for a receivable)
+    // Above 0 for a receivable: it is sent with the confirmation, its proofs
+    // go under it, its texts are the receivables', and a cancel is silent.
+    qint64 receivableId = 0;
+    bool hasOpenSession = false;
+    // False once a newer opening took over.
+    std::function<bool()> isCurrent;
+    // Run as the confirmation dialog is about to open.
+    std::function<void()> onDialogOpening;
+    // Run when the confirmation is about to be sent.
+    std::function<void()> onSending;
+    // Run after a confirmation.
+    std::function<void()> onAfterConfirmed;
+};
+QCoro::Task<CaixaPaymentByCodeResult> confirmCaixaLookup(QPointer<QWidget> context, AppScope &scope,
+                                                         SalesLocalDataSource dataSource, CaixaPaymentLookup lookup,
+                                                         CaixaConfirmFlow flow);
 
 // Closes the confirmation dialog an opening holds open, if any; its opening
 // then ends `cancelled`.

@@ -12,6 +12,7 @@
 #include "presentation/features/caixa/state/caixa_movement_rules.h"
 #include "presentation/features/caixa/state/caixa_screen_rules.h"
 #include "presentation/features/caixa/view/caixa_movements_tab.h"
+#include "presentation/features/caixa/view/caixa_recebimentos_tab.h"
 #include "presentation/features/orders/state/orders_local_data_source.h"
 #include "presentation/shell/feature_unavailable_page.h"
 #include "presentation/widgets/app_qr_scanner_page.h"
@@ -189,8 +190,13 @@ CaixaScreen::CaixaScreen(CaixaScreenArgs args, AppScope &scope, QWidget *parent)
     });
     movementsColumn->addWidget(m_movementsTab, 1);
     m_tabs->addTab(movements, ScreenTexts::kTabMovimentacoes);
-    m_tabs->addTab(new FeatureUnavailablePage(ScreenTexts::kTabRecebimentos, false, m_tabs),
-                   ScreenTexts::kTabRecebimentos);
+    m_recebimentos = new CaixaRecebimentosTab(m_scope, recebimentosInputs(), m_tabs);
+    m_tabs->addTab(m_recebimentos, ScreenTexts::kTabRecebimentos);
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        if (m_tabs->widget(index) == m_recebimentos) {
+            spawn(m_recebimentos->enterRecebimentosTab());
+        }
+    });
     m_tabs->setCurrentIndex(caixaInitialTabIndex(m_args.tab));
     column->addWidget(m_tabs, 1);
 
@@ -526,7 +532,30 @@ CaixaBalanceInputs CaixaScreen::balanceInputs() const {
     return CaixaBalanceInputs{.status = m_status, .summary = m_summary, .movements = m_movements};
 }
 
+CaixaRecebimentosTabInputs CaixaScreen::recebimentosInputs() {
+    CaixaRecebimentosTabInputs inputs;
+    inputs.sessionOpen = m_status.hasOpenSession;
+    inputs.caixaActive = m_config ? m_config->active : true;
+    // The route's code opens on the receivables tab only when the route names that tab.
+    if (caixaInitialTabIndex(m_args.tab) == 2 && !m_routeCodeConsumed) {
+        inputs.paymentId = m_args.paymentId;
+        inputs.authCode = m_args.authCode;
+        inputs.pixTenant = m_args.pixTenant;
+    }
+    inputs.reload = [self = QPointer<CaixaScreen>(this)]() -> QCoro::Task<> {
+        if (self) {
+            auto reloading = self->reloadAll();
+            co_await std::move(reloading);
+        }
+    };
+    inputs.onConsumed = [this] { m_routeCodeConsumed = true; };
+    return inputs;
+}
+
 void CaixaScreen::render() {
+    if (m_recebimentos) {
+        m_recebimentos->setInputs(recebimentosInputs());
+    }
     const CaixaScreenMode mode = screenMode();
     const bool unknown = !m_loaded && m_failedBeforeLoad;
     const CaixaBalanceInputs inputs = balanceInputs();
@@ -747,6 +776,11 @@ QCoro::Task<> CaixaScreen::reloadAll() {
     }
     m_reloading = false;
     render();
+    // The receivables load themselves when the tab is made; later reloads take them along.
+    if (m_recebimentos && m_reloadedBefore) {
+        spawn(m_recebimentos->loadItems());
+    }
+    m_reloadedBefore = true;
 }
 
 QCoro::Task<std::optional<double>> CaixaScreen::askOpeningBalance() {

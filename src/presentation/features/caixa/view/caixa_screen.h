@@ -25,6 +25,8 @@ namespace qv {
 
 class AppScope;
 class CaixaMovementsTab;
+class CaixaRecebimentosTab;
+struct CaixaRecebimentosTabInputs;
 
 // What the "/caixa" location hands the screen.
 struct CaixaScreenArgs {
@@ -88,6 +90,7 @@ private:
     void render();
     void snack(const QString &text);
     QCoro::Task<std::optional<double>> askOpeningBalance();
+    CaixaRecebimentosTabInputs recebimentosInputs();
 
     CaixaScreenArgs m_args;
     AppScope &m_scope;
@@ -97,6 +100,7 @@ private:
     bool m_loaded = false;
     bool m_failedBeforeLoad = false;
     bool m_routeCodeConsumed = false;
+    bool m_reloadedBefore = false;
     bool m_compact = false;
     // The compact layout's actions menu starts open, its movements drawer closed.
     bool m_actionsMenuExpanded = true;
@@ -111,6 +115,7 @@ private:
 
     QProgressBar *m_progress = nullptr;
     QTabWidget *m_tabs = nullptr;
+    CaixaRecebimentosTab *m_recebimentos = nullptr;
     QBoxLayout *m_band = nullptr;
     QLabel *m_statusLine = nullptr;
     QLabel *m_configLine = nullptr;

@@ -68,6 +68,7 @@ protected:
         service.on("GET", kScreenMovements, FakeReply::json(QJsonArray{}));
         service.on("GET", kScreenHistory, FakeReply::json(QJsonArray{}));
         service.on("GET", kScreenByCode, FakeReply::json(QJsonObject{{"kind", "venda"}, {"number", "4000"}}));
+        service.on("GET", u"/api/caixa/recebimentos"_s, FakeReply::json(QJsonObject{{"items", QJsonArray{}}}));
     }
 
     void TearDown() override {
@@ -270,7 +271,8 @@ TEST_F(CaixaScreenTest, TheRoutesCodeIsPaidOnceAfterTheFirstLoadWithItsReadsToge
     service.release(kScreenHistory);
     // The payment path asks for the session and the lookup together.
     ASSERT_TRUE(waitUntil([&] { return service.count("GET", kScreenByCode) == 1; }));
-    EXPECT_EQ(service.heldCount(kScreenStatus), 1);
+    // The two requests go out together; either may reach the service first.
+    EXPECT_TRUE(waitUntil([&] { return service.heldCount(kScreenStatus) == 1; }));
     EXPECT_EQ(service.lastRequest("GET", kScreenByCode).query.queryItemValue(u"codigo"_s), u"4000"_s);
     service.release(kScreenStatus);
     ASSERT_TRUE(waitUntil([&] { return dialog->asked == 1 && !screen->isBusy(); }));
@@ -283,11 +285,15 @@ TEST_F(CaixaScreenTest, TheRoutesCodeIsPaidOnceAfterTheFirstLoadWithItsReadsToge
     EXPECT_EQ(dialog->asked, 1);
 }
 
-TEST_F(CaixaScreenTest, OnTheReceivablesTabTheScreenOpensNoCodeItself) {
+TEST_F(CaixaScreenTest, OnTheReceivablesTabTheCodeIsOpenedOnceByTheTab) {
     open({.authCode = u"4000"_s, .tab = u"recebimentos"_s});
-    pumpEvents(100ms);
+    // The tab looks the code up once its list has loaded; the screen does not.
+    ASSERT_TRUE(waitUntil([&] { return service.count("GET", kScreenByCode) == 1; }));
     EXPECT_EQ(screen->tabs()->currentIndex(), 2);
-    EXPECT_EQ(service.count("GET", kScreenByCode), 0);
+    EXPECT_GE(service.count("GET", u"/api/caixa/recebimentos"_s), 1);
+    runTask(screen->reloadAll());
+    pumpEvents(100ms);
+    EXPECT_EQ(service.count("GET", kScreenByCode), 1);
 }
 
 TEST_F(CaixaScreenTest, TheInitialTab) {

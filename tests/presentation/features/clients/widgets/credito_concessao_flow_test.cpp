@@ -1,3 +1,4 @@
+#include "async_helpers.h"
 #include "service_test_fixture.h"
 
 #include "infrastructure/sales/sales_local_data_source.h"
