@@ -405,7 +405,11 @@ bool caixaCanEditMovementObservacao(const CashMovement &movement) {
 }
 
 QString caixaEstornoErrorMessage(const std::optional<QJsonObject> &answer) {
-    const QString error = answer ? answer->value(u"error"_s).toVariant().toString() : QString();
+    return caixaEstornoErrorMessageForCode(answer ? answer->value(u"error"_s) : QJsonValue());
+}
+
+QString caixaEstornoErrorMessageForCode(const QJsonValue &errorCode) {
+    const QString error = errorCode.toVariant().toString().trimmed();
     static const QList<std::pair<QString, QString>> texts{
         {u"ja_estornado"_s, u"Esta movimentação já foi estornada."_s},
         {u"lancamento_de_estorno"_s, u"Não é possível estornar um lançamento de estorno."_s},

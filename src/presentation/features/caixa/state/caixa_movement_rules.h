@@ -177,6 +177,8 @@ bool caixaCanEstornarMovement(const CashMovement &movement, bool hasOpenSession)
 bool caixaCanEditMovementObservacao(const CashMovement &movement);
 // The text of a reversal the service refused, or answered without "ok".
 QString caixaEstornoErrorMessage(const std::optional<QJsonObject> &answer);
+// The same, from the answer's "error" code alone.
+QString caixaEstornoErrorMessageForCode(const QJsonValue &errorCode);
 
 // -- manual movements ---------------------------------------------------------
 

@@ -77,29 +77,6 @@ QList<QJsonObject> partesEstornaveis(const QList<QJsonObject> &partes, const Cai
     return out;
 }
 
-QString caixaEstornoErrorMessage(const QJsonValue &error) {
-    const QString code = detalhesText(error);
-    if (code == u"ja_estornado"_s) {
-        return u"Esta movimentação já foi estornada."_s;
-    }
-    if (code == u"lancamento_de_estorno"_s) {
-        return u"Não é possível estornar um lançamento de estorno."_s;
-    }
-    if (code == u"caixa_fechado"_s) {
-        return u"Dinheiro exige caixa físico aberto para estornar."_s;
-    }
-    if (code == u"motivo_obrigatorio"_s) {
-        return u"Informe o motivo do estorno."_s;
-    }
-    if (code == u"movimentacao_fora_da_sessao_aberta"_s) {
-        return u"Não foi possível estornar esta movimentação agora."_s;
-    }
-    if (code == u"movimentacao_nao_estornavel"_s) {
-        return u"Este tipo de movimentação não pode ser estornado."_s;
-    }
-    return u"Não foi possível estornar a movimentação."_s;
-}
-
 QString caixaComprovanteContentType(const QString &fileName) {
     const qsizetype dot = fileName.lastIndexOf(u'.');
     const QString extension = dot < 0 ? u"pdf"_s : fileName.mid(dot + 1).toLower();

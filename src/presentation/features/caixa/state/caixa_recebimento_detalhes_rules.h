@@ -70,8 +70,6 @@ struct CaixaPartReversalRights {
 bool partePodeEstornar(const QJsonObject &part, const CaixaPartReversalRights &rights);
 QList<QJsonObject> partesEstornaveis(const QList<QJsonObject> &partes, const CaixaPartReversalRights &rights);
 
-// The text for a reversal the service refused, by its `error` code.
-QString caixaEstornoErrorMessage(const QJsonValue &error);
 
 // The content type an uploaded proof goes with, from its file name's
 // extension (a name without a dot counts as PDF).

@@ -11,6 +11,7 @@
 #include "infrastructure/sales/sales_local_data_source_cash.h"
 #include "infrastructure/sales/sales_local_data_source_payments.h"
 #include "presentation/features/caixa/state/caixa_balances.h"
+#include "presentation/features/caixa/state/caixa_movement_rules.h"
 #include "presentation/features/caixa/state/caixa_payment_rules.h"
 #include "presentation/features/caixa/state/caixa_recebimento_detalhes_rules.h"
 #include "presentation/features/caixa/utils/caixa_recebimento_pago_pdf.h"
@@ -438,7 +439,7 @@ private:
                 }
                 snack(DetTexts::kReversed);
             } else {
-                snack(caixaEstornoErrorMessage(answer ? answer->value(u"error"_s) : QJsonValue()));
+                snack(caixaEstornoErrorMessage(answer));
             }
         } catch (...) {
             if (!self) {

@@ -1,4 +1,5 @@
 #include "presentation/features/caixa/state/caixa_recebimento_detalhes_rules.h"
+#include "presentation/features/caixa/state/caixa_movement_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -65,10 +66,10 @@ TEST(CaixaRecebimentoDetalhesRules, TheBytesDecideWhatAProofIsAndItsNameStaysInI
 }
 
 TEST(CaixaRecebimentoDetalhesRules, RefusedReversalsAreToldByTheirCode) {
-    EXPECT_EQ(caixaEstornoErrorMessage(u"ja_estornado"_s), u"Esta movimentação já foi estornada."_s);
-    EXPECT_EQ(caixaEstornoErrorMessage(u"caixa_fechado"_s), u"Dinheiro exige caixa físico aberto para estornar."_s);
-    EXPECT_EQ(caixaEstornoErrorMessage(u"movimentacao_nao_estornavel"_s),
+    EXPECT_EQ(caixaEstornoErrorMessageForCode(u"ja_estornado"_s), u"Esta movimentação já foi estornada."_s);
+    EXPECT_EQ(caixaEstornoErrorMessageForCode(u"caixa_fechado"_s), u"Dinheiro exige caixa físico aberto para estornar."_s);
+    EXPECT_EQ(caixaEstornoErrorMessageForCode(u"movimentacao_nao_estornavel"_s),
               u"Este tipo de movimentação não pode ser estornado."_s);
-    EXPECT_EQ(caixaEstornoErrorMessage(QJsonValue()), u"Não foi possível estornar a movimentação."_s);
-    EXPECT_EQ(caixaEstornoErrorMessage(u"outro"_s), u"Não foi possível estornar a movimentação."_s);
+    EXPECT_EQ(caixaEstornoErrorMessageForCode(QJsonValue()), u"Não foi possível estornar a movimentação."_s);
+    EXPECT_EQ(caixaEstornoErrorMessageForCode(u"outro"_s), u"Não foi possível estornar a movimentação."_s);
 }
