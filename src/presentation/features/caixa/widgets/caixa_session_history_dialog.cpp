@@ -6,7 +6,7 @@
 #include "core/utils/api_date_time.h"
 #include "presentation/features/caixa/state/caixa_balances.h"
 #include "presentation/features/orders/state/orders_local_data_source.h"
-#include "presentation/features/sales/purchase/finalize/widgets/finalize_purchase_dialog.h"
+#include "presentation/widgets/date_picker/pt_br_date_picker.h"
 #include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
 #include "presentation/widgets/flow_layout.h"
@@ -180,9 +180,7 @@ QCoro::Task<> CaixaSessionHistoryDialog::pickStart() {
     if (m_loading) {
         co_return;
     }
-    const QDate today = QDate::currentDate();
-    auto picking = AppScope::root().get<FinalizeDateTimePicker>().pickDate(this, QDate(2020, 1, 1),
-                                                                            today.addDays(365), m_start);
+    auto picking = pickDate(this, m_start);
     const std::optional<std::optional<QDate>> day = co_await guarded(this, std::move(picking));
     if (!day || !*day) {
         co_return;
@@ -195,9 +193,7 @@ QCoro::Task<> CaixaSessionHistoryDialog::pickEnd() {
     if (m_loading) {
         co_return;
     }
-    const QDate today = QDate::currentDate();
-    auto picking = AppScope::root().get<FinalizeDateTimePicker>().pickDate(this, QDate(2020, 1, 1),
-                                                                            today.addDays(365), m_end);
+    auto picking = pickDate(this, m_end);
     const std::optional<std::optional<QDate>> day = co_await guarded(this, std::move(picking));
     if (!day || !*day) {
         co_return;

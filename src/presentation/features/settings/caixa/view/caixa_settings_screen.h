@@ -7,12 +7,14 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QStackedWidget;
 
 namespace qv {
 
 class QuarvUnsavedPopScope;
+class ScreenTitleBar;
 
 // The six values the screen edits.
 struct CaixaSettingsValues {
@@ -28,17 +30,32 @@ struct CaixaSettingsValues {
 
 // "Configurações do Caixa": the cash desk settings of this computer, kept in
 // the local configuration file. The six values are written in one rewrite of
-// the file, and a save that did not reach it is told as a failure.
+// the file, and a save that did not reach it is told as a failure (the values
+// then hold in memory for this run, and the screen keeps its edits).
 class CaixaSettingsScreen : public QWidget {
     Q_OBJECT
 public:
+    static inline const QString kTitle = QStringLiteral("Configurações do Caixa");
+    static inline const QString kSave = QStringLiteral("Salvar configuração");
+    static inline const QString kSaved = QStringLiteral("Configuração do caixa salva com sucesso");
+    static inline const QString kLoadFailed = QStringLiteral("Falha ao carregar configuração do caixa");
+    static inline const QString kSaveFailed = QStringLiteral("Nao foi possivel salvar a configuracao.");
+    static inline const QString kNotWritten =
+        QStringLiteral("Não foi possível salvar as configurações do caixa neste computador.");
+    static inline const QString kHint =
+        QStringLiteral("Recomendação: use Híbrido para exigir caixa aberto somente quando a forma de pagamento for "
+                       "dinheiro.");
+
     explicit CaixaSettingsScreen(QWidget *parent = nullptr);
 
     bool isLoading() const { return m_loading; }
     bool isSaving() const { return m_saving; }
     const CaixaSettingsValues &values() const { return m_values; }
+    // False while loading and until a read or a save succeeded.
     bool isDirty() const;
     QuarvUnsavedPopScope *unsavedScope() const { return m_scope; }
+    // Whether the way back shows (a page pushed over another, or in the shell).
+    void setCanGoBack(bool canGoBack);
 
     QCoro::Task<> load();
     // True when every value reached the file.
@@ -51,6 +68,7 @@ signals:
     void closeRequested();
 
 private:
+    QWidget *buildCard(QWidget *parent);
     void render();
 
     CaixaSettingsValues m_values;
@@ -59,6 +77,7 @@ private:
     bool m_saving = false;
     bool m_rendering = false;
 
+    ScreenTitleBar *m_bar = nullptr;
     QStackedWidget *m_body = nullptr;
     QCheckBox *m_activeSwitch = nullptr;
     QComboBox *m_modeBox = nullptr;
