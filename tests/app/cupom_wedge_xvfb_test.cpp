@@ -194,8 +194,10 @@ protected:
         ASSERT_TRUE(waitFor([this] { return service.count("POST", kLogin) >= 1; }, 15000)) << log.toStdString();
         const QJsonObject body = service.requestsTo("POST", kLogin).first().json().toObject();
         EXPECT_EQ(body.value("usuario").toString(), u"marta"_s);
-        // The start screen after the login settles.
-        QTest::qWait(2500);
+        // The start screen after the login: its material search takes the focus.
+        ASSERT_TRUE(waitFor([this] { return log.contains("TopSuggestions: focus changed -> true"); }, 20000))
+            << log.toStdString();
+        QTest::qWait(1000);
         ASSERT_NO_FATAL_FAILURE(focusWindow());
     }
 

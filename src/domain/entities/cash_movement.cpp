@@ -7,13 +7,13 @@ namespace qv {
 CashMovement CashMovement::fromJson(const QJsonObject &map) {
     using namespace record_fields;
     CashMovement m;
-    m.id = raw(map, {"id"});
+    m.id = raw(map, {"id", "movementId", "codigo"});
     m.dateTime = text(map, {"dateTime", "data_hora", "timestamp"});
-    m.type = text(map, {"type", "tipo_movimentacao", "movimento"});
+    m.type = text(map, {"type", "tipo_movimentacao", "movimento", "rawType"});
     m.value = real(map, {"value", "valor"});
     m.user = text(map, {"user", "usuario", "operador"});
-    m.orderNumber = text(map, {"orderNumber", "numero_pedido", "numeroPedido"});
-    m.clientName = text(map, {"clientName", "nome_cliente", "nomeCliente"});
+    m.orderNumber = text(map, {"orderNumber", "numero_pedido", "numeroPedido", "pedido"});
+    m.clientName = text(map, {"clientName", "nome_cliente", "nomeCliente", "cliente", "fornecedor"});
     m.orderKind = text(map, {"orderKind", "tipo_pedido", "tipoPedido"});
     const QString status = text(map, {"status"});
     m.status = status.isEmpty() ? QStringLiteral("ATIVO") : status;

@@ -6,6 +6,7 @@
 
 #include <QCalendarWidget>
 #include <QLocale>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -34,6 +35,8 @@ QCoro::Task<std::optional<QDate>> PtBrDatePicker::pickDate(QWidget *parent, QDat
         *picked = date;
         closeQuarvDialog(calendar, QVariant(true));
     });
+    // The keyboard moves through the days at once.
+    QTimer::singleShot(0, calendar, [calendar] { calendar->setFocus(Qt::OtherFocusReason); });
     auto showing = showQuarvDialogRoute(parent, calendar);
     const std::optional<QVariant> closed = co_await std::move(showing);
     Q_UNUSED(closed);

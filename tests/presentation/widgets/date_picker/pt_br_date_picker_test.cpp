@@ -86,9 +86,9 @@ TEST(PtBrDatePickerTest, TheCalendarSpeaksPortugueseAndAnswersTheDayChosenWithTh
     EXPECT_EQ(calendar->selectedDate(), initial);
 
     // One day on with the arrow key, then Enter, as a person would.
-    QWidget *route = calendar->window();
-    QTest::keyClick(route, Qt::Key_Right);
-    QTest::keyClick(route, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([calendar] { return calendar->hasFocus() || calendar->focusProxy()->hasFocus(); }));
+    pressKeyThroughWindow(calendar, Qt::Key_Right);
+    pressKeyThroughWindow(calendar, Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
     EXPECT_EQ(*answer, std::optional<QDate>(initial.addDays(1)));
 
@@ -96,7 +96,7 @@ TEST(PtBrDatePickerTest, TheCalendarSpeaksPortugueseAndAnswersTheDayChosenWithTh
     answer.reset();
     QCoro::Task<> again = watch();
     ASSERT_TRUE(waitUntil([] { return shownCalendar() != nullptr; }));
-    QTest::keyClick(shownCalendar()->window(), Qt::Key_Escape);
+    pressKeyThroughWindow(shownCalendar(), Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
     EXPECT_FALSE(*answer);
 }

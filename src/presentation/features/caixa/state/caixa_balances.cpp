@@ -32,7 +32,10 @@ QString caixaNormalizedText(const QString &text) {
     }();
     QString out = text.trimmed().toLower();
     for (QChar &c : out) {
-        c = accents.value(c, c);
+        // Plain ASCII (nearly every type the service sends) needs no lookup.
+        if (c.unicode() >= 0x80) {
+            c = accents.value(c, c);
+        }
     }
     return out;
 }

@@ -2,17 +2,21 @@
 
 #include "core/async/guarded.h"
 #include "core/async/spawn.h"
+#include "core/clock/clock.h"
 #include "core/state/app_scope.h"
 #include "core/utils/api_date_time.h"
 #include "core/utils/user_facing_error.h"
 #include "infrastructure/sales/sales_local_data_source_cash.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/caixa/caixa_payment_by_code.h"
+#include "presentation/features/caixa/state/caixa_movement_rules.h"
 #include "presentation/features/caixa/state/caixa_screen_rules.h"
+#include "presentation/features/caixa/view/caixa_movements_tab.h"
 #include "presentation/features/caixa/widgets/caixa_session_history_dialog.h"
 #include "presentation/features/orders/state/orders_local_data_source.h"
 #include "presentation/shell/feature_unavailable_page.h"
 #include "presentation/widgets/app_qr_scanner_page.h"
+#include "presentation/widgets/date_picker/pt_br_date_picker.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/flow_layout.h"
@@ -186,8 +190,8 @@ private:
     bool m_dragging = false;
 };
 
-// The period buttons: three quick periods and the first and last day. They
-// stay disabled until other periods can be loaded.
+// The period buttons: three quick periods and the first and last day, wired
+// by connectPeriodButtons; disabled until the first render.
 QList<QPushButton *> periodButtons(QWidget *parent, QLayout *row, const QString &namePrefix,
                                    const QStringList &quickLabels, const QDate &start, const QDate &end) {
     QList<QPushButton *> buttons;
@@ -211,8 +215,8 @@ QList<QPushButton *> periodButtons(QWidget *parent, QLayout *row, const QString 
 }  // namespace
 
 CaixaScreen::CaixaScreen(CaixaScreenArgs args, AppScope &scope, QWidget *parent)
-    : QWidget(parent), m_args(std::move(args)), m_scope(scope), m_periodStart(QDate::currentDate()),
-      m_periodEnd(QDate::currentDate()) {
+    : QWidget(parent), m_args(std::move(args)), m_scope(scope), m_periodStart(Clock::current().now().date()),
+      m_periodEnd(m_periodStart) {
     setObjectName(u"caixaScreen"_s);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 8, 12, 8);
@@ -228,14 +232,35 @@ CaixaScreen::CaixaScreen(CaixaScreenArgs args, AppScope &scope, QWidget *parent)
     auto *caixa = new QWidget(m_tabs);
     buildCaixaTab(caixa);
     m_tabs->addTab(caixa, ScreenTexts::kTabCaixa);
-    // The movement timeline and the receivables come with their own screens.
+    // The movements tab; the receivables come with their own screen.
     auto *movements = new QWidget(m_tabs);
     auto *movementsColumn = new QVBoxLayout(movements);
     movementsColumn->setContentsMargins(0, 0, 0, 0);
     m_movementsDrawer = buildMovementsDrawer(movements);
     m_movementsDrawer->hide();
     movementsColumn->addWidget(m_movementsDrawer);
-    movementsColumn->addWidget(new FeatureUnavailablePage(ScreenTexts::kTabMovimentacoes, false, movements), 1);
+    // The wide layout's period bar; the compact one has the drawer.
+    m_movementsPeriodBar = new QWidget(movements);
+    m_movementsPeriodBar->setObjectName(u"caixaMovementsPeriodBar"_s);
+    auto *periodRow = new QHBoxLayout(m_movementsPeriodBar);
+    periodRow->setContentsMargins(0, 4, 0, 4);
+    m_movementsPeriodButtons = periodButtons(m_movementsPeriodBar, periodRow, u"caixaMovementsPeriod"_s,
+                                             {u"Hoje"_s, u"Semana"_s, u"Mês"_s}, m_periodStart, m_periodEnd);
+    connectPeriodButtons(m_movementsPeriodButtons);
+    periodRow->addStretch(1);
+    movementsColumn->addWidget(m_movementsPeriodBar);
+    m_movementsTab = new CaixaMovementsTab(m_scope,
+                                           CaixaMovementsTabHost{.busy = [this] { return isBusy(); },
+                                                                 .setBusy = [this](bool busy) { setBusy(busy); },
+                                                                 .mode = [this] { return screenMode(); },
+                                                                 .reload = [this] { return reloadAll(); }},
+                                           movements);
+    connect(m_movementsTab, &CaixaMovementsTab::pulledDown, this, [this] {
+        if (m_compact) {
+            setMovementsDrawerExpanded(true);
+        }
+    });
+    movementsColumn->addWidget(m_movementsTab, 1);
     m_tabs->addTab(movements, ScreenTexts::kTabMovimentacoes);
     m_tabs->addTab(new FeatureUnavailablePage(ScreenTexts::kTabRecebimentos, false, m_tabs),
                    ScreenTexts::kTabRecebimentos);
@@ -352,8 +377,10 @@ QWidget *CaixaScreen::buildActionsMenu(QWidget *parent) {
     connect(m_compactScanButton, &QPushButton::clicked, this, [this] { spawn(scanAndConfirmPayment()); });
     m_compactEntryButton = action(ScreenTexts::kEntry, u"caixaCompactEntryButton"_s);
     m_compactExitButton = action(ScreenTexts::kExit, u"caixaCompactExitButton"_s);
-    m_compactEntryButton->setEnabled(false);
-    m_compactExitButton->setEnabled(false);
+    connect(m_compactEntryButton, &QPushButton::clicked, this,
+            [this] { spawn(m_movementsTab->registerManualMovement(true)); });
+    connect(m_compactExitButton, &QPushButton::clicked, this,
+            [this] { spawn(m_movementsTab->registerManualMovement(false)); });
     m_compactCloseButton = action(ScreenTexts::kCloseConfirm, u"caixaCompactCloseButton"_s);
     connect(m_compactCloseButton, &QPushButton::clicked, this, [this] { spawn(closeCashSession()); });
     m_compactHistoryButton = action(ScreenTexts::kHistory, u"caixaCompactHistoryButton"_s);
@@ -380,6 +407,7 @@ QWidget *CaixaScreen::buildCompactPeriodCard(QWidget *parent) {
     flow->setContentsMargins(0, 0, 0, 0);
     m_compactPeriodButtons = periodButtons(row, flow, u"caixaCompactPeriod"_s, {u"Hoje"_s, u"7 dias"_s, u"30 dias"_s},
                                            m_periodStart, m_periodEnd);
+    connectPeriodButtons(m_compactPeriodButtons);
     column->addWidget(row);
     return card;
 }
@@ -431,6 +459,7 @@ QWidget *CaixaScreen::buildMovementsDrawer(QWidget *parent) {
     flow->setContentsMargins(0, 0, 0, 0);
     m_drawerPeriodButtons = periodButtons(row, flow, u"caixaDrawerPeriod"_s, {u"Hoje"_s, u"Semana"_s, u"Mês"_s},
                                           m_periodStart, m_periodEnd);
+    connectPeriodButtons(m_drawerPeriodButtons);
     body->addWidget(row);
     auto *chips = new QHBoxLayout;
     m_drawerSessionChip = screenLine(m_drawerBody, u"caixaMovementsDrawerSessionChip"_s);
@@ -446,8 +475,57 @@ QWidget *CaixaScreen::buildMovementsDrawer(QWidget *parent) {
     return card;
 }
 
-QString CaixaScreen::periodLabel() const {
-    return m_periodStart.toString(u"dd/MM/yyyy"_s) + u" até "_s + m_periodEnd.toString(u"dd/MM/yyyy"_s);
+QString CaixaScreen::periodLabel() const { return caixaPeriodLabel({m_periodStart, m_periodEnd}); }
+
+void CaixaScreen::connectPeriodButtons(const QList<QPushButton *> &buttons) {
+    // Three quick periods (1, 7 and 30 days), then the first and the last day.
+    static constexpr int kQuickDays[] = {1, 7, 30};
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        if (i < 3) {
+            const int days = kQuickDays[i];
+            connect(buttons.at(i), &QPushButton::clicked, this, [this, days] { spawn(applyQuickDateFilter(days)); });
+        } else {
+            const bool first = i == 3;
+            connect(buttons.at(i), &QPushButton::clicked, this, [this, first] { spawn(pickFilterDate(first)); });
+        }
+    }
+}
+
+CaixaScreenMode CaixaScreen::screenMode() const {
+    return CaixaScreenMode{.active = m_config ? m_config->active : true,
+                           .mode = m_config ? m_config->mode : u"hibrido"_s,
+                           .sessionOpen = m_status.hasOpenSession,
+                           .busy = isBusy()};
+}
+
+QCoro::Task<> CaixaScreen::applyQuickDateFilter(int days) {
+    // A reload under way does not hold the period back: the new one replaces it.
+    if (m_busy) {
+        co_return;
+    }
+    const CaixaPeriod period = caixaQuickPeriod(Clock::current().now().date(), days);
+    m_periodStart = period.first;
+    m_periodEnd = period.last;
+    render();
+    auto reloading = reloadAll();
+    co_await guarded(this, std::move(reloading));
+}
+
+QCoro::Task<> CaixaScreen::pickFilterDate(bool firstDay) {
+    if (m_busy) {
+        co_return;
+    }
+    auto picking = pickDate(this, firstDay ? m_periodStart : m_periodEnd);
+    const std::optional<std::optional<QDate>> picked = co_await guarded(this, std::move(picking));
+    if (!picked || !*picked || m_busy) {
+        co_return;
+    }
+    const CaixaPeriod period = caixaPickedPeriod({m_periodStart, m_periodEnd}, firstDay, **picked);
+    m_periodStart = period.first;
+    m_periodEnd = period.last;
+    render();
+    auto reloading = reloadAll();
+    co_await guarded(this, std::move(reloading));
 }
 
 void CaixaScreen::setActionsMenuExpanded(bool expanded) {
@@ -551,8 +629,7 @@ QWidget *CaixaScreen::buildToolbar() {
     };
     m_scanButton = button(ScreenTexts::kScan, u"caixaScanButton"_s);
     connect(m_scanButton, &QPushButton::clicked, this, [this] { spawn(scanAndConfirmPayment()); });
-    // Manual movements, the session history and other periods come with the
-    // movement screens; until then their controls stay disabled.
+    // The session history comes with its own dialog.
     m_entryButton = button(ScreenTexts::kEntry, u"caixaEntryButton"_s);
     m_exitButton = button(ScreenTexts::kExit, u"caixaExitButton"_s);
     m_closeButton = button(ScreenTexts::kCloseConfirm, u"caixaCloseButton"_s);
@@ -565,11 +642,9 @@ QWidget *CaixaScreen::buildToolbar() {
     }
     m_periodButtons.append(button(u"Início: "_s + m_periodStart.toString(u"dd/MM/yyyy"_s), u"caixaPeriodStart"_s));
     m_periodButtons.append(button(u"Fim: "_s + m_periodEnd.toString(u"dd/MM/yyyy"_s), u"caixaPeriodEnd"_s));
-    for (QPushButton *b : m_periodButtons) {
-        b->setEnabled(false);
-    }
-    m_entryButton->setEnabled(false);
-    m_exitButton->setEnabled(false);
+    connectPeriodButtons(m_periodButtons);
+    connect(m_entryButton, &QPushButton::clicked, this, [this] { spawn(m_movementsTab->registerManualMovement(true)); });
+    connect(m_exitButton, &QPushButton::clicked, this, [this] { spawn(m_movementsTab->registerManualMovement(false)); });
     row->addStretch(1);
     return bar;
 }
@@ -579,10 +654,7 @@ CaixaBalanceInputs CaixaScreen::balanceInputs() const {
 }
 
 void CaixaScreen::render() {
-    const CaixaScreenMode mode{.active = m_config ? m_config->active : true,
-                               .mode = m_config ? m_config->mode : u"hibrido"_s,
-                               .sessionOpen = m_status.hasOpenSession,
-                               .busy = m_busy};
+    const CaixaScreenMode mode = screenMode();
     const bool unknown = !m_loaded && m_failedBeforeLoad;
     const CaixaBalanceInputs inputs = balanceInputs();
     const QString status = unknown ? ScreenTexts::kUnavailable
@@ -609,7 +681,7 @@ void CaixaScreen::render() {
     }
     const bool offerOpening = !unknown && mode.mayOpen() && !mode.sessionOpen;
     m_openButton->setVisible(offerOpening);
-    m_openButton->setEnabled(!m_busy);
+    m_openButton->setEnabled(!isBusy());
     auto money_ = [unknown](double value) { return unknown ? u"—"_s : formatCaixaMoney(value); };
     m_moneyInLine->setText(u"Entradas dinheiro: "_s + money_(money.entries));
     m_moneyOutLine->setText(u"Saídas dinheiro: "_s + money_(money.exits));
@@ -625,7 +697,26 @@ void CaixaScreen::render() {
     }
     m_scanButton->setEnabled(mode.mayScan());
     m_closeButton->setEnabled(mode.mayClose());
-    m_progress->setVisible(m_busy);
+    m_progress->setVisible(isBusy());
+    const bool mayRegister = caixaCanRegisterManualMovement(mode);
+    for (QPushButton *b : {m_entryButton, m_exitButton, m_compactEntryButton, m_compactExitButton}) {
+        b->setEnabled(mayRegister);
+    }
+    // The period follows the screen's writes, not its reads: a period picked
+    // while one loads replaces it.
+    for (const QList<QPushButton *> *buttons : {&m_periodButtons, &m_compactPeriodButtons, &m_drawerPeriodButtons,
+                                                    &m_movementsPeriodButtons}) {
+        for (qsizetype i = 0; i < buttons->size(); ++i) {
+            QPushButton *b = buttons->at(i);
+            b->setEnabled(!m_busy);
+            if (i == 3) {
+                b->setText(u"Início: "_s + m_periodStart.toString(u"dd/MM/yyyy"_s));
+            } else if (i == 4) {
+                b->setText(u"Fim: "_s + m_periodEnd.toString(u"dd/MM/yyyy"_s));
+            }
+        }
+    }
+    m_movementsTab->setBusy(isBusy());
 
     m_compactStatusLine->setText(m_statusLine->text());
     m_compactConfigLine->setText(m_configLine->text());
@@ -638,7 +729,7 @@ void CaixaScreen::render() {
     m_compactPeriodMovesLine->setText(u"Movimentações no período: Entradas "_s + money_(period.entries) +
                                       u" | Saídas "_s + money_(period.exits));
     m_compactOpenButton->setVisible(offerOpening);
-    m_compactOpenButton->setEnabled(!m_busy);
+    m_compactOpenButton->setEnabled(!isBusy());
     for (qsizetype i = 0; i < m_cardLines.size(); ++i) {
         m_compactCardLines.at(i)->setText(m_cardLines.at(i)->text());
     }
@@ -672,6 +763,8 @@ void CaixaScreen::resizeEvent(QResizeEvent *event) {
         m_caixaWide->setVisible(!compact);
         m_caixaCompact->setVisible(compact);
         m_movementsDrawer->setVisible(compact);
+        m_movementsTab->setCompact(compact);
+        m_movementsPeriodBar->setVisible(!compact);
     }
 }
 
@@ -700,7 +793,13 @@ QCoro::Task<> CaixaScreen::bootstrap() {
 }
 
 QCoro::Task<> CaixaScreen::reloadAll() {
-    setBusy(true);
+    // Each reload has its generation: the answers of one that a newer reload
+    // replaced (a period changed meanwhile) are dropped, and the busy mark
+    // stays until the newest ends.
+    const quint64 generation = ++m_reloadGeneration;
+    m_reloading = true;
+    render();
+    auto stale = [this, generation] { return generation != m_reloadGeneration; };
     SalesLocalDataSource source = ordersLocalDataSourceProvider(m_scope);
     const std::optional<UserAccount> user = m_scope.get<AuthController>().state().user;
     const std::optional<qint64> userId = user ? std::optional<qint64>(user->userId) : std::nullopt;
@@ -710,63 +809,74 @@ QCoro::Task<> CaixaScreen::reloadAll() {
     try {
         auto readingStatus = source.fetchCashSessionStatus(userId);
         const std::optional<CashSessionStatus> status = co_await guarded(this, std::move(readingStatus));
-        if (!status) {
+        if (!status || stale()) {
             co_return;
         }
         auto readingSummary = source.fetchCashSummary(start, end);
         const std::optional<CashSummary> summary = co_await guarded(this, std::move(readingSummary));
-        if (!summary) {
+        if (!summary || stale()) {
             co_return;
         }
         auto readingConfig = CouponPreferences::getCashLocalConfig();
         const std::optional<CashLocalConfig> config = co_await guarded(this, std::move(readingConfig));
-        if (!config) {
+        if (!config || stale()) {
             co_return;
         }
         auto readingMovements = source.fetchCashMovements(start, end);
         const std::optional<CashMovementList> movements = co_await guarded(this, std::move(readingMovements));
-        if (!movements) {
+        if (!movements || stale()) {
             co_return;
         }
         auto readingHistory = source.fetchCashSessionHistory(start, end, 200);
         const std::optional<CashSessionHistory> history = co_await guarded(this, std::move(readingHistory));
-        if (!history) {
+        if (!history || stale()) {
             co_return;
         }
         m_config = *config;
         // A read the service did not answer is a failed reload: what was
         // shown stays, instead of a closed desk with zero totals.
         failed = status->unavailable || summary->unavailable || movements->unavailable || history->unavailable;
+        auto within = [start, end](const QString &text) {
+            const std::optional<QDateTime> at = text.isEmpty() ? std::nullopt : parseApiDateTime(text);
+            if (!at) {
+                return false;
+            }
+            const QDate day = at->toLocalTime().date();
+            return day >= start && day <= end;
+        };
+        QList<CashSessionRecord> sessions;
+        for (const CashSessionRecord &record : history->sessions) {
+            if (within(record.openedAt) || within(record.closedAt)) {
+                sessions.append(record);
+            }
+        }
         if (!failed) {
             m_status = *status;
             m_summary = *summary;
             m_movements = movements->movements;
-            m_sessions.clear();
-            auto within = [start, end](const QString &text) {
-                const std::optional<QDateTime> at = text.isEmpty() ? std::nullopt : parseApiDateTime(text);
-                if (!at) {
-                    return false;
-                }
-                const QDate day = at->toLocalTime().date();
-                return day >= start && day <= end;
-            };
-            for (const CashSessionRecord &record : history->sessions) {
-                if (within(record.openedAt) || within(record.closedAt)) {
-                    m_sessions.append(record);
-                }
-            }
+            m_sessions = sessions;
             m_loaded = true;
+            m_movementsTab->setPeriodData(m_movements, m_sessions, m_status.hasOpenSession, false);
         } else {
             snack(ScreenTexts::kLoadFailed);
+            // The tab never shows another period's movements under this
+            // one's label: what was read of this period, or that the list
+            // could not be read.
+            m_movementsTab->setPeriodData(movements->movements, sessions, m_status.hasOpenSession,
+                                          movements->unavailable);
         }
     } catch (...) {
+        if (stale()) {
+            co_return;
+        }
         failed = true;
         snack(userFacingError(std::current_exception(), ScreenTexts::kLoadFailed));
     }
     if (failed && !m_loaded) {
         m_failedBeforeLoad = true;
     }
-    setBusy(false);
+    m_reloading = false;
+    render();
 }
 
 QCoro::Task<std::optional<double>> CaixaScreen::askOpeningBalance() {
@@ -831,7 +941,7 @@ QCoro::Task<std::optional<double>> CaixaScreen::askOpeningBalance() {
 }
 
 QCoro::Task<> CaixaScreen::openCashSession() {
-    if (m_busy) {
+    if (isBusy()) {
         co_return;
     }
     auto asking = askOpeningBalance();
@@ -868,7 +978,7 @@ QCoro::Task<> CaixaScreen::openCashSession() {
 }
 
 QCoro::Task<> CaixaScreen::closeCashSession() {
-    if (m_busy) {
+    if (isBusy()) {
         co_return;
     }
     const qint64 sessionId = m_status.id.isDouble() ? static_cast<qint64>(m_status.id.toDouble())
@@ -909,7 +1019,7 @@ QCoro::Task<> CaixaScreen::closeCashSession() {
 }
 
 QCoro::Task<> CaixaScreen::scanAndConfirmPayment() {
-    if (m_busy) {
+    if (isBusy()) {
         co_return;
     }
     auto scanning = AppQrScannerPage::scan(this);
@@ -922,7 +1032,7 @@ QCoro::Task<> CaixaScreen::scanAndConfirmPayment() {
 }
 
 QCoro::Task<> CaixaScreen::confirmPaymentByAuthCode(QString code, std::optional<qint64> expectedPixTenant) {
-    if (m_busy) {
+    if (isBusy()) {
         co_return;
     }
     CaixaPaymentByCodeOptions options;

@@ -4,6 +4,7 @@
 #include "domain/entities/cash_session.h"
 #include "domain/entities/cash_summary.h"
 #include "presentation/features/caixa/state/caixa_balances.h"
+#include "presentation/features/caixa/state/caixa_screen_rules.h"
 #include "utils/preferences/coupon_preferences.h"
 
 #include <QDate>
@@ -23,6 +24,7 @@ class QBoxLayout;
 namespace qv {
 
 class AppScope;
+class CaixaMovementsTab;
 
 // What the "/caixa" location hands the screen.
 struct CaixaScreenArgs {
@@ -50,7 +52,14 @@ public:
     QCoro::Task<> scanAndConfirmPayment();
     QCoro::Task<> confirmPaymentByAuthCode(QString code, std::optional<qint64> expectedPixTenant = std::nullopt);
 
-    bool isBusy() const { return m_busy; }
+    // Applies the last `days` days up to today and reloads; ignored while a
+    // service write runs (a reload under way is replaced).
+    QCoro::Task<> applyQuickDateFilter(int days);
+    // Lets the cashier pick the first (or last) day and reloads.
+    QCoro::Task<> pickFilterDate(bool firstDay);
+
+    // A service write or a reload runs.
+    bool isBusy() const { return m_busy || m_reloading; }
     // Whether at least one reload was read whole.
     bool hasLoaded() const { return m_loaded; }
     QTabWidget *tabs() const { return m_tabs; }
@@ -71,6 +80,8 @@ private:
     QWidget *buildCompactPeriodCard(QWidget *parent);
     QWidget *buildMovementsDrawer(QWidget *parent);
     QString periodLabel() const;
+    void connectPeriodButtons(const QList<QPushButton *> &buttons);
+    CaixaScreenMode screenMode() const;
     void setActionsMenuExpanded(bool expanded);
     void setMovementsDrawerExpanded(bool expanded);
     // Shows or hides the drawer's content with a short cross-fade and an
@@ -83,7 +94,9 @@ private:
 
     CaixaScreenArgs m_args;
     AppScope &m_scope;
-    bool m_busy = false;
+    bool m_busy = false;  // a service write runs
+    bool m_reloading = false;
+    quint64 m_reloadGeneration = 0;
     bool m_loaded = false;
     bool m_failedBeforeLoad = false;
     bool m_routeCodeConsumed = false;
@@ -111,6 +124,9 @@ private:
     QLabel *m_initialLine = nullptr;
     QLabel *m_availableLine = nullptr;
     QPushButton *m_openButton = nullptr;
+    CaixaMovementsTab *m_movementsTab = nullptr;
+    QWidget *m_movementsPeriodBar = nullptr;
+    QList<QPushButton *> m_movementsPeriodButtons;
     QLabel *m_moneyInLine = nullptr;
     QLabel *m_moneyOutLine = nullptr;
     QLabel *m_periodInLine = nullptr;

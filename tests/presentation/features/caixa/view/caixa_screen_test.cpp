@@ -148,14 +148,14 @@ TEST_F(CaixaScreenTest, NarrowerThan900TheDeskIsOneCompactColumn) {
         EXPECT_EQ(card->width(), 170) << key;
     }
 
-    // The hybrid desk without a session: scanning and the history act, the
-    // manual movements and the period controls wait for their screens.
+    // The hybrid desk without a session: scanning, the electronic manual
+    // movements, the history and the period controls act; closing does not.
     EXPECT_EQ(line("caixaActionsMenuSubtitle"), ScreenTexts::kActionsMenuCollapse);
     const struct {
         const char *name;
         bool enabled;
-    } actions[] = {{"caixaCompactScanButton", true},  {"caixaCompactEntryButton", false},
-                   {"caixaCompactExitButton", false}, {"caixaCompactCloseButton", false},
+    } actions[] = {{"caixaCompactScanButton", true},  {"caixaCompactEntryButton", true},
+                   {"caixaCompactExitButton", true},  {"caixaCompactCloseButton", false},
                    {"caixaCompactHistoryButton", true}};
     for (const auto &a : actions) {
         ASSERT_TRUE(button(a.name)) << a.name;
@@ -169,7 +169,7 @@ TEST_F(CaixaScreenTest, NarrowerThan900TheDeskIsOneCompactColumn) {
                                 u"caixaCompactPeriodEnd"_s}) {
         auto *b = screen->findChild<QPushButton *>(name);
         ASSERT_TRUE(b) << name.toStdString();
-        EXPECT_FALSE(b->isEnabled()) << name.toStdString();
+        EXPECT_TRUE(b->isEnabled()) << name.toStdString();
     }
     EXPECT_EQ(screen->findChild<QPushButton *>(u"caixaCompactPeriodStart"_s)->text(), u"Início: "_s + today);
 
@@ -235,7 +235,7 @@ TEST_F(CaixaScreenTest, TheCompactMovementsTabOpensWithItsDrawerClosed) {
     auto *drawer = screen->findChild<QWidget *>(u"caixaMovementsDrawer"_s);
     ASSERT_TRUE(drawer);
     EXPECT_TRUE(drawer->isVisible());
-    EXPECT_TRUE(screen->tabs()->currentWidget()->findChild<FeatureUnavailablePage *>());
+    EXPECT_FALSE(screen->tabs()->currentWidget()->findChild<FeatureUnavailablePage *>());
     EXPECT_EQ(line("caixaMovementsDrawerTitle"), ScreenTexts::kDrawerCollapsedTitle);
     EXPECT_EQ(line("caixaMovementsDrawerSummary"), u"Caixa FECHADO · "_s + period);
     EXPECT_FALSE(screen->findChild<QLabel *>(u"caixaMovementsDrawerSessionChip"_s)->isVisible());
@@ -251,7 +251,7 @@ TEST_F(CaixaScreenTest, TheCompactMovementsTabOpensWithItsDrawerClosed) {
         auto *b = screen->findChild<QPushButton *>(name);
         ASSERT_TRUE(b) << name.toStdString();
         EXPECT_TRUE(b->isVisible()) << name.toStdString();
-        EXPECT_FALSE(b->isEnabled()) << name.toStdString();
+        EXPECT_TRUE(b->isEnabled()) << name.toStdString();
     }
 
     // The wide movements tab has no drawer.
