@@ -313,9 +313,10 @@ TEST_F(CaixaScreenTest, TheRoutesCodeIsPaidOnceAfterTheFirstLoadWithItsReadsToge
     screen->show();
     // The screen's own load.
     ASSERT_TRUE(waitUntil([&] { return service.heldCount(kScreenStatus) == 1; }));
-    service.release(kScreenStatus);
+    // The status path stays held: the payment's read, which may leave as soon
+    // as the load ends, waits too.
+    ASSERT_TRUE(service.releaseOne(kScreenStatus));
     ASSERT_TRUE(waitUntil([&] { return service.count("GET", kScreenHistory) == 1; }));
-    service.hold(kScreenStatus);
     // The payment path asks for the session and the lookup together.
     ASSERT_TRUE(waitUntil([&] { return service.count("GET", kScreenByCode) == 1; }));
     EXPECT_EQ(service.heldCount(kScreenStatus), 1);
