@@ -1,6 +1,9 @@
 #include "core/config/service_endpoints.h"
 
+#include "core/http/http_client.h"
 #include "core/state/app_scope.h"
+
+#include <QUrl>
 
 #include "qv_build_config.h"
 
@@ -15,8 +18,29 @@ QString &baseOverride() { return AppScope::root().get<EndpointOverrides>().baseU
 QString &domainOverride() { return AppScope::root().get<EndpointOverrides>().domain; }
 }  // namespace
 
+QString loopbackApiBaseUrlFromEnvironment() {
+    const QString fromEnv = qEnvironmentVariable("QV_API_BASE_URL").trimmed();
+    if (fromEnv.isEmpty()) {
+        return {};
+    }
+    // Only a service on this computer: the variable can never send the
+    // session's credentials to another host.
+    const QUrl url(fromEnv);
+    const bool web = url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+    if (!url.isValid() || !web || !HttpClient::isLoopbackHost(url.host())) {
+        return {};
+    }
+    return fromEnv;
+}
+
 QString computeApiBaseUrlFrom() {
-    QString url = baseOverride().isEmpty() ? QString::fromUtf8(build::kApiBaseUrl) : baseOverride();
+    QString url = baseOverride();
+    if (url.isEmpty()) {
+        url = loopbackApiBaseUrlFromEnvironment();
+    }
+    if (url.isEmpty()) {
+        url = QString::fromUtf8(build::kApiBaseUrl);
+    }
     url = url.trimmed();
     while (url.endsWith(QLatin1Char('/'))) {
         url.chop(1);

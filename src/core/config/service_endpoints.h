@@ -5,8 +5,12 @@
 namespace qv {
 
 // The service base address of this build (scheme, host and port, no trailing
-// slash). Tests point every client at a fake service with setApiBaseUrlOverride.
+// slash). Tests point every client at a fake service with setApiBaseUrlOverride;
+// a run of the program against a service on this computer sets
+// QV_API_BASE_URL, which is honoured only for a loopback host.
 QString computeApiBaseUrlFrom();
+// QV_API_BASE_URL when it names an http(s) address on a loopback host, else "".
+QString loopbackApiBaseUrlFromEnvironment();
 void setApiBaseUrlOverride(const QString &baseUrl);  // empty restores the build setting
 
 // The service domain whose hosts need the certificate pin (build setting;

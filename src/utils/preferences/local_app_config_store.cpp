@@ -22,8 +22,9 @@ struct StoreState {
     // Set when a file exists that could neither be read nor set aside: it is
     // never overwritten during this run and changes stay in memory.
     bool persistenceBlocked = false;
-    // A batch is open: changes wait in memory for its commit.
-    bool batchOpen = false;
+    // Batches open (an inner one joins the outermost): changes wait in
+    // memory for the outermost commit.
+    int batchDepth = 0;
 };
 
 StoreState &configState() { return AppScope::root().get<StoreState>(); }
@@ -185,7 +186,7 @@ QByteArray LocalAppConfigStore::serialize(const QJsonObject &entries) {
 bool LocalAppConfigStore::save() {
     // Saves run one after another on the UI thread, each writing the cache as it is now.
     const StoreState &s = configState();
-    if (s.batchOpen) {
+    if (s.batchDepth > 0) {
         return true;
     }
     if (s.persistenceBlocked) {
@@ -217,32 +218,38 @@ bool LocalAppConfigStore::save() {
 LocalAppConfigStore::Batch::Batch() {
     loadIfNeeded();
     StoreState &s = configState();
-    Q_ASSERT(!s.batchOpen);
     m_before = s.cache;
-    s.batchOpen = true;
+    m_joined = s.batchDepth > 0;
+    ++s.batchDepth;
 }
 
 LocalAppConfigStore::Batch::~Batch() {
     if (m_open) {
         StoreState &s = configState();
         s.cache = m_before;
-        s.batchOpen = false;
+        --s.batchDepth;
     }
 }
 
-bool LocalAppConfigStore::Batch::commit() {
+bool LocalAppConfigStore::Batch::commit(OnFailure onFailure) {
     if (!m_open) {
         return false;
     }
     m_open = false;
     StoreState &s = configState();
-    s.batchOpen = false;
+    --s.batchDepth;
+    // A joined batch leaves the write, and its report, to the outermost one.
+    if (m_joined) {
+        return true;
+    }
     // Written even when nothing changed: the caller asks that the file hold
     // these values, and a file that cannot be written does not.
     if (save()) {
         return true;
     }
-    s.cache = m_before;
+    if (onFailure == OnFailure::restore) {
+        s.cache = m_before;
+    }
     return false;
 }
 

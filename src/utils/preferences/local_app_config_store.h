@@ -31,8 +31,10 @@ public:
     // Changes made while a batch is open stay in memory; commit() writes them
     // all in one atomic rewrite of the file and reports whether it was
     // written. A batch that is not committed, or whose write fails, puts the
-    // memory back to what it held when the batch began. One batch at a time;
-    // the changes between begin and commit must not wait on anything else.
+    // memory back to what it held when the batch began. A batch opened while
+    // another is open joins it: its commit writes nothing and answers true,
+    // and the outermost commit writes (and reports) the changes of both. The
+    // changes between begin and commit must not wait on anything else.
     class Batch {
     public:
         Batch();
@@ -40,12 +42,16 @@ public:
         Batch(const Batch &) = delete;
         Batch &operator=(const Batch &) = delete;
 
+        // What a failed write does with the batch's changes in memory: put
+        // back (the default), or kept for this run as a plain write keeps them.
+        enum class OnFailure { restore, keep };
         // True when the file now holds every change of the batch.
-        bool commit();
+        bool commit(OnFailure onFailure = OnFailure::restore);
 
     private:
         QJsonObject m_before;
         bool m_open = true;
+        bool m_joined = false;
     };
     // Where the file lives: USERPROFILE + "\Documents\Quarvex_\config.json" when
     // USERPROFILE is set, else HOME (or the current folder) + "/.quarvex/config.json".

@@ -279,3 +279,43 @@ TEST_F(LocalAppConfigStoreTest, AChangeOrReadBeforeTheFirstLoadKeepsTheStoredKey
         EXPECT_EQ(LocalAppConfigStore::readString(QStringLiteral("cash_mode")), QStringLiteral("caixa"));
     }
 }
+
+namespace {
+
+// A batch opened inside another joins it: only the outermost commit writes,
+// and reports, the changes of both. A failed write may keep the changes in
+// memory for the run instead of putting them back.
+TEST_F(LocalAppConfigStoreTest, AnInnerBatchJoinsTheOuterOneWhichWritesAndReports) {
+    writeFile("{\n  \"a\": \"1\"\n}\n");
+    runTask(LocalAppConfigStore::ensureLoaded());
+    {
+        LocalAppConfigStore::Batch outer;
+        runTask(LocalAppConfigStore::writeString(QStringLiteral("a"), QStringLiteral("2")));
+        {
+            LocalAppConfigStore::Batch inner;
+            runTask(LocalAppConfigStore::writeString(QStringLiteral("b"), QStringLiteral("3")));
+            EXPECT_TRUE(inner.commit());
+        }
+        EXPECT_FALSE(fileContent(configPath()).contains("\"b\"")) << "the inner commit writes nothing";
+        EXPECT_TRUE(outer.commit());
+    }
+    EXPECT_EQ(QJsonDocument::fromJson(fileContent(configPath())).object(),
+              (QJsonObject{{QStringLiteral("a"), QStringLiteral("2")}, {QStringLiteral("b"), QStringLiteral("3")}}));
+
+    ASSERT_TRUE(QFile::remove(configPath()));
+    ASSERT_TRUE(QDir().mkpath(configPath()));
+    {
+        LocalAppConfigStore::Batch outer;
+        runTask(LocalAppConfigStore::writeString(QStringLiteral("a"), QStringLiteral("kept")));
+        EXPECT_FALSE(outer.commit(LocalAppConfigStore::Batch::OnFailure::keep));
+    }
+    EXPECT_EQ(LocalAppConfigStore::readString(QStringLiteral("a")), QStringLiteral("kept"));
+    {
+        LocalAppConfigStore::Batch outer;
+        runTask(LocalAppConfigStore::writeString(QStringLiteral("a"), QStringLiteral("lost")));
+        EXPECT_FALSE(outer.commit());
+    }
+    EXPECT_EQ(LocalAppConfigStore::readString(QStringLiteral("a")), QStringLiteral("kept"));
+}
+
+}  // namespace

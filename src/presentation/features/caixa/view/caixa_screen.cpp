@@ -13,6 +13,7 @@
 #include "presentation/features/caixa/state/caixa_screen_rules.h"
 #include "presentation/features/caixa/view/caixa_movements_tab.h"
 #include "presentation/features/caixa/view/caixa_recebimentos_tab.h"
+#include "presentation/features/caixa/widgets/caixa_session_history_dialog.h"
 #include "presentation/features/orders/state/orders_local_data_source.h"
 #include "presentation/shell/feature_unavailable_page.h"
 #include "presentation/widgets/app_qr_scanner_page.h"
@@ -23,18 +24,28 @@
 #include "utils/pix/pix_txid.h"
 #include "utils/pix/pix_txid_cache.h"
 
+#include <QApplication>
 #include <QBoxLayout>
+#include <QEasingCurve>
 #include <QFrame>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QParallelAnimationGroup>
 #include <QProgressBar>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <memory>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -117,6 +128,68 @@ QPushButton *toggleHeader(QWidget *parent, const QString &objectName) {
     header->setStyleSheet(u"QPushButton { text-align: left; border: none; }"_s);
     return header;
 }
+
+// Reports the vertical drags on the watched widget: once the pointer went
+// further than the platform's drag distance from the press (the press is then
+// no tap), and then each move (the distance since the previous one, down
+// positive). The events go on.
+class VerticalDragWatcher : public QObject {
+public:
+    VerticalDragWatcher(QWidget *watched, std::function<void()> onPress, std::function<void()> onDragStart,
+                        std::function<void(qreal)> onMove)
+        : QObject(watched), m_onPress(std::move(onPress)), m_onDragStart(std::move(onDragStart)),
+          m_onMove(std::move(onMove)) {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() == Qt::LeftButton) {
+                m_pressY = mouse->globalPosition().y();
+                m_lastY = m_pressY;
+                m_tracking = true;
+                m_dragging = false;
+                m_onPress();
+            }
+            break;
+        }
+        case QEvent::MouseMove: {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (m_tracking && (mouse->buttons() & Qt::LeftButton)) {
+                const qreal y = mouse->globalPosition().y();
+                if (!m_dragging && std::abs(y - m_pressY) > QApplication::startDragDistance()) {
+                    m_dragging = true;
+                    m_onDragStart();
+                }
+                const qreal moved = y - m_lastY;
+                m_lastY = y;
+                if (m_dragging && moved != 0) {
+                    m_onMove(moved);
+                }
+            }
+            break;
+        }
+        case QEvent::MouseButtonRelease:
+            m_tracking = false;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_onPress;
+    std::function<void()> m_onDragStart;
+    std::function<void(qreal)> m_onMove;
+    qreal m_pressY = 0;
+    qreal m_lastY = 0;
+    bool m_tracking = false;
+    bool m_dragging = false;
+};
 
 // The period buttons: three quick periods and the first and last day, wired
 // by connectPeriodButtons; disabled until the first render.
@@ -318,7 +391,7 @@ QWidget *CaixaScreen::buildActionsMenu(QWidget *parent) {
     connect(m_compactCloseButton, &QPushButton::clicked, this, [this] { spawn(closeCashSession()); });
     m_compactHistoryButton = action(ScreenTexts::kHistory, u"caixaCompactHistoryButton"_s);
     connect(m_compactHistoryButton, &QPushButton::clicked, this,
-            [this] { QuarvFeedback::showInfoSnack(this, FeatureUnavailablePage::kMessage); });
+            [this] { spawn(showCaixaSessionHistoryDialog(this, m_scope, m_periodStart, m_periodEnd)); });
     m_actionsMenuHint = screenLine(m_actionsMenuBody, u"caixaActionsMenuHint"_s);
     m_actionsMenuHint->setText(ScreenTexts::kActionsMenuHint);
     m_actionsMenuHint->setStyleSheet(u"font-size: 11px; color: #64748B;"_s);
@@ -362,8 +435,23 @@ QWidget *CaixaScreen::buildMovementsDrawer(QWidget *parent) {
     headerRow->addLayout(texts, 1);
     m_drawerIndicator = new QLabel(header);
     headerRow->addWidget(m_drawerIndicator);
-    connect(header, &QPushButton::clicked, this,
-            [this] { setMovementsDrawerExpanded(!m_movementsDrawerExpanded); });
+    connect(header, &QPushButton::clicked, this, [this] {
+        if (std::exchange(m_drawerHeaderDragged, false)) {
+            return;
+        }
+        setMovementsDrawerExpanded(!m_movementsDrawerExpanded);
+    });
+    // A drag on the header opens the drawer when a move goes more than 6
+    // pixels down and closes it when one goes more than 6 pixels up.
+    new VerticalDragWatcher(
+        header, [this] { m_drawerHeaderDragged = false; }, [this] { m_drawerHeaderDragged = true; },
+        [this](qreal moved) {
+            if (moved > 6) {
+                setMovementsDrawerExpanded(true);
+            } else if (moved < -6) {
+                setMovementsDrawerExpanded(false);
+            }
+        });
     column->addWidget(header);
 
     m_drawerBody = new QWidget(card);
@@ -457,7 +545,46 @@ void CaixaScreen::setMovementsDrawerExpanded(bool expanded) {
     if (expanded != m_movementsDrawerExpanded) {
         m_movementsDrawerExpanded = expanded;
         render();
+        fadeMovementsDrawer(expanded);
     }
+}
+
+void CaixaScreen::fadeMovementsDrawer(bool expanded) {
+    if (m_drawerFade) {
+        delete m_drawerFade.data();
+    }
+    auto *effect = new QGraphicsOpacityEffect(m_drawerBody);
+    const qreal fromOpacity = expanded ? 0.0 : 1.0;
+    effect->setOpacity(fromOpacity);
+    m_drawerBody->setGraphicsEffect(effect);
+    QLayout *layout = m_drawerBody->layout();
+    const int width = std::max(1, m_movementsDrawer->contentsRect().width());
+    const int fullHeight = layout && layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
+                                                                 : m_drawerBody->sizeHint().height();
+    const int fromHeight = expanded ? 0 : std::max(m_drawerBody->height(), 0);
+    m_drawerBody->setMaximumHeight(fromHeight);
+    m_drawerBody->setVisible(true);
+
+    constexpr int kFadeMs = 200;
+    auto *group = new QParallelAnimationGroup(m_drawerBody);
+    auto *fade = new QPropertyAnimation(effect, "opacity", group);
+    fade->setDuration(kFadeMs);
+    fade->setStartValue(fromOpacity);
+    fade->setEndValue(expanded ? 1.0 : 0.0);
+    auto *size = new QPropertyAnimation(m_drawerBody, "maximumHeight", group);
+    size->setDuration(kFadeMs);
+    size->setStartValue(fromHeight);
+    size->setEndValue(expanded ? fullHeight : 0);
+    size->setEasingCurve(QEasingCurve::OutCubic);
+    group->addAnimation(fade);
+    group->addAnimation(size);
+    connect(group, &QAbstractAnimation::finished, m_drawerBody, [this, expanded] {
+        m_drawerBody->setGraphicsEffect(nullptr);
+        m_drawerBody->setMaximumHeight(QWIDGETSIZE_MAX);
+        m_drawerBody->setVisible(expanded);
+    });
+    m_drawerFade = group;
+    group->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 QWidget *CaixaScreen::buildSessionCard() {
@@ -515,7 +642,7 @@ QWidget *CaixaScreen::buildToolbar() {
     connect(m_closeButton, &QPushButton::clicked, this, [this] { spawn(closeCashSession()); });
     m_historyButton = button(ScreenTexts::kHistory, u"caixaHistoryButton"_s);
     connect(m_historyButton, &QPushButton::clicked, this,
-            [this] { QuarvFeedback::showInfoSnack(this, FeatureUnavailablePage::kMessage); });
+            [this] { spawn(showCaixaSessionHistoryDialog(this, m_scope, m_periodStart, m_periodEnd)); });
     for (const QString &label : {u"Hoje"_s, u"Semana"_s, u"Mês"_s}) {
         m_periodButtons.append(button(label, u"caixaPeriod_"_s + label));
     }
@@ -649,7 +776,10 @@ void CaixaScreen::render() {
     m_drawerSummary->setText(u"Caixa "_s + sessionState + u" · "_s + periodLabel());
     m_drawerSummary->setVisible(!m_movementsDrawerExpanded);
     m_drawerIndicator->setText(m_movementsDrawerExpanded ? u"▴"_s : u"▾"_s);
-    m_drawerBody->setVisible(m_movementsDrawerExpanded);
+    // While it fades the drawer's content decides its own visibility.
+    if (!m_drawerFade) {
+        m_drawerBody->setVisible(m_movementsDrawerExpanded);
+    }
     m_drawerSessionChip->setText(u"Caixa: "_s + sessionState);
     m_drawerPeriodChip->setText(u"Filtro: "_s + periodLabel());
 }

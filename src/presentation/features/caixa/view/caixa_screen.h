@@ -86,6 +86,9 @@ private:
     CaixaScreenMode screenMode() const;
     void setActionsMenuExpanded(bool expanded);
     void setMovementsDrawerExpanded(bool expanded);
+    // Shows or hides the drawer's content with a short cross-fade and an
+    // ease-out change of its height.
+    void fadeMovementsDrawer(bool expanded);
     void setBusy(bool busy);
     void render();
     void snack(const QString &text);
@@ -105,6 +108,8 @@ private:
     // The compact layout's actions menu starts open, its movements drawer closed.
     bool m_actionsMenuExpanded = true;
     bool m_movementsDrawerExpanded = false;
+    // A drag on the drawer's header already moved it: its release is no tap.
+    bool m_drawerHeaderDragged = false;
     CashSessionStatus m_status;
     std::optional<CashSummary> m_summary;
     std::optional<CashLocalConfig> m_config;
@@ -168,6 +173,7 @@ private:
     QLabel *m_drawerSummary = nullptr;
     QLabel *m_drawerIndicator = nullptr;
     QWidget *m_drawerBody = nullptr;
+    QPointer<QObject> m_drawerFade;
     QLabel *m_drawerSessionChip = nullptr;
     QLabel *m_drawerPeriodChip = nullptr;
     QList<QPushButton *> m_drawerPeriodButtons;

@@ -3,6 +3,7 @@
 #include "core/async/spawn.h"
 #include "presentation/features/offline/view/offline_mode_settings_screen.h"
 #include "presentation/features/payments/view/payment_user_management_screen.h"
+#include "presentation/features/settings/caixa/view/caixa_settings_screen.h"
 #include "presentation/features/settings/balanca/view/balanca_settings_screen.h"
 #include "presentation/features/settings/company/view/company_profile_settings_screen.h"
 #include "presentation/features/settings/cupom/view/coupon_printer_settings_screen.h"
@@ -42,6 +43,13 @@ QWidget *hubCouponPage() {
     screen->setCanGoBack(true);
     QObject::connect(screen, &CouponPrinterSettingsScreen::closeRequested, screen,
                      [screen](const QVariant &) { FullPageRoute::pop(screen); });
+    return screen;
+}
+
+QWidget *hubCaixaPage() {
+    auto *screen = new CaixaSettingsScreen;
+    screen->setCanGoBack(true);
+    QObject::connect(screen, &CaixaSettingsScreen::closeRequested, screen, [screen] { FullPageRoute::pop(screen); });
     return screen;
 }
 
@@ -114,9 +122,8 @@ QList<SettingsHubTarget> settingsHubOperationsTargets(bool nfeModuleEnabled) {
         // Remote signing comes with the digital terms.
         {QuarvGlyph::draw, QStringLiteral("Assinaturas remotas"),
          QStringLiteral("Crie termo/recibo com codigo para o cliente assinar no Velmora (modo Cliente)."), {}},
-        // The cash desk's settings come with its tabs.
         {QuarvGlyph::pointOfSale, QStringLiteral("Configurações do caixa"),
-         QStringLiteral("Ativação, modo físico/eletrônico/híbrido e operação financeira."), {}},
+         QStringLiteral("Ativação, modo físico/eletrônico/híbrido e operação financeira."), hubCaixaPage},
         // The time clocks come with time keeping.
         {QuarvGlyph::fingerprint, QStringLiteral("Dispositivos de ponto"),
          QStringLiteral("Cadastre pontos faciais Evo (rede, porta 3000) para o controle de ponto no RH."), {}},

@@ -11,9 +11,11 @@
 #include "presentation/features/caixa/state/caixa_screen_rules.h"
 #include "presentation/features/caixa/view/caixa_screen.h"
 #include "presentation/features/caixa/widgets/caixa_financial_confirmation_dialog.h"
+#include "presentation/features/caixa/widgets/caixa_session_history_dialog.h"
 #include "presentation/shell/feature_unavailable_page.h"
 #include "utils/access/permission_service.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -189,9 +191,12 @@ TEST_F(CaixaScreenTest, TheCompactButtonsOpenAndCloseTheSession) {
     service.on("POST", u"/api/caixa/session/open"_s, FakeReply::json(QJsonObject{{"success", true}}));
     service.on("POST", u"/api/caixa/session/close"_s, FakeReply::json(QJsonObject{{"success", true}}));
     open({}, 600);
-    // The history comes with its own dialog; until then it says so.
+    // The session history opens over the compact column, and closes.
     press(button("caixaCompactHistoryButton"));
-    EXPECT_TRUE(waitForSnack(FeatureUnavailablePage::kMessage));
+    QuarvDialogRoute *history = waitForRoute(CaixaSessionHistoryDialog::kTitle);
+    ASSERT_TRUE(history);
+    clickThroughWindow(findButton(history, u"Fechar"_s));
+    ASSERT_TRUE(waitUntil([] { return visibleRoutes().isEmpty(); }));
 
     press(button("caixaCompactOpenButton"));
     QuarvDialogRoute *route = waitForRoute(ScreenTexts::kOpenMessage);
@@ -256,19 +261,63 @@ TEST_F(CaixaScreenTest, TheCompactMovementsTabOpensWithItsDrawerClosed) {
     EXPECT_FALSE(drawer->isVisible());
 }
 
+// A drag on the drawer's header opens it when a move goes more than 6 pixels
+// down and closes it when one goes more than 6 pixels up, each move judged by
+// itself; a drag is no tap, however short its moves. The content fades in and
+// out.
+TEST_F(CaixaScreenTest, TheCompactDrawerFollowsADragOnItsHeaderAndFades) {
+    open({.tab = u"movimentacoes"_s}, 700);
+    auto *header = screen->findChild<QPushButton *>(u"caixaMovementsDrawerHeader"_s);
+    ASSERT_TRUE(header);
+    QWindow *window = screen->window()->windowHandle();
+    const QPoint start = header->mapTo(screen->window(), header->rect().center());
+    // Presses, moves by each step in turn and releases where it ended.
+    auto drag = [&](const QList<int> &steps) {
+        QPoint at = start;
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
+        for (const int step : steps) {
+            at += QPoint(0, step);
+            QTest::mouseMove(window, at);
+        }
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
+        pumpEvents();
+    };
+    auto *body = screen->findChild<QLabel *>(u"caixaMovementsDrawerSessionChip"_s)->parentWidget();
+
+    drag({3, 3, 3, 3, 3});
+    EXPECT_EQ(line("caixaMovementsDrawerTitle"), ScreenTexts::kDrawerCollapsedTitle) << "no move above 6 pixels";
+
+    drag({12});
+    EXPECT_EQ(line("caixaMovementsDrawerTitle"), ScreenTexts::kDrawerExpandedTitle);
+    // Fading in: visible at once, see-through at first, whole after 200 ms.
+    auto *fade = qobject_cast<QGraphicsOpacityEffect *>(body->graphicsEffect());
+    ASSERT_TRUE(fade);
+    EXPECT_LT(fade->opacity(), 1.0);
+    EXPECT_TRUE(body->isVisible());
+    ASSERT_TRUE(waitUntil([body] { return body->graphicsEffect() == nullptr; }));
+    EXPECT_TRUE(screen->findChild<QLabel *>(u"caixaMovementsDrawerSessionChip"_s)->isVisible());
+    EXPECT_GT(body->height(), 0);
+
+    drag({-12});
+    EXPECT_EQ(line("caixaMovementsDrawerTitle"), ScreenTexts::kDrawerCollapsedTitle);
+    EXPECT_TRUE(body->isVisible()) << "fading out";
+    ASSERT_TRUE(waitUntil([body] { return !body->isVisible(); }));
+
+    // A tap still toggles.
+    clickThroughWindow(header);
+    EXPECT_EQ(line("caixaMovementsDrawerTitle"), ScreenTexts::kDrawerExpandedTitle);
+}
+
 TEST_F(CaixaScreenTest, TheRoutesCodeIsPaidOnceAfterTheFirstLoadWithItsReadsTogether) {
     service.hold(kScreenStatus);
     screen = std::make_unique<CaixaScreen>(CaixaScreenArgs{.authCode = u"4000"_s}, AppScope::root());
     screen->show();
     // The screen's own load.
     ASSERT_TRUE(waitUntil([&] { return service.heldCount(kScreenStatus) == 1; }));
-    // The load's last read waits until the status is held again, so the
-    // payment path cannot ask for the session before the test holds it.
-    service.hold(kScreenHistory);
-    service.release(kScreenStatus);
-    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kScreenHistory) == 1; }));
-    service.hold(kScreenStatus);
-    service.release(kScreenHistory);
+    // The status path stays held: the payment's read, which may leave as soon
+    // as the load ends, waits too.
+    ASSERT_TRUE(service.releaseOne(kScreenStatus));
+    ASSERT_TRUE(waitUntil([&] { return service.count("GET", kScreenHistory) == 1; }));
     // The payment path asks for the session and the lookup together.
     ASSERT_TRUE(waitUntil([&] { return service.count("GET", kScreenByCode) == 1; }));
     // The two requests go out together; either may reach the service first.

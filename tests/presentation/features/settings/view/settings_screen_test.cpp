@@ -9,6 +9,7 @@
 #include "presentation/features/offline/view/offline_mode_settings_screen.h"
 #include "presentation/features/payments/view/payment_user_management_screen.h"
 #include "presentation/features/settings/balanca/view/balanca_settings_screen.h"
+#include "presentation/features/settings/caixa/view/caixa_settings_screen.h"
 #include "presentation/features/settings/company/view/company_profile_settings_screen.h"
 #include "presentation/features/settings/cupom/view/coupon_printer_settings_screen.h"
 #include "presentation/features/settings/funcoes_especiais/view/sales_special_functions_settings_screen.h"
@@ -172,6 +173,8 @@ TEST_F(SettingsHubTest, EveryCardOpensItsScreenAndClosingItReturnsToTheSameTab) 
             {QStringLiteral("Conta/PIX na compra"),
              [](QWidget *w) { return qobject_cast<PixCadastroPolicySettingsScreen *>(w); }},
             {QStringLiteral("Modo offline"), [](QWidget *w) { return qobject_cast<OfflineModeSettingsScreen *>(w); }},
+            {QStringLiteral("Configurações do caixa"),
+             [](QWidget *w) { return qobject_cast<CaixaSettingsScreen *>(w); }},
         };
         if (screens.contains(title)) {
             return screens.value(title);
@@ -268,7 +271,7 @@ TEST_F(SettingsHubTest, PagesOpenedFromCardsCanBeClosedWithTheirBackArrow) {
         int card;
         const char *back;
     };
-    for (const Case &c : {Case{9, "pixPolicyBack"}, Case{4, "settingsUnavailableBack"}}) {
+    for (const Case &c : {Case{9, "pixPolicyBack"}, Case{6, "caixaSettingsBack"}, Case{4, "settingsUnavailableBack"}}) {
         SCOPED_TRACE(c.back);
         SettingsShortcutCard *card = hub->cards(0).at(c.card);
         scrollIntoView(card);

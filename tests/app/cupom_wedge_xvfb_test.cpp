@@ -1,0 +1,248 @@
+// The built program on a private X server, logged in on the fake service:
+// keys typed with xdotool as a USB reader types them (a burst and Enter) open
+// the payment of the code; typed at a person's pace they stay in the focused
+// field. Skipped where Xvfb or xdotool is not installed.
+
+#include "fake_service.h"
+#include "loopback_address.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace qv::test;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString kLogin = u"/acesso_remoto_login"_s;
+const QString kByCode = u"/api/caixa/payment-by-code"_s;
+const QString kStatus = u"/api/caixa/session/status"_s;
+const QString kMaterials = u"/api/materials"_s;
+
+// Runs the event loop until the condition holds or the time is up.
+bool waitFor(const std::function<bool()> &condition, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired()) {
+            return condition();
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+// An X server of this test alone, on the first free display from 140 up.
+class PrivateXServer {
+public:
+    ~PrivateXServer() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            if (!m_process.waitForFinished(3000)) {
+                m_process.kill();
+                m_process.waitForFinished(3000);
+            }
+        }
+    }
+
+    bool start(const QString &xvfb) {
+        for (int display = 140 + static_cast<int>(QCoreApplication::applicationPid() % 50); display < 400;
+             ++display) {
+            if (QFile::exists(u"/tmp/.X%1-lock"_s.arg(display)) ||
+                QFile::exists(u"/tmp/.X11-unix/X%1"_s.arg(display))) {
+                continue;
+            }
+            m_process.start(xvfb, {u":%1"_s.arg(display), u"-screen"_s, u"0"_s, u"1280x900x24"_s,
+                                   u"-nolisten"_s, u"tcp"_s, u"-noreset"_s});
+            if (!m_process.waitForStarted(5000)) {
+                return false;
+            }
+            const QString socket = u"/tmp/.X11-unix/X%1"_s.arg(display);
+            // Another server may have taken the display meanwhile: then this one ends.
+            if (waitFor([&] { return QFile::exists(socket) || m_process.state() == QProcess::NotRunning; }, 10000) &&
+                m_process.state() == QProcess::Running) {
+                m_display = u":%1"_s.arg(display);
+                return true;
+            }
+            m_process.waitForFinished(2000);
+        }
+        return false;
+    }
+
+    QString display() const { return m_display; }
+
+private:
+    QProcess m_process;
+    QString m_display;
+};
+
+class CupomWedgeUnderXvfbTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        program = QDir::cleanPath(QCoreApplication::applicationDirPath() + u"/../bin/quarvex"_s);
+        if (!QFileInfo(program).isExecutable()) {
+            GTEST_SKIP() << "the program is not built: " << program.toStdString();
+        }
+        const QString xvfb = QStandardPaths::findExecutable(u"Xvfb"_s);
+        xdotool = QStandardPaths::findExecutable(u"xdotool"_s);
+        if (xvfb.isEmpty() || xdotool.isEmpty()) {
+            GTEST_SKIP() << "Xvfb or xdotool is not installed";
+        }
+        ASSERT_TRUE(x.start(xvfb)) << "no free X display";
+
+        service.on("POST", kLogin,
+                   FakeReply::json(QJsonObject{{"status", "ok"},
+                                               {"id", 42},
+                                               {"usuario", "marta"},
+                                               {"nome", "Marta"},
+                                               {"sobrenome", "Lima"},
+                                               {"privilegio", "master"},
+                                               {"api_key", "chave"},
+                                               {"token", "sessao"},
+                                               {"permissoes", QJsonArray{}},
+                                               {"unidade_atual", QJsonObject{{"tenant_id", 12},
+                                                                              {"codigo_cliente", "1012"}}}}));
+        service.on("GET", u"/api/ping"_s, FakeReply::json(QJsonObject{{"status", "ok"}}));
+        service.on("GET", kStatus, FakeReply::json(QJsonObject{{"hasOpenSession", false}, {"status", "fechado"}}));
+        // The code is no order of this yard: the payment ends with its notice.
+        service.on("GET", kByCode, FakeReply::json(QJsonObject{{"error", "not_found"}}, 404));
+        service.start();
+        internet.on("GET", u"/generate_204"_s, FakeReply::empty(204));
+        internet.on("GET", u"/"_s, FakeReply::text("ok", 200, "text/html"));
+        internet.start();
+    }
+
+    void TearDown() override {
+        if (app && app->state() != QProcess::NotRunning) {
+            app->kill();
+            app->waitForFinished(5000);
+        }
+    }
+
+    void launch() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"DISPLAY"_s, x.display());
+        env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+        env.remove(u"WAYLAND_DISPLAY"_s);
+        env.insert(u"QV_API_BASE_URL"_s, service.baseUrl());
+        env.insert(u"QV_INTERNET_PROBE_URL"_s, internet.baseUrl() + u"/generate_204"_s);
+        env.insert(u"QV_INTERNET_SITE_URL"_s, internet.baseUrl() + u"/"_s);
+        // Every other public service: a closed port on this computer.
+        for (const char *name : {"QV_PORTAL_BASE_URL", "QV_VIACEP_BASE_URL", "QV_BRASILAPI_BASE_URL",
+                                 "QV_AWESOMEAPI_CEP_BASE_URL", "QV_APICEP_BASE_URL", "QV_NOMINATIM_BASE_URL",
+                                 "QV_PHOTON_BASE_URL", "QV_GOOGLE_GEOCODING_BASE_URL"}) {
+            env.insert(QString::fromLatin1(name), u"http://127.0.0.1:9"_s);
+        }
+        env.insert(u"QV_SINGLE_INSTANCE_ADDRESS"_s, ownLoopbackAddress().toString());
+        env.remove(u"QV_SINGLE_INSTANCE_PORT"_s);
+        env.remove(u"USERPROFILE"_s);
+        app = std::make_unique<QProcess>();
+        app->setProcessEnvironment(env);
+        app->setProcessChannelMode(QProcess::SeparateChannels);
+        QObject::connect(app.get(), &QProcess::readyReadStandardError, app.get(),
+                         [this] { log += app->readAllStandardError(); });
+        app->start(program, {});
+        ASSERT_TRUE(app->waitForStarted(5000));
+    }
+
+    // xdotool with the display of this test; its standard output.
+    QByteArray xdo(const QStringList &arguments) {
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"DISPLAY"_s, x.display());
+        tool.setProcessEnvironment(env);
+        tool.start(xdotool, arguments);
+        tool.waitForFinished(30000);
+        EXPECT_EQ(tool.exitCode(), 0) << arguments.join(u' ').toStdString() << ": "
+                                      << tool.readAllStandardError().toStdString();
+        return tool.readAllStandardOutput();
+    }
+
+    // Gives the program's window the keyboard (there is no window manager).
+    void focusWindow() {
+        const QByteArray ids =
+            xdo({u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(app->processId())});
+        const QList<QByteArray> lines = ids.trimmed().split('\n');
+        ASSERT_FALSE(lines.isEmpty() || lines.first().isEmpty()) << "no window of the program";
+        const QString window = QString::fromLatin1(lines.last().trimmed());
+        xdo({u"windowfocus"_s, u"--sync"_s, window});
+    }
+
+    void logIn() {
+        ASSERT_NO_FATAL_FAILURE(launch());
+        ASSERT_TRUE(waitFor([this] { return service.count("GET", u"/api/ping"_s) >= 1; }, 30000))
+            << log.toStdString();
+        QTest::qWait(800);
+        ASSERT_NO_FATAL_FAILURE(focusWindow());
+        xdo({u"type"_s, u"--delay"_s, u"40"_s, u"marta"_s});
+        xdo({u"key"_s, u"Return"_s});
+        xdo({u"type"_s, u"--delay"_s, u"40"_s, u"segredo"_s});
+        xdo({u"key"_s, u"Return"_s});
+        ASSERT_TRUE(waitFor([this] { return service.count("POST", kLogin) >= 1; }, 15000)) << log.toStdString();
+        const QJsonObject body = service.requestsTo("POST", kLogin).first().json().toObject();
+        EXPECT_EQ(body.value("usuario").toString(), u"marta"_s);
+        // The start screen after the login: its material search takes the focus.
+        ASSERT_TRUE(waitFor([this] { return log.contains("TopSuggestions: focus changed -> true"); }, 20000))
+            << log.toStdString();
+        QTest::qWait(1000);
+        ASSERT_NO_FATAL_FAILURE(focusWindow());
+    }
+
+    QString program;
+    QString xdotool;
+    PrivateXServer x;
+    FakeService service;
+    FakeService internet;
+    std::unique_ptr<QProcess> app;
+    QByteArray log;
+};
+
+TEST_F(CupomWedgeUnderXvfbTest, SlowTypingStaysInTheFocusedFieldAndAReadersBurstOpensThePaymentOnce) {
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    // The start screen's focused field is the material search: what it gets
+    // it searches for.
+    const auto searchedFor = [this](const QString &text) {
+        for (const RecordedRequest &r : service.requestsTo("GET", kMaterials)) {
+            if (r.query.queryItemValue(u"search"_s) == text) {
+                return true;
+            }
+        }
+        return false;
+    };
+
+    // A person's pace: the text stays in the field and nothing is paid.
+    xdo({u"type"_s, u"--delay"_s, u"150"_s, u"12345"_s});
+    xdo({u"key"_s, u"Return"_s});
+    EXPECT_TRUE(waitFor([&] { return searchedFor(u"12345"_s); }, 10000)) << log.toStdString();
+    QTest::qWait(1000);
+    EXPECT_EQ(service.count("GET", kByCode), 0) << "typed slowly, no lookup";
+    EXPECT_FALSE(log.contains("[CupomWedge] bip")) << log.toStdString();
+
+    // A reader's pace: one lookup of the code, and its log line.
+    xdo({u"key"_s, u"ctrl+a"_s, u"BackSpace"_s});
+    QTest::qWait(500);
+    xdo({u"type"_s, u"--delay"_s, u"30"_s, u"12345"_s});
+    xdo({u"key"_s, u"Return"_s});
+    ASSERT_TRUE(waitFor([this] { return service.count("GET", kByCode) >= 1; }, 10000)) << log.toStdString();
+    EXPECT_TRUE(waitFor([this] { return log.contains("[CupomWedge] bip (rajada+Enter) \xE2\x86\x92 caixa: 12345"); },
+                        5000))
+        << log.toStdString();
+    QTest::qWait(1500);
+    EXPECT_EQ(service.count("GET", kByCode), 1);
+    EXPECT_EQ(service.requestsTo("GET", kByCode).first().query.queryItemValue(u"codigo"_s), u"12345"_s);
+}
+
+}  // namespace
