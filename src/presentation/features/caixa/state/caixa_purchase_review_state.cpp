@@ -329,8 +329,10 @@ QList<CaixaReviewChangeLine> CaixaPurchaseReviewState::changeLines() const {
         }
         line.weightBefore = before->quantity;
         line.priceBefore = before->unitPrice;
-        line.weightChanged = std::abs(line.weightAfter - line.weightBefore) > 0.0005;
-        line.priceChanged = std::abs(line.priceAfter - line.priceBefore) > 0.009;
+        // A hair above each threshold, so that 40,009 against 40 (0.00900000000000034
+        // in binary) is no change, as it reads.
+        line.weightChanged = std::abs(line.weightAfter - line.weightBefore) > 0.0005 + 1e-9;
+        line.priceChanged = std::abs(line.priceAfter - line.priceBefore) > 0.009 + 1e-9;
         const QString previous = item.materialAntes.trimmed();
         const bool materialChanged = !previous.isEmpty() && previous != item.record.material.trimmed();
         if (materialChanged) {

@@ -337,6 +337,13 @@ QCoro::Task<> CaixaOrderInfoCard::openMateriaisBottomSheet() {
     self->build();
 }
 
+void CaixaOrderInfoCard::refocusSheet() {
+    // The question over the sheet has gone: the keyboard goes back to it.
+    if (m_sheet && !m_ended) {
+        m_sheet->window()->activateWindow();
+    }
+}
+
 void CaixaOrderInfoCard::onItemFieldChanged() {
     if (m_sheet) {
         m_sheet->refreshSummary();
@@ -381,6 +388,9 @@ QCoro::Task<> CaixaOrderInfoCard::confirmAndRemoveMaterial(int index) {
     QWidget *context = m_sheet ? static_cast<QWidget *>(m_sheet.data()) : this;
     auto asking = showQuarvDialog(context, u"Excluir material"_s, QuarvDialogType::danger, std::move(options));
     const std::optional<QVariant> answer = co_await std::move(asking);
+    if (self) {
+        self->refocusSheet();
+    }
     if (!self || self->m_ended || quarvValueAs<bool>(answer) != true) {
         co_return;
     }
@@ -413,6 +423,9 @@ QCoro::Task<> CaixaOrderInfoCard::abrirMaterialRevisao(std::optional<int> substi
     QWidget *context = m_sheet ? static_cast<QWidget *>(m_sheet.data()) : this;
     auto showing = showCaixaMaterialReviewDialog(context, std::move(request));
     const std::optional<CaixaReviewMaterialChoice> choice = co_await std::move(showing);
+    if (self) {
+        self->refocusSheet();
+    }
     if (!self || self->m_ended || !choice) {
         co_return;
     }
@@ -522,6 +535,9 @@ QCoro::Task<> CaixaOrderInfoCard::applyReview() {
     QWidget *context = m_sheet ? static_cast<QWidget *>(m_sheet.data()) : this;
     auto asking = showQuarvDialog(context, u"Confirmar revisão"_s, QuarvDialogType::confirm, std::move(options));
     const std::optional<QVariant> confirmed = co_await std::move(asking);
+    if (self) {
+        self->refocusSheet();
+    }
     if (!self || self->m_ended || quarvValueAs<bool>(confirmed) != true) {
         co_return;
     }

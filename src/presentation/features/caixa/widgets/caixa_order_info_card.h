@@ -106,6 +106,7 @@ private:
     struct FlowGuard;
     void build();
     void emitChanges();
+    void refocusSheet();
 
     Options m_options;
     CaixaPurchaseReviewState m_review;
