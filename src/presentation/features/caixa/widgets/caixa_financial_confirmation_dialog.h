@@ -37,6 +37,10 @@ struct CaixaFinancialConfirmPayload {
 // What the confirmation dialog is opened with.
 struct CaixaFinancialConfirmRequest {
     CaixaPaymentLookup lookup;
+    // The caller's own record, which the dialog works on when given (an
+    // applied purchase review writes its items and price-table fields into
+    // it); else the dialog works on `lookup`. It must outlive the dialog.
+    CaixaPaymentLookup *callerLookup = nullptr;
     bool hasOpenSession = false;
     bool canReviewRestrictedPurchase = false;
     // Sends the review of a restricted purchase: the items, the reason, the
