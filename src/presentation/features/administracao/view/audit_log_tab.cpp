@@ -9,7 +9,7 @@
 #include "presentation/features/administracao/state/audit_record_texts.h"
 #include "presentation/features/administracao/widgets/audit_record_card.h"
 #include "presentation/features/administracao/widgets/audit_record_detail_view.h"
-#include "presentation/features/sales/purchase/finalize/widgets/finalize_purchase_dialog.h"
+#include "presentation/widgets/date_picker/pt_br_date_picker.h"
 #include "presentation/widgets/dialog/quarv_dialog_buttons.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
@@ -534,8 +534,7 @@ QCoro::Task<> AuditLogTab::selecionarData(bool inicio) {
     const QDate today = Clock::current().now().date();
     const std::optional<QDateTime> &current = inicio ? filtros.dataInicio : filtros.dataFim;
     const QDate initial = current ? current->date() : today;
-    const std::shared_ptr<FinalizeDateTimePicker> picker = AppScope::root().share<FinalizeDateTimePicker>();
-    auto picking = picker->pickDate(this, QDate(2020, 1, 1), QDate(today.year() + 1, 1, 1), initial);
+    auto picking = pickDate(this, initial);
     const std::optional<std::optional<QDate>> picked = co_await guarded(this, std::move(picking));
     if (!picked || !*picked || !m_controller) {
         co_return;

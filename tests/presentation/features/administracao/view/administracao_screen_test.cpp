@@ -2,6 +2,7 @@
 #include "fake_service.h"
 #include "quarv_dialog_test_helpers.h"
 #include "routed_window.h"
+#include "scripted_date_picker.h"
 #include "service_test_fixture.h"
 #include "test_environment.h"
 #include "timed_keys.h"
@@ -17,7 +18,6 @@
 #include "presentation/features/administracao/widgets/audit_record_card.h"
 #include "presentation/features/administracao/widgets/audit_record_detail_view.h"
 #include "presentation/features/auth/controller/auth_controller.h"
-#include "presentation/features/sales/purchase/finalize/widgets/finalize_purchase_dialog.h"
 #include "presentation/routing/full_page_route.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
 #include "utils/access/permission_service.h"
@@ -44,18 +44,6 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString kAuditLogPath = u"/api/audit/log"_s;
-
-// Answers the date it was given, and remembers the bounds it was offered.
-class AdminScriptedDatePicker final : public FinalizeDateTimePicker {
-public:
-    QCoro::Task<std::optional<QDate>> pickDate(QWidget *, QDate first, QDate last, QDate) override {
-        offered = {first, last};
-        std::optional<QDate> answer = date;
-        co_return answer;
-    }
-    std::optional<QDate> date;
-    QPair<QDate, QDate> offered;
-};
 
 QJsonObject adminAuditRecord(int id, const QString &acao = u"UPDATE"_s) {
     return QJsonObject{{"acao", acao},
@@ -304,7 +292,7 @@ TEST_F(AdministracaoScreenTest, AnOlderAnswerHeldPastANewerOneChangesNothing) {
 }
 
 TEST_F(AdministracaoScreenTest, PickedDatesAreSentAsTheWholeDayAndClearedWithTheFilters) {
-    auto &picker = putInScope<FinalizeDateTimePicker, AdminScriptedDatePicker>();
+    auto &picker = putInScope<PtBrDatePicker, ScriptedDatePicker>();
     picker.date = QDate(2026, 3, 10);
     openLoaded();
     EXPECT_FALSE(tab()->limparFiltrosButton()->isEnabled());
@@ -315,7 +303,7 @@ TEST_F(AdministracaoScreenTest, PickedDatesAreSentAsTheWholeDayAndClearedWithThe
     EXPECT_FALSE(last().query.hasQueryItem(u"start"_s));
     EXPECT_EQ(tab()->dataFimButton()->text(), u"10/03/2026"_s);
     EXPECT_EQ(picker.offered.first, QDate(2020, 1, 1));
-    EXPECT_EQ(picker.offered.second, QDate(QDate::currentDate().year() + 1, 1, 1));
+    EXPECT_EQ(picker.offered.second, QDate::currentDate().addDays(365));
 
     clickThroughWindow(tab()->dataInicioButton());
     ASSERT_TRUE(waitUntil([this] { return requests() == 3 && loaded(); }));

@@ -13,6 +13,7 @@
 #include "presentation/features/sales/purchase/widgets/purchase_payment_row.h"
 #include "presentation/features/sales/purchase/widgets/purchase_payment_selection_dialog.h"
 #include "presentation/features/sales/purchase/view/purchase_section.h"
+#include "presentation/widgets/date_picker/pt_br_date_picker.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
@@ -22,7 +23,6 @@
 #include "presentation/widgets/selection/wheel_selector.h"
 #include "utils/documents/cnpj_utils.h"
 
-#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QTimeEdit>
 #include <QTimer>
@@ -90,26 +90,6 @@ QString finalizeBroughtByRowSubtitle(const PixInfo &info) {
         }
     }
     return parts.join(QStringLiteral(" · "));
-}
-
-// coroutine guard: not needed, a free-standing default: it touches no widget
-// after the wait.
-QCoro::Task<std::optional<QDate>> FinalizeDateTimePicker::pickDate(QWidget *context, QDate first, QDate last,
-                                                                   QDate initial) {
-    auto *calendar = new QCalendarWidget;
-    calendar->setObjectName(QStringLiteral("finalizeDatePicker"));
-    calendar->setMinimumDate(first);
-    calendar->setMaximumDate(last);
-    calendar->setSelectedDate(initial);
-    auto picked = std::make_shared<std::optional<QDate>>();
-    QObject::connect(calendar, &QCalendarWidget::activated, calendar, [calendar, picked](QDate date) {
-        *picked = date;
-        closeQuarvDialog(calendar, QVariant(true));
-    });
-    auto showing = showQuarvDialogRoute(context, calendar);
-    const std::optional<QVariant> closed = co_await std::move(showing);
-    Q_UNUSED(closed);
-    co_return std::optional<QDate>(*picked);
 }
 
 // coroutine guard: not needed, a free-standing default: it touches no widget
@@ -568,7 +548,7 @@ QCoro::Task<> FinalizePurchasePanel::pickDateTime(QPointer<FinalizePurchasePanel
     std::shared_ptr<FinalizeDateTimePicker> picker = AppScope::root().share<FinalizeDateTimePicker>();
     const QDateTime held = self->m_dateTime;
     const QDate last = QDateTime::currentDateTime().addSecs(86400).date();
-    auto picking = picker->pickDate(self, QDate(2020, 1, 1), last, held.date());
+    auto picking = pickDate(self, held.date(), ptBrDatePickerFirstDay(), last);
     const std::optional<QDate> date = co_await std::move(picking);
     if (!date || !self || self->m_closing) {
         co_return;

@@ -110,12 +110,12 @@ struct FinalizePurchaseDialogInputs {
     std::function<void(std::optional<PixInfo>)> photoHover;
 };
 
-// The date and time pickers of "Alterar": an entry of the state container
-// (tests put a scripted one); none when the operator cancels.
+// The time picker of "Alterar" (the day comes from the shared date picker):
+// an entry of the state container (tests put a scripted one); none when the
+// operator cancels.
 class FinalizeDateTimePicker {
 public:
     virtual ~FinalizeDateTimePicker() = default;
-    virtual QCoro::Task<std::optional<QDate>> pickDate(QWidget *context, QDate first, QDate last, QDate initial);
     virtual QCoro::Task<std::optional<QTime>> pickTime(QWidget *context, QTime initial);
 };
 

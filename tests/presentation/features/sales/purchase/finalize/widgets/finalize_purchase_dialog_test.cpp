@@ -1,5 +1,6 @@
 #include "presentation/features/sales/purchase/purchase_test_fixture.h"
 #include "widget_helpers.h"
+#include "scripted_date_picker.h"
 
 #include "presentation/features/sales/purchase/finalize/widgets/finalize_purchase_dialog.h"
 #include "presentation/features/sales/purchase/finalize/widgets/incomplete_payee_confirmation.h"
@@ -72,21 +73,12 @@ QJsonObject payeeRow(qint64 id, const QString &name) {
 
 class FinalizeScriptedPicker final : public FinalizeDateTimePicker {
 public:
-    QCoro::Task<std::optional<QDate>> pickDate(QWidget *, QDate first, QDate last, QDate initial) override {
-        range = {first, last};
-        shownDate = initial;
-        std::optional<QDate> answer = date;
-        co_return answer;
-    }
     QCoro::Task<std::optional<QTime>> pickTime(QWidget *, QTime) override {
         ++timeAsked;
         std::optional<QTime> answer = time;
         co_return answer;
     }
-    std::optional<QDate> date;
     std::optional<QTime> time;
-    std::pair<QDate, QDate> range;
-    QDate shownDate;
     int timeAsked = 0;
 };
 
@@ -310,6 +302,8 @@ TEST_F(FinalizePurchaseDialogTest, WithoutRequiredPixItClosesWithNoPayeeAndAnInc
 TEST_F(FinalizePurchaseDialogTest, DateChangeKeepsTheHeldTimeWhenTheTimeIsNotPicked) {
     auto picker = std::make_shared<FinalizeScriptedPicker>();
     AppScope::root().overrideInstance<FinalizeDateTimePicker>(picker);
+    auto days = std::make_shared<ScriptedDatePicker>();
+    AppScope::root().overrideInstance<PtBrDatePicker>(days);
     inputs.preselection = completePayee(9, QStringLiteral("ZE"));
     auto task = open();
     FinalizePurchasePanel *panel = waitForPanel();
@@ -319,11 +313,11 @@ TEST_F(FinalizePurchaseDialogTest, DateChangeKeepsTheHeldTimeWhenTheTimeIsNotPic
     pumpEvents();
     EXPECT_EQ(panel->dateTime(), inputs.now);
     EXPECT_EQ(picker->timeAsked, 0);
-    EXPECT_EQ(picker->range.first, QDate(2020, 1, 1));
-    EXPECT_EQ(picker->range.second, QDate::currentDate().addDays(1));
-    EXPECT_EQ(picker->shownDate, QDate(2025, 3, 5));
+    EXPECT_EQ(days->offered.first, QDate(2020, 1, 1));
+    EXPECT_EQ(days->offered.second, QDate::currentDate().addDays(1));
+    EXPECT_EQ(days->shown, QDate(2025, 3, 5));
 
-    picker->date = QDate(2025, 2, 1);
+    days->date = QDate(2025, 2, 1);
     panel->changeDate();
     ASSERT_TRUE(waitUntil([&] { return panel->dateTime().date() == QDate(2025, 2, 1); }));
     EXPECT_EQ(panel->dateTime().time(), QTime(9, 7));

@@ -8,6 +8,7 @@
 #include "feedback_recorder.h"
 #include "recording_raw_printer.h"
 #include "routed_window.h"
+#include "scripted_date_picker.h"
 #include "test_environment.h"
 #include "widget_helpers.h"
 
@@ -61,18 +62,14 @@ PixInfo preselectedPayee(qint64 id) {
     return info;
 }
 
-// "Alterar" answers the day and time it is given.
-class EndToEndDatePicker final : public FinalizeDateTimePicker {
+// "Alterar" answers the time it is given (the day comes from the scripted
+// date picker).
+class EndToEndTimePicker final : public FinalizeDateTimePicker {
 public:
-    QCoro::Task<std::optional<QDate>> pickDate(QWidget *, QDate, QDate, QDate) override {
-        std::optional<QDate> answer = date;
-        co_return answer;
-    }
     QCoro::Task<std::optional<QTime>> pickTime(QWidget *, QTime) override {
         std::optional<QTime> answer = time;
         co_return answer;
     }
-    std::optional<QDate> date;
     std::optional<QTime> time;
 };
 
@@ -493,8 +490,9 @@ TEST_F(PurchaseFinalizeEndToEndTest, TheDialogsPayeeAvatarShowsThePhotoInTheSect
 
 TEST_F(PurchaseFinalizeEndToEndTest, ARetryWithNothingChangedProposesTheFirstDateAndSendsTheSameBodyUnderTheSameKey) {
     save(CouponPreferences::kOperationsPurchaseFinalizeReceiptKey, u"nao_imprimir"_s);
-    auto &picker = putInScope<FinalizeDateTimePicker, EndToEndDatePicker>();
-    picker.date = QDate(2025, 3, 5);
+    auto &picker = putInScope<FinalizeDateTimePicker, EndToEndTimePicker>();
+    auto &days = putInScope<PtBrDatePicker, ScriptedDatePicker>();
+    days.date = QDate(2025, 3, 5);
     picker.time = QTime(9, 7);
     PurchaseSection *section = openSection();
     ASSERT_NO_FATAL_FAILURE(loseTheAnswer(section, [](QuarvDialogRoute *dialog) {
@@ -533,7 +531,8 @@ TEST_F(PurchaseFinalizeEndToEndTest, ARetryWithNothingChangedProposesTheFirstDat
 
 TEST_F(PurchaseFinalizeEndToEndTest, AnotherPayeeOrDateAfterALostAnswerIsAskedAboutAndGoesUnderANewKey) {
     save(CouponPreferences::kOperationsPurchaseFinalizeReceiptKey, u"nao_imprimir"_s);
-    auto &picker = putInScope<FinalizeDateTimePicker, EndToEndDatePicker>();
+    auto &picker = putInScope<FinalizeDateTimePicker, EndToEndTimePicker>();
+    auto &days = putInScope<PtBrDatePicker, ScriptedDatePicker>();
     struct Case {
         const char *what;
         std::function<void(QuarvDialogRoute *)> change;
@@ -542,8 +541,8 @@ TEST_F(PurchaseFinalizeEndToEndTest, AnotherPayeeOrDateAfterALostAnswerIsAskedAb
         {"the payee removed",
          [](QuarvDialogRoute *dialog) { click(dialog->findChild<QAbstractButton *>(u"finalizePayeeRemove"_s)); }},
         {"another date",
-         [&picker](QuarvDialogRoute *dialog) {
-             picker.date = QDate(2025, 3, 6);
+         [&picker, &days](QuarvDialogRoute *dialog) {
+             days.date = QDate(2025, 3, 6);
              picker.time = QTime(10, 30);
              click(dialog->findChild<QAbstractButton *>(u"finalizeDateChange"_s));
              ASSERT_TRUE(waitUntil([&] { return routeShows(dialog, u"Data: 06/03/2025  10:30"_s); }));

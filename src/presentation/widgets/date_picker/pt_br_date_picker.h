@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDate>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class QWidget;
+
+namespace qv {
+
+// The one calendar of the program's date fields: Portuguese (Brazil), weeks
+// from Sunday, days from 1 January 2020 to a year after today unless the
+// caller narrows them.
+
+// The first day any picker offers.
+QDate ptBrDatePickerFirstDay();
+// The last day any picker offers: 365 days after today.
+QDate ptBrDatePickerLastDay(QDate today);
+
+// The picker behind `pickDate`: an entry of the state container, so that tests
+// put a scripted one in its place. None when the operator cancels.
+class PtBrDatePicker {
+public:
+    virtual ~PtBrDatePicker() = default;
+    // `initial` arrives already inside [first, last].
+    virtual QCoro::Task<std::optional<QDate>> pickDate(QWidget *parent, QDate first, QDate last, QDate initial);
+};
+
+// Lets the operator pick a day, opened at `initial` (moved into the range when
+// it lies outside it). An invalid `first` is 1 January 2020, an invalid `last`
+// 365 days after today. None when cancelled.
+QCoro::Task<std::optional<QDate>> pickDate(QWidget *parent, QDate initial, QDate first = {}, QDate last = {});
+
+}  // namespace qv

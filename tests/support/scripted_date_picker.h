@@ -1,0 +1,30 @@
+#pragma once
+
+#include "presentation/widgets/date_picker/pt_br_date_picker.h"
+
+#include <QDate>
+#include <QPair>
+
+#include <optional>
+
+namespace qv::test {
+
+// Stands in for the calendar: answers `date` at once (none: cancelled) and
+// remembers what it was offered. Put in place with
+// putInScope<PtBrDatePicker, ScriptedDatePicker>().
+class ScriptedDatePicker final : public PtBrDatePicker {
+public:
+    QCoro::Task<std::optional<QDate>> pickDate(QWidget *, QDate first, QDate last, QDate initial) override {
+        ++asked;
+        offered = {first, last};
+        shown = initial;
+        std::optional<QDate> answer = date;
+        co_return answer;
+    }
+    std::optional<QDate> date;
+    QPair<QDate, QDate> offered;
+    QDate shown;
+    int asked = 0;
+};
+
+}  // namespace qv::test
