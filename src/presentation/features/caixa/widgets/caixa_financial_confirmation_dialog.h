@@ -55,13 +55,10 @@ struct CaixaFinancialConfirmRequest {
 };
 
 // The payment confirmation dialog, an entry of the state container so tests
-// can put a scripted one in its place. Until the confirmation form exists it
-// tells the cashier so and confirms nothing.
+// can put a scripted one in its place. The receipt scanners are paused while
+// it is open and get their earlier pause back when it closes.
 class CaixaFinancialConfirmationDialog {
 public:
-    static inline const QString kNotAvailable =
-        QStringLiteral("A confirmação de pagamento ainda não está disponível nesta versão.");
-
     virtual ~CaixaFinancialConfirmationDialog() = default;
     // The confirmed payment, or none when the dialog was closed.
     virtual QCoro::Task<std::optional<CaixaFinancialConfirmPayload>> show(QWidget *context,

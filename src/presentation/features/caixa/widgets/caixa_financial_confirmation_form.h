@@ -8,6 +8,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -64,6 +65,11 @@ public:
 
     // The message under the body, empty when none.
     QString errorText() const;
+    // The calculation summary as plain text, one line per amount.
+    QString summaryText() const;
+    // Where the confirmed payload is put before the route closes; it
+    // outlives the form.
+    std::shared_ptr<std::optional<CaixaFinancialConfirmPayload>> resultHolder() const { return m_result; }
     bool confirming() const { return m_confirming; }
 
     // Runs the confirmation of "Confirmar"; a press while one runs does nothing.
@@ -81,7 +87,6 @@ private:
     QWidget *buildDateSection();
     QWidget *buildDiscountSection();
     QWidget *buildSummarySection();
-    QWidget *buildEventsSection();
     QWidget *buildPartsSection();
     void rebuildPartRows();
     void refresh();
@@ -91,10 +96,12 @@ private:
     QCoro::Task<bool> askFinalPaymentConfirmation();
     QCoro::Task<> abrirTermoDigital();
     QWidget *dialogContext();
+    void rememberRoutesBefore();
 
     CaixaPaymentLookup *m_payment;
     CaixaFinancialConfirmRequest m_request;
     CaixaFinancialConfirmationState m_state;
+    std::shared_ptr<std::optional<CaixaFinancialConfirmPayload>> m_result;
     bool m_confirming = false;
     bool m_running = false;
     std::optional<QString> m_error;
