@@ -72,6 +72,8 @@ WIDGET_ROLES = ("view", "widgets")
 # Files of those folders that must include a widget header, with the reason.
 # Paths relative to src/.
 UI_FREE_EXCEPTIONS = {
+    "presentation/features/orders/utils/order_comprovante_picker.cpp":
+        "the proof picker is a pair of free functions that ask and open the file dialog, kept where the order details find it",
     "presentation/features/offline/utils/offline_theme.h":
         "the offline look is the monochrome theme of core_ui, put on the offline screens' widgets",
     "presentation/features/offline/utils/offline_theme.cpp":

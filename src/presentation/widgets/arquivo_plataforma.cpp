@@ -142,7 +142,8 @@ QCoro::Task<std::optional<ArquivoEscolhido>> ArquivoPlataforma::escolherArquivo(
     if (resultado != QDialog::Accepted || escolhidos.isEmpty() || escolhidos.first().trimmed().isEmpty()) {
         co_return std::nullopt;
     }
-    ArquivoEscolhido arquivo{.nomeArquivo = QFileInfo(escolhidos.first()).fileName(), .bytes = {}};
+    ArquivoEscolhido arquivo{.nomeArquivo = QFileInfo(escolhidos.first()).fileName(), .bytes = {},
+                             .caminho = escolhidos.first()};
     QFile file(escolhidos.first());
     if (file.open(QIODevice::ReadOnly)) {
         arquivo.bytes = file.readAll();

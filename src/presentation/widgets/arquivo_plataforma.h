@@ -27,6 +27,7 @@ struct ArquivoParaSalvar {
 struct ArquivoEscolhido {
     QString nomeArquivo;
     QByteArray bytes;
+    QString caminho;  // where it was picked; empty when the picker gives no path
 };
 
 // A file handed on to another program.

@@ -2,12 +2,87 @@
 
 #include "core/utils/json_values.h"
 #include "infrastructure/sales/sales_local_data_source.h"
+#include "presentation/features/clients/widgets/credito_concessao_decisao_dialog.h"
 
 #include <QJsonArray>
+#include <QPointer>
+#include <QWidget>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace qv {
+
+namespace {
+
+// A JSON number as it is; else its text with "," read as "."; 0 otherwise.
+double partValue(const QJsonValue &value) {
+    if (value.isDouble()) {
+        return value.toDouble();
+    }
+    bool ok = false;
+    const double parsed = jsonText(value).replace(u',', u'.').toDouble(&ok);
+    return ok ? parsed : 0;
+}
+
+}  // namespace
+
+QCoro::Task<CreditoConcessaoFlowResult> CreditoConcessaoFlow::executarAntesDaConcessao(
+    QString clientKey, QWidget *context, SalesLocalDataSource dataSource, std::optional<QString> finalidade,
+    QString tipoMovimento, double valor) {
+    const QString key = clientKey.trimmed();
+    if (key.isEmpty() || !(valor > 0)) {
+        co_return CreditoConcessaoFlowResult{};
+    }
+    QPointer<QWidget> screen = context;
+    auto simulating = dataSource.simulateCreditoConcessao(key, finalidade, tipoMovimento, valor);
+    const std::optional<CreditoConcessaoSimulacao> simulacao = co_await std::move(simulating);
+    if (!screen) {
+        co_return CreditoConcessaoFlowResult{.status = CreditoConcessaoFlowStatus::cancelled};
+    }
+    if (!simulacao) {
+        co_return CreditoConcessaoFlowResult{.status = CreditoConcessaoFlowStatus::skipped,
+                                             .simulacaoIndisponivel = true};
+    }
+    auto deciding = CreditoConcessaoDecisaoDialog::show(screen, *simulacao);
+    const std::optional<bool> confirmed = co_await std::move(deciding);
+    if (!screen || confirmed != true) {
+        co_return CreditoConcessaoFlowResult{.status = CreditoConcessaoFlowStatus::cancelled};
+    }
+    const std::optional<QString> override =
+        simulacao->isNegar() ? std::optional<QString>(kMotivoOverrideNegar) : std::nullopt;
+    auto registering =
+        dataSource.registrarCreditoSolicitacao(key, simulacao->codigo, finalidade, override, tipoMovimento, valor);
+    const std::optional<CreditoConcessaoSimulacao> registrada = co_await std::move(registering);
+    CreditoConcessaoFlowResult result{.status = CreditoConcessaoFlowStatus::completed};
+    result.simulacao = registrada ? registrada : simulacao;
+    result.registroFalhou = !registrada.has_value();
+    co_return result;
+}
+
+std::optional<CreditoConcessaoNaCompra> CreditoConcessaoFlow::concessaoNaCompra(
+    const QList<QJsonObject> &paymentParts) {
+    double permuta = 0;
+    double conta = 0;
+    for (const QJsonObject &part : paymentParts) {
+        const QString method = jsonText(part.value(u"method"_s)).toLower();
+        const double value = partValue(part.value(u"value"_s));
+        if (!(value > 0)) {
+            continue;
+        }
+        if (method.contains(u"permut"_s)) {
+            permuta += value;
+        } else if (method.contains(u"credito"_s) || (method.contains(u"conta"_s) && method.contains(u"corrente"_s))) {
+            conta += value;
+        }
+    }
+    if (permuta > 0.009) {
+        return CreditoConcessaoNaCompra{.tipoMovimento = u"PERMUTA"_s, .valor = permuta};
+    }
+    if (conta > 0.009) {
+        return CreditoConcessaoNaCompra{.tipoMovimento = u"ADIANTAMENTO"_s, .valor = conta};
+    }
+    return std::nullopt;
+}
 
 std::optional<QString> CreditoConcessaoFlow::resolveClientKey(const std::optional<QJsonObject> &clientAccount,
                                                               const QJsonObject &lookup) {

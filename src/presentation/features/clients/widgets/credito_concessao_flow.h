@@ -1,20 +1,65 @@
 #pragma once
 
+#include "domain/entities/credito_concessao_simulacao.h"
+
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
 
 #include <optional>
 
+class QWidget;
+
 namespace qv {
 
 class SalesLocalDataSource;
+
+enum class CreditoConcessaoFlowStatus {
+    skipped,    // no simulation was made or none came back: go on as without a credit decision
+    cancelled,  // the operator gave up, or the screen went away: stop
+    completed,  // confirmed, and the request was sent for registration
+};
+
+struct CreditoConcessaoFlowResult {
+    CreditoConcessaoFlowStatus status = CreditoConcessaoFlowStatus::skipped;
+    // The registration's answer (else the simulation); only for completed.
+    std::optional<CreditoConcessaoSimulacao> simulacao;
+    // Skipped because the service gave no simulation (not for lack of a
+    // client or an amount).
+    bool simulacaoIndisponivel = false;
+    // Completed, but the registration gave nothing back: no request id.
+    bool registroFalhou = false;
+
+    std::optional<qint64> solicitacaoId() const { return simulacao ? simulacao->solicitacaoId : std::nullopt; }
+};
+
+// A credit grant found in the payment parts of a purchase.
+struct CreditoConcessaoNaCompra {
+    QString tipoMovimento;  // "PERMUTA" or "ADIANTAMENTO"
+    double valor = 0;
+
+    bool operator==(const CreditoConcessaoNaCompra &other) const = default;
+};
 
 // The credit grant of a client: the request registered before a payment and
 // its link to the account movement the payment created.
 class CreditoConcessaoFlow {
 public:
+    static inline const QString kMotivoOverrideNegar =
+        QStringLiteral("Operador confirmou apesar da recomendacao NEGAR");
+
+    // Simulates the grant, lets the operator decide and registers the
+    // request. `context` is the asking screen: once it is gone the result is
+    // cancelled and nothing more is asked or sent.
+    static QCoro::Task<CreditoConcessaoFlowResult> executarAntesDaConcessao(
+        QString clientKey, QWidget *context, SalesLocalDataSource dataSource, std::optional<QString> finalidade,
+        QString tipoMovimento, double valor);
+
+    // Barter wins over current account and client credit; none below a cent.
+    static std::optional<CreditoConcessaoNaCompra> concessaoNaCompra(const QList<QJsonObject> &paymentParts);
+
     // The client a credit request is for: the lookup's client id (else the
     // account's), else the client's name; none when neither is known.
     static std::optional<QString> resolveClientKey(const std::optional<QJsonObject> &clientAccount,
