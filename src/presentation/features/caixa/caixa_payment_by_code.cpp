@@ -391,11 +391,13 @@ QCoro::Task<CaixaPaymentByCodeResult> openCaixaPaymentByCode(QWidget *contextWid
         const qint64 reviewerId = reviewer ? reviewer->userId : 0;
         CaixaFinancialConfirmRequest request;
         request.lookup = lookup;
+        request.callerLookup = &lookup;
         request.hasOpenSession = status.hasOpenSession;
         request.canReviewRestrictedPurchase = reviewer && access.canReviewRestrictedPurchase(*reviewer);
         request.reviewPurchase = [dataSource, paymentCode, reviewerId](QList<QJsonObject> items, QString reason,
                                                                       double expectedTotal,
-                                                                      QList<qint64> expectedItemIds) mutable {
+                                                                      QList<qint64> expectedItemIds,
+                                                                      QString idempotencyKey) mutable {
             SalesLocalDataSource::CashPurchaseReview review;
             review.code = paymentCode;
             review.expectedItemIds = std::move(expectedItemIds);
@@ -403,7 +405,7 @@ QCoro::Task<CaixaPaymentByCodeResult> openCaixaPaymentByCode(QWidget *contextWid
             review.motivo = std::move(reason);
             review.userId = reviewerId;
             review.expectedTotal = expectedTotal;
-            review.idempotencyKey = IdempotencyKey::create();
+            review.idempotencyKey = idempotencyKey.isEmpty() ? IdempotencyKey::create() : idempotencyKey;
             return dataSource.reviewCashPurchase(std::move(review));
         };
         if (!orderNumber.isEmpty()) {

@@ -473,8 +473,8 @@ void CaixaFinancialConfirmationState::prepareConfirmation() {
     }
 }
 
-void CaixaFinancialConfirmationState::applyReviewedPayment(const CaixaPaymentLookup &reviewed) {
-    m_valorOriginal = startValue(reviewed, m_isCompra);
+void CaixaFinancialConfirmationState::applyReviewedPayment(const CaixaPaymentLookup &reviewed, double valorOriginal) {
+    m_valorOriginal = valorOriginal;
     m_clientAccount = reviewed.clientAccount;
     syncPaymentPartsAfterFinalValueChange();
 }

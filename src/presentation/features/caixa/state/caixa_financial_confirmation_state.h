@@ -130,10 +130,10 @@ public:
     // purchase) or kept within the pending balance (a sale).
     void prepareConfirmation();
 
-    // An applied purchase review: the reviewed lookup gives the new original
-    // value and client account (not the debt or credit, nor any input); the
+    // An applied purchase review: the new order total and the reviewed
+    // lookup's client account (not the debt or credit, nor any input); the
     // parts follow the new final value.
-    void applyReviewedPayment(const CaixaPaymentLookup &reviewed);
+    void applyReviewedPayment(const CaixaPaymentLookup &reviewed, double valorOriginal);
 
     // "500,00" for 500, empty for 0 or below.
     static QString formatInput(double value);

@@ -28,12 +28,8 @@ struct CaixaCreditCheckResult {
 // dialogs.
 class CaixaConfirmationSteps {
 public:
-    static inline const QString kNoClient =
-        QStringLiteral("Nao foi possivel identificar o cliente para simular a concessao de credito.");
-    static inline const QString kNoSimulation = QStringLiteral("Análise de crédito indisponível.");
-    static inline const QString kNotRegistered = QStringLiteral("Solicitação de crédito não registrada.");
-    static inline const QString kGoOn = QStringLiteral("Continuar sem análise");
-    static inline const QString kBack = QStringLiteral("Voltar");
+    static inline const QString kTermoIndisponivel =
+        QStringLiteral("O termo digital ainda não está disponível nesta versão.");
 
     virtual ~CaixaConfirmationSteps() = default;
 

@@ -44,9 +44,11 @@ struct CaixaFinancialConfirmRequest {
     bool hasOpenSession = false;
     bool canReviewRestrictedPurchase = false;
     // Sends the review of a restricted purchase: the items, the reason, the
-    // total the reviewer saw and the item ids seen.
+    // total the reviewer saw, the item ids seen and the review's idempotency
+    // key (the same for a retry of the same review).
     std::function<QCoro::Task<SalesLocalDataSource::CashPurchaseReviewResult>(
-        QList<QJsonObject> items, QString reason, double expectedTotal, QList<qint64> expectedItemIds)>
+        QList<QJsonObject> items, QString reason, double expectedTotal, QList<qint64> expectedItemIds,
+        QString idempotencyKey)>
         reviewPurchase;
     // Shows the order's item photos; empty for an order without a number.
     std::function<QCoro::Task<>()> showOrderPhotos;

@@ -3,7 +3,9 @@
 #include "core/logging/logger.h"
 #include "core/state/app_scope.h"
 #include "presentation/features/caixa/state/caixa_account_banner.h"
+#include "presentation/features/caixa/state/caixa_purchase_review_state.h"
 #include "presentation/features/caixa/widgets/caixa_confirmation_steps.h"
+#include "presentation/features/caixa/widgets/caixa_order_info_card.h"
 #include "presentation/features/sales/purchase/finalize/widgets/finalize_purchase_dialog.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
 #include "presentation/widgets/date_picker/pt_br_date_picker.h"
@@ -128,6 +130,7 @@ void CaixaFinancialConfirmationForm::buildUi() {
 
     m_orderInfoSlot = new QVBoxLayout;
     left->addLayout(m_orderInfoSlot);
+    buildOrderInfo();
     left->addWidget(buildAccountSection());
     m_participantsSlot = new QVBoxLayout;
     if (m_state.isCompra()) {
@@ -173,6 +176,29 @@ void CaixaFinancialConfirmationForm::buildUi() {
     connect(m_confirmButton, &QPushButton::clicked, this, [this] { confirm(); });
     actions->addWidget(m_confirmButton);
     root->addLayout(actions);
+}
+
+void CaixaFinancialConfirmationForm::buildOrderInfo() {
+    CaixaOrderInfoCard::Options options;
+    options.lookup = m_payment;
+    options.valorOriginal = m_state.valorOriginal();
+    options.canReviewPurchase = m_request.canReviewRestrictedPurchase;
+    options.reviewPurchase = m_request.reviewPurchase;
+    options.showOrderPhotos = m_request.showOrderPhotos;
+    m_orderCard = new CaixaOrderInfoCard(std::move(options));
+    connect(m_orderCard, &CaixaOrderInfoCard::reviewApplied, this, [this](const CaixaPaymentLookup &reviewed) {
+        m_state.applyReviewedPayment(
+            reviewed, CaixaPurchaseReviewState::reviewedValorOriginal(reviewed, m_state.valorOriginal()));
+        m_orderCard->setValorOriginal(m_state.valorOriginal());
+        refresh();
+    });
+    connect(m_orderCard, &CaixaOrderInfoCard::fieldErrorChanged, this, [this](const QString &error) {
+        setSheetFieldError(error.isEmpty() ? std::nullopt : std::optional<QString>(error));
+    });
+    connect(m_orderCard, &CaixaOrderInfoCard::reviewPaymentMissingChanged, this, [this](bool missing) {
+        setConfirmBlocked(missing ? std::optional<QString>(CaixaPurchaseReviewTexts::kPaymentMissing) : std::nullopt);
+    });
+    m_orderInfoSlot->addWidget(m_orderCard);
 }
 
 QWidget *CaixaFinancialConfirmationForm::buildAccountSection() {
@@ -487,7 +513,8 @@ QString CaixaFinancialConfirmationForm::errorText() const {
 }
 
 void CaixaFinancialConfirmationForm::reviewedPaymentApplied() {
-    m_state.applyReviewedPayment(*m_payment);
+    m_state.applyReviewedPayment(*m_payment,
+                                 CaixaPurchaseReviewState::reviewedValorOriginal(*m_payment, m_state.valorOriginal()));
     refresh();
 }
 
@@ -512,6 +539,9 @@ void CaixaFinancialConfirmationForm::rememberRoutesBefore() {
 }
 
 void CaixaFinancialConfirmationForm::endInnerFlows() {
+    if (m_orderCard) {
+        m_orderCard->endInnerFlows();
+    }
     QuarvDialogRoute *own = QuarvDialogRoute::enclosing(this);
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         auto *route = qobject_cast<QuarvDialogRoute *>(widget);

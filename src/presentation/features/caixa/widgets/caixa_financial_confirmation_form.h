@@ -21,6 +21,7 @@ class QVBoxLayout;
 
 namespace qv {
 
+class CaixaOrderInfoCard;
 class QuarvDialogRoute;
 
 // The content of the payment confirmation dialog: the order, the client's
@@ -83,6 +84,7 @@ signals:
 
 private:
     void buildUi();
+    void buildOrderInfo();
     QWidget *buildAccountSection();
     QWidget *buildDateSection();
     QWidget *buildDiscountSection();
@@ -120,6 +122,7 @@ private:
     };
     QList<PartRow> m_partRows;
 
+    QPointer<CaixaOrderInfoCard> m_orderCard;
     QVBoxLayout *m_orderInfoSlot = nullptr;
     QVBoxLayout *m_participantsSlot = nullptr;
     QVBoxLayout *m_paymentDetailsSlot = nullptr;
