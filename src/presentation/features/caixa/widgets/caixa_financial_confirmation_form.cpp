@@ -1,5 +1,6 @@
 #include "presentation/features/caixa/widgets/caixa_financial_confirmation_form.h"
 
+#include "core/async/spawn.h"
 #include "core/logging/logger.h"
 #include "core/state/app_scope.h"
 #include "presentation/features/caixa/state/caixa_account_banner.h"
@@ -160,7 +161,7 @@ void CaixaFinancialConfirmationForm::buildUi() {
     if (m_state.isCompra() && !m_state.orderNumber().isEmpty()) {
         m_termoButton = new QPushButton(u"Termo digital"_s);
         m_termoButton->setFlat(true);
-        connect(m_termoButton, &QPushButton::clicked, this, [this] { abrirTermoDigital(); });
+        connect(m_termoButton, &QPushButton::clicked, this, [this] { spawn(abrirTermoDigital()); });
         actions->addWidget(m_termoButton);
     }
     m_cancelButton = new QPushButton(u"Cancelar"_s);
@@ -173,7 +174,7 @@ void CaixaFinancialConfirmationForm::buildUi() {
     m_confirmButton->setStyleSheet(
         u"QPushButton { background: #22C55E; color: white; padding: 6px 18px; border-radius: 6px; }"
         u"QPushButton:disabled { background: rgba(34, 197, 94, 115); }"_s);
-    connect(m_confirmButton, &QPushButton::clicked, this, [this] { confirm(); });
+    connect(m_confirmButton, &QPushButton::clicked, this, [this] { spawn(confirm()); });
     actions->addWidget(m_confirmButton);
     root->addLayout(actions);
 }
@@ -240,7 +241,7 @@ QWidget *CaixaFinancialConfirmationForm::buildAccountSection() {
                     refresh();
                 }
             });
-            layout->addWidget(m_abaterBox);
+            layout->addWidget(m_abaterBox, 0, Qt::AlignLeft);
             m_abatimentoEdit = moneyEdit(State::kAbatimentoLabel);
             connect(m_abatimentoEdit, &QLineEdit::textEdited, this, [this](const QString &text) {
                 m_state.setAbatimentoText(text);
@@ -259,7 +260,7 @@ QWidget *CaixaFinancialConfirmationForm::buildAccountSection() {
                 refresh();
             }
         });
-        layout->addWidget(m_creditoBox);
+        layout->addWidget(m_creditoBox, 0, Qt::AlignLeft);
         m_creditoEdit = moneyEdit(State::kCreditoLabel);
         connect(m_creditoEdit, &QLineEdit::textEdited, this, [this](const QString &text) {
             m_state.setCreditoText(text);
@@ -278,7 +279,7 @@ QWidget *CaixaFinancialConfirmationForm::buildDateSection() {
     layout->addWidget(heading(u"Data/hora do recebimento"_s));
     m_dateButton = new QPushButton;
     m_dateButton->setObjectName(u"caixaPaymentDate"_s);
-    connect(m_dateButton, &QPushButton::clicked, this, [this] { pickPaymentDate(); });
+    connect(m_dateButton, &QPushButton::clicked, this, [this] { spawn(pickPaymentDate()); });
     layout->addWidget(m_dateButton, 0, Qt::AlignLeft);
     return section;
 }
@@ -539,8 +540,16 @@ void CaixaFinancialConfirmationForm::rememberRoutesBefore() {
 }
 
 void CaixaFinancialConfirmationForm::endInnerFlows() {
+    if (m_flowsEnded) {
+        return;
+    }
+    // Once: later routes belong to whatever opened after this dialog.
+    m_flowsEnded = true;
     if (m_orderCard) {
         m_orderCard->endInnerFlows();
+    }
+    if (!m_running) {
+        return;
     }
     QuarvDialogRoute *own = QuarvDialogRoute::enclosing(this);
     for (QWidget *widget : QApplication::topLevelWidgets()) {
@@ -648,6 +657,7 @@ QCoro::Task<> CaixaFinancialConfirmationForm::confirm() {
         co_return;
     }
     m_running = true;
+    rememberRoutesBefore();
     QPointer<CaixaFinancialConfirmationForm> self(this);
     auto release = qScopeGuard([self] {
         if (self) {
@@ -666,7 +676,6 @@ QCoro::Task<> CaixaFinancialConfirmationForm::confirm() {
         co_return;
     }
 
-    rememberRoutesBefore();
     CaixaConfirmationSteps &steps = AppScope::root().get<CaixaConfirmationSteps>();
     std::optional<qint64> creditoSolicitacaoId;
     if (m_state.isCompra()) {

@@ -76,7 +76,8 @@ public:
     // Runs the confirmation of "Confirmar"; a press while one runs does nothing.
     QCoro::Task<> confirm();
 
-    // Ends every dialog opened from this one (a newer scan closed it).
+    // Ends every dialog opened from this one (a newer scan closed it); once,
+    // when the dialog's route has ended.
     void endInnerFlows();
 
 signals:
@@ -106,6 +107,7 @@ private:
     std::shared_ptr<std::optional<CaixaFinancialConfirmPayload>> m_result;
     bool m_confirming = false;
     bool m_running = false;
+    bool m_flowsEnded = false;
     std::optional<QString> m_error;
     std::optional<QString> m_sheetFieldError;
     std::optional<QString> m_confirmBlocked;
