@@ -117,6 +117,14 @@ void BM_SheetWeightKeystroke(benchmark::State &state) {
 
 }  // namespace
 
+namespace qv::test {
+
+// The support library's service fixture restarts the application state between
+// test cases; the benchmark keeps one state for its whole run.
+void restartApplicationState() {}
+
+}  // namespace qv::test
+
 BENCHMARK(BM_PurchasePartKeystroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SalePartKeystroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SheetWeightKeystroke)->Unit(benchmark::kMillisecond);
