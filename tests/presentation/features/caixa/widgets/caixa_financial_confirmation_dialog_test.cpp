@@ -2,6 +2,7 @@
 // cashier types, and the payment by code through it against the fake service.
 #include "feedback_recorder.h"
 #include "quarv_dialog_test_helpers.h"
+#include "scripted_write_prompt.h"
 #include "service_test_fixture.h"
 #include "widget_helpers.h"
 
@@ -375,6 +376,39 @@ TEST_F(CaixaPaymentByCodeThroughTheDialogTest, AnUnavailableCreditAnalysisIsAske
     EXPECT_EQ(result(), CaixaPaymentByCodeResult::confirmed);
     EXPECT_FALSE(lastConfirmation().contains("creditoSolicitacaoId"));
     EXPECT_EQ(service.count("POST", kSolicitar), 0);
+}
+
+TEST_F(CaixaPaymentByCodeThroughTheDialogTest, ACreditRefusedByTheAnalysisGoesOnlyWithTheCashiersOverride) {
+    AppScope::root().overrideInstance<WriteConfirmationPrompt>(std::make_shared<ScriptedWritePrompt>(true));
+    QJsonObject lookup = kPurchase500;
+    lookup.insert("paymentParts", QJsonArray{QJsonObject{{"method", "permuta"}, {"value", 500}}});
+    serveLookup(lookup);
+    service.on("POST", kSimular,
+               FakeReply::json(QJsonObject{{"decisao", QJsonObject{{"codigo", "NEGAR"}, {"rotulo", "Negar"}}},
+                                           {"valorSolicitado", 500}}));
+    service.on("POST", kSolicitar, FakeReply::json(QJsonObject{{"solicitacaoId", 44}}));
+    service.on("POST", kConfirm,
+               FakeReply::json(QJsonObject{{"status", "confirmed"}, {"creditoConcessaoMovimentoId", 91}}));
+    service.on("POST", u"/api/clients/55/credito/solicitacoes/44/vincular"_s, FakeReply::json(QJsonObject{}));
+    openByCode();
+    QuarvDialogRoute *route = waitForRoute(kPurchaseTitle);
+    ASSERT_TRUE(route);
+    press(route, u"Confirmar"_s);
+    QuarvDialogRoute *decision = waitForRoute(u"Simulacao de credito"_s);
+    ASSERT_TRUE(decision);
+    EXPECT_EQ(service.lastRequest("POST", kSimular).json().toObject().value("tipo_movimento").toString(),
+              u"PERMUTA"_s);
+    EXPECT_EQ(service.lastRequest("POST", kSimular).json().toObject().value("finalidade").toString(),
+              u"Compra caixa 4000"_s);
+    press(decision, u"Registrar mesmo assim"_s);
+    QuarvDialogRoute *sure = waitForRoute(u"Confirmação de pagamento"_s);
+    ASSERT_TRUE(sure);
+    EXPECT_EQ(service.lastRequest("POST", kSolicitar).json().toObject().value("motivo_override").toString(),
+              u"Operador confirmou apesar da recomendacao NEGAR"_s);
+    press(sure, u"Confirmar"_s);
+    EXPECT_EQ(result(), CaixaPaymentByCodeResult::confirmed);
+    EXPECT_EQ(lastConfirmation().value("creditoSolicitacaoId").toInt(), 44);
+    EXPECT_EQ(service.count("POST", u"/api/clients/55/credito/solicitacoes/44/vincular"_s), 1);
 }
 
 TEST_F(CaixaPaymentByCodeThroughTheDialogTest, ASalesProofsAreAskedPartByPartAndUploadedAfterTheConfirmation) {
