@@ -322,13 +322,14 @@ QCoro::Task<CaixaPaymentByCodeResult> confirmCaixaLookup(QPointer<QWidget> conte
             receivable ? std::optional<qint64>(flow.receivableId) : std::nullopt;
         CaixaFinancialConfirmRequest request;
         request.lookup = lookup;
+        request.callerLookup = &lookup;
         request.hasOpenSession = flow.hasOpenSession;
         request.canReviewRestrictedPurchase = reviewer && access.canReviewRestrictedPurchase(*reviewer);
         // A receivable is reviewed by its id alone.
         const QString reviewCode = receivable ? QString() : paymentCode;
         request.reviewPurchase = [dataSource, reviewCode, receivableId, reviewerId](
                                      QList<QJsonObject> items, QString reason, double expectedTotal,
-                                     QList<qint64> expectedItemIds) mutable {
+                                     QList<qint64> expectedItemIds, QString idempotencyKey) mutable {
             SalesLocalDataSource::CashPurchaseReview review;
             review.code = reviewCode;
             review.paymentId = receivableId;
@@ -337,7 +338,7 @@ QCoro::Task<CaixaPaymentByCodeResult> confirmCaixaLookup(QPointer<QWidget> conte
             review.motivo = std::move(reason);
             review.userId = reviewerId;
             review.expectedTotal = expectedTotal;
-            review.idempotencyKey = IdempotencyKey::create();
+            review.idempotencyKey = idempotencyKey.isEmpty() ? IdempotencyKey::create() : idempotencyKey;
             return dataSource.reviewCashPurchase(std::move(review));
         };
         if (!orderNumber.isEmpty()) {

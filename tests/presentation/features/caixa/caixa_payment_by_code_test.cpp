@@ -201,13 +201,13 @@ TEST_F(CaixaPaymentByCodeTest, ANewScanClosesTheDialogAnOlderOpeningHolds) {
     // The standard dialog stays open until closed; the second scan closes it.
     dialog->standard = true;
     auto first = openCaixaPaymentByCode(&host, u"4000"_s, AppScope::root());
-    ASSERT_TRUE(waitForRoute(CaixaFinancialConfirmationDialog::kNotAvailable));
+    ASSERT_TRUE(waitForRoute(u"Confirmação financeira — Venda"_s));
     auto second = openCaixaPaymentByCode(&host, u"4001"_s, AppScope::root());
     EXPECT_EQ(runTask(std::move(first)), PayResult::cancelled);
-    QuarvDialogRoute *route = waitForRoute(CaixaFinancialConfirmationDialog::kNotAvailable);
+    QuarvDialogRoute *route = waitForRoute(u"Confirmação financeira — Venda"_s);
     ASSERT_TRUE(route);
     EXPECT_EQ(visibleRoutes().size(), 1);
-    click(findButton(route, u"Entendi"_s));
+    click(findButton(route, u"Cancelar"_s));
     EXPECT_EQ(runTask(std::move(second)), PayResult::cancelled);
 }
 

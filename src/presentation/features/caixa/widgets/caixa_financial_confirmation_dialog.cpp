@@ -1,36 +1,52 @@
 #include "presentation/features/caixa/widgets/caixa_financial_confirmation_dialog.h"
 
 #include "core/state/app_scope.h"
-#include "presentation/widgets/dialog/quarv_dialog.h"
+#include "presentation/features/caixa/widgets/caixa_financial_confirmation_form.h"
+#include "presentation/features/caixa/widgets/global_cupom_wedge_service.h"
+#include "presentation/widgets/dialog/quarv_dialog_route.h"
 
+#include <QScopeGuard>
+
+#include <algorithm>
 #include <memory>
-
-using namespace Qt::Literals::StringLiterals;
 
 namespace qv {
 
 QCoro::Task<std::optional<CaixaFinancialConfirmPayload>> CaixaFinancialConfirmationDialog::show(
     QWidget *context, CaixaFinancialConfirmRequest request) {
-    QuarvDialog::Config config;
-    config.type = QuarvDialogType::payment;
-    config.title = request.lookup.isPurchase() ? u"Confirmação financeira — Compra"_s
-                                               : u"Confirmação financeira — Venda"_s;
-    config.message = kNotAvailable;
-    config.actions = quarvDefaultDialogActions();
-    auto holder = std::make_shared<QPointer<QuarvDialog>>();
-    config.onAction = [holder](const QuarvDialogAction &) {
-        if (*holder) {
-            closeQuarvDialog(*holder);
-        }
-    };
-    auto *dialog = new QuarvDialog(std::move(config));
-    *holder = dialog;
-    auto showing = showQuarvDialogRoute(context, dialog);
-    if (request.onRoute) {
-        request.onRoute(QuarvDialogRoute::enclosing(dialog));
+    // The receipt scanners stay paused exactly while the dialog is open.
+    GlobalCupomWedgeService &wedge = GlobalCupomWedgeService::instance();
+    const bool pausedBefore = wedge.paused();
+    wedge.setPaused(true);
+    auto restore = qScopeGuard([pausedBefore] { GlobalCupomWedgeService::instance().setPaused(pausedBefore); });
+
+    auto own = std::make_shared<CaixaPaymentLookup>(request.lookup);
+    CaixaPaymentLookup *payment = request.callerLookup ? request.callerLookup : own.get();
+    auto onRoute = request.onRoute;
+    auto *form = new CaixaFinancialConfirmationForm(payment, std::move(request));
+    const QPointer<CaixaFinancialConfirmationForm> formAlive(form);
+    const auto result = form->resultHolder();
+
+    const QWidget *host = dialogHost(context, true);
+    const int screenHeight = host ? host->height() : 800;
+    const int maxHeight = std::min(screenHeight, std::max(std::min(320, screenHeight), screenHeight - 64));
+    form->setMaximumSize(980, maxHeight);
+    form->resize(std::min(980, host ? host->width() - 48 : 980), maxHeight);
+
+    QuarvRouteOptions options;
+    options.barrierDismissible = false;
+    options.insets = QMargins(24, 16, 24, 16);
+    auto showing = showQuarvDialogRoute(context, form, options);
+    if (onRoute) {
+        onRoute(QuarvDialogRoute::enclosing(form));
     }
     co_await std::move(showing);
-    co_return std::nullopt;
+    if (formAlive) {
+        // Closed from outside (a newer scan): whatever it opened ends too.
+        formAlive->endInnerFlows();
+    }
+    std::optional<CaixaFinancialConfirmPayload> payload = *result;
+    co_return payload;
 }
 
 QCoro::Task<std::optional<CaixaFinancialConfirmPayload>> showCaixaFinancialConfirmationDialog(

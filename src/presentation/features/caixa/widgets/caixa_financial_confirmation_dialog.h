@@ -37,12 +37,18 @@ struct CaixaFinancialConfirmPayload {
 // What the confirmation dialog is opened with.
 struct CaixaFinancialConfirmRequest {
     CaixaPaymentLookup lookup;
+    // The caller's own record, which the dialog works on when given (an
+    // applied purchase review writes its items and price-table fields into
+    // it); else the dialog works on `lookup`. It must outlive the dialog.
+    CaixaPaymentLookup *callerLookup = nullptr;
     bool hasOpenSession = false;
     bool canReviewRestrictedPurchase = false;
     // Sends the review of a restricted purchase: the items, the reason, the
-    // total the reviewer saw and the item ids seen.
+    // total the reviewer saw, the item ids seen and the review's idempotency
+    // key (the same for a retry of the same review).
     std::function<QCoro::Task<SalesLocalDataSource::CashPurchaseReviewResult>(
-        QList<QJsonObject> items, QString reason, double expectedTotal, QList<qint64> expectedItemIds)>
+        QList<QJsonObject> items, QString reason, double expectedTotal, QList<qint64> expectedItemIds,
+        QString idempotencyKey)>
         reviewPurchase;
     // Shows the order's item photos; empty for an order without a number.
     std::function<QCoro::Task<>()> showOrderPhotos;
@@ -51,13 +57,10 @@ struct CaixaFinancialConfirmRequest {
 };
 
 // The payment confirmation dialog, an entry of the state container so tests
-// can put a scripted one in its place. Until the confirmation form exists it
-// tells the cashier so and confirms nothing.
+// can put a scripted one in its place. The receipt scanners are paused while
+// it is open and get their earlier pause back when it closes.
 class CaixaFinancialConfirmationDialog {
 public:
-    static inline const QString kNotAvailable =
-        QStringLiteral("A confirmação de pagamento ainda não está disponível nesta versão.");
-
     virtual ~CaixaFinancialConfirmationDialog() = default;
     // The confirmed payment, or none when the dialog was closed.
     virtual QCoro::Task<std::optional<CaixaFinancialConfirmPayload>> show(QWidget *context,
