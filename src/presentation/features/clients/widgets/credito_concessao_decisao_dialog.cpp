@@ -19,7 +19,7 @@ QString money(double value) {
     return QLocale(QLocale::Portuguese, QLocale::Brazil).toCurrencyString(value, u"R$"_s);
 }
 
-QLabel *textLabel(const QString &text, QWidget *parent, int weight = QFont::Normal, qreal pointScale = 1.0) {
+QLabel *decisionTextLabel(const QString &text, QWidget *parent, int weight = QFont::Normal, qreal pointScale = 1.0) {
     auto *label = new QLabel(text, parent);
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
@@ -38,8 +38,8 @@ QWidget *metricRow(const QString &label, const QString &value, QWidget *parent) 
     row->setObjectName(u"creditoMetricRow"_s);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 3, 0, 3);
-    QLabel *name = textLabel(label, row);
-    QLabel *shown = textLabel(value, row, QFont::DemiBold);
+    QLabel *name = decisionTextLabel(label, row);
+    QLabel *shown = decisionTextLabel(value, row, QFont::DemiBold);
     shown->setAlignment(Qt::AlignRight | Qt::AlignTop);
     name->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(name, 5, Qt::AlignTop);
@@ -56,7 +56,7 @@ CreditoConcessaoDecisaoDialog::CreditoConcessaoDecisaoDialog(const CreditoConces
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(textLabel(s.nome, this, QFont::Bold, 1.2));
+    column->addWidget(decisionTextLabel(s.nome, this, QFont::Bold, 1.2));
     column->addSpacing(8);
     column->addWidget(metricRow(u"Valor solicitado"_s, money(s.valorSolicitado), this));
     const QString finalidade = s.finalidade.value_or(QString());
@@ -86,21 +86,21 @@ CreditoConcessaoDecisaoDialog::CreditoConcessaoDecisaoDialog(const CreditoConces
     auto *boxColumn = new QVBoxLayout(box);
     boxColumn->setContentsMargins(12, 12, 12, 12);
     boxColumn->setSpacing(0);
-    boxColumn->addWidget(textLabel(u"DECISAO: "_s + s.emoji + u" "_s + s.rotulo, box, QFont::Bold));
+    boxColumn->addWidget(decisionTextLabel(u"DECISAO: "_s + s.emoji + u" "_s + s.rotulo, box, QFont::Bold));
     boxColumn->addSpacing(4);
-    boxColumn->addWidget(textLabel(u"Classificacao: "_s + s.classificacaoRisco, box));
+    boxColumn->addWidget(decisionTextLabel(u"Classificacao: "_s + s.classificacaoRisco, box));
     if (!s.condicoes.isEmpty()) {
         boxColumn->addSpacing(8);
-        boxColumn->addWidget(textLabel(u"CONDICOES"_s, box, QFont::Medium));
+        boxColumn->addWidget(decisionTextLabel(u"CONDICOES"_s, box, QFont::Medium));
         for (const QString &condicao : s.condicoes) {
-            boxColumn->addWidget(textLabel(u"• "_s + condicao, box));
+            boxColumn->addWidget(decisionTextLabel(u"• "_s + condicao, box));
         }
     }
     if (!s.motivos.isEmpty()) {
         boxColumn->addSpacing(8);
-        boxColumn->addWidget(textLabel(u"Motivos"_s, box, QFont::Medium));
+        boxColumn->addWidget(decisionTextLabel(u"Motivos"_s, box, QFont::Medium));
         for (const QString &motivo : s.motivos) {
-            boxColumn->addWidget(textLabel(u"• "_s + motivo, box, QFont::Normal, 0.9));
+            boxColumn->addWidget(decisionTextLabel(u"• "_s + motivo, box, QFont::Normal, 0.9));
         }
     }
     column->addWidget(box);
