@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QProgressBar>
 #include <QToolButton>
 #include <QLayout>
 #include <QVBoxLayout>
@@ -23,6 +24,19 @@ QWidget *campoRotulado(const QString &label, QWidget *field) {
     layout->addWidget(caption);
     layout->addWidget(field);
     return box;
+}
+
+QWidget *centredBusyPage(QWidget *parent) {
+    auto *page = new QWidget(parent);
+    auto *centre = new QVBoxLayout(page);
+    auto *bar = new QProgressBar(page);
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setMaximumWidth(160);
+    centre->addStretch(1);
+    centre->addWidget(bar, 0, Qt::AlignHCenter);
+    centre->addStretch(1);
+    return page;
 }
 
 void esvaziarLayout(QLayout *layout) {

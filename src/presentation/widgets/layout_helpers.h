@@ -12,6 +12,10 @@ namespace qv {
 // A field with its plain-text caption above it (spacing 4, no margins).
 QWidget *campoRotulado(const QString &label, QWidget *field);
 
+// A page holding only an indeterminate busy bar (160 px wide) in its centre:
+// what a screen shows while it reads its list for the first time.
+QWidget *centredBusyPage(QWidget *parent);
+
 // Empties a layout whose items are rebuilt: every widget is hidden, detached
 // and deleted later (a click being handled may still be inside it).
 void esvaziarLayout(QLayout *layout);

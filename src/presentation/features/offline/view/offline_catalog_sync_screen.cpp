@@ -13,6 +13,7 @@
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/screen_title_bar.h"
+#include "presentation/widgets/layout_helpers.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -105,15 +106,7 @@ OfflineCatalogSyncScreen::OfflineCatalogSyncScreen(QWidget *parent) : QWidget(pa
     layout->addWidget(m_bar);
 
     m_body = new QStackedWidget(this);
-    auto *progress = new QWidget(m_body);
-    auto *centre = new QVBoxLayout(progress);
-    auto *bar = new QProgressBar(progress);
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setMaximumWidth(160);
-    centre->addStretch(1);
-    centre->addWidget(bar, 0, Qt::AlignHCenter);
-    centre->addStretch(1);
+    auto *progress = centredBusyPage(m_body);
     m_body->addWidget(progress);
     m_scroll = new QScrollArea(m_body);
     m_scroll->setObjectName(QStringLiteral("offlineCatalogSyncList"));

@@ -15,6 +15,7 @@
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/screen_title_bar.h"
+#include "presentation/widgets/layout_helpers.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -88,19 +89,6 @@ public:
     }
 };
 
-QWidget *centredProgress(QWidget *parent) {
-    auto *page = new QWidget(parent);
-    auto *centre = new QVBoxLayout(page);
-    auto *bar = new QProgressBar(page);
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setMaximumWidth(160);
-    centre->addStretch(1);
-    centre->addWidget(bar, 0, Qt::AlignHCenter);
-    centre->addStretch(1);
-    return page;
-}
-
 }  // namespace
 
 OfflineEmergencyPricesScreen::OfflineEmergencyPricesScreen(QWidget *parent)
@@ -119,7 +107,7 @@ OfflineEmergencyPricesScreen::OfflineEmergencyPricesScreen(QWidget *parent)
     layout->addWidget(bar);
 
     m_body = new QStackedWidget(this);
-    m_body->addWidget(centredProgress(m_body));
+    m_body->addWidget(centredBusyPage(m_body));
     auto *content = new QWidget(m_body);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);

@@ -18,6 +18,7 @@
 #include "presentation/routing/router.h"
 #include "presentation/shell/feature_unavailable_page.h"
 #include "presentation/widgets/screen_title_bar.h"
+#include "presentation/widgets/layout_helpers.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -147,15 +148,7 @@ OfflineModeSettingsScreen::OfflineModeSettingsScreen(OfflineModeSettingsQueuePag
     layout->addWidget(bar);
 
     m_body = new QStackedWidget(this);
-    auto *progress = new QWidget(m_body);
-    auto *centre = new QVBoxLayout(progress);
-    auto *spinner = new QProgressBar(progress);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setMaximumWidth(160);
-    centre->addStretch(1);
-    centre->addWidget(spinner, 0, Qt::AlignHCenter);
-    centre->addStretch(1);
+    auto *progress = centredBusyPage(m_body);
     m_body->addWidget(progress);
 
     auto *failed = new QWidget(m_body);

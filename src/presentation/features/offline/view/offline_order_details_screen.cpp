@@ -9,6 +9,7 @@
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/screen_title_bar.h"
 #include "utils/receipts/coupon_shared.h"
+#include "presentation/widgets/layout_helpers.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -94,13 +95,7 @@ OfflineOrderDetailsScreen::OfflineOrderDetailsScreen(OfflineOrderRow row, std::f
 
     auto *host = new QWidget(this);
     m_pages = new QStackedLayout(host);
-    auto *progress = new QWidget(host);
-    auto *progressLayout = new QVBoxLayout(progress);
-    auto *spinner = new QProgressBar(progress);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setMaximumWidth(160);
-    progressLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    auto *progress = centredBusyPage(host);
     m_pages->addWidget(progress);
     root->addWidget(host, 1);
     OfflineTheme::apply(this);

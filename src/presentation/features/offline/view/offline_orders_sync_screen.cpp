@@ -19,6 +19,7 @@
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/screen_title_bar.h"
+#include "presentation/widgets/layout_helpers.h"
 
 #include <QAbstractListModel>
 #include <QApplication>
@@ -381,15 +382,7 @@ OfflineOrdersSyncScreen::OfflineOrdersSyncScreen(QWidget *parent)
 
     m_body = new QStackedWidget(this);
     // 0: reading the list.
-    auto *loading = new QWidget(m_body);
-    auto *centre = new QVBoxLayout(loading);
-    auto *spinner = new QProgressBar(loading);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setMaximumWidth(160);
-    centre->addStretch(1);
-    centre->addWidget(spinner, 0, Qt::AlignHCenter);
-    centre->addStretch(1);
+    auto *loading = centredBusyPage(m_body);
     m_body->addWidget(loading);
 
     // 1: the list, the results and the send buttons.

@@ -12,6 +12,7 @@
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "utils/receipts/coupon_shared.h"
+#include "presentation/widgets/layout_helpers.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -85,13 +86,7 @@ OfflineOrdersTab::OfflineOrdersTab(QString dateFormat, QWidget *parent)
     setObjectName(QStringLiteral("offlineOrdersTab"));
     m_pages = new QStackedLayout(this);
 
-    m_progress = new QWidget(this);
-    auto *progressLayout = new QVBoxLayout(m_progress);
-    auto *spinner = new QProgressBar(m_progress);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setMaximumWidth(160);
-    progressLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    m_progress = centredBusyPage(this);
     m_pages->addWidget(m_progress);
 
     m_empty = new QLabel(T::kEmpty, this);

@@ -9,6 +9,7 @@
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/screen_title_bar.h"
+#include "presentation/widgets/layout_helpers.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -66,15 +67,7 @@ void OfflinePagamentosSyncScreen::build() {
     });
     layout->addWidget(bar);
     m_body = new QStackedWidget(this);
-    auto *progress = new QWidget(m_body);
-    auto *centre = new QVBoxLayout(progress);
-    auto *spinner = new QProgressBar(progress);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setMaximumWidth(160);
-    centre->addStretch(1);
-    centre->addWidget(spinner, 0, Qt::AlignHCenter);
-    centre->addStretch(1);
+    auto *progress = centredBusyPage(m_body);
     m_body->addWidget(progress);
     m_scroll = new QScrollArea(m_body);
     m_scroll->setObjectName(QStringLiteral("offlinePagamentosSyncList"));

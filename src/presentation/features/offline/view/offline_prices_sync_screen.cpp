@@ -10,6 +10,7 @@
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/screen_title_bar.h"
+#include "presentation/widgets/layout_helpers.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -27,19 +28,6 @@ namespace {
 using PricesSyncTexts = OfflinePricesSyncTexts;
 
 enum PricesSyncPage { pricesProgressPage = 0, pricesEmptyPage = 1, pricesListPage = 2 };
-
-QWidget *pricesSyncProgress(QWidget *parent) {
-    auto *page = new QWidget(parent);
-    auto *centre = new QVBoxLayout(page);
-    auto *bar = new QProgressBar(page);
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setMaximumWidth(160);
-    centre->addStretch(1);
-    centre->addWidget(bar, 0, Qt::AlignHCenter);
-    centre->addStretch(1);
-    return page;
-}
 
 QWidget *pricesSyncEmpty(QWidget *parent) {
     auto *page = new QWidget(parent);
@@ -108,7 +96,7 @@ OfflinePricesSyncScreen::OfflinePricesSyncScreen(QWidget *parent) : QWidget(pare
     layout->addWidget(bar);
 
     m_body = new QStackedWidget(this);
-    m_body->addWidget(pricesSyncProgress(m_body));
+    m_body->addWidget(centredBusyPage(m_body));
     m_body->addWidget(pricesSyncEmpty(m_body));
     auto *column = new QWidget(m_body);
     auto *columnLayout = new QVBoxLayout(column);

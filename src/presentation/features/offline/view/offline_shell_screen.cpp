@@ -8,6 +8,7 @@
 #include "presentation/features/offline/widgets/offline_shell_header.h"
 #include "presentation/routing/router.h"
 #include "presentation/widgets/paint/quarv_icon.h"
+#include "presentation/widgets/layout_helpers.h"
 
 #include <QHBoxLayout>
 #include <QHideEvent>
@@ -89,14 +90,8 @@ OfflineShellScreen::OfflineShellScreen(QWidget *parent, PurchasePageFactory purc
 
     auto *bodyHost = new QWidget(this);
     m_body = new QStackedLayout(bodyHost);
-    m_progress = new QWidget(bodyHost);
+    m_progress = centredBusyPage(bodyHost);
     m_progress->setObjectName(QStringLiteral("offlineShellProgress"));
-    auto *progressLayout = new QVBoxLayout(m_progress);
-    auto *spinner = new QProgressBar(m_progress);
-    spinner->setRange(0, 0);
-    spinner->setMaximumWidth(160);
-    spinner->setTextVisible(false);
-    progressLayout->addWidget(spinner, 0, Qt::AlignCenter);
     m_body->addWidget(m_progress);
     m_tabsHost = new QWidget(bodyHost);
     m_tabsLayout = new QVBoxLayout(m_tabsHost);
