@@ -228,6 +228,9 @@ TEST_F(PurchaseSectionTest, ALinkedCodeIsImportedAndStoredInUpperCase) {
     };
     service.on("GET", "/api/balanceiro/operacao/AB12C", FakeReply::json(operacao));
     service.on("GET", "/api/balanceiro/imagem/77", FakeReply::text("platform-bytes", 200, "image/jpeg"));
+    // The supplier the operation brings starts its payee lookup: answered (none
+    // registered), so no failure message can follow the import's and hide it.
+    service.on("GET", "/api/clients", FakeReply::json(QJsonArray{}));
     PurchaseSection *section = makeSection();
 
     spawn(section->showBalanceiroCodeDialog());
