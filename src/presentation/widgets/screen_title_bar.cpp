@@ -1,10 +1,12 @@
 #include "presentation/widgets/screen_title_bar.h"
 
 #include "core_ui/theme/app_colors.h"
+#include "presentation/routing/full_page_route.h"
 #include "presentation/widgets/notifications/notification_bell.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QToolButton>
 
@@ -58,6 +60,25 @@ ScreenTitleBar::ScreenTitleBar(Options options, QWidget *parent) : QWidget(paren
 void ScreenTitleBar::addTrailing(QWidget *widget) {
     widget->setParent(this);
     m_layout->insertWidget(m_trailingIndex++, widget);
+}
+
+QToolButton *ScreenTitleBar::addTrailingAction(const QIcon &icon, const QString &toolTip, const QString &objectName) {
+    auto *button = new QToolButton;
+    button->setObjectName(objectName);
+    button->setIcon(icon);
+    button->setToolTip(toolTip);
+    button->setAccessibleName(toolTip);
+    button->setAutoRaise(true);
+    addTrailing(button);
+    return button;
+}
+
+void ScreenTitleBar::popPageOrCloseOnBack(QWidget *page) {
+    connect(this, &ScreenTitleBar::backClicked, page, [page] {
+        if (!FullPageRoute::pop(page)) {
+            page->close();
+        }
+    });
 }
 
 void ScreenTitleBar::setTitle(const QString &title) { m_title->setText(title); }

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QHBoxLayout;
+class QIcon;
 class QLabel;
 class QToolButton;
 
@@ -36,6 +37,12 @@ public:
 
     // Adds a widget at the right, before the bell; the bar becomes its parent.
     void addTrailing(QWidget *widget);
+    // Adds an auto-raised white icon button at the right, its tool tip also
+    // its accessible name.
+    QToolButton *addTrailingAction(const QIcon &icon, const QString &toolTip, const QString &objectName);
+    // The back arrow pops the full page that holds `page`, or closes `page`
+    // when it was not opened as one.
+    void popPageOrCloseOnBack(QWidget *page);
     void setTitle(const QString &title);
     // The back arrow, or null when the bar has none.
     QToolButton *backButton() const { return m_back; }

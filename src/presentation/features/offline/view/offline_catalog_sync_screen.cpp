@@ -7,7 +7,6 @@
 #include "presentation/features/materials/widgets/material_category_picker_dialog.h"
 #include "presentation/features/offline/widgets/offline_catalog_resolve_dialog.h"
 #include "presentation/features/offline/utils/offline_theme.h"
-#include "presentation/routing/full_page_route.h"
 #include "presentation/routing/router.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
@@ -90,19 +89,9 @@ OfflineCatalogSyncScreen::OfflineCatalogSyncScreen(QWidget *parent) : QWidget(pa
                                 .backToolTip = SyncTexts::back,
                                 .backObjectName = QStringLiteral("offlineCatalogSyncBack")},
                                this);
-    connect(m_bar, &ScreenTitleBar::backClicked, this, [this] {
-        if (!FullPageRoute::pop(this)) {
-            close();
-        }
-    });
-    m_refresh = new QToolButton;
-    m_refresh->setObjectName(QStringLiteral("offlineCatalogSyncRefresh"));
-    m_refresh->setIcon(QuarvIcon(QuarvGlyph::refresh).toQIcon(22, Qt::white));
-    m_refresh->setToolTip(SyncTexts::refresh);
-    m_refresh->setAccessibleName(SyncTexts::refresh);
-    m_refresh->setAutoRaise(true);
+    m_bar->popPageOrCloseOnBack(this);
+    m_refresh = m_bar->addTrailingAction(QuarvIcon(QuarvGlyph::refresh).toQIcon(22, Qt::white), SyncTexts::refresh, QStringLiteral("offlineCatalogSyncRefresh"));
     connect(m_refresh, &QToolButton::clicked, this, [this] { spawn(reloadQuietly()); });
-    m_bar->addTrailing(m_refresh);
     layout->addWidget(m_bar);
 
     m_body = new QStackedWidget(this);

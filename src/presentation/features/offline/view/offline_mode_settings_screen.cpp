@@ -140,11 +140,7 @@ OfflineModeSettingsScreen::OfflineModeSettingsScreen(OfflineModeSettingsQueuePag
                                     .backObjectName = QStringLiteral("offlineModeSettingsBack"),
                                     .notificationBell = true},
                                    this);
-    connect(bar, &ScreenTitleBar::backClicked, this, [this] {
-        if (!FullPageRoute::pop(this)) {
-            close();
-        }
-    });
+    bar->popPageOrCloseOnBack(this);
     layout->addWidget(bar);
 
     m_body = new QStackedWidget(this);

@@ -12,7 +12,6 @@
 #include "presentation/features/offline/view/offline_catalog_sync_screen.h"
 #include "presentation/features/offline/view/offline_pagamento_sync_dialog.h"
 #include "presentation/features/offline/widgets/offline_sync_error_dialog.h"
-#include "presentation/routing/full_page_route.h"
 #include "presentation/routing/router.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
@@ -362,11 +361,7 @@ OfflineOrdersSyncScreen::OfflineOrdersSyncScreen(QWidget *parent)
                                 .backToolTip = OrdersSyncScreenTexts::back,
                                 .backObjectName = QStringLiteral("offlineOrdersSyncBack")},
                                this);
-    connect(m_bar, &ScreenTitleBar::backClicked, this, [this] {
-        if (!FullPageRoute::pop(this)) {
-            close();
-        }
-    });
+    m_bar->popPageOrCloseOnBack(this);
     m_catalog = new QToolButton;
     m_catalog->setObjectName(QStringLiteral("offlineOrdersSyncCatalog"));
     m_catalog->setIcon(QuarvIcon(QuarvGlyph::personAdd).toQIcon(22, Qt::white));

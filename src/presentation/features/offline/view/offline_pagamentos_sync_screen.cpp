@@ -4,7 +4,6 @@
 #include "core/async/spawn.h"
 #include "presentation/features/offline/utils/offline_theme.h"
 #include "presentation/features/offline/view/offline_pagamento_sync_dialog.h"
-#include "presentation/routing/full_page_route.h"
 #include "presentation/routing/router.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
@@ -60,11 +59,7 @@ void OfflinePagamentosSyncScreen::build() {
                                     .backToolTip = PayeesSyncTexts::kBack,
                                     .backObjectName = QStringLiteral("offlinePagamentosSyncBack")},
                                    this);
-    connect(bar, &ScreenTitleBar::backClicked, this, [this] {
-        if (!FullPageRoute::pop(this)) {
-            close();
-        }
-    });
+    bar->popPageOrCloseOnBack(this);
     layout->addWidget(bar);
     m_body = new QStackedWidget(this);
     auto *progress = centredBusyPage(m_body);

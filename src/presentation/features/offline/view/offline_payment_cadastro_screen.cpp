@@ -80,19 +80,9 @@ void OfflinePaymentCadastroScreen::build() {
                                     .backToolTip = PayeeCadastroTexts::kBack,
                                     .backObjectName = QStringLiteral("offlinePaymentCadastroBack")},
                                    this);
-    connect(bar, &ScreenTitleBar::backClicked, this, [this] {
-        if (!FullPageRoute::pop(this)) {
-            close();
-        }
-    });
-    m_refresh = new QToolButton;
-    m_refresh->setObjectName(QStringLiteral("offlinePaymentCadastroRefresh"));
-    m_refresh->setIcon(QuarvIcon(QuarvGlyph::cloudQueue).toQIcon(22, Qt::white));
-    m_refresh->setToolTip(PayeeCadastroTexts::kRefresh);
-    m_refresh->setAccessibleName(PayeeCadastroTexts::kRefresh);
-    m_refresh->setAutoRaise(true);
+    bar->popPageOrCloseOnBack(this);
+    m_refresh = bar->addTrailingAction(QuarvIcon(QuarvGlyph::cloudQueue).toQIcon(22, Qt::white), PayeeCadastroTexts::kRefresh, QStringLiteral("offlinePaymentCadastroRefresh"));
     connect(m_refresh, &QToolButton::clicked, this, [this] { spawn(refreshFromServer()); });
-    bar->addTrailing(m_refresh);
     layout->addWidget(bar);
 
     m_body = new QStackedWidget(this);

@@ -5,7 +5,6 @@
 #include "core_ui/theme/app_colors.h"
 #include "presentation/features/offline/state/offline_emergency_prices.h"
 #include "presentation/features/offline/state/offline_purchase_section_state.h"
-#include "presentation/routing/full_page_route.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/paint/quarv_icon.h"
@@ -77,11 +76,7 @@ OfflinePricesSyncScreen::OfflinePricesSyncScreen(QWidget *parent) : QWidget(pare
                                     .backToolTip = PricesSyncTexts::kBack,
                                     .backObjectName = QStringLiteral("offlinePricesSyncBack")},
                                    this);
-    connect(bar, &ScreenTitleBar::backClicked, this, [this] {
-        if (!FullPageRoute::pop(this)) {
-            close();
-        }
-    });
+    bar->popPageOrCloseOnBack(this);
     m_discard = new QPushButton(PricesSyncTexts::kDiscard);
     m_discard->setObjectName(QStringLiteral("offlinePricesSyncDiscard"));
     m_discard->setFlat(true);
