@@ -17,6 +17,7 @@ PACKAGES=(
   gstreamer1.0-plugins-ugly
   libhpdf-dev libcups2-dev cups cups-client poppler-utils zbar-tools
   python3-bcrypt python3-cryptography xdotool fonts-open-sans
+  libsimdjson-dev qt6-image-formats-plugins imagemagick espeak-ng libxml2-utils unzip nodejs
 )
 
 missing=()
@@ -26,19 +27,28 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then
-  if command -v sudo >/dev/null 2>&1; then SUDO="sudo"; else
-    echo "setup.sh: these packages are missing and root is needed to install them: ${missing[*]}" >&2
-    exit 1
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1; then SUDO="sudo"; else
+      echo "setup.sh: these packages are missing and root is needed to install them: ${missing[*]}" >&2
+      exit 1
+    fi
+  fi
+  echo "setup.sh: installing ${#missing[@]} package(s): ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq >/dev/null
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  # Debian's nodejs comes without npm; the NodeSource build carries its own.
+  if ! command -v npm >/dev/null 2>&1; then
+    $SUDO apt-get install -y -qq --no-install-recommends npm >/dev/null
   fi
 fi
 
-echo "setup.sh: installing ${#missing[@]} package(s): ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq >/dev/null
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# The tests' independent checkers from the npm registry, pinned by the lock
+# file beside them, installed once into the tree (never into the home folder).
+tools="$(cd "$(dirname "$0")/.." && pwd)/tests/tools/node"
+if [ -f "$tools/package-lock.json" ] && [ ! -f "$tools/node_modules/.package-lock.json" ]; then
+  echo "setup.sh: installing the tests' node checkers"
+  (cd "$tools" && npm ci --no-audit --no-fund --silent --cache "$tools/.npm-cache" >/dev/null)
+fi
