@@ -269,6 +269,9 @@ void FakeService::stream(QTcpSocket *socket, const FakeReply &reply) {
         head += "Connection: close\r\n";
     }
     socket->write(head + "\r\n");
+    // A small send buffer, so that what the count says was written is what the
+    // client took, not what the loopback's self-tuning buffers absorbed.
+    socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 64 * 1024);
     QPointer<QTcpSocket> guard(socket);
     auto written = std::make_shared<qint64>(0);
     if (reply.trickleMs > 0) {
