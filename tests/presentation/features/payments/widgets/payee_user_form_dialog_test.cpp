@@ -78,6 +78,15 @@ protected:
         pumpEvents(std::chrono::milliseconds(40));
     }
 
+    // The policy is read as the form opens; its answer may come after a busy
+    // machine has shown the form.
+    static bool waitForPolicy(PayeeUserFormDialog *form, bool aceitarSem, bool avisar) {
+        return waitUntil([&] {
+            return PixCadastroPolicyCache::isLoaded() && form->policy().endereco.aceitarSem == aceitarSem &&
+                   form->policy().endereco.avisar == avisar;
+        });
+    }
+
     static void answerQuestion(const QString &title, const QString &button) {
         QuarvDialogRoute *route = waitForRoute(title);
         ASSERT_TRUE(route) << title.toStdString();
@@ -106,6 +115,7 @@ TEST_F(PayeeUserFormDialogTest, APersonIsRegisteredWithMaskedDocumentsAndTheAddr
     PayeeUserFormDialog *form = openForm(u"cpf"_s);
     ASSERT_TRUE(form);
     EXPECT_FALSE(form->isCompany());
+    ASSERT_TRUE(waitForPolicy(form, true, false));
     EXPECT_TRUE(PixCadastroPolicyCache::isLoaded());
 
     form->nomeField()->setText(u"joão   da silva"_s);
@@ -239,6 +249,7 @@ TEST_F(PayeeUserFormDialogTest, TheAddressStepFollowsThePolicy) {
         auto task = start();
         PayeeUserFormDialog *form = openForm(u"cpf"_s);
         ASSERT_TRUE(form);
+        ASSERT_TRUE(waitForPolicy(form, false, false));
         typeText(form->nomeField(), u"Ana Souza"_s);
         typeText(form->contatoField(), u"41999998888"_s);
         continuar(form);
@@ -264,6 +275,7 @@ TEST_F(PayeeUserFormDialogTest, TheAddressStepFollowsThePolicy) {
         auto task = start();
         PayeeUserFormDialog *form = openForm(u"cpf"_s);
         ASSERT_TRUE(form);
+        ASSERT_TRUE(waitForPolicy(form, true, true));
         typeText(form->nomeField(), u"Ana Souza"_s);
         typeText(form->contatoField(), u"41999998888"_s);
         continuar(form);
