@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <gtest/gtest.h>
 
 namespace qv::test {
 
@@ -80,8 +81,14 @@ inline bool stillOpen(const QPointer<QuarvDialogRoute> &route) {
 }
 
 // Waits until the latest message shown is the text.
-inline bool waitForSnack(const QString &text) {
-    return waitUntil([&] { return lastFeedback() && lastFeedback()->message == text; });
+// Converts to bool; a failure names the message that was last shown instead.
+inline ::testing::AssertionResult waitForSnack(const QString &text) {
+    if (waitUntil([&] { return lastFeedback() && lastFeedback()->message == text; })) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "the last message shown was "
+                                         << (lastFeedback() ? '"' + lastFeedback()->message.toStdString() + '"'
+                                                            : std::string("none"));
 }
 
 }  // namespace qv::test

@@ -55,10 +55,11 @@ using DetTexts = CaixaRecebimentoDetalhesTexts;
 QString detalhesValueText(const QJsonValue &value) { return jsonIsPresent(value) ? jsonTextForm(value) : QString(); }
 
 // The private folder proofs are opened from: the user's alone, removed when
-// the program ends.
+// the program ends; made again when something cleaned the temporary folder
+// while the program ran.
 QString detalhesProofFolder() {
     static std::unique_ptr<QTemporaryDir> folder;
-    if (!folder || !folder->isValid()) {
+    if (!folder || !folder->isValid() || !QFileInfo(folder->path()).isDir()) {
         folder = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(u"quarvex-comprovantes-XXXXXX"_s));
     }
     return folder->isValid() ? folder->path() : QString();
