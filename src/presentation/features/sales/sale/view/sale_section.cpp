@@ -157,6 +157,8 @@ SaleSection::SaleSection(SalesController *controller, SalesShellScreen *window, 
 
 SaleSection::~SaleSection() = default;
 
+SalesController *SaleSection::controller() const { return m_controller.data(); }
+
 void SaleSection::buildLayout() {
     const QColor accent = QColor::fromRgba(kAccent);
     const QPointer<SaleSection> self(this);

@@ -102,7 +102,7 @@ public:
 
     // ----- parts -----
 
-    SalesController *controller() const { return m_controller; }
+    SalesController *controller() const;
     SaleLineForm *form() const { return m_form; }
     SaleLineOperations *lineOperations() const { return m_operations; }
     LinesTable *linesTable() const { return m_table; }

@@ -60,7 +60,9 @@ CouponData buildSaleCouponData(const SalesState &snapshot, const OrderSubmission
     } else if (const auto code = couponTrimmedOrNone(fields.authenticationCode)) {
         data.authenticationCode = code;
     } else {
-        data.authenticationCode = ensureAuthenticationCode(result.authenticationCode, result.orderNumber);
+        // A receipt's texts are none rather than blank.
+        data.authenticationCode =
+            couponTrimmedOrNone(ensureAuthenticationCode(result.authenticationCode, result.orderNumber));
     }
     data.footerMessage = buildCouponFooterMessage(u"venda"_s);
     data.operatorName = fields.operatorName;
