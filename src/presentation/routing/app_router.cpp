@@ -18,6 +18,7 @@
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/purchase/finalize/widgets/purchase_finalize_flow.h"
 #include "presentation/features/sales/purchase/view/purchase_section.h"
+#include "presentation/features/sales/sale/view/sale_section.h"
 #include "presentation/features/sales/view/sales_shell_route_host.h"
 #include "presentation/features/sales/widgets/sales_window_drawer.h"
 #include "presentation/features/sales/widgets/sales_window_top_bar.h"
@@ -185,13 +186,19 @@ SalesShellScreen::Content salesWindowContent(Router *router, QPointer<AuthContro
         return bar;
     };
     content.section = [](SalesSubmenu submenu, SalesShellScreen *window) -> QWidget * {
-        if (submenu != SalesSubmenu::purchase) {
-            return nullptr;
-        }
         auto *controller = &AppScope::root().get<SalesController>();
-        auto *section = new PurchaseSection(controller, window);
-        section->setFinalizeFlow(makePurchaseFinalizeFlow(controller));
-        return section;
+        switch (submenu) {
+        case SalesSubmenu::purchase: {
+            auto *section = new PurchaseSection(controller, window);
+            section->setFinalizeFlow(makePurchaseFinalizeFlow(controller));
+            return section;
+        }
+        case SalesSubmenu::sale:
+            return new SaleSection(controller, window);
+        case SalesSubmenu::partner:
+            break;
+        }
+        return nullptr;
     };
     content.livePreview = [](SalesShellScreen *window) -> QWidget * { return new BalancaDvrLivePreview(window); };
     return content;

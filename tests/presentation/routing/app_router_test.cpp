@@ -20,6 +20,7 @@
 #include "core/async/spawn.h"
 #include "presentation/features/payments/view/payment_user_management_screen.h"
 #include "presentation/features/sales/purchase/view/purchase_section.h"
+#include "presentation/features/sales/sale/view/sale_section.h"
 #include "presentation/features/sales/view/sales_shell_screen.h"
 #include "presentation/routing/full_page_route.h"
 #include "presentation/features/sales/widgets/balanca_peso_barra_titulo.h"
@@ -532,7 +533,7 @@ TEST_F(AppRouterTest, TheOperationWindowHasItsTopBarFollowingTheSubmenuAndHoldsT
     EXPECT_TRUE(waitUntil([&r] { return !r.currentPage()->findChild<BalancaDvrLivePreview *>(); }));
 }
 
-TEST_F(AppRouterTest, TheOperationWindowsPurchaseSlotHoldsThePurchaseSection) {
+TEST_F(AppRouterTest, TheOperationWindowsPurchaseAndSaleSlotsHoldTheirSections) {
     permissionServiceProvider().setFromLogin(true, {}, true, u"master"_s);
     setSession(session(AuthStatus::authenticated, user(u"master"_s)));
     settle();
@@ -542,11 +543,10 @@ TEST_F(AppRouterTest, TheOperationWindowsPurchaseSlotHoldsThePurchaseSection) {
     ASSERT_TRUE(r.currentPage());
     EXPECT_TRUE(r.currentPage()->findChild<PurchaseSection *>());
 
-    // The sale has no section of its own yet.
     r.go(u"/sales?submenu=sale"_s);
     settle();
     EXPECT_TRUE(waitUntil([&r] { return !r.currentPage()->findChild<PurchaseSection *>(); }));
-    EXPECT_TRUE(r.currentPage()->findChild<FeatureUnavailablePage *>());
+    EXPECT_TRUE(r.currentPage()->findChild<SaleSection *>());
 }
 
 TEST_F(AppRouterTest, TheDrawersSettingsEntryIsTheHubWhoseCardsOpenFullPages) {

@@ -420,6 +420,15 @@ public:
     // it is not taken for an empty answer.
     QCoro::Task<QList<QJsonObject>> searchUsuariosPagamento(QString query);
     // ===== end of payee search of the purchase =====
+
+    // ===== sale section (sales_controller_sale.cpp) =====
+public:
+    // "Cancelar" of the sale: a clean sale (lines, client, an editing session
+    // of a sale) and no sale draft; the pending finalize key of the sale ends,
+    // so the next sale gets a new one. The purchase and partner flows are left
+    // as they are.
+    void cancelSaleFlow();
+    // ===== end of sale section =====
 };
 
 }  // namespace qv

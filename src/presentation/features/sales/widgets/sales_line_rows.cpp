@@ -2,10 +2,14 @@
 
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/widgets/lines_table.h"
+#include "presentation/features/sales/sale/state/sale_line_rules.h"
+#include "presentation/features/sales/state/material_search.h"
 #include "presentation/features/sales/state/sales_number_format.h"
 #include "services/dvr/item_pedido_imagens_pendentes.h"
 
 #include <QLocale>
+
+#include <type_traits>
 
 namespace qv {
 
@@ -91,6 +95,12 @@ QList<LineRowData> lineRows(const QList<Line> &lines, const QList<MaterialItem> 
         row.hasPhotos = photos;
         row.onOpenPhotos = photos ? bindLine(options.onOpenPhotos, line.id) : std::function<void()>();
         row.hidePrices = options.hidePrices;
+        if constexpr (std::is_same_v<Line, SaleLine>) {
+            // What the line earns over its material's cost.
+            const std::optional<MaterialItem> material = findMaterialByInput(catalogue, line.material);
+            const double cost = material ? sale_line_rules::materialCost(*material) : 0;
+            row.profitText = u"Lucro: "_s + formatOperationMoney((line.unitPrice - cost) * line.quantity);
+        }
         row.rowKey = keyPrefix + line.id;
         row.holdChange = hold;
         if (i > 0) {

@@ -9,6 +9,9 @@
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/org/state/organizacao_contexto_provider.h"
 #include "presentation/features/sales/purchase/view/purchase_section.h"
+#include "presentation/features/sales/sale/view/sale_section.h"
+#include "presentation/features/sales/sale/widgets/sale_line_form.h"
+#include "presentation/features/sales/widgets/material_live_typeahead.h"
 #include "presentation/features/sales/widgets/lines_table.h"
 #include "presentation/shell/unidade_atual_selector.h"
 #include "quarv_dialog_test_helpers.h"
@@ -446,12 +449,16 @@ TEST_F(SalesShellScreenTest, TheMaterialFieldGetsTheFocusAfterASubmenuChange) {
     window->selectSubmenu(SalesSubmenu::partner);
     settle();
     EXPECT_EQ(focused, 0) << "the partner section has no material field to focus";
+    // The sale section registers its own callback: its material field takes the focus.
     window->selectSubmenu(SalesSubmenu::sale);
     settle();
-    EXPECT_EQ(focused, 1);
+    auto *sale = window->findChild<SaleSection *>();
+    ASSERT_TRUE(sale);
+    EXPECT_TRUE(waitUntil([sale] { return sale->form()->materialField()->lineEdit()->hasFocus(); }));
+    window->registerMaterialFocusCallback([&focused] { ++focused; });
     window->selectSubmenu(SalesSubmenu::sale);
     settle();
-    EXPECT_EQ(focused, 1) << "no change, no focus";
+    EXPECT_EQ(focused, 0) << "no change, no focus";
 }
 
 // The operation window of a company with two units over a service that

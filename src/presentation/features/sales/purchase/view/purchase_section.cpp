@@ -16,6 +16,7 @@
 #include "presentation/features/sales/purchase/widgets/purchase_payment_preselection.h"
 #include "presentation/features/sales/purchase/widgets/purchase_payment_selection_dialog.h"
 #include "presentation/features/sales/purchase/state/purchase_pix_info.h"
+#include "presentation/features/sales/widgets/counterparty_mix_warning_dialog.h"
 #include "presentation/features/sales/widgets/desktop_action_buttons_row.h"
 #include "presentation/features/sales/widgets/lines_table.h"
 #include "presentation/features/sales/widgets/sales_line_rows.h"
@@ -628,19 +629,11 @@ QCoro::Task<bool> PurchaseSection::runPurchaseFinalizeChecks() {
         co_return false;
     }
     // A sale client left selected under another name than the supplier.
-    const QString supplierText = m_controller->state().selectedSupplier.value_or(QString()).trimmed();
-    const QString clientText = m_controller->state().selectedClient.value_or(QString()).trimmed();
-    if (!supplierText.isEmpty() && !clientText.isEmpty() && supplierText != clientText) {
-        const QString message = u"Há um cliente selecionado no fluxo de vendas: \""_s + clientText +
-                                u"\". Deseja continuar a compra com o fornecedor \""_s + supplierText + u"\"?"_s;
-        QuarvConfirmActionOptions options;
-        options.cancelLabel = u"Cancelar"_s;
-        auto asking = showConfirmActionDialog(this, u"Cliente e fornecedor diferentes"_s, message, u"Continuar"_s,
-                                              std::move(options));
-        const bool goOn = co_await std::move(asking);
-        if (!self || !goOn || !self->m_controller) {
-            co_return false;
-        }
+    auto mixing = confirmCounterpartyMix(this, CounterpartyMixFlow::purchase, m_controller->state().selectedSupplier,
+                                         m_controller->state().selectedClient);
+    const bool goOn = co_await std::move(mixing);
+    if (!self || !goOn || !self->m_controller) {
+        co_return false;
     }
     QList<PurchasePriceDivergence> divergences;
     if (!self->m_rights.restrictedMode) {

@@ -1,0 +1,163 @@
+// The sale's entry row and its line operations, with keys sent to the window.
+#include "presentation/features/sales/purchase/purchase_test_fixture.h"
+
+#include "feedback_recorder.h"
+#include "widget_helpers.h"
+
+#include "presentation/features/sales/sale/widgets/sale_line_form.h"
+#include "presentation/features/sales/sale/widgets/sale_line_operations.h"
+#include "presentation/features/sales/widgets/material_live_typeahead.h"
+#include "presentation/features/sales/widgets/sales_material_hooks.h"
+#include "presentation/features/sales/widgets/sales_operation_prompts.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+using namespace qv::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class SaleLineFormTest : public PurchaseTestFixture {
+protected:
+    void build() {
+        hooks = std::make_unique<SalesMaterialHooks>(controller.get());
+        form = new SaleLineForm(controller.get(), hooks.get(), &host);
+        form->resize(1000, 120);
+        form->show();
+        ops = std::make_unique<SaleLineOperations>(&host, controller.get(), form, nullptr);
+        form->setSaveHandler([this](SaleLineForm::SaveRequest request) -> QCoro::Task<bool> {
+            saved.append(request);
+            auto saving = ops->saveLine(std::move(request));
+            co_return co_await std::move(saving);
+        });
+        pumpEvents();
+    }
+
+    const QList<SaleLine> &lines() const { return controller->state().sales; }
+
+    void answerDiscount(const QString &kind, const QString &amount) {
+        QPointer<QuarvDialogRoute> asked = waitForRoute(kDescontoTipoTitle);
+        ASSERT_TRUE(asked);
+        click(findButton(asked, kind));
+        QPointer<QuarvDialogRoute> value = waitForRoute(u"Desconto de "_s + kind);
+        ASSERT_TRUE(value);
+        value->findChild<QLineEdit *>(u"descontoValorField"_s)->setText(amount);
+        click(findButton(value, u"Aplicar"_s));
+    }
+
+    std::unique_ptr<SalesMaterialHooks> hooks;
+    QPointer<SaleLineForm> form;
+    std::unique_ptr<SaleLineOperations> ops;
+    QList<SaleLineForm::SaveRequest> saved;
+};
+
+TEST_F(SaleLineFormTest, TypedValuesReachTheSaleAsNumbersAndOnlyEmptyFieldsAreRefused) {
+    build();
+    form->submit();
+    pumpEvents();
+    EXPECT_EQ(form->materialError()->text(), u"Informe um valor"_s);
+    EXPECT_EQ(form->quantityError()->text(), u"Informe a quantidade"_s);
+    EXPECT_EQ(form->unitPriceError()->text(), u"Informe o valor"_s);
+    EXPECT_TRUE(saved.isEmpty());
+
+    form->materialField()->lineEdit()->setFocus();
+    typeThroughWindow(&host, u"Cobre"_s);
+    form->quantityEdit()->setFocus();
+    typeThroughWindow(&host, u"2,5"_s);
+    form->unitPriceField()->setFocus();
+    form->unitPriceField()->clear();
+    typeThroughWindow(&host, u"40,90"_s);
+    pressKeyThroughWindow(&host, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return lines().size() == 1; }));
+    EXPECT_DOUBLE_EQ(saved.last().quantity, 2.5);
+    EXPECT_DOUBLE_EQ(saved.last().unitPrice, 40.9);
+    EXPECT_EQ(lines().first().material, u"Cobre"_s);
+    EXPECT_EQ(lines().first().materialId, 1);
+    EXPECT_TRUE(form->currentMaterialText().isEmpty());
+    EXPECT_TRUE(form->materialField()->lineEdit()->hasFocus());
+
+    // A price of 0 passes the form and reaches the sale as 0.
+    form->materialField()->lineEdit()->setText(u"Latão"_s);
+    form->quantityEdit()->setText(u"1"_s);
+    form->unitPriceField()->setText(u"0"_s);
+    form->submit();
+    ASSERT_TRUE(waitUntil([&] { return lines().size() == 2; }));
+    EXPECT_DOUBLE_EQ(lines().last().unitPrice, 0);
+}
+
+TEST_F(SaleLineFormTest, EnterInAnEmptyMaterialFieldFinalizesOnlyWithLines) {
+    build();
+    int finalized = 0;
+    form->setFinalizeAction([&] { ++finalized; });
+    form->handleMaterialFieldSubmitted(u"  "_s);
+    EXPECT_EQ(finalized, 0) << "no lines, nothing happens";
+    controller->addSaleLine(u"Cobre"_s, 1, 1, 40, {.pularCapturaDvr = true});
+    form->handleMaterialFieldSubmitted(QString());
+    EXPECT_EQ(finalized, 1);
+    EXPECT_TRUE(form->materialField()->lineEdit()->hasFocus());
+    form->setFinalizeAction({});
+    form->quantityEdit()->setFocus();
+    form->handleMaterialFieldSubmitted(QString());
+    EXPECT_TRUE(form->materialField()->lineEdit()->hasFocus()) << "without a finalize only the focus returns";
+}
+
+TEST_F(SaleLineFormTest, TypingAnotherTextDropsTheMaterialButItsCodeKeepsIt) {
+    build();
+    form->applyMaterial(material(u"Cobre"_s));
+    ASSERT_TRUE(form->selectedMaterial());
+    // Pasted over the name: the material's code keeps it.
+    QGuiApplication::clipboard()->setText(u"01"_s);
+    form->materialField()->lineEdit()->setFocus();
+    form->materialField()->lineEdit()->selectAll();
+    pressKeyThroughWindow(&host, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(form->currentMaterialText(), u"01"_s);
+    EXPECT_TRUE(form->selectedMaterial()) << "the material's code";
+    form->materialField()->lineEdit()->selectAll();
+    typeThroughWindow(&host, u"abc"_s);
+    EXPECT_FALSE(form->selectedMaterial());
+}
+
+TEST_F(SaleLineFormTest, EditingFillsTheFormAndSavingReplacesTheLine) {
+    build();
+    const QString id = controller->addSaleLine(u"Cobre"_s, 1, 3.5, 12.5, {.pularCapturaDvr = true});
+    form->populate(lines().first());
+    EXPECT_EQ(form->quantityEdit()->text(), u"3,50"_s);
+    EXPECT_EQ(form->unitPriceField()->text(), u"12.50"_s);
+    EXPECT_EQ(form->editingId(), id);
+    form->quantityEdit()->setText(u"4"_s);
+    form->submit();
+    ASSERT_TRUE(waitUntil([&] { return lines().first().quantity == 4; }));
+    ASSERT_EQ(lines().size(), 1);
+    EXPECT_EQ(lines().first().id, id);
+    EXPECT_FALSE(form->editingId());
+}
+
+TEST_F(SaleLineFormTest, TareAndImpurityTakeFromTheWeightOfTheMoment) {
+    build();
+    controller->addSaleLine(u"Cobre"_s, 1, 100, 40, {.pularCapturaDvr = true});
+    auto refused = ops->handleTaraSale(lines().first());
+    ASSERT_NO_FATAL_FAILURE(answerDiscount(u"Tara"_s, u"100"_s));
+    runTask(std::move(refused));
+    EXPECT_EQ(lastFeedback()->message, u"Tara maior ou igual à quantidade. Operação cancelada."_s);
+    EXPECT_DOUBLE_EQ(lines().first().quantity, 100);
+
+    auto tare = ops->handleTaraSale(lines().first());
+    ASSERT_NO_FATAL_FAILURE(answerDiscount(u"Tara"_s, u"12,5"_s));
+    runTask(std::move(tare));
+    EXPECT_DOUBLE_EQ(lines().first().quantity, 87.5);
+    EXPECT_EQ(lastFeedback()->message, u"Tara de 12,50 KG aplicada."_s);
+    auto impurity = ops->handleTaraSale(lines().first());
+    ASSERT_NO_FATAL_FAILURE(answerDiscount(u"Impureza"_s, u"7,5"_s));
+    runTask(std::move(impurity));
+    EXPECT_DOUBLE_EQ(lines().first().quantity, 80);
+    EXPECT_EQ(lines().first().pesoBruto, 87.5) << "the gross weight is the reduced quantity";
+    EXPECT_EQ(lines().first().tipoDesconto, ItemPesoDescontoTipo::impureza);
+}
+
+}  // namespace
