@@ -1,8 +1,9 @@
-// The materials screen over a catalogue of 5,000 materials served on
-// loopback: (1) the list, from the catalogue's answer to the painted list
-// (target: within 100 ms of the last answer; the counter "after_answer_ms"
-// is that part alone); (2) a keystroke in the search field, the re-filter
-// and the repaint (target: under 16 ms).
+// The materials screen over a catalogue of 5,000 materials and 40 price
+// tables of 5,000 prices each, served on loopback: (1) the list, from the
+// catalogue's answer to the painted list (target: within 100 ms of the last
+// answer; the counter "after_answer_ms" is that part alone); (2) a keystroke
+// in the search field, the re-filter and the repaint (target: under 16 ms);
+// (3) a change of the active table and the repaint (target: under 16 ms).
 #include "fake_service.h"
 #include "service_test_fixture.h"
 #include "test_environment.h"
@@ -28,6 +29,22 @@
 namespace {
 
 constexpr int kMaterials = 5000;
+constexpr int kTables = 40;
+
+QByteArray tablesBody() {
+    QJsonArray tables;
+    QJsonObject items;
+    for (int t = 1; t <= kTables; ++t) {
+        const QString name = QStringLiteral("Tabela %1").arg(t);
+        tables.append(QJsonObject{{"id", t + 1}, {"nome", name}});
+        QJsonArray rows;
+        for (int i = 1; i <= kMaterials; ++i) {
+            rows.append(QJsonObject{{"materialId", QString::number(i)}, {"purchasePrice", 0.5 * t + i % 30}});
+        }
+        items.insert(name, rows);
+    }
+    return QJsonDocument(QJsonObject{{"tables", tables}, {"materialTables", items}}).toJson(QJsonDocument::Compact);
+}
 
 QByteArray catalogueBody() {
     QJsonArray list;
@@ -49,6 +66,9 @@ qv::test::FakeService *service() {
         created->start();
         const QByteArray body = catalogueBody();
         created->on("GET", "/api/materials", qv::test::FakeReply{.body = body});
+        created->on("GET", "/api/price-tables", qv::test::FakeReply{.body = tablesBody()});
+        created->on("GET", "/api/price-tables/assignments",
+                    qv::test::FakeReply::json(QJsonObject{{"assignments", QJsonObject{}}}));
         qv::setApiBaseUrlOverride(created->baseUrl());
         return created;
     }();
@@ -108,6 +128,25 @@ void BM_FilterKeystroke(benchmark::State &state) {
     state.counters["materials"] = kMaterials;
 }
 BENCHMARK(BM_FilterKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
+
+void BM_ChangeActiveTable(benchmark::State &state) {
+    service();
+    auto screen = std::make_unique<qv::MaterialsScreen>();
+    screen->resize(1200, 800);
+    screen->show();
+    bool loaded = false;
+    QObject::connect(screen.get(), &qv::MaterialsScreen::loaded, [&] { loaded = true; });
+    while (!loaded || screen->priceTableNames().size() != kTables + 1) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    int step = 0;
+    for (auto _ : state) {
+        screen->selectPriceTable(screen->priceTableNames().at(step++ % (kTables + 1)));
+        screen->listView()->viewport()->repaint();
+    }
+    state.counters["tables"] = kTables;
+}
+BENCHMARK(BM_ChangeActiveTable)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
 
 }  // namespace
 

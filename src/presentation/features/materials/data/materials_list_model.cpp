@@ -160,6 +160,16 @@ void MaterialsListModel::replaceSame(const MaterialItem &changed) {
     rowsChangedFor(same);
 }
 
+void MaterialsListModel::updateMatching(const std::function<bool(const MaterialItem &)> &which,
+                                        const std::function<void(MaterialItem &)> &change) {
+    for (MaterialItem &material : m_all) {
+        if (which(material)) {
+            change(material);
+        }
+    }
+    rowsChangedFor(which);
+}
+
 void MaterialsListModel::removeCode(const QString &code) {
     beginResetModel();
     m_all.removeIf([&](const MaterialItem &material) { return material.code == code; });

@@ -48,6 +48,9 @@ public:
     // Replaces every material that is the same as `changed` (the same id when
     // it has one, else the same code and name) by `changed`.
     void replaceSame(const MaterialItem &changed);
+    // Changes, in place, every material `which` picks.
+    void updateMatching(const std::function<bool(const MaterialItem &)> &which,
+                        const std::function<void(MaterialItem &)> &change);
     // Removes every material with this code.
     void removeCode(const QString &code);
 

@@ -14,6 +14,7 @@
 #include "presentation/features/materials/view/create_material_screen.h"
 #include "presentation/features/materials/widgets/material_card_delegate.h"
 #include "presentation/features/materials/widgets/material_image_picker.h"
+#include "presentation/features/materials/widgets/material_sale_price_dialog.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/utils/material_preview_image_cache.h"
 #include "presentation/widgets/area_imagem_zoomavel.h"
@@ -565,6 +566,9 @@ QCoro::Task<> MaterialsScreen::showEditMaterialDialog(MaterialItem material) {
 
 QCoro::Task<> MaterialsScreen::showMaterialActionsDialog(MaterialItem material) {
     QList<QuarvActionMenuItem> items;
+    if (allowed(permission::kMateriaisTabelaPrecos)) {
+        items.append({QStringLiteral("sale_price"), Texts::salePrice, QuarvIcon(QuarvGlyph::priceChange)});
+    }
     const bool canEdit = allowed(permission::kMateriaisEditar);
     if (canEdit) {
         items.append({QStringLiteral("edit"), Texts::editMaterial, QuarvIcon(QuarvGlyph::edit)});
@@ -596,7 +600,9 @@ QCoro::Task<> MaterialsScreen::showMaterialActionsDialog(MaterialItem material) 
         co_return;
     }
     const QString id = **chosen;
-    if (id == QLatin1String("edit")) {
+    if (id == QLatin1String("sale_price")) {
+        spawn(editDatabasePrice(material));
+    } else if (id == QLatin1String("edit")) {
         spawn(showEditMaterialDialog(material));
     } else if (id == QLatin1String("delete")) {
         spawn(confirmDeleteMaterial(material));
@@ -750,6 +756,144 @@ QCoro::Task<> MaterialsScreen::reloadMaterialsAfterImageUpload(QString key) {
         auto guardedReloading = guarded(this, std::move(reloading));
         co_await std::move(guardedReloading);
     }
+}
+
+MaterialItem MaterialsScreen::resolveMaterialItem(const MaterialItem &material) const {
+    const QString id = material.id.trimmed();
+    const QString code = material.code.trimmed();
+    for (const MaterialItem &listed : m_model->materials()) {
+        if (!id.isEmpty() && listed.id.trimmed() == id) {
+            return listed;
+        }
+        if (!code.isEmpty() && listed.code.trimmed() == code) {
+            return listed;
+        }
+    }
+    return material;
+}
+
+void MaterialsScreen::patchLocalMaterialPrices(const MaterialItem &material, std::optional<double> purchase,
+                                               bool patchCatalogPurchase, std::optional<double> salePrice) {
+    if (purchase) {
+        const QString key = materialPriceKey(material);
+        m_activePriceMap.insert(key, *purchase);
+        auto rows = m_priceTableRows.find(m_selectedPriceTable);
+        if (rows != m_priceTableRows.end()) {
+            bool matched = false;
+            for (auto it = rows->begin(); it != rows->end(); ++it) {
+                if (it.key() == key || it.key() == material.code) {
+                    it.value() = *purchase;
+                    matched = true;
+                }
+            }
+            if (!matched) {
+                rows->insert(key, *purchase);
+            }
+        }
+    }
+    const auto same = [&material](const MaterialItem &listed) {
+        return (!material.id.isEmpty() && listed.id == material.id) ||
+               (!material.code.isEmpty() && listed.code == material.code);
+    };
+    m_model->updateMatching(same, [&](MaterialItem &listed) {
+        if (purchase && patchCatalogPurchase) {
+            listed.price = *purchase;
+        }
+        if (salePrice) {
+            listed.salePrice = *salePrice;
+        }
+    });
+}
+
+QCoro::Task<> MaterialsScreen::editDatabasePrice(MaterialItem given) {
+    if (!allowed(permission::kMateriaisTabelaPrecos)) {
+        co_return;
+    }
+    const MaterialItem material = resolveMaterialItem(given);
+    const double before = material.salePrice;
+    auto asking = showMaterialSalePriceDialog(this, material, purchasePriceFor(material));
+    auto guardedAsking = guarded(this, std::move(asking));
+    const std::optional<std::optional<double>> typed = co_await std::move(guardedAsking);
+    if (!typed || !*typed) {
+        co_return;
+    }
+    const double after = **typed;
+    if (materialPricesDiffer(after, before)) {
+        auto *details = new QLabel(QStringLiteral("<b>") + material.name.toHtmlEscaped() +
+                                   QStringLiteral("</b><br>Venda<br>De: R$ ") + QString::number(before, 'f', 2) +
+                                   QStringLiteral("<br>Para: R$ ") + QString::number(after, 'f', 2));
+        QuarvDialogOptions options;
+        options.priority = QuarvDialogPriority::important;
+        options.message = Texts::changePriceMessage;
+        options.details = new QuarvDialogDetailCard(QColor::fromRgba(0xFFDC2626), details);
+        options.actions = QList<QuarvDialogAction>{{Texts::cancel, QVariant(false)},
+                                                   {Texts::proceed, QVariant(true), true}};
+        auto confirming = showQuarvDialog(this, Texts::changePriceTitle, QuarvDialogType::price, options);
+        auto guardedConfirming = guarded(this, std::move(confirming));
+        const std::optional<std::optional<QVariant>> answer = co_await std::move(guardedConfirming);
+        if (!answer || !*answer || !(*answer)->toBool()) {
+            co_return;
+        }
+    }
+    SalesLocalDataSource source;
+    auto writing = source.updateMaterialPrice({.code = material.code, .materialId = material.id, .name = material.name},
+                                              std::nullopt, after);
+    auto guardedWriting = guarded(this, std::move(writing));
+    const std::optional<bool> written = co_await std::move(guardedWriting);
+    if (!written) {
+        co_return;
+    }
+    if (!*written) {
+        QuarvFeedback::showErrorSnack(this, Texts::priceFailed);
+        co_return;
+    }
+    patchLocalMaterialPrices(material, std::nullopt, true, after);
+    auto reloading = load();
+    auto guardedReloading = guarded(this, std::move(reloading));
+    if (!co_await std::move(guardedReloading)) {
+        co_return;
+    }
+    auto tables = loadPriceTables();
+    auto guardedTables = guarded(this, std::move(tables));
+    if (!co_await std::move(guardedTables)) {
+        co_return;
+    }
+    applyActivePriceMap();
+    reloadOperationWindow();
+    auto summary = showPriceChangesSummary({MaterialPriceChange{materialPriceChangeLabel(material),
+                                                                QStringLiteral("Venda"), before, after}},
+                                           Texts::priceUpdated);
+    auto guardedSummary = guarded(this, std::move(summary));
+    co_await std::move(guardedSummary);
+}
+
+QCoro::Task<> MaterialsScreen::showPriceChangesSummary(QList<MaterialPriceChange> changes, QString title) {
+    if (changes.isEmpty()) {
+        QuarvFeedback::showInfoSnack(this, Texts::noPriceChanged);
+        co_return;
+    }
+    const QColor blue = QColor::fromRgba(0xFF3B82F6);
+    auto *list = new QWidget;
+    auto *layout = new QVBoxLayout(list);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (const MaterialPriceChange &change : changes) {
+        auto *text = new QLabel(QStringLiteral("<b>") + change.label.toHtmlEscaped() + QStringLiteral("</b><br>") +
+                                change.kind + QStringLiteral(": ") + materialPriceMoney(change.before) +
+                                QStringLiteral(" → ") + materialPriceMoney(change.after));
+        text->setObjectName(QStringLiteral("materialPriceChange"));
+        layout->addWidget(new QuarvDialogDetailCard(blue, text));
+        layout->addSpacing(8);
+    }
+    QuarvDialogOptions options;
+    options.accentColor = blue;
+    options.primaryActionColor = blue;
+    options.contextChip = materialPriceChangesChip(changes.size());
+    options.details = list;
+    options.detailsMaxHeight = 280;
+    options.actions = QList<QuarvDialogAction>{{QStringLiteral("OK"), QVariant(true), true}};
+    auto showing = showQuarvDialog(this, title, QuarvDialogType::price, options);
+    auto guardedShowing = guarded(this, std::move(showing));
+    co_await std::move(guardedShowing);
 }
 
 void MaterialsScreen::showMaterialDetails(const MaterialItem &material) {

@@ -9,6 +9,7 @@
 // and says so, with "Tentar de novo"; the list changes only after the service
 // confirmed a write. Actions the user's rights do not allow are not offered.
 #include "domain/entities/material_item.h"
+#include "presentation/features/materials/state/material_price_rules.h"
 
 #include <QColor>
 #include <QElapsedTimer>
@@ -71,6 +72,15 @@ struct MaterialsScreenTexts {
     static inline const QString close = QStringLiteral("Fechar");
     static inline const QString codePrefix = QStringLiteral("Código: ");
     static inline const QString priceTable = QStringLiteral("Tabela de preços");
+    static inline const QString salePrice = QStringLiteral("Alterar preço de venda");
+    static inline const QString changePriceTitle = QStringLiteral("Alterar preço");
+    static inline const QString changePriceMessage =
+        QStringLiteral("Essa alteração poderá afetar novas operações de compra/venda.");
+    static inline const QString cancel = QStringLiteral("Cancelar");
+    static inline const QString proceed = QStringLiteral("Continuar");
+    static inline const QString priceFailed = QStringLiteral("Não foi possível atualizar o preço.");
+    static inline const QString priceUpdated = QStringLiteral("Preço atualizado");
+    static inline const QString noPriceChanged = QStringLiteral("Nenhum preço foi alterado.");
     static inline const QString priceTablesFailed = QStringLiteral("Não foi possível carregar as tabelas de preço.");
 
     static QString statusQuestion(const QString &name, const QString &status);
@@ -126,6 +136,14 @@ public:
     QCoro::Task<> changeMaterialImage(MaterialItem material);
     QCoro::Task<> showMaterialImagePreview(MaterialItem material);
     QCoro::Task<> showPendingMaterialImagePreview(MaterialItem material, QByteArray bytes);
+    // Changes the material's catalogue sale price, after asking.
+    QCoro::Task<> editDatabasePrice(MaterialItem material);
+    // The listed copy of a material (same id, else same code), or the material itself.
+    MaterialItem resolveMaterialItem(const MaterialItem &material) const;
+    // Writes changed prices into the screen's lists and the active table.
+    void patchLocalMaterialPrices(const MaterialItem &material, std::optional<double> purchase,
+                                  bool patchCatalogPurchase = true, std::optional<double> salePrice = std::nullopt);
+    QCoro::Task<> showPriceChangesSummary(QList<MaterialPriceChange> changes, QString title);
     // The card's tap: a picture preview when the material has a picture.
     void showMaterialDetails(const MaterialItem &material);
 

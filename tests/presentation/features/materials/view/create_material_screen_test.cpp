@@ -25,7 +25,7 @@ namespace {
 
 class ScriptedPathPicker final : public ArquivoPlataforma {
 public:
-    QCoro::Task<std::optional<QString>> escolherCaminho(QWidget *, QString, QStringList) override { co_return path; }
+    QCoro::Task<std::optional<QString>> escolherCaminho(QWidget *, QString, QStringList) override { co_return std::optional<QString>(path); }
     std::optional<QString> path;
 };
 

@@ -1,9 +1,11 @@
+#include "form_parts.h"
 #include "quarv_dialog_test_helpers.h"
 #include "service_test_fixture.h"
 
 #include "core/state/app_scope.h"
 #include "presentation/features/materials/data/materials_list_model.h"
 #include "presentation/features/materials/view/materials_screen.h"
+#include "presentation/widgets/arquivo_plataforma.h"
 #include "utils/access/permission_service.h"
 
 #include <QComboBox>
@@ -12,6 +14,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QListView>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +81,16 @@ protected:
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
         QApplication::sendEvent(list->viewport(), &event);
         return waitForRoute("Ações do material");
+    }
+
+    // A menu entry chosen as a person does: scrolled to, then clicked.
+    static void choose(QuarvDialogRoute *menu, const QString &label) {
+        QAbstractButton *entry = findButton(menu, label);
+        ASSERT_TRUE(entry) << label.toStdString();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        scrollIntoView(entry);
+        pumpEvents(std::chrono::milliseconds(60));
+        clickThroughWindow(entry);
     }
 
     QJsonArray catalogue;
@@ -148,7 +161,7 @@ TEST_F(MaterialsScreenTest, DeletingAsksForTheCodeAndRemovesEveryMaterialOfThatC
 
     QuarvDialogRoute *menu = openActionsOf(0);
     ASSERT_TRUE(menu);
-    clickThroughWindow(findButton(menu, "Excluir"));
+    choose(menu, "Excluir");
     QuarvDialogRoute *confirm = waitForRoute("Excluir material");
     ASSERT_TRUE(confirm);
     EXPECT_TRUE(findLabel(confirm, "A remoção de Cobre (07) é permanente e afeta histórico de preços."));
@@ -171,7 +184,7 @@ TEST_F(MaterialsScreenTest, ARefusedDeleteLeavesTheListAsItWas) {
     MaterialsScreen *shown = openScreen();
     QuarvDialogRoute *menu = openActionsOf(0);
     ASSERT_TRUE(menu);
-    clickThroughWindow(findButton(menu, "Excluir"));
+    choose(menu, "Excluir");
     QuarvDialogRoute *confirm = waitForRoute("Excluir material");
     ASSERT_TRUE(confirm);
     confirm->findChild<QLineEdit *>("quarvConfirmCodeField")->setFocus();
@@ -212,7 +225,7 @@ TEST_F(MaterialsScreenTest, AStatusChangeReachesOnlyTheSameMaterial) {
     MaterialsScreen *shown = openScreen();
     QuarvDialogRoute *menu = openActionsOf(0);
     ASSERT_TRUE(menu);
-    clickThroughWindow(findButton(menu, "Marcar como Inativo"));
+    choose(menu, "Marcar como Inativo");
     QuarvDialogRoute *confirm = waitForRoute("Alterar status do material");
     ASSERT_TRUE(confirm);
     EXPECT_TRUE(findLabel(confirm, "Deseja alterar o status de Cobre para Inativo?"));
@@ -266,6 +279,144 @@ TEST_F(MaterialsScreenTest, TheActiveTablesPricesShowOnTheCardsByIdOrCode) {
     runTask(shown->loadPriceTables());
     EXPECT_EQ(shown->selectedPriceTable(), QString::fromUtf8("Padrão"));
     EXPECT_DOUBLE_EQ(shownPrice(0), 2.5);
+}
+
+TEST_F(MaterialsScreenTest, TheSalePriceDialogRefusesASaleBelowThePurchaseAndWritesAfterAsking) {
+    QJsonObject copper = row("1", "07", "Cobre");
+    copper["price"] = 10;
+    copper["salePrice"] = 12;
+    catalogue = {copper};
+    int priceStatus = 500;
+    service.on("PUT", "/api/materials/07/price", [&priceStatus](const RecordedRequest &) {
+        return FakeReply::json(QJsonObject{{"ok", priceStatus == 200}}, priceStatus);
+    });
+    MaterialsScreen *shown = openScreen();
+    const auto openDialog = [&]() -> QuarvDialogRoute * {
+        QuarvDialogRoute *menu = openActionsOf(0);
+        if (!menu) {
+            return nullptr;
+        }
+        choose(menu, "Alterar preço de venda");
+        return waitForRoute("Preços de venda");
+    };
+    const auto typeSale = [](QuarvDialogRoute *route, const QString &text) {
+        auto *field = route->findChild<QLineEdit *>("materialSalePriceField");
+        field->setFocus();
+        field->selectAll();
+        typeThroughWindow(route, text);
+    };
+
+    QPointer<QuarvDialogRoute> dialog = openDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->findChild<QLineEdit *>("materialSalePriceField")->text(), "12.00");
+    typeSale(dialog, "9,99");
+    clickThroughWindow(findButton(dialog, "Salvar"));
+    EXPECT_TRUE(findLabel(dialog, "Valor de compra não pode ser maior que o valor de venda.")->isVisible());
+    ASSERT_TRUE(stillOpen(dialog));
+    typeSale(dialog, "abc");
+    clickThroughWindow(findButton(dialog, "Salvar"));
+    EXPECT_TRUE(findLabel(dialog, "Valor de venda inválido.")->isVisible());
+    ASSERT_TRUE(stillOpen(dialog));
+
+    // A ten-thousandth below the purchase price passes; the change is confirmed first.
+    typeSale(dialog, "9,9999");
+    clickThroughWindow(findButton(dialog, "Salvar"));
+    QuarvDialogRoute *confirm = waitForRoute("Alterar preço");
+    ASSERT_TRUE(confirm);
+    clickThroughWindow(findButton(confirm, "Continuar"));
+    ASSERT_TRUE(waitForSnack("Não foi possível atualizar o preço."));
+    EXPECT_DOUBLE_EQ(service.lastRequest("PUT", "/api/materials/07/price").json().toObject()["salePrice"].toDouble(),
+                     9.9999);
+    EXPECT_DOUBLE_EQ(shown->model()->materialAt(0)->salePrice, 12) << "a failed write changes nothing";
+
+    priceStatus = 200;
+    copper["salePrice"] = 15;
+    catalogue = {copper};
+    dialog = openDialog();
+    ASSERT_TRUE(dialog);
+    typeSale(dialog, "15");
+    clickThroughWindow(findButton(dialog, "Salvar"));
+    confirm = waitForRoute("Alterar preço");
+    ASSERT_TRUE(confirm);
+    clickThroughWindow(findButton(confirm, "Continuar"));
+    QuarvDialogRoute *summary = waitForRoute("Preço atualizado");
+    ASSERT_TRUE(summary);
+    EXPECT_TRUE(findLabel(summary, "1 material"));
+    EXPECT_TRUE(findWidgetWithText(summary, QString::fromUtf8("R$ 12,00 → R$ 15,00")));
+    EXPECT_DOUBLE_EQ(shown->model()->materialAt(0)->salePrice, 15);
+    clickThroughWindow(findButton(summary, "OK"));
+
+    // Cancelling after a change asks before the change is lost.
+    dialog = openDialog();
+    ASSERT_TRUE(dialog);
+    typeSale(dialog, "20");
+    clickThroughWindow(findButton(dialog, "Cancelar"));
+    QuarvDialogRoute *discard = waitForRoute("Cancelar alterações?");
+    ASSERT_TRUE(discard);
+    clickThroughWindow(findButton(discard, "Voltar"));
+    ASSERT_TRUE(stillOpen(dialog));
+    clickThroughWindow(findButton(dialog, "Cancelar"));
+    discard = waitForRoute("Cancelar alterações?");
+    ASSERT_TRUE(discard);
+    clickThroughWindow(findButton(discard, "Sim, cancelar"));
+    EXPECT_TRUE(waitUntil([&] { return !dialog || !dialog->isVisible(); }));
+    EXPECT_EQ(service.count("PUT", "/api/materials/07/price"), 2);
+}
+
+class ScriptedPathPicker final : public ArquivoPlataforma {
+public:
+    QCoro::Task<std::optional<QString>> escolherCaminho(QWidget *, QString, QStringList) override { co_return std::optional<QString>(path); }
+    std::optional<QString> path;
+};
+
+TEST_F(MaterialsScreenTest, ANewPictureShowsAtOnceAndGoesOutInTheBackground) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QImage image(2000, 1000, QImage::Format_RGB32);
+    image.fill(QColor(200, 120, 40));
+    ASSERT_TRUE(image.save(folder.filePath("nova.png"), "PNG"));
+    auto &picker = putInScope<ArquivoPlataforma, ScriptedPathPicker>();
+    picker.path = folder.filePath("nova.png");
+    catalogue = {row("4", "04", "Bronze")};
+    int uploadStatus = 500;
+    service.on("POST", "/api/materials/image", [&uploadStatus](const RecordedRequest &) {
+        return FakeReply::json(QJsonObject{{"ok", uploadStatus == 200}}, uploadStatus);
+    });
+    MaterialsScreen *shown = openScreen();
+    const QModelIndex first = shown->model()->index(0);
+    EXPECT_FALSE(shown->model()->data(first, MaterialsListModel::HasPictureRole).toBool());
+
+    // A refused upload (tried again, then given up) takes the local picture away.
+    service.hold("/api/materials/image");
+    QuarvDialogRoute *menu = openActionsOf(0);
+    ASSERT_TRUE(menu);
+    choose(menu, "Alterar imagem");
+    ASSERT_TRUE(waitForSnack("Imagem selecionada. Enviando em segundo plano..."));
+    EXPECT_TRUE(shown->model()->data(first, MaterialsListModel::HasPictureRole).toBool()) << "shown at once";
+    EXPECT_FALSE(shown->model()->data(first, MaterialsListModel::ThumbnailRole).value<QImage>().isNull());
+    ASSERT_TRUE(waitUntil([&] { return service.heldCount("/api/materials/image") == 1; }));
+    service.release("/api/materials/image");
+    ASSERT_TRUE(waitUntil([] { return lastFeedback()->message == "Não foi possível atualizar a imagem do material."; },
+                          std::chrono::milliseconds(10000)));
+    EXPECT_EQ(service.count("POST", "/api/materials/image"), 3) << "a failure of the service is tried again";
+    EXPECT_FALSE(shown->model()->data(first, MaterialsListModel::HasPictureRole).toBool());
+
+    uploadStatus = 200;
+    menu = openActionsOf(0);
+    ASSERT_TRUE(menu);
+    choose(menu, "Alterar imagem");
+    ASSERT_TRUE(waitUntil([&] { return lastFeedback() && lastFeedback()->message.startsWith("Imagem "); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return lastFeedback()->message == "Imagem do material atualizada com sucesso." ||
+               lastFeedback()->message.startsWith("Imagem atualizada com sucesso (");
+    }));
+    const QList<FormPart> parts = formParts(service.lastRequest("POST", "/api/materials/image"));
+    const auto file = std::find_if(parts.begin(), parts.end(), [](const FormPart &part) { return part.name == "file"; });
+    ASSERT_NE(file, parts.end());
+    EXPECT_EQ(file->fileName, "nova.jpg");
+    EXPECT_EQ(QImage::fromData(file->value).size(), QSize(1280, 640));
+    // The catalogue is read again before the local picture goes.
+    ASSERT_TRUE(waitUntil([&] { return !shown->model()->data(first, MaterialsListModel::HasPictureRole).toBool(); }));
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ class ScriptedPathPicker final : public ArquivoPlataforma {
 public:
     QCoro::Task<std::optional<QString>> escolherCaminho(QWidget *, QString, QStringList extensions) override {
         asked = extensions;
-        co_return path;
+        co_return std::optional<QString>(path);
     }
     std::optional<QString> path;
     QStringList asked;
