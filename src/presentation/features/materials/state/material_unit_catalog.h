@@ -2,7 +2,7 @@
 
 // The built-in units of measure a material is bought and sold in: seven
 // groups, the other spellings the yards type for them, and which units are
-// counted in pieces. A material keeps its unit as a short code ("KG", "M³");
+// counted one by one. A material keeps its unit as a short code ("KG", "M³");
 // these rules read a stored or typed text back into a unit and give the code
 // to store. Nothing here fails: a text that names nothing resolves to none
 // and is stored as typed.
@@ -46,7 +46,7 @@ public:
     static const QList<MaterialUnitGroup> &groups();
     // Other spellings (compared trimmed and upper-cased) and the code each stands for.
     static const QList<std::pair<QString, QString>> &aliases();
-    // The codes counted in pieces.
+    // The codes counted one by one (units, pairs, boxes...).
     static const QSet<QString> &countBasedCodes();
     // The unit a new material starts with (a KG of its own, outside the groups).
     static const MaterialUnitOption &newMaterialDefault();
