@@ -22,6 +22,15 @@ foreach(dir ${LIBMPV_INCLUDE_DIRS})
   endif()
 endforeach()
 qcoro_enable_coroutines()
+# libswscale, the bicubic scaler the material pictures are shrunk with. Its
+# headers sit in the compiler's own multiarch folder, so only the library is
+# named (an include flag here would make the layers' precompiled headers
+# unusable above it).
+find_path(SWSCALE_INCLUDE_DIR libswscale/swscale.h REQUIRED)
+find_library(SWSCALE_LIBRARY NAMES swscale REQUIRED)
+find_library(AVUTIL_LIBRARY NAMES avutil REQUIRED)
+add_library(qv_swscale INTERFACE IMPORTED)
+set_target_properties(qv_swscale PROPERTIES INTERFACE_LINK_LIBRARIES "${SWSCALE_LIBRARY};${AVUTIL_LIBRARY}")
 # libharu, the one PDF writer (Debian libhpdf-dev ships no pkg-config file).
 find_path(HPDF_INCLUDE_DIR hpdf.h REQUIRED)
 find_library(HPDF_LIBRARY NAMES hpdf REQUIRED)

@@ -12,6 +12,7 @@
 #include "presentation/features/auth/view/forgot_password_screen.h"
 #include "presentation/features/auth/view/login_screen.h"
 #include "presentation/features/auth/view/reset_password_screen.h"
+#include "presentation/features/materials/view/materials_screen.h"
 #include "presentation/features/offline/offline_access_launcher.h"
 #include "presentation/features/offline/view/offline_shell_screen.h"
 #include "presentation/features/pesagem/widgets/balanca_dvr_live_preview.h"
@@ -141,7 +142,7 @@ QWidget *settingsPage() { return new SettingsScreen; }
 QWidget *unavailablePage(const RouteMatch &match) { return FeatureUnavailablePage::forRoute(match); }
 
 // What the operation window hosts of other features, as far as they exist: the
-// settings and the administration; the other views show their "not available"
+// settings, the administration and the materials; the other views show their "not available"
 // page until their screens are built.
 SalesShellScreen::Content salesWindowContent(Router *router, QPointer<AuthController> auth) {
     SalesShellScreen::Content content;
@@ -151,6 +152,8 @@ SalesShellScreen::Content salesWindowContent(Router *router, QPointer<AuthContro
             return settingsPage();
         case SalesView::administracao:
             return administracaoPage(auth.data());
+        case SalesView::materials:
+            return new MaterialsScreen(&AppScope::root().get<SalesController>());
         default:
             return nullptr;
         }

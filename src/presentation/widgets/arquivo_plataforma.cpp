@@ -123,6 +123,21 @@ void ArquivoPlataforma::esvaziarAoSair() {
 
 QCoro::Task<std::optional<ArquivoEscolhido>> ArquivoPlataforma::escolherArquivo(QWidget *contexto, QString titulo,
                                                                                 QStringList extensoes) {
+    auto perguntando = escolherCaminho(contexto, std::move(titulo), std::move(extensoes));
+    const std::optional<QString> caminho = co_await std::move(perguntando);
+    if (!caminho) {
+        co_return std::nullopt;
+    }
+    ArquivoEscolhido arquivo{.nomeArquivo = QFileInfo(*caminho).fileName(), .bytes = {}, .caminho = *caminho};
+    QFile file(*caminho);
+    if (file.open(QIODevice::ReadOnly)) {
+        arquivo.bytes = file.readAll();
+    }
+    co_return arquivo;
+}
+
+QCoro::Task<std::optional<QString>> ArquivoPlataforma::escolherCaminho(QWidget *contexto, QString titulo,
+                                                                       QStringList extensoes) {
     QWidget *janela = contexto ? contexto->window() : nullptr;
     QPointer<QFileDialog> dialogo = new QFileDialog(janela, titulo);
     dialogo->setObjectName(QStringLiteral("arquivoPlataformaAbrir"));
@@ -142,13 +157,7 @@ QCoro::Task<std::optional<ArquivoEscolhido>> ArquivoPlataforma::escolherArquivo(
     if (resultado != QDialog::Accepted || escolhidos.isEmpty() || escolhidos.first().trimmed().isEmpty()) {
         co_return std::nullopt;
     }
-    ArquivoEscolhido arquivo{.nomeArquivo = QFileInfo(escolhidos.first()).fileName(), .bytes = {},
-                             .caminho = escolhidos.first()};
-    QFile file(escolhidos.first());
-    if (file.open(QIODevice::ReadOnly)) {
-        arquivo.bytes = file.readAll();
-    }
-    co_return arquivo;
+    co_return escolhidos.first();
 }
 
 QCoro::Task<std::optional<QString>> ArquivoPlataforma::salvarArquivo(QWidget *contexto, ArquivoParaSalvar arquivo) {

@@ -63,6 +63,10 @@ public:
     // it; none when the user cancelled.
     virtual QCoro::Task<std::optional<ArquivoEscolhido>> escolherArquivo(QWidget *contexto, QString titulo,
                                                                          QStringList extensoes);
+    // The same question without reading the file: the path picked, or none.
+    // For files whose size decides whether they are read at all.
+    virtual QCoro::Task<std::optional<QString>> escolherCaminho(QWidget *contexto, QString titulo,
+                                                                QStringList extensoes);
     // Hands the file on; the path of the file left for it. Failures are raised.
     virtual QCoro::Task<QString> compartilharArquivo(QWidget *contexto, ArquivoParaCompartilhar arquivo);
 

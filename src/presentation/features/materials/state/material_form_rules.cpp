@@ -1,0 +1,60 @@
+#include "presentation/features/materials/state/material_form_rules.h"
+
+#include "core/utils/number_text.h"
+
+#include <QSet>
+
+namespace qv {
+
+QString nextMaterialCode(const QList<MaterialItem> &materials) {
+    QSet<qint64> used;
+    for (const MaterialItem &material : materials) {
+        QString digits;
+        for (const QChar c : material.code) {
+            if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+                digits.append(c);
+            }
+        }
+        if (digits.isEmpty()) {
+            continue;
+        }
+        bool ok = false;
+        const qint64 value = digits.toLongLong(&ok);
+        if (ok && value > 0) {
+            used.insert(value);
+        }
+    }
+    qint64 next = 1;
+    while (used.contains(next)) {
+        ++next;
+    }
+    return next < 10 ? QStringLiteral("0") + QString::number(next) : QString::number(next);
+}
+
+QString materialFormNumberText(double value) {
+    if (value == 0) {
+        return {};
+    }
+    return QString::number(value, 'f', 2);
+}
+
+QString normalizeMaterialFormStatus(const QString &status) {
+    const QString key = status.trimmed().toLower();
+    if (key == QLatin1String("inativo") || key == QLatin1String("inactive") || key == QLatin1String("desativado")) {
+        return QStringLiteral("Inativo");
+    }
+    return QStringLiteral("Ativo");
+}
+
+std::optional<double> readMaterialFormNumber(const QString &text) {
+    if (text.trimmed().isEmpty()) {
+        return 0.0;
+    }
+    const std::optional<double> value = tryParseToDouble(text);
+    if (!value || *value < 0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace qv

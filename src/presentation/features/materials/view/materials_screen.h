@@ -1,0 +1,217 @@
+#pragma once
+
+// The yard's catalogue screen: every material with its code, name, picture
+// and prices, filtered as the user types; creating and editing materials,
+// switching them between active and inactive, deleting one by typing its
+// code, and changing its picture with a local preview while the upload runs.
+//
+// A catalogue read the service did not answer keeps the list the screen had
+// and says so, with "Tentar de novo"; the list changes only after the service
+// confirmed a write. Actions the user's rights do not allow are not offered.
+#include "domain/entities/material_item.h"
+#include "presentation/features/materials/state/material_price_rules.h"
+
+#include <QColor>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QMap>
+#include <QStringList>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+class QStackedWidget;
+
+namespace qv {
+
+class MaterialCardDelegate;
+class MaterialsListModel;
+class SalesController;
+
+struct MaterialsScreenTexts {
+    static inline const QString title = QStringLiteral("Materiais");
+    static inline const QString empty = QStringLiteral("Nenhum material encontrado.");
+    static inline const QString createMaterial = QStringLiteral("Cadastrar material");
+    static inline const QString create = QStringLiteral("Cadastrar");
+    static inline const QString searchCompact = QStringLiteral("Buscar material");
+    static inline const QString searchWide = QStringLiteral("Filtrar por nome ou código");
+    static inline const QString noMatch = QStringLiteral("Nenhum material corresponde ao filtro.");
+    static inline const QString loadFailed = QStringLiteral("Não foi possível carregar os materiais.");
+    static inline const QString retry = QStringLiteral("Tentar de novo");
+    static inline const QString actions = QStringLiteral("Ações");
+    static inline const QString closeMenu = QStringLiteral("Fechar menu");
+    static inline const QString materialActions = QStringLiteral("Ações do material");
+    static inline const QString editMaterial = QStringLiteral("Editar material");
+    static inline const QString remove = QStringLiteral("Excluir");
+    static inline const QString changeImage = QStringLiteral("Alterar imagem");
+    static inline const QString viewImage = QStringLiteral("Ver imagem");
+    static inline const QString markInactive = QStringLiteral("Marcar como Inativo");
+    static inline const QString markActive = QStringLiteral("Marcar como Ativo");
+    static inline const QString created = QStringLiteral("Material cadastrado com sucesso.");
+    static inline const QString updated = QStringLiteral("Material atualizado com sucesso.");
+    static inline const QString statusTitle = QStringLiteral("Alterar status do material");
+    static inline const QString confirm = QStringLiteral("Confirmar");
+    static inline const QString statusFailed = QStringLiteral("Não foi possível atualizar o status.");
+    static inline const QString deleteTitle = QStringLiteral("Excluir material");
+    static inline const QString deleted = QStringLiteral("Material removido com sucesso.");
+    static inline const QString deleteFailed = QStringLiteral("Não foi possível remover o material.");
+    static inline const QString imageSending = QStringLiteral("Imagem selecionada. Enviando em segundo plano...");
+    static inline const QString imageUpdated = QStringLiteral("Imagem do material atualizada com sucesso.");
+    static inline const QString imageFailed = QStringLiteral("Não foi possível atualizar a imagem do material.");
+    static inline const QString noImage = QStringLiteral("Este material não possui imagem cadastrada.");
+    static inline const QString imageLoadFailed = QStringLiteral("Não foi possível carregar a imagem do material.");
+    static inline const QString pendingPreview = QStringLiteral("Pré-visualização imediata (envio em andamento).");
+    static inline const QString pendingFailed = QStringLiteral("Não foi possível carregar a pré-visualização da imagem.");
+    static inline const QString close = QStringLiteral("Fechar");
+    static inline const QString codePrefix = QStringLiteral("Código: ");
+    static inline const QString priceTable = QStringLiteral("Tabela de preços");
+    static inline const QString salePrice = QStringLiteral("Alterar preço de venda");
+    static inline const QString changePriceTitle = QStringLiteral("Alterar preço");
+    static inline const QString changePriceMessage =
+        QStringLiteral("Essa alteração poderá afetar novas operações de compra/venda.");
+    static inline const QString cancel = QStringLiteral("Cancelar");
+    static inline const QString proceed = QStringLiteral("Continuar");
+    static inline const QString priceFailed = QStringLiteral("Não foi possível atualizar o preço.");
+    static inline const QString priceUpdated = QStringLiteral("Preço atualizado");
+    static inline const QString noPriceChanged = QStringLiteral("Nenhum preço foi alterado.");
+    static inline const QString priceTablesFailed = QStringLiteral("Não foi possível carregar as tabelas de preço.");
+
+    static QString statusQuestion(const QString &name, const QString &status);
+    static QString statusChanged(const QString &status);
+    static QString deleteMessage(const QString &name, const QString &code);
+    // The longer text from one second up, with the time to one decimal.
+    static QString imageUpdatedIn(double seconds);
+};
+
+class MaterialsScreen : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kCompactBelow = 900;
+
+    // The operation window's controller is asked to reload after changes that
+    // reach its lists (none: nobody is asked).
+    explicit MaterialsScreen(SalesController *salesController = nullptr, QWidget *parent = nullptr);
+    ~MaterialsScreen() override;
+
+    MaterialsListModel *model() const { return m_model; }
+    QListView *listView() const { return m_list; }
+    QLineEdit *searchField() const { return m_search; }
+    bool isLoading() const { return m_loading; }
+    bool isCompact() const { return m_compact; }
+    // The text of the last failed read; empty after a read that was answered.
+    QString errorText() const { return m_error; }
+    QStringList statuses() const { return m_statuses; }
+
+    // Reads the catalogue again.
+    QCoro::Task<> load();
+    // Reads the price tables, their colours and the counterparties'
+    // assignments, and makes the default table the active one. A read the
+    // service did not answer keeps the tables the screen had.
+    QCoro::Task<> loadPriceTables();
+
+    // The price tables as last read: "Padrão" first, then the others.
+    QStringList priceTableNames() const { return m_priceTableNames; }
+    QString selectedPriceTable() const { return m_selectedPriceTable; }
+    // Makes a listed table the active one; its prices show on the cards.
+    void selectPriceTable(const QString &name);
+    QComboBox *priceTableSelector() const { return m_tableSelector; }
+    // A material's key in the price maps: its id, else its code (untrimmed).
+    static QString materialPriceKey(const MaterialItem &material);
+    // The purchase price a card shows: the active table's, else the material's own.
+    double purchasePriceFor(const MaterialItem &material) const;
+    QMap<QString, QString> counterpartyAssignments() const { return m_counterpartyAssignments; }
+
+    QCoro::Task<> showCreateMaterialDialog();
+    QCoro::Task<> showEditMaterialDialog(MaterialItem material);
+    QCoro::Task<> showMaterialActionsDialog(MaterialItem material);
+    QCoro::Task<> toggleMaterialStatus(MaterialItem material);
+    QCoro::Task<> confirmDeleteMaterial(MaterialItem material);
+    QCoro::Task<> changeMaterialImage(MaterialItem material);
+    QCoro::Task<> showMaterialImagePreview(MaterialItem material);
+    QCoro::Task<> showPendingMaterialImagePreview(MaterialItem material, QByteArray bytes);
+    // Changes the material's catalogue sale price, after asking.
+    QCoro::Task<> editDatabasePrice(MaterialItem material);
+    // The listed copy of a material (same id, else same code), or the material itself.
+    MaterialItem resolveMaterialItem(const MaterialItem &material) const;
+    // Writes changed prices into the screen's lists and the active table.
+    void patchLocalMaterialPrices(const MaterialItem &material, std::optional<double> purchase,
+                                  bool patchCatalogPurchase = true, std::optional<double> salePrice = std::nullopt);
+    QCoro::Task<> showPriceChangesSummary(QList<MaterialPriceChange> changes, QString title);
+    // The card's tap: a picture preview when the material has a picture.
+    void showMaterialDetails(const MaterialItem &material);
+
+Q_SIGNALS:
+    // A catalogue read ended (answered or not).
+    void loaded();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *buildToolbar();
+    QWidget *buildListPage();
+    void buildMessagePages();
+    void buildFloatingMenu();
+    void render();
+    void applyLayout();
+    void requestThumbnail(const QString &address);
+    void openMenuFor(const QModelIndex &index);
+    void showPreview(const MaterialItem &material);
+    void reloadOperationWindow();
+    void applyActivePriceMap();
+    void renderPriceTables();
+    QCoro::Task<> start();
+    bool allowed(QLatin1StringView right) const;
+
+    QCoro::Task<> uploadMaterialImageInBackground(MaterialItem material, QByteArray bytes, QString fileName,
+                                                  QString mimeType);
+    QCoro::Task<> reloadMaterialsAfterImageUpload(QString key);
+
+    SalesController *m_sales = nullptr;
+    QStringList m_statuses{QStringLiteral("Ativo"), QStringLiteral("Inativo")};
+    MaterialsListModel *m_model = nullptr;
+    MaterialCardDelegate *m_delegate = nullptr;
+    bool m_loading = false;
+    bool m_loadedOnce = false;
+    bool m_compact = false;
+    bool m_menuOpen = false;
+    QString m_error;
+    int m_refreshSeen = 0;
+
+    QStackedWidget *m_body = nullptr;
+    QWidget *m_loadingPage = nullptr;
+    QWidget *m_errorPage = nullptr;
+    QLabel *m_errorPageText = nullptr;
+    QWidget *m_emptyPage = nullptr;
+    QPushButton *m_emptyCreate = nullptr;
+    QWidget *m_listPage = nullptr;
+    QWidget *m_errorBanner = nullptr;
+    QWidget *m_toolbar = nullptr;
+    QPushButton *m_create = nullptr;
+    QLineEdit *m_search = nullptr;
+    QStackedWidget *m_listStack = nullptr;
+    QListView *m_list = nullptr;
+    QLabel *m_noMatch = nullptr;
+    QWidget *m_fab = nullptr;
+    QPushButton *m_fabToggle = nullptr;
+    QWidget *m_fabEntries = nullptr;
+    QComboBox *m_tableSelector = nullptr;
+
+    QStringList m_priceTableNames;
+    QString m_selectedPriceTable;
+    QMap<QString, qint64> m_priceTableIds;
+    QMap<QString, QMap<QString, double>> m_priceTableRows;
+    QHash<QString, double> m_activePriceMap;
+    QMap<QString, std::optional<QColor>> m_priceTableColors;
+    QMap<QString, QString> m_counterpartyAssignments;
+};
+
+}  // namespace qv

@@ -1,0 +1,102 @@
+#include "async_helpers.h"
+#include "test_environment.h"
+
+#include "core/state/app_scope.h"
+#include "presentation/features/materials/widgets/material_image_picker.h"
+#include "presentation/widgets/arquivo_plataforma.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+// Answers the path the test chose, as the file dialog would.
+class ScriptedPathPicker final : public ArquivoPlataforma {
+public:
+    QCoro::Task<std::optional<QString>> escolherCaminho(QWidget *, QString, QStringList extensions) override {
+        asked = extensions;
+        co_return std::optional<QString>(path);
+    }
+    std::optional<QString> path;
+    QStringList asked;
+};
+
+class MaterialImagePickerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        picker = &putInScope<ArquivoPlataforma, ScriptedPathPicker>();
+        ASSERT_TRUE(folder.isValid());
+    }
+
+    QString write(const QString &name, const QByteArray &bytes) {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    // The message of the refusal, or empty when the pick went through.
+    QString refusal() {
+        try {
+            runTask(pickMaterialImageFromDevice(nullptr));
+        } catch (const MaterialImagePickException &error) {
+            return error.message();
+        }
+        return {};
+    }
+
+    ScriptedPathPicker *picker = nullptr;
+    QTemporaryDir folder;
+};
+
+TEST_F(MaterialImagePickerTest, APictureGoesOutAsAJpegNamedAfterTheFile) {
+    QImage image(300, 200, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    picker->path = write("foto.final.png", png);
+
+    const std::optional<PickedMaterialImage> picked = runTask(pickMaterialImageFromDevice(nullptr));
+    ASSERT_TRUE(picked.has_value());
+    EXPECT_EQ(picked->fileName, "foto.final.jpg");
+    EXPECT_EQ(picked->mimeType, "image/jpeg");
+    EXPECT_TRUE(picked->bytes.startsWith("\xFF\xD8")) << "a JPEG";
+    EXPECT_EQ(QImage::fromData(picked->bytes).size(), QSize(300, 200));
+    EXPECT_TRUE(picker->asked.contains("webp"));
+
+    picker->path.reset();
+    EXPECT_FALSE(runTask(pickMaterialImageFromDevice(nullptr)).has_value()) << "nothing chosen";
+}
+
+TEST_F(MaterialImagePickerTest, RefusalsNameTheirReason) {
+    // One byte above 30 MiB of zeros: were it read and decoded, the refusal
+    // would be the format's.
+    const QString huge = folder.filePath("grande.png");
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(31'457'281));
+    }
+    picker->path = huge;
+    EXPECT_EQ(refusal(), "A imagem selecionada excede o limite de 30 MB.");
+
+    picker->path = write(".png", "apenas texto, não uma imagem");
+    EXPECT_EQ(refusal(), "Formato de imagem não suportado. Use JPG, PNG ou WEBP.");
+
+    picker->path = write("vazio.jpg", QByteArray());
+    EXPECT_EQ(refusal(), "Não foi possível ler a imagem selecionada.");
+    picker->path = folder.filePath("sumiu.jpg");
+    EXPECT_EQ(refusal(), "Não foi possível ler a imagem selecionada.");
+}
+
+}  // namespace
