@@ -27,19 +27,19 @@ namespace qv {
 
 namespace {
 
-const Logger &log() {
+const Logger &ordersLog() {
     static const Logger logger(QStringLiteral("OrdersController"));
     return logger;
 }
 
-void logFailure(const QString &prefix, const std::exception_ptr &error) {
-    log().warning(prefix + describeException(error), describeException(error));
+void ordersLogFailure(const QString &prefix, const std::exception_ptr &error) {
+    ordersLog().warning(prefix + describeException(error), describeException(error));
 }
 
 // Resumes one coroutine parked in a queue of wake-ups.
-class QueueWaiter {
+class OrdersQueueWaiter {
 public:
-    explicit QueueWaiter(std::deque<std::function<void()>> &queue) : m_queue(queue) {}
+    explicit OrdersQueueWaiter(std::deque<std::function<void()>> &queue) : m_queue(queue) {}
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> handle) {
         m_queue.push_back([handle] { handle.resume(); });
@@ -50,7 +50,7 @@ private:
     std::deque<std::function<void()>> &m_queue;
 };
 
-void wakeFirst(std::deque<std::function<void()>> &queue) {
+void ordersWakeFirst(std::deque<std::function<void()>> &queue) {
     if (queue.empty()) {
         return;
     }
@@ -59,7 +59,7 @@ void wakeFirst(std::deque<std::function<void()>> &queue) {
     next();
 }
 
-void cancelToken(std::shared_ptr<CancelToken> &token) {
+void ordersCancelToken(std::shared_ptr<CancelToken> &token) {
     if (token) {
         try {
             token->cancel();
@@ -69,9 +69,9 @@ void cancelToken(std::shared_ptr<CancelToken> &token) {
     }
 }
 
-QDateTime startOfDay(const QDate &date) { return QDateTime(date, QTime(0, 0)); }
+QDateTime ordersStartOfDay(const QDate &date) { return QDateTime(date, QTime(0, 0)); }
 
-std::optional<QString> statusWordOf(OrdersTransactionFilter filter) {
+std::optional<QString> ordersStatusWordOf(OrdersTransactionFilter filter) {
     switch (filter) {
     case OrdersTransactionFilter::sale:
         return QStringLiteral("sale");
@@ -84,7 +84,7 @@ std::optional<QString> statusWordOf(OrdersTransactionFilter filter) {
 }
 
 // A meta value as a real total: a number as it is, else its text.
-std::optional<double> realTotal(const QJsonObject &meta, const char *key, const char *alias) {
+std::optional<double> ordersRealTotal(const QJsonObject &meta, const char *key, const char *alias) {
     const QLatin1String k(key);
     const QLatin1String a(alias);
     if (!meta.contains(k) && !meta.contains(a)) {
@@ -107,7 +107,7 @@ std::optional<double> realTotal(const QJsonObject &meta, const char *key, const 
     return std::nullopt;
 }
 
-std::optional<int> countTotal(const QJsonObject &meta) {
+std::optional<int> ordersCountTotal(const QJsonObject &meta) {
     const QJsonValue value = meta.value(QLatin1String("total"));
     if (value.isDouble()) {
         const double d = value.toDouble();
@@ -126,12 +126,12 @@ std::optional<int> countTotal(const QJsonObject &meta) {
     return std::nullopt;
 }
 
-QString rangeKey(const OrderSummary &row) {
+QString ordersRangeKey(const OrderSummary &row) {
     return row.orderNumber + QLatin1Char('|') + (row.timestamp ? row.timestamp->toString(Qt::ISODate) : QString()) +
            QLatin1Char('|') + row.clientName;
 }
 
-QString typeText(const OrderSummary &row) {
+QString ordersTypeText(const OrderSummary &row) {
     if (isPurchaseTransactionType(row.transactionType)) {
         return QStringLiteral("entrada compra purchase fornecedor");
     }
@@ -139,6 +139,25 @@ QString typeText(const OrderSummary &row) {
         return QStringLiteral("saida venda sale cliente");
     }
     return row.transactionType.value_or(QString()).toLower();
+}
+
+bool ordersPaidStatusWord(const QString &status) {
+    const QString s = status.trimmed().toLower();
+    if (s.isEmpty()) {
+        return false;
+    }
+    static const QStringList exact{QStringLiteral("pago"),     QStringLiteral("paid"),
+                                   QStringLiteral("parcial"),  QStringLiteral("partial"),
+                                   QStringLiteral("cancelado"), QStringLiteral("cancelada")};
+    if (exact.contains(s)) {
+        return true;
+    }
+    for (const char *word : {"pago", "paid", "parcial", "partial"}) {
+        if (s.contains(QLatin1String(word))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -166,9 +185,9 @@ OrdersController::OrdersController(SalesLocalDataSource client) : m_client(std::
 }
 
 OrdersController::~OrdersController() {
-    cancelToken(m_loadToken);
-    cancelToken(m_prefetchToken);
-    cancelToken(m_firstPageToken);
+    ordersCancelToken(m_loadToken);
+    ordersCancelToken(m_prefetchToken);
+    ordersCancelToken(m_firstPageToken);
 }
 
 // ---- pages ----------------------------------------------------------------------
@@ -185,7 +204,7 @@ QCoro::Task<OrdersController::PageRead> OrdersController::readPage(std::shared_p
     query.lastId = m_lastId.value_or(QString());
     query.lastTs = m_lastTs;
     query.q = s.query.trimmed();
-    query.status = statusWordOf(s.transactionFilter).value_or(QString());
+    query.status = ordersStatusWordOf(s.transactionFilter).value_or(QString());
     query.includeTotals = includeTotals;
     query.cancelToken = std::move(token);
     const std::optional<QDate> start =
@@ -216,11 +235,11 @@ QCoro::Task<OrdersController::PageRead> OrdersController::readPage(std::shared_p
 
         if (includeTotals) {
             try {
-                read.totals.totalCount = countTotal(meta);
-                read.totals.totalValor = realTotal(meta, "totalValor", "total_valor");
-                read.totals.totalSales = realTotal(meta, "totalSales", "total_sales");
-                read.totals.totalPurchases = realTotal(meta, "totalPurchases", "total_purchases");
-                read.totals.totalQuantity = realTotal(meta, "totalQuantidade", "total_quantidade");
+                read.totals.totalCount = ordersCountTotal(meta);
+                read.totals.totalValor = ordersRealTotal(meta, "totalValor", "total_valor");
+                read.totals.totalSales = ordersRealTotal(meta, "totalSales", "total_sales");
+                read.totals.totalPurchases = ordersRealTotal(meta, "totalPurchases", "total_purchases");
+                read.totals.totalQuantity = ordersRealTotal(meta, "totalQuantidade", "total_quantidade");
             } catch (...) {
                 read.totals = {};
             }
@@ -282,7 +301,7 @@ QCoro::Task<OrdersController::PageRead> OrdersController::readPage(std::shared_p
 QCoro::Task<bool> OrdersController::acquirePageTurn(quint64 generation) {
     const QPointer<OrdersController> self(this);
     if (m_pageTurnTaken) {
-        QueueWaiter waiting(m_pageQueue);
+        OrdersQueueWaiter waiting(m_pageQueue);
         co_await waiting;
         if (!self) {
             co_return false;
@@ -300,7 +319,7 @@ QCoro::Task<bool> OrdersController::acquirePageTurn(quint64 generation) {
 void OrdersController::releasePageTurn() {
     if (!m_pageQueue.empty()) {
         // Handed over: the turn stays taken for the next one.
-        wakeFirst(m_pageQueue);
+        ordersWakeFirst(m_pageQueue);
         return;
     }
     m_pageTurnTaken = false;
@@ -344,9 +363,9 @@ QCoro::Task<> OrdersController::load() {
     m_hasMore = true;
     m_nextPageRunning = false;
     m_seenOrderNumbers.clear();
-    cancelToken(m_loadToken);
-    cancelToken(m_prefetchToken);
-    cancelToken(m_firstPageToken);
+    ordersCancelToken(m_loadToken);
+    ordersCancelToken(m_prefetchToken);
+    ordersCancelToken(m_firstPageToken);
     m_pageSize = std::clamp(kDefaultPageSize, kMinPageSize, 50);
     m_firstPageToken = std::make_shared<CancelToken>();
 
@@ -357,7 +376,7 @@ QCoro::Task<> OrdersController::load() {
         read = co_await std::move(reading);
     } catch (...) {
         failed = true;
-        logFailure(QStringLiteral("OrdersController: erro ao carregar pedidos: "), std::current_exception());
+        ordersLogFailure(QStringLiteral("OrdersController: erro ao carregar pedidos: "), std::current_exception());
     }
     if (!self || generation != m_generation || read.stale) {
         co_return;
@@ -442,7 +461,7 @@ QCoro::Task<> OrdersController::prefetch(quint64 generation, int maxPages, int t
     } catch (...) {
     }
     if (self && generation == m_generation && m_prefetchToken == token) {
-        cancelToken(m_prefetchToken);
+        ordersCancelToken(m_prefetchToken);
     }
 }
 
@@ -457,7 +476,7 @@ QCoro::Task<> OrdersController::loadNextPage() {
     }
     m_nextPageRunning = true;
     setState(state().copyWith({.isLoadingPage = true}));
-    cancelToken(m_loadToken);
+    ordersCancelToken(m_loadToken);
     const auto token = std::make_shared<CancelToken>();
     m_loadToken = token;
     const OrdersTransactionFilter filter = state().transactionFilter;
@@ -469,6 +488,7 @@ QCoro::Task<> OrdersController::loadNextPage() {
         co_return;
     }
     bool failed = false;
+    std::optional<qint64> elapsed;
     try {
         const qint64 started = Clock::current().nowMs();
         auto reading = readPage(token, false, limit);
@@ -481,10 +501,11 @@ QCoro::Task<> OrdersController::loadNextPage() {
             co_return;
         }
         failed = read.failed;
+        elapsed = Clock::current().nowMs() - started;
         if (!failed) {
             OrdersState next = state();
             next.orders.append(read.rows);
-            next.lastPageLoadMs = Clock::current().nowMs() - started;
+            next.lastPageLoadMs = elapsed;
             next.hasMore = m_hasMore;
             setState(std::move(next));
 
@@ -523,7 +544,7 @@ QCoro::Task<> OrdersController::loadNextPage() {
             co_return;
         }
         if (!token->isCancelled()) {
-            logFailure(QStringLiteral("OrdersController: erro ao carregar próxima página: "),
+            ordersLogFailure(QStringLiteral("OrdersController: erro ao carregar próxima página: "),
                        std::current_exception());
         }
     }
@@ -538,6 +559,10 @@ QCoro::Task<> OrdersController::loadNextPage() {
     OrdersState next = state();
     next.isLoadingPage = false;
     next.hasMore = m_hasMore;
+    if (elapsed && !failed) {
+        // Set with the flag's change: a duration alone is no change of the state.
+        next.lastPageLoadMs = elapsed;
+    }
     if (failed && !token->isCancelled()) {
         next.loadFailure = OrdersLoadFailure::nextPage;
     }
@@ -590,17 +615,17 @@ void OrdersController::setFilter(OrdersFilter filter) {
     std::optional<QDateTime> end;
     switch (filter) {
     case OrdersFilter::all:
-        start = startOfDay(QDate(today.year() - 10, today.month(), 1).addDays(today.day() - 1));
+        start = ordersStartOfDay(QDate(today.year() - 10, today.month(), 1).addDays(today.day() - 1));
         end = now;
         break;
     case OrdersFilter::today:
-        start = startOfDay(today);
+        start = ordersStartOfDay(today);
         end = start->addSecs(86400);
         break;
     case OrdersFilter::month: {
         const QDate first(today.year(), today.month(), 1);
-        start = startOfDay(first);
-        end = startOfDay(first.addMonths(1));
+        start = ordersStartOfDay(first);
+        end = ordersStartOfDay(first.addMonths(1));
         break;
     }
     case OrdersFilter::customRange:
@@ -637,8 +662,8 @@ void OrdersController::clearCustomRange() {
     }
     OrdersStateChanges changes{.filter = OrdersFilter::all};
     if (earliest && latest) {
-        changes.startDateRange = startOfDay(earliest->date());
-        changes.endDateRange = startOfDay(latest->date()).addSecs(86400);
+        changes.startDateRange = ordersStartOfDay(earliest->date());
+        changes.endDateRange = ordersStartOfDay(latest->date()).addSecs(86400);
     }
     setState(state().copyWith(changes));
 }
@@ -662,21 +687,21 @@ QList<OrderSummary> OrdersController::filterOrders(const OrdersState &state, con
     const QDate today = now.date();
     switch (state.filter) {
     case OrdersFilter::today:
-        from = startOfDay(today);
+        from = ordersStartOfDay(today);
         to = from->addSecs(86400);
         break;
     case OrdersFilter::month: {
         const QDate first(today.year(), today.month(), 1);
-        from = startOfDay(first);
-        to = startOfDay(first.addMonths(1));
+        from = ordersStartOfDay(first);
+        to = ordersStartOfDay(first.addMonths(1));
         break;
     }
     case OrdersFilter::customRange:
         if (state.startDateRange && state.endDateRange) {
-            from = startOfDay(state.startDateRange->date());
-            to = startOfDay(state.endDateRange->date()).addSecs(86400);
+            from = ordersStartOfDay(state.startDateRange->date());
+            to = ordersStartOfDay(state.endDateRange->date()).addSecs(86400);
         } else {
-            from = startOfDay(QDate(1970, 1, 1));
+            from = ordersStartOfDay(QDate(1970, 1, 1));
         }
         break;
     case OrdersFilter::all:
@@ -689,7 +714,7 @@ QList<OrderSummary> OrdersController::filterOrders(const OrdersState &state, con
         if (!tokens.isEmpty()) {
             const QString client = row.clientName.toLower();
             const QString number = row.orderNumber.toLower();
-            const QString type = typeText(row);
+            const QString type = ordersTypeText(row);
             const bool any = std::any_of(tokens.begin(), tokens.end(), [&](const QString &t) {
                 return client.contains(t) || number.contains(t) || type.contains(t);
             });
@@ -745,7 +770,7 @@ QCoro::Task<OrdersRangeLoad> OrdersController::loadAllOrdersInRange(QDateTime st
         int added = 0;
         for (const QJsonObject &json : answer.orders) {
             OrderSummary row = OrderSummary::fromJson(json);
-            const QString key = rangeKey(row);
+            const QString key = ordersRangeKey(row);
             if (seen.contains(key)) {
                 continue;
             }
@@ -777,7 +802,7 @@ QCoro::Task<QJsonObject> OrdersController::fetchOrdersAppliedSummary(QDateTime s
         auto fetching = client.fetchOrdersAppliedSummary(start, end, type, usuario);
         co_return co_await std::move(fetching);
     } catch (...) {
-        logFailure(QStringLiteral("OrdersController: erro ao buscar resumo aplicado: "), std::current_exception());
+        ordersLogFailure(QStringLiteral("OrdersController: erro ao buscar resumo aplicado: "), std::current_exception());
     }
     co_return QJsonObject{{QStringLiteral("order_count"), 0},
                           {QStringLiteral("total_geral"), 0.0},
@@ -792,7 +817,7 @@ QCoro::Task<QJsonObject> OrdersController::fetchOrderMaterialQuantities(QDateTim
         auto fetching = client.fetchOrderMaterialQuantities(start, end, type, usuario);
         co_return co_await std::move(fetching);
     } catch (...) {
-        logFailure(QStringLiteral("OrdersController: erro ao buscar quantidades por material: "),
+        ordersLogFailure(QStringLiteral("OrdersController: erro ao buscar quantidades por material: "),
                    std::current_exception());
     }
     co_return QJsonObject{{QStringLiteral("data"), QJsonArray()},
@@ -806,14 +831,14 @@ QCoro::Task<QMap<QString, QList<QJsonObject>>> OrdersController::fetchOrderItems
         auto fetching = client.fetchOrderItemsBatch(std::move(orderNumbers));
         co_return co_await std::move(fetching);
     } catch (...) {
-        logFailure(QStringLiteral("OrdersController: erro ao buscar itens em batch: "), std::current_exception());
+        ordersLogFailure(QStringLiteral("OrdersController: erro ao buscar itens em batch: "), std::current_exception());
     }
     co_return {};
 }
 
 namespace {
 
-QJsonObject snapshotOf(const OrderDetail &detail) {
+QJsonObject ordersSnapshotOf(const OrderDetail &detail) {
     QJsonArray items;
     for (const QJsonObject &item : detail.items) {
         items.append(item);
@@ -830,11 +855,11 @@ QCoro::Task<std::optional<QJsonObject>> OrdersController::fetchOrderSnapshot(QSt
         auto fetching = client.fetchOrder(std::move(orderNumber));
         const std::optional<OrderDetail> detail = co_await std::move(fetching);
         if (detail) {
-            co_return snapshotOf(*detail);
+            co_return ordersSnapshotOf(*detail);
         }
         co_return std::nullopt;
     } catch (...) {
-        logFailure(QStringLiteral("OrdersController: erro ao ler snapshot do pedido: "), std::current_exception());
+        ordersLogFailure(QStringLiteral("OrdersController: erro ao ler snapshot do pedido: "), std::current_exception());
     }
     co_return std::nullopt;
 }
@@ -845,7 +870,7 @@ QCoro::Task<std::optional<QJsonObject>> OrdersController::fetchOrderFull(QString
         auto fetching = client.fetchOrder(std::move(orderNumber));
         const std::optional<OrderDetail> detail = co_await std::move(fetching);
         if (detail) {
-            co_return snapshotOf(*detail);
+            co_return ordersSnapshotOf(*detail);
         }
     } catch (...) {
     }
@@ -878,24 +903,7 @@ void OrdersController::removeEditingOrder(const QString &orderNumber) {
 
 // ---- paid status ----------------------------------------------------------------
 
-bool OrdersController::isPaidStatusValue(const QString &status) {
-    const QString s = status.trimmed().toLower();
-    if (s.isEmpty()) {
-        return false;
-    }
-    static const QStringList exact{QStringLiteral("pago"),     QStringLiteral("paid"),
-                                   QStringLiteral("parcial"),  QStringLiteral("partial"),
-                                   QStringLiteral("cancelado"), QStringLiteral("cancelada")};
-    if (exact.contains(s)) {
-        return true;
-    }
-    for (const char *word : {"pago", "paid", "parcial", "partial"}) {
-        if (s.contains(QLatin1String(word))) {
-            return true;
-        }
-    }
-    return false;
-}
+bool OrdersController::isPaidStatusValue(const QString &status) { return ordersPaidStatusWord(status); }
 
 std::optional<bool> OrdersController::cachedOrderPaid(const QString &orderNumber) const {
     const auto it = m_paidCache.constFind(orderNumber.trimmed());
@@ -925,7 +933,7 @@ QCoro::Task<std::optional<bool>> OrdersController::withOrderPaidFallbackSlot(
     std::function<QCoro::Task<std::optional<bool>>()> lookup) {
     const QPointer<OrdersController> self(this);
     if (m_slotsRunning >= kPaidLookupSlots) {
-        QueueWaiter waiting(m_slotQueue);
+        OrdersQueueWaiter waiting(m_slotQueue);
         co_await waiting;
         if (!self) {
             co_return std::nullopt;
@@ -944,7 +952,7 @@ QCoro::Task<std::optional<bool>> OrdersController::withOrderPaidFallbackSlot(
         co_return std::nullopt;
     }
     --m_slotsRunning;
-    wakeFirst(m_slotQueue);
+    ordersWakeFirst(m_slotQueue);
     if (error) {
         std::rethrow_exception(error);
     }
@@ -981,7 +989,7 @@ QCoro::Task<std::optional<bool>> OrdersController::resolveOrderPaidFallback(
         }
         const QString text = SalesLocalDataSource::stringValue(word).trimmed();
         if (!text.isEmpty()) {
-            co_return isPaidStatusValue(text);
+            co_return ordersPaidStatusWord(text);
         }
     }
     QString code = authenticationCode.value_or(QString());
@@ -995,7 +1003,7 @@ QCoro::Task<std::optional<bool>> OrdersController::resolveOrderPaidFallback(
             co_return true;
         }
         if (!payment.status.trimmed().isEmpty()) {
-            co_return isPaidStatusValue(payment.status);
+            co_return ordersPaidStatusWord(payment.status);
         }
     }
     // Nothing learned: the caller answers with its default and does not keep it.
@@ -1025,7 +1033,7 @@ QCoro::Task<bool> OrdersController::isOrderPaid(QString orderNumber, std::option
         if (flying != m_paidInFlight.constEnd()) {
             const std::shared_ptr<InFlightPaid> flight = *flying;
             if (!flight->done) {
-                QueueWaiter waiting(flight->waiters);
+                OrdersQueueWaiter waiting(flight->waiters);
                 co_await waiting;
             }
             co_return flight->answer;
@@ -1059,7 +1067,7 @@ QCoro::Task<bool> OrdersController::isOrderPaid(QString orderNumber, std::option
         }
     }
     while (!flight->waiters.empty()) {
-        wakeFirst(flight->waiters);
+        ordersWakeFirst(flight->waiters);
     }
     co_return paid;
 }

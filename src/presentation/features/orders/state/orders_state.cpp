@@ -5,14 +5,14 @@ namespace qv {
 namespace {
 
 template <typename T>
-void take(T &field, const std::optional<T> &change) {
+void takeOrdersChange(T &field, const std::optional<T> &change) {
     if (change) {
         field = *change;
     }
 }
 
 template <typename T>
-void take(std::optional<T> &field, const std::optional<T> &change) {
+void takeOrdersChange(std::optional<T> &field, const std::optional<T> &change) {
     if (change) {
         field = *change;
     }
@@ -22,24 +22,24 @@ void take(std::optional<T> &field, const std::optional<T> &change) {
 
 OrdersState OrdersState::copyWith(const OrdersStateChanges &c) const {
     OrdersState next = *this;
-    take(next.orders, c.orders);
-    take(next.loading, c.loading);
-    take(next.loadProgress, c.loadProgress);
-    take(next.query, c.query);
-    take(next.filter, c.filter);
-    take(next.transactionFilter, c.transactionFilter);
-    take(next.editingOrders, c.editingOrders);
-    take(next.startDateRange, c.startDateRange);
-    take(next.endDateRange, c.endDateRange);
-    take(next.totalCount, c.totalCount);
-    take(next.totalValor, c.totalValor);
-    take(next.totalSales, c.totalSales);
-    take(next.totalPurchases, c.totalPurchases);
-    take(next.totalQuantity, c.totalQuantity);
-    take(next.lastPageLoadMs, c.lastPageLoadMs);
-    take(next.isLoadingPage, c.isLoadingPage);
-    take(next.hasMore, c.hasMore);
-    take(next.loadFailure, c.loadFailure);
+    takeOrdersChange(next.orders, c.orders);
+    takeOrdersChange(next.loading, c.loading);
+    takeOrdersChange(next.loadProgress, c.loadProgress);
+    takeOrdersChange(next.query, c.query);
+    takeOrdersChange(next.filter, c.filter);
+    takeOrdersChange(next.transactionFilter, c.transactionFilter);
+    takeOrdersChange(next.editingOrders, c.editingOrders);
+    takeOrdersChange(next.startDateRange, c.startDateRange);
+    takeOrdersChange(next.endDateRange, c.endDateRange);
+    takeOrdersChange(next.totalCount, c.totalCount);
+    takeOrdersChange(next.totalValor, c.totalValor);
+    takeOrdersChange(next.totalSales, c.totalSales);
+    takeOrdersChange(next.totalPurchases, c.totalPurchases);
+    takeOrdersChange(next.totalQuantity, c.totalQuantity);
+    takeOrdersChange(next.lastPageLoadMs, c.lastPageLoadMs);
+    takeOrdersChange(next.isLoadingPage, c.isLoadingPage);
+    takeOrdersChange(next.hasMore, c.hasMore);
+    takeOrdersChange(next.loadFailure, c.loadFailure);
     return next;
 }
 

@@ -6,6 +6,7 @@
 // restriction to the user's own orders, the period label and the slow-load
 // notice. What a row and the export buttons do is plugged in through
 // OrdersScreenActions; an action left unset shows the "not available" page.
+#include "core_ui/widgets/tab_reset_on_activate.h"
 #include "domain/entities/order_summary.h"
 #include "presentation/features/orders/state/orders_state.h"
 
@@ -31,7 +32,6 @@ namespace qv {
 
 class AppScope;
 class OrdersController;
-class OrdersListPanel;
 
 // What the screen knows when an action starts: the user and its rights, and
 // the rows as the screen shows them.
@@ -128,7 +128,7 @@ struct OrdersScreenTexts {
     static inline const QString hiddenTotal = QStringLiteral("••••••");
 };
 
-class OrdersScreen : public QWidget {
+class OrdersScreen : public QWidget, public TabResetOnActivateMixin {
     Q_OBJECT
 public:
     static constexpr int kSearchPauseMs = 250;
@@ -141,7 +141,7 @@ public:
     // The context an action gets now.
     OrdersScreenContext context() const;
 
-    // Marks (normalised: "123.0" is "123").
+    // Marks, by markKey.
     void toggleOrderMark(const QString &orderNumber);
     void toggleMarkingMode();
     void exitMarkingMode(bool clearMarks = false);
@@ -155,15 +155,33 @@ public:
                                                    const std::optional<QString> &login, bool onlyOwn);
     static bool sameUser(const std::optional<QString> &a, const std::optional<QString> &b);
     static QString counterpartyLabel(const std::optional<QString> &type);
+    // The key of a mark: trimmed, and digits followed by ".0" lose the ".0"
+    // ("123.0" and "123" are one mark).
+    static QString markKey(const QString &orderNumber);
+
+protected:
+    void rebuildTabs() override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Ui;
     void buildUi();
+    QWidget *buildListPage();
     void render();
     void onSearchEdited(const QString &text);
     void onStateChanged();
     void showSlowLoadNoticeIfNeeded();
+    // The paging trigger: near the end of the list, or when it all fits.
+    void maybeLoadMore();
+    // Narrow windows: the period, type, "Limpar" and "Atualizar" in one menu.
+    void showCompactFilters();
+    QList<OrderSummary> visibleOrders(const std::optional<QString> &login, bool onlyOwn) const;
     QCoro::Task<> start();
+    QCoro::Task<> choosePeriod(OrdersFilter filter);
+    QCoro::Task<> chooseType(OrdersTransactionFilter filter);
+    // The two-step range picker; false when the screen went away.
+    QCoro::Task<bool> pickDateRange();
     QCoro::Task<> runAction(std::function<QCoro::Task<>(QWidget *, OrdersController &, OrdersScreenContext)> action);
 
     std::shared_ptr<OrdersController> m_controller;
@@ -172,12 +190,9 @@ private:
     QStringList m_marked;
     bool m_markingMode = false;
     bool m_initialOrderOpened = false;
+    bool m_compact = false;
     std::optional<qint64> m_lastSlowLoadMs;
     quint64 m_lastRefresh = 0;
 };
-
-// Normalises an order number for marking: trimmed, and digits followed by
-// ".0" lose the ".0".
-QString normalizeMarkedOrderNumber(const QString &orderNumber);
 
 }  // namespace qv
