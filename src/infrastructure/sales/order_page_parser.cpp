@@ -1,5 +1,7 @@
 #include "infrastructure/sales/order_page_parser.h"
 
+#include <QJsonDocument>
+
 #include "core/state/app_scope.h"
 #include "core/utils/api_date_time.h"
 #include "core/utils/json_values.h"
@@ -155,6 +157,36 @@ OrderPage parseOrdersPage(QJsonValue body) {
         // What was built so far stands.
     }
     return page;
+}
+
+std::optional<DecodedOrdersPage> decodeOrdersPage(const QByteArray &bytes) {
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || (!doc.isObject() && !doc.isArray())) {
+        return std::nullopt;
+    }
+    DecodedOrdersPage decoded;
+    if (doc.isObject()) {
+        const QJsonObject body = doc.object();
+        decoded.serviceMeta = body.value(QLatin1String("meta")).toObject();
+        decoded.page = parseOrdersPage(body);
+    } else {
+        decoded.page = parseOrdersPage(doc.array());
+    }
+    return decoded;
+}
+
+QCoro::Task<std::optional<DecodedOrdersPage>> decodeOrdersPageInBackground(QByteArray bytes) {
+    std::shared_ptr<OrderPageParseObserver> observer = AppScope::root().findShared<OrderPageParseObserver>();
+    QFuture<std::optional<DecodedOrdersPage>> future =
+        QtConcurrent::run([bytes = std::move(bytes), observer = std::move(observer)]() {
+            if (observer) {
+                observer->parsing();
+            }
+            return decodeOrdersPage(bytes);
+        });
+    std::optional<DecodedOrdersPage> decoded = co_await future;
+    co_return decoded;
 }
 
 QCoro::Task<OrderPage> parseOrdersPageInBackground(QJsonValue body) {

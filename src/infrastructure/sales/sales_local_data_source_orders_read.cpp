@@ -494,29 +494,32 @@ QCoro::Task<OrderPage> readOrdersPage(HttpClient client, int limit, std::optiona
         request.addQuery(QStringLiteral("includeTotals"), QStringLiteral("1"));
     }
     request.cancelToken = q.cancelToken;
+    // The body is decoded on the worker with the page, not on this thread.
+    request.responseType = ResponseType::Bytes;
+    request.maxResponseBytes = HttpClient::kMaxJsonBody;
 
     const std::optional<HttpResponse> response = co_await tryFetch(client, std::move(request));
-    if (!response || response->statusCode != 200 || !jsonIsPresent(response->data)) {
+    if (!response || response->statusCode != 200 || response->rawBody.trimmed().isEmpty()) {
+        result.failed = true;
         co_return result;
     }
-    const QJsonValue body = response->data;
-    OrderPage parsed;
-    bool parsedOk = false;
+    std::optional<DecodedOrdersPage> decoded;
     try {
-        parsed = co_await parseOrdersPageInBackground(body);
-        parsedOk = true;
+        auto decoding = decodeOrdersPageInBackground(response->rawBody);
+        decoded = co_await std::move(decoding);
     } catch (...) {
-        parsedOk = false;
+        decoded.reset();
     }
-    if (!parsedOk) {
+    if (!decoded) {
+        result.failed = true;
         co_return result;
     }
+    OrderPage &parsed = decoded->page;
 
     try {
         result.meta = parsed.meta;
-        const QJsonValue cursor = body.toObject().value(QLatin1String("meta"));
-        if (cursor.isObject()) {
-            const QJsonObject c = cursor.toObject();
+        {
+            const QJsonObject &c = decoded->serviceMeta;
             for (const char *key : {"has_more", "last_id", "last_ts"}) {
                 const QString k = QLatin1String(key);
                 if (c.contains(k)) {

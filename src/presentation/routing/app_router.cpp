@@ -15,6 +15,7 @@
 #include "presentation/features/materials/view/materials_screen.h"
 #include "presentation/features/offline/offline_access_launcher.h"
 #include "presentation/features/offline/view/offline_shell_screen.h"
+#include "presentation/features/orders/view/orders_screen.h"
 #include "presentation/features/pesagem/widgets/balanca_dvr_live_preview.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/purchase/finalize/widgets/purchase_finalize_flow.h"
@@ -139,6 +140,26 @@ QWidget *administracaoPage(AuthController *) { return new AdministracaoScreen; }
 // The drawer's settings entry: the hub of every settings screen.
 QWidget *settingsPage() { return new SettingsScreen; }
 
+// The orders view: the list reopens an order through the window, and opens
+// the order of the location's "openOrder" once.
+QCoro::Task<bool> reopenInWindow(QPointer<SalesShellScreen> window, QString orderNumber, QJsonObject order) {
+    if (!window) {
+        co_return false;
+    }
+    auto reopening = window->handleOrderReopen(std::move(orderNumber), std::move(order));
+    co_return co_await std::move(reopening);
+}
+
+QWidget *ordersPage(SalesShellScreen *window) {
+    OrdersScreenArgs args;
+    const QPointer<SalesShellScreen> held(window);
+    args.onReopenOrder = [held](QString orderNumber, QJsonObject order) {
+        return reopenInWindow(held, std::move(orderNumber), std::move(order));
+    };
+    args.initialOrderNumber = window ? window->openOrderParameter() : std::nullopt;
+    return new OrdersScreen(AppScope::root(), std::move(args));
+}
+
 QWidget *unavailablePage(const RouteMatch &match) { return FeatureUnavailablePage::forRoute(match); }
 
 // What the operation window hosts of other features, as far as they exist: the
@@ -146,8 +167,10 @@ QWidget *unavailablePage(const RouteMatch &match) { return FeatureUnavailablePag
 // page until their screens are built.
 SalesShellScreen::Content salesWindowContent(Router *router, QPointer<AuthController> auth) {
     SalesShellScreen::Content content;
-    content.view = [auth](SalesView view, SalesShellScreen *) -> QWidget * {
+    content.view = [auth](SalesView view, SalesShellScreen *window) -> QWidget * {
         switch (view) {
+        case SalesView::orders:
+            return ordersPage(window);
         case SalesView::settings:
             return settingsPage();
         case SalesView::administracao:

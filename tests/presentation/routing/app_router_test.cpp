@@ -10,6 +10,7 @@
 #include "core/http/http_client.h"
 #include "core/state/app_scope.h"
 #include "infrastructure/sales/sales_local_data_source.h"
+#include "presentation/features/orders/view/orders_screen.h"
 #include "presentation/features/administracao/view/administracao_screen.h"
 #include "presentation/features/administracao/view/organizacao_compartilhamento_admin_screen.h"
 #include "presentation/features/settings/users/view/user_management_settings_screen.h"
@@ -247,7 +248,7 @@ TEST_F(AppRouterTest, LegacyPathsAndRouteRedirectsLandOnTheirNewRoutes) {
     r.go(u"/orders?status=pago&page=2"_s);
     EXPECT_EQ(r.currentLocation(), u"/sales/orders?status=pago&page=2"_s);
     EXPECT_EQ(r.currentName(), u"sales_orders"_s);
-    EXPECT_TRUE(r.currentPage()->findChild<FeatureUnavailablePage *>()) << "the orders view is not built yet";
+    EXPECT_TRUE(r.currentPage()->findChild<OrdersScreen *>()) << "the orders view is the orders screen";
     EXPECT_EQ(pages->currentWidget(), r.shell()->shellWidget()) << "shell routes are shown inside the shell";
     r.go(u"/orders"_s);
     EXPECT_EQ(r.currentLocation(), u"/sales/orders"_s);

@@ -6,6 +6,7 @@
 
 #include "core/state/app_scope.h"
 #include "infrastructure/sales/sales_local_data_source.h"
+#include "presentation/features/orders/view/orders_screen.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/org/state/organizacao_contexto_provider.h"
 #include "presentation/features/sales/purchase/view/purchase_section.h"
@@ -218,7 +219,7 @@ TEST_F(SalesShellScreenTest, AViewWithoutItsRightShowsTheOperationsOrNoAccess) {
     EXPECT_EQ(router().currentLocation(), u"/sales/orders"_s);
     EXPECT_EQ(screen(), window) << "one window across the locations";
     EXPECT_EQ(window->currentView(), SalesView::orders);
-    EXPECT_TRUE(qobject_cast<FeatureUnavailablePage *>(window->content())) << "the orders view is a slot for now";
+    EXPECT_TRUE(qobject_cast<OrdersScreen *>(window->content())) << "the orders view hosts the orders screen";
 
     // Without the operations right nothing of the operations shows.
     signIn(u"operador"_s, {true, false, {u"nav.pedidos"_s}});
