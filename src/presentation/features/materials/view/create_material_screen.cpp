@@ -29,7 +29,7 @@ namespace qv {
 
 namespace {
 
-using Texts = MaterialFormTexts;
+using FormTexts = MaterialFormTexts;
 
 constexpr int kPictureHeight = 130;
 
@@ -127,13 +127,13 @@ CreateMaterialScreen::CreateMaterialScreen(QStringList statuses, std::optional<M
 
 void CreateMaterialScreen::buildHeader(QBoxLayout *column) {
     auto *row = new QHBoxLayout;
-    auto *title = new QLabel(m_editing ? Texts::titleEdit : Texts::titleNew);
+    auto *title = new QLabel(m_editing ? FormTexts::titleEdit : FormTexts::titleNew);
     QFont font = title->font();
     font.setBold(true);
     font.setPointSizeF(font.pointSizeF() + 3);
     title->setFont(font);
     row->addWidget(title, 1);
-    m_close = new QPushButton(Texts::close);
+    m_close = new QPushButton(FormTexts::close);
     m_close->setObjectName(QStringLiteral("createMaterialClose"));
     m_close->setFlat(true);
     connect(m_close, &QPushButton::clicked, this, [this] { closeQuarvDialog(this, QVariant(false)); });
@@ -145,26 +145,26 @@ QWidget *CreateMaterialScreen::buildIdentityGroup() {
     auto *group = new QWidget;
     auto *layout = new QVBoxLayout(group);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_name = new FormTextField({.label = Texts::name});
+    m_name = new FormTextField({.label = FormTexts::name});
     m_name->setObjectName(QStringLiteral("materialFormName"));
     layout->addWidget(m_name);
 
     m_codeRow = new QBoxLayout(QBoxLayout::LeftToRight);
-    m_code = new FormTextField({.label = Texts::code});
+    m_code = new FormTextField({.label = FormTexts::code});
     m_code->setObjectName(QStringLiteral("materialFormCode"));
     m_codeRow->addWidget(m_code, 1);
-    m_generate = new QPushButton(Texts::generateCode);
+    m_generate = new QPushButton(FormTexts::generateCode);
     m_generate->setObjectName(QStringLiteral("materialFormGenerateCode"));
     connect(m_generate, &QPushButton::clicked, this, [this] { spawn(computeNextCode()); });
     m_codeRow->addWidget(m_generate, 0, Qt::AlignBottom);
     layout->addLayout(m_codeRow);
-    m_autoCodeBox = new QCheckBox(Texts::autoCode);
+    m_autoCodeBox = new QCheckBox(FormTexts::autoCode);
     m_autoCodeBox->setObjectName(QStringLiteral("materialFormAutoCode"));
     m_autoCodeBox->setChecked(true);
     connect(m_autoCodeBox, &QCheckBox::toggled, this, [this](bool on) { setAutoCode(on); });
     layout->addWidget(m_autoCodeBox);
 
-    layout->addWidget(groupTitle(Texts::category, group));
+    layout->addWidget(groupTitle(FormTexts::category, group));
     auto *box = new PressableBox([this] { spawn(chooseCategory()); }, group);
     box->setObjectName(QStringLiteral("materialFormCategoryBox"));
     auto *boxLayout = new QVBoxLayout(box);
@@ -173,7 +173,7 @@ QWidget *CreateMaterialScreen::buildIdentityGroup() {
     m_categoryShown->setWordWrap(true);
     boxLayout->addWidget(m_categoryShown);
     layout->addWidget(box);
-    auto *chooseButton = new QPushButton(Texts::chooseCategory);
+    auto *chooseButton = new QPushButton(FormTexts::chooseCategory);
     chooseButton->setFlat(true);
     connect(chooseButton, &QPushButton::clicked, this, [this] { spawn(chooseCategory()); });
     layout->addWidget(chooseButton, 0, Qt::AlignLeft);
@@ -184,7 +184,7 @@ QWidget *CreateMaterialScreen::buildUnitGroup() {
     auto *group = new QWidget;
     auto *layout = new QVBoxLayout(group);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(groupTitle(Texts::unit, group));
+    layout->addWidget(groupTitle(FormTexts::unit, group));
     auto *box = new PressableBox([this] { spawn(chooseUnit()); }, group);
     box->setObjectName(QStringLiteral("materialFormUnitBox"));
     auto *boxLayout = new QVBoxLayout(box);
@@ -193,11 +193,11 @@ QWidget *CreateMaterialScreen::buildUnitGroup() {
     m_unitShown->setWordWrap(true);
     boxLayout->addWidget(m_unitShown);
     layout->addWidget(box);
-    auto *chooseButton = new QPushButton(Texts::chooseUnit);
+    auto *chooseButton = new QPushButton(FormTexts::chooseUnit);
     chooseButton->setFlat(true);
     connect(chooseButton, &QPushButton::clicked, this, [this] { spawn(chooseUnit()); });
     layout->addWidget(chooseButton, 0, Qt::AlignLeft);
-    m_status = new FormDropdownField(Texts::status);
+    m_status = new FormDropdownField(FormTexts::status);
     m_status->setObjectName(QStringLiteral("materialFormStatus"));
     layout->addWidget(m_status);
     return group;
@@ -208,14 +208,14 @@ QWidget *CreateMaterialScreen::buildValuesGroup() {
     auto *layout = new QVBoxLayout(group);
     layout->setContentsMargins(0, 0, 0, 0);
     m_purchase = new FormTextField(
-        {.label = Texts::purchasePrice, .prefix = Texts::currencyPrefix, .inputHints = Qt::ImhFormattedNumbersOnly});
+        {.label = FormTexts::purchasePrice, .prefix = FormTexts::currencyPrefix, .inputHints = Qt::ImhFormattedNumbersOnly});
     m_purchase->setObjectName(QStringLiteral("materialFormPurchase"));
     layout->addWidget(m_purchase);
     m_sale = new FormTextField(
-        {.label = Texts::salePrice, .prefix = Texts::currencyPrefix, .inputHints = Qt::ImhFormattedNumbersOnly});
+        {.label = FormTexts::salePrice, .prefix = FormTexts::currencyPrefix, .inputHints = Qt::ImhFormattedNumbersOnly});
     m_sale->setObjectName(QStringLiteral("materialFormSale"));
     layout->addWidget(m_sale);
-    m_quantity = new FormTextField({.label = Texts::quantity, .inputHints = Qt::ImhFormattedNumbersOnly});
+    m_quantity = new FormTextField({.label = FormTexts::quantity, .inputHints = Qt::ImhFormattedNumbersOnly});
     m_quantity->setObjectName(QStringLiteral("materialFormQuantity"));
     m_quantity->setVisible(!m_editing);
     layout->addWidget(m_quantity);
@@ -225,13 +225,13 @@ QWidget *CreateMaterialScreen::buildValuesGroup() {
     frame->setFrameShape(QFrame::StyledPanel);
     auto *pictureLayout = new QVBoxLayout(frame);
     auto *titleRow = new QHBoxLayout;
-    titleRow->addWidget(groupTitle(Texts::picture, frame), 1);
-    m_pick = new QPushButton(Texts::pictureSelect, frame);
+    titleRow->addWidget(groupTitle(FormTexts::picture, frame), 1);
+    m_pick = new QPushButton(FormTexts::pictureSelect, frame);
     m_pick->setObjectName(QStringLiteral("materialFormPick"));
     m_pick->setFlat(true);
     connect(m_pick, &QPushButton::clicked, this, [this] { spawn(pickImage()); });
     titleRow->addWidget(m_pick);
-    m_undoPick = new QPushButton(Texts::pictureUndo, frame);
+    m_undoPick = new QPushButton(FormTexts::pictureUndo, frame);
     m_undoPick->setFlat(true);
     connect(m_undoPick, &QPushButton::clicked, this, [this] {
         m_picked.reset();
@@ -252,10 +252,10 @@ QWidget *CreateMaterialScreen::buildValuesGroup() {
 void CreateMaterialScreen::buildButtons(QBoxLayout *column) {
     m_buttonRow = new QBoxLayout(QBoxLayout::LeftToRight);
     m_buttonRow->addStretch(1);
-    m_cancel = new QPushButton(Texts::cancel);
+    m_cancel = new QPushButton(FormTexts::cancel);
     m_cancel->setObjectName(QStringLiteral("materialFormCancel"));
     connect(m_cancel, &QPushButton::clicked, this, [this] { closeQuarvDialog(this, QVariant(false)); });
-    m_save = new QPushButton(Texts::save);
+    m_save = new QPushButton(FormTexts::save);
     m_save->setObjectName(QStringLiteral("materialFormSave"));
     m_save->setDefault(false);
     m_save->setAutoDefault(false);
@@ -302,7 +302,7 @@ void CreateMaterialScreen::renderCategory() {
     palette.setColor(QPalette::WindowText, text.isEmpty() ? this->palette().color(QPalette::PlaceholderText)
                                                           : this->palette().color(QPalette::WindowText));
     m_categoryShown->setPalette(palette);
-    m_categoryShown->setText(text.isEmpty() ? Texts::categoryHint : text);
+    m_categoryShown->setText(text.isEmpty() ? FormTexts::categoryHint : text);
 }
 
 void CreateMaterialScreen::renderUnit() {
@@ -316,18 +316,18 @@ void CreateMaterialScreen::renderUnit() {
     palette.setColor(QPalette::WindowText, text.isEmpty() ? this->palette().color(QPalette::PlaceholderText)
                                                           : this->palette().color(QPalette::WindowText));
     m_unitShown->setPalette(palette);
-    m_unitShown->setText(text.isEmpty() ? Texts::unitHint : text);
+    m_unitShown->setText(text.isEmpty() ? FormTexts::unitHint : text);
 }
 
 void CreateMaterialScreen::renderPicture() {
-    m_pick->setText(m_picked ? Texts::pictureChange : Texts::pictureSelect);
+    m_pick->setText(m_picked ? FormTexts::pictureChange : FormTexts::pictureSelect);
     m_undoPick->setVisible(m_picked.has_value());
     const int width = std::max(120, m_picture->width());
     if (m_picked) {
         const QPixmap pixmap = previewPixmap(QImage::fromData(m_picked->bytes), width);
         if (pixmap.isNull()) {
             m_picture->setPixmap({});
-            m_picture->setText(Texts::pictureBroken);
+            m_picture->setText(FormTexts::pictureBroken);
         } else {
             m_picture->setPixmap(pixmap);
         }
@@ -341,12 +341,12 @@ void CreateMaterialScreen::renderPicture() {
         }
         if (m_storedPictureFailed) {
             m_picture->setPixmap({});
-            m_picture->setText(Texts::pictureStoredBroken);
+            m_picture->setText(FormTexts::pictureStoredBroken);
             return;
         }
     }
     m_picture->setPixmap({});
-    m_picture->setText(Texts::pictureNone);
+    m_picture->setText(FormTexts::pictureNone);
 }
 
 void CreateMaterialScreen::renderBusy() {
@@ -407,7 +407,7 @@ QCoro::Task<> CreateMaterialScreen::computeNextCode() {
     renderBusy();
     // Without an answer a code is not guessed: "01" may well be in use.
     if (failed || !catalogue->answered) {
-        QuarvFeedback::showErrorSnack(this, Texts::codeFailed);
+        QuarvFeedback::showErrorSnack(this, FormTexts::codeFailed);
         co_return;
     }
     m_code->setText(nextMaterialCode(catalogue->materials));
@@ -418,31 +418,31 @@ QCoro::Task<> CreateMaterialScreen::save() {
         co_return;
     }
     if (m_name->text().trimmed().isEmpty()) {
-        QuarvFeedback::showErrorSnack(this, Texts::nameMissing);
+        QuarvFeedback::showErrorSnack(this, FormTexts::nameMissing);
         co_return;
     }
     if (!m_category && !m_categoryText) {
-        QuarvFeedback::showErrorSnack(this, Texts::categoryMissing);
+        QuarvFeedback::showErrorSnack(this, FormTexts::categoryMissing);
         co_return;
     }
     if (!m_unit && !m_unitText) {
-        QuarvFeedback::showErrorSnack(this, Texts::unitMissing);
+        QuarvFeedback::showErrorSnack(this, FormTexts::unitMissing);
         co_return;
     }
     const std::optional<double> purchase = readMaterialFormNumber(m_purchase->text());
     if (!purchase) {
-        QuarvFeedback::showErrorSnack(this, Texts::purchaseInvalid);
+        QuarvFeedback::showErrorSnack(this, FormTexts::purchaseInvalid);
         co_return;
     }
     const std::optional<double> sale = readMaterialFormNumber(m_sale->text());
     if (!sale) {
-        QuarvFeedback::showErrorSnack(this, Texts::saleInvalid);
+        QuarvFeedback::showErrorSnack(this, FormTexts::saleInvalid);
         co_return;
     }
     std::optional<double> quantity = m_editing ? std::optional<double>(m_material->quantity)
                                                : readMaterialFormNumber(m_quantity->text());
     if (!quantity) {
-        QuarvFeedback::showErrorSnack(this, Texts::quantityInvalid);
+        QuarvFeedback::showErrorSnack(this, FormTexts::quantityInvalid);
         co_return;
     }
 
@@ -479,9 +479,9 @@ QCoro::Task<> CreateMaterialScreen::save() {
     m_saving = false;
     renderBusy();
     if (failed) {
-        QuarvFeedback::showErrorSnack(this, Texts::saveFailed);
+        QuarvFeedback::showErrorSnack(this, FormTexts::saveFailed);
     } else if (!*saved) {
-        QuarvFeedback::showErrorSnack(this, Texts::saveRefused);
+        QuarvFeedback::showErrorSnack(this, FormTexts::saveRefused);
     } else {
         closeQuarvDialog(this, QVariant(true));
     }
@@ -524,7 +524,7 @@ QCoro::Task<> CreateMaterialScreen::pickImage() {
     } catch (const MaterialImagePickException &error) {
         failure = error.message();
     } catch (...) {
-        failure = Texts::pickFailed;
+        failure = FormTexts::pickFailed;
     }
     if (!failure.isEmpty()) {
         QuarvFeedback::showErrorSnack(this, failure);

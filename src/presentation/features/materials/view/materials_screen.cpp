@@ -48,7 +48,7 @@ namespace qv {
 
 namespace {
 
-using Texts = MaterialsScreenTexts;
+using ScreenTexts = MaterialsScreenTexts;
 
 const Logger &screenLog() {
     static const Logger logger(QStringLiteral("MaterialsScreen"));
@@ -168,9 +168,9 @@ void MaterialsScreen::buildMessagePages() {
     m_errorPage->setObjectName(QStringLiteral("materialsErrorPage"));
     auto *errorLayout = new QVBoxLayout(m_errorPage);
     errorLayout->addStretch(1);
-    m_errorPageText = centredText(Texts::loadFailed, m_errorPage);
+    m_errorPageText = centredText(ScreenTexts::loadFailed, m_errorPage);
     errorLayout->addWidget(m_errorPageText);
-    auto *retry = new QPushButton(Texts::retry, m_errorPage);
+    auto *retry = new QPushButton(ScreenTexts::retry, m_errorPage);
     retry->setObjectName(QStringLiteral("materialsRetry"));
     connect(retry, &QPushButton::clicked, this, [this] { spawn(load()); });
     errorLayout->addWidget(retry, 0, Qt::AlignCenter);
@@ -180,8 +180,8 @@ void MaterialsScreen::buildMessagePages() {
     m_emptyPage = new QWidget(m_body);
     auto *emptyLayout = new QVBoxLayout(m_emptyPage);
     emptyLayout->addStretch(1);
-    emptyLayout->addWidget(centredText(Texts::empty, m_emptyPage));
-    m_emptyCreate = new QPushButton(Texts::createMaterial, m_emptyPage);
+    emptyLayout->addWidget(centredText(ScreenTexts::empty, m_emptyPage));
+    m_emptyCreate = new QPushButton(ScreenTexts::createMaterial, m_emptyPage);
     m_emptyCreate->setObjectName(QStringLiteral("materialsEmptyCreate"));
     connect(m_emptyCreate, &QPushButton::clicked, this, [this] { spawn(showCreateMaterialDialog()); });
     emptyLayout->addWidget(m_emptyCreate, 0, Qt::AlignCenter);
@@ -193,7 +193,7 @@ QWidget *MaterialsScreen::buildToolbar() {
     auto *bar = new QWidget;
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
-    m_create = new QPushButton(Texts::create, bar);
+    m_create = new QPushButton(ScreenTexts::create, bar);
     m_create->setObjectName(QStringLiteral("materialsCreate"));
     connect(m_create, &QPushButton::clicked, this, [this] { spawn(showCreateMaterialDialog()); });
     row->addWidget(m_create);
@@ -208,11 +208,11 @@ QWidget *MaterialsScreen::buildToolbar() {
         render();
     });
     row->addWidget(m_search, 1);
-    auto *tableLabel = new QLabel(Texts::priceTable, bar);
+    auto *tableLabel = new QLabel(ScreenTexts::priceTable, bar);
     row->addWidget(tableLabel);
     m_tableSelector = new QComboBox(bar);
     m_tableSelector->setObjectName(QStringLiteral("materialsPriceTable"));
-    m_tableSelector->setAccessibleName(Texts::priceTable);
+    m_tableSelector->setAccessibleName(ScreenTexts::priceTable);
     m_tableSelector->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_tableSelector->setMinimumContentsLength(12);
     connect(m_tableSelector, &QComboBox::activated, this,
@@ -231,8 +231,8 @@ QWidget *MaterialsScreen::buildListPage() {
     m_errorBanner = new QFrame(page);
     m_errorBanner->setObjectName(QStringLiteral("materialsErrorBanner"));
     auto *banner = new QHBoxLayout(m_errorBanner);
-    banner->addWidget(new QLabel(Texts::loadFailed, m_errorBanner), 1);
-    auto *retry = new QPushButton(Texts::retry, m_errorBanner);
+    banner->addWidget(new QLabel(ScreenTexts::loadFailed, m_errorBanner), 1);
+    auto *retry = new QPushButton(ScreenTexts::retry, m_errorBanner);
     connect(retry, &QPushButton::clicked, this, [this] { spawn(load()); });
     banner->addWidget(retry);
     layout->addWidget(m_errorBanner);
@@ -253,7 +253,7 @@ QWidget *MaterialsScreen::buildListPage() {
         // Price edits open from here once the price tables are on this screen.
     });
     m_listStack->addWidget(m_list);
-    m_noMatch = centredText(Texts::noMatch, m_listStack);
+    m_noMatch = centredText(ScreenTexts::noMatch, m_listStack);
     m_listStack->addWidget(m_noMatch);
     layout->addWidget(m_listStack, 1);
     return page;
@@ -267,7 +267,7 @@ void MaterialsScreen::buildFloatingMenu() {
     m_fabEntries = new QWidget(m_fab);
     auto *entries = new QVBoxLayout(m_fabEntries);
     entries->setContentsMargins(0, 0, 0, 0);
-    auto *create = new QPushButton(Texts::createMaterial, m_fabEntries);
+    auto *create = new QPushButton(ScreenTexts::createMaterial, m_fabEntries);
     create->setObjectName(QStringLiteral("materialsFloatingCreate"));
     connect(create, &QPushButton::clicked, this, [this] {
         if (QWidget *focused = QApplication::focusWidget()) {
@@ -279,7 +279,7 @@ void MaterialsScreen::buildFloatingMenu() {
     });
     entries->addWidget(create);
     layout->addWidget(m_fabEntries);
-    m_fabToggle = new QPushButton(Texts::actions, m_fab);
+    m_fabToggle = new QPushButton(ScreenTexts::actions, m_fab);
     m_fabToggle->setObjectName(QStringLiteral("materialsFloatingToggle"));
     connect(m_fabToggle, &QPushButton::clicked, this, [this] {
         if (QWidget *focused = QApplication::focusWidget()) {
@@ -297,7 +297,7 @@ void MaterialsScreen::render() {
     const bool canCreate = allowed(permission::kMateriaisCadastrar);
     m_create->setVisible(canCreate && !m_compact);
     m_emptyCreate->setVisible(canCreate);
-    m_search->setPlaceholderText(m_compact ? Texts::searchCompact : Texts::searchWide);
+    m_search->setPlaceholderText(m_compact ? ScreenTexts::searchCompact : ScreenTexts::searchWide);
     m_delegate->setCompact(m_compact);
     const bool failed = !m_error.isEmpty();
     if (m_loading) {
@@ -315,7 +315,7 @@ void MaterialsScreen::render() {
     m_listStack->setCurrentWidget(m_model->rowCount() == 0 ? static_cast<QWidget *>(m_noMatch) : m_list);
     m_fab->setVisible(m_compact && canCreate);
     m_fabEntries->setVisible(m_menuOpen);
-    m_fabToggle->setText(m_menuOpen ? Texts::closeMenu : Texts::actions);
+    m_fabToggle->setText(m_menuOpen ? ScreenTexts::closeMenu : ScreenTexts::actions);
     applyLayout();
 }
 
@@ -470,7 +470,7 @@ QCoro::Task<> MaterialsScreen::loadPriceTables() {
     }
     if (!tables.answered) {
         // The fallback holds "Padrão" alone: the tables the screen had stay.
-        QuarvFeedback::showErrorSnack(this, Texts::priceTablesFailed);
+        QuarvFeedback::showErrorSnack(this, ScreenTexts::priceTablesFailed);
         co_return;
     }
     QStringList names{tabelaPrecoPadrao()};
@@ -524,7 +524,7 @@ QCoro::Task<> MaterialsScreen::load() {
             screenLog().warning(QStringLiteral("Erro ao carregar materiais: ") + failure);
         }
         // What the screen had stays: an unanswered read is no empty catalogue.
-        m_error = Texts::loadFailed;
+        m_error = ScreenTexts::loadFailed;
     } else {
         m_error.clear();
         m_loadedOnce = true;
@@ -545,7 +545,7 @@ QCoro::Task<> MaterialsScreen::showCreateMaterialDialog() {
     if (!saved || !*saved) {
         co_return;
     }
-    QuarvFeedback::showSuccessSnack(this, Texts::created);
+    QuarvFeedback::showSuccessSnack(this, ScreenTexts::created);
     spawn(load());
     reloadOperationWindow();
 }
@@ -560,30 +560,30 @@ QCoro::Task<> MaterialsScreen::showEditMaterialDialog(MaterialItem material) {
     if (!saved || !*saved) {
         co_return;
     }
-    QuarvFeedback::showSuccessSnack(this, Texts::updated);
+    QuarvFeedback::showSuccessSnack(this, ScreenTexts::updated);
     spawn(load());
 }
 
 QCoro::Task<> MaterialsScreen::showMaterialActionsDialog(MaterialItem material) {
     QList<QuarvActionMenuItem> items;
     if (allowed(permission::kMateriaisTabelaPrecos)) {
-        items.append({QStringLiteral("sale_price"), Texts::salePrice, QuarvIcon(QuarvGlyph::priceChange)});
+        items.append({QStringLiteral("sale_price"), ScreenTexts::salePrice, QuarvIcon(QuarvGlyph::priceChange)});
     }
     const bool canEdit = allowed(permission::kMateriaisEditar);
     if (canEdit) {
-        items.append({QStringLiteral("edit"), Texts::editMaterial, QuarvIcon(QuarvGlyph::edit)});
+        items.append({QStringLiteral("edit"), ScreenTexts::editMaterial, QuarvIcon(QuarvGlyph::edit)});
     }
     if (allowed(permission::kMateriaisExcluir)) {
-        items.append({QStringLiteral("delete"), Texts::remove, QuarvIcon(QuarvGlyph::deleteForever), true});
+        items.append({QStringLiteral("delete"), ScreenTexts::remove, QuarvIcon(QuarvGlyph::deleteForever), true});
     }
     if (canEdit) {
-        items.append({QStringLiteral("image"), Texts::changeImage, QuarvIcon(QuarvGlyph::image)});
+        items.append({QStringLiteral("image"), ScreenTexts::changeImage, QuarvIcon(QuarvGlyph::image)});
     }
     if (!material.previewImageUrl().isEmpty()) {
-        items.append({QStringLiteral("view_image"), Texts::viewImage, QuarvIcon(QuarvGlyph::visibility)});
+        items.append({QStringLiteral("view_image"), ScreenTexts::viewImage, QuarvIcon(QuarvGlyph::visibility)});
     }
     if (canEdit) {
-        items.append({QStringLiteral("toggle_status"), material.isActive() ? Texts::markInactive : Texts::markActive,
+        items.append({QStringLiteral("toggle_status"), material.isActive() ? ScreenTexts::markInactive : ScreenTexts::markActive,
                       QuarvIcon(QuarvGlyph::refresh)});
     }
     if (items.isEmpty()) {
@@ -593,7 +593,7 @@ QCoro::Task<> MaterialsScreen::showMaterialActionsDialog(MaterialItem material) 
     options.icon = QuarvIcon(QuarvGlyph::inventory);
     options.message = material.name;
     options.type = QuarvDialogType::info;
-    auto asking = showQuarvActionMenu(this, items, Texts::materialActions, options);
+    auto asking = showQuarvActionMenu(this, items, ScreenTexts::materialActions, options);
     auto guardedAsking = guarded(this, std::move(asking));
     const std::optional<std::optional<QString>> chosen = co_await std::move(guardedAsking);
     if (!chosen || !*chosen) {
@@ -620,8 +620,8 @@ QCoro::Task<> MaterialsScreen::toggleMaterialStatus(MaterialItem material) {
         co_return;
     }
     const QString status = material.isActive() ? QStringLiteral("Inativo") : QStringLiteral("Ativo");
-    auto asking = showConfirmActionDialog(this, Texts::statusTitle, Texts::statusQuestion(material.name, status),
-                                          Texts::confirm);
+    auto asking = showConfirmActionDialog(this, ScreenTexts::statusTitle, ScreenTexts::statusQuestion(material.name, status),
+                                          ScreenTexts::confirm);
     auto guardedAsking = guarded(this, std::move(asking));
     const std::optional<bool> confirmed = co_await std::move(guardedAsking);
     if (!confirmed || !*confirmed) {
@@ -636,13 +636,13 @@ QCoro::Task<> MaterialsScreen::toggleMaterialStatus(MaterialItem material) {
         co_return;
     }
     if (!*done) {
-        QuarvFeedback::showErrorSnack(this, Texts::statusFailed);
+        QuarvFeedback::showErrorSnack(this, ScreenTexts::statusFailed);
         co_return;
     }
     MaterialItem changed = material;
     changed.status = status;
     m_model->replaceSame(changed);
-    QuarvFeedback::showSuccessSnack(this, Texts::statusChanged(status));
+    QuarvFeedback::showSuccessSnack(this, ScreenTexts::statusChanged(status));
     reloadOperationWindow();
 }
 
@@ -655,8 +655,8 @@ QCoro::Task<> MaterialsScreen::confirmDeleteMaterial(MaterialItem material) {
     options.destructiveConfirm = true;
     options.expectedCode = material.code.trimmed();
     options.type = QuarvDialogType::danger;
-    auto asking = showQuarvCodeConfirmDialog(this, Texts::deleteTitle, Texts::deleteMessage(material.name, material.code),
-                                             Texts::remove, options);
+    auto asking = showQuarvCodeConfirmDialog(this, ScreenTexts::deleteTitle, ScreenTexts::deleteMessage(material.name, material.code),
+                                             ScreenTexts::remove, options);
     auto guardedAsking = guarded(this, std::move(asking));
     const std::optional<bool> confirmed = co_await std::move(guardedAsking);
     if (!confirmed || !*confirmed) {
@@ -670,13 +670,13 @@ QCoro::Task<> MaterialsScreen::confirmDeleteMaterial(MaterialItem material) {
         co_return;
     }
     if (!*done) {
-        QuarvFeedback::showErrorSnack(this, Texts::deleteFailed);
+        QuarvFeedback::showErrorSnack(this, ScreenTexts::deleteFailed);
         co_return;
     }
     m_model->removeCode(material.code);
     m_activePriceMap.remove(material.code);
     render();
-    QuarvFeedback::showSuccessSnack(this, Texts::deleted);
+    QuarvFeedback::showSuccessSnack(this, ScreenTexts::deleted);
 }
 
 QCoro::Task<> MaterialsScreen::changeMaterialImage(MaterialItem material) {
@@ -695,7 +695,7 @@ QCoro::Task<> MaterialsScreen::changeMaterialImage(MaterialItem material) {
     } catch (const MaterialImagePickException &error) {
         failure = error.message();
     } catch (...) {
-        failure = Texts::imageFailed;
+        failure = ScreenTexts::imageFailed;
     }
     if (!failure.isEmpty()) {
         QuarvFeedback::showErrorSnack(this, failure);
@@ -706,7 +706,7 @@ QCoro::Task<> MaterialsScreen::changeMaterialImage(MaterialItem material) {
     }
     const PickedMaterialImage image = **picked;
     m_model->setPendingPicture(MaterialsListModel::pictureKey(material), image.bytes);
-    QuarvFeedback::showInfoSnack(this, Texts::imageSending);
+    QuarvFeedback::showInfoSnack(this, ScreenTexts::imageSending);
     spawn(uploadMaterialImageInBackground(material, image.bytes, image.fileName, image.mimeType));
 }
 
@@ -736,10 +736,10 @@ QCoro::Task<> MaterialsScreen::uploadMaterialImageInBackground(MaterialItem mate
     }
     if (!*done) {
         m_model->removePendingPicture(key);
-        QuarvFeedback::showErrorSnack(this, Texts::imageFailed);
+        QuarvFeedback::showErrorSnack(this, ScreenTexts::imageFailed);
         co_return;
     }
-    QuarvFeedback::showSuccessSnack(this, Texts::imageUpdatedIn(static_cast<double>(stopwatch.elapsed()) / 1000.0));
+    QuarvFeedback::showSuccessSnack(this, ScreenTexts::imageUpdatedIn(static_cast<double>(stopwatch.elapsed()) / 1000.0));
     spawn(reloadMaterialsAfterImageUpload(key));
 }
 
@@ -824,11 +824,11 @@ QCoro::Task<> MaterialsScreen::editDatabasePrice(MaterialItem given) {
                                    QStringLiteral("<br>Para: R$ ") + QString::number(after, 'f', 2));
         QuarvDialogOptions options;
         options.priority = QuarvDialogPriority::important;
-        options.message = Texts::changePriceMessage;
+        options.message = ScreenTexts::changePriceMessage;
         options.details = new QuarvDialogDetailCard(QColor::fromRgba(0xFFDC2626), details);
-        options.actions = QList<QuarvDialogAction>{{Texts::cancel, QVariant(false)},
-                                                   {Texts::proceed, QVariant(true), true}};
-        auto confirming = showQuarvDialog(this, Texts::changePriceTitle, QuarvDialogType::price, options);
+        options.actions = QList<QuarvDialogAction>{{ScreenTexts::cancel, QVariant(false)},
+                                                   {ScreenTexts::proceed, QVariant(true), true}};
+        auto confirming = showQuarvDialog(this, ScreenTexts::changePriceTitle, QuarvDialogType::price, options);
         auto guardedConfirming = guarded(this, std::move(confirming));
         const std::optional<std::optional<QVariant>> answer = co_await std::move(guardedConfirming);
         if (!answer || !*answer || !(*answer)->toBool()) {
@@ -844,7 +844,7 @@ QCoro::Task<> MaterialsScreen::editDatabasePrice(MaterialItem given) {
         co_return;
     }
     if (!*written) {
-        QuarvFeedback::showErrorSnack(this, Texts::priceFailed);
+        QuarvFeedback::showErrorSnack(this, ScreenTexts::priceFailed);
         co_return;
     }
     patchLocalMaterialPrices(material, std::nullopt, true, after);
@@ -862,14 +862,14 @@ QCoro::Task<> MaterialsScreen::editDatabasePrice(MaterialItem given) {
     reloadOperationWindow();
     auto summary = showPriceChangesSummary({MaterialPriceChange{materialPriceChangeLabel(material),
                                                                 QStringLiteral("Venda"), before, after}},
-                                           Texts::priceUpdated);
+                                           ScreenTexts::priceUpdated);
     auto guardedSummary = guarded(this, std::move(summary));
     co_await std::move(guardedSummary);
 }
 
 QCoro::Task<> MaterialsScreen::showPriceChangesSummary(QList<MaterialPriceChange> changes, QString title) {
     if (changes.isEmpty()) {
-        QuarvFeedback::showInfoSnack(this, Texts::noPriceChanged);
+        QuarvFeedback::showInfoSnack(this, ScreenTexts::noPriceChanged);
         co_return;
     }
     const QColor blue = QColor::fromRgba(0xFF3B82F6);
@@ -960,7 +960,7 @@ PreviewParts buildPreview(const MaterialItem &material, const QString &extraLine
 QCoro::Task<> MaterialsScreen::showMaterialImagePreview(MaterialItem material) {
     const QString address = material.previewImageUrl();
     if (address.isEmpty()) {
-        QuarvFeedback::showInfoSnack(this, Texts::noImage);
+        QuarvFeedback::showInfoSnack(this, ScreenTexts::noImage);
         co_return;
     }
     const PreviewParts parts = buildPreview(material, QString());
@@ -976,16 +976,16 @@ QCoro::Task<> MaterialsScreen::showMaterialImagePreview(MaterialItem material) {
         if (*bytes && !QImage::fromData(**bytes).isNull()) {
             area->setSlide(SlideCarregado::carregado(**bytes, std::nullopt));
         } else {
-            area->setSlide(SlideCarregado::carregado(std::nullopt, Texts::imageLoadFailed));
+            area->setSlide(SlideCarregado::carregado(std::nullopt, ScreenTexts::imageLoadFailed));
         }
     }
     co_await std::move(showing);
 }
 
 QCoro::Task<> MaterialsScreen::showPendingMaterialImagePreview(MaterialItem material, QByteArray bytes) {
-    const PreviewParts parts = buildPreview(material, Texts::pendingPreview);
+    const PreviewParts parts = buildPreview(material, ScreenTexts::pendingPreview);
     if (QImage::fromData(bytes).isNull()) {
-        parts.area->setSlide(SlideCarregado::carregado(std::nullopt, Texts::pendingFailed));
+        parts.area->setSlide(SlideCarregado::carregado(std::nullopt, ScreenTexts::pendingFailed));
     } else {
         parts.area->setSlide(SlideCarregado::carregado(bytes, std::nullopt));
     }

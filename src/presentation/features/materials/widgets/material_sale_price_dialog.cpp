@@ -18,7 +18,7 @@ namespace qv {
 
 namespace {
 
-using Texts = MaterialSalePriceTexts;
+using SalePriceTexts = MaterialSalePriceTexts;
 
 const QColor kSaleAccent = QColor::fromRgba(0xFFF57C00);
 
@@ -29,11 +29,11 @@ MaterialSalePriceForm::MaterialSalePriceForm(MaterialItem material, double purch
     setObjectName(QStringLiteral("materialSalePriceForm"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *label = new QLabel(Texts::field, this);
+    auto *label = new QLabel(SalePriceTexts::field, this);
     layout->addWidget(label);
     m_field = new QLineEdit(this);
     m_field->setObjectName(QStringLiteral("materialSalePriceField"));
-    m_field->setAccessibleName(Texts::field);
+    m_field->setAccessibleName(SalePriceTexts::field);
     m_field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     QFont bold = m_field->font();
     bold.setBold(true);
@@ -71,9 +71,9 @@ void MaterialSalePriceForm::check() {
     const std::optional<double> value = typed();
     QString error;
     if (!value) {
-        error = Texts::invalid;
+        error = SalePriceTexts::invalid;
     } else if (purchaseAboveSale(m_purchase, *value)) {
-        error = Texts::belowPurchase;
+        error = SalePriceTexts::belowPurchase;
     }
     m_error->setText(error);
     m_error->setVisible(!error.isEmpty());
@@ -107,9 +107,9 @@ QCoro::Task<> MaterialSalePriceForm::cancel() {
 
 QCoro::Task<bool> confirmDiscardUnsavedPriceChanges(QWidget *context) {
     QuarvConfirmActionOptions options;
-    options.cancelLabel = Texts::discardBack;
+    options.cancelLabel = SalePriceTexts::discardBack;
     options.destructive = true;
-    auto asking = showConfirmActionDialog(context, Texts::discardTitle, Texts::discardMessage, Texts::discardConfirm,
+    auto asking = showConfirmActionDialog(context, SalePriceTexts::discardTitle, SalePriceTexts::discardMessage, SalePriceTexts::discardConfirm,
                                           options);
     co_return co_await std::move(asking);
 }
@@ -123,7 +123,7 @@ QCoro::Task<std::optional<double>> showMaterialSalePriceDialog(QWidget *context,
     buttons.accent = kSaleAccent;
     QuarvFormDialog::Config config;
     config.type = QuarvDialogType::sale;
-    config.title = Texts::title;
+    config.title = SalePriceTexts::title;
     config.subtitle = name;
     config.content = form;
     config.actions = quarvFormCancelSaveActions(

@@ -17,7 +17,7 @@ namespace qv {
 
 namespace {
 
-using Texts = MaterialUnitPickerTexts;
+using UnitPickerTexts = MaterialUnitPickerTexts;
 
 QLabel *unitHeading(const QString &text, QWidget *parent, int pointDelta = 1) {
     auto *label = new QLabel(text, parent);
@@ -65,18 +65,18 @@ MaterialUnitPickerDialog::MaterialUnitPickerDialog(std::optional<MaterialUnitSel
     column->setSpacing(10);
 
     auto *titleRow = new QHBoxLayout;
-    titleRow->addWidget(unitHeading(Texts::title, body, 3), 1);
+    titleRow->addWidget(unitHeading(UnitPickerTexts::title, body, 3), 1);
     auto *close = new QToolButton(body);
     close->setObjectName(QStringLiteral("materialUnitPickerClose"));
     close->setIcon(QuarvIcon(QuarvGlyph::close).toQIcon(20, palette().color(QPalette::WindowText)));
-    close->setToolTip(Texts::close);
-    close->setAccessibleName(Texts::close);
+    close->setToolTip(UnitPickerTexts::close);
+    close->setAccessibleName(UnitPickerTexts::close);
     close->setAutoRaise(true);
     connect(close, &QToolButton::clicked, this, [this] { closeQuarvDialog(this); });
     titleRow->addWidget(close);
     column->addLayout(titleRow);
     QLabel *lead = unitText(body);
-    lead->setText(Texts::lead);
+    lead->setText(UnitPickerTexts::lead);
     column->addWidget(lead);
 
     m_panels = new QBoxLayout(QBoxLayout::LeftToRight);
@@ -85,7 +85,7 @@ MaterialUnitPickerDialog::MaterialUnitPickerDialog(std::optional<MaterialUnitSel
     m_selector = new QWidget(body);
     auto *selector = new QVBoxLayout(m_selector);
     selector->setContentsMargins(0, 0, 0, 0);
-    selector->addWidget(unitHeading(Texts::groups, m_selector, 0));
+    selector->addWidget(unitHeading(UnitPickerTexts::groups, m_selector, 0));
     m_groups = new QListWidget(m_selector);
     m_groups->setObjectName(QStringLiteral("materialUnitGroups"));
     for (const MaterialUnitGroup &group : groups) {
@@ -95,7 +95,7 @@ MaterialUnitPickerDialog::MaterialUnitPickerDialog(std::optional<MaterialUnitSel
     auto *divider = new QFrame(m_selector);
     divider->setFrameShape(QFrame::HLine);
     selector->addWidget(divider);
-    selector->addWidget(unitHeading(Texts::units, m_selector, 0));
+    selector->addWidget(unitHeading(UnitPickerTexts::units, m_selector, 0));
     m_units = new QListWidget(m_selector);
     m_units->setObjectName(QStringLiteral("materialUnitUnits"));
     selector->addWidget(m_units, 1);
@@ -120,13 +120,13 @@ MaterialUnitPickerDialog::MaterialUnitPickerDialog(std::optional<MaterialUnitSel
     auto *about = new QWidget;
     auto *aboutLayout = new QVBoxLayout(about);
     aboutLayout->setContentsMargins(0, 0, 0, 0);
-    aboutLayout->addWidget(unitHeading(Texts::aboutGroup, about, 0));
+    aboutLayout->addWidget(unitHeading(UnitPickerTexts::aboutGroup, about, 0));
     m_aboutGroup = unitText(about);
     aboutLayout->addWidget(m_aboutGroup);
-    aboutLayout->addWidget(unitHeading(Texts::aboutUnit, about, 0));
+    aboutLayout->addWidget(unitHeading(UnitPickerTexts::aboutUnit, about, 0));
     m_aboutUnit = unitText(about);
     aboutLayout->addWidget(m_aboutUnit);
-    m_examplesTitle = unitHeading(Texts::examples, about, 0);
+    m_examplesTitle = unitHeading(UnitPickerTexts::examples, about, 0);
     aboutLayout->addWidget(m_examplesTitle);
     m_examples = unitText(about);
     aboutLayout->addWidget(m_examples);
@@ -140,8 +140,8 @@ MaterialUnitPickerDialog::MaterialUnitPickerDialog(std::optional<MaterialUnitSel
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto *cancel = new QuarvDialogSecondaryButton({.label = Texts::cancel, .onPressed = [this] { closeQuarvDialog(this); }});
-    auto *select = new QuarvDialogPrimaryButton({.label = Texts::select, .onPressed = [this] { choose(); }});
+    auto *cancel = new QuarvDialogSecondaryButton({.label = UnitPickerTexts::cancel, .onPressed = [this] { closeQuarvDialog(this); }});
+    auto *select = new QuarvDialogPrimaryButton({.label = UnitPickerTexts::select, .onPressed = [this] { choose(); }});
     buttons->addWidget(cancel);
     buttons->addWidget(select);
     column->addLayout(buttons);
@@ -222,7 +222,7 @@ void MaterialUnitPickerDialog::renderInfo() {
     const MaterialUnitGroup &group = currentGroup();
     const MaterialUnitOption *option = currentUnit();
     m_infoHeading->setText(option ? option->displayLabel() : QString());
-    m_infoGroup->setText(Texts::groupPrefix + group.name);
+    m_infoGroup->setText(UnitPickerTexts::groupPrefix + group.name);
     m_aboutGroup->setText(group.description);
     m_aboutUnit->setText(option ? option->description : QString());
     const bool examples = option && !option->examples.isEmpty();

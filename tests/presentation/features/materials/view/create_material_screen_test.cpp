@@ -1,3 +1,4 @@
+#include "scripted_path_picker.h"
 #include "form_parts.h"
 #include "quarv_dialog_test_helpers.h"
 #include "service_test_fixture.h"
@@ -22,12 +23,6 @@ using namespace qv;
 using namespace qv::test;
 
 namespace {
-
-class ScriptedPathPicker final : public ArquivoPlataforma {
-public:
-    QCoro::Task<std::optional<QString>> escolherCaminho(QWidget *, QString, QStringList) override { co_return std::optional<QString>(path); }
-    std::optional<QString> path;
-};
 
 QJsonArray catalogueOf(const QStringList &codes) {
     QJsonArray list;

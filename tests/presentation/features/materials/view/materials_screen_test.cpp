@@ -1,3 +1,4 @@
+#include "scripted_path_picker.h"
 #include "form_parts.h"
 #include "quarv_dialog_test_helpers.h"
 #include "service_test_fixture.h"
@@ -362,12 +363,6 @@ TEST_F(MaterialsScreenTest, TheSalePriceDialogRefusesASaleBelowThePurchaseAndWri
     EXPECT_TRUE(waitUntil([&] { return !dialog || !dialog->isVisible(); }));
     EXPECT_EQ(service.count("PUT", "/api/materials/07/price"), 2);
 }
-
-class ScriptedPathPicker final : public ArquivoPlataforma {
-public:
-    QCoro::Task<std::optional<QString>> escolherCaminho(QWidget *, QString, QStringList) override { co_return std::optional<QString>(path); }
-    std::optional<QString> path;
-};
 
 TEST_F(MaterialsScreenTest, ANewPictureShowsAtOnceAndGoesOutInTheBackground) {
     QTemporaryDir folder;

@@ -1,3 +1,4 @@
+#include "scripted_path_picker.h"
 #include "async_helpers.h"
 #include "test_environment.h"
 
@@ -16,17 +17,6 @@ using namespace qv;
 using namespace qv::test;
 
 namespace {
-
-// Answers the path the test chose, as the file dialog would.
-class ScriptedPathPicker final : public ArquivoPlataforma {
-public:
-    QCoro::Task<std::optional<QString>> escolherCaminho(QWidget *, QString, QStringList extensions) override {
-        asked = extensions;
-        co_return std::optional<QString>(path);
-    }
-    std::optional<QString> path;
-    QStringList asked;
-};
 
 class MaterialImagePickerTest : public ::testing::Test {
 protected:
