@@ -65,9 +65,6 @@ CaixaPaymentPartiesCard::CaixaPaymentPartiesCard(Actions actions, QWidget *paren
     hint->setStyleSheet(u"color: palette(placeholder-text);"_s);
     hint->setWordWrap(true);
     layout->addWidget(hint);
-    m_columns = new QHBoxLayout;
-    m_columns->setSpacing(12);
-    layout->addLayout(m_columns);
 
     m_pending = new QFrame;
     m_pending->setObjectName(u"caixaPayeePending"_s);
@@ -93,7 +90,11 @@ CaixaPaymentPartiesCard::CaixaPaymentPartiesCard(Actions actions, QWidget *paren
     m_pendingButtons = {undo, retry};
     pending->addLayout(pendingButtons);
     m_pending->hide();
+    // Above the parties: what stops the payment comes first.
     layout->addWidget(m_pending);
+    m_columns = new QHBoxLayout;
+    m_columns->setSpacing(12);
+    layout->addLayout(m_columns);
 }
 
 QWidget *CaixaPaymentPartiesCard::partyCard(const QString &title, const CaixaPartyColumn &party,

@@ -104,6 +104,9 @@ QCoro::Task<> CaixaPaymentPartiesFlow::loadPixPreference() {
 }
 
 void CaixaPaymentPartiesFlow::rememberRoutesBefore() {
+    if (m_savingParty || m_dialogsOpen > 0) {
+        return;  // the outermost flow's snapshot stands
+    }
     m_routesBefore.clear();
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         if (qobject_cast<QuarvDialogRoute *>(widget)) {
@@ -112,11 +115,26 @@ void CaixaPaymentPartiesFlow::rememberRoutesBefore() {
     }
 }
 
+CaixaPaymentPartiesFlow::DialogOpen CaixaPaymentPartiesFlow::openingDialog() {
+    rememberRoutesBefore();
+    ++m_dialogsOpen;
+    return DialogOpen(this);
+}
+
+CaixaPaymentPartiesFlow::DialogOpen::~DialogOpen() {
+    if (m_flow) {
+        --m_flow->m_dialogsOpen;
+    }
+}
+
 void CaixaPaymentPartiesFlow::endInnerFlows() {
     if (m_flowsEnded) {
         return;
     }
     m_flowsEnded = true;
+    if (!m_savingParty && m_dialogsOpen == 0) {
+        return;
+    }
     QuarvDialogRoute *own = m_form ? QuarvDialogRoute::enclosing(m_form) : nullptr;
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         auto *route = qobject_cast<QuarvDialogRoute *>(widget);
@@ -259,6 +277,7 @@ QCoro::Task<> CaixaPaymentPartiesFlow::offerPendingPayeeChoice() {
         co_return;
     }
     const QPointer<CaixaPaymentPartiesFlow> self(this);
+    auto open = openingDialog();
     QuarvDialogOptions options;
     options.message = CaixaPaymentPartiesTexts::kRecebedorPendente;
     options.actions = QList<QuarvDialogAction>{
@@ -381,6 +400,7 @@ QCoro::Task<> CaixaPaymentPartiesFlow::abrirDialogQrPix(std::optional<QString> p
         }
     }
     const QPointer<CaixaPaymentPartiesFlow> self(this);
+    auto open = openingDialog();
     auto panelRef = std::make_shared<QPointer<QWidget>>();
     CaixaPaymentPixPanel::Input input;
     input.payload = payload;
@@ -418,6 +438,7 @@ QCoro::Task<> CaixaPaymentPartiesFlow::abrirDialogDadosBancarios() {
         co_return;
     }
     const QPointer<CaixaPaymentPartiesFlow> self(this);
+    auto open = openingDialog();
     auto panelRef = std::make_shared<QPointer<QWidget>>();
     CaixaPaymentPixPanel::Input input;
     input.bank = true;

@@ -76,6 +76,20 @@ private:
     void setSaving(bool saving);
     QWidget *context() const;
     void rememberRoutesBefore();
+    // Counts a dialog of this flow open while it lives.
+    class DialogOpen {
+    public:
+        explicit DialogOpen(CaixaPaymentPartiesFlow *flow) : m_flow(flow) {}
+        DialogOpen(DialogOpen &&other) noexcept : m_flow(other.m_flow) { other.m_flow = nullptr; }
+        DialogOpen(const DialogOpen &) = delete;
+        DialogOpen &operator=(const DialogOpen &) = delete;
+        DialogOpen &operator=(DialogOpen &&) = delete;
+        ~DialogOpen();
+
+    private:
+        QPointer<CaixaPaymentPartiesFlow> m_flow;
+    };
+    DialogOpen openingDialog();
     QCoro::Task<> applyAndPersistBeneficiary(QJsonObject option);
     QCoro::Task<bool> persistBeneficiaryRow(QJsonObject option);
     QCoro::Task<> persistTrouxeId(std::optional<qint64> id);
@@ -96,6 +110,7 @@ private:
     std::optional<PendingPayee> m_pending;
     QList<QPointer<QWidget>> m_routesBefore;
     bool m_flowsEnded = false;
+    int m_dialogsOpen = 0;
     QPointer<CaixaPaymentPartiesCard> m_card;
     QPointer<QPushButton> m_detailsButton;
 };

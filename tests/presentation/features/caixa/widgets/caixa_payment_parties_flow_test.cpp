@@ -112,6 +112,15 @@ void pickRow(CaixaPayeePicker *picker, const QString &title) {
     FAIL() << "no row " << title.toStdString();
 }
 
+// Waits until no message floats over the window, as a person waits for it to
+// go before clicking what it covers.
+void waitForSnackToGo(QWidget *window) {
+    waitUntil([window] {
+        QWidget *snack = QuarvFeedback::currentSnack(window);
+        return !snack || !snack->isVisible();
+    }, 8s);
+}
+
 void press(QWidget *root, const QString &label) {
     QAbstractButton *button = findButton(root, label);
     ASSERT_TRUE(button) << label.toStdString();
@@ -315,6 +324,7 @@ TEST_F(CaixaPaymentPartiesFlowTest, UndoingAPayeeTheOrderDidNotTakePutsThePrevio
     ASSERT_TRUE(waitUntil([&] { return findLabel(route, Texts::kRecebedorPendente) != nullptr; }));
     QWidget *pending = route->findChild<QWidget *>(u"caixaPayeePending"_s);
     ASSERT_TRUE(pending && pending->isVisible());
+    waitForSnackToGo(route);
     press(pending, Texts::kDesfazer);
     ASSERT_TRUE(waitUntil([&] { return partyName(route, "caixaPartyRecebedor") == u"Velho Nome"_s; }));
     EXPECT_EQ(formOf(route)->state().orderPaymentInfo()->value(u"chave_pix"_s).toString(), u"velho@x.com"_s);
@@ -373,6 +383,22 @@ TEST_F(CaixaPaymentPartiesFlowTest, ChoosingWhoBroughtWritesOnlyThatPerson) {
     EXPECT_EQ(partyName(route, "caixaPartyTrouxe"), u"Bia Lima"_s);
     // Who brought never holds the payment back.
     EXPECT_FALSE(formOf(route)->parties()->pendingPayeeMessage());
+}
+
+TEST_F(CaixaPaymentPartiesFlowTest, ClosingTheConfirmationFromOutsideEndsThePickerItOpened) {
+    QuarvDialogRoute *route = openDialog(purchase(kVelho));
+    ASSERT_TRUE(route);
+    QPushButton *button = trocar(route, Texts::kQuemRecebe);
+    ASSERT_TRUE(button);
+    scrollIntoView(button);
+    clickThroughWindow(button);
+    CaixaPayeePicker *picker = waitForPicker();
+    ASSERT_TRUE(picker);
+    QPointer<QuarvDialogRoute> pickerRoute = QuarvDialogRoute::enclosing(picker);
+    route->closeWith(std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return !pickerRoute || !pickerRoute->isVisible(); }));
+    pumpEvents(50ms);
+    EXPECT_EQ(service.count("POST", kOrderPayment), 0);
 }
 
 // The payment text a BR Code parser of its own reads: {"error", "key", "amount", "txid", "crc"}.
