@@ -57,6 +57,8 @@ public:
     double creditoDisponivel() const { return m_creditoDisponivel; }
     const std::optional<QJsonObject> &clientAccount() const { return m_clientAccount; }
     const std::optional<QJsonObject> &orderPaymentInfo() const { return m_orderPaymentInfo; }
+    // A change of payee, key, account or who brought replaces the whole map.
+    void setOrderPaymentInfo(std::optional<QJsonObject> info) { m_orderPaymentInfo = std::move(info); }
     bool modoRestrito() const { return m_modoRestrito; }
     QString orderNumber() const { return m_number; }
     QString counterpartyName() const { return m_name; }

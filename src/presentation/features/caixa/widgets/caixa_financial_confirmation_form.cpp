@@ -7,6 +7,9 @@
 #include "presentation/features/caixa/state/caixa_purchase_review_state.h"
 #include "presentation/features/caixa/widgets/caixa_confirmation_steps.h"
 #include "presentation/features/caixa/widgets/caixa_order_info_card.h"
+#include "presentation/features/caixa/widgets/caixa_payment_parties_card.h"
+#include "presentation/features/caixa/widgets/caixa_payment_parties_flow.h"
+#include "presentation/features/orders/state/orders_local_data_source.h"
 #include "presentation/features/sales/purchase/finalize/widgets/finalize_purchase_dialog.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
 #include "presentation/widgets/date_picker/pt_br_date_picker.h"
@@ -136,6 +139,9 @@ void CaixaFinancialConfirmationForm::buildUi() {
     m_participantsSlot = new QVBoxLayout;
     if (m_state.isCompra()) {
         left->addLayout(m_participantsSlot);
+        m_parties = new CaixaPaymentPartiesFlow(this, ordersLocalDataSourceProvider(AppScope::root()));
+        connect(m_parties, &CaixaPaymentPartiesFlow::changed, this, [this] { refresh(); });
+        m_participantsSlot->addWidget(m_parties->card());
     }
     left->addStretch(1);
 
@@ -320,6 +326,9 @@ QWidget *CaixaFinancialConfirmationForm::buildSummarySection() {
     // The payee's PIX or bank data button sits beside the final value.
     m_paymentDetailsSlot = new QVBoxLayout;
     layout->addLayout(m_paymentDetailsSlot);
+    if (m_parties) {
+        m_paymentDetailsSlot->addWidget(m_parties->detailsButton(), 0, Qt::AlignLeft);
+    }
     auto *wrap = new QWidget;
     auto *outer = new QVBoxLayout(wrap);
     outer->setContentsMargins(0, 16, 0, 0);
@@ -462,6 +471,9 @@ void CaixaFinancialConfirmationForm::refresh() {
     }
     m_addPartButton->setVisible(m_state.canAddPaymentPart());
     refreshSummary();
+    if (m_parties) {
+        m_parties->refresh();
+    }
     m_errorLabel->setVisible(m_error.has_value() || m_confirmBlocked.has_value());
     m_errorLabel->setText(m_confirmBlocked ? *m_confirmBlocked : m_error.value_or(QString()));
     m_confirmButton->setEnabled(!m_confirming && !m_confirmBlocked);
@@ -547,6 +559,9 @@ void CaixaFinancialConfirmationForm::endInnerFlows() {
     m_flowsEnded = true;
     if (m_orderCard) {
         m_orderCard->endInnerFlows();
+    }
+    if (m_parties) {
+        m_parties->endInnerFlows();
     }
     if (!m_running) {
         return;
@@ -664,6 +679,19 @@ QCoro::Task<> CaixaFinancialConfirmationForm::confirm() {
             self->m_running = false;
         }
     });
+
+    // The order must name the payee shown before anyone pays it.
+    if (m_parties && m_parties->pendingPayeeMessage()) {
+        setError(m_parties->pendingPayeeMessage());
+        refresh();
+        auto offering = m_parties->offerPendingPayeeChoice();
+        co_await std::move(offering);
+        if (self) {
+            setError(std::nullopt);
+            refresh();
+        }
+        co_return;
+    }
 
     m_state.prepareConfirmation();
     std::optional<QString> failure = m_sheetFieldError;

@@ -22,6 +22,7 @@ class QVBoxLayout;
 namespace qv {
 
 class CaixaOrderInfoCard;
+class CaixaPaymentPartiesFlow;
 class QuarvDialogRoute;
 
 // The content of the payment confirmation dialog: the order, the client's
@@ -52,6 +53,9 @@ public:
     QVBoxLayout *orderInfoSlot() const { return m_orderInfoSlot; }
     QVBoxLayout *participantsSlot() const { return m_participantsSlot; }
     QVBoxLayout *paymentDetailsSlot() const { return m_paymentDetailsSlot; }
+    // The parties card, the payee changes and the PIX or bank data of a
+    // purchase; none for a sale.
+    CaixaPaymentPartiesFlow *parties() const { return m_parties; }
 
     // What the order info card and the materials sheet tell the dialog.
     // A review was applied: `payment()` holds the reviewed lookup; the
@@ -125,6 +129,7 @@ private:
     QList<PartRow> m_partRows;
 
     QPointer<CaixaOrderInfoCard> m_orderCard;
+    CaixaPaymentPartiesFlow *m_parties = nullptr;
     QVBoxLayout *m_orderInfoSlot = nullptr;
     QVBoxLayout *m_participantsSlot = nullptr;
     QVBoxLayout *m_paymentDetailsSlot = nullptr;

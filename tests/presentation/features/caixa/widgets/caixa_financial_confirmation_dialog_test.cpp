@@ -37,7 +37,7 @@ namespace {
 
 const QString kByCode = u"/api/caixa/payment-by-code"_s;
 const QString kStatus = u"/api/caixa/session/status"_s;
-const QString kConfirm = u"/api/caixa/confirm-payment"_s;
+const QString kConfirmPaymentPath = u"/api/caixa/confirm-payment"_s;
 const QString kSimular = u"/api/clients/55/credito/simular"_s;
 const QString kSolicitar = u"/api/clients/55/credito/solicitar"_s;
 const QString kPurchaseTitle = u"Confirmação financeira — Compra"_s;
@@ -82,7 +82,7 @@ protected:
         AppScope::root().get<AuthController>().setState(state);
         runTask(LocalAppConfigStore::writeString(CouponPreferences::kCashPurchaseFinalizeReceiptKey, u"nao_imprimir"_s));
         service.on("GET", kStatus, FakeReply::json(QJsonObject{{"hasOpenSession", true}, {"id", 5}}));
-        service.on("POST", kConfirm, FakeReply::json(QJsonObject{{"status", "confirmed"}, {"movementId", 77}}));
+        service.on("POST", kConfirmPaymentPath, FakeReply::json(QJsonObject{{"status", "confirmed"}, {"movementId", 77}}));
         host.resize(1200, 1000);
         host.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
@@ -146,7 +146,7 @@ protected:
         return payload;
     }
 
-    QJsonObject lastConfirmation() { return service.lastRequest("POST", kConfirm).json().toObject(); }
+    QJsonObject lastConfirmation() { return service.lastRequest("POST", kConfirmPaymentPath).json().toObject(); }
 
     QWidget host;
 
@@ -298,7 +298,7 @@ TEST_F(CaixaPaymentByCodeThroughTheDialogTest, ConfirmingSendsThePartsTheDateAnd
         ASSERT_TRUE(waitUntil([&] { return !stillOpen(sure); }));
         EXPECT_TRUE(route->isVisible());
         EXPECT_EQ(field(route, u"Valor desconto"_s)->text(), u"0,005"_s);
-        EXPECT_EQ(service.count("POST", kConfirm), 0);
+        EXPECT_EQ(service.count("POST", kConfirmPaymentPath), 0);
 
         typeInto(route, u"Valor desconto"_s, QString());
         press(route, u"Confirmar"_s);
@@ -309,8 +309,8 @@ TEST_F(CaixaPaymentByCodeThroughTheDialogTest, ConfirmingSendsThePartsTheDateAnd
         EXPECT_EQ(result(), CaixaPaymentByCodeResult::confirmed);
         EXPECT_EQ(GlobalCupomWedgeService::instance().paused(), pausedBefore);
 
-        ASSERT_EQ(service.count("POST", kConfirm), 1);
-        const RecordedRequest sent = service.lastRequest("POST", kConfirm);
+        ASSERT_EQ(service.count("POST", kConfirmPaymentPath), 1);
+        const RecordedRequest sent = service.lastRequest("POST", kConfirmPaymentPath);
         const QJsonObject body = sent.json().toObject();
         EXPECT_EQ(body.value("paymentParts").toArray(),
                   (QJsonArray{QJsonObject{{"method", "pix"}, {"value", 500}}}));
@@ -342,7 +342,7 @@ TEST_F(CaixaPaymentByCodeThroughTheDialogTest, ANewerScanEndsTheDialogAndWhatItO
     ASSERT_TRUE(second);
     press(second, u"Cancelar"_s);
     runTask(std::move(newer));
-    EXPECT_EQ(service.count("POST", kConfirm), 0);
+    EXPECT_EQ(service.count("POST", kConfirmPaymentPath), 0);
     EXPECT_FALSE(GlobalCupomWedgeService::instance().paused());
 }
 
@@ -387,7 +387,7 @@ TEST_F(CaixaPaymentByCodeThroughTheDialogTest, ACreditRefusedByTheAnalysisGoesOn
                FakeReply::json(QJsonObject{{"decisao", QJsonObject{{"codigo", "NEGAR"}, {"rotulo", "Negar"}}},
                                            {"valorSolicitado", 500}}));
     service.on("POST", kSolicitar, FakeReply::json(QJsonObject{{"solicitacaoId", 44}}));
-    service.on("POST", kConfirm,
+    service.on("POST", kConfirmPaymentPath,
                FakeReply::json(QJsonObject{{"status", "confirmed"}, {"creditoConcessaoMovimentoId", 91}}));
     service.on("POST", u"/api/clients/55/credito/solicitacoes/44/vincular"_s, FakeReply::json(QJsonObject{}));
     openByCode();

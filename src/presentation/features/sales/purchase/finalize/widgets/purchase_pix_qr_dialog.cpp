@@ -24,10 +24,10 @@ namespace qv {
 
 namespace {
 
-constexpr int kQrSide = 220;
+constexpr int kQrSide = PurchasePixQrDialog::kQrSide;
 
-// The code drawn with whole pixels per module (so that every module keeps its
-// size), centred on a white square of the dialog's size.
+}  // namespace
+
 QImage pixQrSquare(const QString &payload) {
     const std::optional<QrMatrix> matrix = encodeQrText(payload);
     if (!matrix) return QImage();
@@ -42,8 +42,6 @@ QImage pixQrSquare(const QString &payload) {
     painter.end();
     return square;
 }
-
-}  // namespace
 
 PurchasePixQrDialog::PurchasePixQrDialog(const PixInfo &info, bool restricted, double amount, QWidget *parent)
     : QuarvDialogFrame(nullptr, parent) {

@@ -7,6 +7,7 @@
 
 #include "presentation/widgets/dialog/quarv_dialog_frame.h"
 
+#include <QImage>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -26,11 +27,18 @@ struct PixQrDialogTexts {
         QStringLiteral("Atenção: a compra ainda não foi registrada. Pague por este código uma única vez.");
 };
 
+// The payment code drawn with whole pixels per module (so that every module
+// keeps its size), centred on a white square of PurchasePixQrDialog::kQrSide;
+// a null image when the text does not fit in a code.
+QImage pixQrSquare(const QString &payload);
+
 // The dialog's content, on the shared rounded surface; "Fechar" closes the
 // route that holds it.
 class PurchasePixQrDialog : public QuarvDialogFrame {
     Q_OBJECT
 public:
+    static constexpr int kQrSide = 220;
+
     // Only for a destination that canRenderPixQr accepts.
     PurchasePixQrDialog(const PixInfo &info, bool restricted, double amount, QWidget *parent = nullptr);
 
