@@ -17,6 +17,7 @@
 #include "presentation/features/pesagem/widgets/balanca_dvr_live_preview.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/purchase/finalize/widgets/purchase_finalize_flow.h"
+#include "presentation/features/sales/partner/view/partner_section.h"
 #include "presentation/features/sales/purchase/view/purchase_section.h"
 #include "presentation/features/sales/view/sales_shell_route_host.h"
 #include "presentation/features/sales/widgets/sales_window_drawer.h"
@@ -185,10 +186,13 @@ SalesShellScreen::Content salesWindowContent(Router *router, QPointer<AuthContro
         return bar;
     };
     content.section = [](SalesSubmenu submenu, SalesShellScreen *window) -> QWidget * {
+        auto *controller = &AppScope::root().get<SalesController>();
+        if (submenu == SalesSubmenu::partner) {
+            return new PartnerSection(controller, window);
+        }
         if (submenu != SalesSubmenu::purchase) {
             return nullptr;
         }
-        auto *controller = &AppScope::root().get<SalesController>();
         auto *section = new PurchaseSection(controller, window);
         section->setFinalizeFlow(makePurchaseFinalizeFlow(controller));
         return section;
