@@ -363,6 +363,10 @@ void PartnerSection::refreshRows(const SalesState &state, const PartnerSimulatio
         self->showMessage(kPartnerFinalizeRunning);
         return true;
     };
+    const int decimals = SalesMobileSpecialPreferences::quantityDecimalPlaces();
+    if (m_rowTexts.size() > state.partnerLines.size() * 2 + 16) {
+        m_rowTexts.clear();  // lines that went long ago
+    }
     QList<LineRowData> rows;
     rows.reserve(state.partnerLines.size());
     for (qsizetype i = 0; i < state.partnerLines.size(); ++i) {
@@ -370,12 +374,25 @@ void PartnerSection::refreshRows(const SalesState &state, const PartnerSimulatio
         LineRowData row;
         row.title = line.material;
         row.isEditing = m_editingLineId == line.id;
-        row.quantityText = sales_format::formatDisplayQuantityDouble(line.quantity) + u' ' +
-                           sales_format::resolveMaterialUnitFromCatalog(state.materials, line.materialId, line.material);
-        row.unitPriceText = u"Compra: "_s + formatOperationMoney(line.purchaseUnitPrice) + u" | Venda: "_s +
-                            formatOperationMoney(line.saleUnitPrice);
+        // What depends on the line alone is formatted again only when the
+        // line, the catalogue or the decimals changed: a step of the share
+        // changes the effective costs only.
+        CachedRowTexts &texts = m_rowTexts[line.id];
+        if (!(texts.line == line) || texts.decimals != decimals || !texts.materials.isSharedWith(state.materials)) {
+            texts.line = line;
+            texts.decimals = decimals;
+            texts.materials = state.materials;
+            texts.quantity = sales_format::formatDisplayQuantityDouble(line.quantity) + u' ' +
+                             sales_format::resolveMaterialUnitFromCatalog(state.materials, line.materialId,
+                                                                          line.material);
+            texts.prices = u"Compra: "_s + formatOperationMoney(line.purchaseUnitPrice) + u" | Venda: "_s +
+                           formatOperationMoney(line.saleUnitPrice);
+            texts.grossProfit = formatOperationMoney(partnerLineGrossProfit(line));
+        }
+        row.quantityText = texts.quantity;
+        row.unitPriceText = texts.prices;
         row.totalLabel = u"Lucro bruto: "_s;
-        row.totalText = formatOperationMoney(partnerLineGrossProfit(line));
+        row.totalText = texts.grossProfit;
         row.profitLabel = u"Custo efetivo: "_s;
         row.profitText = formatOperationMoney(costs.at(i));
         row.rowKey = u"partner-"_s + line.id;

@@ -6,6 +6,7 @@
 #include "presentation/features/sales/widgets/receipt_question_dialogs.h"
 #include "services/printing/cupom_service.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -139,6 +140,15 @@ private:
     QVBoxLayout *m_expenseLayout = nullptr;
     bool m_busy = false;
     std::optional<QString> m_editingLineId;
+    struct CachedRowTexts {
+        PartnerLine line;
+        int decimals = -1;
+        QList<MaterialItem> materials;
+        QString quantity;
+        QString prices;
+        QString grossProfit;
+    };
+    QHash<QString, CachedRowTexts> m_rowTexts;
 };
 
 }  // namespace qv
