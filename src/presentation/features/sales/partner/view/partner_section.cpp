@@ -596,7 +596,7 @@ QCoro::Task<> PartnerSection::openPartnerPicker() {
         auto names = owner->fetchPartners();
         co_return co_await std::move(names);
     }(controller);
-    auto picking = showSelectionDialog<QString>(this, std::move(loading), u"Selecionar sócio"_s, std::move(options));
+    auto picking = showSelectionDialog<QString>(self, std::move(loading), u"Selecionar sócio"_s, std::move(options));
     const std::optional<QString> picked = co_await std::move(picking);
     if (!self || !controller || !picked) {
         co_return;
