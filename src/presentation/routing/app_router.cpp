@@ -19,6 +19,7 @@
 #include "presentation/features/pesagem/widgets/balanca_dvr_live_preview.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/purchase/finalize/widgets/purchase_finalize_flow.h"
+#include "presentation/features/sales/partner/view/partner_section.h"
 #include "presentation/features/sales/purchase/view/purchase_section.h"
 #include "presentation/features/sales/sale/view/sale_section.h"
 #include "presentation/features/sales/view/sales_shell_route_host.h"
@@ -222,7 +223,7 @@ SalesShellScreen::Content salesWindowContent(Router *router, QPointer<AuthContro
         case SalesSubmenu::sale:
             return new SaleSection(controller, window);
         case SalesSubmenu::partner:
-            break;
+            return new PartnerSection(controller, window);
         }
         return nullptr;
     };

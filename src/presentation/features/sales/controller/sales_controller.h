@@ -5,6 +5,7 @@
 #include "core/state/scope_lifetime.h"
 #include "domain/entities/order_submission_result.h"
 #include "infrastructure/sales/sales_local_data_source.h"
+#include "presentation/features/sales/partner/state/partner_simulation.h"
 #include "presentation/features/sales/state/sales_order_editing.h"
 #include "presentation/features/sales/state/sales_state.h"
 #include "utils/purchase_price_vigente.h"
@@ -429,6 +430,29 @@ public:
     // as they are.
     void cancelSaleFlow();
     // ===== end of sale section =====
+
+    // ===== partner operation (sales_controller_partner.cpp) =====
+public:
+    // "Cancelar" of the partner operation: no lines, no partner, the share
+    // back to 0.5, no expenses, and an editing session of a partner order
+    // ends; its pending finalize key ends too, so the next operation gets a
+    // new one. The purchase and sale flows are left as they are.
+    void cancelPartnerFlow();
+    // The deal's expenses, kept with the partner operation (not with the
+    // section, which the window rebuilds on every switch of view) until it
+    // is finalized or cancelled.
+    const QList<PartnerExpenseEntry> &partnerExpenses() const { return m_partnerExpenses; }
+    // Replaces the expense with the entry's id where it stands, else appends it.
+    void savePartnerExpense(const PartnerExpenseEntry &entry);
+    void removePartnerExpense(const QString &id);
+
+Q_SIGNALS:
+    void partnerExpensesChanged();
+
+private:
+    void clearPartnerExpenses();
+    QList<PartnerExpenseEntry> m_partnerExpenses;
+    // ===== end of partner operation =====
 };
 
 }  // namespace qv

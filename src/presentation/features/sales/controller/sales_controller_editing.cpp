@@ -68,6 +68,7 @@ void SalesController::resetAll() {
     m_cachedSupplierId.reset();
     m_cachedSupplierName.reset();
     m_photographedLines.clear();
+    clearPartnerExpenses();
     SalesDraftOperations::resetAll(*this);
 }
 

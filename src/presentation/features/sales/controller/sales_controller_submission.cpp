@@ -186,6 +186,7 @@ void SalesController::resetSaleFlow() {
 }
 
 void SalesController::resetPartnerFlow() {
+    clearPartnerExpenses();
     setState(state().copyWith({.partnerLines = QList<PartnerLine>{},
                                .partnerShare = 0.5,
                                .selectedPartner = std::nullopt,

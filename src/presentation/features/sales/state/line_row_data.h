@@ -16,6 +16,10 @@ struct LineRowData {
     QString unitPriceText;
     QString totalText;
     QString profitText;     // empty: no profit shown
+    // What stands before the two amounts; a partner line shows its gross
+    // profit and its effective cost in these slots.
+    QString totalLabel = QStringLiteral("Total: ");
+    QString profitLabel = QStringLiteral("Lucro: ");
     std::function<void()> onDelete;  // always given by the sections
     std::function<void()> onEdit;
     std::function<void()> onTara;    // asks for a tare or impurity discount
@@ -35,7 +39,8 @@ struct LineRowData {
     bool drawsLike(const LineRowData &other) const {
         return title == other.title && quantityText == other.quantityText &&
                unitPriceText == other.unitPriceText && totalText == other.totalText &&
-               profitText == other.profitText && isEditing == other.isEditing && hasPhotos == other.hasPhotos &&
+               profitText == other.profitText && totalLabel == other.totalLabel &&
+               profitLabel == other.profitLabel && isEditing == other.isEditing && hasPhotos == other.hasPhotos &&
                hidePrices == other.hidePrices && rowKey == other.rowKey &&
                bool(onDelete) == bool(other.onDelete) && bool(onEdit) == bool(other.onEdit) &&
                bool(onTara) == bool(other.onTara) && bool(onOpenPhotos) == bool(other.onOpenPhotos) &&

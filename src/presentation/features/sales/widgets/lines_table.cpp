@@ -328,11 +328,11 @@ LineRow::Plan LineRow::plan(const LineRowData &data, const QRect &rect) const {
         int rightWidth = 0;
         int rightHeight = 0;
         if (!data.hidePrices) {
-            p.totalLine = u"Total: "_s + data.totalText;
+            p.totalLine = data.totalLabel + data.totalText;
             rightWidth = totalMetrics.horizontalAdvance(p.totalLine);
             rightHeight = totalMetrics.lineSpacing();
             if (!data.profitText.isEmpty()) {
-                p.profitLine = u"Lucro: "_s + data.profitText;
+                p.profitLine = data.profitLabel + data.profitText;
                 rightWidth = std::max(rightWidth, smallMetrics.horizontalAdvance(p.profitLine));
                 rightHeight += smallMetrics.lineSpacing() + kProfitGap;
             }

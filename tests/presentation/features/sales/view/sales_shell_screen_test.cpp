@@ -19,6 +19,9 @@
 #include "utils/preferences/organizacao_unidade_preferences.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/view/sales_shell_route_host.h"
+#include "presentation/features/sales/partner/view/partner_section.h"
+#include "presentation/features/sales/partner/widgets/partner_line_form.h"
+#include "presentation/features/sales/widgets/material_live_typeahead.h"
 #include "presentation/features/sales/view/sales_shell_screen.h"
 #include "presentation/features/sales/view/sales_view.h"
 #include "presentation/features/sales/view/sales_view_access.h"
@@ -445,11 +448,13 @@ TEST_F(SalesShellScreenTest, TheMaterialFieldGetsTheFocusAfterASubmenuChange) {
     signIn(u"gerente"_s, {true, true, {}});
     SalesShellScreen *window = open(u"/sales"_s);
     ASSERT_TRUE(window);
-    int focused = 0;
-    window->registerMaterialFocusCallback([&focused] { ++focused; });
     window->selectSubmenu(SalesSubmenu::partner);
     settle();
-    EXPECT_EQ(focused, 0) << "the partner section has no material field to focus";
+    auto *partner = window->findChild<PartnerSection *>();
+    ASSERT_TRUE(partner);
+    EXPECT_TRUE(waitUntil([&] { return partner->form()->materialField()->lineEdit()->hasFocus(); }))
+        << "the partner view opens on its material field";
+    int focused = 0;
     // The sale section registers its own callback: its material field takes the focus.
     window->selectSubmenu(SalesSubmenu::sale);
     settle();

@@ -1,0 +1,104 @@
+#include "async_helpers.h"
+#include "fake_service.h"
+#include "service_test_fixture.h"
+
+#include "presentation/features/sales/controller/sales_controller.h"
+
+#include <QJsonObject>
+#include <QSet>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+using namespace qv::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kPartnerPath = u"/api/partner-transactions"_s;
+
+class SalesControllerPartnerTest : public ServiceTestFixture {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
+        saveTestSession("tok-1", "1005", "key-9");
+        service.setFallback([](const RecordedRequest &) { return FakeReply::json(QJsonObject{{"ok", true}}); });
+    }
+
+    static void enterDeal(SalesController &controller) {
+        controller.addPartnerLine(u"Ferro"_s, 2, 2.0, 10, 3.0);
+        controller.selectPartner(u"João Sócio"_s);
+        controller.updatePartnerShare(0.3);
+        controller.savePartnerExpense({.id = u"1"_s, .type = u"Frete"_s, .description = u"Frete"_s, .amount = 4});
+    }
+};
+
+TEST_F(SalesControllerPartnerTest, CancelEndsOnlyThePartnerOperationAndItsEditingSession) {
+    SalesController controller{SalesLocalDataSource()};
+    controller.addPurchaseLine(u"Cobre"_s, 1, 10, 30, {.pularCapturaDvr = true});
+    controller.addSaleLine(u"Alumínio"_s, 2, 4, 8, {.pularCapturaDvr = true});
+    enterDeal(controller);
+    controller.setState(controller.state().copyWith({.editingOrderNumber = u"321"_s, .editingFlow = SaleFlowType::partner}));
+    QSignalSpy expensesChanged(&controller, &SalesController::partnerExpensesChanged);
+
+    controller.cancelPartnerFlow();
+    const SalesState &state = controller.state();
+    EXPECT_TRUE(state.partnerLines.isEmpty());
+    EXPECT_FALSE(state.selectedPartner);
+    EXPECT_DOUBLE_EQ(state.partnerShare, 0.5);
+    EXPECT_FALSE(state.editingOrderNumber);
+    EXPECT_FALSE(state.editingFlow);
+    EXPECT_TRUE(controller.partnerExpenses().isEmpty());
+    EXPECT_EQ(expensesChanged.count(), 1);
+    EXPECT_EQ(state.purchases.size(), 1);
+    EXPECT_EQ(state.sales.size(), 1);
+
+    // An edited purchase is not the partner's to end.
+    controller.setState(controller.state().copyWith({.editingOrderNumber = u"55"_s, .editingFlow = SaleFlowType::purchase}));
+    controller.cancelPartnerFlow();
+    EXPECT_EQ(controller.state().editingOrderNumber, u"55"_s);
+}
+
+TEST_F(SalesControllerPartnerTest, TheSameOperationAfterACancelIsANewDecision) {
+    service.on("POST", kPartnerPath, FakeReply::json(QJsonObject{{"error", "falhou"}}, 500));
+    SalesController controller{SalesLocalDataSource()};
+    enterDeal(controller);
+    EXPECT_THROW(runTask(controller.finalizePartnerTransaction({}, {})), SalesSubmissionException);
+    EXPECT_EQ(controller.partnerExpenses().size(), 1) << "a failed submission keeps the expenses";
+
+    // A retry of the same decision reuses its key...
+    EXPECT_THROW(runTask(controller.finalizePartnerTransaction({}, {})), SalesSubmissionException);
+    QSet<QByteArray> before;
+    for (const RecordedRequest &request : service.requestsTo("POST", kPartnerPath)) {
+        before.insert(request.header("Idempotency-Key"));
+    }
+    EXPECT_EQ(before.size(), 1);
+    // ...but the very same lines entered again after a cancel are a new one.
+    const QList<PartnerLine> lines = controller.state().partnerLines;
+    controller.cancelPartnerFlow();
+    controller.selectPartner(u"João Sócio"_s);
+    controller.setState(controller.state().copyWith({.partnerLines = lines}));
+    EXPECT_THROW(runTask(controller.finalizePartnerTransaction({}, {})), SalesSubmissionException);
+    const QByteArray after = service.lastRequest("POST", kPartnerPath).header("Idempotency-Key");
+    EXPECT_FALSE(after.isEmpty());
+    EXPECT_FALSE(before.contains(after));
+}
+
+TEST_F(SalesControllerPartnerTest, AStoredOperationTakesItsExpensesWithIt) {
+    service.on("POST", kPartnerPath, FakeReply::json(QJsonObject{{"orderNumber", 77}, {"type", "partner"}}));
+    SalesController controller{SalesLocalDataSource()};
+    enterDeal(controller);
+    controller.addPurchaseLine(u"Cobre"_s, 1, 10, 30, {.pularCapturaDvr = true});
+    const OrderSubmissionResult stored = runTask(controller.finalizePartnerTransaction({}, {}));
+    EXPECT_EQ(stored.orderNumber, 77);
+    EXPECT_TRUE(controller.partnerExpenses().isEmpty());
+    EXPECT_TRUE(controller.state().partnerLines.isEmpty());
+    EXPECT_EQ(controller.state().purchases.size(), 1);
+
+    enterDeal(controller);
+    controller.resetAll();
+    EXPECT_TRUE(controller.partnerExpenses().isEmpty()) << "a clean window has no expenses either";
+}
+
+}  // namespace
