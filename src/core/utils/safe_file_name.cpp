@@ -8,9 +8,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr qsizetype kMaxLength = 120;
+constexpr qsizetype kSafeFileNameMaxLength = 120;
 
-bool isReservedDeviceName(const QString &name) {
+bool isWindowsDeviceName(const QString &name) {
     const QString stem = name.section(u'.', 0, 0).trimmed().toUpper();
     static const QRegularExpression reserved(u"^(CON|PRN|AUX|NUL|COM[0-9]|LPT[0-9])$"_s);
     return reserved.match(stem).hasMatch();
@@ -42,13 +42,13 @@ QString safeFileName(const QString &name, const QString &fallback) {
     if (clean.isEmpty()) {
         return fallback;
     }
-    if (isReservedDeviceName(clean)) {
+    if (isWindowsDeviceName(clean)) {
         clean.prepend(u'_');
     }
-    if (clean.size() > kMaxLength) {
+    if (clean.size() > kSafeFileNameMaxLength) {
         const qsizetype dot = clean.lastIndexOf(u'.');
         const QString extension = (dot > 0 && clean.size() - dot <= 10) ? clean.mid(dot) : QString();
-        clean = clean.left(kMaxLength - extension.size()) + extension;
+        clean = clean.left(kSafeFileNameMaxLength - extension.size()) + extension;
     }
     return clean;
 }

@@ -6,14 +6,14 @@ namespace qv {
 
 namespace {
 
-QJsonValue dateValue(const std::optional<QDateTime> &time) {
+QJsonValue termoDateValue(const std::optional<QDateTime> &time) {
     if (!time || !time->isValid()) {
         return QJsonValue::Null;
     }
     return time->toString(Qt::ISODateWithMs);
 }
 
-QJsonValue optionalNumber(const std::optional<double> &value) {
+QJsonValue termoOptionalNumber(const std::optional<double> &value) {
     return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
 }
 
@@ -71,8 +71,8 @@ QJsonObject TermoDigitalPayload::toJson() const {
     json.insert(QStringLiteral("documentoBeneficiario"), documentoBeneficiario);
     json.insert(QStringLiteral("chavePix"), chavePix);
     json.insert(QStringLiteral("nomeEmpresa"), nomeEmpresa);
-    json.insert(QStringLiteral("totalPedido"), optionalNumber(totalPedido));
-    json.insert(QStringLiteral("dataHoraPedido"), dateValue(dataHoraPedido));
+    json.insert(QStringLiteral("totalPedido"), termoOptionalNumber(totalPedido));
+    json.insert(QStringLiteral("dataHoraPedido"), termoDateValue(dataHoraPedido));
     json.insert(QStringLiteral("tipoFluxo"), tipoFluxo);
     json.insert(QStringLiteral("tipo_fluxo"), tipoFluxo);
     json.insert(QStringLiteral("placa"), placa);
@@ -107,8 +107,8 @@ QList<QPair<QString, QJsonValue>> TermoDigitalPayload::toVelmoraApiExtras() cons
         {QStringLiteral("destinatarioNome"), destinatarioNome},
         {QStringLiteral("responsavel_marcacao"), responsavelMarcacao},
         {QStringLiteral("responsavelMarcacao"), responsavelMarcacao},
-        {QStringLiteral("data_hora_carga"), dateValue(dataHoraPedido)},
-        {QStringLiteral("dataHoraCarga"), dateValue(dataHoraPedido)},
+        {QStringLiteral("data_hora_carga"), termoDateValue(dataHoraPedido)},
+        {QStringLiteral("dataHoraCarga"), termoDateValue(dataHoraPedido)},
     };
     const QString embalagem = embalagemCargaNome.trimmed();
     if (!embalagem.isEmpty()) {
