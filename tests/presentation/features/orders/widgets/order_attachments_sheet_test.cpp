@@ -37,7 +37,9 @@ public:
 class AttachmentFilePicker final : public ArquivoPlataforma {
 public:
     QCoro::Task<std::optional<ArquivoEscolhido>> escolherArquivo(QWidget *, QString, QStringList) override {
-        co_return file;
+        // A copy: returning the member by name would move it out.
+        std::optional<ArquivoEscolhido> picked = file;
+        co_return picked;
     }
     std::optional<ArquivoEscolhido> file;
 };
