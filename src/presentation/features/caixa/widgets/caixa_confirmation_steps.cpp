@@ -6,6 +6,7 @@
 #include "presentation/features/caixa/widgets/caixa_credito_concessao_gate.h"
 #include "presentation/features/orders/state/orders_local_data_source.h"
 #include "presentation/features/orders/utils/order_comprovante_picker.h"
+#include "presentation/features/velmora/widgets/termo_digital_launch_flow.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 
@@ -87,9 +88,9 @@ QCoro::Task<std::optional<CaixaPendingComprovante>> CaixaConfirmationSteps::coll
     co_return toPendingComprovante(*pick, label);
 }
 
-QCoro::Task<> CaixaConfirmationSteps::abrirTermoDigital(QWidget *context, QString, QString) {
-    QuarvFeedback::showInfoSnack(context, kTermoIndisponivel);
-    co_return;
+QCoro::Task<> CaixaConfirmationSteps::abrirTermoDigital(QWidget *context, QString operador, QString orderNumber) {
+    auto opening = abrirTermoDigitalParaPedido(context, std::move(operador), std::move(orderNumber));
+    co_await std::move(opening);
 }
 
 }  // namespace qv

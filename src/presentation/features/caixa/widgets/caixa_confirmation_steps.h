@@ -28,9 +28,6 @@ struct CaixaCreditCheckResult {
 // dialogs.
 class CaixaConfirmationSteps {
 public:
-    static inline const QString kTermoIndisponivel =
-        QStringLiteral("O termo digital ainda não está disponível nesta versão.");
-
     virtual ~CaixaConfirmationSteps() = default;
 
     // The credit concession the parts call for, if any: simulated, decided by

@@ -10,6 +10,7 @@
 #include "presentation/features/settings/funcoes_especiais/view/sales_special_functions_settings_screen.h"
 #include "presentation/features/settings/pix_cadastro/view/pix_cadastro_policy_settings_screen.h"
 #include "presentation/features/settings/theme/view/theme_customization_settings_screen.h"
+#include "presentation/features/settings/velmora/view/velmora_settings_screen.h"
 #include "presentation/routing/full_page_route.h"
 #include "presentation/routing/router.h"
 #include "presentation/shell/feature_unavailable_page.h"
@@ -50,6 +51,12 @@ QWidget *hubCaixaPage() {
     auto *screen = new CaixaSettingsScreen;
     screen->setCanGoBack(true);
     QObject::connect(screen, &CaixaSettingsScreen::closeRequested, screen, [screen] { FullPageRoute::pop(screen); });
+    return screen;
+}
+
+QWidget *hubVelmoraPage() {
+    auto *screen = new VelmoraSettingsScreen;
+    QObject::connect(screen, &VelmoraSettingsScreen::closeRequested, screen, [screen] { FullPageRoute::pop(screen); });
     return screen;
 }
 
@@ -116,9 +123,8 @@ QList<SettingsHubTarget> settingsHubOperationsTargets(bool nfeModuleEnabled) {
         {QuarvGlyph::scale, QStringLiteral("Balança"),
          QStringLiteral("Cadastre balanças disponíveis e escolha a padrão para captura de peso."),
          [] { return makeBalancaSettingsPage(); }},
-        // The Velmora tablet's settings come with the order details.
         {QuarvGlyph::tabletAndroid, QStringLiteral("Quarvex Velmora"),
-         QStringLiteral("Escolha qual tablet Velmora recebe o termo digital neste computador."), {}},
+         QStringLiteral("Escolha qual tablet Velmora recebe o termo digital neste computador."), hubVelmoraPage},
         // Remote signing comes with the digital terms.
         {QuarvGlyph::draw, QStringLiteral("Assinaturas remotas"),
          QStringLiteral("Crie termo/recibo com codigo para o cliente assinar no Velmora (modo Cliente)."), {}},

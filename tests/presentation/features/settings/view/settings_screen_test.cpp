@@ -19,6 +19,7 @@
 #include "presentation/features/settings/view/settings_screen.h"
 #include "presentation/features/settings/widgets/settings_shortcut_card.h"
 #include "presentation/routing/full_page_route.h"
+#include "presentation/features/settings/velmora/view/velmora_settings_screen.h"
 #include "presentation/shell/feature_unavailable_page.h"
 #include "services/printing/pdf_printer.h"
 #include "services/printing/raw_printer.h"
@@ -175,6 +176,7 @@ TEST_F(SettingsHubTest, EveryCardOpensItsScreenAndClosingItReturnsToTheSameTab) 
             {QStringLiteral("Modo offline"), [](QWidget *w) { return qobject_cast<OfflineModeSettingsScreen *>(w); }},
             {QStringLiteral("Configurações do caixa"),
              [](QWidget *w) { return qobject_cast<CaixaSettingsScreen *>(w); }},
+            {QStringLiteral("Quarvex Velmora"), [](QWidget *w) { return qobject_cast<VelmoraSettingsScreen *>(w); }},
         };
         if (screens.contains(title)) {
             return screens.value(title);
@@ -271,7 +273,8 @@ TEST_F(SettingsHubTest, PagesOpenedFromCardsCanBeClosedWithTheirBackArrow) {
         int card;
         const char *back;
     };
-    for (const Case &c : {Case{9, "pixPolicyBack"}, Case{6, "caixaSettingsBack"}, Case{4, "settingsUnavailableBack"}}) {
+    for (const Case &c : {Case{9, "pixPolicyBack"}, Case{6, "caixaSettingsBack"}, Case{4, "velmoraSettingsBack"},
+                          Case{5, "settingsUnavailableBack"}}) {
         SCOPED_TRACE(c.back);
         SettingsShortcutCard *card = hub->cards(0).at(c.card);
         scrollIntoView(card);

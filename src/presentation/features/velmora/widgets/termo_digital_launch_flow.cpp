@@ -1,0 +1,237 @@
+#include "presentation/features/velmora/widgets/termo_digital_launch_flow.h"
+
+#include "domain/entities/order_detail.h"
+#include "infrastructure/sales/sales_local_data_source.h"
+#include "infrastructure/sales/sales_local_data_source_orders_attachments.h"
+#include "infrastructure/sales/sales_local_data_source_orders_read.h"
+#include "infrastructure/sales/sales_local_data_source_payees.h"
+#include "presentation/features/orders/widgets/order_termo_session_dialog.h"
+#include "presentation/features/sales/widgets/galeria_item_pedido_dialog.h"
+#include "presentation/features/velmora/state/termo_digital_order_reading.h"
+#include "presentation/widgets/dialog/confirm_action_dialog.h"
+#include "presentation/widgets/dialog/quarv_feedback.h"
+#include "utils/images/image_upload_compression.h"
+#include "utils/preferences/company_preferences.h"
+#include "utils/preferences/coupon_preferences.h"
+#include "utils/receipts/coupon_termo.h"
+
+#include <QPointer>
+
+namespace qv {
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QStringList kTermoNomeUsuario{u"nome_completo"_s, u"nome"_s, u"nome_pix"_s, u"razao_social"_s};
+const QStringList kTermoDocumentoUsuario{u"cpf_cnpj"_s, u"cpfCnpj"_s, u"documento"_s};
+
+QString termoJsonText(const QJsonValue &value) {
+    if (value.isString()) {
+        return value.toString();
+    }
+    if (value.isDouble()) {
+        return QString::number(static_cast<qint64>(value.toDouble()));
+    }
+    return {};
+}
+
+// The photos of one order item, compressed for sending; a photo that cannot
+// be read is left out.
+QCoro::Task<QList<TermoDigitalItemImagem>> termoImagensDoItem(SalesLocalDataSource source, QJsonObject item) {
+    QList<QJsonObject> records = imagensDoItemPedido(item);
+    QString idText = termoJsonText(item.value(u"id"_s));
+    if (idText.isEmpty()) {
+        idText = termoJsonText(item.value(u"itemId"_s));
+    }
+    if (idText.isEmpty()) {
+        idText = termoJsonText(item.value(u"item_id"_s));
+    }
+    const qint64 itemId = idText.toLongLong();
+    if (records.isEmpty() && itemId > 0 && itemPedidoTemImagens(item)) {
+        auto fetching = source.fetchItemPedidoImagens(itemId);
+        records = co_await std::move(fetching);
+    }
+    QList<TermoDigitalItemImagem> photos;
+    for (const QJsonObject &record : std::as_const(records)) {
+        QString path = termo_order::pick(record, {u"content_url"_s, u"contentUrl"_s});
+        if (path.isEmpty()) {
+            path = termo_order::pick(record, {u"caminho_arquivo"_s, u"caminhoArquivo"_s});
+        }
+        if (path.isEmpty()) {
+            continue;
+        }
+        try {
+            auto reading = source.fetchItemPedidoImagemBytes(path);
+            const std::optional<QByteArray> bytes = co_await std::move(reading);
+            if (!bytes || bytes->isEmpty()) {
+                continue;
+            }
+            auto compressing = compressImageForUpload(*bytes);
+            const QByteArray compressed = co_await std::move(compressing);
+            const QJsonValue tipo = record.value(u"tipo"_s);
+            photos.append({tipo.isUndefined() || tipo.isNull() ? u"foto"_s : termoJsonText(tipo),
+                           u"data:image/jpeg;base64,"_s + QString::fromLatin1(compressed.toBase64())});
+        } catch (...) {
+        }
+    }
+    co_return photos;
+}
+
+}  // namespace
+
+QCoro::Task<bool> abrirTermoDigitalParaPedido(QWidget *context, QString operador, QString orderNumber) {
+    const QPointer<QWidget> alive(context);
+    SalesLocalDataSource source;
+
+    auto listing = source.fetchOrderAttachments(orderNumber);
+    const QList<QJsonObject> attachments = co_await std::move(listing);
+    qsizetype termos = 0;
+    for (const QJsonObject &record : attachments) {
+        termos += termoJsonText(record.value(u"tipo"_s)).trimmed().toLower() == u"termo"_s ? 1 : 0;
+    }
+    if (termos > 0) {
+        if (!alive) {
+            co_return false;
+        }
+        auto asking = showConfirmActionDialog(context, u"Termo ja existe"_s, termo_order::textoTermoExistente(termos),
+                                              u"Substituir e continuar"_s);
+        const bool replace = co_await std::move(asking);
+        if (!replace) {
+            co_return false;
+        }
+    }
+
+    auto readingOrder = source.fetchOrder(orderNumber);
+    const std::optional<OrderDetail> detail = co_await std::move(readingOrder);
+    std::optional<QVariantMap> header;
+    QList<QJsonObject> items;
+    if (detail) {
+        header = detail->header;
+        items = detail->items;
+    } else {
+        auto readingHeader = source.fetchOrderHeader(orderNumber);
+        header = co_await std::move(readingHeader);
+        auto readingItems = source.fetchOrderDetails(orderNumber);
+        items = co_await std::move(readingItems);
+    }
+    if (!alive) {
+        co_return false;
+    }
+    if (!header) {
+        QuarvFeedback::showErrorSnack(context, u"Pedido nao encontrado para o termo."_s, 4s);
+        co_return false;
+    }
+
+    auto readingTexto = CouponPreferences::getTermoResponsabilidadeTexto();
+    const QString textoSalvo = co_await std::move(readingTexto);
+    const QString texto = textoTermoResponsabilidadeEfetivo(textoSalvo);
+
+    auto session = std::make_shared<TermoDigitalSession>();
+    TermoDigitalPayload &p = session->payload;
+    p.orderNumber = orderNumber;
+    p.textoLegal = texto;
+    for (const QJsonObject &item : std::as_const(items)) {
+        std::optional<TermoDigitalItem> line = termo_order::itemDoPedido(item);
+        if (!line) {
+            continue;
+        }
+        auto loading = termoImagensDoItem(source, item);
+        line->imagens = co_await std::move(loading);
+        p.itens.append(*line);
+    }
+
+    const QVariantMap &h = *header;
+    QString nomeBeneficiario =
+        termo_order::pick(h, {u"nome_pix"_s, u"pixBeneficiaryName"_s, u"beneficiario"_s, u"nome_completo"_s});
+    QString documentoBeneficiario =
+        termo_order::pick(h, {u"cpf_cnpj"_s, u"cpfCnpj"_s, u"documento"_s, u"document"_s});
+    QString chavePix = termo_order::pick(h, {u"chave_pix"_s, u"pixKey"_s, u"pix"_s});
+    qint64 pagamentoId = termo_order::toInt(h.value(u"pagamento_id"_s));
+    if (pagamentoId <= 0) {
+        pagamentoId = termo_order::toInt(h.value(u"pagamentoId"_s));
+    }
+    QString nomeUsuario;
+    QString documentoUsuario;
+    if (pagamentoId > 0) {
+        auto readingPayee = source.getUsuarioPagamento(pagamentoId);
+        const std::optional<QJsonObject> payee = co_await std::move(readingPayee);
+        if (payee) {
+            nomeUsuario = termo_order::pick(*payee, kTermoNomeUsuario);
+            documentoUsuario = termo_order::pick(*payee, kTermoDocumentoUsuario);
+            if (nomeBeneficiario.isEmpty()) {
+                nomeBeneficiario = nomeUsuario;
+            }
+            if (documentoBeneficiario.isEmpty()) {
+                documentoBeneficiario = documentoUsuario;
+            }
+            if (chavePix.isEmpty()) {
+                chavePix = termo_order::pick(*payee, {u"chave_pix"_s, u"pix"_s, u"chave"_s});
+            }
+        }
+    }
+
+    QString nomeTrouxe = termo_order::pick(h, {u"responsavel_trouxe_nome"_s, u"responsavelTrouxeNome"_s});
+    QString documentoTrouxe =
+        termo_order::pick(h, {u"responsavel_trouxe_cpf_cnpj"_s, u"responsavelTrouxeCpfCnpj"_s});
+    qint64 trouxeId = termo_order::toInt(h.value(u"responsavel_trouxe_pagamento_id"_s));
+    if (trouxeId <= 0) {
+        trouxeId = termo_order::toInt(h.value(u"responsavelTrouxePagamentoId"_s));
+    }
+    if (trouxeId > 0 && (nomeTrouxe.isEmpty() || documentoTrouxe.isEmpty())) {
+        auto readingTrouxe = source.getUsuarioPagamento(trouxeId);
+        const std::optional<QJsonObject> trouxe = co_await std::move(readingTrouxe);
+        if (trouxe) {
+            if (nomeTrouxe.isEmpty()) {
+                nomeTrouxe = termo_order::pick(*trouxe, kTermoNomeUsuario);
+            }
+            if (documentoTrouxe.isEmpty()) {
+                documentoTrouxe = termo_order::pick(*trouxe, kTermoDocumentoUsuario);
+            }
+        }
+    }
+    if (nomeTrouxe.isEmpty()) {
+        nomeTrouxe = !nomeUsuario.isEmpty() ? nomeUsuario : nomeBeneficiario;
+    }
+    if (nomeTrouxe.isEmpty()) {
+        nomeTrouxe = termo_order::pick(h, {u"supplier"_s, u"clientName"_s, u"nome_cliente"_s, u"fornecedor"_s});
+    }
+    if (documentoTrouxe.isEmpty()) {
+        documentoTrouxe = !documentoUsuario.isEmpty() ? documentoUsuario : documentoBeneficiario;
+    }
+
+    auto readingEmpresa = CompanyPreferences::resolveDisplayCompanyName();
+    const QString empresaSalva = co_await std::move(readingEmpresa);
+    const QString empresa = empresaSalva.trimmed();
+
+    p.nomeQuemTrouxe = nomeTrouxe.isEmpty() ? u"Nao informado"_s : nomeTrouxe;
+    p.documentoQuemTrouxe = documentoTrouxe.isEmpty() ? u"-"_s : documentoTrouxe;
+    p.nomeBeneficiario = nomeBeneficiario;
+    p.documentoBeneficiario = documentoBeneficiario;
+    p.chavePix = chavePix;
+    p.nomeEmpresa = empresa.isEmpty() ? u"Empresa"_s : empresa;
+    p.totalPedido = termo_order::toDouble(h.value(u"total"_s));
+    const QVariant timestamp = h.value(u"timestamp"_s);
+    if (timestamp.typeId() == QMetaType::QDateTime && timestamp.toDateTime().isValid()) {
+        p.dataHoraPedido = timestamp.toDateTime();
+    } else if (const QDateTime parsed = QDateTime::fromString(timestamp.toString(), Qt::ISODateWithMs);
+               parsed.isValid()) {
+        p.dataHoraPedido = parsed;
+    }
+    p.tipoFluxo = u"compra"_s;
+
+    session->operador = operador.trimmed().isEmpty() ? u"operador"_s : operador;
+    session->vincularPedido = true;
+    session->vincularSaidaCarga = false;
+    session->titulo = u"Termo digital"_s;
+
+    if (!alive) {
+        co_return false;
+    }
+    auto showing = showTermoDigitalSessionDialog(context, session);
+    const bool accepted = co_await std::move(showing);
+    co_return accepted;
+}
+
+}  // namespace qv
