@@ -7,6 +7,7 @@
 #include "infrastructure/sales/sales_local_data_source_orders_attachments.h"
 #include "infrastructure/sales/sales_local_data_source_orders_read.h"
 #include "presentation/features/orders/state/order_details_values.h"
+#include "utils/pix/pix_txid_cache.h"
 #include "utils/preferences/company_preferences.h"
 #include "utils/preferences/coupon_preferences.h"
 #include "utils/preferences/ui_visibility_preferences.h"
@@ -100,6 +101,9 @@ QCoro::Task<> OrderDetailsController::load() {
     auto current = [&] { return alive && generation == m_loadGeneration; };
 
     spawn(warmCompanyCaches());
+    // The order QR carries the order's PIX transaction id, which needs the
+    // tenant's code: read beside the order, it costs no round trip.
+    auto loadingTenant = PixTxidCache::ensureLoaded();
 
     std::optional<QJsonObject> header;
     QList<QJsonObject> items;
@@ -166,6 +170,11 @@ QCoro::Task<> OrderDetailsController::load() {
     } catch (...) {
         failed = true;
         debugPrint(QStringLiteral("OrdersDetails: erro ao carregar detalhes: ") + controllerFailureText(std::current_exception()));
+    }
+    try {
+        co_await std::move(loadingTenant);
+    } catch (...) {
+        // The QR then carries the order's digits.
     }
     if (!current()) {
         co_return;

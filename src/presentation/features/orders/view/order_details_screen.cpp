@@ -486,7 +486,7 @@ void OrdersDetailsScreen::openCaixa() {
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("tab"), QStringLiteral("recebimentos"));
     if (!code.isEmpty()) {
-        query.addQueryItem(QStringLiteral("authCode"), QString::fromLatin1(QUrl::toPercentEncoding(code)));
+        query.addQueryItem(QStringLiteral("authCode"), code);
     }
     const QString location = QStringLiteral("/caixa?") + query.toString(QUrl::FullyEncoded);
     if (Router *router = Router::of(this)) {

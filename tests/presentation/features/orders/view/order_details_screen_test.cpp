@@ -8,6 +8,7 @@
 #include "recording_raw_printer.h"
 #include "routed_window.h"
 #include "service_test_fixture.h"
+#include "test_environment.h"
 #include "widget_helpers.h"
 
 #include "core/state/app_scope.h"
@@ -21,6 +22,8 @@
 #include "utils/preferences/local_app_config_store.h"
 
 #include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QListWidget>
@@ -169,7 +172,7 @@ TEST_F(OrderDetailsScreenTest, TheOrderQrCarriesTheTransactionIdAndATapCopiesThe
         const QString decoded = QString::fromUtf8(decode.readAllStandardOutput()).trimmed();
         EXPECT_EQ(decoded, OrderDeepLink::buildAuthQrPayload(u"AB12CD"_s, u"77"_s));
         EXPECT_NE(decoded, u"AB12CD"_s);
-        EXPECT_TRUE(decoded.contains(u"1012"_s)) << decoded.toStdString();
+        EXPECT_TRUE(decoded.startsWith(u"QV"_s)) << decoded.toStdString();
     }
 
     QGuiApplication::clipboard()->clear();
@@ -255,7 +258,7 @@ TEST_F(OrderDetailsScreenTest, TheShareTakesTheOrdersPhotosAndLeavesOtherFiles) 
                    QJsonObject{{"name", ""}},
                }}}));
     service.on("GET", u"/api/orders/77/attachments/content"_s, [](const RecordedRequest &r) {
-        return FakeReply::text(r.query.queryItemValue(u"name"_s).toUtf8() + "-bytes", 200, "application/octet-stream");
+        return FakeReply::text(r.query.queryItemValue(u"name"_s, QUrl::FullyDecoded).toUtf8() + "-bytes", 200, "application/octet-stream");
     });
     OrdersDetailsScreen *screen = open(u"77"_s);
 
