@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace qv;
 using namespace qv::test;
 
@@ -56,8 +58,12 @@ TEST_F(OrderReadingTest, FetchOrderTriesTheNumberFormsInOrderAndMergesDetailsAnd
     SalesLocalDataSource ds;
     const std::optional<OrderDetail> order = runTask(ds.fetchOrder(QStringLiteral("  QV-000123 ")));
 
-    EXPECT_EQ(paths(), (QStringList{"GET /api/orders/QV-000123", "GET /api/orders/000123", "GET /api/orders/123",
-                                    "GET /api/orders/123/details", "GET /api/orders/123/payment"}));
+    // The rows and the payment are asked together, in either order.
+    QStringList asked = paths();
+    ASSERT_EQ(asked.size(), 5);
+    std::sort(asked.begin() + 3, asked.end());
+    EXPECT_EQ(asked, (QStringList{"GET /api/orders/QV-000123", "GET /api/orders/000123", "GET /api/orders/123",
+                                  "GET /api/orders/123/details", "GET /api/orders/123/payment"}));
     ASSERT_TRUE(order);
     const QVariantMap &h = order->header;
     EXPECT_EQ(h.value("orderNumber"), QStringLiteral("123"));

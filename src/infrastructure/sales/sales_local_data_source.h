@@ -215,6 +215,12 @@ public:
     QCoro::Task<QList<OrderSummary>> fetchRecentOrders(int limit);
     QCoro::Task<QMap<QString, QList<QJsonObject>>> fetchOrderItemsBatch(QStringList orderNumbers);
     QCoro::Task<std::optional<QJsonObject>> fetchOrderFinancialStatus(QString orderNumber);
+    // The order and its financial status (the status of fetchOrderFinancialStatus)
+    // read together: the payment that fills the order's header is the one the
+    // status is read from, so no request is made twice. The status is missing
+    // when the order's payment could not be read.
+    struct OrderWithFinancialStatus;
+    QCoro::Task<OrderWithFinancialStatus> fetchOrderWithFinancialStatus(QString orderNumber);
     QCoro::Task<QMap<QString, QJsonObject>> fetchOrderFinancialStatusesBatch(QStringList orderNumbers);
     QCoro::Task<std::optional<QString>> fetchOrderPayment(QString orderNumber);
     struct OrderPaymentDataChange;

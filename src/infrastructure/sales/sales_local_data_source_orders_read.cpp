@@ -309,7 +309,13 @@ QCoro::Task<std::optional<QVariantMap>> readHeader(HttpClient client, QString nu
     co_return buildOrderHeaderOnly(response->data.toObject());
 }
 
-QCoro::Task<std::optional<OrderDetail>> readOrder(HttpClient client, QString orderNumber) {
+// An order read whole, with the body of its payment when the service gave one.
+struct OrderRead {
+    std::optional<OrderDetail> detail;
+    std::optional<QJsonObject> payment;
+};
+
+QCoro::Task<OrderRead> readOrderWithPayment(HttpClient client, QString orderNumber) {
     const QStringList forms = numberForms(orderNumber);
     for (const QString &form : forms) {
         const std::optional<HttpResponse> response = co_await tryFetch(client, getRequest(orderPath(form)));
@@ -317,23 +323,28 @@ QCoro::Task<std::optional<OrderDetail>> readOrder(HttpClient client, QString ord
             continue;
         }
         const QJsonObject order = response->data.toObject();
+        OrderRead read;
         OrderDetail detail;
         detail.header = buildOrderHeader(order);
         const QList<QJsonObject> ownItems = jsonObjects(order.value(QLatin1String("items")));
 
-        const QList<QJsonObject> rows = co_await readDetails(client, form);
-
-        const std::optional<HttpResponse> payment =
-            co_await tryFetch(client, getRequest(orderPath(form, "/payment")));
+        // The rows and the payment do not depend on each other: both are asked
+        // at once, so the order costs two round trips instead of three.
+        auto readingRows = readDetails(client, form);
+        auto readingPayment = tryFetch(client, getRequest(orderPath(form, "/payment")));
+        const QList<QJsonObject> rows = co_await std::move(readingRows);
+        const std::optional<HttpResponse> payment = co_await std::move(readingPayment);
         if (payment && payment->statusCode == 200 && payment->data.isObject()) {
+            read.payment = payment->data.toObject();
             try {
-                mergePayment(detail.header, payment->data.toObject());
+                mergePayment(detail.header, *read.payment);
             } catch (...) {
                 // The header keeps what was merged so far.
             }
         }
         detail.items = rows.isEmpty() ? ownItems : rows;
-        co_return detail;
+        read.detail = std::move(detail);
+        co_return read;
     }
 
     // No form gave the order itself: try its two halves.
@@ -352,9 +363,14 @@ QCoro::Task<std::optional<OrderDetail>> readOrder(HttpClient client, QString ord
         }
     }
     if (!header && rows.isEmpty()) {
-        co_return std::nullopt;
+        co_return OrderRead{};
     }
-    co_return OrderDetail{header.value_or(QVariantMap()), rows};
+    co_return OrderRead{OrderDetail{header.value_or(QVariantMap()), rows}, std::nullopt};
+}
+
+QCoro::Task<std::optional<OrderDetail>> readOrder(HttpClient client, QString orderNumber) {
+    OrderRead read = co_await readOrderWithPayment(std::move(client), std::move(orderNumber));
+    co_return std::move(read.detail);
 }
 
 QCoro::Task<std::optional<qint64>> readNextOrderNumber(HttpClient client) {
@@ -877,6 +893,18 @@ QCoro::Task<QList<OrderSummary>> SalesLocalDataSource::fetchRecentOrders(int lim
 
 QCoro::Task<QMap<QString, QList<QJsonObject>>> SalesLocalDataSource::fetchOrderItemsBatch(QStringList orderNumbers) {
     return readItemsBatch(client(), m_impl->state, std::move(orderNumbers));
+}
+
+QCoro::Task<SalesLocalDataSource::OrderWithFinancialStatus> SalesLocalDataSource::fetchOrderWithFinancialStatus(
+    QString orderNumber) {
+    const HttpClient http = client();
+    OrderRead read = co_await readOrderWithPayment(http, orderNumber);
+    OrderWithFinancialStatus result;
+    result.order = std::move(read.detail);
+    if (read.payment) {
+        result.financialStatus = buildFinancialStatus(*read.payment);
+    }
+    co_return result;
 }
 
 QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::fetchOrderFinancialStatus(QString orderNumber) {

@@ -31,4 +31,10 @@ struct SalesLocalDataSource::OrderPaymentDataChange {
     bool clearResponsavelTrouxe = false;
 };
 
+// An order with its financial status; either may be missing.
+struct SalesLocalDataSource::OrderWithFinancialStatus {
+    std::optional<OrderDetail> order;
+    std::optional<QJsonObject> financialStatus;
+};
+
 }  // namespace qv

@@ -3,6 +3,8 @@
 #include "core/state/app_scope.h"
 #include "utils/receipts/coupon_shared.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +16,21 @@
 class QWidget;
 
 namespace qv {
+
+// A file that goes with a shared receipt, held in memory until the share
+// writes it out under a safe name of its own.
+struct CouponWhatsAppAttachment {
+    QString fileName;
+    QByteArray bytes;
+    QString mimeType;
+
+    bool operator==(const CouponWhatsAppAttachment &other) const = default;
+};
+
+// Writes the attachments into this run's private folder, each under its safe
+// bare name (two of the same name get a counter), and answers their paths in
+// order; an attachment that cannot be written is left out.
+QStringList writeCouponWhatsAppAttachments(const QList<CouponWhatsAppAttachment> &attachments);
 
 // Shares a receipt through the messaging app: asks text or PDF unless the
 // choice is forced ("pdf"; anything else is text), then shares it and shows

@@ -136,6 +136,14 @@ QCoro::Task<> CupomService::compartilharWhatsApp(QWidget *context, CupomRequest 
     co_await share->share(context, std::move(resolved.data), std::move(attachments), std::move(forcedChoice));
 }
 
+QCoro::Task<> CupomService::compartilharWhatsApp(QWidget *context, CupomRequest request,
+                                                 QList<CouponWhatsAppAttachment> attachments,
+                                                 std::optional<QString> forcedChoice) {
+    QStringList paths = writeCouponWhatsAppAttachments(attachments);
+    auto sharing = compartilharWhatsApp(context, std::move(request), std::move(paths), std::move(forcedChoice));
+    co_await std::move(sharing);
+}
+
 QCoro::Task<bool> CupomService::imprimir(CupomRequest request) {
     ResolvedCupom resolved = co_await resolve(std::move(request));
     if (!resolved.printer) {

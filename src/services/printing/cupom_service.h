@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/printing/coupon_share.h"
 #include "services/printing/pdf_printer.h"
 #include "utils/receipts/coupon_format.h"
 #include "utils/receipts/coupon_layout_settings.h"
@@ -60,6 +61,11 @@ public:
 
     // Hands the resolved receipt to the messaging share.
     QCoro::Task<> compartilharWhatsApp(QWidget *context, CupomRequest request, QStringList attachments = {},
+                                       std::optional<QString> forcedChoice = std::nullopt);
+    // The same with files held in memory (an order's photos downloaded for
+    // the share), written out under safe names first.
+    QCoro::Task<> compartilharWhatsApp(QWidget *context, CupomRequest request,
+                                       QList<CouponWhatsAppAttachment> attachments,
                                        std::optional<QString> forcedChoice = std::nullopt);
 
     // Whether a network target read from the saved printer id is in fact the

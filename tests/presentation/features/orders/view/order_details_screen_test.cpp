@@ -1,0 +1,328 @@
+// The order details page against the fake service: the sale's financial status
+// and the way to the cash desk, the weight of service-written quantities, the
+// order QR, the receipt printed on a loopback printer, the share's photos and
+// the payee saved on the order.
+#include "escpos_loopback_printer.h"
+#include "feedback_recorder.h"
+#include "quarv_dialog_test_helpers.h"
+#include "recording_raw_printer.h"
+#include "routed_window.h"
+#include "service_test_fixture.h"
+#include "test_environment.h"
+#include "widget_helpers.h"
+
+#include "core/state/app_scope.h"
+#include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/features/orders/view/order_details_screen.h"
+#include "services/printing/coupon_share.h"
+#include "services/printing/escpos_transport.h"
+#include "utils/access/permission_service.h"
+#include "utils/order_deep_link.h"
+#include "utils/preferences/coupon_preferences.h"
+#include "utils/preferences/local_app_config_store.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+using namespace qv::test;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using Texts = OrderDetailsScreenTexts;
+
+// The share as the messaging app would get it: the files beside the text.
+class RecordingShare final : public CouponWhatsAppShare {
+public:
+    QCoro::Task<> share(QWidget *, CouponData data, QStringList attachments, std::optional<QString>) override {
+        ++calls;
+        orderNumber = data.orderNumber;
+        for (const QString &path : attachments) {
+            QFile file(path);
+            file.open(QIODevice::ReadOnly);
+            files.append({QFileInfo(path).fileName(), file.readAll()});
+        }
+        co_return;
+    }
+    int calls = 0;
+    QString orderNumber;
+    QList<QPair<QString, QByteArray>> files;
+};
+
+class OrderDetailsScreenTest : public ServiceTestFixture {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
+        saveTestSession(u"tok-1"_s, u"1012"_s);
+        putInScope<RawPrinter, RecordingRawPrinter>();
+        auto settings = std::make_shared<EscPosNetworkSettings>();
+        settings->connectTimeoutMs = 2000;
+        settings->settleMs = 50;
+        AppScope::root().overrideInstance<EscPosNetworkSettings>(settings);
+        service.setFallback([](const RecordedRequest &) { return FakeReply::json(QJsonObject{}, 404); });
+    }
+
+    void TearDown() override {
+        for (QuarvDialogRoute *route : visibleRoutes()) {
+            route->close();
+        }
+        window.reset();
+    }
+
+    void serveOrder(const QString &number, QJsonObject header, QJsonArray items, QJsonObject payment) {
+        service.on("GET", u"/api/orders/"_s + number, FakeReply::json(header));
+        service.on("GET", u"/api/orders/"_s + number + u"/details"_s, FakeReply::json(items));
+        service.on("GET", u"/api/orders/"_s + number + u"/payment"_s, FakeReply::json(payment));
+    }
+
+    void serveSale() {
+        serveOrder(u"77"_s,
+                   QJsonObject{{"orderNumber", "77"}, {"type", "sale"}, {"total", 150.0}, {"clientName", "Loja Sul"},
+                               {"authCode", "AB12CD"}},
+                   QJsonArray{QJsonObject{{"material", "Cobre"}, {"quantity", "1.234,56"}, {"unitPrice", 1},
+                                          {"total", 150}}},
+                   QJsonObject{{"statusPagamento", "parcial"}, {"valorRecebido", 50}, {"valorPendente", 100},
+                               {"authCode", "AB12CD"}, {"codigo_autenticacao", "AB12CD"}});
+    }
+
+    OrdersDetailsScreen *open(const QString &number, OrdersDetailsScreen::Options options = {}) {
+        auto *screen = new OrdersDetailsScreen(number, options);
+        window = std::make_unique<RoutedWindow>(screen);
+        window->router().addRoute({u"/caixa"_s, u"caixa"_s, [](const RouteMatch &) { return new QWidget; }});
+        window->resize(1000, 800);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        EXPECT_TRUE(waitUntil([&] { return screen->controller().state().loaded; }));
+        return screen;
+    }
+
+    static void save(const QString &key, const QString &value) { runTask(LocalAppConfigStore::writeString(key, value)); }
+
+    void useNetworkPrinter() {
+        save(CouponPreferences::kEscPosHostKey, u"127.0.0.1"_s);
+        save(CouponPreferences::kEscPosPortKey, QString::number(printer.port()));
+        save(CouponPreferences::kPreferredFormatKey, u"mm80"_s);
+    }
+
+    static void signIn(bool restricted) {
+        UserAccount user;
+        user.userId = 7;
+        user.usuarioLogin = u"marta"_s;
+        user.fullName = u"Marta Lima"_s;
+        user.privilegio = u"usuario"_s;
+        QStringList rights{u"pedidos.ver_lucro"_s};
+        if (restricted) {
+            rights.append(u"operacoes.compra.modo_restrito"_s);
+        }
+        permissionServiceProvider().setFromLogin(false, rights, true, user.privilegio);
+        AuthState state;
+        state.status = AuthStatus::authenticated;
+        state.user = user;
+        AppScope::root().get<AuthController>().setState(state);
+    }
+
+    std::unique_ptr<RoutedWindow> window;
+    LoopbackEscPosPrinter printer;
+};
+
+TEST_F(OrderDetailsScreenTest, ASaleTypedSaleShowsItsFinancialStatusAndOpensTheCashDesk) {
+    serveSale();
+    OrdersDetailsScreen *screen = open(u"77"_s);
+
+    ASSERT_TRUE(findLabel(screen, Texts::kFinancialHeading));
+    EXPECT_TRUE(findLabel(screen, u"Status: Parcial"_s));
+    // The service's "1.234,56" counts as 1234.56 in the weight.
+    EXPECT_TRUE(findLabel(screen, u"Itens: 1 | Peso total: 1234.56 kg"_s));
+    // The order and its payment were read once each, the status from the same payment.
+    EXPECT_EQ(service.count("GET", u"/api/orders/77/payment"_s), 1);
+
+    QAbstractButton *caixa = findButton(screen, Texts::kOpenCaixa);
+    ASSERT_TRUE(caixa);
+    click(caixa);
+    EXPECT_TRUE(waitUntil([&] { return window->router().currentLocation().startsWith(u"/caixa"_s); }));
+    EXPECT_EQ(window->router().currentLocation(), u"/caixa?tab=recebimentos&authCode=AB12CD"_s);
+}
+
+TEST_F(OrderDetailsScreenTest, TheOrderQrCarriesTheTransactionIdAndATapCopiesTheCode) {
+    serveSale();
+    OrdersDetailsScreen *screen = open(u"77"_s);
+    auto *qr = screen->findChild<QPushButton *>(u"orderDetailsQr"_s);
+    ASSERT_TRUE(qr);
+
+    const QString zbarimg = QStandardPaths::findExecutable(u"zbarimg"_s);
+    if (!zbarimg.isEmpty()) {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"qr.png"_s);
+        ASSERT_TRUE(qr->property("qrImage").value<QImage>().save(file));
+        QProcess decode;
+        decode.start(zbarimg, {u"--raw"_s, u"-q"_s, file});
+        ASSERT_TRUE(decode.waitForFinished(10000));
+        const QString decoded = QString::fromUtf8(decode.readAllStandardOutput()).trimmed();
+        EXPECT_EQ(decoded, OrderDeepLink::buildAuthQrPayload(u"AB12CD"_s, u"77"_s));
+        EXPECT_NE(decoded, u"AB12CD"_s);
+        EXPECT_TRUE(decoded.startsWith(u"QV"_s)) << decoded.toStdString();
+    }
+
+    QGuiApplication::clipboard()->clear();
+    click(qr);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"AB12CD"_s);
+    EXPECT_TRUE(waitForSnack(Texts::kCopied + u"AB12CD"_s));
+}
+
+TEST_F(OrderDetailsScreenTest, APurchaseWithoutAFinancialBlockAndANotFoundOrderDisablesTheActions) {
+    serveOrder(u"5"_s, QJsonObject{{"orderNumber", "5"}, {"type", "compra"}, {"total", 10.0}}, QJsonArray{},
+               QJsonObject{});
+    OrdersDetailsScreen *screen = open(u"5"_s);
+    EXPECT_FALSE(findLabel(screen, Texts::kFinancialHeading));
+    EXPECT_TRUE(findButton(screen, Texts::kSelectPayee));
+    EXPECT_TRUE(findLabel(screen, Texts::kNoItems));
+    window.reset();
+
+    OrdersDetailsScreen *missing = open(u"404"_s);
+    EXPECT_TRUE(findLabel(missing, u"Cliente: --"_s));
+    auto *print = missing->findChild<QToolButton *>(u"orderDetailsPrint"_s);
+    ASSERT_TRUE(print);
+    EXPECT_FALSE(print->isEnabled());
+}
+
+TEST_F(OrderDetailsScreenTest, PrintingSendsTheReceiptWithTheCodeAndBothPixOptions) {
+    useNetworkPrinter();
+    save(CouponPreferences::kPixQrIncludeAmountKey, u"false"_s);
+    save(CouponPreferences::kPixQrIncludeOrderTxidKey, u"true"_s);
+    serveSale();
+    OrdersDetailsScreen *screen = open(u"77"_s);
+    service.on("GET", u"/api/orders/77/payment"_s,
+               FakeReply::json(QJsonObject{{"codigo_autenticacao", "ZX98"}, {"statusPagamento", "pendente"}}));
+
+    runTask(screen->printCoupon());
+
+    ASSERT_TRUE(waitUntil([&] { return printer.closed() == 1; }));
+    EXPECT_TRUE(printer.received().contains("ZX98"));
+    const QJsonObject header = *screen->controller().state().header;
+    EXPECT_EQ(header.value(u"authenticationCode"_s).toString(), u"ZX98"_s);
+    EXPECT_EQ(header.value(u"pix_include_amount_in_qr"_s), QJsonValue(false));
+    EXPECT_EQ(header.value(u"pixIncludeAmountInQr"_s), QJsonValue(false));
+    EXPECT_EQ(header.value(u"pix_include_order_txid_in_qr"_s), QJsonValue(true));
+    EXPECT_EQ(header.value(u"pixIncludeOrderTxidInQr"_s), QJsonValue(true));
+    EXPECT_TRUE(waitForSnack(Texts::kPrinted));
+}
+
+TEST_F(OrderDetailsScreenTest, ARestrictedUserPrintsAnEntradaPurchaseWithoutMoney) {
+    useNetworkPrinter();
+    signIn(true);
+    serveOrder(u"31"_s,
+               QJsonObject{{"orderNumber", "31"}, {"type", "entrada"}, {"total", 321.5}, {"clientName", "Sucata Sol"},
+                           {"usuario", " MARTA "}},
+               QJsonArray{QJsonObject{{"material", "Alumínio"}, {"quantity", 10}, {"unitPrice", 32.15},
+                                      {"total", 321.5}}},
+               QJsonObject{{"codigo_autenticacao", "QQ11"}});
+    OrdersDetailsScreen *screen = open(u"31"_s);
+
+    // The view masks the money and offers neither share nor preview.
+    EXPECT_TRUE(screen->restrictedPurchaseView());
+    EXPECT_TRUE(findLabel(screen, u"Total: ••••••"_s));
+    EXPECT_FALSE(screen->findChild<QToolButton *>(u"orderDetailsShare"_s)->isVisibleTo(screen));
+    EXPECT_FALSE(screen->findChild<QWidget *>(u"orderDetailsSendImagesCard"_s));
+
+    runTask(screen->printCoupon());
+    ASSERT_TRUE(waitUntil([&] { return printer.closed() == 1; }));
+    const QByteArray stream = printer.received();
+    EXPECT_TRUE(stream.contains("31"));
+    EXPECT_FALSE(stream.contains("R$"));
+    const QJsonObject header = *screen->controller().state().header;
+    EXPECT_EQ(header.value(u"modo_restrito"_s), QJsonValue(true));
+    EXPECT_EQ(header.value(u"operatorName"_s).toString(), u"Marta Lima"_s);
+}
+
+TEST_F(OrderDetailsScreenTest, TheShareTakesTheOrdersPhotosAndLeavesOtherFiles) {
+    auto share = std::make_shared<RecordingShare>();
+    AppScope::root().overrideInstance<CouponWhatsAppShare>(share);
+    serveSale();
+    service.on("GET", u"/api/orders/77/attachments"_s,
+               FakeReply::json(QJsonObject{{"attachments", QJsonArray{
+                   QJsonObject{{"name", "../FOTO.JPG"}},
+                   QJsonObject{{"name", "termo.pdf"}},
+                   QJsonObject{{"name", "balanca.webp"}},
+                   QJsonObject{{"name", ""}},
+               }}}));
+    service.on("GET", u"/api/orders/77/attachments/content"_s, [](const RecordedRequest &r) {
+        return FakeReply::text(r.query.queryItemValue(u"name"_s, QUrl::FullyDecoded).toUtf8() + "-bytes", 200, "application/octet-stream");
+    });
+    OrdersDetailsScreen *screen = open(u"77"_s);
+
+    runTask(screen->shareCouponViaWhatsApp());
+    EXPECT_EQ(share->calls, 1);
+    EXPECT_TRUE(share->files.isEmpty());
+    EXPECT_EQ(service.count("GET", u"/api/orders/77/attachments"_s), 0);
+
+    auto *check = screen->findChild<QAbstractButton *>(u"orderDetailsSendImages"_s);
+    ASSERT_TRUE(check);
+    click(check);
+    ASSERT_TRUE(screen->controller().state().sendImages);
+    runTask(screen->shareCouponViaWhatsApp());
+    ASSERT_EQ(share->calls, 2);
+    ASSERT_EQ(share->files.size(), 2);
+    // The names reach the share bare and safe, their bytes intact.
+    EXPECT_EQ(share->files.at(0).first, u"FOTO.JPG"_s);
+    EXPECT_EQ(share->files.at(0).second, QByteArray("../FOTO.JPG-bytes"));
+    EXPECT_EQ(share->files.at(1).first, u"balanca.webp"_s);
+    EXPECT_EQ(service.count("GET", u"/api/orders/77/attachments/content"_s), 2);
+}
+
+TEST_F(OrderDetailsScreenTest, ChoosingAnAccountRowSavesItOnTheOrderAndReloads) {
+    serveOrder(u"40"_s, QJsonObject{{"orderNumber", "40"}, {"type", "compra"}, {"total", 80.0}}, QJsonArray{},
+               QJsonObject{});
+    const QJsonObject payee{
+        {"id", 15},
+        {"nome_completo", "José Lima"},
+        {"cpf_cnpj", "12345678909"},
+        {"telefone", "11987654321"},
+        {"bancos", "Caixa"},
+        {"contas", QJsonArray{QJsonObject{{"banco_nome", "Caixa"}, {"banco_codigo", "104"}, {"agencia", "0001"},
+                                          {"conta", "12345-X"}, {"tipo_conta", "corrente"}}}},
+    };
+    service.on("GET", u"/api/usuarios-pagamento"_s,
+               FakeReply::json(QJsonObject{{"data", QJsonArray{payee}}, {"total_cadastros", 3},
+                                           {"total_filtrados", 1}}));
+    service.on("POST", u"/api/orders/40/payment"_s, FakeReply::json(QJsonObject{{"ok", true}}));
+    OrdersDetailsScreen *screen = open(u"40"_s);
+    const int readsBefore = service.count("GET", u"/api/orders/40"_s);
+
+    auto choosing = screen->selectAndApplyBeneficiary(u"40"_s);
+    QuarvDialogRoute *route = waitForRoute(u"Selecionar beneficiário"_s);
+    ASSERT_TRUE(route);
+    auto *list = route->findChild<QListWidget *>(u"orderPayeeList"_s);
+    ASSERT_TRUE(waitUntil([&] { return list && list->isVisible() && list->count() == 1; }));
+    EXPECT_TRUE(findLabel(route, u"Exibindo 1 de 1 (total cadastros: 3)"_s));
+    QListWidgetItem *item = list->item(0);
+    const QRect rect = list->visualItemRect(item);
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, rect.center());
+    runTask(std::move(choosing));
+
+    const RecordedRequest sent = service.lastRequest("POST", u"/api/orders/40/payment"_s);
+    const QJsonObject body = sent.json().toObject();
+    EXPECT_EQ(body.value(u"tipo_pagamento"_s).toString(), u"banco"_s);
+    EXPECT_EQ(body.value(u"pagamento_id"_s).toInt(), 15);
+    EXPECT_EQ(body.value(u"banco_nome"_s).toString(), u"Caixa"_s);
+    EXPECT_EQ(body.value(u"banco_codigo"_s).toString(), u"104"_s);
+    EXPECT_EQ(body.value(u"agencia"_s).toString(), u"0001"_s);
+    EXPECT_EQ(body.value(u"conta"_s).toString(), u"12345-X"_s);
+    EXPECT_FALSE(body.contains(u"chave_pix"_s));
+    EXPECT_TRUE(waitForSnack(Texts::kPayeeSaved));
+    EXPECT_GT(service.count("GET", u"/api/orders/40"_s), readsBefore);
+}
+
+}  // namespace

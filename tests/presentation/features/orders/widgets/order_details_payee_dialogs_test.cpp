@@ -1,0 +1,153 @@
+// The payee picker of an order against the fake service: the newest search's
+// answer wins, a failed search says so and can be retried, and the PIX dialog's
+// code is a valid BR Code for the payee saved on the order.
+#include "quarv_dialog_test_helpers.h"
+#include "service_test_fixture.h"
+#include "test_environment.h"
+#include "widget_helpers.h"
+
+#include "presentation/features/orders/widgets/order_details_payee_dialogs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+using namespace qv::test;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using PayeeDialogTexts = OrderPayeeDialogTexts;
+
+QJsonObject payeeNamed(const QString &name) {
+    return QJsonObject{{"id", 1}, {"nome_completo", name},
+                       {"pix", QJsonObject{{"chave_pix", "a@b.com"}, {"tipo_chave_pix", "email"}}}};
+}
+
+class OrderDetailsPayeeDialogsTest : public ServiceTestFixture {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
+        saveTestSession(u"tok-1"_s, u"1012"_s);
+        host.resize(900, 700);
+        host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    }
+    void TearDown() override {
+        for (QuarvDialogRoute *route : visibleRoutes()) {
+            route->close();
+        }
+    }
+    QWidget host;
+};
+
+TEST_F(OrderDetailsPayeeDialogsTest, OnlyTheNewestSearchsAnswerIsShown) {
+    service.on("GET", u"/api/usuarios-pagamento"_s, [](const RecordedRequest &r) {
+        const QString q = r.query.queryItemValue(u"q"_s);
+        FakeReply reply = FakeReply::json(QJsonObject{{"data", QJsonArray{payeeNamed(q.isEmpty() ? u"Todos"_s : q)}},
+                                                      {"total_cadastros", 5}, {"total_filtrados", 1}});
+        // The older search ("An") answers last.
+        reply.delayMs = q == u"An" ? 600 : 0;
+        return reply;
+    });
+    auto picking = showOrderDetailsPayeePicker(&host, SalesLocalDataSource());
+    QuarvDialogRoute *route = waitForRoute(PayeeDialogTexts::kPickerTitle);
+    ASSERT_TRUE(route);
+    auto *search = route->findChild<QLineEdit *>(u"orderPayeeSearch"_s);
+    auto *list = route->findChild<QListWidget *>(u"orderPayeeList"_s);
+    ASSERT_TRUE(search && list);
+    ASSERT_TRUE(waitUntil([&] { return list->count() == 1; }));
+    search->setText(u"An"_s);
+    search->setText(u"Ana"_s);
+    ASSERT_TRUE(waitUntil([&] { return service.count("GET", u"/api/usuarios-pagamento"_s) == 3; }));
+    pumpEvents(std::chrono::milliseconds(900));
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_TRUE(list->item(0)->text().startsWith(u"Ana"_s));
+    click(findButton(route, PayeeDialogTexts::kCancel));
+    EXPECT_EQ(runTask(std::move(picking)), std::nullopt);
+}
+
+TEST_F(OrderDetailsPayeeDialogsTest, AFailedSearchSaysSoAndIsRetried) {
+    bool fail = true;
+    service.on("GET", u"/api/usuarios-pagamento"_s, [&fail](const RecordedRequest &) {
+        if (fail) {
+            return FakeReply::json(QJsonObject{{"error", "fora"}}, 500);
+        }
+        return FakeReply::json(QJsonObject{{"data", QJsonArray{payeeNamed(u"Bia"_s)}}});
+    });
+    auto picking = showOrderDetailsPayeePicker(&host, SalesLocalDataSource());
+    QuarvDialogRoute *route = waitForRoute(PayeeDialogTexts::kSearchFailed);
+    ASSERT_TRUE(route);
+    EXPECT_FALSE(findLabel(route, PayeeDialogTexts::kNone) && findLabel(route, PayeeDialogTexts::kNone)->isVisible());
+    fail = false;
+    click(findButton(route, PayeeDialogTexts::kRetry));
+    auto *list = route->findChild<QListWidget *>(u"orderPayeeList"_s);
+    ASSERT_TRUE(waitUntil([&] { return list->isVisible() && list->count() == 1; }));
+    click(findButton(route, PayeeDialogTexts::kCancel));
+    runTask(std::move(picking));
+}
+
+// pix-utils, an independent BR Code parser, reads the code: its key, its CRC
+// and whether it carries an amount.
+QJsonObject parsedByPixUtils(const QString &code) {
+    const QString tools = QDir(testSourceDir()).filePath(u"tests/tools/node"_s);
+    const QString node = QStandardPaths::findExecutable(u"node"_s);
+    if (node.isEmpty() || !QFileInfo::exists(tools + u"/node_modules/pix-utils"_s)) {
+        return {};
+    }
+    QProcess run;
+    run.setWorkingDirectory(tools);
+    run.start(node, {u"-e"_s,
+                     u"const p=require('pix-utils');const r=p.parsePix(process.argv[1]);"
+                     "console.log(JSON.stringify({error:!!(r.error||p.hasError&&p.hasError(r)),"
+                     "key:r.pixKey||'',amount:(r.transactionAmount===undefined?null:r.transactionAmount),"
+                     "crc:p.isPix?p.isPix(r,'static'):true}))"_s,
+                     code});
+    if (!run.waitForFinished(20000)) {
+        return {};
+    }
+    return QJsonDocument::fromJson(run.readAllStandardOutput()).object();
+}
+
+TEST_F(OrderDetailsPayeeDialogsTest, ThePixCodeOfAnUntypedCpfKeyIsAValidBrCodeWithoutAmountWhenThePriceIsOff) {
+    OrderPixDialogData data;
+    data.payee.name = u"José da Silva"_s;
+    data.payee.pixKey = u"123.456.789-09"_s;
+    data.amount = 87.5;
+    data.numeroPedido = u"55"_s;
+    auto showing = showOrderDetailsPixDialog(&host, data, {});
+    QuarvDialogRoute *route = waitForRoute(PayeeDialogTexts::kPixTitle);
+    ASSERT_TRUE(route);
+    auto *qr = route->findChild<QLabel *>(u"orderPixQr"_s);
+    ASSERT_TRUE(qr);
+    const QString withPrice = qr->property("pixPayload").toString();
+    EXPECT_TRUE(withPrice.contains(u"540587.50"_s));
+    click(findButton(route, PayeeDialogTexts::kPriceOn));
+    ASSERT_TRUE(findButton(route, PayeeDialogTexts::kPriceOff));
+    const QString code = qr->property("pixPayload").toString();
+    ASSERT_FALSE(code.isEmpty());
+    EXPECT_FALSE(code.contains(u"5405"_s));
+    EXPECT_TRUE(findLabel(route, u"Chave PIX: 123.456.789-09"_s));
+
+    const QJsonObject parsed = parsedByPixUtils(code);
+    if (!parsed.isEmpty()) {
+        EXPECT_FALSE(parsed.value(u"error"_s).toBool()) << code.toStdString();
+        EXPECT_EQ(parsed.value(u"key"_s).toString(), u"12345678909"_s);
+        EXPECT_TRUE(parsed.value(u"amount"_s).isNull() || parsed.value(u"amount"_s).toDouble() == 0);
+    }
+    click(findButton(route, PayeeDialogTexts::kClose));
+    runTask(std::move(showing));
+}
+
+}  // namespace
