@@ -206,7 +206,7 @@ TEST_F(OrderPagesTest, PageIsParsedOffTheUiThread) {
     EXPECT_EQ(QThread::currentThread(), qApp->thread());
 }
 
-TEST_F(OrderPagesTest, FailedOrCancelledPagesAreEmpty) {
+TEST_F(OrderPagesTest, FailedOrCancelledPagesAreEmptyAndMarkedFailed) {
     service.on(QStringLiteral("GET"), QStringLiteral("/api/orders"), [](const RecordedRequest &r) {
         if (r.query.hasQueryItem(QStringLiteral("q"))) {
             FakeReply slow = FakeReply::json(arr(R"([{"orderNumber": "1"}])"));
@@ -216,7 +216,8 @@ TEST_F(OrderPagesTest, FailedOrCancelledPagesAreEmpty) {
         return FakeReply::json(obj(R"({"error": "boom"})"), 500);
     });
     SalesLocalDataSource ds;
-    EXPECT_EQ(runTask(ds.fetchRecentOrdersPage(10, std::nullopt, std::nullopt, {})), OrderPage{});
+    const OrderPage failedPage{.orders = {}, .meta = {}, .failed = true};
+    EXPECT_EQ(runTask(ds.fetchRecentOrdersPage(10, std::nullopt, std::nullopt, {})), failedPage);
 
     OrderPageQuery superseded;
     superseded.q = QStringLiteral("ana");
@@ -230,7 +231,7 @@ TEST_F(OrderPagesTest, FailedOrCancelledPagesAreEmpty) {
     ASSERT_TRUE(waitUntil([this] { return service.requests().size() == 2; }));
     superseded.cancelToken->cancel();
     ASSERT_TRUE(waitUntil([&done] { return done; }));
-    EXPECT_EQ(result, OrderPage{});
+    EXPECT_EQ(result, failedPage);
 }
 
 TEST_F(OrderPagesTest, RecentOrdersAreSummariesNewestFirst) {

@@ -16,9 +16,14 @@ namespace qv {
 // every other key of the service's row after them, and the page's meta data
 // ("page", "pageSize", "total", "totalPages", the totals, "has_more",
 // "last_id", "last_ts").
+//
+// A request that failed (no answer, an error status, a cancellation or a body
+// that could not be read) gives an empty page with `failed` set, so a caller
+// tells it from a page that is empty because there are no more orders.
 struct OrderPage {
     QList<QJsonObject> orders;
     QJsonObject meta;
+    bool failed = false;
 
     bool operator==(const OrderPage &other) const = default;
 };

@@ -497,6 +497,7 @@ QCoro::Task<OrderPage> readOrdersPage(HttpClient client, int limit, std::optiona
 
     const std::optional<HttpResponse> response = co_await tryFetch(client, std::move(request));
     if (!response || response->statusCode != 200 || !jsonIsPresent(response->data)) {
+        result.failed = true;
         co_return result;
     }
     const QJsonValue body = response->data;
@@ -509,6 +510,7 @@ QCoro::Task<OrderPage> readOrdersPage(HttpClient client, int limit, std::optiona
         parsedOk = false;
     }
     if (!parsedOk) {
+        result.failed = true;
         co_return result;
     }
 

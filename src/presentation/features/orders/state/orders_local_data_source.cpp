@@ -6,6 +6,4 @@ namespace qv {
 
 SalesLocalDataSource &ordersLocalDataSourceProvider(AppScope &scope) { return scope.get<OrdersLocalDataSource>().client; }
 
-void invalidateOrderPaidCache(AppScope &, const std::optional<QString> &) {}
-
 }  // namespace qv

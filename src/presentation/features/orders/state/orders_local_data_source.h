@@ -21,8 +21,8 @@ struct OrdersLocalDataSource {
 SalesLocalDataSource &ordersLocalDataSourceProvider(AppScope &scope);
 
 // Forgets the paid state the orders list keeps of an order (of every order
-// without a number), so its next look asks the service. The orders list keeps
-// no such state yet: nothing to forget.
+// without a number), so its next look asks the service. Nothing to forget
+// while the session has no orders list.
 void invalidateOrderPaidCache(AppScope &scope, const std::optional<QString> &orderNumber = std::nullopt);
 
 }  // namespace qv
