@@ -18,6 +18,8 @@
 
 #include <qcoro/qcorotask.h>
 
+class QThread;
+
 #include <optional>
 
 namespace qv {
@@ -81,5 +83,9 @@ QByteArray layoutOrdersDetailedPdf(const std::optional<PdfReportCompanyBlock> &h
 QCoro::Task<QByteArray> buildOrdersDetailedPdfDocument(QString dateTimeFormat, QList<MarkedOrderPdfEntry> entries,
                                                        QString title, OrdersDetailedPdfOptions options = {});
 QCoro::Task<QByteArray> buildMarkedOrdersPdfDocument(QString dateTimeFormat, QList<MarkedOrderPdfEntry> entries);
+
+// The thread the last document was laid out on (for checks that the layout
+// left the user-interface thread).
+QThread *ordersDetailedPdfLastLayoutThread();
 
 }  // namespace qv

@@ -1,10 +1,8 @@
 #pragma once
 
-// Deleting an order from the orders list, and the strict lock check that
-// guards both deleting and reopening it. An order counts as locked while it
-// has any money movement, and also when nothing can be learned about it: the
-// check never fails towards its caller. The stock check before deleting a
-// purchase never fails either (a failed check is "not blocked"), and the
+// Deleting an order from the orders list (the strict lock check before it is
+// OrdersController::confirmOrderLockedForMutation). The stock check before
+// deleting a purchase never fails (a failed check is "not blocked"), and the
 // deletion answers the service client's own failure texts.
 
 #include "domain/entities/inventory_item.h"
@@ -48,11 +46,6 @@ DeleteStockImpact deleteStockImpactFor(const std::optional<QJsonObject> &snapsho
 // Reads the stock only when the snapshot is a purchase with lines.
 QCoro::Task<DeleteStockImpact> analyzeDeleteStockImpact(SalesLocalDataSource &client,
                                                         std::optional<QJsonObject> snapshot);
-
-// Asks the service again (the paid cache entry is dropped first) and stores
-// the strict answer; a failed lookup is stored and answered as locked.
-QCoro::Task<bool> confirmOrderLockedForMutation(OrdersController &controller, QString orderNumber,
-                                                std::optional<QString> authenticationCode);
 
 // Sends the deletion (the order number is its own confirmation code, the
 // reason is empty); after an ok answer the number leaves the editing set and

@@ -1,11 +1,10 @@
 #pragma once
 
-// Reopening an order for editing: its full map is read and, when there is
-// one, its number joins the editing set until the next load. A failure is
-// logged and answers none; the caller tells the user.
+// Reopening an order for editing: its full map ("header" and "items") is read
+// and, when there is one, its number joins the editing set until the next
+// load. A failure is logged and answers none; the caller tells the user.
 
-#include "domain/entities/order_detail.h"
-
+#include <QJsonObject>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -16,6 +15,6 @@ namespace qv {
 
 class OrdersController;
 
-QCoro::Task<std::optional<OrderDetail>> reopenOrder(OrdersController &controller, QString orderNumber);
+QCoro::Task<std::optional<QJsonObject>> reopenOrder(OrdersController &controller, QString orderNumber);
 
 }  // namespace qv

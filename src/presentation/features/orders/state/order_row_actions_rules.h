@@ -6,7 +6,6 @@
 
 #include "domain/entities/order_summary.h"
 
-#include <QColor>
 #include <QList>
 #include <QLocale>
 #include <QString>
@@ -62,7 +61,7 @@ QString orderRowActingUserName(const OrderSummary &order, const QString &current
                                const QString &currentUserName);
 // "Venda", "Compra" or empty (the sale test is asked first).
 QString orderRowTypeWord(const OrderSummary &order);
-// #E64A19 for a sale, #388E3C for a purchase, none otherwise.
-std::optional<QColor> orderRowTypeColor(const OrderSummary &order);
+// "#E64A19" for a sale, "#388E3C" for a purchase, none otherwise.
+std::optional<QString> orderRowTypeColor(const OrderSummary &order);
 
 }  // namespace qv

@@ -7,13 +7,11 @@
 // and nothing is shown after a wait once the context has gone.
 
 #include "domain/entities/order_summary.h"
+#include "presentation/features/orders/view/orders_screen.h"
 
 #include <QString>
-#include <QVariantMap>
 
 #include <qcoro/qcorotask.h>
-
-#include <functional>
 
 class QWidget;
 
@@ -22,26 +20,31 @@ namespace qv {
 class AppScope;
 class OrdersController;
 
-// What the orders screen hands to a row's actions.
-struct OrderRowActionHost {
-    bool isMarked = false;
-    std::function<void(const QString &orderNumber)> onToggleMark;
-    // Hands a reopened order to the operation window; true when it took it.
-    std::function<QCoro::Task<bool>(QString orderNumber, QVariantMap reopenData)> onReopen;
-    QString currentLogin;     // trimmed
-    QString currentUserName;  // trimmed; empty when unknown
+struct OrderRowActionTexts {
+    static inline const QString kEditLocked = QStringLiteral("Edição bloqueada");
+    static inline const QString kDeleteLocked = QStringLiteral("Exclusão bloqueada");
+    static inline const QString kReopenFailed =
+        QStringLiteral("Não foi possível reabrir o pedido. Tente novamente ou fale com o suporte.");
+    static inline const QString kDeleteFailed = QStringLiteral("Falha ao excluir pedido.");
+    static inline const QString kPrintSent = QStringLiteral("Cupom enviado para impressão.");
+    static inline const QString kPrintFailed = QStringLiteral("Falha ao imprimir o cupom.");
+    static inline const QString kPrintLoadFailed = QStringLiteral("Não foi possível carregar o pedido para impressão.");
+    static inline const QString kNotAvailable = QStringLiteral("Recurso ainda não disponível nesta versão.");
 };
 
 // Asks the paid state (the controller's cache when known), offers the menu
 // and runs the chosen entry.
 QCoro::Task<> showOrderRowActions(QWidget *context, OrderSummary order, OrdersController &controller,
-                                  AppScope &scope, OrderRowActionHost host);
+                                  AppScope &scope, OrdersScreenContext host);
 
 // Runs one menu entry by its id (an unknown id does nothing).
 QCoro::Task<> runOrderRowAction(QWidget *context, QString actionId, OrderSummary order,
-                                OrdersController &controller, AppScope &scope, OrderRowActionHost host);
+                                OrdersController &controller, AppScope &scope, OrdersScreenContext host);
 
 // A tap on the row: the order's details screen.
 QCoro::Task<> showOrderRowDetails(QWidget *context, OrderSummary order, AppScope &scope);
+
+// The screen's hooks for the rows and the export buttons, all filled.
+OrdersScreenActions ordersScreenRowAndExportActions(AppScope &scope);
 
 }  // namespace qv

@@ -7,6 +7,7 @@
 // is made.
 
 #include "domain/entities/order_summary.h"
+#include "presentation/features/orders/view/orders_screen.h"
 
 #include <QDateTime>
 #include <QList>
@@ -25,20 +26,6 @@ namespace qv {
 
 class AppScope;
 class OrdersController;
-struct OrdersState;
-
-// What the orders screen hands to its exports; the filter itself (period,
-// range, type, service totals) is the controller's current state.
-struct OrdersExportRequest {
-    std::optional<QString> login;  // trimmed
-    bool onlyOwnOrders = false;
-    QList<OrderSummary> visibleOrders;  // the list as shown
-    double totalQuantity = 0;           // kg; 0 for own-orders users
-    bool markingMode = false;
-    QStringList markedOrderNumbers;
-    // The list's own filter (text, type, own orders) applied to a whole range.
-    std::function<QList<OrderSummary>(const QList<OrderSummary> &)> filterLocally;
-};
 
 struct OrdersExportTexts {
     static inline const QString kPdfRestricted =
@@ -47,7 +34,7 @@ struct OrdersExportTexts {
     static inline const QString kNoneFiltered = QStringLiteral("Nenhum pedido filtrado para exportar.");
     static inline const QString kLoadingAll = QStringLiteral("Carregando todos os pedidos filtrados...");
     static inline const QString kFilteredTitle = QStringLiteral("Pedidos do período filtrado");
-    static inline const QString kIncompleteContinue = QStringLiteral("Continuar");
+    static inline const QString kIncompleteTitle = QStringLiteral("Pedidos incompletos");
 };
 
 // The filter's period as an inclusive range of local times.
@@ -59,13 +46,13 @@ QString filteredPdfWaitText(int estimatedCount);
 // "Exportar PDF": the marked PDF when marks exist or marking is on, else the
 // filtered one.
 QCoro::Task<> handleOrdersPdfExport(QWidget *context, AppScope &scope, OrdersController &controller,
-                                    OrdersExportRequest request);
+                                    OrdersScreenContext request);
 QCoro::Task<> exportFilteredOrdersPdf(QWidget *context, AppScope &scope, OrdersController &controller,
-                                      OrdersExportRequest request);
+                                      OrdersScreenContext request);
 
 // Every order of the filter; none when the user declined an incomplete load.
 QCoro::Task<std::optional<QList<OrderSummary>>> resolveAllFilteredOrders(QWidget *context,
                                                                          OrdersController &controller,
-                                                                         OrdersExportRequest request);
+                                                                         OrdersScreenContext request);
 
 }  // namespace qv

@@ -20,7 +20,7 @@ struct OrdersFiscalExportTexts {
 };
 
 QCoro::Task<> exportFiscalTerms(QWidget *context, AppScope &scope, OrdersController &controller,
-                                OrdersExportRequest request);
+                                OrdersScreenContext request);
 
 // Opens a folder or a file: the Windows explorer with the path as its one
 // argument, the desktop's link opener elsewhere; false when it failed.

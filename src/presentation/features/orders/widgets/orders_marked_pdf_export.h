@@ -40,4 +40,10 @@ QCoro::Task<QList<MarkedOrderPdfEntry>> buildPdfEntries(OrdersController &contro
 QCoro::Task<> exportMarkedOrdersPdf(QWidget *context, AppScope &scope, OrdersController &controller,
                                     QStringList marks, QList<OrderSummary> visibleOrders);
 
+// The save dialog's extensions of the orders PDFs.
+QStringList ordersPdfSaveExtensions();
+
+// The "dd/MM/yyyy HH:mm:ss" of the orders screen.
+inline const QString kOrdersPdfDateTimeFormat = QStringLiteral("dd/MM/yyyy HH:mm:ss");
+
 }  // namespace qv
