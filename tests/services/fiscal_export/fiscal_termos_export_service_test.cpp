@@ -82,6 +82,8 @@ protected:
     }
 
     FiscalTermosExportResult exportOrders(const QList<OrderSummary> &orders) {
+        // Made after the fake service started: a client takes its base address when made.
+        SalesLocalDataSource client;
         FiscalTermosExportService exporter(client);
         exporter.setBaseDir(base.path());
         exporter.setRequestPause(std::chrono::milliseconds(0));
@@ -91,7 +93,6 @@ protected:
     }
 
     QTemporaryDir base;
-    SalesLocalDataSource client;
     QJsonObject items;
     QJsonObject attachments;
     QByteArray termBytes = kTermBytes;
@@ -123,11 +124,7 @@ TEST_F(FiscalTermosExportTest, ThreePurchasesMakeAPrivateZippedPackageAnAccounta
     });
 
     EXPECT_EQ(result.totalPedidos, 3);
-    QStringList sentLog;
-    for (const RecordedRequest &request : service.requests()) {
-        sentLog.append(request.method + u" "_s + request.rawPath + u"?"_s + request.query.toString());
-    }
-    EXPECT_EQ(result.comTermo, 1) << sentLog.join(u'\n').toStdString();
+    EXPECT_EQ(result.comTermo, 1);
     EXPECT_EQ(result.semTermo, 2);
     EXPECT_EQ(result.totalDias, 1);
     const QDir folder(result.pastaPath);
@@ -234,6 +231,7 @@ TEST_F(FiscalTermosExportTest, TermsThatCannotBeDownloadedFallBackToTheOrderPdfA
     EXPECT_TRUE(file.readAll().startsWith("%PDF"));
     EXPECT_EQ(service.count(u"GET"_s, u"/api/orders/7/attachments/content"_s), 1);
 
+    SalesLocalDataSource client;
     FiscalTermosExportService exporter(client);
     exporter.setBaseDir(base.path());
     try {

@@ -22,11 +22,6 @@ MarkedOrderPdfEntry entry(const QString &number, const QString &type, double tot
             std::move(items)};
 }
 
-QString pdfText(const QTemporaryDir &dir, const QByteArray &pdf) {
-    const QString path = PdfTools::writeFile(dir.path(), u"doc.pdf"_s, pdf);
-    return PdfTools::text(path).value_or(QString()).simplified();
-}
-
 bool toolsMissing() { return !PdfTools::available(u"pdftotext"_s) || !PdfTools::available(u"pdfinfo"_s); }
 
 }  // namespace
