@@ -1,7 +1,7 @@
 #pragma once
 
-// How marked orders become the detailed PDF's entries. No widget. (Marks are
-// kept in the form of normalizeMarkedOrderNumber, declared with the screen.)
+// How marked orders become the detailed PDF's entries. No widget. A mark's
+// form: the number trimmed, and digits followed by ".0" lose the ".0".
 
 #include "domain/entities/order_summary.h"
 

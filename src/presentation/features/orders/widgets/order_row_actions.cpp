@@ -10,6 +10,7 @@
 #include "presentation/features/orders/controller/order_reopen_operations.h"
 #include "presentation/features/orders/controller/orders_controller.h"
 #include "presentation/features/orders/state/order_row_actions_rules.h"
+#include "presentation/features/orders/state/orders_marked_pdf_rules.h"
 #include "presentation/features/orders/widgets/order_row_actions_progress.h"
 #include "presentation/features/orders/widgets/orders_filtered_pdf_export.h"
 #include "presentation/features/orders/widgets/orders_fiscal_export_flow.h"
@@ -588,7 +589,7 @@ QCoro::Task<> showOrderRowActions(QWidget *context, OrderSummary order, OrdersCo
     if (!alive) {
         co_return;
     }
-    const bool isMarked = host.markedOrderNumbers.contains(normalizeMarkedOrderNumber(order.orderNumber));
+    const bool isMarked = host.markedOrderNumbers.contains(distinctMarks(QStringList(order.orderNumber)).value(0));
     QList<QuarvActionMenuItem> items;
     for (const OrderRowMenuEntry &entry : orderRowMenuEntries(isMarked, paid, isPurchase, isSale, rowRightsOf(scope))) {
         items.append({entry.id, entry.label, rowIconFor(entry.iconName), entry.destructive});
