@@ -1,0 +1,61 @@
+#pragma once
+
+// The accountant's package of a period's purchases: in a private folder of
+// the temporary folder, one folder per calendar day with a manifest CSV and
+// an HTML index, and per order its items CSV and either its signed term (when
+// the order has one attached) or a generated PDF of the order; a read-me and
+// a summary for the whole, then a zip beside the folder. Requests are strictly
+// one after another with a short pause; a network failure never stops the
+// export (the order gets its generated PDF), a file-system failure does.
+
+#include "domain/entities/order_summary.h"
+
+#include <QList>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace qv {
+
+class SalesLocalDataSource;
+
+struct FiscalTermosExportResult {
+    QString pastaPath;
+    std::optional<QString> zipPath;
+    int totalPedidos = 0;
+    int comTermo = 0;
+    int semTermo = 0;
+    int totalDias = 0;
+};
+
+class FiscalTermosExportService {
+public:
+    using Progress = std::function<void(const QString &message, std::optional<double> fraction)>;
+
+    static inline const QString kEmpty = QStringLiteral("Nenhum pedido de compra no período.");
+
+    explicit FiscalTermosExportService(SalesLocalDataSource &client);
+
+    // Where the export folder is made (the system's temporary folder unless set).
+    void setBaseDir(QString dir) { m_baseDir = std::move(dir); }
+    // The pause after each request.
+    void setRequestPause(std::chrono::milliseconds pause) { m_pause = pause; }
+
+    // Raises UserFacingException for an empty list and for file-system failures.
+    QCoro::Task<FiscalTermosExportResult> exportarComprasComTermos(Progress progress, QList<OrderSummary> orders);
+
+    // The folder rule: blanks trimmed, \ / : * ? " < > | as "_", "item" when
+    // nothing (or only dots) is left.
+    static QString safeName(const QString &text);
+
+private:
+    SalesLocalDataSource &m_client;
+    QString m_baseDir;
+    std::chrono::milliseconds m_pause{120};
+};
+
+}  // namespace qv
