@@ -16,6 +16,7 @@
 #include "presentation/features/offline/offline_access_launcher.h"
 #include "presentation/features/offline/view/offline_shell_screen.h"
 #include "presentation/features/orders/view/orders_screen.h"
+#include "presentation/features/orders/widgets/order_row_actions.h"
 #include "presentation/features/pesagem/widgets/balanca_dvr_live_preview.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/purchase/finalize/widgets/purchase_finalize_flow.h"
@@ -158,6 +159,7 @@ QWidget *ordersPage(SalesShellScreen *window) {
         return reopenInWindow(held, std::move(orderNumber), std::move(order));
     };
     args.initialOrderNumber = window ? window->openOrderParameter() : std::nullopt;
+    args.actions = ordersScreenRowAndExportActions(AppScope::root());
     return new OrdersScreen(AppScope::root(), std::move(args));
 }
 

@@ -11,12 +11,14 @@
 #include "presentation/features/orders/controller/orders_controller.h"
 #include "presentation/features/orders/state/order_row_actions_rules.h"
 #include "presentation/features/orders/state/orders_marked_pdf_rules.h"
+#include "presentation/features/orders/widgets/order_attachments_sheet.h"
+#include "presentation/features/orders/widgets/order_details_flow.h"
 #include "presentation/features/orders/widgets/order_row_actions_progress.h"
 #include "presentation/features/orders/widgets/orders_filtered_pdf_export.h"
 #include "presentation/features/orders/widgets/orders_fiscal_export_flow.h"
 #include "presentation/features/orders/widgets/orders_marked_pdf_export.h"
 #include "presentation/features/receipts/view/pdf_preview_screen.h"
-#include "presentation/shell/feature_unavailable_page.h"
+#include "presentation/features/velmora/widgets/termo_digital_launch_flow.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/finalize_checklist_dialog.h"
 #include "presentation/widgets/dialog/quarv_action_menu.h"
@@ -102,14 +104,6 @@ QJsonValue rowFirstPresent(const QJsonObject &object, std::initializer_list<cons
         }
     }
     return {};
-}
-
-// The seams of the order-details screens: until they are in this version the
-// row tells so.
-QCoro::Task<> rowShowUnavailable(QWidget *context, QString title) {
-    QCoro::Task<std::optional<QVariant>> showing =
-        showQuarvMessage(context, std::move(title), QuarvDialogType::info, FeatureUnavailablePage::kMessage);
-    co_await std::move(showing);
 }
 
 QCoro::Task<bool> rowConfirmReopen(QWidget *context, QString number) {
@@ -625,7 +619,11 @@ QCoro::Task<> runOrderRowAction(QWidget *context, QString actionId, OrderSummary
             rowSnack(context, u"Sem permissão para ver anexos."_s);
             co_return;
         }
-        QCoro::Task<> showing = rowShowUnavailable(context, u"Comprovantes / Anexos"_s);
+        AccessControl &access = accessControlProvider(scope);
+        OrderAttachmentsSheetOptions options{.orderNumber = number,
+                                             .canAdd = access.canAddOrderAttachments(),
+                                             .canDelete = access.canDeleteOrderAttachments()};
+        QCoro::Task<> showing = showOrderAttachmentsSheet(context, std::move(options));
         co_await std::move(showing);
     } else if (actionId == u"ver_termo"_s) {
         if (!isPurchase || !rights.canGenerateOrderTermo) {
@@ -639,8 +637,9 @@ QCoro::Task<> runOrderRowAction(QWidget *context, QString actionId, OrderSummary
             rowSnack(context, u"Sem permissão para gerar termo digital."_s);
             co_return;
         }
-        QCoro::Task<> showing = rowShowUnavailable(context, u"Termo de responsabilidade digital"_s);
-        co_await std::move(showing);
+        const QString acting = orderRowActingUserName(order, host.login.value_or(QString()), host.displayName);
+        QCoro::Task<bool> launching = abrirTermoDigitalParaPedido(context, acting, number);
+        co_await std::move(launching);
     } else if (actionId == u"conferir"_s) {
         if (!rights.canConfirmOrderPayment) {
             rowSnack(context, u"Sem permissão para conferir/pagar pedido."_s);
@@ -678,9 +677,8 @@ QCoro::Task<> runOrderRowAction(QWidget *context, QString actionId, OrderSummary
 }
 
 QCoro::Task<> showOrderRowDetails(QWidget *context, OrderSummary order, AppScope &scope) {
-    Q_UNUSED(order);
     Q_UNUSED(scope);
-    QCoro::Task<> showing = rowShowUnavailable(context, u"Detalhes do pedido"_s);
+    QCoro::Task<> showing = openOrderDetails(context, order.orderNumber);
     co_await std::move(showing);
 }
 
