@@ -10,6 +10,7 @@
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/org/state/organizacao_contexto_provider.h"
 #include "presentation/features/sales/purchase/view/purchase_section.h"
+#include "presentation/features/orders/view/order_details_screen.h"
 #include "presentation/features/sales/sale/view/sale_section.h"
 #include "presentation/features/sales/sale/widgets/sale_line_form.h"
 #include "presentation/features/sales/widgets/material_live_typeahead.h"
@@ -232,7 +233,19 @@ TEST_F(SalesShellScreenTest, AViewWithoutItsRightShowsTheOperationsOrNoAccess) {
     EXPECT_EQ(window->pageStorageKey(), u"no_access"_s);
     EXPECT_TRUE(findLabel(window, SalesShellScreen::kNoAccessTitle));
     EXPECT_EQ(router().currentLocation(), u"/sales/inventory"_s);
-    window = open(u"/sales/orders?openOrder=%20123%20"_s);
+    router().go(u"/sales/orders?openOrder=%20123%20"_s);
+    settle();
+    // The link opens the order's details over the window; going back shows it.
+    QPointer<OrdersDetailsScreen> details;
+    ASSERT_TRUE(waitUntil([&] {
+        details = pages->findChild<OrdersDetailsScreen *>();
+        return details && details->isVisible();
+    }));
+    EXPECT_EQ(details->numeroPedido(), u"123"_s);
+    router().pop();
+    settle();
+    window = screen();
+    ASSERT_TRUE(window);
     EXPECT_FALSE(window->showsNoAccess()) << "the views it has still show";
     EXPECT_EQ(window->currentView(), SalesView::orders);
     EXPECT_EQ(window->openOrderParameter(), u"123"_s);
