@@ -206,6 +206,9 @@ private:
         bool allowNegativeStock = false;
         std::optional<QString> editingOrderNumber;
         std::optional<PurchaseFinalization> purchase;
+        // A partner operation's expenses, simulation and share: a retry that
+        // changed them is another decision.
+        QJsonObject partnerTerms;
 
         bool sameDecision(const PendingKey &other) const;
     };

@@ -21,6 +21,7 @@
 #include "services/dvr/item_pedido_imagem_captura_service.h"
 #include "services/dvr/item_pedido_imagens_pendentes.h"
 
+#include <QJsonArray>
 #include <QPointer>
 
 namespace qv {
@@ -116,7 +117,7 @@ bool SalesController::PendingKey::sameDecision(const PendingKey &other) const {
     return counterparty == other.counterparty && counterpartyId == other.counterpartyId &&
            purchases == other.purchases && sales == other.sales && partnerLines == other.partnerLines &&
            allowNegativeStock == other.allowNegativeStock && editingOrderNumber == other.editingOrderNumber &&
-           purchase == other.purchase;
+           purchase == other.purchase && partnerTerms == other.partnerTerms;
 }
 
 bool SalesController::hasPendingPurchaseAttempt() const {
@@ -135,6 +136,20 @@ bool SalesController::purchaseInputLeavesUnansweredAttempt(const PurchaseFinaliz
 }
 
 namespace {
+
+// What of a partner operation's submission its lines do not say (outside the
+// coroutine: no braced lists inside one).
+QJsonObject partnerDecisionTerms(const QList<QJsonObject> &expenses, const QJsonObject &simulation, double share) {
+    QJsonArray list;
+    for (const QJsonObject &expense : expenses) {
+        list.append(expense);
+    }
+    QJsonObject terms;
+    terms.insert(QStringLiteral("expenses"), list);
+    terms.insert(QStringLiteral("simulation"), simulation);
+    terms.insert(QStringLiteral("share"), share);
+    return terms;
+}
 
 template <typename Pending>
 QString salesKeyForDecision(std::unique_ptr<Pending> &slot, Pending decision) {
@@ -788,7 +803,9 @@ QCoro::Task<OrderSubmissionResult> SalesController::submitPartner(QList<QJsonObj
         const QString key = salesKeyForDecision(self->m_partnerIdempotencyKey,
                                                 PendingKey{.counterparty = partner,
                                                            .partnerLines = current.partnerLines,
-                                                           .editingOrderNumber = editingNumber});
+                                                           .editingOrderNumber = editingNumber,
+                                                           .partnerTerms = partnerDecisionTerms(
+                                                               expenses, simulation, current.partnerShare)});
         SalesLocalDataSource::PartnerSettlement settlement;
         settlement.expenses = expenses;
         settlement.lines = current.partnerLines;

@@ -74,7 +74,21 @@ TEST_F(SalesControllerPartnerTest, TheSameOperationAfterACancelIsANewDecision) {
         before.insert(request.header("Idempotency-Key"));
     }
     EXPECT_EQ(before.size(), 1);
-    // ...but the very same lines entered again after a cancel are a new one.
+    // ...while changed expenses or another share are another decision: the
+    // first attempt may have been stored under the old key.
+    const QList<QJsonObject> frete{QJsonObject{{"tipo", "Frete"}, {"valor", 4}}};
+    EXPECT_THROW(runTask(controller.finalizePartnerTransaction(frete, {})), SalesSubmissionException);
+    const QByteArray withExpense = service.lastRequest("POST", kPartnerPath).header("Idempotency-Key");
+    EXPECT_FALSE(before.contains(withExpense));
+    controller.updatePartnerShare(0.4);
+    EXPECT_THROW(runTask(controller.finalizePartnerTransaction(frete, {})), SalesSubmissionException);
+    const QByteArray withShare = service.lastRequest("POST", kPartnerPath).header("Idempotency-Key");
+    EXPECT_NE(withShare, withExpense);
+    EXPECT_THROW(runTask(controller.finalizePartnerTransaction(frete, {})), SalesSubmissionException);
+    EXPECT_EQ(service.lastRequest("POST", kPartnerPath).header("Idempotency-Key"), withShare);
+    before.insert(withExpense);
+    before.insert(withShare);
+    // ...and the very same lines entered again after a cancel are a new one.
     const QList<PartnerLine> lines = controller.state().partnerLines;
     controller.cancelPartnerFlow();
     controller.selectPartner(u"João Sócio"_s);
