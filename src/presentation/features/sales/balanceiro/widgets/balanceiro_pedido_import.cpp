@@ -459,4 +459,54 @@ QCoro::Task<> restaurarCodigoBalanceiroPersistido(SalesLocalDataSource dataSourc
     }
 }
 
+// Outside the coroutine: GCC 12 mishandles braced temporaries inside one.
+static std::optional<BalanceiroVinculoImportado> vinculoImportado(const QString &codigo, int added) {
+    return BalanceiroVinculoImportado{.codigo = codigo.trimmed().toUpper(), .itens = added};
+}
+
+QCoro::Task<std::optional<BalanceiroVinculoImportado>> importarBalanceiroPorCodigo(
+    QWidget *context, SalesController *controller, QString codigo, std::function<QCoro::Task<QStringList>()> names,
+    std::function<void(QString)> select, BalanceiroImportacaoContexto importacao) {
+    const QPointer<QWidget> alive(context);
+    const QPointer<SalesController> held(controller);
+    const std::function<void(const QString &)> say = importacao.showMessage;
+    SalesLocalDataSource dataSource = importacao.dataSource;
+    std::optional<QJsonObject> operacao;
+    try {
+        auto fetching = dataSource.fetchBalanceiroOperacao(codigo, true);
+        operacao = co_await std::move(fetching);
+    } catch (const std::exception &error) {
+        if (alive && say) {
+            say(userFacingError(error));
+        }
+        co_return std::nullopt;
+    }
+    if (!alive || !held) {
+        co_return std::nullopt;
+    }
+    if (!operacao) {
+        if (say) {
+            say(QStringLiteral("Código do balanceiro não encontrado: ") + codigo);
+        }
+        co_return std::nullopt;
+    }
+    auto applying = aplicarContraparteBalanceiroOperacao(dataSource, std::move(names), *operacao, std::move(select));
+    co_await std::move(applying);
+    if (!alive || !held) {
+        co_return std::nullopt;
+    }
+    auto importing =
+        executarFluxoImportacaoBalanceiroPedido(alive, held, *operacao, held->state(), std::move(importacao));
+    const int added = co_await std::move(importing);
+    if (!alive || added < 1) {
+        co_return std::nullopt;
+    }
+    co_return vinculoImportado(codigo, added);
+}
+
+QString balanceiroVinculadoMessage(const BalanceiroVinculoImportado &vinculo) {
+    return QStringLiteral("Balanceiro vinculado: ") + vinculo.codigo + QStringLiteral(" - ") +
+           QString::number(vinculo.itens) + QStringLiteral(" item(ns) importado(s).");
+}
+
 }  // namespace qv

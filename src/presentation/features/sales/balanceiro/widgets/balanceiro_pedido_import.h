@@ -96,6 +96,20 @@ QCoro::Task<int> executarFluxoImportacaoBalanceiroPedido(QWidget *context, Sales
                                                          QJsonObject operacao, SalesState state,
                                                          BalanceiroImportacaoContexto importacao);
 
+// Imports the operation of a typed code into the section's purchase or sale:
+// reads it (saying why not through the context's showMessage), selects its
+// counterparty and adds its lines. The code as linked (trimmed, upper case)
+// and the lines added, none when nothing was added.
+struct BalanceiroVinculoImportado {
+    QString codigo;
+    int itens = 0;
+};
+QCoro::Task<std::optional<BalanceiroVinculoImportado>> importarBalanceiroPorCodigo(
+    QWidget *context, SalesController *controller, QString codigo, std::function<QCoro::Task<QStringList>()> names,
+    std::function<void(QString)> select, BalanceiroImportacaoContexto importacao);
+// "Balanceiro vinculado: <code> - <n> item(ns) importado(s)."
+QString balanceiroVinculadoMessage(const BalanceiroVinculoImportado &vinculo);
+
 // Restores a form's stored link at its start: with the operation still there
 // its counterparty is selected and the code given back; when the service says
 // the code is gone (404) the key is removed and none is given back; when the

@@ -587,45 +587,8 @@ QCoro::Task<> SaleSection::importBalanceiro(QString codigo) {
     if (!controller) {
         co_return;
     }
-    SalesLocalDataSource dataSource;
-    std::optional<QJsonObject> operacao;
-    try {
-        auto fetching = dataSource.fetchBalanceiroOperacao(codigo, true);
-        operacao = co_await std::move(fetching);
-    } catch (const std::exception &error) {
-        if (self) {
-            self->showMessage(userFacingError(error));
-        }
-        co_return;
-    }
-    if (!self || !controller) {
-        co_return;
-    }
-    if (!operacao) {
-        self->showMessage(u"Código do balanceiro não encontrado: "_s + codigo);
-        co_return;
-    }
-    auto applying = aplicarContraparteBalanceiroOperacao(
-        dataSource,
-        [controller]() -> QCoro::Task<QStringList> {
-            if (!controller) {
-                co_return QStringList();
-            }
-            auto names = controller->fetchClients();
-            co_return co_await std::move(names);
-        },
-        *operacao,
-        [controller](QString name) {
-            if (controller) {
-                controller->selectClient(name);
-            }
-        });
-    co_await std::move(applying);
-    if (!self || !controller) {
-        co_return;
-    }
     BalanceiroImportacaoContexto importacao;
-    importacao.dataSource = dataSource;
+    importacao.dataSource = SalesLocalDataSource();
     importacao.tipo = BalanceiroPedidoTipo::venda;
     importacao.tableName = [](const SalesState &state, const std::optional<QString> &counterparty) {
         return sale_pricing::resolveCounterpartyPriceTableName(state, counterparty);
@@ -647,18 +610,29 @@ QCoro::Task<> SaleSection::importBalanceiro(QString codigo) {
         const bool goOn = co_await std::move(asking);
         co_return goOn;
     };
-    auto importing = executarFluxoImportacaoBalanceiroPedido(self, controller, *operacao, controller->state(),
-                                                             std::move(importacao));
-    const int added = co_await std::move(importing);
-    if (!self || added < 1) {
+    auto importing = importarBalanceiroPorCodigo(
+        this, controller, codigo,
+        [controller]() -> QCoro::Task<QStringList> {
+            if (!controller) {
+                co_return QStringList();
+            }
+            auto names = controller->fetchClients();
+            co_return co_await std::move(names);
+        },
+        [controller](QString name) {
+            if (controller) {
+                controller->selectClient(name);
+            }
+        },
+        std::move(importacao));
+    const std::optional<BalanceiroVinculoImportado> linked = co_await std::move(importing);
+    if (!self || !linked) {
         co_return;
     }
-    const QString linked = codigo.trimmed().toUpper();
-    self->setCodigoBalanceiro(linked);
-    persistirCodigoBalanceiro(kBalanceiroCodigoKey, linked);
+    self->setCodigoBalanceiro(linked->codigo);
+    persistirCodigoBalanceiro(kBalanceiroCodigoKey, linked->codigo);
     self->focusMaterialEntryField();
-    self->showMessage(u"Balanceiro vinculado: "_s + linked + u" - "_s + QString::number(added) +
-                      u" item(ns) importado(s)."_s);
+    self->showMessage(balanceiroVinculadoMessage(*linked));
 }
 
 }  // namespace qv
