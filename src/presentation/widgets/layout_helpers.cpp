@@ -14,6 +14,21 @@
 
 namespace qv {
 
+QLabel *plainTextLabel(const QString &text, QWidget *parent) {
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QLabel *hiddenErrorLabel(QWidget *parent, const QString &objectName) {
+    auto *label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    label->setStyleSheet(QStringLiteral("color: #d32f2f;"));
+    label->setVisible(false);
+    return label;
+}
+
 QWidget *campoRotulado(const QString &label, QWidget *field) {
     auto *box = new QWidget;
     auto *layout = new QVBoxLayout(box);

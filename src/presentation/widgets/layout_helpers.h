@@ -2,6 +2,7 @@
 
 #include <functional>
 
+class QLabel;
 class QLayout;
 class QString;
 class QToolButton;
@@ -11,6 +12,12 @@ namespace qv {
 
 // A field with its plain-text caption above it (spacing 4, no margins).
 QWidget *campoRotulado(const QString &label, QWidget *field);
+
+// A label showing text as plain text, never as markup.
+QLabel *plainTextLabel(const QString &text, QWidget *parent);
+// A form's error line: plain text in red, hidden until it has a message;
+// named so tests find it.
+QLabel *hiddenErrorLabel(QWidget *parent, const QString &objectName);
 
 // A page holding only an indeterminate busy bar (160 px wide) in its centre:
 // what a screen shows while it reads its list for the first time.

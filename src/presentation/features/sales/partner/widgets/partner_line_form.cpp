@@ -12,6 +12,7 @@
 #include "presentation/features/sales/widgets/sales_line_rows.h"
 #include "presentation/features/sales/widgets/sales_material_hooks.h"
 #include "presentation/features/sales/widgets/selected_material_image_card.h"
+#include "presentation/widgets/layout_helpers.h"
 #include "presentation/widgets/input/scanner_enter_guard.h"
 #include "utils/purchase_price_vigente.h"
 
@@ -33,21 +34,6 @@ constexpr int kPartnerLiveSearchLimit = 25;
 const Logger &partnerFormLog() {
     static const Logger logger(u"PartnerForm"_s);
     return logger;
-}
-
-QLabel *partnerErrorLabel(QWidget *parent, const QString &name) {
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(u"color: #d32f2f;"_s);
-    label->setVisible(false);
-    return label;
-}
-
-QLabel *partnerFieldLabel(const QString &text, QWidget *parent) {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
 }
 
 QLineEdit *partnerNumberField(const QString &name, QWidget *parent) {
@@ -132,10 +118,10 @@ PartnerLineForm::PartnerLineForm(SalesController *controller, SalesMaterialHooks
     m_quantity = partnerNumberField(u"partnerQuantity"_s, body);
     m_purchasePrice = partnerNumberField(u"partnerPurchasePrice"_s, body);
     m_salePrice = partnerNumberField(u"partnerSalePrice"_s, body);
-    m_materialError = partnerErrorLabel(body, u"partnerMaterialError"_s);
-    m_quantityError = partnerErrorLabel(body, u"partnerQuantityError"_s);
-    m_purchaseError = partnerErrorLabel(body, u"partnerPurchaseError"_s);
-    m_saleError = partnerErrorLabel(body, u"partnerSaleError"_s);
+    m_materialError = hiddenErrorLabel(body, u"partnerMaterialError"_s);
+    m_quantityError = hiddenErrorLabel(body, u"partnerQuantityError"_s);
+    m_purchaseError = hiddenErrorLabel(body, u"partnerPurchaseError"_s);
+    m_saleError = hiddenErrorLabel(body, u"partnerSaleError"_s);
     const QList<std::tuple<QString, QWidget *, QLabel *>> fields{
         {u"Material"_s, m_material, m_materialError},
         {u"Quantidade"_s, m_quantity, m_quantityError},
@@ -143,7 +129,7 @@ PartnerLineForm::PartnerLineForm(SalesController *controller, SalesMaterialHooks
         {u"Valor venda"_s, m_salePrice, m_saleError}};
     int at = 0;
     for (const auto &[label, field, error] : fields) {
-        grid->addWidget(partnerFieldLabel(label, body), 0, at);
+        grid->addWidget(plainTextLabel(label, body), 0, at);
         grid->addWidget(field, 1, at);
         grid->addWidget(error, 2, at);
         grid->setColumnStretch(at, at == 0 ? 2 : 1);

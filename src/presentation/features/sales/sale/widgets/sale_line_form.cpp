@@ -13,6 +13,7 @@
 #include "presentation/features/sales/widgets/material_live_typeahead.h"
 #include "presentation/features/sales/widgets/sales_material_hooks.h"
 #include "presentation/features/sales/widgets/selected_material_image_card.h"
+#include "presentation/widgets/layout_helpers.h"
 #include "presentation/widgets/input/scanner_enter_guard.h"
 #include "presentation/widgets/text_input_formatting.h"
 #include "services/balanca/balanca_quantidade_helper.h"
@@ -33,21 +34,6 @@ constexpr int kSaleLiveSearchLimit = 25;
 const Logger &formSaleFormLog() {
     static const Logger logger(u"SaleForm"_s);
     return logger;
-}
-
-QLabel *formErrorLabel(QWidget *parent, const QString &name) {
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(u"color: #d32f2f;"_s);
-    label->setVisible(false);
-    return label;
-}
-
-QLabel *formFieldLabel(const QString &text, QWidget *parent) {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
 }
 
 QCoro::Task<QList<MaterialItem>> formSearchCatalogue(QPointer<SalesController> controller, QString query) {
@@ -95,14 +81,14 @@ SaleLineForm::SaleLineForm(SalesController *controller, SalesMaterialHooks *hook
     m_material->bindCatalogue(controller);
     m_material->setSearchFunction(formLiveCatalogueSearch(controller));
     m_material->setSubtitleFunction([this](const MaterialItem &material) { return subtitleFor(material); });
-    grid->addWidget(formFieldLabel(u"Material"_s, this), 0, 0);
+    grid->addWidget(plainTextLabel(u"Material"_s, this), 0, 0);
     grid->addWidget(m_material, 1, 0);
-    m_materialError = formErrorLabel(this, u"saleMaterialError"_s);
+    m_materialError = hiddenErrorLabel(this, u"saleMaterialError"_s);
     grid->addWidget(m_materialError, 2, 0);
 
     m_quantity = new BalancaQuantityField(this);
     grid->addWidget(m_quantity, 0, 1, 2, 1, Qt::AlignBottom);
-    m_quantityError = formErrorLabel(this, u"saleQuantityError"_s);
+    m_quantityError = hiddenErrorLabel(this, u"saleQuantityError"_s);
     grid->addWidget(m_quantityError, 2, 1);
     TextInputFormatting::attach(m_quantity->lineEdit(), sales_format::quantityInputFormatters());
 
@@ -110,8 +96,8 @@ SaleLineForm::SaleLineForm(SalesController *controller, SalesMaterialHooks *hook
     m_unitPrice->setObjectName(u"saleUnitPrice"_s);
     m_unitPrice->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     TextInputFormatting::attach(m_unitPrice, sales_format::currencyInputFormatters());
-    m_unitPriceError = formErrorLabel(this, u"saleUnitPriceError"_s);
-    grid->addWidget(formFieldLabel(u"Valor unitário"_s, this), 0, 2);
+    m_unitPriceError = hiddenErrorLabel(this, u"saleUnitPriceError"_s);
+    grid->addWidget(plainTextLabel(u"Valor unitário"_s, this), 0, 2);
     grid->addWidget(m_unitPrice, 1, 2);
     grid->addWidget(m_unitPriceError, 2, 2);
 

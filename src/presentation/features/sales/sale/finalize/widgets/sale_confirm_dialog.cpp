@@ -4,6 +4,7 @@
 #include "core/state/app_scope.h"
 #include "presentation/features/sales/purchase/finalize/widgets/finalize_purchase_dialog.h"
 #include "presentation/features/sales/sale/state/sale_line_rules.h"
+#include "presentation/widgets/layout_helpers.h"
 #include "presentation/widgets/date_picker/pt_br_date_picker.h"
 #include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
@@ -36,15 +37,6 @@ QLabel *confirmTextLabel(const QString &text, QWidget *parent, bool bold = false
         font.setBold(true);
         label->setFont(font);
     }
-    return label;
-}
-
-QLabel *confirmErrorLabel(QWidget *parent, const QString &name) {
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(u"color: #d32f2f;"_s);
-    label->setVisible(false);
     return label;
 }
 
@@ -141,7 +133,7 @@ SaleConfirmPanel::SaleConfirmPanel(const SalesState &snapshot, SaleReceiptChoice
     m_days->setInputMethodHints(Qt::ImhDigitsOnly);
     daysColumn->addWidget(m_days);
     daysColumn->addWidget(confirmTextLabel(u"Ex.: 7, 15, 30…"_s, m_daysBox));
-    m_daysError = confirmErrorLabel(m_daysBox, u"saleConfirmDaysError"_s);
+    m_daysError = hiddenErrorLabel(m_daysBox, u"saleConfirmDaysError"_s);
     daysColumn->addWidget(m_daysError);
     fields->addWidget(m_daysBox);
 
@@ -159,7 +151,7 @@ SaleConfirmPanel::SaleConfirmPanel(const SalesState &snapshot, SaleReceiptChoice
             [this] { spawn(pickDueDate(QPointer<SaleConfirmPanel>(this))); });
     dueRow->addWidget(changeDue);
     dueColumn->addLayout(dueRow);
-    m_dueError = confirmErrorLabel(m_dueBox, u"saleConfirmDueDateError"_s);
+    m_dueError = hiddenErrorLabel(m_dueBox, u"saleConfirmDueDateError"_s);
     dueColumn->addWidget(m_dueError);
     fields->addWidget(m_dueBox);
     fields->addStretch(1);
