@@ -42,6 +42,13 @@ using Texts = OrdersScreenTexts;
 
 namespace {
 
+// The list, able to lay out rows it was just given before they are measured.
+class OrdersListView : public QListView {
+public:
+    using QListView::QListView;
+    void layOutPendingRows() { executeDelayedItemsLayout(); }
+};
+
 QLocale ordersBrazil() { return QLocale(QLocale::Portuguese, QLocale::Brazil); }
 
 QString ordersDayText(const QDate &date) { return date.toString(QStringLiteral("dd/MM/yyyy")); }
@@ -406,7 +413,7 @@ QWidget *OrdersScreen::buildListPage() {
     cardColumn->addWidget(header);
     m_ui->headerStrip = header;
 
-    auto *list = new QListView(card);
+    auto *list = new OrdersListView(card);
     list->setObjectName(QStringLiteral("ordersList"));
     list->setUniformItemSizes(true);
     list->setMouseTracking(true);
@@ -538,10 +545,16 @@ void OrdersScreen::maybeLoadMore() {
     if (!list || !m_ui->area || m_ui->area->currentWidget() != m_ui->listCard || m_controller->state().loading) {
         return;
     }
-    const QScrollBar *bar = list->verticalScrollBar();
     if (!m_controller->pageMayCome() || m_controller->state().isLoadingPage) {
         return;
     }
+    // Rows just appended are laid out later: measured before that, the old
+    // range reads as "at the end" and would ask for one page too many.
+    static_cast<OrdersListView *>(list)->layOutPendingRows();
+    if (m_controller->state().isLoadingPage) {
+        return;
+    }
+    const QScrollBar *bar = list->verticalScrollBar();
     const bool sale = m_controller->state().transactionFilter == OrdersTransactionFilter::sale;
     if (bar->maximum() <= 0) {
         // Everything fits: the footer is in view.

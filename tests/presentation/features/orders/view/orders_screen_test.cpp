@@ -155,6 +155,10 @@ TEST_F(OrdersScreenTest, ScrollingToTheEndAsksForTheNextPageWithTheCursor) {
     EXPECT_EQ(next.queryItemValue(u"pageSize"_s), u"30"_s);
     EXPECT_EQ(next.queryItemValue(u"last_id"_s), u"71"_s);
     EXPECT_TRUE(next.hasQueryItem(u"last_ts"_s));
+    // The appended rows push the end away: no further page until the user scrolls again.
+    pumpEvents(std::chrono::milliseconds(300));
+    EXPECT_EQ(pages().size(), 2);
+    EXPECT_EQ(model()->rowCount(), 60);
 }
 
 TEST_F(OrdersScreenTest, AFailedFirstPageOffersToTryAgainInsteadOfSayingThereAreNoOrders) {
