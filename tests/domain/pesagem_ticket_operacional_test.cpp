@@ -1,4 +1,5 @@
 #include "domain/entities/motorista_item.h"
+#include "domain/entities/pesagem_camera_operacional.h"
 #include "domain/entities/pesagem_ticket_operacional.h"
 
 #include <QJsonArray>
@@ -137,4 +138,50 @@ TEST(MotoristaItemTest, ReadsEveryValueThroughItsTextForm) {
     const MotoristaItem blank = MotoristaItem::fromJson(parsed(R"({"id": 5, "nome": "   "})"));
     EXPECT_EQ(blank.nome, "");
     EXPECT_EQ(blank.cpf, std::nullopt);
+}
+
+TEST(PesagemCameraOperacionalTest, EachStatusShowsItsLabelAndHighlightsTheCameraOfItsStep) {
+    struct Step {
+        const char *status;
+        const char *label;
+        PesagemCameraOperacional camera;
+    };
+    const Step steps[] = {
+        {"AGUARDANDO_ENTRADA", "Aguardando entrada", PesagemCameraOperacional::entradaFrontal},
+        {"PRIMEIRA_PESAGEM", "Primeira pesagem", PesagemCameraOperacional::entradaFrontal},
+        {"DESCARREGANDO", "Descarregando", PesagemCameraOperacional::saidaTraseira},
+        {"AGUARDANDO_RETORNO", "Aguardando retorno", PesagemCameraOperacional::saidaTraseira},
+        {"CONFIRMAR_DESCARGA", "Confirmar descarga", PesagemCameraOperacional::lateralPatio},
+        {"FINALIZADO", "Finalizado", PesagemCameraOperacional::ocrPlaca},
+        {"CANCELADO", "Cancelado", PesagemCameraOperacional::ocrPlaca},
+        // Compared exactly: another case or unknown text shows itself on the plate camera.
+        {"finalizado", "finalizado", PesagemCameraOperacional::ocrPlaca},
+        {"EM_PATIO", "EM_PATIO", PesagemCameraOperacional::ocrPlaca},
+        {"", "", PesagemCameraOperacional::ocrPlaca},
+    };
+    for (const Step &step : steps) {
+        const QString status = QString::fromUtf8(step.status);
+        EXPECT_EQ(pesagemStatusLabel(status), QString::fromUtf8(step.label)) << step.status;
+        EXPECT_EQ(pesagemCameraDaEtapa(status), step.camera) << step.status;
+        const auto ticket = PesagemTicketOperacional::fromJson(QJsonObject{{"id", 7}, {"status", status}});
+        ASSERT_TRUE(ticket);
+        EXPECT_EQ(pesagemCameraDaEtapa(&*ticket), step.camera) << step.status;
+    }
+    EXPECT_EQ(pesagemStatusLabel(static_cast<const PesagemTicketOperacional *>(nullptr)), QStringLiteral("—"));
+    EXPECT_EQ(pesagemCameraDaEtapa(static_cast<const PesagemTicketOperacional *>(nullptr)),
+              PesagemCameraOperacional::entradaFrontal);
+}
+
+TEST(PesagemCameraOperacionalTest, CamerasCarryTheirServiceCodesLabelsAndStepCaptionsInOrder) {
+    const char *codes[] = {"entrada_frontal", "saida_traseira", "lateral_patio", "ocr_placa"};
+    const char *labels[] = {"Entrada frontal", "Saida / traseira", "Lateral / patio", "OCR / placa"};
+    const char *captions[] = {"ENTRADA / PRIMEIRA PESAGEM", "RETORNO / SAIDA", "CONFERENCIA DESCARGA",
+                              "VALIDACAO PLACA"};
+    for (int i = 0; i < 4; ++i) {
+        const PesagemCameraOperacional camera = kPesagemCameras[static_cast<size_t>(i)];
+        EXPECT_EQ(pesagemCameraIndex(camera), i);
+        EXPECT_EQ(pesagemCameraCodigo(camera), QString::fromUtf8(codes[i]));
+        EXPECT_EQ(pesagemCameraLabel(camera), QString::fromUtf8(labels[i]));
+        EXPECT_EQ(pesagemCameraLegendaEtapa(camera), QString::fromUtf8(captions[i]));
+    }
 }

@@ -1,0 +1,99 @@
+#include "presentation/features/supplies/controller/supplies_controller.h"
+
+#include "core/state/app_scope.h"
+#include "presentation/features/supplies/state/supplies_providers.h"
+
+#include <QDebug>
+
+#include <exception>
+
+namespace qv {
+
+namespace {
+
+// A request's answer, or the fallback when it failed in any way.
+template <typename T>
+QCoro::Task<T> suppliesAnswerOr(QCoro::Task<T> request, T fallback, const char *what) {
+    try {
+        T answer = co_await std::move(request);
+        co_return answer;
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "SuppliesController:" << what << "falhou:" << error.what();
+    } catch (...) {
+        qWarning().noquote() << "SuppliesController:" << what << "falhou.";
+    }
+    co_return fallback;
+}
+
+}  // namespace
+
+SuppliesController::SuppliesController(AppScope &scope) : SuppliesController(suppliesDataSourceProvider(scope)) {}
+
+SuppliesController::SuppliesController(SalesLocalDataSource client) : m_client(std::move(client)) {}
+
+QCoro::Task<QList<QJsonObject>> SuppliesController::fetchCategories() {
+    auto request = m_client.fetchSupplyCategories();
+    return suppliesAnswerOr(std::move(request), QList<QJsonObject>{}, "fetchCategories");
+}
+
+QCoro::Task<bool> SuppliesController::upsertCategory(QJsonObject category) {
+    auto request = m_client.upsertSupplyCategory(std::move(category));
+    return suppliesAnswerOr(std::move(request), false, "upsertCategory");
+}
+
+QCoro::Task<QList<QJsonObject>> SuppliesController::fetchItems(std::optional<qint64> categoriaId) {
+    auto request = m_client.fetchSupplyItems(categoriaId);
+    return suppliesAnswerOr(std::move(request), QList<QJsonObject>{}, "fetchItems");
+}
+
+QCoro::Task<bool> SuppliesController::upsertItem(QJsonObject item) {
+    auto request = m_client.upsertSupplyItem(std::move(item));
+    return suppliesAnswerOr(std::move(request), false, "upsertItem");
+}
+
+QCoro::Task<QList<QJsonObject>> SuppliesController::fetchVariations(qint64 itemId) {
+    auto request = m_client.fetchItemVariations(itemId);
+    return suppliesAnswerOr(std::move(request), QList<QJsonObject>{}, "fetchVariations");
+}
+
+QCoro::Task<double> SuppliesController::fetchStockSaldo(qint64 itemId, std::optional<qint64> variacaoId) {
+    auto request = m_client.fetchStockSaldo(itemId, variacaoId);
+    return suppliesAnswerOr(std::move(request), 0.0, "fetchStockSaldo");
+}
+
+QCoro::Task<QMap<qint64, double>> SuppliesController::fetchStockSaldosBatch(QList<qint64> itemIds) {
+    auto request = m_client.fetchStockSaldosBatch(std::move(itemIds));
+    return suppliesAnswerOr(std::move(request), QMap<qint64, double>{}, "fetchStockSaldosBatch");
+}
+
+QCoro::Task<QList<QJsonObject>> SuppliesController::fetchStockMovements() {
+    auto request = m_client.fetchStockMovements();
+    return suppliesAnswerOr(std::move(request), QList<QJsonObject>{}, "fetchStockMovements");
+}
+
+QCoro::Task<bool> SuppliesController::createStockMovement(QJsonObject movement) {
+    auto request = m_client.createStockMovement(std::move(movement));
+    return suppliesAnswerOr(std::move(request), false, "createStockMovement");
+}
+
+QCoro::Task<bool> SuppliesController::updateStockMovement(QJsonObject movement, qint64 movementId) {
+    auto request = m_client.updateStockMovement(std::move(movement), movementId);
+    return suppliesAnswerOr(std::move(request), false, "updateStockMovement");
+}
+
+QCoro::Task<bool> SuppliesController::deleteStockMovement(qint64 movementId) {
+    auto request = m_client.deleteStockMovement(movementId);
+    return suppliesAnswerOr(std::move(request), false, "deleteStockMovement");
+}
+
+QCoro::Task<QList<QJsonObject>> SuppliesController::fetchExpenses(QString dateFrom, QString dateTo) {
+    auto request = m_client.fetchExpenses(std::move(dateFrom), std::move(dateTo));
+    return suppliesAnswerOr(std::move(request), QList<QJsonObject>{}, "fetchExpenses");
+}
+
+QCoro::Task<bool> SuppliesController::createExpense(QJsonObject expense) {
+    auto request = m_client.createExpense(std::move(expense));
+    return suppliesAnswerOr(std::move(request), false, "createExpense");
+}
+
+}  // namespace qv
