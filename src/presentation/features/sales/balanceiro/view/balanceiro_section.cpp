@@ -382,6 +382,9 @@ QCoro::Task<> BalanceiroSection::persistirClienteBalanceiro(bool limpar) {
     }
     const std::optional<qint64> clienteId = limpar ? std::nullopt : m_state.clienteId;
     const QString clienteNome = limpar ? QString() : clienteNomeParaApi();
+    // Only the answer to the latest change is applied: an earlier answer that
+    // comes late would bring back a client the operator already replaced.
+    const int serial = ++m_clienteSerial;
     SalesLocalDataSource dataSource = m_dataSource;
     std::optional<QJsonObject> record;
     try {
@@ -390,7 +393,7 @@ QCoro::Task<> BalanceiroSection::persistirClienteBalanceiro(bool limpar) {
     } catch (...) {
         record.reset();  // the fields keep the operator's choice
     }
-    if (!self || !record) {
+    if (!self || !record || serial != self->m_clienteSerial) {
         co_return;
     }
     self->applyOperacaoPayload(*record);

@@ -144,6 +144,8 @@ public:
 
     // The "Cliente" button: the pick-one dialog, then the choice stored.
     QCoro::Task<> selecionarClienteBalanceiro();
+    // Stores the client on the service; of several changes in flight only the
+    // latest one's answer is applied.
     QCoro::Task<> persistirClienteBalanceiro(bool limpar = false);
     // The clearing button next to it.
     void limparClienteBalanceiro();
@@ -217,6 +219,7 @@ private:
     QWidget *m_tabsPage = nullptr;
     QPointer<TabIndexedStackBody> m_body;
     int m_tabChangeSerial = 0;
+    int m_clienteSerial = 0;
 };
 
 }  // namespace qv
