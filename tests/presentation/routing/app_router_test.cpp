@@ -20,6 +20,7 @@
 #include "presentation/features/auth/view/reset_password_screen.h"
 #include "core/async/spawn.h"
 #include "presentation/features/payments/view/payment_user_management_screen.h"
+#include "presentation/features/sales/balanceiro/view/balanceiro_section.h"
 #include "presentation/features/sales/purchase/view/purchase_section.h"
 #include "presentation/features/sales/sale/view/sale_section.h"
 #include "presentation/features/sales/view/sales_shell_screen.h"
@@ -548,6 +549,27 @@ TEST_F(AppRouterTest, TheOperationWindowsPurchaseAndSaleSlotsHoldTheirSections) 
     settle();
     EXPECT_TRUE(waitUntil([&r] { return !r.currentPage()->findChild<PurchaseSection *>(); }));
     EXPECT_TRUE(r.currentPage()->findChild<SaleSection *>());
+}
+
+TEST_F(AppRouterTest, TheScaleHouseViewHoldsItsSectionWhichOpensTheUsersOperation) {
+    permissionServiceProvider().setFromLogin(true, {}, true, u"master"_s);
+    setSession(session(AuthStatus::authenticated, user(u"master"_s)));
+    backend.on(u"POST"_s, u"/api/balanceiro/operacao/open"_s,
+               FakeReply::json(QJsonObject{{"codigo_operacao", "B7Q2"}, {"itens", QJsonArray{}}}, 201));
+    settle();
+    Router &r = router();
+    r.go(u"/sales/balanceiro"_s);
+    settle();
+    ASSERT_TRUE(r.currentPage());
+    ASSERT_TRUE(waitUntil([&r] { return r.currentPage()->findChild<BalanceiroSection *>() != nullptr; }));
+    BalanceiroSection *section = r.currentPage()->findChild<BalanceiroSection *>();
+    ASSERT_TRUE(waitUntil([section] { return section->state().codigoOperacao == u"B7Q2"_s; }));
+    const QList<RecordedRequest> asked = backend.requestsTo(u"/api/balanceiro/operacao/open"_s);
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked.at(0).method, kGet);
+    EXPECT_EQ(asked.at(0).query.queryItemValue(u"responsavel_user_id"_s), u"42"_s);
+    EXPECT_EQ(asked.at(1).method, u"POST"_s);
+    EXPECT_EQ(asked.at(1).json().toObject().value("responsavel_user_id").toInteger(), 42);
 }
 
 TEST_F(AppRouterTest, TheDrawersSettingsEntryIsTheHubWhoseCardsOpenFullPages) {
