@@ -26,7 +26,7 @@ namespace qv {
 
 namespace {
 
-using Texts = MotoristaTexts;
+using MotTexts = MotoristaTexts;
 
 QLineEdit *motoristaField(QVBoxLayout *column, QWidget *parent, const QString &label, const QString &prefill,
                           const char *objectName, Qt::InputMethodHints hints = Qt::ImhNone) {
@@ -59,11 +59,11 @@ MotoristaCadastroForm::MotoristaCadastroForm(std::optional<MotoristaItem> existe
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    m_nome = motoristaField(column, body, Texts::nome, shown.nome, "motoristaNome");
-    m_cpf = motoristaField(column, body, Texts::cpf, shown.cpf.value_or(QString()), "motoristaCpf");
-    m_telefone = motoristaField(column, body, Texts::telefone, shown.telefone.value_or(QString()),
+    m_nome = motoristaField(column, body, MotTexts::nome, shown.nome, "motoristaNome");
+    m_cpf = motoristaField(column, body, MotTexts::cpf, shown.cpf.value_or(QString()), "motoristaCpf");
+    m_telefone = motoristaField(column, body, MotTexts::telefone, shown.telefone.value_or(QString()),
                                 "motoristaTelefone", Qt::ImhDialableCharactersOnly);
-    m_placa = motoristaField(column, body, Texts::placa, shown.placaVeiculoPadrao.value_or(QString()),
+    m_placa = motoristaField(column, body, MotTexts::placa, shown.placaVeiculoPadrao.value_or(QString()),
                              "motoristaPlaca", Qt::ImhUppercaseOnly);
     column->addStretch(1);
     scroll->setWidget(body);
@@ -77,7 +77,7 @@ QCoro::Task<> MotoristaCadastroForm::salvar() {
     }
     const QString nome = m_nome->text().trimmed();
     if (nome.isEmpty()) {
-        QuarvFeedback::showInfoSnack(this, Texts::informeNome, kSnackDuration);
+        QuarvFeedback::showInfoSnack(this, MotTexts::informeNome, kSnackDuration);
         co_return;
     }
     const QPointer<MotoristaCadastroForm> self(this);
@@ -112,7 +112,7 @@ QCoro::Task<> MotoristaCadastroForm::salvar() {
         co_return;
     }
     if (!stored) {
-        QuarvFeedback::showErrorSnack(this, editing ? Texts::falhaAtualizar : Texts::falhaCadastrar, kSnackDuration);
+        QuarvFeedback::showErrorSnack(this, editing ? MotTexts::falhaAtualizar : MotTexts::falhaCadastrar, kSnackDuration);
         co_return;
     }
     QVariant answer;
@@ -127,7 +127,7 @@ QCoro::Task<std::optional<MotoristaItem>> mostrarDialogoCadastroMotorista(QWidge
     const QPointer<MotoristaCadastroForm> held(form);
     const bool editing = form->editando();
     QuarvFormCancelSaveOptions buttons;
-    buttons.saveLabel = editing ? Texts::salvar : Texts::cadastrar;
+    buttons.saveLabel = editing ? MotTexts::salvar : MotTexts::cadastrar;
     auto onCancel = [held] {
         if (held) {
             closeQuarvDialog(held);
@@ -140,7 +140,7 @@ QCoro::Task<std::optional<MotoristaItem>> mostrarDialogoCadastroMotorista(QWidge
     };
     QuarvFormDialog::Config config;
     config.type = QuarvDialogType::info;
-    config.title = editing ? Texts::tituloEditar : Texts::tituloNovo;
+    config.title = editing ? MotTexts::tituloEditar : MotTexts::tituloNovo;
     config.content = form;
     config.actions = quarvFormCancelSaveActions(onCancel, onSave, buttons);
     config.maxWidth = 520;
@@ -203,8 +203,8 @@ QCoro::Task<> excluirMotoristaDaLista(std::shared_ptr<MotoristaPickerSession> se
     const bool cargaTab = session->config.tela == MotoristaPickerConfig::Tela::cargaTab;
     QuarvConfirmActionOptions options;
     options.destructive = cargaTab;
-    const QString mensagem = Texts::excluirMensagem(motorista.nome);
-    auto asking = showConfirmActionDialog(row, Texts::excluirTitulo, mensagem, Texts::excluir, options);
+    const QString mensagem = MotTexts::excluirMensagem(motorista.nome);
+    auto asking = showConfirmActionDialog(row, MotTexts::excluirTitulo, mensagem, MotTexts::excluir, options);
     const bool confirmed = co_await std::move(asking);
     if (!confirmed || !session->context) {
         co_return;
@@ -235,15 +235,15 @@ QWidget *motoristaRowActions(std::shared_ptr<MotoristaPickerSession> session, QW
                              const MotoristaItem &motorista, std::function<QCoro::Task<>()> reload) {
     auto *button = new QToolButton(context);
     button->setObjectName(QStringLiteral("motoristaAcoes"));
-    button->setToolTip(Texts::acoes);
-    button->setAccessibleName(Texts::acoes);
+    button->setToolTip(MotTexts::acoes);
+    button->setAccessibleName(MotTexts::acoes);
     button->setText(QStringLiteral("⋮"));
     button->setAutoRaise(true);
     button->setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(button);
     const QPointer<QWidget> row(button);
-    QAction *editar = menu->addAction(Texts::editar);
-    QAction *excluir = menu->addAction(Texts::excluir);
+    QAction *editar = menu->addAction(MotTexts::editar);
+    QAction *excluir = menu->addAction(MotTexts::excluir);
     QObject::connect(editar, &QAction::triggered, button, [session, row, motorista, reload] {
         spawn(editarMotoristaDaLista(session, row, motorista, reload));
     });
@@ -266,7 +266,7 @@ QCoro::Task<> selecionarMotorista(QWidget *context, MotoristaPickerConfig config
     SelectionDialogOptions<MotoristaItem> options;
     options.pageSize = 50;
     options.itemLabel = [tela](const MotoristaItem &motorista) { return motoristaRotulo(motorista, tela); };
-    options.createButtonLabel = Texts::novo;
+    options.createButtonLabel = MotTexts::novo;
     options.onCreateAndSelect = [client = session->config.client](QWidget *dialogContext) {
         return mostrarDialogoCadastroMotorista(dialogContext, std::nullopt, client);
     };
@@ -291,7 +291,7 @@ QCoro::Task<> selecionarMotorista(QWidget *context, MotoristaPickerConfig config
         }
         lista = motoristasProntos(std::move(lidos));
     }
-    auto choosing = showSelectionDialog<MotoristaItem>(context, std::move(lista), Texts::selecionar, std::move(options));
+    auto choosing = showSelectionDialog<MotoristaItem>(context, std::move(lista), MotTexts::selecionar, std::move(options));
     const std::optional<MotoristaItem> escolhido = co_await std::move(choosing);
     if (!escolhido || !session->context || !session->config.aoEscolher) {
         co_return;
