@@ -41,10 +41,15 @@ QString clientListMessage(const QJsonValue &body) {
     return body.isObject() ? clientRecordText(body.toObject(), {"message", "error"}) : QString();
 }
 
-QCoro::Task<QList<ContactSummary>> readClientSummaries(HttpClient client, Sales::ClientSummaryQuery query) {
-    const QString q = query.query.value_or(QString()).trimmed();
+// A whole read grows its limit this many times while an answer fills it, up
+// to the largest limit.
+constexpr int kClientsWholeGrowth = 4;
+constexpr int kClientsWholeMaxLimit = 32000;
+
+// One page of the list: the service's elements as they came.
+QCoro::Task<QJsonArray> readClientSummaryElements(HttpClient client, int limit, QString q) {
     HttpRequest request = Sales::buildRequest(QStringLiteral("GET"), kClientsPath);
-    request.addQuery(QStringLiteral("limit"), QString::number(query.limit));
+    request.addQuery(QStringLiteral("limit"), QString::number(limit));
     if (!q.isEmpty()) {
         request.addQuery(QStringLiteral("q"), q);
     }
@@ -67,6 +72,21 @@ QCoro::Task<QList<ContactSummary>> readClientSummaries(HttpClient client, Sales:
     debugPrint(QStringLiteral("SalesLocalDataSource: /api/clients retornou %1 registros (q=%2)")
                    .arg(elements.size())
                    .arg(q.isEmpty() ? QStringLiteral("-") : q));
+    co_return elements;
+}
+
+QCoro::Task<QList<ContactSummary>> readClientSummaries(HttpClient client, Sales::ClientSummaryQuery query) {
+    const QString q = query.query.value_or(QString()).trimmed();
+    int limit = query.limit;
+    QJsonArray elements;
+    for (;;) {
+        auto reading = readClientSummaryElements(client, limit, q);
+        elements = co_await std::move(reading);
+        if (!query.whole || limit <= 0 || elements.size() < limit || limit >= kClientsWholeMaxLimit) {
+            break;
+        }
+        limit = std::min(limit * kClientsWholeGrowth, kClientsWholeMaxLimit);
+    }
     QList<ContactSummary> summaries;
     for (const QJsonValue &element : elements) {
         if (auto summary = Sales::readContactSummary(element)) {

@@ -17,6 +17,9 @@ namespace qv {
 struct SalesLocalDataSource::ClientSummaryQuery {
     int limit = 500;
     std::optional<QString> query;  // trimmed; blank is not sent
+    // Every counterparty: while an answer fills the limit, the list is read
+    // again with a larger one.
+    bool whole = false;
 };
 
 // How a client is written.

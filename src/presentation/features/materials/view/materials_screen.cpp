@@ -15,6 +15,8 @@
 #include "presentation/features/materials/widgets/material_card_delegate.h"
 #include "presentation/features/materials/widgets/material_image_picker.h"
 #include "presentation/features/materials/widgets/material_sale_price_dialog.h"
+#include "presentation/features/materials/widgets/price_table_assign_dialog.h"
+#include "presentation/features/materials/widgets/price_table_share_flow.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/utils/material_preview_image_cache.h"
 #include "presentation/widgets/area_imagem_zoomavel.h"
@@ -197,6 +199,7 @@ QWidget *MaterialsScreen::buildToolbar() {
     m_create->setObjectName(QStringLiteral("materialsCreate"));
     connect(m_create, &QPushButton::clicked, this, [this] { spawn(showCreateMaterialDialog()); });
     row->addWidget(m_create);
+    addTableSharingActions(bar, row);
     m_search = new QLineEdit(bar);
     m_search->setObjectName(QStringLiteral("materialsSearch"));
     m_search->setClearButtonEnabled(true);
@@ -267,6 +270,7 @@ void MaterialsScreen::buildFloatingMenu() {
     m_fabEntries = new QWidget(m_fab);
     auto *entries = new QVBoxLayout(m_fabEntries);
     entries->setContentsMargins(0, 0, 0, 0);
+    addTableSharingMenuEntries(entries);
     auto *create = new QPushButton(ScreenTexts::createMaterial, m_fabEntries);
     create->setObjectName(QStringLiteral("materialsFloatingCreate"));
     connect(create, &QPushButton::clicked, this, [this] {
@@ -313,7 +317,13 @@ void MaterialsScreen::render() {
     }
     m_errorBanner->setVisible(failed && !m_model->materials().isEmpty());
     m_listStack->setCurrentWidget(m_model->rowCount() == 0 ? static_cast<QWidget *>(m_noMatch) : m_list);
-    m_fab->setVisible(m_compact && canCreate);
+    // Sharing is always offered, so the compact menu always shows.
+    m_fab->setVisible(m_compact);
+    m_fabEntries->findChild<QWidget *>(QStringLiteral("materialsFloatingCreate"))->setVisible(canCreate);
+    const bool canAssign = allowed(permission::kMateriaisTabelaPrecos);
+    m_assignTable->setVisible(canAssign && !m_compact);
+    m_shareTable->setVisible(!m_compact);
+    m_assignTableEntry->setVisible(canAssign);
     m_fabEntries->setVisible(m_menuOpen);
     m_fabToggle->setText(m_menuOpen ? ScreenTexts::closeMenu : ScreenTexts::actions);
     applyLayout();
@@ -993,6 +1003,82 @@ QCoro::Task<> MaterialsScreen::showPendingMaterialImagePreview(MaterialItem mate
     options.insets = QMargins(24, 24, 24, 24);
     auto showing = showQuarvDialogRoute(this, parts.frame, options);
     co_await std::move(showing);
+}
+
+// ---- assigning and sharing the active table ----
+
+void MaterialsScreen::addTableSharingActions(QWidget *bar, QHBoxLayout *row) {
+    m_assignTable = new QPushButton(ScreenTexts::assignTable, bar);
+    m_assignTable->setObjectName(QStringLiteral("materialsAssignTable"));
+    connect(m_assignTable, &QPushButton::clicked, this, [this] { spawn(openAssignTableDialog()); });
+    row->addWidget(m_assignTable);
+    m_shareTable = new QPushButton(ScreenTexts::share, bar);
+    m_shareTable->setObjectName(QStringLiteral("materialsShareTable"));
+    connect(m_shareTable, &QPushButton::clicked, this, [this] { spawn(openPriceTableCouponActions()); });
+    row->addWidget(m_shareTable);
+}
+
+void MaterialsScreen::addTableSharingMenuEntries(QVBoxLayout *entries) {
+    // The menu grows upwards: the last entries of the tool bar come first.
+    const auto entry = [this, entries](const QString &label, const QString &name, auto action) {
+        auto *button = new QPushButton(label, m_fabEntries);
+        button->setObjectName(name);
+        connect(button, &QPushButton::clicked, this, [this, action] {
+            if (QWidget *focused = QApplication::focusWidget()) {
+                focused->clearFocus();
+            }
+            m_menuOpen = false;
+            render();
+            spawn((this->*action)());
+        });
+        entries->addWidget(button);
+        return button;
+    };
+    entry(ScreenTexts::shareTable, QStringLiteral("materialsFloatingShareTable"),
+          &MaterialsScreen::openPriceTableCouponActions);
+    m_assignTableEntry = entry(ScreenTexts::assignTable, QStringLiteral("materialsFloatingAssignTable"),
+                               &MaterialsScreen::openAssignTableDialog);
+}
+
+QList<PriceTableShareEntry> MaterialsScreen::priceTableShareEntries() const {
+    QList<MaterialItem> listed = m_model->visibleMaterials();
+    if (listed.isEmpty()) {
+        listed = m_model->materials();
+    }
+    QList<PriceTableShareEntry> entries;
+    entries.reserve(listed.size());
+    for (const MaterialItem &material : listed) {
+        entries.append({material.name, purchasePriceFor(material)});
+    }
+    return entries;
+}
+
+QCoro::Task<> MaterialsScreen::openPriceTableCouponActions() {
+    PriceTableShareSource source;
+    source.tableName = m_selectedPriceTable;
+    source.entries = priceTableShareEntries();
+    source.catalogueEmpty = m_model->materials().isEmpty();
+    auto sharing = qv::openPriceTableCouponActions(this, std::move(source));
+    auto guardedSharing = guarded(this, std::move(sharing));
+    co_await std::move(guardedSharing);
+}
+
+QCoro::Task<> MaterialsScreen::openAssignTableDialog() {
+    if (!allowed(permission::kMateriaisTabelaPrecos)) {
+        co_return;
+    }
+    auto assigning = assignPriceTableToCounterparties(this, m_selectedPriceTable, m_priceTableIds);
+    auto guardedAssigning = guarded(this, std::move(assigning));
+    const std::optional<PriceTableAssignmentRun> run = co_await std::move(guardedAssigning);
+    if (!run) {
+        co_return;
+    }
+    if (run->assignments) {
+        m_counterpartyAssignments = *run->assignments;
+    }
+    if (run->sent) {
+        reloadOperationWindow();
+    }
 }
 
 }  // namespace qv

@@ -10,6 +10,7 @@
 // confirmed a write. Actions the user's rights do not allow are not offered.
 #include "domain/entities/material_item.h"
 #include "presentation/features/materials/state/material_price_rules.h"
+#include "presentation/features/materials/utils/price_table_share.h"
 
 #include <QColor>
 #include <QElapsedTimer>
@@ -23,6 +24,8 @@
 #include <optional>
 
 class QComboBox;
+class QHBoxLayout;
+class QVBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -82,6 +85,10 @@ struct MaterialsScreenTexts {
     static inline const QString priceUpdated = QStringLiteral("Preço atualizado");
     static inline const QString noPriceChanged = QStringLiteral("Nenhum preço foi alterado.");
     static inline const QString priceTablesFailed = QStringLiteral("Não foi possível carregar as tabelas de preço.");
+    // Assigning and sharing the active table.
+    static inline const QString assignTable = QStringLiteral("Atribuir tabela");
+    static inline const QString share = QStringLiteral("Compartilhar");
+    static inline const QString shareTable = QStringLiteral("Compartilhar tabela");
 
     static QString statusQuestion(const QString &name, const QString &status);
     static QString statusChanged(const QString &status);
@@ -147,6 +154,15 @@ public:
     // The card's tap: a picture preview when the material has a picture.
     void showMaterialDetails(const MaterialItem &material);
 
+    // Assigning and sharing the active table.
+    // The shown materials (all of them while the search shows none), in the
+    // list's order, each with its price in the active table.
+    QList<PriceTableShareEntry> priceTableShareEntries() const;
+    // "Compartilhar": PDF, text or receipt of the active table.
+    QCoro::Task<> openPriceTableCouponActions();
+    // "Atribuir tabela": the active table to clients and suppliers.
+    QCoro::Task<> openAssignTableDialog();
+
 Q_SIGNALS:
     // A catalogue read ended (answered or not).
     void loaded();
@@ -157,6 +173,8 @@ protected:
 
 private:
     QWidget *buildToolbar();
+    void addTableSharingActions(QWidget *bar, QHBoxLayout *row);
+    void addTableSharingMenuEntries(QVBoxLayout *entries);
     QWidget *buildListPage();
     void buildMessagePages();
     void buildFloatingMenu();
@@ -204,6 +222,9 @@ private:
     QPushButton *m_fabToggle = nullptr;
     QWidget *m_fabEntries = nullptr;
     QComboBox *m_tableSelector = nullptr;
+    QPushButton *m_assignTable = nullptr;
+    QPushButton *m_shareTable = nullptr;
+    QPushButton *m_assignTableEntry = nullptr;
 
     QStringList m_priceTableNames;
     QString m_selectedPriceTable;
