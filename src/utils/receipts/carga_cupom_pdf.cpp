@@ -148,7 +148,8 @@ public:
         const double altura = std::max(rotulos.size() * rotuloAltura, m_writer.lineHeight(pesoFace, 10));
         reservar(altura);
         if (m_desenhar) {
-            double y = m_y;
+            // The label sits in the middle of the row the weight opens.
+            double y = m_y + (altura - rotulos.size() * rotuloAltura) / 2.0;
             for (const QString &line : rotulos) {
                 m_writer.drawText(kCupomCargaMargem, y, line, PdfFace::helvetica, 9);
                 y += rotuloAltura;

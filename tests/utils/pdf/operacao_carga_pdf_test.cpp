@@ -104,6 +104,12 @@ TEST_F(OperacaoCargaPdfTest, PhotosWeightsPackagingAndTheCompanyHeaderWithoutALo
     EXPECT_FALSE(text.contains(u"+0"_s));
     EXPECT_FALSE(text.contains(u"20,00 kg"_s));
     EXPECT_FALSE(text.contains(u"Assinatura do motorista"_s));
+
+    // One line of five photos alone: two images in the whole document.
+    dados.linhas = {dados.linhas.first()};
+    const QString one = write(runTask(buildOperacaoCargaPdf(dados)));
+    EXPECT_EQ(imageCount(one), 2);
+    EXPECT_TRUE(PdfTools::text(one).value_or(QString()).contains(u"+3 · "_s));
 }
 
 TEST_F(OperacaoCargaPdfTest, EmptyValuesDashesSignatureAndManyLinesOverPages) {
