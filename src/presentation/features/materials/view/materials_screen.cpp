@@ -996,3 +996,26 @@ QCoro::Task<> MaterialsScreen::showPendingMaterialImagePreview(MaterialItem mate
 }
 
 }  // namespace qv
+
+namespace qv {
+
+// ----- saving price tables -----
+
+std::optional<QColor> MaterialsScreen::priceTableColor(const QString &table) const {
+    return m_priceTableColors.value(table, std::nullopt);
+}
+
+QCoro::Task<std::optional<QList<MaterialPriceChange>>> MaterialsScreen::savePriceTable(QString tableName,
+                                                                                      QMap<QString, double> prices,
+                                                                                      std::optional<QColor> color) {
+    Q_UNUSED(tableName);
+    Q_UNUSED(prices);
+    Q_UNUSED(color);
+    co_return std::nullopt;
+}
+
+QCoro::Task<> MaterialsScreen::editSelectedTable() { co_return; }
+
+void MaterialsScreen::openPriceTableCreator() {}
+
+}  // namespace qv

@@ -147,6 +147,26 @@ public:
     // The card's tap: a picture preview when the material has a picture.
     void showMaterialDetails(const MaterialItem &material);
 
+    // ----- saving price tables -----
+
+    // Stores a table's purchase prices (keyed as materialPriceKey): only the
+    // prices that differ from the table's (or, for a material the table lacks,
+    // from the catalogue's) are sent; the default table as catalogue purchase
+    // prices, one write each, a named one in one upsert that keeps its other
+    // prices. A purchase price above the catalogue sale price refuses the
+    // whole save. On success the table becomes the active one, its colour is
+    // kept (a transparent one removes it) and the operation window reloads.
+    // The changes made (empty when the table had no prices before), or none
+    // when refused or failed; the user has been told why.
+    QCoro::Task<std::optional<QList<MaterialPriceChange>>> savePriceTable(
+        QString tableName, QMap<QString, double> prices, std::optional<QColor> color = std::nullopt);
+    // The colour a table shows on this machine; none when it has none.
+    std::optional<QColor> priceTableColor(const QString &table) const;
+    // "Editar tabela": the active table in the editor, then saved.
+    QCoro::Task<> editSelectedTable();
+    // "Nova tabela": the new-table screen over the listed materials.
+    void openPriceTableCreator();
+
 Q_SIGNALS:
     // A catalogue read ended (answered or not).
     void loaded();
@@ -212,6 +232,7 @@ private:
     QHash<QString, double> m_activePriceMap;
     QMap<QString, std::optional<QColor>> m_priceTableColors;
     QMap<QString, QString> m_counterpartyAssignments;
+    bool m_priceTableEditorOpen = false;
 };
 
 }  // namespace qv
