@@ -197,6 +197,7 @@ QWidget *MaterialsScreen::buildToolbar() {
     m_create->setObjectName(QStringLiteral("materialsCreate"));
     connect(m_create, &QPushButton::clicked, this, [this] { spawn(showCreateMaterialDialog()); });
     row->addWidget(m_create);
+    addPriceTableActions(row, bar, false);
     m_search = new QLineEdit(bar);
     m_search->setObjectName(QStringLiteral("materialsSearch"));
     m_search->setClearButtonEnabled(true);
@@ -278,6 +279,7 @@ void MaterialsScreen::buildFloatingMenu() {
         spawn(showCreateMaterialDialog());
     });
     entries->addWidget(create);
+    addPriceTableActions(entries, m_fabEntries, true);
     layout->addWidget(m_fabEntries);
     m_fabToggle = new QPushButton(ScreenTexts::actions, m_fab);
     m_fabToggle->setObjectName(QStringLiteral("materialsFloatingToggle"));
@@ -313,9 +315,10 @@ void MaterialsScreen::render() {
     }
     m_errorBanner->setVisible(failed && !m_model->materials().isEmpty());
     m_listStack->setCurrentWidget(m_model->rowCount() == 0 ? static_cast<QWidget *>(m_noMatch) : m_list);
-    m_fab->setVisible(m_compact && canCreate);
+    m_fab->setVisible(m_compact && (canCreate || allowed(permission::kMateriaisTabelaPrecos)));
     m_fabEntries->setVisible(m_menuOpen);
     m_fabToggle->setText(m_menuOpen ? ScreenTexts::closeMenu : ScreenTexts::actions);
+    renderPriceTableActions();
     applyLayout();
 }
 
@@ -848,7 +851,8 @@ QCoro::Task<> MaterialsScreen::editDatabasePrice(MaterialItem given) {
         co_return;
     }
     patchLocalMaterialPrices(material, std::nullopt, true, after);
-    auto reloading = load();
+    m_list->viewport()->update();
+    auto reloading = reloadMaterialsFromServer();
     auto guardedReloading = guarded(this, std::move(reloading));
     if (!co_await std::move(guardedReloading)) {
         co_return;
@@ -859,7 +863,6 @@ QCoro::Task<> MaterialsScreen::editDatabasePrice(MaterialItem given) {
         co_return;
     }
     applyActivePriceMap();
-    reloadOperationWindow();
     auto summary = showPriceChangesSummary({MaterialPriceChange{materialPriceChangeLabel(material),
                                                                 QStringLiteral("Venda"), before, after}},
                                            ScreenTexts::priceUpdated);
@@ -997,25 +1000,3 @@ QCoro::Task<> MaterialsScreen::showPendingMaterialImagePreview(MaterialItem mate
 
 }  // namespace qv
 
-namespace qv {
-
-// ----- saving price tables -----
-
-std::optional<QColor> MaterialsScreen::priceTableColor(const QString &table) const {
-    return m_priceTableColors.value(table, std::nullopt);
-}
-
-QCoro::Task<std::optional<QList<MaterialPriceChange>>> MaterialsScreen::savePriceTable(QString tableName,
-                                                                                      QMap<QString, double> prices,
-                                                                                      std::optional<QColor> color) {
-    Q_UNUSED(tableName);
-    Q_UNUSED(prices);
-    Q_UNUSED(color);
-    co_return std::nullopt;
-}
-
-QCoro::Task<> MaterialsScreen::editSelectedTable() { co_return; }
-
-void MaterialsScreen::openPriceTableCreator() {}
-
-}  // namespace qv
