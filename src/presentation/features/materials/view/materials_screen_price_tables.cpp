@@ -203,6 +203,13 @@ QCoro::Task<std::optional<QList<MaterialPriceChange>>> MaterialsScreen::storePri
                 // Part of the prices are on the service: the screen shows
                 // what it holds now, not the prices from before.
                 QuarvFeedback::showErrorSnack(this, PriceTableTexts::partlySaved(*written, changes.size()));
+                for (qsizetype i = 0; i < *written; ++i) {
+                    if (const MaterialItem *material = priceTableItemForKey(m_model->materials(), changes.at(i).first)) {
+                        const MaterialItem copy = *material;
+                        patchLocalMaterialPrices(copy, changes.at(i).second, true);
+                    }
+                }
+                m_list->viewport()->update();
                 auto reloading = reloadMaterialsFromServer();
                 auto guardedReloading = guarded(this, std::move(reloading));
                 if (!co_await std::move(guardedReloading)) {
