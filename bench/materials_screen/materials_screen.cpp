@@ -3,7 +3,9 @@
 // catalogue's answer to the painted list (target: within 100 ms of the last
 // answer; the counter "after_answer_ms" is that part alone); (2) a keystroke
 // in the search field, the re-filter and the repaint (target: under 16 ms);
-// (3) a change of the active table and the repaint (target: under 16 ms).
+// (3) a change of the active table and the repaint (target: under 16 ms);
+// (4) the price-table editor over the whole catalogue, from the call to its
+// first paint (target: under 200 ms).
 #include "fake_service.h"
 #include "service_test_fixture.h"
 #include "test_environment.h"
@@ -12,6 +14,8 @@
 #include "core/state/app_scope.h"
 #include "presentation/features/materials/data/materials_list_model.h"
 #include "presentation/features/materials/view/materials_screen.h"
+#include "presentation/features/materials/widgets/price_table_editor_dialog.h"
+#include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "utils/access/permission_service.h"
 
 #include <QApplication>
@@ -147,6 +151,50 @@ void BM_ChangeActiveTable(benchmark::State &state) {
     state.counters["tables"] = kTables;
 }
 BENCHMARK(BM_ChangeActiveTable)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
+
+void BM_PriceTableEditorOpens(benchmark::State &state) {
+    service();
+    auto screen = std::make_unique<qv::MaterialsScreen>();
+    screen->resize(1200, 800);
+    screen->show();
+    bool loaded = false;
+    QObject::connect(screen.get(), &qv::MaterialsScreen::loaded, [&] { loaded = true; });
+    while (!loaded || screen->priceTableNames().size() != kTables + 1) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    const QString table = screen->priceTableNames().at(1);
+    screen->selectPriceTable(table);
+    QMap<QString, double> prices;
+    for (int i = 1; i <= kMaterials; ++i) {
+        prices.insert(QString::number(i), 0.5 + i % 30);
+    }
+    const QList<qv::MaterialItem> materials = screen->model()->materials();
+    for (auto _ : state) {
+        auto opening = qv::openPriceTableEditor(screen.get(), materials, std::nullopt, prices, table);
+        qv::PriceTableEditor *editor = nullptr;
+        while (!editor) {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                auto *route = qobject_cast<qv::QuarvDialogRoute *>(top);
+                if (route && route->isVisible()) {
+                    editor = route->findChild<qv::PriceTableEditor *>();
+                }
+            }
+            if (!editor) {
+                QApplication::processEvents();
+            }
+        }
+        editor->window()->repaint();
+        state.PauseTiming();
+        qv::closeQuarvDialog(editor);
+        QApplication::processEvents();
+        while (!opening.isReady()) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        }
+        state.ResumeTiming();
+    }
+    state.counters["materials"] = kMaterials;
+}
+BENCHMARK(BM_PriceTableEditorOpens)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 }  // namespace
 

@@ -199,6 +199,7 @@ QWidget *MaterialsScreen::buildToolbar() {
     m_create->setObjectName(QStringLiteral("materialsCreate"));
     connect(m_create, &QPushButton::clicked, this, [this] { spawn(showCreateMaterialDialog()); });
     row->addWidget(m_create);
+    addPriceTableActions(row, bar, false);
     addTableSharingActions(bar, row);
     m_search = new QLineEdit(bar);
     m_search->setObjectName(QStringLiteral("materialsSearch"));
@@ -282,6 +283,7 @@ void MaterialsScreen::buildFloatingMenu() {
         spawn(showCreateMaterialDialog());
     });
     entries->addWidget(create);
+    addPriceTableActions(entries, m_fabEntries, true);
     layout->addWidget(m_fabEntries);
     m_fabToggle = new QPushButton(ScreenTexts::actions, m_fab);
     m_fabToggle->setObjectName(QStringLiteral("materialsFloatingToggle"));
@@ -326,6 +328,7 @@ void MaterialsScreen::render() {
     m_assignTableEntry->setVisible(canAssign);
     m_fabEntries->setVisible(m_menuOpen);
     m_fabToggle->setText(m_menuOpen ? ScreenTexts::closeMenu : ScreenTexts::actions);
+    renderPriceTableActions();
     applyLayout();
 }
 
@@ -858,7 +861,8 @@ QCoro::Task<> MaterialsScreen::editDatabasePrice(MaterialItem given) {
         co_return;
     }
     patchLocalMaterialPrices(material, std::nullopt, true, after);
-    auto reloading = load();
+    m_list->viewport()->update();
+    auto reloading = reloadMaterialsFromServer();
     auto guardedReloading = guarded(this, std::move(reloading));
     if (!co_await std::move(guardedReloading)) {
         co_return;
@@ -869,7 +873,6 @@ QCoro::Task<> MaterialsScreen::editDatabasePrice(MaterialItem given) {
         co_return;
     }
     applyActivePriceMap();
-    reloadOperationWindow();
     auto summary = showPriceChangesSummary({MaterialPriceChange{materialPriceChangeLabel(material),
                                                                 QStringLiteral("Venda"), before, after}},
                                            ScreenTexts::priceUpdated);
@@ -1082,3 +1085,4 @@ QCoro::Task<> MaterialsScreen::openAssignTableDialog() {
 }
 
 }  // namespace qv
+

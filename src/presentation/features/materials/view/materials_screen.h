@@ -23,6 +23,7 @@
 
 #include <optional>
 
+class QBoxLayout;
 class QComboBox;
 class QHBoxLayout;
 class QVBoxLayout;
@@ -163,6 +164,29 @@ public:
     // "Atribuir tabela": the active table to clients and suppliers.
     QCoro::Task<> openAssignTableDialog();
 
+    // ----- saving price tables -----
+
+    // Stores a table's purchase prices (keyed as materialPriceKey): only the
+    // prices that differ from the table's (or, for a material the table lacks,
+    // from the catalogue's) are sent; the default table as catalogue purchase
+    // prices, one write each, a named one in one upsert that keeps its other
+    // prices. A purchase price above the catalogue sale price refuses the
+    // whole save. On success the table becomes the active one, its colour is
+    // kept (a transparent one removes it) and the operation window reloads.
+    // The changes made (empty when the table had no prices before), or none
+    // when refused or failed; the user has been told why.
+    QCoro::Task<std::optional<QList<MaterialPriceChange>>> savePriceTable(
+        QString tableName, QMap<QString, double> prices, std::optional<QColor> color = std::nullopt);
+    // The colour a table shows on this machine; none when it has none.
+    std::optional<QColor> priceTableColor(const QString &table) const;
+    // "Editar tabela": the active table in the editor, then saved.
+    QCoro::Task<> editSelectedTable();
+    // "Nova tabela": the new-table screen over the listed materials.
+    void openPriceTableCreator();
+    // Reads the catalogue again, then has the operation window and the orders
+    // list reload theirs (a failure of either is passed over).
+    QCoro::Task<> reloadMaterialsFromServer();
+
 Q_SIGNALS:
     // A catalogue read ended (answered or not).
     void loaded();
@@ -188,6 +212,21 @@ private:
     void renderPriceTables();
     QCoro::Task<> start();
     bool allowed(QLatin1StringView right) const;
+
+    // The price-table buttons of the tool bar and of the compact menu.
+    void addPriceTableActions(QBoxLayout *row, QWidget *parent, bool floating);
+    void renderPriceTableActions();
+    // The save behind savePriceTable; a new table sends every price.
+    QCoro::Task<std::optional<QList<MaterialPriceChange>>> storePriceTable(QString tableName,
+                                                                          QList<QPair<QString, double>> prices,
+                                                                          std::optional<QColor> color,
+                                                                          bool sendEvery);
+    // Writes each change as a catalogue purchase price; how many were written.
+    QCoro::Task<qsizetype> persistDefaultTablePrices(QList<QPair<QString, double>> changes);
+    QCoro::Task<bool> saveNewPriceTable(QString name, QList<QPair<QString, double>> prices,
+                                        std::optional<QColor> color);
+    void mergePriceTableRows(const QString &table, const QList<QPair<QString, double>> &changes);
+    QCoro::Task<> refreshOperationWindowPricing();
 
     QCoro::Task<> uploadMaterialImageInBackground(MaterialItem material, QByteArray bytes, QString fileName,
                                                   QString mimeType);
@@ -233,6 +272,8 @@ private:
     QHash<QString, double> m_activePriceMap;
     QMap<QString, std::optional<QColor>> m_priceTableColors;
     QMap<QString, QString> m_counterpartyAssignments;
+    bool m_priceTableEditorOpen = false;
+    QList<QWidget *> m_priceTableActions;
 };
 
 }  // namespace qv
