@@ -38,4 +38,14 @@ QCoro::Task<> PriceTableColorPreferences::setColor(QString tableName, QColor col
     co_return;
 }
 
+QCoro::Task<> PriceTableColorPreferences::removeColor(QString tableName) {
+    try {
+        SecureStore::instance().remove(keyFor(tableName));
+    } catch (...) {
+        debugPrint(QStringLiteral("PriceTableColorPreferences.removeColor: ") +
+                   describeException(std::current_exception()));
+    }
+    co_return;
+}
+
 }  // namespace qv

@@ -22,6 +22,8 @@ public:
     static QCoro::Task<std::optional<QColor>> getColor(QString tableName);
     // Stores the colour; a failing store is ignored.
     static QCoro::Task<> setColor(QString tableName, QColor color);
+    // Forgets the table's colour; a failing store is ignored.
+    static QCoro::Task<> removeColor(QString tableName);
 };
 
 }  // namespace qv

@@ -1,7 +1,6 @@
 #include "presentation/features/materials/state/material_bulk_price_rules.h"
 
 #include "core/utils/number_text.h"
-#include "domain/entities/price_tables_load_result.h"
 #include "presentation/features/materials/state/material_price_rules.h"
 
 #include <algorithm>
@@ -35,13 +34,6 @@ QString MaterialBulkPriceTexts::saleListPartial(qsizetype successes, qsizetype f
 QString MaterialBulkPriceTexts::tableNote(double salePrice) {
     return QStringLiteral("Somente o preço de compra desta tabela. A venda do catálogo (") +
            materialPriceMoney(salePrice) + QStringLiteral(") não é alterada por esta tela.");
-}
-
-QString tituloPrecoCompra(const QString &table) {
-    if (isTabelaPrecoPadrao(table)) {
-        return QStringLiteral("Preços padrão compra");
-    }
-    return QStringLiteral("Preços ") + table + QStringLiteral(" compra");
 }
 
 QString saleListPriceText(double value) {

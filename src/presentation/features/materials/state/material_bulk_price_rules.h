@@ -2,7 +2,7 @@
 
 // The rules of the screen's bulk price dialogs that need no widget: how a
 // typed price is read, how the sale-price list starts and is checked, and the
-// titles and texts those dialogs share.
+// texts those dialogs share (the table's own ones are PriceTableTexts').
 //
 // A typed price is read with the system's number notation ("1.234,56",
 // "12,5", "1.500"). An empty field keeps the price it started from; a text
@@ -41,9 +41,6 @@ struct MaterialBulkPriceTexts {
 
     // Purchase price of one material in a named table.
     static inline const QString tableField = QStringLiteral("Valor de compra (tabela)");
-    static inline const QString tableAboveSale = QStringLiteral(
-        "A compra desta tabela não pode ser maior que a venda do catálogo. Ajuste a venda no catálogo antes, ou "
-        "reduza a compra.");
     static inline const QString tableEditSale = QStringLiteral("Editar venda do catálogo");
     static inline const QString tableFailed = QStringLiteral("Não foi possível atualizar o preço.");
     static inline const QString tableDoneTitle = QStringLiteral("Preço da tabela atualizado");
@@ -60,10 +57,6 @@ struct MaterialBulkPriceTexts {
     // The note above a named table's field, with the catalogue sale price.
     static QString tableNote(double salePrice);
 };
-
-// The title of a table's purchase-price dialogs: "Preços padrão compra" for
-// the default table, "Preços Atacado compra" for the table "Atacado".
-QString tituloPrecoCompra(const QString &table);
 
 // A price as the sale-price list starts it: two decimals after a comma and no
 // thousands separator ("1234,50"); empty for 0.

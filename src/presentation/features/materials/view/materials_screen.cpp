@@ -201,6 +201,7 @@ QWidget *MaterialsScreen::buildToolbar() {
     m_editSale->setObjectName(QStringLiteral("materialsEditSale"));
     connect(m_editSale, &QPushButton::clicked, this, [this] { spawn(openEditSaleFromMaterials()); });
     row->addWidget(m_editSale);
+    addPriceTableActions(row, bar, false);
     m_search = new QLineEdit(bar);
     m_search->setObjectName(QStringLiteral("materialsSearch"));
     m_search->setClearButtonEnabled(true);
@@ -291,8 +292,8 @@ void MaterialsScreen::buildFloatingMenu() {
         render();
         spawn(openEditSaleFromMaterials());
     });
-    // The entries stand above the main button, the first one lowest.
-    entries->insertWidget(0, m_fabEditSale);
+    entries->addWidget(m_fabEditSale);
+    addPriceTableActions(entries, m_fabEntries, true);
     layout->addWidget(m_fabEntries);
     m_fabToggle = new QPushButton(ScreenTexts::actions, m_fab);
     m_fabToggle->setObjectName(QStringLiteral("materialsFloatingToggle"));
@@ -335,6 +336,7 @@ void MaterialsScreen::render() {
     m_fab->setVisible(m_compact && (canCreate || canPrice));
     m_fabEntries->setVisible(m_menuOpen);
     m_fabToggle->setText(m_menuOpen ? ScreenTexts::closeMenu : ScreenTexts::actions);
+    renderPriceTableActions();
     applyLayout();
 }
 
@@ -870,7 +872,8 @@ QCoro::Task<> MaterialsScreen::editDatabasePrice(MaterialItem given) {
         co_return;
     }
     patchLocalMaterialPrices(material, std::nullopt, true, after);
-    auto reloading = load();
+    m_list->viewport()->update();
+    auto reloading = reloadMaterialsFromServer();
     auto guardedReloading = guarded(this, std::move(reloading));
     if (!co_await std::move(guardedReloading)) {
         co_return;
@@ -881,7 +884,6 @@ QCoro::Task<> MaterialsScreen::editDatabasePrice(MaterialItem given) {
         co_return;
     }
     applyActivePriceMap();
-    reloadOperationWindow();
     auto summary = showPriceChangesSummary({MaterialPriceChange{materialPriceChangeLabel(material),
                                                                 QStringLiteral("Venda"), before, after}},
                                            ScreenTexts::priceUpdated);
@@ -1019,25 +1021,3 @@ QCoro::Task<> MaterialsScreen::showPendingMaterialImagePreview(MaterialItem mate
 
 }  // namespace qv
 
-namespace qv {
-
-// ----- saving price tables -----
-
-std::optional<QColor> MaterialsScreen::priceTableColor(const QString &table) const {
-    return m_priceTableColors.value(table, std::nullopt);
-}
-
-QCoro::Task<std::optional<QList<MaterialPriceChange>>> MaterialsScreen::savePriceTable(QString tableName,
-                                                                                      QMap<QString, double> prices,
-                                                                                      std::optional<QColor> color) {
-    Q_UNUSED(tableName);
-    Q_UNUSED(prices);
-    Q_UNUSED(color);
-    co_return std::nullopt;
-}
-
-QCoro::Task<> MaterialsScreen::editSelectedTable() { co_return; }
-
-void MaterialsScreen::openPriceTableCreator() {}
-
-}  // namespace qv

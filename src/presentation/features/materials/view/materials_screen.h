@@ -22,6 +22,7 @@
 
 #include <optional>
 
+class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -182,6 +183,9 @@ public:
     QCoro::Task<> editSelectedTable();
     // "Nova tabela": the new-table screen over the listed materials.
     void openPriceTableCreator();
+    // Reads the catalogue again, then has the operation window and the orders
+    // list reload theirs (a failure of either is passed over).
+    QCoro::Task<> reloadMaterialsFromServer();
 
 Q_SIGNALS:
     // A catalogue read ended (answered or not).
@@ -208,6 +212,21 @@ private:
     bool allowed(QLatin1StringView right) const;
     // The card's tap waits for a second one, which edits prices instead.
     void tapMaterial(const MaterialItem &material);
+
+    // The price-table buttons of the tool bar and of the compact menu.
+    void addPriceTableActions(QBoxLayout *row, QWidget *parent, bool floating);
+    void renderPriceTableActions();
+    // The save behind savePriceTable; a new table sends every price.
+    QCoro::Task<std::optional<QList<MaterialPriceChange>>> storePriceTable(QString tableName,
+                                                                          QList<QPair<QString, double>> prices,
+                                                                          std::optional<QColor> color,
+                                                                          bool sendEvery);
+    // Writes each change as a catalogue purchase price; how many were written.
+    QCoro::Task<qsizetype> persistDefaultTablePrices(QList<QPair<QString, double>> changes);
+    QCoro::Task<bool> saveNewPriceTable(QString name, QList<QPair<QString, double>> prices,
+                                        std::optional<QColor> color);
+    void mergePriceTableRows(const QString &table, const QList<QPair<QString, double>> &changes);
+    QCoro::Task<> refreshOperationWindowPricing();
 
     QCoro::Task<> uploadMaterialImageInBackground(MaterialItem material, QByteArray bytes, QString fileName,
                                                   QString mimeType);
@@ -256,6 +275,7 @@ private:
     QMap<QString, std::optional<QColor>> m_priceTableColors;
     QMap<QString, QString> m_counterpartyAssignments;
     bool m_priceTableEditorOpen = false;
+    QList<QWidget *> m_priceTableActions;
 };
 
 }  // namespace qv

@@ -13,8 +13,8 @@
 #include "presentation/features/materials/data/materials_list_model.h"
 #include "presentation/features/materials/state/material_bulk_price_rules.h"
 #include "presentation/features/materials/state/material_price_rules.h"
+#include "presentation/features/materials/state/price_table_rules.h"
 #include "presentation/features/materials/widgets/material_bulk_price_dialogs.h"
-#include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 
 #include <QApplication>
@@ -31,15 +31,6 @@ namespace qv {
 namespace {
 
 using BulkTexts = MaterialBulkPriceTexts;
-
-// The operation window's reload after a price change; its failure stays here.
-QCoro::Task<> refreshIgnoringFailure(SalesController *sales) {
-    try {
-        auto refreshing = sales->refreshMaterialsAndPricing();
-        co_await std::move(refreshing);
-    } catch (...) {
-    }
-}
 
 }  // namespace
 
@@ -140,14 +131,11 @@ QCoro::Task<> MaterialsScreen::openEditSaleFromMaterials() {
         co_return;
     }
     if (!succeeded.isEmpty()) {
-        auto reloading = load();
+        // The operation window and the orders list take the new prices too.
+        auto reloading = reloadMaterialsFromServer();
         auto guardedReloading = guarded(this, std::move(reloading));
         if (!co_await std::move(guardedReloading)) {
             co_return;
-        }
-        // The operation window sells at the new prices from now on.
-        if (m_sales) {
-            spawn(refreshIgnoringFailure(m_sales));
         }
     }
     const qsizetype failures = attempted.size() - succeeded.size();
@@ -198,7 +186,7 @@ QCoro::Task<> MaterialsScreen::showAlterPricesDialog(MaterialItem given) {
         co_return;
     }
     patchLocalMaterialPrices(material, prices.purchase, true, prices.sale);
-    auto reloading = load();
+    auto reloading = reloadMaterialsFromServer();
     auto guardedReloading = guarded(this, std::move(reloading));
     if (!co_await std::move(guardedReloading)) {
         co_return;
@@ -220,16 +208,10 @@ QCoro::Task<> MaterialsScreen::showAlterPricesDialog(MaterialItem given) {
     if (materialPricesDiffer(prices.sale, startSale)) {
         changes.append({label, QStringLiteral("Venda"), startSale, prices.sale});
     }
+    // The reload above already had the operation window read its prices again.
     auto summary = showPriceChangesSummary(changes, BulkTexts::alterDoneTitle);
     auto guardedSummary = guarded(this, std::move(summary));
-    if (!co_await std::move(guardedSummary)) {
-        co_return;
-    }
-    if (m_sales) {
-        auto refreshing = refreshIgnoringFailure(m_sales);
-        auto guardedRefreshing = guarded(this, std::move(refreshing));
-        co_await std::move(guardedRefreshing);
-    }
+    co_await std::move(guardedSummary);
 }
 
 QCoro::Task<> MaterialsScreen::editCustomTablePrice(MaterialItem given) {
@@ -241,7 +223,7 @@ QCoro::Task<> MaterialsScreen::editCustomTablePrice(MaterialItem given) {
     const double start = purchasePriceFor(material);
     const double sale = material.salePrice;
     const QColor accent = tablePriceAccent(priceTableColor(table), AppColors::current());
-    auto asking = showMaterialTablePriceDialog(this, material, tituloPrecoCompra(table), start, sale, accent);
+    auto asking = showMaterialTablePriceDialog(this, material, PriceTableTexts::purchaseTitle(table), start, sale, accent);
     auto guardedAsking = guarded(this, std::move(asking));
     const std::optional<std::optional<MaterialTablePriceChoice>> chosen = co_await std::move(guardedAsking);
     if (!chosen || !*chosen) {
@@ -253,7 +235,7 @@ QCoro::Task<> MaterialsScreen::editCustomTablePrice(MaterialItem given) {
     }
     const double price = (*chosen)->price;
     if (purchaseAboveSale(price, sale)) {
-        QuarvFeedback::showErrorSnack(this, BulkTexts::tableAboveSale);
+        QuarvFeedback::showErrorSnack(this, PriceTableTexts::aboveSale);
         co_return;
     }
     // The whole table goes to the save, which sends only what changed.
@@ -275,7 +257,7 @@ QCoro::Task<> MaterialsScreen::editCustomTablePrice(MaterialItem given) {
         // The table's price only: the material's own purchase price stays.
         patchLocalMaterialPrices(material, price, false);
     }
-    auto reloading = load();
+    auto reloading = reloadMaterialsFromServer();
     auto guardedReloading = guarded(this, std::move(reloading));
     if (!co_await std::move(guardedReloading)) {
         co_return;

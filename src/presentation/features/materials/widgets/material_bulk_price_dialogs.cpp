@@ -6,6 +6,7 @@
 #include "core_ui/theme/app_colors.h"
 #include "presentation/features/materials/state/material_form_rules.h"
 #include "presentation/features/materials/state/material_price_rules.h"
+#include "presentation/features/materials/state/price_table_rules.h"
 #include "presentation/features/materials/widgets/material_sale_price_dialog.h"
 #include "presentation/features/materials/widgets/price_table_color_dialog.h"
 #include "presentation/widgets/dialog/quarv_dialog_buttons.h"
@@ -548,7 +549,7 @@ bool MaterialTablePriceForm::check() {
     if (!price || *price < 0) {
         error = BulkDialogTexts::purchaseInvalid;
     } else if (purchaseAboveSale(*price, m_sale)) {
-        error = BulkDialogTexts::tableAboveSale;
+        error = PriceTableTexts::aboveSale;
     }
     showBulkError(m_error, error);
     return error.isEmpty();

@@ -57,7 +57,7 @@ TEST(MaterialBulkPriceRulesTest, TheSaleListIsCheckedInOrderAndStopsAtTheFirstRo
     EXPECT_EQ(prices, QList<double>({0, 13.5, 1}));
 }
 
-TEST(MaterialBulkPriceRulesTest, OrderAndTitles) {
+TEST(MaterialBulkPriceRulesTest, TheListIsOrderedByNameAndThePartialMessageCountsBoth) {
     const QList<MaterialItem> sorted =
         sortedForSaleList({material("1", "ferro", 0), material("2", "Alumínio", 0), material("3", "Cobre", 0),
                            material("4", "FERRO", 0)});
@@ -66,9 +66,6 @@ TEST(MaterialBulkPriceRulesTest, OrderAndTitles) {
         codes.append(m.code);
     }
     EXPECT_EQ(codes, QStringList({"2", "3", "1", "4"})) << "letter case aside, equal names keep their order";
-    EXPECT_EQ(tituloPrecoCompra(QString::fromUtf8("Padrão")), QString::fromUtf8("Preços padrão compra"));
-    EXPECT_EQ(tituloPrecoCompra(" padrao "), QString::fromUtf8("Preços padrão compra"));
-    EXPECT_EQ(tituloPrecoCompra("Atacado"), QString::fromUtf8("Preços Atacado compra"));
     EXPECT_EQ(MaterialBulkPriceTexts::saleListPartial(2, 1), QString::fromUtf8("Atualização parcial: 2 sucesso(s), 1 falha(s)."));
 }
 

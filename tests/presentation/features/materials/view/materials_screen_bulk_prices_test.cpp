@@ -284,7 +284,10 @@ TEST_F(MaterialsScreenBulkPricesTest, OnANamedTableTheDialogEditsThatTablesPurch
         {"tables", QJsonArray{QJsonObject{{"id", 5}, {"nome", "Atacado"}}}},
         {"materialTables", QJsonObject{{"Atacado", QJsonArray{QJsonObject{{"materialId", "1"}, {"purchasePrice", 9.5}}}}}},
     };
-    service.on("POST", "/api/price-tables/upsert", FakeReply::empty(500));
+    int upsertStatus = 500;
+    service.on("POST", "/api/price-tables/upsert", [&upsertStatus](const RecordedRequest &) {
+        return FakeReply::json(QJsonObject{{"ok", upsertStatus == 200}}, upsertStatus);
+    });
     MaterialsScreen *shown = openScreen();
     ASSERT_TRUE(waitUntil([&] { return shown->priceTableNames().size() == 2; }));
     shown->priceTableSelector()->setFocus();
@@ -305,6 +308,29 @@ TEST_F(MaterialsScreenBulkPricesTest, OnANamedTableTheDialogEditsThatTablesPurch
     EXPECT_DOUBLE_EQ(shownPurchase(0), 9.5) << "a failed save leaves the old price";
     EXPECT_DOUBLE_EQ(shown->model()->materialAt(0)->price, 8);
     EXPECT_EQ(priceWrites().size(), 0) << "the catalogue is not written";
+
+    // Saved: only this price goes out, the table shows it, the catalogue's own stays.
+    upsertStatus = 200;
+    doubleTap(0);
+    dialog = waitForRoute(QString::fromUtf8("Preços Atacado compra"));
+    ASSERT_TRUE(dialog);
+    form = dialog->findChild<MaterialTablePriceForm *>();
+    retype(form->field(), "11");
+    clickThroughWindow(findButton(dialog, "Salvar"));
+    QuarvDialogRoute *summary = waitForRoute(QString::fromUtf8("Preço da tabela atualizado"));
+    ASSERT_TRUE(summary);
+    EXPECT_TRUE(findWidgetWithText(summary, QString::fromUtf8("Compra: R$ 9,50 → R$ 11,00")));
+    EXPECT_TRUE(findLabel(summary, "1 material"));
+    const QJsonObject upsert = service.lastRequest("POST", "/api/price-tables/upsert").json().toObject();
+    EXPECT_EQ(upsert["tabela_precos"].toString(), "Atacado");
+    EXPECT_FALSE(upsert["replace"].toBool());
+    ASSERT_EQ(upsert["items"].toArray().size(), 1);
+    EXPECT_DOUBLE_EQ(upsert["items"].toArray()[0].toObject()["purchasePrice"].toDouble(), 11);
+    EXPECT_EQ(shown->selectedPriceTable(), "Atacado");
+    EXPECT_DOUBLE_EQ(shownPurchase(0), 11);
+    EXPECT_DOUBLE_EQ(shown->model()->materialAt(0)->price, 8);
+    EXPECT_EQ(priceWrites().size(), 0);
+    clickThroughWindow(findButton(summary, "OK"));
 
     // The way out leads to the catalogue sale price of the same material.
     doubleTap(0);
