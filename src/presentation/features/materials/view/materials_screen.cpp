@@ -199,6 +199,10 @@ QWidget *MaterialsScreen::buildToolbar() {
     m_create->setObjectName(QStringLiteral("materialsCreate"));
     connect(m_create, &QPushButton::clicked, this, [this] { spawn(showCreateMaterialDialog()); });
     row->addWidget(m_create);
+    m_editSale = new QPushButton(ScreenTexts::editSale, bar);
+    m_editSale->setObjectName(QStringLiteral("materialsEditSale"));
+    connect(m_editSale, &QPushButton::clicked, this, [this] { spawn(openEditSaleFromMaterials()); });
+    row->addWidget(m_editSale);
     addPriceTableActions(row, bar, false);
     addTableSharingActions(bar, row);
     m_search = new QLineEdit(bar);
@@ -253,9 +257,7 @@ QWidget *MaterialsScreen::buildListPage() {
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setContextMenuPolicy(Qt::DefaultContextMenu);
     m_list->viewport()->installEventFilter(this);
-    connect(m_list, &QListView::doubleClicked, this, [](const QModelIndex &) {
-        // Price edits open from here once the price tables are on this screen.
-    });
+    // A tap and a double tap are told apart in tapMaterial().
     m_listStack->addWidget(m_list);
     m_noMatch = centredText(ScreenTexts::noMatch, m_listStack);
     m_listStack->addWidget(m_noMatch);
@@ -283,6 +285,18 @@ void MaterialsScreen::buildFloatingMenu() {
         spawn(showCreateMaterialDialog());
     });
     entries->addWidget(create);
+    m_fabCreate = create;
+    m_fabEditSale = new QPushButton(ScreenTexts::editSale, m_fabEntries);
+    m_fabEditSale->setObjectName(QStringLiteral("materialsFloatingEditSale"));
+    connect(m_fabEditSale, &QPushButton::clicked, this, [this] {
+        if (QWidget *focused = QApplication::focusWidget()) {
+            focused->clearFocus();
+        }
+        m_menuOpen = false;
+        render();
+        spawn(openEditSaleFromMaterials());
+    });
+    entries->addWidget(m_fabEditSale);
     addPriceTableActions(entries, m_fabEntries, true);
     layout->addWidget(m_fabEntries);
     m_fabToggle = new QPushButton(ScreenTexts::actions, m_fab);
@@ -319,13 +333,15 @@ void MaterialsScreen::render() {
     }
     m_errorBanner->setVisible(failed && !m_model->materials().isEmpty());
     m_listStack->setCurrentWidget(m_model->rowCount() == 0 ? static_cast<QWidget *>(m_noMatch) : m_list);
+    const bool canPrice = allowed(permission::kMateriaisTabelaPrecos);
     // Sharing is always offered, so the compact menu always shows.
     m_fab->setVisible(m_compact);
-    m_fabEntries->findChild<QWidget *>(QStringLiteral("materialsFloatingCreate"))->setVisible(canCreate);
-    const bool canAssign = allowed(permission::kMateriaisTabelaPrecos);
-    m_assignTable->setVisible(canAssign && !m_compact);
+    m_fabCreate->setVisible(canCreate);
+    m_fabEditSale->setVisible(canPrice);
+    m_editSale->setVisible(canPrice && !m_compact);
+    m_assignTable->setVisible(canPrice && !m_compact);
     m_shareTable->setVisible(!m_compact);
-    m_assignTableEntry->setVisible(canAssign);
+    m_assignTableEntry->setVisible(canPrice);
     m_fabEntries->setVisible(m_menuOpen);
     m_fabToggle->setText(m_menuOpen ? ScreenTexts::closeMenu : ScreenTexts::actions);
     renderPriceTableActions();
@@ -375,7 +391,7 @@ bool MaterialsScreen::eventFilter(QObject *watched, QEvent *event) {
             openMenuFor(index);
             return true;
         }
-        showMaterialDetails(*material);
+        tapMaterial(*material);
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -580,6 +596,7 @@ QCoro::Task<> MaterialsScreen::showEditMaterialDialog(MaterialItem material) {
 QCoro::Task<> MaterialsScreen::showMaterialActionsDialog(MaterialItem material) {
     QList<QuarvActionMenuItem> items;
     if (allowed(permission::kMateriaisTabelaPrecos)) {
+        items.append({QStringLiteral("prices"), ScreenTexts::alterPrices, QuarvIcon(QuarvGlyph::tag)});
         items.append({QStringLiteral("sale_price"), ScreenTexts::salePrice, QuarvIcon(QuarvGlyph::priceChange)});
     }
     const bool canEdit = allowed(permission::kMateriaisEditar);
@@ -613,7 +630,9 @@ QCoro::Task<> MaterialsScreen::showMaterialActionsDialog(MaterialItem material) 
         co_return;
     }
     const QString id = **chosen;
-    if (id == QLatin1String("sale_price")) {
+    if (id == QLatin1String("prices")) {
+        handleDoubleTap(material);
+    } else if (id == QLatin1String("sale_price")) {
         spawn(editDatabasePrice(material));
     } else if (id == QLatin1String("edit")) {
         spawn(showEditMaterialDialog(material));

@@ -32,6 +32,7 @@ class QLineEdit;
 class QListView;
 class QPushButton;
 class QStackedWidget;
+class QTimer;
 
 namespace qv {
 
@@ -90,6 +91,8 @@ struct MaterialsScreenTexts {
     static inline const QString assignTable = QStringLiteral("Atribuir tabela");
     static inline const QString share = QStringLiteral("Compartilhar");
     static inline const QString shareTable = QStringLiteral("Compartilhar tabela");
+    static inline const QString editSale = QStringLiteral("Editar venda");
+    static inline const QString alterPrices = QStringLiteral("Alterar preços");
 
     static QString statusQuestion(const QString &name, const QString &status);
     static QString statusChanged(const QString &status);
@@ -144,6 +147,19 @@ public:
     QCoro::Task<> changeMaterialImage(MaterialItem material);
     QCoro::Task<> showMaterialImagePreview(MaterialItem material);
     QCoro::Task<> showPendingMaterialImagePreview(MaterialItem material, QByteArray bytes);
+
+    // ----- bulk price editing -----
+
+    // "Editar venda": the sale price of every shown material (all of them
+    // when none is shown) in one list, each change written on its own; a
+    // failed write does not stop the others and is counted in the message.
+    QCoro::Task<> openEditSaleFromMaterials();
+    // The default table's purchase and sale price of one material, written together.
+    QCoro::Task<> showAlterPricesDialog(MaterialItem material);
+    // The active named table's purchase price of one material, saved with the table.
+    QCoro::Task<> editCustomTablePrice(MaterialItem material);
+    // "Alterar preços" and the card's double tap: the dialog that fits the active table.
+    void handleDoubleTap(const MaterialItem &material);
     // Changes the material's catalogue sale price, after asking.
     QCoro::Task<> editDatabasePrice(MaterialItem material);
     // The listed copy of a material (same id, else same code), or the material itself.
@@ -212,6 +228,8 @@ private:
     void renderPriceTables();
     QCoro::Task<> start();
     bool allowed(QLatin1StringView right) const;
+    // The card's tap waits for a second one, which edits prices instead.
+    void tapMaterial(const MaterialItem &material);
 
     // The price-table buttons of the tool bar and of the compact menu.
     void addPriceTableActions(QBoxLayout *row, QWidget *parent, bool floating);
@@ -264,6 +282,11 @@ private:
     QPushButton *m_assignTable = nullptr;
     QPushButton *m_shareTable = nullptr;
     QPushButton *m_assignTableEntry = nullptr;
+    QPushButton *m_editSale = nullptr;
+    QPushButton *m_fabCreate = nullptr;
+    QPushButton *m_fabEditSale = nullptr;
+    QTimer *m_tapTimer = nullptr;
+    std::optional<MaterialItem> m_tapped;
 
     QStringList m_priceTableNames;
     QString m_selectedPriceTable;
