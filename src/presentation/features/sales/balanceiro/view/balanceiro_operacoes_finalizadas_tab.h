@@ -6,82 +6,107 @@
 // wait for a complement ("Aguardando complemento"), which can be finalized or
 // reopened from there.
 //
-// The section builds the tab once, when the section opens (its loaders run at
-// the opening and the cancel of the current operation deletes through it),
-// and keeps it for as long as it is shown; the list is drawn through a model,
-// so an unseen tab costs nothing but its two lists.
-//
-// The loaders never fail: a service that cannot be reached gives an empty
-// list. Each list applies only the answer of its newest load, which also
-// clears the loading flag, so an older answer never brings back a deleted or
-// locked code. Every action ends quietly when the section has been closed
-// while it waited; outcomes and refusals are notices of the section.
+// The tab draws the lists the section keeps in its state and redraws on every
+// change of it; the loads and the actions are those of
+// widgets/balanceiro_operacoes_finalizadas_flow, which the section runs also
+// while this tab was never built. The finished list goes through a model and
+// a delegate, so only the rows on the screen are drawn.
 
+#include <QAbstractListModel>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStyledItemDelegate>
 #include <QWidget>
 
-#include <qcoro/qcorotask.h>
-
-#include <memory>
+class QLabel;
+class QLineEdit;
+class QListView;
+class QStackedLayout;
+class QVBoxLayout;
 
 namespace qv {
 
 class BalanceiroSection;
 
+// The rows of the finished list as shown (after the search).
+class BalanceiroOperacoesFinalizadasModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+    void setOperacoes(QList<QJsonObject> operacoes);
+    const QJsonObject &operacao(int row) const { return m_operacoes.at(row); }
+    const QList<QJsonObject> &operacoes() const { return m_operacoes; }
+
+private:
+    QList<QJsonObject> m_operacoes;
+};
+
+// Draws one entry as a card: a load (teal, truck) or a weighing (violet,
+// scale), with the "Ações" button at its right.
+class BalanceiroOperacaoRow : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    static constexpr int kAcoesWidth = 44;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // Where the "Ações" button of a row drawn in rect lies.
+    static QRect acoesRect(const QRect &rect);
+};
+
 class BalanceiroOperacoesFinalizadasTab : public QWidget {
     Q_OBJECT
 
 public:
+    static inline const QString kTitulo = QStringLiteral("Códigos finalizados");
+    static inline const QString kAtualizar = QStringLiteral("Atualizar");
+    static inline const QString kBuscaHint = QStringLiteral("Buscar por código, placa ou material...");
+    static inline const QString kNenhumaEncontrada = QStringLiteral("Nenhuma operação encontrada");
+    static inline const QString kNenhumFinalizado = QStringLiteral("Nenhum código finalizado");
+    static inline const QString kAguardando = QStringLiteral("Aguardando complemento");
+    static inline const QString kAcoes = QStringLiteral("Ações");
+    static inline const QString kFinalizar = QStringLiteral("Finalizar");
+    static inline const QString kReabrir = QStringLiteral("Reabrir");
+
     explicit BalanceiroOperacoesFinalizadasTab(BalanceiroSection &section, QWidget *parent = nullptr);
     ~BalanceiroOperacoesFinalizadasTab() override;
 
-    // Reloads the finished entries: up to 100 finalized weighing operations
-    // and the finished loads built from the load exits, newest first. Called
-    // when the section opens, whenever this tab becomes the selected one,
-    // after a load is registered or cancelled, after a finalize and after a
-    // deletion.
-    QCoro::Task<> carregarOperacoesFinalizadas();
-    // Reloads the locked operations (empty without "balanceiro.listar_trancadas"
-    // or full access, and on any failure).
-    QCoro::Task<> carregarOperacoesTrancadas();
-    // Both, without waiting for either (the refresh button).
-    void recarregar();
+    QListView *lista() const { return m_lista; }
+    BalanceiroOperacoesFinalizadasModel *model() const { return m_model; }
+    QLineEdit *busca() const { return m_busca; }
+    QWidget *secaoAguardando() const { return m_aguardando; }
 
-    // Deletes a weighing operation by its code, asking first unless
-    // skipConfirmation (the cancel of the current operation asks its own
-    // question). When the code is the section's current operation, that
-    // operation is dropped and the first tab is emptied. True when the service
-    // deleted it.
-    QCoro::Task<bool> excluirOperacaoPorCodigo(QString codigo, bool skipConfirmation);
-    // Drops every finished entry with that code (trimmed, upper case).
-    void removerOperacaoLocal(const QString &codigo);
-    // Fetches an operation and prints its list of weighings.
-    QCoro::Task<> imprimirListaPesagensOperacaoPorCodigo(QString codigo);
-
-    // A locked operation finalized from the list, by the employee picked.
-    QCoro::Task<> finalizarPesagemTrancadaDaLista(QJsonObject operacao);
-    // A locked operation reopened by the employee picked, after the user typed
-    // the code drawn for it; it becomes the section's current operation and
-    // the section goes back to its first tab.
-    QCoro::Task<> solicitarReabrirPesagem(QJsonObject operacao);
-
-    // What the tab shows (as loaded last).
-    QList<QJsonObject> operacoesFinalizadas() const;
-    QList<QJsonObject> operacoesTrancadas() const;
-    bool carregando() const;
-    // This computer's machine identifier, resolved by the finished loader and
-    // kept for the status labels of the loads.
-    QString machineId() const;
-
-signals:
-    // The lists or the loading flag changed.
-    void changed();
+    // The row menu of a shown row, as the "Ações" button opens it.
+    void abrirMenu(int row);
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> d;
+    void render();
+    void renderAguardando();
+    void renderLista();
+    void onRowClicked(const QModelIndex &index, const QPoint &pos);
+    void runAcao(QJsonObject operacao, const QString &acao);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    BalanceiroSection &m_section;
+    QLineEdit *m_busca = nullptr;
+    QWidget *m_aguardando = nullptr;
+    QVBoxLayout *m_aguardandoCards = nullptr;
+    QStackedLayout *m_corpo = nullptr;
+    QWidget *m_progresso = nullptr;
+    QLabel *m_vazio = nullptr;
+    QWidget *m_vazioPage = nullptr;
+    QListView *m_lista = nullptr;
+    BalanceiroOperacoesFinalizadasModel *m_model = nullptr;
+    QList<QJsonObject> m_trancadasDesenhadas;
+    bool m_busyDesenhado = false;
+    bool m_aguardandoBuilt = false;
 };
 
 }  // namespace qv
