@@ -18,6 +18,7 @@
 #include "presentation/features/orders/view/orders_screen.h"
 #include "presentation/features/orders/widgets/order_row_actions.h"
 #include "presentation/features/pesagem/widgets/balanca_dvr_live_preview.h"
+#include "presentation/features/sales/balanceiro/view/balanceiro_section.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/purchase/finalize/widgets/purchase_finalize_flow.h"
 #include "presentation/features/sales/partner/view/partner_section.h"
@@ -165,9 +166,15 @@ QWidget *ordersPage(SalesShellScreen *window) {
 
 QWidget *unavailablePage(const RouteMatch &match) { return FeatureUnavailablePage::forRoute(match); }
 
+// The scale house's section with its tabs and the panel's actions.
+QWidget *balanceiroPage() {
+    BalanceiroSection::Content content;
+    return new BalanceiroSection(&AppScope::root().get<SalesController>(), std::move(content));
+}
+
 // What the operation window hosts of other features, as far as they exist: the
-// settings, the administration and the materials; the other views show their "not available"
-// page until their screens are built.
+// settings, the administration, the materials and the scale house; the other
+// views show their "not available" page until their screens are built.
 SalesShellScreen::Content salesWindowContent(Router *router, QPointer<AuthController> auth) {
     SalesShellScreen::Content content;
     content.view = [auth](SalesView view, SalesShellScreen *window) -> QWidget * {
@@ -180,6 +187,8 @@ SalesShellScreen::Content salesWindowContent(Router *router, QPointer<AuthContro
             return administracaoPage(auth.data());
         case SalesView::materials:
             return new MaterialsScreen(&AppScope::root().get<SalesController>());
+        case SalesView::balanceiro:
+            return balanceiroPage();
         default:
             return nullptr;
         }

@@ -117,8 +117,9 @@ public:
     SalesController *salesController() const { return m_controller; }
     // The catalogue of the operation window.
     QList<MaterialItem> materiais() const;
-    // The service client the section and its tabs use.
-    const SalesLocalDataSource &dataSource() const { return m_dataSource; }
+    // The service client the section and its tabs use (a copy of the handle:
+    // a request started with it may outlive the section).
+    SalesLocalDataSource dataSource() const { return m_dataSource; }
     const Content &content() const { return m_content; }
 
     // ----- the current operation -----
