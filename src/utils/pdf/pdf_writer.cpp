@@ -13,6 +13,7 @@
 
 #include <hpdf.h>
 
+#include <algorithm>
 #include <array>
 
 namespace qv {
@@ -270,7 +271,7 @@ void PdfWriter::drawText(double x, double top, const QString &text, PdfFace face
         return;
     }
     const double baseline = m_pageSize.height() - top - ascent(face, size);
-    HPDF_Page_SetGrayFill(page, 0);
+    HPDF_Page_SetGrayFill(page, static_cast<HPDF_REAL>(m_textGray));
     HPDF_Page_BeginText(page);
     HPDF_Page_SetFontAndSize(page, font, static_cast<HPDF_REAL>(size));
     HPDF_Page_TextOut(page, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(baseline), bytes.constData());
@@ -321,6 +322,24 @@ void PdfWriter::drawImage(const PdfImage &image, const QRectF &rect) {
     HPDF_Page_DrawImage(m_state->page, static_cast<HPDF_Image>(image.handle), static_cast<HPDF_REAL>(rect.x()),
                         static_cast<HPDF_REAL>(m_pageSize.height() - rect.bottom()),
                         static_cast<HPDF_REAL>(rect.width()), static_cast<HPDF_REAL>(rect.height()));
+}
+
+void PdfWriter::drawImageCropped(const PdfImage &image, const QRectF &box) {
+    HPDF_Page page = m_state->page;
+    if (!page || !image.handle || box.isEmpty() || image.width <= 0 || image.height <= 0) {
+        return;
+    }
+    const double scale = std::max(box.width() / image.width, box.height() / image.height);
+    const QSizeF size(image.width * scale, image.height * scale);
+    const QRectF target(box.center().x() - size.width() / 2.0, box.center().y() - size.height() / 2.0, size.width(),
+                        size.height());
+    HPDF_Page_GSave(page);
+    HPDF_Page_Rectangle(page, static_cast<HPDF_REAL>(box.x()), static_cast<HPDF_REAL>(m_pageSize.height() - box.bottom()),
+                        static_cast<HPDF_REAL>(box.width()), static_cast<HPDF_REAL>(box.height()));
+    HPDF_Page_Clip(page);
+    HPDF_Page_EndPath(page);
+    drawImage(image, target);
+    HPDF_Page_GRestore(page);
 }
 
 QRectF PdfWriter::fitCentered(QSizeF imageSize, const QRectF &box) {
@@ -383,6 +402,41 @@ void PdfWriter::strokeRect(const QRectF &rect, double lineWidth, double gray) {
     HPDF_Page_SetLineWidth(page, static_cast<HPDF_REAL>(lineWidth));
     HPDF_Page_Rectangle(page, static_cast<HPDF_REAL>(rect.x()), static_cast<HPDF_REAL>(m_pageSize.height() - rect.bottom()),
                         static_cast<HPDF_REAL>(rect.width()), static_cast<HPDF_REAL>(rect.height()));
+    HPDF_Page_Stroke(page);
+    HPDF_Page_GRestore(page);
+}
+
+void PdfWriter::strokeRoundedRect(const QRectF &rect, double radius, double lineWidth, double gray) {
+    HPDF_Page page = m_state->page;
+    if (!page || rect.isEmpty()) {
+        return;
+    }
+    const double r = std::clamp(radius, 0.0, std::min(rect.width(), rect.height()) / 2.0);
+    if (r <= 0) {
+        strokeRect(rect, lineWidth, gray);
+        return;
+    }
+    // Page coordinates (y upwards); each corner a quarter circle drawn as one
+    // Bezier curve.
+    const double left = rect.left();
+    const double right = rect.right();
+    const double bottom = m_pageSize.height() - rect.bottom();
+    const double top = m_pageSize.height() - rect.top();
+    const double k = r * 0.5523;
+    const auto f = [](double v) { return static_cast<HPDF_REAL>(v); };
+    HPDF_Page_GSave(page);
+    HPDF_Page_SetGrayStroke(page, f(gray));
+    HPDF_Page_SetLineWidth(page, f(lineWidth));
+    HPDF_Page_MoveTo(page, f(left + r), f(bottom));
+    HPDF_Page_LineTo(page, f(right - r), f(bottom));
+    HPDF_Page_CurveTo(page, f(right - r + k), f(bottom), f(right), f(bottom + r - k), f(right), f(bottom + r));
+    HPDF_Page_LineTo(page, f(right), f(top - r));
+    HPDF_Page_CurveTo(page, f(right), f(top - r + k), f(right - r + k), f(top), f(right - r), f(top));
+    HPDF_Page_LineTo(page, f(left + r), f(top));
+    HPDF_Page_CurveTo(page, f(left + r - k), f(top), f(left), f(top - r + k), f(left), f(top - r));
+    HPDF_Page_LineTo(page, f(left), f(bottom + r));
+    HPDF_Page_CurveTo(page, f(left), f(bottom + r - k), f(left + r - k), f(bottom), f(left + r), f(bottom));
+    HPDF_Page_ClosePath(page);
     HPDF_Page_Stroke(page);
     HPDF_Page_GRestore(page);
 }

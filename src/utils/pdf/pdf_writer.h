@@ -75,6 +75,8 @@ public:
     QStringList wrapText(const QString &text, PdfFace face, double size, double width) const;
 
     void drawText(double x, double top, const QString &text, PdfFace face, double size);
+    // The gray level texts are drawn in from now on (0 black, the default).
+    void setTextGray(double gray) { m_textGray = gray; }
     // The text placed in the span [x, x + width] by the alignment (not cut).
     void drawTextAligned(double x, double top, double width, const QString &text, PdfFace face, double size,
                          PdfAlign align);
@@ -86,6 +88,8 @@ public:
     void drawImage(const PdfImage &image, const QRectF &rect);
     // The largest rectangle of the image's proportions inside the box, centred.
     static QRectF fitCentered(QSizeF imageSize, const QRectF &box);
+    // The image scaled to cover the box, centred, and cut to it.
+    void drawImageCropped(const PdfImage &image, const QRectF &box);
 
     // A black QR code of the text filling the square (quiet zone not
     // included: keep white space around it). False when the text cannot be
@@ -95,6 +99,8 @@ public:
     // Gray levels: 0 black, 1 white.
     void fillRect(const QRectF &rect, double gray);
     void strokeRect(const QRectF &rect, double lineWidth, double gray);
+    // A border with rounded corners of the radius.
+    void strokeRoundedRect(const QRectF &rect, double radius, double lineWidth, double gray);
     void drawLine(QPointF from, QPointF to, double lineWidth, double gray);
 
     // The finished document. Throws UserFacingException when the writer
@@ -106,6 +112,7 @@ private:
     std::unique_ptr<State> m_state;
     int m_pageCount = 0;
     QSizeF m_pageSize;
+    double m_textGray = 0;
 };
 
 }  // namespace qv

@@ -30,6 +30,11 @@ namespace balanceiro_ticket {
 // Characters per line: 48 on mm80, 32 on every other roll.
 int larguraLinha(CouponFormat format);
 
+// One printed line: alignment (0 left, 1 centre), bold on or off, normal
+// size, the text as printable Latin-1 (controls and what Latin-1 cannot hold
+// dropped), a line feed, then size and bold back to normal.
+QByteArray linhaBytes(const QString &text, int align = 0, bool bold = false);
+
 // Trimmed, then cut to the width.
 QString fit(const QString &text, int width);
 // Left and right on one line of the width (see the .cpp for the long cases).

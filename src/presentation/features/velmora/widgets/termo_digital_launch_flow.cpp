@@ -5,6 +5,7 @@
 #include "infrastructure/sales/sales_local_data_source_orders_attachments.h"
 #include "infrastructure/sales/sales_local_data_source_orders_read.h"
 #include "infrastructure/sales/sales_local_data_source_payees.h"
+#include "infrastructure/sales/sales_local_data_source_saidas_carga.h"
 #include "presentation/features/orders/widgets/order_termo_session_dialog.h"
 #include "presentation/features/sales/widgets/galeria_item_pedido_dialog.h"
 #include "presentation/features/velmora/state/termo_digital_order_reading.h"
@@ -225,6 +226,137 @@ QCoro::Task<bool> abrirTermoDigitalParaPedido(QWidget *context, QString operador
     session->vincularPedido = true;
     session->vincularSaidaCarga = false;
     session->titulo = u"Termo digital"_s;
+
+    if (!alive) {
+        co_return false;
+    }
+    auto showing = showTermoDigitalSessionDialog(context, session);
+    const bool accepted = co_await std::move(showing);
+    co_return accepted;
+}
+
+QCoro::Task<std::optional<TermoDigitalItemImagem>> imagemBytesParaVelmora(QByteArray bytes, QString tipo) {
+    if (bytes.isEmpty()) {
+        co_return std::nullopt;
+    }
+    try {
+        auto compressing = compressImageForUpload(std::move(bytes));
+        const QByteArray compressed = co_await std::move(compressing);
+        if (compressed.isEmpty()) {
+            co_return std::nullopt;
+        }
+        co_return TermoDigitalItemImagem{tipo, u"data:image/jpeg;base64,"_s + QString::fromLatin1(compressed.toBase64())};
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+namespace {
+
+QString textoTermoCargaExistente(const QString &codigo) {
+    return u"A operação "_s + codigo +
+           u" já possui um termo de carga. Gerar outro substituirá o antigo (o PDF atual será removido)."_s;
+}
+
+QString textoLegalCargaSaida(const QString &motorista) {
+    return QStringList{
+        u"Eu ("_s + motorista + u") confirmo que todos os materiais listados anteriormente foram carregados."_s,
+        u"Declaro que realizei a conferência visual da carga descrita neste documento no momento do carregamento, "
+        u"verificando, dentro das condições possíveis, a compatibilidade dos materiais transportados com as "
+        u"informações registradas."_s,
+        u"Confirmo o recebimento da carga para transporte e declaro estar ciente de que as informações constantes "
+        u"neste registro correspondem à operação realizada."_s,
+        u"Ao realizar a assinatura eletrônica deste documento, confirmo a conferência visual e o recebimento da "
+        u"carga nas condições apresentadas."_s}
+        .join(u"\n\n"_s);
+}
+
+// The text, or the fallback when it is blank (outside the coroutines: GCC 12
+// destroys the temporaries of a conditional expression twice inside one).
+QString termoOu(const QString &text, const QString &fallback) { return text.trimmed().isEmpty() ? fallback : text; }
+
+bool termoCargaGravado(const QJsonObject &record) {
+    if (record.value(u"exists"_s) == QJsonValue(true)) {
+        return true;
+    }
+    return !termoJsonText(record.value(u"caminho_arquivo"_s)).isEmpty();
+}
+
+}  // namespace
+
+QCoro::Task<bool> abrirTermoConfirmacaoCargaSaida(QWidget *context, TermoConfirmacaoCargaSaida dados) {
+    const QPointer<QWidget> alive(context);
+    SalesLocalDataSource source;
+
+    const QString codigo = termoOu(dados.codigoOperacao.trimmed().toUpper(), u"GC"_s);
+    const QString grupo = dados.operacaoGrupoId.trimmed();
+    const QString motorista = dados.motoristaNome.trimmed();
+    const QString documento = dados.motoristaDocumento.trimmed();
+    const QString marcacao = dados.responsavelMarcacao.trimmed();
+    const QString placa = dados.placa.trimmed().toUpper();
+    const QString destinatario = termoOu(dados.clienteNome.trimmed(), u"Não identificado"_s);
+
+    if (!grupo.isEmpty()) {
+        auto reading = source.fetchSaidaCargaTermo(grupo);
+        const std::optional<QJsonObject> termo = co_await std::move(reading);
+        if (termo && termoCargaGravado(*termo)) {
+            if (!alive) {
+                co_return false;
+            }
+            auto asking = showConfirmActionDialog(context, TermoCargaSaidaTexts::kTermoExiste,
+                                                  textoTermoCargaExistente(codigo), TermoCargaSaidaTexts::kSubstituir);
+            const bool replace = co_await std::move(asking);
+            if (!replace) {
+                co_return false;
+            }
+        }
+    }
+
+    const QString *refusal = nullptr;
+    if (motorista.isEmpty()) {
+        refusal = &TermoCargaSaidaTexts::kSemMotorista;
+    } else if (placa.isEmpty()) {
+        refusal = &TermoCargaSaidaTexts::kSemPlaca;
+    } else if (dados.itens.isEmpty()) {
+        refusal = &TermoCargaSaidaTexts::kSemMateriais;
+    }
+    if (refusal) {
+        if (alive) {
+            QuarvFeedback::showErrorSnack(context, *refusal, 4s);
+        }
+        co_return false;
+    }
+
+    auto readingEmpresa = CompanyPreferences::resolveDisplayCompanyName();
+    const QString empresaSalva = co_await std::move(readingEmpresa);
+    const QString empresa = empresaSalva.trimmed();
+
+    auto session = std::make_shared<TermoDigitalSession>();
+    TermoDigitalPayload &p = session->payload;
+    p.orderNumber = codigo;
+    p.textoLegal = textoLegalCargaSaida(motorista);
+    p.itens = std::move(dados.itens);
+    p.imagensExtras = std::move(dados.fotosCarga);
+    p.nomeQuemTrouxe = motorista;
+    p.documentoQuemTrouxe = termoOu(documento, u"-"_s);
+    p.nomeBeneficiario = destinatario;
+    p.nomeEmpresa = termoOu(empresa, u"Empresa"_s);
+    p.totalPedido = std::nullopt;
+    p.dataHoraPedido = dados.dataHora;
+    p.tipoFluxo = u"carga_saida"_s;
+    p.placa = placa;
+    p.motoristaNome = motorista;
+    p.motoristaDocumento = documento;
+    p.destinatarioNome = destinatario;
+    p.responsavelMarcacao = marcacao;
+    p.embalagemCargaNome = dados.embalagemCargaNome.value_or(QString()).trimmed();
+    p.embalagemCargaQtd = dados.embalagemCargaQtd;
+
+    session->operador = termoOu(dados.operador, u"operador"_s);
+    session->vincularPedido = false;
+    session->vincularSaidaCarga = !grupo.isEmpty();
+    session->operacaoGrupoId = grupo;
+    session->titulo = TermoCargaSaidaTexts::kTitulo;
 
     if (!alive) {
         co_return false;

@@ -10,6 +10,8 @@
 #include "presentation/features/velmora/widgets/termo_digital_launch_flow.h"
 #include "services/termo_digital/termo_speech.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
@@ -128,4 +130,122 @@ TEST(TermoOrderReadingTest, ValueReadersAndItemLines) {
     ASSERT_TRUE(unnamed);
     EXPECT_EQ(unnamed->nome, u"Item"_s);
     EXPECT_FALSE(termo_order::itemDoPedido(QJsonObject{{u"nome"_s, u" "_s}, {u"quantity"_s, 0}}));
+}
+
+namespace {
+
+TermoConfirmacaoCargaSaida cargaSaida() {
+    TermoConfirmacaoCargaSaida d;
+    d.codigoOperacao = u" gc-7 "_s;
+    d.motoristaNome = u" Zé "_s;
+    d.placa = u" abc1d23 "_s;
+    d.itens = {TermoDigitalItem{.nome = u"Cobre"_s, .quantidade = 10}};
+    d.operador = u" "_s;
+    return d;
+}
+
+}  // namespace
+
+TEST_F(TermoLaunchFlowTest, ALoadTermWithoutGroupSkipsTheStoredTermCheckAndIsNotStoredWithTheLoad) {
+    TermoConfirmacaoCargaSaida d = cargaSaida();
+    d.codigoOperacao = u"  "_s;
+    d.embalagemCargaNome = u" Bag "_s;
+    d.embalagemCargaQtd = 4;
+    bool done = false;
+    auto flow = [](QWidget *host, TermoConfirmacaoCargaSaida d, bool &done) -> QCoro::Task<> {
+        auto opening = abrirTermoConfirmacaoCargaSaida(host, std::move(d));
+        co_await std::move(opening);
+        done = true;
+    }(&host, d, done);
+    QuarvDialogRoute *dialog = waitForRoute(u"Termo de carga (saída) — GC"_s);
+    ASSERT_TRUE(dialog);
+    auto *content = qobject_cast<TermoDigitalSessionDialog *>(dialog->content());
+    ASSERT_TRUE(content);
+    const TermoDigitalSession &s = content->controller().session();
+    EXPECT_EQ(s.payload.orderNumber, u"GC"_s);
+    EXPECT_EQ(s.payload.nomeBeneficiario, u"Não identificado"_s);
+    EXPECT_EQ(s.payload.destinatarioNome, u"Não identificado"_s);
+    EXPECT_EQ(s.payload.placa, u"ABC1D23"_s);
+    EXPECT_EQ(s.payload.motoristaNome, u"Zé"_s);
+    EXPECT_EQ(s.payload.documentoQuemTrouxe, u"-"_s);
+    EXPECT_TRUE(s.payload.textoLegal.startsWith(
+        u"Eu (Zé) confirmo que todos os materiais listados anteriormente foram carregados.\n\nDeclaro"_s));
+    EXPECT_EQ(s.payload.embalagemCargaNome, u"Bag"_s);
+    EXPECT_EQ(s.payload.embalagemCargaQtd, 4.0);
+    EXPECT_FALSE(s.payload.totalPedido);
+    EXPECT_EQ(s.operador, u"operador"_s);
+    EXPECT_FALSE(s.vincularSaidaCarga);
+    EXPECT_FALSE(s.vincularPedido);
+    for (const RecordedRequest &r : service.requests()) {
+        EXPECT_FALSE(r.path.contains(u"/termo"_s)) << r.path.toStdString();
+    }
+    ASSERT_TRUE(waitUntil([&] { return !content->controller().iniciando(); }));
+    click(findButton(dialog, u"Cancelar"_s));
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+}
+
+TEST_F(TermoLaunchFlowTest, ALoadTermIsRefusedWithoutDriverThenPlateThenLines) {
+    struct Case {
+        std::function<void(TermoConfirmacaoCargaSaida &)> change;
+        QString message;
+    };
+    const QList<Case> cases{
+        {[](TermoConfirmacaoCargaSaida &d) {
+             d.motoristaNome = u" "_s;
+             d.placa.clear();
+             d.itens.clear();
+         },
+         TermoCargaSaidaTexts::kSemMotorista},
+        {[](TermoConfirmacaoCargaSaida &d) {
+             d.placa = u" "_s;
+             d.itens.clear();
+         },
+         TermoCargaSaidaTexts::kSemPlaca},
+        {[](TermoConfirmacaoCargaSaida &d) { d.itens.clear(); }, TermoCargaSaidaTexts::kSemMateriais},
+    };
+    for (const Case &c : cases) {
+        TermoConfirmacaoCargaSaida d = cargaSaida();
+        c.change(d);
+        EXPECT_FALSE(runTask(abrirTermoConfirmacaoCargaSaida(&host, d)));
+        ASSERT_TRUE(lastFeedback());
+        EXPECT_EQ(lastFeedback()->message, c.message);
+        EXPECT_TRUE(visibleRoutes().isEmpty());
+    }
+}
+
+TEST_F(TermoLaunchFlowTest, AStoredLoadTermIsAskedAboutAndCancellingOpensNothing) {
+    service.on(u"GET"_s, u"/api/balanceiro/saidas-carga/rascunho/g-9/termo"_s,
+               FakeReply::json(QJsonObject{{u"exists"_s, false}, {u"caminho_arquivo"_s, u"termos/g-9.pdf"_s}}));
+    TermoConfirmacaoCargaSaida d = cargaSaida();
+    d.operacaoGrupoId = u" g-9 "_s;
+    bool done = false;
+    bool result = true;
+    auto flow = [](QWidget *host, TermoConfirmacaoCargaSaida d, bool &done, bool &result) -> QCoro::Task<> {
+        auto opening = abrirTermoConfirmacaoCargaSaida(host, std::move(d));
+        result = co_await std::move(opening);
+        done = true;
+    }(&host, d, done, result);
+    QuarvDialogRoute *ask = waitForRoute(
+        u"A operação GC-7 já possui um termo de carga. Gerar outro substituirá o antigo (o PDF atual será removido)."_s);
+    ASSERT_TRUE(ask);
+    EXPECT_TRUE(routeShows(ask, u"Termo já existe"_s));
+    click(findButton(ask, u"Cancelar"_s));
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_FALSE(result);
+}
+
+TEST(TermoImagemVelmoraTest, BytesBecomeAJpegDataAddressOfTheirKind) {
+    EXPECT_FALSE(runTask(imagemBytesParaVelmora(QByteArray(), u"foto_carga"_s)));
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    const std::optional<TermoDigitalItemImagem> foto = runTask(imagemBytesParaVelmora(bytes, u"foto_carga"_s));
+    ASSERT_TRUE(foto);
+    EXPECT_EQ(foto->tipo, u"foto_carga"_s);
+    EXPECT_EQ(QByteArray::fromBase64(foto->dataUrl.mid(QStringLiteral("data:image/jpeg;base64,").size()).toLatin1()),
+              bytes)
+        << "a small photo is sent as it is";
 }

@@ -7,6 +7,7 @@
 // it beside the weighing operations. Also the lenient readers of the loosely
 // typed service records and the texts the detail, the A4 document and the
 // load term show. Pure functions; nothing here reads the service.
+#include <QDateTime>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -69,6 +70,9 @@ QString palavraSentido(const QString &sentido);
 QString grupoIdDaOperacao(const QJsonObject &operacao);
 // The operation's "finalizado_em", else "saida_em", else "created_at", as text.
 QString dataHoraTexto(const QJsonObject &operacao);
+// A service date-time (ISO, "T" or a blank between date and time); none when
+// it does not parse. A text with a zone designator comes back in UTC.
+std::optional<QDateTime> parseDataHoraCarga(const QString &texto);
 // A service date-time shown "dd/MM/yyyy HH:mm" in its own fields (a text with
 // a zone designator shown in UTC); the text itself when it does not parse.
 QString formatarDataHoraCarga(const QString &texto);
