@@ -32,10 +32,10 @@ QJsonObject carga(const QString &status, const QString &sentido = u"SAIDA"_s) {
 }
 
 TEST(BalanceiroFinalizadasRulesTest, ReadersTakeWholeNumbersAndIsoTimesAsTheServiceWritesThem) {
-    EXPECT_EQ(toInt(QJsonValue(12)), 12);
-    EXPECT_EQ(toInt(QJsonValue(u" 12 "_s)), 12);
-    EXPECT_EQ(toInt(QJsonValue(u"12.0"_s)), 0);
-    EXPECT_EQ(toInt(QJsonValue()), 0);
+    EXPECT_EQ(balanceiro_finalizadas::toInt(QJsonValue(12)), 12);
+    EXPECT_EQ(balanceiro_finalizadas::toInt(QJsonValue(u" 12 "_s)), 12);
+    EXPECT_EQ(balanceiro_finalizadas::toInt(QJsonValue(u"12.0"_s)), 0);
+    EXPECT_EQ(balanceiro_finalizadas::toInt(QJsonValue()), 0);
 
     const struct {
         QString text;

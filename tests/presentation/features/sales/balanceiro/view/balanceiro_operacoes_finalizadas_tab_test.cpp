@@ -3,6 +3,7 @@
 #include "quarv_dialog_test_helpers.h"
 #include "service_test_fixture.h"
 
+#include "core/async/spawn.h"
 #include "core/state/app_scope.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/sales/balanceiro/view/balanceiro_section.h"
