@@ -40,7 +40,7 @@ protected:
     }
 };
 
-QJsonObject linha(qint64 id) { return QJsonObject{{u"id"_s, id}, {u"material_nome"_s, u"M"_s}}; }
+QJsonObject fotosLinha(qint64 id) { return QJsonObject{{u"id"_s, id}, {u"material_nome"_s, u"M"_s}}; }
 
 }  // namespace
 
@@ -53,7 +53,7 @@ TEST_F(CargaFotosLoaderTest, EachLinesPhotosInTheServicesOrderWithFailedDownload
     foto(u"/fotos/c.jpg"_s, "no", 500);
 
     const FotosCargaPorLinha fotos = runTask(
-        carregarFotosLinhasCarga(SalesLocalDataSource(), {linha(1), linha(0), QJsonObject{}, linha(2), linha(3)}));
+        carregarFotosLinhasCarga(SalesLocalDataSource(), {fotosLinha(1), fotosLinha(0), QJsonObject{}, fotosLinha(2), fotosLinha(3)}));
 
     ASSERT_EQ(fotos.size(), 3) << "lines without an id are not read";
     EXPECT_EQ(fotos.value(1), (QList<FotoCargaDetalhe>{{QByteArray("AAA")}, {QByteArray("BBB")}}))
@@ -72,7 +72,7 @@ TEST_F(CargaFotosLoaderTest, NeverMoreThanFourRequestsWaitAtOnce) {
         imagens(id, {u"/fotos/%1-a.jpg"_s.arg(id), u"/fotos/%1-b.jpg"_s.arg(id)});
         foto(u"/fotos/%1-a.jpg"_s.arg(id), "A" + QByteArray::number(id));
         foto(u"/fotos/%1-b.jpg"_s.arg(id), "B" + QByteArray::number(id));
-        linhas.append(linha(id));
+        linhas.append(fotosLinha(id));
     }
     service.hold(u"/api/balanceiro/saidas-carga/*"_s);
     service.hold(u"/fotos/*"_s);

@@ -12,7 +12,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QJsonObject linha(qint64 id, const QString &grupo, const QJsonObject &extra = {}) {
+QJsonObject cargaLinha(qint64 id, const QString &grupo, const QJsonObject &extra = {}) {
     QJsonObject o{{u"id"_s, id}};
     if (!grupo.isNull()) {
         o.insert(u"operacao_grupo_id"_s, grupo);
@@ -27,7 +27,7 @@ QString statusDoGrupo(const QStringList &statuses) {
     QList<QJsonObject> linhas;
     qint64 id = 1;
     for (const QString &s : statuses) {
-        linhas.append(linha(id++, u"g"_s, {{u"status"_s, s}}));
+        linhas.append(cargaLinha(id++, u"g"_s, {{u"status"_s, s}}));
     }
     return mapGrupoSaidaCargaParaOperacaoFinalizada(linhas).value(QLatin1String(kStatus)).toString();
 }
@@ -38,18 +38,18 @@ TEST(BalanceiroCargaOperacoesTest, OneOperationPerGroupFromItsLowestIdLine) {
     // Arrival order: line 12 of group A, a loose line, line 10 of A, another
     // loose line, line 11 of A.
     const QList<QJsonObject> saidas{
-        linha(12, u" A "_s,
+        cargaLinha(12, u" A "_s,
               {{u"status"_s, u"CANCELADA"_s}, {u"material_nome"_s, u"Bag"_s}, {u"pesado"_s, true},
                {u"peso_kg"_s, 999}, {u"placa"_s, u"XYZ9Z99"_s}}),
-        linha(20, QString(), {{u"numero_operacao"_s, 0}, {u"material_nome"_s, u"Cobre"_s},
+        cargaLinha(20, QString(), {{u"numero_operacao"_s, 0}, {u"material_nome"_s, u"Cobre"_s},
                               {u"sentido"_s, u" entrada "_s}, {u"placa"_s, u"AAA1A11"_s}}),
-        linha(10, u"A"_s,
+        cargaLinha(10, u"A"_s,
               {{u"numero_operacao"_s, 41}, {u"material_nome"_s, u"Bag"_s}, {u"pesado"_s, true},
                {u"peso_kg"_s, u"100,5"_s}, {u"placa"_s, u"  "_s}, {u"motorista_id"_s, u"0"_s},
                {u"cliente_nome"_s, u"Metais Sul"_s}, {u"responsavel_marcacao_nome"_s, u" Ana "_s},
                {u"criado_em"_s, u"2024-03-05T08:00:00"_s}, {u"dispositivo_id"_s, u" PC-1 "_s}}),
-        linha(30, u""_s, {{u"numero_operacao"_s, 7}}),
-        linha(11, u"A"_s,
+        cargaLinha(30, u""_s, {{u"numero_operacao"_s, 7}}),
+        cargaLinha(11, u"A"_s,
               {{u"material_nome"_s, u"Bag"_s}, {u"pesado"_s, true}, {u"peso_kg"_s, 250}, {u"placa"_s, u" ABC1D23 "_s},
                {u"motorista_nome"_s, u" Zé "_s}, {u"motorista_id"_s, u"8"_s}}),
     };
@@ -94,7 +94,7 @@ TEST(BalanceiroCargaOperacoesTest, GroupStatusPrefersActiveThenDraftThenCancelle
     EXPECT_EQ(statusDoGrupo({u"RASCUNHO"_s, u"CANCELADA"_s}), u"RASCUNHO"_s);
     EXPECT_EQ(statusDoGrupo({u"CANCELADA"_s, u"ativa"_s}), u"ATIVA"_s);
     EXPECT_EQ(statusDoGrupo({u"descartada"_s}), u"DESCARTADA"_s);
-    EXPECT_EQ(mapGrupoSaidaCargaParaOperacaoFinalizada({linha(1, u"g"_s)}).value(QLatin1String(kStatus)).toString(),
+    EXPECT_EQ(mapGrupoSaidaCargaParaOperacaoFinalizada({cargaLinha(1, u"g"_s)}).value(QLatin1String(kStatus)).toString(),
               u"ATIVA"_s)
         << "no status reads as active";
 }

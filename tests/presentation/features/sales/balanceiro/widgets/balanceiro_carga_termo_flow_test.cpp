@@ -36,7 +36,7 @@ public:
     void stop() override {}
 };
 
-QByteArray jpeg(QColor color) {
+QByteArray termoJpeg(QColor color) {
     QImage image(8, 8, QImage::Format_RGB32);
     image.fill(color);
     QByteArray bytes;
@@ -46,7 +46,7 @@ QByteArray jpeg(QColor color) {
     return bytes;
 }
 
-void signIn(const QString &privilegio) {
+void termoSignIn(const QString &privilegio) {
     permissionServiceProvider().setFromLogin(false, {}, true, privilegio);
     UserAccount account;
     account.userId = 3;
@@ -90,7 +90,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         section = window->router().currentPage();
         ASSERT_TRUE(section);
-        signIn(u"gerente"_s);
+        termoSignIn(u"gerente"_s);
     }
     void TearDown() override {
         for (QuarvDialogRoute *route : visibleRoutes()) {
@@ -153,7 +153,7 @@ TEST_F(CargaTermoFlowTest, RefusalsAreMessagesAndSendNothing) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        signIn(c.privilegio);
+        termoSignIn(c.privilegio);
         QJsonObject op = saidaFinalizada();
         c.change(op);
         gerar(op);
@@ -175,9 +175,9 @@ TEST_F(CargaTermoFlowTest, AStoredTermIsAskedAboutTwiceAndTheSessionGetsTheLoad)
                FakeReply::json(QJsonObject{{u"items"_s, QJsonArray{}}}));
     service.on(u"GET"_s, u"/api/balanceiro/saidas-carga/rascunho/grp-1/imagens-operacao"_s,
                FakeReply::json(QJsonObject{{u"items"_s, QJsonArray{QJsonObject{{u"id"_s, 5}, {u"content_url"_s, u"/f/c.jpg"_s}}}}}));
-    service.on(u"GET"_s, u"/f/a.jpg"_s, FakeReply::text(jpeg(Qt::red), 200, "image/jpeg"));
+    service.on(u"GET"_s, u"/f/a.jpg"_s, FakeReply::text(termoJpeg(Qt::red), 200, "image/jpeg"));
     service.on(u"GET"_s, u"/f/x.jpg"_s, FakeReply::empty(404));
-    service.on(u"GET"_s, u"/f/c.jpg"_s, FakeReply::text(jpeg(Qt::blue), 200, "image/jpeg"));
+    service.on(u"GET"_s, u"/f/c.jpg"_s, FakeReply::text(termoJpeg(Qt::blue), 200, "image/jpeg"));
 
     gerar(saidaFinalizada());
     QuarvDialogRoute *mine = waitForRoute(u"A operação GC-41 já possui um termo. Gerar outro excluirá o PDF anterior e "
@@ -245,10 +245,13 @@ TEST_F(CargaTermoFlowTest, ViewingShowsTheStoredPdfOrNamesTheOperation) {
     auto viewing = visualizarTermoCargaFinalizada(section, saidaFinalizada());
     PdfPreviewScreen *preview = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (preview = window->findChild<PdfPreviewScreen *>()) != nullptr; }));
-    EXPECT_TRUE(waitUntil([&] {
-        auto *title = preview->findChild<QLabel *>(u"pdfPreviewTitle"_s);
-        return title && title->text() == u"Termo GC-41"_s;
-    }));
+    auto *title = preview->findChild<QLabel *>(u"pdfPreviewTitle"_s);
+    ASSERT_TRUE(title);
+    // The bar may elide the title to its width.
+    QString shown = title->text();
+    shown.remove(QChar(0x2026));
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(u"Termo GC-41"_s.startsWith(shown)) << shown.toStdString();
     ASSERT_TRUE(waitUntil([&] { return !preview->currentPdf().isEmpty(); }));
     EXPECT_EQ(preview->currentPdf(), pdf);
     preview->closeScreen();
@@ -261,7 +264,7 @@ TEST_F(CargaTermoFlowTest, ViewingShowsTheStoredPdfOrNamesTheOperation) {
               u"Nenhum termo gravado para GC. Use \"Gerar termo\" (Master/Gerente)."_s)
         << "viewing looks at neither direction nor status";
 
-    signIn(u"balanceiro"_s);
+    termoSignIn(u"balanceiro"_s);
     service.clearLog();
     runTask(visualizarTermoCargaFinalizada(section, saidaFinalizada()));
     EXPECT_EQ(lastFeedback()->message, BalanceiroCargaTermoTexts::kVerSemPermissao);
