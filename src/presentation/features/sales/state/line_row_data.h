@@ -26,6 +26,8 @@ struct LineRowData {
     bool isEditing = false;
     bool hasPhotos = false;
     std::function<void()> onOpenPhotos;
+    // Weighing layout: sends the line's pictures that did not go up again.
+    std::function<void()> onResendPhotos;
     bool hidePrices = false;  // restricted purchase mode: prices, totals and profit hidden
     QString rowKey;           // identity of the row across rebuilds
     std::function<void()> onMoveUp;
@@ -44,11 +46,12 @@ struct LineRowData {
                hidePrices == other.hidePrices && rowKey == other.rowKey &&
                bool(onDelete) == bool(other.onDelete) && bool(onEdit) == bool(other.onEdit) &&
                bool(onTara) == bool(other.onTara) && bool(onOpenPhotos) == bool(other.onOpenPhotos) &&
+               bool(onResendPhotos) == bool(other.onResendPhotos) &&
                bool(onMoveUp) == bool(other.onMoveUp) && bool(onMoveDown) == bool(other.onMoveDown);
     }
 };
 
 // The actions a row's buttons can start.
-enum class LineRowAction { openPhotos, edit, tara, moveUp, moveDown, remove };
+enum class LineRowAction { openPhotos, edit, tara, moveUp, moveDown, remove, resendPhotos };
 
 }  // namespace qv

@@ -133,6 +133,8 @@ QuarvIcon iconFor(LineRowAction action, bool weighing) {
         return operationViewIcon(OperationViewIcon::arrowDownward);
     case LineRowAction::remove:
         return operationViewIcon(OperationViewIcon::deleteOutline);
+    case LineRowAction::resendPhotos:
+        return QuarvGlyph::refresh;
     }
     return {};
 }
@@ -142,6 +144,9 @@ QList<LineRow::Button> buttonsOf(const LineRowData &data, bool weighing) {
     QList<LineRow::Button> buttons;
     if (weighing) {
         buttons.append({LineRowAction::openPhotos, {}, bool(data.onOpenPhotos), u"Ver imagens do item"_s});
+        if (data.onResendPhotos) {
+            buttons.append({LineRowAction::resendPhotos, {}, true, u"Reenviar fotos"_s});
+        }
         if (data.onEdit) {
             buttons.append({LineRowAction::edit, {}, true, u"Editar item"_s});
         }
@@ -699,6 +704,9 @@ void LinesTable::runAction(int row, LineRowAction action) {
     switch (action) {
     case LineRowAction::openPhotos:
         run = data.onOpenPhotos;
+        break;
+    case LineRowAction::resendPhotos:
+        run = data.onResendPhotos;
         break;
     case LineRowAction::tara:
         run = data.onTara;
