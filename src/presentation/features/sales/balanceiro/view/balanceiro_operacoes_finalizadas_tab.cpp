@@ -1,6 +1,7 @@
 #include "presentation/features/sales/balanceiro/view/balanceiro_operacoes_finalizadas_tab.h"
 
 #include "core/async/spawn.h"
+#include "core/state/app_scope.h"
 #include "core_ui/theme/theme_controller.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/sales/balanceiro/state/balanceiro_operacoes_finalizadas_rules.h"

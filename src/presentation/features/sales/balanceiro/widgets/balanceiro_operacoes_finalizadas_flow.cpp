@@ -3,6 +3,7 @@
 #include "core/async/error_boundary.h"
 #include "core/errors/user_facing_exception.h"
 #include "core/utils/machine_id.h"
+#include "presentation/features/sales/balanceiro/controller/balanceiro_fotos_pendentes.h"
 #include "presentation/features/sales/balanceiro/controller/balanceiro_lista_pesagens_print.h"
 #include "presentation/features/sales/balanceiro/state/balanceiro_carga_operacoes.h"
 #include "presentation/features/sales/balanceiro/state/balanceiro_operacoes_finalizadas_rules.h"
@@ -126,6 +127,8 @@ QCoro::Task<bool> excluirOperacaoPorCodigo(BalanceiroSection &sectionRef, QStrin
             throw UserFacingException(Texts::kFalhaExcluir);
         }
         deleted = true;
+        // Pictures still waiting for this operation have nowhere to go.
+        descartarFotosPendentesDaOperacao(code);
         section->updateState([&](BalanceiroSectionState &s) {
             s.operacoesFinalizadas = rules::semOperacaoDeCodigo(s.operacoesFinalizadas, code);
             if (rules::normalizarCodigo(s.codigoOperacao) == code) {
