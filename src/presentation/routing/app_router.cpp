@@ -18,7 +18,10 @@
 #include "presentation/features/orders/view/orders_screen.h"
 #include "presentation/features/orders/widgets/order_row_actions.h"
 #include "presentation/features/pesagem/widgets/balanca_dvr_live_preview.h"
+#include "presentation/features/sales/balanceiro/view/balanceiro_marcacao_tab.h"
 #include "presentation/features/sales/balanceiro/view/balanceiro_section.h"
+#include "presentation/features/sales/balanceiro/widgets/balanceiro_operacoes_finalizadas_flow.h"
+#include "services/printing/balanceiro_ticket_print.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/purchase/finalize/widgets/purchase_finalize_flow.h"
 #include "presentation/features/sales/partner/view/partner_section.h"
@@ -169,6 +172,9 @@ QWidget *unavailablePage(const RouteMatch &match) { return FeatureUnavailablePag
 // The scale house's section with its tabs and the panel's actions.
 QWidget *balanceiroPage() {
     BalanceiroSection::Content content;
+    content.marcacaoTab = [](BalanceiroSection &section) -> QWidget * { return new BalanceiroMarcacaoTab(section); };
+    preencherOperacoesFinalizadas(content);
+    content.imprimirResumoFinalizacao = &imprimirResumoFinalizacaoBalanceiroTicket;
     return new BalanceiroSection(&AppScope::root().get<SalesController>(), std::move(content));
 }
 

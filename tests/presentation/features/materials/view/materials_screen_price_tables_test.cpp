@@ -23,7 +23,7 @@ using namespace qv::test;
 
 namespace {
 
-QJsonObject material(const QString &id, const QString &code, const QString &name, double price, double sale) {
+QJsonObject priceTablesMaterial(const QString &id, const QString &code, const QString &name, double price, double sale) {
     return {{"id", id}, {"code", code}, {"name", name}, {"status", "ativo"}, {"price", price}, {"salePrice", sale}};
 }
 
@@ -35,8 +35,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
         saveTestSession("tok-1", "1005");
         permissionServiceProvider().setFromLogin(true, {}, true, QStringLiteral("master"));
-        catalogue = {material("1", "01", "Cobre", 10, 12), material("2", "02", "alumínio", 5, 6),
-                     material("3", "03", "Bateria", 2, 3)};
+        catalogue = {priceTablesMaterial("1", "01", "Cobre", 10, 12), priceTablesMaterial("2", "02", "alumínio", 5, 6),
+                     priceTablesMaterial("3", "03", "Bateria", 2, 3)};
         service.on("GET", "/api/materials", [this](const RecordedRequest &) { return FakeReply::json(catalogue); });
         service.on("GET", "/api/price-tables", [this](const RecordedRequest &) { return FakeReply::json(tables()); });
         service.on("GET", "/api/price-tables/assignments", FakeReply::json(QJsonObject{{"assignments", QJsonObject{}}}));
