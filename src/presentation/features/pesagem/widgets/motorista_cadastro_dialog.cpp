@@ -9,11 +9,12 @@
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/quarv_form_saving_actions.h"
 #include "presentation/widgets/form_text_field.h"
 #include "presentation/widgets/selection/selection_dialog.h"
+#include "presentation/widgets/selection/selection_row_menu.h"
 
 #include <QLineEdit>
-#include <QMenu>
 #include <QPointer>
 #include <QScrollArea>
 #include <QToolButton>
@@ -124,33 +125,16 @@ QCoro::Task<std::optional<MotoristaItem>> mostrarDialogoCadastroMotorista(QWidge
                                                                           std::optional<MotoristaItem> existente,
                                                                           SalesLocalDataSource client) {
     auto *form = new MotoristaCadastroForm(std::move(existente), std::move(client));
-    const QPointer<MotoristaCadastroForm> held(form);
     const bool editing = form->editando();
     QuarvFormCancelSaveOptions buttons;
     buttons.saveLabel = editing ? MotTexts::salvar : MotTexts::cadastrar;
-    auto onCancel = [held] {
-        if (held) {
-            closeQuarvDialog(held);
-        }
-    };
-    auto onSave = [held] {
-        if (held) {
-            spawn(held->salvar());
-        }
-    };
     QuarvFormDialog::Config config;
     config.type = QuarvDialogType::info;
     config.title = editing ? MotTexts::tituloEditar : MotTexts::tituloNovo;
     config.content = form;
-    config.actions = quarvFormCancelSaveActions(onCancel, onSave, buttons);
+    config.actions = quarvFormSavingActions(form, &MotoristaCadastroForm::salvar, buttons);
     config.maxWidth = 520;
     config.maxHeightFactor = 0.6;
-    const QList<QWidget *> actions = config.actions;
-    QObject::connect(form, &MotoristaCadastroForm::savingChanged, form,
-                     [actions, onCancel, onSave, buttons](bool saving) mutable {
-                         buttons.saving = saving;
-                         updateQuarvFormCancelSaveActions(actions, onCancel, onSave, buttons);
-                     });
     auto *dialog = new QuarvFormDialog(config);
     QuarvRouteOptions options;
     options.barrierDismissible = false;
@@ -233,25 +217,11 @@ QCoro::Task<QList<MotoristaItem>> motoristasProntos(QList<MotoristaItem> prontos
 
 QWidget *motoristaRowActions(std::shared_ptr<MotoristaPickerSession> session, QWidget *context,
                              const MotoristaItem &motorista, std::function<QCoro::Task<>()> reload) {
-    auto *button = new QToolButton(context);
-    button->setObjectName(QStringLiteral("motoristaAcoes"));
-    button->setToolTip(MotTexts::acoes);
-    button->setAccessibleName(MotTexts::acoes);
-    button->setText(QStringLiteral("⋮"));
-    button->setAutoRaise(true);
-    button->setPopupMode(QToolButton::InstantPopup);
-    auto *menu = new QMenu(button);
-    const QPointer<QWidget> row(button);
-    QAction *editar = menu->addAction(MotTexts::editar);
-    QAction *excluir = menu->addAction(MotTexts::excluir);
-    QObject::connect(editar, &QAction::triggered, button, [session, row, motorista, reload] {
-        spawn(editarMotoristaDaLista(session, row, motorista, reload));
-    });
-    QObject::connect(excluir, &QAction::triggered, button, [session, row, motorista, reload] {
-        spawn(excluirMotoristaDaLista(session, row, motorista, reload));
-    });
-    button->setMenu(menu);
-    return button;
+    const QPointer<QWidget> row(context);
+    return selectionRowEditDeleteMenu(
+        context, QStringLiteral("motoristaAcoes"),
+        [session, row, motorista, reload] { spawn(editarMotoristaDaLista(session, row, motorista, reload)); },
+        [session, row, motorista, reload] { spawn(excluirMotoristaDaLista(session, row, motorista, reload)); });
 }
 
 }  // namespace

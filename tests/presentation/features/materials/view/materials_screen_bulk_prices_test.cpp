@@ -360,7 +360,10 @@ TEST_F(MaterialsScreenBulkPricesTest, WithoutThePriceRightNothingHereIsOffered) 
     // The compact screen's menu offers it only with the right.
     shown->resize(600, 800);
     pumpEvents();
-    EXPECT_FALSE(shown->findChild<QWidget *>("materialsFloatingMenu")->isVisible()) << "nothing to offer in it";
+    // The compact menu holds the table's sharing for everyone; the sale list only with the right.
+    clickThroughWindow(shown->findChild<QAbstractButton *>("materialsFloatingToggle"));
+    EXPECT_FALSE(shown->findChild<QAbstractButton *>("materialsFloatingEditSale")->isVisible());
+    clickThroughWindow(shown->findChild<QAbstractButton *>("materialsFloatingToggle"));
     permissionServiceProvider().setFromLogin(false, {"materiais.listar", "materiais.tabela_precos"}, true, std::nullopt);
     runTask(shown->load());
     clickThroughWindow(shown->findChild<QAbstractButton *>("materialsFloatingToggle"));

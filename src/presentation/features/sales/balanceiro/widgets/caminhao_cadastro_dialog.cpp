@@ -11,13 +11,14 @@
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/quarv_form_saving_actions.h"
 #include "presentation/widgets/selection/selection_dialog.h"
+#include "presentation/widgets/selection/selection_row_menu.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -351,32 +352,15 @@ QCoro::Task<std::optional<QJsonObject>> mostrarDialogoCadastroCaminhao(QWidget *
                                                                        std::optional<QJsonObject> existente,
                                                                        SalesLocalDataSource client) {
     auto *form = new CaminhaoCadastroForm(std::move(existente), std::move(client));
-    const QPointer<CaminhaoCadastroForm> held(form);
     const bool editing = form->editando();
     QuarvFormCancelSaveOptions buttons;
     buttons.saveLabel = editing ? CamTexts::salvar : CamTexts::cadastrar;
-    auto onCancel = [held] {
-        if (held) {
-            closeQuarvDialog(held);
-        }
-    };
-    auto onSave = [held] {
-        if (held) {
-            spawn(held->salvar());
-        }
-    };
     QuarvFormDialog::Config config;
     config.type = QuarvDialogType::balanceiro;
     config.title = editing ? CamTexts::tituloEditar : CamTexts::tituloNovo;
     config.content = form;
-    config.actions = quarvFormCancelSaveActions(onCancel, onSave, buttons);
+    config.actions = quarvFormSavingActions(form, &CaminhaoCadastroForm::salvar, buttons);
     config.maxWidth = 520;
-    const QList<QWidget *> actions = config.actions;
-    QObject::connect(form, &CaminhaoCadastroForm::savingChanged, form,
-                     [actions, onCancel, onSave, buttons](bool saving) mutable {
-                         buttons.saving = saving;
-                         updateQuarvFormCancelSaveActions(actions, onCancel, onSave, buttons);
-                     });
     auto *dialog = new QuarvFormDialog(config);
     QuarvRouteOptions options;
     options.barrierDismissible = true;
@@ -554,25 +538,11 @@ QCoro::Task<> excluirCaminhaoDaLista(std::shared_ptr<CaminhaoPickerSession> sess
 
 QWidget *caminhaoRowActions(std::shared_ptr<CaminhaoPickerSession> session, QWidget *context,
                             const QJsonObject &caminhao, std::function<QCoro::Task<>()> reload) {
-    auto *button = new QToolButton(context);
-    button->setObjectName(QStringLiteral("caminhaoAcoes"));
-    button->setToolTip(QStringLiteral("Ações"));
-    button->setAccessibleName(QStringLiteral("Ações"));
-    button->setText(QStringLiteral("⋮"));
-    button->setAutoRaise(true);
-    button->setPopupMode(QToolButton::InstantPopup);
-    auto *menu = new QMenu(button);
-    const QPointer<QWidget> row(button);
-    QAction *editar = menu->addAction(QStringLiteral("Editar"));
-    QAction *excluir = menu->addAction(QStringLiteral("Excluir"));
-    QObject::connect(editar, &QAction::triggered, button, [session, row, caminhao, reload] {
-        spawn(editarCaminhaoDaLista(session, row, caminhao, reload));
-    });
-    QObject::connect(excluir, &QAction::triggered, button, [session, row, caminhao, reload] {
-        spawn(excluirCaminhaoDaLista(session, row, caminhao, reload));
-    });
-    button->setMenu(menu);
-    return button;
+    const QPointer<QWidget> row(context);
+    return selectionRowEditDeleteMenu(
+        context, QStringLiteral("caminhaoAcoes"),
+        [session, row, caminhao, reload] { spawn(editarCaminhaoDaLista(session, row, caminhao, reload)); },
+        [session, row, caminhao, reload] { spawn(excluirCaminhaoDaLista(session, row, caminhao, reload)); });
 }
 
 }  // namespace
