@@ -37,4 +37,23 @@ QList<QWidget *> quarvFormSavingActions(Form *form, QCoro::Task<> (Form::*save)(
     return actions;
 }
 
+// "Cancelar" runs the form's cancel (which may ask before it closes the
+// dialog), the save button the form's save.
+template <typename Form>
+QList<QWidget *> quarvFormCancelSaveActionsOf(Form *form, QuarvFormCancelSaveOptions buttons = {}) {
+    const QPointer<Form> held(form);
+    return quarvFormCancelSaveActions(
+        [held] {
+            if (held) {
+                spawn(held->cancel());
+            }
+        },
+        [held] {
+            if (held) {
+                held->save();
+            }
+        },
+        buttons);
+}
+
 }  // namespace qv

@@ -12,6 +12,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_buttons.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/quarv_form_saving_actions.h"
 
 #include <QLabel>
 #include <QListView>
@@ -377,18 +378,7 @@ QCoro::Task<std::optional<QList<double>>> showMaterialSaleListDialog(QWidget *co
     config.title = BulkDialogTexts::saleListTitle;
     config.subtitle = BulkDialogTexts::saleListSubtitle;
     config.content = form;
-    config.actions = quarvFormCancelSaveActions(
-        [held] {
-            if (held) {
-                spawn(held->cancel());
-            }
-        },
-        [held] {
-            if (held) {
-                held->save();
-            }
-        },
-        buttons);
+    config.actions = quarvFormCancelSaveActionsOf(form, buttons);
     config.accentColor = kBulkSaleAccent;
     config.maxWidth = 760;
     config.maxHeightFactor = 0.9;
@@ -478,18 +468,7 @@ QCoro::Task<std::optional<MaterialAlteredPrices>> showMaterialAlterPricesDialog(
     config.title = BulkDialogTexts::alterTitle;
     config.subtitle = material.name;
     config.content = form;
-    config.actions = quarvFormCancelSaveActions(
-        [held] {
-            if (held) {
-                spawn(held->cancel());
-            }
-        },
-        [held] {
-            if (held) {
-                held->save();
-            }
-        },
-        buttons);
+    config.actions = quarvFormCancelSaveActionsOf(form, buttons);
     config.icon = QuarvIcon(QuarvGlyph::tag);
     config.accentColor = kBulkPurchaseAccent;
     config.maxWidth = 720;

@@ -9,6 +9,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_buttons.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/quarv_form_saving_actions.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -126,18 +127,7 @@ QCoro::Task<std::optional<double>> showMaterialSalePriceDialog(QWidget *context,
     config.title = SalePriceTexts::title;
     config.subtitle = name;
     config.content = form;
-    config.actions = quarvFormCancelSaveActions(
-        [held] {
-            if (held) {
-                spawn(held->cancel());
-            }
-        },
-        [held] {
-            if (held) {
-                held->save();
-            }
-        },
-        buttons);
+    config.actions = quarvFormCancelSaveActionsOf(form, buttons);
     config.icon = QuarvIcon(QuarvGlyph::pointOfSale);
     config.accentColor = kSaleAccent;
     config.maxWidth = 720;
