@@ -3,30 +3,33 @@
 // (summary and line list), and adding a line.
 #include "presentation/features/sales/balanceiro/view/entrada_saida_carga_tab.h"
 
-#include <QVBoxLayout>
+#include "core/async/guarded.h"
+#include "presentation/features/sales/balanceiro/controller/carga_linhas_acoes.h"
+#include "presentation/features/sales/balanceiro/widgets/carga_linhas_panels.h"
 
 namespace qv {
 
-using namespace Qt::StringLiterals;
-
 QWidget *EntradaSaidaCargaTab::criarPainelEsquerdo(bool preencherAltura) {
-    auto *panel = new QWidget(this);
-    panel->setObjectName(u"cargaPainelEsquerdo"_s);
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(criarAcoesCarga());
-    if (preencherAltura) {
-        layout->addStretch(1);
+    return new CargaPainelEsquerdo(*this, preencherAltura, this);
+}
+
+QWidget *EntradaSaidaCargaTab::criarPainelDireito() { return new CargaPainelDireito(*this, this); }
+
+QCoro::Task<> EntradaSaidaCargaTab::adicionarItem() {
+    auto adicionando = adicionarLinhaCarga(m_rascunho);
+    auto guardando = guarded(this, std::move(adicionando));
+    const std::optional<CargaLinhaAdicao> adicao = co_await std::move(guardando);
+    if (!adicao) {
+        co_return;
     }
-    return panel;
+    if (adicao->mensagem) {
+        mensagem(*adicao->mensagem);
+    }
+    if (adicao->focarMaterial) {
+        if (auto *painel = qobject_cast<CargaPainelEsquerdo *>(m_painelEsquerdo.data())) {
+            painel->focarMaterial();
+        }
+    }
 }
-
-QWidget *EntradaSaidaCargaTab::criarPainelDireito() {
-    auto *panel = new QWidget(this);
-    panel->setObjectName(u"cargaPainelDireito"_s);
-    return panel;
-}
-
-QCoro::Task<> EntradaSaidaCargaTab::adicionarItem() { co_return; }
 
 }  // namespace qv
