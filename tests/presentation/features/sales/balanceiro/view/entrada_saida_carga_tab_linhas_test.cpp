@@ -542,3 +542,49 @@ TEST_F(EntradaSaidaCargaTabLinhasTest, WhileTheLoadIsRegisteredThePanelAndTheRow
 }
 
 }  // namespace carga_tab_linhas_test
+
+namespace carga_tab_linhas_test {
+
+TEST_F(EntradaSaidaCargaTabLinhasTest, ChipsAndNoticeFollowTheStateAndANarrowerWindowKeepsWhatWasTyped) {
+    abrir(false);
+    CargaParteChip *cliente = esquerdo()->chipCliente();
+    EXPECT_FALSE(cliente->botaoLimpar()->isVisible());
+    EXPECT_FALSE(esquerdo()->chipCaminhao()->botaoLimpar()->isVisible());
+    EXPECT_FALSE(esquerdo()->avisoLabel()->isVisible());
+    tab->updateState([](EntradaSaidaCargaState &s) {
+        s.clienteNaoIdentificado = true;
+        s.placa = u"ABC1D23"_s;
+        s.caminhaoId = 5;
+        s.motoristaNome = u" João "_s;
+        s.aviso = u"Há operação em andamento em outro computador (pc-2). Ela só pode ser finalizada lá."_s;
+    });
+    EXPECT_TRUE(cliente->selecionado());
+    EXPECT_TRUE(cliente->botaoLimpar()->isVisible());
+    EXPECT_EQ(cliente->botaoLimpar()->toolTip(), u"Limpar cliente"_s);
+    EXPECT_TRUE(esquerdo()->chipCaminhao()->botaoLimpar()->isVisible());
+    EXPECT_TRUE(esquerdo()->chipMotorista()->selecionado());
+    EXPECT_TRUE(esquerdo()->avisoLabel()->isVisible());
+    EXPECT_EQ(direito()->celulaCliente()->valor(), u"Não identificado"_s);
+    EXPECT_EQ(direito()->celulaMotorista()->valor(), u"João"_s);
+    EXPECT_EQ(direito()->celulaCaminhao()->valor(), u"ABC1D23 · Empresa"_s);
+    EXPECT_EQ(direito()->celulaSentido()->valor(), u"Saída"_s);
+    EXPECT_EQ(direito()->celulaOperacao()->valor(), u"—"_s);
+
+    clickThroughWindow(esquerdo()->botaoChegada());
+    ASSERT_TRUE(waitUntil([this] { return tab->state().sentido == kCargaSentidoEntrada; }));
+    EXPECT_EQ(direito()->celulaSentido()->valor(), u"Entrada"_s);
+    EXPECT_TRUE(esquerdo()->botaoChegada()->isChecked());
+
+    escolherMaterial(u"cob"_s);
+    typeThroughWindow(tab, u"3,5"_s);
+    QPointer<CargaPainelEsquerdo> antes = esquerdo();
+    tab->resize(800, 800);
+    ASSERT_TRUE(waitUntil([&] { return esquerdo() && esquerdo() != antes.data(); }));
+    EXPECT_EQ(esquerdo()->materialField()->text(), u"01 - Cobre"_s);
+    EXPECT_EQ(esquerdo()->quantidadeField()->text(), u"3,5"_s);
+    runTask(tab->adicionarItem());
+    EXPECT_DOUBLE_EQ(ultimaLinhaEnviada().value("peso_kg").toDouble(), 3.5);
+    EXPECT_EQ(ultimaLinhaEnviada().value("sentido").toString(), u"ENTRADA"_s);
+}
+
+}  // namespace carga_tab_linhas_test
