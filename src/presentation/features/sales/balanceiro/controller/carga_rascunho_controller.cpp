@@ -63,7 +63,9 @@ CargaRascunhoController::CargaRascunhoController(Dependencias deps, QObject *par
         };
     }
     if (!m_deps.carregarEmbalagens) {
-        m_deps.carregarEmbalagens = [] { return carregarEmbalagensCarga(suppliesControllerProvider(AppScope::root())); };
+        m_deps.carregarEmbalagens = [] {
+            return carregarEmbalagensCarga(suppliesControllerProvider(AppScope::root()));
+        };
     }
     if (!m_deps.agora) {
         m_deps.agora = [] { return Clock::current().now(); };

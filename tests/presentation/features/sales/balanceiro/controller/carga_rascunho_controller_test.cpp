@@ -365,4 +365,21 @@ TEST_F(CargaRascunhoControllerTest, TheRereadGivesTheGroupsRecords) {
     EXPECT_EQ(service.lastRequest(u"GET"_s, kCtlSaidas).query.queryItemValue(u"include_rascunho"_s), u"1"_s);
 }
 
+TEST_F(CargaRascunhoControllerTest, AnswersArrivingAfterTheTabClosedAreDropped) {
+    auto c = make();
+    service.hold(kCtlRascunho);
+    service.hold(kCtlRascunhos);
+    spawn(c->persistirCabecalhoRascunho());
+    spawn(c->carregar());
+    ASSERT_TRUE(waitUntil(
+        [this] { return service.heldCount(kCtlRascunho) == 1 && service.heldCount(kCtlRascunhos) == 1; }));
+    c.reset();
+    service.release(kCtlRascunho);
+    service.release(kCtlRascunhos);
+    pumpEvents(100ms);
+    // Nothing followed the answers: no header write, no records read.
+    EXPECT_EQ(service.count(u"PATCH"_s, kCtlGrupo), 0);
+    EXPECT_EQ(service.count(u"GET"_s, kCtlSaidas), 0);
+}
+
 }  // namespace

@@ -334,3 +334,27 @@ TEST_F(EntradaSaidaCargaTabTest, CancelarAsksOnlyWhenThereIsSomethingAndThenDisc
     EXPECT_EQ(tab->state().grupoId, u"g-1"_s);
     EXPECT_EQ(tab->state().clienteNome, u"Ana"_s);
 }
+
+TEST_F(EntradaSaidaCargaTabTest, APickedDriverIsTakenTrimmedAndWrittenToTheDraft) {
+    service.on(u"GET"_s, u"/api/pesagem/motoristas"_s,
+               FakeReply::json(QJsonObject{{"items", QJsonArray{QJsonObject{{"id", 8}, {"nome", " Zé Lima "},
+                                                                             {"cpf", "  "}}}}}));
+    EntradaSaidaCargaTab *tab = abrirAba();
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(pronta(tab));
+    spawn(tab->selecionarMotorista());
+    pick(u"Zé Lima"_s);
+    ASSERT_TRUE(waitUntil([tab] { return tab->state().motoristaId == 8; }));
+    EXPECT_EQ(tab->state().motoristaNome, u"Zé Lima"_s);
+    EXPECT_EQ(tab->state().motoristaDocumento, std::nullopt);  // a blank CPF stays empty
+    ASSERT_TRUE(waitUntil([tab] { return !tab->rascunho().escrevendoCabecalho(); }));
+    const QJsonObject criacao = abaCorpo(service.lastRequest(u"POST"_s, kAbaRascunho));
+    EXPECT_EQ(criacao.value("motorista_id"_L1).toInteger(), 8);
+    EXPECT_EQ(criacao.value("motorista_nome"_L1), u"Zé Lima"_s);
+
+    tab->limparMotorista();
+    ASSERT_TRUE(waitUntil([this] { return service.count(u"PATCH"_s, kAbaGrupo) == 2; }));
+    const QJsonObject cabecalho = abaCorpo(service.lastRequest(u"PATCH"_s, kAbaGrupo));
+    EXPECT_FALSE(cabecalho.contains("motorista_id"_L1));
+    EXPECT_FALSE(cabecalho.contains("motorista_nome"_L1));
+}
