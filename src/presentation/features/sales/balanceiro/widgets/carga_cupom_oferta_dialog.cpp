@@ -22,9 +22,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Texts = CargaCupomOfertaTexts;
+using OfertaTexts = CargaCupomOfertaTexts;
 
-QPushButton *botaoTexto(const QString &texto, const QString &nome, QWidget *held,
+QPushButton *ofertaBotaoTexto(const QString &texto, const QString &nome, QWidget *held,
                         const std::function<void()> &onPressed) {
     auto *button = new QPushButton(texto);
     button->setObjectName(nome);
@@ -47,7 +47,7 @@ QCoro::Task<std::optional<CargaCupomOfertaEscolha>> perguntarDocumentoCarga(QWid
     texto->setTextFormat(Qt::PlainText);
     column->addWidget(texto);
     column->addSpacing(8);
-    auto *assinatura = new QCheckBox(Texts::assinatura, content);
+    auto *assinatura = new QCheckBox(OfertaTexts::assinatura, content);
     assinatura->setObjectName(u"cargaCupomOfertaAssinatura"_s);
     assinatura->setChecked(false);
     column->addWidget(assinatura);
@@ -62,16 +62,16 @@ QCoro::Task<std::optional<CargaCupomOfertaEscolha>> perguntarDocumentoCarga(QWid
             }
         };
     };
-    QPushButton *nao = botaoTexto(Texts::nao, u"cargaCupomOfertaNao"_s, content, fechar(u"nao"_s));
-    QPushButton *cupom = botaoTexto(Texts::cupom, u"cargaCupomOfertaCupom"_s, content, fechar(u"cupom"_s));
+    QPushButton *nao = ofertaBotaoTexto(OfertaTexts::nao, u"cargaCupomOfertaNao"_s, content, fechar(u"nao"_s));
+    QPushButton *cupom = ofertaBotaoTexto(OfertaTexts::cupom, u"cargaCupomOfertaCupom"_s, content, fechar(u"cupom"_s));
     cupom->setIcon(QuarvIcon(QuarvGlyph::print).toQIcon(18, cupom->palette().color(QPalette::ButtonText)));
     auto *pdf = new QuarvDialogPrimaryButton(
-        {.label = Texts::pdfA4, .onPressed = fechar(u"pdf_a4"_s), .icon = QuarvIcon(QuarvGlyph::pictureAsPdf)});
+        {.label = OfertaTexts::pdfA4, .onPressed = fechar(u"pdf_a4"_s), .icon = QuarvIcon(QuarvGlyph::pictureAsPdf)});
     pdf->setObjectName(u"cargaCupomOfertaPdf"_s);
 
     QuarvFormDialog::Config config;
     config.type = QuarvDialogType::print;
-    config.title = Texts::titulo;
+    config.title = OfertaTexts::titulo;
     config.content = content;
     config.actions = {nao, cupom, pdf};
     config.maxWidth = 460;
@@ -102,7 +102,7 @@ QCoro::Task<> imprimirOuVisualizarCupomCarga(QWidget *context, CargaCupomDados d
     }
     if (enviado) {
         if (avisar) {
-            avisar(Texts::enviado);
+            avisar(OfertaTexts::enviado);
         }
         co_return;
     }

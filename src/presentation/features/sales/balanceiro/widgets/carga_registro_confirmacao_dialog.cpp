@@ -31,41 +31,41 @@ using namespace std::chrono_literals;
 
 namespace {
 
-using Texts = CargaConfirmacaoTexts;
+using ConfTexts = CargaConfirmacaoTexts;
 
-constexpr int kLarguraConteudo = 480;
-constexpr int kMiniatura = 72;
-constexpr int kAlemDaMiniatura = 6;
+constexpr int kConfLarguraConteudo = 480;
+constexpr int kConfMiniatura = 72;
+constexpr int kConfAlemDaMiniatura = 6;
 
-QFont fonteEm(const QWidget *w, qreal pontos, int peso = QFont::Normal) {
+QFont confFonte(const QWidget *w, qreal pontos, int peso = QFont::Normal) {
     QFont font = w->font();
     font.setPointSizeF(pontos);
     font.setWeight(static_cast<QFont::Weight>(peso));
     return font;
 }
 
-QLabel *textoPequeno(const QString &text, QWidget *parent) {
+QLabel *confTextoPequeno(const QString &text, QWidget *parent) {
     auto *label = new QLabel(text, parent);
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(fonteEm(label, 11));
+    label->setFont(confFonte(label, 11));
     return label;
 }
 
 // One summary line: the label in a 100 px column, then the value.
-QWidget *linhaResumoConfirmacao(const QString &rotulo, const QString &valor, QWidget *parent) {
+QWidget *confLinhaResumo(const QString &rotulo, const QString &valor, QWidget *parent) {
     auto *row = new QWidget(parent);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 4);
     layout->setSpacing(0);
     auto *label = new QLabel(rotulo, row);
     label->setFixedWidth(100);
-    label->setFont(fonteEm(label, 13, QFont::DemiBold));
+    label->setFont(confFonte(label, 13, QFont::DemiBold));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto *value = new QLabel(valor, row);
     value->setObjectName(u"cargaResumoValor"_s);
     value->setAccessibleName(rotulo);
-    value->setFont(fonteEm(value, 13));
+    value->setFont(confFonte(value, 13));
     value->setWordWrap(true);
     value->setTextFormat(Qt::PlainText);
     value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -75,11 +75,11 @@ QWidget *linhaResumoConfirmacao(const QString &rotulo, const QString &valor, QWi
 }
 
 // A material line: small text, at most two lines, cut with an ellipsis.
-class LinhaMaterialLabel : public QLabel {
+class ConfLinhaMaterialLabel : public QLabel {
 public:
-    LinhaMaterialLabel(QString texto, QWidget *parent) : QLabel(parent), m_texto(std::move(texto)) {
+    ConfLinhaMaterialLabel(QString texto, QWidget *parent) : QLabel(parent), m_texto(std::move(texto)) {
         setObjectName(u"cargaConfirmacaoLinha"_s);
-        setFont(fonteEm(this, 11));
+        setFont(confFonte(this, 11));
         setTextFormat(Qt::PlainText);
         setWordWrap(true);
         setToolTip(m_texto);
@@ -129,16 +129,16 @@ private:
 };
 
 // A 72 px photo with rounded corners, or a grey tile while its bytes are missing.
-class MiniaturaFoto : public QWidget {
+class ConfMiniaturaFoto : public QWidget {
 public:
-    MiniaturaFoto(const ImagemCargaRascunho &foto, QWidget *parent) : QWidget(parent) {
+    ConfMiniaturaFoto(const ImagemCargaRascunho &foto, QWidget *parent) : QWidget(parent) {
         setObjectName(u"cargaFotoOperacao"_s);
-        setFixedSize(kMiniatura, kMiniatura);
+        setFixedSize(kConfMiniatura, kConfMiniatura);
         if (foto.bytes && !foto.bytes->isEmpty()) {
             DecodedImageOptions options;
             options.fit = ImageFit::cover;
-            options.width = kMiniatura;
-            options.height = kMiniatura;
+            options.width = kConfMiniatura;
+            options.height = kConfMiniatura;
             const ImageDecodeContext contexto =
                 ImageDecodeContext::fromWindow(parent && parent->window() ? parent->window()->windowHandle() : nullptr);
             m_imagem = decodedMemoryImage(*foto.bytes, contexto, options);
@@ -170,20 +170,20 @@ private:
 
 QString CargaConfirmacaoResumo::clienteTexto() const {
     if (clienteNaoIdentificado) {
-        return Texts::naoIdentificado;
+        return ConfTexts::naoIdentificado;
     }
     const QString nome = clienteNome.trimmed();
-    return nome.isEmpty() ? Texts::vazio : nome;
+    return nome.isEmpty() ? ConfTexts::vazio : nome;
 }
 
 QString CargaConfirmacaoResumo::placaTexto() const {
     const QString texto = placa.trimmed().toUpper();
-    return texto.isEmpty() ? Texts::vazio : texto;
+    return texto.isEmpty() ? ConfTexts::vazio : texto;
 }
 
 QString CargaConfirmacaoResumo::motoristaTexto() const {
     const QString nome = motoristaNome.trimmed();
-    return nome.isEmpty() ? Texts::vazio : nome;
+    return nome.isEmpty() ? ConfTexts::vazio : nome;
 }
 
 CargaRegistroConfirmacaoForm::CargaRegistroConfirmacaoForm(CargaConfirmacaoResumo resumo,
@@ -203,41 +203,41 @@ CargaRegistroConfirmacaoForm::CargaRegistroConfirmacaoForm(CargaConfirmacaoResum
     outer->addWidget(scroll);
 
     auto *body = new QWidget(scroll);
-    body->setFixedWidth(kLarguraConteudo);
+    body->setFixedWidth(kConfLarguraConteudo);
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(textoPequeno(Texts::dica, body));
+    column->addWidget(confTextoPequeno(ConfTexts::dica, body));
     column->addSpacing(12);
 
     const QString codigo = m_resumo.codigoOperacao.trimmed();
-    column->addWidget(linhaResumoConfirmacao(u"Operação"_s, codigo.isEmpty() ? Texts::vazio : codigo, body));
-    column->addWidget(linhaResumoConfirmacao(u"Sentido"_s, tipo, body));
-    column->addWidget(linhaResumoConfirmacao(u"Cliente"_s, m_resumo.clienteTexto(), body));
-    column->addWidget(linhaResumoConfirmacao(u"Caminhão"_s, m_resumo.placaTexto(), body));
-    column->addWidget(linhaResumoConfirmacao(u"Motorista"_s, m_resumo.motoristaTexto(), body));
-    column->addWidget(linhaResumoConfirmacao(
+    column->addWidget(confLinhaResumo(u"Operação"_s, codigo.isEmpty() ? ConfTexts::vazio : codigo, body));
+    column->addWidget(confLinhaResumo(u"Sentido"_s, tipo, body));
+    column->addWidget(confLinhaResumo(u"Cliente"_s, m_resumo.clienteTexto(), body));
+    column->addWidget(confLinhaResumo(u"Caminhão"_s, m_resumo.placaTexto(), body));
+    column->addWidget(confLinhaResumo(u"Motorista"_s, m_resumo.motoristaTexto(), body));
+    column->addWidget(confLinhaResumo(
         u"Peso total"_s, carga_registro::pesoTexto(carga_registro::pesoTotal(m_resumo.linhas)) + u" kg"_s, body));
     column->addWidget(
-        linhaResumoConfirmacao(Texts::materiais, QString::number(m_resumo.linhas.size()), body));
+        confLinhaResumo(ConfTexts::materiais, QString::number(m_resumo.linhas.size()), body));
     column->addSpacing(8);
 
-    auto *materiais = new QLabel(Texts::materiais, body);
-    materiais->setFont(fonteEm(materiais, 12, QFont::Bold));
+    auto *materiais = new QLabel(ConfTexts::materiais, body);
+    materiais->setFont(confFonte(materiais, 12, QFont::Bold));
     column->addWidget(materiais);
     column->addSpacing(4);
     for (const ItemCargaRascunho &linha : std::as_const(m_resumo.linhas)) {
-        column->addWidget(new LinhaMaterialLabel(carga_registro::linhaResumo(linha), body));
+        column->addWidget(new ConfLinhaMaterialLabel(carga_registro::linhaResumo(linha), body));
     }
 
     if (saida) {
         column->addSpacing(12);
-        m_termo = new QCheckBox(Texts::termo, body);
+        m_termo = new QCheckBox(ConfTexts::termo, body);
         m_termo->setObjectName(u"cargaExigirTermo"_s);
-        m_termo->setFont(fonteEm(m_termo, 14, QFont::DemiBold));
+        m_termo->setFont(confFonte(m_termo, 14, QFont::DemiBold));
         m_termo->setChecked(false);
         column->addWidget(m_termo);
-        auto *subtitulo = textoPequeno(Texts::termoDica, body);
+        auto *subtitulo = confTextoPequeno(ConfTexts::termoDica, body);
         subtitulo->setContentsMargins(24, 0, 0, 0);
         column->addWidget(subtitulo);
     }
@@ -245,16 +245,16 @@ CargaRegistroConfirmacaoForm::CargaRegistroConfirmacaoForm(CargaConfirmacaoResum
     column->addSpacing(16);
     auto *cabecalhoFotos = new QHBoxLayout;
     cabecalhoFotos->setContentsMargins(0, 0, 0, 0);
-    auto *tituloFotos = new QLabel(Texts::fotos, body);
-    tituloFotos->setFont(fonteEm(tituloFotos, 12, QFont::Bold));
+    auto *tituloFotos = new QLabel(ConfTexts::fotos, body);
+    tituloFotos->setFont(confFonte(tituloFotos, 12, QFont::Bold));
     cabecalhoFotos->addWidget(tituloFotos, 1);
     m_contador = new QLabel(body);
     m_contador->setObjectName(u"cargaFotosContador"_s);
     cabecalhoFotos->addWidget(m_contador, 0, Qt::AlignRight);
     column->addLayout(cabecalhoFotos);
-    column->addWidget(textoPequeno(Texts::fotosDica, body));
+    column->addWidget(confTextoPequeno(ConfTexts::fotosDica, body));
 
-    m_semFotos = textoPequeno(Texts::semFotos, body);
+    m_semFotos = confTextoPequeno(ConfTexts::semFotos, body);
     m_semFotos->setObjectName(u"cargaSemFotos"_s);
     m_semFotos->setContentsMargins(0, 8, 0, 8);
     column->addWidget(m_semFotos);
@@ -264,7 +264,7 @@ CargaRegistroConfirmacaoForm::CargaRegistroConfirmacaoForm(CargaConfirmacaoResum
     flow->setContentsMargins(0, 8, 0, 8);
     column->addWidget(m_galeria);
 
-    m_adicionar = new QPushButton(Texts::adicionarFoto, body);
+    m_adicionar = new QPushButton(ConfTexts::adicionarFoto, body);
     m_adicionar->setObjectName(u"cargaAdicionarFoto"_s);
     m_adicionar->setIcon(QuarvIcon(QuarvGlyph::add).toQIcon(18, palette().color(QPalette::ButtonText)));
     connect(m_adicionar, &QPushButton::clicked, this, [this] { spawn(adicionarFoto()); });
@@ -272,15 +272,15 @@ CargaRegistroConfirmacaoForm::CargaRegistroConfirmacaoForm(CargaConfirmacaoResum
     column->addStretch(1);
 
     scroll->setWidget(body);
-    scroll->setMinimumWidth(kLarguraConteudo + 16);
+    scroll->setMinimumWidth(kConfLarguraConteudo + 16);
     redesenharFotos();
 }
 
 QWidget *CargaRegistroConfirmacaoForm::miniatura(const ImagemCargaRascunho &foto, QWidget *parent) {
     auto *box = new QWidget(parent);
-    box->setFixedSize(kMiniatura + kAlemDaMiniatura, kMiniatura + kAlemDaMiniatura);
-    auto *imagem = new MiniaturaFoto(foto, box);
-    imagem->move(0, kAlemDaMiniatura);
+    box->setFixedSize(kConfMiniatura + kConfAlemDaMiniatura, kConfMiniatura + kConfAlemDaMiniatura);
+    auto *imagem = new ConfMiniaturaFoto(foto, box);
+    imagem->move(0, kConfAlemDaMiniatura);
     auto *remover = new QToolButton(box);
     remover->setObjectName(u"cargaRemoverFoto"_s);
     remover->setToolTip(u"Remover"_s);
@@ -366,7 +366,7 @@ void CargaRegistroConfirmacaoForm::confirmar() {
     const bool saida = carga_registro::ehSaida(m_resumo.sentido);
     const bool termo = saida && m_termo && m_termo->isChecked();
     if (termo && m_resumo.motoristaNome.trimmed().isEmpty()) {
-        QuarvFeedback::showErrorSnack(this, Texts::semMotorista, 4000ms);
+        QuarvFeedback::showErrorSnack(this, ConfTexts::semMotorista, 4000ms);
         return;
     }
     closeQuarvDialog(this, QVariant(termo ? 2 : 1));
@@ -399,7 +399,7 @@ QCoro::Task<CargaConfirmacaoResultado> confirmarRegistroCarga(QWidget *context, 
     config.title = CargaConfirmacaoTexts::titulo(tipo);
     config.content = form;
     config.actions = {voltar, confirmar};
-    config.maxWidth = kLarguraConteudo + 96;
+    config.maxWidth = kConfLarguraConteudo + 96;
     auto *dialog = new QuarvFormDialog(config);
     QuarvRouteOptions options;
     options.barrierDismissible = false;

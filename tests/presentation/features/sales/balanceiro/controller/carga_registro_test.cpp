@@ -10,9 +10,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QJsonObject parsed(const char *json) { return QJsonDocument::fromJson(json).object(); }
+QJsonObject registroJson(const char *json) { return QJsonDocument::fromJson(json).object(); }
 
-ItemCargaRascunho linha(QString material, std::optional<double> peso, std::optional<qint64> embalagemId = {},
+ItemCargaRascunho registroLinha(QString material, std::optional<double> peso, std::optional<qint64> embalagemId = {},
                         std::optional<QString> embalagemNome = {}, std::optional<double> embalagemQtd = {}) {
     ItemCargaRascunho item;
     item.materialNome = std::move(material);
@@ -24,7 +24,7 @@ ItemCargaRascunho linha(QString material, std::optional<double> peso, std::optio
     return item;
 }
 
-CargaRegistroCarga cargaDeSaida(QList<ItemCargaRascunho> linhas) {
+CargaRegistroCarga registroCargaDeSaida(QList<ItemCargaRascunho> linhas) {
     CargaRegistroCarga carga;
     carga.sentido = u"SAIDA"_s;
     carga.codigoOperacao = u"GC-12"_s;
@@ -41,23 +41,23 @@ CargaRegistroCarga cargaDeSaida(QList<ItemCargaRascunho> linhas) {
 
 TEST(CargaRegistroTest, ConfirmationLinesShowTheWeightInBrazilianFormAndThePackagingAfterIt) {
     struct Case {
-        ItemCargaRascunho linha;
+        ItemCargaRascunho registroLinha;
         QString texto;
     };
     const Case cases[] = {
-        {linha(u"Cobre"_s, 1234.5), u"• Cobre — 1.234,50 kg"_s},
-        {linha(u"Papelão"_s, std::nullopt), u"• Papelão — sem peso"_s},
-        {linha(u"Alumínio"_s, 10, 3, u"Bag"_s, 2.6), u"• Alumínio — 10,00 kg· 3 Bag"_s},
+        {registroLinha(u"Cobre"_s, 1234.5), u"• Cobre — 1.234,50 kg"_s},
+        {registroLinha(u"Papelão"_s, std::nullopt), u"• Papelão — sem peso"_s},
+        {registroLinha(u"Alumínio"_s, 10, 3, u"Bag"_s, 2.6), u"• Alumínio — 10,00 kg· 3 Bag"_s},
         // No name: the packaging part ends with the count.
-        {linha(u"Ferro"_s, 1, 3, std::nullopt, 2), u"• Ferro — 1,00 kg· 2"_s},
+        {registroLinha(u"Ferro"_s, 1, 3, std::nullopt, 2), u"• Ferro — 1,00 kg· 2"_s},
         // An item with a count of 0 is no packaging.
-        {linha(u"Latão"_s, 1, 3, u"Bag"_s, 0), u"• Latão — 1,00 kg"_s},
+        {registroLinha(u"Latão"_s, 1, 3, u"Bag"_s, 0), u"• Latão — 1,00 kg"_s},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(carga_registro::linhaResumo(c.linha), c.texto);
+        EXPECT_EQ(carga_registro::linhaResumo(c.registroLinha), c.texto);
     }
-    const QList<ItemCargaRascunho> linhas{linha(u"A"_s, 1000.25), linha(u"B"_s, std::nullopt),
-                                          linha(u"C"_s, 0.5)};
+    const QList<ItemCargaRascunho> linhas{registroLinha(u"A"_s, 1000.25), registroLinha(u"B"_s, std::nullopt),
+                                          registroLinha(u"C"_s, 0.5)};
     EXPECT_EQ(carga_registro::pesoTexto(carga_registro::pesoTotal(linhas)), u"1.000,75"_s);
 }
 
@@ -73,9 +73,9 @@ TEST(CargaRegistroTest, OperationPhotosGoUpAsJpegNames) {
 
 TEST(CargaRegistroTest, TheBodyNamesTheResponsibleTheHeaderAndTheWholeLoadPackaging) {
     const QJsonObject body = carga_registro::corpoRegistro(
-        cargaDeSaida({linha(u"Cobre"_s, 10)}), u"maria"_s, parsed(R"({"codigo": "17", "nome": " Ana "})"),
-        parsed(R"({"embalagem_item_id": 4, "embalagem_nome": "Pallet", "embalagem_qtd": 2})"));
-    EXPECT_EQ(body, parsed(R"({"usuario_login": "maria", "responsavel_marcacao_id": 17,
+        registroCargaDeSaida({registroLinha(u"Cobre"_s, 10)}), u"maria"_s, registroJson(R"({"codigo": "17", "nome": " Ana "})"),
+        registroJson(R"({"embalagem_item_id": 4, "embalagem_nome": "Pallet", "embalagem_qtd": 2})"));
+    EXPECT_EQ(body, registroJson(R"({"usuario_login": "maria", "responsavel_marcacao_id": 17,
                               "responsavel_marcacao_nome": "Ana", "sentido": "SAIDA", "placa": "ABC1D23",
                               "caminhao_id": 5, "cliente_nome": "Sucata Sul", "motorista_id": 9,
                               "motorista_nome": "João", "embalagem_item_id": 4, "embalagem_nome": "Pallet",
@@ -84,16 +84,16 @@ TEST(CargaRegistroTest, TheBodyNamesTheResponsibleTheHeaderAndTheWholeLoadPackag
     CargaRegistroCarga semNada;
     semNada.sentido = u"ENTRADA"_s;
     const QJsonObject minimo =
-        carga_registro::corpoRegistro(semNada, u"unknown"_s, parsed(R"({"codigo": "x", "nome": "Ana"})"), {});
-    EXPECT_EQ(minimo, parsed(R"({"usuario_login": "unknown", "responsavel_marcacao_id": null,
+        carga_registro::corpoRegistro(semNada, u"unknown"_s, registroJson(R"({"codigo": "x", "nome": "Ana"})"), {});
+    EXPECT_EQ(minimo, registroJson(R"({"usuario_login": "unknown", "responsavel_marcacao_id": null,
                                 "responsavel_marcacao_nome": "Ana", "sentido": "ENTRADA", "motorista_nome": ""})"));
 }
 
 TEST(CargaRegistroTest, TheAnswerCountAndTheMessage) {
-    EXPECT_EQ(carga_registro::contagemRegistrada(parsed(R"({"count": 3})"), 1), 3);
-    EXPECT_EQ(carga_registro::contagemRegistrada(parsed(R"({"count": "2"})"), 1), 2);
-    EXPECT_EQ(carga_registro::contagemRegistrada(parsed(R"({"count": "muitos"})"), 4), 4);
-    EXPECT_EQ(carga_registro::contagemRegistrada(parsed(R"({"ok": true})"), 1), 1);
+    EXPECT_EQ(carga_registro::contagemRegistrada(registroJson(R"({"count": 3})"), 1), 3);
+    EXPECT_EQ(carga_registro::contagemRegistrada(registroJson(R"({"count": "2"})"), 1), 2);
+    EXPECT_EQ(carga_registro::contagemRegistrada(registroJson(R"({"count": "muitos"})"), 4), 4);
+    EXPECT_EQ(carga_registro::contagemRegistrada(registroJson(R"({"ok": true})"), 1), 1);
 
     EXPECT_EQ(carga_registro::mensagemRegistrada(1, carga_registro::rotuloSentido(u"SAIDA"_s)),
               u"Saída de carga registrada."_s);
@@ -106,18 +106,18 @@ TEST(CargaRegistroTest, TheAnswerCountAndTheMessage) {
 
 TEST(CargaRegistroTest, AReReadGroupCountsAsRegisteredOnlyWithRecordsAndNoDraftAmongThem) {
     EXPECT_FALSE(carga_registro::grupoRegistrado({}));
-    EXPECT_TRUE(carga_registro::grupoRegistrado({parsed(R"({"status": "ATIVA"})"), parsed(R"({"status": "ativa"})")}));
+    EXPECT_TRUE(carga_registro::grupoRegistrado({registroJson(R"({"status": "ATIVA"})"), registroJson(R"({"status": "ativa"})")}));
     EXPECT_FALSE(
-        carga_registro::grupoRegistrado({parsed(R"({"status": "ATIVA"})"), parsed(R"({"status": " rascunho "})")}));
+        carga_registro::grupoRegistrado({registroJson(R"({"status": "ATIVA"})"), registroJson(R"({"status": " rascunho "})")}));
 }
 
 TEST(CargaRegistroTest, TheCouponTakesTheLoadAndPutsTheWholeLoadPackagingOnTheFirstLineWithoutOwn) {
     const QDateTime quando(QDate(2026, 3, 7), QTime(9, 5));
-    const QJsonObject pallets = parsed(R"({"embalagem_item_id": 4, "embalagem_nome": " Pallet ", "embalagem_qtd": 3})");
+    const QJsonObject pallets = registroJson(R"({"embalagem_item_id": 4, "embalagem_nome": " Pallet ", "embalagem_qtd": 3})");
 
     // A name without a count shows no packaging of its own; the load's goes there.
     const CargaCupomDados dados =
-        carga_registro::montarCupom(cargaDeSaida({linha(u"Cobre"_s, 100), linha(u"Papelão"_s, std::nullopt)}),
+        carga_registro::montarCupom(registroCargaDeSaida({registroLinha(u"Cobre"_s, 100), registroLinha(u"Papelão"_s, std::nullopt)}),
                                     pallets, u"Ana"_s, quando);
     EXPECT_EQ(dados.titulo, u"Saída de carga"_s);
     EXPECT_EQ(dados.codigoOperacao, u"GC-12"_s);
@@ -135,18 +135,18 @@ TEST(CargaRegistroTest, TheCouponTakesTheLoadAndPutsTheWholeLoadPackagingOnTheFi
 
     // A line with packaging of its own: the load's changes nothing.
     const CargaCupomDados comPropria = carga_registro::montarCupom(
-        cargaDeSaida({linha(u"Cobre"_s, 100), linha(u"Ferro"_s, 5, 2, u"Bag"_s, 1)}), pallets, u"Ana"_s, quando);
+        registroCargaDeSaida({registroLinha(u"Cobre"_s, 100), registroLinha(u"Ferro"_s, 5, 2, u"Bag"_s, 1)}), pallets, u"Ana"_s, quando);
     EXPECT_EQ(comPropria.linhas[0], (BalanceiroCargaCupomLinha{u"Cobre"_s, 100.0, true, {}, {}}));
     EXPECT_EQ(comPropria.linhas[1], (BalanceiroCargaCupomLinha{u"Ferro"_s, 5.0, true, u"Bag"_s, 1.0}));
 
     // Without a number the code is "GC"; an arrival's title; the load's
     // packaging count read from text.
-    CargaRegistroCarga entrada = cargaDeSaida({linha(u"Cobre"_s, 1)});
+    CargaRegistroCarga entrada = registroCargaDeSaida({registroLinha(u"Cobre"_s, 1)});
     entrada.sentido = u"ENTRADA"_s;
     entrada.codigoOperacao.clear();
     entrada.clienteNome.reset();
     const CargaCupomDados chegada = carga_registro::montarCupom(
-        entrada, parsed(R"({"embalagem_nome": "Bag", "embalagem_qtd": "2,5"})"), u"Ana"_s, quando);
+        entrada, registroJson(R"({"embalagem_nome": "Bag", "embalagem_qtd": "2,5"})"), u"Ana"_s, quando);
     EXPECT_EQ(chegada.codigoOperacao, u"GC"_s);
     EXPECT_EQ(chegada.titulo, u"Entrada de carga"_s);
     EXPECT_EQ(chegada.cliente, QString());

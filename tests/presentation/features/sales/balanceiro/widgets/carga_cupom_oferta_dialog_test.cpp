@@ -28,9 +28,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Texts = CargaCupomOfertaTexts;
+using OfertaTestTexts = CargaCupomOfertaTexts;
 
-CargaCupomDados cupomDeSaida() {
+CargaCupomDados ofertaCupomDeSaida() {
     CargaCupomDados dados;
     dados.titulo = u"Saída de carga"_s;
     dados.codigoOperacao = u"GC-12"_s;
@@ -57,10 +57,10 @@ protected:
     QuarvDialogRoute *offer() {
         done = std::make_shared<bool>(false);
         auto flag = done;
-        QCoro::connect(oferecerDocumentoCarga(window.get(), cupomDeSaida(),
+        QCoro::connect(oferecerDocumentoCarga(window.get(), ofertaCupomDeSaida(),
                                               [this](const QString &text) { notices.append(text); }),
                        window.get(), [flag] { *flag = true; });
-        return waitForRoute(Texts::titulo);
+        return waitForRoute(OfertaTestTexts::titulo);
     }
 
     PdfPreviewScreen *preview() const { return window->findChild<PdfPreviewScreen *>(); }
@@ -87,7 +87,7 @@ TEST_F(CargaCupomOfertaTest, TheQuestionNamesTheLoadAndNaoOrAClickBesideItDoNoth
     auto *assinatura = route->findChild<QCheckBox *>(u"cargaCupomOfertaAssinatura"_s);
     ASSERT_TRUE(assinatura);
     EXPECT_FALSE(assinatura->isChecked());
-    click(findButton(route, Texts::nao));
+    click(findButton(route, OfertaTestTexts::nao));
     ASSERT_TRUE(waitUntil([&] { return *done; }));
 
     route = offer();
@@ -112,9 +112,9 @@ TEST_F(CargaCupomOfertaTest, CupomTermicoReachesTheRawQueueOfTheScaleHousePrinte
 
     QuarvDialogRoute *route = offer();
     ASSERT_TRUE(route);
-    click(findButton(route, Texts::cupom));
+    click(findButton(route, OfertaTestTexts::cupom));
     ASSERT_TRUE(waitUntil([&] { return *done; }, std::chrono::milliseconds(30000)));
-    EXPECT_EQ(notices, QStringList{Texts::enviado});
+    EXPECT_EQ(notices, QStringList{OfertaTestTexts::enviado});
     EXPECT_EQ(preview(), nullptr);
     const QByteArray arrived = device.waitForBytes(64);
     EXPECT_TRUE(arrived.contains("SAIDA DE CARGA")) << cupsd.errorLog().toStdString();
@@ -125,7 +125,7 @@ TEST_F(CargaCupomOfertaTest, WithoutAPrinterTheCouponOpensIn80mmUntilThePreviewC
     putInScope<RawPrinter, RecordingRawPrinter>();
     QuarvDialogRoute *route = offer();
     ASSERT_TRUE(route);
-    click(findButton(route, Texts::cupom));
+    click(findButton(route, OfertaTestTexts::cupom));
     ASSERT_TRUE(waitUntil([&] { return preview() != nullptr; }));
     EXPECT_EQ(preview()->currentFormat(), CouponFormat::mm80);
     EXPECT_EQ(previewTitle(), u"Cupom GC-12"_s);
@@ -143,7 +143,8 @@ TEST_F(CargaCupomOfertaTest, PdfA4WithTheSignatureSpaceShowsTheDriversSignatureL
     QuarvDialogRoute *route = offer();
     ASSERT_TRUE(route);
     click(route->findChild<QCheckBox *>(u"cargaCupomOfertaAssinatura"_s));
-    click(findButton(route, Texts::pdfA4));
+    // (the checkbox's text starts with the button's)
+    click(route->findChild<QAbstractButton *>(u"cargaCupomOfertaPdf"_s));
     ASSERT_TRUE(waitUntil([&] { return preview() != nullptr; }));
     EXPECT_EQ(preview()->mode(), PdfPreviewScreen::Mode::document);
     EXPECT_EQ(previewTitle(), u"PDF GC-12"_s);

@@ -20,9 +20,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Texts = CargaConfirmacaoTexts;
+using ConfTestTexts = CargaConfirmacaoTexts;
 
-ItemCargaRascunho linhaPesada(QString material, double peso) {
+ItemCargaRascunho confLinhaPesada(QString material, double peso) {
     ItemCargaRascunho item;
     item.materialNome = std::move(material);
     item.pesado = true;
@@ -48,7 +48,7 @@ protected:
         resumo.motoristaNome = std::move(motorista);
         ItemCargaRascunho semPeso;
         semPeso.materialNome = u"Papelão"_s;
-        resumo.linhas = {linhaPesada(u"Cobre"_s, 1234.5), semPeso};
+        resumo.linhas = {confLinhaPesada(u"Cobre"_s, 1234.5), semPeso};
         return resumo;
     }
 
@@ -75,7 +75,7 @@ protected:
     // Opens the dialog and gives its form; the task ends when it closes.
     CargaRegistroConfirmacaoForm *open(CargaConfirmacaoResumo resumo) {
         running.emplace(confirmarRegistroCarga(&host, std::move(resumo), fotosHost()));
-        route = waitForRoute(Texts::confirmar);
+        route = waitForRoute(ConfTestTexts::confirmar);
         return route ? route->findChild<CargaRegistroConfirmacaoForm *>() : nullptr;
     }
 
@@ -116,13 +116,13 @@ TEST_F(CargaConfirmacaoTest, TheSummaryShowsTheLoadAsFixedWhenItOpened) {
         linhas << label->accessibleName();
     }
     EXPECT_EQ(linhas, (QStringList{u"• Cobre — 1.234,50 kg"_s, u"• Papelão — sem peso"_s}));
-    EXPECT_TRUE(routeShows(route, Texts::semFotos));
+    EXPECT_TRUE(routeShows(route, ConfTestTexts::semFotos));
     EXPECT_EQ(form->contadorFotos()->text(), u"0/8"_s);
 
     // A click beside it does not close it.
     tapBarrier(route);
     EXPECT_TRUE(stillOpen(route));
-    click(findButton(route, Texts::voltar));
+    click(findButton(route, ConfTestTexts::voltar));
     const CargaConfirmacaoResultado result = finish();
     EXPECT_FALSE(result.ok);
     EXPECT_FALSE(result.exigirAssinaturaTermo);
@@ -134,12 +134,12 @@ TEST_F(CargaConfirmacaoTest, TheTermNeedsADriverAndOnlyADepartureOffersIt) {
     ASSERT_TRUE(form->termoCheck());
     EXPECT_FALSE(form->termoCheck()->isChecked());
     click(form->termoCheck());
-    click(findButton(route, Texts::confirmar));
-    ASSERT_TRUE(waitForSnack(Texts::semMotorista));
+    click(findButton(route, ConfTestTexts::confirmar));
+    ASSERT_TRUE(waitForSnack(ConfTestTexts::semMotorista));
     EXPECT_EQ(lastFeedback()->duration, std::chrono::milliseconds(4000));
     EXPECT_TRUE(stillOpen(route));
     click(form->termoCheck());
-    click(findButton(route, Texts::confirmar));
+    click(findButton(route, ConfTestTexts::confirmar));
     CargaConfirmacaoResultado result = finish();
     EXPECT_TRUE(result.ok);
     EXPECT_FALSE(result.exigirAssinaturaTermo);
@@ -147,7 +147,7 @@ TEST_F(CargaConfirmacaoTest, TheTermNeedsADriverAndOnlyADepartureOffersIt) {
     form = open(saida());
     ASSERT_TRUE(form);
     click(form->termoCheck());
-    click(findButton(route, Texts::confirmar));
+    click(findButton(route, ConfTestTexts::confirmar));
     result = finish();
     EXPECT_TRUE(result.ok);
     EXPECT_TRUE(result.exigirAssinaturaTermo);
@@ -157,8 +157,8 @@ TEST_F(CargaConfirmacaoTest, TheTermNeedsADriverAndOnlyADepartureOffersIt) {
     form = open(chegada);
     ASSERT_TRUE(form);
     EXPECT_EQ(form->termoCheck(), nullptr);
-    EXPECT_FALSE(findWidgetWithText(route, Texts::termo));
-    click(findButton(route, Texts::confirmar));
+    EXPECT_FALSE(findWidgetWithText(route, ConfTestTexts::termo));
+    click(findButton(route, ConfTestTexts::confirmar));
     result = finish();
     EXPECT_TRUE(result.ok);
     EXPECT_FALSE(result.exigirAssinaturaTermo);
@@ -186,6 +186,6 @@ TEST_F(CargaConfirmacaoTest, AtEightPhotosAddingIsDisabledAndRemovingOneEnablesI
     EXPECT_EQ(recargas, 2);
     EXPECT_EQ(fotos->first().id, 2);
 
-    click(findButton(route, Texts::voltar));
+    click(findButton(route, ConfTestTexts::voltar));
     EXPECT_FALSE(finish().ok);
 }
