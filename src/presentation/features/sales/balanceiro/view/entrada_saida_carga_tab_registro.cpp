@@ -407,9 +407,19 @@ QCoro::Task<> EntradaSaidaCargaTab::finalizar() {
     }
 
     if (termo) {
-        auto signing = registroTermoAceito(self, embalagemCarga, responsavelNome);
-        const bool aceito = co_await std::move(signing);
+        bool aceito = false;
+        std::exception_ptr falhaTermo;
+        try {
+            auto signing = registroTermoAceito(self, embalagemCarga, responsavelNome);
+            aceito = co_await std::move(signing);
+        } catch (...) {
+            falhaTermo = std::current_exception();
+        }
         if (!self) {
+            co_return;
+        }
+        if (falhaTermo) {
+            mensagem(userFacingError(falhaTermo));
             co_return;
         }
         if (!aceito) {
