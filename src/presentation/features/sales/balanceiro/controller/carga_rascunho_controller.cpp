@@ -218,25 +218,32 @@ QCoro::Task<> CargaRascunhoController::persistirCabecalhoRascunho() {
 }
 
 QCoro::Task<> CargaRascunhoController::escreverCabecalhos() {
-    while (m_cabecalhoPendente) {
-        m_cabecalhoPendente = false;
+    while (m_cabecalhoPendente && !m_descartando) {
         const int geracao = m_geracao;
         std::optional<std::optional<QString>> grupo;
         try {
             auto ensuring = garantirGrupoRascunho();
             grupo = co_await guarded(this, std::move(ensuring));
         } catch (...) {
-            // A creation that failed here is not the operator's to act on.
+            // A creation that failed here is not the operator's to act on; the
+            // next choice tries again.
+            m_cabecalhoPendente = false;
             reportUncaughtError(std::current_exception());
             continue;
         }
         if (!grupo) {
             co_return;
         }
+        if (m_descartando) {
+            co_return;  // still pending: sent again if the discard is refused
+        }
         if (!*grupo || geracao != m_geracao) {
+            m_cabecalhoPendente = false;
             continue;
         }
-        // Built now, from the state as it is: the newest header there is.
+        // Built now, from the state as it is: the newest header there is, so
+        // every choice made while the group was being created goes with it.
+        m_cabecalhoPendente = false;
         const QJsonObject body = payloadDispositivo(cargaCorpoCabecalhoRascunho(m_state, usuarioLogin()));
         try {
             auto updating = m_deps.client.updateSaidaCargaRascunho(**grupo, body);
@@ -404,6 +411,9 @@ QCoro::Task<> CargaRascunhoController::carregarImagensOperacao(QString grupoId) 
 // ----- discarding and clearing -----
 
 QCoro::Task<> CargaRascunhoController::descartarRascunho() {
+    // Header writes wait while the discard runs: they belong to a load that
+    // is about to go.
+    m_descartando = true;
     // A creation still on its way belongs to this load: wait for its group.
     if (m_criacao->running()) {
         auto joining = m_criacao->join();
@@ -417,17 +427,26 @@ QCoro::Task<> CargaRascunhoController::descartarRascunho() {
     }
     const QString grupo = aparado(m_state.grupoId);
     if (!grupo.isEmpty()) {
-        auto identifying = identidadeDispositivo();
-        const std::optional<CargaDispositivo> dispositivo = co_await guarded(this, std::move(identifying));
-        if (!dispositivo) {
-            co_return;
-        }
-        // A refusal with the service's message throws: nothing is cleared.
-        auto discarding = m_deps.client.descartarSaidaCargaRascunho(dispositivo->id, grupo);
-        if (!co_await guarded(this, std::move(discarding))) {
-            co_return;
+        try {
+            auto identifying = identidadeDispositivo();
+            const std::optional<CargaDispositivo> dispositivo = co_await guarded(this, std::move(identifying));
+            if (!dispositivo) {
+                co_return;
+            }
+            // A refusal with the service's message throws: nothing is cleared.
+            auto discarding = m_deps.client.descartarSaidaCargaRascunho(dispositivo->id, grupo);
+            if (!co_await guarded(this, std::move(discarding))) {
+                co_return;
+            }
+        } catch (...) {
+            m_descartando = false;
+            if (m_cabecalhoPendente && !m_escrevendoCabecalho) {
+                spawn(persistirCabecalhoRascunho());
+            }
+            throw;
         }
     }
+    m_descartando = false;
     limpar(false);
 }
 

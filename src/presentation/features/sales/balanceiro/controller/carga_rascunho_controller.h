@@ -149,6 +149,8 @@ private:
     bool m_escrevendoCabecalho = false;
     // A header write was asked for after the one on its way began.
     bool m_cabecalhoPendente = false;
+    // A discard is under way: header writes wait for its outcome.
+    bool m_descartando = false;
 };
 
 }  // namespace qv

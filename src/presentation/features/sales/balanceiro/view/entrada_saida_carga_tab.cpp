@@ -332,6 +332,11 @@ QCoro::Task<> EntradaSaidaCargaTab::selecionarCliente() {
     SelectionDialogOptions<QString> options;
     options.pageSize = 50;
     options.itemLabel = [](const QString &nome) { return nome; };
+    // The list is sorted by name: the unidentified client leads as the chip
+    // above it.
+    options.topItems = {kCargaClienteNaoIdentificado};
+    options.topItemsLabel = QString();
+    options.compactTopItems = true;
     auto items = [](QList<QString> list) -> QCoro::Task<QList<QString>> { co_return list; }(opcoes);
     auto picking = showSelectionDialog<QString>(this, std::move(items), EntradaSaidaCargaTexts::selecionarCliente,
                                                 std::move(options));
