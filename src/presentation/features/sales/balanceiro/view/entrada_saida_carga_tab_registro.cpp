@@ -10,6 +10,7 @@
 #include "presentation/features/sales/balanceiro/view/entrada_saida_carga_tab.h"
 
 #include "core/async/spawn.h"
+#include "core/state/app_scope.h"
 #include "core/utils/user_facing_error.h"
 #include "infrastructure/sales/sales_local_data_source_employees.h"
 #include "presentation/features/sales/balanceiro/controller/carga_registro.h"
@@ -26,11 +27,8 @@
 #include "presentation/widgets/selection/selection_dialog.h"
 #include "utils/images/image_upload_compression.h"
 
-#include "core/state/app_scope.h"
-
 #include <QDateTime>
 #include <QFile>
-#include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
 

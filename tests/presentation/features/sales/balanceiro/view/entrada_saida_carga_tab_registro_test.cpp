@@ -477,3 +477,23 @@ TEST_F(CargaRegistroTabTest, AnOperationPhotoGoesUpAsASmallJpegAndTheEighthDisab
     click(findButton(confirmacao, CargaConfirmacaoTexts::voltar));
     EXPECT_EQ(tab->state().imagensOperacao.size(), 7) << "the photos stay with the draft";
 }
+
+TEST_F(CargaRegistroTabTest, ALineWithPackagingOfItsOwnSkipsTheWholeLoadQuestion) {
+    QJsonObject comBag = registroLinhaRascunho(10, u"l1"_s, u"Cobre"_s, 120.5);
+    comBag.insert(u"embalagem_item_id"_s, 4);
+    comBag.insert(u"embalagem_nome"_s, u"Bag"_s);
+    comBag.insert(u"embalagem_qtd"_s, 2);
+    linhas = {comBag, registroLinhaRascunho(11, u"l2"_s, u"Latão"_s, 30)};
+    service.on("POST", kRegistroFinalizar, FakeReply::json(QJsonObject{{"count", 2}}));
+    ASSERT_TRUE(openTab());
+    ASSERT_NO_FATAL_FAILURE(startRegistration());
+    ASSERT_NO_FATAL_FAILURE(press(CargaConfirmacaoTexts::confirmar, CargaConfirmacaoTexts::confirmar));
+    // Straight to the responsible person: no packaging question.
+    ASSERT_NO_FATAL_FAILURE(pick(u"Rui Lima"_s));
+    ASSERT_TRUE(waitForSnack(u"2 registros de Saída gravados."_s));
+    ASSERT_NO_FATAL_FAILURE(press(CargaCupomOfertaTexts::titulo, CargaCupomOfertaTexts::nao));
+    ASSERT_TRUE(waitUntil([this] { return !tab->state().registrando; }));
+    const QJsonObject body = lastBody(u"POST"_s, kRegistroFinalizar);
+    EXPECT_FALSE(body.contains("embalagem_item_id"));
+    EXPECT_FALSE(body.contains("embalagem_qtd"));
+}
