@@ -19,6 +19,7 @@
 #include "presentation/features/orders/widgets/order_row_actions.h"
 #include "presentation/features/pesagem/widgets/balanca_dvr_live_preview.h"
 #include "presentation/features/sales/balanceiro/view/balanceiro_marcacao_tab.h"
+#include "presentation/features/sales/balanceiro/view/entrada_saida_carga_tab.h"
 #include "presentation/features/sales/balanceiro/view/balanceiro_section.h"
 #include "presentation/features/sales/balanceiro/widgets/balanceiro_operacoes_finalizadas_flow.h"
 #include "services/printing/balanceiro_ticket_print.h"
@@ -173,6 +174,7 @@ QWidget *unavailablePage(const RouteMatch &match) { return FeatureUnavailablePag
 QWidget *balanceiroPage() {
     BalanceiroSection::Content content;
     content.marcacaoTab = [](BalanceiroSection &section) -> QWidget * { return new BalanceiroMarcacaoTab(section); };
+    content.cargaTab = &criarEntradaSaidaCargaTab;
     preencherOperacoesFinalizadas(content);
     content.imprimirResumoFinalizacao = &imprimirResumoFinalizacaoBalanceiroTicket;
     return new BalanceiroSection(&AppScope::root().get<SalesController>(), std::move(content));

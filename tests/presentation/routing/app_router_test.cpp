@@ -21,6 +21,7 @@
 #include "core/async/spawn.h"
 #include "presentation/features/payments/view/payment_user_management_screen.h"
 #include "presentation/features/sales/balanceiro/view/balanceiro_section.h"
+#include "presentation/features/sales/balanceiro/view/entrada_saida_carga_tab.h"
 #include "presentation/features/sales/purchase/view/purchase_section.h"
 #include "presentation/features/sales/sale/view/sale_section.h"
 #include "presentation/features/sales/view/sales_shell_screen.h"
@@ -570,6 +571,8 @@ TEST_F(AppRouterTest, TheScaleHouseViewHoldsItsSectionWhichOpensTheUsersOperatio
     EXPECT_EQ(asked.at(0).query.queryItemValue(u"responsavel_user_id"_s), u"42"_s);
     EXPECT_EQ(asked.at(1).method, u"POST"_s);
     EXPECT_EQ(asked.at(1).json().toObject().value("responsavel_user_id").toInteger(), 42);
+    // The second tab is the load movements tab, not the "not available" page.
+    EXPECT_TRUE(section->findChild<EntradaSaidaCargaTab *>());
 }
 
 TEST_F(AppRouterTest, TheDrawersSettingsEntryIsTheHubWhoseCardsOpenFullPages) {
