@@ -12,7 +12,15 @@
 #include "support/async_helpers.h"
 #include "support/feedback_recorder.h"
 #include "support/service_test_fixture.h"
+#include "support/test_environment.h"
 #include "support/widget_helpers.h"
+#include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/features/sales/view/sales_shell_route_host.h"
+#include "presentation/features/sales/view/sales_shell_screen.h"
+#include "presentation/routing/app_router.h"
+#include "services/balanca/balanca_serial_service_io.h"
+#include "utils/access/permission_service.h"
+#include "utils/preferences/balanca_preferences.h"
 
 #include <QApplication>
 #include <QFile>
@@ -20,6 +28,7 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -428,6 +437,98 @@ TEST_F(PesagemVeicularScreenTest, F1AndSpaceWeighUnlessTheFocusIsInATextField) {
     EXPECT_EQ(asked.count(), 2) << "busy: the key is taken and nothing starts";
     screen->setBusy(false);
     EXPECT_FALSE(screen->overlay()->isVisible());
+}
+
+class PesagemSemPortasSeriais final : public BalancaSerialPortSource {
+public:
+    QStringList listarPortas() override { return {}; }
+};
+
+// The screen as the operation window shows it, through the application's router.
+class PesagemVeicularRouteTest : public ServiceTestFixture {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
+        service.setFallback([](const RecordedRequest &) { return FakeReply::json(QJsonObject{}, 404); });
+        service.on(u"GET"_s, u"/api/pesagem/tickets/aberto"_s, FakeReply::json(ticketAnswer(12)));
+        putInScope<BalancaSerialPortSource, PesagemSemPortasSeriais>();
+        // A saved scale that is not plugged in: the polls find nothing.
+        BalancaConfig scale;
+        scale.id = u"ausente"_s;
+        scale.nome = u"Ausente"_s;
+        scale.portaSerial = m_dir.filePath(u"sem-balanca"_s);
+        runTask(BalancaPreferences::upsert(scale));
+        runTask(BalancaPreferences::salvarIdAtivo(scale.id));
+        saveTestSession(u"token-1"_s, u"1007"_s);
+        permissionServiceProvider().clear();
+        permissionServiceProvider().setFromLogin(true, {}, true, u"gerente"_s);
+        AuthState auth;
+        auth.status = AuthStatus::authenticated;
+        UserAccount user;
+        user.userId = 7;
+        user.usuarioLogin = u"balanca"_s;
+        user.privilegio = u"gerente"_s;
+        auth.user = user;
+        AppScope::root().get<AuthController>().setState(auth);
+        pumpEvents(20ms);
+    }
+
+    void TearDown() override {
+        pages.reset();
+        AppScope::root().invalidate<AppRouter>();
+        pumpEvents(20ms);
+    }
+
+    SalesShellScreen *open(const QString &location) {
+        if (!pages) {
+            pages = std::make_unique<QStackedWidget>();
+            pages->resize(1280, 800);
+            pages->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(pages.get()));
+            AppScope::root().get<AppRouter>().attach(pages.get());
+        }
+        appRouterProvider(AppScope::root()).go(location);
+        pumpEvents(40ms);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        pumpEvents(10ms);
+        auto *page = qobject_cast<SalesShellRoutePage *>(appRouterProvider(AppScope::root()).currentPage());
+        return page ? page->shellScreen() : nullptr;
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<QStackedWidget> pages;
+};
+
+TEST_F(PesagemVeicularRouteTest, TheViewIsTheScreenAndTheOperationsF1NeverFiresInIt) {
+    SalesShellScreen *window = open(u"/sales/pesagem-veicular"_s);
+    ASSERT_TRUE(window);
+    PesagemVeicularScreen *screen = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        screen = window->findChild<PesagemVeicularScreen *>();
+        return screen && screen->temTicket();
+    }));
+    // A section of the operations left its keys registered, still alive.
+    int counterparty = 0;
+    auto *owner = new QObject(window);
+    window->registerOperationShortcuts([&counterparty] { ++counterparty; }, [] {}, owner);
+    QSignalSpy asked(screen, &PesagemVeicularScreen::capturaPedida);
+    pages->activateWindow();
+    QApplication::setActiveWindow(pages.get());
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == pages.get(); }));
+
+    QLineEdit *placa = screen->campos().placaVeiculo;
+    placa->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return placa->hasFocus(); }));
+    pressKeyThroughWindow(pages.get(), Qt::Key_F1);
+    EXPECT_EQ(counterparty, 0) << "F1 in a text field of the truck screen picks no counterparty";
+    EXPECT_EQ(asked.count(), 0);
+
+    screen->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return screen->hasFocus(); }));
+    pressKeyThroughWindow(pages.get(), Qt::Key_F1);
+    EXPECT_EQ(asked.count(), 1) << "F1 reaches the screen's own handler";
+    EXPECT_EQ(counterparty, 0);
+    delete owner;
 }
 
 }  // namespace pesagem_veicular_screen_test
