@@ -38,16 +38,16 @@ namespace {
 
 // The RTSP stand-in of these tests listens on 127.0.0.171; nothing listens on
 // 127.0.0.172.
-const QString kIpStandIn = u"127.0.0.171"_s;
-const QString kIpFechado = u"127.0.0.172"_s;
-const QString kSenha = u"Pv#Camera-7731"_s;
+const QString kPainelIpStandIn = u"127.0.0.171"_s;
+const QString kPainelIpFechado = u"127.0.0.172"_s;
+const QString kPainelSenha = u"Pv#Camera-7731"_s;
 
-class PanelAddresses final : public LocalIpv4AddressSource {
+class PainelCamerasAddresses final : public LocalIpv4AddressSource {
 public:
     QStringList listarEnderecosIpv4() override { return {u"127.0.0.1"_s}; }
 };
 
-DvrConfig dvrEm(const QString &ip) {
+DvrConfig painelDvrEm(const QString &ip) {
     DvrConfig dvr;
     dvr.id = u"dvr-1"_s;
     dvr.nome = u"Pátio"_s;
@@ -58,7 +58,7 @@ DvrConfig dvrEm(const QString &ip) {
     return dvr;
 }
 
-void registrarDvr(const DvrConfig &dvr, const QString &senha) {
+void painelRegistrarDvr(const DvrConfig &dvr, const QString &senha) {
     runTask(DvrPreferences::salvarLista({dvr}));
     runTask(DvrPreferences::salvarIdAtivo(dvr.id));
     if (!senha.isEmpty()) {
@@ -67,7 +67,7 @@ void registrarDvr(const DvrConfig &dvr, const QString &senha) {
 }
 
 // Every player of a live view in the process that has not been released.
-int playersVivos() {
+int painelPlayersVivos() {
     int vivos = 0;
     for (QWidget *widget : QApplication::allWidgets()) {
         if (auto *view = qobject_cast<DvrStreamView *>(widget)) {
@@ -80,24 +80,31 @@ int playersVivos() {
 }
 
 // The most players alive at once while it runs.
-class ContadorPlayers {
+class PainelContadorPlayers {
 public:
-    ContadorPlayers() {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_maximo = qMax(m_maximo, playersVivos()); });
+    PainelContadorPlayers() {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_maximo = qMax(m_maximo, painelPlayersVivos()); });
         m_timer.start(5);
     }
-    int maximo() const { return qMax(m_maximo, playersVivos()); }
+    int maximo() const { return qMax(m_maximo, painelPlayersVivos()); }
 
 private:
     QTimer m_timer;
     int m_maximo = 0;
 };
 
+// A tap on a thumbnail away from its centre, where a failed view shows
+// "Tentar novamente", sent to the window as a person's click.
+void painelTocarMiniatura(PesagemCameraMiniatura *miniatura) {
+    QWidget *janela = miniatura->window();
+    QTest::mouseClick(janela->windowHandle(), Qt::LeftButton, Qt::NoModifier, miniatura->mapTo(janela, QPoint(24, 18)));
+}
+
 class PesagemCamerasPanelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        putInScope<LocalIpv4AddressSource, PanelAddresses>();
-        registrarSenhaSecretaDeTeste(kSenha);
+        putInScope<LocalIpv4AddressSource, PainelCamerasAddresses>();
+        registrarSenhaSecretaDeTeste(kPainelSenha);
         DvrStreamSnapshotRegistry::limparParaTestes();
         janela = std::make_unique<QWidget>();
         janela->resize(1200, 800);
@@ -147,9 +154,9 @@ protected:
 
 TEST_F(PesagemCamerasPanelRtspTest, FourViewsPlayAndSavingTheDvrAgainReplacesThemWithinFivePlayers) {
     DvrRtspTestServer servidor;
-    ASSERT_TRUE(servidor.iniciar(kIpStandIn, 320, 180, u"admin"_s, kSenha));
-    registrarDvr(dvrEm(kIpStandIn), kSenha);
-    ContadorPlayers contador;
+    ASSERT_TRUE(servidor.iniciar(kPainelIpStandIn, 320, 180, u"admin"_s, kPainelSenha));
+    painelRegistrarDvr(painelDvrEm(kPainelIpStandIn), kPainelSenha);
+    PainelContadorPlayers contador;
 
     runTask(panel->carregarDvr());
     // Not before the pause after the scheduling.
@@ -159,7 +166,7 @@ TEST_F(PesagemCamerasPanelRtspTest, FourViewsPlayAndSavingTheDvrAgainReplacesThe
     QList<int> canais;
     for (DvrStreamView *view : panel->viewsAtivas()) {
         canais.append(view->params().canal);
-        EXPECT_EQ(view->params().senha, kSenha);
+        EXPECT_EQ(view->params().senha, kPainelSenha);
     }
     EXPECT_EQ(canais, (QList<int>{5, 6, 3, 4}));
     EXPECT_EQ(panel->miniatura(PesagemCameraOperacional::lateralPatio)->chave(), u"dvr-1-3-lateral_patio-0"_s);
@@ -169,12 +176,12 @@ TEST_F(PesagemCamerasPanelRtspTest, FourViewsPlayAndSavingTheDvrAgainReplacesThe
             return std::all_of(views.cbegin(), views.cend(), [](DvrStreamView *v) { return v->reproduzindo(); });
         },
         30s));
-    EXPECT_EQ(playersVivos(), 4);
+    EXPECT_EQ(painelPlayersVivos(), 4);
 
     // An enlarged camera is a fifth player of its own; the thumbnails play on
     // and closing it releases only its own.
     const QList<QPointer<DvrStreamView>> primeiras = viewsGuardadas();
-    clickThroughWindow(panel->miniatura(PesagemCameraOperacional::saidaTraseira));
+    painelTocarMiniatura(panel->miniatura(PesagemCameraOperacional::saidaTraseira));
     PesagemCameraAmpliadaDialog *ampliada = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         for (QuarvDialogRoute *route : visibleRoutes()) {
@@ -184,11 +191,11 @@ TEST_F(PesagemCamerasPanelRtspTest, FourViewsPlayAndSavingTheDvrAgainReplacesThe
     }));
     EXPECT_EQ(ampliada->view()->params().canal, 6);
     ASSERT_TRUE(waitUntil([&] { return ampliada->view()->reproduzindo(); }, 30s));
-    EXPECT_EQ(playersVivos(), 5);
+    EXPECT_EQ(painelPlayersVivos(), 5);
     const QPointer<DvrStreamView> daAmpliada = ampliada->view();
     click(ampliada->botaoFechar());
     ASSERT_TRUE(waitUntil([&] { return daAmpliada.isNull(); }));
-    EXPECT_EQ(playersVivos(), 4);
+    EXPECT_EQ(painelPlayersVivos(), 4);
     EXPECT_EQ(viewsGuardadas(), primeiras);
 
     // Saving the same DVR again through the shortcut: four new views.
@@ -224,7 +231,7 @@ TEST_F(PesagemCamerasPanelRtspTest, FourViewsPlayAndSavingTheDvrAgainReplacesThe
     for (const QPointer<DvrVideoPlayer> &player : players) {
         EXPECT_TRUE(player.isNull());
     }
-    EXPECT_EQ(playersVivos(), 0);
+    EXPECT_EQ(painelPlayersVivos(), 0);
     EXPECT_FALSE(DvrStreamSnapshotRegistry::canalDisponivel(5));
     EXPECT_LE(contador.maximo(), 5);
 }
@@ -253,12 +260,12 @@ TEST_F(PesagemCamerasPanelTest, WithoutADvrOnlyTheSetupButtonShowsAndAnEnlargeme
     auto *dialogo = cadastro->findChild<DvrCadastroDialog *>();
     ASSERT_TRUE(waitUntil([&] { return dialogo->isLoaded(); }));
     dialogo->findChild<FormTextField *>(u"nomeDvr"_s)->setText(u"Balança"_s);
-    dialogo->findChild<FormTextField *>(u"ipDvr"_s)->setText(kIpFechado);
-    dialogo->findChild<FormTextField *>(u"senhaDvr"_s)->setText(kSenha);
+    dialogo->findChild<FormTextField *>(u"ipDvr"_s)->setText(kPainelIpFechado);
+    dialogo->findChild<FormTextField *>(u"senhaDvr"_s)->setText(kPainelSenha);
     click(findButton(cadastro, DvrCadastroDialog::kSalvarEUsar));
     ASSERT_TRUE(waitUntil([&] { return panel->dvr().has_value(); }));
-    EXPECT_EQ(panel->dvr()->ip, kIpFechado);
-    EXPECT_EQ(panel->senha(), kSenha);
+    EXPECT_EQ(panel->dvr()->ip, kPainelIpFechado);
+    EXPECT_EQ(panel->senha(), kPainelSenha);
     EXPECT_EQ(panel->reinicio(), 1);
     EXPECT_EQ(mensagens, QStringList{PesagemCamerasTexts::dvrConfigurado(u"Balança"_s)});
     ASSERT_TRUE(esperarQuatroViews());
@@ -266,7 +273,7 @@ TEST_F(PesagemCamerasPanelTest, WithoutADvrOnlyTheSetupButtonShowsAndAnEnlargeme
 }
 
 TEST_F(PesagemCamerasPanelTest, ADvrWithoutAPasswordLeavesTheThumbnailsWaiting) {
-    registrarDvr(dvrEm(kIpFechado), QString());
+    painelRegistrarDvr(painelDvrEm(kPainelIpFechado), QString());
     runTask(panel->carregarDvr());
     ASSERT_TRUE(panel->dvr());
     EXPECT_FALSE(panel->senha());
@@ -277,7 +284,7 @@ TEST_F(PesagemCamerasPanelTest, ADvrWithoutAPasswordLeavesTheThumbnailsWaiting) 
 }
 
 TEST_F(PesagemCamerasPanelTest, TheMarkFollowsTheStepAndEverySchedulingStartsTheViewsAgain) {
-    registrarDvr(dvrEm(kIpFechado), kSenha);
+    painelRegistrarDvr(painelDvrEm(kPainelIpFechado), kPainelSenha);
     runTask(panel->carregarDvr());
     ASSERT_TRUE(esperarQuatroViews());
     EXPECT_TRUE(panel->miniatura(PesagemCameraOperacional::entradaFrontal)->destacada());
@@ -300,7 +307,7 @@ TEST_F(PesagemCamerasPanelTest, TheMarkFollowsTheStepAndEverySchedulingStartsThe
 }
 
 TEST_F(PesagemCamerasPanelTest, AnEnlargedCameraCoversANarrowWindowAndSitsAt16By9InAWideOne) {
-    registrarDvr(dvrEm(kIpFechado), kSenha);
+    painelRegistrarDvr(painelDvrEm(kPainelIpFechado), kPainelSenha);
     runTask(panel->carregarDvr());
     ASSERT_TRUE(esperarQuatroViews());
 
@@ -312,7 +319,7 @@ TEST_F(PesagemCamerasPanelTest, AnEnlargedCameraCoversANarrowWindowAndSitsAt16By
         SCOPED_TRACE(caso.largura);
         janela->resize(caso.largura, 700);
         pumpEvents();
-        clickThroughWindow(panel->miniatura(PesagemCameraOperacional::ocrPlaca));
+        painelTocarMiniatura(panel->miniatura(PesagemCameraOperacional::ocrPlaca));
         QuarvDialogRoute *route = nullptr;
         PesagemCameraAmpliadaDialog *ampliada = nullptr;
         ASSERT_TRUE(waitUntil([&] {

@@ -20,7 +20,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-PesagemIdentificacaoPanel::Campo campoSimples(const QString &nome) {
+PesagemIdentificacaoPanel::Campo identCampoSimples(const QString &nome) {
     auto *editor = new QLineEdit;
     editor->setObjectName(nome);
     return {editor, editor};
@@ -32,9 +32,9 @@ protected:
         janela = std::make_unique<QWidget>();
         janela->resize(1000, 500);
         auto *coluna = new QVBoxLayout(janela.get());
-        panel = new PesagemIdentificacaoPanel({campoSimples(u"placaCavalo"_s), campoSimples(u"placaCarreta"_s),
-                                               campoSimples(u"motorista"_s), campoSimples(u"transportadora"_s),
-                                               campoSimples(u"cliente"_s)},
+        panel = new PesagemIdentificacaoPanel({identCampoSimples(u"placaCavalo"_s), identCampoSimples(u"placaCarreta"_s),
+                                               identCampoSimples(u"motorista"_s), identCampoSimples(u"transportadora"_s),
+                                               identCampoSimples(u"cliente"_s)},
                                               true, janela.get());
         coluna->addWidget(panel);
         coluna->addStretch();
