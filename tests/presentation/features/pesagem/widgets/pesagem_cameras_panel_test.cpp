@@ -353,6 +353,21 @@ TEST_F(PesagemCamerasPanelTest, AnEnlargedCameraCoversANarrowWindowAndSitsAt16By
     }
     // The thumbnails' views played on.
     EXPECT_EQ(panel->viewsAtivas().size(), 4);
+
+    // The screen closing with a camera enlarged takes that view along.
+    painelTocarMiniatura(panel->miniatura(PesagemCameraOperacional::entradaFrontal));
+    QPointer<DvrStreamView> ampliadaView;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QuarvDialogRoute *aberta : visibleRoutes()) {
+            if (auto *ampliada = aberta->findChild<PesagemCameraAmpliadaDialog *>()) {
+                ampliadaView = ampliada->view();
+            }
+        }
+        return !ampliadaView.isNull();
+    }));
+    janela.reset();
+    EXPECT_TRUE(ampliadaView.isNull());
+    EXPECT_TRUE(waitUntil([] { return visibleRoutes().isEmpty(); }));
 }
 
 }  // namespace
