@@ -21,7 +21,6 @@ PesagemCameraAmpliadaDialog::PesagemCameraAmpliadaDialog(DvrStreamViewParams par
     auto *coluna = new QVBoxLayout(this);
     coluna->setContentsMargins(0, 0, 0, 0);
     m_view = new DvrStreamView(std::move(params), this);
-    m_view->setObjectName(QStringLiteral("pesagemCameraAmpliadaView"));
     coluna->addWidget(m_view);
 
     m_fechar = new QToolButton(this);

@@ -105,8 +105,10 @@ void PesagemCameraMiniatura::setDestacada(bool destacada) {
 }
 
 void PesagemCameraMiniatura::aplicarBorda() {
+    // The body stays inside the border (a stacked layout keeps no margins of
+    // its own, so the box's do).
     const int borda = m_destacada ? 2 : 1;
-    m_pilha->setContentsMargins(borda, borda, borda, borda);
+    setContentsMargins(borda, borda, borda, borda);
     QPalette cores = m_carregando->palette();
     cores.setColor(QPalette::Window, FinancePalette::of(this).surface);
     m_carregando->setPalette(cores);
@@ -135,7 +137,6 @@ void PesagemCameraMiniatura::setStream(std::optional<DvrStreamViewParams> params
     }
     m_chave = chave;
     auto *view = new DvrStreamView(std::move(*params), this);
-    view->setObjectName(QStringLiteral("pesagemCameraView"));
     view->setProperty("pesagemCameraChave", chave);
     m_view = view;
     m_pilha->addWidget(view);
@@ -163,6 +164,12 @@ void PesagemCameraMiniatura::paintEvent(QPaintEvent *) {
 
 void PesagemCameraMiniatura::resizeEvent(QResizeEvent *event) {
     QFrame::resizeEvent(event);
+    // 1.45 times as wide as high at whatever width the grid gives (the
+    // body's layout would otherwise decide the height).
+    const int altura = heightForWidth(width());
+    if (minimumHeight() != altura || maximumHeight() != altura) {
+        setFixedHeight(altura);
+    }
     QPainterPath caminho;
     caminho.addRoundedRect(QRectF(rect()), kRaio, kRaio);
     setMask(QRegion(caminho.toFillPolygon().toPolygon()));

@@ -28,12 +28,16 @@ namespace {
 
 constexpr std::chrono::milliseconds kDuracaoMensagem{4000};
 
+// The live view of a camera. A thumbnail names its camera in its own bottom
+// row, so only the enlarged view carries the live badge with the label.
 DvrStreamViewParams parametrosCamera(const DvrConfig &dvr, const std::optional<QString> &senha,
-                                     PesagemCameraOperacional camera, int reinicio) {
+                                     PesagemCameraOperacional camera, int reinicio, bool ampliada) {
     DvrStreamViewParams params;
     params.config = dvr;
     params.canal = pesagemCameraCanal(dvr, camera);
-    params.titulo = pesagemCameraLabel(camera);
+    if (ampliada) {
+        params.titulo = pesagemCameraLabel(camera);
+    }
     params.altura = PesagemCameraMiniatura::kAlturaReserva;
     params.senha = senha;
     params.geracao = reinicio;
@@ -214,7 +218,7 @@ QCoro::Task<> PesagemCamerasPanel::expandirCamera(PesagemCameraOperacional camer
         co_await std::move(cadastrando);
         co_return;
     }
-    DvrStreamViewParams params = parametrosCamera(*m_dvr, m_senha, camera, m_reinicio);
+    DvrStreamViewParams params = parametrosCamera(*m_dvr, m_senha, camera, m_reinicio, true);
     auto mostrando = mostrarCameraAmpliada(this, std::move(params));
     co_await std::move(mostrando);
 }
@@ -225,7 +229,7 @@ void PesagemCamerasPanel::render() {
         miniatura->setDestacada(miniatura->camera() == m_destacada);
         if (m_dvr && m_streamsProntos) {
             const PesagemCameraOperacional camera = miniatura->camera();
-            miniatura->setStream(parametrosCamera(*m_dvr, m_senha, camera, m_reinicio),
+            miniatura->setStream(parametrosCamera(*m_dvr, m_senha, camera, m_reinicio, false),
                                  pesagemCameraChaveView(*m_dvr, camera, m_reinicio));
         } else {
             miniatura->setStream(std::nullopt);

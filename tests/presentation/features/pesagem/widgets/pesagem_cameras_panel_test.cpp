@@ -332,6 +332,8 @@ TEST_F(PesagemCamerasPanelTest, AnEnlargedCameraCoversANarrowWindowAndSitsAt16By
         pumpEvents();
         EXPECT_EQ(ampliada->telaCheia(), caso.telaCheia);
         EXPECT_EQ(ampliada->view()->params().canal, 4);
+        EXPECT_EQ(ampliada->view()->params().titulo, u"OCR / placa"_s);
+        EXPECT_EQ(ampliada->view()->params().senha, kPainelSenha);
         const QRect area = route->contentGeometry();
         const QPointer<QuarvDialogRoute> aberta = route;
         if (caso.telaCheia) {
