@@ -51,6 +51,11 @@ class ClockTimer;
 class PesagemHeroPanel;
 class PesagemTimelinePanel;
 class PesagemCabecalhoStrip;
+// Identification and cameras.
+class PesagemCamerasPanel;
+class PesagemIdentificacaoPanel;
+struct MotoristaItem;
+enum class PesagemCameraOperacional;
 
 // The screen's own texts.
 struct PesagemVeicularTexts {
@@ -219,6 +224,22 @@ public:
     void abrirConfiguracaoDvr();
     // Brings the identification and the cameras in line with the state.
     void atualizarIdentificacao();
+    PesagemIdentificacaoPanel *painelIdentificacao() const { return m_painelIdentificacao; }
+    PesagemCamerasPanel *painelCameras() const { return m_painelCameras; }
+    // The camera of the ticket's step (the entrance one without a ticket or
+    // without a status): marked among the four, and the camera a weighing
+    // names.
+    PesagemCameraOperacional cameraDestacada() const;
+    // The "Cliente" field's picker: a client picked shows its name and
+    // becomes the ticket's client.
+    QCoro::Task<> selecionarCliente();
+    // "Buscar motorista": the drivers' picker of this screen.
+    QCoro::Task<> selecionarMotorista();
+    // "Cadastrar motorista": registers a driver and takes it.
+    QCoro::Task<> cadastrarMotorista();
+    // A camera tile's "Capturar foto": records a media entry of the ticket's
+    // step for that camera (no picture travels from here).
+    QCoro::Task<> registrarMidiaManual(PesagemCameraOperacional camera);
     // ----- end of identification and cameras -----
 
 Q_SIGNALS:
@@ -294,6 +315,13 @@ private:
     // ----- end of actions' members -----
 
     // ----- identification and cameras' members -----
+    // The driver in the field and as the selected one; a default plate fills
+    // a blank "Placa cavalo".
+    void tomarMotorista(const MotoristaItem &motorista);
+    // After a pick: the ticket's header, when a ticket is open.
+    void sincronizarAposIdentificacao();
+    PesagemIdentificacaoPanel *m_painelIdentificacao = nullptr;
+    PesagemCamerasPanel *m_painelCameras = nullptr;
     // ----- end of identification and cameras' members -----
 };
 
