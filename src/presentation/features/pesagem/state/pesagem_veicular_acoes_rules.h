@@ -40,6 +40,8 @@ struct PesagemAcoesTexts {
     static inline const QString criarNovo = QStringLiteral("Criar novo");
     static inline const QString tentarNovamente = QStringLiteral("Tentar novamente");
     static inline const QString descartar = QStringLiteral("Descartar");
+    static inline const QString pesagemNaoConfirmadaTitulo = QStringLiteral("Pesagem não confirmada");
+    static inline const QString criarTicket = QStringLiteral("Criar ticket");
     // Messages.
     static inline const QString operadorNaoIdentificado = QStringLiteral("Operador nao identificado.");
     static inline const QString informePlaca = QStringLiteral("Informe a placa do veiculo.");
