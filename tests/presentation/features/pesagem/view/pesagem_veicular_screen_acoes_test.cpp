@@ -410,3 +410,35 @@ TEST_F(PesagemVeicularAcoesTest, FinishCancelAndANewTicketAskFirstAndSendOnlyWha
         ASSERT_TRUE(waitForSnack("Operacao cancelada."));
     }
 }
+
+TEST_F(PesagemVeicularAcoesTest, CreatingATicketNeedsAPlateAndSaysWhatTheServiceMadeOfIt) {
+    service.on("GET", "/api/pesagem/tickets/aberto", FakeReply::json(QJsonObject{{"error", "not found"}}, 404));
+    ASSERT_NO_FATAL_FAILURE(abrirTela());
+    ASSERT_FALSE(screen->temTicket());
+
+    screen->campos().placaVeiculo->setText("   ");
+    clicar("Criar ticket");
+    ASSERT_TRUE(waitForSnack("Informe a placa do veiculo."));
+    EXPECT_EQ(service.count("POST", "/api/pesagem/tickets"), 0);
+
+    screen->campos().placaVeiculo->setText(" abc1d23 ");
+    screen->campos().placaCarreta->setText(" car9x ");
+    screen->campos().motorista->setText(" Joao ");
+    service.on("POST", "/api/pesagem/tickets", FakeReply::json(QJsonObject{{"message", "x"}}, 409));
+    clicar("Criar ticket");
+    ASSERT_TRUE(waitForSnack("Nao foi possivel criar o ticket."));
+    EXPECT_FALSE(screen->temTicket());
+    EXPECT_EQ(screen->campos().placaVeiculo->text(), " abc1d23 ");
+
+    service.on("POST", "/api/pesagem/tickets", FakeReply::json(aberto, 201));
+    clicar("Criar ticket");
+    ASSERT_TRUE(waitForSnack("Ticket TK-7 criado."));
+    EXPECT_TRUE(screen->temTicket());
+    const QJsonObject body = service.lastRequest("POST", "/api/pesagem/tickets").json().toObject();
+    EXPECT_EQ(body["operador_id"].toInteger(), 2);
+    EXPECT_EQ(body["placa_veiculo"].toString(), "ABC1D23");
+    EXPECT_EQ(body["placa_carreta"].toString(), "CAR9X");
+    EXPECT_EQ(body["motorista_nome"].toString(), "Joao");
+    EXPECT_FALSE(body.contains("cliente_id"));
+    EXPECT_FALSE(body.contains("motorista_id"));
+}
