@@ -17,6 +17,7 @@
 #include "presentation/features/offline/view/offline_shell_screen.h"
 #include "presentation/features/orders/view/orders_screen.h"
 #include "presentation/features/orders/widgets/order_row_actions.h"
+#include "presentation/features/pesagem/view/pesagem_veicular_screen.h"
 #include "presentation/features/pesagem/widgets/balanca_dvr_live_preview.h"
 #include "presentation/features/sales/balanceiro/view/balanceiro_marcacao_tab.h"
 #include "presentation/features/sales/balanceiro/view/balanceiro_section.h"
@@ -179,8 +180,9 @@ QWidget *balanceiroPage() {
 }
 
 // What the operation window hosts of other features, as far as they exist: the
-// settings, the administration, the materials and the scale house; the other
-// views show their "not available" page until their screens are built.
+// settings, the administration, the materials, the scale house and the truck
+// weighing; the other views show their "not available" page until their
+// screens are built.
 SalesShellScreen::Content salesWindowContent(Router *router, QPointer<AuthController> auth) {
     SalesShellScreen::Content content;
     content.view = [auth](SalesView view, SalesShellScreen *window) -> QWidget * {
@@ -195,6 +197,8 @@ SalesShellScreen::Content salesWindowContent(Router *router, QPointer<AuthContro
             return new MaterialsScreen(&AppScope::root().get<SalesController>());
         case SalesView::balanceiro:
             return balanceiroPage();
+        case SalesView::pesagemVeicular:
+            return new PesagemVeicularScreen;
         default:
             return nullptr;
         }

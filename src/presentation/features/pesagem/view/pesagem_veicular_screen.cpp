@@ -763,6 +763,7 @@ bool PesagemVeicularScreen::atalhoTeclado(QObject *watched, const QKeyEvent *eve
         return false;
     }
     if (!m_state.busy) {
+        Q_EMIT capturaPedida();
         capturarPeso();
     }
     return true;

@@ -172,6 +172,11 @@ public:
     std::optional<double> pesoEstavelParaCaptura() const;
     // The scale's latest poll reported motion (the capture's message).
     bool balancaEmMovimento() const;
+    // One reading of the scale as a poll receives it: feeds the stable-weight
+    // tracker and, when above 0 and 0.02 kg away, becomes the live weight.
+    void registrarLeitura(double peso, std::optional<bool> estavel);
+    // Readings received by the poll now running (or the last one).
+    int leiturasNoPoll() const { return m_leiturasNoPoll; }
     QCoro::Task<> abrirCadastroBalanca();
 
     // ----- what the screen shows -----
@@ -224,6 +229,8 @@ Q_SIGNALS:
     void pesoAoVivoChanged(double peso);
     // After each poll of the scale has ended.
     void pollTerminado();
+    // F1 or space asked for a weighing (before capturarPeso runs).
+    void capturaPedida();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -240,7 +247,6 @@ private:
     void atualizarCabecalho();
     void atualizarCorpo();
     void atualizarColunas();
-    void registrarLeitura(double peso, std::optional<bool> estavel);
     bool focoEmCampoTexto() const;
     bool atalhoTeclado(QObject *watched, const QKeyEvent *event);
 

@@ -744,16 +744,19 @@ bool SalesShellScreen::handleKey(QObject *watched, const QKeyEvent *event) {
     if (QApplication::activeModalWidget()) {
         return false;
     }
+    // The counterparty and camera keys belong to the operations; another view
+    // (the truck weighing takes F1 for itself) never sees them fire.
+    const bool operacoes = m_shownView == SalesView::operations && !m_noAccess;
     switch (event->key()) {
     case Qt::Key_F1:
-        if (m_selectCounterparty && !(m_shortcutsOwned && !m_shortcutOwner)) {
+        if (operacoes && m_selectCounterparty && !(m_shortcutsOwned && !m_shortcutOwner)) {
             const std::function<void()> select = m_selectCounterparty;
             select();
             return true;
         }
         return false;
     case Qt::Key_F2:
-        if (m_selectDvrPerfil && !(m_shortcutsOwned && !m_shortcutOwner)) {
+        if (operacoes && m_selectDvrPerfil && !(m_shortcutsOwned && !m_shortcutOwner)) {
             const std::function<void()> select = m_selectDvrPerfil;
             select();
             return true;
