@@ -28,7 +28,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kOperacoes = u"/api/balanceiro/operacoes"_s;
-const QString kSaidas = u"/api/balanceiro/saidas-carga"_s;
+const QString kSaidasFinalizadas = u"/api/balanceiro/saidas-carga"_s;
 const QString kTrancadas = u"/api/balanceiro/operacao/trancadas"_s;
 
 QJsonObject finalizada(const QString &codigo, const QString &quando, int itens = 2) {
@@ -76,7 +76,7 @@ protected:
         service.on("GET", kOperacoes, [this](const RecordedRequest &) {
             return FakeReply::json(QJsonObject{{"operacoes", finalizadas}});
         });
-        service.on("GET", kSaidas, [this](const RecordedRequest &) {
+        service.on("GET", kSaidasFinalizadas, [this](const RecordedRequest &) {
             return FakeReply::json(QJsonObject{{"items", saidas}});
         });
         service.on("GET", kTrancadas, [this](const RecordedRequest &) {
@@ -170,7 +170,7 @@ TEST_F(BalanceiroOperacoesFinalizadasTabTest, WeighingsAndLoadGroupsShowNewestFi
     const RecordedRequest listed = service.lastRequest("GET", kOperacoes);
     EXPECT_EQ(listed.query.queryItemValue("finalizado"), u"1"_s);
     EXPECT_EQ(listed.query.queryItemValue("limit"), u"100"_s);
-    EXPECT_EQ(service.lastRequest("GET", kSaidas).query.queryItemValue("limit"), u"200"_s);
+    EXPECT_EQ(service.lastRequest("GET", kSaidasFinalizadas).query.queryItemValue("limit"), u"200"_s);
     // The three lines of one visit are one load, coded by its number.
     EXPECT_EQ(codigosDoModelo(tab->model()), (QStringList{u"CD34"_s, u"GC-31"_s, u"AB12"_s}));
     EXPECT_EQ(section->state().dispositivoId, u"MACHINE-1"_s);
