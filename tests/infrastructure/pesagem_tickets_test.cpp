@@ -321,3 +321,40 @@ TEST_F(PesagemTicketsTest, ACaptureCarriesTheCallersIdempotencyKey) {
     ASSERT_TRUE(runTask(ds.finalizarPesagemTicket(2, 7)).has_value());
     EXPECT_FALSE(service.requests().last().hasHeader("Idempotency-Key"));
 }
+
+TEST_F(PesagemTicketsTest, ACaptureTellsTheServicesRefusalFromNoAnswer) {
+    using Tipo = Sales::PesagemCapturaDesfecho::Tipo;
+    struct Case {
+        const char *name;
+        FakeReply reply;
+        Tipo tipo;
+        int status;
+    };
+    FakeReply dropped = FakeReply::json(kTicketAnswer);
+    dropped.dropConnection = true;
+    const QList<Case> cases = {
+        {"a ticket with 201", FakeReply::json(kTicketAnswer, 201), Tipo::Aceita, 201},
+        {"a weight not lower than before", FakeReply::json(QJsonObject{{"message", "Peso maior"}}, 409),
+         Tipo::Recusada, 409},
+        {"a server error", FakeReply::text("boom", 500), Tipo::Recusada, 500},
+        {"a gateway that timed out", FakeReply::empty(504), Tipo::SemResposta, 504},
+        {"the service unavailable", FakeReply::empty(503), Tipo::SemResposta, 503},
+        {"a success that holds no ticket", FakeReply::json(QJsonObject{{"ticket", "x"}}), Tipo::SemResposta, 200},
+        {"the connection dropped", dropped, Tipo::SemResposta, 0},
+    };
+    const Sales::PesagemCaptura captura{
+        .operadorId = 2, .pesoAtual = 15230, .ticketId = 7, .tipoCamera = "entrada_frontal", .idempotencyKey = "k-9"};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        answerAll(c.reply);
+        const Sales::PesagemCapturaDesfecho desfecho = runTask(ds.capturarPesagemTicketComDesfecho(captura));
+        EXPECT_EQ(desfecho.tipo, c.tipo);
+        EXPECT_EQ(desfecho.status, c.status);
+        EXPECT_EQ(desfecho.ticket.has_value(), c.tipo == Tipo::Aceita);
+        EXPECT_EQ(service.requests().last().header("Idempotency-Key"), "k-9");
+        EXPECT_EQ(service.requests().last().path, "/api/pesagem/tickets/7/pesagem");
+    }
+    // Nothing listening at all is no answer either.
+    service.stop();
+    EXPECT_EQ(runTask(ds.capturarPesagemTicketComDesfecho(captura)).tipo, Tipo::SemResposta);
+}

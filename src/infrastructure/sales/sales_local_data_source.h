@@ -495,6 +495,9 @@ public:
                                                                              qint64 ticketId);
     struct PesagemCaptura;
     QCoro::Task<std::optional<PesagemTicketOperacional>> capturarPesagemTicket(PesagemCaptura captura);
+    // The same capture, telling the service's refusal from no answer at all.
+    struct PesagemCapturaDesfecho;
+    QCoro::Task<PesagemCapturaDesfecho> capturarPesagemTicketComDesfecho(PesagemCaptura captura);
     struct PesagemMidia;
     QCoro::Task<bool> registrarMidiaPesagemTicket(PesagemMidia midia);
     struct PesagemDescarga;

@@ -132,6 +132,42 @@ QCoro::Task<bool> deactivateMotorista(HttpClient client, qint64 id) {
     co_return outcome.response && outcome.response->statusCode == 200;
 }
 
+HttpRequest capturaRequest(const Sales::PesagemCaptura &captura) {
+    const OrderedJsonFields body{
+        {QStringLiteral("operador_id"), captura.operadorId},
+        {QStringLiteral("peso_atual"), captura.pesoAtual},
+        {QStringLiteral("tipo_camera"), captura.tipoCamera},
+    };
+    HttpRequest request =
+        pesagemRequest("POST", ticketPath(captura.ticketId) + QStringLiteral("/pesagem"), orderedJsonBody(body), 20s);
+    putIdempotencyKey(request, captura.idempotencyKey);
+    return request;
+}
+
+// Statuses that say the request timed out or never reached the service behind
+// a gateway: no answer of the service itself.
+bool statusMeansNoAnswer(int status) { return status == 408 || status == 502 || status == 503 || status == 504; }
+
+QCoro::Task<Sales::PesagemCapturaDesfecho> sendCaptura(HttpClient client, HttpRequest request) {
+    using Tipo = Sales::PesagemCapturaDesfecho::Tipo;
+    const Outcome outcome = co_await send(client, std::move(request));
+    Sales::PesagemCapturaDesfecho desfecho;
+    if (const auto body = objectAnswer(outcome, {200, 201})) {
+        desfecho.status = outcome.status();
+        if (auto ticket = PesagemTicketOperacional::fromJson(*body)) {
+            desfecho.tipo = Tipo::Aceita;
+            desfecho.ticket = std::move(ticket);
+            co_return desfecho;
+        }
+    }
+    logQuietFailure("capturarPesagemTicket", outcome);
+    const int status = outcome.response ? outcome.response->statusCode : failureStatusOf(outcome.error);
+    desfecho.status = status;
+    const bool refused = status >= 300 && !statusMeansNoAnswer(status);
+    desfecho.tipo = refused ? Tipo::Recusada : Tipo::SemResposta;
+    co_return desfecho;
+}
+
 QCoro::Task<bool> sendMidia(HttpClient client, Sales::PesagemMidia midia) {
     OrderedJsonFields body{
         {QStringLiteral("operador_id"), midia.operadorId},
@@ -186,15 +222,12 @@ QCoro::Task<std::optional<PesagemTicketOperacional>> SalesLocalDataSource::updat
 
 QCoro::Task<std::optional<PesagemTicketOperacional>> SalesLocalDataSource::capturarPesagemTicket(
     PesagemCaptura captura) {
-    const OrderedJsonFields body{
-        {QStringLiteral("operador_id"), captura.operadorId},
-        {QStringLiteral("peso_atual"), captura.pesoAtual},
-        {QStringLiteral("tipo_camera"), captura.tipoCamera},
-    };
-    HttpRequest request =
-        pesagemRequest("POST", ticketPath(captura.ticketId) + QStringLiteral("/pesagem"), orderedJsonBody(body), 20s);
-    putIdempotencyKey(request, captura.idempotencyKey);
-    return sendTicketRequest(client(), "capturarPesagemTicket", std::move(request), {200, 201});
+    return sendTicketRequest(client(), "capturarPesagemTicket", capturaRequest(captura), {200, 201});
+}
+
+QCoro::Task<SalesLocalDataSource::PesagemCapturaDesfecho> SalesLocalDataSource::capturarPesagemTicketComDesfecho(
+    PesagemCaptura captura) {
+    return sendCaptura(client(), capturaRequest(captura));
 }
 
 QCoro::Task<bool> SalesLocalDataSource::registrarMidiaPesagemTicket(PesagemMidia midia) {

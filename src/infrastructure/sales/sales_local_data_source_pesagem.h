@@ -35,6 +35,20 @@ struct SalesLocalDataSource::PesagemCaptura {
     std::optional<QString> idempotencyKey;
 };
 
+// What came of a capture. `Aceita`: the service answered with the ticket, now
+// holding the weighing. `Recusada`: the service answered with an error status
+// (a weight not lower than the one before, a closed ticket): nothing was
+// stored. `SemResposta`: no answer tells either way (the connection failed or
+// timed out, a gateway timed out or was unavailable, or a success answer held
+// no ticket): the weighing may or may not have been stored, and only reading
+// the ticket again tells.
+struct SalesLocalDataSource::PesagemCapturaDesfecho {
+    enum class Tipo { Aceita, Recusada, SemResposta };
+    Tipo tipo = Tipo::SemResposta;
+    std::optional<PesagemTicketOperacional> ticket;  // with Aceita only
+    int status = 0;                                  // the answer's status; 0 without one
+};
+
 // A camera media record of a step of the ticket.
 struct SalesLocalDataSource::PesagemMidia {
     QString etapaOperacao;

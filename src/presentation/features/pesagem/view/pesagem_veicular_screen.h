@@ -312,6 +312,35 @@ private:
     QWidget *m_overlay = nullptr;
 
     // ----- actions' members -----
+    struct AcoesWidgets;
+    AcoesWidgets &acoes();
+    // Side by side or stacked, by the width of the column and of the window.
+    void ajustarLarguraAcoes();
+    // Empties the unload fields and the material; the identification too
+    // unless it is to stay for the next ticket.
+    void limparFormulario(bool manterIdentificacao);
+    // A weighing of the ticket on screen waits for the service's answer.
+    bool temCapturaPendente() const;
+    QCoro::Task<> criarTicket();
+    QCoro::Task<> executarCaptura();
+    // Sends the ticket's kept weighing (its weight and key) and settles it.
+    QCoro::Task<> enviarCaptura(qint64 ticketId);
+    // A kept weighing found when its ticket shows: read the ticket, then ask.
+    QCoro::Task<> retomarCapturaPendente(qint64 ticketId);
+    QCoro::Task<> concluirCaptura(qint64 ticketId, bool confirmada, bool recusada,
+                                  std::optional<PesagemTicketOperacional> ticket);
+    // "Tentar novamente" or "Descartar" for the ticket's kept weighing.
+    QCoro::Task<> perguntarCapturaPendente(qint64 ticketId);
+    QCoro::Task<> selecionarMaterial();
+    QCoro::Task<> confirmarDescarga();
+    QCoro::Task<> finalizarTicket();
+    QCoro::Task<> cancelarOperacao();
+    QCoro::Task<> novoTicket();
+
+    std::shared_ptr<AcoesWidgets> m_acoes;
+    // The ticket whose kept weighing was last looked for (0: none shown).
+    qint64 m_ticketConferido = 0;
+    bool m_perguntaCapturaAberta = false;
     // ----- end of actions' members -----
 
     // ----- identification and cameras' members -----

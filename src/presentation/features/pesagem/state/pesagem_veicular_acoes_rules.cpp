@@ -1,0 +1,70 @@
+#include "presentation/features/pesagem/state/pesagem_veicular_acoes_rules.h"
+
+#include "core/utils/number_text.h"
+
+#include <QJsonValue>
+
+namespace qv {
+
+namespace {
+
+// A blank field reads 0; anything else must read as a number of at least 0.
+std::optional<double> lerCampo(const QString &text) {
+    if (text.trimmed().isEmpty()) {
+        return 0.0;
+    }
+    const std::optional<double> value = tryParseToDouble(text);
+    if (!value || *value < 0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace
+
+LeituraNumerosDescarga lerNumerosDescarga(const QString &valorKg, const QString &desconto) {
+    LeituraNumerosDescarga leitura;
+    const std::optional<double> valor = lerCampo(valorKg);
+    if (!valor) {
+        leitura.campoInvalido = LeituraNumerosDescarga::Campo::valorKg;
+        leitura.erro = PesagemAcoesTexts::valorKgInvalido;
+        return leitura;
+    }
+    const std::optional<double> descontoKg = lerCampo(desconto);
+    if (!descontoKg) {
+        leitura.campoInvalido = LeituraNumerosDescarga::Campo::desconto;
+        leitura.erro = PesagemAcoesTexts::descontoInvalido;
+        return leitura;
+    }
+    leitura.numeros = NumerosDescarga{.valorKg = *valor, .pesoDesconto = *descontoKg};
+    return leitura;
+}
+
+std::optional<qint64> materialIdInteiro(const QString &id) {
+    bool ok = false;
+    const qint64 value = id.trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+std::optional<QString> precoSugeridoDescarga(const QString &precoDigitado, double precoCompra) {
+    if (!precoDigitado.trimmed().isEmpty() || !(precoCompra > 0)) {
+        return std::nullopt;
+    }
+    return QString::number(precoCompra, 'f', 2);
+}
+
+std::optional<qint64> ultimaPesagemId(const PesagemTicketOperacional &ticket) {
+    const std::optional<QJsonObject> ultima = ticket.ultimaPesagem();
+    if (!ultima) {
+        return std::nullopt;
+    }
+    const QJsonValue id = ultima->value(QLatin1String("id"));
+    if (id.isDouble() && id.toDouble() == static_cast<double>(static_cast<qint64>(id.toDouble()))) {
+        return static_cast<qint64>(id.toDouble());
+    }
+    bool ok = false;
+    const qint64 value = id.toVariant().toString().trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+}  // namespace qv
