@@ -67,6 +67,8 @@ QPushButton *botaoPreenchido(const QString &texto, QuarvGlyph glyph, const QColo
 
 }  // namespace
 
+BalanceiroSection *EntradaSaidaCargaTab::section() const { return m_section; }
+
 EntradaSaidaCargaTab::EntradaSaidaCargaTab(BalanceiroSection &section, std::function<void()> aposRegistrar,
                                            QWidget *parent)
     : EntradaSaidaCargaTab(section, std::move(aposRegistrar), dependenciasDaSecao(section), parent) {}
@@ -95,7 +97,13 @@ EntradaSaidaCargaTab::EntradaSaidaCargaTab(BalanceiroSection &section, std::func
     QTimer::singleShot(0, this, [this] { spawn(carregar()); });
 }
 
-EntradaSaidaCargaTab::~EntradaSaidaCargaTab() = default;
+EntradaSaidaCargaTab::~EntradaSaidaCargaTab() {
+    // The panels are deleted after this body; a change the draft reports while
+    // they go must not redraw a half-destroyed tab.
+    if (m_rascunho) {
+        m_rascunho->blockSignals(true);
+    }
+}
 
 void EntradaSaidaCargaTab::mensagem(const QString &text) {
     if (m_section) {

@@ -74,7 +74,7 @@ public:
     const EntradaSaidaCargaState &state() const { return m_rascunho->state(); }
     void updateState(const std::function<void(EntradaSaidaCargaState &)> &edit) { m_rascunho->updateState(edit); }
     CargaRascunhoController &rascunho() const { return *m_rascunho; }
-    BalanceiroSection *section() const { return m_section; }
+    BalanceiroSection *section() const;
     SalesLocalDataSource dataSource() const { return m_rascunho->client(); }
     // A short notice in the window's message bar.
     void mensagem(const QString &text);
