@@ -572,7 +572,10 @@ TEST_F(AppRouterTest, TheScaleHouseViewHoldsItsSectionWhichOpensTheUsersOperatio
     EXPECT_EQ(asked.at(1).method, u"POST"_s);
     EXPECT_EQ(asked.at(1).json().toObject().value("responsavel_user_id").toInteger(), 42);
     // The second tab is the load movements tab, not the "not available" page.
-    EXPECT_TRUE(section->findChild<EntradaSaidaCargaTab *>());
+    QTabBar *tabs = section->tabBar();
+    QTest::mouseClick(tabs->window()->windowHandle(), Qt::LeftButton, {},
+                      tabs->mapTo(tabs->window(), tabs->tabRect(1).center()));
+    EXPECT_TRUE(waitUntil([section] { return qobject_cast<EntradaSaidaCargaTab *>(section->tabPage(1)) != nullptr; }));
 }
 
 TEST_F(AppRouterTest, TheDrawersSettingsEntryIsTheHubWhoseCardsOpenFullPages) {
