@@ -336,6 +336,10 @@ private:
     QCoro::Task<> finalizarTicket();
     QCoro::Task<> cancelarOperacao();
     QCoro::Task<> novoTicket();
+    // Sends one change of the ticket with the busy overlay up; the answered
+    // ticket, or none (the failure text shown, or the screen gone).
+    QCoro::Task<std::optional<PesagemTicketOperacional>> enviarAlteracaoDoTicket(
+        QCoro::Task<std::optional<PesagemTicketOperacional>> envio, QString falha);
 
     std::shared_ptr<AcoesWidgets> m_acoes;
     // The ticket whose kept weighing was last looked for (0: none shown).

@@ -538,23 +538,18 @@ QCoro::Task<> PesagemVeicularScreen::confirmarDescarga() {
     descarga.valorKg = leitura.numeros->valorKg;
     descarga.observacoes = m_campos.observacoes->text().trimmed();
     descarga.tipoCamera = pesagemCameraCodigo(PesagemCameraOperacional::lateralPatio);
-    setBusy(true);
     SalesLocalDataSource dataSource = m_dataSource;
     auto sending = dataSource.confirmarDescargaPesagemTicket(std::move(descarga));
-    const std::optional<std::optional<PesagemTicketOperacional>> answer = co_await guarded(this, std::move(sending));
+    auto changing = enviarAlteracaoDoTicket(std::move(sending), AcoesTx::descargaFalhou);
+    const std::optional<PesagemTicketOperacional> answer = co_await std::move(changing);
     if (!answer) {
-        co_return;
-    }
-    setBusy(false);
-    if (!*answer) {
-        showMessage(AcoesTx::descargaFalhou);
         co_return;
     }
     for (QLineEdit *field : {m_campos.classificacao, m_campos.observacoes, m_campos.valorKg, m_campos.desconto}) {
         field->clear();
     }
     setMaterial(std::nullopt, QString());
-    aplicarTicket(**answer);
+    aplicarTicket(*answer);
     showMessage(AcoesTx::descargaFeita);
 }
 
@@ -584,20 +579,30 @@ QCoro::Task<> PesagemVeicularScreen::finalizarTicket() {
     if (!operador || !m_state.temTicket() || m_state.busy) {
         co_return;
     }
-    setBusy(true);
     SalesLocalDataSource dataSource = m_dataSource;
     auto sending = dataSource.finalizarPesagemTicket(*operador, m_state.ticket->ticketId());
-    const std::optional<std::optional<PesagemTicketOperacional>> answer = co_await guarded(this, std::move(sending));
+    auto changing = enviarAlteracaoDoTicket(std::move(sending), AcoesTx::finalizarFalhou);
+    const std::optional<PesagemTicketOperacional> answer = co_await std::move(changing);
     if (!answer) {
         co_return;
     }
+    aplicarTicket(*answer);
+    showMessage(AcoesTx::finalizado);
+}
+
+QCoro::Task<std::optional<PesagemTicketOperacional>> PesagemVeicularScreen::enviarAlteracaoDoTicket(
+    QCoro::Task<std::optional<PesagemTicketOperacional>> envio, QString falha) {
+    setBusy(true);
+    const std::optional<std::optional<PesagemTicketOperacional>> answer = co_await guarded(this, std::move(envio));
+    if (!answer) {
+        co_return std::nullopt;
+    }
     setBusy(false);
     if (!*answer) {
-        showMessage(AcoesTx::finalizarFalhou);
-        co_return;
+        showMessage(falha);
+        co_return std::nullopt;
     }
-    aplicarTicket(**answer);
-    showMessage(AcoesTx::finalizado);
+    co_return *answer;
 }
 
 QCoro::Task<> PesagemVeicularScreen::cancelarOperacao() {
@@ -645,19 +650,14 @@ QCoro::Task<> PesagemVeicularScreen::cancelarOperacao() {
     if (!razao.isEmpty()) {
         enviado = razao;
     }
-    setBusy(true);
     SalesLocalDataSource dataSource = m_dataSource;
     auto sending = dataSource.cancelarPesagemTicket(enviado, *operador, m_state.ticket->ticketId());
-    const std::optional<std::optional<PesagemTicketOperacional>> answer = co_await guarded(this, std::move(sending));
+    auto changing = enviarAlteracaoDoTicket(std::move(sending), AcoesTx::cancelarFalhou);
+    const std::optional<PesagemTicketOperacional> answer = co_await std::move(changing);
     if (!answer) {
         co_return;
     }
-    setBusy(false);
-    if (!*answer) {
-        showMessage(AcoesTx::cancelarFalhou);
-        co_return;
-    }
-    aplicarTicket(**answer);
+    aplicarTicket(*answer);
     showMessage(AcoesTx::cancelado);
 }
 

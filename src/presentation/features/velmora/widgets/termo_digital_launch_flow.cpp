@@ -251,6 +251,18 @@ QCoro::Task<std::optional<TermoDigitalItemImagem>> imagemBytesParaVelmora(QByteA
     }
 }
 
+QCoro::Task<QList<TermoDigitalItemImagem>> imagensBytesParaVelmora(QList<QByteArray> fotos, QString tipo) {
+    QList<TermoDigitalItemImagem> imagens;
+    for (const QByteArray &bytes : std::as_const(fotos)) {
+        auto converting = imagemBytesParaVelmora(bytes, tipo);
+        const std::optional<TermoDigitalItemImagem> imagem = co_await std::move(converting);
+        if (imagem) {
+            imagens.append(*imagem);
+        }
+    }
+    co_return imagens;
+}
+
 namespace {
 
 QString textoTermoCargaExistente(const QString &codigo) {

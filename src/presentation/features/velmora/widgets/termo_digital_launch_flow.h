@@ -61,5 +61,7 @@ QCoro::Task<bool> abrirTermoConfirmacaoCargaSaida(QWidget *context, TermoConfirm
 // A photo's bytes as a term photo of that kind (compressed for sending, as a
 // JPEG data address); none for empty bytes or bytes that cannot be compressed.
 QCoro::Task<std::optional<TermoDigitalItemImagem>> imagemBytesParaVelmora(QByteArray bytes, QString tipo);
+// Each photo in turn, in order, leaving out those that give none.
+QCoro::Task<QList<TermoDigitalItemImagem>> imagensBytesParaVelmora(QList<QByteArray> fotos, QString tipo);
 
 }  // namespace qv

@@ -230,18 +230,6 @@ QCoro::Task<std::optional<QJsonObject>> registroEscolherResponsavel(QPointer<Reg
 
 // ----- the load-out term -----
 
-QCoro::Task<QList<TermoDigitalItemImagem>> registroImagensTermo(QList<QByteArray> fotos, QString tipo) {
-    QList<TermoDigitalItemImagem> imagens;
-    for (const QByteArray &bytes : std::as_const(fotos)) {
-        auto converting = imagemBytesParaVelmora(bytes, tipo);
-        const std::optional<TermoDigitalItemImagem> imagem = co_await std::move(converting);
-        if (imagem) {
-            imagens.append(*imagem);
-        }
-    }
-    co_return imagens;
-}
-
 QList<QByteArray> registroBytesDasFotos(const QList<ImagemCargaRascunho> &fotos) {
     QList<QByteArray> out;
     for (const ImagemCargaRascunho &foto : fotos) {
@@ -289,11 +277,11 @@ QCoro::Task<bool> registroTermoAceito(QPointer<RegistroTab> tab, QJsonObject emb
     QList<TermoDigitalItem> itens;
     for (const ItemCargaRascunho &linha : s.itens) {
         TermoDigitalItem item = registroItemTermo(linha);
-        auto converting = registroImagensTermo(registroBytesDasFotos(linha.imagens), u"foto_material"_s);
+        auto converting = imagensBytesParaVelmora(registroBytesDasFotos(linha.imagens), u"foto_material"_s);
         item.imagens = co_await std::move(converting);
         itens.append(std::move(item));
     }
-    auto convertingCarga = registroImagensTermo(registroBytesDasFotos(s.imagensOperacao), u"foto_carga"_s);
+    auto convertingCarga = imagensBytesParaVelmora(registroBytesDasFotos(s.imagensOperacao), u"foto_carga"_s);
     QList<TermoDigitalItemImagem> fotosCarga = co_await std::move(convertingCarga);
     if (!tab) {
         co_return false;

@@ -78,18 +78,6 @@ void fecharEspera(QPointer<OrderRowActionsProgress> &espera) {
     }
 }
 
-QCoro::Task<QList<TermoDigitalItemImagem>> termoImagens(QList<QByteArray> fotos, QString tipo) {
-    QList<TermoDigitalItemImagem> imagens;
-    for (const QByteArray &bytes : std::as_const(fotos)) {
-        auto converting = imagemBytesParaVelmora(bytes, tipo);
-        const std::optional<TermoDigitalItemImagem> imagem = co_await std::move(converting);
-        if (imagem) {
-            imagens.append(*imagem);
-        }
-    }
-    co_return imagens;
-}
-
 }  // namespace
 
 QCoro::Task<QList<TermoDigitalItem>> termoItensDaCarga(SalesLocalDataSource source, QList<QJsonObject> linhas) {
@@ -111,7 +99,7 @@ QCoro::Task<QList<TermoDigitalItem>> termoItensDaCarga(SalesLocalDataSource sour
         }
         const qint64 id = balanceiro_carga::toInt(linha.value(u"id"_s));
         if (id > 0) {
-            auto converting = termoImagens(fotosComBytes(fotos.value(id)), u"foto_material"_s);
+            auto converting = imagensBytesParaVelmora(fotosComBytes(fotos.value(id)), u"foto_material"_s);
             item.imagens = co_await std::move(converting);
         }
         itens.append(item);
@@ -195,7 +183,7 @@ QCoro::Task<> gerarTermoCargaFinalizada(QWidget *section, QJsonObject operacao) 
                 bytes.append(*foto);
             }
         }
-        auto converting = termoImagens(bytes, u"foto_carga"_s);
+        auto converting = imagensBytesParaVelmora(bytes, u"foto_carga"_s);
         fotosCarga = co_await std::move(converting);
     } catch (...) {
         failure = std::current_exception();
