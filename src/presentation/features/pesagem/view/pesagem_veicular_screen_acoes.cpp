@@ -541,15 +541,15 @@ QCoro::Task<> PesagemVeicularScreen::confirmarDescarga() {
     SalesLocalDataSource dataSource = m_dataSource;
     auto sending = dataSource.confirmarDescargaPesagemTicket(std::move(descarga));
     auto changing = enviarAlteracaoDoTicket(std::move(sending), AcoesTx::descargaFalhou);
-    const std::optional<PesagemTicketOperacional> answer = co_await std::move(changing);
-    if (!answer) {
+    const std::optional<std::optional<PesagemTicketOperacional>> answer = co_await guarded(this, std::move(changing));
+    if (!answer || !*answer) {
         co_return;
     }
     for (QLineEdit *field : {m_campos.classificacao, m_campos.observacoes, m_campos.valorKg, m_campos.desconto}) {
         field->clear();
     }
     setMaterial(std::nullopt, QString());
-    aplicarTicket(*answer);
+    aplicarTicket(**answer);
     showMessage(AcoesTx::descargaFeita);
 }
 
@@ -582,11 +582,11 @@ QCoro::Task<> PesagemVeicularScreen::finalizarTicket() {
     SalesLocalDataSource dataSource = m_dataSource;
     auto sending = dataSource.finalizarPesagemTicket(*operador, m_state.ticket->ticketId());
     auto changing = enviarAlteracaoDoTicket(std::move(sending), AcoesTx::finalizarFalhou);
-    const std::optional<PesagemTicketOperacional> answer = co_await std::move(changing);
-    if (!answer) {
+    const std::optional<std::optional<PesagemTicketOperacional>> answer = co_await guarded(this, std::move(changing));
+    if (!answer || !*answer) {
         co_return;
     }
-    aplicarTicket(*answer);
+    aplicarTicket(**answer);
     showMessage(AcoesTx::finalizado);
 }
 
@@ -653,11 +653,11 @@ QCoro::Task<> PesagemVeicularScreen::cancelarOperacao() {
     SalesLocalDataSource dataSource = m_dataSource;
     auto sending = dataSource.cancelarPesagemTicket(enviado, *operador, m_state.ticket->ticketId());
     auto changing = enviarAlteracaoDoTicket(std::move(sending), AcoesTx::cancelarFalhou);
-    const std::optional<PesagemTicketOperacional> answer = co_await std::move(changing);
-    if (!answer) {
+    const std::optional<std::optional<PesagemTicketOperacional>> answer = co_await guarded(this, std::move(changing));
+    if (!answer || !*answer) {
         co_return;
     }
-    aplicarTicket(*answer);
+    aplicarTicket(**answer);
     showMessage(AcoesTx::cancelado);
 }
 
