@@ -697,12 +697,14 @@ TEST_F(PurchaseFinalizeEndToEndTest, CorrectingAnIncompletePayeeOpensItsScreenAb
 
     // The management screen is the window the operator works in, above the dialog.
     ASSERT_TRUE(waitUntil([&] { return sheet.opened == 1 && sheet.screen; }));
-    QWidget *screenWindow = sheet.screen->window();
-    EXPECT_NE(screenWindow, dialog.data());
+    // The screen's window goes when the record is saved: held so that the
+    // wait below never reads a deleted window.
+    const QPointer<QWidget> screenWindow = sheet.screen->window();
+    EXPECT_NE(screenWindow.data(), dialog.data());
     EXPECT_TRUE(screenWindow->isVisible());
     EXPECT_EQ(screenWindow->parentWidget(), dialog.data()) << "it stacks above the finalize dialog";
     EXPECT_EQ(screenWindow->windowModality(), Qt::WindowModal);
-    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == screenWindow; }))
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == screenWindow.data(); }))
         << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
     EXPECT_TRUE(sheet.screen->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == sheet.screen)
         << "the keyboard is the screen's";
@@ -714,7 +716,7 @@ TEST_F(PurchaseFinalizeEndToEndTest, CorrectingAnIncompletePayeeOpensItsScreenAb
     after.insert(u"telefone"_s, u"11988887777"_s);
     servePayee(after);
     sheet.saved.fire();
-    ASSERT_TRUE(waitUntil([&] { return !screenWindow->isVisible() || !sheet.screen; }));
+    ASSERT_TRUE(waitUntil([&] { return !sheet.screen || !screenWindow || !screenWindow->isVisible(); }));
     ASSERT_TRUE(waitUntil([&] { return routeShows(dialog, u"Documento: 529.982.247-25"_s); }))
         << visibleText(dialog).toStdString();
     EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == dialog.data(); }));
