@@ -10,7 +10,7 @@
 #include "offline/services/offline_catalog_auto_sync_service.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/caixa/caixa_payment_by_code.h"
-#include "presentation/features/caixa/widgets/global_cupom_wedge_service.h"
+#include "presentation/widgets/input/global_cupom_wedge_service.h"
 #include "presentation/features/org/state/organizacao_contexto_provider.h"
 #include "presentation/features/update/widgets/update_dialog_presenter.h"
 #include "presentation/routing/app_router.h"

@@ -1,6 +1,6 @@
 #include "core/http/http_client.h"
 
-#include "core/http/quarvex_http.h"
+#include "core/http/service_pin.h"
 #include "core/logging/logger.h"
 
 #include <QDeadlineTimer>
@@ -106,7 +106,7 @@ int defaultPort(const QUrl &url) {
 
 bool sameOrigin(const QUrl &a, const QUrl &b) {
     return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
-           QuarvexHttp::normalizedHost(a.host()) == QuarvexHttp::normalizedHost(b.host()) &&
+           ServicePinRules::normalizedHost(a.host()) == ServicePinRules::normalizedHost(b.host()) &&
            a.port(defaultPort(a)) == b.port(defaultPort(b));
 }
 
@@ -333,7 +333,7 @@ void HttpClient::setLoopbackOnly(bool on) { loopbackOnly() = on; }
 bool HttpClient::isLoopbackOnly() { return loopbackOnly(); }
 
 bool HttpClient::isLoopbackHost(const QString &host) {
-    QString h = QuarvexHttp::normalizedHost(host);
+    QString h = ServicePinRules::normalizedHost(host);
     if (h.startsWith(QLatin1Char('[')) && h.endsWith(QLatin1Char(']'))) {
         h = h.mid(1, h.size() - 2);
     }
@@ -483,7 +483,7 @@ QCoro::Task<HttpResponse> HttpClient::Impl::sendOnce(HttpRequest request, QDeadl
                QStringLiteral("A \".\" or \"..\" path segment cannot be sent: ") + addressForLog(url.toString()));
     }
     const QString host = url.host();
-    const bool pinned = QuarvexHttp::hostRequiresPin(host);
+    const bool pinned = ServicePinRules::hostRequiresPin(host);
     if (pinned && !isHttps(url)) {
         refuse(request, ApiFailureKind::badCertificate,
                QStringLiteral("%1 is reached only over https").arg(host));
@@ -675,12 +675,12 @@ QCoro::Task<HttpResponse> HttpClient::Impl::sendOnce(HttpRequest request, QDeadl
     // pinned; a trusted one of a service host must match the pin as well.
     if (pinned) {
         QObject::connect(r, &QNetworkReply::sslErrors, r, [r](const QList<QSslError> &) {
-            if (QuarvexHttp::certMatchesPin(r->sslConfiguration().peerCertificate())) {
+            if (ServicePinRules::certMatchesPin(r->sslConfiguration().peerCertificate())) {
                 r->ignoreSslErrors();
             }
         });
         QObject::connect(r, &QNetworkReply::encrypted, r, [r, host, abortWith]() {
-            if (!QuarvexHttp::certMatchesPin(r->sslConfiguration().peerCertificate())) {
+            if (!ServicePinRules::certMatchesPin(r->sslConfiguration().peerCertificate())) {
                 abortWith(ApiFailureKind::badCertificate,
                           QStringLiteral("The certificate of %1 does not match the pinned key").arg(host));
             }
@@ -709,7 +709,7 @@ QCoro::Task<HttpResponse> HttpClient::Impl::sendOnce(HttpRequest request, QDeadl
     // A reused connection raises no new handshake: the pin is checked again here.
     if (pinned) {
         const QSslCertificate peer = r->sslConfiguration().peerCertificate();
-        if (!peer.isNull() && !QuarvexHttp::certMatchesPin(peer)) {
+        if (!peer.isNull() && !ServicePinRules::certMatchesPin(peer)) {
             throw ApiFailure(ApiFailureKind::badCertificate, request, {}, std::nullopt,
                              std::make_exception_ptr(SocketError(
                                  QStringLiteral("The certificate of %1 does not match the pinned key")

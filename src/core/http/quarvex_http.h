@@ -1,95 +1,26 @@
 #pragma once
 
 #include "core/http/http_client.h"
+#include "core/http/service_pin.h"
 
-#include <QByteArray>
-#include <QByteArrayView>
-#include <QSslCertificate>
 #include <QString>
-#include <QStringList>
 
 #include <chrono>
-#include <memory>
-#include <optional>
 
 namespace qv {
-
-class AppScope;
 
 struct QuarvexHttpOptions {
     std::chrono::milliseconds connectTimeout{std::chrono::seconds(30)};
     std::chrono::milliseconds receiveTimeout{std::chrono::seconds(60)};
 };
 
-// The service's certificate pins: the built-in one and an optional extra one.
-// An entry of the state container made from the build settings; tests set
-// their own in it.
-struct ServicePins {
-    QString builtIn;
-    QString extra;
-
-    static std::shared_ptr<ServicePins> createDefault(AppScope &scope);
-};
-
 // The login client's recipe (default time-outs, failures rewritten as user
-// texts) and the public-key pin of the service's hosts.
-//
-// The pin is not a property of this client alone: the transport of every
-// HttpClient asks hostRequiresPin for each request's own host and, when it
-// holds, certMatchesPin for the server's certificate. The session token, the
-// API key and typed passwords travel on every client of the service, so every
-// one of them is pinned, not only the login client.
-class QuarvexHttp {
+// texts); the pin rules of the service's hosts come with it (ServicePinRules).
+class QuarvexHttp : public ServicePinRules {
 public:
     // A new, independent client on baseUrl: connect and receive time-outs, and
     // every failure passed on with its message replaced by the user text.
     static HttpClient buildClient(QString baseUrl, QuarvexHttpOptions options = {});
-
-    // The built-in pin, then the extra pin when set and different; built anew
-    // on every call.
-    static QStringList pinnedSpkiSha256List();
-
-    // SHA-256 of the bytes as upper-case hex pairs joined by ":".
-    static QString fingerprintSha256Colon(const QByteArray &bytes);
-
-    // The SubjectPublicKeyInfo element (tag, length and value) of a DER X.509
-    // certificate, or nullopt when the bytes cannot be read as one.
-    static std::optional<QByteArray> extractSubjectPublicKeyInfoDer(const QByteArray &der);
-
-    // Whether a host needs the pin: lower-cased and without a trailing dot, it
-    // equals the service domain or ends with a dot followed by it.
-    static bool hostRequiresPin(const QString &host);
-    // Whether the certificate's SubjectPublicKeyInfo matches an entry of the pin list.
-    static bool certMatchesPin(const QSslCertificate &certificate);
-
-    // A host name as the pin and the origin checks compare it: lower case,
-    // trailing dots removed ("API.Example.com." is "api.example.com").
-    static QString normalizedHost(const QString &host);
 };
-
-namespace detail {
-
-// One DER element: a one-byte tag and a view of its value bytes.
-struct DerTlv {
-    int tag = 0;
-    QByteArrayView value;
-};
-
-// A reading position over DER bytes. The bytes must outlive the cursor and the
-// elements read from it. Failures throw StateError.
-class DerCursor {
-public:
-    explicit DerCursor(QByteArrayView bytes) : m_bytes(bytes) {}
-
-    int peekTag() const;
-    DerTlv readTlv();
-    qsizetype position() const { return m_position; }
-
-private:
-    QByteArrayView m_bytes;
-    qsizetype m_position = 0;
-};
-
-}  // namespace detail
 
 }  // namespace qv

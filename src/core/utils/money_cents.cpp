@@ -2,6 +2,8 @@
 
 #include "core/utils/json_values.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 namespace qv {
@@ -34,6 +36,11 @@ QString centsDecimalText(qint64 cents) {
     const quint64 magnitude = cents < 0 ? 0 - static_cast<quint64>(cents) : static_cast<quint64>(cents);
     const QString fraction = QString::number(magnitude % 100).rightJustified(2, u'0');
     return (cents < 0 ? QStringLiteral("-") : QString()) + QString::number(magnitude / 100) + u'.' + fraction;
+}
+
+QString brlCurrencyText(double reais) {
+    static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
+    return locale.toCurrencyString(reais, QStringLiteral("R$"), 2);
 }
 
 }  // namespace qv

@@ -18,4 +18,8 @@ std::optional<qint64> moneyCents(double reais);
 // "-" when negative (123450 gives "1234.50", -5 gives "-0.05").
 QString centsDecimalText(qint64 cents);
 
+// An amount in reais as the screens show it: "R$ 1.234,56" (pt-BR grouping,
+// two decimals).
+QString brlCurrencyText(double reais);
+
 }  // namespace qv

@@ -8,7 +8,7 @@
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/org/state/organizacao_contexto_provider.h"
 #include "presentation/routing/router.h"
-#include "presentation/features/caixa/widgets/global_cupom_wedge_service.h"
+#include "presentation/widgets/input/global_cupom_wedge_service.h"
 #include "presentation/shell/app_shell.h"
 #include "presentation/shell/connection_degraded_overlay.h"
 #include "presentation/shell/cupom_scan_to_caixa.h"

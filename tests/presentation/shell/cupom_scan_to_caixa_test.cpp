@@ -11,7 +11,7 @@
 #include "domain/entities/user_account.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/caixa/widgets/caixa_financial_confirmation_dialog.h"
-#include "presentation/features/caixa/widgets/global_cupom_wedge_service.h"
+#include "presentation/widgets/input/global_cupom_wedge_service.h"
 #include "presentation/routing/router.h"
 #include "presentation/shell/cupom_scan_to_caixa.h"
 #include "presentation/widgets/input/scanner_enter_guard.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presentation/features/auth/widgets/auth_visuals.h"
+#include "presentation/widgets/auth_visuals.h"
 
 #include <QJsonValue>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/network/connectivity_diagnostic.h"
-#include "presentation/features/auth/widgets/auth_visuals.h"
+#include "presentation/widgets/auth_visuals.h"
 
 #include <QString>
 

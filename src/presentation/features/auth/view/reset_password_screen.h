@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/http/api_failure.h"
-#include "presentation/features/auth/widgets/auth_visuals.h"
+#include "presentation/widgets/auth_visuals.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 #include "core/state/app_scope.h"
 #include "presentation/features/caixa/widgets/caixa_financial_confirmation_form.h"
-#include "presentation/features/caixa/widgets/global_cupom_wedge_service.h"
+#include "presentation/widgets/input/global_cupom_wedge_service.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 
 #include <QScopeGuard>

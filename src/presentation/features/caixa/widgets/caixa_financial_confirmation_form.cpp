@@ -10,7 +10,7 @@
 #include "presentation/features/caixa/widgets/caixa_payment_parties_card.h"
 #include "presentation/features/caixa/widgets/caixa_payment_parties_flow.h"
 #include "presentation/features/orders/state/orders_local_data_source.h"
-#include "presentation/features/sales/purchase/finalize/widgets/finalize_purchase_dialog.h"
+#include "presentation/widgets/date_picker/finalize_date_time_picker.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
 #include "presentation/widgets/date_picker/pt_br_date_picker.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"

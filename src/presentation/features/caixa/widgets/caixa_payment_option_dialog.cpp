@@ -7,7 +7,7 @@
 #include "domain/entities/usuarios_pagamento_list_result.h"
 #include "infrastructure/sales/sales_local_data_source_payees.h"
 #include "presentation/features/payments/pix_chave_transferencia.h"
-#include "presentation/features/sales/purchase/widgets/purchase_payee_forms.h"
+#include "presentation/features/payments/widgets/purchase_payee_forms.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 

@@ -1,6 +1,6 @@
 #include "presentation/features/caixa/widgets/caixa_payment_pix_dialog.h"
 
-#include "presentation/features/sales/purchase/finalize/widgets/purchase_pix_qr_dialog.h"
+#include "presentation/features/payments/widgets/purchase_pix_qr_dialog.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 
 #include <QHBoxLayout>

@@ -18,7 +18,7 @@
 #include "presentation/features/materials/widgets/price_table_assign_dialog.h"
 #include "presentation/features/materials/widgets/price_table_share_flow.h"
 #include "presentation/features/sales/controller/sales_controller.h"
-#include "presentation/features/sales/utils/material_preview_image_cache.h"
+#include "presentation/features/materials/utils/material_preview_image_cache.h"
 #include "presentation/widgets/area_imagem_zoomavel.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_action_menu.h"

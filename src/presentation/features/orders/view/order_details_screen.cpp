@@ -13,7 +13,7 @@
 #include "presentation/features/orders/widgets/order_details_fiscal_flow.h"
 #include "presentation/features/orders/widgets/order_details_payee_dialogs.h"
 #include "presentation/features/receipts/view/coupon_receipt_preview_screen.h"
-#include "presentation/features/sales/widgets/galeria_item_pedido_dialog.h"
+#include "presentation/widgets/galeria_item_pedido_dialog.h"
 #include "presentation/routing/full_page_route.h"
 #include "presentation/routing/router.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"

@@ -13,7 +13,7 @@
 #include "presentation/features/orders/state/orders_marked_pdf_rules.h"
 #include "presentation/features/orders/widgets/order_attachments_sheet.h"
 #include "presentation/features/orders/widgets/order_details_flow.h"
-#include "presentation/features/orders/widgets/order_row_actions_progress.h"
+#include "presentation/widgets/dialog/order_row_actions_progress.h"
 #include "presentation/features/orders/widgets/orders_filtered_pdf_export.h"
 #include "presentation/features/orders/widgets/orders_fiscal_export_flow.h"
 #include "presentation/features/orders/widgets/orders_marked_pdf_export.h"

@@ -4,7 +4,7 @@
 #include "core/utils/user_facing_error.h"
 #include "presentation/features/orders/controller/orders_controller.h"
 #include "presentation/features/orders/state/orders_marked_pdf_rules.h"
-#include "presentation/features/orders/widgets/order_row_actions_progress.h"
+#include "presentation/widgets/dialog/order_row_actions_progress.h"
 #include "presentation/widgets/arquivo_plataforma.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"

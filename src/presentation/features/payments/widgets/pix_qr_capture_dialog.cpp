@@ -32,7 +32,7 @@ namespace {
 using CaptureTexts = PixQrCaptureTexts;
 using PixSave = std::optional<UsuarioPagamentoPixAdicionado>;
 
-constexpr int kQrSide = 220;
+constexpr int kCaptureQrSide = 220;
 const QColor kTeal = QColor(0x00, 0x89, 0x7B);
 
 QLabel *captureLabel(const QString &text, QWidget *parent, int px = 14) {
@@ -89,7 +89,7 @@ PixQrCaptureDialog::PixQrCaptureDialog(SalesLocalDataSource dataSource, std::opt
     qrLayout->setContentsMargins(12, 12, 12, 12);
     m_qr = new QLabel(qrBox);
     m_qr->setObjectName(QStringLiteral("pixQrCaptureCode"));
-    m_qr->setFixedSize(kQrSide, kQrSide);
+    m_qr->setFixedSize(kCaptureQrSide, kCaptureQrSide);
     m_qr->setScaledContents(true);
     qrLayout->addWidget(m_qr, 0, Qt::AlignCenter);
     m_state->addWidget(qrBox);

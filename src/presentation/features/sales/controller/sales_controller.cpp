@@ -1,4 +1,6 @@
 #include "presentation/features/sales/controller/sales_controller.h"
+
+#include "presentation/features/payments/state/purchase_pix_info.h"
 #include "presentation/features/sales/controller/sales_controller_support.h"
 
 #include "core/async/spawn.h"
@@ -65,9 +67,7 @@ QString SalesController::normalizeCounterparty(const std::optional<QString> &nam
 }
 
 bool SalesController::isUnknownCounterparty(const QString &name) {
-    const QString folded = name.trimmed().toLower();
-    return folded.isEmpty() || folded == QStringLiteral("não identificado") ||
-           folded == QStringLiteral("nao identificado");
+    return qv::isUnknownCounterparty(std::optional<QString>(name));
 }
 
 bool SalesController::isEditingPurchase() const {

@@ -5,7 +5,7 @@
 #include "core/state/scope_lifetime.h"
 #include "domain/entities/order_submission_result.h"
 #include "infrastructure/sales/sales_local_data_source.h"
-#include "presentation/features/sales/partner/state/partner_simulation.h"
+#include "presentation/features/sales/state/partner_simulation.h"
 #include "presentation/features/sales/state/sales_order_editing.h"
 #include "presentation/features/sales/state/sales_state.h"
 #include "utils/purchase_price_vigente.h"

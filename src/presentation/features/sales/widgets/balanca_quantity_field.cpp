@@ -2,7 +2,7 @@
 
 #include "core/async/spawn.h"
 #include "core_ui/theme/app_colors.h"
-#include "presentation/features/caixa/widgets/global_cupom_wedge_service.h"
+#include "presentation/widgets/input/global_cupom_wedge_service.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 

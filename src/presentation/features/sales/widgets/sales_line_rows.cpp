@@ -1,8 +1,10 @@
 #include "presentation/features/sales/widgets/sales_line_rows.h"
 
+#include "core/utils/money_cents.h"
+
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/widgets/lines_table.h"
-#include "presentation/features/sales/sale/state/sale_line_rules.h"
+#include "presentation/features/sales/state/sale_line_rules.h"
 #include "presentation/features/sales/state/material_search.h"
 #include "presentation/features/sales/state/sales_number_format.h"
 #include "services/dvr/item_pedido_imagens_pendentes.h"
@@ -117,8 +119,7 @@ QList<LineRowData> lineRows(const QList<Line> &lines, const QList<MaterialItem> 
 }  // namespace
 
 QString formatOperationMoney(double value) {
-    static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
-    return locale.toCurrencyString(value, u"R$"_s, 2);
+    return brlCurrencyText(value);
 }
 
 QList<LineRowData> purchaseLineRows(const QList<PurchaseLine> &lines, const QList<MaterialItem> &catalogue,

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "domain/entities/material_item.h"
-#include "presentation/features/sales/utils/material_preview_image_cache.h"
+#include "presentation/features/materials/utils/material_preview_image_cache.h"
 
 #include <QFrame>
 #include <QImage>

@@ -9,7 +9,7 @@
 #include "core/state/app_scope.h"
 #include "core_ui/theme/app_colors.h"
 #include "presentation/features/auth/controller/auth_controller.h"
-#include "presentation/features/auth/widgets/auth_visuals.h"
+#include "presentation/widgets/auth_visuals.h"
 #include "presentation/features/offline/offline_access_launcher.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/paint/quarv_icon.h"

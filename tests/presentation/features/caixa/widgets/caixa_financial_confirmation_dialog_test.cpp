@@ -14,7 +14,7 @@
 #include "presentation/features/caixa/state/caixa_purchase_review_state.h"
 #include "presentation/features/caixa/widgets/caixa_financial_confirmation_dialog.h"
 #include "presentation/features/caixa/widgets/caixa_financial_confirmation_form.h"
-#include "presentation/features/caixa/widgets/global_cupom_wedge_service.h"
+#include "presentation/widgets/input/global_cupom_wedge_service.h"
 #include "presentation/widgets/arquivo_plataforma.h"
 #include "utils/access/permission_service.h"
 #include "utils/preferences/coupon_preferences.h"

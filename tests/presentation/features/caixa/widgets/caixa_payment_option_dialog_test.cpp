@@ -5,7 +5,7 @@
 
 #include "core/state/app_scope.h"
 #include "presentation/features/caixa/widgets/caixa_payment_option_dialog.h"
-#include "presentation/features/sales/purchase/widgets/purchase_payee_forms.h"
+#include "presentation/features/payments/widgets/purchase_payee_forms.h"
 
 #include <QJsonArray>
 #include <QToolButton>

@@ -17,7 +17,7 @@
 #include "presentation/features/caixa/widgets/caixa_payment_parties_card.h"
 #include "presentation/features/caixa/widgets/caixa_payment_parties_flow.h"
 #include "presentation/features/caixa/widgets/caixa_payment_pix_dialog.h"
-#include "presentation/features/caixa/widgets/global_cupom_wedge_service.h"
+#include "presentation/widgets/input/global_cupom_wedge_service.h"
 #include "presentation/features/payments/widgets/usuario_pagamento_avatar.h"
 #include "utils/access/permission_service.h"
 #include "utils/preferences/coupon_preferences.h"

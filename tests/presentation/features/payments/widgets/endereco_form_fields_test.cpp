@@ -3,7 +3,7 @@
 
 #include "core/clock/clock.h"
 #include "core/state/app_scope.h"
-#include "presentation/features/caixa/widgets/global_cupom_wedge_service.h"
+#include "presentation/widgets/input/global_cupom_wedge_service.h"
 #include "presentation/features/payments/widgets/endereco_form_fields.h"
 #include "presentation/widgets/text_controller.h"
 #include "services/notifications/background_scanner_channel.h"

@@ -6,7 +6,7 @@
 #include "core/state/app_scope.h"
 #include "core/clock/clock.h"
 #include "presentation/features/sales/controller/sales_controller.h"
-#include "presentation/features/sales/utils/material_preview_image_cache.h"
+#include "presentation/features/materials/utils/material_preview_image_cache.h"
 #include "presentation/features/sales/widgets/selected_material_image_card.h"
 
 #include <QBuffer>

@@ -4,8 +4,8 @@
 #include "quarv_dialog_test_helpers.h"
 #include "service_test_fixture.h"
 
-#include "presentation/features/orders/controller/order_termo_session_controller.h"
-#include "presentation/features/orders/widgets/order_termo_session_dialog.h"
+#include "presentation/features/velmora/controller/order_termo_session_controller.h"
+#include "presentation/features/velmora/widgets/termo_digital_session_dialog.h"
 #include "presentation/features/velmora/state/termo_digital_order_reading.h"
 #include "presentation/features/velmora/widgets/termo_digital_launch_flow.h"
 #include "services/termo_digital/termo_speech.h"

@@ -6,7 +6,7 @@
 #include "core_ui/theme/app_colors.h"
 #include "infrastructure/sales/sales_local_data_source_saidas_carga.h"
 #include "presentation/features/auth/controller/auth_controller.h"
-#include "presentation/features/orders/widgets/order_row_actions_progress.h"
+#include "presentation/widgets/dialog/order_row_actions_progress.h"
 #include "presentation/features/sales/balanceiro/state/balanceiro_carga_operacoes.h"
 #include "presentation/features/sales/balanceiro/widgets/balanceiro_carga_pdf_flow.h"
 #include "presentation/features/sales/balanceiro/widgets/balanceiro_carga_termo_flow.h"

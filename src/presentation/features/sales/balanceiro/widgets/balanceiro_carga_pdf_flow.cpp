@@ -3,7 +3,7 @@
 #include "core/state/app_scope.h"
 #include "core_ui/theme/app_colors.h"
 #include "presentation/features/auth/controller/auth_controller.h"
-#include "presentation/features/orders/widgets/order_row_actions_progress.h"
+#include "presentation/widgets/dialog/order_row_actions_progress.h"
 #include "presentation/features/receipts/view/pdf_preview_screen.h"
 #include "presentation/features/sales/balanceiro/controller/balanceiro_carga_fotos_loader.h"
 #include "presentation/features/sales/balanceiro/state/balanceiro_carga_operacoes.h"

@@ -4,7 +4,7 @@
 #include "core/utils/user_facing_error.h"
 #include "infrastructure/sales/sales_local_data_source_saidas_carga.h"
 #include "presentation/features/auth/controller/auth_controller.h"
-#include "presentation/features/orders/widgets/order_row_actions_progress.h"
+#include "presentation/widgets/dialog/order_row_actions_progress.h"
 #include "presentation/features/receipts/view/pdf_preview_screen.h"
 #include "presentation/features/sales/balanceiro/controller/balanceiro_carga_fotos_loader.h"
 #include "presentation/features/sales/balanceiro/state/balanceiro_carga_operacoes.h"

@@ -10,7 +10,7 @@
 #include "presentation/features/sales/balanceiro/view/entrada_saida_carga_tab.h"
 #include "presentation/features/sales/balanceiro/widgets/carga_fotos_linha.h"
 #include "presentation/features/sales/balanceiro/widgets/embalagem_carga_dialog.h"
-#include "presentation/features/sales/purchase/finalize/widgets/finalize_purchase_dialog.h"
+#include "presentation/widgets/date_picker/finalize_date_time_picker.h"
 #include "presentation/widgets/date_picker/pt_br_date_picker.h"
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/input/scanner_enter_guard.h"

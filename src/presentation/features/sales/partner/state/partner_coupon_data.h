@@ -4,7 +4,7 @@
 // the service stored it).
 
 #include "domain/entities/order_submission_result.h"
-#include "presentation/features/sales/partner/state/partner_simulation.h"
+#include "presentation/features/sales/state/partner_simulation.h"
 #include "utils/receipts/coupon_shared.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "domain/entities/order_submission_result.h"
-#include "presentation/features/sales/partner/state/partner_simulation.h"
+#include "presentation/features/sales/state/partner_simulation.h"
 #include "presentation/features/sales/state/sales_state.h"
 #include "presentation/features/sales/widgets/receipt_question_dialogs.h"
 #include "services/printing/cupom_service.h"

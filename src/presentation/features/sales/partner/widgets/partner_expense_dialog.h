@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presentation/features/sales/partner/state/partner_simulation.h"
+#include "presentation/features/sales/state/partner_simulation.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
 
 #include <qcoro/qcorotask.h>

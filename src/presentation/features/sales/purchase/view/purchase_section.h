@@ -1,7 +1,7 @@
 #pragma once
 
 #include "presentation/features/sales/purchase/widgets/purchase_line_form.h"
-#include "presentation/features/sales/purchase/state/purchase_pix_info.h"
+#include "presentation/features/payments/state/purchase_pix_info.h"
 #include "presentation/widgets/dialog/finalize_checklist_dialog.h"
 
 #include <QColor>

@@ -5,7 +5,7 @@
 #include "core/utils/user_facing_error.h"
 #include "presentation/features/payments/pix_chave_transferencia.h"
 #include "presentation/features/sales/controller/sales_controller.h"
-#include "presentation/features/sales/purchase/widgets/purchase_payee_forms.h"
+#include "presentation/features/payments/widgets/purchase_payee_forms.h"
 #include "presentation/features/sales/purchase/widgets/purchase_payment_row.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"

@@ -5,7 +5,7 @@
 // correct a key on the way), and a payee with neither is asked for one, which
 // is saved on the payee at the service. An absent result always means that
 // nothing was chosen; the caller keeps what it had.
-#include "presentation/features/sales/purchase/state/purchase_pix_info.h"
+#include "presentation/features/payments/state/purchase_pix_info.h"
 
 #include <QPointer>
 #include <QString>

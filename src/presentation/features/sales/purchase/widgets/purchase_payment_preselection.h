@@ -5,7 +5,7 @@
 // the operator's own choice. Lookups may overlap when the supplier changes
 // quickly; each carries a generation and only the newest one's answer is
 // applied, and the operator's own choice outranks any lookup still under way.
-#include "presentation/features/sales/purchase/state/purchase_pix_info.h"
+#include "presentation/features/payments/state/purchase_pix_info.h"
 #include "presentation/features/sales/state/sales_state.h"
 
 #include <QObject>

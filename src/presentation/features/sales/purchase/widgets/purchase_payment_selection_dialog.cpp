@@ -4,7 +4,7 @@
 #include "core/state/app_scope.h"
 #include "core_ui/theme/app_colors.h"
 #include "presentation/features/sales/controller/sales_controller.h"
-#include "presentation/features/sales/purchase/widgets/purchase_payee_forms.h"
+#include "presentation/features/payments/widgets/purchase_payee_forms.h"
 #include "presentation/features/sales/purchase/widgets/purchase_payment_instrument_prompts.h"
 #include "presentation/features/sales/purchase/widgets/purchase_payment_preselection.h"
 #include "presentation/features/sales/purchase/widgets/purchase_payment_row.h"

@@ -3,7 +3,7 @@
 // "Selecionar cadastro PIX/Conta": the operator searches the service's
 // payees, taps one (resolved to one key or account), creates one on the spot,
 // or clears the purchase's preselected destination.
-#include "presentation/features/sales/purchase/state/purchase_pix_info.h"
+#include "presentation/features/payments/state/purchase_pix_info.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -5,7 +5,7 @@
 #include "core/utils/number_text.h"
 #include "presentation/features/sales/controller/material_live_search.h"
 #include "presentation/features/sales/controller/sales_controller.h"
-#include "presentation/features/sales/sale/state/sale_line_rules.h"
+#include "presentation/features/sales/state/sale_line_rules.h"
 #include "presentation/features/sales/sale/state/sale_price_resolution.h"
 #include "presentation/features/sales/state/material_search.h"
 #include "presentation/features/sales/state/sales_number_format.h"

@@ -1,7 +1,7 @@
 #include "presentation/features/sales/sale/widgets/sale_line_operations.h"
 
 #include "presentation/features/sales/controller/sales_controller.h"
-#include "presentation/features/sales/sale/state/sale_line_rules.h"
+#include "presentation/features/sales/state/sale_line_rules.h"
 #include "presentation/features/sales/sale/state/sale_price_resolution.h"
 #include "presentation/features/sales/state/material_search.h"
 #include "presentation/features/sales/state/sales_number_format.h"

@@ -9,8 +9,8 @@
 
 #include "core/state/app_scope.h"
 #include "presentation/features/auth/controller/auth_controller.h"
-#include "presentation/features/orders/controller/order_termo_session_controller.h"
-#include "presentation/features/orders/widgets/order_termo_session_dialog.h"
+#include "presentation/features/velmora/controller/order_termo_session_controller.h"
+#include "presentation/features/velmora/widgets/termo_digital_session_dialog.h"
 #include "presentation/features/sales/balanceiro/controller/carga_registro.h"
 #include "presentation/features/sales/balanceiro/view/balanceiro_section.h"
 #include "presentation/features/sales/balanceiro/view/entrada_saida_carga_tab.h"

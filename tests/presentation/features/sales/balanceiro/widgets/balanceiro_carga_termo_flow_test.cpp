@@ -9,8 +9,8 @@
 #include "widget_helpers.h"
 
 #include "presentation/features/auth/controller/auth_controller.h"
-#include "presentation/features/orders/controller/order_termo_session_controller.h"
-#include "presentation/features/orders/widgets/order_termo_session_dialog.h"
+#include "presentation/features/velmora/controller/order_termo_session_controller.h"
+#include "presentation/features/velmora/widgets/termo_digital_session_dialog.h"
 #include "presentation/features/receipts/view/pdf_preview_screen.h"
 #include "presentation/features/sales/balanceiro/state/balanceiro_carga_operacoes.h"
 #include "presentation/features/sales/balanceiro/widgets/balanceiro_carga_termo_flow.h"

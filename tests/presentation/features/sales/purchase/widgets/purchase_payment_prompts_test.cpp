@@ -1,7 +1,7 @@
 #include "presentation/features/sales/purchase/purchase_test_fixture.h"
 
 #include "presentation/features/payments/widgets/pix_form_dialog.h"
-#include "presentation/features/sales/purchase/widgets/purchase_payee_forms.h"
+#include "presentation/features/payments/widgets/purchase_payee_forms.h"
 #include "presentation/features/sales/purchase/widgets/purchase_payment_instrument_prompts.h"
 #include "presentation/features/sales/purchase/widgets/purchase_payment_row.h"
 

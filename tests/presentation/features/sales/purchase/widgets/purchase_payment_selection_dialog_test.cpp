@@ -1,7 +1,7 @@
 #include "presentation/features/sales/purchase/purchase_test_fixture.h"
 
 #include "presentation/features/payments/widgets/payee_user_form_dialog.h"
-#include "presentation/features/sales/purchase/widgets/purchase_payee_forms.h"
+#include "presentation/features/payments/widgets/purchase_payee_forms.h"
 #include "presentation/features/sales/purchase/widgets/purchase_payment_preselection.h"
 #include "presentation/features/sales/purchase/widgets/purchase_payment_row.h"
 #include "presentation/features/sales/purchase/widgets/purchase_payment_selection_dialog.h"

@@ -4,7 +4,7 @@
 #include "service_test_fixture.h"
 
 #include "core/storage/key_value_preferences.h"
-#include "presentation/features/orders/controller/order_termo_session_controller.h"
+#include "presentation/features/velmora/controller/order_termo_session_controller.h"
 #include "presentation/features/settings/velmora/view/velmora_settings_screen.h"
 #include "services/termo_digital/termo_speech.h"
 #include "utils/preferences/velmora_preferences.h"

@@ -6,7 +6,7 @@
 // go and the amount never enters the PIX QR).
 
 #include "domain/entities/order_submission_result.h"
-#include "presentation/features/sales/purchase/state/purchase_pix_info.h"
+#include "presentation/features/payments/state/purchase_pix_info.h"
 #include "utils/receipts/coupon_shared.h"
 
 #include <QString>

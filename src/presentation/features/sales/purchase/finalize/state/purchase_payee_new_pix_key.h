@@ -4,7 +4,7 @@
 // key types the payee can still take, the default type and the checks made
 // before the key is sent to the service, and the purchase's destination once
 // it is saved.
-#include "presentation/features/sales/purchase/state/purchase_pix_info.h"
+#include "presentation/features/payments/state/purchase_pix_info.h"
 
 #include <QJsonObject>
 #include <QSet>

@@ -1,6 +1,6 @@
 #include "presentation/features/sales/purchase/finalize/state/purchase_pix_key_form.h"
 
-#include "presentation/features/sales/purchase/finalize/state/purchase_pix_display.h"
+#include "presentation/features/payments/state/purchase_pix_display.h"
 #include "utils/documents/cnpj_utils.h"
 #include "utils/pix/payment_beneficiary_rules.h"
 

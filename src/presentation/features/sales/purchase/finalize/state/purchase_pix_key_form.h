@@ -4,7 +4,7 @@
 // PIX key of a type or a bank account), the fields as typed, their errors,
 // and the checks against the payee's registered document. The dialog draws
 // it and asks the service for duplicates; everything here is synchronous.
-#include "presentation/features/sales/purchase/state/purchase_pix_info.h"
+#include "presentation/features/payments/state/purchase_pix_info.h"
 
 #include <QString>
 #include <QStringList>

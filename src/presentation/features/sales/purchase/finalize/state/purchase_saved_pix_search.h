@@ -5,7 +5,7 @@
 // identity and merging of the service's two answers, and the rows that carry
 // both a key and a complete account. Each row is prepared (normalised) once,
 // when it arrives; typing only filters the prepared rows.
-#include "presentation/features/sales/purchase/state/purchase_pix_info.h"
+#include "presentation/features/payments/state/purchase_pix_info.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -6,8 +6,8 @@
 #include "presentation/features/payments/widgets/usuario_pagamento_avatar.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/purchase/finalize/widgets/incomplete_payee_confirmation.h"
-#include "presentation/features/sales/purchase/finalize/state/purchase_pix_display.h"
-#include "presentation/features/sales/purchase/widgets/purchase_payee_forms.h"
+#include "presentation/features/payments/state/purchase_pix_display.h"
+#include "presentation/features/payments/widgets/purchase_payee_forms.h"
 #include "presentation/features/sales/purchase/widgets/purchase_payment_instrument_prompts.h"
 #include "presentation/features/sales/purchase/widgets/purchase_payment_preselection.h"
 #include "presentation/features/sales/purchase/widgets/purchase_payment_row.h"
@@ -70,17 +70,6 @@ FinalizeReceiptChoice finalizeReceiptChoice(const QString &setting, const std::o
     return {.asked = true, .preference = ReceiptPreference::viewOnly};
 }
 
-QString finalizeDateText(const QDateTime &dateTime) {
-    const QDate d = dateTime.date();
-    const QTime t = dateTime.time();
-    return QStringLiteral("%1/%2/%3  %4:%5")
-        .arg(d.day(), 2, 10, QLatin1Char('0'))
-        .arg(d.month(), 2, 10, QLatin1Char('0'))
-        .arg(d.year())
-        .arg(t.hour(), 2, 10, QLatin1Char('0'))
-        .arg(t.minute(), 2, 10, QLatin1Char('0'));
-}
-
 QString finalizeBroughtByRowSubtitle(const PixInfo &info) {
     QStringList parts;
     for (const QString &part : {info.cpfCnpj.value_or(QString()).trimmed(), info.phone.value_or(QString()).trimmed(),
@@ -94,31 +83,6 @@ QString finalizeBroughtByRowSubtitle(const PixInfo &info) {
 
 // coroutine guard: not needed, a free-standing default: it touches no widget
 // after the wait.
-QCoro::Task<std::optional<QTime>> FinalizeDateTimePicker::pickTime(QWidget *context, QTime initial) {
-    auto *box = new QWidget;
-    auto *col = new QVBoxLayout(box);
-    auto *edit = new QTimeEdit(initial, box);
-    edit->setObjectName(QStringLiteral("finalizeTimePicker"));
-    edit->setDisplayFormat(QStringLiteral("HH:mm"));
-    col->addWidget(edit);
-    auto *ok = new QPushButton(QStringLiteral("OK"), box);
-    col->addWidget(ok);
-    auto picked = std::make_shared<std::optional<QTime>>();
-    QObject::connect(ok, &QPushButton::clicked, box, [box, edit, picked] {
-        *picked = edit->time();
-        closeQuarvDialog(box, QVariant(true));
-    });
-    auto showing = showQuarvDialogRoute(context, box);
-    const std::optional<QVariant> closed = co_await std::move(showing);
-    Q_UNUSED(closed);
-    co_return std::optional<QTime>(*picked);
-}
-
-QDateTime finalizeCombineDateTime(const QDateTime &held, QDate picked, std::optional<QTime> pickedTime) {
-    const QTime base = pickedTime.value_or(held.time());
-    return QDateTime(picked, QTime(base.hour(), base.minute()));
-}
-
 PixInfo finalizeSwitchAccountRecord(const PixInfo &payee) {
     PixInfo out;
     out.payeeId = payee.payeeId;

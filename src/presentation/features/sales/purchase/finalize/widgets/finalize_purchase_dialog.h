@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presentation/widgets/date_picker/finalize_date_time_picker.h"
+
 // "Finalizar compra": the last step of a purchase before it is submitted. The
 // operator chooses who receives the payment (searched or created), optionally
 // who brought the material, the receipt action and the purchase's date; the
@@ -7,7 +9,7 @@
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/sales/widgets/receipt_question_dialogs.h"
 #include "presentation/features/sales/state/sales_state.h"
-#include "presentation/features/sales/purchase/state/purchase_pix_info.h"
+#include "presentation/features/payments/state/purchase_pix_info.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -64,8 +66,6 @@ struct FinalizeReceiptChoice {
 };
 FinalizeReceiptChoice finalizeReceiptChoice(const QString &setting, const std::optional<QString> &lastAction);
 
-// "05/03/2025  09:07".
-QString finalizeDateText(const QDateTime &dateTime);
 // The second line of a who-brought row: document, phone and type, trimmed and non-blank.
 QString finalizeBroughtByRowSubtitle(const PixInfo &info);
 
@@ -109,19 +109,6 @@ struct FinalizePurchaseDialogInputs {
     // the dialog closes; the purchase section shows that photo meanwhile.
     std::function<void(std::optional<PixInfo>)> photoHover;
 };
-
-// The time picker of "Alterar" (the day comes from the shared date picker):
-// an entry of the state container (tests put a scripted one); none when the
-// operator cancels.
-class FinalizeDateTimePicker {
-public:
-    virtual ~FinalizeDateTimePicker() = default;
-    virtual QCoro::Task<std::optional<QTime>> pickTime(QWidget *context, QTime initial);
-};
-
-// The held date and time after the pickers: the picked day with the picked
-// time, or with the held one when the time was not picked; no seconds.
-QDateTime finalizeCombineDateTime(const QDateTime &held, QDate picked, std::optional<QTime> pickedTime);
 
 class FinalizePurchasePanel : public QWidget {
     Q_OBJECT

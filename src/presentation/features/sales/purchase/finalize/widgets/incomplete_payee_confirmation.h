@@ -4,7 +4,7 @@
 // the CPF/CNPJ or the contact: the operator types a four-digit code shown on
 // the screen to go on anyway, or goes back and corrects the registration.
 #include "infrastructure/sales/sales_local_data_source.h"
-#include "presentation/features/sales/purchase/state/purchase_pix_info.h"
+#include "presentation/features/payments/state/purchase_pix_info.h"
 #include "presentation/widgets/dialog/quarv_screen_metrics.h"
 
 #include <QJsonObject>

@@ -1,9 +1,9 @@
 #include "presentation/features/sales/purchase/finalize/widgets/purchase_finalize_dialog_hook.h"
 
 #include "presentation/features/sales/controller/sales_controller.h"
-#include "presentation/features/sales/purchase/finalize/state/purchase_pix_display.h"
+#include "presentation/features/payments/state/purchase_pix_display.h"
 #include "presentation/features/sales/purchase/finalize/widgets/purchase_pix_key_dialog.h"
-#include "presentation/features/sales/purchase/finalize/widgets/purchase_pix_qr_dialog.h"
+#include "presentation/features/payments/widgets/purchase_pix_qr_dialog.h"
 #include "presentation/features/sales/purchase/widgets/purchase_line_form.h"
 #include "presentation/features/sales/widgets/sales_line_rows.h"
 #include "presentation/widgets/dialog/route_end_watcher.h"

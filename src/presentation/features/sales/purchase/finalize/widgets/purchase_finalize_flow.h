@@ -7,7 +7,7 @@
 #include "presentation/features/sales/widgets/receipt_question_dialogs.h"
 #include "presentation/features/sales/purchase/finalize/widgets/pix_cadastro_gate.h"
 #include "presentation/features/sales/purchase/widgets/purchase_linked_table_offer.h"
-#include "presentation/features/sales/purchase/state/purchase_pix_info.h"
+#include "presentation/features/payments/state/purchase_pix_info.h"
 #include "presentation/features/sales/purchase/view/purchase_section.h"
 #include "services/printing/cupom_service.h"
 

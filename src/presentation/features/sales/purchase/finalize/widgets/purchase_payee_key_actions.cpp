@@ -4,7 +4,7 @@
 #include "core/utils/user_facing_error.h"
 #include "presentation/features/payments/pix_chave_transferencia.h"
 #include "presentation/features/sales/controller/sales_controller.h"
-#include "presentation/features/sales/purchase/finalize/state/purchase_pix_display.h"
+#include "presentation/features/payments/state/purchase_pix_display.h"
 #include "presentation/features/sales/purchase/finalize/state/purchase_pix_key_form.h"
 #include "presentation/features/sales/purchase/widgets/purchase_payment_row.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"

@@ -5,7 +5,7 @@
 // icon registers a new key on the payee at the service and pays it there. Each
 // answers the purchase's new payee, or nothing when nothing changed.
 #include "presentation/features/sales/purchase/finalize/state/purchase_payee_new_pix_key.h"
-#include "presentation/features/sales/purchase/state/purchase_pix_info.h"
+#include "presentation/features/payments/state/purchase_pix_info.h"
 
 #include <QList>
 #include <QPointer>

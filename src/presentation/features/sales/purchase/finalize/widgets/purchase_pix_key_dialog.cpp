@@ -3,7 +3,7 @@
 
 #include "core/async/spawn.h"
 #include "presentation/features/sales/controller/sales_controller.h"
-#include "presentation/features/sales/purchase/finalize/state/purchase_pix_display.h"
+#include "presentation/features/payments/state/purchase_pix_display.h"
 #include "presentation/features/sales/purchase/finalize/state/purchase_pix_lookups.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_dialog_buttons.h"

@@ -6,7 +6,7 @@
 // on "Buscar" and after a registration; typing only filters the rows held.
 #include "presentation/features/sales/purchase/finalize/state/purchase_pix_lookups.h"
 #include "presentation/features/sales/purchase/finalize/state/purchase_saved_pix_search.h"
-#include "presentation/features/sales/purchase/state/purchase_pix_info.h"
+#include "presentation/features/payments/state/purchase_pix_info.h"
 
 #include <QJsonObject>
 #include <QList>

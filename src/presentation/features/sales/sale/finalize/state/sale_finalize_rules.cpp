@@ -1,6 +1,6 @@
 #include "presentation/features/sales/sale/finalize/state/sale_finalize_rules.h"
 
-#include "presentation/features/sales/sale/state/sale_line_rules.h"
+#include "presentation/features/sales/state/sale_line_rules.h"
 #include "utils/sale_due_date_validation.h"
 
 #include <QJsonArray>

@@ -2,8 +2,8 @@
 
 #include "core/async/spawn.h"
 #include "core/state/app_scope.h"
-#include "presentation/features/sales/purchase/finalize/widgets/finalize_purchase_dialog.h"
-#include "presentation/features/sales/sale/state/sale_line_rules.h"
+#include "presentation/widgets/date_picker/finalize_date_time_picker.h"
+#include "presentation/features/sales/state/sale_line_rules.h"
 #include "presentation/widgets/layout_helpers.h"
 #include "presentation/widgets/date_picker/pt_br_date_picker.h"
 #include "presentation/widgets/dialog/quarv_dialog_primary_button.h"

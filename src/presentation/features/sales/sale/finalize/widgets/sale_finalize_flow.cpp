@@ -10,7 +10,7 @@
 #include "presentation/features/sales/controller/sales_coupon_extras.h"
 #include "presentation/features/sales/sale/finalize/state/sale_coupon_builder.h"
 #include "presentation/features/sales/sale/finalize/widgets/sale_confirm_dialog.h"
-#include "presentation/features/sales/sale/state/sale_line_rules.h"
+#include "presentation/features/sales/state/sale_line_rules.h"
 #include "presentation/features/sales/sale/view/sale_section.h"
 #include "presentation/features/sales/state/sales_number_format.h"
 #include "presentation/features/sales/widgets/counterparty_mix_warning_dialog.h"

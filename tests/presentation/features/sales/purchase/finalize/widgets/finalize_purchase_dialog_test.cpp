@@ -4,7 +4,7 @@
 
 #include "presentation/features/sales/purchase/finalize/widgets/finalize_purchase_dialog.h"
 #include "presentation/features/sales/purchase/finalize/widgets/incomplete_payee_confirmation.h"
-#include "presentation/features/sales/purchase/widgets/purchase_payee_forms.h"
+#include "presentation/features/payments/widgets/purchase_payee_forms.h"
 #include "presentation/features/sales/purchase/widgets/purchase_payment_instrument_prompts.h"
 #include "presentation/features/sales/purchase/view/purchase_section.h"
 #include "presentation/features/sales/widgets/lines_table.h"

@@ -1,7 +1,7 @@
 // The receipt of a stored sale.
 #include "presentation/features/sales/sale/finalize/state/sale_coupon_builder.h"
 
-#include "presentation/features/sales/sale/state/sale_line_rules.h"
+#include "presentation/features/sales/state/sale_line_rules.h"
 
 #include <gtest/gtest.h>
 
