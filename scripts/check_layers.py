@@ -15,13 +15,20 @@ Four rules, each over every file of src/ (tests may include anything):
     includes no widget header: nothing of a view/ or widgets/ folder, of
     presentation/widgets/, presentation/shell/ or core_ui/, and no Qt module
     beyond the services layer's (utils/ may add Gui, Pdf and Svg). A file
-    that must break it is listed in UI_FREE_EXCEPTIONS with its reason.
+    that must break it is listed in UI_FREE_EXCEPTIONS with its reason;
+  * the features' graph: a feature (src/presentation/features/<feature>/)
+    includes another feature only where FEATURE_DEPENDS declares it, never
+    presentation/routing/app_router.h, and of presentation/shell/ only the
+    SHARED_SHELL_HEADERS; the table itself has no ring. Inside a feature with
+    sections (FEATURE_SECTIONS), a section includes no sibling section and the
+    feature's own shell includes no section.
 
-Usage: check_layers.py [--root DIR] [--qt-include-dirs DIR,DIR...]
+Usage: check_layers.py [--root DIR] [--qt-include-dirs DIR,DIR...] [--features FILE.json]
 Exit code 0 when clean, 1 with one line per violation otherwise.
 """
 
 import argparse
+import json
 import os
 import re
 import sys
@@ -72,13 +79,58 @@ WIDGET_ROLES = ("view", "widgets")
 # Files of those folders that must include a widget header, with the reason.
 # Paths relative to src/.
 UI_FREE_EXCEPTIONS = {
-    "presentation/features/orders/utils/order_comprovante_picker.cpp":
-        "the proof picker is a pair of free functions that ask and open the file dialog, kept where the order details find it",
     "presentation/features/offline/utils/offline_theme.h":
         "the offline look is the monochrome theme of core_ui, put on the offline screens' widgets",
     "presentation/features/offline/utils/offline_theme.cpp":
         "the offline look is the monochrome theme of core_ui, put on the offline screens' widgets",
 }
+
+# Which other features each feature may include, by level (lowest first):
+#   0 auth, org, receipts, clients, supplies, fiscal, velmora, update
+#   1 materials, payments, pesagem, splash
+#   2 caixa, sales
+#   3 offline, orders
+#   4 settings
+#   5 administracao
+# auth (the session) and org (the unit context) are base features any feature
+# may declare. A feature that needs one of its own level or above is a sign that
+# something must move down: into a shared layer, or into the lower feature
+# whose concept it is. A new feature takes its place here when it is added.
+FEATURE_DEPENDS = {
+    "auth": set(),
+    "org": {"auth"},
+    "receipts": {"auth", "org"},
+    "clients": {"auth", "org"},
+    "supplies": {"auth", "org"},
+    "fiscal": {"auth", "org"},
+    "velmora": {"auth", "org"},
+    "update": {"auth", "org"},
+    "materials": {"auth", "org", "receipts"},
+    "payments": {"auth", "org"},
+    "pesagem": {"auth", "org"},
+    "splash": {"auth", "org"},
+    "caixa": {"auth", "org", "clients", "receipts", "velmora", "payments"},
+    "sales": {"auth", "org", "receipts", "supplies", "velmora", "materials", "payments", "pesagem"},
+    "offline": {"auth", "org", "receipts", "materials", "payments", "sales"},
+    "orders": {"auth", "org", "receipts", "fiscal", "velmora", "caixa", "sales"},
+    "settings": {"auth", "org", "receipts", "velmora", "payments", "pesagem", "offline"},
+    "administracao": {"auth", "org", "settings"},
+}
+# The headers of presentation/shell/ that are shared widgets a feature may use;
+# the rest of the shell (and the router) hands features what they need as hooks.
+SHARED_SHELL_HEADERS = {
+    "presentation/shell/feature_unavailable_page.h",
+    "presentation/shell/drawer_entry_tile.h",
+    "presentation/shell/unidade_atual_selector.h",
+    "presentation/shell/drawer_brand_header.h",
+}
+APP_ROUTER_HEADER = "presentation/routing/app_router.h"
+# Features split into sections: each section includes its feature's shell (the
+# feature's own role folders) and the shared layers, never a sibling section.
+FEATURE_SECTIONS = {
+    "sales": {"purchase", "sale", "partner", "balanceiro", "cacambas"},
+}
+FEATURES_PREFIX = "presentation/features/"
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 CONDITIONAL = re.compile(r"^\s*#\s*(if|ifdef|ifndef|elif|else|endif)\b(.*)")
@@ -149,8 +201,99 @@ def is_windows_file(path):
     return base.endswith("_win")
 
 
-def scan_file(src_root, path, qt):
+def feature_of(relative_path):
+    """(feature, section) of a path relative to src/ under presentation/features/;
+    section is None for the feature's own shell. None outside the features."""
+    if not relative_path.startswith(FEATURES_PREFIX):
+        return None
+    parts = relative_path[len(FEATURES_PREFIX):].split("/")
+    if len(parts) < 2:
+        return None
+    feature = parts[0]
+    sections = FEATURE_SECTIONS.get(feature, set())
+    section = parts[1] if len(parts) > 2 and parts[1] in sections else None
+    return feature, section
+
+
+def check_feature_include(rel, resolved, features, number):
+    """The features' graph rules for one include of a feature's file."""
+    own = feature_of(rel)
+    if own is None:
+        return
+    feature, section = own
+    if resolved == APP_ROUTER_HEADER:
+        yield number, f'"{resolved}" is the application router, which no feature includes'
+        return
+    if resolved.startswith("presentation/shell/") and resolved not in SHARED_SHELL_HEADERS:
+        yield number, (f'"{resolved}" is of the shell, which a feature includes only for its shared '
+                       "widgets (SHARED_SHELL_HEADERS); take it as a hook")
+        return
+    target = feature_of(resolved)
+    if target is None:
+        return
+    other, other_section = target
+    if other == feature:
+        if other_section and other_section != section:
+            if section is None:
+                yield number, (f"the {feature} shell includes its section '{other_section}' "
+                               f'("{resolved}"); what the shell needs of a section moves into the shell')
+            else:
+                yield number, (f"section '{feature}/{section}' includes its sibling section "
+                               f"'{other_section}' (\"{resolved}\"); move what both use into the {feature} shell")
+        return
+    if other not in features.get(feature, set()):
+        yield number, (f"feature '{feature}' includes feature '{other}' (\"{resolved}\"), which "
+                       "FEATURE_DEPENDS does not declare for it")
+
+
+def feature_table_faults(features, src_root):
+    """Lines for the table itself: a ring (named), an undeclared feature folder."""
+    faults = []
+    for feature, deps in sorted(features.items()):
+        for dep in sorted(deps):
+            if dep not in features:
+                faults.append(f"FEATURE_DEPENDS: '{feature}' declares '{dep}', which is not in the table")
+    ring = find_ring(features)
+    if ring:
+        faults.append("FEATURE_DEPENDS: a ring of features: " + " -> ".join(ring))
+    folder = os.path.join(src_root, *FEATURES_PREFIX.strip("/").split("/"))
+    if os.path.isdir(folder):
+        for name in sorted(os.listdir(folder)):
+            if os.path.isdir(os.path.join(folder, name)) and name not in features:
+                faults.append(f"{FEATURES_PREFIX}{name}: feature not in FEATURE_DEPENDS of scripts/check_layers.py")
+    return faults
+
+
+def find_ring(features):
+    """The first ring of the table as [a, b, ..., a], or None."""
+    state = {}
+    path = []
+
+    def visit(node):
+        state[node] = "open"
+        path.append(node)
+        for dep in sorted(features.get(node, ())):
+            if state.get(dep) == "open":
+                return path[path.index(dep):] + [dep]
+            if dep not in state and dep in features:
+                found = visit(dep)
+                if found:
+                    return found
+        path.pop()
+        state[node] = "done"
+        return None
+
+    for node in sorted(features):
+        if node not in state:
+            found = visit(node)
+            if found:
+                return found
+    return None
+
+
+def scan_file(src_root, path, qt, features=None):
     """Yields (line number, message) for each violation in one file of src/."""
+    features = FEATURE_DEPENDS if features is None else features
     rel = os.path.relpath(path, src_root).replace("\\", "/")
     layer = layer_of(rel)
     allowed = LAYERS.get(layer)
@@ -190,8 +333,10 @@ def scan_file(src_root, path, qt):
             if quoted:
                 yield from check_project_include(src_root, path, rel, layer, allowed, target, number,
                                                  is_header, windows_file, "win" in stack)
+                resolved = resolve_project_include(src_root, path, target)
+                if resolved and not resolved.startswith(".."):
+                    yield from check_feature_include(rel, resolved, features, number)
                 if role:
-                    resolved = resolve_project_include(src_root, path, target)
                     if resolved and is_widget_header(resolved):
                         yield number, (f'"{target}" is a widget header, which a feature\'s {role}/ folder '
                                        "may not include")
@@ -235,16 +380,17 @@ def check_project_include(src_root, path, rel, layer, allowed, target, number, i
             yield number, f'"{target}" is a Windows header; include it inside #ifdef Q_OS_WIN'
 
 
-def scan(root, qt):
+def scan(root, qt, features=None):
+    features = FEATURE_DEPENDS if features is None else features
     src_root = os.path.join(root, "src")
-    violations = []
+    violations = list(feature_table_faults(features, src_root))
     for folder, dirs, files in os.walk(src_root):
         dirs.sort()
         for name in sorted(files):
             if not name.endswith(SOURCE_SUFFIXES):
                 continue
             path = os.path.join(folder, name)
-            for number, message in scan_file(src_root, path, qt):
+            for number, message in scan_file(src_root, path, qt, features):
                 rel = os.path.relpath(path, root).replace("\\", "/")
                 violations.append(f"{rel}:{number}: {message}")
     return violations
@@ -256,7 +402,13 @@ def main(argv=None):
                         help="the project folder (holding src/)")
     parser.add_argument("--qt-include-dirs", default="",
                         help="Qt's include folders, ';'- or ','-separated; without them Qt headers are not checked")
+    parser.add_argument("--features", default="",
+                        help="a JSON object {feature: [features it may include]} in place of FEATURE_DEPENDS")
     args = parser.parse_args(argv)
+    features = None
+    if args.features:
+        with open(args.features, encoding="utf-8") as f:
+            features = {k: set(v) for k, v in json.load(f).items()}
     dirs = [d for d in re.split(r"[;,]", args.qt_include_dirs) if d]
     qt = QtHeaders(dirs) if dirs else None
     if qt is not None and qt.root is None:
@@ -265,7 +417,7 @@ def main(argv=None):
     if not os.path.isdir(os.path.join(args.root, "src")):
         print(f"check_layers: no src/ under {args.root}", file=sys.stderr)
         return 2
-    violations = scan(args.root, qt)
+    violations = scan(args.root, qt, features)
     for v in violations:
         print(v)
     if violations:

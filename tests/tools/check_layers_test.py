@@ -4,6 +4,7 @@ only those."""
 
 import contextlib
 import io
+import json
 import os
 import sys
 import unittest
@@ -11,15 +12,22 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 FIXTURE = os.path.join(ROOT, "tests", "fixtures", "layers")
+FEATURES = os.path.join(FIXTURE, "features.json")
+RING = os.path.join(FIXTURE, "features_ring.json")
 sys.path.insert(0, os.path.join(ROOT, "scripts"))
 
 import check_layers  # noqa: E402
 
 
+def load_features(path):
+    with open(path, encoding="utf-8") as f:
+        return {k: set(v) for k, v in json.load(f).items()}
+
+
 class CheckLayersTest(unittest.TestCase):
     def violations(self):
         qt = check_layers.QtHeaders([os.path.join(FIXTURE, "qt")])
-        return check_layers.scan(FIXTURE, qt)
+        return check_layers.scan(FIXTURE, qt, load_features(FEATURES))
 
     def test_finds_exactly_the_planted_violations(self):
         expected = [
@@ -32,6 +40,11 @@ class CheckLayersTest(unittest.TestCase):
             ("src/presentation/features/demo/controller/loader.cpp:2:", "which a feature's controller/ folder does not use"),
             ("src/presentation/features/demo/state/rules.h:3:", "widget header, which a feature's state/ folder"),
             ("src/presentation/features/demo/utils/drawing.cpp:1:", "widget header, which a feature's utils/ folder"),
+            ("src/presentation/features/demo/view/uses.cpp:2:", "feature 'demo' includes feature 'other'"),
+            ("src/presentation/features/demo/view/uses.cpp:3:", "the application router, which no feature includes"),
+            ("src/presentation/features/demo/view/uses.cpp:4:", "is of the shell"),
+            ("src/presentation/features/sales/controller/shell_controller.cpp:2:", "the sales shell includes its section 'sale'"),
+            ("src/presentation/features/sales/purchase/view/purchase_page.cpp:2:", "section 'sales/purchase' includes its sibling section 'sale'"),
             ("src/utils/images.cpp:2:", "<QtWidgets/QLabel> is QtWidgets"),
         ]
         found = self.violations()
@@ -42,14 +55,33 @@ class CheckLayersTest(unittest.TestCase):
     def test_exit_code_and_report(self):
         out = io.StringIO()
         with contextlib.redirect_stdout(out), contextlib.redirect_stderr(io.StringIO()):
-            code = check_layers.main(["--root", FIXTURE, "--qt-include-dirs", os.path.join(FIXTURE, "qt")])
+            code = check_layers.main(["--root", FIXTURE, "--qt-include-dirs", os.path.join(FIXTURE, "qt"),
+                                      "--features", FEATURES])
         self.assertEqual(code, 1)
-        self.assertEqual(len(out.getvalue().splitlines()), 10)
+        self.assertEqual(len(out.getvalue().splitlines()), 15)
 
     def test_without_qt_folders_only_project_rules_apply(self):
-        found = check_layers.scan(FIXTURE, None)
+        found = check_layers.scan(FIXTURE, None, load_features(FEATURES))
         self.assertFalse([v for v in found if "Qt" in v.split(": ", 1)[1]], found)
-        self.assertEqual(len(found), 7)
+        self.assertEqual(len(found), 12)
+
+    def test_a_ring_in_the_feature_table_is_refused_and_named(self):
+        found = check_layers.scan(FIXTURE, None, load_features(RING))
+        rings = [v for v in found if "ring" in v]
+        self.assertEqual(rings, ["FEATURE_DEPENDS: a ring of features: base -> other -> demo -> base"], found)
+
+    def test_a_feature_folder_missing_from_the_table_is_refused(self):
+        features = load_features(FEATURES)
+        del features["other"]
+        found = check_layers.scan(FIXTURE, None, features)
+        self.assertIn("presentation/features/other: feature not in FEATURE_DEPENDS of scripts/check_layers.py",
+                      found)
+
+    def test_the_project_feature_table_has_no_ring_and_names_only_features(self):
+        self.assertIsNone(check_layers.find_ring(check_layers.FEATURE_DEPENDS))
+        for feature, deps in check_layers.FEATURE_DEPENDS.items():
+            self.assertNotIn(feature, deps)
+            self.assertLessEqual(deps, set(check_layers.FEATURE_DEPENDS), feature)
 
     def test_a_listed_exception_is_not_reported(self):
         listed = "presentation/features/demo/state/rules.h"
@@ -59,7 +91,7 @@ class CheckLayersTest(unittest.TestCase):
         finally:
             del check_layers.UI_FREE_EXCEPTIONS[listed]
         self.assertFalse([v for v in found if v.startswith("src/" + listed)], found)
-        self.assertEqual(len(found), 9)
+        self.assertEqual(len(found), 14)
 
     def test_the_layer_tables_agree(self):
         self.assertEqual(set(check_layers.LAYERS), set(check_layers.QT_MODULES))
