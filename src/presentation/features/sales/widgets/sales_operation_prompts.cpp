@@ -5,13 +5,16 @@
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/state/sales_number_format.h"
 #include "presentation/shell/feature_unavailable_page.h"
+#include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
 #include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
 #include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
 #include "presentation/widgets/input/scanner_enter_guard.h"
 #include "presentation/widgets/paint/quarv_icon.h"
+#include "presentation/widgets/selection/selection_dialog.h"
 #include "services/dvr/item_pedido_imagens_pendentes.h"
+#include "utils/preferences/counterparty_usage_preferences.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -258,6 +261,57 @@ QCoro::Task<std::optional<QString>> openCounterpartyRegistrationModal(QWidget *c
     std::optional<QString> name = quarvValueAs<QString>(result);
     if (name && name->trimmed().isEmpty()) {
         name.reset();
+    }
+    co_return name;
+}
+
+QCoro::Task<bool> confirmOperationCancel(QWidget *context, QString question) {
+    QuarvConfirmActionOptions options;
+    options.cancelLabel = QStringLiteral("Não");
+    options.destructive = true;
+    auto asking = showConfirmActionDialog(context, QStringLiteral("Confirmar cancelamento"), std::move(question),
+                                          QStringLiteral("Sim"), std::move(options));
+    co_return co_await std::move(asking);
+}
+
+QCoro::Task<std::optional<QString>> pickOperationCounterparty(QWidget *context, SalesController *controller,
+                                                              QCoro::Task<QStringList> (SalesController::*fetch)(),
+                                                              QString usageContext, QString title) {
+    const QPointer<QWidget> alive(context);
+    const QPointer<SalesController> held(controller);
+    if (!held) {
+        co_return std::nullopt;
+    }
+    // The most selected ones are worked out of the list: it is read first.
+    auto fetching = (held.data()->*fetch)();
+    const QStringList names = co_await std::move(fetching);
+    if (!alive || !held) {
+        co_return std::nullopt;
+    }
+    SelectionDialogOptions<QString> options;
+    options.pageSize = 50;
+    options.topItems =
+        CounterpartyUsagePreferences::resolveTop(names, CounterpartyUsageScope::operations, usageContext);
+    options.topItemsLabel = QStringLiteral("Mais selecionados");
+    options.compactTopItems = true;
+    options.createButtonLabel = QStringLiteral("Cadastrar novo");
+    options.onCreateAndSelect = [](QWidget *page) { return openCounterpartyRegistrationModal(page); };
+    options.reloadItems = [held, fetch]() -> QCoro::Task<QStringList> {
+        if (!held) {
+            co_return QStringList();
+        }
+        auto again = (held.data()->*fetch)();
+        co_return co_await std::move(again);
+    };
+    auto loaded = [](QStringList list) -> QCoro::Task<QList<QString>> { co_return list; }(names);
+    auto picking = showSelectionDialog<QString>(alive, std::move(loaded), std::move(title), std::move(options));
+    const std::optional<QString> picked = co_await std::move(picking);
+    if (!alive || !held || !picked) {
+        co_return std::nullopt;
+    }
+    const QString name = picked->trimmed();
+    if (name.isEmpty()) {
+        co_return std::nullopt;
     }
     co_return name;
 }

@@ -75,4 +75,16 @@ struct CounterpartyRegistrationPage {
 // Opens the registration page full screen; the registered name, or none.
 QCoro::Task<std::optional<QString>> openCounterpartyRegistrationModal(QWidget *context);
 
+// "Confirmar cancelamento" with the question, "Sim" (destructive) and "Não";
+// true only for "Sim".
+QCoro::Task<bool> confirmOperationCancel(QWidget *context, QString question);
+
+// The picker of a purchase's or a sale's counterparty: the names the
+// controller's fetch gives, the most selected ones of the usage context on
+// top, "Cadastrar novo" registering one. The picked name trimmed; none when
+// cancelled or blank, or when the context or the controller went meanwhile.
+QCoro::Task<std::optional<QString>> pickOperationCounterparty(QWidget *context, SalesController *controller,
+                                                              QCoro::Task<QStringList> (SalesController::*fetch)(),
+                                                              QString usageContext, QString title);
+
 }  // namespace qv

@@ -16,10 +16,11 @@
 #include "presentation/features/sales/state/sales_number_format.h"
 #include "presentation/features/sales/view/sales_shell_screen.h"
 #include "presentation/features/sales/widgets/lines_table.h"
+#include "presentation/features/sales/widgets/operation_section_frame.h"
 #include "presentation/features/sales/widgets/sales_line_rows.h"
 #include "presentation/features/sales/widgets/sales_material_hooks.h"
+#include "presentation/features/sales/widgets/sales_operation_prompts.h"
 #include "presentation/features/sales/widgets/summary_info_panel.h"
-#include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/selection/selection_dialog.h"
@@ -36,7 +37,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -130,34 +130,8 @@ PartnerSection::PartnerSection(SalesController *controller, SalesShellScreen *wi
             refresh();
         });
     }
-    if (m_window) {
-        m_window->registerOperationShortcuts(
-            [self] {
-                if (self) {
-                    spawn(self->openPartnerPicker());
-                }
-            },
-            [self] {
-                if (self && self->m_window) {
-                    spawn(self->m_window->handleSelectDvrPerfilShortcut());
-                }
-            },
-            this);
-        m_window->registerMaterialFocusCallback(
-            [self] {
-                if (self) {
-                    self->m_form->focusMaterialField();
-                }
-            },
-            this);
-    }
     refreshExpenses();
     refresh();
-    QTimer::singleShot(0, this, [self] {
-        if (self) {
-            self->m_form->focusMaterialField();
-        }
-    });
 }
 
 PartnerSection::~PartnerSection() = default;
@@ -167,28 +141,29 @@ void PartnerSection::setFinalizeHooks(FinalizeHooks hooks) { m_hooks = std::move
 // ----- layout -----
 
 void PartnerSection::buildLayout() {
-    auto *columns = new QHBoxLayout(this);
-    columns->setContentsMargins(12, 12, 12, 12);
-    columns->setSpacing(24);
-
+    // The form carries the partner and cancel buttons itself.
     QFrame *left = partnerCard(this);
     auto *leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->addWidget(m_form);
-    columns->addWidget(left, 2);
+    OperationSectionFrameSpec frame;
+    frame.form = left;
+    frame.onSelectCounterparty = [this] { spawn(openPartnerPicker()); };
+    frame.focusMaterial = [this] { m_form->focusMaterialField(); };
+    frame.refocus = false;
+    frame.columnSpacing = 24;
+    frame.leftStretch = 2;
+    frame.rightStretch = 3;
+    m_frame = new OperationSectionFrame(this, m_controller, m_window, std::move(frame));
+    m_summary = m_frame->summary();
 
-    auto *right = new QVBoxLayout;
-    right->setSpacing(10);
-    m_summary = new SummaryInfoPanel({}, this);
-    right->addWidget(m_summary);
-    right->addWidget(buildSimulationCard());
+    m_frame->addPart(buildSimulationCard());
     QFrame *linesCard = partnerCard(this);
     auto *linesLayout = new QVBoxLayout(linesCard);
     linesLayout->setContentsMargins(4, 4, 4, 4);
     m_table = new LinesTable(kEmptyLines, false, linesCard);
     linesLayout->addWidget(m_table);
-    right->addWidget(linesCard, 1);
-    columns->addLayout(right, 3);
+    m_frame->addLines(linesCard, m_table);
 }
 
 QWidget *PartnerSection::buildSimulationCard() {
@@ -617,12 +592,7 @@ QCoro::Task<> PartnerSection::cancelPartner() {
         showMessage(kPartnerFinalizeRunning);
         co_return;
     }
-    QuarvConfirmActionOptions options;
-    options.cancelLabel = u"Não"_s;
-    options.destructive = true;
-    auto asking = showConfirmActionDialog(this, u"Confirmar cancelamento"_s,
-                                          u"Deseja cancelar e limpar todos os campos?"_s, u"Sim"_s,
-                                          std::move(options));
+    auto asking = confirmOperationCancel(this, u"Deseja cancelar e limpar todos os campos?"_s);
     const bool confirmed = co_await std::move(asking);
     if (!self || !confirmed) {
         co_return;

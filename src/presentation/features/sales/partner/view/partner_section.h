@@ -25,6 +25,7 @@ class QVBoxLayout;
 namespace qv {
 
 class LinesTable;
+class OperationSectionFrame;
 class PartnerLineForm;
 class SalesController;
 class SalesMaterialHooks;
@@ -128,6 +129,7 @@ private:
     FinalizeHooks m_hooks;
     SalesMaterialHooks *m_materialHooks = nullptr;
     PartnerLineForm *m_form = nullptr;
+    OperationSectionFrame *m_frame = nullptr;
     SummaryInfoPanel *m_summary = nullptr;
     LinesTable *m_table = nullptr;
     QLabel *m_shareLabel = nullptr;

@@ -1,51 +1,36 @@
 #include "presentation/features/sales/purchase/view/purchase_section.h"
 
 #include "core/async/spawn.h"
-#include "core/logging/logger.h"
-#include "core/utils/user_facing_error.h"
-#include "infrastructure/sales/sales_local_data_source.h"
-#include "presentation/features/sales/balanceiro/widgets/balanceiro_pedido_import.h"
-#include "presentation/features/sales/balanceiro/widgets/balanceiro_codigo_vinculo_dialog.h"
-#include "presentation/features/sales/balanceiro/widgets/balanceiro_vinculo_button.h"
 #include "presentation/features/payments/widgets/usuario_pagamento_avatar.h"
 #include "presentation/features/payments/widgets/usuario_pagamento_foto_preview.h"
 #include "presentation/features/sales/controller/sales_controller.h"
-#include "presentation/features/sales/widgets/sales_operation_prompts.h"
+#include "presentation/features/payments/state/purchase_pix_info.h"
 #include "presentation/features/sales/purchase/widgets/purchase_line_operations.h"
 #include "presentation/features/sales/purchase/widgets/purchase_line_pricing.h"
 #include "presentation/features/sales/purchase/widgets/purchase_payment_preselection.h"
 #include "presentation/features/sales/purchase/widgets/purchase_payment_selection_dialog.h"
-#include "presentation/features/payments/state/purchase_pix_info.h"
-#include "presentation/features/sales/widgets/counterparty_mix_warning_dialog.h"
-#include "presentation/features/sales/widgets/desktop_action_buttons_row.h"
-#include "presentation/features/sales/widgets/lines_table.h"
-#include "presentation/features/sales/widgets/sales_line_rows.h"
-#include "presentation/features/sales/widgets/sales_material_hooks.h"
 #include "presentation/features/sales/state/sales_number_format.h"
 #include "presentation/features/sales/view/sales_shell_screen.h"
+#include "presentation/features/sales/widgets/balanceiro_vinculo_button.h"
+#include "presentation/features/sales/widgets/counterparty_mix_warning_dialog.h"
+#include "presentation/features/sales/widgets/lines_table.h"
+#include "presentation/features/sales/widgets/operation_balanceiro_link.h"
+#include "presentation/features/sales/widgets/operation_finalize_run.h"
+#include "presentation/features/sales/widgets/operation_section_frame.h"
+#include "presentation/features/sales/widgets/sales_line_rows.h"
+#include "presentation/features/sales/widgets/sales_material_hooks.h"
+#include "presentation/features/sales/widgets/sales_operation_prompts.h"
 #include "presentation/features/sales/widgets/sales_summary_binding.h"
-#include "presentation/features/sales/widgets/summary_info_panel.h"
-#include "presentation/widgets/galeria_item_pedido_dialog.h"
-#include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/paint/quarv_icon.h"
-#include "presentation/widgets/selection/selection_dialog.h"
-#include "presentation/widgets/unidade_operacional_guard.h"
 #include "utils/preferences/counterparty_usage_preferences.h"
-#include "utils/preferences/sales_mobile_special_preferences.h"
-#include "utils/preferences/ui_visibility_preferences.h"
 
 #include <QAbstractButton>
-#include <QApplication>
-#include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QToolButton>
-#include <QVBoxLayout>
-
-#include <exception>
 
 namespace qv {
 
@@ -55,35 +40,9 @@ namespace {
 
 const QString kSupplierContext = u"supplier"_s;
 
-const Logger &purchaseSectionLog() {
-    static const Logger logger(u"PurchaseFinalize"_s);
-    return logger;
-}
-
 std::optional<QString> trimmedSupplier(const SalesState &state) {
     const QString name = state.selectedSupplier.value_or(QString()).trimmed();
     return name.isEmpty() ? std::nullopt : std::optional<QString>(name);
-}
-
-std::optional<PurchaseLine> lineById(const SalesController *controller, const QString &id) {
-    if (!controller) {
-        return std::nullopt;
-    }
-    for (const PurchaseLine &line : controller->state().purchases) {
-        if (line.id == id) {
-            return line;
-        }
-    }
-    return std::nullopt;
-}
-
-QAbstractButton *buttonWithText(QWidget *root, const QString &text) {
-    for (QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
-        if (button->text() == text) {
-            return button;
-        }
-    }
-    return nullptr;
 }
 
 QString checklistInstructions() {
@@ -101,8 +60,7 @@ PurchaseSection::PurchaseSection(SalesController *controller, SalesShellScreen *
     : QWidget(parent),
       m_controller(controller),
       m_window(window),
-      m_rights(PurchaseLineForm::rightsOfSignedInUser()),
-      m_finalizeChecklistEnabled(SalesMobileSpecialPreferences::finalizeChecklistEnabled()) {
+      m_rights(PurchaseLineForm::rightsOfSignedInUser()) {
     setObjectName(u"purchaseSection"_s);
     m_hooks = new SalesMaterialHooks(controller, this);
     m_form = new PurchaseLineForm(controller, m_hooks, m_rights, this);
@@ -121,42 +79,7 @@ PurchaseSection::PurchaseSection(SalesController *controller, SalesShellScreen *
     if (m_controller) {
         connect(m_controller, &SalesController::changed, this, &PurchaseSection::onStateChanged);
     }
-    connect(&SalesMobileSpecialPreferences::finalizeChecklistEnabledNotifier(), &Notifier<bool>::changed, this,
-            &PurchaseSection::syncDrawerPreferences);
-    connect(&SalesMobileSpecialPreferences::quantityDecimalPlacesNotifier(), &Notifier<int>::changed, this,
-            &PurchaseSection::syncDrawerPreferences);
-    connect(&SalesMobileSpecialPreferences::animationSoundEnabledNotifier(), &Notifier<bool>::changed, this,
-            &PurchaseSection::syncDrawerPreferences);
-    const QPointer<PurchaseSection> self(this);
-    spawn([](QPointer<PurchaseSection> section) -> QCoro::Task<> {
-        co_await SalesMobileSpecialPreferences::ensureLoaded();
-        co_await UiVisibilityPreferences::ensureLoaded();
-        if (section) {
-            section->syncDrawerPreferences();
-        }
-    }(self));
-
-    if (m_window) {
-        m_window->registerOperationShortcuts(
-            [self] {
-                if (self) {
-                    spawn(self->openSupplierPicker());
-                }
-            },
-            [self] {
-                if (self && self->m_window) {
-                    spawn(self->m_window->handleSelectDvrPerfilShortcut());
-                }
-            },
-            this);
-        m_window->registerMaterialFocusCallback(
-            [self] {
-                if (self) {
-                    self->focusMaterialEntryField();
-                }
-            },
-            this);
-    }
+    m_frame->followDrawerPreferences();
 
     // The payee preselection follows the supplier from the first build on.
     m_paymentPreselection = new PurchasePaymentPreselection(this, m_controller, this);
@@ -168,12 +91,7 @@ PurchaseSection::PurchaseSection(SalesController *controller, SalesShellScreen *
     }
     m_preselectionBootstrapped = true;
     onStateChanged();
-    spawn(restore());
-    QTimer::singleShot(0, this, [self] {
-        if (self) {
-            self->focusMaterialEntryField();
-        }
-    });
+    spawn(m_link->restore());
 }
 
 PurchaseSection::~PurchaseSection() {
@@ -185,79 +103,35 @@ PurchaseSection::~PurchaseSection() {
 
 void PurchaseSection::buildLayout() {
     const QColor accent = QColor::fromRgba(kAccent);
-    const QPointer<PurchaseSection> self(this);
-    auto *columns = new QHBoxLayout(this);
-    columns->setContentsMargins(12, 12, 12, 12);
-    columns->setSpacing(16);
-
-    // Left: the supplier, the operation buttons and the line form.
-    auto *left = new QVBoxLayout;
-    left->setSpacing(10);
-    left->addWidget(new DesktopPartnerButtonsRow(
-        u"Fornecedor"_s,
-        [self] {
-            if (self) {
-                spawn(self->openSupplierPicker());
-            }
-        },
-        [self] {
-            if (self) {
-                self->clearSupplier();
-            }
-        },
-        accent, this));
-    auto *operationRow = new DesktopOperationButtonsRow(
-        {.onAdd =
-             [self] {
-                 if (self) {
-                     self->m_form->submit();
-                 }
-             },
-         .onBatch =
-             [self] {
-                 if (self && !self->holdPurchaseChange()) {
-                     spawn(self->m_operations->openPurchaseBatchInsertDialog());
-                 }
-             },
-         .onCancel =
-             [self] {
-                 if (self) {
-                     spawn(self->cancelPurchase());
-                 }
-             },
-         .onFinalize =
-             [self] {
-                 if (self && self->canFinalize()) {
-                     spawn(self->finalizePurchase());
-                 }
-             },
-         .accentColor = accent},
-        this);
-    left->addWidget(operationRow);
-    left->addWidget(m_form);
-    left->addStretch(1);
-    columns->addLayout(left, 1);
-
-    // Right: the totals, the link and payment controls and the lines.
-    auto *right = new QVBoxLayout;
-    right->setSpacing(10);
-    m_summary = new SummaryInfoPanel({}, this);
-    right->addWidget(m_summary);
-    if (m_controller) {
-        m_summaryBinding =
-            new SalesSummaryBinding(*m_controller, *m_summary, SalesSummaryBinding::Flow::purchase, this);
-        m_summaryBinding->setRestricted(m_rights.restrictedMode);
+    OperationSectionFrameSpec frame;
+    frame.counterpartyLabel = u"Fornecedor"_s;
+    frame.accent = accent;
+    frame.onSelectCounterparty = [this] { spawn(openSupplierPicker()); };
+    frame.onClearCounterparty = [this] { clearSupplier(); };
+    frame.operation.onAdd = [this] { m_form->submit(); };
+    frame.operation.onBatch = [this] {
+        if (!holdPurchaseChange()) {
+            spawn(m_operations->openPurchaseBatchInsertDialog());
+        }
+    };
+    frame.operation.onCancel = [this] { spawn(cancelPurchase()); };
+    frame.operation.onFinalize = [this] {
+        if (canFinalize()) {
+            spawn(finalizePurchase());
+        }
+    };
+    frame.form = m_form;
+    frame.focusMaterial = [this] { m_form->focusMaterialField(); };
+    frame.flow = SalesLinesFlow::purchase;
+    m_frame = new OperationSectionFrame(this, m_controller, m_window, std::move(frame));
+    if (SalesSummaryBinding *summary = m_frame->summaryBinding()) {
+        summary->setRestricted(m_rights.restrictedMode);
     }
 
-    auto *controls = new QHBoxLayout;
-    controls->setSpacing(8);
-    m_balanceiroButton = new BalanceiroVinculoButton(accent, this);
-    m_balanceiroButton->setTapAction([self] {
-        if (self) {
-            spawn(self->showBalanceiroCodeDialog());
-        }
-    });
-    controls->addWidget(m_balanceiroButton, 1);
+    // Right, below the totals: the link and payment controls, the payee and
+    // the lines.
+    const QPointer<PurchaseSection> self(this);
+    m_link = new OperationBalanceiroLink(m_controller, this, accent, kBalanceiroCodigoKey, balanceiroLinkHooks());
     m_paymentPickButton = new QToolButton(this);
     m_paymentPickButton->setObjectName(u"purchasePaymentPickButton"_s);
     m_paymentPickButton->setIcon(QuarvIcon(QuarvGlyph::wallet).toQIcon(24, accent));
@@ -268,7 +142,6 @@ void PurchaseSection::buildLayout() {
             self->selectPurchasePayment();
         }
     });
-    controls->addWidget(m_paymentPickButton);
     auto *management = new QPushButton(u"Cadastro PIX/Conta"_s, this);
     management->setObjectName(u"purchasePaymentManagementButton"_s);
     management->setIcon(QuarvIcon(QuarvGlyph::wallet).toQIcon(18, accent));
@@ -278,8 +151,7 @@ void PurchaseSection::buildLayout() {
         }
     });
     m_paymentManagementButton = management;
-    controls->addWidget(management);
-    right->addLayout(controls);
+    m_frame->addControls({m_link->button(), m_paymentPickButton, management});
 
     m_paymentBannerSlot = new QWidget(this);
     m_paymentBannerSlot->setObjectName(u"purchasePaymentBannerSlot"_s);
@@ -306,72 +178,55 @@ void PurchaseSection::buildLayout() {
     m_paymentBanner->setTextFormat(Qt::PlainText);
     m_paymentBanner->setWordWrap(true);
     bannerLayout->addWidget(m_paymentBanner, 1);
-    right->addWidget(m_paymentBannerSlot);
+    m_frame->addPart(m_paymentBannerSlot);
 
     m_itemsCard = new QStackedWidget(this);
     m_table = new LinesTable(kEmptyLines, false, m_itemsCard);
     m_itemsCard->addWidget(m_table);
-    right->addWidget(m_itemsCard, 1);
-    columns->addLayout(right, 1);
-
-    if (m_controller) {
-        m_tableBinding = new SalesLinesTableBinding(*m_controller, *m_table, SalesLinesFlow::purchase, this);
-    }
+    m_frame->addLines(m_itemsCard, m_table);
     updateRowOptions();
+}
 
-    m_supplierButton = buttonWithText(this, u"Fornecedor"_s);
-    m_clearSupplierButton = buttonWithText(this, u"Limpar Fornecedor"_s);
-    m_addButton = buttonWithText(operationRow, u"Adicionar"_s);
-    m_batchButton = buttonWithText(operationRow, u"Lote"_s);
-    m_cancelButton = buttonWithText(operationRow, u"Cancelar"_s);
-    m_finalizeButton = buttonWithText(operationRow, u"Finalizar"_s);
+OperationBalanceiroLinkHooks PurchaseSection::balanceiroLinkHooks() {
+    const QPointer<PurchaseSection> self(this);
+    const QPointer<SalesController> controller(m_controller);
+    OperationBalanceiroLinkHooks hooks;
+    hooks.importacao.tipo = BalanceiroPedidoTipo::compra;
+    hooks.importacao.tableName = [controller](const SalesState &, const std::optional<QString> &counterparty) {
+        return controller ? controller->resolveCounterpartyPriceTableName(counterparty) : tabelaPrecoPadrao();
+    };
+    hooks.importacao.unitPrice = [controller](const SalesState &, const QString &material, std::optional<qint64> id,
+                                              const QString &table) -> std::optional<double> {
+        return controller ? controller->resolveTableUnitPriceForMaterial(material, id, table) : std::nullopt;
+    };
+    hooks.importacao.validatePurchasePricing = [self](const MaterialItem &material, double price) {
+        return self && validatePurchaseLinePricing(self, material, price);
+    };
+    hooks.removedMessage = kLinkRemovedMessage;
+    // Linking brings the scale operator's lines and supplier in.
+    hooks.holdChange = [this] { return holdPurchaseChange(); };
+    hooks.afterImport = [this] { focusMaterialEntryField(); };
+    return hooks;
 }
 
 void PurchaseSection::updateRowOptions() {
-    if (!m_tableBinding) {
-        return;
-    }
-    const QPointer<PurchaseSection> self(this);
     SalesLineRowsOptions options;
     options.editingLineId = m_operations->editingLineId();
     options.hidePrices = m_rights.restrictedMode;
-    options.holdChange = [self] { return self && self->holdPurchaseChange(); };
-    options.onEdit = [self](const QString &lineId) {
-        if (!self) {
-            return;
-        }
-        if (const std::optional<PurchaseLine> line = lineById(self->m_controller, lineId)) {
-            spawn(self->m_operations->handleEdit(*line));
-        }
-    };
-    options.onTara = [self](const QString &lineId) {
-        if (!self) {
-            return;
-        }
-        if (const std::optional<PurchaseLine> line = lineById(self->m_controller, lineId)) {
-            spawn(self->m_operations->handleTaraPurchase(*line));
-        }
-    };
-    options.onOpenPhotos = [self](const QString &lineId) {
-        if (!self) {
-            return;
-        }
-        if (const std::optional<PurchaseLine> line = lineById(self->m_controller, lineId)) {
-            spawn(mostrarImagensOfflineItemPedido(self, line->id, line->material));
-        }
-    };
-    m_tableBinding->setOptions(std::move(options));
+    options.holdChange = [this] { return holdPurchaseChange(); };
+    m_frame->setLineActions<PurchaseLine>(
+        std::move(options), &SalesState::purchases,
+        [this](PurchaseLine line) { spawn(m_operations->handleEdit(std::move(line))); },
+        [this](PurchaseLine line) { spawn(m_operations->handleTaraPurchase(std::move(line))); });
 }
 
-void PurchaseSection::syncDrawerPreferences() {
-    m_finalizeChecklistEnabled = SalesMobileSpecialPreferences::finalizeChecklistEnabled();
-    if (m_tableBinding) {
-        m_tableBinding->rebuild();
-    }
-    if (m_summaryBinding) {
-        m_summaryBinding->refresh();
-    }
-}
+bool PurchaseSection::finalizeChecklistEnabled() const { return m_frame->finalizeChecklistEnabled(); }
+SummaryInfoPanel *PurchaseSection::summaryPanel() const { return m_frame->summary(); }
+BalanceiroVinculoButton *PurchaseSection::balanceiroButton() const { return m_link->button(); }
+QAbstractButton *PurchaseSection::supplierButton() const { return m_frame->counterpartyButton(); }
+QAbstractButton *PurchaseSection::clearSupplierButton() const { return m_frame->clearCounterpartyButton(); }
+QAbstractButton *PurchaseSection::finalizeButton() const { return m_frame->finalizeButton(); }
+QAbstractButton *PurchaseSection::cancelButton() const { return m_frame->cancelButton(); }
 
 void PurchaseSection::onStateChanged() {
     syncFinalizeEnabled();
@@ -399,24 +254,14 @@ bool PurchaseSection::holdPurchaseChange() {
 
 void PurchaseSection::syncFinalizeEnabled() {
     const bool enabled = canFinalize();
-    if (m_finalizeButton) {
-        m_finalizeButton->setEnabled(enabled);
-    }
+    m_frame->setFinalizeEnabled(enabled);
     // What would change the lines or the supplier waits for the finalize.
     const bool free = !finalizeHoldsPurchase();
-    for (QAbstractButton *button : {m_addButton, m_batchButton, m_cancelButton, m_supplierButton,
-                                    m_clearSupplierButton, m_form ? m_form->addButton() : nullptr}) {
-        if (button) {
-            button->setEnabled(free);
-        }
+    m_frame->setChangeButtonsEnabled(free);
+    if (QAbstractButton *add = m_form->addButton()) {
+        add->setEnabled(free);
     }
-    const QPointer<PurchaseSection> self(this);
-    m_form->setFinalizeAction(enabled ? std::function<void()>([self] {
-        if (self && self->canFinalize()) {
-            spawn(self->finalizePurchase());
-        }
-    })
-                                      : std::function<void()>());
+    m_form->setFinalizeAction(enabled ? m_frame->finalizeAction() : std::function<void()>());
 }
 
 void PurchaseSection::setFinalizeInProgress(bool running) {
@@ -429,6 +274,11 @@ void PurchaseSection::setOperationBusy(bool busy) {
     syncFinalizeEnabled();
 }
 
+void PurchaseSection::endFinalize() {
+    m_operationBusy = false;
+    setFinalizeInProgress(false);
+}
+
 void PurchaseSection::afterSuccessfulFinalize() {
     m_finalizeChecklistProgress.clear();
     limparCodigoBalanceiroVinculado();
@@ -436,15 +286,7 @@ void PurchaseSection::afterSuccessfulFinalize() {
 
 void PurchaseSection::showMessage(const QString &text) { QuarvFeedback::showInfoSnack(this, text); }
 
-void PurchaseSection::focusMaterialEntryField() {
-    m_form->focusMaterialField();
-    const QPointer<PurchaseSection> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self) {
-            self->m_form->focusMaterialField();
-        }
-    });
-}
+void PurchaseSection::focusMaterialEntryField() { m_frame->focusMaterialField(); }
 
 // ----- supplier -----
 
@@ -453,39 +295,13 @@ QCoro::Task<> PurchaseSection::openSupplierPicker() {
     if (!m_controller || holdPurchaseChange()) {
         co_return;
     }
-    auto fetching = m_controller->fetchSuppliers();
-    const QStringList names = co_await std::move(fetching);
-    if (!self || !self->m_controller) {
-        co_return;
-    }
-    const QPointer<SalesController> controller(self->m_controller);
-    SelectionDialogOptions<QString> options;
-    options.pageSize = 50;
-    options.topItems = CounterpartyUsagePreferences::resolveTop(names, CounterpartyUsageScope::operations,
-                                                                kSupplierContext);
-    options.topItemsLabel = u"Mais selecionados"_s;
-    options.compactTopItems = true;
-    options.createButtonLabel = u"Cadastrar novo"_s;
-    options.onCreateAndSelect = [](QWidget *context) { return openCounterpartyRegistrationModal(context); };
-    options.reloadItems = [controller]() -> QCoro::Task<QStringList> {
-        if (!controller) {
-            co_return QStringList();
-        }
-        auto again = controller->fetchSuppliers();
-        co_return co_await std::move(again);
-    };
-    auto loaded = [](QStringList list) -> QCoro::Task<QList<QString>> { co_return list; }(names);
-    auto picking = showSelectionDialog<QString>(self, std::move(loaded), u"Selecionar fornecedor"_s,
-                                                std::move(options));
+    auto picking = pickOperationCounterparty(this, m_controller, &SalesController::fetchSuppliers, kSupplierContext,
+                                             u"Selecionar fornecedor"_s);
     const std::optional<QString> picked = co_await std::move(picking);
-    if (!self || !picked) {
+    if (!self || !picked || self->holdPurchaseChange()) {
         co_return;
     }
-    const QString name = picked->trimmed();
-    if (name.isEmpty() || self->holdPurchaseChange()) {
-        co_return;
-    }
-    co_await self->changeSupplier(name);
+    co_await self->changeSupplier(*picked);
 }
 
 QCoro::Task<> PurchaseSection::changeSupplier(QString name) {
@@ -552,12 +368,7 @@ QCoro::Task<> PurchaseSection::cancelPurchase() {
     if (holdPurchaseChange()) {
         co_return;
     }
-    QuarvConfirmActionOptions options;
-    options.cancelLabel = u"Não"_s;
-    options.destructive = true;
-    auto asking = showConfirmActionDialog(this, u"Confirmar cancelamento"_s,
-                                          u"Deseja cancelar a compra e limpar todos os campos?"_s, u"Sim"_s,
-                                          std::move(options));
+    auto asking = confirmOperationCancel(this, u"Deseja cancelar a compra e limpar todos os campos?"_s);
     const bool confirmed = co_await std::move(asking);
     if (!self || !confirmed || self->holdPurchaseChange()) {
         co_return;
@@ -605,7 +416,7 @@ QList<FinalizeChecklistEntry> PurchaseSection::purchaseFinalizeChecklistEntries(
 
 QCoro::Task<bool> PurchaseSection::runPurchaseFinalizeChecklist() {
     const QPointer<PurchaseSection> self(this);
-    if (!m_controller || !requiresPurchaseFinalizeChecklist(m_finalizeChecklistEnabled, m_controller->state())) {
+    if (!m_controller || !requiresPurchaseFinalizeChecklist(finalizeChecklistEnabled(), m_controller->state())) {
         co_return true;
     }
     FinalizeChecklistOptions options;
@@ -698,160 +509,22 @@ QCoro::Task<> PurchaseSection::runFinalizeSteps() {
 }
 
 QCoro::Task<> PurchaseSection::finalizePurchase() {
-    const QPointer<PurchaseSection> self(this);
     // Nothing is written where the unit does not allow it, and then no flag
     // is touched either.
-    auto confirming = UnidadeOperacionalGuard::confirmWriteContext(u"finalizar esta compra"_s, this);
-    const bool allowed = co_await std::move(confirming);
-    if (!self || !allowed) {
-        co_return;
-    }
-    if (!self->tryBeginFinalizeOperation()) {
-        co_return;
-    }
-    bool failed = false;
-    try {
-        auto running = self->runFinalizeSteps();
-        co_await std::move(running);
-    } catch (const std::exception &error) {
-        purchaseSectionLog().warning(u"Purchase finalize error: "_s, QString::fromUtf8(error.what()));
-        failed = true;
-    } catch (...) {
-        purchaseSectionLog().warning(u"Purchase finalize error: "_s, u"unknown"_s);
-        failed = true;
-    }
-    if (!self) {
-        co_return;
-    }
-    if (failed) {
-        self->showMessage(kFinalizeFailedMessage);
-    }
-    // Every end of a finalize leaves the section free for the next one.
-    self->m_operationBusy = false;
-    self->setFinalizeInProgress(false);
+    return runOperationFinalize(this, {u"finalizar esta compra"_s, u"Purchase"_s, kFinalizeFailedMessage,
+                                       [this] { return tryBeginFinalizeOperation(); },
+                                       [this] { return runFinalizeSteps(); }, [this] { endFinalize(); }});
 }
 
 // ----- the scale operator's code -----
 
-void PurchaseSection::setCodigoBalanceiro(std::optional<QString> codigo) {
-    if (codigo && codigo->trimmed().isEmpty()) {
-        codigo.reset();
-    }
-    m_codigoBalanceiroVinculado = std::move(codigo);
-    m_balanceiroButton->setCodigo(m_codigoBalanceiroVinculado);
-}
+const std::optional<QString> &PurchaseSection::codigoBalanceiroVinculado() const { return m_link->codigo(); }
 
-void PurchaseSection::limparCodigoBalanceiroVinculado() {
-    setCodigoBalanceiro(std::nullopt);
-    persistirCodigoBalanceiro(kBalanceiroCodigoKey, std::nullopt);
-}
+bool PurchaseSection::isRestoringLink() const { return m_link->isRestoring(); }
 
-QCoro::Task<> PurchaseSection::restore() {
-    const QPointer<PurchaseSection> self(this);
-    if (!m_controller) {
-        co_return;
-    }
-    m_restoring = true;
-    const QPointer<SalesController> controller(m_controller);
-    auto restoring = restaurarCodigoBalanceiroPersistido(
-        SalesLocalDataSource(),
-        [controller]() -> QCoro::Task<QStringList> {
-            if (!controller) {
-                co_return QStringList();
-            }
-            auto names = controller->fetchSuppliers();
-            co_return co_await std::move(names);
-        },
-        [self](std::optional<QString> codigo) {
-            if (self) {
-                self->setCodigoBalanceiro(std::move(codigo));
-            }
-        },
-        kBalanceiroCodigoKey,
-        [controller](QString name) {
-            if (controller) {
-                controller->selectSupplier(name);
-            }
-        });
-    co_await std::move(restoring);
-    if (self) {
-        self->m_restoring = false;
-    }
-}
+void PurchaseSection::limparCodigoBalanceiroVinculado() { m_link->clear(); }
 
-QCoro::Task<> PurchaseSection::showBalanceiroCodeDialog() {
-    const QPointer<PurchaseSection> self(this);
-    // Linking brings the scale operator's lines and supplier in.
-    if (holdPurchaseChange()) {
-        co_return;
-    }
-    if (QWidget *focused = QApplication::focusWidget()) {
-        focused->clearFocus();
-    }
-    auto asking = showBalanceiroCodigoVinculoDialog(this, m_codigoBalanceiroVinculado);
-    const std::optional<QString> answer = co_await std::move(asking);
-    if (!self || !answer) {
-        co_return;
-    }
-    if (*answer == kBalanceiroRemoverVinculo) {
-        self->limparCodigoBalanceiroVinculado();
-        self->showMessage(kLinkRemovedMessage);
-        co_return;
-    }
-    if (answer->isEmpty() || self->holdPurchaseChange()) {
-        co_return;
-    }
-    co_await self->importBalanceiro(*answer);
-}
-
-QCoro::Task<> PurchaseSection::importBalanceiro(QString codigo) {
-    const QPointer<PurchaseSection> self(this);
-    const QPointer<SalesController> controller(m_controller);
-    if (!controller) {
-        co_return;
-    }
-    BalanceiroImportacaoContexto importacao;
-    importacao.dataSource = SalesLocalDataSource();
-    importacao.tipo = BalanceiroPedidoTipo::compra;
-    importacao.tableName = [controller](const SalesState &, const std::optional<QString> &counterparty) {
-        return controller ? controller->resolveCounterpartyPriceTableName(counterparty) : tabelaPrecoPadrao();
-    };
-    importacao.unitPrice = [controller](const SalesState &, const QString &material, std::optional<qint64> id,
-                                        const QString &table) -> std::optional<double> {
-        return controller ? controller->resolveTableUnitPriceForMaterial(material, id, table) : std::nullopt;
-    };
-    importacao.showMessage = [self](const QString &text) {
-        if (self) {
-            self->showMessage(text);
-        }
-    };
-    importacao.validatePurchasePricing = [self](const MaterialItem &material, double price) {
-        return self && validatePurchaseLinePricing(self, material, price);
-    };
-    auto importing = importarBalanceiroPorCodigo(
-        this, controller, codigo,
-        [controller]() -> QCoro::Task<QStringList> {
-            if (!controller) {
-                co_return QStringList();
-            }
-            auto names = controller->fetchSuppliers();
-            co_return co_await std::move(names);
-        },
-        [controller](QString name) {
-            if (controller) {
-                controller->selectSupplier(name);
-            }
-        },
-        std::move(importacao));
-    const std::optional<BalanceiroVinculoImportado> linked = co_await std::move(importing);
-    if (!self || !linked) {
-        co_return;
-    }
-    self->setCodigoBalanceiro(linked->codigo);
-    persistirCodigoBalanceiro(kBalanceiroCodigoKey, linked->codigo);
-    self->focusMaterialEntryField();
-    self->showMessage(balanceiroVinculadoMessage(*linked));
-}
+QCoro::Task<> PurchaseSection::showBalanceiroCodeDialog() { return m_link->showCodeDialog(); }
 
 // ===== payee preselection and payment selection =====
 

@@ -23,16 +23,17 @@ namespace qv {
 
 class BalanceiroVinculoButton;
 class LinesTable;
+class OperationBalanceiroLink;
+class OperationSectionFrame;
 class PurchaseLineOperations;
 class PurchasePaymentPreselection;
 class SalesController;
-class SalesLinesTableBinding;
 class SalesMaterialHooks;
 class SalesShellScreen;
-class SalesSummaryBinding;
 class SummaryInfoPanel;
 class UsuarioPagamentoAvatar;
 class UsuarioPagamentoFotoPreview;
+struct OperationBalanceiroLinkHooks;
 struct SalesState;
 
 // The purchase view of the operation window: the supplier, the line form, the
@@ -90,9 +91,9 @@ public:
     QCoro::Task<> showBalanceiroCodeDialog();
     // Unlinks and removes the stored code.
     void limparCodigoBalanceiroVinculado();
-    const std::optional<QString> &codigoBalanceiroVinculado() const { return m_codigoBalanceiroVinculado; }
+    const std::optional<QString> &codigoBalanceiroVinculado() const;
     // The stored link is being read again at the start.
-    bool isRestoringLink() const { return m_restoring; }
+    bool isRestoringLink() const;
 
     // ----- the checks before finalizing -----
 
@@ -108,7 +109,7 @@ public:
     // refusal ends with its message and the material field focused.
     QCoro::Task<bool> runPurchaseFinalizeChecks();
     const FinalizeChecklistProgress &finalizeChecklistProgress() const { return m_finalizeChecklistProgress; }
-    bool finalizeChecklistEnabled() const { return m_finalizeChecklistEnabled; }
+    bool finalizeChecklistEnabled() const;
 
     // ----- the finalize flow (it sets and clears these) -----
 
@@ -127,12 +128,12 @@ public:
     PurchaseLineForm *form() const { return m_form; }
     PurchaseLineOperations *lineOperations() const { return m_operations; }
     LinesTable *linesTable() const { return m_table; }
-    SummaryInfoPanel *summaryPanel() const { return m_summary; }
-    BalanceiroVinculoButton *balanceiroButton() const { return m_balanceiroButton; }
-    QAbstractButton *supplierButton() const { return m_supplierButton; }
-    QAbstractButton *clearSupplierButton() const { return m_clearSupplierButton; }
-    QAbstractButton *finalizeButton() const { return m_finalizeButton; }
-    QAbstractButton *cancelButton() const { return m_cancelButton; }
+    SummaryInfoPanel *summaryPanel() const;
+    BalanceiroVinculoButton *balanceiroButton() const;
+    QAbstractButton *supplierButton() const;
+    QAbstractButton *clearSupplierButton() const;
+    QAbstractButton *finalizeButton() const;
+    QAbstractButton *cancelButton() const;
     bool restrictedMode() const { return m_rights.restrictedMode; }
     PurchasePaymentPreselection *paymentPreselection() const { return m_paymentPreselection; }
 
@@ -155,6 +156,7 @@ Q_SIGNALS:
 
 private:
     void buildLayout();
+    OperationBalanceiroLinkHooks balanceiroLinkHooks();
     void onStateChanged();
     void syncFinalizeEnabled();
     // True (after saying why) while a finalize holds the purchase: an action
@@ -162,13 +164,11 @@ private:
     bool holdPurchaseChange();
     // Past the busy guard: the empty purchase, the checks, then the flow.
     QCoro::Task<> runFinalizeSteps();
+    // Whatever ended the finalize, the section is free for the next one.
+    void endFinalize();
     void updateRowOptions();
-    void syncDrawerPreferences();
-    void setCodigoBalanceiro(std::optional<QString> codigo);
     void followSupplier(const std::optional<QString> &supplier);
     QCoro::Task<> changeSupplier(QString name);
-    QCoro::Task<> restore();
-    QCoro::Task<> importBalanceiro(QString codigo);
 
     QPointer<SalesController> m_controller;
     QPointer<SalesShellScreen> m_window;
@@ -176,22 +176,12 @@ private:
     SalesMaterialHooks *m_hooks = nullptr;
     PurchaseLineForm *m_form = nullptr;
     PurchaseLineOperations *m_operations = nullptr;
+    OperationSectionFrame *m_frame = nullptr;
+    OperationBalanceiroLink *m_link = nullptr;
     LinesTable *m_table = nullptr;
-    SalesLinesTableBinding *m_tableBinding = nullptr;
-    SummaryInfoPanel *m_summary = nullptr;
-    SalesSummaryBinding *m_summaryBinding = nullptr;
-    BalanceiroVinculoButton *m_balanceiroButton = nullptr;
-    QAbstractButton *m_supplierButton = nullptr;
-    QAbstractButton *m_clearSupplierButton = nullptr;
-    QAbstractButton *m_addButton = nullptr;
-    QAbstractButton *m_batchButton = nullptr;
-    QAbstractButton *m_cancelButton = nullptr;
-    QAbstractButton *m_finalizeButton = nullptr;
     QAbstractButton *m_paymentManagementButton = nullptr;
     QStackedWidget *m_itemsCard = nullptr;
 
-    std::optional<QString> m_codigoBalanceiroVinculado;
-    bool m_finalizeChecklistEnabled = false;
     bool m_finalizeInProgress = false;
     bool m_operationBusy = false;
     FinalizeChecklistProgress m_finalizeChecklistProgress;
@@ -199,7 +189,6 @@ private:
     // The trimmed supplier the payee preselection last followed.
     std::optional<QString> m_followedSupplier;
     bool m_preselectionBootstrapped = false;
-    bool m_restoring = false;
 
     // ===== payee preselection and payment selection =====
     // The payee parts plug in here: the pick button and the banner sit in

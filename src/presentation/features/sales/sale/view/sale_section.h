@@ -12,6 +12,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 
 class QAbstractButton;
@@ -21,14 +22,14 @@ namespace qv {
 
 class BalanceiroVinculoButton;
 class LinesTable;
+class OperationBalanceiroLink;
+class OperationSectionFrame;
 class SaleLineOperations;
 class SalesController;
-class SalesLinesTableBinding;
 class SalesMaterialHooks;
 class SalesShellScreen;
-class SalesSummaryBinding;
 class SummaryInfoPanel;
-struct SalesState;
+struct OperationBalanceiroLinkHooks;
 
 // The sale view of the operation window: the client, the line form, the
 // lines with their actions, the running totals, the scale operator's code
@@ -84,7 +85,7 @@ public:
     bool isFinalizing() const { return m_isFinalizing; }
     bool isSubmitting() const { return m_isSubmitting; }
     void setSubmitting(bool submitting);
-    bool finalizeChecklistEnabled() const { return m_finalizeChecklistEnabled; }
+    bool finalizeChecklistEnabled() const;
     // The parts of the finalize that tests replace.
     void setFinalizeHooks(SaleFinalizeHooks hooks) { m_finalizeHooks = std::move(hooks); }
     const SaleFinalizeHooks &finalizeHooks() const { return m_finalizeHooks; }
@@ -93,7 +94,7 @@ public:
 
     QCoro::Task<> showBalanceiroCodeDialog();
     void limparCodigoBalanceiroVinculado();
-    const std::optional<QString> &codigoBalanceiroVinculado() const { return m_codigoBalanceiroVinculado; }
+    const std::optional<QString> &codigoBalanceiroVinculado() const;
 
     void showMessage(const QString &text);
     void focusMaterialEntryField();
@@ -106,43 +107,34 @@ public:
     SaleLineForm *form() const { return m_form; }
     SaleLineOperations *lineOperations() const { return m_operations; }
     LinesTable *linesTable() const { return m_table; }
-    SummaryInfoPanel *summaryPanel() const { return m_summary; }
-    BalanceiroVinculoButton *balanceiroButton() const { return m_balanceiroButton; }
-    QAbstractButton *clientButton() const { return m_clientButton; }
-    QAbstractButton *clearClientButton() const { return m_clearClientButton; }
-    QAbstractButton *addButton() const { return m_addButton; }
-    QAbstractButton *batchButton() const { return m_batchButton; }
-    QAbstractButton *cancelButton() const { return m_cancelButton; }
-    QAbstractButton *finalizeButton() const { return m_finalizeButton; }
+    SummaryInfoPanel *summaryPanel() const;
+    BalanceiroVinculoButton *balanceiroButton() const;
+    QAbstractButton *clientButton() const;
+    QAbstractButton *clearClientButton() const;
+    QAbstractButton *addButton() const;
+    QAbstractButton *batchButton() const;
+    QAbstractButton *cancelButton() const;
+    QAbstractButton *finalizeButton() const;
 
 private:
     void buildLayout();
+    OperationBalanceiroLinkHooks balanceiroLinkHooks();
+    // Asks when a line would sell below cost (while the section is there).
+    std::function<QCoro::Task<bool>(MaterialItem, double)> belowCostCheck();
     void syncFinalizeEnabled();
     void updateRowOptions();
-    void syncDrawerPreferences();
-    void setCodigoBalanceiro(std::optional<QString> codigo);
-    QCoro::Task<> restore();
-    QCoro::Task<> importBalanceiro(QString codigo);
+    // Whatever ended the finalize, the section is free for the next one.
+    void endFinalize();
 
     QPointer<SalesController> m_controller;
     QPointer<SalesShellScreen> m_window;
     SalesMaterialHooks *m_hooks = nullptr;
     SaleLineForm *m_form = nullptr;
     SaleLineOperations *m_operations = nullptr;
+    OperationSectionFrame *m_frame = nullptr;
+    OperationBalanceiroLink *m_link = nullptr;
     LinesTable *m_table = nullptr;
-    SalesLinesTableBinding *m_tableBinding = nullptr;
-    SummaryInfoPanel *m_summary = nullptr;
-    SalesSummaryBinding *m_summaryBinding = nullptr;
-    BalanceiroVinculoButton *m_balanceiroButton = nullptr;
-    QAbstractButton *m_clientButton = nullptr;
-    QAbstractButton *m_clearClientButton = nullptr;
-    QAbstractButton *m_addButton = nullptr;
-    QAbstractButton *m_batchButton = nullptr;
-    QAbstractButton *m_cancelButton = nullptr;
-    QAbstractButton *m_finalizeButton = nullptr;
 
-    std::optional<QString> m_codigoBalanceiroVinculado;
-    bool m_finalizeChecklistEnabled = false;
     bool m_isFinalizing = false;
     bool m_isSubmitting = false;
     SaleFinalizeHooks m_finalizeHooks;

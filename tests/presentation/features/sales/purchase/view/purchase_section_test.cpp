@@ -8,7 +8,7 @@
 
 #include "core/async/spawn.h"
 #include "core/storage/key_value_preferences.h"
-#include "presentation/features/sales/balanceiro/widgets/balanceiro_vinculo_button.h"
+#include "presentation/features/sales/widgets/balanceiro_vinculo_button.h"
 #include "presentation/features/payments/widgets/usuario_pagamento_avatar.h"
 #include "presentation/features/payments/widgets/usuario_pagamento_foto_preview.h"
 #include "presentation/features/sales/purchase/widgets/purchase_payment_preselection.h"

@@ -1,4 +1,4 @@
-#include "presentation/features/sales/balanceiro/widgets/balanceiro_import_sheets.h"
+#include "presentation/features/sales/widgets/balanceiro_import_sheets.h"
 
 #include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"

@@ -1,4 +1,4 @@
-#include "presentation/features/sales/balanceiro/widgets/balanceiro_codigo_vinculo_dialog.h"
+#include "presentation/features/sales/widgets/balanceiro_codigo_vinculo_dialog.h"
 
 #include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"

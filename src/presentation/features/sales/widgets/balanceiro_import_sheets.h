@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presentation/features/sales/balanceiro/widgets/balanceiro_pedido_import.h"
+#include "presentation/features/sales/widgets/balanceiro_pedido_import.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "presentation/features/sales/balanceiro/widgets/balanceiro_vinculo_button.h"
+#include "presentation/features/sales/widgets/balanceiro_vinculo_button.h"
 
 #include "presentation/widgets/paint/quarv_icon.h"
 

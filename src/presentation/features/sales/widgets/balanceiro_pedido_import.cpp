@@ -1,13 +1,13 @@
-#include "presentation/features/sales/balanceiro/widgets/balanceiro_pedido_import.h"
+#include "presentation/features/sales/widgets/balanceiro_pedido_import.h"
 
 #include "core/storage/key_value_preferences.h"
 #include "core/utils/json_values.h"
 #include "core/utils/user_facing_error.h"
 #include "domain/entities/contact_summary.h"
 #include "infrastructure/sales/sales_local_data_source_clients.h"
-#include "presentation/features/sales/balanceiro/widgets/balanceiro_import_sheets.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/state/material_search.h"
+#include "presentation/features/sales/widgets/balanceiro_import_sheets.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
 #include "services/dvr/item_pedido_imagens_pendentes.h"
 

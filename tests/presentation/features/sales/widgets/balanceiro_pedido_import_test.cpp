@@ -1,5 +1,5 @@
-#include "presentation/features/sales/balanceiro/widgets/balanceiro_pedido_import.h"
-#include "presentation/features/sales/balanceiro/widgets/balanceiro_import_sheets.h"
+#include "presentation/features/sales/widgets/balanceiro_pedido_import.h"
+#include "presentation/features/sales/widgets/balanceiro_import_sheets.h"
 
 #include <QJsonArray>
 
