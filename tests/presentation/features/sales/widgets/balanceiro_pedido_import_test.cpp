@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-MaterialItem material(const QString &id, const QString &code, const QString &name) {
+MaterialItem importMaterial(const QString &id, const QString &code, const QString &name) {
     MaterialItem item;
     item.id = id;
     item.code = code;
@@ -20,7 +20,7 @@ MaterialItem material(const QString &id, const QString &code, const QString &nam
     return item;
 }
 
-const QList<MaterialItem> kCatalogue{material(u"7"_s, u"07"_s, u"Cobre"_s), material(u"9"_s, u"09"_s, u"Latão"_s)};
+const QList<MaterialItem> kCatalogue{importMaterial(u"7"_s, u"07"_s, u"Cobre"_s), importMaterial(u"9"_s, u"09"_s, u"Latão"_s)};
 
 TEST(BalanceiroImportTest, AnOperationWithoutItemsUsesItsOwnWeighing) {
     const QJsonObject operacao{{"itens", QJsonArray{}}, {"material_id", 7}, {"peso", "12,5"}};
