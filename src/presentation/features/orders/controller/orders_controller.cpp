@@ -8,9 +8,9 @@
 #include "domain/entities/caixa_payment_lookup.h"
 #include "domain/entities/order_detail.h"
 #include "domain/entities/order_page.h"
+#include "infrastructure/sales/orders_local_data_source.h"
 #include "infrastructure/sales/sales_local_data_source_orders_read.h"
 #include "infrastructure/sales/sales_local_data_source_payments.h"
-#include "presentation/features/orders/state/orders_local_data_source.h"
 
 #include <QJsonArray>
 #include <QPointer>

@@ -6,8 +6,8 @@
 #include "core/async/spawn.h"
 #include "core/clock/clock.h"
 #include "core/state/app_scope.h"
+#include "infrastructure/sales/orders_local_data_source.h"
 #include "presentation/features/orders/controller/orders_controller.h"
-#include "presentation/features/orders/state/orders_local_data_source.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
