@@ -196,7 +196,7 @@ SalesShellScreen::Content salesWindowContent(Router *router, QPointer<AuthContro
         case SalesView::administracao:
             return administracaoPage(auth.data());
         case SalesView::materials:
-            return new MaterialsScreen(&AppScope::root().get<SalesController>());
+            return new MaterialsScreen;
         case SalesView::balanceiro:
             return balanceiroPage();
         case SalesView::pesagemVeicular:

@@ -8,6 +8,7 @@
 #include "core/logging/logger.h"
 #include "core/state/app_data_refresh.h"
 #include "core/state/app_scope.h"
+#include "core/state/order_payment_changed.h"
 #include "core/utils/idempotency_key.h"
 #include "core/utils/json_values.h"
 #include "core/utils/number_text.h"
@@ -504,10 +505,7 @@ QCoro::Task<CaixaPaymentByCodeResult> confirmCaixaLookup(QPointer<QWidget> conte
             }
         }
     }
-    try {
-        invalidateOrderPaidCache(scope, orderNumber.isEmpty() ? std::nullopt : std::optional<QString>(orderNumber));
-    } catch (...) {
-    }
+    announceOrderPaymentChanged(scope, orderNumber);
     bumpAppDataRefresh(scope);
     if (flow.onAfterConfirmed) {
         flow.onAfterConfirmed();
