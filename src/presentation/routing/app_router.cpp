@@ -366,7 +366,9 @@ std::optional<QString> erpRedirect(const RouteMatch &match, const AuthState &ses
 
 // ---- what both products' routers share ------------------------------------------
 
-QWidget *splashPage(Router *router) { return navigating(new SplashScreen, router); }
+QWidget *splashPage(Router *router) {
+    return navigating(new SplashScreen(OfflineAccessLauncher::entryHooks()), router);
+}
 
 void prepareProductRouter(Router &router, AuthController &auth, SessionRedirect redirect) {
     Router *r = &router;
@@ -393,11 +395,13 @@ std::unique_ptr<Router> createErpRouter(AppScope &scope) {
     const QPointer<AuthController> auth(&controller);
 
     prepareProductRouter(*r, controller, erpRedirect);
-    r->setShellFactory([r]() -> ShellHost * { return new AppShell(r); });
+    r->setShellFactory([r]() -> ShellHost * { return new AppShell(r, OfflineAccessLauncher::entryHooks()); });
 
     // Top level, outside the shell.
     r->addRoute({kStart, u"splash"_s, [r](const RouteMatch &) { return splashPage(r); }});
-    r->addRoute({kLogin, u"login"_s, [r](const RouteMatch &) { return navigating(new LoginScreenMobile, r); }});
+    r->addRoute({kLogin, u"login"_s, [r](const RouteMatch &) {
+                     return navigating(new LoginScreenMobile(OfflineAccessLauncher::entryHooks()), r);
+                 }});
     r->addRoute({kForgot, u"esqueci-senha"_s,
                  [r](const RouteMatch &) { return navigating(new ForgotPasswordScreen, r); }});
     r->addRoute({kReset, u"redefinir-senha"_s, [r](const RouteMatch &m) {

@@ -229,19 +229,21 @@ bool AppShell::showsAppBarFor(const QString &location) {
 
 // ---- building -----------------------------------------------------------------
 
-AppShell::AppShell(Router *router, QWidget *parent) : AppShell(router, {}, parent) {}
+AppShell::AppShell(Router *router, OfflineEntryHooks offlineEntry, QWidget *parent)
+    : AppShell(router, {}, std::move(offlineEntry), parent) {}
 
 AppShell::AppShell(std::function<void(QString)> navigate, QWidget *parent)
-    : AppShell(nullptr, std::move(navigate), parent) {}
+    : AppShell(nullptr, std::move(navigate), {}, parent) {}
 
-AppShell::AppShell(Router *router, std::function<void(QString)> navigate, QWidget *parent)
+AppShell::AppShell(Router *router, std::function<void(QString)> navigate, OfflineEntryHooks offlineEntry,
+                   QWidget *parent)
     : QWidget(parent), m_router(router), m_navigate(std::move(navigate)),
       m_auth(&AppScope::root().get<AuthController>()), m_cupomScanOpener([](QWidget *context) { return openCupomScanToCaixa(context, &AppScope::root()); }) {
     setObjectName(QStringLiteral("appShell"));
     if (m_router) {
         m_location = m_router->currentLocation();
     }
-    buildFrame();
+    buildFrame(std::move(offlineEntry));
     rebuild();
 
     connect(m_auth, &NotifierBase::changed, this, &AppShell::rebuild);
@@ -256,7 +258,7 @@ AppShell::AppShell(Router *router, std::function<void(QString)> navigate, QWidge
 
 AppShell::~AppShell() { qApp->removeEventFilter(this); }
 
-void AppShell::buildFrame() {
+void AppShell::buildFrame(OfflineEntryHooks offlineEntry) {
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
@@ -286,7 +288,7 @@ void AppShell::buildFrame() {
 
     m_pages = new QStackedWidget;
     m_pages->setObjectName(QStringLiteral("appShellPages"));
-    m_connectionOverlay = new ConnectionDegradedOverlay(m_pages);
+    m_connectionOverlay = new ConnectionDegradedOverlay(m_pages, std::move(offlineEntry));
     m_quickNotes = new QuickNotesOverlay(m_connectionOverlay, this);
     root->addWidget(m_quickNotes, 1);
 

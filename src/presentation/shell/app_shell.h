@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/entities/user_account.h"
+#include "presentation/routing/offline_entry_hooks.h"
 #include "presentation/routing/router.h"
 #include "presentation/shell/drawer_entry_tile.h"
 #include "presentation/widgets/paint/quarv_icon.h"
@@ -67,8 +68,9 @@ public:
     static inline const QString kProfilePrefix = QStringLiteral("Perfil: ");
 
     // Navigates through the router: pages pushed on it are unwound before a
-    // drawer or shortcut navigation goes to its location.
-    explicit AppShell(Router *router, QWidget *parent = nullptr);
+    // drawer or shortcut navigation goes to its location. The connection
+    // overlay offers the offline entry of offlineEntry (none without it).
+    explicit AppShell(Router *router, OfflineEntryHooks offlineEntry = {}, QWidget *parent = nullptr);
     // Navigates through the function (nothing of a router to unwind).
     explicit AppShell(std::function<void(QString location)> navigate, QWidget *parent = nullptr);
     ~AppShell() override;
@@ -115,9 +117,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    AppShell(Router *router, std::function<void(QString)> navigate, QWidget *parent);
+    AppShell(Router *router, std::function<void(QString)> navigate, OfflineEntryHooks offlineEntry, QWidget *parent);
 
-    void buildFrame();
+    void buildFrame(OfflineEntryHooks offlineEntry);
     void rebuild();
     void rebuildAppBar();
     void rebuildDrawer();
