@@ -37,6 +37,7 @@
 #include "presentation/features/splash/view/splash_screen.h"
 #include "presentation/routing/coletas_router.h"
 #include "presentation/shell/app_shell.h"
+#include "presentation/shell/cupom_scan_to_caixa.h"
 #include "presentation/shell/feature_unavailable_page.h"
 #include "services/telemetry/app_error_reporter.h"
 #include "services/update/update_manager.h"
@@ -222,6 +223,9 @@ SalesShellScreen::Content salesWindowContent(Router *router, QPointer<AuthContro
                 }
             };
             context.go = [router](const QString &location) { router->go(location); };
+            context.cupomScanOpener = [](QWidget *over) {
+                return openCupomScanToCaixa(over, static_cast<AppScope *>(nullptr));
+            };
             // A unit switch needs nothing of the bar: the window follows
             // the organisation controller's switch by itself.
             return context;
