@@ -37,6 +37,7 @@
 #include "presentation/features/splash/view/splash_screen.h"
 #include "presentation/routing/coletas_router.h"
 #include "presentation/shell/app_shell.h"
+#include "presentation/shell/cupom_scan_to_caixa.h"
 #include "presentation/shell/feature_unavailable_page.h"
 #include "services/telemetry/app_error_reporter.h"
 #include "services/update/update_manager.h"
@@ -196,7 +197,7 @@ SalesShellScreen::Content salesWindowContent(Router *router, QPointer<AuthContro
         case SalesView::administracao:
             return administracaoPage(auth.data());
         case SalesView::materials:
-            return new MaterialsScreen(&AppScope::root().get<SalesController>());
+            return new MaterialsScreen;
         case SalesView::balanceiro:
             return balanceiroPage();
         case SalesView::pesagemVeicular:
@@ -222,6 +223,9 @@ SalesShellScreen::Content salesWindowContent(Router *router, QPointer<AuthContro
                 }
             };
             context.go = [router](const QString &location) { router->go(location); };
+            context.cupomScanOpener = [](QWidget *over) {
+                return openCupomScanToCaixa(over, static_cast<AppScope *>(nullptr));
+            };
             // A unit switch needs nothing of the bar: the window follows
             // the organisation controller's switch by itself.
             return context;
@@ -366,7 +370,9 @@ std::optional<QString> erpRedirect(const RouteMatch &match, const AuthState &ses
 
 // ---- what both products' routers share ------------------------------------------
 
-QWidget *splashPage(Router *router) { return navigating(new SplashScreen, router); }
+QWidget *splashPage(Router *router) {
+    return navigating(new SplashScreen(OfflineAccessLauncher::entryHooks()), router);
+}
 
 void prepareProductRouter(Router &router, AuthController &auth, SessionRedirect redirect) {
     Router *r = &router;
@@ -393,11 +399,13 @@ std::unique_ptr<Router> createErpRouter(AppScope &scope) {
     const QPointer<AuthController> auth(&controller);
 
     prepareProductRouter(*r, controller, erpRedirect);
-    r->setShellFactory([r]() -> ShellHost * { return new AppShell(r); });
+    r->setShellFactory([r]() -> ShellHost * { return new AppShell(r, OfflineAccessLauncher::entryHooks()); });
 
     // Top level, outside the shell.
     r->addRoute({kStart, u"splash"_s, [r](const RouteMatch &) { return splashPage(r); }});
-    r->addRoute({kLogin, u"login"_s, [r](const RouteMatch &) { return navigating(new LoginScreenMobile, r); }});
+    r->addRoute({kLogin, u"login"_s, [r](const RouteMatch &) {
+                     return navigating(new LoginScreenMobile(OfflineAccessLauncher::entryHooks()), r);
+                 }});
     r->addRoute({kForgot, u"esqueci-senha"_s,
                  [r](const RouteMatch &) { return navigating(new ForgotPasswordScreen, r); }});
     r->addRoute({kReset, u"redefinir-senha"_s, [r](const RouteMatch &m) {

@@ -7,9 +7,9 @@
 #include "core/state/app_scope.h"
 #include "core_ui/theme/app_colors.h"
 #include "core_ui/theme/theme_controller.h"
-#include "domain/permission_codes.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/org/state/organizacao_contexto_provider.h"
+#include "presentation/routing/drawer_entries.h"
 #include "presentation/shell/connection_degraded_overlay.h"
 #include "presentation/shell/cupom_scan_to_caixa.h"
 #include "presentation/shell/drawer_brand_header.h"
@@ -22,7 +22,6 @@
 #include "presentation/widgets/quick_notes_overlay.h"
 #include "utils/access/access_control.h"
 #include "utils/preferences/auth_preferences.h"
-#include "utils/access/permission_service.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -36,8 +35,6 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
-#include <QUrl>
-#include <QUrlQuery>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -45,18 +42,12 @@
 namespace qv {
 namespace {
 
-using User = std::optional<UserAccount>;
-
 QString flagAppShell(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
 QString errorText(const std::exception_ptr &error) { return describeException(error); }
 
 // The rights of the session open now.
 AccessControl &rights() { return accessControlProvider(); }
-
-bool notBalanceiro(const User &user) { return !rights().isBalanceiroLike(user); }
-
-bool neither(const User &user) { return !rights().isBalanceiroLike(user) && !rights().isUsuarioLike(user); }
 
 QString colorName(const QColor &color) { return color.name(QColor::HexArgb); }
 
@@ -80,168 +71,23 @@ QList<QDialog *> dialogsOver(const QWidget *window) {
 
 }  // namespace
 
-// ---- the drawer's table ---------------------------------------------------------
-
-const QList<AppShellDrawerEntry> &AppShell::drawerEntries() {
-    static const QList<AppShellDrawerEntry> entries = {
-        {QStringLiteral("Dashboard"), {}, {}, QuarvGlyph::dashboard, kMaterialOrange, QStringLiteral("/sales/dashboard"),
-         QStringLiteral("Dashboard"), false,
-         [](const User &u) { return notBalanceiro(u) && rights().canAccessDashboard(u); }},
-        {QStringLiteral("Operações"), {}, QStringLiteral("F3"), QuarvGlyph::work, kMaterialOrange,
-         QStringLiteral("/sales?submenu=purchase"), QStringLiteral("Compra"), false, notBalanceiro},
-        {QStringLiteral("Pedidos"), {}, QStringLiteral("F4"), QuarvGlyph::listAlt, kMaterialOrange,
-         QStringLiteral("/sales/orders"), QStringLiteral("Pedidos"), false, notBalanceiro},
-        {QStringLiteral("Financeiro"), {}, {}, QuarvGlyph::wallet, kMaterialOrange, QStringLiteral("/sales/finance"),
-         QStringLiteral("Financeiro"), false, neither},
-        {QStringLiteral("Materiais"), {}, {}, QuarvGlyph::inventory, kMaterialOrange, QStringLiteral("/sales/materials"),
-         QStringLiteral("Materiais"), false, neither},
-        {QStringLiteral("Clientes"), {}, {}, QuarvGlyph::people, kMaterialOrange, QStringLiteral("/sales/clients"),
-         QStringLiteral("Clientes"), false, neither},
-        {QStringLiteral("Estoque"), {}, {}, QuarvGlyph::warehouse, kMaterialOrange, QStringLiteral("/sales/inventory"),
-         QStringLiteral("Estoque"), false, neither},
-        {QStringLiteral("Caixa"), {}, {}, QuarvGlyph::pointOfSale, kMaterialOrange, QStringLiteral("/caixa"),
-         QStringLiteral("Caixa"), false,
-         [](const User &u) { return notBalanceiro(u) && rights().canAccessCaixa(u); }},
-        {QStringLiteral("Suprimentos / Despesas"), {}, {}, QuarvGlyph::inventory, kMaterialOrange,
-         QStringLiteral("/supplies"), QStringLiteral("Suprimentos / Despesas"), false, neither},
-        {QStringLiteral("Loja de recuperados"), {}, {}, QuarvGlyph::recycling, kMaterialTeal,
-         QStringLiteral("/produtos-recuperados"), QStringLiteral("Loja de recuperados"), true,
-         [](const User &u) { return rights().canShowLojaMenu(u); }},
-        {QStringLiteral("Balanceiro"), {}, {}, QuarvGlyph::scale, kMaterialOrange, QStringLiteral("/sales/balanceiro"),
-         QStringLiteral("Balanceiro"), false,
-         [](const User &) { return permissionServiceProvider().has(permission::kNavBalanceiro); }},
-        {QStringLiteral("Caçambas"), {}, {}, QuarvGlyph::localShipping, kMaterialOrange,
-         QStringLiteral("/sales/cacambas"), QStringLiteral("Caçambas"), false, neither},
-        {QStringLiteral("RH"), QStringLiteral("Recursos Humanos"), {}, QuarvGlyph::badge, kMaterialOrange,
-         QStringLiteral("/sales/employees"), QStringLiteral("RH"), false, neither},
-        {QStringLiteral("Coletas"), QStringLiteral("Em desenvolvimento"), {}, QuarvGlyph::localShipping,
-         kMaterialOrange, QStringLiteral("/coletas-erp"), QStringLiteral("Coletas"), false,
-         [](const User &u) {
-             return neither(u) &&
-                    (permissionServiceProvider().has(permission::kNavColetas) || rights().isMasterOrGerente(u));
-         }},
-        {QStringLiteral("Assinaturas remotas"), QStringLiteral("Código para cliente assinar no Velmora"), {},
-         QuarvGlyph::draw, kMaterialOrange, QStringLiteral("/assinaturas-remotas"),
-         QStringLiteral("Assinaturas remotas"), false,
-         [](const User &u) {
-             return neither(u) && (rights().canGenerateOrderTermo(u) || rights().isMasterOrGerente(u));
-         }},
-        {QStringLiteral("Administração"), QStringLiteral("Usuários · Auditoria · Perfis · Organização"), {},
-         QuarvGlyph::adminPanel, kMaterialOrange, QStringLiteral("/sales/administracao"),
-         QStringLiteral("Administração"), false,
-         [](const User &u) { return neither(u) && rights().canAdministration(u); }},
-        {QStringLiteral("Configurações"), {}, {}, QuarvGlyph::settings, kMaterialOrange,
-         QStringLiteral("/sales/settings"), QStringLiteral("Configurações"), false, neither},
-    };
-    return entries;
-}
-
-// The operation window lists the same features without the key labels and
-// the collections entry, names the administration's sections without the
-// organisation, and adds the vehicle weighing view after the scale operator's.
-const QList<AppShellDrawerEntry> &AppShell::drawerEntries(AppShellDrawerMenu menu) {
-    if (menu == AppShellDrawerMenu::shell) {
-        return drawerEntries();
-    }
-    static const QList<AppShellDrawerEntry> entries = [] {
-        QList<AppShellDrawerEntry> out;
-        for (AppShellDrawerEntry entry : drawerEntries()) {
-            if (entry.path == QLatin1String("/coletas-erp")) {
-                continue;
-            }
-            entry.trailing.clear();
-            if (entry.path == QLatin1String("/sales/administracao")) {
-                entry.subtitle = QStringLiteral("Usuários · Auditoria · Perfis");
-            }
-            out.append(entry);
-            if (entry.path == QLatin1String("/sales/balanceiro")) {
-                out.append({QStringLiteral("Pesagem veículos"), QStringLiteral("Ticket entrada/saída sucata"), {},
-                            QuarvGlyph::localShipping, kMaterialOrange, QStringLiteral("/sales/pesagem-veicular"),
-                            QStringLiteral("Pesagem veículos"), false, [](const User &) { return true; }});
-            }
-        }
-        return out;
-    }();
-    return entries;
-}
-
-QList<AppShellDrawerEntry> AppShell::visibleDrawerEntries(const std::optional<UserAccount> &user,
-                                                          AppShellDrawerMenu menu) {
-    QList<AppShellDrawerEntry> out;
-    for (const AppShellDrawerEntry &entry : drawerEntries(menu)) {
-        if (entry.isVisible(user)) {
-            out.append(entry);
-        }
-    }
-    return out;
-}
-
-QString AppShell::titleForLocation(const QString &location) {
-    const QUrl url(location);
-    const QString path = url.path();
-    const auto starts = [&path](const char *prefix) { return path.startsWith(QLatin1String(prefix)); };
-    if (starts("/sales/dashboard")) {
-        return QStringLiteral("Dashboard");
-    }
-    if (path == QLatin1String("/sales")) {
-        const QString submenu = QUrlQuery(url).queryItemValue(QStringLiteral("submenu"), QUrl::FullyDecoded);
-        if (submenu == QLatin1String("sale")) {
-            return QStringLiteral("Venda");
-        }
-        if (submenu == QLatin1String("partner")) {
-            return QStringLiteral("Sócio");
-        }
-        return QStringLiteral("Compra");
-    }
-    struct Rule {
-        const char *prefix;
-        const char *title;
-    };
-    static const Rule rules[] = {
-        {"/sales/finance", "Financeiro"},
-        {"/sales/settings", "Configurações"},
-        {"/sales/inventory", "Estoque"},
-        {"/sales/cacambas", "Caçambas"},
-        {"/supplies", "Gestão de Suprimentos e Despesas"},
-        {"/produtos-recuperados", "Loja de recuperados"},
-        {"/sales/clients", "Clientes"},
-        {"/sales/employees", "RH"},
-        {"/sales/materials", "Materiais"},
-        {"/sales/orders", "Pedidos"},
-        {"/orders", "Pedidos"},
-        {"/sales/pesagem-veicular", "Pesagem veículos"},
-        {"/sales/administracao", "Administração"},
-        {"/caixa", "Caixa"},
-        {"/assinaturas-remotas", "Assinaturas remotas"},
-        {"/sales/balanceiro", "Balanceiro"},
-    };
-    for (const Rule &rule : rules) {
-        if (starts(rule.prefix)) {
-            return QString::fromUtf8(rule.title);
-        }
-    }
-    return QStringLiteral("Compra");
-}
-
-bool AppShell::showsAppBarFor(const QString &location) {
-    return !QUrl(location).path().startsWith(QLatin1String("/sales"));
-}
-
 // ---- building -----------------------------------------------------------------
 
-AppShell::AppShell(Router *router, QWidget *parent) : AppShell(router, {}, parent) {}
+AppShell::AppShell(Router *router, OfflineEntryHooks offlineEntry, QWidget *parent)
+    : AppShell(router, {}, std::move(offlineEntry), parent) {}
 
 AppShell::AppShell(std::function<void(QString)> navigate, QWidget *parent)
-    : AppShell(nullptr, std::move(navigate), parent) {}
+    : AppShell(nullptr, std::move(navigate), {}, parent) {}
 
-AppShell::AppShell(Router *router, std::function<void(QString)> navigate, QWidget *parent)
+AppShell::AppShell(Router *router, std::function<void(QString)> navigate, OfflineEntryHooks offlineEntry,
+                   QWidget *parent)
     : QWidget(parent), m_router(router), m_navigate(std::move(navigate)),
       m_auth(&AppScope::root().get<AuthController>()), m_cupomScanOpener([](QWidget *context) { return openCupomScanToCaixa(context, &AppScope::root()); }) {
     setObjectName(QStringLiteral("appShell"));
     if (m_router) {
         m_location = m_router->currentLocation();
     }
-    buildFrame();
+    buildFrame(std::move(offlineEntry));
     rebuild();
 
     connect(m_auth, &NotifierBase::changed, this, &AppShell::rebuild);
@@ -256,7 +102,7 @@ AppShell::AppShell(Router *router, std::function<void(QString)> navigate, QWidge
 
 AppShell::~AppShell() { qApp->removeEventFilter(this); }
 
-void AppShell::buildFrame() {
+void AppShell::buildFrame(OfflineEntryHooks offlineEntry) {
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
@@ -286,7 +132,7 @@ void AppShell::buildFrame() {
 
     m_pages = new QStackedWidget;
     m_pages->setObjectName(QStringLiteral("appShellPages"));
-    m_connectionOverlay = new ConnectionDegradedOverlay(m_pages);
+    m_connectionOverlay = new ConnectionDegradedOverlay(m_pages, std::move(offlineEntry));
     m_quickNotes = new QuickNotesOverlay(m_connectionOverlay, this);
     root->addWidget(m_quickNotes, 1);
 
@@ -316,11 +162,11 @@ void AppShell::rebuildAppBar() {
     m_appBar->setStyleSheet(QStringLiteral("QWidget#appShellAppBar { background: %1; }"
                                            " QLabel#appShellTitle { color: %2; }")
                                 .arg(colorName(background), colorName(foreground)));
-    m_appBar->setVisible(showsAppBarFor(m_location));
+    m_appBar->setVisible(shellShowsAppBarFor(m_location));
     m_appBarTitle->setText(titleForPath());
 }
 
-QString AppShell::titleForPath() const { return titleForLocation(m_location); }
+QString AppShell::titleForPath() const { return shellTitleForLocation(m_location); }
 
 void AppShell::rebuildDrawer() {
     const QColor panelColor = drawerPanelColor();
@@ -340,8 +186,8 @@ void AppShell::rebuildDrawer() {
     column->addWidget(buildHeader());
     column->addSpacing(8);
     m_entryTitles.clear();
-    for (const AppShellDrawerEntry &entry : visibleDrawerEntries(user)) {
-        auto *tile = new DrawerEntryTile(entry.look(), look, legacyColors, list);
+    for (const DrawerEntry &entry : visibleDrawerEntries(user, DrawerMenu::shell)) {
+        auto *tile = new DrawerEntryTile(DrawerEntryLook::of(entry), look, legacyColors, list);
         tile->setProperty("path", entry.path);
         const QString path = entry.path;
         const QString label = entry.navLabel;

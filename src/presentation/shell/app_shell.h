@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/entities/user_account.h"
+#include "presentation/routing/offline_entry_hooks.h"
 #include "presentation/routing/router.h"
 #include "presentation/shell/drawer_entry_tile.h"
 #include "presentation/widgets/paint/quarv_icon.h"
@@ -29,25 +30,6 @@ class AuthController;
 class ConnectionDegradedOverlay;
 class QuickNotesOverlay;
 
-// One entry of the shell's drawer.
-struct AppShellDrawerEntry {
-    QString title;
-    QString subtitle;  // empty: none
-    QString trailing;  // key label, empty: none
-    QuarvGlyph icon;
-    QRgb legacyColor;  // the entry's colour in the classic drawer look
-    QString path;      // where a tap goes
-    QString navLabel;  // names the navigation in log lines
-    bool betaSeal = false;
-    // Whether the entry is shown to the user (none when logged out).
-    std::function<bool(const std::optional<UserAccount> &user)> isVisible;
-
-    DrawerEntryLook look() const { return {title, subtitle, trailing, icon, legacyColor, betaSeal}; }
-};
-
-// Which drawer lists the entries: the shell's pages, or the operation window's.
-enum class AppShellDrawerMenu { shell, operationWindow };
-
 // The frame around every page of the shell routes: the side drawer with the
 // features the user may open (its header shows the user, the unit and the
 // logout), an app bar with the page's title outside "/sales", the global F3 and
@@ -60,15 +42,14 @@ public:
     static constexpr std::chrono::milliseconds kDrawerNavigationDelay{220};
     static constexpr int kAppBarLeadingWidth = 120;
     static constexpr int kDrawerWidth = 304;
-    static constexpr QRgb kMaterialOrange = 0xFFFF9800;
-    static constexpr QRgb kMaterialTeal = 0xFF009688;
 
     static inline const QString kLogoutTooltip = QStringLiteral("Sair");
     static inline const QString kProfilePrefix = QStringLiteral("Perfil: ");
 
     // Navigates through the router: pages pushed on it are unwound before a
-    // drawer or shortcut navigation goes to its location.
-    explicit AppShell(Router *router, QWidget *parent = nullptr);
+    // drawer or shortcut navigation goes to its location. The connection
+    // overlay offers the offline entry of offlineEntry (none without it).
+    explicit AppShell(Router *router, OfflineEntryHooks offlineEntry = {}, QWidget *parent = nullptr);
     // Navigates through the function (nothing of a router to unwind).
     explicit AppShell(std::function<void(QString location)> navigate, QWidget *parent = nullptr);
     ~AppShell() override;
@@ -82,17 +63,6 @@ public:
     void openDrawer() override;
     void closeDrawer();
     bool isDrawerOpen() const;
-
-    // The drawer's entries in their order, and those a user sees.
-    static const QList<AppShellDrawerEntry> &drawerEntries();
-    static const QList<AppShellDrawerEntry> &drawerEntries(AppShellDrawerMenu menu);
-    static QList<AppShellDrawerEntry> visibleDrawerEntries(const std::optional<UserAccount> &user,
-                                                           AppShellDrawerMenu menu = AppShellDrawerMenu::shell);
-    // The app bar's title for a location (path with query).
-    static QString titleForLocation(const QString &location);
-    // Whether the shell draws its app bar there (not under "/sales": the
-    // operations area draws its own top).
-    static bool showsAppBarFor(const QString &location);
 
     QString currentLocation() const { return m_location; }
     QWidget *currentPage() const;
@@ -115,9 +85,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    AppShell(Router *router, std::function<void(QString)> navigate, QWidget *parent);
+    AppShell(Router *router, std::function<void(QString)> navigate, OfflineEntryHooks offlineEntry, QWidget *parent);
 
-    void buildFrame();
+    void buildFrame(OfflineEntryHooks offlineEntry);
     void rebuild();
     void rebuildAppBar();
     void rebuildDrawer();

@@ -8,7 +8,6 @@
 #include "core_ui/theme/theme_controller.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
 #include "presentation/features/auth/controller/auth_controller.h"
-#include "presentation/features/offline/offline_access_launcher.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/dialog/quarv_dialog_buttons.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
@@ -80,7 +79,7 @@ QString colorNameConnectionDegradedOverlay(const QColor &color) { return color.n
 
 }  // namespace
 
-ConnectionOverlayView ConnectionOverlayView::of(const AuthState &state) {
+ConnectionOverlayView ConnectionOverlayView::of(const AuthState &state, const OfflineEntryHooks &offlineEntry) {
     ConnectionOverlayView view;
     view.degraded = state.isConnectionDegraded;
     view.lightBanner = state.isConnectionUnstable && !view.degraded;
@@ -91,12 +90,13 @@ ConnectionOverlayView ConnectionOverlayView::of(const AuthState &state) {
     view.bannerMessage = state.connectionMessage.value_or(ConnectionDegradedOverlay::kBannerDefaultMessage);
     view.cardMessage = state.connectionMessage.value_or(ConnectionDegradedOverlay::kCardDefaultMessage);
     view.hint = view.serverSide ? ConnectionDegradedOverlay::kServerHint : ConnectionDegradedOverlay::kInternetHint;
-    view.offlineEntryOffered = OfflineAccessLauncher::shouldOfferOfflineEntry(view.kind);
+    view.offlineEntryOffered = offlineEntry.offersEntry(view.kind);
     return view;
 }
 
-ConnectionDegradedOverlay::ConnectionDegradedOverlay(QWidget *child, QWidget *parent)
-    : QWidget(parent), m_auth(&AppScope::root().get<AuthController>()), m_child(child) {
+ConnectionDegradedOverlay::ConnectionDegradedOverlay(QWidget *child, OfflineEntryHooks offlineEntry, QWidget *parent)
+    : QWidget(parent), m_auth(&AppScope::root().get<AuthController>()), m_child(child),
+      m_offlineEntry(std::move(offlineEntry)) {
     setObjectName(QStringLiteral("connectionDegradedOverlay"));
     if (m_child) {
         m_child->setParent(this);
@@ -261,7 +261,7 @@ void ConnectionDegradedOverlay::restyle() {
 
 void ConnectionDegradedOverlay::render() {
     const AuthState state = m_auth ? m_auth->state() : AuthState{};
-    m_view = ConnectionOverlayView::of(state);
+    m_view = ConnectionOverlayView::of(state, m_offlineEntry);
 
     m_banner->setVisible(m_view.lightBanner);
     m_bannerText->setText(m_view.bannerMessage);
@@ -364,6 +364,9 @@ void ConnectionDegradedOverlay::dispensarBannerLeve() {
 }
 
 QCoro::Task<> ConnectionDegradedOverlay::entrarOffline() {
+    if (!m_offlineEntry.canEnter()) {
+        co_return;
+    }
     QPointer<AuthController> auth = m_auth;
     if (auth) {
         auto logout = auth->logout();
@@ -380,7 +383,7 @@ QCoro::Task<> ConnectionDegradedOverlay::entrarOffline() {
             QuarvFeedback::showInfoSnack(host, message);
         }
     };
-    auto enter = OfflineAccessLauncher::promptAndEnter(host.data(), onMessage);
+    auto enter = m_offlineEntry.enter(host.data(), onMessage, {});
     co_await std::move(enter);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/network/connectivity_diagnostic.h"
+#include "presentation/routing/offline_entry_hooks.h"
 
 #include <QPointer>
 #include <QString>
@@ -30,7 +31,8 @@ struct ConnectionOverlayView {
     QString hint;
     bool offlineEntryOffered = false;
 
-    static ConnectionOverlayView of(const AuthState &state);
+    // The offline entry is offered only when the hooks can enter it.
+    static ConnectionOverlayView of(const AuthState &state, const OfflineEntryHooks &offlineEntry = {});
 };
 
 // Wraps a page of the shell and tells the user when the service cannot be
@@ -61,7 +63,8 @@ public:
     static inline const QString kRetryLabel = QStringLiteral("Tentar novamente");
     static inline const QString kOfflineLabel = QStringLiteral("Usar modo offline");
 
-    explicit ConnectionDegradedOverlay(QWidget *child, QWidget *parent = nullptr);
+    // The card's offline entry is offlineEntry's (none without it).
+    explicit ConnectionDegradedOverlay(QWidget *child, OfflineEntryHooks offlineEntry = {}, QWidget *parent = nullptr);
     ~ConnectionDegradedOverlay() override;
 
     QWidget *child() const { return m_child; }
@@ -100,6 +103,7 @@ private:
     bool m_busy = false;
     ClockTimer *m_autoRetryTimer = nullptr;
     ConnectionOverlayView m_view;
+    OfflineEntryHooks m_offlineEntry;
 
     QWidget *m_banner = nullptr;
     QLabel *m_bannerIcon = nullptr;

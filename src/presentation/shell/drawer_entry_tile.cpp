@@ -4,6 +4,7 @@
 #include "core_ui/theme/app_colors.h"
 #include "core_ui/theme/theme_controller.h"
 #include "presentation/features/org/state/organizacao_contexto_provider.h"
+#include "presentation/routing/drawer_entries.h"
 #include "presentation/shell/recuperados_beta_selo.h"
 
 #include <QHBoxLayout>
@@ -21,6 +22,10 @@ namespace {
 QString tileColorName(const QColor &color) { return color.name(QColor::HexArgb); }
 
 }  // namespace
+
+DrawerEntryLook DrawerEntryLook::of(const DrawerEntry &entry) {
+    return {entry.title, entry.subtitle, entry.trailing, entry.icon, entry.legacyColor, entry.betaSeal};
+}
 
 DrawerEntryTile::DrawerEntryTile(const DrawerEntryLook &entry, const MonochromeVisualBuildContext &look,
                                  bool legacyColors, QWidget *parent)

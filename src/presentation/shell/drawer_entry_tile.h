@@ -13,6 +13,7 @@ class QScrollArea;
 namespace qv {
 
 struct AppColors;
+struct DrawerEntry;
 struct ThemeSettings;
 class MonochromeVisualBuildContext;
 
@@ -24,6 +25,9 @@ struct DrawerEntryLook {
     QuarvGlyph icon;
     QRgb legacyColor;  // the icon's colour in the classic drawer look
     bool betaSeal = false;
+
+    // What an entry of the drawers' table shows.
+    static DrawerEntryLook of(const DrawerEntry &entry);
 };
 
 // One row of a side drawer: icon, title (with the store's beta seal),

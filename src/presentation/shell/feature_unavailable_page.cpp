@@ -1,8 +1,8 @@
 #include "presentation/shell/feature_unavailable_page.h"
 
 #include "core_ui/theme/app_colors.h"
+#include "presentation/routing/drawer_entries.h"
 #include "presentation/routing/router.h"
-#include "presentation/shell/app_shell.h"
 #include "presentation/widgets/desktop_drawer_menu_button.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 
@@ -58,7 +58,7 @@ FeatureUnavailablePage::FeatureUnavailablePage(QString featureTitle, bool withMe
 
 FeatureUnavailablePage *FeatureUnavailablePage::forRoute(const RouteMatch &match) {
     const QString location = match.location.isEmpty() ? match.path : match.location;
-    return new FeatureUnavailablePage(AppShell::titleForLocation(location), !AppShell::showsAppBarFor(location));
+    return new FeatureUnavailablePage(shellTitleForLocation(location), !shellShowsAppBarFor(location));
 }
 
 }  // namespace qv

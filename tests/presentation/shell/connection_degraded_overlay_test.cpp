@@ -64,7 +64,7 @@ class ConnectionDegradedOverlayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_page = new QPushButton(u"Página"_s);
-        m_overlay = std::make_unique<ConnectionDegradedOverlay>(m_page);
+        m_overlay = std::make_unique<ConnectionDegradedOverlay>(m_page, OfflineAccessLauncher::entryHooks());
         m_overlay->resize(800, 600);
         m_overlay->show();
     }

@@ -8,11 +8,13 @@
 #include "core/logging/logger.h"
 #include "core/state/app_data_refresh.h"
 #include "core/state/app_scope.h"
+#include "core/state/order_payment_changed.h"
 #include "core/utils/idempotency_key.h"
 #include "core/utils/json_values.h"
 #include "core/utils/number_text.h"
 #include "core/utils/user_facing_error.h"
 #include "domain/entities/cash_session.h"
+#include "infrastructure/sales/orders_local_data_source.h"
 #include "infrastructure/sales/sales_local_data_source_cash.h"
 #include "infrastructure/sales/sales_local_data_source_payments.h"
 #include "presentation/features/auth/controller/auth_controller.h"
@@ -23,7 +25,6 @@
 #include "presentation/features/caixa/widgets/caixa_payment_receipt_offer.h"
 #include "presentation/features/caixa/widgets/caixa_price_divergence_dialog.h"
 #include "presentation/features/clients/widgets/credito_concessao_flow.h"
-#include "presentation/features/orders/state/orders_local_data_source.h"
 #include "presentation/widgets/galeria_item_pedido_dialog.h"
 #include "presentation/routing/router.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
@@ -504,10 +505,7 @@ QCoro::Task<CaixaPaymentByCodeResult> confirmCaixaLookup(QPointer<QWidget> conte
             }
         }
     }
-    try {
-        invalidateOrderPaidCache(scope, orderNumber.isEmpty() ? std::nullopt : std::optional<QString>(orderNumber));
-    } catch (...) {
-    }
+    announceOrderPaymentChanged(scope, orderNumber);
     bumpAppDataRefresh(scope);
     if (flow.onAfterConfirmed) {
         flow.onAfterConfirmed();

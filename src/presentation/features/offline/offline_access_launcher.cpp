@@ -21,6 +21,16 @@ bool OfflineAccessLauncher::shouldOfferOfflineEntry(ConnectivityKind kind) {
     return kind == ConnectivityKind::noInternet || kind == ConnectivityKind::serverUnavailable;
 }
 
+OfflineEntryHooks OfflineAccessLauncher::entryHooks() {
+    OfflineEntryHooks hooks;
+    hooks.offersEntryFor = &OfflineAccessLauncher::shouldOfferOfflineEntry;
+    hooks.enter = [](QWidget *context, OfflineEntryHooks::OnMessage onMessage, OfflineEntryHooks::Navigate navigate) {
+        return promptAndEnter(context, std::move(onMessage), std::move(navigate));
+    };
+    hooks.afterOnlineLogin = [](QWidget *context) { return OfflinePostLoginSyncPrompt::showIfNeeded(context); };
+    return hooks;
+}
+
 QCoro::Task<> OfflineAccessLauncher::promptAndEnter(QWidget *context, std::function<void(const QString &)> onMessage,
                                                     Navigate navigate) {
     QPointer<QWidget> screen(context);

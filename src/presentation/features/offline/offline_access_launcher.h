@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/network/connectivity_diagnostic.h"
+#include "presentation/routing/offline_entry_hooks.h"
 
 #include <QString>
 
@@ -34,6 +35,10 @@ public:
     // meanwhile ends it quietly.
     static QCoro::Task<> promptAndEnter(QWidget *context, std::function<void(const QString &)> onMessage,
                                         Navigate navigate = {});
+
+    // The entry as the router hands it to the entry screens: this rule, the
+    // prompt above and the upload offer after an online login.
+    static OfflineEntryHooks entryHooks();
 };
 
 // After an online login: offers to upload work done offline.

@@ -7,6 +7,7 @@
 #include "core/logging/logger.h"
 #include "core/state/app_data_refresh.h"
 #include "core/state/app_scope.h"
+#include "core/state/order_payment_changed.h"
 #include "domain/entities/user_account.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/caixa/caixa_payment_by_code.h"
@@ -303,11 +304,18 @@ TEST_F(CaixaPaymentByCodeTest, AProofNotTakenAfterTheConfirmationIsToldApartAndS
     dialog->payloads = {payload};
     const int before = appDataRefreshProvider(AppScope::root()).state();
     bool after = false;
+    // The order's paid mark is announced changed before the lists reload.
+    QList<std::pair<std::optional<QString>, int>> announced;
+    QObject::connect(&orderPaymentChangedProvider(AppScope::root()), &OrderPaymentChangedNotifier::paymentChanged,
+                     &host, [&announced](const std::optional<QString> &number) {
+                         announced.append({number, appDataRefreshProvider(AppScope::root()).state()});
+                     });
 
     EXPECT_EQ(open(u"4000"_s, {.expectedPixTenant = std::nullopt, .onAfterConfirmed = [&after] { after = true; }}),
               PayResult::confirmed);
     EXPECT_TRUE(after);
     EXPECT_EQ(appDataRefreshProvider(AppScope::root()).state(), before + 1);
+    EXPECT_EQ(announced, (QList<std::pair<std::optional<QString>, int>>{{u"4000"_s, before}}));
     EXPECT_EQ(lastFeedback()->message, PayTexts::kConfirmed);
     QuarvDialogRoute *apart = waitForRoute(PayTexts::proofsNotSent(u"4000"_s));
     ASSERT_TRUE(apart);

@@ -6,7 +6,6 @@
 #include "core/state/app_scope.h"
 #include "core/utils/machine_id.h"
 #include "presentation/features/auth/controller/auth_controller.h"
-#include "presentation/features/offline/offline_access_launcher.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
 #include "utils/preferences/auth_preferences.h"
@@ -174,7 +173,8 @@ QLineEdit *decoracaoCampoLogin(QLineEdit *field, const QString &label, QuarvGlyp
 
 }  // namespace
 
-LoginScreenMobile::LoginScreenMobile(QWidget *parent) : AuthPageBackground(parent) {
+LoginScreenMobile::LoginScreenMobile(OfflineEntryHooks offlineEntry, QWidget *parent)
+    : AuthPageBackground(parent), m_offlineEntry(std::move(offlineEntry)) {
     setObjectName(u"loginScreen"_s);
 
     auto *outer = new QVBoxLayout(this);
@@ -296,6 +296,7 @@ LoginScreenMobile::LoginScreenMobile(QWidget *parent) : AuthPageBackground(paren
         u"QToolButton { background: %1; border: 1px solid rgba(255,255,255,0.25); border-radius: 8px; }"
         u"QToolButton:disabled { background: rgba(255,255,255,0.08); }"_s.arg(authpalette::kLightGreen.name()));
     connect(m_offlineCornerButton, &QToolButton::clicked, this, [this] { showOfflineAccessDialog(); });
+    m_offlineCornerButton->setVisible(m_offlineEntry.canEnter());
 
     // The next-field key moves on to the password; the done key submits.
     QWidget::setTabOrder(m_userField, m_passField);
@@ -498,8 +499,8 @@ QCoro::Task<> LoginScreenMobile::submit(bool skipBiometricGate) {
                     }
                 } catch (...) {
                 }
-                if (self) {
-                    auto prompt = OfflinePostLoginSyncPrompt::showIfNeeded(this);
+                if (self && self->m_offlineEntry.afterOnlineLogin) {
+                    auto prompt = self->m_offlineEntry.afterOnlineLogin(this);
                     co_await std::move(prompt);
                 }
                 if (self) {
@@ -550,8 +551,11 @@ QCoro::Task<> LoginScreenMobile::submit(bool skipBiometricGate) {
 }
 
 void LoginScreenMobile::showOfflineAccessDialog() {
+    if (!m_offlineEntry.canEnter()) {
+        return;
+    }
     QPointer<LoginScreenMobile> self(this);
-    spawn(OfflineAccessLauncher::promptAndEnter(
+    spawn(m_offlineEntry.enter(
         this,
         [self](const QString &message) {
             if (self) {
@@ -616,7 +620,7 @@ void LoginScreenMobile::updateConnectivityBanner() {
     m_bannerIcon->setProperty("glyph", noInternet ? u"wifiOff"_s : u"cloudOff"_s);
     m_bannerTitle->setText(m_lastDiagnosis->title());
     m_bannerMessage->setText(m_lastDiagnosis->message());
-    m_bannerOfflineButton->setVisible(OfflineAccessLauncher::shouldOfferOfflineEntry(m_lastDiagnosis->kind()));
+    m_bannerOfflineButton->setVisible(m_offlineEntry.offersEntry(m_lastDiagnosis->kind()));
     m_bannerOfflineButton->setEnabled(!m_submitting);
     m_banner->show();
 }

@@ -2,6 +2,7 @@
 
 #include "core/network/connectivity_diagnostic.h"
 #include "presentation/widgets/auth_visuals.h"
+#include "presentation/routing/offline_entry_hooks.h"
 
 #include <QString>
 
@@ -45,7 +46,9 @@ public:
     // How often the connection is checked again while it is down.
     static constexpr int kRecheckSeconds = 8;
 
-    explicit LoginScreenMobile(QWidget *parent = nullptr);
+    // The offline entry (its buttons, and the upload offer after a login) is
+    // the router's; without it the screen offers none.
+    explicit LoginScreenMobile(OfflineEntryHooks offlineEntry = {}, QWidget *parent = nullptr);
     ~LoginScreenMobile() override;
 
     // Whether remembered credentials may be used without pressing "Entrar".
@@ -93,6 +96,7 @@ private:
     bool m_checkingConnectivity = false;
     std::optional<ConnectivityDiagnosticResult> m_lastDiagnosis;
     bool m_formWasShown = false;
+    OfflineEntryHooks m_offlineEntry;
 
     QWidget *m_card = nullptr;
     QuarvProgressRing *m_checkingRing = nullptr;

@@ -4,6 +4,7 @@
 #include "core/async/spawn.h"
 #include "core/state/app_scope.h"
 #include "core/utils/user_facing_error.h"
+#include "infrastructure/sales/orders_local_data_source.h"
 #include "infrastructure/sales/sales_local_data_source_cash.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/caixa/state/caixa_payment_rules.h"
@@ -11,7 +12,6 @@
 #include "presentation/features/caixa/widgets/caixa_movement_action_dialogs.h"
 #include "presentation/features/caixa/widgets/caixa_movement_confirmation_dialog.h"
 #include "presentation/features/caixa/widgets/caixa_movement_list.h"
-#include "presentation/features/orders/state/orders_local_data_source.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 
 #include <QUuid>

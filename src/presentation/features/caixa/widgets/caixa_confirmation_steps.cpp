@@ -2,9 +2,9 @@
 
 #include "core/logging/logger.h"
 #include "core/state/app_scope.h"
+#include "infrastructure/sales/orders_local_data_source.h"
 #include "presentation/features/caixa/state/caixa_financial_confirmation_state.h"
 #include "presentation/features/caixa/widgets/caixa_credito_concessao_gate.h"
-#include "presentation/features/orders/state/orders_local_data_source.h"
 #include "presentation/widgets/order_comprovante_picker.h"
 #include "presentation/features/velmora/widgets/termo_digital_launch_flow.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"

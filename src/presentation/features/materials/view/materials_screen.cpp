@@ -17,7 +17,6 @@
 #include "presentation/features/materials/widgets/material_sale_price_dialog.h"
 #include "presentation/features/materials/widgets/price_table_assign_dialog.h"
 #include "presentation/features/materials/widgets/price_table_share_flow.h"
-#include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/materials/utils/material_preview_image_cache.h"
 #include "presentation/widgets/area_imagem_zoomavel.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
@@ -57,14 +56,6 @@ const Logger &screenLog() {
     return logger;
 }
 
-// Starts a reload of the operation window's lists; its failure stays here.
-QCoro::Task<> ignoringFailure(QCoro::Task<> task) {
-    try {
-        co_await std::move(task);
-    } catch (...) {
-    }
-}
-
 QLabel *centredText(const QString &text, QWidget *parent) {
     auto *label = new QLabel(text, parent);
     label->setAlignment(Qt::AlignCenter);
@@ -96,9 +87,8 @@ QString MaterialsScreenTexts::imageUpdatedIn(double seconds) {
            QStringLiteral("s).");
 }
 
-MaterialsScreen::MaterialsScreen(SalesController *salesController, QWidget *parent)
+MaterialsScreen::MaterialsScreen(QWidget *parent)
     : QWidget(parent),
-      m_sales(salesController),
       m_priceTableNames{tabelaPrecoPadrao()},
       m_selectedPriceTable(tabelaPrecoPadrao()) {
     setObjectName(QStringLiteral("materialsScreen"));
@@ -416,10 +406,10 @@ void MaterialsScreen::requestThumbnail(const QString &address) {
     });
 }
 
-void MaterialsScreen::reloadOperationWindow() {
-    if (m_sales) {
-        spawn(ignoringFailure(m_sales->loadInitialData(true)));
-    }
+void MaterialsScreen::announceDataChanged() {
+    AppDataRefreshController &refresh = appDataRefreshProvider(AppScope::root());
+    m_refreshSeen = refresh.state() + 1;
+    refresh.bump();
 }
 
 QString MaterialsScreen::materialPriceKey(const MaterialItem &material) {
@@ -576,7 +566,7 @@ QCoro::Task<> MaterialsScreen::showCreateMaterialDialog() {
     }
     QuarvFeedback::showSuccessSnack(this, ScreenTexts::created);
     spawn(load());
-    reloadOperationWindow();
+    announceDataChanged();
 }
 
 QCoro::Task<> MaterialsScreen::showEditMaterialDialog(MaterialItem material) {
@@ -675,7 +665,7 @@ QCoro::Task<> MaterialsScreen::toggleMaterialStatus(MaterialItem material) {
     changed.status = status;
     m_model->replaceSame(changed);
     QuarvFeedback::showSuccessSnack(this, ScreenTexts::statusChanged(status));
-    reloadOperationWindow();
+    announceDataChanged();
 }
 
 QCoro::Task<> MaterialsScreen::confirmDeleteMaterial(MaterialItem material) {
@@ -783,11 +773,7 @@ QCoro::Task<> MaterialsScreen::reloadMaterialsAfterImageUpload(QString key) {
     }
     // The card leaves the local bytes only once the new catalogue is in.
     m_model->removePendingPicture(key);
-    if (m_sales) {
-        auto reloading = ignoringFailure(m_sales->loadInitialData(true));
-        auto guardedReloading = guarded(this, std::move(reloading));
-        co_await std::move(guardedReloading);
-    }
+    announceDataChanged();
 }
 
 MaterialItem MaterialsScreen::resolveMaterialItem(const MaterialItem &material) const {
@@ -1099,7 +1085,7 @@ QCoro::Task<> MaterialsScreen::openAssignTableDialog() {
         m_counterpartyAssignments = *run->assignments;
     }
     if (run->sent) {
-        reloadOperationWindow();
+        announceDataChanged();
     }
 }
 

@@ -38,7 +38,6 @@ namespace qv {
 
 class MaterialCardDelegate;
 class MaterialsListModel;
-class SalesController;
 
 struct MaterialsScreenTexts {
     static inline const QString title = QStringLiteral("Materiais");
@@ -106,9 +105,9 @@ class MaterialsScreen : public QWidget {
 public:
     static constexpr int kCompactBelow = 900;
 
-    // The operation window's controller is asked to reload after changes that
-    // reach its lists (none: nobody is asked).
-    explicit MaterialsScreen(SalesController *salesController = nullptr, QWidget *parent = nullptr);
+    // A change that reaches other screens' lists (the operation window's, the
+    // orders list's) moves the data-refresh counter they watch.
+    explicit MaterialsScreen(QWidget *parent = nullptr);
     ~MaterialsScreen() override;
 
     MaterialsListModel *model() const { return m_model; }
@@ -199,8 +198,8 @@ public:
     QCoro::Task<> editSelectedTable();
     // "Nova tabela": the new-table screen over the listed materials.
     void openPriceTableCreator();
-    // Reads the catalogue again, then has the operation window and the orders
-    // list reload theirs (a failure of either is passed over).
+    // Reads the catalogue again, then moves the data-refresh counter so that
+    // the operation window and the orders list reload theirs.
     QCoro::Task<> reloadMaterialsFromServer();
 
 Q_SIGNALS:
@@ -223,7 +222,9 @@ private:
     void requestThumbnail(const QString &address);
     void openMenuFor(const QModelIndex &index);
     void showPreview(const MaterialItem &material);
-    void reloadOperationWindow();
+    // Moves the data-refresh counter for the others; this screen, which
+    // already shows the change, lets that move pass.
+    void announceDataChanged();
     void applyActivePriceMap();
     void renderPriceTables();
     QCoro::Task<> start();
@@ -244,13 +245,11 @@ private:
     QCoro::Task<bool> saveNewPriceTable(QString name, QList<QPair<QString, double>> prices,
                                         std::optional<QColor> color);
     void mergePriceTableRows(const QString &table, const QList<QPair<QString, double>> &changes);
-    QCoro::Task<> refreshOperationWindowPricing();
 
     QCoro::Task<> uploadMaterialImageInBackground(MaterialItem material, QByteArray bytes, QString fileName,
                                                   QString mimeType);
     QCoro::Task<> reloadMaterialsAfterImageUpload(QString key);
 
-    SalesController *m_sales = nullptr;
     QStringList m_statuses{QStringLiteral("Ativo"), QStringLiteral("Inativo")};
     MaterialsListModel *m_model = nullptr;
     MaterialCardDelegate *m_delegate = nullptr;

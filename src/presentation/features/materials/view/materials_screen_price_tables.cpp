@@ -6,7 +6,6 @@
 #include "core/async/guarded.h"
 #include "core/async/spawn.h"
 #include "core/logging/logger.h"
-#include "core/state/app_scope.h"
 #include "domain/entities/price_table_save_result.h"
 #include "domain/entities/price_tables_load_result.h"
 #include "domain/permission_codes.h"
@@ -18,8 +17,6 @@
 #include "presentation/features/materials/view/price_table_screen.h"
 #include "presentation/features/materials/widgets/price_table_color_dialog.h"
 #include "presentation/features/materials/widgets/price_table_editor_dialog.h"
-#include "presentation/features/orders/controller/orders_controller.h"
-#include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "utils/access/permission_service.h"
@@ -42,13 +39,6 @@ namespace {
 const Logger &priceTablesLog() {
     static const Logger logger(QStringLiteral("MaterialsScreen"));
     return logger;
-}
-
-QCoro::Task<> passingFailureOver(QCoro::Task<> task) {
-    try {
-        co_await std::move(task);
-    } catch (...) {
-    }
 }
 
 void dropKeyboardFocus() {
@@ -97,22 +87,7 @@ QCoro::Task<> MaterialsScreen::reloadMaterialsFromServer() {
     if (!co_await std::move(guardedLoading)) {
         co_return;
     }
-    auto pricing = refreshOperationWindowPricing();
-    auto guardedPricing = guarded(this, std::move(pricing));
-    if (!co_await std::move(guardedPricing)) {
-        co_return;
-    }
-    auto orders = passingFailureOver(ordersControllerProvider(AppScope::root()).load());
-    auto guardedOrders = guarded(this, std::move(orders));
-    co_await std::move(guardedOrders);
-}
-
-QCoro::Task<> MaterialsScreen::refreshOperationWindowPricing() {
-    if (!m_sales) {
-        co_return;
-    }
-    auto refreshing = passingFailureOver(m_sales->refreshMaterialsAndPricing());
-    co_await std::move(refreshing);
+    announceDataChanged();
 }
 
 QCoro::Task<std::optional<QList<MaterialPriceChange>>> MaterialsScreen::savePriceTable(QString tableName,
@@ -283,11 +258,7 @@ QCoro::Task<std::optional<QList<MaterialPriceChange>>> MaterialsScreen::storePri
         renderPriceTables();
         m_list->viewport()->update();
 
-        auto refreshing = refreshOperationWindowPricing();
-        auto guardedRefreshing = guarded(this, std::move(refreshing));
-        if (!co_await std::move(guardedRefreshing)) {
-            co_return std::nullopt;
-        }
+        announceDataChanged();
         if (previous.isEmpty()) {
             co_return QList<MaterialPriceChange>{};
         }

@@ -4,13 +4,15 @@
 #include "core/clock/clock.h"
 #include "core/http/http_request.h"
 #include "core/logging/logger.h"
+#include "core/state/app_data_refresh.h"
 #include "core/state/app_scope.h"
+#include "core/state/order_payment_changed.h"
 #include "domain/entities/caixa_payment_lookup.h"
 #include "domain/entities/order_detail.h"
 #include "domain/entities/order_page.h"
+#include "infrastructure/sales/orders_local_data_source.h"
 #include "infrastructure/sales/sales_local_data_source_orders_read.h"
 #include "infrastructure/sales/sales_local_data_source_payments.h"
-#include "presentation/features/orders/state/orders_local_data_source.h"
 
 #include <QJsonArray>
 #include <QPointer>
@@ -178,7 +180,14 @@ struct OrdersController::InFlightPaid {
     std::deque<std::function<void()>> waiters;
 };
 
-OrdersController::OrdersController(AppScope &scope) : OrdersController(ordersLocalDataSourceProvider(scope)) {}
+OrdersController::OrdersController(AppScope &scope) : OrdersController(ordersLocalDataSourceProvider(scope)) {
+    // What other screens change reaches the list through these two: the data
+    // refresh reloads it, and a payment taken at the cash desk drops the
+    // paid mark the list kept of that order.
+    connect(&appDataRefreshProvider(scope), &NotifierBase::changed, this, [this] { spawn(load()); });
+    connect(&orderPaymentChangedProvider(scope), &OrderPaymentChangedNotifier::paymentChanged, this,
+            [this](const std::optional<QString> &orderNumber) { invalidateOrderPaidCache(orderNumber); });
+}
 
 OrdersController::OrdersController(SalesLocalDataSource client) : m_client(std::move(client)) {
     connect(this, &NotifierBase::changed, this, [this] { m_filteredDirty = true; });
@@ -1094,11 +1103,5 @@ QCoro::Task<bool> OrdersController::confirmOrderLockedForMutation(QString orderN
 }
 
 OrdersController &ordersControllerProvider(AppScope &scope) { return scope.get<OrdersController>(); }
-
-void invalidateOrderPaidCache(AppScope &scope, const std::optional<QString> &orderNumber) {
-    if (OrdersController *controller = scope.find<OrdersController>()) {
-        controller->invalidateOrderPaidCache(orderNumber);
-    }
-}
 
 }  // namespace qv

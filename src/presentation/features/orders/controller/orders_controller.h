@@ -63,7 +63,10 @@ public:
     static constexpr int kRangeRowCap = 5000;
     static constexpr int kPaidLookupSlots = 2;
 
-    // Takes the service client of ordersLocalDataSourceProvider.
+    // Takes the service client of ordersLocalDataSourceProvider, reloads the
+    // list whenever the scope's data-refresh counter moves, and forgets the
+    // paid mark of an order whose payment the scope's notifier announces
+    // changed (every mark when it names none).
     explicit OrdersController(AppScope &scope);
     explicit OrdersController(SalesLocalDataSource client);
     ~OrdersController() override;

@@ -2,7 +2,6 @@
 
 #include "core/async/spawn.h"
 #include "core/clock/clock.h"
-#include "core/state/app_data_refresh.h"
 #include "core/state/app_scope.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/orders/controller/orders_controller.h"
@@ -140,15 +139,6 @@ OrdersScreen::OrdersScreen(AppScope &scope, OrdersScreenArgs args, QWidget *pare
     });
     buildUi();
     connect(m_controller.get(), &NotifierBase::changed, this, &OrdersScreen::onStateChanged);
-    AppDataRefreshController &refresh = appDataRefreshProvider(scope);
-    m_lastRefresh = static_cast<quint64>(refresh.state());
-    connect(&refresh, &NotifierBase::changed, this, [this, &refresh] {
-        const auto value = static_cast<quint64>(refresh.state());
-        if (value != m_lastRefresh) {
-            m_lastRefresh = value;
-            spawn(m_controller->load());
-        }
-    });
     QTimer::singleShot(0, this, [this] { spawn(start()); });
 }
 

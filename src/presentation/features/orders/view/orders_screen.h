@@ -192,7 +192,6 @@ private:
     bool m_initialOrderOpened = false;
     bool m_compact = false;
     std::optional<qint64> m_lastSlowLoadMs;
-    quint64 m_lastRefresh = 0;
 };
 
 }  // namespace qv

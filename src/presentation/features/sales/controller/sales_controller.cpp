@@ -6,6 +6,7 @@
 #include "core/async/spawn.h"
 #include "core/crypto/crypto.h"
 #include "core/logging/logger.h"
+#include "core/state/app_data_refresh.h"
 #include "core/state/app_scope.h"
 #include "infrastructure/sales/sales_local_data_source_clients.h"
 #include "infrastructure/sales/sales_local_data_source_orders_read.h"
@@ -45,13 +46,30 @@ std::optional<QString> salesTrimmedOrNone(const std::optional<QString> &text) {
     return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
 }
 
+// A reload nobody awaits: its failure was logged where it happened.
+QCoro::Task<> salesReloadQuietly(QCoro::Task<> task) {
+    try {
+        co_await std::move(task);
+    } catch (...) {
+    }
+}
+
 }  // namespace
 
 void salesControllerPrint(const QString &what, const std::exception_ptr &error) {
     debugPrint(QStringLiteral("SalesController: ") + what + describeException(error));
 }
 
-SalesController::SalesController(AppScope &) : SalesController(SalesLocalDataSource()) {}
+SalesController::SalesController(AppScope &scope) : SalesController(SalesLocalDataSource()) {
+    // Materials and prices changed elsewhere (the materials screen, a payment):
+    // lists already read, or being read, are read again; a window that has
+    // not read them yet reads them fresh when it opens.
+    connect(&appDataRefreshProvider(scope), &NotifierBase::changed, this, [this] {
+        if (m_initialDataLoaded || m_initialLoad.running()) {
+            spawn(salesReloadQuietly(loadInitialData(true)));
+        }
+    });
+}
 
 SalesController::SalesController(SalesLocalDataSource dataSource)
     : Notifier<SalesState>(SalesState::initial()), m_dataSource(std::move(dataSource)),

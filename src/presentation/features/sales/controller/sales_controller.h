@@ -66,6 +66,8 @@ class SalesController : public Notifier<SalesState> {
 public:
     static constexpr ScopeLifetime kScopeLifetime = ScopeLifetime::session;
 
+    // Reads its lists again (loadInitialData(true)) whenever the scope's
+    // data-refresh counter moves, once it has started reading them.
     explicit SalesController(AppScope &scope);
     explicit SalesController(SalesLocalDataSource dataSource);
     ~SalesController() override;

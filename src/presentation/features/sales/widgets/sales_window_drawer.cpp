@@ -2,13 +2,11 @@
 
 #include "core/async/spawn.h"
 #include "core/clock/clock.h"
-#include "core/state/app_scope.h"
 #include "core_ui/theme/app_colors.h"
 #include "core_ui/theme/theme_controller.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/org/state/organizacao_contexto_provider.h"
-#include "presentation/shell/app_shell.h"
-#include "presentation/shell/cupom_scan_to_caixa.h"
+#include "presentation/routing/drawer_entries.h"
 #include "presentation/shell/drawer_brand_header.h"
 #include "presentation/shell/unidade_atual_selector.h"
 #include "presentation/widgets/flow_layout.h"
@@ -100,8 +98,8 @@ void SalesWindowDrawer::build() {
     column->addWidget(buildHeader(user));
     column->addSpacing(8);
     m_titles.clear();
-    for (const AppShellDrawerEntry &entry : AppShell::visibleDrawerEntries(user, AppShellDrawerMenu::operationWindow)) {
-        auto *tile = new DrawerEntryTile(entry.look(), look, legacyColors, list);
+    for (const DrawerEntry &entry : visibleDrawerEntries(user, DrawerMenu::operationWindow)) {
+        auto *tile = new DrawerEntryTile(DrawerEntryLook::of(entry), look, legacyColors, list);
         tile->setProperty("path", entry.path);
         tile->setSelected(isWindowView(entry.path) && QUrl(entry.path).path() == currentPath);
         const QString path = entry.path;
@@ -192,9 +190,9 @@ void SalesWindowDrawer::act(QString path) {
 void SalesWindowDrawer::lerCupom() {
     dismiss();
     QPointer<QWidget> host = m_host;
-    std::function<QCoro::Task<>(QWidget *)> opener = m_context.cupomScanOpener;
+    const std::function<QCoro::Task<>(QWidget *)> opener = m_context.cupomScanOpener;
     if (!opener) {
-        opener = [](QWidget *context) { return openCupomScanToCaixa(context, static_cast<AppScope *>(nullptr)); };
+        return;
     }
     Clock::current().schedule(kLerCupomDelay, [host, opener] {
         // Only while the window is still shown in the application.

@@ -48,8 +48,9 @@ struct SalesWindowBarContext {
     // window itself follows every switch through the organisation controller,
     // so it leaves this empty).
     std::function<void()> onUnitChanged;
-    // Reads a coupon for the cash desk (default: the code dialog that opens
-    // its payment on the cash desk).
+    // Reads a coupon for the cash desk: the router gives the code dialog that
+    // goes to the code's payment on the cash desk (none: the drawer's "Ler
+    // cupom" does nothing).
     std::function<QCoro::Task<>(QWidget *context)> cupomScanOpener;
 };
 

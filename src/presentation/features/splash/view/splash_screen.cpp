@@ -10,7 +10,6 @@
 #include "core_ui/theme/app_colors.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/widgets/auth_visuals.h"
-#include "presentation/features/offline/offline_access_launcher.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
@@ -66,7 +65,8 @@ QLabel *centredLabel(QWidget *parent) {
 
 }  // namespace
 
-SplashScreen::SplashScreen(QWidget *parent) : QWidget(parent) {
+SplashScreen::SplashScreen(OfflineEntryHooks offlineEntry, QWidget *parent)
+    : QWidget(parent), m_offlineEntry(std::move(offlineEntry)) {
     const AppColors &colors = AppColors::current();
     setObjectName(u"splashScreen"_s);
     setAutoFillBackground(true);
@@ -366,8 +366,11 @@ void SplashScreen::retryPressed() {
 }
 
 QCoro::Task<> SplashScreen::enterOfflineFromSplash() {
+    if (!m_offlineEntry.canEnter()) {
+        co_return;
+    }
     QPointer<SplashScreen> self(this);
-    auto entering = OfflineAccessLauncher::promptAndEnter(
+    auto entering = m_offlineEntry.enter(
         this,
         [self](const QString &message) {
             if (self) {
@@ -398,7 +401,7 @@ void SplashScreen::render() {
     m_failureText->setText(*m_errorText);
     m_failureText->setStyleSheet(u"color: %1;"_s.arg(accent.name()));
     m_retryButton->setEnabled(!m_running);
-    const bool offerOffline = m_errorKind && OfflineAccessLauncher::shouldOfferOfflineEntry(*m_errorKind);
+    const bool offerOffline = m_errorKind && m_offlineEntry.offersEntry(*m_errorKind);
     m_offlineButton->setVisible(offerOffline);
     m_offlineButton->setEnabled(!m_running);
     m_pages->setCurrentWidget(m_failurePage);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/network/connectivity_diagnostic.h"
+#include "presentation/routing/offline_entry_hooks.h"
 
 #include <QString>
 #include <QWidget>
@@ -40,7 +41,9 @@ public:
         "Quarvex_ pode continuar com limitacoes (lembrar senha / modo offline). Verifique se o Windows Hello e o "
         "Credential Manager estao ativos, ou reinstale o Visual C++ e tente de novo.");
 
-    explicit SplashScreen(QWidget *parent = nullptr);
+    // The offline entry of the failure page is the router's; without it the
+    // page offers none.
+    explicit SplashScreen(OfflineEntryHooks offlineEntry = {}, QWidget *parent = nullptr);
     ~SplashScreen() override;
 
     const std::optional<QString> &errorText() const { return m_errorText; }
@@ -92,6 +95,7 @@ private:
     QLabel *m_failureText = nullptr;
     QPushButton *m_retryButton = nullptr;
     QPushButton *m_offlineButton = nullptr;
+    OfflineEntryHooks m_offlineEntry;
 };
 
 }  // namespace qv

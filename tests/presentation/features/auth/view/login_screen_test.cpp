@@ -73,7 +73,7 @@ protected:
 
     // Shows a new screen and waits for its first connectivity check.
     void open() {
-        screen = std::make_unique<LoginScreenMobile>();
+        screen = std::make_unique<LoginScreenMobile>(OfflineAccessLauncher::entryHooks());
         navigations = std::make_unique<QSignalSpy>(screen.get(), &LoginScreenMobile::navigationRequested);
         screen->resize(900, 700);
         screen->show();

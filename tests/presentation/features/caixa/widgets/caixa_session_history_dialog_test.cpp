@@ -11,11 +11,11 @@
 #include "core/async/spawn.h"
 #include "core/state/app_scope.h"
 #include "core/utils/api_date_time.h"
+#include "infrastructure/sales/orders_local_data_source.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/caixa/view/caixa_screen.h"
 #include "presentation/features/caixa/widgets/caixa_financial_confirmation_dialog.h"
 #include "presentation/features/caixa/widgets/caixa_session_history_dialog.h"
-#include "presentation/features/orders/state/orders_local_data_source.h"
 #include "utils/access/permission_service.h"
 
 #include <QJsonArray>

@@ -1,12 +1,17 @@
+#include "async_helpers.h"
 #include "quarv_dialog_test_helpers.h"
 #include "service_test_fixture.h"
 
+#include "core/state/app_data_refresh.h"
+#include "core/state/app_scope.h"
 #include "presentation/features/materials/data/materials_list_model.h"
 #include "presentation/features/materials/data/price_table_edit_model.h"
 #include "presentation/features/materials/view/materials_screen.h"
 #include "presentation/features/materials/view/price_table_screen.h"
 #include "presentation/features/materials/widgets/price_table_editor_dialog.h"
 #include "presentation/features/materials/widgets/price_table_rows_view.h"
+#include "presentation/features/orders/controller/orders_controller.h"
+#include "presentation/features/sales/controller/sales_controller.h"
 #include "utils/access/permission_service.h"
 #include "utils/preferences/price_table_color_preferences.h"
 
@@ -276,3 +281,49 @@ TEST_F(MaterialsPriceTablesTest, WithoutThePriceTableRightNoTableActionIsOffered
 }
 
 }  // namespace
+
+// The screen calls no other controller: the orders list and the operation
+// window reload because they watch the data-refresh counter the save moves.
+TEST_F(MaterialsPriceTablesTest, ASavedTableReloadsTheOrdersListAndTheOperationWindowThroughTheDataRefresh) {
+    service.on("GET", "/api/orders",
+               FakeReply::json(QJsonObject{{"data", QJsonArray{}}, {"meta", QJsonObject{{"has_more", false}}}, {"total", 0}}));
+    service.on("GET", "/api/orders/next-number", FakeReply::json(QJsonObject{{"nextNumber", 41}}));
+    OrdersController &orders = AppScope::root().get<OrdersController>();
+    runTask(orders.load());
+    SalesController &sales = AppScope::root().get<SalesController>();
+    runTask(sales.loadInitialData());
+    ASSERT_EQ(sales.state().nextOrderNumber, 41);
+    const int ordersRead = service.count("GET", "/api/orders");
+    const int numbersRead = service.count("GET", "/api/orders/next-number");
+    const int counter = appDataRefreshProvider(AppScope::root()).state();
+
+    openScreen();
+    PriceTableEditor *editor = openEditor("Atacado");
+    ASSERT_TRUE(editor);
+    typeIntoRow(editor->rows(), rowNamed(editor->model(), "Cobre"), "11,5");
+    clickThroughWindow(findButton(editor->window(), "Salvar"));
+    ASSERT_TRUE(waitForRoute(QString::fromUtf8("Tabela \"Atacado\" atualizada")));
+
+    EXPECT_EQ(appDataRefreshProvider(AppScope::root()).state(), counter + 1);
+    ASSERT_TRUE(waitUntil([&] {
+        return service.count("GET", "/api/orders") == ordersRead + 1 && !orders.state().loading &&
+               service.count("GET", "/api/orders/next-number") == numbersRead + 1;
+    }));
+}
+
+TEST_F(MaterialsPriceTablesTest, ASavedTableMakesNoOrdersListOrOperationWindowTheSessionHasNot) {
+    openScreen();
+    PriceTableEditor *editor = openEditor("Atacado");
+    ASSERT_TRUE(editor);
+    typeIntoRow(editor->rows(), rowNamed(editor->model(), "Cobre"), "11,5");
+    clickThroughWindow(findButton(editor->window(), "Salvar"));
+    ASSERT_TRUE(waitForRoute(QString::fromUtf8("Tabela \"Atacado\" atualizada")));
+    EXPECT_EQ(AppScope::root().find<OrdersController>(), nullptr);
+    EXPECT_EQ(AppScope::root().find<SalesController>(), nullptr);
+    EXPECT_EQ(service.count("GET", "/api/orders"), 0);
+    // The screen already shows what it saved: its own move of the counter
+    // reads nothing again, another screen's does.
+    EXPECT_FALSE(screen->isLoading());
+    bumpAppDataRefresh(AppScope::root());
+    EXPECT_TRUE(screen->isLoading());
+}

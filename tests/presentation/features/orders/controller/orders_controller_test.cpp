@@ -5,9 +5,11 @@
 
 #include "core/async/spawn.h"
 #include "core/clock/clock.h"
+#include "core/state/app_data_refresh.h"
 #include "core/state/app_scope.h"
+#include "core/state/order_payment_changed.h"
+#include "infrastructure/sales/orders_local_data_source.h"
 #include "presentation/features/orders/controller/orders_controller.h"
-#include "presentation/features/orders/state/orders_local_data_source.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -628,8 +630,8 @@ TEST_F(OrdersControllerTest, AUnitSwitchStartsWithAnEmptyListAndPaidCache) {
     EXPECT_TRUE(runTask(before.isOrderPaid(QStringLiteral("45"))));
     const int asked = service.count("GET", orderPaymentPath(45));
 
-    // The cash desk's seam forgets one order.
-    invalidateOrderPaidCache(AppScope::root(), QStringLiteral("45"));
+    // The cash desk's notice forgets one order.
+    announceOrderPaymentChanged(AppScope::root(), QStringLiteral("45"));
     EXPECT_EQ(before.cachedOrderPaid("45"), std::nullopt);
     EXPECT_TRUE(runTask(before.isOrderPaid(QStringLiteral("45"))));
     EXPECT_GT(service.count("GET", orderPaymentPath(45)), asked);
@@ -641,4 +643,34 @@ TEST_F(OrdersControllerTest, AUnitSwitchStartsWithAnEmptyListAndPaidCache) {
     const int beforeSwitch = service.count("GET", orderPaymentPath(45));
     EXPECT_TRUE(runTask(after.isOrderPaid(QStringLiteral("45"))));
     EXPECT_GT(service.count("GET", orderPaymentPath(45)), beforeSwitch);
+}
+
+TEST_F(OrdersControllerTest, TheDataRefreshReloadsAndThePaymentNoticeForgetsOnlyInAListThatExists) {
+    service.on("POST", "/api/orders/finance-batch", FakeReply::json(QJsonObject{}));
+    for (int n : {45, 46}) {
+        service.on("GET", orderPaymentPath(n), FakeReply::json(QJsonObject{{"alreadyPaid", true}}));
+    }
+    serve(OrdersBook{});
+    AppScope &session = AppScope::root().beginSession();
+
+    // A session without an orders list gets none from either.
+    bumpAppDataRefresh(session);
+    announceOrderPaymentChanged(session, QStringLiteral("45"));
+    EXPECT_EQ(session.find<OrdersController>(), nullptr);
+
+    OrdersController &list = ordersControllerProvider(session);
+    runTask(list.load());
+    ASSERT_EQ(pageRequests().size(), 1);
+    bumpAppDataRefresh(session);
+    ASSERT_TRUE(waitUntil([&] { return pageRequests().size() == 2 && !list.state().loading; }));
+    EXPECT_EQ(list.state().orders.size(), 30);
+
+    EXPECT_TRUE(runTask(list.isOrderPaid(QStringLiteral("45"))));
+    EXPECT_TRUE(runTask(list.isOrderPaid(QStringLiteral("46"))));
+    // The number is taken trimmed; a blank one names no order, and every mark goes.
+    announceOrderPaymentChanged(session, QStringLiteral(" 45 "));
+    EXPECT_EQ(list.cachedOrderPaid("45"), std::nullopt);
+    EXPECT_EQ(list.cachedOrderPaid("46"), true);
+    announceOrderPaymentChanged(session, QStringLiteral("  "));
+    EXPECT_EQ(list.cachedOrderPaid("46"), std::nullopt);
 }

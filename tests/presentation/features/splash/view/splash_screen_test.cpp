@@ -77,7 +77,7 @@ protected:
 
 
     void open() {
-        screen = std::make_unique<SplashScreen>();
+        screen = std::make_unique<SplashScreen>(OfflineAccessLauncher::entryHooks());
         navigations = std::make_unique<QSignalSpy>(screen.get(), &SplashScreen::navigationRequested);
         screen->resize(900, 700);
         screen->show();

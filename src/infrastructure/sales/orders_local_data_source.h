@@ -3,10 +3,6 @@
 #include "core/state/scope_lifetime.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 
-#include <QString>
-
-#include <optional>
-
 namespace qv {
 
 class AppScope;
@@ -19,10 +15,5 @@ struct OrdersLocalDataSource {
 };
 
 SalesLocalDataSource &ordersLocalDataSourceProvider(AppScope &scope);
-
-// Forgets the paid state the orders list keeps of an order (of every order
-// without a number), so its next look asks the service. Nothing to forget
-// while the session has no orders list.
-void invalidateOrderPaidCache(AppScope &scope, const std::optional<QString> &orderNumber = std::nullopt);
 
 }  // namespace qv

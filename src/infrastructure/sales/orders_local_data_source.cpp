@@ -1,4 +1,4 @@
-#include "presentation/features/orders/state/orders_local_data_source.h"
+#include "infrastructure/sales/orders_local_data_source.h"
 
 #include "core/state/app_scope.h"
 
