@@ -2,10 +2,30 @@
 
 #include "core/async/spawn.h"
 #include "core/clock/clock.h"
+#include "presentation/features/sales/controller/sales_controller.h"
 
 #include <QPointer>
 
 namespace qv {
+
+namespace {
+
+QCoro::Task<QList<MaterialItem>> searchActiveMaterials(QPointer<SalesController> controller, QString query, int limit) {
+    if (!controller) {
+        co_return QList<MaterialItem>{};
+    }
+    auto searching = controller->searchMaterials(std::move(query), limit);
+    QList<MaterialItem> found = co_await std::move(searching);
+    co_return found;
+}
+
+}  // namespace
+
+MaterialSearchFunction liveCatalogueSearch(SalesController *controller, int limit) {
+    return [guard = QPointer<SalesController>(controller), limit](QString query) {
+        return searchActiveMaterials(guard, std::move(query), limit);
+    };
+}
 
 MaterialLiveSearch::MaterialLiveSearch(std::chrono::milliseconds debounce, QObject *parent)
     : QObject(parent), m_debounce(debounce), m_timer(new ClockTimer(this)) {

@@ -15,10 +15,15 @@
 namespace qv {
 
 class ClockTimer;
+class SalesController;
 
 // A search of the service's catalogue: the query to the materials it found.
 // It may fail; the live search never lets a failure through.
 using MaterialSearchFunction = std::function<QCoro::Task<QList<MaterialItem>>(QString query)>;
+
+// The operation's search of the service's active materials, as the material
+// fields ask it: at most `limit` of them; nothing once the controller is gone.
+MaterialSearchFunction liveCatalogueSearch(SalesController *controller, int limit = 25);
 using MaterialResultsCallback = std::function<void(QList<MaterialItem> results)>;
 
 // A debounced search of the service's catalogue that keeps its last good

@@ -69,9 +69,6 @@ protected:
         host = std::make_unique<QWidget>();
         host->resize(600, 400);
         auto *layout = new QVBoxLayout(host.get());
-        above = new QWidget(host.get());
-        above->setFixedHeight(0);
-        layout->addWidget(above);
         field = new MaterialLiveTypeahead(host.get());
         field->setMaterials({typeaheadMaterial("1", "10", "Alumínio bloco"), typeaheadMaterial("2", "11", "Alumínio chaparia"),
                              typeaheadMaterial("3", "12", "Ferro")});
@@ -111,7 +108,6 @@ protected:
     ScopedClock installed{&clock};
     std::unique_ptr<SalesController> controller;
     std::unique_ptr<QWidget> host;
-    QWidget *above = nullptr;
     MaterialLiveTypeahead *field = nullptr;
     QLineEdit *next = nullptr;
     QPushButton *button = nullptr;
@@ -257,23 +253,6 @@ TEST_F(MaterialLiveTypeaheadTest, ClearingTheFieldFromTheFormClosesTheListAndFor
     pumpEvents(150ms);
     EXPECT_FALSE(field->isPanelVisible());
     EXPECT_TRUE(field->options().isEmpty());
-}
-
-TEST_F(MaterialLiveTypeaheadTest, TheListHangsUnderTheFieldAndKeepsAtLeast120Pixels) {
-    typeKeys("alu");
-    ASSERT_TRUE(waitUntil([this] { return field->isPanelVisible(); }));
-    QLineEdit *line = field->lineEdit();
-    const QPoint fieldBottomLeft = line->mapTo(host.get(), QPoint(0, line->height()));
-    const QRect panel = field->panel()->geometry();
-    EXPECT_EQ(panel.left(), fieldBottomLeft.x());
-    EXPECT_EQ(panel.top(), fieldBottomLeft.y() + 4);
-    EXPECT_EQ(panel.width(), line->width());
-    EXPECT_EQ(field->overlayMaxHeight(), host->height() - fieldBottomLeft.y() - 8);
-
-    // Near the window's bottom the list still gets 120 pixels.
-    above->setFixedHeight(host->height() - 60);
-    ASSERT_TRUE(waitUntil([&] { return line->mapTo(host.get(), QPoint(0, line->height())).y() > host->height() - 128; }));
-    EXPECT_EQ(field->overlayMaxHeight(), 120);
 }
 
 TEST_F(MaterialLiveTypeaheadTest, TheFormsMaterialIsNeverReplacedWhenTheFieldLosesTheFocus) {

@@ -40,23 +40,6 @@ namespace {
 
 using namespace balanceiro_marcacao;
 
-constexpr int kLiveSearchLimit = 25;
-
-QCoro::Task<QList<MaterialItem>> buscarMateriaisAtivos(QPointer<SalesController> controller, QString query) {
-    if (!controller) {
-        co_return QList<MaterialItem>{};
-    }
-    auto buscando = controller->searchMaterials(std::move(query), kLiveSearchLimit);
-    QList<MaterialItem> found = co_await std::move(buscando);
-    co_return found;
-}
-
-MaterialSearchFunction buscaAoVivo(SalesController *controller) {
-    return [guard = QPointer<SalesController>(controller)](QString query) {
-        return buscarMateriaisAtivos(guard, std::move(query));
-    };
-}
-
 void apagarArquivo(const QString &path) {
     if (!path.isEmpty() && QFile::exists(path)) {
         QFile::remove(path);  // a failure to delete is of no consequence here
@@ -168,7 +151,7 @@ QWidget *BalanceiroMarcacaoTab::buildForm() {
     m_material->setFallbackPanelHeight(MaterialLiveTypeahead::kDefaultFallbackPanelHeight);
     if (m_section && m_section->salesController()) {
         m_material->bindCatalogue(m_section->salesController());
-        m_material->setSearchFunction(buscaAoVivo(m_section->salesController()));
+        m_material->setSearchFunction(liveCatalogueSearch(m_section->salesController()));
     }
     materialColuna->addWidget(m_material);
     campos->addLayout(materialColuna, 2);
@@ -445,7 +428,7 @@ QCoro::Task<std::optional<MaterialItem>> BalanceiroMarcacaoTab::resolveMaterialI
     }
     const QPointer<BalanceiroMarcacaoTab> self(this);
     const QPointer<MaterialLiveSearch> live(m_liveSearch);
-    const MaterialSearchFunction search = buscaAoVivo(m_section->salesController());
+    const MaterialSearchFunction search = liveCatalogueSearch(m_section->salesController());
     auto buscando = live->searchNow(search, typed);
     const QList<MaterialItem> results = co_await std::move(buscando);
     if (!self) {

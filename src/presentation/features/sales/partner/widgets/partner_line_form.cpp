@@ -3,7 +3,6 @@
 #include "core/async/spawn.h"
 #include "core/logging/logger.h"
 #include "core/utils/number_text.h"
-#include "presentation/features/sales/controller/material_live_search.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/state/material_search.h"
 #include "presentation/features/sales/state/sales_number_format.h"
@@ -13,7 +12,6 @@
 #include "presentation/features/sales/widgets/sales_material_hooks.h"
 #include "presentation/features/sales/widgets/selected_material_image_card.h"
 #include "presentation/widgets/layout_helpers.h"
-#include "presentation/widgets/input/scanner_enter_guard.h"
 #include "utils/purchase_price_vigente.h"
 
 #include <QAbstractButton>
@@ -29,41 +27,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kPartnerLiveSearchLimit = 25;
-
 const Logger &partnerFormLog() {
     static const Logger logger(u"PartnerForm"_s);
     return logger;
 }
 
-QLineEdit *partnerNumberField(const QString &name, QWidget *parent) {
-    auto *field = new QLineEdit(parent);
-    field->setObjectName(name);
-    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    return field;
-}
-
-QCoro::Task<QList<MaterialItem>> partnerSearchCatalogue(QPointer<SalesController> controller, QString query) {
-    if (!controller) {
-        co_return QList<MaterialItem>{};
-    }
-    auto searching = controller->searchMaterials(std::move(query), kPartnerLiveSearchLimit);
-    QList<MaterialItem> found = co_await std::move(searching);
-    co_return found;
-}
-
-MaterialSearchFunction partnerLiveCatalogueSearch(SalesController *controller) {
-    return [guard = QPointer<SalesController>(controller)](QString query) {
-        return partnerSearchCatalogue(guard, std::move(query));
-    };
-}
-
 // Only an empty text is refused; what is not a number reads 0 on submit.
-bool partnerShowRequired(QLabel *label, const QString &text, const QString &message) {
-    const bool missing = text.trimmed().isEmpty();
-    label->setText(missing ? message : QString());
-    label->setVisible(missing);
-    return !missing;
+std::optional<QString> partnerRequired(const QString &text, const QString &message) {
+    return text.trimmed().isEmpty() ? std::optional<QString>(message) : std::nullopt;
 }
 
 QAbstractButton *partnerButtonWithText(QWidget *root, const QString &text) {
@@ -79,10 +50,7 @@ QAbstractButton *partnerButtonWithText(QWidget *root, const QString &text) {
 
 PartnerLineForm::PartnerLineForm(SalesController *controller, SalesMaterialHooks *hooks, Actions actions,
                                  QWidget *parent)
-    : QWidget(parent),
-      m_controller(controller),
-      m_hooks(hooks),
-      m_liveSearch(new MaterialLiveSearch(MaterialLiveSearch::kDefaultDebounce, this)) {
+    : QWidget(parent), m_controller(controller), m_hooks(hooks) {
     setObjectName(u"partnerLineForm"_s);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -105,40 +73,47 @@ PartnerLineForm::PartnerLineForm(SalesController *controller, SalesMaterialHooks
     column->addWidget(m_title);
     column->addWidget(buildButtons(std::move(actions)));
 
-    auto *grid = new QGridLayout;
-    grid->setHorizontalSpacing(12);
-    grid->setVerticalSpacing(2);
-    m_material = new MaterialLiveTypeahead(body);
-    m_material->setObjectName(u"partnerMaterial"_s);
-    m_material->setMoveFocusOnSubmit(false);
-    m_material->setPlaceholderText(u"Material"_s);
-    m_material->bindCatalogue(controller);
-    m_material->setSearchFunction(partnerLiveCatalogueSearch(controller));
-    m_material->setSubtitleFunction([this](const MaterialItem &material) { return subtitleFor(material); });
-    m_quantity = partnerNumberField(u"partnerQuantity"_s, body);
-    m_purchasePrice = partnerNumberField(u"partnerPurchasePrice"_s, body);
-    m_salePrice = partnerNumberField(u"partnerSalePrice"_s, body);
-    m_materialError = hiddenErrorLabel(body, u"partnerMaterialError"_s);
-    m_quantityError = hiddenErrorLabel(body, u"partnerQuantityError"_s);
-    m_purchaseError = hiddenErrorLabel(body, u"partnerPurchaseError"_s);
-    m_saleError = hiddenErrorLabel(body, u"partnerSaleError"_s);
-    const QList<std::tuple<QString, QWidget *, QLabel *>> fields{
-        {u"Material"_s, m_material, m_materialError},
-        {u"Quantidade"_s, m_quantity, m_quantityError},
-        {u"Valor compra"_s, m_purchasePrice, m_purchaseError},
-        {u"Valor venda"_s, m_salePrice, m_saleError}};
-    int at = 0;
-    for (const auto &[label, field, error] : fields) {
-        grid->addWidget(plainTextLabel(label, body), 0, at);
-        grid->addWidget(field, 1, at);
-        grid->addWidget(error, 2, at);
-        grid->setColumnStretch(at, at == 0 ? 2 : 1);
-        ++at;
-    }
-    column->addLayout(grid);
+    // A partner deal has no scale: the quantity is always typed.
+    const QPointer<PartnerLineForm> self(this);
+    m_fields = new LineEntryFields(
+        controller, hooks,
+        {.names = {.material = u"partnerMaterial"_s,
+                   .materialError = u"partnerMaterialError"_s,
+                   .quantity = u"partnerQuantity"_s,
+                   .quantityError = u"partnerQuantityError"_s,
+                   .price = u"partnerPurchasePrice"_s,
+                   .priceError = u"partnerPurchaseError"_s},
+         .quantity = LineEntryFields::Quantity::typed,
+         .quantityLabel = u"Quantidade"_s,
+         .priceLabel = u"Valor compra"_s,
+         .currencyPrice = false,
+         .editFocusesQuantity = false},
+        {.subtitle = [this](const MaterialItem &material) { return subtitleFor(material); },
+         .lookUpPrice = [this](const MaterialItem &material) { lookUpPrices(material); },
+         .validator = [this] { return fieldErrors(); },
+         .materialSubmitted = [this](const QString &text) { handleMaterialFieldSubmitted(text); },
+         .quantitySubmitted = {},
+         .windowMaterial =
+             [self](const MaterialItem &material) {
+                 partnerFormLog().info(u"PartnerFormMobile.setter called -> \""_s + material.name + u'"');
+                 if (!self) {
+                     return;
+                 }
+                 self->applyMaterial(material);
+             }},
+        body);
+    m_salePrice = new QLineEdit(m_fields);
+    m_salePrice->setObjectName(u"partnerSalePrice"_s);
+    m_salePrice->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    m_saleError = hiddenErrorLabel(m_fields, u"partnerSaleError"_s);
+    QGridLayout *grid = m_fields->grid();
+    grid->addWidget(plainTextLabel(u"Valor venda"_s, m_fields), 0, 3);
+    grid->addWidget(m_salePrice, 1, 3);
+    grid->addWidget(m_saleError, 2, 3);
+    grid->setColumnStretch(3, 1);
+    column->addWidget(m_fields);
 
-    m_imageCard = new SelectedMaterialImageCard(body);
-    column->addWidget(m_imageCard);
+    column->addWidget(m_fields->imageCard());
     m_lineCount = new QLabel(body);
     m_lineCount->setObjectName(u"partnerLineCount"_s);
     m_totalQuantity = new QLabel(body);
@@ -148,52 +123,27 @@ PartnerLineForm::PartnerLineForm(SalesController *controller, SalesMaterialHooks
     column->addStretch(1);
     setTotals(0, 0);
 
-    connect(m_material, &MaterialLiveTypeahead::materialSelected, this, &PartnerLineForm::applyMaterial);
-    connect(m_material, &MaterialLiveTypeahead::submitted, this, &PartnerLineForm::handleMaterialFieldSubmitted);
-    connect(m_material, &MaterialLiveTypeahead::textEdited, this, &PartnerLineForm::handleMaterialChanged);
-    connect(m_material, &MaterialLiveTypeahead::focusChanged, this, [this](bool focused) {
-        if (m_hooks) {
-            m_hooks->handleMaterialFocusChanged(focused);
-        }
-    });
-    connect(m_purchasePrice, &QLineEdit::textEdited, this, [this] { ++m_purchaseEdits; });
-    connect(m_salePrice, &QLineEdit::textEdited, this, [this] { ++m_saleEdits; });
-    connect(m_quantity, &QLineEdit::returnPressed, this, [this] {
-        m_purchasePrice->setFocus();
-        m_purchasePrice->selectAll();
-    });
-    connect(m_purchasePrice, &QLineEdit::returnPressed, this, [this] {
+    m_fields->watchPriceField(m_salePrice);
+    connect(m_fields->priceField(), &QLineEdit::returnPressed, this, [this] {
         m_salePrice->setFocus();
         m_salePrice->selectAll();
     });
-    ScannerEnterGuard::registerField(m_salePrice);
-    connect(m_salePrice, &QLineEdit::returnPressed, this, [this] {
-        const QPointer<PartnerLineForm> self(this);
-        ScannerEnterGuard::runIfHumanEnter([self] {
-            if (self) {
-                self->submit();
-            }
-        });
+    LineEntryFields::submitOnPersonsEnter(m_salePrice, [self] {
+        if (self) {
+            self->submit();
+        }
     });
-
-    if (m_hooks) {
-        const QPointer<PartnerLineForm> self(this);
-        m_hooks->registerMaterialSetter(this, [self](const MaterialItem &material) {
-            partnerFormLog().info(u"PartnerFormMobile.setter called -> \""_s + material.name + u'"');
-            if (!self) {
-                return;
-            }
-            self->applyMaterial(material);
-        });
-    }
 }
 
-PartnerLineForm::~PartnerLineForm() {
-    if (m_hooks) {
-        m_hooks->unregisterMaterialSetter(this);
-    }
-    m_liveSearch->dispose();
-}
+PartnerLineForm::~PartnerLineForm() = default;
+
+const std::optional<MaterialItem> &PartnerLineForm::selectedMaterial() const { return m_fields->selectedMaterial(); }
+MaterialLiveTypeahead *PartnerLineForm::materialField() const { return m_fields->materialField(); }
+QLineEdit *PartnerLineForm::quantityField() const { return m_fields->quantityEdit(); }
+QLineEdit *PartnerLineForm::purchasePriceField() const { return m_fields->priceField(); }
+QLabel *PartnerLineForm::materialError() const { return m_fields->materialError(); }
+QLabel *PartnerLineForm::quantityError() const { return m_fields->quantityError(); }
+QLabel *PartnerLineForm::purchaseError() const { return m_fields->priceError(); }
 
 QWidget *PartnerLineForm::buildButtons(Actions actions) {
     const QPointer<PartnerLineForm> self(this);
@@ -253,12 +203,10 @@ QString PartnerLineForm::subtitleFor(const MaterialItem &material) const {
 
 // ----- material -----
 
-void PartnerLineForm::applyMaterial(const MaterialItem &material) {
-    ++m_materialGeneration;
-    m_material->lineEdit()->setText(material.name);
-    m_material->lineEdit()->setCursorPosition(static_cast<int>(material.name.size()));
-    setSelectedMaterial(material);
-    m_quantity->setFocus();
+void PartnerLineForm::applyMaterial(const MaterialItem &material) { m_fields->applyMaterial(material); }
+
+// Both prices come from the active purchase table.
+void PartnerLineForm::lookUpPrices(const MaterialItem &material) {
     if (!m_controller) {
         return;
     }
@@ -266,16 +214,15 @@ void PartnerLineForm::applyMaterial(const MaterialItem &material) {
     if (table.isEmpty()) {
         table = tabelaPrecoPadrao();
     }
-    spawn(fetchTablePrices(material, table, m_materialGeneration));
+    spawn(fetchTablePrices(material, table, m_fields->claimPrice(m_fields->priceField()),
+                           m_fields->claimPrice(m_salePrice)));
 }
 
-QCoro::Task<> PartnerLineForm::fetchTablePrices(MaterialItem material, QString table, int generation) {
+QCoro::Task<> PartnerLineForm::fetchTablePrices(MaterialItem material, QString table,
+                                                LineEntryFields::PriceClaim purchaseClaim,
+                                                LineEntryFields::PriceClaim saleClaim) {
     const QPointer<PartnerLineForm> self(this);
     const QPointer<SalesController> controller(m_controller);
-    const int purchaseEdits = m_purchaseEdits;
-    const int saleEdits = m_saleEdits;
-    const QString purchaseBefore = m_purchasePrice->text();
-    const QString saleBefore = m_salePrice->text();
     auto askingPurchase = controller->fetchMaterialPriceFromDb(material, u"purchase"_s, table);
     const std::optional<double> purchase = co_await std::move(askingPurchase);
     if (!self || !controller) {
@@ -283,31 +230,16 @@ QCoro::Task<> PartnerLineForm::fetchTablePrices(MaterialItem material, QString t
     }
     auto askingSale = controller->fetchMaterialPriceFromDb(material, u"sale"_s, table);
     const std::optional<double> sale = co_await std::move(askingSale);
-    if (!self || self->m_materialGeneration != generation) {
-        co_return;  // gone, or another material was chosen meanwhile
+    if (!self) {
+        co_return;
     }
-    // A price the operator typed (or that changed otherwise) since the
-    // request wins over the late answer.
-    if (purchase && self->m_purchaseEdits == purchaseEdits && self->m_purchasePrice->text() == purchaseBefore) {
-        self->m_purchasePrice->setText(sales_format::formatDisplayQuantityDouble(*purchase));
+    // Another material chosen meanwhile, or a price the operator typed (or
+    // that changed otherwise) since the request, wins over the late answer.
+    if (purchase) {
+        self->m_fields->writePrice(purchaseClaim, sales_format::formatDisplayQuantityDouble(*purchase));
     }
-    if (sale && self->m_saleEdits == saleEdits && self->m_salePrice->text() == saleBefore) {
-        self->m_salePrice->setText(sales_format::formatDisplayQuantityDouble(*sale));
-    }
-}
-
-void PartnerLineForm::handleMaterialChanged(const QString &text) {
-    if (m_selectedMaterial) {
-        const QString typed = text.trimmed().toLower();
-        const MaterialItem &chosen = *m_selectedMaterial;
-        if (typed != chosen.name.trimmed().toLower() && typed != chosen.code.trimmed().toLower() &&
-            typed != chosen.displayLabel().trimmed().toLower()) {
-            setSelectedMaterial(std::nullopt);
-            ++m_materialGeneration;
-        }
-    }
-    if (m_hooks) {
-        m_hooks->handleMaterialInput(text);
+    if (sale) {
+        self->m_fields->writePrice(saleClaim, sales_format::formatDisplayQuantityDouble(*sale));
     }
 }
 
@@ -317,47 +249,44 @@ void PartnerLineForm::handleMaterialFieldSubmitted(const QString &text) {
         focusMaterialField();
         return;
     }
-    spawn(resolveMaterialInput(typed));
-}
-
-QCoro::Task<> PartnerLineForm::resolveMaterialInput(QString text) {
     const QPointer<PartnerLineForm> self(this);
-    const MaterialSearchFunction search = partnerLiveCatalogueSearch(m_controller);
-    const QPointer<MaterialLiveSearch> live(m_liveSearch);
-    auto searching = live->searchNow(search, text);
-    const QList<MaterialItem> results = co_await std::move(searching);
-    if (!self) {
-        co_return;
-    }
-    const std::optional<MaterialItem> found = findMaterialByInput(results, text);
-    if (found) {
-        self->applyMaterial(*found);
-    } else {
-        self->focusMaterialField();
-    }
+    m_fields->resolveTypedMaterial(typed, [self] {
+        if (self) {
+            self->focusMaterialField();
+        }
+    });
 }
 
 // ----- lines -----
 
+LineEntryFields::Errors PartnerLineForm::fieldErrors() const {
+    return {.material = partnerRequired(m_fields->materialField()->text(), kMaterialRequired),
+            .quantity = partnerRequired(m_fields->quantityEdit()->text(), kQuantityRequired),
+            .price = partnerRequired(m_fields->priceField()->text(), kPurchaseRequired)};
+}
+
 bool PartnerLineForm::validate() {
-    bool valid = partnerShowRequired(m_materialError, m_material->text(), kMaterialRequired);
-    valid = partnerShowRequired(m_quantityError, m_quantity->text(), kQuantityRequired) && valid;
-    valid = partnerShowRequired(m_purchaseError, m_purchasePrice->text(), kPurchaseRequired) && valid;
-    valid = partnerShowRequired(m_saleError, m_salePrice->text(), kSaleRequired) && valid;
-    return valid;
+    bool valid = m_fields->validate();
+    const std::optional<QString> sale = partnerRequired(m_salePrice->text(), kSaleRequired);
+    m_saleError->setText(sale.value_or(QString()));
+    m_saleError->setVisible(sale.has_value());
+    return valid && !sale;
 }
 
 void PartnerLineForm::submit() {
-    partnerFormLog().info(u"PartnerForm._submit called -> material="_s + m_material->text() + u" quantity="_s +
-                   m_quantity->text() + u" purchase="_s + m_purchasePrice->text() + u" sale="_s +
-                   m_salePrice->text() + u" editing="_s + m_editingId.value_or(u"-"_s));
+    const QString materialText = m_fields->materialField()->text();
+    const QString quantityText = m_fields->quantityEdit()->text();
+    const QString purchaseText = m_fields->priceField()->text();
+    partnerFormLog().info(u"PartnerForm._submit called -> material="_s + materialText + u" quantity="_s +
+                          quantityText + u" purchase="_s + purchaseText + u" sale="_s + m_salePrice->text() +
+                          u" editing="_s + m_editingId.value_or(u"-"_s));
     if (!validate()) {
         partnerFormLog().info(u"PartnerForm._submit: validation failed"_s);
         return;
     }
-    const SubmitRequest request{.material = m_material->text().trimmed(),
-                                .quantity = parseToDouble(m_quantity->text()),
-                                .purchaseUnitPrice = parseToDouble(m_purchasePrice->text()),
+    const SubmitRequest request{.material = materialText.trimmed(),
+                                .quantity = parseToDouble(quantityText),
+                                .purchaseUnitPrice = parseToDouble(purchaseText),
                                 .saleUnitPrice = parseToDouble(m_salePrice->text()),
                                 .lineId = m_editingId};
     const QPointer<PartnerLineForm> self(this);
@@ -378,27 +307,19 @@ void PartnerLineForm::submit() {
 }
 
 void PartnerLineForm::populate(const PartnerLine &line) {
-    ++m_materialGeneration;
     setEditingId(line.id);
-    m_material->lineEdit()->setText(line.material);
-    m_quantity->setText(sales_format::formatEditableQuantityDouble(line.quantity));
-    m_purchasePrice->setText(sales_format::formatDisplayQuantityDouble(line.purchaseUnitPrice));
-    m_salePrice->setText(sales_format::formatDisplayQuantityDouble(line.saleUnitPrice));
     const QList<MaterialItem> catalogue = m_controller ? m_controller->state().materials : QList<MaterialItem>{};
-    setSelectedMaterial(findMaterialByInput(catalogue, line.material));
+    m_fields->fill(line.material, line.quantity, sales_format::formatDisplayQuantityDouble(line.purchaseUnitPrice),
+                   findMaterialByInput(catalogue, line.material));
+    m_salePrice->setText(sales_format::formatDisplayQuantityDouble(line.saleUnitPrice));
 }
 
 void PartnerLineForm::emptyFields() {
-    ++m_materialGeneration;
-    m_material->clear();
-    m_quantity->clear();
-    m_purchasePrice->clear();
+    m_fields->emptyFields();
     m_salePrice->clear();
-    for (QLabel *error : {m_materialError, m_quantityError, m_purchaseError, m_saleError}) {
-        error->setVisible(false);
-    }
+    m_fields->hideErrors();
+    m_saleError->setVisible(false);
     setEditingId(std::nullopt);
-    setSelectedMaterial(std::nullopt);
 }
 
 void PartnerLineForm::clear() {
@@ -411,11 +332,6 @@ void PartnerLineForm::setEditingId(std::optional<QString> id) {
     m_title->setText(m_editingId ? kEditTitle : kAddTitle);
 }
 
-void PartnerLineForm::setSelectedMaterial(std::optional<MaterialItem> material) {
-    m_selectedMaterial = std::move(material);
-    m_imageCard->setMaterial(m_selectedMaterial);
-}
-
-void PartnerLineForm::focusMaterialField() { m_material->lineEdit()->setFocus(); }
+void PartnerLineForm::focusMaterialField() { m_fields->focusMaterialField(); }
 
 }  // namespace qv

@@ -1,28 +1,11 @@
 #pragma once
 
-#include "domain/entities/material_item.h"
 #include "domain/entities/sale_line.h"
-
-#include <QPointer>
-#include <QString>
-#include <QWidget>
-
-#include <qcoro/qcorotask.h>
-
-#include <functional>
-#include <optional>
+#include "presentation/features/sales/widgets/line_entry_fields.h"
 
 class QAbstractButton;
-class QLabel;
-class QLineEdit;
 
 namespace qv {
-
-class MaterialLiveSearch;
-class MaterialLiveTypeahead;
-class SalesController;
-class SalesMaterialHooks;
-class SelectedMaterialImageCard;
 
 // The entry row of the partner operation: a material with live suggestions,
 // the quantity (always typed: a partner deal has no scale), the unit price it
@@ -79,16 +62,16 @@ public:
     void handleMaterialFieldSubmitted(const QString &text);
 
     const std::optional<QString> &editingId() const { return m_editingId; }
-    const std::optional<MaterialItem> &selectedMaterial() const { return m_selectedMaterial; }
+    const std::optional<MaterialItem> &selectedMaterial() const;
 
-    MaterialLiveTypeahead *materialField() const { return m_material; }
-    QLineEdit *quantityField() const { return m_quantity; }
-    QLineEdit *purchasePriceField() const { return m_purchasePrice; }
+    MaterialLiveTypeahead *materialField() const;
+    QLineEdit *quantityField() const;
+    QLineEdit *purchasePriceField() const;
     QLineEdit *salePriceField() const { return m_salePrice; }
     QLabel *titleLabel() const { return m_title; }
-    QLabel *materialError() const { return m_materialError; }
-    QLabel *quantityError() const { return m_quantityError; }
-    QLabel *purchaseError() const { return m_purchaseError; }
+    QLabel *materialError() const;
+    QLabel *quantityError() const;
+    QLabel *purchaseError() const;
     QLabel *saleError() const { return m_saleError; }
     QLabel *lineCountLabel() const { return m_lineCount; }
     QLabel *totalQuantityLabel() const { return m_totalQuantity; }
@@ -100,13 +83,13 @@ public:
 private:
     QWidget *buildButtons(Actions actions);
     bool validate();
-    void setSelectedMaterial(std::optional<MaterialItem> material);
+    LineEntryFields::Errors fieldErrors() const;
     void setEditingId(std::optional<QString> id);
-    void handleMaterialChanged(const QString &text);
     void emptyFields();
     QString subtitleFor(const MaterialItem &material) const;
-    QCoro::Task<> fetchTablePrices(MaterialItem material, QString table, int generation);
-    QCoro::Task<> resolveMaterialInput(QString text);
+    void lookUpPrices(const MaterialItem &material);
+    QCoro::Task<> fetchTablePrices(MaterialItem material, QString table, LineEntryFields::PriceClaim purchaseClaim,
+                                   LineEntryFields::PriceClaim saleClaim);
 
     QPointer<SalesController> m_controller;
     QPointer<SalesMaterialHooks> m_hooks;
@@ -114,13 +97,8 @@ private:
     std::function<void()> m_finalize;
 
     QLabel *m_title = nullptr;
-    MaterialLiveTypeahead *m_material = nullptr;
-    QLineEdit *m_quantity = nullptr;
-    QLineEdit *m_purchasePrice = nullptr;
+    LineEntryFields *m_fields = nullptr;
     QLineEdit *m_salePrice = nullptr;
-    QLabel *m_materialError = nullptr;
-    QLabel *m_quantityError = nullptr;
-    QLabel *m_purchaseError = nullptr;
     QLabel *m_saleError = nullptr;
     QLabel *m_lineCount = nullptr;
     QLabel *m_totalQuantity = nullptr;
@@ -128,16 +106,8 @@ private:
     QAbstractButton *m_addButton = nullptr;
     QAbstractButton *m_cancelButton = nullptr;
     QAbstractButton *m_finalizeButton = nullptr;
-    SelectedMaterialImageCard *m_imageCard = nullptr;
-    MaterialLiveSearch *m_liveSearch = nullptr;
 
     std::optional<QString> m_editingId;
-    std::optional<MaterialItem> m_selectedMaterial;
-    // A table price is written only for the material it was asked for and
-    // only while its field is unchanged since the request.
-    int m_materialGeneration = 0;
-    int m_purchaseEdits = 0;
-    int m_saleEdits = 0;
 };
 
 }  // namespace qv

@@ -12,34 +12,9 @@
 
 namespace qv {
 
-namespace {
-
-std::optional<qint64> catalogueId(const MaterialItem &material) {
-    bool ok = false;
-    const qint64 id = material.id.trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(id) : std::nullopt;
-}
-
-}  // namespace
-
 PurchaseLineOperations::PurchaseLineOperations(QWidget *host, SalesController *controller, PurchaseLineForm *form,
                                                bool restrictedMode, QObject *parent)
-    : QObject(parent), m_host(host), m_controller(controller), m_form(form), m_restrictedMode(restrictedMode) {}
-
-void PurchaseLineOperations::setEditingLineId(std::optional<QString> id) {
-    if (m_editingLineId == id) {
-        return;
-    }
-    m_editingLineId = std::move(id);
-    Q_EMIT editingLineChanged();
-}
-
-void PurchaseLineOperations::clearEditing() {
-    m_keepPhotosLineIds.clear();
-    setEditingLineId(std::nullopt);
-}
-
-void PurchaseLineOperations::showMessage(const QString &message) { QuarvFeedback::showInfoSnack(m_host, message); }
+    : SalesLineOperations(host, controller, parent), m_form(form), m_restrictedMode(restrictedMode) {}
 
 std::optional<MaterialItem> PurchaseLineOperations::findMaterial(const QString &text) const {
     if (m_form) {
@@ -76,11 +51,10 @@ bool PurchaseLineOperations::saveLine(const PurchaseLineForm::SaveRequest &reque
             {.saleUnitPrice = sale, .quantidadeManualSemBalanca = request.quantidadeManualSemBalanca});
     } else {
         const QString lineId = *request.lineId;
-        const bool recapturar = !m_keepPhotosLineIds.contains(lineId);
+        const bool recapturar = takeRecapture(lineId);
         m_controller->updatePurchaseLine(lineId, material->name, id, recapturar, request.quantity, sale,
                                          request.unitPrice,
                                          {.quantidadeManualSemBalanca = request.quantidadeManualSemBalanca});
-        m_keepPhotosLineIds.remove(lineId);
     }
     setEditingLineId(std::nullopt);
     return true;
@@ -88,58 +62,15 @@ bool PurchaseLineOperations::saveLine(const PurchaseLineForm::SaveRequest &reque
 
 // ----- editing -----
 
-QCoro::Task<> PurchaseLineOperations::handleEdit(PurchaseLine line) {
-    const QPointer<PurchaseLineOperations> self(this);
-    const QString lineId = line.id;
-    const std::optional<bool> novas = co_await decidirImagensAoEditarLinha(m_host, m_controller, lineId);
-    if (!self || !novas || !self->m_form || !self->m_host) {
-        co_return;
-    }
-    if (*novas) {
-        self->m_keepPhotosLineIds.remove(lineId);
-    } else {
-        self->m_keepPhotosLineIds.insert(lineId);
-    }
-    self->m_form->populate(line);
-    self->setEditingLineId(lineId);
-}
+QCoro::Task<> PurchaseLineOperations::handleEdit(PurchaseLine line) { return editLine(m_form, std::move(line)); }
 
 // ----- tare and impurity -----
 
 QCoro::Task<> PurchaseLineOperations::handleTaraPurchase(PurchaseLine line) {
-    const QPointer<PurchaseLineOperations> self(this);
-    if (!m_controller) {
-        co_return;
-    }
-    const QString unit = sales_format::resolveMaterialUnitFromCatalog(m_controller->state().materials,
-                                                                      line.materialId, line.material);
-    const double gross = line.quantity;
-    QPointer<QWidget> host(m_host);
-    const std::optional<ItemPesoDescontoTipo> kind =
-        co_await perguntarTipoDescontoPeso(host, line.material, unit, gross);
-    if (!self || !kind || !host) {
-        co_return;
-    }
-    const ItemPesoDescontoTipo chosen = *kind;
-    const std::optional<double> amount =
-        co_await perguntarValorDescontoPeso(host, line.material, unit, chosen, gross);
-    if (!self || !amount || !host || !self->m_controller) {
-        co_return;
-    }
-    const QString label = descontoTipoLabel(chosen);
-    if (!(*amount > 0)) {
-        self->showMessage(kInvalidDiscount);
-        co_return;
-    }
-    if (*amount >= gross) {
-        self->showMessage(label + QStringLiteral(" maior ou igual à quantidade. Operação cancelada."));
-        co_return;
-    }
-    const SalesLineDiscount discount{.pesoBruto = gross, .descontoPeso = *amount, .tipoDesconto = chosen};
-    self->m_controller->updatePurchaseLine(line.id, line.material, line.materialId, false, gross - *amount,
-                                           line.saleUnitPrice, line.unitPrice, discount);
-    self->showMessage(label + QStringLiteral(" de ") + sales_format::formatDisplayQuantityDouble(*amount) +
-                      QLatin1Char(' ') + unit + QStringLiteral(" aplicada."));
+    return takeWeightDiscount(line, [controller = m_controller, line](const WeightDiscount &taken) {
+        controller->updatePurchaseLine(line.id, line.material, line.materialId, false, taken.netQuantity,
+                                       line.saleUnitPrice, line.unitPrice, taken.discount);
+    });
 }
 
 // ----- batch insertion -----
@@ -206,8 +137,7 @@ QCoro::Task<> PurchaseLineOperations::openPurchaseBatchInsertDialog() {
         const double price = restricted ? startPrice : line.unitPrice;
         self->m_controller->addPurchaseLine(material.name, id, line.quantity, price, {.saleUnitPrice = sale});
     }
-    self->setEditingLineId(std::nullopt);
-    self->showMessage(QString::number(lines->size()) + QStringLiteral(" item(ns) inserido(s) em lote."));
+    self->reportBatchInserted(lines->size());
     self->focusMaterial();
 }
 

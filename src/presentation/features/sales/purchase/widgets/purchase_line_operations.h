@@ -2,10 +2,9 @@
 
 #include "domain/entities/sale_line.h"
 #include "presentation/features/sales/purchase/widgets/purchase_line_form.h"
+#include "presentation/features/sales/widgets/sales_line_operations.h"
 
-#include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -18,10 +17,6 @@ namespace qv {
 
 class SalesController;
 
-inline const QString kSelectValidMaterial = QStringLiteral("Selecione um material valido da lista antes de salvar.");
-inline const QString kInvalidDiscount = QStringLiteral("Valor de desconto inválido.");
-inline const QString kBatchNeedsMaterial =
-    QStringLiteral("Selecione um material no formulário antes de usar inserir itens em lote.");
 inline const QString kBatchRestrictedNoPrice = QStringLiteral(
     "Preço da tabela indisponível para este material. Não é permitido inserir com preço 0 no modo restrito.");
 inline const QString kBatchInvalidPrice = QStringLiteral("Preço unitário inválido. Verifique a tabela de preços.");
@@ -32,7 +27,7 @@ inline const QString kBatchInvalidPrice = QStringLiteral("Preço unitário invá
 // weighed line, and inserting several lines of one material at once. Every
 // change goes through the controller, which keeps the purchase draft; the
 // messages appear over the host.
-class PurchaseLineOperations : public QObject {
+class PurchaseLineOperations : public SalesLineOperations {
     Q_OBJECT
 public:
     PurchaseLineOperations(QWidget *host, SalesController *controller, PurchaseLineForm *form,
@@ -47,28 +42,12 @@ public:
     // "Lote".
     QCoro::Task<> openPurchaseBatchInsertDialog();
 
-    // The line in the form, marked "Em edição" on its row.
-    const std::optional<QString> &editingLineId() const { return m_editingLineId; }
-    // Lines being edited whose photos stay.
-    const QSet<QString> &keepPhotosLineIds() const { return m_keepPhotosLineIds; }
-    // No line is being edited any more (the purchase was cancelled).
-    void clearEditing();
-
-Q_SIGNALS:
-    void editingLineChanged();
-
 private:
-    void setEditingLineId(std::optional<QString> id);
-    void showMessage(const QString &message);
     void focusMaterial();
     std::optional<MaterialItem> findMaterial(const QString &text) const;
 
-    QPointer<QWidget> m_host;
-    QPointer<SalesController> m_controller;
     QPointer<PurchaseLineForm> m_form;
     bool m_restrictedMode = false;
-    std::optional<QString> m_editingLineId;
-    QSet<QString> m_keepPhotosLineIds;
 };
 
 }  // namespace qv

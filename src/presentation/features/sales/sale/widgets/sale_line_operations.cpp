@@ -6,45 +6,20 @@
 #include "presentation/features/sales/state/material_search.h"
 #include "presentation/features/sales/state/sales_number_format.h"
 #include "presentation/features/sales/widgets/batch_insert_dialog.h"
-#include "presentation/features/sales/widgets/sales_operation_prompts.h"
-#include "presentation/widgets/dialog/quarv_feedback.h"
 
 #include <QWidget>
 
 namespace qv {
 
-using namespace Qt::StringLiterals;
-
 namespace {
 
 constexpr QRgb kSaleOperationsAccent = 0xFFF57C00;
-
-std::optional<qint64> opsCatalogueId(const MaterialItem &material) {
-    bool ok = false;
-    const qint64 id = material.id.trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(id) : std::nullopt;
-}
 
 }  // namespace
 
 SaleLineOperations::SaleLineOperations(QWidget *host, SalesController *controller, SaleLineForm *form,
                                        BelowCostCheck belowCost, QObject *parent)
-    : QObject(parent), m_host(host), m_controller(controller), m_form(form), m_belowCost(std::move(belowCost)) {}
-
-void SaleLineOperations::setEditingLineId(std::optional<QString> id) {
-    if (m_editingLineId == id) {
-        return;
-    }
-    m_editingLineId = std::move(id);
-    Q_EMIT editingLineChanged();
-}
-
-void SaleLineOperations::clearEditing() {
-    m_keepPhotosLineIds.clear();
-    setEditingLineId(std::nullopt);
-}
-
-void SaleLineOperations::showMessage(const QString &message) { QuarvFeedback::showInfoSnack(m_host, message); }
+    : SalesLineOperations(host, controller, parent), m_form(form), m_belowCost(std::move(belowCost)) {}
 
 void SaleLineOperations::focusMaterial() {
     if (m_form) {
@@ -63,7 +38,7 @@ QCoro::Task<bool> SaleLineOperations::saveLine(SaleLineForm::SaveRequest request
         m_form ? m_form->findInCatalogue(request.material)
                : findMaterialByInput(m_controller->state().materials, request.material);
     if (!found) {
-        showMessage(kSaleSelectValidMaterial);
+        showMessage(kSelectValidMaterial);
         co_return false;
     }
     const MaterialItem material = *found;
@@ -74,17 +49,16 @@ QCoro::Task<bool> SaleLineOperations::saveLine(SaleLineForm::SaveRequest request
             co_return false;
         }
     }
-    const std::optional<qint64> id = opsCatalogueId(material);
+    const std::optional<qint64> id = catalogueId(material);
     if (!request.lineId) {
         self->m_controller->addSaleLine(material.name, id, request.quantity, request.unitPrice,
                                         {.quantidadeManualSemBalanca = request.quantidadeManualSemBalanca});
     } else {
         const QString lineId = *request.lineId;
-        const bool recapturar = !self->m_keepPhotosLineIds.contains(lineId);
+        const bool recapturar = self->takeRecapture(lineId);
         self->m_controller->updateSaleLine(lineId, material.name, id, recapturar, request.quantity,
                                            request.unitPrice,
                                            {.quantidadeManualSemBalanca = request.quantidadeManualSemBalanca});
-        self->m_keepPhotosLineIds.remove(lineId);
     }
     self->setEditingLineId(std::nullopt);
     co_return true;
@@ -92,59 +66,15 @@ QCoro::Task<bool> SaleLineOperations::saveLine(SaleLineForm::SaveRequest request
 
 // ----- editing -----
 
-QCoro::Task<> SaleLineOperations::handleEdit(SaleLine line) {
-    const QPointer<SaleLineOperations> self(this);
-    const QString lineId = line.id;
-    auto deciding = decidirImagensAoEditarLinha(m_host, m_controller, lineId);
-    const std::optional<bool> novas = co_await std::move(deciding);
-    if (!self || !novas || !self->m_form || !self->m_host) {
-        co_return;
-    }
-    if (*novas) {
-        self->m_keepPhotosLineIds.remove(lineId);
-    } else {
-        self->m_keepPhotosLineIds.insert(lineId);
-    }
-    self->m_form->populate(line);
-    self->setEditingLineId(lineId);
-}
+QCoro::Task<> SaleLineOperations::handleEdit(SaleLine line) { return editLine(m_form, std::move(line)); }
 
 // ----- tare and impurity -----
 
 QCoro::Task<> SaleLineOperations::handleTaraSale(SaleLine line) {
-    const QPointer<SaleLineOperations> self(this);
-    if (!m_controller) {
-        co_return;
-    }
-    const QString unit = sales_format::resolveMaterialUnitFromCatalog(m_controller->state().materials,
-                                                                      line.materialId, line.material);
-    const double gross = line.quantity;
-    QPointer<QWidget> host(m_host);
-    auto askingKind = perguntarTipoDescontoPeso(host, line.material, unit, gross);
-    const std::optional<ItemPesoDescontoTipo> kind = co_await std::move(askingKind);
-    if (!self || !kind || !host) {
-        co_return;
-    }
-    const ItemPesoDescontoTipo chosen = *kind;
-    auto askingAmount = perguntarValorDescontoPeso(host, line.material, unit, chosen, gross);
-    const std::optional<double> amount = co_await std::move(askingAmount);
-    if (!self || !amount || !host || !self->m_controller) {
-        co_return;
-    }
-    const QString label = descontoTipoLabel(chosen);
-    if (!(*amount > 0)) {
-        self->showMessage(kSaleInvalidDiscount);
-        co_return;
-    }
-    if (!(gross - *amount > 0)) {
-        self->showMessage(label + u" maior ou igual à quantidade. Operação cancelada."_s);
-        co_return;
-    }
-    const SalesLineDiscount discount{.pesoBruto = gross, .descontoPeso = *amount, .tipoDesconto = chosen};
-    self->m_controller->updateSaleLine(line.id, line.material, line.materialId, false, gross - *amount,
-                                       line.unitPrice, discount);
-    self->showMessage(label + u" de "_s + sales_format::formatDisplayQuantityDouble(*amount) + u' ' + unit +
-                      u" aplicada."_s);
+    return takeWeightDiscount(line, [controller = m_controller, line](const WeightDiscount &taken) {
+        controller->updateSaleLine(line.id, line.material, line.materialId, false, taken.netQuantity, line.unitPrice,
+                                   taken.discount);
+    });
 }
 
 // ----- batch insertion -----
@@ -156,12 +86,12 @@ QCoro::Task<> SaleLineOperations::openSaleBatchInsertDialog() {
     }
     const std::optional<MaterialItem> found = m_form->findInCatalogue(m_form->currentMaterialText());
     if (!found) {
-        showMessage(kSaleBatchNeedsMaterial);
+        showMessage(kBatchNeedsMaterial);
         focusMaterial();
         co_return;
     }
     const MaterialItem material = *found;
-    const std::optional<qint64> id = opsCatalogueId(material);
+    const std::optional<qint64> id = catalogueId(material);
     const SalesState &state = m_controller->state();
     const QString table = sale_pricing::resolveCounterpartyPriceTableName(state, state.selectedClient);
     const std::optional<double> tablePrice =
@@ -184,8 +114,7 @@ QCoro::Task<> SaleLineOperations::openSaleBatchInsertDialog() {
     for (const BatchInsertLine &line : *lines) {
         self->m_controller->addSaleLine(material.name, id, line.quantity, line.unitPrice);
     }
-    self->setEditingLineId(std::nullopt);
-    self->showMessage(QString::number(lines->size()) + u" item(ns) inserido(s) em lote."_s);
+    self->reportBatchInserted(lines->size());
     self->focusMaterial();
 }
 

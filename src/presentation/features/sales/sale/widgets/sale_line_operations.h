@@ -2,10 +2,9 @@
 
 #include "domain/entities/sale_line.h"
 #include "presentation/features/sales/sale/widgets/sale_line_form.h"
+#include "presentation/features/sales/widgets/sales_line_operations.h"
 
-#include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -19,19 +18,13 @@ namespace qv {
 
 class SalesController;
 
-inline const QString kSaleSelectValidMaterial =
-    QStringLiteral("Selecione um material valido da lista antes de salvar.");
-inline const QString kSaleInvalidDiscount = QStringLiteral("Valor de desconto inválido.");
-inline const QString kSaleBatchNeedsMaterial =
-    QStringLiteral("Selecione um material no formulário antes de usar inserir itens em lote.");
-
 // What the sale section does to its lines besides the plain entry of the line
 // form: saving the form (a new line or the edited one) after the below-cost
 // question, editing a line with the question about its photos, taking a tare
 // or an impurity off a weighed line, and inserting several lines of one
 // material at once. Every change goes through the controller; the messages
 // appear over the host.
-class SaleLineOperations : public QObject {
+class SaleLineOperations : public SalesLineOperations {
     Q_OBJECT
 public:
     // Whether a line at that price may be written (asks when it sells below cost).
@@ -48,24 +41,11 @@ public:
     // "Lote".
     QCoro::Task<> openSaleBatchInsertDialog();
 
-    const std::optional<QString> &editingLineId() const { return m_editingLineId; }
-    const QSet<QString> &keepPhotosLineIds() const { return m_keepPhotosLineIds; }
-    void clearEditing();
-
-Q_SIGNALS:
-    void editingLineChanged();
-
 private:
-    void setEditingLineId(std::optional<QString> id);
-    void showMessage(const QString &message);
     void focusMaterial();
 
-    QPointer<QWidget> m_host;
-    QPointer<SalesController> m_controller;
     QPointer<SaleLineForm> m_form;
     BelowCostCheck m_belowCost;
-    std::optional<QString> m_editingLineId;
-    QSet<QString> m_keepPhotosLineIds;
 };
 
 }  // namespace qv

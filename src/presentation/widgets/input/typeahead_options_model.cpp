@@ -1,0 +1,7 @@
+#include "presentation/widgets/input/typeahead_options_model.h"
+
+namespace qv {
+
+TypeaheadOptionsModel::~TypeaheadOptionsModel() = default;
+
+}  // namespace qv
