@@ -103,11 +103,11 @@ GroupedChoiceDialog::GroupedChoiceDialog(GroupedChoices choices, QWidget *parent
     auto *scroll = new QScrollArea(m_info);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    m_about = new QWidget;
-    m_aboutLayout = new QVBoxLayout(m_about);
-    m_aboutLayout->setContentsMargins(0, 0, 0, 0);
-    m_aboutLayout->addStretch(1);
-    scroll->setWidget(m_about);
+    auto *notes = new QWidget;
+    m_notesLayout = new QVBoxLayout(notes);
+    m_notesLayout->setContentsMargins(0, 0, 0, 0);
+    m_notesLayout->addStretch(1);
+    scroll->setWidget(notes);
     m_infoLayout->addWidget(scroll, 1);
 
     m_panels->addWidget(selectorPanel, 1);
@@ -228,10 +228,11 @@ void GroupedChoiceDialog::renderInfo() {
     // Each note is a title and a paragraph, above the closing stretch.
     while (m_notes.size() < info.notes.size()) {
         const int at = 2 * static_cast<int>(m_notes.size());
-        QLabel *title = groupedChoiceHeading(QString(), m_about, 0);
-        QLabel *text = groupedChoiceText(m_about);
-        m_aboutLayout->insertWidget(at, title);
-        m_aboutLayout->insertWidget(at + 1, text);
+        QWidget *notes = m_notesLayout->parentWidget();
+        QLabel *title = groupedChoiceHeading(QString(), notes, 0);
+        QLabel *text = groupedChoiceText(notes);
+        m_notesLayout->insertWidget(at, title);
+        m_notesLayout->insertWidget(at + 1, text);
         m_notes.append(std::pair(title, text));
     }
     for (qsizetype i = 0; i < m_notes.size(); ++i) {

@@ -123,11 +123,14 @@ private:
     QListWidget *m_groups = nullptr;
     QListWidget *m_options = nullptr;
     QWidget *m_info = nullptr;
-    QVBoxLayout *m_infoLayout = nullptr;
+
+    // The information panel's labels, kept and reused from one choice to the
+    // next: the heading, the lines under it (in m_infoLayout) and each note's
+    // title and text (in m_notesLayout, above its closing stretch).
     QLabel *m_infoHeading = nullptr;
+    QVBoxLayout *m_infoLayout = nullptr;
     QList<QLabel *> m_infoLines;
-    QWidget *m_about = nullptr;
-    QVBoxLayout *m_aboutLayout = nullptr;
+    QVBoxLayout *m_notesLayout = nullptr;
     QList<std::pair<QLabel *, QLabel *>> m_notes;
 };
 
