@@ -1458,72 +1458,68 @@ void OfflineDatabase::markSyncedInPlace(const QString &update, qint64 id) {
     exec(q);
 }
 
-void OfflineDatabase::rekeyMaterial(qint64 localId, const std::optional<QString> &uuid, qint64 serverId) {
+void OfflineDatabase::rekeyLocalRow(const QString &table, const QString &idColumn, qint64 localId,
+                                    const std::optional<QString> &uuid, qint64 serverId,
+                                    const std::function<std::optional<LocalRowCopy>()> &readRow,
+                                    void (OfflineDatabase::*rewriteOrders)(qint64, const QString &, qint64)) {
     inTransaction([&] {
         if (localId == serverId && serverId > 0) {
-            markSyncedInPlace(QStringLiteral("UPDATE offline_materials SET pending_sync = 0, server_id = ?, last_error = NULL "
-                                             "WHERE material_id = ?"),
-                              serverId);
+            markSyncedInPlace(
+                QStringLiteral("UPDATE %1 SET pending_sync = 0, server_id = ?, last_error = NULL WHERE %2 = ?")
+                    .arg(table, idColumn),
+                serverId);
             return;
         }
-        const auto row = getMaterial(localId);
+        const std::optional<LocalRowCopy> row = readRow();
         if (!row) {
             return;
         }
         const QString keep = rekeyedUuid(uuid, row->localUuid);
-        QSqlQuery del = prepare(QStringLiteral("DELETE FROM offline_materials WHERE material_id = ?"));
+        QSqlQuery del = prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, idColumn));
         del.addBindValue(localId);
         exec(del);
-        QSqlQuery ins = prepare(QStringLiteral(
-            "INSERT OR REPLACE INTO offline_materials (material_id, code, name, unit, purchase_price, sale_price, "
-            "local_uuid, server_id, origin, pending_sync, last_error, category) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
-            "'local_create', 0, NULL, ?)"));
+        const QString placeholders = QStringList(row->values.size(), QStringLiteral("?")).join(QStringLiteral(", "));
+        QSqlQuery ins = prepare(QStringLiteral("INSERT OR REPLACE INTO %1 (%2, %3, local_uuid, server_id, origin, "
+                                               "pending_sync, last_error) VALUES (?, %4, ?, ?, 'local_create', 0, NULL)")
+                                    .arg(table, idColumn, row->columns.join(QStringLiteral(", ")), placeholders));
         ins.addBindValue(serverId);
-        ins.addBindValue(row->code);
-        ins.addBindValue(row->name);
-        ins.addBindValue(row->unit);
-        ins.addBindValue(row->purchasePrice);
-        ins.addBindValue(row->salePrice);
+        for (const QVariant &value : row->values) {
+            ins.addBindValue(value);
+        }
         ins.addBindValue(keep);
         ins.addBindValue(serverId);
-        ins.addBindValue(orNull(row->category));
         exec(ins);
-        rewriteMaterialIdsInOrders(localId, keep, serverId);
+        (this->*rewriteOrders)(localId, keep, serverId);
     });
 }
 
-void OfflineDatabase::rekeySupplier(qint64 localId, const std::optional<QString> &uuid, qint64 serverId) {
-    inTransaction([&] {
-        if (localId == serverId && serverId > 0) {
-            markSyncedInPlace(QStringLiteral("UPDATE offline_suppliers SET pending_sync = 0, server_id = ?, last_error = NULL "
-                                             "WHERE id = ?"),
-                              serverId);
-            return;
-        }
-        const auto row = getSupplier(localId);
+void OfflineDatabase::rekeyMaterial(qint64 localId, const std::optional<QString> &uuid, qint64 serverId) {
+    const auto readRow = [this, localId]() -> std::optional<LocalRowCopy> {
+        const std::optional<OfflineMaterialRow> row = getMaterial(localId);
         if (!row) {
-            return;
+            return std::nullopt;
         }
-        const QString keep = rekeyedUuid(uuid, row->localUuid);
-        QSqlQuery del = prepare(QStringLiteral("DELETE FROM offline_suppliers WHERE id = ?"));
-        del.addBindValue(localId);
-        exec(del);
-        QSqlQuery ins = prepare(QStringLiteral(
-            "INSERT OR REPLACE INTO offline_suppliers (id, name, code, document, pagamento_id, is_selectable, "
-            "price_table, local_uuid, server_id, origin, pending_sync, last_error) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
-            "'local_create', 0, NULL)"));
-        ins.addBindValue(serverId);
-        ins.addBindValue(row->name);
-        ins.addBindValue(orNull(row->code));
-        ins.addBindValue(orNull(row->document));
-        ins.addBindValue(orNull(row->pagamentoId));
-        ins.addBindValue(row->isSelectable ? 1 : 0);
-        ins.addBindValue(orNull(row->priceTable));
-        ins.addBindValue(keep);
-        ins.addBindValue(serverId);
-        exec(ins);
-        rewriteSupplierIdsInOrders(localId, keep, serverId);
-    });
+        return LocalRowCopy{{"code", "name", "unit", "purchase_price", "sale_price", "category"},
+                            {row->code, row->name, row->unit, row->purchasePrice, row->salePrice, orNull(row->category)},
+                            row->localUuid};
+    };
+    rekeyLocalRow(QStringLiteral("offline_materials"), QStringLiteral("material_id"), localId, uuid, serverId, readRow,
+                  &OfflineDatabase::rewriteMaterialIdsInOrders);
+}
+
+void OfflineDatabase::rekeySupplier(qint64 localId, const std::optional<QString> &uuid, qint64 serverId) {
+    const auto readRow = [this, localId]() -> std::optional<LocalRowCopy> {
+        const std::optional<OfflineSupplierRow> row = getSupplier(localId);
+        if (!row) {
+            return std::nullopt;
+        }
+        return LocalRowCopy{{"name", "code", "document", "pagamento_id", "is_selectable", "price_table"},
+                            {row->name, orNull(row->code), orNull(row->document), orNull(row->pagamentoId),
+                             row->isSelectable ? 1 : 0, orNull(row->priceTable)},
+                            row->localUuid};
+    };
+    rekeyLocalRow(QStringLiteral("offline_suppliers"), QStringLiteral("id"), localId, uuid, serverId, readRow,
+                  &OfflineDatabase::rewriteSupplierIdsInOrders);
 }
 
 void OfflineDatabase::rewriteOrdersMaterialIds(qint64 oldId, const QString &uuid, qint64 newId) {

@@ -17,6 +17,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -210,6 +211,22 @@ private:
     // A local row whose id is already the service's: the update (with the
     // service id and the row id to bind, both this id) marks it synced.
     void markSyncedInPlace(const QString &update, qint64 id);
+    // A row made on this computer as a rekey writes it again: its columns but
+    // the id and the sync bookkeeping, their values, and the row's own uuid.
+    struct LocalRowCopy {
+        QStringList columns;
+        QVariantList values;
+        std::optional<QString> localUuid;
+    };
+    // Moves a row made on this computer to the service's id in one
+    // transaction. A row already under that id is only marked synced; else the
+    // row read is written again under the service's id with the uuid it keeps
+    // (the one given, else its own, else a new one), and the orders waiting for
+    // upload that name it follow.
+    void rekeyLocalRow(const QString &table, const QString &idColumn, qint64 localId,
+                       const std::optional<QString> &uuid, qint64 serverId,
+                       const std::function<std::optional<LocalRowCopy>()> &readRow,
+                       void (OfflineDatabase::*rewriteOrders)(qint64, const QString &, qint64));
     qint64 nextSequence(const QString &key, int step);
     QString syncKey(const QString &table, const QString &idColumn, qint64 id);
     void rewriteOrderPayeeIds(qint64 oldId, qint64 newId, bool complete);

@@ -260,6 +260,56 @@ TEST_F(OfflineDatabaseTest, RekeyRewritesTheOrdersWaitingForUploadOnly) {
     EXPECT_FALSE(db().getMaterial(-3));
 }
 
+TEST_F(OfflineDatabaseTest, RekeyMovesTheWholeRowOrOnlyMarksARowAlreadyUnderTheServiceId) {
+    const OfflineMaterialRow material = db().insertLocalMaterial("Metais > Cobre", "CB1", "Cobre mel", "KG", 3.5, 5.25);
+    const OfflineSupplierRow supplier = db().insertLocalSupplier("Ferro Velho Sul", "F1", "12345678000190", 9);
+    ASSERT_TRUE(material.localUuid && supplier.localUuid);
+    const QString path = db().currentPath();
+    using Rekey = void (OfflineDatabase::*)(qint64, const std::optional<QString> &, qint64);
+    struct Case {
+        const char *table;
+        const char *idColumn;
+        Rekey rekey;
+        qint64 localId;
+        std::optional<QString> givenUuid;
+        qint64 serverId;
+        QString ownColumns;
+        QString expected;
+    };
+    const QList<Case> cases = {
+        // Without a uuid given, the row keeps its own.
+        {"offline_materials", "material_id", &OfflineDatabase::rekeyMaterial, material.materialId, std::nullopt, 120,
+         "code, name, unit, purchase_price, sale_price, category, local_uuid",
+         "CB1|Cobre mel|KG|3.5|5.25|Metais > Cobre|" + *material.localUuid},
+        {"offline_suppliers", "id", &OfflineDatabase::rekeySupplier, supplier.id, QString("  uuid-do-servico  "), 77,
+         "name, code, document, pagamento_id, is_selectable, price_table, local_uuid",
+         "Ferro Velho Sul|F1|12345678000190|9|1||uuid-do-servico"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.table);
+        const auto row = [&](qint64 id, const QString &columns) {
+            return sqliteCli(path, QString("SELECT %1 FROM %2 WHERE %3 = %4").arg(columns, c.table, c.idColumn).arg(id));
+        };
+        const QString bookkeeping = "server_id, origin, pending_sync, last_error";
+        (db().*c.rekey)(c.localId, c.givenUuid, c.serverId);
+        EXPECT_EQ(row(c.serverId, c.ownColumns), c.expected);
+        EXPECT_EQ(row(c.serverId, bookkeeping), QString("%1|local_create|0|").arg(c.serverId));
+        EXPECT_EQ(row(c.localId, "count(*)"), "0");
+
+        // A row already under the service's id is marked synced where it is.
+        sqliteCli(path, QString("UPDATE %1 SET pending_sync = 1, last_error = 'falhou', server_id = NULL WHERE %2 = %3")
+                            .arg(c.table, c.idColumn)
+                            .arg(c.serverId));
+        (db().*c.rekey)(c.serverId, QString("outro-uuid"), c.serverId);
+        EXPECT_EQ(row(c.serverId, c.ownColumns), c.expected);
+        EXPECT_EQ(row(c.serverId, bookkeeping), QString("%1|local_create|0|").arg(c.serverId));
+
+        // A row that is not there: nothing is written.
+        (db().*c.rekey)(-99, std::nullopt, 500);
+        EXPECT_EQ(row(500, "count(*)"), "0");
+    }
+}
+
 // --- killed writers ---
 
 QString childProgram() { return QCoreApplication::applicationFilePath(); }

@@ -17,6 +17,7 @@
 #include "offline/services/offline_pagamento_service.h"
 #include "offline/storage/offline_database.h"
 #include "presentation/features/materials/widgets/material_category_picker_dialog.h"
+#include "presentation/widgets/selection/grouped_choice_dialog.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/auth/view/login_screen.h"
 #include "presentation/features/offline/view/offline_catalog_sync_screen.h"
@@ -389,10 +390,10 @@ void finalizeTheNewcomersFirstPurchase(OfflineShellScreen *shell) {
     clickThroughWindow(materialDialog->categoryButton());
     QuarvDialogRoute *pickerRoute = waitForRoute(MaterialCategoryPickerTexts::title);
     ASSERT_TRUE(pickerRoute);
-    auto *picker = pickerRoute->findChild<MaterialCategoryPickerDialog *>();
+    auto *picker = pickerRoute->findChild<GroupedChoiceDialog *>();
     ASSERT_TRUE(picker);
     ASSERT_NO_FATAL_FAILURE(clickListRow(picker->groupList(), 4));
-    ASSERT_NO_FATAL_FAILURE(clickListRow(picker->subcategoryList(), 0));
+    ASSERT_NO_FATAL_FAILURE(clickListRow(picker->optionList(), 0));
     clickThroughWindow(findButton(pickerRoute, MaterialCategoryPickerTexts::select));
     ASSERT_TRUE(waitUntil([] { return visibleRoutes().size() == 1; }));
     EXPECT_EQ(materialDialog->categoryButton()->text(), QStringLiteral("Metais Não Ferrosos > Cobre"));

@@ -3,15 +3,12 @@
 #include "core/async/guarded.h"
 #include "core/async/spawn.h"
 #include "core/logging/logger.h"
-#include "core/utils/user_facing_error.h"
 #include "core_ui/theme/app_colors.h"
 #include "presentation/features/pesagem/state/balanca_endereco_rules.h"
 #include "presentation/features/pesagem/widgets/cadastro_dispositivo_dialog_parts.h"
 #include "presentation/widgets/dialog/quarv_dialog_buttons.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
-#include "presentation/widgets/dialog/quarv_fit_scroll_area.h"
-#include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/form_text_field.h"
 #include "presentation/widgets/layout_helpers.h"
 #include "services/balanca/balanca_peso_ao_vivo_hub.h"
@@ -19,18 +16,13 @@
 #include "utils/preferences/balanca_preferences.h"
 
 #include <QComboBox>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QJsonObject>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <cmath>
-#include <exception>
 
 namespace qv {
 
@@ -62,39 +54,23 @@ QString rotuloDescobertaBalancaCadastro(const BalancaSerialDescoberta &achado) {
 }  // namespace
 
 BalancaCadastroDialog::BalancaCadastroDialog(QWidget *parent)
-    : QuarvFormDialog({.type = QuarvDialogType::balanceiro,
-                       .title = kTitulo,
-                       .content = new QuarvFitScrollArea,
-                       .actions = quarvFormCancelSaveActions({}, {}, saveOptionsCadastroDispositivo(BalancaCadastroDialog::kSalvarEUsar, false)),
-                       .maxWidth = larguraCadastroDispositivo(parent),
-                       .maxHeightFactor = 0.86,
-                       .showClose = false},
-                      parent),
+    : QuarvFormDialog(configCadastroDispositivo(QuarvDialogType::balanceiro, kTitulo, kSalvarEUsar, parent), parent),
       m_portaSerial(balancaPortaSerialPadrao()) {
     setObjectName(u"balancaCadastroDialog"_s);
-    auto *scroll = static_cast<QuarvFitScrollArea *>(content());
-    scroll->setFitToContent(false);
-    auto *body = new QWidget;
-    buildForm(body);
-    scroll->setContent(body);
+    montarFormularioCadastroDispositivo(this, [this](QWidget *body, QVBoxLayout *layout) { buildForm(body, layout); });
     setSaving(false);
     novaBalanca();
     spawn(carregar());
 }
 
-void BalancaCadastroDialog::buildForm(QWidget *body) {
-    auto *layout = new QVBoxLayout(body);
-    layout->setContentsMargins(0, 0, 8, 0);
-    layout->setSpacing(12);
-
+void BalancaCadastroDialog::buildForm(QWidget *body, QVBoxLayout *layout) {
     // The saved scales, as chips, with "Nova balança" below them.
-    const BlocoCadastrosSalvos salvas = criarBlocoCadastrosSalvos(body, u"cadastrosSalvos"_s, kCadastrosSalvos,
-                                                                  kNovaBalanca, u"novaBalanca"_s, this,
-                                                                  [this] { novaBalanca(); });
-    m_salvasBlock = salvas.bloco;
-    m_salvasChips = salvas.chips;
-    m_salvasFlow = salvas.flow;
-    layout->addWidget(m_salvasBlock);
+    m_salvasLista = new CadastrosSalvosLista(
+        {.titulo = kCadastrosSalvos, .rotuloNovo = kNovaBalanca, .aoNovo = [this] { novaBalanca(); },
+         .nomeBloco = u"cadastrosSalvos"_s, .nomeNovo = u"novaBalanca"_s, .nomeChip = u"balancaSalva"_s,
+         .propriedadeId = "balancaId"},
+        body);
+    layout->addWidget(m_salvasLista);
 
     m_nome = new FormTextField({.label = u"Nome / apelido"_s}, body);
     m_nome->setObjectName(u"nomeBalanca"_s);
@@ -148,11 +124,9 @@ void BalancaCadastroDialog::buildForm(QWidget *body) {
     m_detectarSerial->setObjectName(u"detectarSerial"_s);
     connect(m_detectarSerial, &QPushButton::clicked, this, [this] { spawn(detectarSerial()); });
     serialLayout->addWidget(m_detectarSerial, 0, Qt::AlignLeft);
-    m_descobertasChips = new QWidget(m_serialBlock);
-    m_descobertasChips->setObjectName(u"descobertasSerial"_s);
-    m_descobertasFlow = new QuarvFlowLayout(8, m_descobertasChips);
-    m_descobertasChips->setVisible(false);
-    serialLayout->addWidget(m_descobertasChips);
+    m_descobertasLista = new DispositivosEncontradosLista(QString(), u"descobertaSerialChip"_s, m_serialBlock);
+    m_descobertasLista->setObjectName(u"descobertasSerial"_s);
+    serialLayout->addWidget(m_descobertasLista);
     layout->addWidget(m_serialBlock);
 
     // TCP: host and port, the network search.
@@ -209,55 +183,38 @@ void BalancaCadastroDialog::buildForm(QWidget *body) {
 // ---- rendering -----------------------------------------------------------------
 
 void BalancaCadastroDialog::renderSalvas() {
-    esvaziarLayout(m_salvasFlow);
-    m_salvasBlock->setVisible(!m_salvas.isEmpty());
+    QList<CadastroSalvoChip> chips;
     for (const BalancaConfig &config : std::as_const(m_salvas)) {
-        auto *chip = new QWidget(m_salvasChips);
-        chip->setObjectName(u"balancaSalvaChip"_s);
-        chip->setProperty("balancaId", config.id);
-        auto *chipLayout = new QHBoxLayout(chip);
-        chipLayout->setContentsMargins(0, 0, 0, 0);
-        chipLayout->setSpacing(0);
-        auto *label = new QPushButton(config.nome + u" ("_s + config.rotuloConexao() + u')', chip);
-        label->setObjectName(u"balancaSalvaRotulo"_s);
-        label->setCheckable(true);
-        label->setChecked(m_editingId && *m_editingId == config.id);
         const QString id = config.id;
-        connect(label, &QPushButton::clicked, this, [this, id] {
-            for (const BalancaConfig &salva : std::as_const(m_salvas)) {
-                if (salva.id == id) {
-                    preencherDe(salva);
-                    return;
-                }
-            }
-        });
-        auto *remove = new QToolButton(chip);
-        remove->setObjectName(u"balancaSalvaExcluir"_s);
-        remove->setIcon(QuarvIcon(QuarvGlyph::close).toQIcon(16, AppColors::current().onSurfaceVariant));
-        remove->setToolTip(u"Excluir"_s);
-        connect(remove, &QToolButton::clicked, this, [this, id] { spawn(excluir(id)); });
-        chipLayout->addWidget(label);
-        chipLayout->addWidget(remove);
-        m_salvasFlow->addWidget(chip);
+        chips.append({.id = id,
+                      .rotulo = config.nome + u" ("_s + config.rotuloConexao() + u')',
+                      .aoEscolher =
+                          [this, id] {
+                              if (const BalancaConfig *salva = cadastroComId(m_salvas, id)) {
+                                  preencherDe(*salva);
+                              }
+                          },
+                      .aoExcluir = [this, id] { spawn(excluir(id)); }});
     }
+    m_salvasLista->mostrar(chips, m_editingId);
 }
 
 void BalancaCadastroDialog::renderDescobertas() {
-    esvaziarLayout(m_descobertasFlow);
-    m_descobertasChips->setVisible(!m_descobertas.isEmpty());
+    QList<DispositivoEncontradoChip> chips;
     for (const BalancaSerialDescoberta &achado : std::as_const(m_descobertas)) {
-        auto *chip = new QPushButton(rotuloDescobertaBalancaCadastro(achado), m_descobertasChips);
-        chip->setObjectName(u"descobertaSerialChip"_s);
         const QString porta = achado.porta;
         const int baudRate = achado.baudRate;
-        connect(chip, &QPushButton::clicked, this, [this, porta, baudRate] {
-            m_portaSerial = porta;
-            m_baudRate = baudRate;
-            renderPortas();
-            Q_EMIT formChanged();
-        });
-        m_descobertasFlow->addWidget(chip);
+        chips.append({.rotulo = rotuloDescobertaBalancaCadastro(achado),
+                      .icone = {},
+                      .propriedades = {},
+                      .aoEscolher = [this, porta, baudRate] {
+                          m_portaSerial = porta;
+                          m_baudRate = baudRate;
+                          renderPortas();
+                          Q_EMIT formChanged();
+                      }});
     }
+    m_descobertasLista->mostrar(chips);
 }
 
 void BalancaCadastroDialog::renderTipo() {
@@ -360,42 +317,29 @@ BalancaConfig BalancaCadastroDialog::registroDoFormulario() const {
 }
 
 QCoro::Task<> BalancaCadastroDialog::carregar() {
-    auto lendoLista = BalancaPreferences::carregarLista();
-    const std::optional<QList<BalancaConfig>> lista = co_await guarded(this, std::move(lendoLista));
-    if (!lista) {
+    auto lendo = lerCadastrosDispositivo(&BalancaPreferences::carregarLista, &BalancaPreferences::carregarAtivo,
+                                         &BalancaPreferences::carregarUltimaCom, &BalancaPreferences::carregarUltimaPorta);
+    const auto lidos = co_await guarded(this, std::move(lendo));
+    if (!lidos) {
         co_return;
     }
-    auto lendoAtivo = BalancaPreferences::carregarAtivo();
-    const std::optional<std::optional<BalancaConfig>> ativo = co_await guarded(this, std::move(lendoAtivo));
-    if (!ativo) {
-        co_return;
-    }
-    auto lendoCom = BalancaPreferences::carregarUltimaCom();
-    const std::optional<std::optional<QString>> ultimaCom = co_await guarded(this, std::move(lendoCom));
-    if (!ultimaCom) {
-        co_return;
-    }
-    auto lendoPorta = BalancaPreferences::carregarUltimaPorta();
-    const std::optional<std::optional<int>> ultimaPorta = co_await guarded(this, std::move(lendoPorta));
-    if (!ultimaPorta) {
-        co_return;
-    }
+    const auto &[lista, ativo, ultimaCom, ultimaPorta] = *lidos;
     m_portasCom = BalancaSerialService::listarPortasCom();
-    m_salvas = *lista;
+    m_salvas = lista;
     if (!m_portasCom.isEmpty() && !m_portasCom.contains(m_portaSerial)) {
         m_portaSerial = m_portasCom.first();
     }
-    if (!*ativo) {
-        if (*ultimaCom && !(*ultimaCom)->isEmpty()) {
-            m_portaSerial = **ultimaCom;
+    if (!ativo) {
+        if (ultimaCom && !ultimaCom->isEmpty()) {
+            m_portaSerial = *ultimaCom;
         }
-        if (*ultimaPorta && **ultimaPorta > 0) {
-            m_baudRate = **ultimaPorta;
+        if (ultimaPorta && *ultimaPorta > 0) {
+            m_baudRate = *ultimaPorta;
         }
         renderPortas();
         renderSalvas();
     } else {
-        preencherDe(**ativo);
+        preencherDe(*ativo);
     }
     m_loaded = true;
     Q_EMIT formChanged();
@@ -403,16 +347,8 @@ QCoro::Task<> BalancaCadastroDialog::carregar() {
 
 QCoro::Task<> BalancaCadastroDialog::excluir(QString id) {
     auto removendo = BalancaPreferences::remover(id);
-    if (!co_await guarded(this, std::move(removendo))) {
-        co_return;
-    }
-    auto recarregando = carregar();
-    if (!co_await guarded(this, std::move(recarregando))) {
-        co_return;
-    }
-    if (m_editingId && *m_editingId == id) {
-        novaBalanca();
-    }
+    co_await excluirCadastroDispositivo(this, id, std::move(removendo), [this] { return carregar(); },
+                                        [this] { return m_editingId; }, [this] { novaBalanca(); });
 }
 
 QCoro::Task<> BalancaCadastroDialog::procurarNaRede() {
@@ -501,16 +437,12 @@ QCoro::Task<> BalancaCadastroDialog::salvar() {
         }
     }
     setSaving(true);
-    try {
-        auto salvando = BalancaPreferences::upsert(config);
-        const bool aberto = co_await guarded(this, std::move(salvando));
-        if (!aberto) {
-            co_return;
-        }
-    } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        setSaving(false);
-        snack(userFacingError(error, kFalhaSalvar));
+    auto salvando = gravarCadastroDispositivo(this, BalancaPreferences::upsert(config), kFalhaSalvar,
+                                              [this](const QString &mensagem) {
+                                                  setSaving(false);
+                                                  snack(mensagem);
+                                              });
+    if (!co_await std::move(salvando)) {
         co_return;
     }
     debugPrint(u"BalancaCadastro: salvo "_s + config.rotuloConexao());

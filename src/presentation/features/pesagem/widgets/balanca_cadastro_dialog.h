@@ -16,12 +16,14 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace qv {
 
+class CadastrosSalvosLista;
+class DispositivosEncontradosLista;
 class FormTextField;
-class QuarvFlowLayout;
 
 // The registration form of the yard's scales: creates, edits and deletes the
 // saved scales, searches the serial ports and the network for one, and saves
@@ -66,7 +68,7 @@ Q_SIGNALS:
     void formChanged();
 
 private:
-    void buildForm(QWidget *body);
+    void buildForm(QWidget *body, QVBoxLayout *layout);
     void renderSalvas();
     void renderDescobertas();
     void renderTipo();
@@ -91,17 +93,14 @@ private:
     bool m_rendering = false;
 
     // The controls.
-    QWidget *m_salvasBlock = nullptr;
-    QWidget *m_salvasChips = nullptr;
-    QuarvFlowLayout *m_salvasFlow = nullptr;
+    CadastrosSalvosLista *m_salvasLista = nullptr;
     FormTextField *m_nome = nullptr;
     QComboBox *m_tipoCombo = nullptr;
     QWidget *m_serialBlock = nullptr;
     QComboBox *m_portaCombo = nullptr;
     QComboBox *m_baudCombo = nullptr;
     QPushButton *m_detectarSerial = nullptr;
-    QWidget *m_descobertasChips = nullptr;
-    QuarvFlowLayout *m_descobertasFlow = nullptr;
+    DispositivosEncontradosLista *m_descobertasLista = nullptr;
     QWidget *m_tcpBlock = nullptr;
     FormTextField *m_ip = nullptr;
     FormTextField *m_portaRede = nullptr;

@@ -11,8 +11,6 @@
 #include "presentation/widgets/dialog/quarv_dialog_buttons.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
-#include "presentation/widgets/dialog/quarv_fit_scroll_area.h"
-#include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/form_text_field.h"
 #include "presentation/widgets/layout_helpers.h"
 #include "utils/preferences/dvr_preferences.h"
@@ -20,13 +18,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantMap>
 
@@ -67,36 +63,12 @@ QString portasDvrCadastro(const DvrDispositivoDescoberto &dispositivo) {
     return portas.join(u", "_s);
 }
 
-QLabel *tituloPequenoDvrCadastro(const QString &text, QWidget *parent) {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPointSize(12);
-    font.setWeight(QFont::DemiBold);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, AppColors::current().onSurfaceVariant);
-    label->setPalette(palette);
-    return label;
-}
-
 }  // namespace
 
 DvrCadastroDialog::DvrCadastroDialog(QWidget *parent)
-    : QuarvFormDialog({.type = QuarvDialogType::info,
-                       .title = kTitulo,
-                       .content = new QuarvFitScrollArea,
-                       .actions = quarvFormCancelSaveActions({}, {}, saveOptionsCadastroDispositivo(DvrCadastroDialog::kSalvarEUsar, false)),
-                       .maxWidth = larguraCadastroDispositivo(parent),
-                       .maxHeightFactor = 0.86,
-                       .showClose = false},
-                      parent) {
+    : QuarvFormDialog(configCadastroDispositivo(QuarvDialogType::info, kTitulo, kSalvarEUsar, parent), parent) {
     setObjectName(u"dvrCadastroDialog"_s);
-    auto *scroll = static_cast<QuarvFitScrollArea *>(content());
-    scroll->setFitToContent(false);
-    auto *body = new QWidget;
-    buildForm(body);
-    scroll->setContent(body);
+    montarFormularioCadastroDispositivo(this, [this](QWidget *body, QVBoxLayout *layout) { buildForm(body, layout); });
     setSaving(false);
     novoCadastro();
     renderBusca();
@@ -104,20 +76,15 @@ DvrCadastroDialog::DvrCadastroDialog(QWidget *parent)
     spawn(carregar());
 }
 
-void DvrCadastroDialog::buildForm(QWidget *body) {
+void DvrCadastroDialog::buildForm(QWidget *body, QVBoxLayout *layout) {
     const AppColors &colors = AppColors::current();
-    auto *layout = new QVBoxLayout(body);
-    layout->setContentsMargins(0, 0, 8, 0);
-    layout->setSpacing(12);
-
     // The saved DVRs as chips, with "Novo DVR" below them.
-    const BlocoCadastrosSalvos salvos = criarBlocoCadastrosSalvos(body, u"dvrCadastrosSalvos"_s, kCadastrosSalvosDvr,
-                                                                  kNovoDvr, u"novoDvr"_s, this,
-                                                                  [this] { novoCadastro(); });
-    m_salvosBlock = salvos.bloco;
-    m_salvosChips = salvos.chips;
-    m_salvosFlow = salvos.flow;
-    layout->addWidget(m_salvosBlock);
+    m_salvosLista = new CadastrosSalvosLista(
+        {.titulo = kCadastrosSalvosDvr, .rotuloNovo = kNovoDvr, .aoNovo = [this] { novoCadastro(); },
+         .nomeBloco = u"dvrCadastrosSalvos"_s, .nomeNovo = u"novoDvr"_s, .nomeChip = u"dvrSalvo"_s,
+         .propriedadeId = "dvrId"},
+        body);
+    layout->addWidget(m_salvosLista);
 
     m_nome = new FormTextField({.label = u"Nome / apelido"_s}, body);
     m_nome->setObjectName(u"nomeDvr"_s);
@@ -138,17 +105,9 @@ void DvrCadastroDialog::buildForm(QWidget *body) {
     connect(m_procurar, &QPushButton::clicked, this, [this] { spawn(buscarNaRede()); });
     layout->addWidget(m_procurar, 0, Qt::AlignLeft);
 
-    m_detectadosBlock = new QWidget(body);
-    m_detectadosBlock->setObjectName(u"dvrDetectados"_s);
-    auto *detectadosLayout = new QVBoxLayout(m_detectadosBlock);
-    detectadosLayout->setContentsMargins(0, 0, 0, 0);
-    detectadosLayout->setSpacing(6);
-    detectadosLayout->addWidget(tituloPequenoDvrCadastro(kDetectadosDvr, m_detectadosBlock));
-    m_detectadosChips = new QWidget(m_detectadosBlock);
-    m_detectadosFlow = new QuarvFlowLayout(8, m_detectadosChips);
-    detectadosLayout->addWidget(m_detectadosChips);
-    m_detectadosBlock->setVisible(false);
-    layout->addWidget(m_detectadosBlock);
+    m_detectadosLista = new DispositivosEncontradosLista(kDetectadosDvr, u"dvrDetectadoChip"_s, body);
+    m_detectadosLista->setObjectName(u"dvrDetectados"_s);
+    layout->addWidget(m_detectadosLista);
 
     m_usuario = new FormTextField({.label = u"Usuário"_s}, body);
     m_usuario->setObjectName(u"usuarioDvr"_s);
@@ -163,7 +122,7 @@ void DvrCadastroDialog::buildForm(QWidget *body) {
     connect(m_olho, &QAction::triggered, this, [this] { alternarSenhaOculta(); });
     layout->addWidget(m_senha);
 
-    layout->addWidget(tituloPequenoDvrCadastro(kCanaisCamerasDvr, body));
+    layout->addWidget(tituloPequenoCadastroDispositivo(kCanaisCamerasDvr, body));
     auto *canaisRow = new QHBoxLayout;
     canaisRow->setSpacing(12);
     m_canalTara = comboCanaisDvrCadastro("canalTaraDvr");
@@ -192,53 +151,34 @@ int DvrCadastroDialog::canalBruto() const { return m_canalBruto->currentData().t
 // ---- rendering -----------------------------------------------------------------
 
 void DvrCadastroDialog::renderSalvos() {
-    esvaziarLayout(m_salvosFlow);
-    m_salvosBlock->setVisible(!m_salvos.isEmpty());
+    QList<CadastroSalvoChip> chips;
     for (const DvrConfig &config : std::as_const(m_salvos)) {
-        auto *chip = new QWidget(m_salvosChips);
-        chip->setObjectName(u"dvrSalvoChip"_s);
-        chip->setProperty("dvrId", config.id);
-        auto *chipLayout = new QHBoxLayout(chip);
-        chipLayout->setContentsMargins(0, 0, 0, 0);
-        chipLayout->setSpacing(0);
-        auto *label = new QPushButton(config.nome + u" ("_s + config.ip + u')', chip);
-        label->setObjectName(u"dvrSalvoRotulo"_s);
-        label->setCheckable(true);
-        label->setChecked(m_editingId && *m_editingId == config.id);
         const QString id = config.id;
-        connect(label, &QPushButton::clicked, this, [this, id] {
-            for (const DvrConfig &salvo : std::as_const(m_salvos)) {
-                if (salvo.id == id) {
-                    spawn(preencherFormulario(salvo));
-                    return;
-                }
-            }
-        });
-        auto *remove = new QToolButton(chip);
-        remove->setObjectName(u"dvrSalvoExcluir"_s);
-        remove->setIcon(QuarvIcon(QuarvGlyph::close).toQIcon(16, AppColors::current().onSurfaceVariant));
-        remove->setToolTip(u"Excluir"_s);
-        connect(remove, &QToolButton::clicked, this, [this, id] { spawn(excluir(id)); });
-        chipLayout->addWidget(label);
-        chipLayout->addWidget(remove);
-        m_salvosFlow->addWidget(chip);
+        chips.append({.id = id,
+                      .rotulo = config.nome + u" ("_s + config.ip + u')',
+                      .aoEscolher =
+                          [this, id] {
+                              if (const DvrConfig *salvo = cadastroComId(m_salvos, id)) {
+                                  spawn(preencherFormulario(*salvo));
+                              }
+                          },
+                      .aoExcluir = [this, id] { spawn(excluir(id)); }});
     }
+    m_salvosLista->mostrar(chips, m_editingId);
 }
 
 void DvrCadastroDialog::renderDetectados() {
-    esvaziarLayout(m_detectadosFlow);
-    m_detectadosBlock->setVisible(!m_detectados.isEmpty());
+    QList<DispositivoEncontradoChip> chips;
     const QColor cor = AppColors::current().primary;
     for (const DvrDispositivoDescoberto &dispositivo : std::as_const(m_detectados)) {
-        const QIcon icone = dispositivo.provavelIntelbras() ? dvrIconeCamera(18, cor) : dvrIconeDispositivo(18, cor);
-        auto *chip = new QPushButton(icone, dispositivo.ip + u" ("_s + portasDvrCadastro(dispositivo) + u')',
-                                     m_detectadosChips);
-        chip->setObjectName(u"dvrDetectadoChip"_s);
-        chip->setProperty("intelbras", dispositivo.provavelIntelbras());
+        const bool intelbras = dispositivo.provavelIntelbras();
         const QString ip = dispositivo.ip;
-        connect(chip, &QPushButton::clicked, this, [this, ip] { m_ip->setText(ip); });
-        m_detectadosFlow->addWidget(chip);
+        chips.append({.rotulo = ip + u" ("_s + portasDvrCadastro(dispositivo) + u')',
+                      .icone = intelbras ? dvrIconeCamera(18, cor) : dvrIconeDispositivo(18, cor),
+                      .propriedades = {{u"intelbras"_s, intelbras}},
+                      .aoEscolher = [this, ip] { m_ip->setText(ip); }});
     }
+    m_detectadosLista->mostrar(chips);
 }
 
 void DvrCadastroDialog::renderBusca() {
@@ -325,39 +265,26 @@ QCoro::Task<> DvrCadastroDialog::preencherFormulario(DvrConfig config) {
 }
 
 QCoro::Task<> DvrCadastroDialog::carregar() {
-    auto lendoLista = DvrPreferences::carregarLista();
-    const std::optional<QList<DvrConfig>> lista = co_await guarded(this, std::move(lendoLista));
-    if (!lista) {
+    auto lendo = lerCadastrosDispositivo(&DvrPreferences::carregarLista, &DvrPreferences::carregarAtivo,
+                                         &DvrPreferences::carregarUltimoIp, &IntelbrasDvrService::detectarPrefixoRedeLocal);
+    const auto lidos = co_await guarded(this, std::move(lendo));
+    if (!lidos) {
         co_return;
     }
-    auto lendoAtivo = DvrPreferences::carregarAtivo();
-    const std::optional<std::optional<DvrConfig>> ativo = co_await guarded(this, std::move(lendoAtivo));
-    if (!ativo) {
-        co_return;
-    }
-    auto lendoIp = DvrPreferences::carregarUltimoIp();
-    const std::optional<std::optional<QString>> ultimoIp = co_await guarded(this, std::move(lendoIp));
-    if (!ultimoIp) {
-        co_return;
-    }
-    auto lendoPrefixo = IntelbrasDvrService::detectarPrefixoRedeLocal();
-    const std::optional<std::optional<QString>> prefixo = co_await guarded(this, std::move(lendoPrefixo));
-    if (!prefixo) {
-        co_return;
-    }
-    m_salvos = *lista;
+    const auto &[lista, ativo, ultimoIp, prefixo] = *lidos;
+    m_salvos = lista;
     renderSalvos();
-    if (*prefixo) {
-        m_prefixo->setText(**prefixo);
+    if (prefixo) {
+        m_prefixo->setText(*prefixo);
     }
-    if (*ativo) {
-        auto preenchendo = preencherFormulario(**ativo);
+    if (ativo) {
+        auto preenchendo = preencherFormulario(*ativo);
         const bool aberto = co_await guarded(this, std::move(preenchendo));
         if (!aberto) {
             co_return;
         }
-    } else if (*ultimoIp) {
-        m_ip->setText(**ultimoIp);
+    } else if (ultimoIp) {
+        m_ip->setText(*ultimoIp);
     }
     m_loaded = true;
     Q_EMIT carregado();
@@ -365,18 +292,8 @@ QCoro::Task<> DvrCadastroDialog::carregar() {
 
 QCoro::Task<> DvrCadastroDialog::excluir(QString id) {
     auto removendo = DvrPreferences::remover(id);
-    const bool removido = co_await guarded(this, std::move(removendo));
-    if (!removido) {
-        co_return;
-    }
-    auto recarregando = carregar();
-    const bool recarregado = co_await guarded(this, std::move(recarregando));
-    if (!recarregado) {
-        co_return;
-    }
-    if (m_editingId && *m_editingId == id) {
-        novoCadastro();
-    }
+    co_await excluirCadastroDispositivo(this, id, std::move(removendo), [this] { return carregar(); },
+                                        [this] { return m_editingId; }, [this] { novoCadastro(); });
 }
 
 QCoro::Task<> DvrCadastroDialog::buscarNaRede() {
@@ -440,16 +357,12 @@ QCoro::Task<> DvrCadastroDialog::salvar() {
         config.prefixoRede = prefixo;
     }
     config.streamLeve = m_streamLeve->isChecked();
-    try {
-        auto salvando = DvrPreferences::upsert(config, senha);
-        const bool aberto = co_await guarded(this, std::move(salvando));
-        if (!aberto) {
-            co_return;
-        }
-    } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        setSaving(false);
-        snack(userFacingError(error, kFalhaSalvar));
+    auto salvando = gravarCadastroDispositivo(this, DvrPreferences::upsert(config, senha), kFalhaSalvar,
+                                              [this](const QString &mensagem) {
+                                                  setSaving(false);
+                                                  snack(mensagem);
+                                              });
+    if (!co_await std::move(salvando)) {
         co_return;
     }
     debugPrint(IntelbrasDvrService::mascararCredenciais(u"DvrCadastro: salvo id="_s + config.id + u" ip="_s +

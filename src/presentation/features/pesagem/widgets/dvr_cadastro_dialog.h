@@ -16,12 +16,14 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace qv {
 
+class CadastrosSalvosLista;
+class DispositivosEncontradosLista;
 class FormTextField;
-class QuarvFlowLayout;
 
 // What the registration closes with after a save: the saved DVR and its
 // password as typed.
@@ -78,7 +80,7 @@ Q_SIGNALS:
     void carregado();
 
 private:
-    void buildForm(QWidget *body);
+    void buildForm(QWidget *body, QVBoxLayout *layout);
     void renderSalvos();
     void renderDetectados();
     void renderBusca();
@@ -96,16 +98,12 @@ private:
     bool m_senhaOculta = true;
 
     // The controls.
-    QWidget *m_salvosBlock = nullptr;
-    QWidget *m_salvosChips = nullptr;
-    QuarvFlowLayout *m_salvosFlow = nullptr;
+    CadastrosSalvosLista *m_salvosLista = nullptr;
     FormTextField *m_nome = nullptr;
     FormTextField *m_ip = nullptr;
     FormTextField *m_prefixo = nullptr;
     QPushButton *m_procurar = nullptr;
-    QWidget *m_detectadosBlock = nullptr;
-    QWidget *m_detectadosChips = nullptr;
-    QuarvFlowLayout *m_detectadosFlow = nullptr;
+    DispositivosEncontradosLista *m_detectadosLista = nullptr;
     FormTextField *m_usuario = nullptr;
     FormTextField *m_senha = nullptr;
     QAction *m_olho = nullptr;

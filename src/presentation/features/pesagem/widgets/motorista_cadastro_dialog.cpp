@@ -8,8 +8,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_buttons.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
-#include "presentation/widgets/dialog/quarv_form_dialog.h"
-#include "presentation/widgets/dialog/quarv_form_saving_actions.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/form_text_field.h"
 #include "presentation/widgets/selection/selection_dialog.h"
 #include "presentation/widgets/selection/selection_row_menu.h"
@@ -17,10 +16,10 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <exception>
+#include <functional>
 #include <memory>
 
 namespace qv {
@@ -126,25 +125,13 @@ QCoro::Task<std::optional<MotoristaItem>> mostrarDialogoCadastroMotorista(QWidge
                                                                           SalesLocalDataSource client) {
     auto *form = new MotoristaCadastroForm(std::move(existente), std::move(client));
     const bool editing = form->editando();
-    QuarvFormCancelSaveOptions buttons;
-    buttons.saveLabel = editing ? MotTexts::salvar : MotTexts::cadastrar;
-    QuarvFormDialog::Config config;
-    config.type = QuarvDialogType::info;
-    config.title = editing ? MotTexts::tituloEditar : MotTexts::tituloNovo;
-    config.content = form;
-    config.actions = quarvFormSavingActions(form, &MotoristaCadastroForm::salvar, buttons);
-    config.maxWidth = 520;
-    config.maxHeightFactor = 0.6;
-    auto *dialog = new QuarvFormDialog(config);
-    QuarvRouteOptions options;
-    options.barrierDismissible = false;
-    options.useRootNavigator = true;
-    auto showing = showQuarvDialogRoute(context, dialog, options);
-    const std::optional<QVariant> result = co_await std::move(showing);
-    if (!result || !result->canConvert<MotoristaItem>()) {
-        co_return std::nullopt;
-    }
-    co_return result->value<MotoristaItem>();
+    return showFormDialog<MotoristaItem>(context, form, &MotoristaCadastroForm::salvar,
+                                         {.type = QuarvDialogType::info,
+                                          .title = editing ? MotTexts::tituloEditar : MotTexts::tituloNovo,
+                                          .maxWidth = 520,
+                                          .maxHeightFactor = 0.6},
+                                         editing ? MotTexts::salvar : MotTexts::cadastrar,
+                                         {.barrierDismissible = false});
 }
 
 QString motoristaRotulo(const MotoristaItem &motorista, MotoristaPickerConfig::Tela tela) {
@@ -215,15 +202,6 @@ QCoro::Task<> excluirMotoristaDaLista(std::shared_ptr<MotoristaPickerSession> se
 
 QCoro::Task<QList<MotoristaItem>> motoristasProntos(QList<MotoristaItem> prontos) { co_return prontos; }
 
-QWidget *motoristaRowActions(std::shared_ptr<MotoristaPickerSession> session, QWidget *context,
-                             const MotoristaItem &motorista, std::function<QCoro::Task<>()> reload) {
-    const QPointer<QWidget> row(context);
-    return selectionRowEditDeleteMenu(
-        context, QStringLiteral("motoristaAcoes"),
-        [session, row, motorista, reload] { spawn(editarMotoristaDaLista(session, row, motorista, reload)); },
-        [session, row, motorista, reload] { spawn(excluirMotoristaDaLista(session, row, motorista, reload)); });
-}
-
 }  // namespace
 
 QCoro::Task<> selecionarMotorista(QWidget *context, MotoristaPickerConfig config) {
@@ -243,10 +221,9 @@ QCoro::Task<> selecionarMotorista(QWidget *context, MotoristaPickerConfig config
     options.reloadItems = [client = session->config.client, limite]() mutable {
         return client.fetchMotoristas(limite);
     };
-    options.itemTrailingBuilder = [session](QWidget *rowContext, const MotoristaItem &motorista,
-                                            std::function<QCoro::Task<>()> reload) {
-        return motoristaRowActions(session, rowContext, motorista, std::move(reload));
-    };
+    options.itemTrailingBuilder = selectionRowEditDeleteBuilder<MotoristaItem>(
+        QStringLiteral("motoristaAcoes"), std::bind_front(editarMotoristaDaLista, session),
+        std::bind_front(excluirMotoristaDaLista, session));
 
     QCoro::Task<QList<MotoristaItem>> lista = session->config.client.fetchMotoristas(limite);
     if (tela == MotoristaPickerConfig::Tela::cargaTab) {

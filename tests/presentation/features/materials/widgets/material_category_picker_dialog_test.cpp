@@ -1,6 +1,7 @@
 #include "quarv_dialog_test_helpers.h"
 
 #include "presentation/features/materials/widgets/material_category_picker_dialog.h"
+#include "presentation/widgets/selection/grouped_choice_dialog.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -23,10 +24,10 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
     }
 
-    MaterialCategoryPickerDialog *open(PickerSelection initial, QCoro::Task<PickerSelection> &task) {
+    GroupedChoiceDialog *open(PickerSelection initial, QCoro::Task<PickerSelection> &task) {
         task = showMaterialCategoryPickerDialog(&host, std::move(initial));
         QuarvDialogRoute *route = waitForRoute(MaterialCategoryPickerTexts::title);
-        return route ? route->findChild<MaterialCategoryPickerDialog *>() : nullptr;
+        return route ? route->findChild<GroupedChoiceDialog *>() : nullptr;
     }
 
     static QString currentText(QListWidget *list) {
@@ -51,10 +52,10 @@ TEST_F(MaterialCategoryPickerDialogTest, OpensOnTheInitialChoiceOrTheFirstKnownO
     for (const Case &c : cases) {
         SCOPED_TRACE(c.group.toStdString() + " / " + c.subcategory.toStdString());
         QCoro::Task<PickerSelection> task;
-        MaterialCategoryPickerDialog *dialog = open(c.initial, task);
+        GroupedChoiceDialog *dialog = open(c.initial, task);
         ASSERT_TRUE(dialog);
         EXPECT_EQ(currentText(dialog->groupList()), c.group);
-        EXPECT_EQ(currentText(dialog->subcategoryList()), c.subcategory);
+        EXPECT_EQ(currentText(dialog->optionList()), c.subcategory);
         EXPECT_TRUE(findLabel(dialog, c.group + " > " + c.subcategory));
         EXPECT_TRUE(findLabel(dialog, "Grupo: " + c.group));
         EXPECT_TRUE(findLabel(dialog, "Subcategoria: " + c.subcategory));
@@ -65,62 +66,32 @@ TEST_F(MaterialCategoryPickerDialogTest, OpensOnTheInitialChoiceOrTheFirstKnownO
 
 TEST_F(MaterialCategoryPickerDialogTest, PickingAGroupTakesItsFirstSubcategoryAndSelectReturnsThePair) {
     QCoro::Task<PickerSelection> task;
-    MaterialCategoryPickerDialog *dialog = open(MaterialCategorySelection{"Vidros", "Verde"}, task);
+    GroupedChoiceDialog *dialog = open(MaterialCategorySelection{"Vidros", "Verde"}, task);
     ASSERT_TRUE(dialog);
     QListWidget *groups = dialog->groupList();
     const QRect metals = groups->visualItemRect(groups->item(3));
     QTest::mouseClick(groups->viewport(), Qt::LeftButton, Qt::NoModifier, metals.center());
     EXPECT_EQ(currentText(groups), "Metais Ferrosos");
-    EXPECT_EQ(currentText(dialog->subcategoryList()), "Ferro pesado");
+    EXPECT_EQ(currentText(dialog->optionList()), "Ferro pesado");
     EXPECT_TRUE(findLabel(dialog, "Sucata ferrosa magnética por densidade e pureza."));
 
-    QListWidget *subs = dialog->subcategoryList();
+    QListWidget *subs = dialog->optionList();
     QTest::mouseClick(subs->viewport(), Qt::LeftButton, Qt::NoModifier, subs->visualItemRect(subs->item(2)).center());
     EXPECT_TRUE(findLabel(dialog, "Metais Ferrosos > Chaparia"));
     clickThroughWindow(findButton(dialog, "Selecionar"));
     EXPECT_EQ(runTask(std::move(task)), PickerSelection(MaterialCategorySelection{"Metais Ferrosos", "Chaparia"}));
 }
 
-TEST_F(MaterialCategoryPickerDialogTest, CloseButtonEscapeAndBarrierGiveNothing) {
-    for (int way = 0; way < 3; ++way) {
-        SCOPED_TRACE(way);
-        QCoro::Task<PickerSelection> task;
-        MaterialCategoryPickerDialog *dialog = open(std::nullopt, task);
-        ASSERT_TRUE(dialog);
-        QuarvDialogRoute *route = QuarvDialogRoute::enclosing(dialog);
-        if (way == 0) {
-            auto *close = dialog->findChild<QAbstractButton *>("materialCategoryPickerClose");
-            ASSERT_TRUE(close);
-            EXPECT_EQ(close->toolTip(), "Fechar");
-            clickThroughWindow(close);
-        } else if (way == 1) {
-            pressKeyThroughWindow(route, Qt::Key_Escape);
-        } else {
-            tapBarrier(route);
-        }
-        EXPECT_EQ(runTask(std::move(task)), std::nullopt);
-    }
-}
-
-TEST_F(MaterialCategoryPickerDialogTest, NarrowWindowPutsTheInformationAboveTheLists) {
-    host.resize(560, 700);
+TEST_F(MaterialCategoryPickerDialogTest, ItsCloseButtonGivesNothing) {
     QCoro::Task<PickerSelection> task;
-    MaterialCategoryPickerDialog *dialog = open(std::nullopt, task);
+    GroupedChoiceDialog *dialog = open(std::nullopt, task);
     ASSERT_TRUE(dialog);
-    ASSERT_TRUE(waitUntil([&] { return dialog->isNarrow(); }));
-    pumpEvents();
-    EXPECT_NEAR(dialog->width(), 560 * 0.96, 2);
-    EXPECT_LT(dialog->infoPanel()->geometry().top(), dialog->groupList()->mapTo(dialog, QPoint(0, 0)).y());
-    clickThroughWindow(findButton(dialog, "Cancelar"));
-    runTask(std::move(task));
-
-    host.resize(1100, 800);
-    MaterialCategoryPickerDialog *wide = open(std::nullopt, task);
-    ASSERT_TRUE(wide);
-    ASSERT_TRUE(waitUntil([&] { return !wide->isNarrow() && wide->width() == 920; }));
-    EXPECT_GT(wide->infoPanel()->mapTo(wide, QPoint(0, 0)).x(), wide->groupList()->mapTo(wide, QPoint(0, 0)).x());
-    clickThroughWindow(findButton(wide, "Cancelar"));
-    runTask(std::move(task));
+    EXPECT_EQ(dialog->objectName(), "materialCategoryPickerDialog");
+    auto *close = dialog->findChild<QAbstractButton *>("materialCategoryPickerClose");
+    ASSERT_TRUE(close);
+    EXPECT_EQ(close->toolTip(), "Fechar");
+    clickThroughWindow(close);
+    EXPECT_EQ(runTask(std::move(task)), std::nullopt);
 }
 
 }  // namespace

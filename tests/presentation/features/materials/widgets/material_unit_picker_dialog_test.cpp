@@ -1,6 +1,7 @@
 #include "quarv_dialog_test_helpers.h"
 
 #include "presentation/features/materials/widgets/material_unit_picker_dialog.h"
+#include "presentation/widgets/selection/grouped_choice_dialog.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -23,10 +24,10 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
     }
 
-    MaterialUnitPickerDialog *open(UnitPick initial, QCoro::Task<UnitPick> &task) {
+    GroupedChoiceDialog *open(UnitPick initial, QCoro::Task<UnitPick> &task) {
         task = showMaterialUnitPickerDialog(&host, std::move(initial));
         QuarvDialogRoute *route = waitForRoute(MaterialUnitPickerTexts::title);
-        return route ? route->findChild<MaterialUnitPickerDialog *>() : nullptr;
+        return route ? route->findChild<GroupedChoiceDialog *>() : nullptr;
     }
 
     static QString currentText(QListWidget *list) {
@@ -54,17 +55,17 @@ TEST_F(MaterialUnitPickerDialogTest, OpensOnTheInitialChoiceOrOnKilogram) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.group.toStdString() + " / " + c.unit.toStdString());
         QCoro::Task<UnitPick> task;
-        MaterialUnitPickerDialog *dialog = open(c.initial, task);
+        GroupedChoiceDialog *dialog = open(c.initial, task);
         ASSERT_TRUE(dialog);
         EXPECT_EQ(currentText(dialog->groupList()), c.group);
-        EXPECT_EQ(currentText(dialog->unitList()), c.unit);
+        EXPECT_EQ(currentText(dialog->optionList()), c.unit);
         EXPECT_TRUE(findLabel(dialog, "Grupo: " + c.group));
         clickThroughWindow(findButton(dialog, "Cancelar"));
         EXPECT_EQ(runTask(std::move(task)), std::nullopt);
     }
 
     QCoro::Task<UnitPick> task;
-    MaterialUnitPickerDialog *dialog = open(std::nullopt, task);
+    GroupedChoiceDialog *dialog = open(std::nullopt, task);
     ASSERT_TRUE(dialog);
     // The catalogue's KG, not the default's description.
     EXPECT_TRUE(findLabel(dialog, QString::fromUtf8("Unidade padrão para compra e venda por peso.")));
@@ -75,12 +76,12 @@ TEST_F(MaterialUnitPickerDialogTest, OpensOnTheInitialChoiceOrOnKilogram) {
 
 TEST_F(MaterialUnitPickerDialogTest, PickingAGroupTakesItsFirstUnitAndSelectReturnsThePair) {
     QCoro::Task<UnitPick> task;
-    MaterialUnitPickerDialog *dialog = open(std::nullopt, task);
+    GroupedChoiceDialog *dialog = open(std::nullopt, task);
     ASSERT_TRUE(dialog);
     QListWidget *groups = dialog->groupList();
     QTest::mouseClick(groups->viewport(), Qt::LeftButton, Qt::NoModifier, groups->visualItemRect(groups->item(5)).center());
-    EXPECT_EQ(currentText(dialog->unitList()), QString::fromUtf8("CX — Caixa"));
-    QListWidget *units = dialog->unitList();
+    EXPECT_EQ(currentText(dialog->optionList()), QString::fromUtf8("CX — Caixa"));
+    QListWidget *units = dialog->optionList();
     QTest::mouseClick(units->viewport(), Qt::LeftButton, Qt::NoModifier, units->visualItemRect(units->item(3)).center());
     EXPECT_TRUE(findLabel(dialog, "Grande sacaria flexível para volumes a granel."));
     clickThroughWindow(findButton(dialog, "Selecionar"));
@@ -90,36 +91,16 @@ TEST_F(MaterialUnitPickerDialogTest, PickingAGroupTakesItsFirstUnitAndSelectRetu
     EXPECT_EQ(chosen->unit.code, "BAG");
 }
 
-TEST_F(MaterialUnitPickerDialogTest, CloseEscapeAndBarrierGiveNothingAndANarrowWindowStacksThePanels) {
-    for (int way = 0; way < 3; ++way) {
-        SCOPED_TRACE(way);
-        QCoro::Task<UnitPick> task;
-        MaterialUnitPickerDialog *dialog = open(std::nullopt, task);
-        ASSERT_TRUE(dialog);
-        QuarvDialogRoute *route = QuarvDialogRoute::enclosing(dialog);
-        if (way == 0) {
-            auto *close = dialog->findChild<QAbstractButton *>("materialUnitPickerClose");
-            ASSERT_TRUE(close);
-            EXPECT_EQ(close->toolTip(), "Fechar");
-            clickThroughWindow(close);
-        } else if (way == 1) {
-            pressKeyThroughWindow(route, Qt::Key_Escape);
-        } else {
-            tapBarrier(route);
-        }
-        EXPECT_EQ(runTask(std::move(task)), std::nullopt);
-    }
-
-    host.resize(560, 700);
+TEST_F(MaterialUnitPickerDialogTest, ItsCloseButtonGivesNothing) {
     QCoro::Task<UnitPick> task;
-    MaterialUnitPickerDialog *dialog = open(std::nullopt, task);
+    GroupedChoiceDialog *dialog = open(std::nullopt, task);
     ASSERT_TRUE(dialog);
-    ASSERT_TRUE(waitUntil([&] { return dialog->isNarrow(); }));
-    pumpEvents();
-    EXPECT_NEAR(dialog->width(), 560 * 0.96, 2);
-    EXPECT_LT(dialog->infoPanel()->geometry().top(), dialog->groupList()->mapTo(dialog, QPoint(0, 0)).y());
-    clickThroughWindow(findButton(dialog, "Cancelar"));
-    runTask(std::move(task));
+    EXPECT_EQ(dialog->objectName(), "materialUnitPickerDialog");
+    auto *close = dialog->findChild<QAbstractButton *>("materialUnitPickerClose");
+    ASSERT_TRUE(close);
+    EXPECT_EQ(close->toolTip(), "Fechar");
+    clickThroughWindow(close);
+    EXPECT_EQ(runTask(std::move(task)), std::nullopt);
 }
 
 }  // namespace

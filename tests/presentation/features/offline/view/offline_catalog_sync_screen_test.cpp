@@ -5,6 +5,7 @@
 
 #include "offline/services/offline_catalog_entity_service.h"
 #include "presentation/features/materials/widgets/material_category_picker_dialog.h"
+#include "presentation/widgets/selection/grouped_choice_dialog.h"
 #include "presentation/features/offline/view/offline_catalog_sync_screen.h"
 #include "presentation/features/offline/widgets/offline_catalog_resolve_dialog.h"
 
@@ -257,9 +258,9 @@ TEST_F(OfflineCatalogSyncScreenTest, AMaterialWithoutCategoryIsGivenOneInThePick
     ASSERT_NO_FATAL_FAILURE(clickSync(materialCard(material.materialId)));
     picker = waitForRoute(MaterialCategoryPickerTexts::title);
     ASSERT_TRUE(picker);
-    auto *dialog = picker->findChild<MaterialCategoryPickerDialog *>();
+    auto *dialog = picker->findChild<GroupedChoiceDialog *>();
     dialog->selectGroup(4);
-    dialog->selectSubcategory(2);
+    dialog->selectOption(2);
     clickThroughWindow(findButton(dialog, "Selecionar"));
     ASSERT_TRUE(waitForMessage("Material sincronizado (criado ou vinculado)."));
     const QJsonObject created = service.lastRequest("POST", "/api/materials/create").json().toObject();

@@ -4,6 +4,7 @@
 #include "offline/offline_test_support.h"
 
 #include "presentation/features/materials/widgets/material_category_picker_dialog.h"
+#include "presentation/widgets/selection/grouped_choice_dialog.h"
 #include "presentation/features/offline/widgets/offline_create_material_dialog.h"
 
 #include <QLineEdit>
@@ -51,9 +52,9 @@ protected:
         clickThroughWindow(dialog->categoryButton());
         QuarvDialogRoute *route = waitForRoute(MaterialCategoryPickerTexts::title);
         ASSERT_TRUE(route);
-        auto *picker = route->findChild<MaterialCategoryPickerDialog *>();
+        auto *picker = route->findChild<GroupedChoiceDialog *>();
         picker->selectGroup(group);
-        picker->selectSubcategory(subcategory);
+        picker->selectOption(subcategory);
         clickThroughWindow(findButton(picker, "Selecionar"));
         waitUntil([&] { return visibleRoutes().size() == 1; });
     }
@@ -77,8 +78,8 @@ TEST_F(OfflineCreateMaterialDialogTest, StoresANegativeIdLocalUuidAndThePickedCa
     clickThroughWindow(dialog->categoryButton());
     QuarvDialogRoute *again = waitForRoute(MaterialCategoryPickerTexts::title);
     ASSERT_TRUE(again);
-    auto *picker = again->findChild<MaterialCategoryPickerDialog *>();
-    EXPECT_EQ(picker->currentSelection(), (MaterialCategorySelection{"Metais Não Ferrosos", "Cobre"}));
+    auto *picker = again->findChild<GroupedChoiceDialog *>();
+    EXPECT_EQ(picker->currentValue().value<MaterialCategorySelection>(), (MaterialCategorySelection{"Metais Não Ferrosos", "Cobre"}));
     clickThroughWindow(findButton(picker, "Cancelar"));
     ASSERT_TRUE(waitUntil([&] { return visibleRoutes().size() == 1; }));
     EXPECT_EQ(dialog->categoryButton()->text(), "Metais Não Ferrosos > Cobre");

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -272,6 +273,45 @@ TEST_F(BalancaCadastroDialogTest, DeletingChipsRefillsFromTheActiveScaleOrStarts
     click(findButton(dialog->window(), QStringLiteral("Cancelar")));
     ASSERT_TRUE(waitUntil([&] { return m_done; }));
     EXPECT_FALSE(m_saved);
+}
+
+TEST_F(BalancaCadastroDialogTest, ASavedChipFillsTheFormAndItsCrossDeletesThatScale) {
+    BalancaConfig a;
+    a.id = QStringLiteral("a");
+    a.nome = QStringLiteral("A");
+    BalancaConfig b;
+    b.id = QStringLiteral("b");
+    b.nome = QStringLiteral("B");
+    b.baudRate = 4800;
+    runTask(BalancaPreferences::salvarLista({a, b}));
+    runTask(BalancaPreferences::salvarIdAtivo(QStringLiteral("a")));
+    BalancaCadastroDialog *dialog = open();
+    ASSERT_TRUE(dialog);
+    const auto chipOf = [dialog](const QString &id) -> QWidget * {
+        for (QWidget *chip : dialog->findChildren<QWidget *>(QStringLiteral("balancaSalvaChip"))) {
+            if (chip->isVisibleTo(dialog) && chip->property("balancaId").toString() == id) {
+                return chip;
+            }
+        }
+        return nullptr;
+    };
+    const auto checked = [&](const QString &id) {
+        return chipOf(id)->findChild<QPushButton *>(QStringLiteral("balancaSalvaRotulo"))->isChecked();
+    };
+    ASSERT_TRUE(chipOf("a") && chipOf("b"));
+    EXPECT_TRUE(checked("a"));
+
+    clickThroughWindow(chipOf("b")->findChild<QPushButton *>(QStringLiteral("balancaSalvaRotulo")));
+    EXPECT_EQ(dialog->editingId(), std::optional<QString>("b"));
+    EXPECT_EQ(field(dialog, "nomeBalanca")->text(), QStringLiteral("B"));
+    EXPECT_EQ(dialog->baudRate(), 4800);
+    EXPECT_TRUE(checked("b"));
+    EXPECT_FALSE(checked("a"));
+
+    clickThroughWindow(chipOf("a")->findChild<QToolButton *>(QStringLiteral("balancaSalvaExcluir")));
+    ASSERT_TRUE(waitUntil([&] { return !chipOf("a") && dialog->salvas().size() == 1; }));
+    EXPECT_EQ(dialog->salvas().first().id, QStringLiteral("b"));
+    EXPECT_EQ(runTask(BalancaPreferences::carregarLista()).size(), 1);
 }
 
 TEST_F(BalancaCadastroDialogTest, ASerialSearchOverListedPortsWithoutAScaleNamesThem) {

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTcpServer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -329,6 +330,34 @@ TEST_F(DvrCadastroDialogTest, DeletingRefillsFromTheActiveDvrOrStartsANewOne) {
     click(findButton(dialog->window(), u"Cancelar"_qs));
     ASSERT_TRUE(waitUntil([&] { return m_done; }));
     EXPECT_FALSE(m_saved);
+}
+
+TEST_F(DvrCadastroDialogTest, ASavedChipFillsTheFormWithItsPasswordAndItsCrossDeletesThatDvr) {
+    runTask(DvrPreferences::salvarLista({cadastroDvr("a", "A", "127.0.0.113"), cadastroDvr("b", "B", "127.0.0.114")}));
+    runTask(DvrPreferences::salvarIdAtivo(u"a"_qs));
+    runTask(DvrPreferences::salvarSenha(u"b"_qs, u"senha-b"_qs));
+    DvrCadastroDialog *dialog = open();
+    ASSERT_TRUE(dialog);
+    const auto chipOf = [dialog](const QString &id) -> QWidget * {
+        for (QWidget *chip : dialog->findChildren<QWidget *>(u"dvrSalvoChip"_qs)) {
+            if (chip->isVisibleTo(dialog) && chip->property("dvrId").toString() == id) {
+                return chip;
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(chipOf(u"a"_qs) && chipOf(u"b"_qs));
+
+    clickThroughWindow(chipOf(u"b"_qs)->findChild<QPushButton *>(u"dvrSalvoRotulo"_qs));
+    ASSERT_TRUE(waitUntil([&] { return dialog->editingId() == std::optional<QString>(u"b"_qs); }));
+    EXPECT_EQ(text(dialog, "ipDvr"), u"127.0.0.114"_qs);
+    EXPECT_EQ(text(dialog, "senhaDvr"), u"senha-b"_qs);
+    EXPECT_TRUE(chipOf(u"b"_qs)->findChild<QPushButton *>(u"dvrSalvoRotulo"_qs)->isChecked());
+    EXPECT_FALSE(chipOf(u"a"_qs)->findChild<QPushButton *>(u"dvrSalvoRotulo"_qs)->isChecked());
+
+    clickThroughWindow(chipOf(u"a"_qs)->findChild<QToolButton *>(u"dvrSalvoExcluir"_qs));
+    ASSERT_TRUE(waitUntil([&] { return !chipOf(u"a"_qs) && dialog->salvos().size() == 1; }));
+    EXPECT_EQ(runTask(DvrPreferences::carregarLista()).size(), 1);
 }
 
 TEST_F(DvrCadastroDialogTest, AFailedSaveShowsTheMaskedReasonAndKeepsTheForm) {

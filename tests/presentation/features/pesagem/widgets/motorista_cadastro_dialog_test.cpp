@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 
@@ -89,6 +90,17 @@ TEST_F(MotoristaCadastroDialogTest, ANewDriverNeedsANameAndLeavesEmptyOptionalFi
     EXPECT_EQ(body.value("placa_veiculo_padrao"_L1).toString(), u"ABC-1D23"_s);
     EXPECT_FALSE(body.contains("telefone"_L1));
     EXPECT_FALSE(body.contains("cpf"_L1));
+}
+
+TEST_F(MotoristaCadastroDialogTest, ATapOutsideLeavesTheFormOpenAndCancelGivesNothing) {
+    QCoro::Task<std::optional<MotoristaItem>> task;
+    ASSERT_TRUE(openForm(MotoristaTexts::tituloNovo, std::nullopt, task));
+    const QPointer<QuarvDialogRoute> route = waitForRoute(MotoristaTexts::tituloNovo);
+    tapBarrier(route);
+    EXPECT_TRUE(stillOpen(route));
+    clickThroughWindow(findButton(route, u"Cancelar"_s));
+    EXPECT_EQ(runTask(std::move(task)), std::nullopt);
+    EXPECT_EQ(service.count(u"POST"_s, kMotoristas), 0);
 }
 
 TEST_F(MotoristaCadastroDialogTest, AnEditSendsEveryFieldAndAFailureKeepsTheDialogOpen) {

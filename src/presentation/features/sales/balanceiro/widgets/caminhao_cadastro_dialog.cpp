@@ -10,8 +10,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_buttons.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
-#include "presentation/widgets/dialog/quarv_form_dialog.h"
-#include "presentation/widgets/dialog/quarv_form_saving_actions.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/selection/selection_dialog.h"
 #include "presentation/widgets/selection/selection_row_menu.h"
 
@@ -24,10 +23,10 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <exception>
+#include <functional>
 #include <memory>
 
 namespace qv {
@@ -353,24 +352,11 @@ QCoro::Task<std::optional<QJsonObject>> mostrarDialogoCadastroCaminhao(QWidget *
                                                                        SalesLocalDataSource client) {
     auto *form = new CaminhaoCadastroForm(std::move(existente), std::move(client));
     const bool editing = form->editando();
-    QuarvFormCancelSaveOptions buttons;
-    buttons.saveLabel = editing ? CamTexts::salvar : CamTexts::cadastrar;
-    QuarvFormDialog::Config config;
-    config.type = QuarvDialogType::balanceiro;
-    config.title = editing ? CamTexts::tituloEditar : CamTexts::tituloNovo;
-    config.content = form;
-    config.actions = quarvFormSavingActions(form, &CaminhaoCadastroForm::salvar, buttons);
-    config.maxWidth = 520;
-    auto *dialog = new QuarvFormDialog(config);
-    QuarvRouteOptions options;
-    options.barrierDismissible = true;
-    options.useRootNavigator = true;
-    auto showing = showQuarvDialogRoute(context, dialog, options);
-    const std::optional<QVariant> result = co_await std::move(showing);
-    if (!result || !result->canConvert<QJsonObject>()) {
-        co_return std::nullopt;
-    }
-    co_return result->toJsonObject();
+    return showFormDialog<QJsonObject>(context, form, &CaminhaoCadastroForm::salvar,
+                                       {.type = QuarvDialogType::balanceiro,
+                                        .title = editing ? CamTexts::tituloEditar : CamTexts::tituloNovo,
+                                        .maxWidth = 520},
+                                       editing ? CamTexts::salvar : CamTexts::cadastrar, {.barrierDismissible = true});
 }
 
 namespace {
@@ -536,15 +522,6 @@ QCoro::Task<> excluirCaminhaoDaLista(std::shared_ptr<CaminhaoPickerSession> sess
     co_await reload();
 }
 
-QWidget *caminhaoRowActions(std::shared_ptr<CaminhaoPickerSession> session, QWidget *context,
-                            const QJsonObject &caminhao, std::function<QCoro::Task<>()> reload) {
-    const QPointer<QWidget> row(context);
-    return selectionRowEditDeleteMenu(
-        context, QStringLiteral("caminhaoAcoes"),
-        [session, row, caminhao, reload] { spawn(editarCaminhaoDaLista(session, row, caminhao, reload)); },
-        [session, row, caminhao, reload] { spawn(excluirCaminhaoDaLista(session, row, caminhao, reload)); });
-}
-
 }  // namespace
 
 QCoro::Task<> selecionarCaminhao(QWidget *context, CaminhaoPickerConfig config) {
@@ -561,10 +538,9 @@ QCoro::Task<> selecionarCaminhao(QWidget *context, CaminhaoPickerConfig config) 
         options.onCreateAndSelect = [client = session->config.client](QWidget *dialogContext) {
             return mostrarDialogoCadastroCaminhao(dialogContext, std::nullopt, client);
         };
-        options.itemTrailingBuilder = [session](QWidget *rowContext, const QJsonObject &caminhao,
-                                                std::function<QCoro::Task<>()> reload) {
-            return caminhaoRowActions(session, rowContext, caminhao, std::move(reload));
-        };
+        options.itemTrailingBuilder = selectionRowEditDeleteBuilder<QJsonObject>(
+            QStringLiteral("caminhaoAcoes"), std::bind_front(editarCaminhaoDaLista, session),
+            std::bind_front(excluirCaminhaoDaLista, session));
     }
     auto lista = session->config.client.listCaminhoes();
     auto choosing = showSelectionDialog<QJsonObject>(context, std::move(lista), CamTexts::selecionar, std::move(options));

@@ -1,6 +1,7 @@
 // The load tab's draft against the fake service: one draft group per load,
 // header writes one at a time with only the newest waiting, restoring after
 // a restart, the operation photos, and discarding.
+#include "async_helpers.h"
 #include "service_test_fixture.h"
 
 #include "core/async/spawn.h"

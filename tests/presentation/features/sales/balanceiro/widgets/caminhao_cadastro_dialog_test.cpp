@@ -53,6 +53,14 @@ protected:
 
 }  // namespace
 
+TEST_F(CaminhaoCadastroDialogTest, ATapOutsideClosesTheFormWithNothing) {
+    QCoro::Task<std::optional<QJsonObject>> task;
+    ASSERT_TRUE(openNew(task));
+    tapBarrier(waitForRoute(CaminhaoTexts::tituloNovo));
+    EXPECT_EQ(runTask(std::move(task)), std::nullopt);
+    EXPECT_EQ(service.count(u"POST"_s, kCaminhoes), 0);
+}
+
 TEST_F(CaminhaoCadastroDialogTest, APlateAlreadyRegisteredIsTakenWithoutCreatingAnother) {
     listTrucks(QJsonArray{QJsonObject{{"id", 9}, {"placa", "ABC1D23"}, {"marca", "Volvo"}}});
     QCoro::Task<std::optional<QJsonObject>> task;
