@@ -442,7 +442,9 @@ QCoro::Task<> BalancaCadastroDialog::salvar() {
                                                   setSaving(false);
                                                   snack(mensagem);
                                               });
-    if (!co_await std::move(salvando)) {
+    // True only when the write ended and the dialog still lives.
+    const std::optional<bool> salvo = co_await guarded(this, std::move(salvando));
+    if (!salvo || !*salvo) {
         co_return;
     }
     debugPrint(u"BalancaCadastro: salvo "_s + config.rotuloConexao());

@@ -362,7 +362,9 @@ QCoro::Task<> DvrCadastroDialog::salvar() {
                                                   setSaving(false);
                                                   snack(mensagem);
                                               });
-    if (!co_await std::move(salvando)) {
+    // True only when the write ended and the dialog still lives.
+    const std::optional<bool> salvo = co_await guarded(this, std::move(salvando));
+    if (!salvo || !*salvo) {
         co_return;
     }
     debugPrint(IntelbrasDvrService::mascararCredenciais(u"DvrCadastro: salvo id="_s + config.id + u" ip="_s +
