@@ -185,6 +185,7 @@ void SaleLineForm::populate(const SaleLine &line) {
 }
 
 void SaleLineForm::emptyFields() {
+    m_fields->cancelWeighing();
     m_fields->emptyFields();
     m_editingId.reset();
 }

@@ -2,24 +2,30 @@
 #include "presentation/features/sales/purchase/purchase_test_fixture.h"
 
 #include "feedback_recorder.h"
+#include "services/balanca/balanca_hub_na_pty.h"
 #include "widget_helpers.h"
 
+#include "core/clock/clock.h"
+#include "presentation/features/sales/purchase/widgets/purchase_line_form.h"
 #include "presentation/features/sales/sale/widgets/sale_line_form.h"
 #include "presentation/features/sales/sale/widgets/sale_line_operations.h"
 #include "presentation/features/sales/widgets/material_live_typeahead.h"
 #include "presentation/features/sales/widgets/sales_material_hooks.h"
 #include "presentation/features/sales/widgets/sales_operation_prompts.h"
+#include "services/balanca/balanca_quantidade_helper.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 using namespace qv;
 using namespace qv::test;
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -158,6 +164,66 @@ TEST_F(SaleLineFormTest, TareAndImpurityTakeFromTheWeightOfTheMoment) {
     EXPECT_DOUBLE_EQ(lines().first().quantity, 80);
     EXPECT_EQ(lines().first().pesoBruto, 87.5) << "the gross weight is the reduced quantity";
     EXPECT_EQ(lines().first().tipoDesconto, ItemPesoDescontoTipo::impureza);
+}
+
+// Scale-only weighing: a form emptied while its material still waits for a
+// stable weight takes no weight that turns stable later; the next material
+// does take it. The same for the purchase's entry row and the sale's.
+TEST_F(SaleLineFormTest, EmptyingTheFormDropsTheWeighingStillWaitingForAStableWeight) {
+    FakeClock clock;
+    ScopedClock scoped(&clock);
+    runTask(SalesMobileSpecialPreferences::setQuantityInputMode(SalesQuantityInputMode::scaleOnly));
+    QTemporaryDir dir;
+    BalancaHubNaPty balanca(dir.filePath(u"ttyVenda"_s), clock);
+    ASSERT_TRUE(balanca.reter());  // as the operation window holds it
+    // A steady 12,50 kg, a frame every 100 ms, until done or 4 s have gone by.
+    auto hold = [&](const std::function<bool()> &done) {
+        for (int i = 0; i < 40 && !done(); ++i) {
+            ASSERT_TRUE(balanca.frame("ST,GS,+012.50kg\r\n"));
+            clock.advance(100ms);
+        }
+    };
+
+    struct Row {
+        const char *form;
+        std::function<WeighedLineForm *()> make;
+        std::function<void(WeighedLineForm *)> clear;
+    };
+    const Row rows[] = {
+        {"purchase",
+         [&]() -> WeighedLineForm * {
+             auto *purchase = new PurchaseLineForm(controller.get(), hooks.get(), {}, &host);
+             purchase->show();
+             return purchase;
+         },
+         [](WeighedLineForm *f) { static_cast<PurchaseLineForm *>(f)->clear(); }},
+        {"sale",
+         [&]() -> WeighedLineForm * {
+             build();
+             return form.data();
+         },
+         [](WeighedLineForm *f) { static_cast<SaleLineForm *>(f)->clear(); }},
+    };
+    hooks = std::make_unique<SalesMaterialHooks>(controller.get());
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.form);
+        QPointer<WeighedLineForm> f = row.make();
+        f->applyMaterial(material(u"Cobre"_s));
+        ASSERT_TRUE(waitUntil([&] { return f->balancaHelper() && f->balancaHelper()->capturaPendente(); }))
+            << "the weighing never started";
+        row.clear(f);
+        ASSERT_NO_FATAL_FAILURE(hold([] { return false; }));
+        ASSERT_TRUE(waitUntil([&] { return !f->balancaHelper()->capturaPendente(); }));
+        EXPECT_EQ(f->quantityEdit()->text(), QString()) << "a weight landed in the emptied form";
+
+        f->applyMaterial(material(u"Cobre"_s));
+        ASSERT_NO_FATAL_FAILURE(hold([&] { return !f->quantityEdit()->text().isEmpty(); }));
+        EXPECT_TRUE(waitUntil([&] { return f->quantityEdit()->text() == u"12,50"_s; }))
+            << f->quantityEdit()->text().toStdString();
+        if (f != form) {
+            delete f;
+        }
+    }
 }
 
 }  // namespace
