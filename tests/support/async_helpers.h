@@ -1,23 +1,28 @@
 #pragma once
 
+#include "time_scale.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace qv::test {
 
-// Processes events until the condition holds or the deadline passes.
+// Processes events until the condition holds or the deadline passes (the
+// timeout times the tests' time scale, see time_scale.h).
 inline bool waitUntil(const std::function<bool()> &condition,
                       std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) {
-    QDeadlineTimer deadline(timeout);
+    QDeadlineTimer deadline(scaled(timeout));
     while (!condition()) {
         if (deadline.hasExpired()) {
             return condition();
@@ -36,8 +41,18 @@ inline void pumpEvents(std::chrono::milliseconds duration = std::chrono::millise
     }
 }
 
+// Processes events until everything already posted has been handled: a marker
+// posted now arrives after it. The moment to check that something did not
+// happen in reply to what the test just did (no fixed wait).
+inline bool waitForPostedEvents() {
+    auto arrived = std::make_shared<bool>(false);
+    QTimer::singleShot(0, QCoreApplication::instance(), [arrived] { *arrived = true; });
+    return waitUntil([arrived] { return *arrived; });
+}
+
 // Runs a task to its end on the event loop and returns its value (rethrowing its
-// error). Tests only: production code never waits like this.
+// error); the timeout is scaled as waitUntil's. Tests only: production code
+// never waits like this.
 template <typename T>
 T runTask(QCoro::Task<T> task, std::chrono::milliseconds timeout = std::chrono::milliseconds(15000)) {
     std::optional<T> value;
