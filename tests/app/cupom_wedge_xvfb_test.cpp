@@ -3,11 +3,11 @@
 // the payment of the code; typed at a person's pace they stay in the focused
 // field. Skipped where Xvfb or xdotool is not installed.
 
+#include "async_helpers.h"
 #include "fake_service.h"
 #include "loopback_address.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,18 +32,15 @@ const QString kByCode = u"/api/caixa/payment-by-code"_s;
 const QString kStatus = u"/api/caixa/session/status"_s;
 const QString kMaterials = u"/api/materials"_s;
 
-// Runs the event loop until the condition holds or the time is up.
+// Runs the event loop until the condition holds or the (scaled) time is up.
 bool waitFor(const std::function<bool()> &condition, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired()) {
-            return condition();
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QTest::qWait(20);
-    }
-    return true;
+    return waitUntil(condition, std::chrono::milliseconds(timeoutMs));
 }
+
+// The program shows nothing a test could wait on between its screens being
+// drawn and their fields taking the keyboard: a pause, lengthened with every
+// wait on a loaded machine.
+void letTheProgramSettle(int ms) { QTest::qWait(scaledMs(ms)); }
 
 // An X server of this test alone, on the first free display from 140 up.
 class PrivateXServer {
@@ -185,7 +182,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(launch());
         ASSERT_TRUE(waitFor([this] { return service.count("GET", u"/api/ping"_s) >= 1; }, 30000))
             << log.toStdString();
-        QTest::qWait(800);
+        letTheProgramSettle(800);
         ASSERT_NO_FATAL_FAILURE(focusWindow());
         xdo({u"type"_s, u"--delay"_s, u"40"_s, u"marta"_s});
         xdo({u"key"_s, u"Return"_s});
@@ -197,7 +194,7 @@ protected:
         // The start screen after the login: its material search takes the focus.
         ASSERT_TRUE(waitFor([this] { return log.contains("TopSuggestions: focus changed -> true"); }, 20000))
             << log.toStdString();
-        QTest::qWait(1000);
+        letTheProgramSettle(1000);
         ASSERT_NO_FATAL_FAILURE(focusWindow());
     }
 
@@ -223,11 +220,12 @@ TEST_F(CupomWedgeUnderXvfbTest, SlowTypingStaysInTheFocusedFieldAndAReadersBurst
         return false;
     };
 
-    // A person's pace: the text stays in the field and nothing is paid.
+    // A person's pace: the text stays in the field and nothing is paid (the
+    // reader's burst below is the later event that shows it: one lookup and
+    // one beep in all).
     xdo({u"type"_s, u"--delay"_s, u"150"_s, u"12345"_s});
     xdo({u"key"_s, u"Return"_s});
     EXPECT_TRUE(waitFor([&] { return searchedFor(u"12345"_s); }, 10000)) << log.toStdString();
-    QTest::qWait(1000);
     EXPECT_EQ(service.count("GET", kByCode), 0) << "typed slowly, no lookup";
     EXPECT_FALSE(log.contains("[CupomWedge] bip")) << log.toStdString();
 
@@ -240,9 +238,11 @@ TEST_F(CupomWedgeUnderXvfbTest, SlowTypingStaysInTheFocusedFieldAndAReadersBurst
     EXPECT_TRUE(waitFor([this] { return log.contains("[CupomWedge] bip (rajada+Enter) \xE2\x86\x92 caixa: 12345"); },
                         5000))
         << log.toStdString();
-    QTest::qWait(1500);
+    // No second lookup follows the first: nothing to wait on but time.
+    letTheProgramSettle(1500);
     EXPECT_EQ(service.count("GET", kByCode), 1);
     EXPECT_EQ(service.requestsTo("GET", kByCode).first().query.queryItemValue(u"codigo"_s), u"12345"_s);
+    EXPECT_EQ(log.count("[CupomWedge] bip"), 1) << log.toStdString();
 }
 
 }  // namespace

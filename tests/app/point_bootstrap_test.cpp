@@ -1,6 +1,7 @@
 #include "async_helpers.h"
 #include "fake_process_table.h"
 #include "fake_service.h"
+#include "loopback_address.h"
 #include "service_test_fixture.h"
 #include "test_environment.h"
 
@@ -38,9 +39,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-quint16 freePort() {
+quint16 freePort(const QHostAddress &address) {
     QTcpServer probe;
-    EXPECT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    EXPECT_TRUE(probe.listen(address, 0));
     return probe.serverPort();
 }
 
@@ -77,13 +78,15 @@ private:
 
 class PointBootstrapTest : public ::testing::Test {
 protected:
-    void SetUp() override { port = freePort(); }
     void TearDown() override {
         delete mainDesktopWindow();
         setZoneErrorHandler({});
     }
 
-    quint16 port = 0;
+    // The guards listen on this program's own address, on a port apart from the
+    // application's (the runs of the real binary in this program take that one).
+    QHostAddress address = ownLoopbackAddress();
+    quint16 port = freePort(address);
     FakeProcessTable &processes = putInScope<ProcessTable, FakeProcessTable>();
 };
 
@@ -91,7 +94,7 @@ protected:
 
 TEST_F(PointBootstrapTest, FirstStartShowsTheMaximisedWindowAndMarksThePointMode) {
     StderrCapture err;
-    SingleInstanceGuard guard(port);
+    SingleInstanceGuard guard(address, port);
     EXPECT_EQ(runTask(bootstrapPoint(&guard)), BootstrapOutcome::started);
     const QString log = err.finish();
 
@@ -112,10 +115,10 @@ TEST_F(PointBootstrapTest, FirstStartShowsTheMaximisedWindowAndMarksThePointMode
 
 TEST_F(PointBootstrapTest, SecondStartAsksTheRunningInstanceAndStopsWithoutAWindow) {
     QTcpServer running;
-    ASSERT_TRUE(running.listen(QHostAddress::LocalHost, port));
+    ASSERT_TRUE(running.listen(address, port));
     processes.running = {ownImageName()};
 
-    SingleInstanceGuard guard(port);
+    SingleInstanceGuard guard(address, port);
     EXPECT_EQ(runTask(bootstrapPoint(&guard)), BootstrapOutcome::secondInstance);
     EXPECT_EQ(mainDesktopWindow(), nullptr);
     EXPECT_EQ(WindowManager::instance(), nullptr);
@@ -142,10 +145,10 @@ TEST_F(PointBootstrapTest, ErrorsOfStartUpAndOfLaterTasksAreLoggedByTheZone) {
 
     // The process list cannot be read: start-up ends in the zone handler.
     QTcpServer taken;
-    ASSERT_TRUE(taken.listen(QHostAddress::LocalHost, port));
+    ASSERT_TRUE(taken.listen(address, port));
     processes.failToStart = true;
     StderrCapture err;
-    SingleInstanceGuard guard(port);
+    SingleInstanceGuard guard(address, port);
     EXPECT_EQ(runTask(bootstrapPoint(&guard)), BootstrapOutcome::failed);
     EXPECT_EQ(mainDesktopWindow(), nullptr);
 

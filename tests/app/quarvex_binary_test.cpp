@@ -2,6 +2,7 @@
 // and the start leaves the camera player library out.
 
 #include "loopback_address.h"
+#include "time_scale.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -16,9 +17,9 @@
 
 namespace {
 
-// Reads the process's standard error until it contains the text or the time is up.
+// Reads the process's standard error until it contains the text or the (scaled) time is up.
 bool waitForStderr(QProcess &process, QByteArray &seen, const QByteArray &text, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
+    QDeadlineTimer deadline(qv::test::scaledMs(timeoutMs));
     while (!seen.contains(text)) {
         if (deadline.hasExpired() || process.state() == QProcess::NotRunning) {
             seen += process.readAllStandardError();

@@ -1,5 +1,6 @@
 #include "async_helpers.h"
 #include "fake_service.h"
+#include "loopback_address.h"
 #include "service_test_fixture.h"
 
 #include "core/http/http_client.h"
@@ -18,13 +19,14 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The service on 127.0.0.1 and a picture host on 127.0.0.2: two origins.
+// The service on 127.0.0.1 and a picture host on this program's own loopback
+// address: two origins.
 class ForeignOriginHeadersTest : public ServiceTestFixture {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
         saveTestSession(QStringLiteral("tok-secret"), QStringLiteral("1005"), QStringLiteral("key-9"));
-        ASSERT_NE(pictures.startOn(QHostAddress(QStringLiteral("127.0.0.2"))), 0);
+        ASSERT_NE(pictures.startOn(ownLoopbackAddress()), 0);
         service.on("GET", "/api/*", FakeReply::text("ok"));
         pictures.on("GET", "/foto/*", FakeReply::text("PNG", 200, "image/png"));
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "time_scale.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -14,30 +16,27 @@
 
 namespace qv::test {
 
-// Processes events until the condition holds or the deadline passes.
-inline bool waitUntil(const std::function<bool()> &condition,
-                      std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) {
-    QDeadlineTimer deadline(timeout);
-    while (!condition()) {
-        if (deadline.hasExpired()) {
-            return condition();
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
-}
+// Processes events until the condition holds or the deadline passes (the
+// timeout times the tests' time scale, see time_scale.h). Once it holds after
+// events were processed, what those events posted in turn (a widget's queued
+// show, a layout request, a queued call) is handled too, as an unhurried
+// machine handles it in the same turn: the state a test sees next does not
+// depend on how loaded the machine is.
+bool waitUntil(const std::function<bool()> &condition,
+               std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
 
-// Processes pending events for a short while (lets queued work run).
-inline void pumpEvents(std::chrono::milliseconds duration = std::chrono::milliseconds(20)) {
-    QDeadlineTimer deadline(duration);
-    while (!deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-}
+// Processes pending events for a short while (lets queued work run), then
+// whatever they posted.
+void pumpEvents(std::chrono::milliseconds duration = std::chrono::milliseconds(20));
+
+// Processes events until everything already posted has been handled: a marker
+// posted now arrives after it. The moment to check that something did not
+// happen in reply to what the test just did (no fixed wait).
+bool waitForPostedEvents();
 
 // Runs a task to its end on the event loop and returns its value (rethrowing its
-// error). Tests only: production code never waits like this.
+// error); the timeout is scaled as waitUntil's. Tests only: production code
+// never waits like this.
 template <typename T>
 T runTask(QCoro::Task<T> task, std::chrono::milliseconds timeout = std::chrono::milliseconds(15000)) {
     std::optional<T> value;

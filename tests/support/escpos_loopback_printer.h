@@ -56,13 +56,8 @@ private:
     bool m_reset = false;
 };
 
-// A loopback port nothing listens on (connections are refused).
-inline quint16 refusedLoopbackPort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
-}
+// A port to give with ownRefusingIp() (loopback_address.h), where nothing
+// listens: connections are refused. A network receipt printer's usual port.
+inline quint16 refusedLoopbackPort() { return 9100; }
 
 }  // namespace qv::test

@@ -73,8 +73,8 @@ public:
     // Starts listening (plain HTTP, or TLS when certificate and key are given).
     quint16 start();
     quint16 startTls(const QSslCertificate &certificate, const QSslKey &key);
-    // Starts listening on another loopback address (127.0.0.2 is another
-    // origin than 127.0.0.1); baseUrl() then names that address.
+    // Starts listening on another loopback address (ownLoopbackAddress() is
+    // another origin than 127.0.0.1); baseUrl() then names that address.
     quint16 startOn(const QHostAddress &address);
     // Stops listening and drops open connections: later requests are refused.
     void stop();

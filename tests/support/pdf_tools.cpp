@@ -1,5 +1,7 @@
 #include "pdf_tools.h"
 
+#include "time_scale.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -13,6 +15,7 @@ using namespace Qt::StringLiterals;
 bool PdfTools::available(const QString &program) { return !QStandardPaths::findExecutable(program).isEmpty(); }
 
 std::optional<QByteArray> PdfTools::run(const QString &program, const QStringList &arguments, int timeoutMs) {
+    timeoutMs = scaledMs(timeoutMs);
     QProcess process;
     process.start(program, arguments);
     if (!process.waitForStarted(timeoutMs)) {

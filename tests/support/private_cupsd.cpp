@@ -40,7 +40,7 @@ bool writeText(const QString &path, const QString &text) {
 bool portAnswers(quint16 port) {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port);
-    const bool ok = socket.waitForConnected(200);
+    const bool ok = socket.waitForConnected(scaledMs(200));
     socket.abort();
     return ok;
 }
@@ -107,7 +107,7 @@ bool PrivateCupsd::start() {
     m_process.setArguments({u"-f"_s, u"-c"_s, dir.filePath(u"cupsd.conf"_s), u"-s"_s, dir.filePath(u"cups-files.conf"_s)});
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.start();
-    if (!m_process.waitForStarted(5000)) {
+    if (!m_process.waitForStarted(scaledMs(5000))) {
         m_reason = u"cupsd did not start"_s;
         return false;
     }
@@ -130,7 +130,7 @@ bool PrivateCupsd::addRawQueue(const QString &name, quint16 devicePort) {
         QProcess lpadmin;
         lpadmin.start(findProgram(u"lpadmin"_s), {u"-h"_s, server(), u"-p"_s, name, u"-E"_s, u"-v"_s,
                                                  u"socket://127.0.0.1:%1"_s.arg(devicePort)});
-        if (!lpadmin.waitForFinished(15000)) {
+        if (!lpadmin.waitForFinished(scaledMs(15000))) {
             lpadmin.kill();
             return false;
         }

@@ -508,7 +508,7 @@ TEST_F(AppShellTest, CouponScanHandsTheCodeOnAndPausesTheScannerMeanwhile) {
             ASSERT_NE(blankField, nullptr);
             typeText(blankField, u"   "_s);
             click(findButtonAnywhere(CupomScanToCaixaTexts::kOpen));
-            QTest::qWait(20);
+            ASSERT_TRUE(waitForPostedEvents());
             EXPECT_FALSE(done);
             EXPECT_TRUE(GlobalCupomWedgeService::instance().paused());
         }

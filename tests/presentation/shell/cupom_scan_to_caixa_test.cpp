@@ -177,7 +177,7 @@ TEST_F(CupomScanToCaixaTest, LeavingTheDialogOrGivingBlanksOpensNothingAndResume
              keys.type(u"   "_s, 10ms);
              keys.press(Qt::Key_Return, 10ms);
              click(findButtonAnywhere(Texts::kOpen));
-             QTest::qWait(30);
+             EXPECT_TRUE(waitForPostedEvents());
              // Blanks keep the dialog open and the read paused.
              EXPECT_TRUE(route->isVisible());
              EXPECT_EQ(field->text(), u"   "_s);

@@ -1,5 +1,6 @@
 #include "async_helpers.h"
 #include "balanca_test_pty.h"
+#include "loopback_address.h"
 #include "test_environment.h"
 
 #include "core/clock/clock.h"
@@ -201,25 +202,24 @@ TEST(BalancaTcpServiceTest, CandidateHostsInOrderWithoutRepeatsOrBlanks) {
 
 TEST(BalancaTcpServiceTest, SearchFindsTheGivenHostsScalesWithinTheBoundSortedByPort) {
     putInScope<LocalIpv4AddressSource, NoLocalAddress>();
-    // A loopback address of its own, so nothing else on this machine answers there.
-    const QHostAddress address(QStringLiteral("127.0.0.57"));
+    // An address of this program's own block, so nothing else on this machine answers there.
+    const QString ip = ownLoopbackIp(57);
+    const QHostAddress address(ip);
     DescobertaTcpScale high(address, 10001, "ST,GS,+012.50kg\r\n");
     DescobertaTcpScale low(address, 8899, "Peso: 3.5 kg\r\n");
-    if (!high.listening() || !low.listening()) {
-        GTEST_SKIP() << "ports 8899/10001 on 127.0.0.57 are taken";
-    }
+    ASSERT_TRUE(high.listening() && low.listening());
     QElapsedTimer elapsed;
     elapsed.start();
     const QList<BalancaDescoberta> found =
-        runTask(BalancaTcpService::descobrir(QStringLiteral(" 127.0.0.57 "), BalancaProtocolo::automatico));
+        runTask(BalancaTcpService::descobrir(u' ' + ip + u' ', BalancaProtocolo::automatico));
     EXPECT_LT(elapsed.elapsed(), 1500);
     QList<BalancaDescoberta> onGivenHost;
     for (const BalancaDescoberta &finding : found) {
-        if (finding.host == QStringLiteral("127.0.0.57")) {
+        if (finding.host == ip) {
             onGivenHost.append(finding);
         }
     }
-    EXPECT_EQ(onGivenHost, (QList<BalancaDescoberta>{{"127.0.0.57", 8899}, {"127.0.0.57", 10001}}));
+    EXPECT_EQ(onGivenHost, (QList<BalancaDescoberta>{{ip, 8899}, {ip, 10001}}));
     // Each scale was polled once, with W CR LF.
     EXPECT_EQ(high.connections(), 1);
     EXPECT_EQ(high.received(), QByteArray("W\r\n"));
@@ -251,11 +251,8 @@ TEST(BalancaTcpServiceTest, AScaleAnsweringInTimeIsFoundAndAClosedPortIsNot) {
         runTask(BalancaTcpService::sondar(QStringLiteral("127.0.0.1"), scale.port(), BalancaProtocolo::automatico));
     EXPECT_EQ(found, (BalancaDescoberta{"127.0.0.1", scale.port()}));
 
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
-    const quint16 freePort = closed.serverPort();
-    closed.close();
-    EXPECT_FALSE(runTask(BalancaTcpService::sondar(QStringLiteral("127.0.0.1"), freePort, BalancaProtocolo::automatico)));
+    // Nothing listens on this address.
+    EXPECT_FALSE(runTask(BalancaTcpService::sondar(ownRefusingIp(), scale.port(), BalancaProtocolo::automatico)));
 }
 
 // ---- the active scale ----------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "async_helpers.h"
 #include "dvr_http_stand_in.h"
+#include "loopback_address.h"
 #include "test_environment.h"
 
 #include "core/logging/logger.h"
@@ -74,8 +75,10 @@ namespace {
 
 using Access = IntelbrasDvrServiceTestAccess;
 
-// The stand-ins of these tests take 127.0.0.10 to 127.0.0.39 (discovery: .5).
-QHostAddress dvrAddress(int last) { return QHostAddress(QStringLiteral("127.0.0.%1").arg(last)); }
+// The stand-ins of these tests take .10 to .39 of this program's own loopback
+// block (discovery: .5); .19 and .27 stay closed.
+QString dvrIp(int last) { return ownLoopbackIp(last); }
+QHostAddress dvrAddress(int last) { return QHostAddress(dvrIp(last)); }
 
 QString snapshotPath(const QString &suffix) { return QStringLiteral("/cgi-bin/snapshot.cgi?") + suffix; }
 
@@ -97,7 +100,7 @@ QByteArray curlAuthorization(const QString &user, const QString &password, int l
     curl.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
                                         QStringLiteral("--noproxy"), QStringLiteral("*"), QStringLiteral("-u"),
                                         user + QLatin1Char(':') + password,
-                                        QStringLiteral("http://127.0.0.%1/curl").arg(last)});
+                                        QStringLiteral("http://%1/curl").arg(dvrIp(last))});
     if (!waitUntil([&] { return curl.state() == QProcess::NotRunning; }, std::chrono::seconds(10)) ||
         curlSide.requests().isEmpty()) {
         ADD_FAILURE() << "curl did not reach the stand-in";
@@ -187,7 +190,7 @@ TEST(IntelbrasDvrServiceSnapshotTest, BasicHeaderGoesWithTheFirstRequestAsCurlSe
         const QByteArray jpeg = DvrHttpStandIn::jpegBytes(2000);
         dvr->answer(snapshotPath("channel=2"), body(jpeg));
         const auto result = runTask(IntelbrasDvrService::capturarSnapshotJpeg(
-            QStringLiteral(" 127.0.0.%1 ").arg(last - 1), c.user, c.password, 2, 3000));
+            u' ' + dvrIp(last - 1) + u' ', c.user, c.password, 2, 3000));
         EXPECT_EQ(result, jpeg);
         ASSERT_EQ(dvr->requests().size(), 1);  // no challenge round-trip
         EXPECT_EQ(dvr->requests().first().authorization, expected);
@@ -198,7 +201,7 @@ TEST(IntelbrasDvrServiceSnapshotTest, BasicHeaderGoesWithTheFirstRequestAsCurlSe
 
 TEST(IntelbrasDvrServiceSnapshotTest, ShortNonJpegAndErrorAnswersFallBackThroughThePathsInOrder) {
     auto dvr = standIn(14);
-    const QString ip = QStringLiteral("127.0.0.14");
+    const QString ip = dvrIp(14);
     registrarSenhaSecretaDeTeste(QStringLiteral("Dvr#Paths-8"));
 
     // 128 bytes is not a picture; 129 is.
@@ -216,13 +219,13 @@ TEST(IntelbrasDvrServiceSnapshotTest, ShortNonJpegAndErrorAnswersFallBackThrough
     dvr2->answer(kSnapshotPaths[1], body(DvrHttpStandIn::jpegBytes(500), "image/jpeg", 401));
     dvr2->answer(kSnapshotPaths[3], body(QByteArray(300, '\0')));
     dvr2->answer(kSnapshotPaths[4], body(DvrHttpStandIn::jpegBytes(700)));
-    EXPECT_EQ(runTask(IntelbrasDvrService::capturarSnapshotJpeg("127.0.0.15", "admin", "Dvr#Paths-8", 2, 3000)),
+    EXPECT_EQ(runTask(IntelbrasDvrService::capturarSnapshotJpeg(dvrIp(15), "admin", "Dvr#Paths-8", 2, 3000)),
               DvrHttpStandIn::jpegBytes(700));
     EXPECT_EQ(dvr2->targets(), kSnapshotPaths);
 
     // Nothing usable anywhere: none after the fifth path.
     auto dvr3 = standIn(16);
-    EXPECT_EQ(runTask(IntelbrasDvrService::capturarSnapshotJpeg("127.0.0.16", "admin", "Dvr#Paths-8", 2, 3000)),
+    EXPECT_EQ(runTask(IntelbrasDvrService::capturarSnapshotJpeg(dvrIp(16), "admin", "Dvr#Paths-8", 2, 3000)),
               std::nullopt);
     EXPECT_EQ(dvr3->targets(), kSnapshotPaths);
 }
@@ -231,11 +234,15 @@ TEST(IntelbrasDvrServiceSnapshotTest, NoChannelOrNoAddressSendsNothing) {
     auto dvr = standIn(17);
     dvr->answer(snapshotPath("channel=0"), body(DvrHttpStandIn::jpegBytes(500)));
     dvr->answer(snapshotPath("channel=-1"), body(DvrHttpStandIn::jpegBytes(500)));
-    EXPECT_EQ(runTask(IntelbrasDvrService::capturarSnapshotJpeg("127.0.0.17", "admin", "x", 0, 1000)), std::nullopt);
-    EXPECT_EQ(runTask(IntelbrasDvrService::capturarSnapshotJpeg("127.0.0.17", "admin", "x", -1, 1000)), std::nullopt);
+    EXPECT_EQ(runTask(IntelbrasDvrService::capturarSnapshotJpeg(dvrIp(17), "admin", "x", 0, 1000)), std::nullopt);
+    EXPECT_EQ(runTask(IntelbrasDvrService::capturarSnapshotJpeg(dvrIp(17), "admin", "x", -1, 1000)), std::nullopt);
     EXPECT_EQ(runTask(IntelbrasDvrService::capturarSnapshotJpeg("   ", "admin", "x", 1, 1000)), std::nullopt);
-    pumpEvents(std::chrono::milliseconds(50));
-    EXPECT_TRUE(dvr->requests().isEmpty());
+    // A snapshot of channel 1 goes through every path (none is answered): a
+    // request of the calls above would have reached the stand-in before these.
+    EXPECT_EQ(runTask(IntelbrasDvrService::capturarSnapshotJpeg(dvrIp(17), "admin", "x", 1, 1000)), std::nullopt);
+    EXPECT_EQ(dvr->targets(), (QStringList{snapshotPath("channel=1"), snapshotPath("chan=1"),
+                                           snapshotPath("channel=1&subtype=0"), snapshotPath("channel=1&subtype=1"),
+                                           snapshotPath("channel=1&stream=0")}));
 }
 
 TEST(IntelbrasDvrServiceSnapshotTest, SilentOrStallingDvrIsLeftAfterTheTimeOut) {
@@ -253,7 +260,7 @@ TEST(IntelbrasDvrServiceSnapshotTest, SilentOrStallingDvrIsLeftAfterTheTimeOut) 
 
     QElapsedTimer elapsed;
     elapsed.start();
-    EXPECT_EQ(runTask(IntelbrasDvrService::capturarSnapshotJpeg("127.0.0.18", "admin", "x", 2, 300)),
+    EXPECT_EQ(runTask(IntelbrasDvrService::capturarSnapshotJpeg(dvrIp(18), "admin", "x", 2, 300)),
               DvrHttpStandIn::jpegBytes(300));
     EXPECT_EQ(dvr->targets(), kSnapshotPaths.mid(0, 4));
     // Three paths held for about the limit each, none for the late answer.
@@ -264,7 +271,7 @@ TEST(IntelbrasDvrServiceSnapshotTest, SilentOrStallingDvrIsLeftAfterTheTimeOut) 
 TEST(IntelbrasDvrServiceSnapshotTest, RefusedConnectionGivesNoneQuickly) {
     QElapsedTimer elapsed;
     elapsed.start();
-    EXPECT_EQ(runTask(IntelbrasDvrService::capturarSnapshotJpeg("127.0.0.19", "admin", "x", 1, 8000)), std::nullopt);
+    EXPECT_EQ(runTask(IntelbrasDvrService::capturarSnapshotJpeg(dvrIp(19), "admin", "x", 1, 8000)), std::nullopt);
     EXPECT_LT(elapsed.elapsed(), 4000);
 }
 
@@ -323,7 +330,7 @@ TEST(IntelbrasDvrServiceClockTest, AnyStatusIsParsedAndAFailedPathFallsBackToThe
         SCOPED_TRACE(status);
         auto dvr = standIn(23);
         dvr->answer(first, body("result=2024-05-06 07:08:09\r\n", "text/plain", status));
-        EXPECT_EQ(runTask(IntelbrasDvrService::obterDataHoraDvr(" 127.0.0.23 ", "admin", "Dvr#Relogio-5")),
+        EXPECT_EQ(runTask(IntelbrasDvrService::obterDataHoraDvr(u' ' + dvrIp(23) + u' ', "admin", "Dvr#Relogio-5")),
                   QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
         EXPECT_EQ(dvr->targets(), QStringList{first});
         EXPECT_EQ(dvr->requests().first().authorization, "Basic " + QByteArray("admin:Dvr#Relogio-5").toBase64());
@@ -334,12 +341,12 @@ TEST(IntelbrasDvrServiceClockTest, AnyStatusIsParsedAndAFailedPathFallsBackToThe
     auto dvr2 = standIn(24);
     dvr2->answer(first, body("\xff\xfe 2022-02-02 02:02:02", "text/plain"));
     dvr2->answer(second, body("result=2023-01-02 03:04:05", "text/plain"));
-    EXPECT_EQ(runTask(IntelbrasDvrService::obterDataHoraDvr("127.0.0.24", "admin", "Dvr#Relogio-5")),
+    EXPECT_EQ(runTask(IntelbrasDvrService::obterDataHoraDvr(dvrIp(24), "admin", "Dvr#Relogio-5")),
               QDateTime(QDate(2023, 1, 2), QTime(3, 4, 5)));
     EXPECT_EQ(dvr2->targets(), (QStringList{first, second}));
 
     auto dvr3 = standIn(25);
-    EXPECT_EQ(runTask(IntelbrasDvrService::obterDataHoraDvr("127.0.0.25", "admin", "Dvr#Relogio-5")), std::nullopt);
+    EXPECT_EQ(runTask(IntelbrasDvrService::obterDataHoraDvr(dvrIp(25), "admin", "Dvr#Relogio-5")), std::nullopt);
     EXPECT_EQ(dvr3->targets(), (QStringList{first, second}));
     EXPECT_EQ(runTask(IntelbrasDvrService::obterDataHoraDvr("  ", "admin", "Dvr#Relogio-5")), std::nullopt);
     EXPECT_EQ(dvr3->requests().size(), 2);
@@ -377,16 +384,17 @@ TEST(IntelbrasDvrServiceDiscoveryTest, HostOrderStartsWithGatewaysAndTheLocalNei
 TEST(IntelbrasDvrServiceDiscoveryTest, TypedPrefixFindsTheListenerOn37777) {
     // The machine is on another network: the typed prefix is scanned anyway.
     putInScope<LocalIpv4AddressSource, ListedIpv4Addresses>(QStringList{"10.9.8.5"});
+    // The typed prefix is this program's own block: nothing else listens there.
     QTcpServer dvr;
-    ASSERT_TRUE(dvr.listen(QHostAddress(QStringLiteral("127.0.0.5")), 37777)) << dvr.errorString().toStdString();
+    ASSERT_TRUE(dvr.listen(dvrAddress(5), 37777)) << dvr.errorString().toStdString();
 
     QElapsedTimer elapsed;
     elapsed.start();
     const QList<DvrDispositivoDescoberto> found =
-        runTask(IntelbrasDvrService::descobrirDispositivos(QStringLiteral(" 127.0.0 ")));
+        runTask(IntelbrasDvrService::descobrirDispositivos(u' ' + ownLoopbackNetwork() + u' '));
     EXPECT_LT(elapsed.elapsed(), 6000);
     ASSERT_EQ(found.size(), 1);
-    EXPECT_EQ(found.first(), (DvrDispositivoDescoberto{.ip = "127.0.0.5", .portas = {37777}}));
+    EXPECT_EQ(found.first(), (DvrDispositivoDescoberto{.ip = dvrIp(5), .portas = {37777}}));
     EXPECT_TRUE(found.first().provavelIntelbras());
     EXPECT_TRUE(waitUntil([&] { return dvr.hasPendingConnections(); }, std::chrono::milliseconds(500)));
 }
@@ -421,10 +429,10 @@ TEST(IntelbrasDvrServiceDiscoveryTest, NoUsablePrefixScansNothing) {
 TEST(IntelbrasDvrServiceDiscoveryTest, ProbeConnectsOrFailsWithinItsLimit) {
     QTcpServer open;
     ASSERT_TRUE(open.listen(dvrAddress(26), 0));
-    EXPECT_TRUE(runTask(Access::portaAberta("127.0.0.26", open.serverPort(), 180)));
+    EXPECT_TRUE(runTask(Access::portaAberta(dvrIp(26), open.serverPort(), 180)));
     QElapsedTimer elapsed;
     elapsed.start();
-    EXPECT_FALSE(runTask(Access::portaAberta("127.0.0.27", open.serverPort(), 180)));
+    EXPECT_FALSE(runTask(Access::portaAberta(dvrIp(27), open.serverPort(), 180)));
     EXPECT_FALSE(runTask(Access::portaAberta("not-an-address", 37777, 180)));
     EXPECT_LT(elapsed.elapsed(), 1000);
 }

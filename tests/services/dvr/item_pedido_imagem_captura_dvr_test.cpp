@@ -1,6 +1,7 @@
 #include "async_helpers.h"
 #include "fake_service.h"
 #include "form_parts.h"
+#include "loopback_address.h"
 #include "service_test_fixture.h"
 #include "test_environment.h"
 
@@ -376,7 +377,7 @@ TEST_F(PhotoCaptureTest, StillImagesOfTheActiveDvrComeFirstAndTheLiveFrameStands
     // The DVR stand-in on its fixed HTTP port: channel 1 answers its still
     // image, channel 2 fails on every path.
     FakeService dvrStandIn;
-    ASSERT_TRUE(dvrStandIn.listen(QHostAddress(QStringLiteral("127.0.0.70")), 80));
+    ASSERT_TRUE(dvrStandIn.listen(QHostAddress(ownLoopbackIp(70)), 80));
     const QByteArray still = photoJpeg(800, 600, Qt::red);
     dvrStandIn.on(QStringLiteral("GET"), QStringLiteral("/cgi-bin/snapshot.cgi"), [&](const RecordedRequest &request) {
         const bool first = request.query.queryItemValue(QStringLiteral("channel")) == QStringLiteral("1") ||
@@ -387,7 +388,7 @@ TEST_F(PhotoCaptureTest, StillImagesOfTheActiveDvrComeFirstAndTheLiveFrameStands
     registrarSenhaSecretaDeTeste(password);
     DvrConfig dvr;
     dvr.id = QStringLiteral("dvr-1");
-    dvr.ip = QStringLiteral(" 127.0.0.70 ");
+    dvr.ip = u' ' + ownLoopbackIp(70) + u' ';
     dvr.usuario = QStringLiteral("operador");
     dvr.canalTara = 1;
     dvr.canalBruto = 2;

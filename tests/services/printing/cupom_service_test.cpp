@@ -1,5 +1,6 @@
 #include "async_helpers.h"
 #include "escpos_loopback_printer.h"
+#include "loopback_address.h"
 #include "recording_pdf_printer.h"
 #include "recording_raw_printer.h"
 #include "test_environment.h"
@@ -115,7 +116,7 @@ private:
 }  // namespace
 
 TEST_F(CupomServiceTest, RefusedHostWithASavedPrinterGoesToTheLocalPrinter) {
-    save(CouponPreferences::kEscPosHostKey, u"127.0.0.1"_s);
+    save(CouponPreferences::kEscPosHostKey, ownRefusingIp());
     save(CouponPreferences::kEscPosPortKey, QString::number(refusedLoopbackPort()));
     save(CouponPreferences::kPreferredPrinterKey, u"POS58"_s);
 
@@ -199,12 +200,12 @@ TEST_F(CupomServiceTest, WhereARollReceiptGoesWithoutANetworkAttempt) {
 }
 
 TEST_F(CupomServiceTest, ConfiguredHostWithoutAPrinterPassesTheNetworkFailureOn) {
-    save(CouponPreferences::kEscPosHostKey, u"127.0.0.1"_s);
+    save(CouponPreferences::kEscPosHostKey, ownRefusingIp());
     save(CouponPreferences::kEscPosPortKey, QString::number(refusedLoopbackPort()));
 
     const QString failure = failureOf(thermalSale());
 
-    EXPECT_TRUE(failure.startsWith(u"Não foi possível conectar à impressora térmica em 127.0.0.1:"_s))
+    EXPECT_TRUE(failure.startsWith(u"Não foi possível conectar à impressora térmica em "_s + ownRefusingIp() + u':'))
         << failure.toStdString();
     EXPECT_EQ(modes(), (QStringList{u"ESC_POS_NET"_s}));
     EXPECT_TRUE(raw->jobs.isEmpty());

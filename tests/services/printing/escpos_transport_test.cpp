@@ -1,5 +1,6 @@
 #include "async_helpers.h"
 #include "escpos_loopback_printer.h"
+#include "loopback_address.h"
 #include "private_cupsd.h"
 #include "recording_raw_printer.h"
 
@@ -62,11 +63,11 @@ TEST_F(EscPosNetworkTest, StreamArrivesWholeInFlushedChunksOfAtMost1024Bytes) {
 TEST_F(EscPosNetworkTest, RefusedConnectionFailsBeforeAnyByteWasSent) {
     const quint16 port = refusedLoopbackPort();
     try {
-        runTask(printEscPosBytesNetwork(u"127.0.0.1"_s, receiptLikeStream(100), port));
+        runTask(printEscPosBytesNetwork(ownRefusingIp(), receiptLikeStream(100), port));
         FAIL() << "a refused connection must fail";
     } catch (const EscPosNetworkError &e) {
         EXPECT_FALSE(e.bytesSent());
-        EXPECT_TRUE(e.message().contains(u"127.0.0.1:%1"_s.arg(port))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(u"%1:%2"_s.arg(ownRefusingIp()).arg(port))) << e.message().toStdString();
     }
     EXPECT_TRUE(chunks.isEmpty());
 }

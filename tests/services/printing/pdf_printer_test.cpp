@@ -1,4 +1,5 @@
 #include "async_helpers.h"
+#include "loopback_address.h"
 #include "private_cupsd.h"
 #include "qt_printers.h"
 #include "recording_pdf_printer.h"
@@ -86,12 +87,8 @@ TEST_F(CupsPdfPrinterTest, UnknownQueueIsAPortugueseError) {
 }
 
 TEST(CupsPdfPrinter, UnreachableServerIsAPortugueseError) {
-    // A loopback port nothing listens on.
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-    const quint16 port = probe.serverPort();
-    probe.close();
-    CupsPdfPrinter printer(u"127.0.0.1:%1"_s.arg(port));
+    // A loopback address nothing listens on.
+    CupsPdfPrinter printer(u"%1:631"_s.arg(ownRefusingIp()));
     EXPECT_THROW(runTask(printer.printers()), UserFacingException);
 }
 

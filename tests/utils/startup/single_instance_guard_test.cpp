@@ -63,16 +63,16 @@ class Client {
 public:
     explicit Client(quint16 port) {
         m_socket.connectToHost(kAddress, port);
-        EXPECT_TRUE(m_socket.waitForConnected(2000));
+        EXPECT_TRUE(m_socket.waitForConnected(scaledMs(2000)));
     }
     void send(const QByteArray &bytes) {
         m_socket.write(bytes);
-        EXPECT_TRUE(m_socket.waitForBytesWritten(2000));
+        EXPECT_TRUE(m_socket.waitForBytesWritten(scaledMs(2000)));
     }
     void close() {
         m_socket.disconnectFromHost();
         if (m_socket.state() != QAbstractSocket::UnconnectedState) {
-            m_socket.waitForDisconnected(2000);
+            m_socket.waitForDisconnected(scaledMs(2000));
         }
     }
 
@@ -206,10 +206,11 @@ TEST_F(SingleInstanceGuardTest, ASilentConnectionWaitsForItsPeerWhileOthersAreSe
 TEST_F(SingleInstanceGuardTest, AnEndlessStreamIsCutOffAtTheMessageLimit) {
     SingleInstanceGuard guard(kAddress, port);
     startFirst(guard);
+    QSignalSpy served(&guard, &SingleInstanceGuard::connectionServed);
 
     QTcpSocket stream;
     stream.connectToHost(kAddress, port);
-    ASSERT_TRUE(stream.waitForConnected(2000));
+    ASSERT_TRUE(stream.waitForConnected(scaledMs(2000)));
     const QByteArray chunk = "focus" + QByteArray(4096, 'x');
     qint64 sent = 0;
     const bool cut = waitUntil([&] {
@@ -222,7 +223,8 @@ TEST_F(SingleInstanceGuardTest, AnEndlessStreamIsCutOffAtTheMessageLimit) {
         return false;
     });
     EXPECT_TRUE(cut) << "the listener was still reading after " << sent << " bytes";
-    pumpEvents(100ms);
+    // Served (and dropped) without a word to the window.
+    ASSERT_TRUE(servedCount(served, 1));
     EXPECT_TRUE(windows.calls.isEmpty());
 
     // The listener goes on serving others.

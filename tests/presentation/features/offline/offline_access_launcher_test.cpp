@@ -1,5 +1,6 @@
 #include "async_helpers.h"
 #include "feedback_recorder.h"
+#include "loopback_address.h"
 #include "offline/offline_test_support.h"
 #include "quarv_dialog_test_helpers.h"
 #include "routed_window.h"
@@ -46,7 +47,6 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QStackedWidget>
-#include <QTcpServer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -68,15 +68,6 @@ QString pythonBcryptCheck(const QString &password, const QString &hash) {
                    password, hash});
     process.waitForFinished(30000);
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-// A loopback port nobody listens on.
-quint16 closedLoopbackPort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
 }
 
 QString dialogError(QuarvDialogRoute *route) {
@@ -242,15 +233,16 @@ TEST(OfflineAccessLauncherTest, OffersTheEntryOnlyForNoInternetAndTheServiceDown
     EXPECT_FALSE(OfflineAccessLauncher::shouldOfferOfflineEntry(ConnectivityKind::ok));
 }
 
-// A newcomer: no configuration, the service and both internet probes on closed
-// loopback ports; the start screen leads into the offline shell.
+// A newcomer: no configuration, the service and both internet probes on a
+// loopback address nothing listens on; the start screen leads into the offline
+// shell.
 class OfflineNewcomerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Store::overrideDefaultOfflinePassword(std::optional<QString>());
-        setApiBaseUrlOverride(QStringLiteral("http://127.0.0.1:%1").arg(closedLoopbackPort()));
-        qputenv("QV_INTERNET_PROBE_URL", QStringLiteral("http://127.0.0.1:%1/generate_204").arg(closedLoopbackPort()).toUtf8());
-        qputenv("QV_INTERNET_SITE_URL", QStringLiteral("http://127.0.0.1:%1/").arg(closedLoopbackPort()).toUtf8());
+        setApiBaseUrlOverride(QStringLiteral("http://%1:5050").arg(ownRefusingIp()));
+        qputenv("QV_INTERNET_PROBE_URL", QStringLiteral("http://%1/generate_204").arg(ownRefusingIp()).toUtf8());
+        qputenv("QV_INTERNET_SITE_URL", QStringLiteral("http://%1/").arg(ownRefusingIp()).toUtf8());
     }
     void TearDown() override {
         pages.reset();

@@ -3,6 +3,7 @@
 #include "core/clock/clock.h"
 #include "support/async_helpers.h"
 #include "support/dvr_http_stand_in.h"
+#include "support/loopback_address.h"
 
 #include <QWidget>
 
@@ -19,11 +20,12 @@ TEST(DvrRelogioOverlayTest, ShowsNothingUntilTheDvrAnswersThenAdvancesAndOutlive
     FakeClock clock;
     ScopedClock installed(&clock);
     test::DvrHttpStandIn dvr;
-    ASSERT_TRUE(dvr.listen(QHostAddress(QStringLiteral("127.0.0.50")))) << dvr.errorString().toStdString();
+    // On the DVR's HTTP port, at an address of this program's own block.
+    ASSERT_TRUE(dvr.listen(QHostAddress(test::ownLoopbackIp(50)))) << dvr.errorString().toStdString();
 
     DvrConfig config;
     config.id = QStringLiteral("dvr-1");
-    config.ip = QStringLiteral("127.0.0.50");
+    config.ip = test::ownLoopbackIp(50);
     QWidget pai;
     pai.resize(400, 225);
     auto *relogio = new DvrRelogioOverlay(config, QStringLiteral("relogio-senha"), &pai);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/test_environment.h"
+#include "support/time_scale.h"
 
 #include <QFile>
 #include <QProcess>
@@ -12,7 +13,8 @@
 namespace qv::test {
 
 // The GStreamer RTSP stand-in of a DVR (tests/fixtures/dvr/rtsp_test_server.py)
-// on a loopback address, for the life of this object.
+// on a loopback address (one of the program's own block: ownLoopbackIp()), for
+// the life of this object.
 class DvrRtspTestServer {
 public:
     // Empty when GStreamer's RTSP server or python3-gi is not installed.
@@ -24,7 +26,7 @@ public:
         probe.start(kPython, {QStringLiteral("-c"),
                               QStringLiteral("import gi; gi.require_version('GstRtspServer', '1.0'); "
                                              "from gi.repository import GstRtspServer")});
-        probe.waitForFinished(15000);
+        probe.waitForFinished(scaledMs(15000));
         if (probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0) {
             return QStringLiteral("GStreamer's RTSP server (python3-gi) is not installed");
         }
@@ -38,12 +40,12 @@ public:
         m_processo.setProcessChannelMode(QProcess::SeparateChannels);
         m_processo.start(kPython, {script, endereco, QString::number(porta), QString::number(largura),
                                    QString::number(altura), usuario, senha});
-        if (!m_processo.waitForStarted(5000)) {
+        if (!m_processo.waitForStarted(scaledMs(5000))) {
             return false;
         }
         QByteArray saida;
         while (!saida.contains("READY")) {
-            if (!m_processo.waitForReadyRead(10000)) {
+            if (!m_processo.waitForReadyRead(scaledMs(10000))) {
                 return false;
             }
             saida += m_processo.readAllStandardOutput();

@@ -5,6 +5,7 @@
 #include "presentation/widgets/dvr/dvr_video_player.h"
 #include "services/dvr/dvr_stream_snapshot_registry.h"
 #include "support/async_helpers.h"
+#include "support/loopback_address.h"
 #include "support/test_environment.h"
 #include "support/widget_helpers.h"
 #include "utils/preferences/dvr_preferences.h"
@@ -25,7 +26,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The RTSP stand-ins of these tests take 127.0.0.40 to 127.0.0.69.
+// The RTSP stand-ins of these tests take .40 to .69 of this program's own
+// loopback block (on the DVR's port, 554); nothing listens on .45 and .46.
+QString streamViewIp(int last) { return test::ownLoopbackIp(last); }
+
 const QString kSenha = QStringLiteral("s3nh@ x:ç");
 
 DvrConfig dvrEm(const QString &ip) {
@@ -81,9 +85,9 @@ bool ehJpeg(const std::optional<QByteArray> &bytes) {
 
 TEST_F(DvrStreamViewRtspTest, PlaysTheStreamAndLendsItsFrameToTheRegistryWhileItPlays) {
     test::DvrRtspTestServer servidor;
-    ASSERT_TRUE(servidor.iniciar(QStringLiteral("127.0.0.40"), 640, 360, QStringLiteral("admin"), kSenha));
+    ASSERT_TRUE(servidor.iniciar(streamViewIp(40), 640, 360, QStringLiteral("admin"), kSenha));
 
-    auto primeira = mostrar(parametros(QStringLiteral("127.0.0.40"), 3));
+    auto primeira = mostrar(parametros(streamViewIp(40), 3));
     EXPECT_FALSE(DvrStreamSnapshotRegistry::canalDisponivel(3));
     ASSERT_TRUE(test::waitUntil([&] { return primeira->reproduzindo(); }, 20s)) << primeira->erro().value_or("");
     EXPECT_FALSE(primeira->erro());
@@ -101,7 +105,7 @@ TEST_F(DvrStreamViewRtspTest, PlaysTheStreamAndLendsItsFrameToTheRegistryWhileIt
 
     // A second view of the channel takes the entry; releasing the first
     // leaves the second's in place.
-    auto segunda = mostrar(parametros(QStringLiteral("127.0.0.40"), 3));
+    auto segunda = mostrar(parametros(streamViewIp(40), 3));
     ASSERT_TRUE(test::waitUntil([&] { return segunda->reproduzindo(); }, 20s)) << segunda->erro().value_or("");
     primeira.reset();
     EXPECT_TRUE(DvrStreamSnapshotRegistry::canalDisponivel(3));
@@ -114,9 +118,9 @@ TEST_F(DvrStreamViewRtspTest, PlaysTheStreamAndLendsItsFrameToTheRegistryWhileIt
 
 TEST_F(DvrStreamViewRtspTest, APortraitVideoIsTurnedOnItsSideHalfASecondAfterItPlays) {
     test::DvrRtspTestServer servidor;
-    ASSERT_TRUE(servidor.iniciar(QStringLiteral("127.0.0.41"), 480, 640, QStringLiteral("admin"), kSenha));
+    ASSERT_TRUE(servidor.iniciar(streamViewIp(41), 480, 640, QStringLiteral("admin"), kSenha));
 
-    auto view = mostrar(parametros(QStringLiteral("127.0.0.41"), 1));
+    auto view = mostrar(parametros(streamViewIp(41), 1));
     ASSERT_TRUE(test::waitUntil([&] { return view->reproduzindo(); }, 20s)) << view->erro().value_or("");
     EXPECT_TRUE(test::waitUntil(
         [&] { return view->player()->propertyText(QStringLiteral("video-rotate")) == QStringLiteral("90"); }, 3s));
@@ -124,11 +128,11 @@ TEST_F(DvrStreamViewRtspTest, APortraitVideoIsTurnedOnItsSideHalfASecondAfterItP
 
 TEST_F(DvrStreamViewRtspTest, AWrongPasswordShowsThePlayersErrorWithoutThePassword) {
     test::DvrRtspTestServer servidor;
-    ASSERT_TRUE(servidor.iniciar(QStringLiteral("127.0.0.42"), 320, 240, QStringLiteral("admin"), kSenha));
+    ASSERT_TRUE(servidor.iniciar(streamViewIp(42), 320, 240, QStringLiteral("admin"), kSenha));
 
     const QString errada = QStringLiteral("errada-9f3k");
     test::registrarSenhaSecretaDeTeste(errada);
-    auto view = mostrar(parametros(QStringLiteral("127.0.0.42"), 2, errada));
+    auto view = mostrar(parametros(streamViewIp(42), 2, errada));
     ASSERT_TRUE(test::waitUntil([&] { return view->erro().has_value(); }, 20s));
     EXPECT_FALSE(view->reproduzindo());
     EXPECT_FALSE(view->erro()->contains(errada));
@@ -144,9 +148,9 @@ TEST_F(DvrStreamViewTest, AMissingAddressOrPasswordIsShownWithoutAPlayer) {
     };
     const QList<Caso> casos = {
         {QStringLiteral("  "), kSenha, DvrStreamView::kSemIp},
-        {QStringLiteral("127.0.0.45"), QStringLiteral("   "), DvrStreamView::kSemSenha},
+        {streamViewIp(45), QStringLiteral("   "), DvrStreamView::kSemSenha},
         // Nothing stored for the DVR.
-        {QStringLiteral("127.0.0.45"), std::nullopt, DvrStreamView::kSemSenha},
+        {streamViewIp(45), std::nullopt, DvrStreamView::kSemSenha},
     };
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.erro.toStdString());
@@ -167,7 +171,7 @@ TEST_F(DvrStreamViewTest, WithoutThePlayerLibraryTheViewSaysSo) {
     struct Restore {
         ~Restore() { MpvLibrary::setMissingForTests(false); }
     } restore;
-    auto view = mostrar(parametros(QStringLiteral("127.0.0.47"), 1));
+    auto view = mostrar(parametros(streamViewIp(47), 1));
     ASSERT_TRUE(test::waitUntil([&] { return view->erro().has_value(); }, 3s));
     EXPECT_EQ(*view->erro(), MpvLibrary::kIndisponivel);
     EXPECT_EQ(view->player(), nullptr);
@@ -183,7 +187,7 @@ TEST_F(DvrStreamViewTest, WithoutThePlayerLibraryTheViewSaysSo) {
 TEST_F(DvrStreamViewTest, TheStoredPasswordIsReadWhenTheViewIsGivenNone) {
     test::runTask(DvrPreferences::salvarSenha(QStringLiteral("dvr-1"), kSenha));
     // A closed port: the stream fails, but it got as far as the player.
-    auto view = mostrar(parametros(QStringLiteral("127.0.0.46"), 1, std::nullopt));
+    auto view = mostrar(parametros(streamViewIp(46), 1, std::nullopt));
     ASSERT_TRUE(test::waitUntil([&] { return view->player() != nullptr || view->erro().has_value(); }, 3s));
     EXPECT_NE(view->erro(), DvrStreamView::kSemSenha);
     ASSERT_TRUE(test::waitUntil([&] { return view->erro().has_value(); }, 20s));
@@ -196,7 +200,7 @@ class DvrStreamViewSilentDvrTest : public DvrStreamViewTest {
 protected:
     void SetUp() override {
         DvrStreamViewTest::SetUp();
-        ASSERT_TRUE(m_mudo.listen(QHostAddress(QStringLiteral("127.0.0.47")), 554));
+        ASSERT_TRUE(m_mudo.listen(QHostAddress(streamViewIp(47)), 554));
         QObject::connect(&m_mudo, &QTcpServer::newConnection, &m_mudo, [this] {
             while (QTcpSocket *socket = m_mudo.nextPendingConnection()) {
                 socket->setParent(&m_mudo);
@@ -210,7 +214,7 @@ protected:
 };
 
 TEST_F(DvrStreamViewSilentDvrTest, TheConnectionTimesOutAfterEightSeconds) {
-    auto view = mostrar(parametros(QStringLiteral("127.0.0.47"), 4));
+    auto view = mostrar(parametros(streamViewIp(47), 4));
     // The entry is opened: the spinner gives way to the (black) video.
     ASSERT_TRUE(test::waitUntil([&] { return !view->carregando(); }, 3s));
     EXPECT_FALSE(view->erro());
@@ -227,7 +231,7 @@ TEST_F(DvrStreamViewSilentDvrTest, TheConnectionTimesOutAfterEightSeconds) {
 }
 
 TEST_F(DvrStreamViewSilentDvrTest, SeekabilityNoticesAreIgnoredAndOtherErrorsShownMasked) {
-    auto view = mostrar(parametros(QStringLiteral("127.0.0.47"), 1));
+    auto view = mostrar(parametros(streamViewIp(47), 1));
     ASSERT_TRUE(test::waitUntil([&] { return !view->carregando(); }, 3s));
     const QStringList ignoradas = {QStringLiteral("   "), QStringLiteral("Stream is not seekable"),
                                    QStringLiteral("stream NOT Seekable, cache off"),
@@ -248,7 +252,7 @@ TEST_F(DvrStreamViewSilentDvrTest, SeekabilityNoticesAreIgnoredAndOtherErrorsSho
 }
 
 TEST_F(DvrStreamViewSilentDvrTest, RaisingGeracaoRestartsTheStreamAndTheCaptionOnlyRedraws) {
-    DvrStreamViewParams params = parametros(QStringLiteral("127.0.0.47"), 1);
+    DvrStreamViewParams params = parametros(streamViewIp(47), 1);
     auto view = mostrar(params);
     ASSERT_TRUE(test::waitUntil([&] { return view->player() != nullptr; }, 3s));
     QPointer<DvrVideoPlayer> primeiro = view->player();

@@ -210,8 +210,8 @@ TEST_F(MaterialsScreenTest, ActionsTheRightsDoNotAllowAreNotOffered) {
 
     permissionServiceProvider().setFromLogin(false, {"materiais.listar"}, true, std::nullopt);
     runTask(shown->load());
-    QTest::qWait(50);
     QListView *list = shown->listView();
+    ASSERT_TRUE(waitUntil([&] { return list->visualRect(list->model()->index(0, 0)).isValid(); }));
     const QPoint at = list->visualRect(list->model()->index(0, 0)).center();
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
     QApplication::sendEvent(list->viewport(), &event);

@@ -88,12 +88,20 @@ protected:
         screen->setFocus();
     }
 
+    // The scale sends one frame; a poll reading the port takes it before the
+    // clock moves on (between polls it waits in the port for the next one).
+    void enviarQuadro(const QByteArray &frame) {
+        const int antes = screen->leiturasNoPoll();
+        scale->escrever(frame);
+        EXPECT_TRUE(waitUntil([&] { return !screen->state().pollEmCurso || screen->leiturasNoPoll() > antes; }))
+            << frame.toStdString();
+    }
+
     // The scale sends the frame through poll after poll until the screen
     // holds a weight for a capture (or it never does).
     bool pesoNaBalanca(const QByteArray &frame, bool esperarEstavel = true) {
         for (int i = 0; i < 40; ++i) {
-            scale->escrever(frame);
-            QTest::qWait(15);
+            enviarQuadro(frame);
             clock.advance(250ms);
             if (esperarEstavel && screen->pesoEstavelParaCaptura()) {
                 return true;
@@ -165,8 +173,7 @@ TEST_F(PesagemVeicularAcoesTest, NothingIsSentWithoutAStableWeightOrWhileAnUnloa
     // An empty platform.
     ASSERT_TRUE(pesoNaBalanca("ST,GS,+015230.00kg\r\n"));
     for (int i = 0; i < 12; ++i) {
-        scale->escrever("ST,GS,+000000.00kg\r\n");
-        QTest::qWait(15);
+        enviarQuadro("ST,GS,+000000.00kg\r\n");
         clock.advance(250ms);
     }
     f1();

@@ -2,6 +2,7 @@
 
 #include "async_helpers.h"
 #include "fake_service.h"
+#include "loopback_address.h"
 #include "quarv_dialog_test_helpers.h"
 #include "service_test_fixture.h"
 #include "widget_helpers.h"
@@ -212,7 +213,7 @@ TEST_F(PesagemVeicularScreenIdentificacaoTest, ACameraPictureIsRecordedForTheTic
     DvrConfig dvr;
     dvr.id = u"dvr-1"_s;
     dvr.nome = u"Pátio"_s;
-    dvr.ip = u"127.0.0.172"_s;
+    dvr.ip = ownLoopbackIp(172);
     runTask(DvrPreferences::salvarLista({dvr}));
     runTask(DvrPreferences::salvarIdAtivo(dvr.id));
     runTask(DvrPreferences::salvarSenha(dvr.id, u"Pv#Camera-7731"_s));
@@ -268,7 +269,7 @@ TEST_F(PesagemVeicularScreenIdentificacaoTest, ACameraPictureIsRecordedForTheTic
 TEST_F(PesagemVeicularScreenIdentificacaoTest, WithoutATicketACameraPictureAsksForOneAndSendsNothing) {
     DvrConfig dvr;
     dvr.id = u"dvr-1"_s;
-    dvr.ip = u"127.0.0.172"_s;
+    dvr.ip = ownLoopbackIp(172);
     runTask(DvrPreferences::salvarLista({dvr}));
     runTask(DvrPreferences::salvarSenha(dvr.id, u"Pv#Camera-7731"_s));
     service.on(u"GET"_s, kIdentAberto, FakeReply::json(QJsonObject{{"message", "nenhum"}}, 404));

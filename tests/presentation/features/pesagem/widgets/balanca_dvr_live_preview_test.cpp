@@ -3,6 +3,7 @@
 #include "presentation/widgets/dvr/dvr_stream_view.h"
 #include "services/dvr/balanca_dvr_operacao_sessao.h"
 #include "support/async_helpers.h"
+#include "support/loopback_address.h"
 #include "utils/preferences/balanca_dvr_canais_preferences.h"
 #include "utils/preferences/balanca_dvr_perfis_preferences.h"
 #include "utils/preferences/dvr_preferences.h"
@@ -21,7 +22,7 @@ DvrConfig dvrSemTaraNemBruto() {
     DvrConfig config;
     config.id = QStringLiteral("dvr-1");
     config.nome = QStringLiteral("Pátio");
-    config.ip = QStringLiteral("127.0.0.55");
+    config.ip = test::ownLoopbackIp(55);
     config.canalTara = 0;
     config.canalBruto = 0;
     return config;

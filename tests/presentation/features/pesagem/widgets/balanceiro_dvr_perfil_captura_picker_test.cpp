@@ -7,6 +7,7 @@
 #include "services/dvr/dvr_stream_snapshot_registry.h"
 #include "services/dvr/item_pedido_imagem_captura_service.h"
 #include "support/async_helpers.h"
+#include "support/loopback_address.h"
 #include "support/feedback_recorder.h"
 #include "support/test_environment.h"
 #include "support/widget_helpers.h"
@@ -45,7 +46,7 @@ protected:
         // Nothing listens here: the still image and the live views fail.
         DvrConfig config;
         config.id = QStringLiteral("dvr-1");
-        config.ip = QStringLiteral("127.0.0.60");
+        config.ip = test::ownLoopbackIp(60);
         test::runTask(DvrPreferences::salvarLista({config}));
         test::runTask(DvrPreferences::salvarIdAtivo(config.id));
         test::runTask(DvrPreferences::salvarSenha(config.id, QStringLiteral("picker-senha")));

@@ -1,4 +1,5 @@
 #include "async_helpers.h"
+#include "loopback_address.h"
 #include "quarv_dialog_test_helpers.h"
 #include "test_environment.h"
 #include "widget_helpers.h"
@@ -387,22 +388,17 @@ TEST_F(DvrCadastroDialogTest, AnUnreadablePasswordStillOpensOnTheActiveDvr) {
 }
 
 TEST_F(DvrCadastroDialogTest, ASearchOfTheTypedPrefixFindsAListenerAndSavesNothing) {
+    // The typed prefix is this program's own loopback block: nothing else listens there.
     QTcpServer listener;
-    bool listening = false;
-    for (int last = 110; last <= 129 && !listening; ++last) {
-        listening = listener.listen(QHostAddress(u"127.0.0.%1"_qs.arg(last)), 37777);
-    }
-    ASSERT_TRUE(listening) << listener.errorString().toStdString();
+    ASSERT_TRUE(listener.listen(QHostAddress(ownLoopbackIp(120)), 37777)) << listener.errorString().toStdString();
     DvrCadastroDialog *dialog = open();
     ASSERT_TRUE(dialog);
-    field(dialog, "prefixoRedeDvr")->setText(u" 127.0.0 "_qs);
+    field(dialog, "prefixoRedeDvr")->setText(u' ' + ownLoopbackNetwork() + u' ');
     runTask(dialog->buscarNaRede(), std::chrono::seconds(15));
     EXPECT_FALSE(dialog->isSearching());
-    ASSERT_FALSE(dialog->detectados().isEmpty());
-    // Other programs may listen on the same port of a lower address: the first
-    // device found is the one taken.
+    ASSERT_EQ(dialog->detectados().size(), 1);
     const DvrDispositivoDescoberto primeiro = dialog->detectados().first();
-    EXPECT_TRUE(primeiro.ip.startsWith(u"127.0.0."_qs));
+    EXPECT_EQ(primeiro.ip, ownLoopbackIp(120));
     EXPECT_TRUE(primeiro.provavelIntelbras());
     EXPECT_EQ(text(dialog, "ipDvr"), primeiro.ip);
     EXPECT_TRUE(lastMessage().startsWith(u"DVR Intelbras encontrado em "_qs + primeiro.ip + u" (portas "_qs))

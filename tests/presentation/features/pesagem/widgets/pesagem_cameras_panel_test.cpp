@@ -1,6 +1,7 @@
 #include "presentation/features/pesagem/widgets/pesagem_cameras_panel.h"
 
 #include "async_helpers.h"
+#include "loopback_address.h"
 #include "quarv_dialog_test_helpers.h"
 #include "test_environment.h"
 #include "widget_helpers.h"
@@ -36,10 +37,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The RTSP stand-in of these tests listens on 127.0.0.171; nothing listens on
-// 127.0.0.172.
-const QString kPainelIpStandIn = u"127.0.0.171"_s;
-const QString kPainelIpFechado = u"127.0.0.172"_s;
+// The RTSP stand-in of these tests listens on .171 of this program's own
+// loopback block; nothing listens on .172.
+const QString kPainelIpStandIn = ownLoopbackIp(171);
+const QString kPainelIpFechado = ownLoopbackIp(172);
 const QString kPainelSenha = u"Pv#Camera-7731"_s;
 
 class PainelCamerasAddresses final : public LocalIpv4AddressSource {

@@ -1,0 +1,45 @@
+#include "async_helpers.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <memory>
+
+namespace qv::test {
+
+bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout) {
+    if (condition()) {
+        return true;
+    }
+    QDeadlineTimer deadline(scaled(timeout));
+    do {
+        if (deadline.hasExpired()) {
+            if (!condition()) {
+                return false;
+            }
+            break;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    } while (!condition());
+    QCoreApplication::sendPostedEvents();
+    return true;
+}
+
+void pumpEvents(std::chrono::milliseconds duration) {
+    QDeadlineTimer deadline(duration);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    QCoreApplication::sendPostedEvents();
+}
+
+bool waitForPostedEvents() {
+    auto arrived = std::make_shared<bool>(false);
+    QTimer::singleShot(0, QCoreApplication::instance(), [arrived] { *arrived = true; });
+    return waitUntil([arrived] { return *arrived; });
+}
+
+}  // namespace qv::test
