@@ -76,6 +76,19 @@ QString money(double value) {
 
 QString kg(double value) { return QString::number(value, 'f', 3); }
 
+// A counted quantity with its unit: "22 UN", "2.500 CX".
+QString markedPdfCounted(double value, const QString &unit) {
+    QuantityTotals one;
+    one.counted.append({unit, value});
+    return one.countedText(QString(), 3);
+}
+
+QString markedPdfLineQuantity(const QJsonObject &item) {
+    const QString unit = resolveMarkedPdfCountedUnit(item);
+    const double quantity = resolveMarkedPdfQuantity(item);
+    return unit.isEmpty() ? kg(quantity) : markedPdfCounted(quantity, unit);
+}
+
 // Draws blocks top to bottom, starting a new A4 page when the next one does
 // not fit.
 class Flow {
@@ -199,14 +212,35 @@ void materialSummary(Flow &flow, const QString &heading, const QList<MaterialAgg
         flow.text(u"Nenhum material agregado."_s, 8, false);
         return;
     }
+    // Counted materials get a column of their own: the weight column holds kilograms only.
+    const bool anyCounted = std::any_of(aggregates.begin(), aggregates.end(),
+                                        [](const MaterialAggregate &a) { return !a.unit.isEmpty(); });
     QList<QStringList> rows;
     rows.reserve(aggregates.size());
     for (const MaterialAggregate &aggregate : aggregates) {
-        rows.append({aggregate.name, kg(aggregate.quantity), money(aggregate.total)});
+        if (!anyCounted) {
+            rows.append({aggregate.name, kg(aggregate.quantity), money(aggregate.total)});
+        } else if (aggregate.unit.isEmpty()) {
+            rows.append({aggregate.name, kg(aggregate.quantity), u"-"_s, money(aggregate.total)});
+        } else {
+            rows.append({aggregate.name, u"-"_s, markedPdfCounted(aggregate.quantity, aggregate.unit),
+                         money(aggregate.total)});
+        }
     }
-    flow.table({u"Material"_s, u"Peso total (kg)"_s, u"Valor total"_s}, {0.5, 0.25, 0.25}, rows);
+    if (anyCounted) {
+        flow.table({u"Material"_s, u"Peso total (kg)"_s, u"Outras unidades"_s, u"Valor total"_s},
+                   {0.4, 0.2, 0.2, 0.2}, rows);
+    } else {
+        flow.table({u"Material"_s, u"Peso total (kg)"_s, u"Valor total"_s}, {0.5, 0.25, 0.25}, rows);
+    }
     flow.gap(8);
-    flow.text(totalsLabel + u": "_s + kg(totals.totalQuantity) + u" kg · "_s + money(totals.totalValue), 9, true);
+    QString totalsLine = totalsLabel + u": "_s + kg(totals.totalQuantity) + u" kg · "_s;
+    if (!totals.counted.isEmpty()) {
+        QuantityTotals countedTotals;
+        countedTotals.counted = totals.counted;
+        totalsLine += countedTotals.countedText(u" · "_s, 3) + u" · "_s;
+    }
+    flow.text(totalsLine + money(totals.totalValue), 9, true);
     flow.gap(16);
 }
 
@@ -229,7 +263,7 @@ void orderSection(Flow &flow, const QString &dateTimeFormat, const MarkedOrderPd
             if (name.isEmpty()) {
                 name = u"-"_s;
             }
-            rows.append({name, kg(resolveMarkedPdfQuantity(item)), money(resolveMarkedPdfUnitPrice(item)),
+            rows.append({name, markedPdfLineQuantity(item), money(resolveMarkedPdfUnitPrice(item)),
                          money(resolveMarkedPdfLineTotal(item))});
         }
         flow.table({u"Material"_s, u"Qtd"_s, u"Unit."_s, u"Subtotal"_s}, {0.46, 0.18, 0.18, 0.18}, rows);
@@ -263,6 +297,16 @@ double resolveMarkedPdfLineTotal(const QJsonObject &item) {
     return resolveMarkedPdfQuantity(item) * resolveMarkedPdfUnitPrice(item);
 }
 
+QString resolveMarkedPdfCountedUnit(const QJsonObject &item) {
+    for (const char *key : {"unit", "unidade", "unidade_medida", "quantityUnit", "quantity_unit", "material_unit"}) {
+        const QString text = valueText(item.value(QLatin1StringView(key))).trimmed();
+        if (!text.isEmpty()) {
+            return isKilogramUnit(text) ? QString() : countedUnitCode(text);
+        }
+    }
+    return {};
+}
+
 QList<QJsonObject> itemsFromMarkedOrders(const QList<MarkedOrderPdfEntry> &entries) {
     QList<QJsonObject> items;
     for (const MarkedOrderPdfEntry &entry : entries) {
@@ -273,17 +317,18 @@ QList<QJsonObject> itemsFromMarkedOrders(const QList<MarkedOrderPdfEntry> &entri
 
 QList<MaterialAggregate> aggregateMaterialsByName(const QList<QJsonObject> &items) {
     QList<MaterialAggregate> aggregates;
-    QHash<QString, qsizetype> byName;
+    QHash<std::pair<QString, QString>, qsizetype> byName;
     for (const QJsonObject &item : items) {
         const QString name = resolveMarkedPdfMaterialName(item);
         const double quantity = resolveMarkedPdfQuantity(item);
         if (name.isEmpty() || quantity <= 0) {
             continue;
         }
-        const auto found = byName.constFind(name);
+        const QString unit = resolveMarkedPdfCountedUnit(item);
+        const auto found = byName.constFind({name, unit});
         if (found == byName.constEnd()) {
-            byName.insert(name, aggregates.size());
-            aggregates.append({name, quantity, resolveMarkedPdfLineTotal(item)});
+            byName.insert({name, unit}, aggregates.size());
+            aggregates.append({name, quantity, resolveMarkedPdfLineTotal(item), unit});
         } else {
             aggregates[*found].quantity += quantity;
             aggregates[*found].total += resolveMarkedPdfLineTotal(item);
@@ -297,10 +342,13 @@ QList<MaterialAggregate> aggregateMaterialsByName(const QList<QJsonObject> &item
 
 MaterialSummaryTotals materialSummaryTotals(const QList<MaterialAggregate> &aggregates) {
     MaterialSummaryTotals totals;
+    QuantityTotals quantities;
     for (const MaterialAggregate &aggregate : aggregates) {
-        totals.totalQuantity += aggregate.quantity;
+        quantities.add(aggregate.unit, aggregate.quantity);
         totals.totalValue += aggregate.total;
     }
+    totals.totalQuantity = quantities.kilograms;
+    totals.counted = quantities.counted;
     return totals;
 }
 

@@ -7,6 +7,7 @@
 // document. Laying it out touches no widget, so it runs on a worker once the
 // company header has been read.
 
+#include "core/utils/quantity_totals.h"
 #include "utils/pdf/pdf_report_company_header.h"
 
 #include <QByteArray>
@@ -34,16 +35,20 @@ struct MarkedOrderPdfEntry {
     bool operator==(const MarkedOrderPdfEntry &other) const = default;
 };
 
+// A material's lines of one unit: kilograms (unit empty) or a counted unit
+// ("UN", "PÇ"...), which never adds to a weight.
 struct MaterialAggregate {
     QString name;
-    double quantity = 0;  // kg
+    double quantity = 0;  // kg, or the counted unit
     double total = 0;     // R$
+    QString unit;         // empty: kg; else the counted unit's code
     bool operator==(const MaterialAggregate &other) const = default;
 };
 
 struct MaterialSummaryTotals {
-    double totalQuantity = 0;
+    double totalQuantity = 0;  // kg only
     double totalValue = 0;
+    QList<UnitQuantity> counted;  // the counted units, each summed apart
     bool operator==(const MaterialSummaryTotals &other) const = default;
 };
 
@@ -68,6 +73,8 @@ QString resolveMarkedPdfMaterialName(const QJsonObject &item);
 double resolveMarkedPdfQuantity(const QJsonObject &item);
 double resolveMarkedPdfUnitPrice(const QJsonObject &item);
 double resolveMarkedPdfLineTotal(const QJsonObject &item);
+// The line's counted unit ("UN"), or empty for kilograms and lines without a unit.
+QString resolveMarkedPdfCountedUnit(const QJsonObject &item);
 
 QList<QJsonObject> itemsFromMarkedOrders(const QList<MarkedOrderPdfEntry> &entries);
 QList<MaterialAggregate> aggregateMaterialsByName(const QList<QJsonObject> &items);

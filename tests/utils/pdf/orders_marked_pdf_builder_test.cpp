@@ -70,6 +70,62 @@ TEST(OrdersMarkedPdfReaders, MaterialsAggregateByExactNameSortedIgnoringCase) {
     EXPECT_DOUBLE_EQ(totals.totalValue, 55);
 }
 
+TEST(OrdersMarkedPdfReaders, CountedLinesAreSummedApartFromTheWeight) {
+    struct Case {
+        const char *name;
+        QList<QJsonObject> items;
+        double kilograms;
+        QList<UnitQuantity> counted;
+        qsizetype aggregates;
+    };
+    const Case cases[] = {
+        {"kg only, with and without a unit",
+         {{{"material", "Cobre"}, {"quantity", 10}, {"unit", "KG"}},
+          {{"material", "Cobre"}, {"quantity", 2.5}},
+          {{"material", "Ferro"}, {"quantity", 4}, {"unidade", "quilo"}}},
+         16.5, {}, 2},
+        {"units only",
+         {{{"material", "Bateria"}, {"quantity", 20}, {"unit", "un"}},
+          {{"material", "Bateria"}, {"quantity", 2}, {"unidade", "UN"}}},
+         0, {{u"UN"_s, 22}}, 1},
+        // One material sold both ways keeps a row per unit.
+        {"mixed",
+         {{{"material", "Motor"}, {"quantity", 464.2}, {"unit", "KG"}},
+          {{"material", "Motor"}, {"quantity", 3}, {"unit", "UN"}},
+          {{"material", "Fardo"}, {"quantity", 2}, {"unidade_medida", "CX"}}},
+         464.2, {{u"CX"_s, 2}, {u"UN"_s, 3}}, 3},  // in the summary's (name) order
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<MaterialAggregate> aggregates = aggregateMaterialsByName(c.items);
+        EXPECT_EQ(aggregates.size(), c.aggregates);
+        const MaterialSummaryTotals totals = materialSummaryTotals(aggregates);
+        EXPECT_NEAR(totals.totalQuantity, c.kilograms, 1e-9);
+        EXPECT_EQ(totals.counted, c.counted);
+    }
+}
+
+TEST(OrdersMarkedPdf, TheWeightColumnHoldsKilogramsAndCountedUnitsStandApart) {
+    if (toolsMissing()) {
+        GTEST_SKIP() << "poppler-utils is not installed";
+    }
+    QTemporaryDir dir;
+    const QList<MarkedOrderPdfEntry> entries = {
+        entry(u"5300"_s, u"Compra"_s, 1000,
+              {{{"material", "Cobre"}, {"quantity", 464.2}, {"unit", "KG"}, {"total", 890}},
+               {{"material", "Bateria"}, {"quantity", 22}, {"unit", "UN"}, {"total", 110}}}),
+    };
+    const QByteArray pdf = runTask(buildMarkedOrdersPdfDocument(u"dd/MM/yyyy HH:mm:ss"_s, entries));
+    const QString path = PdfTools::writeFile(dir.path(), u"unidades.pdf"_s, pdf);
+    const QString text = PdfTools::text(path).value_or(QString()).simplified();
+    EXPECT_TRUE(text.contains(u"Totais das compras: 464.200 kg · 22 UN · R$"_s)) << text.toStdString();
+    EXPECT_FALSE(text.contains(u"486.200"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Outras unidades"_s)) << text.toStdString();
+    // The battery row: nothing in the weight column, its count beside it.
+    EXPECT_TRUE(text.contains(u"Bateria - 22 UN"_s)) << text.toStdString();
+    EXPECT_FALSE(text.contains(u"22.000"_s)) << text.toStdString();
+}
+
 TEST(OrdersMarkedPdf, APurchaseAndASaleGiveTwoSummariesTheNoticeAndGroupedSections) {
     if (toolsMissing()) {
         GTEST_SKIP() << "poppler-utils is not installed";

@@ -212,13 +212,15 @@ double orderTotal(const QJsonObject &header, const QList<QJsonObject> &items) {
     return sum;
 }
 
-double orderTotalWeight(const QList<QJsonObject> &items) {
-    double sum = 0;
+QuantityTotals orderQuantityTotals(const QList<QJsonObject> &items) {
+    QuantityTotals totals;
     for (const QJsonObject &item : items) {
-        sum += orderItemQuantity(item);
+        totals.add(orderItemUnit(item).value_or(QString()), orderItemQuantity(item));
     }
-    return sum;
+    return totals;
 }
+
+double orderTotalWeight(const QList<QJsonObject> &items) { return orderQuantityTotals(items).kilograms; }
 
 double orderSaleProfit(const QList<QJsonObject> &items) {
     double sum = 0;
@@ -340,6 +342,16 @@ QString financialStatusLabel(const QJsonValue &value) {
 }
 
 QString formatOrderWeight(double kilograms) { return QString::number(kilograms, 'f', 2); }
+
+QString formatOrderItemsAndWeight(const QList<QJsonObject> &items) {
+    const QuantityTotals totals = orderQuantityTotals(items);
+    QString text = QStringLiteral("Itens: ") + QString::number(items.size()) + QStringLiteral(" | Peso total: ") +
+                   formatOrderWeight(totals.kilograms) + QStringLiteral(" kg");
+    if (totals.hasCounted()) {
+        text += QStringLiteral(" | ") + totals.countedText(QStringLiteral(" | "), 2);
+    }
+    return text;
+}
 
 QString formatEditableDouble(double value) {
     if (!std::isfinite(value)) {

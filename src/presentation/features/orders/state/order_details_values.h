@@ -5,6 +5,8 @@
 // weight, profit, the payee and payment method, and the text forms of dates,
 // quantities and statuses. Pure functions over the service's JSON; a value
 // that is absent or unreadable gives the neutral value named at each one.
+#include "core/utils/quantity_totals.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -67,7 +69,10 @@ std::optional<QString> orderItemUnit(const QJsonObject &item);
 std::optional<qint64> orderItemId(const QJsonObject &item);
 
 double orderTotal(const QJsonObject &header, const QList<QJsonObject> &items);
+// The weight sums the kilogram lines only (a line without a unit is one);
+// lines in other units are totalled apart, each with its unit.
 double orderTotalWeight(const QList<QJsonObject> &items);
+QuantityTotals orderQuantityTotals(const QList<QJsonObject> &items);
 double orderSaleProfit(const QList<QJsonObject> &items);
 double orderPurchaseProfit(const QList<QJsonObject> &items);
 
@@ -96,6 +101,8 @@ QString formatOrderTimestamp(const QJsonValue &value);
 QString formatFinancialDate(const QJsonValue &value);
 QString financialStatusLabel(const QJsonValue &value);
 QString formatOrderWeight(double kilograms);
+// "Itens: 3 | Peso total: 464.20 kg", then " | 22 UN" for each counted unit.
+QString formatOrderItemsAndWeight(const QList<QJsonObject> &items);
 QString formatEditableDouble(double value);
 QString formatQuantityLabel(const std::optional<QString> &unit, double value);
 

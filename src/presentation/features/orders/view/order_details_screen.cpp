@@ -3,10 +3,12 @@
 #include "core/async/guarded.h"
 #include "core/async/spawn.h"
 #include "core/config/environment.h"
+#include "core/errors/user_facing_exception.h"
 #include "core/logging/logger.h"
 #include "core/state/app_data_refresh.h"
 #include "core/state/app_scope.h"
 #include "core/utils/json_values.h"
+#include "core/utils/user_facing_error.h"
 #include "infrastructure/sales/orders_local_data_source.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/orders/state/order_details_values.h"
@@ -19,6 +21,7 @@
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/layout_helpers.h"
+#include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/screen_title_bar.h"
 #include "utils/access/access_control.h"
 #include "utils/images/qr_code_image.h"
@@ -31,6 +34,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -42,6 +46,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 
 namespace qv {
 
@@ -74,6 +79,28 @@ QFrame *detailsCard(QWidget *parent, const QString &objectName) {
     return frame;
 }
 
+constexpr int kDetailsQrSide = 100;
+constexpr int kDetailsQrColumnWidth = 132;
+
+// A click on the watched widget runs the action (a label as a tap target).
+class DetailsTapFilter : public QObject {
+public:
+    DetailsTapFilter(QObject *parent, std::function<void()> action) : QObject(parent), m_action(std::move(action)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            m_action();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
 QString detailsFailureText(const std::exception_ptr &error) {
     try {
         std::rethrow_exception(error);
@@ -84,7 +111,27 @@ QString detailsFailureText(const std::exception_ptr &error) {
     }
 }
 
+// The printing's own words are its cause (the printer, the spooler); any
+// other failure gets the shared reading, or none.
+QString detailsPrintCause(const std::exception_ptr &error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const UserFacingException &e) {
+        return e.message();
+    } catch (...) {
+        return userFacingError(std::current_exception(), QString());
+    }
+}
+
 }  // namespace
+
+QString orderDetailsPrintFailureText(const QString &cause) {
+    QString text = DetailsTexts::kPrintFailed;
+    if (!cause.trimmed().isEmpty()) {
+        text += u' ' + cause.trimmed();
+    }
+    return text + u' ' + DetailsTexts::kPrinterSettingsHint;
+}
 
 OrdersDetailsScreen::OrdersDetailsScreen(QString numeroPedido, QWidget *parent)
     : OrdersDetailsScreen(std::move(numeroPedido), Options{}, parent) {}
@@ -232,7 +279,10 @@ QWidget *OrdersDetailsScreen::buildOrderCard(QWidget *parent) {
         eye->setObjectName(QStringLiteral("orderDetailsEye"));
         eye->setToolTip(st.moneyShown ? DetailsTexts::kHideMoney : DetailsTexts::kShowMoney);
         eye->setAccessibleName(eye->toolTip());
-        eye->setText(st.moneyShown ? QStringLiteral("👁") : QStringLiteral("⊘"));
+        eye->setIcon(QuarvIcon(st.moneyShown ? QuarvGlyph::visibility : QuarvGlyph::visibilityOff)
+                         .toQIcon(20, palette().color(QPalette::ButtonText)));
+        eye->setIconSize(QSize(20, 20));
+        eye->setAutoRaise(true);
         connect(eye, &QToolButton::clicked, this, [this] { spawn(m_controller->toggleMoneyShown()); });
         titleRow->addWidget(eye);
     }
@@ -269,10 +319,7 @@ QWidget *OrdersDetailsScreen::buildOrderCard(QWidget *parent) {
         totalLine->setStyleSheet(detailsColourCss(accent));
         info->addWidget(totalLine);
     }
-    info->addWidget(detailsTextLine(QStringLiteral("Itens: ") + QString::number(st.items.size()) +
-                                 QStringLiteral(" | Peso total: ") + formatOrderWeight(orderTotalWeight(st.items)) +
-                                 QStringLiteral(" kg"),
-                             frame, QStringLiteral("orderDetailsWeight")));
+    info->addWidget(detailsTextLine(formatOrderItemsAndWeight(st.items), frame, QStringLiteral("orderDetailsWeight")));
     info->addWidget(detailsTextLine(QStringLiteral("Data: ") +
                                  formatOrderTimestamp(jsonFirstOf(header, {"data_hora", "timestamp", "dataHora",
                                                                            "created_at", "createdAt"})),
@@ -332,6 +379,7 @@ QWidget *OrdersDetailsScreen::buildOrderCard(QWidget *parent) {
 
     // The QR column: the type chip and, with a code, the order QR.
     auto *qrColumn = new QVBoxLayout;
+    qrColumn->setContentsMargins(0, 0, 0, 0);
     qrColumn->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     auto *chip = detailsTextLine(typeLabel, frame, QStringLiteral("orderDetailsTypeChip"));
     chip->setAlignment(Qt::AlignCenter);
@@ -345,24 +393,43 @@ QWidget *OrdersDetailsScreen::buildOrderCard(QWidget *parent) {
         caption->setFont(bold);
         qrColumn->addWidget(caption, 0, Qt::AlignHCenter);
         const QString payload = OrderDeepLink::buildAuthQrPayload(code, shownNumber);
+        // The QR and its caption are two widgets, one above the other, so the
+        // caption never takes the QR's width; a tap on either copies the code.
         auto *qr = new QPushButton(frame);
         qr->setObjectName(QStringLiteral("orderDetailsQr"));
         qr->setFlat(true);
         qr->setProperty("qrPayload", payload);
-        // Whole pixels per module, so the code stays sharp for any reader.
+        qr->setToolTip(DetailsTexts::kTapToCopy);
+        qr->setAccessibleName(DetailsTexts::kTapToCopy);
+        // Whole pixels per module, so the code stays sharp for any reader: at
+        // least 100 px wide while that fits the column.
         const QImage modules = renderQrCodeImage(payload.toUtf8(), 1, 4);
         if (!modules.isNull()) {
-            const int factor = std::max(1, 100 / std::max(1, modules.width()));
+            const int width = std::max(1, modules.width());
+            int factor = std::max(1, (kDetailsQrSide + width - 1) / width);
+            while (factor > 1 && width * factor > kDetailsQrColumnWidth - 8) {
+                --factor;
+            }
             const QImage image = modules.scaled(modules.width() * factor, modules.height() * factor,
                                                 Qt::IgnoreAspectRatio, Qt::FastTransformation);
             qr->setIcon(QPixmap::fromImage(image));
             qr->setIconSize(image.size());
             qr->setProperty("qrImage", image);
+            qr->setStyleSheet(QStringLiteral("QPushButton { padding: 2px; border: none; }"));
+            qr->setFixedSize(image.size() + QSize(4, 4));
         }
-        qr->setText(DetailsTexts::kTapToCopy);
-        qr->setToolTip(DetailsTexts::kTapToCopy);
         connect(qr, &QPushButton::clicked, this, [this, code] { copyAuthenticationCode(code); });
         qrColumn->addWidget(qr, 0, Qt::AlignHCenter);
+        auto *hint = detailsTextLine(DetailsTexts::kTapToCopy, frame, QStringLiteral("orderDetailsQrHint"));
+        hint->setAlignment(Qt::AlignHCenter);
+        hint->setMaximumWidth(kDetailsQrColumnWidth);
+        QFont small = hint->font();
+        small.setPointSizeF(small.pointSizeF() * 0.85);
+        hint->setFont(small);
+        hint->setStyleSheet(detailsColourCss(palette().color(QPalette::Highlight)));
+        hint->setCursor(Qt::PointingHandCursor);
+        hint->installEventFilter(new DetailsTapFilter(hint, [this, code] { copyAuthenticationCode(code); }));
+        qrColumn->addWidget(hint);
         auto *codeButton = new QPushButton(code, frame);
         codeButton->setObjectName(QStringLiteral("orderDetailsAuthCode"));
         codeButton->setFlat(true);
@@ -373,7 +440,8 @@ QWidget *OrdersDetailsScreen::buildOrderCard(QWidget *parent) {
         qrColumn->addWidget(codeButton, 0, Qt::AlignHCenter);
     }
     auto *qrBox = new QWidget(frame);
-    qrBox->setMaximumWidth(132);
+    qrBox->setObjectName(QStringLiteral("orderDetailsQrColumn"));
+    qrBox->setMaximumWidth(kDetailsQrColumnWidth);
     qrBox->setLayout(qrColumn);
     row->addWidget(qrBox);
     column->addLayout(row);
@@ -418,7 +486,9 @@ QWidget *OrdersDetailsScreen::buildItemsCard(QWidget *parent) {
             photos->setObjectName(QStringLiteral("orderDetailsItemPhotos"));
             photos->setToolTip(DetailsTexts::kPhotos);
             photos->setAccessibleName(DetailsTexts::kPhotos);
-            photos->setText(QStringLiteral("👁"));
+            photos->setIcon(QuarvIcon(QuarvGlyph::visibility).toQIcon(20, palette().color(QPalette::ButtonText)));
+            photos->setIconSize(QSize(20, 20));
+            photos->setAutoRaise(true);
             connect(photos, &QToolButton::clicked, this, [this, item, material] {
                 spawn(mostrarImagensRemotasItemPedido(this, m_controller->dataSource(), imagensDoItemPedido(item),
                                                       orderItemId(item), material));
@@ -506,16 +576,23 @@ QCoro::Task<> OrdersDetailsScreen::printCoupon() {
     m_controller->applyOperatorFallback(currentUser());
     m_controller->applyRestrictedPurchaseMarks(userInRestrictedMode());
     const CupomRequest request = m_controller->couponRequest();
+    // The snack tells what became of the receipt: sent, not printed because the
+    // printer picker was closed, or failed with its cause and where to fix it.
     try {
         auto printing = CupomService().imprimir(request);
         const std::optional<bool> printed = co_await guarded(this, std::move(printing));
         if (!printed) {
             co_return;
         }
-        QuarvFeedback::showSuccessSnack(this, DetailsTexts::kPrinted, kDetailsNotice);
+        if (*printed) {
+            QuarvFeedback::showSuccessSnack(this, DetailsTexts::kPrinted, kDetailsNotice);
+        } else {
+            QuarvFeedback::showInfoSnack(this, DetailsTexts::kPrintCancelled, kDetailsNotice);
+        }
     } catch (...) {
-        debugPrint(QStringLiteral("OrdersDetails: erro ao imprimir cupom: ") + detailsFailureText(std::current_exception()));
-        QuarvFeedback::showErrorSnack(this, DetailsTexts::kPrintFailed, kDetailsNotice);
+        const std::exception_ptr error = std::current_exception();
+        debugPrint(QStringLiteral("OrdersDetails: erro ao imprimir cupom: ") + detailsFailureText(error));
+        QuarvFeedback::showErrorSnack(this, orderDetailsPrintFailureText(detailsPrintCause(error)), kDetailsNotice);
     }
 }
 

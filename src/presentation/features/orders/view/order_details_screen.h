@@ -53,11 +53,18 @@ struct OrderDetailsScreenTexts {
     static inline const QString kSendImagesHint =
         QStringLiteral("Quando marcado, os comprovantes de imagem do pedido vão junto com o texto.");
     static inline const QString kPrinted = QStringLiteral("Cupom enviado para impressão.");
+    static inline const QString kPrintCancelled = QStringLiteral("Impressão cancelada.");
     static inline const QString kPrintFailed = QStringLiteral("Falha ao imprimir o cupom.");
+    static inline const QString kPrinterSettingsHint =
+        QStringLiteral("Confira a impressora em Configurações > Cupom e impressora.");
     static inline const QString kShareRefused = QStringLiteral("Compartilhamento indisponivel no modo restrito de compra.");
     static inline const QString kPayeeSaved = QStringLiteral("Beneficiário atualizado com sucesso.");
     static inline const QString kPayeeFailed = QStringLiteral("Falha ao atualizar beneficiário do pedido.");
 };
+
+// The print failure's snack: "Falha ao imprimir o cupom.", the cause when
+// one is known, and where the printer is set.
+QString orderDetailsPrintFailureText(const QString &cause);
 
 class OrdersDetailsScreen : public QWidget {
     Q_OBJECT

@@ -49,7 +49,10 @@ public:
     PayeePickerContent(SalesLocalDataSource dataSource, QWidget *parent = nullptr)
         : QWidget(parent), m_dataSource(std::move(dataSource)) {
         setObjectName(QStringLiteral("orderPayeePicker"));
-        setMinimumSize(560, 360);
+        // As wide as the dialog's card, never wider: the card's width is the
+        // picker's, so the title, the field and the list stay whole.
+        setMinimumHeight(360);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         auto *column = new QVBoxLayout(this);
         m_search = new QLineEdit(this);
         m_search->setObjectName(QStringLiteral("orderPayeeSearch"));

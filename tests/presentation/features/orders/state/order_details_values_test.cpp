@@ -37,6 +37,28 @@ TEST(OrderDetailsValuesTest, TheWeightCountsEveryQuantityKeyWhileTheRowShowsOnly
     EXPECT_EQ(formatOrderWeight(orderTotalWeight(items)), u"1237.56"_s);
 }
 
+TEST(OrderDetailsValuesTest, TheWeightAddsKilogramLinesAndCountedUnitsAreTotalledApart) {
+    struct Case {
+        const char *name;
+        QList<QJsonObject> items;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"kg only: a line without a unit is in kilograms",
+         {QJsonObject{{"quantity", 400}, {"unit", "KG"}}, QJsonObject{{"quantity", 64.2}},
+          QJsonObject{{"quantidade", 1}, {"unidade", " quilo "}}},
+         u"Itens: 3 | Peso total: 465.20 kg"_s},
+        {"units only", {QJsonObject{{"quantity", 22}, {"unit", "UN"}}}, u"Itens: 1 | Peso total: 0.00 kg | 22 UN"_s},
+        {"mixed, each counted unit summed in its own total",
+         {QJsonObject{{"quantity", 464.2}, {"unit", "kg"}}, QJsonObject{{"quantity", 20}, {"unit", "UN"}},
+          QJsonObject{{"quantity", 2}, {"unidade_medida", "un"}}, QJsonObject{{"quantity", 1.5}, {"unit", "CX"}}},
+         u"Itens: 4 | Peso total: 464.20 kg | 22 UN | 1.50 CX"_s},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(formatOrderItemsAndWeight(c.items), c.expected) << c.name;
+    }
+}
+
 TEST(OrderDetailsValuesTest, SaleAndPurchaseProfitsSkipRowsWithoutTheirPrices) {
     const QList<QJsonObject> sale = {
         QJsonObject{{"quantity", 10}, {"valor", 5}, {"custo_medio", 3}},        // +20

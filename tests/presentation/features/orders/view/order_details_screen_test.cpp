@@ -5,6 +5,8 @@
 #include "escpos_loopback_printer.h"
 #include "feedback_recorder.h"
 #include "quarv_dialog_test_helpers.h"
+#include "loopback_address.h"
+#include "recording_pdf_printer.h"
 #include "recording_raw_printer.h"
 #include "routed_window.h"
 #include "service_test_fixture.h"
@@ -15,10 +17,12 @@
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/orders/view/order_details_screen.h"
 #include "services/printing/coupon_share.h"
+#include "services/printing/cupom_service.h"
 #include "services/printing/escpos_transport.h"
 #include "utils/access/permission_service.h"
 #include "utils/order_deep_link.h"
 #include "utils/preferences/coupon_preferences.h"
+#include "utils/preferences/coupon_preferences_state.h"
 #include "utils/preferences/local_app_config_store.h"
 
 #include <QClipboard>
@@ -26,6 +30,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonArray>
+#include <QLabel>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
@@ -34,6 +39,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace qv;
 using namespace qv::test;
@@ -181,6 +188,77 @@ TEST_F(OrderDetailsScreenTest, TheOrderQrCarriesTheTransactionIdAndATapCopiesThe
     EXPECT_TRUE(waitForSnack(Texts::kCopied + u"AB12CD"_s));
 }
 
+TEST_F(OrderDetailsScreenTest, TheQrIsAtLeast100PixelsSquareWithItsCaptionWholeBelowIt) {
+    serveSale();
+    for (const int width : {1000, 700}) {
+        SCOPED_TRACE(width);
+        OrdersDetailsScreen *screen = open(u"77"_s);
+        window->resize(width, 800);
+        pumpEvents();
+        auto *qr = screen->findChild<QPushButton *>(u"orderDetailsQr"_s);
+        auto *hint = screen->findChild<QLabel *>(u"orderDetailsQrHint"_s);
+        ASSERT_TRUE(qr && hint);
+        EXPECT_TRUE(qr->text().isEmpty());
+        EXPECT_GE(qr->iconSize().width(), 100);
+        EXPECT_EQ(qr->iconSize().width(), qr->iconSize().height());
+        // The button shows the whole image: it is not squeezed below it.
+        EXPECT_GE(qr->width(), qr->iconSize().width());
+        EXPECT_GE(qr->height(), qr->iconSize().height());
+        // The caption stands below the QR, within the column, every word shown.
+        const QRect qrRect(qr->mapTo(screen, QPoint(0, 0)), qr->size());
+        const QRect hintRect(hint->mapTo(screen, QPoint(0, 0)), hint->size());
+        EXPECT_GE(hintRect.top(), qrRect.bottom());
+        EXPECT_EQ(hint->text(), Texts::kTapToCopy);
+        EXPECT_GE(hint->height(), hint->heightForWidth(hint->width()));
+        QWidget *column = screen->findChild<QWidget *>(u"orderDetailsQrColumn"_s);
+        ASSERT_TRUE(column);
+        EXPECT_TRUE(column->rect().contains(QRect(hint->mapTo(column, QPoint(0, 0)), hint->size())));
+        EXPECT_TRUE(column->rect().contains(QRect(qr->mapTo(column, QPoint(0, 0)), qr->size())));
+        // The QR as drawn on the window reads back as the order's payload.
+        const QString zbarimg = QStandardPaths::findExecutable(u"zbarimg"_s);
+        if (!zbarimg.isEmpty()) {
+            QTemporaryDir dir;
+            const QString file = dir.filePath(u"details.png"_s);
+            ASSERT_TRUE(window->grab().save(file));
+            QProcess decode;
+            decode.start(zbarimg, {u"--raw"_s, u"-q"_s, u"-Sdisable"_s, u"-Sqrcode.enable"_s, file});
+            ASSERT_TRUE(decode.waitForFinished(10000));
+            EXPECT_EQ(QString::fromUtf8(decode.readAllStandardOutput()).trimmed(),
+                      OrderDeepLink::buildAuthQrPayload(u"AB12CD"_s, u"77"_s));
+        }
+        // A tap on the caption copies the code as the QR does.
+        QGuiApplication::clipboard()->clear();
+        QTest::mouseClick(hint, Qt::LeftButton);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), u"AB12CD"_s);
+        window.reset();
+    }
+}
+
+TEST_F(OrderDetailsScreenTest, TheEyeAndPhotoButtonsAreIconsOfTheGlyphSetNotEmoji) {
+    serveOrder(u"78"_s, QJsonObject{{"orderNumber", "78"}, {"type", "compra"}, {"total", 20.0}},
+               QJsonArray{QJsonObject{{"material", "Cobre"}, {"quantity", 2}, {"unitPrice", 10}, {"total", 20},
+                                      {"temImagens", true}},
+                          QJsonObject{{"material", "Bateria"}, {"quantity", 22}, {"unit", "UN"}, {"total", 0}}},
+               QJsonObject{});
+    OrdersDetailsScreen *screen = open(u"78"_s);
+    // The batteries are counted apart from the copper's weight.
+    EXPECT_TRUE(findLabel(screen, u"Itens: 2 | Peso total: 2.00 kg | 22 UN"_s));
+    for (const bool shown : {true, false}) {
+        auto *eye = screen->findChild<QToolButton *>(u"orderDetailsEye"_s);
+        ASSERT_TRUE(eye);
+        EXPECT_TRUE(eye->text().isEmpty()) << eye->text().toStdString();
+        EXPECT_FALSE(eye->icon().isNull());
+        EXPECT_FALSE(eye->icon().pixmap(20, 20).toImage().isNull());
+        EXPECT_EQ(eye->toolTip(), shown ? Texts::kHideMoney : Texts::kShowMoney);
+        click(eye);
+        ASSERT_TRUE(waitUntil([&] { return screen->controller().state().moneyShown != shown; }));
+    }
+    auto *photos = screen->findChild<QToolButton *>(u"orderDetailsItemPhotos"_s);
+    ASSERT_TRUE(photos);
+    EXPECT_TRUE(photos->text().isEmpty()) << photos->text().toStdString();
+    EXPECT_FALSE(photos->icon().isNull());
+}
+
 TEST_F(OrderDetailsScreenTest, APurchaseWithoutAFinancialBlockAndANotFoundOrderDisablesTheActions) {
     serveOrder(u"5"_s, QJsonObject{{"orderNumber", "5"}, {"type", "compra"}, {"total", 10.0}}, QJsonArray{},
                QJsonObject{});
@@ -217,6 +295,80 @@ TEST_F(OrderDetailsScreenTest, PrintingSendsTheReceiptWithTheCodeAndBothPixOptio
     EXPECT_EQ(header.value(u"pix_include_order_txid_in_qr"_s), QJsonValue(true));
     EXPECT_EQ(header.value(u"pixIncludeOrderTxidInQr"_s), QJsonValue(true));
     EXPECT_TRUE(waitForSnack(Texts::kPrinted));
+}
+
+// What the snack says when the receipt did not reach paper: no printer set, a
+// network printer refusing, one dropping the connection, the picker closed.
+TEST_F(OrderDetailsScreenTest, APrintThatDidNotHappenSaysWhyAndWhereThePrinterIsSet) {
+    struct Case {
+        const char *name;
+        std::function<void()> setUp;
+        QuarvFeedback::Kind kind;
+        QString cause;  // empty: none expected
+    };
+    LoopbackEscPosPrinter dropping;
+    dropping.resetAfter = 1;
+    const Case cases[] = {
+        {"no printer set", [] { save(CouponPreferences::kPreferredFormatKey, u"mm80"_s); },
+         QuarvFeedback::Kind::error, CupomService::noThermalPrinterMessage()},
+        {"the network printer refuses",
+         [] {
+             save(CouponPreferences::kEscPosHostKey, ownRefusingIp());
+             save(CouponPreferences::kEscPosPortKey, QString::number(refusedLoopbackPort()));
+             save(CouponPreferences::kPreferredFormatKey, u"mm80"_s);
+         },
+         QuarvFeedback::Kind::error, u"Não foi possível conectar à impressora térmica"_s},
+        {"the network printer drops the connection",
+         [&] {
+             save(CouponPreferences::kEscPosHostKey, u"127.0.0.1"_s);
+             save(CouponPreferences::kEscPosPortKey, QString::number(dropping.port()));
+             save(CouponPreferences::kPreferredFormatKey, u"mm80"_s);
+         },
+         QuarvFeedback::Kind::error, QString()},
+        {"the printer picker was closed",
+         [] {
+             auto &pdf = putInScope<PdfPrinter, RecordingPdfPrinter>();
+             putInScope<PdfPrinterPicker, ScriptedPdfPrinterPicker>();
+             pdf.available = {{u"Escritorio"_s, u"Escritório"_s, true}};
+             save(CouponPreferences::kPreferredFormatKey, u"a4"_s);
+         },
+         QuarvFeedback::Kind::info, QString()},
+    };
+    serveSale();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &key : {CouponPreferences::kEscPosHostKey, CouponPreferences::kEscPosPortKey}) {
+            runTask(LocalAppConfigStore::deleteKey(key));
+        }
+        // The settings are read afresh for each case, as after a restart.
+        AppScope::root().get<coupon_state::CouponSettingsCache>() = coupon_state::CouponSettingsCache{};
+        c.setUp();
+        OrdersDetailsScreen *screen = open(u"77"_s);
+        runTask(screen->printCoupon());
+        ASSERT_TRUE(lastFeedback());
+        const QuarvFeedback::Shown shown = *lastFeedback();
+        EXPECT_EQ(shown.kind, c.kind);
+        EXPECT_NE(shown.message, Texts::kPrinted);
+        if (c.kind == QuarvFeedback::Kind::info) {
+            EXPECT_EQ(shown.message, Texts::kPrintCancelled);
+        } else {
+            EXPECT_TRUE(shown.message.startsWith(Texts::kPrintFailed + u' ')) << shown.message.toStdString();
+            EXPECT_TRUE(shown.message.endsWith(Texts::kPrinterSettingsHint)) << shown.message.toStdString();
+            // A cause stands between the two, never the bare failure.
+            EXPECT_GT(shown.message.size(), Texts::kPrintFailed.size() + Texts::kPrinterSettingsHint.size() + 10)
+                << shown.message.toStdString();
+            EXPECT_TRUE(c.cause.isEmpty() || shown.message.contains(c.cause)) << shown.message.toStdString();
+        }
+        window.reset();
+    }
+}
+
+TEST(OrderDetailsPrintFailureText, NamesTheCauseWhenThereIsOne) {
+    EXPECT_EQ(orderDetailsPrintFailureText(u" Não foi possível falar com o serviço de impressão (CUPS). "_s),
+              u"Falha ao imprimir o cupom. Não foi possível falar com o serviço de impressão (CUPS). "
+              u"Confira a impressora em Configurações > Cupom e impressora."_s);
+    EXPECT_EQ(orderDetailsPrintFailureText(QString()),
+              u"Falha ao imprimir o cupom. Confira a impressora em Configurações > Cupom e impressora."_s);
 }
 
 TEST_F(OrderDetailsScreenTest, ARestrictedUserPrintsAnEntradaPurchaseWithoutMoney) {

@@ -78,6 +78,53 @@ TEST_F(OrderDetailsPayeeDialogsTest, OnlyTheNewestSearchsAnswerIsShown) {
     EXPECT_EQ(runTask(std::move(picking)), std::nullopt);
 }
 
+// Whether the widget is drawn across its whole width: no ancestor up to `top`
+// cuts it at the left or the right (a scrolling column may cut it below).
+bool payeeWidgetWhole(QWidget *widget, QWidget *top) {
+    for (QWidget *p = widget->parentWidget(); p; p = p->parentWidget()) {
+        const QRect inParent(widget->mapTo(p, QPoint(0, 0)), widget->size());
+        if (inParent.left() < 0 || inParent.right() > p->rect().right()) {
+            ADD_FAILURE() << widget->objectName().toStdString() << " cut by " << p->metaObject()->className() << " "
+                          << p->objectName().toStdString() << ": " << inParent.left() << ".." << inParent.right()
+                          << " in " << p->width();
+            return false;
+        }
+        if (p == top) {
+            break;
+        }
+    }
+    return true;
+}
+
+TEST_F(OrderDetailsPayeeDialogsTest, ThePickerAndItsContentTakeTheCardsWidth) {
+    service.on("GET", u"/api/usuarios-pagamento"_s,
+               FakeReply::json(QJsonObject{{"data", QJsonArray{payeeNamed(u"Ana Maria de Souza Lima"_s)}},
+                                           {"total_cadastros", 1}, {"total_filtrados", 1}}));
+    auto picking = showOrderDetailsPayeePicker(&host, SalesLocalDataSource());
+    QuarvDialogRoute *route = waitForRoute(PayeeDialogTexts::kPickerTitle);
+    ASSERT_TRUE(route);
+    auto *list = route->findChild<QListWidget *>(u"orderPayeeList"_s);
+    ASSERT_TRUE(waitUntil([&] { return list && list->isVisible() && list->count() == 1; }));
+    QWidget *card = route->content();
+    ASSERT_TRUE(card);
+
+    QLabel *title = findLabel(route, PayeeDialogTexts::kPickerTitle);
+    ASSERT_TRUE(title);
+    EXPECT_TRUE(payeeWidgetWhole(title, card));
+    if (title->wordWrap()) {
+        EXPECT_GE(title->height(), title->heightForWidth(title->width()));
+    } else {
+        EXPECT_GE(title->width(), title->sizeHint().width());
+    }
+    for (const QString &name : {u"orderPayeePicker"_s, u"orderPayeeSearch"_s, u"orderPayeeList"_s}) {
+        auto *part = route->findChild<QWidget *>(name);
+        ASSERT_TRUE(part) << name.toStdString();
+        EXPECT_TRUE(payeeWidgetWhole(part, card));
+    }
+    click(findButton(route, PayeeDialogTexts::kCancel));
+    EXPECT_EQ(runTask(std::move(picking)), std::nullopt);
+}
+
 TEST_F(OrderDetailsPayeeDialogsTest, AFailedSearchSaysSoAndIsRetried) {
     bool fail = true;
     service.on("GET", u"/api/usuarios-pagamento"_s, [&fail](const RecordedRequest &) {

@@ -1,0 +1,50 @@
+#include "core/utils/quantity_totals.h"
+
+#include <QStringList>
+
+#include <cmath>
+
+namespace qv {
+
+bool isKilogramUnit(const QString &unit) {
+    const QString code = countedUnitCode(unit);
+    if (code.isEmpty()) {
+        return true;
+    }
+    static const QStringList kilograms = {
+        QStringLiteral("KG"),        QStringLiteral("KGS"),        QStringLiteral("QUILO"),
+        QStringLiteral("QUILOS"),    QStringLiteral("KILO"),       QStringLiteral("KILOS"),
+        QStringLiteral("QUILOGRAMA"), QStringLiteral("QUILOGRAMAS"), QStringLiteral("KILOGRAMA"),
+        QStringLiteral("KILOGRAMAS"), QStringLiteral("KILOGRAM"),   QStringLiteral("KILOGRAMS"),
+    };
+    return kilograms.contains(code);
+}
+
+QString countedUnitCode(const QString &unit) { return unit.trimmed().toUpper(); }
+
+void QuantityTotals::add(const QString &unit, double quantity) {
+    if (isKilogramUnit(unit)) {
+        kilograms += quantity;
+        return;
+    }
+    const QString code = countedUnitCode(unit);
+    for (UnitQuantity &entry : counted) {
+        if (entry.unit == code) {
+            entry.quantity += quantity;
+            return;
+        }
+    }
+    counted.append({code, quantity});
+}
+
+QString QuantityTotals::countedText(const QString &separator, int decimals) const {
+    QStringList parts;
+    for (const UnitQuantity &entry : counted) {
+        const double rounded = QString::number(entry.quantity, 'f', decimals).toDouble();
+        const bool whole = rounded == std::trunc(rounded);
+        parts.append(QString::number(rounded, 'f', whole ? 0 : decimals) + u' ' + entry.unit);
+    }
+    return parts.join(separator);
+}
+
+}  // namespace qv
