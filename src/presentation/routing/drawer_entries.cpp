@@ -85,7 +85,8 @@ const QList<DrawerEntry> &shellDrawerEntries() {
 
 // The operation window lists the same features without the key labels and
 // the collections entry, names the administration's sections without the
-// organisation, and adds the vehicle weighing view after the scale operator's.
+// organisation, and adds the vehicle weighing view after the scale operator's,
+// for the users with its right (as "Balanceiro" follows its own).
 const QList<DrawerEntry> &drawerEntries(DrawerMenu menu) {
     if (menu == DrawerMenu::shell) {
         return shellDrawerEntries();
@@ -104,7 +105,9 @@ const QList<DrawerEntry> &drawerEntries(DrawerMenu menu) {
             if (entry.path == QLatin1String("/sales/balanceiro")) {
                 out.append({QStringLiteral("Pesagem veículos"), QStringLiteral("Ticket entrada/saída sucata"), {},
                             QuarvGlyph::localShipping, kEntryOrange, QStringLiteral("/sales/pesagem-veicular"),
-                            QStringLiteral("Pesagem veículos"), false, [](const DrawerUser &) { return true; }});
+                            QStringLiteral("Pesagem veículos"), false, [](const DrawerUser &) {
+                                return permissionServiceProvider().has(permission::kNavPesagemVeicular);
+                            }});
             }
         }
         return out;

@@ -20,6 +20,7 @@
 #include "presentation/widgets/date_picker/pt_br_date_picker.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
+#include "presentation/widgets/elided_label.h"
 #include "presentation/widgets/flow_layout.h"
 #include "utils/pix/pix_txid.h"
 #include "utils/pix/pix_txid_cache.h"
@@ -56,11 +57,15 @@ namespace {
 using ScreenTexts = CaixaScreenTexts;
 
 constexpr int kCompactWidth = 900;
+constexpr int kBandHeight = 210;
+constexpr int kBandSpacing = 8;
 
-QLabel *screenLine(QWidget *parent, const QString &objectName, bool heading = false) {
-    auto *label = new QLabel(parent);
+QLabel *screenLine(QWidget *parent, const QString &objectName, bool heading = false, bool oneLine = false) {
+    // The band's lines keep one line each, cut with an ellipsis, so that the
+    // band keeps its height whatever the figures.
+    QLabel *label = oneLine ? new ElidedLabel({}, parent) : new QLabel(parent);
     label->setObjectName(objectName);
-    label->setWordWrap(true);
+    label->setWordWrap(!oneLine);
     if (heading) {
         label->setStyleSheet(u"font-size: 16px; font-weight: 700;"_s);
     }
@@ -98,16 +103,17 @@ QString openedAtText(const QString &openedAt) {
 const QList<QString> kMethodKeys{u"cartao"_s, u"dinheiro"_s, u"pix"_s, u"transferencia"_s};
 
 // A method card: its label, entries, exits and balance lines, appended to lines.
-QFrame *methodCard(QWidget *parent, const QString &namePrefix, const QString &key, QList<QLabel *> &lines) {
+QFrame *methodCard(QWidget *parent, const QString &namePrefix, const QString &key, QList<QLabel *> &lines,
+                   bool oneLine = false) {
     const QString tone = methodTone(key);
     QFrame *card = screenCard(parent, namePrefix + u"MethodCard_"_s + key, tone);
     auto *column = new QVBoxLayout(card);
-    QLabel *label = screenLine(card, namePrefix + u"MethodLabel_"_s + key);
+    QLabel *label = screenLine(card, namePrefix + u"MethodLabel_"_s + key, false, oneLine);
     label->setStyleSheet(u"font-weight: 700; color: %1;"_s.arg(tone));
     column->addWidget(label);
-    QLabel *entries = screenLine(card, namePrefix + u"MethodEntries_"_s + key);
-    QLabel *exits = screenLine(card, namePrefix + u"MethodExits_"_s + key);
-    QLabel *balance = screenLine(card, namePrefix + u"MethodBalance_"_s + key);
+    QLabel *entries = screenLine(card, namePrefix + u"MethodEntries_"_s + key, false, oneLine);
+    QLabel *exits = screenLine(card, namePrefix + u"MethodExits_"_s + key, false, oneLine);
+    QLabel *balance = screenLine(card, namePrefix + u"MethodBalance_"_s + key, false, oneLine);
     balance->setStyleSheet(u"font-weight: 700;"_s);
     column->addWidget(entries);
     column->addWidget(exits);
@@ -191,6 +197,24 @@ private:
     bool m_dragging = false;
 };
 
+// Gives the watched field the focus each time it is shown: a field focused
+// before its dialog is built into the window loses the focus on the way.
+class FocusWhenShown : public QObject {
+public:
+    explicit FocusWhenShown(QWidget *field) : QObject(field), m_field(field) { field->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == m_field && event->type() == QEvent::Show) {
+            m_field->setFocus(Qt::OtherFocusReason);
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_field;
+};
+
 // The period buttons: three quick periods and the first and last day, wired
 // by connectPeriodButtons; disabled until the first render.
 QList<QPushButton *> periodButtons(QWidget *parent, QLayout *row, const QString &namePrefix,
@@ -226,6 +250,10 @@ CaixaScreen::CaixaScreen(CaixaScreenArgs args, AppScope &scope, QWidget *parent)
     m_progress->setRange(0, 0);
     m_progress->setMaximumHeight(3);
     m_progress->setTextVisible(false);
+    // Its place stays while it is hidden: a reload never moves what is under it.
+    QSizePolicy progressPolicy = m_progress->sizePolicy();
+    progressPolicy.setRetainSizeWhenHidden(true);
+    m_progress->setSizePolicy(progressPolicy);
     m_progress->hide();
     column->addWidget(m_progress);
 
@@ -288,16 +316,39 @@ void CaixaScreen::buildCaixaTab(QWidget *page) {
     m_caixaWide = wide;
     wide->setObjectName(u"caixaWideLayout"_s);
     auto *column = new QVBoxLayout(wide);
-    m_band = new QBoxLayout(QBoxLayout::LeftToRight);
-    m_band->setSpacing(8);
-    m_band->addWidget(buildSessionCard(), 1);
-    m_band->addWidget(buildSummaryCard(), 1);
+    // The band has one height whatever it shows (a session or none, a long
+    // balance), so the toolbar under it never moves: its left 40 % holds the
+    // session and the summary, half each, its right 60 % the four method
+    // cards. The shares go by the stretches alone (every piece ignores its
+    // own width).
+    auto *band = new QWidget(wide);
+    band->setObjectName(u"caixaBand"_s);
+    band->setFixedHeight(kBandHeight);
+    auto ignoringWidth = [](QWidget *w) {
+        w->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        return w;
+    };
+    m_band = new QBoxLayout(QBoxLayout::LeftToRight, band);
+    m_band->setContentsMargins(0, 0, 0, 0);
+    m_band->setSpacing(kBandSpacing);
+    auto *left = ignoringWidth(new QWidget(band));
+    left->setObjectName(u"caixaBandSession"_s);
+    auto *leftRow = new QHBoxLayout(left);
+    leftRow->setContentsMargins(0, 0, 0, 0);
+    leftRow->setSpacing(kBandSpacing);
+    leftRow->addWidget(ignoringWidth(buildSessionCard()), 1);
+    leftRow->addWidget(ignoringWidth(buildSummaryCard()), 1);
+    auto *right = ignoringWidth(new QWidget(band));
+    right->setObjectName(u"caixaBandMethods"_s);
+    auto *rightRow = new QHBoxLayout(right);
+    rightRow->setContentsMargins(0, 0, 0, 0);
+    rightRow->setSpacing(kBandSpacing);
     for (const QString &key : kMethodKeys) {
-        QFrame *card = methodCard(wide, u"caixa"_s, key, m_cardLines);
-        card->setMinimumHeight(120);
-        m_band->addWidget(card, 1);
+        rightRow->addWidget(ignoringWidth(methodCard(right, u"caixa"_s, key, m_cardLines, true)), 1);
     }
-    column->addLayout(m_band);
+    m_band->addWidget(left, 2);
+    m_band->addWidget(right, 3);
+    column->addWidget(band);
     column->addWidget(buildToolbar());
     column->addStretch(1);
     pageColumn->addWidget(wide);
@@ -590,12 +641,14 @@ void CaixaScreen::fadeMovementsDrawer(bool expanded) {
 QWidget *CaixaScreen::buildSessionCard() {
     QFrame *card = screenCard(this, u"caixaSessionCard"_s);
     auto *lines = new QVBoxLayout(card);
-    m_statusLine = screenLine(card, u"caixaStatusLine"_s, true);
-    m_configLine = screenLine(card, u"caixaConfigLine"_s);
-    m_operatorLine = screenLine(card, u"caixaOperatorLine"_s);
-    m_openedAtLine = screenLine(card, u"caixaOpenedAtLine"_s);
-    m_initialLine = screenLine(card, u"caixaInitialLine"_s);
-    m_availableLine = screenLine(card, u"caixaAvailableLine"_s);
+    // Six lines and the button within the band's height.
+    lines->setSpacing(2);
+    m_statusLine = screenLine(card, u"caixaStatusLine"_s, true, true);
+    m_configLine = screenLine(card, u"caixaConfigLine"_s, false, true);
+    m_operatorLine = screenLine(card, u"caixaOperatorLine"_s, false, true);
+    m_openedAtLine = screenLine(card, u"caixaOpenedAtLine"_s, false, true);
+    m_initialLine = screenLine(card, u"caixaInitialLine"_s, false, true);
+    m_availableLine = screenLine(card, u"caixaAvailableLine"_s, false, true);
     for (QLabel *line : {m_statusLine, m_configLine, m_operatorLine, m_openedAtLine, m_initialLine, m_availableLine}) {
         lines->addWidget(line);
     }
@@ -610,11 +663,11 @@ QWidget *CaixaScreen::buildSessionCard() {
 QWidget *CaixaScreen::buildSummaryCard() {
     QFrame *card = screenCard(this, u"caixaSummaryCard"_s);
     auto *lines = new QVBoxLayout(card);
-    lines->addWidget(new QLabel(ScreenTexts::kSummaryTitle, card));
-    m_moneyInLine = screenLine(card, u"caixaMoneyInLine"_s);
-    m_moneyOutLine = screenLine(card, u"caixaMoneyOutLine"_s);
-    m_periodInLine = screenLine(card, u"caixaPeriodInLine"_s);
-    m_periodOutLine = screenLine(card, u"caixaPeriodOutLine"_s);
+    lines->addWidget(new ElidedLabel(ScreenTexts::kSummaryTitle, card));
+    m_moneyInLine = screenLine(card, u"caixaMoneyInLine"_s, false, true);
+    m_moneyOutLine = screenLine(card, u"caixaMoneyOutLine"_s, false, true);
+    m_periodInLine = screenLine(card, u"caixaPeriodInLine"_s, false, true);
+    m_periodOutLine = screenLine(card, u"caixaPeriodOutLine"_s, false, true);
     for (QLabel *line : {m_moneyInLine, m_moneyOutLine, m_periodInLine, m_periodOutLine}) {
         lines->addWidget(line);
     }
@@ -685,6 +738,9 @@ void CaixaScreen::render() {
     }
     const CaixaScreenMode mode = screenMode();
     const bool unknown = !m_loaded && m_failedBeforeLoad;
+    // The figures of a period whose reload failed are not known; those held
+    // are another period's.
+    const bool figuresUnknown = unknown || m_periodFiguresUnknown;
     const CaixaBalanceInputs inputs = balanceInputs();
     const QString status = unknown ? ScreenTexts::kUnavailable
                                    : (m_status.status.isEmpty() ? u"fechado"_s : m_status.status).toUpper();
@@ -700,18 +756,15 @@ void CaixaScreen::render() {
     m_openedAtLine->setText(u"Abertura: "_s + openedAtText(m_status.openedAt));
     const CaixaTotals money = caixaMoneyTotals(inputs);
     const CaixaTotals period = caixaPeriodTotals(m_movements);
-    if (unknown) {
-        m_initialLine->setText(u"Saldo inicial: —"_s);
-        m_availableLine->setText(u"Saldo disponível: —"_s);
-    } else {
-        m_initialLine->setText(u"Saldo inicial: "_s + caixaSaldoInicialLabel(m_status.initialBalance, mode.sessionOpen));
-        m_availableLine->setText(u"Saldo disponível: "_s +
-                                 caixaSaldoDisponivelLabel(caixaAvailableCashBalance(inputs), mode.sessionOpen));
-    }
+    m_initialLine->setText(u"Saldo inicial: "_s +
+                           (unknown ? u"—"_s : caixaSaldoInicialLabel(m_status.initialBalance, mode.sessionOpen)));
+    m_availableLine->setText(
+        u"Saldo disponível: "_s +
+        (figuresUnknown ? u"—"_s : caixaSaldoDisponivelLabel(caixaAvailableCashBalance(inputs), mode.sessionOpen)));
     const bool offerOpening = !unknown && mode.mayOpen() && !mode.sessionOpen;
     m_openButton->setVisible(offerOpening);
     m_openButton->setEnabled(!isBusy());
-    auto money_ = [unknown](double value) { return unknown ? u"—"_s : formatCaixaMoney(value); };
+    auto money_ = [figuresUnknown](double value) { return figuresUnknown ? u"—"_s : formatCaixaMoney(value); };
     m_moneyInLine->setText(u"Entradas dinheiro: "_s + money_(money.entries));
     m_moneyOutLine->setText(u"Saídas dinheiro: "_s + money_(money.exits));
     m_periodInLine->setText(u"Entradas no período: "_s + money_(period.entries));
@@ -885,6 +938,9 @@ QCoro::Task<> CaixaScreen::reloadAll() {
             m_movements = movements->movements;
             m_sessions = sessions;
             m_loaded = true;
+            m_shownStart = start;
+            m_shownEnd = end;
+            m_periodFiguresUnknown = false;
             m_movementsTab->setPeriodData(m_movements, m_sessions, m_status.hasOpenSession, false);
         } else {
             snack(ScreenTexts::kLoadFailed);
@@ -903,6 +959,9 @@ QCoro::Task<> CaixaScreen::reloadAll() {
     }
     if (failed && !m_loaded) {
         m_failedBeforeLoad = true;
+    }
+    if (failed && m_loaded) {
+        m_periodFiguresUnknown = start != m_shownStart || end != m_shownEnd;
     }
     m_reloading = false;
     render();
@@ -965,7 +1024,7 @@ QCoro::Task<std::optional<double>> CaixaScreen::askOpeningBalance() {
     connect(field, &QLineEdit::returnPressed, dialog, submit);
     QuarvRouteOptions options;
     options.barrierDismissible = false;
-    field->setFocus();
+    new FocusWhenShown(field);
     auto showing = showQuarvDialogRoute(this, dialog, options);
     const std::optional<std::optional<QVariant>> answer = co_await guarded(this, std::move(showing));
     if (!answer || !*answer) {

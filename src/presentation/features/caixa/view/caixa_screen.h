@@ -117,6 +117,12 @@ private:
     QList<CashSessionRecord> m_sessions;
     QDate m_periodStart;
     QDate m_periodEnd;
+    // The period the figures held above were read for.
+    QDate m_shownStart;
+    QDate m_shownEnd;
+    // The last reload of another period than the one held failed: its
+    // figures are not known, and the held ones are not its own.
+    bool m_periodFiguresUnknown = false;
 
     QProgressBar *m_progress = nullptr;
     QTabWidget *m_tabs = nullptr;

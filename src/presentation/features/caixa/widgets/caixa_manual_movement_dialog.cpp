@@ -2,6 +2,7 @@
 
 #include "presentation/widgets/dialog/quarv_dialog_buttons.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
+#include "presentation/widgets/dialog/quarv_fit_scroll_area.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
 
 #include <QComboBox>
@@ -10,7 +11,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -35,9 +35,9 @@ QCoro::Task<std::optional<CaixaManualMovementAnswer>> askCaixaManualMovement(QWi
     if (methods.isEmpty()) {
         co_return std::nullopt;
     }
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    // The form is as tall as its fields, the error line included when it
+    // shows, and scrolls only once the window has no more room.
+    auto *scroll = new QuarvFitScrollArea;
     auto *body = new QWidget(scroll);
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
@@ -94,7 +94,7 @@ QCoro::Task<std::optional<CaixaManualMovementAnswer>> askCaixaManualMovement(QWi
         column->addWidget(hint);
     }
     column->addStretch(1);
-    scroll->setWidget(body);
+    scroll->setContent(body);
 
     auto holder = std::make_shared<QPointer<QWidget>>();
     auto result = std::make_shared<std::optional<CaixaManualMovementAnswer>>();

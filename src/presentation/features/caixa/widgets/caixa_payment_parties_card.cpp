@@ -35,7 +35,7 @@ QLabel *caixaPartyCardLabel(const QString &text, const QString &style) {
     auto *label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setStyleSheet(style);
     // Two lines at most.
     label->setMaximumHeight(label->fontMetrics().lineSpacing() * 2 + 2);
@@ -99,11 +99,19 @@ CaixaPaymentPartiesCard::CaixaPaymentPartiesCard(Actions actions, QWidget *paren
 
 QWidget *CaixaPaymentPartiesCard::partyCard(const QString &title, const CaixaPartyColumn &party,
                                             const std::function<void()> &onTrocar) {
+    // The avatar has a column of its own beside the texts, so however the
+    // texts wrap it never lies over them.
     auto *column = new QWidget;
-    auto *layout = new QVBoxLayout(column);
+    auto *row = new QHBoxLayout(column);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    auto *avatarColumn = new QVBoxLayout;
+    avatarColumn->setContentsMargins(0, 0, 0, 0);
+    row->addLayout(avatarColumn);
+    auto *layout = new QVBoxLayout;
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    layout->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    row->addLayout(layout, 1);
     if (party.avatarId) {
         UsuarioPagamentoAvatar::Config config;
         config.usuarioId = *party.avatarId;
@@ -114,10 +122,11 @@ QWidget *CaixaPaymentPartiesCard::partyCard(const QString &title, const CaixaPar
         config.hoverPreview = party.temFoto;
         auto *avatar = new UsuarioPagamentoAvatar(config);
         avatar->setObjectName(u"caixaPartyAvatar"_s);
-        layout->addWidget(avatar, 0, Qt::AlignHCenter);
+        avatarColumn->addWidget(avatar);
     } else {
-        layout->addWidget(new PartyInitialCircle(party.name), 0, Qt::AlignHCenter);
+        avatarColumn->addWidget(new PartyInitialCircle(party.name));
     }
+    avatarColumn->addStretch(1);
     auto *titleLabel = caixaPartyCardLabel(title, u"font-size: 9pt;"_s);
     layout->addWidget(titleLabel);
     auto *name = caixaPartyCardLabel(party.name.isEmpty() ? CaixaPaymentPartiesTexts::kSemNome : party.name, u"font-weight: 600;"_s);
@@ -136,7 +145,8 @@ QWidget *CaixaPaymentPartiesCard::partyCard(const QString &title, const CaixaPar
         if (onTrocar) onTrocar();
     });
     m_trocar.append(trocar);
-    layout->addWidget(trocar, 0, Qt::AlignHCenter);
+    layout->addWidget(trocar, 0, Qt::AlignLeft);
+    layout->addStretch(1);
     return column;
 }
 

@@ -12,6 +12,7 @@
 #include "presentation/shell/drawer_entry_tile.h"
 #include "presentation/shell/unidade_atual_selector.h"
 #include "presentation/widgets/dialog/quarv_unsaved_changes.h"
+#include "presentation/widgets/elided_label.h"
 #include "presentation/widgets/notifications/notification_bell.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
 #include "services/update/update_manager.h"
@@ -20,7 +21,6 @@
 #include "utils/preferences/organizacao_unidade_preferences.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTimer>
@@ -40,25 +40,6 @@ QColor blendTopBar(const QColor &base, const QColor &tint, qreal amount) {
                             base.greenF() * (1 - amount) + tint.greenF() * amount,
                             base.blueF() * (1 - amount) + tint.blueF() * amount);
 }
-
-// A title that takes the width it is given and ends in an ellipsis when the
-// text does not fit.
-class ElidedTitle : public QLabel {
-public:
-    ElidedTitle(const QString &text, QWidget *parent) : QLabel(text, parent) {
-        setTextFormat(Qt::PlainText);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    }
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter p(this);
-        p.setPen(palette().color(foregroundRole()));
-        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
-        p.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
-    }
-};
 
 QFont topBarFont(QFont font, int pixels, QFont::Weight weight) {
     font.setPixelSize(pixels);
@@ -376,7 +357,7 @@ void SalesWindowTopBar::buildContents() {
         row->addWidget(weight, 0, Qt::AlignVCenter);
         row->addStretch(1);
     } else {
-        m_title = new ElidedTitle(title, m_contents);
+        m_title = new ElidedLabel(title, m_contents);
         row->addWidget(m_title, 1, Qt::AlignVCenter);
     }
     m_title->setObjectName(QStringLiteral("topBarTitle"));

@@ -99,9 +99,9 @@ protected:
                                                {"saldoDisponivel", 600}}));
     }
 
-    CaixaScreen *open(CaixaScreenArgs args = {}, int width = 1200) {
+    CaixaScreen *open(CaixaScreenArgs args = {}, int width = 1200, int height = 800) {
         screen = std::make_unique<CaixaScreen>(std::move(args), AppScope::root());
-        screen->resize(width, 800);
+        screen->resize(width, height);
         screen->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
         EXPECT_TRUE(waitUntil([this] { return service.count("GET", kScreenHistory) >= 1 && !screen->isBusy(); }));
@@ -121,6 +121,23 @@ protected:
     static void press(QWidget *widget) {
         scrollIntoView(widget);
         clickThroughWindow(widget);
+    }
+
+    // An open session whose available balance is far below zero.
+    void serveOpenDeskInDebt() {
+        service.on("GET", kScreenStatus,
+                   FakeReply::json(QJsonObject{{"hasOpenSession", true}, {"id", 31}, {"status", "aberto"},
+                                               {"operatorName", "Marta Aparecida Gonçalves de Lima"},
+                                               {"initialBalance", 100}, {"openedAt", "2026-03-04 08:00:00"}}));
+        service.on("GET", kScreenSummary,
+                   FakeReply::json(QJsonObject{{"totalEntradas", 0}, {"totalSaidas", 125463.75}, {"saldoAtual", 0},
+                                               {"totalEntradasDinheiro", 0}, {"totalSaidasDinheiro", 125463.75},
+                                               {"saldoDisponivel", -125363.75}}));
+    }
+
+    // Where the widget sits in the screen.
+    QRect placeOf(const QWidget *widget) const {
+        return QRect(widget->mapTo(screen.get(), QPoint(0, 0)), widget->size());
     }
 
     std::shared_ptr<CountingConfirmationDialog> dialog;
@@ -460,6 +477,156 @@ TEST_F(CaixaScreenTest, WhatEachModeOffers) {
         EXPECT_EQ(mode.mayOpen(), c.mayOpen) << c.mode << c.open;
         EXPECT_EQ(mode.mayClose(), c.mayClose) << c.mode << c.open;
         EXPECT_EQ(mode.mayScan(), c.mayScan) << c.mode << c.open;
+    }
+}
+
+// The opening dialog's field has the focus as soon as the dialog shows:
+// what the cashier types at once lands there, and Enter opens the session.
+TEST_F(CaixaScreenTest, TheOpeningBalanceTypedAtOnceAndEnterOpenTheSession) {
+    service.on("POST", u"/api/caixa/session/open"_s, FakeReply::json(QJsonObject{{"success", true}}));
+    open({}, 1366, 768);
+    QPushButton *openButton = button("caixaOpenButton");
+    ASSERT_TRUE(openButton && openButton->isVisible());
+    clickThroughWindow(openButton);
+    // No event is handled between the click and the keys.
+    QList<QuarvDialogRoute *> routes = visibleRoutes();
+    ASSERT_EQ(routes.size(), 1);
+    ASSERT_TRUE(routeShows(routes.first(), ScreenTexts::kOpenMessage));
+    typeThroughWindow(routes.first(), u"100,00"_s);
+    pressKeyThroughWindow(routes.first(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return service.count("POST", u"/api/caixa/session/open"_s) == 1; }));
+    const QJsonObject body = service.lastRequest("POST", u"/api/caixa/session/open"_s).json().toObject();
+    EXPECT_DOUBLE_EQ(body.value("saldo_inicial").toDouble(), 100.0);
+    EXPECT_TRUE(waitForSnack(ScreenTexts::kOpened));
+    EXPECT_TRUE(waitUntil([] { return visibleRoutes().isEmpty(); }));
+}
+
+// The band is 210 pixels high whatever it shows, split 40 % (the session and
+// the summary, half each) and 60 % (the four method cards); its lines never
+// wrap, so the toolbar under it stays where the cashier's hand expects it
+// through opening the session, a balance of six figures and closing.
+TEST_F(CaixaScreenTest, TheBandKeepsItsHeightAndTheToolbarItsPlace) {
+    service.on("POST", u"/api/caixa/session/open"_s, FakeReply::json(QJsonObject{{"success", true}}));
+    service.on("POST", u"/api/caixa/session/close"_s, FakeReply::json(QJsonObject{{"success", true}}));
+    open({}, 1366, 768);
+    auto *toolbar = screen->findChild<QWidget *>(u"caixaToolbar"_s);
+    auto *session = screen->findChild<QWidget *>(u"caixaSessionCard"_s);
+    auto *summary = screen->findChild<QWidget *>(u"caixaSummaryCard"_s);
+    ASSERT_TRUE(toolbar && session && summary);
+    const QRect toolbarClosed = placeOf(toolbar);
+
+    // Every card of the band is as high as the band, every line of it one line
+    // high and inside its card.
+    auto checkBand = [&](const char *when) {
+        SCOPED_TRACE(when);
+        QList<QWidget *> cards{session, summary};
+        for (const char *key : {"cartao", "dinheiro", "pix", "transferencia"}) {
+            cards << screen->findChild<QWidget *>(u"caixaMethodCard_"_s + QString::fromLatin1(key));
+        }
+        for (QWidget *card : cards) {
+            ASSERT_TRUE(card);
+            EXPECT_EQ(card->height(), 210) << card->objectName().toStdString();
+            for (QLabel *label : card->findChildren<QLabel *>()) {
+                if (!label->isVisible()) {
+                    continue;
+                }
+                EXPECT_TRUE(card->contentsRect().contains(label->geometry()))
+                    << label->objectName().toStdString() << " " << label->text().toStdString();
+                EXPECT_LT(label->height(), 2 * label->fontMetrics().lineSpacing())
+                    << label->objectName().toStdString() << " " << label->text().toStdString();
+            }
+            for (QPushButton *b : card->findChildren<QPushButton *>()) {
+                EXPECT_TRUE(!b->isVisible() || card->contentsRect().contains(b->geometry()))
+                    << b->text().toStdString();
+            }
+        }
+        const int bandWidth = placeOf(cards.last()).right() - placeOf(session).left() + 1;
+        const int sessionPart = placeOf(summary).right() - placeOf(session).left() + 1;
+        EXPECT_NEAR(sessionPart, bandWidth * 0.4, 8);
+        EXPECT_NEAR(session->width(), summary->width(), 1);
+        EXPECT_EQ(placeOf(toolbar), toolbarClosed);
+    };
+    checkBand("closed");
+
+    auto opening = screen->openCashSession();
+    QuarvDialogRoute *route = waitForRoute(ScreenTexts::kOpenMessage);
+    ASSERT_TRUE(route);
+    route->findChild<QLineEdit *>(u"caixaOpeningField"_s)->setText(u"100"_s);
+    serveOpenDeskInDebt();
+    click(findButton(route, ScreenTexts::kOpenConfirm));
+    runTask(std::move(opening));
+    ASSERT_EQ(line("caixaStatusLine"), u"Status do Caixa: ABERTO"_s);
+    ASSERT_EQ(line("caixaAvailableLine"), u"Saldo disponível: -R$ 125.363,75"_s);
+    pumpEvents();
+    checkBand("open, in debt");
+
+    auto closing = screen->closeCashSession();
+    route = waitForRoute(ScreenTexts::kCloseMessage);
+    ASSERT_TRUE(route);
+    service.on("GET", kScreenStatus, FakeReply::json(QJsonObject{{"hasOpenSession", false}, {"status", "fechado"},
+                                                                 {"operatorName", ""}}));
+    click(findButton(route, ScreenTexts::kCloseConfirm));
+    runTask(std::move(closing));
+    ASSERT_EQ(line("caixaStatusLine"), u"Status do Caixa: FECHADO"_s);
+    ASSERT_TRUE(line("caixaAvailableLine").endsWith(u" (no período)"_s));
+    pumpEvents();
+    checkBand("closed again, in debt");
+}
+
+// A failed reload of another period leaves no figure of the period held on the
+// cards, which would read as the new period's; a failed reload of the period
+// held keeps them.
+TEST_F(CaixaScreenTest, AFailedReloadOfAnotherPeriodShowsNoFigures) {
+    serveOpenDesk();
+    service.on("GET", kScreenMovements,
+               FakeReply::json(QJsonArray{QJsonObject{{"id", 1}, {"type", "entrada_pix"}, {"value", 5},
+                                                      {"dateTime", "2026-03-04 09:00:00"}}}));
+    open();
+    const QStringList figureLines{u"caixaMoneyInLine"_s, u"caixaMoneyOutLine"_s, u"caixaPeriodInLine"_s,
+                                  u"caixaPeriodOutLine"_s, u"caixaAvailableLine"_s, u"caixaMethodEntries_pix"_s,
+                                  u"caixaMethodBalance_cartao"_s, u"caixaCompactMoneyLine"_s,
+                                  u"caixaCompactPeriodMovesLine"_s, u"caixaCompactMethodEntries_pix"_s};
+    auto shown = [&](const QString &name) {
+        auto *label = screen->findChild<QLabel *>(name);
+        return label ? label->text() : u"(none)"_s;
+    };
+    EXPECT_EQ(shown(u"caixaMoneyInLine"_s), u"Entradas dinheiro: R$ 120,00"_s);
+    EXPECT_EQ(shown(u"caixaAvailableLine"_s), u"Saldo disponível: R$ 600,00"_s);
+
+    const struct {
+        const char *period;  // the toolbar button pressed
+        bool summaryAnswers;
+        bool figuresShown;
+    } steps[] = {
+        {"caixaPeriod_Mês", false, false},   // another period: nothing of today's stays
+        {"caixaPeriod_Mês", false, false},   // still not known
+        {"caixaPeriod_Hoje", false, true},   // the period held: its figures again
+        {"caixaPeriod_Semana", true, true},  // read: the week's figures
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.period);
+        if (step.summaryAnswers) {
+            serveOpenDesk();
+        } else {
+            service.on("GET", kScreenSummary, FakeReply::json(QJsonObject{{"message", "fora"}}, 503));
+        }
+        const int reads = service.count("GET", kScreenHistory);
+        QPushButton *period = screen->findChild<QPushButton *>(QString::fromUtf8(step.period));
+        ASSERT_TRUE(period && period->isEnabled());
+        click(period);
+        ASSERT_TRUE(waitUntil([&] { return service.count("GET", kScreenHistory) > reads && !screen->isBusy(); }));
+        pumpEvents();
+        EXPECT_EQ(shown(u"caixaStatusLine"_s), u"Status do Caixa: ABERTO"_s);
+        for (const QString &name : figureLines) {
+            const QString text = shown(name);
+            if (step.figuresShown) {
+                EXPECT_TRUE(text.contains(u"R$"_s)) << name.toStdString() << ": " << text.toStdString();
+                EXPECT_FALSE(text.contains(u"—"_s)) << name.toStdString() << ": " << text.toStdString();
+            } else {
+                EXPECT_TRUE(text.contains(u"—"_s)) << name.toStdString() << ": " << text.toStdString();
+                EXPECT_FALSE(text.contains(u"R$"_s)) << name.toStdString() << ": " << text.toStdString();
+            }
+        }
     }
 }
 
