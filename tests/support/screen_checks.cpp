@@ -89,6 +89,7 @@ struct Visibility {
     QRect shown;
     const QWidget *cutBy = nullptr;
     QRect cutRect;
+    bool inScrollArea = false;
 };
 
 Visibility visibilityOf(const QWidget *widget, const QWidget *window) {
@@ -109,6 +110,7 @@ Visibility visibilityOf(const QWidget *widget, const QWidget *window) {
             break;
         }
     }
+    out.inScrollArea = scrolled;
     return out;
 }
 
@@ -299,7 +301,8 @@ QList<ScreenFault> layoutFaults(QWidget *window) {
     QList<ScreenFault> out;
     for (QWidget *w : textWidgetsOf(window)) {
         const Visibility seen = visibilityOf(w, window);
-        if (seen.shown.isEmpty()) {
+        // Scrolled out of view is reachable; pushed out of its parent is not.
+        if (seen.shown.isEmpty() && (seen.inScrollArea || !seen.cutBy)) {
             continue;
         }
         const QString text = ownText(w);

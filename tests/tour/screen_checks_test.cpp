@@ -63,6 +63,8 @@ TEST(ScreenChecksTest, FindsEachFaultOfTheScreens) {
     const QList<Case> cases{
         {"a button past the window's right edge", [](Fixture &f) { f.button->move(250, 60); },
          QStringLiteral("outside:Finalizar")},
+        {"a button wholly beyond the window", [](Fixture &f) { f.button->move(400, 60); },
+         QStringLiteral("outside:Finalizar")},
         {"a button past its card", [](Fixture &f) {
              auto *card = new QWidget(&f.window);
              card->setGeometry(0, 50, 100, 60);
