@@ -78,18 +78,52 @@ void SeededYard::seed(FakeService &service) {
     }
 
     // Materials and the people of the yard.
-    service.on("GET", QStringLiteral("/api/materials"), FakeReply::json(QJsonObject{{"data", materials()}, {"total", 4}}));
+    service.on("GET", QStringLiteral("/api/materials"), FakeReply::json(materials()));
+    service.on("GET", QStringLiteral("/api/price-tables"),
+               FakeReply::json(QJsonObject{{"tables", QJsonArray{QJsonObject{{"id", 2}, {"nome", "Especial"}}}}}));
+    service.on("GET", QStringLiteral("/api/price-tables/assignments"),
+               FakeReply::json(QJsonObject{{"assignments", QJsonObject{}}}));
+    service.on("GET", QStringLiteral("/api/orders/next-number"), FakeReply::json(QJsonObject{{"nextNumber", 5307}}));
     service.on("GET", QStringLiteral("/api/clients"), FakeReply::json(QJsonObject{{"data", people()}, {"total", 2}}));
 
     // The cash desk: an open session.
     service.on("GET", QStringLiteral("/api/caixa/session/status"),
                FakeReply::json(QJsonObject{{"hasOpenSession", true},
+                                           {"id", 77},
                                            {"status", "aberto"},
-                                           {"session", QJsonObject{{"id", 77}, {"saldoInicial", 100.0},
-                                                                   {"abertoEm", today(7)}, {"operador", "Marta"}}}}));
+                                           {"operatorName", "Marta"},
+                                           {"saldo_inicial", 100},
+                                           {"initialBalance", 100},
+                                           {"openedAt", today(7).replace(u'T', u' ')}}));
+    service.on("GET", QStringLiteral("/api/caixa/summary"),
+               FakeReply::json(QJsonObject{{"totalEntradas", 8420.0},
+                                           {"totalSaidas", 87.5},
+                                           {"saldoAtual", 8332.5},
+                                           {"totalEntradasDinheiro", 8420.0},
+                                           {"totalSaidasDinheiro", 87.5},
+                                           {"saldoDisponivel", 8432.5}}));
+    service.on("GET", QStringLiteral("/api/caixa/session/history"),
+               FakeReply::json(QJsonArray{QJsonObject{{"id", 77}, {"userId", "42"}, {"initialBalance", 100},
+                                                      {"status", "aberto"}, {"operatorName", "Marta"}}}));
     service.on("GET", QStringLiteral("/api/caixa/movements"), FakeReply::json(QJsonArray{}));
     service.on("GET", QStringLiteral("/api/caixa/history"), FakeReply::json(QJsonArray{}));
     service.on("GET", QStringLiteral("/api/caixa/recebimentos"), FakeReply::json(QJsonObject{{"items", QJsonArray{}}}));
+
+    // The scale house: an open operation with two weighed items, none finished yet.
+    service.on("GET", QStringLiteral("/api/balanceiro/operacao/open"),
+               FakeReply::json(QJsonObject{{"codigo_operacao", "AB12"},
+                                           {"status", "aberto"},
+                                           {"itens", QJsonArray{QJsonObject{{"id", 1}, {"material_id", 1}, {"peso", 120.5}},
+                                                                QJsonObject{{"id", 2}, {"material_id", 3}, {"peso", 860}}}}}));
+    service.on("GET", QStringLiteral("/api/balanceiro/operacoes"), FakeReply::json(QJsonObject{{"operacoes", QJsonArray{}}}));
+    service.on("GET", QStringLiteral("/api/balanceiro/saidas-carga"), FakeReply::json(QJsonObject{{"items", QJsonArray{}}}));
+
+    // Truck weighing: an open ticket with no weighing yet.
+    service.on("GET", QStringLiteral("/api/pesagem/tickets/aberto"),
+               FakeReply::json(QJsonObject{{"ticket", QJsonObject{{"id", 7}, {"codigo_ticket", "TK-7"}, {"status", "aberto"},
+                                                                  {"placa_veiculo", "ABC1D23"}}},
+                                           {"pesagens", QJsonArray{}},
+                                           {"ultima_diferenca", 0}}));
 }
 
 }  // namespace qv::test

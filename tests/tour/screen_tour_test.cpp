@@ -566,6 +566,13 @@ TEST_F(ScreenTour, TheOfflineShellEnteredWithNoService) {
         settle();
         stop(QStringLiteral("offline finalizar fechado"), before);
     }
+    // The shell's header carries its tabs as buttons.
+    if (QAbstractButton *orders = findButton(shell, QStringLiteral("Pedidos")); orders && orders->isVisible()) {
+        before = windowsNow();
+        clickThroughWindow(orders);
+        settle();
+        stop(QStringLiteral("offline pedidos"), before);
+    }
     visitTabs(QStringLiteral("offline"));
 }
 
