@@ -105,6 +105,22 @@ void SeededYard::seed(FakeService &service) {
     service.on("GET", QStringLiteral("/api/caixa/session/history"),
                FakeReply::json(QJsonArray{QJsonObject{{"id", 77}, {"userId", "42"}, {"initialBalance", 100},
                                                       {"status", "aberto"}, {"operatorName", "Marta"}}}));
+    // An unpaid order looked up by its code at the desk; a paid one is not offered.
+    service.on("GET", QStringLiteral("/api/caixa/payment-by-code"), [](const RecordedRequest &r) {
+        const QString code = r.query.queryItemValue(QStringLiteral("codigo"));
+        for (const QJsonValue &row : orderRows()) {
+            const QJsonObject order = row.toObject();
+            if (order.value("orderNumber").toString() == code && !order.value("pago").toBool()) {
+                return FakeReply::json(QJsonObject{{"kind", order.value("type").toString() == QStringLiteral("venda")
+                                                                ? QStringLiteral("venda")
+                                                                : QStringLiteral("compra")},
+                                                   {"number", code},
+                                                   {"paymentId", code.toInt() - 5000},
+                                                   {"value", order.value("total").toDouble()}});
+            }
+        }
+        return FakeReply::json(QJsonObject{{"error", "not_found"}}, 404);
+    });
     service.on("GET", QStringLiteral("/api/caixa/movements"), FakeReply::json(QJsonArray{}));
     service.on("GET", QStringLiteral("/api/caixa/history"), FakeReply::json(QJsonArray{}));
     service.on("GET", QStringLiteral("/api/caixa/recebimentos"), FakeReply::json(QJsonObject{{"items", QJsonArray{}}}));

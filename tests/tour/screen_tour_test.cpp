@@ -74,7 +74,8 @@ struct KnownFault {
 // "*" as the widget: any widget of those stops. W numbers are the review's;
 // T numbers were found by this tour and wait for a decision on the colours.
 const KnownFault kKnownFaults[] = {
-    {"pedidos-menu", "stray-window", "OrderRowActionsProgress", "W15 the row menu leaves its progress window"},
+    {"pedido", "stray-window", "OrderRowActionsProgress", "W15 the row menu leaves its progress window"},
+    {"pedidos-pagamento", "contrast", "Confirmação financeira", "W55 the payment confirmation's title on black"},
     {"offline-s", "contrast", "splashFailureText", "T1 orange accent text on a light surface"},
     {"offline", "contrast", "*", "W56 the offline shell's text on black"},
     {"operacoes-tab-venda", "contrast", "*", "T1 orange accent of the sale screen"},
@@ -412,8 +413,21 @@ TEST_F(ScreenTour, EveryDrawerEntryAndItsTabsAfterALoginByKeys) {
     ASSERT_TRUE(waitUntil([] { return !visibleRoutes().isEmpty(); }, 10000ms));
     settle();
     stop(QStringLiteral("pedidos menu da linha"), before, {visibleRoutes().last()});
-    for (QuarvDialogRoute *open : visibleRoutes()) {
-        pressKeyThroughWindow(open, Qt::Key_Escape);
+    // "Pagar" of an unpaid purchase: the payment confirmation.
+    QuarvDialogRoute *sheet = visibleRoutes().last();
+    if (QAbstractButton *pay = findButton(sheet, QStringLiteral("Pagar")); pay && pay->isVisible()) {
+        clickThroughWindow(pay);
+        waitUntil([&] { return !visibleRoutes().isEmpty() && visibleRoutes().last() != sheet; }, 10000ms);
+        settle();
+        QList<QWidget *> routes;
+        for (QuarvDialogRoute *open : visibleRoutes()) {
+            routes.append(open);
+        }
+        stop(QStringLiteral("pedidos pagamento"), before, routes);
+    }
+    for (int i = 0; i < 4 && !visibleRoutes().isEmpty(); ++i) {
+        pressKeyThroughWindow(visibleRoutes().last(), Qt::Key_Escape);
+        settle();
     }
     waitUntil([] { return visibleRoutes().isEmpty(); }, 10000ms);
     settle();
