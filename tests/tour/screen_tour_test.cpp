@@ -25,6 +25,7 @@
 #include "presentation/features/materials/widgets/material_category_picker_dialog.h"
 #include "presentation/features/offline/view/offline_purchase_section.h"
 #include "presentation/features/orders/view/orders_screen.h"
+#include "presentation/features/settings/widgets/settings_shortcut_card.h"
 #include "presentation/features/orders/widgets/orders_list_model.h"
 #include "presentation/features/offline/view/offline_shell_screen.h"
 #include "presentation/features/offline/widgets/offline_create_material_dialog.h"
@@ -385,6 +386,60 @@ TEST_F(ScreenTour, EveryDrawerEntryAndItsTabsAfterALoginByKeys) {
         settle();
         visitTabs(name);
     }
+    // Every card of the settings' first tab, each from the settings screen.
+    const auto settingsCards = [&] {
+        QList<SettingsShortcutCard *> out;
+        for (auto *card : window->findChildren<SettingsShortcutCard *>()) {
+            if (card->isVisible()) {
+                out.append(card);
+            }
+        }
+        return out;
+    };
+    const auto openSettings = [&] {
+        router.go(QStringLiteral("/sales/settings"));
+        return waitUntil([&] { return !settingsCards().isEmpty(); }, 10000ms);
+    };
+    ASSERT_TRUE(openSettings());
+    settle();
+    QStringList cardTitles;
+    for (SettingsShortcutCard *card : settingsCards()) {
+        cardTitles.append(card->title());
+    }
+    for (const QString &title : cardTitles) {
+        if (settingsCards().isEmpty() && !openSettings()) {
+            ADD_FAILURE() << "the settings screen did not come back before " << title.toStdString();
+            break;
+        }
+        SettingsShortcutCard *card = nullptr;
+        for (SettingsShortcutCard *c : settingsCards()) {
+            if (c->title() == title) {
+                card = c;
+            }
+        }
+        if (!card) {
+            continue;
+        }
+        scrollIntoView(card);
+        before = windowsNow();
+        clickThroughWindow(card);
+        waitUntil([&] { return settingsCards().isEmpty() || !visibleRoutes().isEmpty(); }, 10000ms);
+        settle();
+        QList<QWidget *> routes;
+        for (QuarvDialogRoute *open : visibleRoutes()) {
+            routes.append(open);
+        }
+        stop(QStringLiteral("configuracoes ") + title, before, routes);
+        for (int i = 0; i < 4 && !visibleRoutes().isEmpty(); ++i) {
+            pressKeyThroughWindow(visibleRoutes().last(), Qt::Key_Escape);
+            settle();
+        }
+        if (settingsCards().isEmpty()) {
+            openSettings();
+            settle();
+        }
+    }
+
     // The orders: the row menu of the first order, then its details.
     ASSERT_TRUE(openDrawer());
     QAbstractButton *orders = nullptr;
