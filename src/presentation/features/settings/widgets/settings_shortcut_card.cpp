@@ -65,7 +65,8 @@ SettingsShortcutCard::SettingsShortcutCard(QuarvIcon icon, QString title, QStrin
     auto *open = new QLabel(this);
     open->setObjectName(QStringLiteral("settingsShortcutOpen"));
     open->setText(kOpen + QStringLiteral("  →"));
-    open->setStyleSheet(QStringLiteral("color: rgb(59,130,246); background: rgba(59,130,246,28); "
+    // The link's blue is the tint's darker shade, so the word reads at 3:1 and more on it.
+    open->setStyleSheet(QStringLiteral("color: rgb(29,78,216); background: rgba(59,130,246,28); "
                                        "border-radius: 10px; padding: 3px 10px; font-weight: 600;"));
     foot->addWidget(open);
     layout->addLayout(foot);

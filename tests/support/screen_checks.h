@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QWidget>
+
+namespace qv::test {
+
+// What a person would call wrong on a screen, as the checks find it.
+struct ScreenFault {
+    QString kind;    // "stray-window", "outside", "clipped-text", "contrast"
+    QString widget;  // class#objectName "text"
+    QString detail;  // the numbers
+    QString text;    // the widget's own text (for matching known faults)
+    QString objectName;
+
+    QString describe() const { return kind + QStringLiteral(": ") + widget + QStringLiteral(" — ") + detail; }
+};
+
+// WCAG 2 contrast of two opaque colours (1 to 21).
+double contrastRatio(const QColor &a, const QColor &b);
+
+// The most frequent colour of an image (colours close to each other counted together).
+QColor dominantColour(const QImage &image);
+
+// The strongest contrast of any pixel of the image against the background colour.
+double strongestContrast(const QImage &image, const QColor &background);
+
+// A short name of a widget for messages.
+QString describeWidget(const QWidget *widget);
+
+// The top-level windows a person sees (tooltips aside).
+QList<QWidget *> visibleWindows();
+
+// Visible windows that are neither in `before` nor in `opened`.
+QList<ScreenFault> strayWindows(const QList<QPointer<QWidget>> &before, const QList<QWidget *> &opened = {});
+
+// The text widgets of the window (labels, buttons, fields, combos, spin boxes)
+// that a person sees: each lies inside the window and inside every ancestor
+// that clips it (a scroll area's viewport aside: what it hides is reachable by
+// scrolling), and a label's or button's text fits its widget unless it elides
+// on purpose (ends in "…", or the widget carries the property qvElides).
+QList<ScreenFault> layoutFaults(QWidget *window);
+
+// Every visible label and button text of the window against its own
+// background, on the window's drawn image, at a contrast of at least 3:1.
+QList<ScreenFault> contrastFaults(QWidget *window, double minimum = 3.0);
+
+// What a window shows, composed as drawn (the window's own image).
+QImage windowImage(QWidget *window);
+
+}  // namespace qv::test

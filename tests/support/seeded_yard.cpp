@@ -1,0 +1,145 @@
+#include "seeded_yard.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace qv::test {
+
+namespace {
+
+QString today(int hour) {
+    return QDateTime(QDate::currentDate(), QTime(hour, 15)).toString(Qt::ISODate);
+}
+
+QJsonObject orderRow(int number, const QString &type, const QString &who, double total, bool paid, int hour) {
+    return QJsonObject{{"orderNumber", QString::number(number)},
+                       {"clientName", who},
+                       {"type", type},
+                       {"total", total},
+                       {"timestamp", today(hour)},
+                       {"statusPagamento", paid ? QStringLiteral("pago") : QStringLiteral("pendente")},
+                       {"pago", paid}};
+}
+
+QJsonArray orderRows() {
+    return QJsonArray{orderRow(5306, QStringLiteral("compra"), QStringLiteral("Sucataria Boa Vista"), 1250.40, false, 11),
+                      orderRow(5305, QStringLiteral("venda"), QStringLiteral("Metais Paraná Ltda"), 8420.00, true, 10),
+                      orderRow(5304, QStringLiteral("parceiro"), QStringLiteral("Reciclagem Sol"), 640.75, false, 9),
+                      orderRow(5303, QStringLiteral("compra"), QStringLiteral("José da Silva"), 87.50, true, 8)};
+}
+
+QJsonArray materials() {
+    const auto material = [](int id, const QString &code, const QString &name, const QString &unit, double price) {
+        return QJsonObject{{"id", id},           {"code", code},        {"codigo", code},
+                           {"name", name},       {"nome", name},        {"unit", unit},
+                           {"unidade", unit},    {"price", price},      {"preco", price},
+                           {"precoCompra", price}, {"precoVenda", price * 1.2}, {"ativo", true}};
+    };
+    return QJsonArray{material(1, QStringLiteral("CB-01"), QStringLiteral("Cobre misto"), QStringLiteral("KG"), 38.5),
+                      material(2, QStringLiteral("AL-02"), QStringLiteral("Alumínio lata"), QStringLiteral("KG"), 6.2),
+                      material(3, QStringLiteral("FE-03"), QStringLiteral("Ferro pesado"), QStringLiteral("KG"), 0.85),
+                      material(4, QStringLiteral("BT-04"), QStringLiteral("Bateria automotiva"), QStringLiteral("UN"), 22.0)};
+}
+
+QJsonArray people() {
+    return QJsonArray{QJsonObject{{"id", 11}, {"nome", "Sucataria Boa Vista"}, {"name", "Sucataria Boa Vista"},
+                                  {"documento", "12.345.678/0001-95"}, {"tipo", "fornecedor"}},
+                      QJsonObject{{"id", 12}, {"nome", "Metais Paraná Ltda"}, {"name", "Metais Paraná Ltda"},
+                                  {"documento", "98.765.432/0001-10"}, {"tipo", "cliente"}}};
+}
+
+}  // namespace
+
+void SeededYard::seed(FakeService &service) {
+    service.on("POST", QStringLiteral("/acesso_remoto_login"),
+               FakeReply::json(QJsonObject{{"status", "ok"},
+                                           {"id", 42},
+                                           {"usuario", kLogin},
+                                           {"nome", "Marta"},
+                                           {"sobrenome", "Lima"},
+                                           {"privilegio", "master"},
+                                           {"api_key", "chave"},
+                                           {"token", "sessao"},
+                                           {"permissoes", QJsonArray{}},
+                                           {"unidade_atual", QJsonObject{{"tenant_id", 12}, {"codigo_cliente", "1012"}}}}));
+    service.on("GET", QStringLiteral("/api/ping"), FakeReply::json(QJsonObject{{"status", "ok"}}));
+
+    // Orders: one page of every type.
+    service.on("GET", QStringLiteral("/api/orders"),
+               FakeReply::json(QJsonObject{{"data", orderRows()}, {"meta", QJsonObject{{"has_more", false}}}, {"total", 4}}));
+    service.on("POST", QStringLiteral("/api/orders/finance-batch"), FakeReply::json(QJsonObject{}));
+    for (const QJsonValue &row : orderRows()) {
+        const QJsonObject order = row.toObject();
+        const QString number = order.value("orderNumber").toString();
+        service.on("GET", QStringLiteral("/api/orders/%1/payment").arg(number),
+                   FakeReply::json(order.value("pago").toBool() ? QJsonObject{{"alreadyPaid", true}}
+                                                                  : QJsonObject{{"statusPagamento", "pendente"}}));
+    }
+
+    // Materials and the people of the yard.
+    service.on("GET", QStringLiteral("/api/materials"), FakeReply::json(materials()));
+    service.on("GET", QStringLiteral("/api/price-tables"),
+               FakeReply::json(QJsonObject{{"tables", QJsonArray{QJsonObject{{"id", 2}, {"nome", "Especial"}}}}}));
+    service.on("GET", QStringLiteral("/api/price-tables/assignments"),
+               FakeReply::json(QJsonObject{{"assignments", QJsonObject{}}}));
+    service.on("GET", QStringLiteral("/api/orders/next-number"), FakeReply::json(QJsonObject{{"nextNumber", 5307}}));
+    service.on("GET", QStringLiteral("/api/clients"), FakeReply::json(QJsonObject{{"data", people()}, {"total", 2}}));
+
+    // The cash desk: an open session.
+    service.on("GET", QStringLiteral("/api/caixa/session/status"),
+               FakeReply::json(QJsonObject{{"hasOpenSession", true},
+                                           {"id", 77},
+                                           {"status", "aberto"},
+                                           {"operatorName", "Marta"},
+                                           {"saldo_inicial", 100},
+                                           {"initialBalance", 100},
+                                           {"openedAt", today(7).replace(u'T', u' ')}}));
+    service.on("GET", QStringLiteral("/api/caixa/summary"),
+               FakeReply::json(QJsonObject{{"totalEntradas", 8420.0},
+                                           {"totalSaidas", 87.5},
+                                           {"saldoAtual", 8332.5},
+                                           {"totalEntradasDinheiro", 8420.0},
+                                           {"totalSaidasDinheiro", 87.5},
+                                           {"saldoDisponivel", 8432.5}}));
+    service.on("GET", QStringLiteral("/api/caixa/session/history"),
+               FakeReply::json(QJsonArray{QJsonObject{{"id", 77}, {"userId", "42"}, {"initialBalance", 100},
+                                                      {"status", "aberto"}, {"operatorName", "Marta"}}}));
+    // An unpaid order looked up by its code at the desk; a paid one is not offered.
+    service.on("GET", QStringLiteral("/api/caixa/payment-by-code"), [](const RecordedRequest &r) {
+        const QString code = r.query.queryItemValue(QStringLiteral("codigo"));
+        for (const QJsonValue &row : orderRows()) {
+            const QJsonObject order = row.toObject();
+            if (order.value("orderNumber").toString() == code && !order.value("pago").toBool()) {
+                return FakeReply::json(QJsonObject{{"kind", order.value("type").toString() == QStringLiteral("venda")
+                                                                ? QStringLiteral("venda")
+                                                                : QStringLiteral("compra")},
+                                                   {"number", code},
+                                                   {"paymentId", code.toInt() - 5000},
+                                                   {"value", order.value("total").toDouble()}});
+            }
+        }
+        return FakeReply::json(QJsonObject{{"error", "not_found"}}, 404);
+    });
+    service.on("GET", QStringLiteral("/api/caixa/movements"), FakeReply::json(QJsonArray{}));
+    service.on("GET", QStringLiteral("/api/caixa/history"), FakeReply::json(QJsonArray{}));
+    service.on("GET", QStringLiteral("/api/caixa/recebimentos"), FakeReply::json(QJsonObject{{"items", QJsonArray{}}}));
+
+    // The scale house: an open operation with two weighed items, none finished yet.
+    service.on("GET", QStringLiteral("/api/balanceiro/operacao/open"),
+               FakeReply::json(QJsonObject{{"codigo_operacao", "AB12"},
+                                           {"status", "aberto"},
+                                           {"itens", QJsonArray{QJsonObject{{"id", 1}, {"material_id", 1}, {"peso", 120.5}},
+                                                                QJsonObject{{"id", 2}, {"material_id", 3}, {"peso", 860}}}}}));
+    service.on("GET", QStringLiteral("/api/balanceiro/operacoes"), FakeReply::json(QJsonObject{{"operacoes", QJsonArray{}}}));
+    service.on("GET", QStringLiteral("/api/balanceiro/saidas-carga"), FakeReply::json(QJsonObject{{"items", QJsonArray{}}}));
+
+    // Truck weighing: an open ticket with no weighing yet.
+    service.on("GET", QStringLiteral("/api/pesagem/tickets/aberto"),
+               FakeReply::json(QJsonObject{{"ticket", QJsonObject{{"id", 7}, {"codigo_ticket", "TK-7"}, {"status", "aberto"},
+                                                                  {"placa_veiculo", "ABC1D23"}}},
+                                           {"pesagens", QJsonArray{}},
+                                           {"ultima_diferenca", 0}}));
+}
+
+}  // namespace qv::test

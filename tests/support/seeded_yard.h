@@ -1,0 +1,21 @@
+#pragma once
+
+#include "fake_service.h"
+
+namespace qv::test {
+
+// A small yard on the fake service, consistent across its routes: the login of
+// "marta" (password "segredo", the master's rights), a supplier and a client,
+// materials, orders of every type (purchases, a sale and a partner order, paid
+// and unpaid), an open cash session, a scale-house operation with its items and
+// a truck ticket. What it does not know answers 404, as the fake service does.
+class SeededYard {
+public:
+    static inline const QString kLogin = QStringLiteral("marta");
+    static inline const QString kPassword = QStringLiteral("segredo");
+
+    // Registers the yard's routes on the service (before or after it started).
+    static void seed(FakeService &service);
+};
+
+}  // namespace qv::test
