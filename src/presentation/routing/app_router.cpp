@@ -33,6 +33,7 @@
 #include "presentation/features/sales/widgets/sales_window_drawer.h"
 #include "presentation/features/sales/widgets/sales_window_top_bar.h"
 #include "presentation/features/settings/point_server/view/point_server_setup_screen.h"
+#include "presentation/features/settings/view/settings_hub_targets.h"
 #include "presentation/features/settings/view/settings_screen.h"
 #include "presentation/features/splash/view/splash_screen.h"
 #include "presentation/routing/coletas_router.h"
@@ -175,7 +176,17 @@ QWidget *unavailablePage(const RouteMatch &match) { return FeatureUnavailablePag
 // The scale house's section with its tabs and the panel's actions.
 QWidget *balanceiroPage() {
     BalanceiroSection::Content content;
-    content.marcacaoTab = [](BalanceiroSection &section) -> QWidget * { return new BalanceiroMarcacaoTab(section); };
+    content.marcacaoTab = [](BalanceiroSection &section) -> QWidget * {
+        BalanceiroMarcacaoTab::Dependencias deps = BalanceiroMarcacaoTab::dependenciasPadrao();
+        deps.abrirConfiguracaoCameras = [](QWidget *context) {
+            spawn([](QPointer<QWidget> from) -> QCoro::Task<> {
+                if (from) {
+                    co_await Router::pushPageFrom(from.data(), makeBalancaSettingsPage());
+                }
+            }(context));
+        };
+        return new BalanceiroMarcacaoTab(section, std::move(deps));
+    };
     content.cargaTab = &criarEntradaSaidaCargaTab;
     preencherOperacoesFinalizadas(content);
     content.imprimirResumoFinalizacao = &imprimirResumoFinalizacaoBalanceiroTicket;

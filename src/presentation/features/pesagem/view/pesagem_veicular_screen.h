@@ -322,6 +322,9 @@ private:
     // A weighing of the ticket on screen waits for the service's answer.
     bool temCapturaPendente() const;
     QCoro::Task<> criarTicket();
+    // After a creation that got no ticket back: the operator's open ticket,
+    // when the service has one, is applied as the created one (true).
+    QCoro::Task<bool> adotarTicketAbertoCriado(qint64 operador);
     QCoro::Task<> executarCaptura();
     // Sends the ticket's kept weighing (its weight and key) and settles it.
     QCoro::Task<> enviarCaptura(qint64 ticketId);
@@ -345,6 +348,8 @@ private:
     // The ticket whose kept weighing was last looked for (0: none shown).
     qint64 m_ticketConferido = 0;
     bool m_perguntaCapturaAberta = false;
+    // The last "Criar ticket" got no ticket back (refused, or its answer lost).
+    bool m_criacaoSemTicket = false;
     // ----- end of actions' members -----
 
     // ----- identification and cameras' members -----

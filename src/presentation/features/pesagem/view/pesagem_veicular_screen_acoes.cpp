@@ -313,6 +313,19 @@ QCoro::Task<> PesagemVeicularScreen::criarTicket() {
     cabecalho.motoristaNome = m_campos.motorista->text().trimmed();
     cabecalho.transportadoraNome = m_campos.transportadora->text().trimmed();
     setBusy(true);
+    if (m_criacaoSemTicket) {
+        // The last creation got no ticket back: the service may have opened it
+        // all the same, and then it is the operator's open ticket.
+        auto adotando = adotarTicketAbertoCriado(*operador);
+        const std::optional<bool> adotado = co_await guarded(this, std::move(adotando));
+        if (!adotado) {
+            co_return;
+        }
+        if (*adotado) {
+            setBusy(false);
+            co_return;
+        }
+    }
     SalesLocalDataSource dataSource = m_dataSource;
     std::optional<PesagemTicketOperacional> ticket;
     QString erro;
@@ -327,13 +340,48 @@ QCoro::Task<> PesagemVeicularScreen::criarTicket() {
     } catch (...) {
         erro = userFacingError(std::current_exception(), AcoesTx::criarFalhou);
     }
-    setBusy(false);
     if (!ticket) {
-        showMessage(erro.isEmpty() ? AcoesTx::criarFalhou : erro);
+        // A refusal and a lost answer look alike here: which one it was, the
+        // operator's open ticket tells, now and before the next creation.
+        m_criacaoSemTicket = true;
+        auto adotando = adotarTicketAbertoCriado(*operador);
+        const std::optional<bool> adotado = co_await guarded(this, std::move(adotando));
+        if (!adotado) {
+            co_return;
+        }
+        setBusy(false);
+        if (!*adotado) {
+            showMessage(erro.isEmpty() ? AcoesTx::criarFalhou : erro);
+        }
         co_return;
     }
+    setBusy(false);
+    m_criacaoSemTicket = false;
     aplicarTicket(*ticket);
     showMessage(AcoesTx::ticketCriado(ticket->codigoTicket()));
+}
+
+QCoro::Task<bool> PesagemVeicularScreen::adotarTicketAbertoCriado(qint64 operador) {
+    SalesLocalDataSource dataSource = m_dataSource;
+    std::optional<PesagemTicketOperacional> ticket;
+    try {
+        auto fetching = dataSource.fetchOpenPesagemTicket(operador);
+        const std::optional<std::optional<PesagemTicketOperacional>> answer =
+            co_await guarded(this, std::move(fetching));
+        if (!answer) {
+            co_return false;
+        }
+        ticket = *answer;
+    } catch (...) {
+        co_return false;  // unread: the next creation reads it first
+    }
+    if (!ticket) {
+        co_return false;
+    }
+    m_criacaoSemTicket = false;
+    aplicarTicket(*ticket);
+    showMessage(AcoesTx::ticketCriado(ticket->codigoTicket()));
+    co_return true;
 }
 
 // ----- capture -----

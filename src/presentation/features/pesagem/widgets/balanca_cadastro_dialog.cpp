@@ -6,11 +6,13 @@
 #include "core_ui/theme/app_colors.h"
 #include "presentation/features/pesagem/state/balanca_endereco_rules.h"
 #include "presentation/features/pesagem/widgets/cadastro_dispositivo_dialog_parts.h"
+#include "presentation/features/pesagem/widgets/dvr_icones.h"
 #include "presentation/widgets/dialog/quarv_dialog_buttons.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/form_text_field.h"
 #include "presentation/widgets/layout_helpers.h"
+#include "presentation/widgets/paint/quarv_progress_ring.h"
 #include "services/balanca/balanca_peso_ao_vivo_hub.h"
 #include "services/balanca/balanca_tcp_service.h"
 #include "utils/preferences/balanca_preferences.h"
@@ -122,6 +124,12 @@ void BalancaCadastroDialog::buildForm(QWidget *body, QVBoxLayout *layout) {
     serialLayout->addLayout(serialRow);
     m_detectarSerial = new QPushButton(kDetectarSerial, m_serialBlock);
     m_detectarSerial->setObjectName(u"detectarSerial"_s);
+    m_detectarSerial->setIconSize(QSize(18, 18));
+    // While the ports are read, a turning ring stands where the icon was.
+    m_detectarProgresso = new QuarvProgressRing(16, AppColors::current().primary, m_detectarSerial);
+    m_detectarProgresso->setStrokeWidth(2);
+    m_detectarProgresso->setObjectName(u"detectarSerialProgresso"_s);
+    m_detectarProgresso->hide();
     connect(m_detectarSerial, &QPushButton::clicked, this, [this] { spawn(detectarSerial()); });
     serialLayout->addWidget(m_detectarSerial, 0, Qt::AlignLeft);
     m_descobertasLista = new DispositivosEncontradosLista(QString(), u"descobertaSerialChip"_s, m_serialBlock);
@@ -239,8 +247,18 @@ void BalancaCadastroDialog::renderPortas() {
 void BalancaCadastroDialog::renderBotoes() {
     m_detectarSerial->setEnabled(!m_searching);
     m_detectarSerial->setText(m_searching ? kLendoPortas : kDetectarSerial);
-    m_detectarSerial->setIcon(m_searching ? QIcon()
-                                          : QuarvIcon(QuarvGlyph::search).toQIcon(18, AppColors::current().primary));
+    if (m_searching) {
+        // A blank icon keeps the text where it was; the ring covers its place.
+        QPixmap vazio(18, 18);
+        vazio.fill(Qt::transparent);
+        m_detectarSerial->setIcon(QIcon(vazio));
+        m_detectarProgresso->move(12, (m_detectarSerial->sizeHint().height() - 16) / 2);
+        m_detectarProgresso->show();
+        m_detectarProgresso->raise();
+    } else {
+        m_detectarProgresso->hide();
+        m_detectarSerial->setIcon(dvrIconeUsb(18, AppColors::current().primary));
+    }
     m_procurarRede->setEnabled(!m_searching);
 }
 

@@ -24,6 +24,7 @@ namespace qv {
 class CadastrosSalvosLista;
 class DispositivosEncontradosLista;
 class FormTextField;
+class QuarvProgressRing;
 
 // The registration form of the yard's scales: creates, edits and deletes the
 // saved scales, searches the serial ports and the network for one, and saves
@@ -100,6 +101,7 @@ private:
     QComboBox *m_portaCombo = nullptr;
     QComboBox *m_baudCombo = nullptr;
     QPushButton *m_detectarSerial = nullptr;
+    QuarvProgressRing *m_detectarProgresso = nullptr;
     DispositivosEncontradosLista *m_descobertasLista = nullptr;
     QWidget *m_tcpBlock = nullptr;
     FormTextField *m_ip = nullptr;

@@ -9,9 +9,10 @@
 namespace qv {
 namespace {
 
-// Material Icons codepoints: "videocam" and "devices".
+// Material Icons codepoints: "videocam", "devices" and "usb".
 constexpr char16_t kVideocam = 0xe04b;
 constexpr char16_t kDevices = 0xe1b1;
+constexpr char16_t kUsb = 0xe1e0;
 
 QIcon iconeFonteDvr(char16_t codepoint, QuarvGlyph reserva, int size, const QColor &color) {
     if (!quarvIconFontLoaded()) {
@@ -45,5 +46,7 @@ QIcon dvrIconeCamera(int size, const QColor &color) {
 QIcon dvrIconeDispositivo(int size, const QColor &color) {
     return iconeFonteDvr(kDevices, QuarvGlyph::help, size, color);
 }
+
+QIcon dvrIconeUsb(int size, const QColor &color) { return iconeFonteDvr(kUsb, QuarvGlyph::scale, size, color); }
 
 }  // namespace qv

@@ -57,7 +57,7 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(EndpointTestFixture::SetUp());
         saveTestSession(QStringLiteral("tok-1"), QStringLiteral("1005"), QStringLiteral("key-9"));
-        installWritePrompt(true);
+        prompt = installWritePrompt(true);
         service.on("GET", "/api/pesagem/tickets/aberto", [this](const RecordedRequest &) {
             return FakeReply::json(aberto);
         });
@@ -133,11 +133,15 @@ protected:
     QJsonObject aberto = ticketJson("AGUARDANDO_ENTRADA");
     QJsonObject cabecalho = ticketJson("DESCARREGANDO", {pesagemJson(3, 18000)});
     std::unique_ptr<PesagemVeicularScreen> screen;
+    std::shared_ptr<ScriptedWritePrompt> prompt;
 };
 
 }  // namespace
 
 TEST_F(PesagemVeicularAcoesTest, ACaptureSendsTheStableWeightWithTheStepCameraAfterTheHeader) {
+    // The weighing's own writes never wait for a typed code: a prompt that
+    // would refuse is not even asked.
+    prompt->answer = false;
     service.on("POST", kPesagemPath,
                FakeReply::json(ticketJson("AGUARDANDO_RETORNO", {pesagemJson(3, 18000), pesagemJson(4, 15230)}, 2770)));
     ASSERT_NO_FATAL_FAILURE(abrirTela());
@@ -158,6 +162,7 @@ TEST_F(PesagemVeicularAcoesTest, ACaptureSendsTheStableWeightWithTheStepCameraAf
     EXPECT_FALSE(captura.header("Idempotency-Key").isEmpty());
     EXPECT_EQ(screen->ticket()->status(), "AGUARDANDO_RETORNO");
     EXPECT_TRUE(pendentes().todas().isEmpty());
+    EXPECT_EQ(prompt->asked, 0);
 }
 
 TEST_F(PesagemVeicularAcoesTest, NothingIsSentWithoutAStableWeightOrWhileAnUnloadWaits) {
@@ -448,4 +453,47 @@ TEST_F(PesagemVeicularAcoesTest, CreatingATicketNeedsAPlateAndSaysWhatTheService
     EXPECT_EQ(body["motorista_nome"].toString(), "Joao");
     EXPECT_FALSE(body.contains("cliente_id"));
     EXPECT_FALSE(body.contains("motorista_id"));
+}
+
+TEST_F(PesagemVeicularAcoesTest, ATicketWhoseCreationAnswerIsLostIsNotCreatedASecondTime) {
+    // The service opens the ticket, but its answer never arrives; right after,
+    // the connection is still down for one more request.
+    bool criado = false;
+    int leiturasPerdidas = 0;
+    service.on("GET", "/api/pesagem/tickets/aberto", [&](const RecordedRequest &) {
+        if (leiturasPerdidas > 0) {
+            --leiturasPerdidas;
+            return semResposta();
+        }
+        return criado ? FakeReply::json(aberto) : FakeReply::json(QJsonObject{{"error", "not found"}}, 404);
+    });
+    service.on("POST", "/api/pesagem/tickets", [&](const RecordedRequest &) {
+        criado = true;
+        return semResposta();
+    });
+    ASSERT_NO_FATAL_FAILURE(abrirTela());
+    ASSERT_FALSE(screen->temTicket());
+    screen->campos().placaVeiculo->setText("abc1d23");
+
+    leiturasPerdidas = 1;
+    clicar("Criar ticket");
+    ASSERT_TRUE(waitForSnack("Nao foi possivel criar o ticket."));
+    EXPECT_FALSE(screen->temTicket());
+
+    // Pressed again: the open ticket is read first, and it is the one.
+    clicar("Criar ticket");
+    ASSERT_TRUE(waitForSnack("Ticket TK-7 criado."));
+    EXPECT_TRUE(screen->temTicket());
+    EXPECT_EQ(service.count("POST", "/api/pesagem/tickets"), 1);
+
+    // A lost answer with the connection back shows the ticket at once.
+    screen.reset();
+    criado = false;
+    ASSERT_NO_FATAL_FAILURE(abrirTela());
+    ASSERT_FALSE(screen->temTicket());
+    screen->campos().placaVeiculo->setText("abc1d23");
+    clicar("Criar ticket");
+    ASSERT_TRUE(waitUntil([&] { return screen->temTicket(); }));
+    EXPECT_EQ(screen->ticket()->codigoTicket(), "TK-7");
+    EXPECT_EQ(service.count("POST", "/api/pesagem/tickets"), 2);
 }

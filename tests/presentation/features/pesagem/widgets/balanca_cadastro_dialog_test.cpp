@@ -3,7 +3,11 @@
 #include "test_environment.h"
 #include "widget_helpers.h"
 
+#include "core/async/spawn.h"
+#include "core_ui/theme/app_colors.h"
 #include "presentation/features/pesagem/widgets/balanca_cadastro_dialog.h"
+#include "presentation/features/pesagem/widgets/dvr_icones.h"
+#include "presentation/widgets/paint/quarv_progress_ring.h"
 #include "services/balanca/balanca_peso_ao_vivo_hub.h"
 #include "services/balanca/balanca_test_pty.h"
 #include "presentation/widgets/form_text_field.h"
@@ -11,9 +15,11 @@
 #include "utils/preferences/balanca_preferences.h"
 
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -323,4 +329,34 @@ TEST_F(BalancaCadastroDialogTest, ASerialSearchOverListedPortsWithoutAScaleNames
     EXPECT_TRUE(waitForSnack(QStringLiteral(
         "Portas COM: /nonexistent/ttyQV0, /nonexistent/ttyQV1. Selecione e salve (ajuste baud se preciso).")));
     EXPECT_FALSE(dialog->isSearching());
+}
+
+TEST_F(BalancaCadastroDialogTest, TheDetectButtonShowsAUsbPlugAndASmallRingWhileItReadsThePorts) {
+    // A port that opens and stays silent: the search takes its time.
+    QTemporaryDir dir;
+    BalancaPtyScale silenciosa(dir.filePath(QStringLiteral("ttyQVmudo")));
+    ASSERT_TRUE(silenciosa.ok());
+    putInScope<BalancaSerialPortSource, CadastroSerialPorts>(QStringList{silenciosa.link()});
+    BalancaCadastroDialog *dialog = open();
+    ASSERT_TRUE(dialog);
+    auto *botao = dialog->findChild<QPushButton *>(QStringLiteral("detectarSerial"));
+    ASSERT_TRUE(botao);
+    auto *anel = botao->findChild<QuarvProgressRing *>();
+    ASSERT_TRUE(anel) << "a progress ring belongs to the button";
+    const QImage usb = dvrIconeUsb(18, AppColors::current().primary).pixmap(18).toImage();
+    EXPECT_EQ(botao->icon().pixmap(18).toImage(), usb);
+    EXPECT_FALSE(anel->isVisible());
+
+    spawn(dialog->detectarSerial());
+    ASSERT_TRUE(dialog->isSearching());
+    EXPECT_TRUE(anel->isVisible());
+    EXPECT_EQ(anel->sizeHint(), QSize(16, 16));
+    EXPECT_FALSE(botao->isEnabled());
+    EXPECT_EQ(botao->text(), QStringLiteral("Lendo portas COM..."));
+    EXPECT_NE(botao->icon().pixmap(18).toImage(), usb);
+
+    ASSERT_TRUE(waitUntil([dialog] { return !dialog->isSearching(); }, std::chrono::milliseconds(60000)));
+    EXPECT_FALSE(anel->isVisible());
+    EXPECT_EQ(botao->icon().pixmap(18).toImage(), usb);
+    EXPECT_TRUE(botao->isEnabled());
 }

@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qv::balanceiro_marcacao {
@@ -96,6 +97,27 @@ int numeroItem(const QList<QJsonObject> &items, qint64 itemId) {
         }
     }
     return static_cast<int>(items.size());
+}
+
+qint64 maiorIdItem(const QList<QJsonObject> &items) {
+    qint64 maior = 0;
+    for (const QJsonObject &item : items) {
+        maior = std::max(maior, balanceiroInteiro(item.value(QStringLiteral("id"))));
+    }
+    return maior;
+}
+
+qint64 itemGuardadoPeloAdd(const QList<QJsonObject> &items, qint64 maiorIdAntes, qint64 materialId, double peso) {
+    for (const QJsonObject &item : items) {
+        const qint64 id = balanceiroInteiro(item.value(QStringLiteral("id")));
+        if (id <= maiorIdAntes || balanceiroInteiro(item.value(QStringLiteral("material_id"))) != materialId) {
+            continue;
+        }
+        if (std::abs(balanceiroPeso(item.value(QStringLiteral("peso"))) - peso) < 0.0005) {
+            return id;
+        }
+    }
+    return 0;
 }
 
 QList<QJsonObject> imagensDoItem(const QJsonObject &item) {

@@ -44,6 +44,13 @@ bool textoNomeiaMaterial(const QString &text, const MaterialItem &material);
 // item has it.
 int numeroItem(const QList<QJsonObject> &items, qint64 itemId);
 
+// The highest item id of the operation (0 without items).
+qint64 maiorIdItem(const QList<QJsonObject> &items);
+// The item an add left without an answer stored: the first item above the ids
+// known when it was sent, of its material and its weight (to the gram); 0 when
+// the operation holds none.
+qint64 itemGuardadoPeloAdd(const QList<QJsonObject> &items, qint64 maiorIdAntes, qint64 materialId, double peso);
+
 // The picture records of an item: the objects of its "imagens" that carry no
 // item id or carry the item's own.
 QList<QJsonObject> imagensDoItem(const QJsonObject &item);

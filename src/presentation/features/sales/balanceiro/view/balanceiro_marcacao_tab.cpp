@@ -4,6 +4,7 @@
 #include "core/clock/clock.h"
 #include "core/errors/user_facing_exception.h"
 #include "core/http/api_failure.h"
+#include "core/storage/key_value_preferences.h"
 #include "core/utils/idempotency_key.h"
 #include "core/utils/user_facing_error.h"
 #include "infrastructure/sales/sales_local_data_source_balanceiro.h"
@@ -18,10 +19,13 @@
 #include "presentation/features/sales/widgets/lines_table.h"
 #include "presentation/features/sales/widgets/material_live_typeahead.h"
 #include "presentation/features/sales/widgets/summary_info_panel.h"
+#include "presentation/widgets/dialog/confirm_action_dialog.h"
+#include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/input/scanner_enter_guard.h"
 #include "services/dvr/balanca_dvr_operacao_sessao.h"
 #include "services/printing/balanceiro_ticket_print.h"
 #include "utils/preferences/auth_preferences.h"
+#include "utils/preferences/balanca_dvr_perfis_preferences.h"
 #include "utils/preferences/balanceiro_printer_preferences.h"
 
 #include <QFile>
@@ -29,6 +33,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTimer>
 #include <QToolButton>
@@ -83,6 +88,9 @@ BalanceiroMarcacaoTab::BalanceiroMarcacaoTab(BalanceiroSection &section, Depende
     render();
     // What an earlier run left in the picture queue goes up now.
     spawn(reenviarFotosPendentes());
+    if (section.state().hasOperacao()) {
+        spawn(conferirAddEmCurso());
+    }
 }
 
 BalanceiroMarcacaoTab::~BalanceiroMarcacaoTab() { m_liveSearch->dispose(); }
@@ -169,7 +177,36 @@ QWidget *BalanceiroMarcacaoTab::buildForm() {
     quantidadeColuna->addWidget(m_quantidade);
     campos->addLayout(quantidadeColuna, 1);
     layout->addLayout(campos);
+
+    // Below the fields, so they never move when it comes or goes.
+    m_avisoCameras = new QFrame(m_card);
+    m_avisoCameras->setObjectName(QStringLiteral("balanceiroAvisoSemPerfilDvr"));
+    m_avisoCameras->setStyleSheet(QStringLiteral(
+        "#balanceiroAvisoSemPerfilDvr { border: 1px solid #F57C00; border-radius: 8px; background: #FFF3E0; }"
+        "#balanceiroAvisoSemPerfilDvr QLabel { color: #5D4037; }"));
+    auto *avisoLayout = new QHBoxLayout(m_avisoCameras);
+    avisoLayout->setContentsMargins(12, 8, 8, 8);
+    auto *avisoTexto = new QLabel(kAvisoSemPerfilDvr, m_avisoCameras);
+    avisoTexto->setTextFormat(Qt::PlainText);
+    avisoTexto->setWordWrap(true);
+    avisoLayout->addWidget(avisoTexto, 1);
+    if (m_deps.abrirConfiguracaoCameras) {
+        auto *abrir = new QPushButton(kAbrirConfiguracoes, m_avisoCameras);
+        abrir->setObjectName(QStringLiteral("balanceiroAvisoSemPerfilDvrAbrir"));
+        connect(abrir, &QPushButton::clicked, this, [this] {
+            if (m_deps.abrirConfiguracaoCameras) {
+                m_deps.abrirConfiguracaoCameras(this);
+            }
+        });
+        avisoLayout->addWidget(abrir, 0, Qt::AlignVCenter);
+    }
+    m_avisoCameras->setVisible(false);
+    layout->addWidget(m_avisoCameras);
     layout->addStretch(1);
+    connect(&BalanceiroPrinterPreferences::useDvrNotifier(), &NotifierBase::changed, this,
+            [this] { spawn(atualizarAvisoCameras()); });
+    connect(&BalancaDvrPerfisPreferences::perfisNotifier(), &NotifierBase::changed, this,
+            [this] { spawn(atualizarAvisoCameras()); });
 
     connect(m_material, &MaterialLiveTypeahead::materialSelected, this,
             [this](const MaterialItem &material) { aplicarMaterialBalanceiro(material); });
@@ -211,6 +248,25 @@ QWidget *BalanceiroMarcacaoTab::buildResumo() {
     return coluna;
 }
 
+QCoro::Task<> BalanceiroMarcacaoTab::atualizarAvisoCameras() {
+    const QPointer<BalanceiroMarcacaoTab> self(this);
+    auto configuracao = BalanceiroPrinterPreferences::ensureLoaded();
+    co_await std::move(configuracao);
+    auto perfis = BalancaDvrPerfisPreferences::ensureLoaded();
+    co_await std::move(perfis);
+    if (!self) {
+        co_return;
+    }
+    self->m_avisoCameras->setVisible(BalanceiroPrinterPreferences::useDvr() &&
+                                     BalancaDvrPerfisPreferences::perfis().isEmpty());
+}
+
+void BalanceiroMarcacaoTab::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    // Back from the settings: a profile made there, or the setting turned off.
+    spawn(atualizarAvisoCameras());
+}
+
 bool BalanceiroMarcacaoTab::formEnabled() const {
     return m_section && !m_section->state().finalizado && !m_section->state().busy;
 }
@@ -227,8 +283,12 @@ void BalanceiroMarcacaoTab::onStateChanged() {
         }
         m_geracaoVista = state.uploadGeneration;
     }
+    const bool outraOperacao = m_codigoVisto != state.codigoOperacao;
     m_codigoVisto = state.codigoOperacao;
     render();
+    if (outraOperacao && state.hasOperacao()) {
+        spawn(conferirAddEmCurso());
+    }
 }
 
 void BalanceiroMarcacaoTab::syncFieldsFromState() {
@@ -318,8 +378,15 @@ void BalanceiroMarcacaoTab::render() {
     }
     effect->setOpacity(enabled ? 1.0 : 0.6);
     m_card->setEnabled(enabled);
-    m_trancar->setVisible(enabled && state.hasOperacao() && !state.itens.isEmpty() &&
-                          m_section->podeTrancarPesagem());
+    // The lock's place is kept while it is hidden, so the fields below never
+    // move when the first item is stored (a click aimed at Material stays there).
+    const bool podeTrancar = m_section->podeTrancarPesagem();
+    QSizePolicy lugarTrancar = m_trancar->sizePolicy();
+    if (lugarTrancar.retainSizeWhenHidden() != podeTrancar) {
+        lugarTrancar.setRetainSizeWhenHidden(podeTrancar);
+        m_trancar->setSizePolicy(lugarTrancar);
+    }
+    m_trancar->setVisible(enabled && state.hasOperacao() && !state.itens.isEmpty() && podeTrancar);
     m_chip->setVisible(state.editingItemId.has_value());
 
     SummaryInfoPanelData resumo;
@@ -549,8 +616,13 @@ void BalanceiroMarcacaoTab::descartarPendente() {
     if (m_pendente) {
         apagarArquivo(m_pendente->fotoPainel);
         apagarArquivo(m_pendente->fotoPlataforma);
+        addsEmCurso().descartar(tenant(), m_pendente->codigo);
         m_pendente.reset();
     }
+}
+
+BalanceiroAddsEmCurso BalanceiroMarcacaoTab::addsEmCurso() const {
+    return BalanceiroAddsEmCurso(KeyValuePreferences::instance());
 }
 
 QCoro::Task<> BalanceiroMarcacaoTab::adicionarNovoItem(MaterialItem material, double peso, QString codigo) {
@@ -565,7 +637,8 @@ QCoro::Task<> BalanceiroMarcacaoTab::adicionarNovoItem(MaterialItem material, do
     if (!retentativa) {
         descartarPendente();
         AddPendente novo{.codigo = codigo, .materialId = materialId, .peso = peso,
-                         .idempotencyKey = IdempotencyKey::create()};
+                         .idempotencyKey = IdempotencyKey::create(),
+                         .maiorIdAntes = maiorIdItem(m_section->state().itens)};
         auto carregando = BalanceiroPrinterPreferences::ensureLoaded();
         co_await std::move(carregando);
         if (!self || !self->m_section) {
@@ -598,6 +671,16 @@ QCoro::Task<> BalanceiroMarcacaoTab::adicionarNovoItem(MaterialItem material, do
         s.fotoPainel = comFotos ? std::optional<QString>(pendente.fotoPainel) : std::nullopt;
         s.fotoPlataforma = comFotos ? std::optional<QString>(pendente.fotoPlataforma) : std::nullopt;
     });
+    // Kept on disk until the ticket is out: a restart before the answer still
+    // finds what was sent.
+    self->addsEmCurso().guardar({.tenant = self->tenant(),
+                                 .codigo = codigo,
+                                 .materialId = materialId,
+                                 .materialNome = ticketNome,
+                                 .peso = peso,
+                                 .maiorIdAntes = pendente.maiorIdAntes,
+                                 .fotoPainel = comFotos ? pendente.fotoPainel : QString(),
+                                 .fotoPlataforma = comFotos ? pendente.fotoPlataforma : QString()});
 
     SalesLocalDataSource::BalanceiroItemInput input;
     input.clienteId = self->m_section->state().clienteId;
@@ -609,6 +692,7 @@ QCoro::Task<> BalanceiroMarcacaoTab::adicionarNovoItem(MaterialItem material, do
 
     std::exception_ptr falha;
     bool semResposta = false;
+    qint64 novoId = 0;
     try {
         SalesLocalDataSource dataSource = self->m_section->dataSource();
         auto adicionando = dataSource.addBalanceiroItem(std::move(input));
@@ -620,13 +704,13 @@ QCoro::Task<> BalanceiroMarcacaoTab::adicionarNovoItem(MaterialItem material, do
             semResposta = true;
             throw UserFacingException(kMsgFalhaInserir);
         }
+        const std::optional<QJsonObject> item = objetoSob(*resposta, "item");
+        novoId = item ? balanceiroInteiro(item->value(QStringLiteral("id"))) : 0;
+        if (novoId < 1) {
+            throw UserFacingException(kMsgSemId);  // the pictures go with the pending add below
+        }
         // Answered: the key and the pictures no longer belong to a pending add.
         self->m_pendente.reset();
-        const std::optional<QJsonObject> item = objetoSob(*resposta, "item");
-        const qint64 novoId = item ? balanceiroInteiro(item->value(QStringLiteral("id"))) : 0;
-        if (novoId < 1) {
-            throw UserFacingException(kMsgSemId);
-        }
         if (const std::optional<QJsonObject> operacao = objetoSob(*resposta, "operacao")) {
             self->m_section->applyOperacaoPayload(*operacao);
         } else {
@@ -636,33 +720,6 @@ QCoro::Task<> BalanceiroMarcacaoTab::adicionarNovoItem(MaterialItem material, do
                 co_return;
             }
         }
-        EnvioFotos envio = EnvioFotos::semFotos;
-        if (comFotos) {
-            auto enviando = self->enviarFotosDoItem(codigo, novoId, pendente.fotoPainel, pendente.fotoPlataforma);
-            envio = co_await std::move(enviando);
-            if (!self || !self->m_section) {
-                co_return;
-            }
-        }
-        const int numero = numeroItem(self->m_section->state().itens, novoId);
-        self->m_section->setBusy(false);
-        // The item is stored: the form is cleared whatever became of its pictures.
-        self->m_section->limparCamposItemAtual();
-        self->agendarFoco(self->m_material->lineEdit());
-        self->imprimirCupomItem(numero, ticketNome, peso, false);
-        switch (envio) {
-        case EnvioFotos::enviadas:
-            self->mensagem(kMsgSalvoComFotos);
-            break;
-        case EnvioFotos::naoEnviadas:
-            self->mensagem(kMsgSalvoSemEnvio);
-            break;
-        case EnvioFotos::semFotos:
-            self->mensagem(kMsgSalvo);
-            break;
-        }
-        self->render();
-        co_return;
     } catch (const ApiFailure &failure) {
         // A lost connection or a time-out is no answer: the item may be stored.
         semResposta = semResposta || SalesLocalDataSource::isConnectionError(failure);
@@ -673,13 +730,28 @@ QCoro::Task<> BalanceiroMarcacaoTab::adicionarNovoItem(MaterialItem material, do
     if (!self || !self->m_section) {
         co_return;
     }
+    if (!falha) {
+        auto concluindo = self->concluirAddGuardado(codigo, novoId, pendente, comFotos, ticketNome, peso);
+        co_await std::move(concluindo);
+        co_return;
+    }
     self->m_section->setBusy(false);
     if (semResposta) {
-        // The service may have stored it: show what it has. The key and the
-        // pictures stay for the retry.
+        // The service may have stored it: show what it has. An item of this
+        // weighing the operation did not hold before is the stored add;
+        // otherwise the key and the pictures stay for the retry.
         auto recarregando = self->m_section->atualizarOperacaoPorCodigo();
         co_await std::move(recarregando);
         if (!self || !self->m_section) {
+            co_return;
+        }
+        const qint64 guardado =
+            itemGuardadoPeloAdd(self->m_section->state().itens, pendente.maiorIdAntes, materialId, peso);
+        if (guardado > 0 && self->m_pendente && self->m_pendente->idempotencyKey == pendente.idempotencyKey) {
+            self->m_pendente.reset();
+            self->m_section->setBusy(true);
+            auto concluindo = self->concluirAddGuardado(codigo, guardado, pendente, comFotos, ticketNome, peso);
+            co_await std::move(concluindo);
             co_return;
         }
     } else {
@@ -690,6 +762,82 @@ QCoro::Task<> BalanceiroMarcacaoTab::adicionarNovoItem(MaterialItem material, do
         });
     }
     self->mensagem(userFacingError(falha, kMsgNaoAdicionou));
+}
+
+QCoro::Task<> BalanceiroMarcacaoTab::concluirAddGuardado(QString codigo, qint64 itemId, AddPendente pendente,
+                                                         bool comFotos, QString ticketNome, double peso) {
+    const QPointer<BalanceiroMarcacaoTab> self(this);
+    EnvioFotos envio = EnvioFotos::semFotos;
+    if (comFotos) {
+        auto enviando = enviarFotosDoItem(codigo, itemId, pendente.fotoPainel, pendente.fotoPlataforma);
+        envio = co_await std::move(enviando);
+        if (!self || !self->m_section) {
+            co_return;
+        }
+    }
+    const int numero = numeroItem(self->m_section->state().itens, itemId);
+    self->m_section->setBusy(false);
+    // The item is stored: the form is cleared whatever became of its pictures.
+    self->m_section->limparCamposItemAtual();
+    self->agendarFoco(self->m_material->lineEdit());
+    self->imprimirCupomItem(numero, ticketNome, peso, false);
+    self->addsEmCurso().descartar(self->tenant(), codigo);
+    switch (envio) {
+    case EnvioFotos::enviadas:
+        self->mensagem(kMsgSalvoComFotos);
+        break;
+    case EnvioFotos::naoEnviadas:
+        self->mensagem(kMsgSalvoSemEnvio);
+        break;
+    case EnvioFotos::semFotos:
+        self->mensagem(kMsgSalvo);
+        break;
+    }
+    self->render();
+}
+
+QCoro::Task<> BalanceiroMarcacaoTab::conferirAddEmCurso() {
+    const QPointer<BalanceiroMarcacaoTab> self(this);
+    if (!m_section || m_section->state().busy || m_pendente || m_conferindoAdd) {
+        co_return;
+    }
+    const QString codigo = m_section->state().codigoOperacao.trimmed().toUpper();
+    if (codigo.isEmpty()) {
+        co_return;
+    }
+    const std::optional<BalanceiroAddEmCurso> add = addsEmCurso().daOperacao(tenant(), codigo);
+    if (!add) {
+        co_return;
+    }
+    addsEmCurso().descartar(tenant(), codigo);
+    const QList<QJsonObject> itens = m_section->state().itens;
+    const qint64 itemId = itemGuardadoPeloAdd(itens, add->maiorIdAntes, add->materialId, add->peso);
+    if (itemId < 1) {
+        // Never stored: what was captured for it has nowhere to go.
+        apagarArquivo(add->fotoPainel);
+        apagarArquivo(add->fotoPlataforma);
+        co_return;
+    }
+    if (!add->fotoPainel.isEmpty() && QFile::exists(add->fotoPainel) && QFile::exists(add->fotoPlataforma)) {
+        m_fila.enfileirar(codigo, itemId, tenant(), add->fotoPainel, add->fotoPlataforma);
+        spawn(reenviarFotosPendentes());
+    }
+    const int numero = numeroItem(itens, itemId);
+    m_conferindoAdd = true;
+    QuarvConfirmActionOptions options;
+    options.cancelLabel = kAgoraNao;
+    options.icon = QuarvIcon(QuarvGlyph::print);
+    const QString message = kMsgTicketNaoImpresso.arg(numero).arg(add->materialNome, pesoItemTexto(add->peso));
+    auto asking = showConfirmActionDialog(this, kTituloTicketNaoImpresso, message, kImprimirTicket, options);
+    const bool imprimir = co_await std::move(asking);
+    if (!self) {
+        co_return;
+    }
+    self->m_conferindoAdd = false;
+    if (imprimir) {
+        self->imprimirCupomItem(numero, add->materialNome, add->peso, false);
+    }
+    self->render();
 }
 
 QCoro::Task<> BalanceiroMarcacaoTab::corrigirItem(qint64 itemId, MaterialItem material, double peso,

@@ -17,8 +17,16 @@
 // An add left without an answer (a lost connection, a time-out) keeps its
 // pictures and its Idempotency-Key and reloads the operation, so an item the
 // service stored shows; adding the same weighing again retries under the same
-// key with the same pictures, and the service stores it once.
+// key with the same pictures, and the service stores it once. When the reload
+// already shows a new item of that material and weight, the add counts as
+// stored: its pictures go up (or to the queue) under that item's id.
+//
+// An add under way is also written down (BalanceiroAddsEmCurso) until its
+// ticket is out, so when the application ends before the answer, the next
+// opening of the operation finds the item the service stored, queues its
+// pictures and offers its ticket.
 #include "presentation/features/pesagem/widgets/balanceiro_dvr_perfil_captura_picker.h"
+#include "presentation/features/sales/balanceiro/controller/balanceiro_add_em_curso.h"
 #include "presentation/features/sales/balanceiro/controller/balanceiro_fotos_pendentes.h"
 
 #include <QDateTime>
@@ -35,6 +43,7 @@
 
 class QLabel;
 class QLineEdit;
+class QShowEvent;
 class QVBoxLayout;
 
 namespace qv {
@@ -59,6 +68,9 @@ public:
             imprimirItem;
         // The folder of the picture queue; empty: the application data's.
         QString pastaFotosPendentes;
+        // Opens the cameras' settings (the DVR profiles) over the window; unset:
+        // the notice without cameras offers no way there.
+        std::function<void(QWidget *context)> abrirConfiguracaoCameras;
     };
     static Dependencias dependenciasPadrao();
 
@@ -86,6 +98,16 @@ public:
     static inline const QString kChipEditando = QStringLiteral("Editando item");
     static inline const QString kTrancar = QStringLiteral("Trancar pesagem");
     static inline const QString kReenviarFotos = QStringLiteral("Reenviar fotos");
+    // Beside the form while pictures are asked for and no camera profile exists.
+    static inline const QString kAvisoSemPerfilDvr =
+        QStringLiteral("Nenhum perfil DVR cadastrado. Configure em Configurações.");
+    static inline const QString kAbrirConfiguracoes = QStringLiteral("Abrir configurações");
+    static inline const QString kTituloTicketNaoImpresso = QStringLiteral("Ticket não impresso");
+    // %1 the item's number, %2 its material, %3 its weight.
+    static inline const QString kMsgTicketNaoImpresso =
+        QStringLiteral("A pesagem %1 (%2, %3) foi salva, mas o ticket não foi impresso.\nDeseja imprimir agora?");
+    static inline const QString kImprimirTicket = QStringLiteral("Imprimir ticket");
+    static inline const QString kAgoraNao = QStringLiteral("Agora não");
 
     explicit BalanceiroMarcacaoTab(BalanceiroSection &section, QWidget *parent = nullptr);
     BalanceiroMarcacaoTab(BalanceiroSection &section, Dependencias dependencias, QWidget *parent = nullptr);
@@ -117,11 +139,16 @@ public:
     SummaryInfoPanel *summary() const { return m_summary; }
     QWidget *formCard() const { return m_card; }
     bool formEnabled() const;
+    // The notice of the missing camera profile (shown while it applies).
+    QWidget *avisoCameras() const { return m_avisoCameras; }
     const BalanceiroFotosPendentes &filaFotos() const { return m_fila; }
 
 Q_SIGNALS:
     // An add, correction, deletion or picture resend ended (tests wait for it).
     void acaoConcluida();
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     struct AddPendente {
@@ -129,6 +156,7 @@ private:
         qint64 materialId = 0;
         double peso = 0;
         QString idempotencyKey;
+        qint64 maiorIdAntes = 0;
         QString fotoPainel;
         QString fotoPlataforma;
     };
@@ -144,6 +172,8 @@ private:
     void mensagem(const QString &text);
     QString tenant() const;
     void onStateChanged();
+    // Shows the notice while the use-DVR setting is on and no profile exists.
+    QCoro::Task<> atualizarAvisoCameras();
 
     QCoro::Task<> adicionarNovoItem(MaterialItem material, double peso, QString codigo);
     QCoro::Task<> corrigirItem(qint64 itemId, MaterialItem material, double peso, QString codigo);
@@ -151,6 +181,13 @@ private:
     QCoro::Task<bool> enviarEntradaDaFila(BalanceiroFotosPendentesEntrada entrada);
     void imprimirCupomItem(int numero, QString materialNome, double peso, bool correcao);
     void descartarPendente();
+    BalanceiroAddsEmCurso addsEmCurso() const;
+    // The end of an add the service stored under that id (answered, or found by the reload).
+    QCoro::Task<> concluirAddGuardado(QString codigo, qint64 itemId, AddPendente pendente, bool comFotos,
+                                      QString ticketNome, double peso);
+    // An add of the current operation kept from an earlier run: its stored
+    // item gets its pictures queued and its ticket offered.
+    QCoro::Task<> conferirAddEmCurso();
 
     QPointer<BalanceiroSection> m_section;
     Dependencias m_deps;
@@ -162,6 +199,7 @@ private:
     QString m_codigoVisto;
     int m_geracaoVista = 0;
     bool m_enviandoFila = false;
+    bool m_conferindoAdd = false;
 
     QWidget *m_card = nullptr;
     QVBoxLayout *m_botoesHost = nullptr;
@@ -169,6 +207,7 @@ private:
     QString m_botoesChave;
     OperationRowButton *m_trancar = nullptr;
     QWidget *m_chip = nullptr;
+    QWidget *m_avisoCameras = nullptr;
     MaterialLiveTypeahead *m_material = nullptr;
     QLineEdit *m_quantidade = nullptr;
     SummaryInfoPanel *m_summary = nullptr;

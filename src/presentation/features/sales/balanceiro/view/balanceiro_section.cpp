@@ -3,6 +3,7 @@
 #include "core/async/guarded.h"
 #include "core/async/spawn.h"
 #include "core/errors/user_facing_exception.h"
+#include "core/http/api_failure.h"
 #include "core/state/app_scope.h"
 #include "core/utils/user_facing_error.h"
 #include "infrastructure/sales/sales_local_data_source_employees.h"
@@ -552,15 +553,40 @@ QCoro::Task<> BalanceiroSection::solicitarTrancarPesagem() {
     self->setBusy(true);
     SalesLocalDataSource dataSource = self->m_dataSource;
     std::exception_ptr failure;
+    bool semResposta = false;
     try {
         auto locking = dataSource.trancarBalanceiroOperacao(codigo, numero);
         const std::optional<QJsonObject> answer = co_await std::move(locking);
         if (!answer) {
             throw UserFacingException(kMsgNaoTrancou);
         }
+    } catch (const ApiFailure &lost) {
+        semResposta = SalesLocalDataSource::isConnectionError(lost);
+        failure = std::current_exception();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) {
+        co_return;
+    }
+    if (failure && semResposta) {
+        // No answer: when the locked list holds the operation, the lock was
+        // stored and ends as a success.
+        auto reading = self->trancadaNoServico(codigo);
+        const bool trancada = co_await std::move(reading);
         if (!self) {
             co_return;
         }
+        if (trancada) {
+            failure = nullptr;
+        }
+    }
+    if (failure) {
+        self->setBusy(false);
+        self->showMessage(userFacingError(failure, kMsgFalhaTrancar));
+        co_return;
+    }
+    try {
         self->updateState([](BalanceiroSectionState &s) {
             s = semOperacaoBalanceiro(std::move(s));
             s.busy = false;
@@ -663,16 +689,43 @@ QCoro::Task<> BalanceiroSection::finalizarPesagem(qint64 codigoFuncionario) {
     const std::optional<qint64> clienteId = m_state.clienteId;
     const QList<MaterialItem> catalogo = materiais();
     SalesLocalDataSource dataSource = m_dataSource;
+    std::optional<QJsonObject> record;
     std::exception_ptr failure;
+    bool semResposta = false;
     try {
         auto finishing = dataSource.finalizeBalanceiroOperacao(codigo, clienteId, clienteNome, codigoFuncionario);
-        const std::optional<QJsonObject> record = co_await std::move(finishing);
+        record = co_await std::move(finishing);
         if (!record) {
             throw UserFacingException(kMsgNaoFinalizou);
         }
+    } catch (const ApiFailure &lost) {
+        semResposta = SalesLocalDataSource::isConnectionError(lost);
+        failure = std::current_exception();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) {
+        co_return;
+    }
+    if (failure && semResposta) {
+        // No answer: the service may have finished it all the same. The
+        // operation read again tells, and a finished one ends as a success.
+        auto reading = self->releituraSemResposta(codigo);
+        const std::optional<QJsonObject> lido = co_await std::move(reading);
         if (!self) {
             co_return;
         }
+        if (lido && isBalanceiroOperacaoFinalizada(*lido)) {
+            record = lido;
+            failure = nullptr;
+        }
+    }
+    if (failure) {
+        self->setBusy(false);
+        self->showMessage(userFacingError(failure, kMsgFalhaFinalizar));
+        co_return;
+    }
+    try {
         const QJsonObject finalizado = *record;
         self->updateState([&finalizado](BalanceiroSectionState &s) {
             s = applyBalanceiroOperacaoPayload(std::move(s), finalizado);
@@ -700,6 +753,36 @@ QCoro::Task<> BalanceiroSection::finalizarPesagem(qint64 codigoFuncionario) {
     }
     self->setBusy(false);
     self->showMessage(userFacingError(failure, kMsgFalhaFinalizar));
+}
+
+QCoro::Task<std::optional<QJsonObject>> BalanceiroSection::releituraSemResposta(QString codigo) {
+    SalesLocalDataSource dataSource = m_dataSource;
+    try {
+        auto fetching = dataSource.fetchBalanceiroOperacao(codigo);
+        const std::optional<std::optional<QJsonObject>> record = co_await guarded(this, std::move(fetching));
+        co_return record.value_or(std::nullopt);
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<bool> BalanceiroSection::trancadaNoServico(QString codigo) {
+    SalesLocalDataSource dataSource = m_dataSource;
+    const QString procurado = normalizarCodigoBalanceiro(codigo);
+    QList<QJsonObject> trancadas;
+    try {
+        auto fetching = dataSource.fetchBalanceiroOperacoesTrancadas();
+        const std::optional<QList<QJsonObject>> lista = co_await guarded(this, std::move(fetching));
+        trancadas = lista.value_or(QList<QJsonObject>());
+    } catch (...) {
+        trancadas.clear();
+    }
+    for (const QJsonObject &operacao : std::as_const(trancadas)) {
+        if (normalizarCodigoBalanceiro(operacao.value(u"codigo_operacao"_s).toVariant().toString()) == procurado) {
+            co_return true;
+        }
+    }
+    co_return false;
 }
 
 QCoro::Task<> BalanceiroSection::mostrarDialogoCodigoFinalizado(QString clienteNome, QString codigo,

@@ -207,6 +207,10 @@ private:
     QWidget *buildMarcacaoPage();
     QWidget *buildCargaPage();
     QWidget *buildOperacoesPage();
+    // After a finalize or a lock left without an answer: the operation as the
+    // service has it now (none when unread), and whether it is locked.
+    QCoro::Task<std::optional<QJsonObject>> releituraSemResposta(QString codigo);
+    QCoro::Task<bool> trancadaNoServico(QString codigo);
 
     SalesController *m_controller = nullptr;
     Content m_content;

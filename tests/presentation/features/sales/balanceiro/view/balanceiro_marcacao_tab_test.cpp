@@ -18,7 +18,9 @@
 #include "support/test_environment.h"
 #include "support/timed_keys.h"
 #include "support/widget_helpers.h"
+#include "utils/access/permission_service.h"
 #include "utils/preferences/auth_preferences.h"
+#include "utils/preferences/balanca_dvr_perfis_preferences.h"
 #include "utils/preferences/balanceiro_printer_preferences.h"
 
 #include <QApplication>
@@ -67,7 +69,8 @@ QString partValue(const RecordedRequest &request, const QString &name) {
 
 // The service's side of one operation: its items, and how an add is answered.
 struct OperacaoNoServico {
-    enum class Add { completo, semOperacao, derrubaConexao };
+    // derrubaConexao: stored, the answer lost; perdeAntes: lost before it was stored.
+    enum class Add { completo, semOperacao, derrubaConexao, perdeAntes, semId };
     QString codigo = u"AB12"_s;
     QJsonArray itens;
     qint64 proximoId = 40;
@@ -150,6 +153,14 @@ protected:
             return FakeReply::json(found);
         });
         service.on(u"POST"_s, u"/api/balanceiro/item"_s, [this](const RecordedRequest &request) {
+            if (op.add == OperacaoNoServico::Add::perdeAntes) {
+                FakeReply dropped;
+                dropped.dropConnection = true;
+                return dropped;
+            }
+            if (op.add == OperacaoNoServico::Add::semId) {
+                return FakeReply::json(QJsonObject{{"item", QJsonObject{{"peso", 1}}}}, 201);
+            }
             const QByteArray key = request.header("Idempotency-Key");
             QJsonObject item;
             if (op.porChave.contains(key)) {
@@ -546,7 +557,7 @@ TEST_F(BalanceiroMarcacaoTabTest, QueuedPicturesGoUpWhenTheSectionOpensAfterARes
     EXPECT_EQ(tipos, (QStringList{u"balanca"_s, u"material"_s}));
 }
 
-TEST_F(BalanceiroMarcacaoTabTest, ALostAnswerShowsTheStoredItemAndTheRetryReusesKeyAndPictures) {
+TEST_F(BalanceiroMarcacaoTabTest, ALostAnswerWhoseItemTheReloadShowsCountsAsStoredAndItsPicturesGoUp) {
     runTask(BalanceiroPrinterPreferences::setUseDvr(true));
     op.add = OperacaoNoServico::Add::derrubaConexao;
     openSection();
@@ -554,12 +565,45 @@ TEST_F(BalanceiroMarcacaoTabTest, ALostAnswerShowsTheStoredItemAndTheRetryReuses
     digitar(tab->quantidadeField(), u"12,5"_s);
     runTask(tab->adicionarItemEmTempoReal());
     ASSERT_EQ(itemPosts(), 1);
-    ASSERT_TRUE(waitUntil([this] { return tab->linesTable()->rows().size() == 1; }))
-        << "the reload shows what the service stored; last message: " << lastMessage().toStdString()
-        << "; posts " << itemPosts() << "; reloads " << service.count(u"GET"_s, u"/api/balanceiro/operacao/AB12"_s);
+    ASSERT_EQ(lastMessage(), BalanceiroMarcacaoTab::kMsgSalvoComFotos);
+    ASSERT_EQ(uploads(), 2);
+    for (const RecordedRequest &request : service.requestsTo(u"POST"_s, u"/api/balanceiro/imagem"_s)) {
+        EXPECT_EQ(partValue(request, u"balanceiro_item_id"_s), u"40"_s);
+    }
+    EXPECT_TRUE(QDir(fotos.path()).isEmpty()) << "the pictures are not left behind";
+    EXPECT_TRUE(tab->quantidadeField()->text().isEmpty());
+    ASSERT_EQ(tab->linesTable()->rows().size(), 1);
+    EXPECT_TRUE(tab->linesTable()->rows().at(0).hasPhotos);
+    ASSERT_TRUE(waitUntil([this] { return !impressos.isEmpty(); }));
+    EXPECT_EQ(impressos.last().numero, 1);
+    EXPECT_FALSE(section->state().busy);
+
+    // The next weighing is a new add with a new key.
+    digitar(tab->materialField()->lineEdit(), u"Cobre"_s);
+    digitar(tab->quantidadeField(), u"12,5"_s);
+    op.add = OperacaoNoServico::Add::completo;
+    runTask(tab->adicionarItemEmTempoReal());
+    const QList<RecordedRequest> posts = service.requestsTo(u"POST"_s, u"/api/balanceiro/item"_s);
+    ASSERT_EQ(posts.size(), 2);
+    EXPECT_NE(posts.at(0).header("Idempotency-Key"), posts.at(1).header("Idempotency-Key"));
+    EXPECT_EQ(tab->linesTable()->rows().size(), 2);
+}
+
+TEST_F(BalanceiroMarcacaoTabTest, ALostAnswerOfAnUnstoredAddKeepsKeyAndPicturesForTheRetry) {
+    runTask(BalanceiroPrinterPreferences::setUseDvr(true));
+    // An older item of the same material and weight is not the lost one.
+    op.itens.append(QJsonObject{{"id", 10}, {"material_id", 1}, {"peso", 12.5}});
+    op.add = OperacaoNoServico::Add::perdeAntes;
+    openSection();
+    digitar(tab->materialField()->lineEdit(), u"Cobre"_s);
+    digitar(tab->quantidadeField(), u"12,5"_s);
+    runTask(tab->adicionarItemEmTempoReal());
+    ASSERT_EQ(itemPosts(), 1);
     EXPECT_EQ(uploads(), 0);
     EXPECT_EQ(QDir(fotos.path()).entryList(QDir::Files).size(), 2) << "the pictures are kept for the retry";
     EXPECT_EQ(tab->quantidadeField()->text(), u"12,5"_s);
+    EXPECT_EQ(tab->linesTable()->rows().size(), 1);
+    EXPECT_TRUE(impressos.isEmpty());
     EXPECT_FALSE(section->state().busy);
 
     op.add = OperacaoNoServico::Add::completo;
@@ -570,16 +614,122 @@ TEST_F(BalanceiroMarcacaoTabTest, ALostAnswerShowsTheStoredItemAndTheRetryReuses
     EXPECT_FALSE(posts.at(0).header("Idempotency-Key").isEmpty());
     EXPECT_EQ(posts.at(0).header("Idempotency-Key"), posts.at(1).header("Idempotency-Key"));
     EXPECT_EQ(capturas, 1) << "the retry uses the pictures already taken";
-    EXPECT_EQ(tab->linesTable()->rows().size(), 1) << "stored once";
+    EXPECT_EQ(tab->linesTable()->rows().size(), 2);
     EXPECT_EQ(uploads(), 2);
+    for (const RecordedRequest &request : service.requestsTo(u"POST"_s, u"/api/balanceiro/imagem"_s)) {
+        EXPECT_EQ(partValue(request, u"balanceiro_item_id"_s), u"40"_s);
+    }
+}
 
-    // A new weighing gets a new key.
+TEST_F(BalanceiroMarcacaoTabTest, TheFieldsKeepTheirPlaceWhenTheFirstItemBringsTheLockButton) {
+    permissionServiceProvider().setFromLogin(false, {u"balanceiro.trancar"_s}, true, std::nullopt);
+    openSection();
+    auto *trancar = tab->findChild<QWidget *>(u"balanceiroTrancar"_s);
+    ASSERT_TRUE(trancar);
+    EXPECT_FALSE(trancar->isVisible());
+    QWidget *materialField = tab->materialField();
+    const int antes = materialField->mapTo(tab, QPoint(0, 0)).y();
+
+    digitar(tab->materialField()->lineEdit(), u"Cobre"_s);
+    digitar(tab->quantidadeField(), u"10"_s);
+    runTask(tab->adicionarItemEmTempoReal());
+    ASSERT_EQ(lastMessage(), BalanceiroMarcacaoTab::kMsgSalvo);
+    pumpEvents();
+    EXPECT_TRUE(trancar->isVisible());
+    EXPECT_EQ(materialField->mapTo(tab, QPoint(0, 0)).y(), antes);
+    EXPECT_LT(trancar->mapTo(tab, QPoint(0, trancar->height())).y(), antes) << "the button stands above the fields";
+}
+
+TEST_F(BalanceiroMarcacaoTabTest, WithoutACameraProfileTheNoticeStaysBesideTheFormAndOpensTheSettings) {
+    runTask(BalanceiroPrinterPreferences::setUseDvr(true));
+    int aberturas = 0;
+    BalanceiroSection::Content content;
+    content.marcacaoTab = [this, &aberturas](BalanceiroSection &s) -> QWidget * {
+        BalanceiroMarcacaoTab::Dependencias deps;
+        deps.abrirConfiguracaoCameras = [&aberturas](QWidget *) { ++aberturas; };
+        tab = new BalanceiroMarcacaoTab(s, deps);
+        return tab;
+    };
+    section = new BalanceiroSection(controller.get(), content, SalesLocalDataSource(), &host);
+    section->resize(host.size());
+    section->show();
+    ASSERT_TRUE(waitUntil([this] { return tab && section->state().hasOperacao(); }));
+    ASSERT_TRUE(waitUntil([this] { return tab->avisoCameras()->isVisible(); }));
+    EXPECT_TRUE(findLabel(tab, BalanceiroMarcacaoTab::kAvisoSemPerfilDvr));
+    const int materialY = tab->materialField()->mapTo(tab, QPoint(0, 0)).y();
+    EXPECT_GT(tab->avisoCameras()->mapTo(tab, QPoint(0, 0)).y(), materialY) << "below the fields";
+    click(findButton(tab, BalanceiroMarcacaoTab::kAbrirConfiguracoes));
+    EXPECT_EQ(aberturas, 1);
+    pumpEvents(50ms);
+    EXPECT_TRUE(tab->avisoCameras()->isVisible()) << "the notice stays";
+
+    // Turned off, it goes; on again it comes back; a profile ends it.
+    runTask(BalanceiroPrinterPreferences::setUseDvr(false));
+    ASSERT_TRUE(waitUntil([this] { return !tab->avisoCameras()->isVisible(); }));
+    runTask(BalanceiroPrinterPreferences::setUseDvr(true));
+    ASSERT_TRUE(waitUntil([this] { return tab->avisoCameras()->isVisible(); }));
+    ASSERT_FALSE(runTask(BalancaDvrPerfisPreferences::salvarPerfil(QString(), u"Patio"_s, 1, 2)));
+    ASSERT_TRUE(waitUntil([this] { return !tab->avisoCameras()->isVisible(); }));
+    EXPECT_EQ(tab->materialField()->mapTo(tab, QPoint(0, 0)).y(), materialY);
+}
+
+TEST_F(BalanceiroMarcacaoTabTest, AnAnsweredAddWithoutAValidItemIdLeavesNoPicturesBehind) {
+    runTask(BalanceiroPrinterPreferences::setUseDvr(true));
+    op.add = OperacaoNoServico::Add::semId;
+    openSection();
     digitar(tab->materialField()->lineEdit(), u"Cobre"_s);
     digitar(tab->quantidadeField(), u"12,5"_s);
     runTask(tab->adicionarItemEmTempoReal());
-    ASSERT_EQ(itemPosts(), 3);
-    EXPECT_NE(service.requestsTo(u"POST"_s, u"/api/balanceiro/item"_s).at(2).header("Idempotency-Key"),
-              posts.at(0).header("Idempotency-Key"));
+    ASSERT_EQ(lastMessage(), BalanceiroMarcacaoTab::kMsgSemId);
+    EXPECT_EQ(capturas, 1);
+    EXPECT_EQ(uploads(), 0);
+    EXPECT_TRUE(QDir(fotos.path()).isEmpty());
+    EXPECT_FALSE(section->state().busy);
+}
+
+TEST_F(BalanceiroMarcacaoTabTest, AnAddCutShortByTheApplicationEndingOffersItsTicketAtTheNextOpening) {
+    runTask(BalanceiroPrinterPreferences::setUseDvr(true));
+    openSection();
+    digitar(tab->materialField()->lineEdit(), u"Cobre"_s);
+    digitar(tab->quantidadeField(), u"8,4"_s);
+    // The service stores the item; the screen is gone before its answer.
+    service.hold(u"/api/balanceiro/item"_s);
+    spawn(tab->adicionarItemEmTempoReal());
+    ASSERT_TRUE(waitUntil([this] { return service.heldCount(u"/api/balanceiro/item"_s) == 1; }));
+    ASSERT_EQ(op.itens.size(), 1);
+    delete section.data();
+    pumpEvents();
+    service.release(u"/api/balanceiro/item"_s);
+    pumpEvents();
+    EXPECT_TRUE(impressos.isEmpty());
+
+    restartState();
+    signIn();
+    controller = std::make_unique<SalesController>(SalesLocalDataSource());
+    controller->setState(controller->state().copyWith({.materials = kCatalogue}));
+    openSection();
+    QuarvDialogRoute *offer = waitForRoute(BalanceiroMarcacaoTab::kTituloTicketNaoImpresso);
+    ASSERT_TRUE(offer);
+    EXPECT_TRUE(routeShows(offer, u"A pesagem 1 (Cobre, 8.4 kg) foi salva, mas o ticket não foi impresso."_s));
+    click(findButton(offer, BalanceiroMarcacaoTab::kImprimirTicket));
+    ASSERT_TRUE(waitUntil([this] { return !impressos.isEmpty(); }));
+    EXPECT_EQ(impressos.last().numero, 1);
+    EXPECT_EQ(impressos.last().material, u"Cobre"_s);
+    EXPECT_DOUBLE_EQ(impressos.last().peso, 8.4);
+    EXPECT_FALSE(impressos.last().correcao);
+    // Its pictures, kept since the capture, go up under the stored item.
+    ASSERT_TRUE(waitUntil([this] { return uploads() == 2; }));
+    for (const RecordedRequest &request : service.requestsTo(u"POST"_s, u"/api/balanceiro/imagem"_s)) {
+        EXPECT_EQ(partValue(request, u"balanceiro_item_id"_s), u"40"_s);
+    }
+
+    // Offered once: the next opening asks nothing.
+    delete section.data();
+    pumpEvents();
+    openSection();
+    pumpEvents(100ms);
+    EXPECT_TRUE(visibleRoutes().isEmpty());
+    EXPECT_EQ(impressos.size(), 1);
 }
 
 }  // namespace balanceiro_marcacao_tab_test

@@ -2,6 +2,7 @@
 // opening the user's operation, its tabs, its client, and locking, finalizing
 // and cancelling it.
 #include "feedback_recorder.h"
+#include "private_cupsd.h"
 #include "quarv_dialog_test_helpers.h"
 #include "service_test_fixture.h"
 #include "widget_helpers.h"
@@ -13,7 +14,10 @@
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/shell/feature_unavailable_page.h"
 #include "presentation/widgets/selection/selection_dialog.h"
+#include "services/printing/balanceiro_ticket_print.h"
+#include "services/printing/raw_printer.h"
 #include "utils/access/permission_service.h"
+#include "utils/preferences/balanceiro_printer_preferences.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -445,6 +449,104 @@ TEST_F(BalanceiroSectionTest, ARefusedFinalizeShowsTheServiceWordsAndKeepsTheOpe
     EXPECT_FALSE(section->isBusy());
     EXPECT_FALSE(section->state().finalizado);
     EXPECT_EQ(section->state().codigoOperacao, u"OP1"_s);
+}
+
+TEST_F(BalanceiroSectionTest, AFinalizeStoredButUnansweredEndsOnTheFinishedOperationPrintsItsSummaryOnceAndOpensANewOne) {
+    PrivateCupsd cupsd;
+    if (!cupsd.start()) {
+        GTEST_SKIP() << cupsd.reason().toStdString();
+    }
+    RawQueueListener device;
+    ASSERT_TRUE(cupsd.addRawQueue(u"balanca"_s, device.port())) << cupsd.reason().toStdString();
+    AppScope::root().overrideInstance<RawPrinter>(makeCupsRawPrinter(cupsd.server()));
+    runTask(BalanceiroPrinterPreferences::setPrinterId(u"balanca"_s));
+
+    // The service finishes the operation and the connection drops before the answer.
+    bool finalizada = false;
+    service.on("POST", kFinalizar, [&finalizada](const RecordedRequest &) {
+        finalizada = true;
+        FakeReply lost;
+        lost.dropConnection = true;
+        return lost;
+    });
+    service.on("GET", u"/api/balanceiro/operacao/OP1"_s, [&finalizada](const RecordedRequest &) {
+        return FakeReply::json(operacao(u"OP1"_s, doisItens(), finalizada));
+    });
+    BalanceiroSection::Content content;
+    content.imprimirResumoFinalizacao = &imprimirResumoFinalizacaoBalanceiroTicket;
+    BalanceiroSection *section = sectionWithItems(content);
+
+    spawn(section->finalizarPesagem(12));
+    QuarvDialogRoute *done = waitForRoute(u"Operacao Finalizada"_s);
+    ASSERT_TRUE(done) << (lastFeedback() ? lastFeedback()->message.toStdString() : std::string());
+    EXPECT_TRUE(section->state().finalizado);
+    EXPECT_EQ(service.count("POST", kFinalizar), 1) << "no second finalize";
+    click(findButton(done, u"OK"_s));
+    ASSERT_TRUE(waitUntil([this] { return service.count("POST", kOpen) == 1; }));
+    ASSERT_TRUE(waitUntil([section] { return section->state().hasOperacao() && !section->state().finalizado; }));
+    EXPECT_TRUE(section->state().itens.isEmpty());
+    EXPECT_FALSE(section->isBusy());
+
+    const QByteArray printed = device.waitForBytes(64);
+    EXPECT_EQ(printed.count("BALANCEIRO FINALIZADO"), 1) << cupsd.errorLog().toStdString();
+    EXPECT_TRUE(printed.contains("CODIGO: OP1"));
+}
+
+TEST_F(BalanceiroSectionTest, AnUnansweredFinalizeOrLockTheServiceDidNotStoreKeepsTheOperation) {
+    permissionServiceProvider().setFromLogin(false, {u"balanceiro.trancar"_s}, true, std::nullopt);
+    FakeReply lost;
+    lost.dropConnection = true;
+    service.on("POST", kFinalizar, lost);
+    service.on("POST", kTrancar, lost);
+    service.on("GET", u"/api/balanceiro/operacao/OP1"_s, FakeReply::json(operacao(u"OP1"_s, doisItens())));
+    service.on("GET", u"/api/balanceiro/operacao/trancadas"_s,
+               FakeReply::json(QJsonObject{{"items", QJsonArray{QJsonObject{{"codigo_operacao", "OUTRA"}}}}}));
+    BalanceiroSection *section = sectionWithItems();
+
+    runTask(section->finalizarPesagem(12));
+    ASSERT_TRUE(lastFeedback()) << "the failure is told";
+    EXPECT_EQ(service.count("GET", u"/api/balanceiro/operacao/OP1"_s), 1) << "the operation is read again";
+    EXPECT_FALSE(section->state().finalizado);
+    EXPECT_EQ(section->state().codigoOperacao, u"OP1"_s);
+    EXPECT_FALSE(section->isBusy());
+
+    spawn(section->solicitarTrancarPesagem());
+    ASSERT_NO_FATAL_FAILURE(pick(u"Rui Lima"_s));
+    ASSERT_NO_FATAL_FAILURE(press(u"Trancar pesagem?"_s, u"Trancar"_s));
+    ASSERT_TRUE(waitUntil([this] { return service.count("GET", u"/api/balanceiro/operacao/trancadas"_s) == 1; }));
+    pumpEvents(50ms);
+    EXPECT_EQ(section->state().codigoOperacao, u"OP1"_s);
+    EXPECT_EQ(section->state().itens.size(), 2);
+    EXPECT_EQ(service.count("POST", kOpen), 0);
+    EXPECT_FALSE(section->isBusy());
+}
+
+TEST_F(BalanceiroSectionTest, ALockStoredButUnansweredFreesTheScaleAsALockDoes) {
+    permissionServiceProvider().setFromLogin(false, {u"balanceiro.trancar"_s}, true, std::nullopt);
+    bool trancada = false;
+    service.on("POST", kTrancar, [&trancada](const RecordedRequest &) {
+        trancada = true;
+        FakeReply lost;
+        lost.dropConnection = true;
+        return lost;
+    });
+    service.on("GET", u"/api/balanceiro/operacao/trancadas"_s, [&trancada](const RecordedRequest &) {
+        QJsonArray items;
+        if (trancada) {
+            items.append(QJsonObject{{"codigo_operacao", "op1"}});
+        }
+        return FakeReply::json(QJsonObject{{"items", items}});
+    });
+    BalanceiroSection *section = sectionWithItems();
+
+    spawn(section->solicitarTrancarPesagem());
+    ASSERT_NO_FATAL_FAILURE(pick(u"Rui Lima"_s));
+    ASSERT_NO_FATAL_FAILURE(press(u"Trancar pesagem?"_s, u"Trancar"_s));
+    EXPECT_TRUE(waitForSnack(u"Pesagem OP1 trancada. Balança liberada."_s));
+    ASSERT_TRUE(waitUntil([this] { return service.count("POST", kOpen) == 1; }));
+    ASSERT_TRUE(waitUntil([section] { return section->state().hasOperacao(); }));
+    EXPECT_TRUE(section->state().itens.isEmpty());
+    EXPECT_EQ(service.count("POST", kTrancar), 1);
 }
 
 // ----- cancel -----
