@@ -1,6 +1,7 @@
 #include "app/point_bootstrap.h"
 #include "core/app_product.h"
 #include "core/async/spawn.h"
+#include "presentation/widgets/input/focus_wheel_guard.h"
 
 #include <QTimer>
 
@@ -21,6 +22,8 @@ int main(int argc, char **argv) {
     QCoreApplication::setOrganizationName(QStringLiteral("Quarvex"));
     QCoreApplication::setApplicationName(QStringLiteral("Quarvex Desktop"));
     QGuiApplication::setApplicationDisplayName(qv::AppProductConfig::materialAppTitle());
+    // Before any widget exists, so every choice follows the wheel rule.
+    qv::FocusWheelGuard::install(&app);
     // Start-up runs inside the event loop, so its exit request is not lost.
     QTimer::singleShot(0, &app, [] { qv::spawn(runApplication()); });
     return app.exec();

@@ -54,3 +54,17 @@ TEST(MoneyCentsTest, CentsAsPlainDecimalText) {
         EXPECT_EQ(centsDecimalText(c.cents), QString::fromLatin1(c.text)) << c.cents;
     }
 }
+
+TEST(MoneyCentsTest, ATypedAmountIsReadToTheCent) {
+    const struct {
+        const char *text;
+        std::optional<qint64> cents;
+    } cases[] = {
+        {"1.500", 150000},     {"1.234,56", 123456}, {"33,333", 3333}, {"0,005", 1},
+        {"-900", -90000},      {"", std::nullopt},   {"abc", std::nullopt},
+        {"1e9", std::nullopt}, {"1e300", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(readMoneyCents(QString::fromUtf8(c.text)), c.cents) << c.text;
+    }
+}

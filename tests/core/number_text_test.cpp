@@ -41,6 +41,13 @@ TEST(NumberTextTest, ReadsTheNumberTheWriterMeant) {
         {",", 0},
         {"nan", 0},
         {"inf", 0},
+        // Exponents and other forms a C reader takes are no typed amount.
+        {"1e9", 0},
+        {"1e300", 0},
+        {"2,5E3", 0},
+        {"0x10", 0},
+        {"12abc", 0},
+        {"+5", 5},
     };
     for (const auto &c : cases) {
         EXPECT_DOUBLE_EQ(parseToDouble(QString::fromUtf8(c.text)), c.value) << c.text;
@@ -54,7 +61,7 @@ TEST(NumberTextTest, TheCheckedReadingTellsUnreadableTextFromZero) {
     } cases[] = {
         {"1.234,56", 1234.56}, {"150,50", 150.5}, {"1.500", 1500}, {"0", 0.0}, {" 0,00 ", 0.0},
         {"-5", -5.0},          {"abc", std::nullopt}, {"", std::nullopt}, {"   ", std::nullopt},
-        {"1,2,3", std::nullopt}, {"nan", std::nullopt},
+        {"1,2,3", std::nullopt}, {"nan", std::nullopt}, {"1e9", std::nullopt}, {"-1e300", std::nullopt},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(qv::tryParseToDouble(QString::fromUtf8(c.text)), c.value) << c.text;

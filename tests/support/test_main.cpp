@@ -17,6 +17,7 @@
 
 #if defined(QV_TEST_WIDGETS)
 #include "feedback_recorder.h"
+#include "presentation/widgets/input/focus_wheel_guard.h"
 #include "presentation/widgets/link_opener.h"
 
 #include <QApplication>
@@ -118,6 +119,10 @@ int main(int argc, char **argv) {
     QCoreApplication::setOrganizationName(QStringLiteral("QuarvexTest"));
     QCoreApplication::setApplicationName(QStringLiteral("quarvex-test"));
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+#if defined(QV_TEST_WIDGETS)
+    // The wheel rule of the program's start (src/app/main.cpp).
+    qv::FocusWheelGuard::install(&app);
+#endif
     g_isolation = new PerTestIsolation;
     ::testing::UnitTest::GetInstance()->listeners().Append(g_isolation);
     return RUN_ALL_TESTS();

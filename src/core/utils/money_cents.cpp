@@ -1,6 +1,7 @@
 #include "core/utils/money_cents.h"
 
 #include "core/utils/json_values.h"
+#include "core/utils/number_text.h"
 
 #include <QLocale>
 
@@ -29,6 +30,14 @@ std::optional<qint64> moneyCents(double reais) {
     }
     // Billions of reais: a double has no fraction noise left to absorb.
     return truncatedInteger(std::round(reais * 100));
+}
+
+std::optional<qint64> readMoneyCents(const QString &text) {
+    const std::optional<double> value = tryParseToDouble(text);
+    if (!value) {
+        return std::nullopt;
+    }
+    return moneyCents(*value);
 }
 
 QString centsDecimalText(qint64 cents) {

@@ -14,6 +14,11 @@ namespace qv {
 // amounts whose cents do not fit in 64 bits.
 std::optional<qint64> moneyCents(double reais);
 
+// A typed amount in whole cents: the text read as tryParseToDouble reads it
+// ("1.500" is 150000, "1.234,56" is 123456), then rounded by moneyCents. None
+// for a blank text and for one that does not read ("abc", "1e9").
+std::optional<qint64> readMoneyCents(const QString &text);
+
 // Cents as plain decimal text: two decimals, a point, no grouping, a leading
 // "-" when negative (123450 gives "1234.50", -5 gives "-0.05").
 QString centsDecimalText(qint64 cents);

@@ -37,9 +37,15 @@ std::optional<double> tryParseToDouble(const QString &input) {
     } else if (lastPoint >= 0 && looksLikePtBrThousands(text)) {
         text.remove(QLatin1Char('.'));
     }
+    // Digits with one optional decimal point and a leading sign, nothing else:
+    // toDouble alone would also take "1e9", "nan" and "inf", and no price or
+    // weight is typed that way.
+    static const QRegularExpression plainDecimal(QStringLiteral("^[+-]?(?:\\d+(?:\\.\\d*)?|\\.\\d+)$"));
+    if (!plainDecimal.match(text).hasMatch()) {
+        return std::nullopt;
+    }
     bool ok = false;
     const double value = text.toDouble(&ok);
-    // "nan" and "inf" read as numbers too; no price or weight is one of them.
     if (!ok || !std::isfinite(value)) {
         return std::nullopt;
     }

@@ -19,6 +19,7 @@ namespace qv {
 //   1500, "1.048.576" is 1048576) and the first group does not start with 0;
 //   else the point is the decimal separator ("12.5" is 12.5, "1.50" is 1.5,
 //   "0.125" is 0.125).
+// Nothing else reads: no exponent ("1e9"), no "nan" or "inf", no letters.
 // A blank or unreadable text is 0.
 double parseToDouble(const QString &text);
 

@@ -147,6 +147,8 @@ CaixaPaymentLookup CaixaPaymentLookup::fromJson(const QJsonObject &map) {
     p.paymentMethod = text(map, {"paymentMethod"});
     p.status = text(map, {"status"});
     p.dueDate = text(map, {"dueDate"});
+    p.paymentEvents = jsonObjects(jsonFirstOf(map, {"paymentEvents", "pagamentos_eventos"}));
+    p.lastPaymentDate = text(map, {"lastPaymentDate"});
     p.alreadyPaid = anyTrue(map, {"alreadyPaid", "blocked"});
     p.blocked = jsonIsTrue(map.value(QLatin1String("blocked")));
     p.blockedMessage = text(map, {"blockedMessage"});
@@ -167,6 +169,10 @@ QJsonObject CaixaPaymentLookup::toJson() const {
     QJsonArray partList;
     for (const CaixaPaymentPart &part : paymentParts) {
         partList.append(QJsonObject{{QStringLiteral("method"), part.method}, {QStringLiteral("value"), part.value}});
+    }
+    QJsonArray eventList;
+    for (const QJsonObject &event : paymentEvents) {
+        eventList.append(event);
     }
     QJsonObject out{
         {QStringLiteral("kind"), kind},
@@ -191,6 +197,8 @@ QJsonObject CaixaPaymentLookup::toJson() const {
         {QStringLiteral("paymentParts"), partList},
         {QStringLiteral("status"), status},
         {QStringLiteral("dueDate"), dueDate},
+        {QStringLiteral("paymentEvents"), eventList},
+        {QStringLiteral("lastPaymentDate"), lastPaymentDate},
         {QStringLiteral("alreadyPaid"), alreadyPaid},
         {QStringLiteral("blocked"), blocked},
         {QStringLiteral("blockedMessage"), blockedMessage},

@@ -70,6 +70,11 @@ struct CaixaPaymentLookup {
     QList<CaixaPaymentPart> paymentParts;  // only parts with a method and a value above 0
     QString status;
     QString dueDate;
+    // The receipts already registered for a sale ("paymentEvents", else
+    // "pagamentos_eventos"; each {dateTime, method, value or valor,
+    // accountName, note}), and when the last one was ("lastPaymentDate").
+    QList<QJsonObject> paymentEvents;
+    QString lastPaymentDate;
     bool alreadyPaid = false;  // also true when blocked
     bool blocked = false;
     QString blockedMessage;

@@ -58,7 +58,7 @@ QCoro::Task<CaixaComprovanteUploadResult> CaixaRecebimentoComprovante::uploadPen
     }
     for (qsizetype i = 0; i < pendingProofs.size(); ++i) {
         const CaixaPendingComprovante &proof = pendingProofs.at(i);
-        const qsizetype position = n - newPartsCount + i;
+        const qsizetype position = n - newPartsCount + (proof.partIndex >= 0 ? proof.partIndex : i);
         if (position < 0 || position >= n) {
             result.skipped.append(proof);
             continue;

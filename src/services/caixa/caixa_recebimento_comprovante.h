@@ -18,6 +18,10 @@ struct CaixaPendingComprovante {
     QByteArray bytes;
     QString fileName;
     QString contentType;
+    // The index of its payment part among the parts confirmed (0 for the
+    // first), kept from the choice to the upload so a part without a proof
+    // never shifts the others; -1 when unknown (the proof's own place then).
+    int partIndex = -1;
 
     bool operator==(const CaixaPendingComprovante &other) const = default;
 };
@@ -37,8 +41,9 @@ struct CaixaComprovanteUploadResult {
 class CaixaRecebimentoComprovante {
 public:
     // Uploads each proof as an attachment ("pix") of the order, tied to the
-    // number of the part it belongs to: the proofs are in the order of the
-    // last `newPartsCount` parts of the receivable. One upload after another.
+    // number of the part it belongs to: the confirmed parts are the last
+    // `newPartsCount` parts of the receivable, so a proof of part index k goes
+    // to position n - newPartsCount + k. One upload after another.
     // Nothing happens for an empty list, a receivable id not above 0 or a
     // blank order number. A failure to read the receivable reaches the
     // caller; a failed upload is in the result.

@@ -148,8 +148,8 @@ struct CaixaFollowUp {
     bool receivable = false;  // told as a receivable's confirmation
     qint64 paymentId = 0;
     int partsCount = 0;
-    // Each proof still to send, with the number of parts it is counted from
-    // (so a single proof lands on the part it was chosen for).
+    // Each proof still to send, with the number of parts confirmed (the proof
+    // carries its own part's index, so it lands on the part it was chosen for).
     QList<std::pair<CaixaPendingComprovante, int>> proofs;
     bool creditFailed = false;
     QString creditKey;
@@ -166,7 +166,7 @@ QList<std::pair<CaixaPendingComprovante, int>> caixaProofsLeft(const QList<Caixa
         for (qsizetype i = 0; i < sentList.size(); ++i) {
             if (!used[i] && sentList.at(i) == proof) {
                 used[i] = true;
-                left.append({proof, partsCount - static_cast<int>(i)});
+                left.append({proof, partsCount});
                 break;
             }
         }
@@ -461,7 +461,7 @@ QCoro::Task<CaixaPaymentByCodeResult> confirmCaixaLookup(QPointer<QWidget> conte
             // The receivable could not be read: every proof is still to send.
             logCaixa(u"envio de comprovantes falhou: "_s + caixaFailureText(std::current_exception()));
             for (qsizetype i = 0; i < payload->pendingProofs.size(); ++i) {
-                followUp.proofs.append({payload->pendingProofs.at(i), partsCount - static_cast<int>(i)});
+                followUp.proofs.append({payload->pendingProofs.at(i), partsCount});
             }
         }
     }

@@ -179,7 +179,8 @@ QCoro::Task<std::optional<QVariant>> showQuarvDialog(QWidget *context, QString t
                                         if (*self) {
                                             closeQuarvDialog(*self, action.value);
                                         }
-                                    }});
+                                    },
+                                    .enterPressesPrimary = options.enterPressesPrimary});
     *self = dialog;
 
     QuarvRouteOptions route;

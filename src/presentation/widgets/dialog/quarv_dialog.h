@@ -46,6 +46,9 @@ struct QuarvDialogOptions {
     std::optional<QColor> primaryActionColor;
     QuarvDialogPriority priority = QuarvDialogPriority::normal;
     bool useRootNavigator = true;
+    // Enter presses the primary action, as in a confirmation the cashier
+    // answers from the keyboard.
+    bool enterPressesPrimary = false;
 };
 
 // The standard modal dialog: completes with the pressed action's value, or

@@ -33,6 +33,8 @@ struct QuarvDialogContent {
     bool compactHeader = false;
     bool dense = false;
     bool scrollable = true;
+    // Enter presses the primary action (it is the dialog's default button).
+    bool enterPressesPrimary = false;
 };
 
 }  // namespace qv

@@ -234,13 +234,16 @@ void QuarvDialogShell::build() {
                 }
             };
             if (action.primary || action.destructive) {
-                buttons.append(new QuarvDialogPrimaryButton({.label = action.label,
+                auto *button = new QuarvDialogPrimaryButton({.label = action.label,
                                                              .onPressed = press,
                                                              .accent = m_actionColor,
                                                              .destructive = action.destructive,
                                                              .icon = {},
                                                              .fullWidth = m_metrics.stacked,
-                                                             .autofocus = false}));
+                                                             .autofocus = false});
+                // The route (a QDialog) hands Enter to its default button.
+                button->setDefault(m_config.enterPressesPrimary && action.primary);
+                buttons.append(button);
             } else {
                 buttons.append(new QuarvDialogSecondaryButton(
                     {.label = action.label, .onPressed = press, .fullWidth = m_metrics.stacked}));

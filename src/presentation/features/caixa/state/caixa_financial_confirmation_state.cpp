@@ -1,5 +1,7 @@
 #include "presentation/features/caixa/state/caixa_financial_confirmation_state.h"
 
+#include "core/utils/api_date_time.h"
+#include "core/utils/money_cents.h"
 #include "core/utils/number_text.h"
 
 #include <QLocale>
@@ -13,7 +15,6 @@ namespace qv {
 namespace {
 
 constexpr double kConfirmZero = 0.009;  // telling an amount from zero, and limits
-constexpr double kConfirmSum = 0.02;   // sums
 constexpr int kConfirmMinSlots = 4;
 
 // A typed amount: blank is 0, and so is a text that does not read (that one
@@ -25,6 +26,14 @@ double readConfirmAmount(const QString &text) {
 bool unreadableAmount(const QString &text) {
     return !text.trimmed().isEmpty() && !tryParseToDouble(text);
 }
+
+// A payment part in whole centavos, rounded when read; 0 for a blank text and
+// for one that does not read (that one stands as a field error).
+qint64 partCents(const QString &text) { return readMoneyCents(text).value_or(0); }
+
+double fromCents(qint64 cents) { return static_cast<double>(cents) / 100.0; }
+
+qint64 centsOf(double reais) { return moneyCents(reais).value_or(0); }
 
 double accountNumber(const QJsonObject &map, const char *key, bool *present = nullptr) {
     const QJsonValue value = map.value(QLatin1String(key));
@@ -137,6 +146,34 @@ CaixaFinancialConfirmationState::CaixaFinancialConfirmationState(const CaixaPaym
         m_slots[0].value = formatInput(m_valorOriginal);
     }
     m_modoRestrito = payment.modoRestrito;
+    if (!m_isCompra) {
+        m_paymentEvents = payment.paymentEvents;
+    }
+}
+
+qint64 CaixaFinancialConfirmationState::paymentEventCents(const QJsonObject &event) {
+    QJsonValue value = event.value(u"value"_s);
+    if (value.isUndefined() || value.isNull()) {
+        value = event.value(u"valor"_s);
+    }
+    return centsOf(parseJsonDouble(value));
+}
+
+qint64 CaixaFinancialConfirmationState::paymentEventsTotalCents() const {
+    qint64 sum = 0;
+    for (const QJsonObject &event : m_paymentEvents) {
+        sum += paymentEventCents(event);
+    }
+    return sum;
+}
+
+QString CaixaFinancialConfirmationState::formatEventDateTime(const QString &text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) {
+        return u"—"_s;
+    }
+    const std::optional<QDateTime> at = parseApiDateTime(trimmed);
+    return at ? at->toLocalTime().toString(u"dd/MM/yyyy HH:mm"_s) : trimmed;
 }
 
 void CaixaFinancialConfirmationState::ensurePartSlots(int count) {
@@ -179,16 +216,16 @@ double CaixaFinancialConfirmationState::partValue(int index) const {
     if (index < 0 || index >= m_slots.size()) {
         return 0;
     }
-    return readConfirmAmount(m_slots.at(index).value);
+    return fromCents(partCents(m_slots.at(index).value));
 }
 
 double CaixaFinancialConfirmationState::partsTotal() const {
-    double sum = 0;
+    qint64 sum = 0;
     const int visible = std::min<int>(m_paymentPartsCount, static_cast<int>(m_slots.size()));
     for (int i = 0; i < visible; ++i) {
-        sum += partValue(i);
+        sum += partCents(m_slots.at(i).value);
     }
-    return sum;
+    return fromCents(sum);
 }
 
 double CaixaFinancialConfirmationState::valorPendente() const {
@@ -366,12 +403,12 @@ QList<QJsonObject> CaixaFinancialConfirmationState::buildPaymentParts() {
     clearHiddenPaymentPartValues();
     QList<QJsonObject> records;
     for (int i = 0; i < m_slots.size(); ++i) {
-        const double value = partValue(i);
-        if (!(value > 0)) {
+        const qint64 cents = partCents(m_slots.at(i).value);
+        if (cents <= 0) {
             continue;
         }
         const Slot &slot = m_slots.at(i);
-        QJsonObject record{{u"method"_s, slot.method}, {u"value"_s, value}};
+        QJsonObject record{{u"method"_s, slot.method}, {u"value"_s, fromCents(cents)}};
         if (!m_isCompra) {
             const QString sender = slot.sender.trimmed();
             const QString note = slot.note.trimmed();
@@ -398,10 +435,21 @@ std::optional<QString> CaixaFinancialConfirmationState::fieldError() const {
     if (!m_isCompra && m_utilizarCredito && unreadableAmount(m_creditoText)) {
         return invalid(kCreditoLabel);
     }
+    return partsFieldError();
+}
+
+std::optional<QString> CaixaFinancialConfirmationState::partsFieldError() const {
     const int visible = std::min<int>(m_paymentPartsCount, static_cast<int>(m_slots.size()));
     for (int i = 0; i < visible; ++i) {
-        if (unreadableAmount(m_slots.at(i).value)) {
-            return invalid(partValueLabel(i));
+        const QString &text = m_slots.at(i).value;
+        if (text.trimmed().isEmpty()) {
+            continue;
+        }
+        // A part is a sum of money handed over: one below a centavo, or below
+        // 0, is as much a mistake as one that does not read.
+        const std::optional<qint64> cents = readMoneyCents(text);
+        if (!cents || *cents <= 0) {
+            return u"Valor inválido em "_s + partValueLabel(i) + u"."_s;
         }
     }
     return std::nullopt;
@@ -449,10 +497,15 @@ std::optional<QString> CaixaFinancialConfirmationState::validate() {
     if (!m_isCompra && records.isEmpty() && !(m_utilizarCredito && valorCreditoUtilizado() > kConfirmZero)) {
         return u"Informe o valor a receber."_s;
     }
-    if (m_isCompra && std::abs(partsTotal() - valorFinal()) > kConfirmSum) {
+    // The sums are those of the parts that go out, to the centavo.
+    qint64 sentCents = 0;
+    for (const QJsonObject &record : records) {
+        sentCents += centsOf(record.value(u"value"_s).toDouble());
+    }
+    if (m_isCompra && !records.isEmpty() && sentCents != centsOf(valorFinal())) {
         return u"A soma das formas deve ser igual ao valor final."_s;
     }
-    if (!m_isCompra && partsTotal() - saldoPendenteAtual() > kConfirmSum) {
+    if (!m_isCompra && sentCents > centsOf(saldoPendenteAtual())) {
         return u"Valor recebido não pode exceder o saldo pendente ("_s + formatMoney(saldoPendenteAtual()) + u")."_s;
     }
     return std::nullopt;
@@ -466,7 +519,11 @@ void CaixaFinancialConfirmationState::prepareConfirmation() {
         }
     }
     if (m_isCompra) {
-        syncPaymentPartsAfterFinalValueChange();
+        // A mistyped part stays as typed, so its field's message tells the
+        // cashier; it is never quietly replaced by the total.
+        if (!partsFieldError()) {
+            syncPaymentPartsAfterFinalValueChange();
+        }
     } else {
         clearHiddenPaymentPartValues();
         enforcePaymentPartsWithinLimit();

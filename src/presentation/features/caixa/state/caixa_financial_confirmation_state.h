@@ -21,8 +21,11 @@ namespace qv {
 // system reads numbers (tryParseToDouble): "1.234,56" is 1234.56 and "1.000"
 // is 1000. A blank input counts 0; a text that does not read counts 0 as well,
 // and stands as a field error ("Valor inválido em <campo>.") that refuses the
-// confirmation before any other check. Values the state writes into inputs
-// use the decimal comma ("500,00"), so they read back as written.
+// confirmation before any other check. A payment part is rounded to the
+// centavo when read (readMoneyCents), and one below 0 or that rounds to 0 is
+// a field error too; the sums are checked, to the centavo, over exactly the
+// parts that are sent. Values the state writes into inputs use the decimal
+// comma ("500,00"), so they read back as written.
 //
 // The writers of the inputs (set…Text) are what the cashier's edits run: they
 // redistribute the parts. Nothing here rebuilds a view; the dialog refreshes
@@ -118,7 +121,7 @@ public:
 
     // The records of the parts with a value above 0 (hidden slots emptied
     // first): {"method", "value"} and, for a sale, "accountName" and "note"
-    // when not blank.
+    // when not blank. The value is the part rounded to the centavo.
     QList<QJsonObject> buildPaymentParts();
 
     // The first input whose text does not read, as "Valor inválido em <campo>.";
@@ -129,13 +132,25 @@ public:
     std::optional<QString> validate();
     // The corrections a press of "Confirmar" makes before validating: the
     // abatement filled when ticked and empty, the parts synchronised (a
-    // purchase) or kept within the pending balance (a sale).
+    // purchase, unless a part is a field error) or kept within the pending
+    // balance (a sale).
     void prepareConfirmation();
 
     // An applied purchase review: the new order total and the reviewed
     // lookup's client account (not the debt or credit, nor any input); the
     // parts follow the new final value.
     void applyReviewedPayment(const CaixaPaymentLookup &reviewed, double valorOriginal);
+
+    // The receipts already registered (a sale's lookup "paymentEvents"), and
+    // their sum in centavos ("value", else "valor"); shown only, they enter
+    // no amount here.
+    const QList<QJsonObject> &paymentEvents() const { return m_paymentEvents; }
+    qint64 paymentEventsTotalCents() const;
+    // An event's value, in centavos.
+    static qint64 paymentEventCents(const QJsonObject &event);
+    // A date and time of the service as "dd/MM/yyyy HH:mm" in local time;
+    // "—" when blank, the text itself when it does not read as one.
+    static QString formatEventDateTime(const QString &text);
 
     // "500,00" for 500, empty for 0 or below.
     static QString formatInput(double value);
@@ -144,6 +159,9 @@ public:
 
 private:
     void ensurePartSlots(int count);
+    // The first visible part that does not read, reads below 0 or rounds to
+    // 0, as "Valor inválido em Valor n."; none when every part is an amount.
+    std::optional<QString> partsFieldError() const;
     static double startValue(const CaixaPaymentLookup &payment, bool isCompra);
 
     bool m_isCompra = false;
@@ -167,6 +185,7 @@ private:
     bool m_abaterDivida = false;
     bool m_utilizarCredito = false;
     QList<Slot> m_slots;
+    QList<QJsonObject> m_paymentEvents;
     int m_paymentPartsCount = 1;
     QDateTime m_dataPagamento;
 };

@@ -1,6 +1,7 @@
 #include "presentation/features/caixa/state/caixa_movement_rules.h"
 
 #include "core/utils/api_date_time.h"
+#include "core/utils/money_cents.h"
 #include "core/utils/number_text.h"
 #include "presentation/features/caixa/state/caixa_balances.h"
 
@@ -445,17 +446,23 @@ QList<CaixaManualMethod> caixaManualMovementMethods(const CaixaScreenMode &mode)
     return out;
 }
 
-std::optional<double> caixaManualMovementAmount(const QString &text) {
-    const std::optional<double> value = tryParseToDouble(text);
-    if (!value || !std::isfinite(*value)) {
-        return std::nullopt;
-    }
+std::optional<QString> caixaManualMovementAmountProblem(const QString &text) {
+    const std::optional<qint64> cents = readMoneyCents(text);
     // Money is kept to the centavo; what rounds to nothing is no amount.
-    const double rounded = std::round(*value * 100.0) / 100.0;
-    if (rounded <= 0) {
+    if (!cents || *cents <= 0) {
+        return CaixaMovementTexts::kManualInvalidAmount;
+    }
+    if (*cents > kCaixaManualMovementMaxCents) {
+        return CaixaMovementTexts::kManualAmountTooLarge;
+    }
+    return std::nullopt;
+}
+
+std::optional<double> caixaManualMovementAmount(const QString &text) {
+    if (caixaManualMovementAmountProblem(text)) {
         return std::nullopt;
     }
-    return rounded;
+    return static_cast<double>(*readMoneyCents(text)) / 100.0;
 }
 
 QString caixaManualMovementKindText(bool entry, const CaixaManualMethod &method) {

@@ -67,6 +67,8 @@ struct CaixaMovementTexts {
     static inline const QString kManualSessionClosedHint =
         QStringLiteral("Caixa físico fechado: apenas PIX, cartão ou transferência.");
     static inline const QString kManualInvalidAmount = QStringLiteral("Valor inválido.");
+    static inline const QString kManualAmountTooLarge =
+        QStringLiteral("Valor acima do máximo permitido para uma movimentação manual (R$ 10.000.000,00).");
     static inline const QString kManualRegistered = QStringLiteral("Movimentação registrada com sucesso");
     static inline const QString kManualFailed = QStringLiteral("Nao foi possivel registrar a movimentacao.");
 };
@@ -191,9 +193,16 @@ struct CaixaManualMethod {
 bool caixaCanRegisterManualMovement(const CaixaScreenMode &mode);
 bool caixaCanRegisterCashManualMovement(const CaixaScreenMode &mode);
 QList<CaixaManualMethod> caixaManualMovementMethods(const CaixaScreenMode &mode);
-// The amount typed in "Valor", read the pt-BR way; none for a text that is no
-// amount, or one of 0 or less.
+// The most a manual cash movement may be, in centavos: R$ 10.000.000,00
+// (kManualAmountTooLarge names it).
+inline constexpr qint64 kCaixaManualMovementMaxCents = 1'000'000'000;
+// The amount typed in "Valor", read the pt-BR way and kept to the centavo;
+// none for a text that is no amount, one that rounds to 0 or less, or one
+// above kCaixaManualMovementMaxCents.
 std::optional<double> caixaManualMovementAmount(const QString &text);
+// Why the typed amount is refused: kManualInvalidAmount, or
+// kManualAmountTooLarge above the maximum; none when it is an amount.
+std::optional<QString> caixaManualMovementAmountProblem(const QString &text);
 // "Entrada (PIX)" or "Saída (Cartão)".
 QString caixaManualMovementKindText(bool entry, const CaixaManualMethod &method);
 // "entrada_pix", "saida_dinheiro", …

@@ -3,6 +3,7 @@
 #include "core/state/app_scope.h"
 #include "presentation/features/caixa/widgets/caixa_financial_confirmation_form.h"
 #include "presentation/widgets/input/global_cupom_wedge_service.h"
+#include "presentation/widgets/dialog/quarv_dialog_frame.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 
 #include <QScopeGuard>
@@ -30,13 +31,16 @@ QCoro::Task<std::optional<CaixaFinancialConfirmPayload>> CaixaFinancialConfirmat
     const QWidget *host = dialogHost(context, true);
     const int screenHeight = host ? host->height() : 800;
     const int maxHeight = std::min(screenHeight, std::max(std::min(320, screenHeight), screenHeight - 64));
-    form->setMaximumSize(980, maxHeight);
-    form->resize(std::min(980, host ? host->width() - 48 : 980), maxHeight);
+    // The whole dialog, title and buttons included, sits on the shared light
+    // surface, as tall as its body needs up to the window's height.
+    auto *frame = new QuarvDialogFrame(form);
+    frame->setObjectName(QStringLiteral("caixaFinancialConfirmationFrame"));
+    frame->setMaximumSize(980, maxHeight);
 
     QuarvRouteOptions options;
     options.barrierDismissible = false;
     options.insets = QMargins(24, 16, 24, 16);
-    auto showing = showQuarvDialogRoute(context, form, options);
+    auto showing = showQuarvDialogRoute(context, frame, options);
     if (onRoute) {
         onRoute(QuarvDialogRoute::enclosing(form));
     }

@@ -12,6 +12,7 @@
 #include "presentation/features/caixa/widgets/caixa_payment_parties_flow.h"
 #include "presentation/widgets/date_picker/finalize_date_time_picker.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
+#include "presentation/widgets/dialog/quarv_fit_scroll_area.h"
 #include "presentation/widgets/date_picker/pt_br_date_picker.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 
@@ -116,8 +117,9 @@ void CaixaFinancialConfirmationForm::buildUi() {
     titleRow->addWidget(close);
     root->addLayout(titleRow);
 
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
+    // As tall as the body up to what the dialog may take; it scrolls beyond.
+    auto *scroll = new QuarvFitScrollArea;
+    scroll->setObjectName(u"caixaConfirmationScroll"_s);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *body = new QWidget;
     auto *columns = new QHBoxLayout(body);
@@ -129,7 +131,7 @@ void CaixaFinancialConfirmationForm::buildUi() {
     right->setAlignment(Qt::AlignTop);
     columns->addLayout(left, 1);
     columns->addLayout(right, 1);
-    scroll->setWidget(body);
+    scroll->setContent(body);
     root->addWidget(scroll, 1);
 
     m_orderInfoSlot = new QVBoxLayout;
@@ -151,6 +153,9 @@ void CaixaFinancialConfirmationForm::buildUi() {
     }
     right->addWidget(buildDiscountSection());
     right->addWidget(buildSummarySection());
+    if (!m_state.isCompra() && !m_state.paymentEvents().isEmpty()) {
+        right->addWidget(buildPaymentEventsSection());
+    }
     right->addWidget(buildPartsSection());
     right->addStretch(1);
 
@@ -336,6 +341,48 @@ QWidget *CaixaFinancialConfirmationForm::buildSummarySection() {
     return wrap;
 }
 
+QWidget *CaixaFinancialConfirmationForm::buildPaymentEventsSection() {
+    auto *section = new QWidget;
+    section->setObjectName(u"caixaPaymentEvents"_s);
+    auto *layout = new QVBoxLayout(section);
+    layout->setContentsMargins(0, 16, 0, 0);
+    const QList<QJsonObject> &events = m_state.paymentEvents();
+    layout->addWidget(heading(u"Recebimentos já registrados ("_s + QString::number(events.size()) + u")"_s));
+    for (const QJsonObject &event : events) {
+        auto *line = new QLabel(State::formatEventDateTime(event.value(u"dateTime"_s).toString()) + u" · "_s +
+                                event.value(u"method"_s).toString() + u" · "_s +
+                                State::formatMoney(static_cast<double>(State::paymentEventCents(event)) / 100.0));
+        line->setTextFormat(Qt::PlainText);
+        layout->addWidget(line);
+        QStringList extras;
+        const QString sender = event.value(u"accountName"_s).toString().trimmed();
+        const QString note = event.value(u"note"_s).toString().trimmed();
+        if (!sender.isEmpty()) {
+            extras << u"Enviado por: "_s + sender;
+        }
+        if (!note.isEmpty()) {
+            extras << u"Obs.: "_s + note;
+        }
+        if (!extras.isEmpty()) {
+            auto *small = new QLabel(extras.join(u'\n'));
+            small->setTextFormat(Qt::PlainText);
+            small->setWordWrap(true);
+            QFont font = small->font();
+            font.setPointSizeF(font.pointSizeF() * 0.9);
+            small->setFont(font);
+            layout->addWidget(small);
+        }
+    }
+    auto *total = new QLabel(u"Total pago acumulado: "_s +
+                             State::formatMoney(static_cast<double>(m_state.paymentEventsTotalCents()) / 100.0));
+    total->setStyleSheet(u"font-weight: bold;"_s);
+    layout->addWidget(total);
+    m_eventsPending = new QLabel;
+    m_eventsPending->setObjectName(u"caixaPaymentEventsPending"_s);
+    layout->addWidget(m_eventsPending);
+    return section;
+}
+
 QWidget *CaixaFinancialConfirmationForm::buildPartsSection() {
     auto *section = new QWidget;
     auto *layout = new QVBoxLayout(section);
@@ -509,6 +556,9 @@ void CaixaFinancialConfirmationForm::refreshSummary() {
         lines << u"Ficará pendente: "_s + money(m_state.valorPendente());
     }
     m_summary->setText(lines.join(u"<br/>"_s));
+    if (m_eventsPending) {
+        m_eventsPending->setText(u"Saldo pendente: "_s + State::formatMoney(m_state.saldoPendenteAtual()));
+    }
 }
 
 QString CaixaFinancialConfirmationForm::summaryText() const {
@@ -652,6 +702,7 @@ QCoro::Task<bool> CaixaFinancialConfirmationForm::askFinalPaymentConfirmation() 
     options.details = new QuarvDialogDetailCard(QColor(u"#3B82F6"_s), details);
     options.detailsMaxHeight = 260;
     options.actions = QList<QuarvDialogAction>{{u"Voltar"_s, false, false, false}, {u"Confirmar"_s, true, true, false}};
+    options.enterPressesPrimary = true;
     auto asking = showQuarvDialog(this, u"Confirmação de pagamento"_s, QuarvDialogType::confirm, std::move(options));
     const std::optional<QVariant> answer = co_await std::move(asking);
     co_return answer && answer->isValid() && answer->toBool();
@@ -733,7 +784,8 @@ QCoro::Task<> CaixaFinancialConfirmationForm::confirm() {
                 self->refresh();
             }
         });
-        for (const QJsonObject &record : records) {
+        for (qsizetype index = 0; index < records.size(); ++index) {
+            const QJsonObject &record = records.at(index);
             const QString method = record.value(u"method"_s).toString();
             const double value = record.value(u"value"_s).toDouble();
             auto collecting = steps.collectProof(this, m_state.orderNumber(), method, value);
@@ -742,6 +794,8 @@ QCoro::Task<> CaixaFinancialConfirmationForm::confirm() {
                 co_return;
             }
             if (proof) {
+                // Tied to its own part: a part declined before it moves nothing.
+                proof->partIndex = static_cast<int>(index);
                 proofs.append(std::move(*proof));
             }
         }

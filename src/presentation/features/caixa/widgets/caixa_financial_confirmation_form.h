@@ -94,6 +94,7 @@ private:
     QWidget *buildDateSection();
     QWidget *buildDiscountSection();
     QWidget *buildSummarySection();
+    QWidget *buildPaymentEventsSection();
     QWidget *buildPartsSection();
     void rebuildPartRows();
     void refresh();
@@ -142,6 +143,7 @@ private:
     QLineEdit *m_motivoEdit = nullptr;
     QPushButton *m_dateButton = nullptr;
     QLabel *m_summary = nullptr;
+    QLabel *m_eventsPending = nullptr;
     QLabel *m_errorLabel = nullptr;
     QPushButton *m_addPartButton = nullptr;
     QPushButton *m_termoButton = nullptr;

@@ -108,7 +108,8 @@ QCoro::Task<std::optional<CaixaManualMovementAnswer>> askCaixaManualMovement(QWi
         }
         const std::optional<double> value = caixaManualMovementAmount(amountRef->text());
         if (!value) {
-            errorRef->setText(MovementTexts::kManualInvalidAmount);
+            errorRef->setText(caixaManualMovementAmountProblem(amountRef->text())
+                                  .value_or(MovementTexts::kManualInvalidAmount));
             errorRef->show();
             amountRef->setFocus(Qt::OtherFocusReason);
             return;

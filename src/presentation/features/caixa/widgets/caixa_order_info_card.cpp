@@ -6,6 +6,7 @@
 #include "core_ui/theme/app_colors.h"
 #include "infrastructure/sales/orders_local_data_source.h"
 #include "presentation/features/caixa/state/caixa_balances.h"
+#include "presentation/features/caixa/state/caixa_financial_confirmation_state.h"
 #include "presentation/features/caixa/widgets/caixa_material_review_dialog.h"
 #include "presentation/features/caixa/widgets/caixa_materials_sheet.h"
 #include "presentation/widgets/dialog/finalize_checklist_dialog.h"
@@ -192,9 +193,10 @@ void CaixaOrderInfoCard::build() {
     if (compra || due != OrderInfoTexts::kDash) {
         infoRow(u"Vencimento"_s, due);
     }
-    // The last receipt's date is not carried by the payment record: that row
-    // never shows.
     const QString status = lookup.status.trimmed();
+    if (status.toLower() == u"parcial"_s && !lookup.lastPaymentDate.trimmed().isEmpty()) {
+        infoRow(u"Último recebimento"_s, CaixaFinancialConfirmationState::formatEventDateTime(lookup.lastPaymentDate));
+    }
     infoRow(u"Status atual"_s, status.isEmpty() ? OrderInfoTexts::kDash : status);
 
     const AppColors &colors = AppColors::current();

@@ -95,7 +95,8 @@ std::optional<QString> CreditoConcessaoFlow::resolveClientKey(const std::optiona
     if (!idText.isEmpty()) {
         return idText;
     }
-    QJsonValue name = jsonFirstOf(lookup, {"clientName", "cliente"});
+    // The cash desk's typed lookup carries the client's name as "name".
+    QJsonValue name = jsonFirstOf(lookup, {"clientName", "cliente", "name"});
     if (name.isUndefined()) {
         name = account.value(u"clienteNome"_s);
     }

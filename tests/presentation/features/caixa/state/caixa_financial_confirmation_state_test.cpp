@@ -176,14 +176,22 @@ TEST(CaixaFinancialConfirmationStateTest, ValidationTable) {
         std::optional<QString> error;
     };
     const Case cases[] = {
-        {"sum within two cents", [] {
+        {"sum to the centavo", [] {
+             State s(purchase(500), true);
+             s.addPaymentPart();
+             s.setPartValueText(0, u"300"_s);
+             s.setPartValueText(1, u"200,00"_s);
+             return s;
+         },
+         std::nullopt},
+        {"sum a centavo short", [] {
              State s(purchase(500), true);
              s.addPaymentPart();
              s.setPartValueText(0, u"300"_s);
              s.setPartValueText(1, u"199,99"_s);
              return s;
          },
-         std::nullopt},
+         u"A soma das formas deve ser igual ao valor final."_s},
         {"sum three cents short", [] {
              State s(purchase(500), true);
              s.addPaymentPart();

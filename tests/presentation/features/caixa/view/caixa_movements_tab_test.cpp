@@ -286,14 +286,21 @@ TEST_F(CaixaMovementsTabTest, AManualExitIsCheckedConfirmedAndSentOnceUnderAFres
 
     auto *amount = route->findChild<QLineEdit *>(u"caixaManualAmount"_s);
     auto *error = route->findChild<QLabel *>(u"caixaManualAmountError"_s);
-    for (const QString &typed : {u"0"_s, u"abc"_s, u"-5"_s}) {
+    const std::pair<QString, QString> refused[] = {
+        {u"0"_s, Texts::kManualInvalidAmount},
+        {u"abc"_s, Texts::kManualInvalidAmount},
+        {u"-5"_s, Texts::kManualInvalidAmount},
+        {u"1e9"_s, Texts::kManualInvalidAmount},
+        {u"10.000.000,01"_s, Texts::kManualAmountTooLarge},
+    };
+    for (const auto &[typed, message] : refused) {
         amount->clear();
         amount->setFocus();
         typeThroughWindow(route, typed);
         click(findButton(route, Texts::kSave));
         EXPECT_TRUE(stillOpen(route)) << typed.toStdString();
         EXPECT_TRUE(error->isVisible()) << typed.toStdString();
-        EXPECT_EQ(error->text(), Texts::kManualInvalidAmount);
+        EXPECT_EQ(error->text(), message) << typed.toStdString();
     }
     EXPECT_TRUE(visibleRoutes().size() == 1) << "no confirmation was asked";
 

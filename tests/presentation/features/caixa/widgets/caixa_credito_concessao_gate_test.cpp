@@ -107,4 +107,14 @@ TEST_F(CaixaCreditoConcessaoGateTest, NoGrantNoSaleAndNoClientNeverAskTheService
     EXPECT_TRUE(service.requests().isEmpty());
 }
 
+TEST_F(CaixaCreditoConcessaoGateTest, WithoutAClientIdTheLookupsNameIsTheClient) {
+    lookup.clienteId.reset();
+    lookup.name = u" Ana "_s;
+    service.on("POST", u"/api/clients/Ana/credito/simular"_s, FakeReply::json(QJsonObject{{"message", "fora"}}, 503));
+    const CaixaCreditoGateResult result = run(permuta(), std::nullopt);
+    EXPECT_NE(result.message, CaixaCreditoGateTexts::kNoClient);
+    EXPECT_EQ(result.outcome, CaixaCreditoGateOutcome::simulationUnavailable);
+    EXPECT_EQ(service.count(u"POST"_s, u"/api/clients/Ana/credito/simular"_s), 1);
+}
+
 }  // namespace

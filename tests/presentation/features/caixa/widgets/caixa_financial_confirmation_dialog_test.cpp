@@ -1,6 +1,7 @@
 // The payment confirmation dialog offscreen: what it shows and fills as the
 // cashier types, and the payment by code through it against the fake service.
 #include "feedback_recorder.h"
+#include "form_parts.h"
 #include "quarv_dialog_test_helpers.h"
 #include "scripted_write_prompt.h"
 #include "service_test_fixture.h"
@@ -25,6 +26,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QWheelEvent>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +68,27 @@ bool routeOpen(const QString &text) {
         }
     }
     return false;
+}
+
+// The WCAG contrast ratio of two colours.
+double contrastRatio(const QColor &a, const QColor &b) {
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A wheel turn delivered to the window under the pointer, as the platform does.
+void turnWheelOver(QWidget *target, int steps) {
+    QWidget *window = target->window();
+    const QPointF local = target->mapTo(window, target->rect().center());
+    QWheelEvent event(local, window->mapToGlobal(local), QPoint(), QPoint(0, -120 * steps), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(window->windowHandle(), &event);
+    pumpEvents();
 }
 
 class CaixaFinancialConfirmationDialogTest : public ServiceTestFixture {
@@ -449,6 +475,234 @@ TEST_F(CaixaPaymentByCodeThroughTheDialogTest, ASalesProofsAreAskedPartByPartAnd
     EXPECT_TRUE(uploads.at(0).header("Content-Type").startsWith("multipart/form-data"));
     EXPECT_TRUE(uploads.at(0).body.contains("\x89PNG-proof"));
     EXPECT_TRUE(uploads.at(0).body.contains("pix.png"));
+}
+
+TEST_F(CaixaPaymentByCodeThroughTheDialogTest, APurchasesPartsAreCentavosAndMustMakeTheFinalValue) {
+    serveLookup(QJsonObject{{"kind", "compra"}, {"number", "4000"}, {"valorFinal", 100}, {"name", "Sucata Boa Vista"}});
+    const struct {
+        QStringList parts;
+        QString error;
+    } refused[] = {
+        // A negative part would have paid 1000 out of the drawer.
+        {{u"1000"_s, u"-900"_s}, u"Valor inválido em Valor 2."_s},
+        {{u"50,01"_s, u"49,98"_s}, u"A soma das formas deve ser igual ao valor final."_s},
+        {{u"100"_s, u"0,001"_s}, u"Valor inválido em Valor 2."_s},
+        // One part is never quietly replaced by the total.
+        {{u"abc"_s}, u"Valor inválido em Valor 1."_s},
+        {{u"-5"_s}, u"Valor inválido em Valor 1."_s},
+        {{u"1e9"_s}, u"Valor inválido em Valor 1."_s},
+    };
+    for (const auto &c : refused) {
+        const std::string name = c.parts.join(u" + "_s).toStdString();
+        openByCode();
+        QuarvDialogRoute *route = waitForRoute(kPurchaseTitle);
+        ASSERT_TRUE(route) << name;
+        for (qsizetype i = 1; i < c.parts.size(); ++i) {
+            press(route, u"+ Adicionar forma de pagamento"_s);
+        }
+        for (qsizetype i = 0; i < c.parts.size(); ++i) {
+            typeInto(route, CaixaFinancialConfirmationState::partValueLabel(static_cast<int>(i)), c.parts.at(i));
+        }
+        press(route, u"Confirmar"_s);
+        EXPECT_EQ(formOf(route)->errorText(), c.error) << name;
+        EXPECT_TRUE(findLabel(route, c.error)) << name;
+        EXPECT_FALSE(routeOpen(u"Confirmação de pagamento"_s)) << name;
+        EXPECT_EQ(field(route, u"Valor 1"_s)->text(), c.parts.first()) << name;
+        press(route, u"Cancelar"_s);
+        EXPECT_EQ(result(), CaixaPaymentByCodeResult::cancelled) << name;
+    }
+    EXPECT_EQ(service.count("POST", kConfirmPaymentPath), 0);
+
+    openByCode();
+    QuarvDialogRoute *route = waitForRoute(kPurchaseTitle);
+    ASSERT_TRUE(route);
+    press(route, u"+ Adicionar forma de pagamento"_s);
+    press(route, u"+ Adicionar forma de pagamento"_s);
+    typeInto(route, u"Valor 1"_s, u"33,333"_s);
+    typeInto(route, u"Valor 2"_s, u"33,33"_s);
+    typeInto(route, u"Valor 3"_s, u"33,34"_s);
+    press(route, u"Confirmar"_s);
+    QuarvDialogRoute *sure = waitForRoute(u"Confirmação de pagamento"_s);
+    ASSERT_TRUE(sure) << formOf(route)->errorText().toStdString();
+    press(sure, u"Confirmar"_s);
+    EXPECT_EQ(result(), CaixaPaymentByCodeResult::confirmed);
+    QList<qint64> sentCents;
+    for (const QJsonValue &part : lastConfirmation().value("paymentParts").toArray()) {
+        const double value = part.toObject().value("value").toDouble();
+        // Exactly centavos: no third decimal goes out.
+        EXPECT_DOUBLE_EQ(value * 100, std::round(value * 100)) << value;
+        sentCents.append(std::llround(value * 100));
+    }
+    EXPECT_EQ(sentCents, (QList<qint64>{3333, 3333, 3334}));
+}
+
+TEST_F(CaixaPaymentByCodeThroughTheDialogTest, EnterOnTheFinalConfirmationConfirms) {
+    serveLookup(kPurchase500);
+    openByCode();
+    QuarvDialogRoute *route = waitForRoute(kPurchaseTitle);
+    ASSERT_TRUE(route);
+    press(route, u"Confirmar"_s);
+    QuarvDialogRoute *sure = waitForRoute(u"Confirmação de pagamento"_s);
+    ASSERT_TRUE(sure);
+    pressKeyThroughWindow(sure, Qt::Key_Return);
+    EXPECT_EQ(result(), CaixaPaymentByCodeResult::confirmed);
+    EXPECT_EQ(service.count("POST", kConfirmPaymentPath), 1);
+}
+
+TEST_F(CaixaPaymentByCodeThroughTheDialogTest, EachProofIsStoredAgainstItsOwnPartAlsoOnRetry) {
+    auto picker = std::make_shared<PreparedFilePicker>();
+    AppScope::root().overrideInstance<ArquivoPlataforma>(picker);
+    serveLookup(QJsonObject{{"kind", "venda"}, {"number", "4000"}, {"paymentId", 9}, {"value", 80}});
+    // Two parts were there before this payment; its own are 3 and 4.
+    service.on("GET", u"/api/caixa/recebimentos/9/detalhes"_s,
+               FakeReply::json(QJsonObject{{"pagamentoId", 9},
+                                           {"partes", QJsonArray{QJsonObject{{"parte", 1}}, QJsonObject{{"parte", 2}},
+                                                                 QJsonObject{{"parte", 3}}, QJsonObject{{"parte", 4}}}}}));
+    int uploadsSeen = 0;
+    service.on("POST", u"/api/orders/4000/attachments"_s, [&uploadsSeen](const RecordedRequest &) {
+        // The first upload fails, so the proof goes again on "Tentar novamente".
+        return ++uploadsSeen == 1 ? FakeReply::json(QJsonObject{{"message", "falhou"}}, 500)
+                                  : FakeReply::json(QJsonObject{{"name", "pix.png"}}, 201);
+    });
+    openByCode();
+    QuarvDialogRoute *route = waitForRoute(kSaleTitle);
+    ASSERT_TRUE(route);
+    typeInto(route, u"Valor 1"_s, u"50"_s);
+    press(route, u"+ Adicionar forma de pagamento"_s);
+    QComboBox *second = route->findChild<QComboBox *>(u"caixa_pay_method_1"_s);
+    second->setCurrentIndex(second->findData(u"dinheiro"_s));
+    emit second->activated(second->currentIndex());
+    press(route, u"Confirmar"_s);
+    QuarvDialogRoute *sure = waitForRoute(u"Confirmação de pagamento"_s);
+    ASSERT_TRUE(sure);
+    press(sure, u"Confirmar"_s);
+    QuarvDialogRoute *pix = waitForRoute(u"Deseja anexar comprovante para PIX (R$\u00a050,00)?"_s);
+    ASSERT_TRUE(pix);
+    press(pix, u"Nao"_s);
+    QuarvDialogRoute *cash = waitForRoute(u"Deseja anexar comprovante para Dinheiro (R$\u00a030,00)?"_s);
+    ASSERT_TRUE(cash);
+    press(cash, u"Sim, anexar"_s);
+    EXPECT_EQ(result(), CaixaPaymentByCodeResult::confirmed);
+
+    QuarvDialogRoute *retry = waitForRoute(CaixaPaymentByCodeTexts::proofsNotSent(u"4000"_s));
+    ASSERT_TRUE(retry);
+    press(retry, CaixaPaymentByCodeTexts::kRetry);
+    ASSERT_TRUE(waitUntil([&] { return service.requestsTo("POST", u"/api/orders/4000/attachments"_s).size() == 2; }));
+    for (const RecordedRequest &upload : service.requestsTo("POST", u"/api/orders/4000/attachments"_s)) {
+        QString parte;
+        QString metodo;
+        for (const FormPart &part : formParts(upload)) {
+            if (part.name == u"parte"_s) {
+                parte = QString::fromUtf8(part.value);
+            } else if (part.name == u"metodo"_s) {
+                metodo = QString::fromUtf8(part.value);
+            }
+        }
+        EXPECT_EQ(parte, u"4"_s);
+        EXPECT_EQ(metodo, u"dinheiro"_s);
+    }
+    EXPECT_TRUE(waitUntil([] { return visibleRoutes().isEmpty(); }));
+}
+
+TEST_F(CaixaFinancialConfirmationDialogTest, TheWheelChangesAPaymentMethodOnlyWithFocus) {
+    QuarvDialogRoute *route = openDialog(kPurchase500);
+    ASSERT_TRUE(route);
+    auto *method = route->findChild<QComboBox *>(u"caixa_pay_method_0"_s);
+    ASSERT_TRUE(method);
+    scrollIntoView(method);
+    clickThroughWindow(field(route, u"Valor desconto"_s));
+    ASSERT_FALSE(method->hasFocus());
+    turnWheelOver(method, 1);
+    EXPECT_EQ(method->currentData().toString(), u"pix"_s);
+    EXPECT_FALSE(method->hasFocus()) << "a wheel turn takes no focus";
+    EXPECT_EQ(formOf(route)->state().partSlots().at(0).method, u"pix"_s);
+
+    method->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(waitUntil([&] { return method->hasFocus(); }));
+    turnWheelOver(method, 1);
+    EXPECT_NE(method->currentData().toString(), u"pix"_s);
+    press(route, u"Cancelar"_s);
+    closed();
+}
+
+TEST_F(CaixaFinancialConfirmationDialogTest, TheDialogIsDrawnOnItsOwnPanelAsTallAsItNeeds) {
+    QuarvDialogRoute *route = openDialog(kPurchase500);
+    ASSERT_TRUE(route);
+    typeInto(route, u"Valor 1"_s, u"abc"_s);
+    press(route, u"Confirmar"_s);
+    ASSERT_FALSE(formOf(route)->errorText().isEmpty());
+    pumpEvents();
+    const QImage shot = route->grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    // The background right beside each piece of text, against the text's colour.
+    const auto backgroundBeside = [&](QWidget *widget) {
+        const QPoint at = widget->mapTo(route, QPoint(widget->width() - 3, widget->height() / 2));
+        return shot.pixelColor(QPoint(qRound(at.x() * ratio), qRound(at.y() * ratio)));
+    };
+    QLabel *title = findLabel(route, kPurchaseTitle);
+    QLabel *error = route->findChild<QLabel *>(u"caixaConfirmationError"_s);
+    ASSERT_TRUE(title && error);
+    EXPECT_GE(contrastRatio(backgroundBeside(title), title->palette().color(QPalette::WindowText)), 3.0);
+    EXPECT_GE(contrastRatio(backgroundBeside(error), QColor(u"#DC2626"_s)), 3.0);
+    QAbstractButton *cancel = findButton(route, u"Cancelar"_s);
+    ASSERT_TRUE(cancel);
+    // Under the button row, in the dialog's bottom margin.
+    const QPoint besideCancel = cancel->mapTo(route, QPoint(cancel->width() / 2, cancel->height() + 8));
+    EXPECT_GE(contrastRatio(shot.pixelColor(QPoint(qRound(besideCancel.x() * ratio), qRound(besideCancel.y() * ratio))),
+                            QColor(u"#DC2626"_s)),
+              3.0);
+
+    // The window has room for the whole body: the parts are not below the fold.
+    auto *scroll = route->findChild<QScrollArea *>(u"caixaConfirmationScroll"_s);
+    QLabel *parts = findLabel(route, u"Formas de pagamento"_s);
+    ASSERT_TRUE(scroll && parts);
+    const QPoint partsTop = parts->mapTo(scroll->viewport(), QPoint(0, 0));
+    EXPECT_LE(partsTop.y() + parts->height(), scroll->viewport()->height());
+    EXPECT_GE(partsTop.y(), 0);
+    press(route, u"Cancelar"_s);
+    closed();
+}
+
+TEST_F(CaixaFinancialConfirmationDialogTest, ASaleShowsTheReceiptsAlreadyRegistered) {
+    const QJsonArray events{
+        QJsonObject{{"dateTime", "2026-03-10T14:30:00"}, {"method", "pix"}, {"value", 50}, {"accountName", " Ana "},
+                    {"note", "sinal"}},
+        QJsonObject{{"dateTime", ""}, {"method", "dinheiro"}, {"valor", "30,00"}},
+    };
+    QuarvDialogRoute *route = openDialog(QJsonObject{{"kind", "venda"},
+                                                     {"number", "4000"},
+                                                     {"valorOriginal", 200},
+                                                     {"valorRecebido", 80},
+                                                     {"status", "parcial"},
+                                                     {"lastPaymentDate", "2026-03-10T14:30:00"},
+                                                     {"paymentEvents", events}});
+    ASSERT_TRUE(route);
+    EXPECT_TRUE(findLabel(route, u"Recebimentos já registrados (2)"_s));
+    EXPECT_TRUE(findLabel(route, u"10/03/2026 14:30 · pix · R$\u00a050,00"_s));
+    EXPECT_TRUE(findLabel(route, u"Enviado por: Ana\nObs.: sinal"_s));
+    EXPECT_TRUE(findLabel(route, u"— · dinheiro · R$\u00a030,00"_s));
+    EXPECT_TRUE(findLabel(route, u"Total pago acumulado: R$\u00a080,00"_s));
+    EXPECT_TRUE(findLabel(route, u"Saldo pendente: R$\u00a0120,00"_s));
+    bool lastShown = false;
+    for (QLabel *value : route->findChildren<QLabel *>(u"caixaOrderInfoValue"_s)) {
+        if (value->property("field").toString() == u"Último recebimento"_s) {
+            lastShown = true;
+            EXPECT_EQ(value->text(), u"10/03/2026 14:30"_s);
+        }
+    }
+    EXPECT_TRUE(lastShown);
+    press(route, u"Cancelar"_s);
+    closed();
+
+    // A purchase, or a sale not partly paid, has neither.
+    route = openDialog(QJsonObject{{"kind", "venda"}, {"valorOriginal", 200}, {"lastPaymentDate", "2026-03-10"}});
+    ASSERT_TRUE(route);
+    EXPECT_FALSE(route->findChild<QWidget *>(u"caixaPaymentEvents"_s));
+    for (QLabel *value : route->findChildren<QLabel *>(u"caixaOrderInfoValue"_s)) {
+        EXPECT_NE(value->property("field").toString(), u"Último recebimento"_s);
+    }
+    press(route, u"Cancelar"_s);
+    closed();
 }
 
 }  // namespace
