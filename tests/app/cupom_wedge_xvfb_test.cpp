@@ -1,13 +1,22 @@
 // The built program on a private X server, logged in on the fake service:
 // keys typed with xdotool as a USB reader types them (a burst and Enter) open
 // the payment of the code; typed at a person's pace they stay in the focused
-// field. Skipped where Xvfb or xdotool is not installed.
+// field; the order QR of a printed receipt, beeped the same way, opens its
+// order's payment. Skipped where Xvfb or xdotool is not installed.
 
 #include "async_helpers.h"
 #include "fake_service.h"
 #include "loopback_address.h"
+#include "pdf_tools.h"
+
+#include "utils/pix/pix_txid_cache.h"
+#include "utils/preferences/auth_preferences.h"
+#include "utils/preferences/coupon_preferences.h"
+#include "utils/receipts/coupon_layout_settings.h"
+#include "utils/receipts/coupon_pdf.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +24,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -22,6 +32,7 @@
 #include <functional>
 #include <memory>
 
+using namespace qv;
 using namespace qv::test;
 using namespace Qt::Literals::StringLiterals;
 
@@ -243,6 +254,54 @@ TEST_F(CupomWedgeUnderXvfbTest, SlowTypingStaysInTheFocusedFieldAndAReadersBurst
     EXPECT_EQ(service.count("GET", kByCode), 1);
     EXPECT_EQ(service.requestsTo("GET", kByCode).first().query.queryItemValue(u"codigo"_s), u"12345"_s);
     EXPECT_EQ(log.count("[CupomWedge] bip"), 1) << log.toStdString();
+}
+
+TEST_F(CupomWedgeUnderXvfbTest, TheOrderQrOfAPrintedReceiptOpensItsPaymentOnce) {
+    if (!PdfTools::available(u"pdftoppm"_s) || !PdfTools::available(u"zbarimg"_s)) {
+        GTEST_SKIP() << "pdftoppm or zbarimg is not installed";
+    }
+    // The receipt settings print the order QR; a receipt of order 4000 of
+    // this yard (client code 1012) is printed with them and its QR read back.
+    CouponLayoutSettings layout = runTask(CouponPreferences::getLayoutSettings(CouponFormat::mm80));
+    layout = layout.copyWith(CouponAuthDisplay::qrAndCode);
+    runTask(CouponPreferences::setLayoutSettings(CouponFormat::mm80, layout));
+    AuthPreferences::saveCodigoCliente(u"1012"_s);
+    runTask(PixTxidCache::ensureLoaded());
+    CouponData receipt;
+    receipt.operation = u"venda"_s;
+    receipt.orderNumber = u"4000"_s;
+    receipt.authenticationCode = u"K7Q2MZ"_s;
+    receipt.timestamp = QDateTime(QDate(2026, 3, 14), QTime(9, 26));
+    receipt.total = 120;
+    receipt.companyStyle.showLogo = false;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pdf = PdfTools::writeFile(
+        dir.path(), u"cupom.pdf"_s,
+        renderThermalCoupon(CouponTemplateVariant::standard, receipt,
+                            runTask(CouponPreferences::getLayoutSettings(CouponFormat::mm80)), 80, std::nullopt, 2));
+    const std::optional<QStringList> codes = PdfTools::qrTexts(pdf, dir.path());
+    ASSERT_TRUE(codes && codes->size() == 1) << (codes ? codes->join(u',').toStdString() : "no QR read");
+    const QString qr = codes->first();
+    EXPECT_EQ(qr, u"QV12P4000"_s) << "the order's PIX transaction id";
+    // The program logs in by itself.
+    AuthPreferences::saveCodigoCliente(std::nullopt);
+
+    service.on("GET", kByCode,
+               FakeReply::json(QJsonObject{{"kind", "venda"}, {"number", "4000"}, {"paymentId", 9}, {"value", 120}}));
+    ASSERT_NO_FATAL_FAILURE(logIn());
+
+    // Beeped: a burst of the QR's text, then Enter.
+    xdo({u"type"_s, u"--delay"_s, u"8"_s, qr});
+    xdo({u"key"_s, u"Return"_s});
+    ASSERT_TRUE(waitFor([this] { return log.contains("[caixa] dialog confirmacao apos"); }, 15000))
+        << log.toStdString();
+    // No second opening follows the first: nothing to wait on but time.
+    letTheProgramSettle(1500);
+    ASSERT_EQ(service.count("GET", kByCode), 1) << log.toStdString();
+    EXPECT_EQ(service.requestsTo("GET", kByCode).first().query.queryItemValue(u"codigo"_s), u"4000"_s);
+    EXPECT_EQ(log.count("[CupomWedge] bip"), 1) << log.toStdString();
+    EXPECT_EQ(log.count("[caixa] dialog confirmacao apos"), 1) << log.toStdString();
 }
 
 }  // namespace

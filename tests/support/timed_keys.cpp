@@ -49,6 +49,11 @@ void TimedKeys::type(const QString &text, std::chrono::milliseconds gap) {
     }
 }
 
+void TimedKeys::chunk(const QString &text, std::chrono::milliseconds after) {
+    wait(after);
+    send(Qt::Key_unknown, text, Qt::NoModifier);
+}
+
 void TimedKeys::press(int key, std::chrono::milliseconds after, Qt::KeyboardModifiers modifiers) {
     wait(after);
     const char ascii = QTest::keyToAscii(static_cast<Qt::Key>(key));

@@ -30,6 +30,9 @@ public:
 
     // Each character of the text, the gap before each one.
     void type(const QString &text, std::chrono::milliseconds gap);
+    // One key event carrying the whole text (a reader that sends a chunk),
+    // after the given time.
+    void chunk(const QString &text, std::chrono::milliseconds after);
     // One key (press and release) after the given time.
     void press(int key, std::chrono::milliseconds after = std::chrono::milliseconds(0),
                Qt::KeyboardModifiers modifiers = Qt::NoModifier);

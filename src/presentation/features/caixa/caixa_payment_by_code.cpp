@@ -96,6 +96,48 @@ QString caixaFailureText(const std::exception_ptr &error) {
     }
 }
 
+// A confirmation sent whose answer never came (the connection dropped, the
+// time ran out): the service may have stored the payment or not.
+bool caixaAnswerLost(const std::exception_ptr &error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiFailure &failure) {
+        if (failure.response) {
+            return false;
+        }
+        switch (failure.kind) {
+        case ApiFailureKind::connectionError:
+        case ApiFailureKind::connectionTimeout:
+        case ApiFailureKind::sendTimeout:
+        case ApiFailureKind::receiveTimeout:
+        case ApiFailureKind::unknown:
+            return true;
+        case ApiFailureKind::badCertificate:
+        case ApiFailureKind::badResponse:
+        case ApiFailureKind::cancel:
+            return false;
+        }
+        return false;
+    } catch (...) {
+        return false;
+    }
+}
+
+// After a lost answer: whether the payment looked up again now stands on the
+// service; none when the new lookup fails too. A receivable paid in part
+// counts by what it received.
+QCoro::Task<std::optional<bool>> caixaPaidOnSecondLook(SalesLocalDataSource source, CaixaPaymentLookup before,
+                                                       QString code, qint64 receivableId) {
+    try {
+        auto reading = receivableId > 0 ? source.lookupPaymentById(receivableId) : source.lookupPaymentByAuthCode(code);
+        const CaixaPaymentLookup now = co_await std::move(reading);
+        co_return now.alreadyPaid || now.valorRecebido > before.valorRecebido + 0.009;
+    } catch (...) {
+        logCaixa(u"nova consulta apos resposta perdida falhou: "_s + caixaFailureText(std::current_exception()));
+    }
+    co_return std::nullopt;
+}
+
 struct CaixaLookupOutcome {
     std::optional<CaixaPaymentLookup> lookup;
     std::exception_ptr failure;
@@ -284,6 +326,8 @@ QCoro::Task<CaixaPaymentByCodeResult> confirmCaixaLookup(QPointer<QWidget> conte
     QString orderNumber;
     QString stateErrorText;
     bool failed = false;
+    bool sent = false;
+    bool answerLost = false;
     try {
         if (lookup.blocked || lookup.alreadyPaid) {
             const QString message = lookup.blockedMessage.isEmpty() ? PayTexts::kProcessed : lookup.blockedMessage;
@@ -389,6 +433,7 @@ QCoro::Task<CaixaPaymentByCodeResult> confirmCaixaLookup(QPointer<QWidget> conte
         // One key for this confirmed payload: a repeat of it is the same payment.
         confirmation.idempotencyKey = IdempotencyKey::create();
         auto sending = dataSource.confirmCashPayment(std::move(confirmation));
+        sent = true;
         answer = co_await std::move(sending);
     } catch (const MessageError &error) {
         stateErrorText = error.message().trimmed().isEmpty() ? userFacingError(error) : userFacingError(error.message());
@@ -397,9 +442,29 @@ QCoro::Task<CaixaPaymentByCodeResult> confirmCaixaLookup(QPointer<QWidget> conte
         const std::exception_ptr failure = std::current_exception();
         const QString text = caixaFailureText(failure);
         logCaixa(u"erro ao abrir/confirmar: "_s + text);
-        caixaSnack(context, receivable ? userFacingError(failure, RecTexts::kConfirmFailed)
-                                       : caixaPaymentErrorMessage(text));
-        co_return PayResult::error;
+        answerLost = sent && caixaAnswerLost(failure);
+        if (!answerLost) {
+            caixaSnack(context, receivable ? userFacingError(failure, RecTexts::kConfirmFailed)
+                                           : caixaPaymentErrorMessage(text));
+            co_return PayResult::error;
+        }
+    }
+    if (answerLost) {
+        // Whether it went through is asked again before anyone pays twice.
+        auto looking = caixaPaidOnSecondLook(dataSource, lookup, paymentCode, flow.receivableId);
+        const std::optional<bool> paid = co_await std::move(looking);
+        if (!paid.value_or(false)) {
+            logCaixa(u"resposta da confirmacao perdida; pagamento nao verificado pedido="_s + orderNumber);
+            if (context) {
+                QuarvFeedback::showInfoSnack(context, PayTexts::kUnverified, PayTexts::kUnverifiedDuration);
+            }
+            // It may stand: the screens read it again.
+            announceOrderPaymentChanged(scope, orderNumber);
+            bumpAppDataRefresh(scope);
+            co_return PayResult::unverified;
+        }
+        logCaixa(u"resposta da confirmacao perdida; pago na nova consulta pedido="_s + orderNumber);
+        answer = QJsonObject();
     }
     if (failed) {
         if (!context) {
@@ -479,9 +544,14 @@ QCoro::Task<CaixaPaymentByCodeResult> confirmCaixaLookup(QPointer<QWidget> conte
     if (!context) {
         logCaixa(u"contexto desmontado apos confirm — impressao de cupom ignorada"_s);
     } else {
-        QuarvFeedback::showSuccessSnack(context, receivable ? RecTexts::kConfirmed : PayTexts::kConfirmed);
         const QString kind = (lookup.kind.isEmpty() ? QString() : lookup.kind).toLower();
-        if (kind == u"compra"_s || kind == u"c"_s) {
+        const bool offersReceipt = kind == u"compra"_s || kind == u"c"_s;
+        // A purchase's success line goes with the receipt offer, whose
+        // question would cover a message shown now.
+        if (!offersReceipt) {
+            QuarvFeedback::showSuccessSnack(context, receivable ? RecTexts::kConfirmed : PayTexts::kConfirmed);
+        }
+        if (offersReceipt) {
             try {
                 CaixaPaymentReceiptInput receipt;
                 receipt.operatorName = confirmedBy;
@@ -492,7 +562,8 @@ QCoro::Task<CaixaPaymentByCodeResult> confirmCaixaLookup(QPointer<QWidget> conte
                 receipt.discount = payload->descontoComercial;
                 receipt.lookup = lookup;
                 receipt.paymentParts = payload->paymentParts;
-                auto offering = offerPaymentReceiptPrint(context, std::move(receipt), dataSource);
+                const QString confirmedLine = receivable ? RecTexts::kConfirmed : PayTexts::kConfirmed;
+                auto offering = offerPaymentReceiptPrint(context, std::move(receipt), dataSource, confirmedLine);
                 co_await std::move(offering);
             } catch (...) {
                 const std::exception_ptr failure = std::current_exception();
@@ -500,7 +571,8 @@ QCoro::Task<CaixaPaymentByCodeResult> confirmCaixaLookup(QPointer<QWidget> conte
                 logCaixa(u"impressao pos-pagamento falhou: "_s + text);
                 debugPrint(u"_offerPaymentReceiptPrint outer: "_s + text + u"\n"_s);
                 if (context) {
-                    caixaSnack(context, userFacingError(failure, PayTexts::kReceiptFailed));
+                    const QString confirmedLine = receivable ? RecTexts::kConfirmed : PayTexts::kConfirmed;
+                    caixaSnack(context, confirmedLine + u". "_s + userFacingError(failure, PayTexts::kReceiptFailed));
                 }
             }
         }

@@ -11,6 +11,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -30,6 +31,11 @@ struct CaixaPaymentByCodeTexts {
     static inline const QString kInvalidUser = QStringLiteral("Usuário inválido para confirmar pagamento");
     static inline const QString kConfirmed = QStringLiteral("Pagamento confirmado com sucesso");
     static inline const QString kConfirmError = QStringLiteral("Erro ao confirmar pagamento");
+    // The confirmation's answer was lost and a second look could not tell
+    // whether the payment was stored.
+    static inline const QString kUnverified = QStringLiteral(
+        "Não foi possível confirmar. Verifique em Pedidos se o pagamento já foi registrado antes de tentar de novo.");
+    static constexpr std::chrono::milliseconds kUnverifiedDuration{8000};
     static inline const QString kReceiptFailed = QStringLiteral("Falha ao imprimir o cupom do pedido.");
     static inline const QString kRetry = QStringLiteral("Tentar novamente");
     static inline const QString kClose = QStringLiteral("Fechar");

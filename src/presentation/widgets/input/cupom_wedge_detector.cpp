@@ -1,6 +1,5 @@
 #include "presentation/widgets/input/cupom_wedge_detector.h"
 
-#include "core/clock/clock.h"
 #include "core/logging/logger.h"
 #include "presentation/widgets/input/scanner_enter_guard.h"
 #include "utils/order_deep_link.h"
@@ -104,16 +103,16 @@ bool CupomWedgeDetector::handleKeyEvent(const QKeyEvent *event) {
         return false;
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        return finishWithEnter();
+        return finishWithEnter(ScannerEnterGuard::keyTime(event));
     }
     const std::optional<QString> c = printableChar(event);
     if (!c) {
         return false;
     }
-    const qint64 now = Clock::current().nowMs();
+    const qint64 now = ScannerEnterGuard::keyTime(event);
     if (m_lastKeyMs) {
         const qint64 gap = now - *m_lastKeyMs;
-        // A clock set back counts as a pause too.
+        // A key stamped before the last one (another time source) counts as a pause too.
         if (gap >= 0 && gap <= kMaxGapMs) {
             m_gaps.append(gap);
         } else {
@@ -128,9 +127,8 @@ bool CupomWedgeDetector::handleKeyEvent(const QKeyEvent *event) {
     return false;
 }
 
-bool CupomWedgeDetector::finishWithEnter() {
+bool CupomWedgeDetector::finishWithEnter(qint64 now) {
     const QString text = m_buffer.trimmed();
-    const qint64 now = Clock::current().nowMs();
     const bool burst = isRapidScannerBurst(text, now);
     const bool shape = looksLikeCupomOrOrder(text);
     reset();
@@ -151,7 +149,9 @@ bool CupomWedgeDetector::finishWithEnter() {
         }
         return true;
     }
-    debugPrint(QStringLiteral("[CupomWedge] Enter r\u00e1pido ignorado (n\u00e3o \u00e9 cupom/pedido): ") + text);
+    // What was typed is not a code of ours: only its length is written.
+    debugPrint(QStringLiteral("[CupomWedge] Enter r\u00e1pido ignorado (n\u00e3o \u00e9 cupom/pedido): ") +
+               QString::number(text.size()) + QStringLiteral(" chars"));
     markReaderEnter();
     return true;
 }

@@ -18,8 +18,10 @@ namespace qv {
 // Enter guard, and the scan callback gets the trimmed text when it resolves to
 // the cash desk. A second accepted burst within 800 ms opens nothing.
 //
-// Keys are timed by the program's Clock. While the pause check answers true,
-// every key goes through unchanged.
+// Keys are timed by the moment they were typed (ScannerEnterGuard::keyTime),
+// so keys a person typed apart and a busy event loop handles at once are never
+// taken for a burst. While the pause check answers true, every key goes
+// through unchanged.
 class CupomWedgeDetector {
 public:
     using ScanCallback = std::function<void(const QString &code)>;
@@ -47,7 +49,7 @@ public:
     const QString &buffer() const { return m_buffer; }
 
 private:
-    bool finishWithEnter();
+    bool finishWithEnter(qint64 now);
     bool isRapidScannerBurst(const QString &text, qint64 now) const;
     double averageGapMs() const;
 

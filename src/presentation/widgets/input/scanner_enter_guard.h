@@ -71,14 +71,15 @@ public:
     void onKeyEvent(QKeyEvent *event);
     // Whether this delivery of a key event is the one to count.
     static bool isCountedDelivery(const QObject *watched);
+    // When the key was typed, in ms: the event's timestamp, or the clock's time
+    // for a synthesized event that carries none. Every reader detector of the
+    // program times keys by this, never by when the event loop gets to them.
+    static qint64 keyTime(const QKeyEvent *event);
 
 private:
     void attach();
     void detachSelf();
     void aoEnter(qint64 now);
-    // When the key was typed: the event's timestamp, or the clock's time for a
-    // synthesized event that carries none.
-    static qint64 keyTime(const QKeyEvent *event);
     // The focused editable field, when it is one the guard may restore or clear.
     static QLineEdit *editableFocado();
 

@@ -329,6 +329,68 @@ TEST_F(CaixaPaymentByCodeTest, AProofNotTakenAfterTheConfirmationIsToldApartAndS
     EXPECT_EQ(PayTexts::proofsNotSent(u"4000"_s), u"Pagamento confirmado (pedido 4000), mas o comprovante não foi enviado."_s);
 }
 
+TEST_F(CaixaPaymentByCodeTest, ALostConfirmationAnswerIsLookedUpAgainBeforeAnyRetry) {
+    // The service stores the payment, then drops the connection unanswered.
+    // What the second look finds decides.
+    enum class SecondLook { paid, unpaid, fails };
+    struct Case {
+        const char *name;
+        QString code;
+        SecondLook look;
+    };
+    const Case cases[] = {
+        {"the payment stands", u"4000"_s, SecondLook::paid},
+        {"the payment is not seen", u"4001"_s, SecondLook::unpaid},
+        {"the service cannot be asked", u"4002"_s, SecondLook::fails},
+    };
+    runTask(LocalAppConfigStore::writeString(CouponPreferences::kCashPurchaseFinalizeReceiptKey, u"perguntar"_s));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        service.clearLog();
+        int stored = 0;
+        service.on("GET", kCaixaByCode, [&stored, &c](const RecordedRequest &request) {
+            if (stored > 0 && c.look == SecondLook::fails) {
+                return FakeReply::json(QJsonObject{{"message", "indisponivel"}}, 503);
+            }
+            return FakeReply::json(QJsonObject{{"kind", "compra"},
+                                               {"number", request.query.queryItemValue(u"codigo"_s)},
+                                               {"paymentId", 9},
+                                               {"value", 120},
+                                               {"alreadyPaid", stored > 0 && c.look == SecondLook::paid}});
+        });
+        service.on("POST", kCaixaConfirm, [&stored](const RecordedRequest &) {
+            ++stored;
+            FakeReply reply;
+            reply.dropConnection = true;
+            return reply;
+        });
+        dialog->payloads = {paidInCash(120)};
+        const int refreshBefore = appDataRefreshProvider(AppScope::root()).state();
+
+        auto opening = openCaixaPaymentByCode(&host, c.code, AppScope::root());
+        if (c.look == SecondLook::paid) {
+            // Told as paid, with the receipt offered.
+            QuarvDialogRoute *question = waitForRoute(u"Pagamento confirmado. Deseja imprimir o cupom do pedido?"_s);
+            ASSERT_TRUE(question);
+            EXPECT_TRUE(routeShows(question, PayTexts::kConfirmed));
+            click(findButton(question, u"Não"_s));
+            EXPECT_EQ(runTask(std::move(opening)), PayResult::confirmed);
+            EXPECT_TRUE(caixaConfirmedPayments(AppScope::root()).contains(c.code));
+        } else {
+            EXPECT_EQ(runTask(std::move(opening)), PayResult::unverified);
+            ASSERT_TRUE(lastFeedback());
+            EXPECT_EQ(lastFeedback()->message, PayTexts::kUnverified);
+            EXPECT_FALSE(caixaConfirmedPayments(AppScope::root()).contains(c.code));
+        }
+        EXPECT_EQ(service.count("GET", kCaixaByCode), 2) << "looked up again";
+        EXPECT_EQ(service.count("POST", kCaixaConfirm), 1);
+        EXPECT_EQ(stored, 1) << "one payment stored";
+        EXPECT_EQ(appDataRefreshProvider(AppScope::root()).state(), refreshBefore + 1) << "the screens read it again";
+    }
+    EXPECT_EQ(PayTexts::kUnverified, u"Não foi possível confirmar. Verifique em Pedidos se o pagamento já foi "
+                                     u"registrado antes de tentar de novo."_s);
+}
+
 TEST_F(CaixaPaymentByCodeTest, AConfirmationTheServiceRefusesLeavesTheCodeUnpaidHere) {
     service.on("POST", kCaixaConfirm, FakeReply::json(QJsonObject{{"message", "erro"}}, 500));
     dialog->payloads = {paidInCash(120)};

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace qv;
@@ -72,10 +73,7 @@ protected:
         fieldEnters = 0;
     }
     // One key event carrying several characters (a reader that sends a chunk).
-    void sendChunk(const QString &text, std::chrono::milliseconds after) {
-        keys.wait(after);
-        QTest::sendKeyEvent(QTest::Click, window.windowHandle(), Qt::Key_unknown, text, Qt::NoModifier);
-    }
+    void sendChunk(const QString &text, std::chrono::milliseconds after) { keys.chunk(text, after); }
 
     FakeClock clock;
     ScopedClock scoped{&clock};
@@ -158,6 +156,70 @@ TEST_F(GlobalCupomWedgeServiceTest, CharactersArrivingTogetherCountAsOneKey) {
         EXPECT_EQ(fieldEnters, c.consumed ? 0 : 1);
         ASSERT_TRUE(waitUntil([&] { return opened.size() == (c.consumed ? 1 : 0); }, 1000ms));
         clock.advance(GlobalCupomWedgeService::kResumeDelay);
+    }
+}
+
+TEST_F(GlobalCupomWedgeServiceTest, KeysAreTimedAsTypedSoAPersonIsNeverTakenForAReader) {
+    // An amount field whose submit goes through the guard, as the cash desk's,
+    // and a password field.
+    auto *money = new QLineEdit(&window);
+    auto *password = new QLineEdit(&window);
+    password->setEchoMode(QLineEdit::Password);
+    window.layout()->addWidget(money);
+    window.layout()->addWidget(password);
+    ScannerEnterGuard::registerField(money);
+    int submits = 0;
+    for (QLineEdit *edit : {money, password}) {
+        QObject::connect(edit, &QLineEdit::returnPressed, edit,
+                         [&submits] { ScannerEnterGuard::runIfHumanEnter([&submits] { ++submits; }); });
+    }
+    const struct {
+        const char *name;
+        QLineEdit *into;
+        QString text;
+        int gapMs;
+        bool reader;  // the guard takes its Enter for a reader's
+        bool opens;   // the wedge opens it as a code
+    } cases[] = {
+        {"an amount at a person's pace", money, u"100,00"_s, 150, false, false},
+        {"a password at a person's pace", password, u"73519482"_s, 150, false, false},
+        {"an amount at a reader's pace", money, u"100,00"_s, 8, true, false},
+        {"digits at a reader's pace", password, u"73519482"_s, 8, true, true},
+    };
+    // Stamped when typed while the program's clock stands still: a busy event
+    // loop that gets to all the keys at once.
+    TimedKeys busy;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        settle();
+        busy.wait(2000ms);
+        money->clear();
+        password->clear();
+        submits = 0;
+        lines.clear();
+        c.into->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == c.into; }, 500ms));
+
+        busy.type(c.text, std::chrono::milliseconds(c.gapMs));
+        busy.press(Qt::Key_Return, std::chrono::milliseconds(c.gapMs));
+        ASSERT_TRUE(waitUntil([&] { return opened.size() == (c.opens ? 1 : 0); }, 1000ms));
+        const bool guardFired = std::any_of(lines.begin(), lines.end(), [](const QString &line) {
+            return line.startsWith(u"[ScannerEnterGuard] Enter de leitor detectado"_s);
+        });
+        EXPECT_EQ(guardFired, c.reader);
+        EXPECT_EQ(ScannerEnterGuard::instance().deveIgnorarSubmitEnter(), c.reader);
+        if (!c.reader) {
+            EXPECT_EQ(c.into->text(), c.text) << "every key reached the field once";
+            EXPECT_EQ(submits, 1) << "its Enter submitted";
+        }
+        if (!c.opens) {
+            for (const QString &line : lines) {
+                EXPECT_FALSE(line.contains(c.text)) << "what was typed is never written: " << line.toStdString();
+            }
+        } else {
+            EXPECT_EQ(opened.first(), c.text);
+            clock.advance(GlobalCupomWedgeService::kResumeDelay);
+        }
     }
 }
 

@@ -56,6 +56,15 @@ QJsonObject caixaPaymentLookupKeys(const CaixaPaymentLookup &lookup) {
                            (value.isString() && value.toString().trimmed().isEmpty());
         it = empty ? map.erase(it) : it + 1;
     }
+    // What the confirmation just answered is known even at 0: a debt paid off
+    // must not give way to the order's older value.
+    if (lookup.saldoDevedorRestante) {
+        map.insert(u"saldoDevedorRestante"_s, *lookup.saldoDevedorRestante);
+        map.insert(u"saldo_devedor_restante"_s, *lookup.saldoDevedorRestante);
+    }
+    if (lookup.abatimentoDivida) {
+        map.insert(u"abatimentoDivida"_s, *lookup.abatimentoDivida);
+    }
     return map;
 }
 

@@ -40,7 +40,8 @@ struct CaixaPaymentReceipt {
 
 // The lookup as a map of the keys it carries: a typed field that holds no
 // value (0, an empty text) counts as absent, so the order's own header can
-// supply it.
+// supply it. The remaining debt and the abatement a confirmation set count as
+// present even at 0.
 QJsonObject caixaPaymentLookupKeys(const CaixaPaymentLookup &lookup);
 
 // The order number of the receipt: the given one, else the lookup's; trimmed.

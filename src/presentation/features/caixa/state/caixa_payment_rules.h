@@ -24,6 +24,7 @@ enum class CaixaPaymentByCodeResult {
     caixaInactive, // the cash desk is switched off in the local settings
     notFound,      // the payment could not be looked up
     error,         // any other failure, or the screen went away
+    unverified,    // the confirmation's answer was lost and a second look could not tell whether it was stored
 };
 
 // The code a typed or scanned text carries: a link's code or order number

@@ -823,7 +823,7 @@ QCoro::Task<> CaixaRecebimentosTab::openReceiveDialog(CaixaPaymentLookup lookup)
     SalesLocalDataSource source = ordersLocalDataSourceProvider(*d->scope);
     auto confirming = confirmCaixaLookup(this, *d->scope, source, std::move(lookup), std::move(flow));
     const CaixaPaymentByCodeResult result = co_await std::move(confirming);
-    if (self && result == CaixaPaymentByCodeResult::confirmed) {
+    if (self && (result == CaixaPaymentByCodeResult::confirmed || result == CaixaPaymentByCodeResult::unverified)) {
         if (d->inputs.reload) {
             auto reloading = d->inputs.reload();
             co_await std::move(reloading);

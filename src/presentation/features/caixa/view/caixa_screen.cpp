@@ -1135,7 +1135,8 @@ QCoro::Task<> CaixaScreen::confirmPaymentByAuthCode(QString code, std::optional<
     if (!result) {
         co_return;
     }
-    if (*result == CaixaPaymentByCodeResult::confirmed || *result == CaixaPaymentByCodeResult::alreadyPaid) {
+    if (*result == CaixaPaymentByCodeResult::confirmed || *result == CaixaPaymentByCodeResult::alreadyPaid ||
+        *result == CaixaPaymentByCodeResult::unverified) {
         auto reloading = reloadAll();
         co_await guarded(this, std::move(reloading));
     }

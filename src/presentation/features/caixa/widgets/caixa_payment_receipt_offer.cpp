@@ -5,6 +5,7 @@
 #include "domain/entities/order_detail.h"
 #include "presentation/features/receipts/view/coupon_receipt_preview_screen.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
+#include "presentation/widgets/dialog/quarv_dialog_detail_card.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "services/printing/cupom_service.h"
 #include "utils/preferences/coupon_preferences.h"
@@ -70,6 +71,18 @@ private:
     std::optional<QCoro::Task<std::optional<QVariant>>> m_showing;
 };
 
+// The payment's success line as the question's first lines.
+QWidget *confirmedCard(const QString &line) {
+    auto *label = new QLabel(line);
+    label->setObjectName(u"caixaReceiptConfirmedLine"_s);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return new QuarvDialogDetailCard(QColor::fromRgba(0xFF22C55E), label);
+}
+
 QString offerFailureText(const std::exception_ptr &error) {
     try {
         std::rethrow_exception(error);
@@ -83,13 +96,27 @@ QString offerFailureText(const std::exception_ptr &error) {
 }  // namespace
 
 QCoro::Task<> offerPaymentReceiptPrint(QWidget *context, CaixaPaymentReceiptInput input,
-                                       SalesLocalDataSource dataSource) {
+                                       SalesLocalDataSource dataSource, QString confirmedLine) {
     const QPointer<QWidget> screen(context);
     if (!screen) {
         co_return;
     }
+    // The success line until it was seen; then empty.
+    QString unseen = confirmedLine.trimmed();
+    const auto leadWithConfirmed = [&unseen](const QString &text) {
+        const QString out = unseen.isEmpty() ? text : unseen + u". "_s + text;
+        unseen.clear();
+        return out;
+    };
+    const auto tellConfirmed = [&unseen, &screen] {
+        if (!unseen.isEmpty() && screen) {
+            QuarvFeedback::showSuccessSnack(screen, unseen);
+        }
+        unseen.clear();
+    };
     const QString orderNumber = caixaPaymentReceiptOrderNumber(input.orderNumber, input.lookup);
     if (orderNumber.isEmpty()) {
+        tellConfirmed();
         co_return;
     }
     input.orderNumber = orderNumber;
@@ -105,6 +132,7 @@ QCoro::Task<> offerPaymentReceiptPrint(QWidget *context, CaixaPaymentReceiptInpu
         choice = u"imprimir"_s;
     } else if (setting == u"nao_imprimir"_s) {
         logOffer(u"impressao cupom: preferencia=nao_imprimir order="_s + orderNumber);
+        tellConfirmed();
         co_return;
     } else {
         QuarvDialogOptions options;
@@ -115,6 +143,10 @@ QCoro::Task<> offerPaymentReceiptPrint(QWidget *context, CaixaPaymentReceiptInpu
             {OfferTexts::kView, u"visualizar"_s, false, false},
             {OfferTexts::kPrint, u"imprimir"_s, true, false},
         };
+        if (!unseen.isEmpty()) {
+            options.details = confirmedCard(unseen);
+            unseen.clear();
+        }
         auto asking = showQuarvDialogAs<QString>(screen, OfferTexts::kTitle, QuarvDialogType::print, options);
         choice = co_await std::move(asking);
     }
@@ -158,7 +190,7 @@ QCoro::Task<> offerPaymentReceiptPrint(QWidget *context, CaixaPaymentReceiptInpu
             busy.close();
             logOffer(u"impressao cupom: enviada com sucesso order="_s + orderNumber);
             if (screen) {
-                QuarvFeedback::showInfoSnack(screen, OfferTexts::kSent);
+                QuarvFeedback::showInfoSnack(screen, leadWithConfirmed(OfferTexts::kSent));
             }
         } else if (*choice == u"visualizar"_s) {
             logOffer(u"impressao cupom: abrindo preview order="_s + orderNumber);
@@ -184,7 +216,7 @@ QCoro::Task<> offerPaymentReceiptPrint(QWidget *context, CaixaPaymentReceiptInpu
         logOffer(u"impressao cupom: falhou order="_s + orderNumber + u" err="_s + text);
         debugPrint(u"_offerPaymentReceiptPrint: "_s + text + u"\n"_s);
         if (screen) {
-            QuarvFeedback::showInfoSnack(screen, userFacingError(failure, OfferTexts::kFailed));
+            QuarvFeedback::showInfoSnack(screen, leadWithConfirmed(userFacingError(failure, OfferTexts::kFailed)));
         }
     }
 }

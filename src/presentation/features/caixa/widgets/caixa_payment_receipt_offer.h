@@ -26,7 +26,11 @@ struct CaixaPaymentReceiptOfferTexts {
 // `input` carries the payment (its `order` and PIX options are read here).
 // A failure while preparing or printing is shown over the context and the
 // call completes; a failure reading the setting or asking passes on.
+//
+// `confirmedLine`, when given, tells that the payment went through, so that it
+// is seen rather than covered by the question: the question carries it; with
+// no question it is the message shown, or leads the print's own message.
 QCoro::Task<> offerPaymentReceiptPrint(QWidget *context, CaixaPaymentReceiptInput input,
-                                       SalesLocalDataSource dataSource);
+                                       SalesLocalDataSource dataSource, QString confirmedLine = {});
 
 }  // namespace qv

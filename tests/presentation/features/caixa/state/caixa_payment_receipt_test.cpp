@@ -107,6 +107,52 @@ TEST(CaixaPaymentReceiptTest, OriginalValueAndRemainingDebtAreWorkedOutFromWhatI
     }
 }
 
+TEST(CaixaPaymentReceiptTest, WhatTheConfirmationAnsweredWinsOverTheOrderEvenAtZero) {
+    struct Case {
+        const char *name;
+        std::optional<double> confirmedRemaining;  // the confirmation's answer, written into the lookup
+        std::optional<double> confirmedAbatement;
+        QVariantMap orderHeader;
+        std::optional<double> remaining;  // printed, none when left out
+        std::optional<double> original;
+    };
+    const QVariantMap staleDebt{{u"saldoDevedorRestante"_s, 80.0}};
+    const Case cases[] = {
+        {"a debt paid off", 0.0, std::nullopt, staleDebt, 0.0, std::nullopt},
+        {"a debt paid off, the order holds none", 0.0, std::nullopt, {}, 0.0, std::nullopt},
+        {"a debt left", 25.0, std::nullopt, staleDebt, 25.0, std::nullopt},
+        {"nothing answered: the order's value", std::nullopt, std::nullopt, staleDebt, 80.0, std::nullopt},
+        {"an abatement of 0 hides the order's", std::nullopt, 0.0, {{u"abatimento_total"_s, 40.0}}, std::nullopt,
+         std::nullopt},
+        {"no abatement answered: the order's", std::nullopt, std::nullopt, {{u"abatimento_total"_s, 40.0}},
+         std::nullopt, 130.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CaixaPaymentReceiptInput input = paidPurchase(90);
+        input.lookup.saldoDevedorRestante = c.confirmedRemaining;
+        input.lookup.abatimentoDivida = c.confirmedAbatement;
+        if (!c.orderHeader.isEmpty()) {
+            OrderDetail order;
+            order.header = c.orderHeader;
+            order.header.insert(u"orderNumber"_s, u"321"_s);
+            input.order = order;
+        }
+        const QJsonObject h = buildCaixaPaymentReceipt(input).header;
+        if (c.remaining) {
+            EXPECT_EQ(h.value("saldoDevedorRestante"), QJsonValue(*c.remaining));
+            EXPECT_EQ(h.value("saldo_devedor_restante"), QJsonValue(*c.remaining));
+        } else {
+            EXPECT_FALSE(h.contains("saldoDevedorRestante"));
+        }
+        if (c.original) {
+            EXPECT_EQ(h.value("valorOriginal"), QJsonValue(*c.original));
+        } else {
+            EXPECT_FALSE(h.contains("valorOriginal"));
+        }
+    }
+}
+
 TEST(CaixaPaymentReceiptTest, TheOrdersOwnHeaderWinsAndTheLookupFillsOnlyItsBlanks) {
     CaixaPaymentReceiptInput input = paidPurchase(90);
     OrderDetail order;

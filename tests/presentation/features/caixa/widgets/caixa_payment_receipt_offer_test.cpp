@@ -137,6 +137,39 @@ TEST_F(CaixaPaymentReceiptOfferTest, TheQuestionAnsweredNoOrClosedPrintsNothing)
     EXPECT_EQ(printer.connections(), 0);
 }
 
+TEST_F(CaixaPaymentReceiptOfferTest, ThePaymentsSuccessLineIsSeenWhateverTheSetting) {
+    useNetworkPrinter();
+    const QString confirmed = u"Pagamento confirmado com sucesso"_s;
+    const auto offerTelling = [&] { return offerPaymentReceiptPrint(&host, payment(), SalesLocalDataSource(), confirmed); };
+
+    // Asked: the question itself carries it, shown on screen.
+    auto asking = offerTelling();
+    QuarvDialogRoute *route = waitForRoute(OfferTexts::kQuestion);
+    ASSERT_TRUE(route);
+    ASSERT_TRUE(routeShows(route, confirmed));
+    for (QWidget *w : findWidgetsWithText(route, confirmed)) {
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_FALSE(w->visibleRegion().isEmpty()) << "not hidden behind the question's other parts";
+    }
+    EXPECT_FALSE(lastFeedback()) << "no message behind the question";
+    click(findButton(route, OfferTexts::kNo));
+    runTask(std::move(asking));
+    EXPECT_FALSE(lastFeedback()) << "seen in the question, not told again";
+
+    // Never printed: the message itself. (Set as the settings screen sets it,
+    // past the value read for the question.)
+    runTask(CouponPreferences::setPurchaseFinalizeReceipt(u"nao_imprimir"_s));
+    runTask(offerTelling());
+    ASSERT_TRUE(lastFeedback());
+    EXPECT_EQ(lastFeedback()->message, confirmed);
+
+    // Printed at once: it leads the print's message, which would replace it.
+    runTask(CouponPreferences::setPurchaseFinalizeReceipt(u"imprimir"_s));
+    runTask(offerTelling());
+    EXPECT_TRUE(waitForSnack(confirmed + u". "_s + OfferTexts::kSent));
+    EXPECT_TRUE(waitUntil([&] { return printer.closed() == 1; }));
+}
+
 TEST_F(CaixaPaymentReceiptOfferTest, APrintFailureClosesTheBusyCardAndShowsTheUserText) {
     // No network printer and no printer of this computer: the roll has
     // nowhere to go.
