@@ -30,6 +30,8 @@ struct CaixaScreenTexts {
     static inline const QString kCloseConfirm = QStringLiteral("Fechar caixa");
     static inline const QString kClosed = QStringLiteral("Caixa fechado com sucesso");
     static inline const QString kCloseFailed = QStringLiteral("Nao foi possivel fechar o caixa.");
+    static inline const QString kCloseNeedsFigures =
+        QStringLiteral("Os valores do período não foram carregados. Atualize o caixa antes de fechar.");
     static inline const QString kScan = QStringLiteral("Escanear QR Code");
     static inline const QString kEntry = QStringLiteral("Registrar entrada");
     static inline const QString kExit = QStringLiteral("Registrar saída");

@@ -1080,6 +1080,12 @@ QCoro::Task<> CaixaScreen::closeCashSession() {
         snack(ScreenTexts::kNoSessionToClose);
         co_return;
     }
+    // The final balance is worked out from the figures held: after a failed
+    // reload of another period they are not this desk's, so nothing is sent.
+    if (m_periodFiguresUnknown) {
+        snack(ScreenTexts::kCloseNeedsFigures);
+        co_return;
+    }
     QuarvDialogOptions options;
     options.priority = QuarvDialogPriority::critical;
     options.barrierDismissible = false;

@@ -627,6 +627,13 @@ TEST_F(CaixaScreenTest, AFailedReloadOfAnotherPeriodShowsNoFigures) {
                 EXPECT_FALSE(text.contains(u"R$"_s)) << name.toStdString() << ": " << text.toStdString();
             }
         }
+        if (!step.figuresShown) {
+            // The final balance would be the other period's: the desk is not closed on it.
+            service.on("POST", u"/api/caixa/session/close"_s, FakeReply::json(QJsonObject{{"success", true}}));
+            runTask(screen->closeCashSession());
+            ASSERT_TRUE(waitForSnack(ScreenTexts::kCloseNeedsFigures));
+            EXPECT_EQ(service.count("POST", u"/api/caixa/session/close"_s), 0);
+        }
     }
 }
 
