@@ -8,6 +8,7 @@
 #include "fake_service.h"
 #include "loopback_address.h"
 #include "pdf_tools.h"
+#include "private_x_server.h"
 
 #include "utils/pix/pix_txid_cache.h"
 #include "utils/preferences/auth_preferences.h"
@@ -52,50 +53,6 @@ bool waitFor(const std::function<bool()> &condition, int timeoutMs) {
 // drawn and their fields taking the keyboard: a pause, lengthened with every
 // wait on a loaded machine.
 void letTheProgramSettle(int ms) { QTest::qWait(scaledMs(ms)); }
-
-// An X server of this test alone, on the first free display from 140 up.
-class PrivateXServer {
-public:
-    ~PrivateXServer() {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.terminate();
-            if (!m_process.waitForFinished(3000)) {
-                m_process.kill();
-                m_process.waitForFinished(3000);
-            }
-        }
-    }
-
-    bool start(const QString &xvfb) {
-        for (int display = 140 + static_cast<int>(QCoreApplication::applicationPid() % 50); display < 400;
-             ++display) {
-            if (QFile::exists(u"/tmp/.X%1-lock"_s.arg(display)) ||
-                QFile::exists(u"/tmp/.X11-unix/X%1"_s.arg(display))) {
-                continue;
-            }
-            m_process.start(xvfb, {u":%1"_s.arg(display), u"-screen"_s, u"0"_s, u"1280x900x24"_s,
-                                   u"-nolisten"_s, u"tcp"_s, u"-noreset"_s});
-            if (!m_process.waitForStarted(5000)) {
-                return false;
-            }
-            const QString socket = u"/tmp/.X11-unix/X%1"_s.arg(display);
-            // Another server may have taken the display meanwhile: then this one ends.
-            if (waitFor([&] { return QFile::exists(socket) || m_process.state() == QProcess::NotRunning; }, 10000) &&
-                m_process.state() == QProcess::Running) {
-                m_display = u":%1"_s.arg(display);
-                return true;
-            }
-            m_process.waitForFinished(2000);
-        }
-        return false;
-    }
-
-    QString display() const { return m_display; }
-
-private:
-    QProcess m_process;
-    QString m_display;
-};
 
 class CupomWedgeUnderXvfbTest : public ::testing::Test {
 protected:

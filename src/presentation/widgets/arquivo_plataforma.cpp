@@ -29,15 +29,51 @@ QString pastaInicialSalvar() {
     return QDir::homePath();
 }
 
-QString filtroExtensoes(const QStringList &extensoes) {
-    QStringList padroes;
-    for (const QString &extensao : extensoes) {
-        padroes.append(QStringLiteral("*.") + extensao);
-    }
-    return QStringLiteral("Imagens (") + padroes.join(QLatin1Char(' ')) + QLatin1Char(')');
+bool extensaoDeImagem(const QString &extensao) {
+    static const QStringList imagens{QStringLiteral("png"), QStringLiteral("jpg"),  QStringLiteral("jpeg"),
+                                     QStringLiteral("gif"), QStringLiteral("webp"), QStringLiteral("bmp"),
+                                     QStringLiteral("heic"), QStringLiteral("heif"), QStringLiteral("tif"),
+                                     QStringLiteral("tiff")};
+    return imagens.contains(extensao.toLower());
 }
 
 }  // namespace
+
+QString ArquivoPlataforma::filtroDoDialogo(const QStringList &extensoes) {
+    // The images share one filter; every other extension is named by itself,
+    // in the order given (the first is the dialog's default).
+    QStringList filtros;
+    QStringList imagens;
+    qsizetype lugarDasImagens = -1;
+    for (const QString &bruta : extensoes) {
+        const QString extensao = bruta.trimmed();
+        if (extensao.isEmpty()) {
+            continue;
+        }
+        const QString padrao = QStringLiteral("*.") + extensao;
+        if (extensaoDeImagem(extensao)) {
+            if (lugarDasImagens < 0) {
+                lugarDasImagens = filtros.size();
+                filtros.append(QString());
+            }
+            if (!imagens.contains(padrao)) {
+                imagens.append(padrao);
+            }
+            continue;
+        }
+        const QString filtro = extensao.toUpper() + QStringLiteral(" (") + padrao + QLatin1Char(')');
+        if (!filtros.contains(filtro)) {
+            filtros.append(filtro);
+        }
+    }
+    if (lugarDasImagens >= 0) {
+        filtros[lugarDasImagens] = QStringLiteral("Imagens (") + imagens.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    if (filtros.isEmpty()) {
+        return QStringLiteral("Todos os arquivos (*)");
+    }
+    return filtros.join(QStringLiteral(";;"));
+}
 
 std::shared_ptr<ArquivoPlataforma> ArquivoPlataforma::createDefault(AppScope &) {
     return std::make_shared<ArquivoPlataforma>();
@@ -144,7 +180,7 @@ QCoro::Task<std::optional<QString>> ArquivoPlataforma::escolherCaminho(QWidget *
     dialogo->setAttribute(Qt::WA_DeleteOnClose, false);
     dialogo->setAcceptMode(QFileDialog::AcceptOpen);
     dialogo->setFileMode(QFileDialog::ExistingFile);
-    dialogo->setNameFilter(filtroExtensoes(extensoes));
+    dialogo->setNameFilter(filtroDoDialogo(extensoes));
     dialogo->setWindowModality(janela ? Qt::WindowModal : Qt::ApplicationModal);
     dialogo->open();
     auto terminou = qCoro(dialogo.data(), &QFileDialog::finished);
@@ -167,7 +203,7 @@ QCoro::Task<std::optional<QString>> ArquivoPlataforma::salvarArquivo(QWidget *co
     dialogo->setAttribute(Qt::WA_DeleteOnClose, false);
     dialogo->setAcceptMode(QFileDialog::AcceptSave);
     dialogo->setFileMode(QFileDialog::AnyFile);
-    dialogo->setNameFilter(filtroExtensoes(arquivo.extensoes));
+    dialogo->setNameFilter(filtroDoDialogo(arquivo.extensoes));
     if (!arquivo.extensoes.isEmpty()) {
         dialogo->setDefaultSuffix(arquivo.extensoes.first());
     }

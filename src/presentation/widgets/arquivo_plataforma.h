@@ -77,6 +77,10 @@ public:
     // The chosen path with an allowed extension: the first one added when the
     // name has none of them.
     static QString comExtensaoPermitida(const QString &caminho, const QStringList &extensoes);
+    // The file dialog's filters for the extensions: "PDF (*.pdf)", "ZIP
+    // (*.zip)", "CSV (*.csv)", the images together as "Imagens (*.png *.jpg)",
+    // separated by ";;" in the order given; "Todos os arquivos (*)" for none.
+    static QString filtroDoDialogo(const QStringList &extensoes);
     // The sharing folder in the application's cache folder.
     static QString pastaCompartilhamento();
     // The sharing folder, created (or closed) for its owner only and emptied

@@ -2,6 +2,7 @@
 
 #include "core/errors/user_facing_exception.h"
 #include "core/storage/app_paths.h"
+#include "core/utils/safe_file_name.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "utils/pdf/orders_marked_pdf_builder.h"
 
@@ -281,21 +282,18 @@ QCoro::Task<> pauseFor(std::chrono::milliseconds pause) {
 FiscalTermosExportService::FiscalTermosExportService(SalesLocalDataSource &client) : m_client(client) {}
 
 QString FiscalTermosExportService::safeName(const QString &text) {
+    // The characters a file system refuses become "_" ("A/1" stays apart from
+    // "1"), and so does the CSV separator, so that a path in the manifest names
+    // the file as written; control characters, edge dots and Windows device
+    // names are the shared file-name rule's.
     QString name = text.trimmed();
     for (QChar &c : name) {
         if (c == u'\\' || c == u'/' || c == u':' || c == u'*' || c == u'?' || c == u'"' || c == u'<' || c == u'>' ||
-            c == u'|') {
+            c == u'|' || c == u';') {
             c = u'_';
         }
     }
-    bool onlyDots = true;
-    for (const QChar c : name) {
-        if (c != u'.') {
-            onlyDots = false;
-            break;
-        }
-    }
-    return onlyDots ? u"item"_s : name;
+    return safeFileName(name, u"item"_s);
 }
 
 QCoro::Task<FiscalTermosExportResult> FiscalTermosExportService::exportarComprasComTermos(Progress progress,
@@ -383,10 +381,10 @@ QCoro::Task<FiscalTermosExportResult> FiscalTermosExportService::exportarCompras
 
             QString itemsCsv = u"pedido;material;quantidade;unitario;subtotal\n"_s;
             if (items.isEmpty()) {
-                itemsCsv += order.orderNumber + u";(sem itens);0;0;0\n"_s;
+                itemsCsv += csvName(order.orderNumber) + u";(sem itens);0;0;0\n"_s;
             }
             for (const QJsonObject &item : items) {
-                itemsCsv += order.orderNumber + u";"_s + csvName(resolveMarkedPdfMaterialName(item)) + u";"_s +
+                itemsCsv += csvName(order.orderNumber) + u";"_s + csvName(resolveMarkedPdfMaterialName(item)) + u";"_s +
                             decimalComma(resolveMarkedPdfQuantity(item), 3) + u";"_s +
                             decimalComma(resolveMarkedPdfUnitPrice(item), 2) + u";"_s +
                             decimalComma(resolveMarkedPdfLineTotal(item), 2) + u"\n"_s;
@@ -448,9 +446,10 @@ QCoro::Task<FiscalTermosExportResult> FiscalTermosExportService::exportarCompras
             if (order.timestamp && order.timestamp->isValid()) {
                 when = order.timestamp->toString(u"dd/MM/yyyy HH:mm"_s);
             }
-            manifest += order.orderNumber + u";"_s + when + u";"_s + csvName(order.clientName) + u";"_s +
+            manifest += csvName(order.orderNumber) + u";"_s + when + u";"_s + csvName(order.clientName) + u";"_s +
                         decimalComma(order.total, 2) + u";"_s + QString::number(items.size()) + u";"_s +
-                        either(termSaved, u"sim"_s, u"nao"_s) + u";"_s + mainFile + u";"_s + itemsPath + u"\n"_s;
+                        either(termSaved, u"sim"_s, u"nao"_s) + u";"_s + csvName(mainFile) + u";"_s +
+                        csvName(itemsPath) + u"\n"_s;
             rows.append(u"<tr><td>"_s + html(order.orderNumber) + u"</td><td>"_s + html(when) + u"</td><td>"_s +
                         html(order.clientName) + u"</td><td style=\"text-align:right\">"_s +
                         html(decimalComma(order.total, 2)) + u"</td><td style=\"text-align:right\">"_s +

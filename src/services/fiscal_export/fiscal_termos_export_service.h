@@ -48,8 +48,10 @@ public:
     // Raises UserFacingException for an empty list and for file-system failures.
     QCoro::Task<FiscalTermosExportResult> exportarComprasComTermos(Progress progress, QList<OrderSummary> orders);
 
-    // The folder rule: blanks trimmed, \ / : * ? " < > | as "_", "item" when
-    // nothing (or only dots) is left.
+    // The folder and file rule: blanks trimmed, \ / : * ? " < > | and ";" as
+    // "_", then safeFileName (control characters dropped, edge dots trimmed,
+    // Windows device names such as "CON" or "nul.pdf" prefixed with "_"),
+    // "item" when nothing is left.
     static QString safeName(const QString &text);
 
 private:

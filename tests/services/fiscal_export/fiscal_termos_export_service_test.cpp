@@ -246,8 +246,54 @@ TEST(FiscalTermosExportNames, TheFolderRuleReplacesWhatAFileSystemRefuses) {
     const std::pair<const char *, const char *> cases[] = {
         {"A/1", "A_1"}, {"A:1", "A_1"}, {" a*b?c ", "a_b_c"}, {"x\"<>|\\y", "x_____y"},
         {"", "item"},   {"...", "item"}, {"termo.PDF", "termo.PDF"},
+        // Names Windows refuses, control characters and the CSV separator.
+        {"CON", "_CON"}, {"nul.pdf", "_nul.pdf"}, {"Com1", "_Com1"}, {"a\nb", "ab"}, {"a\tb\x01", "ab"},
+        {"a;b", "a_b"},  {"termo. ", "termo"},   {"CONSOLE", "CONSOLE"},
     };
     for (const auto &[in, out] : cases) {
         EXPECT_EQ(FiscalTermosExportService::safeName(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
     }
+}
+
+TEST_F(FiscalTermosExportTest, NamesWindowsRefusesAndSeparatorsInNumbersOrTermNamesNeitherStopTheExportNorShiftColumns) {
+    const QDateTime day(QDate(2024, 4, 2), QTime(8, 0));
+    // The term's own name on the service: a device name with a separator.
+    service.setFallback([this](const RecordedRequest &request) {
+        if (request.method == u"GET"_s && request.path.endsWith(u"/attachments/content"_s)) {
+            return FakeReply{200, termBytes, "application/pdf"};
+        }
+        if (request.method == u"GET"_s && request.path.endsWith(u"/attachments"_s)) {
+            const QString number = request.path.mid(12, request.path.size() - 12 - 12);
+            if (number == u"CON"_s) {
+                return FakeReply::json(QJsonObject{
+                    {"attachments", QJsonArray{QJsonObject{{"tipo", "termo"}, {"nome", "aux.x;y\nz"}}}}});
+            }
+            return FakeReply::json(QJsonObject{{"attachments", QJsonArray{}}});
+        }
+        return FakeReply::empty(404);
+    });
+    const FiscalTermosExportResult result = exportOrders({
+        purchase(u"CON"_s, u"A"_s, 1, day),
+        purchase(u"7;8"_s, u"B"_s, 2, day.addSecs(60)),
+        purchase(u"=9"_s, u"C"_s, 3, day.addSecs(120)),
+    });
+    EXPECT_EQ(result.totalPedidos, 3);
+    EXPECT_EQ(result.comTermo, 1);
+    const QDir folder(QDir(result.pastaPath).filePath(u"2024-04-02"_s));
+    EXPECT_TRUE(QFileInfo::exists(folder.filePath(u"pedidos/_CON/_aux.x_yz.pdf"_s)))
+        << folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u',').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(folder.filePath(u"pedidos/7_8/pedido.pdf"_s)));
+
+    // Every line of both CSV files keeps its eight (five) columns, and the
+    // manifest's paths name the files as written.
+    const QStringList manifest = readText(folder.filePath(u"manifesto.csv"_s)).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(manifest.size(), 4);
+    for (const QString &line : manifest) {
+        EXPECT_EQ(line.split(u';').size(), 8) << line.toStdString();
+    }
+    EXPECT_EQ(manifest.value(1), u"CON;02/04/2024 08:00;A;1,00;0;sim;pedidos/_CON/_aux.x_yz.pdf;pedidos/_CON/itens.csv"_s);
+    EXPECT_TRUE(manifest.value(2).startsWith(u"7,8;"_s)) << manifest.value(2).toStdString();
+    EXPECT_TRUE(manifest.value(3).startsWith(u"'=9;"_s)) << manifest.value(3).toStdString();
+    EXPECT_EQ(readText(folder.filePath(u"pedidos/7_8/itens.csv"_s)),
+              u"pedido;material;quantidade;unitario;subtotal\n7,8;(sem itens);0;0;0\n"_s);
 }

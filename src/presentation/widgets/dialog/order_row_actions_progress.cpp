@@ -1,7 +1,10 @@
 #include "presentation/widgets/dialog/order_row_actions_progress.h"
 
+#include <QCloseEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -33,6 +36,10 @@ OrderRowActionsProgress::OrderRowActionsProgress(QWidget *context, const QString
     m_label = new QLabel(message, this);
     m_label->setWordWrap(true);
     layout->addWidget(m_label);
+    if (context) {
+        // The screen that waits is gone: nobody would close this any more.
+        connect(context, &QObject::destroyed, this, &QWidget::close);
+    }
 }
 
 OrderRowActionsProgress *OrderRowActionsProgress::open(QWidget *context, const QString &message,
@@ -40,6 +47,29 @@ OrderRowActionsProgress *OrderRowActionsProgress::open(QWidget *context, const Q
     auto *dialog = new OrderRowActionsProgress(context, message, title);
     dialog->show();
     return dialog;
+}
+
+OrderRowActionsProgress *OrderRowActionsProgress::openAfter(QWidget *context, std::chrono::milliseconds delay,
+                                                            const QString &message, const QString &title) {
+    auto *dialog = new OrderRowActionsProgress(context, message, title);
+    // The timer is the dialog's child: a close before it fires deletes both.
+    QTimer::singleShot(delay, dialog, [dialog] {
+        if (!dialog->m_closed) {
+            dialog->show();
+        }
+    });
+    return dialog;
+}
+
+void OrderRowActionsProgress::closeEvent(QCloseEvent *event) {
+    // QDialog would route this through reject(), which is a no-op here, and
+    // then refuse the close: the owner's close() has to bypass that.
+    if (event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    m_closed = true;
+    event->accept();
 }
 
 void OrderRowActionsProgress::setProgress(const QString &message, std::optional<double> fraction) {

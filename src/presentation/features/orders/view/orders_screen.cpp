@@ -10,6 +10,7 @@
 #include "presentation/widgets/date_picker/pt_br_date_picker.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
+#include "presentation/widgets/flow_layout.h"
 #include "utils/access/access_control.h"
 
 #include <QAbstractButton>
@@ -26,7 +27,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -51,6 +51,16 @@ public:
 QLocale ordersBrazil() { return QLocale(QLocale::Portuguese, QLocale::Brazil); }
 
 QString ordersDayText(const QDate &date) { return date.toString(QStringLiteral("dd/MM/yyyy")); }
+
+// What makes one result of the list: its period, type and search.
+QString resultKeyOf(const OrdersState &state) {
+    const auto when = [](const std::optional<QDateTime> &at) {
+        return at ? at->toString(Qt::ISODateWithMs) : QString();
+    };
+    return QString::number(static_cast<int>(state.filter)) + u'|' +
+           QString::number(static_cast<int>(state.transactionFilter)) + u'|' + when(state.startDateRange) + u'|' +
+           when(state.endDateRange) + u'|' + state.query.trimmed();
+}
 
 std::optional<UserAccount> ordersCurrentUser() { return AppScope::root().get<AuthController>().state().user; }
 
@@ -123,6 +133,9 @@ struct OrdersScreen::Ui {
     QPointer<QWidget> footerFailure;
 
     QTimer *searchPause = nullptr;
+    // The filters of the rows last put in the list: another set is a new
+    // result, which starts at its newest row.
+    QString resultKey;
 };
 
 OrdersScreen::OrdersScreen(AppScope &scope, OrdersScreenArgs args, QWidget *parent)
@@ -244,9 +257,11 @@ QWidget *OrdersScreen::buildListPage() {
     column->addWidget(hint);
     m_ui->markingHint = hint;
 
-    // The control row scrolls sideways when the window is narrow.
-    auto *controls = new QWidget;
-    auto *row = new QHBoxLayout(controls);
+    // The controls wrap onto a second line when the window is too narrow for
+    // one: the last of them ("Export fiscal") is always wholly in view.
+    auto *controls = new QWidget(page);
+    controls->setObjectName(QStringLiteral("ordersControls"));
+    auto *row = new QuarvFlowLayout(6, controls);
     row->setContentsMargins(0, 0, 0, 0);
     auto *periods = new QButtonGroup(controls);
     periods->setExclusive(true);
@@ -343,15 +358,7 @@ QWidget *OrdersScreen::buildListPage() {
     connect(m_ui->exportFiscal, &QPushButton::clicked, this,
             [this] { spawn(runAction(m_args.actions.exportFiscal)); });
     row->addWidget(m_ui->exportFiscal);
-    row->addStretch(1);
-
-    auto *scroller = new QScrollArea(page);
-    scroller->setWidget(controls);
-    scroller->setWidgetResizable(true);
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->setFixedHeight(controls->sizeHint().height() + 16);
-    column->addWidget(scroller);
+    column->addWidget(controls);
 
     // The list area.
     auto *area = new QStackedWidget(page);
@@ -852,6 +859,8 @@ void OrdersScreen::render() {
     }
     const qsizetype count = onlyOwn ? visible.size() : (s.totalCount >= 1 ? s.totalCount : visible.size());
     m_ui->countText->setText(Texts::countPrefix + ordersBrazil().toString(static_cast<qlonglong>(count)));
+    // A failed load has no count: the one left over belongs to an earlier load.
+    m_ui->countText->setVisible(s.loadFailure != OrdersLoadFailure::firstPage);
     m_ui->periodText->setText(periodLabel(s, Clock::current().now()));
     m_ui->markButton->setChecked(m_markingMode);
     m_ui->markButton->setText(m_markingMode ? Texts::markOn : Texts::markOff);
@@ -865,6 +874,11 @@ void OrdersScreen::render() {
     m_ui->model->setMarked(QSet<QString>(m_marked.begin(), m_marked.end()));
     m_ui->model->setEditing(s.editingOrders);
     m_ui->model->setRows(visible);
+    const QString resultKey = resultKeyOf(s);
+    if (resultKey != m_ui->resultKey) {
+        m_ui->resultKey = resultKey;
+        m_ui->list->scrollToTop();
+    }
 
     if (s.loading) {
         m_ui->loadingText->setText(s.filter == OrdersFilter::all
@@ -881,7 +895,8 @@ void OrdersScreen::render() {
     } else {
         m_ui->area->setCurrentWidget(m_ui->listCard);
     }
-    m_ui->footerSpinner->setVisible(m_controller->pageMayCome());
+    // Only while a page is being read; a page that may come later says nothing.
+    m_ui->footerSpinner->setVisible(s.isLoadingPage && !s.loading);
     m_ui->footerFailure->setVisible(s.loadFailure == OrdersLoadFailure::nextPage);
     if (!s.loading) {
         QTimer::singleShot(0, this, [this] { maybeLoadMore(); });

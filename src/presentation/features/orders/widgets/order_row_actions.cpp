@@ -46,6 +46,25 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 constexpr auto kRowSnack = 4000ms;
+constexpr auto kRowMenuProgressDelay = 250ms;
+
+// Closes the row's progress window when the waiting step ends, however it ends.
+class RowProgressCloser {
+public:
+    explicit RowProgressCloser(OrderRowActionsProgress *progress) : m_progress(progress) {}
+    ~RowProgressCloser() { close(); }
+    RowProgressCloser(const RowProgressCloser &) = delete;
+    RowProgressCloser &operator=(const RowProgressCloser &) = delete;
+    void close() {
+        if (m_progress) {
+            m_progress->close();
+        }
+        m_progress.clear();
+    }
+
+private:
+    QPointer<OrderRowActionsProgress> m_progress;
+};
 
 // A choice between two texts made outside any coroutine body (GCC 12
 // destroys the temporaries of a conditional expression twice inside one).
@@ -385,6 +404,9 @@ QCoro::Task<> rowHandleConferir(QWidget *context, bool isSale, QString number, O
     QList<QJsonObject> items;
     QCoro::Task<QMap<QString, QList<QJsonObject>>> batching = controller.fetchOrderItemsBatch(QStringList(number));
     const QMap<QString, QList<QJsonObject>> batch = co_await std::move(batching);
+    if (!alive) {
+        co_return;
+    }
     items = batch.value(number);
     if (items.isEmpty()) {
         QCoro::Task<std::optional<QJsonObject>> reading = controller.fetchOrderSnapshot(number);
@@ -419,6 +441,12 @@ QCoro::Task<> rowViewTerm(QWidget *context, QString number, OrdersController &co
         SalesLocalDataSource client = controller.dataSource();
         QCoro::Task<QList<QJsonObject>> listing = client.fetchOrderAttachments(number);
         const QList<QJsonObject> attachments = co_await std::move(listing);
+        if (!alive) {
+            if (progress) {
+                progress->close();
+            }
+            co_return;
+        }
         std::optional<QJsonObject> term;
         for (const QJsonObject &attachment : attachments) {
             if (rowIsTermAttachment(attachment)) {
@@ -515,6 +543,9 @@ QCoro::Task<> rowPrintOrderCoupon(QWidget *context, QString number, bool isPurch
     }
     QCoro::Task<std::optional<QString>> paying = controller.fetchOrderPaymentCode(number);
     const std::optional<QString> code = co_await std::move(paying);
+    if (!alive) {
+        co_return;
+    }
     if (code && !code->trimmed().isEmpty()) {
         header.insert(u"authenticationCode"_s, *code);
     }
@@ -573,13 +604,13 @@ QCoro::Task<> showOrderRowActions(QWidget *context, OrderSummary order, OrdersCo
     const QPointer<QWidget> alive(context);
     const bool isPurchase = isPurchaseTransactionType(order.transactionType);
     const bool isSale = isSaleTransactionType(order.transactionType);
-    QPointer<OrderRowActionsProgress> progress = OrderRowActionsProgress::open(context, u"Carregando..."_s);
+    // The paid state is mostly known already (the row's word, the badges'
+    // cache): the progress shows only when the service is really asked.
+    RowProgressCloser progress(OrderRowActionsProgress::openAfter(context, kRowMenuProgressDelay, u"Carregando..."_s));
     QCoro::Task<bool> asking =
         controller.isOrderPaid(order.orderNumber, order.alreadyPaid, order.authenticationCode, order.paymentStatus);
     const bool paid = co_await std::move(asking);
-    if (progress) {
-        progress->close();
-    }
+    progress.close();
     if (!alive) {
         co_return;
     }
@@ -603,6 +634,7 @@ QCoro::Task<> showOrderRowActions(QWidget *context, OrderSummary order, OrdersCo
 
 QCoro::Task<> runOrderRowAction(QWidget *context, QString actionId, OrderSummary order, OrdersController &controller,
                                 AppScope &scope, OrdersScreenContext host) {
+    const QPointer<QWidget> alive(context);
     const bool isPurchase = isPurchaseTransactionType(order.transactionType);
     const bool isSale = isSaleTransactionType(order.transactionType);
     const QString number = order.orderNumber;
@@ -651,6 +683,9 @@ QCoro::Task<> runOrderRowAction(QWidget *context, QString actionId, OrderSummary
         QCoro::Task<bool> asking =
             controller.isOrderPaid(number, order.alreadyPaid, order.authenticationCode, order.paymentStatus);
         const bool paid = co_await std::move(asking);
+        if (!alive) {
+            co_return;
+        }
         if (!showOrderPaymentMenuItem(paid, isPurchase, isSale, rowRightsOf(scope))) {
             rowSnack(context, u"Sem permissão para pagar/receber pedido."_s);
             co_return;

@@ -112,11 +112,14 @@ QCoro::Task<std::optional<QList<OrderSummary>>> resolveAllFilteredOrders(QWidget
     if (!loaded.orders.isEmpty()) {
         orders = OrdersScreen::filterOrdersLocally(loaded.orders, state, request.login, request.onlyOwn);
     }
-    if (!loaded.complete()) {
-        // Never a silent partial file: the user decides with the count in view.
+    if (!loaded.complete() && !orders.isEmpty()) {
+        // Never a silent partial file: the user decides with the count of what
+        // "Continuar" exports in view (the shown rows when the range gave none,
+        // the range's rows after the list's own filters otherwise). Nothing to
+        // export needs no question: the caller says so.
         QCoro::Task<bool> asking = showConfirmActionDialog(
             context, OrdersExportTexts::kIncompleteTitle,
-            u"Só foi possível carregar "_s + QString::number(loaded.orders.size()) +
+            u"Só foi possível carregar "_s + QString::number(orders.size()) +
                 u" pedidos do período; o arquivo pode ficar incompleto."_s,
             u"Continuar"_s);
         const bool go = co_await std::move(asking);

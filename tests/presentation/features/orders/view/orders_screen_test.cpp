@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace qv;
 using namespace qv::test;
 using namespace Qt::StringLiterals;
@@ -314,6 +316,123 @@ TEST_F(OrdersScreenTest, ARowOpensItsDetailsAndItsMenuThroughTheActions) {
     QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, OrdersRowDelegate::menuRect(second).center());
     EXPECT_EQ(opened, QStringList{u"2"_s});
     EXPECT_EQ(menus, QStringList{u"2/admin"_s});
+}
+
+TEST_F(OrdersScreenTest, AFailedLoadShowsNoCountBesideItsMessage) {
+    signIn(u"admin"_s, u"master"_s, true, {});
+    bool failing = false;
+    service.on(u"GET"_s, kOrdersListPath, [&failing](const RecordedRequest &r) {
+        return failing ? FakeReply::json(QJsonObject{{"error", "x"}}, 500) : listOrdersPage(r, 45);
+    });
+    open();
+    ASSERT_TRUE(waitUntil([&] { return shows(u"Pedidos: 45"_s); }));
+    failing = true;
+    QAbstractButton *refresh = m_screen->findChild<QAbstractButton *>(u"ordersRefresh"_s);
+    clickThroughWindow(refresh);
+    ASSERT_TRUE(waitUntil([&] { return shows(OrdersScreenTexts::firstPageFailed); }));
+    EXPECT_FALSE(shows(u"Pedidos: 45"_s));
+    EXPECT_TRUE(shows(u"Hoje"_s));  // the period chosen stays in view
+    failing = false;
+    clickThroughWindow(refresh);
+    EXPECT_TRUE(waitUntil([&] { return shows(u"Pedidos: 45"_s); }));
+}
+
+TEST_F(OrdersScreenTest, TheNextPageNoticeShowsOnlyWhileThePageIsRead) {
+    signIn(u"admin"_s, u"master"_s, true, {});
+    service.on(u"GET"_s, kOrdersListPath, [](const RecordedRequest &r) { return listOrdersPage(r, 100); });
+    open();
+    ASSERT_TRUE(waitUntil([&] { return model() && model()->rowCount() == 30; }));
+    auto *notice = m_screen->findChild<QLabel *>(u"ordersFooterSpinner"_s);
+    ASSERT_NE(notice, nullptr);
+    // More pages may come, but none is being read.
+    pumpEvents(std::chrono::milliseconds(100));
+    EXPECT_FALSE(notice->isVisible());
+    service.hold(kOrdersListPath);
+    list()->verticalScrollBar()->setValue(list()->verticalScrollBar()->maximum());
+    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kOrdersListPath) == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return notice->isVisible(); }));
+    service.release(kOrdersListPath);
+    ASSERT_TRUE(waitUntil([&] { return model()->rowCount() == 60; }));
+    EXPECT_FALSE(notice->isVisible());
+}
+
+TEST_F(OrdersScreenTest, ANewSearchTypeOrPeriodStartsAtTheNewestRow) {
+    signIn(u"admin"_s, u"master"_s, true, {});
+    // Eighty rows in one page, whatever is asked: a new result may hold the very same rows.
+    service.on(u"GET"_s, kOrdersListPath, [](const RecordedRequest &) {
+        QJsonArray rows;
+        for (int n = 80; n >= 1; --n) {
+            rows.append(listOrderRow(n, n % 2 ? u"compra"_s : u"venda"_s));
+        }
+        return FakeReply::json(QJsonObject{{"data", rows}, {"meta", QJsonObject{{"has_more", false}}}, {"total", 80}});
+    });
+    open();
+    ASSERT_TRUE(waitUntil([&] { return model() && model()->rowCount() == 80; }));
+    QScrollBar *bar = list()->verticalScrollBar();
+    struct Step {
+        const char *what;
+        std::function<void()> act;
+    };
+    const QList<Step> steps{
+        {"a search", [&] {
+             search()->setFocus();
+             typeThroughWindow(m_screen->window(), u"Cliente"_s);
+         }},
+        {"a type", [&] { clickThroughWindow(findButton(m_screen, OrdersScreenTexts::typePurchase)); }},
+        {"a period", [&] { clickThroughWindow(findButton(m_screen, OrdersScreenTexts::periodMonth)); }},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0; }));
+        bar->setValue(bar->maximum());
+        const qsizetype asked = pages().size();
+        step.act();
+        ASSERT_TRUE(waitUntil([&] { return pages().size() > asked && !AppScope::root().get<OrdersController>().state().loading; }));
+        pumpEvents(std::chrono::milliseconds(100));
+        EXPECT_EQ(bar->value(), 0);
+    }
+    // "Atualizar" reads the same result again: the place in it stays.
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0; }));
+    bar->setValue(bar->maximum() / 2);
+    const int kept = bar->value();
+    const qsizetype asked = pages().size();
+    clickThroughWindow(m_screen->findChild<QAbstractButton *>(u"ordersRefresh"_s));
+    ASSERT_TRUE(waitUntil([&] { return pages().size() > asked && !AppScope::root().get<OrdersController>().state().loading; }));
+    pumpEvents(std::chrono::milliseconds(100));
+    EXPECT_EQ(bar->value(), kept);
+}
+
+TEST_F(OrdersScreenTest, EveryControlIsWhollyInViewFromAWideWindowDownToTheCompactWidth) {
+    signIn(u"admin"_s, u"master"_s, true, {});
+    service.on(u"GET"_s, kOrdersListPath, [](const RecordedRequest &r) { return listOrdersPage(r, 3); });
+    open();
+    ASSERT_TRUE(waitUntil([&] { return model() && model()->rowCount() == 3; }));
+    const QStringList names{OrdersScreenTexts::periodAll,  OrdersScreenTexts::periodMonth,  OrdersScreenTexts::typeSale,
+                            OrdersScreenTexts::clear,      OrdersScreenTexts::refresh,      OrdersScreenTexts::markOff,
+                            OrdersScreenTexts::exportPdf,  OrdersScreenTexts::exportFiscal};
+    for (const int width : {1366, 1024, 760}) {
+        SCOPED_TRACE(width);
+        m_screen->resize(width, 768);
+        pumpEvents(std::chrono::milliseconds(50));
+        const QRect window = m_screen->rect();
+        for (const QString &name : names) {
+            QAbstractButton *button = nullptr;
+            for (QWidget *w : findWidgetsWithText(m_screen, name)) {
+                if (auto *b = qobject_cast<QAbstractButton *>(w); b && b->isVisible()) {
+                    button = b;
+                    break;
+                }
+            }
+            ASSERT_NE(button, nullptr) << name.toStdString();
+            const QRect at(button->mapTo(m_screen, QPoint(0, 0)), button->size());
+            EXPECT_TRUE(window.contains(at)) << name.toStdString() << " at " << at.x() << "," << at.y() << " "
+                                             << at.width() << "x" << at.height();
+            // Wide enough for its text: no button is narrowed into a cut label.
+            EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(name)) << name.toStdString();
+        }
+        // The list keeps most of the height.
+        EXPECT_GT(list()->height(), 768 / 2);
+    }
 }
 
 TEST_F(OrdersScreenTest, TheDataRefreshCounterReloadsTheList) {

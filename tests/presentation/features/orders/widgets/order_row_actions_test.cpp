@@ -11,13 +11,16 @@
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/orders/controller/orders_controller.h"
 #include "presentation/features/orders/widgets/order_row_actions.h"
+#include "presentation/widgets/dialog/order_row_actions_progress.h"
 #include "services/printing/escpos_transport.h"
 #include "utils/access/permission_service.h"
 #include "utils/preferences/coupon_preferences.h"
 #include "utils/preferences/local_app_config_store.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -176,6 +179,125 @@ TEST_F(OrderRowActionsTest, ActionsWithoutTheirRightAreRefused) {
     start(u"edit"_s);
     EXPECT_TRUE(waitForSnack(u"Sem permissão para editar pedido."_s));
     EXPECT_EQ(service.count(u"POST"_s, u"/api/orders/finance-batch"_s), 0);
+}
+
+namespace {
+
+// Counts every time a row-action progress window is put on screen.
+class ProgressShowCounter : public QObject {
+public:
+    ProgressShowCounter() { qApp->installEventFilter(this); }
+    ~ProgressShowCounter() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Show && qobject_cast<OrderRowActionsProgress *>(watched)) {
+            ++shown;
+        }
+        return false;
+    }
+    int shown = 0;
+};
+
+OrderRowActionsProgress *visibleRowProgress() {
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *progress = qobject_cast<OrderRowActionsProgress *>(top); progress && progress->isVisible()) {
+            return progress;
+        }
+    }
+    return nullptr;
+}
+
+QList<QWidget *> visibleWindows() {
+    QList<QWidget *> out;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->isVisible()) {
+            out.append(top);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(OrderRowActionsProgressTest, ItsOwnerClosesItWhileEscapeCannot) {
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QPointer<OrderRowActionsProgress> progress = OrderRowActionsProgress::open(&window, u"Carregando..."_s);
+    ASSERT_TRUE(waitUntil([&] { return progress && progress->isVisible(); }));
+    QTest::keyClick(progress.data(), Qt::Key_Escape);
+    pumpEvents();
+    EXPECT_TRUE(progress && progress->isVisible());
+    // Shown and closed in one turn of the event loop, as an answer in hand does.
+    progress->close();
+    EXPECT_TRUE(!progress || !progress->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return progress.isNull(); }));
+
+    // One opened for a widget that goes away goes with it.
+    auto *screen = new QWidget(&window);
+    progress = OrderRowActionsProgress::open(screen, u"Carregando..."_s);
+    ASSERT_TRUE(waitUntil([&] { return progress && progress->isVisible(); }));
+    delete screen;
+    EXPECT_TRUE(waitUntil([&] { return progress.isNull(); }));
+}
+
+TEST_F(OrderRowActionsTest, AKnownPaidStateOpensTheMenuWithNoProgressAndCancelLeavesOnlyTheWindow) {
+    ProgressShowCounter counter;
+    OrderSummary order = row();
+    order.alreadyPaid = false;
+    spawn(showOrderRowActions(&host, order, controller(), AppScope::root(), context()));
+    QuarvDialogRoute *menu = waitForRoute(u"Ações do pedido"_s);
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(routeShows(menu, u"Pedido 45"_s));
+    const QPointer<QuarvDialogRoute> open(menu);
+    clickThroughWindow(findButton(menu, u"Cancelar"_s));
+    ASSERT_TRUE(waitUntil([&] { return !open || !open->isVisible(); }));
+    pumpEvents(std::chrono::milliseconds(400));  // past the delay a slow answer would show a progress after
+    EXPECT_EQ(counter.shown, 0);
+    EXPECT_EQ(visibleWindows(), QList<QWidget *>{&host});
+    EXPECT_EQ(service.count(u"POST"_s, u"/api/orders/finance-batch"_s), 0);
+}
+
+TEST_F(OrderRowActionsTest, ASlowPaidLookupShowsTheProgressUntilItsAnswerAndAGoneScreenTakesItAway) {
+    paid(false);
+    service.hold(u"/api/orders/*"_s);
+    spawn(showOrderRowActions(&host, row(), controller(), AppScope::root(), context()));
+    ASSERT_TRUE(waitUntil([&] { return visibleRowProgress() != nullptr; }));
+    EXPECT_EQ(visibleRowProgress()->message(), u"Carregando..."_s);
+    service.release(u"/api/orders/*"_s);
+    QuarvDialogRoute *menu = waitForRoute(u"Ações do pedido"_s);
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(visibleRowProgress(), nullptr);
+    EXPECT_TRUE(routeShows(menu, u"Editar pedido"_s));  // not paid
+    menu->close();
+
+    // The screen goes away while the service is still asked.
+    controller().invalidateOrderPaidCache();
+    service.hold(u"/api/orders/*"_s);
+    auto *screen = new QWidget(&host);
+    screen->show();
+    spawn(showOrderRowActions(screen, row(), controller(), AppScope::root(), context()));
+    ASSERT_TRUE(waitUntil([&] { return visibleRowProgress() != nullptr; }));
+    delete screen;
+    EXPECT_TRUE(waitUntil([&] { return visibleRowProgress() == nullptr; }));
+    service.release(u"/api/orders/*"_s);
+    pumpEvents(std::chrono::milliseconds(200));
+    EXPECT_TRUE(visibleRoutes().isEmpty());
+}
+
+TEST_F(OrderRowActionsTest, PayingFromAScreenThatWentAwayDuringThePaidLookupShowsNothing) {
+    paid(false);
+    controller().invalidateOrderPaidCache();
+    service.hold(u"/api/orders/*"_s);
+    auto *screen = new QWidget(&host);
+    screen->show();
+    spawn(runOrderRowAction(screen, u"pagar"_s, row(), controller(), AppScope::root(), context()));
+    ASSERT_TRUE(waitUntil([&] { return service.heldCount(u"/api/orders/*"_s) >= 1; }));
+    delete screen;
+    service.release(u"/api/orders/*"_s);
+    pumpEvents(std::chrono::milliseconds(300));
+    EXPECT_FALSE(lastFeedback().has_value()) << lastFeedback()->message.toStdString();
+    EXPECT_TRUE(visibleRoutes().isEmpty());
 }
 
 class OrderRowPrintTest : public OrderRowActionsTest {

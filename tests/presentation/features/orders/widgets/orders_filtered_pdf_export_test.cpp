@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace qv;
 using namespace qv::test;
 using namespace Qt::StringLiterals;
@@ -94,6 +96,59 @@ TEST_F(OrdersFilteredExportTest, ARangeLoadWhoseSecondPageFailsIsToldBeforeAnyFi
     pumpEvents(100ms);
     EXPECT_TRUE(files->saved.isEmpty());
     EXPECT_EQ(service.count(u"POST"_s, u"/api/orders/items-batch"_s), 0);
+}
+
+TEST_F(OrdersFilteredExportTest, TheIncompleteLoadQuestionCountsWhatContinuarExports) {
+    const auto visibleRows = [](int count) {
+        QList<OrderSummary> rows;
+        for (int i = 0; i < count; ++i) {
+            OrderSummary order;
+            order.orderNumber = QString::number(1 + i);
+            order.transactionType = u"compra"_s;
+            order.usuario = u"marta"_s;
+            rows.append(order);
+        }
+        return rows;
+    };
+    // The range's rows, every other one recorded by another user.
+    const auto rangePage = [](const RecordedRequest &request) {
+        if (request.query.hasQueryItem(u"offset"_s)) {
+            return FakeReply::empty(500);
+        }
+        QJsonArray rows;
+        for (int i = 0; i < 500; ++i) {
+            rows.append(QJsonObject{{"orderNumber", 1000 + i}, {"type", "compra"}, {"total", 10},
+                                    {"usuario", i % 2 ? "joao" : "marta"}, {"timestamp", "2026-03-04 10:00:00"}});
+        }
+        return FakeReply::json(QJsonObject{{"data", rows}, {"meta", QJsonObject{{"has_more", true}}}});
+    };
+    struct Case {
+        const char *what;
+        std::function<FakeReply(const RecordedRequest &)> reply;
+        bool onlyOwn;
+        int visible;
+        QString question;
+    };
+    const QList<Case> cases{
+        {"the range gave nothing: the shown rows go out", [](const RecordedRequest &) { return FakeReply::empty(500); },
+         false, 3, u"Só foi possível carregar 3 pedidos do período; o arquivo pode ficar incompleto."_s},
+        {"only the user's own rows of the range go out", rangePage, true, 2,
+         u"Só foi possível carregar 250 pedidos do período; o arquivo pode ficar incompleto."_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        service.on(u"GET"_s, u"/api/orders"_s, c.reply);
+        files->saved.clear();
+        OrdersScreenContext request;
+        request.login = u"marta"_s;
+        request.onlyOwn = c.onlyOwn;
+        request.visibleOrders = visibleRows(c.visible);
+        spawn(exportFilteredOrdersPdf(&host, AppScope::root(), controller(), request));
+        QuarvDialogRoute *route = waitForRoute(c.question);
+        ASSERT_TRUE(route);
+        clickThroughWindow(findButton(route, u"Continuar"_s));
+        EXPECT_TRUE(waitUntil([&] { return files->saved.size() == 1; }, 30000ms));
+    }
 }
 
 TEST_F(OrdersFilteredExportTest, TheFiscalExportAsksTheSameAndCancelMakesNoFolder) {
