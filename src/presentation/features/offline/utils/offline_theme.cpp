@@ -58,6 +58,8 @@ QString OfflineTheme::pageStyleSheet() {
                        "*[qvOfflinePage=\"true\"] { background: #000000; }\n"
                        "QAbstractScrollArea, QAbstractItemView, QLineEdit, QPlainTextEdit, QTextEdit, "
                        "QAbstractSpinBox, QComboBox, QCheckBox, QRadioButton { background-color: #000000; }\n"
+                       // A scroll area fills the widget it scrolls with its palette's window colour.
+                       "QAbstractScrollArea > QWidget#qt_scrollarea_viewport > QWidget { background-color: #000000; }\n"
                        "QPushButton { background-color: #000000; border: 1px solid %3; border-radius: 8px; "
                        "padding: 6px 12px; }\n"
                        "QPushButton:hover, QPushButton:focus { border-color: %1; }\n"
