@@ -326,6 +326,9 @@ public:
 
     // -- price tables (sales_local_data_source_price_tables.h) --
     QCoro::Task<PriceTablesLoadResult> loadPriceTables();
+    // The tables completed from a catalogue the caller has just read: no
+    // second catalogue read.
+    QCoro::Task<PriceTablesLoadResult> loadPriceTables(MaterialCatalogue catalogue);
     // The whole catalogue (every status) and the price tables built on that
     // one read, both requests sent together.
     struct PricedCatalogue;

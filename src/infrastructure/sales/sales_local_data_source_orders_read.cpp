@@ -168,6 +168,13 @@ QVariantMap buildOrderHeader(const QJsonObject &o) {
         permuta = jsonIsPresent(first) && Sales::stringValue(first).toLower() == QLatin1String("true");
     }
     h.insert(QStringLiteral("is_permuta"), permuta);
+    // A partner operation's terms, as it was saved: what editing it starts from.
+    for (const char *key : {"expenses", "simulation", "share"}) {
+        const QJsonValue value = o.value(QLatin1String(key));
+        if (jsonIsPresent(value)) {
+            h.insert(QLatin1String(key), value.toVariant());
+        }
+    }
     return h;
 }
 

@@ -170,6 +170,17 @@ QCoro::Task<PriceTablesLoadResult> readPriceTables(Sales self) {
     co_return result;
 }
 
+QCoro::Task<PriceTablesLoadResult> readPriceTablesOver(Sales self, Sales::MaterialCatalogue catalogue) {
+    auto answering = readPriceTablesAnswer(self);
+    std::optional<PriceTablesLoadResult> answer = co_await std::move(answering);
+    if (!answer) {
+        co_return defaultPriceTablesOnly();
+    }
+    PriceTablesLoadResult result = withCataloguePrices(std::move(*answer), catalogue);
+    result.answered = catalogue.answered;
+    co_return result;
+}
+
 // Both requests go out at once; the tables are completed from the same
 // catalogue read the caller gets.
 QCoro::Task<Sales::PricedCatalogue> readPricedCatalogue(Sales self) {
@@ -506,6 +517,10 @@ QCoro::Task<std::optional<double>> resolveMaterialPrice(HttpClient client, QStri
 }  // namespace
 
 QCoro::Task<PriceTablesLoadResult> SalesLocalDataSource::loadPriceTables() { return readPriceTables(*this); }
+
+QCoro::Task<PriceTablesLoadResult> SalesLocalDataSource::loadPriceTables(MaterialCatalogue catalogue) {
+    return readPriceTablesOver(*this, std::move(catalogue));
+}
 
 QCoro::Task<SalesLocalDataSource::PricedCatalogue> SalesLocalDataSource::loadPricedCatalogue() {
     return readPricedCatalogue(*this);

@@ -139,16 +139,34 @@ MaterialsScreen::MaterialsScreen(QWidget *parent)
     QTimer::singleShot(0, this, [this] { spawn(start()); });
 }
 
+// The tables and the list come from one catalogue read.
 QCoro::Task<> MaterialsScreen::start() {
-    auto tables = loadPriceTables();
-    auto guardedTables = guarded(this, std::move(tables));
-    if (!co_await std::move(guardedTables)) {
-        co_return;
+    m_loading = true;
+    render();
+    SalesLocalDataSource source;
+    std::optional<SalesLocalDataSource::PricedCatalogue> priced;
+    QString failure;
+    try {
+        auto reading = source.loadPricedCatalogue();
+        auto guardedReading = guarded(this, std::move(reading));
+        priced = co_await std::move(guardedReading);
+        if (!priced) {
+            co_return;
+        }
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    } catch (...) {
+        failure = QStringLiteral("?");
     }
-    auto catalogue = load();
-    auto guardedCatalogue = guarded(this, std::move(catalogue));
-    if (!co_await std::move(guardedCatalogue)) {
-        co_return;
+    if (priced) {
+        auto tables = applyPriceTables(priced->tables);
+        auto guardedTables = guarded(this, std::move(tables));
+        if (!co_await std::move(guardedTables)) {
+            co_return;
+        }
+        applyCatalogue(priced->catalogue.answered, std::move(priced->catalogue.materials), QString());
+    } else {
+        applyCatalogue(false, {}, failure);
     }
     applyActivePriceMap();
 }
@@ -453,16 +471,32 @@ void MaterialsScreen::renderPriceTables() {
 
 QCoro::Task<> MaterialsScreen::loadPriceTables() {
     SalesLocalDataSource source;
-    PriceTablesLoadResult tables;
-    std::optional<QMap<QString, QString>> assignments;
+    // Completed from the catalogue the screen read last, not read again.
+    SalesLocalDataSource::MaterialCatalogue shown;
+    shown.materials = m_model->materials();
+    shown.answered = m_loadedOnce && m_error.isEmpty();
+    std::optional<PriceTablesLoadResult> read;
     try {
-        auto reading = source.loadPriceTables();
+        auto reading = source.loadPriceTables(std::move(shown));
         auto guardedReading = guarded(this, std::move(reading));
-        const std::optional<PriceTablesLoadResult> read = co_await std::move(guardedReading);
+        read = co_await std::move(guardedReading);
         if (!read) {
             co_return;
         }
-        tables = *read;
+    } catch (const std::exception &error) {
+        screenLog().warning(QStringLiteral("MaterialsScreen: falha ao carregar tabelas de preço da API: ") +
+                            QString::fromUtf8(error.what()));
+        co_return;
+    }
+    auto applying = applyPriceTables(std::move(*read));
+    auto guardedApplying = guarded(this, std::move(applying));
+    co_await std::move(guardedApplying);
+}
+
+QCoro::Task<> MaterialsScreen::applyPriceTables(PriceTablesLoadResult tables) {
+    SalesLocalDataSource source;
+    std::optional<QMap<QString, QString>> assignments;
+    try {
         auto readingAssignments = source.tryLoadCounterpartyPriceTableAssignments();
         auto guardedAssignments = guarded(this, std::move(readingAssignments));
         const std::optional<std::optional<QMap<QString, QString>>> readAssignments =
@@ -537,8 +571,13 @@ QCoro::Task<> MaterialsScreen::load() {
     } catch (...) {
         failure = QStringLiteral("?");
     }
+    const bool answered = failure.isEmpty() && catalogue->answered;
+    applyCatalogue(answered, answered ? std::move(catalogue->materials) : QList<MaterialItem>{}, failure);
+}
+
+void MaterialsScreen::applyCatalogue(bool answered, QList<MaterialItem> materials, const QString &failure) {
     m_loading = false;
-    if (!failure.isEmpty() || !catalogue->answered) {
+    if (!failure.isEmpty() || !answered) {
         if (!failure.isEmpty()) {
             screenLog().warning(QStringLiteral("Erro ao carregar materiais: ") + failure);
         }
@@ -548,7 +587,7 @@ QCoro::Task<> MaterialsScreen::load() {
         m_error.clear();
         m_loadedOnce = true;
         // The whole answer shows until the search text changes again.
-        m_model->setMaterials(std::move(catalogue->materials));
+        m_model->setMaterials(std::move(materials));
     }
     render();
     Q_EMIT loaded();

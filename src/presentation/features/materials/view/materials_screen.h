@@ -9,6 +9,7 @@
 // and says so, with "Tentar de novo"; the list changes only after the service
 // confirmed a write. Actions the user's rights do not allow are not offered.
 #include "domain/entities/material_item.h"
+#include "domain/entities/price_tables_load_result.h"
 #include "presentation/features/materials/state/material_price_rules.h"
 #include "presentation/features/materials/utils/price_table_share.h"
 
@@ -122,7 +123,8 @@ public:
     // Reads the catalogue again.
     QCoro::Task<> load();
     // Reads the price tables, their colours and the counterparties'
-    // assignments, and makes the default table the active one. A read the
+    // assignments, and makes the default table the active one. The tables
+    // are completed from the catalogue the screen last read. A read the
     // service did not answer keeps the tables the screen had.
     QCoro::Task<> loadPriceTables();
 
@@ -228,6 +230,11 @@ private:
     void applyActivePriceMap();
     void renderPriceTables();
     QCoro::Task<> start();
+    // What a catalogue read brought: the list when answered, else the
+    // error text over what the screen had.
+    void applyCatalogue(bool answered, QList<MaterialItem> materials, const QString &failure);
+    // The tables of a read, with the assignments and the colours.
+    QCoro::Task<> applyPriceTables(PriceTablesLoadResult tables);
     bool allowed(QLatin1StringView right) const;
     // The card's tap waits for a second one, which edits prices instead.
     void tapMaterial(const MaterialItem &material);

@@ -38,6 +38,11 @@ bool sameEditorColor(const std::optional<QColor> &a, const std::optional<QColor>
     return a->rgba() == b->rgba();
 }
 
+// Whether the user changed the row's text from the one it was filled with.
+bool editorRowTouched(const PriceTableEditRow &row) {
+    return row.text.trimmed() != priceTableFieldText(row.starting);
+}
+
 // The rows in editing order: by name, ignoring case.
 QList<PriceTableEditRow> editorRows(const QList<MaterialItem> &materials, const QMap<QString, double> &prices) {
     QList<QPair<QString, const MaterialItem *>> order;
@@ -154,6 +159,11 @@ std::optional<PriceTableEditResult> PriceTableEditor::collect() {
     const QList<PriceTableEditRow> &rows = m_model->rows();
     for (int i = 0; i < rows.size(); ++i) {
         const PriceTableEditRow &row = rows.at(i);
+        // A field shows its price to two decimals: an untouched one would
+        // send that rounding back as a change.
+        if (!editorRowTouched(row)) {
+            continue;
+        }
         const TypedPrice typed = readTypedTablePrice(row.text);
         if (typed.invalid) {
             m_model->setInvalidRow(i);
@@ -180,7 +190,8 @@ QCoro::Task<> PriceTableEditor::cancel() {
     bool changed = !sameEditorColor(m_color, m_startColor);
     if (!changed) {
         for (const PriceTableEditRow &row : m_model->rows()) {
-            if (materialPricesDiffer(priceTableCancelValue(row.text, row.starting), row.starting)) {
+            if (editorRowTouched(row) &&
+                materialPricesDiffer(priceTableCancelValue(row.text, row.starting), row.starting)) {
                 changed = true;
                 break;
             }

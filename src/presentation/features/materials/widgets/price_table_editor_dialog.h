@@ -27,7 +27,7 @@ class PriceTableEditModel;
 class PriceTableRowsView;
 
 struct PriceTableEditResult {
-    QMap<QString, double> prices;  // price key to purchase price, one per material
+    QMap<QString, double> prices;  // price key to purchase price, for the rows whose text was changed
     std::optional<QColor> color;
 };
 

@@ -27,9 +27,21 @@ public:
     static QString cardBorder(const QString &selector, const QColor &borderColor = kCardBorderColor,
                               qreal radius = kCardRadius, qreal width = kCardBorderWidth);
 
-    // Puts the theme on a screen: its palette, a black background and the
-    // controls' style sheet for the subtree.
+    // The light text of the offline pages, its muted form for captions, the
+    // colour of a field's error, all legible on the black page.
+    static QColor textColor();
+    static QColor mutedTextColor();
+    static QColor errorColor();
+    // A text field drawn as an underline in the offline colours.
+    static QString fieldStyleSheet();
+
+    // Puts the theme on a screen: one style sheet for the subtree gives every
+    // colour (the text, the black page, the views, the fields and the
+    // buttons). The palette is left alone: widgets that carry a style sheet
+    // of their own keep the palette they were polished with, so the palette
+    // cannot be what colours the page.
     static void apply(QWidget *screen);
+    static QString pageStyleSheet();
 };
 
 }  // namespace qv

@@ -205,7 +205,7 @@ class OfflineOrdersSyncDelegate : public QStyledItemDelegate {
 public:
     explicit OfflineOrdersSyncDelegate(OfflineOrdersSyncScreen *screen)
         : QStyledItemDelegate(screen), m_screen(screen) {
-        const QColor text = screen->palette().color(QPalette::WindowText);
+        const QColor text = OfflineTheme::textColor();
         m_dismiss = QuarvIcon(QuarvGlyph::deleteOutline).toQIcon(20, text).pixmap(20, 20);
         m_error = QuarvIcon(QuarvGlyph::errorOutline).toQIcon(kOrdersSyncMark, QColor(0xEF, 0x53, 0x50)).pixmap(kOrdersSyncMark, kOrdersSyncMark);
         m_warning = QuarvIcon(QuarvGlyph::warning).toQIcon(kOrdersSyncMark, QColor(0xFF, 0xB3, 0x00)).pixmap(kOrdersSyncMark, kOrdersSyncMark);
@@ -578,7 +578,8 @@ void OfflineOrdersSyncScreen::renderProgress() {
 
 void OfflineOrdersSyncScreen::renderResults() {
     m_resultsView->clear();
-    const QColor text = palette().color(QPalette::WindowText);
+    // The results list is part of the dark page: its text in the page's colour.
+    const QColor text = OfflineTheme::textColor();
     const QIcon sent = QuarvIcon(QuarvGlyph::checkCircle).toQIcon(18, QColor(0x66, 0xBB, 0x6A));
     const QIcon failed = QuarvIcon(QuarvGlyph::error).toQIcon(18, QColor(0xEF, 0x53, 0x50));
     for (const OfflineSyncProgress &result : std::as_const(m_results)) {

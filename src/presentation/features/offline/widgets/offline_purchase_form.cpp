@@ -32,12 +32,18 @@ namespace {
 using OfflineFormTexts = OfflinePurchaseFormTexts;
 constexpr std::chrono::milliseconds kOfflineFormSnackDuration{4000};
 
+// The operation window's field look in the offline page's colours.
+OperacaoCampoDecoracao offlineFieldLook(QWidget *context, const QString &label) {
+    OperacaoCampoDecoracao look = decoracaoCampoOperacao(context, label);
+    look.labelColor = OfflineTheme::mutedTextColor();
+    look.editorStyleSheet = OfflineTheme::fieldStyleSheet();
+    return look;
+}
+
 QLabel *offlineFieldLabel(const OperacaoCampoDecoracao &decoration, QWidget *parent) {
     auto *label = new QLabel(decoration.label, parent);
     label->setTextFormat(Qt::PlainText);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, decoration.labelColor);
-    label->setPalette(palette);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(decoration.labelColor.name(QColor::HexArgb)));
     return label;
 }
 
@@ -46,9 +52,7 @@ QLabel *offlineErrorLabel(const QString &name, QWidget *parent) {
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, AppColors::current().error);
-    label->setPalette(palette);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(OfflineTheme::errorColor().name(QColor::HexArgb)));
     label->hide();
     return label;
 }
@@ -103,7 +107,7 @@ OfflinePurchaseForm::OfflinePurchaseForm(OfflinePurchaseFormConfig config, QWidg
     fields->setContentsMargins(0, 0, 0, 0);
     fields->setSpacing(0);
 
-    const OperacaoCampoDecoracao materialLook = decoracaoCampoOperacao(this, OfflineFormTexts::materialLabel);
+    const OperacaoCampoDecoracao materialLook = offlineFieldLook(this, OfflineFormTexts::materialLabel);
     m_material = new OfflineMaterialTypeahead(row);
     m_material->lineEdit()->setStyleSheet(materialLook.editorStyleSheet);
     m_material->setMaterials(m_config.materials);
@@ -114,7 +118,7 @@ OfflinePurchaseForm::OfflinePurchaseForm(OfflinePurchaseFormConfig config, QWidg
     fields->addWidget(offlineFieldColumn(offlineFieldLabel(materialLook, row), m_material, m_materialError, row), 2, Qt::AlignTop);
 
     fields->addSpacing(12);
-    const OperacaoCampoDecoracao quantityLook = decoracaoCampoOperacao(this, OfflineFormTexts::quantityLabel);
+    const OperacaoCampoDecoracao quantityLook = offlineFieldLook(this, OfflineFormTexts::quantityLabel);
     m_quantity = new QLineEdit(row);
     m_quantity->setObjectName(QStringLiteral("offlineQuantityField"));
     m_quantity->setStyleSheet(quantityLook.editorStyleSheet);
@@ -125,7 +129,7 @@ OfflinePurchaseForm::OfflinePurchaseForm(OfflinePurchaseFormConfig config, QWidg
     m_quantityError = offlineErrorLabel(QStringLiteral("offlineQuantityError"), row);
     fields->addWidget(offlineFieldColumn(m_quantityLabel, m_quantity, m_quantityError, row), 1, Qt::AlignTop);
 
-    const OperacaoCampoDecoracao priceLook = decoracaoCampoOperacao(this, OfflineFormTexts::unitPriceLabel);
+    const OperacaoCampoDecoracao priceLook = offlineFieldLook(this, OfflineFormTexts::unitPriceLabel);
     m_unitPrice = new QLineEdit(row);
     m_unitPrice->setObjectName(QStringLiteral("offlineUnitPriceField"));
     m_unitPrice->setStyleSheet(priceLook.editorStyleSheet);

@@ -171,7 +171,7 @@ public:
     // own, with its own idempotency key.
     QCoro::Task<OrderSubmissionResult> finalizeSaleAllowNegative(std::optional<QString> balanceiroCodigo,
                                                                  QDateTime timestamp, std::optional<QDate> dueDate,
-                                                                 bool isPermuta);
+                                                                 bool isPermuta, std::optional<int> prazoDias);
     QCoro::Task<OrderSubmissionResult> finalizePartnerTransaction(QList<QJsonObject> expenses,
                                                                   QJsonObject simulation);
 
@@ -280,6 +280,21 @@ private:
     // The stored partner order deleted to be written again, while its new
     // version is not yet stored: a retry does not delete again.
     std::optional<QString> m_partnerOrderDeletedForRewrite;
+    // A stored partner operation as it was loaded for editing: what a
+    // rewrite that failed after its delete writes back.
+    struct StoredPartnerOperation {
+        QString number;
+        QString partner;
+        QList<PartnerLine> lines;
+        QList<QJsonObject> expenses;
+        QJsonObject simulation;
+        double share = 0.5;
+        std::optional<QDateTime> time;
+    };
+    std::optional<StoredPartnerOperation> m_partnerStoredOperation;
+    // Writes the stored operation back under its number after a failed
+    // rewrite; true when the service took it.
+    QCoro::Task<bool> restoreStoredPartnerOperation();
     PurchasePriceIndex m_priceIndex;
     // Position in state().materials of the first material with each id and name.
     QHash<QString, qsizetype> m_materialById;
@@ -447,6 +462,10 @@ public:
     // section, which the window rebuilds on every switch of view) until it
     // is finalized or cancelled.
     const QList<PartnerExpenseEntry> &partnerExpenses() const { return m_partnerExpenses; }
+    // The stored partner order this operation deleted to write it again,
+    // while neither its new version nor its old one is stored; none
+    // otherwise. A cancel now leaves it deleted.
+    std::optional<QString> partnerOrderLeftDeleted() const { return m_partnerOrderDeletedForRewrite; }
     // Replaces the expense with the entry's id where it stands, else appends it.
     void savePartnerExpense(const PartnerExpenseEntry &entry);
     void removePartnerExpense(const QString &id);
@@ -456,6 +475,9 @@ Q_SIGNALS:
 
 private:
     void clearPartnerExpenses();
+    // The partner order just loaded for editing: its expenses become the
+    // deal's, and it is kept as it was stored.
+    void takeStoredPartnerOperation(const QJsonObject &header);
     QList<PartnerExpenseEntry> m_partnerExpenses;
     // ===== end of partner operation =====
 };

@@ -49,6 +49,11 @@ QCoro::Task<bool> SalesController::loadOrderForEditing(QString orderNumber, QJso
         }
         return self->refreshCounterpartyPriceTable(counterparty);
     };
+    refresh.partnerLoaded = [self](const QJsonObject &header) {
+        if (self) {
+            self->takeStoredPartnerOperation(header);
+        }
+    };
     auto loading = SalesDraftOperations::loadOrderForEditing(*this, m_dataSource, std::move(orderNumber),
                                                              std::move(order), std::move(refresh));
     const bool loaded = co_await std::move(loading);
@@ -68,6 +73,7 @@ void SalesController::resetAll() {
     m_cachedSupplierId.reset();
     m_cachedSupplierName.reset();
     m_photographedLines.clear();
+    m_partnerStoredOperation.reset();
     clearPartnerExpenses();
     SalesDraftOperations::resetAll(*this);
 }

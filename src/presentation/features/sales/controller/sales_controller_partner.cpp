@@ -7,6 +7,7 @@ namespace qv {
 void SalesController::cancelPartnerFlow() {
     m_partnerIdempotencyKey.reset();
     m_partnerOrderDeletedForRewrite.reset();
+    m_partnerStoredOperation.reset();
     SalesStateChanges changes{.partnerLines = QList<PartnerLine>{},
                               .partnerShare = 0.5,
                               .selectedPartner = std::nullopt};
@@ -36,6 +37,27 @@ void SalesController::removePartnerExpense(const QString &id) {
         return;
     }
     m_partnerExpenses = kept;
+    Q_EMIT partnerExpensesChanged();
+}
+
+void SalesController::takeStoredPartnerOperation(const QJsonObject &header) {
+    const SalesState &loaded = state();
+    StoredPartnerOperation stored;
+    stored.number = loaded.editingOrderNumber.value_or(QString()).trimmed();
+    stored.partner = loaded.selectedPartner.value_or(QString()).trimmed();
+    stored.lines = loaded.partnerLines;
+    stored.simulation = SalesOrderEditing::partnerSimulationOf(header);
+    stored.share = loaded.partnerShare;
+    stored.time = loaded.editingTimestamp;
+    const QList<PartnerExpenseEntry> expenses = SalesOrderEditing::partnerExpensesOf(header);
+    for (const PartnerExpenseEntry &expense : expenses) {
+        stored.expenses.append(QJsonObject{{QStringLiteral("type"), expense.type},
+                                           {QStringLiteral("description"), expense.description},
+                                           {QStringLiteral("amount"), expense.amount}});
+    }
+    m_partnerStoredOperation = std::move(stored);
+    m_partnerOrderDeletedForRewrite.reset();
+    m_partnerExpenses = expenses;
     Q_EMIT partnerExpensesChanged();
 }
 

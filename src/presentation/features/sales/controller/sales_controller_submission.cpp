@@ -201,6 +201,7 @@ void SalesController::resetSaleFlow() {
 }
 
 void SalesController::resetPartnerFlow() {
+    m_partnerStoredOperation.reset();
     clearPartnerExpenses();
     setState(state().copyWith({.partnerLines = QList<PartnerLine>{},
                                .partnerShare = 0.5,
@@ -619,7 +620,8 @@ QCoro::Task<OrderSubmissionResult> SalesController::finalizeSale(std::optional<Q
 QCoro::Task<OrderSubmissionResult> SalesController::finalizeSaleAllowNegative(std::optional<QString> balanceiroCodigo,
                                                                               QDateTime timestamp,
                                                                               std::optional<QDate> dueDate,
-                                                                              bool isPermuta) {
+                                                                              bool isPermuta,
+                                                                              std::optional<int> prazoDias) {
     if (m_finalizationLocked || state().isFinalizingOperation) {
         throw SalesSubmissionException(kSalesFinalizeBusy);
     }
@@ -638,7 +640,7 @@ QCoro::Task<OrderSubmissionResult> SalesController::finalizeSaleAllowNegative(st
             throw SalesSubmissionException(QStringLiteral("Selecione um cliente valido com ID antes de finalizar."));
         }
         auto submitting = self->performSaleSubmission(true, balanceiroCodigo, timestamp, dueDate, isPermuta,
-                                                      std::nullopt, clientName, *clientId);
+                                                      prazoDias, clientName, *clientId);
         result = co_await std::move(submitting);
     } catch (...) {
         error = std::current_exception();
@@ -762,9 +764,12 @@ QCoro::Task<OrderSubmissionResult> SalesController::finalizePartnerTransaction(Q
 }
 
 // A stored partner operation being edited is deleted and written again under
-// its number. A failed delete stops before anything is sent; after a delete
-// that succeeded, a failed submission keeps the lines and the next attempt
-// only submits (with the same key), never deleting again.
+// its number. A failed delete stops before anything is sent. After a delete
+// that succeeded, a failed submission writes the operation back as it was
+// stored (with its expenses), so the service never stays without it; the
+// lines stay for another attempt, which deletes again. Only when that write
+// fails too is the order left deleted: the next attempt then only submits
+// (with the same key), never deleting again.
 QCoro::Task<OrderSubmissionResult> SalesController::submitPartner(QList<QJsonObject> expenses,
                                                                   QJsonObject simulation) {
     const QPointer<SalesController> self(this);
@@ -833,14 +838,62 @@ QCoro::Task<OrderSubmissionResult> SalesController::submitPartner(QList<QJsonObj
         co_return result;
     } catch (...) {
         salesControllerPrint(QStringLiteral("erro ao finalizar transação com sócio: "), std::current_exception());
-        if (self && editingNumber && self->m_partnerOrderDeletedForRewrite == editingNumber) {
+    }
+    if (self && editingNumber && self->m_partnerOrderDeletedForRewrite == editingNumber) {
+        auto restoring = self->restoreStoredPartnerOperation();
+        const bool restored = co_await std::move(restoring);
+        if (restored) {
+            throw SalesSubmissionException(
+                QStringLiteral("Não foi possível gravar as alterações do pedido %1; ele continua gravado como "
+                               "estava. Finalize outra vez para tentar de novo.")
+                    .arg(*editingNumber));
+        }
+        if (self && self->m_partnerOrderDeletedForRewrite == editingNumber) {
             throw SalesSubmissionException(
                 QStringLiteral("O pedido %1 foi excluído para ser gravado de novo, mas ainda não foi gravado. "
                                "Finalize outra vez para gravá-lo.")
                     .arg(*editingNumber));
         }
-        throw SalesSubmissionException(kSalesPartnerFailed);
     }
+    throw SalesSubmissionException(kSalesPartnerFailed);
+}
+
+QCoro::Task<bool> SalesController::restoreStoredPartnerOperation() {
+    const std::optional<QString> deleted = m_partnerOrderDeletedForRewrite;
+    if (!deleted || !m_partnerStoredOperation || m_partnerStoredOperation->number != *deleted) {
+        co_return false;
+    }
+    const QPointer<SalesController> self(this);
+    const StoredPartnerOperation stored = *m_partnerStoredOperation;
+    SalesLocalDataSource::PartnerSettlement settlement;
+    settlement.expenses = stored.expenses;
+    settlement.lines = stored.lines;
+    settlement.partner = stored.partner;
+    bool ok = false;
+    const qint64 number = stored.number.toLongLong(&ok);
+    if (ok) {
+        settlement.orderNumber = number;
+    }
+    settlement.simulation = stored.simulation;
+    settlement.share = stored.share;
+    settlement.time = stored.time;
+    // Putting the old version back is a decision of its own.
+    settlement.idempotencyKey = IdempotencyKey::create();
+    SalesLocalDataSource source = m_dataSource;
+    try {
+        auto submitting = source.submitPartnerTransaction(settlement);
+        co_await std::move(submitting);
+    } catch (...) {
+        salesControllerPrint(QStringLiteral("erro ao regravar o pedido de sócio como estava: "),
+                             std::current_exception());
+        co_return false;
+    }
+    if (self) {
+        self->m_partnerOrderDeletedForRewrite.reset();
+        // The stored version is another one now: the next attempt's key too.
+        self->m_partnerIdempotencyKey.reset();
+    }
+    co_return true;
 }
 
 // ----- photos of a saved order -----

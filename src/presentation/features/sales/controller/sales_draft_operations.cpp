@@ -185,6 +185,9 @@ QCoro::Task<bool> SalesDraftOperations::loadOrderForEditing(Controller &controll
     controller.setState(controller.state().copyWith(SalesOrderEditing::loadChanges(
         controller.state(), orderNumber, header, items, flow, Clock::current().nowMs())));
 
+    if (flow == SaleFlowType::partner && refresh.partnerLoaded) {
+        refresh.partnerLoaded(header);
+    }
     const bool pricedFlow = flow == SaleFlowType::purchase || flow == SaleFlowType::sale;
     if (pricedFlow && !SalesOrderEditing::counterpartyOf(header).isEmpty()) {
         if (controller.state().priceTables.isEmpty() && refresh.refreshMaterialsAndPricing) {

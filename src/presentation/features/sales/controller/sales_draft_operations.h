@@ -53,6 +53,8 @@ public:
     struct PricingRefresh {
         std::function<QCoro::Task<>()> refreshMaterialsAndPricing;
         std::function<QCoro::Task<>()> refreshCounterpartyPriceTable;
+        // A partner operation was loaded, with the header it was stored with.
+        std::function<void(const QJsonObject &header)> partnerLoaded;
     };
     static QCoro::Task<bool> loadOrderForEditing(Controller &controller, SalesLocalDataSource dataSource,
                                                  QString orderNumber, QJsonObject order, PricingRefresh refresh);

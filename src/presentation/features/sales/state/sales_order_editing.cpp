@@ -83,6 +83,35 @@ QString SalesOrderEditing::counterpartyOf(const QJsonObject &header) {
         jsonFirstOf(header, {"clientName", "cliente", "supplier", "fornecedor", "partner", "socio"}));
 }
 
+QJsonObject SalesOrderEditing::partnerSimulationOf(const QJsonObject &header) {
+    return header.value(QStringLiteral("simulation")).toObject();
+}
+
+QList<PartnerExpenseEntry> SalesOrderEditing::partnerExpensesOf(const QJsonObject &header) {
+    QJsonValue given = header.value(QStringLiteral("expenses"));
+    if (!given.isArray()) {
+        given = partnerSimulationOf(header).value(QStringLiteral("expenses"));
+    }
+    QList<PartnerExpenseEntry> expenses;
+    for (const QJsonObject &expense : jsonObjects(given.toArray())) {
+        PartnerExpenseEntry entry;
+        entry.id = QString::number(expenses.size() + 1);
+        entry.type = SalesDrafts::stringValue(jsonFirstOf(expense, {"type", "tipo"}));
+        entry.description = SalesDrafts::stringValue(jsonFirstOf(expense, {"description", "descricao"}));
+        entry.amount = SalesDrafts::parseTempDouble(jsonFirstOf(expense, {"amount", "valor"}));
+        expenses.append(std::move(entry));
+    }
+    return expenses;
+}
+
+std::optional<double> SalesOrderEditing::partnerShareOf(const QJsonObject &header) {
+    const std::optional<double> share = SalesDrafts::parseNullableDouble(jsonFirstOf(header, {"share"}));
+    if (!share || *share < 0 || *share > 1) {
+        return std::nullopt;
+    }
+    return share;
+}
+
 SalesStateChanges SalesOrderEditing::loadChanges(const SalesState &state, const QString &orderNumber,
                                                  const QJsonObject &header, const QJsonArray &items,
                                                  SaleFlowType flow, qint64 epochMilliseconds) {
@@ -154,6 +183,11 @@ SalesStateChanges SalesOrderEditing::loadChanges(const SalesState &state, const 
     changes.selectedClient = flow == SaleFlowType::sale ? counterparty : std::nullopt;
     changes.selectedSupplier = flow == SaleFlowType::purchase ? counterparty : std::nullopt;
     changes.selectedPartner = flow == SaleFlowType::partner ? counterparty : std::nullopt;
+    if (flow == SaleFlowType::partner) {
+        if (const std::optional<double> share = partnerShareOf(header)) {
+            changes.partnerShare = *share;
+        }
+    }
     if (numberOk) {
         changes.nextOrderNumber = parsedNumber;
     }

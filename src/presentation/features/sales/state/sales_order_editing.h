@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/entities/inserted_order_item.h"
+#include "presentation/features/sales/state/partner_simulation.h"
 #include "presentation/features/sales/state/sales_state.h"
 
 #include <QJsonArray>
@@ -40,6 +41,15 @@ public:
     static SalesStateChanges loadChanges(const SalesState &state, const QString &orderNumber,
                                          const QJsonObject &header, const QJsonArray &items, SaleFlowType flow,
                                          qint64 epochMilliseconds);
+
+    // The expenses a stored partner operation was saved with (its
+    // "expenses", else those of its "simulation"), numbered from 1 as the
+    // expense dialog numbers them.
+    static QList<PartnerExpenseEntry> partnerExpensesOf(const QJsonObject &header);
+    static QJsonObject partnerSimulationOf(const QJsonObject &header);
+    // The partner's share it was saved with; none when the header has none
+    // between 0 and 1.
+    static std::optional<double> partnerShareOf(const QJsonObject &header);
 
     // A clean operation in all three flows that keeps the next order number,
     // the materials, the price tables and the counterparty-to-table assignments.

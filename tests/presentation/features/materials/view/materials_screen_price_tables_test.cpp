@@ -151,6 +151,40 @@ TEST_F(MaterialsPriceTablesTest, ANamedTableEditSendsOneUpsertOfTheChangedPrices
     EXPECT_DOUBLE_EQ(screen->purchasePriceFor(*screen->model()->materialAt(0)), 11.5);
 }
 
+TEST_F(MaterialsPriceTablesTest, PricesBeyondTwoDecimalsThatNobodyTouchedAreNeitherSentNorChecked) {
+    // The fields show 4.13 and 3.00; read back they would be a change, and
+    // 3.00 a purchase above Bateria's sale of 2.999.
+    catalogue.replace(2, priceTablesMaterial("3", "03", "Bateria", 2, 2.999));
+    service.on("GET", "/api/price-tables", [](const RecordedRequest &) {
+        return FakeReply::json(QJsonObject{
+            {"tables", QJsonArray{QJsonObject{{"id", 5}, {"nome", "Atacado"}}}},
+            {"materialTables",
+             QJsonObject{{"Atacado", QJsonArray{QJsonObject{{"materialId", "1"}, {"purchasePrice", 9}},
+                                                QJsonObject{{"materialId", "2"}, {"purchasePrice", 4.125}},
+                                                QJsonObject{{"materialId", "3"}, {"purchasePrice", 2.999}}}}}}});
+    });
+    openScreen();
+
+    // Opened and closed untouched: nothing to discard, nothing asked.
+    PriceTableEditor *editor = openEditor("Atacado");
+    ASSERT_TRUE(editor);
+    const QPointer<QWidget> first(editor->window());
+    EXPECT_EQ(editor->model()->rows().at(rowNamed(editor->model(), QString::fromUtf8("alumínio"))).text, "4.13");
+    clickThroughWindow(findButton(first, "Cancelar"));
+    ASSERT_TRUE(waitUntil([&] { return visibleRoutes().isEmpty(); }));
+
+    editor = openEditor("Atacado");
+    ASSERT_TRUE(editor);
+    typeIntoRow(editor->rows(), rowNamed(editor->model(), "Cobre"), "11,5");
+    clickThroughWindow(findButton(editor->window(), "Salvar"));
+    ASSERT_TRUE(waitUntil([&] { return service.count("POST", "/api/price-tables/upsert") == 1; }));
+    const QJsonArray items = upsertItems(service.lastRequest("POST", "/api/price-tables/upsert"));
+    ASSERT_EQ(items.size(), 1) << "only Cobre";
+    EXPECT_EQ(items.at(0).toObject()["materialId"].toString(), "1");
+    EXPECT_DOUBLE_EQ(items.at(0).toObject()["purchasePrice"].toDouble(), 11.5);
+    EXPECT_DOUBLE_EQ(screen->purchasePriceFor(*screen->model()->materialAt(1)), 4.125) << "kept unrounded";
+}
+
 TEST_F(MaterialsPriceTablesTest, TextThatIsNoPriceOrAPurchaseAboveTheSaleSendsNothingAndNamesTheMaterial) {
     openScreen();
     PriceTableEditor *editor = openEditor("Atacado");
@@ -196,6 +230,28 @@ TEST_F(MaterialsPriceTablesTest, ADefaultTableWriteFailingPartWayShowsWhatWasWri
     EXPECT_DOUBLE_EQ(screen->model()->materialAt(0)->price, 10.5);
     EXPECT_DOUBLE_EQ(screen->purchasePriceFor(*screen->model()->materialAt(0)), 10.5);
     EXPECT_DOUBLE_EQ(screen->purchasePriceFor(*screen->model()->materialAt(1)), 5);
+}
+
+TEST_F(MaterialsPriceTablesTest, OpeningAndAReloadAfterASaveEachReadTheCatalogueOnce) {
+    openScreen();
+    pumpEvents(std::chrono::milliseconds(100));
+    EXPECT_EQ(service.count("GET", "/api/materials"), 1) << "the tables and the list share the opening's read";
+    EXPECT_EQ(service.count("GET", "/api/price-tables"), 1);
+    // The tables were completed from that read: Atacado lacks nothing.
+    EXPECT_EQ(screen->priceTableNames(), QStringList({QString::fromUtf8("Padrão"), "Atacado"}));
+
+    // A default-table save the service takes in part reloads the list and the tables.
+    priceStatus.insert("02", 500);
+    PriceTableEditor *editor = openEditor(QString::fromUtf8("Padrão"));
+    ASSERT_TRUE(editor);
+    typeIntoRow(editor->rows(), rowNamed(editor->model(), "Cobre"), "10,5");
+    typeIntoRow(editor->rows(), rowNamed(editor->model(), QString::fromUtf8("alumínio")), "5,5");
+    clickThroughWindow(findButton(editor->window(), "Salvar"));
+    ASSERT_TRUE(waitUntil([&] { return service.count("GET", "/api/price-tables") == 2; }));
+    pumpEvents(std::chrono::milliseconds(200));
+    EXPECT_EQ(service.count("GET", "/api/materials"), 2) << "one read for the reload";
+    EXPECT_DOUBLE_EQ(screen->purchasePriceFor(*screen->model()->materialAt(0)), 10.5)
+        << "the reloaded default table holds the new catalogue price";
 }
 
 TEST_F(MaterialsPriceTablesTest, ASaveWithoutChangesSendsNothingYetKeepsTheColourAndASecondEditWaits) {

@@ -84,9 +84,22 @@ TEST_F(PriceTableEditorDialogTest, ABlankFieldSavesTheCataloguePriceAndAZeroStar
     clickThroughWindow(findButton(editor->window(), "Salvar"));
     ASSERT_TRUE(waitUntil([&] { return answered; }));
     ASSERT_TRUE(answer.has_value());
-    EXPECT_DOUBLE_EQ(answer->prices.value("a"), 5) << "blank: the catalogue's price";
+    EXPECT_FALSE(answer->prices.contains("a")) << "an untouched row is no change";
     EXPECT_DOUBLE_EQ(answer->prices.value("b"), 1234.5);
     EXPECT_FALSE(answer->color.has_value());
+
+    // A field the user emptied saves the catalogue's price.
+    editor = open("Atacado", std::nullopt, {{"a", 0}, {"b", 8}});
+    ASSERT_TRUE(editor);
+    editor->rows()->editRow(1);
+    ASSERT_TRUE(editor->rows()->openField());
+    editor->rows()->openField()->selectAll();
+    pressKeyThroughWindow(editor->window(), Qt::Key_Backspace);
+    clickThroughWindow(findButton(editor->window(), "Salvar"));
+    ASSERT_TRUE(waitUntil([&] { return answered; }));
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_DOUBLE_EQ(answer->prices.value("b", -1), 7) << "blank: the catalogue's price";
+    EXPECT_FALSE(answer->prices.contains("a"));
 }
 
 TEST_F(PriceTableEditorDialogTest, AChangedColourAsksBeforeCancelAndTheTransparentEntryClearsIt) {

@@ -1,5 +1,6 @@
 #include "async_helpers.h"
 #include "feedback_recorder.h"
+#include "grabbed_contrast.h"
 #include "offline/offline_test_support.h"
 #include "quarv_dialog_test_helpers.h"
 #include "routed_window.h"
@@ -7,6 +8,7 @@
 #include "widget_helpers.h"
 
 #include "core/async/spawn.h"
+#include "core_ui/theme/theme_controller.h"
 #include "domain/entities/organizacao_unidade.h"
 #include "offline/storage/offline_database.h"
 #include "presentation/features/offline/view/offline_orders_sync_screen.h"
@@ -185,6 +187,22 @@ TEST_F(OfflineOrdersSyncScreenTest, OpeningTicksEveryOrderAndOnlyTheTickedOnesAr
     EXPECT_NE(screen->rows().at(0).uuid, second);
     EXPECT_EQ(screen->selected().size(), 1) << "every listed order is ticked after the reload";
     EXPECT_FALSE(screen->progressText().has_value());
+}
+
+TEST_F(OfflineOrdersSyncScreenTest, TheUploadResultsReadLightOnTheDarkPage) {
+    AppliedTheme::instance().apply(AppTheme::resolve(ThemeSettings{}, Brightness::light));
+    OrdersSyncEndpoint orders(service);
+    storeOfflineOrder();
+    OfflineOrdersSyncScreen *screen = open();
+    sendAllAndWait(screen);
+    ASSERT_EQ(ordersResultLines(screen), QStringList{"Pedido 5000 enviado"});
+    pumpEvents(50ms);
+    QListWidget *results = screen->resultsView();
+    const QRect item = results->visualItemRect(results->item(0));
+    const QRect area(results->viewport()->mapTo(window.get(), item.topLeft()), item.size());
+    const GrabbedContrast seen = grabbedContrast(window->grab(area).toImage());
+    EXPECT_GE(seen.ratio, 3.0) << seen.text.name().toStdString() << " on " << seen.background.name().toStdString();
+    EXPECT_LT(seen.background.lightness(), 60) << "the list is part of the dark page";
 }
 
 TEST_F(OfflineOrdersSyncScreenTest, ADismissedFailureIsRecordedAndTheRunGoesOnWithTheNextOrder) {

@@ -1,4 +1,5 @@
 #include "async_helpers.h"
+#include "grabbed_contrast.h"
 #include "offline/offline_test_support.h"
 #include "quarv_dialog_test_helpers.h"
 #include "routed_window.h"
@@ -6,12 +7,21 @@
 #include "widget_helpers.h"
 
 #include "core/async/spawn.h"
+#include "core_ui/theme/theme_controller.h"
+#include "offline/storage/offline_database.h"
+#include "presentation/features/offline/controller/offline_purchase_draft_store.h"
+#include "presentation/features/offline/view/offline_purchase_section.h"
+#include "presentation/features/offline/widgets/offline_lines_table.h"
+#include "presentation/features/offline/widgets/offline_summary_panel.h"
 #include "offline/services/offline_catalog_auto_sync_service.h"
 #include "presentation/features/offline/state/offline_order_view.h"
 #include "presentation/features/offline/view/offline_orders_tab.h"
 #include "presentation/features/offline/view/offline_shell_screen.h"
 #include "presentation/features/offline/widgets/offline_shell_header.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -173,6 +183,88 @@ TEST_F(OfflineShellScreenTest, ClosingCadastrosOrPrecosReloadsThePurchaseAndKeep
         EXPECT_EQ(shell->tabs()->currentIndex(), 1);
         EXPECT_EQ(probe.built, 1);
         EXPECT_EQ(shell->ordersTab(), orders.data());
+    }
+}
+
+// How a label reads as drawn in its window: the contrast of its region.
+GrabbedContrast shownContrast(QWidget *label) {
+    QWidget *window = label->window();
+    const QRect area(label->mapTo(window, QPoint(0, 0)), label->size());
+    return grabbedContrast(window->grab(area).toImage());
+}
+
+void expectLegible(QLabel *label, const char *what) {
+    ASSERT_TRUE(label) << what;
+    ASSERT_TRUE(label->isVisible()) << what;
+    ASSERT_FALSE(label->text().trimmed().isEmpty()) << what;
+    const GrabbedContrast seen = shownContrast(label);
+    EXPECT_GE(seen.ratio, 3.0) << what << " \"" << label->text().toStdString() << "\": "
+                               << seen.text.name().toStdString() << " on " << seen.background.name().toStdString();
+}
+
+TEST_F(OfflineShellScreenTest, EveryTextOfTheShellWithAPurchaseReadsLightOnTheDarkPage) {
+    // Around the offline pages the program wears its usual light look.
+    AppliedTheme::instance().apply(AppTheme::resolve(ThemeSettings{}, Brightness::light));
+    OfflineCatalogReplacement catalogue;
+    OfflineMaterialRow cobre;
+    cobre.materialId = 12;
+    cobre.code = QStringLiteral("M12");
+    cobre.name = QStringLiteral("Cobre");
+    cobre.unit = QStringLiteral("kg");
+    cobre.purchasePrice = 30;
+    OfflineMaterialRow ferro = cobre;
+    ferro.materialId = 13;
+    ferro.code = QStringLiteral("M13");
+    ferro.name = QStringLiteral("Ferro");
+    ferro.purchasePrice = 1;
+    catalogue.materials = {cobre, ferro};
+    OfflineSupplierRow supplier;
+    supplier.id = 5;
+    supplier.name = QStringLiteral("Ferro Velho Silva");
+    catalogue.suppliers = {supplier};
+    db().replaceCatalog(catalogue);
+    // The purchase a previous run left: two lines for that supplier.
+    const QJsonObject draft{
+        {"lines", QJsonArray{QJsonObject{{"id", "l-1"}, {"material", "Cobre"}, {"material_id", 12},
+                                         {"quantity", 1500}, {"unitPrice", 30}},
+                             QJsonObject{{"id", "l-2"}, {"material", "Ferro"}, {"material_id", 13},
+                                         {"quantity", 2}, {"unitPrice", 1}}}},
+        {"supplierId", 5}};
+    db().setMeta(OfflinePurchaseDraftStore::kKey, QString::fromUtf8(QJsonDocument(draft).toJson(QJsonDocument::Compact)));
+
+    auto *shell = new OfflineShellScreen(nullptr);
+    window = std::make_unique<RoutedWindow>(shell);
+    window->resize(1366, 768);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(waitUntil([shell] { return shell->rightsReady(); }));
+    OfflinePurchaseSection *section = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        section = shell->findChild<OfflinePurchaseSection *>();
+        return section && section->linesTable()->rows().size() == 2;
+    }));
+    pumpEvents(50ms);
+
+    expectLegible(shell->findChild<QLabel *>(QStringLiteral("offlineShellTitle")), "title");
+    OfflineSummaryPanel *summary = section->summaryPanel();
+    expectLegible(summary->partyLabel(), "supplier");
+    expectLegible(summary->totalLabel(), "total");
+    for (QLabel *label : summary->findChildren<QLabel *>()) {
+        if (label->isVisible() && !label->text().trimmed().isEmpty()) {
+            expectLegible(label, "summary");
+        }
+    }
+    for (int row = 0; row < 2; ++row) {
+        QWidget *card = section->linesTable()->card(row);
+        ASSERT_TRUE(card);
+        int texts = 0;
+        for (QLabel *label : card->findChildren<QLabel *>()) {
+            if (label->isVisible() && !label->text().trimmed().isEmpty()) {
+                ++texts;
+                expectLegible(label, row == 0 ? "first card" : "second card");
+            }
+        }
+        EXPECT_GT(texts, 0);
     }
 }
 

@@ -592,7 +592,15 @@ QCoro::Task<> PartnerSection::cancelPartner() {
         showMessage(kPartnerFinalizeRunning);
         co_return;
     }
-    auto asking = confirmOperationCancel(this, u"Deseja cancelar e limpar todos os campos?"_s);
+    QString question = u"Deseja cancelar e limpar todos os campos?"_s;
+    // A stored order deleted for its rewrite, neither written again nor put
+    // back: cancelling now leaves it deleted.
+    if (const std::optional<QString> deleted = m_controller ? m_controller->partnerOrderLeftDeleted() : std::nullopt) {
+        question = u"O pedido "_s + *deleted + u" foi excluído para ser gravado de novo e ainda não foi gravado. "
+                                               u"Se cancelar, ele ficará excluído. "_s +
+                   question;
+    }
+    auto asking = confirmOperationCancel(this, question);
     const bool confirmed = co_await std::move(asking);
     if (!self || !confirmed) {
         co_return;

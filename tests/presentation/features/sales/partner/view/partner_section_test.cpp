@@ -258,6 +258,31 @@ TEST_F(PartnerSectionTest, CancelEmptiesOnlyThePartnerOperation) {
     EXPECT_EQ(state.selectedClient, u"ana"_s);
 }
 
+TEST_F(PartnerSectionTest, CancelWarnsWhenAnEditedOrderWouldStayDeleted) {
+    // Neither the edited version nor the stored one can be written.
+    service.on("POST", kPartnerOrders, FakeReply::json(QJsonObject{{"error", "falhou"}}, 500));
+    service.on("DELETE", u"/api/orders/321"_s, FakeReply::json(QJsonObject{{"ok", true}}));
+    const QJsonObject header{{"orderNumber", "321"}, {"partner", "Ana"}, {"type", "partner"}};
+    const QJsonArray items{QJsonObject{{"material", "Cobre"}, {"quantity", 6}, {"purchaseUnitPrice", 100},
+                                       {"saleUnitPrice", 150}}};
+    ASSERT_TRUE(runTask(controller->loadOrderForEditing(u"321"_s, QJsonObject{{"header", header}, {"items", items}})));
+    PartnerSection *section = makeSection();
+    click(section->form()->finalizeButton());
+    ASSERT_TRUE(waitForSnack(u"O pedido 321 foi excluído para ser gravado de novo, mas ainda não foi gravado. "
+                             u"Finalize outra vez para gravá-lo."_s))
+        << lastMessage();
+    ASSERT_TRUE(waitUntil([&] { return section->form()->cancelButton()->isEnabled(); }));
+
+    click(section->form()->cancelButton());
+    QuarvDialogRoute *route = waitForRoute(u"O pedido 321 foi excluído para ser gravado de novo e ainda não foi "
+                                           u"gravado. Se cancelar, ele ficará excluído. Deseja cancelar e limpar "
+                                           u"todos os campos?"_s);
+    ASSERT_TRUE(route);
+    click(findButton(route, u"Não"_s));
+    ASSERT_TRUE(waitUntil([] { return visibleRoutes().isEmpty(); }));
+    EXPECT_EQ(controller->state().partnerLines.size(), 1) << "kept for another attempt";
+}
+
 TEST_F(PartnerSectionTest, OnlyACatalogueMaterialMakesALineUnderItsOwnName) {
     PartnerSection *section = makeSection();
     PartnerLineForm *form = section->form();

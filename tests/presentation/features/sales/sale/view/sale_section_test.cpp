@@ -5,6 +5,7 @@
 
 #include "escpos_loopback_printer.h"
 #include "feedback_recorder.h"
+#include "recording_pdf_printer.h"
 #include "recording_raw_printer.h"
 #include "widget_helpers.h"
 
@@ -337,6 +338,115 @@ TEST_F(SaleSectionTest, AFailingPrinterAfterAStoredSaleSaysSoAndSendsNothingMore
     EXPECT_TRUE(controller->state().sales.isEmpty());
     EXPECT_TRUE(section->form()->currentMaterialText().isEmpty());
 }
+
+TEST_F(SaleSectionTest, TheNegativeStockRetryOfAnExchangeSaleSendsTheSameBodyWithItsDays) {
+    stockWarnings = QJsonArray{QJsonObject{{"material", "Cobre"}, {"missing", 1.0}}};
+    controller->selectClient(u"Ana"_s);
+    controller->addSaleLine(u"Cobre"_s, 1, 5, 40, {.pularCapturaDvr = true});
+    SaleSection *section = makeSection();
+    const QDateTime now = QDateTime::currentDateTime();
+    section->setFinalizeHooks(answering({.saleDateTime = now,
+                                         .isPermuta = true,
+                                         .receiptAction = SaleReceiptAction::none,
+                                         .dueDate = now.date().addDays(7),
+                                         .permutaDays = 7}));
+    spawn(section->attemptFinalizeSale());
+    press(u"Estoque insuficiente"_s, u"Vender mesmo assim"_s);
+    ASSERT_TRUE(waitUntil([&] { return controller->state().sales.isEmpty(); })) << lastMessage();
+
+    QList<QJsonObject> sales = sentSales();
+    ASSERT_EQ(sales.size(), 2);
+    EXPECT_EQ(sales.at(0).value("prazo_dias").toInt(), 7);
+    EXPECT_EQ(sales.at(1).value("prazo_dias").toInt(), 7);
+    EXPECT_TRUE(sales.at(1).value("allow_negative_stock").toBool());
+    // Apart from the permission and its own request, the retry is the same sale.
+    for (QJsonObject &sale : sales) {
+        sale.remove("allow_negative_stock");
+        sale.remove("requestId");
+    }
+    EXPECT_EQ(sales.at(1), sales.at(0));
+}
+
+// What the message says of the receipt once the sale is stored, on the normal
+// path and after "Vender mesmo assim": sent, failed, or never printed.
+enum class SaleReceiptOutcome { sent, failed, pickerClosed };
+
+struct SaleReceiptCase {
+    const char *name;
+    bool negativeStock;
+    SaleReceiptOutcome outcome;
+};
+
+class SaleReceiptOutcomeTest : public SaleSectionTest, public ::testing::WithParamInterface<SaleReceiptCase> {};
+
+TEST_P(SaleReceiptOutcomeTest, TheMessageTellsWhatBecameOfTheReceipt) {
+    const SaleReceiptCase &c = GetParam();
+    ScriptedPdfPrinterPicker *picker = nullptr;
+    RecordingPdfPrinter *pdf = nullptr;
+    switch (c.outcome) {
+    case SaleReceiptOutcome::sent:
+        break;
+    case SaleReceiptOutcome::failed:
+        // The printer drops the connection as soon as the receipt starts.
+        printer.resetAfter = 1;
+        break;
+    case SaleReceiptOutcome::pickerClosed:
+        // An A4 receipt with no saved printer asks for one; the picker is closed.
+        raw->available.clear();
+        pdf = &putInScope<PdfPrinter, RecordingPdfPrinter>();
+        pdf->available = {{u"Escritorio"_s, u"Escritório"_s, true}};
+        picker = &putInScope<PdfPrinterPicker, ScriptedPdfPrinterPicker>();
+        save(CouponPreferences::kPreferredFormatKey, u"a4"_s);
+        break;
+    }
+    if (c.negativeStock) {
+        stockWarnings = QJsonArray{QJsonObject{{"material", "Cobre"}, {"missing", 1.0}}};
+    }
+    controller->selectClient(u"Ana"_s);
+    controller->addSaleLine(u"Cobre"_s, 1, 2, 40, {.pularCapturaDvr = true});
+    SaleSection *section = makeSection();
+    section->setFinalizeHooks(answering(printing()));
+    spawn(section->attemptFinalizeSale());
+    if (c.negativeStock) {
+        press(u"Estoque insuficiente"_s, u"Vender mesmo assim"_s);
+    }
+    ASSERT_TRUE(waitUntil([&] { return controller->state().sales.isEmpty(); })) << lastMessage();
+    ASSERT_TRUE(waitUntil([&] { return !section->isFinalizing(); }));
+    ASSERT_TRUE(lastFeedback());
+    const QString message = lastFeedback()->message;
+
+    const QString order = c.negativeStock ? u"42"_s : u"41"_s;
+    const QString stored = c.negativeStock ? u"Venda registrada com sucesso (pedido 42). Estoque pode ter ficado "
+                                             u"negativo para os materiais sem saldo."_s
+                                           : u"Venda registrada com sucesso (pedido 41)."_s;
+    switch (c.outcome) {
+    case SaleReceiptOutcome::sent:
+        EXPECT_EQ(message, stored + u" Comprovante enviado para impressão."_s);
+        EXPECT_TRUE(waitUntil([&] { return printer.received().contains(order.toUtf8()); }));
+        break;
+    case SaleReceiptOutcome::failed:
+        EXPECT_TRUE(message.startsWith(u"Venda registrada (pedido "_s + order + u"), mas o cupom falhou: "_s))
+            << message.toStdString();
+        EXPECT_GT(message.size(), u"Venda registrada (pedido 41), mas o cupom falhou: "_s.size()) << "with its cause";
+        break;
+    case SaleReceiptOutcome::pickerClosed:
+        EXPECT_EQ(message, stored + u" Impressão cancelada."_s);
+        EXPECT_EQ(picker->shown.size(), 1);
+        EXPECT_TRUE(pdf->jobs.isEmpty());
+        break;
+    }
+    EXPECT_FALSE(message.contains(u"Comprovante enviado"_s) && c.outcome != SaleReceiptOutcome::sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, SaleReceiptOutcomeTest,
+    ::testing::Values(SaleReceiptCase{"NormalSent", false, SaleReceiptOutcome::sent},
+                      SaleReceiptCase{"NormalFailed", false, SaleReceiptOutcome::failed},
+                      SaleReceiptCase{"NormalPickerClosed", false, SaleReceiptOutcome::pickerClosed},
+                      SaleReceiptCase{"NegativeStockSent", true, SaleReceiptOutcome::sent},
+                      SaleReceiptCase{"NegativeStockFailed", true, SaleReceiptOutcome::failed},
+                      SaleReceiptCase{"NegativeStockPickerClosed", true, SaleReceiptOutcome::pickerClosed}),
+    [](const ::testing::TestParamInfo<SaleReceiptCase> &info) { return std::string(info.param.name); });
 
 TEST_F(SaleSectionTest, APriceDivergenceAndTheMixWarningCanStopTheSale) {
     controller->selectSupplier(u"Ferro Velho"_s);

@@ -107,8 +107,8 @@ struct flowSaleReceiptJob {
 };
 
 // Prints, previews or shares the receipt and extends the message. Failures
-// after the sale was stored are the caller's to report; a failed print on
-// the normal path is one of them.
+// after the sale was stored are the caller's to report, a failed print on
+// either path among them; a closed printer picker printed nothing.
 QCoro::Task<> flowRunSaleReceipt(QPointer<SaleSection> section, flowSaleReceiptJob job, QString *message) {
     auto readingTara = CouponPreferences::getShowTaraImpurezaOnSale();
     const bool tara = co_await std::move(readingTara);
@@ -134,19 +134,10 @@ QCoro::Task<> flowRunSaleReceipt(QPointer<SaleSection> section, flowSaleReceiptJ
 
     switch (job.answer.receiptAction) {
     case SaleReceiptAction::print: {
-        if (job.negativeStock) {
-            try {
-                auto printing = CupomService().imprimir(request);
-                co_await std::move(printing);
-                *message += saletext::kPrinted;
-            } catch (...) {
-                flowFlowLog().warning(u"Sale print error: "_s, flowFailureText(std::current_exception()));
-            }
-            co_return;
-        }
+        // A failure goes up to the caller, which tells it beside the stored sale.
         auto printing = CupomService().imprimir(request);
         const bool printed = co_await std::move(printing);
-        *message += printed ? saletext::kPrinted : u" Impressão cancelada."_s;
+        *message += printed ? saletext::kPrinted : saletext::kPrintCancelled;
         co_return;
     }
     case SaleReceiptAction::preview: {
@@ -242,8 +233,9 @@ QCoro::Task<> flowResubmitAllowingNegativeStock(QPointer<SaleSection> section, S
     std::optional<OrderSubmissionResult> stored;
     QString failure;
     try {
-        auto submitting = controller->finalizeSaleAllowNegative(section->codigoBalanceiroVinculado(),
-                                                                answer.saleDateTime, answer.dueDate, answer.isPermuta);
+        auto submitting =
+            controller->finalizeSaleAllowNegative(section->codigoBalanceiroVinculado(), answer.saleDateTime,
+                                                  answer.dueDate, answer.isPermuta, answer.permutaDays);
         OrderSubmissionResult result = co_await std::move(submitting);
         stored = std::move(result);
     } catch (...) {

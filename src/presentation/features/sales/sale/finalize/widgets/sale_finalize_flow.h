@@ -32,6 +32,7 @@ inline const QString kStockAddEntry =
     QStringLiteral("Venda cancelada. Abra a tela de Estoque para registrar a entrada e finalize novamente.");
 inline const QString kNegativeStockFailed = QStringLiteral("Erro ao finalizar venda com estoque negativo: ");
 inline const QString kPrinted = QStringLiteral(" Comprovante enviado para impressão.");
+inline const QString kPrintCancelled = QStringLiteral(" Impressão cancelada.");
 inline const QString kShared = QStringLiteral(" Texto preparado para compartilhamento.");
 inline const QString kPreviewed = QStringLiteral(" Comprovante disponível para visualização.");
 inline const QString kStockTitle = QStringLiteral("Estoque insuficiente");
