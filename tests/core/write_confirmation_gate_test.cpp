@@ -91,6 +91,7 @@ TEST(WriteConfirmationRulesTest, WhichRequestsAreGated) {
         {req("DELETE", "/api/balanceiro/ops/1"), false, "scale-operator section"},
         {req("PUT", "/api/pesagem/tickets/301", json({{"placa_veiculo", "ABC1D23"}})), false, "truck ticket header"},
         {req("POST", "/api/pesagem/tickets/301/pesagem", json({{"id", 301}})), false, "truck weighing capture"},
+        {req("PUT", "/api/pesagem/motoristas/4", json({{"nome", "Joao"}})), true, "a driver's registry edit"},
         {req("PUT", "/api/price-tables/2", json({})), false, "price lists"},
         {req("PUT", "/api/materials/3/price", json({})), false, "material price"},
         {req("PUT", "/api/materials/3", json({})), true, "material edit"},

@@ -251,24 +251,27 @@ TEST_F(PesagemTicketsTest, FailuresFollowEachMembersStyle) {
     EXPECT_EQ(endingOf(ds.softDeleteMotorista(4)), Ending::failed(0));
 }
 
-TEST_F(PesagemTicketsTest, ChangesAskForTheTypedCodeAndADeclineSendsNothing) {
+TEST_F(PesagemTicketsTest, DriverChangesAskForTheTypedCodeAndADeclineSendsNothingWhileTheWeighingNeverAsks) {
     auto prompt = std::make_shared<DecliningPesagemPrompt>();
     AppScope::root().overrideInstance<WriteConfirmationPrompt>(prompt);
     answerAll(FakeReply::json(kTicketAnswer));
 
-    // The header change is quiet; the driver changes pass the cancellation on.
-    EXPECT_EQ(endingOf(ds.updatePesagemTicket(kCabecalho, 7)), Ending::none());
+    // The driver changes pass the cancellation on.
     EXPECT_EQ(endingOf(ds.updateMotorista(4, kCadastroCheio)), Ending::failed(0));
     EXPECT_EQ(endingOf(ds.softDeleteMotorista(4)), Ending::failed(0));
-    EXPECT_EQ(prompt->asked, 3);
+    EXPECT_EQ(prompt->asked, 2);
     EXPECT_TRUE(service.requests().isEmpty());
+
+    // The ticket's header is the weighing's own write: it goes without a code.
+    EXPECT_EQ(endingOf(ds.updatePesagemTicket(kCabecalho, 7)), Ending::answered());
+    EXPECT_EQ(prompt->asked, 2);
 
     // The POSTs of the family are not edits: they never ask.
     EXPECT_EQ(endingOf(ds.createPesagemTicket(kCabecalho, 2)), Ending::answered());
     EXPECT_EQ(endingOf(ds.confirmarDescargaPesagemTicket(descargaCompleta())), Ending::answered());
     EXPECT_EQ(endingOf(ds.cancelarPesagemTicket("x", 2, 7)), Ending::answered());
     EXPECT_EQ(endingOf(ds.createMotorista(kCadastroCheio)), Ending::answered());
-    EXPECT_EQ(prompt->asked, 3);
+    EXPECT_EQ(prompt->asked, 2);
 }
 
 TEST_F(PesagemTicketsTest, TheDriverListKeepsDriversWithAnIdAndAName) {

@@ -249,6 +249,27 @@ double strongestContrast(const QImage &image, const QColor &background) {
     return std::max((hi + 0.05) / (lb + 0.05), (lb + 0.05) / (lo + 0.05));
 }
 
+GrabbedContrast grabbedContrast(const QImage &image) {
+    GrabbedContrast found;
+    if (image.isNull()) {
+        return found;
+    }
+    found.background = dominantColour(image);
+    found.text = found.background;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x) {
+            const QColor pixel = QColor::fromRgb(line[x]);
+            if (const double ratio = contrastRatio(found.background, pixel); ratio > found.ratio) {
+                found.ratio = ratio;
+                found.text = pixel;
+            }
+        }
+    }
+    return found;
+}
+
 QString describeWidget(const QWidget *widget) {
     QString out = QString::fromLatin1(widget->metaObject()->className());
     if (!widget->objectName().isEmpty()) {

@@ -30,6 +30,17 @@ QColor dominantColour(const QImage &image);
 // The strongest contrast of any pixel of the image against the background colour.
 double strongestContrast(const QImage &image, const QColor &background);
 
+// How legible text is as drawn, in a grabbed image of the region a person
+// sees: the image's most common colour is its background, the pixel that
+// differs most from it is the text (anti-aliased edges do not lower the
+// figure, the strokes' core decides).
+struct GrabbedContrast {
+    QColor background;
+    QColor text;
+    double ratio = 1;  // 1 (none) to 21 (black on white)
+};
+GrabbedContrast grabbedContrast(const QImage &image);
+
 // A short name of a widget for messages.
 QString describeWidget(const QWidget *widget);
 

@@ -75,10 +75,7 @@ struct KnownFault {
 // "*" as the widget: any widget of those stops. W numbers are the review's;
 // T numbers were found by this tour and wait for a decision on the colours.
 const KnownFault kKnownFaults[] = {
-    {"pedido", "stray-window", "OrderRowActionsProgress", "W15 the row menu leaves its progress window"},
-    {"pedidos-pagamento", "contrast", "Confirmação financeira", "W55 the payment confirmation's title on black"},
     {"offline-s", "contrast", "splashFailureText", "T1 orange accent text on a light surface"},
-    {"offline", "contrast", "*", "W56 the offline shell's text on black"},
     {"operacoes-tab-venda", "contrast", "*", "T1 orange accent of the sale screen"},
     {"drawer", "contrast", "recuperadosBetaSelo", "T1 white on the orange beta seal"},
     {"pesagem-veiculos", "contrast", "Balanca offline", "T1 orange scale status"},

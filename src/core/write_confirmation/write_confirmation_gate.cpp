@@ -180,8 +180,9 @@ bool WriteConfirmationGate::isExcludedPath(const QString &rawPath, const QString
     const bool writeMethod = method == QLatin1String("POST") || method == QLatin1String("PUT") ||
                              method == QLatin1String("PATCH") || method == QLatin1String("DELETE");
     auto has = [&path](const char *text) { return path.contains(QLatin1String(text)); };
-    // The scale house and the truck weighing: a weighing never waits for a typed code.
-    if (has("/api/balanceiro") || has("/api/pesagem")) {
+    // The scale house and the truck weighing: a weighing never waits for a
+    // typed code. The drivers' registry is not a weighing: its edits still ask.
+    if (has("/api/balanceiro") || (has("/api/pesagem") && !has("/api/pesagem/motoristas"))) {
         return true;
     }
     if ((has("/api/orders") || has("/api/sales") || has("/api/itens-pedido")) && writeMethod) {

@@ -181,7 +181,8 @@ void QuarvFeedback::show(QWidget *context, const QString &message, Kind kind, st
     QColor background = colors.inverseSurface;
     QColor foreground = colors.onInverseSurface;
     if (kind == Kind::success) {
-        background = QColor::fromRgba(0xFF22C55E);
+        // A green dark enough for white text to read (5:1).
+        background = QColor::fromRgba(0xFF15803D);
         foreground = Qt::white;
     } else if (kind == Kind::error) {
         background = colors.error;

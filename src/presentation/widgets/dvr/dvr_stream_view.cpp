@@ -310,7 +310,7 @@ QCoro::Task<> DvrStreamView::ajustarRotacaoVideo() {
     const int altura = player->videoHeight();
     if (largura > 0 && altura > 0 && largura < altura) {
         try {
-            player->setPropertyText(QStringLiteral("video-rotate"), QStringLiteral("90"));
+            player->girarVideo(90);
         } catch (const DvrVideoPlayerError &) {
         }
     }

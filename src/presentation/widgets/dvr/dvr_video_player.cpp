@@ -294,6 +294,13 @@ QCoro::Task<std::optional<QByteArray>> DvrVideoPlayer::screenshotJpeg() {
     co_return reply->jpeg;
 }
 
+void DvrVideoPlayer::girarVideo(int graus) {
+    if (!(m_impl->surface && m_impl->surfaceWidget && m_impl->surface->girarNoDesenho(graus))) {
+        setPropertyText(QStringLiteral("video-rotate"), QString::number(graus));
+    }
+    m_rotacao = graus;
+}
+
 QWidget *DvrVideoPlayer::createVideoSurface(QWidget *parent, bool preferirOpenGl) {
     if (m_impl->surfaceWidget) {
         return m_impl->surfaceWidget;

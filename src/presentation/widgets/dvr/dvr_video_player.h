@@ -58,6 +58,13 @@ public:
     int videoWidth() const;
     int videoHeight() const;
 
+    // Turns the picture by graus (0 or 90): in the surface's drawing when it
+    // draws in software, else by libmpv's video-rotate. Throws
+    // DvrVideoPlayerError when libmpv refuses it.
+    void girarVideo(int graus);
+    // The turn last asked for by girarVideo.
+    int rotacaoVideo() const { return m_rotacao; }
+
     // The frame now shown, as JPEG bytes; none without a frame or when
     // libmpv cannot take it within a few seconds.
     QCoro::Task<std::optional<QByteArray>> screenshotJpeg();
@@ -88,6 +95,7 @@ private:
     void setPlaying(bool playing);
 
     std::unique_ptr<Impl> m_impl;
+    int m_rotacao = 0;
     bool m_playing = false;
 };
 

@@ -55,13 +55,31 @@ public:
         }
     }
 
+    bool girarNoDesenho(int graus) override {
+        const bool deLado = graus % 180 != 0;
+        if (deLado != m_deLado) {
+            m_deLado = deLado;
+            desenharQuadro();
+        }
+        return true;
+    }
+
 protected:
     void paintEvent(QPaintEvent *) override {
         QPainter painter(this);
         painter.fillRect(rect(), Qt::black);
-        if (!m_frame.isNull()) {
-            painter.drawImage(rect(), m_frame);
+        if (m_frame.isNull()) {
+            return;
         }
+        if (!m_deLado) {
+            painter.drawImage(rect(), m_frame);
+            return;
+        }
+        // Drawn at the widget's size turned on its side, then turned a
+        // quarter clockwise onto the widget.
+        painter.translate(width(), 0);
+        painter.rotate(90);
+        painter.drawImage(QRect(0, 0, height(), width()), m_frame);
     }
 
 private:
@@ -76,9 +94,15 @@ private:
     }
 
     void desenharQuadro() {
+        if (!m_render) {
+            return;
+        }
         QSize size = this->size() * devicePixelRatioF();
         if (size.width() < 2 || size.height() < 2) {
             size = kTamanhoSemLayout;
+        }
+        if (m_deLado) {
+            size.transpose();
         }
         if (m_frame.size() != size) {
             m_frame = QImage(size, QImage::Format_RGBX8888);
@@ -98,6 +122,7 @@ private:
     const MpvApi &m_api;
     mpv_render_context *m_render = nullptr;
     QImage m_frame;
+    bool m_deLado = false;
 };
 
 void *procAddress(void *, const char *name) {
@@ -128,6 +153,8 @@ public:
         m_render = nullptr;
         doneCurrent();
     }
+
+    bool girarNoDesenho(int) override { return false; }
 
 protected:
     void initializeGL() override {

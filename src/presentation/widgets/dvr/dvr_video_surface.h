@@ -17,6 +17,11 @@ public:
     // Frees libmpv's renderer; the widget goes on drawing black. The player
     // calls it before it frees itself.
     virtual void liberarRenderizacao() = 0;
+    // Turns the picture by graus (0 or 90) in the surface's own drawing and
+    // answers true; false when libmpv must turn it. The software renderer
+    // turns it itself: libmpv's own turn, set while frames are drawn in
+    // software, can abort the program inside libmpv.
+    virtual bool girarNoDesenho(int graus) = 0;
 
     // The surface for the player: libmpv's OpenGL renderer on a GL widget
     // when the window system gives an OpenGL context and preferirOpenGl is

@@ -122,8 +122,7 @@ TEST_F(DvrStreamViewRtspTest, APortraitVideoIsTurnedOnItsSideHalfASecondAfterItP
 
     auto view = mostrar(parametros(streamViewIp(41), 1));
     ASSERT_TRUE(test::waitUntil([&] { return view->reproduzindo(); }, 20s)) << view->erro().value_or("");
-    EXPECT_TRUE(test::waitUntil(
-        [&] { return view->player()->propertyText(QStringLiteral("video-rotate")) == QStringLiteral("90"); }, 3s));
+    EXPECT_TRUE(test::waitUntil([&] { return view->player()->rotacaoVideo() == 90; }, 3s));
 }
 
 TEST_F(DvrStreamViewRtspTest, AWrongPasswordShowsThePlayersErrorWithoutThePassword) {

@@ -183,7 +183,7 @@ void CaixaFinancialConfirmationForm::buildUi() {
     m_confirmButton = new QPushButton(u"Confirmar"_s);
     m_confirmButton->setObjectName(u"caixaConfirmButton"_s);
     m_confirmButton->setStyleSheet(
-        u"QPushButton { background: #22C55E; color: white; padding: 6px 18px; border-radius: 6px; }"
+        u"QPushButton { background: #15803D; color: white; padding: 6px 18px; border-radius: 6px; }"
         u"QPushButton:disabled { background: rgba(34, 197, 94, 115); }"_s);
     connect(m_confirmButton, &QPushButton::clicked, this, [this] { spawn(confirm()); });
     actions->addWidget(m_confirmButton);
@@ -694,7 +694,7 @@ QCoro::Task<bool> CaixaFinancialConfirmationForm::askFinalPaymentConfirmation() 
     options.useRootNavigator = true;
     options.icon = QuarvIcon(QuarvGlyph::pointOfSale);
     options.accentColor = QColor(u"#3B82F6"_s);
-    options.primaryActionColor = QColor(u"#22C55E"_s);
+    options.primaryActionColor = QColor(u"#15803D"_s);
     options.message = u"O pagamento será confirmado e não poderá ser desfeito por este botão."_s;
     if (!number.isEmpty()) {
         options.contextChip = u"Pedido "_s + number;

@@ -1,6 +1,6 @@
 #include "async_helpers.h"
 #include "feedback_recorder.h"
-#include "grabbed_contrast.h"
+#include "screen_checks.h"
 #include "offline/offline_test_support.h"
 #include "quarv_dialog_test_helpers.h"
 #include "routed_window.h"

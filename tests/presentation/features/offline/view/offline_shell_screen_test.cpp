@@ -1,5 +1,5 @@
 #include "async_helpers.h"
-#include "grabbed_contrast.h"
+#include "screen_checks.h"
 #include "offline/offline_test_support.h"
 #include "quarv_dialog_test_helpers.h"
 #include "routed_window.h"
