@@ -51,6 +51,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTcpServer>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -140,11 +141,23 @@ void clickListRow(QListWidget *list, int row) {
 }
 
 // Replaces a field's text as a person does: a click on it, all selected, the keys.
+// Keys at a person's pace (120 ms apart, stamped by the window system as
+// they go): the program tells a reader's burst from typing by those stamps.
+void typeAtPersonsPace(QWidget *window, const QString &text) {
+    const QPointer<QWidget> target(window ? window->window() : nullptr);
+    for (const QChar c : text) {
+        if (!target || !target->windowHandle()) {
+            return;
+        }
+        QTest::keyClick(target->windowHandle(), c.toLatin1(), Qt::NoModifier, 120);
+    }
+}
+
 void retype(QLineEdit *field, const QString &text) {
     clickThroughWindow(field);
     pumpEvents();
     pressKeyThroughWindow(field->window(), Qt::Key_A, Qt::ControlModifier);
-    typeThroughWindow(field->window(), text);
+    typeAtPersonsPace(field->window(), text);
     // A pause, so the next Enter reads as a person's and not a barcode reader's.
     pumpEvents(150ms);
 }
@@ -595,7 +608,7 @@ TEST_F(ScreenTour, TheOfflineShellEnteredWithNoService) {
         const qsizetype lines = section->state().lines.size();
         clickThroughWindow(form->materialEdit());
         ASSERT_TRUE(waitUntil([form] { return form->materialEdit()->hasFocus(); }));
-        typeThroughWindow(shell, QStringLiteral("Cobre misto"));
+        typeAtPersonsPace(shell, QStringLiteral("Cobre misto"));
         pumpEvents(150ms);
         pressKeyThroughWindow(shell, Qt::Key_Return);
         ASSERT_TRUE(waitUntil([form] { return form->selectedMaterial().has_value(); }));
