@@ -1,4 +1,5 @@
 #include "widget_helpers.h"
+#include "async_helpers.h"
 
 #include <QDialog>
 #include <QPlainTextEdit>
@@ -8,6 +9,8 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QWindow>
+
+#include <gtest/gtest.h>
 
 namespace qv::test {
 namespace {
@@ -154,6 +157,17 @@ void clickThroughWindow(QWidget *widget) {
     QWidget *top = widget->window();
     const QPoint at = widget->mapTo(top, widget->rect().center());
     QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+void clickListRow(QListWidget *list, int row) {
+    ASSERT_TRUE(list);
+    QListWidgetItem *item = list->item(row);
+    ASSERT_TRUE(item);
+    list->scrollToItem(item);
+    QWidget *top = list->window();
+    const QPoint at = list->viewport()->mapTo(top, list->visualItemRect(item).center());
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    pumpEvents();
 }
 
 void typeThroughWindow(QWidget *window, const QString &text) {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QString>
 #include <QWidget>
 
@@ -35,6 +36,9 @@ void pressKey(QWidget *widget, int key, Qt::KeyboardModifiers modifiers = Qt::No
 // lands on the widget's centre (whatever covers that point receives it);
 // keys go to whichever widget of the window has the focus.
 void clickThroughWindow(QWidget *widget);
+// A click on a row of a list, given to the list's window at the row's centre
+// (the row scrolled into view first).
+void clickListRow(QListWidget *list, int row);
 // Scrolls every scroll area the widget lies in until the widget shows, as a
 // person scrolls to what they are about to click.
 void scrollIntoView(QWidget *widget);

@@ -298,17 +298,6 @@ protected:
     }
 };
 
-// A click on a row of a list, given to the list's window at the row's centre.
-void clickListRow(QListWidget *list, int row) {
-    QListWidgetItem *item = list->item(row);
-    ASSERT_TRUE(item);
-    list->scrollToItem(item);
-    QWidget *top = list->window();
-    const QPoint at = list->viewport()->mapTo(top, list->visualItemRect(item).center());
-    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
-    pumpEvents();
-}
-
 // Replaces a field's text as a person does: a click on it, all selected, the keys.
 void retype(QLineEdit *field, const QString &text) {
     clickThroughWindow(field);
