@@ -14,7 +14,9 @@
 #include <QJsonDocument>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSet>
 #include <QSqlRecord>
+#include <QUrl>
 #include <QVariant>
 
 #include <atomic>
@@ -31,6 +33,24 @@ const Logger &dbLog() {
 const QString kInterruptedUpload = QStringLiteral("Envio interrompido. Envie de novo.");
 const QString kDamagedNotice =
     QStringLiteral("O banco offline deste computador estava danificado e foi guardado à parte.");
+const QString kDamagedNoticeKey = QStringLiteral("damaged_store_notice_v1");
+const QString kSharedMergeKey = QStringLiteral("shared_store_merge_v1");
+const QString kDraftKey = QStringLiteral("purchase_draft_json");
+const QString kOverridesKey = QStringLiteral("offline_purchase_price_overrides_v1");
+const QString kPriceTablesKey = QStringLiteral("offline_price_tables_v1");
+const QString kFolderFailed = QStringLiteral(
+    "Não foi possível criar a pasta do banco offline (Documentos/Quarvex_/offline). Verifique as permissões da pasta "
+    "e tente de novo.");
+const QString kCopyFailed = QStringLiteral(
+    "Não foi possível preparar o banco offline desta unidade: os dados offline deste computador não puderam ser "
+    "copiados para ela. Verifique se a pasta Documentos/Quarvex_/offline permite gravação e tente de novo.");
+const QString kSharedUnreachable = QStringLiteral(
+    "Não foi possível ler os dados offline deste computador (Documentos/Quarvex_/offline/offline.db). Verifique as "
+    "permissões da pasta e tente de novo.");
+
+#ifndef Q_OS_WIN
+constexpr QFile::Permissions kOwnerOnlyFile = QFile::ReadOwner | QFile::WriteOwner;
+#endif
 
 QString nowIso() { return Clock::current().now().toString(Qt::ISODateWithMs); }
 
@@ -332,6 +352,7 @@ void OfflineDatabase::close() {
         QSqlDatabase::removeDatabase(m_connectionName);
     }
     m_open = false;
+    m_readOnly = false;
     m_path.clear();
     m_tenant.reset();
     m_transactionDepth = 0;
@@ -369,41 +390,204 @@ std::optional<QString> OfflineDatabase::setAsideUnreadableStoreFile(const QStrin
     return target;
 }
 
-std::optional<QString> OfflineDatabase::takeDamagedStoreNotice() {
-    std::optional<QString> notice = std::move(m_damagedNotice);
-    m_damagedNotice.reset();
-    return notice;
+QString OfflineDamagedStoreNotice::text() const {
+    QStringList names;
+    for (const QString &file : setAsideFiles) {
+        names.append(QDir::toNativeSeparators(file));
+    }
+    return message + (names.size() == 1 ? QStringLiteral("\nArquivo guardado: ") : QStringLiteral("\nArquivos guardados: ")) +
+           names.join(QStringLiteral(", "));
 }
 
 namespace {
 
-// Whether the file opens as SQLite and passes a quick check.
-bool fileIsReadableStore(const QString &path) {
+QString noticePlaceName(OfflineStoreNoticePlace place) {
+    return place == OfflineStoreNoticePlace::offlineEntry ? QStringLiteral("offline_entry")
+                                                          : QStringLiteral("online_login");
+}
+
+QStringList jsonStrings(const QJsonValue &value) {
+    QStringList list;
+    for (const QJsonValue &item : value.toArray()) {
+        if (item.isString() && !item.toString().isEmpty()) {
+            list.append(item.toString());
+        }
+    }
+    return list;
+}
+
+enum class StoreFileState { readable, damaged, unreachable };
+
+bool isDamageCode(int code) { return code == 11 || code == 26; }  // corrupt, not a database
+
+// Whether the file opens as SQLite and passes a quick check; a file this user
+// may not read is unreachable, never damaged. The check only reads.
+StoreFileState storeFileState(const QString &path) {
     const QString name = QStringLiteral("qv_offline_check_%1").arg(++g_connectionCounter);
-    bool ok = false;
+    StoreFileState state = StoreFileState::unreachable;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-        if (db.open()) {
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY"));
+        if (!db.open()) {
+            state = isDamageCode(primaryCodeOf(db.lastError())) ? StoreFileState::damaged : StoreFileState::unreachable;
+        } else {
             QSqlQuery q(db);
-            ok = q.exec(QStringLiteral("PRAGMA quick_check")) && q.next() && q.value(0).toString() == u"ok";
+            if (q.exec(QStringLiteral("PRAGMA quick_check"))) {
+                state = q.next() && q.value(0).toString() == u"ok" ? StoreFileState::readable : StoreFileState::damaged;
+            } else {
+                state = isDamageCode(primaryCodeOf(q.lastError())) ? StoreFileState::damaged
+                                                                    : StoreFileState::unreachable;
+            }
         }
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
-    return ok;
+    return state;
 }
+
+// The store file and its journal files, as far as they exist, lose every
+// right of the group and of others (a read-only file stays read-only).
+void restrictStoreFileModes(const QString &path) {
+#ifndef Q_OS_WIN
+    for (const char *suffix : {"", "-wal", "-shm"}) {
+        const QString file = path + QLatin1String(suffix);
+        const QFileInfo info(file);
+        if (!info.exists()) {
+            continue;
+        }
+        constexpr QFile::Permissions kOthers = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                               QFile::ReadOther | QFile::WriteOther | QFile::ExeOther | QFile::ExeOwner;
+        if (info.permissions() & kOthers) {
+            QFile::setPermissions(file, info.permissions() & kOwnerOnlyFile);
+        }
+    }
+#else
+    Q_UNUSED(path);
+#endif
+}
+
+// A new, empty store file only its owner may read (SQLite gives its journal
+// files the modes of the database file).
+bool createPrivateStoreFile(const QString &path) {
+    QFile file(path);
+#ifndef Q_OS_WIN
+    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnlyFile);
+#else
+    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+#endif
+}
+
+// Moves a store file and its journal files to the name given.
+bool moveStoreFiles(const QString &from, const QString &to) {
+    if (!QFile::rename(from, to)) {
+        return false;
+    }
+    for (const char *suffix : {"-wal", "-shm"}) {
+        if (QFile::exists(from + QLatin1String(suffix))) {
+            QFile::rename(from + QLatin1String(suffix), to + QLatin1String(suffix));
+        }
+    }
+    return true;
+}
+
+QString fileStamp() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")); }
 
 }  // namespace
 
+std::optional<OfflineDamagedStoreNotice> OfflineDatabase::takeDamagedStoreNotice(OfflineStoreNoticePlace place) {
+    const QString placeName = noticePlaceName(place);
+    QStringList files;
+    try {
+        open();
+        if (!m_readOnly) {
+            persistDamagedNotice();
+        }
+        if (const auto stored = getMeta(kDamagedNoticeKey)) {
+            QJsonObject notice = dbDecodeObject(*stored).value_or(QJsonObject());
+            QStringList shown = jsonStrings(notice.value(QLatin1String("shown")));
+            if (!shown.contains(placeName)) {
+                files = jsonStrings(notice.value(QLatin1String("files")));
+                shown.append(placeName);
+                if (shown.contains(noticePlaceName(OfflineStoreNoticePlace::offlineEntry)) &&
+                    shown.contains(noticePlaceName(OfflineStoreNoticePlace::onlineLogin))) {
+                    removeMeta(kDamagedNoticeKey);
+                } else {
+                    notice.insert(QStringLiteral("shown"), QJsonArray::fromStringList(shown));
+                    setMeta(kDamagedNoticeKey, dbEncode(notice));
+                }
+            }
+        }
+    } catch (const OfflineStoreError &) {
+        // A store that cannot be opened or written still gives the files of this run.
+    }
+    if (!m_damagedFiles.isEmpty() && m_damagedShownUnstored.insert(place).second) {
+        files.append(m_damagedFiles);
+    }
+    if (files.isEmpty()) {
+        return std::nullopt;
+    }
+    files.removeDuplicates();
+    return OfflineDamagedStoreNotice{kDamagedNotice, files};
+}
+
+void OfflineDatabase::setAsideDamaged(const QString &path) {
+    if (const auto aside = setAsideUnreadableStoreFile(path)) {
+        dbLog().warning(QStringLiteral("Banco offline danificado guardado em ") + *aside);
+        m_damagedFiles.append(*aside);
+        m_damagedShownUnstored.clear();
+    }
+}
+
+void OfflineDatabase::persistDamagedNotice() {
+    if (m_damagedFiles.isEmpty()) {
+        return;
+    }
+    try {
+        QJsonObject notice = dbDecodeObject(getMeta(kDamagedNoticeKey).value_or(QString())).value_or(QJsonObject());
+        QStringList files = jsonStrings(notice.value(QLatin1String("files")));
+        files.append(m_damagedFiles);
+        files.removeDuplicates();
+        notice.insert(QStringLiteral("files"), QJsonArray::fromStringList(files));
+        // A new damage is told again at both places.
+        notice.insert(QStringLiteral("shown"), QJsonArray());
+        notice.insert(QStringLiteral("at"), nowIso());
+        setMeta(kDamagedNoticeKey, dbEncode(notice));
+        m_damagedFiles.clear();
+        m_damagedShownUnstored.clear();
+    } catch (const OfflineStoreError &) {
+        // Kept for this run; the next writable opening stores it.
+    }
+}
+
+std::optional<OfflineSharedStoreMerge> OfflineDatabase::takeSharedStoreMerge() {
+    const auto stored = getMeta(kSharedMergeKey);
+    if (!stored) {
+        return std::nullopt;
+    }
+    OfflineSharedStoreMerge merge;
+    for (const QJsonValue &value : dbDecodeObject(*stored).value_or(QJsonObject()).value(QLatin1String("orders")).toArray()) {
+        const QJsonObject order = value.toObject();
+        merge.orders.append({order.value(QLatin1String("from")).toString(), order.value(QLatin1String("to")).toString()});
+    }
+    removeMeta(kSharedMergeKey);
+    if (merge.orders.isEmpty()) {
+        return std::nullopt;
+    }
+    return merge;
+}
+
 QString OfflineDatabase::resolvePath(std::optional<qint64> tenant) {
-    QDir().mkpath(baseDir());
+    if (!makePrivateDir(baseDir())) {
+        throw OfflineStoreError(kFolderFailed, QStringLiteral("mkdir ") + baseDir(), 0);
+    }
     if (!tenant || *tenant < 1) {
         return sharedFilePath();
     }
     const QString path = tenantFilePath(*tenant);
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!makePrivateDir(QFileInfo(path).absolutePath())) {
+        throw OfflineStoreError(kFolderFailed, QStringLiteral("mkdir ") + QFileInfo(path).absolutePath(), 0);
+    }
     if (!QFile::exists(path) && QFile::exists(sharedFilePath())) {
         adoptSharedFile(path);
     }
@@ -412,19 +596,25 @@ QString OfflineDatabase::resolvePath(std::optional<qint64> tenant) {
 
 void OfflineDatabase::adoptSharedFile(const QString &tenantPath) {
     const QString shared = sharedFilePath();
-    if (!fileIsReadableStore(shared)) {
-        if (const auto aside = setAsideUnreadableStoreFile(shared)) {
-            dbLog().warning(QStringLiteral("Arquivo offline compartilhado danificado guardado em ") + *aside);
-            m_damagedNotice = kDamagedNotice;
-        }
+    switch (storeFileState(shared)) {
+    case StoreFileState::damaged:
+        setAsideDamaged(shared);
         return;
+    case StoreFileState::unreachable:
+        // Never a new empty file in place of the one that could not be read.
+        throw OfflineStoreError(kSharedUnreachable, QStringLiteral("read ") + shared, 0);
+    case StoreFileState::readable:
+        break;
     }
-    // VACUUM INTO reads through the connection, so rows still in the -wal come along.
+    // VACUUM INTO reads through the connection, so rows still in the -wal come
+    // along; its output may be an empty file, made owner-only first.
     const QString partial = tenantPath + QStringLiteral(".adopting");
     QFile::remove(partial);
     const QString name = QStringLiteral("qv_offline_adopt_%1").arg(++g_connectionCounter);
     bool copied = false;
-    {
+    QString detail = QStringLiteral("create ") + partial;
+    int code = 0;
+    if (createPrivateStoreFile(partial)) {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(shared);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
@@ -434,61 +624,178 @@ void OfflineDatabase::adoptSharedFile(const QString &tenantPath) {
             q.addBindValue(partial);
             copied = q.exec();
             if (!copied) {
-                dbLog().warning(QStringLiteral("Falha ao copiar o arquivo offline compartilhado"), q.lastError().text());
+                detail = QStringLiteral("VACUUM INTO: ") + q.lastError().text();
+                code = primaryCodeOf(q.lastError());
             }
+        } else {
+            detail = QStringLiteral("open ") + shared + QStringLiteral(": ") + db.lastError().text();
+            code = primaryCodeOf(db.lastError());
         }
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
-    if (!copied || !QFile::rename(partial, tenantPath)) {
+    if (copied && !QFile::rename(partial, tenantPath)) {
+        copied = false;
+        detail = QStringLiteral("rename ") + partial;
+    }
+    if (!copied) {
         QFile::remove(partial);
+        dbLog().warning(QStringLiteral("Falha ao copiar o arquivo offline compartilhado"), detail);
+        // No tenant file is left, so the next opening copies again.
+        throw OfflineStoreError(kCopyFailed, detail, code);
+    }
+    restrictStoreFileModes(tenantPath);
+    // The shared file is kept aside so no second tenant takes its orders.
+    moveStoreFiles(shared, shared + QStringLiteral(".adopted-") +
+                               QFileInfo(QFileInfo(tenantPath).absolutePath()).fileName() + QLatin1Char('-') +
+                               fileStamp());
+}
+
+bool OfflineDatabase::connectAt(const QString &path, ConnectMode mode, QSqlError *error) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    switch (mode) {
+    case ConnectMode::readWrite:
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        break;
+    case ConnectMode::readOnly:
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY"));
+        break;
+    case ConnectMode::snapshot:
+        // A WAL file whose journal files cannot be made beside it (a folder
+        // this user may not write) and has no -wal: read as it lies on disk.
+        db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?immutable=1"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+        break;
+    }
+    if (db.open()) {
+        return true;
+    }
+    *error = db.lastError();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connectionName);
+    return false;
+}
+
+void OfflineDatabase::disconnect() {
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+    m_open = false;
+}
+
+// A read-only session on the file; its first read fails when it cannot be read at all.
+void OfflineDatabase::openReadOnly(const QString &path) {
+    QSqlError error;
+    const auto readsBack = [this](QSqlError &failure) {
+        QSqlQuery check(QSqlDatabase::database(m_connectionName, false));
+        if (check.exec(QStringLiteral("SELECT COUNT(*) FROM offline_meta"))) {
+            return true;
+        }
+        failure = check.lastError();
+        return false;
+    };
+    disconnect();
+    if (!connectAt(path, ConnectMode::readOnly, &error)) {
+        fail(error, QStringLiteral("open read-only ") + path);
+    }
+    m_open = true;
+    if (readsBack(error)) {
         return;
     }
-    // The shared file is kept aside so no second tenant takes its orders.
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    const QString aside = shared + QStringLiteral(".adopted-") + QFileInfo(QFileInfo(tenantPath).absolutePath()).fileName() +
-                          QLatin1Char('-') + stamp;
-    QFile::rename(shared, aside);
-    for (const char *suffix : {"-wal", "-shm"}) {
-        if (QFile::exists(shared + QLatin1String(suffix))) {
-            QFile::rename(shared + QLatin1String(suffix), aside + QLatin1String(suffix));
+    const int code = primaryCodeOf(error);
+    if ((code == 8 || code == 14) && !QFileInfo::exists(path + QStringLiteral("-wal"))) {
+        disconnect();
+        if (!connectAt(path, ConnectMode::snapshot, &error)) {
+            fail(error, QStringLiteral("open snapshot ") + path);
+        }
+        m_open = true;
+        if (readsBack(error)) {
+            return;
         }
     }
+    fail(error, QStringLiteral("read ") + path);
+}
+
+// Whether this connection cannot write its file: a write rolled back at once
+// fails as read-only (or the journal files cannot be made beside the file).
+bool OfflineDatabase::writeProbeFails() {
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    const auto refused = [](const QSqlQuery &q) {
+        const int code = primaryCodeOf(q.lastError());
+        return code == 8 || code == 14 || code == 3;  // read-only, cannot open, no permission
+    };
+    QSqlQuery version(db);
+    if (!version.exec(QStringLiteral("PRAGMA user_version")) || !version.next()) {
+        return refused(version);
+    }
+    const int current = version.value(0).toInt();
+    version.finish();
+    QSqlQuery begin(db);
+    if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        return refused(begin);
+    }
+    QSqlQuery write(db);
+    const bool failed = !write.exec(QStringLiteral("PRAGMA user_version = %1").arg(current)) && refused(write);
+    QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+    return failed;
+}
+
+void OfflineDatabase::writeBoundTenant(qint64 tenant) {
+    QSqlQuery read = prepare(QStringLiteral("SELECT value FROM offline_meta WHERE key = 'bound_tenant_id' LIMIT 1"));
+    exec(read);
+    if (read.next()) {
+        // A file keeps the unit it was first bound to.
+        return;
+    }
+    QSqlQuery q = prepare(QStringLiteral("INSERT INTO offline_meta (key, value) VALUES ('bound_tenant_id', ?)"));
+    q.addBindValue(QString::number(tenant));
+    exec(q);
 }
 
 void OfflineDatabase::openAt(const QString &path, std::optional<qint64> tenant) {
     const bool firstOpening = m_checkedPaths.insert(path).second;
-    if (firstOpening && QFile::exists(path) && !fileIsReadableStore(path)) {
-        if (const auto aside = setAsideUnreadableStoreFile(path)) {
-            dbLog().warning(QStringLiteral("Banco offline danificado guardado em ") + *aside);
-            m_damagedNotice = kDamagedNotice;
-        }
+    if (firstOpening && QFile::exists(path) && storeFileState(path) == StoreFileState::damaged) {
+        setAsideDamaged(path);
     }
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-        if (!db.open()) {
-            const QSqlError error = db.lastError();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(m_connectionName);
-            fail(error, QStringLiteral("open ") + path);
+    const bool created = !QFile::exists(path) && createPrivateStoreFile(path);
+    restrictStoreFileModes(path);
+    QSqlError error;
+    if (!connectAt(path, ConnectMode::readWrite, &error)) {
+        if (created) {
+            QFile::remove(path);
         }
+        m_checkedPaths.erase(path);
+        fail(error, QStringLiteral("open ") + path);
     }
     m_open = true;
     m_path = path;
     m_tenant = tenant;
+    m_readOnly = false;
     try {
+        if (writeProbeFails()) {
+            // A store this user may read but not write: its rows can be seen.
+            openReadOnly(path);
+            m_readOnly = true;
+            dbLog().warning(QStringLiteral("Banco offline aberto somente para leitura"), path);
+            return;
+        }
         execSql(QStringLiteral("PRAGMA journal_mode=WAL"));
         execSql(QStringLiteral("PRAGMA synchronous=FULL"));
         migrate();
+        restrictStoreFileModes(path);
         if (tenant && *tenant >= 1) {
-            QSqlQuery q = prepare(QStringLiteral("INSERT OR IGNORE INTO offline_meta (key, value) VALUES ('bound_tenant_id', ?)"));
-            q.addBindValue(QString::number(*tenant));
-            exec(q);
+            writeBoundTenant(*tenant);
         }
+        persistDamagedNotice();
         if (firstOpening) {
             recoverInterruptedUploads();
+        }
+        if (tenant && *tenant >= 1 && path == tenantFilePath(*tenant)) {
+            mergeStrandedSharedFile(*tenant);
         }
     } catch (...) {
         close();
@@ -654,6 +961,480 @@ std::optional<qint64> OfflineDatabase::boundTenantId() {
         return m_tenant;
     }
     return resolveBoundTenantId();
+}
+
+// --- the shared file beside a unit's file ---
+
+namespace {
+
+// One JSON value in its compact text form.
+QString jsonValueText(const QJsonValue &value) {
+    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
+// An object written with the keys of order first, in that order, then the others.
+QString orderedObjectText(const QJsonObject &object, const QStringList &order,
+                          const std::function<QString(const QString &, const QJsonValue &)> &valueText) {
+    QStringList parts;
+    QStringList keys = order;
+    for (const QString &key : object.keys()) {
+        if (!order.contains(key)) {
+            keys.append(key);
+        }
+    }
+    for (const QString &key : keys) {
+        if (object.contains(key)) {
+            parts.append(jsonValueText(key) + u':' + valueText(key, object.value(key)));
+        }
+    }
+    return u'{' + parts.join(u',') + u'}';
+}
+
+// The saved purchase draft in the order its writer uses.
+QString draftText(const QJsonObject &draft) {
+    static const QStringList kDraftOrder = {"lines", "supplierId", "pagamentoId", "editingOrderUuid",
+                                            "editingOrderLocalNumber"};
+    static const QStringList kLineOrder = {"id", "material", "material_id", "quantity", "unitPrice", "saleUnitPrice"};
+    return orderedObjectText(draft, kDraftOrder, [](const QString &key, const QJsonValue &value) {
+        if (key != u"lines" || !value.isArray()) {
+            return jsonValueText(value);
+        }
+        QStringList lines;
+        for (const QJsonValue &line : value.toArray()) {
+            lines.append(line.isObject() ? orderedObjectText(line.toObject(), kLineOrder,
+                                                             [](const QString &, const QJsonValue &v) {
+                                                                 return jsonValueText(v);
+                                                             })
+                                         : jsonValueText(line));
+        }
+        return u'[' + lines.join(u',') + u']';
+    });
+}
+
+// The draft's references moved by the maps of local ids (absent ids stay).
+bool remapDraft(QJsonObject &draft, const QMap<qint64, qint64> &materials, const QMap<qint64, qint64> &suppliers,
+                const QMap<qint64, qint64> &payees) {
+    bool changed = false;
+    const auto remap = [&changed](QJsonObject &object, const QString &key, const QMap<qint64, qint64> &ids) {
+        if (!object.contains(key) || ids.isEmpty()) {
+            return;
+        }
+        const auto found = ids.constFind(dbJsonInt(object.value(key)));
+        if (found != ids.cend()) {
+            object.insert(key, *found);
+            changed = true;
+        }
+    };
+    QJsonArray lines = draft.value(QLatin1String("lines")).toArray();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines.at(i).isObject()) {
+            QJsonObject line = lines.at(i).toObject();
+            const bool before = changed;
+            remap(line, QStringLiteral("material_id"), materials);
+            if (changed != before) {
+                lines.replace(i, line);
+            }
+        }
+    }
+    if (changed) {
+        draft.insert(QStringLiteral("lines"), lines);
+    }
+    remap(draft, QStringLiteral("supplierId"), suppliers);
+    remap(draft, QStringLiteral("pagamentoId"), payees);
+    return changed;
+}
+
+// The entries of the stored emergency prices (an object's "entries" or a bare list).
+QJsonArray overrideEntries(const std::optional<QString> &stored) {
+    if (!stored || stored->trimmed().isEmpty()) {
+        return {};
+    }
+    const QJsonDocument doc = QJsonDocument::fromJson(stored->toUtf8());
+    if (doc.isObject()) {
+        return doc.object().value(QLatin1String("entries")).toArray();
+    }
+    return doc.isArray() ? doc.array() : QJsonArray();
+}
+
+qint64 overrideMaterialId(const QJsonObject &entry) {
+    const QJsonValue id = entry.contains(QLatin1String("material_id")) ? entry.value(QLatin1String("material_id"))
+                                                                        : entry.value(QLatin1String("materialId"));
+    return dbJsonInt(id);
+}
+
+QString overrideTableKey(const QJsonObject &entry) {
+    const QJsonValue table = entry.contains(QLatin1String("table_name")) ? entry.value(QLatin1String("table_name"))
+                                                                          : entry.value(QLatin1String("tableName"));
+    return table.toString().trimmed().toLower();
+}
+
+QVariant columnOf(const QSqlRecord &record, const QSqlQuery &q, const char *name) {
+    const int index = record.indexOf(QLatin1String(name));
+    return index < 0 ? QVariant() : q.value(index);
+}
+
+}  // namespace
+
+void OfflineDatabase::mergeStrandedSharedFile(qint64 tenant) {
+    const QString shared = sharedFilePath();
+    if (!QFile::exists(shared)) {
+        return;
+    }
+    switch (storeFileState(shared)) {
+    case StoreFileState::damaged:
+        setAsideDamaged(shared);
+        persistDamagedNotice();
+        return;
+    case StoreFileState::unreachable:
+        dbLog().warning(QStringLiteral("Arquivo offline compartilhado ilegível; fica para a próxima abertura"), shared);
+        return;
+    case StoreFileState::readable:
+        break;
+    }
+    restrictStoreFileModes(shared);
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    QSqlQuery attach(db);
+    attach.prepare(QStringLiteral("ATTACH DATABASE ? AS shared_store"));
+    attach.addBindValue(shared);
+    if (!attach.exec()) {
+        dbLog().warning(QStringLiteral("Arquivo offline compartilhado não anexado"), attach.lastError().text());
+        return;
+    }
+    OfflineSharedStoreMerge merge;
+    bool done = false;
+    try {
+        inTransaction([&] { done = mergeAttachedSharedStore(tenant, merge); });
+    } catch (const OfflineStoreError &error) {
+        done = false;
+        dbLog().warning(QStringLiteral("Falha ao juntar o arquivo offline compartilhado"), error.detail());
+    }
+    QSqlQuery(db).exec(QStringLiteral("DETACH DATABASE shared_store"));
+    if (!done) {
+        return;
+    }
+    // Its orders are this unit's now: the file is kept aside, never read again.
+    const QString aside = shared + QStringLiteral(".merged-tenant_%1-").arg(tenant) + fileStamp();
+    if (!moveStoreFiles(shared, aside)) {
+        dbLog().warning(QStringLiteral("Arquivo offline compartilhado juntado mas não guardado à parte"), shared);
+    }
+}
+
+// Takes the orders waiting in the attached shared file that this file lacks,
+// with the records made on this computer they need under new local ids, its
+// emergency prices and its draft (when this file has none). True when the
+// shared file's waiting orders are all in this file now; false when it has
+// none waiting or belongs to another unit (it is then left alone).
+bool OfflineDatabase::mergeAttachedSharedStore(qint64 tenant, OfflineSharedStoreMerge &merge) {
+    QSqlQuery bound = prepare(QStringLiteral(
+        "SELECT value FROM shared_store.offline_meta WHERE key = 'bound_tenant_id' LIMIT 1"));
+    exec(bound);
+    if (bound.next()) {
+        const std::optional<qint64> owner = dbIntOf(bound.value(0));
+        if (owner && *owner > 0 && *owner != tenant) {
+            return false;
+        }
+    }
+    QSqlQuery waiting = prepare(QStringLiteral(
+        "SELECT COUNT(*) FROM shared_store.offline_orders WHERE status IN ('pending', 'failed', 'syncing')"));
+    exec(waiting);
+    if (!waiting.next() || waiting.value(0).toInt() == 0) {
+        return false;
+    }
+    QSqlQuery orders = prepare(QStringLiteral("SELECT ") + QLatin1String(kOrderColumns) +
+                               QStringLiteral(" FROM shared_store.offline_orders AS s WHERE NOT EXISTS (SELECT 1 FROM "
+                                              "main.offline_orders AS m WHERE m.uuid = s.uuid) ORDER BY "
+                                              "local_order_number IS NULL, local_order_number, created_at"));
+    exec(orders);
+    QList<OfflineOrderRow> incoming;
+    while (orders.next()) {
+        incoming.append(orderFromQuery(orders));
+    }
+    if (incoming.isEmpty()) {
+        // Taken by an earlier opening that could not move the file aside.
+        return true;
+    }
+
+    QMap<qint64, qint64> payeeIds;
+    QSqlQuery payees = prepare(QStringLiteral("SELECT * FROM shared_store.offline_pagamentos WHERE id < 1 OR pending_sync <> 0"));
+    exec(payees);
+    QList<QPair<OfflinePagamentoRecord, QVariant>> payeeRows;
+    while (payees.next()) {
+        const QSqlRecord record = payees.record();
+        OfflinePagamentoRecord r;
+        r.id = dbIntOf(columnOf(record, payees, "id")).value_or(0);
+        r.nomeCompleto = columnOf(record, payees, "nome_completo").toString();
+        r.cpfCnpj = dbTextOf(columnOf(record, payees, "cpf_cnpj"));
+        r.telefone = dbTextOf(columnOf(record, payees, "telefone"));
+        r.paymentKind = parseOfflinePaymentKind(dbTextOf(columnOf(record, payees, "payment_kind")));
+        r.chavePix = dbTextOf(columnOf(record, payees, "chave_pix"));
+        r.tipoChavePix = dbTextOf(columnOf(record, payees, "tipo_chave_pix"));
+        r.bancoNome = dbTextOf(columnOf(record, payees, "banco_nome"));
+        r.bancoCodigo = dbTextOf(columnOf(record, payees, "banco_codigo"));
+        r.agencia = dbTextOf(columnOf(record, payees, "agencia"));
+        r.conta = dbTextOf(columnOf(record, payees, "conta"));
+        r.tipoConta = dbTextOf(columnOf(record, payees, "tipo_conta"));
+        r.pendingSync = flagOf(columnOf(record, payees, "pending_sync"), false);
+        r.updatedAt = dbParseIso(columnOf(record, payees, "updated_at").toString());
+        payeeRows.append({r, columnOf(record, payees, "sync_key")});
+    }
+    for (auto [record, syncKey] : payeeRows) {
+        if (record.id < 1) {
+            const qint64 newId = nextSequence(QStringLiteral("local_pagamento_seq"), -1);
+            payeeIds.insert(record.id, newId);
+            record.id = newId;
+        } else if (const auto own = getPagamento(record.id); own && own->pendingSync) {
+            continue;  // this file's own edit of that payee wins
+        }
+        upsertPagamento(record);
+        QSqlQuery key = prepare(QStringLiteral("UPDATE offline_pagamentos SET sync_key = ? WHERE id = ?"));
+        key.addBindValue(syncKey);
+        key.addBindValue(record.id);
+        exec(key);
+    }
+
+    // Materials and suppliers made on this computer: the same record (by its
+    // uuid) keeps this file's id, any other takes the next local id.
+    const auto moveLocalRows = [this](const QString &table, const QString &idColumn, const QString &sequence,
+                                      const QStringList &columns, const QMap<QString, QMap<qint64, qint64>> &remaps) {
+        QMap<qint64, qint64> ids;
+        QSqlQuery read = prepare(QStringLiteral("SELECT * FROM shared_store.%1 WHERE %2 < 1").arg(table, idColumn));
+        exec(read);
+        QList<QVariantList> rows;
+        QList<qint64> oldIds;
+        QList<QString> uuids;
+        while (read.next()) {
+            const QSqlRecord record = read.record();
+            QVariantList values;
+            for (const QString &column : columns) {
+                values.append(columnOf(record, read, column.toLatin1().constData()));
+            }
+            rows.append(values);
+            oldIds.append(dbIntOf(columnOf(record, read, idColumn.toLatin1().constData())).value_or(0));
+            uuids.append(columnOf(record, read, "local_uuid").toString().trimmed());
+        }
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            if (!uuids[i].isEmpty()) {
+                QSqlQuery same = prepare(QStringLiteral("SELECT %1 FROM main.%2 WHERE local_uuid = ? LIMIT 1").arg(idColumn, table));
+                same.addBindValue(uuids[i]);
+                exec(same);
+                if (same.next()) {
+                    ids.insert(oldIds[i], dbIntOf(same.value(0)).value_or(oldIds[i]));
+                    continue;
+                }
+            }
+            const qint64 newId = nextSequence(sequence, -1);
+            ids.insert(oldIds[i], newId);
+            QVariantList values = rows[i];
+            for (qsizetype c = 0; c < columns.size(); ++c) {
+                const auto remap = remaps.constFind(columns[c]);
+                if (remap != remaps.cend() && !values[c].isNull()) {
+                    const qint64 old = dbIntOf(values[c]).value_or(0);
+                    values[c] = remap->value(old, old);
+                }
+            }
+            const QString placeholders = QStringList(columns.size() + 1, QStringLiteral("?")).join(QStringLiteral(", "));
+            QSqlQuery insert = prepare(QStringLiteral("INSERT INTO main.%1 (%2, %3) VALUES (%4)")
+                                           .arg(table, idColumn, columns.join(QStringLiteral(", ")), placeholders));
+            insert.addBindValue(newId);
+            for (const QVariant &value : values) {
+                insert.addBindValue(value);
+            }
+            exec(insert);
+        }
+        return ids;
+    };
+    const QMap<qint64, qint64> materialIds = moveLocalRows(
+        QStringLiteral("offline_materials"), QStringLiteral("material_id"), QStringLiteral("local_material_seq"),
+        {"code", "name", "unit", "purchase_price", "sale_price", "local_uuid", "server_id", "origin", "pending_sync",
+         "last_error", "category", "sync_key"},
+        {});
+    const QMap<qint64, qint64> supplierIds = moveLocalRows(
+        QStringLiteral("offline_suppliers"), QStringLiteral("id"), QStringLiteral("local_supplier_seq"),
+        {"name", "code", "document", "pagamento_id", "is_selectable", "price_table", "local_uuid", "server_id",
+         "origin", "pending_sync", "last_error", "sync_key"},
+        {{QStringLiteral("pagamento_id"), payeeIds}});
+
+    // The orders, numbered after this file's own.
+    QMap<QString, qint64> newNumbers;
+    QSqlQuery insert = prepare(QStringLiteral("INSERT INTO offline_orders (") + QLatin1String(kOrderColumns) +
+                               QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const OfflineOrderRow &row : incoming) {
+        const qint64 number = nextSequence(QStringLiteral("local_order_seq"), 1);
+        const QString label = QStringLiteral("OFF-") + QString::number(number);
+        newNumbers.insert(row.uuid, number);
+        QString payloadJson = row.payloadJson;
+        if (auto payload = dbDecodeObject(row.payloadJson)) {
+            payload->insert(QStringLiteral("offline_local_order_number"), number);
+            payload->insert(QStringLiteral("offline_order_label"), label);
+            payload->insert(QStringLiteral("offline_previous_order_label"), row.displayLabel());
+            QJsonArray items = payload->value(QLatin1String("items")).toArray();
+            for (qsizetype i = 0; i < items.size(); ++i) {
+                QJsonObject item = items.at(i).toObject();
+                const auto moved = materialIds.constFind(dbJsonInt(item.value(QLatin1String("material_id"))));
+                if (items.at(i).isObject() && item.contains(QLatin1String("material_id")) && moved != materialIds.cend()) {
+                    item.insert(QStringLiteral("material_id"), *moved);
+                    items.replace(i, item);
+                }
+            }
+            payload->insert(QStringLiteral("items"), items);
+            for (const char *key : {"supplierId", "client_id"}) {
+                const auto moved = supplierIds.constFind(dbJsonInt(payload->value(QLatin1String(key))));
+                if (payload->contains(QLatin1String(key)) && moved != supplierIds.cend()) {
+                    payload->insert(QLatin1String(key), *moved);
+                }
+            }
+            if (payload->contains(QLatin1String("pagamento_id"))) {
+                const auto moved = payeeIds.constFind(dbJsonInt(payload->value(QLatin1String("pagamento_id"))));
+                if (moved != payeeIds.cend()) {
+                    payload->insert(QStringLiteral("pagamento_id"), *moved);
+                }
+            }
+            if (payload->value(QLatin1String("payment")).isObject()) {
+                QJsonObject payment = payload->value(QLatin1String("payment")).toObject();
+                const auto moved = payeeIds.constFind(dbJsonInt(payment.value(QLatin1String("id"))));
+                if (payment.contains(QLatin1String("id")) && moved != payeeIds.cend()) {
+                    payment.insert(QStringLiteral("id"), *moved);
+                    payload->insert(QStringLiteral("payment"), payment);
+                }
+            }
+            payloadJson = dbEncode(*payload);
+        }
+        const bool interrupted = row.status == OfflineOrderSyncStatus::syncing;
+        insert.bindValue(0, row.uuid);
+        insert.bindValue(1, row.supplierName);
+        insert.bindValue(2, supplierIds.value(row.supplierId, row.supplierId));
+        insert.bindValue(3, row.total);
+        insert.bindValue(4, offlineOrderSyncStatusName(interrupted ? OfflineOrderSyncStatus::failed : row.status));
+        insert.bindValue(5, payloadJson);
+        insert.bindValue(6, isoOf(row.createdAt));
+        insert.bindValue(7, row.syncedAt ? QVariant(isoOf(*row.syncedAt)) : QVariant(QMetaType(QMetaType::QString)));
+        insert.bindValue(8, orNull(row.serverOrderNumber));
+        insert.bindValue(9, interrupted ? QVariant(kInterruptedUpload) : orNull(row.lastError));
+        insert.bindValue(10, number);
+        exec(insert);
+        merge.orders.append({row.displayLabel(), label});
+    }
+
+    // Emergency prices: this file's own win for the same material and table.
+    const auto sharedMeta = [this](const QString &key) -> std::optional<QString> {
+        QSqlQuery q = prepare(QStringLiteral("SELECT value FROM shared_store.offline_meta WHERE key = ? LIMIT 1"));
+        q.addBindValue(key);
+        exec(q);
+        return q.next() ? std::optional<QString>(q.value(0).toString()) : std::nullopt;
+    };
+    const QJsonArray theirs = overrideEntries(sharedMeta(kOverridesKey));
+    if (!theirs.isEmpty()) {
+        QJsonArray entries = overrideEntries(getMeta(kOverridesKey));
+        QSet<QString> held;
+        for (const QJsonValue &entry : entries) {
+            held.insert(QString::number(overrideMaterialId(entry.toObject())) + u'|' + overrideTableKey(entry.toObject()));
+        }
+        for (const QJsonValue &value : theirs) {
+            QJsonObject entry = value.toObject();
+            const qint64 id = overrideMaterialId(entry);
+            entry.remove(QStringLiteral("materialId"));
+            entry.insert(QStringLiteral("material_id"), materialIds.value(id, id));
+            const QString key = QString::number(materialIds.value(id, id)) + u'|' + overrideTableKey(entry);
+            if (!held.contains(key)) {
+                held.insert(key);
+                entries.append(entry);
+            }
+        }
+        setMeta(kOverridesKey, dbEncode(QJsonObject{{QStringLiteral("entries"), entries}}));
+    }
+
+    // The unfinished purchase, when this file has none.
+    if (!getMeta(kDraftKey)) {
+        if (const auto stored = sharedMeta(kDraftKey)) {
+            if (auto draft = dbDecodeObject(*stored)) {
+                remapDraft(*draft, materialIds, supplierIds, payeeIds);
+                const QString editing = draft->value(QLatin1String("editingOrderUuid")).toString();
+                if (newNumbers.contains(editing)) {
+                    draft->insert(QStringLiteral("editingOrderLocalNumber"), newNumbers.value(editing));
+                }
+                setMeta(kDraftKey, draftText(*draft));
+            }
+        }
+    }
+
+    // Told after the next online login.
+    QJsonObject told = dbDecodeObject(getMeta(kSharedMergeKey).value_or(QString())).value_or(QJsonObject());
+    QJsonArray list = told.value(QLatin1String("orders")).toArray();
+    for (const OfflineSharedStoreMerge::Order &order : merge.orders) {
+        list.append(QJsonObject{{QStringLiteral("from"), order.previousLabel}, {QStringLiteral("to"), order.label}});
+    }
+    told.insert(QStringLiteral("orders"), list);
+    told.insert(QStringLiteral("at"), nowIso());
+    setMeta(kSharedMergeKey, dbEncode(told));
+    dbLog().info(QStringLiteral("Pedidos do arquivo offline compartilhado juntados aos da unidade: ") +
+                 QString::number(merge.orders.size()));
+    return true;
+}
+
+void OfflineDatabase::rewriteDraftIds(const QString &kind, qint64 oldId, qint64 newId) {
+    const auto stored = getMeta(kDraftKey);
+    if (!stored || oldId == newId) {
+        return;
+    }
+    auto draft = dbDecodeObject(*stored);
+    if (!draft) {
+        return;  // an unreadable draft is left for its reader to set aside
+    }
+    const QMap<qint64, qint64> move{{oldId, newId}};
+    const bool changed = remapDraft(*draft, kind == u"material" ? move : QMap<qint64, qint64>(),
+                                    kind == u"supplier" ? move : QMap<qint64, qint64>(),
+                                    kind == u"payee" ? move : QMap<qint64, qint64>());
+    if (changed) {
+        setMeta(kDraftKey, draftText(*draft));
+    }
+}
+
+void OfflineDatabase::moveMaterialPriceOverrides(qint64 oldId, qint64 newId) {
+    if (oldId == newId) {
+        return;
+    }
+    QJsonArray kept;
+    QJsonArray moved;
+    for (const QJsonValue &value : overrideEntries(getMeta(kOverridesKey))) {
+        QJsonObject entry = value.toObject();
+        if (value.isObject() && overrideMaterialId(entry) == oldId) {
+            entry.remove(QStringLiteral("materialId"));
+            entry.insert(QStringLiteral("material_id"), newId);
+            moved.append(entry);
+        } else {
+            kept.append(value);
+        }
+    }
+    if (!moved.isEmpty()) {
+        // The moved ones last: a later entry for the same material and table wins.
+        for (const QJsonValue &entry : moved) {
+            kept.append(entry);
+        }
+        setMeta(kOverridesKey, dbEncode(QJsonObject{{QStringLiteral("entries"), kept}}));
+    }
+    // Prices of named tables kept under the local id.
+    const auto tablesText = getMeta(kPriceTablesKey);
+    auto tables = tablesText ? dbDecodeObject(*tablesText) : std::nullopt;
+    if (!tables) {
+        return;
+    }
+    bool changed = false;
+    const QString from = QString::number(oldId);
+    const QString to = QString::number(newId);
+    for (const QString &name : tables->keys()) {
+        QJsonObject prices = tables->value(name).toObject();
+        if (!tables->value(name).isObject() || !prices.contains(from)) {
+            continue;
+        }
+        prices.insert(to, prices.value(from));
+        prices.remove(from);
+        tables->insert(name, prices);
+        changed = true;
+    }
+    if (changed) {
+        setMeta(kPriceTablesKey, dbEncode(*tables));
+    }
 }
 
 // --- meta ---
@@ -1214,6 +1995,7 @@ void OfflineDatabase::rekeyPagamento(qint64 oldId, qint64 newId, bool stillPendi
         suppliers.addBindValue(oldId);
         exec(suppliers);
         rewriteOrderPayeeIds(oldId, newId, !stillPending);
+        rewriteDraftIds(QStringLiteral("payee"), oldId, newId);
     });
 }
 
@@ -1458,10 +2240,11 @@ void OfflineDatabase::markSyncedInPlace(const QString &update, qint64 id) {
     exec(q);
 }
 
-void OfflineDatabase::rekeyLocalRow(const QString &table, const QString &idColumn, qint64 localId,
+bool OfflineDatabase::rekeyLocalRow(const QString &table, const QString &idColumn, qint64 localId,
                                     const std::optional<QString> &uuid, qint64 serverId,
                                     const std::function<std::optional<LocalRowCopy>()> &readRow,
                                     void (OfflineDatabase::*rewriteOrders)(qint64, const QString &, qint64)) {
+    bool moved = false;
     inTransaction([&] {
         if (localId == serverId && serverId > 0) {
             markSyncedInPlace(
@@ -1490,7 +2273,9 @@ void OfflineDatabase::rekeyLocalRow(const QString &table, const QString &idColum
         ins.addBindValue(serverId);
         exec(ins);
         (this->*rewriteOrders)(localId, keep, serverId);
+        moved = localId != serverId;
     });
+    return moved;
 }
 
 void OfflineDatabase::rekeyMaterial(qint64 localId, const std::optional<QString> &uuid, qint64 serverId) {
@@ -1503,8 +2288,14 @@ void OfflineDatabase::rekeyMaterial(qint64 localId, const std::optional<QString>
                             {row->code, row->name, row->unit, row->purchasePrice, row->salePrice, orNull(row->category)},
                             row->localUuid};
     };
-    rekeyLocalRow(QStringLiteral("offline_materials"), QStringLiteral("material_id"), localId, uuid, serverId, readRow,
-                  &OfflineDatabase::rewriteMaterialIdsInOrders);
+    // The row, the orders, the saved draft and the emergency prices move together.
+    inTransaction([&] {
+        if (rekeyLocalRow(QStringLiteral("offline_materials"), QStringLiteral("material_id"), localId, uuid, serverId,
+                          readRow, &OfflineDatabase::rewriteMaterialIdsInOrders)) {
+            rewriteDraftIds(QStringLiteral("material"), localId, serverId);
+            moveMaterialPriceOverrides(localId, serverId);
+        }
+    });
 }
 
 void OfflineDatabase::rekeySupplier(qint64 localId, const std::optional<QString> &uuid, qint64 serverId) {
@@ -1518,8 +2309,12 @@ void OfflineDatabase::rekeySupplier(qint64 localId, const std::optional<QString>
                              row->isSelectable ? 1 : 0, orNull(row->priceTable)},
                             row->localUuid};
     };
-    rekeyLocalRow(QStringLiteral("offline_suppliers"), QStringLiteral("id"), localId, uuid, serverId, readRow,
-                  &OfflineDatabase::rewriteSupplierIdsInOrders);
+    inTransaction([&] {
+        if (rekeyLocalRow(QStringLiteral("offline_suppliers"), QStringLiteral("id"), localId, uuid, serverId, readRow,
+                          &OfflineDatabase::rewriteSupplierIdsInOrders)) {
+            rewriteDraftIds(QStringLiteral("supplier"), localId, serverId);
+        }
+    });
 }
 
 void OfflineDatabase::rewriteOrdersMaterialIds(qint64 oldId, const QString &uuid, qint64 newId) {

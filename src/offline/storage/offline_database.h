@@ -24,6 +24,7 @@
 #include <optional>
 #include <set>
 
+class QSqlError;
 class QSqlQuery;
 
 namespace qv {
@@ -83,6 +84,29 @@ struct OfflineOrderFinalizeResult {
     QJsonObject payload;
 };
 
+// Where a notice of the store is shown: each place shows it once.
+enum class OfflineStoreNoticePlace { offlineEntry, onlineLogin };
+
+// A store file that could not be read was moved aside (kept, never deleted).
+struct OfflineDamagedStoreNotice {
+    // "O banco offline deste computador estava danificado e foi guardado à parte."
+    QString message;
+    // Where each damaged file now lies.
+    QStringList setAsideFiles;
+    // The message and the set-aside files' names, for a dialog.
+    QString text() const;
+};
+
+// Orders recorded in the shared file (the unit unknown) that an opening of a
+// unit's file took in beside the unit's own, renumbered after them.
+struct OfflineSharedStoreMerge {
+    struct Order {
+        QString previousLabel;  // "OFF-1" as the shared file numbered it (the uuid's start without a number)
+        QString label;          // "OFF-4" now
+    };
+    QList<Order> orders;
+};
+
 class OfflineDatabase {
 public:
     static constexpr int kSchemaVersion = 2;
@@ -114,8 +138,15 @@ public:
     // Moves a file that cannot be read as a store (and its journal files) to
     // a name of its own beside it; the new path, or none when it could not move.
     static std::optional<QString> setAsideUnreadableStoreFile(const QString &path);
-    // The notice of a damaged file set aside at an opening of this run, once.
-    std::optional<QString> takeDamagedStoreNotice();
+    // The notice of damaged files set aside, once for each place: it is kept
+    // in the new store until the offline entry and the online login showed it.
+    std::optional<OfflineDamagedStoreNotice> takeDamagedStoreNotice(OfflineStoreNoticePlace place);
+    // The orders of the shared file merged into this unit's file since the
+    // last call (for the question after the online login), once.
+    std::optional<OfflineSharedStoreMerge> takeSharedStoreMerge();
+    // The file could be read but not written: it was opened read-only, its
+    // rows can be read and every write fails ("somente leitura").
+    bool isReadOnly() const { return m_readOnly; }
 
     // --- key-value table ---
     std::optional<QString> getMeta(const QString &key);
@@ -201,8 +232,21 @@ public:
 private:
     struct Opened;
     void openAt(const QString &path, std::optional<qint64> tenant);
+    enum class ConnectMode { readWrite, readOnly, snapshot };
+    bool connectAt(const QString &path, ConnectMode mode, QSqlError *error);
+    void disconnect();
+    void openReadOnly(const QString &path);
+    bool writeProbeFails();
+    void writeBoundTenant(qint64 tenant);
     QString resolvePath(std::optional<qint64> tenant);
     void adoptSharedFile(const QString &tenantPath);
+    void setAsideDamaged(const QString &path);
+    void persistDamagedNotice();
+    void mergeStrandedSharedFile(qint64 tenant);
+    bool mergeAttachedSharedStore(qint64 tenant, OfflineSharedStoreMerge &merge);
+    // A local id's move (material, supplier or payee) in the saved purchase draft.
+    void rewriteDraftIds(const QString &kind, qint64 oldId, qint64 newId);
+    void moveMaterialPriceOverrides(qint64 oldId, qint64 newId);
     void migrate();
     void recoverInterruptedUploads();
     QSqlQuery prepare(const QString &sql);
@@ -222,8 +266,8 @@ private:
     // transaction. A row already under that id is only marked synced; else the
     // row read is written again under the service's id with the uuid it keeps
     // (the one given, else its own, else a new one), and the orders waiting for
-    // upload that name it follow.
-    void rekeyLocalRow(const QString &table, const QString &idColumn, qint64 localId,
+    // upload that name it follow. True when a row moved to a new id.
+    bool rekeyLocalRow(const QString &table, const QString &idColumn, qint64 localId,
                        const std::optional<QString> &uuid, qint64 serverId,
                        const std::function<std::optional<LocalRowCopy>()> &readRow,
                        void (OfflineDatabase::*rewriteOrders)(qint64, const QString &, qint64));
@@ -238,8 +282,12 @@ private:
     std::optional<qint64> m_tenant;
     bool m_open = false;
     int m_transactionDepth = 0;
+    bool m_readOnly = false;
     std::set<QString> m_checkedPaths;
-    std::optional<QString> m_damagedNotice;
+    // Damaged files set aside in this run not yet written to a store.
+    QStringList m_damagedFiles;
+    // The places that showed the notice while it could not be stored (read-only).
+    std::set<OfflineStoreNoticePlace> m_damagedShownUnstored;
 };
 
 }  // namespace qv

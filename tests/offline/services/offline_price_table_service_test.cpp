@@ -5,6 +5,7 @@
 #include "service_test_fixture.h"
 
 #include "core/errors/state_error.h"
+#include "offline/services/offline_catalog_entity_service.h"
 #include "offline/services/offline_price_table_service.h"
 #include "offline/storage/offline_database.h"
 
@@ -204,6 +205,48 @@ TEST_F(OfflinePurchasePriceOverrideTest, UploadSendsOnlyTheOverriddenItemsWithou
     }
     EXPECT_EQ(items, (QMap<QString, double>{{"57", 3.2}, {"58", 2.7}})) << "only the overridden materials go";
     EXPECT_EQ(overrides.countPending(), 1);
+}
+
+// A material made offline with emergency prices: once its upload gave it the
+// service's id, the prices go under that id.
+TEST_F(OfflinePurchasePriceOverrideTest, TheEmergencyPricesOfAMaterialMadeOfflineAreSentAfterItsUpload) {
+    bool created = false;
+    service.on("GET", "/api/materials", [&](const RecordedRequest &) {
+        QJsonArray list{QJsonObject{{"id", "57"}, {"code", "01"}, {"name", "Cobre"}}};
+        if (created) {
+            list.append(QJsonObject{{"id", "140"}, {"code", "LC1"}, {"name", "Latão local"}});
+        }
+        return FakeReply::json(list);
+    });
+    service.on("POST", "/api/materials/create", [&](const RecordedRequest &) {
+        created = true;
+        return FakeReply::json(QJsonObject{{"ok", true}}, 201);
+    });
+    QList<RecordedRequest> priceUpdates;
+    service.on("PUT", "/api/materials/*", [&](const RecordedRequest &r) {
+        priceUpdates << r;
+        return FakeReply::json(QJsonObject{{"ok", true}});
+    });
+    service.on("POST", "/api/price-tables/upsert", FakeReply::json(QJsonObject{{"tableId", 4}}));
+    service.setFallback([](const RecordedRequest &) { return FakeReply::json(QJsonObject{{"data", QJsonArray{}}}); });
+
+    const OfflineMaterialRow local = db().insertLocalMaterial("Metais", "LC1", "Latão local", "KG", 3, 5);
+    OfflinePurchasePriceOverrideService overrides;
+    overrides.setOverride(local, kPadrao, 4.4);
+    overrides.setOverride(local, QStringLiteral("Especial"), 3.9);
+    EXPECT_EQ(runTask(overrides.pushPendingToServer()), (OfflinePurchasePriceSyncResult{0, 0, 2}));
+
+    OfflineCatalogEntityService entities;
+    ASSERT_EQ(runTask(entities.pushMaterialToServer(local)), 140);
+    EXPECT_EQ(runTask(overrides.pushPendingToServer()), (OfflinePurchasePriceSyncResult{2, 0, 0}));
+    ASSERT_EQ(priceUpdates.size(), 1);
+    const QString update = QString::fromUtf8(QJsonDocument(priceUpdates[0].json().toObject()).toJson(QJsonDocument::Compact));
+    EXPECT_TRUE(priceUpdates[0].path.contains("LC1") || priceUpdates[0].path.contains("140")) << priceUpdates[0].path.toStdString();
+    EXPECT_TRUE(update.contains("4.4")) << update.toStdString();
+    const QJsonObject table = service.lastRequest("POST", "/api/price-tables/upsert").json().toObject();
+    ASSERT_EQ(table.value("items").toArray().size(), 1);
+    EXPECT_EQ(table.value("items").toArray().at(0).toObject().value("material_id").toString(), "140");
+    EXPECT_EQ(overrides.countPending(), 0);
 }
 
 }  // namespace

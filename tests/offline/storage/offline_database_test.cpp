@@ -178,10 +178,23 @@ TEST_F(OfflineDatabaseTest, AFileOfRandomBytesIsSetAsideUntouchedAndANewStoreOpe
     }
     const OfflineOrderInsertResult stored = storeOfflineOrder();
     EXPECT_EQ(stored.orderLabel, "OFF-1");
-    EXPECT_EQ(db().takeDamagedStoreNotice(),
-              QStringLiteral("O banco offline deste computador estava danificado e foi guardado à parte."));
     const QStringList aside = QDir(QFileInfo(path).absolutePath()).entryList({"offline.db.damaged-*"});
     ASSERT_EQ(aside.size(), 1);
+    const QString asidePath = QFileInfo(path).absolutePath() + "/" + aside.first();
+    // Told once at the offline entry and once at the online login, with the
+    // set-aside file's name, also after a restart of the program.
+    db().close();
+    restartApplicationState();
+    for (OfflineStoreNoticePlace place : {OfflineStoreNoticePlace::offlineEntry, OfflineStoreNoticePlace::onlineLogin}) {
+        const auto notice = db().takeDamagedStoreNotice(place);
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(notice->message,
+                  QStringLiteral("O banco offline deste computador estava danificado e foi guardado à parte."));
+        EXPECT_EQ(notice->setAsideFiles, QStringList{asidePath});
+        EXPECT_TRUE(notice->text().endsWith("Arquivo guardado: " + asidePath)) << notice->text().toStdString();
+        EXPECT_FALSE(db().takeDamagedStoreNotice(place)) << "once per place";
+    }
+    EXPECT_EQ(sqliteCli(path, "SELECT COUNT(*) FROM offline_meta WHERE key LIKE 'damaged%'"), "0");
     QFile kept(QFileInfo(path).absolutePath() + "/" + aside.first());
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), noise);
