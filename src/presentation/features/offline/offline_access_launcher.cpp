@@ -8,6 +8,7 @@
 #include "presentation/features/offline/state/offline_orders_sync_format.h"
 #include "presentation/features/offline/widgets/offline_password_dialog.h"
 #include "presentation/features/offline/widgets/offline_pending_notification_source.h"
+#include "presentation/features/offline/widgets/offline_store_notices.h"
 #include "presentation/routing/router.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 
@@ -82,6 +83,8 @@ QCoro::Task<> OfflineAccessLauncher::promptAndEnter(QWidget *context, std::funct
         co_return;
     }
 
+    auto tellingDamage = showOfflineStoreDamageNotice(screen.data(), OfflineStoreNoticePlace::offlineEntry);
+    co_await std::move(tellingDamage);
     if (!screen) {
         co_return;
     }
@@ -129,12 +132,22 @@ QCoro::Task<> OfflinePostLoginSyncPrompt::showIfNeeded(QWidget *context) {
             .warning(QStringLiteral("contagem offline ilegível"), describeException(std::current_exception()));
         co_return;
     }
-    if ((orders <= 0 && payees <= 0) || !screen) {
+    auto tellingDamage = showOfflineStoreDamageNotice(screen.data(), OfflineStoreNoticePlace::onlineLogin);
+    co_await std::move(tellingDamage);
+    if (!screen) {
         co_return;
     }
+    const std::optional<OfflineSharedStoreMerge> merged = takeOfflineSharedStoreMerge();
+    const QString mergeSentence = merged ? offlineSharedMergeSentence(merged->orders) : QString();
+    if (orders <= 0 && payees <= 0) {
+        auto tellingMerge = showOfflineSharedMergeNotice(screen.data(), mergeSentence);
+        co_await std::move(tellingMerge);
+        co_return;
+    }
+    const QString question = offlinePendingUploadMessage(orders, payees);
     auto asking = guarded(screen.data(),
                           showConfirmActionDialog(screen.data(), QStringLiteral("Dados offline para enviar"),
-                                                  offlinePendingUploadMessage(orders, payees),
+                                                  mergeSentence.isEmpty() ? question : mergeSentence + QStringLiteral("\n\n") + question,
                                                   QStringLiteral("Enviar agora"), {.cancelLabel = QStringLiteral("Depois")}));
     const std::optional<bool> confirmed = co_await std::move(asking);
     if (!confirmed || !*confirmed || !screen || !screen->isVisible()) {

@@ -105,4 +105,36 @@ QString offlinePendingUploadMessage(int orders, int payees) {
            QStringLiteral(" aguardando envio online.\n\nDeseja enviar agora?");
 }
 
+namespace {
+
+// "A", "A e B", "A, B e C".
+QString joinedWithE(const QStringList &items) {
+    if (items.size() <= 1) {
+        return items.value(0);
+    }
+    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" e ") + items.last();
+}
+
+}  // namespace
+
+QString offlineSharedMergeSentence(const QList<OfflineSharedStoreMerge::Order> &orders) {
+    if (orders.isEmpty()) {
+        return {};
+    }
+    QStringList before;
+    QStringList now;
+    for (const OfflineSharedStoreMerge::Order &order : orders) {
+        before.append(order.previousLabel);
+        now.append(order.label);
+    }
+    if (orders.size() == 1) {
+        return QStringLiteral("O pedido offline ") + before.first() +
+               QStringLiteral(", gravado neste computador sem a unidade definida, foi juntado aos desta unidade como ") +
+               now.first() + u'.';
+    }
+    return QStringLiteral("Os pedidos offline ") + joinedWithE(before) +
+           QStringLiteral(", gravados neste computador sem a unidade definida, foram juntados aos desta unidade como ") +
+           joinedWithE(now) + u'.';
+}
+
 }  // namespace qv

@@ -2,6 +2,7 @@
 
 // The texts of the orders upload: the label of an order, its row in the list,
 // and the question asked after an online login.
+#include "offline/storage/offline_database.h"
 #include "offline/storage/offline_database_models.h"
 
 #include <QJsonObject>
@@ -43,5 +44,10 @@ QList<OfflineOrderSyncRowView> offlineOrderSyncRowViews(const QList<OfflineOrder
 QString offlinePendingUploadParts(int orders, int payees);
 // The whole message of the post-login question.
 QString offlinePendingUploadMessage(int orders, int payees);
+
+// The orders of the shared file merged into the unit's, with their numbers
+// before and now ("O pedido offline OFF-1, gravado neste computador sem a
+// unidade definida, foi juntado aos desta unidade como OFF-3."); empty for none.
+QString offlineSharedMergeSentence(const QList<OfflineSharedStoreMerge::Order> &orders);
 
 }  // namespace qv

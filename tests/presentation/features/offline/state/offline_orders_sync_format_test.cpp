@@ -102,6 +102,17 @@ TEST(OfflineOrdersSyncFormatTest, ThePostLoginQuestionNamesOrdersFirstWithTheirO
               "Você tem 1 pedido offline e 3 cadastros PIX/conta aguardando envio online.\n\nDeseja enviar agora?");
 }
 
+TEST(OfflineOrdersSyncFormatTest, TheMergeOfTheSharedFileNamesEachOrderBeforeAndNow) {
+    using Order = OfflineSharedStoreMerge::Order;
+    EXPECT_EQ(offlineSharedMergeSentence({}), QString());
+    EXPECT_EQ(offlineSharedMergeSentence({Order{"OFF-1", "OFF-3"}}),
+              "O pedido offline OFF-1, gravado neste computador sem a unidade definida, foi juntado aos desta unidade "
+              "como OFF-3.");
+    EXPECT_EQ(offlineSharedMergeSentence({Order{"OFF-1", "OFF-5"}, Order{"OFF-2", "OFF-6"}, Order{"1a2b3c4d", "OFF-7"}}),
+              "Os pedidos offline OFF-1, OFF-2 e 1a2b3c4d, gravados neste computador sem a unidade definida, foram "
+              "juntados aos desta unidade como OFF-5, OFF-6 e OFF-7.");
+}
+
 TEST(OfflineOrdersSyncFormatTest, OnlyAnObjectDecodesAsAPayload) {
     EXPECT_TRUE(decodeOfflineOrderPayload(QStringLiteral("{\"a\":1}")).has_value());
     EXPECT_FALSE(decodeOfflineOrderPayload(QStringLiteral("[1,2]")).has_value());
