@@ -1,7 +1,9 @@
 #include "core/clock/clock.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace qv {
@@ -36,11 +38,12 @@ Clock &Clock::current() {
 void Clock::setCurrent(Clock *clock) { g_current = clock; }
 
 struct SystemClock::Impl {
+    QElapsedTimer running;
     quint64 nextId = 1;
     std::unordered_map<quint64, QTimer *> timers;
 };
 
-SystemClock::SystemClock() : m_impl(std::make_unique<Impl>()) {}
+SystemClock::SystemClock() : m_impl(std::make_unique<Impl>()) { m_impl->running.start(); }
 
 SystemClock::~SystemClock() {
     for (auto &entry : m_impl->timers) {
@@ -49,6 +52,8 @@ SystemClock::~SystemClock() {
 }
 
 QDateTime SystemClock::now() const { return QDateTime::currentDateTime(); }
+
+qint64 SystemClock::monotonicMs() const { return m_impl->running.elapsed(); }
 
 quint64 SystemClock::schedule(std::chrono::milliseconds delay, std::function<void()> fn) {
     const quint64 id = m_impl->nextId++;
@@ -95,7 +100,9 @@ void FakeClock::cancel(quint64 id) {
 }
 
 void FakeClock::advance(std::chrono::milliseconds by) {
-    const qint64 target = m_now.toMSecsSinceEpoch() + by.count();
+    const qint64 start = m_now.toMSecsSinceEpoch();
+    const qint64 startMonotonic = m_monotonicMs;
+    const qint64 target = start + by.count();
     while (!m_queue.empty() && m_queue.begin()->first.first <= target) {
         auto it = m_queue.begin();
         const qint64 due = it->first.first;
@@ -103,10 +110,12 @@ void FakeClock::advance(std::chrono::milliseconds by) {
         m_queue.erase(it);
         if (due > m_now.toMSecsSinceEpoch()) {
             m_now = QDateTime::fromMSecsSinceEpoch(due);
+            m_monotonicMs = std::max(m_monotonicMs, startMonotonic + (due - start));
         }
         fn();
     }
     m_now = QDateTime::fromMSecsSinceEpoch(target);
+    m_monotonicMs = std::max(m_monotonicMs, startMonotonic + by.count());
 }
 
 ClockTimer::ClockTimer(QObject *parent) : QObject(parent) {}

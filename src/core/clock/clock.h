@@ -21,6 +21,10 @@ public:
 
     virtual QDateTime now() const = 0;
     qint64 nowMs() const { return now().toMSecsSinceEpoch(); }
+    // Milliseconds on a clock that only moves forward while the program runs:
+    // setting the wall clock back or ahead does not move it. Only differences
+    // between two readings of one run mean anything.
+    virtual qint64 monotonicMs() const = 0;
 
     // Runs fn once after the delay; returns an id for cancel().
     virtual quint64 schedule(std::chrono::milliseconds delay, std::function<void()> fn) = 0;
@@ -39,6 +43,7 @@ public:
     SystemClock();
     ~SystemClock() override;
     QDateTime now() const override;
+    qint64 monotonicMs() const override;
     quint64 schedule(std::chrono::milliseconds delay, std::function<void()> fn) override;
     void cancel(quint64 id) override;
 
@@ -49,10 +54,13 @@ private:
 
 // A clock that moves only when told to: advance() runs every scheduled callback
 // whose time has come, in time order, with now() at that callback's instant.
+// advance() moves the monotonic reading with the wall clock; setNow() turns
+// the wall clock alone, as a person changing the computer's time does.
 class FakeClock final : public Clock {
 public:
     explicit FakeClock(QDateTime start = QDateTime(QDate(2026, 1, 15), QTime(10, 0)));
     QDateTime now() const override { return m_now; }
+    qint64 monotonicMs() const override { return m_monotonicMs; }
     quint64 schedule(std::chrono::milliseconds delay, std::function<void()> fn) override;
     void cancel(quint64 id) override;
 
@@ -62,6 +70,7 @@ public:
 
 private:
     QDateTime m_now;
+    qint64 m_monotonicMs = 0;
     quint64 m_nextId = 1;
     std::multimap<std::pair<qint64, quint64>, std::function<void()>> m_queue;
 };

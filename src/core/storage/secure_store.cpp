@@ -130,9 +130,11 @@ void EncryptedFileSecureStore::ensureLoaded() {
     }
     QFile data(dataPath());
     const bool hadKey = QFile::exists(keyPath());
+    bool setAside = false;
     if (data.exists() && !hadKey) {
         // Sealed values without their key can never be read again.
         setAsideUnreadable(QStringLiteral("key missing"));
+        setAside = true;
     }
     m_key = loadOrCreateKey();
     QMap<QString, QString> values;
@@ -158,10 +160,19 @@ void EncryptedFileSecureStore::ensureLoaded() {
         if (!ok) {
             setAsideUnreadable(QStringLiteral("cannot be opened with this key"));
             values.clear();
+            setAside = true;
         }
     }
     m_values = values;
     m_loaded = true;
+    if (setAside) {
+        m_values.insert(kSetAsideMarkerKey, QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+        try {
+            save();
+        } catch (const SecureStoreError &) {
+            // Kept in memory for this run; the next write saves it.
+        }
+    }
 }
 
 void EncryptedFileSecureStore::save() {

@@ -21,6 +21,13 @@ public:
 // failure degrades.
 class SecureStore {
 public:
+    // Written into the new, empty store when a store file that could no longer
+    // be opened was set aside (its key lost, the file damaged or sealed for
+    // someone else): the time it happened. Its holders learn that the values
+    // they kept are gone, not merely never written; whoever deals with that
+    // removes it.
+    static inline const QString kSetAsideMarkerKey = QStringLiteral("secure_store_set_aside_v1");
+
     virtual ~SecureStore() = default;
 
     virtual std::optional<QString> read(const QString &key) = 0;

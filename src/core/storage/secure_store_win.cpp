@@ -4,6 +4,7 @@
 #ifdef Q_OS_WIN
 #include "core/storage/app_paths.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -56,6 +57,7 @@ void DpapiSecureStore::ensureLoaded() {
     }
     QFile file(dataPath());
     QMap<QString, QString> values;
+    bool setAside = false;
     if (file.exists()) {
         if (!file.open(QIODevice::ReadOnly)) {
             throw SecureStoreError("secure store unreadable");
@@ -79,10 +81,19 @@ void DpapiSecureStore::ensureLoaded() {
         if (!ok) {
             setAsideUnreadableStoreFile(dataPath(), QStringLiteral("cannot be opened for this user"));
             values.clear();
+            values.insert(kSetAsideMarkerKey, QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+            setAside = true;
         }
     }
     m_values = values;
     m_loaded = true;
+    if (setAside) {
+        try {
+            save();
+        } catch (const SecureStoreError &) {
+            // Kept in memory for this run; the next write saves it.
+        }
+    }
 }
 
 void DpapiSecureStore::save() {

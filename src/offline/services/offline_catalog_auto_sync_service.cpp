@@ -48,9 +48,10 @@ QCoro::Task<> OfflineCatalogAutoSyncService::onAuthenticatedOnline(std::optional
         autoSyncState().user = std::move(user);
     }
     // The configured default offline password is stored at the first login
-    // (nothing happens without a configured default).
+    // (nothing happens without a configured default); a password the secure
+    // store lost may be set again from now on.
     try {
-        auto preparing = OfflinePasswordStore::ensureDefaultPasswordIfMissing();
+        auto preparing = OfflinePasswordStore::prepareAfterOnlineLogin();
         co_await std::move(preparing);
     } catch (...) {
         autoSyncLog().warning(QStringLiteral("Falha ao preparar a senha offline padrao."),

@@ -2,11 +2,14 @@
 
 #include "core/clock/clock.h"
 #include "core/crypto/crypto.h"
+#include "core/logging/logger.h"
 #include "core/state/app_scope.h"
 #include "core/storage/secure_store.h"
+#include "offline/storage/offline_database.h"
 
 #include "qv_build_config.h"
 
+#include <QFileInfo>
 #include <QFuture>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,6 +19,7 @@
 
 #include <crypt.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -54,6 +58,144 @@ std::optional<QDateTime> parseLockTime(const QString &text) {
     return time.isValid() ? std::optional(time) : std::nullopt;
 }
 
+const Logger &passwordStoreLog() {
+    static const Logger logger(QStringLiteral("OfflinePasswordStore"));
+    return logger;
+}
+
+// The lock as this run measures it: the end it saw on file and where that end
+// falls on the monotonic clock.
+struct RunningLock {
+    std::optional<QDateTime> until;
+    qint64 endsAtMonotonicMs = 0;
+};
+
+RunningLock &runningLock() { return AppScope::root().get<RunningLock>(); }
+
+// The offline database when its file for this session is on disk (or already
+// open): the second home of the lock. A password check never creates the file.
+OfflineDatabase *recordDatabase() {
+    OfflineDatabase &db = OfflineDatabase::instance();
+    if (!db.currentPath().isEmpty()) {
+        return &db;
+    }
+    const std::optional<qint64> tenant = OfflineDatabase::resolveBoundTenantId();
+    const QString path = tenant ? OfflineDatabase::tenantFilePath(*tenant) : OfflineDatabase::sharedFilePath();
+    return QFileInfo::exists(path) ? &db : nullptr;
+}
+
+std::optional<QString> readDatabaseRecord(const QString &key) {
+    OfflineDatabase *db = recordDatabase();
+    if (!db) {
+        return std::nullopt;
+    }
+    try {
+        return db->getMeta(key);
+    } catch (const std::exception &error) {
+        passwordStoreLog().warning(QStringLiteral("Falha ao ler o registro da senha offline no banco"),
+                                   QString::fromUtf8(error.what()));
+        return std::nullopt;
+    }
+}
+
+void writeDatabaseRecord(const QString &key, const std::optional<QString> &value) {
+    OfflineDatabase *db = recordDatabase();
+    if (!db) {
+        return;
+    }
+    try {
+        if (value) {
+            db->setMeta(key, *value);
+        } else {
+            db->removeMeta(key);
+        }
+    } catch (const std::exception &error) {
+        passwordStoreLog().warning(QStringLiteral("Falha ao gravar o registro da senha offline no banco"),
+                                   QString::fromUtf8(error.what()));
+    }
+}
+
+// One copy of the lock entry, read as the lock rules read it.
+struct LockEntry {
+    int attempts = 0;
+    std::optional<QDateTime> until;
+    // Present but not readable (not an object, or an end that does not parse).
+    bool malformed = false;
+};
+
+LockEntry parseLockEntry(const std::optional<QString> &text) {
+    LockEntry entry;
+    if (!text || text->trimmed().isEmpty()) {
+        return entry;
+    }
+    const QJsonDocument doc = QJsonDocument::fromJson(text->toUtf8());
+    if (!doc.isObject()) {
+        entry.malformed = true;
+        return entry;
+    }
+    const QJsonObject object = doc.object();
+    const QJsonValue attempts = object.value(QStringLiteral("attempts"));
+    // 3 and "3" both count as 3.
+    QString written;
+    if (attempts.isDouble()) {
+        const double number = attempts.toDouble();
+        if (number == static_cast<double>(static_cast<qint64>(number))) {
+            written = QString::number(static_cast<qint64>(number));
+        }
+    } else if (attempts.isString()) {
+        written = attempts.toString().trimmed();
+    }
+    bool ok = false;
+    const int count = written.toInt(&ok);
+    entry.attempts = ok && count > 0 ? count : 0;
+    const QJsonValue untilValue = object.value(QStringLiteral("locked_until"));
+    if (untilValue.isUndefined() || untilValue.isNull() ||
+        (untilValue.isString() && untilValue.toString().trimmed().isEmpty())) {
+        return entry;
+    }
+    entry.until = untilValue.isString() ? parseLockTime(untilValue.toString()) : std::nullopt;
+    entry.malformed = !entry.until;
+    return entry;
+}
+
+// Both copies together: the higher count and the later end.
+LockEntry readLock() {
+    std::optional<QString> secure;
+    bool secureUnreadable = false;
+    try {
+        secure = SecureStore::instance().read(OfflinePasswordStore::kLockKey);
+    } catch (const SecureStoreError &) {
+        secureUnreadable = true;
+    }
+    LockEntry merged = parseLockEntry(secure);
+    merged.malformed = merged.malformed || secureUnreadable;
+    const LockEntry kept = parseLockEntry(readDatabaseRecord(OfflinePasswordStore::kLockKey));
+    merged.attempts = std::max(merged.attempts, kept.attempts);
+    if (kept.until && (!merged.until || *kept.until > *merged.until)) {
+        merged.until = kept.until;
+    }
+    merged.malformed = merged.malformed || kept.malformed;
+    return merged;
+}
+
+// The secure store lost what it held (see SecureStore::kSetAsideMarkerKey).
+bool secureStoreWasSetAside() {
+    try {
+        const std::optional<QString> marker = SecureStore::instance().read(SecureStore::kSetAsideMarkerKey);
+        return marker && !marker->trimmed().isEmpty();
+    } catch (const SecureStoreError &) {
+        return false;
+    }
+}
+
+void forgetSecureStoreSetAside() {
+    try {
+        SecureStore::instance().remove(SecureStore::kSetAsideMarkerKey);
+    } catch (const SecureStoreError &) {
+        // Read again at the next entry; an online login removes it then.
+    }
+}
+
 }  // namespace
 
 std::optional<QString> OfflinePasswordStore::defaultOfflinePassword() {
@@ -74,8 +216,23 @@ void OfflinePasswordStore::overrideDefaultOfflinePassword(std::optional<std::opt
 
 bool OfflinePasswordStore::hasPassword() { return storedHash().has_value(); }
 
-QCoro::Task<> OfflinePasswordStore::ensureDefaultPasswordIfMissing() {
+bool OfflinePasswordStore::needsOnlineLoginForNewPassword() {
     if (hasPassword()) {
+        return false;
+    }
+    const std::optional<qint64> tenant = OfflineDatabase::resolveBoundTenantId();
+    if (!tenant || !QFileInfo::exists(OfflineDatabase::tenantFilePath(*tenant))) {
+        return false;
+    }
+    if (secureStoreWasSetAside()) {
+        return true;
+    }
+    const std::optional<QString> recorded = readDatabaseRecord(kPasswordSetKey);
+    return recorded && !recorded->trimmed().isEmpty();
+}
+
+QCoro::Task<> OfflinePasswordStore::ensureDefaultPasswordIfMissing() {
+    if (hasPassword() || needsOnlineLoginForNewPassword()) {
         co_return;
     }
     const std::optional<QString> fallback = defaultOfflinePassword();
@@ -84,6 +241,21 @@ QCoro::Task<> OfflinePasswordStore::ensureDefaultPasswordIfMissing() {
     }
     auto storing = setPassword(*fallback);
     co_await std::move(storing);
+}
+
+QCoro::Task<> OfflinePasswordStore::prepareAfterOnlineLogin() {
+    if (hasPassword()) {
+        // Older installations did not record it in the database.
+        if (!readDatabaseRecord(kPasswordSetKey)) {
+            writeDatabaseRecord(kPasswordSetKey, Clock::current().now().toString(Qt::ISODate));
+        }
+        co_return;
+    }
+    // Whoever logged in online may set the offline password again.
+    forgetSecureStoreSetAside();
+    writeDatabaseRecord(kPasswordSetKey, std::nullopt);
+    auto ensuring = ensureDefaultPasswordIfMissing();
+    co_await std::move(ensuring);
 }
 
 QCoro::Task<> OfflinePasswordStore::setPassword(QString password) {
@@ -98,6 +270,32 @@ QCoro::Task<> OfflinePasswordStore::setPassword(QString password) {
     }
     SecureStore::instance().write(kHashKey, hash);
     clearLock();
+    forgetSecureStoreSetAside();
+    writeDatabaseRecord(kPasswordSetKey, Clock::current().now().toString(Qt::ISODate));
+}
+
+QCoro::Task<> OfflinePasswordStore::confirmCurrentPassword(QString current) {
+    if (!hasPassword()) {
+        co_return;
+    }
+    if (current.trimmed().isEmpty()) {
+        throw OfflinePasswordError(kCurrentRequiredMessage);
+    }
+    auto checking = verify(std::move(current));
+    if (!co_await std::move(checking)) {
+        throw OfflinePasswordError(kCurrentWrongMessage);
+    }
+}
+
+QCoro::Task<> OfflinePasswordStore::changePassword(QString current, QString password) {
+    // The new text is checked first, so a short one costs no attempt.
+    if (password.trimmed().size() < kMinLength) {
+        throw OfflinePasswordError(kTooShortMessage);
+    }
+    auto confirming = confirmCurrentPassword(std::move(current));
+    co_await std::move(confirming);
+    auto storing = setPassword(std::move(password));
+    co_await std::move(storing);
 }
 
 QCoro::Task<bool> OfflinePasswordStore::verify(QString password) {
@@ -106,6 +304,9 @@ QCoro::Task<bool> OfflinePasswordStore::verify(QString password) {
     }
     std::optional<QString> hash = storedHash();
     if (!hash) {
+        if (needsOnlineLoginForNewPassword()) {
+            throw OfflinePasswordError(kOnlineLoginNeededMessage);
+        }
         const std::optional<QString> fallback = defaultOfflinePassword();
         if (fallback && password.trimmed() == *fallback) {
             auto storing = setPassword(*fallback);
@@ -129,80 +330,63 @@ QCoro::Task<bool> OfflinePasswordStore::verify(QString password) {
     co_return false;
 }
 
-int OfflinePasswordStore::failedAttempts() {
-    std::optional<QString> text;
-    try {
-        text = SecureStore::instance().read(kLockKey);
-    } catch (const SecureStoreError &) {
-        return 0;
-    }
-    if (!text || text->trimmed().isEmpty()) {
-        return 0;
-    }
-    const QJsonDocument doc = QJsonDocument::fromJson(text->toUtf8());
-    if (!doc.isObject()) {
-        return 0;
-    }
-    const QJsonValue attempts = doc.object().value(QStringLiteral("attempts"));
-    // 3 and "3" both count as 3.
-    QString written;
-    if (attempts.isDouble()) {
-        const double number = attempts.toDouble();
-        if (number != static_cast<double>(static_cast<qint64>(number))) {
-            return 0;
-        }
-        written = QString::number(static_cast<qint64>(number));
-    } else if (attempts.isString()) {
-        written = attempts.toString().trimmed();
-    }
-    bool ok = false;
-    const int count = written.toInt(&ok);
-    return ok && count > 0 ? count : 0;
-}
+int OfflinePasswordStore::failedAttempts() { return readLock().attempts; }
 
 void OfflinePasswordStore::registerFailedAttempt() {
     const int attempts = failedAttempts() + 1;
     QJsonObject lock{{QStringLiteral("attempts"), attempts}};
     if (attempts >= kMaxAttempts) {
-        const QDateTime until = Clock::current().now().toLocalTime().addSecs(kLockSeconds);
-        lock.insert(QStringLiteral("locked_until"), until.toString(kLockTimeFormat));
+        const QString until =
+            Clock::current().now().toLocalTime().addSecs(kLockSeconds).toString(kLockTimeFormat);
+        lock.insert(QStringLiteral("locked_until"), until);
+        RunningLock &running = runningLock();
+        running.until = parseLockTime(until);
+        running.endsAtMonotonicMs = Clock::current().monotonicMs() + qint64(kLockSeconds) * 1000;
     }
-    SecureStore::instance().write(kLockKey, QString::fromUtf8(QJsonDocument(lock).toJson(QJsonDocument::Compact)));
+    const QString text = QString::fromUtf8(QJsonDocument(lock).toJson(QJsonDocument::Compact));
+    writeDatabaseRecord(kLockKey, text);
+    SecureStore::instance().write(kLockKey, text);
 }
 
+// While the program runs the lock ends on the monotonic clock: turning the
+// wall clock shortens it no more than it lengthens it. A lock first seen in
+// this run (locked before a restart) lasts what its end on file leaves of it,
+// never more than the 900 s.
 bool OfflinePasswordStore::isLocked() {
-    try {
-        const std::optional<QString> text = SecureStore::instance().read(kLockKey);
-        if (!text || text->trimmed().isEmpty()) {
-            return false;
-        }
-        const QJsonDocument doc = QJsonDocument::fromJson(text->toUtf8());
-        if (!doc.isObject()) {
-            clearLock();
-            return false;
-        }
-        const QJsonValue untilValue = doc.object().value(QStringLiteral("locked_until"));
-        if (untilValue.isUndefined() || untilValue.isNull() ||
-            (untilValue.isString() && untilValue.toString().trimmed().isEmpty())) {
-            return false;
-        }
-        const std::optional<QDateTime> until = untilValue.isString() ? parseLockTime(untilValue.toString()) : std::nullopt;
-        if (!until) {
-            clearLock();
-            return false;
-        }
-        if (Clock::current().now() < *until) {
+    RunningLock &running = runningLock();
+    const qint64 monotonic = Clock::current().monotonicMs();
+    const LockEntry entry = readLock();
+    if (running.until) {
+        if (monotonic < running.endsAtMonotonicMs) {
             return true;
         }
-        clearLock();
+        const bool sameLock = !entry.until || *entry.until <= *running.until;
+        running = {};
+        if (sameLock) {
+            clearLock();
+            return false;
+        }
+    }
+    if (!entry.until) {
+        if (entry.malformed) {
+            clearLock();
+        }
         return false;
-    } catch (const SecureStoreError &) {
+    }
+    const qint64 left =
+        std::clamp<qint64>(Clock::current().now().msecsTo(*entry.until), 0, qint64(kLockSeconds) * 1000);
+    if (left <= 0) {
         clearLock();
         return false;
     }
+    running.until = entry.until;
+    running.endsAtMonotonicMs = monotonic + left;
+    return true;
 }
 
 void OfflinePasswordStore::clearLock() {
+    runningLock() = {};
+    writeDatabaseRecord(kLockKey, std::nullopt);
     try {
         SecureStore::instance().remove(kLockKey);
     } catch (...) {

@@ -7,6 +7,8 @@
 #include <QFuture>
 #include <QtConcurrent>
 
+#include <algorithm>
+
 #include <qcoro/qcorofuture.h>
 
 namespace qv {
@@ -58,6 +60,21 @@ bool OfflineRestrictedSettingsStore::hasRevealPassword() const {
     return hash && !hash->trimmed().isEmpty();
 }
 
+bool OfflineRestrictedSettingsStore::isStrongRevealPassword(const QString &password) {
+    const QString text = password.trimmed();
+    if (text.size() < kRevealMinLength) {
+        return false;
+    }
+    const bool letters = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); });
+    const bool digits = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
+    return letters && digits;
+}
+
+bool OfflineRestrictedSettingsStore::revealPasswordNeedsRenewal() const {
+    const std::optional<QString> stored = getRevealPassword();
+    return stored && !isStrongRevealPassword(*stored);
+}
+
 void OfflineRestrictedSettingsStore::setRestricted(bool on) const {
     m_store->write(kRestrictedModeKey, on ? QStringLiteral("1") : QStringLiteral("0"));
 }
@@ -65,24 +82,38 @@ void OfflineRestrictedSettingsStore::setRestricted(bool on) const {
 // The password is optional while the restricted purchase is off, and needed
 // (typed now or stored before) while it is on. Every check runs before the
 // first write, so a refusal leaves the entries, the flag included, as they were.
-QCoro::Task<> OfflineRestrictedSettingsStore::save(QString confirmation, QString password, bool restricted) const {
+QCoro::Task<> OfflineRestrictedSettingsStore::save(QString confirmation, QString password, bool restricted,
+                                                   QString currentOfflinePassword) const {
     const QString typed = password.trimmed();
     const QString repeated = confirmation.trimmed();
     if (typed.isEmpty()) {
         if (restricted && !hasRevealPassword()) {
             throw OfflineRestrictedSettingsError(kRevealRequiredMessage);
         }
-        setRestricted(restricted);
+    } else {
+        if (!isStrongRevealPassword(typed)) {
+            throw OfflineRestrictedSettingsError(kRevealTooShortMessage);
+        }
+        if (typed != repeated) {
+            throw OfflineRestrictedSettingsError(kRevealMismatchMessage);
+        }
+    }
+    // The store is reached again only after awaiting: keep it by value.
+    SecureStore *store = m_store;
+    const bool replacing = !typed.isEmpty() && hasRevealPassword();
+    const bool switchingOff = !restricted && isRestricted();
+    if (replacing || switchingOff) {
+        try {
+            auto confirming = OfflinePasswordStore::confirmCurrentPassword(std::move(currentOfflinePassword));
+            co_await std::move(confirming);
+        } catch (const OfflinePasswordError &error) {
+            throw OfflineRestrictedSettingsError(error.message());
+        }
+    }
+    if (typed.isEmpty()) {
+        store->write(kRestrictedModeKey, restricted ? QStringLiteral("1") : QStringLiteral("0"));
         co_return;
     }
-    if (typed.size() < kRevealMinLength) {
-        throw OfflineRestrictedSettingsError(kRevealTooShortMessage);
-    }
-    if (typed != repeated) {
-        throw OfflineRestrictedSettingsError(kRevealMismatchMessage);
-    }
-    // The store is reached again only after the hash: keep it by value.
-    SecureStore *store = m_store;
     QFuture<QString> hashing = QtConcurrent::run([typed] { return OfflinePasswordStore::hashNow(typed); });
     const QString hash = co_await hashing;
     if (hash.isEmpty()) {

@@ -76,17 +76,26 @@ TEST(OfflineRestrictedSettingsStoreTest, ARefusedSaveWritesNothingTheFlagInclude
         {"on without any reveal password", "", "  ", true, Store::kRevealRequiredMessage},
         {"off with a 3-character password", "abc", "abc", false, Store::kRevealTooShortMessage},
         {"on with a 3-character password", "abc", "abc", true, Store::kRevealTooShortMessage},
-        {"a confirmation that differs", "cupom-2", "cupom-1", true, Store::kRevealMismatchMessage},
+        {"four digits", "4821", "4821", true, Store::kRevealTooShortMessage},
+        {"nine characters", "patio2026", "patio2026", true, Store::kRevealTooShortMessage},
+        {"ten letters, no digit", "sucataboas", "sucataboas", true, Store::kRevealTooShortMessage},
+        {"ten digits, no letter", "4821337790", "4821337790", true, Store::kRevealTooShortMessage},
+        {"ten characters between blanks, one a blank", "  patio 2026 ", " patio 2026", true, QString()},
+        {"a confirmation that differs", "cupom-2026-b", "cupom-2026-a", true, Store::kRevealMismatchMessage},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         SecureStore::instance().removeAll();
         EXPECT_EQ(saveRefusal(c.confirmation, c.password, c.restricted), c.message);
-        EXPECT_EQ(restrictedEntries(), QStringList({"<none>", "<none>", "<none>"}));
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(restrictedEntries(), QStringList({"<none>", "<none>", "<none>"}));
+        }
     }
     // The user text survives the state error's wording.
     EXPECT_EQ(Store::kRevealRequiredMessage,
               "Com o modo offline restrito ligado, defina a senha para exibir o cupom na pagina.");
+    EXPECT_EQ(Store::kRevealTooShortMessage,
+              "A senha de revelação deve ter pelo menos 10 caracteres, com letras e números.");
 }
 
 TEST(OfflineRestrictedSettingsStoreTest, AValidPasswordIsStoredTrimmedWithItsBcryptHashThenTheFlag) {
@@ -134,6 +143,77 @@ TEST(OfflineRestrictedSettingsStoreTest, TheRevealPasswordCountsAsStoredByEither
     // Only the hash: a restricted save with empty fields goes through.
     EXPECT_EQ(saveRefusal("", "", true), QString());
     EXPECT_TRUE(Store().isRestricted());
+}
+
+// What save() refused with, given the current offline password too.
+QString saveRefusal(const QString &confirmation, const QString &password, bool restricted, const QString &current) {
+    try {
+        runTask(Store().save(confirmation, password, restricted, current));
+        return {};
+    } catch (const OfflineRestrictedSettingsError &e) {
+        return userFacingError(e);
+    }
+}
+
+TEST(OfflineRestrictedSettingsStoreTest, ReplacingTheRevealPasswordOrSwitchingOffNeedsTheCurrentOfflinePassword) {
+    SecureStore::instance().removeAll();
+    // No offline password yet: nothing to confirm.
+    ASSERT_EQ(saveRefusal("Cupom#2026", "Cupom#2026", true, QString()), QString());
+    runTask(OfflinePasswordStore::setPassword(QStringLiteral("patio-offline")));
+    const QStringList before = restrictedEntries();
+
+    struct Case {
+        const char *what;
+        QString password;
+        bool restricted;
+        QString current;
+        QString message;
+    };
+    const Case refusals[] = {
+        {"a new reveal password without the current one", "Cupom#2027", true, "",
+         OfflinePasswordStore::kCurrentRequiredMessage},
+        {"a new reveal password with a wrong one", "Cupom#2027", true, "outra-senha",
+         OfflinePasswordStore::kCurrentWrongMessage},
+        {"switching off without it", "", false, "  ", OfflinePasswordStore::kCurrentRequiredMessage},
+        {"switching off with a wrong one", "", false, "patio-offline ", OfflinePasswordStore::kCurrentWrongMessage},
+    };
+    for (const Case &c : refusals) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(saveRefusal(c.password, c.password, c.restricted, c.current), c.message);
+        EXPECT_EQ(restrictedEntries(), before) << "nothing changed";
+    }
+    EXPECT_EQ(OfflinePasswordStore::failedAttempts(), 2) << "each wrong current password counts";
+
+    // Keeping the stored password with the switch on asks for nothing.
+    EXPECT_EQ(saveRefusal("", "", true, QString()), QString());
+    // The right current password: the new reveal password, then the switch off.
+    EXPECT_EQ(saveRefusal("Cupom#2027", "Cupom#2027", true, "patio-offline"), QString());
+    EXPECT_EQ(Store().getRevealPassword(), QStringLiteral("Cupom#2027"));
+    EXPECT_EQ(saveRefusal("", "", false, "patio-offline"), QString());
+    EXPECT_FALSE(Store().isRestricted());
+    EXPECT_EQ(OfflinePasswordStore::failedAttempts(), 0);
+}
+
+TEST(OfflineRestrictedSettingsStoreTest, AStoredRevealPasswordWeakerThanTheRuleNeedsRenewal) {
+    SecureStore &secure = SecureStore::instance();
+    const struct {
+        std::optional<QString> stored;
+        bool renew;
+    } cases[] = {
+        {std::nullopt, false},
+        {QStringLiteral("4821"), true},
+        {QStringLiteral("sucatabonita"), true},
+        {QStringLiteral(" Patio-2026 "), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored.value_or(QStringLiteral("<none>")).toStdString());
+        if (c.stored) {
+            secure.write(Store::kRevealPasswordKey, *c.stored);
+        } else {
+            secure.remove(Store::kRevealPasswordKey);
+        }
+        EXPECT_EQ(Store().revealPasswordNeedsRenewal(), c.renew);
+    }
 }
 
 }  // namespace

@@ -47,6 +47,12 @@ QCoro::Task<> OfflineAccessLauncher::promptAndEnter(QWidget *context, std::funct
     bool stored = false;
     try {
         stored = OfflinePasswordStore::hasPassword();
+        // The store lost the password this computer had: no new one (nor the
+        // default) without an online login first.
+        if (!stored && OfflinePasswordStore::needsOnlineLoginForNewPassword()) {
+            tell(OfflinePasswordStore::kOnlineLoginNeededMessage);
+            co_return;
+        }
     } catch (const SecureStoreError &) {
         tell(kStoreUnreadable);
         co_return;

@@ -29,7 +29,9 @@ public:
     static bool shouldOfferOfflineEntry(ConnectivityKind kind);
 
     // Asks for the offline password (or, when none is set and no default is
-    // configured, for a new one typed twice), checks it and goes to "/offline"
+    // configured, for a new one typed twice; when the secure store lost the
+    // password of a computer with a tenant database, for an online login
+    // first, with no dialog), checks it and goes to "/offline"
     // through navigate (by default the router of context). Every refusal
     // reaches the user through onMessage; a cancelled dialog or a screen gone
     // meanwhile ends it quietly.

@@ -11,6 +11,7 @@
 #include "core/clock/clock.h"
 #include "core/config/service_endpoints.h"
 #include "core/state/app_scope.h"
+#include "core/storage/app_paths.h"
 #include "core/storage/secure_store.h"
 #include "offline/services/offline_catalog_auto_sync_service.h"
 #include "offline/storage/offline_password_store.h"
@@ -35,7 +36,11 @@
 #include "presentation/features/offline/widgets/offline_sync_error_dialog.h"
 #include "presentation/features/splash/view/splash_screen.h"
 #include "presentation/routing/app_router.h"
+#include "test_environment.h"
+#include "utils/preferences/auth_preferences.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -225,6 +230,82 @@ TEST_F(OfflineEntryTest, WithAConfiguredDefaultTheDialogSaysSoWithoutShowingItAn
     ASSERT_TRUE(waitUntil([this] { return done; }, 10000ms));
     EXPECT_EQ(navigations, QStringList{QStringLiteral("/offline")});
     EXPECT_TRUE(Store::hasPassword());
+}
+
+// The entry over this computer's real sealed store, in the test's data
+// folder, for tenant 7 whose offline database is on disk.
+class OfflineEntrySealedStoreTest : public OfflineEntryTest {
+protected:
+    void SetUp() override {
+        useSealedStore();
+        ASSERT_NO_FATAL_FAILURE(OfflineEntryTest::SetUp());
+        AuthPreferences::saveCodigoCliente(QStringLiteral("1007"));
+        OfflineDatabase::instance().open();
+        ASSERT_TRUE(QFileInfo::exists(OfflineDatabase::tenantFilePath(7)));
+    }
+
+    void useSealedStore() { sealed = &putInScope<SecureStore, EncryptedFileSecureStore>(appDataDir()); }
+
+    // The state container as the next run of the program builds it, over the files.
+    void restartOverTheFiles() {
+        restartApplicationState();
+        useSealedStore();
+        Store::overrideDefaultOfflinePassword(std::optional<QString>());
+    }
+
+    EncryptedFileSecureStore *sealed = nullptr;
+};
+
+TEST_F(OfflineEntrySealedStoreTest, AnOlderCopyOfTheSealedFilePutBackAfterFiveWrongPasswordsLeavesTheEntryLocked) {
+    FakeClock clock;
+    ScopedClock scoped(&clock);
+    runTask(Store::setPassword(QStringLiteral("certa123")));
+    const QString file = sealed->dataPath();
+    const QString copy = file + QStringLiteral(".copia");
+    ASSERT_TRUE(QFile::copy(file, copy));
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_NO_FATAL_FAILURE(attempt(QStringLiteral("errada")));
+        EXPECT_EQ(messages.last(), OfflineAccessLauncher::kWrongPassword) << "attempt " << i + 1;
+    }
+
+    // The copy taken before the failures put back, and the program started again.
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QFile::rename(copy, file));
+    restartOverTheFiles();
+    ASSERT_EQ(SecureStore::instance().read(Store::kLockKey), std::nullopt) << "the copy holds no lock";
+    ASSERT_NO_FATAL_FAILURE(attempt(QStringLiteral("certa123")));
+    EXPECT_EQ(messages.last(), Store::kLockedMessage);
+    EXPECT_TRUE(navigations.isEmpty());
+
+    clock.advance(900s);
+    ASSERT_NO_FATAL_FAILURE(attempt(QStringLiteral("certa123")));
+    EXPECT_EQ(navigations, QStringList{QStringLiteral("/offline")});
+}
+
+TEST_F(OfflineEntrySealedStoreTest, WithTheStoresKeyDeletedTheEntryAsksForAnOnlineLoginNotANewPassword) {
+    runTask(Store::setPassword(QStringLiteral("certa123")));
+    ASSERT_TRUE(QFile::remove(sealed->keyPath()));
+    restartOverTheFiles();
+
+    start();
+    ASSERT_TRUE(waitUntil([this] { return done; }, 10000ms));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Entre uma vez com internet para definir uma nova senha offline.")});
+    EXPECT_TRUE(visibleRoutes().isEmpty()) << "no dialog offers a new password";
+    EXPECT_TRUE(navigations.isEmpty());
+    EXPECT_FALSE(Store::hasPassword());
+    EXPECT_EQ(QDir(appDataDir()).entryList({QStringLiteral("secure_store.bin.unreadable-*")}).size(), 1);
+
+    // After an online login the next entry may set the new password.
+    runTask(OfflineCatalogAutoSyncService::onAuthenticatedOnline(std::nullopt), 20000ms);
+    start();
+    QuarvDialogRoute *route = dialog();
+    ASSERT_TRUE(route);
+    EXPECT_TRUE(routeShows(route, Texts::kNewFieldLabel));
+    typeAndEnter(route, QStringLiteral("nova-senha"));
+    typeAndEnter(route, QStringLiteral("nova-senha"));
+    ASSERT_TRUE(waitUntil([this] { return done; }, 10000ms));
+    EXPECT_EQ(navigations, QStringList{QStringLiteral("/offline")});
+    EXPECT_TRUE(runTask(Store::verify(QStringLiteral("nova-senha"))));
 }
 
 TEST(OfflineAccessLauncherTest, OffersTheEntryOnlyForNoInternetAndTheServiceDown) {

@@ -139,9 +139,22 @@ QCoro::Task<CouponData> buildOfflinePurchaseCouponData(OfflinePurchaseCouponInpu
         co_return data;
     }
     data.restrictedPurchase = true;
-    const std::optional<QString> password = OfflineRestrictedSettingsStore().getRevealPassword();
+    std::optional<QString> password = OfflineRestrictedSettingsStore().getRevealPassword();
     if (!password) {
         co_return data;
+    }
+    if (!OfflineRestrictedSettingsStore::isStrongRevealPassword(*password)) {
+        // Links made with it before still open with it; a new one waits for
+        // a stronger password.
+        password.reset();
+        if (input.renewRevealPassword) {
+            auto renewing = input.renewRevealPassword();
+            password = co_await std::move(renewing);
+        }
+        if (!password || !OfflineRestrictedSettingsStore::isStrongRevealPassword(*password)) {
+            offlineReceiptLog().warning(QStringLiteral("Cupom restrito sem link: a senha do cupom precisa ser trocada"));
+            co_return data;
+        }
     }
     CouponData full = buildOfflinePurchaseCouponModel(input, true);
     try {

@@ -47,6 +47,10 @@ struct OfflinePurchaseCouponInput {
     std::optional<QStringList> headerLines;
     // The custom footer; none takes the one the receipt settings hold in memory.
     std::optional<QString> customFooterMessage;
+    // Restricted mode with a stored reveal password weaker than the rule:
+    // asked for a new one (stored by it) before the link is made. None, or an
+    // answer of none, prints the restricted receipt without the link.
+    std::function<QCoro::Task<std::optional<QString>>()> renewRevealPassword;
 };
 
 // The unit of the line's material: by id, else by exact name; "" when unknown.
@@ -72,7 +76,9 @@ using OfflineRevealLinkBuilder = std::function<QCoro::Task<QString>(CouponData f
 
 // The receipt to print. In restricted mode it reads the reveal password and,
 // with one, adds the link built off the user-interface thread; a failure
-// there leaves the receipt restricted without the link.
+// there leaves the receipt restricted without the link. A stored password
+// weaker than the rule never seals a new link: the input's renewal gives the
+// one to use.
 QCoro::Task<CouponData> buildOfflinePurchaseCouponData(OfflinePurchaseCouponInput input,
                                                        OfflineRevealLinkBuilder linkBuilder = {});
 

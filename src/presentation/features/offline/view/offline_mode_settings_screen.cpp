@@ -71,6 +71,26 @@ QLineEdit *obscuredField(QWidget *parent, QVBoxLayout *layout, const QString &la
     return field;
 }
 
+// An obscured field in a row of its own, shown only while a password is
+// stored (the current offline password).
+QWidget *currentPasswordRow(QWidget *parent, QVBoxLayout *layout, const QString &objectName, QLineEdit **field,
+                            const QString &note = {}) {
+    auto *row = new QWidget(parent);
+    row->setObjectName(objectName + QStringLiteral("Row"));
+    auto *rowLayout = new QVBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->setSpacing(8);
+    if (!note.isEmpty()) {
+        auto *text = new QLabel(note, row);
+        text->setTextFormat(Qt::PlainText);
+        text->setWordWrap(true);
+        rowLayout->addWidget(text);
+    }
+    *field = obscuredField(row, rowLayout, OfflineModeSettingsTexts::kCurrentPassword, objectName);
+    layout->addWidget(row);
+    return row;
+}
+
 QProgressBar *smallBusy(QWidget *parent) {
     auto *bar = new QProgressBar(parent);
     bar->setRange(0, 0);
@@ -222,6 +242,8 @@ QWidget *OfflineModeSettingsScreen::buildPasswordCard(QWidget *parent) {
     m_passwordNote->setObjectName(QStringLiteral("offlineSettingsPasswordNote"));
     m_passwordNote->setWordWrap(true);
     body->addWidget(m_passwordNote);
+    m_currentPasswordRow =
+        currentPasswordRow(card, body, QStringLiteral("offlineSettingsCurrentPassword"), &m_currentPassword);
     m_newPassword = obscuredField(card, body, SettingsTexts::kNewPassword, QStringLiteral("offlineSettingsNewPassword"));
     m_confirmPassword =
         obscuredField(card, body, SettingsTexts::kConfirmPassword, QStringLiteral("offlineSettingsConfirmPassword"));
@@ -256,6 +278,8 @@ QWidget *OfflineModeSettingsScreen::buildRestrictedCard(QWidget *parent) {
     m_revealPassword =
         obscuredField(card, body, SettingsTexts::kRevealPassword, QStringLiteral("offlineSettingsRevealPassword"));
     m_revealConfirm = obscuredField(card, body, SettingsTexts::kRevealConfirm, QStringLiteral("offlineSettingsRevealConfirm"));
+    m_restrictedCurrentRow = currentPasswordRow(card, body, QStringLiteral("offlineSettingsRestrictedCurrentPassword"),
+                                                &m_restrictedCurrentPassword, SettingsTexts::kRestrictedCurrentNote);
     auto *row = new QHBoxLayout;
     m_saveRestricted = new QPushButton(SettingsTexts::kSaveRestricted, card);
     m_saveRestricted->setObjectName(QStringLiteral("offlineSettingsSaveRestricted"));
@@ -346,6 +370,7 @@ QCoro::Task<> OfflineModeSettingsScreen::loadMeta() {
         const bool hasPassword = OfflinePasswordStore::hasPassword();
         const bool isRestricted = restricted.isRestricted();
         const bool hasReveal = restricted.hasRevealPassword();
+        const bool revealWeak = restricted.revealPasswordNeedsRenewal();
         const int orders = store.countPendingSync();
         const int payees = store.countPendingPagamentoSync();
         const int prices = OfflinePurchasePriceOverrideService(SalesLocalDataSource{}).countPending();
@@ -353,6 +378,7 @@ QCoro::Task<> OfflineModeSettingsScreen::loadMeta() {
         m_hasPassword = hasPassword;
         m_restricted = isRestricted;
         m_hasRevealPassword = hasReveal;
+        m_revealWeak = revealWeak;
         m_pendingOrders = orders;
         m_pendingPayees = payees;
         m_pendingPrices = prices;
@@ -373,10 +399,12 @@ QCoro::Task<> OfflineModeSettingsScreen::savePassword() {
         co_return;
     }
     try {
-        auto storing = guarded(this, OfflinePasswordStore::setPassword(typed));
+        // A stored password changes only with the current one.
+        auto storing = guarded(this, OfflinePasswordStore::changePassword(m_currentPassword->text(), typed));
         if (!co_await std::move(storing)) {
             co_return;
         }
+        m_currentPassword->clear();
         m_newPassword->clear();
         m_confirmPassword->clear();
         m_hasPassword = true;
@@ -395,13 +423,16 @@ QCoro::Task<> OfflineModeSettingsScreen::saveRestrictedSettings() {
     const bool on = m_restricted;
     try {
         OfflineRestrictedSettingsStore store;
-        auto saving = guarded(this, store.save(m_revealConfirm->text(), m_revealPassword->text(), on));
+        auto saving = guarded(this, store.save(m_revealConfirm->text(), m_revealPassword->text(), on,
+                                               m_restrictedCurrentPassword->text()));
         if (!co_await std::move(saving)) {
             co_return;
         }
         m_revealPassword->clear();
         m_revealConfirm->clear();
+        m_restrictedCurrentPassword->clear();
         m_hasRevealPassword = store.hasRevealPassword();
+        m_revealWeak = store.revealPasswordNeedsRenewal();
         m_savingRestricted = false;
         setStatus(on ? SettingsTexts::kRestrictedSavedOn : SettingsTexts::kRestrictedSavedOff);
     } catch (...) {
@@ -464,12 +495,15 @@ void OfflineModeSettingsScreen::render() {
         return;
     }
     m_passwordNote->setText(passwordNote(m_hasPassword));
+    m_currentPasswordRow->setVisible(m_hasPassword);
+    m_restrictedCurrentRow->setVisible(m_hasPassword);
     {
         const QSignalBlocker quiet(m_restrictedSwitch);
         m_restrictedSwitch->setChecked(m_restricted);
     }
-    m_revealNote->setText(m_hasRevealPassword ? SettingsTexts::kRevealSet
-                                              : (m_restricted ? SettingsTexts::kRevealRequired : SettingsTexts::kRevealOptional));
+    m_revealNote->setText(m_hasRevealPassword
+                              ? (m_revealWeak ? SettingsTexts::kRevealWeak : SettingsTexts::kRevealSet)
+                              : (m_restricted ? SettingsTexts::kRevealRequired : SettingsTexts::kRevealOptional));
     m_saveRestricted->setEnabled(!m_savingRestricted);
     m_savingRestrictedBusy->setVisible(m_savingRestricted);
     m_catalogTime->setText(m_catalogUpdatedAt ? SettingsTexts::kCatalogUpdated +

@@ -41,6 +41,9 @@ struct OfflineModeSettingsTexts {
     static inline const QString kNoPasswordWithoutDefault =
         QStringLiteral("Nenhuma senha definida: a primeira entrada no modo offline cria a senha, ou defina uma "
                        "aqui.");
+    static inline const QString kCurrentPassword = QStringLiteral("Senha offline atual");
+    static inline const QString kRestrictedCurrentNote =
+        QStringLiteral("Para trocar a senha do cupom ou desligar o modo restrito, informe a senha offline atual.");
     static inline const QString kNewPassword = QStringLiteral("Nova senha offline");
     static inline const QString kConfirmPassword = QStringLiteral("Confirmar senha");
     static inline const QString kSavePassword = QStringLiteral("Salvar senha");
@@ -55,6 +58,10 @@ struct OfflineModeSettingsTexts {
     static inline const QString kRestrictedSwitch = QStringLiteral("Ativar modo offline restrito");
     static inline const QString kRevealSet =
         QStringLiteral("Senha do cupom ja definida. Informe uma nova para alterar.");
+    static inline const QString kRevealWeak =
+        QStringLiteral("A senha do cupom definida é fraca: defina uma nova com pelo menos 10 caracteres, com letras e "
+                       "números. Os cupons já impressos continuam abrindo com a senha antiga; o próximo cupom pede a "
+                       "nova.");
     static inline const QString kRevealRequired =
         QStringLiteral("Obrigatorio: defina a senha para exibir o cupom na pagina.");
     static inline const QString kRevealOptional = QStringLiteral("Opcional enquanto o restrito estiver desligado.");
@@ -120,6 +127,7 @@ public:
     bool hasPassword() const { return m_hasPassword; }
     bool isRestricted() const { return m_restricted; }
     bool hasRevealPassword() const { return m_hasRevealPassword; }
+    bool revealPasswordIsWeak() const { return m_revealWeak; }
     int pendingOrders() const { return m_pendingOrders; }
     int pendingPayees() const { return m_pendingPayees; }
     int pendingPrices() const { return m_pendingPrices; }
@@ -162,6 +170,7 @@ private:
     bool m_hasPassword = false;
     bool m_restricted = false;
     bool m_hasRevealPassword = false;
+    bool m_revealWeak = false;
     bool m_refreshing = false;
     bool m_savingRestricted = false;
     int m_pendingOrders = 0;
@@ -173,10 +182,14 @@ private:
     QStackedWidget *m_body = nullptr;
     QLabel *m_loadErrorLabel = nullptr;
     QLabel *m_passwordNote = nullptr;
+    QWidget *m_currentPasswordRow = nullptr;
+    QLineEdit *m_currentPassword = nullptr;
     QLineEdit *m_newPassword = nullptr;
     QLineEdit *m_confirmPassword = nullptr;
     QCheckBox *m_restrictedSwitch = nullptr;
     QLabel *m_revealNote = nullptr;
+    QWidget *m_restrictedCurrentRow = nullptr;
+    QLineEdit *m_restrictedCurrentPassword = nullptr;
     QLineEdit *m_revealPassword = nullptr;
     QLineEdit *m_revealConfirm = nullptr;
     QPushButton *m_saveRestricted = nullptr;

@@ -7,6 +7,7 @@
 #include "presentation/features/offline/controller/offline_purchase_receipt.h"
 #include "presentation/features/offline/controller/offline_purchase_storing.h"
 #include "presentation/features/offline/widgets/offline_finalize_purchase_dialog.h"
+#include "presentation/features/offline/widgets/offline_reveal_password_renewal_dialog.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "utils/preferences/coupon_preferences.h"
 
@@ -124,6 +125,7 @@ QCoro::Task<OfflinePurchaseFinalizeOutcome> finalizeOfflinePurchase(QWidget *par
         receipt.restricted = restricted;
         receipt.supplierName = supplier->name;
         receipt.timestamp = timestamp;
+        receipt.renewRevealPassword = offlineRevealPasswordRenewal(parent);
         try {
             auto printing = imprimirCupomOfflineCompra(std::move(receipt));
             co_await std::move(printing);

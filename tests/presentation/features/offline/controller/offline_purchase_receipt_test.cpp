@@ -129,7 +129,7 @@ TEST_F(OfflineReceiptA4Test, TheProvisionalReceiptCarriesItsLabelAndNoOrderCode)
 }
 
 TEST_F(OfflineReceiptA4Test, ARestrictedReceiptPrintsNoValueAndOnlyTheRevealLink) {
-    SecureStore::instance().write(OfflineRestrictedSettingsStore::kRevealPasswordKey, QStringLiteral("abcd"));
+    SecureStore::instance().write(OfflineRestrictedSettingsStore::kRevealPasswordKey, QStringLiteral("Patio-2026-x"));
     OfflinePurchaseCouponInput input = receiptFirstOrder();
     input.restricted = true;
     input.authCode = QStringLiteral("1");

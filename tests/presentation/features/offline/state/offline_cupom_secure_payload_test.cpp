@@ -3,7 +3,10 @@
 #include "async_helpers.h"
 
 #include "core/crypto/crypto.h"
+#include "core/storage/secure_store.h"
 #include "core/utils/gzip.h"
+#include "offline/storage/offline_restricted_settings_store.h"
+#include "presentation/features/offline/state/offline_purchase_coupon_builder.h"
 #include "utils/pix/pix_txid.h"
 #include "utils/pix/pix_txid_cache.h"
 #include "utils/preferences/auth_preferences.h"
@@ -185,6 +188,36 @@ TEST_F(OfflineCupomSecurePayloadTest, TheBackgroundBuildAnswersALinkThatOpens) {
         crypto::aes256GcmDecrypt(Payload::deriveKey(QStringLiteral("abcd"), blob.mid(1, 16)), blob.mid(17));
     ASSERT_TRUE(compressed);
     EXPECT_EQ(blob.size(), 45 + compressed->size());
+}
+
+// A yard that set "4821" before the reveal password rule: its printed links
+// keep opening with it, and its next receipt seals the link with the new one.
+TEST_F(OfflineCupomSecurePayloadTest, AWeakPasswordsOldLinksStillOpenAndTheNextLinkTakesTheNewPassword) {
+    const QString oldLink = Payload::buildRevealUrl(revealFullReceipt(), QStringLiteral("4821"));
+    SecureStore::instance().write(OfflineRestrictedSettingsStore::kRevealPasswordKey, QStringLiteral("4821"));
+
+    OfflinePurchaseCouponInput input;
+    input.restricted = true;
+    input.orderLabel = QStringLiteral("OFF-2");
+    input.total = 40;
+    input.supplierName = QStringLiteral("Ferro Velho");
+    input.timestamp = QDateTime(QDate(2026, 3, 14), QTime(10, 0));
+    input.headerLines = QStringList{QStringLiteral("Reciclagem São Jorge")};
+    input.customFooterMessage = QString();
+    input.renewRevealPassword = []() -> QCoro::Task<std::optional<QString>> {
+        SecureStore::instance().write(OfflineRestrictedSettingsStore::kRevealPasswordKey, QStringLiteral("Patio-2026-novo"));
+        co_return QStringLiteral("Patio-2026-novo");
+    };
+    const CouponData next = runTask(buildOfflinePurchaseCouponData(input), std::chrono::seconds(30));
+    ASSERT_TRUE(next.secureRevealQrUrl);
+
+    const std::optional<OpenedLink> old = openLinkWithPython(oldLink, QStringLiteral("4821"));
+    ASSERT_TRUE(old) << "a link printed before still opens with its password";
+    EXPECT_EQ(old->json, Payload::plainPayloadJson(revealFullReceipt()));
+    const std::optional<OpenedLink> renewed = openLinkWithPython(*next.secureRevealQrUrl, QStringLiteral("Patio-2026-novo"));
+    ASSERT_TRUE(renewed);
+    EXPECT_EQ(QJsonDocument::fromJson(renewed->json).object().value("n").toString(), "OFF-2");
+    EXPECT_FALSE(openLinkWithPython(*next.secureRevealQrUrl, QStringLiteral("4821")));
 }
 
 }  // namespace

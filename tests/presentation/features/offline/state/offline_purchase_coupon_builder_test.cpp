@@ -141,7 +141,7 @@ TEST(OfflinePurchaseCouponBuilderTest, RestrictedModeHidesPricesAndAddsTheLinkOn
               "Aguardando envio para confirmar o numero do pedido.\nPedido (provisorio): 12\n\n"
               "Obrigado pela preferencia");
 
-    SecureStore::instance().write(OfflineRestrictedSettingsStore::kRevealPasswordKey, QStringLiteral(" abcd "));
+    SecureStore::instance().write(OfflineRestrictedSettingsStore::kRevealPasswordKey, QStringLiteral(" Patio-2026 "));
     std::optional<CouponData> linked;
     QString usedPassword;
     const OfflineRevealLinkBuilder recordLink = [&](CouponData full, QString password) -> QCoro::Task<QString> {
@@ -150,7 +150,7 @@ TEST(OfflinePurchaseCouponBuilderTest, RestrictedModeHidesPricesAndAddsTheLinkOn
         co_return QStringLiteral("https://site.exemplo/cupom-restrito.html#v1.abc");
     };
     const CouponData withPassword = runTask(buildOfflinePurchaseCouponData(input, recordLink));
-    EXPECT_EQ(usedPassword, "abcd");
+    EXPECT_EQ(usedPassword, "Patio-2026");
     EXPECT_EQ(withPassword.secureRevealQrUrl, "https://site.exemplo/cupom-restrito.html#v1.abc");
     EXPECT_TRUE(withPassword.suppressPaymentDetailsOnPrint());
     EXPECT_TRUE(withPassword.lines[0].unitPrice.isEmpty());
@@ -167,6 +167,48 @@ TEST(OfflinePurchaseCouponBuilderTest, RestrictedModeHidesPricesAndAddsTheLinkOn
     const CouponData withoutLink = runTask(buildOfflinePurchaseCouponData(input, failing));
     EXPECT_TRUE(withoutLink.restrictedPurchase);
     EXPECT_FALSE(withoutLink.secureRevealQrUrl);
+}
+
+TEST(OfflinePurchaseCouponBuilderTest, AStoredWeakRevealPasswordSealsNoLinkBeforeANewOneIsGiven) {
+    OfflinePurchaseCouponInput input = builderPurchase();
+    input.restricted = true;
+    input.authCode = QStringLiteral("12");
+    SecureStore::instance().write(OfflineRestrictedSettingsStore::kRevealPasswordKey, QStringLiteral("4821"));
+    QStringList sealedWith;
+    const OfflineRevealLinkBuilder recordLink = [&](CouponData, QString password) -> QCoro::Task<QString> {
+        sealedWith << password;
+        co_return QStringLiteral("https://site.exemplo/cupom-restrito.html#v1.abc");
+    };
+
+    // No way to ask, or the question declined: the receipt goes without the link.
+    int asked = 0;
+    const CouponData unasked = runTask(buildOfflinePurchaseCouponData(input, recordLink));
+    EXPECT_FALSE(unasked.secureRevealQrUrl);
+    EXPECT_TRUE(unasked.restrictedPurchase);
+    input.renewRevealPassword = [&]() -> QCoro::Task<std::optional<QString>> {
+        ++asked;
+        co_return std::nullopt;
+    };
+    const CouponData declined = runTask(buildOfflinePurchaseCouponData(input, recordLink));
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(declined.secureRevealQrUrl);
+    EXPECT_TRUE(sealedWith.isEmpty()) << "nothing was sealed with the weak password";
+
+    // A new password given: the link is sealed with it.
+    input.renewRevealPassword = [&]() -> QCoro::Task<std::optional<QString>> {
+        ++asked;
+        co_return QStringLiteral("Patio-2026-novo");
+    };
+    const CouponData renewed = runTask(buildOfflinePurchaseCouponData(input, recordLink));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(sealedWith, QStringList{QStringLiteral("Patio-2026-novo")});
+    EXPECT_EQ(renewed.secureRevealQrUrl, "https://site.exemplo/cupom-restrito.html#v1.abc");
+
+    // A strong stored password is used as it is, without a question.
+    SecureStore::instance().write(OfflineRestrictedSettingsStore::kRevealPasswordKey, QStringLiteral("Patio-2026-novo"));
+    runTask(buildOfflinePurchaseCouponData(input, recordLink));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(sealedWith.size(), 2);
 }
 
 }  // namespace

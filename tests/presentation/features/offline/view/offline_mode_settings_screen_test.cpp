@@ -160,18 +160,18 @@ TEST_F(OfflineModeSettingsScreenTest, TheRestrictedReceiptFormRefusesWithoutWrit
     fill("offlineSettingsRevealConfirm", "abc");
     const int writes = secure().writeCount();
     press("offlineSettingsSaveRestricted");
-    ASSERT_TRUE(waitForStatus(QStringLiteral("A senha do cupom deve ter pelo menos 4 caracteres.")));
+    ASSERT_TRUE(waitForStatus(Restricted::kRevealTooShortMessage));
     EXPECT_EQ(secure().writeCount(), writes);
     EXPECT_EQ(field("offlineSettingsRevealPassword")->text(), "abc");
 
     // On, with blanks around the password only: both are trimmed and stored.
     press("offlineSettingsRestrictedSwitch");
-    fill("offlineSettingsRevealPassword", "  Cupom#26 ");
-    fill("offlineSettingsRevealConfirm", "Cupom#26");
+    fill("offlineSettingsRevealPassword", "  Cupom#2026 ");
+    fill("offlineSettingsRevealConfirm", "Cupom#2026");
     press("offlineSettingsSaveRestricted");
     ASSERT_TRUE(waitForStatus(SettingsTexts::kRestrictedSavedOn));
     EXPECT_TRUE(Restricted().isRestricted());
-    EXPECT_EQ(Restricted().getRevealPassword(), QStringLiteral("Cupom#26"));
+    EXPECT_EQ(Restricted().getRevealPassword(), QStringLiteral("Cupom#2026"));
     EXPECT_TRUE(field("offlineSettingsRevealPassword")->text().isEmpty());
     EXPECT_EQ(text("offlineSettingsRevealNote"), SettingsTexts::kRevealSet);
 
@@ -180,7 +180,104 @@ TEST_F(OfflineModeSettingsScreenTest, TheRestrictedReceiptFormRefusesWithoutWrit
     press("offlineSettingsSaveRestricted");
     ASSERT_TRUE(waitForStatus(SettingsTexts::kRestrictedSavedOff));
     EXPECT_EQ(secure().read(Restricted::kRestrictedModeKey), QStringLiteral("0"));
-    EXPECT_EQ(Restricted().getRevealPassword(), QStringLiteral("Cupom#26"));
+    EXPECT_EQ(Restricted().getRevealPassword(), QStringLiteral("Cupom#2026"));
+}
+
+TEST_F(OfflineModeSettingsScreenTest, AGuessableRevealPasswordIsRefusedWithTheRule) {
+    ASSERT_NO_FATAL_FAILURE(openFromHub());
+    press("offlineSettingsRestrictedSwitch");
+    const int writes = secure().writeCount();
+    for (const char *typed : {"4821", "patio2026", "sucatabonita", "4821337790"}) {
+        SCOPED_TRACE(typed);
+        fill("offlineSettingsRevealPassword", QString::fromUtf8(typed));
+        fill("offlineSettingsRevealConfirm", QString::fromUtf8(typed));
+        press("offlineSettingsSaveRestricted");
+        ASSERT_TRUE(waitForStatus(
+            QStringLiteral("A senha de revelação deve ter pelo menos 10 caracteres, com letras e números.")));
+        EXPECT_EQ(secure().writeCount(), writes) << "nothing written, the switch included";
+        EXPECT_FALSE(Restricted().isRestricted());
+    }
+    fill("offlineSettingsRevealPassword", "Patio-4821-x");
+    fill("offlineSettingsRevealConfirm", "Patio-4821-x");
+    press("offlineSettingsSaveRestricted");
+    ASSERT_TRUE(waitForStatus(SettingsTexts::kRestrictedSavedOn));
+    EXPECT_EQ(Restricted().getRevealPassword(), QStringLiteral("Patio-4821-x"));
+}
+
+TEST_F(OfflineModeSettingsScreenTest, AStoredWeakRevealPasswordIsNamedOnTheCard) {
+    secure().write(Restricted::kRevealPasswordKey, QStringLiteral("4821"));
+    secure().write(Restricted::kRestrictedModeKey, QStringLiteral("1"));
+    ASSERT_NO_FATAL_FAILURE(openFromHub());
+    EXPECT_TRUE(screen->revealPasswordIsWeak());
+    EXPECT_EQ(text("offlineSettingsRevealNote"), SettingsTexts::kRevealWeak);
+}
+
+TEST_F(OfflineModeSettingsScreenTest, ChangingTheOfflinePasswordAsksForTheCurrentOne) {
+    runTask(OfflinePasswordStore::setPassword(QStringLiteral("patio-offline")));
+    ASSERT_NO_FATAL_FAILURE(openFromHub());
+    ASSERT_TRUE(field("offlineSettingsCurrentPassword")->isVisible());
+    fill("offlineSettingsNewPassword", "nova-senha");
+    fill("offlineSettingsConfirmPassword", "nova-senha");
+
+    const struct {
+        const char *current;
+        QString status;
+    } refusals[] = {
+        {"", OfflinePasswordStore::kCurrentRequiredMessage},
+        {"patio-errada", OfflinePasswordStore::kCurrentWrongMessage},
+    };
+    for (const auto &r : refusals) {
+        SCOPED_TRACE(r.current);
+        fill("offlineSettingsCurrentPassword", QString::fromUtf8(r.current));
+        press("offlineSettingsSavePassword");
+        ASSERT_TRUE(waitForStatus(r.status));
+        EXPECT_TRUE(runTask(OfflinePasswordStore::verify(QStringLiteral("patio-offline")))) << "unchanged";
+    }
+
+    fill("offlineSettingsCurrentPassword", "patio-offline");
+    press("offlineSettingsSavePassword");
+    ASSERT_TRUE(waitForStatus(SettingsTexts::kPasswordSaved));
+    EXPECT_TRUE(field("offlineSettingsCurrentPassword")->text().isEmpty());
+    EXPECT_TRUE(runTask(OfflinePasswordStore::verify(QStringLiteral("nova-senha"))));
+    EXPECT_FALSE(runTask(OfflinePasswordStore::verify(QStringLiteral("patio-offline"))));
+}
+
+TEST_F(OfflineModeSettingsScreenTest, ReplacingTheRevealPasswordOrSwitchingTheRestrictedModeOffAsksForTheCurrentOne) {
+    runTask(OfflinePasswordStore::setPassword(QStringLiteral("patio-offline")));
+    runTask(Restricted().save(QStringLiteral("Cupom#2026"), QStringLiteral("Cupom#2026"), true));
+    ASSERT_NO_FATAL_FAILURE(openFromHub());
+    ASSERT_TRUE(screen->isRestricted());
+    ASSERT_TRUE(field("offlineSettingsRestrictedCurrentPassword")->isVisible());
+
+    // The switch off, with no current password and then a wrong one: refused, still on.
+    press("offlineSettingsRestrictedSwitch");
+    ASSERT_FALSE(screen->isRestricted());
+    press("offlineSettingsSaveRestricted");
+    ASSERT_TRUE(waitForStatus(OfflinePasswordStore::kCurrentRequiredMessage));
+    fill("offlineSettingsRestrictedCurrentPassword", "patio-errada");
+    press("offlineSettingsSaveRestricted");
+    ASSERT_TRUE(waitForStatus(OfflinePasswordStore::kCurrentWrongMessage));
+    EXPECT_TRUE(Restricted().isRestricted());
+
+    // A new reveal password with the switch back on, the wrong current one: refused, the old one kept.
+    press("offlineSettingsRestrictedSwitch");
+    fill("offlineSettingsRevealPassword", "Cupom#2027");
+    fill("offlineSettingsRevealConfirm", "Cupom#2027");
+    press("offlineSettingsSaveRestricted");
+    ASSERT_TRUE(waitForStatus(OfflinePasswordStore::kCurrentWrongMessage));
+    EXPECT_EQ(Restricted().getRevealPassword(), QStringLiteral("Cupom#2026"));
+
+    // The right one: the new reveal password, then the switch off.
+    fill("offlineSettingsRestrictedCurrentPassword", "patio-offline");
+    press("offlineSettingsSaveRestricted");
+    ASSERT_TRUE(waitForStatus(SettingsTexts::kRestrictedSavedOn));
+    EXPECT_EQ(Restricted().getRevealPassword(), QStringLiteral("Cupom#2027"));
+    EXPECT_TRUE(field("offlineSettingsRestrictedCurrentPassword")->text().isEmpty());
+    press("offlineSettingsRestrictedSwitch");
+    fill("offlineSettingsRestrictedCurrentPassword", "patio-offline");
+    press("offlineSettingsSaveRestricted");
+    ASSERT_TRUE(waitForStatus(SettingsTexts::kRestrictedSavedOff));
+    EXPECT_FALSE(Restricted().isRestricted());
 }
 
 TEST_F(OfflineModeSettingsScreenTest, TheOfflinePasswordIsComparedAsTypedAndStoredTrimmed) {
