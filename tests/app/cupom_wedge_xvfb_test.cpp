@@ -203,7 +203,7 @@ TEST_F(CupomWedgeUnderXvfbTest, SlowTypingStaysInTheFocusedFieldAndAReadersBurst
     xdo({u"type"_s, u"--delay"_s, u"30"_s, u"12345"_s});
     xdo({u"key"_s, u"Return"_s});
     ASSERT_TRUE(waitFor([this] { return service.count("GET", kByCode) >= 1; }, 10000)) << log.toStdString();
-    EXPECT_TRUE(waitFor([this] { return log.contains("[CupomWedge] bip (rajada+Enter) \xE2\x86\x92 caixa: 12345"); },
+    EXPECT_TRUE(waitFor([this] { return log.contains("[CupomWedge] bip (rajada+Enter) \xE2\x86\x92 caixa: 5 chars"); },
                         5000))
         << log.toStdString();
     // No second lookup follows the first: nothing to wait on but time.

@@ -68,3 +68,45 @@ TEST(MoneyCentsTest, ATypedAmountIsReadToTheCent) {
         EXPECT_EQ(readMoneyCents(QString::fromUtf8(c.text)), c.cents) << c.text;
     }
 }
+
+TEST(MoneyCentsTest, ATypedPriceIsReadExactlyOrRefusedNeverRounded) {
+    const struct {
+        const char *text;
+        int decimals;
+        std::optional<qint64> units;
+    } cases[] = {
+        // The pt-BR reading of every typed amount.
+        {"1.000", 4, 10000000},
+        {"1.234,56", 4, 12345600},
+        {"1.234,5678", 4, 12345678},
+        {"12,5", 4, 125000},
+        {"12.5", 4, 125000},
+        {" 3, 20 ", 4, 32000},
+        {"0,0001", 4, 1},
+        {"0,12340", 4, 1234},
+        {"007,5", 2, 750},
+        {",5", 2, 50},
+        {"5,", 2, 500},
+        {"-2,5", 2, -250},
+        {"1.500", 0, 1500},
+        // More decimals than kept: refused, not rounded to a neighbour or to 0.
+        {"0,12345", 4, std::nullopt},
+        {"0,00001", 4, std::nullopt},
+        {"0,005", 2, std::nullopt},
+        // Texts that do not read.
+        {"", 4, std::nullopt},
+        {"   ", 4, std::nullopt},
+        {"1,2,3", 4, std::nullopt},
+        {"4..2", 4, std::nullopt},
+        {"4,2,", 4, std::nullopt},
+        {",", 4, std::nullopt},
+        {"abc", 4, std::nullopt},
+        {"1e9", 4, std::nullopt},
+        // Beyond what 64 bits hold.
+        {"99999999999999999", 4, std::nullopt},
+        {"1", 7, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(readMoneyUnits(QString::fromUtf8(c.text), c.decimals), c.units) << c.text << " at " << c.decimals;
+    }
+}

@@ -40,6 +40,44 @@ std::optional<qint64> readMoneyCents(const QString &text) {
     return moneyCents(*value);
 }
 
+std::optional<qint64> readMoneyUnits(const QString &text, int decimals) {
+    if (decimals < 0 || decimals > 6) {
+        return std::nullopt;
+    }
+    const std::optional<QString> plain = plainDecimalText(text);
+    if (!plain) {
+        return std::nullopt;
+    }
+    QString digits = *plain;
+    const bool negative = digits.startsWith(QLatin1Char('-'));
+    if (negative || digits.startsWith(QLatin1Char('+'))) {
+        digits.remove(0, 1);
+    }
+    const qsizetype point = digits.indexOf(QLatin1Char('.'));
+    QString whole = point < 0 ? digits : digits.left(point);
+    QString fraction = point < 0 ? QString() : digits.mid(point + 1);
+    while (fraction.endsWith(QLatin1Char('0'))) {
+        fraction.chop(1);
+    }
+    if (fraction.size() > decimals) {
+        return std::nullopt;
+    }
+    // Leading zeros never count against the 18 digits a qint64 holds.
+    while (whole.size() > 1 && whole.startsWith(QLatin1Char('0'))) {
+        whole.remove(0, 1);
+    }
+    const QString units = (whole.isEmpty() ? QStringLiteral("0") : whole) + fraction.leftJustified(decimals, u'0');
+    if (units.size() > 18) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 value = units.toLongLong(&ok);
+    if (!ok) {
+        return std::nullopt;
+    }
+    return negative ? -value : value;
+}
+
 QString centsDecimalText(qint64 cents) {
     // The magnitude as unsigned, so that the lowest qint64 has one too.
     const quint64 magnitude = cents < 0 ? 0 - static_cast<quint64>(cents) : static_cast<quint64>(cents);

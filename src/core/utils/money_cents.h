@@ -19,6 +19,14 @@ std::optional<qint64> moneyCents(double reais);
 // for a blank text and for one that does not read ("abc", "1e9").
 std::optional<qint64> readMoneyCents(const QString &text);
 
+// A typed amount in whole units of a 10^decimals-th of a real (decimals from 0
+// to 6; 4 gives ten-thousandths, for a price per kilogram finer than a cent):
+// the text read as tryParseToDouble reads it, taken digit by digit with no
+// rounding. None for a blank text, one that does not read, and one with more
+// decimals than that, trailing zeros aside: at 4 decimals "1.234,5678" is
+// 12345678, "0,12340" is 1234 and "0,12345" is none, never a rounded price.
+std::optional<qint64> readMoneyUnits(const QString &text, int decimals);
+
 // Cents as plain decimal text: two decimals, a point, no grouping, a leading
 // "-" when negative (123450 gives "1234.50", -5 gives "-0.05").
 QString centsDecimalText(qint64 cents);

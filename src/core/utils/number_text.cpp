@@ -17,7 +17,7 @@ bool looksLikePtBrThousands(const QString &text) {
 
 }  // namespace
 
-std::optional<double> tryParseToDouble(const QString &input) {
+std::optional<QString> plainDecimalText(const QString &input) {
     QString text = input.trimmed();
     if (text.isEmpty()) {
         return std::nullopt;
@@ -44,8 +44,16 @@ std::optional<double> tryParseToDouble(const QString &input) {
     if (!plainDecimal.match(text).hasMatch()) {
         return std::nullopt;
     }
+    return text;
+}
+
+std::optional<double> tryParseToDouble(const QString &input) {
+    const std::optional<QString> text = plainDecimalText(input);
+    if (!text) {
+        return std::nullopt;
+    }
     bool ok = false;
-    const double value = text.toDouble(&ok);
+    const double value = text->toDouble(&ok);
     if (!ok || !std::isfinite(value)) {
         return std::nullopt;
     }

@@ -26,6 +26,12 @@ double parseToDouble(const QString &text);
 // The same reading, telling a blank or unreadable text (none) from 0.
 std::optional<double> tryParseToDouble(const QString &text);
 
+// The same reading as plain decimal text, before any conversion to a binary
+// number: an optional sign, digits and a point before the decimals
+// ("1.234,56" gives "1234.56", "1.500" gives "1500", " 3,5 " gives "3.5");
+// none for a blank or unreadable text.
+std::optional<QString> plainDecimalText(const QString &text);
+
 // A JSON number as it is; a text read by parseToDouble; anything else
 // (missing, null, a flag, a list) 0.
 double parseJsonDouble(const QJsonValue &value);

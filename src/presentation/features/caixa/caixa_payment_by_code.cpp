@@ -538,8 +538,9 @@ QCoro::Task<CaixaPaymentByCodeResult> confirmCaixaLookup(QPointer<QWidget> conte
     if (!paymentCode.isEmpty()) {
         caixaConfirmedPayments(scope).remember(paymentCode, orderNumber, confirmedBy);
     }
-    logCaixa(u"pagamento confirmado pedido="_s + orderNumber + u" code="_s + paymentCode + u" mounted="_s +
-            (context ? u"true"_s : u"false"_s));
+    // The payment code is written by its length only.
+    logCaixa(u"pagamento confirmado pedido="_s + orderNumber + u" code="_s + QString::number(paymentCode.size()) +
+             u" chars mounted="_s + (context ? u"true"_s : u"false"_s));
 
     if (!context) {
         logCaixa(u"contexto desmontado apos confirm — impressao de cupom ignorada"_s);
@@ -657,7 +658,7 @@ QCoro::Task<CaixaPaymentByCodeResult> openCaixaPaymentByCode(QWidget *contextWid
         const CashSessionStatus status = co_await std::move(readingStatus);
         const CashLocalConfig config = co_await std::move(readingConfig);
         CaixaLookupOutcome found = co_await std::move(readingLookup);
-        logCaixa(u"boot pedido="_s + paymentCode + u" sessao="_s + QString::number(*statusMs) + u"ms config="_s +
+        logCaixa(u"boot codigo="_s + QString::number(paymentCode.size()) + u" chars sessao="_s + QString::number(*statusMs) + u"ms config="_s +
                 QString::number(*configMs) + u"ms lookup="_s + QString::number(*lookupMs) + u"ms paralelo="_s +
                 QString::number(whole->elapsed()) + u"ms"_s);
 

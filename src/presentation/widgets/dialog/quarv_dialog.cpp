@@ -3,6 +3,7 @@
 #include "core/state/app_scope.h"
 #include "core_ui/theme/app_colors.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
+#include "presentation/widgets/input/cupom_wedge_detector.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -83,6 +84,8 @@ public:
 
         m_field = new QLineEdit(this);
         m_field->setObjectName(QStringLiteral("quarvConfirmCodeField"));
+        // Typed by a person, however fast: never a scanned receipt.
+        CupomWedgeDetector::registerTypedCodeField(m_field);
         m_field->setAccessibleName(hint);
         m_field->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhNoPredictiveText);
         m_field->setValidator(new CodeCharactersValidator(m_field));

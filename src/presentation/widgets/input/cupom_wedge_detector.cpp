@@ -7,6 +7,7 @@
 
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLineEdit>
 
 namespace qv {
 namespace {
@@ -52,6 +53,9 @@ bool allDigits(const QString &text) {
 
 void markReaderEnter() { ScannerEnterGuard::instance().marcarEnterDeLeitor(); }
 
+// The mark of a field that takes typed codes.
+constexpr const char *kTypedCodesProperty = "qvTakesTypedCodes";
+
 }  // namespace
 
 CupomWedgeDetector::CupomWedgeDetector(ScanCallback onScan, PausedCheck paused)
@@ -85,6 +89,31 @@ std::optional<QString> CupomWedgeDetector::printableChar(const QKeyEvent *event)
         return label;
     }
     return std::nullopt;
+}
+
+void CupomWedgeDetector::registerTypedCodeField(QWidget *field) {
+    if (field) {
+        field->setProperty(kTypedCodesProperty, true);
+    }
+}
+
+bool CupomWedgeDetector::takesTypedCodes(const QWidget *field) {
+    return field && field->property(kTypedCodesProperty).toBool();
+}
+
+bool CupomWedgeDetector::focusIsPrivate(const QWidget *focused) {
+    for (const QWidget *w = focused; w; w = w->parentWidget()) {
+        if (const auto *line = qobject_cast<const QLineEdit *>(w); line && line->echoMode() != QLineEdit::Normal) {
+            return true;
+        }
+        if (takesTypedCodes(w)) {
+            return true;
+        }
+        if (w->isWindow()) {
+            break;
+        }
+    }
+    return false;
 }
 
 bool CupomWedgeDetector::handleKeyEvent(const QKeyEvent *event) {
@@ -142,7 +171,9 @@ bool CupomWedgeDetector::finishWithEnter(qint64 now) {
     }
     m_lastAcceptedMs = now;
     if (resolveQrCodeToAppRoute(text)) {
-        debugPrint(QStringLiteral("[CupomWedge] bip (rajada+Enter) \u2192 caixa: ") + text);
+        // The code opens a payment: its length is written, never the code.
+        debugPrint(QStringLiteral("[CupomWedge] bip (rajada+Enter) \u2192 caixa: ") + QString::number(text.size()) +
+                   QStringLiteral(" chars"));
         markReaderEnter();
         if (m_onScan) {
             m_onScan(text);

@@ -7,6 +7,7 @@
 #include <optional>
 
 class QKeyEvent;
+class QWidget;
 
 namespace qv {
 
@@ -21,7 +22,8 @@ namespace qv {
 // Keys are timed by the moment they were typed (ScannerEnterGuard::keyTime),
 // so keys a person typed apart and a busy event loop handles at once are never
 // taken for a burst. While the pause check answers true, every key goes
-// through unchanged.
+// through unchanged. What was typed is never written to a log: only its
+// length.
 class CupomWedgeDetector {
 public:
     using ScanCallback = std::function<void(const QString &code)>;
@@ -43,6 +45,18 @@ public:
 
     // The character a key press stands for, if any.
     static std::optional<QString> printableChar(const QKeyEvent *event);
+
+    // A field where a person types a code on purpose (a confirmation code, an
+    // employee's number): registered, it is left alone like a password field.
+    // The mark lives on the widget (or on a widget that holds the field).
+    static void registerTypedCodeField(QWidget *field);
+    static bool takesTypedCodes(const QWidget *field);
+    // Whether the keys go to a field the detector leaves alone: a password
+    // field (Password, PasswordEchoOnEdit or NoEcho) or a registered
+    // typed-code field, or a control inside one. While it has the focus no key
+    // builds a burst, so nothing typed there opens a payment or is written
+    // anywhere.
+    static bool focusIsPrivate(const QWidget *focused);
     // Whether a text has the shape of a receipt code, an order or a PIX text.
     static bool looksLikeCupomOrOrder(const QString &text);
 

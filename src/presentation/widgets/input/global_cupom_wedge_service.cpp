@@ -58,7 +58,9 @@ void GlobalCupomWedgeService::setPaused(bool paused) {
 }
 
 bool GlobalCupomWedgeService::onKeyEvent(QKeyEvent *event) {
-    if (!m_isEnabled || !m_isEnabled()) {
+    // A password or a code a person types is theirs, however fast it comes
+    // (a password manager types as fast as a reader).
+    if (!m_isEnabled || !m_isEnabled() || CupomWedgeDetector::focusIsPrivate(QApplication::focusWidget())) {
         if (m_detector) {
             m_detector->reset();
         }

@@ -59,8 +59,9 @@ public:
     void setPaused(bool paused);
 
     // One key press: consumed only when it is the Enter of an accepted (or
-    // swallowed) burst. While scanning is not enabled every key resets the
-    // detector and nothing is consumed.
+    // swallowed) burst. While scanning is not enabled, and while a password
+    // field or a typed-code field has the focus (focusIsPrivate), every key
+    // resets the detector and nothing is consumed.
     bool onKeyEvent(QKeyEvent *event);
     CupomWedgeDetector *detector() const { return m_detector.get(); }
 

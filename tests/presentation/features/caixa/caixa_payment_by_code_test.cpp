@@ -1,8 +1,10 @@
 // The payment by code against the fake service, with a scripted confirmation
 // dialog in place of the real one.
+#include "async_helpers.h"
 #include "feedback_recorder.h"
 #include "quarv_dialog_test_helpers.h"
 #include "service_test_fixture.h"
+#include "timed_keys.h"
 
 #include "core/logging/logger.h"
 #include "core/state/app_data_refresh.h"
@@ -14,12 +16,20 @@
 #include "presentation/features/caixa/widgets/caixa_already_paid_dialog.h"
 #include "presentation/features/caixa/widgets/caixa_financial_confirmation_dialog.h"
 #include "presentation/features/caixa/widgets/caixa_price_divergence_dialog.h"
+#include "presentation/widgets/input/cupom_wedge_detector.h"
+#include "presentation/widgets/input/global_cupom_wedge_service.h"
+#include "presentation/widgets/input/scanner_enter_guard.h"
 #include "utils/access/permission_service.h"
 #include "utils/preferences/auth_preferences.h"
 #include "utils/preferences/coupon_preferences.h"
 #include "utils/preferences/local_app_config_store.h"
 
+#include <QApplication>
 #include <QJsonArray>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -183,7 +193,7 @@ TEST_F(CaixaPaymentByCodeTest, ReadsGoOutTogetherAndTheDialogGetsTheSessionAndTh
     EXPECT_TRUE(dialog->requests.at(0).hasOpenSession);
     EXPECT_TRUE(dialog->requests.at(0).canReviewRestrictedPurchase);
     EXPECT_EQ(dialog->requests.at(0).lookup.number, u"4000"_s);
-    EXPECT_TRUE(logged(u"[caixa] boot pedido=4000 sessao="_s));
+    EXPECT_TRUE(logged(u"[caixa] boot codigo=4 chars sessao="_s)) << "the code's length, never the code";
     EXPECT_TRUE(logged(u"[caixa] dialog confirmacao apos "_s));
 }
 
@@ -398,6 +408,121 @@ TEST_F(CaixaPaymentByCodeTest, AConfirmationTheServiceRefusesLeavesTheCodeUnpaid
     EXPECT_EQ(open(u"4000"_s), PayResult::error);
     EXPECT_EQ(appDataRefreshProvider(AppScope::root()).state(), before);
     EXPECT_FALSE(caixaConfirmedPayments(AppScope::root()).contains(u"4000"_s));
+}
+
+// Every line the program writes while the test runs: the console lines, the
+// log records and Qt's own messages.
+QStringList &capturedQtMessages() {
+    static QStringList messages;
+    return messages;
+}
+
+class WrittenLines {
+public:
+    WrittenLines() {
+        m_debugSink = addDebugPrintSink([this](const QString &line) { m_lines.append(line); });
+        m_logSink = Logger::addSink([this](const LogRecord &record) { m_lines.append(formatLogRecord(record)); });
+        capturedQtMessages().clear();
+        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &message) {
+            capturedQtMessages().append(message);
+        });
+    }
+    ~WrittenLines() {
+        qInstallMessageHandler(m_previous);
+        Logger::removeSink(m_logSink);
+        removeDebugPrintSink(m_debugSink);
+    }
+    QStringList all() const { return m_lines + capturedQtMessages(); }
+
+private:
+    QStringList m_lines;
+    int m_debugSink = 0;
+    int m_logSink = 0;
+    QtMessageHandler m_previous = nullptr;
+};
+
+// The scan detector attached as the application attaches it, opening the
+// payment by code for what it takes: a password, or a code a person types,
+// keyed at a reader's pace is theirs, and only an ordinary field's burst is
+// looked up.
+TEST_F(CaixaPaymentByCodeTest, AFastTypedPasswordOrTypedCodeIsNeverLookedUpNorWritten) {
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *search = new QLineEdit(&window);
+    auto *password = new QLineEdit(&window);
+    password->setEchoMode(QLineEdit::Password);
+    auto *onEdit = new QLineEdit(&window);
+    onEdit->setEchoMode(QLineEdit::PasswordEchoOnEdit);
+    auto *typedCode = new QLineEdit(&window);
+    CupomWedgeDetector::registerTypedCodeField(typedCode);
+    int enters = 0;
+    for (QLineEdit *field : {search, password, onEdit, typedCode}) {
+        layout->addWidget(field);
+        QObject::connect(field, &QLineEdit::returnPressed, field, [&enters] { ++enters; });
+    }
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    const QPointer<QWidget> context(&host);
+    ScannerEnterGuard::ensureAttached();
+    GlobalCupomWedgeService &wedge = GlobalCupomWedgeService::instance();
+    wedge.ensureAttached([] { return true; },
+                         [context](QString code) -> QCoro::Task<> {
+                             auto opening = openCaixaPaymentByCode(context, std::move(code), AppScope::root());
+                             co_await std::move(opening);
+                         },
+                         [] { return nullptr; });
+    const auto detach = qScopeGuard([&wedge] {
+        wedge.detach();
+        wedge.setPaused(false);
+        ScannerEnterGuard::detach();
+    });
+
+    WrittenLines written;
+    TimedKeys keys;
+    const struct {
+        const char *name;
+        QLineEdit *field;
+        QString text;
+    } privateCases[] = {
+        {"a password", password, u"48213377"_s},
+        {"a password shown while edited", onEdit, u"59120466"_s},
+        {"a typed confirmation code", typedCode, u"73519482"_s},
+    };
+    for (const auto &c : privateCases) {
+        SCOPED_TRACE(c.name);
+        c.field->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == c.field; }));
+        keys.wait(2000ms);
+        keys.type(c.text, 30ms);
+        keys.press(Qt::Key_Return, 30ms);
+        EXPECT_EQ(c.field->text(), c.text) << "the field keeps what was typed";
+    }
+    EXPECT_EQ(enters, 3) << "each Enter reached its field";
+
+    // The same pace in an ordinary field is still a scan, and is looked up.
+    search->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == search; }));
+    keys.wait(2000ms);
+    keys.type(u"12345"_s, 30ms);
+    keys.press(Qt::Key_Return, 30ms);
+    ASSERT_TRUE(waitUntil([this] { return dialog->requests.size() == 1; }));
+    EXPECT_EQ(enters, 3) << "the scan's Enter was taken";
+    // The scan opened after the keys before it: none of those was looked up.
+    const QList<RecordedRequest> lookups = service.requestsTo("GET", kCaixaByCode);
+    ASSERT_EQ(lookups.size(), 1);
+    EXPECT_EQ(lookups.first().query.queryItemValue(u"codigo"_s), u"12345"_s);
+
+    const QStringList lines = written.all();
+    EXPECT_TRUE(lines.contains(u"[CupomWedge] bip (rajada+Enter) \u2192 caixa: 5 chars"_s)) << lines.join(u'\n').toStdString();
+    for (const QString &line : lines) {
+        for (const auto &c : privateCases) {
+            EXPECT_FALSE(line.contains(c.text)) << c.name << " written: " << line.toStdString();
+        }
+        EXPECT_FALSE(line.contains(u"12345"_s)) << "a code is written by its length: " << line.toStdString();
+    }
 }
 
 }  // namespace

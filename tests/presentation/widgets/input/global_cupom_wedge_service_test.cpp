@@ -128,7 +128,8 @@ TEST_F(GlobalCupomWedgeServiceTest, OnlyAReaderBurstOfACodeConsumesItsEnterAndOp
             EXPECT_EQ(field->text(), c.text) << "typed keys stay in the field";
         }
     }
-    EXPECT_TRUE(lines.contains(u"[CupomWedge] bip (rajada+Enter) \u2192 caixa: 12345"_s));
+    // The accepted code's length is written, never the code.
+    EXPECT_TRUE(lines.contains(u"[CupomWedge] bip (rajada+Enter) \u2192 caixa: 5 chars"_s));
 }
 
 TEST_F(GlobalCupomWedgeServiceTest, CharactersArrivingTogetherCountAsOneKey) {
@@ -184,7 +185,9 @@ TEST_F(GlobalCupomWedgeServiceTest, KeysAreTimedAsTypedSoAPersonIsNeverTakenForA
         {"an amount at a person's pace", money, u"100,00"_s, 150, false, false},
         {"a password at a person's pace", password, u"73519482"_s, 150, false, false},
         {"an amount at a reader's pace", money, u"100,00"_s, 8, true, false},
-        {"digits at a reader's pace", password, u"73519482"_s, 8, true, true},
+        {"digits at a reader's pace", money, u"73519482"_s, 8, true, true},
+        // A password manager types as fast as a reader: still the password's.
+        {"a password at a reader's pace", password, u"73519482"_s, 8, true, false},
     };
     // Stamped when typed while the program's clock stands still: a busy event
     // loop that gets to all the keys at once.
@@ -208,6 +211,9 @@ TEST_F(GlobalCupomWedgeServiceTest, KeysAreTimedAsTypedSoAPersonIsNeverTakenForA
         });
         EXPECT_EQ(guardFired, c.reader);
         EXPECT_EQ(ScannerEnterGuard::instance().deveIgnorarSubmitEnter(), c.reader);
+        if (c.into == password) {
+            EXPECT_EQ(password->text(), c.text) << "a password field is never touched";
+        }
         if (!c.reader) {
             EXPECT_EQ(c.into->text(), c.text) << "every key reached the field once";
             EXPECT_EQ(submits, 1) << "its Enter submitted";

@@ -44,6 +44,7 @@ QCoro::Task<> showCaixaPriceDivergenceDialog(QWidget *context, QJsonObject looku
         QFrame *card = divergenceCard(details);
         auto *inner = new QVBoxLayout(card);
         auto *label = new QLabel(Texts::kOnlyOrderFlag, card);
+        label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(true);
         inner->addWidget(label);
@@ -53,11 +54,17 @@ QCoro::Task<> showCaixaPriceDivergenceDialog(QWidget *context, QJsonObject looku
         const CaixaDivergentItem &item = items.at(i);
         QFrame *card = divergenceCard(details);
         auto *inner = new QVBoxLayout(card);
+        // The material's name as the service sent it, never markup.
         auto *name = new QLabel(item.material, card);
+        name->setObjectName(u"caixaDivergenceMaterial"_s);
+        name->setTextFormat(Qt::PlainText);
         name->setStyleSheet(u"font-weight: 700;"_s);
         inner->addWidget(name);
-        inner->addWidget(new QLabel(u"Vigente: "_s + formatCouponCurrency(item.currentPrice), card));
+        auto *current = new QLabel(u"Vigente: "_s + formatCouponCurrency(item.currentPrice), card);
+        current->setTextFormat(Qt::PlainText);
+        inner->addWidget(current);
         auto *ordered = new QLabel(u"No pedido: "_s + formatCouponCurrency(item.orderPrice), card);
+        ordered->setTextFormat(Qt::PlainText);
         ordered->setStyleSheet(u"font-weight: 700; color: %1;"_s.arg(kDivergenceRed.name()));
         inner->addWidget(ordered);
         column->addWidget(card);
@@ -65,6 +72,7 @@ QCoro::Task<> showCaixaPriceDivergenceDialog(QWidget *context, QJsonObject looku
     if (items.size() > Texts::kCardsShown) {
         auto *more = new QLabel(u"… e mais "_s + QString::number(items.size() - Texts::kCardsShown) + u" item(ns)"_s,
                                 details);
+        more->setTextFormat(Qt::PlainText);
         more->setAlignment(Qt::AlignCenter);
         column->addWidget(more);
     }

@@ -53,6 +53,8 @@ QFrame *sessionCard(QWidget *parent, const CashSessionRecord &record) {
     auto *title = new QLabel(u"Sessão #"_s + idText(record.id) + u" | "_s + orDash(record.status.trimmed().toUpper()),
                              card);
     title->setObjectName(u"caixaHistoryCardTitle"_s);
+    // The status and the operator as the service sent them, never markup.
+    title->setTextFormat(Qt::PlainText);
     title->setStyleSheet(u"font-weight: 700;"_s);
     column->addWidget(title);
     const QStringList lines{
@@ -64,6 +66,7 @@ QFrame *sessionCard(QWidget *parent, const CashSessionRecord &record) {
     };
     auto *subtitle = new QLabel(lines.join(u'\n'), card);
     subtitle->setObjectName(u"caixaHistoryCardLines"_s);
+    subtitle->setTextFormat(Qt::PlainText);
     subtitle->setStyleSheet(u"color: #475569;"_s);
     column->addWidget(subtitle);
     return card;

@@ -58,6 +58,7 @@ const Logger &screenLog() {
 
 QLabel *centredText(const QString &text, QWidget *parent) {
     auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     return label;
@@ -876,9 +877,11 @@ QCoro::Task<> MaterialsScreen::editDatabasePrice(MaterialItem given) {
     }
     const double after = **typed;
     if (materialPricesDiffer(after, before)) {
+        // Our markup around the material's escaped name.
         auto *details = new QLabel(QStringLiteral("<b>") + material.name.toHtmlEscaped() +
                                    QStringLiteral("</b><br>Venda<br>De: R$ ") + QString::number(before, 'f', 2) +
                                    QStringLiteral("<br>Para: R$ ") + QString::number(after, 'f', 2));
+        details->setTextFormat(Qt::RichText);
         QuarvDialogOptions options;
         options.priority = QuarvDialogPriority::important;
         options.message = ScreenTexts::changePriceMessage;
@@ -934,9 +937,12 @@ QCoro::Task<> MaterialsScreen::showPriceChangesSummary(QList<MaterialPriceChange
     auto *layout = new QVBoxLayout(list);
     layout->setContentsMargins(0, 0, 0, 0);
     for (const MaterialPriceChange &change : changes) {
+        // Our markup around escaped texts.
         auto *text = new QLabel(QStringLiteral("<b>") + change.label.toHtmlEscaped() + QStringLiteral("</b><br>") +
-                                change.kind + QStringLiteral(": ") + materialPriceMoney(change.before) +
-                                QStringLiteral(" → ") + materialPriceMoney(change.after));
+                                change.kind.toHtmlEscaped() + QStringLiteral(": ") +
+                                materialPriceMoney(change.before).toHtmlEscaped() + QStringLiteral(" → ") +
+                                materialPriceMoney(change.after).toHtmlEscaped());
+        text->setTextFormat(Qt::RichText);
         text->setObjectName(QStringLiteral("materialPriceChange"));
         layout->addWidget(new QuarvDialogDetailCard(blue, text));
         layout->addSpacing(8);
@@ -985,7 +991,10 @@ PreviewParts buildPreview(const MaterialItem &material, const QString &extraLine
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(20, 16, 20, 16);
     auto *titleRow = new QHBoxLayout;
+    // The material's name and code as the service sent them, never markup.
     auto *title = new QLabel(material.name, body);
+    title->setObjectName(QStringLiteral("materialPreviewTitle"));
+    title->setTextFormat(Qt::PlainText);
     QFont font = title->font();
     font.setBold(true);
     font.setPointSizeF(font.pointSizeF() + 2);
@@ -998,10 +1007,15 @@ PreviewParts buildPreview(const MaterialItem &material, const QString &extraLine
     titleRow->addWidget(close);
     column->addLayout(titleRow);
     if (!extraLine.isEmpty()) {
-        column->addWidget(new QLabel(extraLine, body));
+        auto *extra = new QLabel(extraLine, body);
+        extra->setTextFormat(Qt::PlainText);
+        column->addWidget(extra);
     }
     if (!material.code.trimmed().isEmpty()) {
-        column->addWidget(new QLabel(MaterialsScreenTexts::codePrefix + material.code.trimmed(), body));
+        auto *code = new QLabel(MaterialsScreenTexts::codePrefix + material.code.trimmed(), body);
+        code->setObjectName(QStringLiteral("materialPreviewCode"));
+        code->setTextFormat(Qt::PlainText);
+        column->addWidget(code);
     }
     auto *area = new AreaImagemZoomavel(body);
     area->setMinimumSize(320, 240);

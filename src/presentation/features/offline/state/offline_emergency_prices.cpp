@@ -2,35 +2,9 @@
 
 #include "domain/entities/price_tables_load_result.h"
 
-#include <QLocale>
-
 #include <algorithm>
-#include <cmath>
 
 namespace qv {
-
-std::optional<double> parseOfflineEmergencyMoney(const QString &text) {
-    QString compact;
-    compact.reserve(text.size());
-    for (const QChar c : text) {
-        if (!c.isSpace()) {
-            compact.append(c);
-        }
-    }
-    if (compact.isEmpty()) {
-        return std::nullopt;
-    }
-    if (compact.contains(QLatin1Char(','))) {
-        compact.remove(QLatin1Char('.'));
-        compact.replace(QLatin1Char(','), QLatin1Char('.'));
-    }
-    bool ok = false;
-    const double value = QLocale::c().toDouble(compact, &ok);
-    if (!ok || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 QStringList offlineEmergencyTableNames(const OfflinePriceTables &tables) {
     QStringList names = tables.keys();

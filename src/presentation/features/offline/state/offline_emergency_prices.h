@@ -1,8 +1,9 @@
 #pragma once
 
 // The rules of the emergency purchase prices screen and of the prices upload
-// screen, apart from their widgets: reading a typed price, ordering the table
-// names, searching the materials, and the texts of the rows and of an upload.
+// screen, apart from their widgets: ordering the table names, searching the
+// materials, and the texts of the rows and of an upload. A typed price is read
+// by readOfflinePrice, as everywhere in the offline mode.
 #include "offline/services/offline_price_table_service.h"
 #include "offline/storage/offline_database_models.h"
 
@@ -14,12 +15,6 @@
 #include <optional>
 
 namespace qv {
-
-// A typed price: blanks anywhere are dropped; with a comma, points are
-// thousands separators and the comma is the decimal mark ("1.234,56" is
-// 1234.56); without one, a point is the decimal mark ("1.000" is 1.0).
-// Nothing for an empty or unreadable text ("1,2,3").
-std::optional<double> parseOfflineEmergencyMoney(const QString &text);
 
 // The table names of the copy: default-table names first, the rest in plain
 // text order, and "Padrão" at the front unless the list holds that exact text.

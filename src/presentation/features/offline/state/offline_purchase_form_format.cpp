@@ -1,5 +1,6 @@
 #include "presentation/features/offline/state/offline_purchase_form_format.h"
 
+#include "core/utils/money_cents.h"
 #include "presentation/features/offline/utils/offline_quantity_format.h"
 
 #include <algorithm>
@@ -35,6 +36,24 @@ QString formatOfflineQuantityEditable(double value) {
     return formatOfflineQuantityEditable(value, offlineQuantityDecimalPlaces());
 }
 
-QString formatOfflinePriceEditable(double value) { return commaFixed(value, 2); }
+QString formatOfflinePriceEditable(double value) {
+    // The fewest decimals from 2 up that keep the price as it is kept.
+    int decimals = 2;
+    if (std::isfinite(value)) {
+        const double kept = QString::number(value, 'f', kOfflinePriceDecimals).toDouble();
+        while (decimals < kOfflinePriceDecimals && QString::number(kept, 'f', decimals).toDouble() != kept) {
+            ++decimals;
+        }
+    }
+    return commaFixed(value, decimals);
+}
+
+std::optional<double> readOfflinePrice(const QString &text) {
+    const std::optional<qint64> units = readMoneyUnits(text, kOfflinePriceDecimals);
+    if (!units) {
+        return std::nullopt;
+    }
+    return static_cast<double>(*units) / 10000.0;
+}
 
 }  // namespace qv

@@ -290,9 +290,10 @@ QCoro::Task<> OfflineEmergencyPricesScreen::editPrice(OfflineMaterialRow materia
     if (!typed || !*typed) {
         co_return;
     }
-    const std::optional<double> value = parseOfflineEmergencyMoney(**typed);
+    // The dialog closes only on a price that reads.
+    const std::optional<double> value = readOfflinePrice(**typed);
     if (!value) {
-        co_return;  // an unreadable price changes nothing
+        co_return;
     }
     try {
         m_overrides.setOverride(material, table, *value);

@@ -12,6 +12,7 @@
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
 #include "presentation/widgets/form_text_field.h"
+#include "presentation/widgets/input/cupom_wedge_detector.h"
 #include "presentation/widgets/text_input_formatting.h"
 
 #include <QLabel>
@@ -263,6 +264,8 @@ public:
         layout->addWidget(codeLabel);
         m_field = new FormTextField({.label = PayeeReviewTexts::kCodeLabel, .inputHints = Qt::ImhDigitsOnly}, body);
         m_field->setObjectName(QStringLiteral("offlineChallengeField"));
+        // Typed by a person, however fast: never a scanned receipt.
+        CupomWedgeDetector::registerTypedCodeField(m_field);
         const FilteringTextInputFormatter digits(QRegularExpression(QStringLiteral("[0-9]")));
         TextInputFormatting::attach(m_field->lineEdit(),
                                     [digits](const TextEditingValue &before, const TextEditingValue &after) {

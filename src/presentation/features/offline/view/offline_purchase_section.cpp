@@ -615,6 +615,10 @@ QCoro::Task<> OfflinePurchaseSection::openBatchDialog() {
         m_form->focusMaterialField();
         co_return;
     }
+    // A mistyped price is shown as such, not replaced by the table's.
+    if (!m_form->checkTypedUnitPrice()) {
+        co_return;
+    }
     double price = m_form->currentUnitPriceValue();
     if (!(price > 0)) {
         price = resolvePurchaseUnitPrice(*material);

@@ -28,6 +28,10 @@ QCoro::Task<std::optional<QList<OfflineBatchInsertLine>>> showOfflineBatchInsert
     options.content.editablePriceText = formatOfflinePriceEditable;
     options.content.quantityFormatters = sales_format::numberCharactersInputFormatters();
     options.content.unitPriceFormatters = sales_format::numberCharactersInputFormatters();
+    // The offline mode's one reading of a typed price: a mistyped one is
+    // refused by its own message.
+    options.content.readUnitPrice = readOfflinePrice;
+    options.content.unitPriceUnreadable = kOfflinePriceUnreadable;
     BatchCurrencyFormat currency = request.currencyFormat ? std::move(request.currencyFormat)
                                                           : BatchCurrencyFormat(batchDefaultCurrencyFormat);
     // The offline screens' monochrome accent.

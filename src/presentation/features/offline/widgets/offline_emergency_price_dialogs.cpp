@@ -1,5 +1,6 @@
 #include "presentation/features/offline/widgets/offline_emergency_price_dialogs.h"
 
+#include "presentation/features/offline/state/offline_purchase_form_format.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
 
 #include <QApplication>
@@ -10,6 +11,8 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace qv {
 namespace {
 
@@ -17,12 +20,15 @@ using EmergencyDialogTexts = OfflineEmergencyPriceDialogTexts;
 
 constexpr QRgb kEmergencyAccent = 0xFFDC2626;
 
+// Why a typed text is refused; none when it may close the dialog.
+using EmergencyFieldCheck = std::function<std::optional<QString>(const QString &text)>;
+
 // One labelled field in the accent card, with an error line under it. Submit
 // closes the dialog with the field's text unless the check refuses it.
 class EmergencyFieldBody : public QWidget {
 public:
-    EmergencyFieldBody(const QString &label, const QString &objectName, bool obscured, std::optional<QString> emptyError)
-        : m_emptyError(std::move(emptyError)) {
+    EmergencyFieldBody(const QString &label, const QString &objectName, bool obscured, EmergencyFieldCheck check)
+        : m_check(std::move(check)) {
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(12, 14, 12, 12);
         layout->setSpacing(4);
@@ -65,8 +71,8 @@ public:
 
     void submit() {
         const QString text = m_field->text();
-        if (m_emptyError && text.trimmed().isEmpty()) {
-            m_error->setText(*m_emptyError);
+        if (const std::optional<QString> refused = m_check ? m_check(text) : std::nullopt) {
+            m_error->setText(*refused);
             m_error->show();
             return;
         }
@@ -83,7 +89,7 @@ protected:
     }
 
 private:
-    std::optional<QString> m_emptyError;
+    EmergencyFieldCheck m_check;
     QLineEdit *m_field = nullptr;
     QLabel *m_error = nullptr;
 };
@@ -139,7 +145,12 @@ QCoro::Task<std::optional<QString>> showEmergencyFieldDialog(QWidget *context, E
 
 QCoro::Task<std::optional<QString>> showOfflineEmergencyPasswordDialog(QWidget *context) {
     auto *body = new EmergencyFieldBody(EmergencyDialogTexts::kPasswordField, QStringLiteral("offlineEmergencyPasswordField"), true,
-                                        EmergencyDialogTexts::kPasswordEmpty);
+                                        [](const QString &text) -> std::optional<QString> {
+                                            if (text.trimmed().isEmpty()) {
+                                                return EmergencyDialogTexts::kPasswordEmpty;
+                                            }
+                                            return std::nullopt;
+                                        });
     auto showing = showEmergencyFieldDialog(context, body, QuarvDialogType::confirm, EmergencyDialogTexts::kPasswordTitle,
                                             EmergencyDialogTexts::kPasswordMessage, QuarvGlyph::lock, EmergencyDialogTexts::kContinue);
     std::optional<QString> typed = co_await std::move(showing);
@@ -148,8 +159,14 @@ QCoro::Task<std::optional<QString>> showOfflineEmergencyPasswordDialog(QWidget *
 
 QCoro::Task<std::optional<QString>> showOfflineEmergencyPriceDialog(QWidget *context, QString code, QString name,
                                                                     QString tableName, QString initialText) {
+    // A price that does not read keeps the dialog open with its message.
     auto *body = new EmergencyFieldBody(EmergencyDialogTexts::kPriceField, QStringLiteral("offlineEmergencyPriceField"), false,
-                                        std::nullopt);
+                                        [](const QString &text) -> std::optional<QString> {
+                                            if (!readOfflinePrice(text)) {
+                                                return kOfflinePriceUnreadable;
+                                            }
+                                            return std::nullopt;
+                                        });
     static const QRegularExpression allowed(QStringLiteral("[0-9.,]*"));
     body->field()->setValidator(new QRegularExpressionValidator(allowed, body->field()));
     body->field()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);

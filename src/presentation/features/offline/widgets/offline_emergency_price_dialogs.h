@@ -33,7 +33,9 @@ QCoro::Task<std::optional<QString>> showOfflineEmergencyPasswordDialog(QWidget *
 
 // A material's new purchase price in a table, the field pre-filled with
 // initialText and taking only digits, "." and ",". Completes with the text
-// as typed on "Salvar" or Enter, or nothing when cancelled.
+// as typed on "Salvar" or Enter, or nothing when cancelled; a text that does
+// not read as a price (readOfflinePrice) keeps the dialog open with its
+// message under the field.
 QCoro::Task<std::optional<QString>> showOfflineEmergencyPriceDialog(QWidget *context, QString code, QString name,
                                                                     QString tableName, QString initialText);
 

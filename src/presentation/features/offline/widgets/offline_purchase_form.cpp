@@ -322,7 +322,33 @@ std::optional<OfflineMaterialRow> OfflinePurchaseForm::resolveMaterial() const {
     return std::nullopt;
 }
 
-double OfflinePurchaseForm::currentUnitPriceValue() const { return parseToDouble(m_unitPrice->text()); }
+double OfflinePurchaseForm::currentUnitPriceValue() const { return readOfflinePrice(m_unitPrice->text()).value_or(0); }
+
+std::optional<QString> OfflinePurchaseForm::unitPriceProblem() const {
+    if (m_config.restricted) {
+        return std::nullopt;
+    }
+    const QString text = m_unitPrice->text();
+    if (text.trimmed().isEmpty()) {
+        return OfflineFormTexts::unitPriceRequired;
+    }
+    if (!readOfflinePrice(text)) {
+        // A mistyped price is never taken as 0.
+        return kOfflinePriceUnreadable;
+    }
+    return std::nullopt;
+}
+
+bool OfflinePurchaseForm::checkTypedUnitPrice() {
+    const std::optional<QString> problem = unitPriceProblem();
+    // A blank price is left for the table price.
+    if (!problem || m_unitPrice->text().trimmed().isEmpty()) {
+        return true;
+    }
+    showOfflineFieldError(m_unitPrice, m_unitPriceError, problem);
+    m_unitPrice->setFocus(Qt::OtherFocusReason);
+    return false;
+}
 
 void OfflinePurchaseForm::focusMaterialField() { m_material->lineEdit()->setFocus(Qt::OtherFocusReason); }
 
@@ -361,9 +387,7 @@ bool OfflinePurchaseForm::validate() {
     const double quantity = parseToDouble(m_quantity->text());
     const std::optional<QString> quantityError =
         !(quantity > 0) || !std::isfinite(quantity) ? std::optional(OfflineFormTexts::quantityRequired) : std::nullopt;
-    const std::optional<QString> priceError = !m_config.restricted && m_unitPrice->text().trimmed().isEmpty()
-                                                  ? std::optional(OfflineFormTexts::unitPriceRequired)
-                                                  : std::nullopt;
+    const std::optional<QString> priceError = unitPriceProblem();
     showOfflineFieldError(m_material->lineEdit(), m_materialError, materialError);
     showOfflineFieldError(m_quantity, m_quantityError, quantityError);
     showOfflineFieldError(m_unitPrice, m_unitPriceError, priceError);
@@ -380,7 +404,9 @@ void OfflinePurchaseForm::submit() {
         return;
     }
     const double quantity = parseToDouble(m_quantity->text());
-    double unitPrice = parseToDouble(m_unitPrice->text());
+    // Read by validate() when it is typed; in restricted mode the hidden text
+    // a pick, an edit or a refresh wrote.
+    double unitPrice = readOfflinePrice(m_unitPrice->text()).value_or(0);
     if (m_config.restricted) {
         // No price is seen or typed here: a material that was typed but not
         // picked takes its table price, not what an earlier pick left behind.

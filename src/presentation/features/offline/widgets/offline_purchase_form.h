@@ -72,8 +72,13 @@ public:
     void submit();
     // The picked material, else the one the typed text means.
     std::optional<OfflineMaterialRow> resolveMaterial() const;
-    // The unit-price text read as a number (0 when it does not read).
+    // The unit-price text read as a price (0 when it is blank or does not
+    // read).
     double currentUnitPriceValue() const;
+    // Whether the typed unit price may be used: false, with the price field's
+    // message, for a text that is not blank and does not read as a price.
+    // Always true in restricted mode, where no price is typed.
+    bool checkTypedUnitPrice();
     // Prices the picked material again from the table (after a supplier
     // change), over what was typed.
     void refreshUnitPriceFromTable();
@@ -116,6 +121,9 @@ private:
     void onMaterialTextChanged(const QString &text);
     bool inputsEmpty() const;
     bool validate();
+    // The price field's message for its text; none when it reads (or in
+    // restricted mode, where no price is typed).
+    std::optional<QString> unitPriceProblem() const;
     double materialRefPrice(const OfflineMaterialRow &material) const;
     QString formatCurrency(double value) const;
     void refreshQuantityLabel();

@@ -11,6 +11,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/input/cupom_wedge_detector.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "utils/documents/cnpj_utils.h"
 #include "utils/pix/payment_beneficiary_rules.h"
@@ -111,6 +112,8 @@ public:
         m_field->setPlaceholderText(SaveTexts::kDesafioField);
         m_field->setInputMethodHints(Qt::ImhDigitsOnly);
         m_field->setMaxLength(6);
+        // Typed by a person, however fast: never a scanned receipt.
+        CupomWedgeDetector::registerTypedCodeField(m_field);
         m_field->setValidator(
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}")), m_field));
         m_field->setMinimumHeight(40);

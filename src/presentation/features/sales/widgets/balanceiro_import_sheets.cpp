@@ -90,9 +90,11 @@ QCoro::Task<std::optional<QList<BalanceiroItemImportavel>>> showBalanceiroOrdena
     auto *hint = new QLabel(QStringLiteral("Toque nos materiais na ordem em que deseja ver na tela. Todos serão "
                                            "importados; só a ordem muda."),
                             content);
+    hint->setTextFormat(Qt::PlainText);
     hint->setWordWrap(true);
     layout->addWidget(hint);
     auto *counter = new QLabel(content);
+    counter->setTextFormat(Qt::PlainText);
     counter->setObjectName(QStringLiteral("balanceiroOrdemContador"));
     layout->addWidget(counter);
     auto *list = new QWidget;
@@ -199,6 +201,7 @@ QCoro::Task<std::optional<QList<BalanceiroItemEdicaoManual>>> showBalanceiroEdic
     layout->setColumnStretch(2, 30);
     const auto header = [grid, layout](const QString &text, int column, Qt::Alignment align) {
         auto *label = new QLabel(text, grid);
+        label->setTextFormat(Qt::PlainText);
         QFont font = label->font();
         font.setBold(true);
         label->setFont(font);
@@ -211,7 +214,10 @@ QCoro::Task<std::optional<QList<BalanceiroItemEdicaoManual>>> showBalanceiroEdic
     QList<QLineEdit *> prices;
     for (qsizetype i = 0; i < items.size(); ++i) {
         const int row = static_cast<int>(i) + 1;
+        // The material's name as the service sent it, never markup.
         auto *name = new QLabel(items.at(i).material.name, grid);
+        name->setObjectName(QStringLiteral("balanceiroManualMaterial"));
+        name->setTextFormat(Qt::PlainText);
         name->setWordWrap(true);
         layout->addWidget(name, row, 0);
         auto *weight = new QLineEdit(pesoText(items.at(i).weight), grid);

@@ -188,13 +188,22 @@ void BatchInsertDialogContent::setError(std::optional<QString> error) {
 
 void BatchInsertDialogContent::addOrUpdate() {
     const double quantity = parseToDouble(m_quantity->text());
-    const double unitPrice = m_config.lockUnitPrice ? m_config.unitPrice : parseToDouble(m_unitPrice->text());
+    const std::optional<double> typedPrice =
+        m_config.lockUnitPrice ? std::optional<double>(m_config.unitPrice)
+        : m_config.readUnitPrice ? m_config.readUnitPrice(m_unitPrice->text())
+                                 : std::optional<double>(parseToDouble(m_unitPrice->text()));
     // A number that is not finite is no quantity or price either.
     if (!(quantity > 0) || !std::isfinite(quantity)) {
         setError(kBatchQuantityRequired);
         focusQuantity();
         return;
     }
+    if (!typedPrice) {
+        setError(m_config.unitPriceUnreadable.isEmpty() ? kBatchPriceRequired : m_config.unitPriceUnreadable);
+        focusQuantity();
+        return;
+    }
+    const double unitPrice = *typedPrice;
     if (!(unitPrice > 0) || !std::isfinite(unitPrice)) {
         setError(m_config.lockUnitPrice ? kBatchLockedPriceInvalid : kBatchPriceRequired);
         focusQuantity();

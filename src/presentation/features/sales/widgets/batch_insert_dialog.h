@@ -75,6 +75,11 @@ public:
         // and "," with at most the quantity or money decimals).
         std::optional<QList<TextInputFormatter>> quantityFormatters;
         std::optional<QList<TextInputFormatter>> unitPriceFormatters;
+        // How the unit-price field is read: none for a text that does not
+        // read, refused with unitPriceUnreadable. Unset: parseToDouble, where
+        // such a text is 0 and refused as not above zero.
+        std::function<std::optional<double>(const QString &text)> readUnitPrice;
+        QString unitPriceUnreadable;
     };
 
     explicit BatchInsertDialogContent(Config config, QWidget *parent = nullptr);

@@ -236,4 +236,16 @@ TEST_F(CaixaSessionHistoryDialogTest, OneReadAtATimeWithThePeriodLocked) {
     EXPECT_FALSE(dialog->findChild<QWidget *>(u"caixaHistoryProgress"_s)->isVisible());
 }
 
+TEST_F(CaixaSessionHistoryDialogTest, TheServicesTextsAreShownAsTextNeverAsMarkup) {
+    serve(QJsonArray{QJsonObject{{"id", 9}, {"status", "<b>x</b>"}, {"operatorName", "<b>x</b>"}}});
+    open(QDate(2026, 3, 4), QDate(2026, 3, 4));
+    for (const QString &name : {u"caixaHistoryCardTitle"_s, u"caixaHistoryCardLines"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        auto *label = dialog->findChild<QLabel *>(name);
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        EXPECT_TRUE(label->text().contains(u"<B>X</B>"_s, Qt::CaseInsensitive));
+    }
+}
+
 }  // namespace

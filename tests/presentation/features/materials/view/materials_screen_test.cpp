@@ -13,6 +13,7 @@
 #include <QContextMenuEvent>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QTemporaryDir>
@@ -121,6 +122,31 @@ TEST_F(MaterialsScreenTest, EveryMaterialIsListedAndTheListFollowsTheSearchText)
     typeThroughWindow(shown, "zzz");
     EXPECT_EQ(shown->model()->rowCount(), 0);
     EXPECT_TRUE(findLabel(shown, "Nenhum material corresponde ao filtro.")->isVisible());
+}
+
+TEST_F(MaterialsScreenTest, ThePicturesNameAndCodeAreShownAsTextNeverAsMarkup) {
+    catalogue.append(row("9", "<b>x</b>", "<b>x</b>"));
+    MaterialsScreen *shown = openScreen();
+    ASSERT_EQ(shown->model()->rowCount(), 1);
+    MaterialItem material = *shown->model()->materialAt(0);
+    material.imageUrl = service.baseUrl() + QStringLiteral("/uploads/9.png");
+    shown->showMaterialDetails(material);
+    QLabel *title = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QuarvDialogRoute *route : visibleRoutes()) {
+            title = route->findChild<QLabel *>(QStringLiteral("materialPreviewTitle"));
+            if (title) {
+                return true;
+            }
+        }
+        return false;
+    }));
+    auto *code = title->parentWidget()->findChild<QLabel *>(QStringLiteral("materialPreviewCode"));
+    ASSERT_TRUE(code);
+    for (const QLabel *label : {static_cast<const QLabel *>(title), static_cast<const QLabel *>(code)}) {
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        EXPECT_TRUE(label->text().contains(QStringLiteral("<b>x</b>"))) << label->text().toStdString();
+    }
 }
 
 TEST_F(MaterialsScreenTest, AReadWithoutAnAnswerKeepsWhatTheScreenHadAndOffersARetry) {

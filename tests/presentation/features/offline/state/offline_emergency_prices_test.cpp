@@ -1,4 +1,5 @@
 #include "presentation/features/offline/state/offline_emergency_prices.h"
+#include "presentation/features/offline/state/offline_purchase_form_format.h"
 
 #include <gtest/gtest.h>
 
@@ -14,23 +15,24 @@ OfflineMaterialRow emergencyMaterial(qint64 id, QString code, QString name) {
     return row;
 }
 
-TEST(OfflineEmergencyPrices, ATypedPriceReadsWithEitherDecimalMark) {
+TEST(OfflineEmergencyPrices, ATypedPriceReadsAsEveryTypedAmountOfTheProgram) {
     struct Case {
         const char *text;
         std::optional<double> value;
     };
     const Case cases[] = {
-        {"1.234,56", 1234.56}, {"12,5", 12.5},      {"12.5", 12.5},        {"1.000", 1.0},
-        {" 3, 20 ", 3.2},      {"", std::nullopt},  {"   ", std::nullopt}, {"1,2,3", std::nullopt},
-        {"abc", std::nullopt}, {",", std::nullopt},
+        // Points group thousands, a comma marks the decimals.
+        {"1.000", 1000},          {"1.234,56", 1234.56},    {"1.500", 1500},         {"12,5", 12.5},
+        {"12.5", 12.5},           {" 3, 20 ", 3.2},         {"0,045", 0.045},        {"1.234,5678", 1234.5678},
+        {"0", 0},
+        // Refused, never a price of 0 or a rounded one.
+        {"", std::nullopt},       {"   ", std::nullopt},    {"1,2,3", std::nullopt}, {"4..2", std::nullopt},
+        {"4,2,", std::nullopt},   {",", std::nullopt},      {"abc", std::nullopt},   {"1e3", std::nullopt},
+        {"0,12345", std::nullopt}, {"0,00001", std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
-        const std::optional<double> read = parseOfflineEmergencyMoney(QString::fromUtf8(c.text));
-        ASSERT_EQ(read.has_value(), c.value.has_value());
-        if (read) {
-            EXPECT_DOUBLE_EQ(*read, *c.value);
-        }
+        EXPECT_EQ(readOfflinePrice(QString::fromUtf8(c.text)), c.value);
     }
 }
 

@@ -102,7 +102,8 @@ TEST(OfflinePurchaseFormFormatTest, QuantitiesAndPricesWriteWithADecimalCommaAnd
     const struct {
         double value;
         const char *text;
-    } prices[] = {{12.5, "12,50"}, {1234.567, "1234,57"}, {0, "0,00"}, {nan, "0,00"}, {-inf, "0,00"}};
+    } prices[] = {{12.5, "12,50"},      {1234.567, "1234,567"}, {0.045, "0,045"}, {0.1 + 0.2, "0,30"},
+                  {0.123456, "0,1235"}, {0, "0,00"},            {nan, "0,00"},    {-inf, "0,00"}};
     for (const auto &c : prices) {
         EXPECT_EQ(formatOfflinePriceEditable(c.value), QString::fromLatin1(c.text)) << c.value;
     }
@@ -113,6 +114,10 @@ TEST(OfflinePurchaseFormFormatTest, AWrittenNumberReadsBackAsTheSameNumber) {
     for (const double value : {1500.0, 1234.5, 0.75, 12.0, 1000000.25}) {
         EXPECT_DOUBLE_EQ(parseToDouble(formatOfflineQuantityEditable(value, 3)), value);
         EXPECT_DOUBLE_EQ(parseToDouble(formatOfflinePriceEditable(value)), value);
+    }
+    // A price finer than a cent too: edited and confirmed, it is not cut to the cent.
+    for (const double value : {0.045, 0.1234, 1234.5678, 12.5}) {
+        EXPECT_EQ(readOfflinePrice(formatOfflinePriceEditable(value)), value) << value;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "offline/services/offline_price_table_service.h"
 #include "offline/storage/offline_database.h"
 #include "offline/storage/offline_password_store.h"
+#include "presentation/features/offline/state/offline_purchase_form_format.h"
 #include "presentation/features/offline/state/offline_purchase_section_state.h"
 #include "presentation/features/offline/view/offline_emergency_prices_screen.h"
 #include "presentation/features/offline/widgets/offline_emergency_price_dialogs.h"
@@ -230,17 +231,42 @@ TEST_F(OfflineEmergencyPricesScreenTest, APriceSavedInEspecialShowsAsALocalChang
     EXPECT_DOUBLE_EQ(tables.resolvePurchaseUnitPrice(catalogueMaterial(57, "01", "Cobre mel", 2), "Especial"), 3.2);
 }
 
-TEST_F(OfflineEmergencyPricesScreenTest, AnUnreadablePriceChangesNothing) {
+TEST_F(OfflineEmergencyPricesScreenTest, AnUnreadablePriceKeepsTheDialogWithItsMessageAndAThousandIsAThousand) {
     ASSERT_NO_FATAL_FAILURE(unlock());
-    QuarvDialogRoute *route = tapRow(58);
+    const QPointer<QuarvDialogRoute> route = tapRow(58);
     ASSERT_TRUE(route);
-    pressKeyThroughWindow(route, Qt::Key_A, Qt::ControlModifier);
-    typeThroughWindow(route, QStringLiteral("1,2,3"));
-    clickThroughWindow(findButton(route, DialogTexts::kSave));
-    ASSERT_TRUE(waitUntil([] { return visibleRoutes().isEmpty(); }));
-    pumpEvents();
+    auto *error = route->findChild<QLabel *>(QStringLiteral("offlineEmergencyPriceFieldError"));
+    auto *field = route->findChild<QLineEdit *>(QStringLiteral("offlineEmergencyPriceField"));
+    ASSERT_TRUE(error && field);
+    // Back in the field after a press on "Salvar", as a person clicks it.
+    const auto intoTheField = [field] {
+        clickThroughWindow(field);
+        return waitUntil([field] { return field->hasFocus(); });
+    };
+    for (const char *typed : {"1,2,3", "4..2", "4,2,", "0,12345"}) {
+        SCOPED_TRACE(typed);
+        ASSERT_TRUE(intoTheField());
+        pressKeyThroughWindow(route, Qt::Key_A, Qt::ControlModifier);
+        typeThroughWindow(route, QString::fromLatin1(typed));
+        EXPECT_TRUE(error->isHidden()) << "typing clears the message";
+        clickThroughWindow(findButton(route, DialogTexts::kSave));
+        pumpEvents();
+        ASSERT_TRUE(route && route->isVisible()) << "the dialog stays";
+        EXPECT_FALSE(error->isHidden());
+        EXPECT_EQ(error->text(), kOfflinePriceUnreadable);
+    }
     EXPECT_EQ(OfflinePurchasePriceOverrideService().countPending(), 0);
     EXPECT_FALSE(lastFeedback().has_value());
+
+    // Read as every typed amount of the program: a thousand, not one real.
+    ASSERT_TRUE(intoTheField());
+    pressKeyThroughWindow(route, Qt::Key_A, Qt::ControlModifier);
+    typeThroughWindow(route, QStringLiteral("1.000"));
+    pressKeyThroughWindow(route, Qt::Key_Return);
+    ASSERT_TRUE(waitForSnack(OfflineEmergencyPricesTexts::kSaved));
+    ASSERT_EQ(OfflinePurchasePriceOverrideService().listPending().size(), 1);
+    EXPECT_DOUBLE_EQ(OfflinePurchasePriceOverrideService().listPending().first().price, 1000);
+    EXPECT_EQ(rowOf(58).data(Screen::PriceTextRole).toString(), formatOfflineMoney(1000));
 }
 
 }  // namespace

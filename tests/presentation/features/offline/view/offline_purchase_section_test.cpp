@@ -13,6 +13,7 @@
 #include "core/storage/secure_store.h"
 #include "offline/storage/offline_database.h"
 #include "presentation/features/offline/controller/offline_purchase_draft_store.h"
+#include "presentation/features/offline/state/offline_purchase_form_format.h"
 #include "presentation/features/offline/view/offline_payment_cadastro_screen.h"
 #include "presentation/features/offline/widgets/offline_desktop_toolbar_row.h"
 #include "presentation/features/offline/widgets/offline_lines_table.h"
@@ -471,6 +472,31 @@ TEST_F(OfflinePurchaseSectionTest, ThreeBatchWeightsBecomeThreeLinesOfTheFormsMa
     }
     EXPECT_NE(lines[2].id, lines[3].id);
     EXPECT_EQ(sectionStoredDraft()->value("lines").toArray().size(), 5);
+}
+
+TEST_F(OfflinePurchaseSectionTest, AMistypedPriceInTheFormKeepsTheBatchClosedAndSaysWhy) {
+    makeSection();
+    OfflinePurchaseForm *form = section->form();
+    host.activateWindow();
+    form->materialEdit()->setFocus();
+    typeThroughWindow(&host, QStringLiteral("Ferro"));
+    pressKeyThroughWindow(&host, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([form] { return form->selectedMaterial().has_value(); }));
+    form->unitPriceField()->setText(QStringLiteral("1,2,3"));
+    clickThroughWindow(section->toolbar()->batchButton());
+    pumpEvents();
+    EXPECT_TRUE(visibleRoutes().isEmpty()) << "not opened with the table's price in place of the typed one";
+    EXPECT_TRUE(form->unitPriceError()->isVisible());
+    EXPECT_EQ(form->unitPriceError()->text(), kOfflinePriceUnreadable);
+
+    form->unitPriceField()->setText(QStringLiteral("2,5"));
+    clickThroughWindow(section->toolbar()->batchButton());
+    QuarvDialogRoute *route = waitForRoute(QStringLiteral("Finalizar"));
+    ASSERT_TRUE(route);
+    auto *content = route->findChild<BatchInsertDialogContent *>();
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->unitPriceField()->text(), QStringLiteral("2,50"));
+    click(findButton(route, QStringLiteral("Cancelar")));
 }
 
 TEST_F(OfflinePurchaseSectionTest, RestrictedModeHidesEveryValueAndTheFormsPrice) {

@@ -1,5 +1,6 @@
 #include "quarv_dialog_test_helpers.h"
 
+#include "presentation/features/offline/state/offline_purchase_form_format.h"
 #include "presentation/features/offline/widgets/offline_batch_insert_dialog.h"
 
 #include <QLineEdit>
@@ -76,6 +77,18 @@ TEST_F(OfflineBatchInsertDialogTest, ThreeWeightsTypedInARowBecomeThreeEntries) 
     EXPECT_EQ(*result, expected);
 }
 
+TEST_F(OfflineBatchInsertDialogTest, APriceFinerThanACentStartsAndStaysAsItIs) {
+    auto task = open(0.045, false);
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->unitPriceField()->text(), QStringLiteral("0,045"));
+    enterQuantity(QStringLiteral("100"));
+    click(finish());
+    const auto result = runTask(std::move(task));
+    ASSERT_TRUE(result);
+    const QList<OfflineBatchInsertLine> expected{{100, 0.045}};
+    EXPECT_EQ(*result, expected);
+}
+
 TEST_F(OfflineBatchInsertDialogTest, RestrictedEntriesTakeTheFixedPriceWhateverTheFieldShows) {
     auto task = open(4.5, true, QStringLiteral(" pc "));
     ASSERT_TRUE(content);
@@ -105,7 +118,11 @@ TEST_F(OfflineBatchInsertDialogTest, UnusableNumbersAddNothingAndSayWhy) {
         {false, 3, "0", nullptr, kBatchQuantityRequired},
         {false, 3, ",", nullptr, kBatchQuantityRequired},
         {false, 3, "5", "0", kBatchPriceRequired},
-        {false, 3, "5", "1,2,3", kBatchPriceRequired},
+        // A mistyped price says so, and one finer than the kept decimals is
+        // not rounded to its neighbour.
+        {false, 3, "5", "1,2,3", kOfflinePriceUnreadable},
+        {false, 3, "5", "4..2", kOfflinePriceUnreadable},
+        {false, 3, "5", "0,00001", kOfflinePriceUnreadable},
         {true, 0, "5", nullptr, kBatchLockedPriceInvalid},
     };
     for (const auto &c : cases) {

@@ -4,6 +4,7 @@
 #include "widget_helpers.h"
 
 #include "core/clock/clock.h"
+#include "presentation/features/offline/state/offline_purchase_form_format.h"
 #include "presentation/features/offline/widgets/offline_material_typeahead.h"
 #include "presentation/features/offline/widgets/offline_purchase_form.h"
 #include "presentation/widgets/input/scanner_enter_guard.h"
@@ -152,6 +153,7 @@ TEST_F(OfflinePurchaseFormTest, NumbersAreReadTheBrazilianWay) {
         {"1.234,5", "1.234,56", 1234.5, 1234.56},
         {"2,5", "0", 2.5, 0},  // a price of zero is taken
         {"12.5", "3.75", 12.5, 3.75},
+        {"1", "0,0450", 1, 0.045},  // a price per kilogram finer than a cent
     };
     for (const auto &c : cases) {
         form->populateForEdit(QStringLiteral("L"), formMaterial(2, "CM", "Cobre mel", "kg"), 1, 1);
@@ -175,6 +177,11 @@ TEST_F(OfflinePurchaseFormTest, ARefusedEntryShowsWhyAndKeepsWhatWasTyped) {
         {"cobre", "0", "5", std::nullopt, FormTexts::quantityRequired, std::nullopt, std::nullopt},
         {"cobre", ",", "5", std::nullopt, FormTexts::quantityRequired, std::nullopt, std::nullopt},
         {"cobre", "3", " ", std::nullopt, std::nullopt, FormTexts::unitPriceRequired, std::nullopt},
+        // A mistyped price is refused, never taken as 0 or rounded.
+        {"cobre", "3", "1,2,3", std::nullopt, std::nullopt, kOfflinePriceUnreadable, std::nullopt},
+        {"cobre", "3", "4..2", std::nullopt, std::nullopt, kOfflinePriceUnreadable, std::nullopt},
+        {"cobre", "3", "4,2,", std::nullopt, std::nullopt, kOfflinePriceUnreadable, std::nullopt},
+        {"cobre", "3", "0,00001", std::nullopt, std::nullopt, kOfflinePriceUnreadable, std::nullopt},
         {"zinco", "3", "5", std::nullopt, std::nullopt, std::nullopt, FormTexts::invalidMaterial},
     };
     for (const auto &c : cases) {
@@ -195,17 +202,34 @@ TEST_F(OfflinePurchaseFormTest, ARefusedEntryShowsWhyAndKeepsWhatWasTyped) {
         }
         EXPECT_EQ(form->materialEdit()->text(), QString::fromUtf8(c.material)) << "kept";
         EXPECT_EQ(form->quantityField()->text(), QString::fromLatin1(c.quantity)) << "kept";
+        EXPECT_EQ(form->unitPriceField()->text(), QString::fromLatin1(c.price).trimmed()) << "kept";
     }
     EXPECT_TRUE(submitted.empty());
 
-    // A price that is not blank passes its check; one that does not read is 0.
+    // From the keyboard: Enter in the price adds nothing and says why, and the
+    // corrected price adds the line.
     form->clearForm();
-    form->materialEdit()->setText(QStringLiteral("cobre"));
-    form->quantityField()->setText(QStringLiteral("3"));
-    form->unitPriceField()->setText(QStringLiteral("1,2,3"));
-    form->submit();
+    pumpEvents();
+    type(QStringLiteral("cobre"));
+    enter();
+    ASSERT_TRUE(focusIs(form->quantityField()));
+    type(QStringLiteral("3"));
+    enter();
+    ASSERT_TRUE(focusIs(form->unitPriceField()));
+    form->unitPriceField()->selectAll();
+    type(QStringLiteral("4..2"));
+    enter();
+    EXPECT_TRUE(submitted.empty());
+    EXPECT_TRUE(form->unitPriceError()->isVisible());
+    EXPECT_EQ(form->unitPriceError()->text(), kOfflinePriceUnreadable);
+    pressKeyThroughWindow(host.get(), Qt::Key_Backspace);
+    pressKeyThroughWindow(host.get(), Qt::Key_Backspace);
+    pressKeyThroughWindow(host.get(), Qt::Key_Backspace);
+    type(QStringLiteral(",2"));
+    EXPECT_FALSE(form->unitPriceError()->isVisible()) << "typing clears the message";
+    enter();
     ASSERT_EQ(submitted.size(), 1u);
-    EXPECT_DOUBLE_EQ(submitted[0].unitPrice, 0);
+    EXPECT_DOUBLE_EQ(submitted[0].unitPrice, 4.2);
 }
 
 TEST_F(OfflinePurchaseFormTest, ATypedTextResolvesToTheExactCodeWhenNothingWasPicked) {
@@ -291,6 +315,15 @@ TEST_F(OfflinePurchaseFormTest, ALoadedLineIsConfirmedAsAnUpdateOfThatLine) {
     EXPECT_DOUBLE_EQ(submitted[0].unitPrice, 21);
     EXPECT_FALSE(form->editingLineId());
     EXPECT_FALSE(form->editingHint()->isVisible());
+}
+
+TEST_F(OfflinePurchaseFormTest, ALineFinerThanACentIsEditedWithoutLosingItsPrice) {
+    form->populateForEdit(QStringLiteral("line-8"), formMaterial(1, "F1", "Ferro fundido", "kg"), 10, 0.045);
+    EXPECT_EQ(form->unitPriceField()->text(), QStringLiteral("0,045"));
+    EXPECT_DOUBLE_EQ(form->currentUnitPriceValue(), 0.045);
+    form->submit();
+    ASSERT_EQ(submitted.size(), 1u);
+    EXPECT_DOUBLE_EQ(submitted[0].unitPrice, 0.045);
 }
 
 TEST_F(OfflinePurchaseFormTest, AMaterialWithoutUnitShowsEmptyBrackets) {

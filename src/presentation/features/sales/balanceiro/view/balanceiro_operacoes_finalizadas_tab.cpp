@@ -60,6 +60,7 @@ QFont fonteCodigo(const QFont &base) {
 
 QLabel *chip(const QString &text, const QColor &color, QWidget *parent) {
     auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     label->setStyleSheet(u"QLabel { color: %1; border: 1px solid %1; border-radius: 8px; padding: 1px 6px; }"_s.arg(
         color.name()));
     return label;
@@ -360,18 +361,25 @@ void BalanceiroOperacoesFinalizadasTab::renderAguardando() {
         auto *first = new QHBoxLayout;
         first->addWidget(chip(u"Marcação"_s, kViolet, card));
         first->addWidget(chip(u"Trancada"_s, kAmber, card));
+        // The operation's texts as the service sent them, never markup.
         auto *codigo = new QLabel(texto(operacao, "codigo_operacao"), card);
+        codigo->setObjectName(u"balanceiroTrancadaCodigo"_s);
+        codigo->setTextFormat(Qt::PlainText);
         codigo->setFont(fonteCodigo(font()));
         first->addWidget(codigo);
         first->addStretch();
         info->addLayout(first);
         auto *detalhe = new QLabel(rules::detalheLinhaTrancada(operacao), card);
+        detalhe->setObjectName(u"balanceiroTrancadaDetalhe"_s);
+        detalhe->setTextFormat(Qt::PlainText);
         detalhe->setWordWrap(true);
         detalhe->setStyleSheet(u"QLabel { color: #616161; }"_s);
         info->addWidget(detalhe);
         const QString por = texto(operacao, "trancado_por_nome").trimmed();
         if (!por.isEmpty()) {
             auto *porLabel = new QLabel(u"Trancado por "_s + por, card);
+            porLabel->setObjectName(u"balanceiroTrancadaPor"_s);
+            porLabel->setTextFormat(Qt::PlainText);
             porLabel->setStyleSheet(u"QLabel { font-weight: 600; }"_s);
             info->addWidget(porLabel);
         }

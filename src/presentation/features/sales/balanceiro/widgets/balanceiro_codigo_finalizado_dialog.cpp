@@ -45,8 +45,10 @@ QCoro::Task<> showBalanceiroCodigoFinalizadoDialog(QWidget *context, BalanceiroC
     const QString cliente = config.clienteNome.trimmed();
     if (!cliente.isEmpty()) {
         layout->addWidget(new QLabel(u"Cliente:"_s, content));
+        // The client's name and the code as the service sent them, never markup.
         auto *nome = new QLabel(cliente, content);
         nome->setObjectName(u"balanceiroFinalizadoCliente"_s);
+        nome->setTextFormat(Qt::PlainText);
         QFont font = nome->font();
         font.setWeight(QFont::DemiBold);
         nome->setFont(font);
@@ -55,6 +57,7 @@ QCoro::Task<> showBalanceiroCodigoFinalizadoDialog(QWidget *context, BalanceiroC
     layout->addWidget(new QLabel(u"Codigo da operacao:"_s, content));
     auto *code = new QLabel(codigo, content);
     code->setObjectName(u"balanceiroFinalizadoCodigo"_s);
+    code->setTextFormat(Qt::PlainText);
     code->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     code->setAlignment(Qt::AlignCenter);
     QFont big = code->font();

@@ -402,7 +402,10 @@ QCoro::Task<> abrirQrImagensLinha(CargaFotosHost host, QString key) {
     content->setFixedWidth(340);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
+    // The upload link as the service sent it, never markup.
     auto *text = new QLabel(FotoTexts::sessaoTexto + u'\n' + link, content);
+    text->setObjectName(QStringLiteral("cargaSessaoTexto"));
+    text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
     column->addWidget(text);
     if (!link.isEmpty()) {
@@ -415,6 +418,7 @@ QCoro::Task<> abrirQrImagensLinha(CargaFotosHost host, QString key) {
     }
     auto *linkLabel = new QLabel(link, content);
     linkLabel->setObjectName(QStringLiteral("cargaSessaoLink"));
+    linkLabel->setTextFormat(Qt::PlainText);
     linkLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     linkLabel->setWordWrap(true);
     QFont small = linkLabel->font();

@@ -282,6 +282,21 @@ TEST_F(BalanceiroOperacoesFinalizadasTabTest, PrintingAnOperationWithoutWeighing
     EXPECT_EQ(lastFeedback()->message, u"Impressora do balanceiro nao configurada ou indisponivel."_s);
 }
 
+TEST_F(BalanceiroOperacoesFinalizadasTabTest, ALockedOperationsTextsAreShownAsTextNeverAsMarkup) {
+    trancadas = QJsonArray{QJsonObject{{"codigo_operacao", "<b>x</b>"}, {"cliente_nome", "<b>x</b>"},
+                                       {"trancado_por_nome", "<b>x</b>"}}};
+    BalanceiroOperacoesFinalizadasTab *tab = openTab();
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(tab->secaoAguardando()->isVisible());
+    for (const QString &name : {u"balanceiroTrancadaCodigo"_s, u"balanceiroTrancadaDetalhe"_s, u"balanceiroTrancadaPor"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        auto *label = tab->secaoAguardando()->findChild<QLabel *>(name);
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        EXPECT_TRUE(label->text().contains(u"<b>x</b>"_s, Qt::CaseInsensitive)) << label->text().toStdString();
+    }
+}
+
 TEST_F(BalanceiroOperacoesFinalizadasTabTest, ReopenSendsTheCodeShownAndBringsBackTheFirstTabWithTheOperation) {
     trancadas = QJsonArray{QJsonObject{{"codigo_operacao", "lk77"}, {"cliente_nome", "Ana"}, {"itens_count", 2},
                                        {"peso_total", "1234.5"}, {"trancado_por_nome", "Beto"}}};

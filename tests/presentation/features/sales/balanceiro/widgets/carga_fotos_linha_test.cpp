@@ -188,6 +188,28 @@ TEST_F(CargaFotosLinhaTest, TheSessionListsEveryStoredLineShowsTheServicesLinkAs
     EXPECT_EQ(service.requestsTo(u"GET"_s, kSaidas + u"/upload-sessao/tok-abc"_s).size(), polls);
 }
 
+TEST_F(CargaFotosLinhaTest, TheSessionsLinkIsShownAsTextNeverAsMarkup) {
+    listPhotos(101, {});
+    listPhotos(102, {});
+    const QString link = u"<b>x</b>"_s;
+    service.on(u"POST"_s, kSaidas + u"/upload-sessao"_s,
+               FakeReply::json(QJsonObject{{"token", "tok-abc"}, {"url", link}}, 201));
+    service.on(u"GET"_s, kSaidas + u"/upload-sessao/tok-abc"_s, FakeReply::json(QJsonObject{{"status", "ABERTA"}}));
+    service.on(u"POST"_s, kSaidas + u"/upload-sessao/tok-abc/cancelar"_s, FakeReply::json(QJsonObject{{"ok", true}}));
+    auto session = abrirQrImagensLinha(host(), u"l2"_s);
+    QuarvDialogRoute *route = waitForRoute(CargaFotosTexts::sessaoTitulo);
+    ASSERT_TRUE(route);
+    for (const char *name : {"cargaSessaoTexto", "cargaSessaoLink"}) {
+        SCOPED_TRACE(name);
+        auto *label = route->findChild<QLabel *>(QString::fromLatin1(name));
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        EXPECT_TRUE(label->text().contains(link));
+    }
+    clickThroughWindow(findButton(route, CargaFotosTexts::fechar));
+    runTask(std::move(session));
+}
+
 TEST_F(CargaFotosLinhaTest, ASessionTheServiceDidNotOpenIsToldAndTheDefaultPollIsThreeSeconds) {
     EXPECT_EQ(CargaFotosHost{}.intervaloSessao, std::chrono::milliseconds(3000));
     for (ItemCargaRascunho &linha : linhas) {

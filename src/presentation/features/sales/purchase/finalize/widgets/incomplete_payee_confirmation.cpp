@@ -7,6 +7,7 @@
 #include "presentation/routing/router.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
+#include "presentation/widgets/input/cupom_wedge_detector.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "utils/pix/payment_beneficiary_rules.h"
 
@@ -144,6 +145,8 @@ IncompletePayeeConfirmPanel::IncompletePayeeConfirmPanel(QString name, QStringLi
     m_field = new QLineEdit(body);
     m_field->setObjectName(QStringLiteral("incompletePayeeCodeField"));
     m_field->setMaxLength(4);
+    // Typed by a person, however fast: never a scanned receipt.
+    CupomWedgeDetector::registerTypedCodeField(m_field);
     m_field->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), m_field));
     m_field->setInputMethodHints(Qt::ImhDigitsOnly);
