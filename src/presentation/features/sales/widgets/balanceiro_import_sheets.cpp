@@ -6,6 +6,8 @@
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 
+#include "core/utils/number_text.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -189,6 +191,14 @@ std::optional<double> lerNumeroBalanceiro(const QString &text) {
     return value;
 }
 
+std::optional<double> lerPrecoBalanceiro(const QString &text) {
+    const std::optional<double> value = tryParseToDouble(text);
+    if (!value || !std::isfinite(*value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 QCoro::Task<std::optional<QList<BalanceiroItemEdicaoManual>>> showBalanceiroEdicaoManualSheet(
     QWidget *context, QList<BalanceiroItemImportavel> items, std::function<void(const QString &)> showMessage) {
     auto *content = new QWidget;
@@ -259,7 +269,7 @@ QCoro::Task<std::optional<QList<BalanceiroItemEdicaoManual>>> showBalanceiroEdic
                                  }
                                  return;
                              }
-                             const double price = lerNumeroBalanceiro(prices.at(i)->text()).value_or(0);
+                             const double price = lerPrecoBalanceiro(prices.at(i)->text()).value_or(0);
                              if (!(price > 0)) {
                                  if (showMessage) {
                                      showMessage(QStringLiteral("Informe preço válido para ") + material +

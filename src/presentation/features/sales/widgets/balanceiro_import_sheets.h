@@ -40,6 +40,10 @@ QCoro::Task<std::optional<QList<BalanceiroItemImportavel>>> showBalanceiroOrdena
 // finite number.
 std::optional<double> lerNumeroBalanceiro(const QString &text);
 
+// Reads a typed price as every typed amount of the program is read ("1.000" is
+// a thousand, "1.234,56" is 1234.56); none unless the whole text reads.
+std::optional<double> lerPrecoBalanceiro(const QString &text);
+
 // The weight and price typed for each item, in the items' order; none when
 // closed without saving.
 QCoro::Task<std::optional<QList<BalanceiroItemEdicaoManual>>> showBalanceiroEdicaoManualSheet(

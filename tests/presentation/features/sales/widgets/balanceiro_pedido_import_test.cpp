@@ -91,4 +91,19 @@ TEST(BalanceiroImportTest, TypedNumbersTakeACommaAndNothingElse) {
     EXPECT_FALSE(lerNumeroBalanceiro(u"inf"_s));
 }
 
+// A price is money: the same text never means a thousand in one screen and
+// one in another.
+TEST(BalanceiroImportTest, TypedPricesAreReadAsEveryTypedAmount) {
+    const struct {
+        const char16_t *text;
+        std::optional<double> price;
+    } cases[] = {
+        {u"1.000", 1000.0}, {u"1.234,56", 1234.56}, {u" 4,25 ", 4.25}, {u"12.5", 12.5},
+        {u"", std::nullopt}, {u"abc", std::nullopt},  {u"4,2,", std::nullopt}, {u"1e3", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(lerPrecoBalanceiro(QString::fromUtf16(c.text)), c.price) << QString::fromUtf16(c.text).toStdString();
+    }
+}
+
 }  // namespace
