@@ -22,7 +22,7 @@ foreach(dir ${LIBMPV_INCLUDE_DIRS})
   endif()
 endforeach()
 qcoro_enable_coroutines()
-# libswscale, the bicubic scaler the material pictures are shrunk with. Its
+# libswscale, the bicubic scaler pictures are shrunk with (utils/images). Its
 # headers sit in the compiler's own multiarch folder, so only the library is
 # named (an include flag here would make the layers' precompiled headers
 # unusable above it).

@@ -17,6 +17,8 @@
 #include <QLocale>
 #include <QMap>
 #include <QSet>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
@@ -25,6 +27,8 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace qv {
 
@@ -206,13 +210,78 @@ QList<std::pair<QString, QString>> filesUnder(const QString &folder) {
     return files;
 }
 
+// Moves a finished file to its place: a rename within one file system, else
+// a copy into a private temporary file of the destination folder renamed
+// over the destination, so the destination never shows a partial file nor
+// one open to others.
+bool moveIntoPlace(const QString &from, const QString &to) {
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(from).toStdString()),
+                            std::filesystem::path(QFile::encodeName(to).toStdString()), error);
+    if (!error) {
+        return true;
+    }
+    QFile source(from);
+    QTemporaryFile copy(QFileInfo(to).absolutePath() + u"/.Quarvex_ExportFiscal_XXXXXX.zip"_s);
+    if (!source.open(QIODevice::ReadOnly) || !copy.open()) {
+        return false;
+    }
+    copy.setPermissions(kPrivateFile);
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(1 << 20);
+        if (chunk.isEmpty() || copy.write(chunk) != chunk.size()) {
+            return false;
+        }
+    }
+    if (!copy.flush()) {
+        return false;
+    }
+    copy.close();
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(copy.fileName()).toStdString()),
+                            std::filesystem::path(QFile::encodeName(to).toStdString()), error);
+    if (error) {
+        return false;
+    }
+    copy.setAutoRemove(false);
+    QFile::remove(from);
+    return true;
+}
+
+struct ArchiveProgress {
+    const FiscalTermosExportService::ArchiveObserver *observer = nullptr;
+    QString path;
+    bool told = false;
+};
+
 // Packs the folder's contents (at the top level of the archive) into the zip;
-// false, with no zip left behind, when anything fails.
-bool zipFolder(const QString &folder, const QString &zipPath) {
+// false, with no zip left behind, when anything fails. libzip writes a
+// temporary file beside the path it is given, so the archive is built inside
+// a private work folder made beside the zip (one file system, so the move is a
+// rename) and moved into place only once complete, owner-only.
+bool zipFolder(const QString &folder, const QString &zipPath,
+               const FiscalTermosExportService::ArchiveObserver &observer) {
+    QTemporaryDir work(QFileInfo(zipPath).absolutePath() + u"/.Quarvex_ExportFiscal_zip_XXXXXX"_s);
+    if (!work.isValid() || !makePrivateDir(work.path())) {
+        return false;
+    }
+    const QString building = work.filePath(u"pacote.zip"_s);
     int error = 0;
-    zip_t *archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t *archive = zip_open(QFile::encodeName(building).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!archive) {
         return false;
+    }
+    ArchiveProgress progress{&observer, building};
+    if (observer) {
+        zip_register_progress_callback_with_state(
+            archive, 0.0,
+            [](zip_t *, double, void *state) {
+                auto *seen = static_cast<ArchiveProgress *>(state);
+                if (!seen->told) {
+                    seen->told = true;
+                    (*seen->observer)(seen->path);
+                }
+            },
+            nullptr, &progress);
     }
     for (const auto &[path, relative] : filesUnder(folder)) {
         zip_source_t *source = zip_source_file(archive, QFile::encodeName(path).constData(), 0, -1);
@@ -232,10 +301,11 @@ bool zipFolder(const QString &folder, const QString &zipPath) {
     }
     if (zip_close(archive) != 0) {
         zip_discard(archive);
-        QFile::remove(zipPath);
         return false;
     }
-    QFile::setPermissions(zipPath, kPrivateFile);
+    if (!QFile::setPermissions(building, kPrivateFile) || !moveIntoPlace(building, zipPath)) {
+        return false;
+    }
     return QFileInfo::exists(zipPath);
 }
 
@@ -471,7 +541,8 @@ QCoro::Task<FiscalTermosExportResult> FiscalTermosExportService::exportarCompras
 
     report(u"Compactando pacote..."_s, 0.98);
     const QString zipPath = folder + u".zip"_s;
-    QFuture<bool> zipping = QtConcurrent::run([folder, zipPath] { return zipFolder(folder, zipPath); });
+    QFuture<bool> zipping = QtConcurrent::run(
+        [folder, zipPath, observer = m_archiveObserver] { return zipFolder(folder, zipPath, observer); });
     const bool zipped = co_await zipping;
     report(u"Concluído"_s, 1.0);
 

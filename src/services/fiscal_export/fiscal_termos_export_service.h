@@ -4,7 +4,8 @@
 // the temporary folder, one folder per calendar day with a manifest CSV and
 // an HTML index, and per order its items CSV and either its signed term (when
 // the order has one attached) or a generated PDF of the order; a read-me and
-// a summary for the whole, then a zip beside the folder. Requests are strictly
+// a summary for the whole, then a zip beside the folder (built in a private
+// folder and moved there when complete). Requests are strictly
 // one after another with a short pause; a network failure never stops the
 // export (the order gets its generated PDF), a file-system failure does.
 
@@ -42,6 +43,10 @@ public:
 
     // Where the export folder is made (the system's temporary folder unless set).
     void setBaseDir(QString dir) { m_baseDir = std::move(dir); }
+    // Told, on the packing thread, the path the archive is being written to
+    // while it is written (the zip reaches its place only when complete).
+    using ArchiveObserver = std::function<void(const QString &archivePath)>;
+    void setArchiveObserver(ArchiveObserver observer) { m_archiveObserver = std::move(observer); }
     // The pause after each request.
     void setRequestPause(std::chrono::milliseconds pause) { m_pause = pause; }
 
@@ -58,6 +63,7 @@ private:
     SalesLocalDataSource &m_client;
     QString m_baseDir;
     std::chrono::milliseconds m_pause{120};
+    ArchiveObserver m_archiveObserver;
 };
 
 }  // namespace qv

@@ -1,10 +1,10 @@
 #include "utils/images/image_upload_compression.h"
 
+#include "utils/images/image_normalizer.h"
+
 #include <QBuffer>
 #include <QImage>
-#include <QImageReader>
 #include <QImageWriter>
-#include <QPainter>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
@@ -17,32 +17,16 @@ namespace qv {
 namespace {
 
 constexpr int kMaxAttempts = 6;
+constexpr int kFirstSideBound = 1280;
 
 struct DecodedPhoto {
     bool attempted = false;
     QImage image;
 };
 
-QImage decodePhoto(const QByteArray &bytes) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    QImage image = reader.read();
-    if (image.isNull()) {
-        return {};
-    }
-    if (image.hasAlphaChannel()) {
-        QImage flat(image.size(), QImage::Format_RGB32);
-        flat.fill(Qt::white);
-        QPainter painter(&flat);
-        painter.drawImage(0, 0, image);
-        painter.end();
-        return flat;
-    }
-    return image.convertToFormat(QImage::Format_RGB32);
-}
+// Decoded by the picture normaliser's bounded read for the largest side an
+// attempt asks: a truncated picture, or one above its pixel limit, gives none.
+QImage decodePhoto(const QByteArray &bytes) { return readImageBounded(bytes, kFirstSideBound).image; }
 
 std::optional<QByteArray> encodeJpeg(const QImage &image, int quality, int sideBound) {
     if (image.isNull()) {
@@ -92,7 +76,7 @@ QCoro::Task<QByteArray> compressImageForUpload(QByteArray bytes, UploadImageComp
     }
     QByteArray fallback = bytes;
     int quality = 60;
-    int sideBound = 1280;
+    int sideBound = kFirstSideBound;
     for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
         const int q = quality;
         const int bound = sideBound;

@@ -17,7 +17,9 @@ using UploadImageCompressor = std::function<std::optional<QByteArray>(int qualit
 inline constexpr qsizetype kUploadImageTargetBytes = 204800;
 
 // The JPEG compressor over a photo's bytes (orientation applied, transparency
-// laid on white, never enlarged). The photo is decoded once, at the first attempt.
+// laid on white, never enlarged). The photo is decoded once, at the first
+// attempt, by the picture normaliser's bounded read (image_normalizer.h); a
+// truncated photo or one above its pixel limit cannot be encoded.
 UploadImageCompressor jpegUploadCompressor(QByteArray input);
 
 // The photo as it should be uploaded: unchanged up to 200 KiB, else the first

@@ -87,6 +87,7 @@ protected:
         FiscalTermosExportService exporter(client);
         exporter.setBaseDir(base.path());
         exporter.setRequestPause(std::chrono::milliseconds(0));
+        exporter.setArchiveObserver(archiveObserver);
         return runTask(exporter.exportarComprasComTermos(
                            [this](const QString &message, std::optional<double>) { progress.append(message); }, orders),
                        std::chrono::milliseconds(60000));
@@ -97,6 +98,7 @@ protected:
     QJsonObject attachments;
     QByteArray termBytes = kTermBytes;
     QStringList progress;
+    FiscalTermosExportService::ArchiveObserver archiveObserver;
 };
 
 }  // namespace
@@ -194,6 +196,49 @@ TEST_F(FiscalTermosExportTest, ThreePurchasesMakeAPrivateZippedPackageAnAccounta
     EXPECT_EQ(progress.value(0), u"Carregando itens do dia 2024-03-01..."_s);
     EXPECT_EQ(progress.value(1), u"Dia 2024-03-01 · pedido A/1 (1/3)"_s);
     EXPECT_EQ(progress.last(), u"Concluído"_s);
+}
+
+// What the packing thread saw while libzip wrote the archive.
+struct ArchiveWhileWritten {
+    QString folder;
+    QFile::Permissions folderPermissions;
+    QStringList folderEntries;
+    QStringList baseEntries;
+};
+
+TEST_F(FiscalTermosExportTest, TheZipIsWrittenInsideAnOwnerOnlyFolderAndAppearsBesideTheExportOnlyWhenComplete) {
+    ArchiveWhileWritten seen;
+    archiveObserver = [this, &seen](const QString &archivePath) {
+        seen.folder = QFileInfo(archivePath).absolutePath();
+        seen.folderPermissions = QFileInfo(seen.folder).permissions();
+        seen.folderEntries = QDir(seen.folder).entryList(QDir::Files | QDir::Hidden);
+        seen.baseEntries = QDir(base.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    const FiscalTermosExportResult result =
+        exportOrders({purchase(u"5"_s, u"E"_s, 1, QDateTime(QDate(2024, 6, 3), QTime(7, 0)))});
+    ASSERT_TRUE(result.zipPath.has_value());
+    const QString exportName = QFileInfo(result.pastaPath).fileName();
+
+    // libzip's temporary file sits in a folder only the owner may enter, and
+    // nothing of the zip is visible beside the export meanwhile.
+    ASSERT_FALSE(seen.folder.isEmpty()) << "the packing was observed";
+    EXPECT_NE(QDir(seen.folder).canonicalPath(), QDir(base.path()).canonicalPath());
+    EXPECT_EQ(seen.folderPermissions & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_EQ(seen.folderEntries.size(), 1) << seen.folderEntries.join(u',').toStdString();
+    EXPECT_TRUE(seen.folderEntries.first().startsWith(u"pacote.zip."_s)) << seen.folderEntries.first().toStdString();
+    for (const QString &entry : seen.baseEntries) {
+        EXPECT_TRUE(entry == exportName || entry == QFileInfo(seen.folder).fileName()) << entry.toStdString();
+    }
+
+    // Complete, the zip is owner-only, tests clean, and the work folder is gone.
+    EXPECT_EQ(run(u"stat"_s, {u"-c"_s, u"%a"_s, *result.zipPath}).second.trimmed(), u"600"_s);
+    if (PdfTools::available(u"unzip"_s)) {
+        EXPECT_EQ(run(u"unzip"_s, {u"-t"_s, *result.zipPath}).first, 0);
+    }
+    EXPECT_FALSE(QFileInfo::exists(seen.folder));
+    EXPECT_EQ(QDir(base.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{exportName, exportName + u".zip"_s}));
 }
 
 TEST_F(FiscalTermosExportTest, DaysAreOrderedUndatedLastAndAnEarlierExportIsNeverDeleted) {

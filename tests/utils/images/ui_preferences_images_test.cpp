@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 using namespace qv;
@@ -244,4 +245,29 @@ TEST(CompressImageForUploadTest, LargePhotoBecomesAJpegWithinTheTarget) {
     // Bytes that are not an image are uploaded as they are.
     const QByteArray junk(300000, 'z');
     EXPECT_EQ(runTask(compressImageForUpload(junk)), junk);
+}
+
+TEST(CompressImageForUploadTest, PhotosAreDecodedByTheBoundedReadOfThePictureNormaliser) {
+    // A camera photo of 8000×6000 is read scaled: it compresses even where a
+    // whole read would not fit the allocation limit.
+    QImage big(8000, 6000, QImage::Format_RGB32);
+    big.fill(qRgb(10, 120, 200));
+    for (int y = 0; y < big.height(); y += 40) {
+        std::fill_n(reinterpret_cast<QRgb *>(big.scanLine(y)), big.width(), qRgb(250, 250, 0));
+    }
+    const QByteArray photo = encode(big, "JPEG");
+    big = QImage();
+    ASSERT_GT(photo.size(), kUploadImageTargetBytes);
+    const int before = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(64);
+    const QByteArray out = runTask(compressImageForUpload(photo), std::chrono::milliseconds(120000));
+    QImageReader::setAllocationLimit(before);
+    EXPECT_LE(out.size(), kUploadImageTargetBytes);
+    EXPECT_LE(std::max(QImage::fromData(out).width(), QImage::fromData(out).height()), 1280);
+
+    // A photo cut short is never re-encoded into a grey-filled picture: it
+    // goes as it is.
+    const QByteArray cut = encode(noiseImage(1600, 1200), "JPEG").left(400000);
+    ASSERT_GT(cut.size(), kUploadImageTargetBytes);
+    EXPECT_EQ(runTask(compressImageForUpload(cut)), cut);
 }

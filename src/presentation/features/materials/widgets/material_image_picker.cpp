@@ -35,7 +35,7 @@ QCoro::Task<std::optional<PickedMaterialImage>> pickChecked(QWidget *context) {
         throw MaterialImagePickException(MaterialImageTexts::unreadable);
     }
     auto normalizing = normalizeMaterialImage(std::move(bytes));
-    const MaterialImageResult result = co_await std::move(normalizing);
+    const ImageNormalizeResult result = co_await std::move(normalizing);
     if (!result.ok()) {
         throw MaterialImagePickException(result.error);
     }

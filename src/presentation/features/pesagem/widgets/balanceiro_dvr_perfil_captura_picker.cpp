@@ -4,6 +4,7 @@
 #include "core/async/spawn.h"
 #include "core/clock/clock.h"
 #include "core/state/app_scope.h"
+#include "core/storage/app_paths.h"
 #include "core/utils/user_facing_error.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
@@ -18,6 +19,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,6 +29,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTemporaryFile>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -300,18 +303,33 @@ QCoro::Task<> BalanceiroDvrPerfilCapturaPickerBody::confirmar() {
     }
 }
 
+QString BalanceiroDvrPerfilCapturaPickerBody::pastaCapturas() {
+    return QDir(appDataDir()).filePath(QStringLiteral("balanceiro_capturas"));
+}
+
 QString BalanceiroDvrPerfilCapturaPickerBody::salvarJpegTemporario(const QString &prefixo, const QByteArray &bytes) {
-    const QString caminho = QDir(QDir::tempPath())
-                                .filePath(QStringLiteral("%1_%2.jpg")
-                                              .arg(prefixo)
-                                              .arg(QDateTime::currentMSecsSinceEpoch()));
-    QFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || arquivo.write(bytes) != bytes.size()) {
+    // The photos wait for the item in a folder only this user may enter, each
+    // in a new file of an unguessable name made exclusively (never an existing
+    // file nor a link followed), readable by the owner alone.
+    const QString pasta = pastaCapturas();
+    if (!makePrivateDir(pasta)) {
+        throw std::runtime_error("nao foi possivel criar a pasta das fotos temporarias");
+    }
+    // Photos a crash left behind go after a day; the ones of an item being added are newer.
+    const QDateTime limite = QDateTime::currentDateTimeUtc().addDays(-1);
+    for (const QFileInfo &antiga : QDir(pasta).entryInfoList({QStringLiteral("balanceiro_*.jpg")}, QDir::Files)) {
+        if (antiga.lastModified().toUTC() < limite) {
+            QFile::remove(antiga.filePath());
+        }
+    }
+    QTemporaryFile arquivo(QDir(pasta).filePath(prefixo + QStringLiteral("_XXXXXXXXXXXX.jpg")));
+    arquivo.setAutoRemove(false);
+    if (!arquivo.open() || arquivo.write(bytes) != bytes.size() || !arquivo.flush()) {
         arquivo.remove();
         throw std::runtime_error("nao foi possivel gravar a foto temporaria");
     }
     arquivo.close();
-    return caminho;
+    return arquivo.fileName();
 }
 
 QCoro::Task<std::optional<QByteArray>> BalanceiroDvrPerfilCapturaPickerBody::capturarSnapshotHttp(DvrConfig config,

@@ -24,8 +24,8 @@ namespace qv {
 class DvrStreamView;
 
 // What the scale operator's capture picker gives back: the chosen profile
-// and its two photos as temporary JPEG files, which the caller deletes when
-// it is done with them.
+// and its two photos as temporary JPEG files (owner-only, in the private
+// folder of captures), which the caller deletes when it is done with them.
 struct BalanceiroDvrPerfilCapturaResult {
     BalancaDvrPerfil perfil;
     QString arquivoPainel;
@@ -72,6 +72,10 @@ public:
     // below 1 or when every round failed.
     static QCoro::Task<std::optional<QByteArray>> capturarCanalComRetentativas(DvrConfig config, QString senha,
                                                                                int canal);
+
+    // The folder of the application data the captured photos wait in (only
+    // its owner may enter it).
+    static QString pastaCapturas();
 
 Q_SIGNALS:
     void estadoAlterado();

@@ -83,6 +83,21 @@ TEST_F(MaterialImagePickerTest, RefusalsNameTheirReason) {
     picker->path = write(".png", "apenas texto, não uma imagem");
     EXPECT_EQ(refusal(), "Formato de imagem não suportado. Use JPG, PNG ou WEBP.");
 
+    // A photo cut to a third of its bytes (a copy that stopped short) never
+    // becomes the material's picture.
+    QImage photo(1600, 1200, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y) {
+        for (int x = 0; x < photo.width(); ++x) {
+            photo.setPixel(x, y, qRgb((x * y) & 0xFF, (x ^ y) & 0xFF, (x + y) & 0xFF));
+        }
+    }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(photo.save(&buffer, "JPEG", 85));
+    picker->path = write("cortada.jpg", jpeg.left(jpeg.size() / 3));
+    EXPECT_EQ(refusal(), "Não foi possível processar a imagem selecionada.");
+
     picker->path = write("vazio.jpg", QByteArray());
     EXPECT_EQ(refusal(), "Não foi possível ler a imagem selecionada.");
     picker->path = folder.filePath("sumiu.jpg");

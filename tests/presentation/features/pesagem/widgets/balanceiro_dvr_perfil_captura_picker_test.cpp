@@ -14,7 +14,10 @@
 #include "utils/preferences/balanca_dvr_perfis_preferences.h"
 #include "utils/preferences/dvr_preferences.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
+#include <QSet>
 #include <QFile>
 #include <QSignalSpy>
 
@@ -65,7 +68,10 @@ protected:
     }
 
     static QStringList fotosTemporarias() {
-        return QDir(QDir::tempPath()).entryList({QStringLiteral("balanceiro_*.jpg")}, QDir::Files);
+        QStringList fotos = QDir(QDir::tempPath()).entryList({QStringLiteral("balanceiro_*.jpg")}, QDir::Files);
+        fotos += QDir(BalanceiroDvrPerfilCapturaPickerBody::pastaCapturas())
+                     .entryList({QStringLiteral("balanceiro_*.jpg")}, QDir::Files);
+        return fotos;
     }
 
     // Runs the confirmation, moving the fake clock through the waits.
@@ -143,6 +149,66 @@ TEST_F(BalanceiroPickerTest, CapturesBothChannelsFromTheLiveFramesIntoTemporaryF
     EXPECT_EQ(plataforma.readAll(), quadro('q'));
     EXPECT_EQ(BalancaDvrOperacaoSessao::perfilAtivoId(), QStringLiteral("b"));
     EXPECT_TRUE(m_captura->pedidos.isEmpty());
+}
+
+// What one capture gave back, or nothing when the picker did not finish.
+std::optional<BalanceiroDvrPerfilCapturaResult> resultadoDe(const QSignalSpy &concluido) {
+    if (concluido.size() != 1) {
+        return std::nullopt;
+    }
+    return concluido.at(0).at(0).value<std::optional<BalanceiroDvrPerfilCapturaResult>>();
+}
+
+TEST_F(BalanceiroPickerTest, CapturesAreOwnerOnlyFilesOfUnguessableNamesAndAPlantedLinkIsNeverFollowed) {
+    DvrStreamSnapshotRegistry::registrar(3, [] { return []() -> QCoro::Task<std::optional<QByteArray>> {
+        co_return quadro('p');
+    }(); });
+    DvrStreamSnapshotRegistry::registrar(4, [] { return []() -> QCoro::Task<std::optional<QByteArray>> {
+        co_return quadro('q');
+    }(); });
+    // Another user's links under every name of the form "<kind>_<epoch ms>.jpg"
+    // of the coming 20 seconds, in the shared temporary folder, aimed at a file of ours.
+    const QDir temporaria(QDir::tempPath());
+    const QString alvo = temporaria.filePath(QStringLiteral("alvo.txt"));
+    {
+        QFile arquivo(alvo);
+        ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+        arquivo.write("intocado");
+    }
+    const qint64 agora = QDateTime::currentMSecsSinceEpoch();
+    for (qint64 ms = agora; ms < agora + 20000; ++ms) {
+        for (const char *tipo : {"balanceiro_painel", "balanceiro_plataforma"}) {
+            QFile::link(alvo, temporaria.filePath(QStringLiteral("%1_%2.jpg").arg(QLatin1StringView(tipo)).arg(ms)));
+        }
+    }
+
+    QStringList nomes;
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        auto body = abrir();
+        QSignalSpy concluido(body.get(), &BalanceiroDvrPerfilCapturaPickerBody::concluido);
+        body->selecionarPerfil(QStringLiteral("b"));
+        confirmar(*body);
+        const auto resultado = resultadoDe(concluido);
+        ASSERT_TRUE(resultado);
+        for (const QString &caminho : {resultado->arquivoPainel, resultado->arquivoPlataforma}) {
+            const QFileInfo foto(caminho);
+            EXPECT_FALSE(foto.isSymLink()) << caminho.toStdString();
+            EXPECT_EQ(foto.absolutePath(), QFileInfo(BalanceiroDvrPerfilCapturaPickerBody::pastaCapturas()).absoluteFilePath());
+            EXPECT_EQ(foto.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                      QFile::ReadOwner | QFile::WriteOwner);
+            EXPECT_EQ(QFileInfo(foto.absolutePath()).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            nomes.append(foto.fileName());
+        }
+        QFile painel(resultado->arquivoPainel);
+        ASSERT_TRUE(painel.open(QIODevice::ReadOnly));
+        EXPECT_EQ(painel.readAll(), quadro('p'));
+    }
+    EXPECT_EQ(QSet<QString>(nomes.begin(), nomes.end()).size(), 4) << nomes.join(u',').toStdString();
+    QFile arquivo(alvo);
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(arquivo.readAll(), QByteArray("intocado"));
 }
 
 TEST_F(BalanceiroPickerTest, AChannelWithoutAPhotoInFourRoundsLeavesThePickerOpenWithNoFiles) {

@@ -1,0 +1,98 @@
+#pragma once
+
+// The one normaliser of the pictures a person picks or a camera takes: the
+// declared size is read first and a picture above 100 megapixels is refused
+// before anything is decoded; JPEG and PNG are decoded by the reader's scaled
+// read at about twice the output bound (a JPEG is then never whole in memory;
+// Qt's PNG reader decodes the whole picture before scaling, so PNG, like WebP,
+// which is decoded whole, runs under a raised allocation limit); a picture whose bytes stop short
+// (a JPEG without its end marker, a PNG without its IEND chunk, a WebP shorter
+// than its RIFF size) is refused. The picture is laid on white, brought down to
+// the output bound with a bicubic filter and encoded as JPEG at the first
+// quality that fits the byte limit, else smaller at the fallback quality.
+// Large files or pictures are normalised on a worker thread.
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QSize>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+namespace qv {
+
+struct ImageNormalizeTexts {
+    static inline const QString unsupported =
+        QStringLiteral("Formato de imagem não suportado. Use JPG, PNG ou WEBP.");
+    static inline const QString processing = QStringLiteral("Não foi possível processar a imagem selecionada.");
+};
+
+struct ImageNormalizeLimits {
+    // A picture declaring more pixels than this is refused undecoded.
+    static constexpr qint64 kMaxPixels = 100'000'000;
+    // Above either of these the work goes to a worker thread.
+    static constexpr qint64 kForegroundMaxBytes = 524'288;
+    static constexpr qint64 kForegroundMaxPixels = 4'000'000;
+    // PNG and WebP are decoded whole under this allocation limit (MiB),
+    // enough for the largest picture accepted at 4 bytes a pixel.
+    static constexpr int kWholeDecodeAllocationMb = 400;
+};
+
+struct ImageNormalizeOptions {
+    // The larger side of the output, in pixels.
+    int largerSide = 1280;
+    // The JPEG qualities tried in turn while the result exceeds maxBytes.
+    QList<int> qualities{60, 50};
+    qint64 maxBytes = 8'388'608;
+    // The last resort: this larger side at this quality.
+    int fallbackLargerSide = 960;
+    int fallbackQuality = 45;
+    // Called on the thread that decodes, right before decoding.
+    std::function<void()> beforeDecode;
+};
+
+// What a normalisation gave: the JPEG, or the text that refuses the picture.
+struct ImageNormalizeResult {
+    QByteArray jpeg;
+    QString error;
+    bool ok() const { return error.isEmpty(); }
+};
+
+// A decoded picture (opaque RGB32, upright), or the text that refuses it.
+struct BoundedImage {
+    QImage image;
+    QString error;
+    bool ok() const { return error.isEmpty(); }
+};
+
+// The size of a picture whose larger side becomes `larger` (each side
+// rounded, at least 1); the same size when it is not larger than that.
+QSize boundedImageSize(QSize size, int larger);
+
+// Scales with libswscale's bicubic filter; the result is RGB32.
+QImage scaleImageBicubic(const QImage &image, QSize size);
+
+// Whether the bytes run to the end their format marks: the JPEG's end marker
+// after its last scan, the PNG's IEND chunk, the whole RIFF size of a WebP.
+// Other formats count as complete.
+bool imageBytesComplete(const QByteArray &bytes, const QByteArray &format);
+
+// Decodes the picture for an output whose larger side is `largerSide`: the
+// declared size checked first, JPEG and PNG read scaled to about twice that
+// bound, a truncated picture refused. Never throws.
+BoundedImage readImageBounded(const QByteArray &bytes, int largerSide,
+                              const std::function<void()> &beforeDecode = {});
+
+// Whether normalising these bytes belongs on a worker thread: above
+// kForegroundMaxBytes, or declaring more than kForegroundMaxPixels.
+bool imageNormalizeOffThread(const QByteArray &bytes);
+
+// Decodes, bounds and encodes the bytes (see the file comment). Never throws.
+ImageNormalizeResult normalizeImageBytes(const QByteArray &bytes, const ImageNormalizeOptions &options = {});
+
+// The same, on a worker thread when imageNormalizeOffThread says so, else here.
+QCoro::Task<ImageNormalizeResult> normalizeImage(QByteArray bytes, ImageNormalizeOptions options = {});
+
+}  // namespace qv
