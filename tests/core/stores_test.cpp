@@ -12,6 +12,7 @@
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using namespace qv;
@@ -97,6 +98,40 @@ TEST(EncryptedFileSecureStoreTest, FolderAndFilesAreTheOwnersOnlyWhateverTheUmas
     EncryptedFileSecureStore reopened(folder);
     reopened.write(QStringLiteral("k"), QStringLiteral("v"));
     EXPECT_EQ(mode(folder), 0700u);
+}
+#endif
+
+#ifdef Q_OS_UNIX
+// A folder that others planted, or a link in its place, is never taken as
+// private; one of ours that was left open is closed again.
+TEST(MakePrivateDirTest, RefusesALinkOrAnotherUsersFolderAndClosesOneOfOurs) {
+    qv::test::TempHome home;
+    const QString ours = home.filePath(QStringLiteral("ours"));
+    ASSERT_TRUE(QDir().mkpath(ours));
+    ASSERT_EQ(::chmod(QFile::encodeName(ours).constData(), 0755), 0);
+    EXPECT_TRUE(makePrivateDir(ours));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(ours).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+
+    const QString link = home.filePath(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(ours, link));
+    EXPECT_FALSE(makePrivateDir(link));
+    EXPECT_FALSE(makeNewPrivateDir(link));
+    EXPECT_FALSE(makeNewPrivateDir(ours)) << "an existing folder is never taken as new";
+
+    if (::geteuid() == 0) {
+        const QString theirs = home.filePath(QStringLiteral("theirs"));
+        ASSERT_TRUE(QDir().mkpath(theirs));
+        ASSERT_EQ(::chmod(QFile::encodeName(theirs).constData(), 0777), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
+        EXPECT_FALSE(makePrivateDir(theirs));
+    }
+
+    const QString fresh = home.filePath(QStringLiteral("fresh"));
+    EXPECT_TRUE(makeNewPrivateDir(fresh));
+    ASSERT_EQ(::stat(QFile::encodeName(fresh).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
 }
 #endif
 

@@ -380,12 +380,21 @@ QCoro::Task<FiscalTermosExportResult> FiscalTermosExportService::exportarCompras
     const QDateTime started = QDateTime::currentDateTime();
     const QString base = either(m_baseDir.isEmpty(), tempDir(), m_baseDir);
     const QString stem = QDir(base).filePath(u"Quarvex_ExportFiscal_"_s + started.toString(u"yyyyMMdd_HHmmss"_s));
-    // An earlier export of the same second keeps its folder: this one takes a suffix.
+    // An earlier export of the same second keeps its folder: this one takes a
+    // suffix. The folder is made new, never reused, so nothing planted at a
+    // foreseeable name in a shared temporary folder holds the export.
+    QDir().mkpath(base);
     QString folder = stem;
-    for (int n = 2; QFileInfo::exists(folder) || QFileInfo::exists(folder + u".zip"_s); ++n) {
+    for (int n = 2;; ++n) {
+        if (!QFileInfo::exists(folder + u".zip"_s) && !QFileInfo(folder + u".zip"_s).isSymLink() &&
+            makeNewPrivateDir(folder)) {
+            break;
+        }
+        if (n > 1000) {
+            throw UserFacingException(u"Não foi possível criar a pasta "_s + QDir::toNativeSeparators(stem) + u"."_s);
+        }
         folder = stem + u"_"_s + QString::number(n);
     }
-    makeFolder(folder);
     const QDir root(folder);
 
     QMap<QString, QList<OrderSummary>> byDay;

@@ -20,6 +20,11 @@
 
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 using namespace qv;
 using namespace qv::test;
 using namespace Qt::StringLiterals;
@@ -263,6 +268,37 @@ TEST_F(FiscalTermosExportTest, DaysAreOrderedUndatedLastAndAnEarlierExportIsNeve
     EXPECT_TRUE(QFileInfo::exists(QDir(first.pastaPath).filePath(u"resumo.txt"_s)));
     EXPECT_TRUE(QFileInfo::exists(QDir(second.pastaPath).filePath(u"resumo.txt"_s)));
 }
+
+#ifdef Q_OS_UNIX
+// The export's folder in a shared temporary folder has a foreseeable name: a
+// folder another user made there first is never used for the package.
+TEST_F(FiscalTermosExportTest, AFolderPlantedAtTheExportsNameIsNeverUsed) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "giving a folder to another user needs root";
+    }
+    QStringList planted;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int s = 0; s < 30; ++s) {
+        const QString path = QDir(base.path())
+                                 .filePath(u"Quarvex_ExportFiscal_"_s + now.addSecs(s).toString(u"yyyyMMdd_HHmmss"_s));
+        ASSERT_TRUE(QDir().mkpath(path));
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0777), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        planted.append(path);
+    }
+    const FiscalTermosExportResult result =
+        exportOrders({purchase(u"1"_s, u"A"_s, 1, QDateTime(QDate(2024, 3, 1), QTime(8, 0)))});
+
+    EXPECT_FALSE(planted.contains(result.pastaPath)) << result.pastaPath.toStdString();
+    for (const QString &path : planted) {
+        EXPECT_TRUE(QDir(path).isEmpty()) << path.toStdString();
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(result.pastaPath).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, ::geteuid());
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+}
+#endif
 
 TEST_F(FiscalTermosExportTest, TermsThatCannotBeDownloadedFallBackToTheOrderPdfAndAnEmptyListIsRefused) {
     attachments = QJsonObject{{"7", QJsonArray{QJsonObject{{"type", "termo"}, {"name", "outro.pdf"}}}}};
