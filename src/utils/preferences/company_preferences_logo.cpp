@@ -34,6 +34,25 @@ std::optional<QByteArray> readShippedAsset(const QString &asset) {
 
 bool hasLogoBytes(const std::optional<QByteArray> &bytes) { return bytes && !bytes->isEmpty(); }
 
+// The picture of the style's own file, when it names one that exists.
+std::optional<QByteArray> readStyleLogoFile(const CouponCompanyStyle &style) {
+    if (!style.logoPath || style.logoPath->isEmpty()) {
+        return std::nullopt;
+    }
+    try {
+        QFile file(*style.logoPath);
+        if (QFileInfo::exists(*style.logoPath)) {
+            if (!file.open(QIODevice::ReadOnly)) {
+                throw std::runtime_error(file.errorString().toStdString());
+            }
+            return file.readAll();
+        }
+    } catch (...) {
+        debugPrint(u"CompanyPreferences: erro ao carregar logo local: "_s + logoErrorText(std::current_exception()));
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 const QStringList &CompanyPreferences::defaultCouponLogoAssets() {
@@ -136,19 +155,8 @@ QCoro::Task<std::optional<QByteArray>> CompanyPreferences::getLogoBytes(bool for
         held->lastLogoFetch = now;
     }
 
-    if (!hasLogoBytes(result) && style.logoPath && !style.logoPath->isEmpty()) {
-        try {
-            QFile file(*style.logoPath);
-            if (QFileInfo::exists(*style.logoPath)) {
-                if (!file.open(QIODevice::ReadOnly)) {
-                    throw std::runtime_error(file.errorString().toStdString());
-                }
-                result = file.readAll();
-            }
-        } catch (...) {
-            debugPrint(u"CompanyPreferences: erro ao carregar logo local: "_s +
-                       logoErrorText(std::current_exception()));
-        }
+    if (!hasLogoBytes(result)) {
+        result = readStyleLogoFile(style);
     }
     if (!hasLogoBytes(result)) {
         result = loadDefaultCouponLogoAsset();
@@ -164,6 +172,22 @@ QCoro::Task<std::optional<QByteArray>> CompanyPreferences::getLogoBytes(bool for
         held->logoLoaded = true;
     }
     co_return result;
+}
+
+std::optional<QByteArray> CompanyPreferences::localLogoBytes() {
+    const CouponCompanyStyle style = getCouponStyle();
+    if (!style.showLogo) {
+        return std::nullopt;
+    }
+    const auto &state = unit();
+    if (state.logoLoaded && hasLogoBytes(state.logo)) {
+        return state.logo;
+    }
+    std::optional<QByteArray> result = readStyleLogoFile(style);
+    if (!hasLogoBytes(result)) {
+        result = loadDefaultCouponLogoAsset();
+    }
+    return hasLogoBytes(result) ? result : std::nullopt;
 }
 
 QCoro::Task<bool> CompanyPreferences::saveLogoToApi(QByteArray bytes) {

@@ -37,9 +37,11 @@ QToolButton *shellAction(QWidget *parent, const QString &objectName, QuarvGlyph 
 
 }  // namespace
 
-OfflineShellScreen::OfflineShellScreen(QWidget *parent, PurchasePageFactory purchasePage)
+OfflineShellScreen::OfflineShellScreen(QWidget *parent, PurchasePageFactory purchasePage,
+                                       QList<OfflineSettingsEntry> settings)
     : QWidget(parent), TabResetOnActivateMixin(this),
-      m_purchaseFactory(purchasePage ? std::move(purchasePage) : PurchasePageFactory(&createOfflinePurchasePage)) {
+      m_purchaseFactory(purchasePage ? std::move(purchasePage) : PurchasePageFactory(&createOfflinePurchasePage)),
+      m_settings(std::move(settings)) {
     setObjectName(QStringLiteral("offlineShellScreen"));
     OfflineCatalogAutoSyncService::setOfflineShellOpen(true);
 
@@ -77,9 +79,13 @@ OfflineShellScreen::OfflineShellScreen(QWidget *parent, PurchasePageFactory purc
                                 QStringLiteral("Cadastros"));
     auto *prices = shellAction(topBar, QStringLiteral("offlineShellPrecos"), QuarvGlyph::priceChange,
                                QStringLiteral("Preços"));
+    auto *settingsAction = shellAction(topBar, QStringLiteral("offlineShellConfiguracoes"), QuarvGlyph::settings,
+                                       QStringLiteral("Configurações"));
+    settingsAction->setVisible(!m_settings.isEmpty());
     auto *leave = shellAction(topBar, QStringLiteral("offlineShellSair"), QuarvGlyph::logout, QStringLiteral("Sair"));
     bar->addWidget(catalog);
     bar->addWidget(prices);
+    bar->addWidget(settingsAction);
     bar->addWidget(leave);
     root->addWidget(topBar);
 
@@ -104,6 +110,8 @@ OfflineShellScreen::OfflineShellScreen(QWidget *parent, PurchasePageFactory purc
 
     connect(catalog, &QToolButton::clicked, this, [this] { spawn(openPage(createOfflineCatalogSyncPage())); });
     connect(prices, &QToolButton::clicked, this, [this] { spawn(openPage(createOfflineEmergencyPricesPage())); });
+    connect(settingsAction, &QToolButton::clicked, this,
+            [this] { spawn(openPage(createOfflineSettingsPage(m_settings))); });
     connect(leave, &QToolButton::clicked, this, &OfflineShellScreen::exitOffline);
 
     QTimer::singleShot(0, this, &OfflineShellScreen::bootstrapRights);
