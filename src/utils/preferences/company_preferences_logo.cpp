@@ -6,6 +6,7 @@
 #include "core/http/http_client.h"
 #include "core/logging/logger.h"
 #include "core/utils/json_values.h"
+#include "utils/preferences/auth_preferences.h"
 #include "utils/preferences/company_preferences_state.h"
 
 #include <QFile>
@@ -33,6 +34,14 @@ std::optional<QByteArray> readShippedAsset(const QString &asset) {
 }
 
 bool hasLogoBytes(const std::optional<QByteArray> &bytes) { return bytes && !bytes->isEmpty(); }
+
+bool hasSessionToken() {
+    try {
+        return !AuthPreferences::getSessionToken().value_or(QString()).trimmed().isEmpty();
+    } catch (...) {
+        return false;
+    }
+}
 
 // The picture of the style's own file, when it names one that exists.
 std::optional<QByteArray> readStyleLogoFile(const CouponCompanyStyle &style) {
@@ -144,10 +153,15 @@ QCoro::Task<std::optional<QByteArray>> CompanyPreferences::getLogoBytes(bool for
     const std::optional<QByteArray> previous = held->logo;
 
     std::optional<QByteArray> result;
-    try {
-        result = co_await getLogoFromApi();
-    } catch (...) {
-        debugPrint(u"CompanyPreferences: erro ao carregar logo remota: "_s + logoErrorText(std::current_exception()));
+    // With no session (the offline mode) the service is not asked: it would
+    // refuse, and nothing is sent without a login.
+    if (hasSessionToken()) {
+        try {
+            result = co_await getLogoFromApi();
+        } catch (...) {
+            debugPrint(u"CompanyPreferences: erro ao carregar logo remota: "_s +
+                       logoErrorText(std::current_exception()));
+        }
     }
     // Another tenant or session meanwhile: its logo is not this one.
     const bool sameTenant = company_state::isCurrent(held);

@@ -8,6 +8,7 @@
 #include "presentation/features/offline/widgets/offline_shell_header.h"
 #include "presentation/routing/router.h"
 #include "presentation/widgets/paint/quarv_icon.h"
+#include "presentation/widgets/elided_label.h"
 #include "presentation/widgets/layout_helpers.h"
 
 #include <QHBoxLayout>
@@ -61,16 +62,18 @@ OfflineShellScreen::OfflineShellScreen(QWidget *parent, PurchasePageFactory purc
     auto *bar = new QHBoxLayout(topBar);
     bar->setContentsMargins(16, 8, 12, 8);
     bar->setSpacing(12);
-    auto *title = new QLabel(kTitle, topBar);
+    // Whole while the bar has room (the gap after the tabs gives way first),
+    // then cut with an ellipsis.
+    auto *title = new ElidedLabel(kTitle, topBar);
     title->setObjectName(QStringLiteral("offlineShellTitle"));
     title->setToolTip(kTitle);
     title->setMinimumWidth(40);
-    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     QFont titleFont = title->font();
     titleFont.setPixelSize(18);
     titleFont.setWeight(QFont::Bold);
     title->setFont(titleFont);
-    bar->addWidget(title, 1);
+    bar->addWidget(title);
     m_header = new OfflineHeaderTabBar(m_tabs, topBar);
     bar->addWidget(m_header);
     bar->addStretch(1);
