@@ -8,15 +8,16 @@
 
 namespace qv::test {
 
-// A network receipt printer on 127.0.0.1: keeps what each connection sent.
-// With resetAfter set, the connection is reset (RST, not a close) once that
-// many bytes arrived.
+// A network receipt printer on a loopback address (127.0.0.1 unless given,
+// e.g. ownLoopbackAddress()): keeps what each connection sent. With
+// resetAfter set, the connection is reset (RST, not a close) once that many
+// bytes arrived.
 class LoopbackEscPosPrinter {
 public:
     qsizetype resetAfter = -1;
 
-    LoopbackEscPosPrinter() {
-        m_server.listen(QHostAddress::LocalHost, 0);
+    explicit LoopbackEscPosPrinter(const QHostAddress &address = QHostAddress::LocalHost) {
+        m_server.listen(address, 0);
         QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
             while (QTcpSocket *socket = m_server.nextPendingConnection()) {
                 ++m_connections;
@@ -31,6 +32,7 @@ public:
     }
 
     quint16 port() const { return m_server.serverPort(); }
+    QHostAddress address() const { return m_server.serverAddress(); }
     QByteArray received() const { return m_received; }
     int connections() const { return m_connections; }
     int closed() const { return m_closed; }

@@ -25,8 +25,11 @@
 #include "presentation/features/materials/widgets/material_category_picker_dialog.h"
 #include "presentation/features/offline/view/offline_purchase_section.h"
 #include "presentation/features/orders/view/orders_screen.h"
+#include "presentation/features/settings/balanca/view/balanca_settings_screen.h"
+#include "presentation/features/settings/cupom/view/coupon_printer_settings_screen.h"
 #include "presentation/features/settings/widgets/settings_shortcut_card.h"
 #include "presentation/features/orders/widgets/orders_list_model.h"
+#include "presentation/features/offline/view/offline_settings_screen.h"
 #include "presentation/features/offline/view/offline_shell_screen.h"
 #include "presentation/features/offline/widgets/offline_create_material_dialog.h"
 #include "presentation/features/offline/widgets/offline_create_supplier_dialog.h"
@@ -36,6 +39,7 @@
 #include "presentation/features/offline/widgets/offline_purchase_form.h"
 #include "presentation/widgets/selection/grouped_choice_dialog.h"
 #include "presentation/routing/app_router.h"
+#include "presentation/routing/full_page_route.h"
 #include "presentation/shell/drawer_entry_tile.h"
 #include "presentation/widgets/desktop_drawer_menu_button.h"
 #include "utils/startup/windows_single_instance_guard.h"
@@ -633,6 +637,41 @@ TEST_F(ScreenTour, TheOfflineShellEnteredWithNoService) {
         ASSERT_TRUE(waitUntil([] { return visibleRoutes().isEmpty(); }, 10000ms));
         settle();
         stop(QStringLiteral("offline finalizar fechado"), before);
+    }
+    // "Configurações": the printer and the scale of this computer, with no service.
+    if (auto *settings = shell->findChild<QAbstractButton *>(QStringLiteral("offlineShellConfiguracoes"));
+        settings && settings->isVisible()) {
+        before = windowsNow();
+        clickThroughWindow(settings);
+        OfflineSettingsScreen *list = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            list = window->findChild<OfflineSettingsScreen *>();
+            return list && list->isVisible();
+        }));
+        settle();
+        stop(QStringLiteral("offline configuracoes"), before);
+        for (int card = 0; card < list->cards().size(); ++card) {
+            const QString title = list->cards().at(card)->accessibleName();
+            clickThroughWindow(list->cards().at(card));
+            QWidget *page = nullptr;
+            ASSERT_TRUE(waitUntil([&] {
+                page = nullptr;
+                for (QWidget *open : {static_cast<QWidget *>(window->findChild<CouponPrinterSettingsScreen *>()),
+                                      static_cast<QWidget *>(window->findChild<BalancaSettingsScreen *>())}) {
+                    if (open && open->isVisible()) {
+                        page = open;
+                    }
+                }
+                return page != nullptr;
+            })) << title.toStdString();
+            settle();
+            stop(QStringLiteral("offline configuracoes ") + title, before);
+            FullPageRoute::pop(page);
+            ASSERT_TRUE(waitUntil([&] { return list->isVisible(); }));
+        }
+        FullPageRoute::pop(list);
+        ASSERT_TRUE(waitUntil([&] { return shell->isVisible(); }));
+        settle();
     }
     // The shell's header carries its tabs as buttons.
     if (QAbstractButton *orders = findButton(shell, QStringLiteral("Pedidos")); orders && orders->isVisible()) {

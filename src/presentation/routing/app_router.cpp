@@ -427,7 +427,9 @@ std::unique_ptr<Router> createErpRouter(AppScope &scope) {
                      return token.isEmpty() ? kReset : locationWithQuery(kReset, {{u"token"_s, token}});
                  }});
     r->addRoute({kOffline, u"offline"_s,
-                 [r](const RouteMatch &) { return navigating(new OfflineShellScreen, r); }});
+                 [r](const RouteMatch &) {
+                     return navigating(new OfflineShellScreen(nullptr, {}, offlineSettingsEntries()), r);
+                 }});
     r->addRoute({kPointSetup, u"point-setup"_s,
                  [r](const RouteMatch &) { return navigating(new PointServerSetupScreen, r); }});
     r->addRoute({kPedido, u"pedido-deep-link"_s, {}, [](const RouteMatch &m) -> std::optional<QString> {

@@ -112,10 +112,14 @@ public:
 
     // ---- logo ----
 
-    // The logo to print: the service's (reused for kLogoReuseWindow), else the
-    // style's local file, else a shipped image, else the last one; none when
-    // the style hides the logo.
+    // The logo to print: the service's (reused for kLogoReuseWindow; asked
+    // only with a session), else the style's local file, else a shipped
+    // image, else the last one; none when the style hides the logo.
     static QCoro::Task<std::optional<QByteArray>> getLogoBytes(bool forceRefresh = false);
+    // The logo as this computer gives it without the service (with no session,
+    // the offline mode): the one held from the service earlier, else the
+    // style's local file, else a shipped image; none when the style hides it.
+    static std::optional<QByteArray> localLogoBytes();
     static QCoro::Task<bool> saveCouponLogoBytes(QByteArray bytes);
     // Removes the custom logo on the service (also true when it had none).
     static QCoro::Task<bool> clearCustomLogo();

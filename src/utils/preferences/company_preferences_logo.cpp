@@ -6,6 +6,7 @@
 #include "core/http/http_client.h"
 #include "core/logging/logger.h"
 #include "core/utils/json_values.h"
+#include "utils/preferences/auth_preferences.h"
 #include "utils/preferences/company_preferences_state.h"
 
 #include <QFile>
@@ -33,6 +34,33 @@ std::optional<QByteArray> readShippedAsset(const QString &asset) {
 }
 
 bool hasLogoBytes(const std::optional<QByteArray> &bytes) { return bytes && !bytes->isEmpty(); }
+
+bool hasSessionToken() {
+    try {
+        return !AuthPreferences::getSessionToken().value_or(QString()).trimmed().isEmpty();
+    } catch (...) {
+        return false;
+    }
+}
+
+// The picture of the style's own file, when it names one that exists.
+std::optional<QByteArray> readStyleLogoFile(const CouponCompanyStyle &style) {
+    if (!style.logoPath || style.logoPath->isEmpty()) {
+        return std::nullopt;
+    }
+    try {
+        QFile file(*style.logoPath);
+        if (QFileInfo::exists(*style.logoPath)) {
+            if (!file.open(QIODevice::ReadOnly)) {
+                throw std::runtime_error(file.errorString().toStdString());
+            }
+            return file.readAll();
+        }
+    } catch (...) {
+        debugPrint(u"CompanyPreferences: erro ao carregar logo local: "_s + logoErrorText(std::current_exception()));
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -125,10 +153,15 @@ QCoro::Task<std::optional<QByteArray>> CompanyPreferences::getLogoBytes(bool for
     const std::optional<QByteArray> previous = held->logo;
 
     std::optional<QByteArray> result;
-    try {
-        result = co_await getLogoFromApi();
-    } catch (...) {
-        debugPrint(u"CompanyPreferences: erro ao carregar logo remota: "_s + logoErrorText(std::current_exception()));
+    // With no session (the offline mode) the service is not asked: it would
+    // refuse, and nothing is sent without a login.
+    if (hasSessionToken()) {
+        try {
+            result = co_await getLogoFromApi();
+        } catch (...) {
+            debugPrint(u"CompanyPreferences: erro ao carregar logo remota: "_s +
+                       logoErrorText(std::current_exception()));
+        }
     }
     // Another tenant or session meanwhile: its logo is not this one.
     const bool sameTenant = company_state::isCurrent(held);
@@ -136,19 +169,8 @@ QCoro::Task<std::optional<QByteArray>> CompanyPreferences::getLogoBytes(bool for
         held->lastLogoFetch = now;
     }
 
-    if (!hasLogoBytes(result) && style.logoPath && !style.logoPath->isEmpty()) {
-        try {
-            QFile file(*style.logoPath);
-            if (QFileInfo::exists(*style.logoPath)) {
-                if (!file.open(QIODevice::ReadOnly)) {
-                    throw std::runtime_error(file.errorString().toStdString());
-                }
-                result = file.readAll();
-            }
-        } catch (...) {
-            debugPrint(u"CompanyPreferences: erro ao carregar logo local: "_s +
-                       logoErrorText(std::current_exception()));
-        }
+    if (!hasLogoBytes(result)) {
+        result = readStyleLogoFile(style);
     }
     if (!hasLogoBytes(result)) {
         result = loadDefaultCouponLogoAsset();
@@ -164,6 +186,22 @@ QCoro::Task<std::optional<QByteArray>> CompanyPreferences::getLogoBytes(bool for
         held->logoLoaded = true;
     }
     co_return result;
+}
+
+std::optional<QByteArray> CompanyPreferences::localLogoBytes() {
+    const CouponCompanyStyle style = getCouponStyle();
+    if (!style.showLogo) {
+        return std::nullopt;
+    }
+    const auto &state = unit();
+    if (state.logoLoaded && hasLogoBytes(state.logo)) {
+        return state.logo;
+    }
+    std::optional<QByteArray> result = readStyleLogoFile(style);
+    if (!hasLogoBytes(result)) {
+        result = loadDefaultCouponLogoAsset();
+    }
+    return hasLogoBytes(result) ? result : std::nullopt;
 }
 
 QCoro::Task<bool> CompanyPreferences::saveLogoToApi(QByteArray bytes) {

@@ -106,6 +106,9 @@ CouponData buildOfflinePurchaseCouponModel(const OfflinePurchaseCouponInput &inp
         data.headerLines = header.mid(1);
     }
     data.companyStyle = CompanyPreferences::cachedStyle();
+    // The offline mode has no session to ask the service for the logo with:
+    // the receipt carries this computer's.
+    data.logoBytes = CompanyPreferences::localLogoBytes();
     data.operation = QStringLiteral("compra");
     data.orderNumber = input.orderLabel;
     data.timestamp = input.timestamp;

@@ -4,6 +4,7 @@
 #include "presentation/features/offline/view/offline_catalog_sync_screen.h"
 #include "presentation/features/offline/view/offline_emergency_prices_screen.h"
 #include "presentation/features/offline/view/offline_purchase_section.h"
+#include "presentation/features/offline/view/offline_settings_screen.h"
 
 #include <QPointer>
 
@@ -30,5 +31,9 @@ OfflinePurchasePage createOfflinePurchasePage(std::function<void()> onOrderSaved
 QWidget *createOfflineCatalogSyncPage() { return new OfflineCatalogSyncScreen; }
 
 QWidget *createOfflineEmergencyPricesPage() { return new OfflineEmergencyPricesScreen; }
+
+QWidget *createOfflineSettingsPage(QList<OfflineSettingsEntry> entries) {
+    return new OfflineSettingsScreen(std::move(entries));
+}
 
 }  // namespace qv

@@ -8,6 +8,7 @@
 #include "presentation/features/offline/widgets/offline_shell_header.h"
 #include "presentation/routing/router.h"
 #include "presentation/widgets/paint/quarv_icon.h"
+#include "presentation/widgets/elided_label.h"
 #include "presentation/widgets/layout_helpers.h"
 
 #include <QHBoxLayout>
@@ -37,9 +38,11 @@ QToolButton *shellAction(QWidget *parent, const QString &objectName, QuarvGlyph 
 
 }  // namespace
 
-OfflineShellScreen::OfflineShellScreen(QWidget *parent, PurchasePageFactory purchasePage)
+OfflineShellScreen::OfflineShellScreen(QWidget *parent, PurchasePageFactory purchasePage,
+                                       QList<OfflineSettingsEntry> settings)
     : QWidget(parent), TabResetOnActivateMixin(this),
-      m_purchaseFactory(purchasePage ? std::move(purchasePage) : PurchasePageFactory(&createOfflinePurchasePage)) {
+      m_purchaseFactory(purchasePage ? std::move(purchasePage) : PurchasePageFactory(&createOfflinePurchasePage)),
+      m_settings(std::move(settings)) {
     setObjectName(QStringLiteral("offlineShellScreen"));
     OfflineCatalogAutoSyncService::setOfflineShellOpen(true);
 
@@ -59,16 +62,18 @@ OfflineShellScreen::OfflineShellScreen(QWidget *parent, PurchasePageFactory purc
     auto *bar = new QHBoxLayout(topBar);
     bar->setContentsMargins(16, 8, 12, 8);
     bar->setSpacing(12);
-    auto *title = new QLabel(kTitle, topBar);
+    // Whole while the bar has room (the gap after the tabs gives way first),
+    // then cut with an ellipsis.
+    auto *title = new ElidedLabel(kTitle, topBar);
     title->setObjectName(QStringLiteral("offlineShellTitle"));
     title->setToolTip(kTitle);
     title->setMinimumWidth(40);
-    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     QFont titleFont = title->font();
     titleFont.setPixelSize(18);
     titleFont.setWeight(QFont::Bold);
     title->setFont(titleFont);
-    bar->addWidget(title, 1);
+    bar->addWidget(title);
     m_header = new OfflineHeaderTabBar(m_tabs, topBar);
     bar->addWidget(m_header);
     bar->addStretch(1);
@@ -77,9 +82,13 @@ OfflineShellScreen::OfflineShellScreen(QWidget *parent, PurchasePageFactory purc
                                 QStringLiteral("Cadastros"));
     auto *prices = shellAction(topBar, QStringLiteral("offlineShellPrecos"), QuarvGlyph::priceChange,
                                QStringLiteral("Preços"));
+    auto *settingsAction = shellAction(topBar, QStringLiteral("offlineShellConfiguracoes"), QuarvGlyph::settings,
+                                       QStringLiteral("Configurações"));
+    settingsAction->setVisible(!m_settings.isEmpty());
     auto *leave = shellAction(topBar, QStringLiteral("offlineShellSair"), QuarvGlyph::logout, QStringLiteral("Sair"));
     bar->addWidget(catalog);
     bar->addWidget(prices);
+    bar->addWidget(settingsAction);
     bar->addWidget(leave);
     root->addWidget(topBar);
 
@@ -104,6 +113,8 @@ OfflineShellScreen::OfflineShellScreen(QWidget *parent, PurchasePageFactory purc
 
     connect(catalog, &QToolButton::clicked, this, [this] { spawn(openPage(createOfflineCatalogSyncPage())); });
     connect(prices, &QToolButton::clicked, this, [this] { spawn(openPage(createOfflineEmergencyPricesPage())); });
+    connect(settingsAction, &QToolButton::clicked, this,
+            [this] { spawn(openPage(createOfflineSettingsPage(m_settings))); });
     connect(leave, &QToolButton::clicked, this, &OfflineShellScreen::exitOffline);
 
     QTimer::singleShot(0, this, &OfflineShellScreen::bootstrapRights);

@@ -5,6 +5,7 @@
 #include "presentation/features/offline/view/offline_orders_tab.h"
 #include "presentation/features/offline/view/offline_shell_pages.h"
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -25,8 +26,10 @@ class OfflineOrdersTab;
 
 // The whole offline mode on one screen (the route "/offline"): the tabs
 // "Compra" and "Pedidos", the "OFFLINE" badge and the actions "Cadastros",
-// "Preços" and "Sair". While it is open the catalogue's automatic copy pauses;
-// only "Sair" lifts that, closing the screen does not.
+// "Preços", "Configurações" and "Sair". While it is open the catalogue's
+// automatic copy pauses; only "Sair" lifts that, closing the screen does not.
+// "Configurações" lists the settings of this computer that work with no
+// service (the entries it is handed); without entries it is not shown.
 class OfflineShellScreen : public QWidget, public TabResetOnActivateMixin {
     Q_OBJECT
 public:
@@ -36,8 +39,10 @@ public:
 
     using PurchasePageFactory = std::function<OfflinePurchasePage(std::function<void()> onOrderSaved)>;
 
-    // purchasePage builds the "Compra" page (createOfflinePurchasePage unless given).
-    explicit OfflineShellScreen(QWidget *parent = nullptr, PurchasePageFactory purchasePage = {});
+    // purchasePage builds the "Compra" page (createOfflinePurchasePage unless
+    // given); settings are the entries of "Configurações".
+    explicit OfflineShellScreen(QWidget *parent = nullptr, PurchasePageFactory purchasePage = {},
+                                QList<OfflineSettingsEntry> settings = {});
     ~OfflineShellScreen() override;
 
     // The tab controller (0 "Compra", 1 "Pedidos").
@@ -78,6 +83,7 @@ private:
     QVBoxLayout *m_tabsLayout = nullptr;
     QPointer<QWidget> m_stack;
     PurchasePageFactory m_purchaseFactory;
+    QList<OfflineSettingsEntry> m_settings;
     OfflinePurchasePage m_purchase;
     QPointer<QWidget> m_purchaseWidget;
     QPointer<OfflineOrdersTab> m_orders;

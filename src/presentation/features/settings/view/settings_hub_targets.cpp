@@ -39,8 +39,8 @@ QWidget *hubCompanyPage() {
     return screen;
 }
 
-QWidget *hubCouponPage() {
-    auto *screen = new CouponPrinterSettingsScreen;
+QWidget *hubCouponPage(CouponPrinterSettingsScreen::Mode mode = CouponPrinterSettingsScreen::Mode::online) {
+    auto *screen = new CouponPrinterSettingsScreen(nullptr, mode);
     screen->setCanGoBack(true);
     QObject::connect(screen, &CouponPrinterSettingsScreen::closeRequested, screen,
                      [screen](const QVariant &) { FullPageRoute::pop(screen); });
@@ -58,6 +58,17 @@ QWidget *hubVelmoraPage() {
     auto *screen = new VelmoraSettingsScreen;
     QObject::connect(screen, &VelmoraSettingsScreen::closeRequested, screen, [screen] { FullPageRoute::pop(screen); });
     return screen;
+}
+
+// The two cards the offline mode shares with the hub, with the screen each opens.
+SettingsHubTarget couponTarget(std::function<QWidget *()> screen) {
+    return {QuarvGlyph::print, QStringLiteral("Cupom e impressora"),
+            QStringLiteral("Formatos, dispositivos e pré-visualização."), std::move(screen)};
+}
+
+SettingsHubTarget balancaTarget(std::function<QWidget *()> screen) {
+    return {QuarvGlyph::scale, QStringLiteral("Balança"),
+            QStringLiteral("Cadastre balanças disponíveis e escolha a padrão para captura de peso."), std::move(screen)};
 }
 
 QWidget *hubPayeesPage() {
@@ -115,14 +126,11 @@ QList<SettingsHubTarget> settingsHubOperationsTargets(bool nfeModuleEnabled) {
     QList<SettingsHubTarget> targets = {
         {QuarvGlyph::business, QStringLiteral("Dados da empresa"),
          QStringLiteral("Razão social, endereço e canais exibidos no cupom."), hubCompanyPage},
-        {QuarvGlyph::print, QStringLiteral("Cupom e impressora"),
-         QStringLiteral("Formatos, dispositivos e pré-visualização."), hubCouponPage},
+        couponTarget([] { return hubCouponPage(); }),
         {QuarvGlyph::tune, QStringLiteral("Funções especiais - compra e venda"),
          QStringLiteral("Checklist, cupom ao finalizar compra ou venda, DVR Intelbras, balança e fotos nas operações."),
          [] { return makeSpecialFunctionsPage(); }},
-        {QuarvGlyph::scale, QStringLiteral("Balança"),
-         QStringLiteral("Cadastre balanças disponíveis e escolha a padrão para captura de peso."),
-         [] { return makeBalancaSettingsPage(); }},
+        balancaTarget([] { return makeBalancaSettingsPage(); }),
         {QuarvGlyph::tabletAndroid, QStringLiteral("Quarvex Velmora"),
          QStringLiteral("Escolha qual tablet Velmora recebe o termo digital neste computador."), hubVelmoraPage},
         // Remote signing comes with the digital terms.
@@ -156,6 +164,18 @@ SettingsHubTarget settingsHubThemeTarget() {
     return {QuarvGlyph::palette, QStringLiteral("Temas e animações"),
             QStringLiteral("Controla cores, modos e transições do aplicativo."),
             [] { return new ThemeCustomizationSettingsScreen; }};
+}
+
+QList<OfflineSettingsEntry> offlineSettingsEntries() {
+    const QList<SettingsHubTarget> targets = {
+        couponTarget([] { return hubCouponPage(CouponPrinterSettingsScreen::Mode::offline); }),
+        balancaTarget([]() -> QWidget * { return new BalancaSettingsScreen(nullptr, BalancaSettingsScreen::Mode::offline); }),
+    };
+    QList<OfflineSettingsEntry> entries;
+    for (const SettingsHubTarget &target : targets) {
+        entries.append({target.icon, target.title, target.subtitle, target.screen});
+    }
+    return entries;
 }
 
 }  // namespace qv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presentation/features/offline/view/offline_shell_pages.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 
 #include <QList>
@@ -27,6 +28,11 @@ struct SettingsHubTarget {
 QList<SettingsHubTarget> settingsHubOperationsTargets(bool nfeModuleEnabled);
 // The "Experiência" tab's card.
 SettingsHubTarget settingsHubThemeTarget();
+// The cards of "Operações" whose settings are this computer's and work with no
+// service, "Cupom e impressora" and "Balança", for the offline mode's
+// "Configurações": the same screens, in their offline form (nothing sent,
+// what lives on the service shown as available only with internet).
+QList<OfflineSettingsEntry> offlineSettingsEntries();
 
 // The full page of a card whose screen is not in this version: the card's
 // title, the not-available notice and a way back.

@@ -9,6 +9,7 @@
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/layout_helpers.h"
+#include "presentation/widgets/online_only_notice.h"
 #include "presentation/widgets/screen_title_bar.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
@@ -60,7 +61,7 @@ QLabel *textoBalancaSettings(const QString &text, QWidget *parent) {
 
 }  // namespace
 
-BalancaSettingsScreen::BalancaSettingsScreen(QWidget *parent) : QWidget(parent) {
+BalancaSettingsScreen::BalancaSettingsScreen(QWidget *parent, Mode mode) : QWidget(parent), m_mode(mode) {
     setObjectName(u"balancaSettingsScreen"_s);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -87,7 +88,8 @@ QWidget *BalancaSettingsScreen::buildTitleBar() {
                                     .objectName = u"balancaSettingsTitleBar"_s,
                                     .backToolTip = u"Voltar"_s,
                                     .backObjectName = u"balancaSettingsBack"_s,
-                                    .notificationBell = true},
+                                    // The bell reads the service's reminders.
+                                    .notificationBell = !isOffline()},
                                    this);
     // The arrow shows only while the screen is a page pushed over another.
     bar->backButton()->setVisible(false);
@@ -107,6 +109,10 @@ QWidget *BalancaSettingsScreen::buildCartaoFuncoesEspeciais() {
     title->setFont(font);
     layout->addWidget(title);
     layout->addWidget(textoBalancaSettings(kTextoFuncoes, card));
+    if (isOffline()) {
+        layout->addWidget(new OnlineOnlyNotice(card));
+        return card;
+    }
     auto *open = new QPushButton(QuarvIcon(QuarvGlyph::settings).toQIcon(18, AppColors::current().primary),
                                  kAbrirFuncoes, card);
     open->setObjectName(u"abrirFuncoesEspeciais"_s);

@@ -20,15 +20,24 @@ namespace qv {
 // one that operations read, adding, editing and removing them through the
 // registration dialog, a pointer to the special functions where the weighing
 // mode and the DVR photo channels are set, and the scale/DVR profiles section.
+//
+// Offline (the offline mode's settings) the scales are set as online; only
+// the special functions, reached through the online settings, and the bell of
+// the service's reminders are left out, the former with "Disponível apenas com
+// internet." in place of its button.
 class BalancaSettingsScreen : public QWidget {
     Q_OBJECT
 public:
+    enum class Mode { online, offline };
+
     static inline const QString kTitulo = QStringLiteral("Balança");
     static inline const QString kAdicionar = QStringLiteral("Adicionar balança");
     static inline const QString kSufixoPadrao = QStringLiteral(" · Padrão");
     static inline const QString kPadraoAtualizada = QStringLiteral("Balança padrão atualizada.");
 
-    explicit BalancaSettingsScreen(QWidget *parent = nullptr);
+    explicit BalancaSettingsScreen(QWidget *parent = nullptr, Mode mode = Mode::online);
+
+    bool isOffline() const { return m_mode == Mode::offline; }
 
     bool isLoading() const { return m_loading; }
     const QList<BalancaConfig> &balancas() const { return m_balancas; }
@@ -60,6 +69,7 @@ private:
     QWidget *buildCartaoBalanca(const BalancaConfig &config);
     void placeAddButton();
 
+    Mode m_mode = Mode::online;
     bool m_loading = true;
     QList<BalancaConfig> m_balancas;
     std::optional<QString> m_idPadrao;

@@ -169,6 +169,7 @@ struct CouponSettingsTexts {
     static inline const QString kHeaderPreviewHeading = QStringLiteral("Pré-visualização do cabeçalho");
     static inline const QString kEditCompany = QStringLiteral("Editar dados da empresa");
     static inline const QString kEditCompanySubtitle = QStringLiteral("Atualize endereço, contatos e razão social.");
+    static inline const QString kLogoHeading = QStringLiteral("Logotipo da empresa");
     static inline const QString kFallbackCompanyName = QStringLiteral("Quarvex Desktop");
     static inline const QString kLogoUnreadable = QStringLiteral("Não foi possível carregar a imagem selecionada.");
     static inline const QString kLogoTooLarge = QStringLiteral("A imagem selecionada excede o limite de 30 MB.");

@@ -18,6 +18,7 @@
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/dialog/quarv_unsaved_changes.h"
 #include "presentation/widgets/form_text_field.h"
+#include "presentation/widgets/online_only_notice.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
 #include "presentation/widgets/screen_title_bar.h"
@@ -92,7 +93,9 @@ QCoro::Task<QList<PrinterInfo>> listSystemPrinters() {
     co_return co_await service->printers();
 }
 
-QCoro::Task<LoadedCouponSettings> readCouponSettings() {
+// Offline nothing is asked of the service: the profile held in memory and the
+// logo of this computer stand for the service's.
+QCoro::Task<LoadedCouponSettings> readCouponSettings(bool offline) {
     using P = CouponPreferences;
     LoadedCouponSettings out;
     out.format = co_await P::getDefaultPrintFormat();
@@ -103,10 +106,18 @@ QCoro::Task<LoadedCouponSettings> readCouponSettings() {
     for (const CouponFormat format : allCouponFormats()) {
         out.layouts[format] = co_await P::getLayoutSettings(format);
     }
-    out.profile = co_await CompanyPreferences::getProfile();
+    if (offline) {
+        out.profile = CompanyPreferences::cachedProfile();
+    } else {
+        out.profile = co_await CompanyPreferences::getProfile();
+    }
     out.headerFields = CompanyPreferences::getHeaderFields();
     out.style = CompanyPreferences::getCouponStyle();
-    out.logo = co_await CompanyPreferences::getLogoBytes();
+    if (offline) {
+        out.logo = CompanyPreferences::localLogoBytes();
+    } else {
+        out.logo = co_await CompanyPreferences::getLogoBytes();
+    }
     out.host = co_await P::getEscPosHost();
     out.port = co_await P::getEscPosPort();
     out.pixQrIncludeAmount = co_await P::getPixQrIncludeAmount();
@@ -141,8 +152,8 @@ struct StoredCouponDraft {
 // Stores a draft: the settings of this computer in one rewrite of the
 // configuration file (on failure memory goes back to what the file holds),
 // then the header fields and style of the company, then the footer on the
-// service.
-QCoro::Task<StoredCouponDraft> storeCouponDraft(CouponDraft draft) {
+// service (offline there is none to send: the footer cannot be edited there).
+QCoro::Task<StoredCouponDraft> storeCouponDraft(CouponDraft draft, bool offline) {
     using P = CouponPreferences;
     StoredCouponDraft out;
     bool written = false;
@@ -182,6 +193,10 @@ QCoro::Task<StoredCouponDraft> storeCouponDraft(CouponDraft draft) {
     out.stored = true;
     CompanyPreferences::saveHeaderFields(draft.headerFields);
     CompanyPreferences::saveCouponStyle(draft.companyStyle);
+    if (offline) {
+        out.footerSent = true;
+        co_return out;
+    }
     out.footerSent = co_await CompanyPreferences::putCouponFooterMessage(draft.customFooterMessage);
     co_return out;
 }
@@ -194,7 +209,7 @@ QCoro::Task<std::pair<CompanyProfile, std::optional<QByteArray>>> rereadCompanyP
 
 }  // namespace
 
-CouponPrinterSettingsScreen::CouponPrinterSettingsScreen(QWidget *parent) : QWidget(parent) {
+CouponPrinterSettingsScreen::CouponPrinterSettingsScreen(QWidget *parent, Mode mode) : QWidget(parent), m_mode(mode) {
     setObjectName(u"couponPrinterSettingsScreen"_s);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -231,7 +246,8 @@ QWidget *CouponPrinterSettingsScreen::buildTitleBar() {
                                     .objectName = u"couponSettingsTitleBar"_s,
                                     .backToolTip = T::kBack,
                                     .backObjectName = u"couponSettingsTitleBack"_s,
-                                    .notificationBell = true},
+                                    // The bell reads the service's reminders.
+                                    .notificationBell = !isOffline()},
                                    this);
     m_titleBack = bar->backButton();
     m_titleBack->setVisible(false);
@@ -354,7 +370,7 @@ QWidget *CouponPrinterSettingsScreen::buildBody() {
     layout->addWidget(buildFormatSection(content));
     layout->addWidget(buildTemplateSection(content));
     layout->addWidget(buildPrinterSection(content));
-    m_companyHeader = new CouponCompanyHeaderSection(content);
+    m_companyHeader = new CouponCompanyHeaderSection(content, isOffline());
     connect(m_companyHeader, &CouponCompanyHeaderSection::edited, this, [this] { markDirty(); });
     connect(m_companyHeader, &CouponCompanyHeaderSection::styleStored, this, [this](const CouponCompanyStyle &style) {
         // Stored at once: not an unsaved change.
@@ -508,6 +524,19 @@ QWidget *CouponPrinterSettingsScreen::buildFooterSection(QWidget *parent) {
     QVBoxLayout *body = nullptr;
     QWidget *card = couponSettingsCard(T::kFooterHeading, parent, &body);
     body->addWidget(couponSettingsNote(T::kFooterText, card));
+    if (isOffline()) {
+        // The footer is kept on the service: offline it stays as it is.
+        auto *notice = new OnlineOnlyNotice(card);
+        notice->setObjectName(u"couponFooterOnlineOnly"_s);
+        body->addWidget(notice);
+    }
+    auto *editing = new QWidget(card);
+    editing->setObjectName(u"couponFooterEditing"_s);
+    editing->setVisible(!isOffline());
+    auto *editingLayout = new QVBoxLayout(editing);
+    editingLayout->setContentsMargins(0, 0, 0, 0);
+    body->addWidget(editing);
+    body = editingLayout;
     auto *shortcuts = new CouponFooterTemplateShortcuts(card);
     connect(shortcuts, &CouponFooterTemplateShortcuts::templateChosen, this,
             [this](CouponFooterTemplateKind kind) { spawn(applyFooterTemplate(kind)); });
@@ -727,7 +756,7 @@ CouponDraft CouponPrinterSettingsScreen::currentCouponDraft() const {
 
 QCoro::Task<> CouponPrinterSettingsScreen::loadPreferences() {
     setLoading(true);
-    const std::optional<LoadedCouponSettings> loaded = co_await guarded(this, readCouponSettings());
+    const std::optional<LoadedCouponSettings> loaded = co_await guarded(this, readCouponSettings(isOffline()));
     if (!loaded) {
         co_return;
     }
@@ -865,7 +894,7 @@ QCoro::Task<bool> CouponPrinterSettingsScreen::saveCouponDraft() {
     const CouponDraft draft = currentCouponDraft();
     std::optional<StoredCouponDraft> stored;
     try {
-        stored = co_await guarded(this, storeCouponDraft(draft));
+        stored = co_await guarded(this, storeCouponDraft(draft, isOffline()));
     } catch (...) {
         stored = StoredCouponDraft{};
     }
@@ -908,6 +937,10 @@ QCoro::Task<> CouponPrinterSettingsScreen::previewSample() {
     input.headerFields = draft.headerFields;
     input.companyStyle = draft.companyStyle;
     input.logoBytes = m_companyHeader->logoBytes();
+    if (isOffline() && !input.logoBytes) {
+        // No logo on this computer: the sample would fetch the service's.
+        input.companyStyle.showLogo = false;
+    }
     const std::optional<CouponLayoutSettings> layout = selectedLayout();
     input.itemDisplayMode = layout ? layout->itemDisplayMode : CouponItemDisplayMode::traditional;
     input.customFooterMessage = draft.customFooterMessage;
@@ -935,6 +968,9 @@ QCoro::Task<> CouponPrinterSettingsScreen::previewSample() {
 // ---- the company profile ------------------------------------------------------------------
 
 QCoro::Task<> CouponPrinterSettingsScreen::openCompanyProfile() {
+    if (isOffline()) {
+        co_return;  // the profile lives on the service
+    }
     auto *company = new CompanyProfileSettingsScreen;
     company->setCanGoBack(true);
     connect(company, &CompanyProfileSettingsScreen::closeRequested, company,

@@ -52,10 +52,21 @@ class QuarvUnsavedPopScope;
 // the tabs of the settings screen ("Sistema", "Operações", "Experiência");
 // tapping another tab asks about unsaved changes first and then closes the
 // page with that tab's index.
+//
+// Offline (the offline mode's settings, with no session) the screen asks the
+// service nothing: the company data are the ones this computer holds, the
+// logo is the local one, and the parts that live on the service (the footer
+// message, choosing or removing the logo, the company profile) read
+// "Disponível apenas com internet." in place of their controls. Everything
+// else is set and saved on this computer as online.
 class CouponPrinterSettingsScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit CouponPrinterSettingsScreen(QWidget *parent = nullptr);
+    enum class Mode { online, offline };
+
+    explicit CouponPrinterSettingsScreen(QWidget *parent = nullptr, Mode mode = Mode::online);
+
+    bool isOffline() const { return m_mode == Mode::offline; }
 
     bool isLoading() const { return m_loading; }
     bool isSaving() const { return m_saving; }
@@ -136,6 +147,7 @@ private:
     QCoro::Task<> editSelectedLayout(std::function<CouponLayoutSettings(const CouponLayoutSettings &)> edit);
     std::optional<CouponLayoutSettings> selectedLayout() const;
 
+    Mode m_mode = Mode::online;
     bool m_loading = true;
     bool m_printersLoading = false;
     bool m_dirty = false;

@@ -10,6 +10,7 @@
 #include "presentation/features/settings/cupom/widgets/coupon_settings_rows.h"
 #include "presentation/widgets/arquivo_plataforma.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
+#include "presentation/widgets/online_only_notice.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
 #include "utils/preferences/company_preferences.h"
@@ -170,7 +171,8 @@ QFrame *headerDivider(QWidget *parent) {
 
 }  // namespace
 
-CouponCompanyHeaderSection::CouponCompanyHeaderSection(QWidget *parent) : QWidget(parent) {
+CouponCompanyHeaderSection::CouponCompanyHeaderSection(QWidget *parent, bool offline)
+    : QWidget(parent), m_offline(offline) {
     setObjectName(u"couponCompanyHeaderSection"_s);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -183,7 +185,16 @@ CouponCompanyHeaderSection::CouponCompanyHeaderSection(QWidget *parent) : QWidge
     body->addWidget(couponSettingsSubheading(T::kVisualHeading, card));
     body->addWidget(buildVisualControls());
     body->addWidget(headerDivider(card));
-    body->addWidget(buildLogoControls());
+    QWidget *logo = buildLogoControls();
+    body->addWidget(logo);
+    if (m_offline) {
+        // The logo is kept on the service.
+        logo->setVisible(false);
+        body->addWidget(couponSettingsSubheading(T::kLogoHeading, card));
+        auto *notice = new OnlineOnlyNotice(card);
+        notice->setObjectName(u"couponLogoOnlineOnly"_s);
+        body->addWidget(notice);
+    }
     body->addWidget(headerDivider(card));
     body->addWidget(couponSettingsSubheading(T::kHeaderPreviewHeading, card));
     m_preview = new QFrame(card);
@@ -201,6 +212,14 @@ CouponCompanyHeaderSection::CouponCompanyHeaderSection(QWidget *parent) : QWidge
     edit->setStyleSheet(u"QPushButton { text-align: left; padding: 6px; }"_s);
     connect(edit, &QPushButton::clicked, this, [this] { Q_EMIT editCompanyRequested(); });
     body->addWidget(edit);
+    if (m_offline) {
+        // So is the company profile.
+        edit->setVisible(false);
+        body->addWidget(couponSettingsSubheading(T::kEditCompany, card));
+        auto *notice = new OnlineOnlyNotice(card);
+        notice->setObjectName(u"couponCompanyOnlineOnly"_s);
+        body->addWidget(notice);
+    }
 
     refreshControls();
     refreshPreview();
@@ -619,6 +638,11 @@ void CouponCompanyHeaderSection::refreshPreview() {
 // ---- the logo ---------------------------------------------------------------------
 
 QCoro::Task<> CouponCompanyHeaderSection::refreshLogoPreview() {
+    if (m_offline) {
+        m_logo = CompanyPreferences::localLogoBytes();
+        refreshPreview();
+        co_return;
+    }
     const std::optional<std::optional<QByteArray>> logo = co_await guarded(this, CompanyPreferences::getLogoBytes(true));
     if (!logo) {
         co_return;
@@ -635,7 +659,7 @@ void CouponCompanyHeaderSection::storeLogoStyle() {
 }
 
 QCoro::Task<> CouponCompanyHeaderSection::pickLogo() {
-    if (m_logoBusy) {
+    if (m_logoBusy || m_offline) {
         co_return;
     }
     setLogoBusy(true);
@@ -664,7 +688,7 @@ QCoro::Task<> CouponCompanyHeaderSection::pickLogo() {
 }
 
 QCoro::Task<> CouponCompanyHeaderSection::removeLogo() {
-    if (m_logoBusy) {
+    if (m_logoBusy || m_offline) {
         co_return;
     }
     setLogoBusy(true);

@@ -36,10 +36,13 @@ class QuarvProgressRing;
 // picture that does not decode or is larger than 30 MB is refused before
 // anything is sent; normalising it to the receipt's 144 × 144 logo box runs
 // off the UI thread.
+//
+// Offline the logo and the company profile, which live on the service, read
+// as available only with internet, and the preview shows this computer's logo.
 class CouponCompanyHeaderSection : public QWidget {
     Q_OBJECT
 public:
-    explicit CouponCompanyHeaderSection(QWidget *parent = nullptr);
+    explicit CouponCompanyHeaderSection(QWidget *parent = nullptr, bool offline = false);
 
     // The values loaded by the screen (no edit).
     void setValues(const CompanyProfile &profile, const CompanyHeaderFieldSet &fields, const CouponCompanyStyle &style,
@@ -90,6 +93,7 @@ private:
     CompanyHeaderFieldSet m_fields;
     CouponCompanyStyle m_style;
     std::optional<QByteArray> m_logo;
+    bool m_offline = false;
     bool m_logoBusy = false;
     bool m_refreshing = false;
 
