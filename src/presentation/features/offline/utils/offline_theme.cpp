@@ -66,7 +66,12 @@ QString OfflineTheme::pageStyleSheet() {
                        "QPushButton:disabled { border-color: %2; }\n"
                        "QPushButton[offlineFilled=\"true\"] { background-color: %1; color: #000000; border: none; }\n"
                        "QPushButton[offlineFilled=\"true\"]:disabled { background-color: %2; color: #000000; }\n"
-                       "QProgressBar { background-color: #000000; border: 1px solid %3; border-radius: 4px; }\n")
+                       "QProgressBar { background-color: #000000; border: 1px solid %3; border-radius: 4px; }\n"
+                       // The title bars' light icons stay on a dark ground when pointed at.
+                       "QToolButton { background-color: transparent; border: 1px solid transparent; "
+                       "border-radius: 8px; }\n"
+                       "QToolButton:hover, QToolButton:focus, QToolButton:pressed { background-color: #000000; "
+                       "border-color: %1; }\n")
             .arg(text, rgba(disabled), rgba(kCardBorderColor));
     sheet += AppliedTheme::styleSheetFor(theme());
     return sheet;

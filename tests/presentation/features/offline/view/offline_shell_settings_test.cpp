@@ -9,6 +9,7 @@
 #include "quarv_dialog_test_helpers.h"
 #include "recording_pdf_printer.h"
 #include "routed_window.h"
+#include "screen_checks.h"
 #include "service_test_fixture.h"
 #include "test_environment.h"
 #include "widget_helpers.h"
@@ -41,6 +42,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QTest>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -350,3 +352,25 @@ TEST_F(OfflineShellSettingsTest, TheScaleScreenOpensThereAndRegistersAScale) {
 }
 
 }  // namespace
+
+// The title bar's back arrow is light: pointed at or focused, it keeps a dark
+// ground, so it never turns into a blank square.
+TEST_F(OfflineShellSettingsTest, TheBackArrowStaysVisibleUnderThePointer) {
+    OfflineShellScreen *shell = openShell();
+    clickThroughWindow(shell->findChild<QAbstractButton *>(QStringLiteral("offlineShellConfiguracoes")));
+    OfflineSettingsScreen *settings = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        settings = window->findChild<OfflineSettingsScreen *>();
+        return settings && settings->isVisible();
+    }));
+    auto *back = settings->findChild<QToolButton *>(QStringLiteral("offlineSettingsBack"));
+    ASSERT_TRUE(back);
+    for (const bool pointed : {false, true}) {
+        back->setAttribute(Qt::WA_UnderMouse, pointed);
+        back->update();
+        const GrabbedContrast drawn = grabbedContrast(back->grab().toImage());
+        EXPECT_GE(drawn.ratio, 3.0) << (pointed ? "pointed at" : "at rest") << ": "
+                                    << drawn.text.name().toStdString() << " on "
+                                    << drawn.background.name().toStdString();
+    }
+}
