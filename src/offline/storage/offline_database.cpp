@@ -577,15 +577,30 @@ std::optional<OfflineSharedStoreMerge> OfflineDatabase::takeSharedStoreMerge() {
     return merge;
 }
 
+namespace {
+
+// The store's folder, made owner-only; one that is there but not this user's
+// (a store another account left) is still read, read-only, as the opening
+// decides: the folder is never taken through a link.
+bool storeDirReady(const QString &path) {
+    if (makePrivateDir(path)) {
+        return true;
+    }
+    const QFileInfo info(path);
+    return info.isDir() && !info.isSymLink();
+}
+
+}  // namespace
+
 QString OfflineDatabase::resolvePath(std::optional<qint64> tenant) {
-    if (!makePrivateDir(baseDir())) {
+    if (!storeDirReady(baseDir())) {
         throw OfflineStoreError(kFolderFailed, QStringLiteral("mkdir ") + baseDir(), 0);
     }
     if (!tenant || *tenant < 1) {
         return sharedFilePath();
     }
     const QString path = tenantFilePath(*tenant);
-    if (!makePrivateDir(QFileInfo(path).absolutePath())) {
+    if (!storeDirReady(QFileInfo(path).absolutePath())) {
         throw OfflineStoreError(kFolderFailed, QStringLiteral("mkdir ") + QFileInfo(path).absolutePath(), 0);
     }
     if (!QFile::exists(path) && QFile::exists(sharedFilePath())) {
