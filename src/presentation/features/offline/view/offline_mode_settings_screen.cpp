@@ -27,7 +27,9 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -184,6 +186,7 @@ OfflineModeSettingsScreen::OfflineModeSettingsScreen(OfflineModeSettingsQueuePag
     m_body->addWidget(failed);
 
     auto *scroll = new QScrollArea(m_body);
+    m_scroll = scroll;
     scroll->setObjectName(QStringLiteral("offlineModeSettingsList"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -480,6 +483,16 @@ QCoro::Task<> OfflineModeSettingsScreen::openQueue(std::function<QWidget *()> pa
 void OfflineModeSettingsScreen::setStatus(std::optional<QString> text) {
     m_status = std::move(text);
     render();
+    // The status sits below the last card: a person who pressed a card's
+    // button higher up is brought to what it answered.
+    if (m_status && m_scroll) {
+        QPointer<OfflineModeSettingsScreen> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self && self->m_scroll && self->m_statusLabel->isVisible()) {
+                self->m_scroll->ensureWidgetVisible(self->m_statusLabel, 0, 24);
+            }
+        });
+    }
 }
 
 void OfflineModeSettingsScreen::render() {

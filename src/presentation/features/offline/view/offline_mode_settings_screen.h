@@ -207,6 +207,7 @@ private:
     QLabel *m_payeesBadge = nullptr;
     QLabel *m_ordersBadge = nullptr;
     QLabel *m_statusLabel = nullptr;
+    QScrollArea *m_scroll = nullptr;
 };
 
 // The settings hub's "Modo offline" page.

@@ -390,3 +390,23 @@ TEST_F(OfflineModeSettingsScreenTest, AFailedReadShowsItsMessageWithARetry) {
 }
 
 }  // namespace
+
+// The status line sits below the last card: on a 1366x768 screen, the answer
+// to the password card's button is brought into view, not left below it.
+TEST_F(OfflineModeSettingsScreenTest, TheAnswerToAButtonIsBroughtIntoView) {
+    runTask(OfflinePasswordStore::setPassword(QStringLiteral("patio-offline")));
+    ASSERT_NO_FATAL_FAILURE(openFromHub());
+    window->resize(1366, 768);
+    pumpEvents();
+    fill("offlineSettingsNewPassword", "nova-senha");
+    fill("offlineSettingsConfirmPassword", "nova-senha");
+    press("offlineSettingsSavePassword");
+    ASSERT_TRUE(waitForStatus(OfflinePasswordStore::kCurrentRequiredMessage));
+    auto *status = screen->findChild<QLabel *>(QStringLiteral("offlineModeSettingsStatus"));
+    auto *list = screen->findChild<QScrollArea *>(QStringLiteral("offlineModeSettingsList"));
+    ASSERT_TRUE(status && list);
+    EXPECT_TRUE(waitUntil([&] {
+        const QRect shown(status->mapTo(list->viewport(), QPoint(0, 0)), status->size());
+        return list->viewport()->rect().contains(shown);
+    })) << "the status is out of view";
+}
