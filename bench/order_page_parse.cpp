@@ -5,6 +5,7 @@
 // way from the page's bytes to its rows). The 10,000-order cases measure the
 // list itself: one search keystroke's filter, one painted viewport, and the
 // memory the rows take.
+#include "core/clock/local_time_zone.h"
 #include "domain/entities/order_summary.h"
 #include "infrastructure/sales/order_page_parser.h"
 #include "presentation/features/orders/controller/orders_controller.h"
@@ -285,6 +286,8 @@ BENCHMARK(BM_PaintTenThousandOrderViewport)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char **argv) {
+    // As the program's main() does.
+    qv::readLocalTimeZoneOnce();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

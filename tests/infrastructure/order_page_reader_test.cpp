@@ -55,6 +55,7 @@ const char *const kTrickyRows[] = {
     R"({"clienteId": "abc", "cliente_id": 5, "pagamentoId": null, "pagamento_id": " 17 "})",
     R"({"orderNumber": "A\"B\\C\u00e9\ud83d\ude9a", "total": -0.0, "extra": {"a": [1, {"b": null}]}, "usuario": false})",
     R"({"pagamento_id": true, "itens": [], "data_hora": "2024-03-05T10:15:07.123456", "clienteId": [3]})",
+    R"({"nome_cliente": "\u00a0Ana\t", "usuario": "\t rui \u2003", "tipo": " venda\n", "authCode": "\u00a0"})",
 };
 
 QByteArray pageOf(const QByteArray &rows, const char *meta) {
@@ -146,7 +147,7 @@ void expectSamePage(const QByteArray &bytes) {
     EXPECT_EQ(read->page.orders.list(), walked->page.orders.list());
     EXPECT_EQ(read->page.meta, walked->page.meta);
     EXPECT_EQ(read->serviceMeta, walked->serviceMeta);
-    EXPECT_EQ(read->page, walked->page);
+    EXPECT_TRUE(read->page == walked->page);
 }
 
 }  // namespace

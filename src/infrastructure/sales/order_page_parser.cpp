@@ -21,7 +21,8 @@
 #include <cmath>
 #include <initializer_list>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace qv {
 
@@ -163,8 +164,11 @@ enum RowKey : int {
     kFinanceiroImutavelCamel, kRowKeyCount
 };
 
-const std::unordered_map<std::string_view, int> &rowKeys() {
-    static const std::unordered_map<std::string_view, int> keys{
+// The keys by their length: a row's key is compared with the few of its length.
+class RowKeyTable {
+public:
+    RowKeyTable() {
+        for (const auto &[name, key] : std::initializer_list<std::pair<std::string_view, int>>{
         {"orderNumber", kOrderNumber}, {"numero_pedido", kNumeroPedido}, {"clientName", kClientName},
         {"nome_cliente", kNomeCliente}, {"transactionType", kTransactionType}, {"type", kType}, {"tipo", kTipo},
         {"usuario", kUsuario}, {"nome_completo", kNomeCompleto}, {"nomeCompleto", kNomeCompletoCamel},
@@ -180,14 +184,58 @@ const std::unordered_map<std::string_view, int> &rowKeys() {
         {"codigo_autenticacao", kCodigoAutenticacao}, {"paymentStatus", kPaymentStatus},
         {"statusPagamento", kStatusPagamentoCamel}, {"status_pagamento", kStatusPagamento},
         {"alreadyPaid", kAlreadyPaid}, {"financeiro_imutavel", kFinanceiroImutavel},
-        {"financeiroImutavel", kFinanceiroImutavelCamel},
-    };
+        {"financeiroImutavel", kFinanceiroImutavelCamel}}) {
+            m_byLength[name.size()].push_back({name, key});
+        }
+    }
+
+    // The key's slot, or -1 for a key the list does not read.
+    int find(std::string_view name) const {
+        if (name.size() >= m_byLength.size()) {
+            return -1;
+        }
+        for (const auto &[candidate, key] : m_byLength[name.size()]) {
+            if (candidate == name) {
+                return key;
+            }
+        }
+        return -1;
+    }
+
+private:
+    std::array<std::vector<std::pair<std::string_view, int>>, 32> m_byLength;
+};
+
+const RowKeyTable &rowKeys() {
+    static const RowKeyTable keys;
     return keys;
 }
 
 using RowFields = std::array<PageField, kRowKeyCount>;
 
 QString utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+bool asciiBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// QString::trimmed of the text: the ASCII blanks cut off the bytes; where a
+// byte beyond ASCII is at an end (a blank of Unicode may be there) the text is
+// trimmed as a QString.
+QString trimmedUtf8(std::string_view text) {
+    size_t from = 0;
+    size_t to = text.size();
+    while (from < to && asciiBlank(text[from])) {
+        ++from;
+    }
+    while (to > from && asciiBlank(text[to - 1])) {
+        --to;
+    }
+    const std::string_view inner = text.substr(from, to - from);
+    if (!inner.empty() && (static_cast<unsigned char>(inner.front()) >= 0x80 ||
+                           static_cast<unsigned char>(inner.back()) >= 0x80)) {
+        return utf8(inner).trimmed();
+    }
+    return utf8(inner);
+}
 
 // A number as the JSON document reader keeps it: a whole number that fits 64
 // bits as an integer, anything else as a real (which QJsonValue itself keeps
@@ -285,6 +333,14 @@ QString fieldText(const PageField &field) {
     return {};
 }
 
+// jsonText of the field, trimmed.
+QString fieldTrimmed(const PageField &field) {
+    if (field.kind == FieldKind::String) {
+        return trimmedUtf8(field.text);
+    }
+    return fieldText(field).trimmed();
+}
+
 const PageField &firstField(const RowFields &row, std::initializer_list<int> keys) {
     static const PageField missing;
     for (const int key : keys) {
@@ -300,7 +356,7 @@ std::optional<QString> firstNonBlankField(const RowFields &row, std::initializer
         if (!fieldPresent(row[key])) {
             continue;
         }
-        QString text = fieldText(row[key]).trimmed();
+        QString text = fieldTrimmed(row[key]);
         if (!text.isEmpty()) {
             return text;
         }
@@ -453,29 +509,27 @@ std::optional<QDateTime> pageReadingOf(const QString &text) {
 
 // The list's row of one service row, and its place in the page.
 void summaryOf(const RowFields &row, OrderSummary &s, OrderRowPlace &place) {
-    s.orderNumber = fieldText(firstField(row, {kOrderNumber, kNumeroPedido})).trimmed();
-    s.clientName = fieldText(firstField(row, {kClientName, kNomeCliente})).trimmed();
+    s.orderNumber = fieldTrimmed(firstField(row, {kOrderNumber, kNumeroPedido}));
+    s.clientName = fieldTrimmed(firstField(row, {kClientName, kNomeCliente}));
     if (fieldPresent(row[kTransactionType])) {
         QString text = fieldText(row[kTransactionType]);
         if (!text.trimmed().isEmpty()) {
             s.transactionType = std::move(text);
         }
-    } else if (QString type = fieldText(firstField(row, {kType, kTipo})).trimmed(); !type.isEmpty()) {
+    } else if (QString type = fieldTrimmed(firstField(row, {kType, kTipo})); !type.isEmpty()) {
         s.transactionType = std::move(type);
     }
-    if (QString usuario = fieldText(row[kUsuario]).trimmed(); !usuario.isEmpty()) {
+    if (QString usuario = fieldTrimmed(row[kUsuario]); !usuario.isEmpty()) {
         s.usuario = std::move(usuario);
     }
-    QString fullName = fieldText(firstField(row, {kNomeCompleto, kNomeCompletoCamel, kFullName, kDisplayName,
+    QString fullName = fieldTrimmed(firstField(row, {kNomeCompleto, kNomeCompletoCamel, kFullName, kDisplayName,
                                                   kOperatorFullName, kOperatorFullNameSnake,
-                                                  kOperadorNomeCompleto}))
-                           .trimmed();
+                                                  kOperadorNomeCompleto}));
     if (fullName.isEmpty()) {
         const QString first =
-            fieldText(firstField(row, {kNome, kName, kUsuarioNome, kOperatorName, kOperadorNome})).trimmed();
-        const QString last = fieldText(firstField(row, {kSobrenome, kLastName, kUsuarioSobrenome,
-                                                        kOperatorLastName, kOperadorSobrenome}))
-                                 .trimmed();
+            fieldTrimmed(firstField(row, {kNome, kName, kUsuarioNome, kOperatorName, kOperadorNome}));
+        const QString last = fieldTrimmed(firstField(row, {kSobrenome, kLastName, kUsuarioSobrenome,
+                                                        kOperatorLastName, kOperadorSobrenome}));
         fullName = first.isEmpty() ? last : (last.isEmpty() ? first : first + QLatin1Char(' ') + last);
         fullName = fullName.trimmed();
     }
@@ -561,25 +615,34 @@ bool endsAfter(std::string_view body, const QByteArray &bytes) {
     return true;
 }
 
-// The rows kept as their JSON text, normalised when a reader asks for them.
+// Where a row's JSON text lies in the answer's bytes.
+struct RowSpan {
+    qsizetype from = 0;
+    qsizetype size = 0;
+};
+
+// The rows kept as their JSON text in the answer's bytes (shared, not
+// copied), normalised when a reader asks for them.
 class RowTexts final : public OrderPageRows::Source {
 public:
-    explicit RowTexts(QList<QByteArray> texts) : m_texts(std::move(texts)) {}
-    qsizetype size() const override { return m_texts.size(); }
+    RowTexts(QByteArray bytes, QList<RowSpan> spans) : m_bytes(std::move(bytes)), m_spans(std::move(spans)) {}
+    qsizetype size() const override { return m_spans.size(); }
     QJsonObject row(qsizetype index) const override {
+        const RowSpan span = m_spans.at(index);
         try {
-            const QByteArray &text = m_texts.at(index);
-            return normaliseRow(jsonOfText(std::string_view(text.constData(), static_cast<size_t>(text.size()))).toObject());
+            const std::string_view text(m_bytes.constData() + span.from, static_cast<size_t>(span.size));
+            return normaliseRow(jsonOfText(text).toObject());
         } catch (const simdjson::simdjson_error &) {
             return normaliseRow(QJsonObject());
         }
     }
 
 private:
-    QList<QByteArray> m_texts;
+    QByteArray m_bytes;
+    QList<RowSpan> m_spans;
 };
 
-void readRows(sj::array rows, DecodedOrdersPage &decoded, QList<QByteArray> &texts) {
+void readRows(sj::array rows, const char *start, DecodedOrdersPage &decoded, QList<RowSpan> &texts) {
     const auto &keys = rowKeys();
     RowFields fields;
     for (sj::value element : rows) {
@@ -593,18 +656,18 @@ void readRows(sj::array rows, DecodedOrdersPage &decoded, QList<QByteArray> &tex
         }
         fields.fill(PageField{});
         for (auto member : row) {
-            const auto slot = keys.find(member.unescaped_key());
-            if (slot != keys.end()) {
-                readField(member.value(), fields[slot->second]);
+            const int slot = keys.find(member.unescaped_key());
+            if (slot >= 0) {
+                readField(member.value(), fields[slot]);
             }
         }
-        texts.append(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+        texts.append(RowSpan{text.data() - start, static_cast<qsizetype>(text.size())});
         OrderSummary summary;
         OrderRowPlace place;
         summaryOf(fields, summary, place);
         decoded.page.rows.append(std::move(summary));
         decoded.places.append(std::move(place));
-        decoded.lastNumeroPedido = fieldText(fields[kNumeroPedido]).trimmed();
+        decoded.lastNumeroPedido = fieldTrimmed(fields[kNumeroPedido]);
     }
 }
 
@@ -613,7 +676,8 @@ std::optional<DecodedOrdersPage> readPage(const QByteArray &bytes) {
     const simdjson::padded_string padded(bytes.constData(), static_cast<size_t>(bytes.size()));
     sj::document doc = parser.iterate(padded);
     DecodedOrdersPage decoded;
-    QList<QByteArray> texts;
+    QList<RowSpan> texts;
+    const char *start = padded.data();
     const sj::json_type type = doc.type();
     if (type == sj::json_type::array || type == sj::json_type::object) {
         const std::string_view body =
@@ -626,7 +690,7 @@ std::optional<DecodedOrdersPage> readPage(const QByteArray &bytes) {
         doc.rewind();
     }
     if (type == sj::json_type::array) {
-        readRows(doc.get_array(), decoded, texts);
+        readRows(doc.get_array(), start, decoded, texts);
     } else if (type == sj::json_type::object) {
         bool hasRows = false;
         QJsonObject meta;
@@ -639,7 +703,7 @@ std::optional<DecodedOrdersPage> readPage(const QByteArray &bytes) {
                 decoded.places.clear();
                 texts.clear();
                 if (value.type() == sj::json_type::array) {
-                    readRows(value.get_array(), decoded, texts);
+                    readRows(value.get_array(), start, decoded, texts);
                 }
                 continue;
             }
@@ -660,7 +724,7 @@ std::optional<DecodedOrdersPage> readPage(const QByteArray &bytes) {
     } else {
         return std::nullopt;
     }
-    decoded.page.orders = OrderPageRows(std::make_shared<RowTexts>(std::move(texts)));
+    decoded.page.orders = OrderPageRows(std::make_shared<RowTexts>(bytes, std::move(texts)));
     return decoded;
 }
 
