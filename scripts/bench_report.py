@@ -16,6 +16,8 @@ WITHIN = re.compile(r"within\s+([0-9.]+)\s*x\s+(\S+)")
 
 
 def figure(value):
+    if abs(value) >= 1e6:
+        return f"{value / 1e6:.1f}M"
     if abs(value) >= 100:
         return f"{value:.0f}"
     if abs(value) >= 1:
