@@ -27,7 +27,7 @@ for arg in "$@"; do names+=("bench_${arg#bench_}"); done
 if [ ${#names[@]} -eq 0 ]; then
   cmake --build "$BUILD_DIR" --parallel "${QV_JOBS:-3}" --target benchmarks
   for program in "$BUILD_DIR"/bench/bench_*; do
-    [ -x "$program" ] && names+=("$(basename "$program")")
+    if [ -f "$program" ] && [ -x "$program" ]; then names+=("$(basename "$program")"); fi
   done
 else
   cmake --build "$BUILD_DIR" --parallel "${QV_JOBS:-3}" --target "${names[@]}"
@@ -38,13 +38,18 @@ mkdir -p "$out"
 status=0
 for name in "${names[@]}"; do
   program="$BUILD_DIR/bench/$name"
+  rm -f "$out/$name.json"
+  code=0
   # shellcheck disable=SC2086
-  if ! "$program" --benchmark_out="$out/$name.json" --benchmark_out_format=json ${QV_BENCH_ARGS:-} \
-      >"$out/$name.log" 2>&1; then
-    echo "$name: FAILED (see $out/$name.log)"
-    status=1
-    continue
+  "$program" --benchmark_out="$out/$name.json" --benchmark_out_format=json ${QV_BENCH_ARGS:-} \
+    >"$out/$name.log" 2>&1 || code=$?
+  if [ -s "$out/$name.json" ]; then
+    python3 scripts/bench_report.py "$out/$name.json" || status=1
   fi
-  python3 scripts/bench_report.py "$out/$name.json" || status=1
+  if [ "$code" -ne 0 ]; then
+    # A program that ends badly after its figures still shows them above.
+    echo "$name: exited with status $code (see $out/$name.log)"
+    status=1
+  fi
 done
 exit $status
