@@ -5,6 +5,7 @@
 // way from the page's bytes to its rows). The 10,000-order cases measure the
 // list itself: one search keystroke's filter, one painted viewport, and the
 // memory the rows take.
+#include "core/clock/local_time_zone.h"
 #include "domain/entities/order_summary.h"
 #include "infrastructure/sales/order_page_parser.h"
 #include "presentation/features/orders/controller/orders_controller.h"
@@ -94,7 +95,8 @@ void BM_ParseOrdersPage(benchmark::State &state) {
 }
 BENCHMARK(BM_ParseOrdersPage)->Unit(benchmark::kMillisecond);
 
-// The whole way from the bytes on the wire to rows.
+// The whole way from the bytes on the wire to rows through a JSON document
+// (the way the list no longer takes).
 void BM_DecodeAndParseOrdersPage(benchmark::State &state) {
     const QByteArray bytes = pageBytes();
     for (auto _ : state) {
@@ -107,22 +109,19 @@ void BM_DecodeAndParseOrdersPage(benchmark::State &state) {
 }
 BENCHMARK(BM_DecodeAndParseOrdersPage)->Unit(benchmark::kMillisecond);
 
-// The list's way, as its worker runs it: bytes to the page's rows, then the
-// list's rows.
+// The list's way, as its worker runs it: the page's bytes to the list's rows
+// (the rows' maps stay as text until a reader asks for them). Its bound: at
+// most twice the simdjson reference of the same run.
 void BM_BytesToListRows(benchmark::State &state) {
     const QByteArray bytes = pageBytes();
     for (auto _ : state) {
         const std::optional<qv::DecodedOrdersPage> decoded = qv::decodeOrdersPage(bytes);
-        const qv::OrderPage &page = decoded->page;
-        QList<qv::OrderSummary> rows;
-        rows.reserve(page.orders.size());
-        for (const QJsonObject &row : page.orders) {
-            rows.append(qv::OrderSummary::fromJson(row));
-        }
+        QList<qv::OrderSummary> rows = decoded->page.rows;
         benchmark::DoNotOptimize(rows);
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
     state.SetItemsProcessed(state.iterations() * kRowsPerPage);
+    state.SetLabel("within 2x BM_SimdjsonReference");
 }
 BENCHMARK(BM_BytesToListRows)->Unit(benchmark::kMillisecond);
 
@@ -287,6 +286,8 @@ BENCHMARK(BM_PaintTenThousandOrderViewport)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char **argv) {
+    // As the program's main() does.
+    qv::readLocalTimeZoneOnce();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

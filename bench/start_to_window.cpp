@@ -7,9 +7,10 @@
 // yardstick "window shown". The program's first page ("Start-up complete") is
 // timed as well.
 //
-// Counters: the mean times of both, their ratio (the program's target is at
-// most 2), and what each holds once started (the program at its first page):
-// resident memory and the number of shared libraries mapped.
+// Counters: the mean times of both, their ratio (bound "ratio_max": the
+// program's window within 1.3 times the bare window's), and what each holds
+// once started (the program at its first page): resident memory and the
+// number of shared libraries mapped.
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -24,6 +25,8 @@
 #include <optional>
 
 namespace {
+
+constexpr double kRatioBound = 1.3;
 
 struct Start {
     double ms = 0;       // to the window
@@ -152,6 +155,7 @@ void BM_StartToWindow(benchmark::State &state) {
     state.counters["program_first_page_ms"] = programTotal.readyMs / runs;
     state.counters["bare_window_ms"] = bareTotal.ms / runs;
     state.counters["ratio"] = programTotal.ms / bareTotal.ms;
+    state.counters["ratio_max"] = kRatioBound;
     state.counters["program_rss_mb"] = programTotal.residentMb / runs;
     state.counters["bare_window_rss_mb"] = bareTotal.residentMb / runs;
     state.counters["program_libraries"] = static_cast<double>(programTotal.libraries) / runs;

@@ -31,6 +31,13 @@ find_library(SWSCALE_LIBRARY NAMES swscale REQUIRED)
 find_library(AVUTIL_LIBRARY NAMES avutil REQUIRED)
 add_library(qv_swscale INTERFACE IMPORTED)
 set_target_properties(qv_swscale PROPERTIES INTERFACE_LINK_LIBRARIES "${SWSCALE_LIBRARY};${AVUTIL_LIBRARY}")
+# simdjson, the reader of the orders pages' bytes (Debian libsimdjson-dev): the
+# library alone, its header is in the compiler's own folders (an include flag
+# would make the layers' precompiled headers unusable; the one define its
+# package adds is set where the header is included).
+find_library(SIMDJSON_LIBRARY NAMES simdjson REQUIRED)
+add_library(qv_simdjson INTERFACE IMPORTED)
+set_target_properties(qv_simdjson PROPERTIES INTERFACE_LINK_LIBRARIES "${SIMDJSON_LIBRARY}")
 # libharu, the one PDF writer (Debian libhpdf-dev ships no pkg-config file).
 find_path(HPDF_INCLUDE_DIR hpdf.h REQUIRED)
 find_library(HPDF_LIBRARY NAMES hpdf REQUIRED)

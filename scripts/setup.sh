@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build, the tests and the application need.
 # Idempotent and quiet: nothing is downloaded when everything is already there.
+#   --app   leave out the tests' node checkers (scripts/run.sh builds the program alone)
 set -euo pipefail
+app_only=0
+[ "${1:-}" = "--app" ] && app_only=1
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache lld
@@ -48,7 +51,7 @@ fi
 # The tests' independent checkers from the npm registry, pinned by the lock
 # file beside them, installed once into the tree (never into the home folder).
 tools="$(cd "$(dirname "$0")/.." && pwd)/tests/tools/node"
-if [ -f "$tools/package-lock.json" ] && [ ! -f "$tools/node_modules/.package-lock.json" ]; then
+if [ "$app_only" -eq 0 ] && [ -f "$tools/package-lock.json" ] && [ ! -f "$tools/node_modules/.package-lock.json" ]; then
   echo "setup.sh: installing the tests' node checkers"
   (cd "$tools" && npm ci --no-audit --no-fund --silent --cache "$tools/.npm-cache" >/dev/null)
 fi

@@ -1,4 +1,5 @@
 #include "app/point_bootstrap.h"
+#include "core/clock/local_time_zone.h"
 #include "core/app_product.h"
 #include "core/async/spawn.h"
 #include "presentation/widgets/input/focus_wheel_guard.h"
@@ -18,6 +19,7 @@ QCoro::Task<> runApplication() {
 }  // namespace
 
 int main(int argc, char **argv) {
+    qv::readLocalTimeZoneOnce();
     qv::QuarvexApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Quarvex"));
     QCoreApplication::setApplicationName(QStringLiteral("Quarvex Desktop"));

@@ -102,7 +102,6 @@ QCoro::Task<BootstrapOutcome> runGuardedStartUp(SingleInstanceGuard *guard) {
     co_await loadDateFormattingData();
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     co_await LocalAppConfigStore::ensureLoaded();
-    co_await HomeScreenPreferences::ensureLoaded();
 
     const bool single = co_await guard->ensureSingleInstanceOrExit();
     if (!single) {
@@ -113,6 +112,9 @@ QCoro::Task<BootstrapOutcome> runGuardedStartUp(SingleInstanceGuard *guard) {
     DesktopWindow &window = ensureMainWindow();
     co_await configureDesktopWindow(WindowManager::instance());
     Logger(kLoggerName).info(QStringLiteral("Main window shown"));
+    // The home screen choice sits in the sealed store (a key file and a
+    // decryption): read after the window shows, before the first page needs it.
+    co_await HomeScreenPreferences::ensureLoaded();
     setCurrentAppMode(AppMode::point);
     if (!g_window) {
         throw StateError(QStringLiteral("the main window was closed during start-up"));

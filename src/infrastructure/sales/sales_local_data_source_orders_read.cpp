@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <initializer_list>
 
 namespace qv {
@@ -443,13 +444,6 @@ qint64 wholeNumber(const QString &text) {
     return ok ? n : 0;
 }
 
-RowOrderKey pageRowKey(const QJsonObject &row) {
-    RowOrderKey key;
-    key.timestamp = readDateTime(jsonFirstOf(row, {"timestamp", "data_hora"}));
-    key.number = wholeNumber(readTextOf(row, {"orderNumber", "numero_pedido"}));
-    return key;
-}
-
 // The page's meta after the fix-ups of the client: a page size, a total count
 // and a total value always, and the paging cursor.
 void fixUpMeta(QJsonObject &meta, int limit) {
@@ -552,30 +546,31 @@ QCoro::Task<OrderPage> readOrdersPage(HttpClient client, int limit, std::optiona
         }
         fixUpMeta(result.meta, limit);
 
-        QList<QJsonObject> rows = parsed.orders;
-        if (!result.meta.contains(QLatin1String("last_id")) && !rows.isEmpty()) {
-            const QJsonObject &last = rows.last();
-            QString lastId = Sales::stringValue(last.value(QLatin1String("orderNumber")));
+        const qsizetype count = parsed.rows.size();
+        if (!result.meta.contains(QLatin1String("last_id")) && count > 0) {
+            QString lastId = parsed.rows.last().orderNumber;
             if (lastId.isEmpty()) {
-                lastId = Sales::stringValue(last.value(QLatin1String("numero_pedido")));
+                lastId = decoded->lastNumeroPedido;
             }
             result.meta.insert(QStringLiteral("last_id"), lastId);
         }
         if (!result.meta.contains(QLatin1String("has_more"))) {
-            result.meta.insert(QStringLiteral("has_more"), rows.size() >= limit);
+            result.meta.insert(QStringLiteral("has_more"), count >= limit);
         }
 
-        QList<std::pair<RowOrderKey, QJsonObject>> keyed;
-        keyed.reserve(rows.size());
-        for (QJsonObject &row : rows) {
-            keyed.append({pageRowKey(row), std::move(row)});
+        // Newest first; the rows' maps and the list's rows move together.
+        QList<qsizetype> order(count);
+        std::iota(order.begin(), order.end(), qsizetype(0));
+        std::stable_sort(order.begin(), order.end(), [&decoded](qsizetype a, qsizetype b) {
+            const OrderRowPlace &pa = decoded->places.at(a);
+            const OrderRowPlace &pb = decoded->places.at(b);
+            return newerFirst(RowOrderKey{pa.timestamp, pa.number}, RowOrderKey{pb.timestamp, pb.number});
+        });
+        result.rows.reserve(count);
+        for (const qsizetype index : order) {
+            result.rows.append(std::move(parsed.rows[index]));
         }
-        std::stable_sort(keyed.begin(), keyed.end(),
-                         [](const auto &a, const auto &b) { return newerFirst(a.first, b.first); });
-        result.orders.reserve(keyed.size());
-        for (auto &entry : keyed) {
-            result.orders.append(std::move(entry.second));
-        }
+        result.orders = parsed.orders.reordered(order);
     } catch (...) {
         // What was gathered so far stands.
     }

@@ -234,11 +234,7 @@ QCoro::Task<OrdersController::PageRead> OrdersController::readPage(std::shared_p
         co_return read;
     }
     try {
-        QList<OrderSummary> rows;
-        rows.reserve(page.orders.size());
-        for (const QJsonObject &row : page.orders) {
-            rows.append(OrderSummary::fromJson(row));
-        }
+        const QList<OrderSummary> &rows = page.rows;  // read on the worker with the page
         read.received = rows.size();
         const QJsonObject &meta = page.meta;
 
@@ -288,14 +284,14 @@ QCoro::Task<OrdersController::PageRead> OrdersController::readPage(std::shared_p
 
         // A service that ignores the cursor sends the same rows again: they
         // are listed once, and a page that brings nothing new ends paging.
-        for (OrderSummary &row : rows) {
+        for (const OrderSummary &row : rows) {
             if (!row.orderNumber.isEmpty()) {
                 if (m_seenOrderNumbers.contains(row.orderNumber)) {
                     continue;
                 }
                 m_seenOrderNumbers.insert(row.orderNumber);
             }
-            read.rows.append(std::move(row));
+            read.rows.append(row);
         }
         if (read.rows.isEmpty()) {
             m_hasMore = false;
@@ -772,13 +768,13 @@ QCoro::Task<OrdersRangeLoad> OrdersController::loadAllOrdersInRange(QDateTime st
             result.failed = true;
             co_return result;
         }
-        if (answer.orders.isEmpty()) {
+        if (answer.rows.isEmpty()) {
             mayHaveMore = false;
             break;
         }
         int added = 0;
-        for (const QJsonObject &json : answer.orders) {
-            OrderSummary row = OrderSummary::fromJson(json);
+        for (const OrderSummary &listed : answer.rows) {
+            OrderSummary row = listed;
             const QString key = ordersRangeKey(row);
             if (seen.contains(key)) {
                 continue;
@@ -792,11 +788,11 @@ QCoro::Task<OrdersRangeLoad> OrdersController::loadAllOrdersInRange(QDateTime st
             break;
         }
         const QJsonValue more = answer.meta.value(QLatin1String("has_more"));
-        mayHaveMore = more.isBool() ? more.toBool() : answer.orders.size() >= size;
+        mayHaveMore = more.isBool() ? more.toBool() : answer.rows.size() >= size;
         if (!mayHaveMore) {
             break;
         }
-        offset += static_cast<int>(answer.orders.size());
+        offset += static_cast<int>(answer.rows.size());
     }
     result.stoppedAtCap = mayHaveMore;
     co_return result;

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace qv {
+
+// Has the C library read the machine's time zone once for the whole run.
+// Without TZ in the environment it looks at /etc/localtime again (a file
+// status call) on every conversion of a local date-time, two for each
+// QDateTime built in local time: most of the time of reading a page of orders
+// went there. With TZ naming that same file the zone is read once; a change
+// of the machine's zone shows at the next start. A TZ already set is kept.
+// Call it first thing in main(), before any thread starts.
+void readLocalTimeZoneOnce();
+
+}  // namespace qv
