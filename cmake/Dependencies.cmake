@@ -22,15 +22,11 @@ foreach(dir ${LIBMPV_INCLUDE_DIRS})
   endif()
 endforeach()
 qcoro_enable_coroutines()
-# libswscale, the bicubic scaler pictures are shrunk with (utils/images). Its
-# headers sit in the compiler's own multiarch folder, so only the library is
-# named (an include flag here would make the layers' precompiled headers
-# unusable above it).
+# libswscale, the bicubic scaler pictures are shrunk with (utils/images), is
+# loaded on first use, not linked; its headers sit in the compiler's own
+# multiarch folder (an include flag here would make the layers' precompiled
+# headers unusable above it).
 find_path(SWSCALE_INCLUDE_DIR libswscale/swscale.h REQUIRED)
-find_library(SWSCALE_LIBRARY NAMES swscale REQUIRED)
-find_library(AVUTIL_LIBRARY NAMES avutil REQUIRED)
-add_library(qv_swscale INTERFACE IMPORTED)
-set_target_properties(qv_swscale PROPERTIES INTERFACE_LINK_LIBRARIES "${SWSCALE_LIBRARY};${AVUTIL_LIBRARY}")
 # simdjson, the reader of the orders pages' bytes (Debian libsimdjson-dev): the
 # library alone, its header is in the compiler's own folders (an include flag
 # would make the layers' precompiled headers unusable; the one define its

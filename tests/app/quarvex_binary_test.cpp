@@ -78,8 +78,9 @@ TEST(QuarvexBinaryTest, SecondStartSendsFocusToTheFirstAndExitsWithoutAWindow) {
 
 // The live camera player (libmpv, with ffmpeg and a couple of hundred
 // libraries behind it) and the print service's client (libcups, with its TLS
-// and Kerberos libraries) stay off the start path: the program links neither,
-// and a started program has loaded neither.
+// and Kerberos libraries) and the picture scaler (libswscale, with libavutil
+// and its own dozen) stay off the start path: the program links none of them,
+// and a started program has loaded none.
 TEST(QuarvexBinaryTest, HeavyLibrariesAreNeitherLinkedNorLoadedAtStart) {
     const QString program = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/quarvex"));
     if (!QFileInfo(program).isExecutable()) {
@@ -95,6 +96,8 @@ TEST(QuarvexBinaryTest, HeavyLibrariesAreNeitherLinkedNorLoadedAtStart) {
     ASSERT_TRUE(dynamic.contains("(NEEDED)")) << dynamic.toStdString();
     EXPECT_FALSE(dynamic.contains("libmpv")) << dynamic.toStdString();
     EXPECT_FALSE(dynamic.contains("libcups")) << dynamic.toStdString();
+    EXPECT_FALSE(dynamic.contains("libswscale")) << dynamic.toStdString();
+    EXPECT_FALSE(dynamic.contains("libavutil")) << dynamic.toStdString();
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -111,7 +114,7 @@ TEST(QuarvexBinaryTest, HeavyLibrariesAreNeitherLinkedNorLoadedAtStart) {
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
     const QByteArray mapped = maps.readAll();
     EXPECT_TRUE(mapped.contains("libQt6Widgets")) << "the maps were read";
-    for (const char *library : {"libmpv", "libavcodec", "libcups", "libgnutls"}) {
+    for (const char *library : {"libmpv", "libavcodec", "libcups", "libgnutls", "libswscale", "libavutil"}) {
         EXPECT_FALSE(mapped.contains(library)) << library;
     }
     running.kill();

@@ -1,5 +1,7 @@
 #include "utils/images/image_normalizer.h"
 
+#include "core/platform/optional_library.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QMutex>
@@ -15,6 +17,7 @@
 
 extern "C" {
 #include <libswscale/swscale.h>
+#include <libswscale/version.h>
 }
 
 namespace qv {
@@ -185,6 +188,38 @@ QSize boundedImageSize(QSize size, int larger) {
     return {scaled(size.width()), scaled(size.height())};
 }
 
+namespace {
+
+// The functions of libswscale used here. The program does not link it (with
+// libavutil and the libraries that one brings it would weigh on every start):
+// it is loaded the first time a picture is scaled.
+struct SwscaleApi {
+    decltype(&::sws_getContext) getContext = nullptr;
+    decltype(&::sws_scale) scale = nullptr;
+    decltype(&::sws_freeContext) freeContext = nullptr;
+};
+
+SwscaleApi g_swscale;
+
+bool resolveSwscale(QLibrary &library, QString *why) {
+    SwscaleApi api;
+    using L = OptionalLibrary;
+    const bool all = L::resolve(library, "sws_getContext", api.getContext, why) &&
+                     L::resolve(library, "sws_scale", api.scale, why) &&
+                     L::resolve(library, "sws_freeContext", api.freeContext, why);
+    if (all) {
+        g_swscale = api;
+    }
+    return all;
+}
+
+const SwscaleApi *swscale() {
+    static OptionalLibrary library({{QStringLiteral("swscale"), LIBSWSCALE_VERSION_MAJOR}}, resolveSwscale);
+    return library.ensureLoaded() ? &g_swscale : nullptr;
+}
+
+}  // namespace
+
 QImage scaleImageBicubic(const QImage &image, QSize size) {
     const QImage source = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
     if (source.isNull() || size.isEmpty()) {
@@ -196,8 +231,15 @@ QImage scaleImageBicubic(const QImage &image, QSize size) {
     // RGB32 is 0xffRRGGBB per pixel: B, G, R, A in memory on this byte order.
     constexpr AVPixelFormat kFormat =
         QSysInfo::ByteOrder == QSysInfo::LittleEndian ? AV_PIX_FMT_BGRA : AV_PIX_FMT_ARGB;
-    SwsContext *context = sws_getContext(source.width(), source.height(), kFormat, size.width(), size.height(),
-                                         kFormat, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    const SwscaleApi *api = swscale();
+    if (!api) {
+        // A machine without the scaler still shrinks its pictures, with Qt's
+        // own smooth filter.
+        return source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    SwsContext *context = api->getContext(source.width(), source.height(), kFormat, size.width(), size.height(),
+                                          kFormat, SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (!context) {
         return {};
     }
@@ -206,8 +248,9 @@ QImage scaleImageBicubic(const QImage &image, QSize size) {
     const int sourceStrides[] = {static_cast<int>(source.bytesPerLine())};
     uint8_t *const targetPlanes[] = {target.bits()};
     const int targetStrides[] = {static_cast<int>(target.bytesPerLine())};
-    const int rows = sws_scale(context, sourcePlanes, sourceStrides, 0, source.height(), targetPlanes, targetStrides);
-    sws_freeContext(context);
+    const int rows =
+        api->scale(context, sourcePlanes, sourceStrides, 0, source.height(), targetPlanes, targetStrides);
+    api->freeContext(context);
     if (rows != size.height()) {
         return {};
     }
