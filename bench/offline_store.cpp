@@ -260,5 +260,7 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // The stores (the offline database among them) close while Qt is still there.
+    qv::AppScope::resetRoot();
     return 0;
 }

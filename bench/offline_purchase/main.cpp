@@ -5,6 +5,8 @@
 #include "service_test_fixture.h"
 #include "test_environment.h"
 
+#include "core/state/app_scope.h"
+
 #include <QApplication>
 
 namespace qv::bench {
@@ -50,8 +52,9 @@ int main(int argc, char **argv) {
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (args.outDir.isEmpty()) {
-        return 0;
-    }
-    return qv::bench::writeArtefacts(args.outDir, qv::bench::offlinePurchaseArtefacts()) ? 0 : 2;
+    const int code =
+        args.outDir.isEmpty() || qv::bench::writeArtefacts(args.outDir, qv::bench::offlinePurchaseArtefacts()) ? 0 : 2;
+    // The stores (the offline database among them) close while Qt is still there.
+    qv::AppScope::resetRoot();
+    return code;
 }
