@@ -3,6 +3,7 @@
 // from a DVR stand-in on loopback, normalised and written to the pending
 // folder).
 #include "async_helpers.h"
+#include "bench_photo.h"
 #include "fake_service.h"
 #include "test_environment.h"
 
@@ -25,22 +26,7 @@
 
 namespace {
 
-// A frame with detail, as a camera gives it: gradients and edges, so the
-// encoder works as hard as on a real picture.
-QByteArray benchFrame(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            line[x] = qRgb((x * 255) / width, (y * 255) / height, ((x ^ y) * 7) & 0xFF);
-        }
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 85);
-    return bytes;
-}
+QByteArray benchFrame(int width, int height) { return qv::bench::detailedJpeg(width, height, 85); }
 
 void BM_NormalizeFrame1080p(benchmark::State &state) {
     const QByteArray frame = benchFrame(1920, 1080);

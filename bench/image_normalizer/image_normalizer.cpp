@@ -4,6 +4,8 @@
 // meanwhile. The bound is one frame at 60 Hz, 16 ms.
 #include "utils/images/image_normalizer.h"
 
+#include "bench_photo.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -19,21 +21,7 @@ namespace {
 
 constexpr double kStallBoundMs = 16.0;
 
-// A photo with detail, so the encoder and decoder work as on a real one.
-QByteArray benchPhoto(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            line[x] = qRgb((x * 255) / width, (y * 255) / height, ((x ^ y) * 7) & 0xFF);
-        }
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 90);
-    return bytes;
-}
+QByteArray benchPhoto(int width, int height) { return qv::bench::detailedJpeg(width, height, 90); }
 
 struct Normalising {
     bool done = false;

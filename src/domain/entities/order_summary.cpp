@@ -68,16 +68,7 @@ std::optional<bool> readFlag(const QJsonValue &value) {
     if (value.isDouble()) {
         return value.toDouble() != 0;
     }
-    const QString text = textOf(value).trimmed().toLower();
-    if (text == QLatin1String("true") || text == QLatin1String("1") || text == QLatin1String("sim") ||
-        text == QLatin1String("yes")) {
-        return true;
-    }
-    if (text == QLatin1String("false") || text == QLatin1String("0") || text == QLatin1String("nao") ||
-        text == QStringLiteral("não") || text == QLatin1String("no")) {
-        return false;
-    }
-    return std::nullopt;
+    return orderFlagFromWord(textOf(value));
 }
 
 QString joinNames(const QString &first, const QString &last) {
@@ -294,6 +285,19 @@ bool isPurchaseTransactionType(const std::optional<QString> &type) {
 
 bool isSaleTransactionType(const std::optional<QString> &type) {
     return matchesType(type, {"sale", "vend", "venda", "saida"}, QLatin1Char('v'));
+}
+
+std::optional<bool> orderFlagFromWord(const QString &word) {
+    const QString text = word.trimmed().toLower();
+    if (text == QLatin1String("true") || text == QLatin1String("1") || text == QLatin1String("sim") ||
+        text == QLatin1String("yes")) {
+        return true;
+    }
+    if (text == QLatin1String("false") || text == QLatin1String("0") || text == QLatin1String("nao") ||
+        text == QStringLiteral("não") || text == QLatin1String("no")) {
+        return false;
+    }
+    return std::nullopt;
 }
 
 }  // namespace qv

@@ -49,4 +49,8 @@ bool isSaleTransactionType(const std::optional<QString> &type);
 // whole text must match. Local time.
 std::optional<QDateTime> parseOrderDatePatterns(const QString &text);
 
+// A flag written as a word, trimmed and in any case: "true", "1", "sim",
+// "yes" are true; "false", "0", "nao", "não", "no" false; anything else none.
+std::optional<bool> orderFlagFromWord(const QString &text);
+
 }  // namespace qv

@@ -381,16 +381,7 @@ std::optional<bool> fieldFlag(const PageField &field) {
     if (field.kind == FieldKind::Number) {
         return numberJson(field).toDouble() != 0;
     }
-    const QString text = fieldText(field).trimmed().toLower();
-    if (text == QLatin1String("true") || text == QLatin1String("1") || text == QLatin1String("sim") ||
-        text == QLatin1String("yes")) {
-        return true;
-    }
-    if (text == QLatin1String("false") || text == QLatin1String("0") || text == QLatin1String("nao") ||
-        text == QStringLiteral("não") || text == QLatin1String("no")) {
-        return false;
-    }
-    return std::nullopt;
+    return orderFlagFromWord(fieldText(field));
 }
 
 // Reads `width` digits at `at`; -1 when one is not a digit.
