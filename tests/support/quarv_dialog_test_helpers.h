@@ -9,7 +9,9 @@
 #include "presentation/widgets/dialog/quarv_dialog.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -63,6 +65,19 @@ inline QuarvDialogRoute *waitForRoute(const QString &text) {
         pumpEvents();
     }
     return found;
+}
+
+// Presses a button of the question route that shows `shown` and waits for the
+// route to close.
+inline void answerRoute(const QString &shown, const QString &button) {
+    QPointer<QuarvDialogRoute> route = waitForRoute(shown);
+    ASSERT_TRUE(route) << shown.toStdString();
+    QAbstractButton *pressed = findButton(route, button);
+    ASSERT_TRUE(pressed) << button.toStdString();
+    clickThroughWindow(pressed);
+    ASSERT_TRUE(waitUntil([&] { return !route || !route->isVisible(); }, std::chrono::milliseconds(10000)))
+        << shown.toStdString();
+    pumpEvents();
 }
 
 // A tap on the dimmed area around the dialog.

@@ -389,16 +389,6 @@ void retype(QLineEdit *field, const QString &text) {
     pumpEvents(150ms);
 }
 
-// Presses the button of a question route and waits for the route to close.
-void answerRoute(const QString &shown, const QString &button) {
-    QPointer<QuarvDialogRoute> route = waitForRoute(shown);
-    ASSERT_TRUE(route) << shown.toStdString();
-    QAbstractButton *pressed = findButton(route, button);
-    ASSERT_TRUE(pressed) << button.toStdString();
-    clickThroughWindow(pressed);
-    ASSERT_TRUE(waitUntil([&] { return !route || !route->isVisible(); }, 10000ms)) << shown.toStdString();
-    pumpEvents();
-}
 
 TEST_F(OfflineNewcomerTest, TheStartScreenOffersTheOfflineModeAndTheFirstEntryCreatesThePasswordAndOpensTheShell) {
     OfflineShellScreen *shell = enterFromTheStartScreen(QStringLiteral("patio2026"));

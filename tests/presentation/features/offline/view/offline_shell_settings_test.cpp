@@ -215,16 +215,6 @@ void seedPurchaseReadyToFinalize() {
     db().setMeta(OfflinePurchaseDraftStore::kKey, QString::fromUtf8(QJsonDocument(draft).toJson(QJsonDocument::Compact)));
 }
 
-// Presses a button of a question route and waits for the route to close.
-void answerRoute(const QString &shown, const QString &button) {
-    QPointer<QuarvDialogRoute> route = waitForRoute(shown);
-    ASSERT_TRUE(route) << shown.toStdString();
-    QAbstractButton *pressed = findButton(route, button);
-    ASSERT_TRUE(pressed) << button.toStdString();
-    clickThroughWindow(pressed);
-    ASSERT_TRUE(waitUntil([&] { return !route || !route->isVisible(); }, 10000ms)) << shown.toStdString();
-    pumpEvents();
-}
 
 TEST_F(OfflineShellSettingsTest, ANewComputerSetsItsNetworkPrinterThereAndTheProvisionalReceiptReachesIt) {
     LoopbackEscPosPrinter printer(ownLoopbackAddress());

@@ -94,6 +94,17 @@ protected:
         service.on(u"GET"_s, kSaidas + u"/%1/imagens"_s.arg(line), FakeReply::json(QJsonObject{{"items", photos}}));
     }
 
+    // Two lines without photos and an upload session "tok-abc" whose page is link.
+    void openSessionWithLink(const QString &link) {
+        listPhotos(101, {});
+        listPhotos(102, {});
+        service.on(u"POST"_s, kSaidas + u"/upload-sessao"_s,
+                   FakeReply::json(QJsonObject{{"token", "tok-abc"}, {"url", link}}, 201));
+        service.on(u"GET"_s, kSaidas + u"/upload-sessao/tok-abc"_s, FakeReply::json(QJsonObject{{"status", "ABERTA"}}));
+        service.on(u"POST"_s, kSaidas + u"/upload-sessao/tok-abc/cancelar"_s,
+                   FakeReply::json(QJsonObject{{"ok", true}}));
+    }
+
     QPointer<QWidget> tab;
     QList<ItemCargaRascunho> linhas;
     int redraws = 0;
@@ -145,13 +156,8 @@ TEST_F(CargaFotosLinhaTest, TheGalleryOffersTheQrBelowTwoPhotosAndADeleteEnables
 }
 
 TEST_F(CargaFotosLinhaTest, TheSessionListsEveryStoredLineShowsTheServicesLinkAsQrAndIsCancelledOnClose) {
-    listPhotos(101, {});
-    listPhotos(102, {});
     const QString link = u"https://fotos.exemplo/u/tok-abc?x=1"_s;
-    service.on(u"POST"_s, kSaidas + u"/upload-sessao"_s,
-               FakeReply::json(QJsonObject{{"token", "tok-abc"}, {"url", link}}, 201));
-    service.on(u"GET"_s, kSaidas + u"/upload-sessao/tok-abc"_s, FakeReply::json(QJsonObject{{"status", "ABERTA"}}));
-    service.on(u"POST"_s, kSaidas + u"/upload-sessao/tok-abc/cancelar"_s, FakeReply::json(QJsonObject{{"ok", true}}));
+    openSessionWithLink(link);
 
     auto session = abrirQrImagensLinha(host(), u"l2"_s);
     QuarvDialogRoute *route = waitForRoute(CargaFotosTexts::sessaoTitulo);
@@ -189,13 +195,8 @@ TEST_F(CargaFotosLinhaTest, TheSessionListsEveryStoredLineShowsTheServicesLinkAs
 }
 
 TEST_F(CargaFotosLinhaTest, TheSessionsLinkIsShownAsTextNeverAsMarkup) {
-    listPhotos(101, {});
-    listPhotos(102, {});
     const QString link = u"<b>x</b>"_s;
-    service.on(u"POST"_s, kSaidas + u"/upload-sessao"_s,
-               FakeReply::json(QJsonObject{{"token", "tok-abc"}, {"url", link}}, 201));
-    service.on(u"GET"_s, kSaidas + u"/upload-sessao/tok-abc"_s, FakeReply::json(QJsonObject{{"status", "ABERTA"}}));
-    service.on(u"POST"_s, kSaidas + u"/upload-sessao/tok-abc/cancelar"_s, FakeReply::json(QJsonObject{{"ok", true}}));
+    openSessionWithLink(link);
     auto session = abrirQrImagensLinha(host(), u"l2"_s);
     QuarvDialogRoute *route = waitForRoute(CargaFotosTexts::sessaoTitulo);
     ASSERT_TRUE(route);
