@@ -261,8 +261,8 @@ QCoro::Task<> BalanceiroSection::inicializarOperacao(bool forceNew) {
         });
         co_return;
     }
-    self->showMessage(kMsgNaoAbriu);
     self->updateState([](BalanceiroSectionState &s) { s.opening = false; });
+    self->showMessage(kMsgNaoAbriu);
 }
 
 void BalanceiroSection::applyOperacaoPayload(const QJsonObject &record) {
