@@ -139,7 +139,7 @@ ClientsScreen::ClientsScreen(AppScope &scope, ClientsScreenArgs args, QWidget *p
     const QPointer<ClientsScreen> self(this);
     connect(&scope.get<AuthController>(), &NotifierBase::changed, this, [self] {
         if (self) {
-            self->applyClientsAnswer(self->m_clients, QString(), false);
+            self->refreshRights();
         }
     });
     render();
@@ -524,6 +524,16 @@ void ClientsScreen::applyClientsAnswer(const QList<ContactSummary> &answer, cons
     }
 }
 
+void ClientsScreen::refreshRights() {
+    if (!m_model) {
+        return;
+    }
+    const bool account = canViewAccount();
+    sortClientsForDisplay(m_clients, account);
+    m_model->setRows(m_clients, account);
+    render();
+}
+
 void ClientsScreen::onSearchChanged(const QString &text) {
     if (m_suppressSearchChange) {
         return;
@@ -678,7 +688,8 @@ QCoro::Task<> ClientsScreen::persistAssignmentToApi(ContactSummary client, QStri
     bool stored = false;
     if (!id.isEmpty()) {
         try {
-            auto saving = self->m_dataSource.saveCounterpartyPriceTableAssignments({{id, table}}, self->m_priceTableIds);
+            auto saving = self->m_dataSource.saveCounterpartyPriceTableAssignments(QMap<QString, QString>{{id, table}},
+                                                                                   self->m_priceTableIds);
             stored = co_await std::move(saving);
         } catch (const std::exception &error) {
             debugPrint(QStringLiteral("ClientsScreen: erro ao persistir atribuição pontual: ") +

@@ -155,6 +155,8 @@ private:
     void render();
     void renderChips();
     void applyLayout();
+    // Another user: the order and what the rows and the toolbar show.
+    void refreshRights();
     void spawnReload();
     bool canViewAccount() const;
 

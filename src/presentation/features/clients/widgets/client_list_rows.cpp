@@ -34,7 +34,6 @@ constexpr int kCompactPaddingH = 12;
 constexpr int kCompactPaddingV = 8;
 constexpr int kAvatarSize = 40;
 constexpr int kTagPadH = 6;
-constexpr int kTagPadV = 2;
 
 QFont tagFont(const QFont &base) {
     QFont font = base;

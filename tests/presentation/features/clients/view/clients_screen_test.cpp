@@ -83,7 +83,11 @@ protected:
         service.on("GET", kAssignments, [this](const RecordedRequest &) {
             return FakeReply::json(QJsonObject{{"assignments", serviceAssignments}});
         });
-        service.on("POST", kAssign, [this](const RecordedRequest &) {
+        service.on("POST", kAssign, [this](const RecordedRequest &request) {
+            if (assignStatus == 200) {
+                const QJsonObject body = request.json().toObject();
+                serviceAssignments.insert(body["counterparty_id"].toString(), body["tabela_precos"]);
+            }
             return FakeReply::json(QJsonObject{{"ok", assignStatus == 200}}, assignStatus);
         });
     }
@@ -118,6 +122,8 @@ protected:
         screen->resize(width, 800);
         screen->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+        screen->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(screen.get()));
         EXPECT_TRUE(waitUntil([&] { return lists() >= 1 && !screen->isLoading(); }));
         EXPECT_TRUE(waitUntil([&] { return screen->priceTableNames().size() == 3; }));
         pumpEvents();
@@ -312,7 +318,6 @@ TEST_F(ClientsScreenTest, ATableGoesUnderTheRowsIdAndAFailedSaveIsToldAndTheServ
     EXPECT_EQ(service.count("POST", kAssign), 1);
 
     // The service refuses the next one: the failure is told and its table comes back.
-    serviceAssignments = QJsonObject{{"17", "Atacado"}};
     assignStatus = 500;
     const int readsBeforeFailure = service.count("GET", kAssignments);
     const int bumps = appDataRefreshProvider(AppScope::root()).state();
@@ -339,7 +344,6 @@ TEST_F(ClientsScreenTest, RemovingTheAssignmentSendsTheDefaultAndKeepsTheEntry) 
     pressEscape(menu);
     pumpEvents();
 
-    serviceAssignments = QJsonObject{{"17", "Padrão"}};
     choose("Remover atribuição", rowOf("Ana"));
     ASSERT_TRUE(waitUntil([&] { return service.count("POST", kAssign) == 1; }));
     const QJsonObject sent = service.lastRequest("POST", kAssign).json().toObject();
@@ -391,8 +395,8 @@ TEST_F(ClientsScreenTest, ADeletionTakesTheCodeTypedBackAndSendsNoOtherTables) {
     EXPECT_EQ(service.count("POST", kAssign), 0) << "no table is sent for anyone";
     EXPECT_GT(lists(), listsBefore);
     EXPECT_EQ(shownNames(), QStringList({"Beto"}));
-    for (const QString &key : {"17", "a-9", "ana"}) {
-        EXPECT_FALSE(screen->assignments().contains(key)) << key.toStdString();
+    for (const char *key : {"17", "a-9", "ana"}) {
+        EXPECT_FALSE(screen->assignments().contains(key)) << key;
     }
     EXPECT_EQ(screen->assignments().value("18"), "Atacado");
 }
@@ -428,6 +432,25 @@ TEST_F(ClientsScreenTest, CompactRowsShareOneTimerForTheNamesThatDoNotFit) {
     ASSERT_TRUE(waitUntil([&] { return !list->isCompact(); }));
     ASSERT_TRUE(waitUntil([&] { return !list->isMarqueeRunning(); }));
     EXPECT_TRUE(list->scrollingNameRows().isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ClientsScreenTest, TheRegistrationOnlyModeListsNothingAndClosesItsRouteWhenTheFormCloses) {
+    registry = {row(1, "Ana")};
+    QWidget host;
+    host.resize(900, 700);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    auto *page = new ClientsScreen(AppScope::root(), ClientsScreenArgs{.onClose = {}, .registrationOnly = true});
+    EXPECT_FALSE(page->tabs()) << "a plain page with a progress indicator";
+    auto task = showQuarvDialogRoute(&host, page, {.barrierDismissible = false});
+    // The form closes without a record: the page closes with nothing.
+    EXPECT_EQ(runTask(std::move(task)), std::nullopt);
+    EXPECT_EQ(lists(), 0);
+    EXPECT_GE(service.count("GET", kAssignments), 1) << "the form is offered the service's tables";
 }
 
 }  // namespace
