@@ -12,6 +12,7 @@
 #include "presentation/features/auth/view/forgot_password_screen.h"
 #include "presentation/features/auth/view/login_screen.h"
 #include "presentation/features/auth/view/reset_password_screen.h"
+#include "presentation/features/clients/view/clients_screen.h"
 #include "presentation/features/materials/view/materials_screen.h"
 #include "presentation/features/offline/offline_access_launcher.h"
 #include "presentation/features/offline/view/offline_shell_screen.h"
@@ -30,6 +31,7 @@
 #include "presentation/features/sales/purchase/view/purchase_section.h"
 #include "presentation/features/sales/sale/view/sale_section.h"
 #include "presentation/features/sales/view/sales_shell_route_host.h"
+#include "presentation/features/sales/widgets/sales_operation_prompts.h"
 #include "presentation/features/sales/widgets/sales_window_drawer.h"
 #include "presentation/features/sales/widgets/sales_window_top_bar.h"
 #include "presentation/features/settings/point_server/view/point_server_setup_screen.h"
@@ -193,12 +195,29 @@ QWidget *balanceiroPage() {
     return new BalanceiroSection(&AppScope::root().get<SalesController>(), std::move(content));
 }
 
+// The clients view: its close goes back to the operations.
+QWidget *clientsPage(SalesShellScreen *window) {
+    const QPointer<SalesShellScreen> held(window);
+    ClientsScreenArgs args;
+    args.onClose = [held] {
+        if (held) {
+            held->setView(SalesView::operations);
+        }
+    };
+    return new ClientsScreen(AppScope::root(), std::move(args));
+}
+
 // What the operation window hosts of other features, as far as they exist: the
-// settings, the administration, the materials, the scale house and the truck
-// weighing; the other views show their "not available" page until their
+// settings, the administration, the materials, the clients, the scale house and
+// the truck weighing; the other views show their "not available" page until their
 // screens are built.
 SalesShellScreen::Content salesWindowContent(Router *router, QPointer<AuthController> auth) {
     SalesShellScreen::Content content;
+    // The operation screen's quick registration of a counterparty: the clients
+    // screen that only opens the form for a new record.
+    AppScope::root().get<CounterpartyRegistrationPage>().factory = []() -> QWidget * {
+        return new ClientsScreen(AppScope::root(), ClientsScreenArgs{.onClose = {}, .registrationOnly = true});
+    };
     content.view = [auth](SalesView view, SalesShellScreen *window) -> QWidget * {
         switch (view) {
         case SalesView::orders:
@@ -213,6 +232,8 @@ SalesShellScreen::Content salesWindowContent(Router *router, QPointer<AuthContro
             return balanceiroPage();
         case SalesView::pesagemVeicular:
             return new PesagemVeicularScreen;
+        case SalesView::clients:
+            return clientsPage(window);
         default:
             return nullptr;
         }

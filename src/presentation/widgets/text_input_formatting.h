@@ -28,6 +28,14 @@ public:
     // The field's text, selection and caret as a formatter sees them.
     static TextEditingValue valueOf(const QLineEdit *field);
 
+    // What the field shows after `typed` replaced `shown`: the formatter's
+    // value, except when the edit only erased separators the formatter
+    // writes back; then the characters before them go too, up to the first
+    // letter or digit ("111." erased at its end gives "11" under a mask that
+    // writes the dot right after the third digit).
+    static TextEditingValue formatErasing(const Formatter &formatter, const TextEditingValue &shown,
+                                          const TextEditingValue &typed);
+
 private:
     TextInputFormatting(QLineEdit *field, Formatter formatter);
     void reformat();

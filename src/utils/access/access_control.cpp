@@ -226,6 +226,10 @@ bool AccessControl::canEditClient(const User &user) const {
     return loaded() ? has(kClientesEditar) : isManagerLike(user);
 }
 
+bool AccessControl::canDeleteClient(const User &user) const {
+    return loaded() ? has(kClientesExcluir) : isManagerLike(user);
+}
+
 bool AccessControl::canClientScore(const User &user) const {
     return loaded() ? has(kClientesScore) : isManagerLike(user);
 }

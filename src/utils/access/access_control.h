@@ -66,6 +66,7 @@ public:
     bool canClientAccountEntry(const User &user) const;
     bool canCreateClient(const User &user) const;
     bool canEditClient(const User &user) const;
+    bool canDeleteClient(const User &user) const;
     bool canClientScore(const User &user) const;
     bool canViewStockValues(const User &user) const;
     bool canViewPagamentoDocumentos(const User &user) const;

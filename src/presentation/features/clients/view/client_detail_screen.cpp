@@ -1,18 +1,198 @@
 #include "presentation/features/clients/view/client_detail_screen.h"
 
+#include "core/state/app_scope.h"
+#include "core_ui/theme/app_colors.h"
+#include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/features/clients/utils/client_confidence_score_access.h"
+#include "presentation/features/clients/view/client_profile_tab.h"
+#include "presentation/shell/feature_unavailable_page.h"
+#include "presentation/widgets/dialog/quarv_dialog_route.h"
+#include "presentation/widgets/paint/quarv_icon.h"
+#include "utils/access/access_control.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
 namespace qv {
+
+namespace {
+namespace cds {
+
+using Texts = ClientDetailScreenTexts;
+
+QString tabLabel(ClientDetailMainTab tab) {
+    switch (tab) {
+    case ClientDetailMainTab::score:
+        return Texts::kConfianca;
+    case ClientDetailMainTab::statement:
+        return Texts::kExtrato;
+    case ClientDetailMainTab::profile:
+        return Texts::kCadastro;
+    case ClientDetailMainTab::history:
+        return Texts::kHistorico;
+    }
+    return QString();
+}
+
+QuarvGlyph tabGlyph(ClientDetailMainTab tab) {
+    switch (tab) {
+    case ClientDetailMainTab::score:
+        return QuarvGlyph::safety;
+    case ClientDetailMainTab::statement:
+        return QuarvGlyph::receiptLong;
+    case ClientDetailMainTab::profile:
+        return QuarvGlyph::person;
+    case ClientDetailMainTab::history:
+        return QuarvGlyph::history;
+    }
+    return QuarvGlyph::info;
+}
+
+// The name on at most two lines of the width, cut with "…".
+QString twoLineName(const QString &name, const QFontMetrics &metrics, int width) {
+    if (width <= 0) {
+        return name;
+    }
+    const int room = 2 * width - metrics.averageCharWidth() * 3;
+    if (metrics.horizontalAdvance(name) <= room) {
+        return name;
+    }
+    return metrics.elidedText(name, Qt::ElideRight, qMax(room, 1));
+}
+
+}  // namespace cds
+}  // namespace
+
+ClientDetailScreen::ClientDetailScreen(AppScope &scope, ContactSummary client, ClientDetailMainTab initialTab,
+                                       std::function<QCoro::Task<void>()> onClientsReload,
+                                       std::function<QCoro::Task<void>(QWidget *host, ContactSummary client)> onEditClient,
+                                       QWidget *parent)
+    : QFrame(parent), m_client(std::move(client)) {
+    setObjectName(QStringLiteral("clientDetailScreen"));
+    setAutoFillBackground(true);
+    setFrameShape(QFrame::StyledPanel);
+
+    const AccessControl &access = accessControlProvider(scope);
+    const std::optional<UserAccount> user = scope.get<AuthController>().state().user;
+    m_canViewScore = canAccessClientConfidenceScore(
+        access, user ? std::optional<QString>(user->privilegio) : std::nullopt, user);
+    m_canViewAccount = access.canViewClientAccount(user);
+    m_tabsShown = clientDetailShownTabs(m_canViewScore, m_canViewAccount);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildHeader());
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("clientDetailTabs"));
+    m_tabs->setDocumentMode(true);
+    const QColor iconColor = palette().color(QPalette::WindowText);
+    for (ClientDetailMainTab tab : m_tabsShown) {
+        QWidget *body = nullptr;
+        if (tab == ClientDetailMainTab::profile) {
+            m_profile = new ClientProfileTab(scope, m_client, onClientsReload, onEditClient, m_tabs);
+            body = m_profile;
+        } else {
+            // The score, statement and history bodies come with their own screens.
+            body = new FeatureUnavailablePage(cds::tabLabel(tab), false, m_tabs);
+        }
+        m_tabs->addTab(body, QuarvIcon(cds::tabGlyph(tab)).toQIcon(18, iconColor), cds::tabLabel(tab));
+    }
+    m_tabs->setCurrentIndex(clientDetailInitialTabIndex(initialTab, m_canViewScore, m_canViewAccount));
+    column->addWidget(m_tabs, 1);
+    applyWidth();
+}
+
+ClientDetailMainTab ClientDetailScreen::currentTab() const {
+    const int index = m_tabs->currentIndex();
+    return index >= 0 && index < m_tabsShown.size() ? m_tabsShown.at(index) : ClientDetailMainTab::profile;
+}
+
+QSize ClientDetailScreen::sizeHint() const { return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX}; }
+
+QWidget *ClientDetailScreen::buildHeader() {
+    auto *band = new QFrame(this);
+    band->setObjectName(QStringLiteral("clientDetailHeader"));
+    band->setStyleSheet(QStringLiteral("QFrame#clientDetailHeader { border: none; border-bottom: 1px solid %1; }")
+                            .arg(AppColors::current().outlineVariant.name()));
+    auto *row = new QHBoxLayout(band);
+    row->setContentsMargins(16, 12, 8, 12);
+    row->setSpacing(12);
+
+    m_avatar = new QLabel(m_client.initials(), band);
+    m_avatar->setObjectName(QStringLiteral("clientDetailAvatar"));
+    m_avatar->setAlignment(Qt::AlignCenter);
+    row->addWidget(m_avatar, 0, Qt::AlignTop);
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    m_name = new QLabel(m_client.nome, band);
+    m_name->setObjectName(QStringLiteral("clientDetailName"));
+    m_name->setWordWrap(true);
+    QFont title = m_name->font();
+    title.setBold(true);
+    title.setPointSizeF(title.pointSizeF() * 1.3);
+    m_name->setFont(title);
+    m_name->setMaximumHeight(QFontMetrics(title).lineSpacing() * 2 + 2);
+    texts->addWidget(m_name);
+    const QString code = m_client.codigo.value_or(QString()).trimmed();
+    if (!code.isEmpty()) {
+        m_code = new QLabel(ClientDetailScreenTexts::kCodigo + code, band);
+        m_code->setObjectName(QStringLiteral("clientDetailCode"));
+        texts->addWidget(m_code);
+    }
+    row->addLayout(texts, 1);
+
+    m_close = new QToolButton(band);
+    m_close->setObjectName(QStringLiteral("clientDetailClose"));
+    m_close->setIcon(QuarvIcon(QuarvGlyph::close).toQIcon(22, palette().color(QPalette::WindowText)));
+    m_close->setToolTip(ClientDetailScreenTexts::kFechar);
+    m_close->setAccessibleName(ClientDetailScreenTexts::kFechar);
+    m_close->setAutoRaise(true);
+    connect(m_close, &QToolButton::clicked, this, [this] { closeQuarvDialog(this); });
+    row->addWidget(m_close, 0, Qt::AlignTop);
+    return band;
+}
+
+void ClientDetailScreen::applyWidth() {
+    const QWidget *window = this->window();
+    const int width = window && window != this ? window->width() : this->width();
+    m_wide = width >= kWideWidth;
+    const int radius = m_wide ? 28 : 20;
+    m_avatar->setFixedSize(2 * radius, 2 * radius);
+    const AppColors &colors = AppColors::current();
+    m_avatar->setStyleSheet(QStringLiteral("QLabel#clientDetailAvatar { background: %1; color: %2; border-radius: "
+                                           "%3px; font-weight: 600; }")
+                                .arg(colors.primaryContainer.name(), colors.onPrimaryContainer.name())
+                                .arg(radius));
+    m_tabs->tabBar()->setUsesScrollButtons(!m_wide);
+    m_tabs->tabBar()->setExpanding(m_wide);
+    m_name->setText(cds::twoLineName(m_client.nome, QFontMetrics(m_name->font()), m_name->width()));
+}
+
+void ClientDetailScreen::resizeEvent(QResizeEvent *event) {
+    QFrame::resizeEvent(event);
+    applyWidth();
+}
 
 QCoro::Task<void> openClientDetailScreen(QWidget *context, AppScope &scope, ContactSummary client,
                                          ClientDetailMainTab initialTab,
                                          std::function<QCoro::Task<void>()> onClientsReload,
                                          std::function<QCoro::Task<void>(QWidget *host, ContactSummary client)> onEditClient) {
-    Q_UNUSED(context);
-    Q_UNUSED(scope);
-    Q_UNUSED(client);
-    Q_UNUSED(initialTab);
-    Q_UNUSED(onClientsReload);
-    Q_UNUSED(onEditClient);
-    co_return;
+    auto *screen = new ClientDetailScreen(scope, std::move(client), initialTab, std::move(onClientsReload),
+                                          std::move(onEditClient));
+    QuarvRouteOptions options;
+    options.barrierDismissible = false;
+    options.useRootNavigator = true;
+    options.insets = QMargins(16, 16, 16, 16);
+    auto showing = showQuarvDialogRoute(context, screen, options);
+    co_await std::move(showing);
 }
 
 }  // namespace qv

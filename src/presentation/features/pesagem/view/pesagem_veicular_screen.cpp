@@ -5,6 +5,7 @@
 #include "core/clock/clock.h"
 #include "core/logging/logger.h"
 #include "core/state/app_scope.h"
+#include "domain/entities/pesagem_camera_operacional.h"
 #include "infrastructure/sales/sales_local_data_source_pesagem.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/pesagem/state/pesagem_veicular_format.h"
