@@ -44,9 +44,11 @@ QJsonArray materials() {
 
 QJsonArray people() {
     return QJsonArray{QJsonObject{{"id", 11}, {"nome", "Sucataria Boa Vista"}, {"name", "Sucataria Boa Vista"},
-                                  {"documento", "12.345.678/0001-95"}, {"tipo", "fornecedor"}},
+                                  {"codigo", "11"}, {"documento", "12.345.678/0001-95"}, {"tipo", "fornecedor"},
+                                  {"saldo_conta_corrente", -350.0}},
                       QJsonObject{{"id", 12}, {"nome", "Metais Paraná Ltda"}, {"name", "Metais Paraná Ltda"},
-                                  {"documento", "98.765.432/0001-10"}, {"tipo", "cliente"}}};
+                                  {"codigo", "12"}, {"documento", "98.765.432/0001-10"}, {"tipo", "cliente"},
+                                  {"saldo_conta_corrente", 120.5}}};
 }
 
 }  // namespace
@@ -85,6 +87,27 @@ void SeededYard::seed(FakeService &service) {
                FakeReply::json(QJsonObject{{"assignments", QJsonObject{}}}));
     service.on("GET", QStringLiteral("/api/orders/next-number"), FakeReply::json(QJsonObject{{"nextNumber", 5307}}));
     service.on("GET", QStringLiteral("/api/clients"), FakeReply::json(QJsonObject{{"data", people()}, {"total", 2}}));
+    // The registry: the next free code, each person's record, saves and removals.
+    service.on("GET", QStringLiteral("/api/clients/next-code"), FakeReply::json(QJsonObject{{"code", "13"}}));
+    service.on("GET", QStringLiteral("/api/clients/*"), [](const RecordedRequest &r) {
+        const QString key = r.path.section(u'/', 3, 3);
+        for (const QJsonValue &person : people()) {
+            QJsonObject record = person.toObject();
+            if (record.value("codigo").toString() == key || QString::number(record.value("id").toInt()) == key) {
+                record.insert("telefone", "41987654321");
+                record.insert("email", "contato@exemplo.com.br");
+                record.insert("cliente_desde", "2021-03-15");
+                return FakeReply::json(record);
+            }
+        }
+        return FakeReply::json(QJsonObject{{"error", "not_found"}}, 404);
+    });
+    service.on("POST", QStringLiteral("/api/clients/upsert"), FakeReply::json(QJsonObject{{"success", true}, {"id", 13}}));
+    service.on("DELETE", QStringLiteral("/api/clients/*"), FakeReply::json(QJsonObject{{"success", true}}));
+    service.on("POST", QStringLiteral("/api/price-tables/assign"), FakeReply::json(QJsonObject{{"success", true}}));
+    service.on("GET", QStringLiteral("/api/fornecedores/comportamento/*"),
+               FakeReply::json(QJsonObject{{"status", "normal"}, {"total_compras", 8}, {"media_dias", 9.5},
+                                           {"dias_desde_ultima", 6}}));
 
     // The cash desk: an open session.
     service.on("GET", QStringLiteral("/api/caixa/session/status"),
