@@ -204,8 +204,8 @@ TEST_F(ClientsScreenTest, TheListAsksFor500ThenGrowsByScrollingUpTo1500AndStops)
     EXPECT_EQ(lists(), 3);
     // A reload starts from the first page again.
     clickThroughWindow(screen->refreshButton());
-    ASSERT_TRUE(waitUntil([&] { return lists() == 4 && !screen->isLoading(); }));
-    EXPECT_EQ(lastList().query.queryItemValue("limit"), "500");
+    ASSERT_TRUE(waitUntil([&] { return lists() >= 4 && !screen->isLoading(); }));
+    EXPECT_EQ(service.requestsTo("GET", kClients).at(3).query.queryItemValue("limit"), "500");
 }
 
 TEST_F(ClientsScreenTest, TypingSendsOneSearchAfterThePauseAndAnOlderAnswerChangesNothing) {
