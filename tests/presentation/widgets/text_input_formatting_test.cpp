@@ -16,7 +16,7 @@ using namespace qv;
 using namespace qv::test;
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
+namespace text_input_formatting_test {
 
 TEST(TextInputFormatting, BackspaceOverASeparatorTheMaskWritesBackTakesTheCharacterBeforeIt) {
     struct Case {
@@ -75,4 +75,4 @@ TEST(TextInputFormatting, AnErasureTheFormatterRefusesStaysRefused) {
     EXPECT_EQ(edit->text(), u"12.34"_s);
 }
 
-}  // namespace
+}  // namespace text_input_formatting_test

@@ -639,6 +639,8 @@ QCoro::Task<std::optional<QString>> presentClientForm(QWidget *host, ClientFormS
     const QPointer<ClientFormView> viewRef(view);
 
     auto *body = new QuarvDialogScrollBody(view);
+    // The form is taller than most windows: it scrolls inside the dialog's height.
+    body->setFitToContent(false);
     QuarvFormDialog::Config config;
     config.type = QuarvDialogType::info;
     config.title = edit ? CfTexts::kTitleEdit : CfTexts::kTitleNew;

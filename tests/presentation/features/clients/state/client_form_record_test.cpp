@@ -9,7 +9,7 @@
 using namespace qv;
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
+namespace client_form_record_test {
 
 QMap<QString, QString> wholeDetail() {
     return {{u"id"_s, u"17"_s},         {u"nome"_s, u"Ana"_s},          {u"codigo"_s, u"A-9"_s},
@@ -185,4 +185,4 @@ TEST(ClientPayeeRules, LabelsFilterAndIdsReadAsTheClientFormShowsThem) {
     EXPECT_EQ(client_payee::assignedMessage(12, u"Ana"_s), u"Pagamento #12 atribuído a Ana."_s);
 }
 
-}  // namespace
+}  // namespace client_form_record_test

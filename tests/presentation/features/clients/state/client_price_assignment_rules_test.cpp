@@ -6,7 +6,7 @@ using namespace qv;
 
 namespace {
 
-ContactSummary client(std::optional<QString> id, std::optional<QString> codigo, const QString &nome) {
+ContactSummary keyedClient(std::optional<QString> id, std::optional<QString> codigo, const QString &nome) {
     ContactSummary c;
     c.id = std::move(id);
     c.codigo = std::move(codigo);
@@ -17,8 +17,8 @@ ContactSummary client(std::optional<QString> id, std::optional<QString> codigo, 
 }  // namespace
 
 TEST(ClientPriceAssignmentRules, CandidateKeysGoIdCodeNameEachTrimmedThenLowerCased) {
-    EXPECT_EQ(candidateKeys(client("17", "A-9", " Ana ")), QStringList({"17", "A-9", "a-9", "Ana", "ana"}));
-    EXPECT_EQ(candidateKeys(client(std::nullopt, "  ", "ana")), QStringList({"ana"}));
+    EXPECT_EQ(candidateKeys(keyedClient("17", "A-9", " Ana ")), QStringList({"17", "A-9", "a-9", "Ana", "ana"}));
+    EXPECT_EQ(candidateKeys(keyedClient(std::nullopt, "  ", "ana")), QStringList({"ana"}));
 }
 
 TEST(ClientPriceAssignmentRules, TheShownTableIsTheFirstKeyWithOneIdBeforeCodeBeforeName) {
@@ -29,11 +29,11 @@ TEST(ClientPriceAssignmentRules, TheShownTableIsTheFirstKeyWithOneIdBeforeCodeBe
         bool stored;
     };
     const QList<Case> cases = {
-        {client("17", "A-9", "Ana"), "Atacado", true},
-        {client(std::nullopt, "A-9", "Ana"), "Varejo", true},
-        {client(std::nullopt, std::nullopt, "ANA"), "Sucata", true},
-        {client("99", std::nullopt, "Bia"), "Padrão", true},  // a blank table is no table, but the key is there
-        {client("98", "Z", "Zé"), "Padrão", false},
+        {keyedClient("17", "A-9", "Ana"), "Atacado", true},
+        {keyedClient(std::nullopt, "A-9", "Ana"), "Varejo", true},
+        {keyedClient(std::nullopt, std::nullopt, "ANA"), "Sucata", true},
+        {keyedClient("99", std::nullopt, "Bia"), "Padrão", true},  // a blank table is no table, but the key is there
+        {keyedClient("98", "Z", "Zé"), "Padrão", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.row.nome.toStdString());
@@ -44,14 +44,14 @@ TEST(ClientPriceAssignmentRules, TheShownTableIsTheFirstKeyWithOneIdBeforeCodeBe
 
 TEST(ClientPriceAssignmentRules, ASingleAssignmentGoesUnderTheIdElseAKnownKeyElseCodeElseName) {
     const QMap<QString, QString> assignments = {{"ana", "Varejo"}};
-    EXPECT_EQ(selectAssignmentKey(client(" 17 ", "A-9", "Ana"), assignments), "17");
-    EXPECT_EQ(selectAssignmentKey(client(std::nullopt, "A-9", "Ana"), assignments), "ana");
-    EXPECT_EQ(selectAssignmentKey(client(std::nullopt, "A-9", "Beto"), assignments), "a-9");
-    EXPECT_EQ(selectAssignmentKey(client(std::nullopt, std::nullopt, " Beto "), assignments), "beto");
+    EXPECT_EQ(selectAssignmentKey(keyedClient(" 17 ", "A-9", "Ana"), assignments), "17");
+    EXPECT_EQ(selectAssignmentKey(keyedClient(std::nullopt, "A-9", "Ana"), assignments), "ana");
+    EXPECT_EQ(selectAssignmentKey(keyedClient(std::nullopt, "A-9", "Beto"), assignments), "a-9");
+    EXPECT_EQ(selectAssignmentKey(keyedClient(std::nullopt, std::nullopt, " Beto "), assignments), "beto");
 }
 
 TEST(ClientPriceAssignmentRules, AssigningSetsEveryKeyAndDeletingDropsOnlyThatClientsKeys) {
-    const ContactSummary ana = client("17", "A-9", "Ana");
+    const ContactSummary ana = keyedClient("17", "A-9", "Ana");
     const QMap<QString, QString> before = {{"17", "Varejo"}, {"ana", "Varejo"}, {"18", "Atacado"}};
     const QMap<QString, QString> after = assignmentsWithTable(before, ana, "  ");
     EXPECT_EQ(after, (QMap<QString, QString>{{"17", "Padrão"}, {"a-9", "Padrão"}, {"ana", "Padrão"}, {"18", "Atacado"}}));
@@ -69,13 +69,13 @@ TEST(ClientPriceAssignmentRules, TableNamesAreSortedWithTheDefaultFirst) {
 }
 
 TEST(ClientPriceAssignmentRules, DeletionAsksForTheCodeElseTheNameInAnyCase) {
-    const ContactSummary withCode = client("17", " A-9 ", "Ana");
+    const ContactSummary withCode = keyedClient("17", " A-9 ", "Ana");
     EXPECT_EQ(clientServiceKey(withCode), "17");
-    EXPECT_EQ(clientServiceKey(client(std::nullopt, "A-9", "Ana")), "A-9");
+    EXPECT_EQ(clientServiceKey(keyedClient(std::nullopt, "A-9", "Ana")), "A-9");
     EXPECT_EQ(deletionConfirmationCode(withCode), "A-9");
     EXPECT_TRUE(deletionCodeMatches("a-9 ", "A-9"));
     EXPECT_FALSE(deletionCodeMatches("a9", "A-9"));
-    const ContactSummary noCode = client("18", std::nullopt, " Beto Lima ");
+    const ContactSummary noCode = keyedClient("18", std::nullopt, " Beto Lima ");
     EXPECT_EQ(deletionConfirmationCode(noCode), "Beto Lima");
     EXPECT_TRUE(deletionCodeMatches("BETO LIMA", deletionConfirmationCode(noCode)));
 }

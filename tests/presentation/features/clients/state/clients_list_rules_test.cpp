@@ -8,7 +8,7 @@ using namespace qv;
 
 namespace {
 
-ContactSummary client(const QString &nome, std::optional<double> saldo = std::nullopt,
+ContactSummary listedClient(const QString &nome, std::optional<double> saldo = std::nullopt,
                       std::optional<QString> codigo = std::nullopt, std::optional<QString> documento = std::nullopt) {
     ContactSummary c;
     c.nome = nome;
@@ -53,8 +53,8 @@ TEST(ClientsListRules, BalanceClassesAndLabelsKeepTheToleranceOfACent) {
 }
 
 TEST(ClientsListRules, DebtorsComeFirstByDebtThenEveryoneElseByLowerCasedName) {
-    QList<ContactSummary> rows = {client("carla", 20), client("Bruno", -50), client("ana"),
-                                  client("Duda", -300), client("Beto", -50), client("Zeca", 0.005)};
+    QList<ContactSummary> rows = {listedClient("carla", 20), listedClient("Bruno", -50), listedClient("ana"),
+                                  listedClient("Duda", -300), listedClient("Beto", -50), listedClient("Zeca", 0.005)};
     QList<ContactSummary> withRight = rows;
     sortClientsForDisplay(withRight, true);
     // Equal debts keep the service's order; "ana" before "carla" though 'B' < 'a'.
@@ -67,8 +67,8 @@ TEST(ClientsListRules, DebtorsComeFirstByDebtThenEveryoneElseByLowerCasedName) {
 
 TEST(ClientsListRules, TheTotalAddsEachDebtInWholeCentsAndNothingElse) {
     // 0.1 + 0.2 as doubles is not 0.3; in cents it is.
-    const QList<ContactSummary> rows = {client("a", -0.1), client("b", -0.2), client("c", 500), client("d"),
-                                        client("e", -0.005)};
+    const QList<ContactSummary> rows = {listedClient("a", -0.1), listedClient("b", -0.2), listedClient("c", 500), listedClient("d"),
+                                        listedClient("e", -0.005)};
     EXPECT_EQ(totalAReceberCents(rows), 30);
     EXPECT_TRUE(totalAReceberIsDue(30));
     EXPECT_FALSE(totalAReceberIsDue(0));
@@ -76,15 +76,15 @@ TEST(ClientsListRules, TheTotalAddsEachDebtInWholeCentsAndNothingElse) {
     // Many debts of a third of a real: rounded one by one, never drifting.
     QList<ContactSummary> many;
     for (int i = 0; i < 1500; ++i) {
-        many.append(client(QString::number(i), -1.0 / 3.0));
+        many.append(listedClient(QString::number(i), -1.0 / 3.0));
     }
     EXPECT_EQ(totalAReceberCents(many), 1500 * 33);
 }
 
 TEST(ClientsListRules, TheLocalFilterMatchesInLowerCaseAndPrefersAnExactNameOnlyWhenAsked) {
-    const QList<ContactSummary> rows = {client("Ana"), client("Ana Maria", std::nullopt, "A-10"),
-                                        client("João", std::nullopt, std::nullopt, "390.533.447-05"),
-                                        client("Bia", std::nullopt, "ANA-7")};
+    const QList<ContactSummary> rows = {listedClient("Ana"), listedClient("Ana Maria", std::nullopt, "A-10"),
+                                        listedClient("João", std::nullopt, std::nullopt, "390.533.447-05"),
+                                        listedClient("Bia", std::nullopt, "ANA-7")};
     struct Case {
         QString query;
         bool exact;
@@ -119,7 +119,7 @@ TEST(ClientsListRules, PagingGrowsBy500UpTo1500AndOnlyAnUnfilteredFullAnswerHasM
 }
 
 TEST(ClientsListRules, ASearchAnswerKeepsTheLastTotal) {
-    const QList<ContactSummary> answer = {client("Ana", -50), client("Beto", -300), client("Caio", 20)};
+    const QList<ContactSummary> answer = {listedClient("Ana", -50), listedClient("Beto", -300), listedClient("Caio", 20)};
     const ClientsAnswerView unfiltered = viewOfClientsAnswer(answer, "", false, 500, true);
     EXPECT_EQ(names(unfiltered.rows), QStringList({"Beto", "Ana", "Caio"}));
     EXPECT_EQ(unfiltered.totalCents, 35000);

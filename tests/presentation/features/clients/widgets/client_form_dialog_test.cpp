@@ -26,7 +26,7 @@ using namespace qv;
 using namespace qv::test;
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
+namespace client_form_dialog_test {
 
 const QString kUpsert = u"/api/clients/upsert"_s;
 const QString kNextCode = u"/api/clients/next-code"_s;
@@ -135,9 +135,20 @@ protected:
         return found ? found->current() : QString();
     }
 
+    // Scrolls to the field and clicks into it.
+    static void focusField(QLineEdit *edit) {
+        // Twice: the first scroll lays the scrolled form out anew.
+        for (int pass = 0; pass < 2; ++pass) {
+            scrollIntoView(edit);
+            pumpEvents();
+        }
+        clickThroughWindow(edit);
+        waitUntil([edit] { return edit->hasFocus(); });
+    }
+
     // Replaces the field's text by typing, as a person does.
     static void retype(QWidget *route, QLineEdit *edit, const QString &text) {
-        clickThroughWindow(edit);
+        focusField(edit);
         pressKeyThroughWindow(route, Qt::Key_A, Qt::ControlModifier);
         pressKeyThroughWindow(route, Qt::Key_Backspace);
         typeThroughWindow(route, text);
@@ -190,7 +201,7 @@ TEST_F(ClientFormDialogTest, ANewRecordOpensWithItsDefaultsEvenWithoutPayeesAndC
 TEST_F(ClientFormDialogTest, ANewRecordIsCreatedWithoutIdAndItsTableGoesToTheSavedCode) {
     QuarvDialogRoute *route = open();
     ASSERT_TRUE(route);
-    clickThroughWindow(field(route, "clientFormNome"));
+    focusField(field(route, "clientFormNome"));
     typeThroughWindow(route, u" Nova Sucata "_s);
     save(route);
     ASSERT_TRUE(waitUntil([&] { return finished; }));
@@ -222,7 +233,7 @@ TEST_F(ClientFormDialogTest, SavingAgainAfterADroppedAnswerSendsTheSameIdempoten
     });
     QuarvDialogRoute *route = open();
     ASSERT_TRUE(route);
-    clickThroughWindow(field(route, "clientFormNome"));
+    focusField(field(route, "clientFormNome"));
     typeThroughWindow(route, u"Ferro Velho"_s);
     save(route);
     ASSERT_TRUE(waitUntil([&] { return shownFeedback() == u"Falha ao salvar cadastro."_s; }));
@@ -313,7 +324,7 @@ TEST_F(ClientFormDialogTest, AnEditWhoseRecordCannotBeReadWholeIsNeverWritten) {
 TEST_F(ClientFormDialogTest, ABlankNameIsRefusedBeforeAnythingIsSent) {
     QuarvDialogRoute *route = open();
     ASSERT_TRUE(route);
-    clickThroughWindow(field(route, "clientFormNome"));
+    focusField(field(route, "clientFormNome"));
     typeThroughWindow(route, u"   "_s);
     save(route);
     ASSERT_TRUE(waitUntil([&] { return routeShows(route, u"Informe o nome."_s); }));
@@ -325,12 +336,12 @@ TEST_F(ClientFormDialogTest, ABlankNameIsRefusedBeforeAnythingIsSent) {
 TEST_F(ClientFormDialogTest, TheMasksFormatWhatIsTyped) {
     QuarvDialogRoute *route = open();
     ASSERT_TRUE(route);
-    clickThroughWindow(field(route, "clientFormDocumento"));
+    focusField(field(route, "clientFormDocumento"));
     typeThroughWindow(route, u"11122233344"_s);
     EXPECT_EQ(field(route, "clientFormDocumento")->text(), u"111.222.333-44"_s);
     retype(route, field(route, "clientFormDocumento"), u"11222333000144x"_s);
     EXPECT_EQ(field(route, "clientFormDocumento")->text(), u"11.222.333/0001-44"_s) << "a fifteenth character";
-    clickThroughWindow(field(route, "clientFormTelefone"));
+    focusField(field(route, "clientFormTelefone"));
     typeThroughWindow(route, u"41987654321"_s);
     EXPECT_EQ(field(route, "clientFormTelefone")->text(), u"(41) 98765-4321"_s);
     retype(route, field(route, "clientFormDocumento"), u"111"_s);
@@ -349,13 +360,13 @@ TEST_F(ClientFormDialogTest, WithoutANextCodeTheCodeIsTypedByHand) {
     EXPECT_FALSE(route->findChild<QCheckBox *>(u"clientFormAutoCodigo"_s)->isChecked());
     EXPECT_TRUE(routeShows(route, u"Não foi possível obter o próximo código. Informe o código."_s));
 
-    clickThroughWindow(field(route, "clientFormNome"));
+    focusField(field(route, "clientFormNome"));
     typeThroughWindow(route, u"Ana"_s);
-    clickThroughWindow(code);
+    focusField(code);
     typeThroughWindow(route, u"77"_s);
     save(route);
     ASSERT_TRUE(waitUntil([&] { return finished; }));
     EXPECT_EQ(service.lastRequest(u"POST"_s, kUpsert).json().toObject().value("codigo").toString(), u"77"_s);
 }
 
-}  // namespace
+}  // namespace client_form_dialog_test

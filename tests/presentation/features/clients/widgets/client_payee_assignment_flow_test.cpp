@@ -22,7 +22,7 @@ using namespace qv;
 using namespace qv::test;
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
+namespace client_payee_flow_test {
 
 const QString kUpsert = u"/api/clients/upsert"_s;
 const QString kPayees = u"/api/usuarios-pagamento"_s;
@@ -180,4 +180,4 @@ TEST_F(ClientPayeeAssignmentFlowTest, OnlyTheNewestSearchIsShownAndChoosingWrite
     EXPECT_EQ(shownFeedback(), u"Pagamento #30 atribuído a Ana."_s);
 }
 
-}  // namespace
+}  // namespace client_payee_flow_test
