@@ -86,11 +86,11 @@ UI_FREE_EXCEPTIONS = {
 }
 
 # Which other features each feature may include, by level (lowest first):
-#   0 auth, org, receipts, clients, supplies, fiscal, velmora, update
+#   0 auth, org, receipts, supplies, fiscal, velmora, update
 #   1 materials, payments, pesagem, splash
-#   2 caixa, sales
-#   3 offline, orders
-#   4 settings
+#   2 clients, sales
+#   3 caixa, offline
+#   4 orders, settings
 #   5 administracao
 # auth (the session) and org (the unit context) are base features any feature
 # may declare. A feature that needs one of its own level or above is a sign that

@@ -160,6 +160,8 @@ TEST_F(ClientEndpointsTest, TheSummaryListFailsWithItsOwnWords) {
         {"a 200 that is no list", FakeReply::json(jsonOfClients(R"({"clients": []})")),
          "Resposta inválida ao carregar clientes"},
         {"a refusal of the service", FakeReply::json(jsonOfClients(R"({"message": "Erro interno"})"), 500),
+         "Erro interno"},
+        {"a refusal without words", FakeReply::json(jsonOfClients(R"({"detail": 1})"), 500),
          "Falha ao carregar clientes"},
         {"a lost connection", FakeReply{.dropConnection = true}, "Falha ao carregar clientes"},
     };

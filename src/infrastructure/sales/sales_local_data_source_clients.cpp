@@ -4,6 +4,8 @@
 #include "infrastructure/sales/sales_local_data_source_clients.h"
 
 #include "core/http/http_request.h"
+#include "core/http/api_failure.h"
+#include "core/utils/user_facing_error.h"
 #include "infrastructure/sales/sales_local_data_source_answers.h"
 #include "infrastructure/sales/sales_local_data_source_orders_submit.h"
 
@@ -41,6 +43,24 @@ QString clientListMessage(const QJsonValue &body) {
     return body.isObject() ? clientRecordText(body.toObject(), {"message", "error"}) : QString();
 }
 
+// A failed list read: the service's own words when its error answer has
+// them, else the plain failure.
+QString clientListFailureMessage(const std::exception_ptr &error) {
+    try {
+        if (error) {
+            std::rethrow_exception(error);
+        }
+    } catch (const ApiFailure &failure) {
+        if (failure.response && failure.response->data.isObject()) {
+            if (const std::optional<QString> words = userFacingApiBody(failure.response->data.toObject())) {
+                return *words;
+            }
+        }
+    } catch (...) {
+    }
+    return kClientsLoadFailed;
+}
+
 // A whole read grows its limit this many times while an answer fills it, up
 // to the largest limit.
 constexpr int kClientsWholeGrowth = 4;
@@ -56,7 +76,7 @@ QCoro::Task<QJsonArray> readClientSummaryElements(HttpClient client, int limit, 
     const Outcome outcome = co_await send(std::move(client), std::move(request));
     if (!outcome.response) {
         sales_calls::logFailure(sales_calls::failedLine(QStringLiteral("fetchClientSummaries")), outcome);
-        throw UserFacingException(kClientsLoadFailed);
+        throw UserFacingException(clientListFailureMessage(outcome.error));
     }
     const QJsonValue body = outcome.response->data;
     if (outcome.status() != 200) {

@@ -248,9 +248,9 @@ TEST_F(ClientsScreenTest, AFailedLoadShowsTheServicesMessageAndItsRetryReloads) 
     registry = {clientRow(1, "Ana")};
     listStatus = 500;
     open();
-    // What the service client makes of a 500 is shown as it is.
-    ASSERT_EQ(screen->errorText(), QStringLiteral("Falha ao carregar clientes"));
-    EXPECT_TRUE(findLabel(screen.get(), "Falha ao carregar clientes")->isVisible());
+    // The service's own words.
+    ASSERT_EQ(screen->errorText(), QStringLiteral("Serviço indisponível agora."));
+    EXPECT_TRUE(findLabel(screen.get(), "Serviço indisponível agora.")->isVisible());
     ASSERT_TRUE(screen->retryButton()->isVisible());
     EXPECT_EQ(screen->retryButton()->text(), "Tentar novamente");
     EXPECT_FALSE(screen->showsList());
