@@ -1,9 +1,18 @@
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Sql PrintSupport Concurrent Svg Charts Pdf PdfWidgets DBus OpenGLWidgets)
 find_package(QCoro6 REQUIRED COMPONENTS Core Network)
+# OpenSSL's libcrypto: its headers only (in the compiler's own folders). The
+# program loads the library when a secret, digest or signature first needs it
+# (core/crypto/openssl_library), after the first window; the tests link it.
 find_package(OpenSSL 3 REQUIRED COMPONENTS Crypto)
 find_package(PkgConfig REQUIRED)
 # gzip framing of the restricted receipt's sealed payload.
 find_package(ZLIB REQUIRED)
+# libxcrypt (password hashes), libqrencode, libserialport and libzip: their
+# headers only, with the include flags of none (all sit in the compiler's own
+# folders). Each is loaded the first time it is used, through a table of its
+# functions (core/platform/optional_library): linked, every start would map
+# them, and libzip's TLS library, before the first window. The tests link
+# libzip and libqrencode themselves, to make and read archives and codes.
 pkg_check_modules(LIBXCRYPT REQUIRED IMPORTED_TARGET libxcrypt)
 pkg_check_modules(LIBQRENCODE REQUIRED IMPORTED_TARGET libqrencode)
 pkg_check_modules(LIBSERIALPORT REQUIRED IMPORTED_TARGET libserialport)
@@ -34,11 +43,9 @@ find_path(SWSCALE_INCLUDE_DIR libswscale/swscale.h REQUIRED)
 find_library(SIMDJSON_LIBRARY NAMES simdjson REQUIRED)
 add_library(qv_simdjson INTERFACE IMPORTED)
 set_target_properties(qv_simdjson PROPERTIES INTERFACE_LINK_LIBRARIES "${SIMDJSON_LIBRARY}")
-# libharu, the one PDF writer (Debian libhpdf-dev ships no pkg-config file).
+# libharu, the one PDF writer (Debian libhpdf-dev ships no pkg-config file):
+# its header only; utils/pdf/pdf_writer loads the library at the first document.
 find_path(HPDF_INCLUDE_DIR hpdf.h REQUIRED)
-find_library(HPDF_LIBRARY NAMES hpdf REQUIRED)
-add_library(qv_hpdf INTERFACE IMPORTED)
-set_target_properties(qv_hpdf PROPERTIES INTERFACE_LINK_LIBRARIES "${HPDF_LIBRARY}")
 # libcups, the Linux print service (PDF jobs and raw jobs): its headers only.
 # services/printing/cups_print_job loads the library at the first job or
 # printer list; linked, it would bring its TLS, Kerberos and service-discovery

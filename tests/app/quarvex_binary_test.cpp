@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QList>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -79,8 +80,10 @@ TEST(QuarvexBinaryTest, SecondStartSendsFocusToTheFirstAndExitsWithoutAWindow) {
 // The live camera player (libmpv, with ffmpeg and a couple of hundred
 // libraries behind it) and the print service's client (libcups, with its TLS
 // and Kerberos libraries) and the picture scaler (libswscale, with libavutil
-// and its own dozen) stay off the start path: the program links none of them,
-// and a started program has loaded none.
+// and its own dozen) stay off the start path, as do the C libraries of single
+// features: the PDF writer (libharu), zip archives (libzip), QR codes, serial
+// ports and password hashes. The program links none of them, and a started
+// program has loaded none.
 TEST(QuarvexBinaryTest, HeavyLibrariesAreNeitherLinkedNorLoadedAtStart) {
     const QString program = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/quarvex"));
     if (!QFileInfo(program).isExecutable()) {
@@ -94,10 +97,15 @@ TEST(QuarvexBinaryTest, HeavyLibrariesAreNeitherLinkedNorLoadedAtStart) {
     ASSERT_TRUE(readelf.waitForFinished(10000));
     const QByteArray dynamic = readelf.readAllStandardOutput();
     ASSERT_TRUE(dynamic.contains("(NEEDED)")) << dynamic.toStdString();
-    EXPECT_FALSE(dynamic.contains("libmpv")) << dynamic.toStdString();
-    EXPECT_FALSE(dynamic.contains("libcups")) << dynamic.toStdString();
-    EXPECT_FALSE(dynamic.contains("libswscale")) << dynamic.toStdString();
-    EXPECT_FALSE(dynamic.contains("libavutil")) << dynamic.toStdString();
+    // "libcrypt." and not "libcrypt", which would take libcrypto for it.
+    const QList<QByteArray> deferred{"libmpv",  "libavcodec", "libcups",     "libgnutls",     "libswscale", "libavutil",
+                                     "libhpdf", "libzip.",    "libqrencode", "libserialport", "libcrypt."};
+    for (const QByteArray &library : deferred) {
+        EXPECT_FALSE(dynamic.contains(library)) << library.toStdString() << " linked:\n" << dynamic.toStdString();
+    }
+    // libcrypto as well, though the sealed store opens it before the first
+    // page (after the window), so it is mapped by the time that is complete.
+    EXPECT_FALSE(dynamic.contains("libcrypto")) << dynamic.toStdString();
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -114,8 +122,8 @@ TEST(QuarvexBinaryTest, HeavyLibrariesAreNeitherLinkedNorLoadedAtStart) {
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
     const QByteArray mapped = maps.readAll();
     EXPECT_TRUE(mapped.contains("libQt6Widgets")) << "the maps were read";
-    for (const char *library : {"libmpv", "libavcodec", "libcups", "libgnutls", "libswscale", "libavutil"}) {
-        EXPECT_FALSE(mapped.contains(library)) << library;
+    for (const QByteArray &library : deferred) {
+        EXPECT_FALSE(mapped.contains(library)) << library.toStdString() << " loaded at start";
     }
     running.kill();
     running.waitForFinished(5000);

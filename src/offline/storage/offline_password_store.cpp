@@ -3,6 +3,7 @@
 #include "core/clock/clock.h"
 #include "core/crypto/crypto.h"
 #include "core/logging/logger.h"
+#include "core/platform/optional_library.h"
 #include "core/state/app_scope.h"
 #include "core/storage/secure_store.h"
 #include "offline/storage/offline_database.h"
@@ -11,6 +12,7 @@
 
 #include <QFileInfo>
 #include <QFuture>
+#include <QLibrary>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtConcurrent>
@@ -56,6 +58,32 @@ std::optional<QDateTime> parseLockTime(const QString &text) {
         }
     }
     return time.isValid() ? std::optional(time) : std::nullopt;
+}
+
+// The two functions of libxcrypt used here. The program does not link it: it
+// is loaded the first time a password is hashed or checked.
+struct CryptApi {
+    decltype(&::crypt_rn) rn = nullptr;
+    decltype(&::crypt_gensalt_rn) gensaltRn = nullptr;
+};
+
+CryptApi g_crypt;
+
+bool resolveCrypt(QLibrary &library, QString *why) {
+    CryptApi api;
+    using L = OptionalLibrary;
+    const bool all = L::resolve(library, "crypt_rn", api.rn, why) &&
+                     L::resolve(library, "crypt_gensalt_rn", api.gensaltRn, why);
+    if (all) {
+        g_crypt = api;
+    }
+    return all;
+}
+
+const CryptApi *cryptLibrary() {
+    static OptionalLibrary library(
+        {{QStringLiteral("crypt"), 2}, {QStringLiteral("crypt"), 1}, {QStringLiteral("crypt")}}, resolveCrypt);
+    return library.ensureLoaded() ? &g_crypt : nullptr;
 }
 
 const Logger &passwordStoreLog() {
@@ -263,6 +291,9 @@ QCoro::Task<> OfflinePasswordStore::setPassword(QString password) {
     if (trimmed.size() < kMinLength) {
         throw OfflinePasswordError(kTooShortMessage);
     }
+    if (!hasherAvailable()) {
+        throw OfflinePasswordError(kHasherMissingMessage);
+    }
     QFuture<QString> hashing = QtConcurrent::run([trimmed] { return hashNow(trimmed); });
     const QString hash = co_await hashing;
     if (hash.isEmpty()) {
@@ -301,6 +332,10 @@ QCoro::Task<> OfflinePasswordStore::changePassword(QString current, QString pass
 QCoro::Task<bool> OfflinePasswordStore::verify(QString password) {
     if (isLocked()) {
         throw OfflinePasswordError(kLockedMessage);
+    }
+    // Never counted as a wrong password.
+    if (!hasherAvailable()) {
+        throw OfflinePasswordError(kHasherMissingMessage);
     }
     std::optional<QString> hash = storedHash();
     if (!hash) {
@@ -394,17 +429,23 @@ void OfflinePasswordStore::clearLock() {
     }
 }
 
+bool OfflinePasswordStore::hasherAvailable() { return cryptLibrary() != nullptr; }
+
 QString OfflinePasswordStore::hashNow(const QString &password) {
+    const CryptApi *api = cryptLibrary();
+    if (!api) {
+        return {};
+    }
     const QByteArray salt = crypto::randomBytes(16);
     char setting[CRYPT_GENSALT_OUTPUT_SIZE];
-    if (crypt_gensalt_rn("$2a$", 10, salt.constData(), static_cast<int>(salt.size()), setting,
+    if (api->gensaltRn("$2a$", 10, salt.constData(), static_cast<int>(salt.size()), setting,
                          static_cast<int>(sizeof setting)) == nullptr) {
         return {};
     }
     auto data = std::make_unique<crypt_data>();
     std::memset(data.get(), 0, sizeof(crypt_data));
     const QByteArray phrase = password.toUtf8();
-    const char *hash = crypt_rn(phrase.constData(), setting, data.get(), static_cast<int>(sizeof(crypt_data)));
+    const char *hash = api->rn(phrase.constData(), setting, data.get(), static_cast<int>(sizeof(crypt_data)));
     if (hash == nullptr || hash[0] == '*') {
         return {};
     }
@@ -413,13 +454,14 @@ QString OfflinePasswordStore::hashNow(const QString &password) {
 
 bool OfflinePasswordStore::checkNow(const QString &password, const QString &hash) {
     const QByteArray stored = hash.trimmed().toLatin1();
-    if (stored.isEmpty() || stored.startsWith('*')) {
+    const CryptApi *api = cryptLibrary();
+    if (!api || stored.isEmpty() || stored.startsWith('*')) {
         return false;
     }
     auto data = std::make_unique<crypt_data>();
     std::memset(data.get(), 0, sizeof(crypt_data));
     const QByteArray phrase = password.toUtf8();
-    const char *computed = crypt_rn(phrase.constData(), stored.constData(), data.get(), static_cast<int>(sizeof(crypt_data)));
+    const char *computed = api->rn(phrase.constData(), stored.constData(), data.get(), static_cast<int>(sizeof(crypt_data)));
     if (computed == nullptr || computed[0] == '*') {
         return false;
     }

@@ -54,6 +54,8 @@ public:
         QStringLiteral("Informe a senha offline atual para confirmar a alteração.");
     static inline const QString kCurrentWrongMessage =
         QStringLiteral("Senha offline atual incorreta. Nada foi alterado.");
+    static inline const QString kHasherMissingMessage =
+        QStringLiteral("A biblioteca de senhas (libcrypt) não está instalada neste computador.");
 
     // The password that applies while none is stored (the build's
     // QV_DEFAULT_OFFLINE_PASSWORD); none when it is not configured.
@@ -97,8 +99,11 @@ public:
 
     // bcrypt on the calling thread: a new "$2a$10$" hash of the text, and the
     // check of a text against a stored hash.
+    // Both are empty or false when the hashing library (libcrypt, loaded on
+    // first use) is missing: ask hasherAvailable() first to tell the user so.
     static QString hashNow(const QString &password);
     static bool checkNow(const QString &password, const QString &hash);
+    static bool hasherAvailable();
 };
 
 }  // namespace qv

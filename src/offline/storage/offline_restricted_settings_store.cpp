@@ -114,6 +114,9 @@ QCoro::Task<> OfflineRestrictedSettingsStore::save(QString confirmation, QString
         store->write(kRestrictedModeKey, restricted ? QStringLiteral("1") : QStringLiteral("0"));
         co_return;
     }
+    if (!OfflinePasswordStore::hasherAvailable()) {
+        throw OfflineRestrictedSettingsError(OfflinePasswordStore::kHasherMissingMessage);
+    }
     QFuture<QString> hashing = QtConcurrent::run([typed] { return OfflinePasswordStore::hashNow(typed); });
     const QString hash = co_await hashing;
     if (hash.isEmpty()) {

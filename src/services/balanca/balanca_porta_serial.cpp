@@ -2,6 +2,9 @@
 
 #include "services/balanca/balanca_com_sessao.h"
 
+#include "core/platform/optional_library.h"
+
+#include <QLibrary>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -20,6 +23,68 @@ namespace qv {
 namespace {
 
 constexpr qsizetype kBalancaPortaBlocoLeitura = 4096;
+
+// The functions of libserialport used here, under their own names. The
+// program does not link it: it is loaded the first time a port is listed or
+// opened. Without it a port is still opened through the system's own calls
+// (POSIX); on Windows the scale cannot be read.
+#define QV_SERIALPORT_FUNCTIONS(X) \
+    X(sp_close) \
+    X(sp_free_config) \
+    X(sp_free_error_message) \
+    X(sp_free_port) \
+    X(sp_free_port_list) \
+    X(sp_get_config) \
+    X(sp_get_port_by_name) \
+    X(sp_get_port_handle) \
+    X(sp_get_port_name) \
+    X(sp_last_error_message) \
+    X(sp_list_ports) \
+    X(sp_new_config) \
+    X(sp_nonblocking_read) \
+    X(sp_nonblocking_write) \
+    X(sp_open) \
+    X(sp_set_config) \
+    X(sp_set_config_baudrate) \
+    X(sp_set_config_bits) \
+    X(sp_set_config_parity) \
+    X(sp_set_config_stopbits)
+
+struct SerialPortApi {
+#define QV_SERIALPORT_MEMBER(name) decltype(&::name) name = nullptr;
+    QV_SERIALPORT_FUNCTIONS(QV_SERIALPORT_MEMBER)
+#undef QV_SERIALPORT_MEMBER
+};
+
+SerialPortApi g_serialPort;
+
+bool resolveSerialPort(QLibrary &library, QString *why) {
+    SerialPortApi api;
+    using L = OptionalLibrary;
+    const bool all = true
+#define QV_SERIALPORT_RESOLVE(name) &&L::resolve(library, #name, api.name, why)
+        QV_SERIALPORT_FUNCTIONS(QV_SERIALPORT_RESOLVE)
+#undef QV_SERIALPORT_RESOLVE
+        ;
+    if (all) {
+        g_serialPort = api;
+    }
+    return all;
+}
+
+// libserialport, or none when the machine lacks it.
+const SerialPortApi *serialPortLibrary() {
+    static OptionalLibrary library(
+        {{QStringLiteral("serialport"), 0}, {QStringLiteral("serialport")}, {QStringLiteral("libserialport")}},
+        resolveSerialPort);
+    return library.ensureLoaded() ? &g_serialPort : nullptr;
+}
+
+// The library once a port of it exists (only a loaded library makes one).
+const SerialPortApi &sp() { return g_serialPort; }
+
+const QString kBalancaPortaSemBiblioteca =
+    QStringLiteral("A biblioteca de portas seriais (libserialport) não está instalada neste computador.");
 
 #ifndef Q_OS_WIN
 // The termios speed of a baud rate; none for a speed the system lacks.
@@ -49,12 +114,12 @@ std::optional<speed_t> balancaPortaVelocidade(int baudRate) {
 #endif
 
 QString balancaPortaErroBiblioteca() {
-    char *message = sp_last_error_message();
+    char *message = sp().sp_last_error_message();
     if (!message) {
         return {};
     }
     const QString text = QString::fromLocal8Bit(message).trimmed();
-    sp_free_error_message(message);
+    sp().sp_free_error_message(message);
     return text;
 }
 
@@ -80,16 +145,19 @@ QString BalancaPortaSerial::mensagemEmUso(const QString &porta) {
 
 QStringList BalancaPortaSerial::portasDoSistema() {
     QStringList names;
+    if (!serialPortLibrary()) {
+        return names;
+    }
     sp_port **list = nullptr;
-    if (sp_list_ports(&list) != SP_OK || !list) {
+    if (sp().sp_list_ports(&list) != SP_OK || !list) {
         return names;
     }
     for (sp_port **it = list; *it; ++it) {
-        if (const char *name = sp_get_port_name(*it)) {
+        if (const char *name = sp().sp_get_port_name(*it)) {
             names.append(QString::fromLocal8Bit(name));
         }
     }
-    sp_free_port_list(list);
+    sp().sp_free_port_list(list);
     return names;
 }
 
@@ -109,22 +177,24 @@ bool BalancaPortaSerial::abrir(const QString &porta) {
     const QByteArray path = porta.toLocal8Bit();
     sp_port *port = nullptr;
     QString erroBiblioteca;
-    if (sp_get_port_by_name(path.constData(), &port) == SP_OK) {
-        const sp_return opened = sp_open(port, SP_MODE_READ_WRITE);
+    if (!serialPortLibrary()) {
+        erroBiblioteca = kBalancaPortaSemBiblioteca;
+    } else if (sp().sp_get_port_by_name(path.constData(), &port) == SP_OK) {
+        const sp_return opened = sp().sp_open(port, SP_MODE_READ_WRITE);
         if (opened == SP_OK) {
             m_impl->porta = port;
         } else {
             if (opened == SP_ERR_FAIL) {
                 erroBiblioteca = balancaPortaErroBiblioteca();
             }
-            sp_free_port(port);
+            sp().sp_free_port(port);
         }
     }
 
 #ifndef Q_OS_WIN
     if (m_impl->porta) {
         int handle = -1;
-        if (sp_get_port_handle(m_impl->porta, &handle) == SP_OK) {
+        if (sp().sp_get_port_handle(m_impl->porta, &handle) == SP_OK) {
             m_impl->fd = handle;
         }
     } else {
@@ -132,7 +202,9 @@ bool BalancaPortaSerial::abrir(const QString &porta) {
         // through the system.
         const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
-            if (erroBiblioteca.isEmpty() && errno != 0) {
+            // The system's reason about the port itself comes before a
+            // missing library, which the system's calls stand in for.
+            if ((erroBiblioteca.isEmpty() || erroBiblioteca == kBalancaPortaSemBiblioteca) && errno != 0) {
                 erroBiblioteca = QString::fromLocal8Bit(std::strerror(errno));
             }
         } else {
@@ -169,16 +241,16 @@ bool BalancaPortaSerial::abrir(const QString &porta) {
 bool BalancaPortaSerial::configurar(int baudRate) {
     if (m_impl->porta) {
         sp_port_config *config = nullptr;
-        if (sp_new_config(&config) != SP_OK) {
+        if (sp().sp_new_config(&config) != SP_OK) {
             return false;
         }
-        bool ok = sp_get_config(m_impl->porta, config) == SP_OK;
-        ok = ok && sp_set_config_baudrate(config, baudRate) == SP_OK;
-        ok = ok && sp_set_config_bits(config, 8) == SP_OK;
-        ok = ok && sp_set_config_stopbits(config, 1) == SP_OK;
-        ok = ok && sp_set_config_parity(config, SP_PARITY_NONE) == SP_OK;
-        ok = ok && sp_set_config(m_impl->porta, config) == SP_OK;
-        sp_free_config(config);
+        bool ok = sp().sp_get_config(m_impl->porta, config) == SP_OK;
+        ok = ok && sp().sp_set_config_baudrate(config, baudRate) == SP_OK;
+        ok = ok && sp().sp_set_config_bits(config, 8) == SP_OK;
+        ok = ok && sp().sp_set_config_stopbits(config, 1) == SP_OK;
+        ok = ok && sp().sp_set_config_parity(config, SP_PARITY_NONE) == SP_OK;
+        ok = ok && sp().sp_set_config(m_impl->porta, config) == SP_OK;
+        sp().sp_free_config(config);
         return ok;
     }
 #ifndef Q_OS_WIN
@@ -243,7 +315,7 @@ void BalancaPortaSerial::lerDisponivel() {
     }
 #endif
     if (m_impl->porta) {
-        const sp_return n = sp_nonblocking_read(m_impl->porta, buffer.data(), static_cast<size_t>(buffer.size()));
+        const sp_return n = sp().sp_nonblocking_read(m_impl->porta, buffer.data(), static_cast<size_t>(buffer.size()));
         if (n > 0) {
             buffer.truncate(static_cast<qsizetype>(n));
             Q_EMIT dadosRecebidos(buffer);
@@ -259,7 +331,7 @@ bool BalancaPortaSerial::escrever(const QByteArray &bytes) {
         return true;
     }
     if (m_impl->porta) {
-        return sp_nonblocking_write(m_impl->porta, bytes.constData(), static_cast<size_t>(bytes.size())) >= 0;
+        return sp().sp_nonblocking_write(m_impl->porta, bytes.constData(), static_cast<size_t>(bytes.size())) >= 0;
     }
 #ifndef Q_OS_WIN
     if (m_impl->fd >= 0) {
@@ -279,8 +351,8 @@ void BalancaPortaSerial::fechar() {
     m_impl->fd = -1;
     m_impl->descritorProprio = false;
     if (m_impl->porta) {
-        sp_close(m_impl->porta);
-        sp_free_port(m_impl->porta);
+        sp().sp_close(m_impl->porta);
+        sp().sp_free_port(m_impl->porta);
         m_impl->porta = nullptr;
     }
     if (m_impl->reserva) {

@@ -3,6 +3,7 @@
 #include "core/errors/user_facing_exception.h"
 #include "core/storage/app_paths.h"
 #include "core/utils/safe_file_name.h"
+#include "core/utils/zip_library.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "utils/pdf/orders_marked_pdf_builder.h"
 
@@ -24,7 +25,6 @@
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotimer.h>
 
-#include <zip.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -260,19 +260,25 @@ struct ArchiveProgress {
 // rename) and moved into place only once complete, owner-only.
 bool zipFolder(const QString &folder, const QString &zipPath,
                const FiscalTermosExportService::ArchiveObserver &observer) {
+    // Without libzip the package stays a folder, as when packing fails.
+    const ZipApi *api = zipLibrary();
+    if (!api) {
+        return false;
+    }
+    const ZipApi &z = *api;
     QTemporaryDir work(QFileInfo(zipPath).absolutePath() + u"/.Quarvex_ExportFiscal_zip_XXXXXX"_s);
     if (!work.isValid() || !makePrivateDir(work.path())) {
         return false;
     }
     const QString building = work.filePath(u"pacote.zip"_s);
     int error = 0;
-    zip_t *archive = zip_open(QFile::encodeName(building).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t *archive = z.zip_open(QFile::encodeName(building).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!archive) {
         return false;
     }
     ArchiveProgress progress{&observer, building};
     if (observer) {
-        zip_register_progress_callback_with_state(
+        z.zip_register_progress_callback_with_state(
             archive, 0.0,
             [](zip_t *, double, void *state) {
                 auto *seen = static_cast<ArchiveProgress *>(state);
@@ -284,23 +290,23 @@ bool zipFolder(const QString &folder, const QString &zipPath,
             nullptr, &progress);
     }
     for (const auto &[path, relative] : filesUnder(folder)) {
-        zip_source_t *source = zip_source_file(archive, QFile::encodeName(path).constData(), 0, -1);
+        zip_source_t *source = z.zip_source_file(archive, QFile::encodeName(path).constData(), 0, -1);
         if (!source) {
-            zip_discard(archive);
+            z.zip_discard(archive);
             return false;
         }
         const QByteArray name = relative.toUtf8();
-        const zip_int64_t index = zip_file_add(archive, name.constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+        const zip_int64_t index = z.zip_file_add(archive, name.constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
         if (index < 0) {
-            zip_source_free(source);
-            zip_discard(archive);
+            z.zip_source_free(source);
+            z.zip_discard(archive);
             return false;
         }
-        zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
-                                         static_cast<zip_uint32_t>(0100600) << 16);
+        z.zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
+                                           static_cast<zip_uint32_t>(0100600) << 16);
     }
-    if (zip_close(archive) != 0) {
-        zip_discard(archive);
+    if (z.zip_close(archive) != 0) {
+        z.zip_discard(archive);
         return false;
     }
     if (!QFile::setPermissions(building, kPrivateFile) || !moveIntoPlace(building, zipPath)) {

@@ -1,13 +1,13 @@
 #include "services/update/update_archive.h"
 
 #include "core/crypto/crypto.h"
+#include "core/utils/zip_library.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <zip.h>
 
 #include <memory>
 
@@ -15,37 +15,47 @@ namespace qv {
 
 namespace {
 
+// libzip, once an archive was opened (openFromMemory loads it).
+const ZipApi &loadedZip() { return *zipLibrary(); }
+
 struct ZipClose {
-    void operator()(zip_t *archive) const { zip_discard(archive); }
+    void operator()(zip_t *archive) const { loadedZip().zip_discard(archive); }
 };
 struct ZipFileClose {
-    void operator()(zip_file_t *file) const { zip_fclose(file); }
+    void operator()(zip_file_t *file) const { loadedZip().zip_fclose(file); }
 };
 using ZipPtr = std::unique_ptr<zip_t, ZipClose>;
 
 ZipPtr openFromMemory(const QByteArray &bytes, QString *error) {
+    const ZipApi *api = zipLibrary();
+    if (!api) {
+        if (error) *error = zipLibraryMissingMessage();
+        return nullptr;
+    }
+    const ZipApi &z = *api;
     zip_error_t zipError;
-    zip_error_init(&zipError);
-    zip_source_t *source = zip_source_buffer_create(bytes.constData(), static_cast<zip_uint64_t>(bytes.size()),
-                                                    0, &zipError);
+    z.zip_error_init(&zipError);
+    zip_source_t *source = z.zip_source_buffer_create(bytes.constData(), static_cast<zip_uint64_t>(bytes.size()),
+                                                      0, &zipError);
     if (!source) {
-        if (error) *error = QString::fromUtf8(zip_error_strerror(&zipError));
-        zip_error_fini(&zipError);
+        if (error) *error = QString::fromUtf8(z.zip_error_strerror(&zipError));
+        z.zip_error_fini(&zipError);
         return nullptr;
     }
-    zip_t *archive = zip_open_from_source(source, ZIP_RDONLY, &zipError);
+    zip_t *archive = z.zip_open_from_source(source, ZIP_RDONLY, &zipError);
     if (!archive) {
-        if (error) *error = QString::fromUtf8(zip_error_strerror(&zipError));
-        zip_source_free(source);
-        zip_error_fini(&zipError);
+        if (error) *error = QString::fromUtf8(z.zip_error_strerror(&zipError));
+        z.zip_source_free(source);
+        z.zip_error_fini(&zipError);
         return nullptr;
     }
-    zip_error_fini(&zipError);
+    z.zip_error_fini(&zipError);
     return ZipPtr(archive);
 }
 
 std::optional<QByteArray> readEntry(zip_t *archive, zip_uint64_t index, zip_uint64_t size) {
-    std::unique_ptr<zip_file_t, ZipFileClose> file(zip_fopen_index(archive, index, 0));
+    const ZipApi &z = loadedZip();
+    std::unique_ptr<zip_file_t, ZipFileClose> file(z.zip_fopen_index(archive, index, 0));
     if (!file) {
         return std::nullopt;
     }
@@ -53,7 +63,7 @@ std::optional<QByteArray> readEntry(zip_t *archive, zip_uint64_t index, zip_uint
     content.resize(static_cast<qsizetype>(size));
     zip_uint64_t done = 0;
     while (done < size) {
-        const zip_int64_t n = zip_fread(file.get(), content.data() + done, size - done);
+        const zip_int64_t n = z.zip_fread(file.get(), content.data() + done, size - done);
         if (n <= 0) {
             return std::nullopt;
         }
@@ -64,9 +74,10 @@ std::optional<QByteArray> readEntry(zip_t *archive, zip_uint64_t index, zip_uint
 
 // Unix permission bits of an entry made on a Unix system (none otherwise).
 std::optional<QFileDevice::Permissions> unixPermissionsOf(zip_t *archive, zip_uint64_t index) {
+    const ZipApi &z = loadedZip();
     zip_uint8_t system = 0;
     zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0 ||
+    if (z.zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0 ||
         system != ZIP_OPSYS_UNIX) {
         return std::nullopt;
     }
@@ -110,19 +121,23 @@ std::optional<QString> UpdateArchive::safeEntryPath(const QString &name) {
 }
 
 std::optional<QString> UpdateArchive::extract(const QByteArray &archive, const QString &destination) {
+    if (!zipLibrary()) {
+        return zipLibraryMissingMessage();
+    }
     QString error;
     ZipPtr zip = openFromMemory(archive, &error);
     if (!zip) {
         return QStringLiteral("arquivo zip invalido: ") + error;
     }
+    const ZipApi &z = loadedZip();
     const QDir root(destination);
     if (!root.exists()) {
         return QStringLiteral("pasta de destino inexistente");
     }
-    const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+    const zip_int64_t count = z.zip_get_num_entries(zip.get(), 0);
     // Every name is checked before anything is written.
     for (zip_int64_t i = 0; i < count; ++i) {
-        const char *name = zip_get_name(zip.get(), static_cast<zip_uint64_t>(i), 0);
+        const char *name = z.zip_get_name(zip.get(), static_cast<zip_uint64_t>(i), 0);
         if (!name) {
             return QStringLiteral("entrada sem nome");
         }
@@ -137,8 +152,8 @@ std::optional<QString> UpdateArchive::extract(const QByteArray &archive, const Q
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
         zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(zip.get(), index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME)) {
+        z.zip_stat_init(&stat);
+        if (z.zip_stat_index(zip.get(), index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME)) {
             return QStringLiteral("entrada ilegivel");
         }
         const QString name = QString::fromUtf8(stat.name);
@@ -178,16 +193,17 @@ QSet<QByteArray> UpdateArchive::entryDigests(const QByteArray &archive, const QS
     if (!zip) {
         return digests;
     }
+    const ZipApi &z = loadedZip();
     QSet<QString> wanted;
     for (const QString &name : names) {
         wanted.insert(name.toLower());
     }
-    const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+    const zip_int64_t count = z.zip_get_num_entries(zip.get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
         zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(zip.get(), index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME)) {
+        z.zip_stat_init(&stat);
+        if (z.zip_stat_index(zip.get(), index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME)) {
             continue;
         }
         const std::optional<QString> relative = safeEntryPath(QString::fromUtf8(stat.name));

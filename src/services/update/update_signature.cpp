@@ -1,6 +1,7 @@
 #include "services/update/update_signature.h"
 
 #include "core/crypto/crypto.h"
+#include "core/crypto/openssl_library.h"
 #include "core/state/app_scope.h"
 #include "qv_build_config.h"
 #include "services/update/update_version.h"
@@ -10,33 +11,35 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
-#include <openssl/bio.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/rsa.h>
-
 #include <memory>
 
 namespace qv {
 
 namespace {
 
+// libcrypto, once a key was read (readPublicKey loads it).
+const OpensslApi &ssl() { return *opensslLibrary(); }
+
 struct PkeyFree {
-    void operator()(EVP_PKEY *key) const { EVP_PKEY_free(key); }
+    void operator()(EVP_PKEY *key) const { ssl().EVP_PKEY_free(key); }
 };
 struct MdCtxFree {
-    void operator()(EVP_MD_CTX *ctx) const { EVP_MD_CTX_free(ctx); }
+    void operator()(EVP_MD_CTX *ctx) const { ssl().EVP_MD_CTX_free(ctx); }
 };
 struct BioFree {
-    void operator()(BIO *bio) const { BIO_free(bio); }
+    void operator()(BIO *bio) const { ssl().BIO_free(bio); }
 };
 
 std::unique_ptr<EVP_PKEY, PkeyFree> readPublicKey(const QByteArray &pem) {
-    std::unique_ptr<BIO, BioFree> bio(BIO_new_mem_buf(pem.constData(), static_cast<int>(pem.size())));
+    // Without the library nothing is verified: the update is refused.
+    if (!opensslLibrary()) {
+        return nullptr;
+    }
+    std::unique_ptr<BIO, BioFree> bio(ssl().BIO_new_mem_buf(pem.constData(), static_cast<int>(pem.size())));
     if (!bio) {
         return nullptr;
     }
-    return std::unique_ptr<EVP_PKEY, PkeyFree>(PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr));
+    return std::unique_ptr<EVP_PKEY, PkeyFree>(ssl().PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr));
 }
 
 }  // namespace
@@ -77,29 +80,29 @@ bool verifyUpdateSignature(const QByteArray &data, const QByteArray &signatureTe
     if (!key) {
         return false;
     }
-    std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
+    std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(ssl().EVP_MD_CTX_new());
     if (!ctx) {
         return false;
     }
     const auto *sig = reinterpret_cast<const unsigned char *>(signature.constData());
     const auto *msg = reinterpret_cast<const unsigned char *>(data.constData());
 
-    switch (EVP_PKEY_base_id(key.get())) {
+    switch (ssl().EVP_PKEY_get_base_id(key.get())) {
     case EVP_PKEY_ED25519:
-        if (EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1) {
+        if (ssl().EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1) {
             return false;
         }
-        return EVP_DigestVerify(ctx.get(), sig, static_cast<size_t>(signature.size()), msg,
-                                static_cast<size_t>(data.size())) == 1;
+        return ssl().EVP_DigestVerify(ctx.get(), sig, static_cast<size_t>(signature.size()), msg,
+                                      static_cast<size_t>(data.size())) == 1;
     case EVP_PKEY_RSA: {
         EVP_PKEY_CTX *pctx = nullptr;
-        if (EVP_DigestVerifyInit(ctx.get(), &pctx, EVP_sha256(), nullptr, key.get()) != 1 ||
-            EVP_PKEY_CTX_set_rsa_padding(pctx, RSA_PKCS1_PSS_PADDING) != 1 ||
-            EVP_PKEY_CTX_set_rsa_pss_saltlen(pctx, RSA_PSS_SALTLEN_AUTO) != 1) {
+        if (ssl().EVP_DigestVerifyInit(ctx.get(), &pctx, ssl().EVP_sha256(), nullptr, key.get()) != 1 ||
+            ssl().EVP_PKEY_CTX_set_rsa_padding(pctx, RSA_PKCS1_PSS_PADDING) != 1 ||
+            ssl().EVP_PKEY_CTX_set_rsa_pss_saltlen(pctx, RSA_PSS_SALTLEN_AUTO) != 1) {
             return false;
         }
-        return EVP_DigestVerify(ctx.get(), sig, static_cast<size_t>(signature.size()), msg,
-                                static_cast<size_t>(data.size())) == 1;
+        return ssl().EVP_DigestVerify(ctx.get(), sig, static_cast<size_t>(signature.size()), msg,
+                                      static_cast<size_t>(data.size())) == 1;
     }
     default:
         return false;

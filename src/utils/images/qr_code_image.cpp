@@ -1,5 +1,10 @@
 #include "utils/images/qr_code_image.h"
 
+#include "core/logging/logger.h"
+#include "core/platform/optional_library.h"
+
+#include <QLibrary>
+
 #include <qrencode.h>
 
 #include <memory>
@@ -22,16 +27,59 @@ QRecLevel toLevel(QrErrorLevel level) {
     return QR_ECLEVEL_M;
 }
 
+// The functions of libqrencode used here. The program does not link it: it is
+// loaded the first time a code is drawn, so the start maps one library less.
+struct QrencodeApi {
+    decltype(&::QRcode_encodeData) encodeData = nullptr;
+    decltype(&::QRcode_free) free = nullptr;
+};
+
+QrencodeApi g_qrencode;
+
+bool resolveQrencode(QLibrary &library, QString *why) {
+    QrencodeApi api;
+    using L = OptionalLibrary;
+    const bool all = L::resolve(library, "QRcode_encodeData", api.encodeData, why) &&
+                     L::resolve(library, "QRcode_free", api.free, why);
+    if (all) {
+        g_qrencode = api;
+    }
+    return all;
+}
+
+// libqrencode, or none (said once in the log) when the machine lacks it: the
+// code is then missing wherever it would be drawn, as for a text too long.
+const QrencodeApi *qrencode() {
+    static OptionalLibrary library(
+        {{QStringLiteral("qrencode"), 4}, {QStringLiteral("qrencode")}, {QStringLiteral("libqrencode")}},
+        resolveQrencode);
+    QString why;
+    if (library.ensureLoaded(&why)) {
+        return &g_qrencode;
+    }
+    static const bool told = [&why] {
+        Logger(QStringLiteral("QrCode"))
+            .warning(QStringLiteral("O gerador de QR Code (libqrencode) não está instalado neste computador."), why);
+        return true;
+    }();
+    Q_UNUSED(told);
+    return nullptr;
+}
+
 }  // namespace
 
 std::optional<QrMatrix> encodeQrBytes(const QByteArray &data, QrErrorLevel level) {
     if (data.isEmpty()) {
         return std::nullopt;
     }
+    const QrencodeApi *api = qrencode();
+    if (!api) {
+        return std::nullopt;
+    }
     std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-        QRcode_encodeData(static_cast<int>(data.size()), reinterpret_cast<const unsigned char *>(data.constData()), 0,
-                          toLevel(level)),
-        &QRcode_free);
+        api->encodeData(static_cast<int>(data.size()), reinterpret_cast<const unsigned char *>(data.constData()), 0,
+                        toLevel(level)),
+        api->free);
     if (!code || code->width <= 0) {
         return std::nullopt;
     }

@@ -1,6 +1,7 @@
 #include "utils/pdf/pdf_writer.h"
 
 #include "core/errors/user_facing_exception.h"
+#include "core/platform/optional_library.h"
 #include "utils/images/qr_code_image.h"
 #include "utils/receipts/coupon_text_sanitize.h"
 
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLibrary>
 
 #include <hpdf.h>
 
@@ -90,6 +92,88 @@ QByteArray reencodePng(const QByteArray &bytes) {
     return out;
 }
 
+// The functions of libharu used here, as members named without their
+// "HPDF_" prefix. The program does not link it: it is loaded the first time a
+// document is written.
+#define QV_HPDF_FUNCTIONS(X) \
+    X(AddPage) \
+    X(Font_GetAscent) \
+    X(Font_GetDescent) \
+    X(Font_TextWidth) \
+    X(Free) \
+    X(GetFont) \
+    X(GetStreamSize) \
+    X(Image_GetHeight) \
+    X(Image_GetWidth) \
+    X(LoadPngImageFromMem) \
+    X(LoadRawImageFromMem) \
+    X(LoadTTFontFromFile) \
+    X(New) \
+    X(Page_BeginText) \
+    X(Page_Clip) \
+    X(Page_ClosePath) \
+    X(Page_CurveTo) \
+    X(Page_DrawImage) \
+    X(Page_EndPath) \
+    X(Page_EndText) \
+    X(Page_Fill) \
+    X(Page_GRestore) \
+    X(Page_GSave) \
+    X(Page_LineTo) \
+    X(Page_MoveTo) \
+    X(Page_Rectangle) \
+    X(Page_SetFontAndSize) \
+    X(Page_SetGrayFill) \
+    X(Page_SetGrayStroke) \
+    X(Page_SetHeight) \
+    X(Page_SetLineWidth) \
+    X(Page_SetWidth) \
+    X(Page_Stroke) \
+    X(Page_TextOut) \
+    X(ReadFromStream) \
+    X(ResetError) \
+    X(ResetStream) \
+    X(SaveToStream) \
+    X(SetCompressionMode) \
+    X(SetInfoAttr)
+
+struct HpdfApi {
+#define QV_HPDF_MEMBER(name) decltype(&::HPDF_##name) name = nullptr;
+    QV_HPDF_FUNCTIONS(QV_HPDF_MEMBER)
+#undef QV_HPDF_MEMBER
+};
+
+HpdfApi g_hpdf;
+
+bool resolveHpdf(QLibrary &library, QString *why) {
+    HpdfApi api;
+    using L = OptionalLibrary;
+    const bool all = true
+#define QV_HPDF_RESOLVE(name) &&L::resolve(library, "HPDF_" #name, api.name, why)
+        QV_HPDF_FUNCTIONS(QV_HPDF_RESOLVE)
+#undef QV_HPDF_RESOLVE
+        ;
+    if (all) {
+        g_hpdf = api;
+    }
+    return all;
+}
+
+// libharu, or none when the machine lacks it. Debian names the file after the
+// release (libhpdf-2.3.0.so); elsewhere it is libhpdf.so or hpdf.dll.
+const HpdfApi *hpdfLibrary() {
+    static OptionalLibrary library(
+        {{QStringLiteral("hpdf-" HPDF_VERSION_TEXT)}, {QStringLiteral("hpdf")}, {QStringLiteral("libhpdf")}},
+        resolveHpdf);
+    return library.ensureLoaded() ? &g_hpdf : nullptr;
+}
+
+// The library once a document exists (only a loaded library makes one).
+const HpdfApi &hpdf() { return g_hpdf; }
+
+const QString kPdfLibraryMissing =
+    QStringLiteral("A biblioteca de PDF (libharu) não está instalada neste computador.");
+
 }  // namespace
 
 struct PdfWriter::State {
@@ -112,11 +196,11 @@ struct PdfWriter::State {
         if (!slot) {
             const QString path = PdfWriter::embeddedFacePath(face);
             if (path.isEmpty()) {
-                slot = HPDF_GetFont(doc, faceName(face), "WinAnsiEncoding");
+                slot = hpdf().GetFont(doc, faceName(face), "WinAnsiEncoding");
             } else if (QFileInfo(path).isFile()) {
                 // Embedded whole, so any reader shows the same glyphs.
-                const char *name = HPDF_LoadTTFontFromFile(doc, QFile::encodeName(path).constData(), HPDF_TRUE);
-                slot = name ? HPDF_GetFont(doc, name, "WinAnsiEncoding") : nullptr;
+                const char *name = hpdf().LoadTTFontFromFile(doc, QFile::encodeName(path).constData(), HPDF_TRUE);
+                slot = name ? hpdf().GetFont(doc, name, "WinAnsiEncoding") : nullptr;
             }
         }
         return slot;
@@ -126,20 +210,24 @@ struct PdfWriter::State {
     void forgetError() {
         error = HPDF_OK;
         detail = 0;
-        HPDF_ResetError(doc);
+        hpdf().ResetError(doc);
     }
 };
 
 PdfWriter::PdfWriter() : m_state(std::make_unique<State>()) {
-    m_state->doc = HPDF_New(&State::onError, m_state.get());
+    // Without the library every call does nothing and save() says why.
+    if (!hpdfLibrary()) {
+        return;
+    }
+    m_state->doc = hpdf().New(&State::onError, m_state.get());
     if (m_state->doc) {
-        HPDF_SetCompressionMode(m_state->doc, HPDF_COMP_ALL);
+        hpdf().SetCompressionMode(m_state->doc, HPDF_COMP_ALL);
     }
 }
 
 PdfWriter::~PdfWriter() {
     if (m_state->doc) {
-        HPDF_Free(m_state->doc);
+        hpdf().Free(m_state->doc);
     }
 }
 
@@ -148,19 +236,19 @@ void PdfWriter::setTitle(const QString &title) {
         return;
     }
     const QByteArray bytes = toWinAnsi(title);
-    HPDF_SetInfoAttr(m_state->doc, HPDF_INFO_TITLE, bytes.constData());
+    hpdf().SetInfoAttr(m_state->doc, HPDF_INFO_TITLE, bytes.constData());
 }
 
 void PdfWriter::addPage(QSizeF size) {
     if (!m_state->doc) {
         return;
     }
-    m_state->page = HPDF_AddPage(m_state->doc);
+    m_state->page = hpdf().AddPage(m_state->doc);
     if (!m_state->page) {
         return;
     }
-    HPDF_Page_SetWidth(m_state->page, static_cast<HPDF_REAL>(size.width()));
-    HPDF_Page_SetHeight(m_state->page, static_cast<HPDF_REAL>(size.height()));
+    hpdf().Page_SetWidth(m_state->page, static_cast<HPDF_REAL>(size.width()));
+    hpdf().Page_SetHeight(m_state->page, static_cast<HPDF_REAL>(size.height()));
     m_pageSize = size;
     ++m_pageCount;
 }
@@ -180,6 +268,9 @@ QString PdfWriter::embeddedFacePath(PdfFace face) {
 }
 
 void PdfWriter::requireFace(PdfFace face) {
+    if (!m_state->doc && !hpdfLibrary()) {
+        throw UserFacingException(kPdfLibraryMissing);
+    }
     if (!m_state->doc || !m_state->font(face)) {
         throw UserFacingException(u"Não foi possível carregar a fonte do PDF (%1)."_s.arg(embeddedFaceFile(face)));
     }
@@ -214,18 +305,18 @@ double PdfWriter::textWidth(const QString &text, PdfFace face, double size) cons
         return 0.0;
     }
     const HPDF_TextWidth width =
-        HPDF_Font_TextWidth(font, reinterpret_cast<const HPDF_BYTE *>(bytes.constData()), static_cast<HPDF_UINT>(bytes.size()));
+        hpdf().Font_TextWidth(font, reinterpret_cast<const HPDF_BYTE *>(bytes.constData()), static_cast<HPDF_UINT>(bytes.size()));
     return width.width * size / 1000.0;
 }
 
 double PdfWriter::ascent(PdfFace face, double size) const {
     HPDF_Font font = m_state->doc ? m_state->font(face) : nullptr;
-    return font ? HPDF_Font_GetAscent(font) * size / 1000.0 : size * 0.75;
+    return font ? hpdf().Font_GetAscent(font) * size / 1000.0 : size * 0.75;
 }
 
 double PdfWriter::descent(PdfFace face, double size) const {
     HPDF_Font font = m_state->doc ? m_state->font(face) : nullptr;
-    return font ? -HPDF_Font_GetDescent(font) * size / 1000.0 : size * 0.25;
+    return font ? -hpdf().Font_GetDescent(font) * size / 1000.0 : size * 0.25;
 }
 
 QStringList PdfWriter::wrapText(const QString &text, PdfFace face, double size, double width) const {
@@ -271,11 +362,11 @@ void PdfWriter::drawText(double x, double top, const QString &text, PdfFace face
         return;
     }
     const double baseline = m_pageSize.height() - top - ascent(face, size);
-    HPDF_Page_SetGrayFill(page, static_cast<HPDF_REAL>(m_textGray));
-    HPDF_Page_BeginText(page);
-    HPDF_Page_SetFontAndSize(page, font, static_cast<HPDF_REAL>(size));
-    HPDF_Page_TextOut(page, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(baseline), bytes.constData());
-    HPDF_Page_EndText(page);
+    hpdf().Page_SetGrayFill(page, static_cast<HPDF_REAL>(m_textGray));
+    hpdf().Page_BeginText(page);
+    hpdf().Page_SetFontAndSize(page, font, static_cast<HPDF_REAL>(size));
+    hpdf().Page_TextOut(page, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(baseline), bytes.constData());
+    hpdf().Page_EndText(page);
 }
 
 void PdfWriter::drawTextAligned(double x, double top, double width, const QString &text, PdfFace face, double size,
@@ -294,8 +385,8 @@ std::optional<PdfImage> PdfWriter::loadImage(const QByteArray &bytes) {
     }
     HPDF_Image image = nullptr;
     if (isPlainPng(bytes)) {
-        image = HPDF_LoadPngImageFromMem(m_state->doc, reinterpret_cast<const HPDF_BYTE *>(bytes.constData()),
-                                         static_cast<HPDF_UINT>(bytes.size()));
+        image = hpdf().LoadPngImageFromMem(m_state->doc, reinterpret_cast<const HPDF_BYTE *>(bytes.constData()),
+                                           static_cast<HPDF_UINT>(bytes.size()));
         if (!image) {
             m_state->forgetError();
         }
@@ -305,23 +396,23 @@ std::optional<PdfImage> PdfWriter::loadImage(const QByteArray &bytes) {
         if (png.isEmpty()) {
             return std::nullopt;
         }
-        image = HPDF_LoadPngImageFromMem(m_state->doc, reinterpret_cast<const HPDF_BYTE *>(png.constData()),
-                                         static_cast<HPDF_UINT>(png.size()));
+        image = hpdf().LoadPngImageFromMem(m_state->doc, reinterpret_cast<const HPDF_BYTE *>(png.constData()),
+                                           static_cast<HPDF_UINT>(png.size()));
         if (!image) {
             m_state->forgetError();
             return std::nullopt;
         }
     }
-    return PdfImage{image, static_cast<int>(HPDF_Image_GetWidth(image)), static_cast<int>(HPDF_Image_GetHeight(image))};
+    return PdfImage{image, static_cast<int>(hpdf().Image_GetWidth(image)), static_cast<int>(hpdf().Image_GetHeight(image))};
 }
 
 void PdfWriter::drawImage(const PdfImage &image, const QRectF &rect) {
     if (!m_state->page || !image.handle || rect.isEmpty()) {
         return;
     }
-    HPDF_Page_DrawImage(m_state->page, static_cast<HPDF_Image>(image.handle), static_cast<HPDF_REAL>(rect.x()),
-                        static_cast<HPDF_REAL>(m_pageSize.height() - rect.bottom()),
-                        static_cast<HPDF_REAL>(rect.width()), static_cast<HPDF_REAL>(rect.height()));
+    hpdf().Page_DrawImage(m_state->page, static_cast<HPDF_Image>(image.handle), static_cast<HPDF_REAL>(rect.x()),
+                          static_cast<HPDF_REAL>(m_pageSize.height() - rect.bottom()),
+                          static_cast<HPDF_REAL>(rect.width()), static_cast<HPDF_REAL>(rect.height()));
 }
 
 void PdfWriter::drawImageCropped(const PdfImage &image, const QRectF &box) {
@@ -333,13 +424,13 @@ void PdfWriter::drawImageCropped(const PdfImage &image, const QRectF &box) {
     const QSizeF size(image.width * scale, image.height * scale);
     const QRectF target(box.center().x() - size.width() / 2.0, box.center().y() - size.height() / 2.0, size.width(),
                         size.height());
-    HPDF_Page_GSave(page);
-    HPDF_Page_Rectangle(page, static_cast<HPDF_REAL>(box.x()), static_cast<HPDF_REAL>(m_pageSize.height() - box.bottom()),
-                        static_cast<HPDF_REAL>(box.width()), static_cast<HPDF_REAL>(box.height()));
-    HPDF_Page_Clip(page);
-    HPDF_Page_EndPath(page);
+    hpdf().Page_GSave(page);
+    hpdf().Page_Rectangle(page, static_cast<HPDF_REAL>(box.x()), static_cast<HPDF_REAL>(m_pageSize.height() - box.bottom()),
+                          static_cast<HPDF_REAL>(box.width()), static_cast<HPDF_REAL>(box.height()));
+    hpdf().Page_Clip(page);
+    hpdf().Page_EndPath(page);
     drawImage(image, target);
-    HPDF_Page_GRestore(page);
+    hpdf().Page_GRestore(page);
 }
 
 QRectF PdfWriter::fitCentered(QSizeF imageSize, const QRectF &box) {
@@ -368,9 +459,9 @@ bool PdfWriter::drawQrCode(const QString &text, const QRectF &square) {
         pixels.append(reinterpret_cast<const char *>(raster.constScanLine(y)), raster.width());
     }
     HPDF_Image image =
-        HPDF_LoadRawImageFromMem(m_state->doc, reinterpret_cast<const HPDF_BYTE *>(pixels.constData()),
-                                 static_cast<HPDF_UINT>(raster.width()), static_cast<HPDF_UINT>(raster.height()),
-                                 HPDF_CS_DEVICE_GRAY, 8);
+        hpdf().LoadRawImageFromMem(m_state->doc, reinterpret_cast<const HPDF_BYTE *>(pixels.constData()),
+                                   static_cast<HPDF_UINT>(raster.width()), static_cast<HPDF_UINT>(raster.height()),
+                                   HPDF_CS_DEVICE_GRAY, 8);
     if (!image) {
         m_state->forgetError();
         return false;
@@ -384,12 +475,12 @@ void PdfWriter::fillRect(const QRectF &rect, double gray) {
     if (!page || rect.isEmpty()) {
         return;
     }
-    HPDF_Page_GSave(page);
-    HPDF_Page_SetGrayFill(page, static_cast<HPDF_REAL>(gray));
-    HPDF_Page_Rectangle(page, static_cast<HPDF_REAL>(rect.x()), static_cast<HPDF_REAL>(m_pageSize.height() - rect.bottom()),
-                        static_cast<HPDF_REAL>(rect.width()), static_cast<HPDF_REAL>(rect.height()));
-    HPDF_Page_Fill(page);
-    HPDF_Page_GRestore(page);
+    hpdf().Page_GSave(page);
+    hpdf().Page_SetGrayFill(page, static_cast<HPDF_REAL>(gray));
+    hpdf().Page_Rectangle(page, static_cast<HPDF_REAL>(rect.x()), static_cast<HPDF_REAL>(m_pageSize.height() - rect.bottom()),
+                          static_cast<HPDF_REAL>(rect.width()), static_cast<HPDF_REAL>(rect.height()));
+    hpdf().Page_Fill(page);
+    hpdf().Page_GRestore(page);
 }
 
 void PdfWriter::strokeRect(const QRectF &rect, double lineWidth, double gray) {
@@ -397,13 +488,13 @@ void PdfWriter::strokeRect(const QRectF &rect, double lineWidth, double gray) {
     if (!page || rect.isEmpty()) {
         return;
     }
-    HPDF_Page_GSave(page);
-    HPDF_Page_SetGrayStroke(page, static_cast<HPDF_REAL>(gray));
-    HPDF_Page_SetLineWidth(page, static_cast<HPDF_REAL>(lineWidth));
-    HPDF_Page_Rectangle(page, static_cast<HPDF_REAL>(rect.x()), static_cast<HPDF_REAL>(m_pageSize.height() - rect.bottom()),
-                        static_cast<HPDF_REAL>(rect.width()), static_cast<HPDF_REAL>(rect.height()));
-    HPDF_Page_Stroke(page);
-    HPDF_Page_GRestore(page);
+    hpdf().Page_GSave(page);
+    hpdf().Page_SetGrayStroke(page, static_cast<HPDF_REAL>(gray));
+    hpdf().Page_SetLineWidth(page, static_cast<HPDF_REAL>(lineWidth));
+    hpdf().Page_Rectangle(page, static_cast<HPDF_REAL>(rect.x()), static_cast<HPDF_REAL>(m_pageSize.height() - rect.bottom()),
+                          static_cast<HPDF_REAL>(rect.width()), static_cast<HPDF_REAL>(rect.height()));
+    hpdf().Page_Stroke(page);
+    hpdf().Page_GRestore(page);
 }
 
 void PdfWriter::strokeRoundedRect(const QRectF &rect, double radius, double lineWidth, double gray) {
@@ -424,21 +515,21 @@ void PdfWriter::strokeRoundedRect(const QRectF &rect, double radius, double line
     const double top = m_pageSize.height() - rect.top();
     const double k = r * 0.5523;
     const auto f = [](double v) { return static_cast<HPDF_REAL>(v); };
-    HPDF_Page_GSave(page);
-    HPDF_Page_SetGrayStroke(page, f(gray));
-    HPDF_Page_SetLineWidth(page, f(lineWidth));
-    HPDF_Page_MoveTo(page, f(left + r), f(bottom));
-    HPDF_Page_LineTo(page, f(right - r), f(bottom));
-    HPDF_Page_CurveTo(page, f(right - r + k), f(bottom), f(right), f(bottom + r - k), f(right), f(bottom + r));
-    HPDF_Page_LineTo(page, f(right), f(top - r));
-    HPDF_Page_CurveTo(page, f(right), f(top - r + k), f(right - r + k), f(top), f(right - r), f(top));
-    HPDF_Page_LineTo(page, f(left + r), f(top));
-    HPDF_Page_CurveTo(page, f(left + r - k), f(top), f(left), f(top - r + k), f(left), f(top - r));
-    HPDF_Page_LineTo(page, f(left), f(bottom + r));
-    HPDF_Page_CurveTo(page, f(left), f(bottom + r - k), f(left + r - k), f(bottom), f(left + r), f(bottom));
-    HPDF_Page_ClosePath(page);
-    HPDF_Page_Stroke(page);
-    HPDF_Page_GRestore(page);
+    hpdf().Page_GSave(page);
+    hpdf().Page_SetGrayStroke(page, f(gray));
+    hpdf().Page_SetLineWidth(page, f(lineWidth));
+    hpdf().Page_MoveTo(page, f(left + r), f(bottom));
+    hpdf().Page_LineTo(page, f(right - r), f(bottom));
+    hpdf().Page_CurveTo(page, f(right - r + k), f(bottom), f(right), f(bottom + r - k), f(right), f(bottom + r));
+    hpdf().Page_LineTo(page, f(right), f(top - r));
+    hpdf().Page_CurveTo(page, f(right), f(top - r + k), f(right - r + k), f(top), f(right - r), f(top));
+    hpdf().Page_LineTo(page, f(left + r), f(top));
+    hpdf().Page_CurveTo(page, f(left + r - k), f(top), f(left), f(top - r + k), f(left), f(top - r));
+    hpdf().Page_LineTo(page, f(left), f(bottom + r));
+    hpdf().Page_CurveTo(page, f(left), f(bottom + r - k), f(left + r - k), f(bottom), f(left + r), f(bottom));
+    hpdf().Page_ClosePath(page);
+    hpdf().Page_Stroke(page);
+    hpdf().Page_GRestore(page);
 }
 
 void PdfWriter::drawLine(QPointF from, QPointF to, double lineWidth, double gray) {
@@ -446,13 +537,13 @@ void PdfWriter::drawLine(QPointF from, QPointF to, double lineWidth, double gray
     if (!page) {
         return;
     }
-    HPDF_Page_GSave(page);
-    HPDF_Page_SetGrayStroke(page, static_cast<HPDF_REAL>(gray));
-    HPDF_Page_SetLineWidth(page, static_cast<HPDF_REAL>(lineWidth));
-    HPDF_Page_MoveTo(page, static_cast<HPDF_REAL>(from.x()), static_cast<HPDF_REAL>(m_pageSize.height() - from.y()));
-    HPDF_Page_LineTo(page, static_cast<HPDF_REAL>(to.x()), static_cast<HPDF_REAL>(m_pageSize.height() - to.y()));
-    HPDF_Page_Stroke(page);
-    HPDF_Page_GRestore(page);
+    hpdf().Page_GSave(page);
+    hpdf().Page_SetGrayStroke(page, static_cast<HPDF_REAL>(gray));
+    hpdf().Page_SetLineWidth(page, static_cast<HPDF_REAL>(lineWidth));
+    hpdf().Page_MoveTo(page, static_cast<HPDF_REAL>(from.x()), static_cast<HPDF_REAL>(m_pageSize.height() - from.y()));
+    hpdf().Page_LineTo(page, static_cast<HPDF_REAL>(to.x()), static_cast<HPDF_REAL>(m_pageSize.height() - to.y()));
+    hpdf().Page_Stroke(page);
+    hpdf().Page_GRestore(page);
 }
 
 QByteArray PdfWriter::save() {
@@ -461,7 +552,7 @@ QByteArray PdfWriter::save() {
             static_cast<qulonglong>(m_state->error), 4, 16, QLatin1Char('0')));
     };
     if (!m_state->doc) {
-        throw UserFacingException(u"Não foi possível gerar o PDF."_s);
+        throw UserFacingException(hpdfLibrary() ? u"Não foi possível gerar o PDF."_s : kPdfLibraryMissing);
     }
     if (m_pageCount == 0) {
         addPage(QSizeF(mmToPt(210.0), mmToPt(297.0)));
@@ -469,17 +560,17 @@ QByteArray PdfWriter::save() {
     if (m_state->error != HPDF_OK) {
         throw fail();
     }
-    if (HPDF_SaveToStream(m_state->doc) != HPDF_OK) {
+    if (hpdf().SaveToStream(m_state->doc) != HPDF_OK) {
         throw fail();
     }
     QByteArray out;
-    out.resize(static_cast<qsizetype>(HPDF_GetStreamSize(m_state->doc)));
-    HPDF_ResetStream(m_state->doc);
+    out.resize(static_cast<qsizetype>(hpdf().GetStreamSize(m_state->doc)));
+    hpdf().ResetStream(m_state->doc);
     qsizetype filled = 0;
     while (filled < out.size()) {
         HPDF_UINT32 chunk = static_cast<HPDF_UINT32>(out.size() - filled);
         const HPDF_STATUS status =
-            HPDF_ReadFromStream(m_state->doc, reinterpret_cast<HPDF_BYTE *>(out.data() + filled), &chunk);
+            hpdf().ReadFromStream(m_state->doc, reinterpret_cast<HPDF_BYTE *>(out.data() + filled), &chunk);
         filled += chunk;
         if (status == HPDF_STREAM_EOF || chunk == 0) {
             break;
