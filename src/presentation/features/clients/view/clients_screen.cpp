@@ -654,6 +654,10 @@ QString ClientsScreen::resolveAssignedTable(const ContactSummary &client) const 
 }
 
 void ClientsScreen::persistSingleAssignment(const ContactSummary &client, const QString &table) {
+    spawn(assignTable(client, table));
+}
+
+QCoro::Task<> ClientsScreen::assignTable(ContactSummary client, QString table) {
     QString chosen = table.trimmed();
     if (chosen.isEmpty()) {
         chosen = tabelaPrecoPadrao();
@@ -662,18 +666,24 @@ void ClientsScreen::persistSingleAssignment(const ContactSummary &client, const 
     if (m_model) {
         m_model->tablesChanged();
     }
-    spawn(persistAssignmentToApi(client, chosen));
+    auto persisting = persistAssignmentToApi(std::move(client), std::move(chosen));
+    co_await std::move(persisting);
 }
 
 QCoro::Task<> ClientsScreen::persistAssignmentToApi(ContactSummary client, QString table) {
     const QPointer<ClientsScreen> self(this);
+    // The save does not depend on the screen staying open: what is needed is
+    // copied first, and only the telling and the reload need the screen.
+    SalesLocalDataSource dataSource = m_dataSource;
+    const QMap<QString, qint64> tableIds = m_priceTableIds;
+    AppScope &scope = m_scope;
     // The table goes under the client's own id: a code or a name could name
     // another client on the service.
     QString id = client.id.value_or(QString()).trimmed();
     const QString code = client.codigo.value_or(QString()).trimmed();
     if (id.isEmpty() && !code.isEmpty()) {
         try {
-            auto reading = m_dataSource.fetchClientDetail(code);
+            auto reading = dataSource.fetchClientDetail(code);
             const QMap<QString, QString> detail = co_await std::move(reading);
             if (detail.value(QStringLiteral("codigo")).trimmed() == code) {
                 id = detail.value(QStringLiteral("id")).trimmed();
@@ -681,31 +691,30 @@ QCoro::Task<> ClientsScreen::persistAssignmentToApi(ContactSummary client, QStri
         } catch (...) {
             debugPrint(QStringLiteral("ClientsScreen: erro ao localizar cliente ") + code);
         }
-        if (!self) {
-            co_return;
-        }
     }
     bool stored = false;
     if (!id.isEmpty()) {
         try {
-            auto saving = self->m_dataSource.saveCounterpartyPriceTableAssignments(QMap<QString, QString>{{id, table}},
-                                                                                   self->m_priceTableIds);
+            auto saving = dataSource.saveCounterpartyPriceTableAssignments(QMap<QString, QString>{{id, table}}, tableIds);
             stored = co_await std::move(saving);
         } catch (const std::exception &error) {
             debugPrint(QStringLiteral("ClientsScreen: erro ao persistir atribuição pontual: ") +
                        QString::fromUtf8(error.what()));
         } catch (...) {
         }
-        if (!self) {
-            co_return;
+    }
+    // The operation window takes the service's view again.
+    bumpAppDataRefresh(scope);
+    if (!self) {
+        if (!stored) {
+            QuarvFeedback::showErrorSnack(QApplication::activeWindow(), ClientPriceAssignmentTexts::falhaSalvar(client.nome));
         }
+        co_return;
     }
     if (!stored) {
         QuarvFeedback::showErrorSnack(self.data(), ClientPriceAssignmentTexts::falhaSalvar(client.nome));
     }
-    // Both the list and the operation window take the service's view again.
     spawn(self->loadPricingMeta());
-    bumpAppDataRefresh(self->m_scope);
 }
 
 ClientFormHost ClientsScreen::formHost() {
@@ -715,11 +724,14 @@ ClientFormHost ClientsScreen::formHost() {
     host.resolveAssignedTable = [self](const ContactSummary &client) {
         return self ? self->resolveAssignedTable(client) : tabelaPrecoPadrao();
     };
+    // Awaited by the form: the registration-only screen closes right after
+    // the form, and the table must be on the service (or its failure told)
+    // before that.
     host.saveAssignment = [self](ContactSummary saved, QString table) -> QCoro::Task<void> {
         if (self) {
-            self->persistSingleAssignment(saved, table);
+            auto assigning = self->assignTable(std::move(saved), std::move(table));
+            co_await std::move(assigning);
         }
-        co_return;
     };
     return host;
 }

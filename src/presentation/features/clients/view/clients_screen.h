@@ -117,6 +117,8 @@ public:
     // under the client's id (found by code for a row without one); a failed
     // save is told, and the service's tables are read again either way.
     void persistSingleAssignment(const ContactSummary &client, const QString &table);
+    // The same, completing once the service answered (the form awaits it).
+    QCoro::Task<> assignTable(ContactSummary client, QString table);
     // What the client form is given.
     ClientFormHost formHost();
 

@@ -346,7 +346,9 @@ TEST_F(ClientDetailTest, TheHealthCardFollowsWhatTheServiceKnows) {
             clickThroughWindow(tab.healthHeader());
             ASSERT_TRUE(waitUntil([&] { return tab.healthRetryButton() && tab.healthRetryButton()->isVisible(); }));
             clickThroughWindow(tab.healthRetryButton());
-            ASSERT_TRUE(waitUntil([&] { return tab.comportamento().has_value(); })) << c.name;
+            // Done once its series came too.
+            ASSERT_TRUE(waitUntil([&] { return tab.comportamento().has_value() && !tab.isLoadingComportamento(); }))
+                << c.name;
             EXPECT_EQ(tab.healthTitle(), u"Saúde do cliente · Normal"_s);
         }
         if (c.client.id == std::nullopt) {

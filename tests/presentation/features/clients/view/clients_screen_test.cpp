@@ -4,6 +4,7 @@
 #include "service_test_fixture.h"
 #include "test_environment.h"
 
+#include "core/async/spawn.h"
 #include "core/state/app_data_refresh.h"
 #include "core/state/app_scope.h"
 #include "core/clock/clock.h"
@@ -11,6 +12,7 @@
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/clients/view/clients_screen.h"
 #include "presentation/features/clients/widgets/client_list_rows.h"
+#include "presentation/widgets/form_text_field.h"
 #include "utils/access/permission_service.h"
 
 #include <QComboBox>
@@ -439,19 +441,73 @@ TEST_F(ClientsScreenTest, CompactRowsShareOneTimerForTheNamesThatDoNotFit) {
 
 namespace {
 
-TEST_F(ClientsScreenTest, TheRegistrationOnlyModeListsNothingAndClosesItsRouteWhenTheFormCloses) {
+// The new record's form: its name typed, then "Salvar".
+void fillAndSaveNewRecord(const QString &name) {
+    QuarvDialogRoute *form = waitForRoute(QStringLiteral("Cadastrar cliente/fornecedor"));
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(waitUntil([form] {
+        auto *code = form->findChild<FormTextField *>(QStringLiteral("clientFormCodigo"));
+        return code && code->lineEdit()->text() == QStringLiteral("1042");
+    }));
+    QLineEdit *nome = form->findChild<FormTextField *>(QStringLiteral("clientFormNome"))->lineEdit();
+    for (int pass = 0; pass < 2; ++pass) {
+        scrollIntoView(nome);
+        pumpEvents();
+    }
+    clickThroughWindow(nome);
+    ASSERT_TRUE(waitUntil([nome] { return nome->hasFocus(); }));
+    typeThroughWindow(form, name);
+    clickThroughWindow(findButton(form, QStringLiteral("Salvar")));
+}
+
+TEST_F(ClientsScreenTest, TheRegistrationOnlyModeListsNothingAndClosesWithTheNewName) {
     registry = {clientRow(1, "Ana")};
+    service.on("GET", "/api/clients/next-code", FakeReply::json(QJsonObject{{"code", "1042"}}));
+    service.on("GET", "/api/usuarios-pagamento", FakeReply::json(QJsonObject{{"data", QJsonArray{}}}));
+    service.on("POST", "/api/clients/upsert", FakeReply::json(QJsonObject{{"ok", true}}));
+    service.on("GET", "/api/clients/1042",
+               FakeReply::json(QJsonObject{{"id", 88}, {"nome", "Nova Sucata"}, {"codigo", "1042"}}));
     QWidget host;
-    host.resize(900, 700);
+    host.resize(1100, 800);
     host.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
     auto *page = new ClientsScreen(AppScope::root(), ClientsScreenArgs{.onClose = {}, .registrationOnly = true});
     EXPECT_FALSE(page->tabs()) << "a plain page with a progress indicator";
-    auto task = showQuarvDialogRoute(&host, page, {.barrierDismissible = false});
-    // The form closes without a record: the page closes with nothing.
-    EXPECT_EQ(runTask(std::move(task)), std::nullopt);
+    std::optional<std::optional<QVariant>> closed;
+    spawn([](QWidget *over, QWidget *shown, std::optional<std::optional<QVariant>> *out) -> QCoro::Task<> {
+        auto showing = showQuarvDialogRoute(over, shown, {.barrierDismissible = false});
+        *out = co_await std::move(showing);
+    }(&host, page, &closed));
+    ASSERT_NO_FATAL_FAILURE(fillAndSaveNewRecord(QStringLiteral("Nova Sucata")));
+    ASSERT_TRUE(waitUntil([&] { return closed.has_value(); }));
+    EXPECT_EQ(quarvValueAs<QString>(*closed), QStringLiteral("Nova Sucata"));
     EXPECT_EQ(lists(), 0);
     EXPECT_GE(service.count("GET", kAssignments), 1) << "the form is offered the service's tables";
+    // The table went to the new client's id, read by its code, before the page closed.
+    ASSERT_EQ(service.count("POST", kAssign), 1);
+    EXPECT_EQ(service.lastRequest("POST", kAssign).json().toObject()["counterparty_id"].toString(), "88");
+}
+
+TEST_F(ClientsScreenTest, ANewClientOfTheListGetsItsTableUnderTheIdItsCodeNames) {
+    registry = {clientRow(1, "Ana")};
+    service.on("GET", "/api/clients/next-code", FakeReply::json(QJsonObject{{"code", "1042"}}));
+    service.on("GET", "/api/usuarios-pagamento", FakeReply::json(QJsonObject{{"data", QJsonArray{}}}));
+    service.on("POST", "/api/clients/upsert", [this](const RecordedRequest &) {
+        registry.append(clientRow(88, "Nova Sucata", std::nullopt, "1042"));
+        return FakeReply::json(QJsonObject{{"ok", true}});
+    });
+    service.on("GET", "/api/clients/1042",
+               FakeReply::json(QJsonObject{{"id", 88}, {"nome", "Nova Sucata"}, {"codigo", "1042"}}));
+    open();
+    clickThroughWindow(screen->cadastrarButton());
+    ASSERT_NO_FATAL_FAILURE(fillAndSaveNewRecord(QStringLiteral("Nova Sucata")));
+    ASSERT_TRUE(waitUntil([&] { return shownNames().contains("Nova Sucata"); }));
+    ASSERT_EQ(service.count("POST", "/api/clients/upsert"), 1);
+    EXPECT_FALSE(service.lastRequest("POST", "/api/clients/upsert").json().toObject().contains("id"));
+    ASSERT_TRUE(waitUntil([&] { return service.count("POST", kAssign) == 1; }));
+    const QJsonObject assign = service.lastRequest("POST", kAssign).json().toObject();
+    EXPECT_EQ(assign["counterparty_id"].toString(), "88") << "never the code 1042 taken for an id";
+    EXPECT_EQ(service.count("GET", "/api/clients/1042"), 1);
 }
 
 }  // namespace
