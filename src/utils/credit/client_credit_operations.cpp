@@ -17,9 +17,9 @@ namespace {
 
 // Amounts are placed and summed in whole cents, so a long history never
 // drifts; a remainder of less than a cent is nothing.
-qint64 cents(double reais) { return moneyCents(reais).value_or(0); }
-qint64 absCents(double reais) { return std::abs(cents(reais)); }
-double reais(qint64 value) { return static_cast<double>(value) / 100.0; }
+qint64 creditCents(double reais) { return moneyCents(reais).value_or(0); }
+qint64 creditAbsCents(double reais) { return std::abs(creditCents(reais)); }
+double creditReais(qint64 value) { return static_cast<double>(value) / 100.0; }
 
 bool isRepaymentKind(const QString &upperKind) {
     return upperKind == u"ABATIMENTO_DIVIDA"_s || upperKind == u"PAGAMENTO_CLIENTE"_s;
@@ -147,13 +147,13 @@ QHash<qint64, qsizetype> indexById(const QList<ClientAccountEntry> &movimentos) 
     return index;
 }
 
-const ClientAccountEntry *lookup(const QList<ClientAccountEntry> &movimentos, const QHash<qint64, qsizetype> &index,
+const ClientAccountEntry *movementAt(const QList<ClientAccountEntry> &movimentos, const QHash<qint64, qsizetype> &index,
                                  qint64 id) {
     const auto found = index.constFind(id);
     return found == index.constEnd() ? nullptr : &movimentos[*found];
 }
 
-QString dateText(const ClientAccountEntry &entry, const QString &dateFormat) {
+QString childDateText(const ClientAccountEntry &entry, const QString &dateFormat) {
     const std::optional<QDateTime> at = clientMovimentoEffectiveTime(entry);
     return at ? at->toString(dateFormat) : QString();
 }
@@ -162,7 +162,7 @@ ClientStatementGroupChild groupChild(const ClientAccountEntry &repayment, const 
                                      const QHash<qint64, qsizetype> &index, const QString &dateFormat) {
     ClientStatementGroupChild child;
     child.entry = repayment;
-    child.amount = reais(absCents(repayment.valor));
+    child.amount = creditReais(creditAbsCents(repayment.valor));
     const std::optional<qint64> ref = clientCreditRefFromObservacao(repayment.observacao);
     if (!ref) {
         child.title = u"Crédito em conta corrente"_s;
@@ -170,7 +170,7 @@ ClientStatementGroupChild groupChild(const ClientAccountEntry &repayment, const 
         child.isRemainder = true;
         return child;
     }
-    const ClientAccountEntry *target = lookup(movimentos, index, *ref);
+    const ClientAccountEntry *target = movementAt(movimentos, index, *ref);
     if (target && target->tipoMovimento.toUpper() == u"PERMUTA"_s) {
         child.title = u"Pagamento parcial da permuta"_s;
         if (target->pedidoId) {
@@ -178,7 +178,7 @@ ClientStatementGroupChild groupChild(const ClientAccountEntry &repayment, const 
         }
         child.subtitle = repayment.pedidoId ? u"compra "_s + QString::number(*repayment.pedidoId) : u"extrato"_s;
         if (clientMovimentoEffectiveTime(repayment)) {
-            child.subtitle += u" · "_s + dateText(repayment, dateFormat);
+            child.subtitle += u" · "_s + childDateText(repayment, dateFormat);
         }
         return child;
     }
@@ -189,7 +189,7 @@ ClientStatementGroupChild groupChild(const ClientAccountEntry &repayment, const 
     }
     child.title = clientCreditTipoLabelUi(target->tipoMovimento);
     child.subtitle = clientMovimentoEffectiveTime(*target)
-                         ? dateText(*target, dateFormat) + u" · #"_s + QString::number(*ref)
+                         ? childDateText(*target, dateFormat) + u" · #"_s + QString::number(*ref)
                          : u"#"_s + QString::number(*ref);
     return child;
 }
@@ -320,7 +320,7 @@ QList<CreditState> allocate(const QList<ClientAccountEntry> &movimentos, const Q
             CreditState credit;
             credit.id = entry.id;
             credit.tipo = kind;
-            credit.original = absCents(entry.valor);
+            credit.original = creditAbsCents(entry.valor);
             credit.remaining = credit.original;
             credit.date = clientMovimentoEffectiveTime(entry).value_or(now);
             if (!met.contains(entry.id)) {
@@ -332,7 +332,7 @@ QList<CreditState> allocate(const QList<ClientAccountEntry> &movimentos, const Q
         if (!clientCreditIsRepayment(entry)) {
             continue;
         }
-        qint64 toPlace = absCents(entry.valor);
+        qint64 toPlace = creditAbsCents(entry.valor);
         if (toPlace <= 0) {
             continue;
         }
@@ -359,9 +359,9 @@ ClientCreditAllocation toAllocation(const CreditState &credit) {
     ClientCreditAllocation allocation;
     allocation.creditMovementId = credit.id;
     allocation.tipo = credit.tipo;
-    allocation.valorOriginal = reais(credit.original);
-    allocation.valorAbatido = reais(credit.abated);
-    allocation.saldoRestante = reais(credit.remaining);
+    allocation.valorOriginal = creditReais(credit.original);
+    allocation.valorAbatido = creditReais(credit.abated);
+    allocation.saldoRestante = creditReais(credit.remaining);
     allocation.dataCredito = credit.date;
     allocation.abatimentoIds = credit.repayments;
     return allocation;
@@ -380,14 +380,14 @@ QList<ClientCreditCycleView> cyclesOf(const QList<ClientCreditAllocation> &alloc
         cycle.valorOriginal = allocation.valorOriginal;
         cycle.valorAbatido = allocation.valorAbatido;
         cycle.saldoRestante = allocation.saldoRestante;
-        cycle.aberto = cents(allocation.saldoRestante) > 0;
+        cycle.aberto = creditCents(allocation.saldoRestante) > 0;
         cycle.movimentoIds.reserve(allocation.abatimentoIds.size() + 1);
         cycle.movimentoIds.append(allocation.creditMovementId);
         cycle.movimentoIds.append(allocation.abatimentoIds);
         if (!cycle.aberto) {
             std::optional<QDateTime> latest;
             for (qint64 id : allocation.abatimentoIds) {
-                const ClientAccountEntry *repayment = lookup(movimentos, index, id);
+                const ClientAccountEntry *repayment = movementAt(movimentos, index, id);
                 const std::optional<QDateTime> at =
                     repayment ? clientMovimentoEffectiveTime(*repayment) : std::optional<QDateTime>();
                 if (at && (!latest || *at > *latest)) {
@@ -412,7 +412,7 @@ bool isOwnPermutaReceipt(const ClientAccountEntry &repayment, const ClientAccoun
 
 // A repayment that may count as a partial payment of the barter it names.
 bool isPartialPaymentCandidate(const ClientAccountEntry &entry) {
-    return !entry.isEstornado() && clientCreditIsRepayment(entry) && absCents(entry.valor) > 0;
+    return !entry.isEstornado() && clientCreditIsRepayment(entry) && creditAbsCents(entry.valor) > 0;
 }
 
 QString partialPaymentsSummary(const ClientAccountEntry &permuta, const QList<const ClientAccountEntry *> &payments,
@@ -421,20 +421,20 @@ QString partialPaymentsSummary(const ClientAccountEntry &permuta, const QList<co
         return QString();
     }
     const auto money = currency ? currency : ClientCreditCurrencyFormat(brlCurrencyText);
-    const qint64 total = absCents(permuta.valor);
+    const qint64 total = creditAbsCents(permuta.valor);
     qint64 received = 0;
     for (const ClientAccountEntry *payment : payments) {
-        received += absCents(payment->valor);
+        received += creditAbsCents(payment->valor);
     }
     const qint64 rest = std::clamp<qint64>(total - received, 0, total);
-    const QString head = u"Recebido "_s + money(reais(received)) + u" de "_s + money(reais(total));
-    return rest > 0 ? head + u" · resta "_s + money(reais(rest)) : head + u" · permuta quitada"_s;
+    const QString head = u"Recebido "_s + money(creditReais(received)) + u" de "_s + money(creditReais(total));
+    return rest > 0 ? head + u" · resta "_s + money(creditReais(rest)) : head + u" · permuta quitada"_s;
 }
 
 qint64 firstRepaymentIdOfOrder(const QList<ClientAccountEntry> &movimentos, qint64 pedidoId) {
     std::optional<qint64> lowest;
     for (const ClientAccountEntry &other : movimentos) {
-        if (other.pedidoId == pedidoId && isRepaymentKind(other.tipoMovimento.toUpper()) && cents(other.valor) > 0 &&
+        if (other.pedidoId == pedidoId && isRepaymentKind(other.tipoMovimento.toUpper()) && other.valor > 0 &&
             (!lowest || other.id < *lowest)) {
             lowest = other.id;
         }
@@ -520,15 +520,15 @@ std::optional<qint64> clientCreditRefFromObservacao(const std::optional<QString>
 }
 
 bool clientCreditIsCreditDebit(const ClientAccountEntry &entry) {
-    return isCreditKind(entry.tipoMovimento.toUpper()) && cents(entry.valor) < 0;
+    return isCreditKind(entry.tipoMovimento.toUpper()) && entry.valor < 0;
 }
 
 bool clientCreditIsRepayment(const ClientAccountEntry &entry) {
-    return isRepaymentKind(entry.tipoMovimento.toUpper()) && cents(entry.valor) > 0;
+    return isRepaymentKind(entry.tipoMovimento.toUpper()) && entry.valor > 0;
 }
 
 bool clientCreditIsPermutaDebito(const ClientAccountEntry &entry) {
-    return entry.tipoMovimento.toUpper() == u"PERMUTA"_s && cents(entry.valor) < 0;
+    return entry.tipoMovimento.toUpper() == u"PERMUTA"_s && entry.valor < 0;
 }
 
 std::optional<ClientAccountEntry> clientCreditFindMovementById(const QList<ClientAccountEntry> &movimentos,
@@ -673,9 +673,9 @@ bool ClientStatementRow::isGroup() const {
 double ClientStatementRow::totalValor() const {
     qint64 sum = 0;
     for (const ClientAccountEntry &member : entries()) {
-        sum += cents(member.valor);
+        sum += creditCents(member.valor);
     }
-    return reais(sum);
+    return creditReais(sum);
 }
 
 bool ClientStatementRow::temCompensacao() const {
@@ -690,20 +690,20 @@ double ClientStatementRow::totalCompensado() const {
     qint64 sum = 0;
     for (const ClientStatementGroupChild &child : children.value_or(QList<ClientStatementGroupChild>())) {
         if (!child.isRemainder) {
-            sum += absCents(child.amount);
+            sum += creditAbsCents(child.amount);
         }
     }
-    return reais(sum);
+    return creditReais(sum);
 }
 
 double ClientStatementRow::creditoGerado() const {
     qint64 sum = 0;
     for (const ClientStatementGroupChild &child : children.value_or(QList<ClientStatementGroupChild>())) {
         if (child.isRemainder) {
-            sum += absCents(child.amount);
+            sum += creditAbsCents(child.amount);
         }
     }
-    return reais(sum);
+    return creditReais(sum);
 }
 
 std::optional<double> ClientStatementRow::saldoApos() const {
@@ -794,7 +794,7 @@ bool clientCreditCanDeleteMovement(const QList<ClientAccountEntry> &movimentos, 
     if (!clientCreditIsCreditDebit(entry) || entry.isEstornado()) {
         return false;
     }
-    return cents(clientCreditAbatedAmount(movimentos, entry.id)) <= 0;
+    return creditCents(clientCreditAbatedAmount(movimentos, entry.id)) <= 0;
 }
 
 // ---- credit cycles ---------------------------------------------------------
@@ -898,7 +898,7 @@ ClientAccountLedger::ClientAccountLedger(QList<ClientAccountEntry> allMovements,
         }
     }
     for (const ClientAccountEntry &entry : data->movimentos) {
-        if (!entry.pedidoId || !isRepaymentKind(entry.tipoMovimento.toUpper()) || cents(entry.valor) <= 0) {
+        if (!entry.pedidoId || !isRepaymentKind(entry.tipoMovimento.toUpper()) || entry.valor <= 0) {
             continue;
         }
         const auto found = data->firstRepaymentOfOrder.find(*entry.pedidoId);
@@ -923,7 +923,7 @@ QList<ClientStatementRow> ClientAccountLedger::rowsFor(const QList<ClientAccount
     return statementRows(visible, dateFormat, d->movimentos, d->byId);
 }
 
-const ClientAccountEntry *ClientAccountLedger::findById(qint64 id) const { return lookup(d->movimentos, d->byId, id); }
+const ClientAccountEntry *ClientAccountLedger::findById(qint64 id) const { return movementAt(d->movimentos, d->byId, id); }
 
 const ClientCreditAllocations &ClientAccountLedger::allocations() const { return d->allocations; }
 
@@ -945,7 +945,7 @@ bool ClientAccountLedger::canDelete(const ClientAccountEntry &entry) const {
     if (!clientCreditIsCreditDebit(entry) || entry.isEstornado()) {
         return false;
     }
-    return cents(abatedAmount(entry.id)) <= 0;
+    return creditCents(abatedAmount(entry.id)) <= 0;
 }
 
 const QList<ClientCreditCycleView> &ClientAccountLedger::cycles() const { return d->cycles; }

@@ -60,10 +60,11 @@ QList<ClientCreditCycleView> clientAccountPdfCycles(const QList<ClientCreditCycl
 // credito", ...); an unlisted kind as stored.
 QString clientAccountPdfTipoLabel(const QString &tipo);
 
-// The note column of a movement: its formatted observation, the partial
-// payments and summary of a barter credit, "Obs.: " with the user's words
-// when not already shown, and "Abateu 40,0% do pedido (...)" on an order's
-// first abatement; "-" when empty; " — " turned into line breaks.
+// The note column of a movement, one line each: its formatted observation
+// (each " — " piece on a line of its own), the partial payments and summary
+// of a barter credit, "Obs.: " with the user's words when not already shown,
+// and "Abateu 40,0% do pedido (...)" on an order's first abatement; "-" when
+// nothing is left.
 QString clientAccountPdfNota(const ClientAccountEntry &movement, const ClientAccountLedger &ledger);
 
 // The statement as A4 PDF bytes in the two embedded Open Sans faces: the
