@@ -100,7 +100,7 @@ FEATURE_DEPENDS = {
     "auth": set(),
     "org": {"auth"},
     "receipts": {"auth", "org"},
-    "clients": {"auth", "org", "materials", "payments"},
+    "clients": {"auth", "org", "materials", "payments", "receipts"},
     "supplies": {"auth", "org"},
     "fiscal": {"auth", "org"},
     "velmora": {"auth", "org"},

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHashFunctions>
 #include <QList>
 #include <QString>
+#include <QVariantList>
 #include <QtGlobal>
 
 #include <optional>
@@ -38,8 +40,14 @@ struct ClientAccountEntry {
 
     bool isEstornado() const { return status.toUpper() == QLatin1String("ESTORNADO"); }
 
+    // The 22 fields in order: what equality and the hash are made of (none
+    // as an invalid value).
+    QVariantList props() const;
+
     bool operator==(const ClientAccountEntry &other) const = default;
 };
+
+size_t qHash(const ClientAccountEntry &entry, size_t seed = 0) noexcept;
 
 // A sale of the client that may be settled by permuta.
 struct EligiblePermutaSale {
@@ -47,8 +55,12 @@ struct EligiblePermutaSale {
     double total = 0;
     std::optional<QDateTime> dataHora;
 
+    QVariantList props() const;
+
     bool operator==(const EligiblePermutaSale &other) const = default;
 };
+
+size_t qHash(const EligiblePermutaSale &sale, size_t seed = 0) noexcept;
 
 // A sale of the client that may not be settled by permuta, and why.
 struct BlockedPermutaSale {
@@ -56,8 +68,12 @@ struct BlockedPermutaSale {
     double total = 0;
     QString motivoBloqueio;
 
+    QVariantList props() const;
+
     bool operator==(const BlockedPermutaSale &other) const = default;
 };
+
+size_t qHash(const BlockedPermutaSale &sale, size_t seed = 0) noexcept;
 
 // A client's current-account statement: the balance, the movements in the
 // service's order, and the sales that can or cannot be settled by permuta.
@@ -69,8 +85,13 @@ struct ClientAccountStatement {
     QList<EligiblePermutaSale> vendasElegiveisPermuta;
     QList<BlockedPermutaSale> vendasBloqueadasPermuta;
 
+    // The six fields in order, each list as its elements' props().
+    QVariantList props() const;
+
     bool operator==(const ClientAccountStatement &other) const = default;
 };
+
+size_t qHash(const ClientAccountStatement &statement, size_t seed = 0) noexcept;
 
 // What the service answers to a new current-account entry.
 struct ClientAccountEntryCreateResult {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHashFunctions>
 #include <QString>
+#include <QVariantList>
 
 #include <optional>
 
@@ -25,7 +27,12 @@ struct FinanceClientEntry {
     std::optional<QDateTime> settlementDate;
     QString settledBy;
 
+    // The 14 fields in order: what equality and the hash are made of.
+    QVariantList props() const;
+
     bool operator==(const FinanceClientEntry &other) const = default;
 };
+
+size_t qHash(const FinanceClientEntry &entry, size_t seed = 0) noexcept;
 
 }  // namespace qv

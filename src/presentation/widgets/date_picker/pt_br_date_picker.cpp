@@ -6,6 +6,7 @@
 
 #include <QCalendarWidget>
 #include <QLocale>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -67,6 +68,27 @@ QCoro::Task<std::optional<QDate>> pickDate(QWidget *parent, QDate initial, QDate
         picked.reset();
     }
     co_return picked;
+}
+
+// coroutine guard: the parent is held by a QPointer across the first wait
+// and nothing of it is touched once it is gone.
+QCoro::Task<std::optional<PickedDateRange>> pickDateRange(QWidget *parent, QDate initialStart, QDate initialEnd,
+                                                          QDate first, QDate last) {
+    const QPointer<QWidget> guard(parent);
+    auto picking = pickDate(parent, initialStart, first, last);
+    const std::optional<QDate> start = co_await std::move(picking);
+    if (!start || (parent && !guard)) {
+        co_return std::nullopt;
+    }
+    if (!initialEnd.isValid() || initialEnd < *start) {
+        initialEnd = *start;
+    }
+    auto ending = pickDate(guard.data(), initialEnd, *start, last);
+    const std::optional<QDate> end = co_await std::move(ending);
+    if (!end) {
+        co_return std::nullopt;
+    }
+    co_return PickedDateRange{*start, *end};
 }
 
 }  // namespace qv

@@ -33,4 +33,20 @@ public:
 // 365 days after today. None when cancelled.
 QCoro::Task<std::optional<QDate>> pickDate(QWidget *parent, QDate initial, QDate first = {}, QDate last = {});
 
+// A period of whole days, both ends included.
+struct PickedDateRange {
+    QDate start;
+    QDate end;
+
+    bool operator==(const PickedDateRange &other) const = default;
+};
+
+// Lets the operator pick a period with two calendars, one after the other:
+// the first day, opened at `initialStart`, then the last day from that first
+// day on, opened at `initialEnd` (the first day when invalid or before it).
+// `first` and `last` bound both as in pickDate. None when either calendar is
+// cancelled or `parent` is gone before the second opens.
+QCoro::Task<std::optional<PickedDateRange>> pickDateRange(QWidget *parent, QDate initialStart, QDate initialEnd = {},
+                                                          QDate first = {}, QDate last = {});
+
 }  // namespace qv

@@ -100,3 +100,50 @@ TEST(PtBrDatePickerTest, TheCalendarSpeaksPortugueseAndAnswersTheDayChosenWithTh
     ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
     EXPECT_FALSE(*answer);
 }
+
+namespace {
+
+// Answers each calendar from a queue and keeps what each was offered.
+class QueuedDatePicker final : public PtBrDatePicker {
+public:
+    QCoro::Task<std::optional<QDate>> pickDate(QWidget *, QDate first, QDate last, QDate initial) override {
+        calls.append({first, last, initial});
+        std::optional<QDate> answer = answers.isEmpty() ? std::nullopt : answers.takeFirst();
+        co_return answer;
+    }
+    struct Call {
+        QDate first, last, initial;
+    };
+    QList<std::optional<QDate>> answers;
+    QList<Call> calls;
+};
+
+}  // namespace
+
+TEST(PtBrDatePickerTest, ARangeIsPickedStartFirstAndItsEndNeverBeforeIt) {
+    FakeClock clock(QDateTime(QDate(2025, 3, 10), QTime(9, 0)));
+    ScopedClock installed(&clock);
+    auto &picker = putInScope<PtBrDatePicker, QueuedDatePicker>();
+    const QDate first(2020, 1, 1);
+    const QDate last(2025, 3, 11);
+
+    picker.answers = {QDate(2025, 3, 3), QDate(2025, 3, 5)};
+    const std::optional<PickedDateRange> range =
+        runTask(pickDateRange(nullptr, QDate(2025, 3, 1), QDate(2025, 2, 1), first, last));
+    EXPECT_EQ(range, (PickedDateRange{QDate(2025, 3, 3), QDate(2025, 3, 5)}));
+    ASSERT_EQ(picker.calls.size(), 2);
+    EXPECT_EQ(picker.calls[0].first, first);
+    EXPECT_EQ(picker.calls[0].initial, QDate(2025, 3, 1));
+    // The end opens at the start (the held end lies before it) and offers no earlier day.
+    EXPECT_EQ(picker.calls[1].first, QDate(2025, 3, 3));
+    EXPECT_EQ(picker.calls[1].last, last);
+    EXPECT_EQ(picker.calls[1].initial, QDate(2025, 3, 3));
+
+    // Either calendar closed without a day leaves no range.
+    picker.calls.clear();
+    picker.answers = {std::nullopt};
+    EXPECT_FALSE(runTask(pickDateRange(nullptr, QDate(2025, 3, 1), {}, first, last)));
+    EXPECT_EQ(picker.calls.size(), 1);
+    picker.answers = {QDate(2025, 3, 3), std::nullopt};
+    EXPECT_FALSE(runTask(pickDateRange(nullptr, QDate(2025, 3, 1), {}, first, last)));
+}

@@ -5,6 +5,7 @@
 #include "infrastructure/sales/orders_local_data_source.h"
 #include "presentation/features/caixa/state/caixa_financial_confirmation_state.h"
 #include "presentation/features/caixa/widgets/caixa_credito_concessao_gate.h"
+#include "presentation/features/clients/widgets/credito_concessao_flow.h"
 #include "presentation/widgets/order_comprovante_picker.h"
 #include "presentation/features/velmora/widgets/termo_digital_launch_flow.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
@@ -17,23 +18,6 @@ using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace qv {
-
-namespace {
-
-// "Continuar sem análise" (true) or "Voltar" (false, also when closed).
-QCoro::Task<bool> askGoOnWithoutAnalysis(QWidget *context, QString message) {
-    QuarvDialogOptions options;
-    options.message = message;
-    options.priority = QuarvDialogPriority::important;
-    options.barrierDismissible = false;
-    options.actions = QList<QuarvDialogAction>{{CaixaCreditoGateTexts::kBack, false, false, false},
-                                               {CaixaCreditoGateTexts::kContinue, true, true, false}};
-    auto asking = showQuarvDialog(context, message, QuarvDialogType::warning, std::move(options));
-    const std::optional<QVariant> answer = co_await std::move(asking);
-    co_return answer && answer->isValid() && answer->toBool();
-}
-
-}  // namespace
 
 QCoro::Task<CaixaCreditCheckResult> CaixaConfirmationSteps::creditCheck(QWidget *context, CaixaPaymentLookup lookup,
                                                                         std::optional<QJsonObject> clientAccount,
@@ -60,7 +44,7 @@ QCoro::Task<CaixaCreditCheckResult> CaixaConfirmationSteps::creditCheck(QWidget 
     case CaixaCreditoGateOutcome::registrationFailed:
         break;
     }
-    auto asking = askGoOnWithoutAnalysis(context, gate.message);
+    auto asking = askContinuarSemAnaliseDeCredito(context, gate.message);
     const bool goOn = co_await std::move(asking);
     if (!alive || !goOn) {
         co_return CaixaCreditCheckResult{};

@@ -21,7 +21,7 @@ QCoro::Task<CaixaCreditoGateResult> runCaixaCreditoConcessaoGate(QWidget *contex
     const std::optional<QString> key = CreditoConcessaoFlow::resolveClientKey(lookup.clientAccount, lookup.toJson());
     if (!key) {
         co_return CaixaCreditoGateResult{.outcome = CaixaCreditoGateOutcome::back,
-                                         .message = CaixaCreditoGateTexts::kNoClient};
+                                         .message = CreditoConcessaoGateTexts::kNoClient};
     }
     const QString number = lookup.number.trimmed();
     const QString finalidade = number.isEmpty() ? u"Compra caixa"_s : u"Compra caixa "_s + number;
@@ -34,7 +34,7 @@ QCoro::Task<CaixaCreditoGateResult> runCaixaCreditoConcessaoGate(QWidget *contex
     case CreditoConcessaoFlowStatus::skipped:
         if (result.simulacaoIndisponivel) {
             co_return CaixaCreditoGateResult{.outcome = CaixaCreditoGateOutcome::simulationUnavailable,
-                                             .message = CaixaCreditoGateTexts::kSimulationUnavailable};
+                                             .message = CreditoConcessaoGateTexts::kSimulationUnavailable};
         }
         co_return CaixaCreditoGateResult{};
     case CreditoConcessaoFlowStatus::completed:
@@ -42,7 +42,7 @@ QCoro::Task<CaixaCreditoGateResult> runCaixaCreditoConcessaoGate(QWidget *contex
     }
     if (result.registroFalhou) {
         co_return CaixaCreditoGateResult{.outcome = CaixaCreditoGateOutcome::registrationFailed,
-                                         .message = CaixaCreditoGateTexts::kRegistrationFailed};
+                                         .message = CreditoConcessaoGateTexts::kRegistrationFailed};
     }
     std::optional<qint64> id = result.solicitacaoId();
     if (id && *id <= 0) {

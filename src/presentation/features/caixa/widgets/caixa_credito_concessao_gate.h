@@ -8,6 +8,7 @@
 // analysis or the registration failed (never silently).
 #include "domain/entities/caixa_payment_lookup.h"
 #include "infrastructure/sales/sales_local_data_source.h"
+#include "presentation/features/clients/widgets/credito_concessao_flow.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -21,20 +22,11 @@ class QWidget;
 
 namespace qv {
 
-struct CaixaCreditoGateTexts {
-    static inline const QString kNoClient =
-        QStringLiteral("Nao foi possivel identificar o cliente para simular a concessao de credito.");
-    static inline const QString kSimulationUnavailable = QStringLiteral("Análise de crédito indisponível.");
-    static inline const QString kRegistrationFailed = QStringLiteral("Solicitação de crédito não registrada.");
-    static inline const QString kContinue = QStringLiteral("Continuar sem análise");
-    static inline const QString kBack = QStringLiteral("Voltar");
-};
-
 enum class CaixaCreditoGateOutcome {
     proceed,                // no grant, or a registered grant: go on to the final confirmation
     back,                   // the cashier gave up or the dialog went away: stay open (show `message` when set)
-    simulationUnavailable,  // no simulation came back: ask with kContinue / kBack
-    registrationFailed,     // confirmed but not registered: ask with kContinue / kBack
+    simulationUnavailable,  // no simulation came back: ask with CreditoConcessaoGateTexts
+    registrationFailed,     // confirmed but not registered: ask with CreditoConcessaoGateTexts
 };
 
 struct CaixaCreditoGateResult {

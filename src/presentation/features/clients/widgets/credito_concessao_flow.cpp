@@ -3,6 +3,7 @@
 #include "core/utils/json_values.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/clients/widgets/credito_concessao_decisao_dialog.h"
+#include "presentation/widgets/dialog/quarv_dialog.h"
 
 #include <QJsonArray>
 #include <QPointer>
@@ -25,6 +26,18 @@ double partValue(const QJsonValue &value) {
 }
 
 }  // namespace
+
+QCoro::Task<bool> askContinuarSemAnaliseDeCredito(QWidget *context, QString message) {
+    QuarvDialogOptions options;
+    options.message = message;
+    options.priority = QuarvDialogPriority::important;
+    options.barrierDismissible = false;
+    options.actions = QList<QuarvDialogAction>{{CreditoConcessaoGateTexts::kBack, false, false, false},
+                                               {CreditoConcessaoGateTexts::kContinue, true, true, false}};
+    auto asking = showQuarvDialog(context, message, QuarvDialogType::warning, std::move(options));
+    const std::optional<QVariant> answer = co_await std::move(asking);
+    co_return answer && answer->isValid() && answer->toBool();
+}
 
 QCoro::Task<CreditoConcessaoFlowResult> CreditoConcessaoFlow::executarAntesDaConcessao(
     QString clientKey, QWidget *context, SalesLocalDataSource dataSource, std::optional<QString> finalidade,

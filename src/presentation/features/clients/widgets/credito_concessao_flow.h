@@ -35,6 +35,22 @@ struct CreditoConcessaoFlowResult {
     std::optional<qint64> solicitacaoId() const { return simulacao ? simulacao->solicitacaoId : std::nullopt; }
 };
 
+// What a screen tells the operator when the credit check could not run to its
+// end. The check is never silent: the analysis or the registration that
+// failed is named, and the operator chooses to go on without it or go back.
+struct CreditoConcessaoGateTexts {
+    static inline const QString kNoClient =
+        QStringLiteral("Nao foi possivel identificar o cliente para simular a concessao de credito.");
+    static inline const QString kSimulationUnavailable = QStringLiteral("Análise de crédito indisponível.");
+    static inline const QString kRegistrationFailed = QStringLiteral("Solicitação de crédito não registrada.");
+    static inline const QString kContinue = QStringLiteral("Continuar sem análise");
+    static inline const QString kBack = QStringLiteral("Voltar");
+};
+
+// Asks `message` (one of the texts above) with "Voltar" and "Continuar sem
+// análise": true only for the latter; closing the question is "Voltar".
+QCoro::Task<bool> askContinuarSemAnaliseDeCredito(QWidget *context, QString message);
+
 // A credit grant found in the payment parts of a purchase.
 struct CreditoConcessaoNaCompra {
     QString tipoMovimento;  // "PERMUTA" or "ADIANTAMENTO"

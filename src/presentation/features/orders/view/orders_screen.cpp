@@ -492,22 +492,14 @@ QCoro::Task<bool> OrdersScreen::pickDateRange() {
     const OrdersState &s = controller->state();
     QDate initialStart = s.startDateRange ? s.startDateRange->date() : today.addDays(-7);
     initialStart = std::clamp(initialStart, earliest, latest);
-    auto first = pickDate(this, initialStart, earliest, latest);
-    const std::optional<QDate> start = co_await std::move(first);
-    if (!self || !start) {
+    const std::optional<QDateTime> heldEnd = s.endDateRange;
+    auto picking = qv::pickDateRange(this, initialStart, heldEnd ? heldEnd->date() : QDate(), earliest, latest);
+    const std::optional<PickedDateRange> range = co_await std::move(picking);
+    if (!self || !range) {
         co_return bool(self);
     }
-    QDate initialEnd = controller->state().endDateRange ? controller->state().endDateRange->date() : *start;
-    if (initialEnd < *start) {
-        initialEnd = *start;
-    }
-    auto second = pickDate(self, initialEnd, *start, latest);
-    const std::optional<QDate> end = co_await std::move(second);
-    if (!self || !end) {
-        co_return bool(self);
-    }
-    const QDateTime from(*start, QTime(0, 0));
-    const QDateTime to(*end, QTime(23, 59, 59, 999));
+    const QDateTime from(range->start, QTime(0, 0));
+    const QDateTime to(range->end, QTime(23, 59, 59, 999));
     if (from.daysTo(to) > 365) {
         auto asking = showConfirmActionDialog(self, Texts::rangeLong, Texts::rangeLongMessage,
                                               QStringLiteral("Continuar"));

@@ -103,7 +103,7 @@ TEST_F(CaixaCreditoConcessaoGateTest, NoGrantNoSaleAndNoClientNeverAskTheService
     lookup.clienteId.reset();
     const CaixaCreditoGateResult noClient = run(permuta(), std::nullopt);
     EXPECT_EQ(noClient.outcome, CaixaCreditoGateOutcome::back);
-    EXPECT_EQ(noClient.message, CaixaCreditoGateTexts::kNoClient);
+    EXPECT_EQ(noClient.message, CreditoConcessaoGateTexts::kNoClient);
     EXPECT_TRUE(service.requests().isEmpty());
 }
 
@@ -112,7 +112,7 @@ TEST_F(CaixaCreditoConcessaoGateTest, WithoutAClientIdTheLookupsNameIsTheClient)
     lookup.name = u" Ana "_s;
     service.on("POST", u"/api/clients/Ana/credito/simular"_s, FakeReply::json(QJsonObject{{"message", "fora"}}, 503));
     const CaixaCreditoGateResult result = run(permuta(), std::nullopt);
-    EXPECT_NE(result.message, CaixaCreditoGateTexts::kNoClient);
+    EXPECT_NE(result.message, CreditoConcessaoGateTexts::kNoClient);
     EXPECT_EQ(result.outcome, CaixaCreditoGateOutcome::simulationUnavailable);
     EXPECT_EQ(service.count(u"POST"_s, u"/api/clients/Ana/credito/simular"_s), 1);
 }

@@ -1,0 +1,163 @@
+#include "utils/pdf/pdf_report_flow.h"
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace qv {
+
+double pdfReportCompanyBlockHeight(const PdfWriter &writer, const PdfReportCompanyBlock &block) {
+    double height = 0;
+    for (const PdfReportHeaderLine &line : block.lines) {
+        height += writer.lineHeight(line.bold ? PdfFace::openSansBold : PdfFace::openSans, line.fontSize) + 2.0;
+    }
+    return height;
+}
+
+double drawPdfReportCompanyBlock(PdfWriter &writer, const PdfReportCompanyBlock &block, double left, double top) {
+    double y = top;
+    for (const PdfReportHeaderLine &line : block.lines) {
+        const PdfFace face = line.bold ? PdfFace::openSansBold : PdfFace::openSans;
+        writer.drawText(left, y, line.text, face, line.fontSize);
+        y += writer.lineHeight(face, line.fontSize) + 2.0;
+    }
+    return y;
+}
+
+PdfReportTable::PdfReportTable(const PdfWriter &writer, QList<double> columnWidths, PdfTableStyle style)
+    : m_writer(writer), m_columns(std::move(columnWidths)), m_style(style) {}
+
+double PdfReportTable::width() const {
+    double sum = 0;
+    for (double column : m_columns) {
+        sum += column;
+    }
+    return sum;
+}
+
+QList<double> PdfReportTable::columnWidths(double total, const QList<double> &fixed, const QList<double> &flex) {
+    double fixedSum = 0;
+    double flexSum = 0;
+    for (qsizetype i = 0; i < fixed.size(); ++i) {
+        if (flex.value(i) > 0) {
+            flexSum += flex.value(i);
+        } else {
+            fixedSum += fixed[i];
+        }
+    }
+    const double spare = std::max(0.0, total - fixedSum);
+    QList<double> widths;
+    for (qsizetype i = 0; i < fixed.size(); ++i) {
+        widths.append(flex.value(i) > 0 ? spare * flex.value(i) / flexSum : fixed[i]);
+    }
+    return widths;
+}
+
+PdfTableRow PdfReportTable::makeRow(QList<PdfTableCell> cells, bool heading) const {
+    PdfTableRow row;
+    row.heading = heading;
+    int most = 1;
+    for (qsizetype i = 0; i < cells.size() && i < m_columns.size(); ++i) {
+        const PdfFace face = cells[i].bold ? PdfFace::openSansBold : PdfFace::openSans;
+        const QStringList wrapped =
+            m_writer.wrapText(cells[i].text, face, m_style.fontSize, m_columns[i] - 2 * m_style.padX);
+        most = std::max(most, static_cast<int>(wrapped.size()));
+        row.lines.append(wrapped);
+    }
+    row.cells = std::move(cells);
+    row.height = most * m_writer.lineHeight(PdfFace::openSans, m_style.fontSize) + 2 * m_style.padY;
+    return row;
+}
+
+double PdfReportTable::drawRow(PdfWriter &writer, const PdfTableRow &row, double left, double top) const {
+    if (row.heading) {
+        writer.fillRect(QRectF(left, top, width(), row.height), m_style.headingGray);
+    }
+    const double lineHeight = writer.lineHeight(PdfFace::openSans, m_style.fontSize);
+    double x = left;
+    for (qsizetype i = 0; i < row.lines.size(); ++i) {
+        const PdfTableCell &cell = row.cells[i];
+        const PdfFace face = cell.bold ? PdfFace::openSansBold : PdfFace::openSans;
+        double y = top + m_style.padY;
+        for (const QString &text : row.lines[i]) {
+            writer.drawTextAligned(x + m_style.padX, y, m_columns[i] - 2 * m_style.padX, text, face,
+                                   m_style.fontSize, cell.align);
+            y += lineHeight;
+        }
+        writer.strokeRect(QRectF(x, top, m_columns[i], row.height), m_style.borderWidth, m_style.borderGray);
+        x += m_columns[i];
+    }
+    return top + row.height;
+}
+
+double PdfReportFooter::height(const PdfWriter &writer) const {
+    return space + gap + writer.lineHeight(PdfFace::openSans, 8);
+}
+
+void PdfReportFooter::draw(PdfWriter &writer, const PdfReportPage &page, int number, int count) const {
+    const double rowHeight = writer.lineHeight(PdfFace::openSans, 8);
+    const double rowTop = page.bottomY() - rowHeight;
+    const double ruleY = rowTop - gap;
+    writer.drawLine({page.left, ruleY}, {page.left + page.contentWidth(), ruleY}, ruleWidth, 0);
+    const QString counter = u"Pagina "_s + QString::number(number) + u" de "_s + QString::number(count);
+    writer.drawText(page.left, rowTop + rowHeight - writer.lineHeight(PdfFace::openSans, 7), text, PdfFace::openSans,
+                    7);
+    writer.drawTextAligned(page.left, rowTop, page.contentWidth(), counter, PdfFace::openSans, 8, PdfAlign::right);
+}
+
+void PdfReportFlow::add(double height, Draw draw) { m_pieces.append(Piece{height, std::move(draw), 0, {}}); }
+
+void PdfReportFlow::add(double height, Draw draw, double repeatHeight, Draw repeat) {
+    m_pieces.append(Piece{height, std::move(draw), repeatHeight, std::move(repeat)});
+}
+
+QList<QList<PdfReportFlow::Placed>> PdfReportFlow::paginate(double bodyTop, double bodyBottom) const {
+    QList<QList<Placed>> pages(1);
+    double y = bodyTop;
+    for (qsizetype i = 0; i < m_pieces.size(); ++i) {
+        const Piece &piece = m_pieces[i];
+        // A piece that does not fit opens a new page, unless the page is
+        // still empty (a piece taller than a page is placed and overflows).
+        if (y + piece.height > bodyBottom && !pages.last().isEmpty()) {
+            pages.append(QList<Placed>());
+            y = bodyTop;
+            if (piece.repeat) {
+                y += piece.repeatHeight;
+            }
+            pages.last().append(Placed{i, y, bool(piece.repeat)});
+        } else {
+            pages.last().append(Placed{i, y, false});
+        }
+        y += piece.height;
+    }
+    return pages;
+}
+
+int PdfReportFlow::pageCount(const PdfWriter &writer, const PdfReportPage &page, double headerHeight,
+                             const PdfReportFooter &footer) const {
+    return static_cast<int>(
+        paginate(page.top + headerHeight, page.bottomY() - footer.height(writer)).size());
+}
+
+QByteArray PdfReportFlow::render(PdfWriter &writer, const PdfReportPage &page, double headerHeight,
+                                 const std::function<double(PdfWriter &, int page)> &drawHeader,
+                                 const PdfReportFooter &footer) const {
+    const double bodyTop = page.top + headerHeight;
+    const QList<QList<Placed>> pages = paginate(bodyTop, page.bottomY() - footer.height(writer));
+    const int count = static_cast<int>(pages.size());
+    for (int p = 0; p < count; ++p) {
+        writer.addPage(QSizeF(PdfReportPage::kWidth, PdfReportPage::kHeight));
+        drawHeader(writer, p + 1);
+        for (const Placed &placed : pages[p]) {
+            const Piece &piece = m_pieces[placed.piece];
+            if (placed.withRepeat) {
+                piece.repeat(writer, placed.top - piece.repeatHeight);
+            }
+            piece.draw(writer, placed.top);
+        }
+        footer.draw(writer, page, p + 1, count);
+    }
+    return writer.save();
+}
+
+}  // namespace qv
