@@ -41,6 +41,7 @@ struct ClientsListTexts {
         QStringLiteral("Sem permissão para lançamentos na conta corrente.");
     static inline const QString kFalhaPerfil = QStringLiteral("Falha ao carregar perfil.");
     static inline const QString kNovoLancamento = QStringLiteral("Novo lançamento");
+    static inline const QString kLancamentoRegistrado = QStringLiteral("Lancamento registrado. Novo saldo: ");
 };
 
 // Money below this many reais either way counts as an even account.

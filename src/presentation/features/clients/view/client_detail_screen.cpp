@@ -1,5 +1,7 @@
 #include "presentation/features/clients/view/client_detail_screen.h"
 
+#include "presentation/features/clients/view/client_account_statement_screen.h"
+
 #include "core/state/app_scope.h"
 #include "core_ui/theme/app_colors.h"
 #include "presentation/features/auth/controller/auth_controller.h"
@@ -98,8 +100,10 @@ ClientDetailScreen::ClientDetailScreen(AppScope &scope, ContactSummary client, C
         if (tab == ClientDetailMainTab::profile) {
             m_profile = new ClientProfileTab(scope, m_client, onClientsReload, onEditClient, m_tabs);
             body = m_profile;
+        } else if (tab == ClientDetailMainTab::statement) {
+            body = new ClientAccountStatementScreen(m_client, scope, onClientsReload, m_tabs);
         } else {
-            // The score, statement and history bodies come with their own screens.
+            // The score and history bodies come with their own screens.
             body = new FeatureUnavailablePage(cds::tabLabel(tab), false, m_tabs);
         }
         m_tabs->addTab(body, QuarvIcon(cds::tabGlyph(tab)).toQIcon(18, iconColor), cds::tabLabel(tab));

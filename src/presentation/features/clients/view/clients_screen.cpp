@@ -12,12 +12,12 @@
 #include "presentation/features/clients/state/client_price_assignment_rules.h"
 #include "presentation/features/clients/state/clients_list_rules.h"
 #include "presentation/features/clients/view/client_detail_screen.h"
+#include "presentation/features/clients/widgets/client_account_new_entry_dialog.h"
 #include "presentation/features/clients/widgets/client_list_rows.h"
 #include "presentation/features/clients/widgets/client_payee_assignment_flow.h"
 #include "presentation/features/clients/widgets/client_price_table_dialog.h"
 #include "presentation/features/materials/state/price_table_assignment_rules.h"
 #include "presentation/features/payments/view/payment_user_management_screen.h"
-#include "presentation/shell/feature_unavailable_page.h"
 #include "presentation/widgets/compact_usage_chip.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_action_menu.h"
@@ -56,20 +56,6 @@ const QString kUsageContext = QStringLiteral("client");
 std::optional<UserAccount> currentUser(AppScope &scope) { return scope.get<AuthController>().state().user; }
 
 QString withSeq(qint64 n) { return QStringLiteral("ClientsScreen: load #") + QString::number(n); }
-
-// The page of an action whose screen is not in this version yet, with a way back.
-QCoro::Task<> showUnavailable(QWidget *context, QString title) {
-    auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(new FeatureUnavailablePage(std::move(title), false, page), 1);
-    auto *back = new QPushButton(QStringLiteral("Voltar"), page);
-    back->setAutoDefault(false);
-    QObject::connect(back, &QPushButton::clicked, page, [page] { closeQuarvDialog(page); });
-    layout->addWidget(back, 0, Qt::AlignRight);
-    page->setMinimumSize(420, 260);
-    auto showing = showQuarvDialogRoute(context, page, {.barrierDismissible = false});
-    co_await std::move(showing);
-}
 
 }  // namespace
 
@@ -867,13 +853,19 @@ QCoro::Task<> ClientsScreen::openClientAccountStatement(ContactSummary client) {
 }
 
 QCoro::Task<> ClientsScreen::newClientAccountEntry(ContactSummary client) {
-    Q_UNUSED(client);
     if (!accessControlProvider(m_scope).canClientAccountEntry(currentUser(m_scope))) {
         QuarvFeedback::showErrorSnack(this, ClientsListTexts::kSemPermissaoLancamento);
         co_return;
     }
-    auto showing = showUnavailable(this, ClientsListTexts::kNovoLancamento);
-    co_await std::move(showing);
+    const QPointer<ClientsScreen> self(this);
+    const std::optional<double> saldo = client.saldoContaCorrente;
+    auto entering = showClientAccountEntryDialog(this, std::move(client), saldo, m_scope);
+    const std::optional<double> novoSaldo = co_await std::move(entering);
+    if (!self || !novoSaldo) {
+        co_return;
+    }
+    QuarvFeedback::showSuccessSnack(self.data(), ClientsListTexts::kLancamentoRegistrado + brlCurrencyText(*novoSaldo));
+    co_await self->reload();
 }
 
 QCoro::Task<> ClientsScreen::openForm(std::optional<ContactSummary> existing, QWidget *host) {
