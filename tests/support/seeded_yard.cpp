@@ -4,6 +4,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <memory>
+
 namespace qv::test {
 
 namespace {
@@ -86,12 +88,15 @@ void SeededYard::seed(FakeService &service) {
     service.on("GET", QStringLiteral("/api/price-tables/assignments"),
                FakeReply::json(QJsonObject{{"assignments", QJsonObject{}}}));
     service.on("GET", QStringLiteral("/api/orders/next-number"), FakeReply::json(QJsonObject{{"nextNumber", 5307}}));
-    service.on("GET", QStringLiteral("/api/clients"), FakeReply::json(QJsonObject{{"data", people()}, {"total", 2}}));
-    // The registry: the next free code, each person's record, saves and removals.
-    service.on("GET", QStringLiteral("/api/clients/next-code"), FakeReply::json(QJsonObject{{"code", "13"}}));
-    service.on("GET", QStringLiteral("/api/clients/*"), [](const RecordedRequest &r) {
+    // The registry: the list, each person's record, the next free code, saves
+    // and removals (a later route wins, so the record's prefix comes first).
+    const auto registry = std::make_shared<QJsonArray>(people());
+    service.on("GET", QStringLiteral("/api/clients"), [registry](const RecordedRequest &) {
+        return FakeReply::json(*registry);
+    });
+    service.on("GET", QStringLiteral("/api/clients/*"), [registry](const RecordedRequest &r) {
         const QString key = r.path.section(u'/', 3, 3);
-        for (const QJsonValue &person : people()) {
+        for (const QJsonValue &person : *registry) {
             QJsonObject record = person.toObject();
             if (record.value("codigo").toString() == key || QString::number(record.value("id").toInt()) == key) {
                 record.insert("telefone", "41987654321");
@@ -102,7 +107,19 @@ void SeededYard::seed(FakeService &service) {
         }
         return FakeReply::json(QJsonObject{{"error", "not_found"}}, 404);
     });
-    service.on("POST", QStringLiteral("/api/clients/upsert"), FakeReply::json(QJsonObject{{"success", true}, {"id", 13}}));
+    service.on("GET", QStringLiteral("/api/clients/next-code"), FakeReply::json(QJsonObject{{"code", "13"}}));
+    service.on("POST", QStringLiteral("/api/clients/upsert"), [registry](const RecordedRequest &r) {
+        QJsonObject saved = r.json().toObject();
+        if (!saved.contains("id")) {
+            saved.insert("id", 100 + registry->size());
+            registry->append(saved);
+        }
+        return FakeReply::json(QJsonObject{{"success", true}, {"id", saved.value("id")}});
+    });
+    service.on("GET", QStringLiteral("/api/usuarios-pagamento"),
+               FakeReply::json(QJsonObject{{"data", QJsonArray{QJsonObject{{"id", 12}, {"nome_completo", "Marta Lima"}}}},
+                                           {"total_cadastros", 1},
+                                           {"total_filtrados", 1}}));
     service.on("DELETE", QStringLiteral("/api/clients/*"), FakeReply::json(QJsonObject{{"success", true}}));
     service.on("POST", QStringLiteral("/api/price-tables/assign"), FakeReply::json(QJsonObject{{"success", true}}));
     service.on("GET", QStringLiteral("/api/fornecedores/comportamento/*"),

@@ -1,5 +1,6 @@
 #include "presentation/widgets/dialog/quarv_fit_scroll_area.h"
 
+#include <QApplication>
 #include <QEvent>
 
 namespace qv {
@@ -13,6 +14,13 @@ QuarvFitScrollArea::QuarvFitScrollArea(QWidget *parent) : QScrollArea(parent) {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    // A field given the focus by a click while half under the edge comes
+    // into view, as the Tab key already brings it.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && widget() && widget()->isAncestorOf(now) && isVisible()) {
+            ensureWidgetVisible(now, 0, 16);
+        }
+    });
 }
 
 void QuarvFitScrollArea::setContent(QWidget *content) {

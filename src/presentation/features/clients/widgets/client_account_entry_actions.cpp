@@ -174,6 +174,7 @@ QCoro::Task<> ClientAccountEntryActions::excluir(ClientAccountEntry entry) {
         co_return;
     }
     const QPointer<QWidget> context(m_host.context);
+    const QPointer<ClientAccountEntryActions> self(this);
     const std::shared_ptr<const ClientAccountLedger> current = ledger();
     if (!current->canDelete(entry)) {
         const double restante = current->remainingAmount(entry);
@@ -191,7 +192,7 @@ QCoro::Task<> ClientAccountEntryActions::excluir(ClientAccountEntry entry) {
                                               entryActionAmount(entry) + u"?"_s,
                                           EntryActionTexts::kExcluirConfirmar, options);
     const bool confirmed = co_await std::move(asking);
-    if (!confirmed || !context || m_host.busy()) {
+    if (!confirmed || !self || !context || m_host.busy()) {
         co_return;
     }
     m_host.setBusy(true);
@@ -200,7 +201,7 @@ QCoro::Task<> ClientAccountEntryActions::excluir(ClientAccountEntry entry) {
         SalesLocalDataSource source = m_host.dataSource();
         auto deleting = source.deleteClientAccountEntry(m_host.clientKey(), entry.id);
         const std::optional<double> saldo = co_await std::move(deleting);
-        if (context) {
+        if (self && context) {
             if (saldo) {
                 tell(EntryActionTexts::kExcluido);
                 co_await m_host.reload();
@@ -211,7 +212,7 @@ QCoro::Task<> ClientAccountEntryActions::excluir(ClientAccountEntry entry) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (context) {
+    if (self && context) {
         m_host.setBusy(false);
     }
     if (failure) {
@@ -232,6 +233,7 @@ QCoro::Task<> ClientAccountEntryActions::estornar(ClientAccountEntry entry) {
         co_return;
     }
     const QPointer<QWidget> context(m_host.context);
+    const QPointer<ClientAccountEntryActions> self(this);
     auto *content = new QWidget;
     content->setObjectName(u"clientAccountEstornoForm"_s);
     auto *column = new QVBoxLayout(content);
@@ -263,7 +265,7 @@ QCoro::Task<> ClientAccountEntryActions::estornar(ClientAccountEntry entry) {
         return true;
     });
     const bool confirmed = co_await std::move(showing);
-    if (!confirmed || !context) {
+    if (!confirmed || !self || !context) {
         co_return;
     }
     if (reason->isEmpty()) {
@@ -279,7 +281,7 @@ QCoro::Task<> ClientAccountEntryActions::estornar(ClientAccountEntry entry) {
         SalesLocalDataSource source = m_host.dataSource();
         auto reversing = source.estornarClientAccountEntry(m_host.clientKey(), entry.id, *reason);
         const std::optional<QJsonObject> answer = co_await std::move(reversing);
-        if (context) {
+        if (self && context) {
             if (!answer) {
                 tell(EntryActionTexts::kFalhaEstornar, true);
             } else if (jsonIsPresent(answer->value(u"error"_s))) {
@@ -299,7 +301,7 @@ QCoro::Task<> ClientAccountEntryActions::estornar(ClientAccountEntry entry) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (context) {
+    if (self && context) {
         m_host.setBusy(false);
     }
     if (failure) {
@@ -312,6 +314,7 @@ QCoro::Task<> ClientAccountEntryActions::abater(ClientAccountEntry entry) {
         co_return;
     }
     const QPointer<QWidget> context(m_host.context);
+    const QPointer<ClientAccountEntryActions> self(this);
     const double restante = ledger()->remainingAmount(entry);
     if (restante <= 0) {
         tell(EntryActionTexts::kQuitada);
@@ -365,11 +368,11 @@ QCoro::Task<> ClientAccountEntryActions::abater(ClientAccountEntry entry) {
         confirmed = co_await std::move(showing);
     } catch (...) {
     }
-    if (!context) {
+    if (!self || !context) {
         co_return;
     }
-    const auto release = [this, context] {
-        if (context) {
+    const auto release = [this, self, context] {
+        if (self && context) {
             m_host.setBusy(false);
         }
     };
@@ -400,7 +403,7 @@ QCoro::Task<> ClientAccountEntryActions::abater(ClientAccountEntry entry) {
             sending.pedido.isEmpty() ? std::nullopt : std::optional<QString>(sending.pedido),
             static_cast<double>(*cents) / 100.0, sending.idempotencyKey);
         const std::optional<QJsonObject> answer = co_await std::move(settling);
-        if (context) {
+        if (self && context) {
             if (!answer) {
                 tell(EntryActionTexts::kFalhaAbater, true);
             } else {
