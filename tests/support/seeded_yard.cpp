@@ -46,10 +46,10 @@ QJsonArray materials() {
 
 QJsonArray people() {
     return QJsonArray{QJsonObject{{"id", 11}, {"nome", "Sucataria Boa Vista"}, {"name", "Sucataria Boa Vista"},
-                                  {"codigo", "11"}, {"documento", "12.345.678/0001-95"}, {"tipo", "fornecedor"},
+                                  {"codigo", "11"}, {"cpf_cnpj", "12.345.678/0001-95"}, {"tipo", "fornecedor"},
                                   {"saldo_conta_corrente", -350.0}},
                       QJsonObject{{"id", 12}, {"nome", "Metais Paraná Ltda"}, {"name", "Metais Paraná Ltda"},
-                                  {"codigo", "12"}, {"documento", "98.765.432/0001-10"}, {"tipo", "cliente"},
+                                  {"codigo", "12"}, {"cpf_cnpj", "98.765.432/0001-10"}, {"tipo", "cliente"},
                                   {"saldo_conta_corrente", 120.5}}};
 }
 

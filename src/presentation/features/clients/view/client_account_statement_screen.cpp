@@ -1,5 +1,6 @@
 #include "presentation/features/clients/view/client_account_statement_screen.h"
 
+#include "core/errors/user_facing_exception.h"
 #include "core/async/guarded.h"
 #include "core/async/spawn.h"
 #include "core/clock/clock.h"
@@ -671,7 +672,18 @@ QCoro::Task<> ClientAccountStatementScreen::gerarPdf() {
     input.allMovements = m_allEntries;
     PdfPreviewScreen::Options options;
     options.title = u"Extrato - "_s + m_client.nome;
-    options.buildPdf = clientAccountStatementPdfLayout(std::move(input));
+    // A document that cannot be made is told in the statement's own words,
+    // wherever the preview shows it.
+    options.buildPdf = [layout = clientAccountStatementPdfLayout(std::move(input))](
+                           CouponPageFormat format) -> QCoro::Task<QByteArray> {
+        QByteArray pdf;
+        try {
+            pdf = co_await layout(format);
+        } catch (...) {
+            throw UserFacingException(StatementTexts::kFalhaPdf);
+        }
+        co_return pdf;
+    };
     bool failed = false;
     try {
         auto opening = PdfPreviewScreen::open(this, std::move(options));

@@ -12,6 +12,7 @@
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "utils/access/access_control.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -144,6 +145,8 @@ QWidget *ClientDetailScreen::buildHeader() {
     title.setPointSizeF(title.pointSizeF() * 1.3);
     m_name->setFont(title);
     m_name->setMaximumHeight(QFontMetrics(title).lineSpacing() * 2 + 2);
+    // Cut to the width the layout gives the name, each time it changes.
+    m_name->installEventFilter(this);
     texts->addWidget(m_name);
     const QString code = m_client.codigo.value_or(QString()).trimmed();
     if (!code.isEmpty()) {
@@ -178,6 +181,13 @@ void ClientDetailScreen::applyWidth() {
     m_tabs->tabBar()->setUsesScrollButtons(!m_wide);
     m_tabs->tabBar()->setExpanding(m_wide);
     m_name->setText(cds::twoLineName(m_client.nome, QFontMetrics(m_name->font()), m_name->width()));
+}
+
+bool ClientDetailScreen::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_name && event->type() == QEvent::Resize) {
+        m_name->setText(cds::twoLineName(m_client.nome, QFontMetrics(m_name->font()), m_name->width()));
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 void ClientDetailScreen::resizeEvent(QResizeEvent *event) {

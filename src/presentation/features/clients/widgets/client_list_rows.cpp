@@ -208,7 +208,10 @@ ClientRowDelegate::Plan ClientRowDelegate::plan(int row, const QRect &rect, bool
                          kMenuButtonSize, kMenuButtonSize);
     const int textLeft = p.avatar.right() + 17;
     const int textRight = p.menuButton.left() - 8;
-    const int nameW = std::min(QFontMetrics(nameFont(false, debtor)).horizontalAdvance(client.nome),
+    // The whole advance rounded up, plus a pixel: a width rounded down would
+    // have the painter elide a name that fits.
+    const int nameW = std::min(static_cast<int>(std::ceil(QFontMetricsF(nameFont(false, debtor))
+                                                              .horizontalAdvance(client.nome))) + 1,
                                std::max(0, textRight - textLeft - (debtor ? tagW + 8 : 0)));
     p.name = QRect(textLeft, inner.top(), nameW, kNameLineHeight);
     if (debtor) {
