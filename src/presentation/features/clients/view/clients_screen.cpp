@@ -789,23 +789,28 @@ QCoro::Task<> ClientsScreen::openRowMenu(int row) {
     }
 }
 
+QCoro::Task<> ClientsScreen::openDetail(ContactSummary client, ClientDetailMainTab tab) {
+    const QPointer<ClientsScreen> self(this);
+    auto opening = openClientDetailScreen(
+        this, m_scope, std::move(client), tab,
+        [self]() -> QCoro::Task<void> {
+            if (self) {
+                co_await self->reload();
+            }
+        },
+        [self](QWidget *host, ContactSummary edited) -> QCoro::Task<void> {
+            if (self) {
+                co_await self->openForm(std::move(edited), host);
+            }
+        });
+    co_await std::move(opening);
+}
+
 QCoro::Task<> ClientsScreen::showProfile(ContactSummary client) {
     CounterpartyUsagePreferences::registerUsage(client.nome, CounterpartyUsageScope::clientsScreen, kUsageContext);
     const QPointer<ClientsScreen> self(this);
     try {
-        auto opening = openClientDetailScreen(
-            this, m_scope, client, ClientDetailMainTab::score,
-            [self]() -> QCoro::Task<void> {
-                if (self) {
-                    co_await self->reload();
-                }
-            },
-            [self](QWidget *host, ContactSummary edited) -> QCoro::Task<void> {
-                if (self) {
-                    co_await self->openForm(std::move(edited), host);
-                }
-            });
-        co_await std::move(opening);
+        co_await openDetail(std::move(client), ClientDetailMainTab::score);
     } catch (const std::exception &error) {
         debugPrint(QStringLiteral("ClientsScreen: erro ao detalhar cliente: ") + QString::fromUtf8(error.what()));
         if (self) {
@@ -815,20 +820,7 @@ QCoro::Task<> ClientsScreen::showProfile(ContactSummary client) {
 }
 
 QCoro::Task<> ClientsScreen::showClientHistory(ContactSummary client) {
-    const QPointer<ClientsScreen> self(this);
-    auto opening = openClientDetailScreen(
-        this, m_scope, client, ClientDetailMainTab::history,
-        [self]() -> QCoro::Task<void> {
-            if (self) {
-                co_await self->reload();
-            }
-        },
-        [self](QWidget *host, ContactSummary edited) -> QCoro::Task<void> {
-            if (self) {
-                co_await self->openForm(std::move(edited), host);
-            }
-        });
-    co_await std::move(opening);
+    co_await openDetail(std::move(client), ClientDetailMainTab::history);
 }
 
 QCoro::Task<> ClientsScreen::openClientAccountStatement(ContactSummary client) {
@@ -836,20 +828,7 @@ QCoro::Task<> ClientsScreen::openClientAccountStatement(ContactSummary client) {
         QuarvFeedback::showErrorSnack(this, ClientsListTexts::kSemPermissaoExtrato);
         co_return;
     }
-    const QPointer<ClientsScreen> self(this);
-    auto opening = openClientDetailScreen(
-        this, m_scope, client, ClientDetailMainTab::statement,
-        [self]() -> QCoro::Task<void> {
-            if (self) {
-                co_await self->reload();
-            }
-        },
-        [self](QWidget *host, ContactSummary edited) -> QCoro::Task<void> {
-            if (self) {
-                co_await self->openForm(std::move(edited), host);
-            }
-        });
-    co_await std::move(opening);
+    co_await openDetail(std::move(client), ClientDetailMainTab::statement);
 }
 
 QCoro::Task<> ClientsScreen::newClientAccountEntry(ContactSummary client) {

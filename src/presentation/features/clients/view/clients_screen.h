@@ -9,6 +9,7 @@
 // opens the form for a new record and closes its route with the new name.
 #include "domain/entities/contact_summary.h"
 #include "infrastructure/sales/sales_local_data_source.h"
+#include "presentation/features/clients/state/client_detail_tabs.h"
 #include "presentation/features/clients/widgets/client_form_dialog.h"
 
 #include <QMap>
@@ -124,6 +125,8 @@ public:
 
     // The row actions.
     QCoro::Task<> openRowMenu(int row);
+    // The client's detail on a tab, reloading the list after a change made there.
+    QCoro::Task<> openDetail(ContactSummary client, ClientDetailMainTab tab);
     QCoro::Task<> showProfile(ContactSummary client);
     QCoro::Task<> showClientHistory(ContactSummary client);
     QCoro::Task<> openClientAccountStatement(ContactSummary client);
