@@ -291,6 +291,47 @@ QList<RowLine> ClientAccountStatementModel::entryTileLines(const ClientAccountEn
     return out;
 }
 
+// What an open group shows under its header: the compensation note, each
+// member with its amount (on a tile with its own menu), and the totals.
+void ClientAccountStatementModel::appendGroupDetail(QList<RowLine> &out, const ClientStatementRow &row,
+                                                    bool tile) const {
+    if (row.temCompensacao()) {
+        out << rowTextLine(u"Este lançamento foi compensado automaticamente:"_s, 12, 600);
+    }
+    for (const ClientStatementGroupChild &child : row.children.value_or(QList<ClientStatementGroupChild>{})) {
+        RowLine line;
+        line.role = RowRole::child;
+        line.glyph = kRowSubItem;
+        line.glyphColor = AppColors::current().onSurfaceVariant;
+        line.text = child.title;
+        line.pixelSize = tile ? 13 : 12;
+        line.weight = 600;
+        line.right = child.isRemainder ? u"+ "_s + rowMoney(child.amount) : u"- "_s + rowMoney(child.amount);
+        line.rightColor = child.isRemainder ? ClientAccountRowColors::kCredit : ClientAccountRowColors::kDebit;
+        line.rightWeight = 700;
+        if (tile) {
+            if (m_content.actionsAllowed && !child.entry.isEstornado() && child.entry.podeEstornar) {
+                line.menuFor = child.entry.id;
+            } else {
+                line.menuGap = true;
+            }
+        }
+        out << line;
+        if (!child.subtitle.isEmpty()) {
+            RowLine subtitle = rowTextLine(child.subtitle, tile ? 12 : 11);
+            subtitle.role = RowRole::child;
+            out << subtitle;
+        }
+    }
+    if (row.temCompensacao() || row.creditoGerado() > 0.009) {
+        QString total = u"Total compensado: "_s + rowMoney(row.totalCompensado());
+        if (row.creditoGerado() > 0.009) {
+            total += u" | Crédito gerado: "_s + rowMoney(row.creditoGerado());
+        }
+        out << rowTextLine(total, 12, 700);
+    }
+}
+
 QList<RowLine> ClientAccountStatementModel::groupTileLines(const ClientStatementRow &row, bool open) const {
     QList<RowLine> out;
     const ClientAccountEntry &rep = row.representative();
@@ -334,39 +375,7 @@ QList<RowLine> ClientAccountStatementModel::groupTileLines(const ClientStatement
     if (!open) {
         return out;
     }
-    if (row.temCompensacao()) {
-        out << rowTextLine(u"Este lançamento foi compensado automaticamente:"_s, 12, 600);
-    }
-    for (const ClientStatementGroupChild &child : row.children.value_or(QList<ClientStatementGroupChild>{})) {
-        RowLine line;
-        line.role = RowRole::child;
-        line.glyph = kRowSubItem;
-        line.glyphColor = AppColors::current().onSurfaceVariant;
-        line.text = child.title;
-        line.pixelSize = 13;
-        line.weight = 600;
-        line.right = child.isRemainder ? u"+ "_s + rowMoney(child.amount) : u"- "_s + rowMoney(child.amount);
-        line.rightColor = child.isRemainder ? ClientAccountRowColors::kCredit : ClientAccountRowColors::kDebit;
-        line.rightWeight = 700;
-        if (m_content.actionsAllowed && !child.entry.isEstornado() && child.entry.podeEstornar) {
-            line.menuFor = child.entry.id;
-        } else {
-            line.menuGap = true;
-        }
-        out << line;
-        if (!child.subtitle.isEmpty()) {
-            RowLine subtitle = rowTextLine(child.subtitle, 12);
-            subtitle.role = RowRole::child;
-            out << subtitle;
-        }
-    }
-    if (row.temCompensacao() || row.creditoGerado() > 0.009) {
-        QString total = u"Total compensado: "_s + rowMoney(row.totalCompensado());
-        if (row.creditoGerado() > 0.009) {
-            total += u" | Crédito gerado: "_s + rowMoney(row.creditoGerado());
-        }
-        out << rowTextLine(total, 12, 700);
-    }
+    appendGroupDetail(out, row, true);
     return out;
 }
 
@@ -484,34 +493,7 @@ QList<RowLine> ClientAccountStatementModel::groupCardLines(const ClientStatement
     if (!open) {
         return out;
     }
-    if (row.temCompensacao()) {
-        out << rowTextLine(u"Este lançamento foi compensado automaticamente:"_s, 12, 600);
-    }
-    for (const ClientStatementGroupChild &child : row.children.value_or(QList<ClientStatementGroupChild>{})) {
-        RowLine line;
-        line.role = RowRole::child;
-        line.glyph = kRowSubItem;
-        line.glyphColor = AppColors::current().onSurfaceVariant;
-        line.text = child.title;
-        line.pixelSize = 12;
-        line.weight = 600;
-        line.right = child.isRemainder ? u"+ "_s + rowMoney(child.amount) : u"- "_s + rowMoney(child.amount);
-        line.rightColor = child.isRemainder ? ClientAccountRowColors::kCredit : ClientAccountRowColors::kDebit;
-        line.rightWeight = 700;
-        out << line;
-        if (!child.subtitle.isEmpty()) {
-            RowLine subtitle = rowTextLine(child.subtitle, 11);
-            subtitle.role = RowRole::child;
-            out << subtitle;
-        }
-    }
-    if (row.temCompensacao() || row.creditoGerado() > 0.009) {
-        QString total = u"Total compensado: "_s + rowMoney(row.totalCompensado());
-        if (row.creditoGerado() > 0.009) {
-            total += u" | Crédito gerado: "_s + rowMoney(row.creditoGerado());
-        }
-        out << rowTextLine(total, 12, 700);
-    }
+    appendGroupDetail(out, row, false);
     return out;
 }
 

@@ -97,6 +97,7 @@ private:
     QList<ClientAccountRowLine> groupTileLines(const ClientStatementRow &row, bool open) const;
     QList<ClientAccountRowLine> entryCardLines(const ClientAccountEntry &entry, bool open) const;
     QList<ClientAccountRowLine> groupCardLines(const ClientStatementRow &row, bool open) const;
+    void appendGroupDetail(QList<ClientAccountRowLine> &out, const ClientStatementRow &row, bool tile) const;
     void appendPermutaParciais(QList<ClientAccountRowLine> &out, const ClientAccountEntry &entry) const;
     std::optional<QString> abatimentoPedidoLabel(const ClientAccountEntry &entry) const;
     bool hasMenu(const ClientAccountEntry &entry) const;
