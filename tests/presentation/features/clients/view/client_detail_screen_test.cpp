@@ -1,3 +1,4 @@
+#include "signed_in_user.h"
 #include "async_helpers.h"
 #include "quarv_dialog_test_helpers.h"
 #include "service_test_fixture.h"
@@ -90,14 +91,7 @@ protected:
     // A logged-in operator whose loaded rights are exactly `codes`.
     void signIn(const QStringList &codes) {
         permissionServiceProvider().setFromLogin(false, codes, true, u"operador"_s);
-        UserAccount user;
-        user.userId = 7;
-        user.usuarioLogin = u"operador"_s;
-        user.privilegio = u"operador"_s;
-        AuthState state;
-        state.status = AuthStatus::authenticated;
-        state.user = user;
-        AppScope::root().get<AuthController>().setState(state);
+        signInTestUser(7, u"operador"_s, u"operador"_s);
     }
 
     // The registration and behaviour routes of Ana (id 17, payee 12).

@@ -1,3 +1,4 @@
+#include "signed_in_user.h"
 #include "async_helpers.h"
 #include "quarv_dialog_test_helpers.h"
 #include "scripted_write_prompt.h"
@@ -109,14 +110,7 @@ protected:
         } else {
             permissionServiceProvider().setFromLogin(false, codes, true, QStringLiteral("usuario"));
         }
-        UserAccount account;
-        account.userId = 4;
-        account.usuarioLogin = QStringLiteral("marta");
-        account.privilegio = master ? QStringLiteral("master") : QStringLiteral("usuario");
-        AuthState state;
-        state.status = AuthStatus::authenticated;
-        state.user = account;
-        AppScope::root().get<AuthController>().setState(state);
+        signInTestUser(4, QStringLiteral("marta"), master ? QStringLiteral("master") : QStringLiteral("usuario"));
     }
 
     ClientsScreen *open(int width = 1100) {

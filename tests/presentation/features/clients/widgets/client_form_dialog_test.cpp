@@ -1,5 +1,6 @@
 // The client form against the fake service, in an offscreen window, keys and
 // clicks given to the window as a person gives them.
+#include "signed_in_user.h"
 #include "feedback_recorder.h"
 #include "quarv_dialog_test_helpers.h"
 #include "scripted_write_prompt.h"
@@ -72,14 +73,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
         saveTestSession("tok-1", "5");
         AuthPreferences::saveUserId(7);
-        UserAccount user;
-        user.userId = 7;
-        user.usuarioLogin = u"rita"_s;
-        user.privilegio = u"gerente"_s;
-        AuthState auth;
-        auth.status = AuthStatus::authenticated;
-        auth.user = user;
-        AppScope::root().get<AuthController>().setState(auth);
+        signInTestUser(7, u"rita"_s, u"gerente"_s);
         AppScope::root().overrideInstance<WriteConfirmationPrompt>(prompt);
 
         service.on("GET", kNextCode, FakeReply::json(QJsonObject{{"code", "1042"}}));

@@ -1,4 +1,5 @@
 // A client's default payee chosen from the row action, against the fake service.
+#include "signed_in_user.h"
 #include "feedback_recorder.h"
 #include "quarv_dialog_test_helpers.h"
 #include "scripted_write_prompt.h"
@@ -50,14 +51,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
         saveTestSession("tok-1", "5");
         AuthPreferences::saveUserId(7);
-        UserAccount user;
-        user.userId = 7;
-        user.usuarioLogin = u"rita"_s;
-        user.privilegio = u"gerente"_s;
-        AuthState auth;
-        auth.status = AuthStatus::authenticated;
-        auth.user = user;
-        AppScope::root().get<AuthController>().setState(auth);
+        signInTestUser(7, u"rita"_s, u"gerente"_s);
         AppScope::root().overrideInstance<WriteConfirmationPrompt>(prompt);
         service.on("GET", kAna, FakeReply::json(anaRecord()));
         service.on("GET", kPayees, FakeReply::json(payeePage({payee(12, "Maria"), payee(30, "Beto")}, 40)));
