@@ -446,18 +446,6 @@ qint64 firstRepaymentIdOfOrder(const QList<ClientAccountEntry> &movimentos, qint
 
 // ---- open credit operations ----------------------------------------------
 
-QVariantList ClientOpenCreditOperation::props() const {
-    return {movementId,      tipo,      label,   originalAmount, abatedAmount,
-            remainingAmount, startDate, daysOpen, podeExcluir};
-}
-
-size_t qHash(const ClientOpenCreditOperation &operation, size_t seed) noexcept {
-    const size_t head = qHashMulti(seed, operation.movementId, operation.tipo, operation.label);
-    const size_t amounts =
-        qHashMulti(head, operation.originalAmount, operation.abatedAmount, operation.remainingAmount);
-    return qHashMulti(amounts, operation.startDate, operation.daysOpen, operation.podeExcluir);
-}
-
 QString buildOpenCreditLockMessage(const QList<ClientOpenCreditOperation> &operations) {
     if (operations.isEmpty()) {
         return u"Este cliente possui operações de crédito em aberto."_s;

@@ -3,6 +3,7 @@
 #include "core/async/spawn.h"
 #include "core/errors/message_error.h"
 #include "core/logging/logger.h"
+#include "core/utils/money_cents.h"
 #include "core/state/app_data_refresh.h"
 #include "core/state/app_scope.h"
 #include "core_ui/theme/app_colors.h"

@@ -1,0 +1,90 @@
+#include "presentation/features/clients/controller/client_orders_loader.h"
+
+#include "domain/entities/order_page.h"
+#include "infrastructure/sales/sales_local_data_source.h"
+#include "presentation/features/clients/state/client_order_readers.h"
+
+#include <QSet>
+
+namespace qv {
+
+namespace {
+
+QCoro::Task<ClientOrdersLoad> loadWithQuery(SalesLocalDataSource dataSource, ContactSummary client,
+                                            ClientOrdersRequest request, QString query) {
+    ClientOrdersLoad load;
+    QSet<QString> seen;
+    const QString clientId = client.id.value_or(QString()).trimmed();
+    for (int page = 0; page < kClientOrdersMaxPages; ++page) {
+        OrderPageQuery pageQuery;
+        pageQuery.offset = page * kClientOrdersPageSize;
+        pageQuery.q = query;
+        pageQuery.status = request.status;
+        if (request.sendClientId) {
+            pageQuery.clienteId = clientId;
+        }
+        pageQuery.cancelToken = request.cancelToken;
+        const OrderPage answer = co_await dataSource.fetchRecentOrdersPage(kClientOrdersPageSize, request.startDate,
+                                                                           request.endDate, pageQuery);
+        if (answer.failed) {
+            load.failed = true;
+            co_return load;
+        }
+        const QList<QJsonObject> &rows = answer.orders.list();
+        if (rows.isEmpty()) {
+            break;
+        }
+        for (const QJsonObject &order : rows) {
+            const QString number = client_orders::readOrderNumber(order);
+            if (!number.isEmpty()) {
+                if (seen.contains(number)) {
+                    continue;
+                }
+                seen.insert(number);
+            }
+            if (!client_orders::orderMatchesClient(client, order)) {
+                continue;
+            }
+            if (request.keep && !request.keep(order)) {
+                continue;
+            }
+            load.orders.append(order);
+        }
+        if (rows.size() < kClientOrdersPageSize) {
+            break;
+        }
+    }
+    co_return load;
+}
+
+}  // namespace
+
+QCoro::Task<ClientOrdersLoad> loadClientOrders(SalesLocalDataSource dataSource, ContactSummary client,
+                                               ClientOrdersRequest request) {
+    const QString name = client.nome.trimmed();
+    if (!name.isEmpty()) {
+        ClientOrdersLoad byName = co_await loadWithQuery(dataSource, client, request, name);
+        if (byName.failed || !byName.orders.isEmpty()) {
+            co_return byName;
+        }
+    }
+    co_return co_await loadWithQuery(dataSource, client, request, QString());
+}
+
+QCoro::Task<QMap<QString, QList<QJsonObject>>> loadClientOrderItems(SalesLocalDataSource dataSource,
+                                                                    QStringList orderNumbers) {
+    QMap<QString, QList<QJsonObject>> items;
+    if (orderNumbers.isEmpty()) {
+        co_return items;
+    }
+    items = co_await dataSource.fetchOrderItemsBatch(orderNumbers);
+    for (const QString &number : orderNumbers) {
+        const auto found = items.constFind(number);
+        if (found == items.constEnd() || found->isEmpty()) {
+            items.insert(number, co_await dataSource.fetchOrderDetails(number));
+        }
+    }
+    co_return items;
+}
+
+}  // namespace qv
