@@ -35,6 +35,15 @@ struct ClientPaymentDisciplineEvaluation {
     bool operator==(const ClientPaymentDisciplineEvaluation &other) const = default;
 };
 
-// The operations are declared by the scoring's own code below this line.
+class ClientPaymentDisciplineScoring {
+public:
+    ClientPaymentDisciplineScoring() = delete;
+
+    // The agreed days written in a credit's note: "prazo 20 dias" and "prazo
+    // de 60 dias" as written; a bare "10 dias" only within 3..45; else none.
+    static std::optional<int> parseAgreedDaysFromObservacao(const std::optional<QString> &observacao);
+
+    // The other operations are declared below this line by the scoring's own code.
+};
 
 }  // namespace qv
