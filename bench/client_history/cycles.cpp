@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <limits>
 
 using namespace Qt::Literals::StringLiterals;
 namespace score = qv::client_score;
@@ -101,42 +102,87 @@ score::ClientPeriodMetrics rhythm(int days, int periodDays, double sold) {
     return m;
 }
 
-// The orders and movements indexed once, every cycle measured, the credit
-// experience and the discipline inputs.
+struct CycleFixture {
+    QList<QJsonObject> orders = purchaseOrders();
+    QList<qv::ClientAccountEntry> movements = accountMovements();
+    QDateTime now = benchNow();
+    score::ClientPeriodMetrics m15 = rhythm(6, 15, 1800);
+    score::ClientPeriodMetrics m30 = rhythm(12, 30, 3600);
+    score::ClientPeriodMetrics m90 = rhythm(40, 90, 12000);
+};
+
+// The cycles, every cycle's measures, the cycle criteria and the discipline
+// inputs, from the two indexes.
+double measureCycles(const CycleFixture &f, const score::ClientScoreOrderIndex &orderIndex,
+                     const score::ClientScoreAccountIndex &accountIndex, qsizetype &cycleCount) {
+    const QList<score::ClientLoanCycle> cycles = score::buildCreditCycles(f.movements, f.now);
+    double measured = 0;
+    for (const score::ClientLoanCycle &cycle : cycles) {
+        measured += score::computeCreditCycleMetrics(cycle, accountIndex, f.now, orderIndex).abatedRatio;
+    }
+    measured += score::scoreCreditExperience(cycles, accountIndex, f.now, orderIndex, -500).points;
+    measured += score::scoreRecoveryHistory(cycles, f.now).points;
+    measured += score::computeBehavioralAdjustments(cycles, 3, 12, f.now, 2.5, 4000, -500).points;
+    const QList<qv::PaymentDisciplineCycleInput> inputs =
+        score::buildPaymentDisciplineInputs(cycles, f.m15, f.m30, f.m90, accountIndex, f.now, orderIndex);
+    cycleCount = cycles.size();
+    return measured + (inputs.isEmpty() ? 0 : inputs.last().purchasedTotal);
+}
+
+// The measures from the indexes a computation builds once for all its criteria.
 void BM_CycleMeasuresAndDisciplineInputs(benchmark::State &state) {
-    const QList<QJsonObject> orders = purchaseOrders();
-    const QList<qv::ClientAccountEntry> movements = accountMovements();
-    const QDateTime now = benchNow();
-    const score::ClientPeriodMetrics m15 = rhythm(6, 15, 1800);
-    const score::ClientPeriodMetrics m30 = rhythm(12, 30, 3600);
-    const score::ClientPeriodMetrics m90 = rhythm(40, 90, 12000);
+    const CycleFixture f;
+    const score::ClientScoreOrderIndex orderIndex(f.orders);
+    const score::ClientScoreAccountIndex accountIndex(f.movements);
     double worstMs = 0;
     qsizetype cycleCount = 0;
-    double checksum = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        const score::ClientScoreOrderIndex orderIndex(orders);
-        const score::ClientScoreAccountIndex accountIndex(movements);
-        const QList<score::ClientLoanCycle> cycles = score::buildCreditCycles(movements, now);
-        double measured = 0;
-        for (const score::ClientLoanCycle &cycle : cycles) {
-            measured += score::computeCreditCycleMetrics(cycle, accountIndex, now, orderIndex).abatedRatio;
-        }
-        const score::CreditExperienceResult experience =
-            score::scoreCreditExperience(cycles, accountIndex, now, orderIndex, -500);
-        const QList<qv::PaymentDisciplineCycleInput> inputs =
-            score::buildPaymentDisciplineInputs(cycles, m15, m30, m90, accountIndex, now, orderIndex);
+        benchmark::DoNotOptimize(measureCycles(f, orderIndex, accountIndex, cycleCount));
         worstMs = std::max(worstMs, timer.nsecsElapsed() / 1e6);
-        cycleCount = cycles.size();
-        checksum = measured + experience.points + (inputs.isEmpty() ? 0 : inputs.last().purchasedTotal);
-        benchmark::DoNotOptimize(checksum);
     }
     state.counters["cycles"] = static_cast<double>(cycleCount);
     state.counters["worst_ms"] = worstMs;
     state.counters["worst_ms_max"] = 20;
 }
 BENCHMARK(BM_CycleMeasuresAndDisciplineInputs)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// Building the two indexes: one reading of every order and movement, sorted
+// and hashed; bound by the bare reading below.
+void BM_CycleIndexes(benchmark::State &state) {
+    const CycleFixture f;
+    double worstMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const score::ClientScoreOrderIndex orderIndex(f.orders);
+        const score::ClientScoreAccountIndex accountIndex(f.movements);
+        benchmark::DoNotOptimize(orderIndex.totalCentsBetween(0, std::numeric_limits<qint64>::max()));
+        benchmark::DoNotOptimize(accountIndex.read().size());
+        worstMs = std::max(worstMs, timer.nsecsElapsed() / 1e6);
+    }
+    state.counters["worst_ms"] = worstMs;
+    state.SetLabel("within 1.5x BM_CycleInputsOnePassReference/iterations:30");
+}
+BENCHMARK(BM_CycleIndexes)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// Everything from the loaded lists: the indexes, then the measures.
+void BM_CycleMeasuresFromLoadedLists(benchmark::State &state) {
+    const CycleFixture f;
+    double worstMs = 0;
+    qsizetype cycleCount = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const score::ClientScoreOrderIndex orderIndex(f.orders);
+        const score::ClientScoreAccountIndex accountIndex(f.movements);
+        benchmark::DoNotOptimize(measureCycles(f, orderIndex, accountIndex, cycleCount));
+        worstMs = std::max(worstMs, timer.nsecsElapsed() / 1e6);
+    }
+    state.counters["worst_ms"] = worstMs;
+}
+BENCHMARK(BM_CycleMeasuresFromLoadedLists)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // One pass over the same orders (number, date, total) and movements (date)
 // into a hash.

@@ -111,14 +111,14 @@ qint64 cycleAbatedCents(const ClientScoreAccountIndex &movements, const CycleRan
 
 qint64 purchasedCentsInCycle(const ClientScoreAccountIndex &movements, const ClientScoreOrderIndex &orders,
                              const CycleRange &range) {
-    qint64 total = orders.totalCentsBetween(range.from, range.to);
+    qint64 total = orders.totalCentsBetween(range.fromMs, range.toMs);
     QSet<QString> linkedCounted;
     for (const ClientScoreAccountIndex::Movement &m : movements.read()) {
         // A reversed movement links no order into the cycle.
         if (m.reversed || m.linkedOrder.isEmpty() || !m.linkedPurchase || !range.contains(m.atMs)) {
             continue;
         }
-        if (linkedCounted.contains(m.linkedOrder) || orders.hasNumberBetween(m.linkedOrder, range.from, range.to)) {
+        if (linkedCounted.contains(m.linkedOrder) || orders.hasNumberBetween(m.linkedOrder, range.fromMs, range.toMs)) {
             continue;
         }
         if (const std::optional<qint64> linked = orders.firstTotalCentsOf(m.linkedOrder)) {
@@ -127,6 +127,44 @@ qint64 purchasedCentsInCycle(const ClientScoreAccountIndex &movements, const Cli
         }
     }
     return total;
+}
+
+double abatementPctIn(const ClientScoreAccountIndex &movements, const ClientScoreOrderIndex &orders,
+                      const CycleRange &range) {
+    QHash<QString, qint64> repaidByOrder;
+    for (const ClientScoreAccountIndex::Movement &m : movements.read()) {
+        if (!m.reversed && m.repayment && m.cents > 0 && !m.linkedOrder.isEmpty() && range.contains(m.atMs)) {
+            repaidByOrder[m.linkedOrder] += m.cents;
+        }
+    }
+    double pct = 0;
+    const qint64 totalSum = orders.numberedTotalCentsBetween(range.fromMs, range.toMs);
+    if (totalSum > 0) {
+        qint64 keptBack = 0;
+        for (auto it = repaidByOrder.cbegin(); it != repaidByOrder.cend(); ++it) {
+            keptBack += orders.keptBackCentsBetween(it.key(), it.value(), range.fromMs, range.toMs);
+        }
+        pct = 100.0 * static_cast<double>(keptBack) / static_cast<double>(totalSum);
+    } else if (const qint64 purchased = purchasedCentsInCycle(movements, orders, range); purchased > 0) {
+        pct = static_cast<double>(cycleAbatedCents(movements, range)) / static_cast<double>(purchased) * 100.0;
+    }
+    return std::clamp(pct, 0.0, 150.0);
+}
+
+CreditCycleMetrics metricsIn(const ClientLoanCycle &cycle, const QDateTime &end, const CycleRange &range,
+                             const ClientScoreAccountIndex &movements, const ClientScoreOrderIndex &orders) {
+    CreditCycleMetrics metrics;
+    const qint64 abatedCents = cycleAbatedCents(movements, range);
+    metrics.abatedTotal = reaisOf(abatedCents);
+    const qint64 purchasedCents = purchasedCentsInCycle(movements, orders, range);
+    if (purchasedCents > 0) {
+        metrics.abatedRatio = std::clamp(metrics.abatedTotal / reaisOf(purchasedCents), 0.0, 1.5);
+    } else if (cycle.amount > 0) {
+        metrics.abatedRatio = std::clamp(metrics.abatedTotal / cycle.amount, 0.0, 1.5);
+    }
+    metrics.cycleDays = toInt(std::max<qint64>(0, wholeDays(cycle.start, end)));
+    metrics.speedScore = settlementSpeedScore(metrics.cycleDays, cycle.isOpen);
+    return metrics;
 }
 
 }  // namespace
@@ -170,8 +208,10 @@ std::pair<qsizetype, qsizetype> ClientScoreOrderIndex::rangeOf(const QDateTime &
     if (!from.isValid() || !to.isValid()) {
         return {0, 0};
     }
-    const qint64 fromMs = from.toMSecsSinceEpoch();
-    const qint64 toMs = to.toMSecsSinceEpoch();
+    return rangeOf(from.toMSecsSinceEpoch(), to.toMSecsSinceEpoch());
+}
+
+std::pair<qsizetype, qsizetype> ClientScoreOrderIndex::rangeOf(qint64 fromMs, qint64 toMs) const {
     if (fromMs > toMs) {
         return {0, 0};
     }
@@ -203,28 +243,53 @@ qint64 ClientScoreOrderIndex::totalCentsBetween(const QDateTime &from, const QDa
     return m_totalPrefix[static_cast<size_t>(last)] - m_totalPrefix[static_cast<size_t>(first)];
 }
 
+qint64 ClientScoreOrderIndex::totalCentsBetween(qint64 fromMs, qint64 toMs) const {
+    const auto [first, last] = rangeOf(fromMs, toMs);
+    return m_totalPrefix[static_cast<size_t>(last)] - m_totalPrefix[static_cast<size_t>(first)];
+}
+
 qint64 ClientScoreOrderIndex::numberedTotalCentsBetween(const QDateTime &from, const QDateTime &to) const {
     const auto [first, last] = rangeOf(from, to);
     return m_numberedPrefix[static_cast<size_t>(last)] - m_numberedPrefix[static_cast<size_t>(first)];
 }
 
+qint64 ClientScoreOrderIndex::numberedTotalCentsBetween(qint64 fromMs, qint64 toMs) const {
+    const auto [first, last] = rangeOf(fromMs, toMs);
+    return m_numberedPrefix[static_cast<size_t>(last)] - m_numberedPrefix[static_cast<size_t>(first)];
+}
+
 bool ClientScoreOrderIndex::hasNumberBetween(const QString &number, const QDateTime &from, const QDateTime &to) const {
+    if (!from.isValid() || !to.isValid()) {
+        return false;
+    }
+    return hasNumberBetween(number, from.toMSecsSinceEpoch(), to.toMSecsSinceEpoch());
+}
+
+bool ClientScoreOrderIndex::hasNumberBetween(const QString &number, qint64 fromMs, qint64 toMs) const {
     const auto found = m_datedByNumber.constFind(number);
     if (found == m_datedByNumber.cend()) {
         return false;
     }
-    const auto [first, last] = rangeOf(from, to);
+    const auto [first, last] = rangeOf(fromMs, toMs);
     const auto at = std::lower_bound(found->cbegin(), found->cend(), first);
     return at != found->cend() && *at < last;
 }
 
 qint64 ClientScoreOrderIndex::keptBackCentsBetween(const QString &number, qint64 repaidCents, const QDateTime &from,
                                                    const QDateTime &to) const {
+    if (!from.isValid() || !to.isValid()) {
+        return 0;
+    }
+    return keptBackCentsBetween(number, repaidCents, from.toMSecsSinceEpoch(), to.toMSecsSinceEpoch());
+}
+
+qint64 ClientScoreOrderIndex::keptBackCentsBetween(const QString &number, qint64 repaidCents, qint64 fromMs,
+                                                   qint64 toMs) const {
     const auto found = m_datedByNumber.constFind(number);
     if (found == m_datedByNumber.cend()) {
         return 0;
     }
-    const auto [first, last] = rangeOf(from, to);
+    const auto [first, last] = rangeOf(fromMs, toMs);
     qint64 kept = 0;
     for (auto at = std::lower_bound(found->cbegin(), found->cend(), first); at != found->cend() && *at < last; ++at) {
         const Dated &row = m_dated[static_cast<size_t>(*at)];
@@ -643,43 +708,13 @@ double cycleAbatedTotal(const ClientScoreAccountIndex &movements, const QDateTim
 
 double weightedOrderAbatementPctInCycle(const ClientLoanCycle &cycle, const ClientScoreAccountIndex &movements,
                                         const QDateTime &now, const ClientScoreOrderIndex &orders) {
-    const CycleRange range = cycleRange(cycleEnd(cycle, now), cycle.start);
-    QHash<QString, qint64> repaidByOrder;
-    for (const ClientScoreAccountIndex::Movement &m : movements.read()) {
-        if (!m.reversed && m.repayment && m.cents > 0 && !m.linkedOrder.isEmpty() && range.contains(m.atMs)) {
-            repaidByOrder[m.linkedOrder] += m.cents;
-        }
-    }
-    double pct = 0;
-    const qint64 totalSum = orders.numberedTotalCentsBetween(range.from, range.to);
-    if (totalSum > 0) {
-        qint64 keptBack = 0;
-        for (auto it = repaidByOrder.cbegin(); it != repaidByOrder.cend(); ++it) {
-            keptBack += orders.keptBackCentsBetween(it.key(), it.value(), range.from, range.to);
-        }
-        pct = 100.0 * static_cast<double>(keptBack) / static_cast<double>(totalSum);
-    } else if (const qint64 purchased = purchasedCentsInCycle(movements, orders, range); purchased > 0) {
-        pct = static_cast<double>(cycleAbatedCents(movements, range)) / static_cast<double>(purchased) * 100.0;
-    }
-    return std::clamp(pct, 0.0, 150.0);
+    return abatementPctIn(movements, orders, cycleRange(cycleEnd(cycle, now), cycle.start));
 }
 
 CreditCycleMetrics computeCreditCycleMetrics(const ClientLoanCycle &cycle, const ClientScoreAccountIndex &movements,
                                              const QDateTime &now, const ClientScoreOrderIndex &orders) {
     const QDateTime end = cycleEnd(cycle, now);
-    const CycleRange range = cycleRange(end, cycle.start);
-    CreditCycleMetrics metrics;
-    const qint64 abatedCents = cycleAbatedCents(movements, range);
-    metrics.abatedTotal = reaisOf(abatedCents);
-    const qint64 purchasedCents = purchasedCentsInCycle(movements, orders, range);
-    if (purchasedCents > 0) {
-        metrics.abatedRatio = std::clamp(metrics.abatedTotal / reaisOf(purchasedCents), 0.0, 1.5);
-    } else if (cycle.amount > 0) {
-        metrics.abatedRatio = std::clamp(metrics.abatedTotal / cycle.amount, 0.0, 1.5);
-    }
-    metrics.cycleDays = toInt(std::max<qint64>(0, wholeDays(cycle.start, end)));
-    metrics.speedScore = settlementSpeedScore(metrics.cycleDays, cycle.isOpen);
-    return metrics;
+    return metricsIn(cycle, end, cycleRange(end, cycle.start), movements, orders);
 }
 
 double settlementSpeedScore(int cycleDays, bool isOpen) {
@@ -942,9 +977,10 @@ QList<PaymentDisciplineCycleInput> buildPaymentDisciplineInputs(
         input.amount = cycle.amount;
         input.isOpen = cycle.isOpen;
         input.elapsedDays = toInt(std::max<qint64>(0, wholeDays(cycle.start, end)));
-        input.purchasedTotal = purchasedTotalInCycle(cycle, movements, now, orders);
-        input.abatedTotal = cycleAbatedTotal(movements, end, cycle.start);
-        input.orderAbatementPct = weightedOrderAbatementPctInCycle(cycle, movements, now, orders);
+        const CycleRange range = cycleRange(end, cycle.start);
+        input.purchasedTotal = reaisOf(purchasedCentsInCycle(movements, orders, range));
+        input.abatedTotal = reaisOf(cycleAbatedCents(movements, range));
+        input.orderAbatementPct = abatementPctIn(movements, orders, range);
         const RepaymentEstimateResult estimate = computeRepaymentEstimate(m15, m30, m90, cycle.amount);
         if (estimate.days >= 1) {
             input.estimatedDays = estimate.days;

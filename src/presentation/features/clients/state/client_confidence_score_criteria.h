@@ -142,6 +142,12 @@ public:
     // above 0.009: the repaid centavos limited to each one's total, summed.
     qint64 keptBackCentsBetween(const QString &number, qint64 repaidCents, const QDateTime &from,
                                 const QDateTime &to) const;
+    // The same over [fromMs, toMs], epoch milliseconds: the cycle measures
+    // take a cycle's bounds once and ask with them many times.
+    qint64 totalCentsBetween(qint64 fromMs, qint64 toMs) const;
+    qint64 numberedTotalCentsBetween(qint64 fromMs, qint64 toMs) const;
+    bool hasNumberBetween(const QString &number, qint64 fromMs, qint64 toMs) const;
+    qint64 keptBackCentsBetween(const QString &number, qint64 repaidCents, qint64 fromMs, qint64 toMs) const;
     // The total, in centavos, of the first order of the list with that number;
     // none when no order has it.
     std::optional<qint64> firstTotalCentsOf(const QString &number) const;
@@ -155,6 +161,7 @@ private:
     };
     // [first, last) of the dated orders inside [from, to].
     std::pair<qsizetype, qsizetype> rangeOf(const QDateTime &from, const QDateTime &to) const;
+    std::pair<qsizetype, qsizetype> rangeOf(qint64 fromMs, qint64 toMs) const;
 
     QList<QJsonObject> m_orders;
     std::vector<Dated> m_dated;                  // by date, then list position
