@@ -163,3 +163,34 @@ TEST_F(ApiDateTimeTest, ReadsJsonAndVariantValues) {
                "variant JSON value");
     expectSame(parseApiDateTime(QVariant(QDate(2024, 5, 1))), local(2024, 5, 1), "variant date");
 }
+
+// The plain scan of the usual form and the general pattern answer alike, for
+// the forms the scan reads, those it refuses and those it leaves to the pattern.
+TEST_F(ApiDateTimeTest, TheScanOfTheUsualFormAnswersAsThePattern) {
+    const char *texts[] = {
+        "2025-03-10", "2025-03-10T14:30", "2025-03-10T14:30:05", "2025-03-10T14:30:05.1", "2025-03-10T14:30:05,25",
+        "2025-03-10T14:30:05.123456", "2025-03-10T14:30:05Z", "2025-03-10T14:30:05z", "2025-03-10T14:30:05+02:00",
+        "2025-03-10T14:30:05-0330", "2025-03-10T14:30:05-03", "2025-03-10T14:30+01:30", "2025-03-10T14:30:05.5-03:00",
+        "2025-02-30", "2025-13-01T10:00", "2025-03-10T24:00", "2025-03-10T23:60", "2025-03-10T12:00:61",
+        "2025-03-10T12:00:00+03:75", "2025-03-10T12:00:00+3:00", "2025-03-10T12:00:00+03:0", "2025-03-10T12:00:00.",
+        "2025-03-10T1", "2025-03-10T14", "2025-03-10T14:3", "2025-03-10T14:30:0", "2025-03-10Z", "2025-03-10x",
+        "20250310", "20250310T1430", "+2025-03-10", "12025-03-10", "2025-3-10", "2025-03-10T14:30:05Zx",
+        "2025-03-10T14:30:05+02:00x", "0000-01-01", "2024-02-29T00:00", "2023-02-29T00:00", "2025-03-10T14:30:05 ",
+        "2025-03-10T１4:30", "abcd-ef-gh",
+    };
+    for (const char *raw : texts) {
+        const QString text = QString::fromUtf8(raw);
+        const std::optional<QDateTime> scanned = parseIso8601DateTime(text);
+        const std::optional<QDateTime> byPattern = detail::parseIso8601DateTimeByPattern(text);
+        ASSERT_EQ(scanned.has_value(), byPattern.has_value()) << raw;
+        if (scanned) {
+            EXPECT_EQ(scanned->timeSpec(), byPattern->timeSpec()) << raw;
+            EXPECT_EQ(*scanned, *byPattern) << raw;
+            EXPECT_EQ(scanned->time(), byPattern->time()) << raw;
+        }
+    }
+    expectSame(parseIso8601DateTime(QStringLiteral("2025-03-10T14:30:05.123456")), local(2025, 3, 10, 14, 30, 5, 123),
+               "fraction truncated to milliseconds");
+    expectSame(parseIso8601DateTime(QStringLiteral("2025-03-10T14:30:05-03:00")), utc(2025, 3, 10, 17, 30, 5),
+               "an offset gives the UTC instant");
+}

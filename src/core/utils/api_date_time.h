@@ -28,4 +28,10 @@ std::optional<QDateTime> parseApiDateTime(const QVariant &value);
 // zone). Without a zone it is local clock time; with one, the UTC instant.
 std::optional<QDateTime> parseIso8601DateTime(const QString &text);
 
+namespace detail {
+// The same reading by the general pattern alone; the usual extended form is
+// read by a plain scan first. Tests hold the two to the same answers.
+std::optional<QDateTime> parseIso8601DateTimeByPattern(const QString &text);
+}  // namespace detail
+
 }  // namespace qv

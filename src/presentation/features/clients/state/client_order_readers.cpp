@@ -4,7 +4,6 @@
 #include "core/utils/number_text.h"
 #include "domain/entities/record_fields.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
 namespace qv::client_orders {
@@ -38,9 +37,14 @@ std::optional<QDateTime> fromEpochInteger(qint64 value) {
 }
 
 std::optional<qint64> integerText(const QString &text) {
-    static const QRegularExpression digits(QStringLiteral("^-?\\d{1,18}$"));
-    if (!digits.match(text).hasMatch()) {
+    const qsizetype first = text.startsWith(u'-') ? 1 : 0;
+    if (text.size() == first || text.size() - first > 18) {
         return std::nullopt;
+    }
+    for (qsizetype at = first; at < text.size(); ++at) {
+        if (text.at(at) < u'0' || text.at(at) > u'9') {
+            return std::nullopt;
+        }
     }
     bool ok = false;
     const qint64 value = text.toLongLong(&ok);
