@@ -6,8 +6,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <limits>
-#include <numeric>
 #include <vector>
 
 namespace qv {
@@ -35,7 +33,7 @@ double firstPositiveOf(const QJsonObject &item, std::initializer_list<QLatin1Str
 // then undated, by order number as text, the highest first.
 struct HistoryKey {
     bool dated;
-    qint64 instant;
+    qint64 clock;  // localClockMs of the date
     qsizetype index;
 };
 
@@ -51,7 +49,7 @@ QList<Row> inHistoryOrder(QList<Row> rows, std::vector<HistoryKey> keys) {
             return a.dated;
         }
         if (a.dated) {
-            return a.instant > b.instant;
+            return a.clock > b.clock;
         }
         return rows.at(b.index).orderNumber < rows.at(a.index).orderNumber;
     });
