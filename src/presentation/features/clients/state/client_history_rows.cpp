@@ -146,7 +146,9 @@ template <typename Price>
 QList<ClientOrderProfitRow> profitOrderRows(const ItemsByOrder &items, const QList<ClientHistoryOrder> &orders,
                                             Price price) {
     QList<ClientOrderProfitRow> rows;
+    rows.reserve(orders.size());
     std::vector<HistoryKey> keys;
+    keys.reserve(static_cast<size_t>(orders.size()));
     for (const ClientHistoryOrder &order : orders) {
         if (order.number.isEmpty()) {
             continue;
