@@ -22,7 +22,10 @@ std::optional<QString> plainDecimalText(const QString &input) {
     if (text.isEmpty()) {
         return std::nullopt;
     }
-    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    // Compiled once: a pattern built per call costs more than the rest of the
+    // reading together, and every number of the service's records comes here.
+    static const QRegularExpression blanks(QStringLiteral("\\s"));
+    text.remove(blanks);
     const qsizetype lastComma = text.lastIndexOf(QLatin1Char(','));
     const qsizetype lastPoint = text.lastIndexOf(QLatin1Char('.'));
     if (lastComma >= 0 && lastPoint >= 0) {
