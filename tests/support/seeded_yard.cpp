@@ -128,7 +128,8 @@ QJsonArray materials() {
         return QJsonObject{{"id", id},           {"code", code},        {"codigo", code},
                            {"name", name},       {"nome", name},        {"unit", unit},
                            {"unidade", unit},    {"price", price},      {"preco", price},
-                           {"precoCompra", price}, {"precoVenda", price * 1.2}, {"ativo", true}};
+                           {"precoCompra", price}, {"precoVenda", price * 1.2}, {"salePrice", price * 1.2},
+                           {"valor_medio", price}, {"ativo", true}};
     };
     return QJsonArray{material(1, QStringLiteral("CB-01"), QStringLiteral("Cobre misto"), QStringLiteral("KG"), 38.5),
                       material(2, QStringLiteral("AL-02"), QStringLiteral("Alumínio lata"), QStringLiteral("KG"), 6.2),

@@ -227,6 +227,53 @@ TEST_F(ClientHistoryPanelTest, ARangeChosenWhileALoadRunsShowsOnlyThatRange) {
     QStringList asked = itemsAskedFor();
     asked.sort();
     EXPECT_EQ(asked, (QStringList{u"T1"_s, u"T2"_s}));
+    const ClientHistoryData &shown = panel->data();
+    ASSERT_EQ(shown.purchase.points.size(), 1);
+    EXPECT_EQ(shown.purchase.points.first().orderNumber, u"T1"_s);
+    ASSERT_EQ(shown.sale.points.size(), 1);
+    EXPECT_EQ(shown.sale.points.first().orderNumber, u"T2"_s);
+}
+
+TEST_F(ClientHistoryPanelTest, TheLoadedOrdersItemsAndCatalogueBecomeThePagesRows) {
+    const QDateTime yesterday = QDateTime::currentDateTime().addDays(-1);
+    answer = [yesterday](const RecordedRequest &request) {
+        if (request.query.queryItemValue(u"status"_s) == u"purchase"_s) {
+            return QJsonArray{historyOrder(u"P1"_s, u"compra"_s, yesterday, 250)};
+        }
+        return QJsonArray{historyOrder(u"S1"_s, u"venda"_s, yesterday, 40)};
+    };
+    service.on("POST", kHistoryItemsBatch,
+               FakeReply::json(QJsonObject{
+                   {"P1", QJsonArray{QJsonObject{{"material_id", 1}, {"quantity", 100}, {"valor", "2,50"},
+                                                 {"total", 250}}}},
+                   {"S1", QJsonArray{QJsonObject{{"material_id", 1}, {"quantity", 10}, {"valor", 4}, {"total", 40}}}},
+               }));
+    service.on("GET", u"/api/materials"_s,
+               FakeReply::json(QJsonArray{QJsonObject{
+                   {"id", 1}, {"name", "Cobre"}, {"price", 2.8}, {"salePrice", 3.25}, {"valor_medio", 2}}}));
+    open();
+    ASSERT_TRUE(loaded());
+    ASSERT_FALSE(panel->errorText());
+    EXPECT_EQ(service.lastRequest(u"GET"_s, u"/api/materials"_s).query.queryItemValue(u"limit"_s), u"2000"_s);
+
+    // Bought at 2,50 what sells at 3.25: 75 on 100 kg; sold at 4 what cost 2: 20 on 10 kg.
+    const ClientHistoryData &shown = panel->data();
+    EXPECT_EQ(shown.purchase.orderCount, 1);
+    EXPECT_DOUBLE_EQ(shown.purchase.total, 250);
+    EXPECT_DOUBLE_EQ(shown.purchase.profitTotal, 75);
+    ASSERT_EQ(shown.purchase.materialRows.size(), 1);
+    EXPECT_EQ(shown.purchase.materialRows.first().name, u"Cobre"_s);
+    EXPECT_DOUBLE_EQ(shown.purchase.materialRows.first().quantity, 100);
+    EXPECT_DOUBLE_EQ(shown.purchase.materialRows.first().value, 250);
+    EXPECT_EQ(shown.sale.orderCount, 1);
+    EXPECT_DOUBLE_EQ(shown.sale.profitTotal, 20);
+
+    // What the purchases' page shows of it.
+    QWidget *purchases = panel->pages()->widget(ClientHistoryPages::purchasesPage);
+    auto *count = purchases->findChild<QLabel *>(u"clientHistoryOrderCount"_s);
+    ASSERT_TRUE(count);
+    EXPECT_TRUE(count->isVisible());
+    EXPECT_EQ(count->text(), u"Número total de pedidos: 1"_s);
 }
 
 TEST_F(ClientHistoryPanelTest, TheCompactHeaderComesAtSevenHundredSixtyEightPixels) {
