@@ -3,6 +3,7 @@
 #include "presentation/widgets/date_picker/pt_br_date_picker.h"
 
 #include <QDate>
+#include <QList>
 #include <QPair>
 
 #include <optional>
@@ -14,7 +15,9 @@ namespace qv::test {
 // putInScope<PtBrDatePicker, ScriptedDatePicker>().
 class ScriptedDatePicker final : public PtBrDatePicker {
 public:
-    QCoro::Task<std::optional<QDate>> pickDate(QWidget *, QDate first, QDate last, QDate initial) override {
+    QCoro::Task<std::optional<QDate>> pickDate(QWidget *, QDate first, QDate last, QDate initial,
+                                               PtBrDatePickerOptions options) override {
+        said.append(options);
         ++asked;
         offered = {first, last};
         shown = initial;
@@ -24,6 +27,7 @@ public:
     std::optional<QDate> date;
     QPair<QDate, QDate> offered;
     QDate shown;
+    QList<PtBrDatePickerOptions> said;  // what each calendar said, in order
     int asked = 0;
 };
 

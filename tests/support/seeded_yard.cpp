@@ -31,12 +31,105 @@ QJsonArray orderRows() {
                       orderRow(5303, QStringLiteral("compra"), QStringLiteral("José da Silva"), 87.50, true, 8)};
 }
 
+// The trading history of the client Metais Paraná Ltda (id 12): purchases and
+// sales of the last months, each with its items. Its order of today (5305) has
+// its items too.
+struct HistoryItem {
+    int materialId;
+    const char *material;
+    double quantity;
+    double price;
+};
+
+struct HistoryOrder {
+    int number;
+    const char *type;
+    int daysAgo;
+    QList<HistoryItem> items;
+};
+
+const QList<HistoryOrder> &clientHistory() {
+    static const QList<HistoryOrder> orders{
+        {5305, "venda", 0, {{1, "Cobre misto", 150, 46.2}, {2, "Alumínio lata", 240, 7.44}, {3, "Ferro pesado", 2200, 1.02}}},
+        {5290, "compra", 3, {{1, "Cobre misto", 12.5, 36.0}, {4, "Bateria automotiva", 6, 20.0}}},
+        {5271, "venda", 9, {{3, "Ferro pesado", 4800, 1.0}, {2, "Alumínio lata", 310, 7.3}}},
+        {5244, "compra", 24, {{2, "Alumínio lata", 85, 6.0}}},
+        {5213, "venda", 41, {{1, "Cobre misto", 95, 45.5}}},
+        {5180, "compra", 67, {{3, "Ferro pesado", 1350, 0.8}, {1, "Cobre misto", 8, 37.0}}},
+        {5102, "venda", 130, {{4, "Bateria automotiva", 40, 26.0}, {3, "Ferro pesado", 3100, 0.98}}},
+        {4870, "venda", 410, {{1, "Cobre misto", 60, 42.0}}},
+    };
+    return orders;
+}
+
+QJsonArray itemsOf(const HistoryOrder &order) {
+    QJsonArray items;
+    for (const HistoryItem &item : order.items) {
+        items.append(QJsonObject{{"material_id", item.materialId},
+                                 {"material", QString::fromUtf8(item.material)},
+                                 {"quantity", item.quantity},
+                                 {"valor", item.price},
+                                 {"total", item.quantity * item.price}});
+    }
+    return items;
+}
+
+double totalOf(const HistoryOrder &order) {
+    double total = 0;
+    for (const HistoryItem &item : order.items) {
+        total += item.quantity * item.price;
+    }
+    return total;
+}
+
+// The client's orders besides today's sale, as the order pages carry them.
+QJsonArray historyRows() {
+    QJsonArray rows;
+    for (const HistoryOrder &order : clientHistory()) {
+        if (order.daysAgo == 0) {
+            continue;
+        }
+        const QDate day = QDate::currentDate().addDays(-order.daysAgo);
+        rows.append(QJsonObject{{"orderNumber", QString::number(order.number)},
+                                {"clientName", QStringLiteral("Metais Paraná Ltda")},
+                                {"cliente_id", 12},
+                                {"type", QString::fromLatin1(order.type)},
+                                {"total", totalOf(order)},
+                                {"timestamp", QDateTime(day, QTime(14, 30)).toString(Qt::ISODate)},
+                                {"statusPagamento", QStringLiteral("pago")},
+                                {"pago", true}});
+    }
+    return rows;
+}
+
+// One side's page ("purchase" or "sale", as the client history and the
+// confidence score ask): the yard's orders of that side and the client's
+// history, all on the first page.
+QJsonArray sideRows(const QString &status, int offset) {
+    QJsonArray rows;
+    if (offset > 0) {
+        return rows;
+    }
+    const QString kind = status == QLatin1String("purchase") ? QStringLiteral("compra") : QStringLiteral("venda");
+    QJsonArray all = orderRows();
+    for (const QJsonValue &row : historyRows()) {
+        all.append(row);
+    }
+    for (const QJsonValue &row : all) {
+        if (row.toObject().value("type").toString() == kind) {
+            rows.append(row);
+        }
+    }
+    return rows;
+}
+
 QJsonArray materials() {
     const auto material = [](int id, const QString &code, const QString &name, const QString &unit, double price) {
         return QJsonObject{{"id", id},           {"code", code},        {"codigo", code},
                            {"name", name},       {"nome", name},        {"unit", unit},
                            {"unidade", unit},    {"price", price},      {"preco", price},
-                           {"precoCompra", price}, {"precoVenda", price * 1.2}, {"ativo", true}};
+                           {"precoCompra", price}, {"precoVenda", price * 1.2}, {"salePrice", price * 1.2},
+                           {"valor_medio", price}, {"ativo", true}};
     };
     return QJsonArray{material(1, QStringLiteral("CB-01"), QStringLiteral("Cobre misto"), QStringLiteral("KG"), 38.5),
                       material(2, QStringLiteral("AL-02"), QStringLiteral("Alumínio lata"), QStringLiteral("KG"), 6.2),
@@ -69,9 +162,43 @@ void SeededYard::seed(FakeService &service) {
                                            {"unidade_atual", QJsonObject{{"tenant_id", 12}, {"codigo_cliente", "1012"}}}}));
     service.on("GET", QStringLiteral("/api/ping"), FakeReply::json(QJsonObject{{"status", "ok"}}));
 
-    // Orders: one page of every type.
-    service.on("GET", QStringLiteral("/api/orders"),
-               FakeReply::json(QJsonObject{{"data", orderRows()}, {"meta", QJsonObject{{"has_more", false}}}, {"total", 4}}));
+    // Orders: one page of every type; a page of one side holds the client
+    // history's orders too.
+    service.on("GET", QStringLiteral("/api/orders"), [](const RecordedRequest &r) {
+        const QString status = r.query.queryItemValue(QStringLiteral("status"));
+        if (status == QLatin1String("purchase") || status == QLatin1String("sale")) {
+            const QJsonArray rows = sideRows(status, r.query.queryItemValue(QStringLiteral("offset")).toInt());
+            return FakeReply::json(QJsonObject{{"data", rows}, {"meta", QJsonObject{{"has_more", false}}},
+                                               {"total", rows.size()}});
+        }
+        return FakeReply::json(
+            QJsonObject{{"data", orderRows()}, {"meta", QJsonObject{{"has_more", false}}}, {"total", 4}});
+    });
+    // The items of the client history's orders, in a batch and one order at a time.
+    service.on("POST", QStringLiteral("/api/orders/items-batch"), [](const RecordedRequest &r) {
+        QJsonObject answer;
+        for (const QJsonValue &asked : r.json().toObject().value("order_numbers").toArray()) {
+            for (const HistoryOrder &order : clientHistory()) {
+                if (QString::number(order.number) == asked.toString()) {
+                    answer.insert(asked.toString(), itemsOf(order));
+                }
+            }
+        }
+        return FakeReply::json(answer);
+    });
+    // (A prefix route: the routes of single orders given later win over it.)
+    service.on("GET", QStringLiteral("/api/orders/*"), [](const RecordedRequest &r) {
+        const QString number = r.path.section(u'/', 3, 3);
+        if (r.path.section(u'/', 4) != QLatin1String("details")) {
+            return FakeReply::json(QJsonObject{{"error", "not_found"}}, 404);
+        }
+        for (const HistoryOrder &order : clientHistory()) {
+            if (QString::number(order.number) == number) {
+                return FakeReply::json(itemsOf(order));
+            }
+        }
+        return FakeReply::json(QJsonArray{});
+    });
     service.on("POST", QStringLiteral("/api/orders/finance-batch"), FakeReply::json(QJsonObject{}));
     for (const QJsonValue &row : orderRows()) {
         const QJsonObject order = row.toObject();

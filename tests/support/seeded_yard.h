@@ -7,8 +7,9 @@ namespace qv::test {
 // A small yard on the fake service, consistent across its routes: the login of
 // "marta" (password "segredo", the master's rights), a supplier and a client,
 // materials, orders of every type (purchases, a sale and a partner order, paid
-// and unpaid), an open cash session, a scale-house operation with its items and
-// a truck ticket. What it does not know answers 404, as the fake service does.
+// and unpaid), the client's purchases and sales of the last months with their
+// items (its history and score), an open cash session, a scale-house
+// operation with its items and a truck ticket. What it does not know answers 404, as the fake service does.
 class SeededYard {
 public:
     static inline const QString kLogin = QStringLiteral("marta");

@@ -8,6 +8,8 @@
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 
 #include <QCalendarWidget>
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 
@@ -101,12 +103,56 @@ TEST(PtBrDatePickerTest, TheCalendarSpeaksPortugueseAndAnswersTheDayChosenWithTh
     EXPECT_FALSE(*answer);
 }
 
+TEST(PtBrDatePickerTest, ACalendarWithAHelpTextAndButtonsTakesTheDaySelectedWhenConfirmed) {
+    QWidget host;
+    host.resize(600, 500);
+    host.show();
+    const QDate initial = QDate::currentDate().addDays(-3);
+    PtBrDatePickerOptions options;
+    options.helpText = u"Selecione a data final"_s;
+    options.confirmText = u"Aplicar"_s;
+
+    std::optional<std::optional<QDate>> answer;
+    auto watch = [&]() -> QCoro::Task<> {
+        auto picking = pickDate(&host, initial, {}, {}, options);
+        answer = co_await std::move(picking);
+    };
+    QCoro::Task<> running = watch();
+    ASSERT_TRUE(waitUntil([] { return shownCalendar() != nullptr; }));
+    QWidget *frame = shownCalendar()->parentWidget();
+    auto *help = frame->findChild<QLabel *>(u"ptBrDatePickerHelp"_s);
+    ASSERT_TRUE(help);
+    EXPECT_EQ(help->text(), u"Selecione a data final"_s);
+    auto *cancel = frame->findChild<QPushButton *>(u"ptBrDatePickerCancel"_s);
+    auto *confirm = frame->findChild<QPushButton *>(u"ptBrDatePickerConfirm"_s);
+    ASSERT_TRUE(cancel && confirm);
+    EXPECT_EQ(cancel->text(), u"Cancelar"_s);
+    EXPECT_EQ(confirm->text(), u"Aplicar"_s);
+
+    // A day on with the keyboard, then the confirm button.
+    QCalendarWidget *calendar = shownCalendar();
+    ASSERT_TRUE(waitUntil([calendar] { return calendar->hasFocus() || calendar->focusProxy()->hasFocus(); }));
+    pressKeyThroughWindow(calendar, Qt::Key_Right);
+    clickThroughWindow(confirm);
+    ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(*answer, std::optional<QDate>(initial.addDays(1)));
+
+    // The cancel button closes it without a day.
+    answer.reset();
+    QCoro::Task<> again = watch();
+    ASSERT_TRUE(waitUntil([] { return shownCalendar() != nullptr; }));
+    clickThroughWindow(shownCalendar()->parentWidget()->findChild<QPushButton *>(u"ptBrDatePickerCancel"_s));
+    ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
+    EXPECT_FALSE(*answer);
+}
+
 namespace {
 
 // Answers each calendar from a queue and keeps what each was offered.
 class QueuedDatePicker final : public PtBrDatePicker {
 public:
-    QCoro::Task<std::optional<QDate>> pickDate(QWidget *, QDate first, QDate last, QDate initial) override {
+    QCoro::Task<std::optional<QDate>> pickDate(QWidget *, QDate first, QDate last, QDate initial,
+                                               PtBrDatePickerOptions) override {
         calls.append({first, last, initial});
         std::optional<QDate> answer = answers.isEmpty() ? std::nullopt : answers.takeFirst();
         co_return answer;

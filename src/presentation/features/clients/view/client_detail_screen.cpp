@@ -6,6 +6,7 @@
 #include "core_ui/theme/app_colors.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/clients/utils/client_confidence_score_access.h"
+#include "presentation/features/clients/view/client_history_panel.h"
 #include "presentation/features/clients/view/client_profile_tab.h"
 #include "presentation/shell/feature_unavailable_page.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
@@ -103,8 +104,10 @@ ClientDetailScreen::ClientDetailScreen(AppScope &scope, ContactSummary client, C
             body = m_profile;
         } else if (tab == ClientDetailMainTab::statement) {
             body = new ClientAccountStatementScreen(m_client, scope, onClientsReload, m_tabs);
+        } else if (tab == ClientDetailMainTab::history) {
+            body = new ClientHistoryPanel(m_client, scope, m_tabs);
         } else {
-            // The score and history bodies come with their own screens.
+            // The score body comes with its own screen.
             body = new FeatureUnavailablePage(cds::tabLabel(tab), false, m_tabs);
         }
         m_tabs->addTab(body, QuarvIcon(cds::tabGlyph(tab)).toQIcon(18, iconColor), cds::tabLabel(tab));

@@ -265,7 +265,8 @@ TEST_F(ClientAccountStatementScreenTest, WithoutTheEntryRightThereIsNoNewEntryAn
 // Answers the calendars one day after the other.
 class StatementSequenceDatePicker final : public PtBrDatePicker {
 public:
-    QCoro::Task<std::optional<QDate>> pickDate(QWidget *, QDate first, QDate last, QDate) override {
+    QCoro::Task<std::optional<QDate>> pickDate(QWidget *, QDate first, QDate last, QDate,
+                                               PtBrDatePickerOptions) override {
         offered.append({first, last});
         std::optional<QDate> answer;
         if (!answers.isEmpty()) {

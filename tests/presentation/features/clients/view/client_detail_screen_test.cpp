@@ -11,6 +11,7 @@
 #include "presentation/features/clients/utils/client_confidence_score_access.h"
 #include "presentation/features/clients/view/client_account_statement_screen.h"
 #include "presentation/features/clients/view/client_detail_screen.h"
+#include "presentation/features/clients/view/client_history_panel.h"
 #include "presentation/features/clients/view/client_profile_tab.h"
 #include "presentation/features/clients/widgets/fornecedor_comportamento_panel.h"
 #include "presentation/shell/feature_unavailable_page.h"
@@ -184,16 +185,18 @@ TEST_F(ClientDetailTest, TheRightsDecideTheTabsAndWhereTheDetailOpens) {
         const std::string name = c.rights.join(u',').toStdString() + " asking " + std::to_string(int(c.asked));
         EXPECT_EQ(tabLabels(screen), c.tabs) << name;
         EXPECT_EQ(screen->tabs()->tabText(screen->tabs()->currentIndex()), c.current) << name;
-        // The registration and the statement are their own tabs; the bodies
-        // still to come show the not-available page.
+        // The registration, the statement and the history are their own tabs;
+        // the body still to come shows the not-available page.
         for (int i = 0; i < screen->tabs()->count(); ++i) {
             const bool profile = screen->tabs()->tabText(i) == u"Cadastro"_s;
             const bool statement = screen->tabs()->tabText(i) == u"Extrato"_s;
             EXPECT_EQ(qobject_cast<ClientProfileTab *>(screen->tabs()->widget(i)) != nullptr, profile) << name;
             EXPECT_EQ(qobject_cast<ClientAccountStatementScreen *>(screen->tabs()->widget(i)) != nullptr, statement)
                 << name;
+            const bool history = screen->tabs()->tabText(i) == u"Historico"_s;
+            EXPECT_EQ(qobject_cast<ClientHistoryPanel *>(screen->tabs()->widget(i)) != nullptr, history) << name;
             EXPECT_EQ(qobject_cast<FeatureUnavailablePage *>(screen->tabs()->widget(i)) != nullptr,
-                      !profile && !statement)
+                      !profile && !statement && !history)
                 << name;
         }
         // The registration is asked for only once its tab shows.
