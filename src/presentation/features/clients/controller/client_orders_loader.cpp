@@ -73,15 +73,22 @@ QCoro::Task<ClientOrdersLoad> loadClientOrders(SalesLocalDataSource dataSource, 
 
 QCoro::Task<QMap<QString, QList<QJsonObject>>> loadClientOrderItems(SalesLocalDataSource dataSource,
                                                                     QStringList orderNumbers) {
-    QMap<QString, QList<QJsonObject>> items;
     if (orderNumbers.isEmpty()) {
-        co_return items;
+        co_return {};
     }
-    items = co_await dataSource.fetchOrderItemsBatch(orderNumbers);
+    // The batch itself reads, one order at a time, each order it left without
+    // items, so nothing is asked twice here.
+    QMap<QString, QList<QJsonObject>> items = co_await dataSource.fetchOrderItemsBatch(orderNumbers);
+    // The service may answer under a padded number: file those under ours.
     for (const QString &number : orderNumbers) {
-        const auto found = items.constFind(number);
-        if (found == items.constEnd() || found->isEmpty()) {
-            items.insert(number, co_await dataSource.fetchOrderDetails(number));
+        if (!items.value(number).isEmpty()) {
+            continue;
+        }
+        for (auto it = items.constBegin(); it != items.constEnd(); ++it) {
+            if (it.key() != number && it.key().trimmed() == number.trimmed() && !it.value().isEmpty()) {
+                items.insert(number, it.value());
+                break;
+            }
         }
     }
     co_return items;

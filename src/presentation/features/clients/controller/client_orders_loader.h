@@ -48,9 +48,8 @@ inline constexpr int kClientOrdersMaxPages = 120;
 QCoro::Task<ClientOrdersLoad> loadClientOrders(SalesLocalDataSource dataSource, ContactSummary client,
                                                ClientOrdersRequest request);
 
-// The items of the orders: one batch read, then, one order at a time, the
-// order's own read for each number the batch left without items. No numbers,
-// no request.
+// The items of the orders: one batch read, which reads one order at a time
+// each number it left without items. No numbers, no request.
 QCoro::Task<QMap<QString, QList<QJsonObject>>> loadClientOrderItems(SalesLocalDataSource dataSource,
                                                                     QStringList orderNumbers);
 

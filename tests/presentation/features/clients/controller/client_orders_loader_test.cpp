@@ -171,8 +171,10 @@ TEST_F(ClientOrdersLoaderTest, ItemsComeInOneBatchAndSingleOrdersFillWhatItLeftE
                                            {"2", QJsonArray{}}}));
     service.on("GET", u"/api/orders/2/details"_s,
                FakeReply::json(QJsonArray{QJsonObject{{"material", "Ferro"}, {"quantity", 5}}}));
+    service.on("GET", u"/api/orders/3/details"_s, FakeReply::json(QJsonArray{}));
     SalesLocalDataSource dataSource;
-    const QMap<QString, QList<QJsonObject>> items = runTask(loadClientOrderItems(dataSource, {u"1"_s, u"2"_s}));
+    const QMap<QString, QList<QJsonObject>> items =
+        runTask(loadClientOrderItems(dataSource, {u"1"_s, u"2"_s, u"3"_s}));
     ASSERT_EQ(items.value(u"1"_s).size(), 1);
     EXPECT_EQ(items.value(u"1"_s).first().value("material"), u"Cobre"_s);
     ASSERT_EQ(items.value(u"2"_s).size(), 1);
@@ -180,6 +182,9 @@ TEST_F(ClientOrdersLoaderTest, ItemsComeInOneBatchAndSingleOrdersFillWhatItLeftE
     EXPECT_EQ(service.count(u"POST"_s, u"/api/orders/items-batch"_s), 1);
     EXPECT_EQ(service.count(u"GET"_s, u"/api/orders/1/details"_s), 0);
     EXPECT_EQ(service.count(u"GET"_s, u"/api/orders/2/details"_s), 1);
+    // An order without items is asked for once, not again after the batch.
+    EXPECT_TRUE(items.value(u"3"_s).isEmpty());
+    EXPECT_EQ(service.count(u"GET"_s, u"/api/orders/3/details"_s), 1);
 
     // No numbers, no request.
     service.clearLog();
