@@ -15,6 +15,8 @@ QCoro::Task<ClientOrdersLoad> loadWithQuery(SalesLocalDataSource dataSource, Con
     ClientOrdersLoad load;
     QSet<QString> seen;
     const QString clientId = client.id.value_or(QString()).trimmed();
+    const QString clientCode = client.codigo.value_or(QString()).trimmed();
+    const QString clientName = client_orders::normalizeName(client.nome);
     for (int page = 0; page < kClientOrdersMaxPages; ++page) {
         OrderPageQuery pageQuery;
         pageQuery.offset = page * kClientOrdersPageSize;
@@ -30,18 +32,29 @@ QCoro::Task<ClientOrdersLoad> loadWithQuery(SalesLocalDataSource dataSource, Con
             load.failed = true;
             co_return load;
         }
-        const QList<QJsonObject> &rows = answer.orders.list();
-        if (rows.isEmpty()) {
+        const qsizetype size = answer.orders.size();
+        if (size == 0) {
             break;
         }
-        for (const QJsonObject &order : rows) {
-            const QString number = client_orders::readOrderNumber(order);
+        // A client known by name alone is matched on the list's rows the page
+        // already read (the canonical number and name are the same texts), so
+        // only its own orders are made into maps: a page of other clients'
+        // orders costs no map at all.
+        const bool byNameAlone = clientId.isEmpty() && clientCode.isEmpty() && answer.rows.size() == size;
+        for (qsizetype i = 0; i < size; ++i) {
+            const QString number =
+                byNameAlone ? answer.rows.at(i).orderNumber.trimmed() : client_orders::readOrderNumber(answer.orders.at(i));
             if (!number.isEmpty()) {
                 if (seen.contains(number)) {
                     continue;
                 }
                 seen.insert(number);
             }
+            if (byNameAlone &&
+                !client_orders::namesMatch(clientName, client_orders::normalizeName(answer.rows.at(i).clientName))) {
+                continue;
+            }
+            const QJsonObject order = byNameAlone ? answer.orders.value(i) : answer.orders.at(i);
             if (!client_orders::orderMatchesClient(client, order)) {
                 continue;
             }
@@ -50,7 +63,7 @@ QCoro::Task<ClientOrdersLoad> loadWithQuery(SalesLocalDataSource dataSource, Con
             }
             load.orders.append(order);
         }
-        if (rows.size() < kClientOrdersPageSize) {
+        if (size < kClientOrdersPageSize) {
             break;
         }
     }

@@ -136,8 +136,17 @@ TEST_F(ClientOrdersLoaderTest, ANameQueryWithoutOrdersIsFollowedByOneWithoutTheN
         if (!query.isEmpty()) {
             return QJsonArray{};
         }
+        // The service's other spellings, a repeated number and rows without
+        // one: the list's rows and the maps tell whose order it is alike.
+        const QJsonObject otherKeys{{"numero_pedido", 5},
+                                    {"nome_cliente", u"  ANA  "_s},
+                                    {"type", "compra"},
+                                    {"timestamp", u"2025-03-11T10:00:00"_s}};
+        QJsonObject unnumbered = loaderOrder(0, u"Ana"_s);
+        unnumbered.remove("orderNumber");
         return QJsonArray{loaderOrder(1, u"Mariana"_s), loaderOrder(2, u"ana"_s), loaderOrder(3, u"Bruno"_s),
-                          loaderOrder(4, u"Ana Souza"_s, u"venda"_s)};
+                          loaderOrder(4, u"Ana Souza"_s, u"venda"_s), otherKeys, loaderOrder(2, u"Ana"_s),
+                          unnumbered, unnumbered};
     });
     ClientOrdersRequest request;
     // The caller's own test of each row: the purchases only.
@@ -148,8 +157,12 @@ TEST_F(ClientOrdersLoaderTest, ANameQueryWithoutOrdersIsFollowedByOneWithoutTheN
     EXPECT_EQ(loaderQuery(asked.at(0)), u"Ana"_s);
     EXPECT_FALSE(asked.at(1).query.hasQueryItem(u"q"_s));
     EXPECT_FALSE(asked.at(1).query.hasQueryItem(u"cliente"_s));
-    ASSERT_EQ(loaded.orders.size(), 1);
-    EXPECT_EQ(loaded.orders.first().value("orderNumber"), u"2"_s);
+    QStringList numbers;
+    for (const QJsonObject &order : loaded.orders) {
+        numbers.append(order.value("orderNumber").toString());
+    }
+    numbers.sort();  // the page comes newest first
+    EXPECT_EQ(numbers, (QStringList{u""_s, u""_s, u"2"_s, u"5"_s}));
 }
 
 TEST_F(ClientOrdersLoaderTest, APageThatFailsFailsTheLoad) {
