@@ -488,6 +488,46 @@ QString buildOpenCreditLockMessage(const QList<ClientOpenCreditOperation> &opera
     return u"Este cliente possui "_s + joined + u"."_s;
 }
 
+QString buildCreditStatusLabel(const QList<ClientOpenCreditOperation> &operations) {
+    if (operations.isEmpty()) {
+        return u"Sem crédito aberto"_s;
+    }
+    bool advance = false;
+    bool loan = false;
+    bool barter = false;
+    for (const ClientOpenCreditOperation &operation : operations) {
+        const QString kind = operation.tipo.toUpper();
+        if (kind == u"PERMUTA"_s) {
+            barter = true;
+        } else if (kind == u"ADIANTAMENTO"_s) {
+            advance = true;
+        } else {
+            loan = true;
+        }
+    }
+    QStringList parts;
+    if (advance) {
+        parts << u"Adiantamento"_s;
+    }
+    if (loan) {
+        parts << u"Empréstimo"_s;
+    }
+    if (barter) {
+        parts << u"Permuta"_s;
+    }
+    switch (parts.size()) {
+    case 1:
+        return parts.at(0) + u" aberto"_s;
+    case 2:
+        return parts.at(0) + u" e "_s + parts.at(1) + u" abertos"_s;
+    case 3:
+        return parts.at(0) + u", "_s + parts.at(1) + u" e "_s + parts.at(2) + u" abertos"_s;
+    default:
+        break;
+    }
+    return u"Dívida em aberto"_s;
+}
+
 // ---- single movements ------------------------------------------------------
 
 std::optional<QDateTime> clientMovimentoEffectiveTime(const ClientAccountEntry &entry) {

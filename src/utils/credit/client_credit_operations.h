@@ -42,6 +42,11 @@ namespace qv {
 // 2 adiantamentos em aberto e 1 permuta em aberto."; advances first, then
 // loans (every kind but PERMUTA and ADIANTAMENTO), then barters.
 QString buildOpenCreditLockMessage(const QList<ClientOpenCreditOperation> &operations);
+// The short status of the open operations: "Sem crédito aberto" for none;
+// else the kinds present, advances, loans (every kind but ADIANTAMENTO and
+// PERMUTA), barters, as "Adiantamento aberto", "Adiantamento e Permuta
+// abertos" or "Adiantamento, Empréstimo e Permuta abertos".
+QString buildCreditStatusLabel(const QList<ClientOpenCreditOperation> &operations);
 
 // ---- single movements ------------------------------------------------------
 

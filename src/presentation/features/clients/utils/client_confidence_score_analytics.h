@@ -141,6 +141,87 @@ struct ClientEvolutionPeriod {
     bool operator==(const ClientEvolutionPeriod &other) const = default;
 };
 
-// The operations are declared by the analytics' own code below this line.
+// The operations. Days between two instants are whole 24-hour units; calendar
+// days compare local midnights. The "now" of every call is an argument.
+class ClientConfidenceScoreAnalytics {
+public:
+    ClientConfidenceScoreAnalytics() = delete;
+
+    // ---- weighted cycles and maturity correction ----------------------------
+
+    // The credit cycles of the current account, oldest start first: credit
+    // debits (ADIANTAMENTO, UTILIZACAO_CREDITO, PERMUTA, AJUSTE_NEGATIVO below
+    // 0) open or grow the running cycle; any other movement whose balance after
+    // it is -0.01 or more closes it. Reversed movements and ESTORNO_ kinds
+    // neither open nor close a cycle. The input is not changed.
+    static QList<ClientCreditCycleSnapshot> buildWeightedCycles(const QList<ClientAccountEntry> &movements,
+                                                                const QDateTime &now);
+
+    // The final note: the credit part damped when the history is short, the
+    // note capped for few recent purchases, with its class and reliability.
+    // Writes one "[ScoreAntiInflacao]" diagnostic line.
+    static ClientAntiInflationResult applyAntiInflation(int creditPart, const QList<ClientCreditCycleSnapshot> &cycles,
+                                                        const std::optional<QDateTime> &firstDate,
+                                                        const QDateTime &now, int purchasePart, int totalPurchases,
+                                                        int purchases90d);
+
+    static ClientScoreReliability computeReliability(int sameDayCycles, int historyMonths, int cycleCount,
+                                                     int purchases90d, bool provisional, double creditWeight);
+
+    // Calendar months from the first date to now, at least 1; 0 without a date.
+    static int historyMonths(const std::optional<QDateTime> &firstDate, const QDateTime &now);
+
+    // The class label of a note: "Excelente", "Muito bom", "Bom", "Atenção",
+    // "Alto risco".
+    static QString noteClassLabel(int note);
+    // The coloured circle of a class label; red for any label not known.
+    static QString classificationEmoji(const QString &label);
+
+    // ---- summary, health, exposure, sub-indexes and recommendation --------
+
+    // An open cycle of more than 30 days.
+    static bool isOverdueCycle(const ClientCreditCycleSnapshot &cycle);
+
+    static ClientExecutiveSummary buildExecutiveSummary(const ClientCreditLimitStatus &limitStatus,
+                                                        const QList<ClientCreditCycleSnapshot> &cycles, double limit,
+                                                        double largestSettled, double balance);
+
+    // `paidCount` and `paidRatio` are the settlement history's counts.
+    static ClientFinancialHealth buildFinancialHealth(const QList<ClientCreditCycleSnapshot> &cycles,
+                                                      std::optional<int> daysSinceLastSale,
+                                                      const std::optional<QDateTime> &lastSettlement,
+                                                      const QDateTime &now, int paidCount, double paidRatio);
+
+    static ClientFinancialExposure buildFinancialExposure(const ClientCreditLimitStatus &limitStatus,
+                                                          const QList<ClientCreditCycleSnapshot> &cycles,
+                                                          double limit);
+
+    // A 0..100 index (clamped) with its band: "Excelente", "Muito bom",
+    // "Regular", "Atenção".
+    static ClientDisciplineIndex presentSubIndex(int value);
+
+    // `historyEvaluable`: the settlement history had cycles old enough to judge.
+    static ClientManagerialRecommendation buildRecommendation(const ClientDisciplineIndex &punctuality,
+                                                              const ClientFinancialExposure &exposure,
+                                                              int overdueCount, int note, bool provisional,
+                                                              bool historyEvaluable, double limit, double paidRatio);
+
+    // ---- evolution series --------------------------------------------------
+
+    using OrderProfitReader = std::function<double(const QJsonObject &order)>;
+
+    // One row per calendar month met in the period, oldest first: the
+    // purchase orders' totals and estimated profit, the credit of the cycles
+    // started in the month, how many of those are closed and the mean debt
+    // after the month's movements that carry a balance.
+    static QList<ClientEvolutionPeriod> buildEvolutionSeries(const QList<ClientCreditCycleSnapshot> &cycles,
+                                                             ClientEvolutionFilter filter,
+                                                             const QList<ClientAccountEntry> &movements,
+                                                             const QDateTime &now, const OrderProfitReader &profitOf,
+                                                             const QList<QJsonObject> &orders);
+
+    // The first instant of the period; none for `all`.
+    static std::optional<QDateTime> filterStart(ClientEvolutionFilter filter, const QDateTime &now);
+};
 
 }  // namespace qv
