@@ -158,8 +158,8 @@ private:
 
     QList<QJsonObject> m_orders;
     std::vector<Dated> m_dated;                  // by date, then list position
-    std::vector<qint64> m_totalPrefix;           // size m_dated.size() + 1
-    std::vector<qint64> m_numberedPrefix;        // size m_dated.size() + 1
+    std::vector<qint64> m_totalPrefix{0};        // size m_dated.size() + 1
+    std::vector<qint64> m_numberedPrefix{0};     // size m_dated.size() + 1
     QHash<QString, QList<qsizetype>> m_datedByNumber;  // positions in m_dated, ascending
     QHash<QString, qint64> m_firstTotalByNumber;
 };
