@@ -151,7 +151,7 @@ ClientCreditLimitResult calculateCreditLimit(std::optional<int> daysSinceLastSal
     }
     ClientCreditLimitResult result;
     if (!reasons.isEmpty()) {
-        result.detail = QStringLiteral("Limite ") + brlCurrencyText(0) + QStringLiteral(" — ") +
+        result.detail = QStringLiteral("Limite R$ 0,00 — ") +
                         reasons.join(QStringLiteral("; ")) + QLatin1Char('.');
         return result;
     }

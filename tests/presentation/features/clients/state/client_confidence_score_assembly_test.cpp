@@ -2,6 +2,8 @@
 // limit, and the reference instants of a run.
 #include "presentation/features/clients/state/client_confidence_score_assembly.h"
 
+#include "core/utils/money_cents.h"
+
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -65,26 +67,31 @@ TEST(ClientCreditLimitTest, TheSmallerOfProfitAndSettledCreditByTheScoresFactor)
         double limit;
         QString detail;
     };
-    const QString based = u"Limite baseado no lucro recente e no maior valor já quitado, ajustado pela nota: "_s;
+    // Amounts as the screens write them (the currency's own blank after R$).
+    const auto amount = [](double reais) {
+        return u"Limite baseado no lucro recente e no maior valor já quitado, ajustado pela nota: "_s +
+               brlCurrencyText(reais) + u"."_s;
+    };
     const QList<Case> cases{
-        {"850: twice the settled credit is the smaller", 2, 10, m90, 850, 2000, 4000, based + u"R$ 4.000,00."_s},
-        {"650 halves it", 2, 10, m90, 650, 2000, 2000, based + u"R$ 2.000,00."_s},
-        {"1.5 times the profit is the smaller", 2, 10, m90, 850, 5000, 4500, based + u"R$ 4.500,00."_s},
+        {"850: twice the settled credit is the smaller", 2, 10, m90, 850, 2000, 4000, amount(4000.00)},
+        {"650 halves it", 2, 10, m90, 650, 2000, 2000, amount(2000.00)},
+        {"1.5 times the profit is the smaller", 2, 10, m90, 850, 5000, 4500, amount(4500.00)},
         {"eight days of sixteen halve the profit", 2, 10, metrics(90, 8, 5000, 3000), 850, 5000, 2250,
-         based + u"R$ 2.250,00."_s},
+         amount(2250.00)},
         {"a last sale 31 days ago", 31, 10, m90, 850, 2000, 0,
          u"Limite R$ 0,00 — inativo há 31 dia(s) desde a última venda."_s},
         {"every reason, in order", 45, 60, metrics(90, 0, 0, 0), 299, 0.009, 0,
          u"Limite R$ 0,00 — sem movimentação nos últimos 90 dias; nota 299 baixa demais; sem crédito já "
          "quitado (adiantamento/permuta); ausência longa de 60 dia(s) no histórico de compras; inativo há 45 "
          "dia(s) desde a última venda."_s},
-        {"no known last sale gives no profit to lend on", std::nullopt, 10, m90, 850, 2000, 0, based + u"R$ 0,00."_s},
+        {"no known last sale gives no profit to lend on", std::nullopt, 10, m90, 850, 2000, 0, amount(0)},
     };
     for (const Case &c : cases) {
         const ClientCreditLimitResult got = calculateCreditLimit(c.days, c.gap, m30, c.m90, c.score, c.largestSettled);
         EXPECT_DOUBLE_EQ(got.limit, c.limit) << c.name;
         EXPECT_EQ(got.detail, c.detail) << c.name;
     }
+    EXPECT_TRUE(calculateCreditLimit(2, 10, m30, m90, 850, 2000).detail.endsWith(u"4.000,00."_s));
 }
 
 TEST(ClientCreditLimitTest, TheProfitIsWeighedByRecencyAgainstTheUsualInterval) {
