@@ -102,6 +102,63 @@ QJsonArray historyRows() {
     return rows;
 }
 
+QString daysAgoText(int days, int hour) {
+    return QDateTime(QDate::currentDate().addDays(-days), QTime(hour, 0)).toString(Qt::ISODate);
+}
+
+// The current account of client 12: an advance repaid from two purchases, a
+// barter still open, and the service's credit profile and decisions.
+FakeReply clientCreditReply(const QString &key, const QString &below) {
+    if (key != QStringLiteral("12")) {
+        return FakeReply::json(QJsonObject{{"eventos", QJsonArray{}}});
+    }
+    if (below == QStringLiteral("account-current")) {
+        const QJsonArray movements{
+            QJsonObject{{"id", 901}, {"tipo_movimento", "ADIANTAMENTO"}, {"valor", -600.0},
+                        {"saldo_apos", -600.0}, {"data_movimento", daysAgoText(70, 9)}, {"status", "ATIVO"},
+                        {"prazo_dias", 30}, {"observacao", "Adiantamento para frete"}},
+            QJsonObject{{"id", 902}, {"tipo_movimento", "ABATIMENTO_DIVIDA"}, {"valor", 250.0},
+                        {"saldo_apos", -350.0}, {"data_movimento", daysAgoText(67, 15)}, {"status", "ATIVO"},
+                        {"pedido_id", 5180}, {"tipo_pedido", "COMPRA"}},
+            QJsonObject{{"id", 903}, {"tipo_movimento", "PAGAMENTO_CLIENTE"}, {"valor", 350.0},
+                        {"saldo_apos", 0.0}, {"data_movimento", daysAgoText(45, 11)}, {"status", "ATIVO"}},
+            QJsonObject{{"id", 904}, {"tipo_movimento", "PERMUTA"}, {"valor", -180.0},
+                        {"saldo_apos", -180.0}, {"data_movimento", daysAgoText(3, 10)}, {"status", "ATIVO"}},
+        };
+        return FakeReply::json(QJsonObject{{"cliente_id", 12}, {"nome", "Metais Paraná Ltda"},
+                                           {"saldo_conta_corrente", -180.0}, {"movimentos", movements}});
+    }
+    if (below == QStringLiteral("credito/perfil")) {
+        return FakeReply::json(QJsonObject{
+            {"scores", QJsonObject{{"comercial", 71}, {"confianca", 64}, {"exposicao", 82}}},
+            {"classificacaoRisco", "MODERADO"},
+            {"limites", QJsonObject{{"calculadoV2", 1500.0}, {"calculadoLegado", 1200.0}}},
+            {"indicadores", QJsonObject{{"saldoAtual", -180.0}, {"exposicaoFinanceira", 180.0},
+                                        {"maiorCreditoQuitado", 600.0}, {"ciclosTotal", 2}, {"ciclosQuitados", 1},
+                                        {"notaProvisoria", false}, {"tcdMedioPct", 34.5},
+                                        {"abatePonderado12mPct", 41.0}, {"dividaRelativaMeses", 0.4},
+                                        {"tendenciaComercialRotulo", "Estavel"}}}});
+    }
+    if (below == QStringLiteral("credito/eventos")) {
+        const QJsonArray events{
+            QJsonObject{{"eventoId", "ev-1"}, {"fonte", "solicitacao"}, {"tipoMovimento", "ADIANTAMENTO"},
+                        {"valor", 600.0}, {"status", "QUITADO"}, {"temSnapshotPre", true},
+                        {"dataEm", daysAgoText(70, 9)}, {"finalidade", "Frete"}, {"decisaoAlgoritmo", "APROVAR"},
+                        {"classificacaoRisco", "MODERADO"}, {"limiteCalculado", 900.0},
+                        {"scores", QJsonObject{{"comercial", 66}, {"confianca", 58}, {"exposicao", 90}}},
+                        {"resultado", QJsonObject{{"quitou", true}, {"diasQuitacao", 25}, {"diasAtraso", 0}}},
+                        {"usuarioNome", "Marta Lima"}},
+            QJsonObject{{"eventoId", "ev-2"}, {"fonte", "solicitacao"}, {"tipoMovimento", "PERMUTA"},
+                        {"valor", 180.0}, {"status", "ABERTO"}, {"temSnapshotPre", true},
+                        {"dataEm", daysAgoText(3, 10)}, {"decisaoAlgoritmo", "REVISAO_MANUAL"},
+                        {"usuarioNome", "Marta Lima"}},
+        };
+        return FakeReply::json(QJsonObject{
+            {"eventos", events}, {"resumo", QJsonObject{{"total", 2}, {"comSnapshot", 2}, {"quitadas", 1}}}});
+    }
+    return FakeReply::json(QJsonObject{{"error", "not_found"}}, 404);
+}
+
 // One side's page ("purchase" or "sale", as the client history and the
 // confidence score ask): the yard's orders of that side and the client's
 // history, all on the first page.
@@ -223,6 +280,11 @@ void SeededYard::seed(FakeService &service) {
     });
     service.on("GET", QStringLiteral("/api/clients/*"), [registry](const RecordedRequest &r) {
         const QString key = r.path.section(u'/', 3, 3);
+        // A client's current account and credit, for Metais Paraná (id 12).
+        const QString below = r.path.section(u'/', 4);
+        if (!below.isEmpty() && (key == QStringLiteral("12") || below == QStringLiteral("credito/eventos"))) {
+            return clientCreditReply(key, below);
+        }
         for (const QJsonValue &person : *registry) {
             QJsonObject record = person.toObject();
             if (record.value("codigo").toString() == key || QString::number(record.value("id").toInt()) == key) {
