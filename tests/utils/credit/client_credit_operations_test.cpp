@@ -36,6 +36,23 @@ TEST(ClientCreditOperationsTest, TheLockSentenceCountsAdvancesLoansAndBartersInT
     }
 }
 
+TEST(ClientCreditOperationsTest, TheStatusLabelNamesTheKindsOpenAdvancesLoansThenBarters) {
+    const struct {
+        QStringList kinds;
+        QString label;
+    } cases[] = {
+        {{}, u"Sem crédito aberto"_s},
+        {{u"adiantamento"_s}, u"Adiantamento aberto"_s},
+        {{u"PERMUTA"_s, u"ADIANTAMENTO"_s}, u"Adiantamento e Permuta abertos"_s},
+        {{u"AJUSTE_NEGATIVO"_s, u"UTILIZACAO_CREDITO"_s}, u"Empréstimo aberto"_s},
+        {{u"Permuta"_s, u"UTILIZACAO_CREDITO"_s}, u"Empréstimo e Permuta abertos"_s},
+        {{u"PERMUTA"_s, u"AJUSTE_NEGATIVO"_s, u"ADIANTAMENTO"_s}, u"Adiantamento, Empréstimo e Permuta abertos"_s},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(buildCreditStatusLabel(ofKinds(c.kinds)), c.label) << c.kinds.join(u',').toStdString();
+    }
+}
+
 // ---- fixtures ----------------------------------------------------------------
 
 const QDateTime kDay1(QDate(2028, 3, 1), QTime(10, 0));

@@ -27,6 +27,10 @@ public:
     // not be read, or a client with orders whose statement did not come back).
     static QCoro::Task<std::optional<ClientConfidenceScoreRun>> compute(ContactSummary client, AppScope &scope);
 
+    // An order's estimated profit ("lucro", "lucro_aproximado", "profit"; 0
+    // without one), as the evolution series reads it.
+    static double readOrderProfitEstimate(const QJsonObject &order);
+
     // What the last run of any client loaded, overwritten by every run.
     static const QList<QJsonObject> &lastPurchaseOrders();
     static const QList<ClientAccountEntry> &lastMovimentos();

@@ -1,0 +1,27 @@
+// The entry of the client score benchmarks; each subject is a file beside it.
+// One widget application offscreen, in a temporary home, for the whole run.
+#include "test_environment.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+namespace qv::test {
+
+// The support library's service fixture restarts the application state between
+// test cases; the benchmark keeps one state for its whole run.
+void restartApplicationState() {}
+
+}  // namespace qv::test
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    qv::test::TempHome home;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
