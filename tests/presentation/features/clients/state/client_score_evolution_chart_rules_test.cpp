@@ -9,7 +9,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QList<ClientEvolutionPeriod> closedCycles(const QList<int> &counts) {
+QList<ClientEvolutionPeriod> chartRulesSeries(const QList<int> &counts) {
     QList<ClientEvolutionPeriod> series;
     for (int c : counts) {
         ClientEvolutionPeriod p;
@@ -33,7 +33,7 @@ TEST(ClientScoreEvolutionChartRulesTest, GridStepRoundsAQuarterOfTheTopToOneTwoO
 
 TEST(ClientScoreEvolutionChartRulesTest, ValueAxisTopTicksAndLabels) {
     // A largest count of 1: top 1.15, step 0.5; the count reads its whole parts, money its short form.
-    const ClientScoreChartScale one = clientScoreChartScale(closedCycles({0, 1}), kClientEvolutionCountSeries);
+    const ClientScoreChartScale one = clientScoreChartScale(chartRulesSeries({0, 1}), kClientEvolutionCountSeries);
     EXPECT_DOUBLE_EQ(one.top, 1.15);
     EXPECT_DOUBLE_EQ(one.step, 0.5);
     QStringList counts, money;
@@ -45,7 +45,7 @@ TEST(ClientScoreEvolutionChartRulesTest, ValueAxisTopTicksAndLabels) {
     EXPECT_EQ(money, (QStringList{u"0"_s, u"0.5"_s, u"1"_s}));
 
     // All figures 0: the axis runs to 1 with a step of 1, reading 0 and 1.
-    const ClientScoreChartScale zero = clientScoreChartScale(closedCycles({0, 0}), 0);
+    const ClientScoreChartScale zero = clientScoreChartScale(chartRulesSeries({0, 0}), 0);
     EXPECT_DOUBLE_EQ(zero.top, 1);
     EXPECT_DOUBLE_EQ(zero.step, 1);
     EXPECT_EQ(clientScoreChartValueTicks(zero), (QList<double>{0, 1}));
@@ -94,7 +94,7 @@ TEST(ClientScoreEvolutionChartRulesTest, CompactMoney) {
 }
 
 TEST(ClientScoreEvolutionChartRulesTest, TooltipHoldsTheIndexWithinTheSeries) {
-    QList<ClientEvolutionPeriod> series = closedCycles({2, 5});
+    QList<ClientEvolutionPeriod> series = chartRulesSeries({2, 5});
     series[0].label = u"12/2024"_s;
     series[1].label = u"01/2025"_s;
     series[1].purchases = 1234.5;

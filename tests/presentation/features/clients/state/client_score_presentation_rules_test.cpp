@@ -64,7 +64,7 @@ TEST(ClientScorePresentationRulesTest, FiguresAndTheirTexts) {
     EXPECT_EQ(clientCreditoEixosResumo(perfil), u"Sem classificacao · C 700 · Cf 650 · Exp 120"_s);
 }
 
-CreditoEventoCliente evento(bool quitou, std::optional<qint64> dias, std::optional<qint64> atraso, const QString &fonte,
+CreditoEventoCliente rulesEvento(bool quitou, std::optional<qint64> dias, std::optional<qint64> atraso, const QString &fonte,
                             const QString &status) {
     CreditoEventoCliente e;
     e.quitou = quitou;
@@ -80,12 +80,12 @@ TEST(ClientScorePresentationRulesTest, EventResultDateAndDotColour) {
         CreditoEventoCliente e;
         QString text;
     } results[] = {
-        {evento(true, 12, 3, u"API"_s, u"QUITADA"_s), u"Quitou em 12d (+3d atraso)"_s},
-        {evento(true, std::nullopt, 0, u"API"_s, u"QUITADA"_s), u"Quitou em ?d"_s},
-        {evento(false, std::nullopt, std::nullopt, u"EXTRATO"_s, u"REGISTRADA"_s),
+        {rulesEvento(true, 12, 3, u"API"_s, u"QUITADA"_s), u"Quitou em 12d (+3d atraso)"_s},
+        {rulesEvento(true, std::nullopt, 0, u"API"_s, u"QUITADA"_s), u"Quitou em ?d"_s},
+        {rulesEvento(false, std::nullopt, std::nullopt, u"EXTRATO"_s, u"REGISTRADA"_s),
          u"Sem snapshot PRE — inferido do extrato"_s},
-        {evento(false, std::nullopt, std::nullopt, u"API"_s, u"VINCULADA"_s), u"VINCULADA"_s},
-        {evento(false, std::nullopt, std::nullopt, u"API"_s, QString()), u"Em andamento"_s},
+        {rulesEvento(false, std::nullopt, std::nullopt, u"API"_s, u"VINCULADA"_s), u"VINCULADA"_s},
+        {rulesEvento(false, std::nullopt, std::nullopt, u"API"_s, QString()), u"Em andamento"_s},
     };
     for (const auto &c : results) {
         EXPECT_EQ(creditoEventoResultadoTexto(c.e), c.text);

@@ -23,7 +23,7 @@ namespace {
 
 namespace colors = clientScoreColors;
 
-ClientScoreExecutiveHeaderData headerData(int avgDays, double debt) {
+ClientScoreExecutiveHeaderData scoreHeaderData(int avgDays, double debt) {
     ClientScoreExecutiveHeaderData d;
     d.score = 1200;
     d.classification = u"Excelente"_s;
@@ -42,9 +42,9 @@ ClientScoreExecutiveHeaderData headerData(int avgDays, double debt) {
 }
 
 // A window of the given width holding one widget.
-struct Host {
+struct ScoreWidgetHost {
     QWidget window;
-    explicit Host(QWidget *child, int width) {
+    explicit ScoreWidgetHost(QWidget *child, int width) {
         auto *column = new QVBoxLayout(&window);
         column->addWidget(child);
         window.resize(width, 500);
@@ -54,8 +54,8 @@ struct Host {
 };
 
 TEST(ClientConfidenceScoreDashboardTest, HeaderTurnsChipsIntoColumnsAtAWindowOf720) {
-    auto *header = new ClientScoreExecutiveHeader(headerData(0, 0));
-    Host host(header, 719);
+    auto *header = new ClientScoreExecutiveHeader(scoreHeaderData(0, 0));
+    ScoreWidgetHost host(header, 719);
     EXPECT_FALSE(header->showsColumns());
     EXPECT_EQ(header->figureTexts(),
               (QStringList{u"Limite sugerido: "_s + brlCurrencyText(4000), u"Tempo médio p/ pagar: -"_s,
@@ -75,8 +75,8 @@ TEST(ClientConfidenceScoreDashboardTest, HeaderTurnsChipsIntoColumnsAtAWindowOf7
     EXPECT_TRUE(visibleText(header).contains(u"Média (60%) — histórico curto"_s));
     EXPECT_DOUBLE_EQ(header->badgeFill(), 1.0);
 
-    auto *owing = new ClientScoreExecutiveHeader(headerData(12, 0.01));
-    Host wide(owing, 900);
+    auto *owing = new ClientScoreExecutiveHeader(scoreHeaderData(12, 0.01));
+    ScoreWidgetHost wide(owing, 900);
     EXPECT_EQ(owing->columnValueColours().at(2).rgba(), colors::kRed700);
     EXPECT_TRUE(owing->figureTexts().contains(u"Tempo médio para pagar|12 dia(s)"_s));
 }
@@ -111,7 +111,7 @@ TEST(ClientConfidenceScoreDashboardTest, GridHasTwoColumnsFrom600AndOnlyRealHint
 TEST(ClientConfidenceScoreDashboardTest, BlockOpensAndClosesFromItsTitleLineByMouseAndKeyboard) {
     auto *body = new QLabel(u"conteúdo"_s);
     auto *block = new ClientScoreCollapsibleBlock(u"Resumo do crédito"_s, QuarvGlyph::listAlt, body, false);
-    Host host(block, 600);
+    ScoreWidgetHost host(block, 600);
     EXPECT_FALSE(block->isExpanded());
     EXPECT_FALSE(body->isVisible());
     clickThroughWindow(block->headerButton());
@@ -122,7 +122,7 @@ TEST(ClientConfidenceScoreDashboardTest, BlockOpensAndClosesFromItsTitleLineByMo
     EXPECT_FALSE(block->isExpanded());
 
     auto *open = new ClientScoreCollapsibleBlock(u"Aberto"_s, QuarvGlyph::listAlt, new QLabel(u"x"_s), true);
-    Host other(open, 600);
+    ScoreWidgetHost other(open, 600);
     EXPECT_TRUE(open->body()->isVisible());
 }
 
@@ -156,7 +156,7 @@ TEST(ClientConfidenceScoreDashboardTest, GaugeFillsToItsIndex) {
     EXPECT_NE(findLabel(&gauge, u"🟢 Excelente"_s), nullptr);
 }
 
-CreditoPerfilCliente perfil() {
+CreditoPerfilCliente eixosPerfil() {
     CreditoPerfilCliente p;
     p.comercial = 1200;
     p.confianca = -5;
@@ -171,8 +171,8 @@ CreditoPerfilCliente perfil() {
 }
 
 TEST(ClientCreditoEixosPanelTest, ShowsTheAxesFiguresAndIndicatorsAndClosesToOneLine) {
-    auto *panel = new ClientCreditoEixosPanel(perfil(), true, true);
-    Host host(panel, 700);
+    auto *panel = new ClientCreditoEixosPanel(eixosPerfil(), true, true);
+    ScoreWidgetHost host(panel, 700);
     EXPECT_TRUE(panel->body()->isVisible());
     EXPECT_FALSE(panel->summaryLine()->isVisible());
     EXPECT_EQ(panel->provisionalWarning(), nullptr);
@@ -199,7 +199,7 @@ TEST(ClientCreditoEixosPanelTest, ShowsTheAxesFiguresAndIndicatorsAndClosesToOne
     clickThroughWindow(panel->headerButton());
     EXPECT_TRUE(panel->isExpanded());
 
-    CreditoPerfilCliente provisional = perfil();
+    CreditoPerfilCliente provisional = eixosPerfil();
     provisional.notaProvisoria = true;
     provisional.exposicaoFinanceira = 0.01;
     provisional.classificacaoRisco = u"Risco medio"_s;

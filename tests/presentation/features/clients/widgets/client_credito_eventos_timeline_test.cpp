@@ -18,7 +18,7 @@ namespace {
 
 namespace colors = clientScoreColors;
 
-CreditoEventoCliente graded(const QString &decisao, qint64 atraso, const QString &status = u"QUITADA"_s) {
+CreditoEventoCliente gradedEvento(const QString &decisao, qint64 atraso, const QString &status = u"QUITADA"_s) {
     CreditoEventoCliente e;
     e.tipoMovimento = u"ADIANTAMENTO"_s;
     e.valor = 500;
@@ -33,7 +33,7 @@ CreditoEventoCliente graded(const QString &decisao, qint64 atraso, const QString
     return e;
 }
 
-CreditoEventosTimeline timelineOf(QList<CreditoEventoCliente> eventos, qint64 comSnapshot = 0) {
+CreditoEventosTimeline eventosTimelineOf(QList<CreditoEventoCliente> eventos, qint64 comSnapshot = 0) {
     CreditoEventosTimeline t;
     t.eventos = std::move(eventos);
     t.resumo.total = t.eventos.size();
@@ -41,34 +41,34 @@ CreditoEventosTimeline timelineOf(QList<CreditoEventoCliente> eventos, qint64 co
     return t;
 }
 
-QRgb rateColour(const ClientCreditoEventosTimeline &view) {
+QRgb qualityRateColour(const ClientCreditoEventosTimeline &view) {
     return view.qualityCard()->grid()->tileValue(0)->palette().color(QPalette::WindowText).rgba();
 }
 
 TEST(ClientCreditoEventosTimelineTest, GradingCardShowsTheHitRateInItsColour) {
-    const QList<CreditoEventoCliente> fourOfFive = {graded(u"APROVAR"_s, 0), graded(u"APROVAR"_s, 2),
-                                                    graded(u"NEGAR"_s, 30), graded(u"aprovar"_s, 7),
-                                                    graded(u"APROVAR"_s, 9)};
-    ClientCreditoEventosTimeline good(timelineOf(fourOfFive));
+    const QList<CreditoEventoCliente> fourOfFive = {gradedEvento(u"APROVAR"_s, 0), gradedEvento(u"APROVAR"_s, 2),
+                                                    gradedEvento(u"NEGAR"_s, 30), gradedEvento(u"aprovar"_s, 7),
+                                                    gradedEvento(u"APROVAR"_s, 9)};
+    ClientCreditoEventosTimeline good(eventosTimelineOf(fourOfFive));
     ASSERT_NE(good.qualityCard(), nullptr);
     EXPECT_EQ(good.qualityCard()->grid()->valueOf(u"Taxa de acerto"_s), u"80%"_s);
-    EXPECT_EQ(rateColour(good), colors::kGreen700);
+    EXPECT_EQ(qualityRateColour(good), colors::kGreen700);
     EXPECT_EQ(good.qualityCard()->grid()->valueOf(u"Falsos positivos"_s), u"1"_s);
     EXPECT_EQ(good.qualityCard()->grid()->tileValue(4)->palette().color(QPalette::WindowText).rgba(), colors::kRed700);
 
-    const QList<CreditoEventoCliente> threeOfFour = {graded(u"APROVAR"_s, 0), graded(u"APROVAR"_s, 0),
-                                                     graded(u"APROVAR"_s, 0), graded(u"REVISAO_MANUAL"_s, 0),
-                                                     graded(u"MANUAL"_s, 0)};
-    ClientCreditoEventosTimeline fair(timelineOf(threeOfFour));
+    const QList<CreditoEventoCliente> threeOfFour = {gradedEvento(u"APROVAR"_s, 0), gradedEvento(u"APROVAR"_s, 0),
+                                                     gradedEvento(u"APROVAR"_s, 0), gradedEvento(u"REVISAO_MANUAL"_s, 0),
+                                                     gradedEvento(u"MANUAL"_s, 0)};
+    ClientCreditoEventosTimeline fair(eventosTimelineOf(threeOfFour));
     EXPECT_EQ(fair.qualityCard()->grid()->valueOf(u"Taxa de acerto"_s), u"75%"_s);
     EXPECT_EQ(fair.qualityCard()->grid()->valueOf(u"Ciclos avaliados"_s), u"4"_s);
     EXPECT_EQ(fair.qualityCard()->grid()->valueOf(u"Falsos negativos"_s), u"1"_s);
-    EXPECT_EQ(rateColour(fair), colors::kOrange800);
+    EXPECT_EQ(qualityRateColour(fair), colors::kOrange800);
 }
 
 TEST(ClientCreditoEventosTimelineTest, DotsAreJoinedDownToTheLastEvent) {
     ClientCreditoEventosTimeline three(
-        timelineOf({graded(u"APROVAR"_s, 0), graded(u"APROVAR"_s, 0, u"VINCULADA"_s), graded(u"X"_s, 0, u"OUTRO"_s)}));
+        eventosTimelineOf({gradedEvento(u"APROVAR"_s, 0), gradedEvento(u"APROVAR"_s, 0, u"VINCULADA"_s), gradedEvento(u"X"_s, 0, u"OUTRO"_s)}));
     ASSERT_EQ(three.tiles().size(), 3);
     EXPECT_TRUE(three.tiles().at(0)->hasConnectorLine());
     EXPECT_TRUE(three.tiles().at(1)->hasConnectorLine());
@@ -76,12 +76,12 @@ TEST(ClientCreditoEventosTimelineTest, DotsAreJoinedDownToTheLastEvent) {
     EXPECT_EQ(three.tiles().at(1)->dotColour().rgba(), colors::kBlue700);
     EXPECT_TRUE(three.block()->isExpanded());
 
-    ClientCreditoEventosTimeline single(timelineOf({graded(u"APROVAR"_s, 0)}));
+    ClientCreditoEventosTimeline single(eventosTimelineOf({gradedEvento(u"APROVAR"_s, 0)}));
     EXPECT_FALSE(single.tiles().at(0)->hasConnectorLine());
 }
 
 TEST(ClientCreditoEventosTimelineTest, ATapOpensTheDetailsOfAnEvent) {
-    ClientCreditoEventosTimeline view(timelineOf({graded(u"APROVAR"_s, 3)}));
+    ClientCreditoEventosTimeline view(eventosTimelineOf({gradedEvento(u"APROVAR"_s, 3)}));
     view.resize(600, 600);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -96,9 +96,9 @@ TEST(ClientCreditoEventosTimelineTest, ATapOpensTheDetailsOfAnEvent) {
 }
 
 TEST(ClientCreditoEventosTimelineTest, WithoutGradedDecisionsANoticeOrTheEmptyText) {
-    CreditoEventoCliente open = graded(u"APROVAR"_s, 0, u"REGISTRADA"_s);
+    CreditoEventoCliente open = gradedEvento(u"APROVAR"_s, 0, u"REGISTRADA"_s);
     open.quitou = false;
-    CreditoEventosTimeline waiting = timelineOf({open}, 1);
+    CreditoEventosTimeline waiting = eventosTimelineOf({open}, 1);
     waiting.migracaoPendente = true;
     ClientCreditoEventosTimeline view(waiting);
     EXPECT_EQ(view.qualityCard(), nullptr);

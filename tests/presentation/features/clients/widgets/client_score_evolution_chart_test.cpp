@@ -17,9 +17,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Filter = ClientEvolutionFilter;
+using ChartFilter = ClientEvolutionFilter;
 
-QList<ClientEvolutionPeriod> months(int count) {
+QList<ClientEvolutionPeriod> chartMonths(int count) {
     QList<ClientEvolutionPeriod> series;
     for (int i = 0; i < count; ++i) {
         ClientEvolutionPeriod p;
@@ -32,10 +32,10 @@ QList<ClientEvolutionPeriod> months(int count) {
 }
 
 struct ChartHost {
-    QList<Filter> picked;
+    QList<ChartFilter> picked;
     ClientScoreEvolutionChart *chart;
-    explicit ChartHost(QList<ClientEvolutionPeriod> series, int width, Filter filter = Filter::m12)
-        : chart(new ClientScoreEvolutionChart(std::move(series), filter, [this](Filter f) { picked.append(f); })) {
+    explicit ChartHost(QList<ClientEvolutionPeriod> series, int width, ChartFilter filter = ChartFilter::m12)
+        : chart(new ClientScoreEvolutionChart(std::move(series), filter, [this](ChartFilter f) { picked.append(f); })) {
         chart->setFixedWidth(width);
         chart->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(chart));
@@ -44,7 +44,7 @@ struct ChartHost {
 };
 
 TEST(ClientScoreEvolutionChartTest, NinePeriodsInA300WideChartDotAndLabelByThree) {
-    ChartHost host(months(9), 300);
+    ChartHost host(chartMonths(9), 300);
     ClientScoreChartCanvas *canvas = host.chart->canvas();
     ASSERT_EQ(canvas->width(), 300);
     EXPECT_TRUE(canvas->isCompact());
@@ -63,13 +63,13 @@ TEST(ClientScoreEvolutionChartTest, NinePeriodsInA300WideChartDotAndLabelByThree
 }
 
 TEST(ClientScoreEvolutionChartTest, ChipsPassThePeriodUpAndTheChoiceRedrawsAnotherSeries) {
-    ChartHost host(months(3), 600, Filter::d90);
-    EXPECT_TRUE(host.chart->chip(Filter::d90)->isChecked());
-    clickThroughWindow(host.chart->chip(Filter::d30));
-    clickThroughWindow(host.chart->chip(Filter::d30));  // the selected one answers too
-    EXPECT_EQ(host.picked, (QList<Filter>{Filter::d30, Filter::d30}));
-    EXPECT_TRUE(host.chart->chip(Filter::d30)->isChecked());
-    EXPECT_FALSE(host.chart->chip(Filter::d90)->isChecked());
+    ChartHost host(chartMonths(3), 600, ChartFilter::d90);
+    EXPECT_TRUE(host.chart->chip(ChartFilter::d90)->isChecked());
+    clickThroughWindow(host.chart->chip(ChartFilter::d30));
+    clickThroughWindow(host.chart->chip(ChartFilter::d30));  // the selected one answers too
+    EXPECT_EQ(host.picked, (QList<ChartFilter>{ChartFilter::d30, ChartFilter::d30}));
+    EXPECT_TRUE(host.chart->chip(ChartFilter::d30)->isChecked());
+    EXPECT_FALSE(host.chart->chip(ChartFilter::d90)->isChecked());
 
     // A largest count of 1: the axis reads whole parts of 0, 0.5 and 1.
     host.chart->seriesChoice()->setFocus();
@@ -84,16 +84,16 @@ TEST(ClientScoreEvolutionChartTest, ChipsPassThePeriodUpAndTheChoiceRedrawsAnoth
     EXPECT_TRUE(host.chart->showsEmptyText());
     EXPECT_FALSE(host.chart->canvas()->isVisible());
     EXPECT_TRUE(host.chart->seriesChoice()->isVisible());
-    clickThroughWindow(host.chart->chip(Filter::all));
-    EXPECT_EQ(host.picked.last(), Filter::all);
-    host.chart->setSeries(months(1));
+    clickThroughWindow(host.chart->chip(ChartFilter::all));
+    EXPECT_EQ(host.picked.last(), ChartFilter::all);
+    host.chart->setSeries(chartMonths(1));
     EXPECT_FALSE(host.chart->showsEmptyText());
     EXPECT_EQ(host.chart->canvas()->dotIndices(), (QList<int>{0}));
     EXPECT_EQ(host.chart->canvas()->periodLabels(), (QStringList{u"01/2025"_s}));
 }
 
 TEST(ClientScoreEvolutionChartTest, HoverShowsThePeriodAndItsValue) {
-    ChartHost host(months(4), 600);
+    ChartHost host(chartMonths(4), 600);
     ClientScoreChartCanvas *canvas = host.chart->canvas();
     const QPoint at = canvas->pointPosition(2).toPoint();
     QTest::mouseMove(canvas->viewport(), at);
