@@ -6,6 +6,7 @@
 // source's reads alone), timed in the same run.
 #include "async_helpers.h"
 #include "fake_service.h"
+#include "service_test_fixture.h"
 
 #include "core/config/service_endpoints.h"
 #include "core/state/app_scope.h"
@@ -140,6 +141,7 @@ struct ScoreService {
     ScoreService() {
         service.start();
         qv::setApiBaseUrlOverride(service.baseUrl());
+        qv::test::saveTestSession(u"tok-bench"_s, u"12"_s);
         using qv::test::FakeReply;
         const auto json = [](const QByteArray &bytes) { return FakeReply::text(bytes, 200, "application/json"); };
         service.on(u"GET"_s, u"/api/orders"_s, [this, json](const qv::test::RecordedRequest &request) {
@@ -207,21 +209,29 @@ void BM_ScoreRunLocalShare(benchmark::State &state) {
 
     double runMs = 0;
     double bareMs = 0;
+    double bestRunMs = 1e12;
+    double bestBareMs = 1e12;
+    qsizetype runRequests = 0;
+    qsizetype bareRequestCount = 0;
     double worstLocalMs = 0;
     int orders = 0;
     int score = 0;
     bool failed = false;
     for (auto _ : state) {
+        fixture.service.clearLog();
         QElapsedTimer timer;
         timer.start();
         const int rows = qv::test::runTask(bareRequests(dataSource, recentNumbers), std::chrono::minutes(2));
         const double bare = timer.nsecsElapsed() / 1e6;
         benchmark::DoNotOptimize(rows);
 
+        bareRequestCount = fixture.service.requests().size();
+        fixture.service.clearLog();
         timer.restart();
         const std::optional<qv::ClientConfidenceScoreRun> run = qv::test::runTask(
             qv::ClientConfidenceScoreCalculator::compute(fixture.client, qv::AppScope::root()), std::chrono::minutes(2));
         const double whole = timer.nsecsElapsed() / 1e6;
+        runRequests = fixture.service.requests().size();
         failed = failed || !run;
         if (run) {
             orders = static_cast<int>(run->orders.size());
@@ -230,6 +240,8 @@ void BM_ScoreRunLocalShare(benchmark::State &state) {
         runMs += whole;
         bareMs += bare;
         worstLocalMs = std::max(worstLocalMs, whole - bare);
+        bestRunMs = std::min(bestRunMs, whole);
+        bestBareMs = std::min(bestBareMs, bare);
         state.SetIterationTime(whole / 1e3);
     }
     if (failed) {
@@ -244,6 +256,9 @@ void BM_ScoreRunLocalShare(benchmark::State &state) {
     state.counters["local_ms"] = (runMs - bareMs) / n;
     state.counters["local_ms_max"] = 300;
     state.counters["worst_local_ms"] = worstLocalMs;
+    state.counters["best_run_minus_best_bare_ms"] = bestRunMs - bestBareMs;
+    state.counters["requests_run"] = static_cast<double>(runRequests);
+    state.counters["requests_bare"] = static_cast<double>(bareRequestCount);
 }
 BENCHMARK(BM_ScoreRunLocalShare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -3,6 +3,7 @@
 #include "quarv_dialog_test_helpers.h"
 #include "service_test_fixture.h"
 
+#include "core/async/spawn.h"
 #include "core/state/app_scope.h"
 #include "core/utils/money_cents.h"
 #include "core/async/spawn.h"
