@@ -6,7 +6,6 @@
 #include "core/async/spawn.h"
 #include "core/state/app_scope.h"
 #include "core/utils/money_cents.h"
-#include "core/async/spawn.h"
 #include "presentation/features/clients/view/client_account_statement_screen.h"
 #include "presentation/features/clients/widgets/client_account_entry_actions.h"
 #include "presentation/features/clients/widgets/client_account_statement_rows.h"
