@@ -6,9 +6,11 @@
 // the chart painted with the new series.
 #include "async_helpers.h"
 #include "fake_service.h"
+#include "service_test_fixture.h"
 
 #include "core/config/service_endpoints.h"
 #include "core/state/app_scope.h"
+#include "presentation/features/clients/controller/client_confidence_score_calculator.h"
 #include "presentation/features/clients/state/client_score_evolution_chart_rules.h"
 #include "presentation/features/clients/view/client_confidence_score_tab.h"
 #include "presentation/features/clients/widgets/client_confidence_score_dashboard.h"
@@ -117,6 +119,7 @@ void BM_ScoreChartPeriodChange(benchmark::State &state) {
     qv::test::FakeService service;
     service.start();
     qv::setApiBaseUrlOverride(service.baseUrl());
+    qv::test::saveTestSession(u"tok-chart"_s, u"12"_s);
     using qv::test::FakeReply;
     const auto json = [](const QByteArray &bytes) { return FakeReply::text(bytes, 200, "application/json"); };
     service.setFallback([](const qv::test::RecordedRequest &) { return FakeReply::json(QJsonObject{}, 404); });
@@ -128,6 +131,7 @@ void BM_ScoreChartPeriodChange(benchmark::State &state) {
         return json(page < yard.pages.size() ? yard.pages.at(page) : QByteArray("[]"));
     });
     service.on(u"POST"_s, u"/api/orders/items-batch"_s, json(yard.itemsBatch));
+    service.on(u"GET"_s, u"/api/clients/"_s + kChartClient, json(compactJson(QJsonObject{{"nome", kChartClient}})));
     service.on(u"GET"_s, u"/api/clients/"_s + kChartClient + u"/account-current"_s, json(yard.statement));
 
     qv::permissionServiceProvider().setFromLogin(false, {u"clientes.score"_s}, true, u"gerente"_s);
@@ -174,6 +178,18 @@ void BM_ScoreChartPeriodChange(benchmark::State &state) {
             periods = std::max(periods, static_cast<int>(chart->series().size()));
         }
     }
+    // The share of the series itself, rebuilt from the tab's lists without drawing.
+    double seriesWorstMs = 0;
+    for (qv::ClientEvolutionFilter filter : qv::clientEvolutionFilters()) {
+        QElapsedTimer timer;
+        timer.start();
+        const QList<qv::ClientEvolutionPeriod> series = qv::ClientConfidenceScoreAnalytics::buildEvolutionSeries(
+            tab->weightedCycles(), filter, tab->movimentos(), QDateTime::currentDateTime(),
+            &qv::ClientConfidenceScoreCalculator::readOrderProfitEstimate, tab->purchaseOrders());
+        benchmark::DoNotOptimize(series.size());
+        seriesWorstMs = std::max(seriesWorstMs, timer.nsecsElapsed() / 1e6);
+    }
+    state.counters["series_build_worst_ms"] = seriesWorstMs;
     state.counters["orders"] = static_cast<double>(tab->purchaseOrders().size());
     state.counters["most_periods"] = periods;
     state.counters["mean_change_ms"] = changes ? totalMs / changes : 0;
