@@ -2,6 +2,7 @@
 
 #include "utils/preferences/coupon_preferences.h"
 #include "utils/preferences/local_app_config_store.h"
+#include "domain/entities/coupon_company_style.h"
 #include "utils/receipts/coupon_layout_settings.h"
 #include "test_environment.h"
 

@@ -1,6 +1,7 @@
 #include "presentation/features/clients/view/client_detail_screen.h"
 
 #include "presentation/features/clients/view/client_account_statement_screen.h"
+#include "presentation/features/clients/view/client_confidence_score_tab.h"
 
 #include "core/state/app_scope.h"
 #include "core_ui/theme/app_colors.h"
@@ -8,7 +9,6 @@
 #include "presentation/features/clients/utils/client_confidence_score_access.h"
 #include "presentation/features/clients/view/client_history_panel.h"
 #include "presentation/features/clients/view/client_profile_tab.h"
-#include "presentation/shell/feature_unavailable_page.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "utils/access/access_control.h"
@@ -104,11 +104,10 @@ ClientDetailScreen::ClientDetailScreen(AppScope &scope, ContactSummary client, C
             body = m_profile;
         } else if (tab == ClientDetailMainTab::statement) {
             body = new ClientAccountStatementScreen(m_client, scope, onClientsReload, m_tabs);
-        } else if (tab == ClientDetailMainTab::history) {
-            body = new ClientHistoryPanel(m_client, scope, m_tabs);
+        } else if (tab == ClientDetailMainTab::score) {
+            body = new ClientConfidenceScoreTab(scope, m_client, m_tabs);
         } else {
-            // The score body comes with its own screen.
-            body = new FeatureUnavailablePage(cds::tabLabel(tab), false, m_tabs);
+            body = new ClientHistoryPanel(m_client, scope, m_tabs);
         }
         m_tabs->addTab(body, QuarvIcon(cds::tabGlyph(tab)).toQIcon(18, iconColor), cds::tabLabel(tab));
     }

@@ -10,6 +10,7 @@
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/clients/utils/client_confidence_score_access.h"
 #include "presentation/features/clients/view/client_account_statement_screen.h"
+#include "presentation/features/clients/view/client_confidence_score_tab.h"
 #include "presentation/features/clients/view/client_detail_screen.h"
 #include "presentation/features/clients/view/client_history_panel.h"
 #include "presentation/features/clients/view/client_profile_tab.h"
@@ -185,30 +186,36 @@ TEST_F(ClientDetailTest, TheRightsDecideTheTabsAndWhereTheDetailOpens) {
         const std::string name = c.rights.join(u',').toStdString() + " asking " + std::to_string(int(c.asked));
         EXPECT_EQ(tabLabels(screen), c.tabs) << name;
         EXPECT_EQ(screen->tabs()->tabText(screen->tabs()->currentIndex()), c.current) << name;
-        // The registration, the statement and the history are their own tabs;
-        // the body still to come shows the not-available page.
+        // Every tab is its own body: registration, statement, score, history.
         for (int i = 0; i < screen->tabs()->count(); ++i) {
             const bool profile = screen->tabs()->tabText(i) == u"Cadastro"_s;
             const bool statement = screen->tabs()->tabText(i) == u"Extrato"_s;
+            const bool score = screen->tabs()->tabText(i) == u"Confiança"_s;
             EXPECT_EQ(qobject_cast<ClientProfileTab *>(screen->tabs()->widget(i)) != nullptr, profile) << name;
             EXPECT_EQ(qobject_cast<ClientAccountStatementScreen *>(screen->tabs()->widget(i)) != nullptr, statement)
                 << name;
             const bool history = screen->tabs()->tabText(i) == u"Historico"_s;
+            EXPECT_EQ(qobject_cast<ClientConfidenceScoreTab *>(screen->tabs()->widget(i)) != nullptr, score) << name;
             EXPECT_EQ(qobject_cast<ClientHistoryPanel *>(screen->tabs()->widget(i)) != nullptr, history) << name;
             EXPECT_EQ(qobject_cast<FeatureUnavailablePage *>(screen->tabs()->widget(i)) != nullptr,
-                      !profile && !statement && !history)
+                      !profile && !statement && !score && !history)
                 << name;
         }
-        // The registration is asked for only once its tab shows.
+        // The registration is asked for only once its tab shows. A score tab
+        // shown first reads the client's detail for its own computation.
+        if (auto *score = screen->findChild<ClientConfidenceScoreTab *>(); score && score->isVisible()) {
+            EXPECT_TRUE(waitUntil([&] { return !score->isLoading(); })) << name;
+        }
         const int profileIndex = static_cast<int>(c.tabs.indexOf(u"Cadastro"_s));
+        const int before = c.current == u"Cadastro"_s ? 0 : service.count("GET", u"/api/clients/17"_s);
         if (c.current != u"Cadastro"_s) {
             waitForPostedEvents();
-            EXPECT_EQ(service.count("GET", u"/api/clients/17"_s), 0) << name;
+            EXPECT_EQ(service.count("GET", u"/api/clients/17"_s), before) << name;
             QTabBar *bar = screen->tabs()->tabBar();
             QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(profileIndex).center());
             EXPECT_EQ(screen->tabs()->currentIndex(), profileIndex) << name;
         }
-        EXPECT_TRUE(waitUntil([&] { return service.count("GET", u"/api/clients/17"_s) == 1; })) << name;
+        EXPECT_TRUE(waitUntil([&] { return service.count("GET", u"/api/clients/17"_s) == before + 1; })) << name;
         clickThroughWindow(screen->closeButton());
         ASSERT_TRUE(waitUntil([&] { return *closed; })) << name;
         service.clearLog();
