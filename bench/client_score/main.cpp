@@ -1,5 +1,6 @@
 // The entry of the client score benchmarks; each subject is a file beside it.
 // One widget application offscreen, in a temporary home, for the whole run.
+#include "core/clock/local_time_zone.h"
 #include "test_environment.h"
 
 #include <QApplication>
@@ -15,6 +16,8 @@ void restartApplicationState() {}
 }  // namespace qv::test
 
 int main(int argc, char **argv) {
+    // The zone is read once, as the program's own main() has it.
+    qv::readLocalTimeZoneOnce();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

@@ -65,11 +65,6 @@ ClosedCycleStats closedCycleStats(const QList<ClientCreditCycleSnapshot> &cycles
     return stats;
 }
 
-QString evolutionMonthKey(const QDate &date) {
-    return QString::number(date.year()).rightJustified(4, u'0') + u"-"_s +
-           QString::number(date.month()).rightJustified(2, u'0');
-}
-
 QString evolutionMonthLabel(const QDate &date) {
     return QString::number(date.month()).rightJustified(2, u'0') + u"/"_s +
            QString::number(date.year()).rightJustified(4, u'0');
@@ -444,14 +439,17 @@ QList<ClientEvolutionPeriod> ClientConfidenceScoreAnalytics::buildEvolutionSerie
     const std::optional<QDateTime> start = filterStart(filter, now);
     auto inPeriod = [&start](const QDateTime &instant) { return !start || instant >= *start; };
 
-    QMap<QString, EvolutionBucket> buckets;  // by "YYYY-MM", so in month order
+    // By year * 100 + month: the order of the "YYYY-MM" keys, without a text
+    // built for every order.
+    QMap<int, EvolutionBucket> buckets;
     auto bucketOf = [&buckets](const QDateTime &instant) -> EvolutionBucket & {
         const QDate date = localDateOf(instant);
-        auto found = buckets.find(evolutionMonthKey(date));
+        const int key = date.year() * 100 + date.month();
+        auto found = buckets.find(key);
         if (found == buckets.end()) {
             EvolutionBucket bucket;
             bucket.label = evolutionMonthLabel(date);
-            found = buckets.insert(evolutionMonthKey(date), bucket);
+            found = buckets.insert(key, bucket);
         }
         return found.value();
     };
