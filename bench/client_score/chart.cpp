@@ -115,6 +115,8 @@ struct ChartYard {
 };
 
 void BM_ScoreChartPeriodChange(benchmark::State &state) {
+    // A state of its own: no service client of an earlier benchmark's service.
+    qv::AppScope::resetRoot();
     ChartYard yard;
     qv::test::FakeService service;
     service.start();

@@ -139,6 +139,8 @@ struct ScoreYard {
 
 struct ScoreService {
     ScoreService() {
+        // A state of its own: no service client of an earlier benchmark's service.
+        qv::AppScope::resetRoot();
         service.start();
         qv::setApiBaseUrlOverride(service.baseUrl());
         qv::test::saveTestSession(u"tok-bench"_s, u"12"_s);
