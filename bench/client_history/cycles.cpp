@@ -149,7 +149,8 @@ void BM_CycleMeasuresAndDisciplineInputs(benchmark::State &state) {
 BENCHMARK(BM_CycleMeasuresAndDisciplineInputs)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // Building the two indexes: one reading of every order and movement, sorted
-// and hashed; bound by the bare reading below.
+// and hashed: at most twice the bare reading below (the sort is the
+// difference).
 void BM_CycleIndexes(benchmark::State &state) {
     const CycleFixture f;
     double worstMs = 0;
@@ -163,7 +164,7 @@ void BM_CycleIndexes(benchmark::State &state) {
         worstMs = std::max(worstMs, timer.nsecsElapsed() / 1e6);
     }
     state.counters["worst_ms"] = worstMs;
-    state.SetLabel("within 1.5x BM_CycleInputsOnePassReference/iterations:30");
+    state.SetLabel("within 2x BM_CycleInputsOnePassReference/iterations:30");
 }
 BENCHMARK(BM_CycleIndexes)->Unit(benchmark::kMillisecond)->Iterations(30);
 
