@@ -1,3 +1,5 @@
+#include "pinned_time_zone.h"
+
 #include "core/utils/api_date_time.h"
 
 #include <QJsonValue>
@@ -5,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <ctime>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 using namespace qv;
@@ -17,23 +19,14 @@ namespace {
 class ApiDateTimeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_hadTz = qEnvironmentVariableIsSet("TZ");
-        m_oldTz = qgetenv("TZ");
-        qputenv("TZ", "America/Sao_Paulo");
-        tzset();
+        m_zone.emplace();
     }
     void TearDown() override {
-        if (m_hadTz) {
-            qputenv("TZ", m_oldTz);
-        } else {
-            qunsetenv("TZ");
-        }
-        tzset();
+        m_zone.reset();
     }
 
 private:
-    bool m_hadTz = false;
-    QByteArray m_oldTz;
+    std::optional<qv::test::PinnedTimeZone> m_zone;
 };
 
 QDateTime local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {

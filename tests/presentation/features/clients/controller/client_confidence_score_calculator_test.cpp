@@ -1,6 +1,7 @@
 // The confidence score's run against the loopback fake service: what it reads,
 // in which order, when it stops, and what it keeps of the run.
 #include "async_helpers.h"
+#include "pinned_time_zone.h"
 #include "service_test_fixture.h"
 
 #include "core/clock/clock.h"
@@ -12,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
+#include <optional>
 
 using namespace qv;
 using namespace qv::test;
@@ -43,10 +44,7 @@ QJsonObject item(const QString &material, double quantity, double paid, double s
 class ClientScoreRunTest : public ServiceTestFixture {
 protected:
     void SetUp() override {
-        m_hadTz = qEnvironmentVariableIsSet("TZ");
-        m_oldTz = qgetenv("TZ");
-        qputenv("TZ", "America/Sao_Paulo");
-        tzset();
+        m_zone.emplace();
         ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
         saveTestSession(u"tok"_s, u"12"_s);
         client.nome = u"Ana Souza"_s;
@@ -79,12 +77,7 @@ protected:
     }
 
     void TearDown() override {
-        if (m_hadTz) {
-            qputenv("TZ", m_oldTz);
-        } else {
-            qunsetenv("TZ");
-        }
-        tzset();
+        m_zone.reset();
     }
 
     std::optional<ClientConfidenceScoreRun> compute() {
@@ -114,8 +107,7 @@ protected:
     int statementStatus = 200;
 
 private:
-    bool m_hadTz = false;
-    QByteArray m_oldTz;
+    std::optional<qv::test::PinnedTimeZone> m_zone;
 };
 
 TEST_F(ClientScoreRunTest, ReadsDetailOrdersProfileItemsCatalogueAndStatementOneAfterAnother) {

@@ -1,12 +1,14 @@
 // How the confidence score adds its criteria into parts, the local credit
 // limit, and the reference instants of a run.
+#include "pinned_time_zone.h"
+
 #include "presentation/features/clients/state/client_confidence_score_assembly.h"
 
 #include "core/utils/money_cents.h"
 
 #include <gtest/gtest.h>
 
-#include <ctime>
+#include <optional>
 
 using namespace qv;
 using namespace Qt::Literals::StringLiterals;
@@ -119,23 +121,14 @@ TEST(ClientCreditLimitTest, TheProfitIsWeighedByRecencyAgainstTheUsualInterval) 
 class ClientScoreInstantsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_hadTz = qEnvironmentVariableIsSet("TZ");
-        m_oldTz = qgetenv("TZ");
-        qputenv("TZ", "America/Sao_Paulo");
-        tzset();
+        m_zone.emplace();
     }
     void TearDown() override {
-        if (m_hadTz) {
-            qputenv("TZ", m_oldTz);
-        } else {
-            qunsetenv("TZ");
-        }
-        tzset();
+        m_zone.reset();
     }
 
 private:
-    bool m_hadTz = false;
-    QByteArray m_oldTz;
+    std::optional<qv::test::PinnedTimeZone> m_zone;
 };
 
 TEST_F(ClientScoreInstantsTest, WindowsFromOneNow) {

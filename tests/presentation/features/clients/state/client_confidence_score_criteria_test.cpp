@@ -1,5 +1,7 @@
 // The confidence score's criteria: purchase measures and points, credit
 // cycles and their measures, the account criteria and the discipline inputs.
+#include "pinned_time_zone.h"
+
 #include "presentation/features/clients/state/client_confidence_score_criteria.h"
 
 #include "core/utils/money_cents.h"
@@ -8,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
+#include <optional>
 
 using namespace qv;
 using namespace qv::client_score;
@@ -21,23 +23,14 @@ namespace score_criteria_test {
 class ClientScoreCriteriaTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_hadTz = qEnvironmentVariableIsSet("TZ");
-        m_oldTz = qgetenv("TZ");
-        qputenv("TZ", "America/Sao_Paulo");
-        tzset();
+        m_zone.emplace();
     }
     void TearDown() override {
-        if (m_hadTz) {
-            qputenv("TZ", m_oldTz);
-        } else {
-            qunsetenv("TZ");
-        }
-        tzset();
+        m_zone.reset();
     }
 
 private:
-    bool m_hadTz = false;
-    QByteArray m_oldTz;
+    std::optional<qv::test::PinnedTimeZone> m_zone;
 };
 
 QDateTime local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {

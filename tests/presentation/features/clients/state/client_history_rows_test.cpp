@@ -1,3 +1,5 @@
+#include "pinned_time_zone.h"
+
 #include "presentation/features/clients/state/client_history_rows.h"
 
 #include <QJsonArray>
@@ -5,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
+#include <optional>
 
 using namespace qv;
 using namespace qv::client_history_rows;
@@ -47,23 +49,14 @@ ClientHistoryData oneOrder(const QList<QJsonObject> &items, const QList<Material
 class ClientHistoryRowsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_hadTz = qEnvironmentVariableIsSet("TZ");
-        m_oldTz = qgetenv("TZ");
-        qputenv("TZ", "America/Sao_Paulo");
-        tzset();
+        m_zone.emplace();
     }
     void TearDown() override {
-        if (m_hadTz) {
-            qputenv("TZ", m_oldTz);
-        } else {
-            qunsetenv("TZ");
-        }
-        tzset();
+        m_zone.reset();
     }
 
 private:
-    bool m_hadTz = false;
-    QByteArray m_oldTz;
+    std::optional<qv::test::PinnedTimeZone> m_zone;
 };
 
 TEST_F(ClientHistoryRowsTest, ItemNumbersAreReadAsTheServiceWritesThem) {

@@ -1,5 +1,7 @@
 // Whose order a service row is, how its values are read, and the history's
 // ranges and side tests.
+#include "pinned_time_zone.h"
+
 #include "presentation/features/clients/state/client_history_filters.h"
 #include "presentation/features/clients/state/client_order_readers.h"
 
@@ -8,7 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
+#include <optional>
+
 #include <string>
 
 using namespace qv;
@@ -20,23 +23,14 @@ namespace {
 class ClientOrderDatesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_hadTz = qEnvironmentVariableIsSet("TZ");
-        m_oldTz = qgetenv("TZ");
-        qputenv("TZ", "America/Sao_Paulo");
-        tzset();
+        m_zone.emplace();
     }
     void TearDown() override {
-        if (m_hadTz) {
-            qputenv("TZ", m_oldTz);
-        } else {
-            qunsetenv("TZ");
-        }
-        tzset();
+        m_zone.reset();
     }
 
 private:
-    bool m_hadTz = false;
-    QByteArray m_oldTz;
+    std::optional<qv::test::PinnedTimeZone> m_zone;
 };
 
 ContactSummary readersClient(const QString &name, std::optional<QString> id = std::nullopt,

@@ -1,3 +1,5 @@
+#include "pinned_time_zone.h"
+
 #include "presentation/features/clients/utils/client_confidence_score_analytics.h"
 
 #include "core/logging/logger.h"
@@ -6,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
+#include <optional>
 
 using namespace qv;
 using namespace Qt::Literals::StringLiterals;
@@ -19,23 +21,14 @@ using Analytics = ClientConfidenceScoreAnalytics;
 class ClientConfidenceScoreAnalyticsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_hadTz = qEnvironmentVariableIsSet("TZ");
-        m_oldTz = qgetenv("TZ");
-        qputenv("TZ", "America/Sao_Paulo");
-        tzset();
+        m_zone.emplace();
     }
     void TearDown() override {
-        if (m_hadTz) {
-            qputenv("TZ", m_oldTz);
-        } else {
-            qunsetenv("TZ");
-        }
-        tzset();
+        m_zone.reset();
     }
 
 private:
-    bool m_hadTz = false;
-    QByteArray m_oldTz;
+    std::optional<qv::test::PinnedTimeZone> m_zone;
 };
 
 QDateTime local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {

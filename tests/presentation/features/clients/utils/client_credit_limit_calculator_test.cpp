@@ -1,10 +1,12 @@
+#include "pinned_time_zone.h"
+
 #include "presentation/features/clients/utils/client_credit_limit_calculator.h"
 
 #include "core/utils/money_cents.h"
 
 #include <gtest/gtest.h>
 
-#include <ctime>
+#include <optional>
 
 using namespace qv;
 using namespace Qt::Literals::StringLiterals;
@@ -15,23 +17,14 @@ namespace credit_limit_calculator_test {
 class ClientCreditLimitCalculatorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_hadTz = qEnvironmentVariableIsSet("TZ");
-        m_oldTz = qgetenv("TZ");
-        qputenv("TZ", "America/Sao_Paulo");
-        tzset();
+        m_zone.emplace();
     }
     void TearDown() override {
-        if (m_hadTz) {
-            qputenv("TZ", m_oldTz);
-        } else {
-            qunsetenv("TZ");
-        }
-        tzset();
+        m_zone.reset();
     }
 
 private:
-    bool m_hadTz = false;
-    QByteArray m_oldTz;
+    std::optional<qv::test::PinnedTimeZone> m_zone;
 };
 
 QDateTime local(int y, int mo, int d, int h = 0, int mi = 0) {

@@ -1,3 +1,4 @@
+#include "pinned_time_zone.h"
 #include "async_helpers.h"
 #include "widget_helpers.h"
 
@@ -17,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
+#include <optional>
 
 using namespace qv;
 using namespace qv::test;
@@ -42,18 +43,10 @@ ClientOrderHistoryPoint point(const QString &number, std::optional<QDateTime> da
 class ClientHistoryPagesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_hadTz = qEnvironmentVariableIsSet("TZ");
-        m_oldTz = qgetenv("TZ");
-        qputenv("TZ", "America/Sao_Paulo");
-        tzset();
+        m_zone.emplace();
     }
     void TearDown() override {
-        if (m_hadTz) {
-            qputenv("TZ", m_oldTz);
-        } else {
-            qunsetenv("TZ");
-        }
-        tzset();
+        m_zone.reset();
     }
 
     // The pages shown at a size, on the page given.
@@ -84,8 +77,7 @@ protected:
     ScopedClock m_scoped{&m_clock};
 
 private:
-    bool m_hadTz = false;
-    QByteArray m_oldTz;
+    std::optional<qv::test::PinnedTimeZone> m_zone;
 };
 
 TEST_F(ClientHistoryPagesTest, ChartPointsKeepThePeriodAndSortUndatedFirstThenOldest) {
