@@ -35,4 +35,15 @@ QLabel *plainTextLabel(const QString &text, int pixelSize, const QColor &color, 
     return label;
 }
 
+QLabel *weightedTextLabel(const QString &text, int pixelSize, int weight, QWidget *parent, const QColor &color) {
+    auto *label = new QLabel(text, parent);
+    label->setFont(pixelFont(pixelSize, weight));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    if (color.isValid()) {
+        setTextColor(label, color);
+    }
+    return label;
+}
+
 }  // namespace qv

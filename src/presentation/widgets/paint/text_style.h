@@ -18,4 +18,8 @@ void setTextColor(QWidget *widget, const QColor &color);
 // A word-wrapped plain-text label at the given pixel size, in the colour.
 QLabel *plainTextLabel(const QString &text, int pixelSize, const QColor &color, QWidget *parent, bool bold = false);
 
+// A word-wrapped plain-text label in the application font at the pixel size
+// and weight (a QFont::Weight); in the colour when one is given.
+QLabel *weightedTextLabel(const QString &text, int pixelSize, int weight, QWidget *parent, const QColor &color = {});
+
 }  // namespace qv

@@ -47,17 +47,6 @@ namespace cst {
 using Texts = ClientConfidenceScoreTabTexts;
 namespace colors = clientScoreColors;
 
-QLabel *text(const QString &content, int pixelSize, int weight, QWidget *parent, const QColor &colour = {}) {
-    auto *label = new QLabel(content, parent);
-    label->setFont(pixelFont(pixelSize, weight));
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    if (colour.isValid()) {
-        setTextColor(label, colour);
-    }
-    return label;
-}
-
 QColor argb(quint32 value) { return QColor::fromRgba(value); }
 
 std::optional<QColor> colourIf(bool condition, quint32 value) {
@@ -98,10 +87,10 @@ ClientConfidenceScoreTab::ClientConfidenceScoreTab(AppScope &scope, ContactSumma
         auto *icon = new QLabel(m_denied);
         icon->setPixmap(QuarvIcon(QuarvGlyph::lock).pixmap(48, theme.onSurfaceVariant, devicePixelRatioF()));
         c->addWidget(icon, 0, Qt::AlignHCenter);
-        auto *title = cst::text(Texts::kAcessoRestrito, 18, QFont::Bold, m_denied);
+        auto *title = weightedTextLabel(Texts::kAcessoRestrito, 18, QFont::Bold, m_denied);
         title->setAlignment(Qt::AlignCenter);
         c->addWidget(title);
-        auto *body = cst::text(Texts::kAcessoTexto, 13, QFont::Normal, m_denied, theme.onSurfaceVariant);
+        auto *body = weightedTextLabel(Texts::kAcessoTexto, 13, QFont::Normal, m_denied, theme.onSurfaceVariant);
         body->setAlignment(Qt::AlignCenter);
         c->addWidget(body);
         c->addStretch(1);
@@ -123,7 +112,7 @@ ClientConfidenceScoreTab::ClientConfidenceScoreTab(AppScope &scope, ContactSumma
     {
         auto *c = new QVBoxLayout(m_errorView);
         c->addStretch(1);
-        auto *message = cst::text(Texts::kErro, 14, QFont::Normal, m_errorView);
+        auto *message = weightedTextLabel(Texts::kErro, 14, QFont::Normal, m_errorView);
         message->setAlignment(Qt::AlignCenter);
         c->addWidget(message);
         m_retry = new QPushButton(QuarvIcon(QuarvGlyph::refresh).toQIcon(18, theme.onPrimary), Texts::kTentarNovamente,
@@ -369,8 +358,8 @@ void ClientConfidenceScoreTab::buildScoreView() {
         auto *c = new QVBoxLayout(card);
         c->setContentsMargins(14, 12, 14, 8);
         c->setSpacing(6);
-        c->addWidget(cst::text(Texts::kEixosTitulo, 14, QFont::Bold, card));
-        c->addWidget(cst::text(Texts::kEixosFalha, 12, QFont::Normal, card, theme.onSurfaceVariant));
+        c->addWidget(weightedTextLabel(Texts::kEixosTitulo, 14, QFont::Bold, card));
+        c->addWidget(weightedTextLabel(Texts::kEixosFalha, 12, QFont::Normal, card, theme.onSurfaceVariant));
         m_axesReload = new QPushButton(QuarvIcon(QuarvGlyph::refresh).toQIcon(18, theme.primary), Texts::kRecarregar, card);
         m_axesReload->setFlat(true);
         m_axesReload->setObjectName(QStringLiteral("clientScoreAxesReload"));

@@ -18,17 +18,6 @@ namespace qv {
 namespace {
 namespace cep {
 
-QLabel *text(const QString &content, int pixelSize, int weight, QWidget *parent, const QColor &colour = {}) {
-    auto *label = new QLabel(content, parent);
-    label->setFont(pixelFont(pixelSize, weight));
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    if (colour.isValid()) {
-        setTextColor(label, colour);
-    }
-    return label;
-}
-
 // One axis: label and value, a bar over 1000, the caption.
 QWidget *eixoBar(const QString &label, qint64 value, const QColor &colour, const QString &caption, QWidget *parent) {
     auto *box = new QWidget(parent);
@@ -38,14 +27,14 @@ QWidget *eixoBar(const QString &label, qint64 value, const QColor &colour, const
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     auto *row = new QHBoxLayout;
-    row->addWidget(text(label, 13, QFont::DemiBold, box), 1);
-    auto *number = text(QString::number(value), 13, QFont::Bold, box, colour);
+    row->addWidget(weightedTextLabel(label, 13, QFont::DemiBold, box), 1);
+    auto *number = weightedTextLabel(QString::number(value), 13, QFont::Bold, box, colour);
     number->setWordWrap(false);
     number->setObjectName(QStringLiteral("clientCreditoEixoValor"));
     row->addWidget(number);
     column->addLayout(row);
     column->addWidget(new ClientScoreFillBar(clientScoreBarFill(static_cast<double>(value), 1000), colour, 8, true, box));
-    column->addWidget(text(caption, 11, QFont::Normal, box, AppColors::current().onSurfaceVariant));
+    column->addWidget(weightedTextLabel(caption, 11, QFont::Normal, box, AppColors::current().onSurfaceVariant));
     return box;
 }
 
@@ -82,7 +71,7 @@ ClientCreditoEixosPanel::ClientCreditoEixosPanel(CreditoPerfilCliente perfil, bo
     headerColumn->addWidget(icon, 0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    auto *title = cep::text(Texts::kTitulo, 14, QFont::Bold, m_header);
+    auto *title = weightedTextLabel(Texts::kTitulo, 14, QFont::Bold, m_header);
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
     titles->addWidget(title);
     m_summary = new ElidedLabel(clientCreditoEixosResumo(m_perfil), m_header);
@@ -107,9 +96,9 @@ ClientCreditoEixosPanel::ClientCreditoEixosPanel(CreditoPerfilCliente perfil, bo
     auto *body = new QVBoxLayout(m_body);
     body->setContentsMargins(4, 0, 4, 0);
     body->setSpacing(8);
-    body->addWidget(cep::text(clientCreditoRiscoTexto(m_perfil), 14, QFont::Bold, m_body));
+    body->addWidget(weightedTextLabel(clientCreditoRiscoTexto(m_perfil), 14, QFont::Bold, m_body));
     if (m_perfil.notaProvisoria) {
-        m_provisional = cep::text(Texts::kProvisoria, 12, QFont::DemiBold, m_body, QColor::fromRgba(colors::kAmber800));
+        m_provisional = weightedTextLabel(Texts::kProvisoria, 12, QFont::DemiBold, m_body, QColor::fromRgba(colors::kAmber800));
         body->addWidget(m_provisional);
     }
     body->addWidget(cep::eixoBar(QStringLiteral("Comercial"), m_perfil.comercial, QColor::fromRgba(colors::kTeal600),
@@ -133,7 +122,7 @@ ClientCreditoEixosPanel::ClientCreditoEixosPanel(CreditoPerfilCliente perfil, bo
         },
         m_body);
     body->addWidget(m_figures);
-    body->addWidget(cep::text(Texts::kIndicadores, 14, QFont::Bold, m_body));
+    body->addWidget(weightedTextLabel(Texts::kIndicadores, 14, QFont::Bold, m_body));
     m_indicators = new ClientScoreMetricGrid(
         {
             {QStringLiteral("Quanto cobre do que compra"), clientScoreWholePercent(m_perfil.tcdMedioPct), std::nullopt,
@@ -147,7 +136,7 @@ ClientCreditoEixosPanel::ClientCreditoEixosPanel(CreditoPerfilCliente perfil, bo
         },
         m_body);
     body->addWidget(m_indicators);
-    body->addWidget(cep::text(statementBasedLimit ? Texts::kNotaExtrato : Texts::kNotaEstimativa, 11, QFont::Normal,
+    body->addWidget(weightedTextLabel(statementBasedLimit ? Texts::kNotaExtrato : Texts::kNotaEstimativa, 11, QFont::Normal,
                               m_body, theme.onSurfaceVariant));
     column->addWidget(m_body);
     applyExpanded();

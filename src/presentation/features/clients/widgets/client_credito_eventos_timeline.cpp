@@ -20,17 +20,6 @@ namespace qv {
 namespace {
 namespace cet {
 
-QLabel *text(const QString &content, int pixelSize, int weight, QWidget *parent, const QColor &colour = {}) {
-    auto *label = new QLabel(content, parent);
-    label->setFont(pixelFont(pixelSize, weight));
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    if (colour.isValid()) {
-        setTextColor(label, colour);
-    }
-    return label;
-}
-
 class Dot : public QWidget {
 public:
     Dot(QColor colour, QWidget *parent) : QWidget(parent), m_colour(std::move(colour)) { setFixedSize(12, 12); }
@@ -69,9 +58,9 @@ ClientCreditoQualidadeCard::ClientCreditoQualidadeCard(CreditoQualidadeResumo re
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(10, 10, 10, 10);
     column->setSpacing(0);
-    column->addWidget(cet::text(Texts::kQualidadeTitulo, 14, QFont::Bold, this));
+    column->addWidget(weightedTextLabel(Texts::kQualidadeTitulo, 14, QFont::Bold, this));
     column->addSpacing(4);
-    column->addWidget(cet::text(Texts::kQualidadeTexto, 12, QFont::Normal, this, theme.onSurfaceVariant));
+    column->addWidget(weightedTextLabel(Texts::kQualidadeTexto, 12, QFont::Normal, this, theme.onSurfaceVariant));
     column->addSpacing(8);
     const QColor rateColour =
         QColor::fromRgba(creditoTaxaAcertoBoa(m_resumo) ? colors::kGreen700 : colors::kOrange800);
@@ -140,28 +129,28 @@ ClientCreditoEventoTile::ClientCreditoEventoTile(CreditoEventoCliente evento, bo
     lines->setContentsMargins(10, 10, 10, 10);
     lines->setSpacing(0);
     auto *titleRow = new QHBoxLayout;
-    titleRow->addWidget(cet::text(creditoEventoTitulo(m_evento), 14, QFont::Bold, m_card), 1);
+    titleRow->addWidget(weightedTextLabel(creditoEventoTitulo(m_evento), 14, QFont::Bold, m_card), 1);
     const QString decisao = m_evento.decisaoAlgoritmo.value_or(QString());
     if (!decisao.isEmpty()) {
-        auto *d = cet::text(decisao, 12, QFont::DemiBold, m_card);
+        auto *d = weightedTextLabel(decisao, 12, QFont::DemiBold, m_card);
         d->setWordWrap(false);
         titleRow->addWidget(d, 0, Qt::AlignTop);
     }
     lines->addLayout(titleRow);
     lines->addSpacing(4);
-    lines->addWidget(cet::text(creditoEventoDataTexto(m_evento.dataEm), 12, QFont::Normal, m_card));
-    lines->addWidget(cet::text(m_evento.fonte + QStringLiteral(" · ") + m_evento.status, 11, QFont::Normal, m_card,
+    lines->addWidget(weightedTextLabel(creditoEventoDataTexto(m_evento.dataEm), 12, QFont::Normal, m_card));
+    lines->addWidget(weightedTextLabel(m_evento.fonte + QStringLiteral(" · ") + m_evento.status, 11, QFont::Normal, m_card,
                                theme.onSurfaceVariant));
     lines->addSpacing(4);
-    lines->addWidget(cet::text(creditoEventoResultadoTexto(m_evento), 12, QFont::DemiBold, m_card));
-    m_hint = cet::text(Texts::kToque, 11, QFont::Normal, m_card, theme.primary);
+    lines->addWidget(weightedTextLabel(creditoEventoResultadoTexto(m_evento), 12, QFont::DemiBold, m_card));
+    m_hint = weightedTextLabel(Texts::kToque, 11, QFont::Normal, m_card, theme.primary);
     lines->addWidget(m_hint);
     m_details = new QWidget(m_card);
     auto *details = new QVBoxLayout(m_details);
     details->setContentsMargins(0, 8, 0, 0);
     details->setSpacing(2);
     for (const QString &line : creditoEventoDetalhes(m_evento)) {
-        details->addWidget(cet::text(line, 12, QFont::Normal, m_details));
+        details->addWidget(weightedTextLabel(line, 12, QFont::Normal, m_details));
     }
     lines->addWidget(m_details);
     m_details->hide();
@@ -207,7 +196,7 @@ ClientCreditoEventosTimeline::ClientCreditoEventosTimeline(CreditoEventosTimelin
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     if (m_timeline.migracaoPendente) {
-        column->addWidget(cet::text(Texts::kMigracao, 12, QFont::DemiBold, body,
+        column->addWidget(weightedTextLabel(Texts::kMigracao, 12, QFont::DemiBold, body,
                                     QColor::fromRgba(clientScoreColors::kAmber800)));
         column->addSpacing(8);
     }
@@ -217,13 +206,13 @@ ClientCreditoEventosTimeline::ClientCreditoEventosTimeline(CreditoEventosTimelin
         column->addWidget(m_quality);
         column->addSpacing(10);
     } else if (m_timeline.resumo.comSnapshot > 0) {
-        column->addWidget(cet::text(creditoEventosAguardandoQuitacao(m_timeline.resumo.comSnapshot), 12, QFont::Normal,
+        column->addWidget(weightedTextLabel(creditoEventosAguardandoQuitacao(m_timeline.resumo.comSnapshot), 12, QFont::Normal,
                                     body, theme.onSurfaceVariant));
         column->addSpacing(10);
     }
     if (!m_timeline.eventos.isEmpty()) {
         column->addWidget(
-            cet::text(creditoEventosContagem(m_timeline.resumo), 12, QFont::Normal, body, theme.onSurfaceVariant));
+            weightedTextLabel(creditoEventosContagem(m_timeline.resumo), 12, QFont::Normal, body, theme.onSurfaceVariant));
         column->addSpacing(10);
         for (qsizetype i = 0; i < m_timeline.eventos.size(); ++i) {
             auto *tile = new ClientCreditoEventoTile(m_timeline.eventos.at(i), i == m_timeline.eventos.size() - 1, body);
@@ -231,7 +220,7 @@ ClientCreditoEventosTimeline::ClientCreditoEventosTimeline(CreditoEventosTimelin
             m_tiles.append(tile);
         }
     } else {
-        column->addWidget(cet::text(Texts::kSemEventos, 13, QFont::Normal, body, theme.onSurfaceVariant));
+        column->addWidget(weightedTextLabel(Texts::kSemEventos, 13, QFont::Normal, body, theme.onSurfaceVariant));
     }
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -21,17 +21,6 @@ namespace qv {
 namespace {
 namespace ccd {
 
-QLabel *text(const QString &content, int pixelSize, int weight, QWidget *parent, const QColor &colour = {}) {
-    auto *label = new QLabel(content, parent);
-    label->setFont(pixelFont(pixelSize, weight));
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    if (colour.isValid()) {
-        setTextColor(label, colour);
-    }
-    return label;
-}
-
 QFrame *separator(QWidget *parent) {
     auto *line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);
@@ -54,16 +43,16 @@ QWidget *criterionCard(const ClientScoreCriterion &criterion, QWidget *parent) {
     column->setContentsMargins(12, 10, 12, 10);
     column->setSpacing(4);
     auto *row = new QHBoxLayout;
-    row->addWidget(text(criterion.title, 14, QFont::Bold, card), 1);
-    auto *points = text(QString::number(criterion.points) + QLatin1Char('/') + QString::number(criterion.maxPoints), 14,
+    row->addWidget(weightedTextLabel(criterion.title, 14, QFont::Bold, card), 1);
+    auto *points = weightedTextLabel(QString::number(criterion.points) + QLatin1Char('/') + QString::number(criterion.maxPoints), 14,
                         QFont::Bold, card);
     points->setWordWrap(false);
     row->addWidget(points, 0, Qt::AlignTop);
     column->addLayout(row);
-    column->addWidget(text(criterion.group, 12, QFont::Normal, card, theme.onSurfaceVariant));
+    column->addWidget(weightedTextLabel(criterion.group, 12, QFont::Normal, card, theme.onSurfaceVariant));
     column->addWidget(new ClientScoreFillBar(clientScoreBarFill(criterion.points, criterion.maxPoints), theme.primary,
                                              6, false, card));
-    column->addWidget(text(criterion.detail, 12, QFont::Normal, card));
+    column->addWidget(weightedTextLabel(criterion.detail, 12, QFont::Normal, card));
     return card;
 }
 
@@ -84,8 +73,8 @@ ClientScoreCriteriaDialog::ClientScoreCriteriaDialog(QList<ClientScoreCriterion>
     auto *header = new QHBoxLayout;
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(ccd::text(Texts::kTitulo, 18, QFont::Bold, this));
-    titles->addWidget(ccd::text(Texts::kSubtitulo, 12, QFont::Normal, this, theme.onSurfaceVariant));
+    titles->addWidget(weightedTextLabel(Texts::kTitulo, 18, QFont::Bold, this));
+    titles->addWidget(weightedTextLabel(Texts::kSubtitulo, 12, QFont::Normal, this, theme.onSurfaceVariant));
     header->addLayout(titles, 1);
     m_closeIcon = new QToolButton(this);
     m_closeIcon->setIcon(QuarvIcon(QuarvGlyph::close).toQIcon(22, theme.onSurface));
@@ -110,7 +99,7 @@ ClientScoreCriteriaDialog::ClientScoreCriteriaDialog(QList<ClientScoreCriterion>
         cards->addWidget(card);
         m_cards.append(card);
     }
-    m_note = ccd::text(Texts::kNota, 12, QFont::Normal, list);
+    m_note = weightedTextLabel(Texts::kNota, 12, QFont::Normal, list);
     m_note->setObjectName(QStringLiteral("clientScoreCriteriaNote"));
     m_note->setStyleSheet(QStringLiteral("QLabel#clientScoreCriteriaNote { background: %1; border-radius: 10px; "
                                          "padding: 10px; }")
