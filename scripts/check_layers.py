@@ -109,6 +109,7 @@ FEATURE_DEPENDS = {
     "payments": {"auth", "org"},
     "pesagem": {"auth", "org"},
     "splash": {"auth", "org"},
+    "inventory": {"auth", "org", "receipts"},
     "caixa": {"auth", "org", "clients", "receipts", "velmora", "payments"},
     "sales": {"auth", "org", "receipts", "supplies", "velmora", "materials", "payments", "pesagem"},
     "offline": {"auth", "org", "receipts", "materials", "payments", "sales"},
