@@ -1,4 +1,5 @@
 #include "seeded_yard.h"
+#include "seeded_yard_stock.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -180,20 +181,6 @@ QJsonArray sideRows(const QString &status, int offset) {
     return rows;
 }
 
-QJsonArray materials() {
-    const auto material = [](int id, const QString &code, const QString &name, const QString &unit, double price) {
-        return QJsonObject{{"id", id},           {"code", code},        {"codigo", code},
-                           {"name", name},       {"nome", name},        {"unit", unit},
-                           {"unidade", unit},    {"price", price},      {"preco", price},
-                           {"precoCompra", price}, {"precoVenda", price * 1.2}, {"salePrice", price * 1.2},
-                           {"valor_medio", price}, {"ativo", true}};
-    };
-    return QJsonArray{material(1, QStringLiteral("CB-01"), QStringLiteral("Cobre misto"), QStringLiteral("KG"), 38.5),
-                      material(2, QStringLiteral("AL-02"), QStringLiteral("Alumínio lata"), QStringLiteral("KG"), 6.2),
-                      material(3, QStringLiteral("FE-03"), QStringLiteral("Ferro pesado"), QStringLiteral("KG"), 0.85),
-                      material(4, QStringLiteral("BT-04"), QStringLiteral("Bateria automotiva"), QStringLiteral("UN"), 22.0)};
-}
-
 QJsonArray people() {
     return QJsonArray{QJsonObject{{"id", 11}, {"nome", "Sucataria Boa Vista"}, {"name", "Sucataria Boa Vista"},
                                   {"codigo", "11"}, {"cpf_cnpj", "12.345.678/0001-95"}, {"tipo", "fornecedor"},
@@ -265,8 +252,8 @@ void SeededYard::seed(FakeService &service) {
                                                                   : QJsonObject{{"statusPagamento", "pendente"}}));
     }
 
-    // Materials and the people of the yard.
-    service.on("GET", QStringLiteral("/api/materials"), FakeReply::json(materials()));
+    // Materials with their stock, and the people of the yard.
+    seedYardStock(service);
     service.on("GET", QStringLiteral("/api/price-tables"),
                FakeReply::json(QJsonObject{{"tables", QJsonArray{QJsonObject{{"id", 2}, {"nome", "Especial"}}}}}));
     service.on("GET", QStringLiteral("/api/price-tables/assignments"),

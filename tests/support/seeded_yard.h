@@ -6,7 +6,8 @@ namespace qv::test {
 
 // A small yard on the fake service, consistent across its routes: the login of
 // "marta" (password "segredo", the master's rights), a supplier and a client,
-// materials, orders of every type (purchases, a sale and a partner order, paid
+// materials with a stock that its writes change (balances, transfers,
+// physical inventory sessions: seeded_yard_stock.h), orders of every type (purchases, a sale and a partner order, paid
 // and unpaid), the client's purchases and sales of the last months with their
 // items (its history and score), an open cash session, a scale-house
 // operation with its items and a truck ticket. What it does not know answers 404, as the fake service does.
