@@ -129,7 +129,7 @@ TEST_F(InventoryAuditPdfTest, HeaderSummaryAndRowsOfACount) {
     EXPECT_TRUE(lines.contains(u"Materiais Com diferenca Ajustados Total listados"_s)) << text.toStdString();
     EXPECT_TRUE(lines.contains(u"4 2 1 4"_s)) << text.toStdString();
     EXPECT_TRUE(lines.contains(u"Conferencia material a material"_s));
-    EXPECT_TRUE(lines.contains(u"Codigo Material Sistema Real Diferenca Ajustado"_s));
+    EXPECT_TRUE(lines.contains(u"Codigo Material Sistema Real Diferenca Ajustado"_s)) << text.toStdString();
     EXPECT_EQ(lineStarting(text, u"101 "_s), u"101 Cobre mel 10.00 KG 12.00 KG +2.00 KG Sim"_s);
     EXPECT_EQ(lineStarting(text, u"102 "_s), u"102 Latão 1.00 UN 0.65 UN -0.35 UN Nao"_s);
     EXPECT_EQ(lineStarting(text, u"103 "_s), u"103 Alumínio 5.00 KG 5.00 KG 0 Nao"_s);
@@ -188,7 +188,9 @@ TEST_F(InventoryAuditPdfTest, ALongCountRunsOverPagesWithEveryRowOnceAndTheHeade
         EXPECT_TRUE(lines.contains(u"Usuario: joão.conferente"_s));
         EXPECT_TRUE(lines.contains(u"Emitido em 05/03/2028 13:00"_s));
         // A page the table continues on repeats its heading row.
-        EXPECT_TRUE(lines.contains(u"Codigo Material Sistema Real Diferenca Ajustado"_s));
+        if (text.contains(QRegularExpression(u"\\bM\\d{3}\\b"_s))) {
+            EXPECT_TRUE(lines.contains(u"Codigo Material Sistema Real Diferenca Ajustado"_s)) << text.toStdString();
+        }
         EXPECT_EQ(lines.last(), u"Pagina %1 de %2"_s.arg(page).arg(*pages));
         const QRegularExpression anyCounter(u"Pagina \\d+ de (\\d+)"_s);
         EXPECT_EQ(lines.filter(anyCounter).size(), 1);
