@@ -7,6 +7,7 @@
 #include "domain/entities/company_profile.h"
 #include "utils/pdf/inventory_audit_pdf.h"
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -223,6 +224,34 @@ TEST_F(InventoryAuditPdfTest, ALongCountRunsOverPagesWithEveryRowOnceAndTheHeade
         EXPECT_LT(lowestRow.value(page), footerTop.value(page)) << page;
         EXPECT_LE(footerTop.value(page), 841.89 - 24) << page;
     }
+}
+
+TEST_F(InventoryAuditPdfTest, HeadingRowsAreFilledInTheHeadingColour) {
+    if (!PdfTools::available(u"pdftoppm"_s)) {
+        GTEST_SKIP() << "pdftoppm missing";
+    }
+    const QString path = build(inputOf({linha(u"101"_s, u"Cobre"_s, u"KG"_s, 10, 12, 2, true)}));
+    // At 72 dots per inch a pixel is a point.
+    ASSERT_TRUE(PdfTools::run(u"pdftoppm"_s, {u"-r"_s, u"72"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, u"-png"_s,
+                                              u"-singlefile"_s, path, dir.filePath(u"page"_s)}));
+    const QImage page(dir.filePath(u"page.png"_s));
+    ASSERT_FALSE(page.isNull());
+    const auto words = PdfTools::words(path);
+    ASSERT_TRUE(words);
+    QStringList seen;
+    for (const PdfTools::Word &word : *words) {
+        if (word.text != u"Materiais"_s && word.text != u"Codigo"_s) {
+            continue;
+        }
+        seen.append(word.text);
+        // Inside the cell's margin, left of the centred word.
+        const QColor fill = page.pixelColor(int(word.xMin) - 4, int((word.yMin + word.yMax) / 2));
+        // A light blue-gray, not the gray of the same lightness (229, 229, 229).
+        EXPECT_NEAR(fill.red(), 0xE5, 1) << word.text.toStdString();
+        EXPECT_NEAR(fill.green(), 0xE7, 1) << word.text.toStdString();
+        EXPECT_NEAR(fill.blue(), 0xEB, 1) << word.text.toStdString();
+    }
+    EXPECT_EQ(seen, (QStringList{u"Materiais"_s, u"Codigo"_s}));
 }
 
 TEST(InventoryAuditPdfTexts, SignedDifferences) {
