@@ -33,10 +33,11 @@ void InventoryCountView::setRowText(int, const QString &) {}
 QWidget *InventoryCountView::rowField(int) const { return nullptr; }
 void InventoryCountView::showEvent(QShowEvent *event) { QWidget::showEvent(event); }
 void InventoryCountView::resizeEvent(QResizeEvent *event) { QWidget::resizeEvent(event); }
+bool InventoryCountView::eventFilter(QObject *watched, QEvent *event) { return QWidget::eventFilter(watched, event); }
 void InventoryCountView::syncEditors() {}
 
 QCoro::Task<InventoryCountDialogResult> showInventoryCountDialog(QWidget *, qint64, QList<InventoryItem>,
-                                                                 std::function<void(QStringList)>) {
+                                                                 std::function<void(QWidget *, QStringList)>) {
     co_return InventoryCountDialogResult{};
 }
 

@@ -131,6 +131,7 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void syncEditors();
@@ -149,10 +150,11 @@ struct InventoryCountDialogResult {
     QStringList texts;      // the typed texts, one per material in order
 };
 
-// Shows the count dialog of a session; "PDF" calls onPdf with the texts as
+// Shows the count dialog of a session; "PDF" calls onPdf with the dialog's
+// content (to open a page over it) and the texts as
 // now typed and leaves the dialog open with its values.
 QCoro::Task<InventoryCountDialogResult> showInventoryCountDialog(QWidget *context, qint64 sessionId,
                                                                  QList<InventoryItem> materials,
-                                                                 std::function<void(QStringList)> onPdf);
+                                                                 std::function<void(QWidget *, QStringList)> onPdf);
 
 }  // namespace qv

@@ -33,6 +33,7 @@ inline const QString kKeepOpen = QStringLiteral("Manter aberto");
 inline const QString kDetailFailed = QStringLiteral("Nao foi possivel carregar o inventario.");
 inline const QString kPdfFailedPrefix = QStringLiteral("Falha ao gerar PDF: ");
 inline const QString kOpenStatus = QStringLiteral("aberto");
+inline const QString kPdfTitlePrefix = QStringLiteral("Inventario #");
 }  // namespace inventory_flow_texts
 
 // The whole count: start dialog, materials, session, count dialog, the typed
