@@ -1,5 +1,6 @@
 #include "core/state/app_scope.h"
 #include "async_helpers.h"
+#include "fake_catalogue.h"
 #include "fake_service.h"
 #include "service_client_probes.h"
 #include "service_test_fixture.h"
@@ -13,13 +14,17 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 
 using namespace qv;
 using namespace qv::test;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -98,6 +103,63 @@ TEST_F(StockEndpointsTest, StockListFailuresAnswerAnEmptyListAndAreLogged) {
         CapturedLogLines log;
         EXPECT_TRUE(runTask(ds.fetchInventoryItems()).isEmpty()) << answer.status;
         EXPECT_TRUE(log.anyStartsWith("SalesLocalDataSource: fetchInventoryItems failed: ")) << log.joined().toStdString();
+    }
+}
+
+TEST_F(StockEndpointsTest, TheWholeStockReadRaisesItsLimitWhileAnAnswerFillsIt) {
+    const struct {
+        int stock;  // below 0: an answer fills every limit
+        QList<int> asked;
+        int listed;
+        bool complete;
+    } cases[] = {
+        {600, {1000}, 600, true},
+        {1000, {1000, 4000}, 1000, true},
+        {-1, {1000, 4000, 16000}, 16000, false},
+    };
+    for (const auto &c : cases) {
+        service.clearLog();
+        service.on(QStringLiteral("GET"), QStringLiteral("/api/materials"), fakeMaterialCatalogue(c.stock));
+        const SalesLocalDataSource::InventoryStock stock = runTask(ds.fetchInventoryStock(), 60s);
+        QList<int> asked;
+        for (const RecordedRequest &request : service.requestsTo("/api/materials")) {
+            asked.append(request.query.queryItemValue("limit").toInt());
+        }
+        EXPECT_EQ(asked, c.asked) << c.stock;
+        EXPECT_TRUE(stock.answered) << c.stock;
+        EXPECT_EQ(stock.complete, c.complete) << c.stock;
+        ASSERT_EQ(stock.items.size(), c.listed) << c.stock;
+        // Every material once, by name.
+        QSet<QString> names;
+        for (const InventoryItem &item : stock.items) {
+            names.insert(item.name);
+        }
+        EXPECT_EQ(names.size(), c.listed) << c.stock;
+        EXPECT_TRUE(std::is_sorted(stock.items.begin(), stock.items.end(),
+                                   [](const InventoryItem &a, const InventoryItem &b) { return a.name < b.name; }));
+    }
+}
+
+TEST_F(StockEndpointsTest, TheWholeStockReadTellsAFailedReadFromAnEmptyStock) {
+    const struct {
+        const char *name;
+        FakeReply reply;
+        bool answered;
+    } cases[] = {
+        {"an empty list", FakeReply::json(QJsonArray{}), true},
+        {"a 500", FakeReply::json(QJsonObject{{"error", "x"}}, 500), false},
+        {"not a list", FakeReply::json(QJsonObject{{"items", QJsonArray{}}}), false},
+        {"a dropped connection", FakeReply{.dropConnection = true}, false},
+    };
+    for (const auto &c : cases) {
+        service.on(QStringLiteral("GET"), QStringLiteral("/api/materials"), c.reply);
+        CapturedLogLines log;
+        const SalesLocalDataSource::InventoryStock stock = runTask(ds.fetchInventoryStock());
+        EXPECT_TRUE(stock.items.isEmpty()) << c.name;
+        EXPECT_EQ(stock.answered, c.answered) << c.name;
+        EXPECT_EQ(stock.complete, c.answered) << c.name;
+        EXPECT_EQ(log.anyStartsWith("SalesLocalDataSource: fetchInventoryStock failed: "), !c.answered)
+            << c.name << log.joined().toStdString();
     }
 }
 
@@ -255,6 +317,30 @@ TEST_F(StockEndpointsTest, InventorySessionMembersSendTheirRequestsAndReadTheirA
         EXPECT_TRUE(runTask(ds.fetchInventorySessions()).isEmpty()) << reply.status;
         EXPECT_TRUE(log.anyStartsWith("SalesLocalDataSource: fetchInventorySessions failed: "));
     }
+    // The list that tells a failed read from no sessions.
+    const struct {
+        const char *name;
+        FakeReply reply;
+        bool answered;
+        QList<QJsonObject> sessions;
+    } listCases[] = {
+        {"two sessions", FakeReply::json(QJsonObject{{"sessions", QJsonArray{QJsonObject{{"id", 2}}, QJsonObject{{"id", "1"}}}}}),
+         true, {QJsonObject{{"id", 2}}, QJsonObject{{"id", "1"}}}},
+        {"none", FakeReply::json(QJsonObject{{"sessions", QJsonArray{}}}), true, {}},
+        {"a 500", FakeReply::json(QJsonObject{{"error", "x"}}, 500), false, {}},
+        {"no list", FakeReply::json(QJsonObject{{"sessions", QJsonObject{}}}), false, {}},
+    };
+    for (const auto &c : listCases) {
+        service.on(QStringLiteral("GET"), QStringLiteral("/api/inventory/sessions"), c.reply);
+        CapturedLogLines log;
+        const SalesLocalDataSource::InventorySessionList list = runTask(ds.fetchInventorySessionList());
+        EXPECT_EQ(queryOf(service.requests().last()), (Query{{"limit", "200"}})) << c.name;
+        EXPECT_EQ(list.answered, c.answered) << c.name;
+        EXPECT_EQ(list.sessions, c.sessions) << c.name;
+        EXPECT_EQ(log.anyStartsWith("SalesLocalDataSource: fetchInventorySessionList failed: "), !c.answered)
+            << c.name;
+    }
+
     service.on(QStringLiteral("GET"), QStringLiteral("/api/inventory/5"), FakeReply::json(QJsonObject{{"id", 5}}));
     EXPECT_EQ(runTask(ds.fetchInventorySessionDetail(5)), (QJsonObject{{"id", 5}}));
     service.on(QStringLiteral("GET"), QStringLiteral("/api/inventory/6"), FakeReply::json(QJsonObject{}, 404));

@@ -374,6 +374,9 @@ public:
 
     // -- stock, inventory and production (sales_local_data_source_stock.h) --
     QCoro::Task<QList<InventoryItem>> fetchInventoryItems(int limit = 500);
+    // The whole stock list, telling a failed read from an empty answer.
+    struct InventoryStock;
+    QCoro::Task<InventoryStock> fetchInventoryStock();
     struct MaterialQuantityUpdate;
     QCoro::Task<bool> updateMaterialQuantity(MaterialQuantityUpdate update);
     struct MaterialStockMovement;
@@ -382,6 +385,9 @@ public:
     QCoro::Task<QJsonObject> transferMaterial(MaterialTransfer transfer,
                                               std::optional<QString> idempotencyKey = std::nullopt);
     QCoro::Task<QList<QJsonObject>> fetchInventorySessions();
+    // The same read, telling a failed read from an empty answer.
+    struct InventorySessionList;
+    QCoro::Task<InventorySessionList> fetchInventorySessionList();
     QCoro::Task<std::optional<QJsonObject>> fetchInventorySessionDetail(qint64 sessionId);
     QCoro::Task<std::optional<qint64>> startInventoryAudit(QStringList materialCodes, QString note, QString user);
     QCoro::Task<bool> addInventoryAuditItem(qint64 sessionId, QString materialCode, double countedQuantity);

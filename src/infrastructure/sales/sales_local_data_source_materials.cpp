@@ -4,6 +4,7 @@
 #include "infrastructure/sales/sales_local_data_source_calls.h"
 #include "infrastructure/sales/sales_local_data_source_endpoint_support.h"
 #include "infrastructure/sales/sales_local_data_source_state.h"
+#include "infrastructure/sales/sales_local_data_source_whole_read.h"
 
 #include "core/clock/clock.h"
 #include "core/config/service_endpoints.h"
@@ -27,12 +28,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Sales = SalesLocalDataSource;
-
-// A whole read asks first for this many materials, and while an answer fills
-// the limit, for four times as many, up to the largest limit.
-constexpr int kMaterialsWholeFirstLimit = 1000;
-constexpr int kMaterialsWholeGrowth = 4;
-constexpr int kMaterialsWholeMaxLimit = 16000;
 
 // A picture upload is tried this often; the pause after failed attempt n is n
 // times the step.
@@ -202,25 +197,24 @@ QCoro::Task<Sales::MaterialCatalogue> readMaterialCatalogue(HttpClient client,
                                                             std::shared_ptr<Sales::InstanceState> state,
                                                             Sales::FetchMaterialsOptions options) {
     co_await loadPictureCredentials(state);
-    int limit = options.whole ? std::max(options.limit, kMaterialsWholeFirstLimit) : options.limit;
-    for (;;) {
-        auto reading = readMaterialsPage(client, state, options, limit);
-        MaterialsPage page = co_await std::move(reading);
-        if (!page.answered) {
-            co_return Sales::MaterialCatalogue{};
-        }
-        const bool complete = page.rows < limit;
-        if (complete || !options.whole || limit >= kMaterialsWholeMaxLimit) {
-            if (!complete && options.whole) {
-                materialsLog().warning(QStringLiteral("SalesLocalDataSource: the material catalogue fills the "
-                                                      "largest limit (%1); it is read incomplete")
-                                           .arg(limit));
-            }
-            co_return Sales::MaterialCatalogue{
-                .materials = std::move(page.materials), .answered = true, .complete = complete};
-        }
-        limit = std::min(limit * kMaterialsWholeGrowth, kMaterialsWholeMaxLimit);
+    MaterialsPage page;
+    bool complete = false;
+    if (options.whole) {
+        auto reading = sales_calls::readWholeList<MaterialsPage>(
+            options.limit, [client, state, options](int limit) { return readMaterialsPage(client, state, options, limit); },
+            QStringLiteral("material catalogue"));
+        sales_calls::WholeRead<MaterialsPage> read = co_await std::move(reading);
+        page = std::move(read.page);
+        complete = read.complete;
+    } else {
+        auto reading = readMaterialsPage(client, state, options, options.limit);
+        page = co_await std::move(reading);
+        complete = page.rows < options.limit;
     }
+    if (!page.answered) {
+        co_return Sales::MaterialCatalogue{};
+    }
+    co_return Sales::MaterialCatalogue{.materials = std::move(page.materials), .answered = true, .complete = complete};
 }
 
 // --- writes ---

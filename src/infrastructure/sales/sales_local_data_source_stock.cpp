@@ -3,6 +3,7 @@
 #include "infrastructure/sales/sales_local_data_source_stock.h"
 #include "infrastructure/sales/sales_local_data_source_calls.h"
 #include "infrastructure/sales/sales_local_data_source_state.h"
+#include "infrastructure/sales/sales_local_data_source_whole_read.h"
 
 #include "core/http/http_client.h"
 #include "core/logging/logger.h"
@@ -62,26 +63,52 @@ InventoryItem inventoryItemFrom(const QJsonObject &row) {
     return item;
 }
 
-QCoro::Task<QList<InventoryItem>> readInventoryItems(HttpClient client, int limit) {
+// One answer of the stock list: whether the service answered with a list, how
+// many rows it held, and the materials read from it, by name.
+struct InventoryPage {
+    bool answered = false;
+    qsizetype rows = 0;
+    QList<InventoryItem> items;
+};
+
+QCoro::Task<InventoryPage> readInventoryPage(HttpClient client, int limit, QString member) {
     HttpRequest request = Sales::buildRequest(QStringLiteral("GET"), QStringLiteral("/api/materials"));
     request.addQuery(QStringLiteral("limit"), QString::number(limit));
     const CallOutcome outcome = co_await sales_calls::send(client, std::move(request));
     if (!outcome.isOk() || !outcome.data().isArray()) {
-        logFailure(failedLine(QStringLiteral("fetchInventoryItems")), outcome);
-        co_return QList<InventoryItem>{};
+        logFailure(failedLine(member), outcome);
+        co_return InventoryPage{};
     }
-    QList<InventoryItem> items;
-    for (const QJsonObject &row : jsonObjects(outcome.data())) {
+    const QJsonArray rows = outcome.data().toArray();
+    InventoryPage page{.answered = true, .rows = rows.size()};
+    page.items.reserve(rows.size());
+    for (const QJsonObject &row : jsonObjects(rows)) {
         InventoryItem item = inventoryItemFrom(row);
         if (item.code.isEmpty() && item.name.isEmpty()) {
             continue;
         }
-        items.append(std::move(item));
+        page.items.append(std::move(item));
     }
     // By name, code unit by code unit (upper case before lower case).
-    std::stable_sort(items.begin(), items.end(),
+    std::stable_sort(page.items.begin(), page.items.end(),
                      [](const InventoryItem &a, const InventoryItem &b) { return a.name < b.name; });
-    co_return items;
+    co_return page;
+}
+
+QCoro::Task<QList<InventoryItem>> readInventoryItems(HttpClient client, int limit) {
+    auto reading = readInventoryPage(std::move(client), limit, QStringLiteral("fetchInventoryItems"));
+    InventoryPage page = co_await std::move(reading);
+    co_return std::move(page.items);
+}
+
+QCoro::Task<Sales::InventoryStock> readInventoryStock(HttpClient client) {
+    auto reading = sales_calls::readWholeList<InventoryPage>(
+        sales_calls::kWholeReadFirstLimit,
+        [client](int limit) { return readInventoryPage(client, limit, QStringLiteral("fetchInventoryStock")); },
+        QStringLiteral("stock list"));
+    sales_calls::WholeRead<InventoryPage> read = co_await std::move(reading);
+    co_return Sales::InventoryStock{
+        .items = std::move(read.page.items), .answered = read.page.answered, .complete = read.complete};
 }
 
 // --- balance writes ---
@@ -143,16 +170,21 @@ QCoro::Task<QJsonObject> sendTransfer(HttpClient client, Sales::MaterialTransfer
 
 // --- inventory sessions ---
 
-QCoro::Task<QList<QJsonObject>> readInventorySessions(HttpClient client) {
+QCoro::Task<Sales::InventorySessionList> readInventorySessions(HttpClient client, QString member) {
     HttpRequest request = Sales::buildRequest(QStringLiteral("GET"), QStringLiteral("/api/inventory/sessions"));
     request.addQuery(QStringLiteral("limit"), QStringLiteral("200"));
     const CallOutcome outcome = co_await sales_calls::send(client, std::move(request));
     const QJsonValue sessions = outcome.data().toObject().value(QLatin1String("sessions"));
     if (!outcome.isOk() || !outcome.data().isObject() || !sessions.isArray()) {
-        logFailure(failedLine(QStringLiteral("fetchInventorySessions")), outcome);
-        co_return QList<QJsonObject>{};
+        logFailure(failedLine(member), outcome);
+        co_return Sales::InventorySessionList{};
     }
-    co_return jsonObjects(sessions);
+    co_return Sales::InventorySessionList{.sessions = jsonObjects(sessions), .answered = true};
+}
+
+QCoro::Task<QList<QJsonObject>> sessionsOf(QCoro::Task<Sales::InventorySessionList> reading) {
+    Sales::InventorySessionList list = co_await std::move(reading);
+    co_return std::move(list.sessions);
 }
 
 QCoro::Task<std::optional<QJsonObject>> readInventorySessionDetail(HttpClient client, qint64 sessionId) {
@@ -384,8 +416,16 @@ QCoro::Task<QJsonObject> SalesLocalDataSource::transferMaterial(MaterialTransfer
     return sendTransfer(client(), std::move(transfer), std::move(idempotencyKey));
 }
 
+QCoro::Task<SalesLocalDataSource::InventoryStock> SalesLocalDataSource::fetchInventoryStock() {
+    return readInventoryStock(client());
+}
+
 QCoro::Task<QList<QJsonObject>> SalesLocalDataSource::fetchInventorySessions() {
-    return readInventorySessions(client());
+    return sessionsOf(readInventorySessions(client(), QStringLiteral("fetchInventorySessions")));
+}
+
+QCoro::Task<SalesLocalDataSource::InventorySessionList> SalesLocalDataSource::fetchInventorySessionList() {
+    return readInventorySessions(client(), QStringLiteral("fetchInventorySessionList"));
 }
 
 QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::fetchInventorySessionDetail(qint64 sessionId) {

@@ -14,6 +14,23 @@
 
 namespace qv {
 
+// The whole stock list, by name.
+struct SalesLocalDataSource::InventoryStock {
+    QList<InventoryItem> items;
+    // The service answered with a list (an empty stock is an answer).
+    bool answered = false;
+    // No material was left out: the last answer held fewer rows than the limit
+    // it was asked with. False when the service did not answer.
+    bool complete = false;
+};
+
+// The physical inventory sessions, newest as the service orders them.
+struct SalesLocalDataSource::InventorySessionList {
+    QList<QJsonObject> sessions;
+    // The service answered with a list of sessions (none is an answer).
+    bool answered = false;
+};
+
 // Setting a material's balance to a counted quantity.
 struct SalesLocalDataSource::MaterialQuantityUpdate {
     QString action;            // "zero" or "adjust", as the stock screen names them
