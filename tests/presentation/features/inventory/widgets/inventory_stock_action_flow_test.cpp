@@ -29,7 +29,15 @@ protected:
         service.on(u"PUT"_s, kStockActionCobrePath, FakeReply::json(QJsonObject{{"ok", true}}));
     }
 
-    InventoryItem cobre() const { return items.first(); }
+    // As the list now holds it (a reload puts it in name order).
+    InventoryItem cobre() const {
+        for (const InventoryItem &item : items) {
+            if (item.code == u"CU 01"_s) {
+                return item;
+            }
+        }
+        return {};
+    }
 
     // The quantity dialog: the text typed, then "Continuar".
     void giveQuantity(const QString &text) {

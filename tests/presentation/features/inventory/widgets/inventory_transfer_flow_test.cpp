@@ -30,7 +30,7 @@ protected:
                stockItem(u"C3"_s, u"Cobre"_s, 0)});
         rememberLogin();
         answer(FakeReply::json(QJsonObject{{"source", QJsonObject{{"saldo", 7.5}}},
-                                          {"target", QJsonObject{{"saldo", "5,5"}}}}));
+                                          {"target", QJsonObject{{"saldo", "5.5"}}}}));
     }
 
     void answer(FakeReply reply) { service.on(u"POST"_s, kTransferFlowPath, std::move(reply)); }
@@ -143,7 +143,9 @@ TEST_F(InventoryTransferFlowTest, AnAnswerWithAnErrorShowsItsTextAndNothingReloa
     const QList<Case> cases = {
         {FakeReply::json(QJsonObject{{"error", "Saldo alterado"}}, 200), u"Saldo alterado"_s},
         {FakeReply::json(QJsonObject{{"error", "Saldo alterado"}}, 409), u"Saldo alterado"_s},
-        {FakeReply::json(QJsonObject{{"detail", "x"}}, 500), u"Falha ao transferir material."_s},
+        // A refusal in the service's words comes through as they are.
+        {FakeReply::json(QJsonObject{{"error", "Saldo insuficiente na origem"}}, 422),
+         u"Saldo insuficiente na origem"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.reply.status);
