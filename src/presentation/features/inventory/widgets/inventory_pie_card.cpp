@@ -11,6 +11,7 @@ QStringList InventoryPieCard::centreTexts() const { return {}; }
 QStringList InventoryPieCard::legendTexts() const { return {}; }
 QPoint InventoryPieCard::slicePoint(int) const { return {}; }
 void InventoryPieCard::applyHighlight() {}
+void InventoryPieCard::resizeEvent(QResizeEvent *event) { QWidget::resizeEvent(event); }
 void InventoryPieCard::report(std::optional<int>) {}
 
 }  // namespace qv

@@ -18,8 +18,6 @@ class QPieSlice;
 
 namespace qv {
 
-class FlowLayout;
-
 class InventoryPieCard : public QWidget {
     Q_OBJECT
 public:
@@ -49,6 +47,10 @@ public:
     QStringList legendTexts() const;
     // The point, in the chart view's coordinates, over the middle of a slice's ring.
     QPoint slicePoint(int slice) const;
+
+protected:
+    // The chart takes 45 % of the card's height, never less than 140.
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void applyHighlight();
