@@ -30,12 +30,35 @@ QSize QuarvFlowLayout::minimumSize() const {
     return size + QSize(m.left() + m.right(), m.top() + m.bottom());
 }
 
+void QuarvFlowLayout::setRowAlignment(Qt::Alignment alignment) {
+    m_rowAlignment = alignment;
+    invalidate();
+}
+
 int QuarvFlowLayout::arrange(const QRect &rect, bool apply) const {
     const QMargins m = contentsMargins();
     const QRect area = rect.adjusted(m.left(), m.top(), -m.right(), -m.bottom());
     int x = area.x();
     int y = area.y();
     int rowHeight = 0;
+    // The row being filled: its items and their places, moved over once the
+    // row is complete when it is not aligned to the left.
+    QList<std::pair<QLayoutItem *, QRect>> row;
+    auto placeRow = [&] {
+        if (apply && !row.isEmpty()) {
+            const int used = row.last().second.right() + 1 - area.x();
+            int shift = 0;
+            if (m_rowAlignment & Qt::AlignRight) {
+                shift = qMax(0, area.width() - used);
+            } else if (m_rowAlignment & Qt::AlignHCenter) {
+                shift = qMax(0, area.width() - used) / 2;
+            }
+            for (const auto &[item, place] : row) {
+                item->setGeometry(place.translated(shift, 0));
+            }
+        }
+        row.clear();
+    };
     for (QLayoutItem *item : m_items) {
         if (item->isEmpty()) {
             continue;
@@ -43,16 +66,16 @@ int QuarvFlowLayout::arrange(const QRect &rect, bool apply) const {
         const QSize hint = item->sizeHint();
         const QSize size(qMin(hint.width(), qMax(1, area.width())), hint.height());
         if (x > area.x() && x + size.width() > area.right() + 1) {
+            placeRow();
             x = area.x();
             y += rowHeight + spacing();
             rowHeight = 0;
         }
-        if (apply) {
-            item->setGeometry(QRect(QPoint(x, y), size));
-        }
+        row.append({item, QRect(QPoint(x, y), size)});
         x += size.width() + spacing();
         rowHeight = qMax(rowHeight, size.height());
     }
+    placeRow();
     return y + rowHeight - rect.y() + m.bottom();
 }
 
