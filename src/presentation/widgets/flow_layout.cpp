@@ -30,27 +30,22 @@ QSize QuarvFlowLayout::minimumSize() const {
     return size + QSize(m.left() + m.right(), m.top() + m.bottom());
 }
 
-void QuarvFlowLayout::setRowAlignment(Qt::Alignment alignment) {
-    m_rowAlignment = alignment;
-    invalidate();
-}
-
 int QuarvFlowLayout::arrange(const QRect &rect, bool apply) const {
     const QMargins m = contentsMargins();
     const QRect area = rect.adjusted(m.left(), m.top(), -m.right(), -m.bottom());
     int x = area.x();
     int y = area.y();
     int rowHeight = 0;
-    // The row being filled: its items and their places, moved over once the
-    // row is complete when it is not aligned to the left.
+    // The row being filled: its items and their places. The layout's own
+    // alignment (setAlignment: right or centre) moves each complete row over.
     QList<std::pair<QLayoutItem *, QRect>> row;
     auto placeRow = [&] {
         if (apply && !row.isEmpty()) {
             const int used = row.last().second.right() + 1 - area.x();
             int shift = 0;
-            if (m_rowAlignment & Qt::AlignRight) {
+            if (alignment() & Qt::AlignRight) {
                 shift = qMax(0, area.width() - used);
-            } else if (m_rowAlignment & Qt::AlignHCenter) {
+            } else if (alignment() & Qt::AlignHCenter) {
                 shift = qMax(0, area.width() - used) / 2;
             }
             for (const auto &[item, place] : row) {

@@ -24,17 +24,11 @@ public:
     QSize sizeHint() const override { return minimumSize(); }
     QSize minimumSize() const override;
 
-    // Where each row's items sit when they leave room: Qt::AlignLeft (the
-    // default), Qt::AlignRight or Qt::AlignHCenter.
-    void setRowAlignment(Qt::Alignment alignment);
-    Qt::Alignment rowAlignment() const { return m_rowAlignment; }
-
 private:
     // Places the items when apply is set; answers the height used.
     int arrange(const QRect &rect, bool apply) const;
 
     QList<QLayoutItem *> m_items;
-    Qt::Alignment m_rowAlignment = Qt::AlignLeft;
 };
 
 }  // namespace qv

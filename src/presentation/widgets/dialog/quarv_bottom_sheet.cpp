@@ -3,7 +3,6 @@
 #include "core_ui/theme/app_colors.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 
-#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -36,46 +35,75 @@ protected:
 
 }  // namespace
 
-QuarvBottomSheet::QuarvBottomSheet(QWidget *child, QWidget *parent) : QuarvDialogFrame(nullptr, parent) {
-    setCornerRadius(kRadius, false);
-    auto *holder = new QWidget(this);
-    auto *column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    m_grabber = new Grabber(holder);
+QuarvBottomSheet::QuarvBottomSheet(QWidget *child, QWidget *parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_grabber = new Grabber(this);
     m_grabber->installEventFilter(this);
-    column->addWidget(m_grabber);
+    m_layout->addWidget(m_grabber);
     if (child) {
-        child->setParent(holder);
-        column->addWidget(child, 1);
+        child->setParent(this);
+        m_layout->addWidget(child, 1);
     }
-    setChild(holder);
 }
 
 void QuarvBottomSheet::setExtent(qreal extent) {
-    m_extent = qBound(kMinExtent, extent, 1.0);
-    if (m_fullHeight > 0) {
-        setFixedHeight(qMax(1, qRound(m_fullHeight * m_extent)));
+    const qreal next = qBound(kMinExtent, extent, 1.0);
+    if (qFuzzyCompare(next, m_extent)) {
+        return;
     }
-    if (layout()) {
-        layout()->invalidate();
-    }
+    m_extent = next;
+    placeSurface();
+}
+
+QRect QuarvBottomSheet::surfaceRect() const {
+    const int shown = m_fullHeight > 0 ? qRound(m_fullHeight * m_extent) : height();
+    return {0, height() - shown, width(), shown};
+}
+
+void QuarvBottomSheet::placeSurface() {
+    m_layout->setContentsMargins(0, surfaceRect().top(), 0, 0);
+    update();
 }
 
 void QuarvBottomSheet::adaptToScreen(const QuarvScreenMetrics &metrics) {
     m_fullHeight = qMax(1, metrics.size.height() - kTopInset - metrics.keyboardHeight);
     setMaximumWidth(metrics.size.width());
-    setFixedHeight(qMax(1, qRound(m_fullHeight * m_extent)));
+    // As high as the route's room: centred there, it sits on the window's foot.
+    setFixedHeight(m_fullHeight);
+    placeSurface();
 }
 
 QSize QuarvBottomSheet::sizeHint() const {
-    const QSize hint = QuarvDialogFrame::sizeHint();
-    return {hint.width(), m_fullHeight > 0 ? qRound(m_fullHeight * m_extent) : hint.height()};
+    return {QWidget::sizeHint().width(), m_fullHeight > 0 ? m_fullHeight : QWidget::sizeHint().height()};
+}
+
+void QuarvBottomSheet::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF surface = surfaceRect();
+    QPainterPath path;
+    path.addRoundedRect(surface, kRadius, kRadius);
+    QPainterPath square;
+    square.addRect(surface.adjusted(0, surface.height() / 2, 0, 0));
+    p.fillPath(path.united(square), AppColors::current().surface);
+}
+
+void QuarvBottomSheet::mousePressEvent(QMouseEvent *event) {
+    // Above the surface is the barrier's place: a tap there closes the sheet.
+    if (event->position().y() < surfaceRect().top()) {
+        event->accept();
+        closeQuarvDialog(this);
+        return;
+    }
+    QWidget::mousePressEvent(event);
 }
 
 bool QuarvBottomSheet::eventFilter(QObject *watched, QEvent *event) {
     if (watched != m_grabber) {
-        return QuarvDialogFrame::eventFilter(watched, event);
+        return QWidget::eventFilter(watched, event);
     }
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
@@ -108,7 +136,7 @@ bool QuarvBottomSheet::eventFilter(QObject *watched, QEvent *event) {
     default:
         break;
     }
-    return QuarvDialogFrame::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
 }
 
 QCoro::Task<std::optional<QVariant>> showQuarvBottomSheet(QWidget *context, QWidget *content) {
@@ -116,7 +144,6 @@ QCoro::Task<std::optional<QVariant>> showQuarvBottomSheet(QWidget *context, QWid
     QuarvRouteOptions options;
     options.barrierDismissible = true;
     options.insets = QMargins(0, QuarvBottomSheet::kTopInset, 0, 0);
-    options.alignBottom = true;
     co_return co_await showQuarvDialogRoute(context, sheet, options);
 }
 

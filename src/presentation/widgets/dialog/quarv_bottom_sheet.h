@@ -4,18 +4,23 @@
 // corners, a grabber bar, and the content below it. It opens at the full
 // height the window offers; dragging the grabber down shrinks it to half that
 // height, and further down closes it. A tap above it closes it too.
-#include "presentation/widgets/dialog/quarv_dialog_frame.h"
 #include "presentation/widgets/dialog/quarv_screen_metrics.h"
 
 #include <QVariant>
+#include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
 #include <optional>
 
+class QVBoxLayout;
+
 namespace qv {
 
-class QuarvBottomSheet : public QuarvDialogFrame, public QuarvScreenAdaptive {
+// The sheet fills the room of its dialog route from the top inset down to the
+// window's foot; what shows of it is the surface in its lower part, as high as
+// the extent asks. The part above the surface is the route's dimmed barrier.
+class QuarvBottomSheet : public QWidget, public QuarvScreenAdaptive {
     Q_OBJECT
 public:
     static constexpr int kRadius = 16;
@@ -27,20 +32,27 @@ public:
 
     explicit QuarvBottomSheet(QWidget *child, QWidget *parent = nullptr);
 
-    // The sheet's height as a share of the full height: 1 when it opens,
+    // The surface's height as a share of the full height: 1 when it opens,
     // never below kMinExtent.
     qreal extent() const { return m_extent; }
     void setExtent(qreal extent);
     int fullHeight() const { return m_fullHeight; }
+    // Where the surface is, in the sheet's coordinates.
+    QRect surfaceRect() const;
     QWidget *grabber() const { return m_grabber; }
 
     void adaptToScreen(const QuarvScreenMetrics &metrics) override;
     QSize sizeHint() const override;
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void placeSurface();
+
+    QVBoxLayout *m_layout = nullptr;
     QWidget *m_grabber = nullptr;
     qreal m_extent = 1;
     int m_fullHeight = 0;

@@ -25,22 +25,11 @@ void QuarvDialogFrame::setChild(QWidget *child) {
     }
 }
 
-void QuarvDialogFrame::setCornerRadius(qreal radius, bool roundBottom) {
-    m_radius = radius;
-    m_roundBottom = roundBottom;
-    update();
-}
-
 void QuarvDialogFrame::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), m_radius, m_radius);
-    if (!m_roundBottom) {
-        QPainterPath bottom;
-        bottom.addRect(QRectF(0, height() / 2.0, width(), height() / 2.0));
-        path = path.united(bottom);
-    }
+    path.addRoundedRect(QRectF(rect()), 28, 28);
     p.fillPath(path, AppColors::current().surfaceContainerHigh);
 }
 

@@ -145,8 +145,8 @@ void QuarvDialogRoute::relayout() {
     }
     height = qBound(m_content->minimumHeight(), height, m_content->maximumHeight());
     height = qMin(height, area.height());
-    const int top = m_options.alignBottom ? area.bottom() + 1 - height : area.top() + (area.height() - height) / 2;
-    const QRect target(area.left() + (area.width() - width) / 2, top, width, height);
+    const QRect target(area.left() + (area.width() - width) / 2, area.top() + (area.height() - height) / 2,
+                       width, height);
     if (m_content->geometry() != target) {
         m_content->setGeometry(target);
     }

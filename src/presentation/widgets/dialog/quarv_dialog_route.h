@@ -24,9 +24,6 @@ struct QuarvRouteOptions {
     bool useRootNavigator = true;
     // Distance kept between the content and the window's edges.
     QMargins insets{28, 24, 28, 24};
-    // The content sits on the bottom edge of the room left by the insets (a
-    // bottom sheet) instead of in its middle.
-    bool alignBottom = false;
 };
 
 // The modal layer a dialog lives in: a frameless window over its host that dims
