@@ -12,9 +12,9 @@ namespace qv {
 namespace {
 
 // The bar the sheet is dragged by.
-class Grabber : public QWidget {
+class QuarvBottomSheetGrabber : public QWidget {
 public:
-    explicit Grabber(QWidget *parent) : QWidget(parent) {
+    explicit QuarvBottomSheetGrabber(QWidget *parent) : QWidget(parent) {
         setFixedHeight(8 + QuarvBottomSheet::kGrabberHeight + 4);
         setCursor(Qt::SizeVerCursor);
     }
@@ -40,7 +40,7 @@ QuarvBottomSheet::QuarvBottomSheet(QWidget *child, QWidget *parent) : QWidget(pa
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
-    m_grabber = new Grabber(this);
+    m_grabber = new QuarvBottomSheetGrabber(this);
     m_grabber->installEventFilter(this);
     m_layout->addWidget(m_grabber);
     if (child) {

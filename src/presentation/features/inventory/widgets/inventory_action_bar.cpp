@@ -14,10 +14,10 @@
 namespace qv {
 namespace {
 
-const QString kMenuLabel = QStringLiteral("Ações");
-const QString kMenuTitle = QStringLiteral("Ações do estoque");
+const QString kBarMenuLabel = QStringLiteral("Ações");
+const QString kBarMenuTitle = QStringLiteral("Ações do estoque");
 
-QString buttonStyle(const FilledButtonStyle &style) {
+QString barButtonStyle(const FilledButtonStyle &style) {
     return QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 18px;"
                           " padding: 8px 16px; font-weight: 600; }"
                           " QPushButton:disabled { background: %3; color: %4; }")
@@ -27,7 +27,7 @@ QString buttonStyle(const FilledButtonStyle &style) {
 
 // The tonal filled style: the monochrome look's when it is on, else the
 // scheme's secondary container.
-FilledButtonStyle tonalStyle() {
+FilledButtonStyle barTonalStyle() {
     const MonochromeVisualBuildContext context = MonochromeVisualBuildContext::current();
     if (const std::optional<FilledButtonStyle> mono = MonochromeFilledButtons::tonalStyleIfMono(context)) {
         return *mono;
@@ -52,7 +52,7 @@ QCoro::Task<> runActionsMenu(QPointer<InventoryActionBar> bar) {
     }
     QuarvActionMenuOptions options;
     options.icon = QuarvIcon(QuarvGlyph::inventory);
-    auto choosing = showQuarvActionMenu(bar, std::move(items), kMenuTitle, std::move(options));
+    auto choosing = showQuarvActionMenu(bar, std::move(items), kBarMenuTitle, std::move(options));
     const std::optional<std::optional<QString>> chosen = co_await guarded(bar, std::move(choosing));
     if (!chosen || !*chosen || !bar) {
         co_return;
@@ -77,16 +77,17 @@ InventoryActionBar::InventoryActionBar(QWidget *parent) : QWidget(parent) {
     root->setSpacing(0);
     m_wide = new QWidget(this);
     auto *flow = new QuarvFlowLayout(kGap, m_wide);
+    flow->setContentsMargins(0, 0, 0, 0);
     flow->setAlignment(Qt::AlignRight);  // rows end at the right edge
     root->addWidget(m_wide);
 
     auto *compactRow = new QHBoxLayout;
     compactRow->setContentsMargins(0, 0, 0, 0);
     const AppColors &colors = AppColors::current();
-    m_menuButton = new QPushButton(kMenuLabel, this);
+    m_menuButton = new QPushButton(kBarMenuLabel, this);
     m_menuButton->setObjectName(QStringLiteral("inventoryActionsButton"));
     m_menuButton->setAutoDefault(false);
-    m_menuButton->setToolTip(kMenuTitle);
+    m_menuButton->setToolTip(kBarMenuTitle);
     m_menuButton->setIcon(QuarvIcon(QuarvGlyph::menu).toQIcon(18, colors.primary));
     m_menuButton->setStyleSheet(QStringLiteral("QPushButton#inventoryActionsButton { background: transparent;"
                                                " color: %1; border: 1px solid %2; border-radius: 18px;"
@@ -119,8 +120,8 @@ void InventoryActionBar::rebuild() {
         button->deleteLater();
     }
     m_buttons.clear();
-    const FilledButtonStyle style = tonalStyle();
-    const QString sheet = buttonStyle(style);
+    const FilledButtonStyle style = barTonalStyle();
+    const QString sheet = barButtonStyle(style);
     for (int i = 0; i < m_entries.size(); ++i) {
         const InventoryActionEntry &entry = m_entries.at(i);
         auto *button = new QPushButton(entry.label, m_wide);

@@ -18,11 +18,11 @@
 namespace qv {
 namespace {
 
-const QString kTitle = QStringLiteral("Distribuição por material");
-const QString kClose = QStringLiteral("Fechar");
-constexpr int kMaxWidth = 920;
-constexpr int kMaxHeight = 720;
-constexpr int kRadius = 16;
+const QString kChartDialogTitle = QStringLiteral("Distribuição por material");
+const QString kChartDialogClose = QStringLiteral("Fechar");
+constexpr int kChartDialogMaxWidth = 920;
+constexpr int kChartDialogMaxHeight = 720;
+constexpr int kChartDialogRadius = 16;
 
 // The dialog's surface, corners rounded by 16: as large as the window allows,
 // up to 920 × 720.
@@ -44,7 +44,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), kRadius, kRadius);
+        path.addRoundedRect(QRectF(rect()), kChartDialogRadius, kChartDialogRadius);
         p.fillPath(path, AppColors::current().surfaceContainerHigh);
     }
 };
@@ -52,7 +52,7 @@ protected:
 }  // namespace
 
 QSize inventoryChartDialogSize(QSize window) {
-    return {qMax(1, qMin(window.width() - 24, kMaxWidth)), qMax(1, qMin(window.height() - 48, kMaxHeight))};
+    return {qMax(1, qMin(window.width() - 24, kChartDialogMaxWidth)), qMax(1, qMin(window.height() - 48, kChartDialogMaxHeight))};
 }
 
 QCoro::Task<void> showInventoryChartDialog(QWidget *context, QList<InventoryItem> items, double total,
@@ -67,13 +67,13 @@ QCoro::Task<void> showInventoryChartDialog(QWidget *context, QList<InventoryItem
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
     auto *heading = new QHBoxLayout;
-    auto *title = new QLabel(kTitle, body);
+    auto *title = new QLabel(kChartDialogTitle, body);
     title->setFont(pixelFont(18, QFont::Bold));
     setTextColor(title, palette.text);
     auto *close = new QToolButton(body);
-    close->setText(kClose);
-    close->setToolTip(kClose);
-    close->setAccessibleName(kClose);
+    close->setText(kChartDialogClose);
+    close->setToolTip(kChartDialogClose);
+    close->setAccessibleName(kChartDialogClose);
     close->setToolButtonStyle(Qt::ToolButtonIconOnly);
     close->setAutoRaise(true);
     close->setIcon(QuarvIcon(QuarvGlyph::close).toQIcon(22, palette.text));

@@ -7,7 +7,7 @@
 namespace qv {
 namespace {
 
-QColor orElse(const QColor &colour, const QColor &fallback) { return colour.isValid() ? colour : fallback; }
+QColor colourOrElse(const QColor &colour, const QColor &fallback) { return colour.isValid() ? colour : fallback; }
 
 }  // namespace
 
@@ -15,12 +15,12 @@ QList<QColor> inventoryColourPalette(const AppColors &colors) {
     return {
         colors.primary,
         colors.secondary,
-        orElse(colors.tertiary, colors.secondary),
-        orElse(colors.primaryContainer, colors.primary),
-        orElse(colors.secondaryContainer, colors.secondary),
+        colourOrElse(colors.tertiary, colors.secondary),
+        colourOrElse(colors.primaryContainer, colors.primary),
+        colourOrElse(colors.secondaryContainer, colors.secondary),
         colors.tertiaryContainer,
         colors.error,
-        orElse(colors.outlineVariant, colors.onSurface),
+        colourOrElse(colors.outlineVariant, colors.onSurface),
     };
 }
 

@@ -9,11 +9,11 @@
 namespace qv {
 namespace {
 
-const QString kQuantityTitle = QStringLiteral("Quantidade total");
-const QString kAppliedTitle = QStringLiteral("Valor aplicado");
-const QString kPotentialTitle = QStringLiteral("Potencial de venda");
+const QString kKpiQuantityTitle = QStringLiteral("Quantidade total");
+const QString kKpiAppliedTitle = QStringLiteral("Valor aplicado");
+const QString kKpiPotentialTitle = QStringLiteral("Potencial de venda");
 
-QList<QColor> gradient(QRgb from, QRgb to) { return {QColor::fromRgba(from), QColor::fromRgba(to)}; }
+QList<QColor> kpiGradient(QRgb from, QRgb to) { return {QColor::fromRgba(from), QColor::fromRgba(to)}; }
 
 }  // namespace
 
@@ -92,13 +92,13 @@ void InventoryKpiCards::rebuild() {
             }
         };
     }
-    add(kQuantityTitle, inventory::formatTotalQuantityKg(m_figures.totals.totalQuantity), QuarvGlyph::scale,
-        gradient(0xFF1565C0, 0xFF42A5F5), std::move(tap));
+    add(kKpiQuantityTitle, inventory::formatTotalQuantityKg(m_figures.totals.totalQuantity), QuarvGlyph::scale,
+        kpiGradient(0xFF1565C0, 0xFF42A5F5), std::move(tap));
     if (m_figures.canViewValues) {
-        add(kAppliedTitle, brlCurrencyText(m_figures.totals.appliedValue), QuarvGlyph::walletFilled,
-            gradient(0xFF2E7D32, 0xFF66BB6A), {});
-        add(kPotentialTitle, brlCurrencyText(m_figures.totals.salesPotential), QuarvGlyph::insertChart,
-            gradient(0xFF6A1B9A, 0xFFAB47BC), {});
+        add(kKpiAppliedTitle, brlCurrencyText(m_figures.totals.appliedValue), QuarvGlyph::walletFilled,
+            kpiGradient(0xFF2E7D32, 0xFF66BB6A), {});
+        add(kKpiPotentialTitle, brlCurrencyText(m_figures.totals.salesPotential), QuarvGlyph::insertChart,
+            kpiGradient(0xFF6A1B9A, 0xFFAB47BC), {});
     }
     const int count = static_cast<int>(m_cards.size());
     setFixedHeight(m_compactForm ? count * m_builtHeight + (count - 1) * kColumnGap : m_builtHeight);

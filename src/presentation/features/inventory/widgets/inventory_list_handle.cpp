@@ -13,9 +13,9 @@
 namespace qv {
 namespace {
 
-const QString kLabel = QStringLiteral("Ver materiais");
-constexpr int kArrowSize = 22;
-constexpr int kBadgeGap = 6;
+const QString kHandleLabel = QStringLiteral("Ver materiais");
+constexpr int kHandleArrowSize = 22;
+constexpr int kHandleBadgeGap = 6;
 
 }  // namespace
 
@@ -23,7 +23,7 @@ InventoryListHandle::InventoryListHandle(QWidget *parent) : QWidget(parent) {
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName(kLabel);
+    setAccessibleName(kHandleLabel);
 }
 
 void InventoryListHandle::setMaterialCount(int count) {
@@ -51,8 +51,8 @@ void InventoryListHandle::paintEvent(QPaintEvent *) {
     const QFontMetrics badgeMetrics(badgeFont);
     const QFontMetrics labelMetrics(labelFont);
     const int badgeWidth = badge.isEmpty() ? 0 : badgeMetrics.horizontalAdvance(badge) + 16;
-    const int total = (badge.isEmpty() ? 0 : badgeWidth + kBadgeGap) + kArrowSize + 4 +
-                      labelMetrics.horizontalAdvance(kLabel);
+    const int total = (badge.isEmpty() ? 0 : badgeWidth + kHandleBadgeGap) + kHandleArrowSize + 4 +
+                      labelMetrics.horizontalAdvance(kHandleLabel);
     int x = (width() - total) / 2;
     const int cy = height() / 2;
     if (!badge.isEmpty()) {
@@ -63,19 +63,19 @@ void InventoryListHandle::paintEvent(QPaintEvent *) {
         p.setFont(badgeFont);
         p.setPen(palette.text);
         p.drawText(box, Qt::AlignCenter, badge);
-        x += badgeWidth + kBadgeGap;
+        x += badgeWidth + kHandleBadgeGap;
     }
     // An upward arrow: the chevron turned a quarter to the left.
     p.save();
-    p.translate(x + kArrowSize / 2.0, cy);
+    p.translate(x + kHandleArrowSize / 2.0, cy);
     p.rotate(-90);
     QuarvIcon(QuarvGlyph::chevronRight)
-        .paint(&p, QRectF(-kArrowSize / 2.0, -kArrowSize / 2.0, kArrowSize, kArrowSize), palette.textMuted);
+        .paint(&p, QRectF(-kHandleArrowSize / 2.0, -kHandleArrowSize / 2.0, kHandleArrowSize, kHandleArrowSize), palette.textMuted);
     p.restore();
-    x += kArrowSize + 4;
+    x += kHandleArrowSize + 4;
     p.setFont(labelFont);
     p.setPen(palette.textMuted);
-    p.drawText(QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, kLabel);
+    p.drawText(QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, kHandleLabel);
 }
 
 void InventoryListHandle::mousePressEvent(QMouseEvent *event) {

@@ -32,27 +32,27 @@
 namespace qv {
 namespace {
 
-constexpr QRgb kGainGreen = 0xFF388E3C;
-constexpr int kNamePixelSize = 13;
-constexpr int kIconSize = 20;
-constexpr int kDotSize = 12;
+constexpr QRgb kListGainGreen = 0xFF388E3C;
+constexpr int kListNamePixelSize = 13;
+constexpr int kListIconSize = 20;
+constexpr int kListDotSize = 12;
 
-const QString kTitle = QStringLiteral("Materiais");
-const QString kFilterLabel = QStringLiteral("Buscar material");
-const QString kSortLabel = QStringLiteral("Classificação");
-const QString kMaterialHeading = QStringLiteral("Material");
-const QString kQuantityHeading = QStringLiteral("Quantidade");
-const QString kNoMatch = QStringLiteral("Nenhum material encontrado.");
-const QString kNoStock = QStringLiteral("Nenhum item em estoque.");
-const QString kRetry = QStringLiteral("Tentar novamente");
-const QString kMenuTitle = QStringLiteral("Opções de estoque");
-const QString kTraceOn = QStringLiteral("Rastrear origem do estoque (FIFO)");
-const QString kTraceOff = QStringLiteral("Rastreio indisponível com estoque zerado ou negativo");
-const QString kBlankUnit = QStringLiteral("—");
+const QString kListTitle = QStringLiteral("Materiais");
+const QString kListFilterLabel = QStringLiteral("Buscar material");
+const QString kListSortLabel = QStringLiteral("Classificação");
+const QString kListMaterialHeading = QStringLiteral("Material");
+const QString kListQuantityHeading = QStringLiteral("Quantidade");
+const QString kListNoMatch = QStringLiteral("Nenhum material encontrado.");
+const QString kListNoStock = QStringLiteral("Nenhum item em estoque.");
+const QString kListRetry = QStringLiteral("Tentar novamente");
+const QString kListMenuTitle = QStringLiteral("Opções de estoque");
+const QString kListTraceOn = QStringLiteral("Rastrear origem do estoque (FIFO)");
+const QString kListTraceOff = QStringLiteral("Rastreio indisponível com estoque zerado ou negativo");
+const QString kListBlankUnit = QStringLiteral("—");
 
 // Up to maxLines lines of the text in the width, the last cut with an ellipsis
 // when the text goes on.
-QStringList wrappedLines(const QString &text, const QFont &font, int width, int maxLines) {
+QStringList rowNameLines(const QString &text, const QFont &font, int width, int maxLines) {
     QStringList lines;
     if (text.isEmpty() || width <= 0) {
         return lines;
@@ -77,7 +77,7 @@ QStringList wrappedLines(const QString &text, const QFont &font, int width, int 
 }
 
 // A rising line with an arrow head, in a square of the rect's height.
-void paintTrendIcon(QPainter *p, const QRectF &box, const QColor &colour) {
+void paintRowTrendIcon(QPainter *p, const QRectF &box, const QColor &colour) {
     const qreal s = box.height() / 24.0;
     const QPointF o = box.topLeft();
     auto at = [&](qreal x, qreal y) { return o + QPointF(x * s, y * s); };
@@ -102,7 +102,7 @@ void paintTrendIcon(QPainter *p, const QRectF &box, const QColor &colour) {
 }
 
 // A circle with a plus or a minus, as an icon tinted like the glyphs.
-QuarvIcon circledSignIcon(bool plus) {
+QuarvIcon rowCircledSignIcon(bool plus) {
     QPixmap pixmap(48, 48);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
@@ -117,16 +117,16 @@ QuarvIcon circledSignIcon(bool plus) {
     return QuarvIcon(QIcon(pixmap));
 }
 
-QuarvIcon actionIcon(inventory::InventoryAction action) {
+QuarvIcon rowActionIcon(inventory::InventoryAction action) {
     switch (action) {
     case inventory::InventoryAction::zero:
         return QuarvGlyph::deleteOutline;
     case inventory::InventoryAction::adjust:
         return QuarvGlyph::tune;
     case inventory::InventoryAction::add:
-        return circledSignIcon(true);
+        return rowCircledSignIcon(true);
     case inventory::InventoryAction::remove:
-        return circledSignIcon(false);
+        return rowCircledSignIcon(false);
     case inventory::InventoryAction::transfer:
         return QuarvGlyph::swapHoriz;
     }
@@ -137,12 +137,12 @@ QCoro::Task<> runRowMenu(QPointer<InventoryListPanel> panel, InventoryItem item)
     QList<QuarvActionMenuItem> entries;
     for (const inventory::InventoryAction action : inventory::kInventoryActions) {
         entries.append({inventory::inventoryActionKey(action), inventory::inventoryActionLabel(action),
-                        actionIcon(action), action == inventory::InventoryAction::zero});
+                        rowActionIcon(action), action == inventory::InventoryAction::zero});
     }
     QuarvActionMenuOptions options;
     options.icon = QuarvIcon(QuarvGlyph::inventory);
     options.message = item.name;
-    auto choosing = showQuarvActionMenu(panel, std::move(entries), kMenuTitle, std::move(options));
+    auto choosing = showQuarvActionMenu(panel, std::move(entries), kListMenuTitle, std::move(options));
     const std::optional<std::optional<QString>> chosen = co_await guarded(panel, std::move(choosing));
     if (!chosen || !*chosen || !panel) {
         co_return;
@@ -238,7 +238,7 @@ InventoryRowDelegate::Plan InventoryRowDelegate::plan(const QRect &rect) const {
         const int cy = inner.center().y();
         p.menu = QRect(inner.right() - kButtonSize + 1, cy - kButtonSize / 2, kButtonSize, kButtonSize);
         p.trace = p.menu.translated(-(kButtonSize + 4), 0);
-        p.dot = QRect(inner.left(), cy - kDotSize / 2, kDotSize, kDotSize);
+        p.dot = QRect(inner.left(), cy - kListDotSize / 2, kListDotSize, kListDotSize);
         const int textLeft = p.dot.right() + 1 + 12;
         const int textWidth = qMax(0, inner.left() + left - textLeft);
         p.name = QRect(textLeft, inner.top(), textWidth, 34);
@@ -248,7 +248,7 @@ InventoryRowDelegate::Plan InventoryRowDelegate::plan(const QRect &rect) const {
         const int top = inner.top();
         p.menu = QRect(inner.right() - kButtonSize + 1, top, kButtonSize, kButtonSize);
         p.trace = p.menu.translated(-kButtonSize, 0);
-        p.dot = QRect(inner.left(), top + (34 - kDotSize) / 2, kDotSize, kDotSize);
+        p.dot = QRect(inner.left(), top + (34 - kListDotSize) / 2, kListDotSize, kListDotSize);
         const int textLeft = p.dot.right() + 1 + 10;
         p.name = QRect(textLeft, top, qMax(0, p.trace.left() - textLeft), 34);
         const int second = top + 34 + 4;
@@ -260,7 +260,7 @@ InventoryRowDelegate::Plan InventoryRowDelegate::plan(const QRect &rect) const {
 }
 
 QString InventoryRowDelegate::traceToolTip(const InventoryItem &item) {
-    return traceEnabled(item) ? kTraceOn : kTraceOff;
+    return traceEnabled(item) ? kListTraceOn : kListTraceOff;
 }
 
 bool InventoryRowDelegate::traceEnabled(const InventoryItem &item) { return item.quantity > 0; }
@@ -296,21 +296,21 @@ void InventoryRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
 
     // Colour dot with its glow.
     const QPointF centre = QRectF(p.dot).center();
-    QRadialGradient glow(centre, kDotSize / 2.0 + 6.5);
+    QRadialGradient glow(centre, kListDotSize / 2.0 + 6.5);
     glow.setColorAt(0.45, withOpacity(colour, 0.45));
     glow.setColorAt(1.0, withOpacity(colour, 0.0));
     painter->setPen(Qt::NoPen);
     painter->setBrush(glow);
-    painter->drawEllipse(centre, kDotSize / 2.0 + 6.5, kDotSize / 2.0 + 6.5);
+    painter->drawEllipse(centre, kListDotSize / 2.0 + 6.5, kListDotSize / 2.0 + 6.5);
     painter->setBrush(colour);
     painter->drawEllipse(QRectF(p.dot));
 
     // Name, at most two lines.
-    const QFont nameFont = pixelFont(kNamePixelSize, QFont::DemiBold);
+    const QFont nameFont = pixelFont(kListNamePixelSize, QFont::DemiBold);
     painter->setFont(nameFont);
     painter->setPen(palette.text);
-    const QStringList lines = wrappedLines(item.name, nameFont, p.name.width(), 2);
-    const int lineHeight = m_compact ? qRound(kNamePixelSize * 1.2) + 1 : QFontMetrics(nameFont).height();
+    const QStringList lines = rowNameLines(item.name, nameFont, p.name.width(), 2);
+    const int lineHeight = m_compact ? qRound(kListNamePixelSize * 1.2) + 1 : QFontMetrics(nameFont).height();
     int y = p.name.top();
     if (!m_compact && lines.size() == 1 && !inventory::stockGainLine(item)) {
         y = p.card.center().y() - lineHeight / 2;
@@ -323,13 +323,13 @@ void InventoryRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
 
     // Today's gain.
     if (const std::optional<QString> gain = inventory::stockGainLine(item)) {
-        const QColor green = QColor::fromRgba(kGainGreen);
+        const QColor green = QColor::fromRgba(kListGainGreen);
         const int icon = m_compact ? 13 : 14;
         QRect gainRect = p.gain;
         if (!m_compact) {
             gainRect.moveTop(qMin(y + 2, p.gain.top()));
         }
-        paintTrendIcon(painter, QRectF(gainRect.left(), gainRect.center().y() - icon / 2.0, icon, icon), green);
+        paintRowTrendIcon(painter, QRectF(gainRect.left(), gainRect.center().y() - icon / 2.0, icon, icon), green);
         const QFont gainFont = pixelFont(m_compact ? 11 : 12, QFont::DemiBold);
         painter->setFont(gainFont);
         painter->setPen(green);
@@ -339,7 +339,7 @@ void InventoryRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     }
 
     // Balance.
-    const QString quantity = inventory::formatStockQuantity(item.quantity, item.unit, kBlankUnit);
+    const QString quantity = inventory::formatStockQuantity(item.quantity, item.unit, kListBlankUnit);
     if (m_compact) {
         painter->setFont(pixelFont(12, QFont::Bold));
         painter->setPen(palette.textMuted);
@@ -351,7 +351,7 @@ void InventoryRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
                       painter->fontMetrics().elidedText(quantity, Qt::ElideLeft, p.quantity.width()));
 
     // The two buttons.
-    const QRectF iconBox(0, 0, kIconSize, kIconSize);
+    const QRectF iconBox(0, 0, kListIconSize, kListIconSize);
     const QColor enabledIcon = palette.textMuted;
     const QColor traceColour = traceEnabled(item) ? enabledIcon : withOpacity(colors.onSurface, 0.35);
     QuarvIcon(QuarvGlyph::visibility).paint(painter, iconBox.translated(QRectF(p.trace).center() - iconBox.center()),
@@ -413,7 +413,7 @@ bool InventoryRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
         return true;
     }
     if (p.menu.contains(event->pos())) {
-        QToolTip::showText(event->globalPos(), kMenuTitle, view->viewport(), p.menu);
+        QToolTip::showText(event->globalPos(), kListMenuTitle, view->viewport(), p.menu);
         return true;
     }
     QToolTip::hideText();
@@ -441,7 +441,7 @@ InventoryListPanel::InventoryListPanel(QWidget *parent) : QWidget(parent) {
     m_errorLabel->setWordWrap(true);
     m_errorLabel->setFont(pixelFont(13, QFont::DemiBold));
     setTextColor(m_errorLabel, colors.error);
-    m_retry = new QPushButton(kRetry, m_errorLine);
+    m_retry = new QPushButton(kListRetry, m_errorLine);
     m_retry->setAutoDefault(false);
     m_retry->setIcon(QuarvIcon(QuarvGlyph::refresh).toQIcon(18, colors.primary));
     connect(m_retry, &QPushButton::clicked, this, [this] {
@@ -465,7 +465,7 @@ InventoryListPanel::InventoryListPanel(QWidget *parent) : QWidget(parent) {
     m_stack->addWidget(loadingPage);
 
     // No stock at all.
-    m_emptyStock = new QLabel(kNoStock, m_stack);
+    m_emptyStock = new QLabel(kListNoStock, m_stack);
     m_emptyStock->setAlignment(Qt::AlignCenter);
     m_emptyStock->setWordWrap(true);
     setTextColor(m_emptyStock, palette.textMuted);
@@ -488,16 +488,16 @@ InventoryListPanel::InventoryListPanel(QWidget *parent) : QWidget(parent) {
     auto *headerLayout = new QVBoxLayout(header);
     headerLayout->setContentsMargins(12, 8, 12, 4);
     headerLayout->setSpacing(6);
-    auto *title = new QLabel(kTitle, header);
+    auto *title = new QLabel(kListTitle, header);
     title->setFont(pixelFont(15, QFont::ExtraBold));
     setTextColor(title, palette.text);
     headerLayout->addWidget(title);
     auto *controls = new QHBoxLayout;
     controls->setSpacing(8);
-    m_filter = new FormTextField(FormTextField::Config{.label = kFilterLabel, .icon = QuarvGlyph::search}, header);
+    m_filter = new FormTextField(FormTextField::Config{.label = kListFilterLabel, .icon = QuarvGlyph::search}, header);
     m_filter->lineEdit()->setFont(pixelFont(13, QFont::Normal));
     m_filter->lineEdit()->setClearButtonEnabled(true);
-    m_sort = new FormDropdownField(kSortLabel, header);
+    m_sort = new FormDropdownField(kListSortLabel, header);
     QStringList labels;
     for (int i = 0; i < inventory::kInventorySortOptionCount; ++i) {
         labels.append(inventory::inventorySortLabel(static_cast<inventory::InventorySortOption>(i)));
@@ -514,10 +514,10 @@ InventoryListPanel::InventoryListPanel(QWidget *parent) : QWidget(parent) {
     auto *headingsLayout = new QHBoxLayout(m_headings);
     headingsLayout->setContentsMargins(12 + InventoryRowDelegate::kPaddingH, 4, 12 + InventoryRowDelegate::kPaddingH, 6);
     headingsLayout->setSpacing(0);
-    auto *materialHeading = new QLabel(kMaterialHeading, m_headings);
+    auto *materialHeading = new QLabel(kListMaterialHeading, m_headings);
     materialHeading->setFont(pixelFont(13, QFont::Bold));
     setTextColor(materialHeading, palette.text);
-    m_quantityHeading = new QLabel(kQuantityHeading, m_headings);
+    m_quantityHeading = new QLabel(kListQuantityHeading, m_headings);
     m_quantityHeading->setFont(pixelFont(13, QFont::Bold));
     m_quantityHeading->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setTextColor(m_quantityHeading, palette.text);
@@ -530,7 +530,7 @@ InventoryListPanel::InventoryListPanel(QWidget *parent) : QWidget(parent) {
     cardLayout->addWidget(m_headings);
 
     m_body = new QStackedWidget(m_card);
-    m_noMatch = new QLabel(kNoMatch, m_body);
+    m_noMatch = new QLabel(kListNoMatch, m_body);
     m_noMatch->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_noMatch->setContentsMargins(0, 24, 0, 24);
     setTextColor(m_noMatch, palette.textMuted);

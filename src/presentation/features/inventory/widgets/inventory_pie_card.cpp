@@ -24,18 +24,18 @@
 namespace qv {
 namespace {
 
-const QString kHeading = QStringLiteral("Distribuição por material");
-const QString kCentreTitle = QStringLiteral("Estoque");
-const QString kNoData = QStringLiteral("Sem dados");
-constexpr int kAnimationMs = 150;
-constexpr qreal kGap = 2;
-constexpr int kCentreMaxWidth = 160;
-const char *const kSliceProperty = "inventorySlice";
+const QString kPieHeading = QStringLiteral("Distribuição por material");
+const QString kPieCentreTitle = QStringLiteral("Estoque");
+const QString kPieNoData = QStringLiteral("Sem dados");
+constexpr int kPieAnimationMs = 150;
+constexpr qreal kPieGap = 2;
+constexpr int kPieCentreMaxWidth = 160;
+const char *const kPieSliceProperty = "inventorySlice";
 
 // One legend entry: a dot in the slice's colour and "label • share".
-class LegendChip : public QWidget {
+class PieLegendChip : public QWidget {
 public:
-    LegendChip(QString text, QColor colour, QWidget *parent)
+    PieLegendChip(QString text, QColor colour, QWidget *parent)
         : QWidget(parent), m_text(std::move(text)), m_colour(std::move(colour)) {
         setFont(pixelFont(12, QFont::DemiBold));
         setToolTip(m_text);
@@ -86,9 +86,9 @@ private:
 
 // The chart's view, keeping the donut's ring sizes in pixels as it resizes and
 // telling the card when the pointer leaves.
-class PieView : public QChartView {
+class InventoryPieView : public QChartView {
 public:
-    PieView(QChart *chart, QWidget *parent) : QChartView(chart, parent) {
+    InventoryPieView(QChart *chart, QWidget *parent) : QChartView(chart, parent) {
         setRenderHint(QPainter::Antialiasing);
         setBackgroundBrush(Qt::NoBrush);
         setFrameShape(QFrame::NoFrame);
@@ -142,7 +142,7 @@ InventoryPieCard::InventoryPieCard(QList<InventoryItem> items, double total, std
 
     // Heading with the total.
     auto *heading = new QHBoxLayout;
-    auto *title = new QLabel(kHeading, content);
+    auto *title = new QLabel(kPieHeading, content);
     title->setFont(pixelFont(15, QFont::Bold));
     setTextColor(title, palette.text);
     m_headingTotal = new QLabel(inventory::formatTotalQuantityKg(m_total), content);
@@ -161,7 +161,7 @@ InventoryPieCard::InventoryPieCard(QList<InventoryItem> items, double total, std
     chart->setMargins(QMargins(0, 0, 0, 0));
     chart->layout()->setContentsMargins(0, 0, 0, 0);
     chart->setAnimationOptions(QChart::SeriesAnimations);
-    chart->setAnimationDuration(kAnimationMs);
+    chart->setAnimationDuration(kPieAnimationMs);
     m_series = new QPieSeries;
     m_series->setPieStartAngle(0);  // the top, running clockwise
     m_series->setPieEndAngle(360);
@@ -169,10 +169,10 @@ InventoryPieCard::InventoryPieCard(QList<InventoryItem> items, double total, std
     for (int i = 0; i < m_slices.size(); ++i) {
         const inventory::InventorySlice &s = m_slices.at(i);
         auto *slice = new QPieSlice(s.label, s.value);
-        slice->setProperty(kSliceProperty, i);
+        slice->setProperty(kPieSliceProperty, i);
         slice->setColor(inventoryColourForIndex(colors, s.colourIndex));
         slice->setBorderColor(gapColour);
-        slice->setBorderWidth(kGap);
+        slice->setBorderWidth(kPieGap);
         slice->setLabel(inventory::inventorySliceShareText(s.value, m_total));
         slice->setLabelVisible(true);
         slice->setLabelPosition(QPieSlice::LabelInsideNormal);
@@ -181,7 +181,7 @@ InventoryPieCard::InventoryPieCard(QList<InventoryItem> items, double total, std
         m_series->append(slice);
     }
     chart->addSeries(m_series);
-    auto *view = new PieView(chart, content);
+    auto *view = new InventoryPieView(chart, content);
     view->setFixedHeight(kMinChartHeight);
     m_chartView = view;
     column->addWidget(view);
@@ -193,9 +193,9 @@ InventoryPieCard::InventoryPieCard(QList<InventoryItem> items, double total, std
     centreColumn->setContentsMargins(0, 0, 0, 0);
     centreColumn->setSpacing(2);
     const QStringList texts = {
-        kCentreTitle,
+        kPieCentreTitle,
         QString::number(m_total, 'f', 1) + QStringLiteral(" kg"),
-        m_slices.isEmpty() ? kNoData : QString::number(m_slices.size()) + QStringLiteral(" materiais"),
+        m_slices.isEmpty() ? kPieNoData : QString::number(m_slices.size()) + QStringLiteral(" materiais"),
     };
     const int sizes[] = {12, 16, 11};
     const int weights[] = {QFont::DemiBold, QFont::Bold, QFont::Normal};
@@ -213,7 +213,7 @@ InventoryPieCard::InventoryPieCard(QList<InventoryItem> items, double total, std
     auto *flow = new QuarvFlowLayout(8, legend);
     flow->setContentsMargins(0, 0, 0, 0);
     for (const inventory::InventorySlice &s : std::as_const(m_slices)) {
-        auto *chip = new LegendChip(s.label + QStringLiteral(" • ") + inventory::inventorySliceShareText(s.value, m_total),
+        auto *chip = new PieLegendChip(s.label + QStringLiteral(" • ") + inventory::inventorySliceShareText(s.value, m_total),
                                     inventoryColourForIndex(colors, s.colourIndex), legend);
         flow->addWidget(chip);
         m_chips.append(chip);
@@ -225,7 +225,7 @@ InventoryPieCard::InventoryPieCard(QList<InventoryItem> items, double total, std
     connect(m_series, &QPieSeries::hovered, this, [this, view](QPieSlice *slice, bool state) {
         if (state && slice) {
             view->viewport()->setCursor(Qt::PointingHandCursor);
-            const int at = slice->property(kSliceProperty).toInt();
+            const int at = slice->property(kPieSliceProperty).toInt();
             report(at >= 0 && at < m_slices.size() ? std::optional<int>(m_slices.at(at).colourIndex) : std::nullopt);
         } else {
             view->viewport()->unsetCursor();
@@ -233,7 +233,7 @@ InventoryPieCard::InventoryPieCard(QList<InventoryItem> items, double total, std
         }
     });
     connect(m_series, &QPieSeries::pressed, this, [this](QPieSlice *slice) {
-        const int at = slice ? slice->property(kSliceProperty).toInt() : -1;
+        const int at = slice ? slice->property(kPieSliceProperty).toInt() : -1;
         report(at >= 0 && at < m_slices.size() ? std::optional<int>(m_slices.at(at).colourIndex) : std::nullopt);
     });
     view->onLeft = [this, view] {
@@ -249,7 +249,7 @@ InventoryPieCard::InventoryPieCard(QList<InventoryItem> items, double total, std
         const qreal scale = qMin<qreal>(1, radius * 0.96 / wanted);
         m_series->setPieSize(qBound<qreal>(0.05, (kHoleRadius + kThickness) * scale / radius, 1));
         m_series->setHoleSize(qBound<qreal>(0.0, kHoleRadius * scale / radius, m_series->pieSize() - 0.01));
-        const int width = qMin(kCentreMaxWidth, qMax(40, static_cast<int>(2 * kHoleRadius * scale) - 12));
+        const int width = qMin(kPieCentreMaxWidth, qMax(40, static_cast<int>(2 * kHoleRadius * scale) - 12));
         const int height = centre->sizeHint().height();
         const QPointF middle = view->mapFromScene(view->chart()->mapToScene(plot.center()));
         centre->setGeometry(static_cast<int>(middle.x() - width / 2.0), static_cast<int>(middle.y() - height / 2.0),
@@ -280,7 +280,7 @@ QStringList InventoryPieCard::centreTexts() const {
 QStringList InventoryPieCard::legendTexts() const {
     QStringList out;
     for (const QWidget *chip : m_chips) {
-        out.append(static_cast<const LegendChip *>(chip)->text());
+        out.append(static_cast<const PieLegendChip *>(chip)->text());
     }
     return out;
 }
@@ -309,7 +309,7 @@ void InventoryPieCard::applyHighlight() {
         all.at(i)->setExploded(on);
     }
     for (int i = 0; i < m_chips.size() && i < m_slices.size(); ++i) {
-        static_cast<LegendChip *>(m_chips.at(i))
+        static_cast<PieLegendChip *>(m_chips.at(i))
             ->setHighlighted(m_highlighted && *m_highlighted == m_slices.at(i).colourIndex);
     }
 }

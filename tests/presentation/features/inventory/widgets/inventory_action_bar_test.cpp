@@ -37,7 +37,7 @@ protected:
         pumpEvents();
     }
 
-    ShownHost host{{1000, 600}};
+    InventoryWidgetHost host{{1000, 600}};
     QList<InventoryActionEntry> entries;
     QList<int> ran;
     InventoryActionBar *bar = nullptr;

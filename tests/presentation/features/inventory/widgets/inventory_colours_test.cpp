@@ -8,7 +8,7 @@ using namespace qv;
 
 namespace {
 
-AppColors schemeOf(QRgb primary) {
+AppColors colourSchemeOf(QRgb primary) {
     AppColors c = AppColors::light();
     c.primary = QColor::fromRgb(primary);
     return c;
@@ -35,10 +35,10 @@ TEST(InventoryColoursTest, LightnessIsRaisedByAStepAndHeldBetweenAQuarterAndFour
         {0xFF336699, QColor(0xFF336699).lightnessF() + 0.08},
     };
     for (const auto &c : cases) {
-        const QColor shown = inventoryColourForIndex(schemeOf(c.primary), 0);
+        const QColor shown = inventoryColourForIndex(colourSchemeOf(c.primary), 0);
         EXPECT_NEAR(shown.lightnessF(), c.lightness, 0.01) << QColor(c.primary).name().toStdString();
     }
-    const QColor blue = inventoryColourForIndex(schemeOf(0xFF336699), 0);
+    const QColor blue = inventoryColourForIndex(colourSchemeOf(0xFF336699), 0);
     EXPECT_NEAR(blue.hslHueF(), QColor(0xFF336699).hslHueF(), 0.01) << "the hue stays";
 }
 

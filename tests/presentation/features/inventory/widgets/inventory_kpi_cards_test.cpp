@@ -13,7 +13,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QStringList titles(const InventoryKpiCards &cards) {
+QStringList kpiTitles(const InventoryKpiCards &cards) {
     QStringList out;
     for (const FinanceGradientKpiCard *card : cards.cards()) {
         out.append(card->config().title);
@@ -21,15 +21,15 @@ QStringList titles(const InventoryKpiCards &cards) {
     return out;
 }
 
-InventoryKpiCards::Figures figuresOf(const QList<InventoryItem> &items, bool canViewValues) {
+InventoryKpiCards::Figures kpiFiguresOf(const QList<InventoryItem> &items, bool canViewValues) {
     return {inventory::inventoryTotals(items), !items.isEmpty(), canViewValues};
 }
 
-QList<InventoryItem> tenAndMinusFour() {
-    InventoryItem a = stockLine(u"A"_s, u"Alumínio"_s, 10);
+QList<InventoryItem> kpiTenAndMinusFour() {
+    InventoryItem a = materialLine(u"A"_s, u"Alumínio"_s, 10);
     a.averageCost = 2;
     a.salePrice = 3;
-    InventoryItem b = stockLine(u"B"_s, u"Bronze"_s, -4);
+    InventoryItem b = materialLine(u"B"_s, u"Bronze"_s, -4);
     b.averageCost = 5;
     b.salePrice = 6;
     return {a, b};
@@ -50,10 +50,10 @@ TEST(InventoryKpiCardsTest, HeightAndCompactFlagFollowTheFormAndTheWidth) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << (c.compactForm ? "compact " : "wide ") << c.width);
-        ShownHost host({c.width, 600});
+        InventoryWidgetHost host({c.width, 600});
         auto *cards = host.hold(new InventoryKpiCards);
         cards->setCompactForm(c.compactForm);
-        cards->setFigures(figuresOf(tenAndMinusFour(), true));
+        cards->setFigures(kpiFiguresOf(kpiTenAndMinusFour(), true));
         pumpEvents();
         ASSERT_EQ(cards->width(), c.width);
         ASSERT_EQ(cards->cards().size(), 3);
@@ -75,35 +75,35 @@ TEST(InventoryKpiCardsTest, HeightAndCompactFlagFollowTheFormAndTheWidth) {
 }
 
 TEST(InventoryKpiCardsTest, TheMoneyCardsShowOnlyForAUserWhoMaySeeValues) {
-    ShownHost host({900, 400});
+    InventoryWidgetHost host({900, 400});
     auto *cards = host.hold(new InventoryKpiCards);
-    cards->setFigures(figuresOf(tenAndMinusFour(), true));
+    cards->setFigures(kpiFiguresOf(kpiTenAndMinusFour(), true));
     pumpEvents();
-    EXPECT_EQ(titles(*cards), (QStringList{u"Quantidade total"_s, u"Valor aplicado"_s, u"Potencial de venda"_s}));
+    EXPECT_EQ(kpiTitles(*cards), (QStringList{u"Quantidade total"_s, u"Valor aplicado"_s, u"Potencial de venda"_s}));
     EXPECT_EQ(cards->cards().at(0)->config().value, u"6.00 KG"_s);
     // pt-BR money: the symbol, then 20,00 (the locale's own blank between).
     EXPECT_TRUE(cards->cards().at(1)->config().value.startsWith(u"R$"_s));
     EXPECT_TRUE(cards->cards().at(1)->config().value.endsWith(u"20,00"_s));
     EXPECT_TRUE(cards->cards().at(2)->config().value.endsWith(u"30,00"_s));
 
-    cards->setFigures(figuresOf(tenAndMinusFour(), false));
+    cards->setFigures(kpiFiguresOf(kpiTenAndMinusFour(), false));
     pumpEvents();
-    EXPECT_EQ(titles(*cards), QStringList{u"Quantidade total"_s});
+    EXPECT_EQ(kpiTitles(*cards), QStringList{u"Quantidade total"_s});
     EXPECT_EQ(cards->cards().first()->width(), cards->width()) << "alone and full width";
 }
 
 TEST(InventoryKpiCardsTest, TheQuantityCardOpensTheChartOnlyWithStock) {
-    ShownHost host({900, 400});
+    InventoryWidgetHost host({900, 400});
     auto *cards = host.hold(new InventoryKpiCards);
     int taps = 0;
     cards->onQuantityTap = [&] { ++taps; };
-    cards->setFigures(figuresOf({}, true));
+    cards->setFigures(kpiFiguresOf({}, true));
     pumpEvents();
     EXPECT_FALSE(cards->cards().first()->isTappable());
     clickThroughWindow(cards->cards().first());
     EXPECT_EQ(taps, 0);
 
-    cards->setFigures(figuresOf(tenAndMinusFour(), true));
+    cards->setFigures(kpiFiguresOf(kpiTenAndMinusFour(), true));
     pumpEvents();
     clickThroughWindow(cards->cards().first());
     EXPECT_EQ(taps, 1);

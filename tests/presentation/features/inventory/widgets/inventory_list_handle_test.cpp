@@ -19,7 +19,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-void sendMouse(QWidget *widget, QEvent::Type type, QPointF at, Qt::MouseButtons buttons,
+void sendHandleMouse(QWidget *widget, QEvent::Type type, QPointF at, Qt::MouseButtons buttons,
                std::optional<QPointF> global = std::nullopt) {
     QMouseEvent event(type, at, global.value_or(widget->mapToGlobal(at)), Qt::LeftButton, buttons, Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
@@ -37,25 +37,25 @@ TEST(InventoryListHandleTest, ADragOpensOnlyWhenOneStepGoesUpByMoreThanFive) {
         {"two quick updates still open once", {-6, -8}, 1},
         {"downward", {6, 8}, 0},
     };
-    ShownHost host({400, 300});
+    InventoryWidgetHost host({400, 300});
     auto *handle = host.hold(new InventoryListHandle);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         int opens = 0;
         handle->onOpen = [&] { ++opens; };
         QPointF at(200, 20);
-        sendMouse(handle, QEvent::MouseButtonPress, at, Qt::LeftButton);
+        sendHandleMouse(handle, QEvent::MouseButtonPress, at, Qt::LeftButton);
         for (qreal step : c.steps) {
             at.ry() += step;
-            sendMouse(handle, QEvent::MouseMove, at, Qt::LeftButton);
+            sendHandleMouse(handle, QEvent::MouseMove, at, Qt::LeftButton);
         }
-        sendMouse(handle, QEvent::MouseButtonRelease, at, Qt::NoButton);
+        sendHandleMouse(handle, QEvent::MouseButtonRelease, at, Qt::NoButton);
         EXPECT_EQ(opens, c.opens);
     }
 }
 
 TEST(InventoryListHandleTest, ATapOpensAndTheBadgeCountsTheMaterials) {
-    ShownHost host({400, 300});
+    InventoryWidgetHost host({400, 300});
     auto *handle = host.hold(new InventoryListHandle);
     EXPECT_EQ(handle->height(), InventoryListHandle::kHeight);
     int opens = 0;
@@ -74,11 +74,11 @@ TEST(InventoryListHandleTest, ATapOpensAndTheBadgeCountsTheMaterials) {
 }
 
 TEST(InventoryListSheetTest, TheSheetHasItsOwnFilterAndPassesRowOperationsOn) {
-    ShownHost host({500, 800});
+    InventoryWidgetHost host({500, 800});
     auto *anchor = host.hold(new QWidget);
     QList<QString> traced;
     InventoryListSheetInput input;
-    input.items = numberedStock(4);
+    input.items = numberedMaterials(4);
     input.highlighted = 2;
     input.onTrace = [&](const InventoryItem &item) { traced.append(item.code); };
 
@@ -114,7 +114,7 @@ TEST(InventoryListSheetTest, TheSheetHasItsOwnFilterAndPassesRowOperationsOn) {
         EXPECT_EQ(traced.last(), u"M03"_s);
 
         // A reloaded list reaches the open sheet.
-        panel->setItems(numberedStock(6));
+        panel->setItems(numberedMaterials(6));
         pumpEvents();
         EXPECT_EQ(panel->shownRowCount(), 1);
 
@@ -124,13 +124,13 @@ TEST(InventoryListSheetTest, TheSheetHasItsOwnFilterAndPassesRowOperationsOn) {
 }
 
 TEST(InventoryListSheetTest, DraggingTheGrabberShrinksTheSheetToHalfAndNoFurther) {
-    ShownHost host({500, 824});
+    InventoryWidgetHost host({500, 824});
     auto *anchor = host.hold(new QWidget);
     bool ended = false;
     auto running = [](QCoro::Task<void> task, bool *done) -> QCoro::Task<> {
         co_await std::move(task);
         *done = true;
-    }(showInventoryListSheet(anchor, {.items = numberedStock(3)}), &ended);
+    }(showInventoryListSheet(anchor, {.items = numberedMaterials(3)}), &ended);
     QPointer<QuarvDialogRoute> route = waitForRoute(u"Buscar material"_s);
     ASSERT_TRUE(route);
     auto *sheet = route->findChild<QuarvBottomSheet *>();
@@ -142,14 +142,14 @@ TEST(InventoryListSheetTest, DraggingTheGrabberShrinksTheSheetToHalfAndNoFurther
     auto drag = [&](std::initializer_list<qreal> moves, bool release) {
         const QPointF local(grabber->width() / 2.0, 10);
         const QPointF start = grabber->mapToGlobal(local);
-        sendMouse(grabber, QEvent::MouseButtonPress, local, Qt::LeftButton, start);
+        sendHandleMouse(grabber, QEvent::MouseButtonPress, local, Qt::LeftButton, start);
         qreal last = 0;
         for (qreal dy : moves) {
-            sendMouse(grabber, QEvent::MouseMove, local, Qt::LeftButton, start + QPointF(0, dy));
+            sendHandleMouse(grabber, QEvent::MouseMove, local, Qt::LeftButton, start + QPointF(0, dy));
             last = dy;
         }
         if (release) {
-            sendMouse(grabber, QEvent::MouseButtonRelease, local, Qt::NoButton, start + QPointF(0, last));
+            sendHandleMouse(grabber, QEvent::MouseButtonRelease, local, Qt::NoButton, start + QPointF(0, last));
         }
     };
     drag({200}, true);
@@ -172,13 +172,13 @@ TEST(InventoryListSheetTest, DraggingTheGrabberShrinksTheSheetToHalfAndNoFurther
     auto again = [](QCoro::Task<void> task, bool *done) -> QCoro::Task<> {
         co_await std::move(task);
         *done = true;
-    }(showInventoryListSheet(anchor, {.items = numberedStock(3)}), &ended);
+    }(showInventoryListSheet(anchor, {.items = numberedMaterials(3)}), &ended);
     route = waitForRoute(u"Buscar material"_s);
     ASSERT_TRUE(route);
     sheet = route->findChild<QuarvBottomSheet *>();
     sheet->setExtent(0.5);
     pumpEvents();
-    QTest::mouseClick(route, Qt::LeftButton, Qt::NoModifier, QPoint(250, 200));
+    QTest::mouseClick(route->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(250, 200));
     ASSERT_TRUE(waitUntil([&] { return ended; }));
 }
 

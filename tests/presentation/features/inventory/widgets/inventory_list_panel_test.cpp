@@ -73,13 +73,13 @@ protected:
         pumpEvents();
     }
 
-    ShownHost host;
+    InventoryWidgetHost host;
     InventoryListPanel *panel = nullptr;
 };
 
 TEST_F(InventoryListPanelTest, FilterTypedInTheFieldMatchesCodeOrNameInAnyCase) {
-    show({stockLine(u"abc12"_s, u"Alumínio"_s, 5), stockLine(u"X1"_s, u"Cabo abc"_s, 2),
-          stockLine(u"Z9"_s, u"Cobre"_s, 8)});
+    show({materialLine(u"abc12"_s, u"Alumínio"_s, 5), materialLine(u"X1"_s, u"Cabo abc"_s, 2),
+          materialLine(u"Z9"_s, u"Cobre"_s, 8)});
     typeFilter(u"ABC"_s);
     EXPECT_EQ(panel->filterText(), u"ABC"_s);
     QStringList codes = shownCodes();
@@ -90,15 +90,15 @@ TEST_F(InventoryListPanelTest, FilterTypedInTheFieldMatchesCodeOrNameInAnyCase) 
     typeFilter(u"   "_s);
     EXPECT_EQ(panel->shownRowCount(), 3) << "blanks filter nothing out";
 
-    typeFilter(u"latão"_s);
+    typeFilter(u"zinco"_s);
     EXPECT_EQ(panel->shownRowCount(), 0);
     EXPECT_EQ(panel->shownState(), u"noMatch"_s);
     EXPECT_TRUE(visibleText(panel).contains(u"Nenhum material encontrado."_s));
 }
 
 TEST_F(InventoryListPanelTest, QuantityOrdersChosenFromTheSortFieldPlaceANegativeBalanceLastOrFirst) {
-    show({stockLine(u"A"_s, u"Antimônio"_s, 4), stockLine(u"B"_s, u"Bronze"_s, -3), stockLine(u"C"_s, u"Cobre"_s, 12),
-          stockLine(u"D"_s, u"Duralumínio"_s, 0)});
+    show({materialLine(u"A"_s, u"Antimônio"_s, 4), materialLine(u"B"_s, u"Bronze"_s, -3), materialLine(u"C"_s, u"Cobre"_s, 12),
+          materialLine(u"D"_s, u"Duralumínio"_s, 0)});
     QComboBox *combo = panel->sortField()->comboBox();
     EXPECT_EQ(combo->currentText(), u"Nome (A-Z)"_s);
     EXPECT_EQ(shownCodes(), (QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s}));
@@ -116,7 +116,7 @@ TEST_F(InventoryListPanelTest, QuantityOrdersChosenFromTheSortFieldPlaceANegativ
 }
 
 TEST_F(InventoryListPanelTest, AFilteredOrResortedRowKeepsTheColourOfItsPlaceInTheWholeList) {
-    show(numberedStock(12));
+    show(numberedMaterials(12));
     typeFilter(u"material 09"_s);
     ASSERT_EQ(panel->shownRowCount(), 1);
     EXPECT_EQ(panel->shownColourIndex(0), 9);
@@ -130,13 +130,13 @@ TEST_F(InventoryListPanelTest, AFilteredOrResortedRowKeepsTheColourOfItsPlaceInT
     EXPECT_EQ(panel->shownColourIndex(0), 11);
 
     // A code that repeats colours every row of it by its last place.
-    show({stockLine(u"R"_s, u"Aço"_s, 1), stockLine(u"S"_s, u"Bronze"_s, 1), stockLine(u"R"_s, u"Cobre"_s, 1)});
+    show({materialLine(u"R"_s, u"Aço"_s, 1), materialLine(u"S"_s, u"Bronze"_s, 1), materialLine(u"R"_s, u"Cobre"_s, 1)});
     EXPECT_EQ(panel->shownColourIndex(0), 2);
     EXPECT_EQ(panel->shownColourIndex(1), 1);
 }
 
 TEST_F(InventoryListPanelTest, TheHighlightedIndexMarksTheRowOfThatPlaceWhateverTheFilter) {
-    show(numberedStock(12));
+    show(numberedMaterials(12));
     panel->setHighlightedIndex(9);
     typeFilter(u"0"_s);  // Material 00 .. 09 and 10
     int marked = 0;
@@ -154,7 +154,7 @@ TEST_F(InventoryListPanelTest, TheHighlightedIndexMarksTheRowOfThatPlaceWhatever
 }
 
 TEST_F(InventoryListPanelTest, TheRowMenuOffersTheFiveOperationsAndRunsTheChosenOne) {
-    show({stockLine(u"CU"_s, u"Cobre"_s, 10), stockLine(u"FE"_s, u"Ferro"_s, -3)});
+    show({materialLine(u"CU"_s, u"Cobre"_s, 10), materialLine(u"FE"_s, u"Ferro"_s, -3)});
     QList<std::pair<QString, inventory::InventoryAction>> runs;
     panel->onAction = [&](const InventoryItem &item, inventory::InventoryAction action) {
         runs.append({item.code, action});
@@ -179,7 +179,9 @@ TEST_F(InventoryListPanelTest, TheRowMenuOffersTheFiveOperationsAndRunsTheChosen
                                      u"Retirar quantidade"_s, u"Transferir material"_s}) {
             EXPECT_TRUE(findButton(route, label)) << label.toStdString();
         }
-        clickThroughWindow(findButton(route, c.label));
+        QAbstractButton *entry = findButton(route, c.label);
+        scrollIntoView(entry);
+        clickThroughWindow(entry);
         ASSERT_TRUE(waitUntil([&] { return !runs.isEmpty(); })) << c.label.toStdString();
         EXPECT_EQ(runs, (QList<std::pair<QString, inventory::InventoryAction>>{{panel->shownItem(c.row).code, c.action}}));
     }
@@ -196,7 +198,7 @@ TEST_F(InventoryListPanelTest, TheRowMenuOffersTheFiveOperationsAndRunsTheChosen
 }
 
 TEST_F(InventoryListPanelTest, TheTraceButtonWorksOnlyForAPositiveBalance) {
-    show({stockLine(u"A"_s, u"Alumínio"_s, 0), stockLine(u"B"_s, u"Bronze"_s, -3), stockLine(u"C"_s, u"Cobre"_s, 0.5)});
+    show({materialLine(u"A"_s, u"Alumínio"_s, 0), materialLine(u"B"_s, u"Bronze"_s, -3), materialLine(u"C"_s, u"Cobre"_s, 0.5)});
     QStringList traced;
     panel->onTrace = [&](const InventoryItem &item) { traced.append(item.code); };
 
@@ -215,7 +217,7 @@ TEST_F(InventoryListPanelTest, TheTraceButtonWorksOnlyForAPositiveBalance) {
 }
 
 TEST_F(InventoryListPanelTest, AFailedLoadKeepsTheListUnderItsFailureLineWithARetry) {
-    show(numberedStock(3));
+    show(numberedMaterials(3));
     int retries = 0;
     panel->onRetry = [&] { ++retries; };
     panel->setErrorText(u"Não foi possível carregar o estoque."_s);
@@ -246,7 +248,7 @@ TEST_F(InventoryListPanelTest, AFailedLoadKeepsTheListUnderItsFailureLineWithARe
 }
 
 TEST_F(InventoryListPanelTest, TheCompactFormHasOneHeadingAndKeepsTheRowButtons) {
-    show(numberedStock(3));
+    show(numberedMaterials(3));
     QLabel *quantityHeading = findLabel(panel, u"Quantidade"_s);
     ASSERT_TRUE(quantityHeading);
     EXPECT_TRUE(quantityHeading->isVisible());

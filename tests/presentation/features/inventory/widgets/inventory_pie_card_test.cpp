@@ -20,7 +20,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-double totalOf(const QList<InventoryItem> &items) {
+double pieTotalOf(const QList<InventoryItem> &items) {
     double total = 0;
     for (const InventoryItem &item : items) {
         total += item.quantity;
@@ -37,16 +37,16 @@ TEST(InventoryPieCardTest, SlicesLegendAndHoleFollowTheLines) {
         bool others;
         QString count;
     } cases[] = {
-        {"six lines", numberedStock(6), 21, 6, false, u"6 materiais"_s},
-        {"ten lines", numberedStock(10), 55, 7, true, u"7 materiais"_s},
+        {"six lines", numberedMaterials(6), 21, 6, false, u"6 materiais"_s},
+        {"ten lines", numberedMaterials(10), 55, 7, true, u"7 materiais"_s},
         {"seventh line empty", [] {
-             QList<InventoryItem> items = numberedStock(6);
-             items.append(stockLine(u"Z"_s, u"Zinco"_s, 0));
+             QList<InventoryItem> items = numberedMaterials(6);
+             items.append(materialLine(u"Z"_s, u"Zinco"_s, 0));
              return items;
          }(), 21, 6, false, u"6 materiais"_s},
-        {"a negative among the largest", {stockLine(u"A"_s, u"Aço"_s, 5), stockLine(u"B"_s, u"Bronze"_s, -2)}, 3, 1,
+        {"a negative among the largest", {materialLine(u"A"_s, u"Aço"_s, 5), materialLine(u"B"_s, u"Bronze"_s, -2)}, 3, 1,
          false, u"1 materiais"_s},
-        {"total zero", numberedStock(3), 0, 0, false, u"Sem dados"_s},
+        {"total zero", numberedMaterials(3), 0, 0, false, u"Sem dados"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -67,7 +67,7 @@ TEST(InventoryPieCardTest, SlicesLegendAndHoleFollowTheLines) {
 }
 
 TEST(InventoryPieCardTest, ASliceShowsItsShareHeldAtAHundredPercent) {
-    InventoryPieCard card({stockLine(u"A"_s, u"Aço"_s, 30), stockLine(u"B"_s, u"Bronze"_s, 10)}, 20, std::nullopt);
+    InventoryPieCard card({materialLine(u"A"_s, u"Aço"_s, 30), materialLine(u"B"_s, u"Bronze"_s, 10)}, 20, std::nullopt);
     ASSERT_EQ(card.series()->count(), 2);
     EXPECT_EQ(card.series()->slices().at(0)->label(), u"100.0%"_s);
     EXPECT_EQ(card.series()->slices().at(1)->label(), u"50.0%"_s);
@@ -75,12 +75,12 @@ TEST(InventoryPieCardTest, ASliceShowsItsShareHeldAtAHundredPercent) {
 }
 
 TEST(InventoryPieCardTest, APointerOverASliceMarksThatMaterialInTheList) {
-    ShownHost host({900, 900});
+    InventoryWidgetHost host({900, 900});
     auto *panel = new InventoryListPanel;
     // Names in the list's order; quantities make "Cobre" (index 2) the largest.
-    const QList<InventoryItem> items = {stockLine(u"AL"_s, u"Alumínio"_s, 3), stockLine(u"BR"_s, u"Bronze"_s, 2),
-                                        stockLine(u"CU"_s, u"Cobre"_s, 40), stockLine(u"FE"_s, u"Ferro"_s, 10)};
-    auto *card = new InventoryPieCard(items, totalOf(items), std::nullopt);
+    const QList<InventoryItem> items = {materialLine(u"AL"_s, u"Alumínio"_s, 3), materialLine(u"BR"_s, u"Bronze"_s, 2),
+                                        materialLine(u"CU"_s, u"Cobre"_s, 40), materialLine(u"FE"_s, u"Ferro"_s, 10)};
+    auto *card = new InventoryPieCard(items, pieTotalOf(items), std::nullopt);
     QList<std::optional<int>> reports;
     card->onHighlight = [&](std::optional<int> index) {
         reports.append(index);
@@ -128,9 +128,9 @@ TEST(InventoryChartDialogTest, SizedByTheWindowAndClosedOnlyByItsButton) {
     EXPECT_EQ(inventoryChartDialogSize({1600, 1000}), QSize(920, 720));
     EXPECT_EQ(inventoryChartDialogSize({700, 500}), QSize(676, 452));
 
-    ShownHost host({800, 600});
+    InventoryWidgetHost host({800, 600});
     auto *anchor = host.hold(new QWidget);
-    const QList<InventoryItem> items = numberedStock(3);
+    const QList<InventoryItem> items = numberedMaterials(3);
     bool ended = false;
     auto showing = showInventoryChartDialog(anchor, items, 6, 1, {});
     auto running = [](QCoro::Task<void> task, bool *done) -> QCoro::Task<> {

@@ -17,7 +17,7 @@
 
 namespace qv::test {
 
-inline InventoryItem stockLine(const QString &code, const QString &name, double quantity,
+inline InventoryItem materialLine(const QString &code, const QString &name, double quantity,
                                const QString &unit = QStringLiteral("kg"), double gain = 0) {
     InventoryItem item;
     item.code = code;
@@ -30,19 +30,19 @@ inline InventoryItem stockLine(const QString &code, const QString &name, double 
 
 // `count` lines "Material 00" .. named in order, with quantities count .. 1
 // (so the list as loaded is sorted by name and the first is the largest).
-inline QList<InventoryItem> numberedStock(int count) {
+inline QList<InventoryItem> numberedMaterials(int count) {
     QList<InventoryItem> items;
     for (int i = 0; i < count; ++i) {
-        items.append(stockLine(QStringLiteral("M%1").arg(i, 2, 10, QLatin1Char('0')),
+        items.append(materialLine(QStringLiteral("M%1").arg(i, 2, 10, QLatin1Char('0')),
                                QStringLiteral("Material %1").arg(i, 2, 10, QLatin1Char('0')), count - i));
     }
     return items;
 }
 
 // A top-level window holding one widget, shown and exposed.
-class ShownHost {
+class InventoryWidgetHost {
 public:
-    explicit ShownHost(QSize size = {900, 700}) : window(std::make_unique<QWidget>()) {
+    explicit InventoryWidgetHost(QSize size = {900, 700}) : window(std::make_unique<QWidget>()) {
         layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);
         window->resize(size);
