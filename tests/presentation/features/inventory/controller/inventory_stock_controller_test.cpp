@@ -20,22 +20,22 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString kStockPath = u"/api/materials"_s;
+const QString kControllerStockPath = u"/api/materials"_s;
 
-QJsonObject stockRow(const QString &code, const QString &name, double quantity) {
+QJsonObject controllerStockRow(const QString &code, const QString &name, double quantity) {
     return QJsonObject{{"code", code}, {"name", name}, {"unit", "KG"}, {"quantity", quantity}};
 }
 
-QJsonArray numberedRows(int count, const QString &prefix) {
+QJsonArray controllerNumberedRows(int count, const QString &prefix) {
     QJsonArray rows;
     for (int i = 0; i < count; ++i) {
         const QString n = QString::number(i).rightJustified(4, u'0');
-        rows.append(stockRow(prefix + n, prefix + u" material "_s + n, i));
+        rows.append(controllerStockRow(prefix + n, prefix + u" material "_s + n, i));
     }
     return rows;
 }
 
-QStringList codesOf(const QList<InventoryItem> &items) {
+QStringList controllerCodesOf(const QList<InventoryItem> &items) {
     QStringList codes;
     for (const InventoryItem &item : items) {
         codes.append(item.code);
@@ -49,7 +49,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
         saveTestSession(u"tok-1"_s, u"12"_s);
         // The service answers at most `limit` rows, as the real one does.
-        service.on("GET", kStockPath, [this](const RecordedRequest &request) {
+        service.on("GET", kControllerStockPath, [this](const RecordedRequest &request) {
             if (status != 200) {
                 return FakeReply::json(QJsonObject{{"message", "indisponível"}}, status);
             }
@@ -65,7 +65,7 @@ protected:
         });
     }
 
-    int reads() const { return service.count(u"GET"_s, kStockPath); }
+    int reads() const { return service.count(u"GET"_s, kControllerStockPath); }
 
     QJsonArray rows;
     int status = 200;
@@ -73,7 +73,7 @@ protected:
 };
 
 TEST_F(InventoryStockControllerTest, ReadsEveryMaterialEvenPastTheServicesFirstLimit) {
-    rows = numberedRows(600, u"M"_s);
+    rows = controllerNumberedRows(600, u"M"_s);
     InventoryStockController controller{SalesLocalDataSource{}};
     runTask(controller.load());
     EXPECT_EQ(controller.items().size(), 600);
@@ -84,31 +84,31 @@ TEST_F(InventoryStockControllerTest, ReadsEveryMaterialEvenPastTheServicesFirstL
 }
 
 TEST_F(InventoryStockControllerTest, AFailedReadKeepsTheListShownAndTellsItUntilAReadAnswers) {
-    rows = QJsonArray{stockRow(u"CU"_s, u"Cobre"_s, 10), stockRow(u"FE"_s, u"Ferro"_s, 4)};
+    rows = QJsonArray{controllerStockRow(u"CU"_s, u"Cobre"_s, 10), controllerStockRow(u"FE"_s, u"Ferro"_s, 4)};
     InventoryStockController controller{SalesLocalDataSource{}};
     runTask(controller.load());
-    ASSERT_EQ(codesOf(controller.items()), (QStringList{u"CU"_s, u"FE"_s}));
+    ASSERT_EQ(controllerCodesOf(controller.items()), (QStringList{u"CU"_s, u"FE"_s}));
 
     status = 500;
     runTask(controller.load());
-    EXPECT_EQ(codesOf(controller.items()), (QStringList{u"CU"_s, u"FE"_s})) << "the list from before stays";
+    EXPECT_EQ(controllerCodesOf(controller.items()), (QStringList{u"CU"_s, u"FE"_s})) << "the list from before stays";
     EXPECT_EQ(controller.error(), InventoryStockController::kLoadFailed);
     EXPECT_FALSE(controller.isLoading());
 
     // A body that is no list is no answer either.
     status = 200;
-    service.on("GET", kStockPath, FakeReply::text("<html>proxy</html>", 200, "text/html"));
+    service.on("GET", kControllerStockPath, FakeReply::text("<html>proxy</html>", 200, "text/html"));
     runTask(controller.load());
     EXPECT_EQ(controller.error(), InventoryStockController::kLoadFailed);
     EXPECT_EQ(controller.items().size(), 2);
 
-    service.on("GET", kStockPath, FakeReply::json(QJsonArray{stockRow(u"AL"_s, u"Alumínio"_s, 3)}));
+    service.on("GET", kControllerStockPath, FakeReply::json(QJsonArray{controllerStockRow(u"AL"_s, u"Alumínio"_s, 3)}));
     runTask(controller.load());
     EXPECT_FALSE(controller.error());
-    EXPECT_EQ(codesOf(controller.items()), QStringList{u"AL"_s});
+    EXPECT_EQ(controllerCodesOf(controller.items()), QStringList{u"AL"_s});
 
     // An empty list that the service answered is an empty stock, not a failure.
-    service.on("GET", kStockPath, FakeReply::json(QJsonArray{}));
+    service.on("GET", kControllerStockPath, FakeReply::json(QJsonArray{}));
     runTask(controller.load());
     EXPECT_FALSE(controller.error());
     EXPECT_TRUE(controller.items().isEmpty());
@@ -121,43 +121,43 @@ TEST_F(InventoryStockControllerTest, OnlyTheNewestReadsAnswerCountsAndTheLoading
     const auto secondHeld = [&looked](const RecordedRequest &) { return looked++ == 1; };
 
     // The newer answer first, then the older one: the older changes nothing.
-    service.hold(kStockPath);
-    rows = QJsonArray{stockRow(u"A1"_s, u"Unidade A"_s, 1)};
+    service.hold(kControllerStockPath);
+    rows = QJsonArray{controllerStockRow(u"A1"_s, u"Unidade A"_s, 1)};
     spawn(controller.load());
-    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kStockPath) == 1; }));
-    rows = QJsonArray{stockRow(u"B1"_s, u"Unidade B"_s, 2)};
+    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kControllerStockPath) == 1; }));
+    rows = QJsonArray{controllerStockRow(u"B1"_s, u"Unidade B"_s, 2)};
     spawn(controller.load());
-    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kStockPath) == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kControllerStockPath) == 2; }));
     EXPECT_TRUE(controller.isLoading());
-    ASSERT_TRUE(service.releaseOne(kStockPath, secondHeld));
+    ASSERT_TRUE(service.releaseOne(kControllerStockPath, secondHeld));
     ASSERT_TRUE(waitUntil([&] { return !controller.isLoading(); }));
-    EXPECT_EQ(codesOf(controller.items()), QStringList{u"B1"_s});
-    service.release(kStockPath);
-    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kStockPath) == 0; }));
+    EXPECT_EQ(controllerCodesOf(controller.items()), QStringList{u"B1"_s});
+    service.release(kControllerStockPath);
+    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kControllerStockPath) == 0; }));
     pumpEvents();
     ASSERT_TRUE(waitForPostedEvents());
-    EXPECT_EQ(codesOf(controller.items()), QStringList{u"B1"_s}) << "the older answer was dropped";
+    EXPECT_EQ(controllerCodesOf(controller.items()), QStringList{u"B1"_s}) << "the older answer was dropped";
     EXPECT_FALSE(controller.isLoading());
 
     // The older answer first: dropped, and the flag stays until the newer one.
-    service.hold(kStockPath);
-    rows = QJsonArray{stockRow(u"A2"_s, u"Unidade A"_s, 1)};
+    service.hold(kControllerStockPath);
+    rows = QJsonArray{controllerStockRow(u"A2"_s, u"Unidade A"_s, 1)};
     spawn(controller.load());
-    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kStockPath) == 1; }));
-    rows = QJsonArray{stockRow(u"B2"_s, u"Unidade B"_s, 2)};
+    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kControllerStockPath) == 1; }));
+    rows = QJsonArray{controllerStockRow(u"B2"_s, u"Unidade B"_s, 2)};
     spawn(controller.load());
-    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kStockPath) == 2; }));
-    ASSERT_TRUE(service.releaseOne(kStockPath));
+    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kControllerStockPath) == 2; }));
+    ASSERT_TRUE(service.releaseOne(kControllerStockPath));
     pumpEvents(std::chrono::milliseconds(60));
     EXPECT_TRUE(controller.isLoading()) << "a newer read is still on its way";
-    EXPECT_EQ(codesOf(controller.items()), QStringList{u"B1"_s});
-    service.release(kStockPath);
+    EXPECT_EQ(controllerCodesOf(controller.items()), QStringList{u"B1"_s});
+    service.release(kControllerStockPath);
     ASSERT_TRUE(waitUntil([&] { return !controller.isLoading(); }));
-    EXPECT_EQ(codesOf(controller.items()), QStringList{u"B2"_s});
+    EXPECT_EQ(controllerCodesOf(controller.items()), QStringList{u"B2"_s});
 }
 
 TEST_F(InventoryStockControllerTest, ATransfersPostHoldsTheFlagAndItsBalancesShowAtOnce) {
-    rows = QJsonArray{stockRow(u"CU"_s, u"Cobre"_s, 10)};
+    rows = QJsonArray{controllerStockRow(u"CU"_s, u"Cobre"_s, 10)};
     InventoryStockController controller{SalesLocalDataSource{}};
     runTask(controller.load());
     controller.setPosting(true);
@@ -173,7 +173,7 @@ TEST_F(InventoryStockControllerTest, ATransfersPostHoldsTheFlagAndItsBalancesSho
 }
 
 TEST_F(InventoryStockControllerTest, ARefreshCounterChangeReloadsOnceWhileShownAndOnTheNextShowOtherwise) {
-    rows = QJsonArray{stockRow(u"CU"_s, u"Cobre"_s, 10)};
+    rows = QJsonArray{controllerStockRow(u"CU"_s, u"Cobre"_s, 10)};
     InventoryStockController controller{SalesLocalDataSource{}, &refresh};
     controller.setShown(true);
     ASSERT_TRUE(waitForPostedEvents());
@@ -201,13 +201,13 @@ TEST_F(InventoryStockControllerTest, ARefreshCounterChangeReloadsOnceWhileShownA
 }
 
 TEST_F(InventoryStockControllerTest, AReadThatOutlivesItsControllerTouchesNothing) {
-    rows = QJsonArray{stockRow(u"CU"_s, u"Cobre"_s, 10)};
-    service.hold(kStockPath);
+    rows = QJsonArray{controllerStockRow(u"CU"_s, u"Cobre"_s, 10)};
+    service.hold(kControllerStockPath);
     auto controller = std::make_unique<InventoryStockController>(SalesLocalDataSource{});
     spawn(controller->load());
-    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kStockPath) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kControllerStockPath) == 1; }));
     controller.reset();
-    service.release(kStockPath);
+    service.release(kControllerStockPath);
     pumpEvents(std::chrono::milliseconds(60));
     SUCCEED();
 }
