@@ -70,7 +70,9 @@ PdfTableRow PdfReportTable::makeRow(QList<PdfTableCell> cells, bool heading) con
 }
 
 double PdfReportTable::drawRow(PdfWriter &writer, const PdfTableRow &row, double left, double top) const {
-    if (row.heading) {
+    if (row.heading && m_style.headingColor) {
+        writer.fillRect(QRectF(left, top, width(), row.height), *m_style.headingColor);
+    } else if (row.heading) {
         writer.fillRect(QRectF(left, top, width(), row.height), m_style.headingGray);
     }
     const double lineHeight = writer.lineHeight(PdfFace::openSans, m_style.fontSize);
@@ -98,7 +100,9 @@ void PdfReportFooter::draw(PdfWriter &writer, const PdfReportPage &page, int num
     const double rowHeight = writer.lineHeight(PdfFace::openSans, 8);
     const double rowTop = page.bottomY() - rowHeight;
     const double ruleY = rowTop - gap;
-    writer.drawLine({page.left, ruleY}, {page.left + page.contentWidth(), ruleY}, ruleWidth, 0);
+    if (ruleWidth > 0) {
+        writer.drawLine({page.left, ruleY}, {page.left + page.contentWidth(), ruleY}, ruleWidth, 0);
+    }
     const QString counter = u"Pagina "_s + QString::number(number) + u" de "_s + QString::number(count);
     writer.drawText(page.left, rowTop + rowHeight - writer.lineHeight(PdfFace::openSans, 7), text, PdfFace::openSans,
                     7);

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace qv {
 
@@ -48,6 +49,7 @@ struct PdfTableStyle {
     double borderWidth = 0.4;
     double borderGray = 0.0;
     double headingGray = 0.9;  // the background of heading rows
+    std::optional<QColor> headingColor;  // that background in colour, over headingGray
 };
 
 // One row with its cells' wrapped lines and its height.
@@ -81,7 +83,8 @@ private:
 
 // The foot of every page: `space` kept free above it, a rule, `gap` below it
 // one line with the report's name at the left (7 pt) and "Pagina n de m" at
-// the right (8 pt), the line ending at the page's bottom margin.
+// the right (8 pt), the line ending at the page's bottom margin. A rule width
+// of 0 leaves the rule out.
 struct PdfReportFooter {
     QString text;
     double space = 0.0;

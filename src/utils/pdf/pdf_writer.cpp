@@ -125,6 +125,7 @@ QByteArray reencodePng(const QByteArray &bytes) {
     X(Page_SetFontAndSize) \
     X(Page_SetGrayFill) \
     X(Page_SetGrayStroke) \
+    X(Page_SetRGBFill) \
     X(Page_SetHeight) \
     X(Page_SetLineWidth) \
     X(Page_SetWidth) \
@@ -362,7 +363,13 @@ void PdfWriter::drawText(double x, double top, const QString &text, PdfFace face
         return;
     }
     const double baseline = m_pageSize.height() - top - ascent(face, size);
-    hpdf().Page_SetGrayFill(page, static_cast<HPDF_REAL>(m_textGray));
+    if (m_textColor) {
+        hpdf().Page_SetRGBFill(page, static_cast<HPDF_REAL>(m_textColor->redF()),
+                               static_cast<HPDF_REAL>(m_textColor->greenF()),
+                               static_cast<HPDF_REAL>(m_textColor->blueF()));
+    } else {
+        hpdf().Page_SetGrayFill(page, static_cast<HPDF_REAL>(m_textGray));
+    }
     hpdf().Page_BeginText(page);
     hpdf().Page_SetFontAndSize(page, font, static_cast<HPDF_REAL>(size));
     hpdf().Page_TextOut(page, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(baseline), bytes.constData());
@@ -477,6 +484,20 @@ void PdfWriter::fillRect(const QRectF &rect, double gray) {
     }
     hpdf().Page_GSave(page);
     hpdf().Page_SetGrayFill(page, static_cast<HPDF_REAL>(gray));
+    hpdf().Page_Rectangle(page, static_cast<HPDF_REAL>(rect.x()), static_cast<HPDF_REAL>(m_pageSize.height() - rect.bottom()),
+                          static_cast<HPDF_REAL>(rect.width()), static_cast<HPDF_REAL>(rect.height()));
+    hpdf().Page_Fill(page);
+    hpdf().Page_GRestore(page);
+}
+
+void PdfWriter::fillRect(const QRectF &rect, const QColor &color) {
+    HPDF_Page page = m_state->page;
+    if (!page || rect.isEmpty()) {
+        return;
+    }
+    hpdf().Page_GSave(page);
+    hpdf().Page_SetRGBFill(page, static_cast<HPDF_REAL>(color.redF()), static_cast<HPDF_REAL>(color.greenF()),
+                           static_cast<HPDF_REAL>(color.blueF()));
     hpdf().Page_Rectangle(page, static_cast<HPDF_REAL>(rect.x()), static_cast<HPDF_REAL>(m_pageSize.height() - rect.bottom()),
                           static_cast<HPDF_REAL>(rect.width()), static_cast<HPDF_REAL>(rect.height()));
     hpdf().Page_Fill(page);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -76,7 +77,12 @@ public:
 
     void drawText(double x, double top, const QString &text, PdfFace face, double size);
     // The gray level texts are drawn in from now on (0 black, the default).
-    void setTextGray(double gray) { m_textGray = gray; }
+    void setTextGray(double gray) {
+        m_textGray = gray;
+        m_textColor.reset();
+    }
+    // The colour texts are drawn in from now on, until setTextGray.
+    void setTextColor(const QColor &color) { m_textColor = color; }
     // The text placed in the span [x, x + width] by the alignment (not cut).
     void drawTextAligned(double x, double top, double width, const QString &text, PdfFace face, double size,
                          PdfAlign align);
@@ -98,6 +104,7 @@ public:
 
     // Gray levels: 0 black, 1 white.
     void fillRect(const QRectF &rect, double gray);
+    void fillRect(const QRectF &rect, const QColor &color);
     void strokeRect(const QRectF &rect, double lineWidth, double gray);
     // A border with rounded corners of the radius.
     void strokeRoundedRect(const QRectF &rect, double radius, double lineWidth, double gray);
@@ -113,6 +120,7 @@ private:
     int m_pageCount = 0;
     QSizeF m_pageSize;
     double m_textGray = 0;
+    std::optional<QColor> m_textColor;
 };
 
 }  // namespace qv
