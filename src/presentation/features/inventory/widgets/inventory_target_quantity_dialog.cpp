@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -81,7 +82,19 @@ public:
         m_field->selectAll();
     }
 
+protected:
+    // Focus set before the dialog is shown is lost to the route: it is taken
+    // on the first show, so a person types the quantity at once.
+    void showEvent(QShowEvent *event) override {
+        QWidget::showEvent(event);
+        if (!m_focused) {
+            m_focused = true;
+            focusField();
+        }
+    }
+
 private:
+    bool m_focused = false;
     inventory::InventoryAction m_action;
     double m_current = 0;
     QLineEdit *m_field = nullptr;

@@ -13,6 +13,7 @@
 #include "presentation/routing/full_page_route.h"
 #include "presentation/routing/router.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
+#include "presentation/widgets/elided_label.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "utils/preferences/coupon_preferences.h"
 
@@ -173,7 +174,9 @@ QWidget *PdfPreviewScreen::buildBar() {
     connect(close, &QToolButton::clicked, this, [this] { closeScreen(); });
     row->addWidget(close);
 
-    m_title = new QLabel(bar);
+    // Elided at its own width, so a title that fits is never cut to a
+    // width the bar had before it was laid out.
+    m_title = new ElidedLabel(m_options.title, bar);
     m_title->setObjectName(u"pdfPreviewTitle"_s);
     m_title->setTextFormat(Qt::PlainText);
     m_title->setMinimumWidth(40);
@@ -267,7 +270,7 @@ void PdfPreviewScreen::buildTemplateMenu() {
 }
 
 void PdfPreviewScreen::refreshBar() {
-    m_title->setText(m_title->fontMetrics().elidedText(m_options.title, Qt::ElideRight, std::max(40, m_title->width())));
+    m_title->setText(m_options.title);
     if (m_zoomOut) {
         m_zoomOut->setEnabled(m_zoom > pdf_preview::kMinZoom);
         m_zoomFit->setEnabled(m_zoom != 1.0);
@@ -283,7 +286,6 @@ void PdfPreviewScreen::refreshBar() {
 
 void PdfPreviewScreen::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
-    m_title->setText(m_title->fontMetrics().elidedText(m_options.title, Qt::ElideRight, std::max(40, m_title->width())));
     if (m_mode == Mode::document) {
         applyDocumentZoom();
     }

@@ -39,13 +39,22 @@ protected:
         return {};
     }
 
-    // The quantity dialog: the text typed, then "Continuar".
-    void giveQuantity(const QString &text) {
+    // The quantity dialog: the text typed, then "Continuar". `again`: the
+    // dialog is still open after a refused value, and the person clicks the
+    // field to type anew.
+    void giveQuantity(const QString &text, bool again = false) {
         QPointer<QuarvDialogRoute> route = waitForRoute(u"Continuar"_s);
         ASSERT_TRUE(route);
         auto *field = route->findChild<QLineEdit *>(u"inventoryTargetQuantity"_s);
         ASSERT_TRUE(field);
-        typeInto(field, text);
+        if (again) {
+            click(field);
+            field->selectAll();
+        }
+        // The field takes the keys as soon as the dialog shows, its first
+        // text selected: a person types without clicking it.
+        ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+        typeThroughWindow(route->window(), text);
         press(route, u"Continuar"_s);
     }
     QString quantityError() {
@@ -125,7 +134,7 @@ TEST_F(InventoryStockActionFlowTest, ARemovalAboveTheBalanceIsRefusedInTheDialog
     EXPECT_EQ(quantityError(), u"A quantidade retirada não pode superar o saldo atual."_s);
     ASSERT_TRUE(waitForRoute(u"Continuar"_s)) << "the dialog stays";
 
-    ASSERT_NO_FATAL_FAILURE(giveQuantity(u"10"_s));
+    ASSERT_NO_FATAL_FAILURE(giveQuantity(u"10"_s, true));
     QPointer<QuarvDialogRoute> critical = waitForRoute(CriticalStockAdjustmentTexts::kConfirm);
     ASSERT_TRUE(critical);
     EXPECT_TRUE(routeShows(critical, u"Novo estoque: 0.00 kg"_s));

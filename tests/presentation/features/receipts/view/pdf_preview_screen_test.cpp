@@ -7,6 +7,7 @@
 
 #include "presentation/features/receipts/state/pdf_preview_rules.h"
 #include "presentation/features/receipts/view/pdf_preview_screen.h"
+#include "presentation/widgets/elided_label.h"
 #include "presentation/features/receipts/widgets/coupon_pdf_preview.h"
 #include "presentation/features/receipts/widgets/pdf_document_pages_view.h"
 #include "utils/pdf/pdf_writer.h"
@@ -115,6 +116,12 @@ TEST(PdfPreviewScreen, ADocumentZoomsWithItsButtonsAndIsRenderedAgainAtTheZoomsR
     EXPECT_TRUE(findLabel(&screen, PdfPreviewScreen::kHint)->isVisible());
     EXPECT_FALSE(screen.offersPageFormatSwitch());
     EXPECT_EQ(screen.pageListLabels(), (QStringList{u"A4"_s, u"Letter"_s}));
+    // A title that fits the bar shows whole, cut only where the bar is short.
+    auto *title = screen.findChild<ElidedLabel *>(u"pdfPreviewTitle"_s);
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), u"Relatório de estoque"_s);
+    ASSERT_TRUE(waitUntil([&] { return title->width() > title->fontMetrics().horizontalAdvance(title->text()); }));
+    EXPECT_FALSE(title->isElided());
 
     auto *zoomOut = screen.findChild<QToolButton *>(u"pdfPreviewZoomOut"_s);
     auto *zoomFit = screen.findChild<QToolButton *>(u"pdfPreviewZoomFit"_s);
