@@ -10,6 +10,7 @@
 #include <QJsonValue>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -204,8 +205,14 @@ public:
                  });
 
         // The section's title kept on one page with the table's heading row.
+        // "Ajustado" in bold 7 is a little wider than 36 points less the
+        // cell margins: its column grows just enough to keep the word whole.
+        const double adjustedWidth =
+            std::max(36.0, std::ceil(m_writer.textWidth(u"Ajustado"_s, PdfFace::openSansBold, 7)) +
+                               2 * kAuditCellPad + 1.0);
         auto table = std::make_shared<PdfReportTable>(
-            m_writer, PdfReportTable::columnWidths(m_width, {48, 0, 52, 52, 52, 36}, {0, 2, 0, 0, 0, 0}),
+            m_writer,
+            PdfReportTable::columnWidths(m_width, {48, 0, 52, 52, 52, adjustedWidth}, {0, 2, 0, 0, 0, 0}),
             auditTableStyle(7));
         auto heading = std::make_shared<PdfTableRow>(table->makeRow(
             auditHeadingCells(

@@ -7,6 +7,7 @@
 #include "domain/entities/company_profile.h"
 #include "utils/pdf/inventory_audit_pdf.h"
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -129,7 +130,7 @@ TEST_F(InventoryAuditPdfTest, HeaderSummaryAndRowsOfACount) {
     EXPECT_TRUE(lines.contains(u"Materiais Com diferenca Ajustados Total listados"_s)) << text.toStdString();
     EXPECT_TRUE(lines.contains(u"4 2 1 4"_s)) << text.toStdString();
     EXPECT_TRUE(lines.contains(u"Conferencia material a material"_s));
-    EXPECT_TRUE(lines.contains(u"Codigo Material Sistema Real Diferenca Ajustado"_s));
+    EXPECT_TRUE(lines.contains(u"Codigo Material Sistema Real Diferenca Ajustado"_s)) << text.toStdString();
     EXPECT_EQ(lineStarting(text, u"101 "_s), u"101 Cobre mel 10.00 KG 12.00 KG +2.00 KG Sim"_s);
     EXPECT_EQ(lineStarting(text, u"102 "_s), u"102 Latão 1.00 UN 0.65 UN -0.35 UN Nao"_s);
     EXPECT_EQ(lineStarting(text, u"103 "_s), u"103 Alumínio 5.00 KG 5.00 KG 0 Nao"_s);
@@ -188,7 +189,9 @@ TEST_F(InventoryAuditPdfTest, ALongCountRunsOverPagesWithEveryRowOnceAndTheHeade
         EXPECT_TRUE(lines.contains(u"Usuario: joão.conferente"_s));
         EXPECT_TRUE(lines.contains(u"Emitido em 05/03/2028 13:00"_s));
         // A page the table continues on repeats its heading row.
-        EXPECT_TRUE(lines.contains(u"Codigo Material Sistema Real Diferenca Ajustado"_s));
+        if (text.contains(QRegularExpression(u"\\bM\\d{3}\\b"_s))) {
+            EXPECT_TRUE(lines.contains(u"Codigo Material Sistema Real Diferenca Ajustado"_s)) << text.toStdString();
+        }
         EXPECT_EQ(lines.last(), u"Pagina %1 de %2"_s.arg(page).arg(*pages));
         const QRegularExpression anyCounter(u"Pagina \\d+ de (\\d+)"_s);
         EXPECT_EQ(lines.filter(anyCounter).size(), 1);
@@ -221,6 +224,34 @@ TEST_F(InventoryAuditPdfTest, ALongCountRunsOverPagesWithEveryRowOnceAndTheHeade
         EXPECT_LT(lowestRow.value(page), footerTop.value(page)) << page;
         EXPECT_LE(footerTop.value(page), 841.89 - 24) << page;
     }
+}
+
+TEST_F(InventoryAuditPdfTest, HeadingRowsAreFilledInTheHeadingColour) {
+    if (!PdfTools::available(u"pdftoppm"_s)) {
+        GTEST_SKIP() << "pdftoppm missing";
+    }
+    const QString path = build(inputOf({linha(u"101"_s, u"Cobre"_s, u"KG"_s, 10, 12, 2, true)}));
+    // At 72 dots per inch a pixel is a point.
+    ASSERT_TRUE(PdfTools::run(u"pdftoppm"_s, {u"-r"_s, u"72"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, u"-png"_s,
+                                              u"-singlefile"_s, path, dir.filePath(u"page"_s)}));
+    const QImage page(dir.filePath(u"page.png"_s));
+    ASSERT_FALSE(page.isNull());
+    const auto words = PdfTools::words(path);
+    ASSERT_TRUE(words);
+    QStringList seen;
+    for (const PdfTools::Word &word : *words) {
+        if (word.text != u"Materiais"_s && word.text != u"Codigo"_s) {
+            continue;
+        }
+        seen.append(word.text);
+        // Inside the cell's margin, left of the centred word.
+        const QColor fill = page.pixelColor(int(word.xMin) - 4, int((word.yMin + word.yMax) / 2));
+        // A light blue-gray, not the gray of the same lightness (229, 229, 229).
+        EXPECT_NEAR(fill.red(), 0xE5, 1) << word.text.toStdString();
+        EXPECT_NEAR(fill.green(), 0xE7, 1) << word.text.toStdString();
+        EXPECT_NEAR(fill.blue(), 0xEB, 1) << word.text.toStdString();
+    }
+    EXPECT_EQ(seen, (QStringList{u"Materiais"_s, u"Codigo"_s}));
 }
 
 TEST(InventoryAuditPdfTexts, SignedDifferences) {

@@ -59,6 +59,11 @@ int inventoryColourIndexOf(const InventoryItem &item, const QHash<QString, int> 
 QList<int> filteredInventoryRows(const QList<InventoryItem> &items, const QString &filter,
                                  InventorySortOption option);
 
+// The material colours are a palette of eight: a colour index takes the
+// palette entry at its non-negative remainder by 8 (9 shares 1's colour).
+inline constexpr int kInventoryPaletteSize = 8;
+int inventoryPaletteSlot(int colourIndex);
+
 // The compact handle's badge: "1 material", "5 materiais"; empty for none.
 QString inventoryMaterialsBadge(int count);
 

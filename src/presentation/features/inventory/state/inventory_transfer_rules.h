@@ -35,7 +35,11 @@ struct TransferAnswer {
     std::optional<double> sourceBalance;  // "source"."saldo" when it reads
     std::optional<double> targetBalance;  // "target"."saldo" when it reads
 };
+// An "error" whose text is blank reads as transferFailedMessage().
 TransferAnswer readTransferAnswer(const QJsonObject &answer);
+// "Falha ao transferir material.": a transfer that failed without the
+// service's words (no answer, or an error with nothing to say).
+QString transferFailedMessage();
 
 // The list with the two balances of a successful transfer put in at once;
 // a balance that was not read leaves its record as it was.
