@@ -36,6 +36,24 @@ int QuarvFlowLayout::arrange(const QRect &rect, bool apply) const {
     int x = area.x();
     int y = area.y();
     int rowHeight = 0;
+    // The row being filled: its items and their places. The layout's own
+    // alignment (setAlignment: right or centre) moves each complete row over.
+    QList<std::pair<QLayoutItem *, QRect>> row;
+    auto placeRow = [&] {
+        if (apply && !row.isEmpty()) {
+            const int used = row.last().second.right() + 1 - area.x();
+            int shift = 0;
+            if (alignment() & Qt::AlignRight) {
+                shift = qMax(0, area.width() - used);
+            } else if (alignment() & Qt::AlignHCenter) {
+                shift = qMax(0, area.width() - used) / 2;
+            }
+            for (const auto &[item, place] : row) {
+                item->setGeometry(place.translated(shift, 0));
+            }
+        }
+        row.clear();
+    };
     for (QLayoutItem *item : m_items) {
         if (item->isEmpty()) {
             continue;
@@ -43,16 +61,16 @@ int QuarvFlowLayout::arrange(const QRect &rect, bool apply) const {
         const QSize hint = item->sizeHint();
         const QSize size(qMin(hint.width(), qMax(1, area.width())), hint.height());
         if (x > area.x() && x + size.width() > area.right() + 1) {
+            placeRow();
             x = area.x();
             y += rowHeight + spacing();
             rowHeight = 0;
         }
-        if (apply) {
-            item->setGeometry(QRect(QPoint(x, y), size));
-        }
+        row.append({item, QRect(QPoint(x, y), size)});
         x += size.width() + spacing();
         rowHeight = qMax(rowHeight, size.height());
     }
+    placeRow();
     return y + rowHeight - rect.y() + m.bottom();
 }
 
