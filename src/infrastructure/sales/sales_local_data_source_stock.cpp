@@ -141,8 +141,30 @@ QJsonObject stockMovementBody(const Sales::MaterialStockMovement &movement) {
 
 // --- transfer ---
 
-[[noreturn]] void throwTransferFailure(const std::exception_ptr &error) {
-    throw UserFacingException(userFacingError(error, kTransferFailedText));
+// Whether the service answered the transfer with a refusal (a status outside
+// 2xx); anything else leaves open whether it was applied.
+bool refusedByService(const CallOutcome &outcome) {
+    if (outcome.response) {
+        return !outcome.isSuccess();
+    }
+    if (!outcome.error) {
+        return false;
+    }
+    try {
+        std::rethrow_exception(outcome.error);
+    } catch (const ApiFailure &failure) {
+        return failure.response && (failure.statusCode() < 200 || failure.statusCode() > 299);
+    } catch (...) {
+        return false;
+    }
+}
+
+[[noreturn]] void throwTransferFailure(const CallOutcome &outcome) {
+    const QString text = outcome.error ? userFacingError(outcome.error, kTransferFailedText) : kTransferFailedText;
+    if (refusedByService(outcome)) {
+        throw UserFacingException(text);
+    }
+    throw MaterialTransferOutcomeUnknown(text);
 }
 
 QCoro::Task<QJsonObject> sendTransfer(HttpClient client, Sales::MaterialTransfer transfer,
@@ -162,10 +184,7 @@ QCoro::Task<QJsonObject> sendTransfer(HttpClient client, Sales::MaterialTransfer
         co_return outcome.data().toObject();
     }
     logFailure(lineStart, outcome, transfer.password);
-    if (outcome.error) {
-        throwTransferFailure(outcome.error);
-    }
-    throw UserFacingException(kTransferFailedText);
+    throwTransferFailure(outcome);
 }
 
 // --- inventory sessions ---

@@ -10,6 +10,7 @@
 // Stock writes carry the user's password; it is never written to a log line.
 #include "infrastructure/sales/sales_local_data_source.h"
 
+#include "core/errors/user_facing_exception.h"
 #include "domain/entities/inventory_item.h"
 
 namespace qv {
@@ -61,6 +62,16 @@ struct SalesLocalDataSource::MaterialTransfer {
     QString targetCode;
     QString user;
     double quantity = 0;
+};
+
+// A transfer that failed without the service refusing it: no connection, a
+// time-out, a connection dropped before the answer, or a success answer that
+// could not be read. The service may have applied it, so the caller sends the
+// same transfer again under the same Idempotency-Key, never a new one. A
+// refusal of the service (a status outside 2xx) is a plain UserFacingException.
+class MaterialTransferOutcomeUnknown : public UserFacingException {
+public:
+    using UserFacingException::UserFacingException;
 };
 
 // The stock audit report of a period (every bound optional).

@@ -13,6 +13,7 @@
 #include "presentation/features/auth/view/login_screen.h"
 #include "presentation/features/auth/view/reset_password_screen.h"
 #include "presentation/features/clients/view/clients_screen.h"
+#include "presentation/features/inventory/view/inventory_screen.h"
 #include "presentation/features/materials/view/materials_screen.h"
 #include "presentation/features/offline/offline_access_launcher.h"
 #include "presentation/features/offline/view/offline_shell_screen.h"
@@ -207,10 +208,20 @@ QWidget *clientsPage(SalesShellScreen *window) {
     return new ClientsScreen(AppScope::root(), std::move(args));
 }
 
+// The stock screen; its "Fechar" goes back to the operations.
+QWidget *inventoryPage(SalesShellScreen *window) {
+    const QPointer<SalesShellScreen> held(window);
+    return new InventoryScreen([held] {
+        if (held) {
+            held->setView(SalesView::operations);
+        }
+    });
+}
+
 // What the operation window hosts of other features, as far as they exist: the
-// settings, the administration, the materials, the clients, the scale house and
-// the truck weighing; the other views show their "not available" page until their
-// screens are built.
+// settings, the administration, the materials, the clients, the stock, the
+// scale house and the truck weighing; the other views show their "not
+// available" page until their screens are built.
 SalesShellScreen::Content salesWindowContent(Router *router, QPointer<AuthController> auth) {
     SalesShellScreen::Content content;
     // The operation screen's quick registration of a counterparty: the clients
@@ -234,6 +245,8 @@ SalesShellScreen::Content salesWindowContent(Router *router, QPointer<AuthContro
             return new PesagemVeicularScreen;
         case SalesView::clients:
             return clientsPage(window);
+        case SalesView::inventory:
+            return inventoryPage(window);
         default:
             return nullptr;
         }

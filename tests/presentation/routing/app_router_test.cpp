@@ -11,6 +11,10 @@
 #include "core/state/app_scope.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/orders/view/orders_screen.h"
+#include "presentation/features/inventory/view/inventory_screen.h"
+#include "presentation/features/inventory/view/inventory_stock_tab.h"
+#include "presentation/features/inventory/widgets/inventory_list_panel.h"
+#include "presentation/widgets/screen_title_bar.h"
 #include "presentation/features/administracao/view/administracao_screen.h"
 #include "presentation/features/administracao/view/organizacao_compartilhamento_admin_screen.h"
 #include "presentation/features/settings/users/view/user_management_settings_screen.h"
@@ -67,6 +71,7 @@
 #include <QTabBar>
 #include <QApplication>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -550,6 +555,50 @@ TEST_F(AppRouterTest, TheOperationWindowsPurchaseAndSaleSlotsHoldTheirSections) 
     settle();
     EXPECT_TRUE(waitUntil([&r] { return !r.currentPage()->findChild<PurchaseSection *>(); }));
     EXPECT_TRUE(r.currentPage()->findChild<SaleSection *>());
+}
+
+TEST_F(AppRouterTest, TheOperationWindowsStockViewIsTheStockScreenReachedFromItsMenu) {
+    permissionServiceProvider().setFromLogin(true, {}, true, u"master"_s);
+    setSession(session(AuthStatus::authenticated, user(u"master"_s)));
+    backend.on(kGet, u"/api/materials"_s,
+               FakeReply::json(QJsonArray{QJsonObject{{"code", "CU"}, {"name", "Cobre"}, {"quantity", 12.5}}}));
+    settle();
+    Router &r = router();
+    r.go(u"/sales"_s);
+    settle();
+    ASSERT_TRUE(r.currentPage());
+
+    // The operation window's menu leads to it.
+    auto *bar = r.currentPage()->findChild<SalesWindowTopBar *>();
+    ASSERT_TRUE(bar);
+    bar->openDrawer();
+    ASSERT_TRUE(waitUntil([bar] { return bar->drawer() && bar->drawer()->isOpen(); }));
+    DrawerEntryTile *entry = bar->drawer()->entry(u"Estoque"_s);
+    ASSERT_TRUE(entry);
+    clickThroughWindow(entry);
+    ASSERT_TRUE(waitUntil([&r] { return r.currentPage()->findChild<InventoryScreen *>() != nullptr; }));
+    EXPECT_EQ(r.currentLocation(), u"/sales/inventory"_s);
+    InventoryScreen *screen = r.currentPage()->findChild<InventoryScreen *>();
+    for (const FeatureUnavailablePage *page : r.currentPage()->findChildren<FeatureUnavailablePage *>()) {
+        EXPECT_NE(page->featureTitle(), u"Estoque"_s) << "the placeholder is gone";
+    }
+
+    // Inside the shell: no title bar of its own, the tabs at the top, the list loaded.
+    ASSERT_TRUE(waitUntil([screen] { return screen->isVisible() && screen->items().size() == 1; }));
+    EXPECT_FALSE(screen->titleBar()->isVisible());
+    EXPECT_TRUE(screen->tabBar()->isVisible());
+    EXPECT_EQ(screen->tabBar()->tabText(0), u"Estoque"_s);
+    ASSERT_TRUE(waitUntil([screen] { return screen->stockTab() && screen->stockTab()->listPanel()->shownRowCount() == 1; }));
+
+    // Its close action goes back to the operations.
+    screen->closeButton()->click();
+    settle();
+    EXPECT_EQ(r.currentLocation(), u"/sales?submenu=purchase"_s);
+
+    // The route itself opens it too.
+    r.go(u"/sales/inventory"_s);
+    settle();
+    EXPECT_TRUE(waitUntil([&r] { return r.currentPage()->findChild<InventoryScreen *>() != nullptr; }));
 }
 
 TEST_F(AppRouterTest, TheScaleHouseViewHoldsItsSectionWhichOpensTheUsersOperation) {
