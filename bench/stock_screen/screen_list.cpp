@@ -5,12 +5,12 @@
 // list's first paint are all inside it.
 #include "fake_service.h"
 #include "service_test_fixture.h"
+#include "signed_in_user.h"
 #include "test_environment.h"
 #include "stock_data.h"
 
 #include "core/config/service_endpoints.h"
 #include "core/state/app_scope.h"
-#include "presentation/features/auth/controller/auth_controller.h"
 #include "utils/access/permission_service.h"
 #include "presentation/features/inventory/controller/inventory_stock_controller.h"
 #include "presentation/features/inventory/view/inventory_screen.h"
@@ -42,13 +42,7 @@ qv::test::FakeService *service() {
         qv::test::saveTestSession(QStringLiteral("tok-bench"), QStringLiteral("1007"), QStringLiteral("key-bench"),
                                   24 * 3600);
         qv::permissionServiceProvider().setFromLogin(true, {}, true, QStringLiteral("master"));
-        qv::UserAccount account;
-        account.userId = 1;
-        account.privilegio = QStringLiteral("master");
-        qv::AuthState session;
-        session.status = qv::AuthStatus::authenticated;
-        session.user = account;
-        qv::AppScope::root().get<qv::AuthController>().setState(session);
+        qv::test::signInTestUser(1, QStringLiteral("bench"), QStringLiteral("master"));
         return created;
     }();
     return fake;

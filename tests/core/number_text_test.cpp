@@ -1,5 +1,7 @@
 #include "core/utils/number_text.h"
 
+#include <QJsonValue>
+
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -65,5 +67,20 @@ TEST(NumberTextTest, TheCheckedReadingTellsUnreadableTextFromZero) {
     };
     for (const auto &c : cases) {
         EXPECT_EQ(qv::tryParseToDouble(QString::fromUtf8(c.text)), c.value) << c.text;
+    }
+}
+
+// The service's own numbers: a comma is its decimal point, a point stays one.
+TEST(NumberTextTest, TheServicesDecimalsReadWithACommaOrAPoint) {
+    const struct {
+        QJsonValue value;
+        double expected;
+    } cases[] = {
+        {QJsonValue(12.5), 12.5},  {QJsonValue(QStringLiteral("3,5")), 3.5}, {QJsonValue(QStringLiteral("1.125")), 1.125},
+        {QJsonValue(QStringLiteral(" 7 ")), 7}, {QJsonValue(QStringLiteral("abc")), 0},  {QJsonValue(QStringLiteral("nan")), 0},
+        {QJsonValue(true), 0},     {QJsonValue(), 0},
+    };
+    for (const auto &c : cases) {
+        EXPECT_DOUBLE_EQ(qv::parseServiceDecimal(c.value), c.expected) << c.value.toVariant().toString().toStdString();
     }
 }

@@ -75,4 +75,18 @@ double parseJsonDouble(const QJsonValue &value) {
     return 0.0;
 }
 
+double parseServiceDecimal(const QJsonValue &value) {
+    if (value.isDouble()) {
+        return value.toDouble();
+    }
+    if (value.isString()) {
+        QString text = value.toString();
+        text.replace(u',', u'.');
+        bool ok = false;
+        const double parsed = text.trimmed().toDouble(&ok);
+        return ok && std::isfinite(parsed) ? parsed : 0.0;
+    }
+    return 0.0;
+}
+
 }  // namespace qv

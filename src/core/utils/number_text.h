@@ -36,4 +36,9 @@ std::optional<QString> plainDecimalText(const QString &text);
 // (missing, null, a flag, a list) 0.
 double parseJsonDouble(const QJsonValue &value);
 
+// A number the service wrote itself: a JSON number as it is; a text with its
+// comma taken as the decimal point ("3,5" is 3.5, "1.125" is 1.125); anything
+// else, and a text that does not read, 0.
+double parseServiceDecimal(const QJsonValue &value);
+
 }  // namespace qv

@@ -1,5 +1,7 @@
 #include "utils/pdf/inventory_audit_pdf.h"
 
+#include "core/utils/number_text.h"
+
 #include "domain/entities/company_profile.h"
 #include "utils/pdf/pdf_report_company_header.h"
 #include "utils/pdf/pdf_report_flow.h"
@@ -49,21 +51,6 @@ QString auditText(const QJsonValue &value) {
     return {};
 }
 
-// The service writes its quantities as numbers, or as texts with a decimal
-// comma or point.
-double auditNumber(const QJsonValue &value) {
-    if (value.isDouble()) {
-        return value.toDouble();
-    }
-    if (value.isString()) {
-        QString text = value.toString();
-        text.replace(u',', u'.');
-        bool ok = false;
-        const double parsed = text.trimmed().toDouble(&ok);
-        return ok && std::isfinite(parsed) ? parsed : 0.0;
-    }
-    return 0.0;
-}
 
 QString auditUnit(const QString &unidade) {
     const QString unit = unidade.trimmed();
@@ -315,9 +302,9 @@ QList<InventoryAuditPdfLinha> InventoryAuditPdfBuilder::linhasFromSessionDetail(
         }
         const QJsonValue unidade = item.value(u"unidade"_s);
         linha.unidade = auditPresent(unidade) ? auditText(unidade) : u"UN"_s;
-        linha.sistema = auditNumber(item.value(u"estoque_sistema"_s));
-        linha.real = auditNumber(item.value(u"estoque_real"_s));
-        linha.diferenca = auditNumber(item.value(u"diferenca"_s));
+        linha.sistema = parseServiceDecimal(item.value(u"estoque_sistema"_s));
+        linha.real = parseServiceDecimal(item.value(u"estoque_real"_s));
+        linha.diferenca = parseServiceDecimal(item.value(u"diferenca"_s));
         const QJsonValue ajustado = item.value(u"ajustado"_s);
         linha.ajustado = ajustado.isBool() && ajustado.toBool();
         linhas.append(linha);

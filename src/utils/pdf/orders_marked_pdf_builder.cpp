@@ -1,5 +1,7 @@
 #include "utils/pdf/orders_marked_pdf_builder.h"
 
+#include "core/utils/number_text.h"
+
 #include "utils/pdf/pdf_writer.h"
 
 #include "core/errors/user_facing_exception.h"
@@ -31,26 +33,13 @@ constexpr double kGridGray = 0.75;
 
 QAtomicPointer<QThread> g_lastLayoutThread;
 
-double readNumber(const QJsonValue &value) {
-    if (value.isDouble()) {
-        return value.toDouble();
-    }
-    if (value.isString()) {
-        QString text = value.toString();
-        text.replace(u',', u'.');
-        bool ok = false;
-        const double parsed = text.trimmed().toDouble(&ok);
-        return ok && std::isfinite(parsed) ? parsed : 0.0;
-    }
-    return 0.0;
-}
 
 // The first key whose value is present (not null nor missing), as a number.
 double firstPresentNumber(const QJsonObject &item, std::initializer_list<const char *> keys) {
     for (const char *key : keys) {
         const QJsonValue value = item.value(QLatin1StringView(key));
         if (!value.isUndefined() && !value.isNull()) {
-            return readNumber(value);
+            return parseServiceDecimal(value);
         }
     }
     return 0.0;

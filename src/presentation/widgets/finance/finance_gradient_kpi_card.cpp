@@ -16,36 +16,6 @@
 namespace qv {
 namespace {
 
-// The text broken into at most maxLines lines of the width, the last one cut
-// with an ellipsis when the text goes on.
-QStringList wrappedLines(const QString &text, const QFont &font, qreal width, int maxLines) {
-    QStringList lines;
-    if (text.isEmpty() || width <= 0 || maxLines <= 0) {
-        return lines;
-    }
-    const QFontMetricsF fm(font);
-    if (maxLines == 1) {
-        lines.append(fm.elidedText(text, Qt::ElideRight, width));
-        return lines;
-    }
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    while (true) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) {
-            break;
-        }
-        line.setLineWidth(width);
-        if (lines.size() == maxLines - 1) {
-            lines.append(fm.elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width));
-            break;
-        }
-        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
-    }
-    layout.endLayout();
-    return lines;
-}
-
 }  // namespace
 
 FinanceGradientKpiCard::Layout FinanceGradientKpiCard::layoutFor(const Config &config) {
@@ -145,7 +115,7 @@ void FinanceGradientKpiCard::paintEvent(QPaintEvent *) {
     const QFontMetricsF valueMetrics(valueFont);
     const QFontMetricsF subtitleMetrics(subtitleFont);
 
-    const QStringList titleLines = wrappedLines(m_config.title, titleFont, content.width(), m_layout.titleMaxLines);
+    const QStringList titleLines = wrapTextLines(m_config.title, titleFont, content.width(), m_layout.titleMaxLines);
     const qreal scale = valueScale(valueMetrics.horizontalAdvance(m_config.value), content.width());
     qreal columnHeight = titleLines.size() * titleMetrics.height() + m_layout.titleGap + valueMetrics.height() * scale;
     if (m_layout.showsSubtitle) {

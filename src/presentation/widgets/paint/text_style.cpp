@@ -1,6 +1,8 @@
 #include "presentation/widgets/paint/text_style.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
+#include <QTextLayout>
 #include <QLabel>
 #include <QPalette>
 
@@ -45,5 +47,34 @@ QLabel *weightedTextLabel(const QString &text, int pixelSize, int weight, QWidge
     }
     return label;
 }
+
+QStringList wrapTextLines(const QString &text, const QFont &font, qreal width, int maxLines) {
+    QStringList lines;
+    if (text.isEmpty() || width <= 0 || maxLines <= 0) {
+        return lines;
+    }
+    const QFontMetricsF fm(font);
+    if (maxLines == 1) {
+        lines.append(fm.elidedText(text, Qt::ElideRight, width));
+        return lines;
+    }
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) {
+            break;
+        }
+        line.setLineWidth(width);
+        if (lines.size() == maxLines - 1) {
+            lines.append(fm.elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width));
+            break;
+        }
+        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return lines;
+}
+
 
 }  // namespace qv

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 class QLabel;
 class QWidget;
@@ -20,6 +21,11 @@ QLabel *plainTextLabel(const QString &text, int pixelSize, const QColor &color, 
 
 // A word-wrapped plain-text label in the application font at the pixel size
 // and weight (a QFont::Weight); in the colour when one is given.
+// The text broken into at most maxLines lines of the width, the last one cut
+// with an ellipsis when the text goes on (the figure cards' titles, the stock
+// list's names).
+QStringList wrapTextLines(const QString &text, const QFont &font, qreal width, int maxLines);
+
 QLabel *weightedTextLabel(const QString &text, int pixelSize, int weight, QWidget *parent, const QColor &color = {});
 
 }  // namespace qv

@@ -25,7 +25,6 @@
 #include <QRadialGradient>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QTextLayout>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -49,32 +48,6 @@ const QString kListMenuTitle = QStringLiteral("Opções de estoque");
 const QString kListTraceOn = QStringLiteral("Rastrear origem do estoque (FIFO)");
 const QString kListTraceOff = QStringLiteral("Rastreio indisponível com estoque zerado ou negativo");
 const QString kListBlankUnit = QStringLiteral("—");
-
-// Up to maxLines lines of the text in the width, the last cut with an ellipsis
-// when the text goes on.
-QStringList rowNameLines(const QString &text, const QFont &font, int width, int maxLines) {
-    QStringList lines;
-    if (text.isEmpty() || width <= 0) {
-        return lines;
-    }
-    const QFontMetrics fm(font);
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    while (true) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) {
-            break;
-        }
-        line.setLineWidth(width);
-        if (lines.size() == maxLines - 1) {
-            lines.append(fm.elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width));
-            break;
-        }
-        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
-    }
-    layout.endLayout();
-    return lines;
-}
 
 // A rising line with an arrow head, in a square of the rect's height.
 void paintRowTrendIcon(QPainter *p, const QRectF &box, const QColor &colour) {
@@ -309,7 +282,7 @@ void InventoryRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     const QFont nameFont = pixelFont(kListNamePixelSize, QFont::DemiBold);
     painter->setFont(nameFont);
     painter->setPen(palette.text);
-    const QStringList lines = rowNameLines(item.name, nameFont, p.name.width(), 2);
+    const QStringList lines = wrapTextLines(item.name, nameFont, p.name.width(), 2);
     const int lineHeight = m_compact ? qRound(kListNamePixelSize * 1.2) + 1 : QFontMetrics(nameFont).height();
     int y = p.name.top();
     if (!m_compact && lines.size() == 1 && !inventory::stockGainLine(item)) {
