@@ -436,7 +436,17 @@ TEST_F(StockEndpointsTest, AuditQueryKeepsItsOrderAndAFailureIsAReadOnlyEmptyRep
         CapturedLogLines log;
         EXPECT_EQ(runTask(ds.fetchInventoryAudit(Options{})), neutral) << reply.status;
         EXPECT_TRUE(log.anyStartsWith("SalesLocalDataSource: fetchInventoryAudit failed: "));
+        const SalesLocalDataSource::InventoryAuditReport failed = runTask(ds.fetchInventoryAuditReport(Options{}));
+        EXPECT_FALSE(failed.answered) << reply.status;
+        EXPECT_EQ(failed.report, neutral);
     }
+
+    // A report without materials is an answer, not a failure.
+    const QJsonObject empty{{"resumo", QJsonObject{}}, {"materiais", QJsonArray{}}};
+    service.on(QStringLiteral("GET"), QStringLiteral("/api/inventory/audit"), FakeReply::json(empty));
+    const SalesLocalDataSource::InventoryAuditReport answered = runTask(ds.fetchInventoryAuditReport(Options{}));
+    EXPECT_TRUE(answered.answered);
+    EXPECT_EQ(answered.report, empty);
 }
 
 TEST_F(StockEndpointsTest, TraceSendsOnlyTheGivenKeysAndAFailureFlagsTheError) {
@@ -464,7 +474,7 @@ TEST_F(StockEndpointsTest, ProductionHistoryTakesTheFirstPresentListOfRuns) {
     struct Case {
         FakeReply reply;
         QList<QJsonObject> runs;
-        bool logged;
+        bool logged;  // a failed read, which the list read tells apart
     };
     const QJsonObject run{{"producao_id", 4}};
     const QList<Case> cases = {
@@ -476,6 +486,7 @@ TEST_F(StockEndpointsTest, ProductionHistoryTakesTheFirstPresentListOfRuns) {
         {FakeReply::json(QJsonObject{{"history", QJsonObject{}}, {"items", QJsonArray{run}}}), {}, true},
         {FakeReply::json(QJsonObject{{"history", QJsonArray{run}}}, 201), {}, true},
         {FakeReply::json(QJsonArray{run}), {}, true},
+        {FakeReply::json(QJsonObject{{"history", QJsonArray{run}}}, 500), {}, true},
     };
     for (const Case &c : cases) {
         service.on(QStringLiteral("GET"), QStringLiteral("/api/materials/production/history"), c.reply);
@@ -483,6 +494,9 @@ TEST_F(StockEndpointsTest, ProductionHistoryTakesTheFirstPresentListOfRuns) {
         EXPECT_EQ(runTask(ds.fetchProductionHistory()), c.runs);
         EXPECT_EQ(log.anyStartsWith("SalesLocalDataSource: fetchProductionHistory failed: "), c.logged)
             << log.joined().toStdString();
+        const SalesLocalDataSource::ProductionHistory list = runTask(ds.fetchProductionHistoryList());
+        EXPECT_EQ(list.runs, c.runs);
+        EXPECT_EQ(list.answered, !c.logged) << c.reply.status;
     }
 }
 

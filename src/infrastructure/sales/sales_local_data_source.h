@@ -395,9 +395,15 @@ public:
     QCoro::Task<std::optional<QJsonObject>> applyInventoryAuditAdjustments(qint64 sessionId, QString user);
     struct FetchInventoryAuditOptions;
     QCoro::Task<QJsonObject> fetchInventoryAudit(FetchInventoryAuditOptions options);
+    // The same read, telling a failed read from an empty report.
+    struct InventoryAuditReport;
+    QCoro::Task<InventoryAuditReport> fetchInventoryAuditReport(FetchInventoryAuditOptions options);
     QCoro::Task<QJsonObject> fetchInventoryTraceOrigin(QString materialCode,
                                                        std::optional<qint64> materialId = std::nullopt);
     QCoro::Task<QList<QJsonObject>> fetchProductionHistory();
+    // The same read, telling a failed read from a history without runs.
+    struct ProductionHistory;
+    QCoro::Task<ProductionHistory> fetchProductionHistoryList();
     struct ProductionRun;
     QCoro::Task<std::optional<QJsonObject>> createProduction(ProductionRun run,
                                                              std::optional<QString> idempotencyKey = std::nullopt);

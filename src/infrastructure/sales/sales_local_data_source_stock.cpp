@@ -275,7 +275,8 @@ QJsonObject neutralTrace() {
     return QJsonObject{{QStringLiteral("origens"), QJsonArray{}}, {QStringLiteral("erroApi"), true}};
 }
 
-QCoro::Task<QJsonObject> readInventoryAudit(HttpClient client, Sales::FetchInventoryAuditOptions options) {
+QCoro::Task<Sales::InventoryAuditReport> readInventoryAudit(HttpClient client,
+                                                            Sales::FetchInventoryAuditOptions options) {
     HttpRequest request = Sales::buildRequest(QStringLiteral("GET"), QStringLiteral("/api/inventory/audit"));
     request.addQuery(QStringLiteral("limit"), QString::number(options.limit));
     if (options.start) {
@@ -296,9 +297,14 @@ QCoro::Task<QJsonObject> readInventoryAudit(HttpClient client, Sales::FetchInven
     const CallOutcome outcome = co_await sales_calls::send(client, std::move(request));
     if (!outcome.isOk() || !outcome.data().isObject()) {
         logFailure(failedLine(QStringLiteral("fetchInventoryAudit")), outcome);
-        co_return neutralAuditReport();
+        co_return Sales::InventoryAuditReport{.report = neutralAuditReport()};
     }
-    co_return outcome.data().toObject();
+    co_return Sales::InventoryAuditReport{.report = outcome.data().toObject(), .answered = true};
+}
+
+QCoro::Task<QJsonObject> auditReportOf(QCoro::Task<Sales::InventoryAuditReport> reading) {
+    Sales::InventoryAuditReport read = co_await std::move(reading);
+    co_return std::move(read.report);
 }
 
 QCoro::Task<QJsonObject> readInventoryTraceOrigin(HttpClient client, QString materialCode,
@@ -321,24 +327,29 @@ QCoro::Task<QJsonObject> readInventoryTraceOrigin(HttpClient client, QString mat
 
 // --- production ---
 
-QCoro::Task<QList<QJsonObject>> readProductionHistory(HttpClient client) {
+QCoro::Task<Sales::ProductionHistory> readProductionHistory(HttpClient client) {
     HttpRequest request =
         Sales::buildRequest(QStringLiteral("GET"), QStringLiteral("/api/materials/production/history"));
     const CallOutcome outcome = co_await sales_calls::send(client, std::move(request));
     const QString lineStart = failedLine(QStringLiteral("fetchProductionHistory"));
     if (!outcome.isOk() || !outcome.data().isObject()) {
         logFailure(lineStart, outcome);
-        co_return QList<QJsonObject>{};
+        co_return Sales::ProductionHistory{};
     }
     const QJsonValue runs = jsonFirstOf(outcome.data().toObject(), {"history", "ordens", "items"});
     if (runs.isUndefined()) {
-        co_return QList<QJsonObject>{};
+        co_return Sales::ProductionHistory{.answered = true};
     }
     if (!runs.isArray()) {
         logFailure(lineStart, outcome);
-        co_return QList<QJsonObject>{};
+        co_return Sales::ProductionHistory{};
     }
-    co_return jsonObjects(runs);
+    co_return Sales::ProductionHistory{.runs = jsonObjects(runs), .answered = true};
+}
+
+QCoro::Task<QList<QJsonObject>> productionRunsOf(QCoro::Task<Sales::ProductionHistory> reading) {
+    Sales::ProductionHistory read = co_await std::move(reading);
+    co_return std::move(read.runs);
 }
 
 OrderedJsonFields productionQuantityFields(const Sales::ProductionRun::Quantity &entry) {
@@ -477,6 +488,11 @@ QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::applyInventoryAudi
 }
 
 QCoro::Task<QJsonObject> SalesLocalDataSource::fetchInventoryAudit(FetchInventoryAuditOptions options) {
+    return auditReportOf(readInventoryAudit(client(), std::move(options)));
+}
+
+QCoro::Task<SalesLocalDataSource::InventoryAuditReport> SalesLocalDataSource::fetchInventoryAuditReport(
+    FetchInventoryAuditOptions options) {
     return readInventoryAudit(client(), std::move(options));
 }
 
@@ -486,6 +502,10 @@ QCoro::Task<QJsonObject> SalesLocalDataSource::fetchInventoryTraceOrigin(QString
 }
 
 QCoro::Task<QList<QJsonObject>> SalesLocalDataSource::fetchProductionHistory() {
+    return productionRunsOf(readProductionHistory(client()));
+}
+
+QCoro::Task<SalesLocalDataSource::ProductionHistory> SalesLocalDataSource::fetchProductionHistoryList() {
     return readProductionHistory(client());
 }
 

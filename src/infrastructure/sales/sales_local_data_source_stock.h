@@ -84,6 +84,21 @@ struct SalesLocalDataSource::FetchInventoryAuditOptions {
     int movementsLimit = 2000;
 };
 
+// The stock audit report of a period, telling a failed read from an empty one.
+struct SalesLocalDataSource::InventoryAuditReport {
+    // The service's report; the neutral read-only report when it did not answer.
+    QJsonObject report;
+    // The service answered with a report (one without materials is an answer).
+    bool answered = false;
+};
+
+// The past production runs, telling a failed read from a history without runs.
+struct SalesLocalDataSource::ProductionHistory {
+    QList<QJsonObject> runs;
+    // The service answered with a history (none under any of its keys is an answer).
+    bool answered = false;
+};
+
 // One production run as the production wizard fills it; sent as it is.
 struct SalesLocalDataSource::ProductionRun {
     struct Quantity {
