@@ -149,3 +149,86 @@ TEST_F(SeededYardStockTest, ACountSessionAppliesItsDifferencesAndIsListedWithIts
     EXPECT_FALSE(items.at(1).toObject().value("ajustado").toBool());
     EXPECT_FALSE(runTask(ds.fetchInventorySessionDetail(9999)));
 }
+
+// The audit's computed balance, the origin trace and the stock list tell one
+// story, before and after a production run; a run repeated under its key is
+// applied once and listed once in the history.
+TEST_F(SeededYardStockTest, AuditTraceAndProductionRunsAgreeWithTheStockList) {
+    const auto auditRows = [this] {
+        QMap<QString, QJsonObject> rows;
+        const SalesLocalDataSource::InventoryAuditReport audit =
+            runTask(ds.fetchInventoryAuditReport({.limit = 2000}));
+        EXPECT_TRUE(audit.answered);
+        for (const QJsonValue &row : audit.report.value("materiais").toArray()) {
+            rows.insert(row.toObject().value("codigo").toString(), row.toObject());
+        }
+        return rows;
+    };
+    const auto expectAgreement = [&](const char *when) {
+        const QMap<QString, QJsonObject> rows = auditRows();
+        const SalesLocalDataSource::InventoryStock stock = runTask(ds.fetchInventoryStock());
+        ASSERT_EQ(rows.size(), stock.items.size()) << when;
+        for (const InventoryItem &item : stock.items) {
+            const QJsonObject row = rows.value(item.code);
+            EXPECT_NEAR(row.value("estoqueAtual").toDouble(), item.quantity, 1e-9) << when << item.code.toStdString();
+            EXPECT_NEAR(row.value("saldoCalculado").toDouble(), item.quantity, 1e-6) << when << item.code.toStdString();
+            EXPECT_EQ(row.value("status").toString() == QLatin1String("ESTOQUE_NEGATIVO"), item.quantity < 0)
+                << when << item.code.toStdString();
+            const QJsonObject trace = runTask(ds.fetchInventoryTraceOrigin(item.code, item.materialId));
+            EXPECT_FALSE(trace.value("erroApi").toBool());
+            EXPECT_EQ(trace.value("rastreavel").toBool(), item.quantity > 0) << when << item.code.toStdString();
+            double remaining = 0;
+            for (const QJsonValue &origin : trace.value("origens").toArray()) {
+                remaining += origin.toObject().value("quantidadeRemanescente").toDouble();
+            }
+            EXPECT_NEAR(remaining, trace.value("totalRemanescenteFifo").toDouble(), 1e-6);
+            if (item.quantity <= 0) {
+                EXPECT_TRUE(trace.value("origens").toArray().isEmpty()) << item.code.toStdString();
+            }
+        }
+    };
+    expectAgreement("seeded");
+
+    // One material's movements, newest first, within the period.
+    const SalesLocalDataSource::InventoryAuditReport history = runTask(ds.fetchInventoryAuditReport(
+        {.start = QDateTime::currentDateTime().addDays(-30), .includeMovements = true, .materialId = 1,
+         .movementsLimit = 1500}));
+    const QJsonArray movements = history.report.value("movimentacoes").toArray();
+    ASSERT_EQ(movements.size(), 4);
+    EXPECT_EQ(movements.first().toObject().value("origem").toString(), QStringLiteral("venda"));
+    EXPECT_EQ(movements.last().toObject().value("classificacao").toString(), QStringLiteral("compra"));
+
+    const double copper = balanceOf(QStringLiteral("CB-01"));
+    const double iron = balanceOf(QStringLiteral("FE-03"));
+    const double lead = balanceOf(QStringLiteral("CH-09"));
+    const SalesLocalDataSource::ProductionRun run{
+        .kind = "DESMANCHE",
+        .source = {.code = "CB-01", .quantity = 100},
+        .targets = {{.code = "FE-03", .quantity = 60}, {.code = "CH-09", .quantity = 30}},
+        .user = "marta",
+        .additionalCosts = {{.tipo = "MAO_OBRA", .descricao = "Equipe", .valor = 30}},
+        .loss = {.quantidade = 10, .destino = "DESCARTADA"}};
+    const int runsBefore = runTask(ds.fetchProductionHistoryList()).runs.size();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const std::optional<QJsonObject> answer = runTask(ds.createProduction(run, QStringLiteral("prod-1")));
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_TRUE(answer->value("ok").toBool());
+    }
+    EXPECT_NEAR(balanceOf(QStringLiteral("CB-01")), copper - 100, 1e-9);
+    EXPECT_NEAR(balanceOf(QStringLiteral("FE-03")), iron + 60, 1e-9);
+    EXPECT_NEAR(balanceOf(QStringLiteral("CH-09")), lead + 30, 1e-9);
+    const SalesLocalDataSource::ProductionHistory runs = runTask(ds.fetchProductionHistoryList());
+    ASSERT_TRUE(runs.answered);
+    ASSERT_EQ(runs.runs.size(), runsBefore + 1);
+    EXPECT_EQ(runs.runs.first().value("tipo_producao").toString(), QStringLiteral("DESMANCHE"));
+    expectAgreement("after the run");
+
+    // More than the source holds is refused and moves nothing.
+    const SalesLocalDataSource::ProductionRun tooMuch{.kind = "PRENSA",
+                                                      .source = {.code = "IN-07", .quantity = 5},
+                                                      .targets = {{.code = "FE-03", .quantity = 5}}};
+    const std::optional<QJsonObject> refused = runTask(ds.createProduction(tooMuch));
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_FALSE(refused->value("error").toString().isEmpty());
+    EXPECT_NEAR(balanceOf(QStringLiteral("FE-03")), iron + 60, 1e-9);
+}

@@ -52,11 +52,39 @@ struct StoredAnswer {
     QJsonObject body;
 };
 
+// One change of a material's balance, as the audit lists it.
+struct Movement {
+    QString code;
+    QString tipo;        // "entrada_compra", "saida_venda", "ajuste_entrada", "saida", ...
+    double quantidade = 0;  // signed: exits are negative
+    QString origem;      // "pedido_compra", "venda", "ajuste", "inventario", "transferencia", "producao"
+    QString referencia;
+    QString usuario;
+    QDateTime data;
+    double saldoApos = 0;
+    // A purchase's supplier, payee and payment, for the origin trace.
+    QString fornecedor;
+    QString beneficiario;
+    QString pagamento;
+    QString formaPagamento;
+};
+
 struct Stock {
     QList<Material> materials;
     QList<Session> sessions;  // oldest first
     qint64 nextSessionId = 1;
     QMap<QByteArray, StoredAnswer> transfers;  // by Idempotency-Key
+    QList<Movement> movements;                 // oldest first
+    QList<QJsonObject> productions;            // the history rows, oldest first
+    qint64 nextProductionId = 1;
+    QMap<QByteArray, StoredAnswer> productionAnswers;  // by Idempotency-Key
+
+    void record(const Material &m, double delta, const QString &tipo, const QString &origem,
+                const QString &referencia = {}, const QString &usuario = {}) {
+        movements.append(Movement{.code = m.code, .tipo = tipo, .quantidade = delta, .origem = origem,
+                                  .referencia = referencia, .usuario = usuario,
+                                  .data = QDateTime::currentDateTime(), .saldoApos = m.quantity});
+    }
 
     Material *material(const QString &code) {
         for (Material &m : materials) {
@@ -153,6 +181,109 @@ QList<Session> seededSessions() {
     return {older, recent};
 }
 
+// Each material's past: two purchases, one inventory adjustment and one sale
+// that end at its seeded balance, so the audit and the origin trace agree with
+// the stock list.
+QList<Movement> seededMovements(const QList<Material> &materials) {
+    struct Supplier {
+        const char *fornecedor;
+        const char *beneficiario;
+        const char *pagamento;
+        const char *forma;
+    };
+    const QList<Supplier> suppliers = {
+        {"Metais Paraná Ltda", "", "", "TRANSFERENCIA"},
+        {"João Batista Sucatas", "João Batista", "", "PIX"},
+        {"NAO IDENTIFICADO", "", "PIX Maria Souza", "PIX"},
+        {"Sucataria Boa Vista", "", "", ""},
+    };
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto at = [&now](int daysAgo, int hour, int minute) {
+        return QDateTime(now.date().addDays(-daysAgo), QTime(hour, minute));
+    };
+    QList<Movement> movements;
+    for (const Material &m : materials) {
+        const bool counted = m.unit == QLatin1String("UN");
+        const double base = std::abs(m.quantity);
+        const double first = counted ? std::round(base * 0.7) + 4 : stored(base * 0.7 + 40);
+        const double second = counted ? std::round(base * 0.5) + 2 : stored(base * 0.5 + 20);
+        const double adjustment = m.id % 3 == 0 ? (counted ? -1 : -2.5) : (counted ? 1 : 1.5);
+        const double sold = stored(first + second + adjustment - m.quantity);
+        const Supplier &a = suppliers.at(m.id % suppliers.size());
+        const Supplier &b = suppliers.at((m.id + 1) % suppliers.size());
+        double balance = 0;
+        const auto add = [&](double delta, const char *tipo, const char *origem, int reference, QDateTime when,
+                             const Supplier *supplier) {
+            balance = stored(balance + delta);
+            Movement movement{.code = m.code, .tipo = QString::fromUtf8(tipo), .quantidade = delta,
+                              .origem = QString::fromUtf8(origem),
+                              .referencia = reference ? QString::number(reference) : QString(),
+                              .usuario = QStringLiteral("marta"), .data = when, .saldoApos = balance};
+            if (supplier) {
+                movement.fornecedor = QString::fromUtf8(supplier->fornecedor);
+                movement.beneficiario = QString::fromUtf8(supplier->beneficiario);
+                movement.pagamento = QString::fromUtf8(supplier->pagamento);
+                movement.formaPagamento = QString::fromUtf8(supplier->forma);
+            }
+            movements.append(movement);
+        };
+        add(first, "entrada_compra", "pedido_compra", 5100 + m.id, at(20, 9, 15), &a);
+        add(second, "entrada_compra", "pedido_compra", 5200 + m.id, at(9, 14, 30), &b);
+        add(adjustment, adjustment < 0 ? "ajuste_saida" : "ajuste_entrada", "inventario", 0, at(5, 17, 0), nullptr);
+        add(-sold, "saida_venda", "venda", 5300 + m.id, at(2, 11, 45), nullptr);
+    }
+    std::stable_sort(movements.begin(), movements.end(),
+                     [](const Movement &x, const Movement &y) { return x.data < y.data; });
+    return movements;
+}
+
+// Two past runs: a press run and a dismantling run.
+QList<QJsonObject> seededProductions() {
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto when = [&now](int daysAgo) {
+        return QDateTime(now.date().addDays(-daysAgo), QTime(10, 20)).toString(Qt::ISODate);
+    };
+    QJsonObject press{
+        {"producao_id", 1},
+        {"tipo_producao", "PRENSA"},
+        {"data_processo", when(12)},
+        {"descricao", "Fardos de lata para a fundição"},
+        {"usuario", QJsonObject{{"nome", "Marta"}, {"sobrenome", "Lima"}}},
+        {"source", QJsonObject{{"code", "AL-02"}, {"name", "Alumínio lata"}, {"quantity", 300},
+                               {"custo_unitario", 6.2}, {"preco_venda", 7.44}}},
+        {"targets", QJsonArray{QJsonObject{{"code", "PA-08"}, {"name", "Perfil de alumínio"}, {"quantity", 292},
+                                           {"custo_rateado", 1910}, {"preco_venda", 10.4}}}},
+        {"custos_adicionais", QJsonArray{QJsonObject{{"tipo", "ENERGIA"}, {"descricao", "Prensa"}, {"valor", 50}}}},
+        {"custo_total_insumos", 1860},
+        {"custo_total_adicionais", 50},
+        {"valor_recuperado_perda", 0},
+        {"custo_producao_liquido", 1910},
+        {"qtd_perda", 8},
+        {"destino_perda", "DESCARTADA"},
+    };
+    QJsonObject dismantling{
+        {"producao_id", 2},
+        {"tipo_producao", "DESMANCHE"},
+        {"data_processo", when(4)},
+        {"usuario", QJsonObject{{"nome", "Marta"}, {"sobrenome", ""}}},
+        {"source", QJsonObject{{"code", "ME-10"}, {"name", "Motor elétrico"}, {"quantity", 3},
+                               {"custo_unitario", 35}, {"preco_venda", 48}}},
+        {"targets", QJsonArray{QJsonObject{{"code", "CB-01"}, {"name", "Cobre misto"}, {"quantity", 2},
+                                           {"custo_rateado", 80}, {"preco_venda", 46.2}},
+                               QJsonObject{{"code", "FE-03"}, {"name", "Ferro pesado"}, {"quantity", 1},
+                                           {"custo_rateado", 45}, {"preco_venda", 1.02}}}},
+        {"custos_adicionais", QJsonArray{QJsonObject{{"tipo", "MAO_OBRA"}, {"descricao", "Desmontagem"},
+                                                     {"valor", 20}}}},
+        {"custo_total_insumos", 105},
+        {"custo_total_adicionais", 20},
+        {"valor_recuperado_perda", 0},
+        {"custo_producao_liquido", 125},
+        {"qtd_perda", 0},
+        {"destino_perda", "DESCARTADA"},
+    };
+    return {press, dismantling};
+}
+
 FakeReply refusal(int status, const QString &error) {
     return FakeReply::json(QJsonObject{{"success", false}, {"error", error}}, status);
 }
@@ -223,7 +354,10 @@ FakeReply balanceWrite(Stock &stock, const RecordedRequest &r) {
     } else {
         return refusal(400, QStringLiteral("Ação inválida"));
     }
+    const double delta = stored(balance - m->quantity);
     m->quantity = stored(balance);
+    stock.record(*m, delta, delta < 0 ? QStringLiteral("ajuste_saida") : QStringLiteral("ajuste_entrada"),
+                 QStringLiteral("ajuste"), {}, body.value("usuario").toString());
     return FakeReply::json(QJsonObject{{"success", true},
                                        {"code", m->code},
                                        {"saldo", m->quantity},
@@ -264,6 +398,9 @@ StoredAnswer transferAnswer(Stock &stock, const QJsonObject &body) {
     }
     source->quantity = stored(source->quantity - *quantity);
     target->quantity = stored(target->quantity + *quantity);
+    const QString user = body.value("usuario").toString();
+    stock.record(*source, -*quantity, QStringLiteral("saida"), QStringLiteral("transferencia"), target->code, user);
+    stock.record(*target, *quantity, QStringLiteral("entrada"), QStringLiteral("transferencia"), source->code, user);
     return StoredAnswer{200, QJsonObject{{"success", true},
                                          {"source", QJsonObject{{"code", source->code}, {"saldo", source->quantity}}},
                                          {"target", QJsonObject{{"code", target->code}, {"saldo", target->quantity}}}}};
@@ -399,6 +536,9 @@ FakeReply applySession(Stock &stock, Session &s) {
         }
         if (Material *m = stock.material(item.code)) {
             m->quantity = stored(m->quantity + difference);
+            stock.record(*m, stored(difference),
+                         difference < 0 ? QStringLiteral("ajuste_saida") : QStringLiteral("ajuste_entrada"),
+                         QStringLiteral("inventario"), QString::number(s.id), s.user);
         }
         item.adjusted = true;
         ++applied;
@@ -440,6 +580,310 @@ FakeReply sessionList(const Stock &stock, const RecordedRequest &r) {
     return FakeReply::json(QJsonObject{{"sessions", sessions}});
 }
 
+// --- the stock audit: GET /api/inventory/audit ---
+
+std::optional<QDateTime> auditBound(const RecordedRequest &r, const char *key) {
+    const QString text = r.query.queryItemValue(QString::fromLatin1(key));
+    if (text.isEmpty()) {
+        return std::nullopt;
+    }
+    const QDateTime at = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return at.isValid() ? std::optional<QDateTime>(at) : std::nullopt;
+}
+
+QJsonObject movementRow(const Movement &m) {
+    QString classification;
+    if (m.origem == QLatin1String("pedido_compra")) {
+        classification = QStringLiteral("compra");
+    } else if (m.origem == QLatin1String("venda")) {
+        classification = QStringLiteral("venda");
+    }
+    QJsonObject row{{"tipo", m.tipo},
+                    {"quantidade", m.quantidade},
+                    {"origem", m.origem},
+                    {"referenciaId", m.referencia},
+                    {"usuario", m.usuario},
+                    {"data", m.data.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+                    {"saldoAposMovimentacao", m.saldoApos}};
+    if (!classification.isEmpty()) {
+        row.insert("classificacao", classification);
+    }
+    return row;
+}
+
+FakeReply auditReport(const Stock &stock, const RecordedRequest &r) {
+    const std::optional<QDateTime> start = auditBound(r, "start");
+    const std::optional<QDateTime> end = auditBound(r, "end");
+    const int limit = r.query.queryItemValue(QStringLiteral("limit")).toInt();
+    const int materialId = r.query.queryItemValue(QStringLiteral("material_id")).toInt();
+    const bool withMovements = r.query.queryItemValue(QStringLiteral("include_movements")) == QLatin1String("true");
+    const int movementsLimit = r.query.queryItemValue(QStringLiteral("movements_limit")).toInt();
+    const auto inPeriod = [&](const Movement &m) {
+        return (!start || m.data >= *start) && (!end || m.data <= *end);
+    };
+    QJsonArray rows;
+    QJsonArray movements;
+    int negatives = 0;
+    for (const Material &material : stock.materials) {
+        if (materialId > 0 && material.id != materialId) {
+            continue;
+        }
+        if (limit > 0 && rows.size() >= limit) {
+            break;
+        }
+        double compras = 0, vendas = 0, ajusteEntrada = 0, ajusteSaida = 0, outrosEntrada = 0, outrosSaida = 0;
+        double calculated = 0;
+        for (const Movement &m : stock.movements) {
+            if (m.code != material.code) {
+                continue;
+            }
+            calculated += m.quantidade;
+            if (!inPeriod(m)) {
+                continue;
+            }
+            if (m.origem == QLatin1String("pedido_compra")) {
+                compras += m.quantidade;
+            } else if (m.origem == QLatin1String("venda")) {
+                vendas += -m.quantidade;
+            } else if (m.origem == QLatin1String("ajuste") || m.origem == QLatin1String("inventario")) {
+                (m.quantidade < 0 ? ajusteSaida : ajusteEntrada) += std::abs(m.quantidade);
+            } else {
+                (m.quantidade < 0 ? outrosSaida : outrosEntrada) += std::abs(m.quantidade);
+            }
+            if (withMovements && materialId > 0 && (movementsLimit <= 0 || movements.size() < movementsLimit)) {
+                movements.append(movementRow(m));
+            }
+        }
+        QString status;
+        if (material.quantity < -kNoDifference) {
+            status = QStringLiteral("ESTOQUE_NEGATIVO");
+            ++negatives;
+        } else if (compras > 0 && material.quantity > compras * 1.5) {
+            status = QStringLiteral("SOBRA_ELEVADA");
+        } else {
+            status = QStringLiteral("OK");
+        }
+        rows.append(QJsonObject{{"materialId", material.id},
+                                {"codigo", material.code},
+                                {"material", material.name},
+                                {"estoqueAtual", material.quantity},
+                                {"saldoCalculado", stored(calculated)},
+                                {"diferenca", stored(material.quantity - calculated)},
+                                {"totalCompras", stored(compras)},
+                                {"totalVendas", stored(vendas)},
+                                {"totalAjusteEntrada", stored(ajusteEntrada)},
+                                {"totalAjusteSaida", stored(ajusteSaida)},
+                                {"totalOutrosEntrada", stored(outrosEntrada)},
+                                {"totalOutrosSaida", stored(outrosSaida)},
+                                {"status", status}});
+    }
+    // Newest first, as the service lists a material's movements.
+    QJsonArray newestFirst;
+    for (qsizetype i = movements.size() - 1; i >= 0; --i) {
+        newestFirst.append(movements.at(i));
+    }
+    QString lastAdjustment;
+    for (const Movement &m : stock.movements) {
+        if (m.origem == QLatin1String("ajuste") || m.origem == QLatin1String("inventario")) {
+            lastAdjustment = m.data.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        }
+    }
+    const QJsonObject summary{{"totalMateriais", rows.size()},
+                              {"materiaisNegativos", negatives},
+                              {"ultimoAjusteRealizadoEm", lastAdjustment}};
+    return FakeReply::json(QJsonObject{{"resumo", summary}, {"materiais", rows}, {"movimentacoes", newestFirst}});
+}
+
+// --- the origin trace: GET /api/inventory/trace-origin ---
+
+// The purchases still on hand, first in first out: every exit consumes the
+// oldest purchase first.
+FakeReply traceOrigin(const Stock &stock, const RecordedRequest &r) {
+    const int materialId = r.query.queryItemValue(QStringLiteral("material_id")).toInt();
+    const QString code = r.query.queryItemValue(QStringLiteral("code"));
+    const Material *material = nullptr;
+    for (const Material &m : stock.materials) {
+        if ((materialId > 0 && m.id == materialId) || (!code.isEmpty() && m.code == code)) {
+            material = &m;
+            break;
+        }
+    }
+    if (!material) {
+        return refusal(404, QStringLiteral("Material não encontrado"));
+    }
+    QList<const Movement *> purchases;
+    QList<double> remaining;
+    double exits = 0;
+    for (const Movement &m : stock.movements) {
+        if (m.code != material->code) {
+            continue;
+        }
+        if (m.origem == QLatin1String("pedido_compra") && m.quantidade > 0) {
+            purchases.append(&m);
+            remaining.append(m.quantidade);
+        } else if (m.quantidade < 0) {
+            exits += -m.quantidade;
+        }
+    }
+    for (qsizetype i = 0; i < remaining.size() && exits > kNoDifference; ++i) {
+        const double taken = std::min(remaining[i], exits);
+        remaining[i] -= taken;
+        exits -= taken;
+    }
+    QJsonArray origins;
+    double identified = 0;
+    for (qsizetype i = 0; i < purchases.size(); ++i) {
+        if (remaining[i] <= kNoDifference || material->quantity <= 0) {
+            continue;
+        }
+        const Movement &p = *purchases[i];
+        identified += remaining[i];
+        QJsonObject origin{{"nomeFornecedor", p.fornecedor},
+                           {"quantidadeRemanescente", stored(remaining[i])},
+                           {"quantidadeOriginal", p.quantidade},
+                           {"quantidadeConsumida", stored(p.quantidade - remaining[i])},
+                           {"dataCompra", p.data.toUTC().toString(Qt::ISODate)},
+                           {"numeroPedido", p.referencia},
+                           {"cpfCnpj", QStringLiteral("12.345.678/0001-90")},
+                           {"telefoneContato", QStringLiteral("(41) 99876-5432")}};
+        if (!p.beneficiario.isEmpty()) {
+            origin.insert("beneficiario", p.beneficiario);
+        }
+        if (!p.pagamento.isEmpty()) {
+            origin.insert("nomePagamento", p.pagamento);
+        }
+        if (!p.formaPagamento.isEmpty()) {
+            origin.insert("formaPagamento", p.formaPagamento);
+        }
+        origins.append(origin);
+    }
+    return FakeReply::json(QJsonObject{{"material", material->name},
+                                       {"unidade", material->unit},
+                                       {"estoqueAtual", material->quantity},
+                                       {"rastreavel", material->quantity > 0},
+                                       {"totalRemanescenteFifo", stored(identified)},
+                                       {"divergenciaFifo", stored(std::abs(material->quantity - identified))},
+                                       {"historicoMovimentacoesCompleto", true},
+                                       {"origens", origins}});
+}
+
+// --- production runs: POST /api/materials/production and its history ---
+
+StoredAnswer productionAnswer(Stock &stock, const QJsonObject &body) {
+    const auto refused = [](int status, const QString &error) {
+        return StoredAnswer{status, QJsonObject{{"success", false}, {"error", error}}};
+    };
+    const QString kind = body.value("tipo_producao").toString();
+    if (kind != QLatin1String("PRENSA") && kind != QLatin1String("DESMANCHE")) {
+        return refused(400, QStringLiteral("Tipo de produção inválido"));
+    }
+    const QJsonObject sourceBody = body.value("source").toObject();
+    Material *source = stock.material(sourceBody.value("code").toString());
+    const std::optional<double> consumed = numberOf(sourceBody, "quantity");
+    if (!source || !consumed || *consumed <= 0) {
+        return refused(400, QStringLiteral("Material de origem inválido"));
+    }
+    if (*consumed > source->quantity + kNoDifference) {
+        return refused(409, QStringLiteral("Estoque insuficiente do material de origem"));
+    }
+    struct Output {
+        Material *material;
+        double quantity;
+    };
+    QList<Output> outputs;
+    double produced = 0;
+    for (const QJsonValue &value : body.value("targets").toArray()) {
+        const QJsonObject target = value.toObject();
+        Material *m = stock.material(target.value("code").toString());
+        const std::optional<double> quantity = numberOf(target, "quantity");
+        if (!m || !quantity || *quantity <= 0) {
+            return refused(400, QStringLiteral("Material de saída inválido"));
+        }
+        outputs.append({m, *quantity});
+        produced += *quantity;
+    }
+    if (outputs.isEmpty()) {
+        return refused(400, QStringLiteral("Informe ao menos um material de saída"));
+    }
+    const QJsonObject loss = body.value("perda").toObject();
+    const double lost = numberOf(loss, "quantidade").value_or(0);
+    if (produced + lost > *consumed + 0.01) {
+        return refused(400, QStringLiteral("Saídas maiores que a origem"));
+    }
+    double extra = 0;
+    QJsonArray costs;
+    for (const QJsonValue &value : body.value("custos_adicionais").toArray()) {
+        extra += value.toObject().value("valor").toDouble();
+        costs.append(value);
+    }
+    const double recovered = numberOf(loss, "valor_recuperado").value_or(0);
+    const double inputCost = stored(*consumed * source->averageCost);
+    const double netCost = stored(inputCost + extra - recovered);
+    const qint64 id = stock.nextProductionId++;
+    const QString user = body.value("usuario").toString();
+
+    source->quantity = stored(source->quantity - *consumed);
+    stock.record(*source, -*consumed, QStringLiteral("saida"), QStringLiteral("producao"), QString::number(id), user);
+    QJsonArray targets;
+    for (const Output &o : outputs) {
+        const double share = produced > 0 ? netCost * o.quantity / produced : 0;
+        const double before = std::max(o.material->quantity, 0.0);
+        const double unitCost = o.quantity > 0 ? share / o.quantity : 0;
+        if (before + o.quantity > 0) {
+            o.material->averageCost =
+                stored((before * o.material->averageCost + o.quantity * unitCost) / (before + o.quantity));
+        }
+        o.material->quantity = stored(o.material->quantity + o.quantity);
+        stock.record(*o.material, o.quantity, QStringLiteral("entrada"), QStringLiteral("producao"),
+                     QString::number(id), user);
+        targets.append(QJsonObject{{"code", o.material->code},
+                                   {"name", o.material->name},
+                                   {"quantity", o.quantity},
+                                   {"custo_rateado", stored(share)},
+                                   {"preco_venda", o.material->salePrice}});
+    }
+    stock.productions.append(QJsonObject{
+        {"producao_id", id},
+        {"tipo_producao", kind},
+        {"data_processo", QDateTime::currentDateTime().toString(Qt::ISODate)},
+        {"descricao", body.value("descricao").toString()},
+        {"usuario", QJsonObject{{"nome", user}, {"sobrenome", ""}}},
+        {"source", QJsonObject{{"code", source->code}, {"name", source->name}, {"quantity", *consumed},
+                               {"custo_unitario", source->averageCost}, {"preco_venda", source->salePrice}}},
+        {"targets", targets},
+        {"custos_adicionais", costs},
+        {"custo_total_insumos", inputCost},
+        {"custo_total_adicionais", stored(extra)},
+        {"valor_recuperado_perda", recovered},
+        {"custo_producao_liquido", netCost},
+        {"qtd_perda", lost},
+        {"destino_perda", loss.value("destino").toString()},
+    });
+    return StoredAnswer{200, QJsonObject{{"ok", true}, {"status", "produced"}, {"producao_id", id}}};
+}
+
+FakeReply production(Stock &stock, const RecordedRequest &r) {
+    const QByteArray key = r.header("Idempotency-Key").trimmed();
+    if (!key.isEmpty()) {
+        if (const auto kept = stock.productionAnswers.constFind(key); kept != stock.productionAnswers.constEnd()) {
+            return FakeReply::json(kept->body, kept->status);
+        }
+    }
+    const StoredAnswer answer = productionAnswer(stock, r.json().toObject());
+    if (!key.isEmpty()) {
+        stock.productionAnswers.insert(key, answer);
+    }
+    return FakeReply::json(answer.body, answer.status);
+}
+
+FakeReply productionHistory(const Stock &stock) {
+    QJsonArray rows;
+    for (auto it = stock.productions.crbegin(); it != stock.productions.crend(); ++it) {
+        rows.append(*it);
+    }
+    return FakeReply::json(QJsonObject{{"history", rows}});
+}
+
 }  // namespace yard_stock
 
 void seedYardStock(FakeService &service) {
@@ -448,6 +892,9 @@ void seedYardStock(FakeService &service) {
     stock->materials = seededMaterials();
     stock->sessions = seededSessions();
     stock->nextSessionId = stock->sessions.last().id + 1;
+    stock->movements = seededMovements(stock->materials);
+    stock->productions = seededProductions();
+    stock->nextProductionId = stock->productions.size() + 1;
 
     // Later routes win: each prefix comes before the exact paths under it.
     service.on("GET", QStringLiteral("/api/materials"),
@@ -469,6 +916,14 @@ void seedYardStock(FakeService &service) {
                [stock](const RecordedRequest &r) { return createSession(*stock, r); });
     service.on("GET", QStringLiteral("/api/inventory/sessions"),
                [stock](const RecordedRequest &r) { return sessionList(*stock, r); });
+    service.on("GET", QStringLiteral("/api/inventory/audit"),
+               [stock](const RecordedRequest &r) { return auditReport(*stock, r); });
+    service.on("GET", QStringLiteral("/api/inventory/trace-origin"),
+               [stock](const RecordedRequest &r) { return traceOrigin(*stock, r); });
+    service.on("POST", QStringLiteral("/api/materials/production"),
+               [stock](const RecordedRequest &r) { return production(*stock, r); });
+    service.on("GET", QStringLiteral("/api/materials/production/history"),
+               [stock](const RecordedRequest &) { return productionHistory(*stock); });
 }
 
 }  // namespace qv::test
