@@ -437,6 +437,8 @@ void InventoryAuditTab::render() {
     m_compactPeriodLine->setVisible(periodSet);
 }
 
+InventoryMovementHistoryView *InventoryAuditTab::openHistoryView() const { return m_history.data(); }
+
 QString InventoryAuditTab::shownState() const {
     switch (m_pages->currentIndex()) {
     case 0:

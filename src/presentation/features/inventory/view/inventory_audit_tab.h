@@ -98,7 +98,7 @@ public:
     QWidget *refreshControl() const;
     QWidget *clearPeriodControl() const;
     // The history opened last while it is open, else null.
-    InventoryMovementHistoryView *openHistoryView() const { return m_history.data(); }
+    InventoryMovementHistoryView *openHistoryView() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
