@@ -6,6 +6,7 @@
 #include "core_ui/widgets/tab_reset_on_activate.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/inventory/controller/inventory_stock_controller.h"
+#include "presentation/features/inventory/view/inventory_audit_tab.h"
 #include "presentation/features/inventory/view/inventory_stock_tab.h"
 #include "presentation/shell/feature_unavailable_page.h"
 #include "presentation/widgets/materials_inventory_surface.h"
@@ -98,8 +99,8 @@ QWidget *InventoryScreen::buildStockTab() {
 }
 
 QWidget *InventoryScreen::buildAuditTab() {
-    // The stock audit comes in a later version.
-    return new FeatureUnavailablePage(StockTexts::kTabAudit);
+    // Built when first shown; its first read starts then.
+    return new InventoryAuditTab(*m_controller->dataSource(), this);
 }
 
 void InventoryScreen::setHighlightedIndex(std::optional<int> index) {

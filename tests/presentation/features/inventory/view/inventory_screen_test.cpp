@@ -11,6 +11,7 @@
 #include "core/state/app_data_refresh.h"
 #include "core/state/app_scope.h"
 #include "presentation/features/inventory/controller/inventory_stock_controller.h"
+#include "presentation/features/inventory/view/inventory_audit_tab.h"
 #include "presentation/features/inventory/view/inventory_screen.h"
 #include "presentation/features/inventory/view/inventory_stock_tab.h"
 #include "presentation/features/inventory/widgets/inventory_action_bar.h"
@@ -364,12 +365,12 @@ TEST_F(InventoryScreenTest, WhatThisVersionDoesNotHaveYetOpensTheNotAvailablePag
     ASSERT_TRUE(route);
     answerRoute(FeatureUnavailablePage::kMessage, StockScreenTexts::kClose);
 
-    // The audit tab.
+    // The audit tab is built.
     QTabBar *tabs = screen->tabBar();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
     ASSERT_TRUE(waitUntil([&] {
         QWidget *body = screen->tabBody()->body() ? screen->tabBody()->body()->bodyAt(1) : nullptr;
-        return qobject_cast<FeatureUnavailablePage *>(body) != nullptr && body->isVisible();
+        return qobject_cast<InventoryAuditTab *>(body) != nullptr && body->isVisible();
     }));
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
     ASSERT_TRUE(waitUntil([&] { return tab() && tab()->isVisible(); }));
