@@ -94,7 +94,14 @@ protected:
         QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
         pumpEvents();
     }
-    bool shows(const QString &text) { return findWidgetWithText(window.get(), text) != nullptr; }
+    bool shows(const QString &text) {
+        for (QWidget *found : findWidgetsWithText(window.get(), text)) {
+            if (found->isVisible()) {
+                return true;
+            }
+        }
+        return false;
+    }
 
     QJsonArray runs = historyScreenRuns();
     int status = 200;

@@ -85,11 +85,14 @@ TEST_F(ProductionHistoryFlowTest, TheCloseButtonEndsItAndAGoneScreenOpensNothing
     ASSERT_TRUE(waitUntil([&] { return ended; }));
     EXPECT_TRUE(visibleRoutes().isEmpty());
 
+    ASSERT_TRUE(waitForPostedEvents());
+    const int reads = service.count(u"GET"_s, kHistoryFlowPath);
     InventoryFlowContext gone = context();
     screen.reset();
     runTask(runProductionHistory(gone));
     EXPECT_TRUE(visibleRoutes().isEmpty());
-    EXPECT_EQ(service.count(u"GET"_s, kHistoryFlowPath), 1);
+    pumpEvents();
+    EXPECT_EQ(service.count(u"GET"_s, kHistoryFlowPath), reads) << "nothing read for a screen that is gone";
 }
 
 TEST_F(ProductionHistoryFlowTest, ANarrowWindowGetsTheCompactPage) {
