@@ -4,6 +4,8 @@
 #include "presentation/widgets/dialog/quarv_dialog_frame.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 
+#include <QPainterPath>
+#include <QRegion>
 #include <QtGlobal>
 
 namespace qv {
@@ -31,6 +33,15 @@ public:
         updateGeometry();
     }
     QSize sizeHint() const override { return {maximumWidth(), m_height}; }
+
+protected:
+    // The page's title bar runs to the edges: the rounded corners cut it too.
+    void resizeEvent(QResizeEvent *event) override {
+        QuarvDialogFrame::resizeEvent(event);
+        QPainterPath outline;
+        outline.addRoundedRect(QRectF(rect()), 16, 16);
+        setMask(QRegion(outline.toFillPolygon().toPolygon()));
+    }
 
 private:
     int m_height = 480;
