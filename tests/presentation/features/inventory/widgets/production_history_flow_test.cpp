@@ -80,13 +80,13 @@ TEST_F(ProductionHistoryFlowTest, TheCloseButtonEndsItAndAGoneScreenOpensNothing
         co_await runProductionHistory(std::move(c));
         done = true;
     }(context(), ended));
-    ASSERT_TRUE(waitUntil([&] { return shownHistory() != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return shownHistory() && shownHistory()->shownState() == u"list"_s; }));
     clickThroughWindow(shownHistory()->closeButton());
     ASSERT_TRUE(waitUntil([&] { return ended; }));
     EXPECT_TRUE(visibleRoutes().isEmpty());
 
-    ASSERT_TRUE(waitForPostedEvents());
     const int reads = service.count(u"GET"_s, kHistoryFlowPath);
+    ASSERT_EQ(reads, 1);
     InventoryFlowContext gone = context();
     screen.reset();
     runTask(runProductionHistory(gone));
