@@ -16,24 +16,24 @@ namespace qv::inventory {
 namespace {
 
 // The operator keys, in the order they are tried.
-constexpr const char *kHistoryOperatorKeys[] = {
+constexpr const char *kProdHistoryOperatorKeys[] = {
     "operador_nome", "operadorNome", "nome_completo", "nomeCompleto", "display_name", "nome",
     "usuario",       "usuario_login", "operador",     "user",         "username",
 };
 
-const QString kHistoryDash = QStringLiteral("—");
+const QString kProdHistoryDash = QStringLiteral("—");
 
-qint64 historyCents(double reais) { return moneyCents(reais).value_or(0); }
+qint64 prodHistoryCents(double reais) { return moneyCents(reais).value_or(0); }
 
 // "name (code)" when both are there, else whichever is.
-QString historyOriginLabel(const QString &name, const QString &code) {
+QString prodHistoryOriginLabel(const QString &name, const QString &code) {
     if (!name.isEmpty() && !code.isEmpty()) {
         return name + QStringLiteral(" (") + code + QLatin1Char(')');
     }
     return name.isEmpty() ? code : name;
 }
 
-ProductionHistoryOutput historyOutput(const QJsonObject &target) {
+ProductionHistoryOutput prodHistoryOutput(const QJsonObject &target) {
     ProductionHistoryOutput output;
     const QString name = productionHistoryText(jsonFirstOf(target, {"name", "material_nome"}));
     const QString code = productionHistoryText(target.value(QStringLiteral("code")));
@@ -68,7 +68,7 @@ qint64 productionHistoryInteger(const QJsonValue &value) {
 QString productionHistoryText(const QJsonValue &value) { return jsonTextForm(value); }
 
 QString productionHistoryOperator(const QJsonObject &row) {
-    for (const char *key : kHistoryOperatorKeys) {
+    for (const char *key : kProdHistoryOperatorKeys) {
         const QString text = productionHistoryText(row.value(QLatin1String(key))).trimmed();
         if (text.isEmpty() || text.toLower() == QStringLiteral("null")) {
             continue;
@@ -100,7 +100,7 @@ ProductionHistorySummary readProductionHistorySummary(const QJsonObject &row) {
 
     const QJsonValue sourceValue = row.value(QStringLiteral("source"));
     const QJsonObject source = sourceValue.isObject() ? sourceValue.toObject() : QJsonObject{};
-    s.originLabel = historyOriginLabel(productionHistoryText(source.value(QStringLiteral("name"))),
+    s.originLabel = prodHistoryOriginLabel(productionHistoryText(source.value(QStringLiteral("name"))),
                                        productionHistoryText(source.value(QStringLiteral("code"))));
     s.originQuantity = productionHistoryNumber(source.value(QStringLiteral("quantity")));
     s.originSalePrice = productionHistoryNumber(jsonFirstOf(source, {"preco_venda", "salePrice"}));
@@ -122,7 +122,7 @@ ProductionHistorySummary readProductionHistorySummary(const QJsonObject &row) {
     s.lossDestination = productionHistoryText(row.value(QStringLiteral("destino_perda")));
 
     for (const QJsonObject &target : jsonObjects(row.value(QStringLiteral("targets")))) {
-        s.outputs.append(historyOutput(target));
+        s.outputs.append(prodHistoryOutput(target));
     }
     for (const QJsonObject &cost : jsonObjects(row.value(QStringLiteral("custos_adicionais")))) {
         s.costs.append({productionHistoryText(cost.value(QStringLiteral("tipo"))),
@@ -141,7 +141,7 @@ QString ProductionHistorySummary::dateDisplay(const QString &format) const {
         static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
         return locale.toString(*date, format);
     }
-    return dateText.isEmpty() ? kHistoryDash : dateText;
+    return dateText.isEmpty() ? kProdHistoryDash : dateText;
 }
 
 QString ProductionHistorySummary::materialSummary() const {
@@ -151,7 +151,7 @@ QString ProductionHistorySummary::materialSummary() const {
     }
     const QString joined = names.join(QStringLiteral(", "));
     if (originLabel.isEmpty() && joined.isEmpty()) {
-        return kHistoryDash;
+        return kProdHistoryDash;
     }
     if (!joined.isEmpty()) {
         return originLabel + QStringLiteral(" → ") + joined;
@@ -159,18 +159,18 @@ QString ProductionHistorySummary::materialSummary() const {
     return originLabel;
 }
 
-qint64 ProductionHistorySummary::netCostCents() const { return historyCents(netCost); }
+qint64 ProductionHistorySummary::netCostCents() const { return prodHistoryCents(netCost); }
 
-qint64 ProductionHistorySummary::inputCostCents() const { return historyCents(inputCost); }
+qint64 ProductionHistorySummary::inputCostCents() const { return prodHistoryCents(inputCost); }
 
-qint64 ProductionHistorySummary::originSaleCents() const { return historyCents(originQuantity * originSalePrice); }
+qint64 ProductionHistorySummary::originSaleCents() const { return prodHistoryCents(originQuantity * originSalePrice); }
 
 qint64 ProductionHistorySummary::outputSaleCents(int index) const {
     if (index < 0 || index >= outputs.size()) {
         return 0;
     }
     const ProductionHistoryOutput &output = outputs.at(index);
-    return historyCents(output.quantity * output.salePrice);
+    return prodHistoryCents(output.quantity * output.salePrice);
 }
 
 qint64 ProductionHistorySummary::revenueWithProductionCents() const {

@@ -8,9 +8,9 @@ namespace qv::inventory {
 
 namespace {
 
-using Texts = ProductionHistoryTexts;
+using PhRuleTexts = ProductionHistoryTexts;
 
-const QLocale &historyLocale() {
+const QLocale &prodHistoryLocale() {
     static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
     return locale;
 }
@@ -22,7 +22,7 @@ QString productionHistoryMoney(qint64 cents) { return brlCurrencyText(static_cas
 QString productionHistoryMoney(double reais) { return brlCurrencyText(reais); }
 
 QString productionHistoryMoneyKg(double reais) {
-    return historyLocale().toCurrencyString(reais, QStringLiteral("R$"), 4);
+    return prodHistoryLocale().toCurrencyString(reais, QStringLiteral("R$"), 4);
 }
 
 QString productionHistoryKg(double quantity) {
@@ -34,19 +34,19 @@ QString productionHistoryKg(double quantity) {
 }
 
 QString productionHistoryRunTitle(const ProductionHistorySummary &run) {
-    return Texts::kRunPrefix + QString::number(run.id);
+    return PhRuleTexts::kRunPrefix + QString::number(run.id);
 }
 
 QString productionHistoryMaterialLine(const ProductionHistorySummary &run) {
-    return Texts::kMaterialPrefix + (run.originLabel.isEmpty() ? Texts::kDash : run.originLabel);
+    return PhRuleTexts::kMaterialPrefix + (run.originLabel.isEmpty() ? PhRuleTexts::kDash : run.originLabel);
 }
 
 QString productionHistoryDateLine(const ProductionHistorySummary &run) {
-    return Texts::kDatePrefix + run.dateDisplay(Texts::kDateFormat);
+    return PhRuleTexts::kDatePrefix + run.dateDisplay(PhRuleTexts::kDateFormat);
 }
 
 QString productionHistoryOperatorLine(const ProductionHistorySummary &run) {
-    return Texts::kOperatorShortPrefix + (run.operatorName.isEmpty() ? Texts::kDash : run.operatorName);
+    return PhRuleTexts::kOperatorShortPrefix + (run.operatorName.isEmpty() ? PhRuleTexts::kDash : run.operatorName);
 }
 
 QList<ProductionHistoryMaterialLine> productionHistoryMaterialLines(const ProductionHistorySummary &run) {

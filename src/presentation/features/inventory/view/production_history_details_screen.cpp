@@ -18,9 +18,9 @@ namespace qv {
 
 namespace {
 
-using DetailTexts = inventory::ProductionHistoryTexts;
+using PhDetailTexts = inventory::ProductionHistoryTexts;
 
-ProductionHistoryInfoRow *detailsInfoRow(ProductionHistorySection *section, const QString &label,
+ProductionHistoryInfoRow *prodHistoryInfoRow(ProductionHistorySection *section, const QString &label,
                                          const QString &value, bool emphasised = false,
                                          std::optional<QColor> colour = std::nullopt) {
     auto *row = new ProductionHistoryInfoRow(label, value, emphasised, colour, section);
@@ -132,9 +132,9 @@ QWidget *ProductionHistoryDetailsScreen::buildHead() {
 
     auto *facts = new QuarvFlowLayout(16);
     const QStringList lines{
-        DetailTexts::kDatePrefix + m_summary.dateDisplay(DetailTexts::kDateFormat),
-        DetailTexts::kOperatorPrefix + (m_summary.operatorName.isEmpty() ? DetailTexts::kDash : m_summary.operatorName),
-        DetailTexts::kCostPrefix + inventory::productionHistoryMoney(m_summary.netCostCents()),
+        PhDetailTexts::kDatePrefix + m_summary.dateDisplay(PhDetailTexts::kDateFormat),
+        PhDetailTexts::kOperatorPrefix + (m_summary.operatorName.isEmpty() ? PhDetailTexts::kDash : m_summary.operatorName),
+        PhDetailTexts::kCostPrefix + inventory::productionHistoryMoney(m_summary.netCostCents()),
     };
     for (const QString &line : lines) {
         auto *fact = weightedTextLabel(line, 13, QFont::Normal, card);
@@ -151,7 +151,7 @@ QWidget *ProductionHistoryDetailsScreen::buildHead() {
 }
 
 QWidget *ProductionHistoryDetailsScreen::buildMaterials() {
-    auto *section = new ProductionHistorySection(DetailTexts::kMaterials);
+    auto *section = new ProductionHistorySection(PhDetailTexts::kMaterials);
     for (const inventory::ProductionHistoryMaterialLine &line : inventory::productionHistoryMaterialLines(m_summary)) {
         section->body()->addWidget(new ProductionHistoryMaterialRow(line, section));
     }
@@ -160,16 +160,16 @@ QWidget *ProductionHistoryDetailsScreen::buildMaterials() {
 
 QWidget *ProductionHistoryDetailsScreen::buildCosts() {
     using inventory::productionHistoryMoney;
-    auto *section = new ProductionHistorySection(DetailTexts::kProductionCost);
-    detailsInfoRow(section, DetailTexts::kInputs, productionHistoryMoney(m_summary.inputCost));
-    detailsInfoRow(section, DetailTexts::kAdditional, productionHistoryMoney(m_summary.additionalCost));
-    detailsInfoRow(section, DetailTexts::kRecovered, productionHistoryMoney(m_summary.recoveredValue));
+    auto *section = new ProductionHistorySection(PhDetailTexts::kProductionCost);
+    prodHistoryInfoRow(section, PhDetailTexts::kInputs, productionHistoryMoney(m_summary.inputCost));
+    prodHistoryInfoRow(section, PhDetailTexts::kAdditional, productionHistoryMoney(m_summary.additionalCost));
+    prodHistoryInfoRow(section, PhDetailTexts::kRecovered, productionHistoryMoney(m_summary.recoveredValue));
     section->addDivider();
-    detailsInfoRow(section, DetailTexts::kTotalCost, productionHistoryMoney(m_summary.netCostCents()), true);
+    prodHistoryInfoRow(section, PhDetailTexts::kTotalCost, productionHistoryMoney(m_summary.netCostCents()), true);
     if (!m_summary.costs.isEmpty()) {
-        section->addHeading(DetailTexts::kAdditionalDetail);
+        section->addHeading(PhDetailTexts::kAdditionalDetail);
         for (const inventory::ProductionHistoryCost &cost : m_summary.costs) {
-            detailsInfoRow(section, inventory::productionHistoryCostLabel(cost), productionHistoryMoney(cost.value));
+            prodHistoryInfoRow(section, inventory::productionHistoryCostLabel(cost), productionHistoryMoney(cost.value));
         }
     }
     return section;
@@ -177,40 +177,40 @@ QWidget *ProductionHistoryDetailsScreen::buildCosts() {
 
 QWidget *ProductionHistoryDetailsScreen::buildComparison() {
     using inventory::productionHistoryMoney;
-    auto *section = new ProductionHistorySection(DetailTexts::kComparison, DetailTexts::kComparisonNote);
-    section->addHeading(DetailTexts::kWithoutProducing);
-    detailsInfoRow(section, inventory::productionHistoryOriginSaleLabel(m_summary),
+    auto *section = new ProductionHistorySection(PhDetailTexts::kComparison, PhDetailTexts::kComparisonNote);
+    section->addHeading(PhDetailTexts::kWithoutProducing);
+    prodHistoryInfoRow(section, inventory::productionHistoryOriginSaleLabel(m_summary),
                    productionHistoryMoney(m_summary.originSaleCents()));
-    detailsInfoRow(section, DetailTexts::kOriginCost, productionHistoryMoney(m_summary.inputCostCents()));
+    prodHistoryInfoRow(section, PhDetailTexts::kOriginCost, productionHistoryMoney(m_summary.inputCostCents()));
     const qint64 without = m_summary.profitWithoutProducingCents();
-    detailsInfoRow(section, DetailTexts::kProfitWithout, productionHistoryMoney(without), true,
+    prodHistoryInfoRow(section, PhDetailTexts::kProfitWithout, productionHistoryMoney(without), true,
                    productionHistoryProfitColour(without));
     section->addDivider();
-    section->addHeading(DetailTexts::kWithProduction);
-    detailsInfoRow(section, DetailTexts::kOutputsSale, productionHistoryMoney(m_summary.revenueWithProductionCents()));
-    detailsInfoRow(section, DetailTexts::kTotalCost, productionHistoryMoney(m_summary.netCostCents()));
+    section->addHeading(PhDetailTexts::kWithProduction);
+    prodHistoryInfoRow(section, PhDetailTexts::kOutputsSale, productionHistoryMoney(m_summary.revenueWithProductionCents()));
+    prodHistoryInfoRow(section, PhDetailTexts::kTotalCost, productionHistoryMoney(m_summary.netCostCents()));
     const qint64 with = m_summary.profitWithProductionCents();
-    detailsInfoRow(section, DetailTexts::kProfitWith, productionHistoryMoney(with), true,
+    prodHistoryInfoRow(section, PhDetailTexts::kProfitWith, productionHistoryMoney(with), true,
                    productionHistoryProfitColour(with));
     section->addDivider();
     const qint64 gain = m_summary.productionGainCents();
-    ProductionHistoryInfoRow *gainRow = detailsInfoRow(section, DetailTexts::kGain,
+    ProductionHistoryInfoRow *gainRow = prodHistoryInfoRow(section, PhDetailTexts::kGain,
                                                        inventory::productionHistoryGainText(gain), true,
                                                        productionHistoryProfitColour(gain));
     gainRow->valueLabel()->setFont(pixelFont(16, QFont::Black));
     if (!m_summary.outputs.isEmpty()) {
-        section->addHeading(DetailTexts::kPerOutput);
+        section->addHeading(PhDetailTexts::kPerOutput);
         for (int i = 0; i < m_summary.outputs.size(); ++i) {
             const inventory::ProductionHistoryOutput &output = m_summary.outputs.at(i);
             auto *name = weightedTextLabel(output.label, 13, QFont::Bold, section);
             name->setObjectName(QStringLiteral("productionHistoryOutputName"));
             name->setMaximumHeight(2 * name->fontMetrics().lineSpacing() + 2);
             section->body()->addWidget(name);
-            detailsInfoRow(section, inventory::productionHistoryOutputSaleLine(output),
+            prodHistoryInfoRow(section, inventory::productionHistoryOutputSaleLine(output),
                            productionHistoryMoney(m_summary.outputSaleCents(i)));
         }
         section->addDivider();
-        detailsInfoRow(section, DetailTexts::kOutputsTotal,
+        prodHistoryInfoRow(section, PhDetailTexts::kOutputsTotal,
                        productionHistoryMoney(m_summary.revenueWithProductionCents()), true);
     }
     return section;

@@ -24,9 +24,9 @@ namespace qv {
 
 namespace {
 
-using HistoryTexts = inventory::ProductionHistoryTexts;
+using ProdHistoryTexts = inventory::ProductionHistoryTexts;
 
-QLabel *historyCentredText(const QString &text, const QString &name, QWidget *parent) {
+QLabel *prodHistoryCentredText(const QString &text, const QString &name, QWidget *parent) {
     auto *label = weightedTextLabel(text, 14, QFont::Normal, parent, AppColors::current().onSurfaceVariant);
     label->setObjectName(name);
     label->setAlignment(Qt::AlignCenter);
@@ -57,15 +57,15 @@ ProductionHistoryScreen::~ProductionHistoryScreen() = default;
 
 void ProductionHistoryScreen::buildTitleBar() {
     ScreenTitleBar::Options options;
-    options.title = HistoryTexts::kTitle;
+    options.title = ProdHistoryTexts::kTitle;
     options.objectName = QStringLiteral("productionHistoryTitleBar");
-    options.backToolTip = HistoryTexts::kBack;
+    options.backToolTip = ProdHistoryTexts::kBack;
     options.backObjectName = QStringLiteral("productionHistoryBack");
     m_titleBar = new ScreenTitleBar(options, this);
     m_refresh = m_titleBar->addTrailingAction(QuarvIcon(QuarvGlyph::refresh).toQIcon(22, Qt::white),
-                                              HistoryTexts::kRefresh, QStringLiteral("productionHistoryRefresh"));
+                                              ProdHistoryTexts::kRefresh, QStringLiteral("productionHistoryRefresh"));
     m_close = m_titleBar->addTrailingAction(QuarvIcon(QuarvGlyph::close).toQIcon(22, Qt::white),
-                                            HistoryTexts::kClose, QStringLiteral("productionHistoryClose"));
+                                            ProdHistoryTexts::kClose, QStringLiteral("productionHistoryClose"));
     connect(m_refresh, &QToolButton::clicked, this, [this] { load(); });
     connect(m_close, &QToolButton::clicked, this, [this] { requestClose(); });
     connect(m_titleBar, &ScreenTitleBar::backClicked, this, [this] { goBack(); });
@@ -88,7 +88,7 @@ void ProductionHistoryScreen::buildListArea() {
     auto *icon = new QLabel(m_failureLine);
     icon->setPixmap(QuarvIcon(QuarvGlyph::errorOutline).pixmap(18, colors.error, devicePixelRatioF()));
     line->addWidget(icon, 0, Qt::AlignVCenter);
-    m_failureLabel = weightedTextLabel(HistoryTexts::kLoadFailed, 13, QFont::Medium, m_failureLine, colors.error);
+    m_failureLabel = weightedTextLabel(ProdHistoryTexts::kLoadFailed, 13, QFont::Medium, m_failureLine, colors.error);
     line->addWidget(m_failureLabel, 1);
     m_failureLine->hide();
     column->addWidget(m_failureLine);
@@ -103,9 +103,9 @@ void ProductionHistoryScreen::buildListArea() {
     loadingColumn->addWidget(m_ring, 0, Qt::AlignCenter);
     m_states->addWidget(loadingPage);
 
-    m_empty = historyCentredText(HistoryTexts::kEmpty, QStringLiteral("productionHistoryEmpty"), m_states);
+    m_empty = prodHistoryCentredText(ProdHistoryTexts::kEmpty, QStringLiteral("productionHistoryEmpty"), m_states);
     m_states->addWidget(m_empty);
-    m_failed = historyCentredText(HistoryTexts::kLoadFailed, QStringLiteral("productionHistoryFailed"), m_states);
+    m_failed = prodHistoryCentredText(ProdHistoryTexts::kLoadFailed, QStringLiteral("productionHistoryFailed"), m_states);
     m_states->addWidget(m_failed);
 
     m_listPage = new QWidget(m_states);
@@ -115,7 +115,7 @@ void ProductionHistoryScreen::buildListArea() {
     m_delegate = new ProductionHistoryCardDelegate(m_model, this);
     m_view = new QListView(m_listPage);
     m_view->setObjectName(QStringLiteral("productionHistoryList"));
-    m_view->setAccessibleName(HistoryTexts::kTitle);
+    m_view->setAccessibleName(ProdHistoryTexts::kTitle);
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setModel(m_model);
     m_view->setItemDelegate(m_delegate);
@@ -192,7 +192,7 @@ bool ProductionHistoryScreen::closeDetails() {
     m_pages->removeWidget(m_details);
     m_details->deleteLater();
     m_details = nullptr;
-    m_titleBar->setTitle(HistoryTexts::kTitle);
+    m_titleBar->setTitle(ProdHistoryTexts::kTitle);
     m_refresh->show();
     m_view->setFocus(Qt::OtherFocusReason);
     return true;

@@ -13,11 +13,11 @@ namespace qv {
 
 namespace {
 
-constexpr int kHistoryCardTitlePx = 15;
-constexpr int kHistoryCardMaterialPx = 13;
-constexpr int kHistoryCardFootPx = 12;
+constexpr int kProdHistoryCardTitlePx = 15;
+constexpr int kProdHistoryCardMaterialPx = 13;
+constexpr int kProdHistoryCardFootPx = 12;
 
-int historyCardLineHeight(int pixelSize, int weight) { return QFontMetrics(pixelFont(pixelSize, weight)).height(); }
+int prodHistoryCardLineHeight(int pixelSize, int weight) { return QFontMetrics(pixelFont(pixelSize, weight)).height(); }
 
 }  // namespace
 
@@ -73,9 +73,9 @@ ProductionHistoryCardDelegate::ProductionHistoryCardDelegate(ProductionHistoryLi
     : QStyledItemDelegate(parent), m_model(model) {}
 
 int ProductionHistoryCardDelegate::rowHeight() const {
-    return 2 * kPaddingV + historyCardLineHeight(kHistoryCardTitlePx, QFont::Bold) + 6 +
-           2 * historyCardLineHeight(kHistoryCardMaterialPx, QFont::DemiBold) + 6 +
-           historyCardLineHeight(kHistoryCardFootPx, QFont::Normal) + kGapBelow;
+    return 2 * kPaddingV + prodHistoryCardLineHeight(kProdHistoryCardTitlePx, QFont::Bold) + 6 +
+           2 * prodHistoryCardLineHeight(kProdHistoryCardMaterialPx, QFont::DemiBold) + 6 +
+           prodHistoryCardLineHeight(kProdHistoryCardFootPx, QFont::Normal) + kGapBelow;
 }
 
 QSize ProductionHistoryCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const {
@@ -109,12 +109,12 @@ void ProductionHistoryCardDelegate::paint(QPainter *painter, const QStyleOptionV
     const QRect body = inner.adjusted(0, 0, -(kChevron + 8), 0);
 
     // First row: number, net cost, type tag.
-    const QFont titleFont = pixelFont(kHistoryCardTitlePx, QFont::Bold);
+    const QFont titleFont = pixelFont(kProdHistoryCardTitlePx, QFont::Bold);
     const int titleHeight = QFontMetrics(titleFont).height();
     const QRect first(body.left(), body.top(), body.width(), titleHeight);
     const int tagWidth =
         ProductionHistoryTypeTag::paint(painter, first, texts.tag, productionHistoryTypeColour(run.isPress()));
-    const QFont costFont = pixelFont(kHistoryCardTitlePx, QFont::Black);
+    const QFont costFont = pixelFont(kProdHistoryCardTitlePx, QFont::Black);
     const int costWidth = QFontMetrics(costFont).horizontalAdvance(texts.cost);
     const QRect costRect(first.right() - tagWidth - 10 - costWidth + 1, first.top(), costWidth, titleHeight);
     painter->setFont(costFont);
@@ -127,7 +127,7 @@ void ProductionHistoryCardDelegate::paint(QPainter *painter, const QStyleOptionV
                       QFontMetrics(titleFont).elidedText(texts.title, Qt::ElideRight, titleRect.width()));
 
     // The material, at most two lines.
-    const QFont materialFont = pixelFont(kHistoryCardMaterialPx, QFont::DemiBold);
+    const QFont materialFont = pixelFont(kProdHistoryCardMaterialPx, QFont::DemiBold);
     const int materialLine = QFontMetrics(materialFont).height();
     int y = first.bottom() + 1 + 6;
     painter->setFont(materialFont);
@@ -137,7 +137,7 @@ void ProductionHistoryCardDelegate::paint(QPainter *painter, const QStyleOptionV
     }
 
     // Last row: date over three fifths, operator over two, right-aligned.
-    const QFont footFont = pixelFont(kHistoryCardFootPx, QFont::Normal);
+    const QFont footFont = pixelFont(kProdHistoryCardFootPx, QFont::Normal);
     const int footHeight = QFontMetrics(footFont).height();
     const QRect foot(body.left(), body.bottom() - footHeight + 1, body.width(), footHeight);
     const int dateWidth = foot.width() * 3 / 5;

@@ -13,30 +13,30 @@ namespace qv {
 
 namespace {
 
-constexpr QRgb kHistoryPressBlue = 0xFF1976D2;     // blue 700
-constexpr QRgb kHistoryDismantlePurple = 0xFF9C27B0;  // purple
-constexpr QRgb kHistoryProfitGreen = 0xFF388E3C;   // green 700
-constexpr QRgb kHistoryLossRed = 0xFFD32F2F;
-constexpr int kHistoryTagPixelSize = 10;
-constexpr int kHistoryTagPaddingH = 6;
-constexpr int kHistoryTagHeight = 18;
+constexpr QRgb kProdHistoryPressBlue = 0xFF1976D2;     // blue 700
+constexpr QRgb kProdHistoryDismantlePurple = 0xFF9C27B0;  // purple
+constexpr QRgb kProdHistoryProfitGreen = 0xFF388E3C;   // green 700
+constexpr QRgb kProdHistoryLossRed = 0xFFD32F2F;
+constexpr int kProdHistoryTagPixelSize = 10;
+constexpr int kProdHistoryTagPaddingH = 6;
+constexpr int kProdHistoryTagHeight = 18;
 
-QFont historyTagFont() { return pixelFont(kHistoryTagPixelSize, QFont::Bold); }
+QFont prodHistoryTagFont() { return pixelFont(kProdHistoryTagPixelSize, QFont::Bold); }
 
-QColor historyMaterialColour(inventory::ProductionHistoryMaterialLine::Kind kind) {
+QColor prodHistoryMaterialColour(inventory::ProductionHistoryMaterialLine::Kind kind) {
     using Kind = inventory::ProductionHistoryMaterialLine::Kind;
     switch (kind) {
         case Kind::origin:
-            return QColor::fromRgba(kHistoryLossRed);
+            return QColor::fromRgba(kProdHistoryLossRed);
         case Kind::output:
-            return QColor::fromRgba(kHistoryProfitGreen);
+            return QColor::fromRgba(kProdHistoryProfitGreen);
         case Kind::loss:
             break;
     }
     return AppColors::current().onSurfaceVariant;
 }
 
-QuarvGlyph historyMaterialGlyph(inventory::ProductionHistoryMaterialLine::Kind kind) {
+QuarvGlyph prodHistoryMaterialGlyph(inventory::ProductionHistoryMaterialLine::Kind kind) {
     using Kind = inventory::ProductionHistoryMaterialLine::Kind;
     switch (kind) {
         case Kind::origin:
@@ -52,11 +52,11 @@ QuarvGlyph historyMaterialGlyph(inventory::ProductionHistoryMaterialLine::Kind k
 }  // namespace
 
 QColor productionHistoryTypeColour(bool press) {
-    return QColor::fromRgba(press ? kHistoryPressBlue : kHistoryDismantlePurple);
+    return QColor::fromRgba(press ? kProdHistoryPressBlue : kProdHistoryDismantlePurple);
 }
 
 QColor productionHistoryProfitColour(qint64 cents) {
-    return inventory::productionHistoryProfitIsGood(cents) ? QColor::fromRgba(kHistoryProfitGreen)
+    return inventory::productionHistoryProfitIsGood(cents) ? QColor::fromRgba(kProdHistoryProfitGreen)
                                                            : AppColors::current().error;
 }
 
@@ -72,20 +72,20 @@ ProductionHistoryTypeTag::ProductionHistoryTypeTag(const inventory::ProductionHi
 }
 
 int ProductionHistoryTypeTag::widthFor(const QString &label) {
-    return QFontMetrics(historyTagFont()).horizontalAdvance(label) + 2 * kHistoryTagPaddingH;
+    return QFontMetrics(prodHistoryTagFont()).horizontalAdvance(label) + 2 * kProdHistoryTagPaddingH;
 }
 
-QSize ProductionHistoryTypeTag::sizeHint() const { return {widthFor(m_text), kHistoryTagHeight}; }
+QSize ProductionHistoryTypeTag::sizeHint() const { return {widthFor(m_text), kProdHistoryTagHeight}; }
 
 int ProductionHistoryTypeTag::paint(QPainter *painter, const QRect &box, const QString &label, const QColor &colour) {
     const int width = widthFor(label);
-    const QRect tag(box.right() - width + 1, box.center().y() - kHistoryTagHeight / 2, width, kHistoryTagHeight);
+    const QRect tag(box.right() - width + 1, box.center().y() - kProdHistoryTagHeight / 2, width, kProdHistoryTagHeight);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(tag), 6, 6);
     painter->fillPath(path, colour);
-    painter->setFont(historyTagFont());
+    painter->setFont(prodHistoryTagFont());
     painter->setPen(Qt::white);
     painter->drawText(tag, Qt::AlignCenter, label);
     painter->restore();
@@ -142,12 +142,12 @@ ProductionHistoryMaterialRow::ProductionHistoryMaterialRow(const inventory::Prod
     : QWidget(parent), m_line(line) {
     setObjectName(QStringLiteral("productionHistoryMaterialRow"));
     const AppColors &colors = AppColors::current();
-    const QColor colour = historyMaterialColour(line.kind);
+    const QColor colour = prodHistoryMaterialColour(line.kind);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 2, 0, 2);
     row->setSpacing(10);
     auto *icon = new QLabel(this);
-    icon->setPixmap(QuarvIcon(historyMaterialGlyph(line.kind)).pixmap(22, colour, devicePixelRatioF()));
+    icon->setPixmap(QuarvIcon(prodHistoryMaterialGlyph(line.kind)).pixmap(22, colour, devicePixelRatioF()));
     icon->setFixedSize(24, 24);
     row->addWidget(icon, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;

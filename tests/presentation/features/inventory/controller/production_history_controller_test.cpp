@@ -22,9 +22,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString kHistoryControllerPath = u"/api/materials/production/history"_s;
+const QString kProdHistoryControllerPath = u"/api/materials/production/history"_s;
 
-QJsonArray historyControllerRuns(std::initializer_list<int> ids) {
+QJsonArray prodHistoryControllerRuns(std::initializer_list<int> ids) {
     QJsonArray runs;
     for (int id : ids) {
         runs.append(QJsonObject{{"producao_id", id}, {"tipo_producao", "DESMANCHE"}});
@@ -32,7 +32,7 @@ QJsonArray historyControllerRuns(std::initializer_list<int> ids) {
     return runs;
 }
 
-QList<qint64> historyControllerIds(const ProductionHistoryController &controller) {
+QList<qint64> prodHistoryControllerIds(const ProductionHistoryController &controller) {
     QList<qint64> ids;
     for (const QJsonObject &row : controller.rows()) {
         ids.append(row.value(u"producao_id"_s).toInteger());
@@ -45,7 +45,7 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
         saveTestSession(u"tok-1"_s, u"12"_s);
-        service.on("GET", kHistoryControllerPath, [this](const RecordedRequest &) {
+        service.on("GET", kProdHistoryControllerPath, [this](const RecordedRequest &) {
             if (status != 200) {
                 return FakeReply::json(QJsonObject{{"message", "indisponível"}}, status);
             }
@@ -60,13 +60,13 @@ protected:
 TEST_F(ProductionHistoryControllerTest, RowsUnderAnyOfTheServicesKeysListAlike) {
     for (const char *key : {"history", "ordens", "items"}) {
         SCOPED_TRACE(key);
-        answer = QJsonObject{{QLatin1String(key), historyControllerRuns({3, 2, 1})}};
+        answer = QJsonObject{{QLatin1String(key), prodHistoryControllerRuns({3, 2, 1})}};
         ProductionHistoryController controller{SalesLocalDataSource{}};
         EXPECT_TRUE(controller.isLoading()) << "the page opens loading";
         runTask(controller.load());
         EXPECT_FALSE(controller.isLoading());
         EXPECT_FALSE(controller.error());
-        EXPECT_EQ(historyControllerIds(controller), (QList<qint64>{3, 2, 1})) << "in the service's order";
+        EXPECT_EQ(prodHistoryControllerIds(controller), (QList<qint64>{3, 2, 1})) << "in the service's order";
     }
     // An answer without runs is an empty history, not a failure.
     answer = QJsonObject{{"history", QJsonArray{}}};
@@ -85,15 +85,15 @@ TEST_F(ProductionHistoryControllerTest, AFailedReadSaysSoAndKeepsTheRowsItHad) {
     EXPECT_FALSE(controller.isLoading());
 
     status = 200;
-    answer = QJsonObject{{"history", historyControllerRuns({5, 4})}};
+    answer = QJsonObject{{"history", prodHistoryControllerRuns({5, 4})}};
     runTask(controller.load());
     EXPECT_FALSE(controller.error());
-    ASSERT_EQ(historyControllerIds(controller), (QList<qint64>{5, 4}));
+    ASSERT_EQ(prodHistoryControllerIds(controller), (QList<qint64>{5, 4}));
 
     status = 503;
     runTask(controller.load());
     EXPECT_EQ(controller.error(), inventory::ProductionHistoryTexts::kLoadFailed);
-    EXPECT_EQ(historyControllerIds(controller), (QList<qint64>{5, 4})) << "the rows from before stay";
+    EXPECT_EQ(prodHistoryControllerIds(controller), (QList<qint64>{5, 4})) << "the rows from before stay";
 
     // A list under the key that is no list is no answer either.
     status = 200;
@@ -105,54 +105,54 @@ TEST_F(ProductionHistoryControllerTest, AFailedReadSaysSoAndKeepsTheRowsItHad) {
 
 TEST_F(ProductionHistoryControllerTest, OnlyTheNewestReadsAnswerCountsAndTheLoadingFlagFollowsIt) {
     ProductionHistoryController controller{SalesLocalDataSource{}};
-    service.hold(kHistoryControllerPath);
-    answer = QJsonObject{{"history", historyControllerRuns({1})}};
+    service.hold(kProdHistoryControllerPath);
+    answer = QJsonObject{{"history", prodHistoryControllerRuns({1})}};
     spawn(controller.load());
-    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kHistoryControllerPath) == 1; }));
-    answer = QJsonObject{{"history", historyControllerRuns({2})}};
+    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kProdHistoryControllerPath) == 1; }));
+    answer = QJsonObject{{"history", prodHistoryControllerRuns({2})}};
     spawn(controller.load());
-    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kHistoryControllerPath) == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kProdHistoryControllerPath) == 2; }));
 
     // The older answer first: dropped, and the flag stays on for the newer one.
-    ASSERT_TRUE(service.releaseOne(kHistoryControllerPath));
-    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kHistoryControllerPath) == 1; }));
+    ASSERT_TRUE(service.releaseOne(kProdHistoryControllerPath));
+    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kProdHistoryControllerPath) == 1; }));
     pumpEvents(std::chrono::milliseconds(60));
     EXPECT_TRUE(controller.isLoading()) << "a newer read is still on its way";
     EXPECT_TRUE(controller.rows().isEmpty());
-    service.release(kHistoryControllerPath);
+    service.release(kProdHistoryControllerPath);
     ASSERT_TRUE(waitUntil([&] { return !controller.isLoading(); }));
-    EXPECT_EQ(historyControllerIds(controller), QList<qint64>{2});
+    EXPECT_EQ(prodHistoryControllerIds(controller), QList<qint64>{2});
 
     // The newer answer first: the older one that arrives after changes nothing.
     int looked = 0;
     const auto secondHeld = [&looked](const RecordedRequest &) { return looked++ == 1; };
-    service.hold(kHistoryControllerPath);
-    answer = QJsonObject{{"history", historyControllerRuns({3})}};
+    service.hold(kProdHistoryControllerPath);
+    answer = QJsonObject{{"history", prodHistoryControllerRuns({3})}};
     spawn(controller.load());
-    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kHistoryControllerPath) == 1; }));
-    answer = QJsonObject{{"history", historyControllerRuns({4})}};
+    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kProdHistoryControllerPath) == 1; }));
+    answer = QJsonObject{{"history", prodHistoryControllerRuns({4})}};
     spawn(controller.load());
-    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kHistoryControllerPath) == 2; }));
-    ASSERT_TRUE(service.releaseOne(kHistoryControllerPath, secondHeld));
+    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kProdHistoryControllerPath) == 2; }));
+    ASSERT_TRUE(service.releaseOne(kProdHistoryControllerPath, secondHeld));
     ASSERT_TRUE(waitUntil([&] { return !controller.isLoading(); }));
-    EXPECT_EQ(historyControllerIds(controller), QList<qint64>{4});
-    service.release(kHistoryControllerPath);
-    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kHistoryControllerPath) == 0; }));
+    EXPECT_EQ(prodHistoryControllerIds(controller), QList<qint64>{4});
+    service.release(kProdHistoryControllerPath);
+    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kProdHistoryControllerPath) == 0; }));
     pumpEvents();
     ASSERT_TRUE(waitForPostedEvents());
-    EXPECT_EQ(historyControllerIds(controller), QList<qint64>{4}) << "the older answer was dropped";
+    EXPECT_EQ(prodHistoryControllerIds(controller), QList<qint64>{4}) << "the older answer was dropped";
     EXPECT_FALSE(controller.isLoading());
 }
 
 TEST_F(ProductionHistoryControllerTest, APageClosedBeforeTheAnswerLeavesNothingToUpdate) {
-    answer = QJsonObject{{"history", historyControllerRuns({1})}};
-    service.hold(kHistoryControllerPath);
+    answer = QJsonObject{{"history", prodHistoryControllerRuns({1})}};
+    service.hold(kProdHistoryControllerPath);
     auto controller = std::make_unique<ProductionHistoryController>(SalesLocalDataSource{});
     spawn(controller->load());
-    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kHistoryControllerPath) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kProdHistoryControllerPath) == 1; }));
     controller.reset();
-    service.release(kHistoryControllerPath);
-    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kHistoryControllerPath) == 0; }));
+    service.release(kProdHistoryControllerPath);
+    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kProdHistoryControllerPath) == 0; }));
     pumpEvents();
     EXPECT_TRUE(waitForPostedEvents());
 }

@@ -15,7 +15,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QJsonObject historyJson(const char *text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }
+QJsonObject prodHistoryJson(const char *text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }
 
 TEST(ProductionHistoryRecords, NumbersAndIntegersReadAsTheServiceWritesThem) {
     struct Case {
@@ -51,7 +51,7 @@ TEST(ProductionHistoryRecords, AnEmptyOrMalformedRowStillGivesASummary) {
     EXPECT_TRUE(empty.outputs.isEmpty());
     EXPECT_EQ(empty.netCostCents(), 0);
 
-    const ProductionHistorySummary odd = readProductionHistorySummary(historyJson(R"({
+    const ProductionHistorySummary odd = readProductionHistorySummary(prodHistoryJson(R"({
         "id": "15", "tipo": null, "tipo_producao": null, "source": "CU",
         "targets": [3, "x", null, {"code": "FE", "quantity": "2,5"}],
         "custos_adicionais": {"tipo": "FRETE"},
@@ -70,7 +70,7 @@ TEST(ProductionHistoryRecords, AnEmptyOrMalformedRowStillGivesASummary) {
 }
 
 TEST(ProductionHistoryRecords, TheKeysAreTriedInTheirOrder) {
-    const ProductionHistorySummary run = readProductionHistorySummary(historyJson(R"({
+    const ProductionHistorySummary run = readProductionHistorySummary(prodHistoryJson(R"({
         "producao_id": 9, "id": 8, "processo_id": 7,
         "tipo_producao": "prensa x", "tipo": "DESMANCHE",
         "data_processo": null, "data_fim": "2025-03-05T14:30:00Z", "data_inicio": "2025-03-01T08:00:00",
@@ -97,7 +97,7 @@ TEST(ProductionHistoryRecords, TheKeysAreTriedInTheirOrder) {
     EXPECT_TRUE(run.costs.at(1).description.isEmpty());
 
     const ProductionHistorySummary fallback = readProductionHistorySummary(
-        historyJson(R"({"processo_id": 7, "tipo": "Desmanche", "data_inicio": "2025-03-01T08:00:00",
+        prodHistoryJson(R"({"processo_id": 7, "tipo": "Desmanche", "data_inicio": "2025-03-01T08:00:00",
                         "observacao": "só a observação", "custo_total_insumos": 80,
                         "source": {"name": "Cobre", "code": "", "quantity": 0, "custo_unitario": 0}})"));
     EXPECT_EQ(fallback.id, 7);
@@ -124,12 +124,12 @@ TEST(ProductionHistoryRecords, TheOperatorIsTheFirstKeyThatSaysSomething) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.row);
-        EXPECT_EQ(productionHistoryOperator(historyJson(c.row)), c.expected);
+        EXPECT_EQ(productionHistoryOperator(prodHistoryJson(c.row)), c.expected);
     }
 }
 
 TEST(ProductionHistoryRecords, OutputsReadTheirNameCodeQuantityAndUnitCost) {
-    const ProductionHistorySummary run = readProductionHistorySummary(historyJson(R"({"targets": [
+    const ProductionHistorySummary run = readProductionHistorySummary(prodHistoryJson(R"({"targets": [
         {"name": "Cobre mel", "code": "CM", "quantity": 10, "valor_medio_resultante": 0, "custo_rateado": 50,
          "preco_venda": 40},
         {"material_nome": "Latão", "code": "LA", "quantidade": "2,5", "valor_medio_resultante": 3.25,
@@ -166,13 +166,13 @@ TEST(ProductionHistoryRecords, TheMaterialSummaryJoinsTheOriginAndTheOutputs) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.row);
-        EXPECT_EQ(readProductionHistorySummary(historyJson(c.row)).materialSummary(), c.expected);
+        EXPECT_EQ(readProductionHistorySummary(prodHistoryJson(c.row)).materialSummary(), c.expected);
     }
 }
 
 TEST(ProductionHistoryRecords, TheComparisonFiguresAreWholeCentavos) {
     // 100 kg bought for 200.00, sale price 3.00; outputs 60 × 4.10 and 30 × 0.1 (noisy in binary).
-    const ProductionHistorySummary run = readProductionHistorySummary(historyJson(R"({
+    const ProductionHistorySummary run = readProductionHistorySummary(prodHistoryJson(R"({
         "custo_total_insumos": 200, "custo_producao_liquido": 230,
         "source": {"quantity": 100, "preco_venda": 3},
         "targets": [{"code": "A", "quantity": 60, "preco_venda": 4.1}, {"code": "B", "quantity": 30, "preco_venda": 0.1}]
@@ -187,7 +187,7 @@ TEST(ProductionHistoryRecords, TheComparisonFiguresAreWholeCentavos) {
     EXPECT_EQ(run.productionGainCents(), 1900 - 10000);
 
     // Revenue exactly the net cost plus the profit without producing: a gain of zero, not a noisy negative.
-    const ProductionHistorySummary even = readProductionHistorySummary(historyJson(R"({
+    const ProductionHistorySummary even = readProductionHistorySummary(prodHistoryJson(R"({
         "custo_total_insumos": 0.3, "custo_producao_liquido": 0.2,
         "source": {"quantity": 1, "preco_venda": 0.2},
         "targets": [{"code": "A", "quantity": 1, "preco_venda": 0.1}]

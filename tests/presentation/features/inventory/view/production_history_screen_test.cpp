@@ -34,20 +34,20 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-using HistoryTexts = inventory::ProductionHistoryTexts;
-const QString kHistoryScreenPath = u"/api/materials/production/history"_s;
-const QString kHistoryScreenNbsp = QString(QChar(0x00A0));
+using ProdHistoryTexts = inventory::ProductionHistoryTexts;
+const QString kProdHistoryScreenPath = u"/api/materials/production/history"_s;
+const QString kProdHistoryScreenNbsp = QString(QChar(0x00A0));
 
-QJsonObject historyScreenRun(const char *text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }
+QJsonObject prodHistoryScreenRun(const char *text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }
 
 // A press run with one output, and a bare dismantling run.
-QJsonArray historyScreenRuns() {
+QJsonArray prodHistoryScreenRuns() {
     return QJsonArray{
-        historyScreenRun(R"({"producao_id": 12, "tipo_producao": "prensa x", "nome": "Ana", "sobrenome": "  ",
+        prodHistoryScreenRun(R"({"producao_id": 12, "tipo_producao": "prensa x", "nome": "Ana", "sobrenome": "  ",
             "data_processo": "2025-03-05T14:30:00", "custo_producao_liquido": 230, "custo_total_insumos": 200,
             "source": {"name": "Latas", "code": "LT", "quantity": 100, "preco_venda": 3},
             "targets": [{"name": "Fardo", "code": "FD", "quantity": 10, "custo_rateado": 50, "preco_venda": 4}]})"),
-        historyScreenRun(R"({"id": 7})"),
+        prodHistoryScreenRun(R"({"id": 7})"),
     };
 }
 
@@ -56,7 +56,7 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
         saveTestSession(u"tok-1"_s, u"12"_s);
-        service.on("GET", kHistoryScreenPath, [this](const RecordedRequest &) {
+        service.on("GET", kProdHistoryScreenPath, [this](const RecordedRequest &) {
             if (status != 200) {
                 return FakeReply::json(QJsonObject{{"message", "indisponível"}}, status);
             }
@@ -79,7 +79,7 @@ protected:
         pumpEvents();
         return screen;
     }
-    int reads() const { return service.count(u"GET"_s, kHistoryScreenPath); }
+    int reads() const { return service.count(u"GET"_s, kProdHistoryScreenPath); }
     void refresh() {
         const int before = reads();
         clickThroughWindow(screen->refreshButton());
@@ -103,7 +103,7 @@ protected:
         return false;
     }
 
-    QJsonArray runs = historyScreenRuns();
+    QJsonArray runs = prodHistoryScreenRuns();
     int status = 200;
     std::unique_ptr<QWidget> window;
     ProductionHistoryScreen *screen = nullptr;
@@ -112,13 +112,13 @@ protected:
 TEST_F(ProductionHistoryScreenTest, ListsOneCardPerRunInTheServicesOrder) {
     open();
     EXPECT_EQ(reads(), 1) << "it reads as it opens";
-    EXPECT_EQ(screen->titleBar()->titleLabel()->text(), HistoryTexts::kTitle);
+    EXPECT_EQ(screen->titleBar()->titleLabel()->text(), ProdHistoryTexts::kTitle);
     ASSERT_EQ(screen->shownState(), u"list"_s);
     ASSERT_EQ(screen->listModel()->rowCount(), 2);
 
     const ProductionHistoryCardTexts press = productionHistoryCardTexts(screen->listModel()->summaryAt(0));
     EXPECT_EQ(press.title, u"Produção #12"_s);
-    EXPECT_EQ(press.cost, u"R$"_s + kHistoryScreenNbsp + u"230,00"_s);
+    EXPECT_EQ(press.cost, u"R$"_s + kProdHistoryScreenNbsp + u"230,00"_s);
     EXPECT_EQ(press.tag, u"PRENSA"_s);
     EXPECT_EQ(press.material, u"Material: Latas (LT)"_s);
     EXPECT_EQ(press.date, u"Data: 05/03/2025 14:30"_s);
@@ -144,8 +144,8 @@ TEST_F(ProductionHistoryScreenTest, AFailedReadShowsItsTextNotTheEmptyOneAndARel
     status = 500;
     open();
     EXPECT_EQ(screen->shownState(), u"failed"_s);
-    EXPECT_TRUE(shows(HistoryTexts::kLoadFailed));
-    EXPECT_FALSE(shows(HistoryTexts::kEmpty));
+    EXPECT_TRUE(shows(ProdHistoryTexts::kLoadFailed));
+    EXPECT_FALSE(shows(ProdHistoryTexts::kEmpty));
 
     status = 200;
     refresh();
@@ -158,19 +158,19 @@ TEST_F(ProductionHistoryScreenTest, AFailedReadShowsItsTextNotTheEmptyOneAndARel
     EXPECT_EQ(screen->shownState(), u"list"_s) << "the cards from before stay";
     EXPECT_EQ(screen->listModel()->rowCount(), 2);
     EXPECT_TRUE(screen->showsFailureLine());
-    EXPECT_TRUE(shows(HistoryTexts::kLoadFailed));
+    EXPECT_TRUE(shows(ProdHistoryTexts::kLoadFailed));
 
     // An answer without runs is the empty history.
     status = 200;
     runs = QJsonArray{};
     refresh();
     EXPECT_EQ(screen->shownState(), u"empty"_s);
-    EXPECT_TRUE(shows(HistoryTexts::kEmpty));
-    EXPECT_FALSE(shows(HistoryTexts::kLoadFailed));
+    EXPECT_TRUE(shows(ProdHistoryTexts::kEmpty));
+    EXPECT_FALSE(shows(ProdHistoryTexts::kLoadFailed));
 }
 
 TEST_F(ProductionHistoryScreenTest, WhileAReadRunsTheRingShows) {
-    service.hold(kHistoryScreenPath);
+    service.hold(kProdHistoryScreenPath);
     window = std::make_unique<QWidget>();
     auto *layout = new QVBoxLayout(window.get());
     screen = new ProductionHistoryScreen(SalesLocalDataSource{});
@@ -178,9 +178,9 @@ TEST_F(ProductionHistoryScreenTest, WhileAReadRunsTheRingShows) {
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     EXPECT_EQ(screen->shownState(), u"loading"_s);
-    EXPECT_FALSE(shows(HistoryTexts::kEmpty));
-    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kHistoryScreenPath) == 1; }));
-    service.release(kHistoryScreenPath);
+    EXPECT_FALSE(shows(ProdHistoryTexts::kEmpty));
+    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kProdHistoryScreenPath) == 1; }));
+    service.release(kProdHistoryScreenPath);
     ASSERT_TRUE(waitUntil([&] { return screen->shownState() == u"list"_s; }));
 }
 
@@ -191,14 +191,14 @@ TEST_F(ProductionHistoryScreenTest, ACardOpensItsDetailsAndTheBackArrowReturns) 
     ASSERT_TRUE(screen->details()->isVisible());
     EXPECT_EQ(screen->titleBar()->titleLabel()->text(), u"Produção #12"_s);
     EXPECT_FALSE(screen->refreshButton()->isVisible());
-    const QString money = u"R$"_s + kHistoryScreenNbsp;
+    const QString money = u"R$"_s + kProdHistoryScreenNbsp;
     EXPECT_TRUE(shows(u"Custo OP "_s + money + u"5,0000/kg · Venda "_s + money + u"4,00/kg"_s));
     EXPECT_TRUE(shows(u"Latas (LT) → Fardo"_s));
     EXPECT_TRUE(shows(u"Operador: Ana"_s));
 
     clickThroughWindow(screen->titleBar()->backButton());
     ASSERT_TRUE(waitUntil([&] { return !screen->details(); }));
-    EXPECT_EQ(screen->titleBar()->titleLabel()->text(), HistoryTexts::kTitle);
+    EXPECT_EQ(screen->titleBar()->titleLabel()->text(), ProdHistoryTexts::kTitle);
     EXPECT_TRUE(screen->listView()->isVisible());
 
     // Enter on the current card, from the keyboard.
@@ -219,7 +219,7 @@ TEST_F(ProductionHistoryScreenTest, ACardOpensItsDetailsAndTheBackArrowReturns) 
 }
 
 TEST_F(ProductionHistoryScreenTest, TheDetailsComparisonAndItsColours) {
-    runs = QJsonArray{historyScreenRun(R"({"producao_id": 40, "tipo_producao": "DESMANCHE",
+    runs = QJsonArray{prodHistoryScreenRun(R"({"producao_id": 40, "tipo_producao": "DESMANCHE",
         "custo_total_insumos": 300, "custo_total_adicionais": 30, "valor_recuperado_perda": 10,
         "custo_producao_liquido": 320, "qtd_perda": 5, "destino_perda": "VENDIDA",
         "custos_adicionais": [{"tipo": "MAO_OBRA", "descricao": "Ajudante", "valor": 30}],
@@ -230,24 +230,24 @@ TEST_F(ProductionHistoryScreenTest, TheDetailsComparisonAndItsColours) {
     clickCard(0);
     ProductionHistoryDetailsScreen *details = screen->details();
     ASSERT_TRUE(details);
-    const QString money = u"R$"_s + kHistoryScreenNbsp;
+    const QString money = u"R$"_s + kProdHistoryScreenNbsp;
     const auto value = [&](const QString &label) {
         ProductionHistoryInfoRow *row = details->infoRow(label);
         return row ? row->value() : u"<none>"_s;
     };
-    EXPECT_EQ(value(HistoryTexts::kInputs), money + u"300,00"_s);
-    EXPECT_EQ(value(HistoryTexts::kTotalCost), money + u"320,00"_s);
+    EXPECT_EQ(value(ProdHistoryTexts::kInputs), money + u"300,00"_s);
+    EXPECT_EQ(value(ProdHistoryTexts::kTotalCost), money + u"320,00"_s);
     EXPECT_EQ(value(u"MAO_OBRA — Ajudante"_s), money + u"30,00"_s);
     EXPECT_EQ(value(u"Venda (100.00 kg × "_s + money + u"2,00/kg)"_s), money + u"200,00"_s);
-    EXPECT_EQ(value(HistoryTexts::kOutputsSale), money + u"431,00"_s);
+    EXPECT_EQ(value(ProdHistoryTexts::kOutputsSale), money + u"431,00"_s);
     EXPECT_EQ(value(u"40.00 kg × "_s + money + u"10,50/kg"_s), money + u"420,00"_s);
-    EXPECT_EQ(value(HistoryTexts::kOutputsTotal), money + u"431,00"_s);
+    EXPECT_EQ(value(ProdHistoryTexts::kOutputsTotal), money + u"431,00"_s);
     // Without producing: 200 − 300 = −100 (red); with: 431 − 320 = 111 (green); gain 211.
-    ProductionHistoryInfoRow *without = details->infoRow(HistoryTexts::kProfitWithout);
+    ProductionHistoryInfoRow *without = details->infoRow(ProdHistoryTexts::kProfitWithout);
     ASSERT_TRUE(without);
     EXPECT_TRUE(without->value().contains(u"100,00"_s));
     EXPECT_EQ(without->valueLabel()->palette().color(QPalette::WindowText), AppColors::current().error);
-    ProductionHistoryInfoRow *gain = details->infoRow(HistoryTexts::kGain);
+    ProductionHistoryInfoRow *gain = details->infoRow(ProdHistoryTexts::kGain);
     ASSERT_TRUE(gain);
     EXPECT_EQ(gain->value(), u"+"_s + money + u"211,00"_s);
     EXPECT_EQ(gain->valueLabel()->palette().color(QPalette::WindowText), QColor(0x38, 0x8E, 0x3C));
@@ -270,16 +270,16 @@ TEST_F(ProductionHistoryScreenTest, TheFormFollowsTheWindowsWidth) {
         return QPoint(-1, -1);
     };
     // One column: the comparison under the costs.
-    EXPECT_GT(sectionTop(HistoryTexts::kComparison).y(), sectionTop(HistoryTexts::kProductionCost).y());
-    EXPECT_EQ(sectionTop(HistoryTexts::kComparison).x(), sectionTop(HistoryTexts::kMaterials).x());
+    EXPECT_GT(sectionTop(ProdHistoryTexts::kComparison).y(), sectionTop(ProdHistoryTexts::kProductionCost).y());
+    EXPECT_EQ(sectionTop(ProdHistoryTexts::kComparison).x(), sectionTop(ProdHistoryTexts::kMaterials).x());
 
     window->resize(720, 700);
     ASSERT_TRUE(waitUntil([&] { return !screen->isCompact(); }));
     EXPECT_FALSE(screen->details()->isCompact());
     pumpEvents();
     // Two columns: the comparison beside the materials.
-    EXPECT_GT(sectionTop(HistoryTexts::kComparison).x(), sectionTop(HistoryTexts::kMaterials).x());
-    EXPECT_EQ(sectionTop(HistoryTexts::kComparison).y(), sectionTop(HistoryTexts::kMaterials).y());
+    EXPECT_GT(sectionTop(ProdHistoryTexts::kComparison).x(), sectionTop(ProdHistoryTexts::kMaterials).x());
+    EXPECT_EQ(sectionTop(ProdHistoryTexts::kComparison).y(), sectionTop(ProdHistoryTexts::kMaterials).y());
 }
 
 }  // namespace

@@ -19,13 +19,13 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString kHistoryFlowPath = u"/api/materials/production/history"_s;
+const QString kProdHistoryFlowPath = u"/api/materials/production/history"_s;
 
 class ProductionHistoryFlowTest : public StockFlowHarness {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(StockFlowHarness::SetUp());
-        service.on("GET", kHistoryFlowPath,
+        service.on("GET", kProdHistoryFlowPath,
                    FakeReply::json(QJsonObject{{"history", QJsonArray{QJsonObject{{"producao_id", 21}},
                                                                       QJsonObject{{"producao_id", 20}}}}}));
     }
@@ -71,7 +71,7 @@ TEST_F(ProductionHistoryFlowTest, OpensAsAPageOverTheScreenWithTheDetailsInsideI
     pressKeyThroughWindow(route, Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return ended; }));
     EXPECT_TRUE(visibleRoutes().isEmpty());
-    EXPECT_EQ(service.count(u"GET"_s, kHistoryFlowPath), 1);
+    EXPECT_EQ(service.count(u"GET"_s, kProdHistoryFlowPath), 1);
 }
 
 TEST_F(ProductionHistoryFlowTest, TheCloseButtonEndsItAndAGoneScreenOpensNothing) {
@@ -85,14 +85,14 @@ TEST_F(ProductionHistoryFlowTest, TheCloseButtonEndsItAndAGoneScreenOpensNothing
     ASSERT_TRUE(waitUntil([&] { return ended; }));
     EXPECT_TRUE(visibleRoutes().isEmpty());
 
-    const int reads = service.count(u"GET"_s, kHistoryFlowPath);
+    const int reads = service.count(u"GET"_s, kProdHistoryFlowPath);
     ASSERT_EQ(reads, 1);
     InventoryFlowContext gone = context();
     screen.reset();
     runTask(runProductionHistory(gone));
     EXPECT_TRUE(visibleRoutes().isEmpty());
     pumpEvents();
-    EXPECT_EQ(service.count(u"GET"_s, kHistoryFlowPath), reads) << "nothing read for a screen that is gone";
+    EXPECT_EQ(service.count(u"GET"_s, kProdHistoryFlowPath), reads) << "nothing read for a screen that is gone";
 }
 
 TEST_F(ProductionHistoryFlowTest, ANarrowWindowGetsTheCompactPage) {
