@@ -54,7 +54,7 @@ QList<ProductionHistoryMaterialLine> productionHistoryMaterialLines(const Produc
     QList<Line> lines;
     Line origin;
     origin.kind = Line::Kind::origin;
-    origin.title = QStringLiteral("Origem: ") + run.originLabel;
+    origin.title = QStringLiteral("Origem: ") + (run.originLabel.isEmpty() ? PhRuleTexts::kDash : run.originLabel);
     if (run.originQuantity > 0) {
         origin.subtitle = QStringLiteral("Custo ") + productionHistoryMoneyKg(run.originUnitCost) +
                           QStringLiteral("/kg · Venda ") + productionHistoryMoney(run.originSalePrice) +

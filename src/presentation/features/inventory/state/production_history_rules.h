@@ -70,7 +70,8 @@ struct ProductionHistoryMaterialLine {
     std::optional<QString> subtitle;
     std::optional<QString> trailing;
 };
-// The origin, each output in order, and the loss when there is one.
+// The origin ("Origem: —" without a name or code), each output in order, and
+// the loss when there is one.
 QList<ProductionHistoryMaterialLine> productionHistoryMaterialLines(const ProductionHistorySummary &run);
 
 // "MAO_OBRA — Ajudante", the kind alone without a description.

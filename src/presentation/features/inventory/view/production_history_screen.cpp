@@ -147,7 +147,6 @@ void ProductionHistoryScreen::render() {
     }
     m_states->setCurrentWidget(shown);
     m_failureLine->setVisible(!state.loading && state.error && !m_shownRows.isEmpty());
-    m_refresh->setEnabled(true);
 }
 
 QString ProductionHistoryScreen::shownState() const {

@@ -78,6 +78,7 @@ TEST(ProductionHistoryRules, TheMaterialsSectionListsOriginOutputsAndLoss) {
     // No origin quantity: no subtitle; no loss: no loss line; a recovered value shows under the loss.
     const QList<ProductionHistoryMaterialLine> bare = productionHistoryMaterialLines(prodHistoryRulesRun(R"({})"));
     ASSERT_EQ(bare.size(), 1);
+    EXPECT_EQ(bare.at(0).title, u"Origem: —"_s) << "no origin reads as a dash, not a blank";
     EXPECT_FALSE(bare.at(0).subtitle);
     const QList<ProductionHistoryMaterialLine> sold =
         productionHistoryMaterialLines(prodHistoryRulesRun(R"({"qtd_perda": 1, "valor_recuperado_perda": 8})"));
