@@ -169,7 +169,7 @@ TEST_F(ProductionHistoryScreenTest, AFailedReadShowsItsTextNotTheEmptyOneAndARel
     EXPECT_FALSE(shows(ProdHistoryTexts::kLoadFailed));
 }
 
-TEST_F(ProductionHistoryScreenTest, WhileAReadRunsTheRingShows) {
+TEST_F(ProductionHistoryScreenTest, WhileAReadRunsTheRingShowsAndAClosedScreenDropsItsAnswer) {
     service.hold(kProdHistoryScreenPath);
     window = std::make_unique<QWidget>();
     auto *layout = new QVBoxLayout(window.get());
@@ -182,6 +182,17 @@ TEST_F(ProductionHistoryScreenTest, WhileAReadRunsTheRingShows) {
     ASSERT_TRUE(waitUntil([&] { return service.heldCount(kProdHistoryScreenPath) == 1; }));
     service.release(kProdHistoryScreenPath);
     ASSERT_TRUE(waitUntil([&] { return screen->shownState() == u"list"_s; }));
+
+    // Closed before its answer: the answer finds nothing to update.
+    service.hold(kProdHistoryScreenPath);
+    clickThroughWindow(screen->refreshButton());
+    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kProdHistoryScreenPath) == 1; }));
+    window.reset();
+    screen = nullptr;
+    service.release(kProdHistoryScreenPath);
+    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kProdHistoryScreenPath) == 0; }));
+    pumpEvents();
+    EXPECT_TRUE(waitForPostedEvents());
 }
 
 TEST_F(ProductionHistoryScreenTest, ACardOpensItsDetailsAndTheBackArrowReturns) {
