@@ -7,6 +7,7 @@
 #include "presentation/features/inventory/controller/inventory_stock_controller.h"
 #include "presentation/features/inventory/widgets/inventory_chart_dialog.h"
 #include "presentation/features/inventory/widgets/inventory_count_flow.h"
+#include "presentation/features/inventory/widgets/production_history_flow.h"
 #include "presentation/shell/feature_unavailable_page.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
@@ -83,10 +84,7 @@ void InventoryScreen::openProduction() {
     openNotAvailable(StockTexts::kProduction);
 }
 
-void InventoryScreen::openProductionHistory() {
-    // The production history comes in a later version.
-    openNotAvailable(StockTexts::kProductionHistory);
-}
+void InventoryScreen::openProductionHistory() { spawn(runProductionHistory(flowContext())); }
 
 void InventoryScreen::runTrace(const InventoryItem &) {
     // The origin trace of a balance comes in a later version.

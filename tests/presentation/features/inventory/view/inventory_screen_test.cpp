@@ -13,7 +13,9 @@
 #include "presentation/features/inventory/controller/inventory_stock_controller.h"
 #include "presentation/features/inventory/view/inventory_audit_tab.h"
 #include "presentation/features/inventory/view/inventory_screen.h"
+#include "presentation/features/inventory/state/production_history_rules.h"
 #include "presentation/features/inventory/view/inventory_stock_tab.h"
+#include "presentation/features/inventory/view/production_history_screen.h"
 #include "presentation/features/inventory/widgets/inventory_action_bar.h"
 #include "presentation/features/inventory/widgets/inventory_kpi_cards.h"
 #include "presentation/features/inventory/widgets/inventory_list_handle.h"
@@ -342,8 +344,8 @@ TEST_F(InventoryScreenTest, WhatThisVersionDoesNotHaveYetOpensTheNotAvailablePag
     rows = QJsonArray{screenStockRow(u"CU"_s, u"Cobre"_s, 10), screenStockRow(u"FE"_s, u"Ferro"_s, 4)};
     open();
 
-    // The bar's production entries.
-    for (const QString &label : {StockScreenTexts::kProduction, StockScreenTexts::kProductionHistory}) {
+    // The bar's production entry.
+    for (const QString &label : {StockScreenTexts::kProduction}) {
         SCOPED_TRACE(label.toStdString());
         QAbstractButton *button = barButton(label);
         ASSERT_TRUE(button);
@@ -354,6 +356,21 @@ TEST_F(InventoryScreenTest, WhatThisVersionDoesNotHaveYetOpensTheNotAvailablePag
         ASSERT_TRUE(page);
         EXPECT_EQ(page->featureTitle(), label);
         answerRoute(FeatureUnavailablePage::kMessage, StockScreenTexts::kClose);
+    }
+
+    // The production history opens its own page over the screen.
+    {
+        QAbstractButton *button = barButton(StockScreenTexts::kProductionHistory);
+        ASSERT_TRUE(button);
+        clickThroughWindow(button);
+        QPointer<QuarvDialogRoute> route = waitForRoute(inventory::ProductionHistoryTexts::kTitle);
+        ASSERT_TRUE(route);
+        auto *history = route->findChild<ProductionHistoryScreen *>();
+        ASSERT_TRUE(history);
+        EXPECT_FALSE(route->findChild<FeatureUnavailablePage *>());
+        clickThroughWindow(history->closeButton());
+        ASSERT_TRUE(waitUntil([&] { return !route || !route->isVisible(); }));
+        pumpEvents();
     }
 
     // A row's trace button (a positive balance enables it).
