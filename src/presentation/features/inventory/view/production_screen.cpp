@@ -196,8 +196,8 @@ QCoro::Task<> ProductionScreen::submit() {
     rebuild();
     auto posting = m_options.dataSource->createProduction(std::move(run), std::move(key));
     const std::optional<std::optional<QJsonObject>> answer = co_await guarded(this, std::move(posting));
-    if (!answer) {
-        co_return;  // the wizard was closed meanwhile
+    if (!answer || !isVisible()) {
+        co_return;  // the wizard was closed meanwhile: the answer goes unseen
     }
     m_state.submitting = false;
     const inventory::ProductionAnswer judged = inventory::judgeProductionAnswer(*answer, m_state.isPress());

@@ -13,6 +13,7 @@
 #include "presentation/features/inventory/controller/inventory_stock_controller.h"
 #include "presentation/features/inventory/view/inventory_screen.h"
 #include "presentation/features/inventory/view/inventory_stock_tab.h"
+#include "presentation/features/inventory/view/production_screen.h"
 #include "presentation/features/inventory/widgets/inventory_action_bar.h"
 #include "presentation/features/inventory/widgets/inventory_kpi_cards.h"
 #include "presentation/features/inventory/widgets/inventory_list_handle.h"
@@ -341,8 +342,21 @@ TEST_F(InventoryScreenTest, WhatThisVersionDoesNotHaveYetOpensTheNotAvailablePag
     rows = QJsonArray{screenStockRow(u"CU"_s, u"Cobre"_s, 10), screenStockRow(u"FE"_s, u"Ferro"_s, 4)};
     open();
 
-    // The bar's production entries.
-    for (const QString &label : {StockScreenTexts::kProduction, StockScreenTexts::kProductionHistory}) {
+    // The production entry opens the wizard over the list.
+    {
+        QAbstractButton *button = barButton(StockScreenTexts::kProduction);
+        ASSERT_TRUE(button);
+        clickThroughWindow(button);
+        QPointer<QuarvDialogRoute> route = waitForRoute(ProductionScreenTexts::kPressCard);
+        ASSERT_TRUE(route);
+        EXPECT_TRUE(route->findChild<ProductionScreen *>());
+        EXPECT_FALSE(route->findChild<FeatureUnavailablePage *>());
+        route->closeWith(std::nullopt);
+        ASSERT_TRUE(waitUntil([&] { return !route || !route->isVisible(); }));
+    }
+
+    // The bar's production history entry.
+    for (const QString &label : {StockScreenTexts::kProductionHistory}) {
         SCOPED_TRACE(label.toStdString());
         QAbstractButton *button = barButton(label);
         ASSERT_TRUE(button);
