@@ -16,7 +16,7 @@ namespace qv::inventory {
 
 namespace {
 
-using Texts = ProductionTexts;
+using ProdStateTexts = ProductionTexts;
 
 constexpr double kProductionOutputTolerance = 0.0001;
 constexpr double kProductionBalanceTolerance = 0.01;
@@ -29,7 +29,7 @@ const QLocale &productionLocale() {
 QString productionCodeKey(const QString &code) { return code.trimmed().toLower(); }
 
 bool productionReclassChosen(const ProductionWizardState &state) {
-    return state.destinoPerda == Texts::kReprocessed && state.materialReclassificacao.has_value();
+    return state.destinoPerda == ProdStateTexts::kReprocessed && state.materialReclassificacao.has_value();
 }
 
 // The missing quantity as the check of the costs step sees it: the typed one,
@@ -132,7 +132,7 @@ double productionLossForService(const ProductionWizardState &state) {
 }
 
 std::optional<qint64> productionRecoveredCents(const ProductionWizardState &state) {
-    if (state.destinoPerda != Texts::kSold) {
+    if (state.destinoPerda != ProdStateTexts::kSold) {
         return 0;
     }
     if (state.valorRecuperado.trimmed().isEmpty()) {
@@ -147,31 +147,31 @@ std::optional<qint64> productionRecoveredCents(const ProductionWizardState &stat
 
 QString productionKindTitle(const std::optional<ProductionKind> &kind) {
     if (!kind) {
-        return Texts::kTitle;
+        return ProdStateTexts::kTitle;
     }
-    return *kind == ProductionKind::prensa ? Texts::kPressTitle : Texts::kDismantleTitle;
+    return *kind == ProductionKind::prensa ? ProdStateTexts::kPressTitle : ProdStateTexts::kDismantleTitle;
 }
 
 QString productionStepSubtitle(const ProductionWizardState &state) {
     switch (state.step) {
     case ProductionStep::escolherTipo:
-        return Texts::kStepChoose;
+        return ProdStateTexts::kStepChoose;
     case ProductionStep::intro:
-        return Texts::kStepIntro;
+        return ProdStateTexts::kStepIntro;
     case ProductionStep::origem:
-        return Texts::kStepOrigin;
+        return ProdStateTexts::kStepOrigin;
     case ProductionStep::saidas:
-        return state.isPress() ? Texts::kStepBale : Texts::kStepOutputs;
+        return state.isPress() ? ProdStateTexts::kStepBale : ProdStateTexts::kStepOutputs;
     case ProductionStep::custosPerda:
-        return Texts::kStepCosts;
+        return ProdStateTexts::kStepCosts;
     case ProductionStep::confirmar:
-        return Texts::kStepConfirm;
+        return ProdStateTexts::kStepConfirm;
     }
     return {};
 }
 
 QString productionIntroText(ProductionKind kind) {
-    return kind == ProductionKind::prensa ? Texts::kPressIntro : Texts::kDismantleIntro;
+    return kind == ProductionKind::prensa ? ProdStateTexts::kPressIntro : ProdStateTexts::kDismantleIntro;
 }
 
 int productionFilledBars(ProductionStep step) {
@@ -211,14 +211,14 @@ std::optional<ProductionStep> productionStepBack(ProductionStep step) {
 
 QString productionCheckOrigin(const ProductionWizardState &state) {
     if (!state.origem) {
-        return Texts::kNoOrigin;
+        return ProdStateTexts::kNoOrigin;
     }
     const std::optional<double> quantity = readProductionQuantity(state.qtdOrigem);
     if (!quantity || *quantity <= 0) {
-        return Texts::kNoOriginQuantity;
+        return ProdStateTexts::kNoOriginQuantity;
     }
     if (*quantity > state.origem->quantity) {
-        return Texts::kOriginAboveStock;
+        return ProdStateTexts::kOriginAboveStock;
     }
     return {};
 }
@@ -227,25 +227,25 @@ QString productionCheckOutputs(const ProductionWizardState &state) {
     const double source = productionSourceQuantity(state);
     if (state.isPress()) {
         if (!state.materialFardo) {
-            return Texts::kNoBaleMaterial;
+            return ProdStateTexts::kNoBaleMaterial;
         }
         if (state.origem && state.materialFardo->code == state.origem->code) {
-            return Texts::kBaleIsOrigin;
+            return ProdStateTexts::kBaleIsOrigin;
         }
         const std::optional<double> weight = readProductionQuantity(state.pesoFinal);
         if (!weight || *weight <= 0) {
-            return Texts::kNoFinalWeight;
+            return ProdStateTexts::kNoFinalWeight;
         }
         if (*weight > source) {
-            return Texts::kFinalWeightAboveOrigin;
+            return ProdStateTexts::kFinalWeightAboveOrigin;
         }
         return {};
     }
     if (state.targets.isEmpty()) {
-        return Texts::kNoOutputs;
+        return ProdStateTexts::kNoOutputs;
     }
     if (productionUsefulQuantity(state) > source) {
-        return Texts::kOutputsAboveOrigin;
+        return ProdStateTexts::kOutputsAboveOrigin;
     }
     return {};
 }
@@ -254,22 +254,22 @@ QString productionCheckCostsLoss(const ProductionWizardState &state) {
     const bool typed = !state.qtdPerda.trimmed().isEmpty();
     const std::optional<double> missing = productionTypedMissing(state);
     if (typed && (!missing || *missing < 0)) {
-        return Texts::kBadMissing;
+        return ProdStateTexts::kBadMissing;
     }
     const double source = productionSourceQuantity(state);
     const double useful = productionUsefulQuantity(state);
     const double t = missing.value_or(0.0);
     if (std::abs(useful + t - source) > kProductionBalanceTolerance) {
-        return Texts::kUnbalanced;
+        return ProdStateTexts::kUnbalanced;
     }
-    if (state.destinoPerda == Texts::kReprocessed) {
+    if (state.destinoPerda == ProdStateTexts::kReprocessed) {
         if (t > kProductionOutputTolerance && !state.materialReclassificacao) {
-            return Texts::kNoReclassMaterial;
+            return ProdStateTexts::kNoReclassMaterial;
         }
         if (state.materialReclassificacao) {
             const QString code = state.materialReclassificacao->code;
             if (state.origem && code == state.origem->code) {
-                return Texts::kReclassIsOrigin;
+                return ProdStateTexts::kReclassIsOrigin;
             }
             // The bale of a press run is an output as well: the service would
             // get the same material twice.
@@ -280,17 +280,17 @@ QString productionCheckCostsLoss(const ProductionWizardState &state) {
                                                   return target.material.code == code;
                                               });
             if (inOutputs) {
-                return Texts::kReclassInOutputs;
+                return ProdStateTexts::kReclassInOutputs;
             }
         }
     }
-    if (state.destinoPerda == Texts::kSold) {
+    if (state.destinoPerda == ProdStateTexts::kSold) {
         const std::optional<qint64> recovered = productionRecoveredCents(state);
         if (!recovered) {
-            return Texts::kBadRecovered;
+            return ProdStateTexts::kBadRecovered;
         }
         if (t <= 0 && *recovered > 0) {
-            return Texts::kNothingToRecover;
+            return ProdStateTexts::kNothingToRecover;
         }
         qint64 extra = 0;
         for (const ProductionCost &cost : state.custos) {
@@ -299,7 +299,7 @@ QString productionCheckCostsLoss(const ProductionWizardState &state) {
         const double average = state.origem ? state.origem->averageCost : 0.0;
         const qint64 insumos = productionCents(source * average);
         if (insumos + extra - *recovered < 0) {
-            return Texts::kRecoveredAboveCost;
+            return ProdStateTexts::kRecoveredAboveCost;
         }
     }
     return {};
@@ -307,19 +307,19 @@ QString productionCheckCostsLoss(const ProductionWizardState &state) {
 
 QString productionAddOutput(ProductionWizardState &state) {
     if (!state.saidaPendente) {
-        return Texts::kNoPendingOutput;
+        return ProdStateTexts::kNoPendingOutput;
     }
     const std::optional<double> quantity = readProductionQuantity(state.qtdSaida);
     if (!quantity || *quantity <= 0) {
-        return Texts::kNoOutputQuantity;
+        return ProdStateTexts::kNoOutputQuantity;
     }
     if (productionUsefulQuantity(state) + *quantity > productionSourceQuantity(state) + kProductionOutputTolerance) {
-        return Texts::kOutputsAboveOrigin;
+        return ProdStateTexts::kOutputsAboveOrigin;
     }
     const QString code = state.saidaPendente->code;
     for (const ProductionTarget &target : state.targets) {
         if (target.material.code == code) {
-            return Texts::kOutputRepeated;
+            return ProdStateTexts::kOutputRepeated;
         }
     }
     state.targets.append({*state.saidaPendente, *quantity});
@@ -339,7 +339,7 @@ QString productionAddCost(ProductionWizardState &state) {
     const std::optional<qint64> cents =
         state.custoValor.trimmed().isEmpty() ? std::nullopt : readMoneyCents(state.custoValor);
     if (!cents || *cents <= 0) {
-        return Texts::kNoCostValue;
+        return ProdStateTexts::kNoCostValue;
     }
     state.custos.append({state.custoTipo, state.custoDescricao.trimmed(), *cents});
     state.custoValor.clear();
@@ -355,11 +355,11 @@ void productionRemoveCost(ProductionWizardState &state, int index) {
 
 void productionSetDestination(ProductionWizardState &state, const QString &code) {
     state.destinoPerda = code;
-    if (code != Texts::kReprocessed) {
+    if (code != ProdStateTexts::kReprocessed) {
         state.materialReclassificacao.reset();
         ++state.reclassSearchKey;
     }
-    if (code != Texts::kSold) {
+    if (code != ProdStateTexts::kSold) {
         state.valorRecuperado = u"0"_s;
     }
 }
@@ -434,7 +434,7 @@ QList<InventoryItem> productionSuggestions(const QList<InventoryItem> &items, co
 
 SalesLocalDataSource::ProductionRun productionRun(const ProductionWizardState &state, const QString &user) {
     SalesLocalDataSource::ProductionRun run;
-    run.kind = state.isPress() ? Texts::kPressApi : Texts::kDismantleApi;
+    run.kind = state.isPress() ? ProdStateTexts::kPressApi : ProdStateTexts::kDismantleApi;
     run.source = {state.origem ? state.origem->code : QString(), productionSourceQuantity(state)};
     if (state.isPress()) {
         run.targets.append(
@@ -466,7 +466,7 @@ ProductionAnswer judgeProductionAnswer(const std::optional<QJsonObject> &answer,
                               productionHasValue(*answer, u"producao_id"_s) ||
                               productionHasValue(*answer, u"ordem_id"_s);
         if (produced) {
-            return {true, press ? Texts::kPressDone : Texts::kDismantleDone};
+            return {true, press ? ProdStateTexts::kPressDone : ProdStateTexts::kDismantleDone};
         }
     }
     if (answer) {
@@ -477,7 +477,7 @@ ProductionAnswer judgeProductionAnswer(const std::optional<QJsonObject> &answer,
             }
         }
     }
-    return {false, Texts::kFailed};
+    return {false, ProdStateTexts::kFailed};
 }
 
 }  // namespace qv::inventory

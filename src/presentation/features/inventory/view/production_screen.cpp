@@ -33,7 +33,7 @@ namespace qv {
 
 namespace {
 
-using Texts = ProductionScreenTexts;
+using ProdFrameTexts = ProductionScreenTexts;
 using inventory::ProductionStep;
 
 QFrame *productionDivider(QWidget *parent) {
@@ -242,11 +242,21 @@ void ProductionScreen::rebuild() {
     refreshLive();
     fadeIn(m_body);
     if (!m_focusName.isEmpty()) {
-        if (auto *again = findChild<QWidget *>(m_focusName); again && again->isVisibleTo(this)) {
+        if (QWidget *again = shownChild(m_focusName)) {
             again->setFocus(Qt::OtherFocusReason);
         }
     }
     Q_EMIT stepShown();
+}
+
+QWidget *ProductionScreen::shownChild(const QString &name) const {
+    // The page just replaced is still there, hidden, until its deletion.
+    for (QWidget *child : findChildren<QWidget *>(name)) {
+        if (child->isVisibleTo(this)) {
+            return child;
+        }
+    }
+    return nullptr;
 }
 
 void ProductionScreen::refreshLive() {
@@ -280,7 +290,7 @@ QWidget *ProductionScreen::buildHeader() {
     row->setContentsMargins(12, 10, 8, 8);
     row->setSpacing(8);
     if (m_state.step != ProductionStep::escolherTipo) {
-        QToolButton *backButton = productionHeaderButton(QuarvGlyph::arrowBack, Texts::kBack, header);
+        QToolButton *backButton = productionHeaderButton(QuarvGlyph::arrowBack, ProdFrameTexts::kBack, header);
         backButton->setObjectName(QStringLiteral("productionHeaderBack"));
         backButton->setEnabled(!m_state.submitting);
         connect(backButton, &QToolButton::clicked, this, [this] { back(); });
@@ -297,7 +307,7 @@ QWidget *ProductionScreen::buildHeader() {
     subtitle->setWordWrap(false);
     texts->addWidget(subtitle);
     row->addLayout(texts, 1);
-    QToolButton *close = productionHeaderButton(QuarvGlyph::close, Texts::kClose, header);
+    QToolButton *close = productionHeaderButton(QuarvGlyph::close, ProdFrameTexts::kClose, header);
     close->setObjectName(QStringLiteral("productionHeaderClose"));
     connect(close, &QToolButton::clicked, this, [this] { closeQuarvDialog(this); });
     row->addWidget(close);
@@ -316,21 +326,21 @@ QWidget *ProductionScreen::buildFooter() {
     }
     const bool busy = m_state.submitting;
     auto *backButton = new QuarvDialogSecondaryButton(
-        {Texts::kBack, busy ? std::function<void()>() : std::function<void()>([this] { back(); })}, footer);
+        {ProdFrameTexts::kBack, busy ? std::function<void()>() : std::function<void()>([this] { back(); })}, footer);
     backButton->setObjectName(QStringLiteral("productionFooterBack"));
     row->addWidget(backButton);
     row->addStretch(1);
-    QString label = Texts::kNext;
+    QString label = ProdFrameTexts::kNext;
     QuarvIcon icon = QuarvGlyph::chevronRight;
     switch (m_state.step) {
     case ProductionStep::intro:
-        label = Texts::kContinue;
+        label = ProdFrameTexts::kContinue;
         break;
     case ProductionStep::custosPerda:
-        label = Texts::kReview;
+        label = ProdFrameTexts::kReview;
         break;
     case ProductionStep::confirmar:
-        label = m_compact ? Texts::kFinishShort : Texts::kFinish;
+        label = m_compact ? ProdFrameTexts::kFinishShort : ProdFrameTexts::kFinish;
         icon = QuarvGlyph::checkCircle;
         break;
     default:

@@ -98,6 +98,8 @@ signals:
 private:
     void rebuild();
     void refreshLive();
+    // The widget of that name on the page now shown, if any.
+    QWidget *shownChild(const QString &name) const;
     void showProblem(const QString &message);
     QWidget *buildHeader();
     QWidget *buildFooter();

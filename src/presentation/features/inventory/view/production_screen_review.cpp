@@ -16,7 +16,7 @@ namespace qv {
 
 namespace {
 
-using StateTexts = inventory::ProductionTexts;
+using ProdReviewRuleTexts = inventory::ProductionTexts;
 using inventory::ProductionWizardState;
 
 const QColor kProductionGain(0xFF388E3C);
@@ -91,7 +91,7 @@ QWidget *ProductionScreen::buildReview() {
     kindRow->addWidget(kindIcon);
     auto *kindTexts = new QVBoxLayout;
     kindTexts->addWidget(productionTextLabel(inventory::productionKindTitle(m_state.kind), true, 1, page));
-    kindTexts->addWidget(productionMutedLabel(press ? StateTexts::kPressApi : StateTexts::kDismantleApi, page));
+    kindTexts->addWidget(productionMutedLabel(press ? ProdReviewRuleTexts::kPressApi : ProdReviewRuleTexts::kDismantleApi, page));
     kindRow->addLayout(kindTexts, 1);
     column->addLayout(kindRow);
 
@@ -141,7 +141,7 @@ QWidget *ProductionScreen::buildReview() {
     if (loss > 0) {
         remainder = QStringLiteral("Restante: ") + inventory::productionKgText(loss) + QStringLiteral(" kg (") +
                     m_state.destinoPerda + QStringLiteral(")");
-    } else if (m_state.destinoPerda == StateTexts::kReprocessed) {
+    } else if (m_state.destinoPerda == ProdReviewRuleTexts::kReprocessed) {
         remainder = QStringLiteral("Restante reclassificado (sem perda)");
     } else {
         remainder = QStringLiteral("Sem restante / perda");

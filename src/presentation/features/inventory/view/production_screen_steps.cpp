@@ -24,8 +24,8 @@ namespace qv {
 
 namespace {
 
-using Texts = ProductionScreenTexts;
-using StateTexts = inventory::ProductionTexts;
+using ProdStepTexts = ProductionScreenTexts;
+using ProdStepRuleTexts = inventory::ProductionTexts;
 using inventory::ProductionKind;
 using inventory::ProductionWizardState;
 
@@ -60,23 +60,23 @@ QToolButton *productionRemoveButton(const QString &what, QWidget *parent) {
     auto *button = new QToolButton(parent);
     button->setAutoRaise(true);
     button->setIcon(QuarvIcon(QuarvGlyph::deleteOutline).toQIcon(20, AppColors::current().error));
-    button->setToolTip(Texts::kRemove);
-    button->setAccessibleName(Texts::kRemove + QStringLiteral(" ") + what);
+    button->setToolTip(ProdStepTexts::kRemove);
+    button->setAccessibleName(ProdStepTexts::kRemove + QStringLiteral(" ") + what);
     return button;
 }
 
 const QList<std::pair<QString, QString>> &productionDestinations() {
     static const QList<std::pair<QString, QString>> list{
-        {StateTexts::kDiscarded, QStringLiteral("Perda / impureza descartada (lixo)")},
-        {StateTexts::kSold, QStringLiteral("Impureza vendida (informar valor recuperado)")},
-        {StateTexts::kReprocessed, QStringLiteral("Reclassificar / transferir para outro material")},
+        {ProdStepRuleTexts::kDiscarded, QStringLiteral("Perda / impureza descartada (lixo)")},
+        {ProdStepRuleTexts::kSold, QStringLiteral("Impureza vendida (informar valor recuperado)")},
+        {ProdStepRuleTexts::kReprocessed, QStringLiteral("Reclassificar / transferir para outro material")},
     };
     return list;
 }
 
 const QList<std::pair<QString, QString>> &productionCostKinds() {
     static const QList<std::pair<QString, QString>> list{
-        {StateTexts::kLabour, QStringLiteral("Mão de obra")},
+        {ProdStepRuleTexts::kLabour, QStringLiteral("Mão de obra")},
         {QStringLiteral("ENERGIA"), QStringLiteral("Energia")},
         {QStringLiteral("FRETE"), QStringLiteral("Frete")},
         {QStringLiteral("OUTRO"), QStringLiteral("Outro")},
@@ -146,12 +146,12 @@ QWidget *ProductionScreen::buildChooseKind() {
     hint->setAlignment(Qt::AlignCenter);
     column->addWidget(hint);
 
-    auto *dismantle = new ProductionTypeCard(Texts::kDismantleCard, Texts::kDismantleCardText,
+    auto *dismantle = new ProductionTypeCard(ProdStepTexts::kDismantleCard, ProdStepTexts::kDismantleCardText,
                                              QuarvGlyph::contentCut, pictureOf(ProductionKind::desmanche),
                                              m_compact, page);
     dismantle->setObjectName(QStringLiteral("productionCardDismantle"));
     connect(dismantle, &QAbstractButton::clicked, this, [this] { selectKind(ProductionKind::desmanche); });
-    auto *press = new ProductionTypeCard(Texts::kPressCard, Texts::kPressCardText, QuarvGlyph::layers,
+    auto *press = new ProductionTypeCard(ProdStepTexts::kPressCard, ProdStepTexts::kPressCardText, QuarvGlyph::layers,
                                          pictureOf(ProductionKind::prensa), m_compact, page);
     press->setObjectName(QStringLiteral("productionCardPress"));
     connect(press, &QAbstractButton::clicked, this, [this] { selectKind(ProductionKind::prensa); });
@@ -201,15 +201,15 @@ QWidget *ProductionScreen::buildOrigin() {
                                                 : QStringLiteral("Qual material vai para o desmanche?"),
                                           true, 1, form));
     ProductionMaterialSearch *search =
-        materialSearch(Texts::kSearch, true, inventory::productionUniqueByCode(m_options.items),
+        materialSearch(ProdStepTexts::kSearch, true, inventory::productionUniqueByCode(m_options.items),
                        &ProductionWizardState::origem, form);
     search->lineEdit()->setObjectName(QStringLiteral("productionOriginSearch"));
     column->addWidget(search);
-    QLineEdit *quantity = numberField(&ProductionWizardState::qtdOrigem, Texts::kQuantity, form);
+    QLineEdit *quantity = numberField(&ProductionWizardState::qtdOrigem, ProdStepTexts::kQuantity, form);
     quantity->setObjectName(QStringLiteral("productionOriginQuantity"));
     quantity->addAction(QuarvIcon(QuarvGlyph::scale).toQIcon(18, AppColors::current().onSurfaceVariant),
                         QLineEdit::LeadingPosition);
-    column->addWidget(new QLabel(Texts::kQuantity, form));
+    column->addWidget(new QLabel(ProdStepTexts::kQuantity, form));
     column->addWidget(quantity);
     QLabel *stock = productionMutedLabel(QString(), form);
     stock->setObjectName(QStringLiteral("productionOriginStock"));
@@ -255,14 +255,14 @@ QWidget *ProductionScreen::buildPressOutput() {
     column->addWidget(productionTextLabel(QStringLiteral("Produto obtido (fardo)"), true, 1, page));
     column->addWidget(productionMutedLabel(productionOriginLine(m_state), page));
     ProductionMaterialSearch *search = materialSearch(
-        Texts::kSearchBale, false,
+        ProdStepTexts::kSearchBale, false,
         inventory::productionUniqueByCode(
             inventory::productionAvailableTargets(m_options.items, m_state, m_state.materialFardo)),
         &ProductionWizardState::materialFardo, page);
     search->lineEdit()->setObjectName(QStringLiteral("productionBaleSearch"));
     column->addWidget(search);
-    column->addWidget(new QLabel(Texts::kFinalWeight, page));
-    QLineEdit *weight = numberField(&ProductionWizardState::pesoFinal, Texts::kFinalWeight, page);
+    column->addWidget(new QLabel(ProdStepTexts::kFinalWeight, page));
+    QLineEdit *weight = numberField(&ProductionWizardState::pesoFinal, ProdStepTexts::kFinalWeight, page);
     weight->setObjectName(QStringLiteral("productionFinalWeight"));
     column->addWidget(weight);
     QWidget *card = productionMutedCard(page);
@@ -296,17 +296,17 @@ QWidget *ProductionScreen::buildDismantleOutputs() {
     auto *inside = new QVBoxLayout(card);
     inside->addWidget(productionTextLabel(QStringLiteral("Adicionar saída"), true, 0, card));
     ProductionMaterialSearch *search = materialSearch(
-        Texts::kSearch, false,
+        ProdStepTexts::kSearch, false,
         inventory::productionUniqueByCode(
             inventory::productionAvailableTargets(m_options.items, m_state, m_state.saidaPendente)),
         &ProductionWizardState::saidaPendente, card);
     search->lineEdit()->setObjectName(QStringLiteral("productionOutputSearch"));
     inside->addWidget(search);
-    inside->addWidget(new QLabel(Texts::kQuantity, card));
-    QLineEdit *quantity = numberField(&ProductionWizardState::qtdSaida, Texts::kQuantity, card);
+    inside->addWidget(new QLabel(ProdStepTexts::kQuantity, card));
+    QLineEdit *quantity = numberField(&ProductionWizardState::qtdSaida, ProdStepTexts::kQuantity, card);
     quantity->setObjectName(QStringLiteral("productionOutputQuantity"));
     inside->addWidget(quantity);
-    auto *add = new QPushButton(Texts::kAdd, card);
+    auto *add = new QPushButton(ProdStepTexts::kAdd, card);
     add->setObjectName(QStringLiteral("productionOutputAdd"));
     add->setIcon(QuarvIcon(QuarvGlyph::add).toQIcon(18, AppColors::current().primary));
     connect(add, &QPushButton::clicked, this, [this] {
@@ -316,7 +316,7 @@ QWidget *ProductionScreen::buildDismantleOutputs() {
             return;
         }
         rebuild();
-        if (auto *next = findChild<QLineEdit *>(QStringLiteral("productionOutputSearch"))) {
+        if (QWidget *next = shownChild(QStringLiteral("productionOutputSearch"))) {
             next->setFocus(Qt::OtherFocusReason);
         }
     });
@@ -388,15 +388,15 @@ QWidget *ProductionScreen::buildCostsLoss() {
     QLabel *missingNote = productionTextLabel(QString(), false, 0, page);
     missingNote->setObjectName(QStringLiteral("productionMissingNote"));
     column->addWidget(missingNote);
-    column->addWidget(new QLabel(Texts::kMissing, page));
-    QLineEdit *missing = numberField(&ProductionWizardState::qtdPerda, Texts::kMissing, page);
+    column->addWidget(new QLabel(ProdStepTexts::kMissing, page));
+    QLineEdit *missing = numberField(&ProductionWizardState::qtdPerda, ProdStepTexts::kMissing, page);
     missing->setObjectName(QStringLiteral("productionMissing"));
     column->addWidget(missing);
 
-    column->addWidget(new QLabel(Texts::kDestination, page));
+    column->addWidget(new QLabel(ProdStepTexts::kDestination, page));
     QComboBox *destination = productionChoice(productionDestinations(), m_state.destinoPerda,
                                               QStringLiteral("productionDestination"), page);
-    destination->setAccessibleName(Texts::kDestination);
+    destination->setAccessibleName(ProdStepTexts::kDestination);
     connect(destination, &QComboBox::activated, this, [this, destination](int index) {
         inventory::productionSetDestination(m_state, destination->itemData(index).toString());
         rebuild();
@@ -404,16 +404,16 @@ QWidget *ProductionScreen::buildCostsLoss() {
     column->addWidget(destination);
 
     QLabel *reclassNote = nullptr;
-    if (m_state.destinoPerda == StateTexts::kSold) {
-        column->addWidget(new QLabel(Texts::kRecovered, page));
-        QLineEdit *recovered = numberField(&ProductionWizardState::valorRecuperado, Texts::kRecovered, page);
+    if (m_state.destinoPerda == ProdStepRuleTexts::kSold) {
+        column->addWidget(new QLabel(ProdStepTexts::kRecovered, page));
+        QLineEdit *recovered = numberField(&ProductionWizardState::valorRecuperado, ProdStepTexts::kRecovered, page);
         recovered->setObjectName(QStringLiteral("productionRecovered"));
         column->addWidget(recovered);
-    } else if (m_state.destinoPerda == StateTexts::kReprocessed) {
+    } else if (m_state.destinoPerda == ProdStepRuleTexts::kReprocessed) {
         reclassNote = productionMutedLabel(QString(), page);
         column->addWidget(reclassNote);
         ProductionMaterialSearch *search = materialSearch(
-            Texts::kSearchDestination, false,
+            ProdStepTexts::kSearchDestination, false,
             inventory::productionUniqueByCode(inventory::productionAvailableTargets(
                 m_options.items, m_state, m_state.materialReclassificacao)),
             &ProductionWizardState::materialReclassificacao, page);
@@ -424,32 +424,32 @@ QWidget *ProductionScreen::buildCostsLoss() {
     column->addWidget(productionTextLabel(QStringLiteral("Custos da produção"), true, 1, page));
     auto *costRow = new QHBoxLayout;
     auto *kindColumn = new QVBoxLayout;
-    kindColumn->addWidget(new QLabel(Texts::kCostKind, page));
+    kindColumn->addWidget(new QLabel(ProdStepTexts::kCostKind, page));
     QComboBox *kind =
         productionChoice(productionCostKinds(), m_state.custoTipo, QStringLiteral("productionCostKind"), page);
-    kind->setAccessibleName(Texts::kCostKind);
+    kind->setAccessibleName(ProdStepTexts::kCostKind);
     connect(kind, &QComboBox::activated, this,
             [this, kind](int index) { m_state.custoTipo = kind->itemData(index).toString(); });
     kindColumn->addWidget(kind);
     costRow->addLayout(kindColumn, 1);
     auto *valueColumn = new QVBoxLayout;
-    valueColumn->addWidget(new QLabel(Texts::kCostValue, page));
+    valueColumn->addWidget(new QLabel(ProdStepTexts::kCostValue, page));
     auto *value = new QLineEdit(m_state.custoValor, page);
     value->setObjectName(QStringLiteral("productionCostValue"));
-    value->setPlaceholderText(Texts::kCostValue);
-    value->setAccessibleName(Texts::kCostValue);
+    value->setPlaceholderText(ProdStepTexts::kCostValue);
+    value->setAccessibleName(ProdStepTexts::kCostValue);
     connect(value, &QLineEdit::textEdited, this, [this](const QString &typed) { m_state.custoValor = typed; });
     valueColumn->addWidget(value);
     costRow->addLayout(valueColumn, 1);
     column->addLayout(costRow);
     auto *description = new QLineEdit(m_state.custoDescricao, page);
     description->setObjectName(QStringLiteral("productionCostDescription"));
-    description->setPlaceholderText(Texts::kCostDescription);
-    description->setAccessibleName(Texts::kCostDescription);
+    description->setPlaceholderText(ProdStepTexts::kCostDescription);
+    description->setAccessibleName(ProdStepTexts::kCostDescription);
     connect(description, &QLineEdit::textEdited, this,
             [this](const QString &typed) { m_state.custoDescricao = typed; });
     column->addWidget(description);
-    auto *addCost = new QPushButton(Texts::kAddCost, page);
+    auto *addCost = new QPushButton(ProdStepTexts::kAddCost, page);
     addCost->setObjectName(QStringLiteral("productionAddCost"));
     addCost->setIcon(QuarvIcon(QuarvGlyph::add).toQIcon(18, AppColors::current().primary));
     connect(addCost, &QPushButton::clicked, this, [this] {
@@ -482,11 +482,11 @@ QWidget *ProductionScreen::buildCostsLoss() {
         line->addWidget(remove);
         column->addWidget(row);
     }
-    column->addWidget(new QLabel(Texts::kNote, page));
+    column->addWidget(new QLabel(ProdStepTexts::kNote, page));
     auto *note = new QPlainTextEdit(m_state.observacao, page);
     note->setObjectName(QStringLiteral("productionNote"));
-    note->setPlaceholderText(Texts::kNote);
-    note->setAccessibleName(Texts::kNote);
+    note->setPlaceholderText(ProdStepTexts::kNote);
+    note->setAccessibleName(ProdStepTexts::kNote);
     note->setTabChangesFocus(true);
     note->setFixedHeight(note->fontMetrics().lineSpacing() * 2 + 16);
     connect(note, &QPlainTextEdit::textChanged, this, [this, note] { m_state.observacao = note->toPlainText(); });

@@ -13,7 +13,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-using Texts = ProductionTexts;
+using ProdStateTestTexts = ProductionTexts;
 
 InventoryItem prodLine(const QString &code, const QString &name, double quantity, double averageCost = 0,
                        double salePrice = 0) {
@@ -47,12 +47,12 @@ TEST(ProductionWizardStateTest, TheSourceQuantityReadsThePtBrWayAndMayNotPassThe
         {u"12,5"_s, QString()},
         {u"12.5"_s, QString()},
         {u" 100 "_s, QString()},  // equal to the stock passes
-        {u"100,01"_s, Texts::kOriginAboveStock},
-        {u"1.234,5"_s, Texts::kOriginAboveStock},  // 1234.5: thousands grouping is read, then refused
-        {u""_s, Texts::kNoOriginQuantity},
-        {u"abc"_s, Texts::kNoOriginQuantity},
-        {u"0"_s, Texts::kNoOriginQuantity},
-        {u"-3"_s, Texts::kNoOriginQuantity},
+        {u"100,01"_s, ProdStateTestTexts::kOriginAboveStock},
+        {u"1.234,5"_s, ProdStateTestTexts::kOriginAboveStock},  // 1234.5: thousands grouping is read, then refused
+        {u""_s, ProdStateTestTexts::kNoOriginQuantity},
+        {u"abc"_s, ProdStateTestTexts::kNoOriginQuantity},
+        {u"0"_s, ProdStateTestTexts::kNoOriginQuantity},
+        {u"-3"_s, ProdStateTestTexts::kNoOriginQuantity},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -62,15 +62,15 @@ TEST(ProductionWizardStateTest, TheSourceQuantityReadsThePtBrWayAndMayNotPassThe
     EXPECT_DOUBLE_EQ(productionSourceQuantity(dismantleOf(100, u"12.5"_s)), 12.5);
     ProductionWizardState none = dismantleOf(100, u"10"_s);
     none.origem.reset();
-    EXPECT_EQ(productionCheckOrigin(none), Texts::kNoOrigin);
+    EXPECT_EQ(productionCheckOrigin(none), ProdStateTestTexts::kNoOrigin);
 }
 
 TEST(ProductionWizardStateTest, OutputsAreAddedWithinTheToleranceButNextRefusesAnyExcess) {
     ProductionWizardState state = dismantleOf(500, u"100"_s);
-    EXPECT_EQ(productionAddOutput(state), Texts::kNoPendingOutput);
+    EXPECT_EQ(productionAddOutput(state), ProdStateTestTexts::kNoPendingOutput);
     state.saidaPendente = prodLine(u"CU"_s, u"Cobre"_s, 5);
     state.qtdSaida = u"0"_s;
-    EXPECT_EQ(productionAddOutput(state), Texts::kNoOutputQuantity);
+    EXPECT_EQ(productionAddOutput(state), ProdStateTestTexts::kNoOutputQuantity);
     state.qtdSaida = u"60"_s;
     EXPECT_EQ(productionAddOutput(state), QString());
     EXPECT_FALSE(state.saidaPendente);
@@ -78,30 +78,30 @@ TEST(ProductionWizardStateTest, OutputsAreAddedWithinTheToleranceButNextRefusesA
     EXPECT_EQ(state.saidaSearchKey, 1);
     state.saidaPendente = prodLine(u"CU"_s, u"Cobre"_s, 5);
     state.qtdSaida = u"10"_s;
-    EXPECT_EQ(productionAddOutput(state), Texts::kOutputRepeated);
+    EXPECT_EQ(productionAddOutput(state), ProdStateTestTexts::kOutputRepeated);
     state.saidaPendente = prodLine(u"AL"_s, u"Alumínio"_s, 5);
     state.qtdSaida = u"40,001"_s;
-    EXPECT_EQ(productionAddOutput(state), Texts::kOutputsAboveOrigin);
+    EXPECT_EQ(productionAddOutput(state), ProdStateTestTexts::kOutputsAboveOrigin);
     state.qtdSaida = u"40,00005"_s;
     EXPECT_EQ(productionAddOutput(state), QString());
     EXPECT_EQ(state.targets.size(), 2);
-    EXPECT_EQ(productionCheckOutputs(state), Texts::kOutputsAboveOrigin);
+    EXPECT_EQ(productionCheckOutputs(state), ProdStateTestTexts::kOutputsAboveOrigin);
     productionRemoveOutput(state, 1);
     EXPECT_EQ(productionCheckOutputs(state), QString());
     state.targets.clear();
-    EXPECT_EQ(productionCheckOutputs(state), Texts::kNoOutputs);
+    EXPECT_EQ(productionCheckOutputs(state), ProdStateTestTexts::kNoOutputs);
 }
 
 TEST(ProductionWizardStateTest, APressRunChecksItsBaleAndFinalWeight) {
     ProductionWizardState state = dismantleOf(500, u"100"_s);
     state.kind = ProductionKind::prensa;
-    EXPECT_EQ(productionCheckOutputs(state), Texts::kNoBaleMaterial);
+    EXPECT_EQ(productionCheckOutputs(state), ProdStateTestTexts::kNoBaleMaterial);
     state.materialFardo = state.origem;
-    EXPECT_EQ(productionCheckOutputs(state), Texts::kBaleIsOrigin);
+    EXPECT_EQ(productionCheckOutputs(state), ProdStateTestTexts::kBaleIsOrigin);
     state.materialFardo = prodLine(u"FAR"_s, u"Fardo PET"_s, 0);
-    EXPECT_EQ(productionCheckOutputs(state), Texts::kNoFinalWeight);
+    EXPECT_EQ(productionCheckOutputs(state), ProdStateTestTexts::kNoFinalWeight);
     state.pesoFinal = u"100,5"_s;
-    EXPECT_EQ(productionCheckOutputs(state), Texts::kFinalWeightAboveOrigin);
+    EXPECT_EQ(productionCheckOutputs(state), ProdStateTestTexts::kFinalWeightAboveOrigin);
     state.pesoFinal = u"100"_s;
     EXPECT_EQ(productionCheckOutputs(state), QString());
 }
@@ -141,47 +141,47 @@ TEST(ProductionWizardStateTest, TheCostsStepClosesTheBalanceAndChecksTheDestinat
         QString expected;
     } cases[] = {
         {"filled", [](ProductionWizardState &) {}, QString()},
-        {"25 refused", [](ProductionWizardState &s) { s.qtdPerda = u"25"_s; }, Texts::kUnbalanced},
+        {"25 refused", [](ProductionWizardState &s) { s.qtdPerda = u"25"_s; }, ProdStateTestTexts::kUnbalanced},
         {"29,995 passes", [](ProductionWizardState &s) { s.qtdPerda = u"29,995"_s; }, QString()},
-        {"29,98 refused", [](ProductionWizardState &s) { s.qtdPerda = u"29,98"_s; }, Texts::kUnbalanced},
-        {"letters", [](ProductionWizardState &s) { s.qtdPerda = u"abc"_s; }, Texts::kBadMissing},
-        {"negative", [](ProductionWizardState &s) { s.qtdPerda = u"-1"_s; }, Texts::kBadMissing},
+        {"29,98 refused", [](ProductionWizardState &s) { s.qtdPerda = u"29,98"_s; }, ProdStateTestTexts::kUnbalanced},
+        {"letters", [](ProductionWizardState &s) { s.qtdPerda = u"abc"_s; }, ProdStateTestTexts::kBadMissing},
+        {"negative", [](ProductionWizardState &s) { s.qtdPerda = u"-1"_s; }, ProdStateTestTexts::kBadMissing},
         {"blank is Q - U", [](ProductionWizardState &s) { s.qtdPerda = u"  "_s; }, QString()},
         {"reprocessed without material",
-         [](ProductionWizardState &s) { productionSetDestination(s, Texts::kReprocessed); }, Texts::kNoReclassMaterial},
+         [](ProductionWizardState &s) { productionSetDestination(s, ProdStateTestTexts::kReprocessed); }, ProdStateTestTexts::kNoReclassMaterial},
         {"reprocessed into the source",
          [](ProductionWizardState &s) {
-             productionSetDestination(s, Texts::kReprocessed);
+             productionSetDestination(s, ProdStateTestTexts::kReprocessed);
              s.materialReclassificacao = s.origem;
          },
-         Texts::kReclassIsOrigin},
+         ProdStateTestTexts::kReclassIsOrigin},
         {"reprocessed into an output",
          [](ProductionWizardState &s) {
-             productionSetDestination(s, Texts::kReprocessed);
+             productionSetDestination(s, ProdStateTestTexts::kReprocessed);
              s.materialReclassificacao = prodLine(u"CU"_s, u"Cobre"_s, 0);
          },
-         Texts::kReclassInOutputs},
+         ProdStateTestTexts::kReclassInOutputs},
         {"reprocessed into another",
          [](ProductionWizardState &s) {
-             productionSetDestination(s, Texts::kReprocessed);
+             productionSetDestination(s, ProdStateTestTexts::kReprocessed);
              s.materialReclassificacao = prodLine(u"FE"_s, u"Ferro"_s, 0);
          },
          QString()},
         {"sold, value unreadable",
          [](ProductionWizardState &s) {
-             productionSetDestination(s, Texts::kSold);
+             productionSetDestination(s, ProdStateTestTexts::kSold);
              s.valorRecuperado = u"doze"_s;
          },
-         Texts::kBadRecovered},
+         ProdStateTestTexts::kBadRecovered},
         {"sold above the cost (1.234,50 reads 1234.50)",
          [](ProductionWizardState &s) {
-             productionSetDestination(s, Texts::kSold);
+             productionSetDestination(s, ProdStateTestTexts::kSold);
              s.valorRecuperado = u"1.234,50"_s;
          },
-         Texts::kRecoveredAboveCost},
+         ProdStateTestTexts::kRecoveredAboveCost},
         {"sold at the cost exactly",
          [](ProductionWizardState &s) {
-             productionSetDestination(s, Texts::kSold);
+             productionSetDestination(s, ProdStateTestTexts::kSold);
              s.valorRecuperado = u"200,00"_s;
          },
          QString()},
@@ -189,10 +189,10 @@ TEST(ProductionWizardStateTest, TheCostsStepClosesTheBalanceAndChecksTheDestinat
          [](ProductionWizardState &s) {
              s.targets = {{prodLine(u"CU"_s, u"Cobre"_s, 0), 100}};
              s.qtdPerda = u"0"_s;
-             productionSetDestination(s, Texts::kSold);
+             productionSetDestination(s, ProdStateTestTexts::kSold);
              s.valorRecuperado = u"5"_s;
          },
-         Texts::kNothingToRecover},
+         ProdStateTestTexts::kNothingToRecover},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,22 +204,22 @@ TEST(ProductionWizardStateTest, TheCostsStepClosesTheBalanceAndChecksTheDestinat
     ProductionWizardState closed = base();
     closed.targets = {{prodLine(u"CU"_s, u"Cobre"_s, 0), 100}};
     closed.qtdPerda = u"0"_s;
-    productionSetDestination(closed, Texts::kReprocessed);
+    productionSetDestination(closed, ProdStateTestTexts::kReprocessed);
     EXPECT_EQ(productionCheckCostsLoss(closed), QString());
 }
 
 TEST(ProductionWizardStateTest, LeavingADestinationResetsItsValues) {
     ProductionWizardState state = dismantleOf(500, u"100"_s);
-    productionSetDestination(state, Texts::kSold);
+    productionSetDestination(state, ProdStateTestTexts::kSold);
     state.valorRecuperado = u"50"_s;
-    productionSetDestination(state, Texts::kDiscarded);
+    productionSetDestination(state, ProdStateTestTexts::kDiscarded);
     EXPECT_EQ(state.valorRecuperado, u"0"_s);
-    productionSetDestination(state, Texts::kSold);
+    productionSetDestination(state, ProdStateTestTexts::kSold);
     EXPECT_EQ(state.valorRecuperado, u"0"_s);
-    productionSetDestination(state, Texts::kReprocessed);
+    productionSetDestination(state, ProdStateTestTexts::kReprocessed);
     state.materialReclassificacao = prodLine(u"FE"_s, u"Ferro"_s, 0);
     const int key = state.reclassSearchKey;
-    productionSetDestination(state, Texts::kDiscarded);
+    productionSetDestination(state, ProdStateTestTexts::kDiscarded);
     EXPECT_FALSE(state.materialReclassificacao);
     EXPECT_EQ(state.reclassSearchKey, key + 1);
 }
@@ -229,7 +229,7 @@ TEST(ProductionWizardStateTest, ACostIsAddedInCentavosOnlyWhenItsValueReads) {
     for (const QString &refused : {u""_s, u"0"_s, u"abc"_s, u"-5"_s}) {
         SCOPED_TRACE(refused.toStdString());
         state.custoValor = refused;
-        EXPECT_EQ(productionAddCost(state), Texts::kNoCostValue);
+        EXPECT_EQ(productionAddCost(state), ProdStateTestTexts::kNoCostValue);
         EXPECT_TRUE(state.custos.isEmpty());
     }
     state.custoValor = u"12,50"_s;
@@ -285,7 +285,7 @@ TEST(ProductionWizardStateTest, TheRequestCarriesTheTargetsTheLossAndMoneyInReai
     ProductionWizardState state = dismantleOf(500, u"100"_s);
     state.targets = {{prodLine(u"CU"_s, u"Cobre"_s, 0), 60}, {prodLine(u"AL"_s, u"Alumínio"_s, 0), 30}};
     productionGo(state, ProductionStep::custosPerda);
-    productionSetDestination(state, Texts::kReprocessed);
+    productionSetDestination(state, ProdStateTestTexts::kReprocessed);
     state.materialReclassificacao = prodLine(u"FE"_s, u"Ferro"_s, 0);
     state.custos = {{u"FRETE"_s, u"carreto"_s, 3050}};
     state.observacao = u"  lote 7 "_s;
@@ -309,7 +309,7 @@ TEST(ProductionWizardStateTest, TheRequestCarriesTheTargetsTheLossAndMoneyInReai
     press.materialFardo = prodLine(u"FAR"_s, u"Fardo"_s, 0);
     press.pesoFinal = u"90"_s;
     press.targets = {{prodLine(u"CU"_s, u"Cobre"_s, 0), 60}};  // of the other kind: never posted
-    productionSetDestination(press, Texts::kReprocessed);
+    productionSetDestination(press, ProdStateTestTexts::kReprocessed);
     press.materialReclassificacao = prodLine(u"FE"_s, u"Ferro"_s, 0);
     run = productionRun(press, u"ana"_s);
     EXPECT_EQ(run.kind, u"PRENSA"_s);
@@ -325,7 +325,7 @@ TEST(ProductionWizardStateTest, TheRequestCarriesTheTargetsTheLossAndMoneyInReai
     ProductionWizardState sold = dismantleOf(500, u"100"_s);
     sold.targets = {{prodLine(u"CU"_s, u"Cobre"_s, 0), 90}};
     productionGo(sold, ProductionStep::custosPerda);
-    productionSetDestination(sold, Texts::kSold);
+    productionSetDestination(sold, ProdStateTestTexts::kSold);
     sold.valorRecuperado = u"12,34"_s;
     run = productionRun(sold, u"ana"_s);
     EXPECT_DOUBLE_EQ(run.loss.quantidade, 10);
@@ -338,14 +338,14 @@ TEST(ProductionWizardStateTest, TheAnswerIsASuccessOnlyWithoutAnError) {
         bool succeeded;
         QString message;
     } cases[] = {
-        {R"({"producao_id": 7})", true, Texts::kDismantleDone},
-        {R"({"ok": true})", true, Texts::kDismantleDone},
-        {R"({"status": "produced"})", true, Texts::kDismantleDone},
-        {R"({"ordem_id": "A9"})", true, Texts::kDismantleDone},
+        {R"({"producao_id": 7})", true, ProdStateTestTexts::kDismantleDone},
+        {R"({"ok": true})", true, ProdStateTestTexts::kDismantleDone},
+        {R"({"status": "produced"})", true, ProdStateTestTexts::kDismantleDone},
+        {R"({"ordem_id": "A9"})", true, ProdStateTestTexts::kDismantleDone},
         {R"({"ok": true, "error": "estoque insuficiente"})", false, u"estoque insuficiente"_s},
         {R"({"detail": "origem sem saldo", "error": "x"})", false, u"origem sem saldo"_s},
-        {R"({"ok": false})", false, Texts::kFailed},
-        {R"({"producao_id": null})", false, Texts::kFailed},
+        {R"({"ok": false})", false, ProdStateTestTexts::kFailed},
+        {R"({"producao_id": null})", false, ProdStateTestTexts::kFailed},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.answer);
@@ -353,8 +353,8 @@ TEST(ProductionWizardStateTest, TheAnswerIsASuccessOnlyWithoutAnError) {
         EXPECT_EQ(judged.succeeded, c.succeeded);
         EXPECT_EQ(judged.message, c.message);
     }
-    EXPECT_EQ(judgeProductionAnswer(std::nullopt, true).message, Texts::kFailed);
-    EXPECT_EQ(judgeProductionAnswer(prodJson(R"({"ok": true})"), true).message, Texts::kPressDone);
+    EXPECT_EQ(judgeProductionAnswer(std::nullopt, true).message, ProdStateTestTexts::kFailed);
+    EXPECT_EQ(judgeProductionAnswer(prodJson(R"({"ok": true})"), true).message, ProdStateTestTexts::kPressDone);
 }
 
 TEST(ProductionWizardStateTest, TheFrameFollowsTheWindow) {

@@ -27,8 +27,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-using WizardTexts = ProductionScreenTexts;
-using RuleTexts = inventory::ProductionTexts;
+using ProdWizardTexts = ProductionScreenTexts;
+using ProdWizardRuleTexts = inventory::ProductionTexts;
 
 const QString kProductionPath = u"/api/materials/production"_s;
 
@@ -124,11 +124,15 @@ protected:
         ASSERT_TRUE(combo);
         scrollIntoView(combo);
         combo->setFocus(Qt::TabFocusReason);
-        const int steps = index - combo->currentIndex();
-        for (int i = 0; i < steps; ++i) {
-            pressKeyThroughWindow(combo, Qt::Key_Down);
+        // Each choice rebuilds the page; the keys go to the window, whose focus
+        // is on the page's new field.
+        for (int tries = 0; combo && combo->currentIndex() != index && tries < 4; ++tries) {
+            pressKeyThroughWindow(wizard(), combo->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
+            pumpEvents();
+            combo = waitShown<QComboBox>(u"productionDestination"_s);
         }
-        pumpEvents();
+        ASSERT_TRUE(combo);
+        ASSERT_EQ(wizard()->state().destinoPerda, combo->currentData().toString());
     }
     bool wizardShows(const QString &text) const {
         ProductionScreen *w = wizard();
@@ -170,9 +174,9 @@ TEST_F(ProductionScreenTest, ADismantlingRunWithAReclassifiedRemainderPostsThree
 
     // Reclassified without a material: "Revisar" refuses.
     ASSERT_NO_FATAL_FAILURE(pickDestination(2));
-    ASSERT_EQ(wizard()->state().destinoPerda, RuleTexts::kReprocessed);
+    ASSERT_EQ(wizard()->state().destinoPerda, ProdWizardRuleTexts::kReprocessed);
     ASSERT_NO_FATAL_FAILURE(next());
-    EXPECT_TRUE(waitForSnack(RuleTexts::kNoReclassMaterial));
+    EXPECT_TRUE(waitForSnack(ProdWizardRuleTexts::kNoReclassMaterial));
     ASSERT_NO_FATAL_FAILURE(choose(u"productionReclassSearch"_s, u"ferro"_s));
     EXPECT_TRUE(waitUntil([&] { return wizardShows(u"Unitário produto: R$\u00a02,3000/kg"_s); }));
     ASSERT_NO_FATAL_FAILURE(next());
@@ -183,7 +187,7 @@ TEST_F(ProductionScreenTest, ADismantlingRunWithAReclassifiedRemainderPostsThree
 
     const int readsBefore = stockReads();
     ASSERT_NO_FATAL_FAILURE(next());  // "Finalizar produção"
-    EXPECT_TRUE(waitForSnack(RuleTexts::kDismantleDone));
+    EXPECT_TRUE(waitForSnack(ProdWizardRuleTexts::kDismantleDone));
     ASSERT_TRUE(waitUntil([&] { return task->isReady(); }));
     EXPECT_TRUE(runTask(std::move(*task)));
     EXPECT_EQ(stockReads(), readsBefore + 1);
@@ -223,7 +227,7 @@ TEST_F(ProductionScreenTest, APressRunForecastsItsGainAndReclassifiesWhatIsMissi
     ASSERT_NO_FATAL_FAILURE(choose(u"productionReclassSearch"_s, u"ferro"_s));
     ASSERT_NO_FATAL_FAILURE(next());
     ASSERT_NO_FATAL_FAILURE(next());
-    EXPECT_TRUE(waitForSnack(RuleTexts::kPressDone));
+    EXPECT_TRUE(waitForSnack(ProdWizardRuleTexts::kPressDone));
     const QJsonObject body = lastBody();
     EXPECT_EQ(body.value("tipo_producao").toString(), u"PRENSA"_s);
     EXPECT_EQ(body.value("targets").toArray(), (QJsonArray{QJsonObject{{"code", "FAR"}, {"quantity", 90}},
@@ -267,7 +271,7 @@ TEST_F(ProductionScreenTest, ASecondPressAfterALostAnswerGoesUnderTheSameKey) {
     EXPECT_FALSE(wizard()->pendingKey());
     ASSERT_NO_FATAL_FAILURE(next());
     ASSERT_NO_FATAL_FAILURE(next());
-    EXPECT_TRUE(waitForSnack(RuleTexts::kDismantleDone));
+    EXPECT_TRUE(waitForSnack(ProdWizardRuleTexts::kDismantleDone));
     ASSERT_EQ(posts(), 3);
     EXPECT_NE(postsMade().at(2).header("Idempotency-Key"), sent.at(0).header("Idempotency-Key"));
 }
@@ -298,12 +302,12 @@ TEST_F(ProductionScreenTest, TheSourceAndOutputChecksRefuseWhatTheStockCannotGiv
     ASSERT_NO_FATAL_FAILURE(tap(u"productionCardDismantle"_s));
     ASSERT_NO_FATAL_FAILURE(next());
     ASSERT_NO_FATAL_FAILURE(next());
-    EXPECT_TRUE(waitForSnack(RuleTexts::kNoOrigin));
+    EXPECT_TRUE(waitForSnack(ProdWizardRuleTexts::kNoOrigin));
     ASSERT_NO_FATAL_FAILURE(choose(u"productionOriginSearch"_s, u"mista"_s));
     EXPECT_TRUE(wizardShows(u"Estoque: 500.00 kg · Custo médio: R$\u00a02,0000/kg"_s));
-    for (const auto &[typed, refusal] : {std::pair{u"500,5"_s, RuleTexts::kOriginAboveStock},
-                                         std::pair{u"1.234,5"_s, RuleTexts::kOriginAboveStock},
-                                         std::pair{u"x"_s, RuleTexts::kNoOriginQuantity}}) {
+    for (const auto &[typed, refusal] : {std::pair{u"500,5"_s, ProdWizardRuleTexts::kOriginAboveStock},
+                                         std::pair{u"1.234,5"_s, ProdWizardRuleTexts::kOriginAboveStock},
+                                         std::pair{u"x"_s, ProdWizardRuleTexts::kNoOriginQuantity}}) {
         SCOPED_TRACE(typed.toStdString());
         ASSERT_NO_FATAL_FAILURE(type(u"productionOriginQuantity"_s, typed));
         ASSERT_NO_FATAL_FAILURE(next());
@@ -322,7 +326,7 @@ TEST_F(ProductionScreenTest, TheSourceAndOutputChecksRefuseWhatTheStockCannotGiv
     ASSERT_NO_FATAL_FAILURE(addOutput(u"alum"_s, u"40.00005"_s));
     EXPECT_EQ(wizard()->state().targets.size(), 2);
     ASSERT_NO_FATAL_FAILURE(next());
-    EXPECT_TRUE(waitForSnack(RuleTexts::kOutputsAboveOrigin));
+    EXPECT_TRUE(waitForSnack(ProdWizardRuleTexts::kOutputsAboveOrigin));
     EXPECT_EQ(wizard()->state().step, inventory::ProductionStep::saidas);
 }
 
@@ -335,17 +339,17 @@ TEST_F(ProductionScreenTest, TheLossStepRefusesAnUnbalancedOrUnreadableEntry) {
     EXPECT_EQ(shown<QLineEdit>(u"productionMissing"_s)->text(), u"30.50"_s);
     ASSERT_NO_FATAL_FAILURE(type(u"productionMissing"_s, u"25"_s));
     ASSERT_NO_FATAL_FAILURE(next());
-    EXPECT_TRUE(waitForSnack(RuleTexts::kUnbalanced));
+    EXPECT_TRUE(waitForSnack(ProdWizardRuleTexts::kUnbalanced));
     ASSERT_NO_FATAL_FAILURE(type(u"productionMissing"_s, u"30,495"_s));
 
     // Sold impurity: a value that does not read stops "Revisar".
     ASSERT_NO_FATAL_FAILURE(pickDestination(1));
     ASSERT_NO_FATAL_FAILURE(type(u"productionRecovered"_s, u"doze"_s));
     ASSERT_NO_FATAL_FAILURE(next());
-    EXPECT_TRUE(waitForSnack(RuleTexts::kBadRecovered));
+    EXPECT_TRUE(waitForSnack(ProdWizardRuleTexts::kBadRecovered));
     ASSERT_NO_FATAL_FAILURE(type(u"productionRecovered"_s, u"1.234,50"_s));
     ASSERT_NO_FATAL_FAILURE(next());
-    EXPECT_TRUE(waitForSnack(RuleTexts::kRecoveredAboveCost));
+    EXPECT_TRUE(waitForSnack(ProdWizardRuleTexts::kRecoveredAboveCost));
     // Back to discarded: the value goes back to 0.
     ASSERT_NO_FATAL_FAILURE(pickDestination(0));
     EXPECT_EQ(wizard()->state().valorRecuperado, u"0"_s);
@@ -425,8 +429,8 @@ TEST_F(ProductionScreenTest, FocusBackWithinTheDelayKeepsTheSuggestions) {
 TEST_F(ProductionScreenTest, TheFrameShowsTitlesStepsAndPictureFallbacks) {
     ASSERT_NO_FATAL_FAILURE(open());
     ProductionScreen *w = wizard();
-    EXPECT_EQ(shown<QLabel>(u"productionTitle"_s)->text(), RuleTexts::kTitle);
-    EXPECT_EQ(shown<QLabel>(u"productionSubtitle"_s)->text(), RuleTexts::kStepChoose);
+    EXPECT_EQ(shown<QLabel>(u"productionTitle"_s)->text(), ProdWizardRuleTexts::kTitle);
+    EXPECT_EQ(shown<QLabel>(u"productionSubtitle"_s)->text(), ProdWizardRuleTexts::kStepChoose);
     EXPECT_FALSE(shown<ProductionStepIndicator>(u"productionStepIndicator"_s));
     EXPECT_FALSE(shown<QAbstractButton>(u"productionHeaderBack"_s));
     // The packaged pictures load.
@@ -434,7 +438,7 @@ TEST_F(ProductionScreenTest, TheFrameShowsTitlesStepsAndPictureFallbacks) {
         EXPECT_FALSE(card->picture()->showsFallback()) << card->text().toStdString();
     }
     ASSERT_NO_FATAL_FAILURE(tap(u"productionCardPress"_s));
-    EXPECT_EQ(shown<QLabel>(u"productionTitle"_s)->text(), RuleTexts::kPressTitle);
+    EXPECT_EQ(shown<QLabel>(u"productionTitle"_s)->text(), ProdWizardRuleTexts::kPressTitle);
     EXPECT_EQ(shown<ProductionStepIndicator>(u"productionStepIndicator"_s)->filled(), 1);
     EXPECT_TRUE(wizardShows(u"Próximo: material consumido e quantidade"_s));
     // Back from the overview, and back again closes the wizard.
@@ -454,7 +458,7 @@ TEST_F(ProductionScreenTest, TheFrameShowsTitlesStepsAndPictureFallbacks) {
     QList<ProductionTypeCard *> cards = missing.findChildren<ProductionTypeCard *>();
     ASSERT_EQ(cards.size(), 2);
     for (ProductionTypeCard *card : cards) {
-        EXPECT_EQ(card->picture()->showsFallback(), card->text() == WizardTexts::kPressCard)
+        EXPECT_EQ(card->picture()->showsFallback(), card->text() == ProdWizardTexts::kPressCard)
             << card->text().toStdString();
     }
     missing.selectKind(inventory::ProductionKind::prensa);
