@@ -62,7 +62,7 @@ ProductionProfitForecast productionProfitForecast(const ProductionWizardState &s
 QString productionPercentText(double percent) { return QString::number(percent, 'f', 1); }
 
 QString productionSignedMoneyText(qint64 cents) {
-    return cents >= 0 ? u"+"_s + productionMoneyText(cents) : productionMoneyText(cents);
+    return (cents >= 0 ? u"+"_s : u"-"_s) + productionMoneyText(cents >= 0 ? cents : -cents);
 }
 
 }  // namespace qv::inventory

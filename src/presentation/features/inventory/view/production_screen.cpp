@@ -239,6 +239,12 @@ void ProductionScreen::rebuild() {
     m_frame->addWidget(m_body, 1);
     m_frame->addWidget(productionDivider(this));
     m_frame->addWidget(buildFooter());
+    // Shown now rather than when the layout gets to it, so the focus can go back.
+    for (int i = 0; i < m_frame->count(); ++i) {
+        if (QWidget *part = m_frame->itemAt(i)->widget()) {
+            part->show();
+        }
+    }
     refreshLive();
     fadeIn(m_body);
     if (!m_focusName.isEmpty()) {

@@ -176,7 +176,8 @@ void ProductionMaterialSearch::onEdited() {
     if (!m_selected) {
         return;
     }
-    // Editing the text of a chosen material drops the choice before anything else.
+    // Editing the text of a chosen material drops the choice before anything
+    // else, and the field starts again empty.
     m_editing = true;
     m_selected.reset();
     m_model->setSelected(std::nullopt);
@@ -184,6 +185,13 @@ void ProductionMaterialSearch::onEdited() {
         m_onChanged(std::nullopt);
     }
     m_editing = false;
+    const QPointer<ProductionMaterialSearch> held(this);
+    // After the field has handled the edit.
+    QTimer::singleShot(0, this, [held] {
+        if (held && !held->m_selected) {
+            held->setTextQuietly(QString());
+        }
+    });
 }
 
 void ProductionMaterialSearch::clearChoice() {

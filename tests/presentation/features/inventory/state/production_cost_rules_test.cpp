@@ -81,5 +81,5 @@ TEST(ProductionCostRulesTest, TheForecastComparesSellingAsItIsWithPressing) {
     EXPECT_DOUBLE_EQ(unpriced.marginPercent, 0);
     EXPECT_EQ(unpriced.profitWithCents, -23000);
     EXPECT_EQ(unpriced.lines.size(), 2);
-    EXPECT_EQ(productionSignedMoneyText(-500).left(1), u"-"_s);
+    EXPECT_EQ(productionSignedMoneyText(-500), u"-R$\u00a05,00"_s);
 }

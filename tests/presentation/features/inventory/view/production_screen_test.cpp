@@ -411,8 +411,9 @@ TEST_F(ProductionScreenTest, FocusBackWithinTheDelayKeepsTheSuggestions) {
     ASSERT_TRUE(waitUntil([&] { return search->field()->isPanelVisible(); }));
     QLineEdit *quantity = shown<QLineEdit>(u"productionOriginQuantity"_s);
 
+    // The list outlives the focus on the search's own timer.
     quantity->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(waitUntil([&] { return quantity->hasFocus(); }));
+    ASSERT_TRUE(waitUntil([&] { return quantity->hasFocus() && clock.pendingCount() > 0; }));
     clock.advance(100ms);
     line->setFocus(Qt::BacktabFocusReason);
     ASSERT_TRUE(waitUntil([&] { return line->hasFocus(); }));
@@ -421,7 +422,7 @@ TEST_F(ProductionScreenTest, FocusBackWithinTheDelayKeepsTheSuggestions) {
     EXPECT_TRUE(search->field()->isPanelVisible());
 
     quantity->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(waitUntil([&] { return quantity->hasFocus(); }));
+    ASSERT_TRUE(waitUntil([&] { return quantity->hasFocus() && clock.pendingCount() > 0; }));
     clock.advance(130ms);
     EXPECT_TRUE(waitUntil([&] { return !search->field()->isPanelVisible(); }));
 }
