@@ -206,8 +206,10 @@ QCoro::Task<> ProductionScreen::submit() {
         showProblem(judged.message);
         co_return;
     }
-    QWidget *over = parentWidget() ? parentWidget()->window() : nullptr;
-    QuarvFeedback::showSuccessSnack(over ? over : this, judged.message);
+    // Shown over the stock screen: the wizard is about to close.
+    QuarvDialogRoute *route = QuarvDialogRoute::enclosing(this);
+    QWidget *over = route && route->host() ? route->host() : this;
+    QuarvFeedback::showSuccessSnack(over, judged.message);
     if (m_options.onProduced) {
         m_options.onProduced();
     }
