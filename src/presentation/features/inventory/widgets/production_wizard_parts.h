@@ -1,6 +1,6 @@
 #pragma once
 
-// The pieces the production wizard is built of: the picture of a kind of run
+// The widgets the production wizard is built of: the picture of a kind of run
 // (with its icon when the picture cannot be loaded), the two kind cards, the
 // step indicator, the origin panel, and the lines of the average-price and
 // profit cards.
