@@ -7,6 +7,7 @@
 #include "presentation/features/inventory/controller/inventory_stock_controller.h"
 #include "presentation/features/inventory/widgets/inventory_chart_dialog.h"
 #include "presentation/features/inventory/widgets/inventory_count_flow.h"
+#include "presentation/features/inventory/widgets/production_flow.h"
 #include "presentation/features/inventory/widgets/production_history_flow.h"
 #include "presentation/shell/feature_unavailable_page.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
@@ -80,8 +81,8 @@ void InventoryScreen::openProduction() {
         QuarvFeedback::showInfoSnack(this, StockTexts::kLoadBeforeProduction, kProductionRefusalDuration);
         return;
     }
-    // The production wizard comes in a later version.
-    openNotAvailable(StockTexts::kProduction);
+    // The wizard works on a copy of the list; a recorded run reloads it.
+    spawn(runProductionWizard(flowContext()));
 }
 
 void InventoryScreen::openProductionHistory() { spawn(runProductionHistory(flowContext())); }

@@ -16,6 +16,7 @@
 #include "presentation/features/inventory/state/production_history_rules.h"
 #include "presentation/features/inventory/view/inventory_stock_tab.h"
 #include "presentation/features/inventory/view/production_history_screen.h"
+#include "presentation/features/inventory/view/production_screen.h"
 #include "presentation/features/inventory/widgets/inventory_action_bar.h"
 #include "presentation/features/inventory/widgets/inventory_kpi_cards.h"
 #include "presentation/features/inventory/widgets/inventory_list_handle.h"
@@ -344,18 +345,17 @@ TEST_F(InventoryScreenTest, WhatThisVersionDoesNotHaveYetOpensTheNotAvailablePag
     rows = QJsonArray{screenStockRow(u"CU"_s, u"Cobre"_s, 10), screenStockRow(u"FE"_s, u"Ferro"_s, 4)};
     open();
 
-    // The bar's production entry.
-    for (const QString &label : {StockScreenTexts::kProduction}) {
-        SCOPED_TRACE(label.toStdString());
-        QAbstractButton *button = barButton(label);
+    // The production entry opens the wizard over the list.
+    {
+        QAbstractButton *button = barButton(StockScreenTexts::kProduction);
         ASSERT_TRUE(button);
         clickThroughWindow(button);
-        QPointer<QuarvDialogRoute> route = waitForRoute(FeatureUnavailablePage::kMessage);
+        QPointer<QuarvDialogRoute> route = waitForRoute(ProductionScreenTexts::kPressCard);
         ASSERT_TRUE(route);
-        auto *page = route->findChild<FeatureUnavailablePage *>();
-        ASSERT_TRUE(page);
-        EXPECT_EQ(page->featureTitle(), label);
-        answerRoute(FeatureUnavailablePage::kMessage, StockScreenTexts::kClose);
+        EXPECT_TRUE(route->findChild<ProductionScreen *>());
+        EXPECT_FALSE(route->findChild<FeatureUnavailablePage *>());
+        route->closeWith(std::nullopt);
+        ASSERT_TRUE(waitUntil([&] { return !route || !route->isVisible(); }));
     }
 
     // The production history opens its own page over the screen.
