@@ -7,6 +7,7 @@
 #include "presentation/features/inventory/controller/inventory_stock_controller.h"
 #include "presentation/features/inventory/widgets/inventory_chart_dialog.h"
 #include "presentation/features/inventory/widgets/inventory_count_flow.h"
+#include "presentation/features/inventory/widgets/inventory_trace_flow.h"
 #include "presentation/shell/feature_unavailable_page.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
@@ -88,10 +89,7 @@ void InventoryScreen::openProductionHistory() {
     openNotAvailable(StockTexts::kProductionHistory);
 }
 
-void InventoryScreen::runTrace(const InventoryItem &) {
-    // The origin trace of a balance comes in a later version.
-    openNotAvailable(StockTexts::kTraceTitle);
-}
+void InventoryScreen::runTrace(const InventoryItem &item) { spawn(runInventoryTrace(flowContext(), item)); }
 
 void InventoryScreen::openNotAvailable(const QString &title) {
     QuarvDialogOptions options;

@@ -17,6 +17,7 @@
 #include "presentation/features/inventory/widgets/inventory_kpi_cards.h"
 #include "presentation/features/inventory/widgets/inventory_list_handle.h"
 #include "presentation/features/inventory/widgets/inventory_list_panel.h"
+#include "presentation/features/inventory/widgets/inventory_trace_dialog.h"
 #include "presentation/shell/feature_unavailable_page.h"
 #include "presentation/widgets/finance/finance_gradient_kpi_card.h"
 #include "presentation/widgets/screen_title_bar.h"
@@ -355,14 +356,18 @@ TEST_F(InventoryScreenTest, WhatThisVersionDoesNotHaveYetOpensTheNotAvailablePag
         answerRoute(FeatureUnavailablePage::kMessage, StockScreenTexts::kClose);
     }
 
-    // A row's trace button (a positive balance enables it).
+    // A row's trace button (a positive balance enables it) opens the trace.
+    service.on(u"GET"_s, u"/api/inventory/trace-origin"_s,
+               FakeReply::json(QJsonObject{{"material", "Cobre"}, {"estoqueAtual", 10}, {"origens", QJsonArray{}}}));
     InventoryListPanel *panel = tab()->listPanel();
     const QRect trace = panel->buttonRect(0, InventoryRowDelegate::Button::trace);
     ASSERT_FALSE(trace.isEmpty());
     QTest::mouseClick(panel->listView()->viewport(), Qt::LeftButton, {}, trace.center());
-    QPointer<QuarvDialogRoute> route = waitForRoute(FeatureUnavailablePage::kMessage);
+    QPointer<QuarvDialogRoute> route = waitForRoute(inventory_trace_dialog_texts::kTitle);
     ASSERT_TRUE(route);
-    answerRoute(FeatureUnavailablePage::kMessage, StockScreenTexts::kClose);
+    EXPECT_EQ(service.count(u"GET"_s, u"/api/inventory/trace-origin"_s), 1);
+    EXPECT_FALSE(route->findChild<FeatureUnavailablePage *>());
+    answerRoute(inventory_trace_dialog_texts::kTitle, inventory_trace_dialog_texts::kClose);
 
     // The audit tab.
     QTabBar *tabs = screen->tabBar();
