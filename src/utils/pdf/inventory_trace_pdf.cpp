@@ -12,6 +12,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <utility>
 
@@ -61,10 +62,30 @@ PdfTableStyle traceTableStyle(double fontSize) {
     return style;
 }
 
-// "#" fixed at 16 points; the other ten share the rest by weight.
-QList<double> traceColumnWidths(double width) {
-    return PdfReportTable::columnWidths(width, {16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-                                        {0, 1.4, 1.2, 1.1, 1.0, 1.0, 0.8, 1.0, 0.7, 0.7, 0.7});
+const QStringList kTraceHeadings{u"#"_s,     u"Pagamento"_s, u"Fornecedor"_s, u"CPF/CNPJ"_s,
+                                 u"Contato"_s, u"Forma pag."_s, u"Pedido"_s,    u"Data"_s,
+                                 u"Saldo"_s,  u"Entrada"_s,   u"Consumido"_s};
+
+// "#" fixed at 16 points; the other ten share the rest by weight. A heading
+// wider than its share ("Consumido" in bold 6.5 is a little wider than a 0.7
+// share less the cell margins) gets just the width that keeps it whole, taken
+// from the others.
+QList<double> traceColumnWidths(const PdfWriter &writer, double width) {
+    QList<double> fixed{16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    QList<double> flex{0, 1.4, 1.2, 1.1, 1.0, 1.0, 0.8, 1.0, 0.7, 0.7, 0.7};
+    QList<double> widths = PdfReportTable::columnWidths(width, fixed, flex);
+    bool grown = false;
+    for (qsizetype i = 0; i < widths.size(); ++i) {
+        const double need =
+            std::ceil(writer.textWidth(kTraceHeadings.at(i), PdfFace::openSansBold, kTraceHeadingSize)) +
+            2 * kTraceCellPad + 1.0;
+        if (flex.at(i) > 0 && widths.at(i) < need) {
+            fixed[i] = need;
+            flex[i] = 0;
+            grown = true;
+        }
+    }
+    return grown ? PdfReportTable::columnWidths(width, fixed, flex) : widths;
 }
 
 // One line of a page header, already broken to the page's width.
@@ -88,7 +109,7 @@ public:
             return m_writer.save();
         }
         const double width = PdfReportPage::kWidth - 2 * kTraceTableMargin;
-        const QList<double> columns = traceColumnWidths(width);
+        const QList<double> columns = traceColumnWidths(m_writer, width);
         const PdfReportTable heading(m_writer, columns, traceTableStyle(kTraceHeadingSize));
         const PdfReportTable data(m_writer, columns, traceTableStyle(kTraceDataSize));
         const PdfTableRow headingRow = linhaCabecalhoTabela(heading);
@@ -174,9 +195,7 @@ private:
 
     static PdfTableRow linhaCabecalhoTabela(const PdfReportTable &table) {
         QList<PdfTableCell> cells;
-        for (const QString &text : {u"#"_s, u"Pagamento"_s, u"Fornecedor"_s, u"CPF/CNPJ"_s, u"Contato"_s,
-                                    u"Forma pag."_s, u"Pedido"_s, u"Data"_s, u"Saldo"_s, u"Entrada"_s,
-                                    u"Consumido"_s}) {
+        for (const QString &text : kTraceHeadings) {
             cells.append(celulaCabecalho(text));
         }
         return table.makeRow(cells, true);
@@ -239,7 +258,7 @@ private:
 
     double tabelaPagina(const PdfReportTable &heading, const PdfTableRow &headingRow, const PdfReportTable &data,
                         const QList<QJsonObject> &fatia, qsizetype offset, double top) {
-        const QList<double> widths = traceColumnWidths(heading.width());
+        const QList<double> widths = traceColumnWidths(m_writer, heading.width());
         double y = heading.drawRow(m_writer, headingRow, kTraceTableMargin, top);
         for (qsizetype i = 0; i < fatia.size(); ++i) {
             const PdfTableRow row = linhaDado(data, widths, fatia.at(i), offset + i + 1);

@@ -373,7 +373,6 @@ InventoryTraceView::InventoryTraceView(const InventoryItem &item, inventory::Tra
         m_list->setSelectionMode(QAbstractItemView::NoSelection);
         m_list->setResizeMode(QListView::Adjust);
         m_list->viewport()->setAutoFillBackground(false);
-        m_list->setAttribute(Qt::WA_TranslucentBackground);
         m_list->setModel(m_model);
         m_list->setItemDelegate(new InventoryTraceOriginDelegate(m_model, m_list));
         panelColumn->addWidget(m_list, 1);
