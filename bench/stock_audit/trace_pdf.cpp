@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <benchmark/benchmark.h>
 
@@ -42,17 +43,28 @@ void BM_TracePdfOf1000Origins(benchmark::State &state) {
     const qv::InventoryTracePdfBuilder builder(traceBenchInput());
     double total = 0;
     qsizetype bytes = 0;
+    QByteArray last;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         const QByteArray pdf = builder.buildWith(std::nullopt);
         total += static_cast<double>(timer.nsecsElapsed()) / 1e6;
         bytes = pdf.size();
+        last = pdf;
         benchmark::DoNotOptimize(pdf.constData());
     }
     if (bytes == 0) {
         state.SkipWithError("no document was built");
+        return;
     }
+    // Twenty entries a page: a document of another length is not the one timed.
+    static const QRegularExpression pageObject(QStringLiteral("/Type /Page[^s]"));
+    const qsizetype pages = QString::fromLatin1(last).count(pageObject);
+    if (pages != kTraceBenchOrigins / 20) {
+        state.SkipWithError("the document does not have 50 pages");
+        return;
+    }
+    state.counters["pages"] = static_cast<double>(pages);
     state.counters["pdf_ms"] = benchmark::Counter(total, benchmark::Counter::kAvgIterations);
     state.counters["pdf_ms_max"] = 1000;
     state.counters["origins"] = kTraceBenchOrigins;
