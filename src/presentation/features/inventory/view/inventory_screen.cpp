@@ -8,7 +8,6 @@
 #include "presentation/features/inventory/controller/inventory_stock_controller.h"
 #include "presentation/features/inventory/view/inventory_audit_tab.h"
 #include "presentation/features/inventory/view/inventory_stock_tab.h"
-#include "presentation/shell/feature_unavailable_page.h"
 #include "presentation/widgets/materials_inventory_surface.h"
 #include "presentation/widgets/notifications/notification_bell.h"
 #include "presentation/widgets/paint/quarv_icon.h"

@@ -50,7 +50,6 @@ struct InventoryScreenTexts {
     static inline const QString kTransfer = QStringLiteral("Transferir material");
     static inline const QString kClearAllInDevelopment = QStringLiteral("Zerar estoque geral em desenvolvimento.");
     static inline const QString kLoadBeforeProduction = QStringLiteral("Carregue o estoque antes de produzir.");
-    static inline const QString kTraceTitle = QStringLiteral("Rastrear origem do estoque");
 };
 
 class InventoryScreen : public QWidget {
@@ -111,8 +110,6 @@ private:
     QWidget *buildStockTab();
     QWidget *buildAuditTab();
     void updateFrame();
-    // Shows the page of what this version does not have yet, over the screen.
-    void openNotAvailable(const QString &title);
 
     std::function<void()> m_onClose;
     InventoryStockController *m_controller = nullptr;

@@ -7,9 +7,9 @@
 #include "presentation/features/inventory/controller/inventory_stock_controller.h"
 #include "presentation/features/inventory/widgets/inventory_chart_dialog.h"
 #include "presentation/features/inventory/widgets/inventory_count_flow.h"
+#include "presentation/features/inventory/widgets/inventory_trace_flow.h"
 #include "presentation/features/inventory/widgets/production_flow.h"
 #include "presentation/features/inventory/widgets/production_history_flow.h"
-#include "presentation/shell/feature_unavailable_page.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 
@@ -87,17 +87,6 @@ void InventoryScreen::openProduction() {
 
 void InventoryScreen::openProductionHistory() { spawn(runProductionHistory(flowContext())); }
 
-void InventoryScreen::runTrace(const InventoryItem &) {
-    // The origin trace of a balance comes in a later version.
-    openNotAvailable(StockTexts::kTraceTitle);
-}
-
-void InventoryScreen::openNotAvailable(const QString &title) {
-    QuarvDialogOptions options;
-    options.details = new FeatureUnavailablePage(title);
-    options.actions = QList<QuarvDialogAction>{{.label = StockTexts::kClose, .value = {}, .primary = true}};
-    options.barrierDismissible = false;
-    spawn(showQuarvDialog(this, title, QuarvDialogType::info, std::move(options)));
-}
+void InventoryScreen::runTrace(const InventoryItem &item) { spawn(runInventoryTrace(flowContext(), item)); }
 
 }  // namespace qv

@@ -3,9 +3,7 @@
 #include "core/async/spawn.h"
 #include "core/clock/clock.h"
 #include "core/errors/message_error.h"
-#include "core/state/app_scope.h"
 #include "infrastructure/sales/sales_local_data_source_stock.h"
-#include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/inventory/state/inventory_count_rules.h"
 #include "presentation/features/inventory/widgets/inventory_count_dialogs.h"
 #include "presentation/features/inventory/widgets/inventory_history_dialog.h"
@@ -15,7 +13,6 @@
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/order_row_actions_progress.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
-#include "utils/preferences/auth_preferences.h"
 
 #include <QPointer>
 
@@ -32,17 +29,6 @@ constexpr std::chrono::milliseconds kMessageTime{4000};
 
 // The user a session is opened and applied under: the remembered login, else
 // the one signed in now, else "sistema".
-QString countUser() {
-    const AuthStoredCredentials stored = AuthPreferences::load();
-    const QString remembered = stored.remember ? stored.username.value_or(QString()) : QString();
-    QString signedIn;
-    const AuthState &auth = AppScope::root().get<AuthController>().state();
-    if (auth.isAuthenticated() && auth.user) {
-        signedIn = auth.user->usuarioLogin;
-    }
-    return inventory::inventoryCountUser(remembered, signedIn);
-}
-
 QString sessionTitle(qint64 sessionId) { return flow_texts::kPdfTitlePrefix + QString::number(sessionId); }
 
 // The preview of the count as typed so far, over the count dialog, which
@@ -128,7 +114,7 @@ QCoro::Task<void> runPhysicalInventoryAudit(InventoryFlowContext context) {
         co_return;
     }
     const QList<InventoryItem> materials = *chosen;
-    const QString user = countUser();
+    const QString user = inventoryOperationUser();
 
     QStringList codes;
     codes.reserve(materials.size());

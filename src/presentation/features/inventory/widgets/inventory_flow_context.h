@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -34,5 +35,9 @@ struct InventoryFlowContext {
 
     bool screenOpen() const { return !screen.isNull(); }
 };
+
+// The user a stock operation (a count, a production run) is posted under: the
+// remembered login, else the one signed in now, else "sistema".
+QString inventoryOperationUser();
 
 }  // namespace qv

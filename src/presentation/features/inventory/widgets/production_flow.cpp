@@ -1,25 +1,10 @@
 #include "presentation/features/inventory/widgets/production_flow.h"
 
 #include "core/async/spawn.h"
-#include "core/state/app_scope.h"
-#include "presentation/features/auth/controller/auth_controller.h"
-#include "presentation/features/inventory/state/inventory_count_rules.h"
 #include "presentation/features/inventory/view/production_screen.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
-#include "utils/preferences/auth_preferences.h"
 
 namespace qv {
-
-QString inventoryOperationUser() {
-    const AuthStoredCredentials stored = AuthPreferences::load();
-    const QString remembered = stored.remember ? stored.username.value_or(QString()) : QString();
-    QString signedIn;
-    const AuthState &auth = AppScope::root().get<AuthController>().state();
-    if (auth.isAuthenticated() && auth.user) {
-        signedIn = auth.user->usuarioLogin;
-    }
-    return inventory::inventoryCountUser(remembered, signedIn);
-}
 
 // coroutine guard: not needed, a free function: after the wizard closes it
 // only reloads through the context, which checks the screen.

@@ -10,10 +10,6 @@
 
 namespace qv {
 
-// The user a stock operation is posted under: the remembered login, else the
-// one signed in now, else "sistema".
-QString inventoryOperationUser();
-
 // Completes when the wizard closes: true when a run was recorded.
 QCoro::Task<bool> runProductionWizard(InventoryFlowContext context);
 

@@ -21,6 +21,7 @@
 #include "presentation/features/inventory/widgets/inventory_kpi_cards.h"
 #include "presentation/features/inventory/widgets/inventory_list_handle.h"
 #include "presentation/features/inventory/widgets/inventory_list_panel.h"
+#include "presentation/features/inventory/widgets/inventory_trace_dialog.h"
 #include "presentation/shell/feature_unavailable_page.h"
 #include "presentation/widgets/finance/finance_gradient_kpi_card.h"
 #include "presentation/widgets/screen_title_bar.h"
@@ -341,7 +342,7 @@ TEST_F(InventoryScreenTest, TheStandaloneTitleBarClosesAndReloads) {
     EXPECT_EQ(screen->tabBar()->tabText(1), u"Auditoria"_s);
 }
 
-TEST_F(InventoryScreenTest, WhatThisVersionDoesNotHaveYetOpensTheNotAvailablePage) {
+TEST_F(InventoryScreenTest, TheBarsEntriesTheRowsTraceAndTheAuditTabOpenTheirScreens) {
     rows = QJsonArray{screenStockRow(u"CU"_s, u"Cobre"_s, 10), screenStockRow(u"FE"_s, u"Ferro"_s, 4)};
     open();
 
@@ -373,14 +374,18 @@ TEST_F(InventoryScreenTest, WhatThisVersionDoesNotHaveYetOpensTheNotAvailablePag
         pumpEvents();
     }
 
-    // A row's trace button (a positive balance enables it).
+    // A row's trace button (a positive balance enables it) opens the trace.
+    service.on(u"GET"_s, u"/api/inventory/trace-origin"_s,
+               FakeReply::json(QJsonObject{{"material", "Cobre"}, {"estoqueAtual", 10}, {"origens", QJsonArray{}}}));
     InventoryListPanel *panel = tab()->listPanel();
     const QRect trace = panel->buttonRect(0, InventoryRowDelegate::Button::trace);
     ASSERT_FALSE(trace.isEmpty());
     QTest::mouseClick(panel->listView()->viewport(), Qt::LeftButton, {}, trace.center());
-    QPointer<QuarvDialogRoute> route = waitForRoute(FeatureUnavailablePage::kMessage);
+    QPointer<QuarvDialogRoute> route = waitForRoute(inventory_trace_dialog_texts::kTitle);
     ASSERT_TRUE(route);
-    answerRoute(FeatureUnavailablePage::kMessage, StockScreenTexts::kClose);
+    EXPECT_EQ(service.count(u"GET"_s, u"/api/inventory/trace-origin"_s), 1);
+    EXPECT_FALSE(route->findChild<FeatureUnavailablePage *>());
+    answerRoute(inventory_trace_dialog_texts::kTitle, inventory_trace_dialog_texts::kClose);
 
     // The audit tab is built.
     QTabBar *tabs = screen->tabBar();

@@ -12,6 +12,7 @@
 #include "presentation/widgets/screen_title_bar.h"
 
 #include <QListView>
+#include <QToolButton>
 
 using namespace qv;
 using namespace qv::test;
