@@ -60,8 +60,13 @@ QWidget *auditTabBadge(const QColor &colour, const QuarvIcon &icon, const QStrin
     auto *iconLabel = new QLabel(badge);
     iconLabel->setPixmap(icon.pixmap(16, colour, badge->devicePixelRatioF()));
     line->addWidget(iconLabel);
-    line->addWidget(plainTextLabel(label + QStringLiteral(": "), 12, palette.textMuted, badge));
+    // A pill keeps its words on one line: the flow moves a whole pill to the
+    // next line instead.
+    QLabel *caption = plainTextLabel(label + QStringLiteral(": "), 12, palette.textMuted, badge);
+    caption->setWordWrap(false);
+    line->addWidget(caption);
     *value = weightedTextLabel(QString(), 13, QFont::ExtraBold, badge, colour);
+    (*value)->setWordWrap(false);
     line->addWidget(*value);
     return badge;
 }

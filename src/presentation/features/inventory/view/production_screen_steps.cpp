@@ -182,7 +182,9 @@ QWidget *ProductionScreen::buildIntro() {
     auto *picture = new ProductionPicture(pictureOf(kind), fallback, 96, 16.0 / 9.0, true, page);
     picture->setObjectName(QStringLiteral("productionIntroPicture"));
     picture->setMaximumWidth(720);
-    column->addWidget(picture, 0, Qt::AlignHCenter);
+    // Without an alignment the layout keeps the picture's width and its height
+    // for that width, centred.
+    column->addWidget(picture);
     QLabel *next = productionMutedLabel(kind == ProductionKind::prensa
                                             ? QStringLiteral("Próximo: material consumido e quantidade")
                                             : QStringLiteral("Próximo: material de origem e quantidade"),
