@@ -1,6 +1,7 @@
 #include "utils/pdf/inventory_audit_pdf.h"
 
 #include "core/utils/number_text.h"
+#include "core/utils/json_values.h"
 
 #include "domain/entities/company_profile.h"
 #include "utils/pdf/pdf_report_company_header.h"
@@ -36,20 +37,9 @@ const QColor kAuditNoteColor(0x6B, 0x72, 0x80);
 const QString kAuditNote = u"Documento para conferencia. Ajustes aplicados geram movimentacao de estoque com origem "
                            u"AJUSTE vinculada ao inventario."_s;
 
-bool auditPresent(const QJsonValue &value) { return !value.isUndefined() && !value.isNull(); }
 
-QString auditText(const QJsonValue &value) {
-    if (value.isString()) {
-        return value.toString();
-    }
-    if (value.isDouble()) {
-        return QString::number(value.toDouble(), 'g', 15);
-    }
-    if (value.isBool()) {
-        return value.toBool() ? u"true"_s : u"false"_s;
-    }
-    return {};
-}
+// A value as the report prints it: reals to 15 significant digits.
+QString auditText(const QJsonValue &value) { return jsonText(value, {.realPrecision = 15}); }
 
 
 QString auditUnit(const QString &unidade) {
@@ -293,15 +283,15 @@ QList<InventoryAuditPdfLinha> InventoryAuditPdfBuilder::linhasFromSessionDetail(
         linha.codigo = auditText(item.value(u"codigo"_s));
         const QJsonValue material = item.value(u"material"_s);
         const QJsonValue materialNome = item.value(u"material_nome"_s);
-        if (auditPresent(material)) {
+        if (jsonIsPresent(material)) {
             linha.material = auditText(material);
-        } else if (auditPresent(materialNome)) {
+        } else if (jsonIsPresent(materialNome)) {
             linha.material = auditText(materialNome);
         } else {
             linha.material = u"Sem nome"_s;
         }
         const QJsonValue unidade = item.value(u"unidade"_s);
-        linha.unidade = auditPresent(unidade) ? auditText(unidade) : u"UN"_s;
+        linha.unidade = jsonIsPresent(unidade) ? auditText(unidade) : u"UN"_s;
         linha.sistema = parseServiceDecimal(item.value(u"estoque_sistema"_s));
         linha.real = parseServiceDecimal(item.value(u"estoque_real"_s));
         linha.diferenca = parseServiceDecimal(item.value(u"diferenca"_s));

@@ -2,6 +2,7 @@
 
 #include "core/utils/api_date_time.h"
 #include "core/utils/number_text.h"
+#include "core/utils/json_values.h"
 
 #include "domain/entities/company_profile.h"
 #include "utils/pdf/pdf_report_company_header.h"
@@ -36,20 +37,9 @@ const QString kTracePdfTitle = u"Rastreio de origem do estoque"_s;
 const QString kTraceContinuationTitle = u"Rastreio de origem do estoque (continuacao)"_s;
 const QString kTraceEmpty = u"Nenhuma entrada com saldo identificado."_s;
 
-bool tracePresent(const QJsonValue &value) { return !value.isUndefined() && !value.isNull(); }
 
-QString traceValueText(const QJsonValue &value) {
-    if (value.isString()) {
-        return value.toString();
-    }
-    if (value.isDouble()) {
-        return QString::number(value.toDouble(), 'g', 15);
-    }
-    if (value.isBool()) {
-        return value.toBool() ? u"true"_s : u"false"_s;
-    }
-    return {};
-}
+// A value as the report prints it: reals to 15 significant digits.
+QString traceValueText(const QJsonValue &value) { return jsonText(value, {.realPrecision = 15}); }
 
 PdfTableStyle traceTableStyle(double fontSize) {
     PdfTableStyle style;
@@ -215,7 +205,7 @@ private:
             pagamento = origem.value(u"pagamento"_s);
         }
         QJsonValue remaining = origem.value(u"quantidadeRemanescente"_s);
-        if (!tracePresent(remaining)) {
+        if (!jsonIsPresent(remaining)) {
             remaining = origem.value(u"quantidade"_s);
         }
         const double saldo = InventoryTracePdfBuilder::num(remaining);
@@ -299,7 +289,7 @@ QString InventoryTracePdfBuilder::texto(const QJsonValue &value, const QString &
 }
 
 std::optional<QString> InventoryTracePdfBuilder::formatarData(const QJsonValue &value) {
-    if (!tracePresent(value)) {
+    if (!jsonIsPresent(value)) {
         return std::nullopt;
     }
     // Read as the trace dialog reads it, so one purchase prints the hour the

@@ -1,15 +1,13 @@
 #include "presentation/features/inventory/state/inventory_trace_rules.h"
 
-#include "core/utils/api_date_time.h"
 #include "core/utils/number_text.h"
+#include "utils/pdf/inventory_trace_pdf.h"
 
 #include <QJsonArray>
-#include <QLocale>
 #include <QStringList>
 
 #include <initializer_list>
 
-#include <stdexcept>
 
 namespace qv::inventory {
 
@@ -62,24 +60,9 @@ QString traceQuantity(const QString &unit, double quantity) {
 }
 
 std::optional<QString> traceDateText(const QJsonValue &value) {
-    if (value.isUndefined() || value.isNull()) {
-        return std::nullopt;
-    }
-    std::optional<QDateTime> at;
-    try {
-        at = parseApiDateTime(value);
-    } catch (const std::invalid_argument &) {
-        at.reset();
-    }
-    if (at) {
-        static const QLocale ptBr(QLocale::Portuguese, QLocale::Brazil);
-        return ptBr.toString(*at, QStringLiteral("dd/MM/yyyy HH:mm"));
-    }
-    const QString text = traceText(value).trimmed();
-    if (text.isEmpty()) {
-        return std::nullopt;
-    }
-    return text;
+    // The PDF's own reader, so the dialog and the PDF show one purchase at
+    // the same hour.
+    return InventoryTracePdfBuilder::formatarData(value);
 }
 
 TraceSummary readTraceSummary(const QJsonObject &answer, const InventoryItem &item) {
