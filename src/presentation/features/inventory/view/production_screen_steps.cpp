@@ -182,9 +182,13 @@ QWidget *ProductionScreen::buildIntro() {
     auto *picture = new ProductionPicture(pictureOf(kind), fallback, 96, 16.0 / 9.0, true, page);
     picture->setObjectName(QStringLiteral("productionIntroPicture"));
     picture->setMaximumWidth(720);
-    // Without an alignment the layout keeps the picture's width and its height
-    // for that width, centred.
-    column->addWidget(picture);
+    // Centred between two stretches: an aligned item would get its hint's
+    // width with the height meant for the whole row, and be cropped.
+    auto *pictureRow = new QHBoxLayout;
+    pictureRow->addStretch(1);
+    pictureRow->addWidget(picture, 100);
+    pictureRow->addStretch(1);
+    column->addLayout(pictureRow);
     QLabel *next = productionMutedLabel(kind == ProductionKind::prensa
                                             ? QStringLiteral("Próximo: material consumido e quantidade")
                                             : QStringLiteral("Próximo: material de origem e quantidade"),
