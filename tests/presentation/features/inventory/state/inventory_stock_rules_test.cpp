@@ -2,28 +2,21 @@
 // orders and colours, the chart's slices, the row actions and the quantity
 // each asks for.
 #include "presentation/features/inventory/state/inventory_stock_rules.h"
+#include "presentation/features/inventory/inventory_test_lines.h"
 
 #include <gtest/gtest.h>
 
 using namespace qv;
+using namespace qv::test;
 using namespace qv::inventory;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-InventoryItem stockLine(const QString &code, const QString &name, double quantity, const QString &unit = u"KG"_s) {
-    InventoryItem line;
-    line.code = code;
-    line.name = name;
-    line.unit = unit;
-    line.quantity = quantity;
-    return line;
-}
-
 QList<InventoryItem> stockLinesWithQuantities(const QList<double> &quantities) {
     QList<InventoryItem> lines;
     for (qsizetype i = 0; i < quantities.size(); ++i) {
-        lines.append(stockLine(u"M%1"_s.arg(i), u"Material %1"_s.arg(i), quantities.at(i)));
+        lines.append(stockItem(u"M%1"_s.arg(i), u"Material %1"_s.arg(i), quantities.at(i)));
     }
     return lines;
 }
@@ -37,10 +30,10 @@ QStringList stockCodesAt(const QList<InventoryItem> &items, const QList<int> &ro
 }
 
 TEST(InventoryStockRulesTest, TotalsCountNegativeBalancesInTheQuantityOnly) {
-    InventoryItem copper = stockLine(u"1"_s, u"Cobre"_s, 10);
+    InventoryItem copper = stockItem(u"1"_s, u"Cobre"_s, 10);
     copper.averageCost = 2;
     copper.salePrice = 3;
-    InventoryItem brass = stockLine(u"2"_s, u"Latão"_s, -4);
+    InventoryItem brass = stockItem(u"2"_s, u"Latão"_s, -4);
     brass.averageCost = 5;
     brass.salePrice = 6;
     const InventoryTotals totals = inventoryTotals({copper, brass});
@@ -87,10 +80,10 @@ TEST(InventoryStockRulesTest, TodaysGainDropsNeedlessDecimals) {
 }
 
 TEST(InventoryStockRulesTest, TheGainLineShowsOnlyAPositiveGain) {
-    InventoryItem kg = stockLine(u"1"_s, u"Cobre"_s, 5, u"kg"_s);
+    InventoryItem kg = stockItem(u"1"_s, u"Cobre"_s, 5, u"kg"_s);
     kg.stockGainToday = 12.5;
     EXPECT_EQ(stockGainLine(kg), u"12.5+ kg hoje"_s);
-    InventoryItem noUnit = stockLine(u"2"_s, u"Sucata"_s, 10, QString());
+    InventoryItem noUnit = stockItem(u"2"_s, u"Sucata"_s, 10, QString());
     noUnit.stockGainToday = 2;
     EXPECT_EQ(stockGainLine(noUnit), u"2+ — hoje"_s);
     EXPECT_EQ(formatStockQuantity(noUnit.quantity, noUnit.unit, u"—"_s), u"10.00 —"_s);
@@ -102,9 +95,9 @@ TEST(InventoryStockRulesTest, TheGainLineShowsOnlyAPositiveGain) {
 
 TEST(InventoryStockRulesTest, TheFilterLooksInCodeAndNameWhateverTheCase) {
     const QList<InventoryItem> items{
-        stockLine(u"abc12"_s, u"Alumínio"_s, 1),
-        stockLine(u"X1"_s, u"Cabo abc"_s, 2),
-        stockLine(u"X2"_s, u"Cobre"_s, 3),
+        stockItem(u"abc12"_s, u"Alumínio"_s, 1),
+        stockItem(u"X1"_s, u"Cabo abc"_s, 2),
+        stockItem(u"X2"_s, u"Cobre"_s, 3),
     };
     EXPECT_EQ(stockCodesAt(items, filteredInventoryRows(items, u"ABC"_s, InventorySortOption::nomeAz)),
               (QStringList{u"abc12"_s, u"X1"_s}));
@@ -116,8 +109,8 @@ TEST(InventoryStockRulesTest, TheFilterLooksInCodeAndNameWhateverTheCase) {
 TEST(InventoryStockRulesTest, EachOrderSortsTheKeptRowsAndTiesKeepTheirListOrder) {
     // Loaded by case-sensitive name; the orders compare lower-cased names.
     const QList<InventoryItem> items{
-        stockLine(u"B"_s, u"Bronze"_s, -3), stockLine(u"A"_s, u"alumínio"_s, 5), stockLine(u"C"_s, u"cobre"_s, 0),
-        stockLine(u"F1"_s, u"ferro"_s, 5),  stockLine(u"F2"_s, u"Ferro"_s, 12),
+        stockItem(u"B"_s, u"Bronze"_s, -3), stockItem(u"A"_s, u"alumínio"_s, 5), stockItem(u"C"_s, u"cobre"_s, 0),
+        stockItem(u"F1"_s, u"ferro"_s, 5),  stockItem(u"F2"_s, u"Ferro"_s, 12),
     };
     const struct {
         InventorySortOption option;
@@ -154,15 +147,15 @@ TEST(InventoryStockRulesTest, AFilteredRowKeepsTheColourOfItsPlaceInTheWholeList
 }
 
 TEST(InventoryStockRulesTest, AColourIndexComesFromTheCodeElseFromAnEqualRecord) {
-    const InventoryItem first = stockLine(u"DUP"_s, u"Cobre"_s, 1);
-    const InventoryItem again = stockLine(u"DUP"_s, u"Cobre mel"_s, 2);
-    const InventoryItem other = stockLine(u"X"_s, u"Ferro"_s, 3);
+    const InventoryItem first = stockItem(u"DUP"_s, u"Cobre"_s, 1);
+    const InventoryItem again = stockItem(u"DUP"_s, u"Cobre mel"_s, 2);
+    const InventoryItem other = stockItem(u"X"_s, u"Ferro"_s, 3);
     const QList<InventoryItem> items{first, other, again};
     const QHash<QString, int> byCode = inventoryColourIndexByCode(items);
     EXPECT_EQ(inventoryColourIndexOf(first, byCode, items), 2);  // a repeated code takes its last place
     EXPECT_EQ(inventoryColourIndexOf(other, byCode, items), 1);
     EXPECT_EQ(inventoryColourIndexOf(other, {}, items), 1);  // not in the map: the first equal record
-    EXPECT_EQ(inventoryColourIndexOf(stockLine(u"Z"_s, u"Zinco"_s, 0), byCode, items), -1);
+    EXPECT_EQ(inventoryColourIndexOf(stockItem(u"Z"_s, u"Zinco"_s, 0), byCode, items), -1);
 }
 
 TEST(InventoryStockRulesTest, TheHandleBadgeCountsMaterials) {
@@ -263,7 +256,7 @@ TEST(InventoryStockRulesTest, TypedQuantitiesAreReadTheBrazilianWay) {
 }
 
 TEST(InventoryStockRulesTest, TheQuantityDialogIsWordedForItsAction) {
-    const InventoryItem copper = stockLine(u"1"_s, u"Cobre"_s, 10, u"kg"_s);
+    const InventoryItem copper = stockItem(u"1"_s, u"Cobre"_s, 10, u"kg"_s);
     const struct {
         InventoryAction action;
         QString title;

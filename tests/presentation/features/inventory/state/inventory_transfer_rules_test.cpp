@@ -1,25 +1,18 @@
 // Transfers between materials: sources and targets, the search, the typed
 // quantity, the service's answer and the key kept for a lost answer.
 #include "presentation/features/inventory/state/inventory_transfer_rules.h"
+#include "presentation/features/inventory/inventory_test_lines.h"
 
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
 using namespace qv;
+using namespace qv::test;
 using namespace qv::inventory;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-InventoryItem transferLine(const QString &code, const QString &name, double quantity, const QString &unit = u"KG"_s) {
-    InventoryItem line;
-    line.code = code;
-    line.name = name;
-    line.unit = unit;
-    line.quantity = quantity;
-    return line;
-}
 
 QStringList transferCodesOf(const QList<InventoryItem> &items) {
     QStringList codes;
@@ -33,11 +26,11 @@ QJsonObject transferJson(const char *text) { return QJsonDocument::fromJson(QByt
 
 TEST(InventoryTransferRulesTest, SourcesHaveABalanceAndTargetsAnotherCode) {
     const QList<InventoryItem> items{
-        transferLine(u"C"_s, u"cobre"_s, 4),   transferLine(u"A"_s, u"Alumínio"_s, 0), transferLine(u"B"_s, u"Bronze"_s, 2),
-        transferLine(u"N"_s, u"Níquel"_s, -2), transferLine(u"C"_s, u"Cobre velho"_s, 1),
+        stockItem(u"C"_s, u"cobre"_s, 4),   stockItem(u"A"_s, u"Alumínio"_s, 0), stockItem(u"B"_s, u"Bronze"_s, 2),
+        stockItem(u"N"_s, u"Níquel"_s, -2), stockItem(u"C"_s, u"Cobre velho"_s, 1),
     };
     EXPECT_EQ(transferCodesOf(transferSourceCandidates(items)), (QStringList{u"B"_s, u"C"_s, u"C"_s}));
-    EXPECT_TRUE(transferSourceCandidates({transferLine(u"A"_s, u"A"_s, 0), transferLine(u"B"_s, u"B"_s, -1)}).isEmpty());
+    EXPECT_TRUE(transferSourceCandidates({stockItem(u"A"_s, u"A"_s, 0), stockItem(u"B"_s, u"B"_s, -1)}).isEmpty());
 
     // The second "C", named differently, is the same material: never a target.
     EXPECT_EQ(transferCodesOf(transferTargets(items, items.first())), (QStringList{u"A"_s, u"B"_s, u"N"_s}));
@@ -45,8 +38,8 @@ TEST(InventoryTransferRulesTest, SourcesHaveABalanceAndTargetsAnotherCode) {
 }
 
 TEST(InventoryTransferRulesTest, TheSearchLooksInNameCodeAndUnit) {
-    const InventoryItem copper = transferLine(u"CU-01"_s, u"Cobre mel"_s, 3, u"kg"_s);
-    const InventoryItem pieces = transferLine(u"P9"_s, u"Motor"_s, 3, u"UN"_s);
+    const InventoryItem copper = stockItem(u"CU-01"_s, u"Cobre mel"_s, 3, u"kg"_s);
+    const InventoryItem pieces = stockItem(u"P9"_s, u"Motor"_s, 3, u"UN"_s);
     const struct {
         QString search;
         bool copperPasses;
@@ -112,7 +105,7 @@ TEST(InventoryTransferRulesTest, TheAnswerTellsSuccessAndTheNewBalances) {
 }
 
 TEST(InventoryTransferRulesTest, OnlyTheBalancesReadArePutInAtOnce) {
-    const QList<InventoryItem> items{transferLine(u"A"_s, u"A"_s, 10), transferLine(u"B"_s, u"B"_s, 1), transferLine(u"C"_s, u"C"_s, 5)};
+    const QList<InventoryItem> items{stockItem(u"A"_s, u"A"_s, 10), stockItem(u"B"_s, u"B"_s, 1), stockItem(u"C"_s, u"C"_s, 5)};
 
     const QList<InventoryItem> sourceOnly =
         withTransferBalances(items, u"A"_s, u"B"_s, readTransferAnswer(transferJson(R"({"source":{"saldo":7.5}})")));
@@ -130,9 +123,9 @@ TEST(InventoryTransferRulesTest, OnlyTheBalancesReadArePutInAtOnce) {
 }
 
 TEST(InventoryTransferRulesTest, TheTextsNameQuantityUnitAndBothMaterials) {
-    const InventoryItem copper = transferLine(u"A"_s, u"Cobre"_s, 10, u"kg"_s);
-    const InventoryItem motor = transferLine(u"B"_s, u"Motor"_s, 1, u"UN"_s);
-    const InventoryItem noUnit = transferLine(u"C"_s, u"Sucata"_s, 3, u" "_s);
+    const InventoryItem copper = stockItem(u"A"_s, u"Cobre"_s, 10, u"kg"_s);
+    const InventoryItem motor = stockItem(u"B"_s, u"Motor"_s, 1, u"UN"_s);
+    const InventoryItem noUnit = stockItem(u"C"_s, u"Sucata"_s, 3, u" "_s);
     EXPECT_EQ(transferAuthorisationLine(2.5, copper, motor), u"Transferir 2.50 kg de Cobre para Motor"_s);
     EXPECT_EQ(transferAuthorisationLine(1, noUnit, copper), u"Transferir 1.00 UN de Sucata para Cobre"_s);
     EXPECT_EQ(transferSuccessMessage(2.5, copper, motor),

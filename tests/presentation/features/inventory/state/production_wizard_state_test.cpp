@@ -2,12 +2,14 @@
 // step, the missing quantity filled on entering the costs, the materials the
 // search fields offer, the request built and the answer judged.
 #include "presentation/features/inventory/state/production_wizard_state.h"
+#include "presentation/features/inventory/inventory_test_lines.h"
 
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
 using namespace qv;
+using namespace qv::test;
 using namespace qv::inventory;
 using namespace Qt::Literals::StringLiterals;
 
@@ -17,11 +19,7 @@ using ProdStateTestTexts = ProductionTexts;
 
 InventoryItem prodLine(const QString &code, const QString &name, double quantity, double averageCost = 0,
                        double salePrice = 0) {
-    InventoryItem item;
-    item.code = code;
-    item.name = name;
-    item.unit = u"KG"_s;
-    item.quantity = quantity;
+    InventoryItem item = stockItem(code, name, quantity);
     item.averageCost = averageCost;
     item.salePrice = salePrice;
     return item;

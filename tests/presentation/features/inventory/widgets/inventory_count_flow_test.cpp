@@ -33,15 +33,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-InventoryItem material(const QString &code, const QString &name, double quantity, const QString &unit = u"KG"_s) {
-    InventoryItem item;
-    item.code = code;
-    item.name = name;
-    item.unit = unit;
-    item.quantity = quantity;
-    return item;
-}
-
 // A step of the log: "POST /api/inventory/create", "PUT 01 12.5" for an item.
 QString stepOf(const RecordedRequest &request) {
     if (request.method == u"PUT"_s && request.path.endsWith(u"/item"_s)) {
@@ -208,9 +199,9 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return !screen || !screen->isVisible(); }));
     }
 
-    QList<InventoryItem> stock{material(u"01"_s, u"Aluminio"_s, 10), material(u"02"_s, u"Bronze"_s, 12.3456),
-                               material(u"03"_s, u"Cobre"_s, 5), material(u"04"_s, u"Ferro"_s, 7),
-                               material(u"05"_s, u"Latao"_s, 3, u" "_s)};
+    QList<InventoryItem> stock{stockItem(u"01"_s, u"Aluminio"_s, 10), stockItem(u"02"_s, u"Bronze"_s, 12.3456),
+                               stockItem(u"03"_s, u"Cobre"_s, 5), stockItem(u"04"_s, u"Ferro"_s, 7),
+                               stockItem(u"05"_s, u"Latao"_s, 3, u" "_s)};
     SalesLocalDataSource ds;
     RecordingCodeSource *codes = nullptr;
     std::unique_ptr<RoutedWindow> window;
@@ -323,7 +314,7 @@ TEST_F(InventoryCountFlowTest, WithoutStockOrWithoutASessionNothingMoreHappens) 
     EXPECT_TRUE(waitForSnack(u"Nenhum material disponivel para inventario."_s));
     EXPECT_TRUE(visibleRoutes().isEmpty());
 
-    stock = {material(u"01"_s, u"Aluminio"_s, 10)};
+    stock = {stockItem(u"01"_s, u"Aluminio"_s, 10)};
     createStatus = 500;
     start(&runPhysicalInventoryAudit);
     ASSERT_TRUE(waitForRoute(u"Iniciar inventario fisico"_s));

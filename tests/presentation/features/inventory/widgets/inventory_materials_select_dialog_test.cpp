@@ -1,4 +1,5 @@
 #include "async_helpers.h"
+#include "presentation/features/inventory/inventory_test_lines.h"
 #include "quarv_dialog_test_helpers.h"
 
 #include "core/async/spawn.h"
@@ -16,13 +17,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-InventoryItem line(const QString &code, const QString &name, double quantity = 1, const QString &unit = u"KG"_s) {
-    InventoryItem item;
-    item.code = code;
-    item.name = name;
-    item.unit = unit;
-    item.quantity = quantity;
-    return item;
+InventoryItem line(const QString &code, const QString &name, double quantity = 1) {
+    return stockItem(code, name, quantity);
 }
 
 QStringList namesOf(const QList<InventoryItem> &items) {

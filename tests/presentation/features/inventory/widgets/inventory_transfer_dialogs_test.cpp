@@ -2,6 +2,7 @@
 // the target fields kept by code with their own errors, and a long list that
 // builds only the rows in view.
 #include "presentation/features/inventory/widgets/inventory_transfer_dialogs.h"
+#include "presentation/features/inventory/inventory_test_lines.h"
 
 #include "quarv_dialog_test_helpers.h"
 
@@ -19,15 +20,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 using TransferDialogTexts = InventoryTransferDialogTexts;
-
-InventoryItem transferTestMaterial(const QString &code, const QString &name, double quantity, const QString &unit = u"KG"_s) {
-    InventoryItem item;
-    item.code = code;
-    item.name = name;
-    item.quantity = quantity;
-    item.unit = unit;
-    return item;
-}
 
 class InventoryTransferDialogsTest : public ::testing::Test {
 protected:
@@ -86,7 +78,7 @@ protected:
         return static_cast<int>(route->findChildren<QWidget *>(QRegularExpression(u"^transferTarget:"_s)).size());
     }
 
-    const InventoryItem source = transferTestMaterial(u"A1"_s, u"Alumínio"_s, 10);
+    const InventoryItem source = stockItem(u"A1"_s, u"Alumínio"_s, 10);
     std::unique_ptr<QWidget> host;
 };
 
@@ -95,7 +87,7 @@ protected:
 TEST_F(InventoryTransferDialogsTest, EachTargetKeepsItsQuantityAndErrorWhileTheSearchChanges) {
     auto task = showInventoryTransferTargetDialog(
         host.get(), source,
-        {transferTestMaterial(u"B2"_s, u"Bronze"_s, 3, u"UN"_s), transferTestMaterial(u"C3"_s, u"Cobre"_s, 0), transferTestMaterial(u"D4"_s, u"Ferro"_s, -1)});
+        {stockItem(u"B2"_s, u"Bronze"_s, 3, u"UN"_s), stockItem(u"C3"_s, u"Cobre"_s, 0), stockItem(u"D4"_s, u"Ferro"_s, -1)});
     QPointer<QuarvDialogRoute> route = waitForRoute(TransferDialogTexts::kTargetSearch);
     ASSERT_TRUE(route);
     EXPECT_TRUE(routeShows(route, u"Transferir de Alumínio"_s));
@@ -136,7 +128,7 @@ TEST_F(InventoryTransferDialogsTest, EachTargetKeepsItsQuantityAndErrorWhileTheS
 TEST_F(InventoryTransferDialogsTest, AThousandsLongTargetListBuildsOnlyTheRowsInView) {
     QList<InventoryItem> targets;
     for (int i = 0; i < 3000; ++i) {
-        targets.append(transferTestMaterial(u"M%1"_s.arg(i, 4, 10, QLatin1Char('0')), u"Material %1"_s.arg(i, 4, 10, QLatin1Char('0')),
+        targets.append(stockItem(u"M%1"_s.arg(i, 4, 10, QLatin1Char('0')), u"Material %1"_s.arg(i, 4, 10, QLatin1Char('0')),
                                 i));
     }
     auto task = showInventoryTransferTargetDialog(host.get(), source, targets);
@@ -169,7 +161,7 @@ TEST_F(InventoryTransferDialogsTest, TheSourceDialogTakesItsCompactFormBelow720A
         SCOPED_TRACE(c.width);
         showHost(c.width);
         auto task = showInventoryTransferSourceDialog(
-            host.get(), {source, transferTestMaterial(u"B2"_s, u"Bronze"_s, 2, u" "_s)});
+            host.get(), {source, stockItem(u"B2"_s, u"Bronze"_s, 2, u" "_s)});
         QPointer<QuarvDialogRoute> route = waitForRoute(TransferDialogTexts::kSourceTitle);
         ASSERT_TRUE(route);
         EXPECT_TRUE(routeShows(route, TransferDialogTexts::kSourceHelpTitle));

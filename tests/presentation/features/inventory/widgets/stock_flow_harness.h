@@ -6,6 +6,7 @@
 #include "quarv_dialog_test_helpers.h"
 #include "scripted_write_prompt.h"
 #include "service_test_fixture.h"
+#include "presentation/features/inventory/inventory_test_lines.h"
 
 #include "core/state/app_scope.h"
 #include "domain/entities/organizacao_unidade.h"
@@ -24,16 +25,6 @@
 #include <memory>
 
 namespace qv::test {
-
-inline InventoryItem stockItem(const QString &code, const QString &name, double quantity,
-                               const QString &unit = QStringLiteral("KG")) {
-    InventoryItem item;
-    item.code = code;
-    item.name = name;
-    item.quantity = quantity;
-    item.unit = unit;
-    return item;
-}
 
 class StockFlowHarness : public ServiceTestFixture {
 protected:
