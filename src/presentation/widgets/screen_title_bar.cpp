@@ -12,6 +12,15 @@
 
 namespace qv {
 
+bool isInsideAppShell(const QWidget *widget) {
+    for (const QWidget *w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (w->inherits("qv::AppShell")) {
+            return true;
+        }
+    }
+    return false;
+}
+
 namespace {
 constexpr int kTitlePixelSize = 20;
 constexpr int kBackIconSize = 22;

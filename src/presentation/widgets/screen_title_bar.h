@@ -18,6 +18,10 @@ namespace qv {
 //
 // The screens that show it inside the shell hide it there themselves; the bar
 // only draws and reports the back arrow's click.
+// Whether `widget` sits inside the application shell (an AppShell among its
+// ancestors): a screen there hides its own title bar, the shell's top shows.
+bool isInsideAppShell(const QWidget *widget);
+
 class ScreenTitleBar : public QWidget {
     Q_OBJECT
 public:

@@ -111,13 +111,7 @@ void InventoryScreen::setHighlightedIndex(std::optional<int> index) {
 }
 
 void InventoryScreen::updateFrame() {
-    bool inShell = false;
-    for (const QWidget *w = parentWidget(); w; w = w->parentWidget()) {
-        if (w->inherits("qv::AppShell")) {
-            inShell = true;
-            break;
-        }
-    }
+    const bool inShell = isInsideAppShell(this);
     m_titleBar->setVisible(!inShell);
 }
 

@@ -194,13 +194,7 @@ QCoro::Task<> SettingsScreen::openSettings(QWidget *page) {
 }
 
 void SettingsScreen::updateFrame() {
-    bool inShell = false;
-    for (const QWidget *w = parentWidget(); w; w = w->parentWidget()) {
-        if (w->inherits("qv::AppShell")) {
-            inShell = true;
-            break;
-        }
-    }
+    const bool inShell = isInsideAppShell(this);
     m_titleBar->setVisible(!inShell);
 }
 

@@ -384,12 +384,7 @@ void CompanyProfileSettingsScreen::setCanGoBack(bool canGoBack) {
 }
 
 bool CompanyProfileSettingsScreen::isInsideShell() const {
-    for (const QWidget *w = parentWidget(); w; w = w->parentWidget()) {
-        if (w->inherits("qv::AppShell")) {
-            return true;
-        }
-    }
-    return false;
+    return isInsideAppShell(this);
 }
 
 void CompanyProfileSettingsScreen::updateFrame() {

@@ -293,12 +293,7 @@ QWidget *CouponPrinterSettingsScreen::buildShellTop() {
 }
 
 bool CouponPrinterSettingsScreen::isInsideShell() const {
-    for (const QWidget *w = parentWidget(); w; w = w->parentWidget()) {
-        if (w->inherits("qv::AppShell")) {
-            return true;
-        }
-    }
-    return false;
+    return isInsideAppShell(this);
 }
 
 void CouponPrinterSettingsScreen::updateFrame() {

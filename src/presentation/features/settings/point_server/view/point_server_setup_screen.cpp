@@ -243,12 +243,7 @@ void PointServerSetupScreen::updateSaveButton() {
 }
 
 bool PointServerSetupScreen::isInsideShell() const {
-    for (const QWidget *w = parentWidget(); w; w = w->parentWidget()) {
-        if (w->inherits("qv::AppShell")) {
-            return true;
-        }
-    }
-    return false;
+    return isInsideAppShell(this);
 }
 
 void PointServerSetupScreen::updateTitleBar() { m_titleBar->setVisible(!isInsideShell()); }

@@ -424,13 +424,7 @@ QCoro::Task<> ThemeCustomizationSettingsScreen::restoreDefaults() {
 // ---- frame ---------------------------------------------------------------------------
 
 void ThemeCustomizationSettingsScreen::updateFrame() {
-    bool inShell = false;
-    for (const QWidget *w = parentWidget(); w; w = w->parentWidget()) {
-        if (w->inherits("qv::AppShell")) {
-            inShell = true;
-            break;
-        }
-    }
+    const bool inShell = isInsideAppShell(this);
     m_titleBar->setVisible(!inShell);
     m_shellTop->setVisible(inShell);
     const Router *router = Router::of(this);
