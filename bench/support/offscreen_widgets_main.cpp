@@ -1,5 +1,6 @@
-// The entry of the stock screen benchmarks; each subject is a file beside it.
-// One widget application offscreen, in a temporary home, for the whole run.
+// The entry of a benchmark program over widgets offscreen: one widget
+// application in a temporary home for the whole run (the stock screen and the
+// stock audit programs; each subject is a file of their own folder).
 #include "core/clock/local_time_zone.h"
 #include "core/state/app_scope.h"
 #include "test_environment.h"
