@@ -2,6 +2,7 @@
 // service's first limit, a failed read that keeps what was shown, overlapping
 // reads where only the newest counts, and the refresh counter.
 #include "async_helpers.h"
+#include "presentation/features/inventory/inventory_test_lines.h"
 #include "service_test_fixture.h"
 
 #include "core/async/spawn.h"
@@ -49,20 +50,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
         saveTestSession(u"tok-1"_s, u"12"_s);
         // The service answers at most `limit` rows, as the real one does.
-        service.on("GET", kControllerStockPath, [this](const RecordedRequest &request) {
-            if (status != 200) {
-                return FakeReply::json(QJsonObject{{"message", "indisponível"}}, status);
-            }
-            const int limit = request.query.queryItemValue(u"limit"_s).toInt();
-            QJsonArray out;
-            for (const QJsonValue &row : rows) {
-                if (limit > 0 && out.size() >= limit) {
-                    break;
-                }
-                out.append(row);
-            }
-            return FakeReply::json(out);
-        });
+        service.on("GET", kControllerStockPath,
+                   [this](const RecordedRequest &request) { return stockListReply(rows, status, request); });
     }
 
     int reads() const { return service.count(u"GET"_s, kControllerStockPath); }

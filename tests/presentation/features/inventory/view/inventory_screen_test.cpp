@@ -3,6 +3,7 @@
 // (the refresh counter, an answer outrun by a newer read, a failed read and
 // its retry), and the pages this version does not have yet.
 #include "async_helpers.h"
+#include "presentation/features/inventory/inventory_test_lines.h"
 #include "quarv_dialog_test_helpers.h"
 #include "service_test_fixture.h"
 #include "signed_in_user.h"
@@ -70,20 +71,8 @@ protected:
         saveTestSession(u"tok-1"_s, u"12"_s);
         signIn(true);
         // At most `limit` rows, as the service answers.
-        service.on("GET", kScreenStockPath, [this](const RecordedRequest &request) {
-            if (status != 200) {
-                return FakeReply::json(QJsonObject{{"message", "indisponível"}}, status);
-            }
-            const int limit = request.query.queryItemValue(u"limit"_s).toInt();
-            QJsonArray out;
-            for (const QJsonValue &row : rows) {
-                if (limit > 0 && out.size() >= limit) {
-                    break;
-                }
-                out.append(row);
-            }
-            return FakeReply::json(out);
-        });
+        service.on("GET", kScreenStockPath,
+                   [this](const RecordedRequest &request) { return stockListReply(rows, status, request); });
     }
 
     void TearDown() override {
