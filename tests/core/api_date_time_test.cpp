@@ -126,6 +126,16 @@ TEST_F(ApiDateTimeTest, RefusesEpochNumbersBeyondTheRange) {
                  std::invalid_argument);
 }
 
+// The readers of the service's answers take such a value as a date that does
+// not read, and read the rest as parseApiDateTime does.
+TEST_F(ApiDateTimeTest, TheAnswersReaderTakesAnEpochBeyondTheRangeAsNone) {
+    EXPECT_EQ(readApiDateTime(QJsonValue(1e300)), std::nullopt);
+    EXPECT_EQ(readApiDateTime(QStringLiteral("99999999999999999999999")), std::nullopt);
+    EXPECT_EQ(readApiDateTime(QJsonValue(QStringLiteral("2025-03-05 23:59:59"))),
+              parseApiDateTime(QStringLiteral("2025-03-05 23:59:59")));
+    EXPECT_EQ(readApiDateTime(QStringLiteral("")), std::nullopt);
+}
+
 TEST_F(ApiDateTimeTest, DateTimeValuesKeepTheirClockTime) {
     const QDateTime localValue = local(2024, 5, 1, 10, 20, 30, 456);
     expectSame(parseApiDateTime(localValue), localValue, "local unchanged");

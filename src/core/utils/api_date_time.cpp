@@ -380,4 +380,21 @@ std::optional<QDateTime> parseApiDateTime(const QVariant &value) {
     }
 }
 
+namespace {
+
+template <typename Value>
+std::optional<QDateTime> readApiDateTimeOf(const Value &value) {
+    try {
+        return parseApiDateTime(value);
+    } catch (const std::invalid_argument &) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::optional<QDateTime> readApiDateTime(const QJsonValue &value) { return readApiDateTimeOf(value); }
+
+std::optional<QDateTime> readApiDateTime(const QString &value) { return readApiDateTimeOf(value); }
+
 }  // namespace qv

@@ -24,6 +24,11 @@ std::optional<QDateTime> parseApiDateTime(const QString &value);
 std::optional<QDateTime> parseApiDateTime(const QJsonValue &value);
 std::optional<QDateTime> parseApiDateTime(const QVariant &value);
 
+// parseApiDateTime for the readers of the service's answers, which never fail
+// on a malformed value: an epoch outside the range reads as none.
+std::optional<QDateTime> readApiDateTime(const QJsonValue &value);
+std::optional<QDateTime> readApiDateTime(const QString &value);
+
 // ISO 8601 date or date-time (basic or extended form, optional fraction and
 // zone). Without a zone it is local clock time; with one, the UTC instant.
 std::optional<QDateTime> parseIso8601DateTime(const QString &text);

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 #include <utility>
 
 namespace qv {
@@ -294,12 +293,7 @@ std::optional<QString> InventoryTracePdfBuilder::formatarData(const QJsonValue &
     }
     // Read as the trace dialog reads it, so one purchase prints the hour the
     // screen shows.
-    std::optional<QDateTime> at;
-    try {
-        at = parseApiDateTime(value);
-    } catch (const std::invalid_argument &) {
-        at.reset();
-    }
+    const std::optional<QDateTime> at = readApiDateTime(value);
     if (at) {
         static const QLocale ptBr(QLocale::Portuguese, QLocale::Brazil);
         return ptBr.toString(*at, u"dd/MM/yyyy HH:mm"_s);

@@ -7,7 +7,6 @@
 #include <QLocale>
 
 #include <cmath>
-#include <exception>
 #include <initializer_list>
 
 namespace qv::inventory {
@@ -154,11 +153,7 @@ AuditMovement AuditMovement::fromJson(const QJsonObject &map) {
     movement.origem = auditReadText(map.value(QLatin1String("origem")));
     movement.referenciaId = auditReadText(map.value(QLatin1String("referenciaId")));
     movement.usuario = auditReadText(map.value(QLatin1String("usuario")));
-    try {
-        movement.data = parseApiDateTime(map.value(QLatin1String("data")));
-    } catch (const std::exception &) {
-        movement.data.reset();  // an epoch outside what a date can hold
-    }
+    movement.data = readApiDateTime(map.value(QLatin1String("data")));
     if (movement.data && !movement.data->isValid()) {
         movement.data.reset();
     }

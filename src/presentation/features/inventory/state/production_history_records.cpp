@@ -94,7 +94,7 @@ ProductionHistorySummary readProductionHistorySummary(const QJsonObject &row) {
     s.operatorName = productionHistoryOperator(row);
     s.dateText = productionHistoryText(jsonFirstOf(row, {"data_processo", "data_fim", "data_inicio"}));
     if (!s.dateText.isEmpty()) {
-        s.date = parseApiDateTime(s.dateText);
+        s.date = readApiDateTime(s.dateText);
     }
     s.note = productionHistoryText(jsonFirstOf(row, {"descricao", "observacao"})).trimmed();
 

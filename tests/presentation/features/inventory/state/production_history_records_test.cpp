@@ -67,6 +67,12 @@ TEST(ProductionHistoryRecords, AnEmptyOrMalformedRowStillGivesASummary) {
     EXPECT_EQ(odd.netCost, 0);
     EXPECT_FALSE(odd.date);
     EXPECT_EQ(odd.dateDisplay(u"dd/MM/yyyy HH:mm"_s), u"ontem"_s) << "a date that does not read shows as sent";
+
+    // An epoch beyond what a date holds reads as a date that does not read.
+    const ProductionHistorySummary far =
+        readProductionHistorySummary(prodHistoryJson(R"({"data_processo": "99999999999999999999"})"));
+    EXPECT_FALSE(far.date);
+    EXPECT_EQ(far.dateDisplay(u"dd/MM/yyyy HH:mm"_s), u"99999999999999999999"_s);
 }
 
 TEST(ProductionHistoryRecords, TheKeysAreTriedInTheirOrder) {
