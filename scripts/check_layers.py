@@ -50,6 +50,9 @@ LAYERS = {
                      "core_ui", "core"},
     "app": {"app", "presentation", "services", "offline", "infrastructure", "utils", "domain",
             "core_ui", "core"},
+    # Libraries of the program's own loaded on first use (src/modules/): each
+    # is built alone and knows only the interface header it implements.
+    "modules": {"utils"},
 }
 
 _BASE = {"Core", "Network", "Concurrent"}
@@ -65,6 +68,7 @@ QT_MODULES = {
     "services": _BASE | {"Sql", "DBus"},
     "presentation": None,
     "app": None,
+    "modules": _BASE | {"Gui", "Pdf"},
 }
 
 # The role folders of a feature that hold no widget, and the Qt modules each may use.

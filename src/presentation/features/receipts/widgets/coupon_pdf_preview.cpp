@@ -1,10 +1,9 @@
 #include "presentation/features/receipts/widgets/coupon_pdf_preview.h"
 
 #include "core/errors/user_facing_exception.h"
+#include "presentation/features/receipts/widgets/pdf_document_pages_view.h"
 
 #include <QLabel>
-#include <QPdfDocument>
-#include <QPdfView>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -19,30 +18,19 @@ CouponPdfPreview::CouponPdfPreview(QWidget *parent) : QWidget(parent) {
     m_status->setAlignment(Qt::AlignCenter);
     m_status->setWordWrap(true);
     m_status->hide();
-    m_document = new QPdfDocument(this);
-    m_view = new QPdfView(this);
+    m_view = new PdfDocumentPagesView(this);
     m_view->setObjectName(u"couponPreviewView"_s);
-    m_view->setDocument(m_document);
-    m_view->setPageMode(QPdfView::PageMode::MultiPage);
-    m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    m_view->setFitToWidth(true);
     layout->addWidget(m_status);
     layout->addWidget(m_view, 1);
 }
 
-CouponPdfPreview::~CouponPdfPreview() {
-    // The document reads from the buffer: close it first.
-    m_document->close();
-}
+CouponPdfPreview::~CouponPdfPreview() = default;
 
 bool CouponPdfPreview::setPdf(const QByteArray &pdf) {
     ++m_generation;
-    m_document->close();
-    delete m_buffer;
     m_pdf = pdf;
-    m_buffer = new QBuffer(&m_pdf, this);
-    m_buffer->open(QIODevice::ReadOnly);
-    m_document->load(m_buffer);
-    if (m_document->status() != QPdfDocument::Status::Ready || m_document->pageCount() <= 0) {
+    if (!m_view->setPdf(m_pdf)) {
         showStatus(u"Não foi possível exibir o cupom."_s);
         return false;
     }
@@ -82,7 +70,11 @@ QCoro::Task<> CouponPdfPreview::showLayout(CouponLayoutCallback layout, CouponPa
     self->setPdf(pdf);
 }
 
-int CouponPdfPreview::pageCount() const { return m_document->pageCount(); }
+int CouponPdfPreview::pageCount() const { return m_view->pageCount(); }
+
+QSizeF CouponPdfPreview::pagePointSize(int page) const { return m_view->pagePointSize(page); }
+
+QString CouponPdfPreview::pageText(int page) const { return m_view->pageText(page); }
 
 QString CouponPdfPreview::statusText() const { return m_status->isHidden() ? QString() : m_status->text(); }
 

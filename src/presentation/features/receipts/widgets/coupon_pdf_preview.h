@@ -2,19 +2,20 @@
 
 #include "utils/receipts/coupon_pdf.h"
 
-#include <QBuffer>
+#include <QByteArray>
+#include <QSizeF>
 #include <QPointer>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
 class QLabel;
-class QPdfDocument;
-class QPdfView;
 
 namespace qv {
 
-// A receipt's PDF shown page after page (QtPdf), fitted to the width. It
+class PdfDocumentPagesView;
+
+// A receipt's PDF shown page after page, fitted to the width. It
 // lays the receipt out itself, off the caller's way, and shows "Gerando
 // cupom..." meanwhile and a Portuguese message when the layout fails.
 class CouponPdfPreview : public QWidget {
@@ -23,7 +24,7 @@ public:
     explicit CouponPdfPreview(QWidget *parent = nullptr);
     ~CouponPdfPreview() override;
 
-    // Shows the PDF bytes; false when QtPdf cannot read them.
+    // Shows the PDF bytes; false when they cannot be read.
     bool setPdf(const QByteArray &pdf);
     // Lays the receipt out on its page and shows it.
     QCoro::Task<> showCoupon(CouponFormat format, CouponTemplateVariant variant, CouponData data,
@@ -35,7 +36,9 @@ public:
     int pageCount() const;
     QString statusText() const;
     const QByteArray &pdf() const { return m_pdf; }
-    QPdfDocument *document() const { return m_document; }
+    // A page's size in points and its text (empty out of range).
+    QSizeF pagePointSize(int page) const;
+    QString pageText(int page) const;
 
 signals:
     void pdfShown();
@@ -44,9 +47,7 @@ private:
     void showStatus(const QString &text);
 
     QByteArray m_pdf;
-    QBuffer *m_buffer = nullptr;
-    QPdfDocument *m_document = nullptr;
-    QPdfView *m_view = nullptr;
+    PdfDocumentPagesView *m_view = nullptr;
     QLabel *m_status = nullptr;
     quint64 m_generation = 0;
 };

@@ -1,8 +1,10 @@
 #include "presentation/features/receipts/widgets/pdf_document_pages_view.h"
 
+#include "utils/pdf/pdf_raster.h"
+
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPdfDocument>
+#include <QResizeEvent>
 #include <QScrollBar>
 
 #include <cmath>
@@ -54,7 +56,7 @@ PdfDocumentPagesView::PdfDocumentPagesView(QWidget *parent) : QScrollArea(parent
     setFrameShape(QFrame::NoFrame);
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     setBackgroundRole(QPalette::Dark);
-    m_document = new QPdfDocument(this);
+    m_raster = createPdfRaster();
     m_pages = new Pages(this);
     setWidget(m_pages);
     setWidgetResizable(false);
@@ -75,21 +77,13 @@ PdfDocumentPagesView::PdfDocumentPagesView(QWidget *parent) : QScrollArea(parent
     });
 }
 
-PdfDocumentPagesView::~PdfDocumentPagesView() {
-    // The document reads from the buffer: close it first.
-    m_document->close();
-}
+PdfDocumentPagesView::~PdfDocumentPagesView() = default;
 
 bool PdfDocumentPagesView::setPdf(const QByteArray &pdf) {
-    m_document->close();
-    delete m_buffer;
     m_rendered.clear();
-    m_pdf = pdf;
-    m_buffer = new QBuffer(&m_pdf, this);
-    m_buffer->open(QIODevice::ReadOnly);
-    m_document->load(m_buffer);
+    const bool read = m_raster && m_raster->load(pdf);
     relayout();
-    return m_document->status() == QPdfDocument::Status::Ready && m_document->pageCount() > 0;
+    return read;
 }
 
 void PdfDocumentPagesView::setPageWidth(double logicalWidth) {
@@ -101,6 +95,25 @@ void PdfDocumentPagesView::setPageWidth(double logicalWidth) {
     relayout();
 }
 
+void PdfDocumentPagesView::setFitToWidth(bool fit) {
+    m_fitToWidth = fit;
+    fitPageWidth();
+}
+
+void PdfDocumentPagesView::resizeEvent(QResizeEvent *event) {
+    QScrollArea::resizeEvent(event);
+    fitPageWidth();
+}
+
+void PdfDocumentPagesView::fitPageWidth() {
+    if (m_fitToWidth) {
+        // The room of the vertical scroll bar is kept whether it shows or
+        // not, so the bar coming and going never changes the width again.
+        const int reserved = verticalScrollBar()->sizeHint().width();
+        setPageWidth(std::max(1, contentsRect().width() - reserved - 2 * kPagesMargin));
+    }
+}
+
 void PdfDocumentPagesView::setRenderDpi(int dpi) {
     if (dpi == m_dpi) {
         return;
@@ -110,9 +123,13 @@ void PdfDocumentPagesView::setRenderDpi(int dpi) {
     m_pages->update();
 }
 
-int PdfDocumentPagesView::pageCount() const {
-    return m_document->status() == QPdfDocument::Status::Ready ? m_document->pageCount() : 0;
+int PdfDocumentPagesView::pageCount() const { return m_raster ? m_raster->pageCount() : 0; }
+
+QSizeF PdfDocumentPagesView::pagePointSize(int page) const {
+    return m_raster ? m_raster->pagePointSize(page) : QSizeF();
 }
+
+QString PdfDocumentPagesView::pageText(int page) const { return m_raster ? m_raster->pageText(page) : QString(); }
 
 QImage PdfDocumentPagesView::pagePicture(int page) {
     if (page < 0 || page >= pageCount()) {
@@ -121,10 +138,10 @@ QImage PdfDocumentPagesView::pagePicture(int page) {
     if (const auto found = m_rendered.constFind(page); found != m_rendered.constEnd()) {
         return *found;
     }
-    const QSizeF points = m_document->pagePointSize(page);
+    const QSizeF points = m_raster->pagePointSize(page);
     const QSize pixels(std::max(1, static_cast<int>(std::lround(points.width() / 72.0 * m_dpi))),
                        std::max(1, static_cast<int>(std::lround(points.height() / 72.0 * m_dpi))));
-    const QImage picture = m_document->render(page, pixels);
+    const QImage picture = m_raster->render(page, pixels);
     m_rendered.insert(page, picture);
     return picture;
 }
@@ -133,7 +150,7 @@ void PdfDocumentPagesView::relayout() {
     m_pages->boxes.clear();
     double y = kPagesMargin;
     for (int page = 0; page < pageCount(); ++page) {
-        const QSizeF points = m_document->pagePointSize(page);
+        const QSizeF points = m_raster->pagePointSize(page);
         const double height = points.width() > 0 ? m_pageWidth * points.height() / points.width() : m_pageWidth;
         m_pages->boxes.append(QRectF(kPagesMargin, y, m_pageWidth, height));
         y += height + kPageGap;

@@ -17,7 +17,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
-#include <QPdfDocument>
 #include <QToolButton>
 #include <QWidgetAction>
 
@@ -177,7 +176,7 @@ TEST(PdfPreviewScreen, ChoosingAReceiptFormatMakesItTheDefaultOfTheWholeSystem) 
     EXPECT_EQ(screen.currentFormat(), CouponFormat::mm58);
     ASSERT_TRUE(waitUntil([&] {
         return screen.receiptView()->pageCount() == 1 &&
-               std::abs(screen.receiptView()->document()->pagePointSize(0).width() - mmToPt(58)) < 0.5;
+               std::abs(screen.receiptView()->pagePointSize(0).width() - mmToPt(58)) < 0.5;
     }));
     // The template menu now describes the roll's templates.
     QAction *compact = pdfScreenMenuEntry(screen, u"pdfPreviewTemplate"_s, u"templateEntry_compact"_s);
@@ -205,8 +204,8 @@ TEST(PdfPreviewScreen, AReceiptWithoutSelectorsAndALoadCouponOfAFixedFormat) {
     EXPECT_FALSE(load.findChild<QToolButton *>(u"pdfPreviewZoomIn"_s));
     EXPECT_FALSE(findLabel(&load, PdfPreviewScreen::kHint)->isVisible());
     ASSERT_TRUE(waitUntil([&] { return load.receiptView()->pageCount() == 2; }));
-    EXPECT_NEAR(load.receiptView()->document()->pagePointSize(0).width(), mmToPt(80), 0.5);
-    EXPECT_NEAR(load.receiptView()->document()->pagePointSize(0).height(), mmToPt(320), 0.5);
+    EXPECT_NEAR(load.receiptView()->pagePointSize(0).width(), mmToPt(80), 0.5);
+    EXPECT_NEAR(load.receiptView()->pagePointSize(0).height(), mmToPt(320), 0.5);
 }
 
 TEST(PdfPreviewScreen, PrintsOnTheSavedPrinterWithoutAsking) {

@@ -6,7 +6,6 @@
 #include "presentation/features/receipts/widgets/printer_picker_dialog.h"
 #include "utils/pdf/pdf_writer.h"
 
-#include <QPdfDocument>
 
 #include <gtest/gtest.h>
 
@@ -47,13 +46,13 @@ TEST_F(CouponPdfPreviewTest, ShowsEveryPageOfTheReceiptAndItsText) {
                                CouponLayoutSettings::defaultsFor(CouponFormat::a4)));
     EXPECT_EQ(preview.statusText(), QString());
     ASSERT_EQ(preview.pageCount(), 2);  // the receipt, then the term
-    const QString second = preview.document()->getAllText(1).text();
+    const QString second = preview.pageText(1);
     EXPECT_TRUE(second.contains(u"TERMO DE RESPONSABILIDADE"_s)) << second;
 
     runTask(preview.showCoupon(CouponFormat::mm80, CouponTemplateVariant::standard, receipt(),
                                CouponLayoutSettings::defaultsFor(CouponFormat::mm80)));
     ASSERT_EQ(preview.pageCount(), 1);
-    EXPECT_NEAR(preview.document()->pagePointSize(0).width(), mmToPt(80), 0.01);
+    EXPECT_NEAR(preview.pagePointSize(0).width(), mmToPt(80), 0.01);
 }
 
 TEST_F(CouponPdfPreviewTest, BytesThatAreNoPdfShowAMessage) {
