@@ -52,7 +52,7 @@ LAYERS = {
             "core_ui", "core"},
     # Libraries of the program's own loaded on first use (src/modules/): each
     # is built alone and knows only the interface header it implements.
-    "modules": {"utils"},
+    "modules": {"modules", "utils", "domain", "core"},
 }
 
 _BASE = {"Core", "Network", "Concurrent"}
