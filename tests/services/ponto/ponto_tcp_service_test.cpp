@@ -36,7 +36,7 @@ struct PontoTcpServiceTestAccess {
 
 namespace {
 
-using Access = qv::PontoTcpServiceTestAccess;
+using PontoTcpAccess = qv::PontoTcpServiceTestAccess;
 
 // The status command's frame, byte for byte.
 const QByteArray kPontoTestStatusFrame = QByteArray::fromHex("0208003030 2B52422B3030 1803");
@@ -222,8 +222,8 @@ TEST(PontoTcpServiceExchangeTest, AnswerIsCollectedUntilItsWholeFrame) {
     // A serial whose frame has 0x03 as its checksum: a piece ending there
     // looks like a whole frame until its length is read.
     QByteArray tricky;
-    for (char a = 'A'; a <= 'Z' && tricky.isEmpty(); ++a) {
-        for (char b = '0'; b <= '9' && tricky.isEmpty(); ++b) {
+    for (char a = '0'; a <= 'z' && tricky.isEmpty(); ++a) {
+        for (char b = '0'; b <= 'z' && tricky.isEmpty(); ++b) {
             const QByteArray candidate = QByteArray("01+RB+000+]000140037500123") + a + b + ']';
             if (pontoTestFrame(candidate).at(pontoTestFrame(candidate).size() - 2) == '\x03') {
                 tricky = candidate;
@@ -292,7 +292,7 @@ TEST(PontoTcpServiceDiscoveryTest, HostOrderStartsWithGatewaysAndTheLocalNeighbo
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.local.value_or("none").toStdString());
-        EXPECT_EQ(Access::ordemHosts(c.local), c.expected);
+        EXPECT_EQ(PontoTcpAccess::ordemHosts(c.local), c.expected);
     }
 }
 
@@ -300,7 +300,7 @@ TEST(PontoTcpServiceDiscoveryTest, ScanCoversThePrefixAloneAndNeverThisComputer)
     const QString prefix = "10.1.2";
     // The local address and another of this computer's addresses inside the
     // prefix; one outside it.
-    const QStringList addresses = Access::enderecosVarredura(prefix, QString("10.1.2.37"),
+    const QStringList addresses = PontoTcpAccess::enderecosVarredura(prefix, QString("10.1.2.37"),
                                                              {"127.0.0.1", "10.1.2.37", "10.1.2.200", "10.1.3.5"});
     EXPECT_EQ(addresses.size(), 252);
     EXPECT_EQ(QSet<QString>(addresses.begin(), addresses.end()).size(), 252);
@@ -313,7 +313,7 @@ TEST(PontoTcpServiceDiscoveryTest, ScanCoversThePrefixAloneAndNeverThisComputer)
     EXPECT_FALSE(addresses.contains("10.1.2.37"));
     EXPECT_FALSE(addresses.contains("10.1.2.200"));
     // A local address on another network leaves the whole prefix to scan.
-    EXPECT_EQ(Access::enderecosVarredura(prefix, QString("192.168.0.9"), {"192.168.0.9"}).size(), 254);
+    EXPECT_EQ(PontoTcpAccess::enderecosVarredura(prefix, QString("192.168.0.9"), {"192.168.0.9"}).size(), 254);
 }
 
 TEST(PontoTcpServiceDiscoveryTest, SearchOfThePrefixFindsTheClocksSortedAsText) {
