@@ -1,5 +1,6 @@
 #include "async_helpers.h"
 #include "loopback_address.h"
+#include "stand_in_time_clock.h"
 #include "test_environment.h"
 
 #include "core/clock/clock.h"
@@ -320,12 +321,15 @@ TEST(PontoTcpServiceDiscoveryTest, SearchOfThePrefixFindsTheClocksSortedAsText) 
     // The machine is on another network: the given prefix (this program's own
     // block) is scanned anyway; .20 is one of this computer's addresses.
     putInScope<LocalIpv4AddressSource, PontoTestAddresses>(QStringList{"10.9.8.5", ownLoopbackIp(20)});
-    PontoTestClockListener withSerial(ownLoopbackIp(7), 3000, {pontoTestFrame("01+RB+000+]00014003750000007]")});
-    PontoTestClockListener silent(ownLoopbackIp(12), 3000, {});
-    PontoTestClockListener own(ownLoopbackIp(20), 3000, {pontoTestFrame("01+RB+000+]proprio]")});
-    ASSERT_TRUE(withSerial.listening()) << withSerial.error().toStdString();
-    ASSERT_TRUE(silent.listening()) << silent.error().toStdString();
-    ASSERT_TRUE(own.listening()) << own.error().toStdString();
+    StandInTimeClock withSerial;
+    ASSERT_TRUE(withSerial.listen(QHostAddress(ownLoopbackIp(7)))) << withSerial.errorString().toStdString();
+    withSerial.setSerial(QString("00014003750000007"));
+    StandInTimeClock silent;
+    ASSERT_TRUE(silent.listen(QHostAddress(ownLoopbackIp(12)))) << silent.errorString().toStdString();
+    silent.setScript(StandInTimeClock::Script{.silent = true});
+    StandInTimeClock own;
+    ASSERT_TRUE(own.listen(QHostAddress(ownLoopbackIp(20)))) << own.errorString().toStdString();
+    own.setSerial(QString("proprio"));
 
     const QList<PontoDispositivoDescoberto> found =
         runTask(PontoTcpService::descobrir(u' ' + ownLoopbackNetwork() + u' '));
@@ -335,12 +339,13 @@ TEST(PontoTcpServiceDiscoveryTest, SearchOfThePrefixFindsTheClocksSortedAsText) 
                                .host = ownLoopbackIp(7), .porta = 3000, .numeroSerie = "00014003750000007"}));
     EXPECT_EQ(found.at(1).rotulo(), ownLoopbackIp(7) + ":3000");
     // Each found clock saw the connection that is closed at once, then the
-    // status exchange; this computer's own address saw nothing.
-    EXPECT_EQ(withSerial.connections(), 2);
-    EXPECT_EQ(silent.connections(), 2);
-    EXPECT_EQ(silent.received(), kPontoTestStatusFrame);
+    // status command; this computer's own address saw nothing.
+    EXPECT_EQ(withSerial.connectionCount(), 2);
+    EXPECT_EQ(withSerial.receivedTexts(), QStringList{"RB+00"});
+    EXPECT_EQ(silent.connectionCount(), 2);
+    EXPECT_EQ(silent.receivedTexts(), QStringList{"RB+00"});
     EXPECT_TRUE(waitForPostedEvents());
-    EXPECT_EQ(own.connections(), 0);
+    EXPECT_EQ(own.connectionCount(), 0);
 }
 
 TEST(PontoTcpServiceDiscoveryTest, NoUsablePrefixOrPortScansNothing) {
