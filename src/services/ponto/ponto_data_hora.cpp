@@ -34,6 +34,13 @@ bool PontoDataHora::offsetIndicaHorarioLocal(const QString &text) {
         return true;
     }
     const qsizetype size = text.size();
+    // "+00" / "-00" (hours alone; a date never ends so, day 00 not being one)
+    if (size >= 3) {
+        const QChar sign = text.at(size - 3);
+        if ((sign == u'+' || sign == u'-') && text.endsWith(QLatin1String("00"))) {
+            return true;
+        }
+    }
     // "+0000" / "-0000"
     if (size >= 5) {
         const QChar sign = text.at(size - 5);
