@@ -4,6 +4,8 @@
 
 #include <QUuid>
 
+#include <openssl/core_names.h>
+
 #include <memory>
 
 namespace qv::crypto {
@@ -29,6 +31,59 @@ using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxDeleter>;
 
 const unsigned char *bytes(const QByteArray &a) {
     return reinterpret_cast<const unsigned char *>(a.constData());
+}
+
+struct BignumDeleter {
+    void operator()(BIGNUM *bn) const { openssl().BN_free(bn); }
+};
+struct ParamBuildDeleter {
+    void operator()(OSSL_PARAM_BLD *bld) const { openssl().OSSL_PARAM_BLD_free(bld); }
+};
+struct ParamsDeleter {
+    void operator()(OSSL_PARAM *params) const { openssl().OSSL_PARAM_free(params); }
+};
+struct PkeyCtxDeleter {
+    void operator()(EVP_PKEY_CTX *ctx) const { openssl().EVP_PKEY_CTX_free(ctx); }
+};
+struct PkeyDeleter {
+    void operator()(EVP_PKEY *key) const { openssl().EVP_PKEY_free(key); }
+};
+
+constexpr int kAesBlock = 16;
+
+// One pass of AES-128-CBC over whole blocks, without padding.
+QByteArray aes128CbcRun(bool encrypt, const QByteArray &key, const QByteArray &iv, const QByteArray &in) {
+    if (key.size() != kAesBlock || iv.size() != kAesBlock) {
+        throw CryptoError("AES-128-CBC needs a 16-byte key and a 16-byte vector");
+    }
+    if (in.size() % kAesBlock != 0) {
+        throw CryptoError("AES-128-CBC without padding needs whole 16-byte blocks");
+    }
+    if (in.isEmpty()) {
+        return {};
+    }
+    const OpensslApi &ssl = openssl();
+    CipherCtx ctx(ssl.EVP_CIPHER_CTX_new());
+    const auto init = encrypt ? ssl.EVP_EncryptInit_ex : ssl.EVP_DecryptInit_ex;
+    if (!ctx || init(ctx.get(), ssl.EVP_aes_128_cbc(), nullptr, bytes(key), bytes(iv)) != 1 ||
+        ssl.EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1) {
+        throw CryptoError("AES-128-CBC init failed");
+    }
+    QByteArray out(in.size() + kAesBlock, Qt::Uninitialized);
+    auto *dest = reinterpret_cast<unsigned char *>(out.data());
+    int len = 0;
+    const auto update = encrypt ? ssl.EVP_EncryptUpdate : ssl.EVP_DecryptUpdate;
+    if (update(ctx.get(), dest, &len, bytes(in), static_cast<int>(in.size())) != 1) {
+        throw CryptoError("AES-128-CBC failed");
+    }
+    int total = len;
+    const auto final = encrypt ? ssl.EVP_EncryptFinal_ex : ssl.EVP_DecryptFinal_ex;
+    if (final(ctx.get(), dest + total, &len) != 1) {
+        throw CryptoError("AES-128-CBC final failed");
+    }
+    total += len;
+    out.resize(total);
+    return out;
 }
 
 }  // namespace
@@ -162,6 +217,88 @@ std::optional<QByteArray> aes256GcmDecrypt(const QByteArray &key, const QByteArr
     total += len;
     plain.resize(total);
     return plain;
+}
+
+QByteArray aes128CbcEncryptNoPadding(const QByteArray &key, const QByteArray &iv, const QByteArray &plaintext) {
+    return aes128CbcRun(true, key, iv, plaintext);
+}
+
+QByteArray aes128CbcDecryptNoPadding(const QByteArray &key, const QByteArray &iv, const QByteArray &ciphertext) {
+    return aes128CbcRun(false, key, iv, ciphertext);
+}
+
+QByteArray rsaPkcs1v15Encrypt(const QByteArray &modulus, const QByteArray &publicExponent,
+                              const QByteArray &message) {
+    const OpensslApi &ssl = openssl();
+    std::unique_ptr<BIGNUM, BignumDeleter> n(
+        ssl.BN_bin2bn(bytes(modulus), static_cast<int>(modulus.size()), nullptr));
+    std::unique_ptr<BIGNUM, BignumDeleter> e(
+        ssl.BN_bin2bn(bytes(publicExponent), static_cast<int>(publicExponent.size()), nullptr));
+    std::unique_ptr<OSSL_PARAM_BLD, ParamBuildDeleter> build(ssl.OSSL_PARAM_BLD_new());
+    if (!n || !e || !build || ssl.OSSL_PARAM_BLD_push_BN(build.get(), OSSL_PKEY_PARAM_RSA_N, n.get()) != 1 ||
+        ssl.OSSL_PARAM_BLD_push_BN(build.get(), OSSL_PKEY_PARAM_RSA_E, e.get()) != 1) {
+        throw CryptoError("RSA key parameters failed");
+    }
+    std::unique_ptr<OSSL_PARAM, ParamsDeleter> params(ssl.OSSL_PARAM_BLD_to_param(build.get()));
+    std::unique_ptr<EVP_PKEY_CTX, PkeyCtxDeleter> keyCtx(ssl.EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr));
+    EVP_PKEY *rawKey = nullptr;
+    if (!params || !keyCtx || ssl.EVP_PKEY_fromdata_init(keyCtx.get()) != 1 ||
+        ssl.EVP_PKEY_fromdata(keyCtx.get(), &rawKey, EVP_PKEY_PUBLIC_KEY, params.get()) != 1 || !rawKey) {
+        throw CryptoError("RSA public key refused");
+    }
+    std::unique_ptr<EVP_PKEY, PkeyDeleter> key(rawKey);
+    const int size = ssl.EVP_PKEY_get_size(key.get());
+    if (size <= 11 || message.size() > size - 11) {
+        throw CryptoError("RSA PKCS #1 v1.5: the message is too long for the key");
+    }
+    std::unique_ptr<EVP_PKEY_CTX, PkeyCtxDeleter> ctx(ssl.EVP_PKEY_CTX_new_from_pkey(nullptr, key.get(), nullptr));
+    if (!ctx || ssl.EVP_PKEY_encrypt_init(ctx.get()) != 1 ||
+        ssl.EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) != 1) {
+        throw CryptoError("RSA encryption init failed");
+    }
+    size_t outLen = 0;
+    if (ssl.EVP_PKEY_encrypt(ctx.get(), nullptr, &outLen, bytes(message), static_cast<size_t>(message.size())) != 1) {
+        throw CryptoError("RSA encryption failed");
+    }
+    QByteArray out(static_cast<qsizetype>(outLen), Qt::Uninitialized);
+    if (ssl.EVP_PKEY_encrypt(ctx.get(), reinterpret_cast<unsigned char *>(out.data()), &outLen, bytes(message),
+                             static_cast<size_t>(message.size())) != 1) {
+        throw CryptoError("RSA encryption failed");
+    }
+    out.resize(static_cast<qsizetype>(outLen));
+    return out;
+}
+
+QString base64Encode(const QByteArray &data) { return QString::fromLatin1(data.toBase64()); }
+
+QByteArray base64Decode(const QString &text) {
+    if (text.size() % 4 != 0) {
+        throw CryptoError("Base64: the length is not a multiple of 4");
+    }
+    QByteArray ascii;
+    ascii.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool alphabet = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') ||
+                              u == '+' || u == '/' || u == '=';
+        if (!alphabet) {
+            throw CryptoError("Base64: a character outside the alphabet");
+        }
+        ascii.append(static_cast<char>(u));
+    }
+    // "=" only at the end, at most two.
+    if (const qsizetype firstPad = ascii.indexOf('='); firstPad >= 0) {
+        const qsizetype pads = ascii.size() - firstPad;
+        if (pads > 2 || ascii.mid(firstPad) != QByteArray(pads, '=')) {
+            throw CryptoError("Base64: misplaced padding");
+        }
+    }
+    QByteArray::FromBase64Result decoded =
+        QByteArray::fromBase64Encoding(ascii, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) {
+        throw CryptoError("Base64: the text does not decode");
+    }
+    return std::move(*decoded);
 }
 
 QString uuidV4() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower(); }

@@ -32,6 +32,25 @@ QByteArray aes256GcmEncrypt(const QByteArray &key, const QByteArray &plaintext,
 std::optional<QByteArray> aes256GcmDecrypt(const QByteArray &key, const QByteArray &sealed,
                                            const QByteArray &associatedData = {});
 
+// AES-128 in CBC mode without padding (NIST SP 800-38A): the key and the
+// vector are 16 bytes, the data a multiple of 16 bytes (empty is allowed);
+// anything else throws CryptoError. The output has the input's length.
+QByteArray aes128CbcEncryptNoPadding(const QByteArray &key, const QByteArray &iv, const QByteArray &plaintext);
+QByteArray aes128CbcDecryptNoPadding(const QByteArray &key, const QByteArray &iv, const QByteArray &ciphertext);
+
+// RSA encryption with PKCS #1 v1.5 padding (RSAES-PKCS1-v1_5, RFC 8017) under
+// a public key given as its modulus and public exponent, each an unsigned
+// big-endian number. The message must be at most the modulus length less 11
+// bytes; the result has the modulus length. Throws CryptoError.
+QByteArray rsaPkcs1v15Encrypt(const QByteArray &modulus, const QByteArray &publicExponent,
+                              const QByteArray &message);
+
+// Base64 with the standard alphabet and "=" padding (RFC 4648). Decoding
+// refuses any other character, a missing or misplaced "=" and a length that
+// is not a multiple of 4 with CryptoError.
+QString base64Encode(const QByteArray &data);
+QByteArray base64Decode(const QString &text);
+
 // A random UUID version 4 in its 36-character lower-case text form.
 QString uuidV4();
 

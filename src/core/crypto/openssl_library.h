@@ -8,8 +8,10 @@
 #include <QString>
 
 #include <openssl/bio.h>
+#include <openssl/bn.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include <openssl/param_build.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
 #include <openssl/rsa.h>
@@ -44,7 +46,24 @@ namespace qv {
     X(EVP_DigestVerifyInit)                                                                                   \
     X(EVP_DigestVerify)                                                                                       \
     X(EVP_PKEY_CTX_set_rsa_padding)                                                                           \
-    X(EVP_PKEY_CTX_set_rsa_pss_saltlen)
+    X(EVP_PKEY_CTX_set_rsa_pss_saltlen)                                                                       \
+    X(EVP_aes_128_cbc)                                                                                        \
+    X(EVP_CIPHER_CTX_set_padding)                                                                             \
+    X(BN_bin2bn)                                                                                              \
+    X(BN_free)                                                                                                \
+    X(OSSL_PARAM_BLD_new)                                                                                     \
+    X(OSSL_PARAM_BLD_free)                                                                                    \
+    X(OSSL_PARAM_BLD_push_BN)                                                                                 \
+    X(OSSL_PARAM_BLD_to_param)                                                                                \
+    X(OSSL_PARAM_free)                                                                                        \
+    X(EVP_PKEY_CTX_new_from_name)                                                                             \
+    X(EVP_PKEY_CTX_new_from_pkey)                                                                             \
+    X(EVP_PKEY_CTX_free)                                                                                      \
+    X(EVP_PKEY_fromdata_init)                                                                                 \
+    X(EVP_PKEY_fromdata)                                                                                      \
+    X(EVP_PKEY_get_size)                                                                                      \
+    X(EVP_PKEY_encrypt_init)                                                                                  \
+    X(EVP_PKEY_encrypt)
 
 // The functions of libcrypto the program calls, under their own names.
 struct OpensslApi {
