@@ -2,18 +2,59 @@
 // built program against it under a virtual display:
 //   qv_stand_in_service 5080 &
 //   QV_API_BASE_URL=http://127.0.0.1:5080 bin/quarvex
-// Logs every request it answers on standard output.
+// Logs every request it answers on standard output. The seeded yard's default
+// time clock answers on 127.0.0.1 too: its TCP side on port 3000 and, where
+// the port can be bound, its web panel on port 80.
 #include "fake_service.h"
 #include "seeded_yard.h"
+#include "stand_in_time_clock.h"
+#include "stand_in_time_clock_web.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QHostAddress>
+#include <QJsonObject>
 #include <QTextStream>
 
 // The support library's test isolation has nothing to restart here.
 namespace qv::test {
 void restartApplicationState() {}
 }  // namespace qv::test
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// Today's first two punches of two employees, as the clock's TCP list and as
+// its time-record file (the official layout's type-3 lines, yard time).
+QStringList standInPunchBlocks() {
+    const QString day = QDate::currentDate().toString(u"dd/MM/yyyy"_s);
+    return {u"1]52998224725]"_s + day + u" 07:58:00]1"_s, u"2]11144477735]"_s + day + u" 08:03:00]1"_s};
+}
+
+QByteArray standInTimeRecordFile() {
+    const QString day = QDate::currentDate().toString(u"yyyy-MM-dd"_s);
+    const QStringList lines = {
+        u"0000000001112345678000190             00004004330017683EMPRESA MODELO LTDA"_s.leftJustified(302, u' '),
+        u"0000000013"_s + day + u"T07:58:00-030052998224725 A1B2"_s,
+        u"0000000023"_s + day + u"T08:03:00-030011144477735 C3D4"_s,
+        u"999999999000000000000000002000000000000000000000000000009"_s,
+    };
+    return (lines.join(u"\r\n"_s) + u"\r\n"_s).toLatin1();
+}
+
+void answerAsTheClocksWebPanel(qv::test::StandInTimeClockWeb &web) {
+    using Web = qv::test::StandInTimeClockWeb;
+    web.answer(u"GET"_s, u"/download_eventos"_s, Web::text(standInTimeRecordFile()));
+    web.answer(u"GET"_s, u"/api/config"_s, Web::json(QJsonObject{{u"checkbox_verif_bio"_s, u"0"_s}}));
+    web.answer(u"POST"_s, u"/api/settings"_s, Web::json({}));
+    web.answer(u"GET"_s, u"/api/enterprise"_s,
+               Web::json(QJsonObject{{u"name"_s, u"EMPRESA MODELO LTDA"_s}, {u"extra_number"_s, u"12345678000190"_s}}));
+    web.answer(u"POST"_s, u"/api/enterprise"_s, Web::json({}));
+    web.answer(u"POST"_s, u"/api/employees/save"_s, Web::json({}));
+}
+
+}  // namespace
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
@@ -37,5 +78,22 @@ int main(int argc, char **argv) {
     }
     out << "the seeded yard at http://127.0.0.1:" << port << " (login " << qv::test::SeededYard::kLogin << " / "
         << qv::test::SeededYard::kPassword << ")" << Qt::endl;
+
+    qv::test::StandInTimeClock clock;
+    clock.setSerial(u"00014003750012345"_s);
+    clock.setPunches(standInPunchBlocks());
+    if (clock.listen(QHostAddress(QHostAddress::LocalHost), 3000)) {
+        out << "its time clock at 127.0.0.1:3000" << Qt::endl;
+    } else {
+        out << "no time clock: 127.0.0.1:3000 is taken" << Qt::endl;
+    }
+    qv::test::StandInTimeClockWeb web;
+    answerAsTheClocksWebPanel(web);
+    if (web.listen(QHostAddress(QHostAddress::LocalHost), 80)) {
+        out << "its web panel at http://127.0.0.1/" << Qt::endl;
+    } else {
+        out << "no web panel for the clock: port 80 of 127.0.0.1 cannot be bound (" << web.errorString() << ")"
+            << Qt::endl;
+    }
     return app.exec();
 }
