@@ -12,6 +12,7 @@
 
 
 #include <QJsonDocument>
+#include <QUrl>
 
 #include <qcoro/qcorofuture.h>
 
@@ -35,6 +36,7 @@ const QString kEvoPainelEmUso = QStringLiteral(" Feche o painel web do Evo (http
 const QString kEvoAfdVazio = QStringLiteral("Nenhuma batida encontrada no AFD exportado pelo Evo.");
 const QString kEvoFalhaHttp = QStringLiteral("Falha HTTP no Evo: ");
 const QString kEvoCpfInvalido = QStringLiteral("CPF invalido para o REP.");
+const QString kEvoHostInvalido = QStringLiteral("Endereco do Evo invalido. Informe so o IP ou o nome do equipamento.");
 
 constexpr auto kEvoConnectTimeout = 8s;
 constexpr auto kEvoReceiveTimeout = 30s;
@@ -50,6 +52,14 @@ QString evoDigits(const QString &text) {
         }
     }
     return out;
+}
+
+// A device address is a host name or IP (a port at most): a path, a query or
+// a user part would send the session somewhere else than the device's API.
+bool evoHostValido(const QString &host) {
+    const QUrl url(QStringLiteral("http://") + host, QUrl::StrictMode);
+    return url.isValid() && !url.host().isEmpty() && url.userInfo().isEmpty() && url.path().isEmpty() &&
+           !url.hasQuery() && !url.hasFragment();
 }
 
 HttpClient evoHttpClient(const QString &host, std::chrono::milliseconds receiveTimeout) {
@@ -347,6 +357,9 @@ QCoro::Task<EvoHttpResult> EvoHttpService::comSessao(QString operacao, QString h
     if (usuario.isEmpty() || senha.isEmpty()) {
         co_return EvoHttpResult::falha(kEvoSemCredenciais);
     }
+    if (!evoHostValido(host)) {
+        co_return EvoHttpResult::falha(kEvoHostInvalido);
+    }
     auto waiting = PontoDeviceConversation::aguardarVez(host);
     PontoDeviceConversation::Vez vez = co_await waiting;
     HttpClient client = evoHttpClient(host, kEvoReceiveTimeout);
@@ -379,6 +392,9 @@ QCoro::Task<EvoHttpImportResult> EvoHttpService::importarRegistros(QString host,
     host = host.trimmed();
     if (usuario.isEmpty() || senha.isEmpty()) {
         co_return EvoHttpImportResult{{}, kEvoSemCredenciais};
+    }
+    if (!evoHostValido(host)) {
+        co_return EvoHttpImportResult{{}, kEvoHostInvalido};
     }
     auto waiting = PontoDeviceConversation::aguardarVez(host);
     PontoDeviceConversation::Vez vez = co_await waiting;

@@ -175,6 +175,16 @@ TEST_F(EvoHttpServiceTest, NothingIsSentWithoutCredentialsOrAValidCpf) {
         EXPECT_FALSE(refused.sucesso);
         EXPECT_EQ(refused.mensagem, QStringLiteral("CPF invalido para o REP."));
     }
+    // An address that is more than a host never carries the login anywhere.
+    for (const QString &address : {QString(), host + QStringLiteral("/x"), QStringLiteral("u@") + host,
+                                   host + QStringLiteral("?a=1"), QStringLiteral("h h")}) {
+        SCOPED_TRACE(address.toStdString());
+        const QString invalid = QStringLiteral("Endereco do Evo invalido. Informe so o IP ou o nome do equipamento.");
+        EXPECT_EQ(runTask(EvoHttpService::obterConfigRep(address, kEvoTestPassword, QStringLiteral("rep"))).mensagem,
+                  invalid);
+        EXPECT_EQ(runTask(EvoHttpService::importarRegistros(address, QStringLiteral("rep"), kEvoTestPassword)).mensagem,
+                  invalid);
+    }
     EXPECT_TRUE(waitForPostedEvents());
     EXPECT_EQ(clock.connections(), 0);
 }
