@@ -69,7 +69,15 @@ QString HenryCrypto::descriptografarAes(const QByteArray &key, const QByteArray 
         --fim;
     }
     text.truncate(fim);
-    return text.trimmed();
+    text = text.trimmed();
+    // The padding is '0' characters, so a reply that ends in its status code
+    // ("01+RQ+000", "01+EA+010") loses the code's last zeros with it: a reply
+    // whose text ends after the second '+' gets its three digits back.
+    const qsizetype segundoMais = text.count(u'+') == 2 ? text.lastIndexOf(u'+') : -1;
+    if (segundoMais > 0 && text.size() - segundoMais - 1 < 3) {
+        text = text.leftJustified(segundoMais + 4, u'0');
+    }
+    return text;
 }
 
 QString HenryCrypto::montarPacoteAuth(const QByteArray &key, const QString &user, const QString &password) {

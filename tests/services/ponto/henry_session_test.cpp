@@ -315,6 +315,10 @@ TEST(HenryCryptoTest, EncryptedPayloadReadsBackLosingTrailingZeros) {
     // A byte above 0x7F in the decrypted text reads as the replacement character.
     const QByteArray high = iv + crypto::aes128CbcEncryptNoPadding(key, iv, QByteArray("01+XX+000+\xFFz0000", 16));
     EXPECT_EQ(HenryCrypto::descriptografarAes(key, high), u"01+XX+000+\ufffdz"_s);
+    // A reply that ends in its status code keeps the code's zeros.
+    for (const QString &reply : {u"01+RQ+000"_s, u"01+EA+010"_s, u"01+RR+100"_s}) {
+        EXPECT_EQ(HenryCrypto::descriptografarAes(key, HenryCrypto::criptografarAes(key, reply, iv)), reply);
+    }
 }
 
 TEST(HenryCryptoTest, ReadsThePublicKeyFromTheKeyReply) {
