@@ -1,0 +1,167 @@
+#include "services/ponto/ponto_data_hora.h"
+
+#include "core/utils/api_date_time.h"
+
+#include <array>
+
+namespace qv {
+namespace {
+
+// Two ASCII digits at `at` (-1 when not).
+int pontoDoisDigitos(const QString &text, qsizetype at) {
+    if (at < 0 || at + 1 >= text.size()) {
+        return -1;
+    }
+    const char16_t tens = text.at(at).unicode();
+    const char16_t ones = text.at(at + 1).unicode();
+    if (tens < u'0' || tens > u'9' || ones < u'0' || ones > u'9') {
+        return -1;
+    }
+    return (tens - u'0') * 10 + (ones - u'0');
+}
+
+void pontoEscreverDigitos(std::array<char16_t, 19> &out, qsizetype at, int value, int width) {
+    for (int i = width - 1; i >= 0; --i) {
+        out[static_cast<std::size_t>(at + i)] = static_cast<char16_t>(u'0' + value % 10);
+        value /= 10;
+    }
+}
+
+}  // namespace
+
+bool PontoDataHora::offsetIndicaHorarioLocal(const QString &text) {
+    if (text.endsWith(u'Z') || text.endsWith(u'z')) {
+        return true;
+    }
+    const qsizetype size = text.size();
+    // "+0000" / "-0000"
+    if (size >= 5) {
+        const QChar sign = text.at(size - 5);
+        if ((sign == u'+' || sign == u'-') && text.endsWith(QLatin1String("0000"))) {
+            return true;
+        }
+    }
+    // "+00:00" / "-00:00"
+    if (size >= 6) {
+        const QChar sign = text.at(size - 6);
+        if ((sign == u'+' || sign == u'-') && text.endsWith(QLatin1String("00:00"))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QString PontoDataHora::normalizarOffsetIso(const QString &text) {
+    const qsizetype at = text.size() - 5;
+    if (at < 0) {
+        return text;
+    }
+    const QChar sign = text.at(at);
+    if ((sign != u'+' && sign != u'-') || pontoDoisDigitos(text, at + 1) < 0 || pontoDoisDigitos(text, at + 3) < 0) {
+        return text;
+    }
+    QString normalized = text;
+    normalized.insert(at + 3, QLatin1Char(':'));
+    return normalized;
+}
+
+std::optional<QDateTime> PontoDataHora::lerIsoLocal(const QString &trimmed) {
+    QString text = trimmed;
+    const qsizetype blank = text.indexOf(QLatin1Char(' '));
+    if (blank >= 0) {
+        text[blank] = QLatin1Char('T');
+    }
+    const std::optional<QDateTime> parsed = parseIso8601DateTime(text);
+    if (!parsed || !parsed->isValid()) {
+        return std::nullopt;
+    }
+    if (parsed->timeSpec() == Qt::LocalTime) {
+        return parsed;
+    }
+    if (offsetIndicaHorarioLocal(trimmed)) {
+        // A zero offset leaves the written fields in the UTC reading: take
+        // them as the local clock time they are.
+        const QDateTime local(parsed->date(), parsed->time(), Qt::LocalTime);
+        return local.isValid() ? std::optional<QDateTime>(local) : std::nullopt;
+    }
+    const QDateTime local = parsed->toLocalTime();
+    return local.isValid() ? std::optional<QDateTime>(local) : std::nullopt;
+}
+
+std::optional<QDateTime> PontoDataHora::parseRegistro(const QString &value) {
+    const QString text = value.trimmed();
+    if (text.isEmpty()) {
+        return std::nullopt;
+    }
+    return lerIsoLocal(text);
+}
+
+std::optional<QDateTime> PontoDataHora::parseRegistro(const QJsonValue &value) {
+    if (!value.isString()) {
+        return std::nullopt;
+    }
+    return parseRegistro(value.toString());
+}
+
+std::optional<QDateTime> PontoDataHora::parseRegistro(const QVariant &value) {
+    if (!value.isValid() || value.isNull()) {
+        return std::nullopt;
+    }
+    switch (value.metaType().id()) {
+    case QMetaType::QDateTime: {
+        const QDateTime dateTime = value.toDateTime();
+        if (!dateTime.isValid()) {
+            return std::nullopt;
+        }
+        if (dateTime.timeSpec() == Qt::LocalTime) {
+            return dateTime;
+        }
+        if (dateTime.offsetFromUtc() == 0) {
+            const QDateTime local(dateTime.date(), dateTime.time(), Qt::LocalTime);
+            return local.isValid() ? std::optional<QDateTime>(local) : std::nullopt;
+        }
+        return dateTime.toLocalTime();
+    }
+    case QMetaType::QJsonValue:
+        return parseRegistro(value.toJsonValue());
+    case QMetaType::QString:
+        return parseRegistro(value.toString());
+    default:
+        if (!value.canConvert<QString>()) {
+            return std::nullopt;
+        }
+        return parseRegistro(value.toString());
+    }
+}
+
+std::optional<QDateTime> PontoDataHora::parseAfd(const QString &text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) {
+        return std::nullopt;
+    }
+    // A zero offset, with or without the colon, keeps the written clock time.
+    return lerIsoLocal(normalizarOffsetIso(trimmed));
+}
+
+std::optional<QString> PontoDataHora::formatarDataHora(const QDateTime &value) {
+    if (!value.isValid()) {
+        return std::nullopt;
+    }
+    const QDateTime local = value.timeSpec() == Qt::LocalTime ? value : value.toLocalTime();
+    const QDate date = local.date();
+    const QTime time = local.time();
+    if (!date.isValid() || !time.isValid() || date.year() < 1 || date.year() > 9999) {
+        return std::nullopt;
+    }
+    std::array<char16_t, 19> out{u'0', u'0', u'0', u'0', u'-', u'0', u'0', u'-', u'0', u'0',
+                                 u' ', u'0', u'0', u':', u'0', u'0', u':', u'0', u'0'};
+    pontoEscreverDigitos(out, 0, date.year(), 4);
+    pontoEscreverDigitos(out, 5, date.month(), 2);
+    pontoEscreverDigitos(out, 8, date.day(), 2);
+    pontoEscreverDigitos(out, 11, time.hour(), 2);
+    pontoEscreverDigitos(out, 14, time.minute(), 2);
+    pontoEscreverDigitos(out, 17, time.second(), 2);
+    return QString(reinterpret_cast<const QChar *>(out.data()), static_cast<qsizetype>(out.size()));
+}
+
+}  // namespace qv

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonValue>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace qv {
+
+// The readers of punch times shared by the time-clock link and time keeping.
+// Pure, callable on any thread, never fail: an unreadable value gives none.
+class PontoDataHora {
+public:
+    // The "data_hora" of a punch record as a local date-time: ISO 8601, a date
+    // alone (local midnight) or a date and time separated by "T" or a blank,
+    // optional seconds and fraction, optional "Z" or numeric offset. A text
+    // without a zone is local clock time. The service writes the yard's clock
+    // time even when it marks it "Z" or with a zero offset, so such a value
+    // keeps its clock fields; any other offset is converted to local time.
+    static std::optional<QDateTime> parseRegistro(const QString &value);
+    // A JSON text (anything else gives none).
+    static std::optional<QDateTime> parseRegistro(const QJsonValue &value);
+    // A date-time keeps its local reading (a UTC one keeps its clock fields, as
+    // above); anything else is read by its text form.
+    static std::optional<QDateTime> parseRegistro(const QVariant &value);
+
+    // A time stamp of the time-record file ("2024-05-10T08:01:00-0300"). A zero
+    // offset ("+0000", "-0000", "+00:00", "-00:00", "Z") means the device wrote
+    // its own wall-clock time: the clock fields are taken as local time as
+    // written. Any other offset is converted to local time.
+    static std::optional<QDateTime> parseAfd(const QString &text);
+
+    // The "data_hora" form of a punch: yyyy-MM-dd HH:mm:ss of the local
+    // reading. None when the date-time is invalid or its year is outside
+    // 1..9999, which that form cannot hold.
+    static std::optional<QString> formatarDataHora(const QDateTime &value);
+
+private:
+    // The text ends with a zero offset or "Z".
+    static bool offsetIndicaHorarioLocal(const QString &text);
+    // "+hhmm" or "-hhmm" at the end becomes "+hh:mm" / "-hh:mm".
+    static QString normalizarOffsetIso(const QString &text);
+    // ISO 8601 with "T" or one blank between date and time; a zero-offset
+    // text keeps its clock fields as local time, others convert.
+    static std::optional<QDateTime> lerIsoLocal(const QString &trimmed);
+};
+
+}  // namespace qv
