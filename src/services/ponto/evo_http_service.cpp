@@ -3,21 +3,16 @@
 #include "core/http/api_failure.h"
 #include "core/http/http_client.h"
 #include "core/logging/logger.h"
-#include "core/storage/key_value_preferences.h"
-#include "core/storage/secure_store.h"
 #include "core/utils/json_values.h"
 #include "core/utils/machine_id.h"
+#include "domain/entities/ponto_dispositivo_config.h"
 #include "infrastructure/auth/ordered_json_body.h"
+#include "services/ponto/evo_afd_parser.h"
 #include "services/ponto/ponto_device_conversation.h"
 
-#if __has_include("services/ponto/evo_afd_parser.h")
-#include "services/ponto/evo_afd_parser.h"
-#define QV_EVO_AFD_PARSER 1
-#endif
 
 #include <QJsonDocument>
-#include <QRegularExpression>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QUrl>
 
 #include <qcoro/qcorofuture.h>
 
@@ -41,6 +36,7 @@ const QString kEvoPainelEmUso = QStringLiteral(" Feche o painel web do Evo (http
 const QString kEvoAfdVazio = QStringLiteral("Nenhuma batida encontrada no AFD exportado pelo Evo.");
 const QString kEvoFalhaHttp = QStringLiteral("Falha HTTP no Evo: ");
 const QString kEvoCpfInvalido = QStringLiteral("CPF invalido para o REP.");
+const QString kEvoHostInvalido = QStringLiteral("Endereco do Evo invalido. Informe so o IP ou o nome do equipamento.");
 
 constexpr auto kEvoConnectTimeout = 8s;
 constexpr auto kEvoReceiveTimeout = 30s;
@@ -56,6 +52,14 @@ QString evoDigits(const QString &text) {
         }
     }
     return out;
+}
+
+// A device address is a host name or IP (a port at most): a path, a query or
+// a user part would send the session somewhere else than the device's API.
+bool evoHostValido(const QString &host) {
+    const QUrl url(QStringLiteral("http://") + host, QUrl::StrictMode);
+    return url.isValid() && !url.host().isEmpty() && url.userInfo().isEmpty() && url.path().isEmpty() &&
+           !url.hasQuery() && !url.hasFragment();
 }
 
 HttpClient evoHttpClient(const QString &host, std::chrono::milliseconds receiveTimeout) {
@@ -171,49 +175,6 @@ PontoModoRegistroRep pontoModoRegistroRepFromId(const QString &id) {
     return PontoModoRegistroRep::facial;
 }
 
-// --- settings ---
-
-EvoHttpConfiguracao EvoHttpConfiguracao::carregar() {
-    EvoHttpConfiguracao out;
-    if (const auto usuario = KeyValuePreferences::instance().getString(kUsuarioWebKey);
-        usuario && !usuario->trimmed().isEmpty()) {
-        out.usuarioWeb = usuario->trimmed();
-    }
-    try {
-        SecureStore &store = SecureStore::instance();
-        if (const auto senha = store.read(kSenhaWebKey); senha && !senha->trimmed().isEmpty()) {
-            out.senhaWeb = senha->trimmed();
-        }
-        if (const auto teclado = store.read(kSenhaTecladoKey); teclado && !teclado->trimmed().isEmpty()) {
-            out.senhaTeclado = teclado->trimmed();
-        }
-    } catch (const SecureStoreError &error) {
-        evoLog().warning(QStringLiteral("Senhas do Evo ilegiveis no armazenamento seguro; valendo as de fabrica"),
-                         QString::fromUtf8(error.what()));
-    }
-    return out;
-}
-
-void EvoHttpConfiguracao::salvar(const EvoHttpConfiguracao &configuracao) {
-    KeyValuePreferences &prefs = KeyValuePreferences::instance();
-    const QString usuario = configuracao.usuarioWeb.trimmed();
-    if (usuario.isEmpty()) {
-        prefs.remove(kUsuarioWebKey);
-    } else {
-        prefs.setString(kUsuarioWebKey, usuario);
-    }
-    SecureStore &store = SecureStore::instance();
-    const auto put = [&store](const QString &key, const QString &value) {
-        if (value.trimmed().isEmpty()) {
-            store.remove(key);
-        } else {
-            store.write(key, value.trimmed());
-        }
-    };
-    put(kSenhaWebKey, configuracao.senhaWeb);
-    put(kSenhaTecladoKey, configuracao.senhaTeclado);
-}
-
 // --- pure steps ---
 
 QPair<QString, QString> EvoHttpService::credenciaisWebDispositivo(const QString &senhaWeb, const QString &usuarioWeb) {
@@ -222,8 +183,7 @@ QPair<QString, QString> EvoHttpService::credenciaisWebDispositivo(const QString 
     if (!usuario.isEmpty() && !senha.isEmpty()) {
         return {usuario, senha};
     }
-    const EvoHttpConfiguracao fabrica = EvoHttpConfiguracao::carregar();
-    return {fabrica.usuarioWeb, fabrica.senhaWeb};
+    return {PontoCredenciaisPadrao::usuarioWeb(), PontoCredenciaisPadrao::senhaWeb()};
 }
 
 PontoModoRegistroRep EvoHttpService::interpretarModoRegistroRep(const QJsonObject &config) {
@@ -397,6 +357,9 @@ QCoro::Task<EvoHttpResult> EvoHttpService::comSessao(QString operacao, QString h
     if (usuario.isEmpty() || senha.isEmpty()) {
         co_return EvoHttpResult::falha(kEvoSemCredenciais);
     }
+    if (!evoHostValido(host)) {
+        co_return EvoHttpResult::falha(kEvoHostInvalido);
+    }
     auto waiting = PontoDeviceConversation::aguardarVez(host);
     PontoDeviceConversation::Vez vez = co_await waiting;
     HttpClient client = evoHttpClient(host, kEvoReceiveTimeout);
@@ -430,6 +393,9 @@ QCoro::Task<EvoHttpImportResult> EvoHttpService::importarRegistros(QString host,
     if (usuario.isEmpty() || senha.isEmpty()) {
         co_return EvoHttpImportResult{{}, kEvoSemCredenciais};
     }
+    if (!evoHostValido(host)) {
+        co_return EvoHttpImportResult{{}, kEvoHostInvalido};
+    }
     auto waiting = PontoDeviceConversation::aguardarVez(host);
     PontoDeviceConversation::Vez vez = co_await waiting;
     HttpClient client = evoHttpClient(host, kEvoAfdReceiveTimeout);
@@ -451,7 +417,7 @@ QCoro::Task<EvoHttpImportResult> EvoHttpService::importarRegistros(QString host,
         if (response.statusCode != 200) {
             resultado.mensagem = extrairErro(evoBody(response.rawBody), response.statusCode);
         } else {
-            auto parsing = lerAfd(QString::fromUtf8(response.rawBody));
+            auto parsing = lerAfd(response.rawBody);
             resultado.registros = co_await parsing;
             if (resultado.registros.isEmpty()) {
                 resultado.mensagem = kEvoAfdVazio;
@@ -467,15 +433,9 @@ QCoro::Task<EvoHttpImportResult> EvoHttpService::importarRegistros(QString host,
     co_return resultado;
 }
 
-QCoro::Task<QList<QJsonObject>> EvoHttpService::lerAfd(QString texto) {
-#ifdef QV_EVO_AFD_PARSER
-    QFuture<QList<QJsonObject>> future =
-        QtConcurrent::run([texto = std::move(texto)]() { return EvoAfdParser::parse(texto); });
-    co_return co_await future;
-#else
-    (void)texto;
-    co_return QList<QJsonObject>();
-#endif
+QCoro::Task<QList<QJsonObject>> EvoHttpService::lerAfd(QByteArray corpo) {
+    QFuture<QList<QJsonObject>> reading = EvoAfdParser::parseEmSegundoPlano(std::move(corpo));
+    co_return co_await reading;
 }
 
 QCoro::Task<EvoHttpResult> EvoHttpService::salvarColaborador(QString cpf, QString host, QString referencia,
@@ -495,7 +455,7 @@ QCoro::Task<EvoHttpResult> EvoHttpService::salvarColaborador(QString cpf, QStrin
         {QStringLiteral("firstReference"), referenciaDigitos},
         {QStringLiteral("secondReference"), QString()},
         {QStringLiteral("verifyBio"), verifyBio},
-        {QStringLiteral("password"), EvoHttpConfiguracao::carregar().senhaTeclado},
+        {QStringLiteral("password"), PontoCredenciaisPadrao::senhaTeclado()},
     };
     auto framed = comSessao(QStringLiteral("employee"), std::move(host), std::move(usuario), std::move(senha),
                             [body](HttpClient client, HttpHeaders headers) -> QCoro::Task<EvoHttpResult> {

@@ -62,29 +62,6 @@ struct PontoOperacaoResultado {
     static PontoOperacaoResultado erro(QString mensagem) { return {false, std::move(mensagem), QString()}; }
 };
 
-// The web logins and the keypad password of the yard's Evo clocks, as set on
-// this computer. The user lives in the key-value preferences, the passwords in
-// the secure store; a blank or unreadable value reads as the factory default.
-struct EvoHttpConfiguracao {
-    static inline const QString kUsuarioWebPadrao = QStringLiteral("rep");
-    static inline const QString kSenhaWebPadrao = QStringLiteral("804917");
-    static inline const QString kSenhaTecladoPadrao = QStringLiteral("952738");
-
-    static inline const QString kUsuarioWebKey = QStringLiteral("ponto_evo_web_usuario_fabrica");
-    static inline const QString kSenhaWebKey = QStringLiteral("ponto_evo_web_senha_fabrica");
-    static inline const QString kSenhaTecladoKey = QStringLiteral("ponto_evo_senha_teclado_colaborador");
-
-    // The web login used for a device record that has none.
-    QString usuarioWeb = kUsuarioWebPadrao;
-    QString senhaWeb = kSenhaWebPadrao;
-    // The keypad password given to every employee written to a clock.
-    QString senhaTeclado = kSenhaTecladoPadrao;
-
-    static EvoHttpConfiguracao carregar();
-    // Writes the three values; a blank one removes its key (back to the default).
-    static void salvar(const EvoHttpConfiguracao &configuracao);
-};
-
 // The client of the Evo clock's web panel API (plain HTTP, port 80 of the
 // device record's host). Every operation runs its own short session: release
 // any open session, log in, send the request with the session token, release
@@ -98,10 +75,12 @@ struct EvoHttpConfiguracao {
 class EvoHttpService {
 public:
     // Downloads the time-record file (GET /download_eventos) and reads its
-    // punches (off the UI thread).
+    // punches (off the UI thread; UTF-8 when valid, else ISO-8859-1).
     static QCoro::Task<EvoHttpImportResult> importarRegistros(QString host, QString usuario, QString senha);
-    // Writes one employee (POST /api/employees/save). A reply "code" 23 (the
-    // employee already exists) is a success with the reply as dados.
+    // Writes one employee (POST /api/employees/save) with the keypad password
+    // set on this computer (PontoCredenciaisPadrao::senhaTeclado). A reply
+    // "code" 23 (the employee already exists) is a success with the reply as
+    // dados.
     static QCoro::Task<EvoHttpResult> salvarColaborador(QString cpf, QString host, QString referencia, QString nome,
                                                         QString senha, QString usuario, bool verifyBio);
     // Writes the company record (POST /api/enterprise).
@@ -119,7 +98,8 @@ public:
     // otherwise (the configuration does not tell the other modes apart).
     static PontoModoRegistroRep interpretarModoRegistroRep(const QJsonObject &config);
     // The (user, password) pair to log in with: the stored pair, trimmed,
-    // when both are non-empty, else the configured factory login (both parts).
+    // when both are non-empty, else the factory web login as set on this
+    // computer (PontoCredenciaisPadrao), both parts.
     static QPair<QString, QString> credenciaisWebDispositivo(const QString &senhaWeb, const QString &usuarioWeb);
 
 private:
@@ -144,8 +124,8 @@ private:
                                                 Passo passo);
     static QCoro::Task<EvoHttpResult> escrever(HttpClient client, HttpHeaders headers, QString path, HttpBody body);
     static QCoro::Task<EvoHttpResult> ler(HttpClient client, HttpHeaders headers, QString path);
-    // The punches of a time-record file, read on a worker thread.
-    static QCoro::Task<QList<QJsonObject>> lerAfd(QString texto);
+    // The punches of a downloaded time-record file, read on a worker thread.
+    static QCoro::Task<QList<QJsonObject>> lerAfd(QByteArray corpo);
     static QString extrairErro(const QJsonValue &corpo, int status);
     static QString erroConexao(const QString &excecao, const QString &host, const QString &operacao);
     static EvoHttpResult avaliarRespostaJson(const QJsonValue &corpo, int status);

@@ -4,8 +4,7 @@
 #include "stand_in_time_clock_web.h"
 #include "test_environment.h"
 
-#include "core/storage/key_value_preferences.h"
-#include "core/storage/secure_store.h"
+#include "domain/entities/ponto_dispositivo_config.h"
 #include "services/ponto/evo_http_service.h"
 
 #include <QJsonDocument>
@@ -80,6 +79,30 @@ TEST_F(EvoHttpServiceTest, AfdDownloadRunsItsOwnSessionWithTheTokenAndTheBrowser
     EXPECT_TRUE(log[3].authorization.isEmpty());
 }
 
+TEST_F(EvoHttpServiceTest, AfdDownloadGivesThePunchesOfTheFileInOrder) {
+    // A Latin-1 file, as the clocks write it, with CRLF line ends.
+    const QByteArray afd = QByteArray("0000000011111111111111\r\n") +
+                           "0000000025" "2024-05-10T07:55:00-0300" "I" "52998224725 " +
+                           QString::fromUtf8("Jo\u00e3o Concei\u00e7\u00e3o").toLatin1() +
+                           "                    1\r\n"
+                           "0000000033" "2024-05-10T08:01:00-0300" "52998224725 AB12\r\n"
+                           "0000000043" "2024-05-10T12:00:00-0300" "52998224725 CD34\r\n"
+                           "9999999999\r\n";
+    clock.answer(QStringLiteral("GET"), QStringLiteral("/download_eventos"), StandInTimeClockWeb::text(afd));
+
+    const EvoHttpImportResult result =
+        runTask(EvoHttpService::importarRegistros(host, QStringLiteral("rep"), kEvoTestPassword));
+
+    ASSERT_TRUE(result.sucesso()) << result.mensagem.toStdString();
+    EXPECT_TRUE(result.mensagem.isEmpty());
+    ASSERT_EQ(result.registros.size(), 2);
+    EXPECT_EQ(result.registros[0].value("nsr").toInt(), 3);
+    EXPECT_EQ(result.registros[1].value("nsr").toInt(), 4);
+    EXPECT_EQ(result.registros[0].value("cpf_ponto").toString(), QStringLiteral("52998224725"));
+    EXPECT_EQ(result.registros[0].value("nome_funcionario").toString(), QString::fromUtf8("Jo\u00e3o Concei\u00e7\u00e3o"));
+    EXPECT_EQ(clock.lines().last(), QStringLiteral("POST /api/logout"));
+}
+
 TEST_F(EvoHttpServiceTest, LoginRepliesDecideTheSessionForEveryOperation) {
     struct Case {
         const char *name;
@@ -152,6 +175,16 @@ TEST_F(EvoHttpServiceTest, NothingIsSentWithoutCredentialsOrAValidCpf) {
         EXPECT_FALSE(refused.sucesso);
         EXPECT_EQ(refused.mensagem, QStringLiteral("CPF invalido para o REP."));
     }
+    // An address that is more than a host never carries the login anywhere.
+    for (const QString &address : {QString(), host + QStringLiteral("/x"), QStringLiteral("u@") + host,
+                                   host + QStringLiteral("?a=1"), QStringLiteral("h h")}) {
+        SCOPED_TRACE(address.toStdString());
+        const QString invalid = QStringLiteral("Endereco do Evo invalido. Informe so o IP ou o nome do equipamento.");
+        EXPECT_EQ(runTask(EvoHttpService::obterConfigRep(address, kEvoTestPassword, QStringLiteral("rep"))).mensagem,
+                  invalid);
+        EXPECT_EQ(runTask(EvoHttpService::importarRegistros(address, QStringLiteral("rep"), kEvoTestPassword)).mensagem,
+                  invalid);
+    }
     EXPECT_TRUE(waitForPostedEvents());
     EXPECT_EQ(clock.connections(), 0);
 }
@@ -166,16 +199,13 @@ TEST_F(EvoHttpServiceTest, EmployeeBodyKeepsItsOrderAndFallsBackToTheCpfAsRefere
                          R"("secondReference":"","verifyBio":true,"password":"952738"})"));
 
     // A reference without digits gives way to the CPF; the keypad password is a setting.
-    EvoHttpConfiguracao settings = EvoHttpConfiguracao::carregar();
-    settings.senhaTeclado = QStringLiteral("135790");
-    EvoHttpConfiguracao::salvar(settings);
+    PontoCredenciaisPadrao::definirSenhaTeclado(QStringLiteral("135790"));
     clock.clearLog();
     ASSERT_TRUE(employee(QStringLiteral("52998224725"), QStringLiteral("sem"), false).sucesso);
     const QJsonObject sent = clock.requests().at(2).json();
     EXPECT_EQ(sent.value("firstReference").toString(), QStringLiteral("52998224725"));
     EXPECT_EQ(sent.value("verifyBio"), QJsonValue(false));
     EXPECT_EQ(sent.value("password").toString(), QStringLiteral("135790"));
-    EXPECT_EQ(SecureStore::instance().read(EvoHttpConfiguracao::kSenhaTecladoKey), QString("135790"));
 }
 
 TEST_F(EvoHttpServiceTest, WriteRepliesAreReadByTheDeviceRules) {
@@ -359,14 +389,11 @@ TEST_F(EvoHttpServiceTest, AMissingHalfOfTheWebLoginGivesTheFactoryPair) {
     EXPECT_EQ(EvoHttpService::credenciaisWebDispositivo(QStringLiteral("s3"), QStringLiteral("  ")),
               Pair(QStringLiteral("rep"), QStringLiteral("804917")));
 
-    // The factory login is a setting; the password stays out of the plain preferences.
-    EvoHttpConfiguracao::salvar({QStringLiteral("adm"), kEvoTestPassword, QString()});
+    // The factory login is a setting of this computer.
+    PontoCredenciaisPadrao::definirUsuarioWeb(QStringLiteral("adm"));
+    PontoCredenciaisPadrao::definirSenhaWeb(kEvoTestPassword);
     EXPECT_EQ(EvoHttpService::credenciaisWebDispositivo(QString(), QStringLiteral("gerente")),
               Pair(QStringLiteral("adm"), kEvoTestPassword));
-    for (const QString &key : KeyValuePreferences::instance().keys()) {
-        EXPECT_NE(KeyValuePreferences::instance().getString(key).value_or(QString()), kEvoTestPassword);
-    }
-    EXPECT_EQ(EvoHttpConfiguracao::carregar().senhaTeclado, QStringLiteral("952738"));
 
     const auto [usuario, senha] = EvoHttpService::credenciaisWebDispositivo(QString(), QStringLiteral("gerente"));
     EXPECT_EQ(runTask(EvoHttpService::obterConfigRep(host, senha, usuario)).mensagem, QStringLiteral("Not Found"));
