@@ -1,5 +1,6 @@
 #include "seeded_yard.h"
 #include "seeded_yard_stock.h"
+#include "seeded_yard_time_clocks.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -254,6 +255,8 @@ void SeededYard::seed(FakeService &service) {
 
     // Materials with their stock, and the people of the yard.
     seedYardStock(service);
+    // The time clocks and the punches uploaded from them.
+    seedYardTimeClocks(service);
     service.on("GET", QStringLiteral("/api/price-tables"),
                FakeReply::json(QJsonObject{{"tables", QJsonArray{QJsonObject{{"id", 2}, {"nome", "Especial"}}}}}));
     service.on("GET", QStringLiteral("/api/price-tables/assignments"),

@@ -10,7 +10,8 @@ namespace qv::test {
 // physical inventory sessions: seeded_yard_stock.h), orders of every type (purchases, a sale and a partner order, paid
 // and unpaid), the client's purchases and sales of the last months with their
 // items (its history and score), an open cash session, a scale-house
-// operation with its items and a truck ticket. What it does not know answers 404, as the fake service does.
+// operation with its items and a truck ticket, and
+// two time clocks (one at 127.0.0.1 port 3000) with the punches uploaded from them (seeded_yard_time_clocks.h). What it does not know answers 404, as the fake service does.
 class SeededYard {
 public:
     static inline const QString kLogin = QStringLiteral("marta");

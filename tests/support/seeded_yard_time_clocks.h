@@ -1,0 +1,18 @@
+#pragma once
+
+#include "fake_service.h"
+
+namespace qv::test {
+
+// The seeded yard's time clocks, kept as the service keeps them: the device
+// list (GET /api/ponto/dispositivos), saving a device (POST, matched by its
+// "id", else by its "local_id"; a new one gets the next id) and removing one
+// (DELETE /api/ponto/dispositivos/{id}); and the punches uploaded from them
+// (POST /api/ponto/registros answers how many were new: a punch repeats
+// another of the same device with the same "nsr", or, without one, the same
+// employee and "data_hora"), listed back by GET /api/ponto/registros. One
+// seeded clock, the default, points at 127.0.0.1 port 3000, where a stand-in
+// clock can listen. Every write changes what the next read answers.
+void seedYardTimeClocks(FakeService &service);
+
+}  // namespace qv::test
