@@ -4,6 +4,7 @@
 #include "utils/pix/payment_beneficiary_rules.h"
 
 #include <QStringDecoder>
+#include <QStringTokenizer>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace qv {
@@ -57,9 +58,12 @@ const QRegularExpression &EvoAfdParser::colaborador() {
     return pattern;
 }
 
-const QRegularExpression &EvoAfdParser::nomeColaborador() {
-    static const QRegularExpression pattern(QStringLiteral(R"(\s+(.+?)\s+[0-9])"));
-    return pattern;
+const QRegularExpression &EvoAfdParser::nomeColaborador(bool campoCpfInteiro) {
+    // After eleven digits the name is set off by white space; after the whole
+    // twelve-position field it may follow at once.
+    static const QRegularExpression aposOnze(QStringLiteral(R"(\s+(.+?)\s+[0-9])"));
+    static const QRegularExpression aposCampo(QStringLiteral(R"(\s*(.+?)\s+[0-9])"));
+    return campoCpfInteiro ? aposCampo : aposOnze;
 }
 
 std::optional<std::pair<QString, qsizetype>> EvoAfdParser::lerCpf(QStringView linha, qsizetype inicio) {
@@ -97,7 +101,8 @@ QHash<QString, QString> EvoAfdParser::extrairNomesColaboradores(const QList<QStr
         if (!cpf) {
             continue;
         }
-        const QRegularExpressionMatch nome = nomeColaborador().match(
+        const bool campoInteiro = cpf->second == kAfdInicioCpfColaborador + kAfdLarguraCampoCpf;
+        const QRegularExpressionMatch nome = nomeColaborador(campoInteiro).match(
             linha, cpf->second, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
         if (!nome.hasMatch()) {
             continue;

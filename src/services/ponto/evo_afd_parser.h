@@ -43,8 +43,9 @@ private:
     static const QRegularExpression &marcacao();
     // Type 5: NSR, "5", the date and time, "I" or "A"; the CPF follows.
     static const QRegularExpression &colaborador();
-    // After the CPF of a type-5 line: blanks, the name, blanks and a digit.
-    static const QRegularExpression &nomeColaborador();
+    // After the CPF of a type-5 line: blanks, the name, blanks and a digit;
+    // the first blanks may be absent when the CPF filled its whole field.
+    static const QRegularExpression &nomeColaborador(bool campoCpfInteiro);
 };
 
 }  // namespace qv
