@@ -97,6 +97,8 @@ QWidget *EmpresaRepDialog::buildForm() {
         for (const PontoDispositivoConfig &dispositivo : std::as_const(m_dispositivos)) {
             m_dispositivoCombo->addItem(dispositivo.nome + u" ("_s + dispositivo.host + u')', dispositivo.id);
         }
+        // The drop-down shows the device the dialog starts on.
+        m_dispositivoCombo->setCurrentIndex(m_dispositivoCombo->findData(m_idSelecionado.value_or(QString())));
         connect(m_dispositivoCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
             if (m_rendering || index < 0) {
                 return;

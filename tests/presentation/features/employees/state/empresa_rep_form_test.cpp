@@ -84,10 +84,10 @@ TEST(EmpresaRepFormTest, TheDevicesRecordReplacesEveryFieldAndUnknownKindsKeepTh
     EXPECT_EQ(antigas.tipoComplemento, u"cno"_s);
     EXPECT_EQ(antigas.numeroComplemento, u"5544"_s);
 
-    // An empty record empties every text field.
+    // An empty record empties every text field; absent kinds read as the
+    // first ones.
     const EmpresaRepCampos vazio = aplicarEmpresaMapRep(antes, {});
-    EXPECT_EQ(vazio, (EmpresaRepCampos{.razaoSocial = {}, .local = {}, .tipoDocumento = u"cpf"_s,
-                                       .numeroDocumento = {}, .tipoComplemento = u"cei"_s, .numeroComplemento = {}}));
+    EXPECT_EQ(vazio, EmpresaRepCampos{});
 }
 
 TEST(EmpresaRepFormTest, ValidationCountsTheDocumentsDigitsByItsKind) {
