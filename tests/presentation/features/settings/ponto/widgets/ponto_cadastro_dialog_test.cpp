@@ -110,6 +110,11 @@ protected:
 TEST_F(PontoCadastroDialogTest, AWrongPortOrAMissingAddressStaysInTheStatusAndContactsNothing) {
     PontoCadastroDialog *dialog = abrir();
     ASSERT_TRUE(dialog);
+    // The whole dialog, its buttons included, fits the 1366 x 768 window; the
+    // form scrolls inside it.
+    EXPECT_TRUE(QRect(QPoint(), route->size()).contains(route->contentGeometry()));
+    EXPECT_LE(dialog->width(), 520);
+    EXPECT_TRUE(findButton(route, u"Salvar"_s)->isVisible());
     EXPECT_EQ(campo(u"pontoNome"_s), u"Ponto Evo"_s);
     EXPECT_EQ(campo(u"pontoPorta"_s), u"3000"_s);
     EXPECT_EQ(campo(u"pontoUsuarioLogin"_s), u"epoazwcw"_s);
