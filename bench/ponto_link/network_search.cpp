@@ -3,6 +3,7 @@
 // that accepts connections and stays silent: from the start to the sorted
 // list (target: under 2 s).
 #include "loopback_address.h"
+#include "stand_in_time_clock.h"
 
 #include "core/state/app_scope.h"
 #include "services/dvr/intelbras_dvr_service.h"
@@ -12,8 +13,6 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QHostAddress>
-#include <QTcpServer>
-#include <QTcpSocket>
 
 #include <benchmark/benchmark.h>
 
@@ -32,45 +31,6 @@ public:
     QStringList listarEnderecosIpv4() override { return {QStringLiteral("10.9.8.5")}; }
 };
 
-// A clock on port 3000 of an address of the block: answers the status frame
-// with its serial number, or accepts and says nothing.
-class SearchBenchClock : public QObject {
-public:
-    SearchBenchClock(int last, bool answers) {
-        m_listening = m_server.listen(QHostAddress(qv::test::ownLoopbackIp(last)), 3000);
-        connect(&m_server, &QTcpServer::newConnection, this, [this, answers] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-                if (!answers) {
-                    continue;
-                }
-                connect(socket, &QTcpSocket::readyRead, socket, [socket] {
-                    if (socket->readAll().contains("RB+00")) {
-                        socket->write(searchBenchFrame("01+RB+000+]00014003750000007]"));
-                    }
-                });
-            }
-        });
-    }
-    bool listening() const { return m_listening; }
-
-private:
-    static QByteArray searchBenchFrame(const QByteArray &payload) {
-        QByteArray body;
-        body.append(static_cast<char>(payload.size() & 0xFF));
-        body.append(static_cast<char>((payload.size() >> 8) & 0xFF));
-        body.append(payload);
-        char sum = 0;
-        for (const char byte : body) {
-            sum = static_cast<char>(sum ^ byte);
-        }
-        return '\x02' + body + sum + '\x03';
-    }
-
-    QTcpServer m_server;
-    bool m_listening = false;
-};
-
 QCoro::Task<> searchBenchRun(QList<qv::PontoDispositivoDescoberto> &found, bool &done) {
     found = co_await qv::PontoTcpService::descobrir(qv::test::ownLoopbackNetwork());
     done = true;
@@ -78,12 +38,15 @@ QCoro::Task<> searchBenchRun(QList<qv::PontoDispositivoDescoberto> &found, bool 
 
 void BM_PontoNetworkSearch(benchmark::State &state) {
     qv::AppScope::root().overrideInstance<qv::LocalIpv4AddressSource>(std::make_shared<SearchBenchAddresses>());
-    SearchBenchClock withSerial(kSearchBenchSerialHost, true);
-    SearchBenchClock silent(kSearchBenchSilentHost, false);
-    if (!withSerial.listening() || !silent.listening()) {
+    qv::test::StandInTimeClock withSerial;
+    qv::test::StandInTimeClock silent;
+    if (!withSerial.listen(QHostAddress(qv::test::ownLoopbackIp(kSearchBenchSerialHost))) ||
+        !silent.listen(QHostAddress(qv::test::ownLoopbackIp(kSearchBenchSilentHost)))) {
         state.SkipWithError("the stand-in clocks could not listen on port 3000");
         return;
     }
+    withSerial.setSerial(QStringLiteral("00014003750000007"));
+    silent.setScript(qv::test::StandInTimeClock::Script{.silent = true});
     double slowest = 0;
     double total = 0;
     bool bothFound = true;

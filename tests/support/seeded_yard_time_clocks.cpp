@@ -30,13 +30,13 @@ QString textOf(const QJsonValue &value) {
     return {};
 }
 
-QJsonObject seededDevice(qint64 id, const QString &localId, const QString &nome, const QString &host, bool padrao,
+QJsonObject seededDevice(qint64 id, const QString &localId, const QString &nome, int porta, bool padrao,
                          const QString &observacao) {
     return QJsonObject{{"id", id},
                        {"local_id", localId},
                        {"nome", nome},
-                       {"host", host},
-                       {"porta", 3000},
+                       {"host", "127.0.0.1"},
+                       {"porta", porta},
                        {"protocolo", "henry_evo"},
                        {"numero_serie", QString()},
                        {"usuario_login", "epoazwcw"},
@@ -48,12 +48,14 @@ QJsonObject seededDevice(qint64 id, const QString &localId, const QString &nome,
                        {"observacao", observacao}};
 }
 
+// Both on this computer, so trying the device screens never reaches the
+// network: the default one where a stand-in clock listens (port 3000), the
+// other at a port where nothing does.
 QList<QJsonObject> seededDevices() {
     return {seededDevice(1, QStringLiteral("6f1c2a8e-3b4d-4e5f-9a01-5c7d8e9f0a11"), QStringLiteral("Ponto Portaria"),
-                         QStringLiteral("127.0.0.1"), true, QStringLiteral("Relógio da entrada (stand-in local)")),
+                         3000, true, QStringLiteral("Relógio da entrada")),
             seededDevice(2, QStringLiteral("0b9e8d7c-6a5f-4e3d-8c2b-1a0f9e8d7c6b"), QStringLiteral("Ponto Galpão"),
-                         QStringLiteral("192.0.2.50"), false,
-                         QStringLiteral("Endereço de documentação: não responde"))};
+                         3001, false, QStringLiteral("Desligado para manutenção"))};
 }
 
 FakeReply refusal(int status, const QString &message) {

@@ -10,9 +10,10 @@ namespace qv::test {
 // (DELETE /api/ponto/dispositivos/{id}); and the punches uploaded from them
 // (POST /api/ponto/registros answers how many were new: a punch repeats
 // another of the same device with the same "nsr", or, without one, the same
-// employee and "data_hora"), listed back by GET /api/ponto/registros. One
-// seeded clock, the default, points at 127.0.0.1 port 3000, where a stand-in
-// clock can listen. Every write changes what the next read answers.
+// employee and "data_hora"), listed back by GET /api/ponto/registros. Two
+// seeded clocks on 127.0.0.1: the default at port 3000, where a stand-in
+// clock can listen, and one at port 3001, where nothing does. Every write
+// changes what the next read answers.
 void seedYardTimeClocks(FakeService &service);
 
 }  // namespace qv::test

@@ -147,6 +147,8 @@ QCoro::Task<> HenrySession::conectar() {
     if (m_porta <= 0 || m_porta > 65535) {
         throw SocketError(u"Porta invalida para o REP: %1."_s.arg(m_porta));
     }
+    QCoro::Task<PontoDeviceConversation::Vez> vez = PontoDeviceConversation::aguardarVez(m_host);
+    m_vez = co_await std::move(vez);
     auto *socket = new QTcpSocket(this);
     m_socket = socket;
     m_escutando = true;
@@ -167,6 +169,7 @@ QCoro::Task<> HenrySession::conectar() {
     if (!m_conexaoOk) {
         const QString erro = m_erroConexao;
         dropSocket();
+        m_vez.liberar();
         throw SocketError(erro);
     }
     m_buffer.clear();
@@ -406,6 +409,7 @@ QCoro::Task<> HenrySession::desconectar() {
     QPointer<QTcpSocket> socket = m_socket;
     m_socket = nullptr;
     if (!socket) {
+        m_vez.liberar();
         co_return;
     }
     socket->disconnect(this);
@@ -422,6 +426,7 @@ QCoro::Task<> HenrySession::desconectar() {
         socket->abort();
         socket->deleteLater();
     }
+    m_vez.liberar();
 }
 
 void HenrySession::dropSocket() {

@@ -10,11 +10,17 @@
 //   auto r = co_await sessao.comando(HenryCommands::kQuantidadeRegistros);
 //   co_await sessao.desconectar();    // always, on every path; never fails
 //
+// A session holds its host's turn (PontoDeviceConversation) from conectar()
+// to desconectar(), so a web API call or another session on the same clock
+// waits for it; the plain status probe does not. Disconnect before calling
+// EvoHttpService on the same host: the turn is not re-entrant.
+//
 // Every wait (the connection and each reply) is bounded by kTimeout on the
-// Clock. A reply that does not come in time is no error: comando() yields
+// Clock; the wait for the turn is not. A reply that does not come in time is no error: comando() yields
 // none. Nothing here logs: the login packet carries the device password.
 
 #include "services/ponto/henry_protocol.h"
+#include "services/ponto/ponto_device_conversation.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -87,7 +93,8 @@ public:
     bool isConectado() const;
     bool isAutenticado() const { return m_autenticado; }
 
-    // Opens the connection (closing any earlier one first). Throws
+    // Takes the host's turn and opens the connection (closing any earlier
+    // one first; a failed attempt hands the turn on). Throws
     // SocketError when it is refused, unreachable or not made in kTimeout.
     QCoro::Task<> conectar();
     // The handshake: "RA+00" for the public key, then "EA+00+" with the
@@ -98,7 +105,8 @@ public:
     // back in time. Throws StateError before a successful handshake, without
     // a connection, or while another command waits.
     QCoro::Task<std::optional<HenryResposta>> comando(QString text);
-    // Closes everything and forgets the key; safe at any time, repeatedly.
+    // Closes everything, forgets the key and hands the host's turn on; safe
+    // at any time, repeatedly.
     QCoro::Task<> desconectar();
 
 Q_SIGNALS:
@@ -140,6 +148,7 @@ private:
     QString m_erroConexao;
     ClockTimer *m_conexaoTimer = nullptr;
 
+    PontoDeviceConversation::Vez m_vez;
     std::optional<QByteArray> m_chaveSessao;
     bool m_autenticado = false;
 };

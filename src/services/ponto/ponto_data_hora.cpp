@@ -30,7 +30,7 @@ void pontoEscreverDigitos(std::array<char16_t, 19> &out, qsizetype at, int value
 }  // namespace
 
 bool PontoDataHora::offsetIndicaHorarioLocal(const QString &text) {
-    if (text.endsWith(u'Z') || text.endsWith(u'z')) {
+    if (text.endsWith(u'Z')) {
         return true;
     }
     const qsizetype size = text.size();
@@ -51,6 +51,19 @@ bool PontoDataHora::offsetIndicaHorarioLocal(const QString &text) {
     return false;
 }
 
+bool PontoDataHora::offsetZeroDoServico(const QString &text) {
+    if (offsetIndicaHorarioLocal(text) || text.endsWith(u'z')) {
+        return true;
+    }
+    // "+00" / "-00", hours alone (a date never ends so, day 00 not being one).
+    const qsizetype size = text.size();
+    if (size >= 3) {
+        const QChar sign = text.at(size - 3);
+        return (sign == u'+' || sign == u'-') && text.endsWith(QLatin1String("00"));
+    }
+    return false;
+}
+
 QString PontoDataHora::normalizarOffsetIso(const QString &text) {
     const qsizetype at = text.size() - 5;
     if (at < 0) {
@@ -65,7 +78,7 @@ QString PontoDataHora::normalizarOffsetIso(const QString &text) {
     return normalized;
 }
 
-std::optional<QDateTime> PontoDataHora::lerIsoLocal(const QString &trimmed) {
+std::optional<QDateTime> PontoDataHora::lerIsoLocal(const QString &trimmed, bool manterCampos) {
     QString text = trimmed;
     const qsizetype blank = text.indexOf(QLatin1Char(' '));
     if (blank >= 0) {
@@ -78,7 +91,7 @@ std::optional<QDateTime> PontoDataHora::lerIsoLocal(const QString &trimmed) {
     if (parsed->timeSpec() == Qt::LocalTime) {
         return parsed;
     }
-    if (offsetIndicaHorarioLocal(trimmed)) {
+    if (manterCampos) {
         // A zero offset leaves the written fields in the UTC reading: take
         // them as the local clock time they are.
         const QDateTime local(parsed->date(), parsed->time(), Qt::LocalTime);
@@ -93,7 +106,7 @@ std::optional<QDateTime> PontoDataHora::parseRegistro(const QString &value) {
     if (text.isEmpty()) {
         return std::nullopt;
     }
-    return lerIsoLocal(text);
+    return lerIsoLocal(text, offsetZeroDoServico(text));
 }
 
 std::optional<QDateTime> PontoDataHora::parseRegistro(const QJsonValue &value) {
@@ -139,8 +152,8 @@ std::optional<QDateTime> PontoDataHora::parseAfd(const QString &text) {
     if (trimmed.isEmpty()) {
         return std::nullopt;
     }
-    // A zero offset, with or without the colon, keeps the written clock time.
-    return lerIsoLocal(normalizarOffsetIso(trimmed));
+    // The zero-offset test looks at the text as given, before the colon goes in.
+    return lerIsoLocal(normalizarOffsetIso(trimmed), offsetIndicaHorarioLocal(trimmed));
 }
 
 std::optional<QString> PontoDataHora::formatarDataHora(const QDateTime &value) {

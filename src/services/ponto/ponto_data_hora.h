@@ -38,13 +38,17 @@ public:
     static std::optional<QString> formatarDataHora(const QDateTime &value);
 
 private:
-    // The text ends with a zero offset or "Z".
+    // The text ends with "Z", "+0000", "-0000", "+00:00" or "-00:00".
     static bool offsetIndicaHorarioLocal(const QString &text);
+    // Those, "z", or an hours-only "+00" / "-00": every zero offset the
+    // service may write.
+    static bool offsetZeroDoServico(const QString &text);
     // "+hhmm" or "-hhmm" at the end becomes "+hh:mm" / "-hh:mm".
     static QString normalizarOffsetIso(const QString &text);
-    // ISO 8601 with "T" or one blank between date and time; a zero-offset
-    // text keeps its clock fields as local time, others convert.
-    static std::optional<QDateTime> lerIsoLocal(const QString &trimmed);
+    // ISO 8601 with "T" or one blank between date and time. A text with a
+    // zone converts to local time, unless `manterCampos`: then its clock
+    // fields are taken as local time (for zero offsets).
+    static std::optional<QDateTime> lerIsoLocal(const QString &trimmed, bool manterCampos);
 };
 
 }  // namespace qv

@@ -6,7 +6,6 @@
 #include "services/ponto/henry_protocol.h"
 #include "services/ponto/henry_registros_parser.h"
 #include "services/ponto/henry_session.h"
-#include "services/ponto/ponto_device_conversation.h"
 
 #include <QJsonValue>
 
@@ -65,12 +64,11 @@ QCoro::Task<EvoHttpImportResult> pontoSyncTentarHttp(const PontoDispositivoConfi
     }
 }
 
-// The encrypted session, under the host's turn: connect, log in, ask how many
-// records there are and then for that many. The session is disconnected and
-// the turn released before this returns, so the caller may use the web panel
-// of the same clock afterwards.
+// The encrypted session: connect, log in, ask how many records there are and
+// then for that many. The session holds the host's turn from connecting to
+// disconnecting, and is disconnected before this returns, so the caller may
+// use the web panel of the same clock afterwards.
 QCoro::Task<PontoSyncDesfechoTcp> pontoSyncLerViaTcp(PontoDispositivoConfig device) {
-    PontoDeviceConversation::Vez vez = co_await PontoDeviceConversation::aguardarVez(device.host);
     HenrySession session(device.host, device.porta, device.usuarioLogin, device.senhaLogin);
     PontoSyncDesfechoTcp desfecho;
     try {
@@ -103,7 +101,6 @@ QCoro::Task<PontoSyncDesfechoTcp> pontoSyncLerViaTcp(PontoDispositivoConfig devi
         desfecho.erro = PontoSyncService::textoErro(std::current_exception());
     }
     co_await session.desconectar();
-    vez.liberar();
     co_return desfecho;
 }
 
@@ -219,7 +216,6 @@ QCoro::Task<PontoImportResultado> PontoSyncService::importarRegistros(PontoDispo
 }
 
 QCoro::Task<PontoOperacaoResultado> PontoSyncService::testarAutenticacao(PontoDispositivoConfig device) {
-    PontoDeviceConversation::Vez vez = co_await PontoDeviceConversation::aguardarVez(device.host);
     HenrySession session(device.host, device.porta, device.usuarioLogin, device.senhaLogin);
     PontoOperacaoResultado result{true, u"Autenticacao OK"_s, u"000"_s};
     try {
@@ -229,7 +225,6 @@ QCoro::Task<PontoOperacaoResultado> PontoSyncService::testarAutenticacao(PontoDi
         result = PontoOperacaoResultado::erro(PontoSyncService::textoErro(std::current_exception()));
     }
     co_await session.desconectar();
-    vez.liberar();
     co_return result;
 }
 

@@ -106,6 +106,10 @@ public:
         });
         connect(m_limite, &ClockTimer::timeout, this, [this] { encerrarEtapa(); });
         m_limite->start(std::max(limite, std::chrono::milliseconds(1)));
+        // Bytes that came before anyone listened raise no further signal.
+        if (m_socket->bytesAvailable() > 0) {
+            ler();
+        }
     }
 
 Q_SIGNALS:
@@ -222,6 +226,10 @@ QCoro::Task<std::optional<HenryResposta>> PontoTcpService::enviarComando(QString
         throw SocketError(u"Conexão recusada em %1."_s.arg(pontoTcpAlvo(alvo, porta)));
     }
 
+    // Framed before anything is opened: a command that cannot be encoded
+    // leaves no socket behind.
+    const QByteArray quadro = HenryProtocol::montarFrame(HenryCommands::kStatus);
+
     auto *socket = new QTcpSocket;
     std::unique_ptr<PontoTcpTroca, PontoTcpTrocaDeleter> troca(new PontoTcpTroca(socket));
     troca->conectar(alvo, porta, timeout);
@@ -235,7 +243,7 @@ QCoro::Task<std::optional<HenryResposta>> PontoTcpService::enviarComando(QString
     troca->coletar(timeout);
     // A command that cannot go out shows as an error of the socket, which
     // ends the collection with nothing received.
-    socket->write(HenryProtocol::montarFrame(HenryCommands::kStatus));
+    socket->write(quadro);
     socket->flush();
     co_await pontoTcpAguardar(troca.get());
     const QByteArray recebido = troca->recebido();

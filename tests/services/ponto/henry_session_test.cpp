@@ -253,11 +253,34 @@ TEST_F(HenrySessionTest, CallsOutOfTurnFailWithStateErrors) {
     runTask(session.desconectar());
 }
 
+TEST_F(HenrySessionTest, ASecondSessionWithTheSameClockWaitsUntilTheFirstDisconnects) {
+    login();
+    EXPECT_TRUE(PontoDeviceConversation::ocupado(ownLoopbackIp(31)));
+    HenrySession other(ownLoopbackIp(31), 3000, u"user"_s, u"pass"_s);
+    auto running = std::make_shared<HenryRunning<bool>>();
+    auto connect = [](HenrySession &s) -> QCoro::Task<bool> {
+        co_await s.conectar();
+        co_return true;
+    };
+    auto task = henryRunInto(connect(other), running);
+    ASSERT_TRUE(waitUntil([&] { return PontoDeviceConversation::aguardando(ownLoopbackIp(31)) == 1; }));
+    EXPECT_FALSE(running->done);
+    EXPECT_EQ(clock.connectionCount(), 1);
+
+    runTask(session.desconectar());
+    ASSERT_TRUE(waitUntil([&] { return running->done; }));
+    EXPECT_FALSE(running->error);
+    EXPECT_TRUE(waitUntil([&] { return clock.connectionCount() == 2; }));
+    runTask(other.desconectar());
+    EXPECT_FALSE(PontoDeviceConversation::ocupado(ownLoopbackIp(31)));
+}
+
 TEST(HenrySessionConnectTest, RefusedConnectionReachesTheCallerAndNeverConnectedSessionDisconnects) {
     HenrySession session(ownRefusingIp(), 3000, u"u"_s, u"p"_s);
     runTask(session.desconectar());
     EXPECT_THROW(runTask(session.conectar()), SocketError);
     EXPECT_FALSE(session.isConectado());
+    EXPECT_FALSE(PontoDeviceConversation::ocupado(ownRefusingIp()));
     runTask(session.desconectar());
     runTask(session.desconectar());
 }

@@ -173,6 +173,36 @@ TEST_F(PontoAutoImportServiceTest, ALocalOnlyClockIsImportedAsTheServiceRecordWi
     EXPECT_EQ(service.count(QStringLiteral("POST"), QStringLiteral("/api/ponto/dispositivos")), 0);
 }
 
+TEST_F(PontoAutoImportServiceTest, ALocalOnlyClockTheServiceDoesNotKnowIsRegisteredFirst) {
+    FakeClock clock(QDateTime(QDate(2024, 5, 10), QTime(9, 0)));
+    ScopedClock scoped(&clock);
+    // The service lists another clock; saving answers the stored record.
+    listDevices({autoImportDispositivo(41, ownLoopbackIp(95))});
+    service.on(QStringLiteral("POST"), QStringLiteral("/api/ponto/dispositivos"), [](const RecordedRequest &request) {
+        QJsonObject stored = request.json().toObject();
+        stored.insert(QStringLiteral("id"), 55);
+        return FakeReply::json(QJsonObject{{QStringLiteral("item"), stored}}, 201);
+    });
+    serveAfd({autoImportMarcacao(3, "2024-05-10T08:01:00-0300")});
+    PontoDispositivoConfig local;
+    local.id = QStringLiteral("3f6c1d2e-8a4b-4c5d-9e7f-0a1b2c3d4e5f");
+    local.nome = QStringLiteral("Ponto novo");
+    local.host = web.host();
+    local.porta = 3000;
+
+    runTask(PontoAutoImportService::importarSilencioso(local));
+    ASSERT_EQ(service.count(QStringLiteral("POST"), QStringLiteral("/api/ponto/dispositivos")), 1);
+    EXPECT_EQ(service.lastRequest(QStringLiteral("POST"), QStringLiteral("/api/ponto/dispositivos"))
+                  .json()
+                  .toObject()
+                  .value(QStringLiteral("host"))
+                  .toString(),
+              web.host());
+    const QList<QJsonObject> sent = uploaded();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].value(QStringLiteral("ponto_dispositivo_id")), QJsonValue(55));
+}
+
 TEST_F(PontoAutoImportServiceTest, PunchesBeforeMidnightOfTheSinceDayStayBehind) {
     FakeClock clock(QDateTime(QDate(2024, 5, 12), QTime(15, 0)));
     ScopedClock scoped(&clock);

@@ -1,5 +1,6 @@
 #include "async_helpers.h"
 #include "loopback_address.h"
+#include "stand_in_time_clock.h"
 #include "test_environment.h"
 
 #include "core/clock/clock.h"
@@ -36,7 +37,7 @@ struct PontoTcpServiceTestAccess {
 
 namespace {
 
-using Access = qv::PontoTcpServiceTestAccess;
+using PontoTcpAccess = qv::PontoTcpServiceTestAccess;
 
 // The status command's frame, byte for byte.
 const QByteArray kPontoTestStatusFrame = QByteArray::fromHex("0208003030 2B52422B3030 1803");
@@ -222,8 +223,8 @@ TEST(PontoTcpServiceExchangeTest, AnswerIsCollectedUntilItsWholeFrame) {
     // A serial whose frame has 0x03 as its checksum: a piece ending there
     // looks like a whole frame until its length is read.
     QByteArray tricky;
-    for (char a = 'A'; a <= 'Z' && tricky.isEmpty(); ++a) {
-        for (char b = '0'; b <= '9' && tricky.isEmpty(); ++b) {
+    for (char a = '0'; a <= 'z' && tricky.isEmpty(); ++a) {
+        for (char b = '0'; b <= 'z' && tricky.isEmpty(); ++b) {
             const QByteArray candidate = QByteArray("01+RB+000+]000140037500123") + a + b + ']';
             if (pontoTestFrame(candidate).at(pontoTestFrame(candidate).size() - 2) == '\x03') {
                 tricky = candidate;
@@ -292,7 +293,7 @@ TEST(PontoTcpServiceDiscoveryTest, HostOrderStartsWithGatewaysAndTheLocalNeighbo
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.local.value_or("none").toStdString());
-        EXPECT_EQ(Access::ordemHosts(c.local), c.expected);
+        EXPECT_EQ(PontoTcpAccess::ordemHosts(c.local), c.expected);
     }
 }
 
@@ -300,7 +301,7 @@ TEST(PontoTcpServiceDiscoveryTest, ScanCoversThePrefixAloneAndNeverThisComputer)
     const QString prefix = "10.1.2";
     // The local address and another of this computer's addresses inside the
     // prefix; one outside it.
-    const QStringList addresses = Access::enderecosVarredura(prefix, QString("10.1.2.37"),
+    const QStringList addresses = PontoTcpAccess::enderecosVarredura(prefix, QString("10.1.2.37"),
                                                              {"127.0.0.1", "10.1.2.37", "10.1.2.200", "10.1.3.5"});
     EXPECT_EQ(addresses.size(), 252);
     EXPECT_EQ(QSet<QString>(addresses.begin(), addresses.end()).size(), 252);
@@ -313,19 +314,22 @@ TEST(PontoTcpServiceDiscoveryTest, ScanCoversThePrefixAloneAndNeverThisComputer)
     EXPECT_FALSE(addresses.contains("10.1.2.37"));
     EXPECT_FALSE(addresses.contains("10.1.2.200"));
     // A local address on another network leaves the whole prefix to scan.
-    EXPECT_EQ(Access::enderecosVarredura(prefix, QString("192.168.0.9"), {"192.168.0.9"}).size(), 254);
+    EXPECT_EQ(PontoTcpAccess::enderecosVarredura(prefix, QString("192.168.0.9"), {"192.168.0.9"}).size(), 254);
 }
 
 TEST(PontoTcpServiceDiscoveryTest, SearchOfThePrefixFindsTheClocksSortedAsText) {
     // The machine is on another network: the given prefix (this program's own
     // block) is scanned anyway; .20 is one of this computer's addresses.
     putInScope<LocalIpv4AddressSource, PontoTestAddresses>(QStringList{"10.9.8.5", ownLoopbackIp(20)});
-    PontoTestClockListener withSerial(ownLoopbackIp(7), 3000, {pontoTestFrame("01+RB+000+]00014003750000007]")});
-    PontoTestClockListener silent(ownLoopbackIp(12), 3000, {});
-    PontoTestClockListener own(ownLoopbackIp(20), 3000, {pontoTestFrame("01+RB+000+]proprio]")});
-    ASSERT_TRUE(withSerial.listening()) << withSerial.error().toStdString();
-    ASSERT_TRUE(silent.listening()) << silent.error().toStdString();
-    ASSERT_TRUE(own.listening()) << own.error().toStdString();
+    StandInTimeClock withSerial;
+    ASSERT_TRUE(withSerial.listen(QHostAddress(ownLoopbackIp(7)))) << withSerial.errorString().toStdString();
+    withSerial.setSerial(QString("00014003750000007"));
+    StandInTimeClock silent;
+    ASSERT_TRUE(silent.listen(QHostAddress(ownLoopbackIp(12)))) << silent.errorString().toStdString();
+    silent.setScript(StandInTimeClock::Script{.silent = true});
+    StandInTimeClock own;
+    ASSERT_TRUE(own.listen(QHostAddress(ownLoopbackIp(20)))) << own.errorString().toStdString();
+    own.setSerial(QString("proprio"));
 
     const QList<PontoDispositivoDescoberto> found =
         runTask(PontoTcpService::descobrir(u' ' + ownLoopbackNetwork() + u' '));
@@ -335,12 +339,13 @@ TEST(PontoTcpServiceDiscoveryTest, SearchOfThePrefixFindsTheClocksSortedAsText) 
                                .host = ownLoopbackIp(7), .porta = 3000, .numeroSerie = "00014003750000007"}));
     EXPECT_EQ(found.at(1).rotulo(), ownLoopbackIp(7) + ":3000");
     // Each found clock saw the connection that is closed at once, then the
-    // status exchange; this computer's own address saw nothing.
-    EXPECT_EQ(withSerial.connections(), 2);
-    EXPECT_EQ(silent.connections(), 2);
-    EXPECT_EQ(silent.received(), kPontoTestStatusFrame);
+    // status command; this computer's own address saw nothing.
+    EXPECT_EQ(withSerial.connectionCount(), 2);
+    EXPECT_EQ(withSerial.receivedTexts(), QStringList{"RB+00"});
+    EXPECT_EQ(silent.connectionCount(), 2);
+    EXPECT_EQ(silent.receivedTexts(), QStringList{"RB+00"});
     EXPECT_TRUE(waitForPostedEvents());
-    EXPECT_EQ(own.connections(), 0);
+    EXPECT_EQ(own.connectionCount(), 0);
 }
 
 TEST(PontoTcpServiceDiscoveryTest, NoUsablePrefixOrPortScansNothing) {
