@@ -91,7 +91,7 @@ UI_FREE_EXCEPTIONS = {
 
 # Which other features each feature may include, by level (lowest first):
 #   0 auth, org, receipts, supplies, fiscal, velmora, update
-#   1 materials, payments, pesagem, splash
+#   1 materials, payments, pesagem, splash, employees
 #   2 clients, sales
 #   3 caixa, offline
 #   4 orders, settings
@@ -114,6 +114,7 @@ FEATURE_DEPENDS = {
     "pesagem": {"auth", "org"},
     "splash": {"auth", "org"},
     "inventory": {"auth", "org", "receipts"},
+    "employees": {"auth", "org"},
     "caixa": {"auth", "org", "clients", "receipts", "velmora", "payments"},
     "sales": {"auth", "org", "receipts", "supplies", "velmora", "materials", "payments", "pesagem"},
     "offline": {"auth", "org", "receipts", "materials", "payments", "sales"},

@@ -9,6 +9,7 @@
 #include "presentation/features/settings/cupom/view/coupon_printer_settings_screen.h"
 #include "presentation/features/settings/funcoes_especiais/view/sales_special_functions_settings_screen.h"
 #include "presentation/features/settings/pix_cadastro/view/pix_cadastro_policy_settings_screen.h"
+#include "presentation/features/settings/ponto/view/ponto_dispositivos_settings_screen.h"
 #include "presentation/features/settings/theme/view/theme_customization_settings_screen.h"
 #include "presentation/features/settings/velmora/view/velmora_settings_screen.h"
 #include "presentation/routing/full_page_route.h"
@@ -138,9 +139,9 @@ QList<SettingsHubTarget> settingsHubOperationsTargets(bool nfeModuleEnabled) {
          QStringLiteral("Crie termo/recibo com codigo para o cliente assinar no Velmora (modo Cliente)."), {}},
         {QuarvGlyph::pointOfSale, QStringLiteral("Configurações do caixa"),
          QStringLiteral("Ativação, modo físico/eletrônico/híbrido e operação financeira."), hubCaixaPage},
-        // The time clocks come with time keeping.
         {QuarvGlyph::fingerprint, QStringLiteral("Dispositivos de ponto"),
-         QStringLiteral("Cadastre pontos faciais Evo (rede, porta 3000) para o controle de ponto no RH."), {}},
+         QStringLiteral("Cadastre pontos faciais Evo (rede, porta 3000) para o controle de ponto no RH."),
+         [] { return new PontoDispositivosSettingsScreen; }},
         {QuarvGlyph::wallet, QStringLiteral("Usuários de pagamento"),
          QStringLiteral("Gerencie beneficiários com PIX e contas bancárias."), hubPayeesPage},
         {QuarvGlyph::checklist, QStringLiteral("Conta/PIX na compra"),

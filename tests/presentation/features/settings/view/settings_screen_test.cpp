@@ -20,6 +20,7 @@
 #include "presentation/features/settings/widgets/settings_shortcut_card.h"
 #include "presentation/routing/full_page_route.h"
 #include "presentation/features/settings/velmora/view/velmora_settings_screen.h"
+#include "presentation/features/settings/ponto/view/ponto_dispositivos_settings_screen.h"
 #include "presentation/shell/feature_unavailable_page.h"
 #include "services/printing/pdf_printer.h"
 #include "services/printing/raw_printer.h"
@@ -177,6 +178,8 @@ TEST_F(SettingsHubTest, EveryCardOpensItsScreenAndClosingItReturnsToTheSameTab) 
             {QStringLiteral("Configurações do caixa"),
              [](QWidget *w) { return qobject_cast<CaixaSettingsScreen *>(w); }},
             {QStringLiteral("Quarvex Velmora"), [](QWidget *w) { return qobject_cast<VelmoraSettingsScreen *>(w); }},
+            {QStringLiteral("Dispositivos de ponto"),
+             [](QWidget *w) { return qobject_cast<PontoDispositivosSettingsScreen *>(w); }},
         };
         if (screens.contains(title)) {
             return screens.value(title);
