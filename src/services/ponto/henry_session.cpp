@@ -150,6 +150,8 @@ bool HenrySession::isConectado() const {
     return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
 }
 
+// coroutine guard: not needed, a session is a local of the coroutine that
+// awaits it (the import, the login test), which outlives every call it makes.
 QCoro::Task<> HenrySession::conectar() {
     co_await desconectar();
     if (m_porta <= 0 || m_porta > 65535) {
@@ -203,6 +205,8 @@ void HenrySession::finishConnect(bool ok, QString erro) {
     QMetaObject::invokeMethod(this, [this] { Q_EMIT conexaoConcluida(); }, Qt::QueuedConnection);
 }
 
+// coroutine guard: not needed, a session is a local of the coroutine that
+// awaits it (the import, the login test), which outlives every call it makes.
 QCoro::Task<> HenrySession::autenticar() {
     if (!m_socket) {
         throw StateError(u"Socket nao conectado"_s);
@@ -401,6 +405,8 @@ void HenrySession::completePendingRead(QByteArray bytes) {
     QMetaObject::invokeMethod(this, [this] { Q_EMIT leituraConcluida(); }, Qt::QueuedConnection);
 }
 
+// coroutine guard: not needed, a session is a local of the coroutine that
+// awaits it (the import, the login test), which outlives every call it makes.
 QCoro::Task<> HenrySession::desconectar() {
     m_autenticado = false;
     if (m_chaveSessao) {

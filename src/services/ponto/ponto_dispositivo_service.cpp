@@ -184,8 +184,21 @@ QCoro::Task<PontoDispositivoConfig> PontoDispositivoService::salvar(PontoDisposi
 }
 
 QCoro::Task<PontoDispositivoConfig> PontoDispositivoService::definirPadrao(PontoDispositivoConfig record) {
+    // One default per company: a clock still marked would take the mark back
+    // at the next load (the first marked one wins there), so the others lose
+    // it first; the chosen one goes last and becomes this terminal's active one.
+    auto lendo = Prefs::carregarLista();
+    const QList<PontoDispositivoConfig> guardados = co_await lendo;
+    for (const PontoDispositivoConfig &outro : guardados) {
+        if (outro.id == record.id || !outro.padrao) {
+            continue;
+        }
+        auto desmarcando = pontoStoreSalvar(m_client, outro.copyWith({.padrao = false}), false);
+        co_await desmarcando;
+    }
     record.padrao = true;
-    return pontoStoreSalvar(m_client, std::move(record), true);
+    auto salvando = pontoStoreSalvar(m_client, std::move(record), true);
+    co_return co_await salvando;
 }
 
 QCoro::Task<> PontoDispositivoService::remover(PontoDispositivoConfig record) {

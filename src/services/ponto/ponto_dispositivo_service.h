@@ -40,7 +40,8 @@ public:
     // and answers it as stored (a new record gets a UUID; the service's id
     // becomes apiId).
     QCoro::Task<PontoDispositivoConfig> salvar(PontoDispositivoConfig record, bool definirPadrao = false);
-    // Saves the record as the default clock (the others keep their marks).
+    // Saves the record as the default clock, and this terminal's active one;
+    // the clocks marked default before lose the mark first.
     QCoro::Task<PontoDispositivoConfig> definirPadrao(PontoDispositivoConfig record);
     // Deletes the record on the service (when it has a service id) and here.
     QCoro::Task<> remover(PontoDispositivoConfig record);

@@ -362,19 +362,7 @@ QCoro::Task<> PontoDispositivosSettingsScreen::testarUm(PontoDispositivoConfig d
 
 QCoro::Task<> PontoDispositivosSettingsScreen::definirPadrao(PontoDispositivoConfig dispositivo) {
     std::shared_ptr<PontoDispositivoService> loja = store();
-    // One default per company: a clock still marked would take the mark back
-    // at the next load (the first marked one wins there).
-    const QList<PontoDispositivoConfig> outros = m_dispositivos;
-    for (const PontoDispositivoConfig &outro : outros) {
-        if (outro.id == dispositivo.id || !outro.padrao) {
-            continue;
-        }
-        auto desmarcando = loja->salvar(outro.copyWith({.padrao = false}));
-        if (!co_await guarded(this, std::move(desmarcando))) {
-            co_return;
-        }
-    }
-    // Last, so the chosen clock is also the terminal's active one.
+    // The store takes the mark off the other clocks and makes this one active.
     auto definindo = loja->definirPadrao(dispositivo);
     if (!co_await guarded(this, std::move(definindo))) {
         co_return;
