@@ -24,6 +24,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -279,6 +281,18 @@ void PontoCadastroDialog::setStatus(std::optional<QString> status) {
     m_status = std::move(status);
     m_statusRotulo->setText(m_status.value_or(QString()));
     m_statusRotulo->setVisible(m_status.has_value() && !m_status->isEmpty());
+    if (m_statusRotulo->isVisibleTo(this)) {
+        // The line sits below the form's last buttons: bring it into view
+        // once the layout has taken it, or an answer goes unseen.
+        QTimer::singleShot(0, this, [this] {
+            for (QWidget *parent = m_statusRotulo->parentWidget(); parent; parent = parent->parentWidget()) {
+                if (auto *area = qobject_cast<QScrollArea *>(parent)) {
+                    area->ensureWidgetVisible(m_statusRotulo);
+                    return;
+                }
+            }
+        });
+    }
     Q_EMIT estadoMudou();
 }
 

@@ -275,6 +275,10 @@ TEST_F(PontoCadastroDialogTest, TheRegistrationModeIsReadFromAndAppliedToTheWebP
     clicar(u"Ler do REP"_s);
     ASSERT_TRUE(waitUntil([&] { return !dialog->isReadingMode() && dialog->status(); }));
     EXPECT_EQ(dialog->status(), std::optional<QString>(u"Modo lido do REP: Facial + senha"_s));
+    // The answer's line, below the last buttons, is scrolled into view.
+    auto *statusLine = route->findChild<QLabel *>(u"pontoStatus"_s);
+    ASSERT_TRUE(statusLine);
+    EXPECT_TRUE(waitUntil([&] { return !statusLine->visibleRegion().isEmpty(); }));
     EXPECT_EQ(dialog->modo(), PontoModoRegistroRep::facialSenha);
     EXPECT_EQ(route->findChild<QComboBox *>(u"pontoModoRegistro"_s)->currentText(), u"Facial + senha"_s);
     EXPECT_TRUE(findLabel(route, u"Exige senha/codigo antes ou junto da validacao facial (1:1)."_s));
