@@ -244,6 +244,17 @@ QRect QuickNotesOverlay::buttonCorner() const {
     return QRect(width() - 16 - 48 - 6, height() - 16 - 48 - 4, m_button->width(), m_button->height());
 }
 
+void QuickNotesOverlay::placeCornerButton(QWidget *host, QWidget *button) {
+    const QSize hint = button->sizeHint().expandedTo(QSize(0, 48));
+    QRect place(host->width() - hint.width() - 16, host->height() - hint.height() - 16, hint.width(),
+                hint.height());
+    const QRect notes = buttonCornerIn(host);
+    if (notes.intersects(place)) {
+        place.moveRight(notes.left() - 1);
+    }
+    button->setGeometry(place);
+}
+
 QRect QuickNotesOverlay::buttonCornerIn(const QWidget *widget) {
     const QuickNotesOverlay *overlay = nullptr;
     for (const QWidget *w = widget ? widget->parentWidget() : nullptr; w && !overlay; w = w->parentWidget()) {

@@ -55,6 +55,10 @@ public:
     // when it lies under none or clear of the button. Screens keep what they
     // show out of it.
     static QRect buttonCornerIn(const QWidget *widget);
+    // Puts a screen's floating button (at least 48 high) in the bottom right
+    // corner of host, 16 from its edges, to the left of the quick-notes
+    // button when that takes the corner.
+    static void placeCornerButton(QWidget *host, QWidget *button);
     QWidget *panel() const;
     // Whether the button shows the dot of a non-blank note.
     bool showsNoteDot() const;

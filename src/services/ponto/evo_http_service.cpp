@@ -9,6 +9,7 @@
 #include "infrastructure/auth/ordered_json_body.h"
 #include "services/ponto/evo_afd_parser.h"
 #include "services/ponto/ponto_device_conversation.h"
+#include "utils/preferences/company_preferences.h"
 
 
 #include <QJsonDocument>
@@ -42,17 +43,6 @@ constexpr auto kEvoConnectTimeout = 8s;
 constexpr auto kEvoReceiveTimeout = 30s;
 constexpr auto kEvoAfdReceiveTimeout = 45s;
 constexpr auto kEvoWriteTimeout = 20s;
-
-QString evoDigits(const QString &text) {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (c >= u'0' && c <= u'9') {
-            out.append(c);
-        }
-    }
-    return out;
-}
 
 // A device address is a host name or IP (a port at most): a path, a query or
 // a user part would send the session somewhere else than the device's API.
@@ -289,7 +279,7 @@ QJsonObject EvoHttpService::normalizarPayloadEmpresa(const QJsonObject &empresa)
     out.insert(QStringLiteral("social_reason"), texto("social_reason").trimmed());
     out.insert(QStringLiteral("place"), texto("place").trimmed());
     out.insert(QStringLiteral("doc_type"), ouPadrao("doc_type", QStringLiteral("cnpj")));
-    out.insert(QStringLiteral("doc_number"), evoDigits(texto("doc_number")));
+    out.insert(QStringLiteral("doc_number"), CompanyPreferences::digitsOnly(texto("doc_number")));
     out.insert(QStringLiteral("extra_type"), ouPadrao("extra_type", QStringLiteral("cno")));
     out.insert(QStringLiteral("extra_number"), extra);
     return out;
@@ -441,11 +431,11 @@ QCoro::Task<QList<QJsonObject>> EvoHttpService::lerAfd(QByteArray corpo) {
 QCoro::Task<EvoHttpResult> EvoHttpService::salvarColaborador(QString cpf, QString host, QString referencia,
                                                              QString nome, QString senha, QString usuario,
                                                              bool verifyBio) {
-    const QString cpfDigitos = evoDigits(cpf);
+    const QString cpfDigitos = CompanyPreferences::digitsOnly(cpf);
     if (cpfDigitos.size() != 11) {
         co_return EvoHttpResult::falha(kEvoCpfInvalido);
     }
-    QString referenciaDigitos = evoDigits(referencia);
+    QString referenciaDigitos = CompanyPreferences::digitsOnly(referencia);
     if (referenciaDigitos.isEmpty()) {
         referenciaDigitos = cpfDigitos;
     }

@@ -6,6 +6,7 @@
 #include "services/ponto/henry_protocol.h"
 #include "services/ponto/henry_registros_parser.h"
 #include "services/ponto/henry_session.h"
+#include "utils/preferences/company_preferences.h"
 
 #include <QJsonValue>
 
@@ -34,17 +35,6 @@ struct PontoSyncDesfechoTcp {
     HenryResposta resposta;
     QString erro;
 };
-
-QString pontoSyncSoDigitos(const QString &text) {
-    QString digits;
-    digits.reserve(text.size());
-    for (const QChar c : text) {
-        if (c >= u'0' && c <= u'9') {
-            digits.append(c);
-        }
-    }
-    return digits;
-}
 
 // One attempt on the clock's web panel, with the device's web login or, when
 // either half is blank, the configured factory login.
@@ -171,7 +161,7 @@ QString PontoSyncService::mensagemStatus(const QString &codigo, const QString &d
 }
 
 int PontoSyncService::quantidadeSolicitada(const QString &dadosContagem) {
-    const QString digits = pontoSyncSoDigitos(dadosContagem);
+    const QString digits = CompanyPreferences::digitsOnly(dadosContagem);
     bool ok = false;
     const qlonglong count = digits.toLongLong(&ok);
     if (!ok || count < 1 || count > 99) {
@@ -232,13 +222,13 @@ QCoro::Task<PontoOperacaoResultado> PontoSyncService::sincronizarColaborador(std
                                                                             PontoDispositivoConfig device,
                                                                             QString nome,
                                                                             std::optional<QString> matricula) {
-    const QString cpfDigitos = pontoSyncSoDigitos(cpf.value_or(QString()));
+    const QString cpfDigitos = CompanyPreferences::digitsOnly(cpf.value_or(QString()));
     if (cpfDigitos.size() != 11) {
         co_return PontoOperacaoResultado::erro(u"Informe o CPF do colaborador (11 digitos) para enviar ao REP."_s);
     }
     const QPair<QString, QString> credenciais =
         EvoHttpService::credenciaisWebDispositivo(device.senhaWeb, device.usuarioWeb);
-    QString referencia = pontoSyncSoDigitos(matricula.value_or(QString()));
+    QString referencia = CompanyPreferences::digitsOnly(matricula.value_or(QString()));
     if (referencia.isEmpty()) {
         referencia = cpfDigitos;
     }

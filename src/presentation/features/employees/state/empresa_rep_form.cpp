@@ -1,5 +1,7 @@
 #include "presentation/features/employees/state/empresa_rep_form.h"
 
+#include "utils/preferences/company_preferences.h"
+
 #include <QJsonValue>
 #include <QStringList>
 
@@ -56,16 +58,6 @@ QString preenchidoEmpresaRep(const QJsonObject &empresa, std::initializer_list<c
     return QString();
 }
 
-QString digitosEmpresaRep(const QString &text) {
-    QString digits;
-    for (const QChar c : text) {
-        if (c >= u'0' && c <= u'9') {
-            digits.append(c);
-        }
-    }
-    return digits;
-}
-
 }  // namespace
 
 std::optional<QString> dispositivoInicialEmpresaRep(const QList<PontoDispositivoConfig> &dispositivos) {
@@ -107,8 +99,8 @@ EmpresaRepCampos aplicarEmpresaMapRep(EmpresaRepCampos campos, const QJsonObject
     if (tipoDocumento == u"cpf"_s || tipoDocumento == u"cnpj"_s) {
         campos.tipoDocumento = tipoDocumento;
     }
-    campos.numeroDocumento =
-        digitosEmpresaRep(primeiroEmpresaRep(empresa, {"doc_number", "cnpj", "documento"}).value_or(QString()));
+    const QString documento = primeiroEmpresaRep(empresa, {"doc_number", "cnpj", "documento"}).value_or(QString());
+    campos.numeroDocumento = CompanyPreferences::digitsOnly(documento);
     const QString tipoComplemento = primeiroEmpresaRep(empresa, {"extra_type", "tipo_extra"}).value_or(u"cno"_s);
     if (tipoComplemento == u"cno"_s || tipoComplemento == u"cei"_s) {
         campos.tipoComplemento = tipoComplemento;
@@ -126,7 +118,7 @@ EmpresaRepErros validarEmpresaRep(const EmpresaRepCampos &campos) {
     if (campos.local.trimmed().isEmpty()) {
         erros.local = EmpresaRepTexts::kObrigatorio;
     }
-    const qsizetype digitos = digitosEmpresaRep(campos.numeroDocumento).size();
+    const qsizetype digitos = CompanyPreferences::digitsOnly(campos.numeroDocumento).size();
     if (campos.tipoDocumento == u"cpf"_s) {
         if (digitos != 11) {
             erros.documento = EmpresaRepTexts::kCpfInvalido;
@@ -141,7 +133,7 @@ QJsonObject empresaRepPayload(const EmpresaRepCampos &campos) {
     return {{u"social_reason"_s, campos.razaoSocial.trimmed()},
             {u"place"_s, campos.local.trimmed()},
             {u"doc_type"_s, campos.tipoDocumento},
-            {u"doc_number"_s, digitosEmpresaRep(campos.numeroDocumento)},
+            {u"doc_number"_s, CompanyPreferences::digitsOnly(campos.numeroDocumento)},
             {u"extra_type"_s, campos.tipoComplemento},
             {u"extra_number"_s, campos.numeroComplemento.trimmed()}};
 }

@@ -257,17 +257,7 @@ void PontoDispositivosSettingsScreen::render() {
     placeAddButton();
 }
 
-void PontoDispositivosSettingsScreen::placeAddButton() {
-    const QSize hint = m_adicionar->sizeHint().expandedTo(QSize(0, 48));
-    QRect place(width() - hint.width() - 16, height() - hint.height() - 16, hint.width(), hint.height());
-    // The quick-notes button takes the very corner: the add button sits to
-    // its left, on the same line.
-    const QRect notes = QuickNotesOverlay::buttonCornerIn(this);
-    if (notes.intersects(place)) {
-        place.moveRight(notes.left() - 1);
-    }
-    m_adicionar->setGeometry(place);
-}
+void PontoDispositivosSettingsScreen::placeAddButton() { QuickNotesOverlay::placeCornerButton(this, m_adicionar); }
 
 void PontoDispositivosSettingsScreen::showEvent(QShowEvent *event) {
     if (auto *back = findChild<QToolButton *>(u"pontoDispositivosBack"_s)) {
