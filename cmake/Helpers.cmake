@@ -14,7 +14,25 @@ set(QV_PCH_WIDGETS
 # headers are parsed once per batch instead of once per file. File-level
 # names (anonymous namespaces) must therefore be unique within a library.
 set(QV_UNITY_BATCH 24 CACHE STRING "Files per unity batch")
+# moc through a wrapper that passes it the project's include folders only
+# (cmake/moc_project_only.sh.in says why): a build's moc steps take a small
+# part of their time.
+if(NOT WIN32 AND TARGET Qt6::moc)
+  get_target_property(QV_QT_MOC Qt6::moc IMPORTED_LOCATION)
+  if(NOT QV_QT_MOC)
+    get_target_property(QV_QT_MOC Qt6::moc IMPORTED_LOCATION_RELEASE)
+  endif()
+  if(QV_QT_MOC)
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/moc_project_only.sh.in ${PROJECT_BINARY_DIR}/generated/moc_project_only.sh
+      @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    set(QV_MOC_WRAPPER ${PROJECT_BINARY_DIR}/generated/moc_project_only.sh)
+  endif()
+endif()
+
 function(qv_target_build_settings target)
+  if(QV_MOC_WRAPPER)
+    set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${QV_MOC_WRAPPER})
+  endif()
   if(QV_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QV_UNITY_BATCH})
   endif()
