@@ -70,6 +70,12 @@ QCoro::Task<> CouponPdfPreview::showLayout(CouponLayoutCallback layout, CouponPa
     self->setPdf(pdf);
 }
 
+QSize CouponPdfPreview::sizeHint() const {
+    constexpr int kPageOnScreen = 720;
+    const int width = maximumWidth() < QWIDGETSIZE_MAX ? maximumWidth() : kPageOnScreen;
+    return {std::max(width, minimumWidth()), QWidget::sizeHint().height()};
+}
+
 int CouponPdfPreview::pageCount() const { return m_view->pageCount(); }
 
 QSizeF CouponPdfPreview::pagePointSize(int page) const { return m_view->pagePointSize(page); }

@@ -33,6 +33,11 @@ public:
     // is shown in its place.
     QCoro::Task<> showLayout(CouponLayoutCallback layout, CouponPageFormat page);
 
+    // As wide as the widget may be (its maximum width, else a page's width
+    // on screen): a layout that centres it gives it that width, and the pages
+    // fit it.
+    QSize sizeHint() const override;
+
     int pageCount() const;
     QString statusText() const;
     const QByteArray &pdf() const { return m_pdf; }

@@ -62,6 +62,8 @@ TEST(CouponReceiptPreviewScreen, OpenedFromAFinalizeItOffersTheRollsAndA4InThatO
     // No sample toggles from a finalize; A4 shows the PDF.
     EXPECT_FALSE(receiptScreenButton(screen, u"couponPreviewSamplePix"_s));
     ASSERT_TRUE(waitUntil([&] { return screen->a4View()->pageCount() == 1; }));
+    // The page takes the view's room, up to its maximum width.
+    EXPECT_EQ(screen->a4View()->width(), screen->a4View()->maximumWidth());
 
     click(screen->formatSegment(CouponFormat::mm58));
     EXPECT_EQ(screen->currentFormat(), CouponFormat::mm58);
