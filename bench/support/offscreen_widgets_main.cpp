@@ -1,6 +1,7 @@
 // The entry of a benchmark program over widgets offscreen: one widget
-// application in a temporary home for the whole run (the stock screen and the
-// stock audit programs; each subject is a file of their own folder).
+// application in a temporary home for the whole run (the stock screen, stock audit,
+// client score and time-clock link programs; each subject is a file of their
+// own folder).
 #include "core/clock/local_time_zone.h"
 #include "core/state/app_scope.h"
 #include "test_environment.h"
