@@ -45,6 +45,10 @@ qint64 PagamentoPeriodoRange::quantidadeDias() const {
     return inicio.daysTo(fim) + 1;
 }
 
+PontoPeriodoRange PagamentoPeriodoRange::pontoPeriodo() const {
+    return {QDateTime(inicio, QTime(0, 0, 0)), QDateTime(fim, QTime(23, 59, 59))};
+}
+
 PagamentoRegraPeriodo PagamentoRegraPeriodo::fromJson(const QJsonObject &map) {
     PagamentoRegraPeriodo r;
     lerTextoDaRegra(map, "modo_calendario", r.modoCalendario);

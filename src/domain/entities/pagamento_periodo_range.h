@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/entities/ponto_periodo_range.h"
+
 #include <QDate>
 #include <QJsonObject>
 #include <QString>
@@ -17,6 +19,9 @@ struct PagamentoPeriodoRange {
 
     // Days covered, both ends counted; 0 for an invalid or reversed range.
     qint64 quantidadeDias() const;
+    // The same days as the time-clock period, from `inicio` at 00:00:00 to
+    // `fim` at 23:59:59 local time, for its service bounds and short label.
+    PontoPeriodoRange pontoPeriodo() const;
 
     bool operator==(const PagamentoPeriodoRange &other) const = default;
 };

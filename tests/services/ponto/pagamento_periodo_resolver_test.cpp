@@ -355,6 +355,17 @@ TEST(PagamentoPeriodoResolver, TodayIsTheLocalCalendarDate) {
     EXPECT_EQ(invalido.quantidadeDias(), 0);
 }
 
+TEST(PagamentoPeriodoResolver, PeriodQueriesWholeDaysOfTheTimeClock) {
+    const qv::test::PinnedTimeZone zone;
+    const PagamentoPeriodoRange fevereiro = PagamentoPeriodoResolver::resolver(agora("2024-03-04"), std::nullopt, {});
+    EXPECT_EQ(fevereiro.quantidadeDias(), 29);
+    const PontoPeriodoRange ponto = fevereiro.pontoPeriodo();
+    EXPECT_EQ(ponto.dataInicioApi(), QStringLiteral("2024-02-01 00:00:00"));
+    EXPECT_EQ(ponto.dataFimApi(), QStringLiteral("2024-02-29 23:59:59"));
+    EXPECT_EQ(ponto.rotuloCurto(QStringLiteral("dd/MM/yyyy")), QStringLiteral("01/02/2024 - 29/02/2024"));
+    EXPECT_EQ(ponto.fim, QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59)));
+}
+
 TEST(PagamentoRegraPeriodo, ReadsTextsByTheirTextFormAndDaysOnlyFromNumbers) {
     const PagamentoRegraPeriodo vazia = PagamentoRegraPeriodo::fromJson({});
     EXPECT_EQ(vazia.periodicidade, QStringLiteral("mensal"));
