@@ -10,15 +10,12 @@ namespace qv {
 
 namespace {
 
-using std::chrono::duration_cast;
-using std::chrono::minutes;
-
-PontoDuracao minutosPositivos(PontoDuracao diferenca) {
+PontoDuracao minutosInteirosPositivos(PontoDuracao diferenca) {
     const qint64 m = pontoMinutosInteiros(diferenca);
-    return m > 0 ? PontoDuracao(minutes(m)) : PontoDuracao(0);
+    return m > 0 ? PontoDuracao(std::chrono::minutes(m)) : PontoDuracao(0);
 }
 
-QString textoDuracao(PontoDuracao duracao, QLatin1String separador) {
+QString textoDuracaoPonto(PontoDuracao duracao, QLatin1String separador) {
     const qint64 total = pontoMinutosInteiros(duracao);
     const qint64 h = total / 60;
     const qint64 m = total - 60 * h;
@@ -31,14 +28,14 @@ QString textoDuracao(PontoDuracao duracao, QLatin1String separador) {
     return QString::number(h) + QLatin1Char('h') + separador + QString::number(m) + QStringLiteral("min");
 }
 
-QString diasTexto(int dias, const char *sufixo) {
+QString diasComSufixo(int dias, const char *sufixo) {
     return QString::number(dias) + QLatin1String(sufixo);
 }
 
 }  // namespace
 
 qint64 pontoMinutosInteiros(PontoDuracao duracao) {
-    return duration_cast<minutes>(duracao).count();
+    return std::chrono::duration_cast<std::chrono::minutes>(duracao).count();
 }
 
 // ---------------------------------------------------------------------------
@@ -48,18 +45,18 @@ QString PontoHorasResumo::totalFormatado() const {
 }
 
 QString PontoHorasResumo::formatarDuracao(PontoDuracao duracao) {
-    return textoDuracao(duracao, QLatin1String(" "));
+    return textoDuracaoPonto(duracao, QLatin1String(" "));
 }
 
 QString PontoHorasResumo::formatarDuracaoCompacta(PontoDuracao duracao) {
-    return textoDuracao(duracao, QLatin1String(""));
+    return textoDuracaoPonto(duracao, QLatin1String(""));
 }
 
 QString PontoHorasResumo::formatarMinutos(qint64 minutos) {
     if (minutos < 1) {
         return QStringLiteral("0 min");
     }
-    return formatarDuracao(minutes(minutos));
+    return formatarDuracao(std::chrono::minutes(minutos));
 }
 
 QString PontoHorasResumo::formatarMinutosCompacto(qint64 minutos) {
@@ -110,7 +107,7 @@ PontoDuracao PontoApuracaoDia::minutosFalta() const {
         // Paid by the day, a day without punches is simply not paid.
         return pagamentoDiaria ? PontoDuracao(0) : horasEsperadas;
     }
-    return minutosPositivos(horasEsperadas - horasTrabalhadas);
+    return minutosInteirosPositivos(horasEsperadas - horasTrabalhadas);
 }
 
 PontoDuracao PontoApuracaoDia::minutosExtra() const {
@@ -120,7 +117,7 @@ PontoDuracao PontoApuracaoDia::minutosExtra() const {
     if (pagamentoDiaria && !temRegistro) {
         return PontoDuracao(0);
     }
-    return minutosPositivos(horasTrabalhadas - horasEsperadas);
+    return minutosInteirosPositivos(horasTrabalhadas - horasEsperadas);
 }
 
 // ---------------------------------------------------------------------------
@@ -153,7 +150,7 @@ QString PontoApuracaoPeriodo::horasTrabalhadasFmtCompacto() const {
 
 QString PontoApuracaoPeriodo::horasEsperadasFmt() const {
     if (usaPagamentoDiaria()) {
-        return diasTexto(diasEscalados, " dia(s)");
+        return diasComSufixo(diasEscalados, " dia(s)");
     }
     return PontoHorasResumo::formatarDuracao(horasEsperadas);
 }
@@ -163,7 +160,7 @@ QString PontoApuracaoPeriodo::minutosFaltaFmt() const {
         if (diasSemRegistro == 0) {
             return QStringLiteral("Nenhum");
         }
-        return diasTexto(diasSemRegistro, " dia(s) sem registro (nao desconta)");
+        return diasComSufixo(diasSemRegistro, " dia(s) sem registro (nao desconta)");
     }
     return PontoHorasResumo::formatarDuracao(minutosFalta);
 }
@@ -182,7 +179,7 @@ QString PontoApuracaoPeriodo::minutosExtraFmt() const {
     if (diasFolgaTrabalhados == 0) {
         return QStringLiteral("0");
     }
-    return diasTexto(diasFolgaTrabalhados, " dia(s) em folga");
+    return diasComSufixo(diasFolgaTrabalhados, " dia(s) em folga");
 }
 
 QString PontoApuracaoPeriodo::saldoLiquidoFmt() const {
@@ -191,7 +188,7 @@ QString PontoApuracaoPeriodo::saldoLiquidoFmt() const {
         if (d == 0) {
             return QStringLiteral("0");
         }
-        return (d > 0 ? QStringLiteral("+") : QString()) + diasTexto(d, " dia(s)");
+        return (d > 0 ? QStringLiteral("+") : QString()) + diasComSufixo(d, " dia(s)");
     }
     const qint64 m = pontoMinutosInteiros(saldoLiquido());
     if (m == 0) {
