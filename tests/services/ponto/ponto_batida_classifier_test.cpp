@@ -1,5 +1,6 @@
 #include "pinned_time_zone.h"
 
+#include "domain/entities/ponto_apuracao.h"
 #include "services/ponto/ponto_batida_classifier.h"
 
 #include <QJsonObject>
