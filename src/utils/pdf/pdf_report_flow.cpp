@@ -81,12 +81,20 @@ double PdfReportTable::drawRow(PdfWriter &writer, const PdfTableRow &row, double
         const PdfTableCell &cell = row.cells[i];
         const PdfFace face = cell.bold ? PdfFace::openSansBold : PdfFace::openSans;
         double y = top + m_style.padY;
+        if (m_style.centerVertically) {
+            y = top + (row.height - row.lines[i].size() * lineHeight) / 2.0;
+        }
         for (const QString &text : row.lines[i]) {
             writer.drawTextAligned(x + m_style.padX, y, m_columns[i] - 2 * m_style.padX, text, face,
                                    m_style.fontSize, cell.align);
             y += lineHeight;
         }
-        writer.strokeRect(QRectF(x, top, m_columns[i], row.height), m_style.borderWidth, m_style.borderGray);
+        const QRectF border(x, top, m_columns[i], row.height);
+        if (m_style.borderColor) {
+            writer.strokeRect(border, m_style.borderWidth, *m_style.borderColor);
+        } else {
+            writer.strokeRect(border, m_style.borderWidth, m_style.borderGray);
+        }
         x += m_columns[i];
     }
     return top + row.height;
@@ -103,16 +111,32 @@ void PdfReportFooter::draw(PdfWriter &writer, const PdfReportPage &page, int num
     if (ruleWidth > 0) {
         writer.drawLine({page.left, ruleY}, {page.left + page.contentWidth(), ruleY}, ruleWidth, 0);
     }
-    const QString counter = u"Pagina "_s + QString::number(number) + u" de "_s + QString::number(count);
-    writer.drawText(page.left, rowTop + rowHeight - writer.lineHeight(PdfFace::openSans, 7), text, PdfFace::openSans,
-                    7);
+    const QString counter = pageWord + u' ' + QString::number(number) + u" de "_s + QString::number(count);
+    const PdfFace face = textBold ? PdfFace::openSansBold : PdfFace::openSans;
+    if (textColor) {
+        writer.setTextColor(*textColor);
+    }
+    writer.drawText(page.left, rowTop + rowHeight - writer.lineHeight(face, 7), text, face, 7);
+    writer.setTextGray(0);
     writer.drawTextAligned(page.left, rowTop, page.contentWidth(), counter, PdfFace::openSans, 8, PdfAlign::right);
 }
 
-void PdfReportFlow::add(double height, Draw draw) { m_pieces.append(Piece{height, std::move(draw), 0, {}}); }
+void PdfReportFlow::add(double height, Draw draw) {
+    m_pieces.append(Piece{height, std::move(draw), 0, {}, m_section});
+}
 
 void PdfReportFlow::add(double height, Draw draw, double repeatHeight, Draw repeat) {
-    m_pieces.append(Piece{height, std::move(draw), repeatHeight, std::move(repeat)});
+    m_pieces.append(Piece{height, std::move(draw), repeatHeight, std::move(repeat), m_section});
+}
+
+void PdfReportFlow::startSection() {
+    if (!m_pieces.isEmpty() && m_pieces.last().section == m_section) {
+        ++m_section;
+    }
+}
+
+int PdfReportFlow::sectionOf(const QList<Placed> &page) const {
+    return page.isEmpty() ? 0 : m_pieces[page.first().piece].section;
 }
 
 QList<QList<PdfReportFlow::Placed>> PdfReportFlow::paginate(double bodyTop, double bodyBottom) const {
@@ -121,8 +145,14 @@ QList<QList<PdfReportFlow::Placed>> PdfReportFlow::paginate(double bodyTop, doub
     for (qsizetype i = 0; i < m_pieces.size(); ++i) {
         const Piece &piece = m_pieces[i];
         // A piece that does not fit opens a new page, unless the page is
-        // still empty (a piece taller than a page is placed and overflows).
-        if (y + piece.height > bodyBottom && !pages.last().isEmpty()) {
+        // still empty (a piece taller than a page is placed and overflows);
+        // so does the first piece of a section.
+        const bool opensSection = i > 0 && piece.section != m_pieces[i - 1].section;
+        if (opensSection && !pages.last().isEmpty()) {
+            pages.append(QList<Placed>());
+            y = bodyTop;
+            pages.last().append(Placed{i, y, false});
+        } else if (y + piece.height > bodyBottom && !pages.last().isEmpty()) {
             pages.append(QList<Placed>());
             y = bodyTop;
             if (piece.repeat) {
@@ -146,12 +176,19 @@ int PdfReportFlow::pageCount(const PdfWriter &writer, const PdfReportPage &page,
 QByteArray PdfReportFlow::render(PdfWriter &writer, const PdfReportPage &page, double headerHeight,
                                  const std::function<double(PdfWriter &, int page)> &drawHeader,
                                  const PdfReportFooter &footer) const {
+    return render(
+        writer, page, headerHeight, [&drawHeader](PdfWriter &w, int number, int) { return drawHeader(w, number); },
+        footer);
+}
+
+QByteArray PdfReportFlow::render(PdfWriter &writer, const PdfReportPage &page, double headerHeight,
+                                 const DrawSectionHeader &drawHeader, const PdfReportFooter &footer) const {
     const double bodyTop = page.top + headerHeight;
     const QList<QList<Placed>> pages = paginate(bodyTop, page.bottomY() - footer.height(writer));
     const int count = static_cast<int>(pages.size());
     for (int p = 0; p < count; ++p) {
         writer.addPage(QSizeF(PdfReportPage::kWidth, PdfReportPage::kHeight));
-        drawHeader(writer, p + 1);
+        drawHeader(writer, p + 1, sectionOf(pages[p]));
         for (const Placed &placed : pages[p]) {
             const Piece &piece = m_pieces[placed.piece];
             if (placed.withRepeat) {

@@ -50,6 +50,8 @@ struct PdfTableStyle {
     double borderGray = 0.0;
     double headingGray = 0.9;  // the background of heading rows
     std::optional<QColor> headingColor;  // that background in colour, over headingGray
+    std::optional<QColor> borderColor;   // the cell borders in colour, over borderGray
+    bool centerVertically = false;       // a cell's lines centred in its row, else from the top
 };
 
 // One row with its cells' wrapped lines and its height.
@@ -84,12 +86,16 @@ private:
 // The foot of every page: `space` kept free above it, a rule, `gap` below it
 // one line with the report's name at the left (7 pt) and "Pagina n de m" at
 // the right (8 pt), the line ending at the page's bottom margin. A rule width
-// of 0 leaves the rule out.
+// of 0 leaves the rule out. The name may be bold and coloured, and the
+// counter's word spelled as the report prints it ("Página").
 struct PdfReportFooter {
     QString text;
     double space = 0.0;
     double gap = 4.0;
     double ruleWidth = 0.4;
+    QString pageWord = QStringLiteral("Pagina");
+    bool textBold = false;
+    std::optional<QColor> textColor;
 
     double height(const PdfWriter &writer) const;
     void draw(PdfWriter &writer, const PdfReportPage &page, int number, int count) const;
@@ -107,11 +113,22 @@ public:
     void add(double height, Draw draw);
     void add(double height, Draw draw, double repeatHeight, Draw repeat);
 
+    // The pieces added from now on form the next section, which opens a new
+    // page (unless nothing has been placed yet). Sections count from 0.
+    void startSection();
+
+    // The page header's callback: the page's number in the document (from 1)
+    // and the section the page belongs to.
+    using DrawSectionHeader = std::function<double(PdfWriter &, int page, int section)>;
+
     // `drawHeader` draws the page header and returns the y the body starts
     // at; headerHeight must be what it takes. Returns the document's bytes.
     QByteArray render(PdfWriter &writer, const PdfReportPage &page, double headerHeight,
                       const std::function<double(PdfWriter &, int page)> &drawHeader,
                       const PdfReportFooter &footer) const;
+
+    QByteArray render(PdfWriter &writer, const PdfReportPage &page, double headerHeight,
+                      const DrawSectionHeader &drawHeader, const PdfReportFooter &footer) const;
 
     // The page count the flow would take (for tests and layouts).
     int pageCount(const PdfWriter &writer, const PdfReportPage &page, double headerHeight,
@@ -123,6 +140,7 @@ private:
         Draw draw;
         double repeatHeight = 0;
         Draw repeat;
+        int section = 0;
     };
     struct Placed {
         qsizetype piece;
@@ -130,8 +148,11 @@ private:
         bool withRepeat;
     };
     QList<QList<Placed>> paginate(double bodyTop, double bodyBottom) const;
+    // The section of a page: that of its first piece (0 on an empty page).
+    int sectionOf(const QList<Placed> &page) const;
 
     QList<Piece> m_pieces;
+    int m_section = 0;
 };
 
 }  // namespace qv

@@ -126,6 +126,7 @@ QByteArray reencodePng(const QByteArray &bytes) {
     X(Page_SetGrayFill) \
     X(Page_SetGrayStroke) \
     X(Page_SetRGBFill) \
+    X(Page_SetRGBStroke) \
     X(Page_SetHeight) \
     X(Page_SetLineWidth) \
     X(Page_SetWidth) \
@@ -174,6 +175,50 @@ const HpdfApi &hpdf() { return g_hpdf; }
 
 const QString kPdfLibraryMissing =
     QStringLiteral("A biblioteca de PDF (libharu) não está instalada neste computador.");
+
+// A fill or stroke paint: a gray level, or an RGB colour when one is given.
+// Grays keep the gray operators, so documents drawn in grays stay as they were.
+struct Paint {
+    double gray = 0;
+    std::optional<QColor> color;
+};
+
+void setFill(HPDF_Page page, const Paint &paint) {
+    if (paint.color) {
+        hpdf().Page_SetRGBFill(page, static_cast<HPDF_REAL>(paint.color->redF()),
+                               static_cast<HPDF_REAL>(paint.color->greenF()),
+                               static_cast<HPDF_REAL>(paint.color->blueF()));
+    } else {
+        hpdf().Page_SetGrayFill(page, static_cast<HPDF_REAL>(paint.gray));
+    }
+}
+
+void setStroke(HPDF_Page page, const Paint &paint) {
+    if (paint.color) {
+        hpdf().Page_SetRGBStroke(page, static_cast<HPDF_REAL>(paint.color->redF()),
+                                 static_cast<HPDF_REAL>(paint.color->greenF()),
+                                 static_cast<HPDF_REAL>(paint.color->blueF()));
+    } else {
+        hpdf().Page_SetGrayStroke(page, static_cast<HPDF_REAL>(paint.gray));
+    }
+}
+
+// The outline of a rectangle (page coordinates, y upwards) with corners of
+// radius r, each a quarter circle drawn as one Bezier curve.
+void roundedRectPath(HPDF_Page page, double left, double bottom, double right, double top, double r) {
+    const double k = r * 0.5523;
+    const auto f = [](double v) { return static_cast<HPDF_REAL>(v); };
+    hpdf().Page_MoveTo(page, f(left + r), f(bottom));
+    hpdf().Page_LineTo(page, f(right - r), f(bottom));
+    hpdf().Page_CurveTo(page, f(right - r + k), f(bottom), f(right), f(bottom + r - k), f(right), f(bottom + r));
+    hpdf().Page_LineTo(page, f(right), f(top - r));
+    hpdf().Page_CurveTo(page, f(right), f(top - r + k), f(right - r + k), f(top), f(right - r), f(top));
+    hpdf().Page_LineTo(page, f(left + r), f(top));
+    hpdf().Page_CurveTo(page, f(left + r - k), f(top), f(left), f(top - r + k), f(left), f(top - r));
+    hpdf().Page_LineTo(page, f(left), f(bottom + r));
+    hpdf().Page_CurveTo(page, f(left), f(bottom + r - k), f(left + r - k), f(bottom), f(left + r), f(bottom));
+    hpdf().Page_ClosePath(page);
+}
 
 }  // namespace
 
@@ -363,13 +408,7 @@ void PdfWriter::drawText(double x, double top, const QString &text, PdfFace face
         return;
     }
     const double baseline = m_pageSize.height() - top - ascent(face, size);
-    if (m_textColor) {
-        hpdf().Page_SetRGBFill(page, static_cast<HPDF_REAL>(m_textColor->redF()),
-                               static_cast<HPDF_REAL>(m_textColor->greenF()),
-                               static_cast<HPDF_REAL>(m_textColor->blueF()));
-    } else {
-        hpdf().Page_SetGrayFill(page, static_cast<HPDF_REAL>(m_textGray));
-    }
+    setFill(page, Paint{m_textGray, m_textColor});
     hpdf().Page_BeginText(page);
     hpdf().Page_SetFontAndSize(page, font, static_cast<HPDF_REAL>(size));
     hpdf().Page_TextOut(page, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(baseline), bytes.constData());
@@ -477,78 +516,64 @@ bool PdfWriter::drawQrCode(const QString &text, const QRectF &square) {
     return true;
 }
 
-void PdfWriter::fillRect(const QRectF &rect, double gray) {
-    HPDF_Page page = m_state->page;
-    if (!page || rect.isEmpty()) {
-        return;
-    }
-    hpdf().Page_GSave(page);
-    hpdf().Page_SetGrayFill(page, static_cast<HPDF_REAL>(gray));
-    hpdf().Page_Rectangle(page, static_cast<HPDF_REAL>(rect.x()), static_cast<HPDF_REAL>(m_pageSize.height() - rect.bottom()),
-                          static_cast<HPDF_REAL>(rect.width()), static_cast<HPDF_REAL>(rect.height()));
-    hpdf().Page_Fill(page);
-    hpdf().Page_GRestore(page);
-}
+void PdfWriter::fillRect(const QRectF &rect, double gray) { fillShape(rect, 0, gray, std::nullopt); }
 
-void PdfWriter::fillRect(const QRectF &rect, const QColor &color) {
-    HPDF_Page page = m_state->page;
-    if (!page || rect.isEmpty()) {
-        return;
-    }
-    hpdf().Page_GSave(page);
-    hpdf().Page_SetRGBFill(page, static_cast<HPDF_REAL>(color.redF()), static_cast<HPDF_REAL>(color.greenF()),
-                           static_cast<HPDF_REAL>(color.blueF()));
-    hpdf().Page_Rectangle(page, static_cast<HPDF_REAL>(rect.x()), static_cast<HPDF_REAL>(m_pageSize.height() - rect.bottom()),
-                          static_cast<HPDF_REAL>(rect.width()), static_cast<HPDF_REAL>(rect.height()));
-    hpdf().Page_Fill(page);
-    hpdf().Page_GRestore(page);
+void PdfWriter::fillRect(const QRectF &rect, const QColor &color) { fillShape(rect, 0, 0, color); }
+
+void PdfWriter::fillRoundedRect(const QRectF &rect, double radius, const QColor &color) {
+    fillShape(rect, radius, 0, color);
 }
 
 void PdfWriter::strokeRect(const QRectF &rect, double lineWidth, double gray) {
-    HPDF_Page page = m_state->page;
-    if (!page || rect.isEmpty()) {
-        return;
-    }
-    hpdf().Page_GSave(page);
-    hpdf().Page_SetGrayStroke(page, static_cast<HPDF_REAL>(gray));
-    hpdf().Page_SetLineWidth(page, static_cast<HPDF_REAL>(lineWidth));
-    hpdf().Page_Rectangle(page, static_cast<HPDF_REAL>(rect.x()), static_cast<HPDF_REAL>(m_pageSize.height() - rect.bottom()),
-                          static_cast<HPDF_REAL>(rect.width()), static_cast<HPDF_REAL>(rect.height()));
-    hpdf().Page_Stroke(page);
-    hpdf().Page_GRestore(page);
+    strokeShape(rect, 0, lineWidth, gray, std::nullopt);
+}
+
+void PdfWriter::strokeRect(const QRectF &rect, double lineWidth, const QColor &color) {
+    strokeShape(rect, 0, lineWidth, 0, color);
 }
 
 void PdfWriter::strokeRoundedRect(const QRectF &rect, double radius, double lineWidth, double gray) {
+    strokeShape(rect, radius, lineWidth, gray, std::nullopt);
+}
+
+void PdfWriter::strokeRoundedRect(const QRectF &rect, double radius, double lineWidth, const QColor &color) {
+    strokeShape(rect, radius, lineWidth, 0, color);
+}
+
+void PdfWriter::shapePath(const QRectF &rect, double radius) {
+    HPDF_Page page = m_state->page;
+    const double r = std::clamp(radius, 0.0, std::min(rect.width(), rect.height()) / 2.0);
+    const double bottom = m_pageSize.height() - rect.bottom();
+    if (r <= 0) {
+        hpdf().Page_Rectangle(page, static_cast<HPDF_REAL>(rect.x()), static_cast<HPDF_REAL>(bottom),
+                              static_cast<HPDF_REAL>(rect.width()), static_cast<HPDF_REAL>(rect.height()));
+    } else {
+        roundedRectPath(page, rect.left(), bottom, rect.right(), m_pageSize.height() - rect.top(), r);
+    }
+}
+
+void PdfWriter::fillShape(const QRectF &rect, double radius, double gray, const std::optional<QColor> &color) {
     HPDF_Page page = m_state->page;
     if (!page || rect.isEmpty()) {
         return;
     }
-    const double r = std::clamp(radius, 0.0, std::min(rect.width(), rect.height()) / 2.0);
-    if (r <= 0) {
-        strokeRect(rect, lineWidth, gray);
+    hpdf().Page_GSave(page);
+    setFill(page, Paint{gray, color});
+    shapePath(rect, radius);
+    hpdf().Page_Fill(page);
+    hpdf().Page_GRestore(page);
+}
+
+void PdfWriter::strokeShape(const QRectF &rect, double radius, double lineWidth, double gray,
+                            const std::optional<QColor> &color) {
+    HPDF_Page page = m_state->page;
+    if (!page || rect.isEmpty()) {
         return;
     }
-    // Page coordinates (y upwards); each corner a quarter circle drawn as one
-    // Bezier curve.
-    const double left = rect.left();
-    const double right = rect.right();
-    const double bottom = m_pageSize.height() - rect.bottom();
-    const double top = m_pageSize.height() - rect.top();
-    const double k = r * 0.5523;
-    const auto f = [](double v) { return static_cast<HPDF_REAL>(v); };
     hpdf().Page_GSave(page);
-    hpdf().Page_SetGrayStroke(page, f(gray));
-    hpdf().Page_SetLineWidth(page, f(lineWidth));
-    hpdf().Page_MoveTo(page, f(left + r), f(bottom));
-    hpdf().Page_LineTo(page, f(right - r), f(bottom));
-    hpdf().Page_CurveTo(page, f(right - r + k), f(bottom), f(right), f(bottom + r - k), f(right), f(bottom + r));
-    hpdf().Page_LineTo(page, f(right), f(top - r));
-    hpdf().Page_CurveTo(page, f(right), f(top - r + k), f(right - r + k), f(top), f(right - r), f(top));
-    hpdf().Page_LineTo(page, f(left + r), f(top));
-    hpdf().Page_CurveTo(page, f(left + r - k), f(top), f(left), f(top - r + k), f(left), f(top - r));
-    hpdf().Page_LineTo(page, f(left), f(bottom + r));
-    hpdf().Page_CurveTo(page, f(left), f(bottom + r - k), f(left + r - k), f(bottom), f(left + r), f(bottom));
-    hpdf().Page_ClosePath(page);
+    setStroke(page, Paint{gray, color});
+    hpdf().Page_SetLineWidth(page, static_cast<HPDF_REAL>(lineWidth));
+    shapePath(rect, radius);
     hpdf().Page_Stroke(page);
     hpdf().Page_GRestore(page);
 }

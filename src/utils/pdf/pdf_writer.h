@@ -102,12 +102,17 @@ public:
     // encoded.
     bool drawQrCode(const QString &text, const QRectF &square);
 
-    // Gray levels: 0 black, 1 white.
+    // Gray levels: 0 black, 1 white; a colour is drawn as RGB.
     void fillRect(const QRectF &rect, double gray);
     void fillRect(const QRectF &rect, const QColor &color);
+    // A filled rectangle with rounded corners of the radius (at most half the
+    // shorter side).
+    void fillRoundedRect(const QRectF &rect, double radius, const QColor &color);
     void strokeRect(const QRectF &rect, double lineWidth, double gray);
+    void strokeRect(const QRectF &rect, double lineWidth, const QColor &color);
     // A border with rounded corners of the radius.
     void strokeRoundedRect(const QRectF &rect, double radius, double lineWidth, double gray);
+    void strokeRoundedRect(const QRectF &rect, double radius, double lineWidth, const QColor &color);
     void drawLine(QPointF from, QPointF to, double lineWidth, double gray);
 
     // The finished document. Throws UserFacingException when the writer
@@ -115,6 +120,13 @@ public:
     QByteArray save();
 
 private:
+    // The rectangle's outline as the current path (square corners at radius 0).
+    void shapePath(const QRectF &rect, double radius);
+    // Filled or stroked in the colour when given, else in the gray.
+    void fillShape(const QRectF &rect, double radius, double gray, const std::optional<QColor> &color);
+    void strokeShape(const QRectF &rect, double radius, double lineWidth, double gray,
+                     const std::optional<QColor> &color);
+
     struct State;
     std::unique_ptr<State> m_state;
     int m_pageCount = 0;

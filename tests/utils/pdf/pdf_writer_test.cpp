@@ -201,3 +201,38 @@ TEST(PdfWriter, WrapsTextToAWidth) {
         EXPECT_EQ(writer.wrapText(c.text, PdfFace::courier, 10, 60.0), c.lines) << c.text;
     }
 }
+
+TEST(PdfWriter, RoundedBoxesAndBordersInColour) {
+    if (toolsMissing({u"pdftoppm"_s})) {
+        GTEST_SKIP() << "pdftoppm missing";
+    }
+    const QColor fill(249, 200, 100);
+    const QColor border(30, 90, 200);
+    PdfWriter writer;
+    writer.addPage(QSizeF(200, 200));
+    // A box with round corners of radius 20 and a square colour border.
+    writer.fillRoundedRect(QRectF(20, 20, 100, 60), 20, fill);
+    writer.strokeRect(QRectF(20, 120, 100, 40), 4, border);
+    writer.strokeRoundedRect(QRectF(140, 120, 40, 40), 8, 4, border);
+    QTemporaryDir dir;
+    const QString path = PdfTools::writeFile(dir.path(), u"boxes.pdf"_s, writer.save());
+    ASSERT_TRUE(PdfTools::run(u"pdftoppm"_s, {u"-r"_s, u"72"_s, u"-png"_s, u"-singlefile"_s, path,
+                                              dir.filePath(u"boxes"_s)}));
+    const QImage page(dir.filePath(u"boxes.png"_s));
+    ASSERT_FALSE(page.isNull());
+    const auto near = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 &&
+               std::abs(a.blue() - b.blue()) <= 2;
+    };
+    EXPECT_TRUE(near(page.pixelColor(70, 50), fill));
+    // Inside the rectangle but outside the corner's arc: left blank.
+    EXPECT_TRUE(near(page.pixelColor(22, 22), Qt::white));
+    EXPECT_TRUE(near(page.pixelColor(21, 50), fill));
+    // The borders in the colour, their insides blank.
+    EXPECT_TRUE(near(page.pixelColor(70, 120), border));
+    EXPECT_TRUE(near(page.pixelColor(70, 140), Qt::white));
+    EXPECT_TRUE(near(page.pixelColor(160, 120), border));
+    // Where a square border would have its corner.
+    EXPECT_TRUE(near(page.pixelColor(139, 119), Qt::white));
+    EXPECT_TRUE(near(page.pixelColor(19, 119), border));
+}
