@@ -29,7 +29,8 @@ struct PontoColaboradorOpcao {
     // blank or is that same text.
     QString rotuloDropdown() const {
         const QString formatado = cpfFormatado();
-        if (!nome.trimmed().isEmpty() && nome != formatado) {
+        const QString aparado = nome.trimmed();
+        if (!aparado.isEmpty() && aparado != formatado) {
             return nome + QStringLiteral(" \u00B7 ") + formatado;
         }
         return formatado;

@@ -231,6 +231,9 @@ TEST(PontoColaboradorResolver, SelectorKeysAndLabels) {
     EXPECT_EQ((PontoColaboradorOpcao{u"00000000057"_s, u"Bruno"_s, 0, {}}).chaveSeletor(), u"ref:00000000057"_s);
     EXPECT_EQ((PontoColaboradorOpcao{u"00000000057"_s, u"Bruno"_s, {}, {}}).chaveSeletor(), u"ref:00000000057"_s);
     EXPECT_EQ((PontoColaboradorOpcao{u"00000000057"_s, u"  "_s, {}, {}}).rotuloDropdown(), u"000.000.000-57"_s);
+    // A name that is its formatted reference with blanks around is not repeated.
+    EXPECT_EQ((PontoColaboradorOpcao{u"00000000057"_s, u" 000.000.000-57 "_s, {}, {}}).rotuloDropdown(),
+              u"000.000.000-57"_s);
 }
 
 TEST(PontoPeriodoFiltro, PresetsFromTheClocksToday) {
