@@ -74,6 +74,35 @@ std::optional<QList<std::pair<QString, bool>>> PdfTools::fonts(const QString &pd
     return rows;
 }
 
+QString PdfTools::openSansFacesProblem(const QString &pdfPath) {
+    const auto rows = fonts(pdfPath);
+    if (!rows) {
+        return u"pdffonts failed"_s;
+    }
+    bool regular = false;
+    bool bold = false;
+    QStringList names;
+    QStringList unembedded;
+    for (const auto &[name, embedded] : *rows) {
+        names.append(name);
+        if (!embedded) {
+            unembedded.append(name);
+        }
+        // The faces' PostScript names, after the subset tag: "OpenSans"
+        // (Regular) and "OpenSans-Bold".
+        const QString face = name.section(u'+', -1).section(u',', 0, 0);
+        regular = regular || face == u"OpenSans"_s || face == u"OpenSans-Regular"_s;
+        bold = bold || face == u"OpenSans-Bold"_s;
+    }
+    if (!unembedded.isEmpty()) {
+        return u"not embedded: "_s + unembedded.join(u", "_s);
+    }
+    if (!regular || !bold) {
+        return u"Open Sans Regular and Bold not both present among: "_s + names.join(u", "_s);
+    }
+    return {};
+}
+
 std::optional<QString> PdfTools::text(const QString &pdfPath, int page) {
     QStringList args{u"-layout"_s};
     if (page > 0) {

@@ -26,6 +26,10 @@ public:
     static std::optional<std::pair<double, double>> pageSize(const QString &pdfPath, int page = 1);
     // pdffonts' rows: font name and whether it is embedded.
     static std::optional<QList<std::pair<QString, bool>>> fonts(const QString &pdfPath);
+    // What keeps the document from drawing in the embedded Open Sans faces
+    // alone: a face left unembedded, Regular or Bold missing, or pdffonts
+    // failing; empty when nothing does.
+    static QString openSansFacesProblem(const QString &pdfPath);
     // pdftotext of one page (all pages when 0), layout kept.
     static std::optional<QString> text(const QString &pdfPath, int page = 0);
     // The words pdftotext -bbox finds on each page, with their boxes (points,

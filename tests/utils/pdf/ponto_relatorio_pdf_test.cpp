@@ -188,17 +188,7 @@ TEST_F(PontoRelatorioPdfTest, ThreeEmployeesRunOverTheirOwnPagesWithTheCountersO
     // Every day of every employee once.
     EXPECT_EQ(all.count(u"15/03/2024 (Sex)"_s), 3);
 
-    const auto fonts = PdfTools::fonts(path);
-    ASSERT_TRUE(fonts);
-    bool regular = false;
-    bool bold = false;
-    for (const auto &[name, embedded] : *fonts) {
-        EXPECT_TRUE(embedded) << name.toStdString();
-        const QString face = name.section(u'+', -1).section(u',', 0, 0);
-        regular = regular || face == u"OpenSans"_s || face == u"OpenSans-Regular"_s;
-        bold = bold || face == u"OpenSans-Bold"_s;
-    }
-    EXPECT_TRUE(regular && bold);
+    EXPECT_EQ(PdfTools::openSansFacesProblem(path), QString());
 }
 
 TEST_F(PontoRelatorioPdfTest, OneEmployeeHasNoCounterAndPrintsItsBlockSummaryAndDays) {

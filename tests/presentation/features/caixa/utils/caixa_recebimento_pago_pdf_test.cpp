@@ -99,24 +99,7 @@ TEST_F(CaixaRecebimentoPagoPdfTest, OnePartReadsBackOnA4InTheEmbeddedOpenSansFac
     EXPECT_NEAR(size->first, 595.28, 0.5);
     EXPECT_NEAR(size->second, 841.89, 0.5);
 
-    const auto fonts = PdfTools::fonts(path);
-    ASSERT_TRUE(fonts);
-    bool regular = false;
-    bool bold = false;
-    for (const auto &[name, embedded] : *fonts) {
-        EXPECT_TRUE(embedded) << name.toStdString();
-        // The faces' PostScript names: "OpenSans" (Regular) and "OpenSans-Bold".
-        const QString face = name.section(u'+', -1).section(u',', 0, 0);
-        regular = regular || face == u"OpenSans"_s || face == u"OpenSans-Regular"_s;
-        bold = bold || face == u"OpenSans-Bold"_s;
-    }
-    EXPECT_TRUE(regular && bold) << [&] {
-        QStringList names;
-        for (const auto &f : *fonts) {
-            names.append(f.first);
-        }
-        return names.join(u", "_s).toStdString();
-    }();
+    EXPECT_EQ(PdfTools::openSansFacesProblem(path), QString());
 }
 
 TEST_F(CaixaRecebimentoPagoPdfTest, LeftOutPartsNeitherShowNorAddToTheTotal) {

@@ -103,17 +103,7 @@ TEST_F(ClientAccountStatementPdfTest, AThreePageStatementCarriesItsHeaderAndPage
     EXPECT_FALSE(textOf(path, 2).contains(u"Observacao"_s));
     EXPECT_TRUE(textOf(path, 3).contains(u"Pagamento do cliente"_s));
 
-    const auto fonts = PdfTools::fonts(path);
-    ASSERT_TRUE(fonts);
-    bool regular = false;
-    bool bold = false;
-    for (const auto &[name, embedded] : *fonts) {
-        EXPECT_TRUE(embedded) << name.toStdString();
-        const QString face = name.section(u'+', -1).section(u',', 0, 0);
-        regular = regular || face == u"OpenSans"_s || face == u"OpenSans-Regular"_s;
-        bold = bold || face == u"OpenSans-Bold"_s;
-    }
-    EXPECT_TRUE(regular && bold);
+    EXPECT_EQ(PdfTools::openSansFacesProblem(path), QString());
 }
 
 TEST_F(ClientAccountStatementPdfTest, WithNothingFilteredTheBodySaysSoAndTheSummaryStillCountsEveryCycle) {
