@@ -1,4 +1,4 @@
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Sql PrintSupport Concurrent Svg Charts Pdf DBus OpenGLWidgets)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Sql PrintSupport Concurrent Svg Pdf DBus OpenGLWidgets)
 find_package(QCoro6 REQUIRED COMPONENTS Core Network)
 # OpenSSL's libcrypto: its headers only (in the compiler's own folders). The
 # program loads the library when a secret, digest or signature first needs it
