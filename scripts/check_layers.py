@@ -3,7 +3,9 @@
 
 Four rules, each over every file of src/ (tests may include anything):
   * a project header ("folder/file.h") comes from a layer the including file's
-    layer may use (LAYERS below, the same graph src/CMakeLists.txt links);
+    layer may use (LAYERS below, the same graph src/CMakeLists.txt links), or,
+    for a module of src/modules/, is the interface it implements
+    (MODULE_INTERFACES);
   * a Qt header (<QWidget>, <QtGui/QImage>) comes from a Qt module the layer may
     use (QT_MODULES below), so a widget below the widgets' layers is caught even
     where the build would let a header-only use through;
@@ -55,6 +57,14 @@ LAYERS = {
     "modules": {"modules", "utils", "domain", "core"},
 }
 
+# The headers above the modules' layers that a module may include, each the
+# interface a module implements, with the reason it sits there. Nothing else
+# of those layers is open to a module.
+MODULE_INTERFACES = {
+    "presentation/widgets/dvr/dvr_video_surface.h":
+        "the DVR's OpenGL surface (modules/dvr_gl) is a widget of the live views, which declare its interface",
+}
+
 _BASE = {"Core", "Network", "Concurrent"}
 # The Qt modules whose headers each layer may include (None: any).
 QT_MODULES = {
@@ -68,7 +78,9 @@ QT_MODULES = {
     "services": _BASE | {"Sql", "DBus"},
     "presentation": None,
     "app": None,
-    "modules": _BASE | {"Gui", "Pdf"},
+    # Qt Pdf for the PDF pages; Widgets and OpenGLWidgets for the DVR's OpenGL
+    # surface, a QOpenGLWidget, which the program itself does not link.
+    "modules": _BASE | {"Gui", "Pdf", "Widgets", "OpenGLWidgets"},
 }
 
 # The role folders of a feature that hold no widget, and the Qt modules each may use.
@@ -377,7 +389,7 @@ def check_project_include(src_root, path, rel, layer, allowed, target, number, i
         yield number, f'"{target}" lies outside src/'
         return
     target_layer = layer_of(resolved)
-    if target_layer not in allowed:
+    if target_layer not in allowed and not (layer == "modules" and resolved in MODULE_INTERFACES):
         yield number, f'"{target}" is layer \'{target_layer}\', which layer \'{layer}\' may not include'
     if is_windows_file(resolved):
         if is_header and not windows_file:

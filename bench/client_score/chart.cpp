@@ -172,7 +172,7 @@ void BM_ScoreChartPeriodChange(benchmark::State &state) {
             QElapsedTimer timer;
             timer.start();
             chart->chip(filter)->click();
-            chart->canvas()->viewport()->repaint();
+            chart->canvas()->repaint();
             const double ms = timer.nsecsElapsed() / 1e6;
             worstMs = std::max(worstMs, ms);
             totalMs += ms;

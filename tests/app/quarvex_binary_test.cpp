@@ -82,8 +82,10 @@ TEST(QuarvexBinaryTest, SecondStartSendsFocusToTheFirstAndExitsWithoutAWindow) {
 // and Kerberos libraries) and the picture scaler (libswscale, with libavutil
 // and its own dozen) stay off the start path, as do the C libraries of single
 // features: the PDF writer (libharu), zip archives (libzip), QR codes, serial
-// ports and password hashes. The program links none of them, and a started
-// program has loaded none.
+// ports and password hashes; and Qt's OpenGL libraries, which only the DVR's
+// OpenGL surface uses, from a module of ours (the charts are drawn with
+// QPainter, so Qt Charts is not used at all). The program links none of them,
+// and a started program has loaded none.
 TEST(QuarvexBinaryTest, HeavyLibrariesAreNeitherLinkedNorLoadedAtStart) {
     const QString program = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/quarvex"));
     if (!QFileInfo(program).isExecutable()) {
@@ -98,8 +100,10 @@ TEST(QuarvexBinaryTest, HeavyLibrariesAreNeitherLinkedNorLoadedAtStart) {
     const QByteArray dynamic = readelf.readAllStandardOutput();
     ASSERT_TRUE(dynamic.contains("(NEEDED)")) << dynamic.toStdString();
     // "libcrypt." and not "libcrypt", which would take libcrypto for it.
-    const QList<QByteArray> deferred{"libmpv",  "libavcodec", "libcups",     "libgnutls",     "libswscale", "libavutil",
-                                     "libhpdf", "libzip.",    "libqrencode", "libserialport", "libcrypt."};
+    // "libQt6OpenGL" stands for libQt6OpenGLWidgets as well.
+    const QList<QByteArray> deferred{"libmpv",      "libavcodec",    "libcups",      "libgnutls",    "libswscale",
+                                     "libavutil",   "libhpdf",       "libzip.",      "libqrencode",  "libserialport",
+                                     "libcrypt.",   "libQt6OpenGL",  "libQt6Charts", "quarvex_dvr_gl"};
     for (const QByteArray &library : deferred) {
         EXPECT_FALSE(dynamic.contains(library)) << library.toStdString() << " linked:\n" << dynamic.toStdString();
     }

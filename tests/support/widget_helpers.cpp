@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace qv::test {
 namespace {
 
@@ -227,6 +229,11 @@ QString visibleText(QWidget *root) {
         }
     }
     return parts.join(QLatin1Char('\n'));
+}
+
+bool coloursNear(const QColor &a, const QColor &b, int tolerance) {
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance && std::abs(a.alpha() - b.alpha()) <= tolerance;
 }
 
 }  // namespace qv::test

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QColor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -54,5 +55,9 @@ QString visibleText(QWidget *root);
 // What a label puts on the screen: its text rendered as the label renders it
 // (markup applied when the label takes its text as rich text).
 QString shownText(const QLabel *label);
+
+// Whether two colours differ by at most tolerance in each of red, green, blue
+// and alpha (anti-aliasing and blending round by a unit or two).
+bool coloursNear(const QColor &a, const QColor &b, int tolerance = 6);
 
 }  // namespace qv::test

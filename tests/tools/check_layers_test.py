@@ -37,6 +37,8 @@ class CheckLayersTest(unittest.TestCase):
             ("src/domain/planted.cpp:2:", "layer 'presentation', which layer 'domain' may not include"),
             ("src/domain/planted.cpp:4:", "<QWidget> is QtWidgets"),
             ("src/extras/stray.cpp:0:", "not in the layer table"),
+            ("src/modules/gl/surface.cpp:1:", "layer 'presentation', which layer 'modules' may not include"),
+            ("src/modules/gl/surface.cpp:2:", "layer 'presentation', which layer 'modules' may not include"),
             ("src/presentation/features/demo/controller/loader.cpp:2:", "which a feature's controller/ folder does not use"),
             ("src/presentation/features/demo/state/rules.h:3:", "widget header, which a feature's state/ folder"),
             ("src/presentation/features/demo/utils/drawing.cpp:1:", "widget header, which a feature's utils/ folder"),
@@ -58,12 +60,12 @@ class CheckLayersTest(unittest.TestCase):
             code = check_layers.main(["--root", FIXTURE, "--qt-include-dirs", os.path.join(FIXTURE, "qt"),
                                       "--features", FEATURES])
         self.assertEqual(code, 1)
-        self.assertEqual(len(out.getvalue().splitlines()), 15)
+        self.assertEqual(len(out.getvalue().splitlines()), 17)
 
     def test_without_qt_folders_only_project_rules_apply(self):
         found = check_layers.scan(FIXTURE, None, load_features(FEATURES))
         self.assertFalse([v for v in found if "Qt" in v.split(": ", 1)[1]], found)
-        self.assertEqual(len(found), 12)
+        self.assertEqual(len(found), 14)
 
     def test_a_ring_in_the_feature_table_is_refused_and_named(self):
         found = check_layers.scan(FIXTURE, None, load_features(RING))
@@ -91,7 +93,21 @@ class CheckLayersTest(unittest.TestCase):
         finally:
             del check_layers.UI_FREE_EXCEPTIONS[listed]
         self.assertFalse([v for v in found if v.startswith("src/" + listed)], found)
-        self.assertEqual(len(found), 14)
+        self.assertEqual(len(found), 16)
+
+    def test_a_module_includes_of_the_layers_above_only_a_listed_interface(self):
+        listed = "presentation/widgets/surface.h"
+        check_layers.MODULE_INTERFACES[listed] = "a planted interface"
+        try:
+            found = [v for v in self.violations() if v.startswith("src/modules/")]
+        finally:
+            del check_layers.MODULE_INTERFACES[listed]
+        # The listed header passes; the module's other widget header does not.
+        self.assertEqual(len(found), 1, found)
+        self.assertTrue(found[0].startswith("src/modules/gl/surface.cpp:2:"), found)
+        # The project's own entries name headers that exist.
+        for header in check_layers.MODULE_INTERFACES:
+            self.assertTrue(os.path.isfile(os.path.join(ROOT, "src", header)), header)
 
     def test_the_layer_tables_agree(self):
         self.assertEqual(set(check_layers.LAYERS), set(check_layers.QT_MODULES))

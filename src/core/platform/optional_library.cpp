@@ -1,5 +1,7 @@
 #include "core/platform/optional_library.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QLibrary>
 #include <QMutexLocker>
 
@@ -7,6 +9,15 @@ namespace qv {
 
 OptionalLibrary::OptionalLibrary(QList<Candidate> candidates, Resolver resolver)
     : m_candidates(std::move(candidates)), m_resolver(std::move(resolver)) {}
+
+QList<OptionalLibrary::Candidate> OptionalLibrary::programModule(const QString &name) {
+    const QDir programDir(QCoreApplication::applicationDirPath());
+    QList<Candidate> candidates;
+    for (const char *folder : {".", "../lib/quarvex", "../bin"}) {
+        candidates.append({QDir::cleanPath(programDir.absoluteFilePath(QLatin1String(folder) + QLatin1Char('/') + name))});
+    }
+    return candidates;
+}
 
 // The library stays mapped until the process ends: its threads (a player's
 // decoder, say) may outlive whatever used it last.

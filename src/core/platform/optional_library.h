@@ -30,6 +30,13 @@ public:
     OptionalLibrary(const OptionalLibrary &) = delete;
     OptionalLibrary &operator=(const OptionalLibrary &) = delete;
 
+    // Where a module of the program's own (src/modules/) is looked for:
+    // beside the program (bin/ of a build, the program's folder when
+    // installed), in lib/quarvex/ of an installed tree, or in bin/ next to
+    // the folder of a test or benchmark program of the build. Call it once
+    // the application object exists.
+    static QList<Candidate> programModule(const QString &name);
+
     // Whether the library is ready, loading it on the first call; a failed
     // load is tried again on the next call (a library installed meanwhile is
     // found). why, when given, gets the reason of a failure.

@@ -2,20 +2,15 @@
 
 #include "core_ui/theme/app_colors.h"
 #include "presentation/widgets/paint/quarv_icon.h"
+#include "presentation/widgets/paint/series_plot.h"
 #include "presentation/widgets/paint/text_style.h"
 
-#include <QAreaSeries>
 #include <QBoxLayout>
-#include <QChart>
-#include <QEasingCurve>
-#include <QGraphicsLayout>
 #include <QLabel>
-#include <QLineSeries>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QValueAxis>
 
 #include <cmath>
 
@@ -150,67 +145,10 @@ private:
 // ---- Canvas ----
 
 QuarvexChartCanvas::QuarvexChartCanvas(Config config, QWidget *parent)
-    : QChartView(parent), m_config(std::move(config)) {
-    setRenderHint(QPainter::Antialiasing);
-    setFrameShape(QFrame::NoFrame);
-    setBackgroundBrush(Qt::NoBrush);
-    setStyleSheet(QStringLiteral("background: transparent"));
+    : QWidget(parent), m_config(std::move(config)),
+      m_motion(new SeriesMotion(std::chrono::milliseconds(animationMs), this)) {
     setMouseTracking(true);
-    setRubberBand(QChartView::NoRubberBand);
-
-    auto *chart = new QChart;
-    chart->legend()->hide();
-    chart->setBackgroundVisible(false);
-    chart->setMargins(QMargins(0, 0, 0, 0));
-    chart->layout()->setContentsMargins(0, 0, 0, 0);
-    chart->setBackgroundRoundness(0);
-    chart->setPlotAreaBackgroundVisible(false);
-    chart->setAnimationOptions(QChart::SeriesAnimations);
-    chart->setAnimationDuration(350);
-    chart->setAnimationEasingCurve(QEasingCurve::Linear);
-
-    auto *line = new QLineSeries;
-    auto *areaEdge = new QLineSeries;
-    for (qsizetype i = 0; i < m_config.points.size(); ++i) {
-        const QPointF at(static_cast<qreal>(i), m_config.points.at(i).value);
-        line->append(at);
-        areaEdge->append(at);
-    }
-    auto *area = new QAreaSeries(areaEdge);
-    areaEdge->setParent(area);  // an area series does not own its edge
-    area->setPen(Qt::NoPen);
-    area->setBrush(withOpacity(m_config.color, 0.18));
-    line->setPen(QPen(m_config.color, 3));
-    line->setPointsVisible(true);
-    line->setMarkerSize(7);
-    line->setColor(m_config.color);
-    chart->addSeries(area);
-    chart->addSeries(line);
-
-    auto *axisX = new QValueAxis;
-    const double maxX = m_config.scale.maxX;
-    // A single point sits in the middle of an otherwise empty range.
-    axisX->setRange(maxX > 0 ? 0.0 : -0.5, maxX > 0 ? maxX : 0.5);
-    axisX->setLabelsVisible(false);
-    axisX->setGridLineVisible(false);
-    axisX->setLineVisible(false);
-    axisX->setMinorGridLineVisible(false);
-    auto *axisY = new QValueAxis;
-    axisY->setRange(0, m_config.scale.top);
-    axisY->setTickType(QValueAxis::TicksDynamic);
-    axisY->setTickAnchor(0);
-    axisY->setTickInterval(m_config.scale.step);
-    axisY->setLabelsVisible(false);
-    axisY->setLineVisible(false);
-    axisY->setGridLineVisible(false);  // drawn with the border, see drawBackground
-    axisY->setMinorGridLineVisible(false);
-    chart->addAxis(axisX, Qt::AlignBottom);
-    chart->addAxis(axisY, Qt::AlignLeft);
-    for (QAbstractSeries *series : {static_cast<QAbstractSeries *>(area), static_cast<QAbstractSeries *>(line)}) {
-        series->attachAxis(axisX);
-        series->attachAxis(axisY);
-    }
-    setChart(chart);
+    connect(m_motion, &SeriesMotion::moved, this, qOverload<>(&QWidget::update));
 
     m_tooltip = new QLabel(this);
     m_tooltip->setObjectName(QStringLiteral("quarvexChartTooltip"));
@@ -222,23 +160,41 @@ QuarvexChartCanvas::QuarvexChartCanvas(Config config, QWidget *parent)
                                             "padding: 8px 16px; border-radius: 6px; }"));
     m_tooltip->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_tooltip->hide();
+
+    QList<QPointF> fractions;
+    const SeriesPlot plot = seriesPlot();
+    for (qsizetype i = 0; i < m_config.points.size(); ++i) {
+        fractions.append(plot.fraction(QPointF(static_cast<qreal>(i), m_config.points.at(i).value)));
+    }
+    m_motion->setTarget(std::move(fractions), false);
+    placePlotArea();
 }
 
-QRectF QuarvexChartCanvas::plotArea() const {
-    return chart()->plotArea();
+QuarvexChartCanvas::~QuarvexChartCanvas() = default;
+
+SeriesPlot QuarvexChartCanvas::seriesPlot() const {
+    return SeriesPlot::forPoints(m_plot, static_cast<int>(m_config.points.size()), 0, m_config.scale.top);
 }
+
+bool QuarvexChartCanvas::isAnimating() const { return m_motion->isRunning(); }
 
 void QuarvexChartCanvas::placePlotArea() {
     const qreal left = m_config.showYLabels ? m_config.axisWidth : 0;
-    const QRectF area(left, topMargin, qMax<qreal>(1, width() - left - rightMargin),
-                      qMax<qreal>(1, height() - topMargin - QuarvexSeriesLineChart::xLabelsHeight));
-    chart()->setPlotArea(area);
+    m_plot = QRectF(left, topMargin, qMax<qreal>(1, width() - left - rightMargin),
+                    qMax<qreal>(1, height() - topMargin - QuarvexSeriesLineChart::xLabelsHeight));
 }
 
 void QuarvexChartCanvas::resizeEvent(QResizeEvent *event) {
-    QChartView::resizeEvent(event);
-    chart()->resize(size());
+    QWidget::resizeEvent(event);
     placePlotArea();
+}
+
+void QuarvexChartCanvas::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (!m_entered) {
+        m_entered = true;
+        m_motion->enter();
+    }
 }
 
 QList<double> QuarvexChartCanvas::yLabelValues() const {
@@ -276,55 +232,56 @@ QPointF QuarvexChartCanvas::pointPosition(int index) const {
     if (index < 0 || index >= m_config.points.size()) {
         return {};
     }
-    const QPointF value(index, m_config.points.at(index).value);
-    return chart()->mapToPosition(value) + chart()->pos();
+    return seriesPlot().map(QPointF(index, m_config.points.at(index).value));
 }
 
-void QuarvexChartCanvas::drawBackground(QPainter *painter, const QRectF &rect) {
-    QChartView::drawBackground(painter, rect);
-    const QRectF plot = chart()->plotArea();
+void QuarvexChartCanvas::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const SeriesPlot plot = seriesPlot();
     const double step = m_config.scale.step;
-    painter->save();
-    painter->setPen(QPen(withOpacity(kBorder, 0.9), 1));
-    // Horizontal lines at every step.
-    for (int i = 1; step > 0 && i * step < m_config.scale.top; ++i) {
-        const qreal y = qRound(chart()->mapToPosition(QPointF(0, i * step)).y()) + 0.5;
-        painter->drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
-    }
-    painter->restore();
-}
 
-void QuarvexChartCanvas::drawForeground(QPainter *painter, const QRectF &rect) {
-    QChartView::drawForeground(painter, rect);
-    const QRectF plot = chart()->plotArea();
+    // Horizontal lines at every step, on whole pixels.
+    painter.setPen(QPen(withOpacity(kBorder, 0.9), 1));
+    for (int i = 1; step > 0 && i * step < m_config.scale.top; ++i) {
+        const qreal y = qRound(plot.mapY(i * step)) + 0.5;
+        painter.drawLine(QPointF(m_plot.left(), y), QPointF(m_plot.right(), y));
+    }
+
+    QList<QPointF> points;
+    for (const QPointF &fraction : m_motion->current()) {
+        points.append(plot.fromFraction(fraction));
+    }
+    paintSeriesArea(painter, points, m_plot, withOpacity(m_config.color, 0.18));
+    paintSeriesLine(painter, points, m_plot, m_config.color, lineWidth);
+    paintSeriesDots(painter, points, m_plot, dotRadius, m_config.color, Qt::NoPen);
+
+    // The border on all four sides of the plot, over the series.
     const QFont font = pixelFont(10, QFont::Normal);
     const QFontMetrics fm(font);
-    painter->save();
-    // The border on all four sides of the plot.
-    painter->setPen(QPen(kBorder, 1));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawRect(plot.adjusted(0.5, 0.5, -0.5, -0.5));
-    painter->setFont(font);
-    painter->setPen(AppColors::current().onSurfaceVariant);
+    painter.setPen(QPen(kBorder, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(m_plot.adjusted(0.5, 0.5, -0.5, -0.5));
+    painter.setFont(font);
+    painter.setPen(AppColors::current().onSurfaceVariant);
     // Y labels at the multiples of the step.
     for (double v : yLabelValues()) {
-        const qreal y = chart()->mapToPosition(QPointF(0, v)).y();
+        const qreal y = plot.mapY(v);
         const QRectF box(0, y - 7, m_config.axisWidth - 6, 14);
-        painter->drawText(box, Qt::AlignRight | Qt::AlignVCenter,
-                          fm.elidedText(quarvexLeftTitle(v, m_config.formatter), Qt::ElideRight, qRound(box.width())));
+        painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter,
+                         fm.elidedText(quarvexLeftTitle(v, m_config.formatter), Qt::ElideRight, qRound(box.width())));
     }
     // X labels under every point.
-    const qreal slot = m_config.points.size() > 1 ? plot.width() / (m_config.points.size() - 1) : plot.width();
+    const qreal slot = m_config.points.size() > 1 ? m_plot.width() / (m_config.points.size() - 1) : m_plot.width();
     for (qsizetype i = 0; i < m_config.points.size(); ++i) {
-        const qreal x = chart()->mapToPosition(QPointF(static_cast<qreal>(i), 0)).x();
+        const qreal x = plot.map(QPointF(static_cast<qreal>(i), 0)).x();
         const QString text = fm.elidedText(m_config.points.at(i).label, Qt::ElideRight, qRound(qMax<qreal>(slot, 24)));
         const qreal w = fm.horizontalAdvance(text) + 2;
         // Centred under the point, kept inside the canvas at both ends.
         const qreal left = qBound<qreal>(0, x - w / 2, qMax<qreal>(0, width() - w));
-        const QRectF box(left, plot.bottom() + 6, w, QuarvexSeriesLineChart::xLabelsHeight - 6);
-        painter->drawText(box, Qt::AlignHCenter | Qt::AlignTop, text);
+        const QRectF box(left, m_plot.bottom() + 6, w, QuarvexSeriesLineChart::xLabelsHeight - 6);
+        painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop, text);
     }
-    painter->restore();
 }
 
 void QuarvexChartCanvas::setTouchEnabled(bool enabled) {
@@ -361,11 +318,10 @@ void QuarvexChartCanvas::touchAt(const QPointF &position) {
     m_tooltip->setText(QStringLiteral("<div style=\"line-height:135%;\">%1</div>").arg(text));
     m_tooltip->adjustSize();
     const QPointF at = pointPosition(nearest);
-    const QRectF plot = chart()->plotArea();
     qreal x = at.x() - m_tooltip->width() / 2.0;
     qreal y = at.y() - m_tooltip->height() - 10;
-    x = qBound(plot.left(), x, qMax(plot.left(), plot.right() - m_tooltip->width()));
-    y = qBound(plot.top(), y, qMax(plot.top(), plot.bottom() - m_tooltip->height()));
+    x = qBound(m_plot.left(), x, qMax(m_plot.left(), m_plot.right() - m_tooltip->width()));
+    y = qBound(m_plot.top(), y, qMax(m_plot.top(), m_plot.bottom() - m_tooltip->height()));
     m_tooltip->move(qRound(x), qRound(y));
     m_tooltip->show();
     m_tooltip->raise();
@@ -373,17 +329,17 @@ void QuarvexChartCanvas::touchAt(const QPointF &position) {
 
 void QuarvexChartCanvas::mouseMoveEvent(QMouseEvent *event) {
     touchAt(event->position());
-    QChartView::mouseMoveEvent(event);
+    QWidget::mouseMoveEvent(event);
 }
 
 void QuarvexChartCanvas::mousePressEvent(QMouseEvent *event) {
     touchAt(event->position());
-    QChartView::mousePressEvent(event);
+    QWidget::mousePressEvent(event);
 }
 
 void QuarvexChartCanvas::leaveEvent(QEvent *event) {
     m_tooltip->hide();
-    QChartView::leaveEvent(event);
+    QWidget::leaveEvent(event);
 }
 
 // ---- Chart ----

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QChartView>
 #include <QColor>
 #include <QList>
 #include <QPointer>
@@ -12,6 +11,9 @@ class QLabel;
 class QScrollArea;
 
 namespace qv {
+
+class SeriesMotion;
+struct SeriesPlot;
 
 struct QuarvexLineChartPoint {
     QString label;    // under the point on the X axis
@@ -59,7 +61,8 @@ QList<double> quarvexFixedAxisLabelTops(int tickCount, double height);
 // ---- The chart ----
 
 // The drawn chart: line, area, dots, grid, border, its labels and the tooltip.
-class QuarvexChartCanvas : public QChartView {
+// The series comes in from the left over 350 ms when the chart first shows.
+class QuarvexChartCanvas : public QWidget {
     Q_OBJECT
 public:
     struct Config {
@@ -74,16 +77,22 @@ public:
     static constexpr int topMargin = 8;
     static constexpr int rightMargin = 8;
     static constexpr int touchThreshold = 10;
+    static constexpr int animationMs = 350;
+    static constexpr qreal lineWidth = 3;
+    static constexpr qreal dotRadius = 7;
 
     explicit QuarvexChartCanvas(Config config, QWidget *parent = nullptr);
+    ~QuarvexChartCanvas() override;
 
     // Values where the left labels are drawn (empty when they are not), bottom first.
     QList<double> yLabelValues() const;
     QStringList yLabels() const;
     QStringList xLabels() const;
-    QRectF plotArea() const;
-    // Where a point is drawn, in the canvas's coordinates.
+    QRectF plotArea() const { return m_plot; }
+    // Where a point is drawn once the series is in place, in the canvas's coordinates.
     QPointF pointPosition(int index) const;
+    // Whether the series is still coming in.
+    bool isAnimating() const;
 
     void setTouchEnabled(bool enabled);
     bool isTouchEnabled() const { return m_touch; }
@@ -94,18 +103,22 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    void drawBackground(QPainter *painter, const QRectF &rect) override;
-    void drawForeground(QPainter *painter, const QRectF &rect) override;
+    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
 private:
     void placePlotArea();
+    SeriesPlot seriesPlot() const;
 
     Config m_config;
+    QRectF m_plot;
     QLabel *m_tooltip = nullptr;
+    SeriesMotion *m_motion = nullptr;
     bool m_touch = true;
+    bool m_entered = false;
 };
 
 // One labelled series as a line with filled area, dots and tooltips. When the

@@ -1,6 +1,7 @@
 #include "async_helpers.h"
 #include "widget_helpers.h"
 
+#include "core/clock/clock.h"
 #include "presentation/widgets/quarvex_series_line_chart.h"
 
 #include <QLabel>
@@ -188,7 +189,7 @@ TEST(QuarvexSeriesLineChartTest, HoverNearAPointShowsItsTooltipInsideTheChart) {
     QuarvexChartCanvas *canvas = w.chart->canvas();
     ASSERT_TRUE(canvas);
     const QPointF second = canvas->pointPosition(1);
-    QTest::mouseMove(canvas->viewport(), (second + QPointF(6, 30)).toPoint());
+    QTest::mouseMove(canvas, (second + QPointF(6, 30)).toPoint());
     ASSERT_TRUE(waitUntil([&] { return canvas->isTooltipShown(); }));
     EXPECT_TRUE(canvas->tooltip()->text().contains(QStringLiteral("Mês 2<br>R$ 20")));
     EXPECT_LE(canvas->tooltip()->width(), 120);
@@ -197,6 +198,70 @@ TEST(QuarvexSeriesLineChartTest, HoverNearAPointShowsItsTooltipInsideTheChart) {
     EXPECT_LE(tip.right(), qCeil(canvas->plotArea().right()));
     EXPECT_GE(tip.top(), qFloor(canvas->plotArea().top()));
 
-    QTest::mouseMove(canvas->viewport(), ((canvas->pointPosition(0) + second) / 2).toPoint());
+    QTest::mouseMove(canvas, ((canvas->pointPosition(0) + second) / 2).toPoint());
     EXPECT_FALSE(canvas->isTooltipShown()) << "too far from every point";
+}
+
+namespace {
+
+// A colour laid at the opacity over another, as the painter blends it.
+QColor blendedOver(const QColor &top, double opacity, const QColor &under) {
+    const auto mix = [&](int a, int b) { return qRound(a * opacity + b * (1 - opacity)); };
+    return QColor(mix(top.red(), under.red()), mix(top.green(), under.green()), mix(top.blue(), under.blue()));
+}
+
+}  // namespace
+
+TEST(QuarvexSeriesLineChartTest, PaintsTheLineTheAreaUnderItTheGridAndADotAtEachPoint) {
+    const QColor red(0xE5, 0x39, 0x35);
+    ChartWindow w(800, {.points = series({5, 20, 8}), .color = red, .height = 220});
+    QuarvexChartCanvas *canvas = w.chart->canvas();
+    ASSERT_TRUE(canvas);
+    ASSERT_TRUE(waitUntil([&] { return !canvas->isAnimating(); }));
+    const QImage picture = canvas->grab().toImage();
+    const auto at = [&](const QPointF &p) { return picture.pixelColor(p.toPoint()); };
+    const QRectF plot = canvas->plotArea();
+    const QPointF p0 = canvas->pointPosition(0);
+    const QPointF p1 = canvas->pointPosition(1);
+    const QPointF p2 = canvas->pointPosition(2);
+    const QColor background = picture.pixelColor(2, 2);
+
+    EXPECT_TRUE(coloursNear(at((p0 + p1) / 2), red)) << "on the line between two points";
+    EXPECT_TRUE(coloursNear(at((p1 + p2) / 2), red));
+    // A dot of radius 7 at each point, off the line's path; further down only the area.
+    EXPECT_TRUE(coloursNear(at(p0 + QPointF(2, 5)), red));
+    EXPECT_TRUE(coloursNear(at(p1 + QPointF(0, 5)), red));
+    EXPECT_TRUE(coloursNear(at(p2 + QPointF(-2, 5)), red));
+    EXPECT_FALSE(coloursNear(at(p1 + QPointF(0, 10)), red));
+    // The area: the line's colour at 18 % down to the plot's bottom, nothing above the line.
+    EXPECT_TRUE(coloursNear(at(QPointF(p1.x(), plot.bottom() - 3)), blendedOver(red, 0.18, background), 3));
+    EXPECT_TRUE(coloursNear(at(QPointF(p1.x() + 60, plot.top() + 4)), background));
+    // The grid line of 20 (steps of 5 up to 24) crosses where the series lies lower.
+    const int row20 = qRound(plot.bottom() - 20.0 / 24.0 * plot.height());
+    EXPECT_TRUE(coloursNear(picture.pixelColor(600, row20), blendedOver(QColor(0xE0, 0xE0, 0xE0), 0.9, background), 3));
+    EXPECT_TRUE(coloursNear(picture.pixelColor(600, row20 + 4), background));
+}
+
+TEST(QuarvexSeriesLineChartTest, TheSeriesComesInFromTheLeftWhenTheChartFirstShows) {
+    FakeClock clock;
+    ScopedClock installed(&clock);
+    const QColor red(0xE5, 0x39, 0x35);
+    ChartWindow w(800, {.points = series({5, 20, 8}), .color = red, .height = 220});
+    QuarvexChartCanvas *canvas = w.chart->canvas();
+    ASSERT_TRUE(canvas);
+    const auto segmentDrawn = [&](int from) {
+        const QImage picture = canvas->grab().toImage();
+        const QPointF middle = (canvas->pointPosition(from) + canvas->pointPosition(from + 1)) / 2;
+        return coloursNear(picture.pixelColor(middle.toPoint()), red);
+    };
+    EXPECT_TRUE(canvas->isAnimating());
+    EXPECT_FALSE(segmentDrawn(0));
+    EXPECT_FALSE(segmentDrawn(1));
+    // Half way through its 350 ms: the first two of the three points.
+    clock.advance(std::chrono::milliseconds(176));
+    EXPECT_TRUE(segmentDrawn(0));
+    EXPECT_FALSE(segmentDrawn(1));
+    clock.advance(std::chrono::milliseconds(174));
+    EXPECT_FALSE(canvas->isAnimating());
+    EXPECT_TRUE(segmentDrawn(1));
 }

@@ -1,21 +1,25 @@
 #include "presentation/widgets/dvr/dvr_video_surface.h"
 
+#include "core/logging/logger.h"
+#include "core/platform/optional_library.h"
 #include "presentation/widgets/dvr/dvr_mpv_library.h"
 #include "presentation/widgets/dvr/dvr_video_player.h"
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QLibrary>
 #include <QMetaObject>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
-#include <QOpenGLWidget>
 #include <QPainter>
-#include <QPointer>
 #include <QWidget>
 
-#include <mpv/render_gl.h>
+#include <atomic>
 
 namespace qv {
+
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The size the software renderer draws at while the widget has none (laid
@@ -125,91 +129,17 @@ private:
     bool m_deLado = false;
 };
 
-void *procAddress(void *, const char *name) {
-    QOpenGLContext *context = QOpenGLContext::currentContext();
-    if (!context) {
-        return nullptr;
+DvrGlSurfaceCreate g_createGlSurface = nullptr;
+std::atomic_bool g_glModuleMissingForTests{false};
+
+bool resolveGlSurface(QLibrary &library, QString *why) {
+    DvrGlSurfaceCreate create = nullptr;
+    if (!OptionalLibrary::resolve(library, kDvrGlSurfaceEntryPoint, create, why)) {
+        return false;
     }
-    return reinterpret_cast<void *>(context->getProcAddress(name));
+    g_createGlSurface = create;
+    return true;
 }
-
-// OpenGL: libmpv draws into the widget's framebuffer when Qt paints it. The
-// renderer is made with the widget's context, when that first exists.
-class OpenGlVideoSurface : public QOpenGLWidget, public DvrVideoSurface {
-public:
-    OpenGlVideoSurface(const MpvApi &api, mpv_handle *mpv, QWidget *parent)
-        : QOpenGLWidget(parent), m_api(api), m_mpv(mpv) {}
-
-    ~OpenGlVideoSurface() override { liberarRenderizacao(); }
-
-    void liberarRenderizacao() override {
-        m_mpv = nullptr;
-        if (!m_render) {
-            return;
-        }
-        makeCurrent();
-        m_api.render_context_set_update_callback(m_render, nullptr, nullptr);
-        m_api.render_context_free(m_render);
-        m_render = nullptr;
-        doneCurrent();
-    }
-
-    bool girarNoDesenho(int) override { return false; }
-
-protected:
-    void initializeGL() override {
-        if (!m_mpv || m_render) {
-            return;
-        }
-        mpv_opengl_init_params glParams{&procAddress, nullptr};
-        char apiType[] = MPV_RENDER_API_TYPE_OPENGL;
-        mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, apiType},
-                                     {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &glParams},
-                                     {MPV_RENDER_PARAM_INVALID, nullptr}};
-        if (m_api.render_context_create(&m_render, m_mpv, params) < 0) {
-            m_render = nullptr;
-            return;
-        }
-        m_api.render_context_set_update_callback(
-            m_render,
-            [](void *context) {
-                auto *self = static_cast<OpenGlVideoSurface *>(context);
-                QMetaObject::invokeMethod(self, [self] { self->atualizar(); }, Qt::QueuedConnection);
-            },
-            this);
-    }
-
-    void paintGL() override {
-        if (!m_render) {
-            return;
-        }
-        const qreal ratio = devicePixelRatioF();
-        mpv_opengl_fbo fbo{static_cast<int>(defaultFramebufferObject()), static_cast<int>(width() * ratio),
-                           static_cast<int>(height() * ratio), 0};
-        int flipY = 1;
-        mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
-                                     {MPV_RENDER_PARAM_FLIP_Y, &flipY},
-                                     {MPV_RENDER_PARAM_INVALID, nullptr}};
-        m_api.render_context_render(m_render, params);
-    }
-
-private:
-    void atualizar() {
-        if (!m_render) {
-            return;
-        }
-        makeCurrent();
-        const uint64_t flags = m_api.render_context_update(m_render);
-        doneCurrent();
-        if (flags & MPV_RENDER_UPDATE_FRAME) {
-            update();
-        }
-    }
-
-    const MpvApi &m_api;
-    mpv_handle *m_mpv = nullptr;
-    mpv_render_context *m_render = nullptr;
-};
 
 }  // namespace
 
@@ -236,11 +166,44 @@ bool DvrVideoSurface::openGlDisponivel() {
     return disponivel;
 }
 
+std::pair<QWidget *, DvrVideoSurface *> DvrVideoSurface::criarOpenGl(const MpvApi &api, mpv_handle *mpv,
+                                                                     QWidget *parent, QString *why) {
+    QString reason;
+    // Made on the first call: the program's folder is known once the
+    // application object exists.
+    static OptionalLibrary library(OptionalLibrary::programModule(u"quarvex_dvr_gl"_s), resolveGlSurface);
+    if (g_glModuleMissingForTests) {
+        reason = u"the OpenGL module is not installed"_s;
+    } else if (library.ensureLoaded(&reason)) {
+        const MpvRenderApi render{.render_context_create = api.render_context_create,
+                                  .render_context_free = api.render_context_free,
+                                  .render_context_render = api.render_context_render,
+                                  .render_context_set_update_callback = api.render_context_set_update_callback,
+                                  .render_context_update = api.render_context_update};
+        QWidget *widget = nullptr;
+        DvrVideoSurface *surface = g_createGlSurface(&render, mpv, parent, &widget);
+        if (surface && widget) {
+            return {widget, surface};
+        }
+        reason = u"the OpenGL module made no surface"_s;
+    }
+    if (why) {
+        *why = reason;
+    }
+    return {};
+}
+
+void DvrVideoSurface::setOpenGlModuleMissingForTests(bool missing) { g_glModuleMissingForTests = missing; }
+
 std::pair<QWidget *, DvrVideoSurface *> DvrVideoSurface::criar(const MpvApi &api, mpv_handle *mpv, QWidget *parent,
                                                                bool preferirOpenGl) {
     if (preferirOpenGl && openGlDisponivel()) {
-        auto *surface = new OpenGlVideoSurface(api, mpv, parent);
-        return {surface, surface};
+        QString why;
+        const auto made = criarOpenGl(api, mpv, parent, &why);
+        if (made.first) {
+            return made;
+        }
+        Logger(u"DvrVideoSurface"_s).warning(u"OpenGL video module not loaded; the view draws in software"_s, why);
     }
     auto *surface = new SoftwareVideoSurface(api, mpv, parent);
     return {surface, surface};

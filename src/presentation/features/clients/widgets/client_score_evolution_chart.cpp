@@ -2,20 +2,14 @@
 
 #include "core_ui/theme/app_colors.h"
 #include "presentation/widgets/flow_layout.h"
+#include "presentation/widgets/paint/series_plot.h"
 #include "presentation/widgets/paint/text_style.h"
 
-#include <QAreaSeries>
-#include <QChart>
 #include <QComboBox>
-#include <QEasingCurve>
-#include <QGraphicsLayout>
 #include <QLabel>
-#include <QLineSeries>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScatterSeries>
-#include <QValueAxis>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -42,64 +36,12 @@ QColor borderColour() {
 
 // ---- ClientScoreChartCanvas ----
 
-ClientScoreChartCanvas::ClientScoreChartCanvas(QWidget *parent) : QChartView(parent) {
+ClientScoreChartCanvas::ClientScoreChartCanvas(QWidget *parent)
+    : QWidget(parent), m_motion(new SeriesMotion(std::chrono::milliseconds(kAnimationMs), this)) {
     const AppColors &colors = AppColors::current();
     setObjectName(QStringLiteral("clientScoreChartCanvas"));
-    setRenderHint(QPainter::Antialiasing);
-    setFrameShape(QFrame::NoFrame);
-    setBackgroundBrush(Qt::NoBrush);
-    setStyleSheet(QStringLiteral("background: transparent"));
     setMouseTracking(true);
-    setRubberBand(QChartView::NoRubberBand);
-
-    auto *chart = new QChart;
-    chart->legend()->hide();
-    chart->setBackgroundVisible(false);
-    chart->setPlotAreaBackgroundVisible(false);
-    chart->setMargins(QMargins(0, 0, 0, 0));
-    chart->layout()->setContentsMargins(0, 0, 0, 0);
-    chart->setBackgroundRoundness(0);
-    chart->setAnimationOptions(QChart::SeriesAnimations);
-    chart->setAnimationDuration(kAnimationMs);
-    chart->setAnimationEasingCurve(QEasingCurve::Linear);
-
-    m_line = new QLineSeries;
-    m_line->setPen(QPen(colors.primary, 3));
-    m_areaEdge = new QLineSeries;
-    m_area = new QAreaSeries(m_areaEdge);
-    m_areaEdge->setParent(m_area);  // an area series does not own its edge
-    m_area->setPen(Qt::NoPen);
-    m_area->setBrush(withOpacity(colors.primary, 0.12));
-    m_dots = new QScatterSeries;
-    m_dots->setMarkerShape(QScatterSeries::MarkerShapeCircle);
-    m_dots->setMarkerSize(8);
-    m_dots->setColor(colors.primary);
-    m_dots->setBorderColor(colors.primary);
-    chart->addSeries(m_area);
-    chart->addSeries(m_line);
-    chart->addSeries(m_dots);
-
-    m_axisX = new QValueAxis;
-    m_axisX->setLabelsVisible(false);
-    m_axisX->setGridLineVisible(false);
-    m_axisX->setMinorGridLineVisible(false);
-    m_axisX->setLineVisible(false);
-    m_axisY = new QValueAxis;
-    m_axisY->setTickType(QValueAxis::TicksDynamic);
-    m_axisY->setTickAnchor(0);
-    m_axisY->setLabelsVisible(false);
-    m_axisY->setLineVisible(false);
-    m_axisY->setGridLineVisible(true);
-    m_axisY->setGridLinePen(QPen(withOpacity(cec::borderColour(), 0.8), 1));
-    m_axisY->setMinorGridLineVisible(false);
-    chart->addAxis(m_axisX, Qt::AlignBottom);
-    chart->addAxis(m_axisY, Qt::AlignLeft);
-    for (QAbstractSeries *s : {static_cast<QAbstractSeries *>(m_area), static_cast<QAbstractSeries *>(m_line),
-                               static_cast<QAbstractSeries *>(m_dots)}) {
-        s->attachAxis(m_axisX);
-        s->attachAxis(m_axisY);
-    }
-    setChart(chart);
+    connect(m_motion, &SeriesMotion::moved, this, qOverload<>(&QWidget::update));
 
     m_tooltip = new QLabel(this);
     m_tooltip->setObjectName(QStringLiteral("clientScoreChartTooltip"));
@@ -110,28 +52,41 @@ ClientScoreChartCanvas::ClientScoreChartCanvas(QWidget *parent) : QChartView(par
                                  .arg(colors.inverseSurface.name(), colors.onInverseSurface.name()));
     m_tooltip->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_tooltip->hide();
+    placePlotArea();
 }
+
+ClientScoreChartCanvas::~ClientScoreChartCanvas() = default;
+
+SeriesPlot ClientScoreChartCanvas::seriesPlot() const {
+    return SeriesPlot::forPoints(m_plot, static_cast<int>(m_series.size()), 0, m_scale.top);
+}
+
+bool ClientScoreChartCanvas::isAnimating() const { return m_motion->isRunning(); }
 
 void ClientScoreChartCanvas::draw(const QList<ClientEvolutionPeriod> &series, int seriesIndex) {
     m_series = series;
     m_seriesIndex = seriesIndex;
     m_scale = clientScoreChartScale(series, seriesIndex);
-    QList<QPointF> points;
-    points.reserve(series.size());
+    const SeriesPlot plot = seriesPlot();
+    QList<QPointF> fractions;
+    fractions.reserve(series.size());
     for (qsizetype i = 0; i < series.size(); ++i) {
-        points.append(QPointF(static_cast<qreal>(i), clientEvolutionSeriesValue(series.at(i), seriesIndex)));
+        fractions.append(plot.fraction(QPointF(static_cast<qreal>(i), clientEvolutionSeriesValue(series.at(i), seriesIndex))));
     }
-    const qreal maxX = series.size() > 1 ? static_cast<qreal>(series.size() - 1) : 0;
-    // A single period sits in the middle of a range around it.
-    m_axisX->setRange(maxX > 0 ? 0.0 : -0.5, maxX > 0 ? maxX : 0.5);
-    m_axisY->setRange(0, m_scale.top);
-    m_axisY->setTickInterval(m_scale.step);
-    m_line->replace(points);
-    m_areaEdge->replace(points);
-    m_dotsForWidth = -1;
-    updateDots();
+    // Hidden, nothing is seen to move: the series comes in when it shows.
+    const bool shown = isVisible();
+    m_enterOnShow = !shown;
+    m_motion->setTarget(std::move(fractions), shown);
     m_tooltip->hide();
-    viewport()->update();
+    update();
+}
+
+void ClientScoreChartCanvas::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (m_enterOnShow) {
+        m_enterOnShow = false;
+        m_motion->enter();
+    }
 }
 
 QList<int> ClientScoreChartCanvas::dotIndices() const {
@@ -162,35 +117,19 @@ QPointF ClientScoreChartCanvas::pointPosition(int index) const {
     if (index < 0 || index >= m_series.size()) {
         return {};
     }
-    const QPointF value(index, clientEvolutionSeriesValue(m_series.at(index), m_seriesIndex));
-    return chart()->mapToPosition(value) + chart()->pos();
-}
-
-void ClientScoreChartCanvas::updateDots() {
-    const int step = labelStep();
-    if (step == m_dotsForWidth) {
-        return;
-    }
-    m_dotsForWidth = step;
-    QList<QPointF> dots;
-    for (int i : dotIndices()) {
-        dots.append(QPointF(i, clientEvolutionSeriesValue(m_series.at(i), m_seriesIndex)));
-    }
-    m_dots->replace(dots);
+    return seriesPlot().map(QPointF(index, clientEvolutionSeriesValue(m_series.at(index), m_seriesIndex)));
 }
 
 void ClientScoreChartCanvas::placePlotArea() {
     const bool compact = isCompact();
     const int left = cec::valueRoom(compact);
-    chart()->setPlotArea(QRectF(left, cec::kTopMargin, qMax(1, width() - left - cec::kRightGap),
-                                qMax(1, height() - cec::kTopMargin - cec::periodRoom(compact))));
+    m_plot = QRectF(left, cec::kTopMargin, qMax(1, width() - left - cec::kRightGap),
+                    qMax(1, height() - cec::kTopMargin - cec::periodRoom(compact)));
 }
 
 void ClientScoreChartCanvas::resizeEvent(QResizeEvent *event) {
-    QChartView::resizeEvent(event);
-    chart()->resize(size());
+    QWidget::resizeEvent(event);
     placePlotArea();
-    updateDots();
     // Taller when compact, for the turned period labels.
     const int wanted = clientScoreChartHeight(width());
     if (height() != wanted) {
@@ -198,47 +137,69 @@ void ClientScoreChartCanvas::resizeEvent(QResizeEvent *event) {
     }
 }
 
-void ClientScoreChartCanvas::drawForeground(QPainter *painter, const QRectF &rect) {
-    QChartView::drawForeground(painter, rect);
-    const QRectF plot = chart()->plotArea();
+void ClientScoreChartCanvas::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const SeriesPlot plot = seriesPlot();
     const bool compact = isCompact();
     const AppColors &colors = AppColors::current();
-    painter->save();
-    painter->setPen(QPen(cec::borderColour(), 1));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawRect(plot.adjusted(0.5, 0.5, -0.5, -0.5));
+    const QList<double> ticks = clientScoreChartValueTicks(m_scale);
+
+    // The value grid under the series.
+    painter.setPen(QPen(withOpacity(cec::borderColour(), 0.8), 1));
+    for (double v : ticks) {
+        const qreal y = plot.mapY(v);
+        painter.drawLine(QPointF(m_plot.left(), y), QPointF(m_plot.right(), y));
+    }
+
+    QList<QPointF> points;
+    for (const QPointF &fraction : m_motion->current()) {
+        points.append(plot.fromFraction(fraction));
+    }
+    paintSeriesArea(painter, points, m_plot, withOpacity(colors.primary, 0.12));
+    paintSeriesLine(painter, points, m_plot, colors.primary, kLineWidth);
+    QList<QPointF> dots;
+    for (int i : dotIndices()) {
+        if (i < points.size()) {
+            dots.append(points.at(i));
+        }
+    }
+    paintSeriesDots(painter, dots, m_plot, kDotRadius, colors.primary, QPen(colors.primary, 1));
+
+    painter.setPen(QPen(cec::borderColour(), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(m_plot.adjusted(0.5, 0.5, -0.5, -0.5));
 
     const QFont valueFont = pixelFont(compact ? 9 : 10, QFont::DemiBold);
     const QFontMetrics valueMetrics(valueFont);
-    painter->setFont(valueFont);
-    painter->setPen(colors.onSurfaceVariant);
+    painter.setFont(valueFont);
+    painter.setPen(colors.onSurfaceVariant);
     const int room = cec::valueRoom(compact) - 4;
-    for (double v : clientScoreChartValueTicks(m_scale)) {
-        const qreal y = chart()->mapToPosition(QPointF(0, v)).y();
-        painter->drawText(QRectF(0, y - 7, room, 14), Qt::AlignRight | Qt::AlignVCenter,
-                          valueMetrics.elidedText(clientScoreChartValueLabel(v, m_seriesIndex), Qt::ElideRight, room));
+    for (double v : ticks) {
+        const qreal y = plot.mapY(v);
+        painter.drawText(QRectF(0, y - 7, room, 14), Qt::AlignRight | Qt::AlignVCenter,
+                         valueMetrics.elidedText(clientScoreChartValueLabel(v, m_seriesIndex), Qt::ElideRight, room));
     }
 
     const QFont periodFont = pixelFont(compact ? 8 : 9, QFont::Normal);
     const QFontMetrics periodMetrics(periodFont);
-    painter->setFont(periodFont);
+    painter.setFont(periodFont);
     for (int i : labelIndices()) {
-        const qreal x = chart()->mapToPosition(QPointF(i, 0)).x();
+        const qreal x = plot.map(QPointF(i, 0)).x();
         const QString text = periodMetrics.elidedText(m_series.at(i).label, Qt::ElideRight, 64);
         const qreal w = periodMetrics.horizontalAdvance(text) + 2;
         if (compact) {
-            painter->save();
-            painter->translate(x, plot.bottom() + 4);
-            painter->rotate(-0.55 * 180.0 / std::numbers::pi);
-            painter->drawText(QRectF(-w, 0, w, periodMetrics.height()), Qt::AlignRight | Qt::AlignTop, text);
-            painter->restore();
+            painter.save();
+            painter.translate(x, m_plot.bottom() + 4);
+            painter.rotate(-0.55 * 180.0 / std::numbers::pi);
+            painter.drawText(QRectF(-w, 0, w, periodMetrics.height()), Qt::AlignRight | Qt::AlignTop, text);
+            painter.restore();
         } else {
             const qreal left = qBound<qreal>(0, x - w / 2, qMax<qreal>(0, width() - w));
-            painter->drawText(QRectF(left, plot.bottom() + 6, w, cec::periodRoom(false) - 6),
-                              Qt::AlignHCenter | Qt::AlignTop, text);
+            painter.drawText(QRectF(left, m_plot.bottom() + 6, w, cec::periodRoom(false) - 6),
+                             Qt::AlignHCenter | Qt::AlignTop, text);
         }
     }
-    painter->restore();
 }
 
 void ClientScoreChartCanvas::touchAt(const QPointF &position) {
@@ -255,7 +216,7 @@ void ClientScoreChartCanvas::touchAt(const QPointF &position) {
             best = d;
         }
     }
-    const qreal slot = m_series.size() > 1 ? chart()->plotArea().width() / (m_series.size() - 1) : chart()->plotArea().width();
+    const qreal slot = m_series.size() > 1 ? m_plot.width() / (m_series.size() - 1) : m_plot.width();
     if (best > qMax<qreal>(kTouchThreshold, slot / 2)) {
         m_tooltip->hide();
         return;
@@ -272,7 +233,7 @@ void ClientScoreChartCanvas::touchAt(const QPointF &position) {
 
 void ClientScoreChartCanvas::mouseMoveEvent(QMouseEvent *event) {
     touchAt(event->position());
-    QChartView::mouseMoveEvent(event);
+    QWidget::mouseMoveEvent(event);
 }
 
 void ClientScoreChartCanvas::mousePressEvent(QMouseEvent *event) {
@@ -282,7 +243,7 @@ void ClientScoreChartCanvas::mousePressEvent(QMouseEvent *event) {
 
 void ClientScoreChartCanvas::leaveEvent(QEvent *event) {
     m_tooltip->hide();
-    QChartView::leaveEvent(event);
+    QWidget::leaveEvent(event);
 }
 
 // ---- ClientScoreEvolutionChart ----

@@ -6,37 +6,41 @@
 // period; the chart passes the chosen period up and draws what comes back.
 #include "presentation/features/clients/state/client_score_evolution_chart_rules.h"
 
-#include <QChartView>
 #include <QList>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
 
-class QAreaSeries;
 class QComboBox;
 class QLabel;
-class QLineSeries;
 class QPushButton;
-class QScatterSeries;
-class QValueAxis;
 
 namespace qv {
+
+class SeriesMotion;
+struct SeriesPlot;
 
 struct ClientScoreEvolutionChartTexts {
     static inline const QString kSerieLabel = QStringLiteral("O que mostrar no gráfico");
     static inline const QString kSemDados = QStringLiteral("Sem dados no período selecionado.");
 };
 
-// The drawn chart of one series.
-class ClientScoreChartCanvas : public QChartView {
+// The drawn chart of one series: a line with the area under it, dots at the
+// labelled periods, the value grid and the axes' labels. New values slide
+// into place over 150 ms; a new number of periods comes in from the left.
+class ClientScoreChartCanvas : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kAnimationMs = 150;
     static constexpr int kTouchThreshold = 16;
+    static constexpr qreal kLineWidth = 3;
+    static constexpr qreal kDotRadius = 4;
 
     explicit ClientScoreChartCanvas(QWidget *parent = nullptr);
+    ~ClientScoreChartCanvas() override;
 
     // Draws the series' figure of the index (kept points, new values).
     void draw(const QList<ClientEvolutionPeriod> &series, int seriesIndex);
@@ -48,33 +52,34 @@ public:
     QList<int> labelIndices() const;
     QStringList valueLabels() const;
     QStringList periodLabels() const;
+    QRectF plotArea() const { return m_plot; }
+    // Where a point is drawn once the series is in place.
     QPointF pointPosition(int index) const;
+    bool isAnimating() const;
     QLabel *tooltip() const { return m_tooltip; }
     // Shows the tooltip of the point nearest the position (by X) or hides it.
     void touchAt(const QPointF &position);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    void drawForeground(QPainter *painter, const QRectF &rect) override;
+    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
 private:
     void placePlotArea();
-    void updateDots();
+    SeriesPlot seriesPlot() const;
 
     QList<ClientEvolutionPeriod> m_series;
     int m_seriesIndex = 0;
     ClientScoreChartScale m_scale;
-    QLineSeries *m_line = nullptr;
-    QLineSeries *m_areaEdge = nullptr;
-    QAreaSeries *m_area = nullptr;
-    QScatterSeries *m_dots = nullptr;
-    QValueAxis *m_axisX = nullptr;
-    QValueAxis *m_axisY = nullptr;
+    QRectF m_plot;
+    SeriesMotion *m_motion = nullptr;
     QLabel *m_tooltip = nullptr;
-    int m_dotsForWidth = -1;
+    // The series drawn while hidden comes in when the canvas shows.
+    bool m_enterOnShow = false;
 };
 
 class ClientScoreEvolutionChart : public QWidget {

@@ -3,23 +3,23 @@
 #include "presentation/features/inventory/widgets/inventory_colours.h"
 #include "presentation/widgets/finance/finance_palette.h"
 #include "presentation/widgets/flow_layout.h"
+#include "presentation/widgets/paint/frame_animation.h"
 #include "presentation/widgets/paint/text_style.h"
 
-#include <QChart>
-#include <QChartView>
+#include <QEasingCurve>
 #include <QEvent>
-#include <QGraphicsLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPieSeries>
-#include <QPieSlice>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <chrono>
 #include <cmath>
+#include <numbers>
 
 namespace qv {
 namespace {
@@ -30,7 +30,12 @@ const QString kPieNoData = QStringLiteral("Sem dados");
 constexpr int kPieAnimationMs = 150;
 constexpr qreal kPieGap = 2;
 constexpr int kPieCentreMaxWidth = 160;
-const char *const kPieSliceProperty = "inventorySlice";
+
+// The offset of a length along an angle in degrees from the top, clockwise.
+QPointF pieOffset(qreal angle, qreal length) {
+    const qreal radians = angle * std::numbers::pi / 180.0;
+    return {std::sin(radians) * length, -std::cos(radians) * length};
+}
 
 // One legend entry: a dot in the slice's colour and "label • share".
 class PieLegendChip : public QWidget {
@@ -84,38 +89,233 @@ private:
     bool m_highlighted = false;
 };
 
-// The chart's view, keeping the donut's ring sizes in pixels as it resizes and
-// telling the card when the pointer leaves.
-class InventoryPieView : public QChartView {
+}  // namespace
+
+// The donut itself: the slices on a ring sized in pixels, their share texts
+// inside them, the slice under the pointer, the slices' growth when the chart
+// first shows and a highlighted slice standing out of the ring.
+class InventoryPieView : public QWidget {
 public:
-    InventoryPieView(QChart *chart, QWidget *parent) : QChartView(chart, parent) {
-        setRenderHint(QPainter::Antialiasing);
-        setBackgroundBrush(Qt::NoBrush);
-        setFrameShape(QFrame::NoFrame);
-        setStyleSheet(QStringLiteral("background: transparent;"));
+    InventoryPieView(QList<InventoryPieDrawnSlice> slices, QColor gap, QColor labelColour, QWidget *parent)
+        : QWidget(parent), m_slices(std::move(slices)), m_gap(std::move(gap)), m_labelColour(std::move(labelColour)),
+          m_explode(m_slices.size(), 0.0), m_explodeFrom(m_slices.size(), 0.0),
+          m_growth(new FrameAnimation(this)), m_explosion(new FrameAnimation(this)) {
         setMouseTracking(true);
-        viewport()->setMouseTracking(true);
+        double sum = 0;
+        for (const InventoryPieDrawnSlice &slice : std::as_const(m_slices)) {
+            sum += slice.value;
+        }
+        qreal angle = 0;
+        for (InventoryPieDrawnSlice &slice : m_slices) {
+            slice.startAngle = angle;
+            slice.angleSpan = sum > 0 ? slice.value / sum * 360.0 : 0;
+            angle += slice.angleSpan;
+        }
+        connect(m_growth, &FrameAnimation::ticked, this, qOverload<>(&QWidget::update));
+        connect(m_explosion, &FrameAnimation::ticked, this, [this] {
+            const double t = eased(m_explosion->progress());
+            for (qsizetype i = 0; i < m_slices.size(); ++i) {
+                const double to = m_slices.at(i).exploded ? 1.0 : 0.0;
+                m_explode[i] = m_explodeFrom.at(i) + (to - m_explodeFrom.at(i)) * t;
+            }
+            update();
+        });
     }
+
     std::function<void()> onResized;
-    std::function<void()> onLeft;
+    std::function<void(int slice)> onHovered;  // -1: none
+    std::function<void(int slice)> onPressed;
+
+    const QList<InventoryPieDrawnSlice> &slices() const { return m_slices; }
+    QPointF centre() const { return QRectF(rect()).center(); }
+    qreal pieRadius() const { return m_pieRadius; }
+    qreal holeRadius() const { return m_holeRadius; }
+
+    // The ring in pixels: a hole of 74 and a thickness of 70, shrunk as a
+    // whole when the view is smaller, with room for a slice standing out.
+    void placeRing() {
+        const qreal radius = qMax<qreal>(1, qMin(width(), height()) / 2.0);
+        const qreal wanted = InventoryPieCard::kHoleRadius + InventoryPieCard::kHighlightedThickness;
+        m_scale = qMin<qreal>(1, radius * 0.96 / wanted);
+        const qreal pieSize =
+            qBound<qreal>(0.05, (InventoryPieCard::kHoleRadius + InventoryPieCard::kThickness) * m_scale / radius, 1);
+        const qreal holeSize = qBound<qreal>(0.0, InventoryPieCard::kHoleRadius * m_scale / radius, pieSize - 0.01);
+        m_pieRadius = radius * pieSize;
+        m_holeRadius = radius * holeSize;
+    }
+    qreal scale() const { return m_scale; }
+
+    // A slice stands out of the ring (or goes back), sliding there unless
+    // the chart has not shown yet.
+    void setExploded(int slice, bool exploded) {
+        if (slice < 0 || slice >= m_slices.size() || m_slices.at(slice).exploded == exploded) {
+            return;
+        }
+        m_slices[slice].exploded = exploded;
+        if (!m_grown) {
+            m_explode[slice] = exploded ? 1.0 : 0.0;
+            return;
+        }
+        m_explodeFrom = m_explode;
+        m_explosion->start(std::chrono::milliseconds(kPieAnimationMs));
+    }
 
 protected:
+    void showEvent(QShowEvent *event) override {
+        QWidget::showEvent(event);
+        if (!m_grown) {
+            m_grown = true;
+            m_growth->start(std::chrono::milliseconds(kPieAnimationMs));
+        }
+    }
+
     void resizeEvent(QResizeEvent *event) override {
-        QChartView::resizeEvent(event);
-        chart()->resize(event->size());
+        QWidget::resizeEvent(event);
+        placeRing();
         if (onResized) {
             onResized();
         }
     }
-    void leaveEvent(QEvent *event) override {
-        QChartView::leaveEvent(event);
-        if (onLeft) {
-            onLeft();
+
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF bounds(rect());
+        const QFont font = pixelFont(10, QFont::Bold);
+        const QFontMetricsF fm(font);
+        painter.setFont(font);
+        for (qsizetype i = 0; i < m_slices.size(); ++i) {
+            const Drawn drawn = drawnSlice(i);
+            painter.save();
+            painter.setClipRect(bounds);
+            painter.setPen(QPen(m_gap, kPieGap));
+            painter.setBrush(m_slices.at(i).colour);
+            painter.drawPath(drawn.path);
+            painter.restore();
+
+            // The share text along the radius, in the middle of the ring,
+            // cut to the slice and left out when it would leave the view.
+            const QString &text = m_slices.at(i).label;
+            const qreal middle = drawn.startAngle + drawn.angleSpan / 2;
+            const QPointF at = drawn.centre + pieOffset(middle, m_holeRadius + (drawn.radius - m_holeRadius) / 2);
+            const qreal advance = fm.horizontalAdvance(text);
+            const qreal lineHeight = fm.height();
+            const QRectF box(at.x() - advance / 2 - 1, at.y() - (lineHeight + 1) / 2, advance + 2, lineHeight + 2);
+            if (!(bounds.left() < box.left() + 2 && bounds.right() > box.right() - 2 && bounds.top() < box.top() + 2 &&
+                  bounds.bottom() > box.bottom() - 2)) {
+                continue;
+            }
+            painter.save();
+            painter.setClipPath(drawn.path);
+            painter.translate(at.x(), at.y() + 0.5);
+            painter.rotate(middle < 180 ? middle - 90 : middle + 90);
+            painter.setPen(m_labelColour);
+            painter.drawText(QPointF(-advance / 2, -lineHeight / 2 + fm.ascent()), text);
+            painter.restore();
         }
     }
-};
 
-}  // namespace
+    void mouseMoveEvent(QMouseEvent *event) override {
+        hoverAt(event->position());
+        QWidget::mouseMoveEvent(event);
+    }
+
+    void mousePressEvent(QMouseEvent *event) override {
+        const int slice = sliceAt(event->position());
+        if (slice >= 0 && onPressed) {
+            onPressed(slice);
+        }
+        QWidget::mousePressEvent(event);
+    }
+
+    void leaveEvent(QEvent *event) override {
+        QWidget::leaveEvent(event);
+        m_hovered = -1;
+        unsetCursor();
+        if (onHovered) {
+            onHovered(-1);
+        }
+    }
+
+private:
+    struct Drawn {
+        QPainterPath path;
+        QPointF centre;
+        qreal radius = 0;
+        qreal startAngle = 0;
+        qreal angleSpan = 0;
+    };
+
+    static double eased(double progress) { return QEasingCurve(QEasingCurve::OutQuart).valueForProgress(progress); }
+
+    // A slice where it is now: growing from the hole round from the top at
+    // the first showing, standing out by its share of the highlight.
+    Drawn drawnSlice(qsizetype i) const {
+        const InventoryPieDrawnSlice &slice = m_slices.at(i);
+        const double grown = m_growth->isRunning() ? eased(m_growth->progress()) : 1.0;
+        Drawn d;
+        d.startAngle = slice.startAngle * grown;
+        d.angleSpan = slice.angleSpan * grown;
+        d.radius = m_holeRadius + (m_pieRadius - m_holeRadius) * grown;
+        const qreal explodeFactor = (InventoryPieCard::kHighlightedThickness - InventoryPieCard::kThickness) /
+                                    (InventoryPieCard::kHoleRadius + InventoryPieCard::kThickness);
+        d.centre = centre() + pieOffset(slice.startAngle + slice.angleSpan / 2,
+                                        m_pieRadius * explodeFactor * m_explode.value(i));
+        const QRectF outer(d.centre.x() - d.radius, d.centre.y() - d.radius, d.radius * 2, d.radius * 2);
+        const QRectF inner(d.centre.x() - m_holeRadius, d.centre.y() - m_holeRadius, m_holeRadius * 2, m_holeRadius * 2);
+        // QPainterPath's angles run anticlockwise from three o'clock.
+        const qreal from = 90 - d.startAngle;
+        if (m_holeRadius > 0) {
+            d.path.arcMoveTo(outer, from);
+            d.path.arcTo(outer, from, -d.angleSpan);
+            d.path.arcTo(inner, from - d.angleSpan, d.angleSpan);
+        } else {
+            d.path.moveTo(outer.center());
+            d.path.arcTo(outer, from, -d.angleSpan);
+        }
+        d.path.closeSubpath();
+        return d;
+    }
+
+    // The topmost slice whose drawn shape holds the point; -1 for none.
+    int sliceAt(const QPointF &position) const {
+        for (qsizetype i = m_slices.size() - 1; i >= 0; --i) {
+            if (drawnSlice(i).path.contains(position)) {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    }
+
+    void hoverAt(const QPointF &position) {
+        const int slice = sliceAt(position);
+        if (slice == m_hovered) {
+            return;
+        }
+        m_hovered = slice;
+        if (slice >= 0) {
+            setCursor(Qt::PointingHandCursor);
+        } else {
+            unsetCursor();
+        }
+        if (onHovered) {
+            onHovered(slice);
+        }
+    }
+
+    QList<InventoryPieDrawnSlice> m_slices;
+    QColor m_gap;
+    QColor m_labelColour;
+    QList<double> m_explode;      // 0 … 1 of the way out of the ring, as drawn
+    QList<double> m_explodeFrom;  // where the running slide started
+    FrameAnimation *m_growth = nullptr;
+    FrameAnimation *m_explosion = nullptr;
+    qreal m_scale = 1;
+    qreal m_pieRadius = 1;
+    qreal m_holeRadius = 0;
+    int m_hovered = -1;
+    bool m_grown = false;
+};
 
 InventoryPieCard::InventoryPieCard(QList<InventoryItem> items, double total, std::optional<int> highlighted,
                                    QWidget *parent)
@@ -154,34 +354,13 @@ InventoryPieCard::InventoryPieCard(QList<InventoryItem> items, double total, std
     column->addLayout(heading);
 
     // The donut.
-    auto *chart = new QChart;
-    chart->legend()->hide();
-    chart->setBackgroundVisible(false);
-    chart->setBackgroundRoundness(0);
-    chart->setMargins(QMargins(0, 0, 0, 0));
-    chart->layout()->setContentsMargins(0, 0, 0, 0);
-    chart->setAnimationOptions(QChart::SeriesAnimations);
-    chart->setAnimationDuration(kPieAnimationMs);
-    m_series = new QPieSeries;
-    m_series->setPieStartAngle(0);  // the top, running clockwise
-    m_series->setPieEndAngle(360);
-    const QColor gapColour = palette.surface;
-    for (int i = 0; i < m_slices.size(); ++i) {
-        const inventory::InventorySlice &s = m_slices.at(i);
-        auto *slice = new QPieSlice(s.label, s.value);
-        slice->setProperty(kPieSliceProperty, i);
-        slice->setColor(inventoryColourForIndex(colors, s.colourIndex));
-        slice->setBorderColor(gapColour);
-        slice->setBorderWidth(kPieGap);
-        slice->setLabel(inventory::inventorySliceShareText(s.value, m_total));
-        slice->setLabelVisible(true);
-        slice->setLabelPosition(QPieSlice::LabelInsideNormal);
-        slice->setLabelColor(colors.onPrimary);
-        slice->setLabelFont(pixelFont(10, QFont::Bold));
-        m_series->append(slice);
+    QList<InventoryPieDrawnSlice> drawn;
+    for (const inventory::InventorySlice &slice : std::as_const(m_slices)) {
+        drawn.append({.label = inventory::inventorySliceShareText(slice.value, m_total),
+                      .value = slice.value,
+                      .colour = inventoryColourForIndex(colors, slice.colourIndex)});
     }
-    chart->addSeries(m_series);
-    auto *view = new InventoryPieView(chart, content);
+    auto *view = new InventoryPieView(std::move(drawn), palette.surface, colors.onPrimary, content);
     view->setFixedHeight(kMinChartHeight);
     m_chartView = view;
     column->addWidget(view);
@@ -222,36 +401,17 @@ InventoryPieCard::InventoryPieCard(QList<InventoryItem> items, double total, std
     column->addStretch(1);
 
     // Pointer: a slice touched reports its colour index, anything else none.
-    connect(m_series, &QPieSeries::hovered, this, [this, view](QPieSlice *slice, bool state) {
-        if (state && slice) {
-            view->viewport()->setCursor(Qt::PointingHandCursor);
-            const int at = slice->property(kPieSliceProperty).toInt();
-            report(at >= 0 && at < m_slices.size() ? std::optional<int>(m_slices.at(at).colourIndex) : std::nullopt);
-        } else {
-            view->viewport()->unsetCursor();
-            report(std::nullopt);
-        }
-    });
-    connect(m_series, &QPieSeries::pressed, this, [this](QPieSlice *slice) {
-        const int at = slice ? slice->property(kPieSliceProperty).toInt() : -1;
-        report(at >= 0 && at < m_slices.size() ? std::optional<int>(m_slices.at(at).colourIndex) : std::nullopt);
-    });
-    view->onLeft = [this, view] {
-        view->viewport()->unsetCursor();
-        report(std::nullopt);
+    const auto colourOf = [this](int slice) {
+        return slice >= 0 && slice < m_slices.size() ? std::optional<int>(m_slices.at(slice).colourIndex) : std::nullopt;
     };
-    view->onResized = [this, view, centre] {
-        // The ring in pixels: a hole of 74 and a thickness of 70, shrunk as a
-        // whole when the chart is smaller, with room for the thicker slice.
-        const QRectF plot = view->chart()->plotArea();
-        const qreal radius = qMax<qreal>(1, qMin(plot.width(), plot.height()) / 2);
-        const qreal wanted = kHoleRadius + kHighlightedThickness;
-        const qreal scale = qMin<qreal>(1, radius * 0.96 / wanted);
-        m_series->setPieSize(qBound<qreal>(0.05, (kHoleRadius + kThickness) * scale / radius, 1));
-        m_series->setHoleSize(qBound<qreal>(0.0, kHoleRadius * scale / radius, m_series->pieSize() - 0.01));
+    view->onHovered = [this, colourOf](int slice) { report(colourOf(slice)); };
+    view->onPressed = [this, colourOf](int slice) { report(colourOf(slice)); };
+    view->onResized = [view, centre] {
+        const qreal scale = view->scale();
         const int width = qMin(kPieCentreMaxWidth, qMax(40, static_cast<int>(2 * kHoleRadius * scale) - 12));
         const int height = centre->sizeHint().height();
-        const QPointF middle = view->mapFromScene(view->chart()->mapToScene(plot.center()));
+        // On a whole pixel, as the hole's texts always were.
+        const QPointF middle = view->centre().toPoint();
         centre->setGeometry(static_cast<int>(middle.x() - width / 2.0), static_cast<int>(middle.y() - height / 2.0),
                             width, height);
         centre->raise();
@@ -285,28 +445,25 @@ QStringList InventoryPieCard::legendTexts() const {
     return out;
 }
 
+QList<InventoryPieDrawnSlice> InventoryPieCard::series() const { return m_chartView->slices(); }
+
+QWidget *InventoryPieCard::chartView() const { return m_chartView; }
+
 QPoint InventoryPieCard::slicePoint(int slice) const {
-    const QList<QPieSlice *> all = m_series->slices();
+    const QList<InventoryPieDrawnSlice> &all = m_chartView->slices();
     if (slice < 0 || slice >= all.size()) {
         return {};
     }
-    auto *view = static_cast<QChartView *>(m_chartView);
-    const QRectF plot = view->chart()->plotArea();
-    const qreal radius = qMin(plot.width(), plot.height()) / 2;
-    const qreal middle = radius * (m_series->pieSize() + m_series->holeSize()) / 2;
-    const QPieSlice *s = all.at(slice);
-    const qreal angle = (s->startAngle() + s->angleSpan() / 2) * M_PI / 180.0;
-    const QPointF atChart = plot.center() + QPointF(middle * std::sin(angle), -middle * std::cos(angle));
-    return view->mapFromScene(view->chart()->mapToScene(atChart));
+    const qreal middle = (m_chartView->pieRadius() + m_chartView->holeRadius()) / 2;
+    const InventoryPieDrawnSlice &s = all.at(slice);
+    return (m_chartView->centre() + pieOffset(s.startAngle + s.angleSpan / 2, middle)).toPoint();
 }
 
+QPoint InventoryPieCard::holePoint() const { return m_chartView->centre().toPoint(); }
+
 void InventoryPieCard::applyHighlight() {
-    const QList<QPieSlice *> all = m_series->slices();
-    const qreal explode = (kHighlightedThickness - kThickness) / (kHoleRadius + kThickness);
-    for (int i = 0; i < all.size() && i < m_slices.size(); ++i) {
-        const bool on = m_highlighted && *m_highlighted == m_slices.at(i).colourIndex;
-        all.at(i)->setExplodeDistanceFactor(explode);
-        all.at(i)->setExploded(on);
+    for (int i = 0; i < m_slices.size(); ++i) {
+        m_chartView->setExploded(i, m_highlighted && *m_highlighted == m_slices.at(i).colourIndex);
     }
     for (int i = 0; i < m_chips.size() && i < m_slices.size(); ++i) {
         static_cast<PieLegendChip *>(m_chips.at(i))

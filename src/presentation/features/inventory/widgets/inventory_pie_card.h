@@ -6,17 +6,31 @@
 #include "domain/entities/inventory_item.h"
 #include "presentation/features/inventory/state/inventory_stock_rules.h"
 
+#include <QColor>
 #include <QList>
+#include <QString>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 
 class QLabel;
-class QPieSeries;
-class QPieSlice;
 
 namespace qv {
+
+class InventoryPieView;
+
+// A slice of the donut as drawn: its share text (drawn inside it), its
+// balance, colour, whether it stands out of the ring, and where it lies, in
+// degrees from the top running clockwise.
+struct InventoryPieDrawnSlice {
+    QString label;
+    double value = 0;
+    QColor colour;
+    bool exploded = false;
+    qreal startAngle = 0;
+    qreal angleSpan = 0;
+};
 
 class InventoryPieCard : public QWidget {
     Q_OBJECT
@@ -38,8 +52,9 @@ public:
     std::optional<int> highlighted() const { return m_highlighted; }
 
     const QList<inventory::InventorySlice> &slices() const { return m_slices; }
-    QPieSeries *series() const { return m_series; }
-    QWidget *chartView() const { return m_chartView; }
+    // The slices drawn, in the order of slices().
+    QList<InventoryPieDrawnSlice> series() const;
+    QWidget *chartView() const;
     // "Distribuição por material" and its total, the hole's three lines.
     QString headingTotalText() const;
     QStringList centreTexts() const;
@@ -47,6 +62,8 @@ public:
     QStringList legendTexts() const;
     // The point, in the chart view's coordinates, over the middle of a slice's ring.
     QPoint slicePoint(int slice) const;
+    // The middle of the hole, in the chart view's coordinates.
+    QPoint holePoint() const;
 
 protected:
     // The chart takes 45 % of the card's height, never less than 140.
@@ -60,8 +77,7 @@ private:
     double m_total = 0;
     std::optional<int> m_highlighted;
     QList<inventory::InventorySlice> m_slices;
-    QPieSeries *m_series = nullptr;
-    QWidget *m_chartView = nullptr;
+    InventoryPieView *m_chartView = nullptr;
     QLabel *m_headingTotal = nullptr;
     QList<QLabel *> m_centre;
     QList<QWidget *> m_chips;

@@ -2,6 +2,7 @@
 #include "widget_helpers.h"
 
 #include "core/utils/money_cents.h"
+#include "core_ui/theme/app_colors.h"
 #include "presentation/features/clients/widgets/client_score_evolution_chart.h"
 
 #include <QComboBox>
@@ -96,9 +97,34 @@ TEST(ClientScoreEvolutionChartTest, HoverShowsThePeriodAndItsValue) {
     ChartHost host(chartMonths(4), 600);
     ClientScoreChartCanvas *canvas = host.chart->canvas();
     const QPoint at = canvas->pointPosition(2).toPoint();
-    QTest::mouseMove(canvas->viewport(), at);
+    QTest::mouseMove(canvas, at);
     ASSERT_TRUE(waitUntil([&] { return canvas->tooltip()->isVisible(); }));
     EXPECT_EQ(canvas->tooltip()->text(), u"03/2025\n"_s + brlCurrencyText(3000));
+}
+
+TEST(ClientScoreEvolutionChartTest, DrawsTheLineAndAGridLineAtEachValueLabelInsideThePlot) {
+    ChartHost host(chartMonths(4), 600);
+    ClientScoreChartCanvas *canvas = host.chart->canvas();
+    ASSERT_TRUE(waitUntil([&] { return !canvas->isAnimating(); }));
+    const QImage picture = canvas->grab().toImage();
+    const QRectF plot = canvas->plotArea();
+    const QColor background = picture.pixelColor(2, 2);
+    const QPointF between = (canvas->pointPosition(1) + canvas->pointPosition(2)) / 2;
+    EXPECT_TRUE(coloursNear(picture.pixelColor(between.toPoint()), AppColors::current().primary));
+
+    // Top 4000 x 1.15 = 4600 with a step of 2000: lines at 2000 and 4000, where
+    // their labels are, over the empty plot above the line's start.
+    const ClientScoreChartScale scale = canvas->scale();
+    ASSERT_EQ(canvas->valueLabels(), (QStringList{u"0"_s, u"2k"_s, u"4k"_s}));
+    const int x = qRound(plot.left()) + 3;
+    for (double v : {2000.0, 4000.0}) {
+        SCOPED_TRACE(v);
+        const int row = qFloor(plot.bottom() - v / scale.top * plot.height());
+        EXPECT_FALSE(coloursNear(picture.pixelColor(x, row), picture.pixelColor(x, row + 4), 4)) << "a grid line";
+        EXPECT_TRUE(coloursNear(picture.pixelColor(x, row + 4), background));
+        // Left of the plot only the label: the line stops at the plot.
+        EXPECT_TRUE(coloursNear(picture.pixelColor(qRound(plot.left()) - 2, row), background));
+    }
 }
 
 }  // namespace

@@ -8,11 +8,9 @@
 #include "presentation/features/inventory/widgets/inventory_list_panel.h"
 #include "presentation/features/inventory/widgets/inventory_pie_card.h"
 
-#include <QChartView>
-#include <QPieSeries>
-#include <QPieSlice>
-
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace qv;
 using namespace qv::test;
@@ -51,7 +49,7 @@ TEST(InventoryPieCardTest, SlicesLegendAndHoleFollowTheLines) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         InventoryPieCard card(c.items, c.total, std::nullopt);
-        EXPECT_EQ(card.series()->count(), c.slices);
+        EXPECT_EQ(card.series().size(), c.slices);
         EXPECT_EQ(card.legendTexts().size(), c.slices);
         const bool hasOthers = !card.slices().isEmpty() && card.slices().last().label == u"Outros"_s;
         EXPECT_EQ(hasOthers, c.others);
@@ -68,9 +66,9 @@ TEST(InventoryPieCardTest, SlicesLegendAndHoleFollowTheLines) {
 
 TEST(InventoryPieCardTest, ASliceShowsItsShareHeldAtAHundredPercent) {
     InventoryPieCard card({materialLine(u"A"_s, u"Aço"_s, 30), materialLine(u"B"_s, u"Bronze"_s, 10)}, 20, std::nullopt);
-    ASSERT_EQ(card.series()->count(), 2);
-    EXPECT_EQ(card.series()->slices().at(0)->label(), u"100.0%"_s);
-    EXPECT_EQ(card.series()->slices().at(1)->label(), u"50.0%"_s);
+    ASSERT_EQ(card.series().size(), 2);
+    EXPECT_EQ(card.series().at(0).label, u"100.0%"_s);
+    EXPECT_EQ(card.series().at(1).label, u"50.0%"_s);
     EXPECT_EQ(card.legendTexts().at(0), u"Aço • 100.0%"_s);
 }
 
@@ -92,7 +90,7 @@ TEST(InventoryPieCardTest, APointerOverASliceMarksThatMaterialInTheList) {
     ASSERT_TRUE(waitUntil([&] { return card->chartView()->height() >= InventoryPieCard::kMinChartHeight; }));
     pumpEvents(std::chrono::milliseconds(200));  // the chart's first animation
 
-    QWidget *viewport = static_cast<QChartView *>(card->chartView())->viewport();
+    QWidget *viewport = card->chartView();
     const QPoint over = card->slicePoint(0);
     QTest::mouseMove(viewport, over);
     ASSERT_TRUE(waitUntil([&] { return !reports.isEmpty() && reports.last() == 2; }));
@@ -109,19 +107,71 @@ TEST(InventoryPieCardTest, APointerOverASliceMarksThatMaterialInTheList) {
     // The second largest, then the hole (no slice): none.
     QTest::mouseMove(viewport, card->slicePoint(1));
     ASSERT_TRUE(waitUntil([&] { return !reports.isEmpty() && reports.last() == 3; }));
-    const QPoint centre = static_cast<QChartView *>(card->chartView())
-                              ->mapFromScene(static_cast<QChartView *>(card->chartView())
-                                                 ->chart()
-                                                 ->mapToScene(static_cast<QChartView *>(card->chartView())
-                                                                  ->chart()
-                                                                  ->plotArea()
-                                                                  .center()));
+    const QPoint centre = card->holePoint();
     QTest::mouseMove(viewport, centre);
     ASSERT_TRUE(waitUntil([&] { return !reports.isEmpty() && reports.last() == std::nullopt; }));
     EXPECT_FALSE(panel->highlightedIndex().has_value());
     for (int row = 0; row < panel->shownRowCount(); ++row) {
         EXPECT_FALSE(panel->isRowHighlighted(row));
     }
+}
+
+// How far from the hole's middle a slice's own colour reaches along its
+// middle angle, as drawn now (sought from outside the ring inwards, so its
+// share text does not stop the search).
+double sliceReach(InventoryPieCard *card, int slice) {
+    const QImage picture = card->chartView()->grab().toImage();
+    const QPointF centre = card->holePoint();
+    const QPointF middle = card->slicePoint(slice);
+    const double length = std::hypot(middle.x() - centre.x(), middle.y() - centre.y());
+    const QPointF towards = (middle - centre) / length;
+    const QColor colour = card->series().at(slice).colour;
+    for (double r = length * 2; r > length; r -= 0.5) {
+        const QPoint at = (centre + towards * r).toPoint();
+        if (picture.rect().contains(at) && coloursNear(picture.pixelColor(at), colour)) {
+            return r;
+        }
+    }
+    return 0;
+}
+
+TEST(InventoryPieCardTest, EachSliceIsPaintedInItsColourAndAHoveredOneStandsOutOfTheRing) {
+    InventoryWidgetHost host({900, 900});
+    const QList<InventoryItem> items = {materialLine(u"AL"_s, u"Alumínio"_s, 3), materialLine(u"BR"_s, u"Bronze"_s, 2),
+                                        materialLine(u"CU"_s, u"Cobre"_s, 40), materialLine(u"FE"_s, u"Ferro"_s, 10)};
+    auto *card = host.hold(new InventoryPieCard(items, pieTotalOf(items), std::nullopt));
+    // Drawn once the slices have grown round the ring: each reaches out in its colour.
+    ASSERT_TRUE(waitUntil([&] {
+        for (int i = 0; i < card->series().size(); ++i) {
+            if (sliceReach(card, i) <= 0) {
+                return false;
+            }
+        }
+        return true;
+    }));
+    const QList<InventoryPieDrawnSlice> slices = card->series();
+    ASSERT_EQ(slices.size(), 4);
+    EXPECT_DOUBLE_EQ(slices.at(0).startAngle, 0) << "from the top";
+    EXPECT_NEAR(slices.at(0).angleSpan, 40.0 / 55 * 360, 1e-9);
+    EXPECT_NEAR(slices.at(1).startAngle, slices.at(0).angleSpan, 1e-9) << "clockwise, one after the other";
+    EXPECT_NE(slices.at(0).colour, slices.at(1).colour);
+    pumpEvents(std::chrono::milliseconds(200));  // the growth's last frames
+    const double cobre = sliceReach(card, 0);
+    const double ferro = sliceReach(card, 1);
+
+    // The pointer on "Ferro" draws it out of the ring; the others stay.
+    QTest::mouseMove(card->chartView(), card->slicePoint(1));
+    ASSERT_TRUE(waitUntil([&] { return sliceReach(card, 1) >= ferro + 5; }));
+    EXPECT_TRUE(card->series().at(1).exploded);
+    EXPECT_FALSE(card->series().at(0).exploded);
+    EXPECT_NEAR(sliceReach(card, 0), cobre, 1);
+    EXPECT_EQ(card->chartView()->cursor().shape(), Qt::PointingHandCursor);
+
+    // Into the hole: it goes back.
+    QTest::mouseMove(card->chartView(), card->holePoint());
+    ASSERT_TRUE(waitUntil([&] { return std::abs(sliceReach(card, 1) - ferro) <= 1; }));
+    EXPECT_FALSE(card->series().at(1).exploded);
+    EXPECT_EQ(card->chartView()->cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST(InventoryChartDialogTest, SizedByTheWindowAndClosedOnlyByItsButton) {
