@@ -2,6 +2,7 @@
 
 #include "core/utils/api_date_time.h"
 #include "core/utils/json_values.h"
+#include "core/utils/number_text.h"
 
 #include <QStringList>
 
@@ -55,22 +56,16 @@ std::optional<QDateTime> dateOfFirst(const QJsonObject &map, std::initializer_li
     return dateOf(jsonFirstOf(map, keys));
 }
 
-// A number as it is; a text with the point as decimal mark; anything else none.
+// A number as it is; a text in the service's notation ("1500,50" and "1500.50"
+// are both 1500.5); none when absent or unreadable.
 std::optional<double> decimalOf(const QJsonValue &value) {
     if (value.isDouble()) {
         return value.toDouble();
     }
-    if (!jsonIsPresent(value)) {
+    if (!value.isString()) {
         return std::nullopt;
     }
-    const QString text = jsonText(value).trimmed();
-    bool ok = false;
-    const double n = text.toDouble(&ok);
-    // QString::toDouble takes "nan" and "inf"; no amount is either.
-    if (!ok || text.isEmpty() || !qIsFinite(n)) {
-        return std::nullopt;
-    }
-    return n;
+    return tryParseToDouble(value.toString());
 }
 
 std::optional<QString> statusOf(const QJsonObject &map) {

@@ -95,7 +95,8 @@ TEST(EmployeeTest, CodeStatusSalaryDayAndDateRules) {
         {R"({"ativo": true, "status": "AFASTADO"})", std::nullopt, u"ATIVO"_s, std::nullopt, std::nullopt},
         {R"({"status": "demitido"})", std::nullopt, u"DEMITIDO"_s, std::nullopt, std::nullopt},
         {R"({"situacao": "ferias"})", std::nullopt, u"FERIAS"_s, std::nullopt, std::nullopt},
-        {R"({"salario_base": "1500,50"})", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        // Amounts the service writes as text read in its notation, comma or point.
+        {R"({"salario_base": "1500,50"})", std::nullopt, std::nullopt, 1500.5, std::nullopt},
         {R"({"salario_base": "1500.50"})", std::nullopt, std::nullopt, 1500.5, std::nullopt},
         {R"({"salario_base": "abc"})", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
         {R"({"salario_base": "nan"})", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
