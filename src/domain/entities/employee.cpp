@@ -11,7 +11,8 @@
 
 namespace qv {
 
-namespace {
+// Named, not anonymous: the layer is built in unity batches.
+namespace employee_json {
 
 std::optional<QString> textOfFirst(const QJsonObject &map, std::initializer_list<const char *> keys) {
     const QJsonValue value = jsonFirstOf(map, keys);
@@ -116,9 +117,11 @@ void putNumber(QJsonObject &out, const char *key, const std::optional<double> &v
     }
 }
 
-}  // namespace
+}  // namespace employee_json
+
 
 Employee Employee::fromJson(const QJsonObject &map) {
+    using namespace employee_json;
     Employee e;
     e.codigo = integerOf(map.value(QStringLiteral("codigo")));
     e.nome = textOfFirst(map, {"nome", "name"}).value_or(QString());
@@ -148,6 +151,7 @@ Employee Employee::fromJson(const QJsonObject &map) {
 }
 
 QJsonObject Employee::toJson() const {
+    using namespace employee_json;
     QJsonObject out;
     if (codigo) {
         out.insert(QStringLiteral("codigo"), *codigo);

@@ -15,13 +15,13 @@
 
 namespace qv {
 
-namespace {
+namespace employees_list {
 
-QString onlyDigits(const QString &text) {
+QString cpfDigits(const QString &text) {
     QString digits;
     digits.reserve(text.size());
     for (const QChar c : text) {
-        if (c.isDigit()) {
+        if (c >= u'0' && c <= u'9') {
             digits.append(c);
         }
     }
@@ -32,7 +32,7 @@ QString onlyDigits(const QString &text) {
 QString personKey(const Employee &e) {
     QString key = e.nome.trimmed().toUpper();
     if (e.cpfCnpj) {
-        if (const QString digits = onlyDigits(*e.cpfCnpj); !digits.isEmpty()) {
+        if (const QString digits = cpfDigits(*e.cpfCnpj); !digits.isEmpty()) {
             key += u'|' + digits;
         }
     }
@@ -44,13 +44,15 @@ bool matchesQuery(const Employee &e, const QString &needle) {
            (e.cidade && e.cidade->toLower().contains(needle));
 }
 
-}  // namespace
+}  // namespace employees_list
+
 
 EmployeesController::EmployeesController(AppScope &scope) : EmployeesController(ordersLocalDataSourceProvider(scope)) {}
 
 EmployeesController::EmployeesController(SalesLocalDataSource client) : m_client(std::move(client)) {}
 
 QList<Employee> EmployeesController::mergeAndFilter(const QList<Employee> &combined, const std::optional<QString> &q) {
+    using namespace employees_list;
     QList<Employee> byCode;
     byCode.reserve(combined.size());
     QSet<qint64> codes;

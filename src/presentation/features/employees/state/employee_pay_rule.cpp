@@ -8,9 +8,8 @@
 
 namespace qv {
 
-using namespace pay_rule;
 
-namespace {
+namespace pay_rule_reading {
 
 // A JSON number as an integer (a real cut to its integer part); a text or
 // anything else is none.
@@ -34,7 +33,8 @@ std::optional<int> integerText(const QString &text) {
     return ok ? std::optional<int>(n) : std::nullopt;
 }
 
-}  // namespace
+}  // namespace pay_rule_reading
+
 
 EmployeePayRule EmployeePayRule::forEmployee(const Employee &employee) {
     EmployeePayRule rule;
@@ -44,6 +44,7 @@ EmployeePayRule EmployeePayRule::forEmployee(const Employee &employee) {
 }
 
 void EmployeePayRule::applyStoredRule(const QJsonObject &rule) {
+    using namespace pay_rule_reading;
     const QString calendario = jsonText(rule.value(QStringLiteral("modo_calendario"))).toLower();
 
     const QJsonValue salario = rule.value(QStringLiteral("salario_base"));
@@ -54,24 +55,24 @@ void EmployeePayRule::applyStoredRule(const QJsonObject &rule) {
     if (const QString p = jsonText(rule.value(QStringLiteral("periodicidade"))); !p.isEmpty()) {
         periodicidade = p;
     }
-    if (periodicidade == kDiaria) {
-        tipoRemuneracao = kDiaria;
+    if (periodicidade == pay_rule::kDiaria) {
+        tipoRemuneracao = pay_rule::kDiaria;
     } else if (const QString tipo = jsonText(jsonFirstOf(rule, {"tipo_remuneracao", "tipoRemuneracao"})).toLower();
                !tipo.isEmpty()) {
         tipoRemuneracao = tipo;
     } else {
-        tipoRemuneracao = kFixo;
+        tipoRemuneracao = pay_rule::kFixo;
     }
 
     const QString periodicidadeRegra = jsonText(rule.value(QStringLiteral("periodicidade"))).toLower();
-    if (calendario == kCalendarioQuinzenal) {
-        modoRecebimentoDiaria = kQuinzenal;
+    if (calendario == pay_rule::kCalendarioQuinzenal) {
+        modoRecebimentoDiaria = pay_rule::kQuinzenal;
         diaSemanaPagamento = ruleWeekday(rule, 6);
-    } else if (calendario == kCalendarioSemanal && periodicidadeRegra == kDiaria) {
-        modoRecebimentoDiaria = kSemanal;
+    } else if (calendario == pay_rule::kCalendarioSemanal && periodicidadeRegra == pay_rule::kDiaria) {
+        modoRecebimentoDiaria = pay_rule::kSemanal;
         diaSemanaPagamento = ruleWeekday(rule, 6);
-    } else if (periodicidadeRegra == kDiaria) {
-        modoRecebimentoDiaria = kDiaSeguinte;
+    } else if (periodicidadeRegra == pay_rule::kDiaria) {
+        modoRecebimentoDiaria = pay_rule::kDiaSeguinte;
     }
 
     diaPagamento = ruleInteger(rule.value(QStringLiteral("dia_mes_1")));
@@ -81,7 +82,7 @@ void EmployeePayRule::applyStoredRule(const QJsonObject &rule) {
     diaSemanaPagamento = ruleWeekday(rule, diaSemanaPagamento);
 
     const QString ancora = jsonText(rule.value(QStringLiteral("data_ancora"))).trimmed();
-    if (calendario == kCalendarioQuinzenal && !ancora.isEmpty()) {
+    if (calendario == pay_rule::kCalendarioQuinzenal && !ancora.isEmpty()) {
         dataAncora = ancora;
         diaSemanaAncora = diaSemanaPagamento;
     } else {
@@ -98,24 +99,25 @@ QCoro::Task<std::optional<QJsonObject>> fetchEmployeePayRule(SalesLocalDataSourc
 }
 
 std::variant<SalarioBaseResult, QString> buildSalarioBaseResult(const SalarioBaseInput &input) {
+    using namespace pay_rule_reading;
     const std::optional<double> salario = tryParseToDouble(input.salarioText);
     if (!salario || !(*salario > 0)) {
-        return kSalarioInvalido;
+        return pay_rule::kSalarioInvalido;
     }
     const std::optional<int> dia = integerText(input.diaText);
-    const bool clt = input.modelo != kModeloDiaria;
+    const bool clt = input.modelo != pay_rule::kModeloDiaria;
     if (clt && (!dia || *dia < 1 || *dia > 31)) {
-        return kDiaCltInvalido;
+        return pay_rule::kDiaCltInvalido;
     }
 
     SalarioBaseResult result;
     result.salario = *salario;
-    result.periodicidade = clt ? kMensal : kDiaria;
+    result.periodicidade = clt ? pay_rule::kMensal : pay_rule::kDiaria;
     result.dia = dia;
     result.modoRecebimentoDiaria = input.modoRecebimentoDiaria;
     result.diaSemanaPagamento = input.diaSemanaPagamento;
-    result.tipoRemuneracao = clt ? kFixo : kDiaria;
-    result.modeloRemuneracao = clt ? kModeloClt : kModeloDiaria;
+    result.tipoRemuneracao = clt ? pay_rule::kFixo : pay_rule::kDiaria;
+    result.modeloRemuneracao = clt ? pay_rule::kModeloClt : pay_rule::kModeloDiaria;
 
     QJsonObject &payload = result.payload;
     payload.insert(QStringLiteral("nome"), input.nome);
@@ -128,13 +130,13 @@ std::variant<SalarioBaseResult, QString> buildSalarioBaseResult(const SalarioBas
     QString periodo;
     if (clt) {
         payload.insert(QStringLiteral("dia_mes_1"), *dia);
-        calendario = kCalendarioMensal;
+        calendario = pay_rule::kCalendarioMensal;
         periodo = QStringLiteral("mes_calendario_completo");
-    } else if (input.modoRecebimentoDiaria == kSemanal || input.modoRecebimentoDiaria == kQuinzenal) {
+    } else if (input.modoRecebimentoDiaria == pay_rule::kSemanal || input.modoRecebimentoDiaria == pay_rule::kQuinzenal) {
         payload.insert(QStringLiteral("dia_semana_pagamento"), input.diaSemanaPagamento);
         periodo = QStringLiteral("semana_anterior_seg_sex");
-        if (input.modoRecebimentoDiaria == kQuinzenal) {
-            calendario = kCalendarioQuinzenal;
+        if (input.modoRecebimentoDiaria == pay_rule::kQuinzenal) {
+            calendario = pay_rule::kCalendarioQuinzenal;
             // The anchor decides which weeks pay; it moves only when the rule
             // becomes alternate-week or changes its weekday.
             const bool keepsAnchor = input.dataAncora && !input.dataAncora->isEmpty() &&
@@ -142,10 +144,10 @@ std::variant<SalarioBaseResult, QString> buildSalarioBaseResult(const SalarioBas
             payload.insert(QStringLiteral("data_ancora"),
                            keepsAnchor ? *input.dataAncora : input.hoje.toString(QStringLiteral("yyyy-MM-dd")));
         } else {
-            calendario = kCalendarioSemanal;
+            calendario = pay_rule::kCalendarioSemanal;
         }
     } else {
-        calendario = kDiaSeguinte;
+        calendario = pay_rule::kDiaSeguinte;
         periodo = QStringLiteral("desde_ultimo_pagamento");
     }
     payload.insert(QStringLiteral("modo_calendario"), calendario);
@@ -184,18 +186,18 @@ QCoro::Task<SalarioBaseSaveOutcome> saveSalarioBase(SalesLocalDataSource client,
                                                     SalarioBaseResult result) {
     SalarioBaseSaveOutcome outcome;
     if (!employee.codigo) {
-        outcome.message = kFalhaSalarioBase;
+        outcome.message = pay_rule::kFalhaSalarioBase;
         co_return outcome;
     }
     const qint64 codigo = *employee.codigo;
     outcome.employeeSaved =
         co_await client.upsertEmployee(codigo, salarioBaseUpsertFields(employee, result.payload));
     if (!outcome.employeeSaved) {
-        outcome.message = kFalhaSalarioBase;
+        outcome.message = pay_rule::kFalhaSalarioBase;
         co_return outcome;
     }
     outcome.ruleSaved = (co_await client.saveRegraPagamento(codigo, result.payload)).has_value();
-    outcome.message = outcome.ruleSaved ? kSalvoComPrevisao : kRegraNaoGravada;
+    outcome.message = outcome.ruleSaved ? pay_rule::kSalvoComPrevisao : pay_rule::kRegraNaoGravada;
     co_return outcome;
 }
 

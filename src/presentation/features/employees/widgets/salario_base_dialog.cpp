@@ -21,9 +21,8 @@
 namespace qv {
 
 using namespace Qt::StringLiterals;
-using namespace pay_rule;
 
-namespace {
+namespace salario_base_form {
 
 constexpr std::chrono::milliseconds kSalarioBaseSnack{4000};
 
@@ -47,13 +46,14 @@ void selectValue(QComboBox *combo, const QVariant &value) {
     combo->setCurrentIndex(at >= 0 ? at : 0);
 }
 
-}  // namespace
+}  // namespace salario_base_form
+
 
 SalarioBaseDialog::SalarioBaseDialog(QString nome, EmployeePayRule rule, QWidget *parent)
     : QuarvFormDialog({.type = QuarvDialogType::info,
                        .title = kTitulo,
                        .content = new QScrollArea,
-                       .actions = salarioBaseActions(),
+                       .actions = salario_base_form::salarioBaseActions(),
                        .maxWidth = 520,
                        .fitContent = true,
                        .showClose = false},
@@ -62,9 +62,10 @@ SalarioBaseDialog::SalarioBaseDialog(QString nome, EmployeePayRule rule, QWidget
       m_rule(std::move(rule)),
       m_modoRecebDiaria(m_rule.modoRecebimentoDiaria),
       m_diaSemPag(m_rule.diaSemanaPagamento) {
+    using namespace salario_base_form;
     setObjectName(u"salarioBaseDialog"_s);
-    const QString tipo = m_rule.tipoRemuneracao.value_or(m_rule.periodicidade == kDiaria ? kDiaria : kFixo);
-    m_modelo = tipo == kDiaria ? kModeloDiaria : kModeloClt;
+    const QString tipo = m_rule.tipoRemuneracao.value_or(m_rule.periodicidade == pay_rule::kDiaria ? pay_rule::kDiaria : pay_rule::kFixo);
+    m_modelo = tipo == pay_rule::kDiaria ? pay_rule::kModeloDiaria : pay_rule::kModeloClt;
 
     auto *scroll = static_cast<QScrollArea *>(content());
     scroll->setWidgetResizable(true);
@@ -85,6 +86,7 @@ SalarioBaseDialog::SalarioBaseDialog(QString nome, EmployeePayRule rule, QWidget
 }
 
 QWidget *SalarioBaseDialog::buildForm() {
+    using namespace salario_base_form;
     auto *form = new QWidget;
     form->setObjectName(u"salarioBaseForm"_s);
     auto *layout = new QVBoxLayout(form);
@@ -108,12 +110,12 @@ QWidget *SalarioBaseDialog::buildForm() {
 
     m_modeloCombo = new QComboBox(form);
     m_modeloCombo->setObjectName(u"salarioBaseModelo"_s);
-    m_modeloCombo->addItem(u"CLT - salario mensal fixo (escala do mes)"_s, kModeloClt);
-    m_modeloCombo->addItem(u"Diaria - valor por dia trabalhado"_s, kModeloDiaria);
+    m_modeloCombo->addItem(u"CLT - salario mensal fixo (escala do mes)"_s, pay_rule::kModeloClt);
+    m_modeloCombo->addItem(u"Diaria - valor por dia trabalhado"_s, pay_rule::kModeloDiaria);
     selectValue(m_modeloCombo, m_modelo);
     connect(m_modeloCombo, &QComboBox::activated, this, [this](int index) {
-        m_modelo = index >= 0 && m_modeloCombo->itemData(index).toString() == kModeloDiaria ? kModeloDiaria
-                                                                                           : kModeloClt;
+        m_modelo = index >= 0 && m_modeloCombo->itemData(index).toString() == pay_rule::kModeloDiaria ? pay_rule::kModeloDiaria
+                                                                                           : pay_rule::kModeloClt;
         render();
     });
     layout->addWidget(campoRotulado(u"Modelo de remuneracao *"_s, m_modeloCombo));
@@ -134,12 +136,12 @@ QWidget *SalarioBaseDialog::buildForm() {
     modoLayout->setSpacing(4);
     m_modoCombo = new QComboBox(m_modoBox);
     m_modoCombo->setObjectName(u"salarioBaseQuandoPaga"_s);
-    m_modoCombo->addItem(u"Todo dia (vence no dia seguinte)"_s, kDiaSeguinte);
-    m_modoCombo->addItem(u"Semanalmente (ciclo da escala)"_s, kSemanal);
-    m_modoCombo->addItem(u"Quinzenal (uma semana sim, outra nao)"_s, kQuinzenal);
+    m_modoCombo->addItem(u"Todo dia (vence no dia seguinte)"_s, pay_rule::kDiaSeguinte);
+    m_modoCombo->addItem(u"Semanalmente (ciclo da escala)"_s, pay_rule::kSemanal);
+    m_modoCombo->addItem(u"Quinzenal (uma semana sim, outra nao)"_s, pay_rule::kQuinzenal);
     selectValue(m_modoCombo, m_modoRecebDiaria);
     connect(m_modoCombo, &QComboBox::activated, this, [this](int index) {
-        m_modoRecebDiaria = index >= 0 ? m_modoCombo->itemData(index).toString() : kDiaSeguinte;
+        m_modoRecebDiaria = index >= 0 ? m_modoCombo->itemData(index).toString() : pay_rule::kDiaSeguinte;
         render();
     });
     modoLayout->addWidget(campoRotulado(u"Quando paga *"_s, m_modoCombo));
@@ -167,14 +169,15 @@ QWidget *SalarioBaseDialog::buildForm() {
 }
 
 void SalarioBaseDialog::render() {
-    const bool diaria = m_modelo == kModeloDiaria;
+    const bool diaria = m_modelo == pay_rule::kModeloDiaria;
     m_salarioLabel->setText(diaria ? u"Valor da diaria padrao *"_s : u"Salario mensal CLT *"_s);
     m_dia->setVisible(!diaria);
     m_modoBox->setVisible(diaria);
-    m_diaSemanaBox->setVisible(diaria && (m_modoRecebDiaria == kSemanal || m_modoRecebDiaria == kQuinzenal));
+    m_diaSemanaBox->setVisible(diaria && (m_modoRecebDiaria == pay_rule::kSemanal || m_modoRecebDiaria == pay_rule::kQuinzenal));
 }
 
 void SalarioBaseDialog::salvar() {
+    using namespace salario_base_form;
     SalarioBaseInput input;
     input.nome = m_nome;
     input.salarioText = m_salario->text();

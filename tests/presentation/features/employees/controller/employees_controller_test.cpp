@@ -26,7 +26,7 @@ QJsonObject listedEmployee(qint64 code, const QString &nome, const QString &cpf 
     return QJsonObject{{"codigo", code}, {"nome", nome}, {"cpf_cnpj", cpf}, {"ativo", true}};
 }
 
-QList<qint64> codesOf(const QList<Employee> &employees) {
+QList<qint64> employeeCodesOf(const QList<Employee> &employees) {
     QList<qint64> codes;
     for (const Employee &e : employees) {
         codes.append(e.codigo.value_or(-1));
@@ -69,7 +69,7 @@ TEST_F(EmployeesControllerTest, FirstPageAsksForActiveEmployeesAndMergesOnePerso
 
     // Sorted by name (" Ana" with its blank sorts first), then code 7 takes
     // code 12's place.
-    EXPECT_EQ(codesOf(controller.state().employees), (QList<qint64>{7, 15, 20}));
+    EXPECT_EQ(employeeCodesOf(controller.state().employees), (QList<qint64>{7, 15, 20}));
     EXPECT_FALSE(controller.state().loading);
     EXPECT_FALSE(controller.state().error);
     EXPECT_EQ(controller.offset(), 6) << "the offset counts the page before the merges";
@@ -108,7 +108,7 @@ TEST_F(EmployeesControllerTest, MergesAndTheSearchFilter) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.q.value_or(u"<none>"_s).toStdString());
-        EXPECT_EQ(codesOf(EmployeesController::mergeAndFilter(combined, c.q)), c.codes);
+        EXPECT_EQ(employeeCodesOf(EmployeesController::mergeAndFilter(combined, c.q)), c.codes);
     }
 }
 
@@ -252,7 +252,7 @@ TEST_F(EmployeesControllerTest, WritesReloadOnlyWhenTheyWereAccepted) {
     EXPECT_EQ(service.count(u"GET"_s, kEmployeesListPath), reads + 1);
     EXPECT_FALSE(service.lastRequest(u"GET"_s, kEmployeesListPath).query.hasQueryItem(u"q"_s))
         << "a write reloads from the first page without a search";
-    EXPECT_TRUE(codesOf(controller.state().employees).contains(100));
+    EXPECT_TRUE(employeeCodesOf(controller.state().employees).contains(100));
 
     yard->upsertStatus = 500;
     EXPECT_FALSE(runTask(controller.upsertEmployee(7, QVariantMap{{u"nome"_s, u"Ana"_s}})));
@@ -260,7 +260,7 @@ TEST_F(EmployeesControllerTest, WritesReloadOnlyWhenTheyWereAccepted) {
 
     EXPECT_EQ(runTask(controller.deleteEmployee(100)), std::nullopt);
     EXPECT_EQ(service.count(u"GET"_s, kEmployeesListPath), reads + 2);
-    EXPECT_FALSE(codesOf(controller.state().employees).contains(100));
+    EXPECT_FALSE(employeeCodesOf(controller.state().employees).contains(100));
     EXPECT_EQ(runTask(controller.deleteEmployee(404)), u"Nao encontrado"_s);
     EXPECT_EQ(service.count(u"GET"_s, kEmployeesListPath), reads + 2);
 

@@ -12,7 +12,6 @@
 
 using namespace qv;
 using namespace qv::test;
-using namespace pay_rule;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -35,7 +34,7 @@ TEST(EmployeePayRuleTest, ReadsTheStoredRule) {
     EmployeePayRule start;
     start.salarioBase = 1000;
     start.periodicidade = u"mensal"_s;
-    start.modoRecebimentoDiaria = kSemanal;
+    start.modoRecebimentoDiaria = pay_rule::kSemanal;
     start.diaSemanaPagamento = 3;
     start.diaPagamento = 20;
     struct Case {
@@ -48,24 +47,24 @@ TEST(EmployeePayRuleTest, ReadsTheStoredRule) {
         std::optional<int> dia;
     };
     const Case cases[] = {
-        {R"({"modo_calendario": "QUINZENAL_SEMANA_ALTERNADA"})", 1000, u"mensal"_s, kFixo, kQuinzenal, 6, {}},
-        {R"({"periodicidade": "diaria", "tipo_remuneracao": "fixo"})", 1000, kDiaria, kDiaria, kDiaSeguinte, 3, {}},
+        {R"({"modo_calendario": "QUINZENAL_SEMANA_ALTERNADA"})", 1000, u"mensal"_s, pay_rule::kFixo, pay_rule::kQuinzenal, 6, {}},
+        {R"({"periodicidade": "diaria", "tipo_remuneracao": "fixo"})", 1000, pay_rule::kDiaria, pay_rule::kDiaria, pay_rule::kDiaSeguinte, 3, {}},
         {R"({"periodicidade": "mensal", "modo_calendario": "mensal_dia_mes", "dia_semana_pagamento": 9,
              "tipoRemuneracao": "FIXO", "dia_mes_1": 5, "dia_pagamento": 10})",
-         1000, u"mensal"_s, kFixo, kSemanal, 3, 5},
+         1000, u"mensal"_s, pay_rule::kFixo, pay_rule::kSemanal, 3, 5},
         {R"({"periodicidade": "diaria", "modo_calendario": "semanal_dia_semana", "dia_semana_pagamento": 2,
              "salario_base": "150,50"})",
-         150.5, kDiaria, kDiaria, kSemanal, 2, {}},
+         150.5, pay_rule::kDiaria, pay_rule::kDiaria, pay_rule::kSemanal, 2, {}},
         // A semanal calendar of a monthly rule is no weekly receipt.
         {R"({"periodicidade": "mensal", "modo_calendario": "semanal_dia_semana", "dia_semana_pagamento": 1})",
-         1000, u"mensal"_s, kFixo, kSemanal, 1, {}},
-        {R"({"salario_base": 1500, "dia_pagamento": 10.7, "periodicidade": ""})", 1500, u"mensal"_s, kFixo,
-         kSemanal, 3, 10},
+         1000, u"mensal"_s, pay_rule::kFixo, pay_rule::kSemanal, 1, {}},
+        {R"({"salario_base": 1500, "dia_pagamento": 10.7, "periodicidade": ""})", 1500, u"mensal"_s, pay_rule::kFixo,
+         pay_rule::kSemanal, 3, 10},
         // Numbers written as text are no rule values.
-        {R"({"salario_base": "abc", "dia_pagamento": "10", "dia_semana_pagamento": "2"})", {}, u"mensal"_s, kFixo,
-         kSemanal, 3, {}},
+        {R"({"salario_base": "abc", "dia_pagamento": "10", "dia_semana_pagamento": "2"})", {}, u"mensal"_s, pay_rule::kFixo,
+         pay_rule::kSemanal, 3, {}},
         {R"({"modo_calendario": "quinzenal_semana_alternada", "dia_semana_pagamento": 12})", 1000, u"mensal"_s,
-         kFixo, kQuinzenal, 6, {}},
+         pay_rule::kFixo, pay_rule::kQuinzenal, 6, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.rule);
@@ -89,20 +88,20 @@ TEST(EmployeePayRuleTest, SaveChecksTheAmountAndTheCltDay) {
         double salarioLido = 0;
     };
     const Case cases[] = {
-        {kModeloClt, u"0"_s, u"5"_s, kSalarioInvalido},
-        {kModeloClt, u"-10"_s, u"5"_s, kSalarioInvalido},
-        {kModeloClt, u"abc"_s, u"5"_s, kSalarioInvalido},
-        {kModeloClt, u""_s, u"5"_s, kSalarioInvalido},
-        {kModeloClt, u"1500"_s, u"0"_s, kDiaCltInvalido},
-        {kModeloClt, u"1500"_s, u"32"_s, kDiaCltInvalido},
-        {kModeloClt, u"1500"_s, u"  "_s, kDiaCltInvalido},
-        {kModeloClt, u"1500"_s, u"5a"_s, kDiaCltInvalido},
-        {kModeloClt, u"1500,5"_s, u" 31 "_s, std::nullopt, 1500.5},
-        {kModeloClt, u"1.500"_s, u"1"_s, std::nullopt, 1500},
-        {kModeloClt, u"1.500,25"_s, u"1"_s, std::nullopt, 1500.25},
+        {pay_rule::kModeloClt, u"0"_s, u"5"_s, pay_rule::kSalarioInvalido},
+        {pay_rule::kModeloClt, u"-10"_s, u"5"_s, pay_rule::kSalarioInvalido},
+        {pay_rule::kModeloClt, u"abc"_s, u"5"_s, pay_rule::kSalarioInvalido},
+        {pay_rule::kModeloClt, u""_s, u"5"_s, pay_rule::kSalarioInvalido},
+        {pay_rule::kModeloClt, u"1500"_s, u"0"_s, pay_rule::kDiaCltInvalido},
+        {pay_rule::kModeloClt, u"1500"_s, u"32"_s, pay_rule::kDiaCltInvalido},
+        {pay_rule::kModeloClt, u"1500"_s, u"  "_s, pay_rule::kDiaCltInvalido},
+        {pay_rule::kModeloClt, u"1500"_s, u"5a"_s, pay_rule::kDiaCltInvalido},
+        {pay_rule::kModeloClt, u"1500,5"_s, u" 31 "_s, std::nullopt, 1500.5},
+        {pay_rule::kModeloClt, u"1.500"_s, u"1"_s, std::nullopt, 1500},
+        {pay_rule::kModeloClt, u"1.500,25"_s, u"1"_s, std::nullopt, 1500.25},
         // The daily model has no pay day to check.
-        {kModeloDiaria, u"120"_s, u""_s, std::nullopt, 120},
-        {kModeloDiaria, u"0"_s, u""_s, kSalarioInvalido},
+        {pay_rule::kModeloDiaria, u"120"_s, u""_s, std::nullopt, 120},
+        {pay_rule::kModeloDiaria, u"0"_s, u""_s, pay_rule::kSalarioInvalido},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE((c.modelo + u" / "_s + c.salario + u" / "_s + c.dia).toStdString());
@@ -120,23 +119,23 @@ TEST(EmployeePayRuleTest, SaveChecksTheAmountAndTheCltDay) {
 TEST(EmployeePayRuleTest, TheStoredRecordOfEachModel) {
     const auto result = [](SalarioBaseInput input) { return std::get<SalarioBaseResult>(buildSalarioBaseResult(input)); };
 
-    SalarioBaseInput clt = salarioInput(kModeloClt, u"2000"_s, u"5"_s);
-    clt.modoRecebimentoDiaria = kQuinzenal;
+    SalarioBaseInput clt = salarioInput(pay_rule::kModeloClt, u"2000"_s, u"5"_s);
+    clt.modoRecebimentoDiaria = pay_rule::kQuinzenal;
     const SalarioBaseResult mensal = result(clt);
     EXPECT_EQ(mensal.payload, payRuleJson(R"({"nome": "Ana Souza", "salario_base": 2000,
         "periodicidade_pagamento": "mensal", "dia_pagamento": 5, "dia_mes_1": 5,
         "modo_calendario": "mensal_dia_mes", "modo_periodo": "mes_calendario_completo", "tipo_remuneracao": "fixo"})"));
-    EXPECT_EQ(mensal.modeloRemuneracao, kModeloClt);
-    EXPECT_EQ(mensal.modoRecebimentoDiaria, kQuinzenal) << "the receipt mode is kept for CLT too";
+    EXPECT_EQ(mensal.modeloRemuneracao, pay_rule::kModeloClt);
+    EXPECT_EQ(mensal.modoRecebimentoDiaria, pay_rule::kQuinzenal) << "the receipt mode is kept for CLT too";
 
     // Daily pay carries the earlier pay day, though its field is hidden.
-    const SalarioBaseResult diaSeguinte = result(salarioInput(kModeloDiaria, u"120"_s, u"5"_s));
+    const SalarioBaseResult diaSeguinte = result(salarioInput(pay_rule::kModeloDiaria, u"120"_s, u"5"_s));
     EXPECT_EQ(diaSeguinte.payload, payRuleJson(R"({"nome": "Ana Souza", "salario_base": 120,
         "periodicidade_pagamento": "diaria", "dia_pagamento": 5, "modo_calendario": "diaria_dia_seguinte",
         "modo_periodo": "desde_ultimo_pagamento", "tipo_remuneracao": "diaria"})"));
 
-    SalarioBaseInput semanal = salarioInput(kModeloDiaria, u"120"_s, u""_s);
-    semanal.modoRecebimentoDiaria = kSemanal;
+    SalarioBaseInput semanal = salarioInput(pay_rule::kModeloDiaria, u"120"_s, u""_s);
+    semanal.modoRecebimentoDiaria = pay_rule::kSemanal;
     semanal.diaSemanaPagamento = 5;
     EXPECT_EQ(result(semanal).payload, payRuleJson(R"({"nome": "Ana Souza", "salario_base": 120,
         "periodicidade_pagamento": "diaria", "dia_semana_pagamento": 5, "modo_calendario": "semanal_dia_semana",
@@ -144,12 +143,12 @@ TEST(EmployeePayRuleTest, TheStoredRecordOfEachModel) {
 }
 
 TEST(EmployeePayRuleTest, TheFortnightAnchorMovesOnlyWithANewAlternateWeekRuleOrWeekday) {
-    SalarioBaseInput quinzenal = salarioInput(kModeloDiaria, u"130"_s, u""_s);
-    quinzenal.modoRecebimentoDiaria = kQuinzenal;
+    SalarioBaseInput quinzenal = salarioInput(pay_rule::kModeloDiaria, u"130"_s, u""_s);
+    quinzenal.modoRecebimentoDiaria = pay_rule::kQuinzenal;
     quinzenal.diaSemanaPagamento = 5;
     const auto anchorOf = [](const SalarioBaseInput &input) {
         const auto r = std::get<SalarioBaseResult>(buildSalarioBaseResult(input));
-        EXPECT_EQ(r.payload.value("modo_calendario").toString(), kCalendarioQuinzenal);
+        EXPECT_EQ(r.payload.value("modo_calendario").toString(), pay_rule::kCalendarioQuinzenal);
         EXPECT_EQ(r.payload.value("modo_periodo").toString(), u"semana_anterior_seg_sex"_s);
         EXPECT_EQ(r.payload.value("dia_semana_pagamento").toInt(), 5);
         return r.payload.value("data_ancora").toString();
@@ -175,11 +174,11 @@ TEST(EmployeePayRuleTest, TheFortnightAnchorMovesOnlyWithANewAlternateWeekRuleOr
     EmployeePayRule saved = payRuleAfterSave(stored, std::get<SalarioBaseResult>(buildSalarioBaseResult(quinzenal)));
     EXPECT_EQ(saved.dataAncora, u"2025-02-14"_s);
     EXPECT_EQ(saved.salarioBase, 130.0);
-    EXPECT_EQ(saved.tipoRemuneracao, kDiaria);
+    EXPECT_EQ(saved.tipoRemuneracao, pay_rule::kDiaria);
     saved = payRuleAfterSave(saved, std::get<SalarioBaseResult>(buildSalarioBaseResult(
-                                        salarioInput(kModeloClt, u"2000"_s, u"5"_s))));
+                                        salarioInput(pay_rule::kModeloClt, u"2000"_s, u"5"_s))));
     EXPECT_EQ(saved.dataAncora, std::nullopt);
-    EXPECT_EQ(saved.periodicidade, kMensal);
+    EXPECT_EQ(saved.periodicidade, pay_rule::kMensal);
     EXPECT_EQ(saved.diaPagamento, 5);
 
     // A stored rule of another calendar has no anchor to keep.
@@ -191,7 +190,7 @@ TEST(EmployeePayRuleTest, TheFortnightAnchorMovesOnlyWithANewAlternateWeekRuleOr
 TEST(EmployeePayRuleTest, TheEmployeeUpdateKeepsTheFieldsTheDialogHasNot) {
     const Employee ana = Employee::fromJson(payRuleJson(R"({"codigo": 7, "nome": "Ana Souza",
         "cpf_cnpj": "529.982.247-25", "chave_pix": "ana@pix.com", "rua": "Rua das Flores", "numero": 12})"));
-    const auto r = std::get<SalarioBaseResult>(buildSalarioBaseResult(salarioInput(kModeloClt, u"2000"_s, u"5"_s)));
+    const auto r = std::get<SalarioBaseResult>(buildSalarioBaseResult(salarioInput(pay_rule::kModeloClt, u"2000"_s, u"5"_s)));
     const QVariantMap fields = salarioBaseUpsertFields(ana, r.payload);
     EXPECT_EQ(fields.value(u"chave_pix"_s), u"ana@pix.com"_s);
     EXPECT_EQ(fields.value(u"cpf_cnpj"_s), u"529.982.247-25"_s);
@@ -223,15 +222,15 @@ TEST_F(EmployeePayRuleFetchTest, AskedOnlyForAnEmployeeWithACode) {
 
 TEST_F(EmployeePayRuleFetchTest, ASaveUpdatesTheEmployeeThenStoresTheRule) {
     const Employee ana = Employee::fromJson(yard->employees.first());
-    SalarioBaseInput input = salarioInput(kModeloDiaria, u"130"_s, u""_s);
-    input.modoRecebimentoDiaria = kQuinzenal;
+    SalarioBaseInput input = salarioInput(pay_rule::kModeloDiaria, u"130"_s, u""_s);
+    input.modoRecebimentoDiaria = pay_rule::kQuinzenal;
     input.diaSemanaPagamento = 5;
     const auto result = std::get<SalarioBaseResult>(buildSalarioBaseResult(input));
 
     SalarioBaseSaveOutcome outcome = runTask(saveSalarioBase(SalesLocalDataSource{}, ana, result));
     EXPECT_TRUE(outcome.employeeSaved);
     EXPECT_TRUE(outcome.ruleSaved);
-    EXPECT_EQ(outcome.message, kSalvoComPrevisao);
+    EXPECT_EQ(outcome.message, pay_rule::kSalvoComPrevisao);
     const QJsonObject update = service.lastRequest(u"POST"_s, u"/api/employees/upsert"_s).json().toObject();
     EXPECT_EQ(update.value("codigo").toInteger(), 7);
     EXPECT_EQ(update.value("chave_pix").toString(), u"ana@pix.com"_s) << "the PIX key is not blanked";
@@ -243,13 +242,13 @@ TEST_F(EmployeePayRuleFetchTest, ASaveUpdatesTheEmployeeThenStoresTheRule) {
     outcome = runTask(saveSalarioBase(SalesLocalDataSource{}, ana, result));
     EXPECT_TRUE(outcome.employeeSaved);
     EXPECT_FALSE(outcome.ruleSaved);
-    EXPECT_EQ(outcome.message, kRegraNaoGravada);
+    EXPECT_EQ(outcome.message, pay_rule::kRegraNaoGravada);
 
     yard->upsertStatus = 500;
     const int ruleWrites = service.count(u"POST"_s, u"/api/employees/7/regra-pagamento"_s);
     outcome = runTask(saveSalarioBase(SalesLocalDataSource{}, ana, result));
     EXPECT_FALSE(outcome.employeeSaved);
-    EXPECT_EQ(outcome.message, kFalhaSalarioBase);
+    EXPECT_EQ(outcome.message, pay_rule::kFalhaSalarioBase);
     EXPECT_EQ(service.count(u"POST"_s, u"/api/employees/7/regra-pagamento"_s), ruleWrites)
         << "no rule without the employee's update";
 }

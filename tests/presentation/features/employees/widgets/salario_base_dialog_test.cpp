@@ -19,7 +19,6 @@
 
 using namespace qv;
 using namespace qv::test;
-using namespace pay_rule;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -76,38 +75,38 @@ TEST_F(SalarioBaseDialogTest, StartsFromTheTabsRuleAndShowsTheFieldsOfEachModel)
     EXPECT_FALSE(route->barrierDismissible());
     EXPECT_EQ(dialog->salarioField()->text(), QString()) << "a salary of 0 starts empty";
     EXPECT_EQ(dialog->salarioLabel()->text(), u"Salario mensal CLT *"_s);
-    EXPECT_EQ(dialog->modelo(), kModeloClt);
+    EXPECT_EQ(dialog->modelo(), pay_rule::kModeloClt);
     EXPECT_TRUE(shown(dialog->diaField()));
     EXPECT_EQ(dialog->diaField()->text(), u"5"_s);
     EXPECT_FALSE(shown(dialog->modoCombo()));
     EXPECT_FALSE(shown(dialog->diaSemanaCombo()));
 
-    chooseSalarioOption(dialog->modeloCombo(), kModeloDiaria);
+    chooseSalarioOption(dialog->modeloCombo(), pay_rule::kModeloDiaria);
     EXPECT_EQ(dialog->salarioLabel()->text(), u"Valor da diaria padrao *"_s);
     EXPECT_FALSE(shown(dialog->diaField()));
     EXPECT_TRUE(shown(dialog->modoCombo()));
     EXPECT_FALSE(shown(dialog->diaSemanaCombo())) << "paid the next day: no weekday";
-    chooseSalarioOption(dialog->modoCombo(), kQuinzenal);
+    chooseSalarioOption(dialog->modoCombo(), pay_rule::kQuinzenal);
     chooseSalarioOption(dialog->diaSemanaCombo(), 3);
     EXPECT_TRUE(shown(dialog->diaSemanaCombo()));
 
     // Back and forth between the models keeps the receipt and its weekday.
-    chooseSalarioOption(dialog->modeloCombo(), kModeloClt);
-    chooseSalarioOption(dialog->modeloCombo(), kModeloDiaria);
-    EXPECT_EQ(dialog->modoRecebimentoDiaria(), kQuinzenal);
+    chooseSalarioOption(dialog->modeloCombo(), pay_rule::kModeloClt);
+    chooseSalarioOption(dialog->modeloCombo(), pay_rule::kModeloDiaria);
+    EXPECT_EQ(dialog->modoRecebimentoDiaria(), pay_rule::kQuinzenal);
     EXPECT_EQ(dialog->diaSemanaPagamento(), 3);
-    EXPECT_EQ(dialog->modoCombo()->currentData().toString(), kQuinzenal);
+    EXPECT_EQ(dialog->modoCombo()->currentData().toString(), pay_rule::kQuinzenal);
 }
 
 TEST_F(SalarioBaseDialogTest, ADailyRuleStartsOnTheDailyModelWithItsAmount) {
     EmployeePayRule rule;
     rule.salarioBase = 120;
     rule.periodicidade = u"diaria"_s;
-    rule.modoRecebimentoDiaria = kSemanal;
+    rule.modoRecebimentoDiaria = pay_rule::kSemanal;
     rule.diaSemanaPagamento = 5;
     SalarioBaseDialog *dialog = open(rule);
     ASSERT_TRUE(dialog);
-    EXPECT_EQ(dialog->modelo(), kModeloDiaria);
+    EXPECT_EQ(dialog->modelo(), pay_rule::kModeloDiaria);
     EXPECT_EQ(dialog->salarioField()->text(), u"120.00"_s);
     EXPECT_TRUE(shown(dialog->diaSemanaCombo()));
     EXPECT_EQ(dialog->diaSemanaCombo()->currentData().toInt(), 5);
@@ -120,7 +119,7 @@ TEST_F(SalarioBaseDialogTest, InvalidInputKeepsItOpenAndSalvarClosesWithTheRecor
     ASSERT_TRUE(dialog);
     dialog->diaField()->setText(u"32"_s);
     clickThroughWindow(findButton(route, u"Salvar"_s));
-    ASSERT_TRUE(waitForSnack(kDiaCltInvalido));
+    ASSERT_TRUE(waitForSnack(pay_rule::kDiaCltInvalido));
     EXPECT_EQ(lastFeedback()->kind, QuarvFeedback::Kind::error);
     EXPECT_EQ(lastFeedback()->duration, std::chrono::milliseconds(4000));
     EXPECT_TRUE(stillOpen(route));
@@ -128,7 +127,7 @@ TEST_F(SalarioBaseDialogTest, InvalidInputKeepsItOpenAndSalvarClosesWithTheRecor
     dialog->salarioField()->setText(u"abc"_s);
     dialog->diaField()->setText(u"5"_s);
     dialog->salvar();
-    ASSERT_TRUE(waitForSnack(kSalarioInvalido));
+    ASSERT_TRUE(waitForSnack(pay_rule::kSalarioInvalido));
     EXPECT_TRUE(stillOpen(route));
 
     dialog->salarioField()->setText(u"1.500"_s);
@@ -147,16 +146,16 @@ TEST_F(SalarioBaseDialogTest, ANewAlternateWeekRuleIsAnchoredOnTheClocksDayAndCa
     ScopedClock installed(&clock);
     EmployeePayRule rule;
     rule.salarioBase = 120;
-    rule.tipoRemuneracao = kDiaria;
+    rule.tipoRemuneracao = pay_rule::kDiaria;
     SalarioBaseDialog *dialog = open(rule);
     ASSERT_TRUE(dialog);
-    chooseSalarioOption(dialog->modoCombo(), kQuinzenal);
+    chooseSalarioOption(dialog->modoCombo(), pay_rule::kQuinzenal);
     chooseSalarioOption(dialog->diaSemanaCombo(), 5);
     dialog->salvar();
     ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
     ASSERT_TRUE(result->has_value());
     EXPECT_EQ((*result)->payload.value("data_ancora").toString(), u"2025-03-07"_s);
-    EXPECT_EQ((*result)->payload.value("modo_calendario").toString(), kCalendarioQuinzenal);
+    EXPECT_EQ((*result)->payload.value("modo_calendario").toString(), pay_rule::kCalendarioQuinzenal);
     EXPECT_EQ((*result)->payload.value("dia_semana_pagamento").toInt(), 5);
 
     result.reset();
