@@ -5,11 +5,9 @@
 #include <QString>
 #include <QTime>
 
-#include <qcoro/qcorotask.h>
+#include "presentation/widgets/date_picker/pt_br_time_picker.h"
 
 #include <optional>
-
-class QWidget;
 
 namespace qv {
 
@@ -21,13 +19,8 @@ namespace qv {
 // "05/03/2025  09:07".
 QString finalizeDateText(const QDateTime &dateTime);
 
-// The time picker of "Alterar": an entry of the state container (tests put a
-// scripted one); none when the operator cancels.
-class FinalizeDateTimePicker {
-public:
-    virtual ~FinalizeDateTimePicker() = default;
-    virtual QCoro::Task<std::optional<QTime>> pickTime(QWidget *context, QTime initial);
-};
+// The time picker of "Alterar" is the program's one time picker.
+using FinalizeDateTimePicker = PtBrTimePicker;
 
 // The held date and time after the pickers: the picked day with the picked
 // time, or with the held one when the time was not picked; no seconds.
