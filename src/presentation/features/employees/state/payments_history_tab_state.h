@@ -9,9 +9,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <optional>
 
 namespace qv {
+
+// How long the history's messages stay, as every message of the HR screen.
+inline constexpr std::chrono::milliseconds kPaymentsHistorySnack{4000};
 
 struct PaymentsHistoryTexts {
     static inline const QString kAno = QStringLiteral("Ano:");

@@ -210,7 +210,7 @@ QCoro::Task<> PaymentsHistoryTab::deletePayment(EmployeePaymentEntry entry) {
         reload();
         co_return;
     }
-    QuarvFeedback::showErrorSnack(this, Texts::kFalhaExcluir);
+    QuarvFeedback::showErrorSnack(this, Texts::kFalhaExcluir, kPaymentsHistorySnack);
 }
 
 bool PaymentsHistoryTab::eventFilter(QObject *watched, QEvent *event) {

@@ -4,8 +4,8 @@
 #include "core/clock/clock.h"
 #include "core/state/app_scope.h"
 #include "presentation/features/auth/controller/auth_controller.h"
-#include "presentation/widgets/date_picker/finalize_date_time_picker.h"
 #include "presentation/widgets/date_picker/pt_br_date_picker.h"
+#include "presentation/widgets/date_picker/pt_br_time_picker.h"
 #include "presentation/widgets/dialog/quarv_dialog_buttons.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
@@ -52,11 +52,6 @@ std::function<void()> saveOf(const std::shared_ptr<EditDialogSlot> &slot) {
 QString signedInLogin() {
     const std::optional<UserAccount> user = AppScope::root().get<AuthController>().state().user;
     return user ? user->usuarioLogin : QString();
-}
-
-QCoro::Task<std::optional<QTime>> pickPaymentTime(QWidget *context, QTime initial) {
-    std::shared_ptr<FinalizeDateTimePicker> picker = AppScope::root().share<FinalizeDateTimePicker>();
-    co_return co_await picker->pickTime(context, initial);
 }
 
 }  // namespace
@@ -152,7 +147,7 @@ QCoro::Task<> EmployeePaymentEditDialog::pickDateTime() {
     if (!day || !self) {
         co_return;
     }
-    auto timing = pickPaymentTime(self, start.time());
+    auto timing = pickTime(self, start.time());
     const std::optional<QTime> time = co_await std::move(timing);
     if (!time || !self) {
         co_return;
@@ -185,7 +180,7 @@ QCoro::Task<> EmployeePaymentEditDialog::save() {
         closeQuarvDialog(self, QVariant(true));
         co_return;
     }
-    QuarvFeedback::showErrorSnack(self, Texts::kFalhaSalvar);
+    QuarvFeedback::showErrorSnack(self, Texts::kFalhaSalvar, kPaymentsHistorySnack);
 }
 
 QCoro::Task<bool> editEmployeePaymentEntry(QWidget *context, SalesLocalDataSource client, EmployeePaymentEntry entry) {

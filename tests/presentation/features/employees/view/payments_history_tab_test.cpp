@@ -2,6 +2,7 @@
 #include "feedback_recorder.h"
 #include "quarv_dialog_test_helpers.h"
 #include "scripted_date_picker.h"
+#include "scripted_time_picker.h"
 #include "seeded_yard_employee_payments.h"
 #include "service_test_fixture.h"
 #include "signed_in_user.h"
@@ -12,7 +13,6 @@
 #include "presentation/features/employees/view/payments_history_tab.h"
 #include "presentation/features/employees/widgets/employee_payment_edit_dialog.h"
 #include "presentation/features/employees/widgets/payments_history_list.h"
-#include "presentation/widgets/date_picker/finalize_date_time_picker.h"
 #include "presentation/widgets/form_text_field.h"
 
 #include <QApplication>
@@ -34,19 +34,6 @@ namespace {
 
 using Texts = PaymentsHistoryTexts;
 
-class ScriptedPaymentTime final : public FinalizeDateTimePicker {
-public:
-    QCoro::Task<std::optional<QTime>> pickTime(QWidget *, QTime initial) override {
-        ++asked;
-        shown = initial;
-        std::optional<QTime> answer = time;
-        co_return answer;
-    }
-    std::optional<QTime> time;
-    QTime shown;
-    int asked = 0;
-};
-
 QJsonObject payment(const QString &id, const QJsonValue &codigo, const QString &nome, const QString &transacao,
                     const QJsonValue &valor, const QString &data) {
     QJsonObject row{{u"codigo"_s, codigo},  {u"nome"_s, nome},
@@ -66,8 +53,8 @@ protected:
         signInTestUser(5, u"rh.maria"_s, u"admin"_s);
         days = std::make_shared<ScriptedDatePicker>();
         AppScope::root().overrideInstance<PtBrDatePicker>(days);
-        times = std::make_shared<ScriptedPaymentTime>();
-        AppScope::root().overrideInstance<FinalizeDateTimePicker>(times);
+        times = std::make_shared<ScriptedTimePicker>();
+        AppScope::root().overrideInstance<PtBrTimePicker>(times);
         seedYardEmployeePayments(
             service, {payment(u"p1"_s, 7, u"Rui"_s, u"Salário"_s, 1500, u"2025-03-05 10:00:00"_s),
                       payment(u"p2"_s, u"abc"_s, u"Ana"_s, u""_s, u"150,50"_s, u"2025-03-06 11:00:00"_s),
@@ -128,7 +115,7 @@ protected:
     FakeClock clock{QDateTime(QDate(2025, 6, 10), QTime(9, 0))};
     ScopedClock usingClock{&clock};
     std::shared_ptr<ScriptedDatePicker> days;
-    std::shared_ptr<ScriptedPaymentTime> times;
+    std::shared_ptr<ScriptedTimePicker> times;
     QWidget window;
     std::unique_ptr<PaymentsHistoryTab> tab;
 };
@@ -193,7 +180,7 @@ TEST_F(PaymentsHistoryTabTest, EditThroughThePickersSendsTheChangeAndReloads) {
     EXPECT_EQ(days->offered.first, QDate(2000, 1, 1));
     EXPECT_EQ(days->offered.second, QDate(2030, 1, 1));
     EXPECT_EQ(days->shown, QDate(2025, 3, 5));
-    EXPECT_EQ(times->shown, QTime(10, 0));
+    EXPECT_EQ(times->shown, QList<QTime>{QTime(10, 0)});
     EXPECT_EQ(data->text(), u"05/03/2025 10:00:00"_s);
 
     times->time = QTime(16, 45, 30);
@@ -231,6 +218,14 @@ TEST_F(PaymentsHistoryTabTest, ARefusedEditKeepsTheDialogAndItsInput) {
     EXPECT_EQ(service.count(u"PUT"_s, u"/api/employees/7/payments/p1"_s), 0);
     EXPECT_FALSE(lastFeedback().has_value());
 
+    // "Outros" shows the stored transaction to specify.
+    auto *tipo = dialog->findChild<QComboBox *>(u"employeePaymentEditTipo"_s);
+    auto *especifique = dialog->findChild<FormTextField *>(u"employeePaymentEditEspecifique"_s);
+    tipo->setCurrentIndex(tipo->findText(Texts::kOutros));
+    ASSERT_TRUE(waitUntil([especifique] { return especifique->isVisible(); }));
+    EXPECT_EQ(especifique->text(), u"Salário"_s);
+    especifique->setText(u"Acerto de férias"_s);
+
     valor->setText(u"1.700"_s);
     dialog->findChild<FormTextField *>(u"employeePaymentEditObservacao"_s)->setText(u" acerto "_s);
     clickThroughWindow(findButton(dialog, Texts::kSalvar));
@@ -241,6 +236,7 @@ TEST_F(PaymentsHistoryTabTest, ARefusedEditKeepsTheDialogAndItsInput) {
     const QJsonObject body = service.lastRequest(u"PUT"_s, u"/api/employees/7/payments/p1"_s).json().toObject();
     EXPECT_DOUBLE_EQ(body.value(u"valor"_s).toDouble(), 1700);
     EXPECT_EQ(body.value(u"observacao"_s).toString(), u"acerto"_s);
+    EXPECT_EQ(body.value(u"tipo"_s).toString(), u"Acerto de férias"_s);
 
     clickThroughWindow(findButton(dialog, Texts::kSalvar));
     ASSERT_TRUE(waitUntil([this] { return service.count(u"PUT"_s, u"/api/employees/7/payments/p1"_s) == 2; }));

@@ -24,7 +24,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kRegistrosPath = u"/api/ponto/registros"_s;
-const QString kEscalaPath = u"/api/ponto/escala"_s;
+const QString kEscalaPathDoSheet = u"/api/ponto/escala"_s;
 
 QJsonObject batida(qint64 id, const QString &dataHora, const QString &cpf = u"52998224725"_s) {
     return QJsonObject{{u"id"_s, id}, {u"data_hora"_s, dataHora}, {u"cpf_ponto"_s, cpf}};
@@ -150,7 +150,7 @@ TEST_F(PontoRegistrosColaboradorSheetTest, ListsTodaysPunchesNewestFirstAndReloa
     EXPECT_EQ(pedido.query.queryItemValue(u"data_fim"_s), u"2025-03-07 23:59:59"_s);
     EXPECT_EQ(pedido.query.queryItemValue(u"limit"_s), u"500"_s);
     EXPECT_EQ(pedido.query.queryItemValue(u"codigo_funcionario"_s), u"7"_s);
-    EXPECT_EQ(service.count(u"GET"_s, kEscalaPath), 1);
+    EXPECT_EQ(service.count(u"GET"_s, kEscalaPathDoSheet), 1);
     // No stored schedule: the company's week stands in.
     ASSERT_TRUE(sheet->escala().has_value());
     EXPECT_EQ(sheet->escala()->nome, std::optional<QString>(u"Padrao seg-sex"_s));
@@ -173,7 +173,7 @@ TEST_F(PontoRegistrosColaboradorSheetTest, ListsTodaysPunchesNewestFirstAndReloa
     const RecordedRequest outro = service.lastRequest(u"GET"_s, kRegistrosPath);
     EXPECT_EQ(outro.query.queryItemValue(u"data_inicio"_s), u"2025-03-03 00:00:00"_s);
     EXPECT_EQ(outro.query.queryItemValue(u"data_fim"_s), u"2025-03-03 23:59:59"_s);
-    EXPECT_EQ(service.count(u"GET"_s, kEscalaPath), 1);
+    EXPECT_EQ(service.count(u"GET"_s, kEscalaPathDoSheet), 1);
     EXPECT_EQ(route->findChild<QLabel *>(u"pontoRegistrosPeriodo"_s)->text(), u"03/03/2025"_s);
     auto *vazio = route->findChild<QLabel *>(u"pontoRegistrosVazio"_s);
     ASSERT_TRUE(vazio);
@@ -191,7 +191,7 @@ TEST_F(PontoRegistrosColaboradorSheetTest, WithoutACodeEverybodysPunchesAreFilte
     PontoRegistrosColaboradorSheet *sheet = abrir({.ref = u"52998224725"_s, .nome = u"Ana Souza"_s});
     ASSERT_TRUE(sheet);
     EXPECT_FALSE(service.lastRequest(u"GET"_s, kRegistrosPath).query.hasQueryItem(u"codigo_funcionario"_s));
-    EXPECT_EQ(service.count(u"GET"_s, kEscalaPath), 0);
+    EXPECT_EQ(service.count(u"GET"_s, kEscalaPathDoSheet), 0);
     EXPECT_EQ(ids(sheet->registros()), (QList<qint64>{1}));
 
     service.on(u"GET"_s, kRegistrosPath, FakeReply::json(QJsonObject{{u"error"_s, u"x"_s}}, 500));

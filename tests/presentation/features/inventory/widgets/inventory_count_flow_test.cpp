@@ -8,6 +8,7 @@
 
 #include "core/async/spawn.h"
 #include "infrastructure/sales/sales_local_data_source_stock.h"
+#include "presentation/features/inventory/inventory_test_lines.h"
 #include "presentation/features/inventory/state/inventory_count_rules.h"
 #include "presentation/features/inventory/widgets/inventory_count_dialogs.h"
 #include "presentation/features/inventory/widgets/inventory_count_flow.h"
