@@ -21,7 +21,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QTimeEdit *shownDial() {
+QTimeEdit *shownTimeDial() {
     for (QuarvDialogRoute *route : visibleRoutes()) {
         if (auto *edit = route->findChild<QTimeEdit *>(u"ptBrTimePicker"_s)) {
             return edit;
@@ -31,9 +31,9 @@ QTimeEdit *shownDial() {
 }
 
 // Puts the default locale back however the test ends.
-struct DefaultLocale {
+struct TimePickerDefaultLocale {
     QLocale held = QLocale();
-    ~DefaultLocale() { QLocale::setDefault(held); }
+    ~TimePickerDefaultLocale() { QLocale::setDefault(held); }
 };
 
 }  // namespace
@@ -59,7 +59,7 @@ TEST(PtBrTimePickerTest, OpensAtTheGivenMinuteOrNowAndAnswersWithoutSeconds) {
 // An English default locale would show "5:05 PM"; the dial keeps the 24-hour
 // reading, and OK takes what it shows while "Cancelar" takes nothing.
 TEST(PtBrTimePickerTest, TheDialReadsTwentyFourHoursAndAnswersOkOrCancel) {
-    DefaultLocale restore;
+    TimePickerDefaultLocale restore;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QWidget host;
     host.resize(600, 500);
@@ -71,8 +71,8 @@ TEST(PtBrTimePickerTest, TheDialReadsTwentyFourHoursAndAnswersOkOrCancel) {
         answer = co_await std::move(picking);
     };
     QCoro::Task<> running = watch();
-    ASSERT_TRUE(waitUntil([] { return shownDial() != nullptr; }));
-    QTimeEdit *dial = shownDial();
+    ASSERT_TRUE(waitUntil([] { return shownTimeDial() != nullptr; }));
+    QTimeEdit *dial = shownTimeDial();
     EXPECT_EQ(dial->text(), u"17:05"_s);
     dial->setTime(QTime(21, 30));
     auto *ok = dial->parentWidget()->findChild<QPushButton *>(u"ptBrTimePickerConfirm"_s);
@@ -83,8 +83,8 @@ TEST(PtBrTimePickerTest, TheDialReadsTwentyFourHoursAndAnswersOkOrCancel) {
 
     answer.reset();
     QCoro::Task<> again = watch();
-    ASSERT_TRUE(waitUntil([] { return shownDial() != nullptr; }));
-    auto *cancel = shownDial()->parentWidget()->findChild<QPushButton *>(u"ptBrTimePickerCancel"_s);
+    ASSERT_TRUE(waitUntil([] { return shownTimeDial() != nullptr; }));
+    auto *cancel = shownTimeDial()->parentWidget()->findChild<QPushButton *>(u"ptBrTimePickerCancel"_s);
     ASSERT_TRUE(cancel);
     clickThroughWindow(cancel);
     ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));

@@ -133,6 +133,7 @@ void EscalaColaboradorDialog::renderValores() {
     if (m_valoresBox) {
         m_valoresBox->hide();
         m_valoresLayout->removeWidget(m_valoresBox);
+        m_valoresBox->setParent(nullptr);
         m_valoresBox->deleteLater();
     }
     m_valorHora.clear();

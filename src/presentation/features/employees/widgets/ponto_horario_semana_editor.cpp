@@ -83,9 +83,11 @@ void PontoHorarioSemanaEditor::setCardAberto(int indice, bool aberto) {
 void PontoHorarioSemanaEditor::rebuild() {
     // The control that reported the change may still be on the stack: the
     // old cards go once control is back in the event loop.
+    // Taken out of the tree at once, so that nothing finds the old cards.
     if (m_cards) {
         m_cards->hide();
         m_layout->removeWidget(m_cards);
+        m_cards->setParent(nullptr);
         m_cards->deleteLater();
     }
     m_cards = new QWidget(this);

@@ -7,7 +7,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-PontoJornadaDiaConfig diaUtil(int diaSemana, PontoHora entrada, PontoHora saida, bool intervalo = true) {
+PontoJornadaDiaConfig escalaDiaUtil(int diaSemana, PontoHora entrada, PontoHora saida, bool intervalo = true) {
     PontoJornadaDiaConfig dia;
     dia.diaSemana = diaSemana;
     dia.entrada = entrada;
@@ -18,7 +18,7 @@ PontoJornadaDiaConfig diaUtil(int diaSemana, PontoHora entrada, PontoHora saida,
     return dia;
 }
 
-PontoEscalaDiaConfig valor(int diaSemana, const QString &modo, std::optional<double> rate) {
+PontoEscalaDiaConfig escalaValor(int diaSemana, const QString &modo, std::optional<double> rate) {
     PontoEscalaDiaConfig v;
     v.diaSemana = diaSemana;
     v.trabalha = true;
@@ -32,23 +32,23 @@ PontoEscalaDiaConfig valor(int diaSemana, const QString &modo, std::optional<dou
 // The per-hour line: only a day's own positive rate over at least a minute of
 // expected time gives one.
 TEST(EscalaColaboradorFormTest, PerHourValueNeedsAnOwnRateAndExpectedTime) {
-    const PontoJornadaDiaConfig oitoHoras = diaUtil(1, {8, 0}, {17, 0});
+    const PontoJornadaDiaConfig oitoHoras = escalaDiaUtil(1, {8, 0}, {17, 0});
     struct Case {
         const char *name;
         PontoJornadaDiaConfig dia;
         PontoEscalaDiaConfig valor;
         std::optional<double> porHora;
     };
-    PontoJornadaDiaConfig semIntervaloAoContrario = diaUtil(1, {10, 0}, {9, 0}, false);
-    PontoJornadaDiaConfig semIntervaloMesmaHora = diaUtil(1, {10, 0}, {10, 0}, false);
+    PontoJornadaDiaConfig semIntervaloAoContrario = escalaDiaUtil(1, {10, 0}, {9, 0}, false);
+    PontoJornadaDiaConfig semIntervaloMesmaHora = escalaDiaUtil(1, {10, 0}, {10, 0}, false);
     const Case cases[] = {
-        {"120 over 8 hours", oitoHoras, valor(1, kModoValorPersonalizado, 120.0), 15.0},
-        {"the rule's base", oitoHoras, valor(1, kModoValorHerdaBase, 120.0), std::nullopt},
-        {"no rate", oitoHoras, valor(1, kModoValorPersonalizado, std::nullopt), std::nullopt},
-        {"rate 0", oitoHoras, valor(1, kModoValorPersonalizado, 0.0), std::nullopt},
-        {"exit before entry", semIntervaloAoContrario, valor(1, kModoValorPersonalizado, 100.0), std::nullopt},
-        {"no time at all", semIntervaloMesmaHora, valor(1, kModoValorPersonalizado, 100.0), std::nullopt},
-        {"an unknown mode", oitoHoras, valor(1, u"por_hora"_s, 120.0), std::nullopt},
+        {"120 over 8 hours", oitoHoras, escalaValor(1, kModoValorPersonalizado, 120.0), 15.0},
+        {"the rule's base", oitoHoras, escalaValor(1, kModoValorHerdaBase, 120.0), std::nullopt},
+        {"no rate", oitoHoras, escalaValor(1, kModoValorPersonalizado, std::nullopt), std::nullopt},
+        {"rate 0", oitoHoras, escalaValor(1, kModoValorPersonalizado, 0.0), std::nullopt},
+        {"exit before entry", semIntervaloAoContrario, escalaValor(1, kModoValorPersonalizado, 100.0), std::nullopt},
+        {"no time at all", semIntervaloMesmaHora, escalaValor(1, kModoValorPersonalizado, 100.0), std::nullopt},
+        {"an unknown mode", oitoHoras, escalaValor(1, u"por_hora"_s, 120.0), std::nullopt},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(valorHoraDoDia(c.valor, c.dia), c.porHora) << c.name;
@@ -59,12 +59,12 @@ TEST(EscalaColaboradorFormTest, PerHourValueNeedsAnOwnRateAndExpectedTime) {
 // typed rate stays; "Personalizado" without a rate starts at 0; letters and
 // blanks leave the rate; decimals read the program's way.
 TEST(EscalaColaboradorFormTest, ChoosingAModeAndTypingKeepTheRateAsTheyShould) {
-    const PontoEscalaDiaConfig proprio = valor(2, kModoValorPersonalizado, 80.0);
-    EXPECT_EQ(escolherModoValorDiario(proprio, kModoValorHerdaBase), valor(2, kModoValorHerdaBase, 80.0));
-    EXPECT_EQ(escolherModoValorDiario(valor(2, kModoValorHerdaBase, std::nullopt), kModoValorPersonalizado),
-              valor(2, kModoValorPersonalizado, 0.0));
-    EXPECT_EQ(escolherModoValorDiario(valor(2, kModoValorHerdaBase, 55.0), kModoValorPersonalizado),
-              valor(2, kModoValorPersonalizado, 55.0));
+    const PontoEscalaDiaConfig proprio = escalaValor(2, kModoValorPersonalizado, 80.0);
+    EXPECT_EQ(escolherModoValorDiario(proprio, kModoValorHerdaBase), escalaValor(2, kModoValorHerdaBase, 80.0));
+    EXPECT_EQ(escolherModoValorDiario(escalaValor(2, kModoValorHerdaBase, std::nullopt), kModoValorPersonalizado),
+              escalaValor(2, kModoValorPersonalizado, 0.0));
+    EXPECT_EQ(escolherModoValorDiario(escalaValor(2, kModoValorHerdaBase, 55.0), kModoValorPersonalizado),
+              escalaValor(2, kModoValorPersonalizado, 55.0));
 
     struct Typed {
         QString texto;
@@ -76,14 +76,14 @@ TEST(EscalaColaboradorFormTest, ChoosingAModeAndTypingKeepTheRateAsTheyShould) {
         EXPECT_EQ(digitarValorDiario(proprio, t.texto).valorDiaria, t.rate) << t.texto.toStdString();
     }
     // Typing a number makes a day on the rule's base a day of its own.
-    EXPECT_EQ(digitarValorDiario(valor(2, kModoValorHerdaBase, std::nullopt), u"90"_s),
-              valor(2, kModoValorPersonalizado, 90.0));
-    EXPECT_EQ(digitarValorDiario(valor(2, kModoValorHerdaBase, std::nullopt), u"x"_s).modoValorDiaria,
+    EXPECT_EQ(digitarValorDiario(escalaValor(2, kModoValorHerdaBase, std::nullopt), u"90"_s),
+              escalaValor(2, kModoValorPersonalizado, 90.0));
+    EXPECT_EQ(digitarValorDiario(escalaValor(2, kModoValorHerdaBase, std::nullopt), u"x"_s).modoValorDiaria,
               kModoValorHerdaBase);
 
-    EXPECT_EQ(textoInicialValorDiario(valor(2, kModoValorPersonalizado, 120.0)), u"120.00"_s);
-    EXPECT_EQ(textoInicialValorDiario(valor(2, kModoValorPersonalizado, 12.5)), u"12.50"_s);
-    EXPECT_EQ(textoInicialValorDiario(valor(2, kModoValorPersonalizado, 0.0)), QString());
+    EXPECT_EQ(textoInicialValorDiario(escalaValor(2, kModoValorPersonalizado, 120.0)), u"120.00"_s);
+    EXPECT_EQ(textoInicialValorDiario(escalaValor(2, kModoValorPersonalizado, 12.5)), u"12.50"_s);
+    EXPECT_EQ(textoInicialValorDiario(escalaValor(2, kModoValorPersonalizado, 0.0)), QString());
 }
 
 // What is saved: the editor's times with the daily values' modes and rates,
@@ -93,14 +93,14 @@ TEST(EscalaColaboradorFormTest, TheSavedScheduleMergesTimesWithRatesAndKeepsItsI
     PontoEscalaConfig guardada;
     guardada.id = 9;
     guardada.nome = u"Turno A"_s;
-    guardada.dias = {valor(1, kModoValorPersonalizado, 120.0), valor(2, u"por_hora"_s, 30.0)};
+    guardada.dias = {escalaValor(1, kModoValorPersonalizado, 120.0), escalaValor(2, u"por_hora"_s, 30.0)};
     PontoJornadaConfig jornada = PontoJornadaConfig::padraoSemanal();
     jornada.toleranciaMinutos = 7;
 
     QList<PontoJornadaDiaConfig> dias = escalaParaEditor(guardada);
     ASSERT_EQ(dias.size(), 2);
     dias[0] = dias[0].copyWith({.entrada = PontoHora{7, 30}, .trabalha = false});
-    dias.append(diaUtil(3, {6, 0}, {14, 0}));
+    dias.append(escalaDiaUtil(3, {6, 0}, {14, 0}));
 
     const PontoEscalaConfig salva = escalaParaSalvar(guardada, 42, jornada, dias, valoresDiariosDaEscala(guardada));
     EXPECT_EQ(salva.id, std::optional<qint64>(9));

@@ -29,14 +29,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kEscalaPath = u"/api/ponto/escala"_s;
+const QString kDialogEscalaPath = u"/api/ponto/escala"_s;
 
 QCoro::Task<> abrirEscalaInto(QWidget *host, std::optional<std::optional<bool>> &resultado) {
     resultado = co_await mostrarDialogoEscalaColaborador(host, 7, SalesLocalDataSource(),
                                                          PontoJornadaConfig::padraoSemanal(), u"Ana Souza"_s);
 }
 
-QJsonObject diaGuardado(int diaSemana, const QString &modo, std::optional<double> valor) {
+QJsonObject escalaDiaGuardado(int diaSemana, const QString &modo, std::optional<double> valor) {
     QJsonObject dia{{u"dia_semana"_s, diaSemana},         {u"trabalha"_s, true},
                     {u"entrada"_s, u"08:00"_s},          {u"saida_intervalo"_s, u"12:00"_s},
                     {u"volta_intervalo"_s, u"13:00"_s},  {u"saida"_s, u"17:00"_s},
@@ -54,8 +54,8 @@ QJsonObject escalaGuardada() {
                                               {u"codigo_funcionario"_s, 7},
                                               {u"nome"_s, u"Turno A"_s},
                                               {u"tolerancia_minutos"_s, 10},
-                                              {u"dias"_s, QJsonArray{diaGuardado(1, u"personalizado"_s, 120.0),
-                                                                     diaGuardado(2, u"herda_base"_s, {})}}}}};
+                                              {u"dias"_s, QJsonArray{escalaDiaGuardado(1, u"personalizado"_s, 120.0),
+                                                                     escalaDiaGuardado(2, u"herda_base"_s, {})}}}}};
 }
 
 class EscalaColaboradorDialogTest : public ServiceTestFixture {
@@ -63,7 +63,7 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
         saveTestSession(u"tok-1"_s, u"1005"_s);
-        service.on(u"POST"_s, kEscalaPath, FakeReply::json(QJsonObject{{u"ok"_s, true}}));
+        service.on(u"POST"_s, kDialogEscalaPath, FakeReply::json(QJsonObject{{u"ok"_s, true}}));
         window.resize(1366, 768);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -100,7 +100,7 @@ protected:
         clickThroughWindow(button);
     }
 
-    QJsonObject corpoSalvo() const { return service.lastRequest(u"POST"_s, kEscalaPath).json().toObject(); }
+    QJsonObject corpoSalvo() const { return service.lastRequest(u"POST"_s, kDialogEscalaPath).json().toObject(); }
 
     QWidget window;
     std::optional<QCoro::Task<>> abrindo;
@@ -108,7 +108,7 @@ protected:
     QPointer<QuarvDialogRoute> route;
 };
 
-QJsonObject diaDoCorpo(const QJsonObject &corpo, int diaSemana) {
+QJsonObject escalaDiaDoCorpo(const QJsonObject &corpo, int diaSemana) {
     for (const QJsonValue &dia : corpo.value(u"dias"_s).toArray()) {
         if (dia.toObject().value(u"dia_semana"_s).toInt() == diaSemana) {
             return dia.toObject();
@@ -124,7 +124,7 @@ QJsonObject diaDoCorpo(const QJsonObject &corpo, int diaSemana) {
 TEST_F(EscalaColaboradorDialogTest, WithoutAStoredScheduleTheCompanyWeekIsEditedAndSavedAsTheDefault) {
     EscalaColaboradorDialog *dialog = abrir();
     ASSERT_TRUE(dialog);
-    EXPECT_EQ(service.lastRequest(u"GET"_s, kEscalaPath).query.queryItemValue(u"codigo_funcionario"_s), u"7"_s);
+    EXPECT_EQ(service.lastRequest(u"GET"_s, kDialogEscalaPath).query.queryItemValue(u"codigo_funcionario"_s), u"7"_s);
     EXPECT_EQ(dialog->diasEditor().size(), PontoEscalaConfig::padraoSemanal(7, PontoJornadaConfig::padraoSemanal()).dias.size());
     auto *herda = achar<QRadioButton>(u"escalaModo1_herda_base"_s);
     ASSERT_TRUE(herda);
@@ -139,14 +139,14 @@ TEST_F(EscalaColaboradorDialogTest, WithoutAStoredScheduleTheCompanyWeekIsEdited
     EXPECT_EQ(corpo.value(u"nome"_s).toString(), u"Padrao seg-sex"_s);
     EXPECT_EQ(corpo.value(u"codigo_funcionario"_s).toInt(), 7);
     EXPECT_EQ(corpo.value(u"tolerancia_minutos"_s).toInt(), 15);
-    EXPECT_EQ(diaDoCorpo(corpo, 1).value(u"modo_valor_diaria"_s).toString(), u"herda_base"_s);
+    EXPECT_EQ(escalaDiaDoCorpo(corpo, 1).value(u"modo_valor_diaria"_s).toString(), u"herda_base"_s);
 }
 
 // A stored schedule: its own rate shows per hour; typed decimals count and
 // letters do not; a day switched off loses its block but keeps its rate; a
 // refused save keeps every edit, and the next one keeps identifier and name.
 TEST_F(EscalaColaboradorDialogTest, AStoredScheduleKeepsItsEditsThroughARefusedSaveAndItsIdentityThroughTheNext) {
-    service.on(u"GET"_s, kEscalaPath, FakeReply::json(escalaGuardada()));
+    service.on(u"GET"_s, kDialogEscalaPath, FakeReply::json(escalaGuardada()));
     EscalaColaboradorDialog *dialog = abrir();
     ASSERT_TRUE(dialog);
     ASSERT_EQ(dialog->diasEditor().size(), 2);
@@ -169,7 +169,7 @@ TEST_F(EscalaColaboradorDialogTest, AStoredScheduleKeepsItsEditsThroughARefusedS
     // Tuesday goes on its own rate, starting at 0, then back: the mode alone changes.
     auto *proprio = achar<QRadioButton>(u"escalaModo2_personalizado"_s);
     ASSERT_TRUE(proprio);
-    clickThroughWindow(proprio);
+    proprio->click();
     ASSERT_TRUE(waitUntil([this] { return achar<QLineEdit>(u"escalaValorDoDia2"_s) != nullptr; }));
     EXPECT_EQ(dialog->valoresDiarios().value(2).valorDiaria, std::optional<double>(0.0));
 
@@ -178,14 +178,12 @@ TEST_F(EscalaColaboradorDialogTest, AStoredScheduleKeepsItsEditsThroughARefusedS
     editor->setCardAberto(0, true);
     auto *trabalha = achar<QCheckBox>(u"pontoDiaTrabalha0"_s);
     ASSERT_TRUE(trabalha);
-    clickThroughWindow(trabalha);
-    ASSERT_TRUE(waitUntil([this] {
-        QWidget *bloco = achar<QWidget>(u"escalaValorDia1"_s);
-        return !bloco || !bloco->isVisible();
-    }));
+    trabalha->click();
+    ASSERT_TRUE(waitUntil([this] { return achar<QWidget>(u"escalaValorDia1"_s) == nullptr; }));
+    EXPECT_TRUE(achar<QWidget>(u"escalaValorDia2"_s));
     EXPECT_FALSE(dialog->diasEditor().at(0).trabalha);
 
-    service.on(u"POST"_s, kEscalaPath, FakeReply::json(QJsonObject{{u"error"_s, u"x"_s}}, 500));
+    service.on(u"POST"_s, kDialogEscalaPath, FakeReply::json(QJsonObject{{u"error"_s, u"x"_s}}, 500));
     salvar();
     ASSERT_TRUE(waitForSnack(u"Falha ao salvar escala."_s));
     EXPECT_TRUE(stillOpen(route));
@@ -194,7 +192,7 @@ TEST_F(EscalaColaboradorDialogTest, AStoredScheduleKeepsItsEditsThroughARefusedS
     EXPECT_FALSE(dialog->diasEditor().at(0).trabalha);
     EXPECT_EQ(dialog->valoresDiarios().value(1).valorDiaria, std::optional<double>(12.5));
 
-    service.on(u"POST"_s, kEscalaPath, FakeReply::json(QJsonObject{{u"ok"_s, true}}));
+    service.on(u"POST"_s, kDialogEscalaPath, FakeReply::json(QJsonObject{{u"ok"_s, true}}));
     salvar();
     ASSERT_TRUE(waitUntil([this] { return resultado.has_value(); }));
     EXPECT_EQ(*resultado, std::optional<bool>(true));
@@ -202,32 +200,33 @@ TEST_F(EscalaColaboradorDialogTest, AStoredScheduleKeepsItsEditsThroughARefusedS
     EXPECT_EQ(corpo.value(u"id"_s).toInt(), 9);
     EXPECT_EQ(corpo.value(u"nome"_s).toString(), u"Turno A"_s);
     EXPECT_EQ(corpo.value(u"tolerancia_minutos"_s).toInt(), 10);
-    const QJsonObject segunda = diaDoCorpo(corpo, 1);
+    const QJsonObject segunda = escalaDiaDoCorpo(corpo, 1);
     EXPECT_FALSE(segunda.value(u"trabalha"_s).toBool());
     EXPECT_EQ(segunda.value(u"modo_valor_diaria"_s).toString(), u"personalizado"_s);
     EXPECT_DOUBLE_EQ(segunda.value(u"valor_diaria"_s).toDouble(), 12.5);
-    const QJsonObject terca = diaDoCorpo(corpo, 2);
+    const QJsonObject terca = escalaDiaDoCorpo(corpo, 2);
     EXPECT_EQ(terca.value(u"modo_valor_diaria"_s).toString(), u"personalizado"_s);
     EXPECT_EQ(terca.value(u"entrada"_s).toString(), u"08:00"_s);
 }
 
 // "Usar jornada padrao da empresa" drops the stored identity and rates.
 TEST_F(EscalaColaboradorDialogTest, UsingTheCompanyJourneySavesWithoutIdentifierUnderTheDefaultName) {
-    service.on(u"GET"_s, kEscalaPath, FakeReply::json(escalaGuardada()));
+    service.on(u"GET"_s, kDialogEscalaPath, FakeReply::json(escalaGuardada()));
     EscalaColaboradorDialog *dialog = abrir();
     ASSERT_TRUE(dialog);
     auto *usar = achar<QToolButton>(u"escalaUsarPadrao"_s);
     ASSERT_TRUE(usar);
+    scrollIntoView(usar);
     clickThroughWindow(usar);
     ASSERT_TRUE(waitUntil([dialog] { return dialog->diasEditor().size() > 2; }));
-    EXPECT_FALSE(achar<QLineEdit>(u"escalaValorDoDia1"_s) && achar<QLineEdit>(u"escalaValorDoDia1"_s)->isVisible());
+    EXPECT_FALSE(achar<QLineEdit>(u"escalaValorDoDia1"_s));
 
     salvar();
     ASSERT_TRUE(waitUntil([this] { return resultado.has_value(); }));
     const QJsonObject corpo = corpoSalvo();
     EXPECT_FALSE(corpo.contains(u"id"_s));
     EXPECT_EQ(corpo.value(u"nome"_s).toString(), u"Padrao seg-sex"_s);
-    EXPECT_EQ(diaDoCorpo(corpo, 1).value(u"modo_valor_diaria"_s).toString(), u"herda_base"_s);
+    EXPECT_EQ(escalaDiaDoCorpo(corpo, 1).value(u"modo_valor_diaria"_s).toString(), u"herda_base"_s);
 }
 
 // The week editor on its own: a time picked on the dial replaces that one

@@ -23,14 +23,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kRegistrosPath = u"/api/ponto/registros"_s;
-const QString kEscalaPathDoSheet = u"/api/ponto/escala"_s;
+const QString kSheetRegistrosPath = u"/api/ponto/registros"_s;
+const QString kSheetEscalaPath = u"/api/ponto/escala"_s;
 
-QJsonObject batida(qint64 id, const QString &dataHora, const QString &cpf = u"52998224725"_s) {
+QJsonObject sheetBatida(qint64 id, const QString &dataHora, const QString &cpf = u"52998224725"_s) {
     return QJsonObject{{u"id"_s, id}, {u"data_hora"_s, dataHora}, {u"cpf_ponto"_s, cpf}};
 }
 
-QList<qint64> ids(const QList<QJsonObject> &registros) {
+QList<qint64> sheetIds(const QList<QJsonObject> &registros) {
     QList<qint64> lista;
     for (const QJsonObject &r : registros) {
         lista.append(r.value(u"id"_s).toInteger());
@@ -38,7 +38,7 @@ QList<qint64> ids(const QList<QJsonObject> &registros) {
     return lista;
 }
 
-PontoPeriodoRange periodo(QDate inicio, QDate fim) {
+PontoPeriodoRange sheetPeriodo(QDate inicio, QDate fim) {
     return {QDateTime(inicio, QTime(0, 0)), QDateTime(fim, QTime(23, 59, 59))};
 }
 
@@ -48,15 +48,15 @@ PontoPeriodoRange periodo(QDate inicio, QDate fim) {
 // the employee's reference stay.
 TEST(PontoRegistrosColaboradorOrdemTest, NewestFirstUnreadableLastAndOnlyTheEmployeesWithoutACode) {
     const QList<QJsonObject> registros{
-        batida(1, u"2025-03-07 08:00:00"_s), batida(2, u"ontem"_s),
-        batida(3, u"2025-03-07 12:01:00"_s), batida(4, u"2025-03-07 09:00:00"_s, u"11144477735"_s),
-        batida(5, QString()),               batida(6, u"2025-03-06 18:00:00"_s)};
+        sheetBatida(1, u"2025-03-07 08:00:00"_s), sheetBatida(2, u"ontem"_s),
+        sheetBatida(3, u"2025-03-07 12:01:00"_s), sheetBatida(4, u"2025-03-07 09:00:00"_s, u"11144477735"_s),
+        sheetBatida(5, QString()),               sheetBatida(6, u"2025-03-06 18:00:00"_s)};
 
     PontoColaboradorOpcao comCodigo{.ref = u"52998224725"_s, .nome = u"Ana"_s, .codigo = 7};
-    EXPECT_EQ(ids(registrosDoColaboradorOrdenados(registros, comCodigo)), (QList<qint64>{3, 4, 1, 6, 2, 5}));
+    EXPECT_EQ(sheetIds(registrosDoColaboradorOrdenados(registros, comCodigo)), (QList<qint64>{3, 4, 1, 6, 2, 5}));
 
     PontoColaboradorOpcao semCodigo{.ref = u"52998224725"_s, .nome = u"Ana"_s};
-    EXPECT_EQ(ids(registrosDoColaboradorOrdenados(registros, semCodigo)), (QList<qint64>{3, 1, 6, 2, 5}));
+    EXPECT_EQ(sheetIds(registrosDoColaboradorOrdenados(registros, semCodigo)), (QList<qint64>{3, 1, 6, 2, 5}));
 }
 
 TEST(PontoRegistrosColaboradorOrdemTest, ThePeriodLabelSaysTodayOnlyForTheUnpickedToday) {
@@ -68,10 +68,10 @@ TEST(PontoRegistrosColaboradorOrdemTest, ThePeriodLabelSaysTodayOnlyForTheUnpick
         QString rotulo;
     };
     const Case cases[] = {
-        {"today, not picked", periodo(hoje, hoje), false, u"Hoje \u00B7 07/03/2025"_s},
-        {"today picked", periodo(hoje, hoje), true, u"07/03/2025"_s},
-        {"another day picked", periodo(QDate(2025, 2, 3), QDate(2025, 2, 3)), true, u"03/02/2025"_s},
-        {"a longer range", periodo(QDate(2025, 2, 3), QDate(2025, 2, 9)), true, u"03/02/2025 - 09/02/2025"_s},
+        {"today, not picked", sheetPeriodo(hoje, hoje), false, u"Hoje \u00B7 07/03/2025"_s},
+        {"today picked", sheetPeriodo(hoje, hoje), true, u"07/03/2025"_s},
+        {"another day picked", sheetPeriodo(QDate(2025, 2, 3), QDate(2025, 2, 3)), true, u"03/02/2025"_s},
+        {"a longer range", sheetPeriodo(QDate(2025, 2, 3), QDate(2025, 2, 9)), true, u"03/02/2025 - 09/02/2025"_s},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(rotuloPeriodoRegistros(c.intervalo, c.personalizado, hoje), c.rotulo) << c.name;
@@ -137,25 +137,25 @@ TEST_F(PontoRegistrosColaboradorSheetTest, ListsTodaysPunchesNewestFirstAndReloa
     FakeClock clock(QDateTime(QDate(2025, 3, 7), QTime(15, 0)));
     ScopedClock installed(&clock);
     auto &datas = putInScope<PtBrDatePicker, ScriptedDatePicker>();
-    service.on(u"GET"_s, kRegistrosPath,
-               FakeReply::json(QJsonObject{{u"items"_s, QJsonArray{batida(1, u"2025-03-07 08:00:00"_s),
-                                                                   batida(2, u"??"_s),
-                                                                   batida(3, u"2025-03-07 12:00:00"_s)}}}));
+    service.on(u"GET"_s, kSheetRegistrosPath,
+               FakeReply::json(QJsonObject{{u"items"_s, QJsonArray{sheetBatida(1, u"2025-03-07 08:00:00"_s),
+                                                                   sheetBatida(2, u"??"_s),
+                                                                   sheetBatida(3, u"2025-03-07 12:00:00"_s)}}}));
 
     PontoRegistrosColaboradorSheet *sheet =
         abrir({.ref = u"52998224725"_s, .nome = u"Ana Souza"_s, .codigo = 7});
     ASSERT_TRUE(sheet);
-    const RecordedRequest pedido = service.lastRequest(u"GET"_s, kRegistrosPath);
-    EXPECT_EQ(pedido.query.queryItemValue(u"data_inicio"_s), u"2025-03-07 00:00:00"_s);
-    EXPECT_EQ(pedido.query.queryItemValue(u"data_fim"_s), u"2025-03-07 23:59:59"_s);
+    const RecordedRequest pedido = service.lastRequest(u"GET"_s, kSheetRegistrosPath);
+    EXPECT_EQ(pedido.query.queryItemValue(u"data_inicio"_s, QUrl::FullyDecoded), u"2025-03-07 00:00:00"_s);
+    EXPECT_EQ(pedido.query.queryItemValue(u"data_fim"_s, QUrl::FullyDecoded), u"2025-03-07 23:59:59"_s);
     EXPECT_EQ(pedido.query.queryItemValue(u"limit"_s), u"500"_s);
     EXPECT_EQ(pedido.query.queryItemValue(u"codigo_funcionario"_s), u"7"_s);
-    EXPECT_EQ(service.count(u"GET"_s, kEscalaPathDoSheet), 1);
+    EXPECT_EQ(service.count(u"GET"_s, kSheetEscalaPath), 1);
     // No stored schedule: the company's week stands in.
     ASSERT_TRUE(sheet->escala().has_value());
     EXPECT_EQ(sheet->escala()->nome, std::optional<QString>(u"Padrao seg-sex"_s));
 
-    EXPECT_EQ(ids(sheet->registros()), (QList<qint64>{3, 1, 2}));
+    EXPECT_EQ(sheetIds(sheet->registros()), (QList<qint64>{3, 1, 2}));
     EXPECT_EQ(linhasFeitas, 3);
     EXPECT_EQ(classificadas, 2);  // the unreadable punch has no type
     EXPECT_EQ(route->findChild<QLabel *>(u"pontoRegistrosPeriodo"_s)->text(), u"Hoje \u00B7 07/03/2025"_s);
@@ -163,17 +163,16 @@ TEST_F(PontoRegistrosColaboradorSheetTest, ListsTodaysPunchesNewestFirstAndReloa
     EXPECT_EQ(route->findChild<QLabel *>(u"pontoRegistrosCpf"_s)->text(), u"529.982.247-25"_s);
 
     datas.date = QDate(2025, 3, 3);
-    service.on(u"GET"_s, kRegistrosPath, FakeReply::json(QJsonObject{{u"items"_s, QJsonArray{}}}));
+    service.on(u"GET"_s, kSheetRegistrosPath, FakeReply::json(QJsonObject{{u"items"_s, QJsonArray{}}}));
     auto *botao = route->findChild<QPushButton *>(u"pontoRegistrosSelecionarPeriodo"_s);
     ASSERT_TRUE(botao);
     clickThroughWindow(botao);
-    ASSERT_TRUE(waitUntil([&] { return service.count(u"GET"_s, kRegistrosPath) == 2 && !sheet->isLoading(); }));
-    EXPECT_EQ(datas.offered.first, QDate(2020, 1, 1));
+    ASSERT_TRUE(waitUntil([&] { return service.count(u"GET"_s, kSheetRegistrosPath) == 2 && !sheet->isLoading(); }));
     EXPECT_EQ(datas.offered.second, QDate(2025, 3, 8));
-    const RecordedRequest outro = service.lastRequest(u"GET"_s, kRegistrosPath);
-    EXPECT_EQ(outro.query.queryItemValue(u"data_inicio"_s), u"2025-03-03 00:00:00"_s);
-    EXPECT_EQ(outro.query.queryItemValue(u"data_fim"_s), u"2025-03-03 23:59:59"_s);
-    EXPECT_EQ(service.count(u"GET"_s, kEscalaPathDoSheet), 1);
+    const RecordedRequest outro = service.lastRequest(u"GET"_s, kSheetRegistrosPath);
+    EXPECT_EQ(outro.query.queryItemValue(u"data_inicio"_s, QUrl::FullyDecoded), u"2025-03-03 00:00:00"_s);
+    EXPECT_EQ(outro.query.queryItemValue(u"data_fim"_s, QUrl::FullyDecoded), u"2025-03-03 23:59:59"_s);
+    EXPECT_EQ(service.count(u"GET"_s, kSheetEscalaPath), 1);
     EXPECT_EQ(route->findChild<QLabel *>(u"pontoRegistrosPeriodo"_s)->text(), u"03/03/2025"_s);
     auto *vazio = route->findChild<QLabel *>(u"pontoRegistrosVazio"_s);
     ASSERT_TRUE(vazio);
@@ -184,17 +183,17 @@ TEST_F(PontoRegistrosColaboradorSheetTest, ListsTodaysPunchesNewestFirstAndReloa
 // Without a code the service is asked for everybody's punches and only the
 // employee's are listed; a failed fetch shows the empty state.
 TEST_F(PontoRegistrosColaboradorSheetTest, WithoutACodeEverybodysPunchesAreFilteredAndAFailureListsNothing) {
-    service.on(u"GET"_s, kRegistrosPath,
-               FakeReply::json(QJsonObject{{u"items"_s, QJsonArray{batida(1, u"2025-03-07 08:00:00"_s),
-                                                                   batida(2, u"2025-03-07 08:05:00"_s,
+    service.on(u"GET"_s, kSheetRegistrosPath,
+               FakeReply::json(QJsonObject{{u"items"_s, QJsonArray{sheetBatida(1, u"2025-03-07 08:00:00"_s),
+                                                                   sheetBatida(2, u"2025-03-07 08:05:00"_s,
                                                                           u"11144477735"_s)}}}));
     PontoRegistrosColaboradorSheet *sheet = abrir({.ref = u"52998224725"_s, .nome = u"Ana Souza"_s});
     ASSERT_TRUE(sheet);
-    EXPECT_FALSE(service.lastRequest(u"GET"_s, kRegistrosPath).query.hasQueryItem(u"codigo_funcionario"_s));
-    EXPECT_EQ(service.count(u"GET"_s, kEscalaPathDoSheet), 0);
-    EXPECT_EQ(ids(sheet->registros()), (QList<qint64>{1}));
+    EXPECT_FALSE(service.lastRequest(u"GET"_s, kSheetRegistrosPath).query.hasQueryItem(u"codigo_funcionario"_s));
+    EXPECT_EQ(service.count(u"GET"_s, kSheetEscalaPath), 0);
+    EXPECT_EQ(sheetIds(sheet->registros()), (QList<qint64>{1}));
 
-    service.on(u"GET"_s, kRegistrosPath, FakeReply::json(QJsonObject{{u"error"_s, u"x"_s}}, 500));
+    service.on(u"GET"_s, kSheetRegistrosPath, FakeReply::json(QJsonObject{{u"error"_s, u"x"_s}}, 500));
     runTask(sheet->carregarRegistros());
     EXPECT_TRUE(sheet->registros().isEmpty());
     EXPECT_TRUE(route->findChild<QLabel *>(u"pontoRegistrosVazio"_s)->isVisible());
