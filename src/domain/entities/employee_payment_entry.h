@@ -21,6 +21,14 @@ struct EmployeePaymentEntry {
     std::optional<QDateTime> date;
     std::optional<QDateTime> paymentDate;
 
+    // The date a list shows: the payment date, else the record's date.
+    std::optional<QDateTime> shownDate() const { return paymentDate ? paymentDate : date; }
+    // The employee's code as the payment routes take it: 0 when the text is
+    // not a whole number.
+    qint64 employeeCode() const;
+    // Without an id the service cannot tell which payment to change.
+    bool hasPaymentId() const { return !paymentId.isEmpty(); }
+
     bool operator==(const EmployeePaymentEntry &other) const = default;
 };
 

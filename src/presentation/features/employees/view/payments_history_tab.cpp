@@ -1,0 +1,252 @@
+#include "presentation/features/employees/view/payments_history_tab.h"
+
+#include "core/async/guarded.h"
+#include "core/async/spawn.h"
+#include "core/clock/clock.h"
+#include "core_ui/theme/app_colors.h"
+#include "presentation/features/employees/widgets/employee_payment_edit_dialog.h"
+#include "presentation/features/employees/widgets/payments_history_list.h"
+#include "presentation/widgets/dialog/quarv_action_menu.h"
+#include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
+#include "presentation/widgets/dialog/quarv_feedback.h"
+#include "presentation/widgets/dialog/quarv_message_dialog.h"
+#include "presentation/widgets/paint/quarv_progress_ring.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace qv {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Texts = PaymentsHistoryTexts;
+
+constexpr int kLongPressMs = 500;
+const QString kMenuEdit = u"edit"_s;
+const QString kMenuDelete = u"delete"_s;
+
+enum Page { kLoading = 0, kEmpty = 1, kList = 2 };
+
+}  // namespace
+
+PaymentsHistoryTab::PaymentsHistoryTab(SalesLocalDataSource client, QWidget *parent)
+    : QWidget(parent),
+      m_client(std::move(client)),
+      m_state(PaymentsHistoryTabState::initial(Clock::current().now().toLocalTime().date())),
+      m_currentYear(m_state.year) {
+    setObjectName(u"paymentsHistoryTab"_s);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->setSpacing(12);
+
+    auto *row = new QHBoxLayout;
+    row->setSpacing(8);
+    row->addWidget(new QLabel(Texts::kAno, this));
+    m_years = new QComboBox(this);
+    m_years->setObjectName(u"paymentsHistoryYear"_s);
+    for (int year : PaymentsHistoryTabState::yearsOffered(m_currentYear)) {
+        m_years->addItem(QString::number(year), year);
+    }
+    connect(m_years, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!m_rendering && index >= 0) {
+            chooseYear(m_years->itemData(index).toInt());
+        }
+    });
+    row->addWidget(m_years);
+    row->addStretch(1);
+    auto *refresh = new QuarvDialogPrimaryButton(
+        {.label = Texts::kAtualizar, .onPressed = [this] { reload(); }, .icon = QuarvIcon(QuarvGlyph::refresh)}, this);
+    refresh->setObjectName(u"paymentsHistoryRefresh"_s);
+    row->addWidget(refresh);
+    layout->addLayout(row);
+
+    m_body = new QStackedWidget(this);
+    auto *loading = new QWidget(m_body);
+    auto *loadingLayout = new QVBoxLayout(loading);
+    loadingLayout->addStretch(1);
+    loadingLayout->addWidget(new QuarvProgressRing(36, AppColors::current().primary, loading), 0, Qt::AlignCenter);
+    loadingLayout->addStretch(1);
+    m_body->addWidget(loading);
+
+    m_empty = new QLabel(Texts::kVazio, m_body);
+    m_empty->setObjectName(u"paymentsHistoryEmpty"_s);
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_body->addWidget(m_empty);
+
+    m_model = new PaymentsHistoryModel(this);
+    m_list = new QListView(m_body);
+    m_list->setObjectName(u"paymentsHistoryList"_s);
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new PaymentsHistoryRowDelegate(m_list));
+    m_list->setUniformItemSizes(true);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setMouseTracking(true);
+    m_list->viewport()->installEventFilter(this);
+    m_body->addWidget(m_list);
+    layout->addWidget(m_body, 1);
+
+    m_longPress = new QTimer(this);
+    m_longPress->setSingleShot(true);
+    m_longPress->setInterval(kLongPressMs);
+    connect(m_longPress, &QTimer::timeout, this, [this] {
+        const QModelIndex index = m_list->indexAt(m_pressedAt);
+        if (index.isValid()) {
+            spawn(showPaymentMenu(index.row()));
+        }
+    });
+
+    render();
+    reload();
+}
+
+PaymentsHistoryTab::~PaymentsHistoryTab() = default;
+
+void PaymentsHistoryTab::reload() { spawn(load()); }
+
+void PaymentsHistoryTab::chooseYear(int year) {
+    setState(m_state.copyWith(year));
+    reload();
+}
+
+void PaymentsHistoryTab::setState(PaymentsHistoryTabState state, bool entriesArrived) {
+    m_state = std::move(state);
+    if (entriesArrived) {
+        m_model->setEntries(m_state.entries);
+    }
+    render();
+    Q_EMIT stateChanged();
+}
+
+void PaymentsHistoryTab::render() {
+    m_rendering = true;
+    m_years->setCurrentIndex(m_years->findData(m_state.year));
+    m_rendering = false;
+    if (m_state.loading) {
+        m_body->setCurrentIndex(kLoading);
+    } else if (m_state.entries.isEmpty()) {
+        m_body->setCurrentIndex(kEmpty);
+    } else {
+        m_body->setCurrentIndex(kList);
+    }
+}
+
+QCoro::Task<> PaymentsHistoryTab::load() {
+    setState(m_state.copyWith(std::nullopt, true));
+    auto fetching = m_client.fetchEmployeePayments(m_state.year);
+    const std::optional<QList<EmployeePaymentEntry>> entries = co_await guarded(this, std::move(fetching));
+    if (!entries) {
+        co_return;
+    }
+    setState(m_state.copyWith(std::nullopt, false, *entries), true);
+}
+
+QCoro::Task<> PaymentsHistoryTab::showPaymentMenu(int row) {
+    const EmployeePaymentEntry *held = m_model->entryAt(row);
+    if (!held) {
+        co_return;
+    }
+    const EmployeePaymentEntry entry = *held;
+    const QList<QuarvActionMenuItem> items{
+        {kMenuEdit, Texts::kEditar, QuarvIcon(QuarvGlyph::edit), false},
+        {kMenuDelete, Texts::kExcluir, QuarvIcon(QuarvGlyph::deleteOutline), true},
+    };
+    QuarvActionMenuOptions options;
+    options.icon = QuarvIcon(QuarvGlyph::wallet);
+    options.message = paymentsHistoryTitle(entry);
+    auto asking = showQuarvActionMenu(this, items, Texts::kMenuTitulo, options);
+    const std::optional<std::optional<QString>> chosen = co_await guarded(this, std::move(asking));
+    if (!chosen || !*chosen) {
+        co_return;
+    }
+    if (**chosen == kMenuEdit) {
+        if (!entry.hasPaymentId()) {
+            co_await sayUnavailable(Texts::kSemIdEdicao);
+            co_return;
+        }
+        co_await editPayment(entry);
+    } else if (**chosen == kMenuDelete) {
+        if (!entry.hasPaymentId()) {
+            co_await sayUnavailable(Texts::kSemIdExclusao);
+            co_return;
+        }
+        co_await deletePayment(entry);
+    }
+}
+
+QCoro::Task<> PaymentsHistoryTab::sayUnavailable(QString message) {
+    auto saying = showQuarvMessage(this, Texts::kIndisponivel, QuarvDialogType::warning, std::move(message),
+                                   {{.label = Texts::kOk, .value = true, .primary = true}});
+    co_await guarded(this, std::move(saying));
+}
+
+QCoro::Task<> PaymentsHistoryTab::editPayment(EmployeePaymentEntry entry) {
+    auto editing = editEmployeePaymentEntry(this, m_client, std::move(entry));
+    const std::optional<bool> saved = co_await guarded(this, std::move(editing));
+    if (saved && *saved) {
+        reload();
+    }
+}
+
+QCoro::Task<> PaymentsHistoryTab::deletePayment(EmployeePaymentEntry entry) {
+    auto deleting = m_client.deleteEmployeePayment(entry.employeeCode(), entry.paymentId);
+    const std::optional<bool> deleted = co_await guarded(this, std::move(deleting));
+    if (!deleted) {
+        co_return;
+    }
+    if (*deleted) {
+        reload();
+        co_return;
+    }
+    QuarvFeedback::showErrorSnack(this, Texts::kFalhaExcluir, kPaymentsHistorySnack);
+}
+
+bool PaymentsHistoryTab::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_list->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            const auto *press = static_cast<QMouseEvent *>(event);
+            if (press->button() == Qt::LeftButton) {
+                m_pressedAt = press->position().toPoint();
+                m_longPress->start();
+            }
+            break;
+        }
+        case QEvent::MouseMove: {
+            const auto *move = static_cast<QMouseEvent *>(event);
+            if (m_longPress->isActive() && (move->position().toPoint() - m_pressedAt).manhattanLength() >
+                                               QApplication::startDragDistance()) {
+                m_longPress->stop();
+            }
+            break;
+        }
+        case QEvent::MouseButtonRelease:
+            m_longPress->stop();
+            break;
+        case QEvent::ContextMenu: {
+            const QModelIndex index = m_list->indexAt(static_cast<QContextMenuEvent *>(event)->pos());
+            if (index.isValid()) {
+                spawn(showPaymentMenu(index.row()));
+            }
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace qv
