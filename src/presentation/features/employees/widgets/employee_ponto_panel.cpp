@@ -18,6 +18,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -349,10 +350,15 @@ QCoro::Task<> EmployeePontoPanel::sincronizar() {
     if (!resultado) {
         co_return;
     }
+    // The link is written by a coroutine of ours: the panel may close while it waits.
+    const QPointer<EmployeePontoPanel> self(this);
     if (resultado->sucesso) {
         co_await registrarVinculo(PontoPanelTexts::kStatusOk);
     } else {
         co_await registrarVinculo(PontoPanelTexts::kStatusErro, std::nullopt, resultado->mensagem);
+    }
+    if (!self) {
+        co_return;
     }
     m_busy = false;
     m_mensagem = resultado->mensagem;
@@ -370,8 +376,12 @@ QCoro::Task<> EmployeePontoPanel::capturarBiometria() {
     if (!resultado) {
         co_return;
     }
+    const QPointer<EmployeePontoPanel> self(this);
     if (resultado->sucesso) {
         co_await registrarVinculo(PontoPanelTexts::kStatusOk, true);
+    }
+    if (!self) {
+        co_return;
     }
     m_busy = false;
     m_mensagem = resultado->mensagem;
