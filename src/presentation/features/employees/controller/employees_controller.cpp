@@ -4,6 +4,7 @@
 #include "core/state/app_scope.h"
 #include "infrastructure/sales/orders_local_data_source.h"
 #include "infrastructure/sales/sales_local_data_source_employees.h"
+#include "utils/preferences/company_preferences.h"
 
 #include <QHash>
 #include <QPointer>
@@ -17,22 +18,11 @@ namespace qv {
 
 namespace employees_list {
 
-QString cpfDigits(const QString &text) {
-    QString digits;
-    digits.reserve(text.size());
-    for (const QChar c : text) {
-        if (c >= u'0' && c <= u'9') {
-            digits.append(c);
-        }
-    }
-    return digits;
-}
-
 // One person, whatever code each of their records carries.
 QString personKey(const Employee &e) {
     QString key = e.nome.trimmed().toUpper();
     if (e.cpfCnpj) {
-        if (const QString digits = cpfDigits(*e.cpfCnpj); !digits.isEmpty()) {
+        if (const QString digits = CompanyPreferences::digitsOnly(*e.cpfCnpj); !digits.isEmpty()) {
             key += u'|' + digits;
         }
     }

@@ -3,6 +3,7 @@
 #include "core/utils/json_values.h"
 #include "core/utils/number_text.h"
 #include "utils/pix/payment_beneficiary_rules.h"
+#include "utils/preferences/company_preferences.h"
 
 namespace qv {
 
@@ -67,18 +68,8 @@ EmployeeColaboradorFormValues employeeColaboradorFormStart(const std::optional<E
     return values;
 }
 
-QString employeeFormDigits(const QString &text) {
-    QString out;
-    for (const QChar c : text) {
-        if (c >= u'0' && c <= u'9') {
-            out += c;
-        }
-    }
-    return out;
-}
-
 QString employeeFormCpfCnpjMask(const QString &text) {
-    const QString digits = employeeFormDigits(text).left(14);
+    const QString digits = CompanyPreferences::digitsOnly(text).left(14);
     if (digits.size() <= 11) {
         return employeeFormWithSeparators(digits, {{3, u'.'}, {6, u'.'}, {9, u'-'}});
     }
@@ -86,7 +77,7 @@ QString employeeFormCpfCnpjMask(const QString &text) {
 }
 
 QString employeeFormPhoneMask(const QString &text) {
-    const QString d = employeeFormDigits(text).left(11);
+    const QString d = CompanyPreferences::digitsOnly(text).left(11);
     if (d.isEmpty()) {
         return {};
     }
@@ -102,7 +93,7 @@ QString employeeFormPhoneMask(const QString &text) {
 }
 
 QString employeeFormCepMask(const QString &text) {
-    const QString d = employeeFormDigits(text).left(8);
+    const QString d = CompanyPreferences::digitsOnly(text).left(8);
     return d.size() < 6 ? d : d.left(5) + u'-' + d.mid(5);
 }
 
@@ -114,7 +105,7 @@ std::optional<QString> employeeFormNomeError(const QString &nome) {
 }
 
 std::optional<QString> employeeFormCpfCnpjError(const QString &cpfCnpj) {
-    const QString digits = employeeFormDigits(cpfCnpj);
+    const QString digits = CompanyPreferences::digitsOnly(cpfCnpj);
     if (digits.isEmpty() || digits.size() == 14) {
         return std::nullopt;
     }
@@ -169,8 +160,8 @@ QString employeeFormDiaPagamentoLabel(const std::optional<QString> &periodicidad
 }
 
 QString employeeColaboradorMatriculaPonto(const EmployeeColaboradorFormValues &values) {
-    const QString matricula = employeeFormDigits(values.matriculaPonto);
-    return matricula.isEmpty() ? employeeFormDigits(values.cpfCnpj) : matricula;
+    const QString matricula = CompanyPreferences::digitsOnly(values.matriculaPonto);
+    return matricula.isEmpty() ? CompanyPreferences::digitsOnly(values.cpfCnpj) : matricula;
 }
 
 QVariantMap employeeColaboradorRecord(const EmployeeColaboradorFormValues &values,
@@ -182,7 +173,7 @@ QVariantMap employeeColaboradorRecord(const EmployeeColaboradorFormValues &value
         }
     };
     record.insert(u"nome"_s, values.nome.trimmed());
-    const QString documento = employeeFormDigits(values.cpfCnpj);
+    const QString documento = CompanyPreferences::digitsOnly(values.cpfCnpj);
     if (!documento.isEmpty()) {
         record.insert(u"cpf_cnpj"_s, documento);
     }
@@ -194,7 +185,7 @@ QVariantMap employeeColaboradorRecord(const EmployeeColaboradorFormValues &value
     }
     putTrimmed(u"email"_s, values.email);
     if (!values.telefone.trimmed().isEmpty()) {
-        record.insert(u"telefone"_s, employeeFormDigits(values.telefone));
+        record.insert(u"telefone"_s, CompanyPreferences::digitsOnly(values.telefone));
     }
     putTrimmed(u"cidade"_s, values.cidade);
     putTrimmed(u"uf"_s, values.uf);
@@ -212,7 +203,7 @@ QVariantMap employeeColaboradorRecord(const EmployeeColaboradorFormValues &value
     }
     putTrimmed(u"bairro"_s, values.bairro);
     if (!values.cep.trimmed().isEmpty()) {
-        record.insert(u"cep"_s, employeeFormDigits(values.cep));
+        record.insert(u"cep"_s, CompanyPreferences::digitsOnly(values.cep));
     }
     putTrimmed(u"ctps"_s, values.ctps);
     if (!values.salario.trimmed().isEmpty()) {

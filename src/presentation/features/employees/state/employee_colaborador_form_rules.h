@@ -98,9 +98,6 @@ struct EmployeeColaboradorFormValues {
 // new employee.
 EmployeeColaboradorFormValues employeeColaboradorFormStart(const std::optional<Employee> &existente);
 
-// The ASCII digits of the text.
-QString employeeFormDigits(const QString &text);
-
 // The masks: digits only, cut to their maximum, separators written as soon as
 // the digit before them is there.
 // Up to 11 digits ddd.ddd.ddd-dd, 12 to 14 dd.ddd.ddd/dddd-dd.

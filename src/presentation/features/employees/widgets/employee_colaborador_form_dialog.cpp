@@ -13,6 +13,7 @@
 #include "presentation/widgets/layout_helpers.h"
 #include "presentation/widgets/text_input_formatting.h"
 #include "services/ponto/ponto_sync_service.h"
+#include "utils/preferences/company_preferences.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -470,7 +471,7 @@ QCoro::Task<> EmployeeColaboradorFormDialog::salvar() {
     }
 
     const bool enviar = salvo && m_enviarRep && temRep();
-    const QString cpf = employeeFormDigits(atuais.cpfCnpj);
+    const QString cpf = CompanyPreferences::digitsOnly(atuais.cpfCnpj);
     std::optional<QString> recusa;
     if (enviar && cpf.size() == 11) {
         if (const PontoDispositivoConfig *dispositivo = dispositivoSelecionado()) {
