@@ -89,4 +89,15 @@ double parseServiceDecimal(const QJsonValue &value) {
     return 0.0;
 }
 
+QString digitsOnly(const QString &text) {
+    QString digits;
+    digits.reserve(text.size());
+    for (const QChar c : text) {
+        if (c >= u'0' && c <= u'9') {
+            digits.append(c);
+        }
+    }
+    return digits;
+}
+
 }  // namespace qv

@@ -41,4 +41,8 @@ double parseJsonDouble(const QJsonValue &value);
 // else, and a text that does not read, 0.
 double parseServiceDecimal(const QJsonValue &value);
 
+// The decimal digits 0-9 of a text, in order: a CPF, CNPJ, phone or CEP
+// without its mask.
+QString digitsOnly(const QString &text);
+
 }  // namespace qv

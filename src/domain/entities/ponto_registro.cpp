@@ -1,6 +1,7 @@
 #include "domain/entities/ponto_registro.h"
 
 #include "core/utils/json_values.h"
+#include "core/utils/number_text.h"
 #include "domain/entities/ponto_jornada_dia_config.h"
 
 namespace qv {
@@ -10,18 +11,6 @@ namespace chaves = ponto_registro_chaves;
 namespace {
 
 constexpr int kTamanhoRef = 11;
-
-QString somenteDigitos(const QString &texto) {
-    QString digitos;
-    digitos.reserve(texto.size());
-    for (const QChar c : texto) {
-        // Only ASCII digits: QChar::isDigit would take other scripts' digits too.
-        if (c >= u'0' && c <= u'9') {
-            digitos.append(c);
-        }
-    }
-    return digitos;
-}
 
 QString semZerosAEsquerda(const QString &digitos) {
     qsizetype i = 0;
@@ -97,7 +86,7 @@ bool PontoRegistro::inseridoManualmente(const QJsonObject &registro) {
 std::optional<qint64> pontoCodigoDoValor(const QJsonValue &value) { return pontoInteiroDoTexto(value); }
 
 QString canonizarRefPonto(const QString &texto) {
-    const QString digitos = somenteDigitos(texto);
+    const QString digitos = digitsOnly(texto);
     if (digitos.isEmpty() || digitos.size() > kTamanhoRef) {
         return digitos;
     }
@@ -105,7 +94,7 @@ QString canonizarRefPonto(const QString &texto) {
 }
 
 QStringList variantesRefPonto(const QString &texto) {
-    const QString digitos = somenteDigitos(texto);
+    const QString digitos = digitsOnly(texto);
     if (digitos.isEmpty()) {
         return {};
     }

@@ -5,11 +5,11 @@
 #include "core/logging/logger.h"
 #include "core/utils/json_values.h"
 #include "core/utils/machine_id.h"
+#include "core/utils/number_text.h"
 #include "domain/entities/ponto_dispositivo_config.h"
 #include "infrastructure/auth/ordered_json_body.h"
 #include "services/ponto/evo_afd_parser.h"
 #include "services/ponto/ponto_device_conversation.h"
-#include "utils/preferences/company_preferences.h"
 
 
 #include <QJsonDocument>
@@ -279,7 +279,7 @@ QJsonObject EvoHttpService::normalizarPayloadEmpresa(const QJsonObject &empresa)
     out.insert(QStringLiteral("social_reason"), texto("social_reason").trimmed());
     out.insert(QStringLiteral("place"), texto("place").trimmed());
     out.insert(QStringLiteral("doc_type"), ouPadrao("doc_type", QStringLiteral("cnpj")));
-    out.insert(QStringLiteral("doc_number"), CompanyPreferences::digitsOnly(texto("doc_number")));
+    out.insert(QStringLiteral("doc_number"), digitsOnly(texto("doc_number")));
     out.insert(QStringLiteral("extra_type"), ouPadrao("extra_type", QStringLiteral("cno")));
     out.insert(QStringLiteral("extra_number"), extra);
     return out;
@@ -431,11 +431,11 @@ QCoro::Task<QList<QJsonObject>> EvoHttpService::lerAfd(QByteArray corpo) {
 QCoro::Task<EvoHttpResult> EvoHttpService::salvarColaborador(QString cpf, QString host, QString referencia,
                                                              QString nome, QString senha, QString usuario,
                                                              bool verifyBio) {
-    const QString cpfDigitos = CompanyPreferences::digitsOnly(cpf);
+    const QString cpfDigitos = digitsOnly(cpf);
     if (cpfDigitos.size() != 11) {
         co_return EvoHttpResult::falha(kEvoCpfInvalido);
     }
-    QString referenciaDigitos = CompanyPreferences::digitsOnly(referencia);
+    QString referenciaDigitos = digitsOnly(referencia);
     if (referenciaDigitos.isEmpty()) {
         referenciaDigitos = cpfDigitos;
     }

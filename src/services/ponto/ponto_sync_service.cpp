@@ -3,10 +3,10 @@
 #include "core/errors/message_error.h"
 #include "core/errors/state_error.h"
 #include "core/logging/logger.h"
+#include "core/utils/number_text.h"
 #include "services/ponto/henry_protocol.h"
 #include "services/ponto/henry_registros_parser.h"
 #include "services/ponto/henry_session.h"
-#include "utils/preferences/company_preferences.h"
 
 #include <QJsonValue>
 
@@ -161,7 +161,7 @@ QString PontoSyncService::mensagemStatus(const QString &codigo, const QString &d
 }
 
 int PontoSyncService::quantidadeSolicitada(const QString &dadosContagem) {
-    const QString digits = CompanyPreferences::digitsOnly(dadosContagem);
+    const QString digits = digitsOnly(dadosContagem);
     bool ok = false;
     const qlonglong count = digits.toLongLong(&ok);
     if (!ok || count < 1 || count > 99) {
@@ -222,13 +222,13 @@ QCoro::Task<PontoOperacaoResultado> PontoSyncService::sincronizarColaborador(std
                                                                             PontoDispositivoConfig device,
                                                                             QString nome,
                                                                             std::optional<QString> matricula) {
-    const QString cpfDigitos = CompanyPreferences::digitsOnly(cpf.value_or(QString()));
+    const QString cpfDigitos = digitsOnly(cpf.value_or(QString()));
     if (cpfDigitos.size() != 11) {
         co_return PontoOperacaoResultado::erro(u"Informe o CPF do colaborador (11 digitos) para enviar ao REP."_s);
     }
     const QPair<QString, QString> credenciais =
         EvoHttpService::credenciaisWebDispositivo(device.senhaWeb, device.usuarioWeb);
-    QString referencia = CompanyPreferences::digitsOnly(matricula.value_or(QString()));
+    QString referencia = digitsOnly(matricula.value_or(QString()));
     if (referencia.isEmpty()) {
         referencia = cpfDigitos;
     }

@@ -2,6 +2,7 @@
 // municipalities and street names; ViaCEP's street search is asked first, the
 // geocoders only when it finds nothing, and geocoder answers without a postal
 // code are completed through the street search again.
+#include "core/utils/number_text.h"
 #include "utils/address/address_text_matching.h"
 #include "utils/address/br_municipality_guess.h"
 #include "utils/address/via_cep_lookup.h"
@@ -181,7 +182,7 @@ using namespace address;
 namespace {
 
 QString eightDigitsOrEmpty(const QString &text) {
-    const QString digits = address::digitsIn(text);
+    const QString digits = digitsOnly(text);
     return digits.size() == 8 ? digits : QString();
 }
 
@@ -237,7 +238,7 @@ std::optional<ViaCepResult> viaCepFromMap(const QJsonObject &item) {
         return std::nullopt;
     }
     ViaCepResult r;
-    r.cep = address::digitsIn(address::memberText(item, "cep"));
+    r.cep = digitsOnly(address::memberText(item, "cep"));
     r.street = address::memberText(item, "logradouro");
     r.district = address::memberText(item, "bairro");
     r.city = address::memberText(item, "localidade");
@@ -387,7 +388,7 @@ std::optional<ViaCepResult> fromGoogleGeocode(const QJsonObject &result) {
         } else if (types.contains(QStringLiteral("administrative_area_level_1"))) {
             state = shortName.size() == 2 ? shortName.toUpper() : shortName;
         } else if (types.contains(QStringLiteral("postal_code"))) {
-            cep = address::digitsIn(longName);
+            cep = digitsOnly(longName);
         }
     }
     if (street.isEmpty() && city.isEmpty()) {

@@ -5,6 +5,7 @@
 #include "core/http/http_client.h"
 #include "core/state/app_scope.h"
 #include "core/utils/json_values.h"
+#include "core/utils/number_text.h"
 #include "utils/address/address_json.h"
 
 #include <QJsonDocument>
@@ -162,7 +163,7 @@ QCoro::Task<std::optional<ViaCepResult>> askApiCep(HttpClient client, QString ce
 }  // namespace
 
 QCoro::Task<std::optional<ViaCepResult>> lookupViaCep(QString cep) {
-    const QString digits = address::digitsIn(cep);
+    const QString digits = digitsOnly(cep);
     if (digits.size() != 8) {
         throw InvalidArgumentError(QString::fromUtf8(kCepPrecisaOitoDigitos));
     }

@@ -1,5 +1,6 @@
 #include "utils/pix/payment_beneficiary_rules.h"
 
+#include "core/utils/number_text.h"
 #include "utils/documents/cnpj_utils.h"
 
 #include <QList>
@@ -50,13 +51,7 @@ QString PaymentBeneficiaryRules::formatNameDisplay(const std::optional<QString> 
 }
 
 QString PaymentBeneficiaryRules::digitsOnly(const std::optional<QString> &text) {
-    QString digits;
-    for (const QChar c : text.value_or(QString())) {
-        if (beneficiaryIsAsciiDigit(c)) {
-            digits.append(c);
-        }
-    }
-    return digits;
+    return qv::digitsOnly(text.value_or(QString()));
 }
 
 bool PaymentBeneficiaryRules::isPlaceholder(const std::optional<QString> &text) {

@@ -1,6 +1,7 @@
 #include "utils/pix/pix_emv_payload.h"
 
 #include "core/utils/money_cents.h"
+#include "core/utils/number_text.h"
 #include "utils/documents/cnpj_utils.h"
 #include "utils/pix/pix_chave_capturada.h"
 #include "utils/pix/pix_txid.h"
@@ -21,7 +22,7 @@ constexpr qsizetype kMaxAmountLength = 13;
 // The digits as a phone with its country code: a number already carrying it
 // (written with "+", or 12 or 13 digits starting with 55) gets only the "+".
 QString phoneForEmv(const QString &key) {
-    const QString digits = couponDigitsOnly(key);
+    const QString digits = digitsOnly(key);
     if (digits.isEmpty()) {
         return key;
     }
@@ -104,7 +105,7 @@ QString pixKeyDirectoryForm(const QString &pixKey, const std::optional<QString> 
         return phoneForEmv(key);
     }
     if (kind == pix_key_kind::cpf) {
-        return couponDigitsOnly(key);
+        return digitsOnly(key);
     }
     if (kind == pix_key_kind::cnpj) {
         // A CNPJ may carry letters: they are part of the number.
@@ -116,7 +117,7 @@ QString pixKeyDirectoryForm(const QString &pixKey, const std::optional<QString> 
         // directory holds.
         return isChavePixAleatoria(key) ? key.toLower() : key;
     }
-    const QString digits = couponDigitsOnly(key);
+    const QString digits = digitsOnly(key);
     if ((digits.size() == 10 || digits.size() == 11) &&
         (key.contains(u'(') || key.contains(u'-') || key.startsWith(u'+') || digits.at(2) == u'9')) {
         return phoneForEmv(key);

@@ -102,7 +102,6 @@ public:
     // cached selection and profile.
     static QStringList buildHeaderLines(const std::optional<CompanyHeaderFieldSet> &fields = std::nullopt,
                                         const std::optional<CompanyProfile> &profile = std::nullopt);
-    static QString digitsOnly(const QString &text);
     // Eight digits as NNNNN-NNN; any other count as bare digits.
     static QString formatCep(const QString &text);
     // (DD), (DD) N..., (DD) NNNN-NNNN for ten digits, (DD) NNNNN-NNNN otherwise.

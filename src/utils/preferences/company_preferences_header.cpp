@@ -6,6 +6,7 @@
 #include "core/logging/logger.h"
 #include "core/storage/secure_store.h"
 #include "core/utils/json_values.h"
+#include "core/utils/number_text.h"
 #include "utils/documents/cnpj_utils.h"
 #include "utils/preferences/company_preferences_state.h"
 
@@ -210,16 +211,6 @@ QStringList CompanyPreferences::buildHeaderLines(const std::optional<CompanyHead
         }
     }
     return lines;
-}
-
-QString CompanyPreferences::digitsOnly(const QString &text) {
-    QString digits;
-    for (const QChar c : text) {
-        if (c >= u'0' && c <= u'9') {
-            digits.append(c);
-        }
-    }
-    return digits;
 }
 
 QString CompanyPreferences::formatCep(const QString &text) {

@@ -1,5 +1,6 @@
 #include "utils/receipts/coupon_payment_details.h"
 
+#include "core/utils/number_text.h"
 #include "utils/pix/pix_emv_payload.h"
 #include "utils/pix/pix_txid.h"
 #include "utils/preferences/coupon_preferences.h"
@@ -36,7 +37,7 @@ QStringList buildCouponPaidStatusLines(const CouponData &data) {
     addLabelled(lines, QStringLiteral("Beneficiario: "), trimmedOr(data.pixBeneficiaryName).toUpper());
     const QString document = trimmedOr(data.pixCpfCnpj);
     if (!document.isEmpty()) {
-        const QString label = couponDigitsOnly(document).size() == 14 ? QStringLiteral("CNPJ") : QStringLiteral("CPF");
+        const QString label = digitsOnly(document).size() == 14 ? QStringLiteral("CNPJ") : QStringLiteral("CPF");
         addLabelled(lines, label + QStringLiteral(": "), maskCpfCnpjForPaidReceipt(document));
     }
     const QString type = trimmedOr(data.pixKeyType).toLower();
@@ -85,7 +86,7 @@ QStringList buildCouponPaidStatusLines(const CouponData &data) {
 }
 
 QString maskCpfCnpjForPaidReceipt(const QString &text) {
-    const QString d = couponDigitsOnly(text);
+    const QString d = digitsOnly(text);
     if (d.size() == 11) {
         return QStringLiteral("***.") + d.mid(3, 3) + u'.' + d.mid(6, 3) + QStringLiteral("-**");
     }
@@ -108,7 +109,7 @@ QString maskPixKeyForPaidReceipt(const QString &key, const std::optional<QString
         }
         return trimmed;
     }
-    const QString d = couponDigitsOnly(trimmed);
+    const QString d = digitsOnly(trimmed);
     if (d.size() == 11 || d.size() == 14) {
         return maskCpfCnpjForPaidReceipt(d);
     }
@@ -122,7 +123,7 @@ QString maskPixKeyForPaidReceipt(const QString &key, const std::optional<QString
 }
 
 QString maskCpfCnpjBankStyle(const QString &text) {
-    const QString d = couponDigitsOnly(text);
+    const QString d = digitsOnly(text);
     if (d.size() == 11) {
         return QStringLiteral("***.") + d.mid(3, 3) + u'.' + d.mid(6, 3) + QStringLiteral("-**");
     }
@@ -157,7 +158,7 @@ QString labelAbatimentoCupom(const CouponDebtOffsetLine &line) {
 QString toUpperForPrint(const QString &text) { return text.trimmed().toUpper(); }
 
 QString formatPhoneForPrint(const QString &text) {
-    const QString d = couponDigitsOnly(text);
+    const QString d = digitsOnly(text);
     if (d.size() == 11) {
         return u'(' + d.left(2) + QStringLiteral(") ") + d.mid(2, 5) + u'-' + d.mid(7, 4);
     }
@@ -175,7 +176,7 @@ QString formatContactForPrint(const QString &text) {
     if (trimmed.contains(u'@')) {
         return trimmed.toLower();
     }
-    const qsizetype digits = couponDigitsOnly(trimmed).size();
+    const qsizetype digits = digitsOnly(trimmed).size();
     if (digits == 10 || digits == 11) {
         return formatPhoneForPrint(trimmed);
     }
@@ -183,7 +184,7 @@ QString formatContactForPrint(const QString &text) {
 }
 
 QString formatCpfCnpjForPrint(const QString &text) {
-    const QString d = couponDigitsOnly(text);
+    const QString d = digitsOnly(text);
     if (d.size() == 11) {
         return d.left(3) + u'.' + d.mid(3, 3) + u'.' + d.mid(6, 3) + u'-' + d.mid(9, 2);
     }
@@ -213,12 +214,12 @@ QString formatCouponPixKeyForPrint(const CouponData &data) {
 }
 
 QString formatAgencyForPrint(const QString &text) {
-    const QString d = couponDigitsOnly(text);
+    const QString d = digitsOnly(text);
     return d.size() > 4 ? d.left(4) + u'-' + d.mid(4) : text;
 }
 
 QString formatAccountForPrint(const QString &text) {
-    const QString d = couponDigitsOnly(text);
+    const QString d = digitsOnly(text);
     return d.size() > 1 ? d.left(d.size() - 1) + u'-' + d.right(1) : text;
 }
 
@@ -244,7 +245,7 @@ QString buildCouponPixEmvPayload(const CouponData &data) {
 
 QStringList restrictedPurchaseBeneficiaryLines(const CouponData &data) {
     const QString name = trimmedOr(data.pixBeneficiaryName);
-    const QString digits = couponDigitsOnly(data.pixCpfCnpj.value_or(QString()));
+    const QString digits = digitsOnly(data.pixCpfCnpj.value_or(QString()));
     if (name.isEmpty() && digits.isEmpty()) {
         return {};
     }

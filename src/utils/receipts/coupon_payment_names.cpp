@@ -1,5 +1,6 @@
 #include "utils/receipts/coupon_payment_names.h"
 
+#include "core/utils/number_text.h"
 #include "utils/documents/cnpj_utils.h"
 
 #include <QRegularExpression>
@@ -60,17 +61,6 @@ bool writtenAsAlphanumericCnpj(const QString &key) {
 
 bool pixDigitsCarryCountryCode(const QString &digits) {
     return (digits.size() == 12 || digits.size() == 13) && digits.startsWith(u"55");
-}
-
-QString couponDigitsOnly(const QString &text) {
-    QString digits;
-    digits.reserve(text.size());
-    for (const QChar c : text) {
-        if (c >= u'0' && c <= u'9') {
-            digits.append(c);
-        }
-    }
-    return digits;
 }
 
 QString normalizeFormaPagamentoLabel(const QString &text) {
@@ -156,7 +146,7 @@ QString resolvePixKeyKind(const QString &keyType, const QString &key,
     if (looksLikeRandomKey(trimmed)) {
         return pix_key_kind::aleatoria;
     }
-    const QString digits = couponDigitsOnly(trimmed);
+    const QString digits = digitsOnly(trimmed);
     if (digits.size() == 14 || writtenAsAlphanumericCnpj(trimmed)) {
         return pix_key_kind::cnpj;
     }
@@ -167,7 +157,7 @@ QString resolvePixKeyKind(const QString &keyType, const QString &key,
         if (writtenAsPhone(trimmed)) {
             return pix_key_kind::telefone;
         }
-        if (registeredDocument.has_value() && couponDigitsOnly(*registeredDocument) == digits) {
+        if (registeredDocument.has_value() && digitsOnly(*registeredDocument) == digits) {
             return pix_key_kind::cpf;
         }
         return digits.at(2) == u'9' ? pix_key_kind::telefone : pix_key_kind::cpf;

@@ -11,8 +11,6 @@ namespace qv {
 // renderer asks these functions, so the QR code, the printed key and its label
 // never disagree.
 
-// The decimal digits 0-9 of a text, in order.
-QString couponDigitsOnly(const QString &text);
 
 // The printed name of a payment method: "PIX", "DINHEIRO", "DEBITO",
 // "CREDITO", "TRANSFERENCIA", "CHEQUE", "BOLETO", "CARTAO", or the trimmed

@@ -1,9 +1,10 @@
 #include "core/state/app_scope.h"
 #include "core/storage/secure_store.h"
+#include "core/utils/number_text.h"
+#include "utils/pdf/pdf_report_company_header.h"
 #include "utils/preferences/auth_preferences.h"
 #include "utils/preferences/company_preferences.h"
 #include "utils/preferences/company_preferences_state.h"
-#include "utils/pdf/pdf_report_company_header.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -97,7 +98,9 @@ TEST(CompanyHeaderLinesTest, PhoneAndPostalCodeForms) {
     }
     EXPECT_EQ(CompanyPreferences::formatCep(u"80010-000"_s), u"80010-000"_s);
     EXPECT_EQ(CompanyPreferences::formatCep(u"8001000"_s), u"8001000"_s);
-    EXPECT_EQ(CompanyPreferences::digitsOnly(u"a1-2 3"_s), u"123"_s);
+    EXPECT_EQ(digitsOnly(u"a1-2 3"_s), u"123"_s);
+    // Only ASCII digits: a full-width or Arabic-Indic digit is not one.
+    EXPECT_EQ(digitsOnly(u"1\uFF12\u0663-4"_s), u"14"_s);
 }
 
 TEST(CouponStyleStoreTest, StoredStylesAndTheirFallbacks) {

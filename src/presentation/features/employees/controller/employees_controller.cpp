@@ -2,9 +2,9 @@
 
 #include "core/logging/logger.h"
 #include "core/state/app_scope.h"
+#include "core/utils/number_text.h"
 #include "infrastructure/sales/orders_local_data_source.h"
 #include "infrastructure/sales/sales_local_data_source_employees.h"
-#include "utils/preferences/company_preferences.h"
 
 #include <QHash>
 #include <QPointer>
@@ -22,7 +22,7 @@ namespace employees_list {
 QString personKey(const Employee &e) {
     QString key = e.nome.trimmed().toUpper();
     if (e.cpfCnpj) {
-        if (const QString digits = CompanyPreferences::digitsOnly(*e.cpfCnpj); !digits.isEmpty()) {
+        if (const QString digits = digitsOnly(*e.cpfCnpj); !digits.isEmpty()) {
             key += u'|' + digits;
         }
     }

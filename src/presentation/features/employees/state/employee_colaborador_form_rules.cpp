@@ -3,7 +3,6 @@
 #include "core/utils/json_values.h"
 #include "core/utils/number_text.h"
 #include "utils/pix/payment_beneficiary_rules.h"
-#include "utils/preferences/company_preferences.h"
 
 namespace qv {
 
@@ -69,7 +68,7 @@ EmployeeColaboradorFormValues employeeColaboradorFormStart(const std::optional<E
 }
 
 QString employeeFormCpfCnpjMask(const QString &text) {
-    const QString digits = CompanyPreferences::digitsOnly(text).left(14);
+    const QString digits = digitsOnly(text).left(14);
     if (digits.size() <= 11) {
         return employeeFormWithSeparators(digits, {{3, u'.'}, {6, u'.'}, {9, u'-'}});
     }
@@ -77,7 +76,7 @@ QString employeeFormCpfCnpjMask(const QString &text) {
 }
 
 QString employeeFormPhoneMask(const QString &text) {
-    const QString d = CompanyPreferences::digitsOnly(text).left(11);
+    const QString d = digitsOnly(text).left(11);
     if (d.isEmpty()) {
         return {};
     }
@@ -93,7 +92,7 @@ QString employeeFormPhoneMask(const QString &text) {
 }
 
 QString employeeFormCepMask(const QString &text) {
-    const QString d = CompanyPreferences::digitsOnly(text).left(8);
+    const QString d = digitsOnly(text).left(8);
     return d.size() < 6 ? d : d.left(5) + u'-' + d.mid(5);
 }
 
@@ -105,7 +104,7 @@ std::optional<QString> employeeFormNomeError(const QString &nome) {
 }
 
 std::optional<QString> employeeFormCpfCnpjError(const QString &cpfCnpj) {
-    const QString digits = CompanyPreferences::digitsOnly(cpfCnpj);
+    const QString digits = digitsOnly(cpfCnpj);
     if (digits.isEmpty() || digits.size() == 14) {
         return std::nullopt;
     }
@@ -160,8 +159,8 @@ QString employeeFormDiaPagamentoLabel(const std::optional<QString> &periodicidad
 }
 
 QString employeeColaboradorMatriculaPonto(const EmployeeColaboradorFormValues &values) {
-    const QString matricula = CompanyPreferences::digitsOnly(values.matriculaPonto);
-    return matricula.isEmpty() ? CompanyPreferences::digitsOnly(values.cpfCnpj) : matricula;
+    const QString matricula = digitsOnly(values.matriculaPonto);
+    return matricula.isEmpty() ? digitsOnly(values.cpfCnpj) : matricula;
 }
 
 QVariantMap employeeColaboradorRecord(const EmployeeColaboradorFormValues &values,
@@ -173,7 +172,7 @@ QVariantMap employeeColaboradorRecord(const EmployeeColaboradorFormValues &value
         }
     };
     record.insert(u"nome"_s, values.nome.trimmed());
-    const QString documento = CompanyPreferences::digitsOnly(values.cpfCnpj);
+    const QString documento = digitsOnly(values.cpfCnpj);
     if (!documento.isEmpty()) {
         record.insert(u"cpf_cnpj"_s, documento);
     }
@@ -185,7 +184,7 @@ QVariantMap employeeColaboradorRecord(const EmployeeColaboradorFormValues &value
     }
     putTrimmed(u"email"_s, values.email);
     if (!values.telefone.trimmed().isEmpty()) {
-        record.insert(u"telefone"_s, CompanyPreferences::digitsOnly(values.telefone));
+        record.insert(u"telefone"_s, digitsOnly(values.telefone));
     }
     putTrimmed(u"cidade"_s, values.cidade);
     putTrimmed(u"uf"_s, values.uf);
@@ -203,7 +202,7 @@ QVariantMap employeeColaboradorRecord(const EmployeeColaboradorFormValues &value
     }
     putTrimmed(u"bairro"_s, values.bairro);
     if (!values.cep.trimmed().isEmpty()) {
-        record.insert(u"cep"_s, CompanyPreferences::digitsOnly(values.cep));
+        record.insert(u"cep"_s, digitsOnly(values.cep));
     }
     putTrimmed(u"ctps"_s, values.ctps);
     if (!values.salario.trimmed().isEmpty()) {

@@ -1,10 +1,10 @@
 #include "presentation/features/employees/state/employee_ponto_panel_rules.h"
 
 #include "core/utils/json_values.h"
+#include "core/utils/number_text.h"
 #include "domain/entities/ponto_registro.h"
 #include "presentation/features/employees/state/employee_colaborador_form_rules.h"
 #include "services/ponto/ponto_data_hora.h"
-#include "utils/preferences/company_preferences.h"
 
 namespace qv {
 
@@ -23,7 +23,7 @@ QString employeePontoTexto(const QJsonObject &map, const QString &key) {
 }  // namespace
 
 QString employeePontoRef(const Employee &employee) {
-    const QString cpf = CompanyPreferences::digitsOnly(employee.cpfCnpj.value_or(QString()));
+    const QString cpf = digitsOnly(employee.cpfCnpj.value_or(QString()));
     if (cpf.size() == 11) {
         return cpf;
     }

@@ -1,6 +1,6 @@
 #include "presentation/features/employees/state/empresa_rep_form.h"
 
-#include "utils/preferences/company_preferences.h"
+#include "core/utils/number_text.h"
 
 #include <QJsonValue>
 #include <QStringList>
@@ -100,7 +100,7 @@ EmpresaRepCampos aplicarEmpresaMapRep(EmpresaRepCampos campos, const QJsonObject
         campos.tipoDocumento = tipoDocumento;
     }
     const QString documento = primeiroEmpresaRep(empresa, {"doc_number", "cnpj", "documento"}).value_or(QString());
-    campos.numeroDocumento = CompanyPreferences::digitsOnly(documento);
+    campos.numeroDocumento = digitsOnly(documento);
     const QString tipoComplemento = primeiroEmpresaRep(empresa, {"extra_type", "tipo_extra"}).value_or(u"cno"_s);
     if (tipoComplemento == u"cno"_s || tipoComplemento == u"cei"_s) {
         campos.tipoComplemento = tipoComplemento;
@@ -118,7 +118,7 @@ EmpresaRepErros validarEmpresaRep(const EmpresaRepCampos &campos) {
     if (campos.local.trimmed().isEmpty()) {
         erros.local = EmpresaRepTexts::kObrigatorio;
     }
-    const qsizetype digitos = CompanyPreferences::digitsOnly(campos.numeroDocumento).size();
+    const qsizetype digitos = digitsOnly(campos.numeroDocumento).size();
     if (campos.tipoDocumento == u"cpf"_s) {
         if (digitos != 11) {
             erros.documento = EmpresaRepTexts::kCpfInvalido;
@@ -133,7 +133,7 @@ QJsonObject empresaRepPayload(const EmpresaRepCampos &campos) {
     return {{u"social_reason"_s, campos.razaoSocial.trimmed()},
             {u"place"_s, campos.local.trimmed()},
             {u"doc_type"_s, campos.tipoDocumento},
-            {u"doc_number"_s, CompanyPreferences::digitsOnly(campos.numeroDocumento)},
+            {u"doc_number"_s, digitsOnly(campos.numeroDocumento)},
             {u"extra_type"_s, campos.tipoComplemento},
             {u"extra_number"_s, campos.numeroComplemento.trimmed()}};
 }

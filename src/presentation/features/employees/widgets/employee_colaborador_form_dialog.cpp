@@ -3,6 +3,7 @@
 #include "core/async/guarded.h"
 #include "core/async/spawn.h"
 #include "core/clock/clock.h"
+#include "core/utils/number_text.h"
 #include "presentation/widgets/date_picker/pt_br_date_picker.h"
 #include "presentation/widgets/dialog/quarv_dialog_buttons.h"
 #include "presentation/widgets/dialog/quarv_dialog_detail_card.h"
@@ -13,7 +14,6 @@
 #include "presentation/widgets/layout_helpers.h"
 #include "presentation/widgets/text_input_formatting.h"
 #include "services/ponto/ponto_sync_service.h"
-#include "utils/preferences/company_preferences.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -471,7 +471,7 @@ QCoro::Task<> EmployeeColaboradorFormDialog::salvar() {
     }
 
     const bool enviar = salvo && m_enviarRep && temRep();
-    const QString cpf = CompanyPreferences::digitsOnly(atuais.cpfCnpj);
+    const QString cpf = digitsOnly(atuais.cpfCnpj);
     std::optional<QString> recusa;
     if (enviar && cpf.size() == 11) {
         if (const PontoDispositivoConfig *dispositivo = dispositivoSelecionado()) {

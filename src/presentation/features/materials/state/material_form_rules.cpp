@@ -9,12 +9,7 @@ namespace qv {
 QString nextMaterialCode(const QList<MaterialItem> &materials) {
     QSet<qint64> used;
     for (const MaterialItem &material : materials) {
-        QString digits;
-        for (const QChar c : material.code) {
-            if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-                digits.append(c);
-            }
-        }
+        const QString digits = digitsOnly(material.code);
         if (digits.isEmpty()) {
             continue;
         }

@@ -2,10 +2,11 @@
 
 #include "core/async/spawn.h"
 #include "core/state/app_scope.h"
+#include "core/utils/number_text.h"
 #include "core/utils/user_facing_error.h"
 #include "presentation/features/payments/pix_chave_transferencia.h"
-#include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/payments/widgets/purchase_payee_forms.h"
+#include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/purchase/widgets/purchase_payment_row.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
@@ -32,16 +33,6 @@ QString promptLettersAndDigits(const QString &text) {
     QString out;
     for (const QChar c : text) {
         if ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')) {
-            out.append(c);
-        }
-    }
-    return out;
-}
-
-QString promptDigitsOnly(const QString &text) {
-    QString out;
-    for (const QChar c : text) {
-        if (c >= u'0' && c <= u'9') {
             out.append(c);
         }
     }
@@ -119,7 +110,7 @@ std::optional<PixInfo> pickSavedKey(const QJsonObject &payee, const QString &sav
     const QString saved = savedKey.trimmed().toLower();
     const QString savedCompact = promptLettersAndDigits(saved);
     for (const PixInfo &key : keys) {
-        if (promptDigitsOnly(key.key) == savedCompact || key.key.toLower() == saved) {
+        if (digitsOnly(key.key) == savedCompact || key.key.toLower() == saved) {
             return key;
         }
     }

@@ -2,9 +2,10 @@
 
 #include "core/async/spawn.h"
 #include "core/state/app_scope.h"
+#include "core/utils/number_text.h"
 #include "core_ui/theme/app_colors.h"
-#include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/payments/widgets/purchase_payee_forms.h"
+#include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/purchase/widgets/purchase_payment_instrument_prompts.h"
 #include "presentation/features/sales/purchase/widgets/purchase_payment_preselection.h"
 #include "presentation/features/sales/purchase/widgets/purchase_payment_row.h"
@@ -38,16 +39,6 @@ constexpr std::chrono::milliseconds kPaymentSelectionDebounce{450};
 
 std::optional<QString> selectionNonEmpty(const QString &text) {
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
-}
-
-QString selectionDigits(const QString &text) {
-    QString out;
-    for (const QChar c : text) {
-        if (c >= u'0' && c <= u'9') {
-            out.append(c);
-        }
-    }
-    return out;
 }
 
 QuarvGlyph rowGlyph(const PixInfo &info) {
@@ -91,7 +82,7 @@ std::optional<PixInfo> usuarioPagamentoSearchSummary(const QJsonObject &row) {
     } else {
         // The list carries no key types: the key's written form tells, or nothing does.
         info.type = pixTypeLabelForKey(std::nullopt, info.key);
-        const QString digits = selectionDigits(info.key);
+        const QString digits = digitsOnly(info.key);
         if (info.type == pix_type_label::celular && digits.size() == 11) {
             info.key = applyPhoneMask(digits);
         }

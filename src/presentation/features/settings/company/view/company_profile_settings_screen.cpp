@@ -7,15 +7,16 @@
 #include "core/logging/logger.h"
 #include "core/state/app_scope.h"
 #include "core/utils/json_values.h"
+#include "core/utils/number_text.h"
 #include "core_ui/theme/app_colors.h"
-#include "presentation/widgets/form_text_field.h"
 #include "presentation/features/auth/controller/auth_controller.h"
-#include "presentation/widgets/notifications/notification_bell.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
+#include "presentation/widgets/dialog/quarv_unsaved_changes.h"
+#include "presentation/widgets/form_text_field.h"
+#include "presentation/widgets/notifications/notification_bell.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
 #include "presentation/widgets/screen_title_bar.h"
-#include "presentation/widgets/dialog/quarv_unsaved_changes.h"
 #include "presentation/widgets/text_input_formatting.h"
 #include "presentation/widgets/unidade_operacional_guard.h"
 #include "utils/documents/cnpj_utils.h"
@@ -539,17 +540,17 @@ QCoro::Task<bool> CompanyProfileSettingsScreen::saveProfile() {
     profile.corporateName = text(legalName).trimmed();
     profile.tradeName = text(tradeName).trimmed();
     profile.cnpj = normalizeCnpj(text(cnpj));
-    profile.cep = CompanyPreferences::digitsOnly(text(cep));
+    profile.cep = digitsOnly(text(cep));
     profile.street = text(street).trimmed();
     profile.number = text(number).trimmed();
     profile.complement = text(complement).trimmed();
     profile.district = text(district).trimmed();
     profile.city = text(city).trimmed();
     profile.state = text(state).trimmed().toUpper();
-    profile.phone = CompanyPreferences::digitsOnly(text(phone));
+    profile.phone = digitsOnly(text(phone));
     profile.email = text(email).trimmed();
-    profile.mobile = CompanyPreferences::digitsOnly(text(mobile));
-    profile.whatsapp = CompanyPreferences::digitsOnly(text(whatsapp));
+    profile.mobile = digitsOnly(text(mobile));
+    profile.whatsapp = digitsOnly(text(whatsapp));
     profile.inscricaoEstadual = text(inscricaoEstadual).trimmed();
     profile.inscricaoMunicipal = text(inscricaoMunicipal).trimmed();
     profile.regimeTributario = text(regimeTributario).trimmed();
@@ -578,7 +579,7 @@ QCoro::Task<bool> CompanyProfileSettingsScreen::saveProfile() {
 // ---- postal code ------------------------------------------------------------------
 
 QCoro::Task<> CompanyProfileSettingsScreen::lookupCep() {
-    const QString digits = CompanyPreferences::digitsOnly(text(cep));
+    const QString digits = digitsOnly(text(cep));
     if (digits.size() != 8) {
         field(cep)->setErrorText(kCepNeedsEightDigits);
         co_return;

@@ -1,5 +1,6 @@
 #include "presentation/features/sales/purchase/finalize/state/purchase_payee_new_pix_key.h"
 
+#include "core/utils/number_text.h"
 #include "presentation/features/payments/state/purchase_pix_display.h"
 #include "utils/documents/cnpj_utils.h"
 #include "utils/pix/payment_beneficiary_rules.h"
@@ -10,14 +11,6 @@
 namespace qv {
 
 namespace {
-
-QString newKeyDigits(const QString &text) {
-    QString out;
-    for (const QChar c : text) {
-        if (c >= u'0' && c <= u'9') out.append(c);
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -74,7 +67,7 @@ std::optional<QString> PayeeNewPixKeyRules::check(const QString &keyText, const 
     if (type == pix_type_label::cpf && !m_isCpf) return QStringLiteral("Cadastro sem CPF para usar chave por CPF");
     if (type == pix_type_label::cnpj && !m_isValidCnpj) return QStringLiteral("Cadastro sem CNPJ para usar chave por CNPJ");
     // Document keys are compared in their stored form, letters included.
-    if (type == pix_type_label::cpf && m_document != newKeyDigits(text)) {
+    if (type == pix_type_label::cpf && m_document != digitsOnly(text)) {
         return QStringLiteral("A chave deve ser o documento do cadastro");
     }
     if (type == pix_type_label::cnpj && m_document != normalizeCnpj(text)) {

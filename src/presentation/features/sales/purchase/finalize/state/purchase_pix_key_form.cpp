@@ -1,5 +1,6 @@
 #include "presentation/features/sales/purchase/finalize/state/purchase_pix_key_form.h"
 
+#include "core/utils/number_text.h"
 #include "presentation/features/payments/state/purchase_pix_display.h"
 #include "utils/documents/cnpj_utils.h"
 #include "utils/pix/payment_beneficiary_rules.h"
@@ -7,14 +8,6 @@
 namespace qv {
 
 namespace {
-
-QString pixFormDigits(const QString &text) {
-    QString out;
-    for (const QChar c : text) {
-        if (c >= u'0' && c <= u'9') out.append(c);
-    }
-    return out;
-}
 
 bool documentIsCpf(const QString &text) { return PaymentBeneficiaryRules::isCpfDocument(text); }
 
@@ -57,7 +50,7 @@ PixKeyForm::PixKeyForm(const PixInfo &opening, bool compact) : m_opening(opening
                                                                                    : QStringLiteral("CNPJ");
 
     const QString stored = opening.cpfCnpj.value_or(QString());
-    m_registeredDigits = pixFormDigits(stored);
+    m_registeredDigits = digitsOnly(stored);
     m_registeredCnpj = normalizeCnpj(stored);
     m_registeredIsCpf = documentIsCpf(stored);
     m_registeredIsValidCnpj = isValidCnpj(stored);
@@ -145,11 +138,11 @@ void PixKeyForm::chooseKeyType(const QString &chosen) {
 
 void PixKeyForm::fillKeyFromRegistration() {
     if (type == pix_type_label::cpf && documentIsCpf(document)) {
-        key = applyCpfMask(pixFormDigits(document));
+        key = applyCpfMask(digitsOnly(document));
     } else if (type == pix_type_label::cnpj && isValidCnpj(document)) {
         key = formatCnpjMask(normalizeCnpj(document));
     } else if (type == pix_type_label::celular) {
-        const QString digits = pixFormDigits(contact);
+        const QString digits = digitsOnly(contact);
         if (digits.size() == 10 || digits.size() == 11) key = applyPhoneMask(digits);
     }
 }
@@ -157,7 +150,7 @@ void PixKeyForm::fillKeyFromRegistration() {
 void PixKeyForm::chooseDocumentKind(const QString &kind) {
     documentKind = kind;
     // A company number keeps its letters; a person's number is digits only.
-    document = kind == u"CNPJ" ? formatCnpjMask(document) : applyCpfMask(pixFormDigits(document).left(11));
+    document = kind == u"CNPJ" ? formatCnpjMask(document) : applyCpfMask(digitsOnly(document).left(11));
     errors.document.clear();
 }
 
@@ -217,19 +210,19 @@ bool PixKeyForm::validate() {
             const QString cnpj = normalizeCnpj(document);
             if (!cnpj.isEmpty() && !isValidCnpj(cnpj)) errors.document = QStringLiteral("CNPJ deve ter 14 caracteres válidos");
         } else {
-            const QString cpf = pixFormDigits(document);
+            const QString cpf = digitsOnly(document);
             if (!cpf.isEmpty() && cpf.size() != 11) errors.document = QStringLiteral("CPF deve ter 11 digitos");
         }
         if (bank.trimmed().isEmpty()) errors.bank = QStringLiteral("Informe o banco");
-        if (pixFormDigits(agency).isEmpty()) errors.agency = QStringLiteral("Informe a agencia");
-        if (pixFormDigits(account).size() < 2) errors.account = QStringLiteral("Informe a conta");
+        if (digitsOnly(agency).isEmpty()) errors.agency = QStringLiteral("Informe a agencia");
+        if (digitsOnly(account).size() < 2) errors.account = QStringLiteral("Informe a conta");
     } else {
         const QString trimmed = key.trimmed();
         if (const std::optional<QString> message = validatePixKey(trimmed, type)) errors.key = *message;
         if (type == pix_type_label::cpf) {
             if (m_registeredIsValidCnpj) {
                 errors.key = QStringLiteral("Cadastro com CNPJ não aceita chave PIX por CPF");
-            } else if (m_registeredIsCpf && m_registeredDigits != pixFormDigits(trimmed)) {
+            } else if (m_registeredIsCpf && m_registeredDigits != digitsOnly(trimmed)) {
                 errors.key = QStringLiteral("O CPF da chave PIX deve ser igual ao CPF do cadastro");
             }
         } else if (type == pix_type_label::cnpj) {
@@ -264,7 +257,7 @@ PixInfo PixKeyForm::confirmedRecord() const {
     out.key = type == pix_type_label::conta ? pix_type_label::conta : key.trimmed();
     out.phone = contact.trimmed();
     if (type == pix_type_label::conta) {
-        out.cpfCnpj = documentKind == u"CNPJ" ? normalizeCnpj(document) : pixFormDigits(document);
+        out.cpfCnpj = documentKind == u"CNPJ" ? normalizeCnpj(document) : digitsOnly(document);
         const QString b = bank.trimmed();
         if (!b.isEmpty()) out.bankName = b;
         out.agency = agency.trimmed();

@@ -1,5 +1,7 @@
 #include "presentation/features/sales/purchase/finalize/state/purchase_saved_pix_search.h"
 
+#include "core/utils/number_text.h"
+
 #include <QHash>
 
 namespace qv {
@@ -78,14 +80,6 @@ QString normalizeSearchCompact(const QString &text) {
     return out;
 }
 
-QString normalizeSearchDigits(const QString &text) {
-    QString out;
-    for (const QChar c : text) {
-        if (c >= u'0' && c <= u'9') out.append(c);
-    }
-    return out;
-}
-
 SavedPixRow prepareSavedPixRow(const QJsonObject &map) {
     SavedPixRow row;
     row.map = map;
@@ -102,15 +96,15 @@ SavedPixRow prepareSavedPixRow(const QJsonObject &map) {
         row.texts[i] = normalizeSearchText(raw[i]);
         row.compacts[i] = normalizeSearchCompact(raw[i]);
     }
-    row.digits = {normalizeSearchDigits(key), normalizeSearchDigits(document), normalizeSearchDigits(phone),
-                  normalizeSearchDigits(agency), normalizeSearchDigits(account)};
+    row.digits = {digitsOnly(key), digitsOnly(document), digitsOnly(phone),
+                  digitsOnly(agency), digitsOnly(account)};
     return row;
 }
 
 bool savedRowMatchesQuery(const SavedPixRow &row, const QString &query) {
     const QString t = normalizeSearchText(query);
     const QString c = normalizeSearchCompact(query);
-    const QString d = normalizeSearchDigits(query);
+    const QString d = digitsOnly(query);
     if (t.isEmpty() && c.isEmpty() && d.isEmpty()) return true;
     if (!t.isEmpty()) {
         for (const QString &text : row.texts) {

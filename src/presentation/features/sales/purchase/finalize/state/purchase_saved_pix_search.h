@@ -35,8 +35,6 @@ SavedPixSearchTexts savedPixSearchTexts(SavedPixSearchMode mode);
 QString normalizeSearchText(const QString &text);
 // normalizeSearchText keeping only a-z and 0-9.
 QString normalizeSearchCompact(const QString &text);
-// The digits of the text as given.
-QString normalizeSearchDigits(const QString &text);
 
 // A saved row with its search forms worked out.
 struct SavedPixRow {

@@ -3,15 +3,16 @@
 #include "core/errors/user_facing_exception.h"
 #include "core/logging/logger.h"
 #include "core/state/app_scope.h"
+#include "core/utils/number_text.h"
 #include "core/utils/user_facing_error.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/receipts/view/coupon_receipt_preview_screen.h"
-#include "presentation/features/sales/purchase/finalize/widgets/purchase_payee_key_actions.h"
+#include "presentation/features/sales/controller/sales_coupon_extras.h"
 #include "presentation/features/sales/purchase/finalize/state/purchase_coupon_builder.h"
 #include "presentation/features/sales/purchase/finalize/widgets/purchase_finalize_dialog_hook.h"
+#include "presentation/features/sales/purchase/finalize/widgets/purchase_payee_key_actions.h"
 #include "presentation/features/sales/purchase/widgets/purchase_payment_preselection.h"
 #include "presentation/features/sales/state/sales_state.h"
-#include "presentation/features/sales/controller/sales_coupon_extras.h"
 #include "presentation/features/sales/widgets/sales_line_rows.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "utils/preferences/coupon_preferences.h"
@@ -35,16 +36,6 @@ namespace {
 const Logger &flowLog() {
     static const Logger logger(u"PurchaseFinalize"_s);
     return logger;
-}
-
-QString digitsOf(const std::optional<QString> &text) {
-    QString digits;
-    for (const QChar c : text.value_or(QString())) {
-        if (c >= u'0' && c <= u'9') {
-            digits.append(c);
-        }
-    }
-    return digits;
 }
 
 QCoro::Task<> pause(int ms) {
@@ -361,9 +352,9 @@ SalesController::PurchaseFinalization purchaseFinalizationFor(const std::optiona
     const PixInfo &payee = *choice.payee;
     const bool account = payee.type == pix_type_label::conta;
     const bool randomKey = payee.type == pix_type_label::aleatoria;
-    input.bankAccount = digitsOf(payee.account);
+    input.bankAccount = digitsOnly(payee.account.value_or(QString()));
     input.bankAccountType = payee.accountType.value_or(QString());
-    input.bankAgency = digitsOf(payee.agency);
+    input.bankAgency = digitsOnly(payee.agency.value_or(QString()));
     input.bankCode = payee.bankCode.value_or(QString());
     input.bankContact = account ? payee.phone.value_or(QString()) : QString();
     input.bankName = payee.bankName.value_or(QString());

@@ -1,5 +1,7 @@
 #include "presentation/features/sales/purchase/finalize/state/purchase_saved_pix_search.h"
 
+#include "core/utils/number_text.h"
+
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
@@ -22,7 +24,7 @@ QList<SavedPixRow> savedSearchPrepared(const QList<QJsonObject> &maps) {
 TEST(PurchaseSavedPixSearchTest, SearchFormsFoldCaseAccentsAndMasks) {
     EXPECT_EQ(normalizeSearchText(u"  JOSÉ   da\tConceição  "_s), u"jose da conceicao"_s);
     EXPECT_EQ(normalizeSearchCompact(u"Ana-Maria, Ltda."_s), u"anamarialtda"_s);
-    EXPECT_EQ(normalizeSearchDigits(u"123.456.789-09"_s), u"12345678909"_s);
+    EXPECT_EQ(digitsOnly(u"123.456.789-09"_s), u"12345678909"_s);
 
     const QJsonObject row = savedSearchObj(R"({"id": 3, "nome_completo": "Jose da Conceicao", "chave_pix": "12345678909",
                                     "tipo_chave_pix": "cpf", "cpf_cnpj": "12345678909", "telefone": "11987654321"})");
