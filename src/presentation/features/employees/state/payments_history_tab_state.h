@@ -90,7 +90,7 @@ struct PaymentEditFields {
 
 // The change to send, or none when the amount is not above 0 (typed amounts
 // are read as everywhere: "1.500" is 1500, "1500,5" is 1500.5) or there is no
-// date. The type is the one chosen, or the trimmed specification with none
+// date. The type is the one chosen, or the trimmed "Especifique" text with none
 // chosen or "Outros"; blank texts are not sent; the user is `login`, "api"
 // when blank.
 std::optional<SalesLocalDataSource::EmployeePaymentChange> paymentEditChange(const PaymentEditFields &fields,

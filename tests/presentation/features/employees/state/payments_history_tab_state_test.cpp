@@ -89,13 +89,13 @@ TEST(PaymentsHistoryTabState, TheChangeSentTakesTypeNoteAndUser) {
         {"chosen type, no note",
          {.valor = u"10"_s, .data = quando, .tipo = u"Bônus"_s, .especifique = u"ignorado"_s, .observacao = u"  "_s},
          u"caixa1"_s, u"Bônus"_s, std::nullopt, u"caixa1"_s},
-        {"others takes the specification",
+        {"others takes the typed type",
          {.valor = u"10"_s, .data = quando, .tipo = u"Outros"_s, .especifique = u" Vale gás "_s,
           .observacao = u" troco "_s},
          u""_s, u"Vale gás"_s, u"troco"_s, u"api"_s},
-        {"nothing chosen, blank specification",
+        {"nothing chosen, blank typed type",
          {.valor = u"10"_s, .data = quando, .especifique = u" "_s}, u" "_s, std::nullopt, std::nullopt, u"api"_s},
-        {"nothing chosen takes the specification",
+        {"nothing chosen takes the typed type",
          {.valor = u"10"_s, .data = quando, .especifique = u"Extra"_s}, u"rh"_s, u"Extra"_s, std::nullopt, u"rh"_s},
     };
     for (const Case &c : casos) {
