@@ -77,7 +77,26 @@ int PagamentoRegraPeriodo::diaSemanaVencimento() const {
 }
 
 std::optional<QDate> dataIsoNoInicio(const QString &texto) {
-    const QDate data = QDate::fromString(texto.left(10), Qt::ISODate);
+    if (texto.size() < 10) {
+        return std::nullopt;
+    }
+    int campos[3] = {0, 0, 0};
+    int campo = 0;
+    for (int i = 0; i < 10; ++i) {
+        const QChar c = texto.at(i);
+        if (i == 4 || i == 7) {
+            if (c != QLatin1Char('-')) {
+                return std::nullopt;
+            }
+            ++campo;
+            continue;
+        }
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+            return std::nullopt;
+        }
+        campos[campo] = campos[campo] * 10 + (c.unicode() - '0');
+    }
+    const QDate data(campos[0], campos[1], campos[2]);
     if (!data.isValid()) {
         return std::nullopt;
     }
