@@ -91,6 +91,10 @@ protected:
         serveDesk(false);
         service.on("GET", kTabMovements, FakeReply::json(QJsonArray{}));
         service.on("GET", kTabHistory, FakeReply::json(QJsonArray{}));
+        // The screen's receivables tab loads too (once more after its search
+        // settles); unserved, its late refusal could replace the message a
+        // test waits for.
+        service.on("GET", u"/api/caixa/recebimentos"_s, FakeReply::json(QJsonObject{{"items", QJsonArray{}}}));
     }
 
     void TearDown() override {
