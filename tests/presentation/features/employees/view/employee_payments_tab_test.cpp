@@ -14,6 +14,7 @@
 #include "core/utils/money_cents.h"
 #include "presentation/features/employees/controller/employees_controller.h"
 #include "presentation/features/employees/state/employee_pay_rule.h"
+#include "presentation/features/employees/state/employee_payment_suggestion.h"
 #include "presentation/features/employees/state/employee_payments_tab_rules.h"
 #include "presentation/features/employees/state/payments_history_tab_state.h"
 #include "presentation/features/employees/view/employee_payments_tab.h"
@@ -26,6 +27,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPointer>
@@ -400,4 +402,37 @@ TEST_F(EmployeePaymentsTabTest, SalaryBaseSaveAndItsFailures) {
     ASSERT_TRUE(salvar(u"3200"_s));
     ASSERT_TRUE(waitForSnack(pay_rule::kSalvoComPrevisao));
     EXPECT_TRUE(yard->rules.contains(7));
+}
+
+// The time clock's suggestion, taken, opens the add-payment dialog with the
+// employee's name, the amount and today.
+TEST_F(EmployeePaymentsTabTest, TakingTheSuggestionOpensTheFilledInPayment) {
+    yard->rules.insert(7, QJsonObject{{u"periodicidade"_s, u"semanal"_s},
+                                      {u"tipo_remuneracao"_s, u"diaria"_s},
+                                      {u"salario_base"_s, 120},
+                                      {u"dia_semana_pagamento"_s, 1}});
+    service.on(u"GET"_s, u"/api/ponto/jornada"_s, FakeReply::json(QJsonObject{}, 404));
+    service.on(u"GET"_s, u"/api/ponto/escala"_s, FakeReply::json(QJsonObject{}, 404));
+    QJsonArray batidas;
+    for (const QString &hora : {u"08:00"_s, u"12:00"_s, u"13:00"_s, u"18:00"_s}) {
+        batidas.append(QJsonObject{{u"data_hora"_s, u"2025-03-10 "_s + hora + u":00"_s}});
+    }
+    service.on(u"GET"_s, u"/api/ponto/registros"_s, FakeReply::json(QJsonObject{{u"items"_s, batidas}}));
+    Employee diarista = ana();
+    diarista.salarioBase = 120;
+    ASSERT_TRUE(open(diarista));
+    ASSERT_TRUE(waitUntil([this] { return service.count(u"GET"_s, u"/api/employees/7/regra-pagamento"_s) >= 1; }));
+    pumpEvents();
+
+    clickThroughWindow(shown<QAbstractButton>(u"employeePaymentsSugerir"_s));
+    QuarvDialogRoute *sugestao = waitForRoute(EmployeePaymentSuggestionTexts::kUsar);
+    ASSERT_TRUE(sugestao);
+    clickThroughWindow(findButton(sugestao, EmployeePaymentSuggestionTexts::kUsar));
+    QuarvDialogRoute *route = waitForRoute(EmployeeAddPaymentTexts::kAdicionar);
+    ASSERT_TRUE(route);
+    auto *dialog = route->findChild<EmployeeAddPaymentDialog *>();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(routeShows(route, EmployeeAddPaymentTexts::kTitulo + u"Ana Souza"_s));
+    EXPECT_EQ(dialog->findChild<FormTextField *>(u"employeeAddPaymentValor"_s)->text(), u"120.00"_s);
+    EXPECT_EQ(dialog->date(), QDate(2025, 3, 10));
 }
