@@ -94,7 +94,9 @@ QColor tabAdvanceColor() {
 
 struct EmployeePaymentsTabPrivate {
     EmployeePaymentsTab *q;
-    EmployeesController &controller;
+    // The session's controller: gone after a logout, when nothing is asked of it.
+    QPointer<EmployeesController> controller;
+    SalesLocalDataSource source;
     Employee employee;
     qint64 codigo = 0;
     QString status;
@@ -127,14 +129,15 @@ struct EmployeePaymentsTabPrivate {
 
     EmployeePaymentsTabPrivate(EmployeePaymentsTab *tab, EmployeesController &ctrl, const Employee &emp)
         : q(tab),
-          controller(ctrl),
+          controller(&ctrl),
+          source(ctrl.dataSource()),
           employee(emp),
           codigo(emp.codigo.value_or(0)),
           status(emp.statusOrAtivo()),
           rule(EmployeePayRule::forEmployee(emp)) {}
 
     bool ativo() const { return status == TabTexts::kAtivo; }
-    SalesLocalDataSource client() const { return controller.dataSource(); }
+    SalesLocalDataSource client() const { return source; }
 
     void build();
     QWidget *buildButtons(QWidget *parent);
@@ -443,7 +446,12 @@ QCoro::Task<> EmployeePaymentsTabPrivate::loadPayments() {
     const quint64 generation = ++paymentsGeneration;
     loading = true;
     render();
-    auto fetching = controller.fetchPaymentsFor(codigo);
+    if (!controller) {
+        loading = false;
+        render();
+        co_return;
+    }
+    auto fetching = controller->fetchPaymentsFor(codigo);
     const std::optional<QList<QJsonObject>> fetched = co_await guarded(q, std::move(fetching));
     // A later reload's answer is the one that counts.
     if (!fetched || generation != paymentsGeneration) {
@@ -497,7 +505,10 @@ QCoro::Task<> EmployeePaymentsTabPrivate::registrar() {
 }
 
 QCoro::Task<> EmployeePaymentsTabPrivate::openAddPayment(EmployeeAddPaymentRequest request) {
-    auto registering = registrarPagamentoColaborador(q, controller, std::move(request));
+    if (!controller) {
+        co_return;
+    }
+    auto registering = registrarPagamentoColaborador(q, *controller, std::move(request));
     const std::optional<bool> registered = co_await guarded(q, std::move(registering));
     if (!registered || !*registered) {
         co_return;

@@ -94,7 +94,7 @@ EmployeeAddPaymentDialog::EmployeeAddPaymentDialog(EmployeesController &controll
                        .maxWidth = 480,
                        .fitContent = true},
                       parent),
-      m_controller(controller),
+      m_controller(&controller),
       m_request(std::move(request)),
       m_data(m_request.dataVencimento) {
     slot->dialog = this;
@@ -200,9 +200,13 @@ QCoro::Task<> EmployeeAddPaymentDialog::add() {
         m_idempotencyKey = IdempotencyKey::create();
     }
     const QPointer<EmployeeAddPaymentDialog> self(this);
+    if (!m_controller) {
+        QuarvFeedback::showErrorSnack(this, AddTexts::kFalha, kPaymentsHistorySnack);
+        co_return;
+    }
     m_saving = true;
     Q_EMIT savingChanged(true);
-    auto adding = m_controller.addPayment(m_request.codigo, QDateTime(*m_data, QTime(0, 0)),
+    auto adding = m_controller->addPayment(m_request.codigo, QDateTime(*m_data, QTime(0, 0)),
                                           addTrimmedOrNone(m_observacao->text()), tipo, login, valor,
                                           m_request.lembreteId, m_idempotencyKey);
     const bool added = co_await std::move(adding);

@@ -3,6 +3,7 @@
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
 
 #include <QDate>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -82,7 +83,8 @@ private:
     void renderDate();
     void renderType();
 
-    EmployeesController &m_controller;
+    // The session's controller; a logout while the dialog is open ends it.
+    QPointer<EmployeesController> m_controller;
     EmployeeAddPaymentRequest m_request;
     std::optional<QDate> m_data;
     std::optional<QString> m_idempotencyKey;
