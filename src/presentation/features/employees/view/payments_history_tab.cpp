@@ -4,12 +4,10 @@
 #include "core/async/spawn.h"
 #include "core/clock/clock.h"
 #include "core_ui/theme/app_colors.h"
-#include "presentation/features/employees/widgets/employee_payment_edit_dialog.h"
+#include "presentation/features/employees/widgets/employee_payment_menu.h"
 #include "presentation/features/employees/widgets/payments_history_list.h"
 #include "presentation/widgets/dialog/quarv_action_menu.h"
 #include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
-#include "presentation/widgets/dialog/quarv_feedback.h"
-#include "presentation/widgets/dialog/quarv_message_dialog.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
 
 #include <QApplication>
@@ -33,8 +31,6 @@ namespace {
 using Texts = PaymentsHistoryTexts;
 
 constexpr int kLongPressMs = 500;
-const QString kMenuEdit = u"edit"_s;
-const QString kMenuDelete = u"delete"_s;
 
 enum Page { kLoading = 0, kEmpty = 1, kList = 2 };
 
@@ -159,58 +155,14 @@ QCoro::Task<> PaymentsHistoryTab::showPaymentMenu(int row) {
         co_return;
     }
     const EmployeePaymentEntry entry = *held;
-    const QList<QuarvActionMenuItem> items{
-        {kMenuEdit, Texts::kEditar, QuarvIcon(QuarvGlyph::edit), false},
-        {kMenuDelete, Texts::kExcluir, QuarvIcon(QuarvGlyph::deleteOutline), true},
-    };
     QuarvActionMenuOptions options;
     options.icon = QuarvIcon(QuarvGlyph::wallet);
     options.message = paymentsHistoryTitle(entry);
-    auto asking = showQuarvActionMenu(this, items, Texts::kMenuTitulo, options);
-    const std::optional<std::optional<QString>> chosen = co_await guarded(this, std::move(asking));
-    if (!chosen || !*chosen) {
-        co_return;
-    }
-    if (**chosen == kMenuEdit) {
-        if (!entry.hasPaymentId()) {
-            co_await sayUnavailable(Texts::kSemIdEdicao);
-            co_return;
-        }
-        co_await editPayment(entry);
-    } else if (**chosen == kMenuDelete) {
-        if (!entry.hasPaymentId()) {
-            co_await sayUnavailable(Texts::kSemIdExclusao);
-            co_return;
-        }
-        co_await deletePayment(entry);
-    }
-}
-
-QCoro::Task<> PaymentsHistoryTab::sayUnavailable(QString message) {
-    auto saying = showQuarvMessage(this, Texts::kIndisponivel, QuarvDialogType::warning, std::move(message),
-                                   {{.label = Texts::kOk, .value = true, .primary = true}});
-    co_await guarded(this, std::move(saying));
-}
-
-QCoro::Task<> PaymentsHistoryTab::editPayment(EmployeePaymentEntry entry) {
-    auto editing = editEmployeePaymentEntry(this, m_client, std::move(entry));
-    const std::optional<bool> saved = co_await guarded(this, std::move(editing));
-    if (saved && *saved) {
+    auto running = runEmployeePaymentMenu(this, m_client, entry, options);
+    const std::optional<bool> changed = co_await guarded(this, std::move(running));
+    if (changed && *changed) {
         reload();
     }
-}
-
-QCoro::Task<> PaymentsHistoryTab::deletePayment(EmployeePaymentEntry entry) {
-    auto deleting = m_client.deleteEmployeePayment(entry.employeeCode(), entry.paymentId);
-    const std::optional<bool> deleted = co_await guarded(this, std::move(deleting));
-    if (!deleted) {
-        co_return;
-    }
-    if (*deleted) {
-        reload();
-        co_return;
-    }
-    QuarvFeedback::showErrorSnack(this, Texts::kFalhaExcluir, kPaymentsHistorySnack);
 }
 
 bool PaymentsHistoryTab::eventFilter(QObject *watched, QEvent *event) {

@@ -52,9 +52,6 @@ protected:
 private:
     void setState(PaymentsHistoryTabState state, bool entriesArrived = false);
     void render();
-    QCoro::Task<> editPayment(EmployeePaymentEntry entry);
-    QCoro::Task<> deletePayment(EmployeePaymentEntry entry);
-    QCoro::Task<> sayUnavailable(QString message);
 
     SalesLocalDataSource m_client;
     PaymentsHistoryTabState m_state;

@@ -8,6 +8,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
 
 class QComboBox;
@@ -22,6 +23,22 @@ struct EmployeeAddPaymentSlot;
 // What opens the add-payment dialog: the employee, and what a suggestion or a
 // reminder fills in. `tiposDoLembrete` offers a reminder's two types
 // ("Salário", sent as "salario", and "Pagamento") in place of the four.
+struct EmployeeAddPaymentTexts {
+    static inline const QString kTitulo = QStringLiteral("Registrar pagamento — ");
+    static inline const QString kAdicionar = QStringLiteral("Adicionar");
+    static inline const QString kFalha = QStringLiteral("Falha ao registrar pagamento");
+    static inline const QString kRegistrado = QStringLiteral("Pagamento registrado");
+    static inline const QString kSemData = QStringLiteral("-");
+};
+
+// The types offered, as shown and as sent: the four of a payment ("Outros"
+// sends the "Especifique" text), or a reminder's two.
+struct EmployeePaymentTypeChoice {
+    QString label;
+    QString value;
+};
+QList<EmployeePaymentTypeChoice> employeeAddPaymentTypes(bool tiposDoLembrete);
+
 struct EmployeeAddPaymentRequest {
     qint64 codigo = 0;
     QString nome;
@@ -42,6 +59,9 @@ class EmployeeAddPaymentDialog : public QuarvFormDialog {
 public:
     EmployeeAddPaymentDialog(EmployeesController &controller, EmployeeAddPaymentRequest request,
                              QWidget *parent = nullptr);
+
+    // The amount as the field shows it at the start: two decimals and a dot.
+    static QString valorInicial(std::optional<double> valor);
 
     bool isSaving() const { return m_saving; }
     std::optional<QDate> date() const { return m_data; }

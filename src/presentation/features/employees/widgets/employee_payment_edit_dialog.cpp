@@ -119,6 +119,8 @@ QWidget *EmployeePaymentEditDialog::buildForm() {
     return form;
 }
 
+void EmployeePaymentEditDialog::setObservacao(const QString &observacao) { m_observacao->setText(observacao); }
+
 void EmployeePaymentEditDialog::renderDate() { m_dataButton->setText(paymentsHistoryDateText(m_data)); }
 
 void EmployeePaymentEditDialog::renderType() {
@@ -183,8 +185,10 @@ QCoro::Task<> EmployeePaymentEditDialog::save() {
     QuarvFeedback::showErrorSnack(self, Texts::kFalhaSalvar, kPaymentsHistorySnack);
 }
 
-QCoro::Task<bool> editEmployeePaymentEntry(QWidget *context, SalesLocalDataSource client, EmployeePaymentEntry entry) {
+QCoro::Task<bool> editEmployeePaymentEntry(QWidget *context, SalesLocalDataSource client, EmployeePaymentEntry entry,
+                                           QString observacao) {
     auto *dialog = new EmployeePaymentEditDialog(std::move(client), std::move(entry), context);
+    dialog->setObservacao(observacao);
     const std::optional<QVariant> result =
         co_await showQuarvDialogRoute(context, dialog, {.barrierDismissible = false, .useRootNavigator = true});
     co_return quarvValueAs<bool>(result).value_or(false);

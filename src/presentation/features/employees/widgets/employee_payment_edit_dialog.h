@@ -30,6 +30,9 @@ class EmployeePaymentEditDialog : public QuarvFormDialog {
 public:
     EmployeePaymentEditDialog(SalesLocalDataSource client, EmployeePaymentEntry entry, QWidget *parent = nullptr);
 
+    // The note the dialog starts with (a payment's "observacao").
+    void setObservacao(const QString &observacao);
+
     PaymentEditFields fields() const;
     bool isSaving() const { return m_saving; }
     std::optional<QDateTime> dateTime() const { return m_data; }
@@ -61,7 +64,9 @@ private:
 };
 
 // Opens the edit dialog over the root window (a tap outside does not close
-// it): true once the change was saved, false otherwise.
-QCoro::Task<bool> editEmployeePaymentEntry(QWidget *context, SalesLocalDataSource client, EmployeePaymentEntry entry);
+// it), starting with `observacao` as the note: true once the change was saved,
+// false otherwise.
+QCoro::Task<bool> editEmployeePaymentEntry(QWidget *context, SalesLocalDataSource client, EmployeePaymentEntry entry,
+                                           QString observacao = {});
 
 }  // namespace qv
