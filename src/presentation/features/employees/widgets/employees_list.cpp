@@ -27,69 +27,66 @@ QFont rowTitleFont(const QFont &base) {
 
 EmployeesListModel::EmployeesListModel(QObject *parent) : QAbstractListModel(parent) {}
 
-EmployeesListModel::Row EmployeesListModel::rowOf(const Employee &employee) {
-    return {employee, employeeAvatarLetter(employee), employeeListSubtitle(employee),
-            employeeNextPaymentText(employee)};
+EmployeesListModel::RowTexts EmployeesListModel::textsOf(const Employee &employee) {
+    return {employeeAvatarLetter(employee), employeeListSubtitle(employee), employeeNextPaymentText(employee)};
 }
 
 void EmployeesListModel::setEmployees(const QList<Employee> &employees) {
-    const qsizetype kept = m_rows.size();
-    const bool appended =
-        kept > 0 && employees.size() > kept &&
-        std::equal(m_rows.cbegin(), m_rows.cend(), employees.cbegin(),
-                   [](const Row &row, const Employee &employee) { return row.employee == employee; });
-    if (appended) {
+    const qsizetype kept = m_employees.size();
+    if (employees.size() >= kept && (employees.constData() == m_employees.constData() ||
+                                     std::equal(m_employees.cbegin(), m_employees.cend(), employees.cbegin()))) {
+        if (employees.size() == kept) {
+            m_employees = employees;
+            return;
+        }
         beginInsertRows({}, static_cast<int>(kept), static_cast<int>(employees.size() - 1));
-        m_rows.reserve(employees.size());
+        m_employees = employees;
         for (qsizetype i = kept; i < employees.size(); ++i) {
-            m_rows.append(rowOf(employees.at(i)));
+            m_texts.append(textsOf(employees.at(i)));
         }
         endInsertRows();
         return;
     }
-    if (employees.size() == kept &&
-        std::equal(m_rows.cbegin(), m_rows.cend(), employees.cbegin(),
-                   [](const Row &row, const Employee &employee) { return row.employee == employee; })) {
-        return;
-    }
-    QList<Row> rows;
-    rows.reserve(employees.size());
+    QList<RowTexts> texts;
+    texts.reserve(employees.size());
     for (const Employee &employee : employees) {
-        rows.append(rowOf(employee));
+        texts.append(textsOf(employee));
     }
     beginResetModel();
-    m_rows = std::move(rows);
+    m_employees = employees;
+    m_texts = std::move(texts);
     endResetModel();
 }
 
 const Employee *EmployeesListModel::employeeAt(int row) const {
-    if (row < 0 || row >= m_rows.size()) {
+    if (row < 0 || row >= m_employees.size()) {
         return nullptr;
     }
-    return &m_rows.at(row).employee;
+    return &m_employees.at(row);
 }
 
 int EmployeesListModel::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_employees.size());
 }
 
 QVariant EmployeesListModel::data(const QModelIndex &index, int role) const {
-    if (!index.isValid() || index.row() >= m_rows.size()) {
+    if (!index.isValid() || index.row() >= m_employees.size()) {
         return {};
     }
-    const Row &row = m_rows.at(index.row());
+    const Employee &employee = m_employees.at(index.row());
+    const RowTexts &texts = m_texts.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case TitleRole:
-        return row.employee.nome;
+        return employee.nome;
     case AvatarRole:
-        return row.avatar;
+        return texts.avatar;
     case SubtitleRole:
-        return row.subtitle;
+        return texts.subtitle;
     case ValueRole:
-        return row.value;
+        return texts.value;
     case Qt::AccessibleTextRole:
-        return row.employee.nome + u' ' + row.value;
+        return employee.nome + u' ' + texts.value;
     default:
         return {};
     }

@@ -9,8 +9,9 @@
 namespace qv {
 
 // The listed employees as a list model: one row per employee, its texts made
-// once when the row arrives. A list that only grew at its end (the next page)
-// inserts the new rows and keeps the others; any other change resets.
+// once when the row arrives. The model shares the list it is given (no copy of
+// the records); a list that only grew at its end (the next page) inserts the
+// new rows and keeps the others' texts; any other change resets.
 class EmployeesListModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -25,15 +26,15 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
-    struct Row {
-        Employee employee;
+    struct RowTexts {
         QString avatar;
         QString subtitle;
         QString value;
     };
-    static Row rowOf(const Employee &employee);
+    static RowTexts textsOf(const Employee &employee);
 
-    QList<Row> m_rows;
+    QList<Employee> m_employees;
+    QList<RowTexts> m_texts;
 };
 
 // An employee's row: the initial in a disc, the name over the subtitle, the
