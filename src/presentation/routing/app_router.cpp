@@ -13,6 +13,7 @@
 #include "presentation/features/auth/view/login_screen.h"
 #include "presentation/features/auth/view/reset_password_screen.h"
 #include "presentation/features/clients/view/clients_screen.h"
+#include "presentation/features/employees/view/employees_screen.h"
 #include "presentation/features/inventory/view/inventory_screen.h"
 #include "presentation/features/materials/view/materials_screen.h"
 #include "presentation/features/offline/offline_access_launcher.h"
@@ -218,8 +219,22 @@ QWidget *inventoryPage(SalesShellScreen *window) {
     });
 }
 
+// HR: a payment reminder's link is the router's location when the screen
+// starts; the screen drops it by going to its own plain route.
+QWidget *employeesPage(Router *router) {
+    const QPointer<Router> held(router);
+    EmployeesScreenArgs args;
+    args.currentLocation = [held] { return held ? held->currentLocation() : QString(); };
+    args.go = [held](const QString &location) {
+        if (held) {
+            held->go(location);
+        }
+    };
+    return new EmployeesScreen(AppScope::root(), std::move(args));
+}
+
 // What the operation window hosts of other features, as far as they exist: the
-// settings, the administration, the materials, the clients, the stock, the
+// settings, the administration, the materials, the clients, the stock, HR, the
 // scale house and the truck weighing; the other views show their "not
 // available" page until their screens are built.
 SalesShellScreen::Content salesWindowContent(Router *router, QPointer<AuthController> auth) {
@@ -229,7 +244,7 @@ SalesShellScreen::Content salesWindowContent(Router *router, QPointer<AuthContro
     AppScope::root().get<CounterpartyRegistrationPage>().factory = []() -> QWidget * {
         return new ClientsScreen(AppScope::root(), ClientsScreenArgs{.onClose = {}, .registrationOnly = true});
     };
-    content.view = [auth](SalesView view, SalesShellScreen *window) -> QWidget * {
+    content.view = [auth, router](SalesView view, SalesShellScreen *window) -> QWidget * {
         switch (view) {
         case SalesView::orders:
             return ordersPage(window);
@@ -247,6 +262,8 @@ SalesShellScreen::Content salesWindowContent(Router *router, QPointer<AuthContro
             return clientsPage(window);
         case SalesView::inventory:
             return inventoryPage(window);
+        case SalesView::employees:
+            return employeesPage(router);
         default:
             return nullptr;
         }

@@ -11,6 +11,7 @@
 #include "core/state/app_scope.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/orders/view/orders_screen.h"
+#include "presentation/features/employees/view/employees_screen.h"
 #include "presentation/features/inventory/view/inventory_screen.h"
 #include "presentation/features/inventory/view/inventory_stock_tab.h"
 #include "presentation/features/inventory/widgets/inventory_list_panel.h"
@@ -599,6 +600,34 @@ TEST_F(AppRouterTest, TheOperationWindowsStockViewIsTheStockScreenReachedFromIts
     r.go(u"/sales/inventory"_s);
     settle();
     EXPECT_TRUE(waitUntil([&r] { return r.currentPage()->findChild<InventoryScreen *>() != nullptr; }));
+}
+
+// HR in the operation window: a reminder's link opens its payment once, and
+// the location drops the query.
+TEST_F(AppRouterTest, TheOperationWindowsEmployeesViewIsTheHrScreenThatActsOnAReminderLinkOnce) {
+    permissionServiceProvider().setFromLogin(true, {}, true, u"master"_s);
+    setSession(session(AuthStatus::authenticated, user(u"master"_s)));
+    backend.on(kGet, u"/api/employees"_s,
+               FakeReply::json(QJsonArray{QJsonObject{{"codigo", 7}, {"nome", "Ana Souza"}, {"ativo", true}}}));
+    backend.on(kGet, u"/api/employees/reminders"_s, FakeReply::json(QJsonObject{{"count", 0}, {"reminders", QJsonArray{}}}));
+    settle();
+    Router &r = router();
+    r.go(u"/sales/employees?open_payment_for=7&lembrete_id=3&valor_previsto=10&data_vencimento=2025-03-05"_s);
+    settle();
+    ASSERT_TRUE(waitUntil([&r] { return r.currentPage() && r.currentPage()->findChild<EmployeesScreen *>(); }));
+    EmployeesScreen *screen = r.currentPage()->findChild<EmployeesScreen *>();
+    for (const FeatureUnavailablePage *page : r.currentPage()->findChildren<FeatureUnavailablePage *>()) {
+        EXPECT_NE(page->featureTitle(), u"RH"_s) << "the placeholder is gone";
+    }
+    QPointer<QuarvDialogRoute> payment = waitForRoute(u"Registrar pagamento — Ana Souza"_s);
+    ASSERT_TRUE(payment);
+    EXPECT_EQ(r.currentLocation(), u"/sales/employees"_s);
+    EXPECT_FALSE(screen->titleBar()->isVisible()) << "inside the shell the tabs are the first row";
+    EXPECT_TRUE(screen->tabBar()->isVisible());
+    payment->closeWith(std::nullopt);
+    ASSERT_TRUE(waitUntil([&payment] { return !payment || !payment->isVisible(); }));
+    pumpEvents(200ms);
+    EXPECT_TRUE(visibleRoutes().isEmpty()) << "the link is acted on once";
 }
 
 TEST_F(AppRouterTest, TheScaleHouseViewHoldsItsSectionWhichOpensTheUsersOperation) {

@@ -43,40 +43,40 @@ EmployeesController::EmployeesController(SalesLocalDataSource client) : m_client
 
 QList<Employee> EmployeesController::mergeAndFilter(const QList<Employee> &combined, const std::optional<QString> &q) {
     using namespace employees_list;
-    QList<Employee> byCode;
-    byCode.reserve(combined.size());
+    // Positions into `combined` until the end, so that each kept record is
+    // copied once: a page lands on a list of thousands within a frame.
+    QList<qsizetype> people;
+    people.reserve(combined.size());
     QSet<qint64> codes;
     codes.reserve(combined.size());
-    for (const Employee &e : combined) {
+    QHash<QString, qsizetype> placeOf;
+    placeOf.reserve(combined.size());
+    for (qsizetype i = 0; i < combined.size(); ++i) {
+        const Employee &e = combined.at(i);
         if (!e.codigo || codes.contains(*e.codigo)) {
             continue;
         }
         codes.insert(*e.codigo);
-        byCode.append(e);
-    }
-
-    QList<Employee> people;
-    people.reserve(byCode.size());
-    QHash<QString, qsizetype> placeOf;
-    placeOf.reserve(byCode.size());
-    for (const Employee &e : byCode) {
         const QString key = personKey(e);
         const auto found = placeOf.constFind(key);
         if (found == placeOf.cend()) {
             placeOf.insert(key, people.size());
-            people.append(e);
-        } else if (*e.codigo < *people.at(*found).codigo) {
-            people[*found] = e;
+            people.append(i);
+        } else if (*e.codigo < *combined.at(people.at(*found)).codigo) {
+            people[*found] = i;
         }
     }
 
     const QString needle = q ? q->trimmed().toLower() : QString();
-    if (needle.isEmpty()) {
-        return people;
+    if (needle.isEmpty() && people.size() == combined.size()) {
+        // Nothing dropped, folded or filtered out: the list itself, shared.
+        return combined;
     }
     QList<Employee> shown;
-    for (const Employee &e : people) {
-        if (matchesQuery(e, needle)) {
+    shown.reserve(people.size());
+    for (const qsizetype i : std::as_const(people)) {
+        const Employee &e = combined.at(i);
+        if (needle.isEmpty() || matchesQuery(e, needle)) {
             shown.append(e);
         }
     }
