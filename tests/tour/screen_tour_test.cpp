@@ -14,6 +14,8 @@
 #include "quarv_dialog_test_helpers.h"
 #include "screen_checks.h"
 #include "seeded_yard.h"
+#include "seeded_yard_employee_forecast.h"
+#include "seeded_yard_employees.h"
 #include "time_scale.h"
 #include "widget_helpers.h"
 
@@ -312,6 +314,8 @@ protected:
 
 TEST_F(ScreenTour, EveryDrawerEntryAndItsTabsAfterALoginByKeys) {
     SeededYard::seed(service);
+    const auto employees = seedYardEmployees(service);
+    const auto forecasts = seedYardEmployeeForecasts(service, {7, 9});
     // What the yard does not know, named at the end for whoever extends it.
     QSet<QString> unknown;
     service.setFallback([&unknown](const RecordedRequest &r) {

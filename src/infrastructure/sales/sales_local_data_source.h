@@ -581,6 +581,9 @@ public:
     struct EmployeePaymentChange;
     QCoro::Task<QList<QJsonObject>> fetchEmployees(int limit);
     QCoro::Task<QList<QJsonObject>> fetchEmployees(int limit, FetchEmployeesOptions options);
+    // The same page, or none when the service refused it or its answer is no
+    // list, so a list's owner can tell a failure from an empty page.
+    QCoro::Task<std::optional<QList<QJsonObject>>> fetchEmployeesPage(int limit, FetchEmployeesOptions options);
     QCoro::Task<bool> upsertEmployee(std::optional<qint64> codigo, QVariantMap dados);
     // None when deleted; otherwise the text to show.
     QCoro::Task<std::optional<QString>> deleteEmployee(qint64 codigo);

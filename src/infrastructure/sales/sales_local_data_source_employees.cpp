@@ -168,13 +168,19 @@ QCoro::Task<bool> employeeWrite(HttpClient client, HttpRequest request, const ch
     co_return outcome.response.has_value();
 }
 
-QCoro::Task<QList<QJsonObject>> employeeList(HttpClient client, HttpRequest request, const char *member) {
+// The objects of a status-200 list answer; none, logged, otherwise.
+QCoro::Task<std::optional<QList<QJsonObject>>> employeeListOrNone(HttpClient client, HttpRequest request,
+                                                                  const char *member) {
     const ServiceCallOutcome outcome = co_await callService(std::move(client), std::move(request));
     if (!outcome.answered(200) || !outcome.response->data.isArray()) {
         logQuietFailure(member, outcome);
-        co_return QList<QJsonObject>{};
+        co_return std::nullopt;
     }
     co_return jsonObjects(outcome.response->data);
+}
+
+QCoro::Task<QList<QJsonObject>> employeeList(HttpClient client, HttpRequest request, const char *member) {
+    co_return (co_await employeeListOrNone(std::move(client), std::move(request), member)).value_or(QList<QJsonObject>{});
 }
 
 // The object field of a status-200 answer, or (for an empty field) the whole
@@ -195,7 +201,8 @@ QCoro::Task<std::optional<QJsonObject>> employeeObject(HttpClient client, HttpRe
     co_return std::nullopt;
 }
 
-QCoro::Task<QList<QJsonObject>> readEmployees(HttpClient client, int limit, Sales::FetchEmployeesOptions options) {
+QCoro::Task<std::optional<QList<QJsonObject>>> readEmployees(HttpClient client, int limit,
+                                                             Sales::FetchEmployeesOptions options) {
     HttpRequest request = Sales::buildRequest(QStringLiteral("GET"), kEmployeesPath);
     const QString query = options.query.value_or(QString()).trimmed();
     if (!query.isEmpty()) {
@@ -219,7 +226,7 @@ QCoro::Task<QList<QJsonObject>> readEmployees(HttpClient client, int limit, Sale
     if (options.includeNextPayment) {
         request.addQuery(QStringLiteral("include_next_payment"), QStringLiteral("true"));
     }
-    co_return co_await employeeList(std::move(client), std::move(request), "fetchEmployees");
+    co_return co_await employeeListOrNone(std::move(client), std::move(request), "fetchEmployees");
 }
 
 QCoro::Task<std::optional<QString>> removeEmployee(HttpClient client, qint64 codigo) {
@@ -337,6 +344,11 @@ QCoro::Task<QList<QJsonObject>> SalesLocalDataSource::fetchEmployees(int limit) 
 }
 
 QCoro::Task<QList<QJsonObject>> SalesLocalDataSource::fetchEmployees(int limit, FetchEmployeesOptions options) {
+    co_return (co_await readEmployees(client(), limit, std::move(options))).value_or(QList<QJsonObject>{});
+}
+
+QCoro::Task<std::optional<QList<QJsonObject>>> SalesLocalDataSource::fetchEmployeesPage(int limit,
+                                                                                     FetchEmployeesOptions options) {
     return readEmployees(client(), limit, std::move(options));
 }
 

@@ -7,6 +7,8 @@
 // the port can be bound, its web panel on port 80.
 #include "fake_service.h"
 #include "seeded_yard.h"
+#include "seeded_yard_employee_forecast.h"
+#include "seeded_yard_employees.h"
 #include "stand_in_time_clock.h"
 #include "stand_in_time_clock_web.h"
 
@@ -68,6 +70,16 @@ int main(int argc, char **argv) {
     }
     qv::test::FakeService service;
     qv::test::SeededYard::seed(service);
+    // The HR screen's employees, with a payment forecast due yesterday for
+    // the first one, so its reminder shows.
+    const auto employees = qv::test::seedYardEmployees(service);
+    const auto forecasts = qv::test::seedYardEmployeeForecasts(service, {7, 9});
+    const QDate today = QDate::currentDate();
+    forecasts->forecasts.insert(7, QJsonObject{{u"status"_s, u"pendente"_s},
+                                               {u"data_vencimento"_s, today.addDays(-1).toString(Qt::ISODate)},
+                                               {u"valor_previsto"_s, 1850.0},
+                                               {u"periodo_inicio"_s, today.addDays(-31).toString(Qt::ISODate)},
+                                               {u"periodo_fim"_s, today.addDays(-2).toString(Qt::ISODate)}});
     QObject::connect(&service, &qv::test::FakeService::requestReceived, &service, [&] {
         const qv::test::RecordedRequest &last = service.requests().last();
         out << last.method << ' ' << last.path << Qt::endl;

@@ -100,17 +100,21 @@ QCoro::Task<> EmployeesController::loadEmployees(std::optional<QString> q, bool 
     options.includeNextPayment = true;
     // The frame keeps its own client: the read may outlive the controller.
     SalesLocalDataSource client = m_client;
-    QList<QJsonObject> rows;
+    std::optional<QList<QJsonObject>> fetched;
     std::exception_ptr failure;
     try {
-        rows = co_await client.fetchEmployees(kPageSize, std::move(options));
+        fetched = co_await client.fetchEmployeesPage(kPageSize, std::move(options));
     } catch (...) {
         failure = std::current_exception();
     }
+    // A refused read is a failure, not an empty page: it shows the error and
+    // leaves the paging where it was, so the next scroll asks the page again.
+    const bool refused = !failure && !fetched;
+    const QList<QJsonObject> rows = fetched.value_or(QList<QJsonObject>{});
     if (!self || generation != m_generation) {
         co_return;  // the controller is gone, or a newer list owns the state
     }
-    if (!failure) {
+    if (!failure && !refused) {
         try {
             QList<Employee> page;
             page.reserve(rows.size());
@@ -128,7 +132,8 @@ QCoro::Task<> EmployeesController::loadEmployees(std::optional<QString> q, bool 
             failure = std::current_exception();
         }
     }
-    debugPrint(QStringLiteral("EmployeesController.loadEmployees failed: ") + describeException(failure));
+    debugPrint(QStringLiteral("EmployeesController.loadEmployees failed: ") +
+               (refused ? QStringLiteral("the service refused the page") : describeException(failure)));
     setState(state().copyWith(false, std::nullopt, kLoadFailed));
 }
 

@@ -188,17 +188,23 @@ TEST_F(EmployeesControllerTest, AnOutrunSearchAnswerChangesNeitherTheListNorTheO
     EXPECT_FALSE(controller.state().loading);
 }
 
-TEST_F(EmployeesControllerTest, AFailedReadShowsAnEmptyListWithoutErrorAndNoMorePages) {
+// A refused read or an answer that is no list is a failure, not "no employees":
+// the list stays, the error shows, and the paging stays where it was.
+TEST_F(EmployeesControllerTest, AFailedReadKeepsTheListShowsTheErrorAndKeepsThePaging) {
     EmployeesController controller{SalesLocalDataSource{}};
     runTask(controller.loadEmployees());
-    ASSERT_FALSE(controller.state().employees.isEmpty());
+    const QList<Employee> listed = controller.state().employees;
+    ASSERT_FALSE(listed.isEmpty());
+    const int offset = controller.offset();
     for (const FakeReply &reply : {FakeReply::json(QJsonObject{{"message", "x"}}, 500),
                                    FakeReply::json(QJsonObject{{"items", QJsonArray{}}})}) {
         service.on(u"GET"_s, kEmployeesListPath, reply);
-        runTask(controller.loadEmployees());
-        EXPECT_TRUE(controller.state().employees.isEmpty());
-        EXPECT_FALSE(controller.state().error);
-        EXPECT_FALSE(controller.hasMore());
+        runTask(controller.loadMoreEmployees(QString()));
+        EXPECT_EQ(controller.state().employees, listed);
+        EXPECT_EQ(controller.state().error, EmployeesController::kLoadFailed);
+        EXPECT_FALSE(controller.state().loading);
+        EXPECT_EQ(controller.offset(), offset);
+        EXPECT_TRUE(controller.hasMore()) << "the next scroll asks the page again";
     }
 }
 
