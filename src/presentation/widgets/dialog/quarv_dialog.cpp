@@ -1,5 +1,6 @@
 #include "presentation/widgets/dialog/quarv_dialog.h"
 
+
 #include "core/state/app_scope.h"
 #include "core_ui/theme/app_colors.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
@@ -159,7 +160,8 @@ QuarvDialog::QuarvDialog(Config config, QWidget *parent) : QuarvDialogFrame(null
     const qreal maxWidth = config.maxWidth;
     m_shell = new QuarvDialogShell(std::move(config), this);
     setChild(m_shell);
-    setMaximumWidth(qRound(maxWidth));
+    // The shell may be wider than asked, to hold its buttons' labels whole.
+    setMaximumWidth(qMax(qRound(maxWidth), m_shell->maximumWidth()));
 }
 
 QCoro::Task<std::optional<QVariant>> showQuarvDialog(QWidget *context, QString title, QuarvDialogType type,

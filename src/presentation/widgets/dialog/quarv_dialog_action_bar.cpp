@@ -35,6 +35,15 @@ void QuarvDialogActionBar::showEvent(QShowEvent *event) {
     }
 }
 
+int QuarvDialogActionBar::rowWidthWithoutEliding() const {
+    int widest = 0;
+    for (const QWidget *child : m_children) {
+        widest = qMax(widest, child->sizeHint().width());
+    }
+    const auto count = static_cast<int>(m_children.size());
+    return count * widest + 12 * qMax(0, count - 1);
+}
+
 void QuarvDialogActionBar::arrange(bool column) {
     m_column = column;
     m_layout->setDirection(column ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);

@@ -23,6 +23,9 @@ public:
     void setStacked(std::optional<bool> stacked);
     bool isStackedNow() const { return m_column; }
     const QList<QWidget *> &buttons() const { return m_children; }
+    // The width a row needs so that its equal shares hold the longest label
+    // whole.
+    int rowWidthWithoutEliding() const;
 
     void adaptToScreen(const QuarvScreenMetrics &metrics) override;
 

@@ -271,6 +271,12 @@ void QuarvDialogShell::build() {
         m_actionBar = new QuarvDialogActionBar(buttons, m_metrics.stacked, m_actionArea);
         areaLayout->addWidget(m_actionBar);
         m_root->addWidget(m_actionArea);
+        // A row whose longest label would not fit its equal share widens the
+        // dialog instead of cutting the label short.
+        if (!m_actionBar->isStackedNow()) {
+            const int row = m_actionBar->rowWidthWithoutEliding() + m_metrics.padding.left() + m_metrics.padding.right();
+            setMaximumWidth(qMax(maximumWidth(), row));
+        }
     }
 }
 

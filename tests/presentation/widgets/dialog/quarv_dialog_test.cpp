@@ -213,6 +213,34 @@ TEST_F(QuarvDialogTest, ButtonsStackBelow520OrFromThreeActions) {
     }
 }
 
+// A row whose longest label would not fit its equal share widens the dialog,
+// so no button's label is cut short; short labels keep the usual width.
+TEST_F(QuarvDialogTest, ARowOfButtonsWidensTheDialogRatherThanCuttingALabel) {
+    host.resize(1200, 760);
+    pumpEvents();
+    const QString longLabel = QStringLiteral("Usar no pagamento do colaborador");
+    for (const QString &label : {QStringLiteral("Sim"), longLabel}) {
+        SCOPED_TRACE(label.toStdString());
+        auto task = showQuarvDialog(&host, QStringLiteral("Largura"), QuarvDialogType::info,
+                                    {.actions = QList<QuarvDialogAction>{
+                                         {.label = QStringLiteral("Cancelar"), .value = 0},
+                                         {.label = label, .value = 1, .primary = true}}});
+        QuarvDialogRoute *route = waitForRoute(QStringLiteral("Largura"));
+        ASSERT_TRUE(shellOf(route));
+        pumpEvents();
+        auto *button = qobject_cast<QuarvStyledButton *>(findButton(route, label));
+        ASSERT_TRUE(button);
+        EXPECT_GE(button->width(), button->sizeHint().width());
+        if (label == longLabel) {
+            EXPECT_GT(shellOf(route)->width(), 420);
+        } else {
+            EXPECT_LE(shellOf(route)->width(), 420);
+        }
+        pressEscape(route);
+        runTask(std::move(task));
+    }
+}
+
 TEST_F(QuarvDialogTest, ShellArithmetic) {
     const QuarvScreenMetrics screen{QSize(800, 800), 0, 800 - 48};
     QuarvDialogShell::Config base;
