@@ -48,8 +48,13 @@ if(QV_SANITIZE)
   add_link_options(-fsanitize=${QV_SANITIZE})
 endif()
 
-# LLVM's linker links the test programs in a fraction of the time of GNU ld.
+# mold links a test program in about a third of the time of LLVM's linker,
+# which links it in a fraction of the time of GNU ld; the fastest one present
+# is used (every program here is linked, so it is a sizeable part of a build).
+find_program(QV_MOLD mold)
 find_program(QV_LLD ld.lld)
-if(QV_LLD)
+if(QV_MOLD)
+  add_link_options(-fuse-ld=mold)
+elseif(QV_LLD)
   add_link_options(-fuse-ld=lld)
 endif()

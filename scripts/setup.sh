@@ -7,7 +7,7 @@ app_only=0
 [ "${1:-}" = "--app" ] && app_only=1
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config ccache lld clang libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config ccache lld mold clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6opengl6-dev libgl-dev
   qt6-httpserver-dev qt6-pdf-dev qt6-svg-dev qt6-l10n-tools
   qcoro-qt6-dev
