@@ -829,6 +829,10 @@ public:
     QCoro::Task<QJsonObject> fetchFinancePerformance();
     QCoro::Task<QList<FinanceClientEntry>> fetchFinanceClientEntries();
     QCoro::Task<QList<EmployeePaymentEntry>> fetchEmployeePayments(int year, std::optional<int> month = std::nullopt);
+    // The same list, or none when the service refused it, so that a failure
+    // never reads as a year without payments.
+    QCoro::Task<std::optional<QList<EmployeePaymentEntry>>>
+    fetchEmployeePaymentsOrNone(int year, std::optional<int> month = std::nullopt);
     struct AuditLogFilters;
     // One page of at most 100 entries ("itens", "total", "somenteLeitura",
     // "tabelaDisponivel", and "mensagem" to show when there is one). A page the

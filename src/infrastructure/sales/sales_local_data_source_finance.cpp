@@ -288,16 +288,23 @@ FinanceClientEntry readFinanceClientEntry(const QJsonObject &m) {
 
 // The object elements of a 200 list answer; empty otherwise, with the
 // member's line when the request failed.
-QCoro::Task<QList<QJsonObject>> financeList(HttpClient client, HttpRequest request, QString failureLine) {
+// The objects of an accepted list answer; none (a failure logged) otherwise.
+QCoro::Task<std::optional<QList<QJsonObject>>> financeListOrNone(HttpClient client, HttpRequest request,
+                                                                 QString failureLine) {
     const Outcome outcome = co_await send(std::move(client), std::move(request));
     if (outcome.error) {
         sales_calls::logFailure(failureLine, outcome.error);
-        co_return QList<QJsonObject>{};
+        co_return std::nullopt;
     }
     if (!outcome.isOk() || !outcome.data().isArray()) {
-        co_return QList<QJsonObject>{};
+        co_return std::nullopt;
     }
     co_return jsonObjects(outcome.data());
+}
+
+QCoro::Task<QList<QJsonObject>> financeList(HttpClient client, HttpRequest request, QString failureLine) {
+    co_return (co_await financeListOrNone(std::move(client), std::move(request), std::move(failureLine)))
+        .value_or(QList<QJsonObject>{});
 }
 
 QCoro::Task<QList<FinanceClientEntry>> readClientEntries(HttpClient client) {
@@ -311,16 +318,20 @@ QCoro::Task<QList<FinanceClientEntry>> readClientEntries(HttpClient client) {
     co_return entries;
 }
 
-QCoro::Task<QList<EmployeePaymentEntry>> readEmployeePayments(HttpClient client, int year, std::optional<int> month) {
+QCoro::Task<std::optional<QList<EmployeePaymentEntry>>> readEmployeePayments(HttpClient client, int year,
+                                                                             std::optional<int> month) {
     FinanceQuery query{{QStringLiteral("year"), QString::number(year)}};
     if (month) {
         query.append({QStringLiteral("month"), QString::number(*month)});
     }
-    const QList<QJsonObject> rows = co_await financeList(
+    const std::optional<QList<QJsonObject>> rows = co_await financeListOrNone(
         std::move(client), financeGet(QStringLiteral("/api/finance/employee-payments"), query),
         QStringLiteral("SalesLocalDataSource: erro ao carregar pagamentos de funcionários: "));
+    if (!rows) {
+        co_return std::nullopt;
+    }
     QList<EmployeePaymentEntry> entries;
-    for (const QJsonObject &row : rows) {
+    for (const QJsonObject &row : *rows) {
         entries.append(Sales::readEmployeePaymentEntry(row));
     }
     co_return entries;
@@ -426,6 +437,11 @@ QCoro::Task<QList<FinanceClientEntry>> SalesLocalDataSource::fetchFinanceClientE
 
 QCoro::Task<QList<EmployeePaymentEntry>> SalesLocalDataSource::fetchEmployeePayments(int year,
                                                                                      std::optional<int> month) {
+    co_return (co_await readEmployeePayments(client(), year, month)).value_or(QList<EmployeePaymentEntry>{});
+}
+
+QCoro::Task<std::optional<QList<EmployeePaymentEntry>>>
+SalesLocalDataSource::fetchEmployeePaymentsOrNone(int year, std::optional<int> month) {
     return readEmployeePayments(client(), year, month);
 }
 

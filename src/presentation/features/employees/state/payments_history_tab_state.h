@@ -21,6 +21,7 @@ struct PaymentsHistoryTexts {
     static inline const QString kAno = QStringLiteral("Ano:");
     static inline const QString kAtualizar = QStringLiteral("Atualizar");
     static inline const QString kVazio = QStringLiteral("Nenhum pagamento encontrado.");
+    static inline const QString kFalhaCarregar = QStringLiteral("Falha ao carregar pagamentos. Tente atualizar.");
     static inline const QString kUsuario = QStringLiteral("Usuário: ");
     static inline const QString kSemData = QStringLiteral("-");
     static inline const QString kMenuTitulo = QStringLiteral("Ações do pagamento");
@@ -51,6 +52,9 @@ struct PaymentsHistoryTabState {
     int year = 0;
     bool loading = false;
     QList<EmployeePaymentEntry> entries;
+    // The last load was refused: the list is not known, so it is not shown
+    // as empty.
+    bool loadFailed = false;
 
     // The current year, not loading, no entries.
     static PaymentsHistoryTabState initial(const QDate &today);

@@ -132,7 +132,8 @@ void PaymentsHistoryTab::render() {
     m_rendering = false;
     if (m_state.loading) {
         m_body->setCurrentIndex(kLoading);
-    } else if (m_state.entries.isEmpty()) {
+    } else if (m_state.loadFailed || m_state.entries.isEmpty()) {
+        m_empty->setText(m_state.loadFailed ? Texts::kFalhaCarregar : Texts::kVazio);
         m_body->setCurrentIndex(kEmpty);
     } else {
         m_body->setCurrentIndex(kList);
@@ -141,12 +142,15 @@ void PaymentsHistoryTab::render() {
 
 QCoro::Task<> PaymentsHistoryTab::load() {
     setState(m_state.copyWith(std::nullopt, true));
-    auto fetching = m_client.fetchEmployeePayments(m_state.year);
-    const std::optional<QList<EmployeePaymentEntry>> entries = co_await guarded(this, std::move(fetching));
+    auto fetching = m_client.fetchEmployeePaymentsOrNone(m_state.year);
+    const std::optional<std::optional<QList<EmployeePaymentEntry>>> entries =
+        co_await guarded(this, std::move(fetching));
     if (!entries) {
         co_return;
     }
-    setState(m_state.copyWith(std::nullopt, false, *entries), true);
+    PaymentsHistoryTabState next = m_state.copyWith(std::nullopt, false, entries->value_or(QList<EmployeePaymentEntry>{}));
+    next.loadFailed = !entries->has_value();
+    setState(std::move(next), true);
 }
 
 QCoro::Task<> PaymentsHistoryTab::showPaymentMenu(int row) {

@@ -157,7 +157,16 @@ TEST_F(PaymentsHistoryTabTest, ListsTheChosenYearAndSaysWhenThereIsNothing) {
     service.on(u"GET"_s, u"/api/finance/employee-payments"_s, FakeReply::json(QJsonObject{{u"error"_s, u"x"_s}}, 500));
     clickThroughWindow(findButton(tab.get(), Texts::kAtualizar));
     ASSERT_TRUE(waitUntil([this] { return listRequests() == 4 && !tab->state().loading; }));
+    // A refused list is no year without payments: saying so could get a
+    // payment recorded twice.
     EXPECT_TRUE(empty->isVisible());
+    EXPECT_EQ(empty->text(), Texts::kFalhaCarregar);
+    EXPECT_EQ(tab->model()->rowCount(), 0);
+
+    service.on(u"GET"_s, u"/api/finance/employee-payments"_s, FakeReply::json(QJsonArray{}));
+    clickThroughWindow(findButton(tab.get(), Texts::kAtualizar));
+    ASSERT_TRUE(waitUntil([this] { return listRequests() == 5 && !tab->state().loading; }));
+    EXPECT_EQ(empty->text(), Texts::kVazio);
 }
 
 // The edit starts from the stored payment; the pickers set day and time (no
