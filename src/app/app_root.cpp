@@ -4,6 +4,8 @@
 #include "core/state/app_scope.h"
 #include "core_ui/window/desktop_window_config.h"
 #include "core/write_confirmation/write_confirmation_gate.h"
+#include "infrastructure/sales/orders_local_data_source.h"
+#include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/offline/widgets/offline_pending_notification_source.h"
 #include "presentation/features/receipts/widgets/coupon_whatsapp_share.h"
 #include "presentation/features/receipts/widgets/printer_picker_dialog.h"
@@ -56,6 +58,17 @@ public:
     bool has(const QString &permission) const override { return permissionServiceProvider().has(permission); }
 };
 
+// The bell's payment reminders: those the service reports due within the
+// next days, for the session's unit.
+class ServiceEmployeeRemindersSource final : public EmployeeRemindersSource {
+public:
+    QCoro::Task<QJsonObject> fetchEmployeeReminders() override {
+        // The frame keeps its own client: the read may outlive the session.
+        SalesLocalDataSource client = ordersLocalDataSourceProvider(AppScope::root());
+        co_return co_await client.fetchEmployeeReminders();
+    }
+};
+
 // The bell's links go through the application's router.
 class RouterNotificationNavigator final : public NotificationNavigator {
 public:
@@ -81,6 +94,7 @@ App *startAppRoot(DesktopWindow &window) {
     root.overrideInstance<SaveSuccessPresenter>(std::make_shared<SnackSaveSuccessPresenter>());
     root.overrideInstance<NotificationAccess>(std::make_shared<SessionNotificationAccess>());
     root.overrideInstance<NotificationNavigator>(std::make_shared<RouterNotificationNavigator>());
+    root.overrideInstance<EmployeeRemindersSource>(std::make_shared<ServiceEmployeeRemindersSource>());
     root.overrideInstance<OfflinePendingSource>(std::make_shared<OfflineStorePendingSource>());
     root.overrideInstance<PdfPrinterPicker>(std::make_shared<DialogPdfPrinterPicker>());
     root.overrideInstance<CouponWhatsAppShare>(std::make_shared<DialogCouponWhatsAppShare>());

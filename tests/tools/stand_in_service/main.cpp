@@ -75,6 +75,11 @@ int main(int argc, char **argv) {
     const auto employees = qv::test::seedYardEmployees(service);
     const auto forecasts = qv::test::seedYardEmployeeForecasts(service, {7, 9});
     const QDate today = QDate::currentDate();
+    employees->reminders.append(QJsonObject{{u"id"_s, 3},
+                                            {u"codigo"_s, 7},
+                                            {u"nome"_s, u"Ana Souza"_s},
+                                            {u"valor_previsto"_s, 1850.0},
+                                            {u"data_vencimento"_s, today.addDays(-1).toString(Qt::ISODate)}});
     forecasts->forecasts.insert(7, QJsonObject{{u"status"_s, u"pendente"_s},
                                                {u"data_vencimento"_s, today.addDays(-1).toString(Qt::ISODate)},
                                                {u"valor_previsto"_s, 1850.0},
