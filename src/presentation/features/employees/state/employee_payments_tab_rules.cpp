@@ -1,6 +1,7 @@
 #include "presentation/features/employees/state/employee_payments_tab_rules.h"
 
 #include "core/utils/api_date_time.h"
+#include "core/utils/json_values.h"
 #include "core/utils/money_cents.h"
 #include "core/utils/number_text.h"
 
@@ -26,17 +27,9 @@ std::optional<QJsonValue> tabFirstPresent(const QJsonObject &map, std::initializ
     return std::nullopt;
 }
 
+// A stored value's text form; a list or an object has none here.
 QString tabTextOf(const QJsonValue &value) {
-    if (value.isString()) {
-        return value.toString();
-    }
-    if (value.isDouble()) {
-        return QString::number(value.toDouble(), 'g', 15);
-    }
-    if (value.isBool()) {
-        return value.toBool() ? u"true"_s : u"false"_s;
-    }
-    return QString();
+    return value.isArray() || value.isObject() ? QString() : jsonTextForm(value);
 }
 
 // A date written as the first ten characters of `text` (yyyy-MM-dd).
