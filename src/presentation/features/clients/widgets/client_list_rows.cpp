@@ -394,12 +394,15 @@ ClientsListView::ClientsListView(ClientsListModel *model, QWidget *parent)
     m_marquee = new QTimer(this);
     m_marquee->setInterval(kMarqueeFrameMs);
     connect(m_marquee, &QTimer::timeout, this, &ClientsListView::marqueeFrame);
-    m_longPress = new QTimer(this);
-    m_longPress->setSingleShot(true);
+    // Fed from this view's own mouse handlers (they also tell taps and the
+    // pull to refresh), with the tap's slop rather than the drag distance.
+    m_longPress = new LongPressGesture(this);
     m_longPress->setInterval(kLongPressMs);
-    connect(m_longPress, &QTimer::timeout, this, [this] {
+    m_longPress->setSlop(kTapSlop);
+    connect(m_longPress, &LongPressGesture::longPressed, this, [this] {
+        // A pull under way keeps the press for the refresh.
         if (m_pressRow >= 0 && !m_pulled) {
-            m_pressConsumed = true;
+            m_longPress->consumeRelease();
             Q_EMIT rowLongPressed(m_pressRow);
         }
     });
@@ -517,12 +520,12 @@ void ClientsListView::mousePressEvent(QMouseEvent *event) {
     m_pressAt = event->position().toPoint();
     m_pressRow = clientRowAt(*m_pressAt);
     m_pressAtTop = verticalScrollBar()->value() == verticalScrollBar()->minimum();
-    m_pressConsumed = false;
     m_pulled = false;
+    m_longPress->cancel();
     if (m_pressRow >= 0) {
         setCurrentIndex(m_model->index(m_pressRow));
         if (!menuButtonRect(m_pressRow).contains(*m_pressAt)) {
-            m_longPress->start();
+            m_longPress->press(viewport(), *m_pressAt);
         }
     }
     event->accept();
@@ -534,9 +537,7 @@ void ClientsListView::mouseMoveEvent(QMouseEvent *event) {
         return;
     }
     const QPoint delta = event->position().toPoint() - *m_pressAt;
-    if (delta.manhattanLength() > 8) {
-        m_longPress->stop();
-    }
+    m_longPress->move(event->position().toPoint());
     if (m_pressAtTop && delta.y() >= kPullDistance) {
         m_pulled = true;
     }
@@ -548,11 +549,10 @@ void ClientsListView::mouseReleaseEvent(QMouseEvent *event) {
         QListView::mouseReleaseEvent(event);
         return;
     }
-    m_longPress->stop();
+    const bool consumed = m_longPress->release();
     const QPoint at = event->position().toPoint();
     const QPoint delta = at - *m_pressAt;
     const int pressed = m_pressRow;
-    const bool consumed = m_pressConsumed;
     const bool pulled = m_pulled;
     m_pressAt.reset();
     m_pressRow = -1;
@@ -561,7 +561,7 @@ void ClientsListView::mouseReleaseEvent(QMouseEvent *event) {
         Q_EMIT pulledToRefresh();
         return;
     }
-    if (consumed || pressed < 0 || delta.manhattanLength() > 8 || clientRowAt(at) != pressed) {
+    if (consumed || pressed < 0 || delta.manhattanLength() > kTapSlop || clientRowAt(at) != pressed) {
         return;
     }
     if (menuButtonRect(pressed).contains(at)) {

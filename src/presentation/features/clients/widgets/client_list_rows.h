@@ -7,6 +7,7 @@
 // drawn. Names too wide for a compact row scroll sideways, all of them driven
 // by the one timer of the view.
 #include "domain/entities/contact_summary.h"
+#include "presentation/widgets/input/long_press_gesture.h"
 
 #include <QAbstractListModel>
 #include <QElapsedTimer>
@@ -115,7 +116,9 @@ private:
 class ClientsListView : public QListView {
     Q_OBJECT
 public:
-    static constexpr int kLongPressMs = 500;
+    static constexpr int kLongPressMs = LongPressGesture::kDefaultIntervalMs;
+    // How far a tap or a held press may wander and still be one.
+    static constexpr int kTapSlop = 8;
     static constexpr int kPullDistance = 72;
     static constexpr int kMarqueeFrameMs = 16;
 
@@ -168,11 +171,10 @@ private:
     bool m_compact = false;
     QTimer *m_marquee = nullptr;
     QElapsedTimer m_marqueeClock;
-    QTimer *m_longPress = nullptr;
+    LongPressGesture *m_longPress = nullptr;
     std::optional<QPoint> m_pressAt;
     int m_pressRow = -1;
     bool m_pressAtTop = false;
-    bool m_pressConsumed = false;
     bool m_pulled = false;
 };
 

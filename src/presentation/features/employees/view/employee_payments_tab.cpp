@@ -14,22 +14,19 @@
 #include "presentation/features/employees/widgets/salario_base_dialog.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/flow_layout.h"
+#include "presentation/widgets/input/long_press_gesture.h"
 #include "presentation/widgets/mobile_fan_fab_menu.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
 
-#include <QApplication>
-#include <QContextMenuEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -40,7 +37,6 @@ namespace {
 
 using TabTexts = EmployeePaymentsTabTexts;
 
-constexpr int kStatementLongPressMs = 500;
 constexpr int kStatementFabStrip = 72;
 
 void clearTabLayout(QLayout *layout) {
@@ -123,9 +119,7 @@ struct EmployeePaymentsTabPrivate {
     QPushButton *sugerirButton = nullptr;
     QWidget *fabStrip = nullptr;
     MobileFanFabMenu *fab = nullptr;
-    QTimer *longPress = nullptr;
-    QWidget *pressedRow = nullptr;
-    QPoint pressedAt;
+    LongPressGesture *rowPress = nullptr;
 
     EmployeePaymentsTabPrivate(EmployeePaymentsTab *tab, EmployeesController &ctrl, const Employee &emp)
         : q(tab),
@@ -238,14 +232,14 @@ void EmployeePaymentsTabPrivate::build() {
         q);
     QObject::connect(fab, &MobileFanFabMenu::openChanged, q, [this] { placeFab(); });
 
-    longPress = new QTimer(q);
-    longPress->setSingleShot(true);
-    longPress->setInterval(kStatementLongPressMs);
-    QObject::connect(longPress, &QTimer::timeout, q, [this] {
-        if (pressedRow) {
-            spawn(showPaymentMenu(pressedRow->property("statementRow").toInt()));
+    rowPress = new LongPressGesture(q);
+    const auto openRowMenu = [this](QWidget *row, const QPoint &) {
+        if (row) {
+            spawn(showPaymentMenu(row->property("statementRow").toInt()));
         }
-    });
+    };
+    QObject::connect(rowPress, &LongPressGesture::longPressed, q, openRowMenu);
+    QObject::connect(rowPress, &LongPressGesture::contextMenuRequested, q, openRowMenu);
 }
 
 QWidget *EmployeePaymentsTabPrivate::buildButtons(QWidget *parent) {
@@ -355,8 +349,7 @@ void EmployeePaymentsTabPrivate::renderBanner() {
 
 void EmployeePaymentsTabPrivate::renderStatement() {
     clearTabLayout(rows);
-    pressedRow = nullptr;
-    longPress->stop();
+    rowPress->cancel();
     totals->setVisible(!payments.isEmpty());
     if (!payments.isEmpty()) {
         totals->setText(statementTotalsText(statementTotals(payments)));
@@ -384,7 +377,7 @@ void EmployeePaymentsTabPrivate::renderStatement() {
         row->setObjectName(u"employeePaymentsRow"_s);
         row->setProperty("statementRow", i);
         row->setAttribute(Qt::WA_Hover);
-        row->installEventFilter(q);
+        rowPress->watch(row);
         auto *rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(4, 8, 4, 8);
         rowLayout->setSpacing(12);
@@ -605,40 +598,6 @@ EmployeePaymentsTab::~EmployeePaymentsTab() = default;
 void EmployeePaymentsTab::reloadPayments() { spawn(d->loadPayments()); }
 
 bool EmployeePaymentsTab::isLoading() const { return d->loading || d->forecastLoading; }
-
-bool EmployeePaymentsTab::eventFilter(QObject *watched, QEvent *event) {
-    auto *row = qobject_cast<QWidget *>(watched);
-    if (row && row->objectName() == u"employeePaymentsRow"_s) {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress: {
-            const auto *press = static_cast<QMouseEvent *>(event);
-            if (press->button() == Qt::LeftButton) {
-                d->pressedRow = row;
-                d->pressedAt = press->position().toPoint();
-                d->longPress->start();
-            }
-            break;
-        }
-        case QEvent::MouseMove: {
-            const auto *move = static_cast<QMouseEvent *>(event);
-            if (d->longPress->isActive() && (move->position().toPoint() - d->pressedAt).manhattanLength() >
-                                                QApplication::startDragDistance()) {
-                d->longPress->stop();
-            }
-            break;
-        }
-        case QEvent::MouseButtonRelease:
-            d->longPress->stop();
-            break;
-        case QEvent::ContextMenu:
-            spawn(d->showPaymentMenu(row->property("statementRow").toInt()));
-            return true;
-        default:
-            break;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
 
 void EmployeePaymentsTab::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);

@@ -35,7 +35,6 @@ Q_SIGNALS:
     void stateChanged();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 

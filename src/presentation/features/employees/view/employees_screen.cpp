@@ -16,19 +16,17 @@
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_action_menu.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
+#include "presentation/widgets/input/long_press_gesture.h"
 #include "presentation/widgets/notifications/notification_bell.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/screen_title_bar.h"
 #include "presentation/widgets/selection/search_debouncer.h"
 #include "services/ponto/ponto_dispositivo_service.h"
 
-#include <QApplication>
-#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -49,7 +47,6 @@ using ScreenTexts = EmployeesScreenTexts;
 namespace {
 
 constexpr std::chrono::milliseconds kScreenSnack{4000};
-constexpr int kRowLongPressMs = 500;
 
 enum ColaboradoresBodyPage { kBodyMessage = 0, kBodyProgress = 1, kBodyList = 2 };
 
@@ -95,25 +92,32 @@ EmployeesScreen::EmployeesScreen(AppScope &scope, EmployeesScreenArgs args, QWid
     DefaultTabController::attach(this, m_tabBar);
     connect(m_tabBar, &QTabBar::tabBarClicked, this, [this](int index) { onRhTabSelected(index); });
 
+    m_rowPress = new LongPressGesture(this);
+    connect(m_rowPress, &LongPressGesture::longPressed, this, [this](QWidget *, const QPoint &at) {
+        if (!m_list || !m_model) {
+            return;
+        }
+        if (const Employee *employee = m_model->employeeAt(m_list->indexAt(at).row())) {
+            // The press opened the menu; its release is no tap.
+            m_rowPress->consumeRelease();
+            spawn(showEmployeeMenu(*employee));
+        }
+    });
+    connect(m_rowPress, &LongPressGesture::contextMenuRequested, this, [this](QWidget *, const QPoint &at) {
+        if (!m_list) {
+            return;
+        }
+        if (const Employee *employee = m_model ? m_model->employeeAt(m_list->indexAt(at).row()) : nullptr) {
+            spawn(showEmployeeMenu(*employee));
+        }
+    });
+
     // The time clock's tab of HR is the next screen to come; its page says so.
     m_tabBody = new DefaultTabIndexedStackWithReset(
         {[this] { return buildColaboradoresTab(); }, [this] { return buildPaymentsHistoryTab(); },
          [] { return static_cast<QWidget *>(new FeatureUnavailablePage(ScreenTexts::kTabPonto)); }},
         this);
     root->addWidget(m_tabBody, 1);
-
-    m_longPress = new QTimer(this);
-    m_longPress->setSingleShot(true);
-    m_longPress->setInterval(kRowLongPressMs);
-    connect(m_longPress, &QTimer::timeout, this, [this] {
-        if (!m_list || !m_model) {
-            return;
-        }
-        if (const Employee *employee = m_model->employeeAt(m_list->indexAt(m_pressedAt).row())) {
-            m_longPressFired = true;
-            spawn(showEmployeeMenu(*employee));
-        }
-    });
 
     if (m_controller) {
         connect(m_controller, &NotifierBase::changed, this, [this] { render(); });
@@ -187,7 +191,7 @@ QWidget *EmployeesScreen::buildColaboradoresTab() {
     m_model = new EmployeesListModel(m_list);
     m_list->setModel(m_model);
     m_list->setItemDelegate(new EmployeesListDelegate(m_list));
-    m_list->viewport()->installEventFilter(this);
+    m_rowPress->watch(m_list->viewport());
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) {
         if (const Employee *employee = m_model ? m_model->employeeAt(index.row()) : nullptr) {
             spawn(openDetails(*employee));
@@ -330,50 +334,6 @@ void EmployeesScreen::onRhTabSelected(int index) {
         // The time clock's tab has nothing to refresh yet.
         break;
     }
-}
-
-// ---- the list's rows --------------------------------------------------------------
-
-bool EmployeesScreen::eventFilter(QObject *watched, QEvent *event) {
-    if (m_list && watched == m_list->viewport()) {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress: {
-            const auto *press = static_cast<QMouseEvent *>(event);
-            if (press->button() == Qt::LeftButton) {
-                m_pressedAt = press->position().toPoint();
-                m_longPressFired = false;
-                m_longPress->start();
-            }
-            break;
-        }
-        case QEvent::MouseMove: {
-            const auto *move = static_cast<QMouseEvent *>(event);
-            if (m_longPress->isActive() && (move->position().toPoint() - m_pressedAt).manhattanLength() >
-                                               QApplication::startDragDistance()) {
-                m_longPress->stop();
-            }
-            break;
-        }
-        case QEvent::MouseButtonRelease:
-            m_longPress->stop();
-            if (m_longPressFired) {
-                // The press opened the menu; its release is no tap.
-                m_longPressFired = false;
-                return true;
-            }
-            break;
-        case QEvent::ContextMenu: {
-            const QModelIndex index = m_list->indexAt(static_cast<QContextMenuEvent *>(event)->pos());
-            if (const Employee *employee = m_model ? m_model->employeeAt(index.row()) : nullptr) {
-                spawn(showEmployeeMenu(*employee));
-            }
-            return true;
-        }
-        default:
-            break;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 QCoro::Task<> EmployeesScreen::showEmployeeMenu(Employee employee) {

@@ -29,7 +29,6 @@ class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QTabBar;
-class QTimer;
 
 namespace qv {
 
@@ -37,6 +36,7 @@ class AppScope;
 class DefaultTabIndexedStackWithReset;
 class EmployeesController;
 class EmployeesListModel;
+class LongPressGesture;
 class PaymentsHistoryTab;
 class ScreenTitleBar;
 class SearchDebouncer;
@@ -99,7 +99,6 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *buildColaboradoresTab();
@@ -128,9 +127,7 @@ private:
     QPointer<QListView> m_list;
     QPointer<EmployeesListModel> m_model;
     QPointer<PaymentsHistoryTab> m_history;
-    QTimer *m_longPress = nullptr;
-    QPoint m_pressedAt;
-    bool m_longPressFired = false;
+    LongPressGesture *m_rowPress = nullptr;
 };
 
 }  // namespace qv

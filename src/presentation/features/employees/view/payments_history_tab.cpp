@@ -8,18 +8,15 @@
 #include "presentation/features/employees/widgets/payments_history_list.h"
 #include "presentation/widgets/dialog/quarv_action_menu.h"
 #include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
+#include "presentation/widgets/input/long_press_gesture.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -29,8 +26,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using Texts = PaymentsHistoryTexts;
-
-constexpr int kLongPressMs = 500;
 
 enum Page { kLoading = 0, kEmpty = 1, kList = 2 };
 
@@ -90,19 +85,18 @@ PaymentsHistoryTab::PaymentsHistoryTab(SalesLocalDataSource client, QWidget *par
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setMouseTracking(true);
-    m_list->viewport()->installEventFilter(this);
-    m_body->addWidget(m_list);
-    layout->addWidget(m_body, 1);
-
-    m_longPress = new QTimer(this);
-    m_longPress->setSingleShot(true);
-    m_longPress->setInterval(kLongPressMs);
-    connect(m_longPress, &QTimer::timeout, this, [this] {
-        const QModelIndex index = m_list->indexAt(m_pressedAt);
+    m_rowPress = new LongPressGesture(this);
+    m_rowPress->watch(m_list->viewport());
+    const auto openMenuAt = [this](QWidget *, const QPoint &at) {
+        const QModelIndex index = m_list->indexAt(at);
         if (index.isValid()) {
             spawn(showPaymentMenu(index.row()));
         }
-    });
+    };
+    connect(m_rowPress, &LongPressGesture::longPressed, this, openMenuAt);
+    connect(m_rowPress, &LongPressGesture::contextMenuRequested, this, openMenuAt);
+    m_body->addWidget(m_list);
+    layout->addWidget(m_body, 1);
 
     render();
     reload();
@@ -167,42 +161,6 @@ QCoro::Task<> PaymentsHistoryTab::showPaymentMenu(int row) {
     if (changed && *changed) {
         reload();
     }
-}
-
-bool PaymentsHistoryTab::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_list->viewport()) {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress: {
-            const auto *press = static_cast<QMouseEvent *>(event);
-            if (press->button() == Qt::LeftButton) {
-                m_pressedAt = press->position().toPoint();
-                m_longPress->start();
-            }
-            break;
-        }
-        case QEvent::MouseMove: {
-            const auto *move = static_cast<QMouseEvent *>(event);
-            if (m_longPress->isActive() && (move->position().toPoint() - m_pressedAt).manhattanLength() >
-                                               QApplication::startDragDistance()) {
-                m_longPress->stop();
-            }
-            break;
-        }
-        case QEvent::MouseButtonRelease:
-            m_longPress->stop();
-            break;
-        case QEvent::ContextMenu: {
-            const QModelIndex index = m_list->indexAt(static_cast<QContextMenuEvent *>(event)->pos());
-            if (index.isValid()) {
-                spawn(showPaymentMenu(index.row()));
-            }
-            return true;
-        }
-        default:
-            break;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace qv

@@ -3,7 +3,6 @@
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/employees/state/payments_history_tab_state.h"
 
-#include <QPoint>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -12,10 +11,10 @@ class QComboBox;
 class QLabel;
 class QListView;
 class QStackedWidget;
-class QTimer;
 
 namespace qv {
 
+class LongPressGesture;
 class PaymentsHistoryModel;
 
 // "Pagamentos" of the HR screen: the payments of every employee in one year,
@@ -46,9 +45,6 @@ Q_SIGNALS:
     // After every change of the state (tests wait on it).
     void stateChanged();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void setState(PaymentsHistoryTabState state, bool entriesArrived = false);
     void render();
@@ -62,8 +58,7 @@ private:
     QLabel *m_empty = nullptr;
     QListView *m_list = nullptr;
     PaymentsHistoryModel *m_model = nullptr;
-    QTimer *m_longPress = nullptr;
-    QPoint m_pressedAt;
+    LongPressGesture *m_rowPress = nullptr;
     bool m_rendering = false;
 };
 
