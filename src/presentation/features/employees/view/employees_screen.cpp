@@ -71,6 +71,8 @@ QCoro::Task<bool> saveStatusThrough(QPointer<EmployeesScreen> screen, Employee e
 EmployeesScreen::EmployeesScreen(AppScope &scope, EmployeesScreenArgs args, QWidget *parent)
     : QWidget(parent), m_args(std::move(args)), m_controller(&employeesControllerProvider(scope)) {
     setObjectName(u"employeesScreen"_s);
+    // Shown again after having been taken away: the first page, without the search.
+    new ReentryWatcher(this, [this] { activate(); });
     m_debouncer = new SearchDebouncer(std::chrono::milliseconds(kSearchDelayMs), this);
 
     auto *root = new QVBoxLayout(this);
@@ -297,17 +299,6 @@ void EmployeesScreen::activate() { spawn(reloadList()); }
 void EmployeesScreen::showEvent(QShowEvent *event) {
     m_titleBar->setVisible(!isInsideAppShell(this));
     QWidget::showEvent(event);
-    if (!event->spontaneous() && m_hidden) {
-        m_hidden = false;
-        activate();
-    }
-}
-
-void EmployeesScreen::hideEvent(QHideEvent *event) {
-    QWidget::hideEvent(event);
-    if (!event->spontaneous()) {
-        m_hidden = true;
-    }
 }
 
 // ---- search and tabs --------------------------------------------------------------

@@ -98,7 +98,6 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
 
 private:
     QWidget *buildColaboradoresTab();
@@ -114,7 +113,6 @@ private:
     QPointer<EmployeesController> m_controller;
     SearchDebouncer *m_debouncer = nullptr;
     bool m_started = false;
-    bool m_hidden = false;
 
     ScreenTitleBar *m_titleBar = nullptr;
     QTabBar *m_tabBar = nullptr;
