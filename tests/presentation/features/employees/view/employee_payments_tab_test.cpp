@@ -1,12 +1,9 @@
+#include "presentation/features/employees/employees_test_fixture.h"
+
 #include "async_helpers.h"
 #include "feedback_recorder.h"
-#include "quarv_dialog_test_helpers.h"
-#include "scripted_date_picker.h"
-#include "scripted_time_picker.h"
 #include "seeded_yard_employee_forecast.h"
 #include "seeded_yard_employees.h"
-#include "service_test_fixture.h"
-#include "signed_in_user.h"
 #include "widget_helpers.h"
 
 #include "core/clock/clock.h"
@@ -52,16 +49,10 @@ QJsonObject tabPagamento(const QJsonValue &id, const QString &tipo, const QJsonV
     return p;
 }
 
-class EmployeePaymentsTabTest : public ServiceTestFixture {
+class EmployeePaymentsTabTest : public EmployeesTestFixture {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
-        saveTestSession(u"tok-1"_s, u"1005"_s);
-        signInTestUser(5, u"rh.maria"_s, u"admin"_s);
-        days = std::make_shared<ScriptedDatePicker>();
-        AppScope::root().overrideInstance<PtBrDatePicker>(days);
-        times = std::make_shared<ScriptedTimePicker>();
-        AppScope::root().overrideInstance<PtBrTimePicker>(times);
+        ASSERT_NO_FATAL_FAILURE(EmployeesTestFixture::SetUp());
         yard = seedYardEmployees(service);
         controller.emplace(SalesLocalDataSource{});
         yard->nextPaymentId = 100;
@@ -75,16 +66,11 @@ protected:
                                                    {u"valor_previsto"_s, 2500},
                                                    {u"periodo_inicio"_s, u"2025-03-01"_s},
                                                    {u"periodo_fim"_s, u"2025-03-31"_s}});
-        window.resize(1280, 800);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_NO_FATAL_FAILURE(showWindow(window));
     }
 
     void TearDown() override {
-        for (QuarvDialogRoute *route : visibleRoutes()) {
-            route->closeWith(std::nullopt);
-        }
-        pumpEvents();
+        EmployeesTestFixture::TearDown();
         tab.reset();
     }
 
@@ -175,8 +161,6 @@ protected:
 
     FakeClock clock{QDateTime(QDate(2025, 3, 10), QTime(9, 0))};
     ScopedClock usingClock{&clock};
-    std::shared_ptr<ScriptedDatePicker> days;
-    std::shared_ptr<ScriptedTimePicker> times;
     std::shared_ptr<YardEmployees> yard;
     std::shared_ptr<YardEmployeeForecasts> forecasts;
     // Made once the fixture points the service client at the fake.

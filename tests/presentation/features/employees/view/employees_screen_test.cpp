@@ -1,13 +1,11 @@
 // The HR screen over the loopback fake service: its start, the search, the
 // paging, the employee menu, the details by window width, and the payment a
 // reminder's link asks for.
+#include "presentation/features/employees/employees_test_fixture.h"
+
 #include "async_helpers.h"
 #include "feedback_recorder.h"
-#include "quarv_dialog_test_helpers.h"
-#include "scripted_date_picker.h"
 #include "seeded_yard_employees.h"
-#include "service_test_fixture.h"
-#include "signed_in_user.h"
 #include "widget_helpers.h"
 
 #include "core/clock/clock.h"
@@ -46,22 +44,15 @@ const QString kHrListPath = u"/api/employees"_s;
 const QString kHrRemindersPath = u"/api/employees/reminders"_s;
 const QString kHrUpsertPath = u"/api/employees/upsert"_s;
 
-class EmployeesScreenTest : public ServiceTestFixture {
+class EmployeesScreenTest : public EmployeesTestFixture {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
-        saveTestSession(u"tok-1"_s, u"1005"_s);
-        signInTestUser(5, u"rh.maria"_s, u"admin"_s);
-        days = std::make_shared<ScriptedDatePicker>();
-        AppScope::root().overrideInstance<PtBrDatePicker>(days);
+        ASSERT_NO_FATAL_FAILURE(EmployeesTestFixture::SetUp());
         yard = seedYardEmployees(service);
     }
 
     void TearDown() override {
-        for (QuarvDialogRoute *route : visibleRoutes()) {
-            route->closeWith(std::nullopt);
-        }
-        pumpEvents();
+        EmployeesTestFixture::TearDown();
         screen.reset();
         pumpEvents();
     }
@@ -146,7 +137,6 @@ protected:
 
     FakeClock clock{QDateTime(QDate(2025, 3, 7), QTime(9, 0))};
     ScopedClock usingClock{&clock};
-    std::shared_ptr<ScriptedDatePicker> days;
     std::shared_ptr<YardEmployees> yard;
     QString location = EmployeesScreen::kRoute;
     QStringList visits;

@@ -1,11 +1,8 @@
+#include "presentation/features/employees/employees_test_fixture.h"
+
 #include "async_helpers.h"
 #include "feedback_recorder.h"
-#include "quarv_dialog_test_helpers.h"
-#include "scripted_date_picker.h"
-#include "scripted_time_picker.h"
 #include "seeded_yard_employee_payments.h"
-#include "service_test_fixture.h"
-#include "signed_in_user.h"
 #include "widget_helpers.h"
 
 #include "core/clock/clock.h"
@@ -45,31 +42,20 @@ QJsonObject payment(const QString &id, const QJsonValue &codigo, const QString &
     return row;
 }
 
-class PaymentsHistoryTabTest : public ServiceTestFixture {
+class PaymentsHistoryTabTest : public EmployeesTestFixture {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
-        saveTestSession(u"tok-1"_s, u"1005"_s);
-        signInTestUser(5, u"rh.maria"_s, u"admin"_s);
-        days = std::make_shared<ScriptedDatePicker>();
-        AppScope::root().overrideInstance<PtBrDatePicker>(days);
-        times = std::make_shared<ScriptedTimePicker>();
-        AppScope::root().overrideInstance<PtBrTimePicker>(times);
+        ASSERT_NO_FATAL_FAILURE(EmployeesTestFixture::SetUp());
         seedYardEmployeePayments(
             service, {payment(u"p1"_s, 7, u"Rui"_s, u"Salário"_s, 1500, u"2025-03-05 10:00:00"_s),
                       payment(u"p2"_s, u"abc"_s, u"Ana"_s, u""_s, u"150,50"_s, u"2025-03-06 11:00:00"_s),
                       payment(u""_s, 9, u"Zé"_s, u"Bônus"_s, 80, u"2025-03-07 12:00:00"_s),
                       payment(u"p9"_s, 7, u"Rui"_s, u"Salário"_s, 1400, u"2024-12-05 10:00:00"_s)});
-        window.resize(1280, 800);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_NO_FATAL_FAILURE(showWindow(window));
     }
 
     void TearDown() override {
-        for (QuarvDialogRoute *route : visibleRoutes()) {
-            route->closeWith(std::nullopt);
-        }
-        pumpEvents();
+        EmployeesTestFixture::TearDown();
         tab.reset();
     }
 
@@ -114,8 +100,6 @@ protected:
 
     FakeClock clock{QDateTime(QDate(2025, 6, 10), QTime(9, 0))};
     ScopedClock usingClock{&clock};
-    std::shared_ptr<ScriptedDatePicker> days;
-    std::shared_ptr<ScriptedTimePicker> times;
     QWidget window;
     std::unique_ptr<PaymentsHistoryTab> tab;
 };

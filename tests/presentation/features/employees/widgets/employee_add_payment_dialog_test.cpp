@@ -1,10 +1,8 @@
+#include "presentation/features/employees/employees_test_fixture.h"
+
 #include "async_helpers.h"
 #include "feedback_recorder.h"
-#include "quarv_dialog_test_helpers.h"
-#include "scripted_date_picker.h"
 #include "seeded_yard_employees.h"
-#include "service_test_fixture.h"
-#include "signed_in_user.h"
 #include "widget_helpers.h"
 
 #include "core/clock/clock.h"
@@ -27,26 +25,17 @@ namespace {
 
 using AddDialogTexts = EmployeeAddPaymentTexts;
 
-class EmployeeAddPaymentDialogTest : public ServiceTestFixture {
+class EmployeeAddPaymentDialogTest : public EmployeesTestFixture {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
-        saveTestSession(u"tok-1"_s, u"1005"_s);
-        signInTestUser(5, u"rh.maria"_s, u"admin"_s);
-        days = std::make_shared<ScriptedDatePicker>();
-        AppScope::root().overrideInstance<PtBrDatePicker>(days);
+        ASSERT_NO_FATAL_FAILURE(EmployeesTestFixture::SetUp());
         yard = seedYardEmployees(service);
         controller.emplace(SalesLocalDataSource{});
-        window.resize(1280, 800);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_NO_FATAL_FAILURE(showWindow(window));
     }
 
     void TearDown() override {
-        for (QuarvDialogRoute *route : visibleRoutes()) {
-            route->closeWith(std::nullopt);
-        }
-        pumpEvents();
+        EmployeesTestFixture::TearDown();
     }
 
     EmployeeAddPaymentDialog *open(EmployeeAddPaymentRequest request) {
@@ -83,7 +72,6 @@ protected:
 
     FakeClock clock{QDateTime(QDate(2025, 3, 7), QTime(15, 30))};
     ScopedClock usingClock{&clock};
-    std::shared_ptr<ScriptedDatePicker> days;
     std::shared_ptr<YardEmployees> yard;
     // Made once the fixture points the service client at the fake.
     std::optional<EmployeesController> controller;
