@@ -126,7 +126,7 @@ FEATURE_DEPENDS = {
     "pesagem": {"auth", "org"},
     "splash": {"auth", "org"},
     "inventory": {"auth", "org", "receipts"},
-    "employees": {"auth", "org"},
+    "employees": {"auth", "org", "receipts"},
     "caixa": {"auth", "org", "clients", "receipts", "velmora", "payments"},
     "sales": {"auth", "org", "receipts", "supplies", "velmora", "materials", "payments", "pesagem"},
     "offline": {"auth", "org", "receipts", "materials", "payments", "sales"},

@@ -196,6 +196,25 @@ bool ReentryWatcher::eventFilter(QObject *watched, QEvent *event) {
     return QObject::eventFilter(watched, event);
 }
 
+ReentryHold::ReentryHold(QWidget *opener) {
+    for (QWidget *widget = opener; widget; widget = widget->parentWidget()) {
+        for (ReentryWatcher *watcher : widget->findChildren<ReentryWatcher *>(Qt::FindDirectChildrenOnly)) {
+            if (!watcher->isHeld()) {
+                watcher->setHeld(true);
+                m_watchers.append(watcher);
+            }
+        }
+    }
+}
+
+ReentryHold::~ReentryHold() {
+    for (const QPointer<ReentryWatcher> &watcher : std::as_const(m_watchers)) {
+        if (watcher) {
+            watcher->setHeld(false);
+        }
+    }
+}
+
 TabResetOnActivateMixin::TabResetOnActivateMixin(QWidget *screen) : m_screen(screen) {
     if (screen) {
         m_watcher = new ReentryWatcher(screen, [this] { activate(); });

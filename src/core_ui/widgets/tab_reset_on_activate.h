@@ -106,6 +106,21 @@ private:
     bool m_held = false;
 };
 
+// Holds, for its lifetime, the re-entry watchers of a widget and of every
+// widget above it: a page that widget opens over its screen (a settings page,
+// a PDF preview) covers them meanwhile, and coming back from it is no
+// re-entry, so the screen keeps its tab and its pages.
+class ReentryHold {
+public:
+    explicit ReentryHold(QWidget *opener);
+    ~ReentryHold();
+    ReentryHold(const ReentryHold &) = delete;
+    ReentryHold &operator=(const ReentryHold &) = delete;
+
+private:
+    QList<QPointer<ReentryWatcher>> m_watchers;
+};
+
 // Mixed into a tabbed screen that owns its tab bar: every time the screen is
 // entered again it starts over on its first tab with fresh tab bodies. The
 // screen binds its tab bar with initTabResetOnActivate, keys its

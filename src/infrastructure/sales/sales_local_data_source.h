@@ -605,11 +605,14 @@ public:
 
     // -- time clock (sales_local_data_source_time_clock.h) --
     struct PontoStatusChange;
+    struct PontoImportUpload;
     // The period bounds are texts the caller prepares; empty ones are not sent.
     QCoro::Task<QList<QJsonObject>> fetchPontoRegistros(QString dataInicio, QString dataFim, int limit,
                                                         std::optional<qint64> codigoFuncionario = std::nullopt);
-    // The number of punches the service inserted.
+    // The number of punches the service inserted (0 also when the upload failed).
     QCoro::Task<int> importPontoRegistros(QList<QJsonObject> registros);
+    // The same upload, telling a refused or lost one from one that inserted nothing.
+    QCoro::Task<PontoImportUpload> importPontoRegistrosResult(QList<QJsonObject> registros);
     QCoro::Task<std::optional<QJsonObject>> registrarPontoManual(qint64 codigoFuncionario, QDateTime dataHora,
                                                                  QString motivo);
     QCoro::Task<std::optional<QJsonObject>> alterarStatusPontoRegistro(PontoStatusChange change);

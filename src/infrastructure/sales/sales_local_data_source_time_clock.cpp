@@ -125,9 +125,9 @@ QCoro::Task<QList<QJsonObject>> readPontoRegistros(HttpClient client, QString da
     co_return co_await pontoItems(std::move(client), std::move(request), "fetchPontoRegistros");
 }
 
-QCoro::Task<int> uploadPontoRegistros(HttpClient client, QList<QJsonObject> registros) {
+QCoro::Task<Sales::PontoImportUpload> uploadPontoRegistros(HttpClient client, QList<QJsonObject> registros) {
     if (registros.isEmpty()) {
-        co_return 0;
+        co_return Sales::PontoImportUpload{};
     }
     QJsonArray list;
     for (const QJsonObject &registro : registros) {
@@ -137,12 +137,18 @@ QCoro::Task<int> uploadPontoRegistros(HttpClient client, QList<QJsonObject> regi
     const ServiceCallOutcome outcome = co_await callService(std::move(client), pontoPost(kPontoRegistrosPath, body));
     if (!outcome.response || !outcome.response->data.isObject()) {
         logQuietFailure("importPontoRegistros", outcome);
-        co_return 0;
+        co_return Sales::PontoImportUpload{.inseridos = 0, .failed = true};
     }
     bool ok = false;
     const int inseridos =
         jsonTextForm(outcome.response->data.toObject().value(QLatin1String("inseridos"))).trimmed().toInt(&ok);
-    co_return ok ? inseridos : 0;
+    co_return Sales::PontoImportUpload{.inseridos = ok ? inseridos : 0, .failed = false};
+}
+
+// The inserted count alone, 0 for a failed upload (the automatic import reads it so).
+QCoro::Task<int> uploadPontoRegistrosCount(HttpClient client, QList<QJsonObject> registros) {
+    const Sales::PontoImportUpload upload = co_await uploadPontoRegistros(std::move(client), std::move(registros));
+    co_return upload.inseridos;
 }
 
 QCoro::Task<std::optional<QString>> askConsistencia(HttpClient client, qint64 registroId) {
@@ -188,6 +194,11 @@ QCoro::Task<QList<QJsonObject>> SalesLocalDataSource::fetchPontoRegistros(QStrin
 }
 
 QCoro::Task<int> SalesLocalDataSource::importPontoRegistros(QList<QJsonObject> registros) {
+    return uploadPontoRegistrosCount(client(), std::move(registros));
+}
+
+QCoro::Task<SalesLocalDataSource::PontoImportUpload> SalesLocalDataSource::importPontoRegistrosResult(
+    QList<QJsonObject> registros) {
     return uploadPontoRegistros(client(), std::move(registros));
 }
 

@@ -28,4 +28,14 @@ struct SalesLocalDataSource::PontoStatusChange {
     QString origemInvalidacao = QStringLiteral("MANUAL");
 };
 
+// How an upload of punches ended: the number the service inserted, and
+// whether the upload failed (no accepted answer, or an answer that is no
+// object), so a caller can tell "nothing new" from "nothing sent".
+struct SalesLocalDataSource::PontoImportUpload {
+    int inseridos = 0;
+    bool failed = false;
+
+    bool operator==(const PontoImportUpload &other) const = default;
+};
+
 }  // namespace qv

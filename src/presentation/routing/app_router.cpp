@@ -36,6 +36,7 @@
 #include "presentation/features/sales/widgets/sales_operation_prompts.h"
 #include "presentation/features/sales/widgets/sales_window_drawer.h"
 #include "presentation/features/sales/widgets/sales_window_top_bar.h"
+#include "presentation/features/settings/ponto/view/ponto_dispositivos_settings_screen.h"
 #include "presentation/features/settings/point_server/view/point_server_setup_screen.h"
 #include "presentation/features/settings/view/settings_hub_targets.h"
 #include "presentation/features/settings/view/settings_screen.h"
@@ -230,6 +231,7 @@ QWidget *employeesPage(Router *router) {
             held->go(location);
         }
     };
+    args.pontoDispositivosPage = [] { return static_cast<QWidget *>(new PontoDispositivosSettingsScreen); };
     return new EmployeesScreen(AppScope::root(), std::move(args));
 }
 

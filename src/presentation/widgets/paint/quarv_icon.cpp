@@ -131,6 +131,13 @@ constexpr GlyphEntry kGlyphs[] = {
     {QuarvGlyph::lightMode, "light_mode", 0xe518},
     {QuarvGlyph::darkMode, "dark_mode", 0xe51c},
     {QuarvGlyph::brightnessAuto, "brightness_auto", 0xe1ab},
+    {QuarvGlyph::dateRange, "date_range", 0xe916},
+    {QuarvGlyph::download, "file_download", 0xe2c4},
+    {QuarvGlyph::touchApp, "touch_app", 0xe913},
+    {QuarvGlyph::calendarToday, "calendar_today", 0xe935},
+    {QuarvGlyph::schedule, "schedule", 0xe8b5},
+    {QuarvGlyph::block, "block", 0xe14b},
+    {QuarvGlyph::factCheck, "fact_check", 0xf0c5},
 };
 
 constexpr bool tableFollowsTheEnum() {
@@ -142,7 +149,7 @@ constexpr bool tableFollowsTheEnum() {
     return true;
 }
 static_assert(tableFollowsTheEnum(), "one entry per glyph, in the order of the enum");
-static_assert(std::size(kGlyphs) == static_cast<std::size_t>(QuarvGlyph::brightnessAuto) + 1, "every glyph has an entry");
+static_assert(std::size(kGlyphs) == static_cast<std::size_t>(QuarvGlyph::factCheck) + 1, "every glyph has an entry");
 
 const GlyphEntry &entryOf(QuarvGlyph glyph) { return kGlyphs[static_cast<std::size_t>(glyph)]; }
 

@@ -130,6 +130,14 @@ enum class QuarvGlyph {
     lightMode,
     darkMode,
     brightnessAuto,
+    // The time clock's punches and its devices.
+    dateRange,
+    download,
+    touchApp,
+    calendarToday,
+    schedule,
+    block,
+    factCheck,
 };
 
 // An icon: one of our glyphs, or any QIcon. Both are drawn in the colour asked

@@ -848,10 +848,53 @@ std::optional<QPainterPath> settingsGlyph(QuarvGlyph glyph) {
     }
 }
 
+// The time clock's glyphs: calendars, a clock face, the download arrow, a
+// pointing hand, the "no entry" disc and a ticked sheet.
+std::optional<QPainterPath> pontoGlyph(QuarvGlyph glyph) {
+    switch (glyph) {
+    case QuarvGlyph::dateRange:
+    case QuarvGlyph::calendarToday: {
+        QPainterPath p = frame(3, 4, 18, 17, 2);
+        p.addPath(rect(3, 8, 18, 1.6));
+        p.addPath(rect(7, 2, 1.8, 4, 0.9));
+        p.addPath(rect(15.2, 2, 1.8, 4, 0.9));
+        if (glyph == QuarvGlyph::dateRange) {
+            p.addPath(rect(7, 12, 3, 2.5));
+            p.addPath(rect(10.5, 12, 3, 2.5));
+            p.addPath(rect(14, 12, 3, 2.5));
+        } else {
+            p.addPath(rect(7, 12, 4.5, 4));
+        }
+        return p;
+    }
+    case QuarvGlyph::schedule:
+        return circleRing(12, 12, 9, 1.8).united(stroke({{12, 7}, {12, 12}, {15.5, 14.5}}, 1.8));
+    case QuarvGlyph::download:
+        return stroke({{12, 3.5}, {12, 14}}, 2)
+            .united(stroke({{7.5, 10}, {12, 14.5}, {16.5, 10}}, 2))
+            .united(rect(5, 18, 14, 2, 1));
+    case QuarvGlyph::touchApp:
+        return rect(10.2, 5, 3.6, 11, 1.8)
+            .united(rect(7, 12, 11, 8.5, 3))
+            .united(circleRing(12, 6.5, 4.6, 1.4));
+    case QuarvGlyph::block:
+        return circleRing(12, 12, 9, 2).united(stroke({{5.8, 18.2}, {18.2, 5.8}}, 2));
+    case QuarvGlyph::factCheck: {
+        QPainterPath p = frame(2.5, 4, 19, 16, 2);
+        p.addPath(rect(5.5, 8, 6, 1.6));
+        p.addPath(rect(5.5, 12, 6, 1.6));
+        p.addPath(rect(5.5, 16, 4, 1.6));
+        return p.united(stroke({{12.5, 13}, {14.5, 15}, {18.5, 10.5}}, 1.8));
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
 QPainterPath drawnQuarvGlyph(QuarvGlyph glyph) {
-    for (auto group : {dialogGlyph, buttonGlyph, controlGlyph, shellGlyph, noticeGlyph, unitGlyph, previewGlyph, settingsGlyph}) {
+    for (auto group : {dialogGlyph, buttonGlyph, controlGlyph, shellGlyph, noticeGlyph, unitGlyph, previewGlyph, settingsGlyph, pontoGlyph}) {
         if (std::optional<QPainterPath> path = group(glyph)) {
             return *path;
         }

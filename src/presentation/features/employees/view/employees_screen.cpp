@@ -7,12 +7,12 @@
 #include "core/state/app_scope.h"
 #include "core_ui/widgets/tab_reset_on_activate.h"
 #include "presentation/features/employees/controller/employees_controller.h"
+#include "presentation/features/employees/view/controle_ponto_tab.h"
 #include "presentation/features/employees/view/payments_history_tab.h"
 #include "presentation/features/employees/widgets/employee_add_payment_dialog.h"
 #include "presentation/features/employees/widgets/employee_colaborador_form_dialog.h"
 #include "presentation/features/employees/widgets/employee_details.h"
 #include "presentation/features/employees/widgets/employees_list.h"
-#include "presentation/shell/feature_unavailable_page.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_action_menu.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
@@ -114,10 +114,9 @@ EmployeesScreen::EmployeesScreen(AppScope &scope, EmployeesScreenArgs args, QWid
         }
     });
 
-    // The time clock's tab of HR is the next screen to come; its page says so.
     m_tabBody = new DefaultTabIndexedStackWithReset(
         {[this] { return buildColaboradoresTab(); }, [this] { return buildPaymentsHistoryTab(); },
-         [] { return static_cast<QWidget *>(new FeatureUnavailablePage(ScreenTexts::kTabPonto)); }},
+         [this] { return buildControlePontoTab(); }},
         this);
     root->addWidget(m_tabBody, 1);
 
@@ -138,6 +137,7 @@ EmployeesListModel *EmployeesScreen::listModel() const { return m_model.data(); 
 QLabel *EmployeesScreen::messageLabel() const { return m_message.data(); }
 QStackedWidget *EmployeesScreen::listBody() const { return m_body.data(); }
 PaymentsHistoryTab *EmployeesScreen::paymentsHistoryTab() const { return m_history.data(); }
+ControlePontoTab *EmployeesScreen::controlePontoTab() const { return m_ponto.data(); }
 
 // ---- the tabs -------------------------------------------------------------------
 
@@ -210,6 +210,13 @@ QWidget *EmployeesScreen::buildPaymentsHistoryTab() {
     // Created on its first show; it reads the year's payments then.
     auto *tab = new PaymentsHistoryTab(m_controller ? m_controller->dataSource() : SalesLocalDataSource());
     m_history = tab;
+    return tab;
+}
+
+QWidget *EmployeesScreen::buildControlePontoTab() {
+    auto *tab = new ControlePontoTab({.dispositivosPage = m_args.pontoDispositivosPage},
+                                     m_controller ? m_controller->dataSource() : SalesLocalDataSource());
+    m_ponto = tab;
     return tab;
 }
 
@@ -321,8 +328,12 @@ void EmployeesScreen::onRhTabSelected(int index) {
             m_history->reload();
         }
         break;
+    case 2:
+        if (m_ponto) {
+            spawn(m_ponto->atualizarAoEntrar());
+        }
+        break;
     default:
-        // The time clock's tab has nothing to refresh yet.
         break;
     }
 }

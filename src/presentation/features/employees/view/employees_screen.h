@@ -33,6 +33,7 @@ class QTabBar;
 namespace qv {
 
 class AppScope;
+class ControlePontoTab;
 class DefaultTabIndexedStackWithReset;
 class EmployeesController;
 class EmployeesListModel;
@@ -46,6 +47,9 @@ struct EmployeesScreenArgs {
     // read from the first and dropped through the second. Unset: no link.
     std::function<QString()> currentLocation;
     std::function<void(const QString &)> go;
+    // The time clocks' settings page, which "Controle de Ponto" opens over
+    // the screen. Unset: the tab says it is not available there.
+    std::function<QWidget *()> pontoDispositivosPage;
 };
 
 class EmployeesScreen : public QWidget {
@@ -73,6 +77,8 @@ public:
     QStackedWidget *listBody() const;
     // "Pagamentos" once it was shown.
     PaymentsHistoryTab *paymentsHistoryTab() const;
+    // "Controle de Ponto" once it was shown.
+    ControlePontoTab *controlePontoTab() const;
     // Whether the start (list, reminders, the link) has run.
     bool hasStarted() const { return m_started; }
 
@@ -102,6 +108,7 @@ protected:
 private:
     QWidget *buildColaboradoresTab();
     QWidget *buildPaymentsHistoryTab();
+    QWidget *buildControlePontoTab();
     void render();
     QCoro::Task<> start();
     QCoro::Task<> reloadList();
@@ -125,6 +132,7 @@ private:
     QPointer<QListView> m_list;
     QPointer<EmployeesListModel> m_model;
     QPointer<PaymentsHistoryTab> m_history;
+    QPointer<ControlePontoTab> m_ponto;
     LongPressGesture *m_rowPress = nullptr;
 };
 
