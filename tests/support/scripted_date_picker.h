@@ -10,8 +10,9 @@
 
 namespace qv::test {
 
-// Stands in for the calendar: answers `date` at once (none: cancelled) and
-// remembers what it was offered. Put in place with
+// Stands in for the calendar: answers `date` at once (none: cancelled), or
+// the next of `dates` while any is left (a period's first day, then its
+// last), and remembers what it was offered. Put in place with
 // putInScope<PtBrDatePicker, ScriptedDatePicker>().
 class ScriptedDatePicker final : public PtBrDatePicker {
 public:
@@ -21,10 +22,11 @@ public:
         ++asked;
         offered = {first, last};
         shown = initial;
-        std::optional<QDate> answer = date;
+        std::optional<QDate> answer = dates.isEmpty() ? date : std::optional<QDate>(dates.takeFirst());
         co_return answer;
     }
     std::optional<QDate> date;
+    QList<QDate> dates;
     QPair<QDate, QDate> offered;
     QDate shown;
     QList<PtBrDatePickerOptions> said;  // what each calendar said, in order

@@ -2,6 +2,8 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QDateTime>
+#include <QHash>
 #include <QSet>
 
 #include <memory>
@@ -18,6 +20,8 @@ struct TimeClocks {
     QList<QJsonObject> punches;
     qint64 nextPunchId = 1;
     QSet<QString> punchKeys;
+    QHash<qint64, QJsonArray> history;  // a punch's events, by its id
+    QJsonObject journey;                // none until one is saved
 };
 
 QString textOf(const QJsonValue &value) {
@@ -171,6 +175,135 @@ FakeReply punchList(const TimeClocks &clocks, const RecordedRequest &request) {
     return FakeReply::json(QJsonObject{{"items", items}});
 }
 
+// The punch a path under /api/ponto/registros/{id}/... names, or null.
+QJsonObject *punchOfPath(TimeClocks &clocks, const RecordedRequest &request) {
+    const QString id = request.path.section(u'/', 4, 4);
+    for (QJsonObject &punch : clocks.punches) {
+        if (textOf(punch.value("id")) == id) {
+            return &punch;
+        }
+    }
+    return nullptr;
+}
+
+void recordEvent(TimeClocks &clocks, const QJsonObject &punch, const QString &evento, const QString &detalhe) {
+    clocks.history[punch.value("id").toInteger()].append(
+        QJsonObject{{"evento", evento},
+                    {"detalhe", detalhe},
+                    {"usuario_nome", "Marta Lima"},
+                    {"data_hora", QDateTime::currentDateTime().toString(Qt::ISODate)}});
+}
+
+// A status change (invalidation or reactivation) and HR's confirmation, as
+// the service keeps them on the punch, each with its event.
+FakeReply changePunch(TimeClocks &clocks, const RecordedRequest &request) {
+    QJsonObject *punch = punchOfPath(clocks, request);
+    if (!punch) {
+        return refusal(404, QStringLiteral("not_found"));
+    }
+    const QJsonObject body = request.json().toObject();
+    if (request.path.endsWith(QStringLiteral("/confirmar"))) {
+        punch->insert("justificativa_confirmada", true);
+        punch->insert("usuario_confirmacao_login", "marta");
+        recordEvent(clocks, *punch, QStringLiteral("ponto_registro_confirmado"), textOf(body.value("observacao")));
+        return FakeReply::json(QJsonObject{{"ok", true}, {"item", *punch}});
+    }
+    const QString status = textOf(body.value("status"));
+    if (status == QStringLiteral("INVALIDADO")) {
+        punch->insert("status", status);
+        punch->insert("categoria_invalidacao", body.value("categoria"));
+        punch->insert("motivo_invalidacao", body.value("motivo"));
+        punch->insert("usuario_invalidacao_login", "marta");
+        punch->insert("justificativa_confirmada", false);
+        recordEvent(clocks, *punch, QStringLiteral("ponto_registro_invalidado"), textOf(body.value("motivo")));
+    } else if (status == QStringLiteral("ATIVO")) {
+        for (const char *key : {"categoria_invalidacao", "motivo_invalidacao", "usuario_invalidacao_login",
+                                "justificativa_confirmada", "usuario_confirmacao_login"}) {
+            punch->remove(QLatin1String(key));
+        }
+        punch->insert("status", status);
+        recordEvent(clocks, *punch, QStringLiteral("ponto_registro_reativado"), textOf(body.value("motivo")));
+    } else {
+        return refusal(422, QStringLiteral("status invalido"));
+    }
+    return FakeReply::json(QJsonObject{{"ok", true}, {"item", *punch}});
+}
+
+FakeReply punchHistory(TimeClocks &clocks, const RecordedRequest &request) {
+    const QJsonObject *punch = punchOfPath(clocks, request);
+    if (!punch) {
+        return refusal(404, QStringLiteral("not_found"));
+    }
+    return FakeReply::json(
+        QJsonObject{{"itens", clocks.history.value(punch->value("id").toInteger())}, {"tabelaDisponivel", true}});
+}
+
+FakeReply manualPunch(TimeClocks &clocks, const RecordedRequest &request) {
+    const QJsonObject body = request.json().toObject();
+    if (textOf(body.value("codigo_funcionario")).isEmpty() || textOf(body.value("data_hora")).isEmpty()) {
+        return refusal(422, QStringLiteral("colaborador e data obrigatorios"));
+    }
+    QJsonObject punch{{"id", clocks.nextPunchId++},
+                      {"codigo_funcionario", body.value("codigo_funcionario")},
+                      {"data_hora", body.value("data_hora")},
+                      {"status", "ATIVO"},
+                      {"modo_identificacao", "MANUAL"},
+                      {"inserido_manualmente", true},
+                      {"usuario_inclusao_login", "marta"}};
+    if (body.contains("motivo")) {
+        punch.insert("motivo_manual", body.value("motivo"));
+    }
+    clocks.punches.append(punch);
+    recordEvent(clocks, punch, QStringLiteral("ponto_registro_manual"), textOf(body.value("motivo")));
+    return FakeReply::json(QJsonObject{{"ok", true}, {"item", punch}}, 201);
+}
+
+// The period's invalidations, by category.
+FakeReply invalidationSummary(const TimeClocks &clocks, const RecordedRequest &request) {
+    const QString inicio = request.query.queryItemValue("data_inicio", QUrl::FullyDecoded);
+    const QString fim = request.query.queryItemValue("data_fim", QUrl::FullyDecoded);
+    const QString codigo = request.query.queryItemValue("codigo_funcionario");
+    int total = 0;
+    int pendentes = 0;
+    QMap<QString, QPair<int, int>> categorias;
+    for (const QJsonObject &punch : clocks.punches) {
+        const QString dataHora = textOf(punch.value("data_hora"));
+        if (textOf(punch.value("status")) != QStringLiteral("INVALIDADO") ||
+            (!inicio.isEmpty() && dataHora < inicio.left(10)) || (!fim.isEmpty() && dataHora.left(10) > fim.left(10)) ||
+            (!codigo.isEmpty() && textOf(punch.value("codigo_funcionario")) != codigo)) {
+            continue;
+        }
+        const bool pendente = punch.value("justificativa_confirmada") != QJsonValue(true);
+        ++total;
+        pendentes += pendente ? 1 : 0;
+        auto &categoria = categorias[textOf(punch.value("categoria_invalidacao"))];
+        ++categoria.first;
+        categoria.second += pendente ? 1 : 0;
+    }
+    QJsonArray porCategoria;
+    for (auto it = categorias.cbegin(); it != categorias.cend(); ++it) {
+        porCategoria.append(
+            QJsonObject{{"categoria", it.key()}, {"total", it.value().first}, {"pendentes", it.value().second}});
+    }
+    return FakeReply::json(
+        QJsonObject{{"total_invalidacoes", total}, {"pendentes_confirmacao", pendentes}, {"por_categoria", porCategoria}});
+}
+
+FakeReply journeyRead(const TimeClocks &clocks) {
+    if (clocks.journey.isEmpty()) {
+        return refusal(404, QStringLiteral("Registro nao encontrado."));
+    }
+    return FakeReply::json(QJsonObject{{"ok", true}, {"item", clocks.journey}});
+}
+
+FakeReply journeySave(TimeClocks &clocks, const RecordedRequest &request) {
+    if (!request.json().isObject()) {
+        return refusal(400, QStringLiteral("corpo invalido"));
+    }
+    clocks.journey = request.json().toObject();
+    return FakeReply::json(QJsonObject{{"ok", true}, {"item", clocks.journey}});
+}
+
 }  // namespace yard_time_clocks
 
 void seedYardTimeClocks(FakeService &service) {
@@ -186,6 +319,22 @@ void seedYardTimeClocks(FakeService &service) {
                [clocks](const RecordedRequest &) { return deviceList(*clocks); });
     service.on("POST", QStringLiteral("/api/ponto/dispositivos"),
                [clocks](const RecordedRequest &r) { return saveDevice(*clocks, r); });
+    // A punch's corrections and history, HR's summary, manual punches and the
+    // company's working day; the exact paths after the prefixes they sit under.
+    service.on("PATCH", QStringLiteral("/api/ponto/registros/*"),
+               [clocks](const RecordedRequest &r) { return changePunch(*clocks, r); });
+    service.on("POST", QStringLiteral("/api/ponto/registros/*"), FakeReply::json(QJsonObject{{"inconsistente", false}}));
+    service.on("GET", QStringLiteral("/api/ponto/registros/*"),
+               [clocks](const RecordedRequest &r) { return punchHistory(*clocks, r); });
+    service.on("GET", QStringLiteral("/api/ponto/registros/resumo-invalidacoes"),
+               [clocks](const RecordedRequest &r) { return invalidationSummary(*clocks, r); });
+    service.on("POST", QStringLiteral("/api/ponto/registros/manual"),
+               [clocks](const RecordedRequest &r) { return manualPunch(*clocks, r); });
+    service.on("GET", QStringLiteral("/api/ponto/jornada"), [clocks](const RecordedRequest &) { return journeyRead(*clocks); });
+    for (const char *method : {"PUT", "POST"}) {
+        service.on(QString::fromLatin1(method), QStringLiteral("/api/ponto/jornada"),
+                   [clocks](const RecordedRequest &r) { return journeySave(*clocks, r); });
+    }
     service.on("POST", QStringLiteral("/api/ponto/registros"),
                [clocks](const RecordedRequest &r) { return importPunches(*clocks, r); });
     service.on("GET", QStringLiteral("/api/ponto/registros"),

@@ -10,7 +10,10 @@ namespace qv::test {
 // (DELETE /api/ponto/dispositivos/{id}); and the punches uploaded from them
 // (POST /api/ponto/registros answers how many were new: a punch repeats
 // another of the same device with the same "nsr", or, without one, the same
-// employee and "data_hora"), listed back by GET /api/ponto/registros. Two
+// employee and "data_hora"), listed back by GET /api/ponto/registros; a
+// punch's invalidation, reactivation and HR confirmation with its history,
+// HR's summary of the period's invalidations, manual punches, and the
+// company's working day (none until one is saved). Two
 // seeded clocks on 127.0.0.1: the default at port 3000, where a stand-in
 // clock can listen, and one at port 3001, where nothing does. Every write
 // changes what the next read answers.

@@ -259,6 +259,7 @@ QCoro::Task<> ControlePontoController::atualizarStatus(bool silencioso) {
         next.verificandoStatus = true;
         setState(std::move(next));
     }
+    const QPointer<ControlePontoController> self(this);
     const QList<PontoDispositivoConfig> copia = state().dispositivos;
     for (const PontoDispositivoConfig &dispositivo : copia) {
         auto verificando = verificarDispositivo(dispositivo);
@@ -267,7 +268,7 @@ QCoro::Task<> ControlePontoController::atualizarStatus(bool silencioso) {
             co_return;
         }
     }
-    if (!silencioso && naTela()) {
+    if (!silencioso && self && naTela()) {
         ControlePontoTabState next = state();
         next.verificandoStatus = false;
         setState(std::move(next));

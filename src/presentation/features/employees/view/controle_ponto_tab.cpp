@@ -8,6 +8,7 @@
 #include "presentation/features/employees/controller/controle_ponto_controller.h"
 #include "presentation/features/employees/state/controle_ponto_tab_rules.h"
 #include "presentation/features/employees/state/controle_ponto_tab_state.h"
+#include "presentation/features/employees/state/ponto_rh_invalidacao_rules.h"
 #include "presentation/features/employees/widgets/controle_ponto_registros_sheet.h"
 #include "presentation/features/employees/widgets/employee_colaborador_form_dialog.h"
 #include "presentation/features/employees/widgets/empresa_rep_dialog.h"
@@ -41,6 +42,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -113,6 +115,56 @@ QPushButton *controlePontoChipDispositivo(const PontoDispositivoConfig &disposit
     return chip;
 }
 
+// The employee form's save: the service's upsert of the record.
+QCoro::Task<bool> gravarColaboradorPonto(SalesLocalDataSource client, std::optional<qint64> codigo,
+                                         QVariantMap registro) {
+    auto gravando = client.upsertEmployee(codigo, std::move(registro));
+    const bool salvo = co_await std::move(gravando);
+    co_return salvo;
+}
+
+EmployeeColaboradorSave salvarColaboradorPonto(SalesLocalDataSource client) {
+    return [client](QVariantMap registro, std::optional<qint64> codigo) {
+        return gravarColaboradorPonto(client, codigo, std::move(registro));
+    };
+}
+
+// The hooks' dialogs, as free coroutines: what they need is copied in, so
+// nothing of the hook's closure is read after a wait.
+QCoro::Task<std::optional<QDate>> perguntarImportarDesde(QPointer<QWidget> tab, QDate inicial, QString nome) {
+    if (!tab) {
+        co_return std::nullopt;
+    }
+    auto perguntando = mostrarDialogoImportarDesde(tab, inicial, std::move(nome));
+    const std::optional<QDate> dia = co_await std::move(perguntando);
+    co_return dia;
+}
+
+QCoro::Task<std::optional<PontoPeriodoRange>> escolherPeriodoPonto(QPointer<QWidget> tab, PontoPeriodoRange inicial) {
+    if (!tab) {
+        co_return std::nullopt;
+    }
+    const QDateTime agora = Clock::current().now();
+    auto escolhendo = pickDateRange(tab, inicial.inicio.date(), inicial.fim.date(), primeiroDiaPeriodoPersonalizado(),
+                                    ultimoInstantePeriodoPersonalizado(agora).date());
+    const std::optional<PickedDateRange> escolhido = co_await std::move(escolhendo);
+    if (!escolhido) {
+        co_return std::nullopt;
+    }
+    co_return PontoPeriodoRange{.inicio = QDateTime(escolhido->start, QTime(0, 0)),
+                                .fim = QDateTime(escolhido->end, QTime(23, 59, 59))};
+}
+
+// The HR panel's review button: where the punches to confirm are.
+std::function<void()> revisarPendentes(QWidget *contexto) {
+    const QPointer<QWidget> alvo(contexto);
+    return [alvo] {
+        if (alvo) {
+            QuarvFeedback::showInfoSnack(alvo, PontoRhInvalidacaoTexts::kRevisarAviso, kControlePontoSnack);
+        }
+    };
+}
+
 }  // namespace
 
 ControlePontoTab::ControlePontoTab(ControlePontoTabArgs args, SalesLocalDataSource client, QWidget *parent)
@@ -121,28 +173,11 @@ ControlePontoTab::ControlePontoTab(ControlePontoTabArgs args, SalesLocalDataSour
     const QPointer<ControlePontoTab> self(this);
     ControlePontoHooks hooks;
     hooks.naTela = [self] { return !self.isNull(); };
-    hooks.importarDesde = [self](QDate inicial, QString nome) -> QCoro::Task<std::optional<QDate>> {
-        if (!self) {
-            co_return std::nullopt;
-        }
-        auto perguntando = mostrarDialogoImportarDesde(self, inicial, nome);
-        const std::optional<QDate> dia = co_await std::move(perguntando);
-        co_return dia;
+    hooks.importarDesde = [self](QDate inicial, QString nome) {
+        return perguntarImportarDesde(self.data(), inicial, std::move(nome));
     };
-    hooks.escolherPeriodo = [self](PontoPeriodoRange inicial) -> QCoro::Task<std::optional<PontoPeriodoRange>> {
-        if (!self) {
-            co_return std::nullopt;
-        }
-        const QDateTime agora = Clock::current().now();
-        PtBrDateRangePickerOptions opcoes;
-        auto escolhendo = pickDateRange(self, inicial.inicio.date(), inicial.fim.date(), primeiroDiaPeriodoPersonalizado(),
-                                        ultimoInstantePeriodoPersonalizado(agora).date(), opcoes);
-        const std::optional<PickedDateRange> escolhido = co_await std::move(escolhendo);
-        if (!escolhido) {
-            co_return std::nullopt;
-        }
-        co_return PontoPeriodoRange{.inicio = QDateTime(escolhido->start, QTime(0, 0)),
-                                    .fim = QDateTime(escolhido->end, QTime(23, 59, 59))};
+    hooks.escolherPeriodo = [self](PontoPeriodoRange inicial) {
+        return escolherPeriodoPonto(self.data(), std::move(inicial));
     };
     hooks.mensagem = [self](QString texto) {
         if (self) {
@@ -412,6 +447,7 @@ void ControlePontoTab::render() {
 
     m_resumo->setLargura(ampla ? PontoResumoHorasPanel::Modo::amplo : PontoResumoHorasPanel::Modo::estreito);
     m_resumo->setToqueAbreDetalhe(mobile);
+    ajustarLarguraResumo();
     m_resumo->setDados(derivados.apuracao, derivados.resumo, derivados.diaria);
     m_resumoScroll->setMaximumHeight(mobile ? QWIDGETSIZE_MAX : m_resumo->sizeHint().height());
     m_resumoScroll->setSizePolicy(QSizePolicy::Preferred, mobile ? QSizePolicy::Expanding : QSizePolicy::Fixed);
@@ -531,6 +567,10 @@ void ControlePontoTab::renderBarra() {
         }
     }
     m_barraLayout->addStretch(1);
+    // Shown now, not at the layout's next pass, so the bar's height counts them.
+    for (QWidget *controle : m_barra->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        controle->show();
+    }
     m_barraScroll->setFixedHeight(m_barra->sizeHint().height() +
                                   (m_barra->sizeHint().width() > m_barraScroll->width()
                                        ? m_barraScroll->horizontalScrollBar()->sizeHint().height()
@@ -542,7 +582,7 @@ void ControlePontoTab::renderPainelRh() {
     if (!m_controller->gestorRhPonto()) {
         return;
     }
-    auto *painel = new PontoRhInvalidacaoPanel(m_controller->state().resumoInvalidacoes, [] {}, this);
+    auto *painel = new PontoRhInvalidacaoPanel(m_controller->state().resumoInvalidacoes, revisarPendentes(this), this);
     m_painelRhBox->addWidget(painel);
 }
 
@@ -639,8 +679,22 @@ void ControlePontoTab::posicionarFab() {
     }
     m_fab->adjustSize();
     const QSize size = m_fab->sizeHint();
-    m_fab->setGeometry(width() - size.width() - 16, height() - size.height() - 16, size.width(), size.height());
+    // Left of the corner, where the window's own floating note button sits.
+    constexpr int kEspacoBotaoNotas = 64;
+    const int x = std::max(16, width() - size.width() - 16 - kEspacoBotaoNotas);
+    m_fab->setGeometry(x, height() - size.height() - 16, size.width(), size.height());
     m_fab->raise();
+}
+
+void ControlePontoTab::ajustarLarguraResumo() {
+    // On a narrow window the cards scroll: they are measured by what the
+    // scrolling area leaves beside its bar, so the second card is never cut.
+    if (m_layout != Layout::mobile) {
+        m_resumo->setLarguraTela(std::nullopt);
+        return;
+    }
+    const int barra = m_resumoScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_resumoScroll);
+    m_resumo->setLarguraTela(m_resumoScroll->width() - barra + 32);
 }
 
 void ControlePontoTab::resizeEvent(QResizeEvent *event) {
@@ -648,6 +702,7 @@ void ControlePontoTab::resizeEvent(QResizeEvent *event) {
     if (layoutPelaLargura() != m_layout) {
         render();
     } else {
+        ajustarLarguraResumo();
         posicionarFab();
     }
 }
@@ -698,12 +753,8 @@ QCoro::Task<> ControlePontoTab::cadastrarEmpresa() {
 }
 
 QCoro::Task<> ControlePontoTab::cadastrarColaborador() {
-    SalesLocalDataSource client = m_client;
-    EmployeeColaboradorSave salvar = [client](QVariantMap registro,
-                                              std::optional<qint64> codigo) mutable -> QCoro::Task<bool> {
-        co_return co_await client.upsertEmployee(codigo, std::move(registro));
-    };
-    auto abrindo = showEmployeeColaboradorFormDialog(this, m_controller->state().dispositivos, std::move(salvar));
+    auto abrindo = showEmployeeColaboradorFormDialog(this, m_controller->state().dispositivos,
+                                                     salvarColaboradorPonto(m_client));
     const std::optional<bool> salvo = co_await guarded(this, std::move(abrindo));
     if (!salvo || !*salvo || !naTela()) {
         co_return;
@@ -771,7 +822,8 @@ QCoro::Task<> ControlePontoTab::abrirRegistrosSheet() {
             if (!self || !self->m_controller->gestorRhPonto()) {
                 return nullptr;
             }
-            return new PontoRhInvalidacaoPanel(self->m_controller->state().resumoInvalidacoes, [] {}, parent);
+            return new PontoRhInvalidacaoPanel(self->m_controller->state().resumoInvalidacoes, revisarPendentes(parent),
+                                               parent);
         },
         [self](QWidget *parent, const QList<PontoDuplicataSugestao> &sugestoes) -> QWidget * {
             if (!self || sugestoes.isEmpty()) {

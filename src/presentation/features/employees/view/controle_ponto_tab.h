@@ -144,6 +144,7 @@ private:
     void renderBanner(const ControlePontoDerivados &derivados);
     void renderFab();
     void posicionarFab();
+    void ajustarLarguraResumo();
     int larguraJanela() const;
     Layout layoutPelaLargura() const;
     PontoCorrecaoContexto contextoCorrecao() const;
