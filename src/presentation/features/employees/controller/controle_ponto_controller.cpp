@@ -65,8 +65,9 @@ ControlePontoController::ControlePontoController(SalesLocalDataSource client, Co
 
 ControlePontoController::~ControlePontoController() { m_timerStatus.stop(); }
 
-void ControlePontoController::start() {
-    QMetaObject::invokeMethod(this, [this] { spawn(carregar()); }, Qt::QueuedConnection);
+void ControlePontoController::start(bool entrar) {
+    QMetaObject::invokeMethod(
+        this, [this, entrar] { entrar ? spawn(atualizarAoEntrar()) : spawn(carregar()); }, Qt::QueuedConnection);
     m_timerStatus.start();
 }
 

@@ -71,9 +71,11 @@ public:
     SalesLocalDataSource &dataSource() { return m_client; }
     PontoDispositivoService &dispositivoService() { return m_dispositivos; }
 
-    // Schedules the first full load for right after the current event and
-    // starts the silent connection check every 30 s (on Clock::current()).
-    void start();
+    // Schedules the first full load for right after the current event (with
+    // `entrar`, the entry's load and silent import instead: a tab made
+    // because it was chosen) and starts the silent connection check every
+    // 30 s (on Clock::current()).
+    void start(bool entrar = false);
     // Stops the periodic check.
     void stop();
     bool statusTimerActive() const { return m_timerStatus.isActive(); }

@@ -42,6 +42,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -200,7 +201,8 @@ ControlePontoTab::ControlePontoTab(ControlePontoTabArgs args, SalesLocalDataSour
     m_pilha->addWidget(carregando);
     buildConteudo();
     render();
-    m_controller->start();
+    // The tab is made when HR first chooses it: that is its first entry.
+    m_controller->start(true);
 }
 
 ControlePontoTab::~ControlePontoTab() = default;
@@ -483,6 +485,18 @@ void ControlePontoTab::render() {
 }
 
 void ControlePontoTab::renderBarra() {
+    // A change landing while HR has the employee menu open (the silent status
+    // check, a reload) leaves the bar as it is: building it again would take
+    // the menu away from under the pointer. It is drawn once the menu closes.
+    if (auto *aberto = m_barra->findChild<QMenu *>(u"controlePontoSeletorMenu"_s); aberto && aberto->isVisible()) {
+        if (!aberto->property("controlePontoRedesenhar").toBool()) {
+            aberto->setProperty("controlePontoRedesenhar", true);
+            connect(
+                aberto, &QMenu::aboutToHide, this, [this] { QTimer::singleShot(0, this, [this] { render(); }); },
+                Qt::SingleShotConnection);
+        }
+        return;
+    }
     const ControlePontoTabState &state = m_controller->state();
     esvaziarLayout(m_barraLayout);
     const AppColors &colors = AppColors::current();

@@ -1,8 +1,8 @@
 // "Controle de Ponto" inside the HR screen, over the loopback fake service:
 // the yard's two clocks (the default one answered by a stand-in clock on this
-// program's own block, the other at an address that refuses), the period's
-// punches kept here so corrections and manual punches change what the next
-// read answers. What entering the tab asks and shows, the layouts by window
+// program's own block, the other at an address that refuses) and their
+// punches, whose corrections and manual punches change what the next read
+// answers. What entering the tab asks and shows, the layouts by window
 // width, the chosen employee's cards and a correction from the list and from
 // the records sheet, the manual punch, what a user without HR rights sees, a
 // period cut at its limit, and coming back from the device settings page.
@@ -23,6 +23,7 @@
 #include "core/state/app_scope.h"
 #include "domain/permission_codes.h"
 #include "infrastructure/sales/sales_local_data_source.h"
+#include "infrastructure/sales/sales_local_data_source_time_clock.h"
 #include "presentation/features/employees/controller/controle_ponto_controller.h"
 #include "presentation/features/employees/view/controle_ponto_tab.h"
 #include "presentation/features/employees/view/employees_screen.h"
@@ -39,14 +40,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
-#include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QStackedWidget>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -72,69 +71,12 @@ const QString kTabPontoAna = u"52998224725"_s;
 // Wednesday 12 March 2025, mid-morning; Monday and Tuesday were the 10th and 11th.
 const QDateTime kTabPontoAgora(QDate(2025, 3, 12), QTime(10, 0));
 
-QString tabPontoTexto(const QJsonValue &value) {
-    return value.isDouble() ? QString::number(value.toInteger()) : value.toString().trimmed();
+// One of Ana's punches as a clock uploads it.
+QJsonObject tabPontoBatida(const QDate &dia, const QString &hora) {
+    return QJsonObject{{"codigo_funcionario", 7},
+                       {"cpf_ponto", kTabPontoAna},
+                       {"data_hora", dia.toString(u"yyyy-MM-dd"_s) + u' ' + hora}};
 }
-
-// The period's punches as the service keeps them: listed by period and limit
-// (bounds compare as text), a status change by PATCH …/{id}/status, and a
-// manual punch by POST …/manual.
-struct TabPontoBatidas {
-    QList<QJsonObject> itens;
-    qint64 proximoId = 1;
-
-    void adicionar(const QDate &dia, const QString &hora, qint64 codigo = 7, const QString &cpf = kTabPontoAna) {
-        itens.append(QJsonObject{{"id", proximoId++},
-                                 {"codigo_funcionario", codigo},
-                                 {"cpf_ponto", cpf},
-                                 {"data_hora", dia.toString(u"yyyy-MM-dd"_s) + u' ' + hora},
-                                 {"status", "ATIVO"}});
-    }
-
-    FakeReply listar(const RecordedRequest &r) const {
-        const QString inicio = r.query.queryItemValue(u"data_inicio"_s, QUrl::FullyDecoded);
-        const QString fim = r.query.queryItemValue(u"data_fim"_s, QUrl::FullyDecoded);
-        const int limite = r.query.queryItemValue(u"limit"_s).toInt();
-        QJsonArray saida;
-        for (const QJsonObject &batida : itens) {
-            const QString quando = batida.value("data_hora").toString();
-            if (quando < inicio || quando > fim) {
-                continue;
-            }
-            if (saida.size() >= limite) {
-                break;
-            }
-            saida.append(batida);
-        }
-        return FakeReply::json(QJsonObject{{"items", saida}});
-    }
-
-    FakeReply mudarStatus(const RecordedRequest &r) {
-        const QString id = r.path.section(u'/', 4, 4);
-        const QJsonObject corpo = r.json().toObject();
-        for (QJsonObject &batida : itens) {
-            if (tabPontoTexto(batida.value("id")) == id && r.path.endsWith(u"/status"_s)) {
-                batida.insert("status", corpo.value("status"));
-                batida.insert("categoria_invalidacao", corpo.value("categoria"));
-                batida.insert("motivo_invalidacao", corpo.value("motivo"));
-                return FakeReply::json(QJsonObject{{"item", batida}});
-            }
-        }
-        return FakeReply::json(QJsonObject{{"error", "not_found"}}, 404);
-    }
-
-    FakeReply incluirManual(const RecordedRequest &r) {
-        const QJsonObject corpo = r.json().toObject();
-        QJsonObject batida{{"id", proximoId++},
-                           {"codigo_funcionario", corpo.value("codigo_funcionario")},
-                           {"cpf_ponto", kTabPontoAna},
-                           {"data_hora", corpo.value("data_hora")},
-                           {"modo_identificacao", "manual"},
-                           {"status", "ATIVO"}};
-        itens.append(batida);
-        return FakeReply::json(QJsonObject{{"item", batida}}, 201);
-    }
-};
 
 class ControlePontoTabTest : public EmployeesTestFixture {
 protected:
@@ -143,12 +85,6 @@ protected:
         permissionServiceProvider().setFromLogin(true, {}, true, u"admin"_s);
         seedYardEmployees(service);
         seedYardTimeClocks(service);
-        service.on(u"GET"_s, kTabPontoRegistros, [this](const RecordedRequest &r) { return batidas->listar(r); });
-        service.on(u"PATCH"_s, kTabPontoRegistros + u"/*"_s,
-                   [this](const RecordedRequest &r) { return batidas->mudarStatus(r); });
-        service.on(u"POST"_s, kTabPontoManual, [this](const RecordedRequest &r) { return batidas->incluirManual(r); });
-        service.on(u"GET"_s, kTabPontoResumo,
-                   FakeReply::json(QJsonObject{{"total_invalidacoes", 0}, {"pendentes_confirmacao", 0}}));
 
         // The default clock answers on this program's block; the other one's
         // address refuses every connection.
@@ -163,6 +99,17 @@ protected:
         screen.reset();
         routed.reset();
         pumpEvents();
+    }
+
+    // Punches on the service, as the clocks uploaded them (ids from 1 in order).
+    void batidas(const QList<QDate> &dias, const QStringList &horas) {
+        QList<QJsonObject> lote;
+        for (const QDate &dia : dias) {
+            for (const QString &hora : horas) {
+                lote.append(tabPontoBatida(dia, hora));
+            }
+        }
+        ASSERT_EQ(runTask(SalesLocalDataSource().importPontoRegistros(lote)), lote.size());
     }
 
     void moverDispositivo(qint64 id, const QString &host) {
@@ -334,7 +281,6 @@ protected:
     PinnedTimeZone zone;
     FakeClock clock{kTabPontoAgora};
     ScopedClock usingClock{&clock};
-    std::shared_ptr<TabPontoBatidas> batidas = std::make_shared<TabPontoBatidas>();
     StandInTimeClock portaria;
     QList<QPointer<QWidget>> paginasDispositivos;
     std::unique_ptr<EmployeesScreen> screen;
@@ -347,10 +293,8 @@ protected:
 // employees (500), today's punches (200, no employee), the journey, each
 // clock's status, then HR's summary; the list names the punches' employee.
 TEST_F(ControlePontoTabTest, SelectingTheTabBuildsItLoadsTheDayAndListsItsPunches) {
-    for (const char *hora : {"08:00:00", "12:00:00", "13:00:00"}) {
-        batidas->adicionar(QDate(2025, 3, 12), QString::fromLatin1(hora));
-    }
-    batidas->adicionar(QDate(2025, 3, 11), u"17:00:00"_s);
+    ASSERT_NO_FATAL_FAILURE(batidas({QDate(2025, 3, 12)}, {u"08:00:00"_s, u"12:00:00"_s, u"13:00:00"_s}));
+    ASSERT_NO_FATAL_FAILURE(batidas({QDate(2025, 3, 11)}, {u"17:00:00"_s}));
     ASSERT_NO_FATAL_FAILURE(abrir());
     EXPECT_FALSE(screen->controlePontoTab()) << "never shown, never built";
     service.clearLog();
@@ -407,9 +351,7 @@ TEST_F(ControlePontoTabTest, SelectingTheTabBuildsItLoadsTheDayAndListsItsPunche
 // journey line just under; below 900 the floating menu and "Ver registros",
 // whose sheet lists compact rows, and cards in it on a phone.
 TEST_F(ControlePontoTabTest, TheLayoutFollowsTheWindowsWidth) {
-    for (const char *hora : {"08:00:00", "12:00:00", "13:00:00"}) {
-        batidas->adicionar(QDate(2025, 3, 12), QString::fromLatin1(hora));
-    }
+    ASSERT_NO_FATAL_FAILURE(batidas({QDate(2025, 3, 12)}, {u"08:00:00"_s, u"12:00:00"_s, u"13:00:00"_s}));
     ASSERT_NO_FATAL_FAILURE(abrir(960));
     ControlePontoTab *tab = entrar();
     ASSERT_TRUE(tab);
@@ -481,11 +423,8 @@ TEST_F(ControlePontoTabTest, TheLayoutFollowsTheWindowsWidth) {
 // cards; one of Monday's punches invalidated from the list leaves the period
 // odd, and the tab says so after its reload.
 TEST_F(ControlePontoTabTest, AChosenEmployeesCardsAndAnInvalidationThatLeavesTheDayOdd) {
-    for (const QDate &dia : {QDate(2025, 3, 10), QDate(2025, 3, 11)}) {
-        for (const char *hora : {"08:00:00", "12:00:00", "13:00:00", "17:00:00"}) {
-            batidas->adicionar(dia, QString::fromLatin1(hora));
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(batidas({QDate(2025, 3, 10), QDate(2025, 3, 11)},
+                                    {u"08:00:00"_s, u"12:00:00"_s, u"13:00:00"_s, u"17:00:00"_s}));
     ASSERT_NO_FATAL_FAILURE(abrir());
     ControlePontoTab *tab = entrar();
     ASSERT_TRUE(tab);
@@ -548,9 +487,8 @@ TEST_F(ControlePontoTabTest, AChosenEmployeesCardsAndAnInvalidationThatLeavesThe
 // On a tablet the punch is invalidated from the records sheet, which stays
 // open and shows it as it now is.
 TEST_F(ControlePontoTabTest, APunchInvalidatedFromTheSheetReadsInvalidatedInTheOpenSheet) {
-    for (const char *hora : {"08:00:00", "12:00:00", "13:00:00", "17:00:00"}) {
-        batidas->adicionar(QDate(2025, 3, 12), QString::fromLatin1(hora));
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        batidas({QDate(2025, 3, 12)}, {u"08:00:00"_s, u"12:00:00"_s, u"13:00:00"_s, u"17:00:00"_s}));
     ASSERT_NO_FATAL_FAILURE(abrir(600));
     ControlePontoTab *tab = entrar();
     ASSERT_TRUE(tab);
@@ -579,7 +517,7 @@ TEST_F(ControlePontoTabTest, APunchInvalidatedFromTheSheetReadsInvalidatedInTheO
 // "Ponto manual" of the bar opens the dialog for the chosen employee; once it
 // saved, the punches are read again and the success shows for 4 s.
 TEST_F(ControlePontoTabTest, AManualPunchFromTheBarReloadsTheListAndSaysSo) {
-    batidas->adicionar(QDate(2025, 3, 12), u"08:00:00"_s);
+    ASSERT_NO_FATAL_FAILURE(batidas({QDate(2025, 3, 12)}, {u"08:00:00"_s}));
     ASSERT_NO_FATAL_FAILURE(abrir());
     ControlePontoTab *tab = entrar();
     ASSERT_TRUE(tab);
@@ -619,43 +557,52 @@ TEST_F(ControlePontoTabTest, AManualPunchFromTheBarReloadsTheListAndSaysSo) {
     EXPECT_TRUE(waitUntil([&] { return !route || !route->isVisible(); }));
 }
 
-// The bar is drawn again at every change of the tab (the silent status check
-// every 30 s among them); an open employee menu stays open across it, and
-// the pick made after it still counts.
-TEST_F(ControlePontoTabTest, TheEmployeeMenuStaysOpenAcrossTheStatusCheck) {
-    batidas->adicionar(QDate(2025, 3, 12), u"08:00:00"_s);
+// The bar is drawn again at every change of the tab; the silent check every
+// 30 s changes it when a clock answers something new (here its serial
+// number, then saved on the device). An open employee menu stays open across
+// that, and the pick made after it still counts.
+TEST_F(ControlePontoTabTest, TheEmployeeMenuStaysOpenWhileTheStatusCheckChangesTheTab) {
+    ASSERT_NO_FATAL_FAILURE(batidas({QDate(2025, 3, 12)}, {u"08:00:00"_s}));
     ASSERT_NO_FATAL_FAILURE(abrir());
     ControlePontoTab *tab = entrar();
     ASSERT_TRUE(tab);
-    int desenhos = 0;
-    QObject::connect(tab, &ControlePontoTab::renderizado, [&desenhos] { ++desenhos; });
-    const qsizetype sondas = portaria.receivedTexts().size();
-    std::optional<int> antes;
+    QSignalSpy desenhos(tab, &ControlePontoTab::renderizado);
+    std::optional<qsizetype> antes;
     int voltasDepois = 0;
     ASSERT_TRUE(escolherNoSeletor(tab, u"Ana Souza"_s, [&] {
         if (!antes) {
-            antes = desenhos;
+            antes = desenhos.count();
+            portaria.setSerial(u"00014003750012345"_s);
             clock.advance(ControlePontoController::kIntervaloStatus);
             return false;
         }
-        // Both clocks answered (one draw each), and one more turn for what
-        // those draws left behind.
-        const bool verificado = portaria.receivedTexts().size() == sondas + 1 && desenhos >= *antes + 2 &&
-                                !tab->controller()->state().verificandoStatus;
-        return verificado && ++voltasDepois >= 2;
+        // The new serial shown and saved (the tab drawn again for each), and
+        // one more turn for what those draws left behind.
+        const bool mudou = service.count(u"POST"_s, kTabPontoDispositivos) == 1 && desenhos.count() >= *antes + 2 &&
+                           !tab->controller()->state().verificandoStatus;
+        return mudou && ++voltasDepois >= 2;
     }));
-    EXPECT_EQ(portaria.receivedTexts().size(), sondas + 1) << "the check ran while the menu was open";
     ASSERT_TRUE(waitUntil([&] { return tab->controller()->state().chaveSelecionada == u"cod:7"_s; }));
+    EXPECT_EQ(tab->controller()->state().dispositivos.value(0).numeroSerie, u"00014003750012345"_s);
+    ASSERT_TRUE(waitForPostedEvents());
+    const QStringList chips = chipsDispositivos(tab);
+    EXPECT_EQ(chips.size(), 2) << "the bar is drawn once the menu closed";
+    auto *seletor = tab->findChild<QToolButton *>(u"controlePontoSeletor"_s);
+    ASSERT_TRUE(seletor);
+    EXPECT_TRUE(seletor->text().startsWith(u"Ana Souza"_s)) << seletor->text().toStdString();
 }
 
 // HR's summary panel and the confirmation of an invalidation are for a user
 // with full access or "funcionarios.gerenciar"; anybody else never asks for
 // the summary, and still may reactivate.
 TEST_F(ControlePontoTabTest, OnlyAnHrManagerGetsTheSummaryPanelAndTheConfirmation) {
-    batidas->adicionar(QDate(2025, 3, 12), u"08:00:00"_s);
-    batidas->itens.last().insert("status", "INVALIDADO");
-    batidas->adicionar(QDate(2025, 3, 12), u"08:01:00"_s);
-    service.on(u"GET"_s, kTabPontoResumo, FakeReply::json(QJsonObject{{"total_invalidacoes", 1}, {"pendentes_confirmacao", 1}}));
+    // One of the day's two punches invalidated, waiting for HR.
+    ASSERT_NO_FATAL_FAILURE(batidas({QDate(2025, 3, 12)}, {u"08:00:00"_s, u"08:01:00"_s}));
+    SalesLocalDataSource::PontoStatusChange invalidacao;
+    invalidacao.registroId = 1;
+    invalidacao.status = u"INVALIDADO"_s;
+    invalidacao.categoria = u"DUPLICATA"_s;
+    ASSERT_TRUE(runTask(SalesLocalDataSource().alterarStatusPontoRegistro(invalidacao)));
     struct Caso {
         const char *nome;
         bool acessoTotal;
@@ -691,10 +638,12 @@ TEST_F(ControlePontoTabTest, OnlyAnHrManagerGetsTheSummaryPanelAndTheConfirmatio
 // A period whose answer fills its limit says the list and the totals may be
 // short, and the report asks before going on; a period within it says nothing.
 TEST_F(ControlePontoTabTest, APeriodCutAtItsLimitSaysSoAndTheReportAsksFirst) {
-    for (int i = 0; i < 500; ++i) {
-        batidas->adicionar(QDate(2025, 3, 10 + (i % 2)), QTime(6, 0).addSecs(60 * (i / 2)).toString(u"HH:mm:ss"_s));
+    QStringList horas;
+    for (int i = 0; i < 250; ++i) {
+        horas.append(QTime(6, 0).addSecs(60 * i).toString(u"HH:mm:ss"_s));
     }
-    batidas->adicionar(QDate(2025, 3, 12), u"08:00:00"_s);
+    ASSERT_NO_FATAL_FAILURE(batidas({QDate(2025, 3, 10), QDate(2025, 3, 11)}, horas));
+    ASSERT_NO_FATAL_FAILURE(batidas({QDate(2025, 3, 12)}, {u"08:00:00"_s}));
     ASSERT_NO_FATAL_FAILURE(abrir());
     ControlePontoTab *tab = entrar();
     ASSERT_TRUE(tab);
@@ -729,7 +678,7 @@ TEST_F(ControlePontoTabTest, APeriodCutAtItsLimitSaysSoAndTheReportAsksFirst) {
 // once it is popped, HR is still on "Controle de Ponto" with the same tab,
 // which loads everything again, and the employees' list was not reset.
 TEST_F(ControlePontoTabTest, ComingBackFromTheDevicesPageKeepsTheTabAndLoadsItAgain) {
-    batidas->adicionar(QDate(2025, 3, 12), u"08:00:00"_s);
+    ASSERT_NO_FATAL_FAILURE(batidas({QDate(2025, 3, 12)}, {u"08:00:00"_s}));
     auto *tela = new EmployeesScreen(AppScope::root(), argsDaTela());
     routed = std::make_unique<RoutedWindow>(tela);
     routed->resize(1280, 800);
@@ -755,14 +704,15 @@ TEST_F(ControlePontoTabTest, ComingBackFromTheDevicesPageKeepsTheTabAndLoadsItAg
     EXPECT_FALSE(tela->isVisible()) << "the page covers the screen";
 
     ASSERT_TRUE(FullPageRoute::pop(paginasDispositivos.first()));
-    // The summary is the full load's last read.
-    ASSERT_TRUE(waitUntil([&] { return tela->isVisible() && service.count(u"GET"_s, kTabPontoResumo) == resumos + 1; }));
-    ASSERT_TRUE(waitUntil([&] { return tab && carregado(tab); }));
-    EXPECT_TRUE(waitForPostedEvents());
+    ASSERT_TRUE(waitUntil([&] { return tela->isVisible(); }));
+    ASSERT_TRUE(waitForPostedEvents());
     EXPECT_EQ(tela->tabBar()->currentIndex(), 2) << "not sent back to the first tab";
-    EXPECT_EQ(tela->controlePontoTab(), tab.data()) << "the same tab, not rebuilt";
-    ASSERT_TRUE(tab);
+    ASSERT_TRUE(tab) << "the tab was not rebuilt";
+    EXPECT_EQ(tela->controlePontoTab(), tab.data());
     EXPECT_TRUE(tab->isVisible());
+    // The summary is the full load's last read.
+    ASSERT_TRUE(waitUntil([&] { return service.count(u"GET"_s, kTabPontoResumo) == resumos + 1; }));
+    ASSERT_TRUE(waitUntil([&] { return tab && carregado(tab); }));
     EXPECT_EQ(service.count(u"GET"_s, kTabPontoDispositivos), dispositivos + 1) << "one full load";
     EXPECT_EQ(service.count(u"GET"_s, u"/api/employees"_s), listas + 1) << "only the tab's own employee read";
     EXPECT_EQ(tab->listaRegistros()->registrosModel()->rowCount(), 1);
