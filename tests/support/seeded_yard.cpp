@@ -193,7 +193,7 @@ QJsonArray people() {
 
 }  // namespace
 
-void SeededYard::seed(FakeService &service) {
+void SeededYard::seed(FakeService &service, const QString &timeClockHost) {
     service.on("POST", QStringLiteral("/acesso_remoto_login"),
                FakeReply::json(QJsonObject{{"status", "ok"},
                                            {"id", 42},
@@ -256,7 +256,7 @@ void SeededYard::seed(FakeService &service) {
     // Materials with their stock, and the people of the yard.
     seedYardStock(service);
     // The time clocks and the punches uploaded from them.
-    seedYardTimeClocks(service);
+    seedYardTimeClocks(service, timeClockHost);
     service.on("GET", QStringLiteral("/api/price-tables"),
                FakeReply::json(QJsonObject{{"tables", QJsonArray{QJsonObject{{"id", 2}, {"nome", "Especial"}}}}}));
     service.on("GET", QStringLiteral("/api/price-tables/assignments"),

@@ -18,7 +18,8 @@ public:
     static inline const QString kPassword = QStringLiteral("segredo");
 
     // Registers the yard's routes on the service (before or after it started).
-    static void seed(FakeService &service);
+    // The time clocks at `timeClockHost` (see seedYardTimeClocks).
+    static void seed(FakeService &service, const QString &timeClockHost = QStringLiteral("127.0.0.1"));
 };
 
 }  // namespace qv::test

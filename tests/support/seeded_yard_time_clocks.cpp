@@ -34,12 +34,12 @@ QString textOf(const QJsonValue &value) {
     return {};
 }
 
-QJsonObject seededDevice(qint64 id, const QString &localId, const QString &nome, int porta, bool padrao,
-                         const QString &observacao) {
+QJsonObject seededDevice(const QString &host, qint64 id, const QString &localId, const QString &nome, int porta,
+                         bool padrao, const QString &observacao) {
     return QJsonObject{{"id", id},
                        {"local_id", localId},
                        {"nome", nome},
-                       {"host", "127.0.0.1"},
+                       {"host", host},
                        {"porta", porta},
                        {"protocolo", "henry_evo"},
                        {"numero_serie", QString()},
@@ -55,10 +55,10 @@ QJsonObject seededDevice(qint64 id, const QString &localId, const QString &nome,
 // Both on this computer, so trying the device screens never reaches the
 // network: the default one where a stand-in clock listens (port 3000), the
 // other at a port where nothing does.
-QList<QJsonObject> seededDevices() {
-    return {seededDevice(1, QStringLiteral("6f1c2a8e-3b4d-4e5f-9a01-5c7d8e9f0a11"), QStringLiteral("Ponto Portaria"),
+QList<QJsonObject> seededDevices(const QString &host) {
+    return {seededDevice(host, 1, QStringLiteral("6f1c2a8e-3b4d-4e5f-9a01-5c7d8e9f0a11"), QStringLiteral("Ponto Portaria"),
                          3000, true, QStringLiteral("Relógio da entrada")),
-            seededDevice(2, QStringLiteral("0b9e8d7c-6a5f-4e3d-8c2b-1a0f9e8d7c6b"), QStringLiteral("Ponto Galpão"),
+            seededDevice(host, 2, QStringLiteral("0b9e8d7c-6a5f-4e3d-8c2b-1a0f9e8d7c6b"), QStringLiteral("Ponto Galpão"),
                          3001, false, QStringLiteral("Desligado para manutenção"))};
 }
 
@@ -306,10 +306,10 @@ FakeReply journeySave(TimeClocks &clocks, const RecordedRequest &request) {
 
 }  // namespace yard_time_clocks
 
-void seedYardTimeClocks(FakeService &service) {
+void seedYardTimeClocks(FakeService &service, const QString &host) {
     using namespace yard_time_clocks;
     const auto clocks = std::make_shared<TimeClocks>();
-    clocks->devices = seededDevices();
+    clocks->devices = seededDevices(host);
     clocks->nextDeviceId = clocks->devices.size() + 1;
 
     // Later routes win: the prefix comes before the exact path under it.

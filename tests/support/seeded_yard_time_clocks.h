@@ -17,6 +17,9 @@ namespace qv::test {
 // seeded clocks on 127.0.0.1: the default at port 3000, where a stand-in
 // clock can listen, and one at port 3001, where nothing does. Every write
 // changes what the next read answers.
-void seedYardTimeClocks(FakeService &service);
+// `host` is where both clocks are: 127.0.0.1 for a person trying the program
+// beside a stand-in clock; a test program gives an address of its own
+// loopback block, so its screens never reach another program's clock.
+void seedYardTimeClocks(FakeService &service, const QString &host = QStringLiteral("127.0.0.1"));
 
 }  // namespace qv::test

@@ -313,7 +313,9 @@ protected:
 };
 
 TEST_F(ScreenTour, EveryDrawerEntryAndItsTabsAfterALoginByKeys) {
-    SeededYard::seed(service);
+    // The yard's time clocks at the address of this program's block that
+    // refuses every connection: the HR and device screens probe them.
+    SeededYard::seed(service, ownRefusingIp());
     const auto employees = seedYardEmployees(service);
     const auto forecasts = seedYardEmployeeForecasts(service, {7, 9});
     // What the yard does not know, named at the end for whoever extends it.

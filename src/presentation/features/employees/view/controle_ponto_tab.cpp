@@ -605,9 +605,14 @@ void ControlePontoTab::renderBanner(const ControlePontoDerivados &derivados) {
     if (m_layout != Layout::ampla || derivados.sugestoes.isEmpty()) {
         return;
     }
+    QWidget *banner = novoBannerDuplicatas(derivados.sugestoes, this);
+    m_bannerBox->addWidget(banner);
+}
+
+QWidget *ControlePontoTab::novoBannerDuplicatas(const QList<PontoDuplicataSugestao> &sugestoes, QWidget *parent) {
     const QPointer<ControlePontoTab> self(this);
-    auto *banner = new PontoDuplicataAlertaBanner(
-        derivados.sugestoes, u"HH:mm"_s,
+    return new PontoDuplicataAlertaBanner(
+        sugestoes, u"HH:mm"_s,
         [self](const PontoDuplicataSugestao &sugestao) {
             if (self) {
                 spawn(self->invalidarDuplicata(sugestao, true));
@@ -619,18 +624,17 @@ void ControlePontoTab::renderBanner(const ControlePontoDerivados &derivados) {
                                             PontoCategoriaInvalidacao::duplicata));
             }
         },
-        [self](const QList<PontoDuplicataSugestao> &sugestoes) {
+        [self](const QList<PontoDuplicataSugestao> &ignoradas) {
             if (!self) {
                 return;
             }
             QList<qint64> ids;
-            for (const PontoDuplicataSugestao &sugestao : sugestoes) {
+            for (const PontoDuplicataSugestao &sugestao : ignoradas) {
                 ids.append(sugestao.id);
             }
             self->m_controller->ignorarDuplicatas(ids);
         },
-        this);
-    m_bannerBox->addWidget(banner);
+        parent);
 }
 
 QList<MobileFanFabAction> ControlePontoTab::mobileFabActions() {
@@ -843,30 +847,7 @@ QCoro::Task<> ControlePontoTab::abrirRegistrosSheet() {
             if (!self || sugestoes.isEmpty()) {
                 return nullptr;
             }
-            return new PontoDuplicataAlertaBanner(
-                sugestoes, u"HH:mm"_s,
-                [self](const PontoDuplicataSugestao &sugestao) {
-                    if (self) {
-                        spawn(self->invalidarDuplicata(sugestao, true));
-                    }
-                },
-                [self](const PontoDuplicataSugestao &sugestao) {
-                    if (self) {
-                        spawn(self->acionarRegistro(PontoRegistroAcao::invalidar, sugestao.id, QString(),
-                                                    PontoCategoriaInvalidacao::duplicata));
-                    }
-                },
-                [self](const QList<PontoDuplicataSugestao> &lista) {
-                    if (!self) {
-                        return;
-                    }
-                    QList<qint64> ids;
-                    for (const PontoDuplicataSugestao &sugestao : lista) {
-                        ids.append(sugestao.id);
-                    }
-                    self->m_controller->ignorarDuplicatas(ids);
-                },
-                parent);
+            return self->novoBannerDuplicatas(sugestoes, parent);
         },
         this);
     m_sheet = sheet;

@@ -142,6 +142,8 @@ private:
     void renderBarra();
     void renderPainelRh();
     void renderBanner(const ControlePontoDerivados &derivados);
+    // The duplicate banner over these suggestions, its actions run by the tab.
+    QWidget *novoBannerDuplicatas(const QList<PontoDuplicataSugestao> &sugestoes, QWidget *parent);
     void renderFab();
     void posicionarFab();
     void ajustarLarguraResumo();
