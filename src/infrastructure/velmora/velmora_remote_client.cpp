@@ -1,12 +1,15 @@
 #include "infrastructure/velmora/velmora_remote_client.h"
 
 #include "core/config/service_endpoints.h"
+#include "core/errors/user_facing_exception.h"
 #include "core/http/http_interceptor.h"
 #include "core/http/quarvex_http.h"
+#include "core/utils/user_facing_error.h"
 #include "infrastructure/api/service_session_headers.h"
 #include "utils/preferences/auth_preferences.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 namespace qv {
 
@@ -16,6 +19,7 @@ namespace {
 
 const QString kVelmoraCodigoCliente = u"codigo_cliente"_s;
 const QString kVelmoraSessoesPath = u"/api/velmora/sessoes"_s;
+const QString kVelmoraRemotoPath = u"/api/velmora/remoto"_s;
 
 // Adds the session token, the machine id and the client code to every
 // request. It never stops a request: what cannot be read is left out.
@@ -88,6 +92,56 @@ QString velmoraText(const QJsonValue &value) {
         return QString::number(value.toInteger(static_cast<qint64>(value.toDouble())));
     }
     return {};
+}
+
+// A remote document's answer that is not an object: the failure carries no
+// text of its own, so the caller's fallback is what the user reads.
+QJsonObject velmoraRemotoObject(const HttpResponse &response, const HttpRequest &request) {
+    if (!response.data.isObject()) {
+        throw ApiFailure(ApiFailureKind::badResponse, request);
+    }
+    return response.data.toObject();
+}
+
+// A remote-document request's failure as its caller gets it. The error hook
+// writes the general fallback into a failure that says nothing readable; that
+// text is taken away again so userFacingError gives the operation's own
+// fallback. The error body of a PDF request (read as bytes) is decoded, so a
+// message of the service still reaches the user.
+ApiFailure velmoraRemotoFailure(const ApiFailure &failure) {
+    ApiFailure out = failure;
+    if (out.response && out.response->data.isUndefined() && !out.response->rawBody.isEmpty()) {
+        const QJsonDocument body = QJsonDocument::fromJson(out.response->rawBody);
+        if (body.isObject()) {
+            out.response->data = body.object();
+            out.message = userFacingError(out);
+        }
+    }
+    if (out.message == defaultErrorFallback()) {
+        out.message.clear();
+    }
+    return out;
+}
+
+QList<QJsonObject> velmoraObjectsUnder(const QJsonObject &answer, const QString &key) {
+    QList<QJsonObject> objects;
+    const QJsonValue list = answer.value(key);
+    if (list.isArray()) {
+        for (const QJsonValue &item : list.toArray()) {
+            if (item.isObject()) {
+                objects.append(item.toObject());
+            }
+        }
+    }
+    return objects;
+}
+
+QString velmoraRemotoPath(qint64 id, const QString &action = {}) {
+    QString path = kVelmoraRemotoPath + u"/"_s + QString::number(id);
+    if (!action.isEmpty()) {
+        path += u"/"_s + action;
+    }
+    return path;
 }
 
 QString velmoraSessionPath(const QString &id, const QString &action = {}) {
@@ -177,17 +231,80 @@ QCoro::Task<QList<QJsonObject>> VelmoraRemoteClient::listarDispositivos() {
     const HttpRequest request = HttpClient::request(u"GET"_s, u"/api/velmora/dispositivos"_s);
     HttpClient client = m_client;
     const HttpResponse response = co_await client.fetch(request);
-    const QJsonObject answer = velmoraObject(response, request);
-    QList<QJsonObject> devices;
-    const QJsonValue list = answer.value(u"dispositivos"_s);
-    if (list.isArray()) {
-        for (const QJsonValue &item : list.toArray()) {
-            if (item.isObject()) {
-                devices.append(item.toObject());
-            }
-        }
+    co_return velmoraObjectsUnder(velmoraObject(response, request), u"dispositivos"_s);
+}
+
+QString VelmoraRemotoFalhas::carregar() { return u"Nao foi possivel carregar as assinaturas remotas."_s; }
+QString VelmoraRemotoFalhas::abrirPdf() { return u"Nao foi possivel abrir o PDF."_s; }
+QString VelmoraRemotoFalhas::baixarPdf() { return u"Nao foi possivel baixar o PDF."_s; }
+QString VelmoraRemotoFalhas::cancelar() { return u"Falha ao cancelar."_s; }
+QString VelmoraRemotoFalhas::criar() { return u"Falha ao criar documento remoto."_s; }
+
+QCoro::Task<HttpResponse> VelmoraRemoteClient::fetchRemoto(HttpRequest request) {
+    HttpClient client = m_client;
+    try {
+        auto fetching = client.fetch(request);
+        co_return co_await std::move(fetching);
+    } catch (const ApiFailure &failure) {
+        throw velmoraRemotoFailure(failure);
     }
-    co_return devices;
+}
+
+QCoro::Task<QList<QJsonObject>> VelmoraRemoteClient::listarRemotos() {
+    HttpRequest request = HttpClient::request(u"GET"_s, kVelmoraRemotoPath);
+    request.addQuery(u"limit"_s, u"50"_s);
+    auto fetching = fetchRemoto(request);
+    const HttpResponse response = co_await std::move(fetching);
+    co_return velmoraObjectsUnder(velmoraRemotoObject(response, request), u"items"_s);
+}
+
+QCoro::Task<QJsonObject> VelmoraRemoteClient::obterRemoto(qint64 id) {
+    const HttpRequest request = HttpClient::request(u"GET"_s, velmoraRemotoPath(id));
+    auto fetching = fetchRemoto(request);
+    const HttpResponse response = co_await std::move(fetching);
+    const QJsonObject answer = velmoraRemotoObject(response, request);
+    const QJsonValue documento = answer.value(u"documento"_s);
+    co_return documento.isObject() ? documento.toObject() : answer;
+}
+
+QCoro::Task<QJsonObject> VelmoraRemoteClient::criarRemoto(VelmoraRemotoNovo documento) {
+    QJsonObject body{{u"titulo"_s, documento.titulo}, {u"texto"_s, documento.texto}, {u"tipo"_s, documento.tipo}};
+    const QString empresa = documento.nomeEmpresa.trimmed();
+    if (!empresa.isEmpty()) {
+        body.insert(u"nomeEmpresa"_s, empresa);
+    }
+    body.insert(u"ttlMinutos"_s, documento.ttlMinutos);
+    if (!documento.operador.trimmed().isEmpty()) {
+        body.insert(u"operador"_s, documento.operador);
+    }
+    if (documento.usuarioId && *documento.usuarioId > 0) {
+        body.insert(u"usuario_id"_s, *documento.usuarioId);
+    }
+    if (!documento.estrutura.isEmpty()) {
+        body.insert(u"estrutura"_s, documento.estrutura);
+    }
+    const HttpRequest request = HttpClient::request(u"POST"_s, kVelmoraRemotoPath, HttpBody::json(body));
+    auto fetching = fetchRemoto(request);
+    const HttpResponse response = co_await std::move(fetching);
+    co_return velmoraRemotoObject(response, request);
+}
+
+QCoro::Task<> VelmoraRemoteClient::cancelarRemoto(qint64 id) {
+    const HttpRequest request =
+        HttpClient::request(u"POST"_s, velmoraRemotoPath(id, u"cancelar"_s), HttpBody::json(QJsonObject{}));
+    auto fetching = fetchRemoto(request);
+    co_await std::move(fetching);
+}
+
+QCoro::Task<QByteArray> VelmoraRemoteClient::baixarPdfRemoto(qint64 id) {
+    HttpRequest request = HttpClient::request(u"GET"_s, velmoraRemotoPath(id, u"pdf"_s));
+    request.responseType = ResponseType::Bytes;
+    auto fetching = fetchRemoto(request);
+    const HttpResponse response = co_await std::move(fetching);
+    if (response.rawBody.isEmpty()) {
+        throw UserFacingException(u"PDF indisponivel."_s);
+    }
+    co_return response.rawBody;
 }
 
 std::optional<QByteArray> VelmoraRemoteClient::decodeDataUrl(const QString &text) {

@@ -8,6 +8,7 @@
 #include "utils/receipts/coupon_payment_details.h"
 #include "utils/receipts/coupon_payment_names.h"
 #include "utils/receipts/coupon_pdf_faces.h"
+#include "utils/receipts/coupon_termo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,11 +23,6 @@ constexpr double kLineSpacing = 1.2;  // line advance as a multiple of the size
 constexpr double kBorderGray = 0.6;
 constexpr double kHeaderRowGray = 0.85;
 constexpr double kStripeGray = 0.95;
-
-const QString kDefaultTermText = u"Declaro, sob minha inteira responsabilidade, que sou o legitimo proprietario dos "
-                                 u"materiais ora vendidos, que sua procedencia e licita e que assumo integral "
-                                 u"responsabilidade civil e penal pela origem dos materiais ofertados, nos termos do "
-                                 u"§ 2º do art. 3º da Lei Estadual do Parana nº 21.154/2022."_s;
 
 QString textOf(const std::optional<QString> &text) { return text.value_or(QString()).trimmed(); }
 
@@ -559,7 +555,7 @@ void drawTermRun(PageFlow &flow, const A4Context &c) {
     }
     flow.space(18);
     const QString term = textOf(data.termoResponsabilidadeTexto);
-    const QStringList termLines = flow.writer().wrapText(term.isEmpty() ? kDefaultTermText : term, face, S, flow.width());
+    const QStringList termLines = flow.writer().wrapText(term.isEmpty() ? textoTermoResponsabilidadePadrao() : term, face, S, flow.width());
     for (qsizetype i = 0; i < termLines.size(); ++i) {
         if (i > 0) {
             flow.space(2);

@@ -44,11 +44,12 @@ QString documentoQuemRecebeuCupom(const CouponData &data) { return termoTrimmed(
 
 QString textoTermoResponsabilidadePadrao() {
     return QStringLiteral(
-        "Declaro, sob as penas da lei, que os materiais relacionados neste pedido sao de minha propriedade "
-        "ou de origem licita, e que tenho o direito de vende-los.\n"
-        "Declaro ainda que os materiais nao sao produto de furto, roubo ou qualquer outro ato ilicito, e que "
-        "nao pertencem a redes de energia, telefonia, saneamento ou a bens publicos.\n"
-        "Assumo inteira responsabilidade civil e criminal pelas informacoes prestadas.");
+        "Declaro, sob minha inteira responsabilidade, que sou o legítimo proprietário dos materiais ora vendidos, "
+        "que sua procedência é lícita e que assumo integral responsabilidade civil e penal pela origem dos "
+        "materiais ofertados, nos termos do § 2º do art. 3º da Lei Estadual do Paraná nº 21.154/2022.\n"
+        "\n"
+        "Estou ciente de que a prestação de declaração falsa poderá sujeitar-me às responsabilidades civis, "
+        "penais e administrativas cabíveis.");
 }
 
 QString textoTermoResponsabilidadeEfetivo(const QString &text) {

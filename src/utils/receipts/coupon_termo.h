@@ -28,7 +28,9 @@ QString documentoQuemTrouxeCupom(const CouponData &data);
 QString nomeQuemRecebeuCupom(const CouponData &data);
 QString documentoQuemRecebeuCupom(const CouponData &data);
 
-// The trimmed text, or the default term when it is blank.
+// The trimmed text, or the built-in term when it is blank. The built-in term
+// is two paragraphs with one empty line between; a yard that keeps it stores
+// no text, so it follows this wording.
 QString textoTermoResponsabilidadeEfetivo(const QString &text);
 QString textoTermoResponsabilidadePadrao();
 

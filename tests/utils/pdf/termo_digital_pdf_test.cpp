@@ -2,8 +2,12 @@
 // photo sheets, footers, the QR block, and the canonical evidence digest.
 #include "pdf_tools.h"
 
+#include "async_helpers.h"
+
 #include "core/crypto/crypto.h"
 #include "utils/pdf/termo_digital_pdf.h"
+#include "utils/preferences/coupon_preferences.h"
+#include "utils/receipts/coupon_termo.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -179,4 +183,27 @@ TEST_F(TermoDigitalPdfTest, ALoadExitTermPrintsTheRecipientAsPayee) {
     EXPECT_TRUE(text.contains(u"Documento (beneficiario): -"_s));
     EXPECT_TRUE(text.contains(u"Chave PIX: -"_s));
     EXPECT_FALSE(text.contains(u"Valor do pedido"_s));
+}
+
+TEST_F(TermoDigitalPdfTest, AnOrdersTermWithoutAConfiguredTextCarriesTheBuiltInParagraphs) {
+    // The order's term takes the yard's term text, the built-in one when none is stored.
+    const QString stored = runTask(CouponPreferences::getTermoResponsabilidadeTexto());
+    TermoDigitalSession s = signedSession(0);
+    s.payload.textoLegal = textoTermoResponsabilidadeEfetivo(stored);
+    const QStringList paragraphs = {
+        u"Declaro, sob minha inteira responsabilidade, que sou o legítimo proprietário dos materiais ora vendidos, "
+        u"que sua procedência é lícita e que assumo integral responsabilidade civil e penal pela origem dos "
+        u"materiais ofertados, nos termos do § 2º do art. 3º da Lei Estadual do Paraná nº 21.154/2022."_s,
+        u"Estou ciente de que a prestação de declaração falsa poderá sujeitar-me às responsabilidades civis, "
+        u"penais e administrativas cabíveis."_s};
+    EXPECT_EQ(s.payload.textoLegal, paragraphs.join(u"\n\n"_s));
+
+    // The evidence record keeps the text as signed; the page prints it with plain characters.
+    const QByteArray record = termo_digital_pdf::registroEvidencia(s, {}, QDateTime::currentDateTime());
+    EXPECT_EQ(QJsonDocument::fromJson(record).object().value(u"texto"_s).toString(), s.payload.textoLegal);
+    const QString text = textOf(gerarTermoDigitalPdf(s)).simplified();
+    for (const QString &paragraph : paragraphs) {
+        const QString printed = termo_digital_pdf::textoPdfSeguro(paragraph);
+        EXPECT_TRUE(text.contains(printed)) << printed.toStdString() << "\n" << text.toStdString();
+    }
 }

@@ -6,7 +6,9 @@
 #include "utils/order_deep_link.h"
 #include "utils/receipts/coupon_display_lines.h"
 #include "utils/receipts/coupon_payment_details.h"
+#include "utils/preferences/coupon_preferences.h"
 #include "utils/receipts/coupon_pdf.h"
+#include "utils/receipts/coupon_termo.h"
 #include "utils/receipts/cupom_termico_builder.h"
 
 #include <QBuffer>
@@ -332,6 +334,26 @@ TEST_F(CouponPdfFiles, A4TermStartsOnThePageAfterTheReceipt) {
     EXPECT_TRUE(second.contains(u"Quem recebeu: José Ferreira"_s)) << second;
     EXPECT_TRUE(second.contains(u"Cobre misto 1 - 12,50 KG"_s)) << second;
     EXPECT_TRUE(second.contains(u"Assinatura do fornecedor"_s)) << second;
+}
+
+TEST_F(CouponPdfFiles, A4TermWithoutAConfiguredTextPrintsTheBuiltInParagraphs) {
+    SKIP_WITHOUT(u"pdftotext"_s);
+    runTask(CouponPreferences::setPrintTermoResponsabilidade(true));
+    runTask(CouponPreferences::setTermoResponsabilidadeTexto(QString()));
+    const CouponData data = runTask(applyTermoPrefsToCoupon(purchase(2)));
+    ASSERT_TRUE(data.printTermoResponsabilidade);
+    const QString path = write(renderA4Coupon(CouponTemplateVariant::standard, data, layoutFor(CouponFormat::a4),
+                                              false, std::nullopt, 2));
+    // Line breaks and the spacing of wrapped lines do not count.
+    const QString text = allText(path).simplified();
+    for (const QString &paragraph :
+         {u"Declaro, sob minha inteira responsabilidade, que sou o legítimo proprietário dos materiais ora "
+          u"vendidos, que sua procedência é lícita e que assumo integral responsabilidade civil e penal pela origem "
+          u"dos materiais ofertados, nos termos do § 2º do art. 3º da Lei Estadual do Paraná nº 21.154/2022."_s,
+          u"Estou ciente de que a prestação de declaração falsa poderá sujeitar-me às responsabilidades civis, "
+          u"penais e administrativas cabíveis."_s}) {
+        EXPECT_TRUE(text.contains(paragraph)) << paragraph.toStdString() << "\n" << text.toStdString();
+    }
 }
 
 TEST_F(CouponPdfFiles, A4RestrictedPurchaseCarriesNoMoney) {

@@ -10,6 +10,19 @@ using namespace qv;
 using namespace qv::test;
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The built-in term, as the yard's sellers sign it.
+const QString kTermoPrimeiroParagrafo =
+    u"Declaro, sob minha inteira responsabilidade, que sou o legítimo proprietário dos materiais ora vendidos, que "
+    u"sua procedência é lícita e que assumo integral responsabilidade civil e penal pela origem dos materiais "
+    u"ofertados, nos termos do § 2º do art. 3º da Lei Estadual do Paraná nº 21.154/2022."_s;
+const QString kTermoSegundoParagrafo =
+    u"Estou ciente de que a prestação de declaração falsa poderá sujeitar-me às responsabilidades civis, penais e "
+    u"administrativas cabíveis."_s;
+
+}  // namespace
+
 TEST(CouponTermo, WhoBroughtAndWhoReceived) {
     CouponData data;
     EXPECT_EQ(nomeQuemTrouxeCupom(data), u"Nao informado"_s);
@@ -30,7 +43,8 @@ TEST(CouponTermo, WhoBroughtAndWhoReceived) {
 
     EXPECT_EQ(textoTermoResponsabilidadeEfetivo(u"  Meu termo  "_s), u"Meu termo"_s);
     EXPECT_EQ(textoTermoResponsabilidadeEfetivo(u" \n "_s), textoTermoResponsabilidadePadrao());
-    EXPECT_TRUE(textoTermoResponsabilidadePadrao().contains(u'\n'));
+    // Two paragraphs with one empty line between them, nothing around.
+    EXPECT_EQ(textoTermoResponsabilidadePadrao(), kTermoPrimeiroParagrafo + u"\n\n"_s + kTermoSegundoParagrafo);
 }
 
 TEST(CouponTermo, SettingsApplyToPurchasesOnly) {
@@ -57,4 +71,19 @@ TEST(CouponTermo, SwitchedOffClearsTheRecordsFlag) {
     purchase.operation = u"purchase"_s;
     purchase.printTermoResponsabilidade = true;
     EXPECT_FALSE(runTask(applyTermoPrefsToCoupon(purchase)).printTermoResponsabilidade);
+}
+
+TEST(CouponTermo, AYardWithoutItsOwnTextGetsTheBuiltInWordingAndItsOwnTextStays) {
+    runTask(CouponPreferences::setPrintTermoResponsabilidade(true));
+    CouponData purchase;
+    purchase.operation = u"Compra"_s;
+    // Keeping the built-in text stores none.
+    runTask(CouponPreferences::setTermoResponsabilidadeTexto(QString()));
+    const QString builtIn = runTask(applyTermoPrefsToCoupon(purchase)).termoResponsabilidadeTexto.value_or(QString());
+    EXPECT_TRUE(builtIn.startsWith(kTermoPrimeiroParagrafo)) << builtIn.toStdString();
+    EXPECT_TRUE(builtIn.endsWith(kTermoSegundoParagrafo)) << builtIn.toStdString();
+
+    runTask(CouponPreferences::setTermoResponsabilidadeTexto(u"  Declaro que o material e meu.\nAssino abaixo.  "_s));
+    EXPECT_EQ(runTask(applyTermoPrefsToCoupon(purchase)).termoResponsabilidadeTexto,
+              u"Declaro que o material e meu.\nAssino abaixo."_s);
 }
