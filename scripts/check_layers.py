@@ -102,8 +102,8 @@ UI_FREE_EXCEPTIONS = {
 }
 
 # Which other features each feature may include, by level (lowest first):
-#   0 auth, org, receipts, supplies, fiscal, velmora, update
-#   1 materials, payments, pesagem, splash, employees
+#   0 auth, org, receipts, supplies, fiscal, update
+#   1 materials, payments, pesagem, splash, employees, velmora
 #   2 clients, sales
 #   3 caixa, offline
 #   4 orders, settings
@@ -119,7 +119,7 @@ FEATURE_DEPENDS = {
     "clients": {"auth", "org", "materials", "payments", "receipts"},
     "supplies": {"auth", "org"},
     "fiscal": {"auth", "org"},
-    "velmora": {"auth", "org"},
+    "velmora": {"auth", "org", "receipts"},
     "update": {"auth", "org"},
     "materials": {"auth", "org", "receipts"},
     "payments": {"auth", "org"},
@@ -130,7 +130,7 @@ FEATURE_DEPENDS = {
     "caixa": {"auth", "org", "clients", "receipts", "velmora", "payments"},
     "sales": {"auth", "org", "receipts", "supplies", "velmora", "materials", "payments", "pesagem"},
     "offline": {"auth", "org", "receipts", "materials", "payments", "sales"},
-    "orders": {"auth", "org", "receipts", "fiscal", "velmora", "caixa", "sales"},
+    "orders": {"auth", "org", "receipts", "fiscal", "velmora", "caixa", "clients", "sales"},
     "settings": {"auth", "org", "receipts", "velmora", "payments", "pesagem", "offline"},
     "administracao": {"auth", "org", "settings"},
 }

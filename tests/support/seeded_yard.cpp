@@ -1,6 +1,7 @@
 #include "seeded_yard.h"
 #include "seeded_yard_stock.h"
 #include "seeded_yard_time_clocks.h"
+#include "seeded_yard_velmora_remoto.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -257,6 +258,8 @@ void SeededYard::seed(FakeService &service, const QString &timeClockHost) {
     seedYardStock(service);
     // The time clocks and the punches uploaded from them.
     seedYardTimeClocks(service, timeClockHost);
+    // The remote signing documents and their signed PDFs.
+    seedYardVelmoraRemoto(service);
     service.on("GET", QStringLiteral("/api/price-tables"),
                FakeReply::json(QJsonObject{{"tables", QJsonArray{QJsonObject{{"id", 2}, {"nome", "Especial"}}}}}));
     service.on("GET", QStringLiteral("/api/price-tables/assignments"),

@@ -41,6 +41,7 @@
 #include "presentation/features/settings/view/settings_hub_targets.h"
 #include "presentation/features/settings/view/settings_screen.h"
 #include "presentation/features/splash/view/splash_screen.h"
+#include "presentation/features/velmora/view/velmora_remoto_assinaturas_screen.h"
 #include "presentation/routing/coletas_router.h"
 #include "presentation/shell/app_shell.h"
 #include "presentation/shell/cupom_scan_to_caixa.h"
@@ -177,6 +178,11 @@ QWidget *ordersPage(SalesShellScreen *window) {
 }
 
 QWidget *unavailablePage(const RouteMatch &match) { return FeatureUnavailablePage::forRoute(match); }
+
+// The remote signing documents.
+QWidget *velmoraRemotoPage(const RouteMatch &) {
+    return new VelmoraRemotoAssinaturasScreen;
+}
 
 // The scale house's section with its tabs and the panel's actions.
 QWidget *balanceiroPage() {
@@ -512,7 +518,7 @@ std::unique_ptr<Router> createErpRouter(AppScope &scope) {
     salesRoute(u"/sales/pesagem-veicular"_s, u"sales_pesagem_veicular"_s, SalesView::pesagemVeicular);
     salesRoute(u"/sales/administracao"_s, u"sales_administracao"_s, SalesView::administracao);
     shellRoute(u"/coletas-erp"_s, u"coletas-erp"_s, unavailablePage);
-    shellRoute(u"/assinaturas-remotas"_s, u"assinaturas-remotas"_s, unavailablePage);
+    shellRoute(u"/assinaturas-remotas"_s, u"assinaturas-remotas"_s, velmoraRemotoPage);
     shellRoute(u"/fiscal/nfe"_s, u"fiscalNfeHub"_s, unavailablePage, [](const RouteMatch &) -> std::optional<QString> {
         if (!Environment::nfeModuleEnabled()) {
             return kSalesSettings;

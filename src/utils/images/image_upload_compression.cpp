@@ -108,4 +108,41 @@ QCoro::Task<QByteArray> compressImageForUpload(QByteArray bytes, UploadImageComp
     co_return fallback;
 }
 
+bool isJpegBytes(const QByteArray &bytes) {
+    return bytes.size() >= 3 && static_cast<uchar>(bytes[0]) == 0xFF && static_cast<uchar>(bytes[1]) == 0xD8 &&
+           static_cast<uchar>(bytes[2]) == 0xFF;
+}
+
+QCoro::Task<std::optional<QByteArray>> compressImageToJpegForUpload(QByteArray bytes) {
+    if (bytes.isEmpty()) {
+        co_return std::nullopt;
+    }
+    if (isJpegBytes(bytes)) {
+        auto compressing = compressImageForUpload(std::move(bytes));
+        QByteArray jpeg = co_await std::move(compressing);
+        co_return jpeg;
+    }
+    constexpr int kReencodeQuality = 85;
+    UploadImageCompressor compressor = jpegUploadCompressor(bytes);
+    QFuture<std::optional<QByteArray>> encoding =
+        QtConcurrent::run([compressor]() -> std::optional<QByteArray> {
+            try {
+                return compressor(kReencodeQuality, kFirstSideBound);
+            } catch (...) {
+                return std::nullopt;
+            }
+        });
+    std::optional<QByteArray> jpeg = co_await encoding;
+    if (!jpeg || jpeg->isEmpty()) {
+        co_return std::nullopt;
+    }
+    if (jpeg->size() <= kUploadImageTargetBytes) {
+        co_return jpeg;
+    }
+    // Too large still: the usual attempts, falling back to this JPEG.
+    auto shrinking = compressImageForUpload(std::move(*jpeg), std::move(compressor));
+    QByteArray shrunk = co_await std::move(shrinking);
+    co_return shrunk;
+}
+
 }  // namespace qv

@@ -28,4 +28,13 @@ UploadImageCompressor jpegUploadCompressor(QByteArray input);
 QCoro::Task<QByteArray> compressImageForUpload(QByteArray bytes);
 QCoro::Task<QByteArray> compressImageForUpload(QByteArray bytes, UploadImageCompressor compressor);
 
+// True when the bytes begin as a JPEG does (FF D8 FF).
+bool isJpegBytes(const QByteArray &bytes);
+
+// The photo as compressImageForUpload gives it, but always a JPEG: a picture
+// in another format (a PNG, even a small one) is re-encoded first, at its own
+// size up to the first attempt's bound. None when the bytes are not a picture
+// that can be decoded. For uploads that label every photo "image/jpeg".
+QCoro::Task<std::optional<QByteArray>> compressImageToJpegForUpload(QByteArray bytes);
+
 }  // namespace qv

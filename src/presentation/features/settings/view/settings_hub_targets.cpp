@@ -12,6 +12,7 @@
 #include "presentation/features/settings/ponto/view/ponto_dispositivos_settings_screen.h"
 #include "presentation/features/settings/theme/view/theme_customization_settings_screen.h"
 #include "presentation/features/settings/velmora/view/velmora_settings_screen.h"
+#include "presentation/features/velmora/view/velmora_remoto_assinaturas_screen.h"
 #include "presentation/routing/full_page_route.h"
 #include "presentation/routing/router.h"
 #include "presentation/shell/feature_unavailable_page.h"
@@ -59,6 +60,11 @@ QWidget *hubVelmoraPage() {
     auto *screen = new VelmoraSettingsScreen;
     QObject::connect(screen, &VelmoraSettingsScreen::closeRequested, screen, [screen] { FullPageRoute::pop(screen); });
     return screen;
+}
+
+// The remote signing documents.
+QWidget *hubVelmoraRemotoPage() {
+    return new VelmoraRemotoAssinaturasScreen;
 }
 
 // The two cards the offline mode shares with the hub, with the screen each opens.
@@ -134,9 +140,9 @@ QList<SettingsHubTarget> settingsHubOperationsTargets(bool nfeModuleEnabled) {
         balancaTarget([] { return makeBalancaSettingsPage(); }),
         {QuarvGlyph::tabletAndroid, QStringLiteral("Quarvex Velmora"),
          QStringLiteral("Escolha qual tablet Velmora recebe o termo digital neste computador."), hubVelmoraPage},
-        // Remote signing comes with the digital terms.
         {QuarvGlyph::draw, QStringLiteral("Assinaturas remotas"),
-         QStringLiteral("Crie termo/recibo com codigo para o cliente assinar no Velmora (modo Cliente)."), {}},
+         QStringLiteral("Crie termo/recibo com codigo para o cliente assinar no Velmora (modo Cliente)."),
+         hubVelmoraRemotoPage},
         {QuarvGlyph::pointOfSale, QStringLiteral("Configurações do caixa"),
          QStringLiteral("Ativação, modo físico/eletrônico/híbrido e operação financeira."), hubCaixaPage},
         {QuarvGlyph::fingerprint, QStringLiteral("Dispositivos de ponto"),

@@ -20,6 +20,7 @@
 #include "presentation/features/settings/widgets/settings_shortcut_card.h"
 #include "presentation/routing/full_page_route.h"
 #include "presentation/features/settings/velmora/view/velmora_settings_screen.h"
+#include "presentation/features/velmora/view/velmora_remoto_assinaturas_screen.h"
 #include "presentation/features/settings/ponto/view/ponto_dispositivos_settings_screen.h"
 #include "presentation/shell/feature_unavailable_page.h"
 #include "services/printing/pdf_printer.h"
@@ -178,6 +179,8 @@ TEST_F(SettingsHubTest, EveryCardOpensItsScreenAndClosingItReturnsToTheSameTab) 
             {QStringLiteral("Configurações do caixa"),
              [](QWidget *w) { return qobject_cast<CaixaSettingsScreen *>(w); }},
             {QStringLiteral("Quarvex Velmora"), [](QWidget *w) { return qobject_cast<VelmoraSettingsScreen *>(w); }},
+            {QStringLiteral("Assinaturas remotas"),
+             [](QWidget *w) { return qobject_cast<VelmoraRemotoAssinaturasScreen *>(w); }},
             {QStringLiteral("Dispositivos de ponto"),
              [](QWidget *w) { return qobject_cast<PontoDispositivosSettingsScreen *>(w); }},
         };
@@ -277,7 +280,7 @@ TEST_F(SettingsHubTest, PagesOpenedFromCardsCanBeClosedWithTheirBackArrow) {
         const char *back;
     };
     for (const Case &c : {Case{9, "pixPolicyBack"}, Case{6, "caixaSettingsBack"}, Case{4, "velmoraSettingsBack"},
-                          Case{5, "settingsUnavailableBack"}}) {
+                          Case{5, "velmoraRemotoBack"}}) {
         SCOPED_TRACE(c.back);
         SettingsShortcutCard *card = hub->cards(0).at(c.card);
         scrollIntoView(card);
