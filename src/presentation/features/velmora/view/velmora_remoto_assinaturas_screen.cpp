@@ -25,6 +25,7 @@
 #include "presentation/widgets/paint/quarv_progress_ring.h"
 #include "presentation/widgets/paint/text_style.h"
 #include "presentation/widgets/quick_notes_overlay.h"
+#include "presentation/widgets/notifications/notification_bell.h"
 #include "presentation/widgets/screen_title_bar.h"
 #include "utils/access/access_control.h"
 #include "utils/preferences/company_preferences.h"
@@ -169,7 +170,29 @@ VelmoraRemotoAssinaturasScreen::VelmoraRemotoAssinaturasScreen(QWidget *parent)
     topoLayout->setSpacing(8);
     QLabel *dica = remotoRotulo(Texts::kDica, topo, u"velmoraRemotoDica"_s);
     setTextColor(dica, colors.onSurfaceVariant);
-    topoLayout->addWidget(dica);
+    // Inside the shell its own top bar holds the title, so the page's bar is
+    // hidden and its refresh and bell stand beside the hint.
+    auto *linhaDica = new QHBoxLayout;
+    linhaDica->setSpacing(8);
+    linhaDica->addWidget(dica, 1);
+    m_acoesShell = new QWidget(topo);
+    auto *acoesLayout = new QHBoxLayout(m_acoesShell);
+    acoesLayout->setContentsMargins(0, 0, 0, 0);
+    acoesLayout->setSpacing(4);
+    m_atualizarShell = new QToolButton(m_acoesShell);
+    m_atualizarShell->setObjectName(u"velmoraRemotoAtualizarShell"_s);
+    m_atualizarShell->setAutoRaise(true);
+    m_atualizarShell->setToolTip(Texts::kAtualizar);
+    m_atualizarShell->setAccessibleName(Texts::kAtualizar);
+    m_atualizarShell->setIcon(QuarvIcon(QuarvGlyph::refresh).toQIcon(22, colors.onSurfaceVariant));
+    m_atualizarShell->setIconSize(QSize(22, 22));
+    m_atualizarShell->setCursor(Qt::PointingHandCursor);
+    connect(m_atualizarShell, &QToolButton::clicked, this, [this] { spawn(carregar()); });
+    acoesLayout->addWidget(m_atualizarShell);
+    acoesLayout->addWidget(new NotificationBell(m_acoesShell));
+    m_acoesShell->hide();
+    linhaDica->addWidget(m_acoesShell, 0, Qt::AlignVCenter);
+    topoLayout->addLayout(linhaDica);
     topoLayout->addWidget(buildFiltros());
     m_erroLabel = remotoRotulo(QString(), topo, u"velmoraRemotoErro"_s);
     setTextColor(m_erroLabel, colors.error);
@@ -299,6 +322,7 @@ QWidget *VelmoraRemotoAssinaturasScreen::buildCartao(const QJsonObject &document
 
 void VelmoraRemotoAssinaturasScreen::render() {
     m_atualizar->setEnabled(!m_loading);
+    m_atualizarShell->setEnabled(!m_loading);
     renderFiltros();
     m_erroLabel->setText(m_erro.value_or(QString()));
     m_erroLabel->setVisible(m_erro.has_value());
@@ -347,6 +371,9 @@ void VelmoraRemotoAssinaturasScreen::placeNovoDocumento() {
 void VelmoraRemotoAssinaturasScreen::showEvent(QShowEvent *event) {
     // A way back only while the page stands over another one.
     m_titleBar->backButton()->setVisible(FullPageRoute::enclosing(this) != nullptr);
+    const bool inShell = isInsideAppShell(this);
+    m_titleBar->setVisible(!inShell);
+    m_acoesShell->setVisible(inShell);
     QWidget::showEvent(event);
     renderNovoDocumento();
 }

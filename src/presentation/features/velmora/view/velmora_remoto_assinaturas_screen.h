@@ -139,6 +139,8 @@ private:
 
     ScreenTitleBar *m_titleBar = nullptr;
     QToolButton *m_atualizar = nullptr;
+    QWidget *m_acoesShell = nullptr;
+    QToolButton *m_atualizarShell = nullptr;
     QList<QPushButton *> m_chips;
     QLabel *m_erroLabel = nullptr;
     QScrollArea *m_lista = nullptr;
