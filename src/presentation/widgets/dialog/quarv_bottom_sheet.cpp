@@ -50,12 +50,20 @@ QuarvBottomSheet::QuarvBottomSheet(QWidget *child, QWidget *parent) : QWidget(pa
 }
 
 void QuarvBottomSheet::setExtent(qreal extent) {
-    const qreal next = qBound(kMinExtent, extent, 1.0);
+    const qreal next = qBound(m_minExtent, extent, 1.0);
     if (qFuzzyCompare(next, m_extent)) {
         return;
     }
     m_extent = next;
     placeSurface();
+}
+
+void QuarvBottomSheet::setMinExtent(qreal minExtent) {
+    m_minExtent = qBound(0.05, minExtent, 1.0);
+    if (m_extent < m_minExtent) {
+        m_extent = m_minExtent;
+        placeSurface();
+    }
 }
 
 QRect QuarvBottomSheet::surfaceRect() const {
@@ -127,7 +135,7 @@ bool QuarvBottomSheet::eventFilter(QObject *watched, QEvent *event) {
             const qreal moved = static_cast<QMouseEvent *>(event)->globalPosition().y() - *m_dragFrom;
             m_dragFrom.reset();
             // Pulled well below the half height: the sheet goes.
-            if (m_dragExtent - moved / m_fullHeight < kMinExtent - 0.15) {
+            if (m_dragExtent - moved / m_fullHeight < m_minExtent - 0.15) {
                 closeQuarvDialog(this);
             }
             return true;
@@ -140,7 +148,14 @@ bool QuarvBottomSheet::eventFilter(QObject *watched, QEvent *event) {
 }
 
 QCoro::Task<std::optional<QVariant>> showQuarvBottomSheet(QWidget *context, QWidget *content) {
+    return showQuarvBottomSheet(context, content, 1.0, QuarvBottomSheet::kMinExtent);
+}
+
+QCoro::Task<std::optional<QVariant>> showQuarvBottomSheet(QWidget *context, QWidget *content, qreal openExtent,
+                                                          qreal minExtent) {
     auto *sheet = new QuarvBottomSheet(content);
+    sheet->setMinExtent(minExtent);
+    sheet->setExtent(openExtent);
     QuarvRouteOptions options;
     options.barrierDismissible = true;
     options.insets = QMargins(0, QuarvBottomSheet::kTopInset, 0, 0);

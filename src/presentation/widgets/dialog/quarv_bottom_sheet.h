@@ -3,7 +3,8 @@
 // A modal sheet that rises from the bottom edge of the window: rounded top
 // corners, a grabber bar, and the content below it. It opens at the full
 // height the window offers; dragging the grabber down shrinks it to half that
-// height, and further down closes it. A tap above it closes it too.
+// height, and further down closes it. A tap above it closes it too. Callers
+// may open it lower and let it shrink to another share (setMinExtent).
 #include "presentation/widgets/dialog/quarv_screen_metrics.h"
 
 #include <QVariant>
@@ -33,9 +34,12 @@ public:
     explicit QuarvBottomSheet(QWidget *child, QWidget *parent = nullptr);
 
     // The surface's height as a share of the full height: 1 when it opens,
-    // never below kMinExtent.
+    // never below minExtent (kMinExtent unless set).
     qreal extent() const { return m_extent; }
     void setExtent(qreal extent);
+    qreal minExtent() const { return m_minExtent; }
+    // Clamped to (0, 1]; the extent follows when it is below.
+    void setMinExtent(qreal minExtent);
     int fullHeight() const { return m_fullHeight; }
     // Where the surface is, in the sheet's coordinates.
     QRect surfaceRect() const;
@@ -55,6 +59,7 @@ private:
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_grabber = nullptr;
     qreal m_extent = 1;
+    qreal m_minExtent = kMinExtent;
     int m_fullHeight = 0;
     std::optional<qreal> m_dragFrom;  // global y where the grabber was pressed
     qreal m_dragExtent = 1;
@@ -64,5 +69,9 @@ private:
 // and completes with the value it was closed with (closeQuarvDialog), or
 // nothing.
 QCoro::Task<std::optional<QVariant>> showQuarvBottomSheet(QWidget *context, QWidget *content);
+// The same, opening at `openExtent` of the full height and shrinking by a
+// drag down to `minExtent` of it.
+QCoro::Task<std::optional<QVariant>> showQuarvBottomSheet(QWidget *context, QWidget *content, qreal openExtent,
+                                                          qreal minExtent);
 
 }  // namespace qv

@@ -9,9 +9,9 @@
 #include "presentation/features/inventory/view/inventory_screen.h"
 #include "presentation/features/inventory/widgets/inventory_action_bar.h"
 #include "presentation/features/inventory/widgets/inventory_kpi_cards.h"
-#include "presentation/features/inventory/widgets/inventory_list_handle.h"
 #include "presentation/features/inventory/widgets/inventory_list_panel.h"
 #include "presentation/features/inventory/widgets/inventory_list_sheet.h"
+#include "presentation/widgets/list_sheet_handle.h"
 #include "presentation/widgets/materials_inventory_surface.h"
 #include "utils/access/access_control.h"
 
@@ -82,7 +82,8 @@ InventoryStockTab::InventoryStockTab(InventoryScreen *screen, QWidget *parent) :
     margin->setSpacing(0);
     margin->addWidget(m_forms, 1);
 
-    m_handle = new InventoryListHandle;
+    m_handle = new ListSheetHandle(
+        {.label = QStringLiteral("Ver materiais"), .singular = QStringLiteral("material"), .plural = QStringLiteral("materiais")});
     m_handle->onOpen = [this] { openListSheet(); };
 
     auto *root = new QVBoxLayout(this);
@@ -167,7 +168,7 @@ void InventoryStockTab::render() {
     figures.canViewValues = stockTabCanViewValues();
     m_cards->setFigures(figures);
 
-    m_handle->setMaterialCount(static_cast<int>(items.size()));
+    m_handle->setCount(static_cast<int>(items.size()));
     renderPanel(m_panel);
     if (m_sheetPanel) {
         renderPanel(m_sheetPanel);

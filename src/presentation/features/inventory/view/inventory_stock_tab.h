@@ -19,7 +19,7 @@ namespace qv {
 
 class InventoryActionBar;
 class InventoryKpiCards;
-class InventoryListHandle;
+class ListSheetHandle;
 class InventoryListPanel;
 class InventoryScreen;
 
@@ -38,7 +38,7 @@ public:
     // The list of the wide form (hidden in the compact one).
     InventoryListPanel *listPanel() const { return m_panel; }
     // The handle of the compact form (hidden in the wide one).
-    InventoryListHandle *listHandle() const { return m_handle; }
+    ListSheetHandle *listHandle() const { return m_handle; }
     // The list panel of the open sheet, or null.
     InventoryListPanel *sheetPanel() const;
 
@@ -68,7 +68,7 @@ private:
     InventoryActionBar *m_actionBar = nullptr;
     InventoryKpiCards *m_cards = nullptr;
     InventoryListPanel *m_panel = nullptr;
-    InventoryListHandle *m_handle = nullptr;
+    ListSheetHandle *m_handle = nullptr;
     QPointer<InventoryListPanel> m_sheetPanel;
     bool m_sheetOpen = false;
 };

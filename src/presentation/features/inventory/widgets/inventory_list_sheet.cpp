@@ -1,7 +1,7 @@
 #include "presentation/features/inventory/widgets/inventory_list_sheet.h"
 
 #include "presentation/features/inventory/widgets/inventory_list_panel.h"
-#include "presentation/widgets/dialog/quarv_bottom_sheet.h"
+#include "presentation/widgets/draggable_list_sheet.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -28,7 +28,8 @@ QCoro::Task<void> showInventoryListSheet(QWidget *context, InventoryListSheetInp
     panel->onAction = std::move(input.onAction);
     panel->onTrace = std::move(input.onTrace);
     panel->onRetry = std::move(input.onRetry);
-    auto showing = showQuarvBottomSheet(context, sheet);
+    // No title row: the sheet's own search field heads it.
+    auto showing = showDraggableListSheet(context, sheet);
     if (opened) {
         opened(panel);
     }

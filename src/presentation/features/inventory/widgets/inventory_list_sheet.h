@@ -1,7 +1,8 @@
 #pragma once
 
-// The stock list as a bottom sheet of the compact screen: a grabber bar over
-// a list panel of its own (its filter and order start afresh every time).
+// The stock list as a bottom sheet of the compact screen (the shared
+// draggable list sheet): a grabber bar over a list panel of its own (its
+// filter and order start afresh every time).
 #include "domain/entities/inventory_item.h"
 #include "presentation/features/inventory/state/inventory_stock_rules.h"
 

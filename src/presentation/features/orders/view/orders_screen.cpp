@@ -5,6 +5,10 @@
 #include "core/state/app_scope.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/orders/controller/orders_controller.h"
+#include "presentation/features/orders/state/orders_user_rules.h"
+#include "presentation/features/orders/view/orders_client_fidelizacao_tab.h"
+#include "presentation/features/orders/view/orders_flow_dashboard_tab.h"
+#include "presentation/features/orders/view/orders_fornecedor_comportamento_tab.h"
 #include "presentation/features/orders/widgets/orders_list_model.h"
 #include "presentation/shell/feature_unavailable_page.h"
 #include "presentation/widgets/date_picker/pt_br_date_picker.h"
@@ -100,6 +104,8 @@ struct OrdersScreen::Ui {
     QVBoxLayout *root = nullptr;
     QTabBar *tabs = nullptr;
     QPointer<TabIndexedStackBody> body;
+    // The flow tab follows the list's orders at every change of the state.
+    QPointer<OrdersFlowDashboardTab> flowTab;
     QPointer<QWidget> banner;
     QPointer<QLabel> bannerText;
     QPointer<QPushButton> bannerExit;
@@ -232,10 +238,17 @@ void OrdersScreen::buildUi() {
 void OrdersScreen::rebuildTabs() {
     QList<TabIndexedStackBody::Builder> builders;
     builders.append([this]() -> QWidget * { return buildListPage(); });
-    for (const QString &title :
-         {Texts::tabFlow, Texts::tabGains, Texts::tabFidelizacao, Texts::tabComportamento, Texts::tabAnalysis}) {
-        builders.append([title]() -> QWidget * { return new FeatureUnavailablePage(title); });
-    }
+    builders.append([this]() -> QWidget * {
+        const OrdersScreenContext c = context();
+        auto *flow = new OrdersFlowDashboardTab(*m_controller, c.visibleOrders,
+                                                OrdersFlowDashboardTabArgs{c.login, c.onlyOwn});
+        m_ui->flowTab = flow;
+        return flow;
+    });
+    builders.append([]() -> QWidget * { return new FeatureUnavailablePage(Texts::tabGains); });
+    builders.append([]() -> QWidget * { return new OrdersClientFidelizacaoTab; });
+    builders.append([]() -> QWidget * { return new OrdersFornecedorComportamentoTab(AppScope::root()); });
+    builders.append([]() -> QWidget * { return new FeatureUnavailablePage(Texts::tabAnalysis); });
     if (m_ui->body) {
         m_ui->body->hide();
         m_ui->body->deleteLater();
@@ -680,9 +693,7 @@ void OrdersScreen::exitMarkingMode(bool clearMarks) {
 // ---- what the screen derives ----------------------------------------------------
 
 bool OrdersScreen::sameUser(const std::optional<QString> &a, const std::optional<QString> &b) {
-    const QString x = a.value_or(QString()).trimmed().toLower();
-    const QString y = b.value_or(QString()).trimmed().toLower();
-    return !x.isEmpty() && x == y;
+    return ordersSameUser(a, b);
 }
 
 QString OrdersScreen::counterpartyLabel(const std::optional<QString> &type) {
@@ -781,6 +792,9 @@ QList<OrderSummary> OrdersScreen::visibleOrders(const std::optional<QString> &lo
 
 void OrdersScreen::onStateChanged() {
     render();
+    if (m_ui->flowTab) {
+        m_ui->flowTab->setHostOrders(context().visibleOrders);
+    }
     showSlowLoadNoticeIfNeeded();
 }
 
@@ -803,6 +817,17 @@ void OrdersScreen::render() {
     std::optional<QString> login;
     if (user && !user->usuarioLogin.trimmed().isEmpty()) {
         login = user->usuarioLogin.trimmed();
+    }
+
+    // The analytics tabs' short names on a narrow window.
+    if (m_ui->tabs) {
+        const QStringList names = m_compact ? QStringList{Texts::tabFlowCompact, Texts::tabGainsCompact,
+                                                          Texts::tabFidelizacaoCompact, Texts::tabComportamentoCompact}
+                                            : QStringList{Texts::tabFlow, Texts::tabGains, Texts::tabFidelizacao,
+                                                          Texts::tabComportamento};
+        for (int i = 0; i < names.size() && i + 1 < m_ui->tabs->count(); ++i) {
+            m_ui->tabs->setTabText(i + 1, names.at(i));
+        }
     }
 
     // The banner, on every tab.

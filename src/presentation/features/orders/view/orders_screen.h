@@ -88,6 +88,11 @@ struct OrdersScreenTexts {
     static inline const QString tabFidelizacao = QStringLiteral("Fidelizacao");
     static inline const QString tabComportamento = QStringLiteral("Comportamento");
     static inline const QString tabAnalysis = QStringLiteral("Análise de clientes");
+    // Below kCompactWidth.
+    static inline const QString tabFlowCompact = QStringLiteral("Fluxo");
+    static inline const QString tabGainsCompact = QStringLiteral("Ganhos");
+    static inline const QString tabFidelizacaoCompact = QStringLiteral("Fideliz.");
+    static inline const QString tabComportamentoCompact = QStringLiteral("Comport.");
     static inline const QString searchHint = QStringLiteral("Pesquisar por cliente ou número");
     static inline const QString periodAll = QStringLiteral("Todos");
     static inline const QString periodToday = QStringLiteral("Hoje");

@@ -20,7 +20,7 @@
 #include "presentation/features/inventory/view/production_screen.h"
 #include "presentation/features/inventory/widgets/inventory_action_bar.h"
 #include "presentation/features/inventory/widgets/inventory_kpi_cards.h"
-#include "presentation/features/inventory/widgets/inventory_list_handle.h"
+#include "presentation/widgets/list_sheet_handle.h"
 #include "presentation/features/inventory/widgets/inventory_list_panel.h"
 #include "presentation/features/inventory/widgets/inventory_trace_dialog.h"
 #include "presentation/shell/feature_unavailable_page.h"

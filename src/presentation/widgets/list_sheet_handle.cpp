@@ -1,6 +1,5 @@
-#include "presentation/features/inventory/widgets/inventory_list_handle.h"
+#include "presentation/widgets/list_sheet_handle.h"
 
-#include "presentation/features/inventory/state/inventory_stock_rules.h"
 #include "presentation/widgets/finance/finance_palette.h"
 #include "presentation/widgets/materials_inventory_surface.h"
 #include "presentation/widgets/paint/quarv_icon.h"
@@ -13,31 +12,36 @@
 namespace qv {
 namespace {
 
-const QString kHandleLabel = QStringLiteral("Ver materiais");
-constexpr int kHandleArrowSize = 22;
-constexpr int kHandleBadgeGap = 6;
+constexpr int kListSheetHandleArrowSize = 22;
+constexpr int kListSheetHandleBadgeGap = 6;
 
 }  // namespace
 
-InventoryListHandle::InventoryListHandle(QWidget *parent) : QWidget(parent) {
+ListSheetHandle::ListSheetHandle(ListSheetHandleOptions options, QWidget *parent)
+    : QWidget(parent), m_options(std::move(options)) {
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName(kHandleLabel);
+    setAccessibleName(m_options.label);
 }
 
-void InventoryListHandle::setMaterialCount(int count) {
+void ListSheetHandle::setCount(int count) {
     if (m_count != count) {
         m_count = count;
         update();
     }
 }
 
-QString InventoryListHandle::badgeText() const { return inventory::inventoryMaterialsBadge(m_count); }
+QString ListSheetHandle::badgeText() const {
+    if (m_count <= 0) {
+        return {};
+    }
+    return QString::number(m_count) + QLatin1Char(' ') + (m_count == 1 ? m_options.singular : m_options.plural);
+}
 
-QSize InventoryListHandle::sizeHint() const { return {200, kHeight}; }
+QSize ListSheetHandle::sizeHint() const { return {200, kHeight}; }
 
-void InventoryListHandle::paintEvent(QPaintEvent *) {
+void ListSheetHandle::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const AppColors colors = MaterialsInventorySurface::current();
@@ -51,8 +55,8 @@ void InventoryListHandle::paintEvent(QPaintEvent *) {
     const QFontMetrics badgeMetrics(badgeFont);
     const QFontMetrics labelMetrics(labelFont);
     const int badgeWidth = badge.isEmpty() ? 0 : badgeMetrics.horizontalAdvance(badge) + 16;
-    const int total = (badge.isEmpty() ? 0 : badgeWidth + kHandleBadgeGap) + kHandleArrowSize + 4 +
-                      labelMetrics.horizontalAdvance(kHandleLabel);
+    const int total = (badge.isEmpty() ? 0 : badgeWidth + kListSheetHandleBadgeGap) + kListSheetHandleArrowSize + 4 +
+                      labelMetrics.horizontalAdvance(m_options.label);
     int x = (width() - total) / 2;
     const int cy = height() / 2;
     if (!badge.isEmpty()) {
@@ -63,22 +67,22 @@ void InventoryListHandle::paintEvent(QPaintEvent *) {
         p.setFont(badgeFont);
         p.setPen(palette.text);
         p.drawText(box, Qt::AlignCenter, badge);
-        x += badgeWidth + kHandleBadgeGap;
+        x += badgeWidth + kListSheetHandleBadgeGap;
     }
     // An upward arrow: the chevron turned a quarter to the left.
     p.save();
-    p.translate(x + kHandleArrowSize / 2.0, cy);
+    p.translate(x + kListSheetHandleArrowSize / 2.0, cy);
     p.rotate(-90);
     QuarvIcon(QuarvGlyph::chevronRight)
-        .paint(&p, QRectF(-kHandleArrowSize / 2.0, -kHandleArrowSize / 2.0, kHandleArrowSize, kHandleArrowSize), palette.textMuted);
+        .paint(&p, QRectF(-kListSheetHandleArrowSize / 2.0, -kListSheetHandleArrowSize / 2.0, kListSheetHandleArrowSize, kListSheetHandleArrowSize), palette.textMuted);
     p.restore();
-    x += kHandleArrowSize + 4;
+    x += kListSheetHandleArrowSize + 4;
     p.setFont(labelFont);
     p.setPen(palette.textMuted);
-    p.drawText(QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, kHandleLabel);
+    p.drawText(QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, m_options.label);
 }
 
-void InventoryListHandle::mousePressEvent(QMouseEvent *event) {
+void ListSheetHandle::mousePressEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
         return;
@@ -90,7 +94,7 @@ void InventoryListHandle::mousePressEvent(QMouseEvent *event) {
     event->accept();
 }
 
-void InventoryListHandle::mouseMoveEvent(QMouseEvent *event) {
+void ListSheetHandle::mouseMoveEvent(QMouseEvent *event) {
     if (!m_pressed) {
         QWidget::mouseMoveEvent(event);
         return;
@@ -109,7 +113,7 @@ void InventoryListHandle::mouseMoveEvent(QMouseEvent *event) {
     event->accept();
 }
 
-void InventoryListHandle::mouseReleaseEvent(QMouseEvent *event) {
+void ListSheetHandle::mouseReleaseEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton || !m_pressed) {
         QWidget::mouseReleaseEvent(event);
         return;
@@ -121,7 +125,7 @@ void InventoryListHandle::mouseReleaseEvent(QMouseEvent *event) {
     event->accept();
 }
 
-void InventoryListHandle::open() {
+void ListSheetHandle::open() {
     if (onOpen) {
         onOpen();
     }

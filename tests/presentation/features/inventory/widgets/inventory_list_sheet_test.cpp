@@ -1,8 +1,7 @@
-// The compact screen's list handle and the bottom sheet it opens.
+// The bottom sheet the compact stock screen's list handle opens.
 #include "inventory_widgets_fixture.h"
 #include "quarv_dialog_test_helpers.h"
 
-#include "presentation/features/inventory/widgets/inventory_list_handle.h"
 #include "presentation/features/inventory/widgets/inventory_list_panel.h"
 #include "presentation/features/inventory/widgets/inventory_list_sheet.h"
 #include "presentation/widgets/dialog/quarv_bottom_sheet.h"
@@ -23,54 +22,6 @@ void sendHandleMouse(QWidget *widget, QEvent::Type type, QPointF at, Qt::MouseBu
                std::optional<QPointF> global = std::nullopt) {
     QMouseEvent event(type, at, global.value_or(widget->mapToGlobal(at)), Qt::LeftButton, buttons, Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
-}
-
-TEST(InventoryListHandleTest, ADragOpensOnlyWhenOneStepGoesUpByMoreThanFive) {
-    const struct {
-        const char *name;
-        QList<qreal> steps;  // vertical moves of the drag updates
-        int opens;
-    } cases[] = {
-        {"slow drag of 4 per update", {-4, -4, -4, -4, -4, -4, -4}, 0},
-        {"exactly 5", {-5, -5}, 0},
-        {"one update of 6", {-2, -6, -1}, 1},
-        {"two quick updates still open once", {-6, -8}, 1},
-        {"downward", {6, 8}, 0},
-    };
-    InventoryWidgetHost host({400, 300});
-    auto *handle = host.hold(new InventoryListHandle);
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        int opens = 0;
-        handle->onOpen = [&] { ++opens; };
-        QPointF at(200, 20);
-        sendHandleMouse(handle, QEvent::MouseButtonPress, at, Qt::LeftButton);
-        for (qreal step : c.steps) {
-            at.ry() += step;
-            sendHandleMouse(handle, QEvent::MouseMove, at, Qt::LeftButton);
-        }
-        sendHandleMouse(handle, QEvent::MouseButtonRelease, at, Qt::NoButton);
-        EXPECT_EQ(opens, c.opens);
-    }
-}
-
-TEST(InventoryListHandleTest, ATapOpensAndTheBadgeCountsTheMaterials) {
-    InventoryWidgetHost host({400, 300});
-    auto *handle = host.hold(new InventoryListHandle);
-    EXPECT_EQ(handle->height(), InventoryListHandle::kHeight);
-    int opens = 0;
-    handle->onOpen = [&] { ++opens; };
-    clickThroughWindow(handle);
-    EXPECT_EQ(opens, 1);
-
-    const struct {
-        int count;
-        QString badge;
-    } badges[] = {{0, QString()}, {1, u"1 material"_s}, {5, u"5 materiais"_s}};
-    for (const auto &b : badges) {
-        handle->setMaterialCount(b.count);
-        EXPECT_EQ(handle->badgeText(), b.badge);
-    }
 }
 
 TEST(InventoryListSheetTest, TheSheetHasItsOwnFilterAndPassesRowOperationsOn) {
