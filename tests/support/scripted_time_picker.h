@@ -14,8 +14,12 @@ namespace qv::test {
 // Put in place with putInScope<PtBrTimePicker, ScriptedTimePicker>().
 class ScriptedTimePicker final : public PtBrTimePicker {
 public:
-    QCoro::Task<std::optional<QTime>> pickTime(QWidget *, QTime initial) override {
+    QCoro::Task<std::optional<QTime>> pickTime(QWidget *context, QTime initial) override {
+        return pickTimeWith(context, initial, {});
+    }
+    QCoro::Task<std::optional<QTime>> pickTimeWith(QWidget *, QTime initial, PtBrTimePickerOptions options) override {
         ++asked;
+        said.append(options);
         shown.append(initial);
         std::optional<QTime> answer = times.isEmpty() ? time : std::optional<QTime>(times.takeFirst());
         co_return answer;
@@ -23,6 +27,7 @@ public:
     std::optional<QTime> time;
     QList<QTime> times;
     QList<QTime> shown;  // the time each dial opened at, in order
+    QList<PtBrTimePickerOptions> said;  // what each dial said, in order
     int asked = 0;
 };
 

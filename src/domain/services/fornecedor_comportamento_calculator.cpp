@@ -145,17 +145,28 @@ FornecedorComportamentoClassificacao FornecedorComportamentoCalculator::classify
     return {kAlertaRisco, confiabilidade, indice, QStringLiteral("risco")};
 }
 
-QJsonObject FornecedorComportamentoCalculator::refreshStale(const QJsonObject &row) {
+namespace {
+
+// One recomputation as of `now`. A list shares `now`, its text and the local
+// midnights already worked out (a zone lookup each), so a long list pays for
+// them once per distinct purchase day.
+QJsonObject refreshStaleAtFcc(const QJsonObject &row, const QDateTime &now, const QString &nowText,
+                           QHash<QDate, QDateTime> &midnights) {
+    using Calc = FornecedorComportamentoCalculator;
     QJsonObject out = row;
-    const QDateTime now = Clock::current().now().toLocalTime();
-    const int purchases = asInt(read(row, fcc::kQtdCompras, fcc::kQtdComprasTwin));
-    int days = asInt(read(row, fcc::kDias, fcc::kDiasTwin));
-    if (const std::optional<QDate> last = fcc::purchaseDateOf(read(row, fcc::kUltimaCompra, fcc::kUltimaCompraTwin))) {
-        const QDateTime midnight(*last, QTime(0, 0), Qt::LocalTime);
+    const int purchases = Calc::asInt(Calc::read(row, fcc::kQtdCompras, fcc::kQtdComprasTwin));
+    int days = Calc::asInt(Calc::read(row, fcc::kDias, fcc::kDiasTwin));
+    if (const std::optional<QDate> last =
+            fcc::purchaseDateOf(Calc::read(row, fcc::kUltimaCompra, fcc::kUltimaCompraTwin))) {
+        auto found = midnights.constFind(*last);
+        if (found == midnights.constEnd()) {
+            found = midnights.insert(*last, QDateTime(*last, QTime(0, 0), Qt::LocalTime));
+        }
+        const QDateTime &midnight = *found;
         const qint64 whole = midnight.isValid() ? midnight.secsTo(now) / 86400 : 0;
         days = whole < 0 ? 0 : static_cast<int>(qMin<qint64>(whole, std::numeric_limits<int>::max()));
     }
-    const FornecedorComportamentoClassificacao c = classify(days, meanIntervalOf(row), purchases);
+    const FornecedorComportamentoClassificacao c = Calc::classify(days, Calc::meanIntervalOf(row), purchases);
     out.insert(fcc::kDias, days);
     out.insert(fcc::kDiasTwin, days);
     out.insert(fcc::kStatus, c.status);
@@ -164,15 +175,28 @@ QJsonObject FornecedorComportamentoCalculator::refreshStale(const QJsonObject &r
     out.insert(fcc::kIndice, indice);
     out.insert(fcc::kIndiceTwin, indice);
     out.insert(QStringLiteral("alerta"), c.alerta);
-    out.insert(QStringLiteral("calculadoLocalEm"), now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")));
+    out.insert(QStringLiteral("calculadoLocalEm"), nowText);
     return out;
 }
 
+QString calculadoEmTextFcc(const QDateTime &now) { return now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")); }
+
+}  // namespace
+
+QJsonObject FornecedorComportamentoCalculator::refreshStale(const QJsonObject &row) {
+    const QDateTime now = Clock::current().now().toLocalTime();
+    QHash<QDate, QDateTime> midnights;
+    return refreshStaleAtFcc(row, now, calculadoEmTextFcc(now), midnights);
+}
+
 QList<QJsonObject> FornecedorComportamentoCalculator::refreshLista(const QList<QJsonObject> &rows) {
+    const QDateTime now = Clock::current().now().toLocalTime();
+    const QString nowText = calculadoEmTextFcc(now);
+    QHash<QDate, QDateTime> midnights;
     QList<QJsonObject> out;
     out.reserve(rows.size());
     for (const QJsonObject &row : rows) {
-        out.append(refreshStale(row));
+        out.append(refreshStaleAtFcc(row, now, nowText, midnights));
     }
     return out;
 }

@@ -271,10 +271,21 @@ private:
 public:
     // -- orders: analytics (sales_local_data_source_orders_analytics.h) --
     QCoro::Task<QList<QJsonObject>> fetchOrdersByPaymentRange(QDate start, QDate end);
+    // The same read, telling whether the service answered with a list (an
+    // empty period is an answer; a failure is not).
+    struct OrdersByPaymentRange;
+    QCoro::Task<OrdersByPaymentRange> fetchOrdersByPaymentRangeAnswer(QDate start, QDate end);
     QCoro::Task<QJsonObject> fetchOrderMaterialQuantities(QDateTime start, QDateTime end, QString status,
                                                           QString usuario = {});
     QCoro::Task<QJsonObject> fetchOrdersAppliedSummary(QDateTime start, QDateTime end, QString status,
                                                        QString usuario = {});
+    // The same two reads, telling whether the service answered (the neutral
+    // map when it did not).
+    struct OrdersFiguresReading;
+    QCoro::Task<OrdersFiguresReading> fetchOrderMaterialQuantitiesReading(QDateTime start, QDateTime end,
+                                                                          QString status, QString usuario = {});
+    QCoro::Task<OrdersFiguresReading> fetchOrdersAppliedSummaryReading(QDateTime start, QDateTime end,
+                                                                       QString status, QString usuario = {});
     QCoro::Task<QJsonObject> fetchOrdersClientGains(QDateTime start, QDateTime end, QString groupBy);
     QCoro::Task<QJsonObject> fetchOrdersClientFidelizacao();
     QCoro::Task<QJsonObject> fetchFornecedorComportamento();

@@ -66,8 +66,10 @@ QString behaviourPath(qint64 id, const QString &tipo) {
 }
 
 
-QCoro::Task<QList<QJsonObject>> readByPaymentRange(HttpClient client, QDate start, QDate end) {
-    QList<QJsonObject> rows;
+// The orders of the period when the service answered 200 with a list (a bare
+// list or one under "data"); anything else is no answer.
+QCoro::Task<Sales::OrdersByPaymentRange> readByPaymentRange(HttpClient client, QDate start, QDate end) {
+    Sales::OrdersByPaymentRange read;
     try {
         const Query query{{QStringLiteral("start"), Sales::formatSqlDate(start)},
                           {QStringLiteral("end"), Sales::formatSqlDate(end)},
@@ -77,27 +79,37 @@ QCoro::Task<QList<QJsonObject>> readByPaymentRange(HttpClient client, QDate star
         const HttpRequest request = analyticsRequest(QStringLiteral("/api/orders/by-payment-range"), query, 20s);
         const HttpResponse response = co_await client.fetch(request);
         if (response.statusCode != 200) {
-            co_return rows;
+            co_return read;
         }
         QJsonArray list;
+        bool isList = false;
         if (response.data.isObject()) {
-            list = response.data.toObject().value(QStringLiteral("data")).toArray();
+            const QJsonValue data = response.data.toObject().value(QStringLiteral("data"));
+            isList = data.isArray();
+            list = data.toArray();
         } else if (response.data.isArray()) {
+            isList = true;
             list = response.data.toArray();
         }
         for (const QJsonValue &row : list) {
             if (row.isObject()) {
-                rows.append(row.toObject());
+                read.orders.append(row.toObject());
             }
         }
+        read.answered = isList;
     } catch (...) {
-        rows.clear();
+        read = {};
     }
-    co_return rows;
+    co_return read;
 }
 
-QCoro::Task<QJsonObject> readMaterialQuantities(HttpClient client, QDateTime start, QDateTime end, QString status,
-                                                QString usuario) {
+QCoro::Task<QList<QJsonObject>> byPaymentRangeOrdersOnly(QCoro::Task<Sales::OrdersByPaymentRange> reading) {
+    Sales::OrdersByPaymentRange read = co_await std::move(reading);
+    co_return std::move(read.orders);
+}
+
+QCoro::Task<Sales::OrdersFiguresReading> readMaterialQuantities(HttpClient client, QDateTime start, QDateTime end,
+                                                                QString status, QString usuario) {
     try {
         Query query{{QStringLiteral("start"), Sales::formatSqlDateTime(start)},
                     {QStringLiteral("end"), Sales::formatSqlDateTime(end)},
@@ -107,15 +119,15 @@ QCoro::Task<QJsonObject> readMaterialQuantities(HttpClient client, QDateTime sta
         const HttpRequest request = analyticsRequest(QStringLiteral("/api/orders/material-quantities"), query, 25s);
         const HttpResponse response = co_await client.fetch(request);
         if (response.statusCode == 200 && response.data.isObject()) {
-            co_return response.data.toObject();
+            co_return Sales::OrdersFiguresReading{response.data.toObject(), true};
         }
     } catch (...) {
     }
-    co_return neutralMaterialQuantities();
+    co_return Sales::OrdersFiguresReading{neutralMaterialQuantities(), false};
 }
 
-QCoro::Task<QJsonObject> readAppliedSummary(HttpClient client, QDateTime start, QDateTime end, QString status,
-                                            QString usuario) {
+QCoro::Task<Sales::OrdersFiguresReading> readAppliedSummary(HttpClient client, QDateTime start, QDateTime end,
+                                                            QString status, QString usuario) {
     try {
         Query query{{QStringLiteral("start"), Sales::formatSqlDateTime(start)},
                     {QStringLiteral("end"), Sales::formatSqlDateTime(end)},
@@ -124,11 +136,17 @@ QCoro::Task<QJsonObject> readAppliedSummary(HttpClient client, QDateTime start, 
         const HttpRequest request = analyticsRequest(QStringLiteral("/api/orders/applied-summary"), query, 20s);
         const HttpResponse response = co_await client.fetch(request);
         if (response.statusCode == 200 && response.data.isObject()) {
-            co_return response.data.toObject();
+            co_return Sales::OrdersFiguresReading{response.data.toObject(), true};
         }
     } catch (...) {
     }
-    co_return neutralAppliedSummary();
+    co_return Sales::OrdersFiguresReading{neutralAppliedSummary(), false};
+}
+
+// The map of a figures read, answered or neutral.
+QCoro::Task<QJsonObject> analyticsFiguresOf(QCoro::Task<Sales::OrdersFiguresReading> reading) {
+    Sales::OrdersFiguresReading read = co_await std::move(reading);
+    co_return std::move(read.figures);
 }
 
 QCoro::Task<QJsonObject> readClientGains(HttpClient client, QDateTime start, QDateTime end, QString groupBy) {
@@ -185,16 +203,33 @@ QCoro::Task<QJsonObject> readSupplierBehaviourEvolution(HttpClient client, qint6
 }  // namespace
 
 QCoro::Task<QList<QJsonObject>> SalesLocalDataSource::fetchOrdersByPaymentRange(QDate start, QDate end) {
+    return byPaymentRangeOrdersOnly(readByPaymentRange(client(), start, end));
+}
+
+QCoro::Task<SalesLocalDataSource::OrdersByPaymentRange> SalesLocalDataSource::fetchOrdersByPaymentRangeAnswer(
+    QDate start, QDate end) {
     return readByPaymentRange(client(), start, end);
 }
 
 QCoro::Task<QJsonObject> SalesLocalDataSource::fetchOrderMaterialQuantities(QDateTime start, QDateTime end,
                                                                            QString status, QString usuario) {
-    return readMaterialQuantities(client(), std::move(start), std::move(end), std::move(status), std::move(usuario));
+    return analyticsFiguresOf(
+        readMaterialQuantities(client(), std::move(start), std::move(end), std::move(status), std::move(usuario)));
 }
 
 QCoro::Task<QJsonObject> SalesLocalDataSource::fetchOrdersAppliedSummary(QDateTime start, QDateTime end,
                                                                         QString status, QString usuario) {
+    return analyticsFiguresOf(
+        readAppliedSummary(client(), std::move(start), std::move(end), std::move(status), std::move(usuario)));
+}
+
+QCoro::Task<SalesLocalDataSource::OrdersFiguresReading> SalesLocalDataSource::fetchOrderMaterialQuantitiesReading(
+    QDateTime start, QDateTime end, QString status, QString usuario) {
+    return readMaterialQuantities(client(), std::move(start), std::move(end), std::move(status), std::move(usuario));
+}
+
+QCoro::Task<SalesLocalDataSource::OrdersFiguresReading> SalesLocalDataSource::fetchOrdersAppliedSummaryReading(
+    QDateTime start, QDateTime end, QString status, QString usuario) {
     return readAppliedSummary(client(), std::move(start), std::move(end), std::move(status), std::move(usuario));
 }
 

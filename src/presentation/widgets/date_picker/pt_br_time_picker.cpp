@@ -5,6 +5,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimeEdit>
 #include <QTimer>
@@ -15,15 +16,34 @@
 
 namespace qv {
 
-// coroutine guard: not needed, a free-standing default: it touches no widget
-// after the wait.
 QCoro::Task<std::optional<QTime>> PtBrTimePicker::pickTime(QWidget *context, QTime initial) {
+    return showTimeDial(context, initial, {});
+}
+
+QCoro::Task<std::optional<QTime>> PtBrTimePicker::pickTimeWith(QWidget *context, QTime initial,
+                                                               PtBrTimePickerOptions options) {
+    if (options == PtBrTimePickerOptions{}) {
+        return pickTime(context, initial);
+    }
+    return showTimeDial(context, initial, std::move(options));
+}
+
+// coroutine guard: not needed, a free-standing dial: it touches no widget
+// after the wait.
+QCoro::Task<std::optional<QTime>> PtBrTimePicker::showTimeDial(QWidget *context, QTime initial,
+                                                               PtBrTimePickerOptions options) {
     auto *box = new QWidget;
     box->setObjectName(QStringLiteral("ptBrTimePickerFrame"));
     box->setAutoFillBackground(true);
     auto *col = new QVBoxLayout(box);
     col->setContentsMargins(16, 12, 16, 12);
     col->setSpacing(8);
+    if (!options.helpText.isEmpty()) {
+        auto *help = new QLabel(options.helpText, box);
+        help->setObjectName(QStringLiteral("ptBrTimePickerHelp"));
+        help->setWordWrap(true);
+        col->addWidget(help);
+    }
     auto *edit = new QTimeEdit(initial, box);
     edit->setObjectName(QStringLiteral("ptBrTimePicker"));
     // "HH" is the 24-hour field whatever the locale's own time format is.
@@ -31,10 +51,10 @@ QCoro::Task<std::optional<QTime>> PtBrTimePicker::pickTime(QWidget *context, QTi
     col->addWidget(edit);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto *cancel = new QPushButton(QStringLiteral("Cancelar"), box);
+    auto *cancel = new QPushButton(options.cancelText.isEmpty() ? QStringLiteral("Cancelar") : options.cancelText, box);
     cancel->setObjectName(QStringLiteral("ptBrTimePickerCancel"));
     cancel->setAutoDefault(false);
-    auto *ok = new QPushButton(QStringLiteral("OK"), box);
+    auto *ok = new QPushButton(options.confirmText.isEmpty() ? QStringLiteral("OK") : options.confirmText, box);
     ok->setObjectName(QStringLiteral("ptBrTimePickerConfirm"));
     ok->setDefault(true);
     buttons->addWidget(cancel);
@@ -60,14 +80,14 @@ QCoro::Task<std::optional<QTime>> PtBrTimePicker::pickTime(QWidget *context, QTi
 
 // coroutine guard: not needed, a free-standing function: it holds the picker
 // entry itself and touches no widget after the wait.
-QCoro::Task<std::optional<QTime>> pickTime(QWidget *context, QTime initial) {
+QCoro::Task<std::optional<QTime>> pickTime(QWidget *context, QTime initial, PtBrTimePickerOptions options) {
     if (!initial.isValid()) {
         const QTime now = Clock::current().now().time();
         initial = QTime(now.hour(), now.minute());
     }
     initial = QTime(initial.hour(), initial.minute());
     const std::shared_ptr<PtBrTimePicker> picker = AppScope::root().share<PtBrTimePicker>();
-    auto picking = picker->pickTime(context, initial);
+    auto picking = picker->pickTimeWith(context, initial, std::move(options));
     std::optional<QTime> picked = co_await std::move(picking);
     if (picked && !picked->isValid()) {
         picked.reset();

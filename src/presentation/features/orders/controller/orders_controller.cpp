@@ -11,6 +11,7 @@
 #include "domain/entities/order_detail.h"
 #include "domain/entities/order_page.h"
 #include "infrastructure/sales/orders_local_data_source.h"
+#include "infrastructure/sales/sales_local_data_source_orders_analytics.h"
 #include "infrastructure/sales/sales_local_data_source_orders_read.h"
 #include "infrastructure/sales/sales_local_data_source_payments.h"
 
@@ -800,34 +801,36 @@ QCoro::Task<OrdersRangeLoad> OrdersController::loadAllOrdersInRange(QDateTime st
 
 // ---- single-order and summary requests ----------------------------------------
 
-QCoro::Task<QJsonObject> OrdersController::fetchOrdersAppliedSummary(QDateTime start, QDateTime end, QString type,
-                                                                     QString usuario) {
+QCoro::Task<SalesLocalDataSource::OrdersFiguresReading> OrdersController::fetchOrdersAppliedSummary(
+    QDateTime start, QDateTime end, QString type, QString usuario) {
     SalesLocalDataSource client = m_client;
     try {
-        auto fetching = client.fetchOrdersAppliedSummary(start, end, type, usuario);
+        auto fetching = client.fetchOrdersAppliedSummaryReading(start, end, type, usuario);
         co_return co_await std::move(fetching);
     } catch (...) {
         ordersLogFailure(QStringLiteral("OrdersController: erro ao buscar resumo aplicado: "), std::current_exception());
     }
-    co_return QJsonObject{{QStringLiteral("order_count"), 0},
-                          {QStringLiteral("total_geral"), 0.0},
-                          {QStringLiteral("total_compras"), 0.0},
-                          {QStringLiteral("total_vendas"), 0.0}};
+    co_return SalesLocalDataSource::OrdersFiguresReading{QJsonObject{{QStringLiteral("order_count"), 0},
+                                                                     {QStringLiteral("total_geral"), 0.0},
+                                                                     {QStringLiteral("total_compras"), 0.0},
+                                                                     {QStringLiteral("total_vendas"), 0.0}},
+                                                         false};
 }
 
-QCoro::Task<QJsonObject> OrdersController::fetchOrderMaterialQuantities(QDateTime start, QDateTime end,
-                                                                        QString type, QString usuario) {
+QCoro::Task<SalesLocalDataSource::OrdersFiguresReading> OrdersController::fetchOrderMaterialQuantities(
+    QDateTime start, QDateTime end, QString type, QString usuario) {
     SalesLocalDataSource client = m_client;
     try {
-        auto fetching = client.fetchOrderMaterialQuantities(start, end, type, usuario);
+        auto fetching = client.fetchOrderMaterialQuantitiesReading(start, end, type, usuario);
         co_return co_await std::move(fetching);
     } catch (...) {
         ordersLogFailure(QStringLiteral("OrdersController: erro ao buscar quantidades por material: "),
                    std::current_exception());
     }
-    co_return QJsonObject{{QStringLiteral("data"), QJsonArray()},
-                          {QStringLiteral("matchedOrders"), 0},
-                          {QStringLiteral("totalWeight"), 0.0}};
+    co_return SalesLocalDataSource::OrdersFiguresReading{QJsonObject{{QStringLiteral("data"), QJsonArray()},
+                                                                     {QStringLiteral("matchedOrders"), 0},
+                                                                     {QStringLiteral("totalWeight"), 0.0}},
+                                                         false};
 }
 
 QCoro::Task<QMap<QString, QList<QJsonObject>>> OrdersController::fetchOrderItemsBatch(QStringList orderNumbers) {

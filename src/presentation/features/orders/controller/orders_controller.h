@@ -109,10 +109,13 @@ public:
 
     // ----- single-order and summary requests (fallbacks on failure) -----
 
-    QCoro::Task<QJsonObject> fetchOrdersAppliedSummary(QDateTime start, QDateTime end, QString type,
-                                                       QString usuario);
-    QCoro::Task<QJsonObject> fetchOrderMaterialQuantities(QDateTime start, QDateTime end, QString type,
-                                                          QString usuario);
+    // The two figures reads of a period, marked answered or not; a read the
+    // service did not answer holds the neutral map (zeros, an empty "data").
+    QCoro::Task<SalesLocalDataSource::OrdersFiguresReading> fetchOrdersAppliedSummary(QDateTime start, QDateTime end,
+                                                                                      QString type, QString usuario);
+    QCoro::Task<SalesLocalDataSource::OrdersFiguresReading> fetchOrderMaterialQuantities(QDateTime start,
+                                                                                         QDateTime end, QString type,
+                                                                                         QString usuario);
     QCoro::Task<QMap<QString, QList<QJsonObject>>> fetchOrderItemsBatch(QStringList orderNumbers);
     // A map with "header" and "items", or none.
     QCoro::Task<std::optional<QJsonObject>> fetchOrderSnapshot(QString orderNumber);

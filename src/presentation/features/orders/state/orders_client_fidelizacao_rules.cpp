@@ -85,14 +85,14 @@ QString classeOf(Filtro filtro) {
     return {};
 }
 
-QRgb corOf(Filtro filtro) {
+quint32 corOf(Filtro filtro) {
     if (filtro == Filtro::todos) {
         return kCorBase;
     }
     return corOfClasse(classeOf(filtro)).value_or(kCorBase);
 }
 
-std::optional<QRgb> corOfClasse(const QString &norm) {
+std::optional<quint32> corOfClasse(const QString &norm) {
     switch (rankOf(norm)) {
     case 0:
         return 0xFF22C55E;

@@ -10,7 +10,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
-#include <QRgb>
+#include <QtGlobal>
 #include <QString>
 
 #include <exception>
@@ -60,7 +60,7 @@ inline const QString kClasseInativo = QStringLiteral("inativo");
 // The rank of a status of no class: after every class.
 inline constexpr int kRankSemClasse = 4;
 // The colour of the whole base (the "Base total" card).
-inline constexpr QRgb kCorBase = 0xFF0EA5E9;
+inline constexpr quint32 kCorBase = 0xFF0EA5E9;
 
 // The status as a class key: trimmed, lower-cased, every blank turned into
 // "_" and every "ç" into "c", then "fidelizado" -> "fiel", "emrisco" ->
@@ -79,9 +79,9 @@ QString labelOf(const QString &status);
 // The filter's class key; empty for `todos`.
 QString classeOf(Filtro filtro);
 // The class colour of a filter (the base colour for `todos`).
-QRgb corOf(Filtro filtro);
+quint32 corOf(Filtro filtro);
 // The class colour of a normalised status, none for no class.
-std::optional<QRgb> corOfClasse(const QString &norm);
+std::optional<quint32> corOfClasse(const QString &norm);
 // A card's label: "Base total" (desktop) or "Base" (compact) for `todos`,
 // else "Observacao", "Fidelizado", "Em risco", "Inativo".
 QString cardLabel(Filtro filtro, bool compact);

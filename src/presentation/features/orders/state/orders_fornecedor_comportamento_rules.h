@@ -15,7 +15,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
-#include <QRgb>
+#include <QtGlobal>
 #include <QString>
 
 #include <exception>
@@ -76,7 +76,7 @@ enum class StatusCard { normal, atencao, risco, semHistorico, todos };
 struct StatusCardInfo {
     StatusCard card;
     QString filter;  // empty for the all-rows card
-    QRgb color;
+    quint32 color;
     QString desktopLabel;
     QString compactLabel;
 };

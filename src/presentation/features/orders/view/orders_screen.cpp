@@ -6,7 +6,13 @@
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/orders/controller/orders_controller.h"
 #include "presentation/features/orders/state/orders_user_rules.h"
+#include "presentation/features/orders/view/orders_client_analysis_tab.h"
 #include "presentation/features/orders/view/orders_client_fidelizacao_tab.h"
+#include "presentation/features/orders/view/orders_client_gains_tab.h"
+#include "presentation/features/orders/view/orders_filtered_quantity_screen.h"
+#include "presentation/features/orders/widgets/orders_filtered_pdf_export.h"
+#include "presentation/widgets/dialog/quarv_dialog.h"
+#include "presentation/widgets/input/long_press_gesture.h"
 #include "presentation/features/orders/view/orders_flow_dashboard_tab.h"
 #include "presentation/features/orders/view/orders_fornecedor_comportamento_tab.h"
 #include "presentation/features/orders/widgets/orders_list_model.h"
@@ -245,10 +251,10 @@ void OrdersScreen::rebuildTabs() {
         m_ui->flowTab = flow;
         return flow;
     });
-    builders.append([]() -> QWidget * { return new FeatureUnavailablePage(Texts::tabGains); });
+    builders.append([]() -> QWidget * { return new OrdersClientGainsTab; });
     builders.append([]() -> QWidget * { return new OrdersClientFidelizacaoTab; });
     builders.append([]() -> QWidget * { return new OrdersFornecedorComportamentoTab(AppScope::root()); });
-    builders.append([]() -> QWidget * { return new FeatureUnavailablePage(Texts::tabAnalysis); });
+    builders.append([this]() -> QWidget * { return new OrdersClientAnalysisTab(*m_controller); });
     if (m_ui->body) {
         m_ui->body->hide();
         m_ui->body->deleteLater();
@@ -315,6 +321,15 @@ QWidget *OrdersScreen::buildListPage() {
     countColumn->addWidget(m_ui->countText);
     countColumn->addWidget(m_ui->periodText);
     row->addWidget(count);
+    // Held down, the count opens the period's quantities (with the right).
+    auto *countPress = new LongPressGesture(count);
+    countPress->watch(count);
+    connect(countPress, &LongPressGesture::longPressed, this, [this, countPress](QWidget *, const QPoint &) {
+        if (accessControlProvider().canFilteredQuantity(ordersCurrentUser())) {
+            countPress->consumeRelease();
+            spawn(openFilteredQuantities());
+        }
+    });
 
     auto *types = new QButtonGroup(controls);
     types->setExclusive(true);
@@ -621,6 +636,36 @@ void OrdersScreen::resizeEvent(QResizeEvent *event) {
         m_compact = compact;
         render();
     }
+}
+
+QCoro::Task<> OrdersScreen::openFilteredQuantities() {
+    const QPointer<OrdersScreen> self(this);
+    QuarvDialogOptions options;
+    options.message = Texts::filteredQuantitiesMessage;
+    options.icon = QuarvIcon(QuarvGlyph::insertChart);
+    options.barrierDismissible = true;
+    options.actions = QList<QuarvDialogAction>{
+        {.label = Texts::filteredQuantitiesCancel, .value = QVariant(), .primary = false, .destructive = false},
+        {.label = Texts::filteredQuantitiesPurchases, .value = QVariant(1), .primary = false, .destructive = false},
+        {.label = Texts::filteredQuantitiesSales, .value = QVariant(2), .primary = true, .destructive = false},
+    };
+    auto asking = showQuarvDialog(this, Texts::filteredQuantitiesTitle, QuarvDialogType::info, std::move(options));
+    const std::optional<QVariant> chosen = co_await std::move(asking);
+    if (!self || !chosen || !chosen->isValid()) {
+        co_return;
+    }
+    const OrdersScreenContext c = context();
+    const auto [start, end] = resolveRangeFromOrdersState(m_controller->state(), Clock::current().now());
+    OrdersFilteredQuantityArgs args;
+    args.controller = m_controller.get();
+    args.mode = chosen->toInt() == 2 ? OrdersFilteredQuantityMode::sale : OrdersFilteredQuantityMode::purchase;
+    args.onlyOwnOrders = c.onlyOwn;
+    args.userLogin = c.login;
+    args.start = start;
+    args.end = end;
+    args.showProfit = accessControlProvider().canViewOrderProfit(ordersCurrentUser());
+    auto opening = openOrdersFilteredQuantity(this, std::move(args));
+    co_await std::move(opening);
 }
 
 void OrdersScreen::showCompactFilters() {

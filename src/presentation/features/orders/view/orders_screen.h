@@ -89,6 +89,11 @@ struct OrdersScreenTexts {
     static inline const QString tabComportamento = QStringLiteral("Comportamento");
     static inline const QString tabAnalysis = QStringLiteral("Análise de clientes");
     // Below kCompactWidth.
+    static inline const QString filteredQuantitiesTitle = QStringLiteral("Quantidades filtradas");
+    static inline const QString filteredQuantitiesMessage = QStringLiteral("Escolha o que deseja visualizar.");
+    static inline const QString filteredQuantitiesCancel = QStringLiteral("Cancelar");
+    static inline const QString filteredQuantitiesPurchases = QStringLiteral("Visualizar quantidade compras");
+    static inline const QString filteredQuantitiesSales = QStringLiteral("Visualizar quantidade vendas");
     static inline const QString tabFlowCompact = QStringLiteral("Fluxo");
     static inline const QString tabGainsCompact = QStringLiteral("Ganhos");
     static inline const QString tabFidelizacaoCompact = QStringLiteral("Fideliz.");
@@ -181,6 +186,8 @@ private:
     void maybeLoadMore();
     // Narrow windows: the period, type, "Limpar" and "Atualizar" in one menu.
     void showCompactFilters();
+    // The long press on the count: purchases or sales, then their quantities.
+    QCoro::Task<> openFilteredQuantities();
     QList<OrderSummary> visibleOrders(const std::optional<QString> &login, bool onlyOwn) const;
     QCoro::Task<> start();
     QCoro::Task<> choosePeriod(OrdersFilter filter);

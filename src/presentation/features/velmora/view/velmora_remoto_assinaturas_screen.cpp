@@ -663,6 +663,8 @@ QCoro::Task<> VelmoraRemotoAssinaturasScreen::mostrarCodigoGerado(QJsonObject cr
 
     auto *copiar = new QuarvDialogSecondaryButton({.label = Texts::kCopiar});
     auto *fechar = new QuarvDialogPrimaryButton({.label = Texts::kFechar});
+    // Enter closes it (the route, a QDialog, hands Enter to its default button).
+    fechar->setDefault(true);
     auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::success,
                                         .title = Texts::kCodigoGerado,
                                         .content = conteudo,

@@ -42,7 +42,7 @@ TEST_F(OrdersFornecedorComportamentoRulesTest, CardsComeInOrderWithTheirFiltersC
     const struct {
         fcrules::StatusCard card;
         QString filter;
-        QRgb color;
+        quint32 color;
         QString desktop;
         QString compact;
     } expected[] = {

@@ -1,5 +1,7 @@
 #include "async_helpers.h"
 #include "fake_service.h"
+#include "quarv_dialog_test_helpers.h"
+#include "routed_window.h"
 #include "service_test_fixture.h"
 #include "widget_helpers.h"
 
@@ -8,7 +10,11 @@
 #include "domain/permission_codes.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/orders/controller/orders_controller.h"
+#include "presentation/features/orders/view/orders_filtered_quantity_screen.h"
+#include "presentation/features/orders/view/orders_flow_dashboard_tab.h"
 #include "presentation/features/orders/view/orders_screen.h"
+#include "presentation/shell/feature_unavailable_page.h"
+#include "presentation/widgets/input/long_press_gesture.h"
 #include "presentation/features/orders/widgets/orders_list_model.h"
 #include "utils/access/permission_service.h"
 
@@ -19,6 +25,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -491,4 +498,75 @@ TEST(OrdersBadgeRuleTest, TheBadgeReadsStatusWordsItsOwnWay) {
     for (const Case &c : cases) {
         EXPECT_EQ(orderBadgeStatusPaid(c.status), c.paid) << c.status.value_or(u"<none>"_s).toStdString();
     }
+}
+
+// Held down, the count bar asks what to see and opens that period's quantities,
+// only for a user with the right; the analytics tabs are the tabs themselves,
+// with short names on a narrow window.
+TEST_F(OrdersScreenTest, HoldingTheCountOpensTheFilteredQuantitiesOnlyWithTheRight) {
+    service.on(u"GET"_s, kOrdersListPath, [](const RecordedRequest &r) { return listOrdersPage(r, 2); });
+    service.on(u"GET"_s, u"/api/orders/material-quantities"_s, FakeReply::json(QJsonObject{{"data", QJsonArray{}}}));
+    service.on(u"GET"_s, u"/api/orders/applied-summary"_s, FakeReply::json(QJsonObject{}));
+    struct Case {
+        const char *who;
+        QStringList permissions;
+        bool offered;
+    };
+    for (const Case &c : {Case{"with the right", {QString(permission::kPedidosQuantidadeFiltrada)}, true},
+                          Case{"without it", {QString(permission::kPedidosListar)}, false}}) {
+        SCOPED_TRACE(c.who);
+        signIn(u"ana"_s, u"user"_s, false, c.permissions);
+        OrdersScreenArgs args;
+        m_screen = new OrdersScreen(AppScope::root(), std::move(args));
+        RoutedWindow window(m_screen);
+        window.resize(1200, 700);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(waitUntil([&] { return !pages().isEmpty(); }));
+
+        QWidget *count = m_screen->findChild<QWidget *>(u"ordersCountBar"_s);
+        ASSERT_TRUE(count);
+        auto *gesture = count->findChild<LongPressGesture *>();
+        ASSERT_TRUE(gesture);
+        const qsizetype asked = service.requestsTo(u"GET"_s, u"/api/orders/applied-summary"_s).size();
+        QTest::mousePress(count, Qt::LeftButton, {}, count->rect().center());
+        ASSERT_TRUE(waitUntil([&] { return !gesture->isPending(); }));
+        if (!c.offered) {
+            QTest::mouseRelease(count, Qt::LeftButton, {}, count->rect().center());
+            waitForPostedEvents();
+            EXPECT_TRUE(visibleRoutes().isEmpty());
+            EXPECT_EQ(service.requestsTo(u"GET"_s, u"/api/orders/applied-summary"_s).size(), asked);
+            continue;
+        }
+        QuarvDialogRoute *route = waitForRoute(OrdersScreenTexts::filteredQuantitiesMessage);
+        ASSERT_TRUE(route);
+        QTest::mouseRelease(count, Qt::LeftButton, {}, count->rect().center());
+        ASSERT_NO_FATAL_FAILURE(answerRoute(OrdersScreenTexts::filteredQuantitiesMessage,
+                                            OrdersScreenTexts::filteredQuantitiesPurchases));
+        ASSERT_TRUE(waitUntil([&] { return window.findChild<OrdersFilteredQuantityScreen *>() != nullptr; }));
+        ASSERT_TRUE(waitUntil(
+            [&] { return service.requestsTo(u"GET"_s, u"/api/orders/applied-summary"_s).size() > asked; }));
+        const RecordedRequest summary = service.lastRequest(u"GET"_s, u"/api/orders/applied-summary"_s);
+        EXPECT_EQ(summary.query.queryItemValue(u"status"_s), u"purchase"_s);
+        window.router().pop();
+        waitForPostedEvents();
+    }
+    m_screen.clear();
+}
+
+TEST_F(OrdersScreenTest, TheAnalyticsTabsAreBuiltAndNamedShortOnANarrowWindow) {
+    signIn(u"admin"_s, u"master"_s, true, {});
+    service.on(u"GET"_s, kOrdersListPath, [](const RecordedRequest &r) { return listOrdersPage(r, 1); });
+    open();
+    auto *tabs = m_screen->findChild<QTabBar *>(u"ordersTabs"_s);
+    ASSERT_TRUE(tabs);
+    EXPECT_EQ(tabs->tabText(1), OrdersScreenTexts::tabFlow);
+    tabs->setCurrentIndex(1);
+    ASSERT_TRUE(waitUntil([&] { return m_screen->findChild<OrdersFlowDashboardTab *>() != nullptr; }));
+    EXPECT_EQ(m_screen->findChild<FeatureUnavailablePage *>(), nullptr);
+    m_screen->resize(OrdersScreen::kCompactWidth - 1, 700);
+    ASSERT_TRUE(waitUntil([&] { return tabs->tabText(1) == u"Fluxo"_s; }));
+    EXPECT_EQ(tabs->tabText(2), u"Ganhos"_s);
+    EXPECT_EQ(tabs->tabText(3), u"Fideliz."_s);
+    EXPECT_EQ(tabs->tabText(4), u"Comport."_s);
 }

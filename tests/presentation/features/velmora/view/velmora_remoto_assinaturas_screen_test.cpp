@@ -948,5 +948,10 @@ TEST_F(VelmoraRemotoScreenTest, AMaterialSaleIsPostedAsItIsSignedAndAFailedPostK
     EXPECT_TRUE(estrutura.value(u"materiais"_s).isArray());
     EXPECT_TRUE(estrutura.value(u"materiais"_s).toArray().isEmpty());
     EXPECT_FALSE(termo.value(u"texto"_s).toString().contains(u"ABC1D23"_s));
-    ASSERT_NO_FATAL_FAILURE(answerRoute(RemotoTexts::kCodigoGeradoTexto, RemotoTexts::kFechar));
+    // Enter closes the code's dialog.
+    QPointer<QuarvDialogRoute> codigo = waitForRoute(RemotoTexts::kCodigoGeradoTexto);
+    ASSERT_TRUE(codigo);
+    pumpEvents();
+    pressKeyThroughWindow(codigo, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return !stillOpen(codigo); }));
 }
