@@ -520,7 +520,10 @@ void OrdersFilteredQuantityScreen::renderList() {
     QList<OrdersFilteredQuantityRow> visible = filteredRows();
     if (visible.isEmpty()) {
         m_model->setRows({});
-        m_empty->setText(ordersFilteredQuantityEmptyText(!m_figures.rows.isEmpty(), m_search->text()));
+        // A failed first read is no empty period: the failure line says it.
+        const bool nothingRead = m_failed && m_figures.rows.isEmpty();
+        m_empty->setText(nothingRead ? QString()
+                                     : ordersFilteredQuantityEmptyText(!m_figures.rows.isEmpty(), m_search->text()));
         m_listStack->setCurrentWidget(m_empty);
         return;
     }

@@ -42,11 +42,17 @@ OrdersFlowChartLayout OrdersFlowChartPainter::layout(const QSizeF &size) const {
     const QFontMetricsF metrics(labelFont());
     const qreal textHeight = metrics.height();
     for (int i = 0; i < kGridLines; ++i) {
+        // Five steps of the line's own scale, each rounded to a whole count and
+        // drawn at that count's height, so a label always reads what the line
+        // shows there; a count already drawn (a small span) is not repeated.
+        const qreal step = min + span * (1.0 - static_cast<qreal>(i) / (kGridLines - 1));
+        const int value = static_cast<int>(std::round(step));
+        if (!out.grid.isEmpty() && out.grid.last().value == value) {
+            continue;
+        }
         OrdersFlowChartLayout::GridLine grid;
-        grid.y = kTop + plotHeight / (kGridLines - 1) * i;
-        // The count at this height on the line's own scale.
-        const qreal value = min + span * (1.0 - static_cast<qreal>(i) / (kGridLines - 1));
-        grid.value = static_cast<int>(std::round(value));
+        grid.value = value;
+        grid.y = bottom - (value - min) / span * plotHeight;
         grid.labelRect = QRectF(kLeft - kGridLabelGap - kGridLabelWidth, grid.y - textHeight / 2, kGridLabelWidth,
                                 textHeight);
         out.grid.append(grid);

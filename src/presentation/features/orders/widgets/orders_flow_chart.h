@@ -33,7 +33,7 @@ struct OrdersFlowChartLayout {
         QRectF rect;
     };
     QRectF plot;          // left 44, top 12, right width − 12, bottom height − 34
-    QList<GridLine> grid; // five, top to bottom
+    QList<GridLine> grid; // up to five distinct counts, top to bottom
     QList<QPointF> line;  // one per bucket
     QList<Label> labels;  // every bucket up to 40, every second one beyond
 

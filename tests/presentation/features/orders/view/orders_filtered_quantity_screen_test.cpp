@@ -201,6 +201,15 @@ TEST_F(OrdersFilteredQuantityScreenTest, AFailedReadKeepsTheFiguresAndOffersARet
     EXPECT_EQ(screen->valueCard()->value(), u"R$ 5,00"_s);
 }
 
+TEST_F(OrdersFilteredQuantityScreenTest, AFailedFirstReadIsNotAnEmptyPeriod) {
+    service.on(u"GET"_s, kFqSummaryPath, [](const RecordedRequest &) { return FakeReply::empty(500); });
+    service.on(u"GET"_s, kFqQuantitiesPath, [](const RecordedRequest &) { return FakeReply::empty(500); });
+    open();
+    ASSERT_TRUE(waitUntil([&] { return settled() && screen->loadFailed(); }));
+    EXPECT_TRUE(screen->errorLabel()->isVisible());
+    EXPECT_TRUE(screen->emptyLabel()->text().isEmpty()) << screen->emptyLabel()->text().toStdString();
+}
+
 TEST_F(OrdersFilteredQuantityScreenTest, TheNewestLoadWins) {
     serve();
     service.on(u"GET"_s, kFqSummaryPath, [](const RecordedRequest &r) {

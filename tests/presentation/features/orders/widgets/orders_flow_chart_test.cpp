@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 
 using namespace qv;
@@ -127,19 +129,29 @@ TEST(OrdersFlowChartTest, GridLabelsShareTheLinesScale) {
         QList<int> labels;  // top to bottom
     } cases[] = {
         {{2, 10, 6}, {10, 8, 6, 4, 2}},
-        {{0, 3}, {3, 2, 2, 1, 0}},  // 2.25 and 1.5 rounded, halves away from zero
-        {{5, 5, 5}, {6, 6, 6, 5, 5}},  // a flat line: the span of one count, the line on the bottom
-        {{0}, {1, 1, 1, 0, 0}},
+        {{0, 3}, {3, 2, 1, 0}},  // 2.25 and 1.5 both round to 2: drawn once
+        {{5, 5, 5}, {6, 5}},     // a flat line: the span of one count, the line on the bottom
+        {{0}, {1, 0}},
     };
     for (const auto &c : cases) {
         const OrdersFlowChartLayout layout = flowChartPainter(c.counts).layout(kFlowChartSize);
         EXPECT_EQ(flowChartGridValues(layout), c.labels) << c.counts.size();
-        ASSERT_EQ(layout.grid.size(), 5);
-        for (int i = 0; i < 5; ++i) {
-            EXPECT_DOUBLE_EQ(layout.grid[i].y, 12 + 174 / 4.0 * i);
-            EXPECT_DOUBLE_EQ(layout.grid[i].labelRect.right(), 38);
-            EXPECT_LE(layout.grid[i].labelRect.width(), 38);
-            EXPECT_NEAR(layout.grid[i].labelRect.center().y(), layout.grid[i].y, 0.01);
+        const int low = *std::min_element(c.counts.begin(), c.counts.end());
+        const int high = *std::max_element(c.counts.begin(), c.counts.end());
+        const qreal span = high == low ? 1 : high - low;
+        for (const auto &grid : layout.grid) {
+            // Each label sits at the height the line has for its count.
+            EXPECT_DOUBLE_EQ(grid.y, 186 - (grid.value - low) / span * 174);
+            EXPECT_DOUBLE_EQ(grid.labelRect.right(), 38);
+            EXPECT_LE(grid.labelRect.width(), 38);
+            EXPECT_NEAR(grid.labelRect.center().y(), grid.y, 0.01);
+        }
+        for (int i = 0; i < c.counts.size(); ++i) {
+            const auto at = std::find_if(layout.grid.begin(), layout.grid.end(),
+                                         [&](const auto &g) { return g.value == c.counts[i]; });
+            if (at != layout.grid.end()) {
+                EXPECT_DOUBLE_EQ(at->y, layout.line[i].y());
+            }
         }
     }
 }
