@@ -98,3 +98,20 @@ TEST(JsonValuesTest, IdsAreReadFromTheirTextForm) {
     }
     EXPECT_EQ(jsonIdFromText(QJsonValue(QJsonValue::Undefined)), std::nullopt);
 }
+
+TEST(JsonValuesTest, AnalyticsFiguresAreReadLeniently) {
+    const struct {
+        const char *json;
+        qint64 count;
+        double figure;
+    } cases[] = {
+        {"3.9", 3, 3.9},     {"\" 7 \"", 7, 7},     {"\"12.5\"", 0, 12.5}, {"\"12,5\"", 0, 0},
+        {"-2", -2, -2},      {"null", 0, 0},        {"true", 0, 0},        {"\"abc\"", 0, 0},
+        {"\"inf\"", 0, 0},  // a text that reads as infinite is no figure
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(jsonLenientInteger(parsed(c.json)), c.count) << c.json;
+        EXPECT_DOUBLE_EQ(jsonLenientReal(parsed(c.json)), c.figure) << c.json;
+    }
+    EXPECT_EQ(jsonLenientInteger(QJsonValue(QJsonValue::Undefined)), 0);
+}

@@ -1,4 +1,5 @@
 #include "seeded_yard.h"
+#include "seeded_yard_orders_analytics.h"
 #include "seeded_yard_stock.h"
 #include "seeded_yard_time_clocks.h"
 #include "seeded_yard_velmora_remoto.h"
@@ -307,6 +308,9 @@ void SeededYard::seed(FakeService &service, const QString &timeClockHost) {
     service.on("GET", QStringLiteral("/api/fornecedores/comportamento/*"),
                FakeReply::json(QJsonObject{{"status", "normal"}, {"total_compras", 8}, {"media_dias", 9.5},
                                            {"dias_desde_ultima", 6}}));
+    // The orders' analytics tabs (after the behaviour prefix above, which its
+    // supplier rows' routes must win over).
+    seedYardOrdersAnalytics(service);
 
     // The cash desk: an open session.
     service.on("GET", QStringLiteral("/api/caixa/session/status"),

@@ -111,4 +111,30 @@ QList<QJsonObject> jsonObjects(const QJsonValue &list) {
     return out;
 }
 
+qint64 jsonLenientInteger(const QJsonValue &value) {
+    if (value.isDouble()) {
+        return jsonInteger(value).value_or(0);
+    }
+    if (!jsonIsPresent(value)) {
+        return 0;
+    }
+    bool ok = false;
+    const qint64 read = jsonTextForm(value).trimmed().toLongLong(&ok);
+    return ok ? read : 0;
+}
+
+double jsonLenientReal(const QJsonValue &value) {
+    double read = 0;
+    if (value.isDouble()) {
+        read = value.toDouble();
+    } else if (jsonIsPresent(value)) {
+        bool ok = false;
+        read = jsonTextForm(value).trimmed().toDouble(&ok);
+        if (!ok) {
+            read = 0;
+        }
+    }
+    return std::isfinite(read) ? read : 0;
+}
+
 }  // namespace qv

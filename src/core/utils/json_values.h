@@ -49,6 +49,15 @@ std::optional<qint64> truncatedInteger(double value);
 // truncated toward zero (truncatedInteger); none for anything else.
 std::optional<qint64> jsonInteger(const QJsonValue &value);
 
+// A count as the analytics answers send it: a number (jsonInteger) or a text
+// of a decimal integer, trimmed; 0 for anything else ("3.9" as text, null).
+qint64 jsonLenientInteger(const QJsonValue &value);
+
+// A figure as the analytics answers send it: a number, or a text read in the C
+// locale ("12.5"; a decimal comma does not read); 0 for anything else and for
+// NaN or the infinities.
+double jsonLenientReal(const QJsonValue &value);
+
 // An id as the service may send it, a number or a text: the value's text form
 // (jsonText), trimmed, read as a decimal integer; none when it does not read as
 // one (12 and "12" give 12; 4.5, "12a" and null give none).

@@ -158,32 +158,9 @@ const QList<Filtro> &filtros() {
     return all;
 }
 
-qint64 readInt(const QJsonValue &value) {
-    if (value.isDouble()) {
-        return jsonInteger(value).value_or(0);
-    }
-    if (!jsonIsPresent(value)) {
-        return 0;
-    }
-    bool ok = false;
-    const qint64 read = jsonTextForm(value).trimmed().toLongLong(&ok);
-    return ok ? read : 0;
-}
+qint64 readInt(const QJsonValue &value) { return jsonLenientInteger(value); }
 
-double readReal(const QJsonValue &value) {
-    double read = 0;
-    if (value.isDouble()) {
-        read = value.toDouble();
-    } else if (jsonIsPresent(value)) {
-        bool ok = false;
-        // The C locale: "." is the decimal point and a comma does not read.
-        read = jsonTextForm(value).trimmed().toDouble(&ok);
-        if (!ok) {
-            read = 0;
-        }
-    }
-    return std::isfinite(read) ? read : 0;
-}
+double readReal(const QJsonValue &value) { return jsonLenientReal(value); }
 
 std::optional<QDateTime> parseDt(const QJsonValue &value) {
     if (!jsonIsPresent(value)) {

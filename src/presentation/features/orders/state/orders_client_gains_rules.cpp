@@ -157,31 +157,9 @@ QString groupSegmentLabel(GroupMode mode) {
     return T::kDia;
 }
 
-qint64 asInt(const QJsonValue &value) {
-    if (value.isDouble()) {
-        return jsonInteger(value).value_or(0);
-    }
-    if (!jsonIsPresent(value)) {
-        return 0;
-    }
-    bool ok = false;
-    const qint64 read = jsonTextForm(value).trimmed().toLongLong(&ok);
-    return ok ? read : 0;
-}
+qint64 asInt(const QJsonValue &value) { return jsonLenientInteger(value); }
 
-double asDouble(const QJsonValue &value) {
-    double read = 0;
-    if (value.isDouble()) {
-        read = value.toDouble();
-    } else if (jsonIsPresent(value)) {
-        bool ok = false;
-        read = jsonTextForm(value).trimmed().toDouble(&ok);
-        if (!ok) {
-            read = 0;
-        }
-    }
-    return std::isfinite(read) ? read : 0;
-}
+double asDouble(const QJsonValue &value) { return jsonLenientReal(value); }
 
 std::optional<QDateTime> parseDate(const QJsonValue &value) {
     if (!jsonIsPresent(value)) {

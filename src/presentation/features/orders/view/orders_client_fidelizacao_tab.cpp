@@ -4,6 +4,7 @@
 #include "core/async/spawn.h"
 #include "core_ui/theme/app_colors.h"
 #include "presentation/widgets/draggable_list_sheet.h"
+#include "presentation/widgets/layout_helpers.h"
 #include "presentation/widgets/list_sheet_handle.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/text_style.h"
@@ -505,16 +506,8 @@ void OrdersClientFidelizacaoTab::buildUi() {
     root->addWidget(top);
 
     m_pages = new QStackedWidget;
-    auto *progressPage = new QWidget;
-    auto *progressColumn = new QVBoxLayout(progressPage);
-    auto *bar = new QProgressBar;
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setFixedWidth(160);
-    m_progress = bar;
-    progressColumn->addStretch(1);
-    progressColumn->addWidget(bar, 0, Qt::AlignCenter);
-    progressColumn->addStretch(1);
+    QWidget *progressPage = centredBusyPage(nullptr);
+    m_progress = progressPage->findChild<QProgressBar *>();
 
     auto *content = new QWidget;
     auto *contentColumn = new QVBoxLayout(content);

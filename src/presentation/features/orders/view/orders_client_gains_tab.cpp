@@ -9,6 +9,7 @@
 #include "presentation/widgets/draggable_list_sheet.h"
 #include "presentation/widgets/finance/finance_gradient_kpi_card.h"
 #include "presentation/widgets/flow_layout.h"
+#include "presentation/widgets/layout_helpers.h"
 #include "presentation/widgets/list_sheet_handle.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/text_style.h"
@@ -127,16 +128,8 @@ void OrdersClientGainsTab::buildUi() {
     root->addWidget(top);
 
     m_pages = new QStackedWidget;
-    auto *progressPage = new QWidget;
-    auto *progressColumn = new QVBoxLayout(progressPage);
-    auto *bar = new QProgressBar;
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setFixedWidth(160);
-    m_progress = bar;
-    progressColumn->addStretch(1);
-    progressColumn->addWidget(bar, 0, Qt::AlignCenter);
-    progressColumn->addStretch(1);
+    QWidget *progressPage = centredBusyPage(nullptr);
+    m_progress = progressPage->findChild<QProgressBar *>();
 
     auto *content = new QWidget;
     auto *contentColumn = new QVBoxLayout(content);
