@@ -19,7 +19,7 @@ PACKAGES=(
   python3-gi gir1.2-gst-rtsp-server-1.0 gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   gstreamer1.0-plugins-ugly
   libhpdf-dev libcups2-dev cups cups-client poppler-utils zbar-tools
-  python3-bcrypt python3-cryptography xdotool fonts-open-sans
+  python3-bcrypt python3-cryptography xdotool fonts-open-sans fonts-noto-color-emoji
   libsimdjson-dev qt6-image-formats-plugins imagemagick espeak-ng libxml2-utils unzip nodejs
 )
 

@@ -171,13 +171,13 @@ QDateTime readEdge(const QString &text, bool end) {
 }
 
 Period periodOf(const RecordedRequest &request) {
-    return {readEdge(request.query.queryItemValue(u"start"_s), false),
-            readEdge(request.query.queryItemValue(u"end"_s), true)};
+    return {readEdge(request.query.queryItemValue(u"start"_s, QUrl::FullyDecoded), false),
+            readEdge(request.query.queryItemValue(u"end"_s, QUrl::FullyDecoded), true)};
 }
 
 int limitOf(const RecordedRequest &request) {
     bool ok = false;
-    const int limit = request.query.queryItemValue(u"limit"_s).toInt(&ok);
+    const int limit = request.query.queryItemValue(u"limit"_s, QUrl::FullyDecoded).toInt(&ok);
     return ok && limit > 0 ? limit : -1;
 }
 
@@ -322,7 +322,7 @@ QString groupKey(QDate day, const QString &groupBy) {
 FakeReply clientGains(const RecordedRequest &request) {
     const QList<Order> all = orders();
     const Period period = periodOf(request);
-    const QString groupBy = request.query.queryItemValue(u"group_by"_s);
+    const QString groupBy = request.query.queryItemValue(u"group_by"_s, QUrl::FullyDecoded);
     QJsonArray lista;
     QMap<QString, int> series;
     int converted = 0;
@@ -541,7 +541,7 @@ FakeReply orderDetails(const RecordedRequest &request) {
 // at most "limit" of them when given.
 QList<Order> ordersOfSide(const RecordedRequest &request) {
     const Period period = periodOf(request);
-    const bool sale = request.query.queryItemValue(u"status"_s) == u"sale"_s;
+    const bool sale = request.query.queryItemValue(u"status"_s, QUrl::FullyDecoded) == u"sale"_s;
     const int limit = limitOf(request);
     QList<Order> out;
     for (const Order &order : orders()) {
@@ -580,7 +580,7 @@ FakeReply materialQuantities(const RecordedRequest &request) {
 // purchased materials would fetch at the sale price.
 FakeReply appliedSummary(const RecordedRequest &request) {
     const QList<Order> side = ordersOfSide(request);
-    const bool sale = request.query.queryItemValue(u"status"_s) == u"sale"_s;
+    const bool sale = request.query.queryItemValue(u"status"_s, QUrl::FullyDecoded) == u"sale"_s;
     double total = 0;
     double profit = 0;
     QSet<int> who;
