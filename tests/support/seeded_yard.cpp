@@ -3,6 +3,7 @@
 #include "seeded_yard_stock.h"
 #include "seeded_yard_time_clocks.h"
 #include "seeded_yard_velmora_remoto.h"
+#include "seeded_yard_cacambas.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -261,6 +262,8 @@ void SeededYard::seed(FakeService &service, const QString &timeClockHost) {
     seedYardTimeClocks(service, timeClockHost);
     // The remote signing documents and their signed PDFs.
     seedYardVelmoraRemoto(service);
+    // The dumpsters, their clients' addresses and the allocations.
+    seedYardCacambas(service);
     service.on("GET", QStringLiteral("/api/price-tables"),
                FakeReply::json(QJsonObject{{"tables", QJsonArray{QJsonObject{{"id", 2}, {"nome", "Especial"}}}}}));
     service.on("GET", QStringLiteral("/api/price-tables/assignments"),

@@ -103,6 +103,31 @@ QString googleGeocodingBaseUrl() {
     return withoutTrailingSlash(publicEndpoint("QV_GOOGLE_GEOCODING_BASE_URL", build::kGoogleGeocodingBaseUrl));
 }
 
+QString mapsCoBaseUrl() { return withoutTrailingSlash(publicEndpoint("QV_MAPS_CO_BASE_URL", build::kMapsCoBaseUrl)); }
+
+QString googlePlacesBaseUrl() {
+    return withoutTrailingSlash(publicEndpoint("QV_GOOGLE_PLACES_BASE_URL", build::kGooglePlacesBaseUrl));
+}
+
+namespace {
+// A tile template set in the environment wins even when empty: an empty
+// template fetches no tile, which a computer without internet access may want.
+QString mapTileTemplate(const char *settingName, const char *buildDefault) {
+    if (qEnvironmentVariableIsSet(settingName)) {
+        return qEnvironmentVariable(settingName).trimmed();
+    }
+    return QString::fromUtf8(buildDefault).trimmed();
+}
+}  // namespace
+
+QString mapTilesStandardUrlTemplate() {
+    return mapTileTemplate("QV_MAP_TILES_STANDARD_URL", build::kMapTilesStandardUrl);
+}
+
+QString mapTilesSatelliteUrlTemplate() {
+    return mapTileTemplate("QV_MAP_TILES_SATELLITE_URL", build::kMapTilesSatelliteUrl);
+}
+
 QString googleGeocodingKey() { return publicEndpoint("QV_GOOGLE_GEOCODING_KEY", build::kGoogleGeocodingKey); }
 
 QString geocoderContactEmail() {

@@ -44,6 +44,16 @@ QString photonBaseUrl();
 QString googleGeocodingBaseUrl();
 // Empty unless a key was configured: without one Google is never asked.
 QString googleGeocodingKey();
+// The fallback public geocoder of the map's address search (a Nominatim-style
+// "/search"), and Google Places (suggestions and place details), which is asked
+// only while googleGeocodingKey() is not empty.
+QString mapsCoBaseUrl();
+QString googlePlacesBaseUrl();
+// The templates of the map's tiles: an http(s) or file: address with {s}, {z},
+// {x} and {y}. An empty template fetches no tile (the map draws its pins alone);
+// the environment variable of the same name, even set empty, wins.
+QString mapTilesStandardUrlTemplate();
+QString mapTilesSatelliteUrlTemplate();
 // The support contact the geocoders' usage policies ask for in the User-Agent.
 QString geocoderContactEmail();
 

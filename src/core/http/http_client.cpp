@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
@@ -267,6 +268,7 @@ qint64 maxResponseBytesOf(const HttpClientOptions &options, const HttpRequest &r
 }  // namespace
 
 struct HttpClient::Impl {
+    static constexpr qint64 kDefaultDiskCacheBytes = 100LL * 1024 * 1024;
     HttpClientOptions options;
     QList<std::shared_ptr<HttpInterceptor>> interceptors;
     std::unique_ptr<QNetworkAccessManager> nam;
@@ -275,6 +277,13 @@ struct HttpClient::Impl {
         if (!nam) {
             nam = std::make_unique<QNetworkAccessManager>();
             nam->setAutoDeleteReplies(false);
+            if (!options.diskCacheDirectory.isEmpty()) {
+                auto *cache = new QNetworkDiskCache(nam.get());
+                cache->setCacheDirectory(options.diskCacheDirectory);
+                cache->setMaximumCacheSize(options.diskCacheMaxBytes > 0 ? options.diskCacheMaxBytes
+                                                                         : kDefaultDiskCacheBytes);
+                nam->setCache(cache);
+            }
         }
         return *nam;
     }
@@ -530,10 +539,12 @@ QCoro::Task<HttpResponse> HttpClient::Impl::sendOnce(HttpRequest request, QDeadl
         nreq.setSslConfiguration(ssl);
     }
     nreq.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    nreq.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    nreq.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-
     const QByteArray verb = request.method.toUpper().toLatin1();
+    // Only a client given a disk cache reads and keeps answers, and only of GETs.
+    const bool cached = !options.diskCacheDirectory.isEmpty() && verb == "GET" && payload.isEmpty();
+    nreq.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                      cached ? QNetworkRequest::PreferCache : QNetworkRequest::AlwaysNetwork);
+    nreq.setAttribute(QNetworkRequest::CacheSaveControlAttribute, cached);
     // A write that is not idempotent is never repeated by the network layer
     // (see the class comment).
     const bool oneShot = !isIdempotentMethod(verb);
@@ -741,6 +752,7 @@ QCoro::Task<HttpResponse> HttpClient::Impl::sendOnce(HttpRequest request, QDeadl
     }
     response.rawBody = std::move(*body);
     response.finalUrl = r->url();
+    response.fromCache = r->attribute(QNetworkRequest::SourceIsFromCacheAttribute).toBool();
     response.data = decodeBody(response.rawBody, response.headers.value(QStringLiteral("Content-Type")),
                                request.responseType);
     co_return response;

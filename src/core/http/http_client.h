@@ -42,6 +42,14 @@ struct HttpClientOptions {
     // a request of its own for the certificate pin and the loopback guard.
     bool followRedirects = true;
     int maxRedirects = 5;
+    // A disk cache of answers to GET (QNetworkDiskCache) in this folder, which
+    // the caller owns (the application's cache folder; tests give a temporary
+    // one). With it a GET is answered from the cache when the cache holds its
+    // address, else from the network, and a cacheable answer is kept there.
+    // Empty: no cache, every request goes to the network (the default).
+    QString diskCacheDirectory;
+    // The cache's size limit; zero: 100 MB.
+    qint64 diskCacheMaxBytes = 0;
 };
 
 // The one HTTP client of the application. A cheap handle: copies share the same

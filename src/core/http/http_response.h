@@ -19,6 +19,8 @@ struct HttpResponse {
     QJsonValue data;
     // Address of the final answer (after redirects).
     QUrl finalUrl;
+    // Answered from the client's disk cache, not the network.
+    bool fromCache = false;
 
     bool isMap() const { return data.isObject(); }
 };

@@ -77,4 +77,21 @@ HttpClient ServiceClientFactory::publicProbeClient() {
     return HttpClient(std::move(options));
 }
 
+HttpClient ServiceClientFactory::publicGeocoderClient() {
+    HttpClientOptions options;
+    options.connectTimeout = 8s;
+    options.sendTimeout = 8s;
+    options.receiveTimeout = 12s;
+    return HttpClient(std::move(options));
+}
+
+HttpClient ServiceClientFactory::mapTileClient(QString diskCacheDirectory) {
+    HttpClientOptions options;
+    options.connectTimeout = 8s;
+    options.receiveTimeout = 15s;
+    options.headers.set(QStringLiteral("User-Agent"), QString::fromLatin1(kMapTileUserAgent));
+    options.diskCacheDirectory = std::move(diskCacheDirectory);
+    return HttpClient(std::move(options));
+}
+
 }  // namespace qv

@@ -63,6 +63,19 @@ public:
     // below 500 accepted and redirects not followed (a captive portal's 3xx
     // must be seen as such).
     static HttpClient publicProbeClient();
+
+    // The public geocoders and place services of the dumpster map (Nominatim,
+    // Photon, the fallback search, Google Places and Geocoding): no base
+    // address, none of the service's headers, connect and send 8 s, receive
+    // 12 s. Each request brings its own headers and accepted statuses.
+    static HttpClient publicGeocoderClient();
+
+    // The map's tile requests: no base address, connect 8 s and receive 15 s,
+    // the map component's User-Agent (kMapTileUserAgent) and none of the
+    // service's headers; answers kept in a disk cache in `diskCacheDirectory`
+    // (empty: none).
+    static constexpr const char *kMapTileUserAgent = "QuarvexMapTileView/1.0 (br.com.quarvex.desktop)";
+    static HttpClient mapTileClient(QString diskCacheDirectory);
 };
 
 }  // namespace qv

@@ -568,6 +568,13 @@ public:
     QCoro::Task<QList<QJsonObject>> listCacambasMapa();
     QCoro::Task<QList<QJsonObject>> listCacambasHistorico();
     QCoro::Task<QList<QJsonObject>> listEnderecos();
+    // The same four reads, telling whether the service answered with a list
+    // (an empty list is an answer; a failure is not).
+    struct LeituraListaCacambas;
+    QCoro::Task<LeituraListaCacambas> listCacambasReading();
+    QCoro::Task<LeituraListaCacambas> listCacambasMapaReading();
+    QCoro::Task<LeituraListaCacambas> listCacambasHistoricoReading();
+    QCoro::Task<LeituraListaCacambas> listEnderecosReading();
     QCoro::Task<std::optional<QJsonObject>> createCacamba(CacambaInput cacamba);
     QCoro::Task<ResultadoOperacao> updateCacamba(qint64 id, QString status, CacambaChange change);
     QCoro::Task<std::optional<QJsonObject>> updateCacambaCorMarcador(qint64 id, QString cor);

@@ -135,13 +135,19 @@ std::optional<QList<QJsonObject>> itensDe(const ServiceCallOutcome &outcome) {
     return jsonObjects(items);
 }
 
-QCoro::Task<QList<QJsonObject>> lerListaCacambas(HttpClient client, HttpRequest request, const char *member) {
+QCoro::Task<Sales::LeituraListaCacambas> lerListaCacambasLeitura(HttpClient client, HttpRequest request,
+                                                                  const char *member) {
     const ServiceCallOutcome outcome = co_await callService(std::move(client), std::move(request));
     if (auto items = itensDe(outcome)) {
-        co_return std::move(*items);
+        co_return Sales::LeituraListaCacambas{std::move(*items), true};
     }
     logQuietFailure(member, outcome);
-    co_return QList<QJsonObject>{};
+    co_return Sales::LeituraListaCacambas{};
+}
+
+QCoro::Task<QList<QJsonObject>> itensDaLeituraCacambas(QCoro::Task<Sales::LeituraListaCacambas> reading) {
+    Sales::LeituraListaCacambas lida = co_await std::move(reading);
+    co_return std::move(lida.items);
 }
 
 // The diagnostic lines of the members that describe their failures themselves.
@@ -162,14 +168,14 @@ void debugDaFalha(const QString &tag, const ServiceCallOutcome &outcome, bool co
     }
 }
 
-QCoro::Task<QList<QJsonObject>> lerHistorico(HttpClient client) {
+QCoro::Task<Sales::LeituraListaCacambas> lerHistoricoLeitura(HttpClient client) {
     const ServiceCallOutcome outcome =
         co_await callService(std::move(client), listaRequest(kCacambasPath + QStringLiteral("/historico"), false));
     if (auto items = itensDe(outcome)) {
-        co_return std::move(*items);
+        co_return Sales::LeituraListaCacambas{std::move(*items), true};
     }
     debugDaFalha(QStringLiteral("[CacambaHistorico]"), outcome, true);
-    co_return QList<QJsonObject>{};
+    co_return Sales::LeituraListaCacambas{};
 }
 
 // Which statuses a member takes as success.
@@ -407,17 +413,35 @@ std::optional<QString> SalesLocalDataSource::mensagemErroCadastroEndereco(const 
 }
 
 QCoro::Task<QList<QJsonObject>> SalesLocalDataSource::listCacambas() {
-    return lerListaCacambas(client(), listaRequest(kCacambasPath, true), "listCacambas");
+    return itensDaLeituraCacambas(listCacambasReading());
 }
 
 QCoro::Task<QList<QJsonObject>> SalesLocalDataSource::listCacambasMapa() {
-    return lerListaCacambas(client(), semBusca(kCacambasPath + QStringLiteral("/mapa")), "listCacambasMapa");
+    return itensDaLeituraCacambas(listCacambasMapaReading());
 }
 
-QCoro::Task<QList<QJsonObject>> SalesLocalDataSource::listCacambasHistorico() { return lerHistorico(client()); }
+QCoro::Task<QList<QJsonObject>> SalesLocalDataSource::listCacambasHistorico() {
+    return itensDaLeituraCacambas(listCacambasHistoricoReading());
+}
 
 QCoro::Task<QList<QJsonObject>> SalesLocalDataSource::listEnderecos() {
-    return lerListaCacambas(client(), listaRequest(kEnderecosPath, true), "listEnderecos");
+    return itensDaLeituraCacambas(listEnderecosReading());
+}
+
+QCoro::Task<SalesLocalDataSource::LeituraListaCacambas> SalesLocalDataSource::listCacambasReading() {
+    return lerListaCacambasLeitura(client(), listaRequest(kCacambasPath, true), "listCacambas");
+}
+
+QCoro::Task<SalesLocalDataSource::LeituraListaCacambas> SalesLocalDataSource::listCacambasMapaReading() {
+    return lerListaCacambasLeitura(client(), semBusca(kCacambasPath + QStringLiteral("/mapa")), "listCacambasMapa");
+}
+
+QCoro::Task<SalesLocalDataSource::LeituraListaCacambas> SalesLocalDataSource::listCacambasHistoricoReading() {
+    return lerHistoricoLeitura(client());
+}
+
+QCoro::Task<SalesLocalDataSource::LeituraListaCacambas> SalesLocalDataSource::listEnderecosReading() {
+    return lerListaCacambasLeitura(client(), listaRequest(kEnderecosPath, true), "listEnderecos");
 }
 
 QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::createCacamba(CacambaInput cacamba) {

@@ -11,6 +11,13 @@
 
 namespace qv {
 
+// What one dumpster or address list read gave: the service's rows when it
+// answered 200 with a list, else an empty list and `answered` false.
+struct SalesLocalDataSource::LeituraListaCacambas {
+    QList<QJsonObject> items;
+    bool answered = false;
+};
+
 // The outcome of a deletion or of a dumpster change: `ok` exactly when `erro`
 // is none.
 struct SalesLocalDataSource::ResultadoOperacao {

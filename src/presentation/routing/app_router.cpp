@@ -25,6 +25,7 @@
 #include "presentation/features/sales/balanceiro/view/balanceiro_marcacao_tab.h"
 #include "presentation/features/sales/balanceiro/view/entrada_saida_carga_tab.h"
 #include "presentation/features/sales/balanceiro/view/balanceiro_section.h"
+#include "presentation/features/sales/cacambas/view/cacambas_screen.h"
 #include "presentation/features/sales/balanceiro/widgets/balanceiro_operacoes_finalizadas_flow.h"
 #include "services/printing/balanceiro_ticket_print.h"
 #include "presentation/features/sales/controller/sales_controller.h"
@@ -272,6 +273,8 @@ SalesShellScreen::Content salesWindowContent(Router *router, QPointer<AuthContro
             return inventoryPage(window);
         case SalesView::employees:
             return employeesPage(router);
+        case SalesView::cacambas:
+            return new CacambasScreen;
         default:
             return nullptr;
         }

@@ -12,6 +12,7 @@
 #include "core/state/app_scope.h"
 #include "core/utils/json_values.h"
 #include "utils/address/address_json.h"
+#include "utils/address/geocoder_headers.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -222,17 +223,6 @@ QJsonValue decodedBody(const HttpResponse &response) {
     return {};
 }
 
-QString contactUserAgent() {
-    return QStringLiteral("QuarvexApp/2.0 (") + geocoderContactEmail() + QLatin1Char(')');
-}
-
-HttpHeaders geocoderHeaders() {
-    HttpHeaders headers;
-    headers.set(QStringLiteral("Accept-Language"), QStringLiteral("pt-BR"));
-    headers.set(QStringLiteral("User-Agent"), contactUserAgent());
-    return headers;
-}
-
 std::optional<ViaCepResult> viaCepFromMap(const QJsonObject &item) {
     if (jsonIsTrue(item.value(QStringLiteral("erro")))) {
         return std::nullopt;
@@ -300,7 +290,7 @@ QCoro::Task<QList<ViaCepResult>> nominatimSearch(HttpClient client, QString quer
             .addQuery(QStringLiteral("addressdetails"), QStringLiteral("1"))
             .addQuery(QStringLiteral("limit"), QStringLiteral("12"))
             .addQuery(QStringLiteral("countrycodes"), QStringLiteral("br"));
-        request.headers = geocoderHeaders();
+        request.headers = address::geocoderHeaders();
         request.validateStatus = [](int status) { return status < 500; };
         const HttpResponse response = co_await client.fetch(std::move(request));
         if (response.statusCode >= 400) {
@@ -348,7 +338,7 @@ QCoro::Task<QList<ViaCepResult>> photonSearch(HttpClient client, QString query) 
     try {
         HttpRequest request = HttpClient::request(QStringLiteral("GET"), photonBaseUrl() + QStringLiteral("/api/"));
         request.addQuery(QStringLiteral("q"), query).addQuery(QStringLiteral("limit"), QStringLiteral("12"));
-        request.headers = geocoderHeaders();
+        request.headers = address::geocoderHeaders();
         const HttpResponse response = co_await client.fetch(std::move(request));
         const QJsonValue body = decodedBody(response);
         for (const QJsonObject &feature : jsonObjects(body.toObject().value(QStringLiteral("features")))) {

@@ -45,6 +45,16 @@ int QuarvDialogActionBar::rowWidthWithoutEliding() const {
 }
 
 void QuarvDialogActionBar::arrange(bool column) {
+    QList<int> minimumWidths;
+    minimumWidths.reserve(m_children.size());
+    for (const QWidget *child : m_children) {
+        minimumWidths.append(column ? 0 : child->minimumSizeHint().width());
+    }
+    if (m_arranged && column == m_column && minimumWidths == m_arrangedMinimumWidths) {
+        return;
+    }
+    m_arranged = true;
+    m_arrangedMinimumWidths = minimumWidths;
     m_column = column;
     m_layout->setDirection(column ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     m_layout->setSpacing(column ? 10 : 12);
@@ -55,7 +65,7 @@ void QuarvDialogActionBar::arrange(bool column) {
         QSizePolicy policy = child->sizePolicy();
         policy.setHorizontalPolicy(column ? QSizePolicy::Preferred : QSizePolicy::Ignored);
         child->setSizePolicy(policy);
-        child->setMinimumWidth(column ? 0 : child->minimumSizeHint().width());
+        child->setMinimumWidth(minimumWidths.at(i));
     }
     updateGeometry();
 }

@@ -39,6 +39,10 @@ private:
     std::optional<bool> m_stacked;
     QBoxLayout *m_layout = nullptr;
     bool m_column = false;
+    // What the last arrange() set, so arranging again the same way changes
+    // nothing (each change asks the dialog for a new layout, which arranges again).
+    bool m_arranged = false;
+    QList<int> m_arrangedMinimumWidths;
     int m_screenWidth = 0;
 };
 

@@ -41,6 +41,21 @@ private:
     QVariant m_answer;
 };
 
+// Counts the layout requests a widget receives.
+class ShowFormDialogLayoutCounter : public QObject {
+public:
+    explicit ShowFormDialogLayoutCounter(int *count) : m_count(count) {}
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::LayoutRequest) {
+            ++*m_count;
+        }
+        return false;
+    }
+
+private:
+    int *m_count;
+};
+
 class ShowFormDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -108,6 +123,37 @@ TEST_F(ShowFormDialogTest, CancelGivesNothingAndATapOutsideClosesOnlyWhenAsked) 
         clickThroughWindow(findButton(route, "Cancelar"));
         EXPECT_EQ(runTask(std::move(task)), std::nullopt);
     }
+}
+
+// An open form dialog with its action buttons settles: laying it out once more
+// changes nothing, so no new layout is asked for and nothing is repainted
+// while it sits idle (a bar that re-arranged its buttons on every layout kept
+// the window repainting for as long as the dialog was open).
+TEST_F(ShowFormDialogTest, AnOpenDialogWithActionsSettlesInsteadOfLayingItselfOutForEver) {
+    auto *form = new ShowFormDialogForm(QVariant(1));
+    QCoro::Task<std::optional<int>> task = open(form);
+    QuarvDialogRoute *route = waitForRoute("Cadastrar balde");
+    ASSERT_TRUE(route);
+    QWidget *content = route->content();
+    ASSERT_TRUE(content);
+    int layoutRequests = 0;
+    ShowFormDialogLayoutCounter counter(&layoutRequests);
+    content->installEventFilter(&counter);
+    // Each round delivers what the last one posted; a dialog that keeps asking
+    // for layouts answers every round with another request.
+    for (int round = 0; round < 40; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    const int afterSettling = layoutRequests;
+    for (int round = 0; round < 40; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(layoutRequests, afterSettling);
+    content->removeEventFilter(&counter);
+    clickThroughWindow(findButton(route, "Cancelar"));
+    EXPECT_EQ(runTask(std::move(task)), std::nullopt);
 }
 
 }  // namespace

@@ -1,0 +1,124 @@
+#pragma once
+
+// The clients' delivery addresses: the list of every address, and the dialogs
+// that register, edit and delete one, with the postal-code lookup and the map
+// on which the user places the address's pin. Every loaded address has its
+// card (the list is a model and a delegate, so only the cards on the screen
+// are drawn); a search field above the list narrows it.
+#include "presentation/features/sales/cacambas/state/cacambas_enderecos_rules.h"
+#include "presentation/features/sales/cacambas/widgets/cacambas_endereco_form_dialog.h"
+
+#include <QAbstractListModel>
+#include <QJsonObject>
+#include <QList>
+#include <QRect>
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QListView;
+class QStackedLayout;
+
+namespace qv {
+
+class CacambasController;
+
+enum class AcaoCartaoEndereco { mapa, editar, excluir };
+
+// The address rows shown, with each card's texts.
+class CacambasEnderecosModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    struct Linha {
+        QJsonObject row;
+        cacambas::CartaoEnderecoTextos cartao;
+    };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+    // Replaces the rows; a list of the same length is changed in place, so the
+    // view keeps its scroll position across a reload.
+    void setRows(const QList<QJsonObject> &rows);
+    const Linha &linha(int at) const { return m_linhas.at(at); }
+
+private:
+    QList<Linha> m_linhas;
+};
+
+// Draws an address card: the star of a principal address or a place marker,
+// the title and detail lines, and the buttons "Mapa", "Editar" and "Excluir";
+// a click on a button reports its action.
+class CacambaEnderecoCard : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    static constexpr int kRaio = 12;
+    static constexpr int kEspacoAbaixo = 8;
+    static constexpr int kPadding = 12;
+    static constexpr int kIcone = 26;
+    static constexpr int kAlturaBotao = 34;
+    static constexpr int kEspacoBotoes = 6;
+
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override;
+
+    // Where a card's button sits inside the item's rectangle.
+    static QRect botaoRect(const QRect &item, AcaoCartaoEndereco acao);
+
+Q_SIGNALS:
+    void acionado(int row, AcaoCartaoEndereco acao);
+};
+
+class CacambasEnderecosList : public QWidget {
+    Q_OBJECT
+public:
+    CacambasEnderecosList(CacambasController &controller, CacambasEnderecosDeps deps = {}, QWidget *parent = nullptr);
+
+    // What a card's button does.
+    void acionar(int row, AcaoCartaoEndereco acao);
+
+    // The parts (tests).
+    QLineEdit *buscaField() const { return m_busca; }
+    QListView *view() const { return m_view; }
+    CacambasEnderecosModel *model() const { return m_model; }
+    QLabel *vazioLabel() const { return m_vazio; }
+    // A button of a card in the view's viewport coordinates, once the card
+    // was scrolled into view.
+    std::optional<QRect> botaoNaTela(int row, AcaoCartaoEndereco acao);
+
+private:
+    void render();
+
+    CacambasController &m_controller;
+    CacambasEnderecosDeps m_deps;
+    QLineEdit *m_busca = nullptr;
+    CacambasEnderecosModel *m_model = nullptr;
+    CacambaEnderecoCard *m_delegate = nullptr;
+    QListView *m_view = nullptr;
+    QLabel *m_vazio = nullptr;
+    QStackedLayout *m_pages = nullptr;
+};
+
+// Deletes an address after "Excluir endereço" is confirmed, then reports the
+// outcome and, when it was deleted, reloads the screen's lists.
+QCoro::Task<> excluirEndereco(QWidget *context, CacambasController &controller, QJsonObject row);
+
+// Shows a stored address on the map, read-only ("Visualizar endereço no mapa").
+QCoro::Task<> abrirEnderecoNoMapa(QWidget *context, QJsonObject row, CacambasEnderecosDeps deps = {});
+
+// The "Endereços" dialog over `context` (a tap outside does not close it).
+void showEnderecosCadastradosDialog(QWidget *context, CacambasController &controller);
+void showEnderecosCadastradosDialog(QWidget *context, CacambasController &controller, CacambasEnderecosDeps deps);
+
+}  // namespace qv
