@@ -1,7 +1,6 @@
 #include "presentation/features/sales/cacambas/widgets/cacambas_cadastradas_panel.h"
 
 #include "core/async/spawn.h"
-#include "core_ui/theme/app_colors.h"
 #include "presentation/features/sales/cacambas/controller/cacambas_controller.h"
 #include "presentation/features/sales/cacambas/state/cacambas_marker_colours.h"
 #include "presentation/features/sales/cacambas/widgets/cacambas_cadastro_dialog.h"
@@ -12,15 +11,11 @@
 #include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
 #include "presentation/widgets/paint/quarv_icon.h"
-#include "presentation/widgets/paint/text_style.h"
 
 #include <QLabel>
 #include <QListView>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
-#include <QScrollBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -33,27 +28,18 @@ using TextosListaCadastradasCacamba = cacambas::CacambasRegistroTexts;
 
 namespace {
 
-constexpr int kCadastradasAlturaTitulo = 20;
-constexpr int kCadastradasAlturaLinha = 17;
-constexpr int kCadastradasBlocoTexto = kCadastradasAlturaTitulo + 2 + 2 * kCadastradasAlturaLinha;
-constexpr int kCadastradasEspacoAcoes = 10;
+constexpr MedidasCartaoCacambas kMedidasCartaoCadastradas{
+    .icone = CacambaCadastradaCard::kIcone, .alturaBotao = CacambaCadastradaCard::kAlturaBotao, .linhasDetalhe = 2};
 
-QRect cartaoDoItemCadastradas(const QRect &item) {
-    return item.adjusted(0, 0, 0, -CacambaCadastradaCard::kEspacoAbaixo);
+QList<BotaoCartaoCacambas> botoesCartaoCadastradas() {
+    return {
+        {static_cast<int>(AcaoCartaoCacamba::editar), QuarvGlyph::edit, TextosListaCadastradasCacamba::editar, false},
+        {static_cast<int>(AcaoCartaoCacamba::status), QuarvGlyph::swapHoriz, TextosListaCadastradasCacamba::status,
+         false},
+        {static_cast<int>(AcaoCartaoCacamba::excluir), QuarvGlyph::deleteOutline,
+         TextosListaCadastradasCacamba::excluir, true},
+    };
 }
-
-struct BotaoCartaoCadastradas {
-    AcaoCartaoCacamba acao;
-    QuarvGlyph icone;
-    QString rotulo;
-    bool perigoso;
-};
-
-const BotaoCartaoCadastradas kBotoesCartaoCadastradas[] = {
-    {AcaoCartaoCacamba::editar, QuarvGlyph::edit, TextosListaCadastradasCacamba::editar, false},
-    {AcaoCartaoCacamba::status, QuarvGlyph::swapHoriz, TextosListaCadastradasCacamba::status, false},
-    {AcaoCartaoCacamba::excluir, QuarvGlyph::deleteOutline, TextosListaCadastradasCacamba::excluir, true},
-};
 
 }  // namespace
 
@@ -101,45 +87,37 @@ void CacambasCadastradasModel::setRows(const QList<QJsonObject> &rows, const QHa
 
 // ---- card ------------------------------------------------------------------------
 
+CacambaCadastradaCard::CacambaCadastradaCard(QObject *parent)
+    : CartaoCacambasDelegate(kMedidasCartaoCadastradas, botoesCartaoCadastradas(), parent) {}
+
 std::optional<QRect> CacambaCadastradaCard::botaoRect(const QRect &item, bool comAcoes, AcaoCartaoCacamba acao) {
     if (!comAcoes) {
         return std::nullopt;
     }
-    const QRect card = cartaoDoItemCadastradas(item);
-    const int left = card.left() + kPadding;
-    const int width = card.width() - 2 * kPadding;
-    const int each = (width - 2 * kEspacoBotoes) / 3;
-    const int top = card.top() + kPadding + kCadastradasBlocoTexto + kCadastradasEspacoAcoes;
-    const int at = static_cast<int>(acao);
-    return QRect(left + at * (each + kEspacoBotoes), top, each, kAlturaBotao);
+    return retanguloBotao(item, kMedidasCartaoCadastradas, 3, static_cast<int>(acao));
 }
 
-QSize CacambaCadastradaCard::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const {
+std::optional<ConteudoCartaoCacambas> CacambaCadastradaCard::conteudo(const QModelIndex &index) const {
     const auto *model = qobject_cast<const CacambasCadastradasModel *>(index.model());
-    const bool comAcoes = model && model->linha(index.row()).cartao.comAcoes;
-    const int height = kPadding + kCadastradasBlocoTexto + (comAcoes ? kCadastradasEspacoAcoes + kAlturaBotao : 0) +
-                       kPadding + kEspacoAbaixo;
-    return {option.rect.width() > 0 ? option.rect.width() : 320, height};
+    if (!model) {
+        return std::nullopt;
+    }
+    const cacambas::CartaoCacambaTextos &cartao = model->linha(index.row()).cartao;
+    return ConteudoCartaoCacambas{
+        .titulo = cartao.titulo, .detalhes = {cartao.medidas, cartao.status}, .comAcoes = cartao.comAcoes};
 }
 
-void CacambaCadastradaCard::paint(QPainter *painter, const QStyleOptionViewItem &option,
-                                  const QModelIndex &index) const {
+bool CacambaCadastradaCard::temAcoes(const QModelIndex &index) const {
+    const auto *model = qobject_cast<const CacambasCadastradasModel *>(index.model());
+    return model && model->linha(index.row()).cartao.comAcoes;
+}
+
+void CacambaCadastradaCard::pintarIcone(QPainter *painter, const QRect &icone, const QModelIndex &index) const {
     const auto *model = qobject_cast<const CacambasCadastradasModel *>(index.model());
     if (!model) {
         return;
     }
     const CacambasCadastradasModel::Linha &linha = model->linha(index.row());
-    const AppColors &colors = AppColors::current();
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-
-    const QRect card = cartaoDoItemCadastradas(option.rect);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), kRaio, kRaio);
-    painter->fillPath(shape, colors.surface);
-    painter->setPen(QPen(withOpacity(colors.onSurfaceVariant, 0.25), 1));
-    painter->drawPath(shape);
-
     // The status icon.
     QuarvGlyph glyph = QuarvGlyph::checkCircle;
     QColor corIcone = QColor::fromRgb(0xFF388E3C);
@@ -150,74 +128,10 @@ void CacambaCadastradaCard::paint(QPainter *painter, const QStyleOptionViewItem 
         glyph = QuarvGlyph::settings;
         corIcone = QColor::fromRgb(0xFFD32F2F);
     }
-    const QRect icone(card.left() + kPadding, card.top() + kPadding, kIcone, kIcone);
     QuarvIcon(glyph).paint(painter, icone, corIcone);
-
-    // The three lines.
-    const int textLeft = icone.right() + 1 + kPadding;
-    const int textWidth = card.right() - kPadding - textLeft;
-    int y = card.top() + kPadding;
-    const QFont titulo = pixelFont(15, QFont::Bold);
-    painter->setFont(titulo);
-    painter->setPen(colors.onSurface);
-    const QRect tituloRect(textLeft, y, textWidth, kCadastradasAlturaTitulo);
-    painter->drawText(tituloRect, Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(titulo).elidedText(linha.cartao.titulo, Qt::ElideRight, textWidth));
-    y += kCadastradasAlturaTitulo + 2;
-    const QFont pequeno = pixelFont(12, QFont::Normal);
-    painter->setFont(pequeno);
-    painter->setPen(colors.onSurfaceVariant);
-    for (const QString &text : {linha.cartao.medidas, linha.cartao.status}) {
-        painter->drawText(QRect(textLeft, y, textWidth, kCadastradasAlturaLinha), Qt::AlignLeft | Qt::AlignVCenter,
-                          QFontMetrics(pequeno).elidedText(text, Qt::ElideRight, textWidth));
-        y += kCadastradasAlturaLinha;
-    }
-
-    // The buttons: outlined, icon of 18 and the label on one line.
-    const QFont rotulo = pixelFont(13, QFont::DemiBold);
-    painter->setFont(rotulo);
-    for (const BotaoCartaoCadastradas &botao : kBotoesCartaoCadastradas) {
-        const std::optional<QRect> rect = botaoRect(option.rect, linha.cartao.comAcoes, botao.acao);
-        if (!rect) {
-            break;
-        }
-        const QColor cor = botao.perigoso ? colors.error : colors.primary;
-        painter->setPen(QPen(withOpacity(botao.perigoso ? colors.error : colors.outline, 0.6), 1));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(QRectF(*rect).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
-        const QFontMetrics metrics(rotulo);
-        const int livre = rect->width() - 18 - 6 - 16;
-        const QString texto = metrics.elidedText(botao.rotulo, Qt::ElideRight, std::max(0, livre));
-        const int total = 18 + 6 + metrics.horizontalAdvance(texto);
-        const int startX = rect->left() + std::max(8, (rect->width() - total) / 2);
-        QuarvIcon(botao.icone).paint(painter, QRectF(startX, rect->center().y() - 9 + 1, 18, 18), cor);
-        painter->setPen(cor);
-        painter->drawText(QRect(startX + 24, rect->top(), rect->right() - startX - 24, rect->height()),
-                          Qt::AlignLeft | Qt::AlignVCenter, texto);
-    }
-    painter->restore();
 }
 
-bool CacambaCadastradaCard::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
-                                        const QModelIndex &index) {
-    if (event->type() != QEvent::MouseButtonRelease) {
-        return QStyledItemDelegate::editorEvent(event, model, option, index);
-    }
-    const auto *mouse = static_cast<QMouseEvent *>(event);
-    const auto *cadastradas = qobject_cast<const CacambasCadastradasModel *>(model);
-    if (mouse->button() != Qt::LeftButton || !cadastradas) {
-        return false;
-    }
-    const bool comAcoes = cadastradas->linha(index.row()).cartao.comAcoes;
-    for (const BotaoCartaoCadastradas &botao : kBotoesCartaoCadastradas) {
-        const std::optional<QRect> rect = botaoRect(option.rect, comAcoes, botao.acao);
-        if (rect && rect->contains(mouse->position().toPoint())) {
-            Q_EMIT acionado(index.row(), botao.acao);
-            return true;
-        }
-    }
-    return false;
-}
+void CacambaCadastradaCard::aoAcionar(int row, int acao) { Q_EMIT acionado(row, static_cast<AcaoCartaoCacamba>(acao)); }
 
 // ---- list ------------------------------------------------------------------------
 
@@ -228,33 +142,20 @@ CacambasCadastradasList::CacambasCadastradasList(CacambasController &controller,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
 
-    auto *pages = new QWidget(this);
-    m_pages = new QStackedLayout(pages);
-    m_vazio = new QLabel(TextosListaCadastradasCacamba::listaVazia, pages);
-    m_vazio->setObjectName(u"cacambasCadastradasVazio"_s);
-    m_vazio->setAlignment(Qt::AlignCenter);
-    m_vazio->setTextFormat(Qt::PlainText);
-    m_pages->addWidget(m_vazio);
-
     m_model = new CacambasCadastradasModel(this);
     m_delegate = new CacambaCadastradaCard(this);
-    m_view = new QListView(pages);
-    m_view->setObjectName(u"cacambasCadastradasView"_s);
-    m_view->setModel(m_model);
-    m_view->setItemDelegate(m_delegate);
-    m_view->setFrameShape(QFrame::NoFrame);
-    m_view->setSelectionMode(QAbstractItemView::NoSelection);
-    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_view->setResizeMode(QListView::Adjust);
-    m_view->setMouseTracking(true);
-    m_view->viewport()->setAutoFillBackground(false);
-    m_view->setStyleSheet(u"QListView { background: transparent; }"_s);
-    m_view->verticalScrollBar()->setSingleStep(24);
+    const PaginasCartoesCacambas paginas =
+        criarPaginasCartoesCacambas(this, m_model, m_delegate,
+                                    {.nomeVazio = u"cacambasCadastradasVazio"_s,
+                                     .textoVazio = TextosListaCadastradasCacamba::listaVazia,
+                                     .nomeView = u"cacambasCadastradasView"_s,
+                                     .rastrearMouse = true});
+    m_pages = paginas.layout;
+    m_vazio = paginas.vazio;
+    m_view = paginas.view;
     m_view->setSpacing(0);
     m_view->setContentsMargins(8, 4, 8, 4);
-    m_pages->addWidget(m_view);
-    layout->addWidget(pages, 1);
+    layout->addWidget(paginas.pages, 1);
 
     m_cadastrar = new QuarvDialogPrimaryButton(
         {.label = TextosListaCadastradasCacamba::cadastrar, .icon = QuarvIcon(QuarvGlyph::addBusiness), .fullWidth = true},

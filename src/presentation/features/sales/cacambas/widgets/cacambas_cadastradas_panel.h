@@ -6,6 +6,7 @@
 // compact "Caçambas cadastradas" panel. Every loaded row has its card (the
 // list is a model and a delegate, so only the cards on the screen are drawn).
 #include "presentation/features/sales/cacambas/state/cacambas_registry_rules.h"
+#include "presentation/features/sales/cacambas/widgets/cacambas_card_list.h"
 
 #include <QAbstractListModel>
 #include <QColor>
@@ -13,7 +14,6 @@
 #include <QJsonObject>
 #include <QList>
 #include <QRect>
-#include <QStyledItemDelegate>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -58,22 +58,13 @@ private:
 // Draws a registry card: the status icon, the title and the two detail lines,
 // and, for a row with an id, the buttons "Editar", "Status" and "Excluir";
 // a click on a button reports its action.
-class CacambaCadastradaCard : public QStyledItemDelegate {
+class CacambaCadastradaCard : public CartaoCacambasDelegate {
     Q_OBJECT
 public:
-    static constexpr int kRaio = 12;
-    static constexpr int kEspacoAbaixo = 8;
-    static constexpr int kPadding = 12;
     static constexpr int kIcone = 28;
     static constexpr int kAlturaBotao = 36;
-    static constexpr int kEspacoBotoes = 6;
 
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
-                     const QModelIndex &index) override;
+    explicit CacambaCadastradaCard(QObject *parent = nullptr);
 
     // Where a card's button sits inside the item's rectangle; none for a card
     // without buttons.
@@ -81,6 +72,12 @@ public:
 
 Q_SIGNALS:
     void acionado(int row, AcaoCartaoCacamba acao);
+
+protected:
+    std::optional<ConteudoCartaoCacambas> conteudo(const QModelIndex &index) const override;
+    bool temAcoes(const QModelIndex &index) const override;
+    void pintarIcone(QPainter *painter, const QRect &icone, const QModelIndex &index) const override;
+    void aoAcionar(int row, int acao) override;
 };
 
 class CacambasCadastradasList : public QWidget {

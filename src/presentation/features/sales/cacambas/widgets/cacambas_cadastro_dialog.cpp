@@ -6,6 +6,7 @@
 #include "presentation/features/sales/cacambas/controller/cacambas_controller.h"
 #include "presentation/features/sales/cacambas/state/cacambas_marker_colours.h"
 #include "presentation/features/sales/cacambas/state/cacambas_value_readers.h"
+#include "presentation/features/sales/cacambas/widgets/cacambas_envio_formulario.h"
 #include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
@@ -155,9 +156,7 @@ CacambaCadastroDialog::CacambaCadastroDialog(CacambasController &controller, Mod
 
     m_salvar = findChild<QuarvDialogPrimaryButton *>(u"cacambaCadastroSalvar"_s);
     m_cancelar = findChild<QuarvDialogSecondaryButton *>(u"cacambaCadastroCancelar"_s);
-    m_progresso = new QuarvProgressRing(20, QColor(Qt::white), m_salvar);
-    m_progresso->setStrokeWidth(2);
-    m_progresso->setVisible(false);
+    m_progresso = criarAnelEnvioCacambas(m_salvar);
     escolherCor(m_cor);
     setSaving(false);
     QTimer::singleShot(0, m_codigo->lineEdit(), [field = m_codigo->lineEdit()] { field->setFocus(Qt::OtherFocusReason); });
@@ -165,11 +164,9 @@ CacambaCadastroDialog::CacambaCadastroDialog(CacambasController &controller, Mod
 
 void CacambaCadastroDialog::showEvent(QShowEvent *event) {
     QuarvFormDialog::showEvent(event);
-    if (QuarvDialogRoute *route = QuarvDialogRoute::enclosing(this)) {
-        // Escape does not drop a request on its way.
-        const QPointer<CacambaCadastroDialog> self(this);
-        route->setLeaveRequestFilter(this, [self] { return !self || !self->m_saving; });
-    }
+    // Escape does not drop a request on its way.
+    const QPointer<CacambaCadastroDialog> self(this);
+    segurarSaidaDuranteEnvioCacambas(this, [self] { return self && self->m_saving; });
 }
 
 void CacambaCadastroDialog::escolherCor(const QColor &cor) {
@@ -207,14 +204,8 @@ void CacambaCadastroDialog::setSaving(bool saving) {
                                  spawn(self->salvar());
                              }
                          })});
-    m_cancelar->setConfig({.label = TextosCadastroDialogCacamba::cancelar,
-                           .onPressed = saving ? std::function<void()>() : std::function<void()>([self] {
-                               if (self) {
-                                   closeQuarvDialog(self);
-                               }
-                           })});
-    m_progresso->move((m_salvar->width() - 20) / 2, (m_salvar->height() - 20) / 2);
-    m_progresso->setVisible(saving);
+    configurarCancelarEnvioCacambas(m_cancelar, TextosCadastroDialogCacamba::cancelar, this, saving);
+    mostrarAnelEnvioCacambas(m_progresso, m_salvar, saving);
     for (QWidget *field : {static_cast<QWidget *>(m_codigo), static_cast<QWidget *>(m_modelo),
                            static_cast<QWidget *>(m_medidas), static_cast<QWidget *>(m_tara)}) {
         field->setEnabled(!saving);
@@ -280,33 +271,15 @@ QCoro::Task<> CacambaCadastroDialog::salvar() {
         mostrarErro(*falha);
         co_return;
     }
-    const QPointer<CacambasController> controller = m_controller;
-    closeQuarvDialog(this, QVariant(true));
-    if (controller) {
-        controller->showMessage(sucesso);
-        spawn(controller->reloadAll());
-    }
+    concluirEnvioCacambas(this, m_controller, sucesso);
 }
 
 // ---- openers ---------------------------------------------------------------------
 
-namespace {
-
-QCoro::Task<bool> abrirCadastroCacamba(QWidget *context, CacambaCadastroDialog *dialog) {
-    QuarvRouteOptions route;
-    route.barrierDismissible = false;
-    route.useRootNavigator = false;
-    auto showing = showQuarvDialogRoute(context, liftDialogAboveKeyboard(dialog), route);
-    const std::optional<QVariant> result = co_await std::move(showing);
-    co_return quarvValueAs<bool>(result).value_or(false);
-}
-
-}  // namespace
-
 QCoro::Task<bool> showCadastrarCacambaDialog(QWidget *context, CacambasController &controller) {
     auto *dialog =
         new CacambaCadastroDialog(controller, CacambaCadastroDialog::Modo::cadastro, cacambas::formularioCadastro());
-    auto opening = abrirCadastroCacamba(context, dialog);
+    auto opening = abrirFormularioCacambas(context, dialog);
     co_return co_await std::move(opening);
 }
 
@@ -317,7 +290,7 @@ QCoro::Task<bool> showEditarCacambaDialog(QWidget *context, CacambasController &
     }
     auto *dialog = new CacambaCadastroDialog(controller, CacambaCadastroDialog::Modo::edicao,
                                              cacambas::formularioEdicao(row, controller.state().coresMarcadores));
-    auto opening = abrirCadastroCacamba(context, dialog);
+    auto opening = abrirFormularioCacambas(context, dialog);
     co_return co_await std::move(opening);
 }
 

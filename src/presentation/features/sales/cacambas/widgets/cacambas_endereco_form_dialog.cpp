@@ -4,6 +4,7 @@
 #include "core/async/spawn.h"
 #include "core_ui/theme/app_colors.h"
 #include "presentation/features/sales/cacambas/controller/cacambas_controller.h"
+#include "presentation/features/sales/cacambas/widgets/cacambas_envio_formulario.h"
 #include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_dialog_scroll_body.h"
@@ -217,9 +218,7 @@ CacambaEnderecoFormDialog::CacambaEnderecoFormDialog(CacambasController &control
 
     m_salvar = findChild<QuarvDialogPrimaryButton *>(u"cacambaEnderecoSalvar"_s);
     m_cancelar = findChild<QuarvDialogSecondaryButton *>(u"cacambaEnderecoCancelar"_s);
-    m_salvarProgresso = new QuarvProgressRing(20, QColor(Qt::white), m_salvar);
-    m_salvarProgresso->setStrokeWidth(2);
-    m_salvarProgresso->setVisible(false);
+    m_salvarProgresso = criarAnelEnvioCacambas(m_salvar);
     setSaving(false);
     setPickingPin(false);
     renderBuscaCep();
@@ -229,11 +228,9 @@ CacambaEnderecoFormDialog::CacambaEnderecoFormDialog(CacambasController &control
 
 void CacambaEnderecoFormDialog::showEvent(QShowEvent *event) {
     QuarvFormDialog::showEvent(event);
-    if (QuarvDialogRoute *route = QuarvDialogRoute::enclosing(this)) {
-        // Escape does not drop a request on its way.
-        const QPointer<CacambaEnderecoFormDialog> self(this);
-        route->setLeaveRequestFilter(this, [self] { return !self || !self->m_saving; });
-    }
+    // Escape does not drop a request on its way.
+    const QPointer<CacambaEnderecoFormDialog> self(this);
+    segurarSaidaDuranteEnvioCacambas(this, [self] { return self && self->m_saving; });
 }
 
 QString CacambaEnderecoFormDialog::rotuloSalvar() const {
@@ -416,14 +413,8 @@ void CacambaEnderecoFormDialog::setSaving(bool saving) {
                                  spawn(self->salvar());
                              }
                          })});
-    m_cancelar->setConfig({.label = TextosFormEnderecoCacambas::cancelar,
-                           .onPressed = saving ? std::function<void()>() : std::function<void()>([self] {
-                               if (self) {
-                                   closeQuarvDialog(self);
-                               }
-                           })});
-    m_salvarProgresso->move((m_salvar->width() - 20) / 2, (m_salvar->height() - 20) / 2);
-    m_salvarProgresso->setVisible(saving);
+    configurarCancelarEnvioCacambas(m_cancelar, TextosFormEnderecoCacambas::cancelar, this, saving);
+    mostrarAnelEnvioCacambas(m_salvarProgresso, m_salvar, saving);
     for (QWidget *field : std::initializer_list<QWidget *>{m_cliente, m_nomeLocal, m_rua, m_numero, m_complemento,
                                                            m_bairro, m_cidade, m_uf, m_cep, m_principal}) {
         field->setEnabled(!saving);
@@ -482,34 +473,16 @@ QCoro::Task<> CacambaEnderecoFormDialog::salvar() {
         mostrarErro(*falha);
         co_return;
     }
-    const QPointer<CacambasController> controller = m_controller;
-    closeQuarvDialog(this, QVariant(true));
-    if (controller) {
-        controller->showMessage(sucesso);
-        spawn(controller->reloadAll());
-    }
+    concluirEnvioCacambas(this, m_controller, sucesso);
 }
 
 // ---- openers ---------------------------------------------------------------------
-
-namespace {
-
-QCoro::Task<bool> abrirFormEnderecoCacambas(QWidget *context, CacambaEnderecoFormDialog *dialog) {
-    QuarvRouteOptions route;
-    route.barrierDismissible = false;
-    route.useRootNavigator = false;
-    auto showing = showQuarvDialogRoute(context, liftDialogAboveKeyboard(dialog), route);
-    const std::optional<QVariant> result = co_await std::move(showing);
-    co_return quarvValueAs<bool>(result).value_or(false);
-}
-
-}  // namespace
 
 QCoro::Task<bool> showCadastrarEnderecoDialog(QWidget *context, CacambasController &controller,
                                               CacambasEnderecosDeps deps) {
     auto *dialog = new CacambaEnderecoFormDialog(controller, CacambaEnderecoFormDialog::Modo::cadastro,
                                                  cacambas::formularioEnderecoCadastro(), std::move(deps));
-    auto opening = abrirFormEnderecoCacambas(context, dialog);
+    auto opening = abrirFormularioCacambas(context, dialog);
     co_return co_await std::move(opening);
 }
 
@@ -522,7 +495,7 @@ QCoro::Task<bool> showEditarEnderecoDialog(QWidget *context, CacambasController 
     }
     auto *dialog = new CacambaEnderecoFormDialog(controller, CacambaEnderecoFormDialog::Modo::edicao,
                                                  std::move(form), std::move(deps));
-    auto opening = abrirFormEnderecoCacambas(context, dialog);
+    auto opening = abrirFormularioCacambas(context, dialog);
     co_return co_await std::move(opening);
 }
 

@@ -11,16 +11,13 @@
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
 #include "presentation/widgets/finance/finance_palette.h"
 #include "presentation/widgets/paint/quarv_icon.h"
-#include "presentation/widgets/paint/text_style.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QScrollBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -33,26 +30,19 @@ using TextosListaEnderecosCacambas = cacambas::CacambasEnderecosTexts;
 
 namespace {
 
-constexpr int kEnderecosAlturaTitulo = 20;
-constexpr int kEnderecosAlturaLinha = 17;
-constexpr int kEnderecosBlocoTexto = kEnderecosAlturaTitulo + 2 + kEnderecosAlturaLinha;
-constexpr int kEnderecosEspacoAcoes = 10;
 constexpr QRgb kEnderecoPrincipalAmbar = 0xFFFFA000;  // amber 700
 
-QRect cartaoDoItemEnderecos(const QRect &item) { return item.adjusted(0, 0, 0, -CacambaEnderecoCard::kEspacoAbaixo); }
+constexpr MedidasCartaoCacambas kMedidasCartaoEnderecos{
+    .icone = CacambaEnderecoCard::kIcone, .alturaBotao = CacambaEnderecoCard::kAlturaBotao, .linhasDetalhe = 1};
 
-struct BotaoCartaoEnderecos {
-    AcaoCartaoEndereco acao;
-    QuarvGlyph icone;
-    QString rotulo;
-    bool perigoso;
-};
-
-const BotaoCartaoEnderecos kBotoesCartaoEnderecos[] = {
-    {AcaoCartaoEndereco::mapa, QuarvGlyph::layers, TextosListaEnderecosCacambas::mapa, false},
-    {AcaoCartaoEndereco::editar, QuarvGlyph::edit, TextosListaEnderecosCacambas::editar, false},
-    {AcaoCartaoEndereco::excluir, QuarvGlyph::deleteOutline, TextosListaEnderecosCacambas::excluir, true},
-};
+QList<BotaoCartaoCacambas> botoesCartaoEnderecos() {
+    return {
+        {static_cast<int>(AcaoCartaoEndereco::mapa), QuarvGlyph::layers, TextosListaEnderecosCacambas::mapa, false},
+        {static_cast<int>(AcaoCartaoEndereco::editar), QuarvGlyph::edit, TextosListaEnderecosCacambas::editar, false},
+        {static_cast<int>(AcaoCartaoEndereco::excluir), QuarvGlyph::deleteOutline,
+         TextosListaEnderecosCacambas::excluir, true},
+    };
+}
 
 // A place marker: a drop with a hole, pointing down.
 void pintarMarcadorEndereco(QPainter *painter, const QRectF &box, const QColor &color) {
@@ -114,100 +104,37 @@ void CacambasEnderecosModel::setRows(const QList<QJsonObject> &rows) {
 
 // ---- card ------------------------------------------------------------------------
 
+CacambaEnderecoCard::CacambaEnderecoCard(QObject *parent)
+    : CartaoCacambasDelegate(kMedidasCartaoEnderecos, botoesCartaoEnderecos(), parent) {}
+
 QRect CacambaEnderecoCard::botaoRect(const QRect &item, AcaoCartaoEndereco acao) {
-    const QRect card = cartaoDoItemEnderecos(item);
-    const int left = card.left() + kPadding;
-    const int width = card.width() - 2 * kPadding;
-    const int each = (width - 2 * kEspacoBotoes) / 3;
-    const int top = card.top() + kPadding + kEnderecosBlocoTexto + kEnderecosEspacoAcoes;
-    const int at = static_cast<int>(acao);
-    return QRect(left + at * (each + kEspacoBotoes), top, each, kAlturaBotao);
+    return retanguloBotao(item, kMedidasCartaoEnderecos, 3, static_cast<int>(acao));
 }
 
-QSize CacambaEnderecoCard::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const {
-    const int height =
-        kPadding + kEnderecosBlocoTexto + kEnderecosEspacoAcoes + kAlturaBotao + kPadding + kEspacoAbaixo;
-    return {option.rect.width() > 0 ? option.rect.width() : 320, height};
+std::optional<ConteudoCartaoCacambas> CacambaEnderecoCard::conteudo(const QModelIndex &index) const {
+    const auto *model = qobject_cast<const CacambasEnderecosModel *>(index.model());
+    if (!model) {
+        return std::nullopt;
+    }
+    const cacambas::CartaoEnderecoTextos &cartao = model->linha(index.row()).cartao;
+    return ConteudoCartaoCacambas{.titulo = cartao.titulo, .detalhes = {cartao.detalhe}, .comAcoes = true};
 }
 
-void CacambaEnderecoCard::paint(QPainter *painter, const QStyleOptionViewItem &option,
-                                const QModelIndex &index) const {
+bool CacambaEnderecoCard::temAcoes(const QModelIndex &) const { return true; }
+
+void CacambaEnderecoCard::pintarIcone(QPainter *painter, const QRect &icone, const QModelIndex &index) const {
     const auto *model = qobject_cast<const CacambasEnderecosModel *>(index.model());
     if (!model) {
         return;
     }
-    const CacambasEnderecosModel::Linha &linha = model->linha(index.row());
-    const AppColors &colors = AppColors::current();
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-
-    const QRect card = cartaoDoItemEnderecos(option.rect);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), kRaio, kRaio);
-    painter->fillPath(shape, colors.surface);
-    painter->setPen(QPen(withOpacity(colors.onSurfaceVariant, 0.25), 1));
-    painter->drawPath(shape);
-
-    const QRect icone(card.left() + kPadding, card.top() + kPadding, kIcone, kIcone);
-    if (linha.cartao.principal) {
+    if (model->linha(index.row()).cartao.principal) {
         QuarvIcon(QuarvGlyph::star).paint(painter, icone, QColor::fromRgba(kEnderecoPrincipalAmbar));
     } else {
-        pintarMarcadorEndereco(painter, icone, FinancePalette::fromTheme(colors).textMuted);
+        pintarMarcadorEndereco(painter, icone, FinancePalette::fromTheme(AppColors::current()).textMuted);
     }
-
-    const int textLeft = icone.right() + 1 + kPadding;
-    const int textWidth = card.right() - kPadding - textLeft;
-    int y = card.top() + kPadding;
-    const QFont titulo = pixelFont(15, QFont::Bold);
-    painter->setFont(titulo);
-    painter->setPen(colors.onSurface);
-    painter->drawText(QRect(textLeft, y, textWidth, kEnderecosAlturaTitulo), Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(titulo).elidedText(linha.cartao.titulo, Qt::ElideRight, textWidth));
-    y += kEnderecosAlturaTitulo + 2;
-    const QFont pequeno = pixelFont(12, QFont::Normal);
-    painter->setFont(pequeno);
-    painter->setPen(colors.onSurfaceVariant);
-    painter->drawText(QRect(textLeft, y, textWidth, kEnderecosAlturaLinha), Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(pequeno).elidedText(linha.cartao.detalhe, Qt::ElideRight, textWidth));
-
-    const QFont rotulo = pixelFont(13, QFont::DemiBold);
-    painter->setFont(rotulo);
-    const QFontMetrics metrics(rotulo);
-    for (const BotaoCartaoEnderecos &botao : kBotoesCartaoEnderecos) {
-        const QRect rect = botaoRect(option.rect, botao.acao);
-        const QColor cor = botao.perigoso ? colors.error : colors.primary;
-        painter->setPen(QPen(withOpacity(botao.perigoso ? colors.error : colors.outline, 0.6), 1));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 17, 17);
-        const int livre = rect.width() - 18 - 6 - 16;
-        const QString texto = metrics.elidedText(botao.rotulo, Qt::ElideRight, std::max(0, livre));
-        const int total = 18 + 6 + metrics.horizontalAdvance(texto);
-        const int startX = rect.left() + std::max(8, (rect.width() - total) / 2);
-        QuarvIcon(botao.icone).paint(painter, QRectF(startX, rect.center().y() - 9 + 1, 18, 18), cor);
-        painter->setPen(cor);
-        painter->drawText(QRect(startX + 24, rect.top(), rect.right() - startX - 24, rect.height()),
-                          Qt::AlignLeft | Qt::AlignVCenter, texto);
-    }
-    painter->restore();
 }
 
-bool CacambaEnderecoCard::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
-                                      const QModelIndex &index) {
-    if (event->type() != QEvent::MouseButtonRelease) {
-        return QStyledItemDelegate::editorEvent(event, model, option, index);
-    }
-    const auto *mouse = static_cast<QMouseEvent *>(event);
-    if (mouse->button() != Qt::LeftButton || !qobject_cast<const CacambasEnderecosModel *>(model)) {
-        return false;
-    }
-    for (const BotaoCartaoEnderecos &botao : kBotoesCartaoEnderecos) {
-        if (botaoRect(option.rect, botao.acao).contains(mouse->position().toPoint())) {
-            Q_EMIT acionado(index.row(), botao.acao);
-            return true;
-        }
-    }
-    return false;
-}
+void CacambaEnderecoCard::aoAcionar(int row, int acao) { Q_EMIT acionado(row, static_cast<AcaoCartaoEndereco>(acao)); }
 
 // ---- list ------------------------------------------------------------------------
 
@@ -225,32 +152,18 @@ CacambasEnderecosList::CacambasEnderecosList(CacambasController &controller, Cac
     m_busca->setClearButtonEnabled(true);
     layout->addWidget(m_busca);
 
-    auto *pages = new QWidget(this);
-    m_pages = new QStackedLayout(pages);
-    m_vazio = new QLabel(TextosListaEnderecosCacambas::listaVazia, pages);
-    m_vazio->setObjectName(u"cacambasEnderecosVazio"_s);
-    m_vazio->setAlignment(Qt::AlignCenter);
-    m_vazio->setTextFormat(Qt::PlainText);
-    m_pages->addWidget(m_vazio);
-
     m_model = new CacambasEnderecosModel(this);
     m_delegate = new CacambaEnderecoCard(this);
-    m_view = new QListView(pages);
-    m_view->setObjectName(u"cacambasEnderecosView"_s);
-    m_view->setModel(m_model);
-    m_view->setItemDelegate(m_delegate);
-    m_view->setFrameShape(QFrame::NoFrame);
-    m_view->setSelectionMode(QAbstractItemView::NoSelection);
-    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_view->setResizeMode(QListView::Adjust);
-    // Every card has the same height: the view need not ask each one.
-    m_view->setUniformItemSizes(true);
-    m_view->viewport()->setAutoFillBackground(false);
-    m_view->setStyleSheet(u"QListView { background: transparent; }"_s);
-    m_view->verticalScrollBar()->setSingleStep(24);
-    m_pages->addWidget(m_view);
-    layout->addWidget(pages, 1);
+    const PaginasCartoesCacambas paginas =
+        criarPaginasCartoesCacambas(this, m_model, m_delegate,
+                                    {.nomeVazio = u"cacambasEnderecosVazio"_s,
+                                     .textoVazio = TextosListaEnderecosCacambas::listaVazia,
+                                     .nomeView = u"cacambasEnderecosView"_s,
+                                     .alturasUniformes = true});
+    m_pages = paginas.layout;
+    m_vazio = paginas.vazio;
+    m_view = paginas.view;
+    layout->addWidget(paginas.pages, 1);
 
     connect(m_delegate, &CacambaEnderecoCard::acionado, this,
             [this](int row, AcaoCartaoEndereco acao) { acionar(row, acao); });

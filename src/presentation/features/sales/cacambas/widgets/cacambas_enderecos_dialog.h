@@ -6,13 +6,13 @@
 // card (the list is a model and a delegate, so only the cards on the screen
 // are drawn); a search field above the list narrows it.
 #include "presentation/features/sales/cacambas/state/cacambas_enderecos_rules.h"
+#include "presentation/features/sales/cacambas/widgets/cacambas_card_list.h"
 #include "presentation/features/sales/cacambas/widgets/cacambas_endereco_form_dialog.h"
 
 #include <QAbstractListModel>
 #include <QJsonObject>
 #include <QList>
 #include <QRect>
-#include <QStyledItemDelegate>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -56,28 +56,25 @@ private:
 // Draws an address card: the star of a principal address or a place marker,
 // the title and detail lines, and the buttons "Mapa", "Editar" and "Excluir";
 // a click on a button reports its action.
-class CacambaEnderecoCard : public QStyledItemDelegate {
+class CacambaEnderecoCard : public CartaoCacambasDelegate {
     Q_OBJECT
 public:
-    static constexpr int kRaio = 12;
-    static constexpr int kEspacoAbaixo = 8;
-    static constexpr int kPadding = 12;
     static constexpr int kIcone = 26;
     static constexpr int kAlturaBotao = 34;
-    static constexpr int kEspacoBotoes = 6;
 
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
-                     const QModelIndex &index) override;
+    explicit CacambaEnderecoCard(QObject *parent = nullptr);
 
     // Where a card's button sits inside the item's rectangle.
     static QRect botaoRect(const QRect &item, AcaoCartaoEndereco acao);
 
 Q_SIGNALS:
     void acionado(int row, AcaoCartaoEndereco acao);
+
+protected:
+    std::optional<ConteudoCartaoCacambas> conteudo(const QModelIndex &index) const override;
+    bool temAcoes(const QModelIndex &index) const override;
+    void pintarIcone(QPainter *painter, const QRect &icone, const QModelIndex &index) const override;
+    void aoAcionar(int row, int acao) override;
 };
 
 class CacambasEnderecosList : public QWidget {

@@ -5,6 +5,7 @@
 #include "presentation/features/sales/cacambas/controller/cacambas_controller.h"
 #include "presentation/features/sales/cacambas/state/cacambas_registry_rules.h"
 #include "presentation/features/sales/cacambas/state/cacambas_value_readers.h"
+#include "presentation/features/sales/cacambas/widgets/cacambas_envio_formulario.h"
 #include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
@@ -69,18 +70,14 @@ CacambaStatusDialog::CacambaStatusDialog(CacambasController &controller, qint64 
 
     m_salvar = findChild<QuarvDialogPrimaryButton *>(u"cacambaStatusSalvar"_s);
     m_cancelar = findChild<QuarvDialogSecondaryButton *>(u"cacambaStatusCancelar"_s);
-    m_progresso = new QuarvProgressRing(20, QColor(Qt::white), m_salvar);
-    m_progresso->setStrokeWidth(2);
-    m_progresso->setVisible(false);
+    m_progresso = criarAnelEnvioCacambas(m_salvar);
     setSaving(false);
 }
 
 void CacambaStatusDialog::showEvent(QShowEvent *event) {
     QuarvFormDialog::showEvent(event);
-    if (QuarvDialogRoute *route = QuarvDialogRoute::enclosing(this)) {
-        const QPointer<CacambaStatusDialog> self(this);
-        route->setLeaveRequestFilter(this, [self] { return !self || !self->m_saving; });
-    }
+    const QPointer<CacambaStatusDialog> self(this);
+    segurarSaidaDuranteEnvioCacambas(this, [self] { return self && self->m_saving; });
 }
 
 void CacambaStatusDialog::setSaving(bool saving) {
@@ -94,15 +91,9 @@ void CacambaStatusDialog::setSaving(bool saving) {
                              }
                          })
                                                  : std::function<void()>()});
-    m_cancelar->setConfig({.label = TextosStatusDialogCacamba::cancelar,
-                           .onPressed = saving ? std::function<void()>() : std::function<void()>([self] {
-                               if (self) {
-                                   closeQuarvDialog(self);
-                               }
-                           })});
+    configurarCancelarEnvioCacambas(m_cancelar, TextosStatusDialogCacamba::cancelar, this, saving);
     m_status->setEnabled(!saving);
-    m_progresso->move((m_salvar->width() - 20) / 2, (m_salvar->height() - 20) / 2);
-    m_progresso->setVisible(saving);
+    mostrarAnelEnvioCacambas(m_progresso, m_salvar, saving);
 }
 
 QCoro::Task<> CacambaStatusDialog::salvar() {
@@ -125,12 +116,7 @@ QCoro::Task<> CacambaStatusDialog::salvar() {
         m_erro->setVisible(true);
         co_return;
     }
-    const QPointer<CacambasController> controller = m_controller;
-    closeQuarvDialog(this, QVariant(true));
-    if (controller) {
-        controller->showMessage(TextosStatusDialogCacamba::statusAtualizado);
-        spawn(controller->reloadAll());
-    }
+    concluirEnvioCacambas(this, m_controller, TextosStatusDialogCacamba::statusAtualizado);
 }
 
 QCoro::Task<bool> showAlterarStatusCacambaDialog(QWidget *context, CacambasController &controller, QJsonObject row) {
@@ -140,12 +126,8 @@ QCoro::Task<bool> showAlterarStatusCacambaDialog(QWidget *context, CacambasContr
     }
     auto *dialog =
         new CacambaStatusDialog(controller, cacambas::cacamba::id(row), cacambas::statusDoFormulario(row));
-    QuarvRouteOptions route;
-    route.barrierDismissible = false;
-    route.useRootNavigator = false;
-    auto showing = showQuarvDialogRoute(context, liftDialogAboveKeyboard(dialog), route);
-    const std::optional<QVariant> result = co_await std::move(showing);
-    co_return quarvValueAs<bool>(result).value_or(false);
+    auto opening = abrirFormularioCacambas(context, dialog);
+    co_return co_await std::move(opening);
 }
 
 }  // namespace qv

@@ -1,0 +1,303 @@
+#include "presentation/features/sales/cacambas/widgets/cacambas_card_list.h"
+
+#include "core/async/spawn.h"
+#include "core_ui/theme/app_colors.h"
+#include "presentation/features/sales/cacambas/controller/cacambas_controller.h"
+#include "presentation/features/sales/cacambas/widgets/cacambas_destructive_confirm_flow.h"
+#include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
+#include "presentation/widgets/dialog/quarv_dialog_route.h"
+#include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
+#include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/paint/text_style.h"
+
+#include <QLabel>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QStackedLayout>
+
+#include <algorithm>
+#include <utility>
+
+namespace qv {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QRect cartaoDoItemListaCacambas(const QRect &item) {
+    return item.adjusted(0, 0, 0, -CartaoCacambasDelegate::kEspacoAbaixo);
+}
+
+int blocoTextoListaCacambas(const MedidasCartaoCacambas &medidas) {
+    return CartaoCacambasDelegate::kAlturaTitulo + 2 + medidas.linhasDetalhe * CartaoCacambasDelegate::kAlturaLinha;
+}
+
+}  // namespace
+
+// ---- model -----------------------------------------------------------------------
+
+int ModeloCartoesCacambas::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : quantasLinhas(); }
+
+QVariant ModeloCartoesCacambas::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() >= quantasLinhas()) {
+        return {};
+    }
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return textoDaLinha(index.row());
+    case Qt::UserRole:
+        return jsonDaLinha(index.row());
+    default:
+        return {};
+    }
+}
+
+// ---- card ------------------------------------------------------------------------
+
+CartaoCacambasDelegate::CartaoCacambasDelegate(MedidasCartaoCacambas medidas, QList<BotaoCartaoCacambas> botoes,
+                                               QObject *parent)
+    : QStyledItemDelegate(parent), m_medidas(medidas), m_botoes(std::move(botoes)) {}
+
+QRect CartaoCacambasDelegate::retanguloBotao(const QRect &item, const MedidasCartaoCacambas &medidas, int quantos,
+                                             int posicao) {
+    const QRect card = cartaoDoItemListaCacambas(item);
+    const int n = std::max(1, quantos);
+    const int left = card.left() + kPadding;
+    const int width = card.width() - 2 * kPadding;
+    const int each = (width - (n - 1) * kEspacoBotoes) / n;
+    const int top = card.top() + kPadding + blocoTextoListaCacambas(medidas) + kEspacoAcoes;
+    return QRect(left + posicao * (each + kEspacoBotoes), top, each, medidas.alturaBotao);
+}
+
+QSize CartaoCacambasDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const {
+    const int acoes = temAcoes(index) ? kEspacoAcoes + m_medidas.alturaBotao : 0;
+    const int height = kPadding + blocoTextoListaCacambas(m_medidas) + acoes + kPadding + kEspacoAbaixo;
+    return {option.rect.width() > 0 ? option.rect.width() : 320, height};
+}
+
+void CartaoCacambasDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                   const QModelIndex &index) const {
+    const std::optional<ConteudoCartaoCacambas> cartao = conteudo(index);
+    if (!cartao) {
+        return;
+    }
+    const AppColors &colors = AppColors::current();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+
+    const QRect card = cartaoDoItemListaCacambas(option.rect);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), kRaio, kRaio);
+    painter->fillPath(shape, colors.surface);
+    painter->setPen(QPen(withOpacity(colors.onSurfaceVariant, 0.25), 1));
+    painter->drawPath(shape);
+
+    const QRect icone(card.left() + kPadding, card.top() + kPadding, m_medidas.icone, m_medidas.icone);
+    pintarIcone(painter, icone, index);
+
+    // The title and the detail lines, each elided to the card's width.
+    const int textLeft = icone.right() + 1 + kPadding;
+    const int textWidth = card.right() - kPadding - textLeft;
+    int y = card.top() + kPadding;
+    const QFont titulo = pixelFont(15, QFont::Bold);
+    painter->setFont(titulo);
+    painter->setPen(colors.onSurface);
+    painter->drawText(QRect(textLeft, y, textWidth, kAlturaTitulo), Qt::AlignLeft | Qt::AlignVCenter,
+                      QFontMetrics(titulo).elidedText(cartao->titulo, Qt::ElideRight, textWidth));
+    y += kAlturaTitulo + 2;
+    const QFont pequeno = pixelFont(12, QFont::Normal);
+    const QFontMetrics pequenoMetrics(pequeno);
+    painter->setFont(pequeno);
+    painter->setPen(colors.onSurfaceVariant);
+    for (const QString &text : cartao->detalhes) {
+        painter->drawText(QRect(textLeft, y, textWidth, kAlturaLinha), Qt::AlignLeft | Qt::AlignVCenter,
+                          pequenoMetrics.elidedText(text, Qt::ElideRight, textWidth));
+        y += kAlturaLinha;
+    }
+
+    // The buttons: outlined, icon of 18 and the label on one line.
+    if (cartao->comAcoes) {
+        const QFont rotulo = pixelFont(13, QFont::DemiBold);
+        painter->setFont(rotulo);
+        const QFontMetrics metrics(rotulo);
+        const qreal raioBotao = static_cast<qreal>(m_medidas.alturaBotao) / 2;
+        for (const BotaoCartaoCacambas &botao : m_botoes) {
+            const QRect rect = retanguloBotao(option.rect, m_medidas, quantosBotoes(), botao.acao);
+            const QColor cor = botao.perigoso ? colors.error : colors.primary;
+            painter->setPen(QPen(withOpacity(botao.perigoso ? colors.error : colors.outline, 0.6), 1));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), raioBotao, raioBotao);
+            const int livre = rect.width() - 18 - 6 - 16;
+            const QString texto = metrics.elidedText(botao.rotulo, Qt::ElideRight, std::max(0, livre));
+            const int total = 18 + 6 + metrics.horizontalAdvance(texto);
+            const int startX = rect.left() + std::max(8, (rect.width() - total) / 2);
+            QuarvIcon(botao.icone).paint(painter, QRectF(startX, rect.center().y() - 9 + 1, 18, 18), cor);
+            painter->setPen(cor);
+            painter->drawText(QRect(startX + 24, rect.top(), rect.right() - startX - 24, rect.height()),
+                              Qt::AlignLeft | Qt::AlignVCenter, texto);
+        }
+    }
+    painter->restore();
+}
+
+bool CartaoCacambasDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                                         const QModelIndex &index) {
+    if (event->type() != QEvent::MouseButtonRelease) {
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    }
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (mouse->button() != Qt::LeftButton) {
+        return false;
+    }
+    const std::optional<ConteudoCartaoCacambas> cartao = conteudo(index);
+    if (!cartao || !cartao->comAcoes) {
+        return false;
+    }
+    for (const BotaoCartaoCacambas &botao : m_botoes) {
+        if (retanguloBotao(option.rect, m_medidas, quantosBotoes(), botao.acao)
+                .contains(mouse->position().toPoint())) {
+            aoAcionar(index.row(), botao.acao);
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- pages -----------------------------------------------------------------------
+
+void PaginasCartoesCacambas::mostrar(bool vazia) const {
+    layout->setCurrentWidget(vazia ? static_cast<QWidget *>(vazio) : view);
+}
+
+PaginasCartoesCacambas criarPaginasCartoesCacambas(QWidget *owner, QAbstractItemModel *model,
+                                                   QStyledItemDelegate *delegate,
+                                                   const OpcoesListaCartoesCacambas &opcoes) {
+    PaginasCartoesCacambas paginas;
+    paginas.pages = new QWidget(owner);
+    paginas.layout = new QStackedLayout(paginas.pages);
+    paginas.vazio = new QLabel(opcoes.textoVazio, paginas.pages);
+    paginas.vazio->setObjectName(opcoes.nomeVazio);
+    paginas.vazio->setAlignment(Qt::AlignCenter);
+    paginas.vazio->setTextFormat(Qt::PlainText);
+    paginas.layout->addWidget(paginas.vazio);
+
+    QListView *view = new QListView(paginas.pages);
+    view->setObjectName(opcoes.nomeView);
+    view->setModel(model);
+    view->setItemDelegate(delegate);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setResizeMode(QListView::Adjust);
+    if (opcoes.alturasUniformes) {
+        view->setUniformItemSizes(true);
+    }
+    if (opcoes.rastrearMouse) {
+        view->setMouseTracking(true);
+    }
+    view->viewport()->setAutoFillBackground(false);
+    view->setStyleSheet(u"QListView { background: transparent; }"_s);
+    view->verticalScrollBar()->setSingleStep(24);
+    paginas.view = view;
+    paginas.layout->addWidget(view);
+    return paginas;
+}
+
+// ---- list dialog -----------------------------------------------------------------
+
+bool dialogoCacambasNoDesktop(const QWidget *context) {
+    const QWidget *window = context ? context->window() : nullptr;
+    return !window || window->width() >= 900;
+}
+
+QCoro::Task<> mostrarDialogoListaCacambas(QPointer<QWidget> context, QPointer<CacambasController> controller,
+                                          QWidget *lista, DialogoListaCacambas dialogo) {
+    if (!controller) {
+        delete lista;
+        co_return;
+    }
+    const QWidget *window = context ? context->window() : nullptr;
+    const bool desktop = dialogoCacambasNoDesktop(context);
+
+    auto *fechar = new QuarvDialogSecondaryButton({.label = dialogo.rotuloFechar});
+    fechar->setObjectName(dialogo.prefixo + u"Fechar"_s);
+    auto *cadastrar =
+        new QuarvDialogPrimaryButton({.label = dialogo.rotuloCadastrar, .icon = QuarvIcon(dialogo.iconeCadastrar)});
+    cadastrar->setObjectName(dialogo.prefixo + u"Cadastrar"_s);
+    auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::info,
+                                        .title = dialogo.titulo(controller->state()),
+                                        .content = lista,
+                                        .actions = {cadastrar, fechar},
+                                        .icon = QuarvIcon(dialogo.icone),
+                                        .maxWidth = desktop ? dialogo.larguraDesktop : window->width() * 0.96,
+                                        .maxHeightFactor = desktop ? dialogo.alturaDesktop : 0.82});
+    dialog->setObjectName(dialogo.prefixo + u"Dialog"_s);
+    const QPointer<QuarvFormDialog> held(dialog);
+    fechar->setConfig({.label = dialogo.rotuloFechar, .onPressed = [held] {
+                           if (held) {
+                               closeQuarvDialog(held);
+                           }
+                       }});
+    // The title and the create button follow every load.
+    const QPointer<QWidget> listaViva(lista);
+    auto render = [held, cadastrar, listaViva, controller, dialogo] {
+        if (!held || !controller) {
+            return;
+        }
+        if (auto *title = held->findChild<QLabel *>(u"quarvFormTitle"_s)) {
+            title->setText(dialogo.titulo(controller->state()));
+        }
+        const auto criar = dialogo.cadastrar;
+        cadastrar->setConfig({.label = dialogo.rotuloCadastrar,
+                              .onPressed = controller->state().carregando
+                                               ? std::function<void()>()
+                                               : std::function<void()>([listaViva, controller, criar] {
+                                                     if (listaViva && controller) {
+                                                         criar(listaViva, *controller);
+                                                     }
+                                                 }),
+                              .icon = QuarvIcon(dialogo.iconeCadastrar)});
+    };
+    QObject::connect(controller.data(), &CacambasController::changed, dialog, render);
+    render();
+
+    QuarvRouteOptions route;
+    route.barrierDismissible = false;
+    auto showing = showQuarvDialogRoute(context, dialog, route);
+    co_await std::move(showing);
+}
+
+// ---- delete ----------------------------------------------------------------------
+
+QCoro::Task<> excluirLinhaCacambas(QWidget *context, CacambasController &controller, ExclusaoCacambas exclusao) {
+    if (exclusao.id < 1) {
+        controller.showMessage(exclusao.semId);
+        co_return;
+    }
+    const QPointer<CacambasController> alive(&controller);
+    auto asking = confirmarAcaoDestrutivaCacambas(context, exclusao.pergunta, exclusao.titulo);
+    const bool confirmed = co_await std::move(asking);
+    if (!confirmed || !alive) {
+        co_return;
+    }
+    SalesLocalDataSource source = alive->dataSource();
+    auto deleting = exclusao.excluir(source, exclusao.id);
+    const SalesLocalDataSource::ResultadoOperacao result = co_await std::move(deleting);
+    if (!alive) {
+        co_return;
+    }
+    if (!result.ok) {
+        alive->showMessage(exclusao.falha(result));
+        co_return;
+    }
+    alive->showMessage(exclusao.excluida);
+    auto reloading = alive->reloadAll();
+    co_await std::move(reloading);
+}
+
+}  // namespace qv
