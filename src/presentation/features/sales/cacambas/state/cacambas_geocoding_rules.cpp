@@ -8,8 +8,10 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringView>
 
 #include <algorithm>
+#include <initializer_list>
 #include <utility>
 
 namespace qv::cacambas {
@@ -21,49 +23,47 @@ QJsonObject geoRulesObject(const QJsonValue &value) { return value.isObject() ? 
 
 QString geoRulesMember(const QJsonObject &object, const char *key) { return toText(object.value(QLatin1String(key))); }
 
+// A replacement table: each letter of a group stands for the group's plain
+// letter.
+QHash<QChar, QChar> geoRulesLetterTable(std::initializer_list<std::pair<QStringView, QChar>> groups) {
+    QHash<QChar, QChar> table;
+    for (const auto &[letters, plain] : groups) {
+        for (const QChar l : letters) {
+            table.insert(l, plain);
+        }
+    }
+    return table;
+}
+
 // The letters of the query-text accent table; every other character stays.
 QChar geoRulesPlainLetter(QChar c) {
-    static const QHash<QChar, QChar> table = [] {
-        QHash<QChar, QChar> t;
-        const auto add = [&t](const QString &letters, QChar plain) {
-            for (const QChar l : letters) {
-                t.insert(l, plain);
-            }
-        };
-        add(QStringLiteral("áàâãä"), u'a');
-        add(QStringLiteral("ÁÀÂÃÄ"), u'A');
-        add(QStringLiteral("éèêë"), u'e');
-        add(QStringLiteral("ÉÈÊË"), u'E');
-        add(QStringLiteral("íìîï"), u'i');
-        add(QStringLiteral("ÍÌÎÏ"), u'I');
-        add(QStringLiteral("óòôõö"), u'o');
-        add(QStringLiteral("ÓÒÔÕÖ"), u'O');
-        add(QStringLiteral("úùûü"), u'u');
-        add(QStringLiteral("ÚÙÛÜ"), u'U');
-        add(QStringLiteral("ç"), u'c');
-        add(QStringLiteral("Ç"), u'C');
-        return t;
-    }();
+    static const QHash<QChar, QChar> table = geoRulesLetterTable({
+        {u"áàâãä", u'a'},
+        {u"ÁÀÂÃÄ", u'A'},
+        {u"éèêë", u'e'},
+        {u"ÉÈÊË", u'E'},
+        {u"íìîï", u'i'},
+        {u"ÍÌÎÏ", u'I'},
+        {u"óòôõö", u'o'},
+        {u"ÓÒÔÕÖ", u'O'},
+        {u"úùûü", u'u'},
+        {u"ÚÙÛÜ", u'U'},
+        {u"ç", u'c'},
+        {u"Ç", u'C'},
+    });
     return table.value(c, c);
 }
 
 // The upper-case letters the state-name rule replaces, and no others.
 QChar geoRulesUfPlainLetter(QChar c) {
-    static const QHash<QChar, QChar> table = [] {
-        QHash<QChar, QChar> t;
-        const auto add = [&t](const QString &letters, QChar plain) {
-            for (const QChar l : letters) {
-                t.insert(l, plain);
-            }
-        };
-        add(QStringLiteral("ÁÀÂÃÄ"), u'A');
-        add(QStringLiteral("ÉÊ"), u'E');
-        add(QStringLiteral("Í"), u'I');
-        add(QStringLiteral("ÓÔÕ"), u'O');
-        add(QStringLiteral("ÚÜ"), u'U');
-        add(QStringLiteral("Ç"), u'C');
-        return t;
-    }();
+    static const QHash<QChar, QChar> table = geoRulesLetterTable({
+        {u"ÁÀÂÃÄ", u'A'},
+        {u"ÉÊ", u'E'},
+        {u"Í", u'I'},
+        {u"ÓÔÕ", u'O'},
+        {u"ÚÜ", u'U'},
+        {u"Ç", u'C'},
+    });
     return table.value(c, c);
 }
 

@@ -5,11 +5,7 @@
 #include "presentation/features/sales/cacambas/state/cacambas_marker_colours.h"
 #include "presentation/features/sales/cacambas/widgets/cacambas_cadastro_dialog.h"
 #include "presentation/features/sales/cacambas/widgets/cacambas_status_dialog.h"
-#include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
-#include "presentation/widgets/dialog/quarv_dialog_route.h"
-#include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
-#include "presentation/widgets/dialog/quarv_form_dialog.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 
 #include <QLabel>
@@ -45,24 +41,9 @@ QList<BotaoCartaoCacambas> botoesCartaoCadastradas() {
 
 // ---- model -----------------------------------------------------------------------
 
-int CacambasCadastradasModel::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_linhas.size());
-}
-
-QVariant CacambasCadastradasModel::data(const QModelIndex &index, int role) const {
-    if (!index.isValid() || index.row() >= m_linhas.size()) {
-        return {};
-    }
-    const Linha &linha = m_linhas.at(index.row());
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
-        return linha.cartao.titulo + u'\n' + linha.cartao.medidas + u'\n' + linha.cartao.status;
-    case Qt::UserRole:
-        return linha.row;
-    default:
-        return {};
-    }
+QString CacambasCadastradasModel::textoDaLinha(int at) const {
+    const Linha &linha = m_linhas.at(at);
+    return linha.cartao.titulo + u'\n' + linha.cartao.medidas + u'\n' + linha.cartao.status;
 }
 
 void CacambasCadastradasModel::setRows(const QList<QJsonObject> &rows, const QHash<qint64, cacambas::CorArgb> &cores) {
@@ -71,18 +52,8 @@ void CacambasCadastradasModel::setRows(const QList<QJsonObject> &rows, const QHa
     for (const QJsonObject &row : rows) {
         linhas.append({row, cacambas::cartaoCacamba(row), QColor::fromRgba(cacambas::corMarcadorDaLinha(cores, row))});
     }
-    if (linhas.size() == m_linhas.size()) {
-        m_linhas = std::move(linhas);
-        if (!m_linhas.isEmpty()) {
-            Q_EMIT dataChanged(index(0), index(static_cast<int>(m_linhas.size()) - 1));
-        }
-        // A card that gained or lost its buttons changes height.
-        Q_EMIT layoutChanged();
-        return;
-    }
-    beginResetModel();
-    m_linhas = std::move(linhas);
-    endResetModel();
+    // A card that gained or lost its buttons changes height.
+    trocarLinhas(m_linhas, std::move(linhas), true);
 }
 
 // ---- card ------------------------------------------------------------------------
@@ -216,34 +187,19 @@ std::optional<QRect> CacambasCadastradasList::botaoNaTela(int row, AcaoCartaoCac
 // ---- delete ----------------------------------------------------------------------
 
 QCoro::Task<> excluirCacamba(QWidget *context, CacambasController &controller, QJsonObject row) {
-    const qint64 id = cacambas::cacamba::id(row);
-    if (id < 1) {
-        controller.showMessage(TextosListaCadastradasCacamba::semId);
-        co_return;
-    }
-    const QPointer<CacambasController> alive(&controller);
-    QuarvConfirmActionOptions options;
-    options.destructive = true;
-    auto asking = showConfirmActionDialog(context, TextosListaCadastradasCacamba::tituloExcluir,
-                                          cacambas::mensagemConfirmarExclusao(row),
-                                          TextosListaCadastradasCacamba::excluir, options);
-    const bool confirmed = co_await std::move(asking);
-    if (!confirmed || !alive) {
-        co_return;
-    }
-    SalesLocalDataSource source = alive->dataSource();
-    auto deleting = source.deleteCacamba(id);
-    const SalesLocalDataSource::ResultadoOperacao result = co_await std::move(deleting);
-    if (!alive) {
-        co_return;
-    }
-    if (!result.ok) {
-        alive->showMessage(cacambas::mensagemDeFalha(result, TextosListaCadastradasCacamba::falhaExclusao));
-        co_return;
-    }
-    alive->showMessage(TextosListaCadastradasCacamba::excluida);
-    auto reloading = alive->reloadAll();
-    co_await std::move(reloading);
+    auto excluindo = excluirLinhaCacambas(
+        context, controller,
+        {.id = cacambas::cacamba::id(row),
+         .semId = TextosListaCadastradasCacamba::semId,
+         .titulo = TextosListaCadastradasCacamba::tituloExcluir,
+         .pergunta = cacambas::mensagemConfirmarExclusao(row),
+         .excluida = TextosListaCadastradasCacamba::excluida,
+         .falha =
+             [](const SalesLocalDataSource::ResultadoOperacao &result) {
+                 return cacambas::mensagemDeFalha(result, TextosListaCadastradasCacamba::falhaExclusao);
+             },
+         .excluir = [](SalesLocalDataSource &source, qint64 id) { return source.deleteCacamba(id); }});
+    co_await std::move(excluindo);
 }
 
 // ---- registry dialog -------------------------------------------------------------
@@ -257,54 +213,25 @@ QCoro::Task<> mostrarDialogoCadastradasCacambas(QPointer<QWidget> context, QPoin
     auto *list = new CacambasCadastradasList(*controller);
     list->setCadastrarVisivel(false);
     const QWidget *window = context ? context->window() : nullptr;
-    const bool desktop = !window || window->width() >= 900;
+    const bool desktop = dialogoCacambasNoDesktop(context);
     list->setMinimumHeight(desktop ? 400 : std::max(240, static_cast<int>(window->height() * 0.82) - 200));
 
-    auto *fechar = new QuarvDialogSecondaryButton({.label = TextosListaCadastradasCacamba::fechar});
-    fechar->setObjectName(u"cacambasCadastradasFechar"_s);
-    auto *cadastrar = new QuarvDialogPrimaryButton(
-        {.label = TextosListaCadastradasCacamba::cadastrar, .icon = QuarvIcon(QuarvGlyph::addBusiness)});
-    cadastrar->setObjectName(u"cacambasCadastradasCadastrar"_s);
-    auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::info,
-                                        .title = cacambas::tituloDialogoCadastradas(
-                                            static_cast<int>(controller->state().cacambas.size())),
-                                        .content = list,
-                                        .actions = {cadastrar, fechar},
-                                        .icon = QuarvIcon(QuarvGlyph::localShipping),
-                                        .maxWidth = desktop ? 860.0 : window->width() * 0.96,
-                                        .maxHeightFactor = desktop ? 0.88 : 0.82});
-    dialog->setObjectName(u"cacambasCadastradasDialog"_s);
-    const QPointer<QuarvFormDialog> held(dialog);
-    fechar->setConfig({.label = TextosListaCadastradasCacamba::fechar, .onPressed = [held] {
-                           if (held) {
-                               closeQuarvDialog(held);
-                           }
-                       }});
-    // The title and the create button follow every load.
-    auto render = [held, cadastrar, list, controller] {
-        if (!held || !controller) {
-            return;
-        }
-        if (auto *title = held->findChild<QLabel *>(u"quarvFormTitle"_s)) {
-            title->setText(cacambas::tituloDialogoCadastradas(static_cast<int>(controller->state().cacambas.size())));
-        }
-        const QPointer<CacambasCadastradasList> lista(list);
-        cadastrar->setConfig({.label = TextosListaCadastradasCacamba::cadastrar,
-                              .onPressed = controller->state().carregando
-                                               ? std::function<void()>()
-                                               : std::function<void()>([lista, controller] {
-                                                     if (lista && controller) {
-                                                         spawn(showCadastrarCacambaDialog(lista, *controller));
-                                                     }
-                                                 }),
-                              .icon = QuarvIcon(QuarvGlyph::addBusiness)});
-    };
-    QObject::connect(controller.data(), &CacambasController::changed, dialog, render);
-    render();
-
-    QuarvRouteOptions route;
-    route.barrierDismissible = false;
-    auto showing = showQuarvDialogRoute(context, dialog, route);
+    auto showing = mostrarDialogoListaCacambas(
+        context, controller, list,
+        {.prefixo = u"cacambasCadastradas"_s,
+         .rotuloFechar = TextosListaCadastradasCacamba::fechar,
+         .rotuloCadastrar = TextosListaCadastradasCacamba::cadastrar,
+         .iconeCadastrar = QuarvGlyph::addBusiness,
+         .icone = QuarvGlyph::localShipping,
+         .larguraDesktop = 860.0,
+         .alturaDesktop = 0.88,
+         .titulo =
+             [](const CacambasState &state) {
+                 return cacambas::tituloDialogoCadastradas(static_cast<int>(state.cacambas.size()));
+             },
+         .cadastrar = [](QWidget *lista, CacambasController &controle) {
+             spawn(showCadastrarCacambaDialog(lista, controle));
+         }});
     co_await std::move(showing);
 }
 

@@ -8,7 +8,6 @@
 #include "presentation/features/sales/cacambas/state/cacambas_registry_rules.h"
 #include "presentation/features/sales/cacambas/widgets/cacambas_card_list.h"
 
-#include <QAbstractListModel>
 #include <QColor>
 #include <QHash>
 #include <QJsonObject>
@@ -31,28 +30,26 @@ class QuarvDialogPrimaryButton;
 
 enum class AcaoCartaoCacamba { editar, status, excluir };
 
+struct LinhaCacambaCadastrada {
+    QJsonObject row;
+    cacambas::CartaoCacambaTextos cartao;
+    QColor cor;
+};
+
 // The registry rows, with each card's texts and the dumpster's marker colour.
-class CacambasCadastradasModel : public QAbstractListModel {
+class CacambasCadastradasModel : public ModeloCartoesCacambasDe<LinhaCacambaCadastrada> {
     Q_OBJECT
 public:
-    struct Linha {
-        QJsonObject row;
-        cacambas::CartaoCacambaTextos cartao;
-        QColor cor;
-    };
+    using Linha = LinhaCacambaCadastrada;
 
-    using QAbstractListModel::QAbstractListModel;
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
+    using ModeloCartoesCacambasDe::ModeloCartoesCacambasDe;
 
     // Replaces the rows; a list of the same length is changed in place, so
     // the view keeps its scroll position across a reload.
     void setRows(const QList<QJsonObject> &rows, const QHash<qint64, cacambas::CorArgb> &cores);
-    const Linha &linha(int at) const { return m_linhas.at(at); }
 
-private:
-    QList<Linha> m_linhas;
+protected:
+    QString textoDaLinha(int at) const override;
 };
 
 // Draws a registry card: the status icon, the title and the two detail lines,

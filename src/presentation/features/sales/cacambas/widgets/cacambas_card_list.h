@@ -72,6 +72,22 @@ protected:
     }
 };
 
+// A card list's model over its own row type, which holds the row's JSON in
+// `row`.
+template <typename Linha>
+class ModeloCartoesCacambasDe : public ModeloCartoesCacambas {
+public:
+    using ModeloCartoesCacambas::ModeloCartoesCacambas;
+
+    const Linha &linha(int at) const { return m_linhas.at(at); }
+
+protected:
+    int quantasLinhas() const override { return static_cast<int>(m_linhas.size()); }
+    QJsonObject jsonDaLinha(int at) const override { return m_linhas.at(at).row; }
+
+    QList<Linha> m_linhas;
+};
+
 // One action button of a card, by its position in the row.
 struct BotaoCartaoCacambas {
     int acao = 0;

@@ -4,11 +4,6 @@
 #include "core_ui/theme/app_colors.h"
 #include "presentation/features/sales/cacambas/controller/cacambas_controller.h"
 #include "presentation/features/sales/cacambas/state/cacambas_value_readers.h"
-#include "presentation/features/sales/cacambas/widgets/cacambas_destructive_confirm_flow.h"
-#include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
-#include "presentation/widgets/dialog/quarv_dialog_route.h"
-#include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
-#include "presentation/widgets/dialog/quarv_form_dialog.h"
 #include "presentation/widgets/finance/finance_palette.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 
@@ -64,24 +59,9 @@ void pintarMarcadorEndereco(QPainter *painter, const QRectF &box, const QColor &
 
 // ---- model -----------------------------------------------------------------------
 
-int CacambasEnderecosModel::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_linhas.size());
-}
-
-QVariant CacambasEnderecosModel::data(const QModelIndex &index, int role) const {
-    if (!index.isValid() || index.row() >= m_linhas.size()) {
-        return {};
-    }
-    const Linha &linha = m_linhas.at(index.row());
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
-        return linha.cartao.titulo + u'\n' + linha.cartao.detalhe;
-    case Qt::UserRole:
-        return linha.row;
-    default:
-        return {};
-    }
+QString CacambasEnderecosModel::textoDaLinha(int at) const {
+    const Linha &linha = m_linhas.at(at);
+    return linha.cartao.titulo + u'\n' + linha.cartao.detalhe;
 }
 
 void CacambasEnderecosModel::setRows(const QList<QJsonObject> &rows) {
@@ -90,16 +70,7 @@ void CacambasEnderecosModel::setRows(const QList<QJsonObject> &rows) {
     for (const QJsonObject &row : rows) {
         linhas.append({row, cacambas::cartaoEndereco(row)});
     }
-    if (linhas.size() == m_linhas.size()) {
-        m_linhas = std::move(linhas);
-        if (!m_linhas.isEmpty()) {
-            Q_EMIT dataChanged(index(0), index(static_cast<int>(m_linhas.size()) - 1));
-        }
-        return;
-    }
-    beginResetModel();
-    m_linhas = std::move(linhas);
-    endResetModel();
+    trocarLinhas(m_linhas, std::move(linhas), false);
 }
 
 // ---- card ------------------------------------------------------------------------
@@ -211,32 +182,20 @@ std::optional<QRect> CacambasEnderecosList::botaoNaTela(int row, AcaoCartaoEnder
 // ---- delete and map --------------------------------------------------------------
 
 QCoro::Task<> excluirEndereco(QWidget *context, CacambasController &controller, QJsonObject row) {
-    const qint64 id = cacambas::endereco::id(row);
-    if (id < 1) {
-        controller.showMessage(TextosListaEnderecosCacambas::semId);
-        co_return;
-    }
-    const QPointer<CacambasController> alive(&controller);
-    auto asking = confirmarAcaoDestrutivaCacambas(context, cacambas::mensagemConfirmarExclusaoEndereco(row),
-                                                  TextosListaEnderecosCacambas::tituloExcluir);
-    const bool confirmed = co_await std::move(asking);
-    if (!confirmed || !alive) {
-        co_return;
-    }
-    SalesLocalDataSource source = alive->dataSource();
-    auto deleting = source.deleteEndereco(id);
-    const SalesLocalDataSource::ResultadoOperacao result = co_await std::move(deleting);
-    if (!alive) {
-        co_return;
-    }
-    if (!result.ok) {
-        const QString texto = result.erro.value_or(QString()).trimmed();
-        alive->showMessage(texto.isEmpty() ? TextosListaEnderecosCacambas::falhaExclusao : texto);
-        co_return;
-    }
-    alive->showMessage(TextosListaEnderecosCacambas::excluido);
-    auto reloading = alive->reloadAll();
-    co_await std::move(reloading);
+    auto excluindo = excluirLinhaCacambas(
+        context, controller,
+        {.id = cacambas::endereco::id(row),
+         .semId = TextosListaEnderecosCacambas::semId,
+         .titulo = TextosListaEnderecosCacambas::tituloExcluir,
+         .pergunta = cacambas::mensagemConfirmarExclusaoEndereco(row),
+         .excluida = TextosListaEnderecosCacambas::excluido,
+         .falha =
+             [](const SalesLocalDataSource::ResultadoOperacao &result) {
+                 const QString texto = result.erro.value_or(QString()).trimmed();
+                 return texto.isEmpty() ? TextosListaEnderecosCacambas::falhaExclusao : texto;
+             },
+         .excluir = [](SalesLocalDataSource &source, qint64 id) { return source.deleteEndereco(id); }});
+    co_await std::move(excluindo);
 }
 
 QCoro::Task<> abrirEnderecoNoMapa(QWidget *context, QJsonObject row, CacambasEnderecosDeps deps) {
@@ -259,57 +218,28 @@ QCoro::Task<> mostrarDialogoEnderecosCacambas(QPointer<QWidget> context, QPointe
     }
     auto *list = new CacambasEnderecosList(*controller, deps);
     const QWidget *window = context ? context->window() : nullptr;
-    const bool desktop = !window || window->width() >= 900;
+    const bool desktop = dialogoCacambasNoDesktop(context);
     // 900 × 580 on the desktop, else 96 % × 82 % of the window; the header,
     // search and actions take about 190 of it.
     const int altura = desktop ? 580 : static_cast<int>(window->height() * 0.82);
     list->setMinimumHeight(std::max(200, altura - 190));
 
-    auto *fechar = new QuarvDialogSecondaryButton({.label = TextosListaEnderecosCacambas::fechar});
-    fechar->setObjectName(u"cacambasEnderecosFechar"_s);
-    auto *cadastrar = new QuarvDialogPrimaryButton(
-        {.label = TextosListaEnderecosCacambas::cadastrar, .icon = QuarvIcon(QuarvGlyph::add)});
-    cadastrar->setObjectName(u"cacambasEnderecosCadastrar"_s);
-    auto *dialog = new QuarvFormDialog(
-        {.type = QuarvDialogType::info,
-         .title = cacambas::tituloDialogoEnderecos(static_cast<int>(controller->state().enderecos.size())),
-         .content = list,
-         .actions = {cadastrar, fechar},
-         .icon = QuarvIcon(QuarvGlyph::business),
-         .maxWidth = desktop ? 900.0 : window->width() * 0.96,
-         .maxHeightFactor = desktop ? 0.9 : 0.82});
-    dialog->setObjectName(u"cacambasEnderecosDialog"_s);
-    const QPointer<QuarvFormDialog> held(dialog);
-    fechar->setConfig({.label = TextosListaEnderecosCacambas::fechar, .onPressed = [held] {
-                           if (held) {
-                               closeQuarvDialog(held);
-                           }
-                       }});
-    // The title and the create button follow every load.
-    auto render = [held, cadastrar, list, controller, deps] {
-        if (!held || !controller) {
-            return;
-        }
-        if (auto *title = held->findChild<QLabel *>(u"quarvFormTitle"_s)) {
-            title->setText(cacambas::tituloDialogoEnderecos(static_cast<int>(controller->state().enderecos.size())));
-        }
-        const QPointer<CacambasEnderecosList> lista(list);
-        cadastrar->setConfig({.label = TextosListaEnderecosCacambas::cadastrar,
-                              .onPressed = controller->state().carregando
-                                               ? std::function<void()>()
-                                               : std::function<void()>([lista, controller, deps] {
-                                                     if (lista && controller) {
-                                                         spawn(showCadastrarEnderecoDialog(lista, *controller, deps));
-                                                     }
-                                                 }),
-                              .icon = QuarvIcon(QuarvGlyph::add)});
-    };
-    QObject::connect(controller.data(), &CacambasController::changed, dialog, render);
-    render();
-
-    QuarvRouteOptions route;
-    route.barrierDismissible = false;
-    auto showing = showQuarvDialogRoute(context, dialog, route);
+    auto showing = mostrarDialogoListaCacambas(
+        context, controller, list,
+        {.prefixo = u"cacambasEnderecos"_s,
+         .rotuloFechar = TextosListaEnderecosCacambas::fechar,
+         .rotuloCadastrar = TextosListaEnderecosCacambas::cadastrar,
+         .iconeCadastrar = QuarvGlyph::add,
+         .icone = QuarvGlyph::business,
+         .larguraDesktop = 900.0,
+         .alturaDesktop = 0.9,
+         .titulo =
+             [](const CacambasState &state) {
+                 return cacambas::tituloDialogoEnderecos(static_cast<int>(state.enderecos.size()));
+             },
+         .cadastrar = [deps](QWidget *lista, CacambasController &controle) {
+             spawn(showCadastrarEnderecoDialog(lista, controle, deps));
+         }});
     co_await std::move(showing);
 }
 

@@ -9,7 +9,6 @@
 #include "presentation/features/sales/cacambas/widgets/cacambas_card_list.h"
 #include "presentation/features/sales/cacambas/widgets/cacambas_endereco_form_dialog.h"
 
-#include <QAbstractListModel>
 #include <QJsonObject>
 #include <QList>
 #include <QRect>
@@ -30,27 +29,25 @@ class CacambasController;
 
 enum class AcaoCartaoEndereco { mapa, editar, excluir };
 
+struct LinhaCacambaEndereco {
+    QJsonObject row;
+    cacambas::CartaoEnderecoTextos cartao;
+};
+
 // The address rows shown, with each card's texts.
-class CacambasEnderecosModel : public QAbstractListModel {
+class CacambasEnderecosModel : public ModeloCartoesCacambasDe<LinhaCacambaEndereco> {
     Q_OBJECT
 public:
-    struct Linha {
-        QJsonObject row;
-        cacambas::CartaoEnderecoTextos cartao;
-    };
+    using Linha = LinhaCacambaEndereco;
 
-    using QAbstractListModel::QAbstractListModel;
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
+    using ModeloCartoesCacambasDe::ModeloCartoesCacambasDe;
 
     // Replaces the rows; a list of the same length is changed in place, so the
     // view keeps its scroll position across a reload.
     void setRows(const QList<QJsonObject> &rows);
-    const Linha &linha(int at) const { return m_linhas.at(at); }
 
-private:
-    QList<Linha> m_linhas;
+protected:
+    QString textoDaLinha(int at) const override;
 };
 
 // Draws an address card: the star of a principal address or a place marker,
