@@ -64,6 +64,12 @@ public:
         qputenv("QV_NOMINATIM_BASE_URL", "http://127.0.0.1:9");
         qputenv("QV_PHOTON_BASE_URL", "http://127.0.0.1:9");
         qputenv("QV_GOOGLE_GEOCODING_BASE_URL", "http://127.0.0.1:9");
+        qputenv("QV_MAPS_CO_BASE_URL", "http://127.0.0.1:9");
+        qputenv("QV_GOOGLE_PLACES_BASE_URL", "http://127.0.0.1:9");
+        qputenv("QV_OSRM_BASE_URL", "http://127.0.0.1:9");
+        qputenv("QV_GOOGLE_DIRECTIONS_BASE_URL", "http://127.0.0.1:9");
+        qputenv("QV_MAPS_WEB_BASE_URL", "http://127.0.0.1:9");
+        qputenv("QV_MESSAGING_SHARE_BASE_URL", "http://127.0.0.1:9");
         qunsetenv("QV_GOOGLE_GEOCODING_KEY");
         startState();
     }

@@ -130,6 +130,18 @@ QString mapTilesSatelliteUrlTemplate() {
 
 QString googleGeocodingKey() { return publicEndpoint("QV_GOOGLE_GEOCODING_KEY", build::kGoogleGeocodingKey); }
 
+QString osrmBaseUrl() { return withoutTrailingSlash(publicEndpoint("QV_OSRM_BASE_URL", build::kOsrmBaseUrl)); }
+
+QString googleDirectionsBaseUrl() {
+    return withoutTrailingSlash(publicEndpoint("QV_GOOGLE_DIRECTIONS_BASE_URL", build::kGoogleDirectionsBaseUrl));
+}
+
+QString mapsWebBaseUrl() { return withoutTrailingSlash(publicEndpoint("QV_MAPS_WEB_BASE_URL", build::kMapsWebBaseUrl)); }
+
+QString messagingShareBaseUrl() {
+    return withoutTrailingSlash(publicEndpoint("QV_MESSAGING_SHARE_BASE_URL", build::kMessagingShareBaseUrl));
+}
+
 QString geocoderContactEmail() {
     return publicEndpoint("QV_GEOCODER_CONTACT_EMAIL", build::kGeocoderContactEmail);
 }

@@ -54,6 +54,14 @@ QString googlePlacesBaseUrl();
 // the environment variable of the same name, even set empty, wins.
 QString mapTilesStandardUrlTemplate();
 QString mapTilesSatelliteUrlTemplate();
+// The dumpster map's routes and shares: the driving-route service (OSRM), Google
+// Directions (asked only while googleGeocodingKey() is not empty), the web maps
+// page that takes a route's navigation (its "/maps/dir/" links) and the
+// messaging share link of a location.
+QString osrmBaseUrl();
+QString googleDirectionsBaseUrl();
+QString mapsWebBaseUrl();
+QString messagingShareBaseUrl();
 // The support contact the geocoders' usage policies ask for in the User-Agent.
 QString geocoderContactEmail();
 
