@@ -1,6 +1,6 @@
 # OpenGLWidgets: the DVR's OpenGL surface only, a module loaded on first use
 # (src/modules/dvr_gl); the program itself links neither it nor Qt OpenGL.
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Sql PrintSupport Concurrent Svg Pdf DBus OpenGLWidgets)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Sql PrintSupport Concurrent Svg Pdf DBus OpenGLWidgets Positioning)
 find_package(QCoro6 REQUIRED COMPONENTS Core Network)
 # OpenSSL's libcrypto: its headers only (in the compiler's own folders). The
 # program loads the library when a secret, digest or signature first needs it

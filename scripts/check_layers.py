@@ -75,7 +75,7 @@ QT_MODULES = {
     "utils": _BASE | {"Gui", "Pdf", "Svg"},
     "infrastructure": _BASE | {"Sql"},
     "offline": _BASE | {"Sql"},
-    "services": _BASE | {"Sql", "DBus"},
+    "services": _BASE | {"Sql", "DBus", "Positioning"},
     "presentation": None,
     "app": None,
     # Qt Pdf for the PDF pages; Widgets and OpenGLWidgets for the DVR's OpenGL
@@ -95,6 +95,9 @@ WIDGET_ROLES = ("view", "widgets")
 # Files of those folders that must include a widget header, with the reason.
 # Paths relative to src/.
 UI_FREE_EXCEPTIONS = {
+    "presentation/features/sales/cacambas/controller/cacambas_rotas_service.cpp":
+        "opens links through the state container's LinkOpener entry (presentation/widgets/link_opener.h), "
+        "which declares no widget: tests put their recorder in its place",
     "presentation/features/offline/utils/offline_theme.h":
         "the offline look is the monochrome theme of core_ui, put on the offline screens' widgets",
     "presentation/features/offline/utils/offline_theme.cpp":

@@ -9,7 +9,7 @@ app_only=0
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache lld mold clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6opengl6-dev libgl-dev
-  qt6-httpserver-dev qt6-pdf-dev qt6-svg-dev qt6-l10n-tools
+  qt6-httpserver-dev qt6-pdf-dev qt6-svg-dev qt6-l10n-tools qt6-positioning-dev libqt6positioning6-plugins
   qcoro-qt6-dev
   libssl-dev libcrypt-dev libqrencode-dev libserialport-dev libmpv-dev
   libsqlite3-dev libzip-dev

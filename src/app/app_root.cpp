@@ -17,8 +17,10 @@
 #include "services/balanca/balanca_ativa_resolver.h"
 #include "services/balanca/balanca_peso_ao_vivo_hub.h"
 #include "services/dvr/item_pedido_imagem_envio_aviso.h"
+#include "services/location/qt_device_location_source.h"
 #include "utils/access/access_control.h"
 #include "utils/access/permission_service.h"
+#include "utils/address/device_region_hint.h"
 #include "utils/save_success_dialog.h"
 
 #include <QPointer>
@@ -99,6 +101,10 @@ App *startAppRoot(DesktopWindow &window) {
     root.overrideInstance<PdfPrinterPicker>(std::make_shared<DialogPdfPrinterPicker>());
     root.overrideInstance<CouponWhatsAppShare>(std::make_shared<DialogCouponWhatsAppShare>());
     root.overrideInstance<ItemPedidoImagemEnvioAviso>(std::make_shared<SnackItemPedidoImagemEnvioAviso>(&window));
+    // The device position through the platform's location service (none
+    // where the platform offers none).
+    root.overrideInstance<DeviceLocation>(
+        std::make_shared<DeviceLocation>(DeviceLocation{std::make_shared<QtDeviceLocationSource>()}));
     // The live-weight hub reads the active scale, found and saved by the
     // automatic detection when none is saved yet.
     auto fonteBalanca = std::make_shared<BalancaHubFonteEscala>();

@@ -1,5 +1,6 @@
 #include "seeded_yard_cacambas.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QJsonArray>
 #include <QList>
@@ -301,8 +302,19 @@ void seedDumpsters(FakeService &service, const std::shared_ptr<Patio> &patio) {
     });
 }
 
-void seedAllocations(FakeService &service, const std::shared_ptr<Patio> &patio) {
-    service.on("POST", u"/api/cacamba/alocar"_s, [patio](const RecordedRequest &r) {
+void seedAllocations(FakeService &service, const std::shared_ptr<Patio> &patio,
+                     const std::shared_ptr<YardCacambasFalhas> &falhas) {
+    // The answers stored per Idempotency-Key of the placements.
+    auto chaves = std::make_shared<QHash<QByteArray, FakeReply>>();
+    service.on("POST", u"/api/cacamba/alocar"_s, [patio, falhas, chaves](const RecordedRequest &r) {
+        if (falhas->alocar500 > 0) {
+            --falhas->alocar500;
+            return refusal("erro_interno", 500);
+        }
+        const QByteArray chave = r.header("Idempotency-Key");
+        if (!chave.isEmpty() && chaves->contains(chave)) {
+            return chaves->value(chave);
+        }
         const QJsonObject body = r.json().toObject();
         const qsizetype c = indexById(patio->cacambas, body.value(u"cacamba_id"_s).toInteger());
         const qsizetype e = indexById(patio->enderecos, body.value(u"endereco_id"_s).toInteger());
@@ -325,9 +337,21 @@ void seedAllocations(FakeService &service, const std::shared_ptr<Patio> &patio) 
         patio->alocacoes.prepend(row);
         patio->cacambas[c].insert(u"status"_s, u"alocada"_s);
         patio->cacambas[c].insert(u"alocacao_id"_s, id);
-        return FakeReply::json(QJsonObject{{u"alocacao"_s, juntar(*patio, row)}}, 201);
+        FakeReply reply = FakeReply::json(QJsonObject{{u"alocacao"_s, juntar(*patio, row)}}, 201);
+        if (!chave.isEmpty()) {
+            chaves->insert(chave, reply);
+        }
+        if (falhas->alocarPerdidas > 0) {
+            --falhas->alocarPerdidas;
+            reply.dropConnection = true;
+        }
+        return reply;
     });
-    service.on("POST", u"/api/cacamba/finalizar"_s, [patio](const RecordedRequest &r) {
+    service.on("POST", u"/api/cacamba/finalizar"_s, [patio, falhas](const RecordedRequest &r) {
+        if (falhas->finalizar500 > 0) {
+            --falhas->finalizar500;
+            return refusal("erro_interno", 500);
+        }
         const QJsonObject body = r.json().toObject();
         qsizetype a = indexById(patio->alocacoes, body.value(u"alocacao_id"_s).toInteger());
         if (a < 0) {
@@ -354,7 +378,12 @@ void seedAllocations(FakeService &service, const std::shared_ptr<Patio> &patio) 
             patio->cacambas[c].insert(u"status"_s, u"disponivel"_s);
             patio->cacambas[c].remove(u"alocacao_id"_s);
         }
-        return FakeReply::json(QJsonObject{{u"alocacao"_s, juntar(*patio, row)}});
+        FakeReply reply = FakeReply::json(QJsonObject{{u"alocacao"_s, juntar(*patio, row)}});
+        if (falhas->finalizarPerdidas > 0) {
+            --falhas->finalizarPerdidas;
+            reply.dropConnection = true;
+        }
+        return reply;
     });
 }
 
@@ -460,14 +489,43 @@ void seedPublicGeocoders(FakeService &service) {
                                      lon.constData()));
     });
     service.on("GET", u"/api"_s, FakeReply::json(QJsonObject{{u"features"_s, QJsonArray{}}}));
+    // OSRM, when QV_OSRM_BASE_URL points here: a bowed line of 40 points from
+    // the origin to the destination, 12.3 km and 25 min whatever the points.
+    service.on("GET", u"/route/v1/driving/*"_s, [](const RecordedRequest &r) {
+        const QStringList ends = r.path.section(u'/', 4).split(u';');
+        if (ends.size() != 2) {
+            return FakeReply::json(QJsonObject{{u"code"_s, u"InvalidQuery"_s}}, 400);
+        }
+        const QStringList from = ends[0].split(u',');
+        const QStringList to = ends[1].split(u',');
+        if (from.size() != 2 || to.size() != 2) {
+            return FakeReply::json(QJsonObject{{u"code"_s, u"InvalidQuery"_s}}, 400);
+        }
+        const double lon0 = from[0].toDouble(), lat0 = from[1].toDouble();
+        const double lon1 = to[0].toDouble(), lat1 = to[1].toDouble();
+        QJsonArray coordinates;
+        constexpr int kPoints = 40;
+        for (int i = 0; i < kPoints; ++i) {
+            const double t = double(i) / (kPoints - 1);
+            const double bow = 0.15 * t * (1 - t);
+            coordinates.append(QJsonArray{lon0 + (lon1 - lon0) * t - (lat1 - lat0) * bow,
+                                          lat0 + (lat1 - lat0) * t + (lon1 - lon0) * bow});
+        }
+        const QJsonObject route{{u"distance"_s, 12345.0},
+                                {u"duration"_s, 1500.0},
+                                {u"geometry"_s, QJsonObject{{u"type"_s, u"LineString"_s}, {u"coordinates"_s, coordinates}}}};
+        return FakeReply::json(QJsonObject{{u"code"_s, u"Ok"_s}, {u"routes"_s, QJsonArray{route}}});
+    });
 }
 
 }  // namespace yard_cacambas
 
-void seedYardCacambas(FakeService &service) {
+void seedYardCacambas(FakeService &service) { seedYardCacambas(service, std::make_shared<YardCacambasFalhas>()); }
+
+void seedYardCacambas(FakeService &service, std::shared_ptr<YardCacambasFalhas> falhas) {
     const auto patio = yard_cacambas::seededPatio();
     yard_cacambas::seedDumpsters(service, patio);
-    yard_cacambas::seedAllocations(service, patio);
+    yard_cacambas::seedAllocations(service, patio, falhas);
     yard_cacambas::seedAddresses(service, patio);
     yard_cacambas::seedPublicGeocoders(service);
 }

@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QList>
 
+#include <memory>
+
 namespace qv::test {
 
 // The yard's dumpsters, their clients' delivery addresses and the
@@ -32,6 +34,19 @@ namespace qv::test {
 // allocations (501, 502) and two finished ones (490 by its finishing date,
 // 480 by its status).
 void seedYardCacambas(FakeService &service);
+
+// What the allocate and pick-up routes do with their next requests, for a
+// test to set between requests. A 500 changes nothing. A lost answer does the
+// write, then closes the connection without answering. POST
+// /api/cacamba/alocar keeps the answer of each Idempotency-Key it stored: a
+// repeat under the same key is answered the same and places nothing.
+struct YardCacambasFalhas {
+    int alocar500 = 0;
+    int alocarPerdidas = 0;
+    int finalizar500 = 0;
+    int finalizarPerdidas = 0;
+};
+void seedYardCacambas(FakeService &service, std::shared_ptr<YardCacambasFalhas> falhas);
 
 // The seeded dumpsters as the registry first answers them.
 QList<QJsonObject> yardCacambas();

@@ -131,6 +131,15 @@ void instalarGuardaDeSenhasNoLog() {
     }
 }
 
-QString testSourceDir() { return qEnvironmentVariable("QV_TEST_SOURCE_DIR"); }
+QString testSourceDir() {
+    const QString fromEnvironment = qEnvironmentVariable("QV_TEST_SOURCE_DIR");
+#ifdef QT_TESTCASE_SOURCEDIR
+    if (fromEnvironment.isEmpty()) {
+        // Qt Test's definition: the tests' folder of the source tree.
+        return QDir::cleanPath(QStringLiteral(QT_TESTCASE_SOURCEDIR "/.."));
+    }
+#endif
+    return fromEnvironment;
+}
 
 }  // namespace qv::test

@@ -29,7 +29,8 @@ private:
     std::unique_ptr<Saved> m_saved;
 };
 
-// The folder of the test sources (fixtures), from QV_TEST_SOURCE_DIR.
+// The folder of the test sources (fixtures): QV_TEST_SOURCE_DIR, else the
+// source tree the program was built from.
 QString testSourceDir();
 
 // Empties the state container and starts it again over the same stores, as the

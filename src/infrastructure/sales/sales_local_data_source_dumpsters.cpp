@@ -335,9 +335,13 @@ QCoro::Task<std::optional<QJsonObject>> alocarNoEndereco(HttpClient client, Sale
     if (!a.observacao.trimmed().isEmpty()) {
         body.append({QStringLiteral("observacao"), a.observacao.trimmed()});
     }
-    co_return co_await objetoDaResposta(
-        std::move(client), orderedRequest(QStringLiteral("POST"), QStringLiteral("/api/cacamba/alocar"), body),
-        SucessoCacamba::com201, "alocacao", "alocarCacamba");
+    HttpRequest request = orderedRequest(QStringLiteral("POST"), QStringLiteral("/api/cacamba/alocar"), body);
+    const QString key = a.idempotencyKey.value_or(QString()).trimmed();
+    if (!key.isEmpty()) {
+        request.extras.insert(extras::idempotencyKey, key);
+    }
+    co_return co_await objetoDaResposta(std::move(client), std::move(request), SucessoCacamba::com201, "alocacao",
+                                        "alocarCacamba");
 }
 
 QCoro::Task<std::optional<QJsonObject>> finalizarAlocacao(HttpClient client, std::optional<qint64> alocacaoId,

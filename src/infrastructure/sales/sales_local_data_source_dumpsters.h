@@ -64,6 +64,10 @@ struct SalesLocalDataSource::AlocacaoInput {
     qint64 enderecoId = 0;
     QString observacao;
     std::optional<QDateTime> previsaoColeta;
+    // Sent as the Idempotency-Key header when not blank: the caller makes it
+    // at the first press and keeps it for that placement's retries, so a
+    // repeat after a lost answer is not a second placement.
+    std::optional<QString> idempotencyKey;
 };
 
 // A delivery address of a client; texts are sent trimmed.

@@ -43,8 +43,11 @@ struct GeoPosition {
     double longitude = 0;
 };
 
-// The location facility of the platform. This build has none on Linux (the
-// hint then comes from the company profile); tests put a fake in place.
+// The location facility of the platform. The program puts the Qt Positioning
+// form in place (services/location/qt_device_location_source: GeoClue on
+// Linux, the system's location service on Windows); where the platform offers
+// none, it reads as the location service switched off and the hint comes from
+// the company profile. Tests put a fake in place.
 class DeviceLocationSource {
 public:
     virtual ~DeviceLocationSource() = default;
@@ -55,7 +58,8 @@ public:
     virtual QCoro::Task<std::optional<GeoPosition>> currentPosition(std::chrono::milliseconds timeLimit) = 0;
 };
 
-// The state container's entry for the location facility (none by default).
+// The state container's entry for the location facility (none by default;
+// the program sets the Qt Positioning form at start-up).
 struct DeviceLocation {
     std::shared_ptr<DeviceLocationSource> source;
 };

@@ -85,6 +85,16 @@ int main(int argc, char **argv) {
                                                {u"valor_previsto"_s, 1850.0},
                                                {u"periodo_inicio"_s, today.addDays(-31).toString(Qt::ISODate)},
                                                {u"periodo_fim"_s, today.addDays(-2).toString(Qt::ISODate)}});
+    // The signed-in company, with its yard's position, for the dumpster map's
+    // route to the company.
+    service.on("GET", u"/empresa/logada"_s,
+               qv::test::FakeReply::json(QJsonObject{{u"id"_s, 1},
+                                                     {u"nome"_s, u"Sucatas Modelo"_s},
+                                                     {u"cidade"_s, u"São Paulo"_s},
+                                                     {u"uf"_s, u"SP"_s},
+                                                     {u"cep"_s, u"03103-000"_s},
+                                                     {u"latitude"_s, -23.5556},
+                                                     {u"longitude"_s, -46.5957}}));
     QObject::connect(&service, &qv::test::FakeService::requestReceived, &service, [&] {
         const qv::test::RecordedRequest &last = service.requests().last();
         out << last.method << ' ' << last.path << Qt::endl;

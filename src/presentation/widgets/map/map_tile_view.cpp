@@ -109,6 +109,9 @@ MapTileView::MapTileView(Options options, QWidget *parent)
     m_memory.setMaxCost(std::max(256, m_options.memoryCacheKb));
     m_clock.start();
     setScene(new QGraphicsScene(this));
+    // Every overlay moves with every camera change: an index of their places
+    // would be rebuilt on each frame for nothing.
+    scene()->setItemIndexMethod(QGraphicsScene::NoIndex);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
@@ -415,16 +418,60 @@ void MapTileView::placeMarker(Overlay &overlay) {
 }
 
 void MapTileView::placeLine(Line &line) {
+    // One path through the points at this camera, of what can show: a
+    // segment whose box misses the viewport (with a margin for the pen) is
+    // left out and the path starts again after it, and a point less than a
+    // pixel from the last one kept adds nothing to the drawing. A route of
+    // thousands of points so strokes only what is on the screen.
+    constexpr qreal kMinStep = 1.5;
+    const qreal margin = line.line.width + 8;
+    const QRectF area = QRectF(QPointF(0, 0), QSizeF(viewport()->size())).adjusted(-margin, -margin, margin, margin);
+    const auto touches = [&area](QPointF a, QPointF b) {
+        return std::max(a.x(), b.x()) >= area.left() && std::min(a.x(), b.x()) <= area.right() &&
+               std::max(a.y(), b.y()) >= area.top() && std::min(a.y(), b.y()) <= area.bottom();
+    };
     QPainterPath path;
-    bool first = true;
-    for (const MapLatLon &p : std::as_const(line.line.points)) {
-        const QPointF at = viewportPosOf(p);
-        if (first) {
-            path.moveTo(at);
-            first = false;
-        } else {
-            path.lineTo(at);
+    const QList<MapLatLon> &points = line.line.points;
+    QPointF prev;
+    QPointF last;        // the last point the path went through
+    bool drawing = false;
+    bool skipped = false;  // prev was left out for being too near `last`
+    if (line.worldZoom != m_zoom || line.world.size() != points.size()) {
+        line.world.resize(points.size());
+        for (qsizetype i = 0; i < points.size(); ++i) {
+            line.world[i] = wm::toWorld(points.at(i), m_zoom);
         }
+        line.worldZoom = m_zoom;
+    }
+    const QPointF topLeft = worldTopLeft(m_zoom);
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const QPointF at = line.world.at(i) - topLeft;
+        if (i > 0) {
+            if (touches(prev, at)) {
+                if (!drawing) {
+                    path.moveTo(prev);
+                    last = prev;
+                    drawing = true;
+                }
+                if (std::abs(at.x() - last.x()) + std::abs(at.y() - last.y()) >= kMinStep) {
+                    path.lineTo(at);
+                    last = at;
+                    skipped = false;
+                } else {
+                    skipped = true;
+                }
+            } else if (drawing) {
+                if (skipped) {
+                    path.lineTo(prev);
+                }
+                drawing = false;
+                skipped = false;
+            }
+        }
+        prev = at;
+    }
+    if (drawing && skipped) {
+        path.lineTo(prev);
     }
     line.item->setPath(path);
 }
@@ -501,6 +548,7 @@ void MapTileView::updatePolyline(int id, const MapPolyline &line) {
         return;
     }
     it->line = line;
+    it->worldZoom = -1;  // new points: projected again
     QPen pen(line.color, line.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     it->item->setPen(pen);
     it->item->setBrush(Qt::NoBrush);

@@ -170,6 +170,9 @@ private:
     struct Line {
         MapPolyline line;
         QGraphicsPathItem *item = nullptr;
+        // The points in world pixels at worldZoom (a pan only moves them).
+        QList<QPointF> world;
+        double worldZoom = -1;
     };
 
     void setCamera(MapLatLon center, double zoom);

@@ -2,6 +2,7 @@
 // service: the parties card, the payee change written to the order (and the
 // refusal to pay while the order does not name the payee shown), who brought,
 // and the payee's PIX QR checked with zbarimg and an independent BR Code parser.
+#include "test_environment.h"
 #include "feedback_recorder.h"
 #include "quarv_dialog_test_helpers.h"
 #include "service_test_fixture.h"
@@ -403,7 +404,7 @@ TEST_F(CaixaPaymentPartiesFlowTest, ClosingTheConfirmationFromOutsideEndsThePick
 
 // The payment text a BR Code parser of its own reads: {"error", "key", "amount", "txid", "crc"}.
 QJsonObject parseBrCode(const QString &code) {
-    const QString tools = qEnvironmentVariable("QV_TEST_SOURCE_DIR") + u"/tests/tools/node/node_modules/pix-utils"_s;
+    const QString tools = qv::test::testSourceDir() + u"/tests/tools/node/node_modules/pix-utils"_s;
     if (!QFileInfo::exists(tools)) {
         ADD_FAILURE() << "pix-utils missing (scripts/setup.sh installs it): " << tools.toStdString();
         return {};

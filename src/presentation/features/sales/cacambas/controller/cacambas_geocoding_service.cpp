@@ -195,9 +195,8 @@ QCoro::Task<std::optional<QString>> geoSvcResolveCep(CacambasGeocodingSettings s
     }
 }
 
-QCoro::Task<std::optional<GeoPoint>> geoSvcGeocodificar(CacambasGeocodingSettings settings, QString cep,
-                                                        QString consulta, StillWanted stillWanted) {
-    const QStringList queries = consultasDeGeocodificacao(cep, consulta);
+QCoro::Task<std::optional<GeoPoint>> geoSvcGeocodificar(CacambasGeocodingSettings settings, QStringList queries,
+                                                        StillWanted stillWanted) {
     if (queries.isEmpty()) {
         co_return std::nullopt;
     }
@@ -409,7 +408,12 @@ QCoro::Task<std::optional<QString>> CacambasGeocodingService::resolveAddressFrom
 
 QCoro::Task<std::optional<GeoPoint>> CacambasGeocodingService::geocodificarConsultaEndereco(
     QString cep, QString consulta, StillWanted stillWanted) const {
-    return geoSvcGeocodificar(m_settings, std::move(cep), std::move(consulta), std::move(stillWanted));
+    return geoSvcGeocodificar(m_settings, consultasDeGeocodificacao(cep, consulta), std::move(stillWanted));
+}
+
+QCoro::Task<std::optional<GeoPoint>> CacambasGeocodingService::geocodificarConsultas(QStringList consultas,
+                                                                                    StillWanted stillWanted) const {
+    return geoSvcGeocodificar(m_settings, std::move(consultas), std::move(stillWanted));
 }
 
 QCoro::Task<QList<QJsonObject>> CacambasGeocodingService::fetchNominatim(QString query, bool restrictToBrazil) const {

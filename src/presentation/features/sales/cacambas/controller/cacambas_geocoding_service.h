@@ -84,6 +84,10 @@ public:
     // wanted. Never throws.
     QCoro::Task<std::optional<GeoPoint>> geocodificarConsultaEndereco(QString cep, QString consulta,
                                                                        StillWanted stillWanted = {}) const;
+    // The same search over the queries given, in their order (the company's
+    // position asks its own list).
+    QCoro::Task<std::optional<GeoPoint>> geocodificarConsultas(QStringList consultas,
+                                                                StillWanted stillWanted = {}) const;
 
     // One search on each OpenStreetMap-family service: the address items of its
     // answer (points of interest dropped). A status from 400 to 499 gives no

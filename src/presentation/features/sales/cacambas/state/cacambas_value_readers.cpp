@@ -225,6 +225,27 @@ QString formatDateTimePtBr(const QDateTime &moment) {
     return moment.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
 }
 
+QString formatDateTime(const QJsonValue &value) {
+    const QString text = toText(value);
+    if (text.isEmpty()) {
+        return QStringLiteral("-");
+    }
+    const auto moment = cacambasParseIso(text);
+    return moment ? formatDateTimePtBr(*moment) : text;
+}
+
+std::optional<QDateTime> parseDateTimeAny(const QJsonValue &value) {
+    const QString text = toText(value);
+    if (text.isEmpty()) {
+        return std::nullopt;
+    }
+    const auto moment = parseDateFlexible(text);
+    if (!moment) {
+        return std::nullopt;
+    }
+    return moment->toLocalTime();
+}
+
 namespace cacamba {
 qint64 id(const QJsonObject &row) { return toInt(row.value(QLatin1String("id"))); }
 QString codigo(const QJsonObject &row) { return cacambasKey(row, "codigo"); }

@@ -50,6 +50,14 @@ QString formatDateTimeCurto(const QJsonValue &value);
 // Local "dd/MM/yyyy HH:mm".
 QString formatDateTimePtBr(const QDateTime &moment);
 
+// A row's date-time value for a card: "-" for an empty text; an ISO 8601
+// date-time (without zone local time, with "Z" or an offset converted to local
+// time) as "dd/MM/yyyy HH:mm"; any other text unchanged.
+QString formatDateTime(const QJsonValue &value);
+// parseDateFlexible of the value's text, in local time; none for an empty text
+// and for one that does not read.
+std::optional<QDateTime> parseDateTimeAny(const QJsonValue &value);
+
 // The dumpster screen's three records, read key by key with their aliases in
 // order of precedence.
 namespace cacamba {

@@ -2,8 +2,15 @@
 
 #include "core/async/spawn.h"
 #include "presentation/features/sales/cacambas/controller/cacambas_controller.h"
+#include "presentation/features/sales/cacambas/controller/cacambas_rotas_service.h"
+#include "presentation/features/sales/cacambas/widgets/cacambas_mapa_operacional_dialog.h"
+#include "core/state/app_scope.h"
+#include "utils/address/device_region_hint.h"
+#include "presentation/features/sales/cacambas/widgets/cacambas_alocadas_lista.h"
+#include "presentation/features/sales/cacambas/widgets/cacambas_alocar_dialog.h"
 #include "presentation/features/sales/cacambas/widgets/cacambas_cadastradas_panel.h"
 #include "presentation/features/sales/cacambas/widgets/cacambas_enderecos_dialog.h"
+#include "presentation/features/sales/cacambas/widgets/cacambas_finalizadas_lista.h"
 #include "presentation/shell/feature_unavailable_page.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/draggable_list_sheet.h"
@@ -104,7 +111,8 @@ CacambasScreen::CacambasScreen(QWidget *parent) : CacambasScreen(SalesLocalDataS
 
 CacambasScreen::CacambasScreen(SalesLocalDataSource dataSource, QWidget *parent)
     : QWidget(parent), TabResetOnActivateMixin(this),
-      m_controller(new CacambasController(std::move(dataSource), this)) {
+      m_controller(new CacambasController(std::move(dataSource), this)),
+      m_alocadaExpandida(new CacambasAlocadaExpandida(this)) {
     setObjectName(QStringLiteral("cacambasScreen"));
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
@@ -130,7 +138,7 @@ CacambasScreen::CacambasScreen(SalesLocalDataSource dataSource, QWidget *parent)
     m_fab = cacambasBotao(CacambasScreenTexts::kAlocar, this, true);
     m_fab->setObjectName(QStringLiteral("cacambasAlocarFab"));
     m_fab->setIcon(QuarvIcon(QuarvGlyph::localShipping).pixmap(18, Qt::white));
-    connect(m_fab, &QPushButton::clicked, this, [this] { abrirIndisponivel(CacambasScreenTexts::kAlocarCacamba); });
+    connect(m_fab, &QPushButton::clicked, this, [this] { abrirAlocar(); });
 
     connect(m_controller, &CacambasController::changed, this, &CacambasScreen::render);
     connect(m_controller, &CacambasController::messageRequested, this, &CacambasScreen::showMessage);
@@ -206,10 +214,10 @@ void CacambasScreen::buildDesktop() {
         flow->addWidget(button);
         m_desktopActions.append(button);
     }
-    connect(alocar, &QPushButton::clicked, this, [this] { abrirIndisponivel(CacambasScreenTexts::kAlocarCacamba); });
+    connect(alocar, &QPushButton::clicked, this, [this] { abrirAlocar(); });
     connect(cacambas, &QPushButton::clicked, this, [this] { showCacambasCadastradasDialog(this, *m_controller); });
     connect(enderecos, &QPushButton::clicked, this, [this] { showEnderecosCadastradosDialog(this, *m_controller); });
-    connect(mapa, &QPushButton::clicked, this, [this] { abrirIndisponivel(CacambasScreenTexts::kVerNoMapa); });
+    connect(mapa, &QPushButton::clicked, this, [this] { abrirMapaOperacional(); });
     connect(atualizar, &QPushButton::clicked, this, [this] { spawn(m_controller->reloadAll()); });
     topLayout->addWidget(actions);
     scroll->setWidget(top);
@@ -255,7 +263,7 @@ void CacambasScreen::buildCompact() {
         ->setData(QStringLiteral("cadastradas"));
     menu->addAction(Texts::kEnderecos, this, [this] { showEnderecosCadastradosDialog(this, *m_controller); })
         ->setData(QStringLiteral("enderecos"));
-    menu->addAction(Texts::kMapa, this, [this] { abrirIndisponivel(CacambasScreenTexts::kMapa); })
+    menu->addAction(Texts::kMapa, this, [this] { abrirMapaOperacional(); })
         ->setData(QStringLiteral("mapa"));
     menu->addSeparator();
     menu->addAction(Texts::kAtualizar, this, [this] { spawn(m_controller->reloadAll()); })
@@ -294,13 +302,25 @@ void CacambasScreen::rebuildTabs() {
     }
     m_tabBody = new TabIndexedStackBody(
         m_tabBar,
-        {[this] { return novaAbaIndisponivel(CacambasScreenTexts::kPainelAlocadas); },
-         [this] { return novaAbaIndisponivel(CacambasScreenTexts::kPainelFinalizadas); }},
+        {[this] { return novaListaAlocadas(); },
+         [this] { return new CacambasFinalizadasLista(*m_controller, filtroFinalizadas()); }},
         tabBodyResetKey(), m_desktopArea);
     m_tabBodyHolder->addWidget(m_tabBody);
 }
 
 QWidget *CacambasScreen::novaAbaIndisponivel(const QString &title) { return new FeatureUnavailablePage(title); }
+
+QWidget *CacambasScreen::novaListaAlocadas() {
+    auto *lista = new CacambasAlocadasLista(*m_controller, *m_alocadaExpandida);
+    connect(lista, &CacambasAlocadasLista::alocarPedido, this, [this] { abrirAlocar(); });
+    connect(lista, &CacambasAlocadasLista::mapaPedido, this,
+            [this](const QList<QJsonObject> &itens, int indice) { abrirMapaOperacional(itens, indice); });
+    return lista;
+}
+
+void CacambasScreen::abrirAlocar() {
+    spawn(showAlocarCacambaDialog(this, QPointer<CacambasController>(m_controller)));
+}
 
 FinanceGradientKpiCard *CacambasScreen::compactCard(const QString &title) const {
     if (m_desktop) {
@@ -467,15 +487,36 @@ void CacambasScreen::abrirPainelCadastradas() {
 }
 
 void CacambasScreen::abrirPainelAlocadas() {
-    abrirPainel(new FeatureUnavailablePage(CacambasScreenTexts::kPainelAlocadas),
+    abrirPainel(novaListaAlocadas(),
                 CacambasScreenTexts::comContagem(CacambasScreenTexts::kPainelAlocadas,
                                                  m_controller->alocadasCount()));
 }
 
+CacambasFinalizadasFiltro &CacambasScreen::filtroFinalizadas() {
+    if (!m_filtroFinalizadas) {
+        m_filtroFinalizadas = new CacambasFinalizadasFiltro(this);
+    }
+    return *m_filtroFinalizadas;
+}
+
 void CacambasScreen::abrirPainelFinalizadas() {
-    abrirPainel(new FeatureUnavailablePage(CacambasScreenTexts::kPainelFinalizadas),
+    abrirPainel(new CacambasFinalizadasLista(*m_controller, filtroFinalizadas()),
                 CacambasScreenTexts::comContagem(CacambasScreenTexts::kPainelFinalizadas,
                                                  m_controller->finalizadasCount()));
+}
+
+void CacambasScreen::abrirMapaOperacional(std::optional<QList<QJsonObject>> itens, int indiceInicial) {
+    if (!m_rotas) {
+        const QPointer<CacambasScreen> self(this);
+        m_rotas = std::make_shared<const cacambas::CacambasRotasService>(
+            cacambas::CacambasRotasSettings::fromBuild(), AppScope::root().get<DeviceLocation>().source, nullptr,
+            [self](const QString &text) {
+                if (self) {
+                    self->showMessage(text);
+                }
+            });
+    }
+    spawn(cacambas::showMapaOperacionalDialog(this, m_controller, m_rotas, std::move(itens), indiceInicial));
 }
 
 void CacambasScreen::abrirIndisponivel(const QString &title) {

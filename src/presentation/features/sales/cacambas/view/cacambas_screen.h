@@ -14,6 +14,8 @@
 #include "core_ui/widgets/tab_reset_on_activate.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 
+#include <QJsonObject>
+#include <QList>
 #include <QPointF>
 #include <QPointer>
 #include <QString>
@@ -22,6 +24,8 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 class QHBoxLayout;
 class QProgressBar;
@@ -32,7 +36,12 @@ class QVBoxLayout;
 
 namespace qv {
 
+class CacambasAlocadaExpandida;
 class CacambasController;
+namespace cacambas {
+class CacambasRotasService;
+}  // namespace cacambas
+class CacambasFinalizadasFiltro;
 class FinanceGradientKpiCard;
 class TabIndexedStackBody;
 
@@ -91,6 +100,7 @@ public:
     ~CacambasScreen() override;
 
     CacambasController &controller() const { return *m_controller; }
+    CacambasAlocadaExpandida &alocadaExpandida() const { return *m_alocadaExpandida; }
     bool isDesktopLayout() const { return m_desktop; }
     // The layout for a window width.
     static bool ehLayoutDesktop(int windowWidth) { return windowWidth >= kDesktopFrom; }
@@ -111,6 +121,13 @@ public:
     void abrirPainelCadastradas();
     void abrirPainelAlocadas();
     void abrirPainelFinalizadas();
+    // The search and the dates of the finished list, shared by its tab and
+    // its panel and kept across reloads.
+    CacambasFinalizadasFiltro &filtroFinalizadas();
+
+    // The operational map over the given rows (none: the screen's map list),
+    // focusing the row at indiceInicial among those with coordinates.
+    void abrirMapaOperacional(std::optional<QList<QJsonObject>> itens = std::nullopt, int indiceInicial = 0);
 
 protected:
     void rebuildTabs() override;
@@ -125,10 +142,17 @@ private:
     void renderFigures();
     void placeFab();
     QWidget *novaAbaIndisponivel(const QString &title);
+    QWidget *novaListaAlocadas();
+    void abrirAlocar();
     void abrirIndisponivel(const QString &title);
     void abrirPainel(QWidget *content, const QString &title);
 
     CacambasController *m_controller = nullptr;
+    // The route and share requests of the operational map (made at its first opening).
+    std::shared_ptr<const cacambas::CacambasRotasService> m_rotas;
+    // The expanded card of the "Alocadas" list, shared by the tab and the
+    // panel and kept across reloads.
+    CacambasAlocadaExpandida *m_alocadaExpandida = nullptr;
     bool m_desktop = true;
 
     QVBoxLayout *m_root = nullptr;
@@ -152,6 +176,7 @@ private:
     QPushButton *m_fab = nullptr;
 
     QString m_figuresShown;  // the counts the cards were drawn with
+    CacambasFinalizadasFiltro *m_filtroFinalizadas = nullptr;
 };
 
 }  // namespace qv

@@ -8,6 +8,8 @@
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/finance/finance_dark_panel.h"
+#include "presentation/widgets/finance/finance_palette.h"
 #include "presentation/widgets/paint/text_style.h"
 
 #include <QLabel>
@@ -17,6 +19,8 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QStackedLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <utility>
@@ -34,6 +38,9 @@ QRect cartaoDoItemListaCacambas(const QRect &item) {
 int blocoTextoListaCacambas(const MedidasCartaoCacambas &medidas) {
     return CartaoCacambasDelegate::kAlturaTitulo + 2 + medidas.linhasDetalhe * CartaoCacambasDelegate::kAlturaLinha;
 }
+
+constexpr int kAlturaRotuloIdAlocacaoCacambas = 24;
+constexpr int kEspacoRotuloIdAlocacaoCacambas = 8;
 
 }  // namespace
 
@@ -167,10 +174,171 @@ bool CartaoCacambasDelegate::editorEvent(QEvent *event, QAbstractItemModel *mode
     return false;
 }
 
+// ---- allocation id badge ---------------------------------------------------------
+
+QString textoRotuloIdAlocacaoCacambas(qint64 id) { return u"ID alocação: %1"_s.arg(id); }
+
+int alturaRotuloIdAlocacaoCacambas(qint64 id) {
+    return id < 1 ? 0 : kAlturaRotuloIdAlocacaoCacambas + kEspacoRotuloIdAlocacaoCacambas;
+}
+
+int pintarRotuloIdAlocacaoCacambas(QPainter *painter, const QRect &area, qint64 id) {
+    if (id < 1) {
+        return 0;
+    }
+    const AppColors &colors = AppColors::current();
+    const QFont fonte = pixelFont(12, QFont::Bold);
+    const QFontMetrics metrics(fonte);
+    constexpr int kIcone = 14;
+    constexpr int kMargem = 8;
+    constexpr int kEntre = 4;
+    const int livre = std::max(0, area.width() - 2 * kMargem - kIcone - kEntre);
+    const QString texto = metrics.elidedText(textoRotuloIdAlocacaoCacambas(id), Qt::ElideRight, livre);
+    const int largura = std::min(area.width(), 2 * kMargem + kIcone + kEntre + metrics.horizontalAdvance(texto));
+    const QRect badge(area.left(), area.top(), largura, kAlturaRotuloIdAlocacaoCacambas);
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRectF forma = QRectF(badge).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter->setPen(QPen(withOpacity(colors.primary, 0.45), 1));
+    painter->setBrush(colors.primaryContainer);
+    painter->drawRoundedRect(forma, 8, 8);
+    const QRectF icone(badge.left() + kMargem, badge.center().y() - kIcone / 2.0 + 0.5, kIcone, kIcone);
+    QuarvIcon(QuarvGlyph::tag).paint(painter, icone, colors.onPrimaryContainer);
+    painter->setFont(fonte);
+    painter->setPen(colors.onPrimaryContainer);
+    const int textoX = badge.left() + kMargem + kIcone + kEntre;
+    painter->drawText(QRect(textoX, badge.top(), badge.right() - textoX, badge.height()),
+                      Qt::AlignLeft | Qt::AlignVCenter, texto);
+    painter->restore();
+    return alturaRotuloIdAlocacaoCacambas(id);
+}
+
+// ---- empty state -----------------------------------------------------------------
+
+namespace {
+
+// The empty state's icon, in the palette's accent colour as of each paint.
+class IconeListaVaziaCacambas : public QWidget {
+public:
+    explicit IconeListaVaziaCacambas(QuarvGlyph glyph, QWidget *parent) : QWidget(parent), m_glyph(glyph) {
+        setFixedSize(48, 48);
+    }
+    void setGlyph(QuarvGlyph glyph) {
+        m_glyph = glyph;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QuarvIcon(m_glyph).paint(&p, QRectF(rect()), FinancePalette::of(this).accent);
+    }
+
+private:
+    QuarvGlyph m_glyph;
+};
+
+// The panel's outer page: it restyles the title and the text with the theme.
+class PainelListaVaziaCacambas : public QWidget {
+public:
+    using QWidget::QWidget;
+
+    IconeListaVaziaCacambas *icone = nullptr;
+    QLabel *titulo = nullptr;
+    QLabel *texto = nullptr;
+
+    void aplicarTema() {
+        FinanceTextStyle estiloTitulo = FinanceDashboardTheme::tituloSecao(this);
+        estiloTitulo.font.setPixelSize(18);
+        const FinanceTextStyle estiloTexto = FinanceDashboardTheme::subtituloSecao(this);
+        const auto pintar = [](QLabel *label, const FinanceTextStyle &estilo) {
+            label->setFont(estilo.font);
+            QPalette palette = label->palette();
+            palette.setColor(QPalette::WindowText, estilo.color);
+            palette.setColor(QPalette::Text, estilo.color);
+            label->setPalette(palette);
+        };
+        pintar(titulo, estiloTitulo);
+        pintar(texto, estiloTexto);
+        icone->update();
+    }
+
+protected:
+    void changeEvent(QEvent *event) override {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::StyleChange || (event->type() == QEvent::PaletteChange && !m_aplicando)) {
+            m_aplicando = true;
+            aplicarTema();
+            m_aplicando = false;
+        }
+    }
+    void showEvent(QShowEvent *event) override {
+        QWidget::showEvent(event);
+        aplicarTema();
+    }
+
+private:
+    bool m_aplicando = false;
+};
+
+}  // namespace
+
+QWidget *criarListaVaziaCacambas(const QString &nome, const VazioCacambas &vazio, QWidget *parent) {
+    auto *pagina = new PainelListaVaziaCacambas(parent);
+    pagina->setObjectName(nome);
+    auto *fora = new QVBoxLayout(pagina);
+    fora->setContentsMargins(16, 16, 16, 16);
+
+    auto *conteudo = new QWidget;
+    auto *coluna = new QVBoxLayout(conteudo);
+    coluna->setContentsMargins(0, 0, 0, 0);
+    coluna->setSpacing(8);
+    pagina->icone = new IconeListaVaziaCacambas(vazio.icone, conteudo);
+    coluna->addWidget(pagina->icone, 0, Qt::AlignHCenter);
+    pagina->titulo = new QLabel(vazio.titulo, conteudo);
+    pagina->titulo->setObjectName(nome + u"Titulo"_s);
+    pagina->texto = new QLabel(vazio.texto, conteudo);
+    pagina->texto->setObjectName(nome + u"Texto"_s);
+    for (QLabel *label : {pagina->titulo, pagina->texto}) {
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        coluna->addWidget(label);
+    }
+    if (vazio.acao) {
+        coluna->addSpacing(8);
+        coluna->addWidget(vazio.acao);
+    }
+    auto *painel = new FinanceDarkPanel({.child = conteudo, .padding = QMargins(24, 24, 24, 24)}, pagina);
+    painel->setMaximumWidth(560);
+    // As wide as it may be (up to 560) and as tall as its wrapped texts.
+    auto *linha = new QHBoxLayout;
+    linha->addStretch(1);
+    linha->addWidget(painel, 100);
+    linha->addStretch(1);
+    fora->addStretch(1);
+    fora->addLayout(linha);
+    fora->addStretch(1);
+    pagina->aplicarTema();
+    return pagina;
+}
+
+void mudarListaVaziaCacambas(QWidget *painel, QuarvGlyph icone, const QString &titulo, const QString &texto) {
+    auto *pagina = dynamic_cast<PainelListaVaziaCacambas *>(painel);
+    if (!pagina) {
+        return;
+    }
+    pagina->icone->setGlyph(icone);
+    pagina->titulo->setText(titulo);
+    pagina->texto->setText(texto);
+}
+
 // ---- pages -----------------------------------------------------------------------
 
 void PaginasCartoesCacambas::mostrar(bool vazia) const {
-    layout->setCurrentWidget(vazia ? static_cast<QWidget *>(vazio) : view);
+    layout->setCurrentWidget(vazia ? paginaVazia : view);
 }
 
 PaginasCartoesCacambas criarPaginasCartoesCacambas(QWidget *owner, QAbstractItemModel *model,
@@ -179,11 +347,17 @@ PaginasCartoesCacambas criarPaginasCartoesCacambas(QWidget *owner, QAbstractItem
     PaginasCartoesCacambas paginas;
     paginas.pages = new QWidget(owner);
     paginas.layout = new QStackedLayout(paginas.pages);
-    paginas.vazio = new QLabel(opcoes.textoVazio, paginas.pages);
-    paginas.vazio->setObjectName(opcoes.nomeVazio);
-    paginas.vazio->setAlignment(Qt::AlignCenter);
-    paginas.vazio->setTextFormat(Qt::PlainText);
-    paginas.layout->addWidget(paginas.vazio);
+    if (opcoes.painelVazio) {
+        paginas.paginaVazia = criarListaVaziaCacambas(opcoes.nomeVazio, *opcoes.painelVazio, paginas.pages);
+        paginas.vazio = paginas.paginaVazia->findChild<QLabel *>(opcoes.nomeVazio + u"Texto"_s);
+    } else {
+        paginas.vazio = new QLabel(opcoes.textoVazio, paginas.pages);
+        paginas.vazio->setObjectName(opcoes.nomeVazio);
+        paginas.vazio->setAlignment(Qt::AlignCenter);
+        paginas.vazio->setTextFormat(Qt::PlainText);
+        paginas.paginaVazia = paginas.vazio;
+    }
+    paginas.layout->addWidget(paginas.paginaVazia);
 
     QListView *view = new QListView(paginas.pages);
     view->setObjectName(opcoes.nomeView);

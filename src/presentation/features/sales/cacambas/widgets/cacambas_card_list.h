@@ -28,6 +28,7 @@
 class QAbstractItemModel;
 class QLabel;
 class QListView;
+class QPainter;
 class QStackedLayout;
 class QWidget;
 
@@ -149,11 +150,39 @@ private:
     QList<BotaoCartaoCacambas> m_botoes;
 };
 
-// The empty label and the list view in one stacked layout.
+// The "ID alocação: <id>" badge at the top of an allocation's card: a rounded
+// badge in the primary-container colours, outlined in primary at 45 %, with a
+// tag icon and the text in bold. Painted at the top left of `area` (elided to
+// its width); nothing for an id below 1. Both give the height the badge takes
+// with the gap of 8 under it, 0 when there is none.
+int pintarRotuloIdAlocacaoCacambas(QPainter *painter, const QRect &area, qint64 id);
+int alturaRotuloIdAlocacaoCacambas(qint64 id);
+QString textoRotuloIdAlocacaoCacambas(qint64 id);
+
+// The empty state of a list: centred in the finance kit's dark panel, the icon
+// (48, in the palette's accent colour), the title (section title at 18), the
+// text (section subtitle), both centred, and the optional action under them.
+struct VazioCacambas {
+    QuarvGlyph icone = QuarvGlyph::info;
+    QString titulo;
+    QString texto;
+    QWidget *acao = nullptr;  // taken over
+};
+
+// The panel's title and text labels are named <nome>Titulo and <nome>Texto
+// and the panel itself <nome>.
+QWidget *criarListaVaziaCacambas(const QString &nome, const VazioCacambas &vazio, QWidget *parent = nullptr);
+// Changes what a panel made by criarListaVaziaCacambas shows (its action stays).
+void mudarListaVaziaCacambas(QWidget *painel, QuarvGlyph icone, const QString &titulo, const QString &texto);
+
+// The empty page and the list view in one stacked layout.
 struct PaginasCartoesCacambas {
     QWidget *pages = nullptr;
     QStackedLayout *layout = nullptr;
+    // The empty page's text: the page itself, or the text of its panel.
     QLabel *vazio = nullptr;
+    // The empty page: the label, or the panel (OpcoesListaCartoesCacambas::painelVazio).
+    QWidget *paginaVazia = nullptr;
     QListView *view = nullptr;
 
     void mostrar(bool vazia) const;
@@ -166,6 +195,9 @@ struct OpcoesListaCartoesCacambas {
     // Every card has the same height: the view need not ask each one.
     bool alturasUniformes = false;
     bool rastrearMouse = false;
+    // The empty page as the panel of criarListaVaziaCacambas (named
+    // nomeVazio) instead of a plain label of textoVazio.
+    std::optional<VazioCacambas> painelVazio;
 };
 
 PaginasCartoesCacambas criarPaginasCartoesCacambas(QWidget *owner, QAbstractItemModel *model,

@@ -10,6 +10,7 @@
 
 #include "presentation/features/sales/cacambas/controller/cacambas_controller.h"
 #include "presentation/features/sales/cacambas/view/cacambas_screen.h"
+#include "presentation/features/sales/cacambas/widgets/cacambas_alocadas_lista.h"
 
 #include "presentation/shell/feature_unavailable_page.h"
 #include "presentation/widgets/finance/finance_gradient_kpi_card.h"
@@ -121,9 +122,9 @@ TEST_F(CacambasScreenTest, OpensWithTheFiveReadsAndPicksTheLayoutByWindowWidth) 
         ASSERT_TRUE(button) << label.toStdString();
         EXPECT_TRUE(button->isVisible() && button->isEnabled()) << label.toStdString();
     }
-    // The tab body is the not-available page until the allocated list exists.
+    // The first tab's body is the allocated list.
     ASSERT_TRUE(screen->tabBody() && screen->tabBody()->currentBody());
-    EXPECT_TRUE(qobject_cast<FeatureUnavailablePage *>(screen->tabBody()->currentBody()));
+    EXPECT_TRUE(qobject_cast<CacambasAlocadasLista *>(screen->tabBody()->currentBody()));
 }
 
 TEST_F(CacambasScreenTest, DesktopShowsTheYardsCountsAndLocksActionsWhileLoading) {
@@ -149,12 +150,11 @@ TEST_F(CacambasScreenTest, DesktopShowsTheYardsCountsAndLocksActionsWhileLoading
     EXPECT_TRUE(atualizar->isEnabled());
     EXPECT_FALSE(screen->progressBar()->isVisible());
 
-    // A seam: the allocation shows the not-available page, never nothing.
+    // Once loaded, "Alocar caçamba" opens the allocation.
     clickThroughWindow(findButton(screen.get(), ScreenTexts::kAlocarCacamba));
-    ASSERT_TRUE(waitUntil([] { return findTopLevelWithText(FeatureUnavailablePage::kMessage) != nullptr; }));
-    if (QWidget *dialog = activeDialog()) {
-        dialog->close();
-    }
+    QPointer<QuarvDialogRoute> route = waitForRoute(u"Alocar caçamba"_s);
+    ASSERT_TRUE(route);
+    route->closeWith(std::nullopt);
 }
 
 TEST_F(CacambasScreenTest, CompactCardOpensItsPanelOnATapOrASwipeOfMoreThanFivePixels) {
@@ -179,7 +179,7 @@ TEST_F(CacambasScreenTest, CompactCardOpensItsPanelOnATapOrASwipeOfMoreThanFiveP
     QTest::mouseClick(screen->compactCard(ScreenTexts::kFinalizadas), Qt::LeftButton);
     route = waitForRoute(u"Caçambas finalizadas (2)"_s);
     ASSERT_TRUE(route);
-    EXPECT_TRUE(routeShows(route, FeatureUnavailablePage::kMessage));
+    EXPECT_TRUE(routeShows(route, u"Buscar caçamba ou cliente"_s));
 }
 
 TEST_F(CacambasScreenTest, LoadFailureKeepsTheFiguresAndIsToldOnce) {

@@ -9,6 +9,7 @@
 #include "widget_helpers.h"
 
 #include "presentation/features/sales/cacambas/widgets/cacambas_mapa_pino_dialog.h"
+#include "presentation/features/sales/cacambas/state/cacambas_mapa_pino_rules.h"
 
 #include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
 #include "presentation/widgets/map/map_tile_view.h"
