@@ -80,6 +80,8 @@ QCoro::Task<std::optional<QDate>> PtBrDatePicker::pickDate(QWidget *parent, QDat
     calendar->setSelectedDate(initial);
     auto picked = std::make_shared<std::optional<QDate>>();
     QWidget *content = options.isPlain() ? static_cast<QWidget *>(calendar) : framedCalendar(calendar, options, picked);
+    // A dialog of its own size, not the window's width.
+    content->setMaximumWidth(kPtBrDatePickerMaxWidth);
     QObject::connect(calendar, &QCalendarWidget::activated, calendar, [calendar, picked](QDate date) {
         *picked = date;
         closeQuarvDialog(calendar, QVariant(true));

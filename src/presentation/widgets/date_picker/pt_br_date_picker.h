@@ -19,6 +19,8 @@ namespace qv {
 QDate ptBrDatePickerFirstDay();
 // The last day any picker offers: 365 days after today.
 QDate ptBrDatePickerLastDay(QDate today);
+// The widest the picker's dialog grows (logical pixels).
+inline constexpr int kPtBrDatePickerMaxWidth = 440;
 
 // What a calendar says around its days. Left empty, it is the bare calendar
 // (a day is taken with Enter or a double click, Escape cancels); a help text

@@ -34,6 +34,8 @@ QCoro::Task<std::optional<QTime>> PtBrTimePicker::showTimeDial(QWidget *context,
                                                                PtBrTimePickerOptions options) {
     auto *box = new QWidget;
     box->setObjectName(QStringLiteral("ptBrTimePickerFrame"));
+    // A dialog of its own size, not the window's width.
+    box->setMaximumWidth(kPtBrTimePickerMaxWidth);
     box->setAutoFillBackground(true);
     auto *col = new QVBoxLayout(box);
     col->setContentsMargins(16, 12, 16, 12);

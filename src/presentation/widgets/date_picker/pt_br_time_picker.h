@@ -17,6 +17,9 @@ namespace qv {
 // What the dial says around its field, as the calendar's options: a help
 // text heads it when given; the buttons read `cancelText` and `confirmText`
 // ("OK" when empty).
+// The widest the picker's dialog grows (logical pixels).
+inline constexpr int kPtBrTimePickerMaxWidth = 320;
+
 struct PtBrTimePickerOptions {
     QString helpText;
     QString cancelText = QStringLiteral("Cancelar");
