@@ -1291,18 +1291,28 @@ void CacambasMapaOperacionalDialog::focusIndex(int index) {
 
 // ---- route to the dumpster -------------------------------------------------------------
 
-QCoro::Task<> CacambasMapaOperacionalDialog::tracarRotaAteCacambaExterna() {
+std::optional<CacambasMapaOperacionalDialog::AcaoIniciada> CacambasMapaOperacionalDialog::iniciarAcaoExterna(
+    bool ExecucaoMapaOperacional::*executando) {
     if (m_execucao.rotaCacamba || m_execucao.compartilhando || !canUpdateDialog() || !m_rotas) {
+        return std::nullopt;
+    }
+    AcaoIniciada acao{m_geracaoFoco, m_linhas.at(m_focado), m_rotas};
+    applyState([this, executando] {
+        m_execucao.*executando = true;
+        m_erro.reset();
+    });
+    return acao;
+}
+
+QCoro::Task<> CacambasMapaOperacionalDialog::tracarRotaAteCacambaExterna() {
+    const std::optional<AcaoIniciada> acao = iniciarAcaoExterna(&ExecucaoMapaOperacional::rotaCacamba);
+    if (!acao) {
         co_return;
     }
     const QPointer<CacambasMapaOperacionalDialog> self(this);
-    const quint64 geracao = m_geracaoFoco;
-    const QJsonObject row = m_linhas.at(m_focado);
-    const std::shared_ptr<const CacambasRotasService> rotas = m_rotas;
-    applyState([this] {
-        m_execucao.rotaCacamba = true;
-        m_erro.reset();
-    });
+    const quint64 geracao = acao->geracao;
+    const QJsonObject row = acao->row;
+    const std::shared_ptr<const CacambasRotasService> rotas = acao->rotas;
     auto montando = rotas->montarRotaExternaParaCacamba(row);
     const std::optional<RotaExternaCacamba> rota = co_await std::move(montando);
     if (!self || !self->canUpdateDialog()) {
@@ -1433,17 +1443,14 @@ QCoro::Task<> CacambasMapaOperacionalDialog::tracarRotaAteEmpresa() {
 // ---- share -------------------------------------------------------------------------------
 
 QCoro::Task<> CacambasMapaOperacionalDialog::compartilharCacambaExterna() {
-    if (m_execucao.rotaCacamba || m_execucao.compartilhando || !canUpdateDialog() || !m_rotas) {
+    const std::optional<AcaoIniciada> acao = iniciarAcaoExterna(&ExecucaoMapaOperacional::compartilhando);
+    if (!acao) {
         co_return;
     }
     const QPointer<CacambasMapaOperacionalDialog> self(this);
-    const quint64 geracao = m_geracaoFoco;
-    const QJsonObject row = m_linhas.at(m_focado);
-    const std::shared_ptr<const CacambasRotasService> rotas = m_rotas;
-    applyState([this] {
-        m_execucao.compartilhando = true;
-        m_erro.reset();
-    });
+    const quint64 geracao = acao->geracao;
+    const QJsonObject row = acao->row;
+    const std::shared_ptr<const CacambasRotasService> rotas = acao->rotas;
     auto compartilhando = rotas->compartilharCacambaViaWhatsApp(row);
     const bool aberto = co_await std::move(compartilhando);
     if (!self || !self->canUpdateDialog()) {

@@ -139,6 +139,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // What the route to the dumpster and the share take along across their
+    // waits: the focus they started under, the row and the routes.
+    struct AcaoIniciada {
+        quint64 geracao = 0;
+        QJsonObject row;
+        std::shared_ptr<const CacambasRotasService> rotas;
+    };
+    // Starts one of the two (neither may run): its running flag on, the error
+    // cleared; none when it may not start.
+    std::optional<AcaoIniciada> iniciarAcaoExterna(bool ExecucaoMapaOperacional::*executando);
     void applyState(const std::function<void()> &change);
     void render();
     void renderPainel();
