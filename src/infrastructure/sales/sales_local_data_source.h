@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -424,6 +425,10 @@ public:
     QCoro::Task<QList<QJsonObject>> fetchItemVariations(qint64 itemId);
     QCoro::Task<bool> upsertSupplyItem(QJsonObject item);
     QCoro::Task<QList<QJsonObject>> fetchSupplyCategories();
+    // The same read, telling whether the service answered with a list (an
+    // empty list is an answer; a failure is not).
+    struct LeituraListaSuprimentos;
+    QCoro::Task<LeituraListaSuprimentos> fetchSupplyCategoriesReading();
     QCoro::Task<bool> upsertSupplyCategory(QJsonObject category);
     QCoro::Task<QList<QJsonObject>> fetchStockMovements();
     QCoro::Task<bool> createStockMovement(QJsonObject movement, std::optional<QString> idempotencyKey = std::nullopt);
@@ -436,6 +441,9 @@ public:
     // Supply categories in any of the service's answer shapes (a list, a list
     // under a key, or the JSON text of either).
     static QList<QJsonObject> parseSupplyCategoriesPayload(const QJsonValue &body);
+    // The list a categories answer holds, in any shape the client reads (a
+    // list, a list under a key, or the JSON text of either); none otherwise.
+    static std::optional<QJsonArray> supplyCategoriesList(const QJsonValue &body);
 
 public:
     // ----- scale-operator operations, load exits, truck tickets and drivers -----

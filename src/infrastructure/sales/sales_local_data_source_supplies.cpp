@@ -53,14 +53,14 @@ QCoro::Task<QList<QJsonObject>> readSuppliesList(HttpClient client, HttpRequest 
     co_return jsonObjects(outcome.data());
 }
 
-QCoro::Task<QList<QJsonObject>> readSupplyCategories(HttpClient client) {
+QCoro::Task<Sales::LeituraListaSuprimentos> readSupplyCategories(HttpClient client) {
     HttpRequest request = Sales::buildRequest(QStringLiteral("GET"), QStringLiteral("/api/supplies/categories"));
     const CallOutcome outcome = co_await sales_calls::send(client, std::move(request));
-    if (!outcome.isOk()) {
+    if (!outcome.isOk() || !Sales::supplyCategoriesList(outcome.data())) {
         logFailure(failedLine(QStringLiteral("fetchSupplyCategories")), outcome);
-        co_return QList<QJsonObject>{};
+        co_return Sales::LeituraListaSuprimentos{};
     }
-    co_return Sales::parseSupplyCategoriesPayload(outcome.data());
+    co_return Sales::LeituraListaSuprimentos{Sales::parseSupplyCategoriesPayload(outcome.data()), true};
 }
 
 QCoro::Task<QList<QJsonObject>> readStockMovements(HttpClient client) {
@@ -176,25 +176,36 @@ QCoro::Task<QList<QJsonObject>> readExpenses(HttpClient client, QString dateFrom
 
 }  // namespace
 
-QList<QJsonObject> SalesLocalDataSource::parseSupplyCategoriesPayload(const QJsonValue &body) {
+std::optional<QJsonArray> SalesLocalDataSource::supplyCategoriesList(const QJsonValue &body) {
     QJsonValue payload = body;
     if (payload.isString()) {
         const QString text = payload.toString().trimmed();
         if (text.isEmpty()) {
-            return {};
+            return std::nullopt;
         }
         QJsonParseError error{};
         const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
         if (error.error != QJsonParseError::NoError) {
-            return {};
+            return std::nullopt;
         }
         payload = document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
     }
     if (payload.isObject()) {
         payload = jsonFirstOf(payload.toObject(), {"categories", "categorias", "data", "items"});
     }
+    if (!payload.isArray()) {
+        return std::nullopt;
+    }
+    return payload.toArray();
+}
+
+QList<QJsonObject> SalesLocalDataSource::parseSupplyCategoriesPayload(const QJsonValue &body) {
+    const std::optional<QJsonArray> list = supplyCategoriesList(body);
+    if (!list) {
+        return {};
+    }
     QList<QJsonObject> categories;
-    for (const QJsonObject &category : jsonObjects(payload)) {
+    for (const QJsonObject &category : jsonObjects(QJsonValue(*list))) {
         if (!jsonTextForm(category.value(QLatin1String("id"))).trimmed().isEmpty()) {
             categories.append(category);
         }
@@ -234,6 +245,12 @@ QCoro::Task<bool> SalesLocalDataSource::upsertSupplyItem(QJsonObject item) {
 }
 
 QCoro::Task<QList<QJsonObject>> SalesLocalDataSource::fetchSupplyCategories() {
+    auto reading = readSupplyCategories(client());
+    const LeituraListaSuprimentos read = co_await std::move(reading);
+    co_return read.items;
+}
+
+QCoro::Task<SalesLocalDataSource::LeituraListaSuprimentos> SalesLocalDataSource::fetchSupplyCategoriesReading() {
     return readSupplyCategories(client());
 }
 

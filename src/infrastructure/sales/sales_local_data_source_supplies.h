@@ -6,3 +6,13 @@
 // map or a balance of 0 when anything goes wrong (and logs why); a write
 // answers true only when the service accepted it.
 #include "infrastructure/sales/sales_local_data_source.h"
+
+namespace qv {
+
+// A read of a supplies list: `answered` when the service answered with a list.
+struct SalesLocalDataSource::LeituraListaSuprimentos {
+    QList<QJsonObject> items;
+    bool answered = false;
+};
+
+}  // namespace qv

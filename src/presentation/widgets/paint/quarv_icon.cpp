@@ -138,6 +138,87 @@ constexpr GlyphEntry kGlyphs[] = {
     {QuarvGlyph::schedule, "schedule", 0xe8b5},
     {QuarvGlyph::block, "block", 0xe14b},
     {QuarvGlyph::factCheck, "fact_check", 0xf0c5},
+    {QuarvGlyph::localGasStation, "local_gas_station", 0xe546},
+    {QuarvGlyph::verifiedUser, "verified_user", 0xe8e8},
+    {QuarvGlyph::carCrash, "car_crash", 0xebf2},
+    {QuarvGlyph::build, "build", 0xe869},
+    {QuarvGlyph::toll, "toll", 0xe8e0},
+    {QuarvGlyph::shield, "shield", 0xe9e0},
+    {QuarvGlyph::restaurant, "restaurant", 0xe56c},
+    {QuarvGlyph::directionsBus, "directions_bus", 0xe530},
+    {QuarvGlyph::checkroom, "checkroom", 0xf19e},
+    {QuarvGlyph::groups, "groups", 0xf233},
+    {QuarvGlyph::waterDrop, "water_drop", 0xe798},
+    {QuarvGlyph::electricalServices, "electrical_services", 0xf102},
+    {QuarvGlyph::homeWork, "home_work", 0xea09},
+    {QuarvGlyph::wifi, "wifi", 0xe63e},
+    {QuarvGlyph::computer, "computer", 0xe30a},
+    {QuarvGlyph::cloud, "cloud", 0xe2bd},
+    {QuarvGlyph::memory, "memory", 0xe322},
+    {QuarvGlyph::cleaningServices, "cleaning_services", 0xf0ff},
+    {QuarvGlyph::accountBalance, "account_balance", 0xe84f},
+    {QuarvGlyph::storefront, "storefront", 0xea12},
+    {QuarvGlyph::gppGood, "gpp_good", 0xf013},
+    {QuarvGlyph::handyman, "handyman", 0xf10b},
+    {QuarvGlyph::category, "category", 0xe574},
+    {QuarvGlyph::editNote, "edit_note", 0xe745},
+    {QuarvGlyph::gavel, "gavel", 0xe90e},
+    {QuarvGlyph::calculate, "calculate", 0xea5f},
+    {QuarvGlyph::balance, "balance", 0xeaf6},
+    {QuarvGlyph::subscriptions, "subscriptions", 0xe064},
+    {QuarvGlyph::phone, "phone", 0xe0cd},
+    {QuarvGlyph::flight, "flight", 0xe539},
+    {QuarvGlyph::school, "school", 0xe80c},
+    {QuarvGlyph::whatshot, "whatshot", 0xe80e},
+    {QuarvGlyph::propaneTank, "propane_tank", 0xec13},
+    {QuarvGlyph::shoppingBag, "shopping_bag", 0xf1cc},
+    {QuarvGlyph::payments, "payments", 0xef63},
+    {QuarvGlyph::beachAccess, "beach_access", 0xeb3e},
+    {QuarvGlyph::redeem, "redeem", 0xe8b1},
+    {QuarvGlyph::medicalServices, "medical_services", 0xf109},
+    {QuarvGlyph::personOff, "person_off", 0xe510},
+    {QuarvGlyph::cardGiftcard, "card_giftcard", 0xe8f6},
+    {QuarvGlyph::tireRepair, "tire_repair", 0xebc8},
+    {QuarvGlyph::oilBarrel, "oil_barrel", 0xec15},
+    {QuarvGlyph::localCarWash, "local_car_wash", 0xe542},
+    {QuarvGlyph::gpsFixed, "gps_fixed", 0xe1b3},
+    {QuarvGlyph::rvHookup, "rv_hookup", 0xe642},
+    {QuarvGlyph::security, "security", 0xe32a},
+    {QuarvGlyph::videocam, "videocam", 0xe04b},
+    {QuarvGlyph::construction, "construction", 0xea3c},
+    {QuarvGlyph::formatPaint, "format_paint", 0xe243},
+    {QuarvGlyph::plumbing, "plumbing", 0xf107},
+    {QuarvGlyph::yard, "yard", 0xf089},
+    {QuarvGlyph::chair, "chair", 0xefed},
+    {QuarvGlyph::precisionManufacturing, "precision_manufacturing", 0xf049},
+    {QuarvGlyph::inventoryClipboard, "inventory", 0xe179},
+    {QuarvGlyph::campaign, "campaign", 0xef49},
+    {QuarvGlyph::adsClick, "ads_click", 0xe762},
+    {QuarvGlyph::thumbUp, "thumb_up", 0xe8dc},
+    {QuarvGlyph::playCircle, "play_circle", 0xe1c4},
+    {QuarvGlyph::handshake, "handshake", 0xebcb},
+    {QuarvGlyph::event, "event", 0xe878},
+    {QuarvGlyph::hotel, "hotel", 0xe53a},
+    {QuarvGlyph::percent, "percent", 0xeb58},
+    {QuarvGlyph::creditCard, "credit_card", 0xe870},
+    {QuarvGlyph::requestQuote, "request_quote", 0xf1b6},
+    {QuarvGlyph::trendingDown, "trending_down", 0xe8e3},
+    {QuarvGlyph::localFireDepartment, "local_fire_department", 0xef55},
+    {QuarvGlyph::height, "height", 0xea16},
+    {QuarvGlyph::fireExtinguisher, "fire_extinguisher", 0xf1d8},
+    {QuarvGlyph::signpost, "signpost", 0xeb91},
+    {QuarvGlyph::description, "description", 0xe873},
+    {QuarvGlyph::science, "science", 0xea4b},
+    {QuarvGlyph::soap, "soap", 0xf1b2},
+    {QuarvGlyph::bugReport, "bug_report", 0xe868},
+    {QuarvGlyph::sanitizer, "sanitizer", 0xf21d},
+    {QuarvGlyph::code, "code", 0xe86f},
+    {QuarvGlyph::dns, "dns", 0xe875},
+    {QuarvGlyph::language, "language", 0xe894},
+    {QuarvGlyph::https, "https", 0xe88d},
+    {QuarvGlyph::devices, "devices", 0xe1b1},
+    {QuarvGlyph::backup, "backup", 0xe864},
+    {QuarvGlyph::directionsCar, "directions_car", 0xe531},
 };
 
 constexpr bool tableFollowsTheEnum() {
@@ -149,7 +230,8 @@ constexpr bool tableFollowsTheEnum() {
     return true;
 }
 static_assert(tableFollowsTheEnum(), "one entry per glyph, in the order of the enum");
-static_assert(std::size(kGlyphs) == static_cast<std::size_t>(QuarvGlyph::factCheck) + 1, "every glyph has an entry");
+static_assert(std::size(kGlyphs) == static_cast<std::size_t>(QuarvGlyph::directionsCar) + 1,
+              "every glyph has an entry");
 
 const GlyphEntry &entryOf(QuarvGlyph glyph) { return kGlyphs[static_cast<std::size_t>(glyph)]; }
 
@@ -220,6 +302,15 @@ bool quarvIconFontLoaded() { return iconFont().has_value(); }
 const char *quarvGlyphIconName(QuarvGlyph glyph) { return entryOf(glyph).name; }
 
 char16_t quarvGlyphCodepoint(QuarvGlyph glyph) { return entryOf(glyph).codepoint; }
+
+std::optional<QuarvGlyph> quarvGlyphForIconName(QStringView name) {
+    for (const GlyphEntry &entry : kGlyphs) {
+        if (name == QLatin1String(entry.name)) {
+            return entry.glyph;
+        }
+    }
+    return std::nullopt;
+}
 
 const QPainterPath &quarvGlyphPath(QuarvGlyph glyph) {
     static QHash<int, QPainterPath> cache;

@@ -2,6 +2,7 @@
 #include "presentation/widgets/paint/quarv_icon_drawn.h"
 
 #include "core/logging/logger.h"
+#include "utils/despesa_icone.h"
 
 #include <QFile>
 #include <QImage>
@@ -17,7 +18,9 @@ using namespace qv;
 
 namespace {
 
-constexpr int kLastGlyph = static_cast<int>(QuarvGlyph::brightnessAuto);
+constexpr int kLastGlyph = static_cast<int>(QuarvGlyph::directionsCar);
+// The glyphs up to here have a built-in drawing; those after come from the font only.
+constexpr int kLastDrawnGlyph = static_cast<int>(QuarvGlyph::factCheck);
 
 int opaquePixels(const QImage &image, QColor *sample = nullptr) {
     int count = 0;
@@ -87,16 +90,22 @@ TEST(QuarvIconTest, EveryGlyphRendersOnItsGridInTheColourAskedFor) {
 }
 
 // A wrong codepoint often lands on another glyph's icon. Only the two wallets
-// share an icon, and the icon set draws "restore" and "history" alike.
+// share an icon, and the icon set draws a few pairs alike under two
+// codepoints: "restore" and "history", "card_giftcard" and "redeem", "https"
+// and "lock", "backup" and "cloud_upload".
 TEST(QuarvIconTest, GlyphsAreDistinctIconsOfTheFont) {
-    const QSet<QString> alike{QStringLiteral("history"), QStringLiteral("restore")};
+    const QSet<QString> alikePairs{QStringLiteral("history restore"), QStringLiteral("card_giftcard redeem"),
+                                   QStringLiteral("https lock"), QStringLiteral("backup cloud_upload")};
+    const auto alike = [&alikePairs](const QString &a, const QString &b) {
+        return alikePairs.contains(a < b ? a + u' ' + b : b + u' ' + a);
+    };
     QHash<QByteArray, QString> seen;
     for (int i = 0; i <= kLastGlyph; ++i) {
         const auto glyph = static_cast<QuarvGlyph>(i);
         const QImage image = QuarvIcon(glyph).pixmap(24, Qt::black).toImage();
         const QByteArray key(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes());
         const QString name = QString::fromLatin1(quarvGlyphIconName(glyph));
-        if (seen.contains(key) && !(alike.contains(name) && alike.contains(seen.value(key)))) {
+        if (seen.contains(key) && !alike(name, seen.value(key))) {
             EXPECT_EQ(seen.value(key), name) << "paints like " << seen.value(key).toStdString();
         }
         seen.insert(key, name);
@@ -125,6 +134,21 @@ TEST(QuarvIconTest, CodepointsMatchTheFontsNameList) {
     }
 }
 
+// The icons of the expense categories are glyphs of the font, each under its
+// own name, so their codepoints are checked by the test above.
+TEST(QuarvIconTest, EveryExpenseIconIsAGlyph) {
+    for (const QString &name : despesaIconeNomes()) {
+        const std::optional<QuarvGlyph> glyph = quarvGlyphForIconName(name);
+        ASSERT_TRUE(glyph.has_value()) << name.toStdString();
+        EXPECT_EQ(QString::fromLatin1(quarvGlyphIconName(*glyph)), name);
+    }
+    EXPECT_EQ(quarvGlyphForIconName(u"inventory_2"), QuarvGlyph::inventory);
+    EXPECT_EQ(quarvGlyphForIconName(u"inventory"), QuarvGlyph::inventoryClipboard);
+    EXPECT_EQ(quarvGlyphForIconName(u"delete"), QuarvGlyph::deleteOutline);
+    EXPECT_FALSE(quarvGlyphForIconName(u"no_such_icon").has_value());
+    EXPECT_FALSE(quarvGlyphForIconName(u"").has_value());
+}
+
 // Without the font file the glyphs are drawn by the built-in painter, and the
 // missing file is said in the log.
 TEST(QuarvIconTest, MissingFontIsLoggedAndEveryGlyphHasItsDrawing) {
@@ -140,7 +164,7 @@ TEST(QuarvIconTest, MissingFontIsLoggedAndEveryGlyphHasItsDrawing) {
     EXPECT_TRUE(warnings.first().contains(QStringLiteral("/nonexistent/MaterialIcons-Regular.ttf")));
     EXPECT_TRUE(warnings.first().contains(QStringLiteral("fonts-material-design-icons-iconfont")));
 
-    for (int i = 0; i <= kLastGlyph; ++i) {
+    for (int i = 0; i <= kLastDrawnGlyph; ++i) {
         const QRectF bounds = drawnQuarvGlyph(static_cast<QuarvGlyph>(i)).boundingRect();
         EXPECT_FALSE(bounds.isEmpty()) << "glyph " << i;
         EXPECT_TRUE(insideTheGrid(bounds)) << "glyph " << i;

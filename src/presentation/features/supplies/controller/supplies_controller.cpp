@@ -1,7 +1,10 @@
 #include "presentation/features/supplies/controller/supplies_controller.h"
 
 #include "core/state/app_scope.h"
+#include "presentation/features/supplies/state/despesas_categorias_predefinidas.h"
 #include "presentation/features/supplies/state/supplies_providers.h"
+
+#include "infrastructure/sales/sales_local_data_source_supplies.h"
 
 #include <QDebug>
 
@@ -25,6 +28,61 @@ QCoro::Task<T> suppliesAnswerOr(QCoro::Task<T> request, T fallback, const char *
     co_return fallback;
 }
 
+// The categories read, marked answered or not (the plain read answers an
+// empty list on a failure).
+QCoro::Task<SuppliesListRead> suppliesReadCategories(SalesLocalDataSource source) {
+    auto reading = source.fetchSupplyCategoriesReading();
+    const SalesLocalDataSource::LeituraListaSuprimentos read = co_await std::move(reading);
+    co_return SuppliesListRead{read.items, read.answered};
+}
+
+// Sends the predefined categories' records one after another (each answered
+// before the next goes out); their answers are not needed, the next read shows
+// what the service stored.
+QCoro::Task<> suppliesCreatePredefinedCategories(SalesLocalDataSource source,
+                                                 QList<CategoriaDespesaPredefinida> categorias) {
+    for (const CategoriaDespesaPredefinida &categoria : categorias) {
+        auto creating = suppliesAnswerOr(source.upsertSupplyCategory(registroCategoriaDespesaPredefinida(categoria)),
+                                         false, "upsertCategory");
+        co_await std::move(creating);
+    }
+}
+
+QCoro::Task<SuppliesListRead> suppliesEnsurePredefinedCategories(SalesLocalDataSource source) {
+    auto firstRead = suppliesReadCategories(source);
+    SuppliesListRead read = co_await std::move(firstRead);
+    if (!read.answered) {
+        co_return read;
+    }
+    const QList<CategoriaDespesaPredefinida> faltantes = categoriasDespesaPredefinidasFaltantes(read.rows);
+    if (!faltantes.isEmpty()) {
+        auto creating = suppliesCreatePredefinedCategories(source, faltantes);
+        co_await std::move(creating);
+        auto secondRead = suppliesReadCategories(source);
+        read = co_await std::move(secondRead);
+        if (!read.answered) {
+            co_return read;
+        }
+    }
+    read.rows = categoriasSuprimentoAtivasComId(read.rows);
+    co_return read;
+}
+
+QCoro::Task<SuppliesListRead> suppliesSeedCategoriesWhenEmpty(SalesLocalDataSource source) {
+    auto firstRead = suppliesReadCategories(source);
+    SuppliesListRead read = co_await std::move(firstRead);
+    if (!read.answered || !read.rows.isEmpty()) {
+        co_return read;
+    }
+    auto creating = suppliesCreatePredefinedCategories(
+        source, QList<CategoriaDespesaPredefinida>(kCategoriasDespesaPredefinidas.begin(),
+                                                   kCategoriasDespesaPredefinidas.end()));
+    co_await std::move(creating);
+    auto secondRead = suppliesReadCategories(source);
+    read = co_await std::move(secondRead);
+    co_return read;
+}
+
 }  // namespace
 
 SuppliesController::SuppliesController(AppScope &scope) : SuppliesController(suppliesDataSourceProvider(scope)) {}
@@ -34,6 +92,10 @@ SuppliesController::SuppliesController(SalesLocalDataSource client) : m_client(s
 QCoro::Task<QList<QJsonObject>> SuppliesController::fetchCategories() {
     auto request = m_client.fetchSupplyCategories();
     return suppliesAnswerOr(std::move(request), QList<QJsonObject>{}, "fetchCategories");
+}
+
+QCoro::Task<SuppliesListRead> SuppliesController::fetchCategoriesRead() {
+    return suppliesReadCategories(m_client);
 }
 
 QCoro::Task<bool> SuppliesController::upsertCategory(QJsonObject category) {
@@ -94,6 +156,14 @@ QCoro::Task<QList<QJsonObject>> SuppliesController::fetchExpenses(QString dateFr
 QCoro::Task<bool> SuppliesController::createExpense(QJsonObject expense) {
     auto request = m_client.createExpense(std::move(expense));
     return suppliesAnswerOr(std::move(request), false, "createExpense");
+}
+
+QCoro::Task<SuppliesListRead> SuppliesController::garantirCategoriasPredefinidas() {
+    return suppliesEnsurePredefinedCategories(m_client);
+}
+
+QCoro::Task<SuppliesListRead> SuppliesController::semearCategoriasSeVazias() {
+    return suppliesSeedCategoriesWhenEmpty(m_client);
 }
 
 }  // namespace qv

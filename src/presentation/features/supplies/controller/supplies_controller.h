@@ -17,11 +17,22 @@ namespace qv {
 
 class AppScope;
 
+// A list read that tells a failed read from an empty answer.
+struct SuppliesListRead {
+    QList<QJsonObject> rows;
+    // The service answered with a list (an empty list is an answer); false
+    // when it could not be reached, refused or answered something else.
+    bool answered = false;
+};
+
 // The one way the supplies screens (and the load tab's packaging) reach the
 // service for supply categories, items, stock and expenses. Each operation
-// forwards one request; a failure answers the plain fallback (an empty list,
-// 0, false), so no screen ever receives an error from here. Keeps no data of
-// its own: any number of operations may run at once.
+// forwards one request (the predefined categories' two operations send theirs
+// in turn); a failure answers the plain fallback (an empty list, 0, false, or
+// a read marked not answered), so no screen ever receives an error from here.
+// Keeps no data of its own: any number of operations may run at once, and
+// one that runs on after the controller is gone works on its own copy of the
+// client.
 class SuppliesController : public QObject {
     Q_OBJECT
 public:
@@ -32,6 +43,8 @@ public:
     explicit SuppliesController(SalesLocalDataSource client);
 
     QCoro::Task<QList<QJsonObject>> fetchCategories();
+    // The same read, marked answered or not.
+    QCoro::Task<SuppliesListRead> fetchCategoriesRead();
     QCoro::Task<bool> upsertCategory(QJsonObject category);
     QCoro::Task<QList<QJsonObject>> fetchItems(std::optional<qint64> categoriaId = std::nullopt);
     QCoro::Task<bool> upsertItem(QJsonObject item);
@@ -44,6 +57,19 @@ public:
     QCoro::Task<bool> deleteStockMovement(qint64 movementId);
     QCoro::Task<QList<QJsonObject>> fetchExpenses(QString dateFrom, QString dateTo);
     QCoro::Task<bool> createExpense(QJsonObject expense);
+
+    // Before the new-expense wizard opens: creates every predefined expense
+    // category whose name the service lacks, one request after another, then
+    // reads the categories again. Answers the active categories with integer
+    // ids (categoriasSuprimentoAtivasComId). A read that was not answered
+    // creates nothing and answers `answered` false (the later read too: the
+    // caller shows the failure instead of an empty list).
+    QCoro::Task<SuppliesListRead> garantirCategoriasPredefinidas();
+    // The wizard's own loading: only when the service answered an empty list,
+    // creates all the predefined categories, one after another, and reads
+    // again. Answers the categories as read (not filtered); `answered` false
+    // when a read was not answered, and then nothing was created after it.
+    QCoro::Task<SuppliesListRead> semearCategoriasSeVazias();
 
 private:
     SalesLocalDataSource m_client;
