@@ -422,22 +422,28 @@ public:
 
     // -- supplies and expenses (sales_local_data_source_supplies.h) --
     QCoro::Task<QList<QJsonObject>> fetchSupplyItems(std::optional<qint64> categoryId = std::nullopt);
-    QCoro::Task<QList<QJsonObject>> fetchItemVariations(qint64 itemId);
-    QCoro::Task<bool> upsertSupplyItem(QJsonObject item);
-    QCoro::Task<QList<QJsonObject>> fetchSupplyCategories();
-    // The same read, telling whether the service answered with a list (an
-    // empty list is an answer; a failure is not).
+    // The `...Reading` forms are the same reads, telling whether the service
+    // answered with a list (an empty list is an answer; a failure is not).
     struct LeituraListaSuprimentos;
+    QCoro::Task<LeituraListaSuprimentos> fetchSupplyItemsReading(std::optional<qint64> categoryId = std::nullopt);
+    QCoro::Task<QList<QJsonObject>> fetchItemVariations(qint64 itemId);
+    // The caller makes `idempotencyKey` when the user confirms the new item and
+    // keeps it while the values sent are unchanged, so a retry is not a second item.
+    QCoro::Task<bool> upsertSupplyItem(QJsonObject item, std::optional<QString> idempotencyKey = std::nullopt);
+    QCoro::Task<QList<QJsonObject>> fetchSupplyCategories();
     QCoro::Task<LeituraListaSuprimentos> fetchSupplyCategoriesReading();
     QCoro::Task<bool> upsertSupplyCategory(QJsonObject category);
     QCoro::Task<QList<QJsonObject>> fetchStockMovements();
+    QCoro::Task<LeituraListaSuprimentos> fetchStockMovementsReading();
     QCoro::Task<bool> createStockMovement(QJsonObject movement, std::optional<QString> idempotencyKey = std::nullopt);
     QCoro::Task<bool> updateStockMovement(QJsonObject movement, qint64 movementId);
     QCoro::Task<bool> deleteStockMovement(qint64 movementId);
     QCoro::Task<double> fetchStockSaldo(qint64 itemId, std::optional<qint64> variacaoId = std::nullopt);
     QCoro::Task<QMap<qint64, double>> fetchStockSaldosBatch(QList<qint64> itemIds);
     QCoro::Task<QList<QJsonObject>> fetchExpenses(QString dateFrom, QString dateTo);
-    QCoro::Task<bool> createExpense(QJsonObject expense);
+    QCoro::Task<LeituraListaSuprimentos> fetchExpensesReading(QString dateFrom, QString dateTo);
+    // `idempotencyKey` as for upsertSupplyItem: one expense per confirmation.
+    QCoro::Task<bool> createExpense(QJsonObject expense, std::optional<QString> idempotencyKey = std::nullopt);
     // Supply categories in any of the service's answer shapes (a list, a list
     // under a key, or the JSON text of either).
     static QList<QJsonObject> parseSupplyCategoriesPayload(const QJsonValue &body);

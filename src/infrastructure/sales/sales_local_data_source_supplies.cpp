@@ -44,13 +44,28 @@ double suppliesDecimalOf(const QString &text) {
 }
 
 // A list read that needs exactly 200 and a list body.
-QCoro::Task<QList<QJsonObject>> readSuppliesList(HttpClient client, HttpRequest request, QString member) {
+QCoro::Task<Sales::LeituraListaSuprimentos> readSuppliesListReading(HttpClient client, HttpRequest request,
+                                                                   QString member) {
     const CallOutcome outcome = co_await sales_calls::send(client, std::move(request));
     if (!outcome.isOk() || !outcome.data().isArray()) {
         logFailure(failedLine(member), outcome);
-        co_return QList<QJsonObject>{};
+        co_return Sales::LeituraListaSuprimentos{};
     }
-    co_return jsonObjects(outcome.data());
+    co_return Sales::LeituraListaSuprimentos{jsonObjects(outcome.data()), true};
+}
+
+QCoro::Task<QList<QJsonObject>> readSuppliesList(HttpClient client, HttpRequest request, QString member) {
+    auto reading = readSuppliesListReading(std::move(client), std::move(request), std::move(member));
+    const Sales::LeituraListaSuprimentos read = co_await std::move(reading);
+    co_return read.items;
+}
+
+HttpRequest supplyItemsRequest(std::optional<qint64> categoryId) {
+    HttpRequest request = Sales::buildRequest(QStringLiteral("GET"), QStringLiteral("/api/supplies/items"));
+    if (categoryId) {
+        request.addQuery(QStringLiteral("categoria_id"), QString::number(*categoryId));
+    }
+    return request;
 }
 
 QCoro::Task<Sales::LeituraListaSuprimentos> readSupplyCategories(HttpClient client) {
@@ -63,19 +78,21 @@ QCoro::Task<Sales::LeituraListaSuprimentos> readSupplyCategories(HttpClient clie
     co_return Sales::LeituraListaSuprimentos{Sales::parseSupplyCategoriesPayload(outcome.data()), true};
 }
 
-QCoro::Task<QList<QJsonObject>> readStockMovements(HttpClient client) {
+QCoro::Task<Sales::LeituraListaSuprimentos> readStockMovements(HttpClient client) {
     HttpRequest request = Sales::buildRequest(QStringLiteral("GET"), kSuppliesStockMovementsPath);
     const CallOutcome outcome = co_await sales_calls::send(client, std::move(request));
     if (!outcome.isOk() || !outcome.data().isArray()) {
         logFailure(failedLine(QStringLiteral("fetchStockMovements")), outcome);
-        co_return QList<QJsonObject>{};
+        co_return Sales::LeituraListaSuprimentos{};
     }
     // One map per element, so the list keeps its length.
     QList<QJsonObject> movements;
-    for (const QJsonValue &entry : outcome.data().toArray()) {
+    const QJsonArray entries = outcome.data().toArray();
+    movements.reserve(entries.size());
+    for (const QJsonValue &entry : entries) {
         movements.append(entry.toObject());
     }
-    co_return movements;
+    co_return Sales::LeituraListaSuprimentos{std::move(movements), true};
 }
 
 QCoro::Task<double> readStockSaldo(HttpClient client, qint64 itemId, std::optional<qint64> variacaoId) {
@@ -161,7 +178,7 @@ QCoro::Task<QMap<qint64, double>> readStockSaldosBatch(HttpClient client, QList<
     co_return fallback;
 }
 
-QCoro::Task<QList<QJsonObject>> readExpenses(HttpClient client, QString dateFrom, QString dateTo) {
+QCoro::Task<Sales::LeituraListaSuprimentos> readExpenses(HttpClient client, QString dateFrom, QString dateTo) {
     HttpRequest request = Sales::buildRequest(QStringLiteral("GET"), QStringLiteral("/api/supplies/expenses"));
     request.addQuery(QStringLiteral("date_from"), dateFrom);
     request.addQuery(QStringLiteral("date_to"), dateTo);
@@ -169,9 +186,9 @@ QCoro::Task<QList<QJsonObject>> readExpenses(HttpClient client, QString dateFrom
     const QJsonValue items = outcome.data().toObject().value(QLatin1String("items"));
     if (!outcome.isOk() || !outcome.data().isObject() || !items.isArray()) {
         logFailure(failedLine(QStringLiteral("fetchExpenses")), outcome);
-        co_return QList<QJsonObject>{};
+        co_return Sales::LeituraListaSuprimentos{};
     }
-    co_return jsonObjects(items);
+    co_return Sales::LeituraListaSuprimentos{jsonObjects(items), true};
 }
 
 }  // namespace
@@ -214,11 +231,12 @@ QList<QJsonObject> SalesLocalDataSource::parseSupplyCategoriesPayload(const QJso
 }
 
 QCoro::Task<QList<QJsonObject>> SalesLocalDataSource::fetchSupplyItems(std::optional<qint64> categoryId) {
-    HttpRequest request = buildRequest(QStringLiteral("GET"), QStringLiteral("/api/supplies/items"));
-    if (categoryId) {
-        request.addQuery(QStringLiteral("categoria_id"), QString::number(*categoryId));
-    }
-    return readSuppliesList(client(), std::move(request), QStringLiteral("fetchSupplyItems"));
+    return readSuppliesList(client(), supplyItemsRequest(categoryId), QStringLiteral("fetchSupplyItems"));
+}
+
+QCoro::Task<SalesLocalDataSource::LeituraListaSuprimentos> SalesLocalDataSource::fetchSupplyItemsReading(
+    std::optional<qint64> categoryId) {
+    return readSuppliesListReading(client(), supplyItemsRequest(categoryId), QStringLiteral("fetchSupplyItems"));
 }
 
 QCoro::Task<QList<QJsonObject>> SalesLocalDataSource::fetchItemVariations(qint64 itemId) {
@@ -229,7 +247,7 @@ QCoro::Task<QList<QJsonObject>> SalesLocalDataSource::fetchItemVariations(qint64
                             QStringLiteral("fetchItemVariations"));
 }
 
-QCoro::Task<bool> SalesLocalDataSource::upsertSupplyItem(QJsonObject item) {
+QCoro::Task<bool> SalesLocalDataSource::upsertSupplyItem(QJsonObject item, std::optional<QString> idempotencyKey) {
     // Only these five keys reach the service.
     const QJsonObject body{
         {QStringLiteral("nome"), suppliesTextOrNull(item, "nome")},
@@ -240,7 +258,7 @@ QCoro::Task<bool> SalesLocalDataSource::upsertSupplyItem(QJsonObject item) {
     };
     return sales_calls::sendWrite(client(),
                              sales_calls::jsonRequest(QStringLiteral("POST"), QStringLiteral("/api/supplies/items/upsert"),
-                                                 body),
+                                                 body, sales_calls::writeOptions(false, idempotencyKey)),
                              failedLine(QStringLiteral("upsertSupplyItem")));
 }
 
@@ -267,7 +285,15 @@ QCoro::Task<bool> SalesLocalDataSource::upsertSupplyCategory(QJsonObject categor
                              failedLine(QStringLiteral("upsertSupplyCategory")));
 }
 
-QCoro::Task<QList<QJsonObject>> SalesLocalDataSource::fetchStockMovements() { return readStockMovements(client()); }
+QCoro::Task<QList<QJsonObject>> SalesLocalDataSource::fetchStockMovements() {
+    auto reading = readStockMovements(client());
+    const LeituraListaSuprimentos read = co_await std::move(reading);
+    co_return read.items;
+}
+
+QCoro::Task<SalesLocalDataSource::LeituraListaSuprimentos> SalesLocalDataSource::fetchStockMovementsReading() {
+    return readStockMovements(client());
+}
 
 QCoro::Task<bool> SalesLocalDataSource::createStockMovement(QJsonObject movement,
                                                             std::optional<QString> idempotencyKey) {
@@ -297,13 +323,20 @@ QCoro::Task<QMap<qint64, double>> SalesLocalDataSource::fetchStockSaldosBatch(QL
 }
 
 QCoro::Task<QList<QJsonObject>> SalesLocalDataSource::fetchExpenses(QString dateFrom, QString dateTo) {
+    auto reading = readExpenses(client(), std::move(dateFrom), std::move(dateTo));
+    const LeituraListaSuprimentos read = co_await std::move(reading);
+    co_return read.items;
+}
+
+QCoro::Task<SalesLocalDataSource::LeituraListaSuprimentos> SalesLocalDataSource::fetchExpensesReading(QString dateFrom,
+                                                                                                      QString dateTo) {
     return readExpenses(client(), std::move(dateFrom), std::move(dateTo));
 }
 
-QCoro::Task<bool> SalesLocalDataSource::createExpense(QJsonObject expense) {
+QCoro::Task<bool> SalesLocalDataSource::createExpense(QJsonObject expense, std::optional<QString> idempotencyKey) {
     return sales_calls::sendWrite(client(),
                              sales_calls::jsonRequest(QStringLiteral("POST"), QStringLiteral("/api/supplies/expenses/upsert"),
-                                                 expense),
+                                                 expense, sales_calls::writeOptions(false, idempotencyKey)),
                              failedLine(QStringLiteral("createExpense")));
 }
 

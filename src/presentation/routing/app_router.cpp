@@ -42,6 +42,7 @@
 #include "presentation/features/settings/view/settings_hub_targets.h"
 #include "presentation/features/settings/view/settings_screen.h"
 #include "presentation/features/splash/view/splash_screen.h"
+#include "presentation/features/supplies/view/gestao_suprimentos_screen.h"
 #include "presentation/features/velmora/view/velmora_remoto_assinaturas_screen.h"
 #include "presentation/routing/coletas_router.h"
 #include "presentation/shell/app_shell.h"
@@ -181,6 +182,8 @@ QWidget *ordersPage(SalesShellScreen *window) {
 QWidget *unavailablePage(const RouteMatch &match) { return FeatureUnavailablePage::forRoute(match); }
 
 // The remote signing documents.
+QWidget *suppliesPage(const RouteMatch &) { return new GestaoSuprimentosScreen; }
+
 QWidget *velmoraRemotoPage(const RouteMatch &) {
     return new VelmoraRemotoAssinaturasScreen;
 }
@@ -533,7 +536,7 @@ std::unique_ptr<Router> createErpRouter(AppScope &scope) {
         const QString query = m.query.toString(QUrl::FullyEncoded);
         return query.isEmpty() ? kSalesOrders : kSalesOrders + u'?' + query;
     });
-    shellRoute(u"/supplies"_s, u"GestaoSuprimentos"_s, unavailablePage);
+    shellRoute(u"/supplies"_s, u"GestaoSuprimentos"_s, suppliesPage);
     shellRoute(u"/produtos-recuperados"_s, u"ProdutosRecuperados"_s, unavailablePage);
     shellRoute(kCaixa, u"caixa"_s, caixaPage);
     return router;

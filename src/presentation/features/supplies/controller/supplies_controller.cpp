@@ -28,12 +28,24 @@ QCoro::Task<T> suppliesAnswerOr(QCoro::Task<T> request, T fallback, const char *
     co_return fallback;
 }
 
-// The categories read, marked answered or not (the plain read answers an
-// empty list on a failure).
+// A client's list read, marked answered or not (the plain reads answer an
+// empty list on a failure); a request that throws is not answered.
+QCoro::Task<SuppliesListRead> suppliesListRead(QCoro::Task<SalesLocalDataSource::LeituraListaSuprimentos> request,
+                                               const char *what) {
+    try {
+        SalesLocalDataSource::LeituraListaSuprimentos read = co_await std::move(request);
+        co_return SuppliesListRead{std::move(read.items), read.answered};
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "SuppliesController:" << what << "falhou:" << error.what();
+    } catch (...) {
+        qWarning().noquote() << "SuppliesController:" << what << "falhou.";
+    }
+    co_return SuppliesListRead{};
+}
+
 QCoro::Task<SuppliesListRead> suppliesReadCategories(SalesLocalDataSource source) {
-    auto reading = source.fetchSupplyCategoriesReading();
-    const SalesLocalDataSource::LeituraListaSuprimentos read = co_await std::move(reading);
-    co_return SuppliesListRead{read.items, read.answered};
+    auto reading = suppliesListRead(source.fetchSupplyCategoriesReading(), "fetchCategories");
+    co_return co_await std::move(reading);
 }
 
 // Sends the predefined categories' records one after another (each answered
@@ -108,8 +120,12 @@ QCoro::Task<QList<QJsonObject>> SuppliesController::fetchItems(std::optional<qin
     return suppliesAnswerOr(std::move(request), QList<QJsonObject>{}, "fetchItems");
 }
 
-QCoro::Task<bool> SuppliesController::upsertItem(QJsonObject item) {
-    auto request = m_client.upsertSupplyItem(std::move(item));
+QCoro::Task<SuppliesListRead> SuppliesController::fetchItemsRead(std::optional<qint64> categoriaId) {
+    return suppliesListRead(m_client.fetchSupplyItemsReading(categoriaId), "fetchItems");
+}
+
+QCoro::Task<bool> SuppliesController::upsertItem(QJsonObject item, std::optional<QString> idempotencyKey) {
+    auto request = m_client.upsertSupplyItem(std::move(item), std::move(idempotencyKey));
     return suppliesAnswerOr(std::move(request), false, "upsertItem");
 }
 
@@ -133,8 +149,13 @@ QCoro::Task<QList<QJsonObject>> SuppliesController::fetchStockMovements() {
     return suppliesAnswerOr(std::move(request), QList<QJsonObject>{}, "fetchStockMovements");
 }
 
-QCoro::Task<bool> SuppliesController::createStockMovement(QJsonObject movement) {
-    auto request = m_client.createStockMovement(std::move(movement));
+QCoro::Task<SuppliesListRead> SuppliesController::fetchStockMovementsRead() {
+    return suppliesListRead(m_client.fetchStockMovementsReading(), "fetchStockMovements");
+}
+
+QCoro::Task<bool> SuppliesController::createStockMovement(QJsonObject movement,
+                                                          std::optional<QString> idempotencyKey) {
+    auto request = m_client.createStockMovement(std::move(movement), std::move(idempotencyKey));
     return suppliesAnswerOr(std::move(request), false, "createStockMovement");
 }
 
@@ -153,8 +174,12 @@ QCoro::Task<QList<QJsonObject>> SuppliesController::fetchExpenses(QString dateFr
     return suppliesAnswerOr(std::move(request), QList<QJsonObject>{}, "fetchExpenses");
 }
 
-QCoro::Task<bool> SuppliesController::createExpense(QJsonObject expense) {
-    auto request = m_client.createExpense(std::move(expense));
+QCoro::Task<SuppliesListRead> SuppliesController::fetchExpensesRead(QString dateFrom, QString dateTo) {
+    return suppliesListRead(m_client.fetchExpensesReading(std::move(dateFrom), std::move(dateTo)), "fetchExpenses");
+}
+
+QCoro::Task<bool> SuppliesController::createExpense(QJsonObject expense, std::optional<QString> idempotencyKey) {
+    auto request = m_client.createExpense(std::move(expense), std::move(idempotencyKey));
     return suppliesAnswerOr(std::move(request), false, "createExpense");
 }
 

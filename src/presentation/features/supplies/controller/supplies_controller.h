@@ -47,16 +47,22 @@ public:
     QCoro::Task<SuppliesListRead> fetchCategoriesRead();
     QCoro::Task<bool> upsertCategory(QJsonObject category);
     QCoro::Task<QList<QJsonObject>> fetchItems(std::optional<qint64> categoriaId = std::nullopt);
-    QCoro::Task<bool> upsertItem(QJsonObject item);
+    QCoro::Task<SuppliesListRead> fetchItemsRead(std::optional<qint64> categoriaId = std::nullopt);
+    // The writes below that create a record take the idempotency key the
+    // caller made at the first send and keeps while the values sent are the
+    // same, so a retry after a lost answer is not a second record.
+    QCoro::Task<bool> upsertItem(QJsonObject item, std::optional<QString> idempotencyKey = std::nullopt);
     QCoro::Task<QList<QJsonObject>> fetchVariations(qint64 itemId);
     QCoro::Task<double> fetchStockSaldo(qint64 itemId, std::optional<qint64> variacaoId = std::nullopt);
     QCoro::Task<QMap<qint64, double>> fetchStockSaldosBatch(QList<qint64> itemIds);
     QCoro::Task<QList<QJsonObject>> fetchStockMovements();
-    QCoro::Task<bool> createStockMovement(QJsonObject movement);
+    QCoro::Task<SuppliesListRead> fetchStockMovementsRead();
+    QCoro::Task<bool> createStockMovement(QJsonObject movement, std::optional<QString> idempotencyKey = std::nullopt);
     QCoro::Task<bool> updateStockMovement(QJsonObject movement, qint64 movementId);
     QCoro::Task<bool> deleteStockMovement(qint64 movementId);
     QCoro::Task<QList<QJsonObject>> fetchExpenses(QString dateFrom, QString dateTo);
-    QCoro::Task<bool> createExpense(QJsonObject expense);
+    QCoro::Task<SuppliesListRead> fetchExpensesRead(QString dateFrom, QString dateTo);
+    QCoro::Task<bool> createExpense(QJsonObject expense, std::optional<QString> idempotencyKey = std::nullopt);
 
     // Before the new-expense wizard opens: creates every predefined expense
     // category whose name the service lacks, one request after another, then

@@ -1,0 +1,140 @@
+#include "presentation/features/supplies/view/gestao_suprimentos_screen.h"
+
+#include "core_ui/theme/app_colors.h"
+#include "presentation/features/supplies/state/supplies_format.h"
+#include "presentation/features/supplies/view/supplies_despesas_tab.h"
+#include "presentation/features/supplies/view/supplies_itens_tab.h"
+#include "presentation/features/supplies/view/supplies_retiradas_tab.h"
+#include "presentation/widgets/screen_title_bar.h"
+
+#include <QEvent>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace qv {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Gestão de Suprimentos e Despesas");
+
+}  // namespace
+
+GestaoSuprimentosScreen::GestaoSuprimentosScreen(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("gestaoSuprimentosScreen"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_titleBar = new ScreenTitleBar({.title = kTitle,
+                                     .objectName = QStringLiteral("suppliesTitleBar"),
+                                     .backToolTip = QStringLiteral("Voltar"),
+                                     .backObjectName = QStringLiteral("suppliesBack"),
+                                     .notificationBell = false},
+                                    this);
+    m_titleBar->popPageOrCloseOnBack(this);
+    layout->addWidget(m_titleBar);
+
+    m_strip = new QWidget(this);
+    m_strip->setObjectName(QStringLiteral("suppliesTabStrip"));
+    m_strip->setAutoFillBackground(true);
+    QPalette palette = m_strip->palette();
+    palette.setColor(QPalette::Window, AppColors::current().surface);
+    m_strip->setPalette(palette);
+    auto *stripLayout = new QVBoxLayout(m_strip);
+    stripLayout->setContentsMargins(8, 0, 8, 0);
+    m_tabs = new QTabBar(m_strip);
+    m_tabs->setObjectName(QStringLiteral("suppliesTabs"));
+    m_tabs->setExpanding(true);
+    m_tabs->setDrawBase(false);
+    m_tabs->setElideMode(Qt::ElideRight);
+    for (const QString &label : suppliesTabLabels(false)) {
+        m_tabs->addTab(label);
+    }
+    stripLayout->addWidget(m_tabs);
+    layout->addWidget(m_strip);
+
+    m_bodies = new QStackedWidget(this);
+    m_despesas = new SuppliesDespesasTab(m_bodies);
+    m_itensHolder = new QWidget(m_bodies);
+    auto *holderLayout = new QVBoxLayout(m_itensHolder);
+    holderLayout->setContentsMargins(0, 0, 0, 0);
+    m_retiradas = new SuppliesRetiradasTab(m_bodies);
+    m_bodies->addWidget(m_despesas);
+    m_bodies->addWidget(m_itensHolder);
+    m_bodies->addWidget(m_retiradas);
+    layout->addWidget(m_bodies, 1);
+
+    connect(m_tabs, &QTabBar::currentChanged, this, &GestaoSuprimentosScreen::showTab);
+    showTab(despesas);
+}
+
+int GestaoSuprimentosScreen::currentTab() const { return m_tabs->currentIndex(); }
+
+void GestaoSuprimentosScreen::setCurrentTab(int tab) { m_tabs->setCurrentIndex(tab); }
+
+QWidget *GestaoSuprimentosScreen::tabBody(int tab) const {
+    switch (tab) {
+        case despesas:
+            return m_despesas;
+        case itens:
+            return m_itens;
+        case retiradas:
+            return m_retiradas;
+        default:
+            return nullptr;
+    }
+}
+
+void GestaoSuprimentosScreen::showTab(int tab) {
+    if (tab == itens && !m_itens) {
+        m_itens = new SuppliesItensTab(m_itensHolder);
+        m_itensHolder->layout()->addWidget(m_itens);
+    } else if (tab != itens && m_itens) {
+        // The items tab keeps nothing while another tab is shown.
+        m_itens->hide();
+        m_itens->deleteLater();
+        m_itens = nullptr;
+    }
+    if (tab >= 0 && tab < m_bodies->count()) {
+        m_bodies->setCurrentIndex(tab);
+    }
+}
+
+void GestaoSuprimentosScreen::updateLabels() {
+    const QWidget *measured = window() ? window() : this;
+    const bool compact = suppliesTabsCompact(measured->width());
+    if (compact == m_compact && m_tabs->tabText(itens) == suppliesTabLabels(compact).at(itens)) {
+        return;
+    }
+    m_compact = compact;
+    const QStringList labels = suppliesTabLabels(compact);
+    for (int at = 0; at < labels.size(); ++at) {
+        m_tabs->setTabText(at, labels.at(at));
+    }
+}
+
+void GestaoSuprimentosScreen::showEvent(QShowEvent *event) {
+    const bool inShell = isInsideAppShell(this);
+    m_titleBar->setVisible(!inShell);
+    if (QWidget *top = window(); top && top != this) {
+        top->removeEventFilter(this);
+        top->installEventFilter(this);
+    }
+    updateLabels();
+    QWidget::showEvent(event);
+}
+
+void GestaoSuprimentosScreen::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    updateLabels();
+}
+
+bool GestaoSuprimentosScreen::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == window() && event->type() == QEvent::Resize) {
+        updateLabels();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace qv

@@ -1,0 +1,53 @@
+#pragma once
+
+// "Gestão de Suprimentos e Despesas" at the route "/supplies": three tabs,
+// the expenses of a period, the supply items with stock and the history of
+// withdrawals. Inside the application shell it has no title bar of its own
+// (the shell's shows the title); alone, its title bar carries the tab bar.
+// The labels follow the window's width (short below 600 px) without losing
+// the chosen tab. The expenses and withdrawals tabs keep their state while
+// another tab is shown; the items tab is made anew, and so loads again, each
+// time it comes into view.
+#include <QWidget>
+
+class QStackedWidget;
+class QTabBar;
+
+namespace qv {
+
+class ScreenTitleBar;
+
+class GestaoSuprimentosScreen : public QWidget {
+    Q_OBJECT
+public:
+    enum Tab { despesas = 0, itens = 1, retiradas = 2 };
+
+    explicit GestaoSuprimentosScreen(QWidget *parent = nullptr);
+
+    QTabBar *tabBar() const { return m_tabs; }
+    int currentTab() const;
+    void setCurrentTab(int tab);
+    // The body now shown for a tab; null for the items tab while another is shown.
+    QWidget *tabBody(int tab) const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void updateLabels();
+    void showTab(int tab);
+
+    ScreenTitleBar *m_titleBar = nullptr;
+    QWidget *m_strip = nullptr;
+    QTabBar *m_tabs = nullptr;
+    QStackedWidget *m_bodies = nullptr;
+    QWidget *m_despesas = nullptr;
+    QWidget *m_itensHolder = nullptr;
+    QWidget *m_itens = nullptr;
+    QWidget *m_retiradas = nullptr;
+    bool m_compact = false;
+};
+
+}  // namespace qv
