@@ -95,3 +95,71 @@ TEST_F(SuppliesControllerTest, ReadsForwardOneRequestAndFailuresAnswerTheFallbac
                   u"variacao_id"_s),
               u"7"_s);
 }
+
+TEST_F(SuppliesControllerTest, MarkedReadsTellAFailureFromAnEmptyAnswer) {
+    SuppliesController controller{SalesLocalDataSource()};
+    struct Case {
+        const char *name;
+        QString path;
+        FakeReply reply;
+        std::function<QCoro::Task<SuppliesListRead>()> read;
+        bool answered;
+        qsizetype rows;
+    };
+    const QList<Case> cases{
+        {"empty items", u"/api/supplies/items"_s, FakeReply::json(QJsonArray{}),
+         [&] { return controller.fetchItemsRead(); }, true, 0},
+        {"items", u"/api/supplies/items"_s, FakeReply::json(QJsonArray{QJsonObject{{"id", 1}}}),
+         [&] { return controller.fetchItemsRead(3); }, true, 1},
+        {"items refused", u"/api/supplies/items"_s, FakeReply::json(QJsonObject{{"error", "x"}}, 500),
+         [&] { return controller.fetchItemsRead(); }, false, 0},
+        {"items not a list", u"/api/supplies/items"_s, FakeReply::json(QJsonObject{{"items", QJsonArray{}}}),
+         [&] { return controller.fetchItemsRead(); }, false, 0},
+        {"movements", u"/api/supplies/stock/movements"_s,
+         FakeReply::json(QJsonArray{QJsonObject{{"id", 1}}, QJsonObject{{"id", 2}}}),
+         [&] { return controller.fetchStockMovementsRead(); }, true, 2},
+        {"movements refused", u"/api/supplies/stock/movements"_s, FakeReply::json(QJsonObject{}, 503),
+         [&] { return controller.fetchStockMovementsRead(); }, false, 0},
+        {"expenses", u"/api/supplies/expenses"_s,
+         FakeReply::json(QJsonObject{{"items", QJsonArray{QJsonObject{{"id", 4}}}}}),
+         [&] { return controller.fetchExpensesRead(u"2025-03-01"_s, u"2025-03-15"_s); }, true, 1},
+        {"expenses empty", u"/api/supplies/expenses"_s, FakeReply::json(QJsonObject{{"items", QJsonArray{}}}),
+         [&] { return controller.fetchExpensesRead(u"2025-03-01"_s, u"2025-03-15"_s); }, true, 0},
+        {"expenses refused", u"/api/supplies/expenses"_s, FakeReply::json(QJsonObject{{"items", QJsonArray{}}}, 500),
+         [&] { return controller.fetchExpensesRead(u"2025-03-01"_s, u"2025-03-15"_s); }, false, 0},
+    };
+    for (const Case &c : cases) {
+        service.on(u"GET"_s, c.path, c.reply);
+        const SuppliesListRead read = runTask(c.read());
+        EXPECT_EQ(read.answered, c.answered) << c.name;
+        EXPECT_EQ(read.rows.size(), c.rows) << c.name;
+    }
+    const RecordedRequest expenses = service.requestsTo(u"GET"_s, u"/api/supplies/expenses"_s).last();
+    EXPECT_EQ(expenses.query.queryItemValue(u"date_from"_s), u"2025-03-01"_s);
+    EXPECT_EQ(expenses.query.queryItemValue(u"date_to"_s), u"2025-03-15"_s);
+    EXPECT_EQ(service.requestsTo(u"GET"_s, u"/api/supplies/items"_s).at(1).query.queryItemValue(u"categoria_id"_s),
+              u"3"_s);
+}
+
+TEST_F(SuppliesControllerTest, CreatingWritesCarryTheCallersIdempotencyKey) {
+    service.on(u"POST"_s, u"/api/supplies/stock/movements"_s, FakeReply::json(QJsonObject{{"id", 1}}, 201));
+    service.on(u"POST"_s, u"/api/supplies/expenses/upsert"_s, FakeReply::json(QJsonObject{{"id", 2}}));
+    service.on(u"POST"_s, u"/api/supplies/items/upsert"_s, FakeReply::json(QJsonObject{{"id", 3}}));
+    SuppliesController controller{SalesLocalDataSource()};
+
+    EXPECT_TRUE(runTask(controller.createStockMovement(QJsonObject{{"item_id", 3}}, u"mov-1"_s)));
+    EXPECT_TRUE(runTask(controller.createExpense(QJsonObject{{"valor_total", 10}}, u"exp-1"_s)));
+    EXPECT_TRUE(runTask(controller.upsertItem(QJsonObject{{"nome", "Luva"}}, u"item-1"_s)));
+    EXPECT_EQ(service.requestsTo(u"POST"_s, u"/api/supplies/stock/movements"_s).last().header("Idempotency-Key"),
+              QByteArray("mov-1"));
+    EXPECT_EQ(service.requestsTo(u"POST"_s, u"/api/supplies/expenses/upsert"_s).last().header("Idempotency-Key"),
+              QByteArray("exp-1"));
+    EXPECT_EQ(service.requestsTo(u"POST"_s, u"/api/supplies/items/upsert"_s).last().header("Idempotency-Key"),
+              QByteArray("item-1"));
+    // The item's body is still only its five keys.
+    EXPECT_EQ(service.requestsTo(u"POST"_s, u"/api/supplies/items/upsert"_s).last().json().toObject().keys().size(), 5);
+
+    // A refusal is false, never an error.
+    service.on(u"POST"_s, u"/api/supplies/expenses/upsert"_s, FakeReply::json(QJsonObject{}, 500));
+    EXPECT_FALSE(runTask(controller.createExpense(QJsonObject{{"valor_total", 10}}, u"exp-1"_s)));
+}
