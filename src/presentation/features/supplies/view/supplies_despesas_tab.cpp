@@ -46,6 +46,10 @@ constexpr int kIconSize = 18;
 
 QDateTime despesasAgora() { return Clock::current().now(); }
 
+// Looked up at each use: the controller belongs to the session, which may
+// end while the tab lives. A request already sent works on its own client.
+SuppliesController &despesasController() { return suppliesControllerProvider(AppScope::root()); }
+
 QString corCss(const QColor &color) {
     return QStringLiteral("rgba(%1, %2, %3, %4)")
         .arg(color.red())
@@ -194,7 +198,7 @@ private:
 };
 
 SuppliesDespesasTab::SuppliesDespesasTab(QWidget *parent)
-    : QWidget(parent), m_controller(suppliesControllerProvider(AppScope::root())) {
+    : QWidget(parent) {
     setObjectName(QStringLiteral("suppliesDespesasTab"));
     m_openWizard = [](QWidget *screen, QList<QJsonObject> categorias, QList<QJsonObject> itens) {
         return NovaDespesaWizardDialog::show(screen, std::move(categorias), std::move(itens));
@@ -459,9 +463,9 @@ QCoro::Task<> SuppliesDespesasTab::load() {
     render();
 
     // Both reads are under way before either is awaited.
-    auto despesas = m_controller.fetchExpensesRead(isoDateDespesas(m_state.periodo.inicio),
+    auto despesas = despesasController().fetchExpensesRead(isoDateDespesas(m_state.periodo.inicio),
                                                    isoDateDespesas(m_state.periodo.fim));
-    auto categorias = m_controller.fetchCategoriesRead();
+    auto categorias = despesasController().fetchCategoriesRead();
     const SuppliesListRead lidasDespesas = co_await std::move(despesas);
     const SuppliesListRead lidasCategorias = co_await std::move(categorias);
     if (!self || generation != m_generation) {
@@ -523,12 +527,12 @@ QCoro::Task<> SuppliesDespesasTab::openCreateExpense() {
 
     // The missing predefined categories are created only over an answered
     // read; a failed one leaves the wizard to read them itself.
-    auto garantindo = m_controller.garantirCategoriasPredefinidas();
+    auto garantindo = despesasController().garantirCategoriasPredefinidas();
     const SuppliesListRead categorias = co_await std::move(garantindo);
     if (!self) {
         co_return;
     }
-    auto lendoItens = m_controller.fetchItems();
+    auto lendoItens = despesasController().fetchItems();
     const QList<QJsonObject> itens = co_await std::move(lendoItens);
     if (!self) {
         co_return;

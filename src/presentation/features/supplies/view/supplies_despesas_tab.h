@@ -35,7 +35,6 @@ class QToolButton;
 namespace qv {
 
 class SuppliesCompactCardList;
-class SuppliesController;
 
 struct SuppliesDespesasTabState {
     bool loading = true;
@@ -94,7 +93,6 @@ private:
     void updateLayout();
     QWidget *buildDetails(const DespesaExibicao &exibicao) const;
 
-    SuppliesController &m_controller;
     WizardOpener m_openWizard;
     SuppliesDespesasTabState m_state;
     QList<DespesaExibicao> m_rows;
