@@ -390,7 +390,14 @@ void QuickNotesOverlay::refresh() {
     m_tabChoice->setVisible(supplies);
     m_notesSegment->setChecked(m_tab == 0);
     m_epiSegment->setChecked(m_tab == 1);
-    if (epi && !m_epiPanel) {
+    // Each showing of the delivery tab gets a new panel, which loads anew;
+    // hiding it drops the panel and whatever it was still waiting for.
+    const bool epiVisible = epi && m_open;
+    if (!epiVisible && m_epiPanel) {
+        delete m_epiPanel;
+        m_epiPanel = nullptr;
+    }
+    if (epiVisible && !m_epiPanel) {
         QPointer<QuickNotesOverlay> self(this);
         m_epiPanel = AppScope::root().get<QuickEpiPanelFactory>().create(
             [self] {

@@ -229,6 +229,15 @@ TEST_F(QuickNotesTest, EpiTabOnlyWithTheSuppliesRightAndNeverCollapses) {
     click(panelButton(QStringLiteral("Fechar")));
     pumpEvents();
     EXPECT_FALSE(notes->isOpen());
+    // Shown again, the tab gets a new panel; the notes tab in between makes none.
+    click(notes->toggleButton());
+    EXPECT_EQ(panels->made, 2);
+    click(findButton(notes->panel(), QStringLiteral("Anotacoes")));
+    click(epi);
+    EXPECT_EQ(panels->made, 3);
+    click(panelButton(QStringLiteral("Fechar")));
+    pumpEvents();
+    EXPECT_FALSE(notes->isOpen());
 
     // The right is lost: no tab choice, and opening shows the notes.
     access->supplies = false;

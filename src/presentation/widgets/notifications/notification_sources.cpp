@@ -2,6 +2,7 @@
 
 #include "core/logging/logger.h"
 #include "presentation/routing/router.h"
+#include "presentation/widgets/quick_epi_delivery_panel.h"
 #include "services/notifications/desktop_notifier.h"
 
 #include <QJsonArray>
@@ -43,6 +44,8 @@ void NotificationNavigator::go(QWidget *, QString path, NavigationQuery) {
 
 QCoro::Task<> DesktopToastSink::showDesktopToast(QString text) { co_await qv::showDesktopToast(std::move(text)); }
 
-QWidget *QuickEpiPanelFactory::create(std::function<void()>, QWidget *parent) { return new QWidget(parent); }
+QWidget *QuickEpiPanelFactory::create(std::function<void()> onInteraction, QWidget *parent) {
+    return new QuickEpiDeliveryPanel(std::move(onInteraction), parent);
+}
 
 }  // namespace qv

@@ -74,7 +74,8 @@ public:
 };
 
 // Makes the quick protective-equipment delivery panel (fits 340 × 420). The
-// panel calls onInteraction on every change of its fields and choices.
+// panel calls onInteraction on every change of its fields and choices. The
+// default makes QuickEpiDeliveryPanel, over the supplies controller.
 class QuickEpiPanelFactory {
 public:
     virtual ~QuickEpiPanelFactory() = default;
