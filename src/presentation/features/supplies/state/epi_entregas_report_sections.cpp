@@ -7,7 +7,6 @@
 #include <QHash>
 
 #include <algorithm>
-#include <cmath>
 
 namespace qv {
 
@@ -21,14 +20,8 @@ QString quantidadeEntregaEpi(const QJsonValue &quantidade) {
     if (!jsonIsPresent(quantidade)) {
         return u"-"_s;
     }
-    if (quantidade.isDouble() && !jsonIsIntegerNumber(quantidade)) {
-        // A real keeps its point even when whole: 2.0 was sent, 2.0 prints.
-        const double value = quantidade.toDouble();
-        if (std::isfinite(value) && value == std::trunc(value) && std::abs(value) < 1e21) {
-            return QString::number(value, 'f', 0) + u".0"_s;
-        }
-        return QString::number(value, 'g', QLocale::FloatingPointShortest);
-    }
+    // Qt keeps a whole real as an integer, so a 2.0 read from the service
+    // prints as 2; a text keeps every character it was sent with.
     return jsonTextForm(quantidade);
 }
 

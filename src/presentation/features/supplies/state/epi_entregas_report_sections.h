@@ -15,9 +15,9 @@ namespace qv {
 // form, is exactly "EPI_FUNCIONARIO".
 bool isEntregaEpi(const QJsonObject &retirada);
 
-// A quantity exactly as the service sent it: a whole number as written ("2"),
-// a real with its fraction ("2.0", "2.5"), a text as it is; "-" when absent
-// or null.
+// A quantity as the service sent it: a number in its shortest form ("2",
+// "2.5"; Qt's JSON keeps no trailing ".0"), a text as it is ("2.0", "2,50");
+// "-" when absent or null.
 QString quantidadeEntregaEpi(const QJsonValue &quantidade);
 
 // One section per employee among the deliveries of `retiradas` (taken in the
