@@ -156,7 +156,7 @@ SuppliesRetiradaDialog::SuppliesRetiradaDialog(SuppliesController &controller, S
     m_acoes = {findChild<QWidget *>(u"suppliesRetiradaCancelar"_s), findChild<QWidget *>(u"suppliesRetiradaConfirmar"_s)};
     mostrarSaldo(m_dados.saldo);
     connect(m_tipo, &QComboBox::currentIndexChanged, this, [this] { tipoEscolhido(); });
-    connect(m_variacao, &QComboBox::activated, this, [this] { spawn(variacaoEscolhida()); });
+    connect(m_variacao, &QComboBox::currentIndexChanged, this, [this] { spawn(variacaoEscolhida()); });
     setSaving(false);
 }
 
