@@ -178,6 +178,7 @@ QCoro::Task<> SuppliesItensTab::load() {
             }
         }
         m_resumo = resumoEstoquePorItem(movimentos->rows);
+        m_respondida = true;
     }
     // The employees only serve the protective-equipment delivery: a failed
     // read keeps the ones read before.
@@ -234,7 +235,9 @@ void SuppliesItensTab::mostrar() {
         }
         linhas.append(std::move(linha));
     }
-    const bool vazio = linhas.isEmpty();
+    // "Nenhum item com estoque" only for an answer: a first load that failed
+    // shows the failure over a blank list.
+    const bool vazio = linhas.isEmpty() && m_respondida;
     m_model->setLinhas(std::move(linhas));
     m_pages->setCurrentWidget(vazio ? static_cast<QWidget *>(m_empty) : static_cast<QWidget *>(m_list));
 }

@@ -67,6 +67,8 @@ private:
     QHash<qint64, ItemStockResumo> m_resumo;
     bool m_loading = true;
     bool m_falhou = false;
+    // A load was answered once: what the tab shows is the service's.
+    bool m_respondida = false;
     quint64 m_geracao = 0;
 
     QStackedWidget *m_pages = nullptr;

@@ -154,6 +154,15 @@ TEST_F(SuppliesItensTabTest, AFailedReadKeepsTheListWithTheFailureAndTentarNovam
     EXPECT_EQ(tab->model()->rowCount(), 0);
 }
 
+TEST_F(SuppliesItensTabTest, AFirstReadThatFailsShowsTheFailureNotAnEmptyList) {
+    service.on(u"GET"_s, u"/api/supplies/categories"_s, FakeReply::json(QJsonObject{{"error", "x"}}, 500));
+    ASSERT_NO_FATAL_FAILURE(abrir());
+    EXPECT_TRUE(tab->leituraFalhou());
+    EXPECT_TRUE(tab->failureBanner()->isVisible());
+    EXPECT_FALSE(tab->emptyLabel()->isVisible());
+    EXPECT_EQ(service.count(u"GET"_s, u"/api/supplies/items"_s), 0) << "the load stops at the failed read";
+}
+
 TEST_F(SuppliesItensTabTest, TheDetailShowsTheFiguresAndLeadsToAWithdrawalThatReloadsTheTab) {
     ASSERT_NO_FATAL_FAILURE(abrir());
     SuppliesCompactCardList *list = tab->list();
