@@ -38,9 +38,6 @@ GestaoSuprimentosScreen::GestaoSuprimentosScreen(QWidget *parent) : QWidget(pare
     m_strip = new QWidget(this);
     m_strip->setObjectName(QStringLiteral("suppliesTabStrip"));
     m_strip->setAutoFillBackground(true);
-    QPalette palette = m_strip->palette();
-    palette.setColor(QPalette::Window, AppColors::current().surface);
-    m_strip->setPalette(palette);
     auto *stripLayout = new QVBoxLayout(m_strip);
     stripLayout->setContentsMargins(8, 0, 8, 0);
     m_tabs = new QTabBar(m_strip);
@@ -101,6 +98,19 @@ void GestaoSuprimentosScreen::showTab(int tab) {
     }
 }
 
+void GestaoSuprimentosScreen::paintStrip(bool inShell) {
+    // In the shell the tab bar sits on a surface strip; alone it runs along
+    // the bottom of the title bar, in its colours.
+    const AppColors &colors = AppColors::current();
+    QPalette palette = m_strip->palette();
+    palette.setColor(QPalette::Window, inShell ? colors.surface : colors.primary);
+    m_strip->setPalette(palette);
+    QPalette tabs = m_tabs->palette();
+    tabs.setColor(QPalette::WindowText, inShell ? colors.onSurface : colors.onPrimary);
+    tabs.setColor(QPalette::ButtonText, inShell ? colors.onSurface : colors.onPrimary);
+    m_tabs->setPalette(tabs);
+}
+
 void GestaoSuprimentosScreen::updateLabels() {
     const QWidget *measured = window() ? window() : this;
     const bool compact = suppliesTabsCompact(measured->width());
@@ -117,6 +127,7 @@ void GestaoSuprimentosScreen::updateLabels() {
 void GestaoSuprimentosScreen::showEvent(QShowEvent *event) {
     const bool inShell = isInsideAppShell(this);
     m_titleBar->setVisible(!inShell);
+    paintStrip(inShell);
     if (QWidget *top = window(); top && top != this) {
         top->removeEventFilter(this);
         top->installEventFilter(this);

@@ -25,6 +25,7 @@ public:
     explicit GestaoSuprimentosScreen(QWidget *parent = nullptr);
 
     QTabBar *tabBar() const { return m_tabs; }
+    ScreenTitleBar *titleBar() const { return m_titleBar; }
     int currentTab() const;
     void setCurrentTab(int tab);
     // The body now shown for a tab; null for the items tab while another is shown.
@@ -37,6 +38,7 @@ protected:
 
 private:
     void updateLabels();
+    void paintStrip(bool inShell);
     void showTab(int tab);
 
     ScreenTitleBar *m_titleBar = nullptr;
