@@ -100,12 +100,14 @@ void NovaDespesaWizard::showEvent(QShowEvent *event) {
 }
 
 QCoro::Task<> NovaDespesaWizard::iniciar() {
-    if (!co_await guarded(this, carregarVariacoes())) {
+    auto variacoes = carregarVariacoes();
+    const bool aberto = co_await guarded(this, std::move(variacoes));
+    if (!aberto || !m_estado.categorias.isEmpty()) {
         co_return;
     }
-    if (m_estado.categorias.isEmpty()) {
-        co_await guarded(this, recarregarCategorias());
-    }
+    // The reload checks on its own that the wizard is still open.
+    auto recarregando = recarregarCategorias();
+    co_await std::move(recarregando);
 }
 
 void NovaDespesaWizard::avisar(const QString &mensagem) { QuarvFeedback::showErrorSnack(this, mensagem); }

@@ -249,7 +249,9 @@ QCoro::Task<> NovaDespesaWizard::cadastrarNovoItem() {
     m_chaveItem.clear();
     m_estado.aplicarItemCadastrado(*itens, nome);
     mostrar();
-    co_await guarded(this, carregarVariacoes());
+    // The variations read checks on its own that the wizard is still open.
+    auto variacoes = carregarVariacoes();
+    co_await std::move(variacoes);
 }
 
 }  // namespace qv

@@ -72,7 +72,7 @@ QWidget *interruptorPassos(QWidget *parent, const QString &objectName, const QSt
     caixa->setObjectName(objectName);
     caixa->setChecked(ligado);
     caixa->setEnabled(habilitado);
-    layout->addWidget(caixa);
+    layout->addWidget(caixa, 0, Qt::AlignLeft);
     auto *segunda = plainTextLabel(linha, card);
     segunda->setWordWrap(true);
     segunda->setFont(pixelFont(12, QFont::Normal));
