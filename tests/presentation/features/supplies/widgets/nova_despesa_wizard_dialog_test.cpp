@@ -4,11 +4,14 @@
 #include "feedback_recorder.h"
 #include "quarv_dialog_test_helpers.h"
 #include "routed_window.h"
+#include "scripted_date_picker.h"
 #include "service_test_fixture.h"
 #include "signed_in_user.h"
+#include "test_environment.h"
 #include "widget_helpers.h"
 
 #include "core/clock/clock.h"
+#include "core/state/app_scope.h"
 #include "presentation/features/supplies/state/despesas_categorias_predefinidas.h"
 #include "presentation/features/supplies/widgets/nova_despesa_wizard_dialog.h"
 #include "presentation/routing/full_page_route.h"
@@ -24,6 +27,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -185,6 +189,22 @@ TEST_F(NovaDespesaWizardTest, AValueExpenseRefusesAbcSendsTheJoinedNoteAndRetrie
     nota->textEdit()->setFocus();
     typeThroughWindow(nota->window(), u"fibra"_s);
 
+    // A cancelled calendar changes nothing; a picked day becomes the expense's.
+    auto &dias = putInScope<PtBrDatePicker, ScriptedDatePicker>();
+    clickThroughWindow(wizard->findChild<QAbstractButton *>(u"novaDespesaAlterarData"_s));
+    ASSERT_TRUE(waitUntil([&] { return dias.asked == 1; }));
+    EXPECT_EQ(dias.offered, (QPair<QDate, QDate>(QDate(2000, 1, 1), QDate(2027, 1, 1))));
+    EXPECT_EQ(dias.shown, QDate(2025, 3, 15));
+    EXPECT_TRUE(waitForPostedEvents());
+    EXPECT_EQ(wizard->estado().dataDespesa.date(), QDate(2025, 3, 15));
+    dias.date = QDate(2025, 3, 10);
+    clickThroughWindow(wizard->findChild<QAbstractButton *>(u"novaDespesaAlterarData"_s));
+    ASSERT_TRUE(waitUntil([&] {
+        auto *data = wizard->findChild<QLineEdit *>(u"novaDespesaData"_s);
+        return data && data->text() == u"2025-03-10"_s;
+    }));
+    EXPECT_EQ(wizard->findChild<FormTextField *>(u"novaDespesaObservacao"_s)->text(), u"fibra"_s);
+
     clickThroughWindow(wizard->primaryButton());
     EXPECT_TRUE(waitForSnack(u"Falha ao criar despesa."_s));
     ASSERT_TRUE(waitUntil([&] { return !wizard->isSaving(); }));
@@ -198,7 +218,7 @@ TEST_F(NovaDespesaWizardTest, AValueExpenseRefusesAbcSendsTheJoinedNoteAndRetrie
     EXPECT_EQ(resultado->valor, true);
     const QList<RecordedRequest> enviados = service.requestsTo(u"POST"_s, kWizardDespesaPath);
     ASSERT_EQ(enviados.size(), 2);
-    EXPECT_EQ(enviados.at(0).json().toObject(), (QJsonObject{{"data_despesa", "2025-03-15"},
+    EXPECT_EQ(enviados.at(0).json().toObject(), (QJsonObject{{"data_despesa", "2025-03-10"},
                                                              {"valor_total", 12.5},
                                                              {"usuario_login", "marta"},
                                                              {"observacao", "Internet • fibra"},
@@ -208,6 +228,74 @@ TEST_F(NovaDespesaWizardTest, AValueExpenseRefusesAbcSendsTheJoinedNoteAndRetrie
     EXPECT_FALSE(enviados.at(0).header("Idempotency-Key").isEmpty());
     EXPECT_EQ(enviados.at(1).header("Idempotency-Key"), enviados.at(0).header("Idempotency-Key"));
     EXPECT_EQ(enviados.at(1).json(), enviados.at(0).json());
+}
+
+TEST_F(NovaDespesaWizardTest, AMonthlySubtypeAsksTheMonthlyValueAndTheWizardCannotCloseWhileSaving) {
+    service.on(u"POST"_s, kWizardDespesaPath, FakeReply::json(QJsonObject{{"ok", true}}));
+    const QJsonObject categoria{
+        {"id", 2},
+        {"nome", "Escritório"},
+        {"subcategorias", QJsonArray{QJsonObject{{"id", 21}, {"nome", "Papel"}, {"controla_estoque", true}},
+                                     QJsonObject{{"id", 22},
+                                                 {"nome", "Software"},
+                                                 {"icone", "computer"},
+                                                 {"controla_estoque", true},
+                                                 {"sugere_recorrente", 1}}}}};
+    NovaDespesaWizard *wizard = abrir(1100, {categoria});
+    ASSERT_TRUE(wizard);
+    clickThroughWindow(wizard->primaryButton());
+    auto *software = campoWizard<QWidget>(wizard, u"novaDespesaSubtipo_1"_s);
+    ASSERT_TRUE(software);
+    // Only an exact true makes the tag line: "Estoque" alone.
+    EXPECT_EQ(software->findChild<QLabel *>(u"novaDespesaSubtipoMarcas"_s)->text(), u"Estoque"_s);
+    clickThroughWindow(wizard->primaryButton());
+    EXPECT_TRUE(waitForSnack(u"Selecione o subtipo da despesa."_s));
+    clickThroughWindow(software);
+    ASSERT_TRUE(waitUntil([&] { return wizard->estado().subtipo == 22; }));
+    EXPECT_TRUE(wizard->estado().recorrente);
+    EXPECT_FALSE(wizard->estado().controlaEstoque);
+    auto *dia = campoWizard<QComboBox>(wizard, u"novaDespesaDia"_s);
+    ASSERT_TRUE(dia);
+    EXPECT_EQ(dia->count(), 31);
+    EXPECT_EQ(dia->currentText(), u"Dia 15"_s);
+
+    clickThroughWindow(wizard->primaryButton());
+    auto *valor = campoWizard<FormTextField>(wizard, u"novaDespesaValor"_s);
+    ASSERT_TRUE(valor);
+    EXPECT_TRUE(findLabel(wizard, u"Valor mensal da despesa"_s));
+    EXPECT_EQ(wizard->findChild<FormTextField *>(u"novaDespesaDescricao"_s)->text(), u"Software"_s);
+    digitar(valor->lineEdit(), u"1.500"_s);
+    clickThroughWindow(wizard->primaryButton());
+    auto *data = campoWizard<QLineEdit>(wizard, u"novaDespesaData"_s);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->text(), u"Todo dia 15"_s);
+    EXPECT_FALSE(wizard->findChild<QAbstractButton *>(u"novaDespesaAlterarData"_s));
+    EXPECT_EQ(wizard->findChild<QLabel *>(u"novaDespesaTotal"_s)->text(), u"Total: R$ 1500.00"_s);
+
+    service.hold(kWizardDespesaPath);
+    clickThroughWindow(wizard->primaryButton());
+    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kWizardDespesaPath) == 1; }));
+    EXPECT_EQ(wizard->primaryButton()->text(), u"Salvando..."_s);
+    EXPECT_FALSE(wizard->primaryButton()->isEnabled());
+    EXPECT_FALSE(wizard->cancelarButton()->isEnabled());
+    EXPECT_FALSE(wizard->voltarButton()->isEnabled());
+    auto *fechar = wizard->window()->findChild<QToolButton *>(u"quarvFormClose"_s);
+    ASSERT_TRUE(fechar);
+    EXPECT_FALSE(fechar->isEnabled());
+    pressKeyThroughWindow(wizard, Qt::Key_Escape);
+    EXPECT_TRUE(waitForPostedEvents());
+    EXPECT_FALSE(resultado->terminou);
+    service.release(kWizardDespesaPath);
+    ASSERT_TRUE(waitUntil([&] { return resultado->terminou; }));
+    EXPECT_EQ(resultado->valor, true);
+    ASSERT_EQ(service.count(u"POST"_s, kWizardDespesaPath), 1);
+    const QJsonObject sent = service.lastRequest(u"POST"_s, kWizardDespesaPath).json().toObject();
+    EXPECT_EQ(sent.value("recorrente"), QJsonValue(true));
+    EXPECT_EQ(sent.value("dia_recorrencia"), QJsonValue(15));
+    EXPECT_EQ(sent.value("subcategoria_id"), QJsonValue(22));
+    EXPECT_EQ(sent.value("valor_total"), QJsonValue(1500.0));
+    EXPECT_EQ(sent.value("observacao"), QJsonValue(u"Software"_s));
+    EXPECT_EQ(sent.value("controla_estoque"), QJsonValue(false));
 }
 
 TEST_F(NovaDespesaWizardTest, ADoubleClickOnCadastrarItemSendsOneUpsertAndSelectsTheNewItem) {
