@@ -21,6 +21,64 @@ QString textoRetiradaDe(const QJsonObject &registro, const char *key) {
     return jsonTextForm(registro.value(QLatin1String(key)));
 }
 
+// The local calendar fields of a moment as one number (days, then
+// milliseconds of the day), for the period test and the order: the moments of
+// the service are read as local calendar time, and this spares a time-zone
+// lookup per movement.
+qint64 chaveCalendario(const QDateTime &momento) {
+    return momento.date().toJulianDay() * 86'400'000 + momento.time().msecsSinceStartOfDay();
+}
+
+// The calendar key of a moment written as local clock time without a zone,
+// "yyyy-MM-dd HH:mm[:ss[.zzz]]" with a "T" or a blank, read by a plain scan
+// (the common form of the service, tens of thousands per answer); none for
+// any other text, which the general reader then reads.
+std::optional<qint64> chaveTextoLocal(const QJsonValue &valor) {
+    if (!valor.isString()) {
+        return std::nullopt;
+    }
+    const QString text = valor.toString();
+    const qsizetype n = text.size();
+    if (n < 16 || n > 23) {
+        return std::nullopt;
+    }
+    const auto digits = [&text](qsizetype at, qsizetype count, int &out) {
+        out = 0;
+        for (qsizetype i = at; i < at + count; ++i) {
+            const QChar c = text.at(i);
+            if (c < u'0' || c > u'9') {
+                return false;
+            }
+            out = out * 10 + (c.unicode() - u'0');
+        }
+        return true;
+    };
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0, ms = 0;
+    if (!digits(0, 4, y) || text.at(4) != u'-' || !digits(5, 2, mo) || text.at(7) != u'-' || !digits(8, 2, d) ||
+        (text.at(10) != u'T' && text.at(10) != u' ') || !digits(11, 2, h) || text.at(13) != u':' ||
+        !digits(14, 2, mi)) {
+        return std::nullopt;
+    }
+    if (n > 16) {
+        if (n < 19 || text.at(16) != u':' || !digits(17, 2, sec)) {
+            return std::nullopt;
+        }
+        if (n > 19) {
+            if (n < 21 || text.at(19) != u'.' || !digits(20, n - 20, ms)) {
+                return std::nullopt;
+            }
+            for (qsizetype i = n - 20; i < 3; ++i) {
+                ms *= 10;
+            }
+        }
+    }
+    const QDate date(y, mo, d);
+    if (!date.isValid() || h > 23 || mi > 59 || sec > 59) {
+        return std::nullopt;
+    }
+    return date.toJulianDay() * 86'400'000 + ((h * 60 + mi) * 60 + sec) * 1000 + ms;
+}
+
 }  // namespace
 
 TipoRetirada tipoRetiradaDeOrigem(const QString &origem) {
@@ -138,25 +196,30 @@ CatalogoRetiradas catalogoRetiradas(const QList<QJsonObject> &itens, const QList
 
 QList<RetiradaLinha> prepararRetiradas(const QList<QJsonObject> &movimentos, const CatalogoRetiradas &catalogo,
                                        const PeriodoRetiradas &periodo) {
-    const qint64 desde = inicioDoDia(periodo.inicio).toMSecsSinceEpoch();
-    const qint64 ate = fimDoDia(periodo.fim).toMSecsSinceEpoch();
+    const qint64 desde = chaveCalendario(inicioDoDia(periodo.inicio));
+    const qint64 ate = chaveCalendario(fimDoDia(periodo.fim));
     QList<RetiradaLinha> linhas;
     for (const QJsonObject &movimento : movimentos) {
         const QJsonValue tipo = movimento.value(QLatin1String("tipo"));
         if (!tipo.isString() || tipo.toString() != QLatin1String("SAIDA")) {
             continue;
         }
-        const std::optional<QDateTime> momento = readApiDateTime(movimento.value(QLatin1String("data_movimentacao")));
-        if (!momento || !momento->isValid()) {
-            continue;
+        const QJsonValue quando = movimento.value(QLatin1String("data_movimentacao"));
+        std::optional<qint64> chave = chaveTextoLocal(quando);
+        if (!chave) {
+            const std::optional<QDateTime> momento = readApiDateTime(quando);
+            if (!momento || !momento->isValid()) {
+                continue;
+            }
+            chave = chaveCalendario(*momento);
         }
-        const qint64 ms = momento->toMSecsSinceEpoch();
+        const qint64 ms = *chave;
         if (ms < desde || ms > ate) {
             continue;
         }
         RetiradaLinha linha;
         linha.registro = movimento;
-        linha.momentoMs = ms;
+        linha.momento = ms;
         linha.tipo = tipoRetirada(movimento);
         if (const std::optional<qint64> itemId = idDeRetirada(movimento.value(QLatin1String("item_id")))) {
             const auto found = catalogo.categoriaIdPorItem.constFind(*itemId);
@@ -190,7 +253,7 @@ QList<RetiradaLinha> prepararRetiradas(const QList<QJsonObject> &movimentos, con
         linhas.append(std::move(linha));
     }
     std::stable_sort(linhas.begin(), linhas.end(),
-                     [](const RetiradaLinha &a, const RetiradaLinha &b) { return a.momentoMs > b.momentoMs; });
+                     [](const RetiradaLinha &a, const RetiradaLinha &b) { return a.momento > b.momento; });
     return linhas;
 }
 

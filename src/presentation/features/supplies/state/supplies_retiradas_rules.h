@@ -130,7 +130,8 @@ CatalogoRetiradas catalogoRetiradas(const QList<QJsonObject> &itens, const QList
 // One listed withdrawal, prepared once per answer.
 struct RetiradaLinha {
     QJsonObject registro;
-    qint64 momentoMs = 0;
+    // The moment's local calendar fields as one ordered number.
+    qint64 momento = 0;
     TipoRetirada tipo = TipoRetirada::consumo;
     // The item's category id, when the item is among the loaded items.
     bool itemCarregado = false;

@@ -84,10 +84,12 @@ TEST(SuppliesRetiradasRulesTest, OnlyExitsWithAReadableMomentInsideThePeriodList
         saida(6, u"2025-06-01T00:00:00"_s),        // a millisecond after
         saida(7, u"sem data"_s),
         saida(8, u"2025-05-15T08:00:00"_s),
+        saida(9, u"2025-05-16T08:00:00Z"_s),  // the other forms go through the general reader
+        saida(10, u"2025-02-30T08:00:00"_s),
     };
     const PeriodoRetiradas periodo = periodoRetiradasInicial(local(2025, 5, 31, 14, 30));
     const QList<RetiradaLinha> linhas = prepararRetiradas(movimentos, {}, periodo);
-    EXPECT_EQ(ids(linhas, todas(linhas)), (QList<int>{4, 8, 3}));
+    EXPECT_EQ(ids(linhas, todas(linhas)), (QList<int>{4, 9, 8, 3}));
 
     // A start after the end lists nothing.
     EXPECT_TRUE(prepararRetiradas(movimentos, {}, {local(2025, 5, 31), local(2025, 5, 1)}).isEmpty());
