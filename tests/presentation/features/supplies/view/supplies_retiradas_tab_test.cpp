@@ -18,6 +18,7 @@
 #include "presentation/widgets/list_sheet_handle.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QApplication>
 #include <QJsonArray>
 #include <QLabel>
@@ -338,6 +339,57 @@ TEST_F(SuppliesRetiradasTabTest, TheCompactLayoutOpensTheListFromItsHandle) {
     host->resize(1000, 800);
     ASSERT_TRUE(waitUntil([this] { return !tab->compact(); }));
     EXPECT_TRUE(tab->busca()->isVisible());
+}
+
+TEST_F(SuppliesRetiradasTabTest, TheEditFormAsksForTheEmployeeAndAnotherItemDropsTheVariation) {
+    service.on(u"GET"_s, u"/api/supplies/items"_s,
+               FakeReply::json(QJsonArray{
+                   QJsonObject{{"id", 3}, {"nome", "Luva"}, {"categoria_id", 1}, {"controla_estoque", true}},
+                   QJsonObject{{"id", 4}, {"nome", "Bota"}, {"categoria_id", 1}, {"controla_estoque", "True"}},
+                   QJsonObject{{"id", 5}, {"nome", "Capacete"}, {"controla_estoque", 1}}}));
+    service.on(u"GET"_s, u"/api/supplies/items/3/variations"_s,
+               FakeReply::json(QJsonArray{QJsonObject{{"id", 31}, {"descricao", "P"}}}));
+    service.on(u"GET"_s, u"/api/supplies/items/4/variations"_s, FakeReply::json(QJsonArray{}));
+    movimentos[4]["variacao_id"] = 31;
+    movimentos[4]["codigo_funcionario"] = 12;
+    showTab();
+    waitLoaded();
+    detailsThen(0, u"Editar"_s);
+    QPointer<QuarvDialogRoute> route = waitForRoute(u"Editar retirada"_s);
+    ASSERT_TRUE(route);
+    auto *form = route->findChild<SuppliesRetiradaEditForm *>();
+    ASSERT_TRUE(form);
+    // Only the items that control stock, the number 1 not counting.
+    EXPECT_EQ(form->item()->count(), 2);
+    EXPECT_EQ(form->item()->currentText(), u"Luva"_s);
+    EXPECT_TRUE(form->campoVariacao()->isVisible());
+    EXPECT_EQ(form->variacao()->currentText(), u"P"_s);
+
+    const auto choose = [](QComboBox *combo, int index) {
+        combo->setCurrentIndex(index);
+        Q_EMIT combo->activated(index);
+    };
+    // Another kind drops the employee code the record held.
+    choose(form->tipo(), form->tipo()->findData(u"AJUSTE"_s));
+    choose(form->tipo(), form->tipo()->findData(u"EPI"_s));
+    EXPECT_TRUE(form->campoColaborador()->isVisible());
+    clickThroughWindow(findButton(route, u"Salvar"_s));
+    EXPECT_TRUE(waitForSnack(u"Selecione o colaborador"_s));
+    EXPECT_EQ(prompt->asked, 0);
+
+    choose(form->item(), form->item()->findText(u"Bota"_s));
+    ASSERT_TRUE(waitUntil([&] { return service.count(u"GET"_s, u"/api/supplies/items/4/variations"_s) == 1; }));
+    pumpEvents();
+    EXPECT_FALSE(form->campoVariacao()->isVisible());
+    choose(form->tipo(), form->tipo()->findData(u"CONSUMO"_s));
+    EXPECT_FALSE(form->campoColaborador()->isVisible());
+    clickThroughWindow(findButton(route, u"Salvar"_s));
+    ASSERT_TRUE(waitUntil([this] { return service.count(u"PUT"_s, kMovimentos + u"/8"_s) == 1; }));
+    const QJsonObject body = service.requestsTo(u"PUT"_s, kMovimentos + u"/8"_s).constFirst().json().toObject();
+    EXPECT_EQ(body.value("item_id").toInteger(), 4);
+    EXPECT_TRUE(body.value("variacao_id").isNull());
+    EXPECT_TRUE(body.value("codigo_funcionario").isNull());
+    EXPECT_EQ(body.value("usuario_login").toString(), u"unknown"_s);
 }
 
 }  // namespace
