@@ -5,6 +5,7 @@
 
 #include "core/http/http_client.h"
 #include "core/utils/json_values.h"
+#include "infrastructure/auth/ordered_json_body.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -304,9 +305,29 @@ QCoro::Task<bool> SalesLocalDataSource::createStockMovement(QJsonObject movement
 }
 
 QCoro::Task<bool> SalesLocalDataSource::updateStockMovement(QJsonObject movement, qint64 movementId) {
-    return sales_calls::sendWrite(client(),
-                             sales_calls::jsonRequest(QStringLiteral("PUT"), stockMovementPath(movementId), movement),
-                             failedLine(QStringLiteral("updateStockMovement")));
+    // The movement's keys go in the order the service documents (QJsonObject
+    // would sort them); keys of no such place follow in name order.
+    static const QStringList kOrder{QStringLiteral("item_id"),       QStringLiteral("variacao_id"),
+                                    QStringLiteral("tipo"),          QStringLiteral("quantidade"),
+                                    QStringLiteral("origem"),        QStringLiteral("codigo_funcionario"),
+                                    QStringLiteral("usuario_login"), QStringLiteral("observacao"),
+                                    QStringLiteral("epi_anterior_devolvido")};
+    OrderedJsonFields fields;
+    for (const QString &key : kOrder) {
+        if (movement.contains(key)) {
+            fields.append({key, movement.value(key)});
+        }
+    }
+    for (auto it = movement.constBegin(); it != movement.constEnd(); ++it) {
+        if (!kOrder.contains(it.key())) {
+            fields.append({it.key(), it.value()});
+        }
+    }
+    return sales_calls::sendWrite(
+        client(),
+        Sales::buildRequest(QStringLiteral("PUT"), stockMovementPath(movementId),
+                            HttpBody::bytes(encodeOrderedJson(fields), QByteArrayLiteral("application/json"))),
+        failedLine(QStringLiteral("updateStockMovement")));
 }
 
 QCoro::Task<bool> SalesLocalDataSource::deleteStockMovement(qint64 movementId) {

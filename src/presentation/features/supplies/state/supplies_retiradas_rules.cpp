@@ -1,0 +1,476 @@
+#include "presentation/features/supplies/state/supplies_retiradas_rules.h"
+
+#include "core/utils/api_date_time.h"
+#include "core/utils/json_values.h"
+#include "core/utils/number_text.h"
+#include "presentation/features/supplies/state/supplies_retirada_rules.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qv {
+
+namespace {
+
+constexpr qint64 kTrintaDiasSegRetiradas = 2'592'000;
+constexpr qint64 kSeisDiasSegRetiradas = 518'400;
+
+QString textoRetiradaDe(const QJsonObject &registro, const char *key) {
+    return jsonTextForm(registro.value(QLatin1String(key)));
+}
+
+// The local calendar fields of a moment as one number (days, then
+// milliseconds of the day), for the period test and the order: the moments of
+// the service are read as local calendar time, and this spares a time-zone
+// lookup per movement.
+qint64 chaveCalendario(const QDateTime &momento) {
+    return momento.date().toJulianDay() * 86'400'000 + momento.time().msecsSinceStartOfDay();
+}
+
+// The calendar key of a moment written as local clock time without a zone,
+// "yyyy-MM-dd HH:mm[:ss[.zzz]]" with a "T" or a blank, read by a plain scan
+// (the common form of the service, tens of thousands per answer); none for
+// any other text, which the general reader then reads.
+std::optional<qint64> chaveTextoLocal(const QJsonValue &valor) {
+    if (!valor.isString()) {
+        return std::nullopt;
+    }
+    const QString text = valor.toString();
+    const qsizetype n = text.size();
+    if (n < 16 || n > 23) {
+        return std::nullopt;
+    }
+    const auto digits = [&text](qsizetype at, qsizetype count, int &out) {
+        out = 0;
+        for (qsizetype i = at; i < at + count; ++i) {
+            const QChar c = text.at(i);
+            if (c < u'0' || c > u'9') {
+                return false;
+            }
+            out = out * 10 + (c.unicode() - u'0');
+        }
+        return true;
+    };
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0, ms = 0;
+    if (!digits(0, 4, y) || text.at(4) != u'-' || !digits(5, 2, mo) || text.at(7) != u'-' || !digits(8, 2, d) ||
+        (text.at(10) != u'T' && text.at(10) != u' ') || !digits(11, 2, h) || text.at(13) != u':' ||
+        !digits(14, 2, mi)) {
+        return std::nullopt;
+    }
+    if (n > 16) {
+        if (n < 19 || text.at(16) != u':' || !digits(17, 2, sec)) {
+            return std::nullopt;
+        }
+        if (n > 19) {
+            if (n < 21 || text.at(19) != u'.' || !digits(20, n - 20, ms)) {
+                return std::nullopt;
+            }
+            for (qsizetype i = n - 20; i < 3; ++i) {
+                ms *= 10;
+            }
+        }
+    }
+    const QDate date(y, mo, d);
+    if (!date.isValid() || h > 23 || mi > 59 || sec > 59) {
+        return std::nullopt;
+    }
+    return date.toJulianDay() * 86'400'000 + ((h * 60 + mi) * 60 + sec) * 1000 + ms;
+}
+
+}  // namespace
+
+TipoRetirada tipoRetiradaDeOrigem(const QString &origem) {
+    if (origem == QLatin1String("EPI_FUNCIONARIO")) {
+        return TipoRetirada::epi;
+    }
+    if (origem == QLatin1String("AJUSTE")) {
+        return TipoRetirada::ajuste;
+    }
+    return TipoRetirada::consumo;
+}
+
+TipoRetirada tipoRetirada(const QJsonObject &retirada) { return tipoRetiradaDeOrigem(textoRetiradaDe(retirada, "origem")); }
+
+QString rotuloTipoRetirada(TipoRetirada tipo) {
+    switch (tipo) {
+        case TipoRetirada::epi:
+            return RetiradasTexts::epi;
+        case TipoRetirada::ajuste:
+            return RetiradasTexts::ajuste;
+        case TipoRetirada::consumo:
+            break;
+    }
+    return RetiradasTexts::consumo;
+}
+
+quint32 corTipoRetirada(TipoRetirada tipo) {
+    switch (tipo) {
+        case TipoRetirada::epi:
+            return 0xFFFF9800;
+        case TipoRetirada::ajuste:
+            return 0xFF9C27B0;
+        case TipoRetirada::consumo:
+            break;
+    }
+    return 0xFF2196F3;
+}
+
+std::optional<qint64> idDeRetirada(const QJsonValue &value) { return jsonIdFromText(value); }
+
+QDateTime inicioDoDia(const QDateTime &momento) {
+    return QDateTime(momento.toLocalTime().date(), QTime(0, 0), Qt::LocalTime);
+}
+
+QDateTime fimDoDia(const QDateTime &momento) {
+    return QDateTime(momento.toLocalTime().date(), QTime(23, 59, 59, 999), Qt::LocalTime);
+}
+
+QString formatDateOnly(const QDateTime &momento) {
+    const QDate dia = momento.toLocalTime().date();
+    return QStringLiteral("%1/%2/%3")
+        .arg(dia.day(), 2, 10, QLatin1Char('0'))
+        .arg(dia.month(), 2, 10, QLatin1Char('0'))
+        .arg(dia.year());
+}
+
+QString formatarDataRetirada(const QJsonValue &valor) {
+    const std::optional<QDateTime> momento = readApiDateTime(valor);
+    if (!momento || !momento->isValid()) {
+        return QStringLiteral("-");
+    }
+    return momento->toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+}
+
+QString PeriodoRetiradas::rotulo() const {
+    return formatDateOnly(inicio) + QStringLiteral(" até ") + formatDateOnly(fim);
+}
+
+PeriodoRetiradas periodoRetiradasInicial(const QDateTime &agora) {
+    return {agora.addSecs(-kTrintaDiasSegRetiradas), agora};
+}
+
+PeriodoRetiradas periodoRetiradasAplicado(const QDateTime &inicio, const QDateTime &fim) {
+    return {inicioDoDia(inicio), inicioDoDia(fim)};
+}
+
+PeriodoRetiradas periodoRetiradasPreset(PresetPeriodoRetiradas preset, const QDateTime &agora) {
+    switch (preset) {
+        case PresetPeriodoRetiradas::hoje:
+            return periodoRetiradasAplicado(agora, agora);
+        case PresetPeriodoRetiradas::semana:
+            return periodoRetiradasAplicado(agora.addSecs(-kSeisDiasSegRetiradas), agora);
+        case PresetPeriodoRetiradas::mes: {
+            const QDate hoje = agora.toLocalTime().date();
+            return periodoRetiradasAplicado(
+                QDateTime(QDate(hoje.year(), hoje.month(), 1), QTime(0, 0), Qt::LocalTime), agora);
+        }
+    }
+    return periodoRetiradasAplicado(agora, agora);
+}
+
+CatalogoRetiradas catalogoRetiradas(const QList<QJsonObject> &itens, const QList<QJsonObject> &categorias) {
+    QHash<qint64, QString> nomePorCategoria;
+    for (const QJsonObject &categoria : categorias) {
+        if (const std::optional<qint64> id = idDeRetirada(categoria.value(QLatin1String("id")))) {
+            nomePorCategoria.insert(*id, textoRetiradaDe(categoria, "nome"));
+        }
+    }
+    CatalogoRetiradas catalogo;
+    for (const QJsonObject &item : itens) {
+        const std::optional<qint64> id = idDeRetirada(item.value(QLatin1String("id")));
+        if (!id) {
+            continue;
+        }
+        const std::optional<qint64> categoriaId = idDeRetirada(item.value(QLatin1String("categoria_id")));
+        if (!catalogo.categoriaIdPorItem.contains(*id)) {
+            catalogo.categoriaIdPorItem.insert(*id, categoriaId);
+        }
+        if (categoriaId) {
+            catalogo.categoriaPorItem.insert(*id, nomePorCategoria.value(*categoriaId));
+        }
+    }
+    return catalogo;
+}
+
+QList<RetiradaLinha> prepararRetiradas(const QList<QJsonObject> &movimentos, const CatalogoRetiradas &catalogo,
+                                       const PeriodoRetiradas &periodo) {
+    const qint64 desde = chaveCalendario(inicioDoDia(periodo.inicio));
+    const qint64 ate = chaveCalendario(fimDoDia(periodo.fim));
+    QList<RetiradaLinha> linhas;
+    for (const QJsonObject &movimento : movimentos) {
+        const QJsonValue tipo = movimento.value(QLatin1String("tipo"));
+        if (!tipo.isString() || tipo.toString() != QLatin1String("SAIDA")) {
+            continue;
+        }
+        const QJsonValue quando = movimento.value(QLatin1String("data_movimentacao"));
+        std::optional<qint64> chave = chaveTextoLocal(quando);
+        if (!chave) {
+            const std::optional<QDateTime> momento = readApiDateTime(quando);
+            if (!momento || !momento->isValid()) {
+                continue;
+            }
+            chave = chaveCalendario(*momento);
+        }
+        const qint64 ms = *chave;
+        if (ms < desde || ms > ate) {
+            continue;
+        }
+        RetiradaLinha linha;
+        linha.registro = movimento;
+        linha.momento = ms;
+        linha.tipo = tipoRetirada(movimento);
+        if (const std::optional<qint64> itemId = idDeRetirada(movimento.value(QLatin1String("item_id")))) {
+            const auto found = catalogo.categoriaIdPorItem.constFind(*itemId);
+            if (found != catalogo.categoriaIdPorItem.constEnd()) {
+                linha.itemCarregado = true;
+                linha.categoriaIdItem = found.value();
+            }
+            linha.categoria = catalogo.categoriaPorItem.value(*itemId);
+        }
+        linha.destinatario = destinatarioRetirada(movimento);
+        linha.cracha = crachaRetirada(movimento);
+        const QString partes[] = {textoRetiradaDe(movimento, "item_nome"),
+                                  textoRetiradaDe(movimento, "variacao_descricao"),
+                                  textoRetiradaDe(movimento, "usuario_login"),
+                                  textoRetiradaDe(movimento, "funcionario_nome"),
+                                  textoRetiradaDe(movimento, "observacao"),
+                                  textoRetiradaDe(movimento, "quantidade"),
+                                  rotuloTipoRetirada(linha.tipo),
+                                  linha.categoria,
+                                  linha.destinatario,
+                                  linha.cracha};
+        QString busca;
+        busca.reserve(160);
+        for (const QString &parte : partes) {
+            if (&parte != &partes[0]) {
+                busca += QLatin1Char(' ');
+            }
+            busca += parte;
+        }
+        linha.busca = busca.toLower();
+        linhas.append(std::move(linha));
+    }
+    std::stable_sort(linhas.begin(), linhas.end(),
+                     [](const RetiradaLinha &a, const RetiradaLinha &b) { return a.momento > b.momento; });
+    return linhas;
+}
+
+QString tituloRetirada(const QJsonObject &retirada) {
+    const QJsonValue nome = retirada.value(QLatin1String("item_nome"));
+    if (jsonIsPresent(nome)) {
+        return jsonTextForm(nome);
+    }
+    return QStringLiteral("Item #") + textoRetiradaDe(retirada, "item_id");
+}
+
+QString subtituloRetirada(const RetiradaLinha &linha) {
+    QStringList partes{rotuloTipoRetirada(linha.tipo)};
+    const QString data = formatarDataRetirada(linha.registro.value(QLatin1String("data_movimentacao")));
+    if (data != QLatin1String("-")) {
+        partes << data;
+    }
+    if (!linha.destinatario.isEmpty()) {
+        partes << linha.destinatario;
+    }
+    if (linha.tipo == TipoRetirada::epi && !linha.cracha.isEmpty()) {
+        partes << QStringLiteral("Crachá: ") + linha.cracha;
+    }
+    if (!linha.categoria.isEmpty()) {
+        partes << linha.categoria;
+    }
+    return partes.join(QStringLiteral(" • "));
+}
+
+QString valorRetirada(const QJsonObject &retirada) {
+    const QJsonValue quantidade = retirada.value(QLatin1String("quantidade"));
+    return QStringLiteral("Qtd ") + (jsonIsPresent(quantidade) ? jsonTextForm(quantidade) : QStringLiteral("-"));
+}
+
+QList<int> filtrarRetiradas(const QList<RetiradaLinha> &linhas, const FiltroRetiradas &filtro) {
+    const QString busca = filtro.busca.trimmed().toLower();
+    const QString destinatario = filtro.destinatario.trimmed().isEmpty() ? QString() : filtro.destinatario;
+    QList<int> filtradas;
+    filtradas.reserve(linhas.size());
+    for (int at = 0; at < linhas.size(); ++at) {
+        const RetiradaLinha &linha = linhas.at(at);
+        if (filtro.categoria && (!linha.itemCarregado || linha.categoriaIdItem != filtro.categoria)) {
+            continue;
+        }
+        if (!destinatario.isEmpty() && linha.destinatario != destinatario) {
+            continue;
+        }
+        if (!busca.isEmpty() && !linha.busca.contains(busca)) {
+            continue;
+        }
+        filtradas.append(at);
+    }
+    return filtradas;
+}
+
+ResumoRetiradas resumoRetiradas(const QList<RetiradaLinha> &linhas, const QList<int> &filtradas) {
+    ResumoRetiradas resumo;
+    resumo.total = static_cast<int>(filtradas.size());
+    for (const int at : filtradas) {
+        switch (linhas.at(at).tipo) {
+            case TipoRetirada::epi:
+                ++resumo.epi;
+                break;
+            case TipoRetirada::consumo:
+                ++resumo.consumo;
+                break;
+            case TipoRetirada::ajuste:
+                break;
+        }
+    }
+    return resumo;
+}
+
+QStringList destinatariosDisponiveis(const QList<RetiradaLinha> &linhas) {
+    QSet<QString> vistos;
+    QStringList nomes;
+    for (const RetiradaLinha &linha : linhas) {
+        if (!linha.destinatario.isEmpty() && !vistos.contains(linha.destinatario)) {
+            vistos.insert(linha.destinatario);
+            nomes.append(linha.destinatario);
+        }
+    }
+    std::sort(nomes.begin(), nomes.end());
+    return nomes;
+}
+
+QList<LinhaDetalheRetirada> detalhesRetirada(const RetiradaLinha &linha) {
+    const QJsonObject &r = linha.registro;
+    QList<LinhaDetalheRetirada> linhas;
+    if (!linha.categoria.isEmpty()) {
+        linhas.append({QStringLiteral("Categoria: ") + linha.categoria});
+    }
+    linhas.append({QStringLiteral("Tipo: ") + rotuloTipoRetirada(linha.tipo)});
+    linhas.append({QStringLiteral("Quantidade: ") + textoRetiradaDe(r, "quantidade")});
+    linhas.append({QStringLiteral("Data: ") + formatarDataRetirada(r.value(QLatin1String("data_movimentacao")))});
+    if (jsonIsPresent(r.value(QLatin1String("variacao_descricao")))) {
+        linhas.append({QStringLiteral("Variação: ") + textoRetiradaDe(r, "variacao_descricao")});
+    }
+    switch (linha.tipo) {
+        case TipoRetirada::epi:
+            linhas.append({QStringLiteral("Entregue a: ") + linha.destinatario, true, true});
+            if (!linha.cracha.isEmpty()) {
+                linhas.append({QStringLiteral("Crachá: ") + linha.cracha});
+            }
+            break;
+        case TipoRetirada::consumo:
+            linhas.append({QStringLiteral("Recebido por: ") + linha.destinatario, true, true});
+            break;
+        case TipoRetirada::ajuste: {
+            const QJsonValue login = r.value(QLatin1String("usuario_login"));
+            linhas.append({QStringLiteral("Registrado por: ") +
+                               (jsonIsPresent(login) ? jsonTextForm(login) : QStringLiteral("-")),
+                           false, true});
+            break;
+        }
+    }
+    const QString obs = textoRetiradaDe(r, "observacao");
+    if (!obs.isEmpty()) {
+        linhas.append({QStringLiteral("Obs: ") + obs});
+    }
+    return linhas;
+}
+
+// ---- editing ------------------------------------------------------------------
+
+std::optional<EdicaoRetirada> edicaoDeRetirada(const QJsonObject &retirada) {
+    const std::optional<qint64> id = idDeRetirada(retirada.value(QLatin1String("id")));
+    if (!id || *id <= 0) {
+        return std::nullopt;
+    }
+    EdicaoRetirada edicao;
+    edicao.id = *id;
+    edicao.itemId = idDeRetirada(retirada.value(QLatin1String("item_id")));
+    edicao.variacaoId = idDeRetirada(retirada.value(QLatin1String("variacao_id")));
+    switch (tipoRetirada(retirada)) {
+        case TipoRetirada::epi:
+            edicao.tipo = QStringLiteral("EPI");
+            break;
+        case TipoRetirada::ajuste:
+            edicao.tipo = QStringLiteral("AJUSTE");
+            break;
+        case TipoRetirada::consumo:
+            edicao.tipo = QStringLiteral("CONSUMO");
+            break;
+    }
+    edicao.codigoFuncionario = idDeRetirada(retirada.value(QLatin1String("codigo_funcionario")));
+    edicao.quantidade = textoRetiradaDe(retirada, "quantidade").replace(QLatin1Char('.'), QLatin1Char(','));
+    edicao.observacao = textoRetiradaDe(retirada, "observacao");
+    return edicao;
+}
+
+QList<QJsonObject> itensEdicaoRetirada(const QList<QJsonObject> &itens) {
+    QList<QJsonObject> oferecidos;
+    for (const QJsonObject &item : itens) {
+        const QJsonValue controla = item.value(QLatin1String("controla_estoque"));
+        if (jsonIsTrue(controla) ||
+            (controla.isString() && controla.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)) {
+            oferecidos.append(item);
+        }
+    }
+    return oferecidos;
+}
+
+void escolherTipoEdicao(EdicaoRetirada &edicao, const QString &tipo) {
+    edicao.tipo = tipo.isEmpty() ? QStringLiteral("CONSUMO") : tipo;
+    if (edicao.tipo != QLatin1String("EPI")) {
+        edicao.codigoFuncionario.reset();
+    }
+}
+
+void escolherItemEdicao(EdicaoRetirada &edicao, std::optional<qint64> itemId) {
+    edicao.itemId = itemId;
+    edicao.variacaoId.reset();
+}
+
+double quantidadeEdicao(const QString &texto) {
+    if (texto.contains(QLatin1Char(',')) && texto.contains(QLatin1Char('.'))) {
+        return 0;
+    }
+    const std::optional<double> valor = tryParseToDouble(texto.trimmed());
+    return valor && std::isfinite(*valor) ? *valor : 0;
+}
+
+ValidacaoEdicao validarEdicao(const EdicaoRetirada &edicao) {
+    if (!edicao.itemId) {
+        return ValidacaoEdicao::semItem;
+    }
+    if (!(quantidadeEdicao(edicao.quantidade) > 0)) {
+        return ValidacaoEdicao::quantidadeInvalida;
+    }
+    if (edicao.tipo == QLatin1String("EPI") && !edicao.codigoFuncionario) {
+        return ValidacaoEdicao::semColaborador;
+    }
+    return ValidacaoEdicao::pronta;
+}
+
+QJsonObject corpoEdicaoRetirada(const EdicaoRetirada &edicao, const QString &usuarioLogin) {
+    const auto idOuNull = [](const std::optional<qint64> &id) {
+        return id ? QJsonValue(*id) : QJsonValue(QJsonValue::Null);
+    };
+    QString origem = QStringLiteral("CONSUMO");
+    if (edicao.tipo == QLatin1String("EPI")) {
+        origem = QStringLiteral("EPI_FUNCIONARIO");
+    } else if (edicao.tipo == QLatin1String("AJUSTE")) {
+        origem = QStringLiteral("AJUSTE");
+    }
+    const QString login = usuarioLogin.trimmed();
+    return QJsonObject{
+        {QStringLiteral("item_id"), idOuNull(edicao.itemId)},
+        {QStringLiteral("variacao_id"), idOuNull(edicao.variacaoId)},
+        {QStringLiteral("tipo"), QStringLiteral("SAIDA")},
+        {QStringLiteral("quantidade"), quantidadeEdicao(edicao.quantidade)},
+        {QStringLiteral("origem"), origem},
+        {QStringLiteral("codigo_funcionario"), idOuNull(edicao.codigoFuncionario)},
+        {QStringLiteral("usuario_login"), login.isEmpty() ? QStringLiteral("unknown") : login},
+        {QStringLiteral("observacao"), edicao.observacao.trimmed()},
+    };
+}
+
+}  // namespace qv
