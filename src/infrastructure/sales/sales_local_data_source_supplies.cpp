@@ -9,6 +9,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QStringList>
 
 namespace qv {
 
@@ -23,6 +24,29 @@ const QString kSuppliesStockMovementsPath = QStringLiteral("/api/supplies/stock/
 
 QString stockMovementPath(qint64 movementId) {
     return kSuppliesStockMovementsPath + QLatin1Char('/') + QString::number(movementId);
+}
+
+// A movement's keys in the order the service documents them (a QJsonObject
+// writes them sorted); keys of no such place follow in name order.
+OrderedJsonFields stockMovementFields(const QJsonObject &movement) {
+    static const QStringList kOrder{QStringLiteral("item_id"),       QStringLiteral("variacao_id"),
+                                    QStringLiteral("tipo"),          QStringLiteral("quantidade"),
+                                    QStringLiteral("origem"),        QStringLiteral("codigo_funcionario"),
+                                    QStringLiteral("usuario_login"), QStringLiteral("observacao"),
+                                    QStringLiteral("epi_anterior_devolvido")};
+    OrderedJsonFields fields;
+    for (const QString &key : kOrder) {
+        const auto it = movement.constFind(key);
+        if (it != movement.constEnd()) {
+            fields.append({key, it.value()});
+        }
+    }
+    for (auto it = movement.constBegin(); it != movement.constEnd(); ++it) {
+        if (!kOrder.contains(it.key())) {
+            fields.append({it.key(), it.value()});
+        }
+    }
+    return fields;
 }
 
 // The value's text form, or null for a missing or null value.
@@ -299,35 +323,17 @@ QCoro::Task<SalesLocalDataSource::LeituraListaSuprimentos> SalesLocalDataSource:
 QCoro::Task<bool> SalesLocalDataSource::createStockMovement(QJsonObject movement,
                                                             std::optional<QString> idempotencyKey) {
     return sales_calls::sendWrite(client(),
-                             sales_calls::jsonRequest(QStringLiteral("POST"), kSuppliesStockMovementsPath, movement,
-                                                 sales_calls::writeOptions(true, idempotencyKey)),
-                             failedLine(QStringLiteral("createStockMovement")));
+                                  Sales::buildRequest(QStringLiteral("POST"), kSuppliesStockMovementsPath,
+                                                      orderedJsonBody(stockMovementFields(movement)),
+                                                      sales_calls::writeOptions(true, idempotencyKey)),
+                                  failedLine(QStringLiteral("createStockMovement")));
 }
 
 QCoro::Task<bool> SalesLocalDataSource::updateStockMovement(QJsonObject movement, qint64 movementId) {
-    // The movement's keys go in the order the service documents (QJsonObject
-    // would sort them); keys of no such place follow in name order.
-    static const QStringList kOrder{QStringLiteral("item_id"),       QStringLiteral("variacao_id"),
-                                    QStringLiteral("tipo"),          QStringLiteral("quantidade"),
-                                    QStringLiteral("origem"),        QStringLiteral("codigo_funcionario"),
-                                    QStringLiteral("usuario_login"), QStringLiteral("observacao"),
-                                    QStringLiteral("epi_anterior_devolvido")};
-    OrderedJsonFields fields;
-    for (const QString &key : kOrder) {
-        if (movement.contains(key)) {
-            fields.append({key, movement.value(key)});
-        }
-    }
-    for (auto it = movement.constBegin(); it != movement.constEnd(); ++it) {
-        if (!kOrder.contains(it.key())) {
-            fields.append({it.key(), it.value()});
-        }
-    }
-    return sales_calls::sendWrite(
-        client(),
-        Sales::buildRequest(QStringLiteral("PUT"), stockMovementPath(movementId),
-                            HttpBody::bytes(encodeOrderedJson(fields), QByteArrayLiteral("application/json"))),
-        failedLine(QStringLiteral("updateStockMovement")));
+    return sales_calls::sendWrite(client(),
+                                  Sales::buildRequest(QStringLiteral("PUT"), stockMovementPath(movementId),
+                                                      orderedJsonBody(stockMovementFields(movement))),
+                                  failedLine(QStringLiteral("updateStockMovement")));
 }
 
 QCoro::Task<bool> SalesLocalDataSource::deleteStockMovement(qint64 movementId) {

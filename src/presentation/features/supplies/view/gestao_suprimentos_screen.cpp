@@ -52,14 +52,19 @@ GestaoSuprimentosScreen::GestaoSuprimentosScreen(QWidget *parent) : QWidget(pare
     layout->addWidget(m_strip);
 
     m_bodies = new QStackedWidget(this);
-    m_despesas = new SuppliesDespesasTab(m_bodies);
+    // Each tab's body is made when the tab first comes into view (so the
+    // screen loads only what is shown); the expenses and withdrawals bodies
+    // are kept from then on.
+    m_despesasHolder = new QWidget(m_bodies);
+    (new QVBoxLayout(m_despesasHolder))->setContentsMargins(0, 0, 0, 0);
+    m_retiradasHolder = new QWidget(m_bodies);
+    (new QVBoxLayout(m_retiradasHolder))->setContentsMargins(0, 0, 0, 0);
     m_itensHolder = new QWidget(m_bodies);
     auto *holderLayout = new QVBoxLayout(m_itensHolder);
     holderLayout->setContentsMargins(0, 0, 0, 0);
-    m_retiradas = new SuppliesRetiradasTab(m_bodies);
-    m_bodies->addWidget(m_despesas);
+    m_bodies->addWidget(m_despesasHolder);
     m_bodies->addWidget(m_itensHolder);
-    m_bodies->addWidget(m_retiradas);
+    m_bodies->addWidget(m_retiradasHolder);
     layout->addWidget(m_bodies, 1);
 
     connect(m_tabs, &QTabBar::currentChanged, this, &GestaoSuprimentosScreen::showTab);
@@ -84,6 +89,14 @@ QWidget *GestaoSuprimentosScreen::tabBody(int tab) const {
 }
 
 void GestaoSuprimentosScreen::showTab(int tab) {
+    if (tab == despesas && !m_despesas) {
+        m_despesas = new SuppliesDespesasTab(m_despesasHolder);
+        m_despesasHolder->layout()->addWidget(m_despesas);
+    }
+    if (tab == retiradas && !m_retiradas) {
+        m_retiradas = new SuppliesRetiradasTab(m_retiradasHolder);
+        m_retiradasHolder->layout()->addWidget(m_retiradas);
+    }
     if (tab == itens && !m_itens) {
         m_itens = new SuppliesItensTab(m_itensHolder);
         m_itensHolder->layout()->addWidget(m_itens);

@@ -5,9 +5,9 @@
 // withdrawals. Inside the application shell it has no title bar of its own
 // (the shell's shows the title); alone, its title bar carries the tab bar.
 // The labels follow the window's width (short below 600 px) without losing
-// the chosen tab. The expenses and withdrawals tabs keep their state while
-// another tab is shown; the items tab is made anew, and so loads again, each
-// time it comes into view.
+// the chosen tab. Each tab loads when it first comes into view; the
+// expenses and withdrawals tabs keep their state from then on, while the
+// items tab is made anew, and so loads again, each time it comes into view.
 #include <QWidget>
 
 class QStackedWidget;
@@ -28,7 +28,8 @@ public:
     ScreenTitleBar *titleBar() const { return m_titleBar; }
     int currentTab() const;
     void setCurrentTab(int tab);
-    // The body now shown for a tab; null for the items tab while another is shown.
+    // The body of a tab; null before the tab first came into view, and for the
+    // items tab while another is shown.
     QWidget *tabBody(int tab) const;
 
 protected:
@@ -45,6 +46,8 @@ private:
     QWidget *m_strip = nullptr;
     QTabBar *m_tabs = nullptr;
     QStackedWidget *m_bodies = nullptr;
+    QWidget *m_despesasHolder = nullptr;
+    QWidget *m_retiradasHolder = nullptr;
     QWidget *m_despesas = nullptr;
     QWidget *m_itensHolder = nullptr;
     QWidget *m_itens = nullptr;
