@@ -212,7 +212,17 @@ bool FakeService::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
             break;
         }
     }
-    const FakeReply reply = handler(rec);
+    int refusedStatus = 0;
+    FakeReply reply;
+    if (takeFault(rec, true, &refusedStatus)) {
+        reply = FakeReply::json(QJsonObject{{QStringLiteral("error"), QStringLiteral("falha_simulada")}},
+                                refusedStatus);
+    } else {
+        reply = handler(rec);
+        if (takeFault(rec, false, nullptr)) {
+            reply.dropConnection = true;
+        }
+    }
     Q_EMIT requestReceived();
 
     if (reply.dropConnection) {
@@ -348,6 +358,53 @@ QList<RecordedRequest> FakeService::held(const QString &path) const {
         }
     }
     return out;
+}
+
+void FakeService::dropAnswers(const QString &method, const QString &path, int count) {
+    if (count > 0) {
+        m_faults.append(Fault{method.toUpper(), path, 0, count});
+    }
+}
+
+void FakeService::refuseNext(const QString &method, const QString &path, int status, int count) {
+    if (count > 0 && status > 0) {
+        m_faults.append(Fault{method.toUpper(), path, status, count});
+    }
+}
+
+int FakeService::answersToDrop(const QString &method, const QString &path) const {
+    return faultsLeft(method, path, false);
+}
+
+int FakeService::requestsToRefuse(const QString &method, const QString &path) const {
+    return faultsLeft(method, path, true);
+}
+
+int FakeService::faultsLeft(const QString &method, const QString &path, bool refusal) const {
+    int n = 0;
+    for (const Fault &fault : m_faults) {
+        if (fault.method == method.toUpper() && fault.path == path && (fault.status != 0) == refusal) {
+            n += fault.remaining;
+        }
+    }
+    return n;
+}
+
+bool FakeService::takeFault(const RecordedRequest &request, bool refusal, int *status) {
+    for (qsizetype i = 0; i < m_faults.size(); ++i) {
+        Fault &fault = m_faults[i];
+        if ((fault.status != 0) != refusal || fault.method != request.method || !pathMatches(fault.path, request.path)) {
+            continue;
+        }
+        if (status) {
+            *status = fault.status;
+        }
+        if (--fault.remaining <= 0) {
+            m_faults.removeAt(i);
+        }
+        return true;
+    }
+    return false;
 }
 
 void FakeService::missingHandler(const QHttpServerRequest &, QTcpSocket *) {}

@@ -100,6 +100,20 @@ public:
     QList<RecordedRequest> held(const QString &path) const;
     int heldCount(const QString &path) const { return static_cast<int>(held(path).size()); }
 
+    // Lost answers: the next `count` requests of that method to that path (a
+    // path ending in "*" is a prefix) reach their route as usual, so whatever
+    // the route stores is stored, and then the connection is closed without an
+    // answer: the client sees a failed request for work the service did. Each
+    // call adds to what is still to drop for that method and path.
+    void dropAnswers(const QString &method, const QString &path, int count = 1);
+    // Refusals: the next `count` such requests are answered `status` with
+    // {"error": "falha_simulada"} without reaching their route, so nothing is
+    // stored. A refusal is taken before a lost answer of the same request.
+    void refuseNext(const QString &method, const QString &path, int status = 500, int count = 1);
+    // What is still to drop or refuse for that method and path.
+    int answersToDrop(const QString &method, const QString &path) const;
+    int requestsToRefuse(const QString &method, const QString &path) const;
+
     const QList<RecordedRequest> &requests() const { return m_log; }
     QList<RecordedRequest> requestsTo(const QString &path) const;
     QList<RecordedRequest> requestsTo(const QString &method, const QString &path) const;
@@ -125,6 +139,15 @@ private:
         QString path;
         FakeHandler handler;
     };
+    struct Fault {
+        QString method;
+        QString path;
+        int status = 0;  // 0: drop the answer; else refuse with this status
+        int remaining = 0;
+    };
+    // The first pending fault of the kind that matches the request, spent by one.
+    bool takeFault(const RecordedRequest &request, bool refusal, int *status);
+    int faultsLeft(const QString &method, const QString &path, bool refusal) const;
     struct HeldReply {
         QString heldPath;  // the hold() it waits for
         RecordedRequest request;
@@ -135,6 +158,7 @@ private:
     QList<Route> m_routes;
     QStringList m_heldPaths;
     QList<HeldReply> m_held;
+    QList<Fault> m_faults;
     FakeHandler m_fallback;
     QList<RecordedRequest> m_log;
     QList<QPointer<QTcpSocket>> m_sockets;

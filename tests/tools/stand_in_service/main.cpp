@@ -9,6 +9,7 @@
 #include "seeded_yard.h"
 #include "seeded_yard_employee_forecast.h"
 #include "seeded_yard_employees.h"
+#include "seeded_yard_supplies.h"
 #include "stand_in_time_clock.h"
 #include "stand_in_time_clock_web.h"
 
@@ -85,6 +86,9 @@ int main(int argc, char **argv) {
                                                {u"valor_previsto"_s, 1850.0},
                                                {u"periodo_inicio"_s, today.addDays(-31).toString(Qt::ISODate)},
                                                {u"periodo_fim"_s, today.addDays(-2).toString(Qt::ISODate)}});
+    // The supplies and expenses, their deliveries named after the HR screen's
+    // employees.
+    qv::test::seedYardSupplies(service, employees);
     // The signed-in company, with its yard's position, for the dumpster map's
     // route to the company.
     service.on("GET", u"/empresa/logada"_s,
