@@ -208,6 +208,17 @@ TEST_F(SuppliesEndpointsTest, NewMovementCarriesTheCallersIdempotencyKey) {
     const QJsonObject movement{{"item_id", 3}, {"tipo", "EPI"}};
     EXPECT_TRUE(runTask(ds.createStockMovement(movement, QStringLiteral("mov-key-1"))));
     EXPECT_EQ(service.requests().last().header("Idempotency-Key"), QByteArray("mov-key-1"));
+    // The keys go in the documented order, not sorted; unknown keys follow.
+    const QJsonObject full{{"observacao", "x"}, {"usuario_login", "ana"}, {"origem", "AJUSTE"}, {"extra", 1},
+                           {"quantidade", 2.5}, {"tipo", "SAIDA"}, {"item_id", 3}, {"codigo_funcionario", 7},
+                           {"variacao_id", QJsonValue::Null}, {"epi_anterior_devolvido", false}};
+    EXPECT_TRUE(runTask(ds.createStockMovement(full, QStringLiteral("mov-key-2"))));
+    EXPECT_EQ(service.requests().last().body,
+              QByteArray(R"({"item_id":3,"variacao_id":null,"tipo":"SAIDA","quantidade":2.5,"origem":"AJUSTE",)"
+                         R"("codigo_funcionario":7,"usuario_login":"ana","observacao":"x",)"
+                         R"("epi_anterior_devolvido":false,"extra":1})"));
+    EXPECT_EQ(service.requests().last().header("Content-Type"), QByteArray("application/json"));
+    EXPECT_TRUE(runTask(ds.createStockMovement(movement, QStringLiteral("mov-key-1"))));
     // A retry of the same action reuses the key; another action gets its own.
     EXPECT_TRUE(runTask(ds.createStockMovement(movement, QStringLiteral("mov-key-1"))));
     EXPECT_EQ(service.requests().last().header("Idempotency-Key"), QByteArray("mov-key-1"));

@@ -84,6 +84,8 @@ TotalCardColors totalCardColors() {
         out.border = colors.outlineVariant.isValid() ? colors.outlineVariant : colors.onSurface;
         out.primary = colors.onSurface;
         out.secondary = colors.onSurfaceVariant.isValid() ? colors.onSurfaceVariant : colors.onSurface;
+        // The light red accent of the dark cards, kept readable on this light card.
+        out.accent = SuppliesCardColors::readableOn(out.accent, colors.surface);
     }
     return out;
 }

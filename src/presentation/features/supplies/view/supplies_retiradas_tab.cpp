@@ -1,5 +1,7 @@
 #include "presentation/features/supplies/view/supplies_retiradas_tab.h"
 
+#include "presentation/features/supplies/widgets/supplies_card_colors.h"
+
 #include "core/async/spawn.h"
 #include "core/clock/clock.h"
 #include "core/state/app_scope.h"
@@ -115,12 +117,15 @@ SuppliesRetiradasTab::~SuppliesRetiradasTab() {
 QWidget *SuppliesRetiradasTab::criarResumoCard(const QString &label, quint32 cor, int glyph, QLabel **valor) {
     const MonochromeVisualBuildContext look = MonochromeVisualBuildContext::current();
     const QColor color = look.monoStatusColor(QColor::fromRgba(cor));
+    // The figures and labels in the type's colour, darkened where the tint
+    // would be too light to read on the tab's surface.
+    const QColor text = SuppliesCardColors::readableOn(color, look.colors().surface);
     auto *card = new QFrame(m_resumo);
     card->setObjectName(QStringLiteral("suppliesRetiradasResumo"));
     card->setStyleSheet(QStringLiteral("QFrame#suppliesRetiradasResumo { background: %1; border: 1px solid %2;"
                                        " border-radius: 12px; } QLabel { color: %3; background: transparent; }")
                             .arg(rgbaRetiradas(color, look.isMonochromeVisual() ? 0.08 : 0.12), rgbaRetiradas(color, 0.28),
-                                 color.name()));
+                                 text.name()));
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(10, 8, 10, 8);
     column->setSpacing(2);

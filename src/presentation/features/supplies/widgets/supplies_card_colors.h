@@ -16,6 +16,13 @@ struct SuppliesCardColors {
     static QColor primaryText(const MonochromeVisualBuildContext &context);
     static QColor avatarBackground(const MonochromeVisualBuildContext &context);
     static QColor chipBackground(const MonochromeVisualBuildContext &context, const QColor &base);
+
+    // `color` as text on `background`: unchanged when it already reaches a
+    // contrast of 4.5:1 there, else darkened (on a light background) or
+    // lightened (on a dark one) in small steps until it does. The tabs' type
+    // and accent colours are light tints meant for dark cards; this keeps
+    // them readable on the light surfaces of the tabs.
+    static QColor readableOn(const QColor &color, const QColor &background);
 };
 
 }  // namespace qv
