@@ -121,6 +121,7 @@ FEATURE_DEPENDS = {
     "receipts": {"auth", "org"},
     "clients": {"auth", "org", "materials", "payments", "receipts"},
     "supplies": {"auth", "org"},
+    "dashboard": {"auth", "org"},
     "fiscal": {"auth", "org"},
     "velmora": {"auth", "org", "receipts"},
     "update": {"auth", "org"},

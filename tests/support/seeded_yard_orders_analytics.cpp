@@ -555,10 +555,13 @@ QList<Order> ordersOfSide(const RecordedRequest &request) {
 FakeReply materialQuantities(const RecordedRequest &request) {
     const QList<Order> side = ordersOfSide(request);
     QMap<QString, double> weights;
+    QMap<QString, double> values;
     double totalWeight = 0;
     for (const Order &order : side) {
         for (const Item &item : order.items) {
-            weights[QString::fromUtf8(materials().at(item.material).name)] += item.kg;
+            const QString name = QString::fromUtf8(materials().at(item.material).name);
+            weights[name] += item.kg;
+            values[name] += itemTotal(item, order.sale);
             totalWeight += item.kg;
         }
     }
@@ -569,7 +572,9 @@ FakeReply materialQuantities(const RecordedRequest &request) {
     std::sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
     QJsonArray data;
     for (const auto &[material, kg] : sorted) {
-        data.append(QJsonObject{{u"material"_s, material}, {u"quantity"_s, kg}});
+        data.append(QJsonObject{{u"material"_s, material},
+                                {u"quantity"_s, kg},
+                                {u"totalValue"_s, std::round(values.value(material) * 100) / 100}});
     }
     return FakeReply::json(QJsonObject{{u"data"_s, data},
                                        {u"matchedOrders"_s, side.size()},

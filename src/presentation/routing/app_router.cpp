@@ -13,6 +13,7 @@
 #include "presentation/features/auth/view/login_screen.h"
 #include "presentation/features/auth/view/reset_password_screen.h"
 #include "presentation/features/clients/view/clients_screen.h"
+#include "presentation/features/dashboard/view/dashboard_screen.h"
 #include "presentation/features/employees/view/employees_screen.h"
 #include "presentation/features/inventory/view/inventory_screen.h"
 #include "presentation/features/materials/view/materials_screen.h"
@@ -278,6 +279,8 @@ SalesShellScreen::Content salesWindowContent(Router *router, QPointer<AuthContro
             return employeesPage(router);
         case SalesView::cacambas:
             return new CacambasScreen;
+        case SalesView::dashboard:
+            return new DashboardScreen;
         default:
             return nullptr;
         }

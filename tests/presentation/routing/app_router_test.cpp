@@ -11,6 +11,7 @@
 #include "core/state/app_scope.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/orders/view/orders_screen.h"
+#include "presentation/features/dashboard/view/dashboard_screen.h"
 #include "presentation/features/employees/view/employees_screen.h"
 #include "presentation/features/inventory/view/inventory_screen.h"
 #include "presentation/features/inventory/view/inventory_stock_tab.h"
@@ -800,4 +801,29 @@ TEST_F(AppRouterTest, PayeesAreManagedFromTheSettingsRouteAndFromTheOperationWin
     }));
     EXPECT_EQ(pushed->options().title, SalesShellScreen::kPayeesTitle);
     EXPECT_TRUE(FullPageRoute::enclosing(pushed));
+}
+
+// The operation window's dashboard view is the home dashboard, built afresh
+// each time the view is entered.
+TEST_F(AppRouterTest, TheOperationWindowsDashboardViewIsANewHomeDashboardOnEachEntry) {
+    permissionServiceProvider().setFromLogin(true, {}, true, u"gerente"_s);
+    setSession(session(AuthStatus::authenticated, user(u"gerente"_s)));
+    backend.on(kGet, u"/api/orders/applied-summary"_s, FakeReply::json(QJsonObject{{"order_count", 1}}));
+    backend.on(kGet, u"/api/orders/material-quantities"_s, FakeReply::json(QJsonObject{{"data", QJsonArray{}}}));
+    settle();
+    Router &r = router();
+    r.go(u"/sales/dashboard"_s);
+    settle();
+    ASSERT_TRUE(waitUntil([&r] { return r.currentPage() && r.currentPage()->findChild<DashboardScreen *>(); }));
+    const QPointer<DashboardScreen> first = r.currentPage()->findChild<DashboardScreen *>();
+    ASSERT_TRUE(waitUntil([&first] { return first && first->state().bundle.has_value(); }));
+
+    r.go(u"/sales/materials"_s);
+    settle();
+    r.go(u"/sales/dashboard"_s);
+    settle();
+    ASSERT_TRUE(waitUntil([&r, &first] {
+        auto *shown = r.currentPage() ? r.currentPage()->findChild<DashboardScreen *>() : nullptr;
+        return shown && shown != first.data() && shown->isVisible();
+    }));
 }

@@ -17,6 +17,7 @@
 
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/orders/state/orders_client_gains_rules.h"
+#include "presentation/widgets/quarvex_series_line_chart.h"
 
 #include <QList>
 #include <QPointer>

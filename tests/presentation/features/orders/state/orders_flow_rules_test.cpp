@@ -252,7 +252,7 @@ TEST(OrdersFlowRulesTest, PeriodsGroupByHourDayOrWeekday) {
          u"-"_s,
          u"-"_s},
     };
-    const PinnedTimeZone zone;
+    const test::PinnedTimeZone zone;
     for (const Case &c : cases) {
         QList<OrderSummary> purchases;
         for (const std::optional<QDateTime> &t : c.times) {

@@ -2,6 +2,7 @@
 
 #include "core/async/spawn.h"
 #include "core_ui/theme/app_colors.h"
+#include "infrastructure/sales/sales_local_data_source_dumpsters.h"
 #include "presentation/features/sales/cacambas/controller/cacambas_controller.h"
 #include "presentation/features/sales/cacambas/widgets/cacambas_destructive_confirm_flow.h"
 #include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
