@@ -51,9 +51,11 @@ inline QJsonObject movement(int i) {
                     {"data_movimentacao",
                      start.addSecs(i % 80000).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}};
     if (origem == QLatin1String("EPI_FUNCIONARIO")) {
-        row.insert("codigo_funcionario", 1 + i % kEmployees);
-        row.insert("funcionario_nome", employeeName(1 + i % kEmployees));
-        row.insert("matricula_ponto", QString::number(1000 + i % kEmployees));
+        // By blocks of ten movements, so every employee receives deliveries.
+        const int employee = 1 + (i / 10) % kEmployees;
+        row.insert("codigo_funcionario", employee);
+        row.insert("funcionario_nome", employeeName(employee));
+        row.insert("matricula_ponto", QString::number(1000 + employee));
     }
     return row;
 }

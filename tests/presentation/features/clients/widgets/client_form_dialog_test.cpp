@@ -89,10 +89,24 @@ protected:
     }
 
     void TearDown() override {
+        // The opening coroutine writes into this fixture when the form's flow
+        // ends, so the flow must end before the fixture goes: a form with typed
+        // values asks before it closes, and that question is closed too.
+        for (int round = 0; round < 4 && opened && !finished; ++round) {
+            for (QuarvDialogRoute *route : visibleRoutes()) {
+                if (QAbstractButton *discard = findButton(route, u"Descartar"_s)) {
+                    discard->click();
+                } else if (QAbstractButton *cancel = findButton(route, u"Cancelar"_s)) {
+                    cancel->click();
+                }
+            }
+            pumpEvents();
+        }
         for (QuarvDialogRoute *route : visibleRoutes()) {
             route->close();
         }
         pumpEvents();
+        EXPECT_TRUE(!opened || waitUntil([this] { return finished; })) << "the form's flow never ended";
     }
 
     ClientFormHost formHost() {
@@ -109,6 +123,7 @@ protected:
     // Opens the form and waits for it.
     QuarvDialogRoute *open(std::optional<ContactSummary> existing = std::nullopt) {
         finished = false;
+        opened = true;
         result.reset();
         spawn([](ClientFormDialogTest *test, ClientFormHost form,
                  std::optional<ContactSummary> row) -> QCoro::Task<> {
@@ -163,6 +178,7 @@ protected:
     std::shared_ptr<ScriptedWritePrompt> prompt = std::make_shared<ScriptedWritePrompt>(true);
     QList<Assigned> assigned;
     bool finished = false;
+    bool opened = false;
     std::optional<QString> result;
 };
 
