@@ -341,8 +341,9 @@ void QuickNotesOverlay::buildPainel() {
     epiColumn->setSpacing(4);
     m_epiClose = textButtonQuickNotes(QStringLiteral("Fechar"));
     connect(m_epiClose, &QPushButton::clicked, this, [this] { spawn(fecharPainel()); });
-    epiColumn->addStretch(1);
-    epiColumn->addWidget(m_epiClose, 0, Qt::AlignRight);
+    // The delivery panel, made at each showing of the tab, goes above "Fechar"
+    // and takes the whole height.
+    epiColumn->addWidget(m_epiClose, 0, Qt::AlignRight | Qt::AlignBottom);
     m_body->addWidget(m_epiBody);
     column->addWidget(m_body, 1);
 }

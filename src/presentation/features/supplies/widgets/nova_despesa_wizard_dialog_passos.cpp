@@ -217,6 +217,11 @@ QWidget *NovaDespesaWizard::passoSubtipo() {
             setTextColor(marca, colors.onSurfaceVariant);
             col->addWidget(marca);
         }
+        // The flow lays its tiles out by their size hints, which do not follow a
+        // name wrapped over two lines: the tile asks for the height its width needs.
+        if (col->hasHeightForWidth()) {
+            tile->setMinimumHeight(col->totalHeightForWidth(largura));
+        }
         connect(tile, &NovaDespesaCartaoToque::tocado, this, [this, subtipo] {
             if (!m_estado.salvando) {
                 escolherSubtipo(subtipo);

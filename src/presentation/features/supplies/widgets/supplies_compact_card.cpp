@@ -80,7 +80,9 @@ void SuppliesCompactCardDelegate::paint(QPainter *painter, const QStyleOptionVie
     const QString value = index.data(SuppliesCardValueRole).toString();
     const QFont valueFont = pixelFont(15, QFont::Bold);
     const QFontMetrics valueMetrics(valueFont);
-    const int valueWidth = std::min(valueMetrics.horizontalAdvance(value), card.width() / 3);
+    // A few pixels over the measured advance: the advance is rounded down, and
+    // a text given exactly its own width may be elided.
+    const int valueWidth = std::min(valueMetrics.horizontalAdvance(value) + 4, card.width() / 3);
     const QRect valueRect(details.left() - 8 - valueWidth, card.top(), valueWidth, card.height());
     painter->setFont(valueFont);
     painter->setPen(colors.primary);
