@@ -5,6 +5,7 @@
 // accounts, 2,000 supplier behaviour rows and 5,000 purchases of one month
 // (10 pages of 500), a session signed in, and the helpers that wait for a
 // frame to be painted.
+#include "../support/bench_widget_waits.h"
 #include "fake_service.h"
 #include "loopback_address.h"
 #include "service_test_fixture.h"
@@ -195,36 +196,8 @@ inline test::FakeService *oaBenchService() {
     return fake;
 }
 
-// Processes events until the condition holds; false after 10 s.
-inline bool oaWaitUntil(const std::function<bool()> &condition) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > 10'000) {
-            return false;
-        }
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
-
-// Counts the paint events a widget receives.
-class OaPaintCounter : public QObject {
-public:
-    explicit OaPaintCounter(QWidget *watched) : QObject(watched) { watched->installEventFilter(this); }
-    int paints() const { return m_paints; }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override {
-        if (event->type() == QEvent::Paint) {
-            ++m_paints;
-        }
-        return false;
-    }
-
-private:
-    int m_paints = 0;
-};
+inline bool oaWaitUntil(const std::function<bool()> &condition) { return benchWaitUntil(condition); }
+using OaPaintCounter = BenchPaintCounter;
 
 // Runs the event loop as the program does until the work is done (`done`,
 // none for work already done) and the window has drawn the frame that

@@ -3,6 +3,7 @@
 // The yard the supplies benchmarks read: 2,000 supply items, 50,000 stock
 // movements of today among them (exits of every kind to 300 employees, and
 // entries), served by one fake service on loopback to a signed-in session.
+#include "../support/bench_widget_waits.h"
 #include "fake_service.h"
 #include "service_test_fixture.h"
 #include "signed_in_user.h"
@@ -118,33 +119,8 @@ inline qv::test::FakeService *service() {
 }
 
 inline bool waitUntil(const std::function<bool()> &condition, int ms = 20'000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms) {
-            return false;
-        }
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
+    return qv::bench::benchWaitUntil(condition, ms);
 }
-
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget *watched) : QObject(watched) { watched->installEventFilter(this); }
-    int paints() const { return m_paints; }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override {
-        if (event->type() == QEvent::Paint) {
-            ++m_paints;
-        }
-        return false;
-    }
-
-private:
-    int m_paints = 0;
-};
+using PaintCounter = qv::bench::BenchPaintCounter;
 
 }  // namespace supplies_bench

@@ -2,6 +2,7 @@
 
 #include "core/clock/clock.h"
 #include "utils/pdf/pdf_report_flow.h"
+#include "utils/pdf/pdf_text_stack.h"
 #include "utils/pdf/pdf_writer.h"
 #include "utils/pdf/ponto_relatorio_pdf.h"
 #include "utils/preferences/company_preferences.h"
@@ -42,52 +43,6 @@ const QString kContinuacao = u" (continuação)"_s;
 const QString kNenhuma = u"Nenhuma entrega de EPI encontrada no período selecionado."_s;
 const QString kFormatoData = u"dd/MM/yyyy HH:mm"_s;
 
-// One line of a stack of texts drawn top to bottom, `gapBefore` points
-// below the line above it.
-struct StackLine {
-    QString text;
-    PdfFace face = PdfFace::openSans;
-    double size = 9.0;
-    double gapBefore = 0.0;
-};
-
-// The lines broken to the width; a wrapped line keeps its gap on its first
-// piece only.
-QList<StackLine> wrapStack(const PdfWriter &writer, const QList<StackLine> &lines, double width) {
-    QList<StackLine> out;
-    for (const StackLine &line : lines) {
-        const QStringList pieces = writer.wrapText(line.text, line.face, line.size, width);
-        for (qsizetype i = 0; i < pieces.size(); ++i) {
-            out.append(StackLine{pieces[i], line.face, line.size, i == 0 ? line.gapBefore : 0.0});
-        }
-    }
-    return out;
-}
-
-double stackHeight(const PdfWriter &writer, const QList<StackLine> &lines) {
-    double height = 0;
-    for (const StackLine &line : lines) {
-        height += line.gapBefore + writer.lineHeight(line.face, line.size);
-    }
-    return height;
-}
-
-double stackWidth(const PdfWriter &writer, const QList<StackLine> &lines) {
-    double width = 0;
-    for (const StackLine &line : lines) {
-        width = std::max(width, writer.textWidth(line.text, line.face, line.size));
-    }
-    return width;
-}
-
-void drawStack(PdfWriter &writer, const QList<StackLine> &lines, double x, double top, double width, PdfAlign align) {
-    double y = top;
-    for (const StackLine &line : lines) {
-        y += line.gapBefore;
-        writer.drawTextAligned(x, y, width, line.text, line.face, line.size, align);
-        y += writer.lineHeight(line.face, line.size);
-    }
-}
 
 PdfTableStyle tableStyle(double fontSize) {
     PdfTableStyle style;
@@ -172,18 +127,18 @@ private:
 
     void layoutHeader(bool mostrarDadosEmpresa) {
         const double width = m_page.contentWidth();
-        QList<StackLine> right{
+        QList<PdfStackLine> right{
             {kTitulo, PdfFace::openSansBold, 13.0},
             {u"Período: "_s + m_builder.periodoLabel(), PdfFace::openSans, 9.0, 4.0},
             {u"Emitido em "_s + m_emitidoEm, PdfFace::openSans, 8.0},
         };
         // The right part is as wide as its widest line, at most half the page.
-        m_rightWidth = std::min(std::ceil(stackWidth(m_writer, right)), width / 2.0);
+        m_rightWidth = std::min(std::ceil(pdfStackWidth(m_writer, right)), width / 2.0);
         m_leftWidth = std::max(0.0, width - m_rightWidth - kHeaderColumnsGap);
-        m_right = wrapStack(m_writer, right, m_rightWidth);
+        m_right = wrapPdfStack(m_writer, right, m_rightWidth);
         if (mostrarDadosEmpresa) {
             const CompanyProfile &empresa = m_builder.empresa();
-            QList<StackLine> left{{PontoRelatorioPdfBuilder::nomeEmpresa(empresa), PdfFace::openSansBold, 13.0}};
+            QList<PdfStackLine> left{{PontoRelatorioPdfBuilder::nomeEmpresa(empresa), PdfFace::openSansBold, 13.0}};
             const QString cnpj = empresa.cnpj.trimmed();
             if (!cnpj.isEmpty()) {
                 left.append({u"CNPJ: "_s + cnpj, PdfFace::openSans, 9.0});
@@ -196,9 +151,9 @@ private:
             if (!contato.isEmpty()) {
                 left.append({contato, PdfFace::openSans, 8.0});
             }
-            m_left = wrapStack(m_writer, left, m_leftWidth);
+            m_left = wrapPdfStack(m_writer, left, m_leftWidth);
         }
-        m_headerRowHeight = std::max(stackHeight(m_writer, m_left), stackHeight(m_writer, m_right));
+        m_headerRowHeight = std::max(pdfStackHeight(m_writer, m_left), pdfStackHeight(m_writer, m_right));
         m_headerHeight = m_headerRowHeight + kHeaderRuleGap + kHeaderRule + kHeaderBodyGap;
     }
 
@@ -206,8 +161,8 @@ private:
         const double left = m_page.left;
         const double top = m_page.top;
         const double width = m_page.contentWidth();
-        drawStack(m_writer, m_left, left, top, m_leftWidth, PdfAlign::left);
-        drawStack(m_writer, m_right, left + width - m_rightWidth, top, m_rightWidth, PdfAlign::right);
+        drawPdfStack(m_writer, m_left, left, top, m_leftWidth, PdfAlign::left);
+        drawPdfStack(m_writer, m_right, left + width - m_rightWidth, top, m_rightWidth, PdfAlign::right);
         const double ruleY = top + m_headerRowHeight + kHeaderRuleGap + kHeaderRule / 2.0;
         m_writer.drawLine({left, ruleY}, {left + width, ruleY}, kHeaderRule, 0);
     }
@@ -354,8 +309,8 @@ private:
     PdfReportTable m_bodyTable;
     PdfTableRow m_headingRow;
     QString m_emitidoEm;
-    QList<StackLine> m_left;
-    QList<StackLine> m_right;
+    QList<PdfStackLine> m_left;
+    QList<PdfStackLine> m_right;
     double m_leftWidth = 0;
     double m_rightWidth = 0;
     double m_headerRowHeight = 0;

@@ -2,6 +2,7 @@
 
 #include "core/clock/clock.h"
 #include "utils/pdf/pdf_report_flow.h"
+#include "utils/pdf/pdf_text_stack.h"
 #include "utils/pdf/pdf_writer.h"
 #include "utils/preferences/company_preferences.h"
 
@@ -34,64 +35,6 @@ const QString kTitulo = u"Relatorio de Ponto"_s;
 const QString kRodape = u"Quarvex · Relatorio de Ponto"_s;
 const QString kNota = u"Somente batidas ativas (invalidadas nao entram na apuracao)."_s;
 
-// One line of a stack of texts drawn top to bottom; `gapBefore` points are
-// left above it.
-struct StackLine {
-    QString text;
-    PdfFace face = PdfFace::openSans;
-    double size = 9.0;
-    double gapBefore = 0.0;
-    std::optional<QColor> color;
-};
-
-// The lines broken to the width; a wrapped line keeps its gap on its first
-// piece only.
-QList<StackLine> wrapStack(const PdfWriter &writer, const QList<StackLine> &lines, double width) {
-    QList<StackLine> out;
-    for (const StackLine &line : lines) {
-        const QStringList pieces = writer.wrapText(line.text, line.face, line.size, width);
-        for (qsizetype i = 0; i < pieces.size(); ++i) {
-            StackLine piece = line;
-            piece.text = pieces[i];
-            if (i > 0) {
-                piece.gapBefore = 0.0;
-            }
-            out.append(piece);
-        }
-    }
-    return out;
-}
-
-double stackHeight(const PdfWriter &writer, const QList<StackLine> &lines) {
-    double height = 0;
-    for (const StackLine &line : lines) {
-        height += line.gapBefore + writer.lineHeight(line.face, line.size);
-    }
-    return height;
-}
-
-double stackWidth(const PdfWriter &writer, const QList<StackLine> &lines) {
-    double width = 0;
-    for (const StackLine &line : lines) {
-        width = std::max(width, writer.textWidth(line.text, line.face, line.size));
-    }
-    return width;
-}
-
-void drawStack(PdfWriter &writer, const QList<StackLine> &lines, double x, double top, double width, PdfAlign align) {
-    double y = top;
-    for (const StackLine &line : lines) {
-        y += line.gapBefore;
-        if (line.color) {
-            writer.setTextColor(*line.color);
-        }
-        writer.drawTextAligned(x, y, width, line.text, line.face, line.size, align);
-        if (line.color) {
-            writer.setTextGray(0);
-        }
-        y += writer.lineHeight(line.face, line.size);
-    }
-}
 
 // The name the employee block shows: the section's name unless it is blank or
 // just the formatted reference.
@@ -166,8 +109,8 @@ public:
     }
 
 private:
-    QList<StackLine> rightLines(int section) const {
-        QList<StackLine> lines{
+    QList<PdfStackLine> rightLines(int section) const {
+        QList<PdfStackLine> lines{
             {kTitulo, PdfFace::openSansBold, 13},
             {u"Periodo: "_s + m_builder.rotuloPeriodo(), PdfFace::openSans, 9, 4.0},
             {u"Emitido em "_s + m_emitidoEm, PdfFace::openSans, 8},
@@ -183,17 +126,17 @@ private:
     void layoutHeader(bool mostrarDadosEmpresa) {
         // The right part is as wide as its widest line (at most half the
         // page), the same on every page whatever the employee's number.
-        double right = stackWidth(m_writer, rightLines(0));
+        double right = pdfStackWidth(m_writer, rightLines(0));
         const int n = static_cast<int>(m_builder.secoes().size());
         if (n > 1) {
-            right = std::max(right, stackWidth(m_writer, rightLines(n - 1)));
+            right = std::max(right, pdfStackWidth(m_writer, rightLines(n - 1)));
         }
         m_rightWidth = std::min(std::ceil(right), m_width / 2.0);
         m_leftWidth = std::max(0.0, m_width - m_rightWidth - 12.0);
 
         if (mostrarDadosEmpresa) {
             const CompanyProfile &empresa = m_builder.empresa();
-            QList<StackLine> left{{PontoRelatorioPdfBuilder::nomeEmpresa(empresa), PdfFace::openSansBold, 13}};
+            QList<PdfStackLine> left{{PontoRelatorioPdfBuilder::nomeEmpresa(empresa), PdfFace::openSansBold, 13}};
             const QString legal = empresa.corporateName.trimmed();
             const QString trade = empresa.tradeName.trimmed();
             if (!legal.isEmpty() && !trade.isEmpty() && legal != trade) {
@@ -211,18 +154,18 @@ private:
             if (!contato.isEmpty()) {
                 left.append({contato, PdfFace::openSans, 8});
             }
-            m_left = wrapStack(m_writer, left, m_leftWidth);
+            m_left = wrapPdfStack(m_writer, left, m_leftWidth);
         }
-        m_rowHeight = std::max(stackHeight(m_writer, m_left), stackHeight(m_writer, rightLines(0)));
+        m_rowHeight = std::max(pdfStackHeight(m_writer, m_left), pdfStackHeight(m_writer, rightLines(0)));
         m_headerHeight = m_rowHeight + 8.0 + kRuleWidth + kBodyGap;
     }
 
     double drawHeader(PdfWriter &writer, int section) {
         const double left = m_page.left;
         const double top = m_page.top;
-        drawStack(writer, m_left, left, top, m_leftWidth, PdfAlign::left);
-        const QList<StackLine> right = wrapStack(writer, rightLines(section), m_rightWidth);
-        drawStack(writer, right, left + m_width - m_rightWidth, top, m_rightWidth, PdfAlign::right);
+        drawPdfStack(writer, m_left, left, top, m_leftWidth, PdfAlign::left);
+        const QList<PdfStackLine> right = wrapPdfStack(writer, rightLines(section), m_rightWidth);
+        drawPdfStack(writer, right, left + m_width - m_rightWidth, top, m_rightWidth, PdfAlign::right);
         const double ruleY = top + m_rowHeight + 8.0 + kRuleWidth / 2.0;
         writer.drawLine({left, ruleY}, {left + m_width, ruleY}, kRuleWidth, 0);
         return top + m_headerHeight;
@@ -233,7 +176,7 @@ private:
         const double width = m_width;
 
         // The employee block.
-        QList<StackLine> inner{{u"Dados do colaborador"_s, PdfFace::openSansBold, 9, 0.0, kHeadingGrey}};
+        QList<PdfStackLine> inner{{u"Dados do colaborador"_s, PdfFace::openSansBold, 9, 0.0, kHeadingGrey}};
         const QString nome = nomeExibicao(secao);
         if (nome != secao.cpfFormatado) {
             inner.append({nome, PdfFace::openSansBold, 12, 6.0});
@@ -244,13 +187,13 @@ private:
         if (secao.codigo) {
             inner.append({u"Cod. funcionario: "_s + QString::number(*secao.codigo), PdfFace::openSans, 9});
         }
-        inner = wrapStack(m_writer, inner, width - 20.0);
-        const double blockHeight = 10.0 + stackHeight(m_writer, inner) + 10.0;
+        inner = wrapPdfStack(m_writer, inner, width - 20.0);
+        const double blockHeight = 10.0 + pdfStackHeight(m_writer, inner) + 10.0;
         flow.add(blockHeight, [inner, left, width, blockHeight](PdfWriter &writer, double top) {
             const QRectF box(left, top, width, blockHeight);
             writer.fillRoundedRect(box, 4.0, kBlockBg);
             writer.strokeRoundedRect(box, 4.0, 0.8, PontoRelatorioPdfBuilder::kBoxBorder);
-            drawStack(writer, inner, left + 10.0, top + 10.0, width - 20.0, PdfAlign::left);
+            drawPdfStack(writer, inner, left + 10.0, top + 10.0, width - 20.0, PdfAlign::left);
         });
 
         // The period's summary: its title kept with the table.
@@ -336,7 +279,7 @@ private:
     PdfReportPage m_page;
     double m_width = 0;
     QString m_emitidoEm;
-    QList<StackLine> m_left;
+    QList<PdfStackLine> m_left;
     double m_leftWidth = 0;
     double m_rightWidth = 0;
     double m_rowHeight = 0;
