@@ -219,6 +219,11 @@ constexpr GlyphEntry kGlyphs[] = {
     {QuarvGlyph::devices, "devices", 0xe1b1},
     {QuarvGlyph::backup, "backup", 0xe864},
     {QuarvGlyph::directionsCar, "directions_car", 0xe531},
+    {QuarvGlyph::arrowForward, "arrow_forward", 0xe5c8},
+    {QuarvGlyph::check, "check", 0xe5ca},
+    {QuarvGlyph::playlistAdd, "playlist_add", 0xe03b},
+    {QuarvGlyph::removeCircleOutline, "remove_circle_outline", 0xe15d},
+    {QuarvGlyph::water, "water", 0xf084},
 };
 
 constexpr bool tableFollowsTheEnum() {
@@ -230,7 +235,7 @@ constexpr bool tableFollowsTheEnum() {
     return true;
 }
 static_assert(tableFollowsTheEnum(), "one entry per glyph, in the order of the enum");
-static_assert(std::size(kGlyphs) == static_cast<std::size_t>(QuarvGlyph::directionsCar) + 1,
+static_assert(std::size(kGlyphs) == static_cast<std::size_t>(QuarvGlyph::water) + 1,
               "every glyph has an entry");
 
 const GlyphEntry &entryOf(QuarvGlyph glyph) { return kGlyphs[static_cast<std::size_t>(glyph)]; }

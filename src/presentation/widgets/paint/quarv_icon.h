@@ -221,6 +221,12 @@ enum class QuarvGlyph {
     devices,
     backup,
     directionsCar,
+    // The supplies screens.
+    arrowForward,
+    check,
+    playlistAdd,
+    removeCircleOutline,
+    water,
 };
 
 // An icon: one of our glyphs, or any QIcon. Both are drawn in the colour asked

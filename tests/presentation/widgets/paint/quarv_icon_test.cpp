@@ -18,7 +18,7 @@ using namespace qv;
 
 namespace {
 
-constexpr int kLastGlyph = static_cast<int>(QuarvGlyph::directionsCar);
+constexpr int kLastGlyph = static_cast<int>(QuarvGlyph::water);
 // The glyphs up to here have a built-in drawing; those after come from the font only.
 constexpr int kLastDrawnGlyph = static_cast<int>(QuarvGlyph::factCheck);
 

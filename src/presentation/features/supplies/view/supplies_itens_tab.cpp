@@ -29,12 +29,7 @@ using Textos = SuppliesItensTexts;
 namespace {
 
 QuarvGlyph glyphCategoria(const QString &nome) {
-    const QString icone = iconeCategoriaSuprimento(nome);
-    if (const std::optional<QuarvGlyph> glyph = quarvGlyphForIconName(icone)) {
-        return *glyph;
-    }
-    // The font table names the water drop "water_drop".
-    return icone == u"water" ? QuarvGlyph::waterDrop : QuarvGlyph::category;
+    return quarvGlyphForIconName(iconeCategoriaSuprimento(nome)).value_or(QuarvGlyph::category);
 }
 
 }  // namespace

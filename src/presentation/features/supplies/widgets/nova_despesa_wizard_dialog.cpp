@@ -136,7 +136,7 @@ void NovaDespesaWizard::atualizarAcoes() {
                                            self->avancar();
                                        }
                                    },
-                               .icon = QuarvIcon(QuarvGlyph::chevronRight)});
+                               .icon = QuarvIcon(QuarvGlyph::arrowForward)});
     } else if (salvando) {
         m_primario->setConfig({.label = TextosWizardDespesa::salvando});
     } else {

@@ -84,7 +84,7 @@ QWidget *NovaDespesaWizard::passoItens() {
                      spawn(self->cadastrarNovoItem());
                  }
              }),
-             .icon = m_cadastrandoItem ? QuarvIcon() : QuarvIcon(QuarvGlyph::checkCircle)},
+             .icon = m_cadastrandoItem ? QuarvIcon() : QuarvIcon(QuarvGlyph::check)},
             box);
         cadastrar->setObjectName(u"novaDespesaCadastrarItem"_s);
         layout->addWidget(cadastrar, 0, Qt::AlignLeft);
@@ -147,7 +147,7 @@ QWidget *NovaDespesaWizard::passoItens() {
                                                                 }
                                                                 self->mostrar();
                                                             },
-                                                        .icon = QuarvIcon(QuarvGlyph::add)},
+                                                        .icon = QuarvIcon(QuarvGlyph::playlistAdd)},
                                                        box);
         adicionar->setObjectName(u"novaDespesaAdicionarItem"_s);
         layout->addWidget(adicionar, 0, Qt::AlignLeft);
