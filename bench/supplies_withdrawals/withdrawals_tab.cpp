@@ -6,6 +6,7 @@
 #include "supplies_bench_data.h"
 
 #include "core/async/spawn.h"
+#include "presentation/features/supplies/state/supplies_retiradas_rules.h"
 #include "presentation/features/supplies/view/supplies_retiradas_tab.h"
 #include "presentation/features/supplies/widgets/supplies_compact_card.h"
 
@@ -107,5 +108,42 @@ void BM_WithdrawalsSearchKeystroke(benchmark::State &state) {
     state.counters["rows"] = all;
 }
 BENCHMARK(BM_WithdrawalsSearchKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+}  // namespace
+
+namespace {
+
+// The answer's steps on the same bytes in this thread, each timed alone, to
+// tell where the time goes (no bound): the JSON decoding into the list of
+// records the client hands over, and the rows prepared from them.
+void BM_WithdrawalsStepDecode(benchmark::State &state) {
+    const QByteArray body = supplies_bench::movementsBody();
+    for (auto _ : state) {
+        const QJsonDocument document = QJsonDocument::fromJson(body);
+        QList<QJsonObject> rows;
+        const QJsonArray entries = document.array();
+        rows.reserve(entries.size());
+        for (const QJsonValue &entry : entries) {
+            rows.append(entry.toObject());
+        }
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["body_mib"] = static_cast<double>(body.size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_WithdrawalsStepDecode)->Unit(benchmark::kMillisecond);
+
+void BM_WithdrawalsStepPrepareRows(benchmark::State &state) {
+    const QList<QJsonObject> rows = supplies_bench::movements();
+    const qv::CatalogoRetiradas catalogo = qv::catalogoRetiradas({}, {});
+    const qv::PeriodoRetiradas periodo = qv::periodoRetiradasInicial(QDateTime::currentDateTime());
+    qsizetype listed = 0;
+    for (auto _ : state) {
+        const QList<qv::RetiradaLinha> linhas = qv::prepararRetiradas(rows, catalogo, periodo);
+        listed = linhas.size();
+        benchmark::DoNotOptimize(linhas);
+    }
+    state.counters["listed"] = static_cast<double>(listed);
+}
+BENCHMARK(BM_WithdrawalsStepPrepareRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
