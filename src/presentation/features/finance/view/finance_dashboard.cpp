@@ -433,19 +433,25 @@ QCoro::Task<> FinanceDashboard::loadTotals(bool force) {
 
 void FinanceDashboard::setFiscalReportBusy(bool busy) {
     m_state.carregandoRelatorioFiscal = busy;
-    render();
+    renderFiscalButton();
 }
 
 void FinanceDashboard::render() {
     renderCards();
     m_error->setVisible(m_state.error.has_value());
+    renderFiscalButton();
+    renderSelector();
+    renderPanels();
+}
+
+// While the report is prepared its ring stands in for the icon; the button
+// waits for the day's figures and for a report already being prepared.
+void FinanceDashboard::renderFiscalButton() {
     const bool busy = m_state.carregandoRelatorioFiscal;
     const FinancePalette palette = FinancePalette::of(this);
     m_fiscalButton->setIcon(busy ? QIcon() : QuarvIcon(QuarvGlyph::receiptLong).toQIcon(18, palette.accent));
     m_fiscalRing->setVisible(busy);
     m_fiscalButton->setEnabled(!m_state.loading && !busy);
-    renderSelector();
-    renderPanels();
 }
 
 void FinanceDashboard::renderCards() {

@@ -68,6 +68,7 @@ signals:
 private:
     void render();
     void renderCards();
+    void renderFiscalButton();
     void renderSelector();
     void renderPanels();
     QWidget *buildExpensesPanel();

@@ -145,8 +145,20 @@ TEST_F(FinanceDashboardTest, OpeningLoadsTheDayOnceAndShowsItsComposition) {
     const QString receitas = u"financeHojePainelReceitas"_s;
     EXPECT_EQ(panelTexts(receitas, u"financeHojeRotulo"_s), (QStringList{u"Venda sucata"_s, u"Recuperado"_s}));
     EXPECT_EQ(panelTexts(receitas, u"financeHojeTotal"_s), QStringList{tabBrl(u"R$ 400,00"_s)});
-    EXPECT_TRUE(tab->fiscalReportButton()->isEnabled());
     EXPECT_FALSE(tab->findChild<QLabel *>(u"financeHojeErro"_s)->isVisible());
+
+    // The fiscal report button asks its host for the report, and waits while it is prepared.
+    int asked = 0;
+    QObject::connect(tab, &FinanceDashboard::fiscalReportRequested, [&] { ++asked; });
+    ASSERT_TRUE(tab->fiscalReportButton()->isEnabled());
+    QTest::mouseClick(tab->fiscalReportButton(), Qt::LeftButton);
+    EXPECT_EQ(asked, 1);
+    tab->setFiscalReportBusy(true);
+    EXPECT_FALSE(tab->fiscalReportButton()->isEnabled());
+    QTest::mouseClick(tab->fiscalReportButton(), Qt::LeftButton);
+    EXPECT_EQ(asked, 1);
+    tab->setFiscalReportBusy(false);
+    EXPECT_TRUE(tab->fiscalReportButton()->isEnabled());
 }
 
 TEST_F(FinanceDashboardTest, ReloadsAreThrottledAndNeverOverlap) {
