@@ -332,3 +332,16 @@ TEST_F(FinanceDashboardTest, RevenuesByMonthFromTheTrendNewestFirst) {
     EXPECT_TRUE(stillOpen(route)) << "a tap outside does not close it";
     answerRoute(u"Receitas por mês"_s, u"Fechar"_s);
 }
+
+TEST_F(FinanceDashboardTest, AnswerAfterTheTabIsGoneChangesNothing) {
+    service.on(u"GET"_s, kTabSnapshot, FakeReply::json(tabDaySnapshot()));
+    service.hold(kTabSnapshot);
+    open();
+    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kTabSnapshot) == 1; }));
+    delete tab.data();
+    service.release(kTabSnapshot);
+    // The reads end and their figures go nowhere.
+    ASSERT_TRUE(waitUntil([&] { return service.count(u"GET"_s, kTabPayments) == 1; }));
+    ASSERT_TRUE(waitForPostedEvents());
+    EXPECT_EQ(service.count(u"GET"_s, kTabSnapshot), 1);
+}
