@@ -9,6 +9,7 @@
 #include "core/state/app_scope.h"
 #include "presentation/features/supplies/view/gestao_suprimentos_screen.h"
 #include "presentation/features/supplies/view/supplies_itens_tab.h"
+#include "presentation/features/supplies/view/supplies_retiradas_tab.h"
 #include "presentation/routing/app_router.h"
 #include "presentation/widgets/screen_title_bar.h"
 
@@ -117,9 +118,12 @@ TEST_F(GestaoSuprimentosScreenTest, AloneItHasItsTitleAndTheItemsTabLoadsEachTim
 
     screen->setCurrentTab(GestaoSuprimentosScreen::retiradas);
     EXPECT_FALSE(screen->tabBody(GestaoSuprimentosScreen::itens));
-    QWidget *retiradas = screen->tabBody(GestaoSuprimentosScreen::retiradas);
+    auto *retiradas = qobject_cast<SuppliesRetiradasTab *>(screen->tabBody(GestaoSuprimentosScreen::retiradas));
+    ASSERT_TRUE(retiradas);
+    // The history reads the movements too, when it first comes into view.
+    ASSERT_TRUE(waitUntil([&] { return loads() == 2 && !retiradas->loading(); }));
     screen->setCurrentTab(GestaoSuprimentosScreen::itens);
-    ASSERT_TRUE(waitUntil([&] { return loads() == 2; })) << "back in view, the items tab loads again";
+    ASSERT_TRUE(waitUntil([&] { return loads() == 3; })) << "back in view, the items tab loads again";
     screen->setCurrentTab(GestaoSuprimentosScreen::retiradas);
     EXPECT_EQ(screen->tabBody(GestaoSuprimentosScreen::retiradas), retiradas) << "the history keeps its body";
     pumpEvents();
