@@ -862,6 +862,10 @@ public:
     QCoro::Task<FinanceSnapshot> fetchFinanceSnapshot(std::optional<QDateTime> start, std::optional<QDateTime> end,
                                                       int limit = 500);
     QCoro::Task<QJsonObject> fetchFinancePerformance();
+    // The same read, telling whether the service answered (the all-zero
+    // figures when it did not), so that a failure never reads as an empty stock.
+    struct FinancePerformanceReading;
+    QCoro::Task<FinancePerformanceReading> fetchFinancePerformanceReading();
     QCoro::Task<QList<FinanceClientEntry>> fetchFinanceClientEntries();
     QCoro::Task<QList<EmployeePaymentEntry>> fetchEmployeePayments(int year, std::optional<int> month = std::nullopt);
     // The same list, or none when the service refused it, so that a failure

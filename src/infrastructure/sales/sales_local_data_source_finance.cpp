@@ -250,16 +250,20 @@ QJsonObject financeDefaultPerformance() {
                        {QStringLiteral("semFiltroData"), true}};
 }
 
-QCoro::Task<QJsonObject> readPerformance(HttpClient client, FinanceQuery codeParams) {
+QCoro::Task<Sales::FinancePerformanceReading> readPerformance(HttpClient client, FinanceQuery codeParams) {
     FinanceQuery query{{QStringLiteral("limit"), QStringLiteral("600")}};
     query.append(codeParams);
     HttpRequest request = financeGet(QStringLiteral("/api/finance/performance"), query);
     const Outcome outcome = co_await send(std::move(client), std::move(request));
     if (const auto body = objectAnswer(outcome, {200})) {
-        co_return *body;
+        co_return Sales::FinancePerformanceReading{*body, true};
     }
     logQuietFailure("fetchFinancePerformance", outcome);
-    co_return financeDefaultPerformance();
+    co_return Sales::FinancePerformanceReading{financeDefaultPerformance(), false};
+}
+
+QCoro::Task<QJsonObject> performanceFiguresOf(QCoro::Task<Sales::FinancePerformanceReading> reading) {
+    co_return (co_await std::move(reading)).figures;
 }
 
 FinanceClientEntry readFinanceClientEntry(const QJsonObject &m) {
@@ -428,6 +432,10 @@ QCoro::Task<FinanceSnapshot> SalesLocalDataSource::fetchFinanceSnapshot(std::opt
 }
 
 QCoro::Task<QJsonObject> SalesLocalDataSource::fetchFinancePerformance() {
+    return performanceFiguresOf(readPerformance(client(), financeQueryCodigoParams()));
+}
+
+QCoro::Task<SalesLocalDataSource::FinancePerformanceReading> SalesLocalDataSource::fetchFinancePerformanceReading() {
     return readPerformance(client(), financeQueryCodigoParams());
 }
 

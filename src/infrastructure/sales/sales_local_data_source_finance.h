@@ -19,4 +19,11 @@ struct SalesLocalDataSource::AuditLogFilters {
     std::optional<QDateTime> end;
 };
 
+// What a performance read brought: the service's map when it answered, else
+// the all-zero figures with an empty material list.
+struct SalesLocalDataSource::FinancePerformanceReading {
+    QJsonObject figures;
+    bool answered = false;
+};
+
 }  // namespace qv

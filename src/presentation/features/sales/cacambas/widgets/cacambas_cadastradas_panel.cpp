@@ -3,6 +3,7 @@
 #include "core/async/spawn.h"
 #include "presentation/features/sales/cacambas/controller/cacambas_controller.h"
 #include "presentation/features/sales/cacambas/state/cacambas_marker_colours.h"
+#include "presentation/features/sales/cacambas/state/cacambas_value_readers.h"
 #include "presentation/features/sales/cacambas/widgets/cacambas_cadastro_dialog.h"
 #include "presentation/features/sales/cacambas/widgets/cacambas_status_dialog.h"
 #include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
