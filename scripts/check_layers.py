@@ -122,6 +122,7 @@ FEATURE_DEPENDS = {
     "clients": {"auth", "org", "materials", "payments", "receipts"},
     "supplies": {"auth", "org"},
     "dashboard": {"auth", "org"},
+    "finance": {"auth", "org"},
     "fiscal": {"auth", "org"},
     "velmora": {"auth", "org", "receipts"},
     "update": {"auth", "org"},
