@@ -307,7 +307,8 @@ QCoro::Task<> FinanceResumoScreen::reload() {
         failure = describeException(std::current_exception());
     }
     if (generation != m_generation) {
-        co_return;  // a newer load owns the tab
+        emit loadEnded(false);  // a newer load owns the tab
+        co_return;
     }
     m_state.loading = false;
     if (loaded) {
@@ -318,6 +319,7 @@ QCoro::Task<> FinanceResumoScreen::reload() {
         debugPrint(Texts::logErro + failure);
     }
     render();
+    emit loadEnded(true);
 }
 
 void FinanceResumoScreen::irMesAnterior() {

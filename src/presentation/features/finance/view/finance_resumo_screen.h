@@ -69,6 +69,13 @@ public:
     void abrirComposicao();
 
     FinanceMonthSelector *monthSelector() const { return m_selector; }
+
+signals:
+    // A load ended while the tab lives: `applied` when its answer (figures or
+    // error) is what the tab now shows, false when a newer load overtook it.
+    void loadEnded(bool applied);
+
+public:
     QWidget *body() const { return m_body; }
 
 protected:
