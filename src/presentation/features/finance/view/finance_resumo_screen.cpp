@@ -271,7 +271,6 @@ FinanceResumoScreen::FinanceResumoScreen(QWidget *parent) : QWidget(parent) {
     m_layout->setContentsMargins(kResumoPadding, 12, kResumoPadding, 0);
     m_layout->setSpacing(12);
     outer->addWidget(new FinanceScreenBackground(content, this));
-    m_renderedWide = isWide();
     render();
     // The first load starts right after the tab is made.
     QMetaObject::invokeMethod(this, [this] { spawn(reload()); }, Qt::QueuedConnection);
@@ -486,9 +485,8 @@ QWidget *FinanceResumoScreen::buildErrorView() {
     connect(retry, &QPushButton::clicked, this, [this] { spawn(reload()); });
     layout->addWidget(retry, 0, Qt::AlignHCenter);
     layout->addStretch(1);
-    QScrollArea *scroll = pullableScroll(inner, u"financeResumoErroArea"_s);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    return scroll;
+    // Pulled down, it loads again like the lists do.
+    return pullableScroll(inner, u"financeResumoErroArea"_s);
 }
 
 QWidget *FinanceResumoScreen::buildTopBlock() {

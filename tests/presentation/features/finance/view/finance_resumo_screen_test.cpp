@@ -22,6 +22,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -353,6 +354,18 @@ TEST_F(FinanceResumoScreenTest, CompactTabStacksTheCardsAndOpensTheCompositionIn
     EXPECT_EQ(sheet->titleLabel()->text(), u"Composição do mês"_s);
     EXPECT_NE(sheet->findChild<QWidget *>(u"financeResumoReceitasSecao"_s), nullptr);
     sheet->close();
+
+    // Pulled down at the top of its list, the tab loads again.
+    auto *top = child<QScrollArea>(u"financeResumoTopo"_s);
+    ASSERT_NE(top, nullptr);
+    const qsizetype sent = service.requestsTo(kSnapshot).size();
+    const QPoint from(200, 10);
+    const QPoint to(200, 10 + FinanceResumoScreen::kPullDistance + 10);
+    QTest::mousePress(top->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(top->viewport(), to);
+    QTest::mouseRelease(top->viewport(), Qt::LeftButton, {}, to);
+    ASSERT_TRUE(loadsEnded(2));
+    EXPECT_EQ(service.requestsTo(kSnapshot).size(), sent + 1);
 
     // Widened past the limit, the tab takes the wide layout.
     screen->resize(1200, 900);
