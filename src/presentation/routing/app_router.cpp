@@ -43,6 +43,7 @@
 #include "presentation/features/settings/view/settings_hub_targets.h"
 #include "presentation/features/settings/view/settings_screen.h"
 #include "presentation/features/splash/view/splash_screen.h"
+#include "presentation/features/finance/view/finance_screen_empty.h"
 #include "presentation/features/supplies/view/gestao_suprimentos_screen.h"
 #include "presentation/features/velmora/view/velmora_remoto_assinaturas_screen.h"
 #include "presentation/routing/coletas_router.h"
@@ -281,6 +282,8 @@ SalesShellScreen::Content salesWindowContent(Router *router, QPointer<AuthContro
             return new CacambasScreen;
         case SalesView::dashboard:
             return new DashboardScreen;
+        case SalesView::finance:
+            return new FinanceTabsScreen;
         default:
             return nullptr;
         }

@@ -12,6 +12,7 @@
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/orders/view/orders_screen.h"
 #include "presentation/features/dashboard/view/dashboard_screen.h"
+#include "presentation/features/finance/view/finance_screen_empty.h"
 #include "presentation/features/employees/view/employees_screen.h"
 #include "presentation/features/inventory/view/inventory_screen.h"
 #include "presentation/features/inventory/view/inventory_stock_tab.h"
@@ -824,6 +825,34 @@ TEST_F(AppRouterTest, TheOperationWindowsDashboardViewIsANewHomeDashboardOnEachE
     settle();
     ASSERT_TRUE(waitUntil([&r, &first] {
         auto *shown = r.currentPage() ? r.currentPage()->findChild<DashboardScreen *>() : nullptr;
+        return shown && shown != first.data() && shown->isVisible();
+    }));
+}
+
+TEST_F(AppRouterTest, TheOperationWindowsFinanceViewIsANewFinanceScreenWithItsThreeTabsOnEachEntry) {
+    permissionServiceProvider().setFromLogin(true, {}, true, u"gerente"_s);
+    setSession(session(AuthStatus::authenticated, user(u"gerente"_s)));
+    settle();
+    Router &r = router();
+    r.go(u"/sales/finance"_s);
+    settle();
+    ASSERT_TRUE(waitUntil([&r] { return r.currentPage() && r.currentPage()->findChild<FinanceTabsScreen *>(); }));
+    const QPointer<FinanceTabsScreen> first = r.currentPage()->findChild<FinanceTabsScreen *>();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->tabBar()->count(), 3);
+    EXPECT_EQ(first->tabBar()->tabText(0), u"Hoje"_s);
+    EXPECT_EQ(first->tabBar()->tabText(1), u"Resumo Financeiro"_s);
+    EXPECT_EQ(first->tabBar()->tabText(2), u"Desempenho"_s);
+    // All three tabs are made at once; inside the shell there is no title bar.
+    EXPECT_TRUE(first->hojeTab() && first->resumoTab() && first->desempenhoTab());
+    EXPECT_FALSE(first->titleBar()->isVisible());
+
+    r.go(u"/sales/materials"_s);
+    settle();
+    r.go(u"/sales/finance"_s);
+    settle();
+    ASSERT_TRUE(waitUntil([&r, &first] {
+        auto *shown = r.currentPage() ? r.currentPage()->findChild<FinanceTabsScreen *>() : nullptr;
         return shown && shown != first.data() && shown->isVisible();
     }));
 }

@@ -1,0 +1,111 @@
+#include "presentation/features/finance/view/finance_screen_empty.h"
+
+#include "core/async/spawn.h"
+#include "presentation/features/finance/view/finance_dashboard.h"
+#include "presentation/features/finance/view/finance_resumo_screen.h"
+#include "presentation/features/finance/view/performance_screen.h"
+#include "presentation/widgets/finance/finance_palette.h"
+#include "presentation/widgets/screen_title_bar.h"
+
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace qv {
+
+FinanceTabsScreen::FinanceTabsScreen(QWidget *parent) : QWidget(parent), TabResetOnActivateMixin(this) {
+    setObjectName(QStringLiteral("financeTabsScreen"));
+    const FinancePalette palette = FinancePalette::of(this);
+    setAutoFillBackground(true);
+    QPalette background = this->palette();
+    background.setColor(QPalette::Window, palette.background);
+    setPalette(background);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_titleBar = new ScreenTitleBar({.title = QStringLiteral("Financeiro"),
+                                     .objectName = QStringLiteral("financeTitleBar"),
+                                     .notificationBell = true},
+                                    this);
+    layout->addWidget(m_titleBar);
+
+    m_tabs = new QTabBar(this);
+    m_tabs->setObjectName(QStringLiteral("financeTabs"));
+    m_tabs->setDocumentMode(true);
+    m_tabs->setExpanding(false);
+    m_tabs->setUsesScrollButtons(true);
+    m_tabs->addTab(QStringLiteral("Hoje"));
+    m_tabs->addTab(QStringLiteral("Resumo Financeiro"));
+    m_tabs->addTab(QStringLiteral("Desempenho"));
+    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { color: %1; padding: 10px 16px; border: none; }"
+                                         "QTabBar::tab:selected { color: %2; border-bottom: 3px solid %3; }")
+                              .arg(palette.textMuted.name(), palette.text.name(), palette.accent.name()));
+    layout->addWidget(m_tabs);
+    auto *divider = new QWidget(this);
+    divider->setFixedHeight(1);
+    divider->setAutoFillBackground(true);
+    QPalette line = divider->palette();
+    line.setColor(QPalette::Window, palette.border);
+    divider->setPalette(line);
+    layout->addWidget(divider);
+
+    m_stack = new QStackedWidget(this);
+    m_hoje = new FinanceDashboard(m_stack);
+    m_stack->addWidget(m_hoje);
+    connect(m_hoje, &FinanceDashboard::fiscalReportRequested, this, &FinanceTabsScreen::openFiscalReport);
+    buildOtherTabs();
+    layout->addWidget(m_stack, 1);
+
+    initTabResetOnActivate(m_tabs);
+    connect(m_tabs, &QTabBar::currentChanged, this, &FinanceTabsScreen::onTabChanged);
+}
+
+FinanceDashboard *FinanceTabsScreen::hojeTab() const { return m_hoje; }
+
+FinanceResumoScreen *FinanceTabsScreen::resumoTab() const { return m_resumo; }
+
+PerformanceScreen *FinanceTabsScreen::desempenhoTab() const { return m_desempenho; }
+
+void FinanceTabsScreen::buildOtherTabs() {
+    for (QWidget *old : {static_cast<QWidget *>(m_resumo), static_cast<QWidget *>(m_desempenho)}) {
+        if (old) {
+            m_stack->removeWidget(old);
+            old->deleteLater();
+        }
+    }
+    m_resumo = new FinanceResumoScreen(m_stack);
+    m_desempenho = new PerformanceScreen(m_stack);
+    m_stack->insertWidget(resumo, m_resumo);
+    m_stack->insertWidget(desempenho, m_desempenho);
+    m_stack->setCurrentIndex(m_tabs->currentIndex());
+}
+
+void FinanceTabsScreen::onTabChanged(int index) {
+    m_stack->setCurrentIndex(index);
+    // A bar without animation: the change has settled when it is told.
+    if (index == hoje && m_hoje) {
+        m_hoje->reload();
+    }
+}
+
+void FinanceTabsScreen::rebuildTabs() {
+    buildOtherTabs();
+    // After the reset's frame: "Hoje" reloads when it is the tab shown (the
+    // reset itself tells no change when "Hoje" was already current).
+    QTimer::singleShot(0, this, [this] {
+        if (m_tabs->currentIndex() == hoje && m_hoje) {
+            m_hoje->reload();
+        }
+    });
+}
+
+void FinanceTabsScreen::showEvent(QShowEvent *event) {
+    m_titleBar->setVisible(!isInsideAppShell(this));
+    QWidget::showEvent(event);
+}
+
+void FinanceTabsScreen::openFiscalReport() {}
+
+}  // namespace qv
