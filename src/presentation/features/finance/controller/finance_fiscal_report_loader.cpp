@@ -62,8 +62,9 @@ QCoro::Task<std::optional<FinanceFiscalPedidoLinha>> completarPedido(
     }
     QJsonObject completo = pedido;
     try {
-        auto lendo = client.fetchOrder(numero);
-        const std::optional<OrderDetail> lido = co_await std::move(lendo);
+        // The header alone: the items came in the batch.
+        auto lendo = client.fetchOrderHeaderWithPayment(numero);
+        const std::optional<QVariantMap> lido = co_await std::move(lendo);
         completo = mesclarPedidoComFetchOrder(pedido, lido);
     } catch (...) {
         completo = pedido;

@@ -116,16 +116,21 @@ QString nomeFornecedorPedidoFiscal(const QJsonObject &order) {
                            FinanceFiscalReportTexts::kFornecedorNaoInformado);
 }
 
-QJsonObject mesclarPedidoComFetchOrder(const QJsonObject &order, const std::optional<OrderDetail> &fetched) {
-    if (!fetched) {
+QJsonObject mesclarPedidoComFetchOrder(const QJsonObject &order, const std::optional<QVariantMap> &header) {
+    if (!header) {
         return order;
     }
     QJsonObject mesclado = order;
-    for (auto it = fetched->header.constBegin(); it != fetched->header.constEnd(); ++it) {
+    for (auto it = header->constBegin(); it != header->constEnd(); ++it) {
         const QJsonValue valor = QJsonValue::fromVariant(it.value());
-        if (presente(valor)) {
-            mesclado.insert(it.key(), valor);
+        if (!presente(valor)) {
+            continue;
         }
+        const bool vazio = valor.isString() && valor.toString().trimmed().isEmpty();
+        if (vazio && !textoCampoFiscal(mesclado.value(it.key())).isEmpty()) {
+            continue;
+        }
+        mesclado.insert(it.key(), valor);
     }
     return mesclado;
 }

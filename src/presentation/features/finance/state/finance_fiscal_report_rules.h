@@ -3,7 +3,6 @@
 // The fiscal report's rules, free of widgets and requests: how an order record
 // is read, completed with its fetched order and its payee, turned into a line,
 // and how lines are grouped by payee and merged.
-#include "domain/entities/order_detail.h"
 #include "utils/pdf/finance_fiscal_report_pdf.h"
 
 #include <QJsonObject>
@@ -11,6 +10,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QVariantMap>
 
 #include <initializer_list>
 #include <optional>
@@ -56,10 +56,12 @@ QString numeroPedidoFiscal(const QJsonObject &order);
 // "Fornecedor não informado" when the order names none.
 QString nomeFornecedorPedidoFiscal(const QJsonObject &order);
 
-// The list's record completed with the fetched order: its header's keys (or,
-// for an answer without one, its own) written over the record. Values the
-// header does not hold (null) leave the record's as they were.
-QJsonObject mesclarPedidoComFetchOrder(const QJsonObject &order, const std::optional<OrderDetail> &fetched);
+// The list's record completed with the fetched order's header (the order
+// with its payment data): the header's keys written over the record. A
+// value the header does not hold (null), or holds blank where the record
+// has one, leaves the record's as it was, so a read that knows less than the
+// list never blanks what the list gave.
+QJsonObject mesclarPedidoComFetchOrder(const QJsonObject &order, const std::optional<QVariantMap> &header);
 
 // Whether the record lacks a beneficiary name or a payment form, so its payee
 // is worth reading.
