@@ -132,6 +132,7 @@ FEATURE_DEPENDS = {
     "splash": {"auth", "org"},
     "inventory": {"auth", "org", "receipts"},
     "employees": {"auth", "org", "receipts"},
+    "finance": {"auth", "org", "receipts"},
     "caixa": {"auth", "org", "clients", "receipts", "velmora", "payments"},
     "sales": {"auth", "org", "receipts", "supplies", "velmora", "materials", "payments", "pesagem"},
     "offline": {"auth", "org", "receipts", "materials", "payments", "sales"},

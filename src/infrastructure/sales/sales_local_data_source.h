@@ -208,6 +208,11 @@ public:
     // -- orders: reading, pages and financial status (sales_local_data_source_orders_read.h) --
     QCoro::Task<std::optional<OrderDetail>> fetchOrder(QString orderNumber);
     QCoro::Task<std::optional<QVariantMap>> fetchOrderHeader(QString orderNumber);
+    // The header of fetchOrder (the order with its payment data merged in)
+    // without reading the order's item rows: for callers that read the items
+    // of many orders in one batch. None when no form of the number gives the
+    // order.
+    QCoro::Task<std::optional<QVariantMap>> fetchOrderHeaderWithPayment(QString orderNumber);
     QCoro::Task<QList<QJsonObject>> fetchOrderDetails(QString orderNumber);
     QCoro::Task<std::optional<qint64>> fetchNextOrderNumber();
     QCoro::Task<QList<InsertedOrderItem>> resolveInsertedItemsFromOrder(qint64 orderNumber);

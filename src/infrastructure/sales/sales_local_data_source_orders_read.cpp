@@ -376,6 +376,26 @@ QCoro::Task<OrderRead> readOrderWithPayment(HttpClient client, QString orderNumb
     co_return OrderRead{OrderDetail{header.value_or(QVariantMap()), rows}, std::nullopt};
 }
 
+QCoro::Task<std::optional<QVariantMap>> readHeaderWithPayment(HttpClient client, QString orderNumber) {
+    for (const QString &form : numberForms(orderNumber)) {
+        const std::optional<HttpResponse> response = co_await tryFetch(client, getRequest(orderPath(form)));
+        if (!response || response->statusCode != 200 || !response->data.isObject()) {
+            continue;
+        }
+        QVariantMap header = buildOrderHeader(response->data.toObject());
+        const std::optional<HttpResponse> payment = co_await tryFetch(client, getRequest(orderPath(form, "/payment")));
+        if (payment && payment->statusCode == 200 && payment->data.isObject()) {
+            try {
+                mergePayment(header, payment->data.toObject());
+            } catch (...) {
+                // The header keeps what was merged so far.
+            }
+        }
+        co_return header;
+    }
+    co_return std::nullopt;
+}
+
 QCoro::Task<std::optional<OrderDetail>> readOrder(HttpClient client, QString orderNumber) {
     OrderRead read = co_await readOrderWithPayment(std::move(client), std::move(orderNumber));
     co_return std::move(read.detail);
@@ -907,6 +927,10 @@ QCoro::Task<SalesLocalDataSource::OrderWithFinancialStatus> SalesLocalDataSource
         result.financialStatus = buildFinancialStatus(*read.payment);
     }
     co_return result;
+}
+
+QCoro::Task<std::optional<QVariantMap>> SalesLocalDataSource::fetchOrderHeaderWithPayment(QString orderNumber) {
+    return readHeaderWithPayment(client(), std::move(orderNumber));
 }
 
 QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::fetchOrderFinancialStatus(QString orderNumber) {

@@ -42,6 +42,8 @@ const char *faceName(PdfFace face) {
     case PdfFace::helveticaBold:
     case PdfFace::openSansBold:
         return "Helvetica-Bold";
+    case PdfFace::helveticaOblique:
+        return "Helvetica-Oblique";
     case PdfFace::openSans:
         return "Helvetica";
     }
@@ -225,7 +227,7 @@ void roundedRectPath(HPDF_Page page, double left, double bottom, double right, d
 struct PdfWriter::State {
     HPDF_Doc doc = nullptr;
     HPDF_Page page = nullptr;
-    std::array<HPDF_Font, 6> fonts{};
+    std::array<HPDF_Font, 7> fonts{};
     HPDF_STATUS error = HPDF_OK;
     HPDF_STATUS detail = 0;
 

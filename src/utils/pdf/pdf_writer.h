@@ -18,7 +18,7 @@ namespace qv {
 // supplies them. Open Sans Regular and Bold are TrueType files embedded in the
 // document; they come from the system's font folder (Debian's fonts-open-sans)
 // or, on Windows, from beside the program, and are never fetched.
-enum class PdfFace { courier, courierBold, helvetica, helveticaBold, openSans, openSansBold };
+enum class PdfFace { courier, courierBold, helvetica, helveticaBold, helveticaOblique, openSans, openSansBold };
 
 enum class PdfAlign { left, center, right };
 
