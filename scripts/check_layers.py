@@ -122,7 +122,6 @@ FEATURE_DEPENDS = {
     "clients": {"auth", "org", "materials", "payments", "receipts"},
     "supplies": {"auth", "org"},
     "dashboard": {"auth", "org"},
-    "finance": {"auth", "org"},
     "fiscal": {"auth", "org"},
     "velmora": {"auth", "org", "receipts"},
     "update": {"auth", "org"},

@@ -1,7 +1,11 @@
 #include "presentation/features/finance/view/finance_screen_empty.h"
 
+#include "core/async/guarded.h"
 #include "core/async/spawn.h"
+#include "core/state/app_scope.h"
+#include "infrastructure/sales/orders_local_data_source.h"
 #include "presentation/features/finance/view/finance_dashboard.h"
+#include "presentation/features/finance/widgets/finance_fiscal_report_flow.h"
 #include "presentation/features/finance/view/finance_resumo_screen.h"
 #include "presentation/features/finance/view/performance_screen.h"
 #include "presentation/widgets/finance/finance_palette.h"
@@ -106,6 +110,27 @@ void FinanceTabsScreen::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
 }
 
-void FinanceTabsScreen::openFiscalReport() {}
+void FinanceTabsScreen::openFiscalReport() {
+    if (m_fiscalReportRunning || !m_hoje) {
+        return;
+    }
+    spawn(runFiscalReport());
+}
+
+QCoro::Task<> FinanceTabsScreen::runFiscalReport() {
+    // The button stays busy until the report's flow ends (a message, or its
+    // dialog closed): one gathering at a time.
+    m_fiscalReportRunning = true;
+    m_hoje->setFiscalReportBusy(true);
+    auto exporting = exportarRelatorioFiscal(this, ordersLocalDataSourceProvider(AppScope::root()));
+    const bool alive = co_await guarded(this, std::move(exporting));
+    if (!alive) {
+        co_return;
+    }
+    m_fiscalReportRunning = false;
+    if (m_hoje) {
+        m_hoje->setFiscalReportBusy(false);
+    }
+}
 
 }  // namespace qv

@@ -12,6 +12,8 @@
 #include "core_ui/widgets/tab_reset_on_activate.h"
 
 #include <QPointer>
+
+#include <qcorotask.h>
 #include <QWidget>
 
 class QStackedWidget;
@@ -47,6 +49,7 @@ private:
     void onTabChanged(int index);
     void buildOtherTabs();
     void openFiscalReport();
+    QCoro::Task<> runFiscalReport();
 
     ScreenTitleBar *m_titleBar = nullptr;
     QTabBar *m_tabs = nullptr;
@@ -54,6 +57,7 @@ private:
     QPointer<FinanceDashboard> m_hoje;
     QPointer<FinanceResumoScreen> m_resumo;
     QPointer<PerformanceScreen> m_desempenho;
+    bool m_fiscalReportRunning = false;
 };
 
 }  // namespace qv

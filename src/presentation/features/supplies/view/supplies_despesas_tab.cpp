@@ -6,6 +6,7 @@
 #include "core_ui/theme/app_colors.h"
 #include "core_ui/theme/theme_controller.h"
 #include "presentation/features/supplies/controller/supplies_controller.h"
+#include "presentation/features/supplies/state/supplies_format.h"
 #include "presentation/features/supplies/state/supplies_providers.h"
 #include "presentation/features/supplies/widgets/nova_despesa_wizard_dialog.h"
 #include "presentation/features/supplies/widgets/supplies_card_colors.h"
