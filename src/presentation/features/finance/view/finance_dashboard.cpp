@@ -6,6 +6,7 @@
 #include "core/logging/logger.h"
 #include "core/utils/money_cents.h"
 #include "core/state/app_scope.h"
+#include "core_ui/theme/readable_color.h"
 #include "domain/entities/finance_client_entry.h"
 #include "infrastructure/sales/orders_local_data_source.h"
 #include "presentation/features/finance/controller/finance_hoje_loader.h"
@@ -160,6 +161,9 @@ private:
         for (int i = 0; i < 2; ++i) {
             if (m_pages[i]) {
                 m_pages[i]->setGeometry(static_cast<int>(std::lround((i - m_position) * w)), 0, w, height());
+                // A page wholly beside the view is hidden, so nothing off screen
+                // counts as shown (for focus and for a reader of the screen).
+                m_pages[i]->setVisible(std::abs(i - m_position) < 1.0);
             }
         }
     }
@@ -549,8 +553,10 @@ QWidget *FinanceDashboard::buildBreakdownRow(const FinanceHojeLine &line, qint64
     column->setSpacing(6);
     auto *top = new QHBoxLayout;
     top->addWidget(hojeLabel(line.rotulo, pixelFont(14, QFont::Medium), palette.text, u"financeHojeRotulo"_s), 1);
-    auto *amount = hojeLabel(financeCentsText(line.valorCents), pixelFont(14, QFont::Bold), QColor(line.cor),
-                             u"financeHojeValor"_s);
+    // The line's colour marks the amount; on a light surface it is darkened
+    // to stay readable (the bar keeps the colour itself).
+    auto *amount = hojeLabel(financeCentsText(line.valorCents), pixelFont(14, QFont::Bold),
+                             readableTextColor(QColor(line.cor), palette.background), u"financeHojeValor"_s);
     amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     top->addWidget(amount);
     column->addLayout(top);
@@ -571,7 +577,8 @@ QWidget *FinanceDashboard::buildTotalRow(qint64 total, const QColor &color) {
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 4, 0, 0);
     layout->addWidget(hojeLabel(u"Total"_s, pixelFont(15, QFont::Bold), palette.text, u"financeHojeTotalRotulo"_s), 1);
-    auto *value = hojeLabel(financeCentsText(total), pixelFont(15, QFont::Bold), color, u"financeHojeTotal"_s);
+    auto *value = hojeLabel(financeCentsText(total), pixelFont(15, QFont::Bold),
+                            readableTextColor(color, palette.background), u"financeHojeTotal"_s);
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     layout->addWidget(value);
     return row;

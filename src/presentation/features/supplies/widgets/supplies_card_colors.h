@@ -17,11 +17,8 @@ struct SuppliesCardColors {
     static QColor avatarBackground(const MonochromeVisualBuildContext &context);
     static QColor chipBackground(const MonochromeVisualBuildContext &context, const QColor &base);
 
-    // `color` as text on `background`: unchanged when it already reaches a
-    // contrast of 4.5:1 there, else darkened (on a light background) or
-    // lightened (on a dark one) in small steps until it does. The tabs' type
-    // and accent colours are light tints meant for dark cards; this keeps
-    // them readable on the light surfaces of the tabs.
+    // `color` as text on `background`, readable at 4.5:1 (readableTextColor):
+    // the tabs' type and accent tints are meant for dark cards.
     static QColor readableOn(const QColor &color, const QColor &background);
 };
 
