@@ -9,6 +9,7 @@
 #include "seeded_yard.h"
 #include "seeded_yard_employee_forecast.h"
 #include "seeded_yard_employees.h"
+#include "seeded_yard_finance.h"
 #include "seeded_yard_supplies.h"
 #include "stand_in_time_clock.h"
 #include "stand_in_time_clock_web.h"
@@ -89,6 +90,9 @@ int main(int argc, char **argv) {
     // The supplies and expenses, their deliveries named after the HR screen's
     // employees.
     qv::test::seedYardSupplies(service, employees);
+    // The finance screen's figures of any period, its materials' performance
+    // and the sales and purchases of the last six months.
+    qv::test::seedYardFinance(service);
     // The signed-in company, with its yard's position, for the dumpster map's
     // route to the company.
     service.on("GET", u"/empresa/logada"_s,
