@@ -58,8 +58,9 @@ struct FinanceResumoCores {
     static inline const QString positivoAte = QStringLiteral("#11998E");
     static inline const QString negativoDe = QStringLiteral("#FF5858");
     static inline const QString negativoAte = QStringLiteral("#F857A6");
-    static inline const QString comprasDe = QStringLiteral("#2DD4BF");
-    static inline const QString comprasAte = QStringLiteral("#0284C7");
+    // Deep teal to deep blue: its white lines keep at least 4.5:1 everywhere.
+    static inline const QString comprasDe = QStringLiteral("#0F766E");
+    static inline const QString comprasAte = QStringLiteral("#0369A1");
     static inline const QString subindo = QStringLiteral("#7DDBFF");
     static inline const QString descendo = QStringLiteral("#FFB4A8");
     static inline const QString secaoDespesas = QStringLiteral("#F857A6");

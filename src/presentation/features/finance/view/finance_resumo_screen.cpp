@@ -6,6 +6,7 @@
 #include "core/logging/logger.h"
 #include "core/state/app_scope.h"
 #include "core_ui/theme/app_colors.h"
+#include "core_ui/theme/readable_color.h"
 #include "infrastructure/sales/orders_local_data_source.h"
 #include "presentation/widgets/date_picker/pt_br_date_picker.h"
 #include "presentation/widgets/draggable_list_sheet.h"
@@ -191,7 +192,8 @@ QWidget *resumoSection(const QString &key, const QString &title, const QColor &c
     header->addWidget(icon);
     header->addWidget(resumoLabel(title, pixelFont(15, QFont::Bold), palette.text, key + u"Titulo"_s, inner), 1);
     header->addWidget(
-        resumoLabel(financeResumoDinheiro(total), pixelFont(15, QFont::Bold), color, key + u"Total"_s, inner));
+        resumoLabel(financeResumoDinheiro(total), pixelFont(15, QFont::Bold),
+                    readableTextColor(color, palette.background), key + u"Total"_s, inner));
     layout->addLayout(header);
     if (!subtitle.isEmpty()) {
         layout->addWidget(
