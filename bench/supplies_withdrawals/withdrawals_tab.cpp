@@ -6,6 +6,7 @@
 #include "supplies_bench_data.h"
 
 #include "core/async/spawn.h"
+#include "infrastructure/sales/supply_movements_decoder.h"
 #include "presentation/features/supplies/state/supplies_retiradas_rules.h"
 #include "presentation/features/supplies/view/supplies_retiradas_tab.h"
 #include "presentation/features/supplies/widgets/supplies_compact_card.h"
@@ -114,9 +115,23 @@ BENCHMARK(BM_WithdrawalsSearchKeystroke)->Unit(benchmark::kMillisecond)->UseReal
 namespace {
 
 // The answer's steps on the same bytes in this thread, each timed alone, to
-// tell where the time goes (no bound): the JSON decoding into the list of
-// records the client hands over, and the rows prepared from them.
+// tell where the time goes (no bound): the decoding of the bytes into typed
+// rows, the same bytes through a whole JSON document (for comparison), and
+// the rows prepared from the typed rows.
 void BM_WithdrawalsStepDecode(benchmark::State &state) {
+    const QByteArray body = supplies_bench::movementsBody();
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        const std::optional<QList<qv::SupplyMovementRow>> decoded = qv::decodeSupplyMovements(body);
+        rows = decoded ? decoded->size() : 0;
+        benchmark::DoNotOptimize(decoded);
+    }
+    state.counters["body_mib"] = static_cast<double>(body.size()) / (1024.0 * 1024.0);
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_WithdrawalsStepDecode)->Unit(benchmark::kMillisecond);
+
+void BM_WithdrawalsStepDecodeDocument(benchmark::State &state) {
     const QByteArray body = supplies_bench::movementsBody();
     for (auto _ : state) {
         const QJsonDocument document = QJsonDocument::fromJson(body);
@@ -128,17 +143,22 @@ void BM_WithdrawalsStepDecode(benchmark::State &state) {
         }
         benchmark::DoNotOptimize(rows);
     }
-    state.counters["body_mib"] = static_cast<double>(body.size()) / (1024.0 * 1024.0);
 }
-BENCHMARK(BM_WithdrawalsStepDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WithdrawalsStepDecodeDocument)->Unit(benchmark::kMillisecond);
 
 void BM_WithdrawalsStepPrepareRows(benchmark::State &state) {
-    const QList<QJsonObject> rows = supplies_bench::movements();
+    const QList<qv::SupplyMovementRow> rows =
+        qv::decodeSupplyMovements(supplies_bench::movementsBody()).value_or(QList<qv::SupplyMovementRow>{});
     const qv::CatalogoRetiradas catalogo = qv::catalogoRetiradas({}, {});
     const qv::PeriodoRetiradas periodo = qv::periodoRetiradasInicial(QDateTime::currentDateTime());
     qsizetype listed = 0;
     for (auto _ : state) {
-        const QList<qv::RetiradaLinha> linhas = qv::prepararRetiradas(rows, catalogo, periodo);
+        // Each pass takes its own copy of the rows, as the tab takes the read's.
+        state.PauseTiming();
+        QList<qv::SupplyMovementRow> copy = rows;
+        copy.detach();
+        state.ResumeTiming();
+        const QList<qv::RetiradaLinha> linhas = qv::prepararRetiradas(std::move(copy), catalogo, periodo);
         listed = linhas.size();
         benchmark::DoNotOptimize(linhas);
     }

@@ -305,3 +305,38 @@ TEST_F(SuppliesEndpointsTest, BatchFallbackNeverSendsTwoBalanceRequestsAtOnce) {
     ASSERT_TRUE(waitUntil([&] { return done; }));
     EXPECT_EQ(result, (QMap<qint64, double>{{1, 1.0}, {2, 1.0}, {3, 1.0}}));
 }
+
+TEST_F(SuppliesEndpointsTest, MovementRowsTellAFailedReadFromAnEmptyOne) {
+    const QByteArray list = R"([{"id": 8, "tipo": "SAIDA", "item_nome": "Luva", "quantidade": "2,5"}, 5])";
+    struct Case {
+        const char *name;
+        FakeReply reply;
+        bool answered;
+        qsizetype rows;
+    };
+    const QList<Case> cases = {
+        {"a list, a non-object entry kept as an empty row", FakeReply::text(list, 200, "application/json"), true, 2},
+        {"an empty list", FakeReply::json(QJsonArray{}), true, 0},
+        {"a map", FakeReply::json(QJsonObject{{"data", QJsonArray{}}}), false, 0},
+        {"not JSON", FakeReply::text("<html>"), false, 0},
+        {"cut short", FakeReply::text(R"([{"id": 8)", 200, "application/json"), false, 0},
+        {"a failure status", FakeReply::json(QJsonArray{QJsonObject{{"id", 1}}}, 500), false, 0},
+        {"another success status", FakeReply::json(QJsonArray{QJsonObject{{"id", 1}}}, 201), false, 0},
+    };
+    for (const Case &c : cases) {
+        service.on(QStringLiteral("GET"), QStringLiteral("/api/supplies/stock/movements"), c.reply);
+        const SalesLocalDataSource::LeituraMovimentosEstoque read = runTask(ds.fetchStockMovementRowsReading());
+        EXPECT_EQ(read.answered, c.answered) << c.name;
+        EXPECT_EQ(read.rows.size(), c.rows) << c.name;
+        EXPECT_EQ(service.requests().last().path, QStringLiteral("/api/supplies/stock/movements")) << c.name;
+    }
+    service.on(QStringLiteral("GET"), QStringLiteral("/api/supplies/stock/movements"),
+               FakeReply::text(list, 200, "application/json"));
+    const SalesLocalDataSource::LeituraMovimentosEstoque read = runTask(ds.fetchStockMovementRowsReading());
+    ASSERT_EQ(read.rows.size(), 2);
+    EXPECT_EQ(read.rows.at(0).id, 8);
+    EXPECT_EQ(read.rows.at(0).itemNome, QStringLiteral("Luva"));
+    EXPECT_EQ(read.rows.at(0).quantidade, QStringLiteral("2,5"));
+    EXPECT_EQ(read.rows.at(0).objeto().value("id").toInt(), 8);
+    EXPECT_EQ(read.rows.at(1).objeto(), QJsonObject{});
+}

@@ -440,6 +440,10 @@ public:
     QCoro::Task<bool> upsertSupplyCategory(QJsonObject category);
     QCoro::Task<QList<QJsonObject>> fetchStockMovements();
     QCoro::Task<LeituraListaSuprimentos> fetchStockMovementsReading();
+    // The same read as typed rows decoded from the answer's bytes on a worker
+    // thread (supply_movements_decoder.h); `answered` false on any failure.
+    struct LeituraMovimentosEstoque;
+    QCoro::Task<LeituraMovimentosEstoque> fetchStockMovementRowsReading();
     QCoro::Task<bool> createStockMovement(QJsonObject movement, std::optional<QString> idempotencyKey = std::nullopt);
     QCoro::Task<bool> updateStockMovement(QJsonObject movement, qint64 movementId);
     QCoro::Task<bool> deleteStockMovement(qint64 movementId);

@@ -7,6 +7,7 @@
 #include "core/utils/json_values.h"
 #include "infrastructure/auth/ordered_json_body.h"
 
+#include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStringList>
@@ -118,6 +119,38 @@ QCoro::Task<Sales::LeituraListaSuprimentos> readStockMovements(HttpClient client
         movements.append(entry.toObject());
     }
     co_return Sales::LeituraListaSuprimentos{std::move(movements), true};
+}
+
+// The movements' bytes decoded on a worker, so the UI thread never walks
+// the answer (tens of thousands of rows).
+QCoro::Task<Sales::LeituraMovimentosEstoque> readStockMovementRows(HttpClient client) {
+    HttpRequest request = Sales::buildRequest(QStringLiteral("GET"), kSuppliesStockMovementsPath);
+    request.responseType = ResponseType::Bytes;
+    request.maxResponseBytes = HttpClient::kMaxJsonBody;
+    std::optional<HttpResponse> response;
+    try {
+        response = co_await client.fetch(std::move(request));
+    } catch (...) {
+        logFailure(failedLine(QStringLiteral("fetchStockMovementRows")), std::current_exception());
+        co_return Sales::LeituraMovimentosEstoque{};
+    }
+    if (!response || response->statusCode != 200) {
+        qWarning().noquote() << failedLine(QStringLiteral("fetchStockMovementRows")) +
+                                    QStringLiteral("HTTP %1").arg(response ? response->statusCode : 0);
+        co_return Sales::LeituraMovimentosEstoque{};
+    }
+    std::optional<QList<SupplyMovementRow>> rows;
+    try {
+        auto decoding = decodeSupplyMovementsInBackground(response->rawBody);
+        rows = co_await std::move(decoding);
+    } catch (...) {
+        rows.reset();
+    }
+    if (!rows) {
+        qWarning().noquote() << failedLine(QStringLiteral("fetchStockMovementRows")) + QStringLiteral("not a JSON list");
+        co_return Sales::LeituraMovimentosEstoque{};
+    }
+    co_return Sales::LeituraMovimentosEstoque{std::move(*rows), true};
 }
 
 QCoro::Task<double> readStockSaldo(HttpClient client, qint64 itemId, std::optional<qint64> variacaoId) {
@@ -318,6 +351,10 @@ QCoro::Task<QList<QJsonObject>> SalesLocalDataSource::fetchStockMovements() {
 
 QCoro::Task<SalesLocalDataSource::LeituraListaSuprimentos> SalesLocalDataSource::fetchStockMovementsReading() {
     return readStockMovements(client());
+}
+
+QCoro::Task<SalesLocalDataSource::LeituraMovimentosEstoque> SalesLocalDataSource::fetchStockMovementRowsReading() {
+    return readStockMovementRows(client());
 }
 
 QCoro::Task<bool> SalesLocalDataSource::createStockMovement(QJsonObject movement,

@@ -6,12 +6,20 @@
 // map or a balance of 0 when anything goes wrong (and logs why); a write
 // answers true only when the service accepted it.
 #include "infrastructure/sales/sales_local_data_source.h"
+#include "infrastructure/sales/supply_movements_decoder.h"
 
 namespace qv {
 
 // A read of a supplies list: `answered` when the service answered with a list.
 struct SalesLocalDataSource::LeituraListaSuprimentos {
     QList<QJsonObject> items;
+    bool answered = false;
+};
+
+// The stock movements as typed rows: `answered` when the service answered 200
+// with a JSON list (an empty list is an answer).
+struct SalesLocalDataSource::LeituraMovimentosEstoque {
+    QList<SupplyMovementRow> rows;
     bool answered = false;
 };
 

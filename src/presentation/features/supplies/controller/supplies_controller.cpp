@@ -43,6 +43,19 @@ QCoro::Task<SuppliesListRead> suppliesListRead(QCoro::Task<SalesLocalDataSource:
     co_return SuppliesListRead{};
 }
 
+QCoro::Task<SuppliesMovementRowsRead> suppliesMovementRowsRead(
+    QCoro::Task<SalesLocalDataSource::LeituraMovimentosEstoque> request) {
+    try {
+        SalesLocalDataSource::LeituraMovimentosEstoque read = co_await std::move(request);
+        co_return SuppliesMovementRowsRead{std::move(read.rows), read.answered};
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "SuppliesController: fetchStockMovementRows falhou:" << error.what();
+    } catch (...) {
+        qWarning().noquote() << "SuppliesController: fetchStockMovementRows falhou.";
+    }
+    co_return SuppliesMovementRowsRead{};
+}
+
 QCoro::Task<SuppliesListRead> suppliesReadCategories(SalesLocalDataSource source) {
     auto reading = suppliesListRead(source.fetchSupplyCategoriesReading(), "fetchCategories");
     co_return co_await std::move(reading);
@@ -151,6 +164,11 @@ QCoro::Task<QList<QJsonObject>> SuppliesController::fetchStockMovements() {
 
 QCoro::Task<SuppliesListRead> SuppliesController::fetchStockMovementsRead() {
     return suppliesListRead(m_client.fetchStockMovementsReading(), "fetchStockMovements");
+}
+
+QCoro::Task<SuppliesMovementRowsRead> SuppliesController::fetchStockMovementRowsRead() {
+    auto reading = suppliesMovementRowsRead(m_client.fetchStockMovementRowsReading());
+    return reading;
 }
 
 QCoro::Task<bool> SuppliesController::createStockMovement(QJsonObject movement,

@@ -2,6 +2,7 @@
 
 #include "core/state/scope_lifetime.h"
 #include "infrastructure/sales/sales_local_data_source.h"
+#include "infrastructure/sales/supply_movements_decoder.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -22,6 +23,13 @@ struct SuppliesListRead {
     QList<QJsonObject> rows;
     // The service answered with a list (an empty list is an answer); false
     // when it could not be reached, refused or answered something else.
+    bool answered = false;
+};
+
+// The stock movements as typed rows (supply_movements_decoder.h), telling a
+// failed read from an empty answer as SuppliesListRead does.
+struct SuppliesMovementRowsRead {
+    QList<SupplyMovementRow> rows;
     bool answered = false;
 };
 
@@ -57,6 +65,8 @@ public:
     QCoro::Task<QMap<qint64, double>> fetchStockSaldosBatch(QList<qint64> itemIds);
     QCoro::Task<QList<QJsonObject>> fetchStockMovements();
     QCoro::Task<SuppliesListRead> fetchStockMovementsRead();
+    // The same read decoded from the answer's bytes on a worker thread.
+    QCoro::Task<SuppliesMovementRowsRead> fetchStockMovementRowsRead();
     QCoro::Task<bool> createStockMovement(QJsonObject movement, std::optional<QString> idempotencyKey = std::nullopt);
     QCoro::Task<bool> updateStockMovement(QJsonObject movement, qint64 movementId);
     QCoro::Task<bool> deleteStockMovement(qint64 movementId);

@@ -6,8 +6,10 @@
 #include "presentation/features/supplies/state/supplies_retirada_rules.h"
 
 #include <QSet>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
+#include <vector>
 #include <cmath>
 
 namespace qv {
@@ -33,11 +35,7 @@ qint64 chaveCalendario(const QDateTime &momento) {
 // "yyyy-MM-dd HH:mm[:ss[.zzz]]" with a "T" or a blank, read by a plain scan
 // (the common form of the service, tens of thousands per answer); none for
 // any other text, which the general reader then reads.
-std::optional<qint64> chaveTextoLocal(const QJsonValue &valor) {
-    if (!valor.isString()) {
-        return std::nullopt;
-    }
-    const QString text = valor.toString();
+std::optional<qint64> chaveTextoLocal(const QString &text) {
     const qsizetype n = text.size();
     if (n < 16 || n > 23) {
         return std::nullopt;
@@ -194,67 +192,150 @@ CatalogoRetiradas catalogoRetiradas(const QList<QJsonObject> &itens, const QList
     return catalogo;
 }
 
-QList<RetiradaLinha> prepararRetiradas(const QList<QJsonObject> &movimentos, const CatalogoRetiradas &catalogo,
+namespace {
+
+// Who received the withdrawal: destinatarioRetirada over the read fields.
+QString destinatarioDeMovimento(const SupplyMovementRow &m) {
+    QString nome = m.funcionarioNome.trimmed();
+    if (nome.isEmpty()) {
+        nome = m.usuarioLogin.trimmed();
+    }
+    return nome;
+}
+
+// Appends the text lower-cased as QString::toLower does: ASCII by a plain
+// map, anything else through toLower (which maps character by character, so
+// the parts lower-cased one by one join to the whole lower-cased).
+void appendLower(QString &out, const QString &text) {
+    const qsizetype n = text.size();
+    const char16_t *from = reinterpret_cast<const char16_t *>(text.constData());
+    for (qsizetype i = 0; i < n; ++i) {
+        if (from[i] >= 0x80) {
+            out += text.toLower();
+            return;
+        }
+    }
+    const qsizetype at = out.size();
+    out.resize(at + n);
+    char16_t *to = reinterpret_cast<char16_t *>(out.data()) + at;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = from[i];
+        to[i] = (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+    }
+}
+
+// A kept movement: its place in the answer and its moment's calendar key.
+struct ChaveRetirada {
+    qint64 momento;
+    int at;
+};
+
+RetiradaLinha linhaDeMovimento(SupplyMovementRow &&movimento, qint64 momento, const CatalogoRetiradas &catalogo) {
+    RetiradaLinha linha;
+    linha.movimento = std::move(movimento);
+    const SupplyMovementRow &m = linha.movimento;
+    linha.momento = momento;
+    linha.tipo = tipoRetiradaDeOrigem(m.origem);
+    if (m.itemId) {
+        const auto found = catalogo.categoriaIdPorItem.constFind(*m.itemId);
+        if (found != catalogo.categoriaIdPorItem.constEnd()) {
+            linha.itemCarregado = true;
+            linha.categoriaIdItem = found.value();
+        }
+        linha.categoria = catalogo.categoriaPorItem.value(*m.itemId);
+    }
+    linha.destinatario = destinatarioDeMovimento(m);
+    linha.cracha = m.cracha;
+    // The ten searched texts joined by blanks, lower-cased.
+    const QString *partes[] = {&m.itemNome,   &m.variacaoDescricao, &m.usuarioLogin, &m.funcionarioNome,
+                               &m.observacao, &m.quantidade,        nullptr,         &linha.categoria,
+                               &linha.destinatario, &linha.cracha};
+    const QString rotulo = rotuloTipoRetirada(linha.tipo);
+    qsizetype tamanho = 9;
+    for (const QString *parte : partes) {
+        tamanho += (parte ? parte : &rotulo)->size();
+    }
+    QString busca;
+    busca.reserve(tamanho);
+    bool primeira = true;
+    for (const QString *parte : partes) {
+        if (!primeira) {
+            busca += QLatin1Char(' ');
+        }
+        primeira = false;
+        appendLower(busca, parte ? *parte : rotulo);
+    }
+    linha.busca = std::move(busca);
+    return linha;
+}
+
+}  // namespace
+
+QList<RetiradaLinha> prepararRetiradas(QList<SupplyMovementRow> movimentos, const CatalogoRetiradas &catalogo,
                                        const PeriodoRetiradas &periodo) {
     const qint64 desde = chaveCalendario(inicioDoDia(periodo.inicio));
     const qint64 ate = chaveCalendario(fimDoDia(periodo.fim));
-    QList<RetiradaLinha> linhas;
-    for (const QJsonObject &movimento : movimentos) {
-        const QJsonValue tipo = movimento.value(QLatin1String("tipo"));
-        if (!tipo.isString() || tipo.toString() != QLatin1String("SAIDA")) {
+    // The kept rows' moments and places first; the rows themselves are built
+    // once, already in order (newest first, ties in the answer's order).
+    std::vector<ChaveRetirada> chaves;
+    chaves.reserve(static_cast<size_t>(movimentos.size()));
+    for (int at = 0; at < movimentos.size(); ++at) {
+        const SupplyMovementRow &m = movimentos.at(at);
+        if (!m.tipoTexto || m.tipo != QLatin1String("SAIDA")) {
             continue;
         }
-        const QJsonValue quando = movimento.value(QLatin1String("data_movimentacao"));
-        std::optional<qint64> chave = chaveTextoLocal(quando);
+        std::optional<qint64> chave;
+        if (m.dataMovimentacaoTexto) {
+            chave = chaveTextoLocal(m.dataMovimentacao);
+        }
         if (!chave) {
-            const std::optional<QDateTime> momento = readApiDateTime(quando);
+            const std::optional<QDateTime> momento = readApiDateTime(m.dataMovimentacaoValor());
             if (!momento || !momento->isValid()) {
                 continue;
             }
             chave = chaveCalendario(*momento);
         }
-        const qint64 ms = *chave;
-        if (ms < desde || ms > ate) {
+        if (*chave < desde || *chave > ate) {
             continue;
         }
-        RetiradaLinha linha;
-        linha.registro = movimento;
-        linha.momento = ms;
-        linha.tipo = tipoRetirada(movimento);
-        if (const std::optional<qint64> itemId = idDeRetirada(movimento.value(QLatin1String("item_id")))) {
-            const auto found = catalogo.categoriaIdPorItem.constFind(*itemId);
-            if (found != catalogo.categoriaIdPorItem.constEnd()) {
-                linha.itemCarregado = true;
-                linha.categoriaIdItem = found.value();
-            }
-            linha.categoria = catalogo.categoriaPorItem.value(*itemId);
-        }
-        linha.destinatario = destinatarioRetirada(movimento);
-        linha.cracha = crachaRetirada(movimento);
-        const QString partes[] = {textoRetiradaDe(movimento, "item_nome"),
-                                  textoRetiradaDe(movimento, "variacao_descricao"),
-                                  textoRetiradaDe(movimento, "usuario_login"),
-                                  textoRetiradaDe(movimento, "funcionario_nome"),
-                                  textoRetiradaDe(movimento, "observacao"),
-                                  textoRetiradaDe(movimento, "quantidade"),
-                                  rotuloTipoRetirada(linha.tipo),
-                                  linha.categoria,
-                                  linha.destinatario,
-                                  linha.cracha};
-        QString busca;
-        busca.reserve(160);
-        for (const QString &parte : partes) {
-            if (&parte != &partes[0]) {
-                busca += QLatin1Char(' ');
-            }
-            busca += parte;
-        }
-        linha.busca = busca.toLower();
-        linhas.append(std::move(linha));
+        chaves.push_back({*chave, at});
     }
-    std::stable_sort(linhas.begin(), linhas.end(),
-                     [](const RetiradaLinha &a, const RetiradaLinha &b) { return a.momento > b.momento; });
+    std::sort(chaves.begin(), chaves.end(), [](const ChaveRetirada &a, const ChaveRetirada &b) {
+        return a.momento != b.momento ? a.momento > b.momento : a.at < b.at;
+    });
+    // Each row is built on its own (the catalogue only read), so a long answer
+    // is built in slices on the worker threads.
+    const qsizetype total = static_cast<qsizetype>(chaves.size());
+    QList<RetiradaLinha> linhas(total);
+    SupplyMovementRow *origem = movimentos.data();
+    RetiradaLinha *destino = linhas.data();
+    const auto construir = [&](qsizetype de, qsizetype ate_) {
+        for (qsizetype i = de; i < ate_; ++i) {
+            const ChaveRetirada &chave = chaves[static_cast<size_t>(i)];
+            destino[i] = linhaDeMovimento(std::move(origem[chave.at]), chave.momento, catalogo);
+        }
+    };
+    constexpr qsizetype kFatia = 4096;
+    if (total <= kFatia) {
+        construir(0, total);
+    } else {
+        QList<qsizetype> inicios;
+        for (qsizetype de = 0; de < total; de += kFatia) {
+            inicios.append(de);
+        }
+        QtConcurrent::blockingMap(inicios, [&](qsizetype de) { construir(de, std::min(total, de + kFatia)); });
+    }
     return linhas;
+}
+
+QList<RetiradaLinha> prepararRetiradas(const QList<QJsonObject> &movimentos, const CatalogoRetiradas &catalogo,
+                                       const PeriodoRetiradas &periodo) {
+    QList<SupplyMovementRow> linhas;
+    linhas.reserve(movimentos.size());
+    for (const QJsonObject &movimento : movimentos) {
+        linhas.append(supplyMovementRowOf(movimento));
+    }
+    return prepararRetiradas(std::move(linhas), catalogo, periodo);
 }
 
 QString tituloRetirada(const QJsonObject &retirada) {
@@ -265,9 +346,22 @@ QString tituloRetirada(const QJsonObject &retirada) {
     return QStringLiteral("Item #") + textoRetiradaDe(retirada, "item_id");
 }
 
+QString tituloRetirada(const RetiradaLinha &linha) {
+    if (linha.movimento.itemNomePresente) {
+        return linha.movimento.itemNome;
+    }
+    // Rare: the id's own text form is read from the record.
+    return tituloRetirada(linha.registro());
+}
+
+QString valorRetirada(const RetiradaLinha &linha) {
+    return QStringLiteral("Qtd ") +
+           (linha.movimento.quantidadePresente ? linha.movimento.quantidade : QStringLiteral("-"));
+}
+
 QString subtituloRetirada(const RetiradaLinha &linha) {
     QStringList partes{rotuloTipoRetirada(linha.tipo)};
-    const QString data = formatarDataRetirada(linha.registro.value(QLatin1String("data_movimentacao")));
+    const QString data = formatarDataRetirada(linha.movimento.dataMovimentacaoValor());
     if (data != QLatin1String("-")) {
         partes << data;
     }
@@ -341,16 +435,16 @@ QStringList destinatariosDisponiveis(const QList<RetiradaLinha> &linhas) {
 }
 
 QList<LinhaDetalheRetirada> detalhesRetirada(const RetiradaLinha &linha) {
-    const QJsonObject &r = linha.registro;
+    const SupplyMovementRow &m = linha.movimento;
     QList<LinhaDetalheRetirada> linhas;
     if (!linha.categoria.isEmpty()) {
         linhas.append({QStringLiteral("Categoria: ") + linha.categoria});
     }
     linhas.append({QStringLiteral("Tipo: ") + rotuloTipoRetirada(linha.tipo)});
-    linhas.append({QStringLiteral("Quantidade: ") + textoRetiradaDe(r, "quantidade")});
-    linhas.append({QStringLiteral("Data: ") + formatarDataRetirada(r.value(QLatin1String("data_movimentacao")))});
-    if (jsonIsPresent(r.value(QLatin1String("variacao_descricao")))) {
-        linhas.append({QStringLiteral("Variação: ") + textoRetiradaDe(r, "variacao_descricao")});
+    linhas.append({QStringLiteral("Quantidade: ") + m.quantidade});
+    linhas.append({QStringLiteral("Data: ") + formatarDataRetirada(m.dataMovimentacaoValor())});
+    if (m.variacaoDescricaoPresente) {
+        linhas.append({QStringLiteral("Variação: ") + m.variacaoDescricao});
     }
     switch (linha.tipo) {
         case TipoRetirada::epi:
@@ -362,17 +456,14 @@ QList<LinhaDetalheRetirada> detalhesRetirada(const RetiradaLinha &linha) {
         case TipoRetirada::consumo:
             linhas.append({QStringLiteral("Recebido por: ") + linha.destinatario, true, true});
             break;
-        case TipoRetirada::ajuste: {
-            const QJsonValue login = r.value(QLatin1String("usuario_login"));
+        case TipoRetirada::ajuste:
             linhas.append({QStringLiteral("Registrado por: ") +
-                               (jsonIsPresent(login) ? jsonTextForm(login) : QStringLiteral("-")),
+                               (m.usuarioLoginPresente ? m.usuarioLogin : QStringLiteral("-")),
                            false, true});
             break;
-        }
     }
-    const QString obs = textoRetiradaDe(r, "observacao");
-    if (!obs.isEmpty()) {
-        linhas.append({QStringLiteral("Obs: ") + obs});
+    if (!m.observacao.isEmpty()) {
+        linhas.append({QStringLiteral("Obs: ") + m.observacao});
     }
     return linhas;
 }

@@ -4,6 +4,8 @@
 // load prepared once per answer (their search text lower-cased once), the
 // filters over those rows, the summary counts, the card texts and the edit
 // form with the body it sends. Pure functions; none fails.
+#include "infrastructure/sales/supply_movements_decoder.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QJsonObject>
@@ -129,7 +131,9 @@ CatalogoRetiradas catalogoRetiradas(const QList<QJsonObject> &itens, const QList
 
 // One listed withdrawal, prepared once per answer.
 struct RetiradaLinha {
-    QJsonObject registro;
+    // The movement's fields, read once; the whole record on demand.
+    SupplyMovementRow movimento;
+    QJsonObject registro() const { return movimento.objeto(); }
     // The moment's local calendar fields as one ordered number.
     qint64 momento = 0;
     TipoRetirada tipo = TipoRetirada::consumo;
@@ -145,6 +149,9 @@ struct RetiradaLinha {
 
 // The movements of type "SAIDA" (exactly) whose moment reads and lies in the
 // period's days, both days included, newest first.
+QList<RetiradaLinha> prepararRetiradas(QList<SupplyMovementRow> movimentos, const CatalogoRetiradas &catalogo,
+                                       const PeriodoRetiradas &periodo);
+// The same over maps (read through supplyMovementRowOf).
 QList<RetiradaLinha> prepararRetiradas(const QList<QJsonObject> &movimentos, const CatalogoRetiradas &catalogo,
                                        const PeriodoRetiradas &periodo);
 
@@ -152,6 +159,9 @@ QList<RetiradaLinha> prepararRetiradas(const QList<QJsonObject> &movimentos, con
 QString tituloRetirada(const QJsonObject &retirada);
 QString subtituloRetirada(const RetiradaLinha &linha);
 QString valorRetirada(const QJsonObject &retirada);
+// The same texts from a prepared row, without reading its record.
+QString tituloRetirada(const RetiradaLinha &linha);
+QString valorRetirada(const RetiradaLinha &linha);
 
 struct FiltroRetiradas {
     std::optional<qint64> categoria;

@@ -30,6 +30,7 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QThreadPool>
 #include <QToolButton>
 
 namespace qv {
@@ -83,11 +84,11 @@ QVariant SuppliesRetiradasModel::data(const QModelIndex &index, int role) const 
     switch (role) {
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole:
-            return tituloRetirada(row.registro);
+            return tituloRetirada(row);
         case SuppliesCardSubtitleRole:
             return subtituloRetirada(row);
         case SuppliesCardValueRole:
-            return valorRetirada(row.registro);
+            return valorRetirada(row);
         case SuppliesCardGlyphRole:
             return static_cast<int>(glyphTipoRetiradaCard(row.tipo));
         case SuppliesCardGlyphColorRole:
@@ -488,7 +489,7 @@ QList<QJsonObject> SuppliesRetiradasTab::retiradasFiltradas() const {
     QList<QJsonObject> registros;
     registros.reserve(m_model->filtradas().size());
     for (const int at : m_model->filtradas()) {
-        registros.append(m_linhas->at(at).registro);
+        registros.append(m_linhas->at(at).registro());
     }
     return registros;
 }
@@ -505,10 +506,10 @@ QCoro::Task<> SuppliesRetiradasTab::load() {
     mostrarEstado();
 
     SuppliesController &controller = suppliesControllerProvider(AppScope::root());
-    auto lendoMovimentos = controller.fetchStockMovementsRead();
+    auto lendoMovimentos = controller.fetchStockMovementRowsRead();
     auto lendoItens = controller.fetchItemsRead();
     auto lendoCategorias = controller.fetchCategoriesRead();
-    const SuppliesListRead movimentos = co_await std::move(lendoMovimentos);
+    SuppliesMovementRowsRead movimentos = co_await std::move(lendoMovimentos);
     const SuppliesListRead itens = co_await std::move(lendoItens);
     const SuppliesListRead categorias = co_await std::move(lendoCategorias);
     // A newer load owns the list (and its loading flag) from here on.
@@ -516,10 +517,14 @@ QCoro::Task<> SuppliesRetiradasTab::load() {
         co_return;
     }
     m_loading = false;
+    // The previous load's rows, freed off this thread once the model lets go.
+    SuppliesRetiradasModel::Linhas anteriores;
     m_falhou = !movimentos.answered || !itens.answered || !categorias.answered;
     if (!m_falhou) {
         const CatalogoRetiradas catalogo = catalogoRetiradas(itens.rows, categorias.rows);
-        m_linhas = std::make_shared<const QList<RetiradaLinha>>(prepararRetiradas(movimentos.rows, catalogo, periodo));
+        anteriores = std::exchange(
+            m_linhas, std::make_shared<const QList<RetiradaLinha>>(
+                          prepararRetiradas(std::move(movimentos.rows), catalogo, periodo)));
         m_categorias = categorias.rows;
         m_destinatarios = destinatariosDisponiveis(*m_linhas);
         preencherCategorias();
@@ -527,6 +532,9 @@ QCoro::Task<> SuppliesRetiradasTab::load() {
         m_lista->scrollToTop();
     }
     refiltrar();
+    if (anteriores) {
+        QThreadPool::globalInstance()->start([anteriores = std::move(anteriores)]() mutable { anteriores.reset(); });
+    }
 }
 
 QCoro::Task<> SuppliesRetiradasTab::aplicarPeriodo(QDateTime inicio, QDateTime fim) {

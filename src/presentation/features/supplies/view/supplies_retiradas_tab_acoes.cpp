@@ -44,9 +44,9 @@ QCoro::Task<> SuppliesRetiradasTab::showRetiradaDetalhes(RetiradaLinha linha) {
         co_return;
     }
     if (escolha == RetiradaDetalhesEscolha::editar) {
-        spawn(editarRetirada(linha.registro));
+        spawn(editarRetirada(linha.registro()));
     } else if (escolha == RetiradaDetalhesEscolha::excluir) {
-        spawn(excluirRetirada(linha.registro));
+        spawn(excluirRetirada(linha.registro()));
     }
 }
 

@@ -50,7 +50,7 @@ QCoro::Task<RetiradaDetalhesEscolha> showSuppliesRetiradaDetalhes(QWidget *conte
     options.icon = QuarvIcon(QuarvGlyph::inventory);
     options.barrierDismissible = true;
     const std::optional<QVariant> answer = co_await showQuarvDialog(
-        context, tituloRetirada(linha.registro), QuarvDialogType::info, std::move(options));
+        context, tituloRetirada(linha), QuarvDialogType::info, std::move(options));
     const QString value = answer ? answer->toString() : QString();
     if (value == QLatin1String("editar")) {
         co_return RetiradaDetalhesEscolha::editar;

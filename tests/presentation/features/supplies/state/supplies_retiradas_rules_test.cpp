@@ -25,7 +25,7 @@ QJsonObject saida(int id, const QString &quando, const QString &origem = u"CONSU
 QList<int> ids(const QList<RetiradaLinha> &linhas, const QList<int> &at) {
     QList<int> out;
     for (const int i : at) {
-        out.append(linhas.at(i).registro.value("id").toInt());
+        out.append(linhas.at(i).registro().value("id").toInt());
     }
     return out;
 }
@@ -171,12 +171,12 @@ TEST(SuppliesRetiradasRulesTest, TheCardAndDetailsTextsFollowTheKind) {
     const RetiradaLinha &a = linhas.at(1);
     const RetiradaLinha &b = linhas.at(0);
 
-    EXPECT_EQ(tituloRetirada(a.registro), u"Luva"_s);
+    EXPECT_EQ(tituloRetirada(a.registro()), u"Luva"_s);
     EXPECT_EQ(subtituloRetirada(a), u"EPI • 10/05/2025 10:05 • ana • Crachá: 42 • EPI"_s);
-    EXPECT_EQ(valorRetirada(a.registro), u"Qtd 2.5"_s);
-    EXPECT_EQ(tituloRetirada(b.registro), u"Item #5"_s);
+    EXPECT_EQ(valorRetirada(a.registro()), u"Qtd 2.5"_s);
+    EXPECT_EQ(tituloRetirada(b.registro()), u"Item #5"_s);
     EXPECT_EQ(subtituloRetirada(b), u"Ajuste • 11/05/2025 10:00 • ana"_s);
-    EXPECT_EQ(valorRetirada(b.registro), u"Qtd -"_s);
+    EXPECT_EQ(valorRetirada(b.registro()), u"Qtd -"_s);
 
     QStringList textos;
     for (const LinhaDetalheRetirada &l : detalhesRetirada(a)) {
@@ -250,4 +250,48 @@ TEST(SuppliesRetiradasRulesTest, TheEditFormStartsFromTheRecordAndSendsItsEightK
                                                               {{"id", 4}}});
     ASSERT_EQ(oferecidos.size(), 2);
     EXPECT_EQ(oferecidos.at(1).value("id").toInt(), 3);
+}
+
+// A long answer is built in slices: every row still lands in its place
+// (newest first, ties in the answer's order) with its own texts, and the
+// record handed out is the whole one, keys the list never reads included.
+TEST(SuppliesRetiradasRulesTest, ALongAnswerKeepsItsOrderAndEachRowsOwnRecord) {
+    QByteArray body = "[";
+    constexpr int kRows = 10'000;
+    for (int id = 1; id <= kRows; ++id) {
+        const int minuto = id % 7;
+        body += (id > 1 ? "," : "") +
+                QStringLiteral(R"({"id": %1, "tipo": "%2", "origem": "CONSUMO", "item_id": 1,
+                    "item_nome": "Luva %1", "observacao": "Ção %1", "quantidade": 1,
+                    "data_movimentacao": "2025-05-10 10:0%3:00", "epi_anterior_devolvido": %4})")
+                    .arg(id)
+                    .arg(id % 10 == 0 ? u"ENTRADA"_s : u"SAIDA"_s)
+                    .arg(minuto)
+                    .arg(id % 2 ? u"true"_s : u"false"_s)
+                    .toUtf8();
+    }
+    body += "]";
+    std::optional<QList<SupplyMovementRow>> rows = decodeSupplyMovements(body);
+    ASSERT_TRUE(rows.has_value());
+    const QList<RetiradaLinha> linhas =
+        prepararRetiradas(std::move(*rows), {}, periodoRetiradasAplicado(local(2025, 5, 10), local(2025, 5, 10)));
+
+    QList<int> esperados;
+    for (int minuto = 6; minuto >= 0; --minuto) {
+        for (int id = 1; id <= kRows; ++id) {
+            if (id % 7 == minuto && id % 10 != 0) {
+                esperados.append(id);
+            }
+        }
+    }
+    ASSERT_EQ(linhas.size(), esperados.size());
+    EXPECT_EQ(ids(linhas, todas(linhas)), esperados);
+    for (qsizetype at = 0; at < linhas.size(); at += 997) {
+        const int id = esperados.at(at);
+        const QString n = QString::number(id);
+        EXPECT_EQ(tituloRetirada(linhas.at(at)), u"Luva "_s + n);
+        EXPECT_EQ(linhas.at(at).busca, u"luva "_s + n + u"    ção "_s + n + u" 1 consumo   "_s);
+        EXPECT_EQ(linhas.at(at).registro().value("epi_anterior_devolvido").toBool(), id % 2 == 1);
+    }
+    EXPECT_EQ(filtrarRetiradas(linhas, {.busca = u"ÇÃO 4242"_s}).size(), 1);
 }
