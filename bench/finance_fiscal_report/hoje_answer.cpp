@@ -9,6 +9,7 @@
 #include "presentation/features/finance/view/finance_dashboard.h"
 #include "presentation/widgets/finance/finance_gradient_kpi_card.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QTest>
@@ -53,37 +54,43 @@ Targets targetsOf(qv::FinanceDashboard *tab) {
 // Runs the loop until the load is done and its new cards and panel have been
 // painted, then until a pass paints none of them again. Returns the
 // nanoseconds of `timer` at the end of the last pass that painted one of
-// them, or -1 when that did not happen within 10 s.
+// them, or -1 when that did not happen within 10 s. The pass that ends the
+// load may paint as well, so every paint since the release is kept by widget.
 qint64 settle(qv::FinanceDashboard *tab, PaintLog &log, const QElapsedTimer &timer) {
-    bool seenExpenses = false;
-    bool seenRevenue = false;
-    bool seenPanel = false;
-    qint64 paintedAt = -1;
+    QHash<QObject *, qint64> lastPaint;
     Targets targets;
+    bool done = false;
     while (timer.elapsed() < 10'000) {
-        const bool done = !tab->loadInFlight() && !tab->state().loading;
         if (done) {
             QCoreApplication::sendPostedEvents();
             QApplication::processEvents(QEventLoop::AllEvents);
         } else {
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         }
+        const qint64 now = timer.nsecsElapsed();
         const QSet<QObject *> painted = log.take();
+        for (QObject *object : painted) {
+            lastPaint.insert(object, now);
+        }
+        const bool wasDone = done;
+        done = !tab->loadInFlight() && !tab->state().loading;
         if (!done) {
             continue;
         }
         if (!targets.expenses) {
             targets = targetsOf(tab);
         }
-        const bool hit = painted.contains(targets.expenses.data()) || painted.contains(targets.revenue.data()) ||
-                         painted.contains(targets.panel.data());
-        seenExpenses = seenExpenses || painted.contains(targets.expenses.data());
-        seenRevenue = seenRevenue || painted.contains(targets.revenue.data());
-        seenPanel = seenPanel || painted.contains(targets.panel.data());
-        if (hit) {
-            paintedAt = timer.nsecsElapsed();
-        } else if (seenExpenses && seenRevenue && seenPanel) {
-            return paintedAt;
+        const QList<QObject *> watched{targets.expenses.data(), targets.revenue.data(), targets.panel.data()};
+        bool all = true;
+        bool again = false;
+        qint64 latest = -1;
+        for (QObject *object : watched) {
+            all = all && object && lastPaint.contains(object);
+            again = again || painted.contains(object);
+            latest = std::max(latest, lastPaint.value(object, -1));
+        }
+        if (wasDone && all && !again) {
+            return latest;
         }
     }
     return -1;
