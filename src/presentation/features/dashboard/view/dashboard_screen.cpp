@@ -11,6 +11,7 @@
 #include "presentation/features/dashboard/controller/dashboard_summary_loader.h"
 #include "presentation/features/dashboard/state/dashboard_format.h"
 #include "presentation/features/dashboard/widgets/dashboard_resumo_card.h"
+#include "presentation/widgets/input/pull_to_refresh_gesture.h"
 #include "presentation/widgets/finance/finance_palette.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
@@ -129,7 +130,7 @@ DashboardScreen::DashboardScreen(QWidget *parent) : QWidget(parent) {
     m_listLayout->addWidget(buildHeader());
     m_listLayout->addStretch(1);
     m_scroll->setWidget(list);
-    m_scroll->viewport()->installEventFilter(this);
+    new PullToRefreshGesture(m_scroll, [this] { spawn(carregar()); }, kPullDistance);
     layout->addWidget(m_scroll, 1);
 
     render();
@@ -317,42 +318,5 @@ QWidget *DashboardScreen::buildPeriod(const QString &key, const QString &title, 
     return section;
 }
 
-// A press at the top of the list pulled down far enough refreshes on release.
-bool DashboardScreen::eventFilter(QObject *watched, QEvent *event) {
-    if (watched != m_scroll->viewport()) {
-        return QWidget::eventFilter(watched, event);
-    }
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::LeftButton) {
-            m_pressAt = mouse->position().toPoint();
-            m_pressAtTop = m_scroll->verticalScrollBar()->value() == m_scroll->verticalScrollBar()->minimum();
-            m_pulled = false;
-        }
-        break;
-    }
-    case QEvent::MouseMove: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (m_pressAt && m_pressAtTop && mouse->position().toPoint().y() - m_pressAt->y() >= kPullDistance) {
-            m_pulled = true;
-        }
-        break;
-    }
-    case QEvent::MouseButtonRelease: {
-        const bool pulled = m_pulled;
-        m_pressAt.reset();
-        m_pulled = false;
-        if (pulled) {
-            spawn(carregar());
-            return true;
-        }
-        break;
-    }
-    default:
-        break;
-    }
-    return QWidget::eventFilter(watched, event);
-}
 
 }  // namespace qv

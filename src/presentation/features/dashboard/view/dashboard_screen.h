@@ -50,7 +50,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void render();
@@ -67,9 +66,6 @@ private:
     QVBoxLayout *m_listLayout = nullptr;
     QWidget *m_body = nullptr;
     QToolButton *m_refresh = nullptr;
-    std::optional<QPoint> m_pressAt;
-    bool m_pressAtTop = false;
-    bool m_pulled = false;
 };
 
 }  // namespace qv

@@ -8,6 +8,7 @@
 #include "core_ui/theme/app_colors.h"
 #include "core_ui/theme/readable_color.h"
 #include "infrastructure/sales/orders_local_data_source.h"
+#include "presentation/widgets/input/pull_to_refresh_gesture.h"
 #include "presentation/widgets/date_picker/pt_br_date_picker.h"
 #include "presentation/widgets/draggable_list_sheet.h"
 #include "presentation/widgets/elided_label.h"
@@ -410,7 +411,6 @@ void FinanceResumoScreen::render() {
     drop(m_body);
     m_selector = nullptr;
     m_body = nullptr;
-    m_pullTarget.clear();
     FinanceMonthSelector::Config selector;
     selector.label = financeResumoRotuloMes(m_state.mesRef);
     selector.onPrevious = [this] { irMesAnterior(); };
@@ -605,50 +605,9 @@ QScrollArea *FinanceResumoScreen::pullableScroll(QWidget *content, const QString
     content->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(content);
-    scroll->viewport()->installEventFilter(this);
+    new PullToRefreshGesture(scroll, [this] { spawn(reload()); }, kPullDistance);
     return scroll;
 }
 
-bool FinanceResumoScreen::eventFilter(QObject *watched, QEvent *event) {
-    auto *viewport = qobject_cast<QWidget *>(watched);
-    auto *scroll = viewport ? qobject_cast<QScrollArea *>(viewport->parentWidget()) : nullptr;
-    if (!scroll) {
-        return QWidget::eventFilter(watched, event);
-    }
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::LeftButton) {
-            m_pullTarget = watched;
-            m_pressAt = mouse->position().toPoint();
-            m_pressAtTop = scroll->verticalScrollBar()->value() == scroll->verticalScrollBar()->minimum();
-            m_pulled = false;
-        }
-        break;
-    }
-    case QEvent::MouseMove: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (m_pullTarget == watched && m_pressAt && m_pressAtTop &&
-            mouse->position().toPoint().y() - m_pressAt->y() >= kPullDistance) {
-            m_pulled = true;
-        }
-        break;
-    }
-    case QEvent::MouseButtonRelease: {
-        const bool pulled = m_pulled && m_pullTarget == watched;
-        m_pressAt.reset();
-        m_pulled = false;
-        m_pullTarget.clear();
-        if (pulled) {
-            spawn(reload());
-            return true;
-        }
-        break;
-    }
-    default:
-        break;
-    }
-    return QWidget::eventFilter(watched, event);
-}
 
 }  // namespace qv

@@ -80,7 +80,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void render();
@@ -104,10 +103,6 @@ private:
     QWidget *m_body = nullptr;
     QPointer<DraggableListSheet> m_sheet;
     // The pull gesture on one of the lists.
-    QPointer<QObject> m_pullTarget;
-    std::optional<QPoint> m_pressAt;
-    bool m_pressAtTop = false;
-    bool m_pulled = false;
 };
 
 }  // namespace qv

@@ -8,6 +8,7 @@
 #include "infrastructure/sales/orders_local_data_source.h"
 #include "infrastructure/sales/sales_local_data_source_finance.h"
 #include "infrastructure/sales/sales_local_data_source_materials.h"
+#include "presentation/widgets/input/pull_to_refresh_gesture.h"
 #include "presentation/widgets/draggable_list_sheet.h"
 #include "presentation/widgets/finance/finance_dark_panel.h"
 #include "presentation/widgets/finance/finance_gradient_kpi_card.h"
@@ -427,7 +428,7 @@ PerformanceScreen::Body PerformanceScreen::buildBody(bool sheet) {
     body.stack->addWidget(emptyBox);
     column->addWidget(body.stack, 1);
     watchPull(body.list);
-    emptyBox->installEventFilter(this);
+    new PullToRefreshGesture(emptyBox, [this] { spawn(reload()); }, kPullDistance);
     return body;
 }
 
@@ -673,49 +674,10 @@ QCoro::Task<> PerformanceScreen::openListSheet() {
     m_sheet = nullptr;
 }
 
-void PerformanceScreen::watchPull(QListView *list) { list->viewport()->installEventFilter(this); }
-
-// A press at the top of a list (or on its empty panel) pulled down far
-// enough reloads on release.
-bool PerformanceScreen::eventFilter(QObject *watched, QEvent *event) {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        bool atTop = true;
-        if (auto *view = qobject_cast<QListView *>(watched->parent())) {
-            atTop = view->verticalScrollBar()->value() == view->verticalScrollBar()->minimum();
-        }
-        if (mouse->button() == Qt::LeftButton && atTop) {
-            m_pullFrom = watched;
-            m_pressAt = mouse->globalPosition().toPoint();
-            m_pulled = false;
-        }
-        break;
-    }
-    case QEvent::MouseMove: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (m_pressAt && m_pullFrom == watched &&
-            mouse->globalPosition().toPoint().y() - m_pressAt->y() >= kPullDistance) {
-            m_pulled = true;
-        }
-        break;
-    }
-    case QEvent::MouseButtonRelease: {
-        const bool pulled = m_pulled && m_pullFrom == watched;
-        m_pressAt.reset();
-        m_pulled = false;
-        m_pullFrom = nullptr;
-        if (pulled) {
-            spawn(reload());
-            return true;
-        }
-        break;
-    }
-    default:
-        break;
-    }
-    return QWidget::eventFilter(watched, event);
+void PerformanceScreen::watchPull(QListView *list) {
+    new PullToRefreshGesture(list, [this] { spawn(reload()); }, kPullDistance);
 }
+
 
 void PerformanceScreen::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);

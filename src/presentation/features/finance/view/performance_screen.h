@@ -97,7 +97,6 @@ Q_SIGNALS:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Body;
@@ -151,9 +150,6 @@ private:
     bool m_compact = false;
     bool m_arranged = false;
     bool m_sheetOpen = false;
-    QPointer<QObject> m_pullFrom;
-    std::optional<QPoint> m_pressAt;
-    bool m_pulled = false;
 };
 
 }  // namespace qv
