@@ -169,4 +169,14 @@ std::optional<QStringList> PdfTools::qrTexts(const QString &pdfPath, const QStri
     return QString::fromUtf8(*out).split(u'\n', Qt::SkipEmptyParts);
 }
 
+QStringList PdfTools::lines(const QString &text) {
+    QStringList out;
+    for (const QString &line : text.split(u'\n')) {
+        if (!line.simplified().isEmpty()) {
+            out.append(line.simplified());
+        }
+    }
+    return out;
+}
+
 }  // namespace qv::test

@@ -32,6 +32,8 @@ public:
     static QString openSansFacesProblem(const QString &pdfPath);
     // pdftotext of one page (all pages when 0), layout kept.
     static std::optional<QString> text(const QString &pdfPath, int page = 0);
+    // The text's lines with their blanks folded, empty lines left out.
+    static QStringList lines(const QString &text);
     // The words pdftotext -bbox finds on each page, with their boxes (points,
     // from the top-left corner) and their page's size.
     struct Word {

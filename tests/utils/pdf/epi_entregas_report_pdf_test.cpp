@@ -58,16 +58,6 @@ CompanyProfile perfilCompleto() {
     return p;
 }
 
-QStringList linesOf(const QString &text) {
-    QStringList lines;
-    for (const QString &line : text.split(u'\n')) {
-        if (!line.simplified().isEmpty()) {
-            lines.append(line.simplified());
-        }
-    }
-    return lines;
-}
-
 class EpiEntregasReportPdfTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -114,7 +104,7 @@ TEST_F(EpiEntregasReportPdfTest, BlocksThatFitAPageAreKeptWholeWithTheHeaderOnPa
     for (int page = 1; page <= 3; ++page) {
         SCOPED_TRACE(page);
         const QString text = textOf(path, page);
-        const QStringList lines = linesOf(text);
+        const QStringList lines = PdfTools::lines(text);
         ASSERT_FALSE(lines.isEmpty());
         EXPECT_EQ(text.contains(kTitulo), page == 1);
         EXPECT_EQ(text.contains(u"Período: 01/03/2025 até 31/03/2025"_s), page == 1);
@@ -131,9 +121,9 @@ TEST_F(EpiEntregasReportPdfTest, BlocksThatFitAPageAreKeptWholeWithTheHeaderOnPa
         }
         EXPECT_TRUE(lines.contains(u"EPI Qtd Data e hora"_s)) << text.toStdString();
     }
-    EXPECT_TRUE(linesOf(textOf(path, 1)).contains(u"Bruno Crachá: 77"_s));
-    EXPECT_TRUE(linesOf(textOf(path, 2)).contains(u"ana Crachá: -"_s));
-    EXPECT_TRUE(linesOf(textOf(path, 3)).contains(u"Não identificado Crachá: -"_s));
+    EXPECT_TRUE(PdfTools::lines(textOf(path, 1)).contains(u"Bruno Crachá: 77"_s));
+    EXPECT_TRUE(PdfTools::lines(textOf(path, 2)).contains(u"ana Crachá: -"_s));
+    EXPECT_TRUE(PdfTools::lines(textOf(path, 3)).contains(u"Não identificado Crachá: -"_s));
 }
 
 TEST_F(EpiEntregasReportPdfTest, AnEmployeeLongerThanAPageCarriesOnUnderItsNameAndTheSignatureFollowsTheLastRow) {
@@ -149,7 +139,7 @@ TEST_F(EpiEntregasReportPdfTest, AnEmployeeLongerThanAPageCarriesOnUnderItsNameA
     for (int page = 1; page <= *pages; ++page) {
         SCOPED_TRACE(page);
         const QString text = textOf(path, page);
-        const QStringList lines = linesOf(text);
+        const QStringList lines = PdfTools::lines(text);
         EXPECT_EQ(lines.last(), u"Página %1 de %2"_s.arg(page).arg(*pages));
         EXPECT_EQ(text.contains(kTitulo), page == 1);
         const QRegularExpression row(u"\\bLuva (\\d{3}) 1\\b"_s);
@@ -204,7 +194,7 @@ TEST_F(EpiEntregasReportPdfTest, AnEmployeeLongerThanAPageCarriesOnUnderItsNameA
     }
     EXPECT_GT(signature, lastRow);
     EXPECT_EQ(textOf(path).count(u"Assinatura: "_s), 2);
-    EXPECT_EQ(linesOf(textOf(path)).count(u"ana Crachá: 9"_s), 1);
+    EXPECT_EQ(PdfTools::lines(textOf(path)).count(u"ana Crachá: 9"_s), 1);
     EXPECT_EQ(textOf(path).count(u"(continuação)"_s), signaturePage - 1);
 }
 
@@ -214,7 +204,7 @@ TEST_F(EpiEntregasReportPdfTest, RowsPrintTheirTextsAndADateOnlyWhenThereIsOne) 
     s.itens.append({u"Item #15"_s, u"-"_s, std::nullopt});
     const QString path = build({s});
     EXPECT_EQ(PdfTools::pageCount(path), 1);
-    const QStringList lines = linesOf(textOf(path));
+    const QStringList lines = PdfTools::lines(textOf(path));
     EXPECT_TRUE(lines.contains(u"Carla Dias Crachá: M-0042"_s));
     // The date and time wrap in their column, around the row's middle line.
     const qsizetype row = lines.indexOf(u"Luva nitrílica 2.0"_s);
@@ -233,7 +223,7 @@ TEST_F(EpiEntregasReportPdfTest, WithoutSectionsOnePageSaysSo) {
     EXPECT_TRUE(text.contains(u"Nenhuma entrega de EPI encontrada no período selecionado."_s));
     EXPECT_TRUE(text.contains(kTitulo));
     EXPECT_FALSE(text.contains(u"Assinatura"_s));
-    EXPECT_EQ(linesOf(text).last(), u"Página 1 de 1"_s);
+    EXPECT_EQ(PdfTools::lines(text).last(), u"Página 1 de 1"_s);
 }
 
 TEST_F(EpiEntregasReportPdfTest, TheHeaderShowsTheCompanyOnlyWhenTheSwitchSaysSo) {

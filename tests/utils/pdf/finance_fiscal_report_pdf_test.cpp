@@ -44,16 +44,6 @@ FinanceFiscalFornecedorGrupo grupo(const QString &nome, const QStringList &numer
     return FinanceFiscalFornecedorGrupo{nome, linha.cpfCnpj, {linha}};
 }
 
-QStringList linesOf(const QString &text) {
-    QStringList lines;
-    for (const QString &line : text.split(u'\n')) {
-        if (!line.simplified().isEmpty()) {
-            lines.append(line.simplified());
-        }
-    }
-    return lines;
-}
-
 class FinanceFiscalReportPdfTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -74,7 +64,7 @@ protected:
     }
 
     static QString pageText(const QString &path, int page) {
-        return linesOf(PdfTools::text(path, page).value_or(QString())).join(u'\n');
+        return PdfTools::lines(PdfTools::text(path, page).value_or(QString())).join(u'\n');
     }
 
     PinnedTimeZone zone;

@@ -80,16 +80,6 @@ CompanyProfile perfilCompleto() {
     return p;
 }
 
-QStringList linesOf(const QString &text) {
-    QStringList lines;
-    for (const QString &line : text.split(u'\n')) {
-        if (!line.simplified().isEmpty()) {
-            lines.append(line.simplified());
-        }
-    }
-    return lines;
-}
-
 class PontoRelatorioPdfTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -158,7 +148,7 @@ TEST_F(PontoRelatorioPdfTest, ThreeEmployeesRunOverTheirOwnPagesWithTheCountersO
     for (int page = 1; page <= *pages; ++page) {
         SCOPED_TRACE(page);
         const QString text = textOf(path, page);
-        const QStringList lines = linesOf(text);
+        const QStringList lines = PdfTools::lines(text);
         ASSERT_FALSE(lines.isEmpty());
         EXPECT_TRUE(text.contains(u"Relatorio de Ponto"_s));
         EXPECT_TRUE(text.contains(u"Periodo: 01/03/2024 - 31/03/2024"_s));
@@ -200,7 +190,7 @@ TEST_F(PontoRelatorioPdfTest, OneEmployeeHasNoCounterAndPrintsItsBlockSummaryAnd
     const QString path = build({s});
     EXPECT_EQ(PdfTools::pageCount(path), 1);
     const QString text = textOf(path);
-    const QStringList lines = linesOf(text);
+    const QStringList lines = PdfTools::lines(text);
     EXPECT_FALSE(text.contains(u"Colaborador "_s)) << text.toStdString();
     EXPECT_TRUE(lines.contains(u"Dados do colaborador"_s));
     EXPECT_TRUE(lines.contains(u"Ana Souza"_s)) << text.toStdString();
@@ -227,7 +217,7 @@ TEST_F(PontoRelatorioPdfTest, AReferenceWithoutItsOwnNameIsPrintedOnceLarge) {
         const QString path = build({secao(nome, u"000.000.007-35"_s, std::nullopt, 1, 2)});
         const QString text = textOf(path);
         EXPECT_EQ(text.count(u"000.000.007-35"_s), 1) << text.toStdString();
-        EXPECT_TRUE(linesOf(text).contains(u"CPF/PIS: 000.000.007-35"_s));
+        EXPECT_TRUE(PdfTools::lines(text).contains(u"CPF/PIS: 000.000.007-35"_s));
         EXPECT_FALSE(text.contains(u"Cod. funcionario"_s));
         const auto words = PdfTools::words(path);
         ASSERT_TRUE(words);
@@ -268,7 +258,7 @@ TEST_F(PontoRelatorioPdfTest, TheHeaderCompanySide) {
 
     // A full profile: every line in its order.
     const QString full = build({secao(u"Ana"_s, u"123.456.789-09"_s, 1, 1, 2)}, perfilCompleto(), true);
-    const QStringList lines = linesOf(textOf(full, 1));
+    const QStringList lines = PdfTools::lines(textOf(full, 1));
     ASSERT_GE(lines.size(), 5);
     EXPECT_TRUE(lines[0].startsWith(u"Sucata São José "_s)) << lines[0].toStdString();
     EXPECT_TRUE(lines[0].endsWith(u"Relatorio de Ponto"_s));
