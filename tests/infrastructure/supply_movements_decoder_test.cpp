@@ -122,6 +122,33 @@ TEST(SupplyMovementsDecoderTest, EveryFieldReadsAsTheDocumentReadersReadIt) {
     }
 }
 
+// A long answer is read in slices on several threads: every row keeps its
+// place, its fields and its own text, whatever falls at a slice's edge.
+TEST(SupplyMovementsDecoderTest, ALongAnswerReadsAsTheDocumentReadersReadIt) {
+    const QList<QByteArray> tricky = trickyEntries();
+    QList<QByteArray> entries;
+    for (qsizetype at = 0; at < 10'000; ++at) {
+        entries.append(tricky.at(at % tricky.size()));
+    }
+    const QByteArray bytes = answerOf(entries);
+    const QJsonArray document = QJsonDocument::fromJson(bytes).array();
+    ASSERT_EQ(document.size(), entries.size());
+    const std::optional<QList<SupplyMovementRow>> decoded = decodeSupplyMovements(bytes);
+    ASSERT_TRUE(decoded.has_value());
+    ASSERT_EQ(decoded->size(), document.size());
+    for (qsizetype at = 0; at < document.size(); ++at) {
+        expectRowReadsAs(decoded->at(at), document.at(at).toObject(), "entry " + std::to_string(at));
+    }
+    // A separator before the closing bracket, or a broken entry deep in the
+    // answer, refuses the whole answer.
+    QByteArray trailing = bytes;
+    trailing.insert(trailing.size() - 1, ",");
+    EXPECT_FALSE(decodeSupplyMovements(trailing).has_value());
+    QByteArray broken = bytes;
+    broken.replace(broken.lastIndexOf("\"id\": 8"), 8, "\"id\": }");
+    EXPECT_FALSE(decodeSupplyMovements(broken).has_value());
+}
+
 TEST(SupplyMovementsDecoderTest, RefusesWhatIsNotAJsonList) {
     const QList<QByteArray> refused = {
         "",          "   ",        "{\"data\": []}", "5",          "\"[]\"", "[1, 2",

@@ -3,6 +3,7 @@
 #include "core/utils/json_values.h"
 
 #include <QJsonDocument>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
@@ -14,7 +15,10 @@
 #include <simdjson.h>
 
 #include <array>
+#include <atomic>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace qv {
 
@@ -237,25 +241,16 @@ bool onlyBlanksAfter(const char *from, const char *end) {
     return true;
 }
 
-std::optional<QList<SupplyMovementRow>> readRows(const QByteArray &bytes) {
+// The rows of one JSON list whose elements lie in the answer from `deslocamento`
+// on (the list's '[' stands just before them in `lista`, which is padded).
+QList<SupplyMovementRow> rowsOfList(const simdjson::padded_string &lista, qsizetype deslocamento,
+                                    const std::shared_ptr<const QByteArray> &corpo) {
     thread_local sj::parser parser;
-    const simdjson::padded_string padded(bytes.constData(), static_cast<size_t>(bytes.size()));
-    sj::document doc = parser.iterate(padded);
-    if (doc.type() != sj::json_type::array) {
-        return std::nullopt;
-    }
-    const std::string_view body = sj::array(doc.get_array()).raw_json();
-    if (!onlyBlanksAfter(body.data() + body.size(), padded.data() + padded.size())) {
-        return std::nullopt;
-    }
-    doc.rewind();
+    sj::document doc = parser.iterate(lista);
     Decoder decoder;
-    // The rows' texts point into the answer's own bytes (the padded copy
-    // holds them at the same places).
-    const auto corpo = std::make_shared<const QByteArray>(bytes);
     QList<SupplyMovementRow> rows;
     // A movement takes some two hundred bytes of the answer.
-    rows.reserve(bytes.size() / 160 + 8);
+    rows.reserve(static_cast<qsizetype>(lista.size()) / 160 + 8);
     std::array<Field, kSlots> fields;
     for (sj::value element : doc.get_array()) {
         fields.fill(Field{});
@@ -275,8 +270,116 @@ std::optional<QList<SupplyMovementRow>> readRows(const QByteArray &bytes) {
                 fields[static_cast<size_t>(slot)] = decoder.field(slot, member.value());
             }
         }
-        rows.append(rowOfFields(fields, corpo, static_cast<qsizetype>(text.data() - padded.data()),
+        rows.append(rowOfFields(fields, corpo, static_cast<qsizetype>(text.data() - lista.data()) - 1 + deslocamento,
                                 static_cast<qsizetype>(text.size())));
+    }
+    return rows;
+}
+
+// Where one element begins (its first byte in the buffer the parser reads).
+const char *elementStart(sj::value &element) {
+    switch (element.type()) {
+        case sj::json_type::object:
+            return sj::object(element.get_object()).raw_json().value().data();
+        case sj::json_type::array:
+            return sj::array(element.get_array()).raw_json().value().data();
+        default:
+            return element.raw_json_token().data();
+    }
+}
+
+// The answer is first walked once to find where each slice of elements
+// begins; the slices are then read on the pool's threads, each as a list of
+// its own, and joined in order.
+constexpr qsizetype kElementsPerSlice = 4096;
+
+struct Slice {
+    qsizetype from = 0;
+    qsizetype to = 0;
+};
+
+std::optional<QList<SupplyMovementRow>> readRows(const QByteArray &bytes) {
+    QList<Slice> slices;
+    {
+        thread_local sj::parser parser;
+        const simdjson::padded_string padded(bytes.constData(), static_cast<size_t>(bytes.size()));
+        sj::document doc = parser.iterate(padded);
+        if (doc.type() != sj::json_type::array) {
+            return std::nullopt;
+        }
+        const std::string_view body = sj::array(doc.get_array()).raw_json();
+        if (!onlyBlanksAfter(body.data() + body.size(), padded.data() + padded.size())) {
+            return std::nullopt;
+        }
+        doc.rewind();
+        qsizetype count = 0;
+        for (sj::value element : doc.get_array()) {
+            const char *start = elementStart(element);
+            if (count % kElementsPerSlice == 0) {
+                if (!slices.isEmpty()) {
+                    slices.last().to = start - padded.data();
+                }
+                slices.append(Slice{start - padded.data(), 0});
+            }
+            // Unread past its start: a slice's reader reads it.
+            ++count;
+        }
+        if (!slices.isEmpty()) {
+            // The last slice ends at the list's closing bracket.
+            slices.last().to = (body.data() + body.size() - 1) - padded.data();
+        }
+    }
+    const auto corpo = std::make_shared<const QByteArray>(bytes);
+    const auto readSlice = [&](const Slice &slice, bool last) {
+        // The slice's elements with the separator after the last one dropped;
+        // a separator before the list's closing bracket is refused, as the
+        // document reader refuses it.
+        std::string_view text(bytes.constData() + slice.from, static_cast<size_t>(slice.to - slice.from));
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' ||
+                                 text.back() == '\r')) {
+            text.remove_suffix(1);
+        }
+        if (!text.empty() && text.back() == ',') {
+            if (last) {
+                throw simdjson::simdjson_error(simdjson::TAPE_ERROR);
+            }
+            text.remove_suffix(1);
+        }
+        std::string lista;
+        lista.reserve(text.size() + 2);
+        lista.append(1, '[').append(text).append(1, ']');
+        return rowsOfList(simdjson::padded_string(lista), slice.from, corpo);
+    };
+    if (slices.size() <= 1) {
+        return slices.isEmpty() ? QList<SupplyMovementRow>{} : readSlice(slices.first(), true);
+    }
+    // A slice that fails throws on its own thread; the pool hands it back here.
+    std::vector<std::optional<QList<SupplyMovementRow>>> parts(static_cast<size_t>(slices.size()));
+    std::atomic<bool> failed{false};
+    QList<qsizetype> indexes;
+    for (qsizetype at = 0; at < slices.size(); ++at) {
+        indexes.append(at);
+    }
+    QtConcurrent::blockingMap(indexes, [&](qsizetype at) {
+        try {
+            parts[static_cast<size_t>(at)] = readSlice(slices.at(at), at == slices.size() - 1);
+        } catch (const simdjson::simdjson_error &) {
+            failed = true;
+        }
+    });
+    if (failed) {
+        return std::nullopt;
+    }
+    QList<SupplyMovementRow> rows;
+    qsizetype total = 0;
+    for (const auto &part : parts) {
+        total += part ? part->size() : 0;
+    }
+    rows.reserve(total);
+    for (auto &part : parts) {
+        for (SupplyMovementRow &row : *part) {
+            rows.append(std::move(row));
+        }
     }
     return rows;
 }

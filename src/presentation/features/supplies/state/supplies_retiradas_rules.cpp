@@ -277,28 +277,52 @@ QList<RetiradaLinha> prepararRetiradas(QList<SupplyMovementRow> movimentos, cons
     const qint64 ate = chaveCalendario(fimDoDia(periodo.fim));
     // The kept rows' moments and places first; the rows themselves are built
     // once, already in order (newest first, ties in the answer's order).
-    std::vector<ChaveRetirada> chaves;
-    chaves.reserve(static_cast<size_t>(movimentos.size()));
-    for (int at = 0; at < movimentos.size(); ++at) {
-        const SupplyMovementRow &m = movimentos.at(at);
-        if (!m.tipoTexto || m.tipo != QLatin1String("SAIDA")) {
-            continue;
-        }
-        std::optional<qint64> chave;
-        if (m.dataMovimentacaoTexto) {
-            chave = chaveTextoLocal(m.dataMovimentacao);
-        }
-        if (!chave) {
-            const std::optional<QDateTime> momento = readApiDateTime(m.dataMovimentacaoValor());
-            if (!momento || !momento->isValid()) {
+    // Each movement's moment is read on its own, so a long answer is read in
+    // slices on the worker threads; the kept ones are then gathered in order.
+    constexpr qsizetype kFatia = 4096;
+    const qsizetype lidos = movimentos.size();
+    std::vector<std::optional<qint64>> momentos(static_cast<size_t>(lidos));
+    const auto ler = [&](qsizetype de, qsizetype ate_) {
+        for (qsizetype at = de; at < ate_; ++at) {
+            const SupplyMovementRow &m = movimentos.at(at);
+            if (!m.tipoTexto || m.tipo != QLatin1String("SAIDA")) {
                 continue;
             }
-            chave = chaveCalendario(*momento);
+            std::optional<qint64> chave;
+            if (m.dataMovimentacaoTexto) {
+                chave = chaveTextoLocal(m.dataMovimentacao);
+            }
+            if (!chave) {
+                const std::optional<QDateTime> momento = readApiDateTime(m.dataMovimentacaoValor());
+                if (!momento || !momento->isValid()) {
+                    continue;
+                }
+                chave = chaveCalendario(*momento);
+            }
+            if (*chave < desde || *chave > ate) {
+                continue;
+            }
+            momentos[static_cast<size_t>(at)] = chave;
         }
-        if (*chave < desde || *chave > ate) {
-            continue;
+    };
+    const auto emFatias = [&](qsizetype total, const auto &fazer) {
+        if (total <= kFatia) {
+            fazer(0, total);
+            return;
         }
-        chaves.push_back({*chave, at});
+        QList<qsizetype> inicios;
+        for (qsizetype de = 0; de < total; de += kFatia) {
+            inicios.append(de);
+        }
+        QtConcurrent::blockingMap(inicios, [&](qsizetype de) { fazer(de, std::min(total, de + kFatia)); });
+    };
+    emFatias(lidos, ler);
+    std::vector<ChaveRetirada> chaves;
+    chaves.reserve(static_cast<size_t>(lidos));
+    for (qsizetype at = 0; at < lidos; ++at) {
+        if (const std::optional<qint64> &chave = momentos[static_cast<size_t>(at)]) {
+            chaves.push_back({*chave, static_cast<int>(at)});
+        }
     }
     std::sort(chaves.begin(), chaves.end(), [](const ChaveRetirada &a, const ChaveRetirada &b) {
         return a.momento != b.momento ? a.momento > b.momento : a.at < b.at;
@@ -315,16 +339,7 @@ QList<RetiradaLinha> prepararRetiradas(QList<SupplyMovementRow> movimentos, cons
             destino[i] = linhaDeMovimento(std::move(origem[chave.at]), chave.momento, catalogo);
         }
     };
-    constexpr qsizetype kFatia = 4096;
-    if (total <= kFatia) {
-        construir(0, total);
-    } else {
-        QList<qsizetype> inicios;
-        for (qsizetype de = 0; de < total; de += kFatia) {
-            inicios.append(de);
-        }
-        QtConcurrent::blockingMap(inicios, [&](qsizetype de) { construir(de, std::min(total, de + kFatia)); });
-    }
+    emFatias(total, construir);
     return linhas;
 }
 
