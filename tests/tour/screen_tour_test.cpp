@@ -16,7 +16,10 @@
 #include "seeded_yard.h"
 #include "seeded_yard_employee_forecast.h"
 #include "seeded_yard_employees.h"
+#include "seeded_yard_coletas.h"
 #include "seeded_yard_finance.h"
+#include "seeded_yard_fiscal.h"
+#include "seeded_yard_recuperados.h"
 #include "seeded_yard_supplies.h"
 #include "time_scale.h"
 #include "widget_helpers.h"
@@ -322,6 +325,9 @@ TEST_F(ScreenTour, EveryDrawerEntryAndItsTabsAfterALoginByKeys) {
     const auto forecasts = seedYardEmployeeForecasts(service, {7, 9});
     const auto supplies = seedYardSupplies(service, employees);
     seedYardFinance(service);
+    seedYardRecuperados(service);
+    seedYardColetas(service);
+    seedYardFiscal(service);
     // What the yard does not know, named at the end for whoever extends it.
     QSet<QString> unknown;
     service.setFallback([&unknown](const RecordedRequest &r) {
