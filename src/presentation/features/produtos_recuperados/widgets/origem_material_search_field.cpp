@@ -26,12 +26,12 @@ namespace qv {
 
 namespace {
 
-using Texts = OrigemMaterialSearchTexts;
-using Rules = OrigemMaterialSearchRules;
+using OrigemTexts = OrigemMaterialSearchTexts;
+using OrigemRules = OrigemMaterialSearchRules;
 
 QCoro::Task<QList<MaterialItem>> lookupServiceMaterials(SalesLocalDataSource client, QString query) {
     SalesLocalDataSource::FetchMaterialsOptions options;
-    options.limit = Rules::kLookupLimit;
+    options.limit = OrigemRules::kLookupLimit;
     options.search = query;
     co_return co_await client.fetchMaterials(std::move(options));
 }
@@ -41,7 +41,7 @@ QCoro::Task<QList<MaterialItem>> lookupServiceMaterials(SalesLocalDataSource cli
 OrigemMaterialOptionsModel::OrigemMaterialOptionsModel(Lookup lookup, QObject *parent)
     : TypeaheadOptionsModel(parent), m_lookup(std::move(lookup)), m_timer(new ClockTimer(this)) {
     m_timer->setSingleShot(true);
-    m_timer->setInterval(Rules::kDebounce);
+    m_timer->setInterval(OrigemRules::kDebounce);
     connect(m_timer, &ClockTimer::timeout, this, [this] { spawn(runLookup(m_pendingQuery, m_generation)); });
 }
 
@@ -150,7 +150,7 @@ OrigemMaterialSearchField::OrigemMaterialSearchField(Lookup fetch, std::optional
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    m_label = new QLabel(Texts::kLabel, this);
+    m_label = new QLabel(OrigemTexts::kLabel, this);
     m_label->setTextFormat(Qt::PlainText);
     column->addWidget(m_label);
 
@@ -170,25 +170,25 @@ OrigemMaterialSearchField::OrigemMaterialSearchField(Lookup fetch, std::optional
     look.panelStyleSheet = QStringLiteral("QFrame#origemMaterialResults { border: 1px solid %1; border-radius: 4px; }")
                                .arg(colors.outlineVariant.name());
     m_field = new TypeaheadField(behaviour, look, this);
-    m_field->setPanelHeightLimit(Rules::kResultsMaxHeight);
+    m_field->setPanelHeightLimit(OrigemRules::kResultsMaxHeight);
     m_model = new OrigemMaterialOptionsModel(std::move(fetch), this);
     m_field->setModel(m_model);
     column->addWidget(m_field);
 
     QLineEdit *line = m_field->lineEdit();
     line->setObjectName(QStringLiteral("origemMaterialText"));
-    line->setPlaceholderText(Texts::kHint);
-    line->setAccessibleName(Texts::kLabel);
+    line->setPlaceholderText(OrigemTexts::kHint);
+    line->setAccessibleName(OrigemTexts::kLabel);
     line->setInputMethodHints(Qt::ImhNoPredictiveText);
     m_label->setBuddy(line);
     m_searchAction = line->addAction(QuarvIcon(QuarvGlyph::search).toQIcon(18, colors.onSurfaceVariant),
                                      QLineEdit::TrailingPosition);
     m_clearAction = line->addAction(QuarvIcon(QuarvGlyph::close).toQIcon(18, colors.onSurfaceVariant),
                                     QLineEdit::TrailingPosition);
-    m_clearAction->setToolTip(Texts::kClear);
-    m_clearAction->setText(Texts::kClear);
-    m_ring = new QuarvProgressRing(Rules::kProgressDiameter, {}, line);
-    m_ring->setStrokeWidth(Rules::kProgressStroke);
+    m_clearAction->setToolTip(OrigemTexts::kClear);
+    m_clearAction->setText(OrigemTexts::kClear);
+    m_ring = new QuarvProgressRing(OrigemRules::kProgressDiameter, {}, line);
+    m_ring->setStrokeWidth(OrigemRules::kProgressStroke);
     m_ring->hide();
     line->installEventFilter(this);
 
@@ -265,7 +265,7 @@ void OrigemMaterialSearchField::refreshEnd() {
 
 void OrigemMaterialSearchField::placeRing() {
     QLineEdit *line = m_field->lineEdit();
-    const int side = Rules::kProgressDiameter;
+    const int side = OrigemRules::kProgressDiameter;
     m_ring->setGeometry(line->width() - side - 8, (line->height() - side) / 2, side, side);
 }
 
