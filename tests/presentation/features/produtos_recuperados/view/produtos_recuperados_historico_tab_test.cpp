@@ -7,6 +7,8 @@
 #include "pdf_tools.h"
 #include "pinned_time_zone.h"
 #include "quarv_dialog_test_helpers.h"
+#include "recording_pdf_printer.h"
+#include "test_environment.h"
 #include "routed_window.h"
 #include "service_test_fixture.h"
 #include "widget_helpers.h"
@@ -18,6 +20,8 @@
 #include "core/utils/money_cents.h"
 #include "utils/access/permission_service.h"
 #include "utils/preferences/auth_preferences.h"
+#include "utils/preferences/coupon_preferences.h"
+#include "utils/preferences/local_app_config_store.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -321,6 +325,47 @@ TEST_F(ProdutosRecuperadosHistoricoTabTest, TheReceiptPreviewHoldsTheSalesItems)
     EXPECT_TRUE(pdf->contains(u"Cobre recuperado"_s)) << pdf->toStdString();
     EXPECT_TRUE(pdf->contains(u"Motor"_s));
     preview->closeScreen();
+}
+
+TEST_F(ProdutosRecuperadosHistoricoTabTest, PrintingTheReceiptTellsTheOutcome) {
+    signInWithAllRights();
+    runTask(LocalAppConfigStore::writeString(CouponPreferences::kPreferredFormatKey, u"a4"_s));
+    auto &pdf = putInScope<PdfPrinter, RecordingPdfPrinter>();
+    auto &picker = putInScope<PdfPrinterPicker, ScriptedPdfPrinterPicker>();
+    pdf.available = {{u"Escritorio"_s, u"Escritório"_s, true}};
+    open();
+    const RecuperadoVenda venda = tab->model()->venda(0);
+    struct Case {
+        const char *name;
+        std::optional<QString> picked;
+        std::optional<QString> failure;
+        std::optional<QString> message;  // none: nothing is said
+    };
+    const Case cases[] = {
+        {"printed", u"Escritorio"_s, std::nullopt, u"Cupom da venda #5 enviado para impressão."_s},
+        {"the picker was closed", std::nullopt, std::nullopt, std::nullopt},
+        {"the printer failed", u"Escritorio"_s, u"Impressora sem papel"_s, u"Impressora sem papel"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        dynamic_cast<FeedbackRecorder *>(AppScope::root().find<QuarvFeedbackObserver>())->last.reset();
+        picker.answer = c.picked;
+        pdf.failWith = c.failure;
+        const qsizetype before = pdf.jobs.size();
+        runTask(tab->imprimirCupomVenda(venda));
+        if (!c.message) {
+            EXPECT_FALSE(lastFeedback());
+            EXPECT_EQ(pdf.jobs.size(), before);
+            continue;
+        }
+        ASSERT_TRUE(lastFeedback());
+        EXPECT_TRUE(lastFeedback()->message.contains(*c.message)) << lastFeedback()->message.toStdString();
+        EXPECT_EQ(lastFeedback()->kind == QuarvFeedback::Kind::success, !c.failure);
+        if (!c.failure) {
+            ASSERT_EQ(pdf.jobs.size(), before + 1);
+            EXPECT_EQ(pdf.jobs.last().printer, u"Escritorio"_s);
+        }
+    }
 }
 
 }  // namespace produtos_recuperados_historico_tab_test
