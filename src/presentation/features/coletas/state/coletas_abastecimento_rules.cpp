@@ -73,7 +73,7 @@ QString abastecimentoDecimalText(double value, int decimals) {
 
 namespace {
 
-std::optional<AbastecimentoCalculo> produto(const QString &litros, const QString &valorLitro) {
+std::optional<AbastecimentoCalculo> abastecimentoProduto(const QString &litros, const QString &valorLitro) {
     const std::optional<double> l = readAbastecimentoNumero(litros);
     const std::optional<double> p = readAbastecimentoNumero(valorLitro);
     if (!l || !p) {
@@ -82,7 +82,7 @@ std::optional<AbastecimentoCalculo> produto(const QString &litros, const QString
     return AbastecimentoCalculo{AbastecimentoCampo::total, abastecimentoDecimalText(*l * *p, 2)};
 }
 
-std::optional<AbastecimentoCalculo> quociente(AbastecimentoCampo alvo, const QString &total, const QString &divisor) {
+std::optional<AbastecimentoCalculo> abastecimentoQuociente(AbastecimentoCampo alvo, const QString &total, const QString &divisor) {
     const std::optional<double> t = readAbastecimentoNumero(total);
     const std::optional<double> d = readAbastecimentoNumero(divisor);
     if (!t || !d || *d == 0.0) {
@@ -91,7 +91,7 @@ std::optional<AbastecimentoCalculo> quociente(AbastecimentoCampo alvo, const QSt
     return AbastecimentoCalculo{alvo, abastecimentoDecimalText(*t / *d, 3)};
 }
 
-bool le(const QString &text) { return readAbastecimentoNumero(text).has_value(); }
+bool abastecimentoLe(const QString &text) { return readAbastecimentoNumero(text).has_value(); }
 
 }  // namespace
 
@@ -99,27 +99,27 @@ std::optional<AbastecimentoCalculo> calcularAbastecimento(AbastecimentoCampo alt
                                                           const AbastecimentoValores &v) {
     switch (alterado) {
     case AbastecimentoCampo::valorLitro:
-        if (le(v.litros)) {
-            return produto(v.litros, v.valorLitro);
+        if (abastecimentoLe(v.litros)) {
+            return abastecimentoProduto(v.litros, v.valorLitro);
         }
-        if (le(v.total)) {
-            return quociente(AbastecimentoCampo::litros, v.total, v.valorLitro);
+        if (abastecimentoLe(v.total)) {
+            return abastecimentoQuociente(AbastecimentoCampo::litros, v.total, v.valorLitro);
         }
         return std::nullopt;
     case AbastecimentoCampo::litros:
-        if (le(v.valorLitro)) {
-            return produto(v.litros, v.valorLitro);
+        if (abastecimentoLe(v.valorLitro)) {
+            return abastecimentoProduto(v.litros, v.valorLitro);
         }
-        if (le(v.total)) {
-            return quociente(AbastecimentoCampo::valorLitro, v.total, v.litros);
+        if (abastecimentoLe(v.total)) {
+            return abastecimentoQuociente(AbastecimentoCampo::valorLitro, v.total, v.litros);
         }
         return std::nullopt;
     case AbastecimentoCampo::total:
-        if (le(v.valorLitro)) {
-            return quociente(AbastecimentoCampo::litros, v.total, v.valorLitro);
+        if (abastecimentoLe(v.valorLitro)) {
+            return abastecimentoQuociente(AbastecimentoCampo::litros, v.total, v.valorLitro);
         }
-        if (le(v.litros)) {
-            return quociente(AbastecimentoCampo::valorLitro, v.total, v.litros);
+        if (abastecimentoLe(v.litros)) {
+            return abastecimentoQuociente(AbastecimentoCampo::valorLitro, v.total, v.litros);
         }
         return std::nullopt;
     }
@@ -169,7 +169,7 @@ namespace {
 
 // A value of the service as text: a text as it is, a number in its shortest
 // form, nothing for null, a missing key and other kinds.
-QString comoTexto(const QJsonValue &value) {
+QString abastecimentoValorTexto(const QJsonValue &value) {
     if (value.isString()) {
         return value.toString();
     }
@@ -185,9 +185,9 @@ QString comoTexto(const QJsonValue &value) {
 }  // namespace
 
 QString veiculoRotulo(const QJsonObject &veiculo, int maxChars) {
-    QString rotulo = comoTexto(veiculo.value(u"rotulo"_s));
+    QString rotulo = abastecimentoValorTexto(veiculo.value(u"rotulo"_s));
     if (rotulo.isEmpty()) {
-        rotulo = comoTexto(veiculo.value(u"placa"_s));
+        rotulo = abastecimentoValorTexto(veiculo.value(u"placa"_s));
     }
     if (rotulo.isEmpty()) {
         rotulo = QString::number(veiculoId(veiculo));
@@ -214,7 +214,7 @@ std::optional<QString> placaDoVeiculo(const QList<QJsonObject> &veiculos, qint64
             if (placa.isUndefined() || placa.isNull()) {
                 return std::nullopt;
             }
-            return comoTexto(placa);
+            return abastecimentoValorTexto(placa);
         }
     }
     return std::nullopt;

@@ -8,7 +8,7 @@ namespace qv {
 
 namespace {
 
-QString comoTexto(const QJsonValue &value) {
+QString notaValorTexto(const QJsonValue &value) {
     if (value.isString()) {
         return value.toString();
     }
@@ -24,7 +24,7 @@ QString comoTexto(const QJsonValue &value) {
 }  // namespace
 
 QString notaDataTexto(const QJsonObject &nota) {
-    const QString criada = comoTexto(nota.value(u"created_at"_s));
+    const QString criada = notaValorTexto(nota.value(u"created_at"_s));
     if (criada.size() <= 19) {
         return criada;
     }
@@ -36,9 +36,9 @@ QString notaDataTexto(const QJsonObject &nota) {
     return data;
 }
 
-QString notaTexto(const QJsonObject &nota) { return comoTexto(nota.value(u"texto"_s)); }
+QString notaTexto(const QJsonObject &nota) { return notaValorTexto(nota.value(u"texto"_s)); }
 
-QString notaId(const QJsonObject &nota) { return comoTexto(nota.value(u"id"_s)); }
+QString notaId(const QJsonObject &nota) { return notaValorTexto(nota.value(u"id"_s)); }
 
 std::optional<QString> notaParaAdicionar(const QString &digitado) {
     const QString trimmed = digitado.trimmed();
