@@ -11,7 +11,6 @@
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/orders/controller/orders_controller.h"
 #include "presentation/features/orders/view/orders_filtered_quantity_screen.h"
-#include "presentation/widgets/finance/finance_gradient_kpi_card.h"
 #include "presentation/features/orders/view/orders_flow_dashboard_tab.h"
 #include "presentation/features/orders/view/orders_screen.h"
 #include "presentation/shell/feature_unavailable_page.h"
