@@ -12,6 +12,7 @@
 // load answers, the figures come from the screen's own list.
 #include "domain/entities/order_summary.h"
 #include "presentation/features/orders/state/orders_flow_rules.h"
+#include "presentation/widgets/finance/finance_gradient_kpi_card.h"
 
 #include <QList>
 #include <QPointer>
@@ -31,7 +32,6 @@ class QToolButton;
 
 namespace qv {
 
-class FinanceGradientKpiCard;
 class OrdersController;
 class OrdersFlowChart;
 class QuarvProgressRing;

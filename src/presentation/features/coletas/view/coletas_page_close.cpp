@@ -1,0 +1,23 @@
+#include "presentation/features/coletas/view/coletas_page_close.h"
+
+#include "presentation/routing/full_page_route.h"
+#include "presentation/routing/router.h"
+
+namespace qv {
+
+void closeColetasPage(QWidget *page) {
+    if (FullPageRoute::pop(page)) {
+        return;
+    }
+    Router *router = Router::of(page);
+    if (!router) {
+        return;
+    }
+    if (router->canPop()) {
+        router->pop();
+    } else {
+        router->go(QStringLiteral("/coletas"));
+    }
+}
+
+}  // namespace qv
