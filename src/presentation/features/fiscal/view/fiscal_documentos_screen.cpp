@@ -40,21 +40,23 @@ FiscalDocumentosScreen::FiscalDocumentosScreen(QWidget *parent) : QWidget(parent
     connect(m_refresh, &QToolButton::clicked, this, [this] { spawn(refresh()); });
     layout->addWidget(m_bar);
 
-    m_pages = new QStackedWidget(this);
+    auto *body = new QWidget(this);
+    auto *bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(16, 12, 16, 0);
+    m_pages = new QStackedWidget(body);
+    bodyLayout->addWidget(m_pages);
     m_busy = centredBusyPage(m_pages);
     m_empty = plainTextLabel(ListTexts::kEmpty, m_pages);
     m_empty->setObjectName(u"fiscalDocumentosVazio"_s);
     m_empty->setAlignment(Qt::AlignCenter);
     m_list = new FiscalDocumentoListView(m_pages);
     m_list->setObjectName(u"fiscalDocumentosLista"_s);
-    m_list->setContentsMargins(0, 0, 0, 0);
-    m_list->setViewportMargins(16, 12, 16, 0);
     m_model = new FiscalDocumentosModel(m_list);
     m_list->setModel(m_model);
     m_pages->addWidget(m_busy);
     m_pages->addWidget(m_empty);
     m_pages->addWidget(m_list);
-    layout->addWidget(m_pages, 1);
+    layout->addWidget(body, 1);
 
     connect(m_list, &FiscalDocumentoListView::openRequested, this, [this](int row) { spawn(openRow(row)); });
     render();
