@@ -84,7 +84,7 @@ QByteArray smallPdf() {
 }
 
 QByteArray fixture(const QString &name) {
-    QFile file(testSourceDir() + u"/fixtures/fiscal/"_s + name);
+    QFile file(testSourceDir() + u"/tests/fixtures/fiscal/"_s + name);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
     return file.readAll();
 }
@@ -194,12 +194,12 @@ TEST_F(FiscalDocumentoDetailScreenTest, ACorrectionNeedsFifteenCharactersAndRelo
     EXPECT_TRUE(visibleRoutes().isEmpty()) << "a short text is dropped without a message";
 
     auto second = screen->cce();
-    answer(Texts::kCceDialogTitle, u"  Peso corrigido  "_s, Texts::kCceSend);
+    answer(Texts::kCceDialogTitle, u"  Peso corrigido para 1200 kg  "_s, Texts::kCceSend);
     QuarvDialogRoute *result = waitForRoute(u"Evento registrado"_s);
     ASSERT_TRUE(result);
     EXPECT_TRUE(routeShows(result, u"CC-e"_s));
     EXPECT_EQ(service.lastRequest("POST", kDoc + u"/cce"_s).json().toObject(),
-              (QJsonObject{{"correcao", "Peso corrigido"}}));
+              (QJsonObject{{"correcao", "Peso corrigido para 1200 kg"}}));
     clickThroughWindow(findButton(result, Texts::kOk));
     runTask(std::move(second));
     EXPECT_EQ(service.count("GET", kDoc), reads + 1);
@@ -254,7 +254,7 @@ TEST_F(FiscalDocumentoDetailScreenTest, ARealDanfeAndXmlAreHandedOnUnderTheirNam
     }
     QProcess lint;
     lint.start(u"xmllint"_s,
-               {u"--noout"_s, u"--schema"_s, testSourceDir() + u"/fixtures/fiscal/nfe_proc.xsd"_s, xml});
+               {u"--noout"_s, u"--schema"_s, testSourceDir() + u"/tests/fixtures/fiscal/nfe_proc.xsd"_s, xml});
     ASSERT_TRUE(lint.waitForFinished(30000));
     EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
 }

@@ -160,7 +160,7 @@ TEST_F(FiscalMicroservicoScreenTest, TheCertificateGoesAsBase64WithItsPasswordAn
     EXPECT_EQ(picker->asked.value(0), (QStringList{u"pfx"_s, u"p12"_s}));
 
     screen->senhaField()->setFocus();
-    QTest::keyClicks(screen->senhaField(), kSenha);
+    screen->senhaField()->setText(kSenha);
     runTask(screen->pickCertificado());
     ASSERT_EQ(service.count("POST", kCertificados), 1);
     ASSERT_TRUE(lastFeedback());
