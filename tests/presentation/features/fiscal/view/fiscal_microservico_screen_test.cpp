@@ -11,6 +11,7 @@
 #include "widget_helpers.h"
 
 #include "core/clock/clock.h"
+#include "core/logging/logger.h"
 #include "core/state/app_scope.h"
 #include "presentation/features/fiscal/view/fiscal_microservico_screen.h"
 #include "presentation/widgets/arquivo_plataforma.h"
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace qv;
@@ -41,12 +43,15 @@ const QString kNumeracao = u"/api/fiscal/ms/numeracao"_s;
 const QString kRequisicoes = u"/api/fiscal/ms/requisicoes"_s;
 const QString kSenha = u"Pfx#Segredo-4471"_s;
 
-// Answers the certificate picker with the prepared file.
+// Answers the certificate picker with the prepared file, the same file at
+// every pick. It hands back a copy: QCoro's task stores a co_returned lvalue
+// by moving from it, which would empty the prepared file after the first pick.
 class ChosenPfx final : public ArquivoPlataforma {
 public:
     QCoro::Task<std::optional<ArquivoEscolhido>> escolherArquivo(QWidget *, QString, QStringList extensoes) override {
         asked.append(extensoes);
-        co_return chosen;
+        std::optional<ArquivoEscolhido> picked = chosen;
+        co_return picked;
     }
     std::optional<ArquivoEscolhido> chosen;
     QList<QStringList> asked;
@@ -159,8 +164,10 @@ TEST_F(FiscalMicroservicoScreenTest, TheCertificateGoesAsBase64WithItsPasswordAn
     EXPECT_EQ(service.count("POST", kCertificados), 0);
     EXPECT_EQ(picker->asked.value(0), (QStringList{u"pfx"_s, u"p12"_s}));
 
-    screen->senhaField()->setFocus();
-    screen->senhaField()->setText(kSenha);
+    scrollIntoView(screen->senhaField());
+    clickThroughWindow(screen->senhaField());
+    typeThroughWindow(screen->window(), kSenha);
+    ASSERT_EQ(screen->senhaField()->text(), kSenha);
     runTask(screen->pickCertificado());
     ASSERT_EQ(service.count("POST", kCertificados), 1);
     ASSERT_TRUE(lastFeedback());
@@ -182,6 +189,31 @@ TEST_F(FiscalMicroservicoScreenTest, TheCertificateGoesAsBase64WithItsPasswordAn
                                    b64, decoded}));
     EXPECT_TRUE(run(u"openssl"_s, {u"pkcs12"_s, u"-info"_s, u"-noout"_s, u"-in"_s, decoded, u"-passin"_s,
                                    u"pass:"_s + kSenha}));
+    EXPECT_FALSE(run(u"openssl"_s, {u"pkcs12"_s, u"-info"_s, u"-noout"_s, u"-in"_s, decoded, u"-passin"_s,
+                                    u"pass:outra"_s}))
+        << "the file opens with the typed password only";
+
+    // A service failing with the request echoed back: the failure is logged,
+    // with neither the password nor the file's Base64 in any line.
+    QStringList logged;
+    const int printSink = addDebugPrintSink([&logged](const QString &line) { logged.append(line); });
+    const int logSink = Logger::addSink([&logged](const LogRecord &record) { logged.append(formatLogRecord(record)); });
+    service.on("POST", kCertificados, [](const RecordedRequest &request) {
+        return FakeReply::json(QJsonObject{{"error", QString::fromUtf8(request.body)}}, 500);
+    });
+    runTask(screen->pickCertificado());
+    removeDebugPrintSink(printSink);
+    Logger::removeSink(logSink);
+    ASSERT_EQ(service.count("POST", kCertificados), 2);
+    ASSERT_TRUE(lastFeedback());
+    EXPECT_EQ(lastFeedback()->message, u"Falha: upload"_s);
+    EXPECT_EQ(screen->senhaField()->text(), kSenha);
+    EXPECT_TRUE(std::any_of(logged.cbegin(), logged.cend(), [](const QString &line) {
+        return line.contains(u"FiscalNfeDataSource.uploadCertificado: "_s);
+    })) << logged.join(u'\n').toStdString();
+    for (const QString &line : std::as_const(logged)) {
+        EXPECT_FALSE(carregaSenhaSecretaDeTeste(line));
+    }
 
     // Stored: the password is cleared and the lists read again.
     service.on("POST", kCertificados, FakeReply::json(QJsonObject{{"ok", true}}));
