@@ -1,5 +1,7 @@
 #include "core/app_product.h"
 
+#include "core/state/app_scope.h"
+
 #include "qv_build_config.h"
 
 namespace qv {
@@ -13,9 +15,24 @@ AppProduct productFromSetting(const QString &setting) {
     return AppProduct::erp;
 }
 
+namespace {
+
+struct ProductOverride {
+    std::optional<AppProduct> product;
+};
+
+}  // namespace
+
 AppProduct AppProductConfig::current() {
-    static const AppProduct product = productFromSetting(QString::fromUtf8(build::kProduct));
-    return product;
+    static const AppProduct built = productFromSetting(QString::fromUtf8(build::kProduct));
+    if (const ProductOverride *set = AppScope::root().find<ProductOverride>(); set && set->product) {
+        return *set->product;
+    }
+    return built;
+}
+
+void AppProductConfig::setOverride(std::optional<AppProduct> product) {
+    AppScope::root().get<ProductOverride>().product = product;
 }
 
 QString AppProductConfig::materialAppTitleFor(AppProduct product) {

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace qv {
 
 // The two products built from this code base: the yard ERP and the
@@ -18,7 +20,11 @@ AppProduct productFromSetting(const QString &setting);
 // Read-only view of the product this build was made for.
 class AppProductConfig {
 public:
+    // The build's product, unless a test put another in its place.
     static AppProduct current();
+    // Tests: runs the program as `product` (none restores the build setting).
+    // Kept in the state container's root, so resetting it restores the build's.
+    static void setOverride(std::optional<AppProduct> product);
     static bool isColetas() { return current() == AppProduct::coletas; }
     static bool isErp() { return current() == AppProduct::erp; }
 

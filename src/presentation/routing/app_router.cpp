@@ -49,6 +49,7 @@
 #include "presentation/features/supplies/view/gestao_suprimentos_screen.h"
 #include "presentation/features/velmora/view/velmora_remoto_assinaturas_screen.h"
 #include "presentation/routing/coletas_router.h"
+#include "presentation/features/coletas/view/erp_coletas_screen.h"
 #include "presentation/shell/app_shell.h"
 #include "presentation/shell/cupom_scan_to_caixa.h"
 #include "presentation/shell/feature_unavailable_page.h"
@@ -531,7 +532,9 @@ std::unique_ptr<Router> createErpRouter(AppScope &scope) {
     salesRoute(u"/sales/balanceiro"_s, u"sales_balanceiro"_s, SalesView::balanceiro);
     salesRoute(u"/sales/pesagem-veicular"_s, u"sales_pesagem_veicular"_s, SalesView::pesagemVeicular);
     salesRoute(u"/sales/administracao"_s, u"sales_administracao"_s, SalesView::administracao);
-    shellRoute(u"/coletas-erp"_s, u"coletas-erp"_s, unavailablePage);
+    AppScope *const erpScope = &scope;
+    shellRoute(u"/coletas-erp"_s, u"coletas-erp"_s,
+               [erpScope](const RouteMatch &) { return new ErpColetasScreen(*erpScope); });
     shellRoute(u"/assinaturas-remotas"_s, u"assinaturas-remotas"_s, velmoraRemotoPage);
     shellRoute(u"/fiscal/nfe"_s, u"fiscalNfeHub"_s, [](const RouteMatch &) -> QWidget * { return new NfeHubScreen; },
                [](const RouteMatch &) -> std::optional<QString> {

@@ -4,10 +4,13 @@
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/coletas/view/coletas_abastecimento_screen.h"
 #include "presentation/features/coletas/view/coletas_checklist_screen.h"
+#include "presentation/features/coletas/view/coletas_detalhe_screen.h"
+#include "presentation/features/coletas/view/coletas_disponiveis_screen.h"
+#include "presentation/features/coletas/view/coletas_home_screen.h"
+#include "presentation/features/coletas/view/coletas_login_screen.h"
 #include "presentation/features/coletas/view/coletas_notas_screen.h"
 #include "presentation/features/coletas/view/coletas_wizard_screen.h"
 #include "presentation/routing/app_router.h"
-#include "presentation/shell/feature_unavailable_page.h"
 #include "utils/access/coletas_access.h"
 
 using namespace Qt::StringLiterals;
@@ -19,8 +22,13 @@ const QString kStartColetasRouter = u"/"_s;
 const QString kHome = u"/coletas"_s;
 const QString kLoginColetasRouter = u"/coletas/login"_s;
 
-// The screens of the field-collection product are not part of this build.
-QWidget *productPage(const RouteMatch &) { return new FeatureUnavailablePage(u"Coletas"_s); }
+// Screens ask for locations through their navigationRequested signal.
+template <typename Screen>
+Screen *navigatingColetas(Screen *screen, Router *router) {
+    QObject::connect(screen, &Screen::navigationRequested, router,
+                     [router](const QString &location) { router->go(location); });
+    return screen;
+}
 
 }  // namespace
 
@@ -35,6 +43,10 @@ std::optional<QString> coletasRedirect(const RouteMatch &match, const AuthState 
     case AuthStatus::authenticated:
         if (ColetasAccess::isColetasUser(session.user)) {
             // Drivers move freely inside their area.
+            // The login screen settles the remembered login before it moves on.
+            if (path == kLoginColetasRouter && ColetasLoginScreen::isFinishingALogin()) {
+                return std::nullopt;
+            }
             if (path == kLoginColetasRouter || !ColetasAccess::isColetasRoute(path)) {
                 return to(kHome);
             }
@@ -59,19 +71,23 @@ std::unique_ptr<Router> createColetasRouter(AppScope &scope) {
     prepareProductRouter(*r, scope.get<AuthController>(), coletasRedirect);
 
     r->addRoute({kStartColetasRouter, u"splash"_s, [r](const RouteMatch &) { return splashPage(r); }});
-    r->addRoute({kLoginColetasRouter, u"coletas-login"_s, productPage});
-    r->addRoute({kHome, u"coletas-home"_s, productPage});
     AppScope *const appScope = &scope;
+    r->addRoute({kLoginColetasRouter, u"coletas-login"_s,
+                 [appScope, r](const RouteMatch &) { return navigatingColetas(new ColetasLoginScreen(*appScope), r); }});
+    r->addRoute({kHome, u"coletas-home"_s, [appScope](const RouteMatch &) { return new ColetasHomeScreen(*appScope); }});
     r->addRoute({u"/coletas/nova"_s, u"coletas-nova"_s,
                  [appScope](const RouteMatch &) { return new ColetasWizardScreen(*appScope); }});
     r->addRoute({u"/coletas/notas"_s, u"coletas-notas"_s,
                  [appScope](const RouteMatch &) { return new ColetasNotasScreen(*appScope); }});
-    r->addRoute({u"/coletas/disponiveis"_s, u"coletas-disponiveis"_s, productPage});
+    r->addRoute({u"/coletas/disponiveis"_s, u"coletas-disponiveis"_s,
+                 [appScope](const RouteMatch &) { return new ColetasDisponiveisScreen(*appScope); }});
     r->addRoute({u"/coletas/abastecimento"_s, u"coletas-abastecimento"_s,
                  [appScope](const RouteMatch &) { return new ColetasAbastecimentoScreen(*appScope); }});
     r->addRoute({u"/coletas/checklist"_s, u"coletas-checklist"_s,
                  [appScope](const RouteMatch &) { return new ColetasChecklistScreen(*appScope); }});
-    r->addRoute({u"/coletas/detalhe/:id"_s, u"coletas-detalhe"_s, productPage});
+    r->addRoute({u"/coletas/detalhe/:id"_s, u"coletas-detalhe"_s, [appScope](const RouteMatch &match) {
+                     return new ColetasDetalheScreen(*appScope, coletasDetalheId(match));
+                 }});
     return router;
 }
 
