@@ -52,7 +52,6 @@
 #include "presentation/features/coletas/view/erp_coletas_screen.h"
 #include "presentation/shell/app_shell.h"
 #include "presentation/shell/cupom_scan_to_caixa.h"
-#include "presentation/shell/feature_unavailable_page.h"
 #include "services/telemetry/app_error_reporter.h"
 #include "services/update/update_manager.h"
 #include "utils/access/access_control.h"
@@ -183,8 +182,6 @@ QWidget *ordersPage(SalesShellScreen *window) {
     args.actions = ordersScreenRowAndExportActions(AppScope::root());
     return new OrdersScreen(AppScope::root(), std::move(args));
 }
-
-QWidget *unavailablePage(const RouteMatch &match) { return FeatureUnavailablePage::forRoute(match); }
 
 // The remote signing documents.
 QWidget *suppliesPage(const RouteMatch &) { return new GestaoSuprimentosScreen; }
