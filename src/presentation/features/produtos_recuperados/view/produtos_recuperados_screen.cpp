@@ -111,8 +111,15 @@ void ProdutosRecuperadosScreen::showEvent(QShowEvent *event) {
 }
 
 void ProdutosRecuperadosScreen::applyShellPlacement() {
-    // The shell's top bar shows the title; alone, the screen shows its own.
-    m_titleBar->setVisible(!isInsideAppShell(this));
+    // The shell's top bar shows the title; alone, the screen shows its own
+    // with the seal, and the band under it only the tab bar.
+    const bool inShell = isInsideAppShell(this);
+    m_titleBar->setVisible(!inShell);
+    if (m_band) {
+        if (QWidget *notice = m_band->findChild<QWidget *>(QStringLiteral("recuperadosBetaAviso"))) {
+            notice->setVisible(inShell);
+        }
+    }
 }
 
 void ProdutosRecuperadosScreen::rebuildTabs() {
