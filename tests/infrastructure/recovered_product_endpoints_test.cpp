@@ -183,6 +183,34 @@ TEST_F(RecoveredProductEndpointsTest, ResaleStockEntrySendsItsFieldsThenTheUser)
               QByteArray(R"({"produto_recuperado_id":9,"quantidade":2.5,"preco_compra":12,"usuario_id":17,"usuario":"ana.souza"})"));
     service.on("POST", "/api/produtos-recuperados/estoque/entrada", FakeReply::json(QJsonObject{{"error", "x"}}, 400));
     EXPECT_FALSE(runTask(ds.registrarEntradaEstoqueRevendaRecuperado(9, 12, 2.5)).has_value());
+    // The caller's key goes with the entry, so its retry is the same entry.
+    runTask(ds.registrarEntradaEstoqueRevendaRecuperado(9, 12, 2.5, QString("entrada-1")));
+    EXPECT_EQ(last().header("Idempotency-Key"), "entrada-1");
+}
+
+TEST_F(RecoveredProductEndpointsTest, TheCartsSaleKeepsItsItemsInOrderWithTheClientAndTheUser) {
+    service.on("POST", "/api/produtos-recuperados/venda", FakeReply::json(QJsonObject{{"orderNumber", 57}}));
+    SalesLocalDataSource ds;
+    const QList<QList<QPair<QString, QJsonValue>>> itens{
+        {{"produto_recuperado_id", 9}, {"quantidade", 2}, {"peso_origem", 3}, {"valor", 1.5}, {"unitPrice", 1.5}},
+        {{"produto_recuperado_id", 4}, {"quantidade", 2.5}, {"peso_origem", 2.5}, {"valor", 0}, {"unitPrice", 0}}};
+    const auto sold = runTask(ds.venderItensProdutoRecuperado(itens, 31, QString("  Ana Lima "), QString("venda-1")));
+    ASSERT_TRUE(sold.has_value());
+    EXPECT_EQ(sold->value("orderNumber"), 57);
+    EXPECT_EQ(last().body, QByteArray(R"({"itens":[{"produto_recuperado_id":9,"quantidade":2,"peso_origem":3,)"
+                                      R"("valor":1.5,"unitPrice":1.5},{"produto_recuperado_id":4,"quantidade":2.5,)"
+                                      R"("peso_origem":2.5,"valor":0,"unitPrice":0}],"cliente_id":31,)"
+                                      R"("nome_cliente":"Ana Lima","usuario":"ana.souza","usuario_id":17})"));
+    EXPECT_EQ(last().header("Idempotency-Key"), "venda-1");
+
+    // Without a client nor a name neither key is sent; a refusal throws the service's words.
+    service.on("POST", "/api/produtos-recuperados/venda",
+               FakeReply::json(QJsonObject{{"error", "Estoque insuficiente"}}, 422));
+    EXPECT_EQ(thrownText(ds.venderItensProdutoRecuperado(itens, std::nullopt, QString("  "))),
+              QString("user: Estoque insuficiente"));
+    const QJsonObject sent = last().json().toObject();
+    EXPECT_FALSE(sent.contains("cliente_id"));
+    EXPECT_FALSE(sent.contains("nome_cliente"));
 }
 
 // --- sales ---

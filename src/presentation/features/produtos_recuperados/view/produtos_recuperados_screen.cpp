@@ -19,14 +19,14 @@ namespace qv {
 
 namespace {
 
-std::optional<UserAccount> usuarioAtual() {
+std::optional<UserAccount> usuarioDaLoja() {
     const AuthState &auth = AppScope::root().get<AuthController>().state();
     return auth.isAuthenticated() ? auth.user : std::nullopt;
 }
 
 QList<ProdutosRecuperadosScreen::TabDef> resolveTabs() {
     using Kind = ProdutosRecuperadosScreen::TabKind;
-    const std::optional<UserAccount> user = usuarioAtual();
+    const std::optional<UserAccount> user = usuarioDaLoja();
     const AccessControl &access = accessControlProvider();
     QList<ProdutosRecuperadosScreen::TabDef> tabs;
     if (access.canRecuperadosVenda(user)) {
@@ -51,9 +51,10 @@ QWidget *betaNotice(QWidget *parent) {
     auto *row = new QHBoxLayout(notice);
     row->setContentsMargins(12, 4, 12, 6);
     row->addWidget(new RecuperadosBetaSelo(notice));
-    auto *text = new QLabel(RecuperadosBetaSelo::kTooltip, notice);
-    text->setWordWrap(true);
+    auto *text = new QLabel(QStringLiteral("Módulo em versão Beta — recursos em evolução."), notice);
+    text->setStyleSheet(QStringLiteral("color: #EF6C00; font-size: 11px; font-weight: 600;"));
     row->addWidget(text, 1);
+    notice->setToolTip(RecuperadosBetaSelo::kTooltip);
     return notice;
 }
 
@@ -110,8 +111,15 @@ void ProdutosRecuperadosScreen::showEvent(QShowEvent *event) {
 }
 
 void ProdutosRecuperadosScreen::applyShellPlacement() {
-    // The shell's top bar shows the title; alone, the screen shows its own.
-    m_titleBar->setVisible(!isInsideAppShell(this));
+    // The shell's top bar shows the title; alone, the screen shows its own
+    // with the seal, and the band under it only the tab bar.
+    const bool inShell = isInsideAppShell(this);
+    m_titleBar->setVisible(!inShell);
+    if (m_band) {
+        if (QWidget *notice = m_band->findChild<QWidget *>(QStringLiteral("recuperadosBetaAviso"))) {
+            notice->setVisible(inShell);
+        }
+    }
 }
 
 void ProdutosRecuperadosScreen::rebuildTabs() {

@@ -1,0 +1,496 @@
+// The store's sale tab offscreen against the loopback fake service: lines of
+// each sale mode through the add-item dialog into the sale's items, the
+// dialog's refusals, the search's debounce on the program's clock, the client
+// that some products require, the cancel, and the sale with its one key, its
+// refusals and its receipt (to a loopback roll printer and in the A4 preview).
+#include "async_helpers.h"
+#include "escpos_loopback_printer.h"
+#include "feedback_recorder.h"
+#include "pdf_tools.h"
+#include "quarv_dialog_test_helpers.h"
+#include "recording_raw_printer.h"
+#include "routed_window.h"
+#include "service_test_fixture.h"
+#include "signed_in_user.h"
+#include "test_environment.h"
+#include "timed_keys.h"
+#include "widget_helpers.h"
+
+#include "core/clock/clock.h"
+#include "core/state/app_scope.h"
+#include "core/storage/key_value_preferences.h"
+#include "presentation/features/produtos_recuperados/view/produtos_recuperados_venda_tab.h"
+#include "presentation/features/produtos_recuperados/widgets/recuperado_adicionar_item_dialog.h"
+#include "presentation/features/receipts/view/pdf_preview_screen.h"
+#include "presentation/widgets/dialog/quarv_dialog_route.h"
+#include "presentation/widgets/selection/selection_dialog.h"
+#include "services/printing/escpos_transport.h"
+#include "utils/preferences/coupon_preferences.h"
+#include "utils/preferences/local_app_config_store.h"
+#include "utils/preferences/recuperados_carrinho_preferences.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace qv;
+using namespace qv::test;
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace produtos_recuperados_venda_tab_test {
+
+const QString kProdutos = u"/api/produtos-recuperados"_s;
+const QString kVenda = u"/api/produtos-recuperados/venda"_s;
+const QString kRascunho = u"recuperados_carrinho_temp_1005"_s;
+
+QJsonObject produto(const char *json) { return QJsonDocument::fromJson(QByteArray(json)).object(); }
+
+// One product of each sale mode, then one that requires a client.
+QJsonArray catalogo() {
+    return QJsonArray{
+        produto(R"({"id": 1, "nome": "Oleo usado", "unidade_medida": "L", "tipo_estoque": "REVENDA",
+                    "estoque_proprio": 10, "preco_sugerido": 4})"),
+        produto(R"({"id": 2, "nome": "Bateria", "tipo_estoque": "REVENDA", "estoque_proprio": 3,
+                    "preco_sugerido": 50})"),
+        produto(R"({"id": 3, "nome": "Cobre", "unidade_medida": "KG", "material_origem_nome": "Cobre mel",
+                    "preco_sugerido": 12.5})"),
+        produto(R"({"id": 4, "nome": "Motor", "material_origem_unidade": "UN", "preco_sugerido": 30})"),
+        produto(R"({"id": 5, "nome": "Roda", "material_origem_unidade": "KG", "peso_padrao": 1.5,
+                    "preco_sugerido": 10})"),
+        produto(R"({"id": 6, "nome": "Chapa", "material_origem_unidade": "KG"})"),
+        produto(R"({"id": 7, "nome": "Bobina", "material_origem_unidade": "UN", "preco_sugerido": 8,
+                    "exigir_cliente": true})"),
+    };
+}
+
+// The amounts typed in the dialog; an empty text leaves the field as it opened.
+struct Digitado {
+    QString quantidade;
+    QString medida;
+    QString preco;
+};
+
+class ProdutosRecuperadosVendaTabTest : public ServiceTestFixture {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
+        saveTestSession(u"tok-1"_s, u"1005"_s);
+        signInTestUser(3, u"ana.lima"_s, u"gerente"_s);
+        service.on(u"GET"_s, kProdutos, [this](const RecordedRequest &) { return FakeReply::json(produtos); });
+        // Sales by idempotency key: a repeat of one key is the same sale.
+        service.on(u"POST"_s, kVenda, [this](const RecordedRequest &r) {
+            if (resposta) {
+                return *resposta;
+            }
+            const QByteArray key = r.header("Idempotency-Key");
+            if (!vendas.contains(key)) {
+                vendas.insert(key, 56 + static_cast<int>(vendas.size()) + 1);
+            }
+            return FakeReply::json(QJsonObject{{"orderNumber", vendas.value(key)}});
+        });
+        // The receipt's preview is a full page over the window's router.
+        window = std::make_unique<RoutedWindow>();
+        window->resize(1280, 800);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        host = window->stack()->currentWidget();
+    }
+
+    void TearDown() override {
+        for (QuarvDialogRoute *route : visibleRoutes()) {
+            route->closeWith(std::nullopt);
+        }
+        pumpEvents();
+        window.reset();
+        pumpEvents(20ms);
+    }
+
+    ProdutosRecuperadosVendaTab *abrirAba() {
+        tab = new ProdutosRecuperadosVendaTab(host);
+        tab->resize(host->size());
+        tab->show();
+        EXPECT_TRUE(waitUntil([&] { return !tab->isLoading() && tab->produtos().size() == produtos.size(); }));
+        pumpEvents();
+        return tab;
+    }
+
+    int linhaDe(int produtoId) const {
+        for (int i = 0; i < produtos.size(); ++i) {
+            if (produtos.at(i).toObject().value("id").toInt() == produtoId) {
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    RecuperadoAdicionarItemDialog *abrirDialog(int produtoId) {
+        QListView *lista = tab->produtosView();
+        const QModelIndex index = lista->model()->index(linhaDe(produtoId), 0);
+        lista->scrollTo(index);
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, Qt::NoModifier, lista->visualRect(index).center());
+        RecuperadoAdicionarItemDialog *dialog = nullptr;
+        waitUntil([&] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                if ((dialog = top->findChild<RecuperadoAdicionarItemDialog *>()) && dialog->isVisible()) {
+                    return true;
+                }
+            }
+            dialog = nullptr;
+            return false;
+        });
+        pumpEvents();
+        return dialog;
+    }
+
+    static void digitar(QLineEdit *field, const QString &text) {
+        if (!field || text.isNull()) {
+            return;
+        }
+        field->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+        field->selectAll();
+        if (text.isEmpty()) {
+            pressKeyThroughWindow(field->window(), Qt::Key_Backspace);
+        } else {
+            typeThroughWindow(field->window(), text);
+        }
+        ASSERT_EQ(field->text(), text);
+    }
+
+    // Types the amounts and presses "Adicionar"; the dialog, still open or not.
+    QPointer<RecuperadoAdicionarItemDialog> preencher(int produtoId, const Digitado &d) {
+        QPointer<RecuperadoAdicionarItemDialog> dialog = abrirDialog(produtoId);
+        EXPECT_TRUE(dialog);
+        if (!dialog) {
+            return dialog;
+        }
+        digitar(dialog->quantidadeField(), d.quantidade);
+        digitar(dialog->medidaField(), d.medida);
+        digitar(dialog->precoField(), d.preco);
+        clickThroughWindow(dialog->findChild<QWidget *>(u"recuperadoAdicionarConfirmar"_s));
+        pumpEvents(30ms);
+        return dialog;
+    }
+
+    void adicionar(int produtoId, const Digitado &d) {
+        const qsizetype antes = tab->carrinho().linhas().size();
+        preencher(produtoId, d);
+        ASSERT_TRUE(waitUntil([&] { return tab->carrinho().linhas().size() == antes + 1; })) << produtoId;
+        ASSERT_TRUE(waitUntil([&] { return visibleRoutes().isEmpty(); }));
+    }
+
+    void finalizar() {
+        clickThroughWindow(tab->finalizarButton());
+        answerRoute(u"Deseja realmente registrar esta venda de recuperados?"_s, u"Sim, finalizar"_s);
+    }
+
+    QStringList colunaQtdPeso() const {
+        QStringList out;
+        for (int row = 0; row < tab->linhasTable()->rowCount(); ++row) {
+            out.append(tab->linhasTable()->item(row, 1)->text());
+        }
+        return out;
+    }
+
+    // The "itens" list of the last sale exactly as sent.
+    QByteArray itensEnviados() const {
+        const QByteArray body = service.lastRequest(u"POST"_s, kVenda).body;
+        const qsizetype start = body.indexOf("\"itens\":[");
+        const qsizetype end = body.indexOf("]", start);
+        return start < 0 ? QByteArray() : body.mid(start + 9, end - start - 9);
+    }
+
+    static void save(const QString &key, const QString &value) { runTask(LocalAppConfigStore::writeString(key, value)); }
+
+    QJsonArray produtos = catalogo();
+    QHash<QByteArray, int> vendas;
+    std::optional<FakeReply> resposta;
+    std::unique_ptr<RoutedWindow> window;
+    QWidget *host = nullptr;
+    QPointer<ProdutosRecuperadosVendaTab> tab;
+};
+
+TEST_F(ProdutosRecuperadosVendaTabTest, EachSaleModeGivesItsLineAndItsItemOfTheSale) {
+    abrirAba();
+    struct Case {
+        int produtoId;
+        Digitado digitado;
+        const char *qtdPeso;
+        const char *item;
+    } cases[] = {
+        {1, {{}, u"2,5"_s, {}}, "3 un • 2.500 L (estoque revenda)",
+         R"({"produto_recuperado_id":1,"quantidade":2.5,"peso_origem":2.5,"valor":4,"unitPrice":4})"},
+        {2, {u"5"_s, {}, {}}, "5 un • 5 un. (estoque revenda)",
+         R"({"produto_recuperado_id":2,"quantidade":5,"peso_origem":5,"valor":50,"unitPrice":50})"},
+        {3, {{}, u"2,5"_s, {}}, "2.500 kg",
+         R"({"produto_recuperado_id":3,"quantidade":2.5,"peso_origem":2.5,"valor":12.5,"unitPrice":12.5})"},
+        {4, {u"2"_s, {}, {}}, "2 peça(s)",
+         R"({"produto_recuperado_id":4,"quantidade":2,"peso_origem":2,"valor":30,"unitPrice":30})"},
+        {5, {u"2"_s, {}, {}}, "2 un • 3.000 kg",
+         R"({"produto_recuperado_id":5,"quantidade":2,"peso_origem":3,"valor":10,"unitPrice":10})"},
+        {6, {u"2"_s, u"0,75"_s, u"0"_s}, "2 un • 1.500 kg",
+         R"({"produto_recuperado_id":6,"quantidade":2,"peso_origem":1.5,"valor":0,"unitPrice":0})"},
+    };
+    QStringList esperado;
+    QByteArrayList itens;
+    for (const Case &c : cases) {
+        ASSERT_NO_FATAL_FAILURE(adicionar(c.produtoId, c.digitado));
+        esperado.append(QString::fromUtf8(c.qtdPeso));
+        itens.append(c.item);
+    }
+    EXPECT_EQ(colunaQtdPeso(), esperado);
+    EXPECT_EQ(tab->carrinho().linhas().last().id, u"linha-6"_s);
+    // 2.5 × 4 + 5 × 50 + 2.5 × 12.5 + 2 × 30 + 2 × 10 + 0
+    EXPECT_DOUBLE_EQ(tab->carrinho().total(), 371.25);
+    EXPECT_EQ(tab->resumoTotalLabel()->text().replace(QChar(0x00A0), u' '), u"R$ 371,25"_s);
+
+    finalizar();
+    ASSERT_TRUE(waitForSnack(u"Venda #57 registrada!"_s));
+    EXPECT_EQ(itensEnviados(), itens.join(','));
+}
+
+TEST_F(ProdutosRecuperadosVendaTabTest, TheDialogRefusesWithItsMessageAndKeepsWhatWasTyped) {
+    abrirAba();
+    struct Case {
+        int produtoId;
+        Digitado digitado;
+        QString mensagem;
+    } cases[] = {
+        {3, {{}, u"2"_s, u""_s}, u"Informe o preço."_s},
+        {3, {{}, u"2"_s, u"1.234,50"_s}, u"Informe o preço."_s},
+        {3, {{}, u"2"_s, u"0"_s}, u"Total inválido."_s},
+        {6, {u"2"_s, u""_s, u"5"_s}, u"Informe o peso médio de cada peça (kg)."_s},
+    };
+    for (const Case &c : cases) {
+        QPointer<RecuperadoAdicionarItemDialog> dialog = preencher(c.produtoId, c.digitado);
+        ASSERT_TRUE(waitForSnack(c.mensagem)) << c.mensagem.toStdString();
+        ASSERT_TRUE(dialog && dialog->isVisible()) << c.mensagem.toStdString();
+        EXPECT_EQ(dialog->precoField()->text(), c.digitado.preco);
+        for (QuarvDialogRoute *route : visibleRoutes()) {
+            route->closeWith(std::nullopt);
+        }
+        ASSERT_TRUE(waitUntil([&] { return visibleRoutes().isEmpty(); }));
+    }
+    EXPECT_TRUE(tab->carrinho().isEmpty());
+    EXPECT_FALSE(KeyValuePreferences::instance().contains(kRascunho));
+}
+
+TEST_F(ProdutosRecuperadosVendaTabTest, ThreeQuickLettersSendOneSearchAfterTheLast) {
+    FakeClock clock;
+    ScopedClock installed(&clock);
+    abrirAba();
+    const int antes = service.count(u"GET"_s, kProdutos);
+    tab->searchField()->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return tab->searchField()->hasFocus(); }));
+    TimedKeys keys(&clock);
+    keys.type(u"cob"_s, 100ms);
+    keys.wait(349ms);
+    pumpEvents(50ms);
+    EXPECT_EQ(service.count(u"GET"_s, kProdutos), antes);
+    keys.wait(1ms);
+    ASSERT_TRUE(waitUntil([&] { return service.count(u"GET"_s, kProdutos) == antes + 1; }));
+    EXPECT_EQ(service.lastRequest(u"GET"_s, kProdutos).query.queryItemValue(u"q"_s), u"cob"_s);
+    keys.wait(1000ms);
+    pumpEvents(50ms);
+    EXPECT_EQ(service.count(u"GET"_s, kProdutos), antes + 1);
+}
+
+TEST_F(ProdutosRecuperadosVendaTabTest, AProductThatNeedsAClientAsksForOneUntilItIsPicked) {
+    service.on(u"GET"_s, u"/api/clients*"_s, FakeReply::json(QJsonArray{QJsonObject{{"id", 31}, {"nome", "Ana Lima"}}}));
+    abrirAba();
+    ASSERT_NO_FATAL_FAILURE(adicionar(7, {u"1"_s, {}, {}}));
+    EXPECT_EQ(tab->clienteButton()->text(), u"Cliente *"_s);
+    EXPECT_TRUE(tab->clienteObrigatorioLabel()->isVisible());
+    EXPECT_FALSE(tab->limparClienteButton()->isEnabled());
+
+    clickThroughWindow(tab->finalizarButton());
+    ASSERT_TRUE(waitForSnack(u"Selecione o cliente."_s));
+    EXPECT_TRUE(visibleRoutes().isEmpty());
+
+    clickThroughWindow(tab->clienteButton());
+    ASSERT_TRUE(waitUntil([] { return !visibleRoutes().isEmpty(); }));
+    auto *view = visibleRoutes().last()->findChild<SelectionDialogView *>();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(waitUntil([view] { return !view->isWaiting() && view->pageLabels().contains(u"Ana Lima"_s); }));
+    view->choosePageRow(static_cast<int>(view->pageLabels().indexOf(u"Ana Lima"_s)));
+    ASSERT_TRUE(waitUntil([&] { return tab->carrinho().clienteNome() == u"Ana Lima"_s; }));
+    EXPECT_EQ(tab->carrinho().clienteId(), 31);
+    EXPECT_FALSE(tab->clienteObrigatorioLabel()->isVisible());
+    EXPECT_TRUE(tab->limparClienteButton()->isEnabled());
+    EXPECT_EQ(tab->resumoClienteLabel()->text(), u"Ana Lima"_s);
+    const std::optional<RecuperadosCarrinhoRascunho> draft = RecuperadosCarrinhoPreferences::carregar(u"1005"_s);
+    ASSERT_TRUE(draft);
+    EXPECT_EQ(draft->clienteId, 31);
+}
+
+TEST_F(ProdutosRecuperadosVendaTabTest, CancellingTheOperationEmptiesTheCartAndRemovesTheDraft) {
+    abrirAba();
+    ASSERT_NO_FATAL_FAILURE(adicionar(4, {u"2"_s, {}, {}}));
+    ASSERT_TRUE(KeyValuePreferences::instance().contains(kRascunho));
+    clickThroughWindow(tab->cancelarButton());
+    answerRoute(u"Deseja cancelar esta venda em andamento?"_s, u"Cancelar operação"_s);
+    ASSERT_TRUE(waitForSnack(u"Operação cancelada."_s));
+    EXPECT_TRUE(tab->carrinho().isEmpty());
+    EXPECT_FALSE(KeyValuePreferences::instance().contains(kRascunho));
+    EXPECT_FALSE(tab->finalizarButton()->isEnabled());
+    EXPECT_FALSE(tab->cancelarButton()->isEnabled());
+    // The counter goes on.
+    ASSERT_NO_FATAL_FAILURE(adicionar(4, {u"1"_s, {}, {}}));
+    EXPECT_EQ(tab->carrinho().linhas().first().id, u"linha-2"_s);
+}
+
+TEST_F(ProdutosRecuperadosVendaTabTest, ARestoredDraftComesBackAfterTheCatalogueAndCountsOn) {
+    RecuperadoVendaLinha linha;
+    linha.id = u"linha-4"_s;
+    linha.produto = ProdutoRecuperado::fromJson(catalogo().at(3).toObject());
+    linha.quantidade = linha.pesoOrigem = 2;
+    linha.precoUnitario = 30;
+    RecuperadosCarrinhoPreferences::salvar(u"1005"_s, 9, u"Bia"_s, {linha}, 4);
+    RecuperadosCarrinhoPreferences::salvar(u"2002"_s, 9, u"Outra unidade"_s, {linha, linha}, 8);
+    abrirAba();
+    ASSERT_TRUE(waitForSnack(u"1 item(ns) do carrinho recuperado(s)."_s));
+    EXPECT_EQ(tab->carrinho().clienteNome(), u"Bia"_s);
+    ASSERT_NO_FATAL_FAILURE(adicionar(4, {u"1"_s, {}, {}}));
+    EXPECT_EQ(tab->carrinho().linhas().last().id, u"linha-5"_s);
+}
+
+TEST_F(ProdutosRecuperadosVendaTabTest, ALostAnswerIsRetriedUnderTheSameKeyAndMakesOneSale) {
+    abrirAba();
+    ASSERT_NO_FATAL_FAILURE(adicionar(5, {u"2"_s, {}, {}}));
+    service.dropAnswers(u"POST"_s, kVenda);
+    finalizar();
+    ASSERT_TRUE(waitUntil([&] { return service.count(u"POST"_s, kVenda) == 1 && !tab->isFinalizando(); }));
+    ASSERT_TRUE(waitUntil([&] { return lastFeedback().has_value(); }));
+    EXPECT_EQ(tab->carrinho().linhas().size(), 1);
+    EXPECT_TRUE(KeyValuePreferences::instance().contains(kRascunho));
+
+    finalizar();
+    ASSERT_TRUE(waitForSnack(u"Venda #57 registrada!"_s));
+    const QList<RecordedRequest> posts = service.requestsTo(u"POST"_s, kVenda);
+    ASSERT_EQ(posts.size(), 2);
+    EXPECT_FALSE(posts.at(0).header("Idempotency-Key").isEmpty());
+    EXPECT_EQ(posts.at(0).header("Idempotency-Key"), posts.at(1).header("Idempotency-Key"));
+    EXPECT_EQ(vendas.size(), 1);
+    EXPECT_TRUE(tab->carrinho().isEmpty());
+    EXPECT_FALSE(KeyValuePreferences::instance().contains(kRascunho));
+}
+
+TEST_F(ProdutosRecuperadosVendaTabTest, RefusedOrUnconfirmedSalesKeepTheCart) {
+    abrirAba();
+    ASSERT_NO_FATAL_FAILURE(adicionar(5, {u"2"_s, {}, {}}));
+    struct Case {
+        FakeReply reply;
+        QString mensagem;
+    } cases[] = {
+        {FakeReply::json(QJsonObject{{"error", "Estoque insuficiente"}}, 422), u"Estoque insuficiente"_s},
+        {FakeReply::text("ok", 200),
+         u"A venda não foi confirmada pelo servidor. Confira em Movimentações antes de tentar de novo."_s},
+    };
+    for (const Case &c : cases) {
+        resposta = c.reply;
+        finalizar();
+        ASSERT_TRUE(waitForSnack(c.mensagem));
+        EXPECT_EQ(tab->carrinho().linhas().size(), 1);
+        EXPECT_TRUE(KeyValuePreferences::instance().contains(kRascunho));
+        EXPECT_TRUE(waitUntil([&] { return tab->finalizarButton()->isEnabled(); }));
+    }
+}
+
+class ProdutosRecuperadosCupomTest : public ProdutosRecuperadosVendaTabTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(ProdutosRecuperadosVendaTabTest::SetUp());
+        raw = &putInScope<RawPrinter, RecordingRawPrinter>();
+        auto settings = std::make_shared<EscPosNetworkSettings>();
+        settings->connectTimeoutMs = 2000;
+        settings->settleMs = 50;
+        AppScope::root().overrideInstance<EscPosNetworkSettings>(settings);
+    }
+
+    void venderRoda() {
+        abrirAba();
+        ASSERT_NO_FATAL_FAILURE(adicionar(5, {u"2"_s, {}, {}}));
+        ASSERT_NO_FATAL_FAILURE(adicionar(4, {u"1"_s, {}, {}}));
+        finalizar();
+        ASSERT_TRUE(waitForSnack(u"Venda #57 registrada!"_s));
+        EXPECT_TRUE(tab->carrinho().isEmpty());
+        EXPECT_FALSE(KeyValuePreferences::instance().contains(kRascunho));
+        ASSERT_TRUE(waitForRoute(u"Venda #57 registrada. Deseja imprimir o cupom?"_s));
+    }
+
+    RecordingRawPrinter *raw = nullptr;
+    LoopbackEscPosPrinter printer;
+};
+
+TEST_F(ProdutosRecuperadosCupomTest, PrintReachesTheRollPrinter) {
+    raw->available = {{u"POS80"_s, u"Termica do caixa"_s, false}};
+    save(CouponPreferences::kEscPosHostKey, u"127.0.0.1"_s);
+    save(CouponPreferences::kEscPosPortKey, QString::number(printer.port()));
+    save(CouponPreferences::kPreferredFormatKey, u"mm80"_s);
+    save(CouponPreferences::kPreferredPrinterKey, u"POS80"_s);
+    ASSERT_NO_FATAL_FAILURE(venderRoda());
+    answerRoute(u"Venda #57 registrada. Deseja imprimir o cupom?"_s, u"Imprimir"_s);
+    ASSERT_TRUE(waitForSnack(u"Cupom enviado para impressão."_s));
+    ASSERT_TRUE(waitUntil([&] { return printer.received().contains("Roda") && printer.received().contains("Motor"); }))
+        << printer.received().toStdString();
+}
+
+TEST_F(ProdutosRecuperadosCupomTest, WithoutARollPrinterThePrintFailureIsShownAndTheSaleStands) {
+    raw->available.clear();
+    save(CouponPreferences::kEscPosHostKey, u"127.0.0.1"_s);
+    save(CouponPreferences::kEscPosPortKey, u"1"_s);
+    save(CouponPreferences::kPreferredFormatKey, u"mm80"_s);
+    ASSERT_NO_FATAL_FAILURE(venderRoda());
+    answerRoute(u"Venda #57 registrada. Deseja imprimir o cupom?"_s, u"Imprimir"_s);
+    ASSERT_TRUE(waitUntil([&] {
+        return lastFeedback() && lastFeedback()->message.startsWith(u"Falha ao gerar cupom: "_s) &&
+               lastFeedback()->message.size() > 22;
+    })) << (lastFeedback() ? lastFeedback()->message.toStdString() : std::string());
+    EXPECT_TRUE(tab->carrinho().isEmpty());
+    EXPECT_EQ(vendas.size(), 1);
+}
+
+TEST_F(ProdutosRecuperadosCupomTest, PreviewShowsTheSoldProductsOnA4) {
+    if (!PdfTools::available(u"pdftotext"_s)) {
+        GTEST_SKIP() << "pdftotext is not installed";
+    }
+    save(CouponPreferences::kPreferredFormatKey, u"mm80"_s);
+    ASSERT_NO_FATAL_FAILURE(venderRoda());
+    answerRoute(u"Venda #57 registrada. Deseja imprimir o cupom?"_s, u"Visualizar"_s);
+    PdfPreviewScreen *preview = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if ((preview = top->findChild<PdfPreviewScreen *>()) && !preview->currentPdf().isEmpty()) {
+                return true;
+            }
+        }
+        return false;
+    }, 20s));
+    EXPECT_EQ(preview->currentFormat(), CouponFormat::a4);
+    QTemporaryDir dir;
+    const QString path = PdfTools::writeFile(dir.path(), u"cupom.pdf"_s, preview->currentPdf());
+    const std::optional<QString> text = PdfTools::text(path);
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->contains(u"Roda"_s)) << text->toStdString();
+    EXPECT_TRUE(text->contains(u"Motor"_s)) << text->toStdString();
+    const std::optional<std::pair<double, double>> size = PdfTools::pageSize(path);
+    ASSERT_TRUE(size);
+    EXPECT_NEAR(size->first, 595, 2);
+    preview->closeScreen();
+    pumpEvents(50ms);
+}
+
+}  // namespace produtos_recuperados_venda_tab_test
