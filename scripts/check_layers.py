@@ -132,6 +132,7 @@ FEATURE_DEPENDS = {
     "inventory": {"auth", "org", "receipts"},
     "employees": {"auth", "org", "receipts"},
     "finance": {"auth", "org", "receipts"},
+    "coletas": {"auth", "org"},
     "caixa": {"auth", "org", "clients", "receipts", "velmora", "payments"},
     "sales": {"auth", "org", "receipts", "supplies", "velmora", "materials", "payments", "pesagem"},
     "offline": {"auth", "org", "receipts", "materials", "payments", "sales"},

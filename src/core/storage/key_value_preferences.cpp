@@ -98,6 +98,12 @@ void IniKeyValuePreferences::setValue(const QString &key, const QVariant &value)
     m_settings->sync();
 }
 
+bool IniKeyValuePreferences::writeChecked(const QString &key, const QVariant &value) {
+    m_settings->setValue(key, value);
+    m_settings->sync();
+    return m_settings->status() == QSettings::NoError;
+}
+
 void IniKeyValuePreferences::remove(const QString &key) {
     m_settings->remove(key);
     m_settings->sync();

@@ -24,6 +24,13 @@ public:
     virtual void setValue(const QString &key, const QVariant &value) = 0;
     virtual void remove(const QString &key) = 0;
     virtual QStringList keys() const = 0;
+    // Stores the value and tells whether it reached the store: false when the
+    // store could not be written (a full disk, a read-only or missing folder).
+    // Stores without a backing file always succeed.
+    virtual bool writeChecked(const QString &key, const QVariant &value) {
+        setValue(key, value);
+        return true;
+    }
 
     bool contains(const QString &key) const { return value(key).has_value(); }
     std::optional<QString> getString(const QString &key) const;
@@ -52,6 +59,8 @@ public:
     void setValue(const QString &key, const QVariant &value) override;
     void remove(const QString &key) override;
     QStringList keys() const override;
+    // Writes the file at once and reads QSettings' status after the sync.
+    bool writeChecked(const QString &key, const QVariant &value) override;
 
 private:
     std::unique_ptr<QSettings> m_settings;

@@ -2,6 +2,10 @@
 
 #include "core/state/app_scope.h"
 #include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/features/coletas/view/coletas_abastecimento_screen.h"
+#include "presentation/features/coletas/view/coletas_checklist_screen.h"
+#include "presentation/features/coletas/view/coletas_notas_screen.h"
+#include "presentation/features/coletas/view/coletas_wizard_screen.h"
 #include "presentation/routing/app_router.h"
 #include "presentation/shell/feature_unavailable_page.h"
 #include "utils/access/coletas_access.h"
@@ -57,11 +61,16 @@ std::unique_ptr<Router> createColetasRouter(AppScope &scope) {
     r->addRoute({kStartColetasRouter, u"splash"_s, [r](const RouteMatch &) { return splashPage(r); }});
     r->addRoute({kLoginColetasRouter, u"coletas-login"_s, productPage});
     r->addRoute({kHome, u"coletas-home"_s, productPage});
-    r->addRoute({u"/coletas/nova"_s, u"coletas-nova"_s, productPage});
-    r->addRoute({u"/coletas/notas"_s, u"coletas-notas"_s, productPage});
+    AppScope *const appScope = &scope;
+    r->addRoute({u"/coletas/nova"_s, u"coletas-nova"_s,
+                 [appScope](const RouteMatch &) { return new ColetasWizardScreen(*appScope); }});
+    r->addRoute({u"/coletas/notas"_s, u"coletas-notas"_s,
+                 [appScope](const RouteMatch &) { return new ColetasNotasScreen(*appScope); }});
     r->addRoute({u"/coletas/disponiveis"_s, u"coletas-disponiveis"_s, productPage});
-    r->addRoute({u"/coletas/abastecimento"_s, u"coletas-abastecimento"_s, productPage});
-    r->addRoute({u"/coletas/checklist"_s, u"coletas-checklist"_s, productPage});
+    r->addRoute({u"/coletas/abastecimento"_s, u"coletas-abastecimento"_s,
+                 [appScope](const RouteMatch &) { return new ColetasAbastecimentoScreen(*appScope); }});
+    r->addRoute({u"/coletas/checklist"_s, u"coletas-checklist"_s,
+                 [appScope](const RouteMatch &) { return new ColetasChecklistScreen(*appScope); }});
     r->addRoute({u"/coletas/detalhe/:id"_s, u"coletas-detalhe"_s, productPage});
     return router;
 }
