@@ -51,12 +51,13 @@ ColetasStepChecklist::ColetasStepChecklist(QWidget *parent) : QWidget(parent) {
             auto *linha = new QHBoxLayout;
             auto *box = new QCheckBox(obrigatorio ? item.texto + u" *"_s : item.texto, corpo);
             box->setObjectName(u"coletasCheck_"_s + item.chave);
-            linha->addWidget(box, 1);
+            linha->addWidget(box);
             if (!obrigatorio) {
                 auto *opc = new QLabel(T::kOpc, corpo);
                 opc->setStyleSheet(u"color: #6B7280; font-size: 11px;"_s);
                 linha->addWidget(opc);
             }
+            linha->addStretch(1);
             layout->addLayout(linha);
             m_marcas.insert(item.chave, box);
             const QString chave = item.chave;

@@ -29,7 +29,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString kOrders = u"/api/orders"_s;
+const QString kFlowOrders = u"/api/orders"_s;
 
 QJsonObject compra(int numero, qint64 pagamentoId = 0) {
     QJsonObject row{{"orderNumber", QString::number(numero)},
@@ -44,7 +44,7 @@ QJsonObject compra(int numero, qint64 pagamentoId = 0) {
     return row;
 }
 
-FakeReply pagina(const QJsonArray &rows, bool mais = false) {
+FakeReply paginaFluxo(const QJsonArray &rows, bool mais = false) {
     return FakeReply::json(QJsonObject{{"data", rows}, {"meta", QJsonObject{{"has_more", mais}}}});
 }
 
@@ -102,7 +102,7 @@ protected:
 
 TEST_F(FinanceFiscalReportFlowTest, AFailedPageShowsTheFailureAndALaterPressGathersTheDayAnew) {
     int pedido = 0;
-    service.on(u"GET"_s, kOrders, [&](const RecordedRequest &) {
+    service.on(u"GET"_s, kFlowOrders, [&](const RecordedRequest &) {
         ++pedido;
         if (pedido == 2) {
             return FakeReply::json(QJsonObject{{"error", u"x"_s}}, 500);
@@ -111,7 +111,7 @@ TEST_F(FinanceFiscalReportFlowTest, AFailedPageShowsTheFailureAndALaterPressGath
         for (int i = 0; i < 100; ++i) {
             rows.append(compra(2000 + i));
         }
-        return pagina(rows, true);
+        return paginaFluxo(rows, true);
     });
     press();
     ASSERT_TRUE(waitForSnack(FinanceFiscalReportTexts::kFalha));
@@ -120,11 +120,11 @@ TEST_F(FinanceFiscalReportFlowTest, AFailedPageShowsTheFailureAndALaterPressGath
     EXPECT_EQ(service.count(u"POST"_s, u"/api/orders/items-batch"_s), 0);
 
     // Two orders of one payee, newest first.
-    service.on(u"GET"_s, kOrders, pagina(QJsonArray{compra(1000, 5), compra(999, 5), compra(1001)}));
-    const int antes = service.count(u"GET"_s, kOrders);
+    service.on(u"GET"_s, kFlowOrders, paginaFluxo(QJsonArray{compra(1000, 5), compra(999, 5), compra(1001)}));
+    const int antes = service.count(u"GET"_s, kFlowOrders);
     press();
     ASSERT_TRUE(waitUntil([&] { return dialog() != nullptr; }));
-    EXPECT_EQ(service.count(u"GET"_s, kOrders), antes + 1);
+    EXPECT_EQ(service.count(u"GET"_s, kFlowOrders), antes + 1);
     FinanceFiscalReportDialog *d = dialog();
     EXPECT_TRUE(d->subtituloLabel()->text().contains(u" · 2 pagamento(s) · Total R$"_s));
     EXPECT_TRUE(d->subtituloLabel()->text().contains(u"300,00"_s));
@@ -142,29 +142,29 @@ TEST_F(FinanceFiscalReportFlowTest, AFailedPageShowsTheFailureAndALaterPressGath
 
 TEST_F(FinanceFiscalReportFlowTest, ADayCutAtTheLimitAsksBeforeTheDialogOpens) {
     int pedido = 0;
-    service.on(u"GET"_s, kOrders, [&](const RecordedRequest &) {
+    service.on(u"GET"_s, kFlowOrders, [&](const RecordedRequest &) {
         ++pedido;
         QJsonArray rows;
         for (int i = 0; i < 100; ++i) {
             rows.append(QJsonObject{{"orderNumber", QString::number(pedido * 1000 + i)}, {"total", 1}});
         }
-        return pagina(rows, true);
+        return paginaFluxo(rows, true);
     });
     press();
     ASSERT_NO_FATAL_FAILURE(answerRoute(FinanceFiscalReportTexts::kCorte, FinanceFiscalReportTexts::kCancelar));
     ASSERT_TRUE(waitUntil([&] { return !*running; }));
     EXPECT_EQ(dialog(), nullptr);
-    EXPECT_EQ(service.count(u"GET"_s, kOrders), 50);
+    EXPECT_EQ(service.count(u"GET"_s, kFlowOrders), 50);
     EXPECT_EQ(service.count(u"POST"_s, u"/api/orders/items-batch"_s), 0);
 }
 
 TEST_F(FinanceFiscalReportFlowTest, AnEmptyDayAndSavingThePdfOverTheDialog) {
-    service.on(u"GET"_s, kOrders, pagina(QJsonArray{}));
+    service.on(u"GET"_s, kFlowOrders, paginaFluxo(QJsonArray{}));
     press();
     ASSERT_TRUE(waitForSnack(FinanceFiscalReportTexts::kNenhumaCompra));
     ASSERT_TRUE(waitUntil([&] { return !*running; }));
 
-    service.on(u"GET"_s, kOrders, pagina(QJsonArray{compra(1000, 5)}));
+    service.on(u"GET"_s, kFlowOrders, paginaFluxo(QJsonArray{compra(1000, 5)}));
     press();
     ASSERT_TRUE(waitUntil([&] { return dialog() != nullptr; }));
     QPointer<FinanceFiscalReportDialog> d = dialog();
