@@ -1,0 +1,470 @@
+#include "presentation/features/coletas/view/coletas_wizard_screen.h"
+
+#include "async_helpers.h"
+#include "feedback_recorder.h"
+#include "quarv_dialog_test_helpers.h"
+#include "service_test_fixture.h"
+#include "test_environment.h"
+#include "widget_helpers.h"
+
+#include "core/async/spawn.h"
+#include "core/clock/clock.h"
+#include "core/state/app_scope.h"
+#include "core/storage/key_value_preferences.h"
+#include "infrastructure/coletas/coletas_offline_queue.h"
+#include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/features/coletas/controller/coletas_camera_photo_source.h"
+#include "presentation/features/coletas/view/coletas_step_caminhao.h"
+#include "presentation/features/coletas/view/coletas_step_checklist.h"
+#include "presentation/features/coletas/view/coletas_step_cliente.h"
+#include "presentation/features/coletas/view/coletas_step_fotos.h"
+#include "presentation/features/coletas/view/coletas_step_materiais.h"
+#include "presentation/features/coletas/widgets/coletas_item_form.h"
+#include "presentation/widgets/arquivo_plataforma.h"
+#include "utils/address/device_region_hint.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStringListModel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <qcoro/qcorosignal.h>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace qv {
+namespace {
+
+using test::FakeReply;
+using test::RecordedRequest;
+
+QByteArray fixturePicture(QColor cor) {
+    QImage image(320, 200, QImage::Format_RGB32);
+    image.fill(cor);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+class FixturePhotoPicker final : public ArquivoPlataforma {
+public:
+    QCoro::Task<std::optional<ArquivoEscolhido>> escolherArquivo(QWidget *, QString, QStringList) override {
+        co_return ArquivoEscolhido{u"galeria.png"_s, fixturePicture(Qt::darkGreen), {}};
+    }
+};
+
+class FixtureCamera final : public CameraPhotoSource {
+public:
+    QCoro::Task<std::optional<QByteArray>> capturar() override { co_return fixturePicture(Qt::darkBlue); }
+};
+
+// A position at once, or never (the platform that does not answer).
+class FakeLocation final : public DeviceLocationSource {
+public:
+    bool answers = true;
+    QCoro::Task<bool> isLocationServiceEnabled() override { co_return true; }
+    QCoro::Task<LocationPermission> checkPermission() override { co_return LocationPermission::whileInUse; }
+    QCoro::Task<LocationPermission> requestPermission() override { co_return LocationPermission::whileInUse; }
+    QCoro::Task<std::optional<GeoPosition>> currentPosition(std::chrono::milliseconds) override {
+        if (!answers) {
+            QObject never;
+            co_await qCoro(&never, &QObject::objectNameChanged);
+        }
+        co_return GeoPosition{-23.55, -46.63};
+    }
+};
+
+class ColetasWizardScreenTest : public test::ServiceTestFixture {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
+        prepararPreferencias();
+        test::saveTestSession(u"T"_s, u"1005"_s);
+        AuthState auth;
+        auth.status = AuthStatus::authenticated;
+        UserAccount user;
+        user.userId = 9;
+        user.usuarioLogin = u"joao"_s;
+        auth.user = user;
+        AppScope::root().get<AuthController>().setState(auth);
+        AppScope::root().overrideInstance<ArquivoPlataforma>(std::make_shared<FixturePhotoPicker>());
+        AppScope::root().overrideInstance<CameraPhotoSource>(std::make_shared<FixtureCamera>());
+        location = std::make_shared<FakeLocation>();
+        AppScope::root().overrideInstance<DeviceLocation>(std::make_shared<DeviceLocation>(DeviceLocation{location}));
+
+        service.on(u"GET"_s, u"/api/coletas/veiculos"_s,
+                   FakeReply::json(QJsonObject{{u"items"_s, QJsonArray{
+                                                                 QJsonObject{{u"id"_s, 1}, {u"rotulo"_s, u"Truck Azul"_s},
+                                                                             {u"placa"_s, u"ABC1D23"_s}},
+                                                                 QJsonObject{{u"id"_s, u"2"_s}, {u"rotulo"_s, u"Toco"_s},
+                                                                             {u"placa"_s, u"XYZ9K88"_s}},
+                                                             }}}));
+        service.on(u"GET"_s, u"/api/coletas/materiais"_s,
+                   FakeReply::json(QJsonObject{{u"items"_s, QJsonArray{QJsonObject{{u"id"_s, 3}, {u"nome"_s, u"Cobre"_s}},
+                                                                      QJsonObject{{u"id"_s, 4}, {u"nome"_s, u"Aluminio"_s}}}}}));
+        service.on(u"POST"_s, u"/api/coletas/checklist"_s, FakeReply::json(QJsonObject{{u"ok"_s, true}}));
+        service.on(u"POST"_s, u"/api/coletas/operacoes"_s,
+                   FakeReply::json(QJsonObject{
+                       {u"operacao"_s, QJsonObject{{u"id"_s, 55}, {u"codigo_operacao"_s, u"COL-55"_s}}}}));
+        service.on(u"POST"_s, u"/api/coletas/operacoes/55/itens"_s, [this](const RecordedRequest &) {
+            return FakeReply::json(QJsonObject{{u"item"_s, QJsonObject{{u"id"_s, ++nextItem}}}});
+        });
+        service.on(u"PATCH"_s, u"/api/coletas/operacoes/55/itens/*"_s, [](const RecordedRequest &r) {
+            return FakeReply::json(QJsonObject{{u"item"_s, QJsonObject{{u"id"_s, r.path.section(u'/', -1).toInt()}}}});
+        });
+        service.on(u"DELETE"_s, u"/api/coletas/operacoes/55/itens/*"_s, FakeReply::json(QJsonObject{}));
+        service.on(u"POST"_s, u"/api/coletas/operacoes/55/imagens"_s,
+                   FakeReply::json(QJsonObject{{u"imagem"_s, QJsonObject{{u"id"_s, 1}}}}));
+        service.on(u"PATCH"_s, u"/api/coletas/operacoes/55"_s,
+                   FakeReply::json(QJsonObject{{u"operacao"_s, QJsonObject{{u"id"_s, 55}}}}));
+        service.on(u"POST"_s, u"/api/coletas/gps/batch"_s, FakeReply::json(QJsonObject{{u"status"_s, u"ok"_s}}));
+        service.on(u"POST"_s, u"/api/coletas/operacoes/55/cancelar"_s,
+                   FakeReply::json(QJsonObject{{u"operacao"_s, QJsonObject{{u"id"_s, 55}}}}));
+
+        screen = std::make_unique<ColetasWizardScreen>(AppScope::root());
+        screen->resize(480, 800);
+        screen->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+        ASSERT_TRUE(test::waitUntil([&] { return !screen->carregando(); }));
+    }
+
+    void TearDown() override { screen.reset(); }
+
+    // The snack lies over the foot of the window; a person waits it out.
+    void dispensarMensagem() {
+        if (QWidget *snack = QuarvFeedback::currentSnack(screen.get())) {
+            snack->hide();
+        }
+    }
+
+    // Puts another preference store in place before anything reads one.
+    virtual void prepararPreferencias() {}
+
+    QString lastMessage() const {
+        const std::optional<QuarvFeedback::Shown> shown = test::lastFeedback();
+        return shown ? shown->message : QString();
+    }
+
+    void typeInto(QWidget *field, const QString &text) {
+        test::clickThroughWindow(field);
+        test::typeThroughWindow(field->window(), text);
+    }
+
+    // The truck by its plate typed in lower case, the full checklist, the
+    // client; at 4/5 afterwards.
+    void ateMateriais(const QString &cliente = u"Ferro Velho Sul"_s) {
+        ColetasStepCaminhao *caminhao = screen->stepCaminhao();
+        typeInto(caminhao->busca(), u"abc"_s);
+        ASSERT_EQ(caminhao->lista()->count(), 1);
+        ASSERT_TRUE(caminhao->lista()->item(0)->text().contains(u"Truck Azul"_s));
+        test::clickListRow(caminhao->lista(), 0);
+        ASSERT_TRUE(test::waitUntil([&] { return screen->passo() == 1; }));
+
+        ColetasStepChecklist *checklist = screen->stepChecklist();
+        for (const char *chave : {"cnh", "pneus", "luz_freio", "luzes", "oleo"}) {
+            test::clickThroughWindow(checklist->marca(QString::fromLatin1(chave)));
+        }
+        test::clickThroughWindow(checklist->continuar());
+        ASSERT_TRUE(test::waitUntil([&] { return lastMessage().startsWith(u"Marque os itens obrigatórios"_s); }));
+        EXPECT_EQ(screen->passo(), 1);
+        EXPECT_EQ(service.count(u"POST"_s, u"/api/coletas/checklist"_s), 0);
+        dispensarMensagem();
+        test::clickThroughWindow(checklist->marca(u"extintor"_s));
+        test::clickThroughWindow(checklist->continuar());
+        ASSERT_TRUE(test::waitUntil([&] { return screen->passo() == 2; }));
+
+        typeInto(screen->stepCliente()->cliente(), cliente);
+        test::clickThroughWindow(screen->stepCliente()->criar());
+        ASSERT_TRUE(test::waitUntil([&] { return screen->passo() == 3; }, 30s));
+        dispensarMensagem();
+    }
+
+    void adicionar(const QString &material, const QString &quantidade) {
+        dispensarMensagem();
+        ColetasItemForm *form = screen->stepMateriais()->form();
+        form->materialField()->clear();
+        form->quantidadeField()->clear();
+        typeInto(form->materialField(), material);
+        typeInto(form->quantidadeField(), quantidade);
+        const int antes = static_cast<int>(screen->itens().size());
+        test::pressKeyThroughWindow(form->window(), Qt::Key_Return);
+        test::waitUntil([&] { return screen->itens().size() > antes || !lastMessage().isEmpty(); });
+        test::waitUntil([&] { return !screen->salvando(); });
+    }
+
+    std::shared_ptr<FakeLocation> location;
+    std::unique_ptr<ColetasWizardScreen> screen;
+    int nextItem = 100;
+};
+
+TEST_F(ColetasWizardScreenTest, WizardEndToEndOnTheService) {
+    ASSERT_NO_FATAL_FAILURE(ateMateriais());
+    const QJsonObject checklist = service.lastRequest(u"POST"_s, u"/api/coletas/checklist"_s).json().toObject();
+    const QJsonObject itens = checklist.value(u"itens"_s).toObject();
+    for (const char *chave : {"cnh", "pneus", "luz_freio", "luzes", "oleo", "extintor", "big_bags", "paletes",
+                              "cintas", "lona", "veiculo_id", "placa", "obrigatorios_ok"}) {
+        EXPECT_TRUE(itens.contains(QString::fromLatin1(chave))) << chave;
+    }
+    EXPECT_EQ(itens.value(u"veiculo_id"_s).toInt(), 1);
+    EXPECT_TRUE(itens.value(u"obrigatorios_ok"_s).toBool());
+    EXPECT_EQ(screen->coletaId(), 55);
+    EXPECT_TRUE(lastMessage().contains(u"COL-55"_s));
+    EXPECT_TRUE(test::visibleText(screen.get()).contains(u"COL-55"_s));
+    const QJsonObject criacao = service.lastRequest(u"POST"_s, u"/api/coletas/operacoes"_s).json().toObject();
+    EXPECT_EQ(criacao.value(u"motorista_nome"_s).toString(), u"joao"_s);
+    EXPECT_DOUBLE_EQ(criacao.value(u"latitude"_s).toDouble(), -23.55);
+
+    // The back control never leaves a created collection.
+    screen->voltar();
+    EXPECT_EQ(screen->passo(), 3);
+    EXPECT_EQ(lastMessage(), u"Coleta já criada. Finalize ou adicione itens/fotos."_s);
+
+    // The suggestions follow the typing; a misspelt name is refused.
+    ColetasItemForm *form = screen->stepMateriais()->form();
+    typeInto(form->materialField(), u"co"_s);
+    EXPECT_EQ(form->sugestoesModel()->stringList(), QStringList{u"Cobre"_s});
+    adicionar(u"Cobr"_s, u"1"_s);
+    EXPECT_EQ(lastMessage(), u"Selecione um material válido do catálogo."_s);
+    EXPECT_TRUE(screen->itens().isEmpty());
+
+    adicionar(u"  COBRE "_s, u"12,5"_s);
+    adicionar(u"aluminio"_s, u"abc"_s);
+    adicionar(u"Cobre"_s, u"0"_s);
+    ASSERT_EQ(screen->itens().size(), 3);
+    EXPECT_EQ(screen->itens().at(0).materialNome, u"Cobre"_s);
+    EXPECT_EQ(screen->itens().at(0).pesoEstimadoKg, 12.5);
+    EXPECT_EQ(screen->itens().at(0).itemId, 101);
+    EXPECT_FALSE(screen->itens().at(1).pesoEstimadoKg);
+    EXPECT_FALSE(screen->itens().at(2).pesoEstimadoKg);
+    EXPECT_TRUE(service.requestsTo(u"POST"_s, u"/api/coletas/operacoes/55/itens"_s)
+                    .at(1)
+                    .json()
+                    .toObject()
+                    .value(u"peso_estimado_kg"_s)
+                    .isUndefined());
+
+    // Editing a 1234.5 kg line shows "1234,5" and saving it unchanged keeps it.
+    adicionar(u"Aluminio"_s, u"1234,5"_s);
+    ASSERT_EQ(screen->itens().size(), 4);
+    screen->carregarEdicao(3);
+    EXPECT_EQ(form->quantidadeField()->text(), u"1234,5"_s);
+    EXPECT_TRUE(form->editandoChip()->isVisible());
+    test::clickThroughWindow(form->confirmar());
+    ASSERT_TRUE(test::waitUntil([&] { return service.count(u"PATCH"_s, u"/api/coletas/operacoes/55/itens/104"_s) == 1; }));
+    ASSERT_TRUE(test::waitUntil([&] { return !screen->editIndex() && !screen->salvando(); }));
+    EXPECT_EQ(screen->itens().at(3).pesoEstimadoKg, 1234.5);
+    EXPECT_DOUBLE_EQ(service.lastRequest(u"PATCH"_s, u"/api/coletas/operacoes/55/itens/104"_s)
+                         .json()
+                         .toObject()
+                         .value(u"peso_estimado_kg"_s)
+                         .toDouble(),
+                     1234.5);
+
+    // Removing the line being edited returns the form to add mode; removing
+    // one before it keeps editing the same line.
+    screen->carregarEdicao(2);
+    auto removing = screen->removerItem(0);
+    test::runTask(std::move(removing));
+    EXPECT_EQ(screen->editIndex(), 1);
+    EXPECT_EQ(service.count(u"DELETE"_s, u"/api/coletas/operacoes/55/itens/101"_s), 1);
+    auto removingEdited = screen->removerItem(1);
+    test::runTask(std::move(removingEdited));
+    EXPECT_FALSE(screen->editIndex());
+    EXPECT_FALSE(form->editandoChip()->isVisible());
+    EXPECT_EQ(form->confirmar()->text(), u"Adicionar item"_s);
+    ASSERT_EQ(screen->itens().size(), 2);
+
+    // Two photos, from the camera and the gallery, then the finish.
+    test::clickThroughWindow(screen->stepMateriais()->fotosCarga());
+    ASSERT_EQ(screen->passo(), 4);
+    test::clickThroughWindow(test::findButton(screen->stepFotos(), u"Câmera"_s));
+    ASSERT_TRUE(test::waitUntil([&] { return screen->fotos().size() == 1; }));
+    test::clickThroughWindow(test::findButton(screen->stepFotos(), u"Galeria"_s));
+    ASSERT_TRUE(test::waitUntil([&] { return screen->fotos().size() == 2; }));
+    for (const QString &foto : screen->fotos()) {
+        const QImage image(foto);
+        EXPECT_FALSE(image.isNull()) << foto.toStdString();
+        EXPECT_LE(image.width(), 1600);
+        EXPECT_EQ(QFileInfo(foto).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    }
+    test::clickThroughWindow(screen->stepFotos()->finalizar());
+    ASSERT_TRUE(test::waitUntil([&] { return screen->fechada(); }, 30s));
+    EXPECT_EQ(screen->resultado(), true);
+
+    const QList<RecordedRequest> imagens = service.requestsTo(u"POST"_s, u"/api/coletas/operacoes/55/imagens"_s);
+    ASSERT_EQ(imagens.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const QJsonObject body = imagens.at(i).json().toObject();
+        EXPECT_EQ(body.value(u"caminho_arquivo"_s).toString(), screen->fotos().at(i));
+        EXPECT_EQ(body.value(u"tipo"_s).toString(), u"coleta_campo"_s);
+    }
+    EXPECT_EQ(service.lastRequest(u"PATCH"_s, u"/api/coletas/operacoes/55"_s).json().toObject().value(u"status"_s),
+              u"REGISTRADA"_s);
+    const QJsonArray pontos =
+        service.lastRequest(u"POST"_s, u"/api/coletas/gps/batch"_s).json().toObject().value(u"pontos"_s).toArray();
+    ASSERT_EQ(pontos.size(), 1);
+    EXPECT_TRUE(QDateTime::fromString(pontos.at(0).toObject().value(u"capturado_em"_s).toString(), Qt::ISODateWithMs)
+                    .isValid());
+    EXPECT_EQ(lastMessage(), u"Coleta COL-55 finalizada no campo (tudo carregado — sem estoque)."_s);
+}
+
+TEST_F(ColetasWizardScreenTest, ServiceGoneAtCreationCarriesOnLocally) {
+    location->answers = true;
+    service.on(u"POST"_s, u"/api/coletas/operacoes"_s, [](const RecordedRequest &) {
+        FakeReply reply;
+        reply.dropConnection = true;
+        return reply;
+    });
+    ASSERT_NO_FATAL_FAILURE(ateMateriais());
+    service.stop();
+    EXPECT_EQ(screen->codigoOperacao(), u"OFFLINE"_s);
+    EXPECT_FALSE(screen->coletaId());
+    EXPECT_TRUE(lastMessage().endsWith(u" Continuando em modo local/offline."_s)) << lastMessage().toStdString();
+
+    const int antes = static_cast<int>(service.requests().size());
+    adicionar(u"cobre"_s, u"12,5"_s);
+    ASSERT_EQ(screen->itens().size(), 1);
+    EXPECT_FALSE(screen->itens().at(0).itemId);
+    test::clickThroughWindow(screen->stepMateriais()->fotosCarga());
+    test::clickThroughWindow(test::findButton(screen->stepFotos(), u"Galeria"_s));
+    ASSERT_TRUE(test::waitUntil([&] { return screen->fotos().size() == 1; }));
+    test::clickThroughWindow(screen->stepFotos()->finalizar());
+    ASSERT_TRUE(test::waitUntil([&] { return screen->fechada(); }));
+    EXPECT_EQ(screen->resultado(), true);
+    EXPECT_EQ(service.requests().size(), antes);
+    EXPECT_EQ(lastMessage(), u"Coleta OFFLINE finalizada no campo (tudo carregado — sem estoque)."_s);
+
+    const QList<QJsonObject> fila = ColetasOfflineQueue::list();
+    ASSERT_EQ(fila.size(), 2);
+    const QJsonObject rascunho = fila.at(0).value(u"payload"_s).toObject();
+    EXPECT_EQ(rascunho.value(u"status"_s).toString(), u"RASCUNHO"_s);
+    EXPECT_EQ(rascunho.value(u"cliente_nome"_s).toString(), u"Ferro Velho Sul"_s);
+    EXPECT_EQ(rascunho.value(u"caminhao_id"_s).toInt(), 1);
+    EXPECT_DOUBLE_EQ(rascunho.value(u"latitude"_s).toDouble(), -23.55);
+    const QJsonObject final = fila.at(1).value(u"payload"_s).toObject();
+    EXPECT_EQ(final.value(u"status"_s).toString(), u"REGISTRADA"_s);
+    EXPECT_EQ(final.value(u"itens"_s).toArray().at(0).toObject().value(u"material_nome"_s).toString(), u"Cobre"_s);
+    EXPECT_EQ(final.value(u"fotos_paths"_s).toArray(), QJsonArray{screen->fotos().at(0)});
+}
+
+// The INI path is a folder: nothing can be written there.
+class ColetasWizardUnwritableQueueTest : public ColetasWizardScreenTest {
+protected:
+    void prepararPreferencias() override {
+        ASSERT_TRUE(pasta.isValid());
+        AppScope::root().overrideInstance<KeyValuePreferences>(std::make_shared<IniKeyValuePreferences>(pasta.path()));
+    }
+    QTemporaryDir pasta;
+};
+
+TEST_F(ColetasWizardUnwritableQueueTest, QueueThatCannotBeWrittenKeepsTheClientStep) {
+    service.on(u"POST"_s, u"/api/coletas/operacoes"_s, [](const RecordedRequest &) {
+        FakeReply reply;
+        reply.dropConnection = true;
+        return reply;
+    });
+    ColetasStepCaminhao *caminhao = screen->stepCaminhao();
+    test::clickListRow(caminhao->lista(), 0);
+    for (const char *chave : {"cnh", "pneus", "luz_freio", "luzes", "oleo", "extintor"}) {
+        test::clickThroughWindow(screen->stepChecklist()->marca(QString::fromLatin1(chave)));
+    }
+    test::clickThroughWindow(screen->stepChecklist()->continuar());
+    ASSERT_TRUE(test::waitUntil([&] { return screen->passo() == 2; }));
+    typeInto(screen->stepCliente()->cliente(), u"Ferro Velho"_s);
+    test::clickThroughWindow(screen->stepCliente()->criar());
+    ASSERT_TRUE(test::waitUntil([&] { return lastMessage().contains(u"Não foi possível guardar a coleta neste computador."_s); }));
+    EXPECT_EQ(screen->passo(), 2);
+    EXPECT_FALSE(screen->salvando());
+    EXPECT_TRUE(screen->stepCliente()->criar()->isEnabled());
+}
+
+TEST_F(ColetasWizardScreenTest, FailedStatusChangeRegistersEachPhotoOnce) {
+    ASSERT_NO_FATAL_FAILURE(ateMateriais());
+    test::clickThroughWindow(screen->stepMateriais()->fotosCarga());
+    EXPECT_EQ(screen->passo(), 3) << "no line yet: the photos button waits for one";
+    adicionar(u"Cobre"_s, u"10"_s);
+    test::clickThroughWindow(screen->stepMateriais()->fotosCarga());
+    ASSERT_EQ(screen->passo(), 4);
+    test::clickThroughWindow(test::findButton(screen->stepFotos(), u"Câmera"_s));
+    test::clickThroughWindow(test::findButton(screen->stepFotos(), u"Galeria"_s));
+    ASSERT_TRUE(test::waitUntil([&] { return screen->fotos().size() == 2; }));
+
+    service.refuseNext(u"PATCH"_s, u"/api/coletas/operacoes/55"_s, 500);
+    test::clickThroughWindow(screen->stepFotos()->finalizar());
+    ASSERT_TRUE(test::waitUntil([&] { return service.count(u"PATCH"_s, u"/api/coletas/operacoes/55"_s) == 1; }));
+    ASSERT_TRUE(test::waitUntil([&] { return !screen->salvando(); }));
+    EXPECT_FALSE(screen->fechada());
+    EXPECT_EQ(screen->passo(), 4);
+    EXPECT_EQ(screen->fotos().size(), 2);
+
+    test::clickThroughWindow(screen->stepFotos()->finalizar());
+    ASSERT_TRUE(test::waitUntil([&] { return screen->fechada(); }));
+    EXPECT_EQ(service.count(u"POST"_s, u"/api/coletas/operacoes/55/imagens"_s), 2);
+    EXPECT_EQ(service.count(u"PATCH"_s, u"/api/coletas/operacoes/55"_s), 2);
+}
+
+TEST_F(ColetasWizardScreenTest, SilentLocationServiceGivesUpAfterTwentySeconds) {
+    location->answers = false;
+    FakeClock clock;
+    ScopedClock installed(&clock);
+    test::clickListRow(screen->stepCaminhao()->lista(), 0);
+    for (const char *chave : {"cnh", "pneus", "luz_freio", "luzes", "oleo", "extintor"}) {
+        test::clickThroughWindow(screen->stepChecklist()->marca(QString::fromLatin1(chave)));
+    }
+    test::clickThroughWindow(screen->stepChecklist()->continuar());
+    ASSERT_TRUE(test::waitUntil([&] { return screen->passo() == 2; }));
+    typeInto(screen->stepCliente()->cliente(), u"Ferro Velho"_s);
+    test::clickThroughWindow(screen->stepCliente()->criar());
+    ASSERT_TRUE(screen->salvando());
+    clock.advance(19s);
+    test::pumpEvents();
+    EXPECT_EQ(service.count(u"POST"_s, u"/api/coletas/operacoes"_s), 0);
+    clock.advance(1s);
+    ASSERT_TRUE(test::waitUntil([&] { return screen->passo() == 3; }));
+    const QJsonObject criacao = service.lastRequest(u"POST"_s, u"/api/coletas/operacoes"_s).json().toObject();
+    EXPECT_FALSE(criacao.contains(u"latitude"_s));
+    EXPECT_FALSE(criacao.contains(u"longitude"_s));
+}
+
+TEST_F(ColetasWizardScreenTest, BackAndCancelOfALocalCollection) {
+    service.on(u"POST"_s, u"/api/coletas/operacoes"_s, [](const RecordedRequest &) {
+        FakeReply reply;
+        reply.dropConnection = true;
+        return reply;
+    });
+    ASSERT_NO_FATAL_FAILURE(ateMateriais());
+    const int antes = static_cast<int>(service.requests().size());
+    spawn(screen->cancelarColeta());
+    ASSERT_NO_FATAL_FAILURE(test::answerRoute(u"A coleta OFFLINE será cancelada. Itens não entram em estoque."_s,
+                                              u"Cancelar coleta"_s));
+    ASSERT_TRUE(test::waitUntil([&] { return screen->fechada(); }));
+    EXPECT_EQ(screen->resultado(), true);
+    EXPECT_EQ(lastMessage(), u"Coleta cancelada."_s);
+    EXPECT_EQ(service.requests().size(), antes);
+    EXPECT_EQ(ColetasOfflineQueue::count(), 1);
+}
+
+TEST_F(ColetasWizardScreenTest, BackAtTheFirstStepClosesWithoutResult) {
+    EXPECT_EQ(screen->passo(), 0);
+    screen->voltar();
+    EXPECT_TRUE(screen->fechada());
+    EXPECT_FALSE(screen->resultado());
+}
+
+}  // namespace
+}  // namespace qv
