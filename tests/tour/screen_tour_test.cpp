@@ -90,6 +90,7 @@ const KnownFault kKnownFaults[] = {
     {"offline-s", "contrast", "splashFailureText", "T1 orange accent text on a light surface"},
     {"operacoes-tab-venda", "contrast", "*", "T1 orange accent of the sale screen"},
     {"drawer", "contrast", "recuperadosBetaSelo", "T1 white on the orange beta seal"},
+    {"loja-de-recuperados", "contrast", "recuperadosBetaSelo", "T1 white on the orange beta seal"},
     {"pesagem-veiculos", "contrast", "Balanca offline", "T1 orange scale status"},
     {"pesagem-veiculos", "contrast", "\u25CF", "T1 orange scale status"},
     {"drawer", "contrast", "drawerEntrySubtitle", "T2 the drawer's subtitles are light grey"},

@@ -1,5 +1,7 @@
 #include "presentation/features/coletas/state/coletas_wizard_rules.h"
 
+#include "presentation/features/coletas/state/coletas_checklist_rules.h"
+
 #include "core/utils/json_values.h"
 #include "core/utils/number_text.h"
 
@@ -121,18 +123,17 @@ QList<QJsonObject> coletasVeiculosFiltrados(const QList<QJsonObject> &veiculos, 
 }
 
 const QList<ColetasChecklistItem> &coletasChecklistItens() {
-    static const QList<ColetasChecklistItem> itens{
-        {u"cnh"_s, u"CNH válida (motorista)"_s, true},
-        {u"pneus"_s, u"Pneus / calibragem"_s, true},
-        {u"luz_freio"_s, u"Luz de freio"_s, true},
-        {u"luzes"_s, u"Faróis e setas"_s, true},
-        {u"oleo"_s, u"Nível de óleo"_s, true},
-        {u"extintor"_s, u"Extintor"_s, true},
-        {u"big_bags"_s, u"Big bags"_s, false},
-        {u"paletes"_s, u"Paletes"_s, false},
-        {u"cintas"_s, u"Cintas do caminhão"_s, false},
-        {u"lona"_s, u"Lona / cobertura"_s, false},
-    };
+    // The pre-trip checklist screen's own items, in its order.
+    static const QList<ColetasChecklistItem> itens = [] {
+        QList<ColetasChecklistItem> out;
+        for (const ChecklistItem &item : checklistObrigatorios()) {
+            out.append({item.chave, item.rotulo, true});
+        }
+        for (const ChecklistItem &item : checklistOpcionais()) {
+            out.append({item.chave, item.rotulo, false});
+        }
+        return out;
+    }();
     return itens;
 }
 

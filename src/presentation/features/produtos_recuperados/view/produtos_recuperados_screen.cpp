@@ -1,5 +1,7 @@
 #include "presentation/features/produtos_recuperados/view/produtos_recuperados_screen.h"
 
+#include "core_ui/theme/readable_color.h"
+
 #include "core/state/app_scope.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/produtos_recuperados/view/produtos_recuperados_catalogo_tab.h"
@@ -52,7 +54,9 @@ QWidget *betaNotice(QWidget *parent) {
     row->setContentsMargins(12, 4, 12, 6);
     row->addWidget(new RecuperadosBetaSelo(notice));
     auto *text = new QLabel(QStringLiteral("Módulo em versão Beta — recursos em evolução."), notice);
-    text->setStyleSheet(QStringLiteral("color: #EF6C00; font-size: 11px; font-weight: 600;"));
+    // The seal's orange, darkened as far as the surface needs to stay readable.
+    const QColor laranja = readableTextColor(QColor(0xEF6C00), notice->palette().color(QPalette::Window));
+    text->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; font-weight: 600;").arg(laranja.name()));
     row->addWidget(text, 1);
     notice->setToolTip(RecuperadosBetaSelo::kTooltip);
     return notice;
