@@ -36,6 +36,8 @@ def main(paths):
         for b in runs:
             times[b["name"]] = b["real_time"]
             times.setdefault(b.get("run_name", b["name"]), b["real_time"])
+            # A reference run with fixed iterations is named by its family too.
+            times.setdefault(b["name"].split("/", 1)[0], b["real_time"])
         reserved = {"name", "run_name", "run_type", "repetitions", "repetition_index", "threads", "iterations",
                     "real_time", "cpu_time", "time_unit", "family_index", "per_family_instance_index", "label",
                     "error_occurred", "error_message", "aggregate_name", "aggregate_unit", "skipped"}
