@@ -136,7 +136,7 @@ FEATURE_DEPENDS = {
     "sales": {"auth", "org", "receipts", "supplies", "velmora", "materials", "payments", "pesagem"},
     "offline": {"auth", "org", "receipts", "materials", "payments", "sales"},
     "orders": {"auth", "org", "receipts", "fiscal", "velmora", "caixa", "clients", "sales"},
-    "settings": {"auth", "org", "receipts", "velmora", "payments", "pesagem", "offline"},
+    "settings": {"auth", "org", "receipts", "velmora", "payments", "pesagem", "offline", "fiscal"},
     "administracao": {"auth", "org", "settings"},
 }
 # The headers of presentation/shell/ that are shared widgets a feature may use;

@@ -44,6 +44,7 @@
 #include "presentation/features/settings/view/settings_screen.h"
 #include "presentation/features/splash/view/splash_screen.h"
 #include "presentation/features/finance/view/finance_screen_empty.h"
+#include "presentation/features/fiscal/view/nfe_hub_screen.h"
 #include "presentation/features/supplies/view/gestao_suprimentos_screen.h"
 #include "presentation/features/velmora/view/velmora_remoto_assinaturas_screen.h"
 #include "presentation/routing/coletas_router.h"
@@ -531,7 +532,8 @@ std::unique_ptr<Router> createErpRouter(AppScope &scope) {
     salesRoute(u"/sales/administracao"_s, u"sales_administracao"_s, SalesView::administracao);
     shellRoute(u"/coletas-erp"_s, u"coletas-erp"_s, unavailablePage);
     shellRoute(u"/assinaturas-remotas"_s, u"assinaturas-remotas"_s, velmoraRemotoPage);
-    shellRoute(u"/fiscal/nfe"_s, u"fiscalNfeHub"_s, unavailablePage, [](const RouteMatch &) -> std::optional<QString> {
+    shellRoute(u"/fiscal/nfe"_s, u"fiscalNfeHub"_s, [](const RouteMatch &) -> QWidget * { return new NfeHubScreen; },
+               [](const RouteMatch &) -> std::optional<QString> {
         if (!Environment::nfeModuleEnabled()) {
             return kSalesSettings;
         }

@@ -1,6 +1,7 @@
 #include "presentation/features/settings/view/settings_hub_targets.h"
 
 #include "core/async/spawn.h"
+#include "presentation/features/fiscal/view/nfe_hub_screen.h"
 #include "presentation/features/offline/view/offline_mode_settings_screen.h"
 #include "presentation/features/payments/view/payment_user_management_screen.h"
 #include "presentation/features/settings/caixa/view/caixa_settings_screen.h"
@@ -155,11 +156,10 @@ QList<SettingsHubTarget> settingsHubOperationsTargets(bool nfeModuleEnabled) {
          [] { return new PixCadastroPolicySettingsScreen; }},
     };
     if (nfeModuleEnabled) {
-        // The NF-e hub comes with the fiscal screens.
         targets.append({QuarvGlyph::receiptLong, QStringLiteral("NF-e (DEV)"),
                         QStringLiteral("Emitente, naturezas, materiais e emissão mock. Somente API :5443 — produção "
                                        "ainda sem NF-e."),
-                        {}});
+                        [] { return new NfeHubScreen; }});
     }
     targets.append({QuarvGlyph::cloudOff, QStringLiteral("Modo offline"),
                     QStringLiteral("Senha de acesso, catálogo local e envio de compras offline."),

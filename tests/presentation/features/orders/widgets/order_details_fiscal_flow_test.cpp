@@ -86,6 +86,10 @@ TEST_F(OrderDetailsFiscalFlowTest, AnEmittedDocumentIsOfferedAndOpens) {
                FakeReply::json(QJsonObject{{"ok", true},
                                            {"documento", QJsonObject{{"id", 7}, {"mock", true},
                                                                      {"chave_acesso", "3526"}}}}));
+    service.on("GET", u"/api/fiscal/ms/documentos/7"_s,
+               FakeReply::json(QJsonObject{
+                   {"documento", QJsonObject{{"status", "autorizado"}, {"chave_acesso", "3526"}}},
+                   {"eventos", QJsonArray{QJsonObject{{"tipo_evento", "autorizacao"}, {"c_stat", 100}}}}}));
     OrdersDetailsScreen *screen = open(u"90"_s, true);
     auto emitting = screen->emitirNfeDev();
     QuarvDialogRoute *confirm = waitForRoute(OrderNfeTexts::kConfirmTitle);
@@ -100,8 +104,13 @@ TEST_F(OrderDetailsFiscalFlowTest, AnEmittedDocumentIsOfferedAndOpens) {
     click(findButton(result, OrderNfeTexts::kOpenDocument));
     ASSERT_TRUE(waitUntil([&] {
         auto *page = window->findChild<FiscalDocumentoDetailScreen *>();
-        return page && page->isVisible() && page->documentoId() == 7;
+        return page && page->isVisible() && page->documentoId() == 7 && !page->isLoading();
     }));
+    // The detail of that document, with its events.
+    auto *detail = window->findChild<FiscalDocumentoDetailScreen *>();
+    ASSERT_EQ(detail->eventos().size(), 1);
+    EXPECT_TRUE(findWidgetWithText(detail, u"autorizacao · 100"_s));
+    EXPECT_TRUE(findWidgetWithText(detail, u"Status: autorizado"_s));
     window->router().pop();
     runTask(std::move(emitting));
 }

@@ -6,6 +6,7 @@
 #include "test_environment.h"
 #include "widget_helpers.h"
 
+#include "presentation/features/fiscal/view/nfe_hub_screen.h"
 #include "presentation/features/offline/view/offline_mode_settings_screen.h"
 #include "presentation/features/payments/view/payment_user_management_screen.h"
 #include "presentation/features/settings/balanca/view/balanca_settings_screen.h"
@@ -183,6 +184,7 @@ TEST_F(SettingsHubTest, EveryCardOpensItsScreenAndClosingItReturnsToTheSameTab) 
              [](QWidget *w) { return qobject_cast<VelmoraRemotoAssinaturasScreen *>(w); }},
             {QStringLiteral("Dispositivos de ponto"),
              [](QWidget *w) { return qobject_cast<PontoDispositivosSettingsScreen *>(w); }},
+            {QStringLiteral("NF-e (DEV)"), [](QWidget *w) { return qobject_cast<NfeHubScreen *>(w); }},
         };
         if (screens.contains(title)) {
             return screens.value(title);
