@@ -87,28 +87,16 @@ QCoro::Task<std::optional<QJsonObject>> fetchOrderObject(HttpClient client, Http
 QCoro::Task<QList<QJsonObject>> fetchFiscalList(HttpClient client, QString path, QString member) {
     auto sending = sendFiscal(std::move(client), SalesLocalDataSource::buildRequest(QStringLiteral("GET"), path), member);
     const std::optional<HttpResponse> response = co_await std::move(sending);
-    QList<QJsonObject> items;
     if (!response) {
-        co_return items;
+        co_return QList<QJsonObject>{};
     }
-    if (response->statusCode != 200) {
-        logFiscalFailure(member, fiscalUnexpectedStatus(response->statusCode));
-        co_return items;
+    std::optional<QList<QJsonObject>> items = fiscalListItems(response->statusCode, response->data);
+    if (!items) {
+        logFiscalFailure(member, response->statusCode == 200 ? QStringLiteral("resposta sem lista \"items\"")
+                                                            : fiscalUnexpectedStatus(response->statusCode));
+        co_return QList<QJsonObject>{};
     }
-    const QJsonValue list = response->data.isObject() ? response->data.toObject().value(QLatin1String("items"))
-                                                      : QJsonValue();
-    if (!list.isArray()) {
-        logFiscalFailure(member, QStringLiteral("resposta sem lista \"items\""));
-        co_return items;
-    }
-    const QJsonArray array = list.toArray();
-    items.reserve(array.size());
-    for (const QJsonValue &element : array) {
-        if (element.isObject()) {
-            items.append(element.toObject());
-        }
-    }
-    co_return items;
+    co_return std::move(*items);
 }
 
 // The object rule: the reply body when it is an object (a status outside
@@ -171,6 +159,25 @@ HttpRequest fiscalJsonRequest(const QString &method, const QString &path, const 
 }
 
 }  // namespace
+
+std::optional<QList<QJsonObject>> fiscalListItems(int status, const QJsonValue &body) {
+    if (status != 200 || !body.isObject()) {
+        return std::nullopt;
+    }
+    const QJsonValue list = body.toObject().value(QLatin1String("items"));
+    if (!list.isArray()) {
+        return std::nullopt;
+    }
+    const QJsonArray array = list.toArray();
+    QList<QJsonObject> items;
+    items.reserve(array.size());
+    for (const QJsonValue &element : array) {
+        if (element.isObject()) {
+            items.append(element.toObject());
+        }
+    }
+    return items;
+}
 
 bool FiscalEmitenteReading::schemaPendente() const {
     return emitente && emitente->value(FiscalNfeDataSource::kErrorKey).toString() ==

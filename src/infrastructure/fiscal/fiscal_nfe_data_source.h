@@ -105,6 +105,11 @@ private:
     SalesLocalDataSource m_dataSource;
 };
 
+// The list rule of the fiscal lists: a status of exactly 200 and an object
+// whose "items" is an array give that array's objects in their order (any
+// other element skipped); anything else gives none (the caller's empty list).
+std::optional<QList<QJsonObject>> fiscalListItems(int status, const QJsonValue &body);
+
 // The state container's fiscal client.
 FiscalNfeDataSource &fiscalNfeDataSourceProvider(AppScope &scope);
 
