@@ -138,6 +138,7 @@ FEATURE_DEPENDS = {
     "orders": {"auth", "org", "receipts", "fiscal", "velmora", "caixa", "clients", "sales"},
     "settings": {"auth", "org", "receipts", "velmora", "payments", "pesagem", "offline"},
     "administracao": {"auth", "org", "settings"},
+    "produtos_recuperados": {"auth", "org", "receipts", "materials"},
 }
 # The headers of presentation/shell/ that are shared widgets a feature may use;
 # the rest of the shell (and the router) hands features what they need as hooks.
@@ -146,6 +147,7 @@ SHARED_SHELL_HEADERS = {
     "presentation/shell/drawer_entry_tile.h",
     "presentation/shell/unidade_atual_selector.h",
     "presentation/shell/drawer_brand_header.h",
+    "presentation/shell/recuperados_beta_selo.h",
 }
 APP_ROUTER_HEADER = "presentation/routing/app_router.h"
 # Features split into sections: each section includes its feature's shell (the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -7,34 +8,60 @@
 
 namespace qv {
 
-// What the receipts read of the recovered-products store's records.
+// The recovered-products store's records: the catalogue product, the cart line
+// and the saved sale with its items. Every reader takes the service's loosely
+// typed answers key by key and never fails on a missing or odd key: each field
+// falls back to its default. Numbers are read from a JSON number or a text in
+// C notation ("12.5"); "12,5" does not read.
 
-// A reusable product of the store.
+// A product of the store, recovered from scrap (recyclable) or bought for resale.
 struct ProdutoRecuperado {
+    qint64 id = 0;
     QString nome;
+    std::optional<QString> codigo;
     std::optional<QString> descricao;
-    QString unidadeMedida;
+    std::optional<qint64> materialOrigemId;
+    std::optional<QString> materialOrigemNome;
+    std::optional<QString> materialOrigemUnidade;
+    QString unidadeMedida = QStringLiteral("UN");
+    std::optional<double> precoSugerido;
+    std::optional<double> precoCompra;
+    std::optional<double> pesoPadrao;  // kg of one piece
+    QString tipoEstoque = QStringLiteral("RECICLAVEL");
+    double estoqueProprio = 0;  // the resale stock, in the unit of sale
+    bool exigirCliente = false;
+    bool ativo = true;
+    std::optional<QString> imagemUrl;
 
-    // Sold by the kilogram: the unit, trimmed and in upper case, is "KG",
-    // "KILO" or "QUILO".
-    bool isPorKg() const {
-        const QString unit = unidadeMedida.trimmed().toUpper();
-        return unit == QLatin1String("KG") || unit == QLatin1String("KILO") || unit == QLatin1String("QUILO");
-    }
+    // A row of the product list, or the product kept in the cart draft.
+    static ProdutoRecuperado fromJson(const QJsonObject &map);
+
+    // Sold from its own stock: the stock kind, trimmed and upper-cased, is "REVENDA".
+    bool isRevenda() const;
+    // The unit, trimmed and upper-cased, is "KG", "KILO" or "QUILO".
+    bool isPorKg() const;
+    // The unit, trimmed and upper-cased, is "L", "LT", "LITRO" or "LITROS".
+    bool isPorLitro() const;
+    // Sold by a continuous measure (kg or litres).
+    bool isPorMedidaContinua() const { return isPorKg() || isPorLitro(); }
 
     bool operator==(const ProdutoRecuperado &other) const = default;
 };
 
-// One line of the cart: units, the measure (kg or litres) and the unit price.
+// One line of the cart. `quantidade` is what was sold (units, pieces or the
+// measure) and `pesoOrigem` what leaves the stock, by the product's sale mode.
 struct RecuperadoVendaLinha {
+    QString id;  // "linha-N" inside the cart
     ProdutoRecuperado produto;
     double quantidade = 0;
-    double medida = 0;
+    double pesoOrigem = 0;
     double precoUnitario = 0;
 
-    // The price times the measure for products sold by the kilogram, else
-    // times the units.
-    double total() const { return precoUnitario * (produto.isPorKg() ? medida : quantidade); }
+    // The price times the measure for continuous-measure products, else times
+    // the quantity; not rounded.
+    double total() const {
+        return precoUnitario * (produto.isPorMedidaContinua() ? pesoOrigem : quantidade);
+    }
 
     bool operator==(const RecuperadoVendaLinha &other) const = default;
 };
@@ -45,9 +72,12 @@ struct RecuperadoVendaItem {
     std::optional<QString> produtoDescricao;
     double quantidade = 0;
     QString unidadeMedida = QStringLiteral("UN");
-    double pesoOrigem = 0;  // kg
+    double pesoOrigem = 0;  // what left the stock (kg for items sold by weight)
+    std::optional<QString> materialOrigemNome;
     double precoUnitario = 0;
     double valorTotal = 0;
+
+    static RecuperadoVendaItem fromJson(const QJsonObject &map);
 
     bool operator==(const RecuperadoVendaItem &other) const = default;
 };
@@ -59,7 +89,11 @@ struct RecuperadoVenda {
     double total = 0;
     std::optional<QString> usuarioLogin;
     std::optional<QString> criadoEm;
+    bool cancelada = false;
     QList<RecuperadoVendaItem> itens;
+
+    // None when "itens" is present and is not a list of objects.
+    static std::optional<RecuperadoVenda> fromJson(const QJsonObject &map);
 
     bool operator==(const RecuperadoVenda &other) const = default;
 };

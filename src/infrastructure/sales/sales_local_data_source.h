@@ -372,14 +372,21 @@ public:
     QCoro::Task<std::optional<qint64>> upsertProdutoRecuperado(QJsonObject product);
     struct ProdutoRecuperadoImagemUpload;
     QCoro::Task<std::optional<QJsonObject>> uploadProdutoRecuperadoImagem(ProdutoRecuperadoImagemUpload upload);
-    QCoro::Task<std::optional<QJsonObject>> registrarEntradaEstoqueRevendaRecuperado(qint64 produtoId,
-                                                                                     double precoCompra,
-                                                                                     double quantidade);
+    // The caller keeps one idempotency key per entry until it is answered, so a
+    // retry after a lost answer does not add the stock twice.
+    QCoro::Task<std::optional<QJsonObject>> registrarEntradaEstoqueRevendaRecuperado(
+        qint64 produtoId, double precoCompra, double quantidade, std::optional<QString> idempotencyKey = std::nullopt);
     // Throws UserFacingException with the service's words (or the HTTP
     // client's failure when the service gave none). The caller keeps one
     // idempotency key per sale until it succeeded, so a retry is not a second sale.
     QCoro::Task<std::optional<QJsonObject>> venderProdutoRecuperado(QJsonObject sale,
                                                                     std::optional<QString> idempotencyKey = std::nullopt);
+    // The cart's sale: "itens" (each item's members in the order given),
+    // "cliente_id" when given, "nome_cliente" when not blank, then the audit
+    // fields; throws as venderProdutoRecuperado.
+    QCoro::Task<std::optional<QJsonObject>> venderItensProdutoRecuperado(
+        QList<QList<QPair<QString, QJsonValue>>> itens, std::optional<qint64> clienteId,
+        std::optional<QString> nomeCliente, std::optional<QString> idempotencyKey = std::nullopt);
     QCoro::Task<QList<QJsonObject>> fetchRecuperadosVendas();
     QCoro::Task<std::optional<QJsonObject>> fetchRecuperadosVendaDetalhe(qint64 id);
     QCoro::Task<bool> cancelarVendaProdutoRecuperado(qint64 id);

@@ -196,15 +196,20 @@ QString saleErrorText(const QJsonObject &body) {
     return {};
 }
 
-QCoro::Task<std::optional<QJsonObject>> sendRecuperadoSale(HttpClient client, QJsonObject sale,
-                                                           std::optional<QString> idempotencyKey) {
+// Request options carrying the idempotency key when it is not blank.
+RequestOptions withIdempotencyKey(const std::optional<QString> &idempotencyKey) {
     RequestOptions options;
     const QString key = idempotencyKey.value_or(QString()).trimmed();
     if (!key.isEmpty()) {
         options.extras.insert(extras::idempotencyKey, key);
     }
+    return options;
+}
+
+QCoro::Task<std::optional<QJsonObject>> sendRecuperadoSale(HttpClient client, HttpBody sale,
+                                                           std::optional<QString> idempotencyKey) {
     const HttpRequest request = Sales::buildRequest(QStringLiteral("POST"), recuperadosPath(QStringLiteral("/venda")),
-                                                    HttpBody::json(sale), options);
+                                                    std::move(sale), withIdempotencyKey(idempotencyKey));
     std::optional<HttpResponse> response;
     try {
         auto sending = client.fetch(request);
@@ -310,7 +315,7 @@ QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::uploadProdutoRecup
 }
 
 QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::registrarEntradaEstoqueRevendaRecuperado(
-    qint64 produtoId, double precoCompra, double quantidade) {
+    qint64 produtoId, double precoCompra, double quantidade, std::optional<QString> idempotencyKey) {
     OrderedJsonFields fields{{QStringLiteral("produto_recuperado_id"), produtoId},
                              {QStringLiteral("quantidade"), quantidade},
                              {QStringLiteral("preco_compra"), precoCompra}};
@@ -323,7 +328,8 @@ QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::registrarEntradaEs
         }
     }
     const HttpRequest request = buildRequest(
-        QStringLiteral("POST"), recuperadosPath(QStringLiteral("/estoque/entrada")), orderedJsonBody(fields));
+        QStringLiteral("POST"), recuperadosPath(QStringLiteral("/estoque/entrada")), orderedJsonBody(fields),
+        withIdempotencyKey(idempotencyKey));
     return fetchRecuperadoObject(client(), request, QStringLiteral("registrarEntradaEstoqueRevendaRecuperado"), false);
 }
 
@@ -331,7 +337,29 @@ QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::venderProdutoRecup
     QJsonObject sale, std::optional<QString> idempotencyKey) {
     // The audit fields never stop a sale.
     aplicarAuditoriaUsuario(sale);
-    return sendRecuperadoSale(client(), std::move(sale), std::move(idempotencyKey));
+    return sendRecuperadoSale(client(), HttpBody::json(sale), std::move(idempotencyKey));
+}
+
+QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::venderItensProdutoRecuperado(
+    QList<OrderedJsonFields> itens, std::optional<qint64> clienteId, std::optional<QString> nomeCliente,
+    std::optional<QString> idempotencyKey) {
+    OrderedJsonParts parts{{QStringLiteral("itens"), encodeOrderedJsonList(itens)}};
+    if (clienteId) {
+        parts.append({QStringLiteral("cliente_id"), encodeJsonCompact(QJsonValue(*clienteId))});
+    }
+    const QString nome = nomeCliente.value_or(QString()).trimmed();
+    if (!nome.isEmpty()) {
+        parts.append({QStringLiteral("nome_cliente"), encodeJsonCompact(QJsonValue(nome))});
+    }
+    // The audit fields never stop a sale.
+    QJsonObject audit;
+    aplicarAuditoriaUsuario(audit);
+    for (auto it = audit.constBegin(); it != audit.constEnd(); ++it) {
+        parts.append({it.key(), encodeJsonCompact(it.value())});
+    }
+    return sendRecuperadoSale(client(),
+                              HttpBody::bytes(encodeOrderedJsonParts(parts), QByteArrayLiteral("application/json")),
+                              std::move(idempotencyKey));
 }
 
 QCoro::Task<QList<QJsonObject>> SalesLocalDataSource::fetchRecuperadosVendas() {

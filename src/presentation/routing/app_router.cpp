@@ -22,6 +22,7 @@
 #include "presentation/features/orders/view/orders_screen.h"
 #include "presentation/features/orders/widgets/order_row_actions.h"
 #include "presentation/features/pesagem/view/pesagem_veicular_screen.h"
+#include "presentation/features/produtos_recuperados/view/produtos_recuperados_screen.h"
 #include "presentation/features/pesagem/widgets/balanca_dvr_live_preview.h"
 #include "presentation/features/sales/balanceiro/view/balanceiro_marcacao_tab.h"
 #include "presentation/features/sales/balanceiro/view/entrada_saida_carga_tab.h"
@@ -543,7 +544,8 @@ std::unique_ptr<Router> createErpRouter(AppScope &scope) {
         return query.isEmpty() ? kSalesOrders : kSalesOrders + u'?' + query;
     });
     shellRoute(u"/supplies"_s, u"GestaoSuprimentos"_s, suppliesPage);
-    shellRoute(u"/produtos-recuperados"_s, u"ProdutosRecuperados"_s, unavailablePage);
+    shellRoute(u"/produtos-recuperados"_s, u"ProdutosRecuperados"_s,
+               [](const RouteMatch &) -> QWidget * { return new ProdutosRecuperadosScreen; });
     shellRoute(kCaixa, u"caixa"_s, caixaPage);
     return router;
 }

@@ -12,7 +12,7 @@ public:
     static inline const QString kText = QStringLiteral("BETA");
     static inline const QString kTooltip =
         QStringLiteral("Loja de recuperados em versão Beta. Funcionalidades podem mudar sem aviso prévio.");
-    static constexpr QRgb kOrange = 0xFFFF9800;
+    static constexpr QRgb kOrange = 0xFFF57C00;
 
     explicit RecuperadosBetaSelo(QWidget *parent = nullptr);
 };

@@ -77,7 +77,7 @@ QString formatRecuperadoPesoKg(double kg) {
 CouponLine buildRecuperadoCupomLineFromCarrinho(const RecuperadoCurrencyFormat &currencyFormat,
                                                 const RecuperadoVendaLinha &cartLine) {
     return buildLine(currencyFormat, cartLine.produto.nome, cartLine.produto.descricao, cartLine.produto.isPorKg(),
-                     cartLine.medida, cartLine.quantidade, cartLine.precoUnitario, cartLine.total());
+                     cartLine.pesoOrigem, cartLine.quantidade, cartLine.precoUnitario, cartLine.total());
 }
 
 CouponLine buildRecuperadoCupomLineFromVendaItem(const RecuperadoCurrencyFormat &currencyFormat,
@@ -164,7 +164,7 @@ QString formatRecuperadoVendaItensResumo(const QList<RecuperadoVendaItem> &items
 double somarPesoTotalRecuperadoCarrinho(const QList<RecuperadoVendaLinha> &cartLines) {
     double sum = 0;
     for (const RecuperadoVendaLinha &line : cartLines) {
-        sum += line.medida;
+        sum += line.pesoOrigem;
     }
     return sum;
 }

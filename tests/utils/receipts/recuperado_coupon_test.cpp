@@ -11,15 +11,19 @@ namespace {
 QString brl(double value) { return formatCouponCurrency(value); }
 
 ProdutoRecuperado produto(const QString &nome, const QString &unidade, std::optional<QString> descricao = {}) {
-    return ProdutoRecuperado{nome, std::move(descricao), unidade};
+    ProdutoRecuperado p;
+    p.nome = nome;
+    p.descricao = std::move(descricao);
+    p.unidadeMedida = unidade;
+    return p;
 }
 
 }  // namespace
 
 TEST(RecuperadoCoupon, CartLinesByKilogramAndByUnit) {
-    const RecuperadoVendaLinha kg{produto(u" Cobre "_s, u"kg"_s, u"fio limpo"_s), 1, 2.5, 4.0};
-    const RecuperadoVendaLinha units{produto(u"Motor"_s, u"UN"_s, u"- revisado"_s), 3, 1.2, 50.0};
-    const RecuperadoVendaLinha fraction{produto(u"Chapa"_s, u"PC"_s), 2.5, 0, 10.0};
+    const RecuperadoVendaLinha kg{{}, produto(u" Cobre "_s, u"kg"_s, u"fio limpo"_s), 1, 2.5, 4.0};
+    const RecuperadoVendaLinha units{{}, produto(u"Motor"_s, u"UN"_s, u"- revisado"_s), 3, 1.2, 50.0};
+    const RecuperadoVendaLinha fraction{{}, produto(u"Chapa"_s, u"PC"_s), 2.5, 0, 10.0};
 
     const CouponLine byKg = buildRecuperadoCupomLineFromCarrinho(brl, kg);
     EXPECT_EQ(byKg.material, u"Cobre"_s);
@@ -121,7 +125,7 @@ TEST(RecuperadoCoupon, HistorySummariesAndWeights) {
     EXPECT_EQ(formatRecuperadoPesoKg(0), u"0,000 kg"_s);
 
     EXPECT_DOUBLE_EQ(somarPesoTotalRecuperadoVenda({kilo, units}), 1234.5);
-    const RecuperadoVendaLinha a{produto(u"A"_s, u"UN"_s), 2, 1.5, 1};
-    const RecuperadoVendaLinha b{produto(u"B"_s, u"KG"_s), 0, 2.25, 1};
+    const RecuperadoVendaLinha a{{}, produto(u"A"_s, u"UN"_s), 2, 1.5, 1};
+    const RecuperadoVendaLinha b{{}, produto(u"B"_s, u"KG"_s), 0, 2.25, 1};
     EXPECT_DOUBLE_EQ(somarPesoTotalRecuperadoCarrinho({a, b}), 3.75);
 }
