@@ -17,7 +17,7 @@ namespace qv {
 
 namespace {
 
-const QColor kTeal(0x00, 0x89, 0x7B);
+const QColor kCatalogoTeal(0x00, 0x89, 0x7B);
 
 }  // namespace
 
@@ -145,7 +145,7 @@ namespace {
 
 // Lays the text out in at most maxLines lines inside width, the last one cut
 // with an ellipsis; answers the height used.
-qreal drawLines(QPainter *painter, const QString &text, const QFont &font, QRectF box, int maxLines) {
+qreal drawCardLines(QPainter *painter, const QString &text, const QFont &font, QRectF box, int maxLines) {
     const QFontMetricsF metrics(font);
     QTextLayout layout(text, font);
     layout.beginLayout();
@@ -215,7 +215,7 @@ void CatalogoCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         const auto state = pictures ? pictures->request(card.imagemUrl) : CatalogoPictureStore::State::none;
         switch (state) {
         case CatalogoPictureStore::State::none:
-            QuarvIcon(QuarvGlyph::recycling).paint(painter, glyph, kTeal);
+            QuarvIcon(QuarvGlyph::recycling).paint(painter, glyph, kCatalogoTeal);
             break;
         case CatalogoPictureStore::State::loading: {
             const QRectF ring(thumb.center() - QPointF(10, 10), QSizeF(20, 20));
@@ -237,26 +237,26 @@ void CatalogoCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
 
     qreal y = inner.top() + pictureHeight + 4;
     painter->setPen(colors.onSurface);
-    y += drawLines(painter, card.nome, nameFont, QRectF(inner.left(), y, inner.width(), 2 * nameMetrics.height()), 2);
+    y += drawCardLines(painter, card.nome, nameFont, QRectF(inner.left(), y, inner.width(), 2 * nameMetrics.height()), 2);
     if (hasDescription) {
         painter->setPen(colors.onSurfaceVariant);
-        y += drawLines(painter, card.descricao.trimmed(), smallFont,
+        y += drawCardLines(painter, card.descricao.trimmed(), smallFont,
                        QRectF(inner.left(), y, inner.width(), 3 * smallMetrics.height()), 3);
     }
     painter->setFont(priceFont);
-    painter->setPen(card.precoDefinido ? kTeal : colors.onSurfaceVariant);
+    painter->setPen(card.precoDefinido ? kCatalogoTeal : colors.onSurfaceVariant);
     painter->drawText(QRectF(inner.left(), y, inner.width(), priceMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                       priceMetrics.elidedText(card.preco, Qt::ElideRight, inner.width()));
     y += priceMetrics.height() + 2;
     painter->setFont(smallFont);
     const qreal pillWidth = std::min(inner.width(), smallMetrics.horizontalAdvance(card.pill) + 16);
     const QRectF pill(inner.left(), y, pillWidth, smallMetrics.height() + 4);
-    QColor pillFill = kTeal;
+    QColor pillFill = kCatalogoTeal;
     pillFill.setAlphaF(0.12);
     painter->setPen(Qt::NoPen);
     painter->setBrush(pillFill);
     painter->drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
-    painter->setPen(kTeal);
+    painter->setPen(kCatalogoTeal);
     painter->drawText(pill, Qt::AlignCenter, card.pill);
     y += pill.height() + 4;
     painter->setPen(card.ativo ? colors.primary : colors.error);

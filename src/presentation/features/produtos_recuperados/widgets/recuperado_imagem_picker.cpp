@@ -34,11 +34,11 @@ namespace qv {
 
 namespace {
 
-constexpr int kTileSpacing = 8;
-constexpr int kColumns = 3;
-const QColor kNoticeColor(0xFF, 0x98, 0x00);
+constexpr int kBuscaTileSpacing = 8;
+constexpr int kBuscaColumns = 3;
+const QColor kBuscaNoticeColor(0xFF, 0x98, 0x00);
 
-QString textOf(const QJsonObject &result, const QString &key) {
+QString resultText(const QJsonObject &result, const QString &key) {
     const QJsonValue value = result.value(key);
     if (value.isString()) {
         return value.toString();
@@ -52,7 +52,7 @@ QString textOf(const QJsonObject &result, const QString &key) {
     return {};
 }
 
-QWidget *cancelAction(QWidget *content) {
+QWidget *pickerCancelAction(QWidget *content) {
     const QPointer<QWidget> held(content);
     return new QuarvDialogSecondaryButton({.label = QStringLiteral("Cancelar"), .onPressed = [held] {
                                                if (held) {
@@ -133,18 +133,18 @@ QCoro::Task<std::optional<RecuperadoImagemSelecao>> selecionarArquivoLocalRecupe
 // ----- online pictures -----
 
 std::optional<RecuperadoImagemSelecao> selecaoOnlineRecuperado(const QJsonObject &result, const QString &source) {
-    const QString id = textOf(result, QStringLiteral("id"));
-    const QString url = textOf(result, QStringLiteral("url"));
+    const QString id = resultText(result, QStringLiteral("id"));
+    const QString url = resultText(result, QStringLiteral("url"));
     if (id.isEmpty() || url.isEmpty()) {
         return std::nullopt;
     }
-    const QString thumbnail = textOf(result, QStringLiteral("thumbnail"));
+    const QString thumbnail = resultText(result, QStringLiteral("thumbnail"));
     return RecuperadoImagemSelecao{.source = source,
                                    .remoteId = id,
                                    .url = url,
                                    .previewUrl = thumbnail.isEmpty() ? url : thumbnail,
-                                   .title = textOf(result, QStringLiteral("title")),
-                                   .license = textOf(result, QStringLiteral("license"))};
+                                   .title = resultText(result, QStringLiteral("title")),
+                                   .license = resultText(result, QStringLiteral("license"))};
 }
 
 // The results of a search and the thumbnails loaded for them so far.
@@ -164,13 +164,13 @@ public:
         const Row &row = m_rows.at(index.row());
         switch (role) {
         case Qt::ToolTipRole:
-            return textOf(row.result, QStringLiteral("title"));
+            return resultText(row.result, QStringLiteral("title"));
         case thumbnailRole:
             return row.image;
         case stateRole:
             return static_cast<int>(row.state);
         case licenseRole:
-            return textOf(row.result, QStringLiteral("license"));
+            return resultText(row.result, QStringLiteral("license"));
         default:
             return {};
         }
@@ -180,7 +180,7 @@ public:
         beginResetModel();
         m_rows.clear();
         for (const QJsonObject &result : results) {
-            const bool hasThumb = !textOf(result, QStringLiteral("thumbnail")).isEmpty();
+            const bool hasThumb = !resultText(result, QStringLiteral("thumbnail")).isEmpty();
             m_rows.append({result, {}, hasThumb ? Thumb::loading : Thumb::none});
         }
         endResetModel();
@@ -218,8 +218,8 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
         using Model = RecuperadoImagemResultadosModel;
         const AppColors &colors = AppColors::current();
-        const QRectF box = QRectF(option.rect).adjusted(kTileSpacing / 2.0, kTileSpacing / 2.0, -kTileSpacing / 2.0,
-                                                        -kTileSpacing / 2.0);
+        const QRectF box = QRectF(option.rect).adjusted(kBuscaTileSpacing / 2.0, kBuscaTileSpacing / 2.0, -kBuscaTileSpacing / 2.0,
+                                                        -kBuscaTileSpacing / 2.0);
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         QPainterPath clip;
@@ -272,7 +272,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override {
         QListView::resizeEvent(event);
-        const int side = std::max(48, viewport()->width() / kColumns);
+        const int side = std::max(48, viewport()->width() / kBuscaColumns);
         setGridSize({side, side});
     }
 };
@@ -306,7 +306,7 @@ RecuperadoImagemBuscaView::RecuperadoImagemBuscaView(Config config, QString sear
     m_progress->hide();
     layout->addWidget(m_progress);
     m_message = new QLabel(this);
-    m_message->setStyleSheet(QStringLiteral("color: %1;").arg(kNoticeColor.name()));
+    m_message->setStyleSheet(QStringLiteral("color: %1;").arg(kBuscaNoticeColor.name()));
     m_message->hide();
     layout->addWidget(m_message);
     m_model = new RecuperadoImagemResultadosModel(this);
@@ -369,7 +369,7 @@ void RecuperadoImagemBuscaView::loadThumbnails() {
     const quint64 generation = m_generation;
     const ImageDecodeContext context = ImageDecodeContext::fromWindow(window()->windowHandle());
     for (int row = 0; row < m_model->rowCount(); ++row) {
-        const QString thumbnail = textOf(m_model->result(row), QStringLiteral("thumbnail"));
+        const QString thumbnail = resultText(m_model->result(row), QStringLiteral("thumbnail"));
         if (thumbnail.isEmpty()) {
             continue;
         }
@@ -402,7 +402,7 @@ QCoro::Task<std::optional<RecuperadoImagemSelecao>> showBusca(QWidget *context, 
     dialog.title = std::move(title);
     dialog.icon = QuarvIcon(QuarvGlyph::language);
     dialog.content = view;
-    dialog.actions = {cancelAction(view)};
+    dialog.actions = {pickerCancelAction(view)};
     dialog.maxWidth = 640;
     auto showing = showQuarvDialogRoute(context, new QuarvFormDialog(std::move(dialog)));
     const std::optional<QVariant> closed = co_await std::move(showing);
@@ -475,7 +475,7 @@ QCoro::Task<std::optional<RecuperadoImagemOrigem>> mostrarOrigemImagemRecuperado
     dialog.title = RecuperadoImagemTexts::origemTitulo;
     dialog.icon = QuarvIcon(QuarvGlyph::image);
     dialog.content = content;
-    dialog.actions = {cancelAction(content)};
+    dialog.actions = {pickerCancelAction(content)};
     dialog.fitContent = true;
     dialog.maxWidth = 420;
     auto showing = showQuarvDialogRoute(context, new QuarvFormDialog(std::move(dialog)));
