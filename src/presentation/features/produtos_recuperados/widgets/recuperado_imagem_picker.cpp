@@ -86,7 +86,11 @@ QCoro::Task<RecuperadoImagemSelecao> montarSelecaoLocalRecuperado(QByteArray byt
     auto normalizing = normalizeImage(std::move(bytes), recuperadoImagemOptions());
     ImageNormalizeResult result = co_await std::move(normalizing);
     if (!result.ok()) {
-        throw RecuperadoImagemPickerException(result.error);
+        // Bytes of no known picture format are, to the user, a picture that
+        // could not be processed.
+        throw RecuperadoImagemPickerException(result.error == ImageNormalizeTexts::unsupported
+                                                  ? ImageNormalizeTexts::processing
+                                                  : result.error);
     }
     co_return RecuperadoImagemSelecao{.source = QStringLiteral("local"),
                                       .bytes = std::move(result.jpeg),
