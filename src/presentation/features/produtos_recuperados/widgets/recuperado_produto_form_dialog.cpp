@@ -404,7 +404,7 @@ QCoro::Task<> RecuperadoProdutoForm::entradaEstoque() {
     dialog.actions = *actions;
     dialog.fitContent = true;
     dialog.maxWidth = 420;
-    auto showing = showQuarvDialogRoute(this, new QuarvFormDialog(std::move(dialog)));
+    auto showing = showQuarvDialogRoute(form.data(), new QuarvFormDialog(std::move(dialog)));
     const std::optional<QVariant> closed = co_await std::move(showing);
     if (!form) {
         co_return;
@@ -441,7 +441,7 @@ QCoro::Task<> RecuperadoProdutoForm::escolherImagem() {
                 co_return co_await held->searchWikimedia(std::move(q));
             };
         }
-        auto picking = showRecuperadoImagemOrigemSheet(this, termo, std::move(buscas));
+        auto picking = showRecuperadoImagemOrigemSheet(alive.data(), termo, std::move(buscas));
         chosen = co_await std::move(picking);
     }
     if (!alive || !chosen) {
