@@ -207,6 +207,10 @@ QCoro::Task<> ProdutosRecuperadosCatalogoTab::abrirFormulario(std::optional<Prod
     if (!alive) {
         co_return;
     }
+    emit produtosAlterados();
+    if (!alive) {
+        co_return;
+    }
     if (m_config.onProdutosAlterados) {
         m_config.onProdutosAlterados();
     }

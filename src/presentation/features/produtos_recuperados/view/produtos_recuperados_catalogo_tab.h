@@ -4,7 +4,8 @@
 // grid of cards, and the entry to the product form ("Novo Produto Recuperado"
 // with the register right, a tap on a card with the edit right). A failed read
 // shows as an empty catalogue. Pictures are fetched once per creation of the
-// tab.
+// tab. A change of the catalogue is told by produtosAlterados() (and by the
+// config's callback, when one is given).
 #include "domain/entities/recuperado_venda.h"
 #include "presentation/features/produtos_recuperados/widgets/recuperado_produto_form_dialog.h"
 
@@ -62,6 +63,9 @@ public:
 
 signals:
     void loaded();
+    // A product was saved or its stock changed, after the catalogue read
+    // again: the store's other tabs read their products again.
+    void produtosAlterados();
 
 private:
     void showState();

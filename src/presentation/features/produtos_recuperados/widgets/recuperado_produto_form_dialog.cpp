@@ -4,6 +4,7 @@
 #include "core/state/app_scope.h"
 #include "core_ui/theme/app_colors.h"
 #include "presentation/features/produtos_recuperados/controller/produtos_recuperados_controller.h"
+#include "presentation/features/produtos_recuperados/state/origem_material_search_rules.h"
 #include "presentation/features/produtos_recuperados/state/recuperados_catalogo_rules.h"
 #include "presentation/widgets/dialog/quarv_dialog_buttons.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
@@ -34,22 +35,10 @@ constexpr std::chrono::seconds kFormMessage{4};
 constexpr int kFormPreviewHeight = 120;
 constexpr int kFormPreviewMaxPx = 480;
 
+// A stored figure as the form shows it, with the decimal comma: "2.500" would
+// read back as two thousand five hundred.
 QString fixedText(std::optional<double> value, int decimals) {
-    return value ? QString::number(*value, 'f', decimals) : QString();
-}
-
-// "12 — Cobre mel" or "12": the material's id and name from the stand-in
-// field until the search field takes its place.
-std::pair<std::optional<qint64>, QString> materialFromText(const QString &text) {
-    const QString trimmed = text.trimmed();
-    const qsizetype dash = trimmed.indexOf(QStringLiteral("—"));
-    const QString idText = (dash < 0 ? trimmed : trimmed.left(dash)).trimmed();
-    bool ok = false;
-    const qint64 id = idText.toLongLong(&ok);
-    if (!ok || id <= 0) {
-        return {std::nullopt, QString()};
-    }
-    return {id, dash < 0 ? QString() : trimmed.mid(dash + 1).trimmed()};
+    return value ? QString::number(*value, 'f', decimals).replace(QLatin1Char('.'), QLatin1Char(',')) : QString();
 }
 
 QString estoqueText(const QJsonObject &answer) {
@@ -106,13 +95,25 @@ RecuperadoProdutoForm::RecuperadoProdutoForm(Config config, QWidget *parent)
         const QString nome = edit->materialOrigemNome.value_or(QString()).trimmed();
         m_materialNome = nome;
     }
-    m_materialLabel = new QLabel(QStringLiteral("Material origem *"), body);
-    m_material = new QLineEdit(body);
-    m_material->setClearButtonEnabled(true);
-    if (m_materialId) {
-        m_material->setText(QStringLiteral("%1 — %2").arg(*m_materialId).arg(m_materialNome));
+    // The origin material: the service's material search; its choice is the
+    // form's origin material, its clear button drops it.
+    const QPointer<RecuperadoProdutoForm> self(this);
+    OrigemMaterialSearchField::Lookup lookup;
+    if (m_config.controller) {
+        lookup = OrigemMaterialSearchField::serviceLookup(m_config.controller->client());
     }
-    form->addRow(m_materialLabel, m_material);
+    m_material = new OrigemMaterialSearchField(
+        std::move(lookup), m_materialId,
+        m_materialId ? std::optional<QString>(m_materialNome) : std::nullopt,
+        [self](const std::optional<MaterialItem> &material) {
+            if (!self) {
+                return;
+            }
+            self->m_materialId = material ? origemMaterialChoosableId(*material) : std::nullopt;
+            self->m_materialNome = self->m_materialId ? material->name.trimmed() : QString();
+        },
+        body);
+    form->addRow(m_material);
     m_precoCompraLabel = new QLabel(QStringLiteral("Preço de compra *"), body);
     m_precoCompra = new QLineEdit(edit ? fixedText(edit->precoCompra, 2) : QString(), body);
     form->addRow(m_precoCompraLabel, m_precoCompra);
@@ -178,11 +179,6 @@ RecuperadoProdutoForm::RecuperadoProdutoForm(Config config, QWidget *parent)
         }
         rebuild();
     });
-    connect(m_material, &QLineEdit::textEdited, this, [this](const QString &text) {
-        const auto [id, nome] = materialFromText(text);
-        m_materialId = id;
-        m_materialNome = nome;
-    });
     connect(m_unidades, &QPushButton::clicked, this, [this] {
         m_porUnidade = true;
         m_unidadeCodigo = QStringLiteral("UN");
@@ -207,9 +203,18 @@ RecuperadoProdutoForm::RecuperadoProdutoForm(Config config, QWidget *parent)
 }
 
 void RecuperadoProdutoForm::setMaterialOrigem(std::optional<qint64> id, const QString &nome) {
-    m_materialId = id;
-    m_materialNome = id ? nome.trimmed() : QString();
-    m_material->setText(id ? QStringLiteral("%1 — %2").arg(*id).arg(m_materialNome) : QString());
+    if (!id || *id <= 0) {
+        if (m_material->materialOrigemId() || !m_material->text().isEmpty()) {
+            m_material->clearChoice();  // tells the form of none
+        }
+        m_materialId.reset();
+        m_materialNome.clear();
+        return;
+    }
+    MaterialItem material;
+    material.id = QString::number(*id);
+    material.name = nome.trimmed();
+    m_material->select(material);  // tells the form of the choice
 }
 
 bool RecuperadoProdutoForm::hasEntradaEstoque() const {
@@ -219,7 +224,6 @@ bool RecuperadoProdutoForm::hasEntradaEstoque() const {
 void RecuperadoProdutoForm::rebuild() {
     const bool revenda = m_revenda->isChecked();
     const bool novo = !m_config.edit;
-    m_materialLabel->setVisible(!revenda);
     m_material->setVisible(!revenda);
     m_precoCompraLabel->setVisible(revenda);
     m_precoCompra->setVisible(revenda);

@@ -9,6 +9,7 @@
 // under the id the save answered, so a declined or failed save sends none.
 #include "domain/entities/recuperado_venda.h"
 #include "presentation/features/produtos_recuperados/state/recuperado_produto_form_rules.h"
+#include "presentation/features/produtos_recuperados/widgets/origem_material_search_field.h"
 #include "presentation/features/produtos_recuperados/widgets/recuperado_imagem_picker.h"
 
 #include <QWidget>
@@ -59,13 +60,13 @@ public:
     bool saving() const { return m_saving; }
     bool hasEntradaEstoque() const;
 
-    // The origin material (the search field's choice).
+    // Sets or (id none) clears the origin material through the search field.
     void setMaterialOrigem(std::optional<qint64> id, const QString &nome);
 
     QLineEdit *nomeField() const { return m_nome; }
     QPlainTextEdit *descricaoField() const { return m_descricao; }
     QCheckBox *revendaSwitch() const { return m_revenda; }
-    QLineEdit *materialField() const { return m_material; }
+    OrigemMaterialSearchField *materialField() const { return m_material; }
     QLineEdit *precoCompraField() const { return m_precoCompra; }
     QLineEdit *precoVendaField() const { return m_precoVenda; }
     QLineEdit *estoqueInicialField() const { return m_estoqueInicial; }
@@ -100,8 +101,7 @@ private:
     QLineEdit *m_nome = nullptr;
     QPlainTextEdit *m_descricao = nullptr;
     QCheckBox *m_revenda = nullptr;
-    QLabel *m_materialLabel = nullptr;
-    QLineEdit *m_material = nullptr;
+    OrigemMaterialSearchField *m_material = nullptr;
     QLabel *m_precoCompraLabel = nullptr;
     QLineEdit *m_precoCompra = nullptr;
     QLabel *m_precoVendaLabel = nullptr;
