@@ -32,8 +32,15 @@ QImage CatalogoPictureStore::decodeInline(const QString &url, int decodePx) {
     if (comma < 0) {
         return {};
     }
-    const auto decoded = QByteArray::fromBase64Encoding(url.mid(comma + 1).toLatin1(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
+    // The catalogue's reader gives every address its thumbnail query, an
+    // inline one too ("…base64,iVBO…?thumb=1"): '?' is no Base64 character,
+    // so what follows it is dropped.
+    QString data = url.mid(comma + 1);
+    const qsizetype query = data.indexOf(QLatin1Char('?'));
+    if (query >= 0) {
+        data.truncate(query);
+    }
+    const auto decoded = QByteArray::fromBase64Encoding(data.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.isEmpty()) {
         return {};
     }

@@ -6,6 +6,7 @@
 #include "presentation/features/produtos_recuperados/controller/produtos_recuperados_controller.h"
 #include "presentation/features/produtos_recuperados/state/origem_material_search_rules.h"
 #include "presentation/features/produtos_recuperados/state/recuperados_catalogo_rules.h"
+#include "presentation/features/produtos_recuperados/view/produtos_recuperados_catalogo_model.h"
 #include "presentation/widgets/dialog/quarv_dialog_buttons.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
@@ -464,12 +465,7 @@ void RecuperadoProdutoForm::showPreview() {
     if (m_escolhida && m_escolhida->bytes) {
         image = decodeImageAtWidth(*m_escolhida->bytes, width);
     } else if (m_imagemUrl.startsWith(QStringLiteral("data:image"))) {
-        const qsizetype comma = m_imagemUrl.lastIndexOf(QLatin1Char(','));
-        const auto decoded = QByteArray::fromBase64Encoding(m_imagemUrl.mid(comma + 1).toLatin1(),
-                                                            QByteArray::AbortOnBase64DecodingErrors);
-        if (comma >= 0 && decoded) {
-            image = decodeImageAtWidth(decoded.decoded, width);
-        }
+        image = CatalogoPictureStore::decodeInline(m_imagemUrl, width);
     } else if (!m_imagemUrl.isEmpty()) {
         m_preview->setPixmap(QPixmap());
         spawn(loadPreview(m_imagemUrl));

@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -33,6 +34,34 @@ QByteArray encoded(QSize size, const char *format) {
     buffer.open(QIODevice::WriteOnly);
     EXPECT_TRUE(image.save(&buffer, format, qstrcmp(format, "PNG") == 0 ? 0 : 90));  // PNG at its tightest
     return bytes;
+}
+
+// A PNG that declares `width`×`height` in its header and carries one row:
+// what a reader that trusts the declared size first sees of a huge picture.
+QByteArray pngDeclaring(quint32 width, quint32 height) {
+    const auto crc32 = [](const QByteArray &bytes) {
+        quint32 crc = 0xFFFFFFFFu;
+        for (const char c : bytes) {
+            crc ^= static_cast<quint8>(c);
+            for (int k = 0; k < 8; ++k) {
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+            }
+        }
+        return ~crc;
+    };
+    const auto bigEndian = [](quint32 value) {
+        QByteArray out(4, '\0');
+        for (int i = 0; i < 4; ++i) {
+            out[i] = static_cast<char>((value >> (24 - 8 * i)) & 0xFF);
+        }
+        return out;
+    };
+    const auto chunk = [&](const QByteArray &typeAndData) {
+        return bigEndian(static_cast<quint32>(typeAndData.size() - 4)) + typeAndData + bigEndian(crc32(typeAndData));
+    };
+    const QByteArray ihdr = QByteArray("IHDR") + bigEndian(width) + bigEndian(height) + QByteArray("\x08\x02\x00\x00\x00", 5);
+    const QByteArray row = QByteArray("IDAT") + qCompress(QByteArray(1 + 3 * static_cast<int>(width), '\0')).mid(4);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk(ihdr) + chunk(row) + chunk("IEND");
 }
 
 class RecuperadoImagemPickerTest : public ::testing::Test {
@@ -113,6 +142,16 @@ TEST_F(RecuperadoImagemPickerTest, RefusalsNameTheirReasonAndLargeFilesStayUnrea
     EXPECT_EQ(refusalOf(huge), "A imagem selecionada excede o limite de 30 MB.");
     EXPECT_EQ(refusalOf(write("nota.jpg", "isto não é uma imagem")), "Não foi possível processar a imagem selecionada.");
     EXPECT_EQ(refusalOf(write("vazio.png", {})), "Não foi possível ler a imagem selecionada.");
+    // 108 megapixels declared: refused by the header, before any decoding.
+    const QByteArray declared = pngDeclaring(12000, 9000);
+    ASSERT_LT(declared.size(), 1'000'000);
+    {
+        QBuffer buffer;
+        buffer.setData(declared);
+        buffer.open(QIODevice::ReadOnly);
+        ASSERT_EQ(QImageReader(&buffer).size(), QSize(12000, 9000)) << "the header reads as declared";
+    }
+    EXPECT_EQ(refusalOf(write("enorme.png", declared)), "Não foi possível processar a imagem selecionada.");
 
     picker->path.reset();
     EXPECT_FALSE(runTask(selecionarArquivoLocalRecuperado(nullptr)).has_value()) << "nothing chosen";
