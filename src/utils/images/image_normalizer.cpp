@@ -3,6 +3,8 @@
 #include "core/platform/optional_library.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QMutex>
 #include <QMutexLocker>
@@ -340,10 +342,46 @@ ImageNormalizeResult normalizeImageBytes(const QByteArray &bytes, const ImageNor
         if (jpeg.isEmpty()) {
             return {.error = ImageNormalizeTexts::processing};
         }
+        if (jpeg.size() > options.maxBytes) {
+            return {.error = ImageNormalizeTexts::processedTooLarge};
+        }
         return {.jpeg = std::move(jpeg)};
     } catch (...) {
         return {.error = ImageNormalizeTexts::processing};
     }
+}
+
+ImageFileRead readImageFileBounded(const QString &path, qint64 maxBytes) {
+    const QFileInfo info(path);
+    if (path.trimmed().isEmpty() || !info.isFile()) {
+        return {.error = ImageNormalizeTexts::unreadable};
+    }
+    if (info.size() > maxBytes) {
+        return {.error = ImageNormalizeTexts::fileTooLarge};
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {.error = ImageNormalizeTexts::unreadable};
+    }
+    // Read no more than the limit allows: a file that grew after the size
+    // was taken is refused like one that was large from the start.
+    QByteArray bytes = file.read(maxBytes + 1);
+    if (bytes.size() > maxBytes) {
+        return {.error = ImageNormalizeTexts::fileTooLarge};
+    }
+    if (bytes.isEmpty()) {
+        return {.error = ImageNormalizeTexts::unreadable};
+    }
+    return {.bytes = std::move(bytes)};
+}
+
+QString normalizedJpegFileName(const QString &name, const QString &blankName) {
+    QString base = name.trimmed().isEmpty() ? blankName : name;
+    const qsizetype dot = base.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0) {
+        base.truncate(dot);
+    }
+    return base + QStringLiteral(".jpg");
 }
 
 QCoro::Task<ImageNormalizeResult> normalizeImage(QByteArray bytes, ImageNormalizeOptions options) {

@@ -9,8 +9,10 @@
 // (a JPEG without its end marker, a PNG without its IEND chunk, a WebP shorter
 // than its RIFF size) is refused. The picture is laid on white, brought down to
 // the output bound with a bicubic filter and encoded as JPEG at the first
-// quality that fits the byte limit, else smaller at the fallback quality.
-// Large files or pictures are normalised on a worker thread.
+// quality that fits the byte limit, else smaller at the fallback quality; a
+// picture still above the limit then is refused. Large files or pictures are
+// normalised on a worker thread. A picked file is refused by its size on disk
+// before a byte of it is read.
 #include <QByteArray>
 #include <QImage>
 #include <QList>
@@ -27,6 +29,9 @@ struct ImageNormalizeTexts {
     static inline const QString unsupported =
         QStringLiteral("Formato de imagem não suportado. Use JPG, PNG ou WEBP.");
     static inline const QString processing = QStringLiteral("Não foi possível processar a imagem selecionada.");
+    static inline const QString fileTooLarge = QStringLiteral("A imagem selecionada excede o limite de 30 MB.");
+    static inline const QString unreadable = QStringLiteral("Não foi possível ler a imagem selecionada.");
+    static inline const QString processedTooLarge = QStringLiteral("A imagem processada excede o limite de 8 MB.");
 };
 
 struct ImageNormalizeLimits {
@@ -38,6 +43,8 @@ struct ImageNormalizeLimits {
     // PNG and WebP are decoded whole under this allocation limit (MiB),
     // enough for the largest picture accepted at 4 bytes a pixel.
     static constexpr int kWholeDecodeAllocationMb = 400;
+    // A picked file larger than this (30 MiB) is refused unread.
+    static constexpr qint64 kMaxFileBytes = 31'457'280;
 };
 
 struct ImageNormalizeOptions {
@@ -88,6 +95,20 @@ BoundedImage readImageBounded(const QByteArray &bytes, int largerSide,
 // Whether normalising these bytes belongs on a worker thread: above
 // kForegroundMaxBytes, or declaring more than kForegroundMaxPixels.
 bool imageNormalizeOffThread(const QByteArray &bytes);
+
+// A picked file's bytes: refused with fileTooLarge above maxBytes by its size
+// on disk (nothing read), with unreadable when it cannot be read or is empty.
+struct ImageFileRead {
+    QByteArray bytes;
+    QString error;
+    bool ok() const { return error.isEmpty(); }
+};
+ImageFileRead readImageFileBounded(const QString &path, qint64 maxBytes = ImageNormalizeLimits::kMaxFileBytes);
+
+// The name a normalised picture is sent under: the given name with its last
+// extension replaced by ".jpg" ("foto.PNG" is "foto.jpg", "a.b.png" "a.b.jpg",
+// ".png" ".jpg", "imagem" "imagem.jpg"); a blank name gives blankName.
+QString normalizedJpegFileName(const QString &name, const QString &blankName);
 
 // Decodes, bounds and encodes the bytes (see the file comment). Never throws.
 ImageNormalizeResult normalizeImageBytes(const QByteArray &bytes, const ImageNormalizeOptions &options = {});

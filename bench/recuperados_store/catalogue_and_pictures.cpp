@@ -1,0 +1,196 @@
+// The catalogue: a 2,000-product answer read into rows and the grid model
+// (bound: twice a bare QJsonDocument parse of the same bytes in the same run),
+// and the grid scrolled one viewport with every picture cached (bound 16 ms).
+// The picture normaliser: a 4000×3000 JPEG (bound: 1.2 times a bare decode,
+// bicubic scale to 1600 and quality-82 encode, and 1 s), the user-interface
+// thread never held above 16 ms meanwhile.
+#include "bench_photo.h"
+
+#include "core/async/spawn.h"
+#include "domain/entities/recuperado_venda.h"
+#include "presentation/features/produtos_recuperados/view/produtos_recuperados_catalogo_model.h"
+#include "presentation/features/produtos_recuperados/view/produtos_recuperados_catalogo_tab.h"
+#include "presentation/features/produtos_recuperados/widgets/recuperado_imagem_picker.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kProducts = 2000;
+
+QByteArray catalogueAnswer() {
+    static const QByteArray bytes = [] {
+        QJsonArray rows;
+        for (int i = 1; i <= kProducts; ++i) {
+            const bool revenda = i % 3 == 0;
+            rows.append(QJsonObject{
+                {"id", i},
+                {"codigo", QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'))},
+                {"nome", QStringLiteral("Produto recuperado %1").arg(i)},
+                {"descricao", QStringLiteral("Peça em bom estado, lote %1, retirada da sucata").arg(i % 97)},
+                {"material_origem_id", revenda ? QJsonValue() : QJsonValue(i % 40 + 1)},
+                {"material_origem_nome", revenda ? QJsonValue() : QJsonValue(QStringLiteral("Cobre"))},
+                {"unidade_medida", i % 2 ? "UN" : "KG"},
+                {"preco_sugerido", 7.5 + i % 50},
+                {"preco_compra", revenda ? QJsonValue(3.25) : QJsonValue()},
+                {"peso_padrao", 1.5},
+                {"tipo_estoque", revenda ? "REVENDA" : "RECICLAVEL"},
+                {"estoque_proprio", revenda ? 12.6 : 0},
+                {"exigir_cliente", false},
+                {"ativo", i % 11 != 0},
+                {"imagem_url", QStringLiteral("http://127.0.0.1:9/api/produtos-recuperados/imagem/%1").arg(i)},
+            });
+        }
+        return QJsonDocument(QJsonObject{{"data", rows}}).toJson(QJsonDocument::Compact);
+    }();
+    return bytes;
+}
+
+void BM_BareCatalogueParse(benchmark::State &state) {
+    const QByteArray bytes = catalogueAnswer();
+    for (auto _ : state) {
+        QJsonDocument document = QJsonDocument::fromJson(bytes);
+        benchmark::DoNotOptimize(document);
+    }
+}
+BENCHMARK(BM_BareCatalogueParse)->Unit(benchmark::kMillisecond);
+
+void BM_CatalogueIntoRowsAndGridModel(benchmark::State &state) {
+    const QByteArray bytes = catalogueAnswer();
+    qv::CatalogoGridModel model(nullptr);
+    for (auto _ : state) {
+        const QJsonArray rows = QJsonDocument::fromJson(bytes).object().value(QLatin1String("data")).toArray();
+        QList<qv::CatalogoCard> cards;
+        cards.reserve(rows.size());
+        for (const QJsonValue &row : rows) {
+            cards.append(qv::catalogoCardRecuperado(qv::ProdutoRecuperado::fromJson(row.toObject())));
+        }
+        model.setCards(std::move(cards));
+    }
+    if (model.rowCount() != kProducts) {
+        state.SkipWithError("not every product reached the model");
+    }
+    state.SetLabel("within 2x BM_BareCatalogueParse");
+}
+BENCHMARK(BM_CatalogueIntoRowsAndGridModel)->Unit(benchmark::kMillisecond);
+
+void BM_ScrolledGridViewportWithCachedPictures(benchmark::State &state) {
+    const QJsonArray rows = QJsonDocument::fromJson(catalogueAnswer()).object().value(QLatin1String("data")).toArray();
+    // A fetch that is never asked: every address is already in the store.
+    qv::CatalogoPictureStore pictures({}, {}, 192);
+    QList<qv::CatalogoCard> cards;
+    QImage picture(192, 192, QImage::Format_RGB32);
+    for (int i = 0; i < rows.size(); ++i) {
+        qv::CatalogoCard card = qv::catalogoCardRecuperado(qv::ProdutoRecuperado::fromJson(rows.at(i).toObject()));
+        picture.fill(QColor::fromHsv(i % 360, 120, 200));
+        pictures.put(card.imagemUrl, picture);
+        cards.append(std::move(card));
+    }
+    qv::CatalogoGridModel model(&pictures);
+    model.setCards(std::move(cards));
+    qv::CatalogoGridView view;
+    view.setModel(&model);
+    view.setItemDelegate(new qv::CatalogoCardDelegate(&view));
+    view.resize(1280, 800);
+    view.show();
+    QApplication::processEvents();
+    view.viewport()->repaint();
+    QScrollBar *bar = view.verticalScrollBar();
+    double longest = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const int next = bar->value() + view.viewport()->height() >= bar->maximum() ? 0
+                                                                                     : bar->value() + view.viewport()->height();
+        bar->setValue(next);
+        view.viewport()->repaint();
+        longest = std::max(longest, static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    if (pictures.requestsStarted() != 0) {
+        state.SkipWithError("a cached picture was fetched again");
+    }
+    state.counters["viewport_ms"] = longest;
+    state.counters["viewport_ms_max"] = 16;
+}
+BENCHMARK(BM_ScrolledGridViewportWithCachedPictures)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(60);
+
+const QByteArray &photo() {
+    static const QByteArray bytes = qv::bench::detailedJpeg(4000, 3000, 90);
+    return bytes;
+}
+
+void BM_BareDecodeScaleEncode(benchmark::State &state) {
+    for (auto _ : state) {
+        QImage decoded = QImage::fromData(photo(), "JPEG");
+        const QImage scaled = qv::scaleImageBicubic(decoded, qv::boundedImageSize(decoded.size(), 1600));
+        QByteArray out;
+        QBuffer buffer(&out);
+        buffer.open(QIODevice::WriteOnly);
+        scaled.save(&buffer, "JPEG", 82);
+        benchmark::DoNotOptimize(out);
+    }
+}
+BENCHMARK(BM_BareDecodeScaleEncode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_PictureNormaliser4000x3000(benchmark::State &state) {
+    double longestStall = 0;
+    double longestRun = 0;
+    bool refused = false;
+    for (auto _ : state) {
+        bool done = false;
+        QElapsedTimer clock;
+        clock.start();
+        qint64 lastTick = 0;
+        qint64 gap = 0;
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        ticker.setInterval(1);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            gap = std::max(gap, now - lastTick);
+            lastTick = now;
+        });
+        ticker.start();
+        // Started from the user-interface thread, as the picker does.
+        qv::spawn([](bool *finished, bool *wasRefused) -> QCoro::Task<> {
+            try {
+                auto building = qv::montarSelecaoLocalRecuperado(photo(), QStringLiteral("foto.jpg"));
+                const qv::RecuperadoImagemSelecao selection = co_await std::move(building);
+                benchmark::DoNotOptimize(selection);
+            } catch (...) {
+                *wasRefused = true;
+            }
+            *finished = true;
+        }(&done, &refused));
+        while (!done) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        ticker.stop();
+        gap = std::max(gap, clock.nsecsElapsed() - lastTick);
+        longestStall = std::max(longestStall, static_cast<double>(gap) / 1e6);
+        longestRun = std::max(longestRun, static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    }
+    if (refused) {
+        state.SkipWithError("the photo was refused");
+    }
+    state.counters["ui_longest_stall_ms"] = longestStall;
+    state.counters["ui_longest_stall_ms_max"] = 16;
+    state.counters["normalise_ms"] = longestRun;
+    state.counters["normalise_ms_max"] = 1000;
+    state.SetLabel("within 1.2x BM_BareDecodeScaleEncode");
+}
+BENCHMARK(BM_PictureNormaliser4000x3000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+}  // namespace

@@ -1,0 +1,305 @@
+#include "presentation/features/produtos_recuperados/view/produtos_recuperados_catalogo_model.h"
+
+#include "core/async/spawn.h"
+#include "core_ui/theme/app_colors.h"
+#include "presentation/widgets/paint/quarv_icon.h"
+#include "utils/images/decoded_image.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace qv {
+
+namespace {
+
+const QColor kCatalogoTeal(0x00, 0x89, 0x7B);
+
+}  // namespace
+
+// ----- pictures -----
+
+CatalogoPictureStore::CatalogoPictureStore(Fetch authenticated, NetworkFetch network, int decodePx, QObject *parent)
+    : QObject(parent), m_authenticated(std::move(authenticated)), m_network(std::move(network)),
+      m_decodePx(decodePx) {}
+
+QImage CatalogoPictureStore::decodeInline(const QString &url, int decodePx) {
+    const qsizetype comma = url.lastIndexOf(QLatin1Char(','));
+    if (comma < 0) {
+        return {};
+    }
+    // The catalogue's reader gives every address its thumbnail query, an
+    // inline one too ("…base64,iVBO…?thumb=1"): '?' is no Base64 character,
+    // so what follows it is dropped.
+    QString data = url.mid(comma + 1);
+    const qsizetype query = data.indexOf(QLatin1Char('?'));
+    if (query >= 0) {
+        data.truncate(query);
+    }
+    const auto decoded = QByteArray::fromBase64Encoding(data.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.isEmpty()) {
+        return {};
+    }
+    return decodeImageAtWidth(decoded.decoded, decodePx);
+}
+
+CatalogoPictureStore::State CatalogoPictureStore::request(const QString &url) {
+    if (url.isEmpty()) {
+        return State::none;
+    }
+    auto found = m_entries.find(url);
+    if (found != m_entries.end()) {
+        return found->state;
+    }
+    if (url.startsWith(QStringLiteral("data:image"))) {
+        QImage image = decodeInline(url, m_decodePx);
+        const State state = image.isNull() ? State::none : State::loaded;
+        m_entries.insert(url, {state, std::move(image)});
+        return state;
+    }
+    m_entries.insert(url, {State::loading, {}});
+    ++m_started;
+    spawn(load(url));
+    return State::loading;
+}
+
+QImage CatalogoPictureStore::image(const QString &url) const { return m_entries.value(url).image; }
+
+void CatalogoPictureStore::put(const QString &url, QImage image) {
+    m_entries.insert(url, {image.isNull() ? State::failed : State::loaded, std::move(image)});
+}
+
+QCoro::Task<> CatalogoPictureStore::load(QString url) {
+    const QPointer<CatalogoPictureStore> alive(this);
+    const int px = m_decodePx;
+    QImage image;
+    if (m_authenticated) {
+        auto fetching = m_authenticated(url);
+        const std::optional<QByteArray> bytes = co_await std::move(fetching);
+        if (!alive) {
+            co_return;
+        }
+        if (bytes && !bytes->isEmpty()) {
+            image = decodeImageAtWidth(*bytes, px);
+        }
+    }
+    if (image.isNull() && m_network) {
+        // The service gave nothing: the address may be an outside one.
+        auto loading = m_network(url, px);
+        image = co_await std::move(loading);
+        if (!alive) {
+            co_return;
+        }
+    }
+    m_entries.insert(url, {image.isNull() ? State::failed : State::loaded, image});
+    emit arrived(url);
+}
+
+// ----- the model -----
+
+CatalogoGridModel::CatalogoGridModel(CatalogoPictureStore *pictures, QObject *parent)
+    : QAbstractListModel(parent), m_pictures(pictures) {
+    if (m_pictures) {
+        connect(m_pictures, &CatalogoPictureStore::arrived, this, &CatalogoGridModel::pictureArrived);
+    }
+}
+
+int CatalogoGridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_cards.size()); }
+
+QVariant CatalogoGridModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() >= m_cards.size()) {
+        return {};
+    }
+    const CatalogoCard &card = m_cards.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return card.nome;
+    case Qt::ToolTipRole:
+        return card.descricao.isEmpty() ? card.nome : card.nome + QLatin1Char('\n') + card.descricao;
+    case cardRole:
+        return index.row();
+    default:
+        return {};
+    }
+}
+
+void CatalogoGridModel::setCards(QList<CatalogoCard> cards) {
+    beginResetModel();
+    m_cards = std::move(cards);
+    m_rowsByUrl.clear();
+    for (int row = 0; row < m_cards.size(); ++row) {
+        if (!m_cards.at(row).imagemUrl.isEmpty()) {
+            m_rowsByUrl[m_cards.at(row).imagemUrl].append(row);
+        }
+    }
+    endResetModel();
+}
+
+void CatalogoGridModel::pictureArrived(const QString &url) {
+    for (const int row : m_rowsByUrl.value(url)) {
+        emit dataChanged(index(row), index(row));
+    }
+}
+
+// ----- the card -----
+
+namespace {
+
+// Lays the text out in at most maxLines lines inside width, the last one cut
+// with an ellipsis; answers the height used.
+qreal drawCardLines(QPainter *painter, const QString &text, const QFont &font, QRectF box, int maxLines) {
+    const QFontMetricsF metrics(font);
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QList<QPair<int, int>> lines;
+    while (lines.size() < maxLines) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) {
+            break;
+        }
+        line.setLineWidth(box.width());
+        lines.append({line.textStart(), line.textLength()});
+    }
+    layout.endLayout();
+    painter->setFont(font);
+    qreal y = box.top();
+    for (int i = 0; i < lines.size() && y + metrics.height() <= box.bottom() + 0.5; ++i) {
+        QString part = text.mid(lines[i].first, i + 1 == lines.size() ? -1 : lines[i].second);
+        part = metrics.elidedText(part.simplified(), Qt::ElideRight, box.width());
+        painter->drawText(QRectF(box.left(), y, box.width(), metrics.height()), Qt::AlignLeft | Qt::AlignVCenter, part);
+        y += metrics.height();
+    }
+    return y - box.top();
+}
+
+}  // namespace
+
+void CatalogoCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                 const QModelIndex &index) const {
+    const auto *model = qobject_cast<const CatalogoGridModel *>(index.model());
+    if (!model) {
+        return;
+    }
+    const CatalogoCard &card = model->card(index.row());
+    const AppColors &colors = AppColors::current();
+    const qreal half = CatalogoGridView::kSpacing / 2.0;
+    const QRectF box = QRectF(option.rect).adjusted(half, half, -half, -half);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(colors.outlineVariant, 1));
+    painter->setBrush(colors.surface);
+    painter->drawRoundedRect(box, 10, 10);
+
+    const QRectF inner = box.adjusted(8, 8, -8, -8);
+    QFont base = option.font;
+    QFont nameFont = base;
+    nameFont.setWeight(QFont::DemiBold);
+    QFont smallFont = base;
+    smallFont.setPointSizeF(std::max(6.0, base.pointSizeF() * 0.85));
+    QFont priceFont = base;
+    priceFont.setWeight(QFont::ExtraBold);
+    const QFontMetricsF nameMetrics(nameFont), smallMetrics(smallFont), priceMetrics(priceFont);
+    const bool hasDescription = !card.descricao.trimmed().isEmpty();
+    const qreal textHeight = 2 * nameMetrics.height() + (hasDescription ? 3 * smallMetrics.height() : 0) +
+                             priceMetrics.height() + smallMetrics.height() + 6 + smallMetrics.height() + 12;
+    const qreal pictureHeight = std::max(0.0, inner.height() - textHeight);
+    const qreal side = std::clamp(inner.width(), 48.0, 200.0);
+    const qreal shown = std::min(side, pictureHeight);
+    const QRectF thumb(inner.center().x() - shown / 2, inner.top() + (pictureHeight - shown) / 2, shown, shown);
+    if (shown > 0) {
+        QPainterPath clip;
+        clip.addRoundedRect(thumb, 8, 8);
+        painter->save();
+        painter->setClipPath(clip);
+        painter->fillRect(thumb, colors.surfaceContainerHigh);
+        const QRectF glyph(thumb.center() - QPointF(shown / 4, shown / 4), QSizeF(shown / 2, shown / 2));
+        CatalogoPictureStore *pictures = model->pictures();
+        const auto state = pictures ? pictures->request(card.imagemUrl) : CatalogoPictureStore::State::none;
+        switch (state) {
+        case CatalogoPictureStore::State::none:
+            QuarvIcon(QuarvGlyph::recycling).paint(painter, glyph, kCatalogoTeal);
+            break;
+        case CatalogoPictureStore::State::loading: {
+            const QRectF ring(thumb.center() - QPointF(10, 10), QSizeF(20, 20));
+            painter->setPen(QPen(colors.primary, 2));
+            painter->drawArc(ring, 90 * 16, 270 * 16);
+            break;
+        }
+        case CatalogoPictureStore::State::loaded: {
+            const QImage image = pictures->image(card.imagemUrl);
+            painter->drawImage(fittedImageRect(image.size(), thumb, ImageFit::cover), image);
+            break;
+        }
+        case CatalogoPictureStore::State::failed:
+            QuarvIcon(QuarvGlyph::image).paint(painter, glyph, colors.error);
+            break;
+        }
+        painter->restore();
+    }
+
+    qreal y = inner.top() + pictureHeight + 4;
+    painter->setPen(colors.onSurface);
+    y += drawCardLines(painter, card.nome, nameFont, QRectF(inner.left(), y, inner.width(), 2 * nameMetrics.height()), 2);
+    if (hasDescription) {
+        painter->setPen(colors.onSurfaceVariant);
+        y += drawCardLines(painter, card.descricao.trimmed(), smallFont,
+                       QRectF(inner.left(), y, inner.width(), 3 * smallMetrics.height()), 3);
+    }
+    painter->setFont(priceFont);
+    painter->setPen(card.precoDefinido ? kCatalogoTeal : colors.onSurfaceVariant);
+    painter->drawText(QRectF(inner.left(), y, inner.width(), priceMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                      priceMetrics.elidedText(card.preco, Qt::ElideRight, inner.width()));
+    y += priceMetrics.height() + 2;
+    painter->setFont(smallFont);
+    const qreal pillWidth = std::min(inner.width(), smallMetrics.horizontalAdvance(card.pill) + 16);
+    const QRectF pill(inner.left(), y, pillWidth, smallMetrics.height() + 4);
+    QColor pillFill = kCatalogoTeal;
+    pillFill.setAlphaF(0.12);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(pillFill);
+    painter->drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+    painter->setPen(kCatalogoTeal);
+    painter->drawText(pill, Qt::AlignCenter, card.pill);
+    y += pill.height() + 4;
+    painter->setPen(card.ativo ? colors.primary : colors.error);
+    painter->drawText(QRectF(inner.left(), y, inner.width(), smallMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                      smallMetrics.elidedText(card.status, Qt::ElideRight, inner.width()));
+    painter->restore();
+}
+
+QSize CatalogoCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const {
+    if (const auto *view = qobject_cast<const CatalogoGridView *>(option.widget)) {
+        return view->cellSize();
+    }
+    return {124, 200};
+}
+
+// ----- the grid -----
+
+CatalogoGridView::CatalogoGridView(QWidget *parent) : QListView(parent) {
+    setViewMode(QListView::IconMode);
+    setResizeMode(QListView::Adjust);
+    setMovement(QListView::Static);
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setGridSize({124, 200});
+}
+
+void CatalogoGridView::resizeEvent(QResizeEvent *event) {
+    const int width = std::max(kColumns * 48, viewport()->width());
+    const int cellWidth = width / kColumns;
+    const int cellHeight = static_cast<int>(std::lround((cellWidth - kSpacing) / kAspect)) + kSpacing;
+    setGridSize({cellWidth, cellHeight});
+    QListView::resizeEvent(event);
+}
+
+}  // namespace qv

@@ -1,0 +1,125 @@
+#pragma once
+
+// The catalogue grid's model, its pictures and its card delegate. The model
+// holds one row per product, in the order read, with the card's texts made
+// once. The picture store fetches each address once for the life of the tab
+// (the service's pictures with the session's credentials, then as a plain
+// network picture when that gave nothing), decodes it at 48 to 192 pixels and
+// tells the model when it arrived; an inline "data:image" address is decoded
+// here and never requested.
+#include <QAbstractListModel>
+#include <QByteArray>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QListView>
+#include <QPointer>
+#include <QString>
+#include <QStyledItemDelegate>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+namespace qv {
+
+// What a card shows of one product.
+struct CatalogoCard {
+    qint64 id = 0;
+    QString nome;
+    QString descricao;
+    QString preco;
+    bool precoDefinido = false;
+    QString pill;
+    QString status;
+    bool ativo = true;
+    QString imagemUrl;
+};
+
+class CatalogoPictureStore : public QObject {
+    Q_OBJECT
+public:
+    enum class State { none, loading, loaded, failed };
+    using Fetch = std::function<QCoro::Task<std::optional<QByteArray>>(QString)>;
+    using NetworkFetch = std::function<QCoro::Task<QImage>(QString, int)>;
+
+    CatalogoPictureStore(Fetch authenticated, NetworkFetch network, int decodePx, QObject *parent = nullptr);
+
+    // The state of an address; starts its fetch the first time it is asked.
+    State request(const QString &url);
+    QImage image(const QString &url) const;
+    int requestsStarted() const { return m_started; }
+    // Puts a decoded picture in place (the benchmark's warm cache).
+    void put(const QString &url, QImage image);
+
+    // Decodes the Base64 text after the last comma of an inline address; a
+    // null image when it is not a picture.
+    static QImage decodeInline(const QString &url, int decodePx);
+
+signals:
+    void arrived(const QString &url);
+
+private:
+    QCoro::Task<> load(QString url);
+
+    struct Entry {
+        State state = State::none;
+        QImage image;
+    };
+    Fetch m_authenticated;
+    NetworkFetch m_network;
+    int m_decodePx = 96;
+    QHash<QString, Entry> m_entries;
+    int m_started = 0;
+};
+
+class CatalogoGridModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role { cardRole = Qt::UserRole + 1 };
+
+    explicit CatalogoGridModel(CatalogoPictureStore *pictures, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+    void setCards(QList<CatalogoCard> cards);
+    const CatalogoCard &card(int row) const { return m_cards.at(row); }
+    CatalogoPictureStore *pictures() const { return m_pictures; }
+
+private:
+    void pictureArrived(const QString &url);
+
+    CatalogoPictureStore *m_pictures = nullptr;
+    QList<CatalogoCard> m_cards;
+    QHash<QString, QList<int>> m_rowsByUrl;
+};
+
+// A flat card with a thin outline: the picture (the area's width within 48
+// to 200), the name (two lines), the description (three), the price, the
+// measure pill and the status line, in the error colour when inactive.
+class CatalogoCardDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+};
+
+// Eight columns whatever the width, each card 0.62 as wide as it is high,
+// 8 pixels apart.
+class CatalogoGridView : public QListView {
+    Q_OBJECT
+public:
+    static constexpr int kColumns = 8;
+    static constexpr int kSpacing = 8;
+    static constexpr double kAspect = 0.62;
+
+    explicit CatalogoGridView(QWidget *parent = nullptr);
+    QSize cellSize() const { return gridSize(); }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+};
+
+}  // namespace qv
