@@ -59,10 +59,11 @@ TEST_F(RecoveredProductEndpointsTest, CatalogueRowsGetPictureAddressesAndAThumbn
                                {"imagem_content_url", "/api/produtos-recuperados/imagens/content/4"},
                                {"imagemThumbUrl", "/api/produtos-recuperados/imagens/content/4/thumb"}},
                    "not a row",
+                   QJsonObject{{"id", 5}, {"imagem_content_url", "data:image/png;base64,iVBORw0KGgo="}},
                }));
     SalesLocalDataSource ds;
     const QList<QJsonObject> rows = runTask(ds.fetchProdutosRecuperados(false, QString(" pia ")));
-    ASSERT_EQ(rows.size(), 4);
+    ASSERT_EQ(rows.size(), 5);
 
     EXPECT_EQ(rows[0].value("nome"), "Pia inox") << "the other keys pass unchanged";
     EXPECT_EQ(rows[0].value("imagem_content_url"), content);
@@ -82,6 +83,11 @@ TEST_F(RecoveredProductEndpointsTest, CatalogueRowsGetPictureAddressesAndAThumbn
     EXPECT_EQ(rows[3].value("imagem_thumb_url"),
               base + "/api/produtos-recuperados/imagens/content/4/thumb?machine_id=MACHINE-1&codigo=1005");
     EXPECT_EQ(rows[3].value("imagem_url"), rows[3].value("imagem_thumb_url"));
+
+    // An inline picture is shown as it came: no thumbnail query spoils it.
+    EXPECT_EQ(rows[4].value("imagem_content_url"), "data:image/png;base64,iVBORw0KGgo=");
+    EXPECT_FALSE(rows[4].contains("imagem_thumb_url"));
+    EXPECT_EQ(rows[4].value("imagem_url"), "data:image/png;base64,iVBORw0KGgo=");
 
     EXPECT_EQ(last().query.toString(), "q=pia&ativo=0");
     runTask(ds.fetchProdutosRecuperados(true));

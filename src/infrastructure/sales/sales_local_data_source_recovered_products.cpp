@@ -40,7 +40,10 @@ QList<QJsonObject> recuperadosObjectsOf(const QJsonArray &list) {
 // The address with the query parameter thumb=1 (replacing one already there).
 QString withThumbFlag(const QString &address) {
     QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid()) {
+    // Only a picture the service serves has a thumbnail; an inline (data:)
+    // picture would no longer decode with a query after it.
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         return {};
     }
     QUrlQuery query(url);

@@ -2,6 +2,7 @@
 
 #include "core_ui/theme/readable_color.h"
 
+#include "core/async/spawn.h"
 #include "core/state/app_scope.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/produtos_recuperados/view/produtos_recuperados_catalogo_tab.h"
@@ -146,7 +147,17 @@ QWidget *ProdutosRecuperadosScreen::buildTab(TabKind kind) {
     switch (kind) {
     case TabKind::venda: return new ProdutosRecuperadosVendaTab;
     case TabKind::historico: return new ProdutosRecuperadosHistoricoTab;
-    case TabKind::catalogo: return new ProdutosRecuperadosCatalogoTab;
+    case TabKind::catalogo: {
+        auto *catalogo = new ProdutosRecuperadosCatalogoTab;
+        // A product changed in the catalogue is offered by the sale tab at
+        // once (a sale tab not built yet reads the catalogue when it is).
+        connect(catalogo, &ProdutosRecuperadosCatalogoTab::produtosAlterados, this, [this] {
+            if (auto *venda = findChild<ProdutosRecuperadosVendaTab *>()) {
+                spawn(venda->carregarProdutos());
+            }
+        });
+        return catalogo;
+    }
     }
     return new QWidget;
 }
