@@ -216,7 +216,7 @@ std::shared_ptr<YardRecuperados> seedYardRecuperados(FakeService &service) {
                                         {u"cliente_id"_s, body.value(u"cliente_id"_s)},
                                         {u"nome_cliente"_s, body.value(u"nome_cliente"_s)},
                                         {u"total"_s, total},
-                                        {u"usuario_login"_s, body.value(u"usuario_login"_s)},
+                                        {u"usuario_login"_s, body.contains(u"usuario_login"_s) ? body.value(u"usuario_login"_s) : body.value(u"usuario"_s)},
                                         {u"criado_em"_s, QDateTime::currentDateTimeUtc().toString(Qt::ISODate)},
                                         {u"cancelada"_s, false},
                                         {u"itens"_s, itens}});

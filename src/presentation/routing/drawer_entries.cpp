@@ -163,6 +163,9 @@ QString shellTitleForLocation(const QString &location) {
         {"/caixa", "Caixa"},
         {"/assinaturas-remotas", "Assinaturas remotas"},
         {"/sales/balanceiro", "Balanceiro"},
+        // Not "Compra" over the collections panel and the fiscal module.
+        {"/coletas-erp", "Coletas"},
+        {"/fiscal", "NF-e"},
     };
     for (const Rule &rule : rules) {
         if (starts(rule.prefix)) {

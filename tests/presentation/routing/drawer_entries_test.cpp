@@ -33,7 +33,9 @@ TEST(ShellTitlesTest, TitlesOfTheAppBarAndWhereItShows) {
         {"/caixa?authCode=X", "Caixa"},
         {"/assinaturas-remotas", "Assinaturas remotas"},
         {"/sales/balanceiro", "Balanceiro"},
-        {"/coletas-erp", "Compra"},
+        {"/coletas-erp", "Coletas"},
+        {"/fiscal/nfe", "NF-e"},
+        {"/rota-desconhecida", "Compra"},
     };
     for (const auto &[location, title] : cases) {
         EXPECT_EQ(shellTitleForLocation(QString::fromUtf8(location)), QString::fromUtf8(title)) << location;

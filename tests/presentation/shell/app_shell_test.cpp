@@ -265,7 +265,7 @@ TEST_F(AppShellTest, AppBarFollowsTheLocationAndTheDrawerStaysReachable) {
     EXPECT_EQ(qobject_cast<FeatureUnavailablePage *>(shell()->currentPage())->featureTitle(), u"Caixa"_s);
 
     m_router.go(u"/coletas-erp"_s);
-    EXPECT_EQ(shell()->appBarTitle(), u"Compra"_s);
+    EXPECT_EQ(shell()->appBarTitle(), u"Coletas"_s);
 
     m_router.go(u"/sales/orders"_s);
     EXPECT_FALSE(shell()->isAppBarShown());
