@@ -3,17 +3,12 @@
 #include "presentation/features/sales/cacambas/state/cacambas_value_readers.h"
 #include "presentation/widgets/link_opener.h"
 
-#include "core/async/spawn.h"
-#include "core/clock/clock.h"
 #include "core/config/service_endpoints.h"
 #include "core/http/http_client.h"
 #include "core/http/service_client_factory.h"
 #include "core/state/app_scope.h"
+#include "utils/address/device_location_reading.h"
 #include "utils/address/device_region_hint.h"
-
-#include <QObject>
-
-#include <qcoro/qcorosignal.h>
 
 #include <cmath>
 #include <utility>
@@ -22,76 +17,6 @@ namespace qv::cacambas {
 namespace {
 
 using RotasQuery = QList<QPair<QString, QString>>;
-
-enum class RotasLocalizacaoFim { posicao, desligada, negada, invalida, falhou };
-
-struct RotasLocalizacaoResultado {
-    RotasLocalizacaoFim fim = RotasLocalizacaoFim::falhou;
-    GeoPoint posicao;
-};
-
-// One bounded read of the device position: the read runs on its own and
-// reports here; the caller stops waiting at the bound, whichever comes first.
-class CacambasRotasEspera : public QObject {
-    Q_OBJECT
-public:
-    bool terminada = false;
-    RotasLocalizacaoResultado resultado;
-
-Q_SIGNALS:
-    void pronta();
-};
-
-QCoro::Task<RotasLocalizacaoResultado> rotasLerLocalizacao(std::shared_ptr<DeviceLocationSource> source,
-                                                           std::chrono::milliseconds limite) {
-    using Fim = RotasLocalizacaoFim;
-    const auto negada = [](LocationPermission p) {
-        return p == LocationPermission::denied || p == LocationPermission::deniedForever;
-    };
-    try {
-        if (!source) {
-            co_return RotasLocalizacaoResultado{Fim::desligada, {}};
-        }
-        auto ligando = source->isLocationServiceEnabled();
-        const bool ligada = co_await std::move(ligando);
-        if (!ligada) {
-            co_return RotasLocalizacaoResultado{Fim::desligada, {}};
-        }
-        auto consultando = source->checkPermission();
-        LocationPermission permissao = co_await std::move(consultando);
-        if (permissao == LocationPermission::denied) {
-            auto pedindo = source->requestPermission();
-            permissao = co_await std::move(pedindo);
-        }
-        if (negada(permissao)) {
-            co_return RotasLocalizacaoResultado{Fim::negada, {}};
-        }
-        auto lendo = source->currentPosition(limite);
-        const std::optional<GeoPosition> posicao = co_await std::move(lendo);
-        if (!posicao) {
-            // A platform that refuses only when asked for a position says so now.
-            auto reconsultando = source->checkPermission();
-            const LocationPermission depois = co_await std::move(reconsultando);
-            co_return RotasLocalizacaoResultado{negada(depois) ? Fim::negada : Fim::falhou, {}};
-        }
-        const GeoPoint ponto{posicao->latitude, posicao->longitude};
-        if (!posicaoValida(ponto)) {
-            co_return RotasLocalizacaoResultado{Fim::invalida, {}};
-        }
-        co_return RotasLocalizacaoResultado{Fim::posicao, ponto};
-    } catch (...) {
-        co_return RotasLocalizacaoResultado{Fim::falhou, {}};
-    }
-}
-
-QCoro::Task<> rotasLeituraParaEspera(std::shared_ptr<DeviceLocationSource> source, std::chrono::milliseconds limite,
-                                     std::shared_ptr<CacambasRotasEspera> espera) {
-    auto lendo = rotasLerLocalizacao(std::move(source), limite);
-    RotasLocalizacaoResultado resultado = co_await std::move(lendo);
-    espera->resultado = resultado;
-    espera->terminada = true;
-    Q_EMIT espera->pronta();
-}
 
 void rotasAvisar(const CacambasRotasService::Mensagem &mensagem, const QString &texto) {
     if (mensagem) {
@@ -102,34 +27,25 @@ void rotasAvisar(const CacambasRotasService::Mensagem &mensagem, const QString &
 QCoro::Task<std::optional<GeoPoint>> rotasObterLocalizacao(std::shared_ptr<DeviceLocationSource> source,
                                                            std::chrono::milliseconds limite,
                                                            CacambasRotasService::Mensagem mensagem) {
-    const auto espera = std::make_shared<CacambasRotasEspera>();
-    spawn(rotasLeituraParaEspera(std::move(source), limite, espera));
-    if (!espera->terminada) {
-        ClockTimer prazo;
-        prazo.setSingleShot(true);
-        CacambasRotasEspera *alvo = espera.get();
-        QObject::connect(&prazo, &ClockTimer::timeout, alvo, [alvo] { Q_EMIT alvo->pronta(); });
-        prazo.start(limite);
-        auto aguardando = qCoro(alvo, &CacambasRotasEspera::pronta);
-        co_await std::move(aguardando);
-    }
-    if (!espera->terminada) {
-        rotasAvisar(mensagem, CacambasRotasTexts::localizacaoFalhou);
-        co_return std::nullopt;
-    }
-    switch (espera->resultado.fim) {
-    case RotasLocalizacaoFim::posicao:
-        co_return espera->resultado.posicao;
-    case RotasLocalizacaoFim::desligada:
-        rotasAvisar(mensagem, CacambasRotasTexts::localizacaoDesligada);
-        break;
-    case RotasLocalizacaoFim::negada:
-        rotasAvisar(mensagem, CacambasRotasTexts::permissaoNegada);
-        break;
-    case RotasLocalizacaoFim::invalida:
+    auto lendo = readDeviceLocation(std::move(source), {.limit = limite, .serviceFirst = true});
+    const DeviceLocationReading leitura = co_await std::move(lendo);
+    switch (leitura.end) {
+    case DeviceLocationEnd::position: {
+        const GeoPoint ponto{leitura.position->latitude, leitura.position->longitude};
+        if (posicaoValida(ponto)) {
+            co_return ponto;
+        }
         rotasAvisar(mensagem, CacambasRotasTexts::localizacaoInvalida);
         break;
-    case RotasLocalizacaoFim::falhou:
+    }
+    case DeviceLocationEnd::serviceOff:
+        rotasAvisar(mensagem, CacambasRotasTexts::localizacaoDesligada);
+        break;
+    case DeviceLocationEnd::denied:
+        rotasAvisar(mensagem, CacambasRotasTexts::permissaoNegada);
+        break;
+    case DeviceLocationEnd::failed:
+    case DeviceLocationEnd::timedOut:
         rotasAvisar(mensagem, CacambasRotasTexts::localizacaoFalhou);
         break;
     }
@@ -320,5 +236,3 @@ QCoro::Task<std::optional<GeoPoint>> CacambasRotasService::posicaoEmpresa(QJsonO
 }
 
 }  // namespace qv::cacambas
-
-#include "cacambas_rotas_service.moc"
