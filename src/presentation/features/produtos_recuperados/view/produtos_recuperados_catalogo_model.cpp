@@ -148,10 +148,6 @@ void CatalogoGridModel::pictureArrived(const QString &url) {
 
 // ----- the card -----
 
-namespace {
-
-// Lays the text out in at most maxLines lines inside width, the last one cut
-// with an ellipsis; answers the height used.
 qreal drawCardLines(QPainter *painter, const QString &text, const QFont &font, QRectF box, int maxLines) {
     const QFontMetricsF metrics(font);
     QTextLayout layout(text, font);
@@ -177,7 +173,39 @@ qreal drawCardLines(QPainter *painter, const QString &text, const QFont &font, Q
     return y - box.top();
 }
 
-}  // namespace
+void paintCatalogoPicture(QPainter *painter, const QRectF &thumb, CatalogoPictureStore *pictures,
+                          const QString &url) {
+    const AppColors &colors = AppColors::current();
+    const qreal shown = thumb.width();
+    QPainterPath clip;
+    clip.addRoundedRect(thumb, 8, 8);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setClipPath(clip);
+    painter->fillRect(thumb, colors.surfaceContainerHigh);
+    const QRectF glyph(thumb.center() - QPointF(shown / 4, shown / 4), QSizeF(shown / 2, shown / 2));
+    const auto state = pictures ? pictures->request(url) : CatalogoPictureStore::State::none;
+    switch (state) {
+    case CatalogoPictureStore::State::none:
+        QuarvIcon(QuarvGlyph::recycling).paint(painter, glyph, kCatalogoTeal);
+        break;
+    case CatalogoPictureStore::State::loading: {
+        const QRectF ring(thumb.center() - QPointF(10, 10), QSizeF(20, 20));
+        painter->setPen(QPen(colors.primary, 2));
+        painter->drawArc(ring, 90 * 16, 270 * 16);
+        break;
+    }
+    case CatalogoPictureStore::State::loaded: {
+        const QImage image = pictures->image(url);
+        painter->drawImage(fittedImageRect(image.size(), thumb, ImageFit::cover), image);
+        break;
+    }
+    case CatalogoPictureStore::State::failed:
+        QuarvIcon(QuarvGlyph::image).paint(painter, glyph, colors.error);
+        break;
+    }
+    painter->restore();
+}
 
 void CatalogoCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                  const QModelIndex &index) const {
@@ -212,34 +240,7 @@ void CatalogoCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     const qreal shown = std::min(side, pictureHeight);
     const QRectF thumb(inner.center().x() - shown / 2, inner.top() + (pictureHeight - shown) / 2, shown, shown);
     if (shown > 0) {
-        QPainterPath clip;
-        clip.addRoundedRect(thumb, 8, 8);
-        painter->save();
-        painter->setClipPath(clip);
-        painter->fillRect(thumb, colors.surfaceContainerHigh);
-        const QRectF glyph(thumb.center() - QPointF(shown / 4, shown / 4), QSizeF(shown / 2, shown / 2));
-        CatalogoPictureStore *pictures = model->pictures();
-        const auto state = pictures ? pictures->request(card.imagemUrl) : CatalogoPictureStore::State::none;
-        switch (state) {
-        case CatalogoPictureStore::State::none:
-            QuarvIcon(QuarvGlyph::recycling).paint(painter, glyph, kCatalogoTeal);
-            break;
-        case CatalogoPictureStore::State::loading: {
-            const QRectF ring(thumb.center() - QPointF(10, 10), QSizeF(20, 20));
-            painter->setPen(QPen(colors.primary, 2));
-            painter->drawArc(ring, 90 * 16, 270 * 16);
-            break;
-        }
-        case CatalogoPictureStore::State::loaded: {
-            const QImage image = pictures->image(card.imagemUrl);
-            painter->drawImage(fittedImageRect(image.size(), thumb, ImageFit::cover), image);
-            break;
-        }
-        case CatalogoPictureStore::State::failed:
-            QuarvIcon(QuarvGlyph::image).paint(painter, glyph, colors.error);
-            break;
-        }
-        painter->restore();
+        paintCatalogoPicture(painter, thumb, model->pictures(), card.imagemUrl);
     }
 
     qreal y = inner.top() + pictureHeight + 4;

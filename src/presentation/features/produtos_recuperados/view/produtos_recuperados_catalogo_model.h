@@ -74,6 +74,17 @@ private:
     int m_started = 0;
 };
 
+// Paints a product's square picture in thumb, rounded: the recycling icon
+// without one (or an inline one that does not decode), a small ring while it
+// is fetched, the picture covering the square, or the broken-picture icon
+// when neither fetch gave one. Asking for it starts its fetch.
+void paintCatalogoPicture(QPainter *painter, const QRectF &thumb, CatalogoPictureStore *pictures,
+                          const QString &url);
+
+// Lays the text out in at most maxLines lines inside box, the last one cut
+// with an ellipsis; answers the height used.
+qreal drawCardLines(QPainter *painter, const QString &text, const QFont &font, QRectF box, int maxLines);
+
 class CatalogoGridModel : public QAbstractListModel {
     Q_OBJECT
 public:

@@ -50,6 +50,24 @@ CatalogoCard catalogoCardRecuperado(const ProdutoRecuperado &produto) {
     };
 }
 
+CatalogoPictureStore *recuperadosPictureStore(ProdutosRecuperadosController *controller, double lado,
+                                              QWidget *owner) {
+    const QPointer<ProdutosRecuperadosController> alive(controller);
+    const int decodePx = thumbDecodePxRecuperado(lado, owner->devicePixelRatioF());
+    return new CatalogoPictureStore(
+        [alive](QString url) -> QCoro::Task<std::optional<QByteArray>> {
+            if (!alive) {
+                co_return std::nullopt;
+            }
+            co_return co_await alive->client().fetchAuthenticatedImageBytes(std::move(url));
+        },
+        [](QString url, int px) -> QCoro::Task<QImage> {
+            const DecodedImage image = co_await decodedNetworkImage(QUrl(url), ImageDecodeContext{}, px);
+            co_return image.image;
+        },
+        decodePx, owner);
+}
+
 ProdutosRecuperadosCatalogoTab::Config ProdutosRecuperadosCatalogoTab::sessionConfig() {
     const AuthState &auth = AppScope::root().get<AuthController>().state();
     const std::optional<UserAccount> user = auth.isAuthenticated() ? auth.user : std::nullopt;
@@ -70,20 +88,7 @@ ProdutosRecuperadosCatalogoTab::ProdutosRecuperadosCatalogoTab(QWidget *parent)
 ProdutosRecuperadosCatalogoTab::ProdutosRecuperadosCatalogoTab(Config config, QWidget *parent)
     : QWidget(parent), m_config(std::move(config)),
       m_controller(&produtosRecuperadosControllerProvider(AppScope::root())) {
-    const QPointer<ProdutosRecuperadosController> controller(m_controller);
-    const int decodePx = thumbDecodePxRecuperado(kCatalogoThumbSide, devicePixelRatioF());
-    m_pictures = new CatalogoPictureStore(
-        [controller](QString url) -> QCoro::Task<std::optional<QByteArray>> {
-            if (!controller) {
-                co_return std::nullopt;
-            }
-            co_return co_await controller->client().fetchAuthenticatedImageBytes(std::move(url));
-        },
-        [](QString url, int px) -> QCoro::Task<QImage> {
-            const DecodedImage image = co_await decodedNetworkImage(QUrl(url), ImageDecodeContext{}, px);
-            co_return image.image;
-        },
-        decodePx, this);
+    m_pictures = recuperadosPictureStore(m_controller, kCatalogoThumbSide, this);
 
     m_stack = new QStackedLayout(this);
     m_progress = new QWidget(this);

@@ -32,6 +32,12 @@ struct CatalogoCard;
 // The card of a product.
 CatalogoCard catalogoCardRecuperado(const ProdutoRecuperado &produto);
 
+// A picture store owned by owner: the service's pictures with the session's
+// credentials, then as a plain network picture, decoded for a side of lado
+// (within 48 to 192 pixels at the owner's pixel ratio).
+CatalogoPictureStore *recuperadosPictureStore(ProdutosRecuperadosController *controller, double lado,
+                                              QWidget *owner);
+
 class ProdutosRecuperadosCatalogoTab : public QWidget {
     Q_OBJECT
 public:

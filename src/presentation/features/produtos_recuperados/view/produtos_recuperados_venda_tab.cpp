@@ -10,6 +10,8 @@
 #include "presentation/features/produtos_recuperados/controller/produtos_recuperados_controller.h"
 #include "presentation/features/produtos_recuperados/state/produto_recuperado_medida.h"
 #include "presentation/features/produtos_recuperados/state/produtos_recuperados_providers.h"
+#include "presentation/features/produtos_recuperados/view/produtos_recuperados_catalogo_tab.h"
+#include "presentation/features/produtos_recuperados/view/produtos_recuperados_venda_lista.h"
 #include "presentation/features/produtos_recuperados/widgets/recuperado_adicionar_item_dialog.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
@@ -26,14 +28,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QStandardItemModel>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
 
 namespace qv {
@@ -42,17 +45,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kProdutoRole = Qt::UserRole + 1;
+// The largest side a picture shows at here (the add-item dialog's); the list
+// and the cart paint the same decoded picture smaller.
+constexpr int kDialogThumb = 96;
 
 QString moedaCarrinho(double value) { return formatCouponCurrency(value); }
 
 std::optional<UserAccount> usuarioDoCarrinho() {
     const AuthState &auth = AppScope::root().get<AuthController>().state();
     return auth.isAuthenticated() ? auth.user : std::nullopt;
-}
-
-QString precoCatalogo(const ProdutoRecuperado &p) {
-    return moedaCarrinho(p.precoSugerido.value_or(0)) + (p.isPorKg() ? QStringLiteral("/kg") : QString());
 }
 
 QLabel *summaryValue(QWidget *parent, const QString &objectName) {
@@ -85,6 +86,7 @@ ProdutosRecuperadosVendaTab::ProdutosRecuperadosVendaTab(QWidget *parent)
       m_controller(&produtosRecuperadosControllerProvider(AppScope::root())),
       m_codigoCliente(AuthPreferences::getCodigoCliente().value_or(QString()).trimmed()) {
     setObjectName(QStringLiteral("recuperadosVendaTab"));
+    m_pictures = recuperadosPictureStore(m_controller, kDialogThumb, this);
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     m_stack = new QStackedWidget(this);
@@ -165,14 +167,19 @@ QWidget *ProdutosRecuperadosVendaTab::buildCatalogo() {
     searchRow->addWidget(m_searchBusy);
     layout->addLayout(searchRow);
 
-    m_model = new QStandardItemModel(this);
+    m_model = new VendaProdutosModel(m_pictures, this);
     m_lista = new QListView(card);
     m_lista->setObjectName(QStringLiteral("recuperadosProdutos"));
     m_lista->setModel(m_model);
+    m_lista->setItemDelegate(new VendaProdutoDelegate(m_lista));
     m_lista->setUniformItemSizes(true);
+    m_lista->setMouseTracking(true);
     m_lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_lista->setSpacing(2);
-    m_lista->setToolTip(QStringLiteral("Adicionar"));
+    m_lista->setSelectionMode(QAbstractItemView::NoSelection);
+    m_lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // A tap on the entry or on its add button, or Enter on it, opens the
+    // dialog (a modal route over the tab: a double click's second press
+    // lands on it).
     connect(m_lista, &QListView::activated, this, [this](const QModelIndex &index) {
         spawn(abrirDialogAdicionar(index.row()));
     });
@@ -238,6 +245,12 @@ QWidget *ProdutosRecuperadosVendaTab::buildCarrinho() {
     m_linhas->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_linhas->setSelectionMode(QAbstractItemView::NoSelection);
     m_linhas->setWordWrap(true);
+    m_linhas->setItemDelegateForColumn(0, new VendaLinhaProdutoDelegate(m_pictures, m_linhas));
+    m_linhas->verticalHeader()->setDefaultSectionSize(
+        std::max(VendaLinhaProdutoDelegate::kThumb, 2 * m_linhas->fontMetrics().height()) + 12);
+    connect(m_pictures, &CatalogoPictureStore::arrived, m_linhas->viewport(), [this] {
+        m_linhas->viewport()->update();
+    });
     QHeaderView *header = m_linhas->horizontalHeader();
     for (int column = 0; column < 4; ++column) {
         header->setSectionResizeMode(column, QHeaderView::Stretch);
@@ -325,14 +338,7 @@ void ProdutosRecuperadosVendaTab::renderProdutos() {
         return;
     }
     m_stack->setCurrentIndex(2);
-    m_model->clear();
-    for (const ProdutoRecuperado &p : m_produtos) {
-        const QString origem = p.materialOrigemNome.value_or(QString()).trimmed();
-        auto *item = new QStandardItem(p.nome + u'\n' + precoCatalogo(p) + QStringLiteral("\nOrigem: ") +
-                                       (origem.isEmpty() ? QStringLiteral("-") : origem));
-        item->setData(QVariant::fromValue(p.id), kProdutoRole);
-        m_model->appendRow(item);
-    }
+    m_model->setProdutos(m_produtos);
 }
 
 QCoro::Task<> ProdutosRecuperadosVendaTab::abrirDialogAdicionar(int row) {
@@ -343,7 +349,9 @@ QCoro::Task<> ProdutosRecuperadosVendaTab::abrirDialogAdicionar(int row) {
         mostrarMensagem(QStringLiteral("Sem permissão para montar vendas de recuperados."));
         co_return;
     }
-    auto showing = RecuperadoAdicionarItemDialog::show(this, moedaCarrinho, m_produtos.at(row));
+    const ProdutoRecuperado &produto = m_produtos.at(row);
+    auto *thumb = new ProdutoRecuperadoThumb(m_pictures, produto.imagemUrl.value_or(QString()).trimmed(), kDialogThumb);
+    auto showing = RecuperadoAdicionarItemDialog::show(this, moedaCarrinho, produto, thumb);
     const std::optional<std::optional<RecuperadoVendaLinha>> linha = co_await guarded(this, std::move(showing));
     if (!linha || !*linha) {
         co_return;
@@ -455,6 +463,7 @@ void ProdutosRecuperadosVendaTab::renderCarrinho() {
         const RecuperadoVendaLinha &linha = linhas.at(row);
         auto *produto = new QTableWidgetItem(linha.produto.nome);
         produto->setToolTip(linha.produto.nome);
+        produto->setData(VendaLinhaProdutoDelegate::imagemRole, linha.produto.imagemUrl.value_or(QString()).trimmed());
         m_linhas->setItem(row, 0, produto);
         m_linhas->setItem(row, 1, new QTableWidgetItem(recuperadoQtdPesoTexto(linha)));
         m_linhas->setItem(row, 2,

@@ -8,7 +8,9 @@
 // checks the cart, asks, and sends one sale under one key across retries;
 // a registered sale empties the cart and the draft and offers its receipt.
 // Every step after a wait checks the tab is still open; both cart buttons are
-// disabled while a sale is sent.
+// disabled while a sale is sent. The list, the add-item dialog and the cart
+// show each product's picture from one store made with the tab, so each
+// address is fetched once for the tab's life.
 #include "presentation/features/produtos_recuperados/state/recuperados_carrinho_state.h"
 
 #include <QList>
@@ -26,12 +28,13 @@ class QListView;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
-class QStandardItemModel;
 class QTableWidget;
 
 namespace qv {
 
+class CatalogoPictureStore;
 class ProdutosRecuperadosController;
+class VendaProdutosModel;
 
 class ProdutosRecuperadosVendaTab : public QWidget {
     Q_OBJECT
@@ -59,6 +62,7 @@ public:
     // The controls (tests).
     QLineEdit *searchField() const { return m_search; }
     QListView *produtosView() const { return m_lista; }
+    CatalogoPictureStore *pictures() const { return m_pictures; }
     QTableWidget *linhasTable() const { return m_linhas; }
     QPushButton *clienteButton() const { return m_clienteBotao; }
     QPushButton *limparClienteButton() const { return m_limparCliente; }
@@ -95,7 +99,8 @@ private:
     QLineEdit *m_search = nullptr;
     QProgressBar *m_searchBusy = nullptr;
     QListView *m_lista = nullptr;
-    QStandardItemModel *m_model = nullptr;
+    CatalogoPictureStore *m_pictures = nullptr;
+    VendaProdutosModel *m_model = nullptr;
     QLabel *m_resumoCliente = nullptr;
     QLabel *m_resumoItens = nullptr;
     QLabel *m_resumoPeso = nullptr;

@@ -2,7 +2,8 @@
 // each sale mode through the add-item dialog into the sale's items, the
 // dialog's refusals, the search's debounce on the program's clock, the client
 // that some products require, the cancel, and the sale with its one key, its
-// refusals and its receipt (to a loopback roll printer and in the A4 preview).
+// refusals and its receipt (to a loopback roll printer and in the A4 preview),
+// and the product pictures the list, the dialog and the cart share.
 #include "async_helpers.h"
 #include "escpos_loopback_printer.h"
 #include "feedback_recorder.h"
@@ -19,6 +20,8 @@
 #include "core/clock/clock.h"
 #include "core/state/app_scope.h"
 #include "core/storage/key_value_preferences.h"
+#include "presentation/features/produtos_recuperados/view/produtos_recuperados_catalogo_model.h"
+#include "presentation/features/produtos_recuperados/view/produtos_recuperados_venda_lista.h"
 #include "presentation/features/produtos_recuperados/view/produtos_recuperados_venda_tab.h"
 #include "presentation/features/produtos_recuperados/widgets/recuperado_adicionar_item_dialog.h"
 #include "presentation/features/receipts/view/pdf_preview_screen.h"
@@ -30,16 +33,21 @@
 #include "utils/preferences/recuperados_carrinho_preferences.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QHelpEvent>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +65,18 @@ const QString kVenda = u"/api/produtos-recuperados/venda"_s;
 const QString kRascunho = u"recuperados_carrinho_temp_1005"_s;
 
 QJsonObject produto(const char *json) { return QJsonDocument::fromJson(QByteArray(json)).object(); }
+
+const QRgb kFoto = qRgb(30, 140, 90);
+
+QByteArray pngBytes(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(kFoto);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
 
 // One product of each sale mode, then one that requires a client.
 QJsonArray catalogo() {
@@ -407,6 +427,105 @@ TEST_F(ProdutosRecuperadosVendaTabTest, RefusedOrUnconfirmedSalesKeepTheCart) {
         EXPECT_TRUE(KeyValuePreferences::instance().contains(kRascunho));
         EXPECT_TRUE(waitUntil([&] { return tab->finalizarButton()->isEnabled(); }));
     }
+}
+
+TEST_F(ProdutosRecuperadosVendaTabTest, PicturesAreFetchedOncePerAddressAndTheAddButtonOpensTheDialog) {
+    service.on(u"GET"_s, u"/uploads/*"_s, [](const RecordedRequest &) {
+        FakeReply reply;
+        reply.body = pngBytes({64, 48});
+        reply.contentType = "image/png";
+        return reply;
+    });
+    const QString shared = service.baseUrl() + u"/uploads/a.png"_s;
+    const QString inline_ = u"data:image/png;base64,"_s + QString::fromLatin1(pngBytes({8, 8}).toBase64());
+    // Motor and Roda share one address, Cobre has its own, Bateria an inline
+    // one and Chapa none.
+    const QHash<int, QString> fotos = {
+        {4, shared}, {5, shared}, {3, service.baseUrl() + u"/uploads/b.png"_s}, {2, inline_}};
+    QJsonArray lista;
+    for (const QJsonValue &value : catalogo()) {
+        QJsonObject p = value.toObject();
+        if (fotos.contains(p.value("id").toInt())) {
+            p.insert("imagem_url", fotos.value(p.value("id").toInt()));
+        }
+        lista.append(p);
+    }
+    produtos = lista;
+    const auto pictureGets = [&] {
+        int n = 0;
+        for (const RecordedRequest &request : service.requests()) {
+            n += request.method == u"GET"_s && request.path.startsWith(u"/uploads/"_s);
+        }
+        return n;
+    };
+    service.hold(u"/uploads/*"_s);
+    abrirAba();
+    const auto urlDe = [&](int produtoId) { return tab->produtos().at(linhaDe(produtoId)).imagemUrl.value_or(QString()); };
+    ASSERT_TRUE(urlDe(4).startsWith(shared)) << urlDe(4).toStdString();
+
+    // The list asked each address once and repaints the rows of each as it
+    // comes.
+    ASSERT_TRUE(waitUntil([&] { return pictureGets() == 2; }));
+    QListView *view = tab->produtosView();
+    QSignalSpy changed(view->model(), &QAbstractItemModel::dataChanged);
+    service.release(u"/uploads/*"_s);
+    const QSet<int> esperadas = {linhaDe(4), linhaDe(5), linhaDe(3)};
+    QSet<int> repintadas;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const QList<QVariant> &args : std::as_const(changed)) {
+            repintadas.insert(args.at(0).toModelIndex().row());
+        }
+        return repintadas == esperadas;
+    })) << repintadas.size();
+    const auto thumbPixel = [&](int produtoId) {
+        const QRect entry = view->visualRect(view->model()->index(linhaDe(produtoId), 0));
+        const QPoint centre(entry.left() + 8 + VendaProdutoDelegate::kThumb / 2, entry.center().y());
+        return view->viewport()->grab().toImage().pixel(centre * view->devicePixelRatioF());
+    };
+    for (const int id : {4, 5, 3, 2}) {
+        ASSERT_TRUE(waitUntil([&] { return thumbPixel(id) == kFoto; })) << "product " << id;
+    }
+    EXPECT_NE(thumbPixel(6), kFoto) << "no address, no picture";
+    EXPECT_EQ(tab->pictures()->requestsStarted(), 2) << "the inline picture is decoded here";
+    EXPECT_EQ(static_cast<int>(service.requests().size()) - service.count(u"GET"_s, kProdutos), 2)
+        << "nothing else was asked for";
+
+    // The trailing button says what it does and opens the dialog, with the
+    // product's picture from the same store.
+    const QRect botao =
+        VendaProdutoDelegate::adicionarRect(view->visualRect(view->model()->index(linhaDe(5), 0)));
+    QHelpEvent dica(QEvent::ToolTip, botao.center(), view->viewport()->mapToGlobal(botao.center()));
+    QApplication::sendEvent(view->viewport(), &dica);
+    EXPECT_EQ(QToolTip::text(), u"Adicionar"_s);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, botao.center());
+    RecuperadoAdicionarItemDialog *dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if ((dialog = top->findChild<RecuperadoAdicionarItemDialog *>()) && dialog->isVisible()) {
+                return true;
+            }
+        }
+        return false;
+    }));
+    auto *foto = dialog->findChild<ProdutoRecuperadoThumb *>();
+    ASSERT_TRUE(foto);
+    EXPECT_EQ(foto->size(), QSize(96, 96));
+    EXPECT_EQ(foto->url(), urlDe(5));
+    ASSERT_TRUE(waitUntil([&] { return foto->isVisible(); }));
+    EXPECT_EQ(foto->grab().toImage().pixel(QPoint(48, 48) * foto->devicePixelRatioF()), kFoto);
+    digitar(dialog->quantidadeField(), u"2"_s);
+    clickThroughWindow(dialog->findChild<QWidget *>(u"recuperadoAdicionarConfirmar"_s));
+    ASSERT_TRUE(waitUntil([&] { return tab->carrinho().linhas().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return visibleRoutes().isEmpty(); }));
+
+    // The cart's line shows it too, and still nothing was fetched again.
+    QTableWidget *linhas = tab->linhasTable();
+    EXPECT_EQ(linhas->item(0, 0)->data(VendaLinhaProdutoDelegate::imagemRole).toString(), urlDe(5));
+    const QRect celula = linhas->visualRect(linhas->model()->index(0, 0));
+    const QPoint centro(celula.left() + 4 + VendaLinhaProdutoDelegate::kThumb / 2, celula.center().y());
+    EXPECT_EQ(linhas->viewport()->grab().toImage().pixel(centro * linhas->devicePixelRatioF()), kFoto);
+    pumpEvents(30ms);
+    EXPECT_EQ(pictureGets(), 2);
 }
 
 class ProdutosRecuperadosCupomTest : public ProdutosRecuperadosVendaTabTest {
