@@ -1,5 +1,7 @@
 #include "core/utils/money_cents.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -108,5 +110,43 @@ TEST(MoneyCentsTest, ATypedPriceIsReadExactlyOrRefusedNeverRounded) {
     };
     for (const auto &c : cases) {
         EXPECT_EQ(readMoneyUnits(QString::fromUtf8(c.text), c.decimals), c.units) << c.text << " at " << c.decimals;
+    }
+}
+
+TEST(MoneyCentsTest, CurrencyTextIsThePtBrCurrencyForm) {
+    const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
+    const auto qtForm = [&](double reais) { return locale.toCurrencyString(reais, QStringLiteral("R$"), 2); };
+    const struct {
+        double reais;
+        const char16_t *text;
+    } cases[] = {
+        {0, u"R$\u00A00,00"},
+        {-0.0, u"R$\u00A00,00"},
+        {7.5, u"R$\u00A07,50"},
+        {999.995, u"R$\u00A01.000,00"},
+        {1234.56, u"R$\u00A01.234,56"},
+        {-1234.56, u"R$\u00A0-1.234,56"},
+        // The binary value decides: 2.675 lies below the half, 0.125 is one.
+        {2.675, u"R$\u00A02,67"},
+        {0.125, u"R$\u00A00,13"},
+        {-0.004, u"R$\u00A0-0,00"},
+        {123456789.125, u"R$\u00A0123.456.789,13"},
+        {1e20, u"R$\u00A0100.000.000.000.000.000.000,00"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(brlCurrencyText(c.reais), QString::fromUtf16(c.text)) << c.reais;
+        EXPECT_EQ(brlCurrencyText(c.reais), qtForm(c.reais)) << c.reais;
+    }
+    for (const double odd : {std::nan(""), std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity()}) {
+        EXPECT_EQ(brlCurrencyText(odd), qtForm(odd));
+    }
+    // Amounts of every length and sign, with cents and thousandths.
+    double reais = 0.001;
+    for (int i = 0; i < 4000; ++i) {
+        reais = reais * 1.013 + 0.007;
+        for (const double amount : {reais, -reais, std::round(reais * 100) / 100}) {
+            ASSERT_EQ(brlCurrencyText(amount), qtForm(amount)) << amount;
+        }
     }
 }

@@ -86,8 +86,40 @@ QString centsDecimalText(qint64 cents) {
 }
 
 QString brlCurrencyText(double reais) {
-    static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
-    return locale.toCurrencyString(reais, QStringLiteral("R$"), 2);
+    if (!std::isfinite(reais)) {
+        static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
+        return locale.toCurrencyString(reais, QStringLiteral("R$"), 2);
+    }
+    // The text QLocale's pt-BR currency form gives ("R$", a no-break space,
+    // the amount with its sign, "." grouping thousands and "," before two
+    // decimals), built directly: the digits come from the same conversion
+    // QLocale uses (halves rounded away from zero, -0 without a sign, -0.004
+    // as "-0,00"), and only the separators are laid in here. A catalogue
+    // prints thousands of these at a time; QLocale's own route costs several
+    // times as much.
+    const QString plain = QString::number(reais, 'f', 2);
+    const bool negative = plain.startsWith(QLatin1Char('-'));
+    const qsizetype point = plain.indexOf(QLatin1Char('.'));
+    const qsizetype wholeStart = negative ? 1 : 0;
+    const qsizetype wholeDigits = (point < 0 ? plain.size() : point) - wholeStart;
+    QString text;
+    // Room for a unit after the amount ("/kg") without growing.
+    text.reserve(4 + wholeDigits + wholeDigits / 3 + 3 + 4);
+    text += u"R$\u00A0";
+    if (negative) {
+        text += QLatin1Char('-');
+    }
+    for (qsizetype i = 0; i < wholeDigits; ++i) {
+        if (i > 0 && (wholeDigits - i) % 3 == 0) {
+            text += QLatin1Char('.');
+        }
+        text += plain.at(wholeStart + i);
+    }
+    if (point >= 0) {
+        text += QLatin1Char(',');
+        text += QStringView(plain).mid(point + 1);
+    }
+    return text;
 }
 
 }  // namespace qv

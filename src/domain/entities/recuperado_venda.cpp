@@ -4,7 +4,9 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace qv {
 
@@ -61,39 +63,194 @@ QString upperTrimmed(const QString &text) { return text.trimmed().toUpper(); }
 
 }  // namespace
 
-ProdutoRecuperado ProdutoRecuperado::fromJson(const QJsonObject &map) {
-    ProdutoRecuperado p;
-    p.id = strictInteger(map.value(QLatin1String("id"))).value_or(0);
-    p.nome = optionalText(map, {"nome", "name"}).value_or(QString());
-    p.codigo = optionalText(map, {"codigo"});
-    p.descricao = optionalText(map, {"descricao"});
-    const QJsonValue origem = jsonFirstOf(map, {"material_origem_id", "materialOrigemId"});
-    if (jsonIsIntegerNumber(origem)) {
-        p.materialOrigemId = origem.toInteger();
-    } else if (jsonIsPresent(origem)) {
-        bool ok = false;
-        const qint64 id = jsonTextForm(origem).toLongLong(&ok);
-        if (ok && id >= 1) {
-            p.materialOrigemId = id;
+namespace {
+
+// The fields of a product row and the keys that name each one, in the order
+// they are preferred: of two keys of one field, the earlier one present and
+// not null gives the value, as jsonFirstOf reads them.
+enum class ProdutoField : quint8 {
+    id,
+    nome,
+    codigo,
+    descricao,
+    origemId,
+    origemNome,
+    origemUnidade,
+    unidade,
+    precoSugerido,
+    precoCompra,
+    pesoPadrao,
+    tipoEstoque,
+    estoque,
+    exigir,
+    ativo,
+    imagem,
+    count
+};
+
+struct ProdutoKey {
+    QLatin1StringView name;
+    ProdutoField field;
+    quint8 rank;
+};
+
+constexpr ProdutoKey kProdutoKeys[] = {
+    {QLatin1StringView("id"), ProdutoField::id, 0},
+    {QLatin1StringView("nome"), ProdutoField::nome, 0},
+    {QLatin1StringView("name"), ProdutoField::nome, 1},
+    {QLatin1StringView("codigo"), ProdutoField::codigo, 0},
+    {QLatin1StringView("descricao"), ProdutoField::descricao, 0},
+    {QLatin1StringView("material_origem_id"), ProdutoField::origemId, 0},
+    {QLatin1StringView("materialOrigemId"), ProdutoField::origemId, 1},
+    {QLatin1StringView("material_origem_nome"), ProdutoField::origemNome, 0},
+    {QLatin1StringView("materialOrigemNome"), ProdutoField::origemNome, 1},
+    {QLatin1StringView("material_origem_unidade"), ProdutoField::origemUnidade, 0},
+    {QLatin1StringView("materialOrigemUnidade"), ProdutoField::origemUnidade, 1},
+    {QLatin1StringView("unidade_medida"), ProdutoField::unidade, 0},
+    {QLatin1StringView("unidadeMedida"), ProdutoField::unidade, 1},
+    {QLatin1StringView("preco_sugerido"), ProdutoField::precoSugerido, 0},
+    {QLatin1StringView("precoSugerido"), ProdutoField::precoSugerido, 1},
+    {QLatin1StringView("preco_compra"), ProdutoField::precoCompra, 0},
+    {QLatin1StringView("precoCompra"), ProdutoField::precoCompra, 1},
+    {QLatin1StringView("peso_padrao"), ProdutoField::pesoPadrao, 0},
+    {QLatin1StringView("pesoPadrao"), ProdutoField::pesoPadrao, 1},
+    {QLatin1StringView("tipo_estoque"), ProdutoField::tipoEstoque, 0},
+    {QLatin1StringView("tipoEstoque"), ProdutoField::tipoEstoque, 1},
+    {QLatin1StringView("estoque_proprio"), ProdutoField::estoque, 0},
+    {QLatin1StringView("estoqueProprio"), ProdutoField::estoque, 1},
+    {QLatin1StringView("exigir_cliente"), ProdutoField::exigir, 0},
+    {QLatin1StringView("exigirCliente"), ProdutoField::exigir, 1},
+    {QLatin1StringView("ativo"), ProdutoField::ativo, 0},
+    {QLatin1StringView("imagem_thumb_url"), ProdutoField::imagem, 0},
+    {QLatin1StringView("imagemThumbUrl"), ProdutoField::imagem, 1},
+    {QLatin1StringView("imagem_content_url"), ProdutoField::imagem, 2},
+    {QLatin1StringView("imagemContentUrl"), ProdutoField::imagem, 3},
+    {QLatin1StringView("imagem_url"), ProdutoField::imagem, 4},
+    {QLatin1StringView("imagemUrl"), ProdutoField::imagem, 5},
+    {QLatin1StringView("imageUrl"), ProdutoField::imagem, 6},
+};
+
+const ProdutoKey *produtoKey(const QString &key) {
+    for (const ProdutoKey &known : kProdutoKeys) {
+        if (known.name.size() == key.size() && key == known.name) {
+            return &known;
         }
     }
-    p.materialOrigemNome = optionalText(map, {"material_origem_nome", "materialOrigemNome"});
-    p.materialOrigemUnidade = optionalText(map, {"material_origem_unidade", "materialOrigemUnidade"});
-    p.unidadeMedida = optionalText(map, {"unidade_medida", "unidadeMedida"}).value_or(QStringLiteral("UN"));
-    p.precoSugerido = optionalReal(map, {"preco_sugerido", "precoSugerido"});
-    p.precoCompra = optionalReal(map, {"preco_compra", "precoCompra"});
-    p.pesoPadrao = optionalReal(map, {"peso_padrao", "pesoPadrao"});
-    p.tipoEstoque = optionalText(map, {"tipo_estoque", "tipoEstoque"}).value_or(QStringLiteral("RECICLAVEL"));
-    p.estoqueProprio = realOr0(map, {"estoque_proprio", "estoqueProprio"});
-    const QJsonValue exigir = jsonFirstOf(map, {"exigir_cliente", "exigirCliente"});
-    p.exigirCliente = jsonIsTrue(map.value(QLatin1String("exigir_cliente"))) ||
-                      jsonIsTrue(map.value(QLatin1String("exigirCliente"))) ||
-                      (jsonIsPresent(exigir) && jsonTextForm(exigir).toLower() == QLatin1String("true"));
-    const QJsonValue ativo = map.value(QLatin1String("ativo"));
-    p.ativo = !((ativo.isBool() && !ativo.toBool()) ||
-                (ativo.isString() && ativo.toString().toLower() == QLatin1String("false")));
-    p.imagemUrl = optionalText(map, {"imagem_thumb_url", "imagemThumbUrl", "imagem_content_url", "imagemContentUrl",
-                                     "imagem_url", "imagemUrl", "imageUrl"});
+    return nullptr;
+}
+
+// A product row read in one walk over its members (a row is read for every
+// product of the catalogue, so each member is looked at once instead of each
+// key being searched for): per field, the member of the preferred key present.
+// Values are read in place, never copied out of the object.
+class ProdutoMembers {
+public:
+    explicit ProdutoMembers(const QJsonObject &map) : m_begin(map.constBegin()) {
+        std::fill(std::begin(m_at), std::end(m_at), -1);
+        std::fill(std::begin(m_ranks), std::end(m_ranks), quint8(0xFF));
+        const qsizetype count = map.size();
+        for (qsizetype at = 0; at < count; ++at) {
+            const QJsonObject::const_iterator member = m_begin + at;
+            const ProdutoKey *key = produtoKey(member.key());
+            if (!key) {
+                continue;
+            }
+            const QJsonValue::Type type = member.value().type();
+            if (key->field == ProdutoField::exigir && type == QJsonValue::Bool && member.value().toBool()) {
+                m_exigirTrue = true;
+            }
+            const int field = static_cast<int>(key->field);
+            // "id" and "ativo" are read as they are, null included.
+            const bool asIs = key->field == ProdutoField::id || key->field == ProdutoField::ativo;
+            const bool present = type != QJsonValue::Null && type != QJsonValue::Undefined;
+            if ((asIs || present) && key->rank < m_ranks[field]) {
+                m_at[field] = at;
+                m_ranks[field] = key->rank;
+            }
+        }
+    }
+
+    bool has(ProdutoField field) const { return m_at[static_cast<int>(field)] >= 0; }
+    QJsonValueConstRef operator[](ProdutoField field) const {
+        return (m_begin + m_at[static_cast<int>(field)]).value();
+    }
+    // The field's value, undefined when no key of it is present.
+    QJsonValue value(ProdutoField field) const {
+        return has(field) ? QJsonValue((*this)[field]) : QJsonValue(QJsonValue::Undefined);
+    }
+    // Either key of the flag holds the JSON boolean true.
+    bool exigirTrue() const { return m_exigirTrue; }
+
+    std::optional<QString> text(ProdutoField field) const {
+        if (!has(field)) {
+            return std::nullopt;
+        }
+        const QJsonValueConstRef value = (*this)[field];
+        return value.isString() ? value.toString() : jsonTextForm(value);
+    }
+
+    std::optional<double> real(ProdutoField field) const {
+        if (!has(field)) {
+            return std::nullopt;
+        }
+        const QJsonValueConstRef value = (*this)[field];
+        if (value.isDouble()) {
+            const double number = value.toDouble();
+            return std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
+        }
+        return strictReal(value);
+    }
+
+private:
+    static constexpr int kFields = static_cast<int>(ProdutoField::count);
+    QJsonObject::const_iterator m_begin;
+    qsizetype m_at[kFields];
+    quint8 m_ranks[kFields];
+    bool m_exigirTrue = false;
+};
+
+}  // namespace
+
+ProdutoRecuperado ProdutoRecuperado::fromJson(const QJsonObject &map) {
+    using F = ProdutoField;
+    const ProdutoMembers row(map);
+    ProdutoRecuperado p;
+    p.id = strictInteger(row.value(F::id)).value_or(0);
+    p.nome = row.text(F::nome).value_or(QString());
+    p.codigo = row.text(F::codigo);
+    p.descricao = row.text(F::descricao);
+    if (row.has(F::origemId)) {
+        const QJsonValue origem = row.value(F::origemId);
+        if (jsonIsIntegerNumber(origem)) {
+            p.materialOrigemId = origem.toInteger();
+        } else {
+            bool ok = false;
+            const qint64 id = jsonTextForm(origem).toLongLong(&ok);
+            if (ok && id >= 1) {
+                p.materialOrigemId = id;
+            }
+        }
+    }
+    p.materialOrigemNome = row.text(F::origemNome);
+    p.materialOrigemUnidade = row.text(F::origemUnidade);
+    if (std::optional<QString> unidade = row.text(F::unidade)) {
+        p.unidadeMedida = std::move(*unidade);
+    }
+    p.precoSugerido = row.real(F::precoSugerido);
+    p.precoCompra = row.real(F::precoCompra);
+    p.pesoPadrao = row.real(F::pesoPadrao);
+    if (std::optional<QString> tipo = row.text(F::tipoEstoque)) {
+        p.tipoEstoque = std::move(*tipo);
+    }
+    p.estoqueProprio = row.real(F::estoque).value_or(0.0);
+    p.exigirCliente = row.exigirTrue() || (row.has(F::exigir) && row[F::exigir].isString() &&
+                                           row[F::exigir].toString().toLower() == QLatin1String("true"));
+    if (row.has(F::ativo)) {
+        const QJsonValueConstRef ativo = row[F::ativo];
+        p.ativo = !((ativo.isBool() && !ativo.toBool()) ||
+                    (ativo.isString() && ativo.toString().toLower() == QLatin1String("false")));
+    }
+    p.imagemUrl = row.text(F::imagem);
     return p;
 }
 

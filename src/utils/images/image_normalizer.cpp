@@ -177,6 +177,21 @@ QSize declaredSize(const QByteArray &bytes) {
 
 qint64 pixels(QSize size) { return size.isValid() ? qint64(size.width()) * size.height() : 0; }
 
+// The size a JPEG is decoded at: reduced by the largest of 8, 4 and 2 that
+// keeps its larger side at least `atLeast`, else whole. libjpeg reduces by
+// these factors inside its inverse DCT, faster than a whole decode; any other
+// size Qt's reader makes by an M/8 decode (slower than a whole one) followed
+// by a smooth scale of its own. Each side is the floor of the division, so the
+// reader picks the exact factor; an odd side leaves a one-pixel trim to it.
+QSize jpegReducedSize(QSize declared, int atLeast) {
+    for (const int factor : {8, 4, 2}) {
+        if (std::max(declared.width(), declared.height()) / factor >= atLeast) {
+            return {std::max(1, declared.width() / factor), std::max(1, declared.height() / factor)};
+        }
+    }
+    return declared;
+}
+
 }  // namespace
 
 QSize boundedImageSize(QSize size, int larger) {
@@ -287,9 +302,14 @@ BoundedImage readImageBounded(const QByteArray &bytes, int largerSide, const std
         if (pixels(declared) > ImageNormalizeLimits::kMaxPixels || !imageBytesComplete(bytes, format)) {
             return {.error = ImageNormalizeTexts::processing};
         }
-        const bool scaledRead = format == "jpeg" || format == "png";
         const int decodeBound = 2 * std::max(1, largerSide);
-        if (scaledRead && declared.isValid() && std::max(declared.width(), declared.height()) > decodeBound) {
+        if (format == "jpeg" && declared.isValid()) {
+            const QSize reduced = jpegReducedSize(declared, decodeBound);
+            if (reduced != declared) {
+                reader.setScaledSize(reduced);
+            }
+        } else if (format == "png" && declared.isValid() &&
+                   std::max(declared.width(), declared.height()) > decodeBound) {
             reader.setScaledSize(boundedImageSize(declared, decodeBound));
         }
         if (beforeDecode) {

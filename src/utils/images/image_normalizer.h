@@ -2,10 +2,12 @@
 
 // The one normaliser of the pictures a person picks or a camera takes: the
 // declared size is read first and a picture above 100 megapixels is refused
-// before anything is decoded; JPEG and PNG are decoded by the reader's scaled
-// read at about twice the output bound (a JPEG is then never whole in memory;
-// Qt's PNG reader decodes the whole picture before scaling, so PNG, like WebP,
-// which is decoded whole, runs under a raised allocation limit); a picture whose bytes stop short
+// before anything is decoded; a JPEG is decoded reduced by 1/2, 1/4 or 1/8
+// inside libjpeg, the most that keeps it at least twice the output bound (one
+// of four times that bound or more is then never whole in memory); a PNG is
+// read scaled to twice the bound (Qt's PNG reader decodes the whole picture
+// before scaling, so PNG, like WebP, which is decoded whole, runs under a
+// raised allocation limit); a picture whose bytes stop short
 // (a JPEG without its end marker, a PNG without its IEND chunk, a WebP shorter
 // than its RIFF size) is refused. The picture is laid on white, brought down to
 // the output bound with a bicubic filter and encoded as JPEG at the first
@@ -87,8 +89,8 @@ QImage scaleImageBicubic(const QImage &image, QSize size);
 bool imageBytesComplete(const QByteArray &bytes, const QByteArray &format);
 
 // Decodes the picture for an output whose larger side is `largerSide`: the
-// declared size checked first, JPEG and PNG read scaled to about twice that
-// bound, a truncated picture refused. Never throws.
+// declared size checked first, JPEG and PNG read scaled to no less than twice
+// that bound (see the file comment), a truncated picture refused. Never throws.
 BoundedImage readImageBounded(const QByteArray &bytes, int largerSide,
                               const std::function<void()> &beforeDecode = {});
 

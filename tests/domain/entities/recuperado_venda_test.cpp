@@ -88,6 +88,46 @@ TEST(RecuperadoVendaRecords, ProductFieldsReadStrictly) {
     EXPECT_EQ(prices.imagemUrl, u"http://a/b"_s);
 }
 
+TEST(RecuperadoVendaRecords, ProductKeysOfOneFieldFollowTheirPreference) {
+    // The object's members come sorted ("imagemUrl" before "imagem_url",
+    // "precoSugerido" before "preco_sugerido"): the preferred key wins
+    // whatever the order, when it is present and not null, even unreadable.
+    const ProdutoRecuperado p = ProdutoRecuperado::fromJson(json(R"({
+        "imageUrl": "http://a/7", "imagemUrl": "http://a/6", "imagem_url": "http://a/5",
+        "imagemContentUrl": "http://a/4", "imagem_content_url": null,
+        "precoSugerido": 5, "preco_sugerido": "abc",
+        "pesoPadrao": 2.5, "peso_padrao": null,
+        "materialOrigemId": 3, "material_origem_id": "12",
+        "unidadeMedida": "KG", "unidade_medida": null,
+        "tipoEstoque": "REVENDA", "tipo_estoque": "RECICLAVEL",
+        "name": "Roda", "nome": "",
+        "descricao": 12.5, "codigo": 7,
+        "exigirCliente": "true", "exigir_cliente": false})"));
+    EXPECT_EQ(p.imagemUrl, u"http://a/4"_s);
+    EXPECT_EQ(p.precoSugerido, std::nullopt);
+    EXPECT_EQ(p.pesoPadrao, 2.5);
+    EXPECT_EQ(p.materialOrigemId, 12);
+    EXPECT_EQ(p.unidadeMedida, u"KG"_s);
+    EXPECT_EQ(p.tipoEstoque, u"RECICLAVEL"_s);
+    EXPECT_EQ(p.nome, u""_s) << "a blank text is present";
+    EXPECT_EQ(p.descricao, u"12.5"_s);
+    EXPECT_EQ(p.codigo, u"7"_s);
+    EXPECT_FALSE(p.exigirCliente) << "the preferred key says false";
+
+    const struct {
+        const char *row;
+        bool exigir;
+    } flags[] = {
+        {R"({"exigirCliente": true, "exigir_cliente": false})", true},
+        {R"({"exigirCliente": "TRUE"})", true},
+        {R"({"exigirCliente": "true", "exigir_cliente": null})", true},
+        {R"({"exigir_cliente": "sim"})", false},
+    };
+    for (const auto &c : flags) {
+        EXPECT_EQ(ProdutoRecuperado::fromJson(json(c.row)).exigirCliente, c.exigir) << c.row;
+    }
+}
+
 TEST(RecuperadoVendaRecords, SaleAndItemsReadStrictly) {
     const std::optional<RecuperadoVenda> sale = RecuperadoVenda::fromJson(json(R"({
         "id": 31, "nome_cliente": "Ana", "total": "12.5", "usuario_login": "joao", "criado_em": "2025-03-04T13:05:00Z",

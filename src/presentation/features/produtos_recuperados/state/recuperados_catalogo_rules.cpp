@@ -42,7 +42,11 @@ QString formatPrecoCatalogoRecuperado(std::optional<double> precoSugerido, bool 
     if (!precoCatalogoRecuperadoDefinido(precoSugerido)) {
         return QStringLiteral("Preço não definido");
     }
-    return brlCurrencyText(*precoSugerido) + (porKg ? QStringLiteral("/kg") : QString());
+    QString text = brlCurrencyText(*precoSugerido);
+    if (porKg) {
+        text += u"/kg";
+    }
+    return text;
 }
 
 QString pillCatalogoRecuperado(bool porKg) {
@@ -50,14 +54,18 @@ QString pillCatalogoRecuperado(bool porKg) {
 }
 
 QString statusCatalogoRecuperado(const CatalogoStatusInput &produto) {
-    const QString nome = produto.materialOrigemNome.trimmed();
-    const QString origem = produto.revenda ? QStringLiteral("Revenda") : (nome.isEmpty() ? QStringLiteral("-") : nome);
-    QString line = origem + QStringLiteral(" • ") + (produto.ativo ? QStringLiteral("Ativo") : QStringLiteral("Inativo"));
+    const QStringView nome = QStringView(produto.materialOrigemNome).trimmed();
+    const QStringView origem = produto.revenda ? QStringView(u"Revenda") : (nome.isEmpty() ? QStringView(u"-") : nome);
+    const QStringView estado = produto.ativo ? QStringView(u"Ativo") : QStringView(u"Inativo");
+    // One allocation per line: a catalogue lays out thousands of them.
+    QString line;
+    line.reserve(origem.size() + estado.size() + 32);
+    line.append(origem).append(u" • ").append(estado);
     if (produto.revenda) {
         const double stock = std::isfinite(produto.estoqueProprio) ? produto.estoqueProprio : 0.0;
         // Rounded half away from zero; -0 reads 0.
         const qint64 whole = std::llround(stock);
-        line += QStringLiteral(" • Est.: ") + QString::number(whole == 0 ? 0 : whole);
+        line.append(u" • Est.: ").append(QString::number(whole == 0 ? 0 : whole));
     }
     return line;
 }

@@ -130,18 +130,36 @@ QVariant CatalogoGridModel::data(const QModelIndex &index, int role) const {
 
 void CatalogoGridModel::setCards(QList<CatalogoCard> cards) {
     beginResetModel();
-    m_cards = std::move(cards);
-    m_rowsByUrl.clear();
+    // The old cards are let go after the reset, the new ones never copied.
+    m_cards.swap(cards);
+    m_firstRowByUrl.clear();
+    m_moreRowsByUrl.clear();
+    m_firstRowByUrl.reserve(m_cards.size());
     for (int row = 0; row < m_cards.size(); ++row) {
-        if (!m_cards.at(row).imagemUrl.isEmpty()) {
-            m_rowsByUrl[m_cards.at(row).imagemUrl].append(row);
+        const QString &url = std::as_const(m_cards)[row].imagemUrl;
+        if (url.isEmpty()) {
+            continue;
+        }
+        const qsizetype known = m_firstRowByUrl.size();
+        int &first = m_firstRowByUrl[url];
+        if (m_firstRowByUrl.size() != known) {
+            first = row;
+        } else {
+            m_moreRowsByUrl.insert(url, row);
         }
     }
     endResetModel();
 }
 
 void CatalogoGridModel::pictureArrived(const QString &url) {
-    for (const int row : m_rowsByUrl.value(url)) {
+    const auto first = m_firstRowByUrl.constFind(url);
+    if (first == m_firstRowByUrl.constEnd()) {
+        return;
+    }
+    QList<int> rows = m_moreRowsByUrl.values(url);
+    rows.append(first.value());
+    std::sort(rows.begin(), rows.end());
+    for (const int row : std::as_const(rows)) {
         emit dataChanged(index(row), index(row));
     }
 }

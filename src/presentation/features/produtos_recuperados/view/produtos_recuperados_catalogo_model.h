@@ -104,7 +104,10 @@ private:
 
     CatalogoPictureStore *m_pictures = nullptr;
     QList<CatalogoCard> m_cards;
-    QHash<QString, QList<int>> m_rowsByUrl;
+    // The rows showing each picture: the first one, and any others apart
+    // (most addresses belong to one card, and these take no list each).
+    QHash<QString, int> m_firstRowByUrl;
+    QMultiHash<QString, int> m_moreRowsByUrl;
 };
 
 // A flat card with a thin outline: the picture (the area's width within 48
