@@ -8,6 +8,7 @@
 
 #include "core/async/spawn.h"
 #include "domain/entities/recuperado_venda.h"
+#include "presentation/features/produtos_recuperados/state/produtos_recuperados_leitura.h"
 #include "presentation/features/produtos_recuperados/view/produtos_recuperados_catalogo_model.h"
 #include "presentation/features/produtos_recuperados/view/produtos_recuperados_catalogo_tab.h"
 #include "presentation/features/produtos_recuperados/widgets/recuperado_imagem_picker.h"
@@ -21,7 +22,6 @@
 #include <QJsonObject>
 #include <QScrollBar>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
 
@@ -75,13 +75,15 @@ void BM_CatalogueIntoRowsAndGridModel(benchmark::State &state) {
     const QByteArray bytes = catalogueAnswer();
     qv::CatalogoGridModel model(nullptr);
     for (auto _ : state) {
-        const QJsonArray rows = QJsonDocument::fromJson(bytes).object().value(QLatin1String("data")).toArray();
-        QList<qv::CatalogoCard> cards;
-        cards.reserve(rows.size());
-        for (const QJsonValue &row : rows) {
-            cards.append(qv::catalogoCardRecuperado(qv::ProdutoRecuperado::fromJson(row.toObject())));
+        // As the client hands the rows on, the controller reads them and the
+        // tab makes their cards.
+        const QJsonArray array = QJsonDocument::fromJson(bytes).object().value(QLatin1String("data")).toArray();
+        QList<QJsonObject> rows;
+        rows.reserve(array.size());
+        for (const QJsonValue &row : array) {
+            rows.append(row.toObject());
         }
-        model.setCards(std::move(cards));
+        model.setCards(qv::catalogoCardsRecuperados(qv::produtosRecuperadosDasLinhas(rows)));
     }
     if (model.rowCount() != kProducts) {
         state.SkipWithError("not every product reached the model");
@@ -171,26 +173,18 @@ EventLoopRun runFromTheEventLoop(const std::function<QCoro::Task<>()> &work) {
             .elapsedMs = static_cast<double>(clock.nsecsElapsed()) / 1e6};
 }
 
-// The reference: decode, bicubic scale and encode, nothing else. The product
-// must leave the user-interface thread for a photo this large, so the
-// reference does its work on a worker too and is awaited the same way:
-// the two differ by the normaliser's own work only, not by the hand-off.
+// The reference: decode, bicubic scale and encode, nothing else, on this
+// thread (the product pays its hand-off to a worker on top).
 void BM_BareDecodeScaleEncode(benchmark::State &state) {
     photo();  // made before the clock runs
     for (auto _ : state) {
-        runFromTheEventLoop([]() -> QCoro::Task<> {
-            QFuture<QByteArray> running = QtConcurrent::run([] {
-                QImage decoded = QImage::fromData(photo(), "JPEG");
-                const QImage scaled = qv::scaleImageBicubic(decoded, qv::boundedImageSize(decoded.size(), 1600));
-                QByteArray out;
-                QBuffer buffer(&out);
-                buffer.open(QIODevice::WriteOnly);
-                scaled.save(&buffer, "JPEG", 82);
-                return out;
-            });
-            const QByteArray out = co_await running;
-            benchmark::DoNotOptimize(out);
-        });
+        QImage decoded = QImage::fromData(photo(), "JPEG");
+        const QImage scaled = qv::scaleImageBicubic(decoded, qv::boundedImageSize(decoded.size(), 1600));
+        QByteArray out;
+        QBuffer buffer(&out);
+        buffer.open(QIODevice::WriteOnly);
+        scaled.save(&buffer, "JPEG", 82);
+        benchmark::DoNotOptimize(out);
     }
 }
 BENCHMARK(BM_BareDecodeScaleEncode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

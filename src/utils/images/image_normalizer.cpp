@@ -304,7 +304,9 @@ BoundedImage readImageBounded(const QByteArray &bytes, int largerSide, const std
         }
         const int decodeBound = 2 * std::max(1, largerSide);
         if (format == "jpeg" && declared.isValid()) {
-            const QSize reduced = jpegReducedSize(declared, decodeBound);
+            // libjpeg's reduction averages in the DCT domain, as good as a
+            // filter: the bicubic step then starts from no less than the bound.
+            const QSize reduced = jpegReducedSize(declared, std::max(1, largerSide));
             if (reduced != declared) {
                 reader.setScaledSize(reduced);
             }

@@ -3,8 +3,8 @@
 // The one normaliser of the pictures a person picks or a camera takes: the
 // declared size is read first and a picture above 100 megapixels is refused
 // before anything is decoded; a JPEG is decoded reduced by 1/2, 1/4 or 1/8
-// inside libjpeg, the most that keeps it at least twice the output bound (one
-// of four times that bound or more is then never whole in memory); a PNG is
+// inside libjpeg, the most that keeps it at least the output bound (one of
+// twice that bound or more is then never whole in memory); a PNG is
 // read scaled to twice the bound (Qt's PNG reader decodes the whole picture
 // before scaling, so PNG, like WebP, which is decoded whole, runs under a
 // raised allocation limit); a picture whose bytes stop short
@@ -89,8 +89,9 @@ QImage scaleImageBicubic(const QImage &image, QSize size);
 bool imageBytesComplete(const QByteArray &bytes, const QByteArray &format);
 
 // Decodes the picture for an output whose larger side is `largerSide`: the
-// declared size checked first, JPEG and PNG read scaled to no less than twice
-// that bound (see the file comment), a truncated picture refused. Never throws.
+// declared size checked first, JPEG read reduced to no less than that bound
+// and PNG to no less than twice it (see the file comment), a truncated
+// picture refused. Never throws.
 BoundedImage readImageBounded(const QByteArray &bytes, int largerSide,
                               const std::function<void()> &beforeDecode = {});
 

@@ -1,5 +1,7 @@
 #include "presentation/features/produtos_recuperados/controller/produtos_recuperados_controller.h"
 
+#include "presentation/features/produtos_recuperados/state/produtos_recuperados_leitura.h"
+
 #include "core/logging/logger.h"
 #include "presentation/features/produtos_recuperados/state/produtos_recuperados_providers.h"
 
@@ -19,12 +21,7 @@ QCoro::Task<QList<ProdutoRecuperado>> readProdutos(SalesLocalDataSource client, 
     try {
         auto fetching = client.fetchProdutosRecuperados(apenasAtivos, std::move(query));
         const QList<QJsonObject> rows = co_await std::move(fetching);
-        QList<ProdutoRecuperado> out;
-        out.reserve(rows.size());
-        for (const QJsonObject &row : rows) {
-            out.append(ProdutoRecuperado::fromJson(row));
-        }
-        co_return out;
+        co_return produtosRecuperadosDasLinhas(rows);
     } catch (...) {
         logReadFailure("fetchProdutos");
     }

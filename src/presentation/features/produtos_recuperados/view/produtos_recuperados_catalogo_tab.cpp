@@ -68,6 +68,15 @@ CatalogoPictureStore *recuperadosPictureStore(ProdutosRecuperadosController *con
         decodePx, owner);
 }
 
+QList<CatalogoCard> catalogoCardsRecuperados(const QList<ProdutoRecuperado> &produtos) {
+    QList<CatalogoCard> cards;
+    cards.reserve(produtos.size());
+    for (const ProdutoRecuperado &produto : produtos) {
+        cards.append(catalogoCardRecuperado(produto));
+    }
+    return cards;
+}
+
 ProdutosRecuperadosCatalogoTab::Config ProdutosRecuperadosCatalogoTab::sessionConfig() {
     const AuthState &auth = AppScope::root().get<AuthController>().state();
     const std::optional<UserAccount> user = auth.isAuthenticated() ? auth.user : std::nullopt;
@@ -161,12 +170,7 @@ QCoro::Task<> ProdutosRecuperadosCatalogoTab::reload() {
         co_return;
     }
     m_produtos = std::move(produtos);
-    QList<CatalogoCard> cards;
-    cards.reserve(m_produtos.size());
-    for (const ProdutoRecuperado &produto : m_produtos) {
-        cards.append(catalogoCardRecuperado(produto));
-    }
-    m_model->setCards(std::move(cards));
+    m_model->setCards(catalogoCardsRecuperados(m_produtos));
     m_loading = false;
     showState();
     emit loaded();

@@ -31,6 +31,8 @@ struct CatalogoCard;
 
 // The card of a product.
 CatalogoCard catalogoCardRecuperado(const ProdutoRecuperado &produto);
+// The cards of the products, in order.
+QList<CatalogoCard> catalogoCardsRecuperados(const QList<ProdutoRecuperado> &produtos);
 
 // A picture store owned by owner: the service's pictures with the session's
 // credentials, then as a plain network picture, decoded for a side of lado
