@@ -1,5 +1,7 @@
 #include "presentation/features/coletas/state/coletas_abastecimento_rules.h"
 
+#include "presentation/features/coletas/state/coletas_valor_texto.h"
+
 #include "core/utils/money_cents.h"
 
 #include <QJsonValue>
@@ -165,29 +167,10 @@ qint64 veiculoId(const QJsonObject &veiculo) {
     return 0;
 }
 
-namespace {
-
-// A value of the service as text: a text as it is, a number in its shortest
-// form, nothing for null, a missing key and other kinds.
-QString abastecimentoValorTexto(const QJsonValue &value) {
-    if (value.isString()) {
-        return value.toString();
-    }
-    if (value.isDouble()) {
-        return QString::number(value.toDouble(), 'g', 17);
-    }
-    if (value.isBool()) {
-        return value.toBool() ? u"true"_s : u"false"_s;
-    }
-    return {};
-}
-
-}  // namespace
-
 QString veiculoRotulo(const QJsonObject &veiculo, int maxChars) {
-    QString rotulo = abastecimentoValorTexto(veiculo.value(u"rotulo"_s));
+    QString rotulo = coletasValorTexto(veiculo.value(u"rotulo"_s));
     if (rotulo.isEmpty()) {
-        rotulo = abastecimentoValorTexto(veiculo.value(u"placa"_s));
+        rotulo = coletasValorTexto(veiculo.value(u"placa"_s));
     }
     if (rotulo.isEmpty()) {
         rotulo = QString::number(veiculoId(veiculo));
@@ -214,7 +197,7 @@ std::optional<QString> placaDoVeiculo(const QList<QJsonObject> &veiculos, qint64
             if (placa.isUndefined() || placa.isNull()) {
                 return std::nullopt;
             }
-            return abastecimentoValorTexto(placa);
+            return coletasValorTexto(placa);
         }
     }
     return std::nullopt;
