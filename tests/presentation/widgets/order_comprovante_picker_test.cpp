@@ -22,7 +22,10 @@ public:
     QCoro::Task<std::optional<ArquivoEscolhido>> escolherArquivo(QWidget *, QString, QStringList extensions) override {
         asked = extensions;
         ++opened;
-        co_return file;
+        // A copy: returning the member itself would move it out, and a
+        // second pick would hand back an empty file.
+        std::optional<ArquivoEscolhido> answer = file;
+        co_return answer;
     }
     std::optional<ArquivoEscolhido> file;
     QStringList asked;

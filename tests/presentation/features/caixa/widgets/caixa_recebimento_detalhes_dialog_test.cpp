@@ -47,7 +47,10 @@ class DetalhesChosenFile final : public ArquivoPlataforma {
 public:
     QCoro::Task<std::optional<ArquivoEscolhido>> escolherArquivo(QWidget *, QString, QStringList extensoes) override {
         offered = extensoes;
-        co_return chosen;
+        // A copy: returning the member itself would move it out, and a
+        // second pick would hand back an empty file.
+        std::optional<ArquivoEscolhido> answer = chosen;
+        co_return answer;
     }
     std::optional<ArquivoEscolhido> chosen;
     QStringList offered;
