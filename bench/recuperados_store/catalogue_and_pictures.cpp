@@ -9,7 +9,7 @@
 #include "core/async/spawn.h"
 #include "domain/entities/recuperado_venda.h"
 #include "presentation/features/produtos_recuperados/state/produtos_recuperados_leitura.h"
-#include "presentation/features/produtos_recuperados/view/produtos_recuperados_catalogo_model.h"
+#include "presentation/features/produtos_recuperados/widgets/recuperados_catalogo_grid.h"
 #include "presentation/features/produtos_recuperados/view/produtos_recuperados_catalogo_tab.h"
 #include "presentation/features/produtos_recuperados/widgets/recuperado_imagem_picker.h"
 

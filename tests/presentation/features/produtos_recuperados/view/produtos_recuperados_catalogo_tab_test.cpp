@@ -14,7 +14,7 @@
 #include "core/state/app_scope.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/produtos_recuperados/state/recuperado_produto_form_rules.h"
-#include "presentation/features/produtos_recuperados/view/produtos_recuperados_catalogo_model.h"
+#include "presentation/features/produtos_recuperados/widgets/recuperados_catalogo_grid.h"
 #include "presentation/features/produtos_recuperados/view/produtos_recuperados_catalogo_tab.h"
 #include "presentation/features/produtos_recuperados/widgets/recuperado_produto_form_dialog.h"
 #include "utils/access/permission_service.h"

@@ -1,7 +1,7 @@
-#include "presentation/features/produtos_recuperados/view/produtos_recuperados_venda_lista.h"
+#include "presentation/features/produtos_recuperados/widgets/recuperados_venda_lista.h"
 
 #include "core_ui/theme/app_colors.h"
-#include "presentation/features/produtos_recuperados/view/produtos_recuperados_catalogo_model.h"
+#include "presentation/features/produtos_recuperados/widgets/recuperados_catalogo_grid.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "utils/receipts/coupon_shared.h"
 

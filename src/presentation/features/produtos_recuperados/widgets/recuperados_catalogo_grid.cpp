@@ -1,4 +1,4 @@
-#include "presentation/features/produtos_recuperados/view/produtos_recuperados_catalogo_model.h"
+#include "presentation/features/produtos_recuperados/widgets/recuperados_catalogo_grid.h"
 
 #include "core/async/spawn.h"
 #include "core_ui/theme/app_colors.h"
