@@ -56,6 +56,25 @@ if(QV_SANITIZE)
   add_link_options(-fsanitize=${QV_SANITIZE})
 endif()
 
+# The start program (src/app/main.cpp) shows the main window, then loads the
+# rest of the program from a library beside it (libquarvex_program.so), so the
+# window does not wait for Qt Network, Sql and the rest to be mapped and bound.
+# That library is made of the layers' archives, which are therefore compiled
+# position independent (every target alike, so precompiled headers are shared);
+# no symbol of ours is interposed, so calls within a library stay direct.
+# Where it is off (Windows), the program is one executable as before.
+if(UNIX AND NOT APPLE)
+  option(QV_SPLIT_START "Show the window from a small start program, then load the rest" ON)
+else()
+  set(QV_SPLIT_START OFF)
+endif()
+if(QV_SPLIT_START)
+  add_compile_options(-fPIC)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-fno-semantic-interposition)
+  endif()
+endif()
+
 # mold links a test program in about a third of the time of LLVM's linker,
 # which links it in a fraction of the time of GNU ld; the fastest one present
 # is used (every program here is linked, so it is a sizeable part of a build).

@@ -53,9 +53,13 @@ function(qv_target_build_settings target)
 endfunction()
 
 function(qv_add_layer name folder)
-  cmake_parse_arguments(ARG "" "PCH_FROM" "LIBS;PCH_EXTRA" ${ARGN})
+  cmake_parse_arguments(ARG "" "PCH_FROM" "LIBS;PCH_EXTRA;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/src/${folder}/*.h)
+  # Files built into a library of their own (paths under src/).
+  foreach(excluded ${ARG_EXCLUDE})
+    list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/src/${excluded})
+  endforeach()
   if(NOT WIN32)
     list(FILTER sources EXCLUDE REGEX "_win\\.cpp$")
   endif()

@@ -2,6 +2,7 @@
 
 #include "app/app_root.h"
 #include "core/app_mode.h"
+#include "core/app_product.h"
 #include "core/async/spawn.h"
 #include "core/errors/state_error.h"
 #include "core/logging/logger.h"
@@ -82,9 +83,16 @@ QCoro::Task<> requestPortraitOrientation() { co_return; }
 // Qt carries the date formats of every locale; nothing to load.
 QCoro::Task<> loadDateFormattingData() { co_return; }
 
-DesktopWindow &ensureMainWindow() {
+DesktopWindow &ensureMainWindow(DesktopWindow *shownWindow) {
+    if (shownWindow && g_window != shownWindow) {
+        delete g_window.data();
+        g_window = shownWindow;
+        g_window->setAttribute(Qt::WA_DeleteOnClose);
+        AppScope::root().invalidate<WindowManager>();
+        AppScope::root().overrideInstance<WindowManager>(std::make_shared<DesktopWindowManager>(g_window.data()));
+    }
     if (!g_window) {
-        g_window = new DesktopWindow();
+        g_window = new DesktopWindow(AppProductConfig::materialAppTitle());
         g_window->setAttribute(Qt::WA_DeleteOnClose);
         // A manager left from a window closed before belongs to that window.
         AppScope::root().invalidate<WindowManager>();
@@ -94,7 +102,7 @@ DesktopWindow &ensureMainWindow() {
 }
 
 // Steps 3 to 14 of start-up; errors leave to the zone.
-QCoro::Task<BootstrapOutcome> runGuardedStartUp(SingleInstanceGuard *guard) {
+QCoro::Task<BootstrapOutcome> runGuardedStartUp(SingleInstanceGuard *guard, QPointer<DesktopWindow> shownWindow) {
     initializeToolkitBinding();
     initVideoPlaybackLayer();
     co_await requestPortraitOrientation();
@@ -106,12 +114,16 @@ QCoro::Task<BootstrapOutcome> runGuardedStartUp(SingleInstanceGuard *guard) {
     const bool single = co_await guard->ensureSingleInstanceOrExit();
     if (!single) {
         Logger(kLoggerName).info(QStringLiteral("Another instance is running; it was asked to come to the front"));
+        // Shown only when no other instance answered a moment before.
+        delete shownWindow.data();
         co_return BootstrapOutcome::secondInstance;
     }
 
-    DesktopWindow &window = ensureMainWindow();
-    co_await configureDesktopWindow(WindowManager::instance());
-    Logger(kLoggerName).info(QStringLiteral("Main window shown"));
+    DesktopWindow &window = ensureMainWindow(shownWindow.data());
+    if (!shownWindow) {
+        co_await configureDesktopWindow(WindowManager::instance());
+        Logger(kLoggerName).info(QStringLiteral("Main window shown"));
+    }
     // The home screen choice sits in the sealed store (a key file and a
     // decryption): read after the window shows, before the first page needs it.
     co_await HomeScreenPreferences::ensureLoaded();
@@ -126,18 +138,13 @@ QCoro::Task<BootstrapOutcome> runGuardedStartUp(SingleInstanceGuard *guard) {
 
 }  // namespace
 
-QuarvexApplication::QuarvexApplication(int &argc, char **argv) : QApplication(argc, argv) {}
-
-bool QuarvexApplication::notify(QObject *receiver, QEvent *event) {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (...) {
-        reportUncaughtError(std::current_exception(), {}, UncaughtErrorSource::asynchronous);
-    }
-    return false;
+void routeUncaughtEventErrorsToZone() {
+    QuarvexApplication::setUncaughtErrorHandler(
+        [](std::exception_ptr error) { reportUncaughtError(error, {}, UncaughtErrorSource::asynchronous); });
 }
 
-QCoro::Task<BootstrapOutcome> bootstrapPoint(SingleInstanceGuard *guard) {
+QCoro::Task<BootstrapOutcome> bootstrapPoint(SingleInstanceGuard *guard, DesktopWindow *shownWindow) {
+    routeUncaughtEventErrorsToZone();
     AppErrorReporter::install();
     setZoneErrorHandler(&handleZoneError);
 
@@ -145,7 +152,7 @@ QCoro::Task<BootstrapOutcome> bootstrapPoint(SingleInstanceGuard *guard) {
     std::exception_ptr error;
     BootstrapOutcome outcome = BootstrapOutcome::failed;
     try {
-        outcome = co_await runGuardedStartUp(instanceGuard);
+        outcome = co_await runGuardedStartUp(instanceGuard, QPointer<DesktopWindow>(shownWindow));
     } catch (...) {
         error = std::current_exception();
     }

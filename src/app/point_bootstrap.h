@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QApplication>
+#include "core_ui/window/quarvex_application.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -16,18 +16,17 @@ enum class BootstrapOutcome {
     failed,          // an error ended start-up; it went to the zone handler
 };
 
-// The application object: an exception thrown by an event handler goes to the
-// zone handler instead of ending the process.
-class QuarvexApplication : public QApplication {
-    Q_OBJECT
-public:
-    QuarvexApplication(int &argc, char **argv);
-    bool notify(QObject *receiver, QEvent *event) override;
-};
+// Sends an exception that escaped an event handler of the application object
+// to the zone handler.
+void routeUncaughtEventErrorsToZone();
 
 // Runs the start-up sequence of a point terminal inside the guarded zone.
-// `guard` defaults to the process's own single-instance guard.
-QCoro::Task<BootstrapOutcome> bootstrapPoint(SingleInstanceGuard *guard = nullptr);
+// `guard` defaults to the process's own single-instance guard. `shownWindow`
+// is a main window the start program has already shown (the program takes it
+// over, and deletes it when another instance runs); without one, start-up
+// creates and shows its own.
+QCoro::Task<BootstrapOutcome> bootstrapPoint(SingleInstanceGuard *guard = nullptr,
+                                             DesktopWindow *shownWindow = nullptr);
 
 // The main window once start-up has created it.
 DesktopWindow *mainDesktopWindow();

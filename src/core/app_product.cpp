@@ -6,15 +6,6 @@
 
 namespace qv {
 
-AppProduct productFromSetting(const QString &setting) {
-    const QString value = setting.trimmed().toLower();
-    if (value == QLatin1String("coletas") || value == QLatin1String("coleta") ||
-        value == QLatin1String("motorista")) {
-        return AppProduct::coletas;
-    }
-    return AppProduct::erp;
-}
-
 namespace {
 
 struct ProductOverride {
@@ -33,11 +24,6 @@ AppProduct AppProductConfig::current() {
 
 void AppProductConfig::setOverride(std::optional<AppProduct> product) {
     AppScope::root().get<ProductOverride>().product = product;
-}
-
-QString AppProductConfig::materialAppTitleFor(AppProduct product) {
-    return product == AppProduct::coletas ? QStringLiteral("Quarvex Coletas")
-                                          : QStringLiteral("Quarvex Desktop");
 }
 
 QString AppProductConfig::clientAppValueFor(AppProduct product) {

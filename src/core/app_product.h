@@ -15,7 +15,16 @@ enum class AppProduct {
 
 // Reads a product setting: trimmed and lower-cased, "coletas", "coleta" or
 // "motorista" give coletas; anything else (empty included) gives erp.
-AppProduct productFromSetting(const QString &setting);
+// Inline, as the title below: the start program names its window before the
+// rest of the program is loaded.
+inline AppProduct productFromSetting(const QString &setting) {
+    const QString value = setting.trimmed().toLower();
+    if (value == QLatin1String("coletas") || value == QLatin1String("coleta") ||
+        value == QLatin1String("motorista")) {
+        return AppProduct::coletas;
+    }
+    return AppProduct::erp;
+}
 
 // Read-only view of the product this build was made for.
 class AppProductConfig {
@@ -35,7 +44,9 @@ public:
     // Route of the login screen.
     static QString loginRoute() { return loginRouteFor(current()); }
 
-    static QString materialAppTitleFor(AppProduct product);
+    static QString materialAppTitleFor(AppProduct product) {
+        return product == AppProduct::coletas ? QStringLiteral("Quarvex Coletas") : QStringLiteral("Quarvex Desktop");
+    }
     static QString clientAppValueFor(AppProduct product);
     static QString loginRouteFor(AppProduct product);
 };

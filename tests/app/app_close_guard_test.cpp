@@ -62,7 +62,7 @@ protected:
                 lines.append(line);
             }
         });
-        window = std::make_unique<DesktopWindow>();
+        window = std::make_unique<DesktopWindow>(QStringLiteral("Quarvex Desktop"));
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         app = std::make_unique<App>(*window, AppScope::root());

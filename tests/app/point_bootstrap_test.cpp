@@ -22,6 +22,7 @@
 #include <QHostAddress>
 #include <QJsonObject>
 #include <QLocale>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -132,6 +133,42 @@ TEST_F(PointBootstrapTest, SecondStartAsksTheRunningInstanceAndStopsWithoutAWind
         return peer->state() == QAbstractSocket::UnconnectedState;
     });
     EXPECT_EQ(received + peer->readAll(), QByteArray("focus"));
+}
+
+// The start program shows the window before the program is loaded: start-up
+// takes that window over (it does not make a second one, nor say again that
+// it was shown), and deletes it when another instance turns out to be running.
+TEST_F(PointBootstrapTest, AWindowShownBeforeStartUpIsTakenOverOrDroppedForTheRunningInstance) {
+    {
+        auto *shown = new DesktopWindow(AppProductConfig::materialAppTitle());
+        shown->showAsMainWindow();
+        StderrCapture err;
+        SingleInstanceGuard guard(address, port);
+        EXPECT_EQ(runTask(bootstrapPoint(&guard, shown)), BootstrapOutcome::started);
+        const QString log = err.finish();
+        EXPECT_EQ(mainDesktopWindow(), shown);
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_TRUE(shown->isMaximized());
+        EXPECT_TRUE(shown->testAttribute(Qt::WA_DeleteOnClose));
+        ASSERT_NE(WindowManager::instance(), nullptr);
+        ASSERT_TRUE(waitUntil([&] { return qobject_cast<SplashScreen *>(shown->pages()->currentWidget()); }));
+        EXPECT_FALSE(log.contains(QStringLiteral("Main window shown"))) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("[INFO] PointBootstrap: Start-up complete\n"))) << log.toStdString();
+        delete mainDesktopWindow();
+    }
+    {
+        // Another instance took the address between the start program's look and start-up.
+        QTcpServer running;
+        ASSERT_TRUE(running.listen(address, port));
+        processes.running = {ownImageName()};
+        QPointer<DesktopWindow> shown = new DesktopWindow(AppProductConfig::materialAppTitle());
+        shown->showAsMainWindow();
+        SingleInstanceGuard guard(address, port);
+        EXPECT_EQ(runTask(bootstrapPoint(&guard, shown.data())), BootstrapOutcome::secondInstance);
+        EXPECT_TRUE(shown.isNull());
+        EXPECT_EQ(mainDesktopWindow(), nullptr);
+        ASSERT_TRUE(waitUntil([&] { return running.hasPendingConnections(); }));
+    }
 }
 
 TEST_F(PointBootstrapTest, ErrorsOfStartUpAndOfLaterTasksAreLoggedByTheZone) {

@@ -13,6 +13,10 @@
 #include <QHostAddress>
 #include <QList>
 #include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +34,34 @@ bool waitForStderr(QProcess &process, QByteArray &seen, const QByteArray &text, 
         seen += process.readAllStandardError();
     }
     return true;
+}
+
+// What `readelf -d` prints for the files, one after the other; none when it cannot run.
+std::optional<QByteArray> dynamicSections(const QStringList &files) {
+    QByteArray all;
+    for (const QString &file : files) {
+        QProcess readelf;
+        readelf.start(QStringLiteral("readelf"), {QStringLiteral("-d"), file});
+        if (!readelf.waitForStarted(5000) || !readelf.waitForFinished(10000)) {
+            return std::nullopt;
+        }
+        all += readelf.readAllStandardOutput();
+    }
+    return all;
+}
+
+QString builtProgram() {
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/quarvex"));
+}
+
+QProcessEnvironment programEnvironment() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), QDir::homePath());
+    env.insert(QStringLiteral("QV_SINGLE_INSTANCE_ADDRESS"), qv::test::ownLoopbackAddress().toString());
+    env.remove(QStringLiteral("QV_SINGLE_INSTANCE_PORT"));
+    env.remove(QStringLiteral("USERPROFILE"));
+    return env;
 }
 
 }  // namespace
@@ -66,6 +98,8 @@ TEST(QuarvexBinaryTest, SecondStartSendsFocusToTheFirstAndExitsWithoutAWindow) {
     EXPECT_EQ(second.exitCode(), 0);
     const QByteArray secondErr = second.readAllStandardError();
     EXPECT_TRUE(secondErr.contains("[INFO] PointBootstrap: Another instance is running")) << secondErr.toStdString();
+    // The start program saw the running one and showed no window of its own.
+    EXPECT_FALSE(secondErr.contains("Main window shown")) << secondErr.toStdString();
 
     // The first one keeps running and reported no error.
     first.waitForReadyRead(300);
@@ -91,13 +125,17 @@ TEST(QuarvexBinaryTest, HeavyLibrariesAreNeitherLinkedNorLoadedAtStart) {
     if (!QFileInfo(program).isExecutable()) {
         GTEST_SKIP() << "the program is not built: " << program.toStdString();
     }
-    QProcess readelf;
-    readelf.start(QStringLiteral("readelf"), {QStringLiteral("-d"), program});
-    if (!readelf.waitForStarted(5000)) {
+    // The start program and, where the build splits it off, the program's library.
+    QStringList files{program};
+    const QString library = QFileInfo(program).dir().filePath(QStringLiteral("libquarvex_program.so"));
+    if (QFileInfo::exists(library)) {
+        files.append(library);
+    }
+    const std::optional<QByteArray> read = dynamicSections(files);
+    if (!read) {
         GTEST_SKIP() << "readelf is not installed";
     }
-    ASSERT_TRUE(readelf.waitForFinished(10000));
-    const QByteArray dynamic = readelf.readAllStandardOutput();
+    const QByteArray dynamic = *read;
     ASSERT_TRUE(dynamic.contains("(NEEDED)")) << dynamic.toStdString();
     // "libcrypt." and not "libcrypt", which would take libcrypto for it.
     // "libQt6OpenGL" stands for libQt6OpenGLWidgets as well.
@@ -131,4 +169,50 @@ TEST(QuarvexBinaryTest, HeavyLibrariesAreNeitherLinkedNorLoadedAtStart) {
     }
     running.kill();
     running.waitForFinished(5000);
+}
+
+// Where the build splits the program off, the start program shows the window
+// with Qt Widgets and the shell alone; the program's library comes after. A
+// start whose library is missing says so, and does not crash.
+TEST(QuarvexBinaryTest, TheStartProgramNeedsOnlyQtWidgetsAndSaysSoWhenTheProgramsLibraryIsMissing) {
+    const QString program = builtProgram();
+    const QDir binDir = QFileInfo(program).dir();
+    if (!QFileInfo(program).isExecutable() || !binDir.exists(QStringLiteral("libquarvex_program.so"))) {
+        GTEST_SKIP() << "the program is not built as a start program and a library";
+    }
+    const std::optional<QByteArray> dynamic = dynamicSections({program});
+    if (!dynamic) {
+        GTEST_SKIP() << "readelf is not installed";
+    }
+    const QList<QByteArray> allowed{"libquarvex_shell.so", "libQt6Widgets.so", "libQt6Gui.so", "libQt6Core.so",
+                                    "libstdc++.so",        "libgcc_s.so",      "libc.so",      "libm.so",
+                                    "libasan.so",          "libubsan.so"};
+    for (const QByteArray &line : dynamic->split('\n')) {
+        if (!line.contains("(NEEDED)")) {
+            continue;
+        }
+        const bool known = std::any_of(allowed.begin(), allowed.end(),
+                                       [&](const QByteArray &name) { return line.contains("[" + name); });
+        EXPECT_TRUE(known) << "the start program needs more: " << line.toStdString();
+    }
+
+    QTemporaryDir alone;
+    ASSERT_TRUE(alone.isValid());
+    for (const QString &name : {QStringLiteral("quarvex"), QStringLiteral("libquarvex_shell.so")}) {
+        ASSERT_TRUE(QFile::copy(binDir.filePath(name), alone.filePath(name))) << name.toStdString();
+    }
+    QFile::setPermissions(alone.filePath(QStringLiteral("quarvex")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcess start;
+    start.setProcessEnvironment(programEnvironment());
+    start.start(alone.filePath(QStringLiteral("quarvex")), {});
+    ASSERT_TRUE(start.waitForStarted(5000));
+    QByteArray err;
+    EXPECT_TRUE(waitForStderr(start, err, "[SEVERE] Start: the program's library did not load", 15000))
+        << err.toStdString();
+    EXPECT_TRUE(err.contains("Main window shown")) << err.toStdString();
+    // Its message box waits for a person; the process is still whole.
+    EXPECT_EQ(start.state(), QProcess::Running);
+    start.kill();
+    start.waitForFinished(5000);
 }

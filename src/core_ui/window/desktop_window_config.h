@@ -1,51 +1,14 @@
 #pragma once
 
 #include "core/platform/window_manager.h"
+#include "core_ui/window/desktop_window.h"
 
 #include <QMainWindow>
 #include <QPointer>
 
 #include <qcoro/qcorotask.h>
 
-#include <functional>
-
-class QStackedWidget;
-
 namespace qv {
-
-// The application's main window. Its central page stack belongs to the router;
-// until the router exists it shows an empty start page.
-class DesktopWindow : public QMainWindow {
-    Q_OBJECT
-public:
-    explicit DesktopWindow(QWidget *parent = nullptr);
-    ~DesktopWindow() override;
-
-    QStackedWidget *pages() const { return m_pages; }
-    QWidget *startPage() const { return m_startPage; }
-
-    // Close interception: while prevented, a close attempt (the title bar's
-    // close button, Alt+F4, close()) is refused and handed to the listener,
-    // which decides what happens (the application root's exit confirmation).
-    void setPreventClose(bool prevent) { m_preventClose = prevent; }
-    bool isPreventClose() const { return m_preventClose; }
-    void setCloseListener(std::function<void()> listener) { m_closeListener = std::move(listener); }
-
-Q_SIGNALS:
-    // Emitted for every close attempt, before it is decided.
-    void closeRequested();
-    // Emitted first thing in the destructor, while the window is still whole.
-    void aboutToBeDestroyed();
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
-
-private:
-    QStackedWidget *m_pages = nullptr;
-    QWidget *m_startPage = nullptr;
-    bool m_preventClose = false;
-    std::function<void()> m_closeListener;
-};
 
 // The window manager over one QMainWindow.
 class DesktopWindowManager final : public WindowManager {

@@ -136,19 +136,9 @@ SingleInstanceGuard::SingleInstanceGuard(const QHostAddress &address, quint16 po
 
 SingleInstanceGuard::~SingleInstanceGuard() = default;
 
-quint16 SingleInstanceGuard::defaultPort() {
-    bool ok = false;
-    const uint value = qEnvironmentVariable("QV_SINGLE_INSTANCE_PORT").trimmed().toUInt(&ok);
-    if (ok && value > 0 && value <= 65535) {
-        return static_cast<quint16>(value);
-    }
-    return kDefaultPort;
-}
+quint16 SingleInstanceGuard::defaultPort() { return singleInstancePortFromEnvironment(); }
 
-QHostAddress SingleInstanceGuard::defaultAddress() {
-    const QHostAddress address(qEnvironmentVariable("QV_SINGLE_INSTANCE_ADDRESS").trimmed());
-    return isLoopbackV4(address) ? address : QHostAddress(QHostAddress::LocalHost);
-}
+QHostAddress SingleInstanceGuard::defaultAddress() { return QHostAddress(singleInstanceIpv4FromEnvironment()); }
 
 SingleInstanceGuard &SingleInstanceGuard::process() {
     // Deliberately process-wide and never destroyed: the listener that keeps

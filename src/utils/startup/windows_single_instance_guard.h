@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/startup/single_instance_endpoint.h"
+
 #include <QHostAddress>
 #include <QObject>
 #include <QPointer>
@@ -23,7 +25,7 @@ using BringToFrontChannel = std::function<QCoro::Task<>()>;
 class SingleInstanceGuard : public QObject {
     Q_OBJECT
 public:
-    static constexpr quint16 kDefaultPort = 45871;
+    static constexpr quint16 kDefaultPort = kSingleInstanceDefaultPort;
     // The most a connection may send; a longer message is dropped and its connection closed.
     static constexpr qsizetype kMaxMessageBytes = 256;
 
