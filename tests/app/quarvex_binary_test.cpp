@@ -54,6 +54,7 @@ QString builtProgram() {
     return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/quarvex"));
 }
 
+// Offscreen, with the application's own port on an address of this test process.
 QProcessEnvironment programEnvironment() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -67,17 +68,11 @@ QProcessEnvironment programEnvironment() {
 }  // namespace
 
 TEST(QuarvexBinaryTest, SecondStartSendsFocusToTheFirstAndExitsWithoutAWindow) {
-    const QString program = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/quarvex"));
+    const QString program = builtProgram();
     if (!QFileInfo(program).isExecutable()) {
         GTEST_SKIP() << "the program is not built: " << program.toStdString();
     }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("HOME"), QDir::homePath());
-    // The application's own port, on an address of this test process.
-    env.insert(QStringLiteral("QV_SINGLE_INSTANCE_ADDRESS"), qv::test::ownLoopbackAddress().toString());
-    env.remove(QStringLiteral("QV_SINGLE_INSTANCE_PORT"));
-    env.remove(QStringLiteral("USERPROFILE"));
+    const QProcessEnvironment env = programEnvironment();
 
     QProcess first;
     first.setProcessEnvironment(env);
@@ -121,7 +116,7 @@ TEST(QuarvexBinaryTest, SecondStartSendsFocusToTheFirstAndExitsWithoutAWindow) {
 // QPainter, so Qt Charts is not used at all). The program links none of them,
 // and a started program has loaded none.
 TEST(QuarvexBinaryTest, HeavyLibrariesAreNeitherLinkedNorLoadedAtStart) {
-    const QString program = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/quarvex"));
+    const QString program = builtProgram();
     if (!QFileInfo(program).isExecutable()) {
         GTEST_SKIP() << "the program is not built: " << program.toStdString();
     }
@@ -149,11 +144,7 @@ TEST(QuarvexBinaryTest, HeavyLibrariesAreNeitherLinkedNorLoadedAtStart) {
     // page (after the window), so it is mapped by the time that is complete.
     EXPECT_FALSE(dynamic.contains("libcrypto")) << dynamic.toStdString();
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("HOME"), QDir::homePath());
-    env.insert(QStringLiteral("QV_SINGLE_INSTANCE_ADDRESS"), qv::test::ownLoopbackAddress().toString());
-    env.remove(QStringLiteral("QV_SINGLE_INSTANCE_PORT"));
+    const QProcessEnvironment env = programEnvironment();
     QProcess running;
     running.setProcessEnvironment(env);
     running.start(program, {});
