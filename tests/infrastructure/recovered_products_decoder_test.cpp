@@ -239,6 +239,46 @@ TEST(RecoveredProductsDecoderTest, ALongAnswerReadsAsTheDocumentReaderReadsIt) {
     }
 }
 
+// A catalogue's addresses mostly differ by a number: every shape of address,
+// numbers of every length and place among them, completed as the full work
+// completes each one.
+TEST(RecoveredProductsDecoderTest, PictureAddressesOfEveryShapeReadAsTheDocumentReaderReadsThem) {
+    const QString base = computeApiBaseUrlFrom();
+    const QList<std::pair<const char *, QString>> shapes = {
+        {"imagem_url", "/api/produtos-recuperados/imagens/content/%1"},
+        {"imagemUrl", " /api/produtos-recuperados/imagens/content/%1 "},
+        {"imagemThumbUrl", "/api/produtos-recuperados/imagens/content/%1/thumb"},
+        {"imagem_content_url", base + "/api/produtos-recuperados/imagens/content/%1"},
+        {"imagem_thumb_url", base + "/api/produtos-recuperados/imagens/content/%1.jpg"},
+        {"imageUrl", "/api/produtos-recuperados/imagens/content/%1"},
+        {"imagemContentUrl", "/api/produtos-recuperados/imagens/conten%1"},
+        {"imagem_url", "/api/produtos-recuperados/imagens/content/%1/../%1"},
+        {"imagem_url", "/uploads/%1"},
+        {"imagem_url", "/ação/foto %1"},
+        {"imagem_url", "https://cdn.example/fotos/%1.jpg"},
+        {"imagem_url", "https://cdn.example:8%1/x.jpg"},
+        {"imagem_url", "https://10.0.0.%1/x.jpg"},
+        {"imagem_url", "//cdn.example/%1.jpg"},
+        {"imagem_url", "fotos/%1.jpg"},
+        {"imagem_url", "/api/produtos-recuperados/imagens/content/%1?w=2"},
+        {"imagem_url", "/api/produtos-recuperados/imagens/content/%1#topo"},
+        {"imagem_url", "/api/produtos-recuperados/imagens/content/a%201/%1"},
+        {"imagem_url", "data:image/png;base64,iVBORw0KGgo%1"},
+        {"imagem_url", "http://[quebrado/%1"},
+    };
+    const QStringList numbers = {"1", "22", "007", "0", "123456789012345678901234", "9", "31", "1000"};
+    QList<QByteArray> entries;
+    for (int at = 0; at < 3'000; ++at) {
+        const auto &[key, shape] = shapes.at(at % shapes.size());
+        const QString number = at < shapes.size() * numbers.size() ? numbers.at(at / shapes.size()) : QString::number(at);
+        entries.append(QJsonDocument(QJsonArray{QJsonObject{{"id", at}, {key, QString(shape).replace("%1", number)}}})
+                           .toJson(QJsonDocument::Compact)
+                           .mid(1)
+                           .chopped(1));
+    }
+    expectSameProducts(catalogueAnswerOf(entries));
+}
+
 // What is not a JSON list gives none, as the document reader refuses it; an
 // entry that is broken refuses the whole answer, one that is no object is
 // dropped.

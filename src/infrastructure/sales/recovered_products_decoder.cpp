@@ -19,6 +19,7 @@
 #endif
 #include <simdjson.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <bit>
@@ -292,11 +293,35 @@ bool isSharedKey(int key) {
            key == kOrigemNome || key == kOrigemNomeCamel || key == kOrigemUnidade || key == kOrigemUnidadeCamel;
 }
 
+// A product whose picture address is yet to be completed: its place in the
+// list and the values of its picture keys.
+struct PendingPicture {
+    qsizetype at = 0;
+    // A row whose one picture key is a text (the usual row): which key, from 0
+    // for "imagem_thumb_url" in the order of the slots, and its text; `keys`
+    // is then left empty.
+    int soleKey = -1;
+    QString soleText;
+    RecoveredProductPictureKeys keys;
+};
+
+// The members of the picture keys, in the order of their slots.
+constexpr std::array<QJsonValue RecoveredProductPictureKeys::*, kImageUrl - kThumbUrl + 1> kPictureMembers{
+    &RecoveredProductPictureKeys::thumbUrl,  &RecoveredProductPictureKeys::thumbUrlCamel,
+    &RecoveredProductPictureKeys::contentUrl, &RecoveredProductPictureKeys::contentUrlCamel,
+    &RecoveredProductPictureKeys::imagemUrl, &RecoveredProductPictureKeys::imagemUrlCamel,
+    &RecoveredProductPictureKeys::imageUrl};
+
+// The products of a list, and the pictures they wait for.
+struct ListRead {
+    QList<ProdutoRecuperado> products;
+    std::vector<PendingPicture> pictures;
+};
+
 class RowReader {
 public:
-    explicit RowReader(const RecoveredProductPictureCredentials &credentials) : m_credentials(credentials) {}
-
-    ProdutoRecuperado read(sj::object object) {
+    // Reads the product at `at` of `into`; its picture keys wait there.
+    void read(sj::object object, ListRead &into) {
         for (quint64 seen = m_seen; seen; seen &= seen - 1) {
             m_values[static_cast<size_t>(std::countr_zero(seen))] = Value{};
         }
@@ -317,7 +342,22 @@ public:
             m_seen |= quint64(1) << key;
             readValue(key, value, out);
         }
-        return product();
+        into.products.append(product());
+        if (m_seen & kPictureMask) {
+            PendingPicture pending;
+            pending.at = into.products.size() - 1;
+            const quint64 pictureKeys = m_seen & kPictureMask;
+            const int sole = std::countr_zero(pictureKeys);
+            if (std::popcount(pictureKeys) == 1 && at(sole).kind == Value::Text) {
+                pending.soleKey = sole - kThumbUrl;
+                pending.soleText = at(sole).text;
+            } else {
+                for (int key = kThumbUrl; key <= kImageUrl; ++key) {
+                    pending.keys.*kPictureMembers[static_cast<size_t>(key - kThumbUrl)] = at(key).json();
+                }
+            }
+            into.pictures.push_back(std::move(pending));
+        }
     }
 
 private:
@@ -440,19 +480,8 @@ private:
         const Value &ativo = at(kAtivo);
         p.ativo = !((ativo.kind == Value::Bool && !ativo.boolean) ||
                     (ativo.kind == Value::Text && ativo.text.toLower() == QLatin1String("false")));
-        if (m_seen & kPictureMask) {
-            RecoveredProductPictureKeys keys;
-            keys.thumbUrl = at(kThumbUrl).json();
-            keys.thumbUrlCamel = at(kThumbUrlCamel).json();
-            keys.contentUrl = at(kContentUrl).json();
-            keys.contentUrlCamel = at(kContentUrlCamel).json();
-            keys.imagemUrl = at(kImagemUrl).json();
-            keys.imagemUrlCamel = at(kImagemUrlCamel).json();
-            keys.imageUrl = at(kImageUrl).json();
-            p.imagemUrl = recoveredProductPictureAddress(keys, m_credentials);
-        } else {
-            p.imagemUrl = QString();
-        }
+        // A row without picture keys shows none; the others are completed later.
+        p.imagemUrl = QString();
         return p;
     }
 
@@ -474,7 +503,6 @@ private:
     static constexpr quint64 kPictureMask = ((quint64(1) << (kImageUrl + 1)) - 1) & ~((quint64(1) << kThumbUrl) - 1);
     static constexpr int kWays = 8;
 
-    const RecoveredProductPictureCredentials &m_credentials;
     std::array<Value, kKeys> m_values;
     quint64 m_seen = 0;
     std::array<std::string_view, kWays> m_recentViews{};
@@ -483,14 +511,14 @@ private:
 };
 
 // The products of one JSON list (padded, as the parser reads it).
-QList<ProdutoRecuperado> productsOfList(const simdjson::padded_string &list,
-                                        const RecoveredProductPictureCredentials &credentials) {
+ListRead productsOfList(const simdjson::padded_string &list) {
     thread_local sj::parser parser;
     sj::document document = take(parser.iterate(list));
-    RowReader reader(credentials);
-    QList<ProdutoRecuperado> products;
+    RowReader reader;
+    ListRead read;
     // A product takes some three hundred bytes of the answer.
-    products.reserve(static_cast<qsizetype>(list.size()) / 250 + 8);
+    read.products.reserve(static_cast<qsizetype>(list.size()) / 250 + 8);
+    read.pictures.reserve(static_cast<size_t>(list.size()) / 250 + 8);
     for (auto entry : take(document.get_array())) {
         sj::value element = take(std::move(entry));
         if (take(element.type()) != sj::json_type::object) {
@@ -498,9 +526,121 @@ QList<ProdutoRecuperado> productsOfList(const simdjson::padded_string &list,
             validate(element);
             continue;
         }
-        products.append(reader.read(take(element.get_object())));
+        reader.read(take(element.get_object()), read);
     }
-    return products;
+    return read;
+}
+
+// The picture addresses of one answer. The URL work is most of a
+// catalogue's reading, and a catalogue's addresses mostly differ only by a
+// number in their path ("/api/produtos-recuperados/imagens/content/17"): a
+// number in a path is never encoded, normalised or told apart by the service's
+// path rules (they are told apart by letters), so every address of one shape
+// (one key, the same text around its last number) is completed as one of them
+// is, with its own number in place. A shape's rule is made from the full work
+// on two numbers of its own and checked on the first real address; a shape
+// whose rule does not hold, and every other row, gets the full work.
+class PictureAddresses {
+public:
+    explicit PictureAddresses(const RecoveredProductPictureCredentials &credentials) : m_credentials(credentials) {}
+
+    QString of(const PendingPicture &picture) {
+        if (picture.soleKey < 0) {
+            return recoveredProductPictureAddress(picture.keys, m_credentials);
+        }
+        const QString &text = picture.soleText;
+        qsizetype end = text.size();
+        while (end > 0 && !isAsciiDigit(text.at(end - 1))) {
+            --end;
+        }
+        qsizetype start = end;
+        while (start > 0 && isAsciiDigit(text.at(start - 1))) {
+            --start;
+        }
+        if (start == end) {
+            return full(picture.soleKey, text);
+        }
+        const QStringView head = QStringView(text).left(start);
+        const QStringView tail = QStringView(text).mid(end);
+        const QStringView number = QStringView(text).mid(start, end - start);
+        if (!numberIsInPath(head, tail)) {
+            return full(picture.soleKey, text);
+        }
+        for (const Shape &shape : m_shapes) {
+            if (shape.key == picture.soleKey && shape.head == head && shape.tail == tail) {
+                return shape.usable ? joined(shape.before, number, shape.after) : full(picture.soleKey, text);
+            }
+        }
+        // A new shape: its rule from two numbers, checked on this address.
+        Shape shape{picture.soleKey, head.toString(), tail.toString()};
+        const QString one = full(shape.key, shape.head + QLatin1Char('1') + shape.tail);
+        const QString two = full(shape.key, shape.head + QLatin1String("22") + shape.tail);
+        const QString address = full(shape.key, text);
+        qsizetype common = 0;
+        while (common < one.size() && common < two.size() && one.at(common) == two.at(common)) {
+            ++common;
+        }
+        if (two.size() == one.size() + 1 && common < one.size() && one.at(common) == QLatin1Char('1')) {
+            shape.before = one.left(common);
+            shape.after = one.mid(common + 1);
+            shape.usable = two == shape.before + QLatin1String("22") + shape.after &&
+                           address == joined(shape.before, number, shape.after);
+        }
+        m_shapes.push_back(std::move(shape));
+        return address;
+    }
+
+private:
+    struct Shape {
+        int key = 0;
+        QString head;
+        QString tail;
+        QString before;
+        QString after;
+        bool usable = false;
+    };
+
+    static QString joined(const QString &before, QStringView number, const QString &after) {
+        QString out;
+        out.reserve(before.size() + number.size() + after.size());
+        out.append(before).append(number).append(after);
+        return out;
+    }
+
+    static bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+    // The number lies in the address's path: the address is a path ("/…", not
+    // "//…") or an absolute address whose authority ends before it, and no
+    // query, fragment or escape is around it.
+    static bool numberIsInPath(QStringView head, QStringView tail) {
+        for (const QStringView part : {head, tail}) {
+            if (part.contains(QLatin1Char('?')) || part.contains(QLatin1Char('#')) || part.contains(QLatin1Char('%'))) {
+                return false;
+            }
+        }
+        if (head.startsWith(QLatin1Char('/'))) {
+            return !head.startsWith(QLatin1String("//"));
+        }
+        const qsizetype scheme = head.indexOf(QLatin1String("://"));
+        return scheme > 0 && head.indexOf(QLatin1Char('/'), scheme + 3) >= 0;
+    }
+
+    QString full(int key, const QString &text) const {
+        RecoveredProductPictureKeys keys;
+        keys.*kPictureMembers[static_cast<size_t>(key)] = QJsonValue(text);
+        return recoveredProductPictureAddress(keys, m_credentials);
+    }
+
+    const RecoveredProductPictureCredentials &m_credentials;
+    std::vector<Shape> m_shapes;
+};
+
+QList<ProdutoRecuperado> withPictures(ListRead read, const RecoveredProductPictureCredentials &credentials) {
+    PictureAddresses addresses(credentials);
+    for (const PendingPicture &picture : read.pictures) {
+        read.products[picture.at].imagemUrl = addresses.of(picture);
+    }
+    return std::move(read.products);
 }
 
 bool isJsonBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -534,9 +674,9 @@ std::optional<QList<ProdutoRecuperado>> readProducts(const QByteArray &answer,
         bytes.remove(0, 3);
     }
     QList<Slice> slices;
+    const simdjson::padded_string padded(bytes.constData(), static_cast<size_t>(bytes.size()));
     {
         thread_local sj::parser parser;
-        const simdjson::padded_string padded(bytes.constData(), static_cast<size_t>(bytes.size()));
         sj::document document = take(parser.iterate(padded));
         if (take(document.type()) != sj::json_type::array) {
             return std::nullopt;
@@ -568,8 +708,7 @@ std::optional<QList<ProdutoRecuperado>> readProducts(const QByteArray &answer,
     }
     if (slices.size() == 1) {
         // One slice: the whole list as it came.
-        return productsOfList(simdjson::padded_string(bytes.constData(), static_cast<size_t>(bytes.size())),
-                              credentials);
+        return withPictures(productsOfList(padded), credentials);
     }
     const auto readSlice = [&](const Slice &slice, bool last) {
         // The slice's elements with the separator after the last one dropped;
@@ -588,13 +727,13 @@ std::optional<QList<ProdutoRecuperado>> readProducts(const QByteArray &answer,
         std::string list;
         list.reserve(text.size() + 2);
         list.append(1, '[').append(text).append(1, ']');
-        return productsOfList(simdjson::padded_string(list), credentials);
+        return productsOfList(simdjson::padded_string(list));
     };
     if (slices.isEmpty()) {
         return QList<ProdutoRecuperado>{};
     }
     // A slice that fails throws on its own thread; the pool hands it back here.
-    std::vector<std::optional<QList<ProdutoRecuperado>>> parts(static_cast<size_t>(slices.size()));
+    std::vector<std::optional<ListRead>> parts(static_cast<size_t>(slices.size()));
     std::atomic<bool> failed{false};
     QList<qsizetype> indexes;
     for (qsizetype at = 0; at < slices.size(); ++at) {
@@ -610,18 +749,26 @@ std::optional<QList<ProdutoRecuperado>> readProducts(const QByteArray &answer,
     if (failed) {
         return std::nullopt;
     }
-    QList<ProdutoRecuperado> products;
+    ListRead joined;
     qsizetype total = 0;
+    size_t pictures = 0;
     for (const auto &part : parts) {
-        total += part ? part->size() : 0;
+        total += part->products.size();
+        pictures += part->pictures.size();
     }
-    products.reserve(total);
+    joined.products.reserve(total);
+    joined.pictures.reserve(pictures);
     for (auto &part : parts) {
-        for (ProdutoRecuperado &product : *part) {
-            products.append(std::move(product));
+        const qsizetype offset = joined.products.size();
+        for (ProdutoRecuperado &product : part->products) {
+            joined.products.append(std::move(product));
+        }
+        for (PendingPicture &picture : part->pictures) {
+            picture.at += offset;
+            joined.pictures.push_back(std::move(picture));
         }
     }
-    return products;
+    return withPictures(std::move(joined), credentials);
 }
 
 // The products of an answer the parser refused, through the document reader,
