@@ -1,4 +1,4 @@
-// The catalogue: a 2,000-product answer read into rows and the grid model
+// The catalogue: a 2,000-product answer read from its bytes into products and the grid model
 // (bound: twice a bare QJsonDocument parse of the same bytes in the same run),
 // and the grid scrolled one viewport with every picture cached (bound 16 ms).
 // The picture normaliser: a 4000×3000 JPEG (bound: 1.2 times a bare decode,
@@ -8,7 +8,7 @@
 
 #include "core/async/spawn.h"
 #include "domain/entities/recuperado_venda.h"
-#include "presentation/features/produtos_recuperados/state/produtos_recuperados_leitura.h"
+#include "infrastructure/sales/recovered_products_decoder.h"
 #include "presentation/features/produtos_recuperados/widgets/recuperados_catalogo_grid.h"
 #include "presentation/features/produtos_recuperados/view/produtos_recuperados_catalogo_tab.h"
 #include "presentation/features/produtos_recuperados/widgets/recuperado_imagem_picker.h"
@@ -54,10 +54,11 @@ QByteArray catalogueAnswer() {
                 {"estoque_proprio", revenda ? 12.6 : 0},
                 {"exigir_cliente", false},
                 {"ativo", i % 11 != 0},
-                {"imagem_url", QStringLiteral("http://127.0.0.1:9/api/produtos-recuperados/imagem/%1").arg(i)},
+                {"imagem_url", QStringLiteral("/api/produtos-recuperados/imagens/content/%1").arg(i)},
             });
         }
-        return QJsonDocument(QJsonObject{{"data", rows}}).toJson(QJsonDocument::Compact);
+        // The list as the service sends it.
+        return QJsonDocument(rows).toJson(QJsonDocument::Compact);
     }();
     return bytes;
 }
@@ -73,17 +74,17 @@ BENCHMARK(BM_BareCatalogueParse)->Unit(benchmark::kMillisecond);
 
 void BM_CatalogueIntoRowsAndGridModel(benchmark::State &state) {
     const QByteArray bytes = catalogueAnswer();
+    const qv::RecoveredProductPictureCredentials credentials{QStringLiteral("1005"), QStringLiteral("MACHINE-1")};
     qv::CatalogoGridModel model(nullptr);
     for (auto _ : state) {
-        // As the client hands the rows on, the controller reads them and the
-        // tab makes their cards.
-        const QJsonArray array = QJsonDocument::fromJson(bytes).object().value(QLatin1String("data")).toArray();
-        QList<QJsonObject> rows;
-        rows.reserve(array.size());
-        for (const QJsonValue &row : array) {
-            rows.append(row.toObject());
+        // As the data source reads the answer's bytes into products with their
+        // picture addresses, and the tab makes their cards.
+        std::optional<QList<qv::ProdutoRecuperado>> products = qv::decodeRecoveredProducts(bytes, credentials);
+        if (!products) {
+            state.SkipWithError("the answer was refused");
+            break;
         }
-        model.setCards(qv::catalogoCardsRecuperados(qv::produtosRecuperadosDasLinhas(rows)));
+        model.setCards(qv::catalogoCardsRecuperados(*products));
     }
     if (model.rowCount() != kProducts) {
         state.SkipWithError("not every product reached the model");
@@ -93,7 +94,7 @@ void BM_CatalogueIntoRowsAndGridModel(benchmark::State &state) {
 BENCHMARK(BM_CatalogueIntoRowsAndGridModel)->Unit(benchmark::kMillisecond);
 
 void BM_ScrolledGridViewportWithCachedPictures(benchmark::State &state) {
-    const QJsonArray rows = QJsonDocument::fromJson(catalogueAnswer()).object().value(QLatin1String("data")).toArray();
+    const QJsonArray rows = QJsonDocument::fromJson(catalogueAnswer()).array();
     // A fetch that is never asked: every address is already in the store.
     qv::CatalogoPictureStore pictures({}, {}, 192);
     QList<qv::CatalogoCard> cards;

@@ -82,16 +82,14 @@ TEST_F(PictureAddressTest, NoPictureAddressCarriesTheSessionToken) {
     EXPECT_FALSE(materials[0].imageContentUrl.isEmpty());
     expectNoSessionToken(materials[0].imageContentUrl, "material content address");
     expectNoSessionToken(materials[0].previewImageUrl(), "material preview address");
-    const QList<QJsonObject> products = runTask(ds.fetchProdutosRecuperados(true));
+    const QList<ProdutoRecuperado> products = runTask(ds.fetchProdutosRecuperados(true));
     ASSERT_EQ(products.size(), 2);
     QStringList shown;
-    for (const QJsonObject &product : products) {
-        for (const char *key : {"imagem_content_url", "imagem_thumb_url", "imagem_url"}) {
-            const QString address = product.value(QLatin1String(key)).toString();
-            EXPECT_FALSE(address.isEmpty()) << key;
-            expectNoSessionToken(address, key);
-            shown.append(address);
-        }
+    for (const ProdutoRecuperado &product : products) {
+        const QString address = product.imagemUrl.value_or(QString());
+        EXPECT_FALSE(address.isEmpty()) << product.id;
+        expectNoSessionToken(address, "recovered product address");
+        shown.append(address);
     }
 
     // Loading the pictures: the session goes in the headers, never in the address.

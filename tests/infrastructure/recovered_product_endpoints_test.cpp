@@ -62,39 +62,37 @@ TEST_F(RecoveredProductEndpointsTest, CatalogueRowsGetPictureAddressesAndAThumbn
                    QJsonObject{{"id", 5}, {"imagem_content_url", "data:image/png;base64,iVBORw0KGgo="}},
                }));
     SalesLocalDataSource ds;
-    const QList<QJsonObject> rows = runTask(ds.fetchProdutosRecuperados(false, QString(" pia ")));
-    ASSERT_EQ(rows.size(), 5);
+    const QList<ProdutoRecuperado> rows = runTask(ds.fetchProdutosRecuperados(false, QString(" pia ")));
+    ASSERT_EQ(rows.size(), 5) << "the entry that is not an object is dropped";
 
-    EXPECT_EQ(rows[0].value("nome"), "Pia inox") << "the other keys pass unchanged";
-    EXPECT_EQ(rows[0].value("imagem_content_url"), content);
-    EXPECT_EQ(rows[0].value("imagem_thumb_url"), content + "&thumb=1");
-    EXPECT_EQ(rows[0].value("imagem_url"), content + "&thumb=1");
+    EXPECT_EQ(rows[0].id, 1);
+    EXPECT_EQ(rows[0].nome, "Pia inox");
+    EXPECT_EQ(rows[0].imagemUrl, content + "&thumb=1") << "the thumbnail of the content address is shown";
 
     // Another host's picture keeps its address, without credentials; its
     // thumbnail replaces the thumb flag.
-    EXPECT_EQ(rows[1].value("imagem_content_url"), "https://cdn.example/p.jpg?thumb=0");
-    EXPECT_EQ(rows[1].value("imagem_thumb_url"), "https://cdn.example/p.jpg?thumb=1");
-    EXPECT_EQ(rows[1].value("imagem_url"), "https://cdn.example/p.jpg?thumb=1");
+    EXPECT_EQ(rows[1].imagemUrl, "https://cdn.example/p.jpg?thumb=1");
 
-    EXPECT_EQ(rows[2].value("imagem_url"), "");
-    EXPECT_FALSE(rows[2].contains("imagem_content_url"));
-    EXPECT_FALSE(rows[2].contains("imagem_thumb_url"));
+    EXPECT_EQ(rows[2].nome, "Porta");
+    EXPECT_EQ(rows[2].imagemUrl, "");
 
-    EXPECT_EQ(rows[3].value("imagem_thumb_url"),
+    EXPECT_EQ(rows[3].imagemUrl,
               base + "/api/produtos-recuperados/imagens/content/4/thumb?machine_id=MACHINE-1&codigo=1005");
-    EXPECT_EQ(rows[3].value("imagem_url"), rows[3].value("imagem_thumb_url"));
 
     // An inline picture is shown as it came: no thumbnail query spoils it.
-    EXPECT_EQ(rows[4].value("imagem_content_url"), "data:image/png;base64,iVBORw0KGgo=");
-    EXPECT_FALSE(rows[4].contains("imagem_thumb_url"));
-    EXPECT_EQ(rows[4].value("imagem_url"), "data:image/png;base64,iVBORw0KGgo=");
+    EXPECT_EQ(rows[4].imagemUrl, "data:image/png;base64,iVBORw0KGgo=");
 
     EXPECT_EQ(last().query.toString(), "q=pia&ativo=0");
     runTask(ds.fetchProdutosRecuperados(true));
     EXPECT_TRUE(last().query.isEmpty()) << "only active products: no ativo, no q";
 
+    // Not a list, a list in a content type that names no JSON, or a broken
+    // list: nothing, as a whole.
+    FakeReply broken = FakeReply::json(QJsonArray{QJsonObject{{"id", 1}}});
+    broken.body = "[{\"id\": 1}, {\"id\": }]";
     for (const FakeReply &reply : {FakeReply::json(QJsonObject{{"error", "x"}}, 500),
-                                   FakeReply::json(QJsonObject{{"items", QJsonArray{}}})}) {
+                                   FakeReply::json(QJsonObject{{"items", QJsonArray{}}}),
+                                   FakeReply::text("[{\"id\": 1}]", 200, "text/html"), broken}) {
         service.on("GET", "/api/produtos-recuperados", reply);
         EXPECT_TRUE(runTask(ds.fetchProdutosRecuperados(true)).isEmpty());
     }
@@ -104,11 +102,9 @@ TEST_F(RecoveredProductEndpointsTest, AThumbnailIsMadeFromTheContentAddressOfAny
     service.on("GET", "/api/produtos-recuperados",
                FakeReply::json(QJsonArray{QJsonObject{{"imagemContentUrl", "https://cdn.example/p.jpg?thumb=0&w=2"}}}));
     SalesLocalDataSource ds;
-    const QList<QJsonObject> rows = runTask(ds.fetchProdutosRecuperados(true));
+    const QList<ProdutoRecuperado> rows = runTask(ds.fetchProdutosRecuperados(true));
     ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(rows[0].value("imagem_content_url"), "https://cdn.example/p.jpg?thumb=0&w=2");
-    EXPECT_EQ(rows[0].value("imagem_thumb_url"), "https://cdn.example/p.jpg?w=2&thumb=1");
-    EXPECT_EQ(rows[0].value("imagem_url"), "https://cdn.example/p.jpg?w=2&thumb=1");
+    EXPECT_EQ(rows[0].imagemUrl, "https://cdn.example/p.jpg?w=2&thumb=1");
 }
 
 // --- products and pictures ---

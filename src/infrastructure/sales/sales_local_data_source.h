@@ -4,6 +4,7 @@
 // family shares. Each family's own types are in its header
 // (sales_local_data_source_<family>.h); a caller includes the headers of the
 // families it uses.
+#include "domain/entities/recuperado_venda.h"
 #include "infrastructure/sales/service_client_hooks.h"
 
 #include <QByteArray>
@@ -366,8 +367,10 @@ public:
                                                                 QString tableName);
 
     // -- recovered products (sales_local_data_source_recovered_products.h) --
-    QCoro::Task<QList<QJsonObject>> fetchProdutosRecuperados(bool onlyActive,
-                                                             std::optional<QString> search = std::nullopt);
+    // The catalogue read from the answer's bytes (recovered_products_decoder.h),
+    // with its picture addresses completed; empty when the answer is not a list.
+    QCoro::Task<QList<ProdutoRecuperado>> fetchProdutosRecuperados(bool onlyActive,
+                                                                   std::optional<QString> search = std::nullopt);
     // The product's id.
     QCoro::Task<std::optional<qint64>> upsertProdutoRecuperado(QJsonObject product);
     struct ProdutoRecuperadoImagemUpload;

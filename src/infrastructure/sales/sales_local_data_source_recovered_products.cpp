@@ -2,6 +2,7 @@
 #include "infrastructure/sales/sales_local_data_source_recovered_products.h"
 #include "infrastructure/sales/sales_local_data_source_endpoint_support.h"
 #include "infrastructure/sales/sales_local_data_source_state.h"
+#include "infrastructure/sales/recovered_products_decoder.h"
 
 #include "core/http/http_client.h"
 #include "core/utils/json_values.h"
@@ -10,8 +11,6 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QUrl>
-#include <QUrlQuery>
 
 namespace qv {
 
@@ -37,52 +36,12 @@ QList<QJsonObject> recuperadosObjectsOf(const QJsonArray &list) {
     return out;
 }
 
-// The address with the query parameter thumb=1 (replacing one already there).
-QString withThumbFlag(const QString &address) {
-    QUrl url(address, QUrl::StrictMode);
-    // Only a picture the service serves has a thumbnail; an inline (data:)
-    // picture would no longer decode with a query after it.
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        return {};
-    }
-    QUrlQuery query(url);
-    query.removeAllQueryItems(QStringLiteral("thumb"));
-    query.addQueryItem(QStringLiteral("thumb"), QStringLiteral("1"));
-    url.setQuery(query);
-    return url.toString(QUrl::FullyEncoded);
-}
-
-// A catalogue row with its picture addresses made absolute and given the
-// machine id and the client code, a thumbnail address, and `imagem_url` the
-// address to show first.
-QJsonObject enrichProdutoRecuperadoRow(QJsonObject row, const Sales::InstanceState &state) {
-    const QString content = Sales::normalizeApiMediaUrl(
-        jsonFirstOf(row, {"imagem_content_url", "imagemContentUrl", "imagem_url", "imagemUrl"}));
-    const QString thumb = Sales::normalizeApiMediaUrl(jsonFirstOf(row, {"imagem_thumb_url", "imagemThumbUrl"}));
-    if (!content.isEmpty()) {
-        row.insert(QStringLiteral("imagem_content_url"),
-                   Sales::appendAuthQueryToRecuperadoImageUrl(content, state.codigoCliente, state.machineId));
-    }
-    if (!thumb.isEmpty()) {
-        row.insert(QStringLiteral("imagem_thumb_url"),
-                   Sales::appendAuthQueryToRecuperadoImageUrl(thumb, state.codigoCliente, state.machineId));
-    } else {
-        const QString current = Sales::stringValue(row.value(QLatin1String("imagem_content_url")));
-        const QString flagged = current.isEmpty() ? QString() : withThumbFlag(current);
-        if (!flagged.isEmpty()) {
-            row.insert(QStringLiteral("imagem_thumb_url"), flagged);
-        }
-    }
-    row.insert(QStringLiteral("imagem_url"),
-               Sales::stringValue(jsonFirstOf(row, {"imagem_thumb_url", "imagem_content_url", "imagem_url"})));
-    return row;
-}
-
-QCoro::Task<QList<QJsonObject>> readProdutosRecuperados(HttpClient client,
-                                                        std::shared_ptr<Sales::InstanceState> state,
-                                                        bool onlyActive, std::optional<QString> search) {
+QCoro::Task<QList<ProdutoRecuperado>> readProdutosRecuperados(HttpClient client,
+                                                              std::shared_ptr<Sales::InstanceState> state,
+                                                              bool onlyActive, std::optional<QString> search) {
     co_await loadPictureCredentials(state);
+    const QString member = QStringLiteral("fetchProdutosRecuperados");
+    std::optional<HttpResponse> response;
     try {
         HttpRequest request = Sales::buildRequest(QStringLiteral("GET"), recuperadosPath());
         const QString q = search.value_or(QString()).trimmed();
@@ -92,22 +51,33 @@ QCoro::Task<QList<QJsonObject>> readProdutosRecuperados(HttpClient client,
         if (!onlyActive) {
             request.addQuery(QStringLiteral("ativo"), QStringLiteral("0"));
         }
+        // The bytes are read by the catalogue's decoder, never into a JSON document.
+        request.responseType = ResponseType::Bytes;
+        request.maxResponseBytes = HttpClient::kMaxJsonBody;
         auto fetching = client.fetch(request);
-        const HttpResponse response = co_await std::move(fetching);
-        if (response.statusCode != 200 || !response.data.isArray()) {
-            logEndpointFailure(QStringLiteral("fetchProdutosRecuperados"),
-                               QStringLiteral("status=%1, the answer is not a list").arg(response.statusCode));
-            co_return QList<QJsonObject>{};
-        }
-        QList<QJsonObject> rows;
-        for (const QJsonObject &row : recuperadosObjectsOf(response.data.toArray())) {
-            rows.append(enrichProdutoRecuperadoRow(row, *state));
-        }
-        co_return rows;
+        response = co_await std::move(fetching);
     } catch (...) {
-        logEndpointFailure(QStringLiteral("fetchProdutosRecuperados"), std::current_exception());
+        logEndpointFailure(member, std::current_exception());
+        co_return QList<ProdutoRecuperado>{};
     }
-    co_return QList<QJsonObject>{};
+    // As the client reads a JSON answer: a content type that names no JSON is text.
+    const QString contentType = response->headers.value(QStringLiteral("Content-Type")).toLower();
+    const bool json = contentType.isEmpty() || contentType.contains(QLatin1String("json"));
+    std::optional<QList<ProdutoRecuperado>> products;
+    if (response->statusCode == 200 && json) {
+        try {
+            auto decoding = decodeRecoveredProductsInBackground(
+                response->rawBody, RecoveredProductPictureCredentials{state->codigoCliente, state->machineId});
+            products = co_await std::move(decoding);
+        } catch (...) {
+            products.reset();
+        }
+    }
+    if (!products) {
+        logEndpointFailure(member, QStringLiteral("status=%1, the answer is not a list").arg(response->statusCode));
+        co_return QList<ProdutoRecuperado>{};
+    }
+    co_return std::move(*products);
 }
 
 // Sends a request whose answer is an object on success (200 exactly when
@@ -303,8 +273,8 @@ QCoro::Task<QList<QJsonObject>> searchRecuperadoPictures(HttpClient client, QStr
 
 }  // namespace
 
-QCoro::Task<QList<QJsonObject>> SalesLocalDataSource::fetchProdutosRecuperados(bool onlyActive,
-                                                                               std::optional<QString> search) {
+QCoro::Task<QList<ProdutoRecuperado>> SalesLocalDataSource::fetchProdutosRecuperados(bool onlyActive,
+                                                                                     std::optional<QString> search) {
     return readProdutosRecuperados(client(), m_impl->state, onlyActive, std::move(search));
 }
 

@@ -1,6 +1,5 @@
 #include "presentation/features/produtos_recuperados/controller/produtos_recuperados_controller.h"
 
-#include "presentation/features/produtos_recuperados/state/produtos_recuperados_leitura.h"
 
 #include "core/logging/logger.h"
 #include "presentation/features/produtos_recuperados/state/produtos_recuperados_providers.h"
@@ -20,8 +19,7 @@ QCoro::Task<QList<ProdutoRecuperado>> readProdutos(SalesLocalDataSource client, 
                                                    std::optional<QString> query) {
     try {
         auto fetching = client.fetchProdutosRecuperados(apenasAtivos, std::move(query));
-        const QList<QJsonObject> rows = co_await std::move(fetching);
-        co_return produtosRecuperadosDasLinhas(rows);
+        co_return co_await std::move(fetching);
     } catch (...) {
         logReadFailure("fetchProdutos");
     }
