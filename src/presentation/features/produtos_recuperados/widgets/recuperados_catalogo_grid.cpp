@@ -195,14 +195,32 @@ void paintCatalogoPicture(QPainter *painter, const QRectF &thumb, CatalogoPictur
                           const QString &url) {
     const AppColors &colors = AppColors::current();
     const qreal shown = thumb.width();
-    QPainterPath clip;
-    clip.addRoundedRect(thumb, 8, 8);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
+    const auto state = pictures ? pictures->request(url) : CatalogoPictureStore::State::none;
+    if (state == CatalogoPictureStore::State::loaded) {
+        // The picture fills the rounded square as a brush: one antialiased
+        // fill, where a clip path would build a mask on every paint.
+        const QImage image = pictures->image(url);
+        const QRectF target = fittedImageRect(image.size(), thumb, ImageFit::cover);
+        if (!image.isNull() && !target.isEmpty()) {
+            QBrush brush(image);
+            QTransform placement;
+            placement.translate(target.left(), target.top());
+            placement.scale(target.width() / image.width(), target.height() / image.height());
+            brush.setTransform(placement);
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(brush);
+            painter->drawRoundedRect(thumb, 8, 8);
+        }
+        painter->restore();
+        return;
+    }
+    QPainterPath clip;
+    clip.addRoundedRect(thumb, 8, 8);
     painter->setClipPath(clip);
     painter->fillRect(thumb, colors.surfaceContainerHigh);
     const QRectF glyph(thumb.center() - QPointF(shown / 4, shown / 4), QSizeF(shown / 2, shown / 2));
-    const auto state = pictures ? pictures->request(url) : CatalogoPictureStore::State::none;
     switch (state) {
     case CatalogoPictureStore::State::none:
         QuarvIcon(QuarvGlyph::recycling).paint(painter, glyph, kCatalogoTeal);
@@ -213,11 +231,8 @@ void paintCatalogoPicture(QPainter *painter, const QRectF &thumb, CatalogoPictur
         painter->drawArc(ring, 90 * 16, 270 * 16);
         break;
     }
-    case CatalogoPictureStore::State::loaded: {
-        const QImage image = pictures->image(url);
-        painter->drawImage(fittedImageRect(image.size(), thumb, ImageFit::cover), image);
+    case CatalogoPictureStore::State::loaded:
         break;
-    }
     case CatalogoPictureStore::State::failed:
         QuarvIcon(QuarvGlyph::image).paint(painter, glyph, colors.error);
         break;
