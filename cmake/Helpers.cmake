@@ -82,8 +82,11 @@ endfunction()
 
 # One test program per folder of tests/ (support excluded), one ctest entry per program: its cases run in
 # one process, so an order dependence between them shows.
+# SHARDS n: the program's cases are split over n ctest entries (name.0 …), each
+# its own process running every n-th case (GoogleTest's sharding), so a long
+# program does not hold the end of a run on few cores.
 function(qv_add_test_program name folder)
-  cmake_parse_arguments(ARG "" "PCH_FROM" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PCH_FROM;SHARDS" "LIBS" ${ARGN})
   if(NOT ARG_PCH_FROM)
     set(ARG_PCH_FROM qv_test_support)
   endif()
@@ -99,6 +102,15 @@ function(qv_add_test_program name folder)
   if(QV_SANITIZE)
     list(APPEND environment "ASAN_OPTIONS=detect_leaks=1" "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   endif()
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 600)
+  if(ARG_SHARDS AND ARG_SHARDS GREATER 1)
+    math(EXPR last "${ARG_SHARDS} - 1")
+    foreach(shard RANGE ${last})
+      add_test(NAME ${name}.${shard} COMMAND ${name})
+      set_tests_properties(${name}.${shard} PROPERTIES
+        ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}" TIMEOUT 600)
+    endforeach()
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 600)
+  endif()
 endfunction()

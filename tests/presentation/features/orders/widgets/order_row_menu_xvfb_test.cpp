@@ -99,6 +99,9 @@ TEST(OrderRowMenuUnderXvfb, CancellingTheRowMenuLeavesOnlyTheWindowAndARowClickO
     QProcessEnvironment env = x.environment();
     env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
     env.insert(QString::fromLatin1(kUnderXvfb), u"1"_s);
+    // The run of this program may be one shard of several; the child runs its one case whole.
+    env.remove(u"GTEST_TOTAL_SHARDS"_s);
+    env.remove(u"GTEST_SHARD_INDEX"_s);
     QProcess list;
     list.setProcessEnvironment(env);
     list.setProcessChannelMode(QProcess::MergedChannels);
