@@ -1,6 +1,7 @@
 #include "infrastructure/sales/recovered_products_decoder.h"
 
 #include "core/utils/json_values.h"
+#include "infrastructure/sales/json_list_slices.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 
 #include <QJsonArray>
@@ -8,7 +9,6 @@
 #include <QJsonObject>
 #include <QUrl>
 #include <QUrlQuery>
-#include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
@@ -21,7 +21,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <bit>
 #include <cmath>
 #include <string>
@@ -643,26 +642,9 @@ QList<ProdutoRecuperado> withPictures(ListRead read, const RecoveredProductPictu
     return std::move(read.products);
 }
 
-bool isJsonBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-// Where one element begins (its first byte in the buffer the parser reads).
-const char *elementStart(sj::value &element) {
-    switch (take(element.type())) {
-        case sj::json_type::object: return take(take(element.get_object()).raw_json()).data();
-        case sj::json_type::array: return take(take(element.get_array()).raw_json()).data();
-        default: return element.raw_json_token().data();
-    }
-}
-
-// A long answer is first walked once to find where each slice of elements
-// begins; the slices are then read on the pool's threads, each as a list of
-// its own, and joined in order.
+// A long answer is read in slices of this many elements on the pool's threads
+// (infrastructure/sales/json_list_slices.h).
 constexpr qsizetype kElementsPerSlice = 4096;
-
-struct Slice {
-    qsizetype from = 0;
-    qsizetype to = 0;
-};
 
 std::optional<QList<ProdutoRecuperado>> readProducts(const QByteArray &answer,
                                                      const RecoveredProductPictureCredentials &credentials) {
@@ -673,97 +655,40 @@ std::optional<QList<ProdutoRecuperado>> readProducts(const QByteArray &answer,
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         bytes.remove(0, 3);
     }
-    QList<Slice> slices;
     const simdjson::padded_string padded(bytes.constData(), static_cast<size_t>(bytes.size()));
-    {
-        thread_local sj::parser parser;
-        sj::document document = take(parser.iterate(padded));
-        if (take(document.type()) != sj::json_type::array) {
-            return std::nullopt;
-        }
-        const std::string_view body = take(take(document.get_array()).raw_json());
-        for (const char *at = body.data() + body.size(); at < padded.data() + padded.size(); ++at) {
-            if (!isJsonBlank(*at)) {
-                return std::nullopt;
-            }
-        }
-        document.rewind();
-        qsizetype count = 0;
-        for (auto entry : take(document.get_array())) {
-            sj::value element = take(std::move(entry));
-            const char *start = elementStart(element);
-            if (count % kElementsPerSlice == 0) {
-                if (!slices.isEmpty()) {
-                    slices.last().to = start - padded.data();
-                }
-                slices.append(Slice{start - padded.data(), 0});
-            }
-            // Unread past its start: a slice's reader reads it.
-            ++count;
-        }
-        if (!slices.isEmpty()) {
-            // The last slice ends at the list's closing bracket.
-            slices.last().to = (body.data() + body.size() - 1) - padded.data();
-        }
+    const std::optional<QList<JsonListSlice>> slices = jsonListSlices(padded, kElementsPerSlice);
+    if (!slices) {
+        return std::nullopt;
     }
-    if (slices.size() == 1) {
+    if (slices->size() == 1) {
         // One slice: the whole list as it came.
         return withPictures(productsOfList(padded), credentials);
     }
-    const auto readSlice = [&](const Slice &slice, bool last) {
-        // The slice's elements with the separator after the last one dropped;
-        // a separator before the list's closing bracket is refused, as the
-        // document reader refuses it.
-        std::string_view text(bytes.constData() + slice.from, static_cast<size_t>(slice.to - slice.from));
-        while (!text.empty() && isJsonBlank(text.back())) {
-            text.remove_suffix(1);
-        }
-        if (!text.empty() && text.back() == ',') {
-            if (last) {
-                refuse();
-            }
-            text.remove_suffix(1);
-        }
-        std::string list;
-        list.reserve(text.size() + 2);
-        list.append(1, '[').append(text).append(1, ']');
-        return productsOfList(simdjson::padded_string(list));
-    };
-    if (slices.isEmpty()) {
+    if (slices->isEmpty()) {
         return QList<ProdutoRecuperado>{};
     }
-    // A slice that fails throws on its own thread; the pool hands it back here.
-    std::vector<std::optional<ListRead>> parts(static_cast<size_t>(slices.size()));
-    std::atomic<bool> failed{false};
-    QList<qsizetype> indexes;
-    for (qsizetype at = 0; at < slices.size(); ++at) {
-        indexes.append(at);
-    }
-    QtConcurrent::blockingMap(indexes, [&](qsizetype at) {
-        try {
-            parts[static_cast<size_t>(at)] = readSlice(slices.at(at), at == slices.size() - 1);
-        } catch (const simdjson::simdjson_error &) {
-            failed = true;
-        }
-    });
-    if (failed) {
+    const auto readSlice = [&](const JsonListSlice &slice, bool last) {
+        return productsOfList(jsonListSliceAsList(bytes.constData(), slice, last));
+    };
+    std::optional<std::vector<ListRead>> parts = readJsonListSlices<ListRead>(*slices, readSlice);
+    if (!parts) {
         return std::nullopt;
     }
     ListRead joined;
     qsizetype total = 0;
     size_t pictures = 0;
-    for (const auto &part : parts) {
-        total += part->products.size();
-        pictures += part->pictures.size();
+    for (const ListRead &part : *parts) {
+        total += part.products.size();
+        pictures += part.pictures.size();
     }
     joined.products.reserve(total);
     joined.pictures.reserve(pictures);
-    for (auto &part : parts) {
+    for (ListRead &part : *parts) {
         const qsizetype offset = joined.products.size();
-        for (ProdutoRecuperado &product : part->products) {
+        for (ProdutoRecuperado &product : part.products) {
             joined.products.append(std::move(product));
         }
-        for (PendingPicture &picture : part->pictures) {
+        for (PendingPicture &picture : part.pictures) {
             picture.at += offset;
             joined.pictures.push_back(std::move(picture));
         }

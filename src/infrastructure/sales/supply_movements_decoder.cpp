@@ -1,21 +1,15 @@
 #include "infrastructure/sales/supply_movements_decoder.h"
 
 #include "core/utils/json_values.h"
+#include "infrastructure/sales/json_list_slices.h"
 
 #include <QJsonDocument>
-#include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
 
-// As the library was built (its CMake package gives this define to its users).
-#ifndef SIMDJSON_THREADS_ENABLED
-#define SIMDJSON_THREADS_ENABLED 1
-#endif
-#include <simdjson.h>
 
 #include <array>
-#include <atomic>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -231,16 +225,6 @@ private:
     std::array<Recent, kSlots> m_recent;
 };
 
-// Whether only JSON blanks follow the list (the document reader refuses anything else).
-bool onlyBlanksAfter(const char *from, const char *end) {
-    for (const char *at = from; at < end; ++at) {
-        if (*at != ' ' && *at != '\t' && *at != '\n' && *at != '\r') {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The rows of one JSON list whose elements lie in the answer from `deslocamento`
 // on (the list's '[' stands just before them in `lista`, which is padded).
 QList<SupplyMovementRow> rowsOfList(const simdjson::padded_string &lista, qsizetype deslocamento,
@@ -276,108 +260,36 @@ QList<SupplyMovementRow> rowsOfList(const simdjson::padded_string &lista, qsizet
     return rows;
 }
 
-// Where one element begins (its first byte in the buffer the parser reads).
-const char *elementStart(sj::value &element) {
-    switch (element.type()) {
-        case sj::json_type::object:
-            return sj::object(element.get_object()).raw_json().value().data();
-        case sj::json_type::array:
-            return sj::array(element.get_array()).raw_json().value().data();
-        default:
-            return element.raw_json_token().data();
-    }
-}
-
-// The answer is first walked once to find where each slice of elements
-// begins; the slices are then read on the pool's threads, each as a list of
-// its own, and joined in order.
+// A long answer is read in slices of this many elements on the pool's threads
+// (infrastructure/sales/json_list_slices.h).
 constexpr qsizetype kElementsPerSlice = 4096;
 
-struct Slice {
-    qsizetype from = 0;
-    qsizetype to = 0;
-};
-
 std::optional<QList<SupplyMovementRow>> readRows(const QByteArray &bytes) {
-    QList<Slice> slices;
-    {
-        thread_local sj::parser parser;
-        const simdjson::padded_string padded(bytes.constData(), static_cast<size_t>(bytes.size()));
-        sj::document doc = parser.iterate(padded);
-        if (doc.type() != sj::json_type::array) {
-            return std::nullopt;
-        }
-        const std::string_view body = sj::array(doc.get_array()).raw_json();
-        if (!onlyBlanksAfter(body.data() + body.size(), padded.data() + padded.size())) {
-            return std::nullopt;
-        }
-        doc.rewind();
-        qsizetype count = 0;
-        for (sj::value element : doc.get_array()) {
-            const char *start = elementStart(element);
-            if (count % kElementsPerSlice == 0) {
-                if (!slices.isEmpty()) {
-                    slices.last().to = start - padded.data();
-                }
-                slices.append(Slice{start - padded.data(), 0});
-            }
-            // Unread past its start: a slice's reader reads it.
-            ++count;
-        }
-        if (!slices.isEmpty()) {
-            // The last slice ends at the list's closing bracket.
-            slices.last().to = (body.data() + body.size() - 1) - padded.data();
-        }
+    const simdjson::padded_string padded(bytes.constData(), static_cast<size_t>(bytes.size()));
+    const std::optional<QList<JsonListSlice>> slices = jsonListSlices(padded, kElementsPerSlice);
+    if (!slices) {
+        return std::nullopt;
     }
     const auto corpo = std::make_shared<const QByteArray>(bytes);
-    const auto readSlice = [&](const Slice &slice, bool last) {
-        // The slice's elements with the separator after the last one dropped;
-        // a separator before the list's closing bracket is refused, as the
-        // document reader refuses it.
-        std::string_view text(bytes.constData() + slice.from, static_cast<size_t>(slice.to - slice.from));
-        while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' ||
-                                 text.back() == '\r')) {
-            text.remove_suffix(1);
-        }
-        if (!text.empty() && text.back() == ',') {
-            if (last) {
-                throw simdjson::simdjson_error(simdjson::TAPE_ERROR);
-            }
-            text.remove_suffix(1);
-        }
-        std::string lista;
-        lista.reserve(text.size() + 2);
-        lista.append(1, '[').append(text).append(1, ']');
-        return rowsOfList(simdjson::padded_string(lista), slice.from, corpo);
+    const auto readSlice = [&](const JsonListSlice &slice, bool last) {
+        return rowsOfList(jsonListSliceAsList(bytes.constData(), slice, last), slice.from, corpo);
     };
-    if (slices.size() <= 1) {
-        return slices.isEmpty() ? QList<SupplyMovementRow>{} : readSlice(slices.first(), true);
+    if (slices->size() <= 1) {
+        return slices->isEmpty() ? QList<SupplyMovementRow>{} : readSlice(slices->first(), true);
     }
-    // A slice that fails throws on its own thread; the pool hands it back here.
-    std::vector<std::optional<QList<SupplyMovementRow>>> parts(static_cast<size_t>(slices.size()));
-    std::atomic<bool> failed{false};
-    QList<qsizetype> indexes;
-    for (qsizetype at = 0; at < slices.size(); ++at) {
-        indexes.append(at);
-    }
-    QtConcurrent::blockingMap(indexes, [&](qsizetype at) {
-        try {
-            parts[static_cast<size_t>(at)] = readSlice(slices.at(at), at == slices.size() - 1);
-        } catch (const simdjson::simdjson_error &) {
-            failed = true;
-        }
-    });
-    if (failed) {
+    std::optional<std::vector<QList<SupplyMovementRow>>> parts =
+        readJsonListSlices<QList<SupplyMovementRow>>(*slices, readSlice);
+    if (!parts) {
         return std::nullopt;
     }
     QList<SupplyMovementRow> rows;
     qsizetype total = 0;
-    for (const auto &part : parts) {
-        total += part ? part->size() : 0;
+    for (const auto &part : *parts) {
+        total += part.size();
     }
     rows.reserve(total);
-    for (auto &part : parts) {
-        for (SupplyMovementRow &row : *part) {
+    for (auto &part : *parts) {
+        for (SupplyMovementRow &row : part) {
             rows.append(std::move(row));
         }
     }
