@@ -8,11 +8,11 @@
 #include "routed_window.h"
 #include "scripted_write_prompt.h"
 #include "service_test_fixture.h"
+#include "signed_in_user.h"
 #include "test_environment.h"
 #include "widget_helpers.h"
 
 #include "core/state/app_scope.h"
-#include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/produtos_recuperados/state/recuperado_produto_form_rules.h"
 #include "presentation/features/produtos_recuperados/widgets/recuperados_catalogo_grid.h"
 #include "presentation/features/produtos_recuperados/view/produtos_recuperados_catalogo_tab.h"
@@ -103,14 +103,7 @@ protected:
             {u"recuperados.catalogo.visualizar"_s, u"recuperados.catalogo.cadastrar"_s, u"recuperados.catalogo.editar"_s,
              u"recuperados.catalogo.estoque_entrada"_s, u"recuperados.catalogo.imagem"_s},
             true, u"operador"_s);
-        UserAccount account;
-        account.userId = 9;
-        account.usuarioLogin = u"joana"_s;
-        account.privilegio = u"operador"_s;
-        AuthState state;
-        state.status = AuthStatus::authenticated;
-        state.user = account;
-        AppScope::root().get<AuthController>().setState(state);
+        signInTestUser(9, u"joana"_s, u"operador"_s);
     }
 
     // The tab with the session's rights; `picked` (when given) is what the

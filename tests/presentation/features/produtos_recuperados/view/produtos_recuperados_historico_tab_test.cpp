@@ -8,12 +8,12 @@
 #include "pinned_time_zone.h"
 #include "quarv_dialog_test_helpers.h"
 #include "recording_pdf_printer.h"
-#include "test_environment.h"
 #include "routed_window.h"
 #include "service_test_fixture.h"
+#include "signed_in_user.h"
+#include "test_environment.h"
 #include "widget_helpers.h"
 
-#include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/produtos_recuperados/state/recuperados_historico_rules.h"
 #include "presentation/features/produtos_recuperados/view/produtos_recuperados_historico_tab.h"
 #include "presentation/features/receipts/view/pdf_preview_screen.h"
@@ -109,14 +109,7 @@ protected:
 
     void signIn(const QStringList &permissions) {
         permissionServiceProvider().setFromLogin(false, permissions, true, u"operador"_s);
-        UserAccount account;
-        account.userId = 9;
-        account.usuarioLogin = u"joana"_s;
-        account.privilegio = u"operador"_s;
-        AuthState state;
-        state.status = AuthStatus::authenticated;
-        state.user = account;
-        AppScope::root().get<AuthController>().setState(state);
+        signInTestUser(9, u"joana"_s, u"operador"_s);
     }
     void signInWithAllRights() {
         signIn({u"recuperados.historico.visualizar"_s, u"recuperados.venda.cancelar"_s,
