@@ -21,6 +21,7 @@ PACKAGES=(
   libhpdf-dev libcups2-dev cups cups-client poppler-utils zbar-tools
   python3-bcrypt python3-cryptography xdotool fonts-open-sans fonts-noto-color-emoji
   libsimdjson-dev qt6-image-formats-plugins imagemagick espeak-ng libxml2-utils unzip nodejs
+  qt6-translations-l10n fonts-dejavu-core
 )
 
 missing=()
