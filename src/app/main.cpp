@@ -7,6 +7,7 @@
 #include "core/app_product.h"
 #include "core/clock/local_time_zone.h"
 #include "core_ui/window/desktop_window.h"
+#include "core_ui/window/interface_look.h"
 #include "core_ui/window/quarvex_application.h"
 #include "utils/startup/single_instance_endpoint.h"
 
@@ -124,6 +125,8 @@ private:
 int main(int argc, char **argv) {
     qv::readLocalTimeZoneOnce();
     qv::QuarvexApplication app(argc, argv);
+    qv::applyInterfaceFace();
+    qv::installToolkitTranslations(&app);
     QCoreApplication::setOrganizationName(QStringLiteral("Quarvex"));
     QCoreApplication::setApplicationName(QStringLiteral("Quarvex Desktop"));
     const QString title =

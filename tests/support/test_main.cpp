@@ -14,6 +14,9 @@
 #include "core/state/app_scope.h"
 #include "core/storage/key_value_preferences.h"
 #include "core/storage/secure_store.h"
+#if defined(QV_TEST_WIDGETS)
+#include "core_ui/window/interface_look.h"
+#endif
 
 #if defined(QV_TEST_WIDGETS)
 #include "feedback_recorder.h"
@@ -125,6 +128,11 @@ int main(int argc, char **argv) {
     QCoreApplication::setOrganizationName(QStringLiteral("QuarvexTest"));
     QCoreApplication::setApplicationName(QStringLiteral("quarvex-test"));
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+#if defined(QV_TEST_WIDGETS)
+    // The program's interface face and the toolkit's Portuguese, as its start sets them.
+    qv::applyInterfaceFace();
+    qv::installToolkitTranslations(&app);
+#endif
 #if defined(QV_TEST_WIDGETS)
     // The wheel rule of the program's start (src/app/main.cpp).
     qv::FocusWheelGuard::install(&app);

@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
-#include <QTimer>
 
 #include <qcoro/qcorosignal.h>
 
@@ -154,6 +153,33 @@ void QuarvDialogRoute::relayout() {
     update();
 }
 
+void QuarvDialogRoute::settleContent(QWidget *changed) {
+    if (!m_content || !changed || (changed != m_content && !m_content->isAncestorOf(changed))) {
+        return;
+    }
+    // The size hints from the changed part up to the content are stale: each
+    // one's layout recomputes on the next activation, here and now.
+    QList<QWidget *> chain;
+    for (QWidget *w = changed; w; w = w->parentWidget()) {
+        chain.prepend(w);
+        w->updateGeometry();
+        if (QLayout *layout = w->layout()) {
+            layout->invalidate();
+        }
+        if (w == m_content) {
+            break;
+        }
+    }
+    relayout();
+    // Then each layout on the way down lays its children out at their new
+    // sizes, so the next paint already shows the settled form.
+    for (QWidget *w : chain) {
+        if (QLayout *layout = w->layout()) {
+            layout->activate();
+        }
+    }
+}
+
 void QuarvDialogRoute::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -210,7 +236,10 @@ bool QuarvDialogRoute::eventFilter(QObject *watched, QEvent *event) {
             followHost();
         }
     } else if (watched == m_content && event->type() == QEvent::LayoutRequest) {
-        QTimer::singleShot(0, this, [this] { relayout(); });
+        // Now, not on a later turn of the loop: relayout() activates the
+        // content's layout itself, so the dialog is already its new size
+        // when the content's next paint comes.
+        relayout();
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -56,6 +56,12 @@ public:
 
     static QuarvDialogRoute *enclosing(const QWidget *widget);
 
+    // Brings the dialog to the size its content needs now that `changed` (a
+    // part of it) has changed size (an error line shown, a part added),
+    // without waiting for the layouts' posted requests: no frame in between
+    // shows the content cut.
+    void settleContent(QWidget *changed);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -1,5 +1,7 @@
 #include "presentation/widgets/dialog/quarv_fit_scroll_area.h"
 
+#include "presentation/widgets/dialog/quarv_dialog_route.h"
+
 #include <QApplication>
 #include <QEvent>
 
@@ -77,6 +79,12 @@ QSize QuarvFitScrollArea::minimumSizeHint() const {
 bool QuarvFitScrollArea::eventFilter(QObject *watched, QEvent *event) {
     if (watched == widget() && event->type() == QEvent::LayoutRequest) {
         updateGeometry();
+        // In a dialog, the dialog takes the content's new height at once.
+        if (m_fit) {
+            if (QuarvDialogRoute *route = QuarvDialogRoute::enclosing(this)) {
+                route->settleContent(this);
+            }
+        }
     }
     return QScrollArea::eventFilter(watched, event);
 }

@@ -54,6 +54,8 @@ QCoro::Task<std::optional<CaixaManualMovementAnswer>> askCaixaManualMovement(QWi
     auto *amountError = new QLabel(body);
     amountError->setObjectName(u"caixaManualAmountError"_s);
     amountError->setStyleSheet(u"color: #DC2626;"_s);
+    // A long refusal ("Valor acima do máximo permitido…") wraps; the dialog grows.
+    amountError->setWordWrap(true);
     amountError->hide();
     column->addWidget(amountError);
 
