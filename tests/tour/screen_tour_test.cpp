@@ -60,6 +60,7 @@
 #include <QListWidget>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTcpServer>
 #include <QPointer>
@@ -514,6 +515,51 @@ TEST_F(ScreenTour, EveryDrawerEntryAndItsTabsAfterALoginByKeys) {
     waitUntil([&] { return !ordersScreen || !ordersScreen->isVisible() || !visibleRoutes().isEmpty(); }, 10000ms);
     settle();
     stop(QStringLiteral("pedido detalhes"), before, visibleRoutes().isEmpty() ? QList<QWidget *>{} : QList<QWidget *>{visibleRoutes().last()});
+
+    // "Empresa no REP", from the HR screen's time-clock tab.
+    for (int i = 0; i < 4 && !visibleRoutes().isEmpty(); ++i) {
+        pressKeyThroughWindow(visibleRoutes().last(), Qt::Key_Escape);
+        settle();
+    }
+    router.go(QStringLiteral("/sales/employees"));
+    QTabBar *hrTabs = nullptr;
+    int clockTab = -1;
+    waitUntil(
+        [&] {
+            for (QTabBar *bar : window->findChildren<QTabBar *>()) {
+                for (int i = 0; bar->isVisible() && i < bar->count(); ++i) {
+                    if (bar->tabText(i) == QStringLiteral("Controle de Ponto")) {
+                        hrTabs = bar;
+                        clockTab = i;
+                    }
+                }
+            }
+            return hrTabs != nullptr;
+        },
+        15000ms);
+    ASSERT_TRUE(hrTabs) << "no time-clock tab on the HR screen";
+    QTest::mouseClick(hrTabs->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      hrTabs->mapTo(hrTabs->window(), hrTabs->tabRect(clockTab).center()));
+    QPushButton *companyButton = nullptr;
+    waitUntil(
+        [&] {
+            companyButton = window->findChild<QPushButton *>(QStringLiteral("controlePontoEmpresaRep"));
+            return companyButton && companyButton->isVisible() && companyButton->isEnabled();
+        },
+        15000ms);
+    ASSERT_TRUE(companyButton && companyButton->isVisible()) << "no \"Empresa no REP\" on the time-clock tab";
+    settle();
+    before = windowsNow();
+    clickThroughWindow(companyButton);
+    QPointer<QuarvDialogRoute> companyRoute = waitForRoute(QStringLiteral("Empresa no REP"));
+    ASSERT_TRUE(companyRoute);
+    waitUntil([&] { return !companyRoute || !companyRoute->findChild<QWidget *>(QStringLiteral("empresaRepCarregando"))
+                                                 ->isVisible(); },
+              15000ms);
+    settle();
+    stop(QStringLiteral("empresa no rep"), before, {companyRoute});
+    pressKeyThroughWindow(companyRoute, Qt::Key_Escape);
+    settle();
 
     QStringList asked(unknown.begin(), unknown.end());
     asked.sort();

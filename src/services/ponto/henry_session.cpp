@@ -138,7 +138,7 @@ HenrySession::HenrySession(QString host, int porta, QString usuarioLogin, QStrin
     m_conexaoTimer->setSingleShot(true);
     connect(m_leituraTimer, &ClockTimer::timeout, this, &HenrySession::onLeituraTimeout);
     connect(m_conexaoTimer, &ClockTimer::timeout, this, [this] {
-        finishConnect(false, u"Tempo esgotado ao conectar em %1:%2."_s.arg(m_host).arg(m_porta));
+        finishConnect(false, pontoTextoErroSocket(QAbstractSocket::SocketTimeoutError, m_host, m_porta));
     });
 }
 
