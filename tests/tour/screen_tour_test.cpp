@@ -522,7 +522,7 @@ TEST_F(ScreenTour, EveryDrawerEntryAndItsTabsAfterALoginByKeys) {
         settle();
     }
     router.go(QStringLiteral("/sales/employees"));
-    QTabBar *hrTabs = nullptr;
+    QPointer<QTabBar> hrTabs;
     int clockTab = -1;
     waitUntil(
         [&] {
@@ -540,25 +540,38 @@ TEST_F(ScreenTour, EveryDrawerEntryAndItsTabsAfterALoginByKeys) {
     ASSERT_TRUE(hrTabs) << "no time-clock tab on the HR screen";
     QTest::mouseClick(hrTabs->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
                       hrTabs->mapTo(hrTabs->window(), hrTabs->tabRect(clockTab).center()));
-    QPushButton *companyButton = nullptr;
-    waitUntil(
-        [&] {
-            companyButton = window->findChild<QPushButton *>(QStringLiteral("controlePontoEmpresaRep"));
-            return companyButton && companyButton->isVisible() && companyButton->isEnabled();
-        },
-        15000ms);
-    ASSERT_TRUE(companyButton && companyButton->isVisible()) << "no \"Empresa no REP\" on the time-clock tab";
+    // The tab draws its actions again as its lists arrive: the button is
+    // looked for afresh until a click on it opens the dialog.
+    const auto companyButton = [&]() -> QPushButton * {
+        auto *button = window->findChild<QPushButton *>(QStringLiteral("controlePontoEmpresaRep"));
+        return button && button->isVisible() && button->isEnabled() ? button : nullptr;
+    };
+    waitUntil([&] { return companyButton() != nullptr; }, 15000ms);
     settle();
     before = windowsNow();
-    clickThroughWindow(companyButton);
-    QPointer<QuarvDialogRoute> companyRoute = waitForRoute(QStringLiteral("Empresa no REP"));
-    ASSERT_TRUE(companyRoute);
-    waitUntil([&] { return !companyRoute || !companyRoute->findChild<QWidget *>(QStringLiteral("empresaRepCarregando"))
-                                                 ->isVisible(); },
-              15000ms);
+    for (int attempt = 0; attempt < 3 && visibleRoutes().isEmpty(); ++attempt) {
+        QPushButton *button = companyButton();
+        ASSERT_TRUE(button) << "no \"Empresa no REP\" on the time-clock tab";
+        scrollIntoView(button);
+        clickThroughWindow(button);
+        waitUntil([] { return !visibleRoutes().isEmpty(); }, 5000ms);
+    }
+    ASSERT_FALSE(visibleRoutes().isEmpty()) << "\"Empresa no REP\" did not open";
+    QPointer<QuarvDialogRoute> companyRoute = visibleRoutes().last();
+    EXPECT_TRUE(routeShows(companyRoute, QStringLiteral("Empresa no REP")));
+    waitUntil(
+        [&] {
+            QWidget *loading = companyRoute ? companyRoute->findChild<QWidget *>(QStringLiteral("empresaRepCarregando"))
+                                            : nullptr;
+            return !loading || !loading->isVisible();
+        },
+        15000ms);
     settle();
-    stop(QStringLiteral("empresa no rep"), before, {companyRoute});
-    pressKeyThroughWindow(companyRoute, Qt::Key_Escape);
+    ASSERT_TRUE(companyRoute);
+    stop(QStringLiteral("empresa no rep"), before, {companyRoute.data()});
+    if (companyRoute) {
+        pressKeyThroughWindow(companyRoute, Qt::Key_Escape);
+    }
     settle();
 
     QStringList asked(unknown.begin(), unknown.end());

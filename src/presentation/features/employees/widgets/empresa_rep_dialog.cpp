@@ -64,6 +64,9 @@ EmpresaRepDialog::EmpresaRepDialog(SalesLocalDataSource client, QList<PontoDispo
     m_cancelar->setObjectName(u"empresaRepCancelar"_s);
     m_salvar = static_cast<QuarvDialogPrimaryButton *>(botoes.at(2));
     m_salvar->setObjectName(u"empresaRepSalvar"_s);
+    // The three actions side by side: stacked they would take the height the
+    // form needs on a 768-pixel screen.
+    actionBar()->setStacked(false);
 
     m_pilha = static_cast<QStackedWidget *>(content());
     auto *carregando = new QWidget(m_pilha);
