@@ -2,6 +2,8 @@
 // web panel hands it out (ISO-8859-1, CRLF), read off the UI thread: the whole
 // read under 1 s, and a 1 ms timer on the UI thread never kept waiting over
 // 16 ms meanwhile.
+#include "afd_bench_cpf.h"
+
 #include "services/ponto/evo_afd_parser.h"
 
 #include <QElapsedTimer>
@@ -17,20 +19,6 @@ namespace {
 
 constexpr int kAfdBenchPunches = 100000;
 constexpr int kAfdBenchEmployees = 2000;
-
-// A valid CPF from nine digits: the two check digits appended.
-QString afdBenchCpf(int seed) {
-    QString digits = QStringLiteral("%1").arg(100000000 + seed * 7919 % 800000000, 9, 10, QLatin1Char('0'));
-    for (int round = 0; round < 2; ++round) {
-        int sum = 0;
-        const int weight = static_cast<int>(digits.size()) + 1;
-        for (qsizetype i = 0; i < digits.size(); ++i) {
-            sum += digits.at(i).digitValue() * (weight - static_cast<int>(i));
-        }
-        digits.append(QChar(u'0' + (sum * 10 % 11) % 10));
-    }
-    return digits;
-}
 
 QByteArray afdBenchFile() {
     static const QByteArray file = [] {

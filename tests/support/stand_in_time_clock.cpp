@@ -341,6 +341,15 @@ void StandInTimeClock::send(Connection &conn, const Reply &reply, bool encrypted
         // frame does not end in 0x03.
         conn.socket->write(QByteArray("\xFF\x10" "AB", 4) + QByteArray("\x02\x01\x00\x7F\x7F\x7F", 6) + out);
         break;
+    case Delivery::CutMidway:
+        conn.socket->write(out.left(out.size() / 2));
+        conn.socket->flush();
+        conn.socket->disconnectFromHost();
+        return;
+    case Delivery::Broken:
+        out[out.size() - 1] = '\x7F';
+        conn.socket->write(out);
+        break;
     case Delivery::ByteByByte: {
         auto *timer = new QTimer(conn.socket);
         auto rest = std::make_shared<QByteArray>(out);

@@ -55,6 +55,8 @@ public:
         ByteByByte,  // one byte per write, a few milliseconds apart
         AfterNoise,  // bytes without a start byte, a false start (0x02 and a
                      // length whose frame does not end in 0x03), then the frame
+        CutMidway,   // the first half of the frame, then the connection closed
+        Broken,      // the frame with its end byte replaced, then nothing
     };
 
     struct Reply {

@@ -60,6 +60,7 @@
 #include <QListWidget>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTcpServer>
 #include <QPointer>
@@ -514,6 +515,64 @@ TEST_F(ScreenTour, EveryDrawerEntryAndItsTabsAfterALoginByKeys) {
     waitUntil([&] { return !ordersScreen || !ordersScreen->isVisible() || !visibleRoutes().isEmpty(); }, 10000ms);
     settle();
     stop(QStringLiteral("pedido detalhes"), before, visibleRoutes().isEmpty() ? QList<QWidget *>{} : QList<QWidget *>{visibleRoutes().last()});
+
+    // "Empresa no REP", from the HR screen's time-clock tab.
+    for (int i = 0; i < 4 && !visibleRoutes().isEmpty(); ++i) {
+        pressKeyThroughWindow(visibleRoutes().last(), Qt::Key_Escape);
+        settle();
+    }
+    router.go(QStringLiteral("/sales/employees"));
+    QPointer<QTabBar> hrTabs;
+    int clockTab = -1;
+    waitUntil(
+        [&] {
+            for (QTabBar *bar : window->findChildren<QTabBar *>()) {
+                for (int i = 0; bar->isVisible() && i < bar->count(); ++i) {
+                    if (bar->tabText(i) == QStringLiteral("Controle de Ponto")) {
+                        hrTabs = bar;
+                        clockTab = i;
+                    }
+                }
+            }
+            return hrTabs != nullptr;
+        },
+        15000ms);
+    ASSERT_TRUE(hrTabs) << "no time-clock tab on the HR screen";
+    QTest::mouseClick(hrTabs->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      hrTabs->mapTo(hrTabs->window(), hrTabs->tabRect(clockTab).center()));
+    // The tab draws its actions again as its lists arrive: the button is
+    // looked for afresh until a click on it opens the dialog.
+    const auto companyButton = [&]() -> QPushButton * {
+        auto *button = window->findChild<QPushButton *>(QStringLiteral("controlePontoEmpresaRep"));
+        return button && button->isVisible() && button->isEnabled() ? button : nullptr;
+    };
+    waitUntil([&] { return companyButton() != nullptr; }, 15000ms);
+    settle();
+    before = windowsNow();
+    for (int attempt = 0; attempt < 3 && visibleRoutes().isEmpty(); ++attempt) {
+        QPushButton *button = companyButton();
+        ASSERT_TRUE(button) << "no \"Empresa no REP\" on the time-clock tab";
+        scrollIntoView(button);
+        clickThroughWindow(button);
+        waitUntil([] { return !visibleRoutes().isEmpty(); }, 5000ms);
+    }
+    ASSERT_FALSE(visibleRoutes().isEmpty()) << "\"Empresa no REP\" did not open";
+    QPointer<QuarvDialogRoute> companyRoute = visibleRoutes().last();
+    EXPECT_TRUE(routeShows(companyRoute, QStringLiteral("Empresa no REP")));
+    waitUntil(
+        [&] {
+            QWidget *loading = companyRoute ? companyRoute->findChild<QWidget *>(QStringLiteral("empresaRepCarregando"))
+                                            : nullptr;
+            return !loading || !loading->isVisible();
+        },
+        15000ms);
+    settle();
+    ASSERT_TRUE(companyRoute);
+    stop(QStringLiteral("empresa no rep"), before, {companyRoute.data()});
+    if (companyRoute) {
+        pressKeyThroughWindow(companyRoute, Qt::Key_Escape);
+    }
+    settle();
 
     QStringList asked(unknown.begin(), unknown.end());
     asked.sort();

@@ -43,6 +43,10 @@ public:
     // layer raise and catch them beside ApiFailure.
     std::exception_ptr cause;
     QString stackTrace;
+    // The network layer's error code (QNetworkReply::NetworkError) when the
+    // request ended without a status; 0 otherwise. Lets a caller word the
+    // failure in its own language instead of quoting Qt's English text.
+    int networkError = 0;
 
     int statusCode() const { return response ? response->statusCode : 0; }
     // "ApiFailure [kind]: message"

@@ -739,8 +739,9 @@ QCoro::Task<HttpResponse> HttpClient::Impl::sendOnce(HttpRequest request, QDeadl
                 detail.replace(whole, addressForLog(whole));
             }
         }
-        throw ApiFailure(kind, request, {}, std::nullopt,
-                         std::make_exception_ptr(SocketError(detail)));
+        ApiFailure failure(kind, request, {}, std::nullopt, std::make_exception_ptr(SocketError(detail)));
+        failure.networkError = static_cast<int>(r->error());
+        throw failure;
     }
 
     HttpResponse response;

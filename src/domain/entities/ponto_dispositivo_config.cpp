@@ -107,7 +107,12 @@ QString PontoCredenciaisPadrao::usuarioLogin() { return pontoPadraoTexto(kUsuari
 QString PontoCredenciaisPadrao::senhaLogin() { return pontoPadraoSegredo(kSenhaLoginKey, kFabricaSenhaLogin); }
 QString PontoCredenciaisPadrao::usuarioWeb() { return pontoPadraoTexto(kUsuarioWebKey, kFabricaUsuarioWeb); }
 QString PontoCredenciaisPadrao::senhaWeb() { return pontoPadraoSegredo(kSenhaWebKey, kFabricaSenhaWeb); }
-QString PontoCredenciaisPadrao::senhaTeclado() { return pontoPadraoSegredo(kSenhaTecladoKey, kFabricaSenhaTeclado); }
+QString PontoCredenciaisPadrao::senhaTeclado() { return pontoPadraoSegredo(kSenhaTecladoKey, QString()); }
+
+bool PontoCredenciaisPadrao::usaSenhaDeFabrica(const QString &senhaDoLogin, const QString &senhaDoWeb) {
+    const QString web = senhaDoWeb.trimmed().isEmpty() ? senhaWeb() : senhaDoWeb;
+    return senhaDoLogin == kFabricaSenhaLogin || web == kFabricaSenhaWeb;
+}
 
 void PontoCredenciaisPadrao::definirUsuarioLogin(const QString &value) { pontoDefinirTexto(kUsuarioLoginKey, value); }
 void PontoCredenciaisPadrao::definirSenhaLogin(const QString &value) { pontoDefinirSegredo(kSenhaLoginKey, value); }

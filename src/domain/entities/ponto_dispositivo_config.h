@@ -22,12 +22,13 @@ PontoProtocolo pontoProtocoloFromId(const QString &id);
 // computer so a yard whose clocks were given other defaults can change them.
 // The user names sit in the plain preferences, the passwords in the secure
 // store; a setting absent, blank or unreadable answers the factory value.
+// The keypad password given to employees is the yard's own and has no
+// factory value: until the devices screen sets it, it is empty.
 struct PontoCredenciaisPadrao {
     static inline const QString kFabricaUsuarioLogin = QStringLiteral("epoazwcw");
     static inline const QString kFabricaSenhaLogin = QStringLiteral("587069");
     static inline const QString kFabricaUsuarioWeb = QStringLiteral("rep");
     static inline const QString kFabricaSenhaWeb = QStringLiteral("804917");
-    static inline const QString kFabricaSenhaTeclado = QStringLiteral("952738");
 
     static inline const QString kUsuarioLoginKey = QStringLiteral("ponto_padrao_usuario_login");
     static inline const QString kSenhaLoginKey = QStringLiteral("ponto_padrao_senha_login");
@@ -41,10 +42,16 @@ struct PontoCredenciaisPadrao {
     // The web panel's login.
     static QString usuarioWeb();
     static QString senhaWeb();
-    // The keypad password given to employees written to a clock.
+    // The keypad password given to employees written to a clock; empty while
+    // the yard has not set it (or the secure store cannot be read).
     static QString senhaTeclado();
+    // Whether the device still logs in with a factory password: the session's
+    // "587069" or the web panel's "804917" (a blank web password falls back
+    // to the configured web login, which may be the factory one).
+    static bool usaSenhaDeFabrica(const QString &senhaDoLogin, const QString &senhaDoWeb);
 
-    // Stores a setting; a blank value puts the factory value back.
+    // Stores a setting; a blank value puts the factory value back (for the
+    // keypad password: leaves it unset).
     static void definirUsuarioLogin(const QString &value);
     static void definirSenhaLogin(const QString &value);
     static void definirUsuarioWeb(const QString &value);

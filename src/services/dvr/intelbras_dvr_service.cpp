@@ -20,18 +20,23 @@
 #include <qcoro/qcorotimer.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 
 namespace qv {
 namespace {
 
-// The addresses of every interface, in the system's order.
+// The addresses of every interface that is up, in the system's order.
 class SystemIpv4AddressSource final : public LocalIpv4AddressSource {
 public:
     QStringList listarEnderecosIpv4() override {
         QStringList addresses;
         for (const QNetworkInterface &networkInterface : QNetworkInterface::allInterfaces()) {
+            const QNetworkInterface::InterfaceFlags flags = networkInterface.flags();
+            if (!flags.testFlag(QNetworkInterface::IsUp) || !flags.testFlag(QNetworkInterface::IsRunning)) {
+                continue;
+            }
             for (const QNetworkAddressEntry &entry : networkInterface.addressEntries()) {
                 const QHostAddress address = entry.ip();
                 if (address.protocol() == QAbstractSocket::IPv4Protocol) {
@@ -218,6 +223,9 @@ struct DvrVarredura {
     int pendentes = 0;
     bool decidida = false;
     std::optional<QString> achado;
+    // The addresses in probing order and the next one to start.
+    QStringList fila;
+    qsizetype proximo = 0;
 };
 
 }  // namespace
@@ -241,16 +249,86 @@ QCoro::Task<std::optional<QString>> IntelbrasDvrService::detectarIpLocal() {
     co_return std::nullopt;
 }
 
+namespace {
+
+// Three decimal octets, each 0 to 255: anything else would be looked up as a
+// name instead of scanned.
+std::optional<std::array<int, 3>> dvrTresOctetos(const QString &prefixo) {
+    static const QRegularExpression tresOctetos(QStringLiteral(
+        "^(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])(\\.(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])){2}$"));
+    if (!tresOctetos.match(prefixo).hasMatch()) {
+        return std::nullopt;
+    }
+    const QStringList partes = prefixo.split(QLatin1Char('.'));
+    return std::array<int, 3>{partes.at(0).toInt(), partes.at(1).toInt(), partes.at(2).toInt()};
+}
+
+bool dvrPrivada(const std::array<int, 3> &o) {
+    return o[0] == 10 || (o[0] == 172 && o[1] >= 16 && o[1] <= 31) || (o[0] == 192 && o[1] == 168);
+}
+
+const QString kDvrRedesPermitidas =
+    QStringLiteral("A busca só percorre a rede privada da empresa (10.x, 172.16 a 172.31, 192.168.x)");
+
+}  // namespace
+
+std::optional<QString> IntelbrasDvrService::motivoPrefixoRecusado(const QString &prefixo) {
+    const std::optional<std::array<int, 3>> octetos = dvrTresOctetos(prefixo.trimmed());
+    if (!octetos) {
+        return QStringLiteral("Informe o prefixo da rede com três números separados por ponto (ex.: 192.168.0).");
+    }
+    const std::array<int, 3> &o = *octetos;
+    if (o[0] == 127 || dvrPrivada(o)) {
+        return std::nullopt;
+    }
+    const QString rede = prefixo.trimmed();
+    if (o[0] == 100 && o[1] >= 64 && o[1] <= 127) {
+        return kDvrRedesPermitidas + QStringLiteral(": %1 é rede da operadora (CGNAT).").arg(rede);
+    }
+    if (o[0] == 169 && o[1] == 254) {
+        return kDvrRedesPermitidas + QStringLiteral(": %1 é rede de autoconfiguração (link-local).").arg(rede);
+    }
+    return kDvrRedesPermitidas + QStringLiteral(": %1 é uma rede pública.").arg(rede);
+}
+
 QCoro::Task<std::optional<QString>> IntelbrasDvrService::detectarPrefixoRedeLocal() {
-    const std::optional<QString> address = co_await detectarIpLocal();
-    if (!address) {
+    QStringList addresses;
+    try {
+        addresses = AppScope::root().get<LocalIpv4AddressSource>().listarEnderecosIpv4();
+    } catch (...) {
         co_return std::nullopt;
     }
-    const qsizetype lastDot = address->lastIndexOf(QLatin1Char('.'));
-    if (lastDot <= 0) {
-        co_return std::nullopt;
+    for (const QString &address : addresses) {
+        const qsizetype lastDot = address.lastIndexOf(QLatin1Char('.'));
+        if (lastDot <= 0) {
+            continue;
+        }
+        const QString prefixo = address.left(lastDot);
+        const std::optional<std::array<int, 3>> octetos = dvrTresOctetos(prefixo);
+        if (octetos && dvrPrivada(*octetos)) {
+            co_return prefixo;
+        }
     }
-    co_return address->left(lastDot);
+    co_return std::nullopt;
+}
+
+QCoro::Task<PrefixoBuscaRede> IntelbrasDvrService::prefixoBusca(std::optional<QString> informado) {
+    const QString dado = informado.value_or(QString()).trimmed();
+    if (!dado.isEmpty()) {
+        if (std::optional<QString> motivo = motivoPrefixoRecusado(dado)) {
+            co_return PrefixoBuscaRede{.prefixo = std::nullopt, .mensagem = std::move(*motivo), .pedirPrefixo = false};
+        }
+        co_return PrefixoBuscaRede{.prefixo = dado, .mensagem = {}, .pedirPrefixo = false};
+    }
+    std::optional<QString> local = co_await detectarPrefixoRedeLocal();
+    if (!local) {
+        co_return PrefixoBuscaRede{
+            .prefixo = std::nullopt,
+            .mensagem = QStringLiteral(
+                "Nenhuma rede privada ativa neste computador. Informe o prefixo da rede (ex.: 192.168.0)."),
+            .pedirPrefixo = true};
+    }
+    co_return PrefixoBuscaRede{.prefixo = std::move(local), .mensagem = {}, .pedirPrefixo = false};
 }
 
 QString IntelbrasDvrService::mascararCredenciais(const QString &texto) {
@@ -421,35 +499,58 @@ QCoro::Task<> aoTerminarSonda(QCoro::Task<bool> sonda, std::function<void(bool)>
 
 }  // namespace
 
+namespace {
+
+// Starts the next probe of the scan while it is undecided; each probe that
+// ends starts the one after it, so at most kSondasSimultaneas run at once.
+void dvrLancarProxima(const std::shared_ptr<DvrVarredura> &varredura,
+                      const std::function<QCoro::Task<bool>(QString)> &sondar) {
+    if (varredura->decidida || varredura->proximo >= varredura->fila.size()) {
+        return;
+    }
+    const QString ip = varredura->fila.at(varredura->proximo++);
+    std::weak_ptr<DvrVarredura> fraca = varredura;
+    // Not awaited: a probe still running when the scan is decided ends on its
+    // own within its limit and is ignored.
+    aoTerminarSonda(sondar(ip), [fraca, ip, sondar](bool aberta) {
+        const std::shared_ptr<DvrVarredura> v = fraca.lock();
+        if (!v || v->decidida) {
+            return;
+        }
+        --v->pendentes;
+        if (aberta || v->pendentes == 0) {
+            v->decidida = true;
+            if (aberta) {
+                v->achado = ip;
+            }
+            v->limite->start(0);
+            return;
+        }
+        dvrLancarProxima(v, sondar);
+    });
+}
+
+}  // namespace
+
 QCoro::Task<std::optional<QString>> IntelbrasDvrService::varreduraParalela37777(QString prefixo, QList<int> hosts) {
     if (hosts.isEmpty() || !destinoPermitido(prefixo + QStringLiteral(".1"))) {
         co_return std::nullopt;
     }
-    // Every probe starts now; the first one to connect decides, and the
-    // overall limit doubles as the signal that the scan is decided.
+    // The first probe to connect decides, and the overall limit doubles as
+    // the signal that the scan is decided. Probes go out in order, a few at
+    // a time, so a search never floods the network.
     auto varredura = std::make_shared<DvrVarredura>(static_cast<int>(hosts.size()));
+    for (const int host : hosts) {
+        varredura->fila.append(prefixo + QLatin1Char('.') + QString::number(host));
+    }
     QTimer *limite = varredura->limite.get();
     limite->setSingleShot(true);
     limite->start(kLimiteDescobertaMs);
-    std::weak_ptr<DvrVarredura> fraca = varredura;
-    for (const int host : hosts) {
-        const QString ip = prefixo + QLatin1Char('.') + QString::number(host);
-        // Not awaited: a probe still running when the scan is decided ends on
-        // its own within its limit and is ignored.
-        aoTerminarSonda(portaAberta(ip, kPortaDescoberta, kLimiteSondaMs), [fraca, ip](bool aberta) {
-            const std::shared_ptr<DvrVarredura> v = fraca.lock();
-            if (!v || v->decidida) {
-                return;
-            }
-            --v->pendentes;
-            if (aberta || v->pendentes == 0) {
-                v->decidida = true;
-                if (aberta) {
-                    v->achado = ip;
-                }
-                v->limite->start(0);
-            }
-        });
+    const std::function<QCoro::Task<bool>(QString)> sondar = [](QString ip) {
+        return portaAberta(std::move(ip), kPortaDescoberta, kLimiteSondaMs);
+    };
+    for (int i = 0; i < kSondasSimultaneas; ++i) {
+        dvrLancarProxima(varredura, sondar);
     }
     co_await limite;
     varredura->decidida = true;
@@ -458,18 +559,11 @@ QCoro::Task<std::optional<QString>> IntelbrasDvrService::varreduraParalela37777(
 
 QCoro::Task<QList<DvrDispositivoDescoberto>> IntelbrasDvrService::descobrirDispositivos(
     std::optional<QString> prefixo) {
-    QString rede = prefixo ? prefixo->trimmed() : QString();
-    if (rede.isEmpty()) {
-        const std::optional<QString> local = co_await detectarPrefixoRedeLocal();
-        rede = local.value_or(QString());
-    }
-    // Three decimal octets only: anything else would be looked up as a host
-    // name instead of scanned.
-    static const QRegularExpression tresOctetos(
-        QStringLiteral("^(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])(\\.(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])){2}$"));
-    if (rede.isEmpty() || !tresOctetos.match(rede).hasMatch()) {
+    const PrefixoBuscaRede busca = co_await prefixoBusca(std::move(prefixo));
+    if (!busca.prefixo) {
         co_return QList<DvrDispositivoDescoberto>{};
     }
+    const QString rede = *busca.prefixo;
     const std::optional<QString> ipLocal = co_await detectarIpLocal();
     const QList<int> hosts = ordemHosts(ipLocal);
     const std::optional<QString> achado = co_await varreduraParalela37777(rede, hosts);

@@ -28,6 +28,21 @@ public:
     static std::shared_ptr<LocalIpv4AddressSource> createDefault(AppScope &scope);
 };
 
+// The network a search of the local network may scan, as the prefix helper
+// decided it: three octets, or why there are none.
+struct PrefixoBuscaRede {
+    // Three decimal octets of a private network (10/8, 172.16/12, 192.168/16)
+    // or of the loopback block; none when the search may not go.
+    std::optional<QString> prefixo;
+    // Empty with a prefix; else the reason, in Portuguese, for the user.
+    QString mensagem;
+    // No prefix was given and this computer has no private network: the
+    // screen asks the user for one.
+    bool pedirPrefixo = false;
+
+    bool operator==(const PrefixoBuscaRede &other) const = default;
+};
+
 // One device found by the DVR discovery: the address that answered and the
 // TCP ports found open there.
 struct DvrDispositivoDescoberto {
@@ -72,10 +87,22 @@ public:
     // The first local IPv4 address that starts neither with "127." nor with
     // "169.254."; none when there is none or the listing fails.
     static QCoro::Task<std::optional<QString>> detectarIpLocal();
-    // The local address without its last dot and octet ("192.168.0" for
-    // "192.168.0.15"); none without a local address or a dot after its first
-    // character.
+    // The prefix of this computer's first private address (10/8, 172.16/12,
+    // 192.168/16) on an interface that is up ("192.168.0" for
+    // "192.168.0.15"); none without one. A public, carrier (CGNAT), VPN-like
+    // or link-local address never gives the search its network.
     static QCoro::Task<std::optional<QString>> detectarPrefixoRedeLocal();
+    // The one place that decides which /24 a network search (the time
+    // clocks', the cameras') scans: the prefix given, when it is three
+    // octets of a private network or of the loopback block; else, with none
+    // given, the local private prefix; else a message asking for the prefix.
+    // A public, CGNAT (100.64/10) or link-local (169.254/16) prefix is
+    // refused with a message.
+    static QCoro::Task<PrefixoBuscaRede> prefixoBusca(std::optional<QString> informado);
+    // Why a given prefix may not be scanned, none when it may (pure).
+    static std::optional<QString> motivoPrefixoRecusado(const QString &prefixo);
+    // At most this many probes of a search are in flight at once.
+    static constexpr int kSondasSimultaneas = 32;
 
 private:
     friend struct IntelbrasDvrServiceTestAccess;

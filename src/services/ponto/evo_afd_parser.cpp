@@ -1,11 +1,12 @@
 #include "services/ponto/evo_afd_parser.h"
 
 #include "services/ponto/ponto_data_hora.h"
-#include "utils/pix/payment_beneficiary_rules.h"
 
 #include <QStringDecoder>
 #include <QStringTokenizer>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
 
 namespace qv {
 namespace {
@@ -16,6 +17,7 @@ constexpr qsizetype kAfdInicioCpfMarcacao = 34;
 constexpr qsizetype kAfdInicioCpfColaborador = 35;
 constexpr qsizetype kAfdDigitosCpf = 11;
 constexpr qsizetype kAfdLarguraCampoCpf = 12;
+constexpr qsizetype kAfdLarguraCampoNome = 52;
 
 const QString kAfdTipoMarcacao = QStringLiteral("3");
 
@@ -58,32 +60,47 @@ const QRegularExpression &EvoAfdParser::colaborador() {
     return pattern;
 }
 
-const QRegularExpression &EvoAfdParser::nomeColaborador(bool campoCpfInteiro) {
-    // After eleven digits the name is set off by white space; after the whole
-    // twelve-position field it may follow at once.
-    static const QRegularExpression aposOnze(QStringLiteral(R"(\s+(.+?)\s+[0-9])"));
-    static const QRegularExpression aposCampo(QStringLiteral(R"(\s*(.+?)\s+[0-9])"));
-    return campoCpfInteiro ? aposCampo : aposOnze;
-}
-
-std::optional<std::pair<QString, qsizetype>> EvoAfdParser::lerCpf(QStringView linha, qsizetype inicio) {
-    // The layout gives the CPF twelve positions filled from the left (eleven
-    // digits, a blank); some clocks right-align it behind a blank or a "0".
-    if (inicio < linha.size() && linha.at(inicio) == u' ' && afdDigitos(linha, inicio + 1, kAfdDigitosCpf)) {
-        return std::make_pair(linha.mid(inicio + 1, kAfdDigitosCpf).toString(), inicio + kAfdLarguraCampoCpf);
+std::optional<QString> EvoAfdParser::lerCpf(QStringView linha, qsizetype inicio) {
+    // Twelve positions: a blank or a "0" and eleven digits is the CPF aligned
+    // to the right, eleven digits and a blank the CPF aligned to the left (the
+    // blank may be gone when the line ends there and was trimmed). Nothing
+    // else is a CPF: the check digits never choose between readings, since
+    // both readings of a twelve-digit field can pass them.
+    if (afdDigitos(linha, inicio + 1, kAfdDigitosCpf)) {
+        const QChar primeiro = linha.at(inicio);
+        if (primeiro == u' ' || primeiro == u'0') {
+            return linha.mid(inicio + 1, kAfdDigitosCpf).toString();
+        }
+        return std::nullopt;
     }
     if (!afdDigitos(linha, inicio, kAfdDigitosCpf)) {
         return std::nullopt;
     }
-    const QString primeiros = linha.mid(inicio, kAfdDigitosCpf).toString();
-    if (afdDigitos(linha, inicio, kAfdLarguraCampoCpf)) {
-        // Twelve digits: the last eleven when only they form a CPF.
-        const QString ultimos = linha.mid(inicio + 1, kAfdDigitosCpf).toString();
-        if (!PaymentBeneficiaryRules::isValidCpfDigits(primeiros) && PaymentBeneficiaryRules::isValidCpfDigits(ultimos)) {
-            return std::make_pair(ultimos, inicio + kAfdLarguraCampoCpf);
+    const qsizetype aposCpf = inicio + kAfdDigitosCpf;
+    if (aposCpf == linha.size() || linha.at(aposCpf) == u' ') {
+        return linha.mid(inicio, kAfdDigitosCpf).toString();
+    }
+    return std::nullopt;
+}
+
+QString EvoAfdParser::lerNome(QStringView linha, qsizetype inicio) {
+    // Blanks, the name, and blanks before the first digit of the field that
+    // follows, within the name's fifty-two positions: one pass over the field,
+    // whatever the rest of the line holds.
+    qsizetype de = inicio;
+    const qsizetype fimCampo = std::min(linha.size(), inicio + kAfdLarguraCampoNome);
+    while (de < fimCampo && linha.at(de).isSpace()) {
+        ++de;
+    }
+    // The next field's first digit may sit just past a name padded to the width.
+    const qsizetype limite = std::min(linha.size(), inicio + kAfdLarguraCampoNome + 1);
+    for (qsizetype i = de + 1; i < limite; ++i) {
+        const char16_t c = linha.at(i).unicode();
+        if (c >= u'0' && c <= u'9' && linha.at(i - 1).isSpace()) {
+            return linha.mid(de, i - de).trimmed().toString();
         }
     }
-    return std::make_pair(primeiros, inicio + kAfdDigitosCpf);
+    return {};
 }
 
 QHash<QString, QString> EvoAfdParser::extrairNomesColaboradores(const QList<QStringView> &linhas) {
@@ -97,19 +114,13 @@ QHash<QString, QString> EvoAfdParser::extrairNomesColaboradores(const QList<QStr
         if (!cabecalho.hasMatch()) {
             continue;
         }
-        const std::optional<std::pair<QString, qsizetype>> cpf = lerCpf(linha, kAfdInicioCpfColaborador);
+        const std::optional<QString> cpf = lerCpf(linha, kAfdInicioCpfColaborador);
         if (!cpf) {
             continue;
         }
-        const bool campoInteiro = cpf->second == kAfdInicioCpfColaborador + kAfdLarguraCampoCpf;
-        const QRegularExpressionMatch nome = nomeColaborador(campoInteiro).match(
-            linha, cpf->second, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
-        if (!nome.hasMatch()) {
-            continue;
-        }
-        const QString aparado = nome.capturedView(1).trimmed().toString();
-        if (!aparado.isEmpty() && !nomes.contains(cpf->first)) {
-            nomes.insert(cpf->first, aparado);
+        const QString nome = lerNome(linha, kAfdInicioCpfColaborador + kAfdLarguraCampoCpf);
+        if (!nome.isEmpty() && !nomes.contains(*cpf)) {
+            nomes.insert(*cpf, nome);
         }
     }
     return nomes;
@@ -130,7 +141,7 @@ QList<QJsonObject> EvoAfdParser::parse(const QString &text) {
         if (!m.hasMatch()) {
             continue;
         }
-        const std::optional<std::pair<QString, qsizetype>> cpf = lerCpf(linha, kAfdInicioCpfMarcacao);
+        const std::optional<QString> cpf = lerCpf(linha, kAfdInicioCpfMarcacao);
         if (!cpf) {
             continue;
         }
@@ -144,9 +155,9 @@ QList<QJsonObject> EvoAfdParser::parse(const QString &text) {
         }
         QJsonObject registro;
         registro.insert(QStringLiteral("data_hora"), *dataHora);
-        registro.insert(QStringLiteral("matricula_ponto"), cpf->first);
-        registro.insert(QStringLiteral("cpf_ponto"), cpf->first);
-        const auto nome = nomes.constFind(cpf->first);
+        registro.insert(QStringLiteral("matricula_ponto"), *cpf);
+        registro.insert(QStringLiteral("cpf_ponto"), *cpf);
+        const auto nome = nomes.constFind(*cpf);
         if (nome != nomes.cend()) {
             registro.insert(QStringLiteral("nome_funcionario"), *nome);
         }

@@ -36,16 +36,17 @@ public:
 private:
     // CPF to the first non-empty name its inclusion or alteration line gives.
     static QHash<QString, QString> extrairNomesColaboradores(const QList<QStringView> &linhas);
-    // The CPF field of 12 positions starting at `inicio`: the CPF and where
-    // the field read ends, or none.
-    static std::optional<std::pair<QString, qsizetype>> lerCpf(QStringView linha, qsizetype inicio);
+    // The CPF field of twelve positions starting at `inicio`: " " or "0" and
+    // eleven digits (aligned right), or eleven digits and " " (aligned left);
+    // none for anything else.
+    static std::optional<QString> lerCpf(QStringView linha, qsizetype inicio);
+    // The employee's name from its field starting at `inicio`, trimmed; empty
+    // when the field holds none or is not followed by the next field's digits.
+    static QString lerNome(QStringView linha, qsizetype inicio);
     // Type 3: NSR, "3", the date and time with its offset; the CPF follows.
     static const QRegularExpression &marcacao();
     // Type 5: NSR, "5", the date and time, "I" or "A"; the CPF follows.
     static const QRegularExpression &colaborador();
-    // After the CPF of a type-5 line: blanks, the name, blanks and a digit;
-    // the first blanks may be absent when the CPF filled its whole field.
-    static const QRegularExpression &nomeColaborador(bool campoCpfInteiro);
 };
 
 }  // namespace qv

@@ -1,5 +1,6 @@
 #include "services/ponto/evo_http_service.h"
 
+#include "core/errors/message_error.h"
 #include "core/http/api_failure.h"
 #include "core/http/http_client.h"
 #include "core/logging/logger.h"
@@ -10,6 +11,7 @@
 #include "infrastructure/auth/ordered_json_body.h"
 #include "services/ponto/evo_afd_parser.h"
 #include "services/ponto/ponto_device_conversation.h"
+#include "services/ponto/ponto_erro_rede.h"
 
 
 #include <QJsonDocument>
@@ -37,6 +39,7 @@ const QString kEvoPainelEmUso = QStringLiteral(" Feche o painel web do Evo (http
 const QString kEvoAfdVazio = QStringLiteral("Nenhuma batida encontrada no AFD exportado pelo Evo.");
 const QString kEvoFalhaHttp = QStringLiteral("Falha HTTP no Evo: ");
 const QString kEvoCpfInvalido = QStringLiteral("CPF invalido para o REP.");
+const QString kEvoSenhaTecladoAusente = QStringLiteral("Defina a senha do teclado do relógio em Dispositivos.");
 const QString kEvoHostInvalido = QStringLiteral("Endereco do Evo invalido. Informe so o IP ou o nome do equipamento.");
 
 constexpr auto kEvoConnectTimeout = 8s;
@@ -88,30 +91,42 @@ QJsonValue evoBody(const QByteArray &raw) {
     return QString::fromUtf8(raw);
 }
 
-// The text of a failure of the HTTP layer, without addresses' queries or any
-// header: what the messages quote after "Falha HTTP no Evo: ".
-QString evoExceptionText(const std::exception_ptr &error) {
+// The text of a failure of the HTTP layer, in Portuguese and without
+// addresses' queries or any header: what the messages quote after "Falha
+// HTTP no Evo: ". Socket errors read as everywhere else in the link.
+QString evoExceptionText(const std::exception_ptr &error, const QString &host) {
+    const QUrl url(QStringLiteral("http://") + host);
+    const QString nome = url.host().isEmpty() ? host : url.host();
+    const int porta = url.port(80);
     try {
         std::rethrow_exception(error);
     } catch (const ApiFailure &failure) {
         if (failure.response) {
             return QStringLiteral("HTTP %1").arg(failure.response->statusCode);
         }
-        QString detail = failure.message;
-        if (detail.isEmpty() && failure.cause) {
-            detail = describeException(failure.cause);
+        if (const std::optional<QAbstractSocket::SocketError> socket =
+                pontoErroSocketDaRede(static_cast<QNetworkReply::NetworkError>(failure.networkError))) {
+            return pontoTextoErroSocket(*socket, nome, porta);
         }
-        // A POST whose connection drops is not sent again, and Qt names that
-        // only "Unknown error": it is the device closing the connection.
-        if (failure.kind == ApiFailureKind::connectionError &&
-            (detail.isEmpty() || detail == QLatin1String("Unknown error"))) {
-            return QStringLiteral("Connection closed before the device answered");
+        switch (failure.kind) {
+        case ApiFailureKind::connectionTimeout:
+            return pontoTextoErroSocket(QAbstractSocket::SocketTimeoutError, nome, porta);
+        case ApiFailureKind::sendTimeout:
+        case ApiFailureKind::receiveTimeout:
+            return QStringLiteral("O equipamento em %1:%2 parou de responder.").arg(nome).arg(porta);
+        case ApiFailureKind::connectionError:
+            // A POST whose connection drops is not sent again, and Qt names
+            // that only "Unknown error": the device closed the connection.
+            return pontoTextoErroSocket(QAbstractSocket::RemoteHostClosedError, nome, porta);
+        case ApiFailureKind::badResponse:
+            return QStringLiteral("Resposta inválida do equipamento em %1:%2.").arg(nome).arg(porta);
+        default:
+            return QStringLiteral("Falha de comunicação com o equipamento em %1:%2.").arg(nome).arg(porta);
         }
-        return detail.isEmpty() ? apiFailureKindName(failure.kind) : detail;
-    } catch (const std::exception &other) {
-        return QString::fromUtf8(other.what());
+    } catch (const MessageError &message) {
+        return message.message();
     } catch (...) {
-        return QStringLiteral("erro desconhecido");
+        return QStringLiteral("Falha inesperada na comunicação com o equipamento em %1:%2.").arg(nome).arg(porta);
     }
 }
 
@@ -203,8 +218,9 @@ QString EvoHttpService::extrairErro(const QJsonValue &corpo, int status) {
 
 QString EvoHttpService::erroConexao(const QString &excecao, const QString &host, const QString &operacao) {
     const QString minusculo = excecao.toLower();
-    const bool encerrada = minusculo.contains(u"connection closed") || minusculo.contains(u"connection reset") ||
-                           minusculo.contains(u"10054") || minusculo.contains(u"socketexception");
+    const bool encerrada = minusculo.contains(u"encerrou a conexão") || minusculo.contains(u"connection closed") ||
+                           minusculo.contains(u"connection reset") || minusculo.contains(u"10054") ||
+                           minusculo.contains(u"socketexception");
     if (!encerrada) {
         return kEvoFalhaHttp + excecao;
     }
@@ -330,7 +346,16 @@ QCoro::Task<EvoHttpService::Login> EvoHttpService::login(HttpClient client, QStr
     const HttpResponse response = co_await sending;
     const QJsonValue corpo = evoBody(response.rawBody);
     if (response.statusCode != 200 || !corpo.isObject()) {
-        co_return Login{QString(), extrairErro(corpo, response.statusCode)};
+        const QString texto = extrairErro(corpo, response.statusCode);
+        // A refused login is the password's fault unless the panel is taken.
+        if ((response.statusCode == 401 || response.statusCode == 403) && !texto.endsWith(kEvoPainelEmUso)) {
+            const bool generico = texto == extrairErro(QJsonValue(), response.statusCode);
+            co_return Login{QString(), QStringLiteral("Senha web recusada pelo relógio: confira o usuário e a senha web "
+                                                      "do dispositivo (HTTP %1%2).")
+                                           .arg(response.statusCode)
+                                           .arg(generico ? QString() : QStringLiteral(": ") + texto)};
+        }
+        co_return Login{QString(), texto};
     }
     const QString token = jsonTextForm(jsonFirstOf(corpo.toObject(), {"token", "access_token", "session", "jwt"}));
     if (token.isEmpty()) {
@@ -371,7 +396,7 @@ QCoro::Task<EvoHttpResult> EvoHttpService::comSessao(QString operacao, QString h
     } catch (...) {
         falha = std::current_exception();
     }
-    const QString texto = evoExceptionText(falha);
+    const QString texto = evoExceptionText(falha, host);
     evoLog().warning(QStringLiteral("Falha na API web do Evo em %1 (%2)").arg(host, operacao), texto);
     co_return EvoHttpResult::falha(erroConexao(texto, host, operacao));
 }
@@ -414,7 +439,7 @@ QCoro::Task<EvoHttpImportResult> EvoHttpService::importarRegistros(QString host,
             }
         }
     } catch (...) {
-        const QString texto = evoExceptionText(std::current_exception());
+        const QString texto = evoExceptionText(std::current_exception(), host);
         evoLog().warning(QStringLiteral("Falha ao baixar o AFD do Evo em %1").arg(host), texto);
         resultado = EvoHttpImportResult{{}, kEvoFalhaHttp + texto};
     }
@@ -435,6 +460,12 @@ QCoro::Task<EvoHttpResult> EvoHttpService::salvarColaborador(QString cpf, QStrin
     if (cpfDigitos.size() != 11) {
         co_return EvoHttpResult::falha(kEvoCpfInvalido);
     }
+    // The yard's own keypad password: without one no employee is written, so
+    // no clock ever holds a code every employee could guess.
+    const QString senhaTeclado = PontoCredenciaisPadrao::senhaTeclado();
+    if (senhaTeclado.trimmed().isEmpty()) {
+        co_return EvoHttpResult::falha(kEvoSenhaTecladoAusente);
+    }
     QString referenciaDigitos = digitsOnly(referencia);
     if (referenciaDigitos.isEmpty()) {
         referenciaDigitos = cpfDigitos;
@@ -445,7 +476,7 @@ QCoro::Task<EvoHttpResult> EvoHttpService::salvarColaborador(QString cpf, QStrin
         {QStringLiteral("firstReference"), referenciaDigitos},
         {QStringLiteral("secondReference"), QString()},
         {QStringLiteral("verifyBio"), verifyBio},
-        {QStringLiteral("password"), PontoCredenciaisPadrao::senhaTeclado()},
+        {QStringLiteral("password"), senhaTeclado},
     };
     auto framed = comSessao(QStringLiteral("employee"), std::move(host), std::move(usuario), std::move(senha),
                             [body](HttpClient client, HttpHeaders headers) -> QCoro::Task<EvoHttpResult> {

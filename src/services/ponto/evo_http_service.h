@@ -78,7 +78,8 @@ public:
     // punches (off the UI thread; UTF-8 when valid, else ISO-8859-1).
     static QCoro::Task<EvoHttpImportResult> importarRegistros(QString host, QString usuario, QString senha);
     // Writes one employee (POST /api/employees/save) with the keypad password
-    // set on this computer (PontoCredenciaisPadrao::senhaTeclado). A reply
+    // set on this computer (PontoCredenciaisPadrao::senhaTeclado); refused
+    // before any request while none is set. A reply
     // "code" 23 (the employee already exists) is a success with the reply as
     // dados.
     static QCoro::Task<EvoHttpResult> salvarColaborador(QString cpf, QString host, QString referencia, QString nome,

@@ -4,12 +4,16 @@
 #include "core/crypto/crypto.h"
 #include "core/errors/socket_error.h"
 #include "core/errors/state_error.h"
+#include "services/ponto/ponto_erro_rede.h"
 
 #include <QAbstractSocket>
 #include <QStringList>
 #include <QTcpSocket>
 
 #include <qcoro/qcorosignal.h>
+
+#include <chrono>
+#include <utility>
 
 namespace qv {
 
@@ -134,7 +138,7 @@ HenrySession::HenrySession(QString host, int porta, QString usuarioLogin, QStrin
     m_conexaoTimer->setSingleShot(true);
     connect(m_leituraTimer, &ClockTimer::timeout, this, &HenrySession::onLeituraTimeout);
     connect(m_conexaoTimer, &ClockTimer::timeout, this, [this] {
-        finishConnect(false, u"Tempo esgotado ao conectar em %1:%2."_s.arg(m_host).arg(m_porta));
+        finishConnect(false, pontoTextoErroSocket(QAbstractSocket::SocketTimeoutError, m_host, m_porta));
     });
 }
 
@@ -213,7 +217,11 @@ QCoro::Task<> HenrySession::autenticar() {
     }
     const std::optional<HenryResposta> ra = co_await enviarPlain(HenryCommands::kChavePublica);
     if (!ra || !ra->sucesso()) {
-        throw StateError(u"Falha RA: "_s + (ra ? ra->codigo : u"sem resposta"_s));
+        if (!ra) {
+            throw StateError(m_motivoSemResposta.isEmpty() ? u"O relógio não respondeu ao pedido da chave (Falha RA)."_s
+                                                           : m_motivoSemResposta);
+        }
+        throw StateError(u"O relógio recusou abrir a sessão criptografada (Falha RA: %1)."_s.arg(ra->codigo));
     }
     const HenryChavePublica chave = HenryCrypto::parseChavePublica(ra->dados);
     m_chaveSessao = HenryCrypto::gerarChaveAes();
@@ -228,8 +236,12 @@ QCoro::Task<> HenrySession::autenticar() {
     pacote.fill(u'\0');
     const std::optional<HenryResposta> ea = co_await enviarPlain(HenryCommands::kPrefixoAutenticacao + rsa);
     if (!ea || !ea->sucesso()) {
-        throw StateError(u"Falha EA: "_s + (ea ? ea->codigo : u"sem resposta"_s) + u" ("_s +
-                         (ea ? ea->bruto : u"null"_s) + u')');
+        if (!ea) {
+            throw StateError(m_motivoSemResposta.isEmpty() ? u"O relógio não respondeu ao login (Falha EA)."_s
+                                                           : m_motivoSemResposta);
+        }
+        throw StateError(u"Usuário ou senha de integração recusados pelo relógio: confira a senha de integração "
+                         u"do dispositivo (Falha EA: %1)."_s.arg(ea->codigo));
     }
     m_autenticado = true;
 }
@@ -244,13 +256,23 @@ QCoro::Task<std::optional<HenryResposta>> HenrySession::comando(QString text) {
     const QByteArray iv = HenryCrypto::gerarChaveAes();
     const QByteArray payload = HenryCrypto::criptografarAes(*m_chaveSessao, text, iv);
     const QByteArray bytes = co_await enviarBytes(HenryProtocol::montarFrameBytes(payload));
-    co_return lerResposta(bytes);
+    std::optional<HenryResposta> resposta = lerResposta(bytes);
+    if (!resposta && m_motivoSemResposta.isEmpty()) {
+        m_motivoSemResposta = u"O relógio em %1:%2 enviou uma resposta que não se lê (quadro inválido)."_s.arg(m_host)
+                                  .arg(m_porta);
+    }
+    co_return resposta;
 }
 
 QCoro::Task<std::optional<HenryResposta>> HenrySession::enviarPlain(QString text) {
     const QByteArray frame = HenryProtocol::montarFrame(text);
     const QByteArray bytes = co_await enviarBytes(frame);
-    co_return lerResposta(bytes);
+    std::optional<HenryResposta> resposta = lerResposta(bytes);
+    if (!resposta && m_motivoSemResposta.isEmpty()) {
+        m_motivoSemResposta = u"O relógio em %1:%2 enviou uma resposta que não se lê (quadro inválido)."_s.arg(m_host)
+                                  .arg(m_porta);
+    }
+    co_return resposta;
 }
 
 QCoro::Task<QByteArray> HenrySession::enviarBytes(QByteArray frame) {
@@ -262,6 +284,8 @@ QCoro::Task<QByteArray> HenrySession::enviarBytes(QByteArray frame) {
     }
     m_leituraAberta = true;
     m_leituraResultado.clear();
+    m_bytesNaLeitura = false;
+    m_motivoSemResposta.clear();
     m_leituraTimer->start(kTimeout);
     if (m_socket->state() == QAbstractSocket::ConnectedState && m_escutando) {
         m_socket->write(frame);
@@ -271,8 +295,13 @@ QCoro::Task<QByteArray> HenrySession::enviarBytes(QByteArray frame) {
         tryDeliverFrame();
     } else {
         // The stream has ended: nothing more will come.
-        completePendingRead(m_buffer);
-        m_buffer.clear();
+        const QByteArray resto = std::exchange(m_buffer, QByteArray());
+        if (resto.isEmpty()) {
+            completeWithoutFrame(u"O relógio em %1:%2 encerrou a conexão no meio da transferência."_s.arg(m_host)
+                                     .arg(m_porta));
+        } else {
+            completePendingRead(resto);
+        }
     }
     while (m_leituraAberta) {
         co_await qCoro(this, &HenrySession::leituraConcluida);
@@ -318,15 +347,15 @@ void HenrySession::onSocketData() {
     }
     m_buffer.append(m_socket->readAll());
     if (m_leituraAberta) {
+        m_bytesNaLeitura = true;
         tryDeliverFrame();
     }
 }
 
 void HenrySession::onSocketError() {
     if (m_conectando) {
-        finishConnect(false, m_socket ? u"Falha ao conectar em %1:%2: %3"_s.arg(m_host).arg(m_porta).arg(
-                                            m_socket->errorString())
-                                      : u"Falha ao conectar em %1:%2."_s.arg(m_host).arg(m_porta));
+        finishConnect(false, pontoTextoErroSocket(m_socket ? m_socket->error() : QAbstractSocket::UnknownSocketError,
+                                                  m_host, m_porta));
         return;
     }
     onSocketDone();
@@ -334,7 +363,7 @@ void HenrySession::onSocketError() {
 
 void HenrySession::onSocketDone() {
     if (m_conectando) {
-        finishConnect(false, u"Conexao encerrada por %1:%2."_s.arg(m_host).arg(m_porta));
+        finishConnect(false, pontoTextoErroSocket(QAbstractSocket::RemoteHostClosedError, m_host, m_porta));
         return;
     }
     if (!m_escutando) {
@@ -346,7 +375,14 @@ void HenrySession::onSocketDone() {
     }
     m_escutando = false;
     if (m_leituraAberta) {
-        completePendingRead(m_buffer);
+        // A whole frame that came with the end still answers; anything else
+        // was cut short.
+        if (std::optional<QByteArray> frame = extractFrame()) {
+            completePendingRead(std::move(*frame));
+        } else {
+            completeWithoutFrame(u"O relógio em %1:%2 encerrou a conexão no meio da transferência."_s.arg(m_host)
+                                     .arg(m_porta));
+        }
     }
     m_leituraTimer->stop();
     m_buffer.clear();
@@ -356,8 +392,22 @@ void HenrySession::onLeituraTimeout() {
     if (!m_leituraAberta) {
         return;
     }
-    completePendingRead(m_buffer);
+    const qint64 segundos = std::chrono::duration_cast<std::chrono::seconds>(kTimeout).count();
+    completeWithoutFrame(m_bytesNaLeitura
+                             ? u"O relógio em %1:%2 enviou uma resposta que não se lê (quadro inválido)."_s.arg(m_host)
+                                   .arg(m_porta)
+                             : u"O relógio em %1:%2 parou de responder (nada em %3 s)."_s.arg(m_host)
+                                   .arg(m_porta)
+                                   .arg(segundos));
     m_buffer.clear();
+}
+
+void HenrySession::completeWithoutFrame(QString motivo) {
+    if (!m_leituraAberta) {
+        return;
+    }
+    completePendingRead({});
+    m_motivoSemResposta = std::move(motivo);
 }
 
 void HenrySession::tryDeliverFrame() {

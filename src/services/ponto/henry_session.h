@@ -102,9 +102,14 @@ public:
     // refused; a login with characters outside ASCII throws HenryEncodingError.
     QCoro::Task<> autenticar();
     // One encrypted command and its reply; none when nothing usable came
-    // back in time. Throws StateError before a successful handshake, without
-    // a connection, or while another command waits.
+    // back in time (motivoSemResposta says why). Throws StateError before a
+    // successful handshake, without a connection, or while another command
+    // waits.
     QCoro::Task<std::optional<HenryResposta>> comando(QString text);
+    // Why the last exchange gave no reply, for the user: the clock cut the
+    // connection, sent a frame that does not read, or said nothing in
+    // kTimeout. Empty after an exchange that gave a reply.
+    const QString &motivoSemResposta() const { return m_motivoSemResposta; }
     // Closes everything, forgets the key and hands the host's turn on; safe
     // at any time, repeatedly.
     QCoro::Task<> desconectar();
@@ -114,6 +119,8 @@ Q_SIGNALS:
     void conexaoConcluida();
 
 private:
+    friend struct HenrySessionTestAccess;
+
     QCoro::Task<std::optional<HenryResposta>> enviarPlain(QString text);
     QCoro::Task<QByteArray> enviarBytes(QByteArray frame);
     std::optional<HenryResposta> lerResposta(const QByteArray &bytes) const;
@@ -127,6 +134,8 @@ private:
     void tryDeliverFrame();
     std::optional<QByteArray> extractFrame();
     void completePendingRead(QByteArray bytes);
+    // Ends the open read without a frame, keeping why.
+    void completeWithoutFrame(QString motivo);
     void finishConnect(bool ok, QString erro);
     void dropSocket();
 
@@ -141,6 +150,9 @@ private:
 
     bool m_leituraAberta = false;
     QByteArray m_leituraResultado;
+    // Bytes came in while the current read was open.
+    bool m_bytesNaLeitura = false;
+    QString m_motivoSemResposta;
     ClockTimer *m_leituraTimer = nullptr;
 
     bool m_conectando = false;

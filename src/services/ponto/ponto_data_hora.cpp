@@ -147,9 +147,31 @@ std::optional<QDateTime> PontoDataHora::parseRegistro(const QVariant &value) {
     }
 }
 
+bool PontoDataHora::offsetPossivel(const QString &text) {
+    // "+hhmm" or "+hh:mm" at the end; a text without one has nothing to check.
+    qsizetype sinal = -1;
+    int horas = -1;
+    int minutos = -1;
+    const qsizetype size = text.size();
+    if (size >= 6 && text.at(size - 3) == u':') {
+        sinal = size - 6;
+        horas = pontoDoisDigitos(text, size - 5);
+        minutos = pontoDoisDigitos(text, size - 2);
+    } else if (size >= 5) {
+        sinal = size - 5;
+        horas = pontoDoisDigitos(text, size - 4);
+        minutos = pontoDoisDigitos(text, size - 2);
+    }
+    if (sinal < 0 || (text.at(sinal) != u'+' && text.at(sinal) != u'-') || horas < 0 || minutos < 0) {
+        return true;
+    }
+    // No zone on Earth is further than 14 hours from UTC.
+    return minutos <= 59 && horas * 60 + minutos <= 14 * 60;
+}
+
 std::optional<QDateTime> PontoDataHora::parseAfd(const QString &text) {
     const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty()) {
+    if (trimmed.isEmpty() || !offsetPossivel(trimmed)) {
         return std::nullopt;
     }
     // The zero-offset test looks at the text as given, before the colon goes in.

@@ -29,7 +29,8 @@ public:
     // A time stamp of the time-record file ("2024-05-10T08:01:00-0300"). A zero
     // offset ("+0000", "-0000", "+00:00", "-00:00", "Z") means the device wrote
     // its own wall-clock time: the clock fields are taken as local time as
-    // written. Any other offset is converted to local time.
+    // written. Any other offset is converted to local time; an offset beyond
+    // 14:00 either way, or with minutes above 59, gives none.
     static std::optional<QDateTime> parseAfd(const QString &text);
 
     // The "data_hora" form of a punch: yyyy-MM-dd HH:mm:ss of the local
@@ -43,6 +44,9 @@ private:
     // Those, "z", or an hours-only "+00" / "-00": every zero offset the
     // service may write.
     static bool offsetZeroDoServico(const QString &text);
+    // False when the text ends with an offset no clock can have: beyond
+    // +-14:00, or minutes above 59.
+    static bool offsetPossivel(const QString &text);
     // "+hhmm" or "-hhmm" at the end becomes "+hh:mm" / "-hh:mm".
     static QString normalizarOffsetIso(const QString &text);
     // ISO 8601 with "T" or one blank between date and time. A text with a

@@ -1,7 +1,6 @@
 #include "services/ponto/ponto_sync_service.h"
 
 #include "core/errors/message_error.h"
-#include "core/errors/state_error.h"
 #include "core/logging/logger.h"
 #include "core/utils/number_text.h"
 #include "services/ponto/henry_protocol.h"
@@ -67,6 +66,7 @@ QCoro::Task<PontoSyncDesfechoTcp> pontoSyncLerViaTcp(PontoDispositivoConfig devi
         const std::optional<HenryResposta> contagem = co_await session.comando(HenryCommands::kQuantidadeRegistros);
         if (!contagem) {
             desfecho.tipo = PontoSyncDesfechoTcp::Tipo::semRegistro;
+            desfecho.erro = session.motivoSemResposta();
         } else if (!contagem->sucesso()) {
             desfecho.tipo = PontoSyncDesfechoTcp::Tipo::recusado;
             desfecho.resposta = *contagem;
@@ -83,6 +83,7 @@ QCoro::Task<PontoSyncDesfechoTcp> pontoSyncLerViaTcp(PontoDispositivoConfig devi
                                                              : PontoSyncDesfechoTcp::Tipo::registros;
             } else {
                 desfecho.tipo = PontoSyncDesfechoTcp::Tipo::semRegistro;
+                desfecho.erro = lista ? QString() : session.motivoSemResposta();
             }
         }
     } catch (...) {
@@ -108,6 +109,27 @@ PontoImportResultado pontoSyncFalha(QString mensagem) {
     return result;
 }
 
+// Both roads failed: "TCP: <why>; HTTP: <why>", each cause as its road gave
+// it (the web client's "Falha HTTP no Evo: " said once by the label).
+QString pontoSyncCausas(const QString &tcp, const QString &http) {
+    static const QString kPrefixoHttp = u"Falha HTTP no Evo: "_s;
+    QString web = http.trimmed();
+    if (web.startsWith(kPrefixoHttp)) {
+        web = web.mid(kPrefixoHttp.size()).trimmed();
+    }
+    const auto semPonto = [](QString texto) {
+        texto = texto.trimmed();
+        while (texto.endsWith(u'.')) {
+            texto.chop(1);
+        }
+        return texto;
+    };
+    if (web.isEmpty()) {
+        return u"Falha TCP: "_s + tcp;
+    }
+    return u"TCP: "_s + semPonto(tcp) + u"; HTTP: "_s + semPonto(web) + u'.';
+}
+
 bool pontoSyncPainelEmUso(const QString &mensagem) {
     const QString lower = mensagem.toLower();
     return lower.contains(u"navegador"_s) || lower.contains(u"em uso"_s);
@@ -129,20 +151,20 @@ bool pontoSyncCodigoJaCadastrado(const std::optional<QJsonObject> &dados) {
 QString PontoSyncService::textoErro(const std::exception_ptr &error) {
     try {
         std::rethrow_exception(error);
-    } catch (const StateError &state) {
-        return u"Bad state: "_s + state.message();
     } catch (const MessageError &message) {
+        // The session's, the probe's and the web client's texts are the
+        // user's already.
         return message.message();
     } catch (const std::exception &other) {
-        return QString::fromUtf8(other.what());
+        pontoSyncLog().warning(u"Falha inesperada na comunicacao com o relogio"_s, QString::fromUtf8(other.what()));
+        return u"Falha inesperada na comunicação com o relógio."_s;
     } catch (...) {
-        return u"erro desconhecido"_s;
+        return u"Falha inesperada na comunicação com o relógio."_s;
     }
 }
 
 const QString &PontoSyncService::mensagemSemRegistros() {
-    static const QString text =
-        u"Nenhum registro retornado. Informe usuario/senha web do Evo (ex.: rep / 804917) ou ative integracao TCP."_s;
+    static const QString text = u"O relógio não entregou nenhum registro pela sessão TCP."_s;
     return text;
 }
 
@@ -184,7 +206,10 @@ QCoro::Task<PontoImportResultado> PontoSyncService::importarRegistros(PontoDispo
     case PontoSyncDesfechoTcp::Tipo::registros:
         co_return pontoSyncSucesso(tcp.registros, u" registro(s) coletado(s) via TCP."_s);
     case PontoSyncDesfechoTcp::Tipo::semRegistro:
-        co_return pontoSyncFalha(mensagemSemRegistros());
+        // A cut, a broken frame or a silent clock says so; either way the
+        // web panel's cause, already known, goes with it.
+        co_return pontoSyncFalha(pontoSyncCausas(tcp.erro.isEmpty() ? mensagemSemRegistros() : tcp.erro,
+                                                 primeira.mensagem));
     case PontoSyncDesfechoTcp::Tipo::recusado: {
         const QString status = mensagemStatus(tcp.resposta.codigo, tcp.resposta.dados);
         EvoHttpImportResult segunda = co_await pontoSyncTentarHttp(device);
@@ -192,7 +217,7 @@ QCoro::Task<PontoImportResultado> PontoSyncService::importarRegistros(PontoDispo
             co_return pontoSyncSucesso(std::move(segunda.registros),
                                        u" registro(s) via HTTP (TCP: "_s + status + u")."_s);
         }
-        co_return pontoSyncFalha(segunda.mensagem.isEmpty() ? status : segunda.mensagem);
+        co_return pontoSyncFalha(segunda.mensagem.isEmpty() ? status : pontoSyncCausas(status, segunda.mensagem));
     }
     case PontoSyncDesfechoTcp::Tipo::falha:
         break;
@@ -202,7 +227,7 @@ QCoro::Task<PontoImportResultado> PontoSyncService::importarRegistros(PontoDispo
     if (segunda.sucesso()) {
         co_return pontoSyncSucesso(std::move(segunda.registros), u" registro(s) via HTTP."_s);
     }
-    co_return pontoSyncFalha(segunda.mensagem.isEmpty() ? u"Falha TCP: "_s + tcp.erro : segunda.mensagem);
+    co_return pontoSyncFalha(pontoSyncCausas(tcp.erro, segunda.mensagem));
 }
 
 QCoro::Task<PontoOperacaoResultado> PontoSyncService::testarAutenticacao(PontoDispositivoConfig device) {

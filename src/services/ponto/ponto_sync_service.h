@@ -41,7 +41,9 @@ struct PontoImportResultado {
 
 class PontoSyncService {
 public:
-    // The no-record message: the clock answered nothing usable.
+    // The no-record message: the session worked and the clock listed no
+    // punch. When both roads fail, the import's message names both causes:
+    // "TCP: <why>; HTTP: <why>."
     static const QString &mensagemSemRegistros();
 
     // Collects the punches stored in the clock of a device record.
@@ -66,8 +68,9 @@ public:
     // "Status <code>[: <data>]").
     static QString mensagemStatus(const QString &codigo, const QString &dados);
 
-    // The text of an error as the messages show it: a session state error
-    // reads "Bad state: " and its message.
+    // The text of an error as the messages show it, in Portuguese: the
+    // message of the time-clock link's own errors; any other error a plain
+    // sentence (its English text goes to the log only).
     static QString textoErro(const std::exception_ptr &error);
 
     // How many records to ask for, from the data of the count reply: its

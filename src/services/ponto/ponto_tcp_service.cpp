@@ -5,11 +5,11 @@
 #include "core/http/http_client.h"
 #include "core/state/app_scope.h"
 #include "services/dvr/intelbras_dvr_service.h"
+#include "services/ponto/ponto_erro_rede.h"
 
 #include <QAbstractSocket>
 #include <QHostAddress>
 #include <QObject>
-#include <QRegularExpression>
 #include <QTcpSocket>
 
 #include <qcoro/qcorosignal.h>
@@ -30,29 +30,11 @@ constexpr qsizetype kPontoTcpMaxBuffer = 65535 + 5;
 
 QString pontoTcpAlvo(const QString &host, int porta) { return host + u':' + QString::number(porta); }
 
-// Why a connection could not be made, for the user.
+// Why a connection could not be made, for the user: the texts every part of
+// the time-clock link shares.
 QString pontoTcpMotivoConexao(QAbstractSocket::SocketError erro, const QString &host, int porta,
                               const QString &detalhe) {
-    const QString alvo = pontoTcpAlvo(host, porta);
-    switch (erro) {
-    case QAbstractSocket::ConnectionRefusedError:
-        return u"Conexão recusada em %1."_s.arg(alvo);
-    case QAbstractSocket::HostNotFoundError:
-        return u"Endereço %1 não encontrado."_s.arg(host);
-    case QAbstractSocket::NetworkError:
-        return u"Rede inacessível para %1."_s.arg(alvo);
-    case QAbstractSocket::SocketTimeoutError:
-        return u"Tempo esgotado ao conectar em %1."_s.arg(alvo);
-    case QAbstractSocket::SocketAccessError:
-        return u"Acesso à rede negado ao conectar em %1."_s.arg(alvo);
-    case QAbstractSocket::RemoteHostClosedError:
-        return u"O equipamento em %1 encerrou a conexão."_s.arg(alvo);
-    default:
-        break;
-    }
-    const QString texto = detalhe.trimmed();
-    return texto.isEmpty() ? u"Não foi possível conectar em %1."_s.arg(alvo)
-                           : u"Não foi possível conectar em %1 (%2)."_s.arg(alvo, texto);
+    return pontoTextoErroSocket(erro, host, porta, detalhe);
 }
 
 // One single-shot exchange on a socket it does not own, in two steps: the
@@ -178,14 +160,6 @@ bool pontoTcpDestinoPermitido(const QString &host) {
     return !HttpClient::isLoopbackOnly() || HttpClient::isLoopbackHost(host);
 }
 
-// Three decimal octets, each 0 to 255: anything else would be looked up as a
-// name instead of scanned.
-bool pontoTcpPrefixoValido(const QString &prefixo) {
-    static const QRegularExpression tresOctetos(QStringLiteral(
-        "^(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])(\\.(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])){2}$"));
-    return tresOctetos.match(prefixo).hasMatch();
-}
-
 // Every IPv4 address of this computer's interfaces; empty when they cannot
 // be listed.
 QStringList pontoTcpEnderecosProprios() {
@@ -193,6 +167,46 @@ QStringList pontoTcpEnderecosProprios() {
         return AppScope::root().get<LocalIpv4AddressSource>().listarEnderecosIpv4();
     } catch (...) {
         return {};
+    }
+}
+
+// The probes of one search and where they stand; the workers share it.
+struct PontoTcpVarredura {
+    QStringList enderecos;
+    qsizetype proximo = 0;
+    QList<PontoDispositivoDescoberto> achados;
+};
+
+}  // namespace
+
+// The real probe: TCP connections to the address, never off the loopback
+// network under tests.
+class PontoSondaRedeTcp final : public PontoSondaRede {
+public:
+    QCoro::Task<std::optional<PontoDispositivoDescoberto>> sondar(QString endereco, int porta) override {
+        if (!pontoTcpDestinoPermitido(endereco)) {
+            co_return std::nullopt;
+        }
+        auto sondando = PontoTcpService::sondarHost(std::move(endereco), porta);
+        co_return co_await sondando;
+    }
+};
+
+std::shared_ptr<PontoSondaRede> PontoSondaRede::createDefault(AppScope &) {
+    return std::make_shared<PontoSondaRedeTcp>();
+}
+
+namespace {
+
+// One of the search's workers: takes the next address until none is left.
+QCoro::Task<> pontoTcpTrabalhador(std::shared_ptr<PontoSondaRede> sonda, std::shared_ptr<PontoTcpVarredura> varredura,
+                                  int porta) {
+    while (varredura->proximo < varredura->enderecos.size()) {
+        const QString endereco = varredura->enderecos.at(varredura->proximo++);
+        auto sondando = sonda->sondar(endereco, porta);
+        if (std::optional<PontoDispositivoDescoberto> achado = co_await std::move(sondando)) {
+            varredura->achados.append(*achado);
+        }
     }
 }
 
@@ -351,30 +365,35 @@ QCoro::Task<std::optional<PontoDispositivoDescoberto>> PontoTcpService::sondarHo
 }
 
 QCoro::Task<QList<PontoDispositivoDescoberto>> PontoTcpService::descobrir(std::optional<QString> prefixo, int porta) {
-    QString rede = prefixo ? prefixo->trimmed() : QString();
-    if (rede.isEmpty()) {
-        const std::optional<QString> local = co_await IntelbrasDvrService::detectarPrefixoRedeLocal();
-        rede = local.value_or(QString()).trimmed();
+    if (porta < 1 || porta > 65535) {
+        co_return QList<PontoDispositivoDescoberto>{};
     }
-    if (rede.isEmpty() || !pontoTcpPrefixoValido(rede) || porta < 1 || porta > 65535 ||
-        !pontoTcpDestinoPermitido(rede + u".1"_s)) {
+    const PrefixoBuscaRede busca = co_await IntelbrasDvrService::prefixoBusca(std::move(prefixo));
+    if (!busca.prefixo) {
+        co_return QList<PontoDispositivoDescoberto>{};
+    }
+    std::shared_ptr<PontoSondaRede> sonda;
+    try {
+        sonda = AppScope::root().share<PontoSondaRede>();
+    } catch (...) {
         co_return QList<PontoDispositivoDescoberto>{};
     }
     const std::optional<QString> ipLocal = co_await IntelbrasDvrService::detectarIpLocal();
-    const QStringList enderecos = enderecosVarredura(rede, ipLocal, pontoTcpEnderecosProprios());
+    auto varredura = std::make_shared<PontoTcpVarredura>();
+    varredura->enderecos = enderecosVarredura(*busca.prefixo, ipLocal, pontoTcpEnderecosProprios());
 
-    // Every probe starts now, before any is awaited.
-    std::vector<QCoro::Task<std::optional<PontoDispositivoDescoberto>>> sondas;
-    sondas.reserve(static_cast<size_t>(enderecos.size()));
-    for (const QString &endereco : enderecos) {
-        sondas.push_back(sondarHost(endereco, porta));
+    // A few workers, each taking the next address as its probe ends: the
+    // probes start in order, never more than kSondasSimultaneas at once.
+    std::vector<QCoro::Task<>> trabalhadores;
+    const qsizetype quantos = std::min<qsizetype>(IntelbrasDvrService::kSondasSimultaneas, varredura->enderecos.size());
+    trabalhadores.reserve(static_cast<size_t>(quantos));
+    for (qsizetype i = 0; i < quantos; ++i) {
+        trabalhadores.push_back(pontoTcpTrabalhador(sonda, varredura, porta));
     }
-    QList<PontoDispositivoDescoberto> achados;
-    for (auto &sonda : sondas) {
-        if (std::optional<PontoDispositivoDescoberto> achado = co_await std::move(sonda)) {
-            achados.append(*achado);
-        }
+    for (auto &trabalhador : trabalhadores) {
+        co_await std::move(trabalhador);
     }
+    QList<PontoDispositivoDescoberto> achados = varredura->achados;
     std::sort(achados.begin(), achados.end(),
               [](const PontoDispositivoDescoberto &a, const PontoDispositivoDescoberto &b) { return a.host < b.host; });
     co_return achados;

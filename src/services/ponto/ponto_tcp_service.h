@@ -10,11 +10,14 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 class QTcpSocket;
 
 namespace qv {
+
+class AppScope;
 
 // The outcome of a time clock's connection test.
 struct PontoStatusConexao {
@@ -39,6 +42,18 @@ struct PontoDispositivoDescoberto {
     // "192.168.0.45:3000".
     QString rotulo() const { return host + QLatin1Char(':') + QString::number(porta); }
     bool operator==(const PontoDispositivoDescoberto &other) const = default;
+};
+
+// How a search probes one address for a time clock. An entry of the state
+// container: the TCP probe of PontoTcpService unless a test put another in
+// its place (one that counts the probes in flight, say).
+class PontoSondaRede {
+public:
+    virtual ~PontoSondaRede() = default;
+    // The clock found at the address, none when nothing answers there.
+    virtual QCoro::Task<std::optional<PontoDispositivoDescoberto>> sondar(QString endereco, int porta) = 0;
+
+    static std::shared_ptr<PontoSondaRede> createDefault(AppScope &scope);
 };
 
 // The time clock's plain status command over TCP, without a session: whether
@@ -68,15 +83,18 @@ public:
                                                                    std::chrono::milliseconds timeout);
 
     // The time clocks of the prefix (three octets, "192.168.0"; the local
-    // network's when none or blank) on the port: every host from .1 to .254
-    // but this computer's own addresses, probed all at once, the findings
-    // sorted by host as text. Scans only that prefix; an unusable prefix or
-    // port gives an empty list at once. Never throws.
+    // private network's when none or blank) on the port: every host from .1
+    // to .254 but this computer's own addresses, at most 32 probes at a time,
+    // the findings sorted by host as text. Scans only a prefix the prefix
+    // helper accepts (IntelbrasDvrService::prefixoBusca: private or
+    // loopback); any other prefix or an unusable port gives an empty list at
+    // once. Never throws.
     static QCoro::Task<QList<PontoDispositivoDescoberto>> descobrir(std::optional<QString> prefixo = std::nullopt,
                                                                     int porta = kPortaPadrao);
 
 private:
     friend struct PontoTcpServiceTestAccess;
+    friend class PontoSondaRedeTcp;
 
     // Closes the socket (a graceful close first, errors ignored) and has it
     // destroyed; its signals reach no one from here on.

@@ -52,7 +52,18 @@ TEST(PontoDispositivoConfigTest, MissingCredentialsTakeTheConfiguredDefaultsButE
     EXPECT_EQ(PontoCredenciaisPadrao::senhaLogin(), "587069");
     EXPECT_EQ(PontoCredenciaisPadrao::usuarioWeb(), "rep");
     EXPECT_EQ(PontoCredenciaisPadrao::senhaWeb(), "804917");
-    EXPECT_EQ(PontoCredenciaisPadrao::senhaTeclado(), "952738");
+    // The keypad password has no factory value: unset until the yard sets it.
+    EXPECT_EQ(PontoCredenciaisPadrao::senhaTeclado(), "");
+    PontoCredenciaisPadrao::definirSenhaTeclado(QStringLiteral("4711"));
+    EXPECT_EQ(PontoCredenciaisPadrao::senhaTeclado(), "4711");
+    PontoCredenciaisPadrao::definirSenhaTeclado(QStringLiteral(" "));
+    EXPECT_EQ(PontoCredenciaisPadrao::senhaTeclado(), "");
+
+    // A device on a factory login is told apart.
+    EXPECT_TRUE(PontoCredenciaisPadrao::usaSenhaDeFabrica(QStringLiteral("587069"), QStringLiteral("Web#1")));
+    EXPECT_TRUE(PontoCredenciaisPadrao::usaSenhaDeFabrica(QStringLiteral("Tcp#1"), QStringLiteral("804917")));
+    EXPECT_TRUE(PontoCredenciaisPadrao::usaSenhaDeFabrica(QStringLiteral("Tcp#1"), QString()));
+    EXPECT_FALSE(PontoCredenciaisPadrao::usaSenhaDeFabrica(QStringLiteral("Tcp#1"), QStringLiteral("Web#1")));
 }
 
 TEST(PontoDispositivoConfigTest, FlagsAcceptOnlyBooleansAndTheNumbersOneAndZero) {

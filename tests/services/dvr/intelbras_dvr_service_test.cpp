@@ -55,6 +55,51 @@ TEST(IntelbrasDvrServiceLocalAddressTest, FirstUsableAddressAndItsPrefix) {
     }
 }
 
+// The one place that decides what a network search scans: a private or the
+// loopback prefix; a public, carrier or link-local one is refused, saying
+// why; with none given and no private network here, the user is asked.
+TEST(IntelbrasDvrServiceLocalAddressTest, SearchPrefixIsPrivateOrLoopbackElseRefusedWithItsReason) {
+    struct Case {
+        QStringList listed;
+        std::optional<QString> given;
+        std::optional<QString> prefix;
+        const char *reason;  // part of the message, "" when accepted
+        bool ask;
+    };
+    const Case cases[] = {
+        {{}, QString(" 192.168.0 "), QString("192.168.0"), "", false},
+        {{}, QString("10.20.30"), QString("10.20.30"), "", false},
+        {{}, QString("172.16.0"), QString("172.16.0"), "", false},
+        {{}, QString("172.31.255"), QString("172.31.255"), "", false},
+        {{}, QString("127.0.0"), QString("127.0.0"), "", false},
+        {{}, QString("203.0.113"), std::nullopt, "203.0.113 é uma rede pública", false},
+        {{}, QString("172.32.0"), std::nullopt, "172.32.0 é uma rede pública", false},
+        {{}, QString("100.64.0"), std::nullopt, "100.64.0 é rede da operadora (CGNAT)", false},
+        {{}, QString("100.127.9"), std::nullopt, "(CGNAT)", false},
+        {{}, QString("169.254.1"), std::nullopt, "(link-local)", false},
+        {{}, QString("192.168.0.1"), std::nullopt, "três números", false},
+        {{}, QString("relogio.local"), std::nullopt, "três números", false},
+        // None given: the first private address of an interface that is up.
+        {{"127.0.0.1", "203.0.113.7", "100.64.0.2", "172.20.1.5", "192.168.0.9"}, std::nullopt, QString("172.20.1"), "",
+         false},
+        {{"127.0.0.1", "203.0.113.7", "100.64.0.2", "169.254.3.4"}, QString("  "), std::nullopt,
+         "Informe o prefixo da rede", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.given.value_or("none").toStdString());
+        restartApplicationState();
+        putInScope<LocalIpv4AddressSource, ListedIpv4Addresses>(c.listed);
+        const PrefixoBuscaRede busca = runTask(IntelbrasDvrService::prefixoBusca(c.given));
+        EXPECT_EQ(busca.prefixo, c.prefix);
+        EXPECT_EQ(busca.pedirPrefixo, c.ask);
+        if (*c.reason == '\0') {
+            EXPECT_TRUE(busca.mensagem.isEmpty()) << busca.mensagem.toStdString();
+        } else {
+            EXPECT_TRUE(busca.mensagem.contains(QString::fromUtf8(c.reason))) << busca.mensagem.toStdString();
+        }
+    }
+}
+
 namespace qv {
 
 struct IntelbrasDvrServiceTestAccess {

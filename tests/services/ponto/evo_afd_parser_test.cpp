@@ -2,10 +2,14 @@
 
 #include "services/ponto/evo_afd_parser.h"
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QJsonDocument>
 #include <QStringList>
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 using namespace qv;
 
@@ -75,27 +79,32 @@ TEST(EvoAfdParser, OfficialLayoutFileGivesEachPunchWithNameAndLocalTime) {
     EXPECT_EQ(EvoAfdParser::parse(afdTesteJuntar(linhas, "\n")), registros);
 }
 
-TEST(EvoAfdParser, CpfFieldRightAlignedOrFollowedByDigits) {
+TEST(EvoAfdParser, CpfFieldIsReadByItsAlignmentNeverByCheckDigits) {
     const qv::test::PinnedTimeZone zone;
     const QStringList linhas = {
-        // Behind a "0": the first eleven fail the check digits, the last pass.
+        // Behind a "0", the CPF's own first digit a zero too.
         afdTesteColaborador("000000001", 'I', "052998224725", QStringLiteral("ANA ZERO")),
         afdTesteMarcacao("000000002", "2024-05-10T08:00:00-0300", "052998224725"),
         // Behind a blank.
         afdTesteColaborador("000000003", 'I', " 11144477735", QStringLiteral("BETO BRANCO")),
         afdTesteMarcacao("000000004", "2024-05-10T08:05:00-0300", " 11144477735"),
-        // Eleven digits and more digits, the first eleven a CPF: those.
-        afdTesteMarcacao("000000005", "2024-05-10T08:10:00-0300", "390533447051", "2345"),
-        // Neither reading is a CPF: the first eleven, as the layout's left fill.
-        afdTesteMarcacao("000000006", "2024-05-10T08:15:00-0300", "123456789012", ""),
-        // Too few digits, or two blanks: no punch.
-        afdTesteMarcacao("000000007", "2024-05-10T08:20:00-0300", "1234567890", ""),
-        afdTesteMarcacao("000000008", "2024-05-10T08:25:00-0300", "  1114447773", "5"),
+        // Behind a "0" where the first eleven digits also pass the check: the
+        // last eleven all the same.
+        afdTesteColaborador("000000005", 'I', "066910514750", QStringLiteral("CAIO DUPLO")),
+        afdTesteMarcacao("000000006", "2024-05-10T08:10:00-0300", "066910514750"),
+        // Aligned left with the line's trailing blank trimmed away.
+        afdTesteMarcacao("000000007", "2024-05-10T08:15:00-0300", "39053344705", ""),
+        // Twelve digits not behind a "0", eleven digits run into the next
+        // field, too few digits, two blanks: no CPF, no punch.
+        afdTesteMarcacao("000000008", "2024-05-10T08:20:00-0300", "390533447051", "2345"),
+        afdTesteMarcacao("000000009", "2024-05-10T08:25:00-0300", "39053344705", "A1B2"),
+        afdTesteMarcacao("000000010", "2024-05-10T08:30:00-0300", "1234567890", ""),
+        afdTesteMarcacao("000000011", "2024-05-10T08:35:00-0300", "  1114447773", "5"),
     };
     const QList<QJsonObject> registros = EvoAfdParser::parse(afdTesteJuntar(linhas));
     ASSERT_EQ(registros.size(), 4);
     const std::pair<const char *, const char *> esperados[] = {
-        {"52998224725", "ANA ZERO"}, {"11144477735", "BETO BRANCO"}, {"39053344705", ""}, {"12345678901", ""}};
+        {"52998224725", "ANA ZERO"}, {"11144477735", "BETO BRANCO"}, {"66910514750", "CAIO DUPLO"}, {"39053344705", ""}};
     for (qsizetype i = 0; i < registros.size(); ++i) {
         const auto &[cpf, nome] = esperados[i];
         EXPECT_EQ(afdTesteCampo(registros.at(i), "cpf_ponto"), QString::fromUtf8(cpf)) << i;
@@ -103,6 +112,114 @@ TEST(EvoAfdParser, CpfFieldRightAlignedOrFollowedByDigits) {
         EXPECT_EQ(afdTesteCampo(registros.at(i), "nome_funcionario"), QString::fromUtf8(nome)) << i;
         EXPECT_EQ(registros.at(i).contains(QStringLiteral("nome_funcionario")), *nome != '\0') << i;
     }
+}
+
+// A valid CPF: nine random digits and their two check digits.
+QString afdTesteCpfAleatorio(std::mt19937 &gerador) {
+    std::uniform_int_distribution<int> digito(0, 9);
+    QString cpf;
+    for (int i = 0; i < 9; ++i) {
+        cpf.append(QChar(u'0' + digito(gerador)));
+    }
+    for (int rodada = 0; rodada < 2; ++rodada) {
+        int soma = 0;
+        const int peso = static_cast<int>(cpf.size()) + 1;
+        for (qsizetype i = 0; i < cpf.size(); ++i) {
+            soma += cpf.at(i).digitValue() * (peso - static_cast<int>(i));
+        }
+        cpf.append(QChar(u'0' + (soma * 10 % 11) % 10));
+    }
+    return cpf;
+}
+
+TEST(EvoAfdParser, GeneratedFileGivesEveryCpfOfEachAlignmentWithItsName) {
+    const qv::test::PinnedTimeZone zone;
+    constexpr int kPorAlinhamento = 10000;
+    struct Alinhamento {
+        const char *nome;
+        QString (*campo)(const QString &cpf);
+    };
+    const Alinhamento alinhamentos[] = {
+        {"left", [](const QString &cpf) { return cpf + QLatin1Char(' '); }},
+        {"right behind a blank", [](const QString &cpf) { return QLatin1Char(' ') + cpf; }},
+        {"right behind a zero", [](const QString &cpf) { return QLatin1Char('0') + cpf; }},
+    };
+    std::mt19937 gerador(20240510);
+    for (const Alinhamento &alinhamento : alinhamentos) {
+        QHash<QString, QString> nomes;
+        QStringList cpfs;
+        QStringList linhas;
+        int nsr = 0;
+        while (cpfs.size() < kPorAlinhamento) {
+            const QString cpf = afdTesteCpfAleatorio(gerador);
+            if (nomes.contains(cpf)) {
+                continue;
+            }
+            // A name of letters only: a blank and a digit would end it, as in the layout.
+            QString letras;
+            for (qsizetype n = cpfs.size(); letras.isEmpty() || n > 0; n /= 26) {
+                letras.prepend(QChar(u'A' + static_cast<char16_t>(n % 26)));
+            }
+            const QString nome = QStringLiteral("COLABORADOR ") + letras + QStringLiteral(" DA SILVA");
+            nomes.insert(cpf, nome);
+            cpfs.append(cpf);
+            const QByteArray campo = alinhamento.campo(cpf).toLatin1();
+            const QByteArray nsrTexto = QByteArray::number(++nsr).rightJustified(9, '0');
+            linhas.append(afdTesteColaborador(nsrTexto.constData(), 'I', campo.constData(), nome));
+            const QByteArray nsrMarcacao = QByteArray::number(++nsr).rightJustified(9, '0');
+            linhas.append(afdTesteMarcacao(nsrMarcacao.constData(), "2024-05-10T08:01:00-0300", campo.constData()));
+        }
+        const QList<QJsonObject> registros = EvoAfdParser::parse(afdTesteJuntar(linhas));
+        ASSERT_EQ(registros.size(), kPorAlinhamento) << alinhamento.nome;
+        int errados = 0;
+        for (qsizetype i = 0; i < registros.size(); ++i) {
+            const QString &cpf = cpfs.at(i);
+            const bool certo = afdTesteCampo(registros.at(i), "cpf_ponto") == cpf &&
+                               afdTesteCampo(registros.at(i), "matricula_ponto") == cpf &&
+                               afdTesteCampo(registros.at(i), "nome_funcionario") == nomes.value(cpf);
+            if (!certo && ++errados <= 3) {
+                ADD_FAILURE() << alinhamento.nome << ": " << cpf.toStdString() << " read as "
+                              << afdTesteCampo(registros.at(i), "cpf_ponto").toStdString() << " / "
+                              << afdTesteCampo(registros.at(i), "nome_funcionario").toStdString();
+            }
+        }
+        EXPECT_EQ(errados, 0) << alinhamento.nome;
+    }
+}
+
+TEST(EvoAfdParser, LongRunsOfBlanksReadInLinearTime) {
+    const qv::test::PinnedTimeZone zone;
+    const QString brancos(1024 * 1024, QLatin1Char(' '));
+    const QStringList linhas = {
+        // An employee line whose name field runs into a megabyte of blanks.
+        QStringLiteral("0000000015") + QStringLiteral("2024-05-01T09:00:00-0300I52998224725 ") + brancos +
+            QStringLiteral("X ") + brancos + QStringLiteral("1"),
+        // A punch line padded the same way after its CPF.
+        afdTesteMarcacao("000000002", "2024-05-10T08:01:00-0300", "52998224725 ") + brancos + QStringLiteral("9"),
+        QStringLiteral("0000000035") + brancos + QStringLiteral("0"),
+    };
+    QElapsedTimer relogio;
+    relogio.start();
+    const QList<QJsonObject> registros = EvoAfdParser::parse(afdTesteJuntar(linhas));
+    // A quadratic reading of these lines takes minutes; a linear one, milliseconds.
+    EXPECT_LT(relogio.elapsed(), 5000);
+    ASSERT_EQ(registros.size(), 1);
+    EXPECT_EQ(afdTesteCampo(registros.at(0), "cpf_ponto"), QStringLiteral("52998224725"));
+    EXPECT_FALSE(registros.at(0).contains(QStringLiteral("nome_funcionario")));
+}
+
+TEST(EvoAfdParser, ImpossibleOffsetsRefuseTheirLines) {
+    const qv::test::PinnedTimeZone zone;
+    const QStringList linhas = {
+        afdTesteMarcacao("000000001", "2024-05-10T08:00:00-2400", "52998224725 "),
+        afdTesteMarcacao("000000002", "2024-05-10T08:00:00+1500", "52998224725 "),
+        afdTesteMarcacao("000000003", "2024-05-10T08:00:00-0360", "52998224725 "),
+        afdTesteMarcacao("000000004", "2024-05-10T08:00:00-1400", "52998224725 "),
+    };
+    const QList<QJsonObject> registros = EvoAfdParser::parse(afdTesteJuntar(linhas));
+    ASSERT_EQ(registros.size(), 1);
+    EXPECT_EQ(registros.at(0).value(QStringLiteral("nsr")).toInteger(), 4);
+    EXPECT_EQ(afdTesteCampo(registros.at(0), "data_hora"), QStringLiteral("2024-05-10 19:00:00"));
 }
 
 TEST(EvoAfdParser, UnreadableLinesAreSkippedAndLaterOnesRead) {

@@ -123,6 +123,11 @@ TEST_F(EvoHttpServiceTest, LoginRepliesDecideTheSessionForEveryOperation) {
         {"panel in use", StandInTimeClockWeb::json({{"message", "Painel em uso"}}, 401), false, {}, panelTaken},
         {"other browser", StandInTimeClockWeb::json({{"error", "Sessao aberta em outro NAVEGADOR"}}, 403), false, {},
          QStringLiteral("Sessao aberta em outro NAVEGADOR Feche o painel web do Evo (http) e tente de novo.")},
+        {"wrong password", StandInTimeClockWeb::json({{"message", "Usuario ou senha invalidos"}}, 401), false, {},
+         QStringLiteral("Senha web recusada pelo relógio: confira o usuário e a senha web do dispositivo (HTTP 401: "
+                        "Usuario ou senha invalidos).")},
+        {"wrong password without words", StandInTimeClockWeb::empty(403), false, {},
+         QStringLiteral("Senha web recusada pelo relógio: confira o usuário e a senha web do dispositivo (HTTP 403).")},
         {"404 without body", StandInTimeClockWeb::empty(404), false, {},
          QStringLiteral("HTTP 404 ao comunicar com o Evo.")},
         {"200 with text", StandInTimeClockWeb::text(" senha incorreta \n"), false, {},
@@ -189,14 +194,24 @@ TEST_F(EvoHttpServiceTest, NothingIsSentWithoutCredentialsOrAValidCpf) {
     EXPECT_EQ(clock.connections(), 0);
 }
 
+TEST_F(EvoHttpServiceTest, EmployeeWriteWaitsForTheYardsKeypadPassword) {
+    clock.answer(QStringLiteral("POST"), QStringLiteral("/api/employees/save"),
+                 StandInTimeClockWeb::json({{"status", "ok"}}));
+    const EvoHttpResult semSenha = employee(QStringLiteral("52998224725"), QStringLiteral("7"), true);
+    EXPECT_FALSE(semSenha.sucesso);
+    EXPECT_EQ(semSenha.mensagem, QStringLiteral("Defina a senha do teclado do relógio em Dispositivos."));
+    EXPECT_TRUE(clock.requests().isEmpty());
+}
+
 TEST_F(EvoHttpServiceTest, EmployeeBodyKeepsItsOrderAndFallsBackToTheCpfAsReference) {
     clock.answer(QStringLiteral("POST"), QStringLiteral("/api/employees/save"),
                  StandInTimeClockWeb::json({{"status", "ok"}}));
+    PontoCredenciaisPadrao::definirSenhaTeclado(QStringLiteral("246813"));
 
     ASSERT_TRUE(employee(QStringLiteral("529.982.247-25"), QStringLiteral("MAT-0077"), true).sucesso);
     EXPECT_EQ(clock.requests().at(2).body,
               QByteArray(R"({"username":"Ana Souza","cpf":"52998224725","firstReference":"0077",)"
-                         R"("secondReference":"","verifyBio":true,"password":"952738"})"));
+                         R"("secondReference":"","verifyBio":true,"password":"246813"})"));
 
     // A reference without digits gives way to the CPF; the keypad password is a setting.
     PontoCredenciaisPadrao::definirSenhaTeclado(QStringLiteral("135790"));
@@ -209,6 +224,7 @@ TEST_F(EvoHttpServiceTest, EmployeeBodyKeepsItsOrderAndFallsBackToTheCpfAsRefere
 }
 
 TEST_F(EvoHttpServiceTest, WriteRepliesAreReadByTheDeviceRules) {
+    PontoCredenciaisPadrao::definirSenhaTeclado(QStringLiteral("246813"));
     struct Case {
         const char *name;
         StandInTimeClockWeb::Answer reply;
@@ -310,13 +326,16 @@ TEST_F(EvoHttpServiceTest, NetworkFailuresBecomeTheirTexts) {
     clock.clearLog();
     const EvoHttpImportResult download =
         runTask(EvoHttpService::importarRegistros(host, QStringLiteral("rep"), kEvoTestPassword));
-    EXPECT_TRUE(download.mensagem.startsWith(QStringLiteral("Falha HTTP no Evo: "))) << download.mensagem.toStdString();
+    EXPECT_EQ(download.mensagem, QStringLiteral("Falha HTTP no Evo: O equipamento em ") + host +
+                                     QStringLiteral(":80 encerrou a conexão."));
     EXPECT_EQ(clock.lines().last(), QStringLiteral("POST /api/logout"));
 
     const EvoHttpResult refused =
         runTask(EvoHttpService::obterConfigRep(ownRefusingIp(), kEvoTestPassword, QStringLiteral("rep")));
     EXPECT_FALSE(refused.sucesso);
-    EXPECT_TRUE(refused.mensagem.startsWith(QStringLiteral("Falha HTTP no Evo: "))) << refused.mensagem.toStdString();
+    // Socket errors read as everywhere in the link, never in Qt's English.
+    EXPECT_EQ(refused.mensagem, QStringLiteral("Falha HTTP no Evo: Conexão recusada em ") + ownRefusingIp() +
+                                    QStringLiteral(":80."));
 }
 
 TEST_F(EvoHttpServiceTest, RegistrationModeIsAppliedAndReadBack) {

@@ -11,6 +11,15 @@
 
 #include <gtest/gtest.h>
 
+namespace qv {
+
+struct HenrySessionTestAccess {
+    // Bytes of the clock reached the open read.
+    static bool recebeuBytes(const HenrySession &session) { return session.m_bytesNaLeitura; }
+};
+
+}  // namespace qv
+
 namespace qv::test {
 namespace {
 
@@ -177,6 +186,44 @@ TEST_F(HenrySessionTest, ClockSilentAfterLoginEndsTheCommandAfterSixSecondsWithN
     ASSERT_TRUE(waitUntil([&] { return running->done; }));
     ASSERT_FALSE(running->error);
     EXPECT_FALSE(running->value->has_value());
+    EXPECT_EQ(session.motivoSemResposta(),
+              u"O relógio em "_s + ownLoopbackIp(31) + u":3000 parou de responder (nada em 6 s)."_s);
+}
+
+// A command without a reply says what happened: the clock cut the
+// connection halfway through its answer, or sent a frame that does not read.
+TEST_F(HenrySessionTest, ACutOrABrokenReplySaysWhatHappened) {
+    FakeClock fake;
+    ScopedClock scoped(&fake);
+    const struct {
+        const char *name;
+        StandInTimeClock::Delivery delivery;
+        QString motivo;
+    } cases[] = {
+        {"cut", StandInTimeClock::Delivery::CutMidway,
+         u"O relógio em "_s + ownLoopbackIp(31) + u":3000 encerrou a conexão no meio da transferência."_s},
+        {"broken", StandInTimeClock::Delivery::Broken,
+         u"O relógio em "_s + ownLoopbackIp(31) + u":3000 enviou uma resposta que não se lê (quadro inválido)."_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        StandInTimeClock::Script script;
+        script.commands.insert(u"01+RQ+00+R"_s, Reply::of(u"01+RQ+000+]5]"_s, c.delivery));
+        clock.setScript(script);
+        login();
+        auto running = std::make_shared<HenryRunning<std::optional<HenryResposta>>>();
+        auto task = henryRunInto(session.comando(HenryCommands::kQuantidadeRegistros), running);
+        ASSERT_TRUE(waitUntil([&] { return clock.received().size() >= 3 && clock.received().back().encrypted; }));
+        if (c.delivery == StandInTimeClock::Delivery::Broken) {
+            ASSERT_TRUE(waitUntil([&] { return HenrySessionTestAccess::recebeuBytes(session); }));
+            fake.advance(HenrySession::kTimeout);
+        }
+        ASSERT_TRUE(waitUntil([&] { return running->done; }));
+        ASSERT_FALSE(running->error);
+        EXPECT_FALSE(running->value->has_value());
+        EXPECT_EQ(session.motivoSemResposta(), c.motivo);
+        runTask(session.desconectar());
+    }
 }
 
 TEST_F(HenrySessionTest, HandshakeFailuresCarryTheirTexts) {
@@ -198,11 +245,15 @@ TEST_F(HenrySessionTest, HandshakeFailuresCarryTheirTexts) {
     StandInTimeClock::Script silentLogin;
     silentLogin.login = Reply::noAnswer();
     const Case cases[] = {
-        {"key refused", refusedKey, false, nullptr, u"Falha RA: 009"_s},
-        {"key unanswered", silentKey, false, "RA+00", u"Falha RA: sem resposta"_s},
+        {"key refused", refusedKey, false, nullptr, u"O relógio recusou abrir a sessão criptografada (Falha RA: 009)."_s},
+        {"key unanswered", silentKey, false, "RA+00",
+         u"O relógio em "_s + ownLoopbackIp(31) + u":3000 parou de responder (nada em 6 s)."_s},
         {"key without modulus and exponent", badKey, false, nullptr, u"Resposta RA invalida: semchave"_s},
-        {"login refused", {}, true, nullptr, u"Falha EA: 010 (01+EA+010)"_s},
-        {"login unanswered", silentLogin, false, "EA+00+", u"Falha EA: sem resposta (null)"_s},
+        {"login refused", {}, true, nullptr,
+         u"Usuário ou senha de integração recusados pelo relógio: confira a senha de integração do dispositivo "
+         u"(Falha EA: 010)."_s},
+        {"login unanswered", silentLogin, false, "EA+00+",
+         u"O relógio em "_s + ownLoopbackIp(31) + u":3000 parou de responder (nada em 6 s)."_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -278,7 +329,13 @@ TEST_F(HenrySessionTest, ASecondSessionWithTheSameClockWaitsUntilTheFirstDisconn
 TEST(HenrySessionConnectTest, RefusedConnectionReachesTheCallerAndNeverConnectedSessionDisconnects) {
     HenrySession session(ownRefusingIp(), 3000, u"u"_s, u"p"_s);
     runTask(session.desconectar());
-    EXPECT_THROW(runTask(session.conectar()), SocketError);
+    try {
+        runTask(session.conectar());
+        ADD_FAILURE() << "a refused connection connected";
+    } catch (const SocketError &erro) {
+        // The shared Portuguese text, never Qt's English one.
+        EXPECT_EQ(erro.message(), u"Conexão recusada em "_s + ownRefusingIp() + u":3000."_s);
+    }
     EXPECT_FALSE(session.isConectado());
     EXPECT_FALSE(PontoDeviceConversation::ocupado(ownRefusingIp()));
     runTask(session.desconectar());

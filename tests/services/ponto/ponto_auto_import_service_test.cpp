@@ -264,7 +264,9 @@ TEST_F(PontoAutoImportServiceTest, AnImportThatCollectsNothingUploadsNothing) {
     const std::optional<PontoAutoImportResult> result =
         runTask(PontoAutoImportService::importarDispositivoPadraoSilencioso());
     ASSERT_TRUE(result.has_value());
-    EXPECT_EQ(result->mensagem, QStringLiteral("Nenhuma batida encontrada no AFD exportado pelo Evo."));
+    // Both roads' causes are named.
+    EXPECT_EQ(result->mensagem, QStringLiteral("TCP: Conexão recusada em ") + web.host() +
+                                    QStringLiteral(":3000; HTTP: Nenhuma batida encontrada no AFD exportado pelo Evo."));
     EXPECT_EQ(service.count(QStringLiteral("POST"), QStringLiteral("/api/ponto/registros")), 0);
     EXPECT_EQ(web.count(QStringLiteral("GET"), QStringLiteral("/download_eventos")), 2);
     EXPECT_FALSE(PontoAutoImportService::isBusy());

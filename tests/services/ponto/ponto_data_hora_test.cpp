@@ -87,6 +87,13 @@ TEST(PontoDataHora, ParseAfdTakesZeroOffsetsAsTheDeviceWallClock) {
         {" 2024-05-10T08:01:00 ", "2024-05-10 08:01:00.000"},
         {"2024-13-40T08:01:00-0300", "<none>"},
         {"2024-05-10T08:01:00-0360", "<none>"},
+        // No clock is more than 14 hours from UTC: the line is refused.
+        {"2024-05-10T08:01:00-2400", "<none>"},
+        {"2024-05-10T08:01:00+1500", "<none>"},
+        {"2024-05-10T08:01:00+1401", "<none>"},
+        {"2024-05-10T08:01:00-14:30", "<none>"},
+        {"2024-05-10T08:01:00+1400", "2024-05-09 15:01:00.000"},
+        {"2024-05-10T08:01:00-1200", "2024-05-10 17:01:00.000"},
         {"", "<none>"},
     };
     for (const PontoDataHoraCase &c : cases) {

@@ -7,6 +7,7 @@
 #include "test_environment.h"
 
 #include "core/clock/clock.h"
+#include "domain/entities/ponto_dispositivo_config.h"
 #include "services/ponto/ponto_device_conversation.h"
 #include "services/ponto/ponto_sync_service.h"
 
@@ -48,6 +49,8 @@ protected:
     void SetUp() override {
         machineId = std::make_unique<ScopedMachineId>(QStringLiteral("MAQ-SYNC"));
         registrarSenhaSecretaDeTeste(kSyncWebPassword);
+        // The yard has set its keypad password on the devices screen.
+        PontoCredenciaisPadrao::definirSenhaTeclado(QStringLiteral("318642"));
         ASSERT_TRUE(web.listen(QHostAddress(ownLoopbackIp(91)))) << web.errorString().toStdString();
         device.id = QStringLiteral("c0a80114-0000-4000-8000-000000000001");
         device.nome = QStringLiteral("Ponto Portaria");
@@ -287,7 +290,9 @@ TEST_F(PontoSyncServiceTest, ARefusedCountMakesASecondWebAttempt) {
     const PontoImportResultado empty = runTask(PontoSyncService::importarRegistros(device));
     EXPECT_FALSE(empty.sucesso);
     EXPECT_TRUE(empty.registros.isEmpty());
-    EXPECT_EQ(empty.mensagem, QStringLiteral("Nenhuma batida encontrada no AFD exportado pelo Evo."));
+    EXPECT_EQ(empty.mensagem,
+              QStringLiteral("TCP: Sessao criptografada recusada (015). Ative modo integracao TCP no Evo ou atualize "
+                             "firmware; HTTP: Nenhuma batida encontrada no AFD exportado pelo Evo."));
     EXPECT_EQ(web.count(QStringLiteral("GET"), QStringLiteral("/download_eventos")), 2);
     EXPECT_EQ(clock.requestedCounts(), QList<int>{});
 
@@ -310,7 +315,8 @@ TEST_F(PontoSyncServiceTest, AFailedSessionRetriesTheWebPanel) {
     device.porta = 3999;
     const PontoImportResultado failed = runTask(PontoSyncService::importarRegistros(device));
     EXPECT_FALSE(failed.sucesso);
-    EXPECT_EQ(failed.mensagem, QStringLiteral("Nenhuma batida encontrada no AFD exportado pelo Evo."));
+    EXPECT_EQ(failed.mensagem, QStringLiteral("TCP: Conexão recusada em ") + device.host +
+                                   QStringLiteral(":3999; HTTP: Nenhuma batida encontrada no AFD exportado pelo Evo."));
     EXPECT_EQ(web.count(QStringLiteral("GET"), QStringLiteral("/download_eventos")), 2);
 
     web.clearLog();
@@ -342,9 +348,10 @@ TEST_F(PontoSyncServiceTest, AClockSilentAfterTheLoginEndsAfterItsTimeOutWithThe
     fake.advance(std::chrono::milliseconds(1));
     ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
     EXPECT_FALSE(result->sucesso);
-    EXPECT_EQ(result->mensagem, PontoSyncService::mensagemSemRegistros());
-    EXPECT_EQ(result->mensagem, QStringLiteral("Nenhum registro retornado. Informe usuario/senha web do Evo (ex.: "
-                                               "rep / 804917) ou ative integracao TCP."));
+    // The silence is said as such, with the web panel's own cause.
+    EXPECT_EQ(result->mensagem, QStringLiteral("TCP: O relógio em ") + device.host +
+                                    QStringLiteral(":3000 parou de responder (nada em 6 s); HTTP: Nenhuma batida "
+                                                   "encontrada no AFD exportado pelo Evo."));
     // No reply is no refusal: the web panel is not asked again.
     EXPECT_EQ(web.count(QStringLiteral("GET"), QStringLiteral("/download_eventos")), 1);
 }
@@ -362,7 +369,8 @@ TEST_F(PontoSyncServiceTest, TheLoginTestReportsTheHandshake) {
     clock.setCredentials(QStringLiteral("epoazwcw"), QStringLiteral("outra"));
     const PontoOperacaoResultado refused = runTask(PontoSyncService::testarAutenticacao(device));
     EXPECT_FALSE(refused.sucesso);
-    EXPECT_EQ(refused.mensagem, QStringLiteral("Bad state: Falha EA: 010 (01+EA+010)"));
+    EXPECT_EQ(refused.mensagem, QStringLiteral("Usuário ou senha de integração recusados pelo relógio: confira a "
+                                               "senha de integração do dispositivo (Falha EA: 010)."));
     EXPECT_TRUE(refused.codigo.isEmpty());
 
     device.porta = 3999;
@@ -397,4 +405,42 @@ TEST_F(PontoSyncServiceTest, TheSessionWaitsForTheHostsTurn) {
     EXPECT_TRUE(result->sucesso);
     EXPECT_EQ(clock.connectionCount(), 1);
     EXPECT_FALSE(PontoDeviceConversation::ocupado(device.host));
+}
+
+// Each cause is named, for both roads, in Portuguese: a wrong password on
+// either, a clock that cuts the connection in the middle of its answer.
+TEST_F(PontoSyncServiceTest, FailuresOfBothRoadsNameTheirCauses) {
+    ASSERT_NO_FATAL_FAILURE(startClock());
+    device.usuarioLogin = QStringLiteral("operador");
+    device.senhaLogin = QStringLiteral("Tcp#Certa-2");
+    clock.setCredentials(device.usuarioLogin, QStringLiteral("Outra#Senha-1"));
+    web.answer(QStringLiteral("POST"), QStringLiteral("/api/login"),
+               StandInTimeClockWeb::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("Usuario ou senha invalidos")}},
+                                         401));
+    const PontoImportResultado senha = runTask(PontoSyncService::importarRegistros(device));
+    EXPECT_FALSE(senha.sucesso);
+    EXPECT_EQ(senha.mensagem,
+              QStringLiteral("TCP: Usuário ou senha de integração recusados pelo relógio: confira a senha de integração "
+                             "do dispositivo (Falha EA: 010); HTTP: Senha web recusada pelo relógio: confira o usuário "
+                             "e a senha web do dispositivo (HTTP 401: Usuario ou senha invalidos)."));
+
+    clock.setCredentials(device.usuarioLogin, device.senhaLogin);
+    web.answer(QStringLiteral("POST"), QStringLiteral("/api/login"),
+               StandInTimeClockWeb::json(QJsonObject{{QStringLiteral("token"), QStringLiteral("T")}}));
+    StandInTimeClock::Script corta;
+    corta.commands.insert(QStringLiteral("01+RQ+00+R"),
+                          StandInTimeClock::Reply::of(QStringLiteral("01+RQ+000+]5]"),
+                                                      StandInTimeClock::Delivery::CutMidway));
+    clock.setScript(corta);
+    const PontoImportResultado cortado = runTask(PontoSyncService::importarRegistros(device));
+    EXPECT_FALSE(cortado.sucesso);
+    EXPECT_EQ(cortado.mensagem, QStringLiteral("TCP: O relógio em ") + device.host +
+                                    QStringLiteral(":3000 encerrou a conexão no meio da transferência; HTTP: Nenhuma "
+                                                   "batida encontrada no AFD exportado pelo Evo."));
+
+    for (const QString &texto : {senha.mensagem, cortado.mensagem}) {
+        for (const char *ingles : {"Bad state", "Connection", "refused", "closed", "Unknown", "error"}) {
+            EXPECT_FALSE(texto.contains(QLatin1String(ingles), Qt::CaseInsensitive)) << texto.toStdString();
+        }
+    }
 }

@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <qcoro/qcorotimer.h>
+
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -376,4 +379,83 @@ TEST(PontoTcpServiceDiscoveryTest, NoUsablePrefixOrPortScansNothing) {
     }
     EXPECT_TRUE(waitForPostedEvents());
     EXPECT_EQ(listener.connections(), 0);
+}
+
+namespace {
+
+// A search's probe that answers from the event loop's next turn, finds a clock
+// at one address and counts the probes in flight.
+class PontoTestCountingProbe final : public PontoSondaRede {
+public:
+    explicit PontoTestCountingProbe(QString clock) : m_clock(std::move(clock)) {}
+
+    QCoro::Task<std::optional<PontoDispositivoDescoberto>> sondar(QString endereco, int porta) override {
+        ++emCurso;
+        maximo = std::max(maximo, emCurso);
+        enderecos.append(endereco);
+        QTimer proximaVolta;
+        proximaVolta.setSingleShot(true);
+        proximaVolta.start(0);
+        co_await proximaVolta;
+        --emCurso;
+        if (endereco != m_clock) {
+            co_return std::nullopt;
+        }
+        co_return PontoDispositivoDescoberto{.host = endereco, .porta = porta, .numeroSerie = QStringLiteral("S-50")};
+    }
+
+    int emCurso = 0;
+    int maximo = 0;
+    QStringList enderecos;
+
+private:
+    QString m_clock;
+};
+
+}  // namespace
+
+// The computer's private network is searched with at most 32 probes in flight;
+// every address but its own is probed once.
+TEST(PontoTcpServiceDiscoveryTest, APrivateNetworkIsSearchedAtMost32ProbesAtATime) {
+    putInScope<LocalIpv4AddressSource, PontoTestAddresses>(QStringList{"127.0.0.1", "192.168.0.9"});
+    PontoTestCountingProbe &probe = putInScope<PontoSondaRede, PontoTestCountingProbe>(QStringLiteral("192.168.0.50"));
+
+    const QList<PontoDispositivoDescoberto> found = runTask(PontoTcpService::descobrir());
+    EXPECT_EQ(probe.maximo, 32);
+    EXPECT_EQ(probe.emCurso, 0);
+    EXPECT_EQ(probe.enderecos.size(), 253);
+    EXPECT_FALSE(probe.enderecos.contains(QStringLiteral("192.168.0.9")));
+    EXPECT_TRUE(std::all_of(probe.enderecos.cbegin(), probe.enderecos.cend(),
+                            [](const QString &a) { return a.startsWith(QStringLiteral("192.168.0.")); }));
+    // In the search's order: the gateways first, then the computer's neighbours.
+    EXPECT_EQ(probe.enderecos.mid(0, 3), (QStringList{"192.168.0.1", "192.168.0.254", "192.168.0.4"}));
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found.at(0).host, QStringLiteral("192.168.0.50"));
+    EXPECT_EQ(found.at(0).numeroSerie, QStringLiteral("S-50"));
+}
+
+// A public, carrier or link-local prefix is refused before any probe, given or
+// found on this computer's interfaces; the loopback block is searched.
+TEST(PontoTcpServiceDiscoveryTest, OnlyPrivateOrLoopbackPrefixesAreSearched) {
+    for (const char *prefixo : {"203.0.113", "100.64.0", "169.254.1", "8.8.8"}) {
+        SCOPED_TRACE(prefixo);
+        restartApplicationState();
+        putInScope<LocalIpv4AddressSource, PontoTestAddresses>(QStringList{});
+        PontoTestCountingProbe &probe = putInScope<PontoSondaRede, PontoTestCountingProbe>(QString());
+        EXPECT_TRUE(runTask(PontoTcpService::descobrir(QString::fromLatin1(prefixo))).isEmpty());
+        EXPECT_TRUE(probe.enderecos.isEmpty());
+    }
+    restartApplicationState();
+    putInScope<LocalIpv4AddressSource, PontoTestAddresses>(QStringList{"203.0.113.7", "100.64.0.2", "169.254.9.9"});
+    PontoTestCountingProbe &semRede = putInScope<PontoSondaRede, PontoTestCountingProbe>(QString());
+    EXPECT_TRUE(runTask(PontoTcpService::descobrir()).isEmpty());
+    EXPECT_TRUE(semRede.enderecos.isEmpty());
+
+    restartApplicationState();
+    putInScope<LocalIpv4AddressSource, PontoTestAddresses>(QStringList{});
+    PontoTestCountingProbe &loopback = putInScope<PontoSondaRede, PontoTestCountingProbe>(ownLoopbackIp(3));
+    const QList<PontoDispositivoDescoberto> found = runTask(PontoTcpService::descobrir(ownLoopbackNetwork()));
+    EXPECT_EQ(loopback.enderecos.size(), 254);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found.at(0).host, ownLoopbackIp(3));
 }

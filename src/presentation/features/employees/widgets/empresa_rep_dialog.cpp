@@ -8,6 +8,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
+#include "presentation/widgets/dialog/quarv_fit_scroll_area.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/form_text_field.h"
 #include "presentation/widgets/layout_helpers.h"
@@ -63,6 +64,9 @@ EmpresaRepDialog::EmpresaRepDialog(SalesLocalDataSource client, QList<PontoDispo
     m_cancelar->setObjectName(u"empresaRepCancelar"_s);
     m_salvar = static_cast<QuarvDialogPrimaryButton *>(botoes.at(2));
     m_salvar->setObjectName(u"empresaRepSalvar"_s);
+    // The three actions side by side: stacked they would take the height the
+    // form needs on a 768-pixel screen.
+    actionBar()->setStacked(false);
 
     m_pilha = static_cast<QStackedWidget *>(content());
     auto *carregando = new QWidget(m_pilha);
@@ -79,10 +83,16 @@ EmpresaRepDialog::EmpresaRepDialog(SalesLocalDataSource client, QList<PontoDispo
 }
 
 QWidget *EmpresaRepDialog::buildForm() {
-    auto *form = new QWidget(m_pilha);
+    // The form scrolls inside the dialog's height instead of squeezing its
+    // fields: on a 768-pixel screen every field keeps its height and its
+    // message under it.
+    auto *rolagem = new QuarvFitScrollArea(m_pilha);
+    rolagem->setObjectName(u"empresaRepRolagem"_s);
+    rolagem->setFitToContent(false);
+    auto *form = new QWidget;
     form->setObjectName(u"empresaRepFormulario"_s);
     auto *layout = new QVBoxLayout(form);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(0, 0, 8, 0);
     layout->setSpacing(12);
     QLabel *dica = plainTextLabel(EmpresaRepTexts::kDica, form);
     dica->setWordWrap(true);
@@ -164,7 +174,8 @@ QWidget *EmpresaRepDialog::buildForm() {
         });
     }
     renderTipoDocumento();
-    return form;
+    rolagem->setContent(form);
+    return rolagem;
 }
 
 // ---- rendering -----------------------------------------------------------------

@@ -309,7 +309,22 @@ QCoro::Task<> DvrCadastroDialog::buscarNaRede() {
     if (!texto.isEmpty()) {
         prefixo = texto;
     }
-    auto procurando = IntelbrasDvrService::descobrirDispositivos(prefixo);
+    // Only a private (or the loopback) network is searched; any other says why.
+    auto decidindo = IntelbrasDvrService::prefixoBusca(prefixo);
+    const std::optional<PrefixoBuscaRede> rede = co_await guarded(this, std::move(decidindo));
+    if (!rede) {
+        co_return;
+    }
+    if (!rede->prefixo) {
+        m_searching = false;
+        renderBusca();
+        snack(rede->mensagem);
+        if (rede->pedirPrefixo) {
+            m_prefixo->setFocus();
+        }
+        co_return;
+    }
+    auto procurando = IntelbrasDvrService::descobrirDispositivos(*rede->prefixo);
     const std::optional<QList<DvrDispositivoDescoberto>> achados = co_await guarded(this, std::move(procurando));
     if (!achados) {
         co_return;

@@ -9,6 +9,7 @@
 #include "widget_helpers.h"
 
 #include "core/clock/clock.h"
+#include "domain/entities/ponto_dispositivo_config.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/employees/widgets/employee_colaborador_form_dialog.h"
 #include "presentation/widgets/form_text_field.h"
@@ -67,6 +68,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
         saveTestSession(u"tok-1"_s, u"1005"_s);
         service.on(u"POST"_s, u"/api/employees/upsert"_s, FakeReply::json(QJsonObject{{u"ok"_s, true}}));
+        // The yard has set its keypad password on the devices screen.
+        PontoCredenciaisPadrao::definirSenhaTeclado(QStringLiteral("318642"));
         ASSERT_TRUE(web.listen(QHostAddress(ownLoopbackIp(42)))) << web.errorString().toStdString();
         window.resize(1366, 768);
         window.show();

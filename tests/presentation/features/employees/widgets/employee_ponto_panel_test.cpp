@@ -8,6 +8,7 @@
 
 #include "core/async/spawn.h"
 #include "core/clock/clock.h"
+#include "domain/entities/ponto_dispositivo_config.h"
 #include "presentation/features/employees/widgets/employee_ponto_panel.h"
 
 #include <QApplication>
@@ -39,6 +40,8 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
         saveTestSession(u"tok-1"_s, u"1005"_s);
+        // The yard has set its keypad password on the devices screen.
+        PontoCredenciaisPadrao::definirSenhaTeclado(QStringLiteral("318642"));
         ASSERT_TRUE(web.listen(QHostAddress(ownLoopbackIp(43)))) << web.errorString().toStdString();
         PontoDispositivoConfig relogio;
         relogio.id = u"4b1d"_s;

@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QUrl>
@@ -225,4 +226,53 @@ TEST_F(EmpresaRepDialogTest, AResetConnectionOffersTheDevicesWebPanel) {
     clicar(u"Cancelar"_s);
     ASSERT_TRUE(waitUntil([&] { return resultado.has_value(); }));
     EXPECT_EQ(*resultado, std::optional<bool>(false));
+}
+
+// On the smallest screen the program supports, with two devices and every
+// message shown, each field keeps at least the height it needs and each
+// message sits under its field, never over it.
+TEST_F(EmpresaRepDialogTest, AtTheSmallestScreenEveryFieldIsWholeWithItsMessageUnderIt) {
+    StandInTimeClockWeb outro;
+    ASSERT_TRUE(outro.listen(QHostAddress(ownLoopbackIp(42))));
+    web.answer(u"GET"_s, u"/api/enterprise"_s, StandInTimeClockWeb::json({{u"social_reason"_s, u""_s}}));
+    service.on(u"GET"_s, u"/empresa/logada"_s, FakeReply::json(QJsonObject{}));
+    EmpresaRepDialog *dialog =
+        abrir({empresaRepClock(u"a"_s, outro.host()), empresaRepClock(u"b"_s, web.host(), true)});
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(window.size(), QSize(1366, 768));
+    clicar(u"Salvar no REP"_s);
+    ASSERT_FALSE(dialog->erros().valido());
+
+    const QStringList nomes = {u"empresaRepDispositivo"_s,      u"empresaRepRazaoSocial"_s,
+                               u"empresaRepLocal"_s,            u"empresaRepTipoDocumento"_s,
+                               u"empresaRepNumeroDocumento"_s,  u"empresaRepTipoComplemento"_s,
+                               u"empresaRepNumeroComplemento"_s};
+    int comMensagem = 0;
+    for (const QString &nome : nomes) {
+        SCOPED_TRACE(nome.toStdString());
+        QWidget *campo = route->findChild<QWidget *>(nome);
+        ASSERT_TRUE(campo);
+        scrollIntoView(campo);
+        EXPECT_TRUE(campo->isVisible());
+        EXPECT_GE(campo->height(), campo->minimumSizeHint().height());
+        EXPECT_GE(campo->width(), campo->minimumSizeHint().width());
+        auto *texto = qobject_cast<FormTextField *>(campo);
+        if (!texto || !texto->errorText()) {
+            continue;
+        }
+        ++comMensagem;
+        QLabel *mensagem = nullptr;
+        for (QLabel *label : texto->findChildren<QLabel *>()) {
+            if (label->isVisible() && label->text() == *texto->errorText()) {
+                mensagem = label;
+            }
+        }
+        ASSERT_TRUE(mensagem) << texto->errorText()->toStdString();
+        const QRect editor(texto->editor()->mapTo(route, QPoint(0, 0)), texto->editor()->size());
+        const QRect abaixo(mensagem->mapTo(route, QPoint(0, 0)), mensagem->size());
+        EXPECT_GE(abaixo.top(), editor.bottom()) << texto->errorText()->toStdString();
+        EXPECT_GE(mensagem->height(), mensagem->fontMetrics().height());
+    }
+    // The company's name, its place and its number were asked for.
+    EXPECT_GE(comMensagem, 3);
 }

@@ -144,8 +144,9 @@ protected:
 }  // namespace
 
 TEST_F(DvrCadastroDialogTest, OpeningWithNothingSavedShowsTheDefaultsAndTheLocalPrefix) {
-    // A documentation address: shown as the prefix, never scanned here.
-    m_addresses->set(QStringList{u"127.0.0.1"_qs, u"192.0.2.15"_qs});
+    // A public address is passed over; the private one gives the prefix
+    // (shown, never scanned here).
+    m_addresses->set(QStringList{u"127.0.0.1"_qs, u"203.0.113.9"_qs, u"192.168.7.15"_qs});
     DvrCadastroDialog *dialog = open();
     ASSERT_TRUE(dialog);
     EXPECT_FALSE(dialog->editingId());
@@ -153,7 +154,7 @@ TEST_F(DvrCadastroDialogTest, OpeningWithNothingSavedShowsTheDefaultsAndTheLocal
     EXPECT_EQ(text(dialog, "ipDvr"), QString());
     EXPECT_EQ(text(dialog, "usuarioDvr"), u"admin"_qs);
     EXPECT_EQ(text(dialog, "senhaDvr"), QString());
-    EXPECT_EQ(text(dialog, "prefixoRedeDvr"), u"192.0.2"_qs);
+    EXPECT_EQ(text(dialog, "prefixoRedeDvr"), u"192.168.7"_qs);
     EXPECT_EQ(dialog->canalTara(), 1);
     EXPECT_EQ(dialog->canalBruto(), 2);
     EXPECT_FALSE(dialog->findChild<QCheckBox *>(u"substreamDvr"_qs)->isChecked());
@@ -413,14 +414,23 @@ TEST_F(DvrCadastroDialogTest, ASearchOfTheTypedPrefixFindsAListenerAndSavesNothi
     EXPECT_EQ(text(dialog, "ipDvr"), primeiro.ip);
 }
 
-TEST_F(DvrCadastroDialogTest, ABlankPrefixSearchesOnlyTheMachinesOwnNetworkAndReportsNothingFound) {
-    // The machine has no usable address here (loopback only): nothing to scan.
+TEST_F(DvrCadastroDialogTest, ABlankPrefixWithoutAPrivateNetworkAsksForThePrefix) {
+    // The machine has no private address here (loopback only): nothing to
+    // scan, and the user is asked for the prefix.
     DvrCadastroDialog *dialog = open();
     ASSERT_TRUE(dialog);
     field(dialog, "ipDvr")->setText(u"127.0.0.111"_qs);
     runTask(dialog->buscarNaRede(), std::chrono::seconds(15));
-    EXPECT_TRUE(waitForMessage(DvrCadastroDialog::kNenhumEncontrado));
+    EXPECT_TRUE(waitForMessage(
+        u"Nenhuma rede privada ativa neste computador. Informe o prefixo da rede (ex.: 192.168.0)."_qs));
     EXPECT_EQ(text(dialog, "ipDvr"), u"127.0.0.111"_qs);
     EXPECT_TRUE(dialog->detectados().isEmpty());
     EXPECT_EQ(findButton(dialog, DvrCadastroDialog::kProcurar)->isEnabled(), true);
+
+    // A public or carrier prefix is refused with its reason, before any probe.
+    field(dialog, "prefixoRedeDvr")->setText(u"100.64.0"_qs);
+    runTask(dialog->buscarNaRede(), std::chrono::seconds(15));
+    EXPECT_TRUE(waitForMessage(u"A busca só percorre a rede privada da empresa (10.x, 172.16 a 172.31, 192.168.x): "
+                               u"100.64.0 é rede da operadora (CGNAT)."_qs));
+    EXPECT_TRUE(dialog->detectados().isEmpty());
 }

@@ -28,6 +28,7 @@ struct PontoCadastroTexts {
     static inline const QString kConectado = QStringLiteral("Conectado");
     static inline const QString kNenhumEncontrado = QStringLiteral("Nenhum dispositivo encontrado na porta 3000.");
     static inline const QString kFalhaBusca = QStringLiteral("Falha na busca: ");
+    static inline const QString kPrefixoRede = QStringLiteral("Prefixo da rede");
     static inline const QString kModoLido = QStringLiteral("Modo lido do REP: ");
     static inline const QString kModoAplicado = QStringLiteral("Modo aplicado no REP: ");
     static inline const QString kFalhaLerModo = QStringLiteral("Falha ao ler config do REP.");

@@ -2,11 +2,13 @@
 
 #include "core/async/guarded.h"
 #include "core/async/spawn.h"
+#include "core/storage/secure_store.h"
 #include "core_ui/theme/app_colors.h"
 #include "presentation/features/settings/ponto/widgets/ponto_cadastro_dialog.h"
 #include "presentation/routing/full_page_route.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
+#include "presentation/widgets/form_text_field.h"
 #include "presentation/widgets/layout_helpers.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
@@ -20,6 +22,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -27,6 +30,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 
@@ -65,6 +69,9 @@ PontoDispositivosSettingsScreen::PontoDispositivosSettingsScreen(QWidget *parent
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(buildTitleBar());
+    // Outside the list, which is rebuilt after every probe: a password being
+    // typed is never thrown away.
+    layout->addWidget(buildSenhaTeclado());
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(u"pontoDispositivosLista"_s);
     m_scroll->setWidgetResizable(true);
@@ -129,6 +136,55 @@ QWidget *PontoDispositivosSettingsScreen::buildTitleBar() {
     return bar;
 }
 
+QWidget *PontoDispositivosSettingsScreen::buildSenhaTeclado() {
+    QFrame *card = cartaoPontoDispositivos(this);
+    card->setObjectName(u"pontoSenhaTecladoCartao"_s);
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(16, 8, 16, 8);
+    layout->setSpacing(4);
+    auto *row = new QHBoxLayout;
+    m_senhaTeclado = new FormTextField(
+        {.label = kSenhaTeclado, .obscured = true, .inputHints = Qt::ImhDigitsOnly}, card);
+    m_senhaTeclado->setObjectName(u"pontoSenhaTeclado"_s);
+    row->addWidget(m_senhaTeclado, 1);
+    auto *salvar = new QPushButton(kSalvarSenhaTeclado, card);
+    salvar->setObjectName(u"pontoSalvarSenhaTeclado"_s);
+    row->addWidget(salvar, 0, Qt::AlignTop);
+    layout->addLayout(row);
+    m_senhaTecladoEstado = textoPontoDispositivos(QString(), card);
+    m_senhaTecladoEstado->setObjectName(u"pontoSenhaTecladoEstado"_s);
+    layout->addWidget(m_senhaTecladoEstado);
+    connect(salvar, &QPushButton::clicked, this, [this] { salvarSenhaTeclado(); });
+    connect(m_senhaTeclado->lineEdit(), &QLineEdit::returnPressed, this, [this] { salvarSenhaTeclado(); });
+    renderSenhaTeclado();
+    return card;
+}
+
+void PontoDispositivosSettingsScreen::renderSenhaTeclado() {
+    m_senhaTecladoEstado->setText(PontoCredenciaisPadrao::senhaTeclado().trimmed().isEmpty() ? kSenhaTecladoAusente
+                                                                                           : kSenhaTecladoDefinida);
+}
+
+bool PontoDispositivosSettingsScreen::salvarSenhaTeclado() {
+    const QString senha = m_senhaTeclado->text().trimmed();
+    const bool digitos = std::all_of(senha.cbegin(), senha.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (!digitos || senha.size() < 4 || senha.size() > 8) {
+        m_senhaTeclado->setErrorText(kSenhaTecladoInvalida);
+        return false;
+    }
+    try {
+        PontoCredenciaisPadrao::definirSenhaTeclado(senha);
+    } catch (const SecureStoreError &) {
+        m_senhaTeclado->setErrorText(kSenhaTecladoNaoGuardada);
+        return false;
+    }
+    m_senhaTeclado->setErrorText(std::nullopt);
+    m_senhaTeclado->setText(QString());
+    renderSenhaTeclado();
+    QuarvFeedback::showInfoSnack(this, kSenhaTecladoSalva, kPontoDispositivosSnack);
+    return true;
+}
+
 void PontoDispositivosSettingsScreen::renderTestarTodos() {
     m_testarTodosBotao->setVisible(!m_loading && !m_dispositivos.isEmpty());
     m_testarTodosBotao->setEnabled(!m_testandoTodos);
@@ -176,6 +232,21 @@ QWidget *PontoDispositivosSettingsScreen::buildCartaoDispositivo(const PontoDisp
     subtitle->setObjectName(u"dispositivoPontoRotulo"_s);
     texts->addWidget(title);
     texts->addWidget(subtitle);
+    if (PontoCredenciaisPadrao::usaSenhaDeFabrica(dispositivo.senhaLogin, dispositivo.senhaWeb)) {
+        auto *aviso = new QHBoxLayout;
+        QLabel *fabrica = plainTextLabel(kSenhasDeFabrica, card);
+        fabrica->setObjectName(u"dispositivoPontoSenhasFabrica"_s);
+        QPalette palette = fabrica->palette();
+        palette.setColor(QPalette::WindowText, AppColors::current().error);
+        fabrica->setPalette(palette);
+        aviso->addWidget(fabrica);
+        auto *informar = new QPushButton(kInformarSenhas, card);
+        informar->setObjectName(u"dispositivoPontoInformarSenhas"_s);
+        connect(informar, &QPushButton::clicked, this, [this, dispositivo] { spawn(adicionarOuEditar(dispositivo)); });
+        aviso->addWidget(informar);
+        aviso->addStretch(1);
+        texts->addLayout(aviso);
+    }
     layout->addLayout(texts, 1);
 
     auto *menuButton = new QToolButton(card);
@@ -242,8 +313,11 @@ void PontoDispositivosSettingsScreen::render() {
         auto *infoLayout = new QVBoxLayout(info);
         infoLayout->setContentsMargins(16, 12, 16, 12);
         infoLayout->addWidget(textoPontoDispositivos(
+            // The clock's factory login as its manual prints it, never a
+            // password this computer keeps in its secure store.
             u"Dispositivos Evo / Henry na rede local (porta 3000). Credenciais padrão Evo: "_s +
-                PontoCredenciaisPadrao::usuarioLogin() + u" / "_s + PontoCredenciaisPadrao::senhaLogin() + u". O padrão é usado na aba Controle de Ponto."_s,
+                PontoCredenciaisPadrao::kFabricaUsuarioLogin + u" / "_s + PontoCredenciaisPadrao::kFabricaSenhaLogin +
+                u". O padrão é usado na aba Controle de Ponto."_s,
             info));
         layout->addWidget(info);
         for (const PontoDispositivoConfig &dispositivo : std::as_const(m_dispositivos)) {

@@ -13,12 +13,14 @@
 #include <memory>
 #include <optional>
 
+class QLabel;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
 
 namespace qv {
 
+class FormTextField;
 class PontoDispositivoService;
 class QuarvProgressRing;
 
@@ -26,7 +28,10 @@ class QuarvProgressRing;
 // default one (the clock the HR time-clock tab and the automatic import read)
 // chosen by its radio, each device's last probe, and per device the
 // connection test, the login test, editing and removal; "Adicionar
-// dispositivo" opens the registration dialog. Opening the page probes every
+// dispositivo" opens the registration dialog. A device still on a factory
+// password says so, with a way into its dialog to enter the real ones. Above
+// the list, the keypad password given to every employee written to a clock,
+// kept in this computer's secure store and never shown back. Opening the page probes every
 // device, one after the other; a device that reports a serial number other
 // than the stored one has the new number stored.
 //
@@ -43,6 +48,18 @@ public:
     static inline const QString kSufixoPadrao = QStringLiteral(" · Padrão");
     static inline const QString kPadraoAtualizado = QStringLiteral("Dispositivo padrão atualizado.");
     static inline const QString kNaoTestado = QStringLiteral("Não testado");
+    static inline const QString kSenhaTeclado = QStringLiteral("Senha do teclado do relógio");
+    static inline const QString kSalvarSenhaTeclado = QStringLiteral("Salvar senha do teclado");
+    static inline const QString kSenhaTecladoDefinida =
+        QStringLiteral("Senha do teclado definida neste computador; vai com cada colaborador enviado ao relógio.");
+    static inline const QString kSenhaTecladoAusente =
+        QStringLiteral("Sem senha do teclado: nenhum colaborador é enviado ao relógio até ela ser definida.");
+    static inline const QString kSenhaTecladoSalva = QStringLiteral("Senha do teclado salva.");
+    static inline const QString kSenhaTecladoInvalida = QStringLiteral("Use de 4 a 8 dígitos.");
+    static inline const QString kSenhaTecladoNaoGuardada =
+        QStringLiteral("Não foi possível guardar a senha no cofre deste computador.");
+    static inline const QString kSenhasDeFabrica = QStringLiteral("Senhas de fábrica em uso neste relógio");
+    static inline const QString kInformarSenhas = QStringLiteral("Informar senhas");
 
     explicit PontoDispositivosSettingsScreen(QWidget *parent = nullptr);
     ~PontoDispositivosSettingsScreen() override;
@@ -66,6 +83,10 @@ public:
     QCoro::Task<> testarAuth(PontoDispositivoConfig dispositivo);
     QCoro::Task<> adicionarOuEditar(std::optional<PontoDispositivoConfig> dispositivo);
     QCoro::Task<> remover(PontoDispositivoConfig dispositivo);
+    // Keeps the typed keypad password in this computer's secure store; false
+    // (with the reason under the field) when it is not 4 to 8 digits or the
+    // store refused it.
+    bool salvarSenhaTeclado();
 
 Q_SIGNALS:
     // After every load (tests wait on it).
@@ -84,6 +105,8 @@ private:
     void render();
     void renderTestarTodos();
     QWidget *buildTitleBar();
+    QWidget *buildSenhaTeclado();
+    void renderSenhaTeclado();
     QWidget *buildCartaoDispositivo(const PontoDispositivoConfig &dispositivo);
     void placeAddButton();
 
@@ -98,6 +121,8 @@ private:
     QPushButton *m_adicionar = nullptr;
     QToolButton *m_testarTodosBotao = nullptr;
     QuarvProgressRing *m_testarTodosProgresso = nullptr;
+    FormTextField *m_senhaTeclado = nullptr;
+    QLabel *m_senhaTecladoEstado = nullptr;
 };
 
 }  // namespace qv

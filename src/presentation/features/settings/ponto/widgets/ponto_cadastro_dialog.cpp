@@ -14,6 +14,7 @@
 #include "presentation/widgets/layout_helpers.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
+#include "services/dvr/intelbras_dvr_service.h"
 #include "services/ponto/evo_http_service.h"
 #include "services/ponto/ponto_dispositivo_service.h"
 #include "services/ponto/ponto_sync_service.h"
@@ -222,6 +223,11 @@ void PontoCadastroDialog::buildForm(QWidget *body, QVBoxLayout *layout) {
     acoesRow->addWidget(m_testarAuth);
     acoesRow->addStretch(1);
     layout->addLayout(acoesRow);
+    m_prefixoCampo = new FormTextField(
+        {.label = PontoCadastroTexts::kPrefixoRede, .hint = u"192.168.0"_s, .inputHints = Qt::ImhPreferNumbers}, body);
+    m_prefixoCampo->setObjectName(u"pontoPrefixoBusca"_s);
+    m_prefixoCampo->hide();
+    layout->addWidget(m_prefixoCampo);
 
     m_encontradosBloco = new QWidget(body);
     m_encontradosBloco->setObjectName(u"pontoEncontrados"_s);
@@ -409,10 +415,30 @@ QCoro::Task<> PontoCadastroDialog::buscarNaRede() {
     renderEncontrados();
     setStatus(std::nullopt);
     renderBotoes();
+    // The network first: only a private (or the loopback) one is searched.
+    std::optional<QString> prefixo = m_prefixoBusca;
+    if (!prefixo && m_prefixoCampo->isVisible() && !m_prefixoCampo->text().trimmed().isEmpty()) {
+        prefixo = m_prefixoCampo->text().trimmed();
+    }
+    auto decidindo = IntelbrasDvrService::prefixoBusca(prefixo);
+    const std::optional<PrefixoBuscaRede> rede = co_await guarded(this, std::move(decidindo));
+    if (!rede) {
+        co_return;
+    }
+    if (!rede->prefixo) {
+        m_buscando = false;
+        renderBotoes();
+        if (rede->pedirPrefixo || m_prefixoCampo->isVisible()) {
+            m_prefixoCampo->show();
+            m_prefixoCampo->setFocus();
+        }
+        setStatus(rede->mensagem);
+        co_return;
+    }
     std::optional<QList<PontoDispositivoDescoberto>> achados;
     QString falha;
     try {
-        auto procurando = PontoTcpService::descobrir(m_prefixoBusca);
+        auto procurando = PontoTcpService::descobrir(*rede->prefixo);
         achados = co_await guarded(this, std::move(procurando));
         if (!achados) {
             co_return;

@@ -61,7 +61,8 @@ public:
     bool isReadingMode() const { return m_lendoModo; }
     bool isApplyingMode() const { return m_aplicandoModo; }
 
-    // The network searched: this computer's /24 when none.
+    // The network searched: this computer's private /24 when none; without
+    // one the dialog asks for it (the "Prefixo da rede" field).
     void setPrefixoBusca(std::optional<QString> prefixo) { m_prefixoBusca = std::move(prefixo); }
 
     // The user's actions, as the buttons run them.
@@ -91,6 +92,8 @@ private:
     std::optional<PontoDispositivoConfig> m_existente;
     std::shared_ptr<PontoDispositivoService> m_store;
     std::optional<QString> m_prefixoBusca;
+    // Shown once a search found no private network of this computer.
+    FormTextField *m_prefixoCampo = nullptr;
 
     // The state besides the text fields.
     PontoModoRegistroRep m_modo = PontoModoRegistroRep::facial;

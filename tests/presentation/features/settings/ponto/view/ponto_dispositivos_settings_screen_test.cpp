@@ -4,17 +4,23 @@
 #include "quarv_dialog_test_helpers.h"
 #include "service_test_fixture.h"
 #include "stand_in_time_clock.h"
+#include "stand_in_time_clock_web.h"
+#include "test_environment.h"
 #include "widget_helpers.h"
 
 #include "core/clock/clock.h"
 #include "presentation/features/settings/ponto/view/ponto_dispositivos_settings_screen.h"
 #include "presentation/features/settings/ponto/widgets/ponto_cadastro_dialog.h"
 #include "infrastructure/sales/sales_local_data_source.h"
+#include "core/storage/secure_store.h"
+#include "presentation/widgets/form_text_field.h"
 #include "services/ponto/ponto_dispositivo_service.h"
+#include "services/ponto/ponto_sync_service.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
 #include <QToolButton>
@@ -296,4 +302,93 @@ TEST_F(PontoDispositivosSettingsScreenTest, TheLoginTestShowsItsMessage) {
     ASSERT_TRUE(waitUntil([&] { return lastFeedback().has_value(); }, std::chrono::milliseconds(10000)));
     EXPECT_EQ(lastFeedback()->message, u"Autenticacao OK"_s);
     EXPECT_EQ(lastFeedback()->duration, std::chrono::milliseconds(4000));
+}
+
+// The keypad password is typed on this page and kept in the secure store,
+// never shown back; until then no employee reaches a clock, and the next one
+// written carries it.
+TEST_F(PontoDispositivosSettingsScreenTest, TheKeypadPasswordSetHereGoesWithTheNextEmployee) {
+    const QString senhaWeb = u"Web#Portaria-7"_s;
+    registrarSenhaSecretaDeTeste(senhaWeb);
+    registrarSenhaSecretaDeTeste(u"482916"_s);
+    StandInTimeClockWeb web;
+    ASSERT_TRUE(web.listen(QHostAddress(ownLoopbackIp(36)))) << web.errorString().toStdString();
+    web.answer(u"POST"_s, u"/api/employees/save"_s, StandInTimeClockWeb::json({{u"status"_s, u"ok"_s}}));
+    PontoDispositivoConfig relogio;
+    relogio.id = u"local-41"_s;
+    relogio.host = web.host();
+    relogio.usuarioWeb = u"admin"_s;
+    relogio.senhaWeb = senhaWeb;
+    const auto enviar = [&] {
+        return runTask(PontoSyncService::sincronizarColaborador(u"529.982.247-25"_s, relogio, u"Ana Souza"_s,
+                                                                std::nullopt));
+    };
+
+    PontoDispositivosSettingsScreen &tela = abrir();
+    auto *estado = tela.findChild<QLabel *>(u"pontoSenhaTecladoEstado"_s);
+    ASSERT_TRUE(estado);
+    EXPECT_EQ(estado->text(), PontoDispositivosSettingsScreen::kSenhaTecladoAusente);
+    const PontoOperacaoResultado recusado = enviar();
+    EXPECT_FALSE(recusado.sucesso);
+    EXPECT_EQ(recusado.mensagem, u"Defina a senha do teclado do relógio em Dispositivos."_s);
+    EXPECT_TRUE(web.requests().isEmpty());
+
+    auto *campo = tela.findChild<FormTextField *>(u"pontoSenhaTeclado"_s);
+    ASSERT_TRUE(campo);
+    EXPECT_EQ(campo->lineEdit()->echoMode(), QLineEdit::Password);
+    clickThroughWindow(campo->lineEdit());
+    typeThroughWindow(&tela, u"12a4"_s);
+    clickThroughWindow(findButton(&tela, PontoDispositivosSettingsScreen::kSalvarSenhaTeclado));
+    EXPECT_EQ(campo->errorText(), std::optional<QString>(u"Use de 4 a 8 dígitos."_s));
+    EXPECT_FALSE(SecureStore::instance().read(PontoCredenciaisPadrao::kSenhaTecladoKey));
+
+    campo->lineEdit()->clear();
+    clickThroughWindow(campo->lineEdit());
+    typeThroughWindow(&tela, u"482916"_s);
+    pressKeyThroughWindow(&tela, Qt::Key_Return);
+    EXPECT_EQ(SecureStore::instance().read(PontoCredenciaisPadrao::kSenhaTecladoKey), std::optional<QString>(u"482916"_s));
+    EXPECT_EQ(campo->errorText(), std::nullopt);
+    EXPECT_TRUE(campo->text().isEmpty());
+    EXPECT_EQ(estado->text(), PontoDispositivosSettingsScreen::kSenhaTecladoDefinida);
+    EXPECT_FALSE(visibleText(&tela).contains(u"482916"_s));
+    ASSERT_TRUE(lastFeedback());
+    EXPECT_EQ(lastFeedback()->message, u"Senha do teclado salva."_s);
+
+    const PontoOperacaoResultado enviado = enviar();
+    EXPECT_TRUE(enviado.sucesso) << enviado.mensagem.toStdString();
+    ASSERT_EQ(web.count(u"POST"_s, u"/api/employees/save"_s), 1);
+    const QJsonObject corpo = web.requests().at(web.lines().indexOf(u"POST /api/employees/save"_s)).json();
+    EXPECT_EQ(corpo.value(u"password"_s).toString(), u"482916"_s);
+}
+
+// A clock still on a factory password says so, and its button opens the
+// device dialog to enter the real ones; a clock with its own passwords does not.
+TEST_F(PontoDispositivosSettingsScreenTest, AClockOnFactoryPasswordsIsFlaggedWithAWayToEnterTheRealOnes) {
+    // The yard's own default password is a secret: the page names the factory login only.
+    const QString propria = u"Tcp#Padrao-Patio-5"_s;
+    registrarSenhaSecretaDeTeste(propria);
+    PontoCredenciaisPadrao::definirSenhaLogin(propria);
+    QJsonObject proprio = PontoTelaServico::dispositivo(42, u"Refeitório"_s, ownRefusingIp());
+    proprio.insert(u"senha_login"_s, u"Tcp#Refeitorio-3"_s);
+    proprio.insert(u"usuario_web"_s, u"admin"_s);
+    proprio.insert(u"senha_web"_s, u"Web#Refeitorio-3"_s);
+    servico.itens = {PontoTelaServico::dispositivo(41, u"Portaria"_s, ownRefusingIp()), proprio};
+    PontoDispositivosSettingsScreen &tela = abrir();
+    ASSERT_TRUE(waitUntil([&] { return !tela.isTestingAll(); }));
+
+    EXPECT_TRUE(findLabel(&tela, u"Dispositivos Evo / Henry na rede local (porta 3000). Credenciais padrão Evo: "
+                                 u"epoazwcw / 587069. O padrão é usado na aba Controle de Ponto."_s));
+    EXPECT_FALSE(carregaSenhaSecretaDeTeste(visibleText(&tela)));
+    QLabel *aviso = cartao(u"local-41"_s)->findChild<QLabel *>(u"dispositivoPontoSenhasFabrica"_s);
+    ASSERT_TRUE(aviso);
+    EXPECT_TRUE(aviso->isVisible());
+    EXPECT_EQ(aviso->text(), u"Senhas de fábrica em uso neste relógio"_s);
+    EXPECT_FALSE(cartao(u"local-42"_s)->findChild<QLabel *>(u"dispositivoPontoSenhasFabrica"_s));
+
+    auto *informar = cartao(u"local-41"_s)->findChild<QPushButton *>(u"dispositivoPontoInformarSenhas"_s);
+    ASSERT_TRUE(informar);
+    clickThroughWindow(informar);
+    QPointer<QuarvDialogRoute> route = waitForRoute(u"Editar dispositivo de ponto"_s);
+    ASSERT_TRUE(route);
+    EXPECT_EQ(route->findChild<PontoCadastroDialog *>()->campos().nome, u"Portaria"_s);
 }

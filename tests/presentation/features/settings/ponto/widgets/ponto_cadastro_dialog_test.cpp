@@ -5,11 +5,13 @@
 #include "service_test_fixture.h"
 #include "stand_in_time_clock.h"
 #include "stand_in_time_clock_web.h"
+#include "test_environment.h"
 #include "widget_helpers.h"
 
 #include "core/clock/clock.h"
 #include "presentation/features/settings/ponto/widgets/ponto_cadastro_dialog.h"
 #include "presentation/widgets/form_text_field.h"
+#include "services/dvr/intelbras_dvr_service.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "services/ponto/ponto_dispositivo_service.h"
 
@@ -25,6 +27,16 @@ using namespace qv::test;
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// This computer's addresses as the test sets them.
+class PontoCadastroEnderecos final : public LocalIpv4AddressSource {
+public:
+    explicit PontoCadastroEnderecos(QStringList enderecos) : m_enderecos(std::move(enderecos)) {}
+    QStringList listarEnderecosIpv4() override { return m_enderecos; }
+
+private:
+    QStringList m_enderecos;
+};
 
 const QString kCadastroSerie = u"00014003750012345"_s;
 
@@ -170,6 +182,38 @@ TEST_F(PontoCadastroDialogTest, SearchingTheNetworkThenUsingTheFoundClockFillsIt
     EXPECT_EQ(campo(u"pontoNome"_s), u"Ponto Evo "_s + ownLoopbackIp(7));
     EXPECT_EQ(campo(u"pontoNumeroSerie"_s), kCadastroSerie);
     EXPECT_EQ(dialog->status(), std::optional<QString>(u"Identificado: série "_s + kCadastroSerie));
+}
+
+// Without a private network on this computer the search asks for the
+// prefix; one typed there is searched, and a public one is refused.
+TEST_F(PontoCadastroDialogTest, WithoutAPrivateNetworkTheSearchAsksForThePrefix) {
+    putInScope<LocalIpv4AddressSource, PontoCadastroEnderecos>(QStringList{u"127.0.0.1"_s, u"203.0.113.8"_s});
+    StandInTimeClock clock;
+    ASSERT_TRUE(clock.listen(QHostAddress(ownLoopbackIp(9)))) << clock.errorString().toStdString();
+    PontoCadastroDialog *dialog = abrir();
+    ASSERT_TRUE(dialog);
+    auto *prefixo = route->findChild<FormTextField *>(u"pontoPrefixoBusca"_s);
+    ASSERT_TRUE(prefixo);
+    EXPECT_FALSE(prefixo->isVisible());
+
+    clicar(u"Buscar na rede"_s);
+    ASSERT_TRUE(waitUntil([&] { return !dialog->isSearching() && dialog->status(); }));
+    EXPECT_EQ(dialog->status(), std::optional<QString>(u"Nenhuma rede privada ativa neste computador. Informe o "
+                                                       u"prefixo da rede (ex.: 192.168.0)."_s));
+    EXPECT_TRUE(prefixo->isVisible());
+    EXPECT_EQ(clock.connectionCount(), 0);
+
+    ASSERT_NO_FATAL_FAILURE(digitar(u"pontoPrefixoBusca"_s, u"203.0.113"_s));
+    clicar(u"Buscar na rede"_s);
+    ASSERT_TRUE(waitUntil([&] { return !dialog->isSearching() && dialog->status(); }));
+    EXPECT_EQ(dialog->status(), std::optional<QString>(u"A busca só percorre a rede privada da empresa (10.x, 172.16 "
+                                                       u"a 172.31, 192.168.x): 203.0.113 é uma rede pública."_s));
+
+    ASSERT_NO_FATAL_FAILURE(digitar(u"pontoPrefixoBusca"_s, ownLoopbackNetwork()));
+    clicar(u"Buscar na rede"_s);
+    ASSERT_TRUE(waitUntil([&] { return !dialog->isSearching() && !dialog->encontrados().isEmpty(); },
+                          std::chrono::milliseconds(15000)));
+    EXPECT_EQ(dialog->encontrados().first().host, ownLoopbackIp(9));
 }
 
 TEST_F(PontoCadastroDialogTest, TheConnectionTestFillsTheSerialNumberOrTellsWhyNot) {
