@@ -32,7 +32,9 @@
 #include "services/printing/escpos_transport.h"
 #include "core/utils/money_cents.h"
 #include "core/utils/number_text.h"
+#include "utils/preferences/auth_preferences.h"
 #include "utils/preferences/coupon_preferences.h"
+#include "utils/preferences/organizacao_unidade_preferences.h"
 #include "utils/preferences/local_app_config_store.h"
 #include "utils/preferences/recuperados_carrinho_preferences.h"
 
@@ -500,7 +502,7 @@ TEST_F(ProdutosRecuperadosReinicioTest, ACartChangedAfterALostAnswerIsANewSaleTh
     // "Voltar" sends nothing.
     clickThroughWindow(tab->finalizarButton());
     answerRoute(ProdutosRecuperadosVendaTab::kVendaAnteriorNaoConfirmada, u"Voltar"_s);
-    pumpEvents(30ms);
+    ASSERT_TRUE(waitForPostedEvents());
     EXPECT_TRUE(visibleRoutes().isEmpty());
     EXPECT_EQ(service.count(u"POST"_s, kVenda), 1);
 
@@ -539,6 +541,25 @@ TEST_F(ProdutosRecuperadosVendaTabTest, ADraftOfTheOldFormGetsItsKeyAtItsFirstFi
     ASSERT_TRUE(draft);
     EXPECT_EQ(draft->pendencia.chaveVenda,
               QString::fromLatin1(service.lastRequest(u"POST"_s, kVenda).header("Idempotency-Key")));
+}
+
+// Without a client code the session's unit names the draft; the draft the
+// bare prefix held before comes back and moves under the unit.
+TEST_F(ProdutosRecuperadosVendaTabTest, WithoutAClientCodeTheDraftIsTheSessionUnits) {
+    AuthPreferences::saveCodigoCliente(std::nullopt);
+    OrganizacaoUnidadePreferences::saveContexto(OrganizacaoContexto::emptyHome(std::nullopt, 7), 7);
+    const QString antiga = u"recuperados_carrinho_temp_"_s;
+    KeyValuePreferences::instance().setString(antiga, QString::fromUtf8(RecuperadosCarrinhoPreferences::encode(
+                                                          std::nullopt, {}, {duasPecasDeMotor(u"linha-1"_s)}, 1)));
+    abrirAba();
+    ASSERT_TRUE(waitForSnack(u"1 item(ns) do carrinho recuperado(s)."_s));
+    ASSERT_NO_FATAL_FAILURE(adicionar(4, {u"1"_s, {}, {}}));
+    const std::optional<RecuperadosCarrinhoRascunho> draft =
+        RecuperadosCarrinhoPreferences::carregar(KeyValuePreferences::instance(), u"unidade-7"_s);
+    ASSERT_TRUE(draft);
+    EXPECT_EQ(draft->linhas.size(), 2);
+    EXPECT_TRUE(KeyValuePreferences::instance().contains(u"recuperados_carrinho_temp_unidade-7"_s));
+    EXPECT_FALSE(KeyValuePreferences::instance().contains(antiga));
 }
 
 TEST_F(ProdutosRecuperadosVendaTabTest, RefusedOrUnconfirmedSalesKeepTheCart) {
