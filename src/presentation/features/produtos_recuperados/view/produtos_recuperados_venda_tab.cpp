@@ -348,6 +348,11 @@ QCoro::Task<> ProdutosRecuperadosVendaTab::abrirDialogAdicionar(int row) {
     if (row < 0 || row >= m_produtos.size()) {
         co_return;
     }
+    // A line added while the sale goes out would be emptied with the sold cart.
+    if (m_finalizando) {
+        mostrarMensagem(QStringLiteral("Aguarde o registro da venda em andamento."));
+        co_return;
+    }
     if (!accessControlProvider().canRecuperadosVenda(usuarioDoCarrinho())) {
         mostrarMensagem(QStringLiteral("Sem permissão para montar vendas de recuperados."));
         co_return;

@@ -562,6 +562,24 @@ TEST_F(ProdutosRecuperadosVendaTabTest, WithoutAClientCodeTheDraftIsTheSessionUn
     EXPECT_FALSE(KeyValuePreferences::instance().contains(antiga));
 }
 
+// The sold cart is emptied once the sale is registered: no line joins it
+// while the sale is on its way.
+TEST_F(ProdutosRecuperadosVendaTabTest, NoLineJoinsTheCartWhileItsSaleGoesOut) {
+    abrirAba();
+    ASSERT_NO_FATAL_FAILURE(adicionar(5, {u"2"_s, {}, {}}));
+    service.hold(kVenda);
+    finalizar();
+    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kVenda) == 1; }));
+    QListView *lista = tab->produtosView();
+    const QModelIndex index = lista->model()->index(linhaDe(4), 0);
+    QTest::mouseClick(lista->viewport(), Qt::LeftButton, Qt::NoModifier, lista->visualRect(index).center());
+    ASSERT_TRUE(waitForSnack(u"Aguarde o registro da venda em andamento."_s));
+    EXPECT_TRUE(visibleRoutes().isEmpty());
+    service.release(kVenda);
+    ASSERT_TRUE(waitForSnack(u"Venda #57 registrada!"_s));
+    EXPECT_TRUE(tab->carrinho().isEmpty());
+}
+
 TEST_F(ProdutosRecuperadosVendaTabTest, RefusedOrUnconfirmedSalesKeepTheCart) {
     abrirAba();
     ASSERT_NO_FATAL_FAILURE(adicionar(5, {u"2"_s, {}, {}}));
