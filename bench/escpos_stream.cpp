@@ -1,7 +1,7 @@
 // The ESC/POS stream of a 50-line 80 mm purchase receipt with the company
 // logo, the PIX payment code, the order QR code and the product footer, built
 // from the receipt model: once with every image decoded and drawn again (a new
-// logo each time), once with the logo rasters already cached. With --out DIR
+// logo each time), once with the logo rasters already cached (with a bound). With --out DIR
 // the streams of the last timed runs are written there (escpos-mm80.bin,
 // escpos-mm80-cached.bin), exactly as timed.
 #include "bench_artefacts.h"
@@ -15,6 +15,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
@@ -88,15 +89,24 @@ void BM_EscPosStreamFromModel(benchmark::State &state) {
 }
 BENCHMARK(BM_EscPosStreamFromModel)->Unit(benchmark::kMillisecond);
 
+// "stream_ms": the mean wall time of one cached stream, bounded by
+// "stream_ms_max" (the Debug build's figure before lines were printed in their
+// own units, so a Release run keeps well within it).
 void BM_EscPosStreamRastersCached(benchmark::State &state) {
     Setup setup;
     const CouponData data = receipt();
     (void)test::runTask(buildEscPosCouponBytes(data, CouponFormat::mm80));
+    QElapsedTimer timer;
+    qint64 elapsedNs = 0;
     for (auto _ : state) {
+        timer.start();
         QByteArray stream = test::runTask(buildEscPosCouponBytes(data, CouponFormat::mm80));
+        elapsedNs += timer.nsecsElapsed();
         benchmark::DoNotOptimize(stream.data());
         artefacts().cached = std::move(stream);
     }
+    state.counters["stream_ms"] = state.iterations() > 0 ? elapsedNs / 1e6 / double(state.iterations()) : 0.0;
+    state.counters["stream_ms_max"] = 30;
 }
 BENCHMARK(BM_EscPosStreamRastersCached)->Unit(benchmark::kMillisecond);
 

@@ -182,6 +182,10 @@ std::shared_ptr<YardRecuperados> seedYardRecuperados(FakeService &service) {
     });
     service.on("POST", u"/api/produtos-recuperados/imagem"_s, FakeReply::json(QJsonObject{{u"ok"_s, true}}));
     service.on("POST", u"/api/produtos-recuperados/venda"_s, [yard, produtoIndex](const RecordedRequest &r) {
+        const QByteArray chave = r.header("Idempotency-Key").trimmed();
+        if (!chave.isEmpty() && yard->vendaPorChave.contains(chave)) {
+            return FakeReply::json(yard->vendaPorChave.value(chave));
+        }
         const QJsonObject body = r.json().toObject();
         QJsonArray itens;
         double total = 0;
@@ -220,7 +224,11 @@ std::shared_ptr<YardRecuperados> seedYardRecuperados(FakeService &service) {
                                         {u"criado_em"_s, QDateTime::currentDateTimeUtc().toString(Qt::ISODate)},
                                         {u"cancelada"_s, false},
                                         {u"itens"_s, itens}});
-        return FakeReply::json(QJsonObject{{u"vendaId"_s, id}, {u"orderNumber"_s, id}, {u"total"_s, total}});
+        const QJsonObject resposta{{u"vendaId"_s, id}, {u"orderNumber"_s, id}, {u"total"_s, total}};
+        if (!chave.isEmpty()) {
+            yard->vendaPorChave.insert(chave, resposta);
+        }
+        return FakeReply::json(resposta);
     });
     service.on("GET", u"/api/produtos-recuperados/vendas"_s, [yard](const RecordedRequest &) {
         QJsonArray rows;

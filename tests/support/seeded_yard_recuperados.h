@@ -2,6 +2,8 @@
 
 #include "fake_service.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 
@@ -15,7 +17,9 @@ namespace qv::test {
 //   POST /api/produtos-recuperados/estoque/entrada  adds to a resale product's own stock
 //   POST /api/produtos-recuperados/imagem     stores nothing; {"ok": true}
 //   POST /api/produtos-recuperados/venda      takes the items from stock; {"vendaId", "orderNumber", "total"}
-//                                              (422 "Estoque insuficiente" for a resale line above its stock)
+//                                              (422 "Estoque insuficiente" for a resale line above its stock);
+//                                              a repeat of a stored sale's Idempotency-Key answers that sale
+//                                              again and stores nothing
 //   GET  /api/produtos-recuperados/vendas     {"vendas": [...]}, newest first
 //   GET  /api/produtos-recuperados/vendas/{id} the sale with its `itens`
 //   POST /api/produtos-recuperados/cancelar/{id} marks it cancelled and gives the stock back
@@ -27,6 +31,7 @@ namespace qv::test {
 struct YardRecuperados {
     QList<QJsonObject> produtos;
     QList<QJsonObject> vendas;  // in the order made
+    QHash<QByteArray, QJsonObject> vendaPorChave;  // the answer of each stored sale by its key
     qint64 nextProduto = 100;
     qint64 nextVenda = 60;
 };

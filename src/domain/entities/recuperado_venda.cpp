@@ -1,6 +1,7 @@
 #include "domain/entities/recuperado_venda.h"
 
 #include "core/utils/json_values.h"
+#include "core/utils/money_cents.h"
 
 #include <QJsonArray>
 
@@ -266,6 +267,15 @@ bool ProdutoRecuperado::isPorLitro() const {
     return unit == QLatin1String("L") || unit == QLatin1String("LT") || unit == QLatin1String("LITRO") ||
            unit == QLatin1String("LITROS");
 }
+
+QString RecuperadoVendaLinha::unidadeDaMedida() const {
+    if (produto.isPorKg()) {
+        return QStringLiteral("KG");
+    }
+    return produto.isPorLitro() ? QStringLiteral("L") : QStringLiteral("UN");
+}
+
+qint64 RecuperadoVendaLinha::totalCentavos() const { return moneyCents(precoUnitario * medidaVendida()).value_or(0); }
 
 RecuperadoVendaItem RecuperadoVendaItem::fromJson(const QJsonObject &map) {
     RecuperadoVendaItem item;

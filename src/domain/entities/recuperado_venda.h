@@ -57,11 +57,15 @@ struct RecuperadoVendaLinha {
     double pesoOrigem = 0;
     double precoUnitario = 0;
 
-    // The price times the measure for continuous-measure products, else times
-    // the quantity; not rounded.
-    double total() const {
-        return precoUnitario * (produto.isPorMedidaContinua() ? pesoOrigem : quantidade);
-    }
+    // The measure sold: kg or litres for continuous-measure products, else
+    // the quantity (units or pieces).
+    double medidaVendida() const { return produto.isPorMedidaContinua() ? pesoOrigem : quantidade; }
+    // The unit of that measure: "KG", "L" or "UN".
+    QString unidadeDaMedida() const;
+    // The price times the measure, rounded to the centavo (half away from
+    // zero): the line's total wherever it is shown or added.
+    qint64 totalCentavos() const;
+    double total() const { return static_cast<double>(totalCentavos()) / 100.0; }
 
     bool operator==(const RecuperadoVendaLinha &other) const = default;
 };

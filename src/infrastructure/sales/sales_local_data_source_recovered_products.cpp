@@ -191,7 +191,12 @@ QCoro::Task<std::optional<QJsonObject>> sendRecuperadoSale(HttpClient client, Ht
         // The service's own words when it gave them; the client's failure otherwise.
         if (failure.response && failure.response->data.isObject()) {
             const QString text = saleErrorText(failure.response->data.toObject());
-            throw UserFacingException(text.isEmpty() ? failure.message : text);
+            const QString message = text.isEmpty() ? failure.message : text;
+            const int status = failure.statusCode();
+            if (status >= 400 && status < 500 && status != 408 && status != 409 && status != 429) {
+                throw RecuperadoVendaRecusada(message);
+            }
+            throw UserFacingException(message);
         }
         throw;
     }
@@ -205,6 +210,10 @@ QCoro::Task<std::optional<QJsonObject>> sendRecuperadoSale(HttpClient client, Ht
     // An answer that carries an error is no sale, whatever its status.
     if (response->statusCode == 200 && Sales::stringValue(body.value(QLatin1String("error"))).isEmpty()) {
         co_return body;
+    }
+    // A 200 with an error is a refusal; another 2xx leaves the outcome open.
+    if (response->statusCode == 200) {
+        throw RecuperadoVendaRecusada(error.isEmpty() ? QStringLiteral("Falha na venda") : error);
     }
     throw UserFacingException(error.isEmpty() ? QStringLiteral("Falha na venda") : error);
 }

@@ -9,9 +9,17 @@
 // other members answer an empty list, none or false when anything goes wrong.
 // Catalogue rows carry picture addresses with the machine id and the client
 // code; their bytes are loaded with fetchAuthenticatedImageBytes.
+#include "core/errors/user_facing_exception.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 
 namespace qv {
+
+// The service answered a store sale and did not register it (its error below
+// a 5xx, or an error in a 200): nothing stands under the sale's key.
+class RecuperadoVendaRecusada : public UserFacingException {
+public:
+    using UserFacingException::UserFacingException;
+};
 
 struct SalesLocalDataSource::ProdutoRecuperadoImagemUpload {
     qint64 productId = 0;

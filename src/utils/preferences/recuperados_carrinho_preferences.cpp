@@ -100,8 +100,22 @@ std::optional<RecuperadoVendaLinha> readLinha(const QJsonObject &map) {
 
 }  // namespace
 
+QString RecuperadosCarrinhoPreferences::unidadeDoRascunho(const QString &codigoCliente,
+                                                         std::optional<qint64> unidadeId) {
+    const QString codigo = codigoCliente.trimmed();
+    if (!codigo.isEmpty()) {
+        return codigo;
+    }
+    return unidadeId && *unidadeId > 0 ? kUnidadePrefix + QString::number(*unidadeId) : QString();
+}
+
+std::optional<QString> RecuperadosCarrinhoPreferences::legacyKeyFor(const QString &unidade) {
+    return unidade.trimmed().startsWith(kUnidadePrefix) ? std::optional<QString>(kKeyPrefix) : std::nullopt;
+}
+
 QByteArray RecuperadosCarrinhoPreferences::encode(std::optional<qint64> clienteId, const QString &clienteNome,
-                                                  const QList<RecuperadoVendaLinha> &linhas, qint64 linhaCounter) {
+                                                  const QList<RecuperadoVendaLinha> &linhas, qint64 linhaCounter,
+                                                  const RecuperadosCarrinhoPendencia &pendencia) {
     QByteArray itens("[");
     for (const RecuperadoVendaLinha &linha : linhas) {
         if (itens.size() > 1) {
@@ -116,12 +130,19 @@ QByteArray RecuperadosCarrinhoPreferences::encode(std::optional<qint64> clienteI
                      .text();
     }
     itens += ']';
-    return OrderedObject()
-        .add("linhaCounter", linhaCounter)
+    OrderedObject draft;
+    draft.add("linhaCounter", linhaCounter)
         .add("clienteId", orNull(clienteId))
         .add("clienteNome", clienteNome.trimmed())
-        .addRaw("itens", itens)
-        .text();
+        .addRaw("itens", itens);
+    const QString chave = pendencia.chaveVenda.value_or(QString()).trimmed();
+    if (!chave.isEmpty()) {
+        draft.add("chaveVenda", chave);
+    }
+    if (pendencia.vendaNaoConfirmada) {
+        draft.add("vendaNaoConfirmada", true);
+    }
+    return draft.text();
 }
 
 std::optional<RecuperadosCarrinhoRascunho> RecuperadosCarrinhoPreferences::decode(const QString &text) {
@@ -155,42 +176,60 @@ std::optional<RecuperadosCarrinhoRascunho> RecuperadosCarrinhoPreferences::decod
     if (jsonIsPresent(nome)) {
         draft.clienteNome = jsonTextForm(nome);
     }
+    const QString chave = jsonTextForm(map.value(QLatin1String("chaveVenda"))).trimmed();
+    if (!chave.isEmpty()) {
+        draft.pendencia.chaveVenda = chave;
+    }
+    draft.pendencia.vendaNaoConfirmada = map.value(QLatin1String("vendaNaoConfirmada")).toBool(false);
     return draft;
 }
 
-void RecuperadosCarrinhoPreferences::salvar(KeyValuePreferences &store, const QString &codigoCliente,
+void RecuperadosCarrinhoPreferences::salvar(KeyValuePreferences &store, const QString &unidade,
                                             std::optional<qint64> clienteId, const QString &clienteNome,
-                                            const QList<RecuperadoVendaLinha> &linhas, qint64 linhaCounter) {
+                                            const QList<RecuperadoVendaLinha> &linhas, qint64 linhaCounter,
+                                            const RecuperadosCarrinhoPendencia &pendencia) {
     if (linhas.isEmpty()) {
-        store.remove(keyFor(codigoCliente));
+        limpar(store, unidade);
         return;
     }
-    store.setString(keyFor(codigoCliente),
-                    QString::fromUtf8(encode(clienteId, clienteNome, linhas, linhaCounter)));
+    store.setString(keyFor(unidade),
+                    QString::fromUtf8(encode(clienteId, clienteNome, linhas, linhaCounter, pendencia)));
+    // The unit's own draft replaces the one it may have read under the bare prefix.
+    if (const std::optional<QString> legacy = legacyKeyFor(unidade)) {
+        store.remove(*legacy);
+    }
 }
 
-void RecuperadosCarrinhoPreferences::salvar(const QString &codigoCliente, std::optional<qint64> clienteId,
+void RecuperadosCarrinhoPreferences::salvar(const QString &unidade, std::optional<qint64> clienteId,
                                             const QString &clienteNome, const QList<RecuperadoVendaLinha> &linhas,
-                                            qint64 linhaCounter) {
-    salvar(KeyValuePreferences::instance(), codigoCliente, clienteId, clienteNome, linhas, linhaCounter);
+                                            qint64 linhaCounter, const RecuperadosCarrinhoPendencia &pendencia) {
+    salvar(KeyValuePreferences::instance(), unidade, clienteId, clienteNome, linhas, linhaCounter, pendencia);
 }
 
 std::optional<RecuperadosCarrinhoRascunho> RecuperadosCarrinhoPreferences::carregar(const KeyValuePreferences &store,
-                                                                                     const QString &codigoCliente) {
-    const std::optional<QString> text = store.getString(keyFor(codigoCliente));
+                                                                                     const QString &unidade) {
+    std::optional<QString> text = store.getString(keyFor(unidade));
+    if (!text) {
+        if (const std::optional<QString> legacy = legacyKeyFor(unidade)) {
+            text = store.getString(*legacy);
+        }
+    }
     return text ? decode(*text) : std::nullopt;
 }
 
-std::optional<RecuperadosCarrinhoRascunho> RecuperadosCarrinhoPreferences::carregar(const QString &codigoCliente) {
-    return carregar(KeyValuePreferences::instance(), codigoCliente);
+std::optional<RecuperadosCarrinhoRascunho> RecuperadosCarrinhoPreferences::carregar(const QString &unidade) {
+    return carregar(KeyValuePreferences::instance(), unidade);
 }
 
-void RecuperadosCarrinhoPreferences::limpar(KeyValuePreferences &store, const QString &codigoCliente) {
-    store.remove(keyFor(codigoCliente));
+void RecuperadosCarrinhoPreferences::limpar(KeyValuePreferences &store, const QString &unidade) {
+    store.remove(keyFor(unidade));
+    if (const std::optional<QString> legacy = legacyKeyFor(unidade)) {
+        store.remove(*legacy);
+    }
 }
 
-void RecuperadosCarrinhoPreferences::limpar(const QString &codigoCliente) {
-    limpar(KeyValuePreferences::instance(), codigoCliente);
+void RecuperadosCarrinhoPreferences::limpar(const QString &unidade) {
+    limpar(KeyValuePreferences::instance(), unidade);
 }
 
 }  // namespace qv

@@ -1,5 +1,7 @@
 #include "utils/receipts/coupon_display_lines.h"
 
+#include "core/utils/quantity_totals.h"
+
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
@@ -133,13 +135,43 @@ double couponTotalWeightKg(const CouponData &data, const QList<CouponLine> &line
     }
     double total = 0;
     for (const CouponLine &line : lines) {
-        total += quantityLabelToKg(line.quantity);
+        if (isKilogramCouponQuantity(line.quantity)) {
+            total += quantityLabelToKg(line.quantity);
+        }
     }
     return total;
 }
 
-QString formatQuantityForCoupon(const QString &quantity, const std::function<QString(double)> &format) {
-    return format(quantityLabelToKg(quantity.trimmed())) + QStringLiteral(" KG");
+QString couponQuantityUnit(const QString &quantity) {
+    static const QRegularExpression split(QStringLiteral("^\\s*[-+]?\\d[\\d.,]*\\s*(.*)$"));
+    const QRegularExpressionMatch match = split.match(quantity);
+    return match.hasMatch() ? match.captured(1).trimmed() : quantity.trimmed();
+}
+
+bool isKilogramCouponQuantity(const QString &quantity) {
+    const QString unit = couponQuantityUnit(quantity);
+    return unit.isEmpty() || isWeightQuantityLabel(quantity) || isKilogramUnit(unit);
+}
+
+QString formatQuantityForCoupon(const QString &quantity, int weightDecimals) {
+    const QString trimmed = quantity.trimmed();
+    if (!isKilogramCouponQuantity(trimmed)) {
+        const QString unit = couponQuantityUnit(trimmed);
+        const QString number = trimmed.left(trimmed.size() - unit.size()).trimmed();
+        return number.isEmpty() ? unit.toUpper() : number + u' ' + unit.toUpper();
+    }
+    return formatCouponWeightKg(quantityLabelToKg(trimmed), weightDecimals) + QStringLiteral(" KG");
+}
+
+QString formatCouponWeightKg(double kg, int weightDecimals) {
+    const int places = weightDecimals == 3 ? 3 : 2;
+    if (!std::isfinite(kg)) {
+        return formatCouponQuantity(kg, places);
+    }
+    // The weight to the gram, and whether the setting's places keep it.
+    const double grams = std::round(QString::number(kg, 'f', 6).toDouble() * 1000.0);
+    const bool keeps = places == 3 || std::fabs(std::round(grams / 10.0) * 10.0 - grams) < 0.5;
+    return formatCouponQuantity(kg, keeps ? places : 3);
 }
 
 QStringList wrapCouponText(const QString &text, int width) {

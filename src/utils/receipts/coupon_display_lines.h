@@ -23,12 +23,25 @@ QList<CouponLine> resolveCouponDisplayLines(const CouponData &data, const Coupon
 // detail lines; blank ones dropped.
 QStringList couponLineDetailLines(const CouponLine &line);
 
-// The receipt's fixed total weight, else the sum of the given lines' weights.
+// The receipt's fixed total weight, else the sum of the weights of the given
+// lines in kilograms (a weight word or no unit at all): a line in units or
+// litres adds nothing.
 double couponTotalWeightKg(const CouponData &data, const QList<CouponLine> &lines);
 
-// The kg value of a quantity text written with the caller's number format and
-// " KG" (roll receipts show every quantity in kg).
-QString formatQuantityForCoupon(const QString &quantity, const std::function<QString(double)> &format);
+// The unit word after a quantity text's number ("UN" of "3 UN"), trimmed; ""
+// when the text has none.
+QString couponQuantityUnit(const QString &quantity);
+// The quantity is in kilograms: its unit is a weight word, or there is none.
+bool isKilogramCouponQuantity(const QString &quantity);
+
+// How a roll receipt prints a line's quantity. A line in kilograms: its kg
+// with `weightDecimals` decimals and " KG" ("12,50 KG"), with three when
+// fewer would change the weight ("0,556 KG"), so the quantity times the price
+// gives the line's total. A line in another unit: its own number as written
+// and its unit upper-cased ("3 UN", "2,500 L").
+QString formatQuantityForCoupon(const QString &quantity, int weightDecimals);
+// A weight as those lines print it, without the unit: "12,50", "0,556".
+QString formatCouponWeightKg(double kg, int weightDecimals);
 
 // Words joined by one blank while they fit the width; a longer word cut into
 // pieces of the width; an empty text gives one empty line.

@@ -52,7 +52,7 @@ public:
         m_width = escpos_text::lineWidthForFormat(m_format);
         m_weightDecimals = weightDecimals;
         m_lines = resolveCouponDisplayLines(m_data, layout);
-        m_totalWeightText = formatCouponQuantity(couponTotalWeightKg(m_data, m_lines), m_weightDecimals) +
+        m_totalWeightText = formatCouponWeightKg(couponTotalWeightKg(m_data, m_lines), m_weightDecimals) +
                             QStringLiteral(" KG");
         m_dateText = m_data.timestamp.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
         const QString authCode = streamTrimmed(m_data.authenticationCode);

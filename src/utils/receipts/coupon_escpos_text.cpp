@@ -76,9 +76,7 @@ QString composeCompanyBrandLine(const QString &text, int width) { return reserve
 QStringList wrap(const QString &text, int width) { return wrapCouponText(text, width); }
 
 QString formatQuantityForCoupon(const QString &quantity, int weightDecimals) {
-    return qv::formatQuantityForCoupon(quantity, [weightDecimals](double kg) {
-        return formatCouponQuantity(kg, weightDecimals);
-    });
+    return qv::formatQuantityForCoupon(quantity, weightDecimals);
 }
 
 bool isGroupedWeightCompositionLine(const QString &text) {

@@ -36,7 +36,7 @@ QString composeCompanyBrandLine(const QString &text, int width);
 // Word wrap: an empty text gives one empty line; long words cut to the width.
 QStringList wrap(const QString &text, int width);
 
-// The quantity as kilograms and " KG" with the given number format.
+// The quantity as qv::formatQuantityForCoupon prints it.
 QString formatQuantityForCoupon(const QString &quantity, int weightDecimals);
 // "(12,0 + 3,5)": the weights a grouped line was made of.
 bool isGroupedWeightCompositionLine(const QString &text);

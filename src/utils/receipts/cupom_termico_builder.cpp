@@ -109,7 +109,7 @@ QList<ThermalTextLine> CupomTermicoBuilder::build() const {
     const QString order = QStringLiteral("Pedido: ") + data.orderNumber;
     const QString when = dateText(data.timestamp);
     const QStringList beneficiary = restrictedPurchaseBeneficiaryLines(data);
-    const auto weight = [this](double kg) { return formatCouponQuantity(kg, weightDecimals); };
+    const auto weight = [this](double kg) { return formatCouponWeightKg(kg, weightDecimals); };
     const auto weightAndCount = [&] {
         return composeItemValueLine(QStringLiteral("Peso total: ") + weight(couponTotalWeightKg(data, lines)) +
                                         QStringLiteral(" KG"),
@@ -145,7 +145,7 @@ QList<ThermalTextLine> CupomTermicoBuilder::build() const {
                 continue;
             }
             out.wrapped(line.material.trimmed(), true);
-            out.add(formatQuantityForCoupon(line.quantity, weight));
+            out.add(formatQuantityForCoupon(line.quantity, weightDecimals));
             out.indentedDetails(line);
             out.dots();
         }
@@ -182,7 +182,7 @@ QList<ThermalTextLine> CupomTermicoBuilder::build() const {
             continue;
         }
         out.wrapped(line.material.trimmed(), true);
-        out.add(composeItemValueLine(formatQuantityForCoupon(line.quantity, weight) + QStringLiteral(" x ") +
+        out.add(composeItemValueLine(formatQuantityForCoupon(line.quantity, weightDecimals) + QStringLiteral(" x ") +
                                          line.unitPrice,
                                      line.total));
         out.indentedDetails(line);

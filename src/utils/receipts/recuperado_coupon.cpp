@@ -1,6 +1,7 @@
 #include "utils/receipts/recuperado_coupon.h"
 
 #include "core/clock/clock.h"
+#include "core/utils/money_cents.h"
 #include "utils/preferences/company_preferences.h"
 
 #include <QLocale>
@@ -18,11 +19,13 @@ const QLocale &brazil() {
     return locale;
 }
 
-bool isPorKgUnit(const QString &unit) {
+ProdutoRecuperado probeOfUnit(const QString &unit) {
     ProdutoRecuperado probe;
     probe.unidadeMedida = unit;
-    return probe.isPorKg();
+    return probe;
 }
+
+bool isPorKgUnit(const QString &unit) { return probeOfUnit(unit).isPorKg(); }
 
 // A whole number without decimals, anything else with three.
 QString formatUnits(double value) {
@@ -32,6 +35,8 @@ QString formatUnits(double value) {
     return brazil().toString(std::isfinite(value) ? value : 0.0, 'f', 3);
 }
 
+QString formatLitres(double value) { return brazil().toString(std::isfinite(value) ? value : 0.0, 'f', 3); }
+
 QStringList detailLinesOf(const std::optional<QString> &description) {
     const QString text = description ? description->trimmed() : QString();
     if (text.isEmpty()) {
@@ -40,20 +45,39 @@ QStringList detailLinesOf(const std::optional<QString> &description) {
     return {text.startsWith(u'-') ? text : u"- "_s + text};
 }
 
+// How a line is measured on the receipt: by kg, by litre or by unit.
+enum class Medida { kg, litro, unidade };
+
+Medida medidaDe(const ProdutoRecuperado &produto) {
+    if (produto.isPorKg()) {
+        return Medida::kg;
+    }
+    return produto.isPorLitro() ? Medida::litro : Medida::unidade;
+}
+
+// Each line in its own unit and quantity, the price per that unit: "0,556 kg"
+// at "R$ 38,50/kg", "2,500 L" at "R$ 4,90/L", "3 UN" at "R$ 35,00/UN".
 CouponLine buildLine(const RecuperadoCurrencyFormat &currency, const QString &name,
-                     const std::optional<QString> &description, bool porKg, double measure, double units,
-                     double unitPrice, double total) {
+                     const std::optional<QString> &description, Medida medida, double measure, double units,
+                     double unitPrice, qint64 totalCents) {
     CouponLine line;
     line.material = name.trimmed();
     line.detailLines = detailLinesOf(description);
-    if (porKg) {
+    switch (medida) {
+    case Medida::kg:
         line.quantity = formatRecuperadoPesoKg(measure);
         line.unitPrice = currency(unitPrice) + u"/kg"_s;
-    } else {
+        break;
+    case Medida::litro:
+        line.quantity = formatLitres(measure) + u" L"_s;
+        line.unitPrice = currency(unitPrice) + u"/L"_s;
+        break;
+    case Medida::unidade:
         line.quantity = formatUnits(units) + u" UN"_s;
-        line.unitPrice = currency(unitPrice) + u" · "_s + formatRecuperadoPesoKg(measure);
+        line.unitPrice = currency(unitPrice) + u"/UN"_s;
+        break;
     }
-    line.total = currency(total);
+    line.total = currency(static_cast<double>(totalCents) / 100.0);
     return line;
 }
 
@@ -76,15 +100,21 @@ QString formatRecuperadoPesoKg(double kg) {
 
 CouponLine buildRecuperadoCupomLineFromCarrinho(const RecuperadoCurrencyFormat &currencyFormat,
                                                 const RecuperadoVendaLinha &cartLine) {
-    return buildLine(currencyFormat, cartLine.produto.nome, cartLine.produto.descricao, cartLine.produto.isPorKg(),
-                     cartLine.pesoOrigem, cartLine.quantidade, cartLine.precoUnitario, cartLine.total());
+    return buildLine(currencyFormat, cartLine.produto.nome, cartLine.produto.descricao, medidaDe(cartLine.produto),
+                     cartLine.medidaVendida(), cartLine.quantidade, cartLine.precoUnitario, cartLine.totalCentavos());
 }
 
 CouponLine buildRecuperadoCupomLineFromVendaItem(const RecuperadoCurrencyFormat &currencyFormat,
                                                  const RecuperadoVendaItem &item,
                                                  const std::optional<QString> &description) {
-    return buildLine(currencyFormat, item.produtoNome, description, isPorKgUnit(item.unidadeMedida), item.pesoOrigem,
-                     item.quantidade, item.precoUnitario, item.valorTotal);
+    const Medida medida = medidaDe(probeOfUnit(item.unidadeMedida));
+    // The measure of a kg or litre item is what left the stock, which is the
+    // quantity sold.
+    const double measure = medida == Medida::unidade ? item.pesoOrigem
+                           : item.pesoOrigem > 0      ? item.pesoOrigem
+                                                      : item.quantidade;
+    return buildLine(currencyFormat, item.produtoNome, description, medida, measure, item.quantidade,
+                     item.precoUnitario, moneyCents(item.valorTotal).value_or(0));
 }
 
 CouponData buildRecuperadoCouponData(const QList<CouponLine> &lines, const std::optional<QString> &clientName,
@@ -121,23 +151,31 @@ CouponData buildRecuperadoCouponDataFromCarrinho(const RecuperadoCurrencyFormat 
                                                  const std::optional<QString> &operatorLogin, const QDateTime &time,
                                                  qint64 orderNumber) {
     QList<CouponLine> lines;
-    double total = 0;
+    qint64 totalCents = 0;
     for (const RecuperadoVendaLinha &line : cartLines) {
         lines.append(buildRecuperadoCupomLineFromCarrinho(currencyFormat, line));
-        total += line.total();
+        totalCents += line.totalCentavos();
     }
-    return buildRecuperadoCouponData(lines, clientName, operatorLogin, time, orderNumber, total,
+    return buildRecuperadoCouponData(lines, clientName, operatorLogin, time, orderNumber,
+                                     static_cast<double>(totalCents) / 100.0,
                                      somarPesoTotalRecuperadoCarrinho(cartLines));
 }
 
 CouponData buildRecuperadoCouponDataFromVenda(const RecuperadoCurrencyFormat &currencyFormat,
                                               const RecuperadoVenda &sale) {
+    // Each item's total as the service keeps it, to the centavo; the receipt's
+    // total is the sum of those printed lines (the sale's own total may be the
+    // unrounded sum, a centavo off them). A sale read without its items keeps
+    // the service's total.
     QList<CouponLine> lines;
+    qint64 totalCents = 0;
     for (const RecuperadoVendaItem &item : sale.itens) {
         lines.append(buildRecuperadoCupomLineFromVendaItem(currencyFormat, item, item.produtoDescricao));
+        totalCents += moneyCents(item.valorTotal).value_or(0);
     }
+    const double total = sale.itens.isEmpty() ? sale.total : static_cast<double>(totalCents) / 100.0;
     return buildRecuperadoCouponData(lines, sale.nomeCliente, sale.usuarioLogin, saleTime(sale.criadoEm), sale.id,
-                                     sale.total, somarPesoTotalRecuperadoVenda(sale.itens));
+                                     total, somarPesoTotalRecuperadoVenda(sale.itens));
 }
 
 QString formatRecuperadoVendaItemResumo(const RecuperadoVendaItem &item) {
@@ -161,20 +199,41 @@ QString formatRecuperadoVendaItensResumo(const QList<RecuperadoVendaItem> &items
     return parts.join(u", "_s);
 }
 
-double somarPesoTotalRecuperadoCarrinho(const QList<RecuperadoVendaLinha> &cartLines) {
-    double sum = 0;
-    for (const RecuperadoVendaLinha &line : cartLines) {
-        sum += line.pesoOrigem;
+QString formatRecuperadoOutrasMedidas(const QuantityTotals &totals) {
+    QStringList parts;
+    for (const UnitQuantity &entry : totals.counted) {
+        const bool litros = probeOfUnit(entry.unit).isPorLitro();
+        parts.append(litros ? formatLitres(entry.quantity) + u" L"_s
+                            : formatUnits(entry.quantity) + u' ' + entry.unit.toLower());
     }
-    return sum;
+    return parts.join(u" · "_s);
+}
+
+QuantityTotals somarMedidasRecuperadoVenda(const QList<RecuperadoVendaItem> &items) {
+    QuantityTotals totals;
+    for (const RecuperadoVendaItem &item : items) {
+        const ProdutoRecuperado probe = probeOfUnit(item.unidadeMedida);
+        if (probe.isPorKg()) {
+            totals.add(u"KG"_s, item.pesoOrigem);
+        } else if (probe.isPorLitro()) {
+            totals.add(u"L"_s, item.pesoOrigem > 0 ? item.pesoOrigem : item.quantidade);
+        } else {
+            totals.add(u"UN"_s, item.quantidade);
+        }
+    }
+    return totals;
+}
+
+double somarPesoTotalRecuperadoCarrinho(const QList<RecuperadoVendaLinha> &cartLines) {
+    QuantityTotals totals;
+    for (const RecuperadoVendaLinha &line : cartLines) {
+        totals.add(line.unidadeDaMedida(), line.medidaVendida());
+    }
+    return totals.kilograms;
 }
 
 double somarPesoTotalRecuperadoVenda(const QList<RecuperadoVendaItem> &items) {
-    double sum = 0;
-    for (const RecuperadoVendaItem &item : items) {
-        sum += item.pesoOrigem;
-    }
-    return sum;
+    return somarMedidasRecuperadoVenda(items).kilograms;
 }
 
 }  // namespace qv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/quantity_totals.h"
 #include "domain/entities/recuperado_venda.h"
 #include "utils/receipts/coupon_shared.h"
 
@@ -41,6 +42,14 @@ QString formatRecuperadoPesoKg(double kg);
 QString formatRecuperadoVendaItensResumo(const QList<RecuperadoVendaItem> &items);
 QString formatRecuperadoVendaItemResumo(const RecuperadoVendaItem &item);
 
+// The units and litres of a sale beside its weight: "5 un · 2,500 L"; "" when
+// there are none.
+QString formatRecuperadoOutrasMedidas(const QuantityTotals &totals);
+// A saved sale's measures: kg items by their weight, litre items and the rest
+// (units, pieces) each under their own unit.
+QuantityTotals somarMedidasRecuperadoVenda(const QList<RecuperadoVendaItem> &items);
+
+// The kilograms of the lines or items sold by kg; units and litres add nothing.
 double somarPesoTotalRecuperadoCarrinho(const QList<RecuperadoVendaLinha> &cartLines);
 double somarPesoTotalRecuperadoVenda(const QList<RecuperadoVendaItem> &items);
 

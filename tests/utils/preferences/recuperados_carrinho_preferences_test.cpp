@@ -109,6 +109,57 @@ TEST(RecuperadosCarrinhoPreferences, ADraftComesBackWholeForItsUnitOnly) {
     EXPECT_FALSE(store.contains(u"recuperados_carrinho_temp_1005"_s));
 }
 
+// The key of a sale sent without an answer lives in the file with the cart,
+// after the four members a draft always had; a draft without it reads as before.
+TEST(RecuperadosCarrinhoPreferences, TheSaleKeyIsKeptWithTheDraft) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(u"prefs.ini"_s);
+    const RecuperadosCarrinhoPendencia pendente{u"6f1c-chave"_s, true};
+    {
+        IniKeyValuePreferences store(path);
+        RecuperadosCarrinhoPreferences::salvar(store, u"1005"_s, 42, u"Ana"_s, duasLinhas(), 2, pendente);
+    }
+    IniKeyValuePreferences store(path);
+    const std::optional<RecuperadosCarrinhoRascunho> draft = RecuperadosCarrinhoPreferences::carregar(store, u"1005"_s);
+    ASSERT_TRUE(draft.has_value());
+    EXPECT_EQ(draft->pendencia, pendente);
+    EXPECT_EQ(pythonReads(path, u"recuperados_carrinho_temp_1005"_s, u"[list(data)[4:], data['chaveVenda']]"_s),
+              QByteArray(R"([["chaveVenda", "vendaNaoConfirmada"], "6f1c-chave"])"));
+
+    RecuperadosCarrinhoPreferences::salvar(store, u"1005"_s, 42, u"Ana"_s, duasLinhas(), 2);
+    EXPECT_EQ(pythonReads(path, u"recuperados_carrinho_temp_1005"_s, u"list(data)"_s),
+              QByteArray(R"(["linhaCounter", "clienteId", "clienteNome", "itens"])"));
+    EXPECT_EQ(RecuperadosCarrinhoPreferences::carregar(store, u"1005"_s)->pendencia, RecuperadosCarrinhoPendencia{});
+}
+
+// Without a client code the key carries the session's unit id; the draft the
+// bare prefix held before is read until the unit writes its own.
+TEST(RecuperadosCarrinhoPreferences, WithoutAClientCodeTheUnitIdNamesTheDraft) {
+    EXPECT_EQ(RecuperadosCarrinhoPreferences::unidadeDoRascunho(u" 1005 "_s, 7), u"1005"_s);
+    EXPECT_EQ(RecuperadosCarrinhoPreferences::unidadeDoRascunho(u""_s, 7), u"unidade-7"_s);
+    EXPECT_EQ(RecuperadosCarrinhoPreferences::unidadeDoRascunho(u""_s, std::nullopt), QString());
+
+    InMemoryKeyValuePreferences store;
+    const QString antiga = u"recuperados_carrinho_temp_"_s;
+    store.setString(antiga, QString::fromUtf8(RecuperadosCarrinhoPreferences::encode(9, u"Bia"_s, duasLinhas(), 2)));
+    const std::optional<RecuperadosCarrinhoRascunho> lida = RecuperadosCarrinhoPreferences::carregar(store, u"unidade-7"_s);
+    ASSERT_TRUE(lida.has_value());
+    EXPECT_EQ(lida->clienteNome, u"Bia"_s);
+    // A unit known by its client code never takes it.
+    EXPECT_FALSE(RecuperadosCarrinhoPreferences::carregar(store, u"1005"_s).has_value());
+
+    RecuperadosCarrinhoPreferences::salvar(store, u"unidade-7"_s, 9, u"Bia"_s, duasLinhas().mid(0, 1), 3);
+    EXPECT_TRUE(store.contains(u"recuperados_carrinho_temp_unidade-7"_s));
+    EXPECT_FALSE(store.contains(antiga));
+    EXPECT_FALSE(RecuperadosCarrinhoPreferences::carregar(store, u"unidade-8"_s).has_value());
+    EXPECT_EQ(RecuperadosCarrinhoPreferences::carregar(store, u"unidade-7"_s)->linhas.size(), 1);
+
+    store.setString(antiga, QString::fromUtf8(RecuperadosCarrinhoPreferences::encode(9, u"Bia"_s, duasLinhas(), 2)));
+    RecuperadosCarrinhoPreferences::limpar(store, u"unidade-7"_s);
+    EXPECT_TRUE(store.keys().isEmpty());
+}
+
 TEST(RecuperadosCarrinhoPreferences, DraftsThatDoNotReadAreNoDraftAndStayStored) {
     InMemoryKeyValuePreferences store;
     const QString key = RecuperadosCarrinhoPreferences::keyFor(u"1005"_s);

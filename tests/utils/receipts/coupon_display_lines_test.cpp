@@ -68,8 +68,29 @@ TEST(CouponDisplayLines, NumbersReadFromTexts) {
     EXPECT_DOUBLE_EQ(parseCurrencyLabel(u"R$"_s), 0);
     EXPECT_TRUE(isSeparatorCouponLineText(u" --- - "_s));
     EXPECT_FALSE(isSeparatorCouponLineText(u"-a-"_s));
-    EXPECT_EQ(formatQuantityForCoupon(u" 500 g "_s, [](double v) { return QString::number(v, 'f', 2); }),
-              u"0.50 KG"_s);
+}
+
+// A line in kilograms prints its kg with the setting's decimals (three when
+// fewer would change the weight); a line in another unit its own number and unit.
+TEST(CouponDisplayLines, QuantityPrintsInItsOwnUnit) {
+    const struct {
+        QString quantity;
+        int decimals;
+        QString printed;
+    } cases[] = {
+        {u" 500 g "_s, 2, u"0,50 KG"_s},     {u"12,5 KG"_s, 2, u"12,50 KG"_s},  {u"12,5 KG"_s, 3, u"12,500 KG"_s},
+        {u"0,556 kg"_s, 2, u"0,556 KG"_s},   {u"12,5"_s, 2, u"12,50 KG"_s},     {u"1.300,5 Quilos"_s, 2, u"1.300,50 KG"_s},
+        {u"3 UN"_s, 2, u"3 UN"_s},           {u"12,00 un"_s, 2, u"12,00 UN"_s}, {u"2,500 L"_s, 2, u"2,500 L"_s},
+        {u" 4 pç "_s, 3, u"4 PÇ"_s},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(formatQuantityForCoupon(c.quantity, c.decimals), c.printed) << c.quantity.toStdString();
+    }
+    EXPECT_EQ(couponQuantityUnit(u"2,500 L"_s), u"L"_s);
+    EXPECT_TRUE(isKilogramCouponQuantity(u"10 kgs"_s));
+    EXPECT_FALSE(isKilogramCouponQuantity(u"10 UN"_s));
+    EXPECT_EQ(formatCouponWeightKg(10.112, 2), u"10,112"_s);
+    EXPECT_EQ(formatCouponWeightKg(10.1, 2), u"10,10"_s);
 }
 
 TEST(CouponDisplayLines, DetailsWeightAndWrap) {
@@ -80,8 +101,9 @@ TEST(CouponDisplayLines, DetailsWeightAndWrap) {
 
     CouponData data;
     data.lines = {displayLine(u"A"_s, u"10 KG"_s, {}, {}), CouponLine::separator(), displayLine(u"B"_s, u"500 g"_s, {}, {}),
-                  displayLine(u"C"_s, u"2 UN"_s, {}, {})};
-    EXPECT_DOUBLE_EQ(couponTotalWeightKg(data, data.lines), 12.5);
+                  displayLine(u"C"_s, u"2 UN"_s, {}, {}), displayLine(u"D"_s, u"2,500 L"_s, {}, {})};
+    // Units and litres are no weight.
+    EXPECT_DOUBLE_EQ(couponTotalWeightKg(data, data.lines), 10.5);
     data.totalWeight = 0;
     EXPECT_EQ(couponTotalWeightKg(data, data.lines), 0);
 

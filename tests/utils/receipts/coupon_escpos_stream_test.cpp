@@ -207,6 +207,29 @@ TEST(CouponEscPosStream, OrderQrOnlyAndRestrictedLayouts) {
     EXPECT_TRUE(essentials.contains(u"QR|6|1234"_s));
 }
 
+// A line in units prints its own quantity and unit, in the full and in the
+// weights-only layout, and adds nothing to the weight; kilograms print as before.
+TEST(CouponEscPosStream, LinesInOtherUnitsPrintTheirOwn) {
+    CouponData data = streamPurchase();
+    data.lines.append(streamLine(u"Bateria"_s, u"12,00 UN"_s, u"R$ 8,00"_s, u"R$ 96,00"_s));
+    data.lines.append(streamLine(u"Oleo"_s, u"2,500 L"_s, u"R$ 4,90/L"_s, u"R$ 12,25"_s));
+    data.itemCount = 4;
+    const QStringList lines = streamTexts(streamTokens(buildStream(data)));
+    const QString bateria = u"12,00 UN x R$ 8,00"_s;
+    EXPECT_TRUE(lines.contains(bateria + QString(48 - bateria.size() - 8, u' ') + u"R$ 96,00"_s))
+        << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(streamHas(lines, u"2,500 L x R$ 4,90/L"_s));
+    EXPECT_TRUE(streamHas(lines, u"10,00 KG x R$ 10,00"_s));
+    EXPECT_FALSE(streamHas(lines, u"12,00 KG"_s));
+    EXPECT_TRUE(streamHas(lines, u"Peso total: 15,50 KG"_s));
+
+    data.restrictedPurchase = true;
+    const QStringList weights = streamTexts(streamTokens(buildStream(data)));
+    EXPECT_TRUE(weights.contains(u"12,00 UN"_s));
+    EXPECT_TRUE(weights.contains(u"10,00 KG"_s));
+    EXPECT_TRUE(streamHas(weights, u"Peso total: 15,50 KG"_s));
+}
+
 TEST(CouponEscPosStream, PaidOrdersAndBankData) {
     streamLayoutAuth(CouponFormat::mm80, CouponAuthDisplay::qrAndCode);
     CouponData paid = streamPurchase();

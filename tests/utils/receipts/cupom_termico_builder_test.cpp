@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace qv;
 using namespace Qt::StringLiterals;
 
@@ -103,6 +105,30 @@ TEST(CupomTermicoBuilder, FullReceipt) {
               (QStringList{u"Beneficiario: ANA SOUZA"_s, u"Chave: (11) 91234-5678"_s, u"CPF/CNPJ: 529.982.247-25"_s,
                            u"Contato: (11) 91234-5678"_s}));
     EXPECT_EQ(texts.last(), QString(7, u' ') + u"Documento gerado eletronicamente."_s);
+}
+
+// A line in units or litres prints its own quantity and unit and is no
+// weight; a kilogram line keeps its grams when the setting's decimals would
+// lose them.
+TEST(CupomTermicoBuilder, LinesPrintInTheirOwnUnits) {
+    CouponData data = thermalSale();
+    data.lines = {CouponLine{u"Bateria"_s, u"12,00 UN"_s, u"R$ 8,00"_s, u"R$ 96,00"_s, {}, {}},
+                  CouponLine{u"Oleo"_s, u"2,500 L"_s, u"R$ 4,90/L"_s, u"R$ 12,25"_s, {}, {}},
+                  CouponLine{u"Cobre"_s, u"0,556 kg"_s, u"R$ 38,50/kg"_s, u"R$ 21,41"_s, {}, {}}};
+    data.itemCount = 3;
+    const QStringList texts = textsOf(builderFor(data).build());
+    const auto starting = [&](const QString &start) {
+        return std::count_if(texts.cbegin(), texts.cend(), [&](const QString &t) { return t.startsWith(start); });
+    };
+    EXPECT_EQ(starting(u"12,00 UN x R$ 8,00"_s), 1) << texts.join(u'\n').toStdString();
+    EXPECT_EQ(starting(u"2,500 L x R$ 4,90/L"_s), 1);
+    EXPECT_EQ(starting(u"0,556 KG x R$ 38,50/kg"_s), 1);
+    EXPECT_EQ(starting(u"Peso total: 0,556 KG"_s), 1);
+
+    data.restrictedPurchase = true;
+    const QStringList weights = textsOf(builderFor(data).build());
+    EXPECT_TRUE(weights.contains(u"12,00 UN"_s));
+    EXPECT_TRUE(weights.contains(u"0,556 KG"_s));
 }
 
 TEST(CupomTermicoBuilder, ThePurchasesCounterpartyIsItsSupplier) {

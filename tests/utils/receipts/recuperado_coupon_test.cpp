@@ -34,7 +34,7 @@ TEST(RecuperadoCoupon, CartLinesByKilogramAndByUnit) {
 
     const CouponLine byUnit = buildRecuperadoCupomLineFromCarrinho(brl, units);
     EXPECT_EQ(byUnit.quantity, u"3 UN"_s);
-    EXPECT_EQ(byUnit.unitPrice, brl(50.0) + u" · 1,200 kg"_s);
+    EXPECT_EQ(byUnit.unitPrice, brl(50.0) + u"/UN"_s);
     EXPECT_EQ(byUnit.total, brl(150.0));
     EXPECT_EQ(byUnit.detailLines, QStringList{u"- revisado"_s});
     EXPECT_EQ(buildRecuperadoCupomLineFromCarrinho(brl, fraction).quantity, u"2,500 UN"_s);
@@ -48,7 +48,7 @@ TEST(RecuperadoCoupon, CartLinesByKilogramAndByUnit) {
     EXPECT_EQ(receipt.timestamp, at);
     EXPECT_DOUBLE_EQ(receipt.total, 160.0);
     EXPECT_EQ(receipt.itemCount, 2);
-    EXPECT_DOUBLE_EQ(receipt.totalWeight.value_or(0), 3.7);
+    EXPECT_DOUBLE_EQ(receipt.totalWeight.value_or(0), 2.5);  // the units are no weight
     EXPECT_EQ(receipt.counterpartyLabel, u"Cliente"_s);
     EXPECT_EQ(receipt.counterpartyValue, u"Não informado"_s);
     EXPECT_EQ(receipt.operatorName, u"maria"_s);
@@ -87,7 +87,7 @@ TEST(RecuperadoCoupon, SavedSaleReceipt) {
     EXPECT_EQ(receipt.orderNumber, u"41"_s);
     EXPECT_EQ(receipt.timestamp, QDateTime(QDate(2026, 3, 4), QTime(12, 30), Qt::UTC).toLocalTime());
     EXPECT_DOUBLE_EQ(receipt.total, 99.5);
-    EXPECT_DOUBLE_EQ(receipt.totalWeight.value_or(0), 31.25);
+    EXPECT_DOUBLE_EQ(receipt.totalWeight.value_or(0), 1.25);
     EXPECT_EQ(receipt.counterpartyValue, u"—"_s);  // the store's default client name
     ASSERT_EQ(receipt.lines.size(), 2);
     EXPECT_EQ(receipt.lines.at(0).quantity, u"1,250 kg"_s);
@@ -127,5 +127,42 @@ TEST(RecuperadoCoupon, HistorySummariesAndWeights) {
     EXPECT_DOUBLE_EQ(somarPesoTotalRecuperadoVenda({kilo, units}), 1234.5);
     const RecuperadoVendaLinha a{{}, produto(u"A"_s, u"UN"_s), 2, 1.5, 1};
     const RecuperadoVendaLinha b{{}, produto(u"B"_s, u"KG"_s), 0, 2.25, 1};
-    EXPECT_DOUBLE_EQ(somarPesoTotalRecuperadoCarrinho({a, b}), 3.75);
+    EXPECT_DOUBLE_EQ(somarPesoTotalRecuperadoCarrinho({a, b}), 2.25);
+    RecuperadoVendaItem litros;
+    litros.unidadeMedida = u"L"_s;
+    litros.quantidade = litros.pesoOrigem = 2.5;
+    const QuantityTotals medidas = somarMedidasRecuperadoVenda({kilo, units, litros, units});
+    EXPECT_DOUBLE_EQ(medidas.kilograms, 1234.5);
+    EXPECT_EQ(formatRecuperadoOutrasMedidas(medidas), u"6 un · 2,500 L"_s);
+    EXPECT_EQ(formatRecuperadoOutrasMedidas({}), QString());
+}
+
+// Each line's total rounded to the centavo, the receipt's total their sum:
+// 2 × 0,556 kg at R$ 38,50 is 2 × R$ 21,41, not R$ 42,81.
+TEST(RecuperadoCoupon, TotalsAreTheSumOfTheRoundedLines) {
+    const RecuperadoVendaLinha cobre{{}, produto(u"Cobre"_s, u"KG"_s), 0.556, 0.556, 38.5};
+    const RecuperadoVendaLinha oleo{{}, produto(u"Oleo"_s, u"L"_s), 2.5, 2.5, 4.9};
+    EXPECT_EQ(cobre.totalCentavos(), 2141);
+    const CouponData cart = buildRecuperadoCouponDataFromCarrinho(brl, {cobre, cobre, oleo}, {}, {}, {}, 1);
+    EXPECT_DOUBLE_EQ(cart.total, 55.07);
+    EXPECT_EQ(cart.lines.at(2).quantity, u"2,500 L"_s);
+    EXPECT_EQ(cart.lines.at(2).unitPrice, brl(4.9) + u"/L"_s);
+    EXPECT_EQ(cart.lines.at(2).total, u"R$ 12,25"_s);
+    EXPECT_DOUBLE_EQ(cart.totalWeight.value_or(0), 1.112);
+
+    // A reprint prints each item's total as the service keeps it; the total
+    // is the sum of those lines, whatever the sale's own unrounded total.
+    RecuperadoVenda sale;
+    sale.total = 42.812;
+    RecuperadoVendaItem item;
+    item.unidadeMedida = u"KG"_s;
+    item.quantidade = item.pesoOrigem = 0.556;
+    item.precoUnitario = 38.5;
+    item.valorTotal = 21.406;
+    sale.itens = {item, item};
+    const CouponData reprint = buildRecuperadoCouponDataFromVenda(brl, sale);
+    EXPECT_EQ(reprint.lines.at(0).total, u"R$ 21,41"_s);
+    EXPECT_DOUBLE_EQ(reprint.total, 42.82);
+    sale.itens.clear();
+    EXPECT_DOUBLE_EQ(buildRecuperadoCouponDataFromVenda(brl, sale).total, 42.812);
 }

@@ -11,52 +11,68 @@ const RecuperadoVendaLinha &RecuperadosCarrinho::adicionar(RecuperadoVendaLinha 
     ++m_counter;
     linha.id = QStringLiteral("linha-") + QString::number(m_counter);
     m_linhas.append(std::move(linha));
-    m_chave.reset();
+    conteudoMudou();
     return m_linhas.constLast();
 }
 
 void RecuperadosCarrinho::remover(const QString &id) {
     if (m_linhas.removeIf([&](const RecuperadoVendaLinha &l) { return l.id == id; }) > 0) {
-        m_chave.reset();
+        conteudoMudou();
     }
 }
 
 void RecuperadosCarrinho::restaurar(QList<RecuperadoVendaLinha> linhas, qint64 counter,
-                                    std::optional<qint64> clienteId, const QString &clienteNome) {
+                                    std::optional<qint64> clienteId, const QString &clienteNome,
+                                    const RecuperadosCarrinhoPendencia &pendencia) {
     m_linhas = std::move(linhas);
     m_counter = counter;
     m_clienteId = clienteId;
     if (!clienteNome.trimmed().isEmpty()) {
         m_clienteNome = clienteNome;
     }
-    m_chave.reset();
+    m_chave = pendencia.chaveVenda;
+    m_naoConfirmada = pendencia.vendaNaoConfirmada;
 }
 
 void RecuperadosCarrinho::setCliente(std::optional<qint64> id, const QString &nome) {
+    // The client goes into the sale: another one is another sale.
+    const bool outro = id != m_clienteId || nome.trimmed() != m_clienteNome.trimmed();
     m_clienteId = id;
     m_clienteNome = nome;
+    if (outro) {
+        conteudoMudou();
+    }
 }
 
 void RecuperadosCarrinho::esvaziar() {
     m_linhas.clear();
-    limparCliente();
+    m_clienteId.reset();
+    m_clienteNome.clear();
     m_chave.reset();
+    m_naoConfirmada = false;
+}
+
+void RecuperadosCarrinho::conteudoMudou() {
+    if (m_chave) {
+        m_chave.reset();
+        m_naoConfirmada = true;
+    }
 }
 
 double RecuperadosCarrinho::total() const {
-    double sum = 0;
+    qint64 centavos = 0;
     for (const RecuperadoVendaLinha &l : m_linhas) {
-        sum += l.total();
+        centavos += l.totalCentavos();
     }
-    return sum;
+    return static_cast<double>(centavos) / 100.0;
 }
 
-double RecuperadosCarrinho::peso() const {
-    double sum = 0;
+QuantityTotals RecuperadosCarrinho::quantidades() const {
+    QuantityTotals totals;
     for (const RecuperadoVendaLinha &l : m_linhas) {
-        sum += l.pesoOrigem;
+        totals.add(l.unidadeDaMedida(), l.medidaVendida());
     }
-    return sum;
+    return totals;
 }
 
 bool RecuperadosCarrinho::exigeCliente() const {

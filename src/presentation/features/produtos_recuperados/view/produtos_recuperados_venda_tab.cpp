@@ -19,6 +19,7 @@
 #include "presentation/widgets/selection/selection_dialog.h"
 #include "utils/access/access_control.h"
 #include "utils/preferences/auth_preferences.h"
+#include "utils/preferences/organizacao_unidade_preferences.h"
 #include "utils/preferences/recuperados_carrinho_preferences.h"
 #include "utils/receipts/coupon_shared.h"
 #include "utils/receipts/recuperado_coupon.h"
@@ -84,7 +85,9 @@ QWidget *summaryColumn(QWidget *parent, const QString &title, QLabel *value) {
 ProdutosRecuperadosVendaTab::ProdutosRecuperadosVendaTab(QWidget *parent)
     : QWidget(parent),
       m_controller(&produtosRecuperadosControllerProvider(AppScope::root())),
-      m_codigoCliente(AuthPreferences::getCodigoCliente().value_or(QString()).trimmed()) {
+      m_unidadeRascunho(RecuperadosCarrinhoPreferences::unidadeDoRascunho(
+          AuthPreferences::getCodigoCliente().value_or(QString()),
+          OrganizacaoUnidadePreferences::unidadeAtualTenantId())) {
     setObjectName(QStringLiteral("recuperadosVendaTab"));
     m_pictures = recuperadosPictureStore(m_controller, kDialogThumb, this);
     auto *root = new QVBoxLayout(this);
@@ -345,6 +348,11 @@ QCoro::Task<> ProdutosRecuperadosVendaTab::abrirDialogAdicionar(int row) {
     if (row < 0 || row >= m_produtos.size()) {
         co_return;
     }
+    // A line added while the sale goes out would be emptied with the sold cart.
+    if (m_finalizando) {
+        mostrarMensagem(QStringLiteral("Aguarde o registro da venda em andamento."));
+        co_return;
+    }
     if (!accessControlProvider().canRecuperadosVenda(usuarioDoCarrinho())) {
         mostrarMensagem(QStringLiteral("Sem permissão para montar vendas de recuperados."));
         co_return;
@@ -415,38 +423,49 @@ QCoro::Task<> ProdutosRecuperadosVendaTab::confirmarCancelarOperacao() {
         co_return;
     }
     m_carrinho.esvaziar();
-    RecuperadosCarrinhoPreferences::limpar(m_codigoCliente);
+    RecuperadosCarrinhoPreferences::limpar(m_unidadeRascunho);
     renderCarrinho();
     mostrarMensagem(QStringLiteral("Operação cancelada."), true);
 }
 
 void ProdutosRecuperadosVendaTab::salvarRascunho() {
-    RecuperadosCarrinhoPreferences::salvar(m_codigoCliente, m_carrinho.clienteId(),
+    RecuperadosCarrinhoPreferences::salvar(m_unidadeRascunho, m_carrinho.clienteId(),
                                            m_carrinho.clienteNome().trimmed(), m_carrinho.linhas(),
-                                           m_carrinho.linhaCounter());
+                                           m_carrinho.linhaCounter(), m_carrinho.pendencia());
 }
 
 void ProdutosRecuperadosVendaTab::restaurarRascunho() {
     if (m_rascunhoRestaurado) {
         return;
     }
-    const std::optional<RecuperadosCarrinhoRascunho> rascunho = RecuperadosCarrinhoPreferences::carregar(m_codigoCliente);
+    const std::optional<RecuperadosCarrinhoRascunho> rascunho =
+        RecuperadosCarrinhoPreferences::carregar(m_unidadeRascunho);
     if (!rascunho) {
         return;
     }
     m_rascunhoRestaurado = true;
     m_carrinho.restaurar(rascunho->linhas, rascunho->linhaCounter, rascunho->clienteId,
-                         rascunho->clienteNome.value_or(QString()));
+                         rascunho->clienteNome.value_or(QString()), rascunho->pendencia);
     renderCarrinho();
-    mostrarMensagem(QString::number(rascunho->linhas.size()) + QStringLiteral(" item(ns) do carrinho recuperado(s)."),
-                    true);
+    QString mensagem =
+        QString::number(rascunho->linhas.size()) + QStringLiteral(" item(ns) do carrinho recuperado(s).");
+    if (m_carrinho.chaveAtual()) {
+        mensagem += QStringLiteral(" A venda deste carrinho ficou sem confirmação: ao finalizar, ela é enviada de "
+                                   "novo sem ser registrada duas vezes.");
+    } else if (m_carrinho.vendaNaoConfirmada()) {
+        mensagem += u' ' + kVendaAnteriorNaoConfirmada;
+    }
+    mostrarMensagem(mensagem, true);
 }
 
 void ProdutosRecuperadosVendaTab::renderCarrinho() {
     const QString nome = m_carrinho.clienteNome();
     m_resumoCliente->setText(nome.isEmpty() ? QStringLiteral("Não selecionado") : nome);
     m_resumoItens->setText(QString::number(m_carrinho.linhas().size()));
-    m_resumoPeso->setText(formatRecuperadoPesoKg(m_carrinho.peso()));
+    const QuantityTotals quantidades = m_carrinho.quantidades();
+    const QString outras = formatRecuperadoOutrasMedidas(quantidades);
+    m_resumoPeso->setText(outras.isEmpty() ? formatRecuperadoPesoKg(quantidades.kilograms)
+                                           : formatRecuperadoPesoKg(quantidades.kilograms) + u'\n' + outras);
     m_resumoTotal->setText(moedaCarrinho(m_carrinho.total()));
 
     const bool exige = m_carrinho.exigeCliente();

@@ -5,8 +5,11 @@
 // summary, the client, the lines and the two actions. The cart is kept as a
 // draft of the unit the store opened under after every change and when the
 // tab closes, and restored once after the first load. "FINALIZAR VENDA"
-// checks the cart, asks, and sends one sale under one key across retries;
-// a registered sale empties the cart and the draft and offers its receipt.
+// checks the cart, asks, and sends one sale under one key across retries
+// and restarts (the key is in the draft before the sale goes out); a cart
+// changed after a sale left without an answer asks once more before it goes
+// out as a new sale. A registered sale empties the cart and the draft and
+// offers its receipt.
 // Every step after a wait checks the tab is still open; both cart buttons are
 // disabled while a sale is sent. The list, the add-item dialog and the cart
 // show each product's picture from one store made with the tab, so each
@@ -40,6 +43,9 @@ class ProdutosRecuperadosVendaTab : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kSearchDelayMs = 350;
+    // Said before a changed cart goes out after a sale left without an answer.
+    static inline const QString kVendaAnteriorNaoConfirmada = QStringLiteral(
+        "A venda anterior não foi confirmada. Confira em Movimentações antes de vender de novo.");
 
     explicit ProdutosRecuperadosVendaTab(QWidget *parent = nullptr);
     ~ProdutosRecuperadosVendaTab() override;
@@ -71,6 +77,7 @@ public:
     QPushButton *finalizarButton() const { return m_finalizar; }
     QLabel *resumoClienteLabel() const { return m_resumoCliente; }
     QLabel *resumoTotalLabel() const { return m_resumoTotal; }
+    QLabel *resumoPesoLabel() const { return m_resumoPeso; }
 
 private:
     QWidget *buildCatalogo();
@@ -84,7 +91,7 @@ private:
     void mostrarMensagem(const QString &text, bool sucesso = false);
 
     ProdutosRecuperadosController *m_controller = nullptr;
-    QString m_codigoCliente;
+    QString m_unidadeRascunho;  // the unit part of the draft's key
     QList<ProdutoRecuperado> m_produtos;
     RecuperadosCarrinho m_carrinho;
     bool m_loading = true;

@@ -3,9 +3,11 @@
 
 #include "core/async/guarded.h"
 #include "core/clock/clock.h"
+#include "core/http/api_failure.h"
 #include "core/state/app_scope.h"
 #include "core/utils/json_values.h"
 #include "core/utils/user_facing_error.h"
+#include "infrastructure/sales/sales_local_data_source_recovered_products.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/produtos_recuperados/controller/produtos_recuperados_controller.h"
 #include "presentation/features/produtos_recuperados/state/produto_recuperado_medida.h"
@@ -59,6 +61,22 @@ qint64 numeroDaVenda(const QJsonObject &answer) {
 
 enum class CupomEscolha { fechar = 0, visualizar = 1, imprimir = 2 };
 
+// The service answered and did not register the sale (its refusal, or a
+// refusal of the request itself): nothing stands under the key. A failure
+// without an answer, a time-out, a 5xx or a conflict leaves the outcome open.
+bool vendaRecusada(const std::exception_ptr &error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const RecuperadoVendaRecusada &) {
+        return true;
+    } catch (const ApiFailure &failure) {
+        const int status = failure.statusCode();
+        return status >= 400 && status < 500 && status != 408 && status != 409 && status != 429;
+    } catch (...) {
+    }
+    return false;
+}
+
 }  // namespace
 
 QCoro::Task<> ProdutosRecuperadosVendaTab::finalizarVenda() {
@@ -76,6 +94,17 @@ QCoro::Task<> ProdutosRecuperadosVendaTab::finalizarVenda() {
     if (m_carrinho.exigeCliente() && !m_carrinho.clienteValido()) {
         mostrarMensagem(QStringLiteral("Selecione o cliente."));
         co_return;
+    }
+    if (m_carrinho.vendaNaoConfirmada()) {
+        QuarvConfirmActionOptions aviso;
+        aviso.cancelLabel = QStringLiteral("Voltar");
+        auto avisando = showConfirmActionDialog(this, QStringLiteral("Venda anterior sem confirmação"),
+                                                kVendaAnteriorNaoConfirmada, QStringLiteral("Vender de novo"),
+                                                aviso);
+        const std::optional<bool> seguir = co_await guarded(this, std::move(avisando));
+        if (!seguir || !*seguir || m_finalizando) {
+            co_return;
+        }
     }
     const QString nomeMostrado = m_carrinho.clienteNome().trimmed();
     QuarvConfirmActionOptions options;
@@ -101,11 +130,16 @@ QCoro::Task<> ProdutosRecuperadosVendaTab::finalizarVenda() {
     for (const RecuperadoVendaLinha &linha : vendidas) {
         itens.append(recuperadoVendaPayload(linha));
     }
-    // The same key goes with every retry of this cart until it is registered.
+    // The same key goes with every retry of this cart until the service
+    // answers; it is in the draft before the sale goes out, so a restart
+    // sends it again.
+    m_carrinho.confirmarNovaVenda();
     const QString chave = m_carrinho.chaveVenda();
+    salvarRascunho();
     auto selling = m_controller->venderItens(m_carrinho.clienteId(), std::move(itens), cliente, chave);
     std::optional<std::optional<QJsonObject>> resposta;
     std::optional<QString> falha;
+    bool recusada = false;
     try {
         resposta = co_await guarded(this, std::move(selling));
         if (!resposta) {
@@ -113,9 +147,15 @@ QCoro::Task<> ProdutosRecuperadosVendaTab::finalizarVenda() {
         }
     } catch (...) {
         falha = userFacingError(std::current_exception());
+        recusada = vendaRecusada(std::current_exception());
     }
     if (falha) {
-        // The cart, the client and the key stay for another try.
+        // The cart and the client stay for another try; the key too, unless
+        // the service refused the sale.
+        if (recusada) {
+            m_carrinho.descartarChave();
+            salvarRascunho();
+        }
         m_finalizando = false;
         renderCarrinho();
         mostrarMensagem(*falha);
@@ -133,7 +173,7 @@ QCoro::Task<> ProdutosRecuperadosVendaTab::finalizarVenda() {
     const qint64 numero = numeroDaVenda(**resposta);
     mostrarMensagem(QStringLiteral("Venda #") + QString::number(numero) + QStringLiteral(" registrada!"), true);
     m_carrinho.esvaziar();
-    RecuperadosCarrinhoPreferences::limpar(m_codigoCliente);
+    RecuperadosCarrinhoPreferences::limpar(m_unidadeRascunho);
     m_finalizando = false;
     renderCarrinho();
     if (numero > 0) {

@@ -7,6 +7,7 @@
 #include "async_helpers.h"
 #include "escpos_loopback_printer.h"
 #include "feedback_recorder.h"
+#include "loopback_address.h"
 #include "pdf_tools.h"
 #include "quarv_dialog_test_helpers.h"
 #include "recording_raw_printer.h"
@@ -20,6 +21,7 @@
 #include "core/clock/clock.h"
 #include "core/state/app_scope.h"
 #include "core/storage/key_value_preferences.h"
+#include "core/state/app_scope.h"
 #include "presentation/features/produtos_recuperados/widgets/recuperados_catalogo_grid.h"
 #include "presentation/features/produtos_recuperados/widgets/recuperados_venda_lista.h"
 #include "presentation/features/produtos_recuperados/view/produtos_recuperados_venda_tab.h"
@@ -28,7 +30,11 @@
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/selection/selection_dialog.h"
 #include "services/printing/escpos_transport.h"
+#include "core/utils/money_cents.h"
+#include "core/utils/number_text.h"
+#include "utils/preferences/auth_preferences.h"
 #include "utils/preferences/coupon_preferences.h"
+#include "utils/preferences/organizacao_unidade_preferences.h"
 #include "utils/preferences/local_app_config_store.h"
 #include "utils/preferences/recuperados_carrinho_preferences.h"
 
@@ -42,6 +48,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -94,6 +101,16 @@ QJsonArray catalogo() {
         produto(R"({"id": 7, "nome": "Bobina", "material_origem_unidade": "UN", "preco_sugerido": 8,
                     "exigir_cliente": true})"),
     };
+}
+
+// A cart line of two motors at R$ 30,00 as a stored draft holds it.
+RecuperadoVendaLinha duasPecasDeMotor(const QString &id) {
+    RecuperadoVendaLinha linha;
+    linha.id = id;
+    linha.produto = ProdutoRecuperado::fromJson(catalogo().at(3).toObject());
+    linha.quantidade = linha.pesoOrigem = 2;
+    linha.precoUnitario = 30;
+    return linha;
 }
 
 // The amounts typed in the dialog; an empty text leaves the field as it opened.
@@ -235,12 +252,64 @@ protected:
 
     static void save(const QString &key, const QString &value) { runTask(LocalAppConfigStore::writeString(key, value)); }
 
+    // A sale whose answer is lost after the service stored it; the key it went under.
+    QByteArray vendaSemResposta() {
+        service.dropAnswers(u"POST"_s, kVenda);
+        const int antes = service.count(u"POST"_s, kVenda);
+        finalizar();
+        EXPECT_TRUE(waitUntil([&] { return service.count(u"POST"_s, kVenda) == antes + 1 && !tab->isFinalizando(); }));
+        EXPECT_TRUE(waitUntil([&] { return tab->finalizarButton()->isEnabled(); }));
+        return service.lastRequest(u"POST"_s, kVenda).header("Idempotency-Key");
+    }
+
     QJsonArray produtos = catalogo();
     QHash<QByteArray, int> vendas;
     std::optional<FakeReply> resposta;
     std::unique_ptr<RoutedWindow> window;
     QWidget *host = nullptr;
     QPointer<ProdutosRecuperadosVendaTab> tab;
+};
+
+// The plain preferences of the program, whose store a test changes under it:
+// a real file, or one nobody reads.
+class PreferenciasTrocaveis final : public KeyValuePreferences {
+public:
+    std::optional<QVariant> value(const QString &key) const override { return atual->value(key); }
+    void setValue(const QString &key, const QVariant &value) override { atual->setValue(key, value); }
+    void remove(const QString &key) override { atual->remove(key); }
+    QStringList keys() const override { return atual->keys(); }
+    bool writeChecked(const QString &key, const QVariant &value) override { return atual->writeChecked(key, value); }
+
+    std::shared_ptr<KeyValuePreferences> atual = std::make_shared<InMemoryKeyValuePreferences>();
+};
+
+// The tab over preferences in a real file of the test's folder, and a start
+// of the program after it was killed.
+class ProdutosRecuperadosReinicioTest : public ProdutosRecuperadosVendaTabTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(pasta.isValid());
+        ini = pasta.filePath(u"preferences.ini"_s);
+        prefs->atual = std::make_shared<IniKeyValuePreferences>(ini);
+        AppScope::root().overrideInstance<KeyValuePreferences>(prefs);
+        ASSERT_NO_FATAL_FAILURE(ProdutosRecuperadosVendaTabTest::SetUp());
+    }
+
+    // The tab ends as a killed program does: its closing write lands in a
+    // store nobody reads. Then a new start reads the file as it was left and
+    // opens the tab again.
+    void matarEReabrir() {
+        prefs->atual = std::make_shared<InMemoryKeyValuePreferences>();
+        delete tab.data();
+        pumpEvents();
+        prefs->atual = std::make_shared<IniKeyValuePreferences>(ini);
+        abrirAba();
+        ASSERT_TRUE(waitUntil([&] { return !tab->carrinho().isEmpty(); }));
+    }
+
+    QTemporaryDir pasta;
+    QString ini;
+    std::shared_ptr<PreferenciasTrocaveis> prefs = std::make_shared<PreferenciasTrocaveis>();
 };
 
 TEST_F(ProdutosRecuperadosVendaTabTest, EachSaleModeGivesItsLineAndItsItemOfTheSale) {
@@ -373,11 +442,7 @@ TEST_F(ProdutosRecuperadosVendaTabTest, CancellingTheOperationEmptiesTheCartAndR
 }
 
 TEST_F(ProdutosRecuperadosVendaTabTest, ARestoredDraftComesBackAfterTheCatalogueAndCountsOn) {
-    RecuperadoVendaLinha linha;
-    linha.id = u"linha-4"_s;
-    linha.produto = ProdutoRecuperado::fromJson(catalogo().at(3).toObject());
-    linha.quantidade = linha.pesoOrigem = 2;
-    linha.precoUnitario = 30;
+    const RecuperadoVendaLinha linha = duasPecasDeMotor(u"linha-4"_s);
     RecuperadosCarrinhoPreferences::salvar(u"1005"_s, 9, u"Bia"_s, {linha}, 4);
     RecuperadosCarrinhoPreferences::salvar(u"2002"_s, 9, u"Outra unidade"_s, {linha, linha}, 8);
     abrirAba();
@@ -408,16 +473,127 @@ TEST_F(ProdutosRecuperadosVendaTabTest, ALostAnswerIsRetriedUnderTheSameKeyAndMa
     EXPECT_FALSE(KeyValuePreferences::instance().contains(kRascunho));
 }
 
+TEST_F(ProdutosRecuperadosReinicioTest, ASaleLeftWithoutAnAnswerGoesOnceAcrossARestart) {
+    abrirAba();
+    ASSERT_NO_FATAL_FAILURE(adicionar(5, {u"2"_s, {}, {}}));
+    const QByteArray chave = vendaSemResposta();
+    ASSERT_FALSE(chave.isEmpty());
+    ASSERT_EQ(vendas.size(), 1) << "the service stored the sale";
+
+    ASSERT_NO_FATAL_FAILURE(matarEReabrir());
+    EXPECT_EQ(tab->carrinho().linhas().size(), 1);
+    EXPECT_EQ(tab->carrinho().chaveAtual(), QString::fromLatin1(chave));
+    EXPECT_TRUE(lastFeedback() && lastFeedback()->message.contains(u"ficou sem confirmação"_s));
+
+    finalizar();
+    ASSERT_TRUE(waitForSnack(u"Venda #57 registrada!"_s));
+    EXPECT_EQ(service.lastRequest(u"POST"_s, kVenda).header("Idempotency-Key"), chave);
+    EXPECT_EQ(vendas.size(), 1);
+    EXPECT_FALSE(IniKeyValuePreferences(ini).contains(kRascunho));
+}
+
+TEST_F(ProdutosRecuperadosReinicioTest, ACartChangedAfterALostAnswerIsANewSaleTheOperatorConfirms) {
+    abrirAba();
+    ASSERT_NO_FATAL_FAILURE(adicionar(5, {u"2"_s, {}, {}}));
+    const QByteArray primeira = vendaSemResposta();
+    ASSERT_NO_FATAL_FAILURE(matarEReabrir());
+    ASSERT_NO_FATAL_FAILURE(adicionar(4, {u"1"_s, {}, {}}));
+
+    // "Voltar" sends nothing.
+    clickThroughWindow(tab->finalizarButton());
+    answerRoute(ProdutosRecuperadosVendaTab::kVendaAnteriorNaoConfirmada, u"Voltar"_s);
+    ASSERT_TRUE(waitForPostedEvents());
+    EXPECT_TRUE(visibleRoutes().isEmpty());
+    EXPECT_EQ(service.count(u"POST"_s, kVenda), 1);
+
+    // The question holds across another restart.
+    ASSERT_NO_FATAL_FAILURE(matarEReabrir());
+    EXPECT_TRUE(tab->carrinho().vendaNaoConfirmada());
+    clickThroughWindow(tab->finalizarButton());
+    answerRoute(ProdutosRecuperadosVendaTab::kVendaAnteriorNaoConfirmada, u"Vender de novo"_s);
+    answerRoute(u"Deseja realmente registrar esta venda de recuperados?"_s, u"Sim, finalizar"_s);
+    ASSERT_TRUE(waitForSnack(u"Venda #58 registrada!"_s));
+    const QByteArray segunda = service.lastRequest(u"POST"_s, kVenda).header("Idempotency-Key");
+    EXPECT_FALSE(segunda.isEmpty());
+    EXPECT_NE(segunda, primeira);
+    EXPECT_EQ(vendas.size(), 2);
+
+    // The next cart asks nothing more.
+    answerRoute(u"Venda #58 registrada. Deseja imprimir o cupom?"_s, u"Fechar"_s);
+    ASSERT_NO_FATAL_FAILURE(adicionar(4, {u"1"_s, {}, {}}));
+    finalizar();
+    ASSERT_TRUE(waitForSnack(u"Venda #59 registrada!"_s));
+}
+
+TEST_F(ProdutosRecuperadosVendaTabTest, ADraftOfTheOldFormGetsItsKeyAtItsFirstFinalize) {
+    const RecuperadoVendaLinha linha = duasPecasDeMotor(u"linha-1"_s);
+    // Written as before drafts kept a key: the four members only.
+    KeyValuePreferences::instance().setString(
+        kRascunho, QString::fromUtf8(RecuperadosCarrinhoPreferences::encode(std::nullopt, {}, {linha}, 1)));
+    ASSERT_FALSE(KeyValuePreferences::instance().getString(kRascunho)->contains(u"chaveVenda"_s));
+    abrirAba();
+    ASSERT_TRUE(waitForSnack(u"1 item(ns) do carrinho recuperado(s)."_s));
+    EXPECT_FALSE(tab->carrinho().chaveAtual().has_value());
+    service.dropAnswers(u"POST"_s, kVenda);
+    finalizar();
+    ASSERT_TRUE(waitUntil([&] { return service.count(u"POST"_s, kVenda) == 1 && !tab->isFinalizando(); }));
+    const std::optional<RecuperadosCarrinhoRascunho> draft = RecuperadosCarrinhoPreferences::carregar(u"1005"_s);
+    ASSERT_TRUE(draft);
+    EXPECT_EQ(draft->pendencia.chaveVenda,
+              QString::fromLatin1(service.lastRequest(u"POST"_s, kVenda).header("Idempotency-Key")));
+}
+
+// Without a client code the session's unit names the draft; the draft the
+// bare prefix held before comes back and moves under the unit.
+TEST_F(ProdutosRecuperadosVendaTabTest, WithoutAClientCodeTheDraftIsTheSessionUnits) {
+    AuthPreferences::saveCodigoCliente(std::nullopt);
+    OrganizacaoUnidadePreferences::saveContexto(OrganizacaoContexto::emptyHome(std::nullopt, 7), 7);
+    const QString antiga = u"recuperados_carrinho_temp_"_s;
+    KeyValuePreferences::instance().setString(antiga, QString::fromUtf8(RecuperadosCarrinhoPreferences::encode(
+                                                          std::nullopt, {}, {duasPecasDeMotor(u"linha-1"_s)}, 1)));
+    abrirAba();
+    ASSERT_TRUE(waitForSnack(u"1 item(ns) do carrinho recuperado(s)."_s));
+    ASSERT_NO_FATAL_FAILURE(adicionar(4, {u"1"_s, {}, {}}));
+    const std::optional<RecuperadosCarrinhoRascunho> draft =
+        RecuperadosCarrinhoPreferences::carregar(KeyValuePreferences::instance(), u"unidade-7"_s);
+    ASSERT_TRUE(draft);
+    EXPECT_EQ(draft->linhas.size(), 2);
+    EXPECT_TRUE(KeyValuePreferences::instance().contains(u"recuperados_carrinho_temp_unidade-7"_s));
+    EXPECT_FALSE(KeyValuePreferences::instance().contains(antiga));
+}
+
+// The sold cart is emptied once the sale is registered: no line joins it
+// while the sale is on its way.
+TEST_F(ProdutosRecuperadosVendaTabTest, NoLineJoinsTheCartWhileItsSaleGoesOut) {
+    abrirAba();
+    ASSERT_NO_FATAL_FAILURE(adicionar(5, {u"2"_s, {}, {}}));
+    service.hold(kVenda);
+    finalizar();
+    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kVenda) == 1; }));
+    QListView *lista = tab->produtosView();
+    const QModelIndex index = lista->model()->index(linhaDe(4), 0);
+    QTest::mouseClick(lista->viewport(), Qt::LeftButton, Qt::NoModifier, lista->visualRect(index).center());
+    ASSERT_TRUE(waitForSnack(u"Aguarde o registro da venda em andamento."_s));
+    EXPECT_TRUE(visibleRoutes().isEmpty());
+    service.release(kVenda);
+    ASSERT_TRUE(waitForSnack(u"Venda #57 registrada!"_s));
+    EXPECT_TRUE(tab->carrinho().isEmpty());
+}
+
 TEST_F(ProdutosRecuperadosVendaTabTest, RefusedOrUnconfirmedSalesKeepTheCart) {
     abrirAba();
     ASSERT_NO_FATAL_FAILURE(adicionar(5, {u"2"_s, {}, {}}));
+    // A refusal stores nothing under the key, so it goes; an answer that
+    // leaves the outcome open keeps it in the draft.
     struct Case {
         FakeReply reply;
         QString mensagem;
+        bool mantemChave;
     } cases[] = {
-        {FakeReply::json(QJsonObject{{"error", "Estoque insuficiente"}}, 422), u"Estoque insuficiente"_s},
+        {FakeReply::json(QJsonObject{{"error", "Estoque insuficiente"}}, 422), u"Estoque insuficiente"_s, false},
         {FakeReply::text("ok", 200),
-         u"A venda não foi confirmada pelo servidor. Confira em Movimentações antes de tentar de novo."_s},
+         u"A venda não foi confirmada pelo servidor. Confira em Movimentações antes de tentar de novo."_s, true},
+        {FakeReply::json(QJsonObject{{"error", "Falha interna"}}, 500), u"Falha interna"_s, true},
     };
     for (const Case &c : cases) {
         resposta = c.reply;
@@ -426,6 +602,16 @@ TEST_F(ProdutosRecuperadosVendaTabTest, RefusedOrUnconfirmedSalesKeepTheCart) {
         EXPECT_EQ(tab->carrinho().linhas().size(), 1);
         EXPECT_TRUE(KeyValuePreferences::instance().contains(kRascunho));
         EXPECT_TRUE(waitUntil([&] { return tab->finalizarButton()->isEnabled(); }));
+        const std::optional<RecuperadosCarrinhoRascunho> draft = RecuperadosCarrinhoPreferences::carregar(u"1005"_s);
+        ASSERT_TRUE(draft);
+        EXPECT_EQ(draft->pendencia.chaveVenda.has_value(), c.mantemChave) << c.mensagem.toStdString();
+        EXPECT_EQ(tab->carrinho().chaveAtual().has_value(), c.mantemChave) << c.mensagem.toStdString();
+        if (!c.mantemChave) {
+            // Nothing was stored: a changed cart goes without the question.
+            ASSERT_NO_FATAL_FAILURE(adicionar(4, {u"1"_s, {}, {}}));
+            EXPECT_FALSE(tab->carrinho().vendaNaoConfirmada());
+            tab->removerLinha(tab->carrinho().linhas().last().id);
+        }
     }
 }
 
@@ -551,12 +737,12 @@ protected:
     }
 
     RecordingRawPrinter *raw = nullptr;
-    LoopbackEscPosPrinter printer;
+    LoopbackEscPosPrinter printer{ownLoopbackAddress()};
 };
 
 TEST_F(ProdutosRecuperadosCupomTest, PrintReachesTheRollPrinter) {
     raw->available = {{u"POS80"_s, u"Termica do caixa"_s, false}};
-    save(CouponPreferences::kEscPosHostKey, u"127.0.0.1"_s);
+    save(CouponPreferences::kEscPosHostKey, printer.address().toString());
     save(CouponPreferences::kEscPosPortKey, QString::number(printer.port()));
     save(CouponPreferences::kPreferredFormatKey, u"mm80"_s);
     save(CouponPreferences::kPreferredPrinterKey, u"POS80"_s);
@@ -565,6 +751,119 @@ TEST_F(ProdutosRecuperadosCupomTest, PrintReachesTheRollPrinter) {
     ASSERT_TRUE(waitForSnack(u"Cupom enviado para impressão."_s));
     ASSERT_TRUE(waitUntil([&] { return printer.received().contains("Roda") && printer.received().contains("Motor"); }))
         << printer.received().toStdString();
+}
+
+// The text lines of a roll receipt's stream, its commands left out.
+QStringList linhasImpressas(const QByteArray &stream) {
+    QStringList out;
+    for (const QByteArray &raw : stream.split('\n')) {
+        QString line;
+        for (qsizetype i = 0; i < raw.size(); ++i) {
+            const uchar c = static_cast<uchar>(raw.at(i));
+            if (c == 0x1B || c == 0x1D) {
+                line.clear();  // a command: the text comes after the last one
+                i += 2;
+                continue;
+            }
+            line.append(QChar::fromLatin1(static_cast<char>(c)));
+        }
+        out.append(line.trimmed());
+    }
+    return out;
+}
+
+qint64 centavosDe(const QString &money) { return readMoneyCents(QString(money).remove(u"R$"_s)).value_or(-1); }
+
+class ProdutosRecuperadosMedidasTest : public ProdutosRecuperadosCupomTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(ProdutosRecuperadosCupomTest::SetUp());
+        produtos.append(produto(R"({"id": 8, "nome": "Big bag", "tipo_estoque": "REVENDA", "estoque_proprio": 10,
+                                    "preco_sugerido": 35})"));
+        produtos.append(produto(R"({"id": 9, "nome": "Aluminio", "unidade_medida": "KG",
+                                    "material_origem_nome": "Aluminio", "preco_sugerido": 10})"));
+        raw->available = {{u"POS80"_s, u"Termica do caixa"_s, false}};
+        save(CouponPreferences::kEscPosHostKey, printer.address().toString());
+        save(CouponPreferences::kEscPosPortKey, QString::number(printer.port()));
+        save(CouponPreferences::kPreferredFormatKey, u"mm80"_s);
+        save(CouponPreferences::kPreferredPrinterKey, u"POS80"_s);
+    }
+
+    // Sells what is in the cart and prints its receipt; the printed lines.
+    QStringList venderEImprimir(const QString &total) {
+        clickThroughWindow(tab->finalizarButton());
+        EXPECT_TRUE(waitForRoute(u"Total: "_s + total)) << "the confirmation says " << total.toStdString();
+        answerRoute(u"Deseja realmente registrar esta venda de recuperados?"_s, u"Sim, finalizar"_s);
+        EXPECT_TRUE(waitForSnack(u"Venda #57 registrada!"_s));
+        answerRoute(u"Venda #57 registrada. Deseja imprimir o cupom?"_s, u"Imprimir"_s);
+        EXPECT_TRUE(waitForSnack(u"Cupom enviado para impressão."_s));
+        EXPECT_TRUE(waitUntil([&] { return printer.closed() >= 1; }));
+        return linhasImpressas(printer.received());
+    }
+
+    // Each item line after its name: quantity, unit, price, price unit, total.
+    struct Item {
+        QString quantidade;
+        QString unidade;
+        QString preco;
+        QString total;
+    };
+    static QList<Item> itens(const QStringList &linhas) {
+        static const QRegularExpression item(
+            uR"(^([0-9.,]+) (KG|UN|L) x (R\$ [0-9.,]+)/(kg|UN|L)\s+(R\$ [0-9.,]+)$)"_s);
+        QList<Item> out;
+        for (const QString &linha : linhas) {
+            const QRegularExpressionMatch m = item.match(linha);
+            if (m.hasMatch()) {
+                EXPECT_EQ(m.captured(2).toUpper(), m.captured(4).toUpper()) << linha.toStdString();
+                out.append({m.captured(1), m.captured(2), m.captured(3), m.captured(5)});
+            }
+        }
+        return out;
+    }
+};
+
+TEST_F(ProdutosRecuperadosMedidasTest, EachLinePrintsInItsOwnUnitAndMultipliesOut) {
+    abrirAba();
+    ASSERT_NO_FATAL_FAILURE(adicionar(8, {u"3"_s, {}, {}}));
+    ASSERT_NO_FATAL_FAILURE(adicionar(3, {{}, u"0,556"_s, u"38,50"_s}));
+    ASSERT_NO_FATAL_FAILURE(adicionar(1, {{}, u"2,5"_s, u"4,90"_s}));
+    const QStringList linhas = venderEImprimir(u"R$ 138,66"_s);
+    const QList<Item> impressos = itens(linhas);
+    ASSERT_EQ(impressos.size(), 3) << linhas.join(u'\n').toStdString();
+    EXPECT_EQ(impressos.at(0).quantidade + u' ' + impressos.at(0).unidade, u"3 UN"_s);
+    EXPECT_EQ(impressos.at(0).preco, u"R$ 35,00"_s);
+    EXPECT_EQ(impressos.at(1).quantidade + u' ' + impressos.at(1).unidade, u"0,556 KG"_s);
+    EXPECT_EQ(impressos.at(2).quantidade + u' ' + impressos.at(2).unidade, u"2,500 L"_s);
+    qint64 soma = 0;
+    for (const Item &i : impressos) {
+        const double quantidade = parseToDouble(i.quantidade);
+        EXPECT_EQ(moneyCents(quantidade * static_cast<double>(centavosDe(i.preco)) / 100.0), centavosDe(i.total))
+            << i.quantidade.toStdString() << " x " << i.preco.toStdString();
+        soma += centavosDe(i.total);
+    }
+    const qsizetype total = linhas.indexOf(QRegularExpression(u"^Total: R\\$ [0-9.,]+$"_s));
+    ASSERT_GE(total, 0) << linhas.join(u'\n').toStdString();
+    EXPECT_EQ(centavosDe(linhas.at(total).mid(7)), soma);
+    EXPECT_EQ(soma, 13866);
+    // Only the copper is weight.
+    EXPECT_TRUE(linhas.filter(u"Peso total: 0,556 KG"_s).size() == 1) << linhas.join(u'\n').toStdString();
+}
+
+TEST_F(ProdutosRecuperadosMedidasTest, TheTotalIsTheSumOfTheRoundedLinesAndTheWeightOnlyKilograms) {
+    abrirAba();
+    ASSERT_NO_FATAL_FAILURE(adicionar(1, {{}, u"2,5"_s, u"4,90"_s}));    // R$ 12,25
+    ASSERT_NO_FATAL_FAILURE(adicionar(8, {u"3"_s, {}, {}}));              // R$ 105,00
+    ASSERT_NO_FATAL_FAILURE(adicionar(3, {{}, u"0,556"_s, u"38,50"_s}));  // R$ 21,41 (21,406)
+    ASSERT_NO_FATAL_FAILURE(adicionar(3, {{}, u"0,556"_s, u"38,50"_s}));  // R$ 21,41
+    ASSERT_NO_FATAL_FAILURE(adicionar(9, {{}, u"9"_s, {}}));              // R$ 90,00
+    ASSERT_NO_FATAL_FAILURE(adicionar(2, {u"2"_s, {}, u"80"_s}));         // R$ 160,00
+    ASSERT_NO_FATAL_FAILURE(adicionar(4, {u"1"_s, {}, u"50"_s}));         // R$ 50,00
+    EXPECT_EQ(tab->resumoTotalLabel()->text(), u"R$ 460,07"_s);
+    EXPECT_EQ(tab->resumoPesoLabel()->text(), u"10,112 kg\n2,500 L · 6 un"_s);
+    const QStringList linhas = venderEImprimir(u"R$ 460,07"_s);
+    EXPECT_EQ(linhas.filter(QRegularExpression(u"^Total: R\\$ 460,07$"_s)).size(), 1) << linhas.join(u'\n').toStdString();
+    EXPECT_EQ(linhas.filter(u"Peso total: 10,112 KG"_s).size(), 1) << linhas.join(u'\n').toStdString();
 }
 
 TEST_F(ProdutosRecuperadosCupomTest, WithoutARollPrinterThePrintFailureIsShownAndTheSaleStands) {
