@@ -246,6 +246,8 @@ QCoro::Task<> HenrySession::autenticar() {
     m_autenticado = true;
 }
 
+// coroutine guard: not needed, a session is a local of the coroutine that
+// awaits it (the import, the login test), which outlives every call it makes.
 QCoro::Task<std::optional<HenryResposta>> HenrySession::comando(QString text) {
     if (!m_autenticado || !m_chaveSessao) {
         throw StateError(u"Sessao nao autenticada."_s);
@@ -264,6 +266,8 @@ QCoro::Task<std::optional<HenryResposta>> HenrySession::comando(QString text) {
     co_return resposta;
 }
 
+// coroutine guard: not needed, a session is a local of the coroutine that
+// awaits it (the import, the login test), which outlives every call it makes.
 QCoro::Task<std::optional<HenryResposta>> HenrySession::enviarPlain(QString text) {
     const QByteArray frame = HenryProtocol::montarFrame(text);
     const QByteArray bytes = co_await enviarBytes(frame);
