@@ -751,5 +751,26 @@ TEST_F(ColetasFilaTest, EntriesOfTheOldFormWaitForTheUserAndGoAsOneCollection) {
               u"sucata"_s);
 }
 
+// The driver may still be adding lines to a collection whose draft waits:
+// while its wizard is open nothing of it is sent; a wizard gone without a
+// finish leaves a draft, which goes as a draft.
+TEST_F(ColetasFilaTest, ADraftWaitsWhileItsWizardIsOpen) {
+    service.stop();
+    ASSERT_NO_FATAL_FAILURE(ateMateriais(u"Sucata Aberta"_s));
+    ASSERT_NE(service.start(), 0);
+    service.clearLog();
+
+    ASSERT_NO_FATAL_FAILURE(abrirHome());
+    EXPECT_TRUE(escritas().isEmpty());
+    EXPECT_EQ(home->filaResumo()->text(), u"1 coleta(s) aguardando envio"_s);
+
+    screen.reset();
+    ASSERT_NO_FATAL_FAILURE(enviarAgora());
+    EXPECT_EQ(escritas(), QStringList{u"POST /api/coletas/operacoes"_s});
+    EXPECT_EQ(ColetasOfflineQueue::count(), 0);
+    EXPECT_EQ(yard->operacoes.last().value(u"status"_s).toString(), u"RASCUNHO"_s);
+    EXPECT_EQ(yard->operacoes.last().value(u"cliente_nome"_s).toString(), u"Sucata Aberta"_s);
+}
+
 }  // namespace
 }  // namespace qv
