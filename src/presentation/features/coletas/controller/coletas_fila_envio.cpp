@@ -133,6 +133,8 @@ QCoro::Task<ColetasFilaEnvio::Fim> ColetasFilaEnvio::enviar(bool pedido) {
 QCoro::Task<ColetasFilaEnvio::Resultado> ColetasFilaEnvio::enviarColeta(ColetasColetaNaFila coleta,
                                                                        std::shared_ptr<ColetasRemoteDataSource> api) {
     ColetasEnvioProgresso &p = coleta.progresso;
+    // A refusal is forgotten with the first step that goes through now.
+    p.recusa.reset();
     std::exception_ptr erro;
     const bool retomada = p.operacaoId.has_value();
     try {
@@ -143,7 +145,6 @@ QCoro::Task<ColetasFilaEnvio::Resultado> ColetasFilaEnvio::enviarColeta(ColetasC
             if (!p.operacaoId) {
                 throw StateError(ColetasRemoteDataSource::kFalhaCriarColeta);
             }
-            p.recusa.reset();
             gravar(coleta);
         }
         const qint64 id = *p.operacaoId;
