@@ -772,5 +772,25 @@ TEST_F(ColetasFilaTest, ADraftWaitsWhileItsWizardIsOpen) {
     EXPECT_EQ(yard->operacoes.last().value(u"cliente_nome"_s).toString(), u"Sucata Aberta"_s);
 }
 
+// A 5xx is "not sent yet", unlike a refusal: no reason is kept and the next
+// start sends it without being asked.
+TEST_F(ColetasFilaTest, AServerErrorLeavesTheCollectionForTheNextStart) {
+    screen.reset();
+    ColetasOfflineQueue::enqueue(coletasRegistroFinalLocal(u"Sucata Sul"_s, std::nullopt, 1, {}, {}), u"k-1"_s,
+                                 u"1005"_s);
+    service.refuseNext(u"POST"_s, u"/api/coletas/operacoes"_s, 503);
+    ASSERT_NO_FATAL_FAILURE(abrirHome());
+    ASSERT_EQ(ColetasOfflineQueue::count(), 1);
+    EXPECT_FALSE(ColetasOfflineQueue::list().at(0).value(u"envio"_s).toObject().contains(u"recusa"_s));
+    EXPECT_EQ(home->filaResumo()->text(), u"1 coleta(s) aguardando envio"_s);
+    EXPECT_TRUE(home->filaDetalhe()->text().startsWith(u"Ainda não enviadas."_s))
+        << home->filaDetalhe()->text().toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(abrirHome());
+    EXPECT_EQ(ColetasOfflineQueue::count(), 0);
+    EXPECT_EQ(chavesDasCriacoes(), (QStringList{u"k-1"_s, u"k-1"_s}));
+    EXPECT_EQ(service.count(u"PATCH"_s, u"/api/coletas/operacoes/20"_s), 1);
+}
+
 }  // namespace
 }  // namespace qv
