@@ -100,9 +100,18 @@ std::shared_ptr<YardColetas> seedYardColetas(FakeService &service) {
         }
         return FakeReply::json(QJsonObject{{u"items"_s, rows}});
     });
-    service.on("POST", u"/api/coletas/operacoes"_s, [yard](const RecordedRequest &r) {
+    service.on("POST", u"/api/coletas/operacoes"_s, [yard, achar](const RecordedRequest &r) {
+        const QByteArray chave = r.header("Idempotency-Key").trimmed();
+        if (!chave.isEmpty() && yard->operacaoPorChave.contains(chave)) {
+            if (const QJsonObject *feita = achar(yard->operacaoPorChave.value(chave))) {
+                return FakeReply::json(QJsonObject{{u"operacao"_s, *feita}}, 200);
+            }
+        }
         QJsonObject body = r.json().toObject();
         const qint64 id = yard->nextOperacao++;
+        if (!chave.isEmpty()) {
+            yard->operacaoPorChave.insert(chave, id);
+        }
         body.insert(u"id"_s, id);
         body.insert(u"codigo_operacao"_s, u"COL-%1"_s.arg(id));
         body.insert(u"criado_em"_s, QDateTime::currentDateTime().toString(Qt::ISODate));

@@ -3,7 +3,9 @@
 #include "fake_service.h"
 
 #include <QJsonObject>
+#include <QByteArray>
 #include <QList>
+#include <QMap>
 
 #include <memory>
 
@@ -11,7 +13,10 @@ namespace qv::test {
 
 // The field collections as the service keeps them:
 //   GET    /api/coletas/operacoes                {"items": [...]} newest first ("status" filters, "limit" caps)
-//   POST   /api/coletas/operacoes                {"operacao": ...}: a draft with its code "COL-<id>"
+//   POST   /api/coletas/operacoes                {"operacao": ...}: a draft with its code "COL-<id>"; a
+//                                                repeated Idempotency-Key answers the collection that
+//                                                key made (200) and creates nothing (the service is
+//                                                taken to keep one collection per key)
 //   GET    /api/coletas/operacoes/{id}           {"operacao": ...} with its `itens`; 404 for an unknown id
 //   PATCH  /api/coletas/operacoes/{id}           status and client name
 //   POST   /api/coletas/operacoes/{id}/itens     {"item": ...}; PATCH and DELETE .../itens/{item}
@@ -27,6 +32,7 @@ struct YardColetas {
     qint64 nextOperacao = 20;
     qint64 nextItem = 200;
     qint64 nextRegistro = 1;
+    QMap<QByteArray, qint64> operacaoPorChave;  // Idempotency-Key -> the collection it made
 };
 
 std::shared_ptr<YardColetas> seedYardColetas(FakeService &service);

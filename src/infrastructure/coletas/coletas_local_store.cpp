@@ -50,6 +50,113 @@ void writeArray(const QString &key, const QByteArray &json, const StoredArray &b
     }
 }
 
+namespace {
+
+qsizetype skipBlanks(const QByteArray &json, qsizetype at) {
+    while (at < json.size() && (json.at(at) == ' ' || json.at(at) == '\n' || json.at(at) == '\r' || json.at(at) == '\t')) {
+        ++at;
+    }
+    return at;
+}
+
+// Where the value that starts at `at` ends (one past its last byte).
+qsizetype valueEnd(const QByteArray &json, qsizetype at) {
+    int depth = 0;
+    bool inText = false;
+    for (; at < json.size(); ++at) {
+        const char c = json.at(at);
+        if (inText) {
+            if (c == '\\') {
+                ++at;
+            } else if (c == '"') {
+                inText = false;
+                if (depth == 0) {
+                    return at + 1;
+                }
+            }
+            continue;
+        }
+        switch (c) {
+        case '"':
+            inText = true;
+            break;
+        case '[':
+        case '{':
+            ++depth;
+            break;
+        case ']':
+        case '}':
+            if (depth == 0) {
+                return at;
+            }
+            if (--depth == 0) {
+                return at + 1;
+            }
+            break;
+        case ',':
+        case ' ':
+        case '\n':
+        case '\r':
+        case '\t':
+            if (depth == 0) {
+                return at;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return at;
+}
+
+// The top-level values between the brackets, each as written; for an object
+// each member's "key": value text.
+QList<QByteArray> topLevelPieces(const QByteArray &json, char open, bool members) {
+    QList<QByteArray> out;
+    qsizetype at = skipBlanks(json, 0);
+    if (at >= json.size() || json.at(at) != open) {
+        return out;
+    }
+    at = skipBlanks(json, at + 1);
+    while (at < json.size() && json.at(at) != ']' && json.at(at) != '}') {
+        const qsizetype start = at;
+        qsizetype end = valueEnd(json, at);
+        if (members) {
+            end = skipBlanks(json, end);
+            if (end < json.size() && json.at(end) == ':') {
+                end = valueEnd(json, skipBlanks(json, end + 1));
+            }
+        }
+        if (end <= start) {
+            break;  // not the JSON this reader expects
+        }
+        out.append(json.mid(start, end - start));
+        at = skipBlanks(json, end);
+        if (at < json.size() && json.at(at) == ',') {
+            at = skipBlanks(json, at + 1);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+QList<QByteArray> rawArrayElements(const QByteArray &json) { return topLevelPieces(json, '[', false); }
+
+QList<QPair<QString, QByteArray>> rawObjectMembers(const QByteArray &json) {
+    QList<QPair<QString, QByteArray>> out;
+    for (const QByteArray &member : topLevelPieces(json, '{', true)) {
+        const qsizetype keyEnd = valueEnd(member, 0);
+        const qsizetype colon = member.indexOf(':', keyEnd);
+        if (colon < 0) {
+            return {};
+        }
+        const QJsonDocument key = QJsonDocument::fromJson("[" + member.left(keyEnd) + "]");
+        out.append({key.array().at(0).toString(), member.mid(skipBlanks(member, colon + 1))});
+    }
+    return out;
+}
+
 QString localIsoTimestamp(const QDateTime &moment, int microsecondsInMillisecond) {
     QString text = moment.toLocalTime().toString(u"yyyy-MM-ddTHH:mm:ss.zzz"_s);
     if (microsecondsInMillisecond > 0) {

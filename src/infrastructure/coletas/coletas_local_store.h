@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QPair>
 #include <QString>
 
 #include <optional>
@@ -38,6 +39,13 @@ QList<QJsonObject> readObjects(const QString &key);
 // Throws StateError when the store refuses either write (the stored value is
 // then untouched).
 void writeArray(const QString &key, const QByteArray &json, const StoredArray &before);
+
+// The pieces of valid JSON text exactly as they are written, so that a
+// rewrite keeps every byte it does not change: the elements of an array, and
+// the members of an object (the key decoded, the value as written). Text
+// that is not the expected kind gives an empty list.
+QList<QByteArray> rawArrayElements(const QByteArray &json);
+QList<QPair<QString, QByteArray>> rawObjectMembers(const QByteArray &json);
 
 // A moment as local date and time in ISO-8601 without zone, with the
 // milliseconds (and three digits of microseconds when these are not zero).

@@ -224,7 +224,8 @@ QCoro::Task<QList<QJsonObject>> ColetasRemoteDataSource::listOperacoes(int limit
     co_return objectsIn(items);
 }
 
-QCoro::Task<QJsonObject> ColetasRemoteDataSource::criarOperacao(ColetasOperacaoNova nova) {
+QCoro::Task<QJsonObject> ColetasRemoteDataSource::criarOperacao(ColetasOperacaoNova nova,
+                                                                std::optional<QString> idempotencyKey) {
     const AuthValues auth = co_await authValues();
     OrderedJsonFields fields{{u"status"_s, u"RASCUNHO"_s}, {u"tipo_registro"_s, u"DETALHADO"_s}};
     if (!nova.clienteNome.isEmpty()) {
@@ -247,7 +248,11 @@ QCoro::Task<QJsonObject> ColetasRemoteDataSource::criarOperacao(ColetasOperacaoN
         fields.append({u"longitude"_s, *nova.longitude});
     }
     fields.append({u"dispositivo_id"_s, auth.machineId.value_or(QString())});
-    const HttpResponse response = co_await m_http.post(kOperacoesPath, bodyWithAuth(fields, auth));
+    HttpRequest request = HttpClient::request(u"POST"_s, kOperacoesPath, bodyWithAuth(fields, auth));
+    if (idempotencyKey && !idempotencyKey->trimmed().isEmpty()) {
+        request.headers.set(u"Idempotency-Key"_s, idempotencyKey->trimmed());
+    }
+    const HttpResponse response = co_await m_http.fetch(std::move(request));
     co_return objectUnder(response, u"operacao"_s, kFalhaCriarColeta);
 }
 

@@ -6,8 +6,10 @@
 // vehicles.
 //
 // Every request carries "Authorization: Bearer <token>" and X-Machine-Id, and
-// nothing else of the session: no API key, signature, session-token or
-// idempotency header, and no write confirmation. The tenant (codigo_cliente)
+// nothing else of the session: no API key, signature or session-token header,
+// and no write confirmation. Only the creation of a collection kept on this
+// computer carries an Idempotency-Key: its run's key, the same on every try,
+// so that the service keeps one collection however often it is sent. The tenant (codigo_cliente)
 // and the computer (machine_id) travel in the query of reads and in the JSON
 // body of writes. Failures of the HTTP client reach the caller as the
 // factory's ApiFailure; an answer without the expected object fails with a
@@ -86,7 +88,8 @@ public:
     // The collections under "items" (or "operacoes" when "items" is missing
     // or null); an empty status sends no status parameter.
     QCoro::Task<QList<QJsonObject>> listOperacoes(int limit, std::optional<QString> status = std::nullopt);
-    QCoro::Task<QJsonObject> criarOperacao(ColetasOperacaoNova nova);
+    // With a key (not blank), the request carries it as Idempotency-Key.
+    QCoro::Task<QJsonObject> criarOperacao(ColetasOperacaoNova nova, std::optional<QString> idempotencyKey = std::nullopt);
     QCoro::Task<QJsonObject> getOperacao(qint64 id);
     QCoro::Task<QJsonObject> patchOperacao(qint64 id, std::optional<QString> status = std::nullopt,
                                            std::optional<QString> clienteNome = std::nullopt);

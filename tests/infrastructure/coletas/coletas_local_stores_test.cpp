@@ -172,6 +172,55 @@ TEST_F(ColetasLocalStoresTest, AnUnreadableValueIsKeptAsideByteIdenticalBeforeTh
     EXPECT_EQ(KeyValuePreferences::instance().keys().size(), keysBefore);
 }
 
+// A run's key and tenant go after the payload; recording progress and
+// removing a run rewrite only those members and entries: every other byte
+// stays as written (an old entry, the payloads' own key order, a stray value).
+TEST_F(ColetasLocalStoresTest, RunMembersAreAddedAfterThePayloadAndEverythingElseKeepsItsBytes) {
+    const QString antiga =
+        u"{\"id\":\"1700000000000\",\"created_at\":\"2025-11-14T19:13:20.000\",\"payload\":"
+        u"{\"status\":\"RASCUNHO\",\"cliente_nome\":\"Ferro \\\"Velho\\\", Sul]}\",\"placa\":null}}"_s;
+    KeyValuePreferences::instance().setString(ColetasOfflineQueue::kKey, u"[ "_s + antiga + u" , 7 ]"_s);
+    ColetasOfflineQueue::enqueue(OrderedJsonFields{{u"status"_s, u"RASCUNHO"_s}, {u"cliente_nome"_s, u"Sul"_s}},
+                                 u"k-1"_s, u"1005"_s);
+    clock.advance(1ms);
+    ColetasOfflineQueue::enqueue(OrderedJsonFields{{u"status"_s, u"REGISTRADA"_s}, {u"itens"_s, QJsonArray{}}},
+                                 u"k-1"_s, std::nullopt);
+    ColetasOfflineQueue::enqueue(OrderedJsonFields{{u"status"_s, u"RASCUNHO"_s}}, u"k-2"_s, u"1005"_s);
+    const QString antes = *KeyValuePreferences::instance().getString(ColetasOfflineQueue::kKey);
+    EXPECT_TRUE(antes.startsWith(u"[ "_s + antiga + u" , 7 ,"_s)) << antes.toStdString();
+
+    const QJsonObject envio{{u"operacao_id"_s, 21}, {u"itens_enviados"_s, 1}};
+    EXPECT_EQ(ColetasOfflineQueue::setRunMembers(u"k-1"_s, {{ColetasOfflineQueue::kEnvio, envio},
+                                                           {u"payload"_s, QJsonObject{}}}),
+              2);
+    EXPECT_EQ(ColetasOfflineQueue::setRunMembers(u"k-1"_s, {{ColetasOfflineQueue::kEnvio, QJsonObject{}}}), 2);
+    EXPECT_EQ(ColetasOfflineQueue::setRunMembers(u"nenhuma"_s, {{ColetasOfflineQueue::kEnvio, envio}}), 0);
+    const QString depois = *KeyValuePreferences::instance().getString(ColetasOfflineQueue::kKey);
+    EXPECT_TRUE(depois.startsWith(u"["_s + antiga + u",7,"_s)) << depois.toStdString();
+
+    const QJsonArray stored = readWithPython().value(ColetasOfflineQueue::kKey).toArray();
+    ASSERT_EQ(stored.size(), 5);
+    EXPECT_EQ(stored.at(1).toInt(), 7);
+    const QJsonObject primeira = stored.at(2).toObject();
+    EXPECT_EQ(primeira.value(u"keys"_s).toArray(), (QJsonArray{"id", "created_at", "payload"}));
+    EXPECT_EQ(primeira.value(u"chave"_s).toString(), u"k-1"_s);
+    EXPECT_EQ(primeira.value(u"codigo_cliente"_s).toString(), u"1005"_s);
+    EXPECT_EQ(primeira.value(u"envio"_s).toObject(), QJsonObject{});
+    EXPECT_TRUE(stored.at(3).toObject().value(u"codigo_cliente"_s).isNull());
+    EXPECT_FALSE(stored.at(4).toObject().contains(u"envio"_s));
+    EXPECT_TRUE(depois.contains(u"\"payload\":{\"status\":\"RASCUNHO\",\"cliente_nome\":\"Sul\"},\"chave\":\"k-1\","
+                                u"\"codigo_cliente\":\"1005\",\"envio\":{}}"_s))
+        << depois.toStdString();
+
+    EXPECT_EQ(ColetasOfflineQueue::removeRun(u"k-1"_s), 2);
+    EXPECT_EQ(ColetasOfflineQueue::removeRun(u"k-1"_s), 0);
+    const QList<QJsonObject> resto = ColetasOfflineQueue::list();
+    ASSERT_EQ(resto.size(), 2);
+    EXPECT_EQ(resto.at(0).value(u"id"_s).toString(), u"1700000000000"_s);
+    EXPECT_EQ(resto.at(1).value(u"chave"_s).toString(), u"k-2"_s);
+    EXPECT_TRUE(KeyValuePreferences::instance().getString(ColetasOfflineQueue::kKey)->startsWith(u"["_s + antiga + u",7,"_s));
+}
+
 TEST_F(ColetasLocalStoresTest, NotesComeBackNewestFirstTrimmedAndRemovedById) {
     ColetasNotesStore::add(u"  abastecer no posto 3 "_s);
     ColetasNotesStore::add(u"   "_s);

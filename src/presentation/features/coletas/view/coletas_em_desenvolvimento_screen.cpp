@@ -16,6 +16,7 @@ ColetasEmDesenvolvimentoScreen::ColetasEmDesenvolvimentoScreen(QString title, QW
     setObjectName(u"coletasEmDesenvolvimento"_s);
     const AppColors &colors = AppColors::current();
     auto *root = new QVBoxLayout(this);
+    m_root = root;
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
     root->addWidget(new ScreenTitleBar({.title = m_title, .objectName = u"coletasEmDesenvolvimentoBar"_s}, this));
@@ -47,6 +48,11 @@ ColetasEmDesenvolvimentoScreen::ColetasEmDesenvolvimentoScreen(QString title, QW
     body->addWidget(message);
     body->addStretch(2);
     root->addLayout(body, 1);
+}
+
+void ColetasEmDesenvolvimentoScreen::setTopContent(QWidget *content) {
+    content->setParent(this);
+    m_root->insertWidget(1, content);
 }
 
 }  // namespace qv

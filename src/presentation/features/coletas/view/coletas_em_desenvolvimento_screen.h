@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+class QVBoxLayout;
+
 namespace qv {
 
 // The notice the collection lists show while the module is not released: a
@@ -19,9 +21,12 @@ public:
     explicit ColetasEmDesenvolvimentoScreen(QString title, QWidget *parent = nullptr);
 
     const QString &title() const { return m_title; }
+    // Puts a widget between the title bar and the notice (the home's queue).
+    void setTopContent(QWidget *content);
 
 private:
     QString m_title;
+    QVBoxLayout *m_root = nullptr;
 };
 
 }  // namespace qv

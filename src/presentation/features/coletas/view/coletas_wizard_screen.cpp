@@ -3,8 +3,11 @@
 #include "core/async/guarded.h"
 #include "core/async/spawn.h"
 #include "core/state/app_scope.h"
+#include "core/utils/idempotency_key.h"
+#include "infrastructure/coletas/coletas_offline_queue.h"
 #include "infrastructure/coletas/coletas_remote_data_source.h"
 #include "infrastructure/coletas/coletas_services.h"
+#include "presentation/features/coletas/controller/coletas_fila_envio.h"
 #include "presentation/features/coletas/controller/coletas_posicao_leitura.h"
 #include "presentation/features/coletas/state/coletas_wizard_texts.h"
 #include "presentation/features/coletas/view/coletas_step_caminhao.h"
@@ -21,6 +24,7 @@
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
 #include "presentation/widgets/screen_title_bar.h"
 #include "utils/address/device_region_hint.h"
+#include "utils/preferences/auth_preferences.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -157,7 +161,23 @@ ColetasWizardScreen::ColetasWizardScreen(AppScope &scope, QWidget *parent)
     spawn(loadBase());
 }
 
-ColetasWizardScreen::~ColetasWizardScreen() = default;
+ColetasWizardScreen::~ColetasWizardScreen() { liberarChave(); }
+
+void ColetasWizardScreen::enfileirar(const OrderedJsonFields &payload) {
+    if (!m_chaveFila) {
+        m_chaveFila = IdempotencyKey::create();
+        m_fila = m_scope.share<ColetasFilaEnvio>();
+        m_fila->reservar(*m_chaveFila);
+    }
+    ColetasOfflineQueue::enqueue(payload, *m_chaveFila, AuthPreferences::getCodigoCliente());
+}
+
+void ColetasWizardScreen::liberarChave() {
+    if (m_fila && m_chaveFila) {
+        m_fila->liberar(*m_chaveFila);
+    }
+    m_fila.reset();
+}
 
 QCoro::Task<> ColetasWizardScreen::loadBase() {
     m_loading = true;
@@ -262,6 +282,7 @@ void ColetasWizardScreen::fechar(std::optional<bool> resultado) {
     }
     m_fechada = true;
     m_resultado = resultado;
+    liberarChave();
     const QVariant valor = resultado ? QVariant(*resultado) : QVariant();
     Q_EMIT fechou(valor);
     if (FullPageRoute::enclosing(this)) {
@@ -367,6 +388,16 @@ QCoro::Task<> ColetasWizardScreen::cancelarColeta() {
                 mensagem(ColetasRemoteDataSource::userMessageFromError(std::current_exception()));
                 setSalvando(false);
             }
+            co_return;
+        }
+    } else if (m_chaveFila) {
+        // A local collection the driver cancelled is not sent: its draft
+        // leaves the queue.
+        try {
+            ColetasOfflineQueue::removeRun(*m_chaveFila);
+        } catch (...) {
+            mensagem(T::kFilaFalhou);
+            setSalvando(false);
             co_return;
         }
     }

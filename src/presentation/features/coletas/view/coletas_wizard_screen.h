@@ -4,7 +4,10 @@
 // five steps (truck, checklist, client, materials, photos and finish). The
 // client step creates the collection on the service, or, when that fails,
 // queues its draft on this computer and carries on in local mode with the
-// code "OFFLINE"; a local collection's finish queues the whole record. Every
+// code "OFFLINE"; a local collection's finish queues the whole record. Both
+// entries of one run carry the run's key, made when it first queues, and the
+// tenant, so that they are sent as one collection; the key is reserved with
+// the sender while the run is open. Every
 // call runs with the screen busy and the screen checks it is still open after
 // each wait. It closes with true after a finish or a cancellation and with no
 // result from the first step; with nothing to pop it goes to "/coletas".
@@ -29,6 +32,7 @@ class QVariantAnimation;
 namespace qv {
 
 class AppScope;
+class ColetasFilaEnvio;
 class ColetasRemoteDataSource;
 class ColetasStepCaminhao;
 class ColetasStepChecklist;
@@ -51,6 +55,8 @@ public:
     bool carregando() const { return m_loading; }
     bool salvando() const { return m_salvando; }
     std::optional<qint64> coletaId() const { return m_coletaId; }
+    // The key under which this run's entries wait on this computer.
+    const std::optional<QString> &chaveFila() const { return m_chaveFila; }
     std::optional<QString> codigoOperacao() const { return m_codigoOperacao; }
     const QString &clienteNome() const { return m_clienteNome; }
     const QList<ColetasItemLinha> &itens() const { return m_itens; }
@@ -95,6 +101,10 @@ private:
     void limparFormItem();
     void playItemFlash(const ColetasItemLinha &linha, bool isEdit);
     void fechar(std::optional<bool> resultado);
+    // Queues one of this run's entries under its key (made on the first
+    // call) with the tenant logged in. Throws what the queue throws.
+    void enfileirar(const OrderedJsonFields &payload);
+    void liberarChave();
     void mensagem(const QString &texto);
     void setSalvando(bool salvando);
     void render();
@@ -111,6 +121,8 @@ private:
     std::optional<QString> m_veiculoRotulo;
     QMap<QString, bool> m_checks;
     std::optional<qint64> m_coletaId;
+    std::optional<QString> m_chaveFila;
+    std::shared_ptr<ColetasFilaEnvio> m_fila;
     std::optional<QString> m_codigoOperacao;
     QString m_clienteNome;
     QList<ColetasItemLinha> m_itens;

@@ -6,7 +6,6 @@
 #include "core/async/guarded.h"
 #include "core/state/app_scope.h"
 #include "core/utils/json_values.h"
-#include "infrastructure/coletas/coletas_offline_queue.h"
 #include "infrastructure/coletas/coletas_remote_data_source.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/coletas/state/coletas_wizard_texts.h"
@@ -113,7 +112,7 @@ QCoro::Task<> ColetasWizardScreen::criarComCliente() {
     }
     const QString motivo = ColetasRemoteDataSource::userMessageFromError(falha);
     try {
-        ColetasOfflineQueue::enqueue(coletasRascunhoLocal(cliente, motorista, m_placa, m_veiculoId, posicao));
+        enfileirar(coletasRascunhoLocal(cliente, motorista, m_placa, m_veiculoId, posicao));
     } catch (...) {
         // Nothing was kept: the collection exists nowhere, so the driver stays
         // on the client step and may try again.

@@ -6,7 +6,6 @@
 #include "core/clock/clock.h"
 #include "core/errors/user_facing_exception.h"
 #include "core/state/app_scope.h"
-#include "infrastructure/coletas/coletas_offline_queue.h"
 #include "infrastructure/coletas/coletas_remote_data_source.h"
 #include "presentation/features/coletas/controller/coletas_camera_photo_source.h"
 #include "presentation/features/coletas/state/coletas_wizard_texts.h"
@@ -91,7 +90,7 @@ QCoro::Task<> ColetasWizardScreen::finalizarCampo() {
     setSalvando(true);
     if (!m_coletaId) {
         try {
-            ColetasOfflineQueue::enqueue(coletasRegistroFinalLocal(m_clienteNome, m_placa, m_veiculoId, m_itens, m_fotos));
+            enfileirar(coletasRegistroFinalLocal(m_clienteNome, m_placa, m_veiculoId, m_itens, m_fotos));
         } catch (...) {
             // Nothing was kept: the lines and photos stay here for another try.
             setSalvando(false);

@@ -12,6 +12,9 @@
 #include "core/state/app_scope.h"
 #include "core/storage/key_value_preferences.h"
 #include "infrastructure/coletas/coletas_offline_queue.h"
+#include "infrastructure/coletas/coletas_remote_data_source.h"
+#include "presentation/features/coletas/view/coletas_home_screen.h"
+#include "seeded_yard_coletas.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/coletas/controller/coletas_camera_photo_source.h"
 #include "presentation/features/coletas/view/coletas_step_caminhao.h"
@@ -32,6 +35,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QListView>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStringListModel>
@@ -107,16 +111,7 @@ protected:
         location = std::make_shared<FakeLocation>();
         AppScope::root().overrideInstance<DeviceLocation>(std::make_shared<DeviceLocation>(DeviceLocation{location}));
 
-        service.on(u"GET"_s, u"/api/coletas/veiculos"_s,
-                   FakeReply::json(QJsonObject{{u"items"_s, QJsonArray{
-                                                                 QJsonObject{{u"id"_s, 1}, {u"rotulo"_s, u"Truck Azul"_s},
-                                                                             {u"placa"_s, u"ABC1D23"_s}},
-                                                                 QJsonObject{{u"id"_s, u"2"_s}, {u"rotulo"_s, u"Toco"_s},
-                                                                             {u"placa"_s, u"XYZ9K88"_s}},
-                                                             }}}));
-        service.on(u"GET"_s, u"/api/coletas/materiais"_s,
-                   FakeReply::json(QJsonObject{{u"items"_s, QJsonArray{QJsonObject{{u"id"_s, 3}, {u"nome"_s, u"Cobre"_s}},
-                                                                      QJsonObject{{u"id"_s, 4}, {u"nome"_s, u"Aluminio"_s}}}}}));
+        rotasCatalogo();
         service.on(u"POST"_s, u"/api/coletas/checklist"_s, FakeReply::json(QJsonObject{{u"ok"_s, true}}));
         service.on(u"POST"_s, u"/api/coletas/operacoes"_s,
                    FakeReply::json(QJsonObject{
@@ -144,6 +139,20 @@ protected:
     }
 
     void TearDown() override { screen.reset(); }
+
+    // Two trucks and two materials.
+    void rotasCatalogo() {
+        service.on(u"GET"_s, u"/api/coletas/veiculos"_s,
+                       FakeReply::json(QJsonObject{{u"items"_s, QJsonArray{
+                                                                     QJsonObject{{u"id"_s, 1}, {u"rotulo"_s, u"Truck Azul"_s},
+                                                                                 {u"placa"_s, u"ABC1D23"_s}},
+                                                                     QJsonObject{{u"id"_s, u"2"_s}, {u"rotulo"_s, u"Toco"_s},
+                                                                                 {u"placa"_s, u"XYZ9K88"_s}},
+                                                                 }}}));
+            service.on(u"GET"_s, u"/api/coletas/materiais"_s,
+                       FakeReply::json(QJsonObject{{u"items"_s, QJsonArray{QJsonObject{{u"id"_s, 3}, {u"nome"_s, u"Cobre"_s}},
+                                                                          QJsonObject{{u"id"_s, 4}, {u"nome"_s, u"Aluminio"_s}}}}}));
+    }
 
     // The snack lies over the foot of the window; a person waits it out.
     void dispensarMensagem() {
@@ -360,6 +369,12 @@ TEST_F(ColetasWizardScreenTest, ServiceGoneAtCreationCarriesOnLocally) {
     EXPECT_EQ(final.value(u"status"_s).toString(), u"REGISTRADA"_s);
     EXPECT_EQ(final.value(u"itens"_s).toArray().at(0).toObject().value(u"material_nome"_s).toString(), u"Cobre"_s);
     EXPECT_EQ(final.value(u"fotos_paths"_s).toArray(), QJsonArray{screen->fotos().at(0)});
+    // One key for the run in both entries, with the tenant logged in.
+    ASSERT_TRUE(screen->chaveFila());
+    for (const QJsonObject &entrada : fila) {
+        EXPECT_EQ(entrada.value(u"chave"_s).toString(), *screen->chaveFila());
+        EXPECT_EQ(entrada.value(u"codigo_cliente"_s).toString(), u"1005"_s);
+    }
 }
 
 // The INI path is a folder: nothing can be written there.
@@ -456,7 +471,8 @@ TEST_F(ColetasWizardScreenTest, BackAndCancelOfALocalCollection) {
     EXPECT_EQ(screen->resultado(), true);
     EXPECT_EQ(lastMessage(), u"Coleta cancelada."_s);
     EXPECT_EQ(service.requests().size(), antes);
-    EXPECT_EQ(ColetasOfflineQueue::count(), 1);
+    // A cancelled local collection is never sent: its draft left the queue.
+    EXPECT_EQ(ColetasOfflineQueue::count(), 0);
 }
 
 TEST_F(ColetasWizardScreenTest, BackAtTheFirstStepClosesWithoutResult) {
@@ -464,6 +480,316 @@ TEST_F(ColetasWizardScreenTest, BackAtTheFirstStepClosesWithoutResult) {
     screen->voltar();
     EXPECT_TRUE(screen->fechada());
     EXPECT_FALSE(screen->resultado());
+}
+
+// Collections finished while the service could not be reached, sent once it
+// answers again: the home's start, "Enviar agora", the run's key on every try.
+class ColetasFilaTest : public ColetasWizardScreenTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(ColetasWizardScreenTest::SetUp());
+        yard = test::seedYardColetas(service);
+        rotasCatalogo();
+    }
+
+    void TearDown() override {
+        home.reset();
+        ColetasWizardScreenTest::TearDown();
+    }
+
+    // One collection recorded with the service gone: two lines and a photo.
+    void coletaOffline(const QString &cliente) {
+        if (screen->fechada()) {
+            screen = std::make_unique<ColetasWizardScreen>(AppScope::root());
+            screen->resize(480, 800);
+            screen->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+            ASSERT_TRUE(test::waitUntil([&] { return !screen->carregando(); }));
+        }
+        service.stop();
+        ASSERT_NO_FATAL_FAILURE(ateMateriais(cliente));
+        ASSERT_EQ(screen->codigoOperacao(), u"OFFLINE"_s);
+        adicionar(u"Cobre"_s, u"10"_s);
+        adicionar(u"Aluminio"_s, u"5,5"_s);
+        ASSERT_EQ(screen->itens().size(), 2);
+        test::clickThroughWindow(screen->stepMateriais()->fotosCarga());
+        test::clickThroughWindow(test::findButton(screen->stepFotos(), u"Galeria"_s));
+        ASSERT_TRUE(test::waitUntil([&] { return screen->fotos().size() == 1; }));
+        test::clickThroughWindow(screen->stepFotos()->finalizar());
+        ASSERT_TRUE(test::waitUntil([&] { return screen->fechada(); }));
+        chaves.append(screen->chaveFila().value_or(QString()));
+        ASSERT_NE(service.start(), 0);
+    }
+
+    void tresColetasOffline() {
+        for (const QString &cliente : clientes) {
+            ASSERT_NO_FATAL_FAILURE(coletaOffline(cliente));
+        }
+        ASSERT_EQ(ColetasOfflineQueue::count(), 6);
+    }
+
+    // Opens the home, whose start sends the queue, and waits for that pass.
+    void abrirHome() {
+        home = std::make_unique<ColetasHomeScreen>(AppScope::root());
+        passes = 0;
+        QObject::connect(home.get(), &ColetasHomeScreen::filaEnviada, home.get(), [this] { ++passes; });
+        home->resize(900, 640);
+        home->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(home.get()));
+        ASSERT_TRUE(test::waitUntil([&] { return passes == 1; }, 30s));
+    }
+
+    void enviarAgora() {
+        const int antes = passes;
+        test::clickThroughWindow(home->enviarAgoraButton());
+        ASSERT_TRUE(test::waitUntil([&] { return passes > antes; }, 30s));
+    }
+
+    // The writes the service received, as "METHOD path".
+    QStringList escritas() const {
+        QStringList out;
+        for (const RecordedRequest &r : service.requests()) {
+            if (r.method != u"GET"_s && r.path.startsWith(u"/api/coletas/operacoes"_s)) {
+                out.append(r.method + u" "_s + r.path);
+            }
+        }
+        return out;
+    }
+
+    QStringList chavesDasCriacoes() const {
+        QStringList out;
+        for (const RecordedRequest &r : service.requestsTo(u"POST"_s, u"/api/coletas/operacoes"_s)) {
+            out.append(QString::fromUtf8(r.header("Idempotency-Key")));
+        }
+        return out;
+    }
+
+    static QStringList passosDe(qint64 id, bool comCriacao = true) {
+        const QString base = u"/api/coletas/operacoes/"_s + QString::number(id);
+        QStringList out;
+        if (comCriacao) {
+            out.append(u"POST /api/coletas/operacoes"_s);
+        }
+        out << u"POST "_s + base + u"/itens"_s << u"POST "_s + base + u"/itens"_s << u"POST "_s + base + u"/imagens"_s
+            << u"PATCH "_s + base;
+        return out;
+    }
+
+    const QStringList clientes{u"Sucata Um"_s, u"Sucata Dois"_s, u"Sucata Tres"_s};
+    std::shared_ptr<test::YardColetas> yard;
+    std::unique_ptr<ColetasHomeScreen> home;
+    QStringList chaves;
+    int passes = 0;
+};
+
+TEST_F(ColetasFilaTest, ThreeCollectionsFinishedOfflineAreSentOnceEachInQueuingOrder) {
+    ASSERT_NO_FATAL_FAILURE(tresColetasOffline());
+    EXPECT_EQ(QSet<QString>(chaves.begin(), chaves.end()).size(), 3);
+    service.clearLog();
+    const qsizetype antes = yard->operacoes.size();
+
+    // The start's pass is held at its first line: "Enviar agora" neither
+    // shows as available nor starts a second pass.
+    service.hold(u"/api/coletas/operacoes/20/itens"_s);
+    home = std::make_unique<ColetasHomeScreen>(AppScope::root());
+    QObject::connect(home.get(), &ColetasHomeScreen::filaEnviada, home.get(), [this] { ++passes; });
+    home->resize(900, 640);
+    home->show();
+    ASSERT_TRUE(test::waitUntil([&] { return service.heldCount(u"/api/coletas/operacoes/20/itens"_s) == 1; }, 30s));
+    EXPECT_TRUE(home->filaResumo()->isVisible());
+    EXPECT_EQ(home->filaResumo()->text(), u"3 coleta(s) aguardando envio"_s);
+    EXPECT_FALSE(home->enviarAgoraButton()->isEnabled());
+    spawn(home->enviarAgora());
+    test::pumpEvents(50ms);
+    EXPECT_EQ(service.count(u"POST"_s, u"/api/coletas/operacoes"_s), 1);
+    service.release(u"/api/coletas/operacoes/20/itens"_s);
+    ASSERT_TRUE(test::waitUntil([&] { return passes >= 1 && ColetasOfflineQueue::count() == 0; }, 30s));
+
+    EXPECT_EQ(escritas(), passosDe(20) + passosDe(21) + passosDe(22));
+    EXPECT_EQ(chavesDasCriacoes(), chaves);
+    const QList<RecordedRequest> criacoes = service.requestsTo(u"POST"_s, u"/api/coletas/operacoes"_s);
+    for (int i = 0; i < 3; ++i) {
+        const QJsonObject body = criacoes.at(i).json().toObject();
+        EXPECT_EQ(body.value(u"cliente_nome"_s).toString(), clientes.at(i));
+        EXPECT_EQ(body.value(u"motorista_nome"_s).toString(), u"joao"_s);
+        EXPECT_DOUBLE_EQ(body.value(u"latitude"_s).toDouble(), -23.55);
+        EXPECT_EQ(body.value(u"codigo_cliente"_s).toString(), u"1005"_s);
+        const QString base = u"/api/coletas/operacoes/"_s + QString::number(20 + i);
+        EXPECT_EQ(service.lastRequest(u"PATCH"_s, base).json().toObject().value(u"status"_s).toString(),
+                  u"REGISTRADA"_s);
+        EXPECT_EQ(service.lastRequest(u"POST"_s, base + u"/imagens"_s).json().toObject().value(u"tipo"_s).toString(),
+                  u"coleta_campo"_s);
+    }
+    // Three collections on the service, each registered with its two lines;
+    // no draft beside them.
+    ASSERT_EQ(yard->operacoes.size(), antes + 3);
+    for (qsizetype at = antes; at < yard->operacoes.size(); ++at) {
+        EXPECT_EQ(yard->operacoes.at(at).value(u"status"_s).toString(), u"REGISTRADA"_s);
+        EXPECT_EQ(yard->operacoes.at(at).value(u"itens"_s).toArray().size(), 2);
+    }
+    EXPECT_FALSE(home->filaResumo()->isVisible());
+    EXPECT_EQ(home->queuedCount(), 0);
+}
+
+TEST_F(ColetasFilaTest, ALostCreationAnswerIsRetriedUnderTheSameKeyAndNothingIsSentTwice) {
+    ASSERT_NO_FATAL_FAILURE(tresColetasOffline());
+    service.clearLog();
+    // The second creation is stored by the service, its answer lost; the
+    // third collection's first line likewise.
+    bool armada = false;
+    QObject::connect(&service, &test::FakeService::requestReceived, &service, [&] {
+        if (!armada && service.count(u"POST"_s, u"/api/coletas/operacoes"_s) == 1) {
+            armada = true;
+            service.dropAnswers(u"POST"_s, u"/api/coletas/operacoes"_s);
+        }
+    });
+    service.dropAnswers(u"POST"_s, u"/api/coletas/operacoes/22/itens"_s);
+
+    ASSERT_NO_FATAL_FAILURE(abrirHome());
+    EXPECT_EQ(ColetasOfflineQueue::count(), 4);
+    EXPECT_EQ(home->filaResumo()->text(), u"2 coleta(s) aguardando envio"_s);
+    EXPECT_TRUE(home->filaDetalhe()->text().contains(ColetasRemoteDataSource::kSemConexaoText))
+        << home->filaDetalhe()->text().toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(enviarAgora());
+    EXPECT_EQ(ColetasOfflineQueue::count(), 2);
+    ASSERT_NO_FATAL_FAILURE(enviarAgora());
+    EXPECT_EQ(ColetasOfflineQueue::count(), 0);
+
+    QStringList esperado = passosDe(20);
+    esperado << u"POST /api/coletas/operacoes"_s;                                   // 21 stored, answer lost
+    esperado += passosDe(21);                                                        // the same key again
+    esperado << u"POST /api/coletas/operacoes"_s << u"POST /api/coletas/operacoes/22/itens"_s;  // answer lost
+    esperado += passosDe(22, false).mid(1);                                          // the second line on
+    EXPECT_EQ(escritas(), esperado);
+    EXPECT_EQ(chavesDasCriacoes(), (QStringList{chaves.at(0), chaves.at(1), chaves.at(1), chaves.at(2)}));
+    EXPECT_EQ(service.count(u"GET"_s, u"/api/coletas/operacoes/22"_s), 1);
+    EXPECT_EQ(yard->nextOperacao, 23);
+    for (qint64 id : {20, 21, 22}) {
+        const auto it = std::find_if(yard->operacoes.cbegin(), yard->operacoes.cend(),
+                                     [id](const QJsonObject &op) { return op.value(u"id"_s).toInteger() == id; });
+        ASSERT_NE(it, yard->operacoes.cend());
+        EXPECT_EQ(it->value(u"itens"_s).toArray().size(), 2) << id;
+        EXPECT_EQ(it->value(u"status"_s).toString(), u"REGISTRADA"_s) << id;
+    }
+}
+
+TEST_F(ColetasFilaTest, AnotherTenantsCollectionIsNeverSentAndARefusalWaitsForEnviarAgora) {
+    screen.reset();
+    const OrderedJsonFields registro = coletasRegistroFinalLocal(
+        u"Outra Empresa"_s, u"ABC1D23"_s, 1, {ColetasItemLinha{u"CATALOGO"_s, u"Cobre"_s, 3, 10.0, {}, {}}}, {});
+    ColetasOfflineQueue::enqueue(registro, u"k-outra"_s, u"2001"_s);
+    ColetasOfflineQueue::enqueue(coletasRegistroFinalLocal(u"Recusada"_s, std::nullopt, 1, {}, {}), u"k-recusada"_s,
+                                 u"1005"_s);
+    ColetasOfflineQueue::enqueue(coletasRegistroFinalLocal(u"Aceita"_s, std::nullopt, 1, {}, {}), u"k-aceita"_s,
+                                 u"1005"_s);
+    // The first creation that reaches the service is refused with its reason.
+    service.refuseNext(u"POST"_s, u"/api/coletas/operacoes"_s, 422);
+
+    ASSERT_NO_FATAL_FAILURE(abrirHome());
+    EXPECT_EQ(chavesDasCriacoes(), (QStringList{u"k-recusada"_s, u"k-aceita"_s}));
+    EXPECT_EQ(home->filaResumo()->text(), u"1 coleta(s) aguardando envio"_s);
+    EXPECT_TRUE(home->filaDetalhe()->text().contains(u"Recusada: falha_simulada"_s))
+        << home->filaDetalhe()->text().toStdString();
+    ASSERT_EQ(ColetasOfflineQueue::count(), 2);
+    EXPECT_EQ(ColetasOfflineQueue::list().at(1).value(u"envio"_s).toObject().value(u"recusa"_s).toString(),
+              u"falha_simulada"_s);
+
+    // Another start leaves the refused one alone; "Enviar agora" tries it.
+    ASSERT_NO_FATAL_FAILURE(abrirHome());
+    EXPECT_EQ(chavesDasCriacoes().size(), 2);
+    ASSERT_NO_FATAL_FAILURE(enviarAgora());
+    EXPECT_EQ(chavesDasCriacoes(), (QStringList{u"k-recusada"_s, u"k-aceita"_s, u"k-recusada"_s}));
+    // Only the other tenant's entry is left, untouched.
+    const QList<QJsonObject> fila = ColetasOfflineQueue::list();
+    ASSERT_EQ(fila.size(), 1);
+    EXPECT_EQ(fila.at(0).value(u"chave"_s).toString(), u"k-outra"_s);
+    EXPECT_FALSE(fila.at(0).contains(u"envio"_s));
+    EXPECT_FALSE(home->filaResumo()->isVisible());
+}
+
+TEST_F(ColetasFilaTest, EntriesOfTheOldFormWaitForTheUserAndGoAsOneCollection) {
+    screen.reset();
+    const ColetasPosicao posicao{-23.5, -46.6};
+    const QList<ColetasItemLinha> linhas{ColetasItemLinha{u"CATALOGO"_s, u"Cobre"_s, 3, 10.0, {}, {}},
+                                         ColetasItemLinha{u"LOTE_MISTO"_s, u"Lote misto"_s, {}, {}, u"sucata"_s, {}}};
+    ColetasOfflineQueue::enqueue(coletasRascunhoLocal(u"Ferro Sul"_s, u"Ana"_s, u"ABC1D23"_s, 1, posicao));
+    ColetasOfflineQueue::enqueue(coletasRascunhoLocal(u"Outro"_s, u"Ana"_s, u"ABC1D23"_s, 1, posicao));
+    ColetasOfflineQueue::enqueue(
+        coletasRegistroFinalLocal(u"Ferro Sul"_s, u"ABC1D23"_s, 1, linhas, {u"/fotos/coleta_1.jpg"_s}));
+
+    ASSERT_NO_FATAL_FAILURE(abrirHome());
+    EXPECT_TRUE(escritas().isEmpty());
+    EXPECT_EQ(home->filaResumo()->text(), u"2 coleta(s) aguardando envio"_s);
+    EXPECT_TRUE(home->filaDetalhe()->text().contains(u"2 sem empresa registrada"_s));
+
+    test::clickThroughWindow(home->enviarAgoraButton());
+    ASSERT_NO_FATAL_FAILURE(test::answerRoute(ColetasHomeScreen::textoAntigas(2), ColetasHomeScreen::kAntigasCancelar));
+    ASSERT_TRUE(test::waitUntil([&] { return passes == 2; }));
+    EXPECT_TRUE(escritas().isEmpty());
+    ASSERT_EQ(ColetasOfflineQueue::count(), 3);
+    EXPECT_FALSE(ColetasOfflineQueue::list().at(0).contains(u"chave"_s));
+
+    test::clickThroughWindow(home->enviarAgoraButton());
+    ASSERT_NO_FATAL_FAILURE(test::answerRoute(ColetasHomeScreen::textoAntigas(2), ColetasHomeScreen::kAntigasBotao));
+    ASSERT_TRUE(test::waitUntil([&] { return passes == 3; }, 30s));
+    EXPECT_EQ(ColetasOfflineQueue::count(), 0);
+    // The draft with its finish record first (it was queued first), then the
+    // lone draft, created and left as a draft.
+    QStringList esperado = passosDe(20);
+    esperado << u"POST /api/coletas/operacoes"_s;
+    EXPECT_EQ(escritas(), esperado);
+    const QStringList usadas = chavesDasCriacoes();
+    ASSERT_EQ(usadas.size(), 2);
+    EXPECT_FALSE(usadas.at(0).isEmpty());
+    EXPECT_NE(usadas.at(0), usadas.at(1));
+    const QJsonObject criacao = service.requestsTo(u"POST"_s, u"/api/coletas/operacoes"_s).at(0).json().toObject();
+    EXPECT_EQ(criacao.value(u"cliente_nome"_s).toString(), u"Ferro Sul"_s);
+    EXPECT_EQ(criacao.value(u"motorista_nome"_s).toString(), u"Ana"_s);
+    EXPECT_DOUBLE_EQ(criacao.value(u"longitude"_s).toDouble(), -46.6);
+    EXPECT_EQ(service.lastRequest(u"POST"_s, u"/api/coletas/operacoes/20/itens"_s).json().toObject().value(u"descricao"_s),
+              u"sucata"_s);
+}
+
+// The driver may still be adding lines to a collection whose draft waits:
+// while its wizard is open nothing of it is sent; a wizard gone without a
+// finish leaves a draft, which goes as a draft.
+TEST_F(ColetasFilaTest, ADraftWaitsWhileItsWizardIsOpen) {
+    service.stop();
+    ASSERT_NO_FATAL_FAILURE(ateMateriais(u"Sucata Aberta"_s));
+    ASSERT_NE(service.start(), 0);
+    service.clearLog();
+
+    ASSERT_NO_FATAL_FAILURE(abrirHome());
+    EXPECT_TRUE(escritas().isEmpty());
+    EXPECT_EQ(home->filaResumo()->text(), u"1 coleta(s) aguardando envio"_s);
+
+    screen.reset();
+    ASSERT_NO_FATAL_FAILURE(enviarAgora());
+    EXPECT_EQ(escritas(), QStringList{u"POST /api/coletas/operacoes"_s});
+    EXPECT_EQ(ColetasOfflineQueue::count(), 0);
+    EXPECT_EQ(yard->operacoes.last().value(u"status"_s).toString(), u"RASCUNHO"_s);
+    EXPECT_EQ(yard->operacoes.last().value(u"cliente_nome"_s).toString(), u"Sucata Aberta"_s);
+}
+
+// A 5xx is "not sent yet", unlike a refusal: no reason is kept and the next
+// start sends it without being asked.
+TEST_F(ColetasFilaTest, AServerErrorLeavesTheCollectionForTheNextStart) {
+    screen.reset();
+    ColetasOfflineQueue::enqueue(coletasRegistroFinalLocal(u"Sucata Sul"_s, std::nullopt, 1, {}, {}), u"k-1"_s,
+                                 u"1005"_s);
+    service.refuseNext(u"POST"_s, u"/api/coletas/operacoes"_s, 503);
+    ASSERT_NO_FATAL_FAILURE(abrirHome());
+    ASSERT_EQ(ColetasOfflineQueue::count(), 1);
+    EXPECT_FALSE(ColetasOfflineQueue::list().at(0).value(u"envio"_s).toObject().contains(u"recusa"_s));
+    EXPECT_EQ(home->filaResumo()->text(), u"1 coleta(s) aguardando envio"_s);
+    EXPECT_TRUE(home->filaDetalhe()->text().startsWith(u"Ainda não enviadas."_s))
+        << home->filaDetalhe()->text().toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(abrirHome());
+    EXPECT_EQ(ColetasOfflineQueue::count(), 0);
+    EXPECT_EQ(chavesDasCriacoes(), (QStringList{u"k-1"_s, u"k-1"_s}));
+    EXPECT_EQ(service.count(u"PATCH"_s, u"/api/coletas/operacoes/20"_s), 1);
 }
 
 }  // namespace
