@@ -1,5 +1,6 @@
 #include "presentation/widgets/input/focus_wheel_guard.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -21,6 +22,13 @@ bool isWheelChoice(const QObject *object) {
     }
     return qobject_cast<const QComboBox *>(object) || qobject_cast<const QAbstractSpinBox *>(object) ||
            qobject_cast<const QAbstractSlider *>(object);
+}
+
+// A combo whose list is open: the list has the wheel (it scrolls the entries,
+// it picks nothing).
+bool popupOpen(const QWidget *widget) {
+    const auto *combo = qobject_cast<const QComboBox *>(widget);
+    return combo && combo->view() && combo->view()->isVisible();
 }
 
 }  // namespace
@@ -47,7 +55,7 @@ bool FocusWheelGuard::eventFilter(QObject *watched, QEvent *event) {
     if ((widget->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus) {
         widget->setFocusPolicy(Qt::StrongFocus);
     }
-    if (type == QEvent::Polish || widget->hasFocus()) {
+    if (type == QEvent::Polish || popupOpen(widget)) {
         return false;
     }
     // Not delivered to the choice, and left unaccepted: the application
