@@ -159,6 +159,22 @@ protected:
         clickThroughWindow(entry);
     }
 
+    // Opens the tab once its pay rule is read, ready for "Sugerir valor pelo ponto".
+    bool openForSuggestion(const Employee &employee) {
+        if (!open(employee) ||
+            !waitUntil([this] { return service.count(u"GET"_s, u"/api/employees/7/regra-pagamento"_s) >= 1; })) {
+            return false;
+        }
+        pumpEvents();
+        return true;
+    }
+
+    // The suggestion dialog, opened by a click on the tab's button.
+    QuarvDialogRoute *suggest() {
+        clickThroughWindow(shown<QAbstractButton>(u"employeePaymentsSugerir"_s));
+        return waitForRoute(EmployeePaymentSuggestionTexts::kUsar);
+    }
+
     FakeClock clock{QDateTime(QDate(2025, 3, 10), QTime(9, 0))};
     ScopedClock usingClock{&clock};
     std::shared_ptr<YardEmployees> yard;
@@ -404,12 +420,8 @@ TEST_F(EmployeePaymentsTabTest, TakingTheSuggestionOpensTheFilledInPayment) {
     service.on(u"GET"_s, u"/api/ponto/registros"_s, FakeReply::json(QJsonObject{{u"items"_s, batidas}}));
     Employee diarista = ana();
     diarista.salarioBase = 120;
-    ASSERT_TRUE(open(diarista));
-    ASSERT_TRUE(waitUntil([this] { return service.count(u"GET"_s, u"/api/employees/7/regra-pagamento"_s) >= 1; }));
-    pumpEvents();
-
-    clickThroughWindow(shown<QAbstractButton>(u"employeePaymentsSugerir"_s));
-    QuarvDialogRoute *sugestao = waitForRoute(EmployeePaymentSuggestionTexts::kUsar);
+    ASSERT_TRUE(openForSuggestion(diarista));
+    QuarvDialogRoute *sugestao = suggest();
     ASSERT_TRUE(sugestao);
     clickThroughWindow(findButton(sugestao, EmployeePaymentSuggestionTexts::kUsar));
     QuarvDialogRoute *route = waitForRoute(EmployeeAddPaymentTexts::kAdicionar);
@@ -476,12 +488,8 @@ TEST_F(EmployeePaymentsTabTest, SuggestionCountsActivePunchesAndDaysThatHaveHapp
     service.on(u"GET"_s, u"/api/ponto/registros"_s, FakeReply::json(QJsonObject{{u"items"_s, dezembroBatidas()}}));
     Employee mensalista = ana();
     mensalista.salarioBase = 3000;
-    ASSERT_TRUE(open(mensalista));
-    ASSERT_TRUE(waitUntil([this] { return service.count(u"GET"_s, u"/api/employees/7/regra-pagamento"_s) >= 1; }));
-    pumpEvents();
-
-    clickThroughWindow(shown<QAbstractButton>(u"employeePaymentsSugerir"_s));
-    QuarvDialogRoute *sugestao = waitForRoute(EmployeePaymentSuggestionTexts::kUsar);
+    ASSERT_TRUE(openForSuggestion(mensalista));
+    QuarvDialogRoute *sugestao = suggest();
     ASSERT_TRUE(sugestao);
     EXPECT_TRUE(routeShows(sugestao, u"Periodo: 01/12/2026 - 31/12/2026"_s));
     EXPECT_TRUE(routeShows(sugestao, EmployeePaymentSuggestionTexts::kPeriodoEmAberto));
@@ -499,8 +507,7 @@ TEST_F(EmployeePaymentsTabTest, SuggestionCountsActivePunchesAndDaysThatHaveHapp
     clock.setNow(QDateTime(QDate(2027, 1, 2), QTime(9, 0)));
     saveTestSession(u"tok-1"_s, u"1005"_s);
     ASSERT_TRUE(waitUntil([this] { return enabledOf(u"employeePaymentsSugerir"_s) == true; }));
-    clickThroughWindow(shown<QAbstractButton>(u"employeePaymentsSugerir"_s));
-    sugestao = waitForRoute(EmployeePaymentSuggestionTexts::kUsar);
+    sugestao = suggest();
     ASSERT_TRUE(sugestao);
     EXPECT_FALSE(routeShows(sugestao, EmployeePaymentSuggestionTexts::kPeriodoEmAberto));
     EXPECT_TRUE(routeShows(sugestao, u"Faltas integrais: 4"_s));
@@ -514,9 +521,7 @@ TEST_F(EmployeePaymentsTabTest, OneSuggestionAtATimeWithItsProgressOnTheButton) 
     service.on(u"GET"_s, u"/api/ponto/jornada"_s, FakeReply::json(QJsonObject{}, 404));
     service.on(u"GET"_s, u"/api/ponto/escala"_s, FakeReply::json(QJsonObject{}, 404));
     service.on(u"GET"_s, u"/api/ponto/registros"_s, FakeReply::json(QJsonObject{{u"items"_s, QJsonArray{}}}));
-    ASSERT_TRUE(open(ana()));
-    ASSERT_TRUE(waitUntil([this] { return service.count(u"GET"_s, u"/api/employees/7/regra-pagamento"_s) >= 1; }));
-    pumpEvents();
+    ASSERT_TRUE(openForSuggestion(ana()));
 
     service.hold(u"/api/ponto/registros"_s);
     auto *sugerir = shown<QAbstractButton>(u"employeePaymentsSugerir"_s);
