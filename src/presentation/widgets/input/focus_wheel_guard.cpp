@@ -1,8 +1,8 @@
 #include "presentation/widgets/input/focus_wheel_guard.h"
 
-#include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -25,10 +25,11 @@ bool isWheelChoice(const QObject *object) {
 }
 
 // A combo whose list is open: the list has the wheel (it scrolls the entries,
-// it picks nothing).
+// it picks nothing). The open list is the application's popup, a window of
+// the combo's own; asking the combo for its view would make one.
 bool popupOpen(const QWidget *widget) {
-    const auto *combo = qobject_cast<const QComboBox *>(widget);
-    return combo && combo->view() && combo->view()->isVisible();
+    const QWidget *popup = QApplication::activePopupWidget();
+    return popup && qobject_cast<const QComboBox *>(widget) && popup->parentWidget() == widget;
 }
 
 }  // namespace
