@@ -1,5 +1,6 @@
 #include "core/utils/idempotency_key.h"
 
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -87,4 +88,23 @@ TEST(IdempotencyKeyTest, DecidesWhichPathsNeedAKey) {
         EXPECT_EQ(IdempotencyKey::pathNeedsIdempotency(QString::fromLatin1(c.path)), c.needsKey)
             << c.path;
     }
+}
+
+// A key lasts while its body is the same (key order does not matter); any
+// change to the body, or reset() after the write was taken, makes a new one.
+TEST(PayloadKeyTest, TheKeyLastsWhileTheBodyIsTheSame) {
+    PayloadKey chave;
+    EXPECT_TRUE(chave.current().isEmpty());
+    const QJsonObject corpo{{"item_id", 1}, {"quantidade", 2}};
+    const QString primeira = chave.keyFor(corpo);
+    EXPECT_EQ(primeira.size(), 36);
+    EXPECT_EQ(chave.keyFor(QJsonObject{{"quantidade", 2}, {"item_id", 1}}), primeira);
+    EXPECT_EQ(chave.current(), primeira);
+    const QString outra = chave.keyFor(QJsonObject{{"item_id", 1}, {"quantidade", 3}});
+    EXPECT_NE(outra, primeira);
+    EXPECT_NE(chave.keyFor(corpo), outra) << "back to the first body is a new write too";
+    chave.reset();
+    EXPECT_TRUE(chave.current().isEmpty());
+    EXPECT_NE(chave.keyFor(QJsonObject{{"item_id", 1}, {"quantidade", 3}}), outra);
+    EXPECT_EQ(chave.keyFor(QByteArray("a")), chave.keyFor(QByteArray("a")));
 }

@@ -4,6 +4,8 @@
 
 #include "infrastructure/auth/auth_remote_data_source.h"
 #include "infrastructure/auth/auth_repository.h"
+#include "infrastructure/sales/sales_local_data_source_orders_submit.h"
+#include "infrastructure/sales/sales_local_data_source_recovered_products.h"
 #include "utils/preferences/auth_preferences.h"
 #include "utils/preferences/organizacao_unidade_preferences.h"
 #include "utils/access/permission_catalog.h"
@@ -371,4 +373,56 @@ TEST_F(LoginRequestTest, FullNameLookupFallsBackQuietly) {
     const UserAccount user = runTask(login());
     EXPECT_EQ(user.fullName, std::nullopt);
     EXPECT_EQ(user.usuarioLogin, u"joana"_s);
+}
+
+// The writes that name their user take the signed-in user's login and id,
+// whether or not "Lembrar usuário e senha" is on, and never the user name the
+// login form remembers: a purchase, a store sale of recovered products and a
+// stock entry of one, each after a real login as "joana" (id 42).
+TEST_F(LoginRequestTest, WritesCarryTheSignedInUsersLoginRememberedOrNot) {
+    service.on(kPost, kLogin, FakeReply::json(successAnswer()));
+    service.setFallback([](const RecordedRequest &) { return FakeReply::json(QJsonObject{{u"ok"_s, true}}); });
+    for (const bool remember : {false, true}) {
+        AuthPreferences::clearSession();
+        if (remember) {
+            // Someone else's remembered login from an earlier day.
+            AuthPreferences::saveCredentials(u"outro.usuario"_s, u"x"_s);
+        } else {
+            AuthPreferences::clearRememberedLogin();
+        }
+        runTask(login());
+        EXPECT_EQ(AuthPreferences::getUserLogin(), u"joana"_s);
+        service.clearLog();
+
+        SalesLocalDataSource ds;
+        const PurchasePayee payee{.nomePix = u"Joao"_s, .chavePix = u"joao@pix.com"_s, .pixKeyType = u"email"_s};
+        runTask(ds.submitPurchase(payee, u"key-p"_s,
+                                  {PurchaseLine{.material = u"Cobre"_s, .quantity = 2, .unitPrice = 30, .materialId = 1}},
+                                  false, u"Joao"_s, 8, QDateTime(QDate(2026, 1, 15), QTime(9, 30))));
+        runTask(ds.venderItensProdutoRecuperado({OrderedJsonFields{{u"produto_recuperado_id"_s, 9},
+                                                                    {u"quantidade"_s, 1}}},
+                                                 std::nullopt, u"Ana Lima"_s, u"key-s"_s));
+        runTask(ds.registrarEntradaEstoqueRevendaRecuperado(9, 12, 2.5, u"key-e"_s));
+
+        const QStringList paths{u"/api/orders"_s, u"/api/produtos-recuperados/venda"_s,
+                                u"/api/produtos-recuperados/estoque/entrada"_s};
+        for (const QString &path : paths) {
+            const QList<RecordedRequest> posts = service.requestsTo(kPost, path);
+            ASSERT_EQ(posts.size(), 1) << path.toStdString() << " remember " << remember;
+            const QJsonObject body = posts.first().json().toObject();
+            EXPECT_EQ(body.value(u"usuario"_s).toString(), u"joana"_s) << path.toStdString() << " " << remember;
+            EXPECT_EQ(body.value(u"usuario_id"_s).toInteger(), 42) << path.toStdString() << " " << remember;
+        }
+    }
+
+    // Without a signed-in user, nobody's name goes.
+    AuthPreferences::saveUserId(std::nullopt);
+    AuthPreferences::saveUserLogin(std::nullopt);
+    service.clearLog();
+    SalesLocalDataSource ds;
+    runTask(ds.registrarEntradaEstoqueRevendaRecuperado(9, 12, 2.5, u"key-f"_s));
+    ASSERT_EQ(service.requestsTo(kPost, u"/api/produtos-recuperados/estoque/entrada"_s).size(), 1);
+    const QJsonObject body = service.requests().last().json().toObject();
+    EXPECT_FALSE(body.contains(u"usuario"_s));
+    EXPECT_FALSE(body.contains(u"usuario_id"_s));
 }

@@ -130,7 +130,7 @@ protected:
 
 TEST_F(OrderSubmissionTest, PurchaseSendsItsBodyAliasesAuditFieldsAndThePayeeFollowUp) {
     AuthPreferences::saveUserId(17);
-    AuthPreferences::saveCredentials(" ana.souza ", "segredo");
+    AuthPreferences::saveUserLogin(QStringLiteral(" ana.souza "));
     service.on("POST", "/api/orders", FakeReply::json(orderAnswer(501)));
 
     PurchaseArgs args;

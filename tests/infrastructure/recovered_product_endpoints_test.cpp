@@ -24,7 +24,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
         saveTestSession("tok-1", "1005", "key-9");
         AuthPreferences::saveUserId(17);
-        AuthPreferences::saveCredentials(" ana.souza ", "segredo");
+        AuthPreferences::saveUserLogin(QStringLiteral(" ana.souza "));
     }
 
     RecordedRequest last() const { return service.requests().isEmpty() ? RecordedRequest{} : service.requests().last(); }

@@ -502,7 +502,8 @@ TEST_F(StockEndpointsTest, ProductionHistoryTakesTheFirstPresentListOfRuns) {
 
 TEST_F(StockEndpointsTest, ProductionBodyGoesInItsOrderWithTheStoredLoginAndAnEmptyPassword) {
     AuthPreferences::saveUserId(42);
-    AuthPreferences::saveCredentials(QStringLiteral(" operador.login "), QStringLiteral("nao-vai"));
+    AuthPreferences::saveUserLogin(QStringLiteral(" operador.login "));
+    AuthPreferences::saveCredentials(QStringLiteral("lembrado"), QStringLiteral("nao-vai"));
     SalesLocalDataSource::ProductionRun run{
         .kind = "DESMANCHE",
         .source = {.code = "01", .quantity = 100},
@@ -527,9 +528,9 @@ TEST_F(StockEndpointsTest, ProductionBodyGoesInItsOrderWithTheStoredLoginAndAnEm
     EXPECT_FALSE(sent.body.contains("nao-vai"));
     EXPECT_EQ(prompt->asked, 0);
 
-    // Without a stored login the caller's name goes as it is.
-    AuthPreferences::clearRememberedLogin();
+    // Without a signed-in user the caller's name goes as it is.
     AuthPreferences::saveUserId(std::nullopt);
+    AuthPreferences::saveUserLogin(std::nullopt);
     run.targets.clear();
     run.additionalCosts.clear();
     runTask(ds.createProduction(run));

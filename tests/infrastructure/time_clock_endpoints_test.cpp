@@ -27,7 +27,7 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(EndpointTestFixture::SetUp());
         AuthPreferences::saveUserId(17);
-        AuthPreferences::saveCredentials(QStringLiteral("ana.souza"), QStringLiteral("segredo"));
+        AuthPreferences::saveUserLogin(QStringLiteral("ana.souza"));
     }
 };
 

@@ -2,9 +2,29 @@
 
 #include "core/crypto/crypto.h"
 
+#include <QJsonDocument>
+
 namespace qv {
 
 QString IdempotencyKey::create() { return crypto::uuidV4(); }
+
+QString PayloadKey::keyFor(const QJsonObject &body) {
+    // An object's keys are kept sorted, so equal bodies give equal bytes.
+    return keyFor(QJsonDocument(body).toJson(QJsonDocument::Compact));
+}
+
+QString PayloadKey::keyFor(const QByteArray &fingerprint) {
+    if (m_key.isEmpty() || fingerprint != m_fingerprint) {
+        m_key = IdempotencyKey::create();
+        m_fingerprint = fingerprint;
+    }
+    return m_key;
+}
+
+void PayloadKey::reset() {
+    m_key.clear();
+    m_fingerprint.clear();
+}
 
 bool IdempotencyKey::pathNeedsIdempotency(const QString &path) {
     const QString p = path.toLower();

@@ -104,8 +104,9 @@ PontoDuracao PontoApuracaoDia::minutosFalta() const {
         return PontoDuracao(0);
     }
     if (!temRegistro) {
-        // Paid by the day, a day without punches is simply not paid.
-        return pagamentoDiaria ? PontoDuracao(0) : horasEsperadas;
+        // Paid by the day, a day without punches is simply not paid; a day
+        // that has not come yet misses nothing.
+        return pagamentoDiaria || aindaPorVir ? PontoDuracao(0) : horasEsperadas;
     }
     return minutosInteirosPositivos(horasEsperadas - horasTrabalhadas);
 }

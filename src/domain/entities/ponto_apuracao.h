@@ -69,8 +69,12 @@ struct PontoApuracaoDia {
     bool incompleto = false;      // the working day's punches leave a pair open
     bool temRegistro = false;
     bool pagamentoDiaria = false;  // the same for every day of the period
+    // A day after the one the period was computed on: without punches it is
+    // not an absence and nothing is missing on it yet.
+    bool aindaPorVir = false;
 
-    // Whole minutes (a missed working day: its whole expected time).
+    // Whole minutes (a missed working day: its whole expected time; none on a
+    // day still to come without punches).
     PontoDuracao minutosFalta() const;
     // Whole minutes over the expected time; all of it on a day off.
     PontoDuracao minutosExtra() const;
@@ -83,7 +87,7 @@ struct PontoApuracaoDia {
 struct PontoApuracaoPeriodo {
     QList<PontoApuracaoDia> dias;  // every calendar day, in order
     PontoDuracao horasTrabalhadas{0};
-    PontoDuracao horasEsperadas{0};
+    PontoDuracao horasEsperadas{0};  // the days that have happened
     int minutosAtrasoAcimaTolerancia = 0;
     int minutosSaidaAntecipadaAcimaTolerancia = 0;
     PontoDuracao minutosExtra{0};
@@ -91,7 +95,7 @@ struct PontoApuracaoPeriodo {
     int faltas = 0;
     QString periodicidade = QStringLiteral("mensal");  // normalised
     std::optional<QString> tipoRemuneracao;            // as given
-    int diasEscalados = 0;
+    int diasEscalados = 0;  // the working days that have happened
     int diasTrabalhados = 0;
     int diasSemRegistro = 0;
     int diasFolgaTrabalhados = 0;

@@ -288,6 +288,11 @@ QCoro::Task<UserAccount> AuthRepositoryImpl::readLogin(std::optional<QString> cl
         } catch (...) {
         }
     }
+    try {
+        // The name the writes of this session are audited under.
+        AuthPreferences::saveUserLogin(login);
+    } catch (...) {
+    }
 
     const QString lookupName = login.isEmpty() ? username : login;
     if (fullName.trimmed().isEmpty() || fullName.trimmed().toLower() == lookupName.trimmed().toLower()) {

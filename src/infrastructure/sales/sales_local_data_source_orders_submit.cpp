@@ -395,9 +395,11 @@ void addAuditUser(QJsonObject &body) {
         if (userId > 0) {
             audited.insert(QStringLiteral("usuario_id"), userId);
         }
-        const QString username = AuthPreferences::load().username.value_or(QString()).trimmed();
-        if (!username.isEmpty()) {
-            audited.insert(QStringLiteral("usuario"), username);
+        // The signed-in user's login, remembered or not; never the user name
+        // the login form remembers (another user may have signed in since).
+        const QString login = AuthPreferences::getUserLogin().value_or(QString()).trimmed();
+        if (!login.isEmpty()) {
+            audited.insert(QStringLiteral("usuario"), login);
         }
         body = audited;
     } catch (...) {

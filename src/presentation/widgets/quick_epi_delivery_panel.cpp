@@ -632,7 +632,9 @@ QCoro::Task<> QuickEpiDeliveryPanel::entregar() {
         co_return;
     }
     const QPointer<QuickEpiDeliveryPanel> self(this);
-    const QString chave = m_chave.chavePara(corpo);
+    // The same delivery sent again after a failure keeps its key, so a resend
+    // after a lost answer is not a second stock exit; another body, another key.
+    const QString chave = m_chave.keyFor(corpo);
     m_salvando = true;
     renderForm();
     bool aceito = false;
@@ -655,7 +657,7 @@ QCoro::Task<> QuickEpiDeliveryPanel::entregar() {
         renderForm();
         co_return;
     }
-    m_chave.forget();
+    m_chave.reset();
     mostrarMensagem(QuickEpiTexts::registrada, true);
     m_descricao->clear();
     m_quantidade->setText(QStringLiteral("1"));

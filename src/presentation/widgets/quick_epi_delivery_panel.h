@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/idempotency_key.h"
 #include "presentation/features/supplies/state/quick_epi_delivery_rules.h"
 
 #include <QJsonObject>
@@ -102,7 +103,7 @@ private:
     // A load runs (the newest one is m_geracaoCarga).
     bool m_cargaEmCurso = false;
     int m_geracaoCarga = 0;
-    EpiChaveEnvio m_chave;
+    PayloadKey m_chave;
     bool m_preenchendo = false;
 
     QStackedWidget *m_faces = nullptr;

@@ -56,9 +56,10 @@ int PontoApuracaoService::toleranciaDaEscala(const PontoEscalaConfig &escala) {
 
 PontoApuracaoDia PontoApuracaoService::apurarDia(const QDate &data, const PontoEscalaDiaConfig &diaEscala,
                                                  const QList<QDateTime> &batidas, bool pagamentoDiaria,
-                                                 int toleranciaMinutos) {
+                                                 int toleranciaMinutos, bool aindaPorVir) {
     PontoApuracaoDia dia;
     dia.data = data;
+    dia.aindaPorVir = aindaPorVir;
     dia.trabalha = diaEscala.trabalha;
     dia.pagamentoDiaria = pagamentoDiaria;
     dia.horasEsperadas = duracaoDeMinutos(diaEscala.cargaEsperada());
@@ -71,7 +72,7 @@ PontoApuracaoDia PontoApuracaoService::apurarDia(const QDate &data, const PontoE
         return dia;
     }
     if (batidas.isEmpty()) {
-        dia.falta = true;
+        dia.falta = !aindaPorVir;
         return dia;
     }
 
@@ -123,15 +124,17 @@ PontoApuracaoPeriodo PontoApuracaoService::apurar(const QList<QDateTime> &batida
                                                   const QDateTime &fim, const PontoEscalaConfig &escala,
                                                   const PontoJornadaConfig &jornada,
                                                   const std::optional<QString> &periodicidade,
-                                                  const std::optional<QString> &tipoRemuneracao) {
-    return apurar(batidas, inicio.date(), fim.date(), escala, jornada, periodicidade, tipoRemuneracao);
+                                                  const std::optional<QString> &tipoRemuneracao,
+                                                  const std::optional<QDate> &hoje) {
+    return apurar(batidas, inicio.date(), fim.date(), escala, jornada, periodicidade, tipoRemuneracao, hoje);
 }
 
 PontoApuracaoPeriodo PontoApuracaoService::apurar(const QList<QDateTime> &batidas, const QDate &inicio,
                                                   const QDate &fim, const PontoEscalaConfig &escala,
                                                   const PontoJornadaConfig &jornada,
                                                   const std::optional<QString> &periodicidade,
-                                                  const std::optional<QString> &tipoRemuneracao) {
+                                                  const std::optional<QString> &tipoRemuneracao,
+                                                  const std::optional<QDate> &hoje) {
     PontoApuracaoPeriodo periodo;
     periodo.periodicidade = normalizarPeriodicidade(periodicidade);
     periodo.tipoRemuneracao = tipoRemuneracao;
@@ -149,7 +152,9 @@ PontoApuracaoPeriodo PontoApuracaoService::apurar(const QList<QDateTime> &batida
     periodo.dias.reserve(inicio.daysTo(fim) + 1);
     for (QDate data = inicio; data <= fim; data = data.addDays(1)) {
         const PontoEscalaDiaConfig doDia = diaEscala(escala, jornada, data.dayOfWeek());
-        const PontoApuracaoDia dia = apurarDia(data, doDia, porDia.value(data), pagamentoDiaria, tolerancia);
+        const bool aindaPorVir = hoje && hoje->isValid() && data > *hoje;
+        const PontoApuracaoDia dia =
+            apurarDia(data, doDia, porDia.value(data), pagamentoDiaria, tolerancia, aindaPorVir);
 
         periodo.horasTrabalhadas += dia.horasTrabalhadas;
         periodo.minutosAtrasoAcimaTolerancia += dia.minutosAtrasoAcimaTolerancia;
@@ -159,7 +164,9 @@ PontoApuracaoPeriodo PontoApuracaoService::apurar(const QList<QDateTime> &batida
         if (dia.falta) {
             ++periodo.faltas;
         }
-        if (dia.trabalha) {
+        if (dia.trabalha && dia.aindaPorVir && !dia.temRegistro) {
+            // Neither expected nor missing yet.
+        } else if (dia.trabalha) {
             periodo.horasEsperadas += dia.horasEsperadas;
             ++periodo.diasEscalados;
             if (dia.temRegistro) {

@@ -21,16 +21,20 @@ class PontoApuracaoService {
 public:
     // batidas: the employee's punch times (local). Every calendar day from the
     // date of inicio to the date of fim, both included; none when inicio is
-    // after fim. periodicidade none reads "mensal".
+    // after fim. periodicidade none reads "mensal". With hoje, the days after
+    // it have not happened yet: one without punches is no absence, and the
+    // period's expected hours and scheduled days count only up to hoje.
     static PontoApuracaoPeriodo apurar(const QList<QDateTime> &batidas, const QDateTime &inicio, const QDateTime &fim,
                                        const PontoEscalaConfig &escala, const PontoJornadaConfig &jornada,
                                        const std::optional<QString> &periodicidade,
-                                       const std::optional<QString> &tipoRemuneracao = std::nullopt);
+                                       const std::optional<QString> &tipoRemuneracao = std::nullopt,
+                                       const std::optional<QDate> &hoje = std::nullopt);
     // The same over the period's first and last day.
     static PontoApuracaoPeriodo apurar(const QList<QDateTime> &batidas, const QDate &inicio, const QDate &fim,
                                        const PontoEscalaConfig &escala, const PontoJornadaConfig &jornada,
                                        const std::optional<QString> &periodicidade,
-                                       const std::optional<QString> &tipoRemuneracao = std::nullopt);
+                                       const std::optional<QString> &tipoRemuneracao = std::nullopt,
+                                       const std::optional<QDate> &hoje = std::nullopt);
 
     // "diaria", "semanal", "quinzenal" or "mensal" (anything else, and none).
     static QString normalizarPeriodicidade(const std::optional<QString> &periodicidade);
@@ -43,9 +47,10 @@ public:
     // The schedule's tolerance, 15 when it has none; a negative one counts 0.
     static int toleranciaDaEscala(const PontoEscalaConfig &escala);
 
-    // One day of the account.
+    // One day of the account; aindaPorVir: a day after today.
     static PontoApuracaoDia apurarDia(const QDate &data, const PontoEscalaDiaConfig &diaEscala,
-                                      const QList<QDateTime> &batidas, bool pagamentoDiaria, int toleranciaMinutos);
+                                      const QList<QDateTime> &batidas, bool pagamentoDiaria, int toleranciaMinutos,
+                                      bool aindaPorVir = false);
 };
 
 }  // namespace qv

@@ -15,6 +15,7 @@ namespace {
 struct AuthCache {
     std::optional<bool> remember;  // none until read
     std::optional<qint64> userId;
+    std::optional<QString> userLogin;
     std::optional<QString> username;
     std::optional<QString> password;
     std::optional<QString> codigoCliente;
@@ -89,6 +90,11 @@ std::optional<QDateTime> AuthPreferences::getSessionExpiry() {
 std::optional<qint64> AuthPreferences::getUserId() {
     ensureLoaded();
     return authCache().userId;
+}
+
+std::optional<QString> AuthPreferences::getUserLogin() {
+    ensureLoaded();
+    return authCache().userLogin;
 }
 
 AuthStoredCredentials AuthPreferences::load() {
@@ -178,6 +184,27 @@ void AuthPreferences::saveUserId(std::optional<qint64> id) {
     }
 }
 
+void AuthPreferences::saveUserLogin(std::optional<QString> login) {
+    ensureLoaded();
+    if (login) {
+        *login = login->trimmed();
+        if (login->isEmpty()) {
+            login.reset();
+        }
+    }
+    authCache().userLogin = login;
+    try {
+        auto &store = SecureStore::instance();
+        if (!login) {
+            store.remove(kUserLoginKey);
+        } else {
+            store.write(kUserLoginKey, *login);
+        }
+    } catch (...) {
+        printFailure(QStringLiteral("AuthPreferences.saveUserLogin: falha ao gravar: "));
+    }
+}
+
 void AuthPreferences::saveCredentials(const QString &username, const QString &password) {
     ensureLoaded();
     AuthCache &c = authCache();
@@ -245,12 +272,14 @@ void AuthPreferences::clearSession() {
     c.sessionToken.reset();
     c.sessionExpiry.reset();
     c.userId.reset();
+    c.userLogin.reset();
     try {
         auto &store = SecureStore::instance();
         store.remove(kSessionTokenKey);
         store.remove(kSessionExpiryKey);
         store.remove(kPortalSessionTokenKey);
         store.remove(kUserIdKey);
+        store.remove(kUserLoginKey);
     } catch (...) {
         printFailure(QStringLiteral("AuthPreferences.clearSession: falha ao limpar: "));
     }
@@ -327,6 +356,11 @@ void AuthPreferences::hydrateCache() {
         if (ok) {
             c.userId = id;
         }
+    }
+
+    c.userLogin = readSecureOrNull(kUserLoginKey);
+    if (c.userLogin && c.userLogin->trimmed().isEmpty()) {
+        c.userLogin.reset();
     }
 
     c.sessionExpiry.reset();

@@ -31,6 +31,7 @@ public:
     static inline const QString kSessionTokenKey = QStringLiteral("auth_session_token");
     static inline const QString kSessionExpiryKey = QStringLiteral("auth_session_expiry");
     static inline const QString kUserIdKey = QStringLiteral("auth_user_id");
+    static inline const QString kUserLoginKey = QStringLiteral("auth_user_login");
     static inline const QString kRememberKey = QStringLiteral("auth_remember_credentials");
     static inline const QString kUsernameKey = QStringLiteral("auth_username");
     static inline const QString kPasswordKey = QStringLiteral("auth_password");
@@ -48,16 +49,22 @@ public:
     static std::optional<QString> getSessionToken();
     static std::optional<QDateTime> getSessionExpiry();
     static std::optional<qint64> getUserId();
+    // The login name of the signed-in user, as the service gave it at the
+    // login; none when nobody is signed in. Not the remembered user name: it
+    // is there whether or not the login is remembered.
+    static std::optional<QString> getUserLogin();
     static AuthStoredCredentials load();
 
     static void saveCodigoCliente(std::optional<QString> code);
     static void saveApiKey(std::optional<QString> key);
     static void saveSessionToken(std::optional<QString> token, std::optional<QDateTime> expiry);
     static void saveUserId(std::optional<qint64> id);
+    // A blank login is none.
+    static void saveUserLogin(std::optional<QString> login);
     static void saveCredentials(const QString &username, const QString &password);
     static void setRememberMe(bool remember);
     static void clearRememberedLogin();
-    // Forgets token, expiry and user id and the organisation context; the client
+    // Forgets token, expiry, user id and login and the organisation context; the client
     // code, the API key and the remembered login stay.
     static void clearSession();
 

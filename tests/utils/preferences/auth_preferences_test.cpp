@@ -406,17 +406,22 @@ TEST_F(AuthPreferencesTest, ClearSessionKeepsLoginAndCodeAndClearsTheOrganisatio
     AuthPreferences::saveCredentials(QString("ana"), QString("pw"));
     AuthPreferences::saveSessionToken(QString("tok"), expiryInstant());
     AuthPreferences::saveUserId(9);
+    AuthPreferences::saveUserLogin(QString(" ana.souza "));
+    EXPECT_EQ(secure.values.value("auth_user_login"), "ana.souza");
+    EXPECT_EQ(AuthPreferences::getUserLogin(), QString("ana.souza"));
     secure.values.insert("portal_session_token", "p");
     OrganizacaoUnidadePreferences::saveContexto(OrganizacaoContexto::emptyHome(QString("1005"), 5), 5);
     secure.log.clear();
 
     AuthPreferences::clearSession();
 
-    EXPECT_EQ(secure.changes(), (QStringList{"remove auth_session_token", "remove auth_session_expiry",
-                                             "remove portal_session_token", "remove auth_user_id"}));
+    EXPECT_EQ(secure.changes(),
+              (QStringList{"remove auth_session_token", "remove auth_session_expiry", "remove portal_session_token",
+                           "remove auth_user_id", "remove auth_user_login"}));
     EXPECT_FALSE(AuthPreferences::getSessionToken().has_value());
     EXPECT_FALSE(AuthPreferences::getSessionExpiry().has_value());
     EXPECT_FALSE(AuthPreferences::getUserId().has_value());
+    EXPECT_FALSE(AuthPreferences::getUserLogin().has_value());
     EXPECT_EQ(AuthPreferences::getCodigoCliente(), QString("1005"));
     EXPECT_EQ(AuthPreferences::getApiKey(), QString("key-1"));
     EXPECT_EQ(AuthPreferences::load(), (AuthStoredCredentials{true, QString("ana"), QString("pw")}));

@@ -2,6 +2,7 @@
 
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -21,6 +22,14 @@ bool isWheelChoice(const QObject *object) {
     }
     return qobject_cast<const QComboBox *>(object) || qobject_cast<const QAbstractSpinBox *>(object) ||
            qobject_cast<const QAbstractSlider *>(object);
+}
+
+// A combo whose list is open: the list has the wheel (it scrolls the entries,
+// it picks nothing). The open list is the application's popup, a window of
+// the combo's own; asking the combo for its view would make one.
+bool popupOpen(const QWidget *widget) {
+    const QWidget *popup = QApplication::activePopupWidget();
+    return popup && qobject_cast<const QComboBox *>(widget) && popup->parentWidget() == widget;
 }
 
 }  // namespace
@@ -47,7 +56,7 @@ bool FocusWheelGuard::eventFilter(QObject *watched, QEvent *event) {
     if ((widget->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus) {
         widget->setFocusPolicy(Qt::StrongFocus);
     }
-    if (type == QEvent::Polish || widget->hasFocus()) {
+    if (type == QEvent::Polish || popupOpen(widget)) {
         return false;
     }
     // Not delivered to the choice, and left unaccepted: the application

@@ -249,6 +249,7 @@ QCoro::Task<AuthController::AttemptResult> AuthController::attemptLoginOnce(
             if (account->userId > 0) {
                 AuthPreferences::saveUserId(account->userId);
             }
+            AuthPreferences::saveUserLogin(account->usuarioLogin);
         } catch (...) {
             failed = true;
         }

@@ -8,6 +8,7 @@
 #include "services/ponto/ponto_apuracao_service.h"
 #include "services/ponto/ponto_data_hora.h"
 #include "services/ponto/ponto_pagamento_motor.h"
+#include "services/ponto/ponto_registro_status_helper.h"
 
 namespace qv {
 
@@ -34,15 +35,23 @@ QCoro::Task<EmployeePaymentSuggestion> carregarSugestaoPeloPonto(SalesLocalDataS
     QList<QDateTime> batidas;
     batidas.reserve(registros.size());
     for (const QJsonObject &registro : registros) {
+        // A punch HR invalidated (a duplicate, a mistake) is no time worked.
+        if (!PontoRegistroStatusHelper::isAtivo(registro)) {
+            continue;
+        }
         if (const std::optional<QDateTime> quando = PontoDataHora::parseRegistro(registro.value("data_hora"_L1))) {
             batidas.append(*quando);
         }
     }
 
+    // Days still to come are not absences: a period suggested before its end
+    // counts what has happened up to today.
+    const QDate hoje = agora.date();
     EmployeePaymentSuggestion sugestao;
     sugestao.periodo = periodo;
+    sugestao.periodoEmAberto = periodo.fim.isValid() && periodo.fim.date() > hoje;
     sugestao.apuracao = PontoApuracaoService::apurar(batidas, periodo.inicio, periodo.fim, escala, jornada,
-                                                     input.periodicidade, input.tipoRemuneracao);
+                                                     input.periodicidade, input.tipoRemuneracao, hoje);
     const double adiantamentos = somaAdiantamentosNoPeriodo(input.pagamentos, periodo.inicio, periodo.fim);
     sugestao.resultado = PontoPagamentoMotor::calcular(sugestao.apuracao, escala, input.periodicidade,
                                                        input.tipoRemuneracao, adiantamentos,

@@ -12,7 +12,8 @@ namespace qv {
 // Reads what the time clock knows of one employee's current pay period, one
 // request after the other (the pay rule, the company's working day, the
 // employee's schedule, the period's punches), and computes the period's hours
-// and pay with the advances already paid in it subtracted. A request that
+// from the active punches, and the pay with the advances already paid in it
+// subtracted; days after `agora` are not absences. A request that
 // fails counts as absent (the defaults of the rule, working day and schedule;
 // no punches): the suggestion always completes. Writes nothing. `agora` is
 // taken once by the caller.

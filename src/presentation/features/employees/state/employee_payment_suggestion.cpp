@@ -66,6 +66,9 @@ QList<SuggestionLine> linhasSugestaoPonto(const EmployeePaymentSuggestion &suges
     const PontoPagamentoResultado &resultado = sugestao.resultado;
     QList<SuggestionLine> linhas;
     linhas.append({u"Periodo: "_s + sugestao.periodo.rotuloCurto(u"dd/MM/yyyy"_s)});
+    if (sugestao.periodoEmAberto) {
+        linhas.append({EmployeePaymentSuggestionTexts::kPeriodoEmAberto, Estilo::discreto});
+    }
 
     if (!resultado.detalhesDias.isEmpty()) {
         linhas.append({u"Detalhe por dia:"_s, Estilo::negrito});

@@ -35,6 +35,8 @@ struct EmployeePaymentSuggestionTexts {
         QStringLiteral("Cadastre o salario base do colaborador antes de sugerir.");
     static inline const QString kCancelar = QStringLiteral("Cancelar");
     static inline const QString kUsar = QStringLiteral("Usar no pagamento");
+    static inline const QString kPeriodoEmAberto =
+        QStringLiteral("Período ainda em aberto: faltas contadas até hoje.");
 };
 
 // The period, its computed hours and the pay the time clock suggests.
@@ -42,6 +44,8 @@ struct EmployeePaymentSuggestion {
     PontoPeriodoRange periodo;
     PontoApuracaoPeriodo apuracao;
     PontoPagamentoResultado resultado;
+    // The period ends after the day it was suggested on.
+    bool periodoEmAberto = false;
 };
 
 // The suggestion goes ahead only for an employee with a code and a salary
@@ -70,7 +74,8 @@ struct SuggestionLine {
     bool operator==(const SuggestionLine &other) const = default;
 };
 
-// The lines of "Sugestao pelo ponto": the period, the day lines of pay by the
+// The lines of "Sugestao pelo ponto": the period (and that it is still open),
+// the day lines of pay by the
 // day with extras and discounts, the totals of the period, the tolerance
 // warning, the advances and the suggested amount.
 QList<SuggestionLine> linhasSugestaoPonto(const EmployeePaymentSuggestion &sugestao);

@@ -117,6 +117,8 @@ struct EmployeePaymentsTabPrivate {
     QVBoxLayout *rows = nullptr;
     QWidget *buttons = nullptr;
     QPushButton *sugerirButton = nullptr;
+    QuarvProgressRing *sugerirRing = nullptr;  // on the button while the suggestion loads
+    bool sugerindo = false;
     QWidget *fabStrip = nullptr;
     MobileFanFabMenu *fab = nullptr;
     LongPressGesture *rowPress = nullptr;
@@ -142,6 +144,7 @@ struct EmployeePaymentsTabPrivate {
     void renderStatement();
     void renderWidth();
     void placeFab();
+    void setSugerindo(bool emCurso, bool carregando);
 
     QCoro::Task<> loadPayments();
     QCoro::Task<> loadForecast();
@@ -253,6 +256,9 @@ QWidget *EmployeePaymentsTabPrivate::buildButtons(QWidget *parent) {
     QObject::connect(salarioButton, &QPushButton::clicked, q, [this] { spawn(alterarSalarioBase()); });
     sugerirButton = tabActionButton(TabTexts::kSugerir, QuarvGlyph::history, u"employeePaymentsSugerir"_s, box);
     sugerirButton->setEnabled(ativo());
+    sugerirRing = new QuarvProgressRing(18, AppColors::current().primary, sugerirButton);
+    sugerirRing->setObjectName(u"employeePaymentsSugerindo"_s);
+    sugerirRing->hide();
     QObject::connect(sugerirButton, &QPushButton::clicked, q, [this] { spawn(sugerir()); });
     QPushButton *registrarButton =
         tabActionButton(TabTexts::kRegistrarPagamento, QuarvGlyph::add, u"employeePaymentsRegistrar"_s, box);
@@ -510,8 +516,24 @@ QCoro::Task<> EmployeePaymentsTabPrivate::openAddPayment(EmployeeAddPaymentReque
     spawn(loadPayments());
 }
 
+// One suggestion at a time: the button stays disabled until its dialog is
+// closed, and shows the ring in place of its icon while the time clock is read.
+void EmployeePaymentsTabPrivate::setSugerindo(bool emCurso, bool carregando) {
+    sugerindo = emCurso;
+    if (!sugerirButton) {
+        return;
+    }
+    sugerirButton->setEnabled(ativo() && !emCurso);
+    sugerirButton->setIcon(carregando ? QIcon() : QuarvIcon(QuarvGlyph::history).toQIcon(18, AppColors::current().primary));
+    if (carregando) {
+        sugerirRing->move(12, (sugerirButton->height() - sugerirRing->sizeHint().height()) / 2);
+        sugerirRing->raise();
+    }
+    sugerirRing->setVisible(carregando);
+}
+
 QCoro::Task<> EmployeePaymentsTabPrivate::sugerir() {
-    if (!ativo()) {
+    if (!ativo() || sugerindo) {
         co_return;
     }
     EmployeePaymentSuggestionInput input;
@@ -523,16 +545,26 @@ QCoro::Task<> EmployeePaymentsTabPrivate::sugerir() {
     input.tipoRemuneracao = rule.tipoRemuneracao;
     input.pagamentos = payments;
     const QPointer<EmployeePaymentsTab> tab(q);
+    setSugerindo(true, true);
     auto suggesting = sugerirValorPeloPonto(
-        q, client(), std::move(input), [tab, this](const QString &nome, double valor, const QDateTime &data) {
+        q, client(), std::move(input),
+        [tab, this](const QString &nome, double valor, const QDateTime &data) {
             if (tab) {
                 spawn(openAddPayment({.codigo = codigo,
                                       .nome = nome,
                                       .valorPrevisto = valor,
                                       .dataVencimento = data.date()}));
             }
+        },
+        [tab, this] {
+            if (tab) {
+                setSugerindo(true, false);
+            }
         });
     co_await guarded(q, std::move(suggesting));
+    if (tab) {
+        setSugerindo(false, false);
+    }
 }
 
 QCoro::Task<> EmployeePaymentsTabPrivate::alterarSalarioBase() {

@@ -16,6 +16,7 @@
 #include "presentation/widgets/layout_helpers.h"
 
 #include <QComboBox>
+#include <QJsonObject>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -194,11 +195,18 @@ QCoro::Task<> EmployeeAddPaymentDialog::add() {
     if (login.trimmed().isEmpty()) {
         login = u"api"_s;
     }
-    // One key for this payment, kept for every retry after a failure: a
-    // payment whose answer was lost is then not recorded a second time.
-    if (!m_idempotencyKey) {
-        m_idempotencyKey = IdempotencyKey::create();
-    }
+    // The same payment sent again after a failure keeps its key, so one whose
+    // answer was lost is not recorded twice; any edit makes it another payment
+    // with a key of its own.
+    const QString chave = m_chave.keyFor(QJsonObject{
+        {u"codigo"_s, m_request.codigo},
+        {u"data"_s, m_data->toString(Qt::ISODate)},
+        {u"observacao"_s, addTrimmedOrNone(m_observacao->text()).value_or(QString())},
+        {u"tipo"_s, tipo ? QJsonValue(*tipo) : QJsonValue()},
+        {u"login"_s, login},
+        {u"valor"_s, valor},
+        {u"lembrete"_s, m_request.lembreteId ? QJsonValue(*m_request.lembreteId) : QJsonValue()},
+    });
     const QPointer<EmployeeAddPaymentDialog> self(this);
     if (!m_controller) {
         QuarvFeedback::showErrorSnack(this, AddTexts::kFalha, kPaymentsHistorySnack);
@@ -208,7 +216,7 @@ QCoro::Task<> EmployeeAddPaymentDialog::add() {
     Q_EMIT savingChanged(true);
     auto adding = m_controller->addPayment(m_request.codigo, QDateTime(*m_data, QTime(0, 0)),
                                           addTrimmedOrNone(m_observacao->text()), tipo, login, valor,
-                                          m_request.lembreteId, m_idempotencyKey);
+                                          m_request.lembreteId, chave);
     const bool added = co_await std::move(adding);
     if (!self) {
         co_return;

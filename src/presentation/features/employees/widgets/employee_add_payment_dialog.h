@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/idempotency_key.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
 
 #include <QDate>
@@ -66,8 +67,10 @@ public:
 
     bool isSaving() const { return m_saving; }
     std::optional<QDate> date() const { return m_data; }
-    // The key of the first valid "Adicionar"; none before it.
-    std::optional<QString> idempotencyKey() const { return m_idempotencyKey; }
+    // The key of the last valid "Adicionar"; none before it.
+    std::optional<QString> idempotencyKey() const {
+        return m_chave.current().isEmpty() ? std::nullopt : std::optional<QString>(m_chave.current());
+    }
 
     // The user's actions, as the controls run them.
     QCoro::Task<> pickDate();
@@ -87,7 +90,8 @@ private:
     QPointer<EmployeesController> m_controller;
     EmployeeAddPaymentRequest m_request;
     std::optional<QDate> m_data;
-    std::optional<QString> m_idempotencyKey;
+    // The payment's key, which belongs to what was sent under it.
+    PayloadKey m_chave;
     bool m_saving = false;
 
     FormTextField *m_valor = nullptr;

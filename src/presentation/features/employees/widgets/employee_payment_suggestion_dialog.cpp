@@ -75,7 +75,7 @@ QCoro::Task<bool> mostrarSugestaoPontoDialog(QWidget *context, EmployeePaymentSu
 }
 
 QCoro::Task<> sugerirValorPeloPonto(QWidget *tab, SalesLocalDataSource client, EmployeePaymentSuggestionInput input,
-                                    AbrirPagamentoSugerido abrirPagamento) {
+                                    AbrirPagamentoSugerido abrirPagamento, std::function<void()> carregado) {
     const QPointer<QWidget> aberto(tab);
     if (input.codigo <= 0) {
         co_return;
@@ -90,6 +90,9 @@ QCoro::Task<> sugerirValorPeloPonto(QWidget *tab, SalesLocalDataSource client, E
         co_await carregarSugestaoPeloPonto(std::move(client), std::move(input), agora);
     if (!aberto) {
         co_return;
+    }
+    if (carregado) {
+        carregado();
     }
     const bool usar = co_await mostrarSugestaoPontoDialog(aberto, sugestao);
     if (!usar || !aberto || !abrirPagamento) {

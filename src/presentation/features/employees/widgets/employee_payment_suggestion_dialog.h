@@ -30,7 +30,9 @@ using AbrirPagamentoSugerido =
 // without code; without a salary base the message to register one (4 s) and
 // no request; otherwise the time clock's suggestion, its dialog and, when
 // taken, `abrirPagamento`. Once `tab` is gone nothing more is shown.
+// `carregado` runs once the time clock has been read, before the dialog.
 QCoro::Task<> sugerirValorPeloPonto(QWidget *tab, SalesLocalDataSource client, EmployeePaymentSuggestionInput input,
-                                    AbrirPagamentoSugerido abrirPagamento);
+                                    AbrirPagamentoSugerido abrirPagamento,
+                                    std::function<void()> carregado = {});
 
 }  // namespace qv

@@ -1,6 +1,5 @@
 #include "presentation/features/supplies/state/quick_epi_delivery_rules.h"
 
-#include "core/utils/idempotency_key.h"
 #include "core/utils/json_values.h"
 #include "core/utils/number_text.h"
 
@@ -206,19 +205,6 @@ QJsonObject epiCorpoMovimento(const EpiEntrega &entrega) {
         body.insert(QStringLiteral("epi_anterior_devolvido"), *entrega.epiAnteriorDevolvido);
     }
     return body;
-}
-
-QString EpiChaveEnvio::chavePara(const QJsonObject &corpo) {
-    if (m_chave.isEmpty() || corpo != m_corpo) {
-        m_chave = IdempotencyKey::create();
-        m_corpo = corpo;
-    }
-    return m_chave;
-}
-
-void EpiChaveEnvio::forget() {
-    m_chave.clear();
-    m_corpo = QJsonObject();
 }
 
 }  // namespace qv

@@ -101,18 +101,4 @@ struct EpiEntrega {
 // description when not blank.
 QJsonObject epiCorpoMovimento(const EpiEntrega &entrega);
 
-// The idempotency key of a delivery: made at the first send and kept while
-// the body sent is the same, so a resend after a lost answer is not a second
-// stock exit; a different body, or forget() after an accepted one, starts
-// a new key.
-class EpiChaveEnvio {
-public:
-    QString chavePara(const QJsonObject &corpo);
-    void forget();
-
-private:
-    QJsonObject m_corpo;
-    QString m_chave;
-};
-
 }  // namespace qv

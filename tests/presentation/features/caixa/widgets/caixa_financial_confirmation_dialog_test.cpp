@@ -21,12 +21,15 @@
 #include "utils/preferences/coupon_preferences.h"
 #include "utils/preferences/local_app_config_store.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSpontaneKeyEvent>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -81,13 +84,16 @@ double contrastRatio(const QColor &a, const QColor &b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// A wheel turn delivered to the window under the pointer, as the platform does.
+// A wheel turn delivered to the window under the pointer, as the platform
+// does: a spontaneous event, which Qt passes on to the parents of a widget
+// that leaves it unaccepted (a sent one stops at the first widget).
 void turnWheelOver(QWidget *target, int steps) {
     QWidget *window = target->window();
     const QPointF local = target->mapTo(window, target->rect().center());
     QWheelEvent event(local, window->mapToGlobal(local), QPoint(), QPoint(0, -120 * steps), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(window->windowHandle(), &event);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QCoreApplication::instance()->notify(window->windowHandle(), &event);
     pumpEvents();
 }
 
@@ -604,23 +610,58 @@ TEST_F(CaixaPaymentByCodeThroughTheDialogTest, EachProofIsStoredAgainstItsOwnPar
     EXPECT_TRUE(waitUntil([] { return visibleRoutes().isEmpty(); }));
 }
 
-TEST_F(CaixaFinancialConfirmationDialogTest, TheWheelChangesAPaymentMethodOnlyWithFocus) {
+// "Dinheiro" picked from the method's list, then the wheel turned over the
+// method (which keeps the focus after the pick) and over the form: the method
+// stays "Dinheiro" and the turns scroll the dialog. Unfocused, the same.
+TEST_F(CaixaFinancialConfirmationDialogTest, TheWheelNeverChangesAPickedPaymentMethod) {
+    host.resize(900, 520);
     QuarvDialogRoute *route = openDialog(kPurchase500);
     ASSERT_TRUE(route);
     auto *method = route->findChild<QComboBox *>(u"caixa_pay_method_0"_s);
     ASSERT_TRUE(method);
     scrollIntoView(method);
-    clickThroughWindow(field(route, u"Valor desconto"_s));
-    ASSERT_FALSE(method->hasFocus());
-    turnWheelOver(method, 1);
-    EXPECT_EQ(method->currentData().toString(), u"pix"_s);
-    EXPECT_FALSE(method->hasFocus()) << "a wheel turn takes no focus";
-    EXPECT_EQ(formOf(route)->state().partSlots().at(0).method, u"pix"_s);
-
-    method->setFocus(Qt::TabFocusReason);
+    clickThroughWindow(method);
+    QAbstractItemView *list = method->view();
+    ASSERT_TRUE(waitUntil([&] { return list->isVisible(); }));
+    const int dinheiro = method->findData(u"dinheiro"_s);
+    ASSERT_GE(dinheiro, 0);
+    const QModelIndex entry = list->model()->index(dinheiro, 0);
+    list->scrollTo(entry);
+    QWidget *popup = list->window();
+    QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      list->viewport()->mapTo(popup, list->visualRect(entry).center()));
+    ASSERT_TRUE(waitUntil([&] { return !list->isVisible(); }));
+    ASSERT_EQ(method->currentData().toString(), u"dinheiro"_s);
     ASSERT_TRUE(waitUntil([&] { return method->hasFocus(); }));
+
+    auto *scroll = qobject_cast<QScrollArea *>(method->parentWidget());
+    for (QWidget *w = method->parentWidget(); w && !scroll; w = w->parentWidget()) {
+        scroll = qobject_cast<QScrollArea *>(w);
+    }
+    ASSERT_TRUE(scroll);
+    QScrollBar *bar = scroll->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the dialog must scroll at this size";
+    bool scrolled = false;
+    for (const int steps : {1, -1, 2, -2}) {
+        const int before = bar->value();
+        turnWheelOver(method, steps);
+        EXPECT_EQ(method->currentData().toString(), u"dinheiro"_s) << steps;
+        EXPECT_EQ(formOf(route)->state().partSlots().at(0).method, u"dinheiro"_s) << steps;
+        EXPECT_TRUE(method->hasFocus());
+        scrolled = scrolled || bar->value() != before;
+        scrollIntoView(method);
+    }
+    EXPECT_TRUE(scrolled) << "the turns scroll the dialog";
+    turnWheelOver(field(route, u"Valor 1"_s), 1);
+    turnWheelOver(scroll->viewport(), -1);
+    EXPECT_EQ(method->currentData().toString(), u"dinheiro"_s);
+
+    clickThroughWindow(field(route, u"Valor desconto"_s));
+    ASSERT_TRUE(waitUntil([&] { return !method->hasFocus(); }));
+    scrollIntoView(method);
     turnWheelOver(method, 1);
-    EXPECT_NE(method->currentData().toString(), u"pix"_s);
+    EXPECT_EQ(method->currentData().toString(), u"dinheiro"_s);
+    EXPECT_FALSE(method->hasFocus()) << "a wheel turn takes no focus";
     press(route, u"Cancelar"_s);
     closed();
 }

@@ -159,6 +159,22 @@ protected:
         clickThroughWindow(entry);
     }
 
+    // Opens the tab once its pay rule is read, ready for "Sugerir valor pelo ponto".
+    bool openForSuggestion(const Employee &employee) {
+        if (!open(employee) ||
+            !waitUntil([this] { return service.count(u"GET"_s, u"/api/employees/7/regra-pagamento"_s) >= 1; })) {
+            return false;
+        }
+        pumpEvents();
+        return true;
+    }
+
+    // The suggestion dialog, opened by a click on the tab's button.
+    QuarvDialogRoute *suggest() {
+        clickThroughWindow(shown<QAbstractButton>(u"employeePaymentsSugerir"_s));
+        return waitForRoute(EmployeePaymentSuggestionTexts::kUsar);
+    }
+
     FakeClock clock{QDateTime(QDate(2025, 3, 10), QTime(9, 0))};
     ScopedClock usingClock{&clock};
     std::shared_ptr<YardEmployees> yard;
@@ -404,12 +420,8 @@ TEST_F(EmployeePaymentsTabTest, TakingTheSuggestionOpensTheFilledInPayment) {
     service.on(u"GET"_s, u"/api/ponto/registros"_s, FakeReply::json(QJsonObject{{u"items"_s, batidas}}));
     Employee diarista = ana();
     diarista.salarioBase = 120;
-    ASSERT_TRUE(open(diarista));
-    ASSERT_TRUE(waitUntil([this] { return service.count(u"GET"_s, u"/api/employees/7/regra-pagamento"_s) >= 1; }));
-    pumpEvents();
-
-    clickThroughWindow(shown<QAbstractButton>(u"employeePaymentsSugerir"_s));
-    QuarvDialogRoute *sugestao = waitForRoute(EmployeePaymentSuggestionTexts::kUsar);
+    ASSERT_TRUE(openForSuggestion(diarista));
+    QuarvDialogRoute *sugestao = suggest();
     ASSERT_TRUE(sugestao);
     clickThroughWindow(findButton(sugestao, EmployeePaymentSuggestionTexts::kUsar));
     QuarvDialogRoute *route = waitForRoute(EmployeeAddPaymentTexts::kAdicionar);
@@ -419,4 +431,116 @@ TEST_F(EmployeePaymentsTabTest, TakingTheSuggestionOpensTheFilledInPayment) {
     EXPECT_TRUE(routeShows(route, EmployeeAddPaymentTexts::kTitulo + u"Ana Souza"_s));
     EXPECT_EQ(dialog->findChild<FormTextField *>(u"employeeAddPaymentValor"_s)->text(), u"120.00"_s);
     EXPECT_EQ(dialog->date(), QDate(2025, 3, 10));
+}
+
+namespace {
+
+// One December of a monthly salary: R$ 3.000,00 over the company's day of
+// 08:00-12:00 and 13:00-17:00, Monday to Friday (23 working days, 184 h).
+// Every working day up to Monday the 28th is punched in full but Thursday the
+// 10th; on the 15th HR invalidated a duplicate entry at 08:01.
+QJsonArray dezembroBatidas() {
+    QJsonArray out;
+    qint64 id = 1;
+    for (QDate dia(2026, 12, 1); dia <= QDate(2026, 12, 28); dia = dia.addDays(1)) {
+        if (dia.dayOfWeek() > 5 || dia == QDate(2026, 12, 10)) {
+            continue;
+        }
+        for (const QString &hora : {u"08:00"_s, u"12:00"_s, u"13:00"_s, u"17:00"_s}) {
+            out.append(QJsonObject{{u"id"_s, id++},
+                                   {u"codigo_funcionario"_s, 7},
+                                   {u"data_hora"_s, dia.toString(u"yyyy-MM-dd "_s) + hora + u":00"_s},
+                                   {u"status"_s, u"ATIVO"_s}});
+        }
+        if (dia == QDate(2026, 12, 15)) {
+            out.append(QJsonObject{{u"id"_s, id++},
+                                   {u"codigo_funcionario"_s, 7},
+                                   {u"data_hora"_s, u"2026-12-15 08:01:00"_s},
+                                   {u"status"_s, u"INVALIDADO"_s},
+                                   {u"motivo_invalidacao"_s, u"Batida duplicada"_s}});
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// Suggested on the evening of 28 December: the invalidated duplicate of the
+// 15th is no punch, the 29th to the 31st have not happened, so the one absence
+// is the 10th. By hand: 3000 / 184 h = 16,3043.../h; 8 h missing = 130,43;
+// 3000 - 130,43 = 2.869,57 gross, less the advance of the 15th (500,00):
+// 2.369,57. The dialog says the period is still open.
+TEST_F(EmployeePaymentsTabTest, SuggestionCountsActivePunchesAndDaysThatHaveHappened) {
+    clock.setNow(QDateTime(QDate(2026, 12, 28), QTime(18, 30)));
+    saveTestSession(u"tok-1"_s, u"1005"_s);  // a session of that day
+    yard->rules.insert(7, QJsonObject{{u"periodicidade"_s, u"mensal"_s},
+                                      {u"tipo_remuneracao"_s, u"fixo"_s},
+                                      {u"salario_base"_s, 3000},
+                                      {u"dia_pagamento"_s, 5}});
+    yard->payments.append(tabPagamento(4, u"Adiantamentos"_s, 500, u"2026-12-15 11:00:00"_s));
+    service.on(u"GET"_s, u"/api/ponto/jornada"_s,
+               FakeReply::json(QJsonObject{{u"item"_s, QJsonObject{{u"entrada"_s, u"08:00"_s},
+                                                                  {u"saida_intervalo"_s, u"12:00"_s},
+                                                                  {u"volta_intervalo"_s, u"13:00"_s},
+                                                                  {u"saida"_s, u"17:00"_s},
+                                                                  {u"tolerancia_minutos"_s, 10}}}}));
+    service.on(u"GET"_s, u"/api/ponto/escala"_s, FakeReply::json(QJsonObject{}, 404));
+    service.on(u"GET"_s, u"/api/ponto/registros"_s, FakeReply::json(QJsonObject{{u"items"_s, dezembroBatidas()}}));
+    Employee mensalista = ana();
+    mensalista.salarioBase = 3000;
+    ASSERT_TRUE(openForSuggestion(mensalista));
+    QuarvDialogRoute *sugestao = suggest();
+    ASSERT_TRUE(sugestao);
+    EXPECT_TRUE(routeShows(sugestao, u"Periodo: 01/12/2026 - 31/12/2026"_s));
+    EXPECT_TRUE(routeShows(sugestao, EmployeePaymentSuggestionTexts::kPeriodoEmAberto));
+    EXPECT_TRUE(routeShows(sugestao, u"Horas trabalhadas: 152h"_s));
+    EXPECT_TRUE(routeShows(sugestao, u"Horas esperadas: 160h"_s));
+    EXPECT_TRUE(routeShows(sugestao, u"Faltas/atrasos: 8h"_s));
+    EXPECT_TRUE(routeShows(sugestao, u"Faltas integrais: 1"_s));
+    EXPECT_TRUE(routeShows(sugestao, u"Bruto: "_s + brlCurrencyText(2869.57)));
+    EXPECT_TRUE(routeShows(sugestao, u"Adiantamentos no periodo: -"_s + brlCurrencyText(500)));
+    EXPECT_TRUE(routeShows(sugestao, u"Valor sugerido: "_s + brlCurrencyText(2369.57)));
+    sugestao->closeWith(std::nullopt);
+
+    // Once the month is over it is no longer open, and the last three days
+    // without punches are absences like any other.
+    clock.setNow(QDateTime(QDate(2027, 1, 2), QTime(9, 0)));
+    saveTestSession(u"tok-1"_s, u"1005"_s);
+    ASSERT_TRUE(waitUntil([this] { return enabledOf(u"employeePaymentsSugerir"_s) == true; }));
+    sugestao = suggest();
+    ASSERT_TRUE(sugestao);
+    EXPECT_FALSE(routeShows(sugestao, EmployeePaymentSuggestionTexts::kPeriodoEmAberto));
+    EXPECT_TRUE(routeShows(sugestao, u"Faltas integrais: 4"_s));
+}
+
+// While the time clock is read the button is disabled and turns its ring; a
+// second press opens no second dialog; once the dialog is closed the button
+// is back.
+TEST_F(EmployeePaymentsTabTest, OneSuggestionAtATimeWithItsProgressOnTheButton) {
+    yard->rules.insert(7, QJsonObject{{u"periodicidade"_s, u"mensal"_s}, {u"salario_base"_s, 2500}});
+    service.on(u"GET"_s, u"/api/ponto/jornada"_s, FakeReply::json(QJsonObject{}, 404));
+    service.on(u"GET"_s, u"/api/ponto/escala"_s, FakeReply::json(QJsonObject{}, 404));
+    service.on(u"GET"_s, u"/api/ponto/registros"_s, FakeReply::json(QJsonObject{{u"items"_s, QJsonArray{}}}));
+    ASSERT_TRUE(openForSuggestion(ana()));
+
+    service.hold(u"/api/ponto/registros"_s);
+    auto *sugerir = shown<QAbstractButton>(u"employeePaymentsSugerir"_s);
+    ASSERT_TRUE(sugerir);
+    clickThroughWindow(sugerir);
+    ASSERT_TRUE(waitUntil([this] { return service.heldCount(u"/api/ponto/registros"_s) == 1; }));
+    EXPECT_FALSE(sugerir->isEnabled());
+    auto *ring = sugerir->findChild<QWidget *>(u"employeePaymentsSugerindo"_s);
+    ASSERT_TRUE(ring);
+    EXPECT_TRUE(ring->isVisible());
+    clickThroughWindow(sugerir);
+    service.release(u"/api/ponto/registros"_s);
+
+    QuarvDialogRoute *sugestao = waitForRoute(EmployeePaymentSuggestionTexts::kUsar);
+    ASSERT_TRUE(sugestao);
+    EXPECT_FALSE(ring->isVisible());
+    pumpEvents();
+    EXPECT_EQ(visibleRoutes().size(), 1);
+    EXPECT_EQ(service.count(u"GET"_s, u"/api/ponto/registros"_s), 1);
+    sugestao->closeWith(std::nullopt);
+    ASSERT_TRUE(waitUntil([sugerir] { return sugerir->isEnabled(); }));
 }

@@ -223,3 +223,53 @@ TEST_F(EmployeeAddPaymentDialogTest, ReminderPaymentMarksTheReminderPaid) {
     EXPECT_EQ(body.value(u"lembrete_id"_s).toInteger(), 3);
     EXPECT_EQ(yard->remindersMarkedPaid, QList<qint64>{3});
 }
+
+// The key belongs to what was sent: after a 500, the payment changed from
+// "Adiantamentos" to "Salário" is another payment and goes out under a new
+// key (the service would otherwise answer it with the advance it may have
+// stored); sent again unchanged after another 500, it keeps that new key.
+TEST_F(EmployeeAddPaymentDialogTest, AnEditAfterAFailureIsANewKey) {
+    QPointer<EmployeeAddPaymentDialog> dialog = open({.codigo = 7});
+    ASSERT_TRUE(dialog);
+    field(dialog, u"Valor"_s)->setText(u"800"_s);
+    ASSERT_NO_FATAL_FAILURE(pickDay(dialog, QDate(2025, 3, 5)));
+    tipo(dialog)->setCurrentIndex(tipo(dialog)->findText(u"Adiantamentos"_s));
+
+    yard->paymentStatus = 500;
+    const auto keyOfPost = [this](int n) {
+        return waitUntil([&] { return paymentPosts() == n; })
+                   ? service.lastRequest(u"POST"_s, u"/api/employees/7/payments"_s).header("Idempotency-Key")
+                   : QByteArray();
+    };
+    const auto failed = [&] { return waitUntil([&] { return dialog && !dialog->isSaving(); }); };
+    add(dialog);
+    const QByteArray adiantamento = keyOfPost(1);
+    ASSERT_FALSE(adiantamento.isEmpty());
+    ASSERT_TRUE(failed());
+
+    tipo(dialog)->setCurrentIndex(tipo(dialog)->findText(u"Salário"_s));
+    add(dialog);
+    const QByteArray salario = keyOfPost(2);
+    ASSERT_FALSE(salario.isEmpty());
+    EXPECT_NE(salario, adiantamento);
+    EXPECT_EQ(service.lastRequest(u"POST"_s, u"/api/employees/7/payments"_s).json().toObject().value(u"tipo"_s).toString(),
+              u"Salário"_s);
+    ASSERT_TRUE(failed());
+
+    add(dialog);
+    EXPECT_EQ(keyOfPost(3), salario);
+    ASSERT_TRUE(failed());
+
+    // Another amount is another payment as well.
+    field(dialog, u"Valor"_s)->setText(u"850"_s);
+    add(dialog);
+    const QByteArray outroValor = keyOfPost(4);
+    EXPECT_NE(outroValor, salario);
+    EXPECT_NE(outroValor, adiantamento);
+
+    ASSERT_TRUE(failed());
+    yard->paymentStatus = 0;
+    add(dialog);
+    ASSERT_TRUE(waitUntil([this] { return finished(); }));
+    EXPECT_EQ(service.lastRequest(u"POST"_s, u"/api/employees/7/payments"_s).header("Idempotency-Key"), outroValor);
+}

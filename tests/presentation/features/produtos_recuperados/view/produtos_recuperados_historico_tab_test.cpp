@@ -69,7 +69,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
         saveTestSession("tok-1", "12");
         AuthPreferences::saveUserId(9);
-        AuthPreferences::saveCredentials(u"joana"_s, u"segredo"_s);
+        AuthPreferences::saveUserLogin(u"joana"_s);
         // Two sales: one whose "cancelada" is the text true (not cancelled), one cancelled.
         vendas = {
             QJsonObject{{"id", 5}, {"nome_cliente", "Ana Souza"}, {"total", "12.5"}, {"usuario_login", "joana"},

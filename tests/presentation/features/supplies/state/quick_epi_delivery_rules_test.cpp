@@ -173,15 +173,3 @@ TEST(QuickEpiDeliveryRulesTest, TheStockExitCarriesOnlyTheKeysOfItsDestination) 
     EXPECT_FALSE(corpoConsumo.contains("codigo_funcionario"_L1));
     EXPECT_FALSE(corpoConsumo.contains("epi_anterior_devolvido"_L1));
 }
-
-TEST(QuickEpiDeliveryRulesTest, TheKeyLastsWhileTheBodyIsTheSame) {
-    EpiChaveEnvio chave;
-    const QJsonObject corpo{{"item_id", 1}, {"quantidade", 2}};
-    const QString primeira = chave.chavePara(corpo);
-    EXPECT_EQ(primeira.size(), 36);
-    EXPECT_EQ(chave.chavePara(corpo), primeira);
-    const QString outra = chave.chavePara(QJsonObject{{"item_id", 1}, {"quantidade", 3}});
-    EXPECT_NE(outra, primeira);
-    chave.forget();
-    EXPECT_NE(chave.chavePara(QJsonObject{{"item_id", 1}, {"quantidade", 3}}), outra);
-}

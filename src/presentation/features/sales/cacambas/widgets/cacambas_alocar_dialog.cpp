@@ -237,11 +237,6 @@ QCoro::Task<> CacambaAlocarDialog::alocar() {
     }
     const QPointer<CacambaAlocarDialog> self(this);
     mostrarErro(QString());
-    // One placement, one key: made at the first press, kept for every retry
-    // of this dialog.
-    if (m_chave.isEmpty()) {
-        m_chave = IdempotencyKey::create();
-    }
     SalesLocalDataSource::AlocacaoInput input;
     input.cacambaId = m_cacambaId;
     input.clienteId = m_clienteId;
@@ -249,7 +244,16 @@ QCoro::Task<> CacambaAlocarDialog::alocar() {
     input.enderecoId = m_enderecoId;
     input.observacao = observacao().trimmed();
     input.previsaoColeta = m_previsao;
-    input.idempotencyKey = m_chave;
+    // The same placement pressed again after a failure keeps its key; any
+    // change of dumpster, address, client, dates or note is another placement.
+    input.idempotencyKey = m_chave.keyFor(QJsonObject{
+        {u"cacamba"_s, input.cacambaId},
+        {u"cliente"_s, input.clienteId ? QJsonValue(*input.clienteId) : QJsonValue()},
+        {u"entrega"_s, input.dataEntrega.toString(Qt::ISODate)},
+        {u"endereco"_s, input.enderecoId},
+        {u"observacao"_s, input.observacao},
+        {u"previsao"_s, input.previsaoColeta ? QJsonValue(input.previsaoColeta->toString(Qt::ISODate)) : QJsonValue()},
+    });
     SalesLocalDataSource source = m_controller->dataSource();
     setSaving(true);
     auto alocando = source.alocarCacamba(std::move(input));

@@ -6,9 +6,12 @@
 // may be changed without touching the address. "Alocar" sends from inside the
 // dialog: while the request runs the dialog is busy and a second press sends
 // nothing; a failure is told in the dialog with every value kept; a success
-// closes it, reports it and reloads the screen's lists. The first press makes
-// the placement's Idempotency-Key and every retry of this dialog sends the
-// same one, so a repeat after a lost answer is not a second placement.
+// closes it, reports it and reloads the screen's lists. A press makes the
+// placement's Idempotency-Key and a retry of the same values sends the same
+// one, so a repeat after a lost answer is not a second placement; a retry with
+// any value changed is another placement with a new key.
+
+#include "core/utils/idempotency_key.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
 
 #include <QDateTime>
@@ -51,8 +54,8 @@ public:
     QDateTime entrega() const;
     std::optional<QDateTime> previsaoColeta() const { return m_previsao; }
     QString observacao() const;
-    // The key of this placement; empty before the first press.
-    QString chaveIdempotencia() const { return m_chave; }
+    // The key of the placement last pressed; empty before the first press.
+    QString chaveIdempotencia() const { return m_chave.current(); }
     bool isSaving() const { return m_saving; }
 
     void setPrevisaoColeta(std::optional<QDateTime> previsao);
@@ -87,7 +90,8 @@ private:
     qint64 m_enderecoId = 0;
     std::optional<qint64> m_clienteId;
     std::optional<QDateTime> m_previsao;
-    QString m_chave;
+    // The placement's key, which belongs to the values sent under it.
+    PayloadKey m_chave;
     bool m_saving = false;
     bool m_escolhendoPrevisao = false;
 

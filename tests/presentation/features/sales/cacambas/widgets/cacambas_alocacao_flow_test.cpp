@@ -283,6 +283,32 @@ TEST_F(CacambasAlocacaoFlowTest, FailuresStayInTheDialogAndRetriesKeepTheKey) {
     EXPECT_NE(service.lastRequest("POST", kAlocarPathFluxo).header("Idempotency-Key"), key);
 }
 
+// After a 500 the placement changed (another address) is another placement:
+// a new key; the changed one sent again unchanged keeps its own key.
+TEST_F(CacambasAlocacaoFlowTest, AChangeAfterAFailureIsANewKey) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    CacambaAlocarDialog *dialog = openAlocar();
+    ASSERT_TRUE(dialog);
+    falhas->alocar500 = 2;
+    clickThroughWindow(dialog->alocarButton());
+    ASSERT_TRUE(waitUntil([&] { return dialog->erroLabel()->isVisible() && !dialog->isSaving(); }));
+
+    dialog->enderecoCombo()->setFocus();
+    pressKeyThroughWindow(dialog, Qt::Key_Down);
+    ASSERT_TRUE(waitUntil([&] { return dialog->enderecoId() == 302; }));
+    clickThroughWindow(dialog->alocarButton());
+    ASSERT_TRUE(waitUntil([&] { return service.count("POST", kAlocarPathFluxo) == 2 && !dialog->isSaving(); }));
+    clickThroughWindow(dialog->alocarButton());
+    ASSERT_TRUE(waitUntil([&] { return !visivelFluxoAlocacao<CacambaAlocarDialog>(); }));
+
+    const QList<RecordedRequest> posts = service.requestsTo("POST", kAlocarPathFluxo);
+    ASSERT_EQ(posts.size(), 3);
+    EXPECT_FALSE(posts[0].header("Idempotency-Key").isEmpty());
+    EXPECT_NE(posts[1].header("Idempotency-Key"), posts[0].header("Idempotency-Key"));
+    EXPECT_EQ(posts[2].header("Idempotency-Key"), posts[1].header("Idempotency-Key"));
+    EXPECT_EQ(posts[2].json().toObject().value(u"endereco_id"_s).toInt(), 302);
+}
+
 TEST_F(CacambasAlocacaoFlowTest, OffersDisponivelInAnyCaseAndTellsWhyItCannotOpen) {
     struct Case {
         QJsonArray cacambas;

@@ -23,7 +23,10 @@
 #include "presentation/widgets/selection/wheel_selector.h"
 #include "utils/documents/cnpj_utils.h"
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QFrame>
@@ -188,6 +191,15 @@ void clearLayout(QLayout *layout) {
     }
 }
 
+// Shows a field just added to the panel's layout at once when the panel is
+// on screen, so the focus can be given to it now (the layout would show it
+// from the event queue).
+void showInShownParent(QWidget *field) {
+    if (field && field->parentWidget() && field->parentWidget()->isVisible()) {
+        field->show();
+    }
+}
+
 }  // namespace
 
 FinalizePurchasePanel::FinalizePurchasePanel(QPointer<SalesController> controller, SalesLocalDataSource dataSource,
@@ -329,13 +341,31 @@ FinalizePurchasePanel::~FinalizePurchasePanel() { dispose(); }
 
 void FinalizePurchasePanel::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
-    // The search field takes the focus once, when the dialog first shows.
-    if (!m_shown) {
-        m_shown = true;
-        if (m_payeeField) {
-            m_payeeField->setFocus();
+    // Each time the dialog shows, the operator types the payee's name at once.
+    // Once more after the events of the showing: the route that holds the
+    // panel may still be placed into its window and activated then.
+    focusPayeeSearch(false);
+    QTimer::singleShot(0, this, [this] { focusPayeeSearch(false); });
+}
+
+void FinalizePurchasePanel::focusPayeeSearch(bool unlessTypingElsewhere) {
+    if (m_closing || !m_payeeField || !isVisible()) {
+        return;
+    }
+    QWidget *focused = window()->focusWidget();
+    if (unlessTypingElsewhere && focused && focused != m_payeeField) {
+        if (isAncestorOf(focused)) {
+            const bool typing = qobject_cast<QLineEdit *>(focused) || qobject_cast<QAbstractSpinBox *>(focused) ||
+                                qobject_cast<QTextEdit *>(focused) || qobject_cast<QPlainTextEdit *>(focused);
+            if (typing) {
+                return;
+            }
+        } else if (QuarvDialogRoute *over = QuarvDialogRoute::enclosing(focused);
+                   over && over != QuarvDialogRoute::enclosing(this)) {
+            return;  // another dialog open over this one keeps its focus
         }
     }
+    m_payeeField->setFocus(Qt::OtherFocusReason);
 }
 
 void FinalizePurchasePanel::dispose() {
@@ -943,8 +973,17 @@ void FinalizePurchasePanel::renderPayeeArea() {
         if (cursor >= 0) {
             m_payeeField->setCursorPosition(cursor);
         }
+        // A child added to a shown panel shows only later, from the event
+        // queue, and a hidden field cannot take the focus: keys typed until
+        // then went to whatever the old field's hiding passed the focus to.
+        // Shown now, the rebuilt search takes the focus at once, whether or
+        // not the old one still held it when the answer arrived; only a field
+        // the operator is typing in keeps it.
+        showInShownParent(m_payeeField);
         if (hadFocus) {
             m_payeeField->setFocus();
+        } else {
+            focusPayeeSearch(true);
         }
     }
     if (m_payeeError) {
@@ -1014,6 +1053,7 @@ void FinalizePurchasePanel::renderBroughtByArea() {
             m_trouxeArea->addWidget(buildResults(Which::trouxe));
         }
         if (hadFocus) {
+            showInShownParent(m_trouxeField);
             m_trouxeField->setFocus();
         }
     }

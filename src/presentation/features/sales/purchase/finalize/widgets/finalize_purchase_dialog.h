@@ -194,6 +194,9 @@ private:
     void closeWith(std::optional<FinalizePurchaseResult> result);
     void render();
     void renderPayeeArea();
+    // Gives the payee search the focus (when it is shown); `unlessTypingElsewhere`
+    // leaves it where it is while the operator types in another field here.
+    void focusPayeeSearch(bool unlessTypingElsewhere);
     void renderBroughtByArea();
     QWidget *buildPayeeCard(const PixInfo &payee);
     QWidget *buildResults(Which which);
@@ -219,7 +222,6 @@ private:
     bool m_finalizing = false;
     bool m_closing = false;
     bool m_disposed = false;
-    bool m_shown = false;
     QDateTime m_dateTime;
     Search m_payee_search;
     Search m_trouxe_search;

@@ -748,3 +748,40 @@ TEST_F(FinalizePurchaseDialogTest, AnUnstoredAttemptIsProposedWholeInPlaceOfTheP
     EXPECT_EQ(result->dateTime, retried.dateTime);
     EXPECT_EQ(result->receiptPreference, ReceiptPreference::none);
 }
+
+// Fifty openings, the payee answers arriving before the dialog shows (no
+// counterparty to look up), after it (the counterparty's lookup held until
+// the name is typed) or whenever the service answers: the name typed at once,
+// as keys to the window, lands in the payee search every time.
+TEST_F(FinalizePurchaseDialogTest, TheNameTypedAtOnceLandsInThePayeeSearchEveryTime) {
+    service.on("GET", kFinalizePayeesPath, FakeReply::json(QJsonObject{{"data", QJsonArray{}}}));
+    const QString lookups = QStringLiteral("/api/clients*");
+    for (int opening = 0; opening < 50; ++opening) {
+        const int kind = opening % 3;  // 0 before the show, 1 held past it, 2 as it comes
+        inputs.state = SalesState();
+        if (kind != 0) {
+            inputs.state.selectedSupplier = QStringLiteral("Metal Sul");
+        }
+        if (kind == 1) {
+            service.hold(lookups);
+        }
+        done = false;
+        auto task = open();
+        FinalizePurchasePanel *panel = waitForPanel();
+        ASSERT_TRUE(panel) << opening;
+        const QString name = QStringLiteral("Ana %1").arg(opening);
+        typeThroughWindow(panel, name);
+        if (kind == 1) {
+            ASSERT_TRUE(waitUntil([&] { return service.heldCount(lookups) >= 1; })) << opening;
+            service.release(lookups);
+        }
+        ASSERT_TRUE(waitUntil([&] { return !panel->suggestionLoading(); })) << opening;
+        pumpEvents();
+        ASSERT_TRUE(panel->payeeField()) << opening;
+        EXPECT_EQ(panel->payeeField()->text(), name) << opening;
+        EXPECT_EQ(panel->window()->focusWidget(), panel->payeeField()) << opening;
+        panel->cancel();
+        ASSERT_TRUE(waitUntil([&] { return done; })) << opening;
+        ASSERT_TRUE(waitUntil([] { return visibleRoutes().isEmpty(); })) << opening;
+    }
+}
