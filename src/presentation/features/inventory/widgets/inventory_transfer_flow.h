@@ -18,8 +18,7 @@ struct InventoryTransferFlowTexts {
     // No answer came back: the service may or may not have made the
     // transfer, and the same transfer again is safe (it goes under its key).
     static inline const QString kOutcomeUnknown = QStringLiteral(
-        "Sem resposta do sistema: não se sabe se a transferência foi feita. Os saldos foram recarregados; "
-        "tentar de novo é seguro, a mesma transferência não é feita duas vezes.");
+        "Transferência sem resposta: pode ter sido feita. Saldos recarregados; tentar de novo é seguro.");
 };
 
 // The second reload after a transfer, for balances the service was still writing.
