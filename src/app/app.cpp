@@ -17,6 +17,7 @@
 #include "presentation/routing/full_page_route.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
+#include "presentation/widgets/dialog/quarv_dialog_click_guard.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "services/dvr/item_pedido_imagem_captura_service.h"
 #include "services/notifications/background_scanner_channel.h"
@@ -157,6 +158,8 @@ App::App(DesktopWindow &window, AppScope &scope, QObject *parent)
     // The window's children go after its own members: forget it first.
     connect(&window, &DesktopWindow::aboutToBeDestroyed, this, [this]() { m_window.clear(); });
     qApp->installEventFilter(this);
+    // Every dialog, from the first one on, lets a double click's second half pass by.
+    QuarvDialogClickGuard::install();
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &App::didChangeAppLifecycleState);
     m_seenActive = QGuiApplication::applicationState() == Qt::ApplicationActive;
     configureWindowCloseGuard();

@@ -23,6 +23,8 @@
 #include "presentation/widgets/input/focus_wheel_guard.h"
 #include "presentation/widgets/link_opener.h"
 
+#include <QTest>
+
 #include <QApplication>
 using TestApplication = QApplication;
 #elif defined(QV_TEST_GUI)
@@ -91,6 +93,10 @@ public:
         root.overrideWith<qv::KeyValuePreferences>([prefs = m_prefs](qv::AppScope &) { return prefs; });
         root.overrideWith<qv::SecureStore>([secure = m_secure](qv::AppScope &) { return secure; });
 #if defined(QV_TEST_WIDGETS)
+        // Each test's mouse starts long after the last test's: a dialog a
+        // test opens is never taken for one shown under the last test's
+        // click (the dialogs ignore a double click's second half).
+        QTest::lastMouseTimestamp += 10 * QTest::mouseDoubleClickInterval;
         root.overrideInstance<qv::QuarvFeedbackObserver>(std::make_shared<qv::test::FeedbackRecorder>());
         root.overrideWith<qv::LinkOpener>([](qv::AppScope &) { return std::make_shared<RefusingLinkOpener>(); });
 #endif

@@ -1,4 +1,6 @@
 #include "widget_helpers.h"
+
+#include <algorithm>
 #include "async_helpers.h"
 
 #include <QDialog>
@@ -159,6 +161,25 @@ void clickThroughWindow(QWidget *widget) {
     QWidget *top = widget->window();
     const QPoint at = widget->mapTo(top, widget->rect().center());
     QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+int nextMouseTimestamp() { return QTest::lastMouseTimestamp + QTest::mouseDoubleClickInterval; }
+
+void clickThroughWindowAt(QWidget *widget, int timestamp, int holdMs) {
+    if (!widget || !widget->window()->windowHandle()) {
+        return;
+    }
+    QWindow *window = widget->window()->windowHandle();
+    const QPointF at = widget->mapTo(widget->window(), QPointF(widget->rect().center()));
+    const QPointF global = window->mapToGlobal(at);
+    qt_handleMouseEvent(window, at, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, Qt::NoModifier,
+                        timestamp);
+    qt_handleMouseEvent(window, at, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, Qt::NoModifier,
+                        timestamp + holdMs);
+    // QTest's next clicks come after these, as a double click's distance.
+    QTest::lastMouseTimestamp =
+        std::max(QTest::lastMouseTimestamp, timestamp + holdMs + QTest::mouseDoubleClickInterval);
+    QCoreApplication::processEvents();
 }
 
 void clickListRow(QListWidget *list, int row) {

@@ -37,6 +37,13 @@ void pressKey(QWidget *widget, int key, Qt::KeyboardModifiers modifiers = Qt::No
 // lands on the widget's centre (whatever covers that point receives it);
 // keys go to whichever widget of the window has the focus.
 void clickThroughWindow(QWidget *widget);
+// A click given to the widget's window at its centre, on the events' own
+// clock: the press at `timestamp` ms, the release `holdMs` later. For tests
+// that time clicks against each other; later QTest clicks come after it.
+void clickThroughWindowAt(QWidget *widget, int timestamp, int holdMs = 10);
+// A timestamp after every mouse event given so far (a fresh start for
+// clickThroughWindowAt).
+int nextMouseTimestamp();
 // A click on a row of a list, given to the list's window at the row's centre
 // (the row scrolled into view first).
 void clickListRow(QListWidget *list, int row);

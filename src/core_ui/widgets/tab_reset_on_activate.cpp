@@ -196,13 +196,24 @@ bool ReentryWatcher::eventFilter(QObject *watched, QEvent *event) {
     return QObject::eventFilter(watched, event);
 }
 
-ReentryHold::ReentryHold(QWidget *opener) {
+ReentryHold::ReentryHold(QWidget *opener, Reach reach) {
+    const auto hold = [this](ReentryWatcher *watcher) {
+        if (!watcher->isHeld()) {
+            watcher->setHeld(true);
+            m_watchers.append(watcher);
+        }
+    };
+    if (reach == Reach::within) {
+        if (opener) {
+            for (ReentryWatcher *watcher : opener->findChildren<ReentryWatcher *>()) {
+                hold(watcher);
+            }
+        }
+        return;
+    }
     for (QWidget *widget = opener; widget; widget = widget->parentWidget()) {
         for (ReentryWatcher *watcher : widget->findChildren<ReentryWatcher *>(Qt::FindDirectChildrenOnly)) {
-            if (!watcher->isHeld()) {
-                watcher->setHeld(true);
-                m_watchers.append(watcher);
-            }
+            hold(watcher);
         }
     }
 }

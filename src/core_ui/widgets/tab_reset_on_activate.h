@@ -110,9 +110,15 @@ private:
 // widget above it: a page that widget opens over its screen (a settings page,
 // a PDF preview) covers them meanwhile, and coming back from it is no
 // re-entry, so the screen keeps its tab and its pages.
+//
+// With Reach::within, the watchers of the widget and of every widget inside
+// it: a window that takes its screens along while it moves to show another
+// of them (the one being left is taken away once it follows) holds them, so
+// the one being left does not take the move for a return and load again.
 class ReentryHold {
 public:
-    explicit ReentryHold(QWidget *opener);
+    enum class Reach { widgetAndAbove, within };
+    explicit ReentryHold(QWidget *opener, Reach reach = Reach::widgetAndAbove);
     ~ReentryHold();
     ReentryHold(const ReentryHold &) = delete;
     ReentryHold &operator=(const ReentryHold &) = delete;

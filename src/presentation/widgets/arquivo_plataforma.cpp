@@ -1,7 +1,12 @@
 #include "presentation/widgets/arquivo_plataforma.h"
 
+#include "core/async/spawn.h"
 #include "core/errors/user_facing_exception.h"
+#include "core/state/app_scope.h"
 #include "core/storage/app_paths.h"
+#include "presentation/widgets/dialog/quarv_feedback.h"
+#include "presentation/widgets/dialog/quarv_message_dialog.h"
+#include "presentation/widgets/link_opener.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,6 +16,7 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPointer>
+#include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
@@ -27,6 +33,24 @@ QString pastaInicialSalvar() {
         return imagens;
     }
     return QDir::homePath();
+}
+
+// Where the document went, with its folder a click away. The hand-over has
+// ended by then: the message stays on its own until the user closes it.
+QCoro::Task<> mostrarArquivoSalvo(QPointer<QWidget> contexto, QString caminho) {
+    QList<QuarvDialogAction> acoes{{ArquivoPlataforma::kAbrirPasta, true, false, false},
+                                   {ArquivoPlataforma::kFechar, false, true, false}};
+    auto mostrando = showQuarvMessage(contexto.data(), QFileInfo(caminho).fileName(), QuarvDialogType::success,
+                                      ArquivoPlataforma::kArquivoSalvo + QDir::toNativeSeparators(caminho),
+                                      std::move(acoes));
+    const std::optional<QVariant> escolha = co_await std::move(mostrando);
+    if (!escolha || !escolha->toBool()) {
+        co_return;
+    }
+    const QString pasta = QFileInfo(caminho).absolutePath();
+    if (!ArquivoPlataforma::abrirNoSistema(AppScope::root(), pasta) && contexto) {
+        QuarvFeedback::showErrorSnack(contexto.data(), QStringLiteral("Não foi possível abrir: ") + pasta);
+    }
 }
 
 bool extensaoDeImagem(const QString &extensao) {
@@ -108,6 +132,24 @@ QString ArquivoPlataforma::comExtensaoPermitida(const QString &caminho, const QS
         }
     }
     return caminho + QLatin1Char('.') + extensoes.first();
+}
+
+QString ArquivoPlataforma::pastaDocumentos() {
+    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documentos.isEmpty() && QDir().mkpath(documentos)) {
+        return documentos;
+    }
+    return QDir::homePath();
+}
+
+bool ArquivoPlataforma::abrirNoSistema(AppScope &scope, const QString &caminho) {
+#ifdef Q_OS_WIN
+    Q_UNUSED(scope);
+    // The explorer with the path as its one argument, without a command shell.
+    return QProcess::startDetached(QStringLiteral("explorer"), {QDir::toNativeSeparators(caminho)});
+#else
+    return scope.get<LinkOpener>().abrirUrl(QUrl::fromLocalFile(caminho));
+#endif
 }
 
 QString ArquivoPlataforma::pastaCompartilhamento() {
@@ -196,19 +238,21 @@ QCoro::Task<std::optional<QString>> ArquivoPlataforma::escolherCaminho(QWidget *
     co_return escolhidos.first();
 }
 
-QCoro::Task<std::optional<QString>> ArquivoPlataforma::salvarArquivo(QWidget *contexto, ArquivoParaSalvar arquivo) {
+QCoro::Task<std::optional<QString>> ArquivoPlataforma::escolherOndeSalvar(QWidget *contexto, QString titulo,
+                                                                          QString sugerido, QStringList extensoes) {
     QWidget *janela = contexto ? contexto->window() : nullptr;
-    QPointer<QFileDialog> dialogo = new QFileDialog(janela, arquivo.titulo);
+    QPointer<QFileDialog> dialogo = new QFileDialog(janela, titulo);
     dialogo->setObjectName(QStringLiteral("arquivoPlataformaSalvar"));
     dialogo->setAttribute(Qt::WA_DeleteOnClose, false);
     dialogo->setAcceptMode(QFileDialog::AcceptSave);
     dialogo->setFileMode(QFileDialog::AnyFile);
-    dialogo->setNameFilter(filtroDoDialogo(arquivo.extensoes));
-    if (!arquivo.extensoes.isEmpty()) {
-        dialogo->setDefaultSuffix(arquivo.extensoes.first());
+    dialogo->setNameFilter(filtroDoDialogo(extensoes));
+    if (!extensoes.isEmpty()) {
+        dialogo->setDefaultSuffix(extensoes.first());
     }
-    dialogo->setDirectory(pastaInicialSalvar());
-    dialogo->selectFile(arquivo.nomeArquivo);
+    const QFileInfo oferecido(sugerido);
+    dialogo->setDirectory(oferecido.absolutePath());
+    dialogo->selectFile(oferecido.fileName());
     dialogo->setWindowModality(janela ? Qt::WindowModal : Qt::ApplicationModal);
     dialogo->open();
     auto terminou = qCoro(dialogo.data(), &QFileDialog::finished);
@@ -221,8 +265,45 @@ QCoro::Task<std::optional<QString>> ArquivoPlataforma::salvarArquivo(QWidget *co
     if (resultado != QDialog::Accepted || escolhidos.isEmpty() || escolhidos.first().trimmed().isEmpty()) {
         co_return std::nullopt;
     }
-    const QString caminho = comExtensaoPermitida(escolhidos.first(), arquivo.extensoes);
+    co_return escolhidos.first();
+}
+
+namespace {
+
+// The name a document is offered under: its own, never a path of its own
+// that would leave the folder offered.
+QString nomeOferecido(const QString &nome) {
+    const QString proprio = QFileInfo(nome).fileName().trimmed();
+    return proprio.isEmpty() ? QStringLiteral("arquivo") : proprio;
+}
+
+}  // namespace
+
+QCoro::Task<std::optional<QString>> ArquivoPlataforma::salvarNaPasta(QWidget *contexto, ArquivoParaSalvar arquivo,
+                                                                     QString pasta) {
+    const QString sugerido = QDir(pasta).filePath(nomeOferecido(arquivo.nomeArquivo));
+    auto escolhendo = escolherOndeSalvar(contexto, arquivo.titulo, sugerido, arquivo.extensoes);
+    const std::optional<QString> escolhido = co_await std::move(escolhendo);
+    if (!escolhido) {
+        co_return std::nullopt;
+    }
+    const QString caminho = comExtensaoPermitida(*escolhido, arquivo.extensoes);
     gravar(caminho, arquivo.bytes);
+    co_return caminho;
+}
+
+QCoro::Task<std::optional<QString>> ArquivoPlataforma::salvarArquivo(QWidget *contexto, ArquivoParaSalvar arquivo) {
+    auto salvando = salvarNaPasta(contexto, std::move(arquivo), pastaInicialSalvar());
+    co_return co_await std::move(salvando);
+}
+
+QCoro::Task<std::optional<QString>> ArquivoPlataforma::salvarDocumento(QWidget *contexto, ArquivoParaSalvar arquivo) {
+    const QPointer<QWidget> tela(contexto);
+    auto salvando = salvarNaPasta(contexto, std::move(arquivo), pastaDocumentos());
+    const std::optional<QString> caminho = co_await std::move(salvando);
+    if (caminho && tela) {
+        spawn(mostrarArquivoSalvo(tela, *caminho));
+    }
     co_return caminho;
 }
 

@@ -40,9 +40,13 @@ struct ArquivoParaCompartilhar {
 };
 
 // Saving a file through the system's save dialog and handing a file on to
-// another program. On the desktop, handing on means leaving the file in the
-// application's sharing folder and putting it on the clipboard (as the file
-// and as its path), so it can be pasted into a chat, a mail or a folder.
+// another program. A document handed to the user (a DANFE, an XML, a signed
+// term, a price table, a receipt) is saved where they choose, the dialog
+// opening in their Documents folder with the document's name, and a message
+// names where it went, with a way to open that folder. Handing a picture on
+// means leaving the file in the application's sharing folder and putting it
+// on the clipboard (as the file and as its path), so it can be pasted into a
+// chat, a mail or a folder.
 // Receipts carry names, documents, keys and phones: the folder is the
 // user's alone (0700) and its files too (0600). They stay only as long as a
 // paste may still want them: until the next hand-over, or until the program
@@ -56,9 +60,25 @@ public:
     virtual ~ArquivoPlataforma() = default;
     static std::shared_ptr<ArquivoPlataforma> createDefault(AppScope &scope);
 
+    static inline const QString kArquivoSalvo = QStringLiteral("Arquivo salvo em ");
+    static inline const QString kAbrirPasta = QStringLiteral("Abrir pasta");
+    static inline const QString kFechar = QStringLiteral("Fechar");
+
     // Asks where to save and writes the bytes there; the path written, or none
-    // when the user cancelled. A write failure is raised.
+    // when the user cancelled. A write failure is raised. The dialog opens in
+    // the Pictures folder (the pictures of the gallery and the reports).
     virtual QCoro::Task<std::optional<QString>> salvarArquivo(QWidget *contexto, ArquivoParaSalvar arquivo);
+    // A document handed to the user: the save dialog opens in the Documents
+    // folder offering the document's name; the bytes are written where
+    // chosen and "Arquivo salvo em <path>" is shown with "Abrir pasta". A
+    // cancelled dialog writes and shows nothing (none). A write failure is
+    // raised. Nothing else is touched: every document stays where it was saved.
+    QCoro::Task<std::optional<QString>> salvarDocumento(QWidget *contexto, ArquivoParaSalvar arquivo);
+    // The save dialog itself: opens in the folder of `sugerido` offering its
+    // file name; the path chosen (as typed, the extension not yet added), or
+    // none when cancelled. Tests answer it in place of the dialog.
+    virtual QCoro::Task<std::optional<QString>> escolherOndeSalvar(QWidget *contexto, QString titulo,
+                                                                   QString sugerido, QStringList extensoes);
     // Asks for one file of the given extensions (without the dot) and reads
     // it; none when the user cancelled.
     virtual QCoro::Task<std::optional<ArquivoEscolhido>> escolherArquivo(QWidget *contexto, QString titulo,
@@ -83,6 +103,12 @@ public:
     static QString filtroDoDialogo(const QStringList &extensoes);
     // The sharing folder in the application's cache folder.
     static QString pastaCompartilhamento();
+    // The user's Documents folder (made when missing), else the home folder.
+    static QString pastaDocumentos();
+    // Opens a folder or a file as the desktop does: the Windows explorer with
+    // the path as its one argument, the link opener elsewhere; false when
+    // nothing opened it.
+    static bool abrirNoSistema(AppScope &scope, const QString &caminho);
     // The sharing folder, created (or closed) for its owner only and emptied
     // for a new hand-over (only what was handed on last is kept there); raises
     // a UserFacingException when it cannot be created. The first call of a run
@@ -92,6 +118,10 @@ public:
     // still names one of its files (a paste, even after the program ends, may
     // still read it; the next hand-over removes it then).
     static void esvaziarAoSair();
+
+private:
+    // The save dialog offering the file's name in `pasta`, then the write.
+    QCoro::Task<std::optional<QString>> salvarNaPasta(QWidget *contexto, ArquivoParaSalvar arquivo, QString pasta);
 };
 
 }  // namespace qv

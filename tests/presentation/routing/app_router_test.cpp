@@ -12,6 +12,8 @@
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/orders/view/orders_screen.h"
 #include "presentation/features/dashboard/view/dashboard_screen.h"
+#include "core_ui/widgets/tab_reset_on_activate.h"
+#include "presentation/features/finance/view/finance_dashboard.h"
 #include "presentation/features/finance/view/finance_screen_empty.h"
 #include "presentation/features/employees/view/employees_screen.h"
 #include "presentation/features/inventory/view/inventory_screen.h"
@@ -827,6 +829,57 @@ TEST_F(AppRouterTest, TheOperationWindowsDashboardViewIsANewHomeDashboardOnEachE
         auto *shown = r.currentPage() ? r.currentPage()->findChild<DashboardScreen *>() : nullptr;
         return shown && shown != first.data() && shown->isVisible();
     }));
+}
+
+// Leaving "Financeiro" for "Compra" moves the one operation window into the
+// purchase's page; the finance screen it still holds for that moment is on
+// its way out, and reads nothing more.
+TEST_F(AppRouterTest, LeavingTheFinanceViewForThePurchaseSendsNoneOfTheFinanceReads) {
+    permissionServiceProvider().setFromLogin(true, {}, true, u"gerente"_s);
+    setSession(session(AuthStatus::authenticated, user(u"gerente"_s)));
+    settle();
+    Router &r = router();
+    r.go(u"/sales/finance"_s);
+    QPointer<FinanceTabsScreen> finance;
+    ASSERT_TRUE(waitUntil([&] {
+        finance = r.currentPage() ? r.currentPage()->findChild<FinanceTabsScreen *>() : nullptr;
+        return finance && finance->isVisible() && !finance->hojeTab()->loadInFlight();
+    }));
+    const auto financeReads = [this] {
+        QStringList paths;
+        for (const RecordedRequest &request : backend.requests()) {
+            if (request.path.startsWith(u"/api/finance"_s)) {
+                paths.append(request.path);
+            }
+        }
+        return paths;
+    };
+    ASSERT_TRUE(waitUntil([&] { return financeReads().contains(u"/api/finance/performance"_s); }));
+    settle();
+    ASSERT_FALSE(financeReads().isEmpty());
+
+    // Whether the screen takes what happens to it for a return to it (which
+    // starts its tabs and their reads over).
+    // (A watcher knows a return once it has seen the screen shown: the
+    // screen taken away and shown again, and its reads settled, arms it.)
+    int returns = 0;
+    new ReentryWatcher(finance, [&returns] { ++returns; });
+    finance->hide();
+    finance->show();
+    backend.clearLog();
+    ASSERT_TRUE(waitUntil([&] { return financeReads().contains(u"/api/finance/performance"_s); }));
+    settle();
+
+    backend.clearLog();
+    r.go(u"/sales?submenu=purchase"_s);
+    ASSERT_TRUE(waitUntil([&] {
+        auto *window = r.currentPage() ? r.currentPage()->findChild<SalesShellScreen *>() : nullptr;
+        return window && window->shownView() == SalesView::operations && window->isVisible();
+    }));
+    ASSERT_TRUE(waitUntil([&] { return !finance; })) << "the finance screen goes";
+    EXPECT_EQ(returns, 0) << "the move into the purchase's page is no return to the finance screen";
+    pumpEvents(200ms);
+    EXPECT_EQ(financeReads(), QStringList{}) << "reads of the screen being left";
 }
 
 TEST_F(AppRouterTest, TheOperationWindowsFinanceViewIsANewFinanceScreenWithItsThreeTabsOnEachEntry) {

@@ -1,12 +1,18 @@
 // The save and open dialogs name their filters after what they take.
 #include "async_helpers.h"
+#include "quarv_dialog_test_helpers.h"
+#include "scripted_path_picker.h"
 
 #include "core/async/spawn.h"
 #include "presentation/widgets/arquivo_plataforma.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QTest>
 #include <QWidget>
 
@@ -61,4 +67,57 @@ TEST(ArquivoPlataformaFilters, ThePdfSaveDialogOffersPdf) {
     EXPECT_EQ(dialog->nameFilters(), QStringList{u"PDF (*.pdf)"_s});
     dialog->reject();
     EXPECT_TRUE(waitUntil([&] { return finished; }));
+}
+
+// Pictures are saved from the Pictures folder, documents from Documents, each
+// under its own name; a document saved says where and leaves every other file
+// where it was; a cancelled dialog writes nothing.
+TEST(ArquivoPlataformaSaves, PicturesAndDocumentsOpenInTheirOwnFoldersAndKeepEachOthersFiles) {
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_TRUE(pictures.startsWith(QDir::homePath()) && documents.startsWith(QDir::homePath()));
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    QWidget host;
+    host.resize(800, 600);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    ScriptedSavePicker picker;
+
+    const std::optional<QString> photo = runTask(picker.salvarArquivo(
+        &host, {.titulo = u"Salvar foto"_s, .nomeArquivo = u"painel.png"_s, .extensoes = {u"png"_s}, .bytes = "foto"}));
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(picker.lastOfferedFolder(), QDir(pictures).absolutePath());
+    EXPECT_EQ(*photo, QDir(pictures).filePath(u"painel.png"_s));
+    EXPECT_TRUE(visibleRoutes().isEmpty()) << "a picture saved says nothing of its own";
+
+    for (const QString &name : {u"danfe_3.pdf"_s, u"nfe_3.xml"_s}) {
+        const QByteArray bytes = name.toUtf8();
+        const std::optional<QString> saved = runTask(picker.salvarDocumento(
+            &host, {.titulo = u"Salvar"_s, .nomeArquivo = name, .extensoes = {QFileInfo(name).suffix()}, .bytes = bytes}));
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(picker.lastOfferedFolder(), QDir(documents).absolutePath());
+        EXPECT_EQ(*saved, QDir(documents).filePath(name));
+        const QString said = ArquivoPlataforma::kArquivoSalvo + QDir::toNativeSeparators(*saved);
+        ASSERT_NO_FATAL_FAILURE(answerRoute(said, ArquivoPlataforma::kFechar));
+        QFile file(*saved);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), bytes);
+    }
+    // A name typed without its extension gets it.
+    picker.typed = QDir(documents).filePath(u"tabela"_s);
+    const std::optional<QString> typed = runTask(picker.salvarDocumento(
+        &host, {.titulo = u"Salvar"_s, .nomeArquivo = u"tabela_precos.pdf"_s, .extensoes = {u"pdf"_s}, .bytes = "t"}));
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(*typed, QDir(documents).filePath(u"tabela.pdf"_s));
+    ASSERT_NO_FATAL_FAILURE(
+        answerRoute(ArquivoPlataforma::kArquivoSalvo + QDir::toNativeSeparators(*typed), ArquivoPlataforma::kFechar));
+
+    picker.typed.reset();
+    picker.cancel = true;
+    EXPECT_FALSE(runTask(picker.salvarDocumento(
+        &host, {.titulo = u"Salvar"_s, .nomeArquivo = u"outro.pdf"_s, .extensoes = {u"pdf"_s}, .bytes = "x"})));
+    pumpEvents(std::chrono::milliseconds(40));
+    EXPECT_TRUE(visibleRoutes().isEmpty());
+    EXPECT_EQ(QDir(documents).entryList(QDir::Files), (QStringList{u"danfe_3.pdf"_s, u"nfe_3.xml"_s, u"tabela.pdf"_s}));
+    EXPECT_TRUE(QFileInfo::exists(*photo));
 }

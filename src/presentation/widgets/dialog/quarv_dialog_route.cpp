@@ -1,6 +1,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 
 #include "core_ui/theme/app_colors.h"
+#include "presentation/widgets/dialog/quarv_dialog_click_guard.h"
 #include "presentation/widgets/dialog/route_end_watcher.h"
 
 #include <QApplication>
@@ -44,12 +45,20 @@ QWidget *dialogHost(QWidget *context, bool useRoot) {
 QuarvDialogRoute::QuarvDialogRoute(QWidget *host, QWidget *content, QuarvRouteOptions options)
     : QDialog(host, Qt::Dialog | Qt::FramelessWindowHint), m_host(host), m_content(content),
       m_options(options) {
+    // A route shown under the pointer ignores a double click's second half.
+    QuarvDialogClickGuard::install();
     setAttribute(Qt::WA_TranslucentBackground);
     setSizeGripEnabled(false);
     if (m_content) {
+        // Taking the content over clears the focus it asked for while it was
+        // built; the field it chose gets it back, so typing starts there.
+        const QPointer<QWidget> wanted = m_content->focusWidget();
         m_content->setParent(this);
         m_content->installEventFilter(this);
         m_content->show();
+        if (wanted && (wanted == m_content || m_content->isAncestorOf(wanted))) {
+            wanted->setFocus(Qt::OtherFocusReason);
+        }
     }
     if (m_host) {
         m_host->installEventFilter(this);

@@ -2,6 +2,7 @@
 
 #include "presentation/widgets/paint/text_style.h"
 
+#include <QPointer>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QLabel>
@@ -171,8 +172,14 @@ QuarvFormDialog::QuarvFormDialog(Config config, QWidget *parent)
     layout->addWidget(new DividerQuarvFormDialog(withOpacity(m_accent, 0.22), inner));
     layout->addSpacing(8);
     if (m_config.content) {
+        // The field the form chose for the focus keeps it once the form is
+        // inside the dialog (taking a widget in clears its focus).
+        const QPointer<QWidget> wanted = m_config.content->focusWidget();
         m_config.content->setParent(inner);
         layout->addWidget(m_config.content, 1);
+        if (wanted && (wanted == m_config.content || m_config.content->isAncestorOf(wanted))) {
+            wanted->setFocus(Qt::OtherFocusReason);
+        }
     } else {
         layout->addStretch(1);
     }

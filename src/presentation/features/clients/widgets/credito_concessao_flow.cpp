@@ -27,14 +27,16 @@ double partValue(const QJsonValue &value) {
 
 }  // namespace
 
-QCoro::Task<bool> askContinuarSemAnaliseDeCredito(QWidget *context, QString message) {
+QCoro::Task<bool> askContinuarSemAnaliseDeCredito(QWidget *context, QString title) {
     QuarvDialogOptions options;
-    options.message = message;
+    options.message = title == CreditoConcessaoGateTexts::kRegistrationFailed
+                          ? CreditoConcessaoGateTexts::kRegistrationFailedMessage
+                          : CreditoConcessaoGateTexts::kSimulationUnavailableMessage;
     options.priority = QuarvDialogPriority::important;
     options.barrierDismissible = false;
     options.actions = QList<QuarvDialogAction>{{CreditoConcessaoGateTexts::kBack, false, false, false},
                                                {CreditoConcessaoGateTexts::kContinue, true, true, false}};
-    auto asking = showQuarvDialog(context, message, QuarvDialogType::warning, std::move(options));
+    auto asking = showQuarvDialog(context, title, QuarvDialogType::warning, std::move(options));
     const std::optional<QVariant> answer = co_await std::move(asking);
     co_return answer && answer->isValid() && answer->toBool();
 }

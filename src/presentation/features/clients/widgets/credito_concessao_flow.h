@@ -43,13 +43,21 @@ struct CreditoConcessaoGateTexts {
         QStringLiteral("Nao foi possivel identificar o cliente para simular a concessao de credito.");
     static inline const QString kSimulationUnavailable = QStringLiteral("Análise de crédito indisponível.");
     static inline const QString kRegistrationFailed = QStringLiteral("Solicitação de crédito não registrada.");
+    // What each of the two questions explains under its title.
+    static inline const QString kSimulationUnavailableMessage = QStringLiteral(
+        "Não foi possível consultar a análise de crédito agora. Volte para tentar de novo ou continue sem a análise.");
+    static inline const QString kRegistrationFailedMessage = QStringLiteral(
+        "A análise foi feita, mas o serviço não registrou a solicitação. Volte para tentar de novo ou continue sem a "
+        "análise.");
     static inline const QString kContinue = QStringLiteral("Continuar sem análise");
     static inline const QString kBack = QStringLiteral("Voltar");
 };
 
-// Asks `message` (one of the texts above) with "Voltar" and "Continuar sem
-// análise": true only for the latter; closing the question is "Voltar".
-QCoro::Task<bool> askContinuarSemAnaliseDeCredito(QWidget *context, QString message);
+// Asks whether to go on without the analysis, titled `title` (the
+// unavailable analysis or the unregistered request above) over its own
+// explanation, with "Voltar" and "Continuar sem análise": true only for the
+// latter; closing the question is "Voltar".
+QCoro::Task<bool> askContinuarSemAnaliseDeCredito(QWidget *context, QString title);
 
 // A credit grant found in the payment parts of a purchase.
 struct CreditoConcessaoNaCompra {

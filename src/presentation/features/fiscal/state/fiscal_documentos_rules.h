@@ -34,6 +34,9 @@ struct FiscalDocumentosTexts {
     static inline const QString kEventos = QStringLiteral("Eventos");
     static inline const QString kNoEvents = QStringLiteral("Nenhum evento registrado.");
     static inline const QString kUnavailable = QStringLiteral("Arquivo indisponivel.");
+    // The titles of the save dialogs of the two files.
+    static inline const QString kSalvarDanfe = QStringLiteral("Salvar DANFE");
+    static inline const QString kSalvarXml = QStringLiteral("Salvar XML");
 
     static inline const QString kCceDialogTitle = QStringLiteral("Carta de Correcao (DEV)");
     static inline const QString kCceLabel = QStringLiteral("Texto da correcao (min. 15 caracteres)");

@@ -168,15 +168,16 @@ QCoro::Task<> FiscalDocumentoDetailScreen::shareBytes(FiscalArquivo kind, std::o
         co_return;
     }
     const QPointer<FiscalDocumentoDetailScreen> self(this);
-    ArquivoParaCompartilhar arquivo;
-    arquivo.bytes = *bytes;
-    arquivo.tipoMime = fiscalArquivoTipoMime(kind);
+    // Saved where the user chooses, the dialog opening in Documents.
+    ArquivoParaSalvar arquivo;
+    arquivo.titulo = kind == FiscalArquivo::danfe ? DetailTexts::kSalvarDanfe : DetailTexts::kSalvarXml;
     arquivo.nomeArquivo = fiscalArquivoNome(kind, m_documentoId);
-    arquivo.texto = arquivo.nomeArquivo;
+    arquivo.extensoes = {kind == FiscalArquivo::danfe ? u"pdf"_s : u"xml"_s};
+    arquivo.bytes = *bytes;
     std::optional<QString> failure;
     try {
-        auto sharing = AppScope::root().get<ArquivoPlataforma>().compartilharArquivo(this, std::move(arquivo));
-        co_await guarded(this, std::move(sharing));
+        auto saving = AppScope::root().get<ArquivoPlataforma>().salvarDocumento(this, std::move(arquivo));
+        co_await guarded(this, std::move(saving));
     } catch (...) {
         failure = userFacingError(std::current_exception(), DetailTexts::kUnavailable);
     }

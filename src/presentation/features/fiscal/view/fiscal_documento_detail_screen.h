@@ -1,8 +1,8 @@
 #pragma once
 
 // "NF-e #<id>": one issued document with its status, key, protocol, order and
-// reason, its events, and the actions on it: the DANFE and the XML handed on
-// (checked first: an error page or body is "Arquivo indisponivel." and no
+// reason, its events, and the actions on it: the DANFE and the XML saved where the
+// user chooses (checked first: an error page or body is "Arquivo indisponivel." and no
 // file), and, for an authorised document, its cancellation and correction
 // letter. An action runs alone (the buttons are disabled meanwhile); a
 // cancellation or correction that reached the service reloads the document,

@@ -54,6 +54,24 @@ void forgetAnsweredTransferKey(const InventoryFlowContext &context, const QStrin
     }
 }
 
+// The source as the list has it now: the same code and name, else the same
+// code; none when it is no longer listed.
+std::optional<InventoryItem> currentSource(const QList<InventoryItem> &items, const InventoryItem &source) {
+    std::optional<InventoryItem> sameCode;
+    for (const InventoryItem &item : items) {
+        if (item.code != source.code) {
+            continue;
+        }
+        if (item.name == source.name) {
+            return item;
+        }
+        if (!sameCode) {
+            sameCode = item;
+        }
+    }
+    return sameCode;
+}
+
 QString transferFailureText(const QString &message) {
     const QString text = message.trimmed();
     return text.isEmpty() ? TransferFlowTexts::kFailed : text;
@@ -90,6 +108,17 @@ QCoro::Task<void> runInventoryTransfer(InventoryFlowContext context, InventoryIt
     if (!context.screenOpen() || (context.loading && context.loading())) {
         co_return;
     }
+    // The balance the row showed may be older than a transfer that ended
+    // meanwhile: the source is offered as the service has it now.
+    if (context.reload && context.items) {
+        co_await context.reload();
+        if (!context.screenOpen()) {
+            co_return;
+        }
+        if (const std::optional<InventoryItem> current = currentSource(context.items(), source)) {
+            source = *current;
+        }
+    }
     if (source.quantity <= 0) {
         QuarvFeedback::showErrorSnack(context.screen.data(), inventory::transferNoPositiveBalanceMessage(source));
         co_return;
@@ -122,6 +151,7 @@ QCoro::Task<void> runInventoryTransfer(InventoryFlowContext context, InventoryIt
 
     TransferLoadingHold hold(context);
     TransferPostOutcome posting;
+    bool outcomeUnknown = false;
     try {
         // Named before it is awaited: a braced temporary inside a co_await
         // expression is destroyed twice by the compiler we build with.
@@ -133,16 +163,23 @@ QCoro::Task<void> runInventoryTransfer(InventoryFlowContext context, InventoryIt
         std::optional<QString> sentKey = key.isEmpty() ? std::nullopt : std::optional<QString>(key);
         posting.answer = co_await context.dataSource->transferMaterial(std::move(transfer), std::move(sentKey));
         forgetAnsweredTransferKey(context, key);
-    } catch (const MaterialTransferOutcomeUnknown &unknown) {
+    } catch (const MaterialTransferOutcomeUnknown &) {
         if (context.transferKeys) {
             context.transferKeys->lostAnswer(source.code, target.code, quantity, key);
         }
-        posting.failure = transferFailureText(unknown.message());
+        outcomeUnknown = true;
     } catch (const UserFacingException &refused) {
         forgetAnsweredTransferKey(context, key);
         posting.failure = transferFailureText(refused.message());
     }
     if (!context.screenOpen()) {
+        co_return;
+    }
+    if (outcomeUnknown) {
+        QuarvFeedback::showErrorSnack(context.screen.data(), TransferFlowTexts::kOutcomeUnknown, 6s);
+        if (context.reload) {
+            co_await context.reload();
+        }
         co_return;
     }
     if (!posting.answer) {

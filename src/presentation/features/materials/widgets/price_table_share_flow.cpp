@@ -104,14 +104,15 @@ QCoro::Task<std::optional<int>> showPriceTableAlert(QWidget *context, QString ti
 
 QCoro::Task<> sharePriceTablePdf(QWidget *screen, PriceTableShareSource source) {
     const QDateTime now = Clock::current().now();
-    ArquivoParaCompartilhar file;
-    file.bytes = priceTablePdf(source.tableName, source.entries, now);
-    file.tipoMime = QStringLiteral("application/pdf");
+    // Saved where the user chooses, the dialog opening in Documents.
+    ArquivoParaSalvar file;
+    file.titulo = priceTableTitle(source.tableName, now);
     file.nomeArquivo = priceTablePdfFileName(now);
-    file.assunto = priceTableTitle(source.tableName, now);
+    file.extensoes = {QStringLiteral("pdf")};
+    file.bytes = priceTablePdf(source.tableName, source.entries, now);
     const std::shared_ptr<ArquivoPlataforma> platform = AppScope::root().share<ArquivoPlataforma>();
-    auto handing = platform->compartilharArquivo(screen, std::move(file));
-    co_await std::move(handing);
+    auto saving = platform->salvarDocumento(screen, std::move(file));
+    co_await std::move(saving);
 }
 
 }  // namespace

@@ -4,17 +4,16 @@
 #include "core/utils/user_facing_error.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/orders/controller/orders_controller.h"
+#include "presentation/widgets/arquivo_plataforma.h"
 #include "presentation/widgets/dialog/order_row_actions_progress.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/dialog/quarv_message_dialog.h"
-#include "presentation/widgets/link_opener.h"
 #include "services/fiscal_export/fiscal_termos_export_service.h"
 #include "utils/access/access_control.h"
 
 #include <QPointer>
 #include <QDir>
-#include <QProcess>
 #include <QUrl>
 
 #include <chrono>
@@ -48,15 +47,7 @@ QString fiscalResultText(const FiscalTermosExportResult &result) {
 
 }  // namespace
 
-bool openExportPath(AppScope &scope, const QString &path) {
-#ifdef Q_OS_WIN
-    Q_UNUSED(scope);
-    // The explorer with the path as its one argument, without a command shell.
-    return QProcess::startDetached(u"explorer"_s, {QDir::toNativeSeparators(path)});
-#else
-    return scope.get<LinkOpener>().abrirUrl(QUrl::fromLocalFile(path));
-#endif
-}
+bool openExportPath(AppScope &scope, const QString &path) { return ArquivoPlataforma::abrirNoSistema(scope, path); }
 
 QCoro::Task<> exportFiscalTerms(QWidget *context, AppScope &scope, OrdersController &controller,
                                 OrdersScreenContext request) {

@@ -147,8 +147,10 @@ PdfPreviewScreen::PdfPreviewScreen(Options options, QWidget *parent) : QWidget(p
 }
 
 QCoro::Task<> PdfPreviewScreen::open(QWidget *context, Options options) {
+    // Over what the operator is looking at: a preview asked from a dialog
+    // opens in front of that dialog, not on the page beneath it.
     auto *screen = new PdfPreviewScreen(std::move(options));
-    co_await Router::pushPageFrom(context, screen);
+    co_await Router::pushPageOver(context, screen);
 }
 
 // ---- the bar ----------------------------------------------------------------------

@@ -66,8 +66,9 @@ public:
 
     explicit PdfPreviewScreen(Options options, QWidget *parent = nullptr);
 
-    // Opens the screen as a full page over the context's window; completes
-    // when it is closed.
+    // Opens the screen as a full page over what the operator is looking at:
+    // the context's window, or in front of the dialog the context lies in;
+    // completes when it is closed.
     static QCoro::Task<> open(QWidget *context, Options options);
 
     Mode mode() const { return m_mode; }

@@ -251,14 +251,15 @@ QCoro::Task<> DialogCouponWhatsAppShare::sharePdf(QWidget *context, CouponData d
         const CouponLayoutCallback layout = couponLayoutFor(CouponFormat::a4, variant, data, settings, false);
         const CouponPageFormat page = couponPageFormat(CouponFormat::a4);
         QByteArray pdf = co_await layout(page);
-        ArquivoParaCompartilhar file;
-        file.bytes = std::move(pdf);
-        file.tipoMime = u"application/pdf"_s;
+        // Saved where the user chooses, the dialog opening in Documents.
+        ArquivoParaSalvar file;
+        file.titulo = u"Salvar cupom - Pedido "_s + data.orderNumber;
         file.nomeArquivo = fileName;
-        file.assunto = u"Pedido "_s + data.orderNumber;
+        file.extensoes = {u"pdf"_s};
+        file.bytes = std::move(pdf);
         const std::shared_ptr<ArquivoPlataforma> platform = AppScope::root().share<ArquivoPlataforma>();
-        auto handing = platform->compartilharArquivo(screen.data(), std::move(file));
-        co_await std::move(handing);
+        auto saving = platform->salvarDocumento(screen.data(), std::move(file));
+        co_await std::move(saving);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -10,7 +10,7 @@
 namespace qv {
 
 // The receipt shared over WhatsApp from the screens: asks PDF or text unless
-// the caller forces one, then hands the A4 receipt PDF on as a file, or
+// the caller forces one, then saves the A4 receipt PDF where the user chooses, or
 // prepares a short text summary that the user copies or sends. Nothing is
 // raised to the caller: every failure ends in a message on the screen that
 // asked for the share.

@@ -1,8 +1,12 @@
 #include "presentation/features/sales/view/sales_shell_route_host.h"
 
+#include "core_ui/widgets/tab_reset_on_activate.h"
+
 #include "presentation/routing/router.h"
 
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace qv {
 
@@ -36,13 +40,21 @@ void SalesShellRouteHost::moveWindowInto(SalesShellRoutePage *page) {
     if (m_window->parentWidget() == page) {
         return;
     }
+    // Moving to the page of another view leaves the view shown: its screen
+    // goes as soon as the window follows the location, and taking it away
+    // for the move is no leaving and coming back (it would load again for
+    // nothing). The same view shown again is a return to it.
+    std::optional<ReentryHold> leaving;
+    if (page->view() != m_window->shownView()) {
+        leaving.emplace(m_window, ReentryHold::Reach::within);
+    }
     m_window->setParent(page);
     page->layout()->addWidget(m_window);
     m_window->show();
 }
 
 SalesShellRoutePage::SalesShellRoutePage(std::shared_ptr<SalesShellRouteHost> host, SalesView view)
-    : m_host(std::move(host)) {
+    : m_host(std::move(host)), m_view(view) {
     setObjectName(QStringLiteral("salesShellRoutePage"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

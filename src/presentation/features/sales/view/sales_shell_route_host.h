@@ -49,12 +49,15 @@ public:
     ~SalesShellRoutePage() override;
 
     SalesShellScreen *shellScreen() const;
+    // The view of the page's location.
+    SalesView view() const { return m_view; }
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     std::shared_ptr<SalesShellRouteHost> m_host;
+    SalesView m_view;
 };
 
 }  // namespace qv

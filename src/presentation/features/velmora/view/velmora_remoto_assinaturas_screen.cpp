@@ -565,17 +565,17 @@ QCoro::Task<> VelmoraRemotoAssinaturasScreen::baixarPdf(qint64 id, QJsonObject d
         if (!pdf || !self) {
             co_return;
         }
-        // Handed on from the user's own sharing folder (0700, the file 0600),
-        // never left in the shared temporary folder: the PDF holds the
-        // client's signature.
-        ArquivoParaCompartilhar arquivo;
-        arquivo.bytes = *pdf;
-        arquivo.tipoMime = Texts::kMimePdf;
+        // Saved where the user chooses (the dialog opens in Documents), never
+        // left in the shared temporary folder: the PDF holds the client's
+        // signature.
+        ArquivoParaSalvar arquivo;
+        arquivo.titulo = Texts::kSalvarPdf + remotoTituloOu(documento, Texts::kAssuntoPadrao);
         arquivo.nomeArquivo = Texts::kPrefixoArquivo + QString::number(id) + u"_"_s +
                               QString::number(Clock::current().nowMs()) + u".pdf"_s;
-        arquivo.assunto = remotoTituloOu(documento, Texts::kAssuntoPadrao);
-        auto compartilhando = AppScope::root().get<ArquivoPlataforma>().compartilharArquivo(this, std::move(arquivo));
-        co_await guarded(this, std::move(compartilhando));
+        arquivo.extensoes = {u"pdf"_s};
+        arquivo.bytes = *pdf;
+        auto salvando = AppScope::root().get<ArquivoPlataforma>().salvarDocumento(this, std::move(arquivo));
+        co_await guarded(this, std::move(salvando));
     } catch (...) {
         falha = userFacingError(std::current_exception(), VelmoraRemotoFalhas::baixarPdf());
     }

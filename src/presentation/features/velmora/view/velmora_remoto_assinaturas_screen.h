@@ -3,7 +3,7 @@
 // The tenant's remote documents: a term, a receipt or a material sale that
 // the client opens in the Velmora app (client mode) with an access code and
 // signs on their own device. The page lists the documents by status, shows a
-// document's code, opens or hands on its signed PDF, cancels one whose code
+// document's code, opens or saves its signed PDF, cancels one whose code
 // still works, and creates new ones through the new-document dialog, showing
 // the code the service issued.
 //
@@ -61,6 +61,7 @@ struct VelmoraRemotoAssinaturasTexts {
     static inline const QString kAssuntoPadrao = QStringLiteral("Assinatura remota");
     static inline const QString kPrefixoArquivo = QStringLiteral("velmora_remoto_");
     static inline const QString kMimePdf = QStringLiteral("application/pdf");
+    static inline const QString kSalvarPdf = QStringLiteral("Salvar PDF - ");
 
     // Cancelling.
     static inline const QString kCancelarPergunta = QStringLiteral("Cancelar documento?");

@@ -1,6 +1,7 @@
 #include "signed_in_user.h"
 #include "async_helpers.h"
 #include "quarv_dialog_test_helpers.h"
+#include "routed_window.h"
 #include "service_test_fixture.h"
 #include "widget_helpers.h"
 
@@ -15,11 +16,13 @@
 #include "presentation/features/clients/view/client_history_panel.h"
 #include "presentation/features/clients/view/client_profile_tab.h"
 #include "presentation/features/clients/widgets/fornecedor_comportamento_panel.h"
+#include "presentation/features/receipts/view/pdf_preview_screen.h"
 #include "presentation/shell/feature_unavailable_page.h"
 #include "presentation/widgets/dialog/route_end_watcher.h"
 #include "utils/access/access_control.h"
 #include "utils/access/permission_service.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -258,6 +261,74 @@ TEST_F(ClientDetailTest, OnlyTheCloseButtonClosesTheDetail) {
     ASSERT_NE(screen->codeLabel(), nullptr);
     EXPECT_EQ(screen->codeLabel()->text(), u"Código: A-9"_s);
     EXPECT_EQ(screen->nameLabel()->text(), u"Ana Souza"_s);
+}
+
+TEST_F(ClientDetailTest, TheStatementsPdfOpensInFrontOfTheDetail) {
+    signIn({kExtrato});
+    service.on("GET", u"/api/clients/17/account-current"_s,
+               FakeReply::json(QJsonObject{
+                   {"cliente_id", 17},
+                   {"nome", "Ana Souza"},
+                   {"saldo_conta_corrente", -40},
+                   {"movimentos", QJsonArray{QJsonObject{{"id", 1},
+                                                         {"tipo_movimento", "ADIANTAMENTO"},
+                                                         {"valor", -40},
+                                                         {"data_movimento", "2026-03-01T10:00:00"}}}}}));
+    // As in the application: the detail is a dialog over a window with a router.
+    RoutedWindow window;
+    window.resize(1100, 750);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto done = std::make_shared<bool>(false);
+    spawn([](QWidget *context, ContactSummary c, std::shared_ptr<bool> finished) -> QCoro::Task<> {
+        co_await openClientDetailScreen(context, AppScope::root(), std::move(c), Tab::statement, {}, {});
+        *finished = true;
+    }(&window, ana(), done));
+    ClientAccountStatementScreen *statement = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QuarvDialogRoute *route : visibleRoutes()) {
+            statement = route->findChild<ClientAccountStatementScreen *>();
+        }
+        return statement && statement->isVisible() && !statement->isLoading() && statement->hasFullHistory();
+    }));
+    QPointer<QuarvDialogRoute> detail = QuarvDialogRoute::enclosing(statement);
+    ASSERT_TRUE(detail);
+    QAbstractButton *pdf = nullptr;
+    for (QAbstractButton *button : statement->findChildren<QAbstractButton *>()) {
+        if (button->text() == ClientAccountStatementTexts::kGerarPdf && button->isVisible()) {
+            pdf = button;
+        }
+    }
+    ASSERT_TRUE(pdf);
+    ASSERT_TRUE(waitUntil([&] { return pdf->isEnabled(); }));
+    clickThroughWindow(pdf);
+
+    QPointer<PdfPreviewScreen> preview;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *found = top->findChild<PdfPreviewScreen *>(); found && found->isVisible()) {
+                preview = found;
+            }
+        }
+        return bool(preview);
+    }));
+    // Not on the page beneath the detail: in a window of its own over it,
+    // which takes the keyboard.
+    QWidget *front = preview->window();
+    EXPECT_NE(front, &window);
+    EXPECT_NE(front, detail.data());
+    EXPECT_EQ(front->parentWidget(), detail.data());
+    EXPECT_TRUE(front->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == front; }));
+    EXPECT_FALSE(pdf->isEnabled()) << "one document at a time";
+
+    // Closed, the detail is back with its button.
+    preview->closeScreen();
+    ASSERT_TRUE(waitUntil([&] { return !preview || !preview->isVisible(); }));
+    EXPECT_TRUE(waitUntil([&] { return pdf->isEnabled(); }));
+    EXPECT_TRUE(detail && detail->isVisible());
+    detail->closeWith(std::nullopt);
+    EXPECT_TRUE(waitUntil([&] { return *done; }));
 }
 
 TEST_F(ClientDetailTest, AClientWithoutHistoryShowsItsPayeesHealth) {

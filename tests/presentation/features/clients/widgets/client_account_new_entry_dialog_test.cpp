@@ -9,7 +9,9 @@
 #include "presentation/features/clients/widgets/credito_concessao_flow.h"
 #include "presentation/widgets/form_text_field.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -152,6 +154,16 @@ TEST_F(ClientAccountNewEntryDialogTest, AmountsAndTermsAreCheckedBeforeAnythingI
     EXPECT_EQ(service.count(u"POST"_s, kNewEntrySimular), 0);
 }
 
+TEST_F(ClientAccountNewEntryDialogTest, DigitsTypedAsSoonAsTheDialogShowsLandInTheAmount) {
+    ClientAccountNewEntryForm *form = open();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == route->windowHandle(); }));
+    // Nothing clicked first: the keys go wherever the dialog put the focus.
+    typeAsKeyboard(u"150"_s);
+    EXPECT_EQ(QApplication::focusWidget(), form->valorField()->lineEdit());
+    EXPECT_EQ(form->valorField()->lineEdit()->text(), u"150"_s);
+}
+
 TEST_F(ClientAccountNewEntryDialogTest, AnAdvanceOverADebtIsAskedThenConcededAndLinkedToItsMovement) {
     ClientAccountNewEntryForm *form = open(-0.01);
     ASSERT_TRUE(form);
@@ -199,6 +211,12 @@ TEST_F(ClientAccountNewEntryDialogTest, AnUnavailableAnalysisIsAskedAndVoltarPos
     ASSERT_TRUE(form);
     type(form->valorField()->lineEdit(), u"100"_s);
     save();
+    // The question has a title and, under it, words of its own.
+    QuarvDialogRoute *asked = waitForRoute(CreditoConcessaoGateTexts::kSimulationUnavailable);
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(findWidgetsWithText(asked, CreditoConcessaoGateTexts::kSimulationUnavailable).size(), 1);
+    EXPECT_TRUE(routeShows(asked, CreditoConcessaoGateTexts::kSimulationUnavailableMessage));
+    EXPECT_NE(CreditoConcessaoGateTexts::kSimulationUnavailableMessage, CreditoConcessaoGateTexts::kSimulationUnavailable);
     answerRoute(CreditoConcessaoGateTexts::kSimulationUnavailable, CreditoConcessaoGateTexts::kBack);
     EXPECT_TRUE(stillOpen(route));
     EXPECT_EQ(service.count(u"POST"_s, kNewEntryEntries), 0);

@@ -1,12 +1,13 @@
 // One issued document against the fake fiscal service: what it shows and
 // offers by status, the correction letter and the cancellation (with and
-// without a reply), and the DANFE and XML handed on only when they are what
-// they claim to be.
+// without a reply), and the DANFE and XML saved where the user chooses only
+// when they are what they claim to be.
 #include "async_helpers.h"
 #include "feedback_recorder.h"
 #include "pdf_tools.h"
 #include "quarv_dialog_test_helpers.h"
 #include "routed_window.h"
+#include "scripted_path_picker.h"
 #include "service_test_fixture.h"
 #include "test_environment.h"
 #include "widget_helpers.h"
@@ -16,6 +17,7 @@
 #include "presentation/features/fiscal/view/fiscal_documento_detail_screen.h"
 #include "presentation/features/fiscal/widgets/fiscal_documento_list.h"
 #include "presentation/widgets/arquivo_plataforma.h"
+#include "presentation/widgets/link_opener.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -27,8 +29,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -47,17 +51,14 @@ using Texts = FiscalDocumentosTexts;
 
 const QString kDoc = u"/api/fiscal/ms/documentos/7"_s;
 
-// Hands files on as the program does (its private sharing folder) and keeps
-// the paths it wrote.
-class SharedFiles final : public ArquivoPlataforma {
+// Opens nothing: keeps the addresses it was asked to open.
+class OpenedAddresses final : public LinkOpener {
 public:
-    QCoro::Task<QString> compartilharArquivo(QWidget *context, ArquivoParaCompartilhar arquivo) override {
-        auto writing = ArquivoPlataforma::compartilharArquivo(context, std::move(arquivo));
-        const QString path = co_await std::move(writing);
-        paths.append(path);
-        co_return path;
+    bool abrirUrl(const QUrl &url) override {
+        opened.append(url);
+        return true;
     }
-    QStringList paths;
+    QList<QUrl> opened;
 };
 
 QJsonObject documento(const QString &status, const QJsonValue &motivo = QJsonValue::Undefined) {
@@ -99,8 +100,10 @@ protected:
               QJsonArray{QJsonObject{{"tipo_evento", "autorizacao"}, {"c_stat", 100}, {"x_motivo", "Autorizado o uso"},
                                      {"created_at", "2026-01-15T10:00:00Z"}},
                          "lixo"});
-        files = std::make_shared<SharedFiles>();
+        files = std::make_shared<ScriptedSavePicker>();
         AppScope::root().overrideInstance<ArquivoPlataforma>(files);
+        opener = std::make_shared<OpenedAddresses>();
+        AppScope::root().overrideInstance<LinkOpener>(opener);
     }
 
     void TearDown() override {
@@ -142,11 +145,12 @@ protected:
         clickThroughWindow(findButton(route, button));
     }
 
-    QStringList sharedFolderFiles() const {
-        return QDir(ArquivoPlataforma::pastaCompartilhamento()).entryList(QDir::Files);
-    }
+    // The user's Documents folder, inside the test's own home.
+    static QString documents() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
+    static QStringList documentsFiles() { return QDir(documents()).entryList(QDir::Files); }
 
-    std::shared_ptr<SharedFiles> files;
+    std::shared_ptr<ScriptedSavePicker> files;
+    std::shared_ptr<OpenedAddresses> opener;
     std::unique_ptr<RoutedWindow> window;
 };
 
@@ -227,28 +231,50 @@ TEST_F(FiscalDocumentoDetailScreenTest, ACancellationWithoutReplySaysSoAndReadsT
     EXPECT_FALSE(action(screen, u"fiscalDocumentoCancelar"_s));
 }
 
-TEST_F(FiscalDocumentoDetailScreenTest, ARealDanfeAndXmlAreHandedOnUnderTheirNames) {
+TEST_F(FiscalDocumentoDetailScreenTest, TheDanfeAndTheXmlAreSavedInDocumentsUnderTheirNamesAndSaySo) {
     const QByteArray pdf = smallPdf();
     service.on("GET", kDoc + u"/danfe"_s, FakeReply::text(pdf, 200, "application/pdf"));
     service.on("GET", kDoc + u"/xml"_s, FakeReply::text(fixture(u"nfe_7.xml"_s), 200, "application/xml"));
     FiscalDocumentoDetailScreen *screen = open();
+    ASSERT_TRUE(documents().startsWith(QDir::homePath())) << "the test's own home, never the real one";
 
+    // The save dialog opens in Documents offering the DANFE's name.
     clickThroughWindow(action(screen, u"fiscalDocumentoDanfe"_s));
-    ASSERT_TRUE(waitUntil([&] { return files->paths.size() == 1; }));
-    const QString danfe = files->paths.first();
-    EXPECT_EQ(QFileInfo(danfe).fileName(), u"danfe_7.pdf"_s);
+    ASSERT_TRUE(waitUntil([&] { return files->offers.size() == 1; }));
+    EXPECT_EQ(files->lastOfferedFolder(), QDir(documents()).absolutePath());
+    EXPECT_EQ(files->lastOfferedName(), u"danfe_7.pdf"_s);
+    EXPECT_EQ(files->offers.last().extensions, QStringList{u"pdf"_s});
+    const QString danfe = QDir(documents()).filePath(u"danfe_7.pdf"_s);
+    QPointer<QuarvDialogRoute> saved =
+        waitForRoute(ArquivoPlataforma::kArquivoSalvo + QDir::toNativeSeparators(danfe));
+    ASSERT_TRUE(saved);
+    // Byte for byte what the service sent.
     QFile written(danfe);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(QCryptographicHash::hash(written.readAll(), QCryptographicHash::Sha256),
               QCryptographicHash::hash(pdf, QCryptographicHash::Sha256));
+    written.close();
     if (PdfTools::available(u"pdfinfo"_s)) {
         EXPECT_EQ(PdfTools::pageCount(danfe), 1);
     }
+    // "Abrir pasta" opens the folder it went to.
+    answerRoute(ArquivoPlataforma::kArquivoSalvo + QDir::toNativeSeparators(danfe), ArquivoPlataforma::kAbrirPasta);
+    ASSERT_EQ(opener->opened.size(), 1);
+    EXPECT_EQ(opener->opened.first(), QUrl::fromLocalFile(QDir(documents()).absolutePath()));
 
+    // The XML after it: its own name, and the DANFE stays where it was saved.
     clickThroughWindow(action(screen, u"fiscalDocumentoXml"_s));
-    ASSERT_TRUE(waitUntil([&] { return files->paths.size() == 2; }));
-    const QString xml = files->paths.last();
-    EXPECT_EQ(QFileInfo(xml).fileName(), u"nfe_7.xml"_s);
+    ASSERT_TRUE(waitUntil([&] { return files->offers.size() == 2; }));
+    EXPECT_EQ(files->lastOfferedName(), u"nfe_7.xml"_s);
+    EXPECT_EQ(files->offers.last().extensions, QStringList{u"xml"_s});
+    const QString xml = QDir(documents()).filePath(u"nfe_7.xml"_s);
+    ASSERT_TRUE(waitForRoute(ArquivoPlataforma::kArquivoSalvo + QDir::toNativeSeparators(xml)));
+    answerRoute(ArquivoPlataforma::kArquivoSalvo + QDir::toNativeSeparators(xml), ArquivoPlataforma::kFechar);
+    EXPECT_EQ(opener->opened.size(), 1) << "closing the message opens nothing";
+    EXPECT_EQ(documentsFiles(), (QStringList{u"danfe_7.pdf"_s, u"nfe_7.xml"_s}));
+    QFile kept(danfe);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), pdf);
     if (!PdfTools::available(u"xmllint"_s)) {
         GTEST_SKIP() << "xmllint is not installed";
     }
@@ -257,6 +283,20 @@ TEST_F(FiscalDocumentoDetailScreenTest, ARealDanfeAndXmlAreHandedOnUnderTheirNam
                {u"--noout"_s, u"--schema"_s, testSourceDir() + u"/tests/fixtures/fiscal/nfe_proc.xsd"_s, xml});
     ASSERT_TRUE(lint.waitForFinished(30000));
     EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+}
+
+TEST_F(FiscalDocumentoDetailScreenTest, ASaveDialogCancelledWritesNothingAndSaysNothing) {
+    service.on("GET", kDoc + u"/danfe"_s, FakeReply::text(smallPdf(), 200, "application/pdf"));
+    FiscalDocumentoDetailScreen *screen = open();
+    files->cancel = true;
+    clickThroughWindow(action(screen, u"fiscalDocumentoDanfe"_s));
+    ASSERT_TRUE(waitUntil([&] { return files->offers.size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return !screen->isBusy(); }));
+    pumpEvents(50ms);
+    EXPECT_TRUE(visibleRoutes().isEmpty());
+    EXPECT_FALSE(lastFeedback());
+    EXPECT_TRUE(documentsFiles().isEmpty());
+    EXPECT_TRUE(action(screen, u"fiscalDocumentoDanfe"_s)->isEnabled());
 }
 
 TEST_F(FiscalDocumentoDetailScreenTest, ErrorBodiesServedAsFilesAreRefusedAndWriteNothing) {
@@ -270,8 +310,8 @@ TEST_F(FiscalDocumentoDetailScreenTest, ErrorBodiesServedAsFilesAreRefusedAndWri
         ASSERT_TRUE(lastFeedback());
         EXPECT_EQ(lastFeedback()->kind, QuarvFeedback::Kind::error);
     }
-    EXPECT_TRUE(files->paths.isEmpty());
-    EXPECT_TRUE(sharedFolderFiles().isEmpty());
+    EXPECT_TRUE(files->offers.isEmpty());
+    EXPECT_TRUE(documentsFiles().isEmpty());
 }
 
 TEST_F(FiscalDocumentoDetailScreenTest, ClosingDuringADownloadHandsNothingOn) {
@@ -285,8 +325,8 @@ TEST_F(FiscalDocumentoDetailScreenTest, ClosingDuringADownloadHandsNothingOn) {
     window.reset();
     service.release(kDoc + u"/danfe"_s);
     pumpEvents(100ms);
-    EXPECT_TRUE(files->paths.isEmpty());
-    EXPECT_TRUE(sharedFolderFiles().isEmpty());
+    EXPECT_TRUE(files->offers.isEmpty());
+    EXPECT_TRUE(documentsFiles().isEmpty());
 }
 
 }  // namespace fiscal_documento_detail_screen_test

@@ -93,7 +93,6 @@ TEST_F(InventoryTransferFlowTest, TheConsolidatedViewRefusesBothStartsAndNothing
 TEST_F(InventoryTransferFlowTest, ATransferPostsItsFieldsShowsTheAnswersBalancesAtOnceAndReloadsTwice) {
     FakeClock clock;
     ScopedClock installed(&clock);
-    service.hold(u"/api/materials"_s);
 
     // From the bar: the source is picked first.
     auto task = runInventoryTransferBySelection(context());
@@ -104,6 +103,8 @@ TEST_F(InventoryTransferFlowTest, ATransferPostsItsFieldsShowsTheAnswersBalances
     ASSERT_TRUE(aluminio);
     press(aluminio, TransferFlowDialogTexts::kSelect);
     ASSERT_NO_FATAL_FAILURE(chooseTarget(u"B2"_s, u"2,5"_s));
+    EXPECT_EQ(stockReads(), 1) << "the list is read again as the target dialog opens";
+    service.hold(u"/api/materials"_s);
     QPointer<QuarvDialogRoute> authorisation = waitForRoute(TransferFlowDialogTexts::kAuthorisationTitle);
     ASSERT_TRUE(authorisation);
     EXPECT_TRUE(routeShows(authorisation, u"Transferir 2.50 KG de Alumínio para Bronze"_s));
@@ -124,14 +125,14 @@ TEST_F(InventoryTransferFlowTest, ATransferPostsItsFieldsShowsTheAnswersBalances
     EXPECT_TRUE(waitForSnack(u"Transferência de 2.50 KG de Alumínio para Bronze realizada com sucesso."_s));
 
     service.release(u"/api/materials"_s);
-    ASSERT_TRUE(waitUntil([&] { return reloads == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return reloads == 2; }));
     pumpEvents();
     clock.advance(std::chrono::milliseconds(449));
     pumpEvents(std::chrono::milliseconds(60));
-    EXPECT_EQ(stockReads(), 1) << "the second reload waits 450 ms";
+    EXPECT_EQ(stockReads(), 2) << "the second reload waits 450 ms";
     clock.advance(std::chrono::milliseconds(1));
     runTask(std::move(task));
-    EXPECT_EQ(stockReads(), 2);
+    EXPECT_EQ(stockReads(), 3);
     EXPECT_EQ(loadingChanges, (QList<bool>{true, false}));
 }
 
@@ -157,7 +158,7 @@ TEST_F(InventoryTransferFlowTest, AnAnswerWithAnErrorShowsItsTextAndNothingReloa
     }
     EXPECT_EQ(posts(), 3);
     EXPECT_EQ(replacements, 0);
-    EXPECT_EQ(reloads, 0);
+    EXPECT_EQ(reloads, 3) << "only the reads as each target dialog opened";
     EXPECT_EQ(shownQuantity(u"A1"_s), 10);
     EXPECT_EQ(loadingChanges, (QList<bool>{true, false, true, false, true, false}));
 }
@@ -173,9 +174,12 @@ TEST_F(InventoryTransferFlowTest, ATransferWhoseAnswerWasLostGoesAgainUnderTheSa
         return FakeReply::json(QJsonObject{{"ok", true}});
     });
     ASSERT_NO_FATAL_FAILURE(transfer(u"A1"_s, u"B2"_s, u"2,5"_s));
-    ASSERT_TRUE(lastFeedback());
+    // Not a failure: nobody knows whether it was made. Another try is safe,
+    // and the list shows what the service has now.
+    ASSERT_TRUE(waitForSnack(InventoryTransferFlowTexts::kOutcomeUnknown));
     EXPECT_EQ(lastFeedback()->kind, QuarvFeedback::Kind::error);
-    EXPECT_EQ(reloads, 0);
+    EXPECT_EQ(reloads, 2) << "read as the dialog opened, and again after the lost answer";
+    EXPECT_EQ(stockReads(), 2);
 
     // Another transfer meanwhile does not make the lost one forgotten.
     ASSERT_NO_FATAL_FAILURE(transfer(u"A1"_s, u"C3"_s, u"1"_s));
@@ -191,6 +195,29 @@ TEST_F(InventoryTransferFlowTest, ATransferWhoseAnswerWasLostGoesAgainUnderTheSa
     EXPECT_EQ(keyOf(2), keyOf(0)) << "the lost transfer goes again under its key";
     EXPECT_NE(keyOf(3), keyOf(0));
     EXPECT_NE(keyOf(3), keyOf(1));
+}
+
+TEST_F(InventoryTransferFlowTest, TheTargetDialogOffersTheSourceAtTheBalanceTheServiceHasNow) {
+    // The row shows 10 kg of aluminium; another transfer has left 2.
+    served = {stockItem(u"A1"_s, u"Alumínio"_s, 2), stockItem(u"B2"_s, u"Bronze"_s, 3, u"UN"_s),
+              stockItem(u"C3"_s, u"Cobre"_s, 0)};
+    auto task = runInventoryTransfer(context(), item(u"A1"_s));
+    QPointer<QuarvDialogRoute> route = waitForRoute(TransferFlowDialogTexts::kTargetSearch);
+    ASSERT_TRUE(route);
+    EXPECT_EQ(stockReads(), 1);
+    EXPECT_EQ(shownQuantity(u"A1"_s), 2);
+    EXPECT_TRUE(routeShows(route, u"2.00 KG"_s));
+    EXPECT_FALSE(routeShows(route, u"10.00 KG"_s)) << "the old balance is not offered";
+    press(route, TransferFlowDialogTexts::kClose);
+    runTask(std::move(task));
+
+    // Emptied meanwhile: no dialog, the message of a source without balance.
+    items = {stockItem(u"A1"_s, u"Alumínio"_s, 10), stockItem(u"B2"_s, u"Bronze"_s, 3, u"UN"_s)};
+    served = {stockItem(u"A1"_s, u"Alumínio"_s, 0), stockItem(u"B2"_s, u"Bronze"_s, 3, u"UN"_s)};
+    runTask(runInventoryTransfer(context(), item(u"A1"_s)));
+    EXPECT_TRUE(waitForSnack(u"Não é possível transferir: Alumínio está sem saldo positivo."_s));
+    EXPECT_TRUE(visibleRoutes().isEmpty());
+    EXPECT_EQ(posts(), 0);
 }
 
 TEST_F(InventoryTransferFlowTest, TheSourceIsNeverOfferedAsATargetAndEveryOtherMaterialIs) {

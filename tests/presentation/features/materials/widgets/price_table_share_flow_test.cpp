@@ -3,6 +3,7 @@
 #include "pdf_tools.h"
 #include "private_cupsd.h"
 #include "quarv_dialog_test_helpers.h"
+#include "scripted_path_picker.h"
 #include "service_test_fixture.h"
 
 #include "core/clock/clock.h"
@@ -21,6 +22,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -37,19 +41,6 @@ public:
         return true;
     }
     QList<QUrl> urls;
-};
-
-class PriceTableShareFiles final : public ArquivoPlataforma {
-public:
-    QCoro::Task<QString> compartilharArquivo(QWidget *, ArquivoParaCompartilhar arquivo) override {
-        if (fails) {
-            throw UserFacingException(QStringLiteral("disco cheio"));
-        }
-        files.append(arquivo);
-        co_return arquivo.nomeArquivo;
-    }
-    QList<ArquivoParaCompartilhar> files;
-    bool fails = false;
 };
 
 QJsonObject shareMaterial(const QString &id, const QString &code, const QString &name, double price) {
@@ -124,7 +115,7 @@ protected:
         {"materialTables", QJsonObject{{"Atacado", QJsonArray{QJsonObject{{"materialId", "2"}, {"purchasePrice", 7.25}}}}}},
     };
     std::shared_ptr<PriceTableShareAddresses> addresses = std::make_shared<PriceTableShareAddresses>();
-    std::shared_ptr<PriceTableShareFiles> files = std::make_shared<PriceTableShareFiles>();
+    std::shared_ptr<ScriptedSavePicker> files = std::make_shared<ScriptedSavePicker>();
     std::unique_ptr<FakeClock> clock;
     std::unique_ptr<MaterialsScreen> screen;
 };
@@ -167,19 +158,21 @@ TEST_F(PriceTableShareFlowTest, CopyingPutsTheTextOnTheClipboardAndOpensNothing)
     EXPECT_TRUE(addresses->urls.isEmpty());
 }
 
-TEST_F(PriceTableShareFlowTest, ThePdfIsHandedOnWithTheMonthsNameAndShowsTheClocksMonth) {
+TEST_F(PriceTableShareFlowTest, ThePdfIsSavedInDocumentsWithTheMonthsNameAndShowsTheClocksMonth) {
     if (!PdfTools::available("pdftotext")) {
         GTEST_SKIP() << "pdftotext is not installed";
     }
     useClock(QDateTime(QDate(2026, 3, 9), QTime(14, 30)));
     openScreen();
     ASSERT_NO_FATAL_FAILURE(choose(PriceTableShareFlowTexts::sendPdf));
-    ASSERT_TRUE(waitUntil([&] { return files->files.size() == 1; }));
-    const ArquivoParaCompartilhar file = files->files.first();
-    EXPECT_EQ(file.nomeArquivo, "tabela_precos_202603.pdf");
-    EXPECT_EQ(file.tipoMime, "application/pdf");
-    QTemporaryDir dir;
-    const std::optional<QString> text = PdfTools::text(PdfTools::writeFile(dir.path(), file.nomeArquivo, file.bytes));
+    ASSERT_TRUE(waitUntil([&] { return files->offers.size() == 1; }));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_EQ(files->lastOfferedFolder(), QDir(documents).absolutePath());
+    EXPECT_EQ(files->lastOfferedName(), "tabela_precos_202603.pdf");
+    EXPECT_EQ(files->offers.first().extensions, QStringList{"pdf"});
+    const QString path = files->offers.first().path;
+    ASSERT_TRUE(waitForRoute(ArquivoPlataforma::kArquivoSalvo + QDir::toNativeSeparators(path)));
+    const std::optional<QString> text = PdfTools::text(path);
     ASSERT_TRUE(text);
     EXPECT_TRUE(text->contains("Tabela de preços - março/2026")) << text->toStdString();
     EXPECT_TRUE(text->contains("Ferro"));
@@ -188,9 +181,22 @@ TEST_F(PriceTableShareFlowTest, ThePdfIsHandedOnWithTheMonthsNameAndShowsTheCloc
 
 TEST_F(PriceTableShareFlowTest, FailuresEndInOneMessageAndCancellingSaysNothing) {
     openScreen();
-    files->fails = true;
+    // Saved into a folder that does not exist: the write fails.
+    files->typed = QDir::home().filePath("nao-existe/tabela.pdf");
     ASSERT_NO_FATAL_FAILURE(choose(PriceTableShareFlowTexts::sendPdf));
     EXPECT_TRUE(waitForSnack(PriceTableShareFlowTexts::shareFailed));
+    EXPECT_FALSE(QFileInfo::exists(*files->typed));
+
+    // A cancelled save dialog writes nothing and says nothing.
+    files->typed.reset();
+    files->cancel = true;
+    QuarvFeedback::showInfoSnack(screen.get(), "antes");
+    ASSERT_NO_FATAL_FAILURE(choose(PriceTableShareFlowTexts::sendPdf));
+    ASSERT_TRUE(waitUntil([&] { return files->offers.size() == 2; }));
+    pumpEvents(std::chrono::milliseconds(60));
+    EXPECT_TRUE(visibleRoutes().isEmpty());
+    EXPECT_EQ(lastFeedback()->message, "antes");
+    EXPECT_TRUE(QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).entryList(QDir::Files).isEmpty());
 
     // No receipt printer anywhere: the print fails with the table's message.
     runTask(CouponPreferences::setDefaultPrintFormat(CouponFormat::mm80));

@@ -736,16 +736,21 @@ protected:
         ASSERT_TRUE(waitForRoute(u"Venda #57 registrada. Deseja imprimir o cupom?"_s));
     }
 
+    // The 80 mm roll printer on the loopback, the one the receipt goes to.
+    void usarImpressoraDeRolo() {
+        raw->available = {{u"POS80"_s, u"Termica do caixa"_s, false}};
+        save(CouponPreferences::kEscPosHostKey, printer.address().toString());
+        save(CouponPreferences::kEscPosPortKey, QString::number(printer.port()));
+        save(CouponPreferences::kPreferredFormatKey, u"mm80"_s);
+        save(CouponPreferences::kPreferredPrinterKey, u"POS80"_s);
+    }
+
     RecordingRawPrinter *raw = nullptr;
     LoopbackEscPosPrinter printer{ownLoopbackAddress()};
 };
 
 TEST_F(ProdutosRecuperadosCupomTest, PrintReachesTheRollPrinter) {
-    raw->available = {{u"POS80"_s, u"Termica do caixa"_s, false}};
-    save(CouponPreferences::kEscPosHostKey, printer.address().toString());
-    save(CouponPreferences::kEscPosPortKey, QString::number(printer.port()));
-    save(CouponPreferences::kPreferredFormatKey, u"mm80"_s);
-    save(CouponPreferences::kPreferredPrinterKey, u"POS80"_s);
+    usarImpressoraDeRolo();
     ASSERT_NO_FATAL_FAILURE(venderRoda());
     answerRoute(u"Venda #57 registrada. Deseja imprimir o cupom?"_s, u"Imprimir"_s);
     ASSERT_TRUE(waitForSnack(u"Cupom enviado para impressão."_s));
@@ -782,11 +787,7 @@ protected:
                                     "preco_sugerido": 35})"));
         produtos.append(produto(R"({"id": 9, "nome": "Aluminio", "unidade_medida": "KG",
                                     "material_origem_nome": "Aluminio", "preco_sugerido": 10})"));
-        raw->available = {{u"POS80"_s, u"Termica do caixa"_s, false}};
-        save(CouponPreferences::kEscPosHostKey, printer.address().toString());
-        save(CouponPreferences::kEscPosPortKey, QString::number(printer.port()));
-        save(CouponPreferences::kPreferredFormatKey, u"mm80"_s);
-        save(CouponPreferences::kPreferredPrinterKey, u"POS80"_s);
+        usarImpressoraDeRolo();
     }
 
     // Sells what is in the cart and prints its receipt; the printed lines.
@@ -864,6 +865,48 @@ TEST_F(ProdutosRecuperadosMedidasTest, TheTotalIsTheSumOfTheRoundedLinesAndTheWe
     const QStringList linhas = venderEImprimir(u"R$ 460,07"_s);
     EXPECT_EQ(linhas.filter(QRegularExpression(u"^Total: R\\$ 460,07$"_s)).size(), 1) << linhas.join(u'\n').toStdString();
     EXPECT_EQ(linhas.filter(u"Peso total: 10,112 KG"_s).size(), 1) << linhas.join(u'\n').toStdString();
+}
+
+// A double click on "Sim, finalizar" whose sale is answered between its two
+// halves: the receipt question opens under the pointer, and the second half,
+// which lands on its "Imprimir", is no answer.
+TEST_F(ProdutosRecuperadosCupomTest, ADoubleClickOnFinalizarMakesOneSaleAndPrintsNothing) {
+    usarImpressoraDeRolo();
+    abrirAba();
+    ASSERT_NO_FATAL_FAILURE(adicionar(5, {u"2"_s, {}, {}}));
+    clickThroughWindow(tab->finalizarButton());
+    QPointer<QuarvDialogRoute> question = waitForRoute(u"Deseja realmente registrar esta venda de recuperados?"_s);
+    ASSERT_TRUE(question);
+    QAbstractButton *sim = findButton(question, u"Sim, finalizar"_s);
+    ASSERT_TRUE(sim);
+    // The program's clock stands still, so the receipt question shows "at
+    // once" after the first press however long the sale takes here.
+    FakeClock clock;
+    ScopedClock installed(&clock);
+    const int first = nextMouseTimestamp();
+    clickThroughWindowAt(sim, first);
+    QPointer<QuarvDialogRoute> cupom = waitForRoute(u"Venda #57 registrada. Deseja imprimir o cupom?"_s);
+    ASSERT_TRUE(cupom) << "the receipt question is shown before the second half";
+    QAbstractButton *imprimir = findButton(cupom, u"Imprimir"_s);
+    ASSERT_TRUE(imprimir);
+    EXPECT_TRUE(findButton(cupom, u"Fechar"_s));
+    EXPECT_TRUE(findButton(cupom, u"Visualizar"_s));
+
+    clickThroughWindowAt(imprimir, first + 80);
+    pumpEvents(100ms);
+    EXPECT_TRUE(cupom && cupom->isVisible()) << "the second half answered the question";
+    EXPECT_EQ(vendas.size(), 1);
+    EXPECT_EQ(service.count(u"POST"_s, kVenda), 1);
+    EXPECT_TRUE(raw->jobs.isEmpty());
+    EXPECT_TRUE(printer.received().isEmpty());
+
+    // 400 ms after the first press, a click is an answer again.
+    clickThroughWindowAt(findButton(cupom, u"Fechar"_s), first + 400);
+    ASSERT_TRUE(waitUntil([&] { return !cupom || !cupom->isVisible(); }));
+    pumpEvents(50ms);
+    EXPECT_TRUE(raw->jobs.isEmpty());
+    EXPECT_TRUE(printer.received().isEmpty());
+    EXPECT_EQ(vendas.size(), 1);
 }
 
 TEST_F(ProdutosRecuperadosCupomTest, WithoutARollPrinterThePrintFailureIsShownAndTheSaleStands) {

@@ -1,4 +1,5 @@
 #include "quarv_dialog_test_helpers.h"
+#include "scripted_path_picker.h"
 #include "service_test_fixture.h"
 
 #include "core/async/spawn.h"
@@ -11,6 +12,8 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QToolButton>
@@ -43,19 +46,6 @@ public:
     QList<TextoComArquivos> shared;
     bool opens = true;
     bool throws = false;
-};
-
-class RecordingFiles final : public ArquivoPlataforma {
-public:
-    QCoro::Task<QString> compartilharArquivo(QWidget *, ArquivoParaCompartilhar arquivo) override {
-        if (fails) {
-            throw UserFacingException(u"disco cheio"_s);
-        }
-        shared.append(arquivo);
-        co_return arquivo.nomeArquivo;
-    }
-    QList<ArquivoParaCompartilhar> shared;
-    bool fails = false;
 };
 
 CouponLine item(const QString &material, const QString &quantity, const QString &unit, const QString &total) {
@@ -112,7 +102,7 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
         opener = &putInScope<LinkOpener, RecordingLinkOpener>();
-        files = &putInScope<ArquivoPlataforma, RecordingFiles>();
+        files = &putInScope<ArquivoPlataforma, ScriptedSavePicker>();
         host.resize(900, 700);
         host.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
@@ -142,7 +132,7 @@ protected:
 
     std::shared_ptr<DialogCouponWhatsAppShare> share = std::make_shared<DialogCouponWhatsAppShare>();
     RecordingLinkOpener *opener = nullptr;
-    RecordingFiles *files = nullptr;
+    ScriptedSavePicker *files = nullptr;
     QWidget host;
 };
 
@@ -215,7 +205,7 @@ TEST_F(CouponWhatsAppShareTest, AForcedTextGoesStraightToTheTextDialogAndCopies)
     EXPECT_EQ(lastFeedback()->message, DialogCouponWhatsAppShare::kCopied);
     EXPECT_EQ(lastFeedback()->duration, std::chrono::milliseconds(4000));
     EXPECT_TRUE(opener->urls.isEmpty());
-    EXPECT_TRUE(files->shared.isEmpty());
+    EXPECT_TRUE(files->offers.isEmpty());
 }
 
 TEST_F(CouponWhatsAppShareTest, SharingWithoutAttachmentsCopiesAndOpensTheLink) {
@@ -287,7 +277,7 @@ TEST_F(CouponWhatsAppShareTest, SharingWithAttachmentsHandsTheTextAndFilesOnInst
     EXPECT_EQ(opener->shared.size(), 1);
 }
 
-TEST_F(CouponWhatsAppShareTest, ThePdfChoiceHandsOnTheA4ReceiptAsPedidoPdf) {
+TEST_F(CouponWhatsAppShareTest, ThePdfChoiceSavesTheA4ReceiptAsPedidoPdfInDocuments) {
     std::shared_ptr<bool> done = start(purchase(), std::nullopt);
     QuarvDialogRoute *choice = waitForRoute(DialogCouponWhatsAppShare::kChoiceTitle);
     ASSERT_TRUE(choice);
@@ -298,22 +288,30 @@ TEST_F(CouponWhatsAppShareTest, ThePdfChoiceHandsOnTheA4ReceiptAsPedidoPdf) {
     EXPECT_EQ(pdf->text(), u"PDF"_s);
     click(pdf);
     ASSERT_TRUE(waitUntil([&] { return *done; }, std::chrono::seconds(20)));
-    ASSERT_EQ(files->shared.size(), 1);
-    const ArquivoParaCompartilhar &shared = files->shared.first();
-    EXPECT_EQ(shared.nomeArquivo, u"Pedido_77.pdf"_s);
-    EXPECT_EQ(shared.tipoMime, u"application/pdf"_s);
-    EXPECT_TRUE(shared.bytes.startsWith("%PDF-"));
-    EXPECT_TRUE(shared.bytes.trimmed().endsWith("%%EOF"));
+    ASSERT_EQ(files->offers.size(), 1);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_EQ(files->lastOfferedFolder(), QDir(documents).absolutePath());
+    EXPECT_EQ(files->lastOfferedName(), u"Pedido_77.pdf"_s);
+    EXPECT_EQ(files->offers.first().extensions, QStringList{u"pdf"_s});
+    QFile written(files->offers.first().path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF-"));
+    EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
+    const QString said = ArquivoPlataforma::kArquivoSalvo + QDir::toNativeSeparators(files->offers.first().path);
+    ASSERT_TRUE(waitForRoute(said));
+    ASSERT_NO_FATAL_FAILURE(answerRoute(said, ArquivoPlataforma::kFechar));
     EXPECT_FALSE(lastFeedback());
     EXPECT_TRUE(visibleRoutes().isEmpty());
 
-    // A failed hand-over says so.
-    files->fails = true;
+    // A failed write says so.
+    files->typed = QDir::home().filePath(u"nao-existe/Pedido_77.pdf"_s);
     done = start(purchase(), u"pdf"_s);
     ASSERT_TRUE(waitUntil([&] { return *done; }, std::chrono::seconds(20)));
     ASSERT_TRUE(lastFeedback());
     EXPECT_EQ(lastFeedback()->message, DialogCouponWhatsAppShare::kPdfFailed);
     EXPECT_EQ(lastFeedback()->duration, std::chrono::milliseconds(4000));
+    EXPECT_FALSE(QFileInfo::exists(*files->typed));
 }
 
 TEST_F(CouponWhatsAppShareTest, CancellingEitherDialogEndsSilently) {
@@ -335,5 +333,5 @@ TEST_F(CouponWhatsAppShareTest, CancellingEitherDialogEndsSilently) {
     EXPECT_FALSE(lastFeedback());
     EXPECT_TRUE(opener->urls.isEmpty());
     EXPECT_TRUE(opener->shared.isEmpty());
-    EXPECT_TRUE(files->shared.isEmpty());
+    EXPECT_TRUE(files->offers.isEmpty());
 }

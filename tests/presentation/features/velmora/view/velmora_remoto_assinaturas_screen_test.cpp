@@ -2,6 +2,7 @@
 // service: the list and its request, the chips, a failed load, the detail
 // sheet and its actions (code, PDF preview, hand-over, cancellation), who is
 // offered "Novo documento", and a document created through the dialog.
+#include "scripted_path_picker.h"
 #include "feedback_recorder.h"
 #include "pdf_tools.h"
 #include "quarv_dialog_test_helpers.h"
@@ -31,6 +32,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QStandardPaths>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -64,16 +66,6 @@ const QString kRemotoLista = u"/api/velmora/remoto"_s;
 QString remotoPath(qint64 id, const QString &action = {}) {
     return kRemotoLista + u"/"_s + QString::number(id) + (action.isEmpty() ? QString() : u"/"_s + action);
 }
-
-// Keeps what the page hands on instead of leaving it in the sharing folder.
-class RemotoShareRecorder final : public ArquivoPlataforma {
-public:
-    QCoro::Task<QString> compartilharArquivo(QWidget *, ArquivoParaCompartilhar arquivo) override {
-        shared.append(arquivo);
-        co_return u"/compartilhado/"_s + arquivo.nomeArquivo;
-    }
-    QList<ArquivoParaCompartilhar> shared;
-};
 
 // Signs a user in with the permission set a login would load.
 void remotoSignIn(const QString &privilegio, const QStringList &permissions, qint64 userId = 7,
@@ -492,56 +484,20 @@ TEST_F(VelmoraRemotoScreenTest, OpeningThePdfShowsTheServicesBytesOnThePreviewPa
 
 TEST_F(VelmoraRemotoScreenTest, APdfThatCannotBeReadIsAMessage) {
     open();
-    RemotoShareRecorder &recorder = putInScope<ArquivoPlataforma, RemotoShareRecorder>();
+    ScriptedSavePicker &picker = putInScope<ArquivoPlataforma, ScriptedSavePicker>();
     service.on(u"GET"_s, remotoPath(103, u"pdf"_s), FakeReply::json(QJsonObject{}, 500));
     QWidget *sheet = openDetail(u"103"_s);
     ASSERT_TRUE(sheet);
     clickThroughWindow(sheetButton(sheet, "velmoraRemotoBaixarPdf"));
     ASSERT_TRUE(waitForSnack(VelmoraRemotoFalhas::baixarPdf()));
-    EXPECT_TRUE(recorder.shared.isEmpty());
+    EXPECT_TRUE(picker.offers.isEmpty());
     clickThroughWindow(sheetButton(openSheet(), "velmoraRemotoAbrirPdf"));
     ASSERT_TRUE(waitForSnack(VelmoraRemotoFalhas::abrirPdf()));
     EXPECT_EQ(lastFeedback()->duration, std::chrono::milliseconds(4000));
     EXPECT_FALSE(preview());
 }
 
-TEST_F(VelmoraRemotoScreenTest, SharingHandsThePdfOnUnderItsNameTypeAndTitleWithTheSheetLeftOpen) {
-    open();
-    RemotoShareRecorder &recorder = putInScope<ArquivoPlataforma, RemotoShareRecorder>();
-    QWidget *sheet = openDetail(u"103"_s);
-    ASSERT_TRUE(sheet);
-    const qint64 before = Clock::current().nowMs();
-    clickThroughWindow(sheetButton(sheet, "velmoraRemotoBaixarPdf"));
-    ASSERT_TRUE(waitUntil([&] { return recorder.shared.size() == 1; }));
-    const qint64 after = Clock::current().nowMs();
-    const ArquivoParaCompartilhar &shared = recorder.shared.first();
-    EXPECT_EQ(shared.bytes, yardVelmoraRemotoPdf(103));
-    EXPECT_EQ(shared.tipoMime, u"application/pdf"_s);
-    EXPECT_EQ(shared.assunto, u"Venda de materiais - Recicla SA"_s);
-    const QRegularExpressionMatch name =
-        QRegularExpression(u"^velmora_remoto_103_(\\d+)\\.pdf$"_s).match(shared.nomeArquivo);
-    ASSERT_TRUE(name.hasMatch()) << shared.nomeArquivo.toStdString();
-    EXPECT_GE(name.captured(1).toLongLong(), before);
-    EXPECT_LE(name.captured(1).toLongLong(), after);
-    EXPECT_EQ(openSheet(), sheet);
-    ASSERT_NO_FATAL_FAILURE(closeSheet());
-
-    // A document without a title goes as "Assinatura remota".
-    QJsonObject semTitulo = yardVelmoraRemotos().at(3);
-    semTitulo.remove(u"titulo"_s);
-    semTitulo.insert(u"status"_s, u"assinado"_s);
-    service.on(u"GET"_s, remotoPath(104), FakeReply::json(QJsonObject{{u"documento"_s, semTitulo}}));
-    sheet = openDetail(u"104"_s);
-    ASSERT_TRUE(sheet);
-    EXPECT_EQ(childText(sheet, "velmoraRemotoDetalheTitulo"), u"Documento"_s);
-    clickThroughWindow(sheetButton(sheet, "velmoraRemotoBaixarPdf"));
-    ASSERT_TRUE(waitUntil([&] { return recorder.shared.size() == 2; }));
-    EXPECT_EQ(recorder.shared.at(1).assunto, u"Assinatura remota"_s);
-    EXPECT_EQ(recorder.shared.at(1).bytes, yardVelmoraRemotoPdf(104));
-    EXPECT_TRUE(recorder.shared.at(1).nomeArquivo.startsWith(u"velmora_remoto_104_"_s));
-}
-
-TEST_F(VelmoraRemotoScreenTest, TheSharedFileIsTheUsersAloneAndNothingGoesToTheTemporaryFolder) {
+TEST_F(VelmoraRemotoScreenTest, TheSignedPdfIsSavedInDocumentsUnderItsNameWithTheSheetLeftOpen) {
     const auto filesUnder = [](const QString &folder) {
         QStringList files;
         QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
@@ -553,31 +509,56 @@ TEST_F(VelmoraRemotoScreenTest, TheSharedFileIsTheUsersAloneAndNothingGoesToTheT
     };
     const QString temp = QDir::tempPath();
     ASSERT_FALSE(temp.isEmpty());
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_TRUE(documents.startsWith(QDir::homePath())) << "the test's own home, never the real one";
     open();
+    ScriptedSavePicker &picker = putInScope<ArquivoPlataforma, ScriptedSavePicker>();
     const QStringList tempBefore = filesUnder(temp);
     QWidget *sheet = openDetail(u"103"_s);
     ASSERT_TRUE(sheet);
+    const qint64 before = Clock::current().nowMs();
     clickThroughWindow(sheetButton(sheet, "velmoraRemotoBaixarPdf"));
-    const QString folder = ArquivoPlataforma::pastaCompartilhamento();
-    QString written;
-    ASSERT_TRUE(waitUntil([&] {
-        const QStringList files = QDir(folder).entryList({u"velmora_remoto_103_*.pdf"_s}, QDir::Files);
-        if (files.size() != 1) {
-            return false;
-        }
-        written = QDir(folder).filePath(files.first());
-        return true;
-    }));
+    ASSERT_TRUE(waitUntil([&] { return picker.offers.size() == 1; }));
+    const qint64 after = Clock::current().nowMs();
+    EXPECT_EQ(picker.lastOfferedFolder(), QDir(documents).absolutePath());
+    EXPECT_EQ(picker.offers.first().title, RemotoTexts::kSalvarPdf + u"Venda de materiais - Recicla SA"_s);
+    EXPECT_EQ(picker.offers.first().extensions, QStringList{u"pdf"_s});
+    const QRegularExpressionMatch name =
+        QRegularExpression(u"^velmora_remoto_103_(\\d+)\\.pdf$"_s).match(picker.lastOfferedName());
+    ASSERT_TRUE(name.hasMatch()) << picker.lastOfferedName().toStdString();
+    EXPECT_GE(name.captured(1).toLongLong(), before);
+    EXPECT_LE(name.captured(1).toLongLong(), after);
+    // Written where it was saved, and said so; nothing in the temporary folder.
+    const QString written = picker.offers.first().path;
+    const QString said = ArquivoPlataforma::kArquivoSalvo + QDir::toNativeSeparators(written);
+    ASSERT_TRUE(waitForRoute(said));
     QFile file(written);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), yardVelmoraRemotoPdf(103));
-    struct stat info {};
-    ASSERT_EQ(::stat(QFile::encodeName(written).constData(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
-    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0700u);
-    EXPECT_FALSE(written.startsWith(temp + u"/"_s));
     EXPECT_EQ(filesUnder(temp), tempBefore);
+    ASSERT_NO_FATAL_FAILURE(answerRoute(said, ArquivoPlataforma::kFechar));
+    EXPECT_EQ(openSheet(), sheet);
+    ASSERT_NO_FATAL_FAILURE(closeSheet());
+
+    // A document without a title is saved as "Assinatura remota"; the first
+    // file stays.
+    QJsonObject semTitulo = yardVelmoraRemotos().at(3);
+    semTitulo.remove(u"titulo"_s);
+    semTitulo.insert(u"status"_s, u"assinado"_s);
+    service.on(u"GET"_s, remotoPath(104), FakeReply::json(QJsonObject{{u"documento"_s, semTitulo}}));
+    sheet = openDetail(u"104"_s);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(childText(sheet, "velmoraRemotoDetalheTitulo"), u"Documento"_s);
+    clickThroughWindow(sheetButton(sheet, "velmoraRemotoBaixarPdf"));
+    ASSERT_TRUE(waitUntil([&] { return picker.offers.size() == 2; }));
+    EXPECT_EQ(picker.offers.at(1).title, RemotoTexts::kSalvarPdf + u"Assinatura remota"_s);
+    EXPECT_TRUE(picker.lastOfferedName().startsWith(u"velmora_remoto_104_"_s));
+    const QString second = picker.offers.at(1).path;
+    ASSERT_TRUE(waitForRoute(ArquivoPlataforma::kArquivoSalvo + QDir::toNativeSeparators(second)));
+    QFile secondFile(second);
+    ASSERT_TRUE(secondFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(secondFile.readAll(), yardVelmoraRemotoPdf(104));
+    EXPECT_TRUE(QFileInfo::exists(written));
 }
 
 TEST_F(VelmoraRemotoScreenTest, CancellingAsksFirstAndOnlyYesSendsIt) {
