@@ -3,7 +3,11 @@
 #include <algorithm>
 #include "async_helpers.h"
 
+#include <QCheckBox>
 #include <QDialog>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
@@ -154,12 +158,30 @@ void scrollIntoView(QWidget *widget) {
     QCoreApplication::processEvents();
 }
 
+// Where a person clicks a widget: its middle, but a check box or a radio
+// button, wider than its text, answers only on its box and its text, as
+// Qt's own hit test has it.
+static QPoint clickPointOf(QWidget *widget) {
+    if (qobject_cast<QCheckBox *>(widget) || qobject_cast<QRadioButton *>(widget)) {
+        QStyleOptionButton option;
+        option.initFrom(widget);
+        option.text = static_cast<QAbstractButton *>(widget)->text();
+        const QStyle::SubElement element = qobject_cast<QCheckBox *>(widget) ? QStyle::SE_CheckBoxClickRect
+                                                                               : QStyle::SE_RadioButtonClickRect;
+        const QRect hit = widget->style()->subElementRect(element, &option, widget);
+        if (hit.isValid() && !hit.isEmpty()) {
+            return hit.center();
+        }
+    }
+    return widget->rect().center();
+}
+
 void clickThroughWindow(QWidget *widget) {
     if (!widget || !widget->window()->windowHandle()) {
         return;
     }
     QWidget *top = widget->window();
-    const QPoint at = widget->mapTo(top, widget->rect().center());
+    const QPoint at = widget->mapTo(top, clickPointOf(widget));
     QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
 }
 
@@ -170,7 +192,7 @@ void clickThroughWindowAt(QWidget *widget, int timestamp, int holdMs) {
         return;
     }
     QWindow *window = widget->window()->windowHandle();
-    const QPointF at = widget->mapTo(widget->window(), QPointF(widget->rect().center()));
+    const QPointF at = widget->mapTo(widget->window(), QPointF(clickPointOf(widget)));
     const QPointF global = window->mapToGlobal(at);
     qt_handleMouseEvent(window, at, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, Qt::NoModifier,
                         timestamp);

@@ -88,6 +88,8 @@ int ColetasFilaEnvio::adotarAntigas(const std::optional<QString> &codigoCliente)
     return adotadas;
 }
 
+// coroutine guard: not needed, the sender is held by `self` (shared_from_this)
+// for as long as the pass runs, and lives in the state container for the run.
 QCoro::Task<ColetasFilaEnvio::Fim> ColetasFilaEnvio::enviar(bool pedido) {
     if (m_enviando) {
         co_return Fim::ocupado;
