@@ -127,6 +127,9 @@ TEST(TypedNumbersTest, PreFilledTextReadsBackToTheSameValue) {
     EXPECT_EQ(decimalEditText(80.25, 2), QStringLiteral("80,25"));
     EXPECT_EQ(readQuantity(decimalEditText(80.25, 2), 2).value(), 80.25);
     EXPECT_EQ(decimalEditText(1500, 3), QStringLiteral("1500"));
+    EXPECT_EQ(decimalEditText(1280.4, 2, QuantityDecimals::fixed), QStringLiteral("1280,40"));
+    EXPECT_EQ(decimalEditText(2, 3, QuantityDecimals::wholeOrFixed), QStringLiteral("2"));
+    EXPECT_EQ(decimalEditText(2.5, 3, QuantityDecimals::wholeOrFixed), QStringLiteral("2,500"));
     EXPECT_EQ(readQuantity(decimalEditText(1500, 3), 3).value(), 1500);
     EXPECT_EQ(moneyEditText(490), QStringLiteral("4,90"));
     EXPECT_EQ(readMoneyAmount(moneyEditText(490)).units, 490);

@@ -4,6 +4,7 @@
 #include <QVarLengthArray>
 
 #include <cmath>
+#include <iterator>
 
 namespace qv {
 
@@ -76,7 +77,7 @@ double parseJsonDouble(const QJsonValue &value) {
     return 0.0;
 }
 
-double parseServiceDecimal(const QJsonValue &value) {
+std::optional<double> tryParseServiceDecimal(const QJsonValue &value) {
     if (value.isDouble()) {
         return value.toDouble();
     }
@@ -85,10 +86,14 @@ double parseServiceDecimal(const QJsonValue &value) {
         text.replace(u',', u'.');
         bool ok = false;
         const double parsed = text.trimmed().toDouble(&ok);
-        return ok && std::isfinite(parsed) ? parsed : 0.0;
+        if (ok && std::isfinite(parsed)) {
+            return parsed;
+        }
     }
-    return 0.0;
+    return std::nullopt;
 }
+
+double parseServiceDecimal(const QJsonValue &value) { return tryParseServiceDecimal(value).value_or(0.0); }
 
 namespace {
 
@@ -122,30 +127,41 @@ bool groupedThousands(QStringView text) {
 
 QString unitsDecimalText(qint64 units, int decimals, bool grouped, int minDecimals) {
     decimals = decimals < 0 ? 0 : decimals > 6 ? 6 : decimals;
-    const bool negative = units < 0;
-    const quint64 magnitude = negative ? 0 - static_cast<quint64>(units) : static_cast<quint64>(units);
-    const auto power = static_cast<quint64>(kPowersOfTen[decimals]);
-    const QString whole = QString::number(magnitude / power);
-    QString fraction = decimals > 0 ? QString::number(magnitude % power).rightJustified(decimals, u'0') : QString();
-    while (fraction.size() > minDecimals && fraction.endsWith(u'0')) {
-        fraction.chop(1);
+    minDecimals = minDecimals < 0 ? 0 : minDecimals > decimals ? decimals : minDecimals;
+    // The magnitude as unsigned, so that the lowest qint64 has one too.
+    quint64 magnitude = units < 0 ? 0 - static_cast<quint64>(units) : static_cast<quint64>(units);
+    // Written from the end into a buffer: lists write thousands of these at a
+    // time, and a QString built piece by piece costs several times as much.
+    char16_t fraction[6];
+    for (int i = decimals - 1; i >= 0; --i) {
+        fraction[i] = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
     }
-    QString text;
-    text.reserve(whole.size() + whole.size() / 3 + fraction.size() + 2);
-    if (negative) {
-        text += u'-';
+    int shown = decimals;
+    while (shown > minDecimals && fraction[shown - 1] == u'0') {
+        --shown;
     }
-    for (qsizetype i = 0; i < whole.size(); ++i) {
-        if (grouped && i > 0 && (whole.size() - i) % 3 == 0) {
-            text += u'.';
+    char16_t buffer[40];
+    int at = static_cast<int>(std::size(buffer));
+    for (int i = shown - 1; i >= 0; --i) {
+        buffer[--at] = fraction[i];
+    }
+    if (shown > 0) {
+        buffer[--at] = u',';
+    }
+    int digits = 0;
+    do {
+        if (grouped && digits > 0 && digits % 3 == 0) {
+            buffer[--at] = u'.';
         }
-        text += whole.at(i);
+        buffer[--at] = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+        ++digits;
+    } while (magnitude > 0);
+    if (units < 0) {
+        buffer[--at] = u'-';
     }
-    if (!fraction.isEmpty()) {
-        text += u',';
-        text += fraction;
-    }
-    return text;
+    return QString(reinterpret_cast<const QChar *>(buffer + at), static_cast<qsizetype>(std::size(buffer)) - at);
 }
 
 namespace {
@@ -329,9 +345,14 @@ QString quantityWithUnitText(double value, int decimals, const QString &unit, Qu
     return quantityText(value, decimals, shown) + u' ' + unit;
 }
 
-QString decimalEditText(double value, int decimals) {
+QString decimalEditText(double value, int decimals, QuantityDecimals shown) {
     const int kept = clampedDecimals(decimals);
-    return unitsDecimalText(unitsOf(value, kept), kept, false, 0);
+    const qint64 units = unitsOf(value, kept);
+    int minDecimals = shown == QuantityDecimals::fixed ? kept : 0;
+    if (shown == QuantityDecimals::wholeOrFixed && units % kPowersOfTen[kept] != 0) {
+        minDecimals = kept;
+    }
+    return unitsDecimalText(units, kept, false, minDecimals);
 }
 
 namespace {

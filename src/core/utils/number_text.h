@@ -40,6 +40,8 @@ double parseJsonDouble(const QJsonValue &value);
 // comma taken as the decimal point ("3,5" is 3.5, "1.125" is 1.125); anything
 // else, and a text that does not read, 0.
 double parseServiceDecimal(const QJsonValue &value);
+// The same reading, telling a value that does not read (none) from 0.
+std::optional<double> tryParseServiceDecimal(const QJsonValue &value);
 
 // ---------------------------------------------------------------------------
 // Numbers a person types into a field and reads on a screen.
@@ -113,9 +115,10 @@ QString quantityText(double value, int decimals, QuantityDecimals shown = Quanti
 QString quantityWithUnitText(double value, int decimals, const QString &unit,
                              QuantityDecimals shown = QuantityDecimals::fixed);
 // A number to pre-fill a field with: no grouping, the decimal comma,
-// trailing zeros dropped ("80,25", "1500", "18,5"), so that it reads back
-// through readTypedNumber to the same value.
-QString decimalEditText(double value, int decimals);
+// trailing zeros dropped unless all are asked for ("80,25", "1500", "18,5";
+// fixed: "80,25", "1500,00"), so that it reads back through readTypedNumber
+// to the same value.
+QString decimalEditText(double value, int decimals, QuantityDecimals shown = QuantityDecimals::upTo);
 
 // Whole units of the last of 0 to 6 decimals as text: "-" before a negative,
 // a point between thousands when grouped, a comma before at least
