@@ -10,27 +10,28 @@
 
 using namespace qv;
 
-namespace {
+// Named, not anonymous: the tests of a folder are compiled together.
+namespace typed_numbers_test {
 
 using Error = TypedNumberError;
 // What a rule makes of a text: the text written back from the value read, or
 // the reason it was refused.
-using Outcome = std::variant<const char16_t *, Error>;
+using TypedOutcome = std::variant<const char16_t *, Error>;
 
-struct Rule {
+struct TypedRule {
     const char *name;
     std::function<TypedNumber(const QString &)> read;
     std::function<QString(const TypedNumber &)> write;
 };
 
-QString describe(const Outcome &outcome) {
+QString describe(const TypedOutcome &outcome) {
     if (const auto *text = std::get_if<const char16_t *>(&outcome)) {
         return QString::fromUtf16(*text);
     }
     return QStringLiteral("error %1").arg(static_cast<int>(std::get<Error>(outcome)));
 }
 
-QString outcomeOf(const Rule &rule, const QString &text) {
+QString outcomeOf(const TypedRule &rule, const QString &text) {
     const TypedNumber read = rule.read(text);
     if (!read.ok()) {
         EXPECT_NE(read.error, Error::none);
@@ -40,12 +41,14 @@ QString outcomeOf(const Rule &rule, const QString &text) {
     return rule.write(read);
 }
 
-}  // namespace
+}  // namespace typed_numbers_test
+
+using namespace typed_numbers_test;
 
 // Every rule over the same typed texts: the value read, written back for a
 // person, or the refusal. "\u00A0" is the no-break space after "R$".
 TEST(TypedNumbersTest, EveryRuleReadsTheSameKeysTheSameWayAndWritesThemBack) {
-    const Rule rules[] = {
+    const TypedRule rules[] = {
         {"money", [](const QString &t) { return readMoneyAmount(t); },
          [](const TypedNumber &n) { return moneyText(*n.units); }},
         {"unit price (4)", [](const QString &t) { return readUnitPrice(t, 4); },
@@ -60,7 +63,7 @@ TEST(TypedNumbersTest, EveryRuleReadsTheSameKeysTheSameWayAndWritesThemBack) {
     };
     const struct {
         const char *text;
-        Outcome money, unitPrice, kg, un, litres, rate;
+        TypedOutcome money, unitPrice, kg, un, litres, rate;
     } cases[] = {
         {"1.500", u"R$\u00A01.500,00", u"R$\u00A01.500,0000", u"1.500,000 kg", u"1.500 UN", u"1.500,000 L",
          Error::outOfRange},
@@ -82,7 +85,7 @@ TEST(TypedNumbersTest, EveryRuleReadsTheSameKeysTheSameWayAndWritesThemBack) {
          u"1.000.000.000 UN", u"1.000.000.000,000 L", Error::outOfRange},
     };
     for (const auto &c : cases) {
-        const Outcome expected[] = {c.money, c.unitPrice, c.kg, c.un, c.litres, c.rate};
+        const TypedOutcome expected[] = {c.money, c.unitPrice, c.kg, c.un, c.litres, c.rate};
         for (std::size_t r = 0; r < std::size(rules); ++r) {
             EXPECT_EQ(outcomeOf(rules[r], QString::fromUtf8(c.text)), describe(expected[r]))
                 << '"' << c.text << "\" as " << rules[r].name;
