@@ -253,7 +253,9 @@ TypedNumber readTypedNumber(const QString &text, const TypedNumberRule &rule) {
     if (rule.groupingWithDecimalsRefused && commas > 0 && points > 0) {
         return refused(TypedNumberError::unreadable);
     }
-    // Where the decimals start, and which mark only groups thousands.
+    // Where the decimals start, and which mark only groups thousands. The
+    // sign is set aside first, so that "-1.500" is minus fifteen hundred as
+    // "1.500" is fifteen hundred.
     qsizetype decimalAt = -1;
     char16_t grouping = 0;
     if (commas > 0 && points > 0) {
