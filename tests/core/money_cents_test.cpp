@@ -1,6 +1,7 @@
 #include "core/utils/money_cents.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -115,7 +116,18 @@ TEST(MoneyCentsTest, ATypedPriceIsReadExactlyOrRefusedNeverRounded) {
 
 TEST(MoneyCentsTest, CurrencyTextIsThePtBrCurrencyForm) {
     const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
-    const auto qtForm = [&](double reais) { return locale.toCurrencyString(reais, QStringLiteral("R$"), 2); };
+    // Qt's digits and separators, with the sign moved before the currency as
+    // Brazilians write it, and none on an amount that rounds to nothing.
+    const auto qtForm = [&](double reais) {
+        QString text = locale.toCurrencyString(reais, QStringLiteral("R$"), 2);
+        if (std::isfinite(reais) && text.startsWith(QString::fromUtf16(u"R$\u00A0-"))) {
+            text.remove(3, 1);
+            if (text.contains(QRegularExpression(QStringLiteral("[1-9]")))) {
+                text.prepend(u'-');
+            }
+        }
+        return text;
+    };
     const struct {
         double reais;
         const char16_t *text;
@@ -125,11 +137,11 @@ TEST(MoneyCentsTest, CurrencyTextIsThePtBrCurrencyForm) {
         {7.5, u"R$\u00A07,50"},
         {999.995, u"R$\u00A01.000,00"},
         {1234.56, u"R$\u00A01.234,56"},
-        {-1234.56, u"R$\u00A0-1.234,56"},
+        {-1234.56, u"-R$\u00A01.234,56"},
         // The binary value decides: 2.675 lies below the half, 0.125 is one.
         {2.675, u"R$\u00A02,67"},
         {0.125, u"R$\u00A00,13"},
-        {-0.004, u"R$\u00A0-0,00"},
+        {-0.004, u"R$\u00A00,00"},
         {123456789.125, u"R$\u00A0123.456.789,13"},
         {1e20, u"R$\u00A0100.000.000.000.000.000.000,00"},
     };

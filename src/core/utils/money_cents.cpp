@@ -6,6 +6,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <limits>
 
 namespace qv {
 
@@ -13,6 +14,15 @@ namespace {
 
 // Millionths below this bound are exact integers in a double.
 constexpr double kExactMillionths = 9.0e15;
+
+bool hasNonZeroDigit(QStringView text) {
+    for (const QChar c : text) {
+        if (c >= u'1' && c <= u'9') {
+            return true;
+        }
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -106,9 +116,6 @@ QString brlCurrencyText(double reais) {
     // Room for a unit after the amount ("/kg") without growing.
     text.reserve(4 + wholeDigits + wholeDigits / 3 + 3 + 4);
     text += u"R$\u00A0";
-    if (negative) {
-        text += QLatin1Char('-');
-    }
     for (qsizetype i = 0; i < wholeDigits; ++i) {
         if (i > 0 && (wholeDigits - i) % 3 == 0) {
             text += QLatin1Char('.');
@@ -118,6 +125,55 @@ QString brlCurrencyText(double reais) {
     if (point >= 0) {
         text += QLatin1Char(',');
         text += QStringView(plain).mid(point + 1);
+    }
+    // The sign goes before the currency, and an amount that rounds to nothing
+    // has none ("-R$ 1.400,00", "R$ 0,00").
+    if (negative && hasNonZeroDigit(plain)) {
+        text.prepend(QLatin1Char('-'));
+    }
+    return text;
+}
+
+TypedNumber readMoneyAmount(const QString &text, const MoneyField &field) {
+    TypedNumber read = readTypedNumber(text, TypedNumberRule{.decimals = 2,
+                                                             .negativeAllowed = field.negativeAllowed,
+                                                             .maximumUnits = field.ceilingCents});
+    return read;
+}
+
+TypedNumber readUnitPrice(const QString &text, int decimals) {
+    return readTypedNumber(text, TypedNumberRule{.decimals = decimals});
+}
+
+QString moneyText(qint64 cents) {
+    // The magnitude as unsigned, so that the lowest qint64 has one too.
+    const quint64 magnitude = cents < 0 ? 0 - static_cast<quint64>(cents) : static_cast<quint64>(cents);
+    QString amount;
+    if (magnitude > static_cast<quint64>(std::numeric_limits<qint64>::max())) {
+        amount = unitsDecimalText(std::numeric_limits<qint64>::max(), 2, true, 2);
+    } else {
+        amount = unitsDecimalText(static_cast<qint64>(magnitude), 2, true, 2);
+    }
+    return (cents < 0 ? QStringLiteral("-R$\u00A0") : QStringLiteral("R$\u00A0")) + amount;
+}
+
+QString moneyEditText(qint64 cents) {
+    const QString plain = centsDecimalText(cents);
+    return QString(plain).replace(u'.', u',');
+}
+
+QString unitPriceText(double reais, int decimals) {
+    const QString amount = quantityText(std::abs(reais), decimals);
+    const bool negative = reais < 0 && hasNonZeroDigit(amount);
+    return (negative ? QStringLiteral("-R$\u00A0") : QStringLiteral("R$\u00A0")) + amount;
+}
+
+QString unitPriceEditText(double reais, int decimals) {
+    QString text = decimalEditText(reais, decimals);
+    const qsizetype comma = text.indexOf(u',');
+    const qsizetype shown = comma < 0 ? 0 : text.size() - comma - 1;
+    if (shown < 2 && decimals >= 2) {
+        text += (comma < 0 ? QStringLiteral(",") : QString()) + QString(2 - shown, u'0');
     }
     return text;
 }

@@ -1,8 +1,10 @@
 #include "core/utils/number_text.h"
 
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 #include <cmath>
+#include <iterator>
 
 namespace qv {
 
@@ -75,7 +77,7 @@ double parseJsonDouble(const QJsonValue &value) {
     return 0.0;
 }
 
-double parseServiceDecimal(const QJsonValue &value) {
+std::optional<double> tryParseServiceDecimal(const QJsonValue &value) {
     if (value.isDouble()) {
         return value.toDouble();
     }
@@ -84,10 +86,290 @@ double parseServiceDecimal(const QJsonValue &value) {
         text.replace(u',', u'.');
         bool ok = false;
         const double parsed = text.trimmed().toDouble(&ok);
-        return ok && std::isfinite(parsed) ? parsed : 0.0;
+        if (ok && std::isfinite(parsed)) {
+            return parsed;
+        }
     }
-    return 0.0;
+    return std::nullopt;
 }
+
+double parseServiceDecimal(const QJsonValue &value) { return tryParseServiceDecimal(value).value_or(0.0); }
+
+namespace {
+
+constexpr qint64 kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+
+bool isAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// The points-only text as thousands: "1.500", "12.345.678" (the same shape
+// looksLikePtBrThousands takes, without a pattern: this runs per keystroke).
+bool groupedThousands(QStringView text) {
+    const qsizetype firstPoint = text.indexOf(u'.');
+    if (firstPoint < 1 || firstPoint > 3 || text.at(0) == u'0') {
+        return false;
+    }
+    qsizetype i = firstPoint;
+    while (i < text.size()) {
+        if (text.at(i) != u'.' || i + 4 > text.size()) {
+            return false;
+        }
+        for (qsizetype k = i + 1; k <= i + 3; ++k) {
+            if (!isAsciiDigit(text.at(k).unicode())) {
+                return false;
+            }
+        }
+        i += 4;
+    }
+    return true;
+}
+
+}  // namespace
+
+QString unitsDecimalText(qint64 units, int decimals, bool grouped, int minDecimals) {
+    decimals = decimals < 0 ? 0 : decimals > 6 ? 6 : decimals;
+    minDecimals = minDecimals < 0 ? 0 : minDecimals > decimals ? decimals : minDecimals;
+    // The magnitude as unsigned, so that the lowest qint64 has one too.
+    quint64 magnitude = units < 0 ? 0 - static_cast<quint64>(units) : static_cast<quint64>(units);
+    // Written from the end into a buffer: lists write thousands of these at a
+    // time, and a QString built piece by piece costs several times as much.
+    char16_t fraction[6];
+    for (int i = decimals - 1; i >= 0; --i) {
+        fraction[i] = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    }
+    int shown = decimals;
+    while (shown > minDecimals && fraction[shown - 1] == u'0') {
+        --shown;
+    }
+    char16_t buffer[40];
+    int at = static_cast<int>(std::size(buffer));
+    for (int i = shown - 1; i >= 0; --i) {
+        buffer[--at] = fraction[i];
+    }
+    if (shown > 0) {
+        buffer[--at] = u',';
+    }
+    int digits = 0;
+    do {
+        if (grouped && digits > 0 && digits % 3 == 0) {
+            buffer[--at] = u'.';
+        }
+        buffer[--at] = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+        ++digits;
+    } while (magnitude > 0);
+    if (units < 0) {
+        buffer[--at] = u'-';
+    }
+    return QString(reinterpret_cast<const QChar *>(buffer + at), static_cast<qsizetype>(std::size(buffer)) - at);
+}
+
+namespace {
+
+// A double at its last decimal: rounded to millionths first (the binary noise
+// of 0.1 + 0.2), then half away from zero; 0 for NaN, the infinities and what
+// 64 bits do not hold.
+qint64 unitsOf(double value, int decimals) {
+    if (!std::isfinite(value)) {
+        return 0;
+    }
+    const double millionths = std::round(value * 1e6);
+    if (std::abs(millionths) < 9.0e15) {
+        const auto whole = static_cast<qint64>(millionths);
+        const qint64 step = kPowersOfTen[6 - decimals];
+        const qint64 units = whole / step;
+        const qint64 rest = whole % step;
+        return units + (2 * rest >= step ? 1 : 2 * rest <= -step ? -1 : 0);
+    }
+    const double scaled = std::round(value * static_cast<double>(kPowersOfTen[decimals]));
+    return std::abs(scaled) < 9.2e18 ? static_cast<qint64>(scaled) : 0;
+}
+
+int clampedDecimals(int decimals) { return decimals < 0 ? 0 : decimals > 6 ? 6 : decimals; }
+
+}  // namespace
+
+std::optional<double> TypedNumber::value() const {
+    if (!units) {
+        return std::nullopt;
+    }
+    return static_cast<double>(*units) / static_cast<double>(kPowersOfTen[clampedDecimals(decimals)]);
+}
+
+TypedNumber readTypedNumber(const QString &text, const TypedNumberRule &rule) {
+    TypedNumber result;
+    result.decimals = rule.decimals;
+    const auto refused = [&result](TypedNumberError error) {
+        result.error = error;
+        return result;
+    };
+    if (rule.decimals < 0 || rule.decimals > 6) {
+        return refused(TypedNumberError::unreadable);
+    }
+    // The text without blanks, as plainDecimalText reads it.
+    QVarLengthArray<char16_t, 48> compact;
+    for (const QChar c : text) {
+        if (!c.isSpace()) {
+            compact.append(c.unicode());
+        }
+    }
+    if (compact.isEmpty()) {
+        return refused(TypedNumberError::blank);
+    }
+    QStringView body(compact.constData(), compact.size());
+    bool negative = false;
+    if (body.front() == u'-' || body.front() == u'+') {
+        negative = body.front() == u'-';
+        body = body.mid(1);
+    }
+    qsizetype lastComma = -1;
+    qsizetype lastPoint = -1;
+    int commas = 0;
+    int points = 0;
+    int digits = 0;
+    bool exponent = false;
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        const char16_t c = body.at(i).unicode();
+        if (isAsciiDigit(c)) {
+            ++digits;
+        } else if (c == u',') {
+            lastComma = i;
+            ++commas;
+        } else if (c == u'.') {
+            lastPoint = i;
+            ++points;
+        } else if (c == u'e' || c == u'E') {
+            exponent = true;
+        } else {
+            return refused(TypedNumberError::unreadable);
+        }
+    }
+    if (digits == 0) {
+        return refused(TypedNumberError::unreadable);
+    }
+    if (exponent) {
+        return refused(TypedNumberError::exponent);
+    }
+    if (rule.groupingWithDecimalsRefused && commas > 0 && points > 0) {
+        return refused(TypedNumberError::unreadable);
+    }
+    // Where the decimals start, and which mark only groups thousands. The
+    // sign is set aside first, so that "-1.500" is minus fifteen hundred as
+    // "1.500" is fifteen hundred.
+    qsizetype decimalAt = -1;
+    char16_t grouping = 0;
+    if (commas > 0 && points > 0) {
+        if (lastComma > lastPoint) {
+            if (commas > 1) {
+                return refused(TypedNumberError::unreadable);
+            }
+            decimalAt = lastComma;
+            grouping = u'.';
+        } else {
+            if (points > 1) {
+                return refused(TypedNumberError::unreadable);
+            }
+            decimalAt = lastPoint;
+            grouping = u',';
+        }
+    } else if (commas > 0) {
+        if (commas > 1) {
+            return refused(TypedNumberError::unreadable);
+        }
+        decimalAt = lastComma;
+    } else if (points > 0) {
+        if (groupedThousands(body)) {
+            grouping = u'.';
+        } else if (points > 1) {
+            return refused(TypedNumberError::unreadable);
+        } else {
+            decimalAt = lastPoint;
+        }
+    }
+    const QStringView wholePart = decimalAt < 0 ? body : body.left(decimalAt);
+    QStringView fraction = decimalAt < 0 ? QStringView() : body.mid(decimalAt + 1);
+    while (!fraction.isEmpty() && fraction.back() == u'0') {
+        fraction.chop(1);
+    }
+    if (fraction.size() > rule.decimals) {
+        return refused(TypedNumberError::tooManyDecimals);
+    }
+    qint64 units = 0;
+    int significant = 0;
+    for (const QChar c : wholePart) {
+        if (c.unicode() == grouping) {
+            continue;
+        }
+        if (significant == 0 && c == u'0') {
+            continue;
+        }
+        if (++significant + rule.decimals > 18) {
+            return refused(TypedNumberError::outOfRange);
+        }
+        units = units * 10 + (c.unicode() - u'0');
+    }
+    for (int i = 0; i < rule.decimals; ++i) {
+        units = units * 10 + (i < fraction.size() ? fraction.at(i).unicode() - u'0' : 0);
+    }
+    if (negative && units != 0) {
+        if (!rule.negativeAllowed) {
+            return refused(TypedNumberError::negative);
+        }
+        units = -units;
+    }
+    if ((rule.minimumUnits && units < *rule.minimumUnits) || (rule.maximumUnits && units > *rule.maximumUnits)) {
+        return refused(TypedNumberError::outOfRange);
+    }
+    result.units = units;
+    return result;
+}
+
+QString typedNumberErrorText(TypedNumberError error) {
+    return error == TypedNumberError::none ? QString() : QStringLiteral("Valor inválido.");
+}
+
+TypedNumber readQuantity(const QString &text, int decimals) {
+    return readTypedNumber(text, TypedNumberRule{.decimals = decimals});
+}
+
+QString quantityText(double value, int decimals, QuantityDecimals shown) {
+    const int kept = clampedDecimals(decimals);
+    const qint64 units = unitsOf(value, kept);
+    int minDecimals = kept;
+    if (shown == QuantityDecimals::upTo ||
+        (shown == QuantityDecimals::wholeOrFixed && units % kPowersOfTen[kept] == 0)) {
+        minDecimals = 0;
+    }
+    return unitsDecimalText(units, kept, true, minDecimals);
+}
+
+QString quantityWithUnitText(double value, int decimals, const QString &unit, QuantityDecimals shown) {
+    return quantityText(value, decimals, shown) + u' ' + unit;
+}
+
+QString decimalEditText(double value, int decimals, QuantityDecimals shown) {
+    const int kept = clampedDecimals(decimals);
+    const qint64 units = unitsOf(value, kept);
+    int minDecimals = shown == QuantityDecimals::fixed ? kept : 0;
+    if (shown == QuantityDecimals::wholeOrFixed && units % kPowersOfTen[kept] != 0) {
+        minDecimals = kept;
+    }
+    return unitsDecimalText(units, kept, false, minDecimals);
+}
+
+namespace {
+constexpr int kRateDecimals = 4;
+}  // namespace
+
+TypedNumber readRate(const QString &text) {
+    return readTypedNumber(text, TypedNumberRule{.decimals = kRateDecimals,
+                                                 .minimumUnits = 0,
+                                                 .maximumUnits = 100 * kPowersOfTen[kRateDecimals]});
+}
+
+QString rateText(double rate) { return unitsDecimalText(unitsOf(rate, kRateDecimals), kRateDecimals, true, 2) + QStringLiteral(" %"); }
+
+QString rateEditText(double rate) { return decimalEditText(rate, kRateDecimals); }
 
 QString digitsOnly(const QString &text) {
     QString digits;

@@ -1,5 +1,7 @@
 #include "services/fiscal_export/fiscal_termos_export_service.h"
 
+#include "core/utils/money_cents.h"
+
 #include "core/errors/user_facing_exception.h"
 #include "core/storage/app_paths.h"
 #include "core/utils/safe_file_name.h"
@@ -49,10 +51,7 @@ QString decimalComma(double value, int decimals) {
 
 QString decimalPoint(double value, int decimals) { return QString::number(value, 'f', decimals); }
 
-QString money(double value) {
-    static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
-    return locale.toCurrencyString(value, u"R$"_s, 2);
-}
+QString money(double value) { return brlCurrencyText(value); }
 
 // A CSV cell without quoting: the separator and line breaks cannot appear, and
 // a spreadsheet must never read a name as a formula.

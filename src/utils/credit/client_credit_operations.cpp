@@ -8,12 +8,16 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace qv {
 
 namespace {
+
+// An amount of this much or less is nothing to place.
+constexpr double kNothingReais = 0.009;
 
 // Amounts are placed and summed in whole cents, so a long history never
 // drifts; a remainder of less than a cent is nothing.
@@ -330,6 +334,11 @@ QList<CreditState> allocate(const QList<ClientAccountEntry> &movimentos, const Q
             continue;
         }
         if (!clientCreditIsRepayment(entry)) {
+            continue;
+        }
+        // The threshold holds for the amount as recorded: R$ 0,005 is nothing,
+        // though it would round to a centavo.
+        if (!(std::abs(entry.valor) > kNothingReais)) {
             continue;
         }
         qint64 toPlace = creditAbsCents(entry.valor);

@@ -1,5 +1,7 @@
 #include "utils/pdf/orders_marked_pdf_builder.h"
 
+#include "core/utils/money_cents.h"
+
 #include "core/utils/number_text.h"
 
 #include "utils/pdf/pdf_writer.h"
@@ -58,10 +60,7 @@ QString valueText(const QJsonValue &value) {
     return {};
 }
 
-QString money(double value) {
-    static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
-    return locale.toCurrencyString(value, u"R$"_s, 2);
-}
+QString money(double value) { return brlCurrencyText(value); }
 
 QString kg(double value) { return QString::number(value, 'f', 3); }
 

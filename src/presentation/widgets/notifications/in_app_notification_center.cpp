@@ -1,5 +1,7 @@
 #include "presentation/widgets/notifications/in_app_notification_center.h"
 
+#include "core/utils/money_cents.h"
+
 #include "core/clock/clock.h"
 #include "core/state/app_scope.h"
 #include "presentation/widgets/notifications/notification_sources.h"
@@ -50,9 +52,7 @@ InAppNotificationCenter &inAppNotifications(AppScope &scope) { return scope.get<
 InAppNotificationCenter &inAppNotifications() { return inAppNotifications(AppScope::root()); }
 
 QString currencyPt(double value) {
-    static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
-    const QString amount = QStringLiteral("R$") + QChar(0x00A0) + locale.toString(std::abs(value), 'f', 2);
-    return value < 0 ? QStringLiteral("-") + amount : amount;
+    return brlCurrencyText(value);
 }
 
 std::optional<QString> draftRecoveryMessage(bool restorePurchase, bool restoreSale, int purchaseCount,

@@ -1,5 +1,7 @@
 #include "presentation/features/administracao/state/audit_record_detail.h"
 
+#include "core/utils/number_text.h"
+
 #include "core/utils/api_date_time.h"
 #include "presentation/features/administracao/state/audit_record_texts.h"
 
@@ -61,11 +63,8 @@ double auditLineQuantity(const QJsonObject &line) {
     if (value.isDouble()) {
         return value.toDouble();
     }
-    QString text = AuditTexts::present(value) ? AuditTexts::valueText(value) : u"0"_s;
-    text.replace(u',', u'.');
-    bool ok = false;
-    const double number = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(number) ? number : 0.0;
+    const QString text = AuditTexts::present(value) ? AuditTexts::valueText(value) : u"0"_s;
+    return tryParseServiceDecimal(QJsonValue(text)).value_or(0.0);
 }
 
 QString auditLineName(const QJsonObject &line) {

@@ -1,5 +1,7 @@
 #include "presentation/features/administracao/state/audit_record_texts.h"
 
+#include "core/utils/number_text.h"
+
 #include "core/utils/api_date_time.h"
 #include "core/utils/json_values.h"
 #include "utils/receipts/coupon_shared.h"
@@ -387,14 +389,7 @@ std::optional<double> AuditRecordTexts::decimalOf(const QJsonValue &value) {
     if (value.isDouble()) {
         return value.toDouble();
     }
-    QString text = valueText(value);
-    text.replace(u',', u'.');
-    bool ok = false;
-    const double number = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(number)) {
-        return std::nullopt;
-    }
-    return number;
+    return tryParseServiceDecimal(QJsonValue(valueText(value)));
 }
 
 QString AuditRecordTexts::formatarValor(const QJsonValue &value) {

@@ -72,8 +72,7 @@ QString CaixaFinancialConfirmationState::formatInput(double value) {
 }
 
 QString CaixaFinancialConfirmationState::formatMoney(double value) {
-    static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
-    return locale.toCurrencyString(value, u"R$"_s, 2);
+    return brlCurrencyText(value);
 }
 
 double CaixaFinancialConfirmationState::startValue(const CaixaPaymentLookup &payment, bool isCompra) {

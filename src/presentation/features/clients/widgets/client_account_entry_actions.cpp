@@ -380,7 +380,7 @@ QCoro::Task<> ClientAccountEntryActions::abater(ClientAccountEntry entry) {
         release();
         co_return;
     }
-    const std::optional<qint64> cents = readMoneyCents(typed->valor);
+    const std::optional<qint64> cents = readMoneyAmount(typed->valor).units;
     if (!cents || *cents <= 0) {
         release();
         tell(EntryActionTexts::kValorInvalido);

@@ -216,7 +216,8 @@ QCoro::Task<> ClientAccountNewEntryForm::submit() {
         co_return;
     }
     const QPointer<ClientAccountNewEntryForm> self(this);
-    const std::optional<qint64> cents = readMoneyCents(m_valor->text());
+    // Centavos from the start: "0,005" and "1e3" are no amount, never a rounded one.
+    const std::optional<qint64> cents = readMoneyAmount(m_valor->text()).units;
     if (!cents || *cents <= 0) {
         setError(NewEntryTexts::kValorInvalido);
         co_return;

@@ -1,5 +1,7 @@
 #include "presentation/features/clients/widgets/credito_concessao_decisao_dialog.h"
 
+#include "core/utils/money_cents.h"
+
 #include "core_ui/theme/app_colors.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
 
@@ -16,7 +18,7 @@ namespace qv {
 namespace {
 
 QString money(double value) {
-    return QLocale(QLocale::Portuguese, QLocale::Brazil).toCurrencyString(value, u"R$"_s);
+    return brlCurrencyText(value);
 }
 
 QLabel *decisionTextLabel(const QString &text, QWidget *parent, int weight = QFont::Normal, qreal pointScale = 1.0) {

@@ -1,5 +1,7 @@
 #include "presentation/features/clients/widgets/credito_concessao_flow.h"
 
+#include "core/utils/number_text.h"
+
 #include "core/utils/json_values.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/clients/widgets/credito_concessao_decisao_dialog.h"
@@ -20,9 +22,7 @@ double partValue(const QJsonValue &value) {
     if (value.isDouble()) {
         return value.toDouble();
     }
-    bool ok = false;
-    const double parsed = jsonText(value).replace(u',', u'.').toDouble(&ok);
-    return ok ? parsed : 0;
+    return tryParseServiceDecimal(QJsonValue(jsonText(value))).value_or(0);
 }
 
 }  // namespace

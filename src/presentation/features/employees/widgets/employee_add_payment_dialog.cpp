@@ -4,6 +4,7 @@
 #include "core/clock/clock.h"
 #include "core/state/app_scope.h"
 #include "core/utils/idempotency_key.h"
+#include "core/utils/money_cents.h"
 #include "core/utils/number_text.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/employees/controller/employees_controller.h"
@@ -60,6 +61,10 @@ QString addPaymentLogin() {
     return user ? user->usuarioLogin : QString();
 }
 
+// The most one payment takes: an amount beyond it is a slip of the keys
+// (a salary typed twice), not a payment.
+constexpr qint64 kTetoPagamentoCentavos = 100000000;  // R$ 1.000.000,00
+
 std::optional<QString> addTrimmedOrNone(const QString &text) {
     const QString trimmed = text.trimmed();
     return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
@@ -79,7 +84,8 @@ QList<EmployeePaymentTypeChoice> employeeAddPaymentTypes(bool tiposDoLembrete) {
 }
 
 QString EmployeeAddPaymentDialog::valorInicial(std::optional<double> valor) {
-    return valor ? QString::number(*valor, 'f', 2) : QString();
+    const std::optional<qint64> centavos = valor ? moneyCents(*valor) : std::nullopt;
+    return centavos ? moneyEditText(*centavos) : QString();
 }
 
 EmployeeAddPaymentDialog::EmployeeAddPaymentDialog(EmployeesController &controller, EmployeeAddPaymentRequest request,
@@ -180,10 +186,15 @@ QCoro::Task<> EmployeeAddPaymentDialog::add() {
     if (m_saving) {
         co_return;
     }
-    const double valor = tryParseToDouble(m_valor->text()).value_or(0);
-    if (!(valor > 0) || !m_data) {
+    const TypedNumber centavos = readMoneyAmount(m_valor->text(), {.ceilingCents = kTetoPagamentoCentavos});
+    const bool valorAceito = centavos.ok() && *centavos.units > 0;
+    m_valor->setErrorText(valorAceito || centavos.blank() ? std::nullopt
+                                                          : std::optional(typedNumberErrorText(TypedNumberError::unreadable)));
+    if (!valorAceito || !m_data) {
         co_return;
     }
+    // Reais from whole centavos: the body carries the amount's exact decimal form ("1234.56").
+    const double valor = static_cast<double>(*centavos.units) / 100.0;
     std::optional<QString> tipo;
     const bool escolhido = m_tipo->currentIndex() >= 0;
     if (escolhido && m_tipo->currentData().toString() != AddFieldTexts::kOutros) {

@@ -62,7 +62,8 @@ public:
     EmployeeAddPaymentDialog(EmployeesController &controller, EmployeeAddPaymentRequest request,
                              QWidget *parent = nullptr);
 
-    // The amount as the field shows it at the start: two decimals and a dot.
+    // The amount as the field shows it at the start: two decimals after the
+    // decimal comma ("1234,50"), so that it reads back the same.
     static QString valorInicial(std::optional<double> valor);
 
     bool isSaving() const { return m_saving; }

@@ -1,5 +1,7 @@
 #include "presentation/features/finance/state/finance_resumo_rules.h"
 
+#include "core/utils/number_text.h"
+
 #include "core/utils/money_cents.h"
 
 #include <QLocale>
@@ -135,12 +137,7 @@ double financeResumoNumero(const QJsonValue &value) {
     if (value.isDouble()) {
         return value.toDouble();
     }
-    if (value.isString()) {
-        bool ok = false;
-        const double lido = value.toString().replace(u',', u'.').trimmed().toDouble(&ok);
-        return ok && std::isfinite(lido) ? lido : 0;
-    }
-    return 0;
+    return tryParseServiceDecimal(value).value_or(0);
 }
 
 FinanceResumoCompras financeResumoCompras(const QJsonObject &quantidades, const QJsonObject &resumo) {

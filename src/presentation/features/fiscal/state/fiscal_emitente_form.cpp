@@ -40,6 +40,15 @@ const QList<FiscalEmitenteField> &fiscalEmitenteTextFields() {
     return fields;
 }
 
+QString fiscalEmitenteRateLabel() {
+    for (const FiscalEmitenteField &field : fiscalEmitenteTextFields()) {
+        if (field.key == kEmitenteIcms) {
+            return field.label;
+        }
+    }
+    return kEmitenteIcms;
+}
+
 const QList<QPair<QString, int>> &fiscalEmitenteCrtChoices() {
     static const QList<QPair<QString, int>> choices{
         {QStringLiteral("1 — Simples Nacional"), 1},
@@ -60,12 +69,15 @@ const QList<QPair<QString, int>> &fiscalEmitenteAmbienteChoices() {
 FiscalEmitenteForm FiscalEmitenteForm::fromIssuer(const QJsonObject &emitente) {
     FiscalEmitenteForm form;
     for (const FiscalEmitenteField &field : fiscalEmitenteTextFields()) {
-        form.texts.insert(field.key, jsonText(emitente.value(field.key)));
+        form.texts.insert(field.key, field.key == kEmitenteIcms ? fiscalRateEditText(emitente.value(field.key))
+                                                               : jsonText(emitente.value(field.key)));
     }
     form.crt = emitenteWholeNumberOr(emitente.value(QLatin1String("crt")), 1);
     form.ambientePadrao = emitenteWholeNumberOr(emitente.value(QLatin1String("ambiente_padrao")), 2);
     return form;
 }
+
+bool FiscalEmitenteForm::rateRefused() const { return readFiscalRate(text(kEmitenteIcms)).refused; }
 
 QJsonObject FiscalEmitenteForm::body() const {
     auto trimmed = [this](const char *key) { return text(QString::fromLatin1(key)).trimmed(); };
@@ -87,7 +99,7 @@ QJsonObject FiscalEmitenteForm::body() const {
         {QStringLiteral("ambiente_padrao"), ambientePadrao},
         {QStringLiteral("serie_padrao"), 1},
     };
-    const std::optional<double> icms = readFiscalRate(text(kEmitenteIcms));
+    const std::optional<double> icms = readFiscalRate(text(kEmitenteIcms)).rate;
     body.insert(kEmitenteIcms, icms ? QJsonValue(*icms) : QJsonValue(QJsonValue::Null));
     return body;
 }

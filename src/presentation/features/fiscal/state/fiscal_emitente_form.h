@@ -41,14 +41,19 @@ struct FiscalEmitenteForm {
 
     QString text(const QString &key) const { return texts.value(key); }
 
+    // The ICMS rate is typed but does not read: the form is not sent.
+    bool rateRefused() const;
+
     // The body of the save: trimmed texts, the two choices as integers,
-    // "serie_padrao" 1 and the ICMS rate as a number or null.
+    // "serie_padrao" 1 and the ICMS rate as a number or null (blank).
     QJsonObject body() const;
 };
 
 // The text fields in the order of the form (the choices come after
 // "Nome fantasia"; see the screen).
 const QList<FiscalEmitenteField> &fiscalEmitenteTextFields();
+// The ICMS rate's label, which names it in its error.
+QString fiscalEmitenteRateLabel();
 // The regime choices ("1 — Simples Nacional", ...) and the environments
 // ("2 — Homologacao" first), each with its value.
 const QList<QPair<QString, int>> &fiscalEmitenteCrtChoices();

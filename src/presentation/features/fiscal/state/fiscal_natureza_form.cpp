@@ -57,7 +57,8 @@ FiscalNaturezaForm FiscalNaturezaForm::fromNatureza(const std::optional<QJsonObj
     const QJsonObject record = natureza.value_or(QJsonObject{});
     for (const FiscalNaturezaLine &line : fiscalNaturezaLines()) {
         if (!line.heading()) {
-            form.texts.insert(line.key, jsonText(record.value(line.key)));
+            form.texts.insert(line.key, line.rate ? fiscalRateEditText(record.value(line.key))
+                                                  : jsonText(record.value(line.key)));
         }
     }
     form.editing = natureza.has_value();
@@ -68,6 +69,15 @@ FiscalNaturezaForm FiscalNaturezaForm::fromNatureza(const std::optional<QJsonObj
     return form;
 }
 
+std::optional<QString> FiscalNaturezaForm::refusedRate() const {
+    for (const FiscalNaturezaLine &line : fiscalNaturezaLines()) {
+        if (line.rate && readFiscalRate(text(line.key)).refused) {
+            return line.key;
+        }
+    }
+    return std::nullopt;
+}
+
 QJsonObject FiscalNaturezaForm::body() const {
     QJsonObject body;
     for (const FiscalNaturezaLine &line : fiscalNaturezaLines()) {
@@ -75,7 +85,7 @@ QJsonObject FiscalNaturezaForm::body() const {
             continue;
         }
         if (line.rate) {
-            const std::optional<double> rate = readFiscalRate(text(line.key));
+            const std::optional<double> rate = readFiscalRate(text(line.key)).rate;
             body.insert(line.key, rate ? QJsonValue(*rate) : QJsonValue(QJsonValue::Null));
         } else {
             body.insert(line.key, text(line.key).trimmed());

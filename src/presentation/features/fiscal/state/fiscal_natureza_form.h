@@ -52,6 +52,9 @@ struct FiscalNaturezaForm {
     QString text(const QString &key) const { return texts.value(key); }
     // A blank name: the form sends nothing.
     bool canSave() const { return !text(QStringLiteral("nome")).trimmed().isEmpty(); }
+    // The key of the first rate typed that does not read; none when every
+    // rate reads or is blank.
+    std::optional<QString> refusedRate() const;
     // Texts trimmed (empty stays an empty text), rates as numbers or null, and
     // "ativo" as the nature had it: an inactive nature stays inactive.
     QJsonObject body() const;

@@ -1,27 +1,29 @@
 #include "presentation/features/fiscal/state/fiscal_rate_reading.h"
 
-#include <QRegularExpression>
+#include "core/utils/json_values.h"
+#include "core/utils/number_text.h"
+
+#include <cmath>
 
 namespace qv {
 
-std::optional<double> readFiscalRate(const QString &text) {
-    QString value = text.trimmed();
-    value.replace(QLatin1Char(','), QLatin1Char('.'));
-    if (value.isEmpty()) {
-        return std::nullopt;
+FiscalRateReading readFiscalRate(const QString &text) {
+    const TypedNumber rate = readRate(text);
+    if (rate.blank()) {
+        return {};
     }
-    // Digits with at most one point and an optional sign: no exponent, no
-    // "inf" or "nan", no group separators.
-    static const QRegularExpression decimal(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
-    if (!decimal.match(value).hasMatch()) {
-        return std::nullopt;
+    if (!rate.ok()) {
+        return {.rate = std::nullopt, .refused = true};
     }
-    bool ok = false;
-    const double number = value.toDouble(&ok);
-    if (!ok) {
-        return std::nullopt;
+    return {.rate = rate.value(), .refused = false};
+}
+
+QString fiscalRateEditText(const QJsonValue &stored) {
+    const std::optional<double> value = tryParseServiceDecimal(stored);
+    if (value && std::isfinite(*value)) {
+        return rateEditText(*value);
     }
-    return number;
+    return jsonText(stored);
 }
 
 }  // namespace qv

@@ -6,6 +6,7 @@
 #include "core_ui/theme/app_colors.h"
 #include "infrastructure/fiscal/fiscal_nfe_data_source.h"
 #include "presentation/features/fiscal/state/fiscal_emitente_form.h"
+#include "presentation/features/fiscal/state/fiscal_rate_reading.h"
 #include "presentation/widgets/screen_title_bar.h"
 #include "utils/save_success_dialog.h"
 
@@ -229,11 +230,18 @@ QCoro::Task<> FiscalEmitenteScreen::save() {
     if (m_saving || m_loading || !m_answered) {
         co_return;
     }
+    const FiscalEmitenteForm form = readForm();
+    if (form.rateRefused()) {
+        // A mistyped rate is the user's to mend: nothing is sent.
+        setMessage(fiscalEmitenteRateLabel() + QStringLiteral(": ") + kFiscalRateInvalid);
+        m_fields.value(QStringLiteral("aliquota_interna_icms"))->setFocus();
+        co_return;
+    }
     m_saving = true;
     setMessage({});
     refreshButtons();
     FiscalNfeDataSource fiscal = fiscalNfeDataSourceProvider(AppScope::root());
-    auto saving = fiscal.saveEmitente(readForm().body());
+    auto saving = fiscal.saveEmitente(form.body());
     const std::optional<std::optional<QJsonObject>> saved = co_await guarded(this, std::move(saving));
     if (!saved) {
         co_return;

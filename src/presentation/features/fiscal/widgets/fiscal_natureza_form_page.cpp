@@ -5,7 +5,9 @@
 #include "core/state/app_scope.h"
 #include "infrastructure/fiscal/fiscal_nfe_data_source.h"
 #include "presentation/features/fiscal/state/fiscal_natureza_form.h"
+#include "presentation/features/fiscal/state/fiscal_rate_reading.h"
 #include "presentation/routing/full_page_route.h"
+#include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/screen_title_bar.h"
 #include "utils/save_success_dialog.h"
 
@@ -76,6 +78,14 @@ QCoro::Task<> FiscalNaturezaFormPage::save() {
         form.texts.insert(it.key(), it.value()->text());
     }
     if (!form.canSave()) {
+        co_return;
+    }
+    if (const std::optional<QString> refused = form.refusedRate()) {
+        // A mistyped rate is the user's to mend: nothing is sent.
+        QLineEdit *field = m_fields.value(*refused);
+        field->setFocus();
+        field->selectAll();
+        QuarvFeedback::showErrorSnack(this, field->placeholderText() + QStringLiteral(": ") + kFiscalRateInvalid);
         co_return;
     }
     m_saving = true;

@@ -72,7 +72,7 @@ std::optional<QDateTime> countLocalDateTime(const QJsonValue &value) {
 
 }  // namespace
 
-QString inventoryCountInitialText(double systemQuantity) { return formatStockNumber(systemQuantity); }
+QString inventoryCountInitialText(double systemQuantity) { return formatStockEditText(systemQuantity); }
 
 double parseInventoryValue(const QString &text, double fallback) { return readStockDecimal(text).value_or(fallback); }
 

@@ -46,14 +46,9 @@ InventoryTotals inventoryTotals(const QList<InventoryItem> &items) {
     return totals;
 }
 
-QString formatStockNumber(double value) {
-    QString text = QString::number(value, 'f', 2);
-    // A value that rounds to zero is written without a sign: -0.001 is "0.00".
-    if (text == "-0.00"_L1) {
-        text.remove(0, 1);
-    }
-    return text;
-}
+QString formatStockNumber(double value) { return quantityText(value, kStockDecimals); }
+
+QString formatStockEditText(double value) { return decimalEditText(value, kStockDecimals, QuantityDecimals::fixed); }
 
 QString formatStockQuantity(double value, const QString &unit, const QString &blankUnit) {
     const QString trimmed = unit.trimmed();
@@ -62,21 +57,7 @@ QString formatStockQuantity(double value, const QString &unit, const QString &bl
 
 QString formatTotalQuantityKg(double total) { return formatStockNumber(total) + u" KG"_s; }
 
-QString formatStockGainLabel(double gain) {
-    const double fraction = gain - std::trunc(gain);
-    if (fraction == 0 || std::abs(fraction) < 1e-7) {
-        QString whole = QString::number(gain, 'f', 0);
-        return whole == "-0"_L1 ? u"0"_s : whole;
-    }
-    QString text = QString::number(gain, 'f', 2);
-    while (text.endsWith(u'0')) {
-        text.chop(1);
-    }
-    if (text.endsWith(u'.')) {
-        text.chop(1);
-    }
-    return text == "-0"_L1 ? u"0"_s : text;
-}
+QString formatStockGainLabel(double gain) { return quantityText(gain, kStockDecimals, QuantityDecimals::upTo); }
 
 std::optional<QString> stockGainLine(const InventoryItem &item) {
     if (!(item.stockGainToday > 0)) {
@@ -233,7 +214,7 @@ std::optional<InventoryAction> inventoryActionForKey(const QString &key) {
     return std::nullopt;
 }
 
-std::optional<double> readStockDecimal(const QString &text) { return tryParseToDouble(text); }
+std::optional<double> readStockDecimal(const QString &text) { return readQuantity(text, kStockDecimals).value(); }
 
 TargetQuantityDialogTexts targetQuantityDialogTexts(const InventoryItem &item, InventoryAction action) {
     TargetQuantityDialogTexts texts;
@@ -253,7 +234,7 @@ TargetQuantityDialogTexts targetQuantityDialogTexts(const InventoryItem &item, I
                         (unit.isEmpty() ? QString() : u' ' + unit);
     const bool adjust = action == InventoryAction::adjust;
     texts.fieldLabel = adjust ? u"Novo estoque (0 ou maior)"_s : u"Quantidade"_s;
-    texts.initialText = adjust ? formatStockNumber(item.quantity) : QString();
+    texts.initialText = adjust ? formatStockEditText(item.quantity) : QString();
     return texts;
 }
 

@@ -25,18 +25,25 @@ InventoryTotals inventoryTotals(const QList<InventoryItem> &items);
 
 // --- writing quantities ---
 
-// The number with exactly two decimals and a point ("1520.50").
+// Stock is kept to the second decimal.
+inline constexpr int kStockDecimals = 2;
+
+// The number with exactly two decimals, grouped, with the decimal comma
+// ("1.520,50").
 QString formatStockNumber(double value);
+// The number as a quantity field opens with it, reading back the same:
+// two decimals after the comma, no grouping ("80,25", "1520,50").
+QString formatStockEditText(double value);
 // "12.50 KG": two decimals, a blank and the trimmed unit, or `blankUnit` when
 // the unit is blank ("—" in the list, "UN" in transfers, counts and the PDF,
 // "un" in the critical dialog).
 QString formatStockQuantity(double value, const QString &unit, const QString &blankUnit);
 // The total of the quantity card: "1520.50 KG".
 QString formatTotalQuantityKg(double total);
-// Today's gain: no decimals for a whole number (within 1e-7), else two
-// decimals with trailing zeros and point dropped: 12, 12.5, 12.25, 8 (7.999), 0 (0.001).
+// Today's gain: up to two decimals after the comma, trailing zeros dropped:
+// 12, 12,5, 12,25, 8 (7.999), 0 (0.001).
 QString formatStockGainLabel(double gain);
-// The gain line of a row: "12.5+ kg hoje" ("—" for a blank unit); none when
+// The gain line of a row: "12,5+ kg hoje" ("—" for a blank unit); none when
 // the gain is not above 0.
 std::optional<QString> stockGainLine(const InventoryItem &item);
 
@@ -96,9 +103,9 @@ inline constexpr InventoryAction kInventoryActions[] = {InventoryAction::zero, I
                                                         InventoryAction::add, InventoryAction::remove,
                                                         InventoryAction::transfer};
 
-// A typed stock quantity, read by the application's one pt-BR number reader
-// (core/utils/number_text tryParseToDouble): "2,5" is 2.5, "1.500" is 1500;
-// none for a blank or unreadable text. A minus sign reads as a negative value.
+// A typed stock quantity, read as every quantity field reads it, to the
+// second decimal: "2,5" is 2.5, "1.500" is 1500; none for a blank or
+// unreadable text, a sign, an exponent or a third decimal.
 std::optional<double> readStockDecimal(const QString &text);
 
 // The quantity dialog of zero/adjust/add/remove: its title, field label and

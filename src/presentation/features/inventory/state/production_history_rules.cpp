@@ -10,11 +10,6 @@ namespace {
 
 using PhRuleTexts = ProductionHistoryTexts;
 
-const QLocale &prodHistoryLocale() {
-    static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
-    return locale;
-}
-
 }  // namespace
 
 QString productionHistoryMoney(qint64 cents) { return brlCurrencyText(static_cast<double>(cents) / 100.0); }
@@ -22,7 +17,7 @@ QString productionHistoryMoney(qint64 cents) { return brlCurrencyText(static_cas
 QString productionHistoryMoney(double reais) { return brlCurrencyText(reais); }
 
 QString productionHistoryMoneyKg(double reais) {
-    return prodHistoryLocale().toCurrencyString(reais, QStringLiteral("R$"), 4);
+    return unitPriceText(reais, 4);
 }
 
 QString productionHistoryKg(double quantity) {

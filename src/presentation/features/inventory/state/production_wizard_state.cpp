@@ -1,6 +1,7 @@
 #include "presentation/features/inventory/state/production_wizard_state.h"
 
 #include "core/utils/money_cents.h"
+#include "core/utils/number_text.h"
 #include "presentation/features/inventory/state/inventory_stock_rules.h"
 
 #include <QJsonDocument>
@@ -20,11 +21,6 @@ using ProdStateTexts = ProductionTexts;
 
 constexpr double kProductionOutputTolerance = 0.0001;
 constexpr double kProductionBalanceTolerance = 0.01;
-
-const QLocale &productionLocale() {
-    static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
-    return locale;
-}
 
 QString productionCodeKey(const QString &code) { return code.trimmed().toLower(); }
 
@@ -70,11 +66,9 @@ bool productionHasValue(const QJsonObject &answer, const QString &key) {
 }  // namespace
 
 std::optional<double> readProductionQuantity(const QString &text) {
-    const std::optional<double> read = readStockDecimal(text);
-    if (!read || !std::isfinite(*read)) {
-        return std::nullopt;
-    }
-    return read;
+    // As every quantity field reads it, to the millionth: the outputs are
+    // checked against the source within a tolerance finer than a gram.
+    return readQuantity(text, 6).value();
 }
 
 double productionQuantityOrZero(const QString &text) { return readProductionQuantity(text).value_or(0.0); }
@@ -92,11 +86,11 @@ QString productionMissingFieldText(double kg) {
 qint64 productionCents(double reais) { return moneyCents(reais).value_or(0); }
 
 QString productionMoneyText(qint64 cents) {
-    return productionLocale().toCurrencyString(static_cast<double>(cents) / 100.0, u"R$"_s, 2);
+    return moneyText(cents);
 }
 
 QString productionMoneyKgText(double reaisPerKg) {
-    return productionLocale().toCurrencyString(reaisPerKg, u"R$"_s, 4);
+    return unitPriceText(reaisPerKg, 4);
 }
 
 double productionSourceQuantity(const ProductionWizardState &state) {

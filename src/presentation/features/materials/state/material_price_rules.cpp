@@ -1,5 +1,7 @@
 #include "presentation/features/materials/state/material_price_rules.h"
 
+#include "core/utils/money_cents.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -20,8 +22,8 @@ QString materialPriceChangesChip(qsizetype count) {
 }
 
 QString materialPriceMoney(double value) {
-    static const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
-    return QStringLiteral("R$ ") + brazil.toString(value, 'f', 2);
+    // With a plain blank after "R$": the same text goes out in the shared price list.
+    return brlCurrencyText(value).replace(QChar(0x00A0), u' ');
 }
 
 }  // namespace qv

@@ -1,5 +1,7 @@
 #include "presentation/features/materials/view/materials_screen.h"
 
+#include "core/utils/money_cents.h"
+
 #include "core/async/guarded.h"
 #include "core/async/spawn.h"
 #include "core/logging/logger.h"
@@ -879,8 +881,8 @@ QCoro::Task<> MaterialsScreen::editDatabasePrice(MaterialItem given) {
     if (materialPricesDiffer(after, before)) {
         // Our markup around the material's escaped name.
         auto *details = new QLabel(QStringLiteral("<b>") + material.name.toHtmlEscaped() +
-                                   QStringLiteral("</b><br>Venda<br>De: R$ ") + QString::number(before, 'f', 2) +
-                                   QStringLiteral("<br>Para: R$ ") + QString::number(after, 'f', 2));
+                                   QStringLiteral("</b><br>Venda<br>De: ") + brlCurrencyText(before) +
+                                   QStringLiteral("<br>Para: ") + brlCurrencyText(after));
         details->setTextFormat(Qt::RichText);
         QuarvDialogOptions options;
         options.priority = QuarvDialogPriority::important;

@@ -1,5 +1,7 @@
 #include "presentation/features/materials/widgets/material_card_delegate.h"
 
+#include "core/utils/money_cents.h"
+
 #include "domain/entities/material_item.h"
 #include "presentation/features/materials/data/materials_list_model.h"
 #include "presentation/widgets/materials_inventory_surface.h"
@@ -45,7 +47,7 @@ QColor MaterialCardDelegate::dotColor(int position) const {
 }
 
 QString MaterialCardDelegate::money(double value) const {
-    return QStringLiteral("R$ ") + m_locale.toString(value, 'f', 2);
+    return brlCurrencyText(value);
 }
 
 void MaterialCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const {

@@ -37,7 +37,6 @@ public:
 private:
     bool m_compact = false;
     AppColors m_theme;
-    QLocale m_locale{QLocale::Portuguese, QLocale::Brazil};
 };
 
 }  // namespace qv

@@ -1,5 +1,7 @@
 #include "presentation/features/offline/state/offline_purchase_section_state.h"
 
+#include "core/utils/money_cents.h"
+
 #include "core/utils/number_text.h"
 #include "presentation/features/offline/utils/offline_quantity_format.h"
 
@@ -134,8 +136,7 @@ bool removeOfflineLine(OfflinePurchaseSectionState &state, const QString &lineId
 }
 
 QString formatOfflineMoney(double value) {
-    static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
-    return locale.toCurrencyString(value, QStringLiteral("R$"), 2);
+    return brlCurrencyText(value);
 }
 
 QList<OfflineLineRowData> buildOfflineLineRows(const OfflinePurchaseSectionState &state) {

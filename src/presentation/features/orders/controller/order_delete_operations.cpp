@@ -1,5 +1,7 @@
 #include "presentation/features/orders/controller/order_delete_operations.h"
 
+#include "core/utils/number_text.h"
+
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/orders/controller/orders_controller.h"
 
@@ -43,12 +45,7 @@ double delLineQuantity(const QJsonObject &item) {
     if (value.isDouble()) {
         return value.toDouble();
     }
-    if (value.isString()) {
-        bool ok = false;
-        const double parsed = value.toString().replace(u',', u'.').trimmed().toDouble(&ok);
-        return ok && std::isfinite(parsed) ? parsed : 0.0;
-    }
-    return 0.0;
+    return tryParseServiceDecimal(value).value_or(0.0);
 }
 
 QList<DeleteSnapshotLine> delSnapshotLines(const QJsonObject &snapshot) {

@@ -1,5 +1,7 @@
 #include "presentation/features/orders/state/order_row_actions_rules.h"
 
+#include "core/utils/money_cents.h"
+
 namespace qv {
 
 using namespace Qt::StringLiterals;
@@ -42,8 +44,7 @@ QString orderRowTotalText(const OrderSummary &order, bool restrictedPurchase) {
     if (restrictedPurchase && isPurchaseTransactionType(order.transactionType)) {
         return OrderRowTexts::kHiddenTotal;
     }
-    static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
-    return locale.toCurrencyString(order.total, u"R$"_s, 2);
+    return brlCurrencyText(order.total);
 }
 
 QString orderRowDateText(const OrderSummary &order) {

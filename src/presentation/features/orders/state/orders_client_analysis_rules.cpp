@@ -1,5 +1,7 @@
 #include "presentation/features/orders/state/orders_client_analysis_rules.h"
 
+#include "core/utils/number_text.h"
+
 #include "core/utils/money_cents.h"
 
 #include <QLocale>
@@ -310,14 +312,7 @@ double clientAnalysisNumber(const QJsonValue &value) {
         const double number = value.toDouble();
         return std::isfinite(number) ? number : 0;
     }
-    if (value.isString()) {
-        QString text = value.toString();
-        text.replace(QLatin1Char(','), QLatin1Char('.'));
-        bool ok = false;
-        const double number = text.trimmed().toDouble(&ok);
-        return ok && std::isfinite(number) ? number : 0;
-    }
-    return 0;
+    return tryParseServiceDecimal(value).value_or(0);
 }
 
 QStringList clientAnalysisDistinctOrders(const QStringList &orders) {

@@ -1,5 +1,7 @@
 #include "presentation/features/orders/state/orders_filtered_quantity_rules.h"
 
+#include "core/utils/number_text.h"
+
 #include <QJsonArray>
 #include <QLocale>
 
@@ -63,12 +65,7 @@ double ordersFilteredQuantityToDouble(const QJsonValue &value) {
     if (value.isDouble()) {
         return value.toDouble();
     }
-    if (value.isString()) {
-        bool ok = false;
-        const double parsed = value.toString().replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
-        return ok && std::isfinite(parsed) ? parsed : 0.0;
-    }
-    return 0.0;
+    return tryParseServiceDecimal(value).value_or(0.0);
 }
 
 OrdersFilteredQuantityFigures ordersFilteredQuantityFiguresOf(const QJsonObject &quantities,

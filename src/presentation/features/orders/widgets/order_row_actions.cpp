@@ -1,5 +1,7 @@
 #include "presentation/features/orders/widgets/order_row_actions.h"
 
+#include "core/utils/money_cents.h"
+
 #include "core/async/spawn.h"
 #include "core/state/app_scope.h"
 #include "infrastructure/sales/sales_local_data_source.h"
@@ -350,7 +352,6 @@ QList<FinalizeChecklistEntry> rowChecklistOf(QList<QJsonObject> items) {
         }
         return false;
     });
-    static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
     QList<FinalizeChecklistEntry> entries;
     for (qsizetype i = 0; i < items.size(); ++i) {
         const QJsonObject &item = items.at(i);
@@ -365,7 +366,7 @@ QList<FinalizeChecklistEntry> rowChecklistOf(QList<QJsonObject> items) {
         const double price = rowLenientNumber(rowFirstPresent(item, {"unitPrice", "valor_unitario", "preco"}));
         entries.append({title,
                         u"Quantidade: "_s + quantityText + u" "_s + unit + u" · Valor unitário: "_s +
-                            locale.toCurrencyString(price, u"R$"_s, 2),
+                            brlCurrencyText(price),
                         std::nullopt, std::nullopt});
     }
     return entries;

@@ -1,5 +1,7 @@
 #include "presentation/features/orders/widgets/orders_filtered_pdf_export.h"
 
+#include "core/utils/money_cents.h"
+
 #include "core/state/app_scope.h"
 #include "core/utils/user_facing_error.h"
 #include "presentation/features/auth/controller/auth_controller.h"
@@ -34,8 +36,7 @@ bool filteredRestrictedPurchase(AppScope &scope) {
 }
 
 QString filteredMoney(double value) {
-    static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
-    return locale.toCurrencyString(value, u"R$"_s, 2);
+    return brlCurrencyText(value);
 }
 
 // The period and the summary lines of the filtered PDF.

@@ -1,5 +1,7 @@
 #include "presentation/features/orders/widgets/orders_list_model.h"
 
+#include "core/utils/money_cents.h"
+
 #include "core/async/spawn.h"
 #include "presentation/features/orders/controller/orders_controller.h"
 #include "presentation/features/orders/view/orders_screen.h"
@@ -16,7 +18,6 @@ namespace {
 const QColor kRowSaleColor(0xE6, 0x4A, 0x19);
 const QColor kRowPurchaseColor(0x38, 0x8E, 0x3C);
 
-QLocale rowBrazil() { return QLocale(QLocale::Portuguese, QLocale::Brazil); }
 
 }  // namespace
 
@@ -209,7 +210,7 @@ QString OrdersRowDelegate::totalText(const OrderSummary &order, bool restricted)
     if (restricted && isPurchaseTransactionType(order.transactionType)) {
         return OrdersScreenTexts::hiddenTotal;
     }
-    return rowBrazil().toCurrencyString(order.total, QStringLiteral("R$"));
+    return brlCurrencyText(order.total);
 }
 
 QString OrdersRowDelegate::dateText(const OrderSummary &order) {

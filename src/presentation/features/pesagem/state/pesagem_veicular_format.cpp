@@ -1,5 +1,7 @@
 #include "presentation/features/pesagem/state/pesagem_veicular_format.h"
 
+#include "core/utils/money_cents.h"
+
 #include "core/utils/api_date_time.h"
 #include "domain/entities/pesagem_camera_operacional.h"
 #include "presentation/features/pesagem/state/pesagem_veicular_state.h"
@@ -106,7 +108,7 @@ QString pesagemFormatarMoeda(double valor) {
     if (!(valor > 0)) {
         return kPesagemTraco;
     }
-    return pesagemLocale().toCurrencyString(valor, u"R$"_s, 2);
+    return brlCurrencyText(valor);
 }
 
 QString pesagemFormatarKgOuTraco(double kg) { return kg > 0 ? pesagemFormatarKg(kg) : kPesagemTraco; }

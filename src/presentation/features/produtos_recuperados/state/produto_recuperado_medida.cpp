@@ -1,5 +1,7 @@
 #include "presentation/features/produtos_recuperados/state/produto_recuperado_medida.h"
 
+#include "core/utils/number_text.h"
+
 #include "presentation/features/materials/state/material_unit_catalog.h"
 
 #include <cmath>
@@ -50,14 +52,9 @@ RecuperadoModoVenda ProdutoRecuperadoMedida::modoVenda() const {
     return temPesoPadraoCadastrado() ? RecuperadoModoVenda::pecasPesoPadrao : RecuperadoModoVenda::pecasPesoMedio;
 }
 
-QString recuperadoTresCasas(double value) { return QString::number(std::isfinite(value) ? value : 0.0, 'f', 3); }
+QString recuperadoTresCasas(double value) { return quantityText(value, 3); }
 
-QString recuperadoInteiroOuTres(double value) {
-    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15) {
-        return QString::number(static_cast<qint64>(value));
-    }
-    return recuperadoTresCasas(value);
-}
+QString recuperadoInteiroOuTres(double value) { return quantityText(value, 3, QuantityDecimals::wholeOrFixed); }
 
 QList<QPair<QString, QJsonValue>> recuperadoVendaPayload(const RecuperadoVendaLinha &linha) {
     const ProdutoRecuperadoMedida medida(linha.produto);

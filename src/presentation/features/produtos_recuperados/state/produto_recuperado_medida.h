@@ -43,17 +43,17 @@ private:
     ProdutoRecuperado m_produto;
 };
 
-// A number with no decimals when whole, else with three; a full stop as the
-// decimal separator and no grouping ("2", "2.500").
+// A quantity with no decimals when whole, else with three ("2", "2,500",
+// "1.250").
 QString recuperadoInteiroOuTres(double value);
-// Three decimals with a full stop ("2.500").
+// A quantity with three decimals ("2,500", "180.000,000").
 QString recuperadoTresCasas(double value);
 
 // The line as one element of a sale's "itens", members in the service's order:
 // "produto_recuperado_id", "quantidade", "peso_origem", "valor", "unitPrice".
 QList<QPair<QString, QJsonValue>> recuperadoVendaPayload(const RecuperadoVendaLinha &linha);
-// What the sale takes from stock: "2.500 L (estoque revenda)", "3 un. (estoque
-// revenda)", "2 peça(s)" or "3.000 kg".
+// What the sale takes from stock: "2,500 L (estoque revenda)", "3 un. (estoque
+// revenda)", "2 peça(s)" or "3,000 kg".
 QString recuperadoLabelAbateEstoque(const RecuperadoVendaLinha &linha);
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 #include "presentation/features/produtos_recuperados/state/recuperado_adicionar_item_rules.h"
 
-#include <cmath>
+#include "core/utils/money_cents.h"
+#include "core/utils/number_text.h"
 
 namespace qv::recuperado_adicionar {
 
@@ -17,28 +18,28 @@ QString origemOuPadrao(const ProdutoRecuperado &p) {
 
 }  // namespace
 
-std::optional<double> lerNumero(const QString &text) {
-    QString normalized = text.trimmed();
-    normalized.replace(u',', u'.');
-    if (normalized.isEmpty()) {
+std::optional<double> lerNumero(const QString &text) { return readQuantity(text, kDecimaisQuantidade).value(); }
+
+std::optional<double> lerPreco(const QString &text) {
+    const TypedNumber cents = readMoneyAmount(text);
+    if (!cents.ok()) {
         return std::nullopt;
     }
-    bool ok = false;
-    const double value = normalized.toDouble(&ok);
-    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+    return static_cast<double>(*cents.units) / 100.0;
 }
 
 Campos camposIniciais(const ProdutoRecuperado &produto) {
     Campos campos;
     campos.quantidade = QStringLiteral("1");
     campos.medida = produto.isPorMedidaContinua() ? QStringLiteral("1") : QString();
-    const double preco = produto.precoSugerido.value_or(0);
-    campos.preco = preco > 0 ? QString::number(preco, 'f', 2) : QString();
+    const std::optional<qint64> preco = moneyCents(produto.precoSugerido.value_or(0));
+    campos.preco = preco && *preco > 0 ? moneyEditText(*preco) : QString();
     return campos;
 }
 
 double totalPrevisto(const ProdutoRecuperado &produto, const Campos &campos) {
-    return ou0(campos.preco) * (produto.isPorMedidaContinua() ? ou0(campos.medida) : ou0(campos.quantidade));
+    return lerPreco(campos.preco).value_or(0) *
+           (produto.isPorMedidaContinua() ? ou0(campos.medida) : ou0(campos.quantidade));
 }
 
 double quantidadeEstoque(const ProdutoRecuperado &produto, const Campos &campos) {
@@ -136,7 +137,7 @@ QString resumoEstoque(const ProdutoRecuperado &produto, const Campos &campos) {
         }
         return descontara + recuperadoInteiroOuTres(estoque) +
                QStringLiteral(" unidade(s) do estoque de revenda (disponível: ") +
-               QString::number(std::llround(produto.estoqueProprio)) + QStringLiteral(").");
+               quantityText(produto.estoqueProprio, 0) + QStringLiteral(").");
     case Modo::reciclavelPorMedida:
         if (medida <= 0) {
             return {};
@@ -174,13 +175,13 @@ QString linhaQuantidadeVezesPreco(const ProdutoRecuperado &produto, const Campos
     }
     return recuperadoInteiroOuTres(quantidade) + u' ' +
            (produto.isRevenda() ? QStringLiteral("un.") : QStringLiteral("peça(s)")) + QStringLiteral(" × ") +
-           moeda(ou0(campos.preco));
+           moeda(lerPreco(campos.preco).value_or(0));
 }
 
 std::variant<RecuperadoVendaLinha, QString> confirmar(const ProdutoRecuperado &produto, const Campos &campos,
                                                       qint64 agoraMicros) {
     const ProdutoRecuperadoMedida m(produto);
-    const double preco = lerNumero(campos.preco).value_or(-1);
+    const double preco = lerPreco(campos.preco).value_or(-1);
     if (preco < 0) {
         return QStringLiteral("Informe o preço.");
     }

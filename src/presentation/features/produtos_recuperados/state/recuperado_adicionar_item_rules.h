@@ -12,8 +12,9 @@
 namespace qv {
 
 // What the add-item dialog asks and derives for one product, by its sale mode.
-// The typed texts are read trimmed with "," taken as "." ("2,5" is 2.5); a
-// text that does not read ("1.234,50") is no number.
+// Quantities are read to the third decimal and the price to the centavo, as
+// every number field reads them ("2,5" is 2.5, "1.500" is fifteen hundred);
+// a text that does not read ("1e3", "abc", "0,001" as a price) is no number.
 namespace recuperado_adicionar {
 
 using Moeda = std::function<QString(double)>;
@@ -26,7 +27,10 @@ struct Campos {
 
 // The texts the dialog opens with.
 Campos camposIniciais(const ProdutoRecuperado &produto);
+inline constexpr int kDecimaisQuantidade = 3;
 std::optional<double> lerNumero(const QString &text);
+// The price in reais, read to the centavo.
+std::optional<double> lerPreco(const QString &text);
 
 // Price × measure for continuous-measure products, else × quantity.
 double totalPrevisto(const ProdutoRecuperado &produto, const Campos &campos);

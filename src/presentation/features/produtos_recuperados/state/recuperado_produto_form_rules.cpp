@@ -6,27 +6,26 @@
 #include <QJsonValue>
 #include <QUuid>
 
-#include <cmath>
 
 namespace qv {
 
 namespace {
 
+// Quantities and weights are kept to the gram (or the millilitre).
+constexpr int kDecimaisQuantidade = 3;
+
 std::optional<double> reaisOf(const QString &text) {
-    const std::optional<qint64> cents = readMoneyCents(text);
-    if (!cents) {
+    const TypedNumber cents = readMoneyAmount(text);
+    if (!cents.ok()) {
         return std::nullopt;
     }
-    return static_cast<double>(*cents) / 100.0;
+    return static_cast<double>(*cents.units) / 100.0;
 }
 
-std::optional<double> decimalOf(const QString &text) {
-    const std::optional<double> value = tryParseToDouble(text);
-    if (!value || !std::isfinite(*value)) {
-        return std::nullopt;
-    }
-    return value;
-}
+std::optional<double> decimalOf(const QString &text) { return readQuantity(text, kDecimaisQuantidade).value(); }
+
+// An optional field: blank is none; typed text that does not read refuses the form.
+bool optionalRefused(const TypedNumber &read) { return !read.ok() && !read.blank(); }
 
 QJsonValue orNull(std::optional<double> value) { return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null); }
 
@@ -47,6 +46,13 @@ RecuperadoProdutoUpsert recuperadoProdutoUpsertBody(const RecuperadoProdutoFormV
             return {.error = RecuperadoProdutoFormTexts::precoCompraRevenda};
         }
     }
+    const TypedNumber precoVenda = readMoneyAmount(values.precoVenda);
+    const TypedNumber estoqueInicial = readQuantity(values.estoqueInicial, kDecimaisQuantidade);
+    const TypedNumber pesoPadrao = readQuantity(values.pesoPadrao, kDecimaisQuantidade);
+    if (optionalRefused(precoVenda) || (values.revenda && !values.id && optionalRefused(estoqueInicial)) ||
+        (!values.revenda && optionalRefused(pesoPadrao))) {
+        return {.error = RecuperadoProdutoFormTexts::valorInvalido};
+    }
     QJsonObject body;
     if (values.id) {
         body.insert(QStringLiteral("id"), *values.id);
@@ -63,12 +69,12 @@ RecuperadoProdutoUpsert recuperadoProdutoUpsertBody(const RecuperadoProdutoFormV
     if (values.revenda) {
         body.insert(QStringLiteral("preco_compra"), *precoCompra);
     }
-    body.insert(QStringLiteral("preco_sugerido"), orNull(reaisOf(values.precoVenda)));
+    body.insert(QStringLiteral("preco_sugerido"),
+                orNull(precoVenda.ok() ? std::optional(static_cast<double>(*precoVenda.units) / 100.0) : std::nullopt));
     if (values.revenda && !values.id) {
-        body.insert(QStringLiteral("estoque_inicial"), decimalOf(values.estoqueInicial).value_or(0.0));
+        body.insert(QStringLiteral("estoque_inicial"), estoqueInicial.value().value_or(0.0));
     }
-    body.insert(QStringLiteral("peso_padrao"),
-                orNull(values.revenda ? values.pesoPadraoAberto : decimalOf(values.pesoPadrao)));
+    body.insert(QStringLiteral("peso_padrao"), orNull(values.revenda ? values.pesoPadraoAberto : pesoPadrao.value()));
     body.insert(QStringLiteral("unidade_medida"), values.unidade);
     body.insert(QStringLiteral("exigir_cliente"), values.exigirCliente);
     body.insert(QStringLiteral("ativo"), values.ativo);
@@ -97,11 +103,11 @@ QString recuperadoEstoqueInicialLabel(const RecuperadoProdutoFormValues &values)
 std::optional<RecuperadoEntradaEstoque> lerEntradaEstoqueRecuperado(const QString &quantidade,
                                                                     const QString &precoCompra) {
     const std::optional<double> qty = decimalOf(quantidade);
-    const std::optional<qint64> cents = readMoneyCents(precoCompra);
-    if (!qty || *qty <= 0 || !cents || *cents < 0) {
+    const TypedNumber cents = readMoneyAmount(precoCompra);
+    if (!qty || *qty <= 0 || !cents.ok()) {
         return std::nullopt;
     }
-    return RecuperadoEntradaEstoque{.quantidade = *qty, .precoCompraCents = *cents};
+    return RecuperadoEntradaEstoque{.quantidade = *qty, .precoCompraCents = *cents.units};
 }
 
 QString RecuperadoEntradaEstoqueChave::chavePara(const RecuperadoEntradaEstoque &entrada) {

@@ -2,8 +2,9 @@
 
 // The recovered product form's working values, its checks and the upsert body
 // they give; the stock entry's checks and its one idempotency key. Prices are
-// read as money (whole centavos, the one pt-BR reader) and sent as reais;
-// quantities through the shared decimal reader.
+// read as money (whole centavos, at most two decimals) and sent as reais;
+// quantities to the third decimal. An optional field left blank is none; one
+// whose text does not read refuses the form.
 #include <QJsonObject>
 #include <QString>
 
@@ -15,6 +16,7 @@ struct RecuperadoProdutoFormTexts {
     static inline const QString nomeObrigatorio = QStringLiteral("Nome é obrigatório.");
     static inline const QString materialObrigatorio = QStringLiteral("Material origem é obrigatório para reciclável.");
     static inline const QString precoCompraRevenda = QStringLiteral("Informe o preço de compra para revenda.");
+    static inline const QString valorInvalido = QStringLiteral("Valor inválido.");
     static inline const QString entradaInvalida = QStringLiteral("Quantidade e preço de compra inválidos.");
     static inline const QString semPermissaoEditar = QStringLiteral("Sem permissão para editar produtos do catálogo.");
     static inline const QString semPermissaoCadastrar =

@@ -1,6 +1,8 @@
 #include "presentation/features/produtos_recuperados/widgets/recuperado_produto_form_dialog.h"
 
 #include "core/async/spawn.h"
+#include "core/utils/money_cents.h"
+#include "core/utils/number_text.h"
 #include "core/state/app_scope.h"
 #include "core_ui/theme/app_colors.h"
 #include "presentation/features/produtos_recuperados/controller/produtos_recuperados_controller.h"
@@ -36,10 +38,11 @@ constexpr std::chrono::seconds kFormMessage{4};
 constexpr int kFormPreviewHeight = 120;
 constexpr int kFormPreviewMaxPx = 480;
 
-// A stored figure as the form shows it, with the decimal comma: "2.500" would
-// read back as two thousand five hundred.
-QString fixedText(std::optional<double> value, int decimals) {
-    return value ? QString::number(*value, 'f', decimals).replace(QLatin1Char('.'), QLatin1Char(',')) : QString();
+// A stored price or weight as the form opens with it, so that it reads back
+// the same: "4,90", "2,5".
+QString precoText(std::optional<double> value) { return value ? unitPriceEditText(*value, 2) : QString(); }
+QString pesoText(std::optional<double> value) {
+    return value ? decimalEditText(*value, 3, QuantityDecimals::fixed) : QString();
 }
 
 QString estoqueText(const QJsonObject &answer) {
@@ -48,7 +51,7 @@ QString estoqueText(const QJsonObject &answer) {
         return value.toString();
     }
     if (value.isDouble()) {
-        return QString::number(value.toDouble(), 'g', 15);
+        return quantityText(value.toDouble(), 3, QuantityDecimals::upTo);
     }
     return QStringLiteral("-");
 }
@@ -116,16 +119,16 @@ RecuperadoProdutoForm::RecuperadoProdutoForm(Config config, QWidget *parent)
         body);
     form->addRow(m_material);
     m_precoCompraLabel = new QLabel(QStringLiteral("Preço de compra *"), body);
-    m_precoCompra = new QLineEdit(edit ? fixedText(edit->precoCompra, 2) : QString(), body);
+    m_precoCompra = new QLineEdit(edit ? precoText(edit->precoCompra) : QString(), body);
     form->addRow(m_precoCompraLabel, m_precoCompra);
     m_precoVendaLabel = new QLabel(body);
-    m_precoVenda = new QLineEdit(edit ? fixedText(edit->precoSugerido, 2) : QString(), body);
+    m_precoVenda = new QLineEdit(edit ? precoText(edit->precoSugerido) : QString(), body);
     form->addRow(m_precoVendaLabel, m_precoVenda);
     m_estoqueLabel = new QLabel(body);
     m_estoqueInicial = new QLineEdit(body);
     form->addRow(m_estoqueLabel, m_estoqueInicial);
     m_pesoLabel = new QLabel(QStringLiteral("Peso padrão (kg)"), body);
-    m_pesoPadrao = new QLineEdit(edit ? fixedText(edit->pesoPadrao, 3) : QString(), body);
+    m_pesoPadrao = new QLineEdit(edit ? pesoText(edit->pesoPadrao) : QString(), body);
     form->addRow(m_pesoLabel, m_pesoPadrao);
 
     m_unidadeCodigo = edit ? normalizarUnidadeRecuperado(edit->unidadeMedida) : QStringLiteral("UN");
@@ -365,7 +368,7 @@ QCoro::Task<> RecuperadoProdutoForm::entradaEstoque() {
     layout->setRowWrapPolicy(QFormLayout::WrapAllRows);
     auto *quantidade = new QLineEdit(content);
     quantidade->setObjectName(QStringLiteral("quantidade"));
-    auto *preco = new QLineEdit(fixedText(m_config.edit->precoCompra, 2), content);
+    auto *preco = new QLineEdit(precoText(m_config.edit->precoCompra), content);
     preco->setObjectName(QStringLiteral("precoCompra"));
     layout->addRow(QStringLiteral("Quantidade *"), quantidade);
     layout->addRow(QStringLiteral("Preço de compra *"), preco);

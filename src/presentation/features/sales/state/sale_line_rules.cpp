@@ -1,5 +1,7 @@
 #include "presentation/features/sales/state/sale_line_rules.h"
 
+#include "core/utils/money_cents.h"
+
 #include <QLocale>
 
 namespace qv::sale_line_rules {
@@ -11,8 +13,7 @@ constexpr double kSaleCostTolerance = 0.0001;
 }  // namespace
 
 QString money(double value) {
-    static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
-    return locale.toCurrencyString(value, QStringLiteral("R$"), 2);
+    return brlCurrencyText(value);
 }
 
 double materialCost(const MaterialItem &material) {

@@ -181,14 +181,8 @@ QCoro::Task<std::optional<QList<BalanceiroItemImportavel>>> showBalanceiroOrdena
 // ----- manual prices -----
 
 std::optional<double> lerNumeroBalanceiro(const QString &text) {
-    QString normalized = text.trimmed();
-    normalized.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = QLocale::c().toDouble(normalized, &ok);
-    if (!ok || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
+    // A weight to the gram, as every quantity field reads it.
+    return readQuantity(text, 3).value();
 }
 
 std::optional<double> lerPrecoBalanceiro(const QString &text) {

@@ -1,5 +1,7 @@
 #include "presentation/features/sales/widgets/balanceiro_pedido_import.h"
 
+#include "core/utils/number_text.h"
+
 #include "core/storage/key_value_preferences.h"
 #include "core/utils/json_values.h"
 #include "core/utils/user_facing_error.h"
@@ -28,11 +30,7 @@ namespace {
 qint64 wholeNumber(const QJsonValue &value) { return jsonIdFromText(value).value_or(0); }
 
 double weightOf(const QJsonValue &value) {
-    QString text = jsonTextForm(value).trimmed();
-    text.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double weight = text.toDouble(&ok);
-    return ok && std::isfinite(weight) ? weight : 0;
+    return tryParseServiceDecimal(QJsonValue(jsonTextForm(value))).value_or(0);
 }
 
 QJsonArray listOf(const QJsonValue &value) { return value.isArray() ? value.toArray() : QJsonArray(); }

@@ -1,5 +1,7 @@
 #include "presentation/features/sales/widgets/batch_insert_dialog.h"
 
+#include "core/utils/money_cents.h"
+
 #include "core/utils/number_text.h"
 #include "core_ui/theme/app_colors.h"
 #include "presentation/features/sales/state/sales_number_format.h"
@@ -46,8 +48,7 @@ QLabel *batchFieldLabel(const QString &text, QWidget *parent) {
 }  // namespace
 
 QString batchDefaultCurrencyFormat(double value) {
-    const QLocale ptBr(QLocale::Portuguese, QLocale::Brazil);
-    return QStringLiteral("R$ ") + ptBr.toString(std::isfinite(value) ? value : 0.0, 'f', 2);
+    return brlCurrencyText(std::isfinite(value) ? value : 0.0).replace(QChar(0x00A0), u' ');
 }
 
 BatchInsertDialogContent::BatchInsertDialogContent(Config config, QWidget *parent)

@@ -1,5 +1,7 @@
 #include "presentation/features/sales/widgets/sales_operation_prompts.h"
 
+#include "core/utils/number_text.h"
+
 #include "core/state/app_scope.h"
 #include "core_ui/theme/app_colors.h"
 #include "presentation/features/sales/controller/sales_controller.h"
@@ -115,15 +117,8 @@ QCoro::Task<std::optional<ItemPesoDescontoTipo>> perguntarTipoDescontoPeso(QWidg
 }
 
 std::optional<double> lerValorDescontoPeso(const QString &text) {
-    QString normalized = text.trimmed();
-    normalized.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = QLocale::c().toDouble(normalized, &ok);
-    // "inf" and "nan" read as numbers but are no weight.
-    if (!ok || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
+    // A weight to the gram, as every quantity field reads it.
+    return readQuantity(text, 3).value();
 }
 
 QCoro::Task<std::optional<double>> perguntarValorDescontoPeso(QWidget *context, QString material, QString unit,

@@ -104,22 +104,16 @@ QList<QJsonObject> normalizarCategorias(const QList<QJsonObject> &records) {
     return result;
 }
 
-std::optional<double> lerQuantidade(const QString &text) {
-    const std::optional<double> lida = tryParseToDouble(text);
-    if (!lida || !std::isfinite(*lida)) {
-        return std::nullopt;
-    }
-    return lida;
-}
+std::optional<double> lerQuantidade(const QString &text) { return readQuantity(text, kDecimaisQuantidade).value(); }
 
-std::optional<qint64> lerCentavos(const QString &text) { return readMoneyCents(text); }
+std::optional<qint64> lerCentavos(const QString &text) { return readMoneyAmount(text).units; }
 
-QString textoValor(qint64 centavos) { return centsDecimalText(centavos); }
+QString textoValor(qint64 centavos) { return moneyText(centavos); }
 
 QString textoQuantidade(double quantidade) {
-    QString text = QString::number(quantidade, 'f', QLocale::FloatingPointShortest);
-    if (!text.contains(u'.')) {
-        text += ".0"_L1;
+    QString text = quantityText(quantidade, kDecimaisQuantidade, QuantityDecimals::upTo);
+    if (!text.contains(u',')) {
+        text += ",0"_L1;
     }
     return text;
 }

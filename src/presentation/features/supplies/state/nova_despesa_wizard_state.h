@@ -59,14 +59,16 @@ bool flagSubtipo(const QJsonValue &value);
 // "false" in any case; a record without `ativo` is active).
 QList<QJsonObject> normalizarCategorias(const QList<QJsonObject> &records);
 
-// A typed quantity by the pt-BR decimal reader; none when it does not read.
+// Quantities of the items are kept to the third decimal.
+inline constexpr int kDecimaisQuantidade = 3;
+// A typed quantity as every quantity field reads it; none when it does not read.
 std::optional<double> lerQuantidade(const QString &text);
-// A typed amount in centavos by the pt-BR money reader; none when it does not read.
+// A typed amount in centavos as every money field reads it; none when it does
+// not read or has more than two decimals.
 std::optional<qint64> lerCentavos(const QString &text);
-// Centavos with two decimals, a point and no grouping ("12.50").
+// Centavos as every screen writes money ("R$ 12,50", "R$ 1.234,50").
 QString textoValor(qint64 centavos);
-// The shortest text that reads back as the quantity, with a point and at
-// least one decimal ("1.0", "2.5").
+// The quantity with the decimal comma and at least one decimal ("1,0", "2,5").
 QString textoQuantidade(double quantidade);
 // The description and the note, each trimmed and only when not empty, joined
 // by " • ".

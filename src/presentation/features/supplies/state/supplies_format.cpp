@@ -1,10 +1,11 @@
 #include "presentation/features/supplies/state/supplies_format.h"
 
 #include "core/utils/json_values.h"
+#include "core/utils/money_cents.h"
+#include "core/utils/number_text.h"
 
 #include <QRegularExpression>
 
-#include <cmath>
 
 namespace qv {
 
@@ -15,27 +16,10 @@ QStringList suppliesTabLabels(bool compact) {
     return {QStringLiteral("Despesas"), QStringLiteral("Itens em estoque"), QStringLiteral("Histórico de Retiradas")};
 }
 
-QString formatSuppliesMoeda(double valor) {
-    if (!std::isfinite(valor)) {
-        valor = 0.0;
-    }
-    QString text = QString::number(valor, 'f', 2);
-    if (text == QLatin1String("-0.00")) {
-        text = QStringLiteral("0.00");
-    }
-    return QStringLiteral("R$ ") + text.replace(QLatin1Char('.'), QLatin1Char(','));
-}
+QString formatSuppliesMoeda(double valor) { return moneyText(moneyCents(valor).value_or(0)); }
 
 QString formatSuppliesQuantidade(double quantidade) {
-    if (!std::isfinite(quantidade)) {
-        quantidade = 0.0;
-    }
-    QString text = quantidade == std::trunc(quantidade) ? QString::number(quantidade, 'f', 0)
-                                                        : QString::number(quantidade, 'f', 2);
-    if (text == QLatin1String("-0") || text == QLatin1String("-0.00")) {
-        text.remove(0, 1);
-    }
-    return text.replace(QLatin1Char('.'), QLatin1Char(','));
+    return quantityText(quantidade, 2, QuantityDecimals::wholeOrFixed);
 }
 
 QString rotuloUnidadeSuprimentos(const QString &unidade) {

@@ -18,12 +18,12 @@ inline bool suppliesTabsCompact(int windowWidth) { return windowWidth < kSupplie
 // The three tab labels in order (expenses, items, withdrawals).
 QStringList suppliesTabLabels(bool compact);
 
-// "R$ " and the amount with two decimals, a decimal comma, no grouping:
-// 1234.5 gives "R$ 1234,50", -12 "R$ -12,00".
+// The amount as every screen writes money: 1234.5 gives "R$ 1.234,50",
+// -12 "-R$ 12,00" (a no-break space after "R$").
 QString formatSuppliesMoeda(double valor);
 
-// A whole quantity without decimals, any other with two; decimal comma, no
-// grouping: 3 gives "3", 2.5 "2,50", 1.234 "1,23", 1500 "1500".
+// A whole quantity without decimals, any other with two; decimal comma and
+// grouping: 3 gives "3", 2.5 "2,50", 1.234 "1,23", 1500 "1.500".
 QString formatSuppliesQuantidade(double quantidade);
 
 // The unit of an item as shown: "un" for an empty unit or one that is only a

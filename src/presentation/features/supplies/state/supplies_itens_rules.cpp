@@ -117,7 +117,7 @@ QString iconeCategoriaSuprimento(const QString &nomeCategoria) {
     return QStringLiteral("category");
 }
 
-std::optional<double> lerQuantidadeRetirada(const QString &texto) { return tryParseToDouble(texto); }
+std::optional<double> lerQuantidadeRetirada(const QString &texto) { return readQuantity(texto, 3).value(); }
 
 QString saldoAtualTexto(double saldo) {
     QString texto = QString::number(saldo, 'g', QLocale::FloatingPointShortest);

@@ -76,8 +76,9 @@ std::optional<qint64> idInteiroSuprimentos(const QJsonValue &value);
 // paper, water, power, internet; "category" for any other.
 QString iconeCategoriaSuprimento(const QString &nomeCategoria);
 
-// The quantity typed in the withdrawal dialog, read by the shared decimal
-// reader ("2,5" is 2.5); none when it does not read.
+// The quantity typed in the withdrawal dialog, read as every quantity field
+// reads it, to the third decimal ("2,5" is 2.5, "1.500" is 1500); none when it
+// does not read (a sign, an exponent, a fourth decimal).
 std::optional<double> lerQuantidadeRetirada(const QString &texto);
 
 // The balance as "Saldo atual" shows it: the plain decimal form with a point,

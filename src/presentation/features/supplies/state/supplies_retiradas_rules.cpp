@@ -15,6 +15,11 @@
 namespace qv {
 
 namespace {
+// A withdrawal is counted to the third decimal.
+constexpr int kDecimaisRetirada = 3;
+}  // namespace
+
+namespace {
 
 constexpr qint64 kTrintaDiasSegRetiradas = 2'592'000;
 constexpr qint64 kSeisDiasSegRetiradas = 518'400;
@@ -506,7 +511,8 @@ std::optional<EdicaoRetirada> edicaoDeRetirada(const QJsonObject &retirada) {
             break;
     }
     edicao.codigoFuncionario = idDeRetirada(retirada.value(QLatin1String("codigo_funcionario")));
-    edicao.quantidade = textoRetiradaDe(retirada, "quantidade").replace(QLatin1Char('.'), QLatin1Char(','));
+    const std::optional<double> quantidade = tryParseServiceDecimal(retirada.value(QLatin1String("quantidade")));
+    edicao.quantidade = quantidade ? decimalEditText(*quantidade, kDecimaisRetirada) : textoRetiradaDe(retirada, "quantidade");
     edicao.observacao = textoRetiradaDe(retirada, "observacao");
     return edicao;
 }
@@ -536,11 +542,10 @@ void escolherItemEdicao(EdicaoRetirada &edicao, std::optional<qint64> itemId) {
 }
 
 double quantidadeEdicao(const QString &texto) {
-    if (texto.contains(QLatin1Char(',')) && texto.contains(QLatin1Char('.'))) {
-        return 0;
-    }
-    const std::optional<double> valor = tryParseToDouble(texto.trimmed());
-    return valor && std::isfinite(*valor) ? *valor : 0;
+    // The edit's own stricter rule: a thousands point with a decimal comma
+    // ("1.234,5") is refused rather than read.
+    const TypedNumberRule estrita{.decimals = kDecimaisRetirada, .groupingWithDecimalsRefused = true};
+    return readTypedNumber(texto, estrita).value().value_or(0);
 }
 
 ValidacaoEdicao validarEdicao(const EdicaoRetirada &edicao) {

@@ -178,14 +178,14 @@ QWidget *NovaDespesaWizard::passoItens() {
         nome->setWordWrap(true);
         nome->setFont(pixelFont(14, QFont::DemiBold));
         textos->addWidget(nome);
-        auto *detalhe = plainTextLabel(u"Qtd: "_s + wz::textoQuantidade(row.quantidade) + u" • Unit.: R$ "_s +
+        auto *detalhe = plainTextLabel(u"Qtd: "_s + wz::textoQuantidade(row.quantidade) + u" • Unit.: "_s +
                                            wz::textoValor(row.valorUnitarioCentavos),
                                        card);
         detalhe->setObjectName(u"novaDespesaLinhaDetalhe"_s);
         setTextColor(detalhe, colors.onSurfaceVariant);
         textos->addWidget(detalhe);
         cardLayout->addLayout(textos, 1);
-        auto *valor = plainTextLabel(u"R$ "_s + wz::textoValor(row.totalCentavos()), card);
+        auto *valor = plainTextLabel(wz::textoValor(row.totalCentavos()), card);
         valor->setObjectName(u"novaDespesaLinhaValor"_s);
         valor->setFont(pixelFont(14, QFont::DemiBold));
         cardLayout->addWidget(valor);
@@ -203,7 +203,7 @@ QWidget *NovaDespesaWizard::passoItens() {
         cardLayout->addWidget(remover);
         layout->addWidget(card);
     }
-    auto *subtotal = plainTextLabel(u"Subtotal: R$ "_s + wz::textoValor(m_estado.totalLinhasCentavos()), box);
+    auto *subtotal = plainTextLabel(u"Subtotal: "_s + wz::textoValor(m_estado.totalLinhasCentavos()), box);
     subtotal->setObjectName(u"novaDespesaSubtotal"_s);
     subtotal->setAlignment(Qt::AlignRight);
     subtotal->setFont(pixelFont(15, QFont::Bold));

@@ -397,11 +397,11 @@ QWidget *NovaDespesaWizard::passoDetalhes() {
     }
     linhas.append(m_estado.usaItensEstoque()
                       ? u"Itens: %1"_s.arg(m_estado.linhas.size())
-                      : u"Valor: R$ "_s + wz::textoValor(m_estado.valorCentavos().value_or(0)));
+                      : u"Valor: "_s + wz::textoValor(m_estado.valorCentavos().value_or(0)));
     for (const QString &texto : linhas) {
         col->addWidget(plainTextLabel(texto, resumo));
     }
-    auto *total = plainTextLabel(u"Total: R$ "_s + wz::textoValor(m_estado.totalCentavos()), resumo);
+    auto *total = plainTextLabel(u"Total: "_s + wz::textoValor(m_estado.totalCentavos()), resumo);
     total->setObjectName(u"novaDespesaTotal"_s);
     total->setFont(pixelFont(14, QFont::Bold));
     col->addWidget(total);

@@ -1,5 +1,7 @@
 #include "presentation/features/velmora/state/order_termo_session_rules.h"
 
+#include "core/utils/number_text.h"
+
 #include "core/http/api_failure.h"
 #include "infrastructure/velmora/velmora_remote_client.h"
 
@@ -108,21 +110,7 @@ std::optional<QDateTime> dataRemota(const QJsonValue &value) {
 }
 
 std::optional<double> numeroRemoto(const QJsonValue &value) {
-    if (value.isDouble()) {
-        return value.toDouble();
-    }
-    QString text = value.isString() ? value.toString() : QString();
-    text.replace(u',', u'.');
-    text = text.trimmed();
-    if (text.isEmpty()) {
-        return std::nullopt;
-    }
-    bool ok = false;
-    const double number = text.toDouble(&ok);
-    if (!ok || !std::isfinite(number)) {
-        return std::nullopt;
-    }
-    return number;
+    return tryParseServiceDecimal(value);
 }
 
 QString aplicarEspelho(TermoDigitalSession &s, const QJsonObject &sessao) {

@@ -1,5 +1,7 @@
 #include "presentation/features/velmora/state/termo_digital_order_reading.h"
 
+#include "core/utils/number_text.h"
+
 #include <cmath>
 
 namespace qv::termo_order {
@@ -34,11 +36,7 @@ double toDouble(const QVariant &value) {
         const double d = value.toDouble();
         return std::isfinite(d) ? d : 0;
     }
-    QString text = value.toString().trimmed();
-    text.replace(u',', u'.');
-    bool ok = false;
-    const double d = text.toDouble(&ok);
-    return ok && std::isfinite(d) ? d : 0;
+    return tryParseServiceDecimal(QJsonValue(value.toString())).value_or(0);
 }
 
 qint64 toInt(const QVariant &value) {

@@ -343,7 +343,7 @@ TEST_F(ClientScoreCriteriaTest, AReversedRepaymentRepaysNothing) {
     const FinancialScoreResult financial = scoreConfidenceFinancial(local(2025, 3, 15, 23, 59, 59, 999), account,
                                                                     local(2024, 4, 1), -500);
     EXPECT_EQ(financial.points, 52);
-    EXPECT_EQ(financial.detail, u"Saldo devedor ("_s + brlCurrencyText(-500) + u")"_s);
+    EXPECT_EQ(financial.detail, u"Saldo devedor (-R$\u00A0500,00)"_s);
 
     const QList<PaymentDisciplineCycleInput> inputs =
         buildPaymentDisciplineInputs(cycles, {}, {}, {}, movements, now(), orderList);

@@ -171,6 +171,22 @@ protected:
         return tab;
     }
 
+    // Opens "Ver cálculo" as a person would; the dialog once it shows.
+    ClientScoreCriteriaDialog *openCriteria(ClientConfidenceScoreTab *tab) {
+        scrollIntoView(tab->criteriaButton());
+        clickThroughWindow(tab->criteriaButton());
+        ClientScoreCriteriaDialog *dialog = nullptr;
+        waitUntil([&] {
+            for (QuarvDialogRoute *route : visibleRoutes()) {
+                if ((dialog = qobject_cast<ClientScoreCriteriaDialog *>(route->content()))) {
+                    return true;
+                }
+            }
+            return false;
+        });
+        return dialog;
+    }
+
     // Presses a control that reloads and waits for the load to end.
     void pressAndWait(ClientConfidenceScoreTab *tab, QWidget *control) {
         bool ended = false;
@@ -287,21 +303,38 @@ TEST_F(ClientConfidenceScoreTabTest, TheCriteriaDialogListsEveryCriterionAndTheC
     ClientConfidenceScoreTab *tab = open(scoreClientNamed(17, u"Ana Souza"_s));
     ASSERT_NE(tab->criteriaButton(), nullptr);
     EXPECT_EQ(tab->criteriaButton()->text(), ScoreTabTexts::kVerCalculo);
-    scrollIntoView(tab->criteriaButton());
-    clickThroughWindow(tab->criteriaButton());
-    ClientScoreCriteriaDialog *dialog = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        for (QuarvDialogRoute *route : visibleRoutes()) {
-            if ((dialog = qobject_cast<ClientScoreCriteriaDialog *>(route->content()))) {
-                return true;
-            }
-        }
-        return false;
-    }));
+    ClientScoreCriteriaDialog *dialog = openCriteria(tab);
+    ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->cards().size(), 12);
     EXPECT_EQ(dialog->cards().size(), tab->result()->criteria.size());
     EXPECT_EQ(dialog->closingNote()->text(), ClientScoreCriteriaDialogTexts::kNota);
     EXPECT_TRUE(visibleText(dialog).contains(ClientScoreCriteriaDialogTexts::kTitulo));
+    clickThroughWindow(dialog->closeButton());
+    ASSERT_TRUE(waitUntil([&] { return visibleRoutes().isEmpty(); }));
+}
+
+// A client who owes R$ 1.400,00: the financial history's criterion and the
+// criteria dialog write the debt with the sign before the currency.
+TEST_F(ClientConfidenceScoreTabTest, ADebtIsWrittenWithTheSignBeforeTheCurrency) {
+    ScoreServedClient c = beto();
+    c.saldo = -1400;
+    serve(c);
+    ClientConfidenceScoreTab *tab = open(scoreClientNamed(18, u"Beto Lima"_s));
+    ASSERT_TRUE(tab->result());
+    const QString debt = u"-R$\u00A01.400,00"_s;
+    bool found = false;
+    for (const ClientScoreCriterion &criterion : tab->result()->criteria) {
+        if (criterion.detail.startsWith(u"Saldo devedor ("_s)) {
+            EXPECT_TRUE(criterion.detail.startsWith(u"Saldo devedor ("_s + debt + u')')) << criterion.detail.toStdString();
+            found = true;
+        }
+    }
+    EXPECT_TRUE(found);
+    EXPECT_FALSE(visibleText(tab).contains(u"R$\u00A0-"_s));
+
+    ClientScoreCriteriaDialog *dialog = openCriteria(tab);
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(visibleText(dialog).contains(u"Saldo devedor ("_s + debt + u')')) << visibleText(dialog).toStdString();
     clickThroughWindow(dialog->closeButton());
     ASSERT_TRUE(waitUntil([&] { return visibleRoutes().isEmpty(); }));
 }

@@ -128,6 +128,9 @@ TEST_F(ClientAccountNewEntryDialogTest, AmountsAndTermsAreCheckedBeforeAnythingI
         {u"0"_s, u"30"_s, ClientAccountEntryTexts::kValorInvalido},
         {u"abc"_s, u"30"_s, ClientAccountEntryTexts::kValorInvalido},
         {u"1.234,5x"_s, u"30"_s, ClientAccountEntryTexts::kValorInvalido},
+        {u"0,005"_s, u"30"_s, ClientAccountEntryTexts::kValorInvalido},
+        {u"1e3"_s, u"30"_s, ClientAccountEntryTexts::kValorInvalido},
+        {u"-50"_s, u"30"_s, ClientAccountEntryTexts::kValorInvalido},
         {u"50"_s, u"0"_s, ClientAccountEntryTexts::kPrazoInvalido},
         {u"50"_s, QString(), ClientAccountEntryTexts::kPrazoInvalido},
     };
@@ -172,6 +175,8 @@ TEST_F(ClientAccountNewEntryDialogTest, AnAdvanceOverADebtIsAskedThenConcededAnd
     QuarvDialogRoute *debt = waitForRoute(ClientAccountEntryTexts::kDividaTitulo);
     ASSERT_TRUE(debt);
     EXPECT_TRUE(visibleText(debt).contains(u"Deseja registrar um novo adiantamento de"_s)) << visibleText(debt).toStdString();
+    // The debt is written as Brazilians write a negative amount.
+    EXPECT_TRUE(visibleText(debt).contains(u"(saldo atual: -R$\u00A00,01)"_s)) << visibleText(debt).toStdString();
     answerRoute(ClientAccountEntryTexts::kDividaTitulo, ClientAccountEntryTexts::kDividaContinuar);
     answerRoute(CreditoConcessaoDecisaoDialog::kTitle, CreditoConcessaoDecisaoDialog::kConfirmOverride);
     ASSERT_TRUE(closedWith(-250.0));

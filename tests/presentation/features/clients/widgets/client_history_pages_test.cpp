@@ -167,7 +167,7 @@ TEST_F(ClientHistoryPagesTest, ProfitsBelowZeroAreRedAndZeroIsGreen) {
 
     auto *section = pages.widget(Pages::profitPage)->findChild<QWidget *>(u"clientHistoryProfitCompra"_s);
     ASSERT_NE(section, nullptr);
-    EXPECT_EQ(labelText(section, "clientHistoryProfitTotal"), u"Lucro total: R$\u00A0-0,01"_s);
+    EXPECT_EQ(labelText(section, "clientHistoryProfitTotal"), u"Lucro total: -R$\u00A00,01"_s);
     EXPECT_EQ(labelText(section, "clientHistoryProfitOrderCount"), u"Pedidos no filtro: 2"_s);
     EXPECT_EQ(labelText(section, "clientHistoryProfitMovedTotal"), u"Total movimentado: R$\u00A01.234,50"_s);
 
@@ -180,7 +180,7 @@ TEST_F(ClientHistoryPagesTest, ProfitsBelowZeroAreRedAndZeroIsGreen) {
               (QStringList{u"Data: 05/03/2024 09:00"_s, u"Total: R$\u00A0100,00"_s}));
     EXPECT_EQ(tileData(orders, 0, Pages::trailingColorRole).value<QColor>(), green);
     EXPECT_EQ(tileData(orders, 1, Pages::linesRole).toStringList().first(), u"Data: -"_s);
-    EXPECT_EQ(tileData(orders, 1, Pages::trailingRole).toString(), u"R$\u00A0-0,01"_s);
+    EXPECT_EQ(tileData(orders, 1, Pages::trailingRole).toString(), u"-R$\u00A00,01"_s);
     EXPECT_EQ(tileData(orders, 1, Pages::trailingColorRole).value<QColor>(), red);
 
     QListView *materials = list(section, "clientHistoryProfitMaterials");

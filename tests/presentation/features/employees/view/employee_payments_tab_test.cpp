@@ -429,7 +429,7 @@ TEST_F(EmployeePaymentsTabTest, TakingTheSuggestionOpensTheFilledInPayment) {
     auto *dialog = route->findChild<EmployeeAddPaymentDialog *>();
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(routeShows(route, EmployeeAddPaymentTexts::kTitulo + u"Ana Souza"_s));
-    EXPECT_EQ(dialog->findChild<FormTextField *>(u"employeeAddPaymentValor"_s)->text(), u"120.00"_s);
+    EXPECT_EQ(dialog->findChild<FormTextField *>(u"employeeAddPaymentValor"_s)->text(), u"120,00"_s);
     EXPECT_EQ(dialog->date(), QDate(2025, 3, 10));
 }
 

@@ -329,7 +329,7 @@ TEST_F(EmployeesScreenTest, AReminderLinkOpensItsPaymentOnceAndMarksTheReminderP
     EXPECT_EQ(visits, QStringList{EmployeesScreen::kRoute});
     auto *dialog = route->findChild<EmployeeAddPaymentDialog *>();
     ASSERT_TRUE(dialog);
-    EXPECT_EQ(dialog->findChild<FormTextField *>(u"employeeAddPaymentValor"_s)->text(), u"1234.50"_s);
+    EXPECT_EQ(dialog->findChild<FormTextField *>(u"employeeAddPaymentValor"_s)->text(), u"1234,50"_s);
     EXPECT_EQ(dialog->findChild<QPushButton *>(u"employeeAddPaymentData"_s)->text(), u"2025-03-05"_s);
     auto *tipo = dialog->findChild<QComboBox *>(u"employeeAddPaymentTipo"_s);
     EXPECT_EQ(tipo->count(), 2);

@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QPointer>
 
 #include <gtest/gtest.h>
@@ -163,6 +164,38 @@ TEST_F(EmployeeAddPaymentDialogTest, NothingIsSentWithoutAnAmountAndADate) {
     EXPECT_EQ(paymentPosts(), 0);
 }
 
+// The amount is read to the centavo: a thousandth of a real, an exponent and
+// an amount above the payment's ceiling are refused in the field with
+// nothing sent; "1.234,56" goes out as exactly 1234.56.
+TEST_F(EmployeeAddPaymentDialogTest, TheAmountIsReadToTheCentavoWithinTheCeiling) {
+    QPointer<EmployeeAddPaymentDialog> dialog = open({.codigo = 7});
+    ASSERT_TRUE(dialog);
+    ASSERT_NO_FATAL_FAILURE(pickDay(dialog, QDate(2025, 3, 6)));
+    FormTextField *valor = field(dialog, u"Valor"_s);
+    const auto typeAmount = [&](const QString &text) {
+        valor->lineEdit()->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(waitUntil([&] { return valor->lineEdit()->hasFocus(); }));
+        valor->lineEdit()->selectAll();
+        typeThroughWindow(valor->window(), text);
+        ASSERT_EQ(valor->text(), text);
+    };
+    for (const QString &refused : {u"0,001"_s, u"12,345"_s, u"1e3"_s, u"1.000.000,01"_s}) {
+        ASSERT_NO_FATAL_FAILURE(typeAmount(refused));
+        add(dialog);
+        ASSERT_TRUE(waitUntil([&] { return valor->errorText() == u"Valor inválido."_s; }))
+            << refused.toStdString();
+        EXPECT_EQ(paymentPosts(), 0) << refused.toStdString();
+        EXPECT_TRUE(stillOpen(waitForRoute(AddDialogTexts::kAdicionar)));
+    }
+
+    ASSERT_NO_FATAL_FAILURE(typeAmount(u"1.234,56"_s));
+    add(dialog);
+    ASSERT_TRUE(waitUntil([this] { return finished(); }));
+    EXPECT_EQ(result, true);
+    const QByteArray body = service.lastRequest(u"POST"_s, u"/api/employees/7/payments"_s).body;
+    EXPECT_TRUE(body.contains("\"valor\":1234.56")) << body.toStdString();
+}
+
 // A suggestion fills in the name, the amount with two decimals and the date;
 // "Outros" sends the trimmed "Especifique" text, and no type at all sends none.
 TEST_F(EmployeeAddPaymentDialogTest, FilledInDialogAndTypedTypes) {
@@ -170,7 +203,7 @@ TEST_F(EmployeeAddPaymentDialogTest, FilledInDialogAndTypedTypes) {
         open({.codigo = 7, .nome = u"Ana Souza"_s, .valorPrevisto = 1234.5, .dataVencimento = QDate(2025, 3, 7)});
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(routeShows(waitForRoute(AddDialogTexts::kAdicionar), AddDialogTexts::kTitulo + u"Ana Souza"_s));
-    EXPECT_EQ(field(dialog, u"Valor"_s)->text(), u"1234.50"_s);
+    EXPECT_EQ(field(dialog, u"Valor"_s)->text(), u"1234,50"_s);
     EXPECT_EQ(data(dialog)->text(), u"2025-03-07"_s);
     QStringList offered;
     for (int i = 0; i < tipo(dialog)->count(); ++i) {

@@ -33,7 +33,7 @@ TEST(FiscalEmitenteForm, FillsTextsFromValuesOfAnyKind) {
         {"cnpj", "12.345.678/0001-99"}, {"numero", 120}, {"aliquota_interna_icms", 17.5}, {"ie", QJsonValue()}});
     EXPECT_EQ(form.text(u"cnpj"_s), u"12.345.678/0001-99"_s);
     EXPECT_EQ(form.text(u"numero"_s), u"120"_s);
-    EXPECT_EQ(form.text(u"aliquota_interna_icms"_s), u"17.5"_s);
+    EXPECT_EQ(form.text(u"aliquota_interna_icms"_s), u"17,5"_s);
     EXPECT_EQ(form.text(u"ie"_s), QString());
     EXPECT_EQ(form.text(u"email"_s), QString());
 }
@@ -49,6 +49,14 @@ TEST(FiscalEmitenteForm, AnEmptyFormSendsBlanksTheDefaultsAndSeriesOne) {
     EXPECT_EQ(body, expected);
 }
 
+TEST(FiscalEmitenteForm, ARateThatDoesNotReadRefusesTheForm) {
+    FiscalEmitenteForm form;
+    for (const QString &typed : {u"abc"_s, u"18%"_s, u"-5"_s, u"100,5"_s, u"1e3"_s, u"12,34567"_s}) {
+        form.texts.insert(u"aliquota_interna_icms"_s, typed);
+        EXPECT_TRUE(form.rateRefused()) << typed.toStdString();
+    }
+}
+
 TEST(FiscalEmitenteForm, SendsTrimmedTextsAndTheRateAsANumberOrNull) {
     FiscalEmitenteForm form;
     form.texts.insert(u"razao_social"_s, u"  Sucata Norte Ltda "_s);
@@ -58,9 +66,10 @@ TEST(FiscalEmitenteForm, SendsTrimmedTextsAndTheRateAsANumberOrNull) {
         QString typed;
         QJsonValue sent;
     };
-    const Case cases[] = {{u"17,5"_s, 17.5}, {u"abc"_s, QJsonValue()}, {u"  "_s, QJsonValue()}, {u"18"_s, 18.0}};
+    const Case cases[] = {{u"17,5"_s, 17.5}, {u"  "_s, QJsonValue()}, {u"18"_s, 18.0}, {u"18.5"_s, 18.5}};
     for (const Case &c : cases) {
         form.texts.insert(u"aliquota_interna_icms"_s, c.typed);
+        EXPECT_FALSE(form.rateRefused()) << c.typed.toStdString();
         const QJsonObject body = form.body();
         EXPECT_EQ(body.value(u"aliquota_interna_icms"_s), c.sent) << c.typed.toStdString();
         EXPECT_EQ(body.value(u"razao_social"_s), u"Sucata Norte Ltda"_s);

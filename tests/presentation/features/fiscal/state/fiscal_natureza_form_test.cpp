@@ -28,10 +28,14 @@ TEST(FiscalNaturezaForm, TheBodySendsRatesAsNumbersOrNullAndKeepsTheNaturesState
     FiscalNaturezaForm form = FiscalNaturezaForm::fromNatureza(
         QJsonObject{{"id", 4}, {"nome", "Venda SN"}, {"p_icms", 18}, {"p_pis", 0.65}, {"ativo", false}});
     EXPECT_EQ(form.text(u"p_icms"_s), u"18"_s);
-    EXPECT_EQ(form.text(u"p_pis"_s), u"0.65"_s);
+    EXPECT_EQ(form.text(u"p_pis"_s), u"0,65"_s);
     form.texts.insert(u"p_icms"_s, u"12,00"_s);
     form.texts.insert(u"p_cbs"_s, u"1.234,5"_s);
     form.texts.insert(u"cfop"_s, u" 5102 "_s);
+    // A rate over 100 is refused, by its key; once cleared it is sent as null.
+    EXPECT_EQ(form.refusedRate(), u"p_cbs"_s);
+    form.texts.insert(u"p_cbs"_s, u""_s);
+    EXPECT_EQ(form.refusedRate(), std::nullopt);
     const QJsonObject body = form.body();
     EXPECT_EQ(body.value(u"p_icms"_s), 12.0);
     EXPECT_EQ(body.value(u"p_pis"_s), 0.65);

@@ -149,16 +149,44 @@ TEST_F(FiscalEmitenteScreenTest, ADeclinedCodeShowsTheFailureAndKeepsWhatWasType
     prompt->answer = false;
     ASSERT_NO_FATAL_FAILURE(abrir());
     campo("razao_social")->setText(u"Sucata Norte Ltda"_s);
-    campo("aliquota_interna_icms")->setText(u"abc"_s);
+    campo("aliquota_interna_icms")->setText(u"17,5"_s);
     ASSERT_NO_FATAL_FAILURE(salvarEEsperar());
     EXPECT_EQ(prompt->asked, 1);
     EXPECT_EQ(service.count(u"PUT"_s, kPath), 0);
     EXPECT_TRUE(mensagem()->isVisible());
     EXPECT_EQ(mensagem()->text(), Textos::kSaveFailed);
     EXPECT_EQ(campo("razao_social")->text(), u"Sucata Norte Ltda"_s);
-    EXPECT_EQ(campo("aliquota_interna_icms")->text(), u"abc"_s);
+    EXPECT_EQ(campo("aliquota_interna_icms")->text(), u"17,5"_s);
     EXPECT_EQ(campo("cnpj")->text(), u"12345678000199"_s);
     EXPECT_TRUE(salvar()->isEnabled());
+}
+
+// A rate typed as "18%" or "-5" says so beside the form and sends nothing,
+// not even the question; blank, it is saved as no rate.
+TEST_F(FiscalEmitenteScreenTest, AMistypedRateIsRefusedAndABlankOneIsSavedAsNull) {
+    leitura = FakeReply::json(QJsonObject{{"emitente", QJsonObject{{"cnpj", "1"}, {"aliquota_interna_icms", 18.5}}}});
+    ASSERT_NO_FATAL_FAILURE(abrir());
+    EXPECT_EQ(campo("aliquota_interna_icms")->text(), u"18,5"_s);
+    for (const QString &typed : {u"18%"_s, u"-5"_s, u"150"_s, u"1e3"_s}) {
+        QLineEdit *rate = campo("aliquota_interna_icms");
+        scrollIntoView(rate);
+        rate->setFocus();
+        rate->selectAll();
+        typeThroughWindow(screen.get(), typed);
+        ASSERT_EQ(rate->text(), typed);
+        ASSERT_NO_FATAL_FAILURE(salvarEEsperar());
+        EXPECT_TRUE(mensagem()->isVisible()) << typed.toStdString();
+        EXPECT_EQ(mensagem()->text(), u"Aliquota interna ICMS (referencia): Valor inválido."_s);
+    }
+    EXPECT_EQ(prompt->asked, 0);
+    EXPECT_EQ(service.count(u"PUT"_s, kPath), 0);
+
+    campo("aliquota_interna_icms")->clear();
+    ASSERT_NO_FATAL_FAILURE(salvarEEsperar());
+    ASSERT_EQ(service.count(u"PUT"_s, kPath), 1);
+    const QJsonObject body = service.lastRequest(u"PUT"_s, kPath).json().toObject();
+    EXPECT_TRUE(body.contains(u"aliquota_interna_icms"_s));
+    EXPECT_TRUE(body.value(u"aliquota_interna_icms"_s).isNull());
 }
 
 TEST_F(FiscalEmitenteScreenTest, ASecondClickWhileSavingSendsOnce) {

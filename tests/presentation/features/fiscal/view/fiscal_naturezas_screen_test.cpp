@@ -2,6 +2,7 @@
 // and its marks, the form's creation and update, a blank name, and an
 // inactive nature that stays inactive after an edit.
 #include "async_helpers.h"
+#include "quarv_dialog_test_helpers.h"
 #include "routed_window.h"
 #include "scripted_write_prompt.h"
 #include "service_test_fixture.h"
@@ -122,7 +123,7 @@ TEST_F(FiscalNaturezasScreenTest, EditingAnInactiveNatureUpdatesItByItsIdAndKeep
     EXPECT_TRUE(findLabel(page, Textos::kEditTitle));
     EXPECT_EQ(campo(page, "p_icms")->text(), u"18"_s);
     campo(page, "p_icms")->setText(u"12,00"_s);
-    campo(page, "p_pis")->setText(u"1.234,5"_s);
+    campo(page, "p_pis")->setText(u""_s);
 
     const int listas = service.count(u"GET"_s, kPath);
     QPushButton *salvar = page->findChild<QPushButton *>(u"fiscalNaturezaSave"_s);
@@ -138,6 +139,36 @@ TEST_F(FiscalNaturezasScreenTest, EditingAnInactiveNatureUpdatesItByItsIdAndKeep
     EXPECT_EQ(body.value(u"ativo"_s), false);
     EXPECT_EQ(body.value(u"nome"_s), u"Venda SN"_s);
     EXPECT_TRUE(linhas().first().endsWith(Textos::kInactiveMark));
+}
+
+// "18%" or "-5" typed in a rate refuses the save with the field named and
+// nothing sent; blank, the rate is saved as null.
+TEST_F(FiscalNaturezasScreenTest, AMistypedRateSendsNothingAndABlankOneSavesNull) {
+    ASSERT_NO_FATAL_FAILURE(abrir());
+    clickListRow(lista->findChild<QListWidget *>(u"fiscalNaturezasList"_s), 0);
+    ASSERT_TRUE(waitUntil([&] { return formulario() != nullptr; }));
+    FiscalNaturezaFormPage *page = formulario();
+    QPushButton *salvar = page->findChild<QPushButton *>(u"fiscalNaturezaSave"_s);
+    QLineEdit *icms = campo(page, "p_icms");
+    for (const QString &typed : {u"18%"_s, u"-5"_s}) {
+        scrollIntoView(icms);
+        icms->setFocus();
+        icms->selectAll();
+        typeThroughWindow(window.get(), typed);
+        ASSERT_EQ(icms->text(), typed);
+        scrollIntoView(salvar);
+        clickThroughWindow(salvar);
+        ASSERT_TRUE(waitForSnack(u"pICMS: Valor inválido."_s)) << typed.toStdString();
+        EXPECT_EQ(formulario(), page);
+    }
+    EXPECT_EQ(service.count(u"PUT"_s, kPath + u"/12"_s), 0);
+
+    icms->clear();
+    clickThroughWindow(salvar);
+    ASSERT_TRUE(waitUntil([&] { return service.count(u"PUT"_s, kPath + u"/12"_s) == 1; }));
+    const QJsonObject body = service.lastRequest(u"PUT"_s, kPath + u"/12"_s).json().toObject();
+    EXPECT_TRUE(body.contains(u"p_icms"_s));
+    EXPECT_TRUE(body.value(u"p_icms"_s).isNull());
 }
 
 TEST_F(FiscalNaturezasScreenTest, ANewNatureIsPostedAndABlankNameSendsNothing) {

@@ -33,8 +33,8 @@ TEST(InventoryCountRulesTest, AFieldSendsOnlyAValueThatWasTypedAndDiffers) {
         bool send;
         double counted;
     } cases[] = {
-        {12.3456, u"12.35"_s, false, 12.3456},  // untouched: not moved by the rounding of its text
-        {12.3456, u" 12.35 "_s, false, 12.3456},
+        {12.3456, u"12,35"_s, false, 12.3456},  // untouched: not moved by the rounding of its text
+        {12.3456, u" 12,35 "_s, false, 12.3456},
         {12.3456, QString(), false, 12.3456},  // emptied
         {12.3456, u"abc"_s, false, 12.3456},
         {12.3456, u"12,5"_s, true, 12.5},
@@ -42,8 +42,8 @@ TEST(InventoryCountRulesTest, AFieldSendsOnlyAValueThatWasTypedAndDiffers) {
         {10, u"10"_s, false, 10},
         {10, u"1.500"_s, true, 1500},
         {10, u"0"_s, true, 0},
-        {0, u"0,000000001"_s, true, 1e-9},  // a difference of 1e-9 is sent
-        {0, u"0,0000000009"_s, false, 9e-10},
+        {0, u"0,01"_s, true, 0.01},  // a centesimal difference is sent
+        {0, u"0,001"_s, false, 0},   // stock keeps two decimals: a third does not read
     };
     for (const auto &c : cases) {
         const InventoryItem line = countStockLine(c.system);
@@ -52,14 +52,15 @@ TEST(InventoryCountRulesTest, AFieldSendsOnlyAValueThatWasTypedAndDiffers) {
         EXPECT_DOUBLE_EQ(entry.counted, c.counted) << c.system << " " << c.text.toStdString();
         EXPECT_NEAR(entry.difference, c.counted - c.system, 1e-12) << c.system << " " << c.text.toStdString();
     }
-    EXPECT_EQ(inventoryCountInitialText(12.3456), u"12.35"_s);
-    EXPECT_EQ(inventoryCountInitialText(0), u"0.00"_s);
+    EXPECT_EQ(inventoryCountInitialText(12.3456), u"12,35"_s);
+    EXPECT_EQ(inventoryCountInitialText(0), u"0,00"_s);
+    EXPECT_EQ(inventoryCountInitialText(1280.4), u"1280,40"_s);
 }
 
 TEST(InventoryCountRulesTest, TheRowSubtitleShowsSystemRealAndDifference) {
-    EXPECT_EQ(inventoryCountRowSubtitle(countStockLine(10), 12), u"Sistema: 10.00 KG | Real: 12.00 KG | Diferenca: 2.00 KG"_s);
+    EXPECT_EQ(inventoryCountRowSubtitle(countStockLine(10), 12), u"Sistema: 10,00 KG | Real: 12,00 KG | Diferenca: 2,00 KG"_s);
     EXPECT_EQ(inventoryCountRowSubtitle(countStockLine(10, u" "_s), 9.65),
-              u"Sistema: 10.00 UN | Real: 9.65 UN | Diferenca: -0.35 UN"_s);
+              u"Sistema: 10,00 UN | Real: 9,65 UN | Diferenca: -0,35 UN"_s);
     EXPECT_EQ(parseInventoryValue(u"abc"_s, 4.5), 4.5);
     EXPECT_EQ(parseInventoryValue(u"4,25"_s, 0), 4.25);
 }

@@ -40,10 +40,10 @@ TEST(InventoryStockRulesTest, TotalsCountNegativeBalancesInTheQuantityOnly) {
     EXPECT_DOUBLE_EQ(totals.totalQuantity, 6);
     EXPECT_DOUBLE_EQ(totals.appliedValue, 20);
     EXPECT_DOUBLE_EQ(totals.salesPotential, 30);
-    EXPECT_EQ(formatTotalQuantityKg(totals.totalQuantity), u"6.00 KG"_s);
+    EXPECT_EQ(formatTotalQuantityKg(totals.totalQuantity), u"6,00 KG"_s);
 
     const InventoryTotals none = inventoryTotals({});
-    EXPECT_EQ(formatTotalQuantityKg(none.totalQuantity), u"0.00 KG"_s);
+    EXPECT_EQ(formatTotalQuantityKg(none.totalQuantity), u"0,00 KG"_s);
     EXPECT_DOUBLE_EQ(none.appliedValue, 0);
 }
 
@@ -54,11 +54,11 @@ TEST(InventoryStockRulesTest, QuantitiesAreWrittenWithTwoDecimalsAndTheirUnit) {
         QString blankUnit;
         QString expected;
     } cases[] = {
-        {1520.5, u"kg"_s, u"—"_s, u"1520.50 kg"_s},
-        {10, u"  "_s, u"—"_s, u"10.00 —"_s},
-        {-0.35, QString(), u"UN"_s, u"-0.35 UN"_s},
-        {12.3456, u" KG "_s, u"UN"_s, u"12.35 KG"_s},
-        {-0.001, u"UN"_s, u"UN"_s, u"0.00 UN"_s},  // no "-0.00"
+        {1520.5, u"kg"_s, u"—"_s, u"1.520,50 kg"_s},
+        {10, u"  "_s, u"—"_s, u"10,00 —"_s},
+        {-0.35, QString(), u"UN"_s, u"-0,35 UN"_s},
+        {12.3456, u" KG "_s, u"UN"_s, u"12,35 KG"_s},
+        {-0.001, u"UN"_s, u"UN"_s, u"0,00 UN"_s},  // no "-0,00"
     };
     for (const auto &c : cases) {
         EXPECT_EQ(formatStockQuantity(c.value, c.unit, c.blankUnit), c.expected) << c.value;
@@ -70,9 +70,9 @@ TEST(InventoryStockRulesTest, TodaysGainDropsNeedlessDecimals) {
         double gain;
         QString expected;
     } cases[] = {
-        {12, u"12"_s},     {12.5, u"12.5"_s},  {12.25, u"12.25"_s}, {7.999, u"8"_s},
+        {12, u"12"_s},     {12.5, u"12,5"_s},  {12.25, u"12,25"_s}, {7.999, u"8"_s},
         {0.001, u"0"_s},   {10.004, u"10"_s},  {9.999, u"10"_s},    {3.00000001, u"3"_s},
-        {100.1, u"100.1"_s},
+        {100.1, u"100,1"_s},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(formatStockGainLabel(c.gain), c.expected) << c.gain;
@@ -82,11 +82,11 @@ TEST(InventoryStockRulesTest, TodaysGainDropsNeedlessDecimals) {
 TEST(InventoryStockRulesTest, TheGainLineShowsOnlyAPositiveGain) {
     InventoryItem kg = stockItem(u"1"_s, u"Cobre"_s, 5, u"kg"_s);
     kg.stockGainToday = 12.5;
-    EXPECT_EQ(stockGainLine(kg), u"12.5+ kg hoje"_s);
+    EXPECT_EQ(stockGainLine(kg), u"12,5+ kg hoje"_s);
     InventoryItem noUnit = stockItem(u"2"_s, u"Sucata"_s, 10, QString());
     noUnit.stockGainToday = 2;
     EXPECT_EQ(stockGainLine(noUnit), u"2+ — hoje"_s);
-    EXPECT_EQ(formatStockQuantity(noUnit.quantity, noUnit.unit, u"—"_s), u"10.00 —"_s);
+    EXPECT_EQ(formatStockQuantity(noUnit.quantity, noUnit.unit, u"—"_s), u"10,00 —"_s);
     for (double gain : {0.0, -1.0}) {
         kg.stockGainToday = gain;
         EXPECT_EQ(stockGainLine(kg), std::nullopt) << gain;
@@ -247,8 +247,8 @@ TEST(InventoryStockRulesTest, TypedQuantitiesAreReadTheBrazilianWay) {
         std::optional<double> expected;
     } cases[] = {
         {u"2,5"_s, 2.5},       {u" 12.5 "_s, 12.5}, {u"1.500"_s, 1500}, {u"1.234,56"_s, 1234.56},
-        {u"-3"_s, -3},         {QString(), std::nullopt}, {u"  "_s, std::nullopt}, {u"abc"_s, std::nullopt},
-        {u"1e3"_s, std::nullopt},
+        {u"-3"_s, std::nullopt}, {QString(), std::nullopt}, {u"  "_s, std::nullopt}, {u"abc"_s, std::nullopt},
+        {u"1e3"_s, std::nullopt}, {u"0,001"_s, std::nullopt}, {u"80,25"_s, 80.25},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(readStockDecimal(c.text), c.expected) << c.text.toStdString();
@@ -263,14 +263,14 @@ TEST(InventoryStockRulesTest, TheQuantityDialogIsWordedForItsAction) {
         QString fieldLabel;
         QString initialText;
     } cases[] = {
-        {InventoryAction::adjust, u"Ajustar estoque"_s, u"Novo estoque (0 ou maior)"_s, u"10.00"_s},
+        {InventoryAction::adjust, u"Ajustar estoque"_s, u"Novo estoque (0 ou maior)"_s, u"10,00"_s},
         {InventoryAction::add, u"Adicionar quantidade"_s, u"Quantidade"_s, QString()},
         {InventoryAction::remove, u"Retirar quantidade"_s, u"Quantidade"_s, QString()},
     };
     for (const auto &c : cases) {
         const TargetQuantityDialogTexts texts = targetQuantityDialogTexts(copper, c.action);
         EXPECT_EQ(texts.title, c.title);
-        EXPECT_EQ(texts.currentLine, u"Estoque atual de Cobre: 10.00 kg"_s);
+        EXPECT_EQ(texts.currentLine, u"Estoque atual de Cobre: 10,00 kg"_s);
         EXPECT_EQ(texts.fieldLabel, c.fieldLabel);
         EXPECT_EQ(texts.initialText, c.initialText);
     }

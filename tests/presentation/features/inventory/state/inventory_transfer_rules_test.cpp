@@ -126,10 +126,10 @@ TEST(InventoryTransferRulesTest, TheTextsNameQuantityUnitAndBothMaterials) {
     const InventoryItem copper = stockItem(u"A"_s, u"Cobre"_s, 10, u"kg"_s);
     const InventoryItem motor = stockItem(u"B"_s, u"Motor"_s, 1, u"UN"_s);
     const InventoryItem noUnit = stockItem(u"C"_s, u"Sucata"_s, 3, u" "_s);
-    EXPECT_EQ(transferAuthorisationLine(2.5, copper, motor), u"Transferir 2.50 kg de Cobre para Motor"_s);
-    EXPECT_EQ(transferAuthorisationLine(1, noUnit, copper), u"Transferir 1.00 UN de Sucata para Cobre"_s);
+    EXPECT_EQ(transferAuthorisationLine(2.5, copper, motor), u"Transferir 2,50 kg de Cobre para Motor"_s);
+    EXPECT_EQ(transferAuthorisationLine(1, noUnit, copper), u"Transferir 1,00 UN de Sucata para Cobre"_s);
     EXPECT_EQ(transferSuccessMessage(2.5, copper, motor),
-              u"Transferência de 2.50 kg de Cobre para Motor realizada com sucesso."_s);
+              u"Transferência de 2,50 kg de Cobre para Motor realizada com sucesso."_s);
     EXPECT_EQ(transferNoPositiveBalanceMessage(motor), u"Não é possível transferir: Motor está sem saldo positivo."_s);
 }
 

@@ -157,7 +157,7 @@ TEST_F(InventoryScreenTest, EverySixHundredMaterialsAreListedAndTotalled) {
     EXPECT_EQ(screen->items().size(), 600);
     EXPECT_EQ(tab()->listPanel()->shownRowCount(), 600);
     ASSERT_FALSE(cardValues().isEmpty());
-    EXPECT_EQ(cardValues().first(), u"600.00 KG"_s);
+    EXPECT_EQ(cardValues().first(), u"600,00 KG"_s);
 }
 
 TEST_F(InventoryScreenTest, TheCardsShowTheTotalsAndOnlyTheQuantityWithoutTheRightToValues) {
@@ -168,12 +168,12 @@ TEST_F(InventoryScreenTest, TheCardsShowTheTotalsAndOnlyTheQuantityWithoutTheRig
     for (QString &value : values) {
         value.replace(QChar(0x00A0), u' ');
     }
-    EXPECT_EQ(values, (QStringList{u"6.00 KG"_s, u"R$ 20,00"_s, u"R$ 30,00"_s}));
+    EXPECT_EQ(values, (QStringList{u"6,00 KG"_s, u"R$ 20,00"_s, u"R$ 30,00"_s}));
 
     signIn(false);
     open();
     EXPECT_EQ(cardTitles(), QStringList{u"Quantidade total"_s});
-    EXPECT_EQ(cardValues(), QStringList{u"6.00 KG"_s});
+    EXPECT_EQ(cardValues(), QStringList{u"6,00 KG"_s});
 }
 
 TEST_F(InventoryScreenTest, TheTabIsCompactBelow720WithTheHandleThatOpensTheListAndWideFrom720) {
@@ -302,7 +302,7 @@ TEST_F(InventoryScreenTest, AFailedReadKeepsTheListWithTheFailureAndARetryThatLo
     EXPECT_TRUE(findLabel(panel, u"Não foi possível carregar o estoque."_s));
     QAbstractButton *retry = findButton(panel, StockScreenTexts::kRetry);
     ASSERT_TRUE(retry);
-    EXPECT_EQ(cardValues().first(), u"14.00 KG"_s) << "the figures of the list shown";
+    EXPECT_EQ(cardValues().first(), u"14,00 KG"_s) << "the figures of the list shown";
 
     status = 200;
     rows.append(screenStockRow(u"AL"_s, u"Alumínio"_s, 1));

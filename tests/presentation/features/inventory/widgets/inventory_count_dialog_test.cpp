@@ -74,7 +74,7 @@ TEST_F(InventoryCountDialogTest, AKeystrokeChangesItsOwnRowAndOnlyTheRowsInSight
     ASSERT_TRUE(waitUntil([&] { return view->rowField(0) != nullptr; }));
     EXPECT_LT(openFields(view), 40);
     EXPECT_EQ(view->rowField(0)->width(), InventoryCountDelegate::kFieldWidth);
-    EXPECT_EQ(view->rowText(0), u"10.00"_s);
+    EXPECT_EQ(view->rowText(0), u"10,00"_s);
 
     QSignalSpy changes(view->model(), &QAbstractItemModel::dataChanged);
     QSignalSpy resets(view->model(), &QAbstractItemModel::modelReset);
@@ -85,9 +85,9 @@ TEST_F(InventoryCountDialogTest, AKeystrokeChangesItsOwnRowAndOnlyTheRowsInSight
     EXPECT_EQ(changes.at(0).at(0).toModelIndex().row(), 1);
     EXPECT_EQ(changes.at(0).at(1).toModelIndex().row(), 1);
     EXPECT_EQ(resets.size(), 0);
-    EXPECT_EQ(view->rowText(1), u"10.0"_s);
+    EXPECT_EQ(view->rowText(1), u"10,0"_s);
     typeThroughWindow(route, u"5"_s);
-    EXPECT_EQ(view->rowText(1), u"10.05"_s);
+    EXPECT_EQ(view->rowText(1), u"10,05"_s);
     EXPECT_EQ(view->rowSubtitle(1), inventory::inventoryCountRowSubtitle(view->model()->materials().at(1), 10.05));
 
     // Far down the list a row gets its field when it scrolls into sight,
@@ -101,7 +101,7 @@ TEST_F(InventoryCountDialogTest, AKeystrokeChangesItsOwnRowAndOnlyTheRowsInSight
     // "PDF" hands over the texts as typed and keeps the dialog open.
     clickThroughWindow(view->pdfButton());
     ASSERT_EQ(pdfTexts.size(), 1);
-    EXPECT_EQ(pdfTexts.at(0).at(1), u"10.05"_s);
+    EXPECT_EQ(pdfTexts.at(0).at(1), u"10,05"_s);
     EXPECT_EQ(pdfTexts.at(0).at(499), u"3"_s);
     EXPECT_TRUE(stillOpen(route));
 
@@ -109,9 +109,9 @@ TEST_F(InventoryCountDialogTest, AKeystrokeChangesItsOwnRowAndOnlyTheRowsInSight
     ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
     EXPECT_TRUE(result->apply);
     ASSERT_EQ(result->texts.size(), 500);
-    EXPECT_EQ(result->texts.at(1), u"10.05"_s);
+    EXPECT_EQ(result->texts.at(1), u"10,05"_s);
     EXPECT_EQ(result->texts.at(499), u"3"_s);
-    EXPECT_EQ(result->texts.at(2), u"10.00"_s);
+    EXPECT_EQ(result->texts.at(2), u"10,00"_s);
 }
 
 TEST_F(InventoryCountDialogTest, TheStartDialogGivesTheNoteOrNothing) {

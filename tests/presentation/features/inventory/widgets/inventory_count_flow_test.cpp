@@ -202,7 +202,7 @@ protected:
 
     QList<InventoryItem> stock{stockItem(u"01"_s, u"Aluminio"_s, 10), stockItem(u"02"_s, u"Bronze"_s, 12.3456),
                                stockItem(u"03"_s, u"Cobre"_s, 5), stockItem(u"04"_s, u"Ferro"_s, 7),
-                               stockItem(u"05"_s, u"Latao"_s, 3, u" "_s)};
+                               stockItem(u"05"_s, u"Latao"_s, 80.25, u" "_s)};
     SalesLocalDataSource ds;
     RecordingCodeSource *codes = nullptr;
     std::unique_ptr<RoutedWindow> window;
@@ -221,12 +221,17 @@ TEST_F(InventoryCountFlowTest, TheChangedMaterialsAreSentInListOrderThenAppliedA
     InventoryCountView *view = openCount(u"Contagem de sexta"_s, {u"Cobre"_s});
     ASSERT_TRUE(view);
     EXPECT_TRUE(routeShows(countRoute, u"4 material(is) selecionado(s). Informe o estoque real de cada um."_s));
+    // A balance opens with the decimal comma and, typed back, reads as itself.
+    EXPECT_EQ(view->rowText(3), u"80,25"_s);
+    typeInRow(view, 3, u"80,25"_s);
+    EXPECT_EQ(view->rowSubtitle(3), inventory::inventoryCountRowSubtitle(stock.at(4), 80.25));
+    EXPECT_EQ(view->rowSubtitleColor(3), QColor::fromRgba(0xFF616161));
     // Latao first, then Aluminio: the items still go in the list's order.
     typeInRow(view, 3, u"4"_s);
     typeInRow(view, 0, u"12,5"_s);
     typeInRow(view, 2, QString());  // emptied: the system quantity
-    // Bronze stays as shown (12.35 for 12.3456): nothing is sent for it.
-    EXPECT_EQ(view->rowText(1), u"12.35"_s);
+    // Bronze stays as shown (12,35 for 12.3456): nothing is sent for it.
+    EXPECT_EQ(view->rowText(1), u"12,35"_s);
 
     // The subtitles follow the typing, coloured by the difference's sign.
     EXPECT_EQ(view->rowSubtitle(0), inventory::inventoryCountRowSubtitle(stock.at(0), 12.5));
@@ -344,7 +349,7 @@ TEST_F(InventoryCountFlowTest, ThePdfOfTheCountInProgressLeavesTheDialogWithItsV
     EXPECT_TRUE(text.contains(u"Status: aberto"_s));
     EXPECT_TRUE(text.contains(u"Obs.: Galpao 2"_s));
     EXPECT_TRUE(text.contains(u"+2.00 KG"_s));
-    // Bronze untouched: no difference, though 12.35 is not 12.3456.
+    // Bronze untouched: no difference, though 12,35 is not 12.3456.
     EXPECT_FALSE(text.contains(u"+0.00"_s));
     closePreview();
 

@@ -80,7 +80,7 @@ TEST(InventoryKpiCardsTest, TheMoneyCardsShowOnlyForAUserWhoMaySeeValues) {
     cards->setFigures(kpiFiguresOf(kpiTenAndMinusFour(), true));
     pumpEvents();
     EXPECT_EQ(kpiTitles(*cards), (QStringList{u"Quantidade total"_s, u"Valor aplicado"_s, u"Potencial de venda"_s}));
-    EXPECT_EQ(cards->cards().at(0)->config().value, u"6.00 KG"_s);
+    EXPECT_EQ(cards->cards().at(0)->config().value, u"6,00 KG"_s);
     // pt-BR money: the symbol, then 20,00 (the locale's own blank between).
     EXPECT_TRUE(cards->cards().at(1)->config().value.startsWith(u"R$"_s));
     EXPECT_TRUE(cards->cards().at(1)->config().value.endsWith(u"20,00"_s));

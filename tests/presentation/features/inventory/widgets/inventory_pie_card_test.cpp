@@ -60,7 +60,7 @@ TEST(InventoryPieCardTest, SlicesLegendAndHoleFollowTheLines) {
         EXPECT_EQ(card.centreTexts().value(0), u"Estoque"_s);
         EXPECT_EQ(card.centreTexts().value(1), QString::number(c.total, 'f', 1) + u" kg"_s);
         EXPECT_EQ(card.centreTexts().value(2), c.count);
-        EXPECT_EQ(card.headingTotalText(), QString::number(c.total, 'f', 2) + u" KG"_s);
+        EXPECT_EQ(card.headingTotalText(), QString::number(c.total, 'f', 2).replace(u'.', u',') + u" KG"_s);
     }
 }
 

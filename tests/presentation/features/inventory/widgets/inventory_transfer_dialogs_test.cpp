@@ -91,8 +91,8 @@ TEST_F(InventoryTransferDialogsTest, EachTargetKeepsItsQuantityAndErrorWhileTheS
     QPointer<QuarvDialogRoute> route = waitForRoute(TransferDialogTexts::kTargetSearch);
     ASSERT_TRUE(route);
     EXPECT_TRUE(routeShows(route, u"Transferir de Alumínio"_s));
-    EXPECT_TRUE(routeShows(route, u"Saldo destino: 3.00 UN"_s));
-    EXPECT_TRUE(routeShows(route, u"Saldo destino: -1.00 KG"_s));
+    EXPECT_TRUE(routeShows(route, u"Saldo destino: 3,00 UN"_s));
+    EXPECT_TRUE(routeShows(route, u"Saldo destino: -1,00 KG"_s));
     EXPECT_EQ(fieldOf(route, u"B2"_s)->placeholderText(), u"Quantidade (KG)"_s);
 
     typeInto(fieldOf(route, u"B2"_s), u"0"_s);
@@ -157,7 +157,7 @@ TEST_F(InventoryTransferDialogsTest, TheSourceDialogTakesItsCompactFormBelow720A
         int width;
         QString balanceLine;
     };
-    for (const Case &c : {Case{719, u"Saldo: 10.00 KG"_s}, Case{720, u"Saldo disponível: 10.00 KG"_s}}) {
+    for (const Case &c : {Case{719, u"Saldo: 10,00 KG"_s}, Case{720, u"Saldo disponível: 10,00 KG"_s}}) {
         SCOPED_TRACE(c.width);
         showHost(c.width);
         auto task = showInventoryTransferSourceDialog(
@@ -166,7 +166,7 @@ TEST_F(InventoryTransferDialogsTest, TheSourceDialogTakesItsCompactFormBelow720A
         ASSERT_TRUE(route);
         EXPECT_TRUE(routeShows(route, TransferDialogTexts::kSourceHelpTitle));
         EXPECT_TRUE(routeShows(route, c.balanceLine));
-        EXPECT_TRUE(routeShows(route, u"2.00 UN"_s)) << "a blank unit reads UN";
+        EXPECT_TRUE(routeShows(route, u"2,00 UN"_s)) << "a blank unit reads UN";
 
         search(route, u"transferSourceSearch"_s, u"nada"_s);
         EXPECT_TRUE(routeShows(route, TransferDialogTexts::kSourceNone));
@@ -183,10 +183,10 @@ TEST_F(InventoryTransferDialogsTest, TheSourceDialogTakesItsCompactFormBelow720A
 
 TEST_F(InventoryTransferDialogsTest, TheAuthorisationHandsBackWhatWasTypedAndCancelGivesNone) {
     for (const bool confirm : {true, false}) {
-        auto task = showInventoryTransferAuthorisationDialog(host.get(), u"Transferir 1.00 KG de A para B"_s, u"ana"_s);
+        auto task = showInventoryTransferAuthorisationDialog(host.get(), u"Transferir 1,00 KG de A para B"_s, u"ana"_s);
         QPointer<QuarvDialogRoute> route = waitForRoute(TransferDialogTexts::kAuthorisationTitle);
         ASSERT_TRUE(route);
-        EXPECT_TRUE(routeShows(route, u"Transferir 1.00 KG de A para B"_s));
+        EXPECT_TRUE(routeShows(route, u"Transferir 1,00 KG de A para B"_s));
         tapBarrier(route);
         ASSERT_TRUE(stillOpen(route));
         auto *password = route->findChild<QLineEdit *>(u"transferAuthorisationPassword"_s);

@@ -107,7 +107,7 @@ TEST_F(InventoryTransferFlowTest, ATransferPostsItsFieldsShowsTheAnswersBalances
     service.hold(u"/api/materials"_s);
     QPointer<QuarvDialogRoute> authorisation = waitForRoute(TransferFlowDialogTexts::kAuthorisationTitle);
     ASSERT_TRUE(authorisation);
-    EXPECT_TRUE(routeShows(authorisation, u"Transferir 2.50 KG de Alumínio para Bronze"_s));
+    EXPECT_TRUE(routeShows(authorisation, u"Transferir 2,50 KG de Alumínio para Bronze"_s));
     EXPECT_EQ(authorisation->findChild<QLineEdit *>(u"transferAuthorisationUser"_s)->text(), kUser);
     ASSERT_NO_FATAL_FAILURE(authorise(u" "_s + kPassword));
 
@@ -122,7 +122,7 @@ TEST_F(InventoryTransferFlowTest, ATransferPostsItsFieldsShowsTheAnswersBalances
     EXPECT_EQ(shownQuantity(u"A1"_s), 7.5);
     EXPECT_EQ(shownQuantity(u"B2"_s), 5.5);
     EXPECT_EQ(loadingChanges, QList<bool>{true}) << "the flag is held while the transfer runs";
-    EXPECT_TRUE(waitForSnack(u"Transferência de 2.50 KG de Alumínio para Bronze realizada com sucesso."_s));
+    EXPECT_TRUE(waitForSnack(u"Transferência de 2,50 KG de Alumínio para Bronze realizada com sucesso."_s));
 
     service.release(u"/api/materials"_s);
     ASSERT_TRUE(waitUntil([&] { return reloads == 2; }));

@@ -15,6 +15,7 @@ TEST(MaterialPriceRulesTest, PricesDifferBeyondATenThousandthAndLabelsNameTheMat
     EXPECT_EQ(materialPriceChangesChip(1), "1 material");
     EXPECT_EQ(materialPriceChangesChip(3), "3 materiais");
     EXPECT_EQ(materialPriceMoney(1234.5), "R$ 1.234,50");
+    EXPECT_EQ(materialPriceMoney(-2), "-R$ 2,00");
 }
 
 }  // namespace

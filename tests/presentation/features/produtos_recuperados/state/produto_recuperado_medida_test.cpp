@@ -43,22 +43,22 @@ TEST(ProdutoRecuperadoMedida, SaleModesGiveLabelTotalAndPayload) {
         const char *payload;
     } cases[] = {
         {R"({"id": 1, "tipo_estoque": "REVENDA", "unidade_medida": "L"})", RecuperadoModoVenda::revendaPorMedida, 2.5,
-         2.5, 4, "2.500 L (estoque revenda)", 10,
+         2.5, 4, "2,500 L (estoque revenda)", 10,
          R"({"produto_recuperado_id":1,"quantidade":2.5,"peso_origem":2.5,"valor":4,"unitPrice":4})"},
         {R"({"id": 2, "tipo_estoque": "revenda"})", RecuperadoModoVenda::revendaPorUnidade, 3, 3, 5,
          "3 un. (estoque revenda)", 15,
          R"({"produto_recuperado_id":2,"quantidade":3,"peso_origem":3,"valor":5,"unitPrice":5})"},
         {R"({"id": 3, "unidade_medida": "KG", "material_origem_unidade": "UN"})",
-         RecuperadoModoVenda::reciclavelPorMedida, 2.5, 2.5, 2, "2.500 kg", 5,
+         RecuperadoModoVenda::reciclavelPorMedida, 2.5, 2.5, 2, "2,500 kg", 5,
          R"({"produto_recuperado_id":3,"quantidade":2.5,"peso_origem":2.5,"valor":2,"unitPrice":2})"},
         {R"({"id": 4, "material_origem_unidade": "PC"})", RecuperadoModoVenda::pecasContadas, 2.5, 2.5, 2,
-         "2.500 peça(s)", 5,
+         "2,500 peça(s)", 5,
          R"({"produto_recuperado_id":4,"quantidade":2.5,"peso_origem":2.5,"valor":2,"unitPrice":2})"},
         {R"({"id": 5, "material_origem_unidade": "KG", "peso_padrao": 1.5})", RecuperadoModoVenda::pecasPesoPadrao, 2,
-         3, 7, "3.000 kg", 14,
+         3, 7, "3,000 kg", 14,
          R"({"produto_recuperado_id":5,"quantidade":2,"peso_origem":3,"valor":7,"unitPrice":7})"},
         {R"({"id": 6, "material_origem_unidade": "kg", "peso_padrao": 0})", RecuperadoModoVenda::pecasPesoMedio, 2,
-         0.5, 0, "0.500 kg", 0,
+         0.5, 0, "0,500 kg", 0,
          R"({"produto_recuperado_id":6,"quantidade":2,"peso_origem":0.5,"valor":0,"unitPrice":0})"},
     };
     for (const Case &c : cases) {

@@ -114,10 +114,10 @@ TEST(RecuperadosCarrinho, TheTotalAddsTheRoundedLinesAndTheWeightOnlyKilograms) 
 TEST(RecuperadosCarrinho, QtdPesoByUnit) {
     RecuperadoVendaLinha kg = linha(1, 2.5, 2.5);
     kg.produto.unidadeMedida = u"KG"_s;
-    EXPECT_EQ(recuperadoQtdPesoTexto(kg), u"2.500 kg"_s);
-    EXPECT_EQ(recuperadoQtdPesoTexto(linha(1, 2.5, 2.5)), u"2.500 peça(s)"_s);
+    EXPECT_EQ(recuperadoQtdPesoTexto(kg), u"2,500 kg"_s);
+    EXPECT_EQ(recuperadoQtdPesoTexto(linha(1, 2.5, 2.5)), u"2,500 peça(s)"_s);
     RecuperadoVendaLinha litro = linha(1, 2.5, 2.5);
     litro.produto.unidadeMedida = u"L"_s;
     litro.produto.tipoEstoque = u"REVENDA"_s;
-    EXPECT_EQ(recuperadoQtdPesoTexto(litro), u"3 un • 2.500 L (estoque revenda)"_s);
+    EXPECT_EQ(recuperadoQtdPesoTexto(litro), u"3 un • 2,500 L (estoque revenda)"_s);
 }

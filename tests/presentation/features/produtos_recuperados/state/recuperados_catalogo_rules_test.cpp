@@ -77,6 +77,12 @@ TEST(RecuperadoProdutoFormRules, AnEditSendsItsTrimmedCodeAndIdAndRefusalsNameTh
         {[](auto &v) { v.materialOrigemId.reset(); }, "Material origem é obrigatório para reciclável."},
         {[](auto &v) { v.revenda = true; v.precoCompra = ""; }, "Informe o preço de compra para revenda."},
         {[](auto &v) { v.revenda = true; v.precoCompra = "-1"; }, "Informe o preço de compra para revenda."},
+        {[](auto &v) { v.revenda = true; v.precoCompra = "0,001"; }, "Informe o preço de compra para revenda."},
+        // An optional figure typed but unreadable is an error, never a silent null.
+        {[](auto &v) { v.precoVenda = "1e3"; }, "Valor inválido."},
+        {[](auto &v) { v.pesoPadrao = "2,5 kg"; }, "Valor inválido."},
+        {[](auto &v) { v.id.reset(); v.revenda = true; v.precoCompra = "1"; v.estoqueInicial = "abc"; },
+         "Valor inválido."},
     };
     for (const Case &c : refusals) {
         RecuperadoProdutoFormValues values = edit;
@@ -97,6 +103,9 @@ TEST(RecuperadoProdutoFormRules, StockEntryReadsAndKeepsOneKeyUntilAnswered) {
     EXPECT_FALSE(lerEntradaEstoqueRecuperado("0", "1"));
     EXPECT_FALSE(lerEntradaEstoqueRecuperado("1", "-1"));
     EXPECT_FALSE(lerEntradaEstoqueRecuperado("", "1"));
+    EXPECT_FALSE(lerEntradaEstoqueRecuperado("1", "0,005"));
+    EXPECT_EQ(lerEntradaEstoqueRecuperado("1.500", "1.234,56")->quantidade, 1500.0);
+    EXPECT_EQ(lerEntradaEstoqueRecuperado("1.500", "1.234,56")->precoCompraCents, 123456);
 
     RecuperadoEntradaEstoqueChave chave;
     const QString first = chave.chavePara(*entry);

@@ -330,7 +330,7 @@ TEST_F(ProdutosRecuperadosCatalogoTabTest, AStockEntryIsSentAsTypedAndItsRetryAf
     const QByteArray key = posts.first().header("Idempotency-Key");
     EXPECT_FALSE(key.isEmpty());
     EXPECT_EQ(posts.last().header("Idempotency-Key"), key) << "the retry is the same entry";
-    ASSERT_TRUE(waitForSnack(u"Entrada registrada. Estoque: 14.5"_s));
+    ASSERT_TRUE(waitForSnack(u"Entrada registrada. Estoque: 14,5"_s));
     EXPECT_EQ(service.count(u"POST"_s, kUpsert), 0);
 }
 

@@ -320,17 +320,17 @@ TEST_F(ProdutosRecuperadosVendaTabTest, EachSaleModeGivesItsLineAndItsItemOfTheS
         const char *qtdPeso;
         const char *item;
     } cases[] = {
-        {1, {{}, u"2,5"_s, {}}, "3 un • 2.500 L (estoque revenda)",
+        {1, {{}, u"2,5"_s, {}}, "3 un • 2,500 L (estoque revenda)",
          R"({"produto_recuperado_id":1,"quantidade":2.5,"peso_origem":2.5,"valor":4,"unitPrice":4})"},
         {2, {u"5"_s, {}, {}}, "5 un • 5 un. (estoque revenda)",
          R"({"produto_recuperado_id":2,"quantidade":5,"peso_origem":5,"valor":50,"unitPrice":50})"},
-        {3, {{}, u"2,5"_s, {}}, "2.500 kg",
+        {3, {{}, u"2,5"_s, {}}, "2,500 kg",
          R"({"produto_recuperado_id":3,"quantidade":2.5,"peso_origem":2.5,"valor":12.5,"unitPrice":12.5})"},
         {4, {u"2"_s, {}, {}}, "2 peça(s)",
          R"({"produto_recuperado_id":4,"quantidade":2,"peso_origem":2,"valor":30,"unitPrice":30})"},
-        {5, {u"2"_s, {}, {}}, "2 un • 3.000 kg",
+        {5, {u"2"_s, {}, {}}, "2 un • 3,000 kg",
          R"({"produto_recuperado_id":5,"quantidade":2,"peso_origem":3,"valor":10,"unitPrice":10})"},
-        {6, {u"2"_s, u"0,75"_s, u"0"_s}, "2 un • 1.500 kg",
+        {6, {u"2"_s, u"0,75"_s, u"0"_s}, "2 un • 1,500 kg",
          R"({"produto_recuperado_id":6,"quantidade":2,"peso_origem":1.5,"valor":0,"unitPrice":0})"},
     };
     QStringList esperado;
@@ -351,6 +351,25 @@ TEST_F(ProdutosRecuperadosVendaTabTest, EachSaleModeGivesItsLineAndItsItemOfTheS
     EXPECT_EQ(itensEnviados(), itens.join(','));
 }
 
+TEST_F(ProdutosRecuperadosVendaTabTest, APriceTypedWithAThousandsPointIsFifteenHundredReais) {
+    produtos.append(produto(R"({"id": 8, "nome": "Oleo a granel", "unidade_medida": "L", "tipo_estoque": "REVENDA",
+                                "estoque_proprio": 180, "preco_sugerido": 4.9})"));
+    abrirAba();
+    // The price opens as it reads back, with the decimal comma.
+    QPointer<RecuperadoAdicionarItemDialog> dialog = abrirDialog(8);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->precoField()->text(), u"4,90"_s);
+    EXPECT_EQ(dialog->resumoLabel()->text(), u"Descontará 1,000 L do estoque de revenda (disponível: 180,000)."_s);
+    digitar(dialog->precoField(), u"1.500"_s);
+    EXPECT_EQ(dialog->totalLabel()->text().replace(QChar(0x00A0), u' '), u"R$ 1.500,00"_s);
+    clickThroughWindow(dialog->findChild<QWidget *>(u"recuperadoAdicionarConfirmar"_s));
+    ASSERT_TRUE(waitUntil([&] { return tab->carrinho().linhas().size() == 1; }));
+    EXPECT_DOUBLE_EQ(tab->carrinho().linhas().first().precoUnitario, 1500);
+    EXPECT_DOUBLE_EQ(tab->carrinho().total(), 1500);
+    EXPECT_EQ(tab->resumoTotalLabel()->text().replace(QChar(0x00A0), u' '), u"R$ 1.500,00"_s);
+    EXPECT_EQ(colunaQtdPeso(), QStringList{u"1 un • 1,000 L (estoque revenda)"_s});
+}
+
 TEST_F(ProdutosRecuperadosVendaTabTest, TheDialogRefusesWithItsMessageAndKeepsWhatWasTyped) {
     abrirAba();
     struct Case {
@@ -359,7 +378,9 @@ TEST_F(ProdutosRecuperadosVendaTabTest, TheDialogRefusesWithItsMessageAndKeepsWh
         QString mensagem;
     } cases[] = {
         {3, {{}, u"2"_s, u""_s}, u"Informe o preço."_s},
-        {3, {{}, u"2"_s, u"1.234,50"_s}, u"Informe o preço."_s},
+        {3, {{}, u"2"_s, u"1e3"_s}, u"Informe o preço."_s},
+        {3, {{}, u"2"_s, u"0,001"_s}, u"Informe o preço."_s},
+        {3, {{}, u"2"_s, u"-5"_s}, u"Informe o preço."_s},
         {3, {{}, u"2"_s, u"0"_s}, u"Total inválido."_s},
         {6, {u"2"_s, u""_s, u"5"_s}, u"Informe o peso médio de cada peça (kg)."_s},
     };

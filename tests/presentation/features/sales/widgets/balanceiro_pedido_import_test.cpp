@@ -86,7 +86,9 @@ TEST(BalanceiroImportTest, ClearingAMarkRenumbersTheOthers) {
 
 TEST(BalanceiroImportTest, TypedNumbersTakeACommaAndNothingElse) {
     EXPECT_EQ(lerNumeroBalanceiro(u" 12,5 "_s), 12.5);
-    EXPECT_FALSE(lerNumeroBalanceiro(u"1.250,5"_s));
+    EXPECT_EQ(lerNumeroBalanceiro(u"1.250,5"_s), 1250.5);
+    EXPECT_EQ(lerNumeroBalanceiro(u"1.250"_s), 1250.0);
+    EXPECT_FALSE(lerNumeroBalanceiro(u"1e3"_s));
     EXPECT_FALSE(lerNumeroBalanceiro(u""_s));
     EXPECT_FALSE(lerNumeroBalanceiro(u"inf"_s));
 }

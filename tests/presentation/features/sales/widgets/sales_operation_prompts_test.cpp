@@ -52,7 +52,8 @@ TEST_F(SalesOperationPromptsTest, DeductionValueReadsCommasAndRefusesWhatIsNoNum
     const struct {
         const char *typed;
         std::optional<double> answer;
-    } cases[] = {{"0,5", 0.5}, {" 1.25 ", 1.25}, {"", std::nullopt}, {"abc", std::nullopt}, {"nan", std::nullopt}};
+    } cases[] = {{"0,5", 0.5},          {" 1.25 ", 1.25},       {"", std::nullopt}, {"abc", std::nullopt},
+                 {"nan", std::nullopt}, {"1e3", std::nullopt}, {"-2", std::nullopt}};
     for (const auto &c : cases) {
         auto task = perguntarValorDescontoPeso(&host, QStringLiteral("Alumínio"), QStringLiteral("KG"),
                                                ItemPesoDescontoTipo::impureza, 10);

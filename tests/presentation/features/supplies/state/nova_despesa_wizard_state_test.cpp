@@ -79,10 +79,10 @@ TEST(NovaDespesaWizardStateTest, ValuesAndIdsReadAsTheirTablesSay) {
         EXPECT_FALSE(wz::flagSubtipo(desligado));
     }
 
-    EXPECT_EQ(wz::textoQuantidade(1), u"1.0"_s);
-    EXPECT_EQ(wz::textoQuantidade(2.5), u"2.5"_s);
-    EXPECT_EQ(wz::textoQuantidade(0.1), u"0.1"_s);
-    EXPECT_EQ(wz::textoValor(98000), u"980.00"_s);
+    EXPECT_EQ(wz::textoQuantidade(1), u"1,0"_s);
+    EXPECT_EQ(wz::textoQuantidade(2.5), u"2,5"_s);
+    EXPECT_EQ(wz::textoQuantidade(0.1), u"0,1"_s);
+    EXPECT_EQ(wz::textoValor(98000), u"R$\u00A0980,00"_s);
     EXPECT_EQ(wz::juntarObservacao(u" Internet "_s, u"fibra"_s), u"Internet • fibra"_s);
     EXPECT_EQ(wz::juntarObservacao(u" "_s, u"fibra "_s), u"fibra"_s);
     EXPECT_EQ(wz::juntarObservacao(u""_s, u""_s), u""_s);

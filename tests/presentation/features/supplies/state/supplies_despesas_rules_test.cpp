@@ -64,8 +64,8 @@ TEST(SuppliesDespesasRulesTest, OnlyNumericTotalsAddUp) {
     // The text "12.50" shows no value on its row.
     const DespesaExibicao texto = exibicaoDespesa(QJsonObject{{"id", 1}, {"valor_total", "12.50"}}, {});
     EXPECT_EQ(texto.valorCentavos, 0);
-    EXPECT_EQ(texto.valorTexto, u"R$ 0,00"_s);
-    EXPECT_EQ(exibicaoDespesa(QJsonObject{{"valor_total", 1234.5}}, {}).valorTexto, u"R$ 1234,50"_s);
+    EXPECT_EQ(texto.valorTexto, u"R$\u00A00,00"_s);
+    EXPECT_EQ(exibicaoDespesa(QJsonObject{{"valor_total", 1234.5}}, {}).valorTexto, u"R$\u00A01.234,50"_s);
 }
 
 TEST(SuppliesDespesasRulesTest, DayOfRecurrence) {
@@ -185,23 +185,23 @@ TEST(SuppliesDespesasRulesTest, DetailsOfAnExpense) {
     EXPECT_EQ(d.titulo, u"Aluguel"_s);
     EXPECT_EQ(d.linhasDetalhes, (QStringList{u"Categoria: EPI"_s, u"Subtipo: Aluguel"_s,
                                              u"Recorrente: todo dia 5"_s, u"Fornecedor: Imobiliária Sul"_s,
-                                             u"Data: 2026-03-05"_s, u"Total: R$ 2500,00"_s}));
+                                             u"Data: 2026-03-05"_s, u"Total: R$\u00A02.500,00"_s}));
     ASSERT_EQ(d.itens.size(), 3);
     EXPECT_EQ(d.itens[0].descricao, u"EPI — Luva — G"_s);
-    EXPECT_EQ(d.itens[0].valores, u"Qtd: 2,50 • Unit.: R$ 4,00 • Subtotal: R$ 10,00"_s);
+    EXPECT_EQ(d.itens[0].valores, u"Qtd: 2,50 • Unit.: R$\u00A04,00 • Subtotal: R$\u00A010,00"_s);
     EXPECT_EQ(d.itens[1].descricao, u"Papel"_s);
-    EXPECT_EQ(d.itens[1].valores, u"Qtd: 3 • Unit.: R$ 0,00 • Subtotal: R$ 0,00"_s);
+    EXPECT_EQ(d.itens[1].valores, u"Qtd: 3 • Unit.: R$\u00A00,00 • Subtotal: R$\u00A00,00"_s);
     // A decimal comma does not read.
     EXPECT_EQ(d.itens[2].descricao, QString());
-    EXPECT_EQ(d.itens[2].valores, u"Qtd: 0 • Unit.: R$ 1,10 • Subtotal: R$ 0,00"_s);
+    EXPECT_EQ(d.itens[2].valores, u"Qtd: 0 • Unit.: R$\u00A01,10 • Subtotal: R$\u00A00,00"_s);
 
     // A plain expense without a date: "Despesa #id — " and no "Data: " line.
     const DespesaExibicao simples = exibicaoDespesa(QJsonObject{{"id", 9}, {"data_despesa", ""}}, {});
     EXPECT_EQ(simples.tituloDetalhes, u"Despesa #9 — "_s);
-    EXPECT_EQ(simples.linhasDetalhes, QStringList{u"Total: R$ 0,00"_s});
+    EXPECT_EQ(simples.linhasDetalhes, QStringList{u"Total: R$\u00A00,00"_s});
     EXPECT_EQ(exibicaoDespesa(QJsonObject{{"id", 9}, {"data_despesa", " 2026-03-01"}}, {}).tituloDetalhes,
               u"Despesa #9 —  2026-03-01"_s);
     // A recurring expense without a day shows no recurrence line.
     EXPECT_EQ(exibicaoDespesa(QJsonObject{{"recorrente", true}, {"observacao", "Internet"}}, {}).linhasDetalhes,
-              QStringList{u"Total: R$ 0,00"_s});
+              QStringList{u"Total: R$\u00A00,00"_s});
 }

@@ -12,16 +12,16 @@ TEST(SuppliesFormatTest, MoneyQuantityAndUnitTexts) {
         double value;
         const char *text;
     };
-    for (const MoneyCase &c : {MoneyCase{1234.5, "R$ 1234,50"}, MoneyCase{-12, "R$ -12,00"}, MoneyCase{0, "R$ 0,00"},
-                               MoneyCase{0.005, "R$ 0,01"}, MoneyCase{1e6, "R$ 1000000,00"}}) {
-        EXPECT_EQ(formatSuppliesMoeda(c.value), QString::fromUtf8(c.text)) << c.value;
+    for (const MoneyCase &c : {MoneyCase{1234.5, "R$ 1.234,50"}, MoneyCase{-12, "-R$ 12,00"}, MoneyCase{0, "R$ 0,00"},
+                               MoneyCase{0.005, "R$ 0,01"}, MoneyCase{1e6, "R$ 1.000.000,00"}}) {
+        EXPECT_EQ(formatSuppliesMoeda(c.value).replace(QChar(0x00A0), u' '), QString::fromUtf8(c.text)) << c.value;
     }
     struct QuantityCase {
         double value;
         const char *text;
     };
     for (const QuantityCase &c : {QuantityCase{3.0, "3"}, QuantityCase{2.5, "2,50"}, QuantityCase{1.234, "1,23"},
-                                  QuantityCase{1500, "1500"}, QuantityCase{10.0, "10"}, QuantityCase{10.004, "10,00"},
+                                  QuantityCase{1500, "1.500"}, QuantityCase{10.0, "10"}, QuantityCase{10.004, "10"},
                                   QuantityCase{-4, "-4"}}) {
         EXPECT_EQ(formatSuppliesQuantidade(c.value), QString::fromUtf8(c.text)) << c.value;
     }

@@ -239,7 +239,7 @@ TEST(SuppliesRetiradasRulesTest, TheEditFormStartsFromTheRecordAndSendsItsEightK
         double read;
     };
     const Case quantities[] = {{u"2,5"_s, 2.5}, {u"2.5"_s, 2.5}, {u" 3 "_s, 3},  {u"1.234,5"_s, 0},
-                               {u"0"_s, 0},     {u"-2"_s, -2},   {u""_s, 0},     {u"abc"_s, 0}};
+                               {u"0"_s, 0},     {u"-2"_s, 0},    {u""_s, 0},     {u"abc"_s, 0}};
     for (const Case &c : quantities) {
         EXPECT_DOUBLE_EQ(quantidadeEdicao(c.typed), c.read) << c.typed.toStdString();
     }

@@ -151,11 +151,11 @@ TEST_F(SuppliesDespesasTabTest, OpensOnTheMonthUpToTodayWithRowsTotalAndCount) {
     QAbstractItemModel *model = tab->listView()->model();
     EXPECT_EQ(model->index(0, 0).data(SuppliesCardSubtitleRole).toString(),
               u"Recorrente · Despesas com Estrutura / Instalacoes"_s);
-    EXPECT_EQ(model->index(0, 0).data(SuppliesCardValueRole).toString(), u"R$ 1500,50"_s);
+    EXPECT_EQ(model->index(0, 0).data(SuppliesCardValueRole).toString(), u"R$\u00A01.500,50"_s);
     EXPECT_EQ(model->index(1, 0).data(SuppliesCardSubtitleRole).toString(), u"EPI"_s);
     // The text total shows nothing and adds nothing, but counts.
-    EXPECT_EQ(model->index(2, 0).data(SuppliesCardValueRole).toString(), u"R$ 0,00"_s);
-    EXPECT_EQ(texto(u"suppliesDespesasTotal"_s), u"R$ 1540,50"_s);
+    EXPECT_EQ(model->index(2, 0).data(SuppliesCardValueRole).toString(), u"R$\u00A00,00"_s);
+    EXPECT_EQ(texto(u"suppliesDespesasTotal"_s), u"R$\u00A01.540,50"_s);
     EXPECT_EQ(texto(u"suppliesDespesasCount"_s), u"3 despesa(s)"_s);
     EXPECT_TRUE(child<QWidget>(u"suppliesDespesasCount"_s)->isVisible());
     EXPECT_TRUE(tab->listView()->isVisible());
@@ -175,14 +175,14 @@ TEST_F(SuppliesDespesasTabTest, OpensOnTheMonthUpToTodayWithRowsTotalAndCount) {
     EXPECT_EQ(leituras().last().query.queryItemValue(u"date_from"_s), u"2026-03-10"_s);
     EXPECT_EQ(leituras().last().query.queryItemValue(u"date_to"_s), u"2026-03-10"_s);
 
-    // An answered empty period says so, with R$ 0,00 and no rows.
+    // An answered empty period says so, with R$\u00A00,00 and no rows.
     service.on(u"GET"_s, kDespesasPath, FakeReply::json(despesasResposta({})));
     clickThroughWindow(child<QToolButton>(u"suppliesDespesasAtualizar"_s));
     ASSERT_TRUE(waitUntil([&] { return settled() && leituras().size() == 4; }));
     EXPECT_EQ(leituras().last().query.queryItemValue(u"date_from"_s), u"2026-03-10"_s);
     EXPECT_TRUE(vazioVisivel());
     EXPECT_EQ(texto(u"suppliesDespesasVazio"_s), u"Nenhuma despesa no período"_s);
-    EXPECT_EQ(texto(u"suppliesDespesasTotal"_s), u"R$ 0,00"_s);
+    EXPECT_EQ(texto(u"suppliesDespesasTotal"_s), u"R$\u00A00,00"_s);
     EXPECT_EQ(texto(u"suppliesDespesasCount"_s), u"0 despesa(s)"_s);
 }
 
@@ -196,7 +196,7 @@ TEST_F(SuppliesDespesasTabTest, AFailedReadKeepsWhatWasShownAndOffersToTryAgain)
     EXPECT_TRUE(falha->isVisible());
     EXPECT_NE(findLabel(falha, u"Não foi possível carregar. Tente novamente."_s), nullptr);
     EXPECT_FALSE(vazioVisivel());
-    EXPECT_NE(texto(u"suppliesDespesasTotal"_s), u"R$ 0,00"_s);
+    EXPECT_NE(texto(u"suppliesDespesasTotal"_s), u"R$\u00A00,00"_s);
     EXPECT_FALSE(child<QWidget>(u"suppliesDespesasCount"_s)->isVisible());
 
     service.on(u"GET"_s, kDespesasPath, FakeReply::json(despesasResposta(despesasDeMarco())));
@@ -227,7 +227,7 @@ TEST_F(SuppliesDespesasTabTest, AFailedReadKeepsWhatWasShownAndOffersToTryAgain)
         ASSERT_TRUE(waitUntil([&] { return settled() && leituras().size() > antes; })) << f.nome;
         EXPECT_TRUE(falha->isVisible()) << f.nome;
         EXPECT_EQ(titulos(), (QStringList{u"Aluguel"_s, u"Luva"_s, u"Despesa #7"_s})) << f.nome;
-        EXPECT_EQ(texto(u"suppliesDespesasTotal"_s), u"R$ 1540,50"_s) << f.nome;
+        EXPECT_EQ(texto(u"suppliesDespesasTotal"_s), u"R$\u00A01.540,50"_s) << f.nome;
         EXPECT_EQ(texto(u"suppliesDespesasCount"_s), u"3 despesa(s)"_s) << f.nome;
         EXPECT_FALSE(vazioVisivel()) << f.nome;
         EXPECT_TRUE(tab->listView()->isVisible()) << f.nome;
@@ -268,7 +268,7 @@ TEST_F(SuppliesDespesasTabTest, TheNewestLoadWins) {
     ASSERT_TRUE(waitUntil([&] { return service.heldCount(kDespesasPath) == 0; }));
     pumpEvents(std::chrono::milliseconds(100));
     EXPECT_EQ(titulos(), (QStringList{u"Despesa #100"_s, u"Despesa #101"_s}));
-    EXPECT_EQ(texto(u"suppliesDespesasTotal"_s), u"R$ 20,00"_s);
+    EXPECT_EQ(texto(u"suppliesDespesasTotal"_s), u"R$\u00A020,00"_s);
 }
 
 TEST_F(SuppliesDespesasTabTest, TheCalendarsAndTheCompactMenuChangeThePeriod) {
@@ -436,13 +436,13 @@ TEST_F(SuppliesDespesasTabTest, TheDetailsOfARecurringExpense) {
     EXPECT_TRUE(shown.contains(u"Aluguel"_s));
     EXPECT_TRUE(shown.contains(u"Categoria: Despesas com Estrutura / Instalacoes"_s));
     EXPECT_TRUE(shown.contains(u"Data: 2026-03-05"_s));
-    EXPECT_TRUE(shown.contains(u"Total: R$ 1500,50"_s));
+    EXPECT_TRUE(shown.contains(u"Total: R$\u00A01.500,50"_s));
     EXPECT_FALSE(shown.contains(u"Despesa #1"_s));
     answerRoute(u"Recorrente: todo dia 5"_s, u"Fechar"_s);
 
     // A plain one is titled by its number and date, with its item lines.
     spawn(tab->abrirDetalhes(1));
-    route = waitForRoute(u"Qtd: 4 • Unit.: R$ 10,00 • Subtotal: R$ 40,00"_s);
+    route = waitForRoute(u"Qtd: 4 • Unit.: R$\u00A010,00 • Subtotal: R$\u00A040,00"_s);
     ASSERT_TRUE(route);
     EXPECT_TRUE(visibleText(route).contains(u"Despesa #2 — "_s));
     EXPECT_TRUE(visibleText(route).contains(u"Categoria: EPI"_s));

@@ -184,7 +184,7 @@ TEST_F(NovaDespesaWizardTest, AValueExpenseRefusesAbcSendsTheJoinedNoteAndRetrie
     clickThroughWindow(wizard->primaryButton());
     auto *nota = campoWizard<FormTextField>(wizard, u"novaDespesaObservacao"_s);
     ASSERT_TRUE(nota);
-    EXPECT_EQ(wizard->findChild<QLabel *>(u"novaDespesaTotal"_s)->text(), u"Total: R$ 12.50"_s);
+    EXPECT_EQ(wizard->findChild<QLabel *>(u"novaDespesaTotal"_s)->text(), u"Total: R$\u00A012,50"_s);
     EXPECT_EQ(wizard->findChild<QLineEdit *>(u"novaDespesaData"_s)->text(), u"2025-03-15"_s);
     nota->textEdit()->setFocus();
     typeThroughWindow(nota->window(), u"fibra"_s);
@@ -270,7 +270,7 @@ TEST_F(NovaDespesaWizardTest, AMonthlySubtypeAsksTheMonthlyValueAndTheWizardCann
     ASSERT_TRUE(data);
     EXPECT_EQ(data->text(), u"Todo dia 15"_s);
     EXPECT_FALSE(wizard->findChild<QAbstractButton *>(u"novaDespesaAlterarData"_s));
-    EXPECT_EQ(wizard->findChild<QLabel *>(u"novaDespesaTotal"_s)->text(), u"Total: R$ 1500.00"_s);
+    EXPECT_EQ(wizard->findChild<QLabel *>(u"novaDespesaTotal"_s)->text(), u"Total: R$\u00A01.500,00"_s);
 
     service.hold(kWizardDespesaPath);
     clickThroughWindow(wizard->primaryButton());
@@ -359,9 +359,9 @@ TEST_F(NovaDespesaWizardTest, ADoubleClickOnCadastrarItemSendsOneUpsertAndSelect
     ASSERT_TRUE(waitUntil([&] { return wizard->estado().linhas.size() == 1; }));
     pumpEvents();
     EXPECT_EQ(wizard->findChild<QLabel *>(u"novaDespesaLinhaTitulo"_s)->text(), u"Sabao — 1 L"_s);
-    EXPECT_EQ(wizard->findChild<QLabel *>(u"novaDespesaLinhaDetalhe"_s)->text(), u"Qtd: 2.5 • Unit.: R$ 10.00"_s);
-    EXPECT_EQ(wizard->findChild<QLabel *>(u"novaDespesaLinhaValor"_s)->text(), u"R$ 25.00"_s);
-    EXPECT_EQ(wizard->findChild<QLabel *>(u"novaDespesaSubtotal"_s)->text(), u"Subtotal: R$ 25.00"_s);
+    EXPECT_EQ(wizard->findChild<QLabel *>(u"novaDespesaLinhaDetalhe"_s)->text(), u"Qtd: 2,5 • Unit.: R$\u00A010,00"_s);
+    EXPECT_EQ(wizard->findChild<QLabel *>(u"novaDespesaLinhaValor"_s)->text(), u"R$\u00A025,00"_s);
+    EXPECT_EQ(wizard->findChild<QLabel *>(u"novaDespesaSubtotal"_s)->text(), u"Subtotal: R$\u00A025,00"_s);
     EXPECT_EQ(wizard->findChild<FormTextField *>(u"novaDespesaQuantidade"_s)->text(), u"1"_s);
     EXPECT_EQ(wizard->findChild<FormTextField *>(u"novaDespesaValorUnitario"_s)->text(), u"0"_s);
 }

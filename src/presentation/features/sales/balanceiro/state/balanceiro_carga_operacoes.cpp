@@ -1,5 +1,7 @@
 #include "presentation/features/sales/balanceiro/state/balanceiro_carga_operacoes.h"
 
+#include "core/utils/number_text.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
@@ -53,9 +55,7 @@ double toDouble(const QJsonValue &value) {
     if (value.isDouble()) {
         return value.toDouble();
     }
-    bool ok = false;
-    const double parsed = texto(value).replace(u',', u'.').toDouble(&ok);
-    return ok && std::isfinite(parsed) ? parsed : 0;
+    return tryParseServiceDecimal(QJsonValue(texto(value))).value_or(0);
 }
 
 qint64 toInt(const QJsonValue &value) {

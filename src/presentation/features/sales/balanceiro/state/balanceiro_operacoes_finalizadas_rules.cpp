@@ -1,5 +1,7 @@
 #include "presentation/features/sales/balanceiro/state/balanceiro_operacoes_finalizadas_rules.h"
 
+#include "core/utils/number_text.h"
+
 #include "core/utils/json_values.h"
 
 #include <QJsonArray>
@@ -337,9 +339,7 @@ std::optional<QList<BalanceiroPesagemLinha>> pesagensParaImpressao(const QJsonOb
         if (peso.isDouble()) {
             kg = peso.toDouble();
         } else if (jsonIsPresent(peso)) {
-            bool ok = false;
-            const double parsed = texto(peso).replace(u',', u'.').toDouble(&ok);
-            kg = ok ? parsed : 0.0;
+            kg = tryParseServiceDecimal(QJsonValue(texto(peso))).value_or(0.0);
         }
         std::optional<QDateTime> hora = parseBalanceiroDateTime(item.value(u"created_at"_s));
         if (!hora) {

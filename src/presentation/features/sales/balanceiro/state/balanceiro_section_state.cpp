@@ -1,5 +1,7 @@
 #include "presentation/features/sales/balanceiro/state/balanceiro_section_state.h"
 
+#include "core/utils/number_text.h"
+
 #include <QJsonArray>
 #include <QLocale>
 
@@ -46,11 +48,7 @@ double balanceiroPeso(const QJsonValue &value) {
     if (value.isDouble()) {
         return value.toDouble();
     }
-    bool ok = false;
-    QString text = textoDe(value).trimmed();
-    text.replace(u',', u'.');
-    const double parsed = text.toDouble(&ok);
-    return ok && qIsFinite(parsed) ? parsed : 0;
+    return tryParseServiceDecimal(QJsonValue(textoDe(value))).value_or(0);
 }
 
 QString normalizarCodigoBalanceiro(const QString &codigo) { return codigo.trimmed().toUpper(); }

@@ -1,5 +1,7 @@
 #include "presentation/features/sales/balanceiro/state/entrada_saida_carga_state.h"
 
+#include "core/utils/number_text.h"
+
 #include "core/utils/json_values.h"
 
 #include <algorithm>
@@ -95,11 +97,7 @@ std::optional<double> cargaDecimal(const QJsonValue &value) {
     if (!jsonIsPresent(value)) {
         return std::nullopt;
     }
-    QString text = jsonTextForm(value).trimmed();
-    text.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double parsed = text.toDouble(&ok);
-    return ok ? std::optional<double>(parsed) : std::nullopt;
+    return tryParseServiceDecimal(QJsonValue(jsonTextForm(value)));
 }
 
 bool cargaVerdadeiro(const QJsonValue &value) {

@@ -1,5 +1,7 @@
 #include "presentation/features/sales/balanceiro/widgets/caminhao_cadastro_dialog.h"
 
+#include "core/utils/number_text.h"
+
 #include "core/async/spawn.h"
 #include "core/errors/user_facing_exception.h"
 #include "core/utils/json_values.h"
@@ -187,11 +189,8 @@ SalesLocalDataSource::CaminhaoInput CaminhaoCadastroForm::valores() const {
     if (ok) {
         input.ano = ano;
     }
-    QString capacidade = m_capacidade->text().trimmed();
-    capacidade.replace(u',', u'.');
-    const double kg = capacidade.toDouble(&ok);
-    if (ok) {
-        input.capacidadeKg = kg;
+    if (const std::optional<double> kg = readQuantity(m_capacidade->text(), 3).value()) {
+        input.capacidadeKg = *kg;
     }
     return input;
 }

@@ -3,7 +3,7 @@
 #include "presentation/features/sales/cacambas/state/cacambas_marker_colours.h"
 #include "presentation/features/sales/cacambas/state/cacambas_value_readers.h"
 
-#include <QRegularExpression>
+#include "core/utils/number_text.h"
 
 #include <cmath>
 
@@ -25,6 +25,26 @@ QString juntarNaoVaziosCartaoCacamba(const QStringList &parts) {
     return kept.join(kSeparadorCartaoCacamba);
 }
 
+// A tare is weighed to the gram.
+constexpr int kDecimaisTara = 3;
+
+// The stored tare as the edit field opens with it ("1200", "12,5"); a text
+// the service keeps that is no number is shown as it is.
+QString textoTaraEditavel(const QJsonObject &row) {
+    const std::optional<double> tara = cacamba::tara(row);
+    return tara ? decimalEditText(*tara, kDecimaisTara) : toText(row.value(u"tara"_s));
+}
+
+// "1.200 kg", "12,5 kg"; empty without a tare.
+QString textoTaraExibida(const QJsonObject &row) {
+    const std::optional<double> tara = cacamba::tara(row);
+    if (tara) {
+        return quantityWithUnitText(*tara, kDecimaisTara, u"kg"_s, QuantityDecimals::upTo);
+    }
+    const QString text = toText(row.value(u"tara"_s));
+    return text.isEmpty() ? text : text + u" kg"_s;
+}
+
 }  // namespace
 
 QList<OpcaoStatusCacamba> opcoesAlterarStatus() {
@@ -39,20 +59,14 @@ QString statusDoFormulario(const QJsonObject &row) {
 bool statusBloqueado(const QJsonObject &row) { return cacamba::estaAlocada(row); }
 
 TaraDigitada lerTaraDigitada(const QString &text) {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty()) {
+    const TypedNumber tara = readQuantity(text, kDecimaisTara);
+    if (tara.blank()) {
         return {true, std::nullopt};
     }
-    static const QRegularExpression kFormaTara(u"^[0-9]+([.,][0-9]+)?$"_s);
-    if (!kFormaTara.match(trimmed).hasMatch()) {
+    if (!tara.ok()) {
         return {false, std::nullopt};
     }
-    bool ok = false;
-    const double value = QString(trimmed).replace(u',', u'.').toDouble(&ok);
-    if (!ok || !std::isfinite(value)) {
-        return {false, std::nullopt};
-    }
-    return {true, value};
+    return {true, tara.value()};
 }
 
 FormularioCacamba formularioCadastro() {
@@ -71,7 +85,7 @@ FormularioCacamba formularioEdicao(const QJsonObject &row, const QHash<qint64, C
             .codigo = toText(row.value(u"codigo"_s)),
             .modelo = toText(row.value(u"modelo"_s)),
             .medidas = toText(row.value(u"medidas"_s)),
-            .tara = toText(row.value(u"tara"_s)),
+            .tara = textoTaraEditavel(row),
             .status = statusDoFormulario(row),
             .statusBloqueado = statusBloqueado(row),
             .cor = corMarcadorDaLinha(cores, row)};
@@ -141,7 +155,7 @@ CartaoCacambaTextos cartaoCacamba(const QJsonObject &row) {
     const QString codigo = toText(row.value(u"codigo"_s));
     const QString modelo = toText(row.value(u"modelo"_s));
     const QString medidas = toText(row.value(u"medidas"_s));
-    const QString tara = toText(row.value(u"tara"_s));
+    const QString tara = textoTaraExibida(row);
     const QString endereco = toText(row.value(u"endereco_descricao"_s));
     const QString cliente = toText(row.value(u"nome_cliente"_s));
     const QString status = toText(row.value(u"status"_s)).toLower();
@@ -151,7 +165,7 @@ CartaoCacambaTextos cartaoCacamba(const QJsonObject &row) {
     cartao.id = id;
     cartao.titulo = juntarNaoVaziosCartaoCacamba({codigo, modelo});
     cartao.medidas = u"Medidas: "_s + (medidas.isEmpty() ? u"-"_s : medidas) + u" · Tara: "_s +
-                     (tara.isEmpty() ? u"-"_s : tara + u" kg"_s);
+                     (tara.isEmpty() ? u"-"_s : tara);
     cartao.status = u"Status: "_s + status;
     if (!endereco.isEmpty()) {
         cartao.status += kSeparadorCartaoCacamba + endereco;

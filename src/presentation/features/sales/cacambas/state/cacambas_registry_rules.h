@@ -84,9 +84,9 @@ QString statusDoFormulario(const QJsonObject &row);
 // letter case, or its alocacao_id reads 1 or more.
 bool statusBloqueado(const QJsonObject &row);
 
-// A tare as typed: blank is no tare; digits with at most one decimal
-// separator, a comma or a point alike ("12,5", "12.5"), are the tare;
-// anything else (a sign, letters, an exponent, grouping) does not read.
+// A tare as typed, in kilograms to the gram: blank is no tare; the typed
+// reading of every number field ("12,5" and "12.5" alike, "1.200" is twelve
+// hundred); a sign, letters, an exponent or a fourth decimal do not read.
 struct TaraDigitada {
     bool valida = false;
     std::optional<double> valor;

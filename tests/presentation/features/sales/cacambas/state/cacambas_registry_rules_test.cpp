@@ -11,18 +11,20 @@ using namespace Qt::StringLiterals;
 
 QJsonObject rowFromJson(const char *json) { return QJsonDocument::fromJson(json).object(); }
 
-TEST(CacambasRegistryRules, TareReadsCommaAndPointAlikeAndRefusesTheRest) {
+TEST(CacambasRegistryRules, TareReadsAsEveryNumberFieldAndRefusesTheRest) {
     struct Case {
         const char *typed;
         bool valid;
         std::optional<double> value;
     };
     const Case cases[] = {
-        {"", true, std::nullopt},       {"   ", true, std::nullopt}, {"12,5", true, 12.5},
-        {"12.5", true, 12.5},           {" 800 ", true, 800.0},      {"0", true, 0.0},
+        {"", true, std::nullopt},       {"   ", true, std::nullopt},  {"12,5", true, 12.5},
+        {"12.5", true, 12.5},           {" 800 ", true, 800.0},       {"0", true, 0.0},
+        // Thousands read as every number field reads them.
+        {"1.200", true, 1200.0},        {"1.234,5", true, 1234.5},    {"0,125", true, 0.125},
         {"12,5x", false, std::nullopt}, {"abc", false, std::nullopt}, {"-3", false, std::nullopt},
-        {"1e3", false, std::nullopt},   {"1.234,5", false, std::nullopt}, {"12,", false, std::nullopt},
-        {",5", false, std::nullopt},    {"12 5", false, std::nullopt}, {"nan", false, std::nullopt},
+        {"1e3", false, std::nullopt},   {"0,0001", false, std::nullopt}, {"1,2,3", false, std::nullopt},
+        {",", false, std::nullopt},     {"nan", false, std::nullopt},
     };
     for (const Case &c : cases) {
         const TaraDigitada read = lerTaraDigitada(QString::fromUtf8(c.typed));
@@ -109,7 +111,7 @@ TEST(CacambasRegistryRules, AnEditSendsEveryFieldAndTheStatusOnlyWhenUnlocked) {
     FormularioCacamba form = formularioEdicao(row, cores);
     EXPECT_EQ(form.id, 7);
     EXPECT_EQ(form.codigo, u"B2"_s);
-    EXPECT_EQ(form.tara, u"450.5"_s);
+    EXPECT_EQ(form.tara, u"450,5"_s);
     EXPECT_EQ(form.status, u"manutencao"_s);
     EXPECT_EQ(form.cor, 0xFF1E88E5u);
     EXPECT_EQ(formularioEdicao(rowFromJson(R"({"id": 8})"), cores).cor, 0xFFFF6D00u);
@@ -144,8 +146,11 @@ TEST(CacambasRegistryRules, ACardReadsItsRow) {
     const Case cases[] = {
         {R"({"id": 3, "codigo": "AAA1", "modelo": "5m", "medidas": "2x1", "tara": 12.5, "status": "ALOCADA",
              "endereco_descricao": "Rua A, 1", "nome_cliente": "Ana"})",
-         {3, u"AAA1 · 5m"_s, u"Medidas: 2x1 · Tara: 12.5 kg"_s, u"Status: alocada · Rua A, 1 · Ana"_s,
+         {3, u"AAA1 · 5m"_s, u"Medidas: 2x1 · Tara: 12,5 kg"_s, u"Status: alocada · Rua A, 1 · Ana"_s,
           IconeStatusCacamba::alocada, true}},
+        {R"({"id": 6, "codigo": "B6", "medidas": "3x2", "tara": 1200, "status": "disponivel"})",
+         {6, u"B6"_s, u"Medidas: 3x2 · Tara: 1.200 kg"_s, u"Status: disponivel"_s, IconeStatusCacamba::disponivel,
+          true}},
         {R"({"id": "4", "modelo": "5m", "status": "manutencao", "nome_cliente": "Ana"})",
          {4, u"5m"_s, u"Medidas: - · Tara: -"_s, u"Status: manutencao · Ana"_s, IconeStatusCacamba::manutencao,
           true}},

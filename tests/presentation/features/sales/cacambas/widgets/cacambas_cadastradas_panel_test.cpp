@@ -171,6 +171,35 @@ TEST_F(CacambasCadastradasTest, SaveSendsTheTypedDumpsterOnceAndReloads) {
     EXPECT_EQ(messages, QStringList{RegistroTextosPainelTest::cadastrada});
 }
 
+TEST_F(CacambasCadastradasTest, ATareTypedWithAThousandsPointIsSentAndShownAsTwelveHundredKilograms) {
+    service.on("POST", kCacambasPath, [this](const RecordedRequest &request) {
+        QJsonObject row = cacambaRow(32, u"T1200"_s);
+        row.insert("tara", QJsonDocument::fromJson(request.body).object().value("tara"));
+        rows.append(row);
+        return FakeReply::json(QJsonObject{{"item", row}}, 201);
+    });
+    showList();
+    CacambaCadastroDialog *dialog = openCreate();
+    ASSERT_TRUE(dialog);
+    typeThroughWindow(dialog->window(), u"t1200"_s);
+    typeInto(dialog->taraField(), u"1.200"_s);
+    pressKeyThroughWindow(QuarvDialogRoute::enclosing(dialog), Qt::Key_Return);
+
+    ASSERT_TRUE(waitUntil([&] { return service.count("POST", kCacambasPath) == 1; }));
+    const QJsonValue tara = lastBody("POST", kCacambasPath).value("tara");
+    EXPECT_TRUE(tara.isDouble());
+    EXPECT_EQ(tara.toDouble(), 1200.0);
+    ASSERT_TRUE(waitUntil([&] { return list->model()->rowCount() == 1; }));
+    EXPECT_TRUE(list->model()->index(0, 0).data(Qt::DisplayRole).toString().contains(u"Tara: 1.200 kg"_s))
+        << list->model()->index(0, 0).data(Qt::DisplayRole).toString().toStdString();
+
+    // Opened again for an edit, the field holds what reads back as the same tare.
+    clickCard(0, AcaoCartaoCacamba::editar);
+    CacambaCadastroDialog *edit = waitForDialog(RegistroTextosPainelTest::tituloEdicao);
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->taraField()->text(), u"1200"_s);
+}
+
 TEST_F(CacambasCadastradasTest, ARefusedCreateKeepsTheDialogWithWhatWasTyped) {
     int answers = 0;
     service.on("POST", kCacambasPath, [&answers](const RecordedRequest &) {

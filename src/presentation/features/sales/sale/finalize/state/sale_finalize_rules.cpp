@@ -1,5 +1,7 @@
 #include "presentation/features/sales/sale/finalize/state/sale_finalize_rules.h"
 
+#include "core/utils/number_text.h"
+
 #include "presentation/features/sales/state/sale_line_rules.h"
 #include "utils/sale_due_date_validation.h"
 
@@ -21,14 +23,7 @@ std::optional<double> rulesReadNumber(const QJsonValue &value) {
     if (value.isDouble()) {
         return value.toDouble();
     }
-    if (value.isString()) {
-        bool ok = false;
-        const double read = value.toString().trimmed().replace(u',', u'.').toDouble(&ok);
-        if (ok && std::isfinite(read)) {
-            return read;
-        }
-    }
-    return std::nullopt;
+    return tryParseServiceDecimal(value);
 }
 
 std::optional<qint64> rulesReadWholeNumber(const QJsonValue &value) {
