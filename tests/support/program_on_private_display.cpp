@@ -118,11 +118,34 @@ QByteArray ProgramOnPrivateDisplay::xdo(const QStringList &arguments) {
 }
 
 void ProgramOnPrivateDisplay::focusWindow() {
-    const QByteArray ids =
-        xdo({u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(m_app->processId())});
-    const QList<QByteArray> lines = ids.trimmed().split('\n');
-    ASSERT_FALSE(lines.isEmpty() || lines.first().isEmpty()) << "no window of the program";
-    m_mainWindow = QString::fromLatin1(lines.last().trimmed());
+    const QStringList search{u"search"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(m_app->processId())};
+    QByteArray ids;
+    // xdotool answers 1 while nothing matches: asked again until a window
+    // shows. The window exists a moment before it is mapped, and a window
+    // manager that has just started at times leaves it unmapped: the map
+    // request is made again.
+    const bool shown = waitUntil(
+        [&] {
+            const auto [code, out] = m_x.run(m_xdotool, search, 10000);
+            ids = out.trimmed();
+            if (code == 0 && !ids.isEmpty()) {
+                return true;
+            }
+            const QByteArray hidden =
+                m_x.run(m_xdotool, {u"search"_s, u"--pid"_s, QString::number(m_app->processId())}, 10000)
+                    .second.trimmed();
+            for (const QByteArray &window : hidden.split('\n')) {
+                if (!window.isEmpty()) {
+                    m_x.run(m_xdotool, {u"windowmap"_s, QString::fromLatin1(window)}, 10000);
+                }
+            }
+            return false;
+        },
+        std::chrono::milliseconds(30000));
+    ASSERT_TRUE(shown) << "no window of the program; all of its windows: "
+                       << m_x.run(m_xdotool, {u"search"_s, u"--pid"_s, QString::number(m_app->processId())})
+                              .second.toStdString();
+    m_mainWindow = QString::fromLatin1(ids.split('\n').last().trimmed());
     xdo({u"windowfocus"_s, u"--sync"_s, m_mainWindow});
 }
 
