@@ -335,7 +335,7 @@ void CargaPainelEsquerdo::onQuantidadeEditada(const QString &texto) {
     }
 }
 
-void CargaPainelEsquerdo::aplicarMaterialSelecionado(const MaterialItem &material) {
+void CargaPainelEsquerdo::aplicarMaterialSelecionado(MaterialItem material) {
     if (!m_tab) {
         return;
     }
