@@ -1,6 +1,7 @@
 #include "app/program_entry.h"
 
 #include "app/point_bootstrap.h"
+#include "app/program_end.h"
 #include "core/async/spawn.h"
 #include "core_ui/window/desktop_window.h"
 #include "presentation/widgets/input/focus_wheel_guard.h"
@@ -22,6 +23,9 @@ QCoro::Task<> runApplication(QPointer<qv::DesktopWindow> shownWindow) {
 
 extern "C" Q_DECL_EXPORT void quarvex_program_start(qv::DesktopWindow *shownWindow) {
     qv::routeUncaughtEventErrorsToZone();
+    // The program's state goes before exec() returns, and the session's end
+    // ends the program the same way.
+    qv::installProgramEnd(*QCoreApplication::instance());
     // Before any screen exists, so every choice follows the wheel rule.
     qv::FocusWheelGuard::install(QCoreApplication::instance());
     qv::spawn(runApplication(QPointer<qv::DesktopWindow>(shownWindow)));

@@ -8,7 +8,8 @@
 #include "fake_service.h"
 #include "loopback_address.h"
 #include "pdf_tools.h"
-#include "private_x_server.h"
+#include "program_on_private_display.h"
+#include "time_scale.h"
 
 #include "utils/pix/pix_txid_cache.h"
 #include "utils/preferences/auth_preferences.h"
@@ -39,9 +40,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString kLogin = u"/acesso_remoto_login"_s;
+const QString kLogin = ProgramOnPrivateDisplay::kLoginPath;
 const QString kByCode = u"/api/caixa/payment-by-code"_s;
-const QString kStatus = u"/api/caixa/session/status"_s;
 const QString kMaterials = u"/api/materials"_s;
 
 // Runs the event loop until the condition holds or the (scaled) time is up.
@@ -57,122 +57,25 @@ void letTheProgramSettle(int ms) { QTest::qWait(scaledMs(ms)); }
 class CupomWedgeUnderXvfbTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        program = QDir::cleanPath(QCoreApplication::applicationDirPath() + u"/../bin/quarvex"_s);
-        if (!QFileInfo(program).isExecutable()) {
-            GTEST_SKIP() << "the program is not built: " << program.toStdString();
+        const QString unavailable = program.prepare();
+        if (!unavailable.isEmpty()) {
+            GTEST_SKIP() << unavailable.toStdString();
         }
-        const QString xvfb = QStandardPaths::findExecutable(u"Xvfb"_s);
-        xdotool = QStandardPaths::findExecutable(u"xdotool"_s);
-        if (xvfb.isEmpty() || xdotool.isEmpty()) {
-            GTEST_SKIP() << "Xvfb or xdotool is not installed";
-        }
-        ASSERT_TRUE(x.start(xvfb)) << "no free X display";
-
-        service.on("POST", kLogin,
-                   FakeReply::json(QJsonObject{{"status", "ok"},
-                                               {"id", 42},
-                                               {"usuario", "marta"},
-                                               {"nome", "Marta"},
-                                               {"sobrenome", "Lima"},
-                                               {"privilegio", "master"},
-                                               {"api_key", "chave"},
-                                               {"token", "sessao"},
-                                               {"permissoes", QJsonArray{}},
-                                               {"unidade_atual", QJsonObject{{"tenant_id", 12},
-                                                                              {"codigo_cliente", "1012"}}}}));
-        service.on("GET", u"/api/ping"_s, FakeReply::json(QJsonObject{{"status", "ok"}}));
-        service.on("GET", kStatus, FakeReply::json(QJsonObject{{"hasOpenSession", false}, {"status", "fechado"}}));
+        ASSERT_FALSE(HasFailure());
+        ProgramOnPrivateDisplay::answerLogin(service);
         // The code is no order of this yard: the payment ends with its notice.
         service.on("GET", kByCode, FakeReply::json(QJsonObject{{"error", "not_found"}}, 404));
         service.start();
-        internet.on("GET", u"/generate_204"_s, FakeReply::empty(204));
-        internet.on("GET", u"/"_s, FakeReply::text("ok", 200, "text/html"));
+        ProgramOnPrivateDisplay::answerInternetProbe(internet);
         internet.start();
     }
 
-    void TearDown() override {
-        if (app && app->state() != QProcess::NotRunning) {
-            app->kill();
-            app->waitForFinished(5000);
-        }
-    }
+    void logIn() { program.logIn(service, internet); }
+    QByteArray xdo(const QStringList &arguments) { return program.xdo(arguments); }
 
-    void launch() {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"DISPLAY"_s, x.display());
-        env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
-        env.remove(u"WAYLAND_DISPLAY"_s);
-        env.insert(u"QV_API_BASE_URL"_s, service.baseUrl());
-        env.insert(u"QV_INTERNET_PROBE_URL"_s, internet.baseUrl() + u"/generate_204"_s);
-        env.insert(u"QV_INTERNET_SITE_URL"_s, internet.baseUrl() + u"/"_s);
-        // Every other public service: a closed port on this computer.
-        for (const char *name : {"QV_PORTAL_BASE_URL", "QV_VIACEP_BASE_URL", "QV_BRASILAPI_BASE_URL",
-                                 "QV_AWESOMEAPI_CEP_BASE_URL", "QV_APICEP_BASE_URL", "QV_NOMINATIM_BASE_URL",
-                                 "QV_PHOTON_BASE_URL", "QV_GOOGLE_GEOCODING_BASE_URL"}) {
-            env.insert(QString::fromLatin1(name), u"http://127.0.0.1:9"_s);
-        }
-        env.insert(u"QV_SINGLE_INSTANCE_ADDRESS"_s, ownLoopbackAddress().toString());
-        env.remove(u"QV_SINGLE_INSTANCE_PORT"_s);
-        env.remove(u"USERPROFILE"_s);
-        app = std::make_unique<QProcess>();
-        app->setProcessEnvironment(env);
-        app->setProcessChannelMode(QProcess::SeparateChannels);
-        QObject::connect(app.get(), &QProcess::readyReadStandardError, app.get(),
-                         [this] { log += app->readAllStandardError(); });
-        app->start(program, {});
-        ASSERT_TRUE(app->waitForStarted(5000));
-    }
-
-    // xdotool with the display of this test; its standard output.
-    QByteArray xdo(const QStringList &arguments) {
-        QProcess tool;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"DISPLAY"_s, x.display());
-        tool.setProcessEnvironment(env);
-        tool.start(xdotool, arguments);
-        tool.waitForFinished(30000);
-        EXPECT_EQ(tool.exitCode(), 0) << arguments.join(u' ').toStdString() << ": "
-                                      << tool.readAllStandardError().toStdString();
-        return tool.readAllStandardOutput();
-    }
-
-    // Gives the program's window the keyboard (there is no window manager).
-    void focusWindow() {
-        const QByteArray ids =
-            xdo({u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(app->processId())});
-        const QList<QByteArray> lines = ids.trimmed().split('\n');
-        ASSERT_FALSE(lines.isEmpty() || lines.first().isEmpty()) << "no window of the program";
-        const QString window = QString::fromLatin1(lines.last().trimmed());
-        xdo({u"windowfocus"_s, u"--sync"_s, window});
-    }
-
-    void logIn() {
-        ASSERT_NO_FATAL_FAILURE(launch());
-        ASSERT_TRUE(waitFor([this] { return service.count("GET", u"/api/ping"_s) >= 1; }, 30000))
-            << log.toStdString();
-        letTheProgramSettle(800);
-        ASSERT_NO_FATAL_FAILURE(focusWindow());
-        xdo({u"type"_s, u"--delay"_s, u"40"_s, u"marta"_s});
-        xdo({u"key"_s, u"Return"_s});
-        xdo({u"type"_s, u"--delay"_s, u"40"_s, u"segredo"_s});
-        xdo({u"key"_s, u"Return"_s});
-        ASSERT_TRUE(waitFor([this] { return service.count("POST", kLogin) >= 1; }, 15000)) << log.toStdString();
-        const QJsonObject body = service.requestsTo("POST", kLogin).first().json().toObject();
-        EXPECT_EQ(body.value("usuario").toString(), u"marta"_s);
-        // The start screen after the login: its material search takes the focus.
-        ASSERT_TRUE(waitFor([this] { return log.contains("TopSuggestions: focus changed -> true"); }, 20000))
-            << log.toStdString();
-        letTheProgramSettle(1000);
-        ASSERT_NO_FATAL_FAILURE(focusWindow());
-    }
-
-    QString program;
-    QString xdotool;
-    PrivateXServer x;
     FakeService service;
     FakeService internet;
-    std::unique_ptr<QProcess> app;
-    QByteArray log;
+    ProgramOnPrivateDisplay program;
 };
 
 TEST_F(CupomWedgeUnderXvfbTest, SlowTypingStaysInTheFocusedFieldAndAReadersBurstOpensThePaymentOnce) {
@@ -193,24 +96,24 @@ TEST_F(CupomWedgeUnderXvfbTest, SlowTypingStaysInTheFocusedFieldAndAReadersBurst
     // one beep in all).
     xdo({u"type"_s, u"--delay"_s, u"150"_s, u"12345"_s});
     xdo({u"key"_s, u"Return"_s});
-    EXPECT_TRUE(waitFor([&] { return searchedFor(u"12345"_s); }, 10000)) << log.toStdString();
+    EXPECT_TRUE(waitFor([&] { return searchedFor(u"12345"_s); }, 10000)) << program.log().toStdString();
     EXPECT_EQ(service.count("GET", kByCode), 0) << "typed slowly, no lookup";
-    EXPECT_FALSE(log.contains("[CupomWedge] bip")) << log.toStdString();
+    EXPECT_FALSE(program.log().contains("[CupomWedge] bip")) << program.log().toStdString();
 
     // A reader's pace: one lookup of the code, and its log line.
     xdo({u"key"_s, u"ctrl+a"_s, u"BackSpace"_s});
     QTest::qWait(500);
     xdo({u"type"_s, u"--delay"_s, u"30"_s, u"12345"_s});
     xdo({u"key"_s, u"Return"_s});
-    ASSERT_TRUE(waitFor([this] { return service.count("GET", kByCode) >= 1; }, 10000)) << log.toStdString();
-    EXPECT_TRUE(waitFor([this] { return log.contains("[CupomWedge] bip (rajada+Enter) \xE2\x86\x92 caixa: 5 chars"); },
+    ASSERT_TRUE(waitFor([this] { return service.count("GET", kByCode) >= 1; }, 10000)) << program.log().toStdString();
+    EXPECT_TRUE(waitFor([this] { return program.log().contains("[CupomWedge] bip (rajada+Enter) \xE2\x86\x92 caixa: 5 chars"); },
                         5000))
-        << log.toStdString();
+        << program.log().toStdString();
     // No second lookup follows the first: nothing to wait on but time.
     letTheProgramSettle(1500);
     EXPECT_EQ(service.count("GET", kByCode), 1);
     EXPECT_EQ(service.requestsTo("GET", kByCode).first().query.queryItemValue(u"codigo"_s), u"12345"_s);
-    EXPECT_EQ(log.count("[CupomWedge] bip"), 1) << log.toStdString();
+    EXPECT_EQ(program.log().count("[CupomWedge] bip"), 1) << program.log().toStdString();
 }
 
 TEST_F(CupomWedgeUnderXvfbTest, TheOrderQrOfAPrintedReceiptOpensItsPaymentOnce) {
@@ -251,14 +154,14 @@ TEST_F(CupomWedgeUnderXvfbTest, TheOrderQrOfAPrintedReceiptOpensItsPaymentOnce) 
     // Beeped: a burst of the QR's text, then Enter.
     xdo({u"type"_s, u"--delay"_s, u"8"_s, qr});
     xdo({u"key"_s, u"Return"_s});
-    ASSERT_TRUE(waitFor([this] { return log.contains("[caixa] dialog confirmacao apos"); }, 15000))
-        << log.toStdString();
+    ASSERT_TRUE(waitFor([this] { return program.log().contains("[caixa] dialog confirmacao apos"); }, 15000))
+        << program.log().toStdString();
     // No second opening follows the first: nothing to wait on but time.
     letTheProgramSettle(1500);
-    ASSERT_EQ(service.count("GET", kByCode), 1) << log.toStdString();
+    ASSERT_EQ(service.count("GET", kByCode), 1) << program.log().toStdString();
     EXPECT_EQ(service.requestsTo("GET", kByCode).first().query.queryItemValue(u"codigo"_s), u"4000"_s);
-    EXPECT_EQ(log.count("[CupomWedge] bip"), 1) << log.toStdString();
-    EXPECT_EQ(log.count("[caixa] dialog confirmacao apos"), 1) << log.toStdString();
+    EXPECT_EQ(program.log().count("[CupomWedge] bip"), 1) << program.log().toStdString();
+    EXPECT_EQ(program.log().count("[caixa] dialog confirmacao apos"), 1) << program.log().toStdString();
 }
 
 }  // namespace

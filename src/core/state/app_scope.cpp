@@ -7,10 +7,13 @@
 namespace qv {
 namespace {
 // The root scope itself is the one object of the container that lives outside
-// it (deliberately process-wide).
-std::unique_ptr<AppScope> &rootSlot() {
-    static std::unique_ptr<AppScope> scope = std::make_unique<AppScope>();
-    return scope;
+// it (deliberately process-wide). It is never destroyed by the C runtime's
+// exit: what it holds needs Qt, which is gone by then. The program empties it
+// before the application object goes (app/program_end.h), the tests after each
+// test.
+AppScope &rootScope() {
+    static AppScope *const scope = new AppScope();
+    return *scope;
 }
 }  // namespace
 
@@ -36,7 +39,7 @@ void AppScope::clear() {
     }
 }
 
-AppScope &AppScope::root() { return *rootSlot(); }
+AppScope &AppScope::root() { return rootScope(); }
 
 void AppScope::resetRoot() {
     // Emptied in place, so that destructors reaching the root still find it.

@@ -14,7 +14,8 @@ namespace qv {
 // The state container: owns controllers, stores and services created on first
 // use, one per type.
 //
-// The root scope lives for the whole run. Below it, a session scope is opened
+// The root scope lives for the whole run, and is emptied before the
+// application object goes. Below it, a session scope is opened
 // at login (beginSession) and destroyed at logout (endSession) with everything
 // it owns, so nothing of one user or tenant reaches the next; a unit switch
 // renews it (renewSession), which drops the unit's clients and caches and keeps
@@ -34,7 +35,7 @@ public:
 
     static AppScope &root();
     // Empties the root scope: its session, its entries and its overrides are
-    // destroyed (tests).
+    // destroyed (tests, and the program's end).
     static void resetRoot();
     // The root's current session scope.
     static AppScope &session();

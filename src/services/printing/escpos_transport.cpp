@@ -46,17 +46,15 @@ bool lostDuringSend(const QTcpSocket &socket) {
 // Connects and waits for the connection, a refusal or the time-out, whichever
 // comes first (a refusal must not wait the whole time-out).
 QCoro::Task<bool> connectWithin(QTcpSocket &socket, QString host, quint16 port, int timeoutMs) {
+    // The time-out's timer, cut short by the connection or the refusal.
     QTimer finished;
     finished.setSingleShot(true);
-    QTimer limit;
-    limit.setSingleShot(true);
     const auto finish = [&finished] { finished.start(0); };
     QObject::connect(&socket, &QAbstractSocket::connected, &finished, finish);
     QObject::connect(&socket, &QAbstractSocket::errorOccurred, &finished, finish);
-    QObject::connect(&limit, &QTimer::timeout, &finished, finish);
-    limit.start(std::max(0, timeoutMs));
+    finished.start(std::max(0, timeoutMs));
     socket.connectToHost(host, port);
-    co_await qCoro(&finished, &QTimer::timeout);
+    co_await qCoro(finished).waitForTimeout();
     co_return socket.state() == QAbstractSocket::ConnectedState;
 }
 

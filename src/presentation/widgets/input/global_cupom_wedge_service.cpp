@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotimer.h>
 
 namespace qv {
 
@@ -83,7 +83,7 @@ QCoro::Task<> GlobalCupomWedgeService::openAfterFrame(std::shared_ptr<GlobalCupo
     QTimer frame;
     frame.setSingleShot(true);
     frame.start(0);
-    co_await qCoro(&frame, &QTimer::timeout);
+    co_await qCoro(frame).waitForTimeout();
     std::exception_ptr failure;
     try {
         co_await self->openCode(std::move(code));

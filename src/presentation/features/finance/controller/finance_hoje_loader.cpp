@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace qv {
 
-QCoro::Task<qint64> sumFinanceEmployeePayments(SalesLocalDataSource &client, FinanceHojePeriod period) {
+QCoro::Task<qint64> sumFinanceEmployeePayments(SalesLocalDataSource client, FinanceHojePeriod period) {
     qint64 sum = 0;
     try {
         for (const FinanceEmployeePaymentsRead &read : financeEmployeePaymentsReads(period.start, period.end)) {
@@ -26,7 +26,7 @@ QCoro::Task<qint64> sumFinanceEmployeePayments(SalesLocalDataSource &client, Fin
     co_return sum;
 }
 
-QCoro::Task<FinanceHojeLoad> loadFinanceHoje(SalesLocalDataSource &client, FinanceHojePeriod period) {
+QCoro::Task<FinanceHojeLoad> loadFinanceHoje(SalesLocalDataSource client, FinanceHojePeriod period) {
     FinanceHojeLoad load;
     std::optional<FinanceSnapshot> snapshot;
     try {

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "domain/entities/finance_snapshot.h"
+#include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/finance/state/finance_hoje_rules.h"
 
 #include <qcoro/qcorotask.h>
 
 namespace qv {
 
-class SalesLocalDataSource;
 
 // What one load of the "Hoje" tab read.
 struct FinanceHojeLoad {
@@ -26,10 +26,12 @@ struct FinanceHojeLoad {
 // payments inside it. A snapshot the client made up (estimated) or one that
 // could not be asked for is no snapshot: the day's orders (one page of up to
 // 200) are read instead. A page that failed ends as Source::failed. Never
-// throws; failures are written to the debug log.
-QCoro::Task<FinanceHojeLoad> loadFinanceHoje(SalesLocalDataSource &client, FinanceHojePeriod period);
+// throws; failures are written to the debug log. The load keeps its own copy
+// of the client: the session's client may go (a logout, a unit switch) while
+// the answers are on their way.
+QCoro::Task<FinanceHojeLoad> loadFinanceHoje(SalesLocalDataSource client, FinanceHojePeriod period);
 
 // The payments of the period in cents (0 when they cannot be read).
-QCoro::Task<qint64> sumFinanceEmployeePayments(SalesLocalDataSource &client, FinanceHojePeriod period);
+QCoro::Task<qint64> sumFinanceEmployeePayments(SalesLocalDataSource client, FinanceHojePeriod period);
 
 }  // namespace qv

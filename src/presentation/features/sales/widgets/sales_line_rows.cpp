@@ -32,7 +32,11 @@ std::function<void()> bindLine(const std::function<void(const QString &)> &actio
     }
     return [action, id, hold] {
         if (!hold || !hold()) {
-            action(id);
+            // The action may rebuild the rows, and this function with them:
+            // it runs on copies.
+            const std::function<void(const QString &)> run = action;
+            const QString line = id;
+            run(line);
         }
     };
 }
@@ -67,7 +71,10 @@ QList<LineRowData> lineRows(const QList<Line> &lines, const QList<MaterialItem> 
     auto onController = [controller, hold](void (SalesController::*member)(const QString &), const QString &id) {
         return std::function<void()>([controller, member, id, hold] {
             if (controller && (!hold || !hold())) {
-                (controller.data()->*member)(id);
+                // The change rebuilds the rows, and this function with them:
+                // the line's id is a copy of its own.
+                const QString line = id;
+                (controller.data()->*member)(line);
             }
         });
     };

@@ -345,3 +345,26 @@ TEST_F(FinanceDashboardTest, AnswerAfterTheTabIsGoneChangesNothing) {
     ASSERT_TRUE(waitForPostedEvents());
     EXPECT_EQ(service.count(u"GET"_s, kTabSnapshot), 1);
 }
+
+// A logout or a unit switch ends the session's client while the day is read:
+// the load goes on with its own, and the tab shows what it read.
+TEST_F(FinanceDashboardTest, TheSessionEndingWhileTheDayIsReadLeavesTheLoadWhole) {
+    service.on(u"GET"_s, kTabSnapshot, FakeReply::json(QJsonObject{{"error", "indisponivel"}}, 500));
+    service.on(u"GET"_s, kTabOrders, [](const RecordedRequest &r) {
+        if (r.query.queryItemValue(u"limit"_s) != u"200"_s) {
+            return FakeReply::json(QJsonObject{{"data", QJsonArray{}}});
+        }
+        return FakeReply::json(QJsonObject{{"data", QJsonArray{
+            QJsonObject{{"id", "10"}, {"type", "compra"}, {"total", 80}},
+            QJsonObject{{"id", "12"}, {"type", "venda"}, {"total", 250}},
+        }}});
+    });
+    service.hold(kTabSnapshot);
+    open();
+    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kTabSnapshot) == 1; }));
+    AppScope::root().endSession();
+    service.release(kTabSnapshot);
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    EXPECT_EQ(tab->revenueCard()->config().value, tabBrl(u"R$ 250,00"_s));
+    EXPECT_EQ(tab->expensesCard()->config().value, tabBrl(u"R$ 80,00"_s));
+}

@@ -27,6 +27,7 @@
 #include <QTimer>
 
 #include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotimer.h>
 #include <QJsonDocument>
 #include <QPushButton>
 #include <QToolButton>
@@ -278,7 +279,7 @@ struct FinalizeStandIn {
         QTimer wait;
         wait.setSingleShot(true);
         wait.start(30);
-        co_await qCoro(&wait, &QTimer::timeout);
+        co_await qCoro(wait).waitForTimeout();
         if (whileOpen) {
             whileOpen();
         }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <stdexcept>
 
 using namespace qv;
@@ -117,7 +119,10 @@ TEST_F(OrdersFornecedorComportamentoRulesTest, FilterKeepsTheServiceOrderAndSear
         {QString(), u"   "_s, {0, 1, 2, 3, 4, 5}},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(fcrules::filterRows(rows, c.filter, c.query), c.kept)
+        // As vectors: Qt's comparison of an empty list with a list that was
+        // never allocated hands memcmp a null pointer.
+        const QList<int> kept = fcrules::filterRows(rows, c.filter, c.query);
+        EXPECT_EQ(std::vector<int>(kept.begin(), kept.end()), std::vector<int>(c.kept.begin(), c.kept.end()))
             << c.filter.toStdString() << " / " << c.query.toStdString();
     }
 }

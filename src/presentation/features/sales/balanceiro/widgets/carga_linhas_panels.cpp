@@ -335,7 +335,7 @@ void CargaPainelEsquerdo::onQuantidadeEditada(const QString &texto) {
     }
 }
 
-void CargaPainelEsquerdo::aplicarMaterialSelecionado(const MaterialItem &material) {
+void CargaPainelEsquerdo::aplicarMaterialSelecionado(MaterialItem material) {
     if (!m_tab) {
         return;
     }
@@ -382,7 +382,10 @@ void CargaPainelEsquerdo::onMaterialFieldSubmitted() {
 void CargaPainelEsquerdo::focarMaterial() { m_material->setFocus(Qt::OtherFocusReason); }
 
 bool CargaPainelEsquerdo::eventFilter(QObject *watched, QEvent *event) {
-    if (watched != m_material || !m_tab) {
+    // Asked without a cast: while the tab is being destroyed its window
+    // closes, and the focus leaving this field comes here once the tab is only
+    // a QWidget (those events stop below, before the tab is used).
+    if (watched != m_material || m_tab.isNull()) {
         return QWidget::eventFilter(watched, event);
     }
     using Tecla = SugestoesMaterialEstado::Tecla;

@@ -87,7 +87,9 @@ public:
     QList<MaterialItem> materiaisFiltrados() const;
     // Takes a material into the fields, then the focus to "Quantidade" with
     // its text selected, so typing replaces it.
-    void aplicarMaterialSelecionado(const MaterialItem &material);
+    // By value: the material often comes from the suggestion list, which the
+    // change it makes rebuilds.
+    void aplicarMaterialSelecionado(MaterialItem material);
     // Enter in "Material".
     void onMaterialFieldSubmitted();
     void focarMaterial();

@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotimer.h>
 
 #include <gtest/gtest.h>
 
@@ -59,13 +60,14 @@ public:
             throw std::runtime_error("location backend gone");
         }
         if (calada) {
-            co_await qCoro(&m_nunca, &QTimer::timeout);
+            m_nunca.start(std::chrono::hours(24));
+            co_await qCoro(m_nunca).waitForTimeout();
         }
         co_return posicao;
     }
 
 private:
-    QTimer m_nunca;  // never started
+    QTimer m_nunca;  // a day away: the position never comes
 };
 
 // Records every address handed to it; takes them or refuses them.

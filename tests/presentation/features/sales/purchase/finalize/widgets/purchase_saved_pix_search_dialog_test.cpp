@@ -441,10 +441,12 @@ TEST_F(SavedPixSearchDialogTest, TheManagementScreenOpensAboveTheDialogThatAsked
 
     PurchasePaymentManagementPage standard;
     bool closed = false;
-    auto opening = [&]() -> QCoro::Task<> {
-        co_await standard.open(field);
-        closed = true;
-    }();
+    // What the coroutine uses are its parameters: a capturing lambda's
+    // captures would go with the lambda, at the end of this statement.
+    auto opening = [](PurchasePaymentManagementPage &page, QWidget *from, bool &done) -> QCoro::Task<> {
+        co_await page.open(from);
+        done = true;
+    }(standard, field, closed);
     PaymentUserManagementScreen *screen = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         for (QWidget *top : QApplication::topLevelWidgets()) {
