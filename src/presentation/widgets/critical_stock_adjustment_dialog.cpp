@@ -9,6 +9,9 @@
 #include "presentation/widgets/paint/text_style.h"
 
 #include <QFontMetrics>
+#include <QScrollArea>
+#include <QTimer>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -156,9 +159,26 @@ public:
         setError(m_reasonError, reason.isEmpty() ? CriticalTexts::kReasonMissing : QString());
         setError(m_codeError, typed != m_expected ? CriticalTexts::kCodeWrong : QString());
         if (reason.isEmpty() || typed != m_expected) {
+            revealFirstError();
             return;
         }
         closeQuarvDialog(this, QVariant(reason));
+    }
+
+    // On a short window the errors lie below the fold: the first one shown is
+    // scrolled into view once the dialog has laid it out.
+    void revealFirstError() {
+        QLabel *first = !m_reasonError->isHidden() ? m_reasonError : m_codeError;
+        const QPointer<QLabel> shown(first);
+        QTimer::singleShot(0, this, [this, shown] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            for (QWidget *w = parentWidget(); w && shown; w = w->parentWidget()) {
+                if (auto *area = qobject_cast<QScrollArea *>(w)) {
+                    area->ensureWidgetVisible(shown, 0, 16);
+                    return;
+                }
+            }
+        });
     }
 
 protected:
