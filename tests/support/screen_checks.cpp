@@ -11,7 +11,6 @@
 #include <QHash>
 #include <QLabel>
 #include <QLayout>
-#include <QStackedLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -465,31 +464,28 @@ QList<ScreenFault> collapsedFaults(QWidget *window) {
     QList<QWidget *> all = window->findChildren<QWidget *>();
     all.prepend(window);
     for (QWidget *w : all) {
-        QLayout *layout = w->layout();
-        // A stack needs only its current page, which is judged on its own.
-        if (w->window() != window || !w->isVisible() || !layout || !layout->isEnabled() ||
-            qobject_cast<QAbstractScrollArea *>(w) || qobject_cast<QStackedLayout *>(layout)) {
+        // What a scroll area's viewport holds is reached by scrolling.
+        if (w->window() != window || !w->isVisible() || qobject_cast<QAbstractScrollArea *>(w) ||
+            isViewportOfScrollArea(w)) {
             continue;
         }
-        bool holdsShownChild = false;
+        // The children that start inside the holder but reach below it: the
+        // holder is lower than what it lays out needs.
+        int need = w->height();
         for (QObject *child : w->children()) {
             const auto *cw = qobject_cast<const QWidget *>(child);
-            holdsShownChild = holdsShownChild || (cw && !cw->isWindow() && cw->isVisible());
-        }
-        if (!holdsShownChild) {
-            continue;
-        }
-        int need = layout->totalMinimumSize().height();
-        if (layout->hasHeightForWidth()) {
-            const QMargins m = w->contentsMargins();
-            const int hfw = layout->minimumHeightForWidth(w->width() - m.left() - m.right());
-            if (hfw >= 0) {
-                need = std::max(need, hfw + m.top() + m.bottom());
+            if (!cw || cw->isWindow() || !cw->isVisible() || cw->height() <= 0) {
+                continue;
+            }
+            const QRect g = cw->geometry();
+            if (g.top() >= 0 && g.top() <= w->height() && g.bottom() + 1 > w->height() + 2) {
+                need = std::max(need, g.bottom() + 1);
             }
         }
-        if (w->height() + 2 < need) {
+        if (need > w->height()) {
             collapsed.append(w);
-            out.append({QStringLiteral("collapsed"), describeWidget(w),
+            out.append({QStringLiteral("collapsed"), describeWidget(w) + QStringLiteral(" in ") +
+                                                           (w->parentWidget() ? describeWidget(w->parentWidget()) : QString()),
                         QStringLiteral("%1 high at %2, its children need %3")
                             .arg(w->height())
                             .arg(rectText(rectIn(w, window)))
@@ -584,8 +580,8 @@ QList<ScreenFault> behindFaults(QWidget *front, const QImage &screen) {
 
 QImage windowImage(QWidget *window) { return window->grab().toImage(); }
 
-QList<ScreenFault> contrastFaults(QWidget *window, double minimum, double largeMinimum) {
-    QList<ScreenFault> out;
+QList<ContrastReading> contrastReadings(QWidget *window) {
+    QList<ContrastReading> out;
     const QImage image = windowImage(window);
     const qreal ratio = image.devicePixelRatio();
     for (QWidget *w : textWidgetsOf(window)) {
@@ -609,15 +605,22 @@ QList<ScreenFault> contrastFaults(QWidget *window, double minimum, double largeM
         }
         const QImage part = image.copy(QRect((area.topLeft() * ratio), area.size() * ratio));
         const QColor background = dominantColour(part);
-        const double shown = strongestContrast(part, background);
-        const double needed = isLargeText(w->font()) ? largeMinimum : minimum;
-        if (shown < needed) {
-            out.append({QStringLiteral("contrast"), describeWidget(w),
+        out.append({w, text, background, strongestContrast(part, background), isLargeText(w->font()), area});
+    }
+    return out;
+}
+
+QList<ScreenFault> contrastFaults(QWidget *window, double minimum, double largeMinimum) {
+    QList<ScreenFault> out;
+    for (const ContrastReading &r : contrastReadings(window)) {
+        const double needed = r.large ? largeMinimum : minimum;
+        if (r.ratio < needed) {
+            out.append({QStringLiteral("contrast"), describeWidget(r.widget),
                         QStringLiteral("text reaches %1:1 of %2:1 on %3 at %4")
-                            .arg(shown, 0, 'f', 2)
+                            .arg(r.ratio, 0, 'f', 2)
                             .arg(needed, 0, 'f', 1)
-                            .arg(background.name(), rectText(area)),
-                        text, w->objectName()});
+                            .arg(r.background.name(), rectText(r.area)),
+                        r.text, r.widget->objectName()});
         }
     }
     return out;

@@ -57,13 +57,24 @@ QList<ScreenFault> strayWindows(const QList<QPointer<QWidget>> &before, const QL
 // on purpose (ends in "…", or the widget carries the property qvElides); no
 // other widget lies over any of them (a layer that fills its parent, as a
 // scrim or an empty-list cover does, hides what is under it: no fault); and
-// no widget that lays out children is lower than its layout's minimum (the
-// height its width needs when the layout trades one for the other).
+// no widget is lower than the children it holds (a child that starts inside
+// it reaches below its bottom), a scroll area's content aside.
 QList<ScreenFault> layoutFaults(QWidget *window);
 
 // Each kind of layoutFaults on its own.
 QList<ScreenFault> collapsedFaults(QWidget *window);
 QList<ScreenFault> coveredFaults(QWidget *window);
+
+// How a visible label's or button's text reads as drawn on the window's image.
+struct ContrastReading {
+    const QWidget *widget = nullptr;
+    QString text;
+    QColor background;
+    double ratio = 1;
+    bool large = false;
+    QRect area;
+};
+QList<ContrastReading> contrastReadings(QWidget *window);
 
 // Every visible label and button text of the window against its own
 // background, on the window's drawn image: at least `minimum` (4.5:1), and

@@ -94,6 +94,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace qv;
@@ -264,12 +265,21 @@ protected:
             }
             faults += layoutFaults(window);
             faults += contrastFaults(window);
+            // The least legible texts of the stop, for whoever tunes a colour.
+            QList<ContrastReading> readings = contrastReadings(window);
+            std::sort(readings.begin(), readings.end(),
+                      [](const ContrastReading &a, const ContrastReading &b) { return a.ratio < b.ratio; });
+            for (qsizetype i = 0; i < std::min<qsizetype>(3, readings.size()); ++i) {
+                std::printf("[tour] %s: reads %.2f:1 %s on %s\n", qPrintable(stem), readings.at(i).ratio,
+                            qPrintable(describeWidget(readings.at(i).widget)), qPrintable(readings.at(i).background.name()));
+            }
         }
         // What the step opened last is what a person has in front.
         if (front) {
             faults += behindFaults(front, screen.toImage());
         } else if (looked.size() > 1) {
-            faults += behindFaults(looked.last(), screen.toImage());
+            QWidget *top = topRoute();
+            faults += behindFaults(top && looked.contains(top) ? top : looked.last(), screen.toImage());
         }
         for (const ScreenFault &fault : faults) {
             QString finding;
@@ -393,17 +403,25 @@ protected:
         return nullptr;
     }
 
-    // Waits for a dialog over the `open` ones; null when none came.
+    // Waits for a dialog beyond the `open` ones; null when none came.
     static QuarvDialogRoute *newRoute(qsizetype open, std::chrono::milliseconds within = 15000ms) {
         QuarvDialogRoute *found = nullptr;
         waitUntil(
             [&] {
-                const QList<QuarvDialogRoute *> routes = visibleRoutes();
-                found = routes.size() > open ? routes.last() : nullptr;
+                found = visibleRoutes().size() > open ? topRoute() : nullptr;
                 return found != nullptr;
             },
             within);
         return found;
+    }
+
+    // The dialog a person has in front: the modal one opened last.
+    static QuarvDialogRoute *topRoute() {
+        if (auto *modal = qobject_cast<QuarvDialogRoute *>(QApplication::activeModalWidget()); modal && modal->isVisible()) {
+            return modal;
+        }
+        const QList<QuarvDialogRoute *> routes = visibleRoutes();
+        return routes.isEmpty() ? nullptr : routes.last();
     }
 
     static QList<QWidget *> openRoutes() {
@@ -431,14 +449,14 @@ protected:
             return nullptr;
         }
         settle();
-        stop(name, before, openRoutes());
+        stop(name, before, openRoutes(), route);
         return route;
     }
 
     // Closes dialogs with Escape, the newest first, until `keep` are left.
     void closeDialogsDownTo(qsizetype keep) {
         for (int i = 0; i < 6 && visibleRoutes().size() > keep; ++i) {
-            pressKeyThroughWindow(visibleRoutes().last(), Qt::Key_Escape);
+            pressKeyThroughWindow(topRoute(), Qt::Key_Escape);
             const qsizetype left = visibleRoutes().size();
             waitUntil([&] { return visibleRoutes().size() < left; }, 5000ms);
             settle();
@@ -907,7 +925,11 @@ TEST_F(ScreenTour, TheMainDialogsOfTheNewerScreens) {
             settle();
             stop(QStringLiteral("cliente extrato pdf"), before, openRoutes(), preview);
             FullPageRoute::pop(preview);
-            waitUntil([] { return shownAnywhere<PdfPreviewScreen>() == nullptr; }, 10000ms);
+            if (!waitUntil([] { return shownAnywhere<PdfPreviewScreen>() == nullptr; }, 5000ms)) {
+                // A preview in a window of its own closes with Escape.
+                pressKeyThroughWindow(shownAnywhere<PdfPreviewScreen>()->window(), Qt::Key_Escape);
+                waitUntil([] { return shownAnywhere<PdfPreviewScreen>() == nullptr; }, 5000ms);
+            }
             settle();
             if (QuarvDialogRoute *entry = stopAtDialog(QStringLiteral("cliente novo lancamento"),
                                                        shownButton(statement, ClientAccountStatementTexts::kNovoLancamento),
@@ -930,11 +952,17 @@ TEST_F(ScreenTour, TheMainDialogsOfTheNewerScreens) {
         clickThroughWindow(statementEntry);
         QuarvDialogRoute *fromMenu = nullptr;
         ASSERT_TRUE(waitUntil([&] {
-            fromMenu = visibleRoutes().isEmpty() ? nullptr : visibleRoutes().last();
+            fromMenu = topRoute();
             return fromMenu && fromMenu != menu && fromMenu->findChild<ClientAccountStatementScreen *>();
         }, 15000ms));
         settle();
         stop(QStringLiteral("cliente extrato pelo menu"), before, {fromMenu});
+        // The statement's title keeps its margin on this route too.
+        if (auto *title = fromMenu->findChild<QLabel *>(QStringLiteral("clientAccountStatementTitle"))) {
+            const QPoint at =
+                title->mapTo(fromMenu->findChild<ClientAccountStatementScreen *>(), title->contentsRect().topLeft());
+            EXPECT_GE(at.x(), 16) << "the statement's title is flush to its edge";
+        }
         closeDialogsDownTo(0);
     }
 
@@ -981,16 +1009,16 @@ TEST_F(ScreenTour, TheMainDialogsOfTheNewerScreens) {
         clickThroughWindow(add);
         QuarvDialogRoute *quantity = nullptr;
         ASSERT_TRUE(waitUntil([&] {
-            quantity = visibleRoutes().isEmpty() ? nullptr : visibleRoutes().last();
+            quantity = topRoute();
             return quantity && quantity != menu && shownButton(quantity, QStringLiteral("Continuar"));
         }, 10000ms)) << "the quantity dialog";
         settle();
-        stop(QStringLiteral("estoque quantidade"), before, openRoutes());
+        stop(QStringLiteral("estoque quantidade"), before, openRoutes(), quantity);
         typeThroughWindow(quantity, QStringLiteral("5"));
         clickThroughWindow(shownButton(quantity, QStringLiteral("Continuar")));
         QuarvDialogRoute *critical = nullptr;
         ASSERT_TRUE(waitUntil([&] {
-            critical = visibleRoutes().isEmpty() ? nullptr : visibleRoutes().last();
+            critical = topRoute();
             return critical && shownButton(critical, CriticalStockAdjustmentTexts::kConfirm);
         }, 10000ms)) << "the critical adjustment";
         settle();
@@ -1000,7 +1028,7 @@ TEST_F(ScreenTour, TheMainDialogsOfTheNewerScreens) {
             return error && error->isVisible();
         }, 5000ms);
         settle();
-        stop(QStringLiteral("estoque ajuste critico erros"), before, openRoutes());
+        stop(QStringLiteral("estoque ajuste critico erros"), before, openRoutes(), critical);
         closeDialogsDownTo(0);
     }
 
@@ -1070,7 +1098,7 @@ TEST_F(ScreenTour, TheMainDialogsOfTheNewerScreens) {
         EXPECT_TRUE(add) << "the add-item dialog";
         if (add) {
             settle();
-            stop(QStringLiteral("loja adicionar item"), before, openRoutes());
+            stop(QStringLiteral("loja adicionar item"), before, openRoutes(), add);
             if (auto *confirm = add->findChild<QAbstractButton *>(QStringLiteral("recuperadoAdicionarConfirmar"))) {
                 clickThroughWindow(confirm);
             }

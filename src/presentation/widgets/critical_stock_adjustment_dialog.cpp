@@ -32,6 +32,9 @@ using CriticalTexts = CriticalStockAdjustmentTexts;
 
 // Everything here that marks danger is this one red.
 const QColor kCriticalDangerRed = QColor::fromRgba(0xFFDC2626);
+// The danger red as small text on the dialog's grey and the code's pink: a
+// shade deeper (#B91C1C) that reads at 4.5:1 on both.
+const QColor kCriticalDangerText = QColor::fromRgba(0xFFB91C1C);
 
 // Two decimals with a point; a value that rounds to zero is written without a
 // sign, so "-0.00" never shows.
@@ -55,7 +58,7 @@ QLabel *criticalErrorLabel(const QString &name, QWidget *parent) {
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFont(pixelFont(12, QFont::Normal));
-    setTextColor(label, kCriticalDangerRed);
+    setTextColor(label, kCriticalDangerText);
     label->hide();
     return label;
 }
@@ -127,7 +130,8 @@ public:
         codeFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
         codeBox->setFont(codeFont);
         codeBox->setStyleSheet(u"QLabel#criticalAdjustmentExpectedCode { background: #FEF2F2; border: 1px solid %1; "
-                               "border-radius: 10px; padding: 10px; color: %1; }"_s.arg(kCriticalDangerRed.name()));
+                               "border-radius: 10px; padding: 10px; color: %2; }"_s.arg(kCriticalDangerRed.name(),
+                                                                                      kCriticalDangerText.name()));
         column->addWidget(codeBox);
         column->addSpacing(10);
 

@@ -140,10 +140,10 @@ TEST_F(CriticalStockAdjustmentDialogTest, BothErrorsShowTogetherAndEachGoesWithI
     EXPECT_EQ(result->motivo, u"balanca errada"_s) << "trimmed";
 }
 
-// On a window 768 high the code's error lies below the fold: confirming
-// scrolls the first error shown into view.
+// On a short window the code's error lies below the fold: confirming scrolls
+// the first error shown into view.
 TEST_F(CriticalStockAdjustmentDialogTest, ConfirmingScrollsTheFirstErrorIntoView) {
-    host.resize(1366, 768);
+    host.resize(1366, 560);
     pumpEvents();
     auto task = open();
     QPointer<QuarvDialogRoute> r = route();
