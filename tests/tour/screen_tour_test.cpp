@@ -55,6 +55,7 @@
 #include "presentation/features/orders/view/orders_screen.h"
 #include "presentation/features/settings/balanca/view/balanca_settings_screen.h"
 #include "presentation/features/supplies/view/gestao_suprimentos_screen.h"
+#include "presentation/features/supplies/widgets/supplies_compact_card.h"
 #include "presentation/features/settings/cupom/view/coupon_printer_settings_screen.h"
 #include "presentation/features/settings/widgets/settings_shortcut_card.h"
 #include "presentation/features/orders/widgets/orders_list_model.h"
@@ -77,6 +78,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QGuiApplication>
 #include <QAbstractItemView>
@@ -250,6 +252,7 @@ protected:
         pumpEvents(30ms);
         ++stops;
         const QString stem = QStringLiteral("%1-%2").arg(stops, 2, 10, QLatin1Char('0')).arg(fileStem(name));
+        std::printf("[tour] %s at %lld ms\n", qPrintable(stem), static_cast<long long>(clock.elapsed()));
         QList<ScreenFault> faults = strayWindows(before, opened);
         QList<QWidget *> looked{mainDesktopWindow()};
         for (QWidget *w : opened) {
@@ -456,9 +459,15 @@ protected:
     // Closes dialogs with Escape, the newest first, until `keep` are left.
     void closeDialogsDownTo(qsizetype keep) {
         for (int i = 0; i < 6 && visibleRoutes().size() > keep; ++i) {
-            pressKeyThroughWindow(topRoute(), Qt::Key_Escape);
+            const QPointer<QuarvDialogRoute> top = topRoute();
             const qsizetype left = visibleRoutes().size();
-            waitUntil([&] { return visibleRoutes().size() < left; }, 5000ms);
+            pressKeyThroughWindow(top, Qt::Key_Escape);
+            // A dialog that only its own button closes (a client's detail) is
+            // closed without an answer once Escape has done nothing.
+            if (!waitUntil([&] { return visibleRoutes().size() < left; }, 1500ms) && top) {
+                top->closeWith(std::nullopt);
+                waitUntil([&] { return visibleRoutes().size() < left; }, 3000ms);
+            }
             settle();
         }
     }
@@ -508,6 +517,11 @@ protected:
     std::unique_ptr<SingleInstanceGuard> guard;
     int stops = 0;
     QSet<QString> unknown;
+    QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
 };
 
 TEST_F(ScreenTour, EveryDrawerEntryAndItsTabsAfterALoginByKeys) {
@@ -1082,34 +1096,6 @@ TEST_F(ScreenTour, TheMainDialogsOfTheNewerScreens) {
         closeDialogsDownTo(0);
     }
 
-    // The recovered products' store: a product's add-item dialog, then the cart.
-    {
-        ProdutosRecuperadosVendaTab *store = openScreen<ProdutosRecuperadosVendaTab>(QStringLiteral("/produtos-recuperados"));
-        ASSERT_TRUE(store);
-        ASSERT_TRUE(waitUntil([&] { return !store->isLoading() && !store->produtos().isEmpty(); }, 15000ms));
-        settle();
-        auto before = windowsNow();
-        QListView *products = store->produtosView();
-        const QRect first = products->visualRect(products->model()->index(0, 0));
-        const qsizetype open = visibleRoutes().size();
-        QTest::mouseClick(products->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                          products->viewport()->mapTo(products->window(), first.center()));
-        QuarvDialogRoute *add = newRoute(open);
-        EXPECT_TRUE(add) << "the add-item dialog";
-        if (add) {
-            settle();
-            stop(QStringLiteral("loja adicionar item"), before, openRoutes(), add);
-            if (auto *confirm = add->findChild<QAbstractButton *>(QStringLiteral("recuperadoAdicionarConfirmar"))) {
-                clickThroughWindow(confirm);
-            }
-            waitUntil([&] { return visibleRoutes().size() == open; }, 10000ms);
-            closeDialogsDownTo(0);
-            waitUntil([&] { return !store->carrinho().isEmpty(); }, 5000ms);
-            settle();
-            stop(QStringLiteral("loja carrinho"), before);
-        }
-    }
-
     // An NF-e document's detail, from the hub's documents.
     {
         NfeHubScreen *hub = openScreen<NfeHubScreen>(QStringLiteral("/fiscal/nfe"));
@@ -1158,6 +1144,64 @@ TEST_F(ScreenTour, TheMainDialogsOfTheNewerScreens) {
         auto before = windowsNow();
         stopAtDialog(QStringLiteral("suprimentos nova despesa"), newExpense, before);
         closeDialogsDownTo(0);
+
+        // A withdrawal: an item's details, then "Retirar item".
+        const QPoint itemsAt = bar->mapTo(bar->window(), bar->tabRect(GestaoSuprimentosScreen::itens).center());
+        QTest::mouseClick(bar->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, itemsAt);
+        QListView *items = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            items = supplies->findChild<QListView *>(QStringLiteral("suppliesItensLista"));
+            return items && items->isVisible() && items->model() && items->model()->rowCount() > 0;
+        }, 15000ms)) << "the supplies' items";
+        settle();
+        before = windowsNow();
+        const QRect details = SuppliesCompactCardDelegate::detailsButtonRect(items->visualRect(items->model()->index(0, 0)));
+        QTest::mouseClick(items->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          items->viewport()->mapTo(items->window(), details.center()));
+        QuarvDialogRoute *item = newRoute(0);
+        ASSERT_TRUE(item) << "the item's details";
+        settle();
+        QAbstractButton *withdraw = shownButton(item, QStringLiteral("Retirar item"));
+        ASSERT_TRUE(withdraw);
+        const QPointer<QuarvDialogRoute> detailsRoute(item);
+        clickThroughWindow(withdraw);
+        QuarvDialogRoute *withdrawal = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            withdrawal = topRoute();
+            return withdrawal && withdrawal != detailsRoute;
+        }, 15000ms)) << "the withdrawal";
+        settle();
+        stop(QStringLiteral("suprimentos retirada"), before, openRoutes(), withdrawal);
+        closeDialogsDownTo(0);
+    }
+
+    // The recovered products' store, last (leaving a cart asks first): a
+    // product's add-item dialog, then the cart.
+    {
+        ProdutosRecuperadosVendaTab *store = openScreen<ProdutosRecuperadosVendaTab>(QStringLiteral("/produtos-recuperados"));
+        ASSERT_TRUE(store);
+        ASSERT_TRUE(waitUntil([&] { return !store->isLoading() && !store->produtos().isEmpty(); }, 15000ms));
+        settle();
+        auto before = windowsNow();
+        QListView *products = store->produtosView();
+        const QRect first = products->visualRect(products->model()->index(0, 0));
+        const qsizetype open = visibleRoutes().size();
+        QTest::mouseClick(products->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          products->viewport()->mapTo(products->window(), first.center()));
+        QuarvDialogRoute *add = newRoute(open);
+        EXPECT_TRUE(add) << "the add-item dialog";
+        if (add) {
+            settle();
+            stop(QStringLiteral("loja adicionar item"), before, openRoutes(), add);
+            if (auto *confirm = add->findChild<QAbstractButton *>(QStringLiteral("recuperadoAdicionarConfirmar"))) {
+                clickThroughWindow(confirm);
+            }
+            waitUntil([&] { return visibleRoutes().size() == open; }, 10000ms);
+            closeDialogsDownTo(0);
+            waitUntil([&] { return !store->carrinho().isEmpty(); }, 5000ms);
+            settle();
+            stop(QStringLiteral("loja carrinho"), before);
+        }
     }
 
     std::printf("[tour] routes the seeded yard does not know:\n  %s\n",

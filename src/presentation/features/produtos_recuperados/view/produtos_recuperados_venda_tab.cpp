@@ -273,8 +273,9 @@ QWidget *ProdutosRecuperadosVendaTab::buildCarrinho() {
     m_finalizar->setIcon(QuarvIcon(QuarvGlyph::pointOfSale).toQIcon(18, Qt::white));
     // The store's teal, darkened in its hue so that the white label reads at 4.5:1.
     const QString teal = readableFillColor(QColor(0x00, 0x89, 0x7B), Qt::white, 5.0).name();
-    m_finalizar->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-weight: 700; }"
-                                              "QPushButton:hover, QPushButton:focus { background: %1; }"
+    // A flat fill (with no border the style would draw its own lighter gradient under it).
+    m_finalizar->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-weight: 700;"
+                                              " border: none; border-radius: 4px; }"
                                               "QPushButton:disabled { background: #B2DFDB; }")
                                    .arg(teal));
     connect(m_finalizar, &QPushButton::clicked, this, [this] { spawn(finalizarVenda()); });
