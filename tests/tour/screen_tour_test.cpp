@@ -28,6 +28,7 @@
 #include "widget_helpers.h"
 
 #include "app/point_bootstrap.h"
+#include "core/config/environment.h"
 #include "core/config/service_endpoints.h"
 #include "core/state/app_scope.h"
 #include "core_ui/window/desktop_window_config.h"
@@ -1096,10 +1097,40 @@ TEST_F(ScreenTour, TheMainDialogsOfTheNewerScreens) {
         closeDialogsDownTo(0);
     }
 
-    // An NF-e document's detail, from the hub's documents.
+    // The recovered products' store: a product's add-item dialog, then the cart.
     {
+        ProdutosRecuperadosVendaTab *store = openScreen<ProdutosRecuperadosVendaTab>(QStringLiteral("/produtos-recuperados"));
+        ASSERT_TRUE(store);
+        ASSERT_TRUE(waitUntil([&] { return !store->isLoading() && !store->produtos().isEmpty(); }, 15000ms));
+        settle();
+        auto before = windowsNow();
+        QListView *products = store->produtosView();
+        const QRect first = products->visualRect(products->model()->index(0, 0));
+        const qsizetype open = visibleRoutes().size();
+        QTest::mouseClick(products->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          products->viewport()->mapTo(products->window(), first.center()));
+        QuarvDialogRoute *add = newRoute(open);
+        EXPECT_TRUE(add) << "the add-item dialog";
+        if (add) {
+            settle();
+            stop(QStringLiteral("loja adicionar item"), before, openRoutes(), add);
+            if (auto *confirm = add->findChild<QAbstractButton *>(QStringLiteral("recuperadoAdicionarConfirmar"))) {
+                clickThroughWindow(confirm);
+            }
+            waitUntil([&] { return visibleRoutes().size() == open; }, 10000ms);
+            closeDialogsDownTo(0);
+            waitUntil([&] { return !store->carrinho().isEmpty(); }, 5000ms);
+            settle();
+            stop(QStringLiteral("loja carrinho"), before);
+        }
+    }
+
+    // An NF-e document's detail, from the hub's documents (the module on, as
+    // a yard that issues NF-e has it).
+    {
+        Environment::setNfeModuleOverride(true);
         NfeHubScreen *hub = openScreen<NfeHubScreen>(QStringLiteral("/fiscal/nfe"));
-        ASSERT_TRUE(hub);
+        ASSERT_TRUE(hub) << visibleRoutes().size() << " dialogs open";
         QWidget *documentsTile = nullptr;
         for (QWidget *w : findWidgetsWithText(hub, QStringLiteral("Documentos NF-e"))) {
             if (w->isVisible() && w != hub) {
@@ -1126,6 +1157,7 @@ TEST_F(ScreenTour, TheMainDialogsOfTheNewerScreens) {
             FullPageRoute::pop(detail);
             settle();
         }
+        Environment::setNfeModuleOverride(std::nullopt);
     }
 
     // The supplies' new expense.
@@ -1173,35 +1205,6 @@ TEST_F(ScreenTour, TheMainDialogsOfTheNewerScreens) {
         settle();
         stop(QStringLiteral("suprimentos retirada"), before, openRoutes(), withdrawal);
         closeDialogsDownTo(0);
-    }
-
-    // The recovered products' store, last (leaving a cart asks first): a
-    // product's add-item dialog, then the cart.
-    {
-        ProdutosRecuperadosVendaTab *store = openScreen<ProdutosRecuperadosVendaTab>(QStringLiteral("/produtos-recuperados"));
-        ASSERT_TRUE(store);
-        ASSERT_TRUE(waitUntil([&] { return !store->isLoading() && !store->produtos().isEmpty(); }, 15000ms));
-        settle();
-        auto before = windowsNow();
-        QListView *products = store->produtosView();
-        const QRect first = products->visualRect(products->model()->index(0, 0));
-        const qsizetype open = visibleRoutes().size();
-        QTest::mouseClick(products->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                          products->viewport()->mapTo(products->window(), first.center()));
-        QuarvDialogRoute *add = newRoute(open);
-        EXPECT_TRUE(add) << "the add-item dialog";
-        if (add) {
-            settle();
-            stop(QStringLiteral("loja adicionar item"), before, openRoutes(), add);
-            if (auto *confirm = add->findChild<QAbstractButton *>(QStringLiteral("recuperadoAdicionarConfirmar"))) {
-                clickThroughWindow(confirm);
-            }
-            waitUntil([&] { return visibleRoutes().size() == open; }, 10000ms);
-            closeDialogsDownTo(0);
-            waitUntil([&] { return !store->carrinho().isEmpty(); }, 5000ms);
-            settle();
-            stop(QStringLiteral("loja carrinho"), before);
-        }
     }
 
     std::printf("[tour] routes the seeded yard does not know:\n  %s\n",
