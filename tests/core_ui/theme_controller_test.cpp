@@ -5,7 +5,9 @@
 #include "core/storage/secure_store.h"
 #include "core_ui/theme/theme_controller.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -317,4 +319,31 @@ TEST_F(ThemeControllerTest, ApplyingSetsPaletteStyleSheetAndSharedColours) {
 
     // The system mode follows the platform.
     EXPECT_EQ(applyThemeSettings(ThemeSettings{}).brightness, platformBrightness());
+}
+
+// A menu item that cannot be chosen is drawn in faded ink, the others in the
+// menu's own, under the applied theme's style sheet.
+TEST(AppliedThemeTest, ADisabledMenuItemIsDrawnFaded) {
+    AppliedTheme::instance().apply(AppTheme::resolve(ThemeSettings{}, Brightness::light));
+    QMenu menu;
+    QAction *shown = menu.addAction(QStringLiteral("Estornar"));
+    QAction *blocked = menu.addAction(QStringLiteral("Excluir operação"));
+    blocked->setEnabled(false);
+    menu.ensurePolished();
+    menu.adjustSize();
+    const QImage image = menu.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const auto darkest = [&](QAction *action) {
+        const QRect area = menu.actionGeometry(action) & image.rect();
+        int least = 255 * 3;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                least = std::min(least, qRed(p) + qGreen(p) + qBlue(p));
+            }
+        }
+        return least;
+    };
+    // The enabled item's ink is near black; the disabled one's stays far lighter.
+    EXPECT_LT(darkest(shown), 200);
+    EXPECT_GT(darkest(blocked), darkest(shown) + 150) << darkest(blocked) << " vs " << darkest(shown);
 }

@@ -1,5 +1,7 @@
 #include "screen_checks.h"
 
+#include "presentation/widgets/dialog/quarv_dialog_route.h"
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -8,6 +10,7 @@
 #include <QComboBox>
 #include <QHash>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -118,16 +121,97 @@ QString rectText(const QRect &r) {
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
-// Whether something unrelated to the widget (a scrim, a panel over it) is what
-// a person sees at the widget's centre.
-bool isCovered(const QWidget *widget, QWidget *window) {
-    const QPoint centre = widget->mapTo(window, widget->rect().center());
-    const QWidget *top = window->childAt(centre);
-    if (!top || top == widget) {
-        return false;
+// The ancestor of `widget` (or the widget) whose parent is `common`.
+const QWidget *branchUnder(const QWidget *widget, const QWidget *common) {
+    const QWidget *w = widget;
+    while (w && w->parentWidget() != common) {
+        w = w->parentWidget();
     }
-    return !widget->isAncestorOf(top) && !top->isAncestorOf(widget);
+    return w;
 }
+
+// What lies over a widget where a person would look for its text: nothing; a
+// layer that fills its parent (a scrim, a cover over an empty list), which
+// hides the widget; or another widget, which covers part of it.
+struct Cover {
+    const QWidget *by = nullptr;
+    bool hides = false;
+    QRect where;  // the part covered, in the window's coordinates
+};
+
+// A message that passes over the screen for a few seconds (the snack bar) and
+// goes: it lies over the content by design.
+bool isPassingMessage(const QWidget *widget) {
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (w->objectName() == QStringLiteral("quarvSnack")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+Cover coverOf(const QWidget *widget, QWidget *window) {
+    Cover out;
+    QRect area = QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    if (const auto *label = qobject_cast<const QLabel *>(widget)) {
+        // Where its text lies: a wide label with a short text is covered only over the text.
+        const int margin = label->margin();
+        QRect room = label->contentsRect().adjusted(margin, margin, -margin, -margin);
+        const bool rich = label->textFormat() == Qt::RichText ||
+                          (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+        if (!rich && !label->text().isEmpty()) {
+            const int flags = static_cast<int>(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+            room = label->fontMetrics().boundingRect(room, flags, shownPlainText(label->text())) & room;
+        }
+        area = QRect(widget->mapTo(window, room.topLeft()), room.size());
+    }
+    area &= window->rect();
+    if (area.width() < 3 || area.height() < 3) {
+        return out;
+    }
+    const QPoint centre = area.center();
+    // A grid of points 6 px apart at most over the area, its centre first.
+    QList<QPoint> points{centre};
+    const int columns = std::clamp(area.width() / 6, 1, 24);
+    const int rows = std::clamp(area.height() / 6, 1, 8);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            points.append(QPoint(area.left() + 1 + (area.width() - 3) * (2 * c + 1) / (2 * columns),
+                                 area.top() + 1 + (area.height() - 3) * (2 * r + 1) / (2 * rows)));
+        }
+    }
+    for (const QPoint &p : points) {
+        const QWidget *top = window->childAt(p);
+        if (!top || top == widget || widget->isAncestorOf(top) || top->isAncestorOf(widget)) {
+            continue;
+        }
+        if (isPassingMessage(top)) {
+            continue;
+        }
+        const QWidget *common = widget->parentWidget();
+        while (common && !common->isAncestorOf(top)) {
+            common = common->parentWidget();
+        }
+        const QWidget *layer = common ? branchUnder(top, common) : nullptr;
+        const bool fills = layer && layer->geometry().adjusted(-2, -2, 2, 2).contains(common->rect());
+        if (fills && p == centre) {
+            return {layer, true, area};
+        }
+        if (fills) {
+            continue;
+        }
+        if (!out.by) {
+            out.by = top;
+            out.where = QRect(p, QSize(1, 1));
+        } else {
+            out.where |= QRect(p, QSize(1, 1));
+        }
+    }
+    return out;
+}
+
+// Whether a layer over the widget hides it from a person.
+bool isCovered(const QWidget *widget, QWidget *window) { return coverOf(widget, window).hides; }
 
 QList<QWidget *> textWidgetsOf(QWidget *window) {
     QList<QWidget *> out;
@@ -369,13 +453,135 @@ QList<ScreenFault> layoutFaults(QWidget *window) {
             }
         }
     }
+    out += coveredFaults(window);
+    out += collapsedFaults(window);
+    return out;
+}
+
+QList<ScreenFault> collapsedFaults(QWidget *window) {
+    QList<ScreenFault> out;
+    QList<const QWidget *> collapsed;
+    QList<QWidget *> all = window->findChildren<QWidget *>();
+    all.prepend(window);
+    for (QWidget *w : all) {
+        // What a scroll area's viewport holds is reached by scrolling.
+        if (w->window() != window || !w->isVisible() || qobject_cast<QAbstractScrollArea *>(w) ||
+            isViewportOfScrollArea(w)) {
+            continue;
+        }
+        // The children that start inside the holder but reach below it: the
+        // holder is lower than what it lays out needs.
+        int need = w->height();
+        for (QObject *child : w->children()) {
+            const auto *cw = qobject_cast<const QWidget *>(child);
+            if (!cw || cw->isWindow() || !cw->isVisible() || cw->height() <= 0) {
+                continue;
+            }
+            const QRect g = cw->geometry();
+            if (g.top() >= 0 && g.top() <= w->height() && g.bottom() + 1 > w->height() + 2) {
+                need = std::max(need, g.bottom() + 1);
+            }
+        }
+        if (need > w->height()) {
+            collapsed.append(w);
+            out.append({QStringLiteral("collapsed"), describeWidget(w) + QStringLiteral(" in ") +
+                                                           (w->parentWidget() ? describeWidget(w->parentWidget()) : QString()),
+                        QStringLiteral("%1 high at %2, its children need %3")
+                            .arg(w->height())
+                            .arg(rectText(rectIn(w, window)))
+                            .arg(need),
+                        ownText(w), w->objectName()});
+        }
+    }
+    // The innermost holder is the one at fault: those around it are squeezed with it.
+    QList<ScreenFault> innermost;
+    for (qsizetype i = 0; i < collapsed.size(); ++i) {
+        const bool holdsAnother = std::any_of(collapsed.begin(), collapsed.end(), [&](const QWidget *other) {
+            return other != collapsed.at(i) && collapsed.at(i)->isAncestorOf(other);
+        });
+        if (!holdsAnother) {
+            innermost.append(out.at(i));
+        }
+    }
+    return innermost;
+}
+
+QList<ScreenFault> coveredFaults(QWidget *window) {
+    QList<ScreenFault> out;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (w->window() != window || !w->isVisible() || w->width() <= 0 || w->height() <= 0 || !isTextWidget(w) ||
+            isPartOfAnother(w) || ownText(w).trimmed().isEmpty()) {
+            continue;
+        }
+        const Visibility seen = visibilityOf(w, window);
+        if (seen.shown.isEmpty()) {
+            continue;
+        }
+        const Cover cover = coverOf(w, window);
+        if (cover.by && !cover.hides && seen.shown.intersects(cover.where.adjusted(-1, -1, 1, 1))) {
+            out.append({QStringLiteral("covered"), describeWidget(w),
+                        QStringLiteral("at %1, %2 lies over %3")
+                            .arg(rectText(rectIn(w, window)), describeWidget(cover.by), rectText(cover.where)),
+                        ownText(w), w->objectName()});
+        }
+    }
+    return out;
+}
+
+bool isLargeText(const QFont &font) {
+    const QFontInfo info(font);
+    const double points = info.pixelSize() * 0.75;
+    return points >= 18.0 - 0.05 || (font.weight() >= QFont::Bold && points >= 14.0 - 0.05);
+}
+
+QList<ScreenFault> behindFaults(QWidget *front, const QImage &screen) {
+    QList<ScreenFault> out;
+    if (!front || !front->isVisible() || screen.isNull()) {
+        return out;
+    }
+    QRect local = front->rect();
+    if (const auto *route = qobject_cast<const QuarvDialogRoute *>(front)) {
+        local = route->contentGeometry();
+    }
+    const QRect global = QRect(front->mapToGlobal(local.topLeft()), local.size()) & screen.rect();
+    if (global.width() < 8 || global.height() < 8) {
+        return out;
+    }
+    const QImage own = front->grab(QRect(front->mapFromGlobal(global.topLeft()), global.size()))
+                           .toImage()
+                           .convertToFormat(QImage::Format_RGB32);
+    const QImage seen = screen.copy(global).convertToFormat(QImage::Format_RGB32);
+    if (own.size() != seen.size()) {
+        return out;
+    }
+    qint64 same = 0;
+    qint64 all = 0;
+    for (int y = 0; y < own.height(); y += 2) {
+        const auto *a = reinterpret_cast<const QRgb *>(own.constScanLine(y));
+        const auto *b = reinterpret_cast<const QRgb *>(seen.constScanLine(y));
+        for (int x = 0; x < own.width(); x += 2) {
+            ++all;
+            if (std::abs(qRed(a[x]) - qRed(b[x])) <= 24 && std::abs(qGreen(a[x]) - qGreen(b[x])) <= 24 &&
+                std::abs(qBlue(a[x]) - qBlue(b[x])) <= 24) {
+                ++same;
+            }
+        }
+    }
+    const double shownShare = all ? double(same) / double(all) : 1.0;
+    if (shownShare < 0.8) {
+        out.append({QStringLiteral("behind"), describeWidget(front),
+                    QStringLiteral("only %1% of its %2 shows on the screen: another window lies over it")
+                        .arg(qRound(shownShare * 100))
+                        .arg(rectText(global)),
+                    front->windowTitle(), front->objectName()});
+    }
     return out;
 }
 
 QImage windowImage(QWidget *window) { return window->grab().toImage(); }
 
-QList<ScreenFault> contrastFaults(QWidget *window, double minimum) {
-    QList<ScreenFault> out;
+QList<ContrastReading> contrastReadings(QWidget *window) {
+    QList<ContrastReading> out;
     const QImage image = windowImage(window);
     const qreal ratio = image.devicePixelRatio();
     for (QWidget *w : textWidgetsOf(window)) {
@@ -399,13 +605,22 @@ QList<ScreenFault> contrastFaults(QWidget *window, double minimum) {
         }
         const QImage part = image.copy(QRect((area.topLeft() * ratio), area.size() * ratio));
         const QColor background = dominantColour(part);
-        const double shown = strongestContrast(part, background);
-        if (shown < minimum) {
-            out.append({QStringLiteral("contrast"), describeWidget(w),
-                        QStringLiteral("text reaches %1:1 on %2 at %3")
-                            .arg(shown, 0, 'f', 2)
-                            .arg(background.name(), rectText(area)),
-                        text, w->objectName()});
+        out.append({w, text, background, strongestContrast(part, background), isLargeText(w->font()), area});
+    }
+    return out;
+}
+
+QList<ScreenFault> contrastFaults(QWidget *window, double minimum, double largeMinimum) {
+    QList<ScreenFault> out;
+    for (const ContrastReading &r : contrastReadings(window)) {
+        const double needed = r.large ? largeMinimum : minimum;
+        if (r.ratio < needed) {
+            out.append({QStringLiteral("contrast"), describeWidget(r.widget),
+                        QStringLiteral("text reaches %1:1 of %2:1 on %3 at %4")
+                            .arg(r.ratio, 0, 'f', 2)
+                            .arg(needed, 0, 'f', 1)
+                            .arg(r.background.name(), rectText(r.area)),
+                        r.text, r.widget->objectName()});
         }
     }
     return out;

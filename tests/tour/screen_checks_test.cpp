@@ -4,7 +4,10 @@
 #include "async_helpers.h"
 #include "screen_checks.h"
 
+#include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -82,6 +85,30 @@ TEST(ScreenChecksTest, FindsEachFaultOfTheScreens) {
          }, QStringLiteral("clipped-text:Uma frase longa que quebra em várias linhas num rótulo baixo")},
         {"a button too narrow for its text", [](Fixture &f) { f.button->resize(30, 36); },
          QStringLiteral("clipped-text:Finalizar")},
+        {"a holder of fixed-height tiles squeezed below them", [](Fixture &f) {
+             auto *holder = new QWidget(&f.window);
+             auto *rows = new QVBoxLayout(holder);
+             rows->setContentsMargins(0, 0, 0, 0);
+             for (int i = 0; i < 2; ++i) {
+                 auto *tile = new QFrame(holder);
+                 tile->setFixedHeight(30);
+                 rows->addWidget(tile);
+             }
+             holder->setObjectName(QStringLiteral("tiles"));
+             holder->setMinimumSize(0, 0);
+             holder->layout()->setSizeConstraint(QLayout::SetNoConstraint);
+             holder->setGeometry(150, 10, 100, 4);
+             holder->show();
+         }, QStringLiteral("collapsed:")},
+        {"a round button over a label's text", [](Fixture &f) {
+             auto *floating = new QPushButton(&f.window);
+             floating->setGeometry(40, 5, 40, 40);
+             floating->show();
+             floating->raise();
+         }, QStringLiteral("covered:Total da compra")},
+        {"grey text of 4.0:1 in a small font", [](Fixture &f) {
+             f.label->setStyleSheet(QStringLiteral("color: #838383; background: #ffffff;"));
+         }, QStringLiteral("contrast:Total da compra")},
         {"dark text on black", [](Fixture &f) { f.label->setStyleSheet(QStringLiteral("background: #000000; color: #1c1b1b;")); },
          QStringLiteral("contrast:Total da compra")},
         {"white text on white", [](Fixture &f) { f.button->setStyleSheet(QStringLiteral("color: #ffffff; border: none;")); },
@@ -94,6 +121,55 @@ TEST(ScreenChecksTest, FindsEachFaultOfTheScreens) {
         const QStringList found = kindsOf(layoutFaults(&f.window) + contrastFaults(&f.window));
         EXPECT_TRUE(found.contains(c.expected)) << c.name << ": " << found.join(u'\n').toStdString();
     }
+}
+
+TEST(ScreenChecksTest, LargeTextNeedsThreeToOneAndALayerOverAllHidesWithoutFault) {
+    Fixture f;
+    // #838383 on white is 3.8:1: enough for 18 pt, not for 12 pt.
+    QFont large = f.label->font();
+    large.setPixelSize(24);
+    f.label->setFont(large);
+    f.label->setStyleSheet(QStringLiteral("color: #838383; background: #ffffff;"));
+    f.label->resize(280, 40);
+    EXPECT_TRUE(isLargeText(large));
+    QFont bold = large;
+    bold.setPixelSize(19);
+    bold.setBold(true);
+    EXPECT_TRUE(isLargeText(bold));
+    bold.setBold(false);
+    EXPECT_FALSE(isLargeText(bold));
+    // A scrim over the whole window hides what lies under it.
+    auto *scrim = new QWidget(&f.window);
+    scrim->setGeometry(f.window.rect());
+    scrim->setStyleSheet(QStringLiteral("background: #ffffff;"));
+    auto *cover = new QLabel(QStringLiteral("Nenhum registro"), scrim);
+    cover->setGeometry(10, 70, 200, 30);
+    pumpEvents();
+    EXPECT_TRUE(contrastFaults(&f.window).isEmpty()) << kindsOf(contrastFaults(&f.window)).join(u'\n').toStdString();
+    scrim->show();
+    pumpEvents();
+    EXPECT_TRUE(layoutFaults(&f.window).isEmpty()) << kindsOf(layoutFaults(&f.window)).join(u'\n').toStdString();
+}
+
+TEST(ScreenChecksTest, AWindowBehindTheOneItOpenedFrom) {
+    Fixture f;
+    QWidget front;
+    front.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    front.setStyleSheet(QStringLiteral("background: #3a6ea5;"));
+    front.setGeometry(QRect(f.window.mapToGlobal(QPoint(20, 20)), QSize(200, 80)));
+    front.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&front));
+    front.raise();
+    const auto shownInFront = [&] {
+        pumpEvents();
+        return behindFaults(&front, QGuiApplication::primaryScreen()->grabWindow(0).toImage()).isEmpty();
+    };
+    if (!waitUntil(shownInFront)) {
+        GTEST_SKIP() << "this screen does not stack windows as drawn";
+    }
+    f.window.raise();
+    f.window.activateWindow();
+    EXPECT_TRUE(waitUntil([&] { return !shownInFront(); }));
 }
 
 TEST(ScreenChecksTest, ElidedTextAndWhatAScrollAreaHidesAreNoFault) {

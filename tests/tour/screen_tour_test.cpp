@@ -3,10 +3,13 @@
 // (tests/tools/run_with_display.sh), against the seeded yard; logged in by keys,
 // then every drawer entry and every tab of the screen it opens, and the offline
 // shell entered with no service. At each stop: no window left open that the
-// step did not open, every text widget inside the window and its text unclipped,
-// every text legible (3:1 on the drawn image), and a picture of the screen under
-// <build>/tour. Faults already known, each awaiting its own fix, are listed in
-// kKnownFaults with the review's number; they are reported, not failed.
+// step did not open, every text widget inside the window and its text unclipped
+// and uncovered, no holder of widgets squeezed below what they need, the window
+// the step opened in front, every text legible (4.5:1 on the drawn image, 3:1
+// for large text), and a picture of the screen under <build>/tour. Besides the
+// drawer's screens, the main dialogs of the newer screens are opened one by one.
+// A fault already known, awaiting its own fix, may be listed in kKnownFaults
+// with the review's number: it is reported, not failed.
 
 #include "async_helpers.h"
 #include "fake_service.h"
@@ -25,14 +28,35 @@
 #include "widget_helpers.h"
 
 #include "app/point_bootstrap.h"
+#include "core/config/environment.h"
 #include "core/config/service_endpoints.h"
 #include "core/state/app_scope.h"
 #include "core_ui/window/desktop_window_config.h"
 #include "offline/storage/offline_password_store.h"
+#include "presentation/features/clients/view/client_account_statement_screen.h"
+#include "presentation/features/clients/view/client_confidence_score_tab.h"
+#include "presentation/features/clients/view/clients_screen.h"
+#include "presentation/features/clients/widgets/client_confidence_score_dashboard.h"
+#include "presentation/features/clients/widgets/client_list_rows.h"
+#include "presentation/features/employees/view/employee_payments_tab.h"
+#include "presentation/features/employees/view/employees_screen.h"
+#include "presentation/features/employees/widgets/employee_details.h"
+#include "presentation/features/fiscal/view/fiscal_documento_detail_screen.h"
+#include "presentation/features/fiscal/view/fiscal_documentos_screen.h"
+#include "presentation/features/fiscal/view/nfe_hub_screen.h"
+#include "presentation/features/fiscal/widgets/fiscal_documento_list.h"
+#include "presentation/features/inventory/state/inventory_stock_rules.h"
+#include "presentation/features/inventory/view/inventory_screen.h"
+#include "presentation/features/inventory/widgets/inventory_list_panel.h"
 #include "presentation/features/materials/widgets/material_category_picker_dialog.h"
+#include "presentation/features/produtos_recuperados/view/produtos_recuperados_venda_tab.h"
+#include "presentation/features/receipts/view/pdf_preview_screen.h"
+#include "presentation/features/sales/cacambas/view/cacambas_screen.h"
 #include "presentation/features/offline/view/offline_purchase_section.h"
 #include "presentation/features/orders/view/orders_screen.h"
 #include "presentation/features/settings/balanca/view/balanca_settings_screen.h"
+#include "presentation/features/supplies/view/gestao_suprimentos_screen.h"
+#include "presentation/features/supplies/widgets/supplies_compact_card.h"
 #include "presentation/features/settings/cupom/view/coupon_printer_settings_screen.h"
 #include "presentation/features/settings/widgets/settings_shortcut_card.h"
 #include "presentation/features/orders/widgets/orders_list_model.h"
@@ -44,6 +68,7 @@
 #include "presentation/features/offline/widgets/offline_finalize_purchase_dialog.h"
 #include "presentation/features/offline/widgets/offline_password_dialog.h"
 #include "presentation/features/offline/widgets/offline_purchase_form.h"
+#include "presentation/widgets/critical_stock_adjustment_dialog.h"
 #include "presentation/widgets/selection/grouped_choice_dialog.h"
 #include "presentation/routing/app_router.h"
 #include "presentation/routing/full_page_route.h"
@@ -51,7 +76,11 @@
 #include "presentation/widgets/desktop_drawer_menu_button.h"
 #include "utils/startup/windows_single_instance_guard.h"
 
+#include <QApplication>
+#include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QGuiApplication>
 #include <QAbstractItemView>
 #include <QJsonObject>
@@ -61,6 +90,7 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTabBar>
 #include <QTcpServer>
 #include <QPointer>
@@ -68,6 +98,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace qv;
@@ -85,17 +116,9 @@ struct KnownFault {
     const char *finding;
 };
 
-// "*" as the widget: any widget of those stops. W numbers are the review's;
-// T numbers were found by this tour and wait for a decision on the colours.
-const KnownFault kKnownFaults[] = {
-    {"offline-s", "contrast", "splashFailureText", "T1 orange accent text on a light surface"},
-    {"operacoes-tab-venda", "contrast", "*", "T1 orange accent of the sale screen"},
-    {"drawer", "contrast", "recuperadosBetaSelo", "T1 white on the orange beta seal"},
-    {"loja-de-recuperados", "contrast", "recuperadosBetaSelo", "T1 white on the orange beta seal"},
-    {"pesagem-veiculos", "contrast", "Balanca offline", "T1 orange scale status"},
-    {"pesagem-veiculos", "contrast", "\u25CF", "T1 orange scale status"},
-    {"drawer", "contrast", "drawerEntrySubtitle", "T2 the drawer's subtitles are light grey"},
-};
+// "*" as the widget: any widget of those stops, with the review's number of
+// the fault. Empty while every stop passes.
+const QList<KnownFault> kKnownFaults{};
 
 bool isKnown(const QString &stop, const ScreenFault &fault, QString *finding) {
     for (const KnownFault &known : kKnownFaults) {
@@ -183,6 +206,8 @@ protected:
         delete mainDesktopWindow();
         pumpEvents(10ms);
         setApiBaseUrlOverride(QString());
+        qunsetenv("QV_MAP_TILES_STANDARD_URL");
+        qunsetenv("QV_MAP_TILES_SATELLITE_URL");
     }
 
     // Starts the program's window as main() does.
@@ -222,10 +247,14 @@ protected:
     }
 
     // One stop: the checks on the window and on what the step opened, and its picture.
-    void stop(const QString &name, const QList<QPointer<QWidget>> &before, const QList<QWidget *> &opened = {}) {
+    // `front`: what a person should have in front when it is not the window the
+    // step opened last (a page pushed in the main window).
+    void stop(const QString &name, const QList<QPointer<QWidget>> &before, const QList<QWidget *> &opened = {},
+              QWidget *front = nullptr) {
         pumpEvents(30ms);
         ++stops;
         const QString stem = QStringLiteral("%1-%2").arg(stops, 2, 10, QLatin1Char('0')).arg(fileStem(name));
+        std::printf("[tour] %s at %lld ms\n", qPrintable(stem), static_cast<long long>(clock.elapsed()));
         QList<ScreenFault> faults = strayWindows(before, opened);
         QList<QWidget *> looked{mainDesktopWindow()};
         for (QWidget *w : opened) {
@@ -233,15 +262,30 @@ protected:
                 looked.append(w);
             }
         }
+        const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+        screen.save(QDir(picturesFolder()).filePath(stem + QStringLiteral(".png")));
         for (QWidget *window : looked) {
             if (!window || !window->isVisible()) {
                 continue;
             }
             faults += layoutFaults(window);
             faults += contrastFaults(window);
+            // The least legible texts of the stop, for whoever tunes a colour.
+            QList<ContrastReading> readings = contrastReadings(window);
+            std::sort(readings.begin(), readings.end(),
+                      [](const ContrastReading &a, const ContrastReading &b) { return a.ratio < b.ratio; });
+            for (qsizetype i = 0; i < std::min<qsizetype>(3, readings.size()); ++i) {
+                std::printf("[tour] %s: reads %.2f:1 %s on %s\n", qPrintable(stem), readings.at(i).ratio,
+                            qPrintable(describeWidget(readings.at(i).widget)), qPrintable(readings.at(i).background.name()));
+            }
         }
-        const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
-        screen.save(QDir(picturesFolder()).filePath(stem + QStringLiteral(".png")));
+        // What the step opened last is what a person has in front.
+        if (front) {
+            faults += behindFaults(front, screen.toImage());
+        } else if (looked.size() > 1) {
+            QWidget *top = topRoute();
+            faults += behindFaults(top && looked.contains(top) ? top : looked.last(), screen.toImage());
+        }
         for (const ScreenFault &fault : faults) {
             QString finding;
             if (isKnown(fileStem(name), fault, &finding)) {
@@ -284,6 +328,162 @@ protected:
         }
     }
 
+    // The seeded yard served, every route it does not know answered 404 and
+    // named at the end for whoever extends it.
+    void seedTheYard() {
+        // The yard's time clocks at the address of this program's block that
+        // refuses every connection: the HR and device screens probe them.
+        SeededYard::seed(service, ownRefusingIp());
+        const auto employees = seedYardEmployees(service);
+        seedYardEmployeeForecasts(service, {7, 9});
+        seedYardSupplies(service, employees);
+        seedYardFinance(service);
+        seedYardRecuperados(service);
+        seedYardColetas(service);
+        seedYardFiscal(service);
+        service.setFallback([this](const RecordedRequest &r) {
+            unknown.insert(r.method + u' ' + r.path);
+            return FakeReply::json(QJsonObject{{"error", "not_found"}}, 404);
+        });
+        service.start();
+        setApiBaseUrlOverride(service.baseUrl());
+        // The map's tiles from this program's own address: a plain grey square each.
+        QImage square(256, 256, QImage::Format_RGB32);
+        square.fill(QColor(0xE5, 0xE7, 0xEB));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        square.save(&buffer, "PNG");
+        tiles.setFallback([png](const RecordedRequest &) { return FakeReply::text(png, 200, "image/png"); });
+        tiles.startOn(ownLoopbackAddress());
+        const QByteArray tileTemplate = (tiles.baseUrl() + QStringLiteral("/{z}/{x}/{y}.png")).toUtf8();
+        qputenv("QV_MAP_TILES_STANDARD_URL", tileTemplate);
+        qputenv("QV_MAP_TILES_SATELLITE_URL", tileTemplate);
+    }
+
+    // The seeded login typed into the login screen; true once the shell shows.
+    bool logInByKeys(QWidget *window) {
+        QLineEdit *user = nullptr;
+        if (!waitUntil(
+                [&] {
+                    user = window->findChild<QLineEdit *>(QStringLiteral("loginUserField"));
+                    return user && user->isVisible() && user->hasFocus();
+                },
+                30000ms)) {
+            return false;
+        }
+        typeThroughWindow(window, SeededYard::kLogin);
+        pressKeyThroughWindow(window, Qt::Key_Return);
+        pumpEvents(150ms);
+        typeThroughWindow(window, SeededYard::kPassword);
+        pressKeyThroughWindow(window, Qt::Key_Return);
+        return waitUntil([&] { return service.count("POST", QStringLiteral("/acesso_remoto_login")) >= 1; }, 15000ms) &&
+               waitUntil([&] { return drawerButton() != nullptr; }, 20000ms);
+    }
+
+    // A visible button of the scope's window, inside the scope, showing the text.
+    static QAbstractButton *shownButton(QWidget *scope, const QString &text) {
+        if (!scope) {
+            return nullptr;
+        }
+        for (QAbstractButton *b : scope->findChildren<QAbstractButton *>()) {
+            QString shown = b->text();
+            shown.remove(u'&');
+            if (b->isVisible() && b->window() == scope->window() &&
+                (shown.trimmed() == text || b->accessibleName() == text)) {
+                return b;
+            }
+        }
+        return nullptr;
+    }
+
+    // The visible widget of the type anywhere in the program, if any.
+    template <typename T>
+    static T *shownAnywhere() {
+        for (QWidget *w : QApplication::allWidgets()) {
+            if (auto *t = qobject_cast<T *>(w); t && t->isVisible()) {
+                return t;
+            }
+        }
+        return nullptr;
+    }
+
+    // Waits for a dialog beyond the `open` ones; null when none came.
+    static QuarvDialogRoute *newRoute(qsizetype open, std::chrono::milliseconds within = 15000ms) {
+        QuarvDialogRoute *found = nullptr;
+        waitUntil(
+            [&] {
+                found = visibleRoutes().size() > open ? topRoute() : nullptr;
+                return found != nullptr;
+            },
+            within);
+        return found;
+    }
+
+    // The dialog a person has in front: the modal one opened last.
+    static QuarvDialogRoute *topRoute() {
+        if (auto *modal = qobject_cast<QuarvDialogRoute *>(QApplication::activeModalWidget()); modal && modal->isVisible()) {
+            return modal;
+        }
+        const QList<QuarvDialogRoute *> routes = visibleRoutes();
+        return routes.isEmpty() ? nullptr : routes.last();
+    }
+
+    static QList<QWidget *> openRoutes() {
+        QList<QWidget *> out;
+        for (QuarvDialogRoute *route : visibleRoutes()) {
+            out.append(route);
+        }
+        return out;
+    }
+
+    // Presses the button as a person does and stops at the dialog it opens,
+    // with every dialog open looked at. Null (and a failure) when none opened.
+    QuarvDialogRoute *stopAtDialog(const QString &name, QAbstractButton *button,
+                                   const QList<QPointer<QWidget>> &before) {
+        if (!button) {
+            ADD_FAILURE() << "no button to open " << name.toStdString();
+            return nullptr;
+        }
+        const qsizetype open = visibleRoutes().size();
+        scrollIntoView(button);
+        clickThroughWindow(button);
+        QuarvDialogRoute *route = newRoute(open);
+        if (!route) {
+            ADD_FAILURE() << "nothing opened for " << name.toStdString();
+            return nullptr;
+        }
+        settle();
+        stop(name, before, openRoutes(), route);
+        return route;
+    }
+
+    // Closes dialogs with Escape, the newest first, until `keep` are left.
+    void closeDialogsDownTo(qsizetype keep) {
+        for (int i = 0; i < 6 && visibleRoutes().size() > keep; ++i) {
+            const QPointer<QuarvDialogRoute> top = topRoute();
+            const qsizetype left = visibleRoutes().size();
+            pressKeyThroughWindow(top, Qt::Key_Escape);
+            // A dialog that only its own button closes (a client's detail) is
+            // closed without an answer once Escape has done nothing.
+            if (!waitUntil([&] { return visibleRoutes().size() < left; }, 1500ms) && top) {
+                top->closeWith(std::nullopt);
+                waitUntil([&] { return visibleRoutes().size() < left; }, 3000ms);
+            }
+            settle();
+        }
+    }
+
+    // Opens a screen by its path and waits for the widget of the type.
+    template <typename T>
+    T *openScreen(const QString &path) {
+        appRouterProvider(AppScope::root()).go(path);
+        T *screen = nullptr;
+        waitUntil([&] { return (screen = shownAnywhere<T>()) != nullptr; }, 15000ms);
+        settle();
+        return screen;
+    }
+
     QAbstractButton *drawerButton() {
         for (auto *button : mainDesktopWindow()->findChildren<DesktopDrawerMenuButton *>()) {
             if (button->isVisible()) {
@@ -314,30 +514,20 @@ protected:
 
     FakeService service;
     FakeService internet;
+    FakeService tiles;
     QHostAddress address = ownLoopbackAddress();
     std::unique_ptr<SingleInstanceGuard> guard;
     int stops = 0;
+    QSet<QString> unknown;
+    QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
 };
 
 TEST_F(ScreenTour, EveryDrawerEntryAndItsTabsAfterALoginByKeys) {
-    // The yard's time clocks at the address of this program's block that
-    // refuses every connection: the HR and device screens probe them.
-    SeededYard::seed(service, ownRefusingIp());
-    const auto employees = seedYardEmployees(service);
-    const auto forecasts = seedYardEmployeeForecasts(service, {7, 9});
-    const auto supplies = seedYardSupplies(service, employees);
-    seedYardFinance(service);
-    seedYardRecuperados(service);
-    seedYardColetas(service);
-    seedYardFiscal(service);
-    // What the yard does not know, named at the end for whoever extends it.
-    QSet<QString> unknown;
-    service.setFallback([&unknown](const RecordedRequest &r) {
-        unknown.insert(r.method + u' ' + r.path);
-        return FakeReply::json(QJsonObject{{"error", "not_found"}}, 404);
-    });
-    service.start();
-    setApiBaseUrlOverride(service.baseUrl());
+    seedTheYard();
     auto before = windowsNow();
     DesktopWindow *window = startProgram();
     ASSERT_TRUE(window);
@@ -353,13 +543,7 @@ TEST_F(ScreenTour, EveryDrawerEntryAndItsTabsAfterALoginByKeys) {
     stop(QStringLiteral("login"), before, {window});
 
     before = windowsNow();
-    typeThroughWindow(window, SeededYard::kLogin);
-    pressKeyThroughWindow(window, Qt::Key_Return);
-    pumpEvents(150ms);
-    typeThroughWindow(window, SeededYard::kPassword);
-    pressKeyThroughWindow(window, Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return service.count("POST", QStringLiteral("/acesso_remoto_login")) >= 1; }, 15000ms));
-    ASSERT_TRUE(waitUntil([&] { return drawerButton() != nullptr; }, 20000ms));
+    ASSERT_TRUE(logInByKeys(window));
     settle();
     stop(QStringLiteral("inicio"), before);
 
@@ -757,6 +941,333 @@ TEST_F(ScreenTour, TheOfflineShellEnteredWithNoService) {
         stop(QStringLiteral("offline pedidos"), before);
     }
     visitTabs(QStringLiteral("offline"));
+}
+
+}  // namespace
+
+namespace {
+
+// The main dialogs of the newer screens, each opened as a person opens it and
+// looked at like every other stop.
+TEST_F(ScreenTour, TheMainDialogsOfTheNewerScreens) {
+    seedTheYard();
+    DesktopWindow *window = startProgram();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(logInByKeys(window));
+    settle();
+
+    // A client's detail: each tab, the score's blocks opened, the statement's
+    // PDF preview and its new entry.
+    {
+        ClientsScreen *clients = openScreen<ClientsScreen>(QStringLiteral("/sales/clients"));
+        ASSERT_TRUE(clients);
+        ASSERT_TRUE(waitUntil([&] { return !clients->isLoading() && !clients->clients().isEmpty(); }, 15000ms));
+        settle();
+        auto before = windowsNow();
+        ClientsListView *list = clients->listView();
+        QTest::mouseClick(list->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          list->viewport()->mapTo(list->window(), list->rowRect(0).center()));
+        QuarvDialogRoute *detail = newRoute(0);
+        ASSERT_TRUE(detail) << "the client's detail";
+        auto *tabs = detail->findChild<QTabWidget *>(QStringLiteral("clientDetailTabs"));
+        ASSERT_TRUE(tabs);
+        for (int i = 0; i < tabs->count(); ++i) {
+            const QPoint at = tabs->tabBar()->mapTo(detail, tabs->tabBar()->tabRect(i).center());
+            QTest::mouseClick(detail->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+            settle();
+            if (auto *score = qobject_cast<ClientConfidenceScoreTab *>(tabs->widget(i))) {
+                waitUntil([&] { return !score->isLoading(); }, 15000ms);
+                for (ClientScoreCollapsibleBlock *block : score->blocks()) {
+                    if (!block->isExpanded()) {
+                        scrollIntoView(block->headerButton());
+                        clickThroughWindow(block->headerButton());
+                    }
+                }
+                settle();
+            }
+            stop(QStringLiteral("cliente ") + tabs->tabText(i), before, {detail});
+            auto *statement = qobject_cast<ClientAccountStatementScreen *>(tabs->widget(i));
+            if (!statement) {
+                continue;
+            }
+            QAbstractButton *pdf = shownButton(statement, ClientAccountStatementTexts::kGerarPdf);
+            ASSERT_TRUE(pdf);
+            ASSERT_TRUE(waitUntil([&] { return pdf->isEnabled(); }, 15000ms));
+            clickThroughWindow(pdf);
+            PdfPreviewScreen *preview = nullptr;
+            ASSERT_TRUE(waitUntil([&] { return (preview = shownAnywhere<PdfPreviewScreen>()) != nullptr; }, 15000ms));
+            settle();
+            stop(QStringLiteral("cliente extrato pdf"), before, openRoutes(), preview);
+            FullPageRoute::pop(preview);
+            if (!waitUntil([] { return shownAnywhere<PdfPreviewScreen>() == nullptr; }, 5000ms)) {
+                // A preview in a window of its own closes with Escape.
+                pressKeyThroughWindow(shownAnywhere<PdfPreviewScreen>()->window(), Qt::Key_Escape);
+                waitUntil([] { return shownAnywhere<PdfPreviewScreen>() == nullptr; }, 5000ms);
+            }
+            settle();
+            if (QuarvDialogRoute *entry = stopAtDialog(QStringLiteral("cliente novo lancamento"),
+                                                       shownButton(statement, ClientAccountStatementTexts::kNovoLancamento),
+                                                       before)) {
+                closeDialogsDownTo(1);
+                Q_UNUSED(entry);
+            }
+        }
+        closeDialogsDownTo(0);
+        // The statement from the row's menu.
+        list->setFocus();
+        list->setCurrentIndex(clients->model()->index(0));
+        pressKeyThroughWindow(clients, Qt::Key_Menu);
+        QuarvDialogRoute *menu = newRoute(0);
+        ASSERT_TRUE(menu) << "the client's menu";
+        settle();
+        stop(QStringLiteral("cliente menu"), before, {menu});
+        QAbstractButton *statementEntry = shownButton(menu, QStringLiteral("Extrato financeiro"));
+        ASSERT_TRUE(statementEntry);
+        clickThroughWindow(statementEntry);
+        QuarvDialogRoute *fromMenu = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            fromMenu = topRoute();
+            return fromMenu && fromMenu != menu && fromMenu->findChild<ClientAccountStatementScreen *>();
+        }, 15000ms));
+        settle();
+        stop(QStringLiteral("cliente extrato pelo menu"), before, {fromMenu});
+        // The statement's title keeps its margin on this route too.
+        if (auto *title = fromMenu->findChild<QLabel *>(QStringLiteral("clientAccountStatementTitle"))) {
+            const QPoint at =
+                title->mapTo(fromMenu->findChild<ClientAccountStatementScreen *>(), title->contentsRect().topLeft());
+            EXPECT_GE(at.x(), 16) << "the statement's title is flush to its edge";
+        }
+        closeDialogsDownTo(0);
+    }
+
+    // The stock: the count, the transfer, and the critical adjustment with its errors shown.
+    {
+        InventoryScreen *stock = openScreen<InventoryScreen>(QStringLiteral("/sales/inventory"));
+        ASSERT_TRUE(stock);
+        settle();
+        const auto openAction = [&](const QString &label) -> QAbstractButton * {
+            if (QAbstractButton *direct = shownButton(stock, label)) {
+                return direct;
+            }
+            QAbstractButton *actions = shownButton(stock, QStringLiteral("Ações"));
+            if (!actions) {
+                return nullptr;
+            }
+            clickThroughWindow(actions);
+            QuarvDialogRoute *menu = newRoute(0);
+            return menu ? shownButton(menu, label) : nullptr;
+        };
+        auto before = windowsNow();
+        stopAtDialog(QStringLiteral("estoque inventario fisico"), openAction(InventoryScreenTexts::kPhysicalCount), before);
+        closeDialogsDownTo(0);
+        before = windowsNow();
+        stopAtDialog(QStringLiteral("estoque transferir"), openAction(InventoryScreenTexts::kTransfer), before);
+        closeDialogsDownTo(0);
+
+        // A row's menu, "Adicionar quantidade", a quantity, and the critical
+        // adjustment confirmed empty: its errors show.
+        InventoryListPanel *panel = shownAnywhere<InventoryListPanel>();
+        ASSERT_TRUE(panel);
+        QListView *rows = panel->listView();
+        ASSERT_TRUE(waitUntil([&] { return rows->model() && rows->model()->rowCount() > 0; }, 10000ms));
+        before = windowsNow();
+        const QRect menuAt = panel->rowDelegate()->plan(rows->visualRect(rows->model()->index(0, 0))).menu;
+        QTest::mouseClick(rows->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          rows->viewport()->mapTo(rows->window(), menuAt.center()));
+        QuarvDialogRoute *menu = newRoute(0);
+        ASSERT_TRUE(menu) << "the stock row's menu";
+        settle();
+        stop(QStringLiteral("estoque opcoes"), before, {menu});
+        QAbstractButton *add = shownButton(menu, inventory::inventoryActionLabel(inventory::InventoryAction::add));
+        ASSERT_TRUE(add);
+        clickThroughWindow(add);
+        QuarvDialogRoute *quantity = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            quantity = topRoute();
+            return quantity && quantity != menu && shownButton(quantity, QStringLiteral("Continuar"));
+        }, 10000ms)) << "the quantity dialog";
+        settle();
+        stop(QStringLiteral("estoque quantidade"), before, openRoutes(), quantity);
+        typeThroughWindow(quantity, QStringLiteral("5"));
+        clickThroughWindow(shownButton(quantity, QStringLiteral("Continuar")));
+        QuarvDialogRoute *critical = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            critical = topRoute();
+            return critical && shownButton(critical, CriticalStockAdjustmentTexts::kConfirm);
+        }, 10000ms)) << "the critical adjustment";
+        settle();
+        clickThroughWindow(shownButton(critical, CriticalStockAdjustmentTexts::kConfirm));
+        waitUntil([&] {
+            auto *error = critical->findChild<QLabel *>(QStringLiteral("criticalAdjustmentReasonError"));
+            return error && error->isVisible();
+        }, 5000ms);
+        settle();
+        stop(QStringLiteral("estoque ajuste critico erros"), before, openRoutes(), critical);
+        closeDialogsDownTo(0);
+    }
+
+    // An employee's payments: registering a payment, and the suggestion by the time clock.
+    {
+        EmployeesScreen *staff = openScreen<EmployeesScreen>(QStringLiteral("/sales/employees"));
+        ASSERT_TRUE(staff);
+        QListView *rows = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            rows = staff->listView();
+            return rows && rows->isVisible() && rows->model() && rows->model()->rowCount() > 0;
+        }, 15000ms));
+        settle();
+        auto before = windowsNow();
+        QTest::mouseClick(rows->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          rows->viewport()->mapTo(rows->window(), rows->visualRect(rows->model()->index(0, 0)).center()));
+        QuarvDialogRoute *details = newRoute(0);
+        ASSERT_TRUE(details) << "the employee's details";
+        auto *tabs = details->findChild<EmployeeDetailsTabs *>();
+        ASSERT_TRUE(tabs);
+        for (int i = 0; i < tabs->tabs()->count(); ++i) {
+            if (qobject_cast<EmployeePaymentsTab *>(tabs->tabs()->widget(i))) {
+                QTabBar *bar = tabs->tabs()->tabBar();
+                QTest::mouseClick(details->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                                  bar->mapTo(details, bar->tabRect(i).center()));
+            }
+        }
+        QAbstractButton *pay = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            pay = details->findChild<QAbstractButton *>(QStringLiteral("employeePaymentsRegistrar"));
+            return pay && pay->isVisible() && pay->isEnabled();
+        }, 15000ms));
+        settle();
+        stopAtDialog(QStringLiteral("rh registrar pagamento"), pay, before);
+        closeDialogsDownTo(1);
+        stopAtDialog(QStringLiteral("rh sugestao pelo ponto"),
+                     details->findChild<QAbstractButton *>(QStringLiteral("employeePaymentsSugerir")), before);
+        closeDialogsDownTo(0);
+    }
+
+    // The dumpsters: the registry and the map.
+    {
+        CacambasScreen *dumpsters = openScreen<CacambasScreen>(QStringLiteral("/sales/cacambas"));
+        ASSERT_TRUE(dumpsters);
+        settle();
+        auto before = windowsNow();
+        stopAtDialog(QStringLiteral("cacambas cadastro"), shownButton(dumpsters, CacambasScreenTexts::kCacambas), before);
+        closeDialogsDownTo(0);
+        before = windowsNow();
+        stopAtDialog(QStringLiteral("cacambas mapa"), shownButton(dumpsters, CacambasScreenTexts::kVerNoMapa), before);
+        closeDialogsDownTo(0);
+    }
+
+    // The recovered products' store: a product's add-item dialog, then the cart.
+    {
+        ProdutosRecuperadosVendaTab *store = openScreen<ProdutosRecuperadosVendaTab>(QStringLiteral("/produtos-recuperados"));
+        ASSERT_TRUE(store);
+        ASSERT_TRUE(waitUntil([&] { return !store->isLoading() && !store->produtos().isEmpty(); }, 15000ms));
+        settle();
+        auto before = windowsNow();
+        QListView *products = store->produtosView();
+        const QRect first = products->visualRect(products->model()->index(0, 0));
+        const qsizetype open = visibleRoutes().size();
+        QTest::mouseClick(products->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          products->viewport()->mapTo(products->window(), first.center()));
+        QuarvDialogRoute *add = newRoute(open);
+        EXPECT_TRUE(add) << "the add-item dialog";
+        if (add) {
+            settle();
+            stop(QStringLiteral("loja adicionar item"), before, openRoutes(), add);
+            if (auto *confirm = add->findChild<QAbstractButton *>(QStringLiteral("recuperadoAdicionarConfirmar"))) {
+                clickThroughWindow(confirm);
+            }
+            waitUntil([&] { return visibleRoutes().size() == open; }, 10000ms);
+            closeDialogsDownTo(0);
+            waitUntil([&] { return !store->carrinho().isEmpty(); }, 5000ms);
+            settle();
+            stop(QStringLiteral("loja carrinho"), before);
+        }
+    }
+
+    // An NF-e document's detail, from the hub's documents (the module on, as
+    // a yard that issues NF-e has it).
+    {
+        Environment::setNfeModuleOverride(true);
+        NfeHubScreen *hub = openScreen<NfeHubScreen>(QStringLiteral("/fiscal/nfe"));
+        ASSERT_TRUE(hub) << visibleRoutes().size() << " dialogs open";
+        QWidget *documentsTile = nullptr;
+        for (QWidget *w : findWidgetsWithText(hub, QStringLiteral("Documentos NF-e"))) {
+            if (w->isVisible() && w != hub) {
+                documentsTile = w;
+            }
+        }
+        ASSERT_TRUE(documentsTile);
+        clickThroughWindow(documentsTile);
+        FiscalDocumentosScreen *documents = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            documents = shownAnywhere<FiscalDocumentosScreen>();
+            return documents && !documents->isLoading() && documents->model()->rowCount() > 0;
+        }, 15000ms));
+        settle();
+        auto before = windowsNow();
+        QListView *rows = documents->list();
+        QTest::mouseClick(rows->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          rows->viewport()->mapTo(rows->window(), rows->visualRect(documents->model()->index(0, 0)).center()));
+        FiscalDocumentoDetailScreen *detail = nullptr;
+        EXPECT_TRUE(waitUntil([&] { return (detail = shownAnywhere<FiscalDocumentoDetailScreen>()) != nullptr; }, 15000ms));
+        if (detail) {
+            settle();
+            stop(QStringLiteral("nfe documento"), before, openRoutes(), detail);
+            FullPageRoute::pop(detail);
+            settle();
+        }
+        Environment::setNfeModuleOverride(std::nullopt);
+    }
+
+    // The supplies' new expense.
+    {
+        GestaoSuprimentosScreen *supplies = openScreen<GestaoSuprimentosScreen>(QStringLiteral("/supplies"));
+        ASSERT_TRUE(supplies);
+        QTabBar *bar = supplies->tabBar();
+        const QPoint at = bar->mapTo(bar->window(), bar->tabRect(GestaoSuprimentosScreen::despesas).center());
+        QTest::mouseClick(bar->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+        QAbstractButton *newExpense = nullptr;
+        waitUntil([&] {
+            newExpense = supplies->findChild<QAbstractButton *>(QStringLiteral("suppliesNovaDespesa"));
+            return newExpense && newExpense->isVisible() && newExpense->isEnabled();
+        }, 15000ms);
+        settle();
+        auto before = windowsNow();
+        stopAtDialog(QStringLiteral("suprimentos nova despesa"), newExpense, before);
+        closeDialogsDownTo(0);
+
+        // A withdrawal: an item's details, then "Retirar item".
+        const QPoint itemsAt = bar->mapTo(bar->window(), bar->tabRect(GestaoSuprimentosScreen::itens).center());
+        QTest::mouseClick(bar->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, itemsAt);
+        QListView *items = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            items = supplies->findChild<QListView *>(QStringLiteral("suppliesItensLista"));
+            return items && items->isVisible() && items->model() && items->model()->rowCount() > 0;
+        }, 15000ms)) << "the supplies' items";
+        settle();
+        before = windowsNow();
+        const QRect details = SuppliesCompactCardDelegate::detailsButtonRect(items->visualRect(items->model()->index(0, 0)));
+        QTest::mouseClick(items->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          items->viewport()->mapTo(items->window(), details.center()));
+        QuarvDialogRoute *item = newRoute(0);
+        ASSERT_TRUE(item) << "the item's details";
+        settle();
+        QAbstractButton *withdraw = shownButton(item, QStringLiteral("Retirar item"));
+        ASSERT_TRUE(withdraw);
+        const QPointer<QuarvDialogRoute> detailsRoute(item);
+        clickThroughWindow(withdraw);
+        QuarvDialogRoute *withdrawal = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            withdrawal = topRoute();
+            return withdrawal && withdrawal != detailsRoute;
+        }, 15000ms)) << "the withdrawal";
+        settle();
+        stop(QStringLiteral("suprimentos retirada"), before, openRoutes(), withdrawal);
+        closeDialogsDownTo(0);
+    }
+
+    std::printf("[tour] routes the seeded yard does not know:\n  %s\n",
+                qPrintable(QStringList(unknown.begin(), unknown.end()).join(QStringLiteral("\n  "))));
 }
 
 }  // namespace

@@ -22,15 +22,42 @@ double colorContrastRatio(const QColor &a, const QColor &b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-QColor readableTextColor(const QColor &color, const QColor &background) {
+namespace {
+
+// `color` darkened (or lightened) in steps of its own channels until it stands
+// at `minimum` from `other`.
+QColor awayFrom(const QColor &color, const QColor &other, double minimum) {
     QColor out = color.toRgb();
     out.setAlphaF(1.0);
-    const bool lightBackground = luminance(background) > 0.18;
-    for (int step = 0; step < 40 && colorContrastRatio(out, background) < 4.5; ++step) {
+    const bool lightBackground = luminance(other) > 0.18;
+    for (int step = 0; step < 60 && colorContrastRatio(out, other) < minimum; ++step) {
         const double k = lightBackground ? 0.9 : 1.1;
         const double lift = lightBackground ? 0.0 : 0.02;
         out = QColor::fromRgbF(std::clamp(out.redF() * k + lift, 0.0, 1.0), std::clamp(out.greenF() * k + lift, 0.0, 1.0),
                                std::clamp(out.blueF() * k + lift, 0.0, 1.0));
+    }
+    return out;
+}
+
+}  // namespace
+
+QColor readableTextColor(const QColor &color, const QColor &background) { return awayFrom(color, background, 4.5); }
+
+QColor readableFillColor(const QColor &fill, const QColor &text, double minimum) {
+    QColor out = awayFrom(fill, text, minimum);
+    out.setAlphaF(fill.alphaF());
+    return out;
+}
+
+QColor readableFillUnderWhite(const QColor &fill, double softestWhite) {
+    const auto softWhiteOn = [softestWhite](const QColor &under) {
+        return QColor::fromRgbF(softestWhite + (1 - softestWhite) * under.redF(),
+                                softestWhite + (1 - softestWhite) * under.greenF(),
+                                softestWhite + (1 - softestWhite) * under.blueF());
+    };
+    QColor out = readableFillColor(fill, Qt::white);
+    for (double minimum = 4.75; colorContrastRatio(softWhiteOn(out), out) < 4.5 && minimum < 21; minimum += 0.25) {
+        out = readableFillColor(fill, Qt::white, minimum);
     }
     return out;
 }

@@ -439,9 +439,16 @@ QString AppliedTheme::styleSheetFor(const ThemeData &theme) {
     QString sheet;
     sheet += QStringLiteral("QToolTip { color: %1; background: %2; border: none; padding: 4px 8px; }\n")
                  .arg(css(c.onInverseSurface), css(c.inverseSurface));
+    // A menu's colour holds for every item: a disabled one is given its faded ink, as the palette fades it.
+    const QColor menuDisabled = QColor::fromRgbF(
+        0.38 * k.menuForeground.redF() + 0.62 * k.menuBackground.redF(),
+        0.38 * k.menuForeground.greenF() + 0.62 * k.menuBackground.greenF(),
+        0.38 * k.menuForeground.blueF() + 0.62 * k.menuBackground.blueF());
     sheet += QStringLiteral("QMenu { background: %1; color: %2; border: 1px solid %3; }\n"
-                            "QMenu::item:selected { background: %4; }\n")
-                 .arg(css(k.menuBackground), css(k.menuForeground), css(c.outlineVariant), css(k.listTileSelected));
+                            "QMenu::item:selected { background: %4; }\n"
+                            "QMenu::item:disabled { color: %5; }\n")
+                 .arg(css(k.menuBackground), css(k.menuForeground), css(c.outlineVariant), css(k.listTileSelected),
+                      css(menuDisabled));
     sheet += QStringLiteral("QLineEdit, QPlainTextEdit, QTextEdit, QAbstractSpinBox, QComboBox "
                             "{ border: 1px solid %1; border-radius: 4px; padding: 4px 6px; %2 }\n"
                             "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QAbstractSpinBox:focus, "

@@ -2,6 +2,7 @@
 
 #include "core/state/app_scope.h"
 #include "core_ui/theme/app_colors.h"
+#include "core_ui/theme/readable_color.h"
 #include "core_ui/theme/theme_controller.h"
 #include "presentation/features/org/state/organizacao_contexto_provider.h"
 #include "presentation/routing/drawer_entries.h"
@@ -72,8 +73,10 @@ DrawerEntryTile::DrawerEntryTile(const DrawerEntryLook &entry, const MonochromeV
         auto *subtitle = new QLabel(entry.subtitle, this);
         subtitle->setObjectName(QStringLiteral("drawerEntrySubtitle"));
         subtitle->setWordWrap(true);
+        // The theme's subtitle colour, darkened or lightened in its hue until it reads on the panel.
+        const QColor shown = readableTextColor(style.color, drawerPanelColor());
         subtitle->setStyleSheet(
-            QStringLiteral("color: %1; font-size: %2px;").arg(tileColorName(style.color)).arg(qRound(style.fontSize)));
+            QStringLiteral("color: %1; font-size: %2px;").arg(tileColorName(shown)).arg(qRound(style.fontSize)));
         texts->addWidget(subtitle);
     }
     row->addLayout(texts, 1);

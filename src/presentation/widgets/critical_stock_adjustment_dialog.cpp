@@ -9,6 +9,9 @@
 #include "presentation/widgets/paint/text_style.h"
 
 #include <QFontMetrics>
+#include <QScrollArea>
+#include <QTimer>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -29,6 +32,9 @@ using CriticalTexts = CriticalStockAdjustmentTexts;
 
 // Everything here that marks danger is this one red.
 const QColor kCriticalDangerRed = QColor::fromRgba(0xFFDC2626);
+// The danger red as small text on the dialog's grey and the code's pink: a
+// shade deeper (#B91C1C) that reads at 4.5:1 on both.
+const QColor kCriticalDangerText = QColor::fromRgba(0xFFB91C1C);
 
 // Two decimals with a point; a value that rounds to zero is written without a
 // sign, so "-0.00" never shows.
@@ -52,7 +58,7 @@ QLabel *criticalErrorLabel(const QString &name, QWidget *parent) {
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFont(pixelFont(12, QFont::Normal));
-    setTextColor(label, kCriticalDangerRed);
+    setTextColor(label, kCriticalDangerText);
     label->hide();
     return label;
 }
@@ -124,7 +130,8 @@ public:
         codeFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
         codeBox->setFont(codeFont);
         codeBox->setStyleSheet(u"QLabel#criticalAdjustmentExpectedCode { background: #FEF2F2; border: 1px solid %1; "
-                               "border-radius: 10px; padding: 10px; color: %1; }"_s.arg(kCriticalDangerRed.name()));
+                               "border-radius: 10px; padding: 10px; color: %2; }"_s.arg(kCriticalDangerRed.name(),
+                                                                                      kCriticalDangerText.name()));
         column->addWidget(codeBox);
         column->addSpacing(10);
 
@@ -156,9 +163,26 @@ public:
         setError(m_reasonError, reason.isEmpty() ? CriticalTexts::kReasonMissing : QString());
         setError(m_codeError, typed != m_expected ? CriticalTexts::kCodeWrong : QString());
         if (reason.isEmpty() || typed != m_expected) {
+            revealFirstError();
             return;
         }
         closeQuarvDialog(this, QVariant(reason));
+    }
+
+    // On a short window the errors lie below the fold: the first one shown is
+    // scrolled into view once the dialog has laid it out.
+    void revealFirstError() {
+        QLabel *first = !m_reasonError->isHidden() ? m_reasonError : m_codeError;
+        const QPointer<QLabel> shown(first);
+        QTimer::singleShot(0, this, [this, shown] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            for (QWidget *w = parentWidget(); w && shown; w = w->parentWidget()) {
+                if (auto *area = qobject_cast<QScrollArea *>(w)) {
+                    area->ensureWidgetVisible(shown, 0, 16);
+                    return;
+                }
+            }
+        });
     }
 
 protected:

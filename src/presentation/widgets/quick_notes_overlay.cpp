@@ -14,6 +14,9 @@
 #include "utils/preferences/quick_notes_preferences.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -25,6 +28,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -58,6 +62,18 @@ QPushButton *textButtonQuickNotes(const QString &label, QWidget *parent = nullpt
     button->setAutoDefault(false);
     button->setCursor(Qt::PointingHandCursor);
     return button;
+}
+
+// Where a label's text lies in the label (its box for a rich text).
+QRect shownTextRect(const QLabel *label) {
+    const int margin = label->margin();
+    const QRect room = label->contentsRect().adjusted(margin, margin, -margin, -margin);
+    if (label->textFormat() == Qt::RichText ||
+        (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()))) {
+        return room;
+    }
+    const int flags = static_cast<int>(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+    return label->fontMetrics().boundingRect(room, flags, label->text()).adjusted(-2, -2, 2, 2);
 }
 
 }  // namespace
@@ -180,6 +196,12 @@ QuickNotesOverlay::QuickNotesOverlay(QWidget *content, QWidget *parent)
     }
     m_autoCollapse->setSingleShot(true);
     connect(m_autoCollapse, &ClockTimer::timeout, this, &QuickNotesOverlay::onAutoCollapseTimeout);
+    // The content changes under the button (a screen opens, a list fills):
+    // its place is looked at again a few times a second while it shows.
+    m_placeWatch = new QTimer(this);
+    m_placeWatch->setInterval(120);
+    connect(m_placeWatch, &QTimer::timeout, this, &QuickNotesOverlay::placeButton);
+    qApp->installEventFilter(this);
 
     buildPainel();
     buildBotao();
@@ -198,6 +220,7 @@ QuickNotesOverlay::QuickNotesOverlay(QWidget *content, QWidget *parent)
 }
 
 QuickNotesOverlay::~QuickNotesOverlay() {
+    qApp->removeEventFilter(this);
     m_autoCollapse->stop();
     if (m_field) {
         disconnect(m_field, nullptr, this, nullptr);
@@ -242,6 +265,68 @@ QAbstractButton *QuickNotesOverlay::toggleButton() const { return m_button; }
 
 QRect QuickNotesOverlay::buttonCorner() const {
     return QRect(width() - 16 - 48 - 6, height() - 16 - 48 - 4, m_button->width(), m_button->height());
+}
+
+bool QuickNotesOverlay::contentTextIn(const QRect &area) const {
+    if (!m_content || !m_content->isVisible()) {
+        return false;
+    }
+    for (int y = area.top(); y <= area.bottom(); y += 6) {
+        for (int x = area.left(); x <= area.right(); x += 6) {
+            const QPoint at = m_content->mapFrom(this, QPoint(x, y));
+            for (const QWidget *w = m_content->childAt(at); w && w != m_content; w = w->parentWidget()) {
+                if (const auto *label = qobject_cast<const QLabel *>(w)) {
+                    if (!label->text().trimmed().isEmpty() &&
+                        shownTextRect(label).contains(label->mapFrom(this, QPoint(x, y)))) {
+                        return true;
+                    }
+                } else if (const auto *button = qobject_cast<const QAbstractButton *>(w)) {
+                    if (!button->text().trimmed().isEmpty()) {
+                        return true;
+                    }
+                } else if (qobject_cast<const QLineEdit *>(w) || qobject_cast<const QComboBox *>(w) ||
+                           qobject_cast<const QAbstractSpinBox *>(w)) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+QRect QuickNotesOverlay::buttonPlace() const {
+    const QRect corner = buttonCorner();
+    // The button's box and a gap of 4 around it.
+    const auto clear = [this](const QRect &place) { return !contentTextIn(place.adjusted(-4, -4, 4, 4)); };
+    if (clear(corner)) {
+        return corner;
+    }
+    for (int x = corner.left() - 24; x >= 16; x -= 24) {
+        if (const QRect place = corner.translated(x - corner.left(), 0); clear(place)) {
+            return place;
+        }
+    }
+    for (int y = corner.top() - 24; y >= 16; y -= 24) {
+        if (const QRect place = corner.translated(0, y - corner.top()); clear(place)) {
+            return place;
+        }
+    }
+    return corner;
+}
+
+void QuickNotesOverlay::placeButton() {
+    if (m_button->isHidden()) {
+        m_placeWatch->stop();
+        return;
+    }
+    if (!isVisible()) {
+        return;
+    }
+    // The open panel keeps the button in its corner, under the panel.
+    const QRect place = m_open ? buttonCorner() : buttonPlace();
+    if (m_button->geometry() != place) {
+        m_button->setGeometry(place);
+    }
 }
 
 void QuickNotesOverlay::placeCornerButton(QWidget *host, QWidget *button) {
@@ -425,6 +510,10 @@ void QuickNotesOverlay::layoutOverlay() {
     m_panel->setGeometry(width() - 16 - 340, height() - 72 - panelHeight, 340, panelHeight);
     // The button's box holds its shadow around the 48 × 48 circle.
     m_button->setGeometry(buttonCorner());
+    placeButton();
+    if (!m_button->isHidden() && isVisible() && !m_placeWatch->isActive()) {
+        m_placeWatch->start();
+    }
     m_panel->raise();
     m_button->raise();
 }
@@ -434,9 +523,32 @@ void QuickNotesOverlay::resizeEvent(QResizeEvent *event) {
     layoutOverlay();
 }
 
+void QuickNotesOverlay::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    layoutOverlay();
+}
+
+void QuickNotesOverlay::hideEvent(QHideEvent *event) {
+    QWidget::hideEvent(event);
+    m_placeWatch->stop();
+}
+
 bool QuickNotesOverlay::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_field && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         syncAutoCollapse();
+    }
+    // A widget of the content that shows, hides, moves or changes size may
+    // come under the button or leave its corner: its place is looked at again
+    // once the events in hand are handled.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Show || type == QEvent::Hide || type == QEvent::Move || type == QEvent::Resize) &&
+        !m_placeQueued && watched->isWidgetType() && m_content &&
+        m_content->isAncestorOf(static_cast<QWidget *>(watched))) {
+        m_placeQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_placeQueued = false;
+            placeButton();
+        });
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -15,6 +15,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
+class QTimer;
 class QToolButton;
 
 namespace qv {
@@ -50,6 +51,15 @@ public:
     // Where the round button rests, in the overlay's coordinates: its box in
     // the bottom-right corner (shadow included), shown or not.
     QRect buttonCorner() const;
+    // Where the round button is now: its corner, unless a text of the content
+    // lies there; then the first place clear of text to the corner's left
+    // along the bottom, else above it along the right edge (the corner when
+    // none is clear). Looked at again as the content's widgets show, hide,
+    // move or resize, and a few times a second while the button shows.
+    QRect buttonPlace() const;
+    // Whether a visible text of the content (a label, a button, a field) lies
+    // in the overlay's rectangle.
+    bool contentTextIn(const QRect &area) const;
     // The part of the widget's own rectangle that the round button of the
     // overlay it lies under takes, with a gap of 8 around the button; empty
     // when it lies under none or clear of the button. Screens keep what they
@@ -65,6 +75,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -74,6 +86,7 @@ private:
     QWidget *buildConteudoAnotacoes();
     void refresh();
     void layoutOverlay();
+    void placeButton();
 
     void abrirPainel();
     QCoro::Task<> fecharPainel();
@@ -94,6 +107,8 @@ private:
     bool m_hovered = false;
     int m_tab = 0;
     ClockTimer *m_autoCollapse = nullptr;
+    QTimer *m_placeWatch = nullptr;
+    bool m_placeQueued = false;
 
     QuickNotesButton *m_button = nullptr;
     QuickNotesPanel *m_panel = nullptr;

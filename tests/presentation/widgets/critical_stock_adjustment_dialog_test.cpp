@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <QScrollArea>
+
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -136,6 +138,32 @@ TEST_F(CriticalStockAdjustmentDialogTest, BothErrorsShowTogetherAndEachGoesWithI
     const CriticalDialogResult result = runTask(std::move(task));
     ASSERT_TRUE(result);
     EXPECT_EQ(result->motivo, u"balanca errada"_s) << "trimmed";
+}
+
+// On a short window the code's error lies below the fold: confirming scrolls
+// the first error shown into view.
+TEST_F(CriticalStockAdjustmentDialogTest, ConfirmingScrollsTheFirstErrorIntoView) {
+    host.resize(1366, 560);
+    pumpEvents();
+    auto task = open();
+    QPointer<QuarvDialogRoute> r = route();
+    ASSERT_TRUE(r);
+    typeInto(reasonField(r), u"balanca errada"_s);
+    typeInto(codeField(r), u"1"_s);
+    confirm(r);
+    auto *error = r->findChild<QLabel *>(u"criticalAdjustmentCodeError"_s);
+    ASSERT_EQ(codeError(r), CriticalDialogTexts::kCodeWrong);
+    QScrollArea *area = nullptr;
+    for (QWidget *w = error->parentWidget(); w && !area; w = w->parentWidget()) {
+        area = qobject_cast<QScrollArea *>(w);
+    }
+    ASSERT_TRUE(area) << "the dialog's details scroll";
+    const auto inView = [&] {
+        const QRect at(error->mapTo(area->viewport(), QPoint(0, 0)), error->size());
+        return area->viewport()->rect().contains(at);
+    };
+    EXPECT_TRUE(waitUntil(inView));
+    ASSERT_TRUE(stillOpen(r));
 }
 
 TEST_F(CriticalStockAdjustmentDialogTest, TheCodeFieldTakesSixDigitsOnlyAndEnterConfirms) {

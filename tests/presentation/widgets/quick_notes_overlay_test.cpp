@@ -70,8 +70,8 @@ protected:
         overlay.reset();
     }
 
-    QuickNotesOverlay *makeOverlay() {
-        overlay = std::make_unique<QuickNotesOverlay>(new QLabel(QStringLiteral("Pagina")));
+    QuickNotesOverlay *makeOverlay(QWidget *content = nullptr) {
+        overlay = std::make_unique<QuickNotesOverlay>(content ? content : new QLabel(QStringLiteral("Pagina")));
         overlay->resize(1000, 700);
         overlay->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(overlay.get()));
@@ -257,4 +257,35 @@ TEST_F(QuickNotesTest, ButtonDotShowsOnlyForANonBlankNote) {
     EXPECT_FALSE(notes->showsNoteDot());
     type(QStringLiteral("x"));
     EXPECT_TRUE(notes->showsNoteDot());
+}
+
+// The round button keeps clear of the content's texts: a figure or a button in
+// its corner sends it aside, and it comes back once the corner is clear.
+TEST_F(QuickNotesTest, TheRoundButtonMovesAsideOfATextInItsCorner) {
+    auto *page = new QWidget;
+    auto *figure = new QLabel(QStringLiteral("94,3%"), page);
+    auto *finish = new QPushButton(QStringLiteral("FINALIZAR VENDA"), page);
+    figure->hide();
+    finish->hide();
+    QuickNotesOverlay *notes = makeOverlay(page);
+    ASSERT_TRUE(waitUntil([&] { return notes->toggleButton()->isVisible(); }));
+    EXPECT_EQ(notes->toggleButton()->geometry(), notes->buttonCorner());
+
+    const QRect corner = notes->buttonCorner();
+    const struct {
+        QWidget *text;
+        QRect at;
+    } cases[] = {
+        {figure, QRect(corner.left() + 4, corner.top() + 20, 50, 20)},
+        {finish, QRect(corner.right() - 220, corner.top() + 6, 240, 48)},
+    };
+    for (const auto &c : cases) {
+        c.text->setGeometry(c.at);
+        c.text->show();
+        ASSERT_TRUE(waitUntil([&] { return !notes->toggleButton()->geometry().intersects(c.text->geometry()); }))
+            << c.text->metaObject()->className();
+        EXPECT_TRUE(overlay->rect().contains(notes->toggleButton()->geometry()));
+        c.text->hide();
+        ASSERT_TRUE(waitUntil([&] { return notes->toggleButton()->geometry() == notes->buttonCorner(); }));
+    }
 }

@@ -1,5 +1,7 @@
 #include "presentation/widgets/dialog/quarv_action_menu.h"
 
+#include "presentation/widgets/dialog/quarv_dialog_shell.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
@@ -100,9 +102,10 @@ protected:
 // beyond it; the scrollbar stays visible from five items on.
 class ActionMenuList : public QuarvFitScrollArea, public QuarvScreenAdaptive {
 public:
-    ActionMenuList(const QList<QuarvActionMenuItem> &items, QColor accent, bool compact, qreal maxHeight,
-                   bool hasMessage, std::function<void(const QString &)> onSelected)
-        : m_hasMessage(hasMessage) {
+    ActionMenuList(const QList<QuarvActionMenuItem> &items, QColor accent, bool compact,
+                   std::function<qreal(const QuarvScreenMetrics &)> limit,
+                   std::function<void(const QString &)> onSelected)
+        : m_limit(std::move(limit)) {
         setObjectName(QStringLiteral("quarvActionMenuList"));
         setVerticalScrollBarPolicy(items.size() >= 5 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
         auto *content = new QWidget;
@@ -123,15 +126,12 @@ public:
             layout->addWidget(row);
         }
         setContent(content);
-        setMaximumHeight(qRound(maxHeight));
     }
 
-    void adaptToScreen(const QuarvScreenMetrics &metrics) override {
-        setMaximumHeight(qRound(quarvActionMenuLimits(metrics.size, m_hasMessage).listMaxHeight));
-    }
+    void adaptToScreen(const QuarvScreenMetrics &metrics) override { setMaximumHeight(qRound(m_limit(metrics))); }
 
 private:
-    bool m_hasMessage;
+    std::function<qreal(const QuarvScreenMetrics &)> m_limit;
 };
 
 }  // namespace
@@ -150,6 +150,16 @@ QuarvActionMenuLimits quarvActionMenuLimits(QSize window, bool hasMessage) {
     return limits;
 }
 
+qreal quarvActionMenuListHeight(const QuarvDialogContent &frame, const QuarvScreenMetrics &screen, bool hasMessage) {
+    const qreal floor = quarvActionMenuLimits(screen.size, hasMessage).listMaxHeight;
+    // The details' height in that frame, less the card's margins (6 each side).
+    QuarvDialogContent withDetails = frame;
+    QWidget marker;
+    withDetails.details = &marker;
+    const qreal free = QuarvDialogShell::computeMetrics(withDetails, screen).detailsHeight - 12;
+    return qMax(floor, free);
+}
+
 QCoro::Task<std::optional<QString>> showQuarvActionMenu(QWidget *context, QList<QuarvActionMenuItem> items,
                                                         QString title, QuarvActionMenuOptions options) {
     QWidget *host = dialogHost(context, true);
@@ -159,12 +169,22 @@ QCoro::Task<std::optional<QString>> showQuarvActionMenu(QWidget *context, QList<
     const QuarvActionMenuLimits limits = quarvActionMenuLimits(window, hasMessage);
 
     auto list = std::make_shared<QPointer<QWidget>>();
-    auto *menu = new ActionMenuList(items, kMenuAccent, narrow, limits.listMaxHeight, hasMessage,
-                                    [list](const QString &id) {
-                                        if (*list) {
-                                            closeQuarvDialog(*list, QVariant(id));
-                                        }
-                                    });
+    // The dialog's frame as it will be, to know the height its details get.
+    auto frame = std::make_shared<QuarvDialog::Config>();
+    frame->type = options.type;
+    frame->title = title;
+    frame->message = options.message;
+    frame->actions = {{.label = QStringLiteral("Cancelar"), .value = {}, .primary = false, .destructive = false}};
+    frame->compactHeader = true;
+    frame->scrollable = false;
+    const auto limit = [frame, hasMessage](const QuarvScreenMetrics &metrics) {
+        return quarvActionMenuListHeight(*frame, metrics, hasMessage);
+    };
+    auto *menu = new ActionMenuList(items, kMenuAccent, narrow, limit, [list](const QString &id) {
+        if (*list) {
+            closeQuarvDialog(*list, QVariant(id));
+        }
+    });
     *list = menu;
 
     QuarvDialog::Config config;
@@ -173,6 +193,8 @@ QCoro::Task<std::optional<QString>> showQuarvActionMenu(QWidget *context, QList<
     config.message = options.message;
     config.details = new QuarvDialogDetailCard(kMenuAccent, menu);
     config.detailsMaxHeight = limits.detailsMaxHeight;
+    frame->detailsMaxHeight = limits.detailsMaxHeight;
+    menu->setMaximumHeight(qRound(limit(quarvScreenMetricsFor(host))));
     config.actions = {{.label = QStringLiteral("Cancelar"), .value = {}, .primary = false, .destructive = false}};
     config.icon = options.icon.value_or(QuarvIcon(QuarvGlyph::moreHoriz));
     config.accentColor = kMenuAccent;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presentation/widgets/dialog/quarv_dialog.h"
+#include "presentation/widgets/dialog/quarv_screen_metrics.h"
 
 namespace qv {
 
@@ -24,6 +25,10 @@ struct QuarvActionMenuLimits {
     qreal detailsMaxHeight = 0;
 };
 QuarvActionMenuLimits quarvActionMenuLimits(QSize window, bool hasMessage);
+// The list's height limit in a dialog frame: the height the frame leaves its
+// details (so that every entry that room holds shows), never below the
+// window's list limit above.
+qreal quarvActionMenuListHeight(const QuarvDialogContent &frame, const QuarvScreenMetrics &screen, bool hasMessage);
 
 // Offers the actions that apply to one thing; completes with the chosen item's
 // id, or nothing when the user cancelled.

@@ -153,8 +153,18 @@ void QuarvDialogRoute::relayout() {
     }
     height = qBound(m_content->minimumHeight(), height, m_content->maximumHeight());
     height = qMin(height, area.height());
-    const QRect target(area.left() + (area.width() - width) / 2, area.top() + (area.height() - height) / 2,
-                       width, height);
+    int top = area.top() + (area.height() - height) / 2;
+    // Once shown, the dialog keeps its top as its content grows or shrinks, so
+    // that the controls a person aims at stay put; only a content taller than
+    // the room below moves it up. Another window size centres it again.
+    if (isVisible()) {
+        if (m_shownTop && m_shownTopFor == size()) {
+            top = qMax(area.top(), qMin(*m_shownTop, area.bottom() + 1 - height));
+        }
+        m_shownTop = top;
+        m_shownTopFor = size();
+    }
+    const QRect target(area.left() + (area.width() - width) / 2, top, width, height);
     if (m_content->geometry() != target) {
         m_content->setGeometry(target);
     }

@@ -81,6 +81,9 @@ private:
     QPointer<QObject> m_filterOwner;
     std::function<bool()> m_leaveFilter;
     bool m_relayingOut = false;
+    // The content's top once shown, for the route's size it was laid out at.
+    std::optional<int> m_shownTop;
+    QSize m_shownTopFor;
 };
 
 // Opens content (taken over) in a route and completes with the value it was

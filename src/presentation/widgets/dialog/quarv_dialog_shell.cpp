@@ -8,6 +8,7 @@
 #include "presentation/widgets/dialog/quarv_fit_scroll_area.h"
 #include "presentation/widgets/paint/text_style.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QRadialGradient>
@@ -186,7 +187,14 @@ void QuarvDialogShell::build() {
     const QString chip = m_config.contextChip.trimmed();
     if (!chip.isEmpty()) {
         headerLayout->addSpacing(12);
-        headerLayout->addWidget(makePill(chip, m_accent, header), 0, Qt::AlignHCenter);
+        // Centred between stretches rather than by alignment: the row gives the
+        // wrapping pill the height of the lines it takes at the width it gets.
+        auto *chipRow = new QHBoxLayout;
+        chipRow->setContentsMargins(0, 0, 0, 0);
+        chipRow->addStretch(1);
+        chipRow->addWidget(makePill(chip, m_accent, header));
+        chipRow->addStretch(1);
+        headerLayout->addLayout(chipRow);
     }
     const QString message = m_config.message.trimmed();
     if (!message.isEmpty()) {

@@ -1,5 +1,7 @@
 #include "presentation/widgets/dialog/quarv_styled_button.h"
 
+#include "core_ui/theme/readable_color.h"
+
 #include <QFontMetricsF>
 #include <QtMath>
 
@@ -9,6 +11,12 @@
 #include <QStyle>
 
 namespace qv {
+
+namespace {
+// A button's label is thin: its strokes' cores land lighter than their colour,
+// so the fill is made for a little more than 4.5:1 to read at 4.5:1 as drawn.
+constexpr double kButtonTextContrast = 5.0;
+}  // namespace
 namespace {
 
 constexpr int kIconSizeQuarvDialogButtons = 18;
@@ -130,8 +138,12 @@ void QuarvStyledButton::paintEvent(QPaintEvent *) {
     QPainterPath shape;
     shape.addRoundedRect(box, radius, radius);
 
-    const QColor bg = currentBackground();
+    QColor bg = currentBackground();
     const QColor fg = currentForeground();
+    // An enabled fill is darkened (or lightened) in its own hue until its text reads.
+    if (isEnabled() && bg.isValid() && bg.alpha() == 255 && fg.isValid() && fg.alpha() == 255) {
+        bg = readableFillColor(bg, fg, kButtonTextContrast);
+    }
     if (bg.isValid()) {
         p.fillPath(shape, bg);
     }

@@ -1,6 +1,7 @@
 #include "presentation/widgets/finance/finance_gradient_kpi_card.h"
 
 #include "core_ui/theme/app_colors.h"
+#include "core_ui/theme/readable_color.h"
 #include "presentation/widgets/finance/finance_sparkline_painter.h"
 #include "presentation/widgets/paint/text_style.h"
 
@@ -15,6 +16,8 @@
 
 namespace qv {
 namespace {
+
+constexpr qreal kSubtitleOpacity = 0.82;
 
 }  // namespace
 
@@ -34,6 +37,9 @@ FinanceGradientKpiCard::Layout FinanceGradientKpiCard::layoutFor(const Config &c
         l.titleMaxLines = 1;
         l.titleGap = 6;
         l.valuePixelSize = 22;
+    }
+    if (config.titleMaxLines > 0) {
+        l.titleMaxLines = config.titleMaxLines;
     }
     l.showsSubtitle = !config.compact && !config.subtitle.trimmed().isEmpty();
     l.showsTrendLine = !config.compact && config.height >= 100;
@@ -65,6 +71,9 @@ FinanceGradientKpiCard::FinanceGradientKpiCard(Config config, QWidget *parent)
     }
     setAccessibleName(m_config.title);
     setAccessibleDescription(m_config.value);
+    for (const QColor &colour : m_config.colors) {
+        m_fill.append(readableFillUnderWhite(colour, m_layout.showsSubtitle ? kSubtitleOpacity : 1.0));
+    }
 }
 
 QSize FinanceGradientKpiCard::sizeHint() const {
@@ -85,7 +94,7 @@ void FinanceGradientKpiCard::paintEvent(QPaintEvent *) {
     p.setClipPath(shape);
 
     QLinearGradient gradient(box.topLeft(), box.bottomRight());
-    const QList<QColor> &colors = m_config.colors;
+    const QList<QColor> &colors = m_fill;
     if (colors.size() == 1) {
         gradient.setColorAt(0, colors.first());
         gradient.setColorAt(1, colors.first());
@@ -142,7 +151,7 @@ void FinanceGradientKpiCard::paintEvent(QPaintEvent *) {
     if (m_layout.showsSubtitle) {
         y += 4;
         p.setFont(subtitleFont);
-        p.setPen(withOpacity(Qt::white, 0.82));
+        p.setPen(withOpacity(Qt::white, kSubtitleOpacity));
         p.drawText(QPointF(content.left(), y + subtitleMetrics.ascent()),
                    subtitleMetrics.elidedText(m_config.subtitle, Qt::ElideRight, content.width()));
     }

@@ -23,6 +23,7 @@ public:
         std::function<void()> onTap;  // empty: the card does not react
         qreal height = 110;
         bool compact = false;
+        int titleMaxLines = 0;  // 0: the form's own (one line, two when compact)
     };
 
     // The sizes the card is drawn with.
@@ -47,6 +48,9 @@ public:
 
     const Config &config() const { return m_config; }
     const Layout &cardLayout() const { return m_layout; }
+    // The gradient as drawn: each colour of the config darkened in its own
+    // hue where the white text would not reach 4.5:1 on it.
+    const QList<QColor> &drawnColors() const { return m_fill; }
     bool isTappable() const { return static_cast<bool>(m_config.onTap); }
     bool isPressed() const { return m_pressed; }
 
@@ -63,6 +67,7 @@ protected:
 private:
     Config m_config;
     Layout m_layout;
+    QList<QColor> m_fill;
     bool m_pressed = false;
 };
 

@@ -114,15 +114,33 @@ TEST_F(QuarvActionMenuTest, HeightLimitsFollowTheWindow) {
         EXPECT_NEAR(limits.detailsMaxHeight, c.details, 0.01) << c.window.width() << "x" << c.window.height();
     }
 
-    // The open menu honours the list limit: 12 items on 1000 × 800 with a message.
+    // The open menu takes the height the window leaves it, never less than
+    // the list limit: 12 items on 1000 × 800 with a message.
     auto task = showQuarvActionMenu(&host, items(12), QStringLiteral("Ações do pedido"),
                                     {.message = QStringLiteral("Pedido 42")});
     QuarvDialogRoute *route = waitForRoute(QStringLiteral("Ações do pedido"));
     ASSERT_TRUE(route);
-    EXPECT_LE(list(route)->height(), 260);
-    EXPECT_GT(list(route)->height(), 200);
+    EXPECT_GT(list(route)->height(), 260);
+    EXPECT_TRUE(route->rect().contains(route->contentGeometry())) << "the dialog stays inside the window";
+    EXPECT_TRUE(findButton(route, QStringLiteral("Cancelar"))->isVisible());
     // The last item is reachable by scrolling.
     EXPECT_GT(list(route)->verticalScrollBar()->maximum(), 0);
+    pressEscape(route);
+    runTask(std::move(task));
+}
+
+// Five entries with a message on a 1366 × 768 window all show without a scroll.
+TEST_F(QuarvActionMenuTest, EveryEntryTheFreeHeightHoldsShows) {
+    host.resize(1366, 768);
+    pumpEvents();
+    auto task = showQuarvActionMenu(&host, items(5), QStringLiteral("Opções de estoque"),
+                                    {.icon = QuarvIcon(QuarvGlyph::inventory), .message = QStringLiteral("Cobre misto")});
+    QuarvDialogRoute *route = waitForRoute(QStringLiteral("Opções de estoque"));
+    ASSERT_TRUE(route);
+    ASSERT_TRUE(waitUntil([&] { return list(route)->isVisible(); }));
+    pumpEvents();
+    EXPECT_EQ(list(route)->verticalScrollBar()->maximum(), 0) << list(route)->height();
+    EXPECT_TRUE(route->rect().contains(route->contentGeometry()));
     pressEscape(route);
     runTask(std::move(task));
 }

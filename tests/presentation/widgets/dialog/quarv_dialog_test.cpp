@@ -309,6 +309,55 @@ TEST_F(QuarvDialogTest, BlankChipAndMessageTakeNoRoom) {
     EXPECT_EQ(chip->text(), QStringLiteral("Pedido 7"));
 }
 
+// A chip too long for one line takes the height of its lines.
+TEST_F(QuarvDialogTest, ALongChipShowsEveryLineItTakes) {
+    host.resize(1366, 768);
+    pumpEvents();
+    const QString label = QStringLiteral("Sucataria Boa Vista Comércio de Metais Ltda · 12/03/2026 14:05 · R$ 12.345,67");
+    auto task = showQuarvDialog(&host, QStringLiteral("Revise o pedido"), QuarvDialogType::error,
+                                {.contextChip = label, .message = QStringLiteral("O pedido foi recusado.")});
+    QuarvDialogRoute *route = waitForRoute(QStringLiteral("Revise o pedido"));
+    ASSERT_TRUE(route);
+    auto *chip = route->findChild<QLabel *>(QStringLiteral("quarvContextChip"));
+    ASSERT_TRUE(chip);
+    ASSERT_TRUE(waitUntil([&] { return chip->isVisible() && chip->width() > 0; }));
+    pumpEvents();
+    const QRect room = chip->contentsRect();
+    const QRect needed = chip->fontMetrics().boundingRect(QRect(0, 0, room.width(), 10000), Qt::TextWordWrap, label);
+    EXPECT_GE(room.height() + 2, needed.height()) << room.width() << "x" << room.height();
+    EXPECT_GE(chip->height(), chip->heightForWidth(chip->width()));
+    route->closeWith(std::nullopt);
+    runTask(std::move(task));
+}
+
+// A shown dialog whose content grows keeps its top and its buttons where they
+// were aimed at, growing downward; a new window size centres it again.
+TEST_F(QuarvDialogTest, AShownDialogGrowsDownwardFromItsTop) {
+    host.resize(1366, 768);
+    pumpEvents();
+    auto *details = new QWidget;
+    details->setMinimumHeight(120);
+    auto task = showQuarvDialog(&host, QStringLiteral("Pagamento"), QuarvDialogType::info,
+                                {.details = details, .message = QStringLiteral("Escolha a forma")});
+    QuarvDialogRoute *route = waitForRoute(QStringLiteral("Pagamento"));
+    ASSERT_TRUE(route);
+    pumpEvents();
+    const QRect first = route->contentGeometry();
+    for (const int grown : {160, 200, 150}) {
+        details->setMinimumHeight(grown);
+        ASSERT_TRUE(waitUntil([&] { return route->contentGeometry().height() != first.height() || grown == 120; }));
+        pumpEvents();
+        EXPECT_EQ(route->contentGeometry().top(), first.top()) << grown;
+    }
+    host.resize(1200, 700);
+    ASSERT_TRUE(waitUntil([&] { return route->size() == host.size(); }));
+    pumpEvents();
+    const QRect area = route->rect().marginsRemoved(QMargins(28, 24, 28, 24));
+    EXPECT_NEAR(route->contentGeometry().center().y(), area.center().y(), 2);
+    route->closeWith(std::nullopt);
+    runTask(std::move(task));
+}
+
 TEST_F(QuarvDialogTest, FooterReplacesActions) {
     auto *footerButton = new QuarvDialogPrimaryButton({.label = QStringLiteral("Finalizar"), .onPressed = [] {}});
     QuarvDialogShell shell({.title = QStringLiteral("Finalizar compra"),

@@ -1,6 +1,7 @@
 #include "async_helpers.h"
 #include "widget_helpers.h"
 
+#include "core_ui/theme/readable_color.h"
 #include "presentation/widgets/compact_usage_chip.h"
 #include "presentation/widgets/desktop_drawer_menu_button.h"
 #include "presentation/widgets/finance/finance_dark_panel.h"
@@ -9,6 +10,7 @@
 #include "presentation/widgets/finance/finance_palette.h"
 #include "presentation/widgets/finance/finance_screen_background.h"
 #include "presentation/widgets/finance/finance_sparkline_painter.h"
+#include "presentation/widgets/paint/text_style.h"
 
 #include <QImage>
 #include <QLabel>
@@ -258,3 +260,59 @@ TEST(DesktopDrawerMenuButtonTest, OpensTheDrawerOfTheNearestFrameOnly) {
     loose.show();
     click(&loose);  // no frame at all: nothing happens
 }
+
+namespace {
+
+// White text on the figure cards reads at 4.5:1 (the subtitle's softer white
+// too): a light colour of the gradient is darkened in its own hue, a dark one
+// kept; the card's config keeps the colours it was given.
+TEST(FinanceGradientKpiCardTest, TheGradientDarkensInItsHueUntilTheWhiteTextReads) {
+    const QList<QRgb> given{0xFF38F9D7, 0xFF11998E, 0xFF2DD4BF, 0xFF10B981, 0xFFFFB347, 0xFF4FACFE, 0xFF1E3A8A};
+    for (const bool subtitle : {false, true}) {
+        FinanceGradientKpiCard::Config config;
+        config.title = QStringLiteral("Mais comprado");
+        config.value = QStringLiteral("1.250 kg");
+        config.subtitle = subtitle ? QStringLiteral("Cobre misto") : QString();
+        for (const QRgb rgb : given) {
+            config.colors.append(QColor::fromRgba(rgb));
+        }
+        FinanceGradientKpiCard card(config);
+        ASSERT_EQ(card.drawnColors().size(), given.size());
+        for (qsizetype i = 0; i < given.size(); ++i) {
+            const QColor from = QColor::fromRgba(given.at(i));
+            const QColor drawn = card.drawnColors().at(i);
+            EXPECT_EQ(card.config().colors.at(i), from);
+            EXPECT_GE(qv::colorContrastRatio(Qt::white, drawn), 4.5) << from.name().toStdString();
+            EXPECT_NEAR(drawn.hslHue(), from.hslHue(), 4) << from.name().toStdString();
+            if (qv::colorContrastRatio(Qt::white, from) >= 4.5 && !subtitle) {
+                EXPECT_EQ(drawn, from) << "a dark enough colour is kept";
+            }
+            if (subtitle) {
+                const QColor soft = QColor::fromRgbF(0.82 + 0.18 * drawn.redF(), 0.82 + 0.18 * drawn.greenF(),
+                                                     0.82 + 0.18 * drawn.blueF());
+                EXPECT_GE(qv::colorContrastRatio(soft, drawn), 4.5) << from.name().toStdString();
+            }
+        }
+    }
+}
+
+// A desktop card that allows two title lines shows a long title whole.
+TEST(FinanceGradientKpiCardTest, ALongTitleTakesASecondLineWhereAllowed) {
+    FinanceGradientKpiCard::Config config;
+    config.title = QStringLiteral("Usaram em mais de um pedido");
+    config.value = QStringLiteral("12");
+    config.colors = {QColor::fromRgba(0xFF10B981), QColor::fromRgba(0xFF059669)};
+    config.height = 120;
+    for (const int lines : {1, 2}) {
+        config.titleMaxLines = lines;
+        FinanceGradientKpiCard card(config);
+        card.setFixedSize(210, 120);
+        const FinanceGradientKpiCard::Layout &layout = card.cardLayout();
+        const int room = 210 - layout.padding.left() - layout.padding.right();
+        const QStringList shown = wrapTextLines(config.title, pixelFont(layout.titlePixelSize, QFont::DemiBold), room,
+                                                layout.titleMaxLines);
+        EXPECT_EQ(shown.join(u' ') == config.title, lines == 2) << shown.join(u'|').toStdString();
+    }
+}
+
+}  // namespace

@@ -6,6 +6,8 @@
 #include "core/state/app_scope.h"
 #include "core/utils/api_date_time.h"
 #include "core/utils/user_facing_error.h"
+#include "core_ui/theme/app_colors.h"
+#include "core_ui/theme/readable_color.h"
 #include "infrastructure/sales/orders_local_data_source.h"
 #include "infrastructure/sales/sales_local_data_source_cash.h"
 #include "presentation/features/auth/controller/auth_controller.h"
@@ -62,8 +64,9 @@ constexpr int kBandSpacing = 8;
 
 QLabel *screenLine(QWidget *parent, const QString &objectName, bool heading = false, bool oneLine = false) {
     // The band's lines keep one line each, cut with an ellipsis, so that the
-    // band keeps its height whatever the figures.
-    QLabel *label = oneLine ? new ElidedLabel({}, parent) : new QLabel(parent);
+    // band keeps its height whatever the figures; the heading (the desk's
+    // status) is short and always whole, its width the band's least.
+    QLabel *label = oneLine && !heading ? new ElidedLabel({}, parent) : new QLabel(parent);
     label->setObjectName(objectName);
     label->setWordWrap(!oneLine);
     if (heading) {
@@ -109,7 +112,9 @@ QFrame *methodCard(QWidget *parent, const QString &namePrefix, const QString &ke
     QFrame *card = screenCard(parent, namePrefix + u"MethodCard_"_s + key, tone);
     auto *column = new QVBoxLayout(card);
     QLabel *label = screenLine(card, namePrefix + u"MethodLabel_"_s + key, false, oneLine);
-    label->setStyleSheet(u"font-weight: 700; color: %1;"_s.arg(tone));
+    // The card keeps the method's tone for its border; the name takes it darkened until it reads.
+    label->setStyleSheet(
+        u"font-weight: 700; color: %1;"_s.arg(readableTextColor(QColor(tone), AppColors::current().surface).name()));
     column->addWidget(label);
     QLabel *entries = screenLine(card, namePrefix + u"MethodEntries_"_s + key, false, oneLine);
     QLabel *exits = screenLine(card, namePrefix + u"MethodExits_"_s + key, false, oneLine);
@@ -641,8 +646,12 @@ void CaixaScreen::fadeMovementsDrawer(bool expanded) {
 QWidget *CaixaScreen::buildSessionCard() {
     QFrame *card = screenCard(this, u"caixaSessionCard"_s);
     auto *lines = new QVBoxLayout(card);
-    // Six lines and the button within the band's height.
+    // Six lines and the button within the band's height; the sides a little
+    // narrower than the style's, so that the status reads whole in the card's
+    // share of a 1366 window.
     lines->setSpacing(2);
+    const QMargins sides = lines->contentsMargins();
+    lines->setContentsMargins(6, sides.top(), 6, sides.bottom());
     m_statusLine = screenLine(card, u"caixaStatusLine"_s, true, true);
     m_configLine = screenLine(card, u"caixaConfigLine"_s, false, true);
     m_operatorLine = screenLine(card, u"caixaOperatorLine"_s, false, true);
@@ -745,6 +754,13 @@ void CaixaScreen::render() {
     const QString status = unknown ? ScreenTexts::kUnavailable
                                    : (m_status.status.isEmpty() ? u"fechado"_s : m_status.status).toUpper();
     m_statusLine->setText(u"Status do Caixa: "_s + status);
+    // The status is read whole: its card is never narrower than the line (the
+    // band shares its width by proportion, not by what the cards hold).
+    if (QWidget *card = m_statusLine->parentWidget(); card && card->layout()) {
+        m_statusLine->ensurePolished();
+        const QMargins margins = card->layout()->contentsMargins() + card->contentsMargins();
+        card->setMinimumWidth(m_statusLine->sizeHint().width() + margins.left() + margins.right());
+    }
     m_configLine->setText(u"Configuração: "_s + (mode.active ? u"Ativo"_s : u"Desativado"_s) + u" | Modo: "_s +
                           mode.mode.toUpper());
     QString operatorName = m_status.operatorName;

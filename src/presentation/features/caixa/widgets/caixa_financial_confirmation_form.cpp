@@ -177,7 +177,8 @@ void CaixaFinancialConfirmationForm::buildUi() {
     }
     m_cancelButton = new QPushButton(u"Cancelar"_s);
     m_cancelButton->setFlat(true);
-    m_cancelButton->setStyleSheet(u"color: #DC2626;"_s);
+    // The red of a cancel, a shade deeper so that it reads on the dialog's grey.
+    m_cancelButton->setStyleSheet(u"color: #B91C1C;"_s);
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { closeQuarvDialog(this); });
     actions->addWidget(m_cancelButton);
     m_confirmButton = new QPushButton(u"Confirmar"_s);

@@ -7,6 +7,7 @@
 #include "core/state/app_scope.h"
 #include "core/utils/money_cents.h"
 #include "core_ui/theme/app_colors.h"
+#include "core_ui/theme/readable_color.h"
 #include "infrastructure/sales/orders_local_data_source.h"
 #include "infrastructure/sales/sales_local_data_source_client_account.h"
 #include "presentation/features/auth/controller/auth_controller.h"
@@ -138,8 +139,12 @@ void ClientAccountStatementScreen::buildFrame() {
     titleFont.setPixelSize(20);
     titleFont.setWeight(QFont::ExtraBold);
     title->setFont(titleFont);
-    title->setContentsMargins(16, 12, 16, 8);
-    column->addWidget(title);
+    // The margin is the layout's, not the label's: a style sheet polishing the
+    // label (as the screen first shows inside a dialog) would reset its own.
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setContentsMargins(16, 12, 16, 8);
+    titleRow->addWidget(title);
+    column->addLayout(titleRow);
 
     m_balanceBand = new QWidget(this);
     m_balanceBand->setObjectName(u"clientAccountBalanceBand"_s);
@@ -436,9 +441,15 @@ void ClientAccountStatementScreen::refreshBalance() {
     m_balanceBand->setPalette(band);
     m_balanceValue->setText(brlCurrencyText(m_saldo));
     m_balanceStatus->setText(credor ? StatementTexts::kCredor : StatementTexts::kDevedor);
+    // The large balance keeps the colour; the smaller word takes it darkened
+    // in its hue until it reads on the band's tint of it.
+    const QColor surface = AppColors::current().surface;
+    const QColor tint = QColor::fromRgbF(0.92 * surface.redF() + 0.08 * status.redF(),
+                                         0.92 * surface.greenF() + 0.08 * status.greenF(),
+                                         0.92 * surface.blueF() + 0.08 * status.blueF());
     for (QLabel *label : {m_balanceValue, m_balanceStatus}) {
         QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, status);
+        palette.setColor(QPalette::WindowText, label == m_balanceStatus ? readableTextColor(status, tint) : status);
         label->setPalette(palette);
     }
 }

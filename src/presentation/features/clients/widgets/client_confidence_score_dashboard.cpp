@@ -1,6 +1,7 @@
 #include "presentation/features/clients/widgets/client_confidence_score_dashboard.h"
 
 #include "core_ui/theme/app_colors.h"
+#include "core_ui/theme/readable_color.h"
 #include "presentation/features/clients/state/client_score_presentation_rules.h"
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/paint/text_style.h"
@@ -72,7 +73,9 @@ QWidget *headerMetric(const QString &label, const QString &value, const QColor &
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
     column->addWidget(textLabel(label, 12, QFont::Normal, box, AppColors::current().onSurfaceVariant));
-    column->addWidget(textLabel(value, 14, QFont::Bold, box, colour));
+    // The figure's colour (amber, red, green), darkened in its hue until it reads on the header.
+    const QColor shown = colour.isValid() ? readableTextColor(colour, AppColors::current().surfaceContainerLow) : colour;
+    column->addWidget(textLabel(value, 14, QFont::Bold, box, shown));
     return box;
 }
 
@@ -275,12 +278,12 @@ void ClientScoreCollapsibleBlock::setExpanded(bool expanded) {
 ClientScoreMetricGrid::ClientScoreMetricGrid(QList<ClientScoreMetricItem> items, QWidget *parent)
     : QWidget(parent), m_items(std::move(items)) {
     const AppColors &colors = AppColors::current();
-    m_grid = new QGridLayout(this);
-    m_grid->setContentsMargins(0, 0, 0, 0);
-    m_grid->setHorizontalSpacing(kGap);
-    m_grid->setVerticalSpacing(kGap);
-    // The rows keep their height; any room left goes under them.
-    m_grid->setAlignment(Qt::AlignTop);
+    // The tiles are placed by the grid itself, not by a layout: the block that
+    // holds the grid then asks it the height its width needs (a layout of
+    // fixed-height tiles would answer for no width, and the grid would get none).
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     for (const ClientScoreMetricItem &item : m_items) {
         auto *tile = new QFrame(this);
         tile->setObjectName(QStringLiteral("clientScoreMetricTile"));
@@ -338,20 +341,20 @@ QSize ClientScoreMetricGrid::minimumSizeHint() const { return {120, heightForWid
 
 void ClientScoreMetricGrid::arrange(int width) {
     const int columns = clientScoreGridColumns(width, window()->width());
-    if (columns == m_columns) {
+    if (columns != m_columns) {
+        m_columns = columns;
+        updateGeometry();
+    }
+    if (width <= 0) {
         return;
     }
-    m_columns = columns;
-    for (QWidget *t : m_tiles) {
-        m_grid->removeWidget(t);
-    }
+    // Rows of kTileHeight, kGap apart; the columns share the width; any room left goes under them.
+    const int tileWidth = (width - (columns - 1) * kGap) / columns;
     for (qsizetype i = 0; i < m_tiles.size(); ++i) {
-        m_grid->addWidget(m_tiles.at(i), static_cast<int>(i / columns), static_cast<int>(i % columns));
+        const int row = static_cast<int>(i / columns);
+        const int column = static_cast<int>(i % columns);
+        m_tiles.at(i)->setGeometry(column * (tileWidth + kGap), row * (kTileHeight + kGap), tileWidth, kTileHeight);
     }
-    for (int c = 0; c < 2; ++c) {
-        m_grid->setColumnStretch(c, c < columns ? 1 : 0);
-    }
-    updateGeometry();
 }
 
 void ClientScoreMetricGrid::resizeEvent(QResizeEvent *event) {

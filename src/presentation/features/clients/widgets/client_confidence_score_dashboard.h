@@ -165,7 +165,6 @@ private:
 
     QList<ClientScoreMetricItem> m_items;
     QList<QWidget *> m_tiles;
-    QGridLayout *m_grid = nullptr;
     int m_columns = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "presentation/features/dashboard/widgets/dashboard_resumo_card.h"
 
 #include "core_ui/theme/app_colors.h"
+#include "core_ui/theme/readable_color.h"
 #include "presentation/widgets/paint/text_style.h"
 
 #include <QFontMetricsF>
@@ -43,8 +44,10 @@ void DashboardResumoCard::paintEvent(QPaintEvent *) {
     QPainterPath shape;
     shape.addRoundedRect(box, radius, radius);
     QLinearGradient gradient(box.topLeft(), box.bottomRight());
-    gradient.setColorAt(0, m_config.from);
-    gradient.setColorAt(1, m_config.to);
+    // The white text (its softest at 92%) reads at 4.5:1 on both ends: a
+    // light end is darkened in its own hue.
+    gradient.setColorAt(0, readableFillUnderWhite(m_config.from, 0.92));
+    gradient.setColorAt(1, readableFillUnderWhite(m_config.to, 0.92));
     p.fillPath(shape, gradient);
     p.setClipPath(shape);
 

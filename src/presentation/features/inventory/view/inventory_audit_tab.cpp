@@ -3,6 +3,7 @@
 #include "core/async/guarded.h"
 #include "core/async/spawn.h"
 #include "core_ui/theme/app_colors.h"
+#include "core_ui/theme/readable_color.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/inventory/controller/inventory_audit_controller.h"
 #include "presentation/features/inventory/state/inventory_audit_rules.h"
@@ -65,7 +66,12 @@ QWidget *auditTabBadge(const QColor &colour, const QuarvIcon &icon, const QStrin
     QLabel *caption = plainTextLabel(label + QStringLiteral(": "), 12, palette.textMuted, badge);
     caption->setWordWrap(false);
     line->addWidget(caption);
-    *value = weightedTextLabel(QString(), 13, QFont::ExtraBold, badge, colour);
+    // The value in the badge's colour, darkened in its hue until it reads on the badge's tint.
+    const QColor surface = MaterialsInventorySurface::current().surface;
+    const QColor tint = QColor::fromRgbF(0.9 * surface.redF() + 0.1 * colour.redF(),
+                                         0.9 * surface.greenF() + 0.1 * colour.greenF(),
+                                         0.9 * surface.blueF() + 0.1 * colour.blueF());
+    *value = weightedTextLabel(QString(), 13, QFont::ExtraBold, badge, readableTextColor(colour, tint));
     (*value)->setWordWrap(false);
     line->addWidget(*value);
     return badge;

@@ -487,6 +487,8 @@ void OrdersClientGainsTab::renderCards() {
         config.icon = QuarvIcon(spec.glyph);
         config.height = size.height();
         config.compact = m_compact;
+        // A long title ("Usaram em mais de um pedido") takes a second line.
+        config.titleMaxLines = 2;
         auto *card = new FinanceGradientKpiCard(std::move(config));
         card->setFixedSize(size);
         m_cards.append(card);

@@ -214,11 +214,27 @@ public:
     }
 };
 
+// The titles of the header row as drawn, each in its column. The columns
+// line up with the table's lines, whose width leaves out the table's scroll
+// bar; with no lines shown (an empty list) they take the header's width.
+QList<std::pair<QRect, QString>> fctHeaderTitles(const QWidget *header, const QListView *table) {
+    const QStringList titles = {FctTexts::kColNome,   FctTexts::kColStatus, FctTexts::kColFreq,
+                                FctTexts::kColDias,   FctTexts::kColIndice, FctTexts::kColConf,
+                                FctTexts::kColQtd};
+    const bool linesShown = table && table->isVisible() && table->viewport()->width() > 0;
+    const int linesWidth = linesShown ? table->viewport()->width() : header->width();
+    const QList<QRect> cells = fctColumnRects(QRect(0, 0, qMin(header->width(), linesWidth), header->height() - 1));
+    const QFontMetrics metrics(pixelFont(13, QFont::Bold));
+    QList<std::pair<QRect, QString>> out;
+    for (int i = 0; i < cells.size() && i < titles.size(); ++i) {
+        out.append({cells.at(i), metrics.elidedText(titles.at(i), Qt::ElideRight, cells.at(i).width())});
+    }
+    return out;
+}
+
 // The shaded header row of the table.
 class FctTableHeader : public QWidget {
 public:
-    // The columns line up with the table's lines, whose width leaves out the
-    // table's scroll bar.
     QPointer<QListView> table;
 
     explicit FctTableHeader(QWidget *parent) : QWidget(parent) {
@@ -231,17 +247,10 @@ protected:
         const AppColors &colors = AppColors::current();
         QPainter p(this);
         p.fillRect(rect(), colors.surfaceContainerHigh);
-        const QStringList titles = {FctTexts::kColNome,   FctTexts::kColStatus, FctTexts::kColFreq,
-                                    FctTexts::kColDias,   FctTexts::kColIndice, FctTexts::kColConf,
-                                    FctTexts::kColQtd};
-        const int linesWidth = table ? table->viewport()->width() : width();
-        const QList<QRect> cells = fctColumnRects(QRect(0, 0, qMin(width(), linesWidth), height() - 1));
-        const QFont font = pixelFont(13, QFont::Bold);
-        p.setFont(font);
+        p.setFont(pixelFont(13, QFont::Bold));
         p.setPen(colors.onSurface);
-        for (int i = 0; i < cells.size(); ++i) {
-            p.drawText(cells.at(i), Qt::AlignLeft | Qt::AlignVCenter,
-                       QFontMetrics(font).elidedText(titles.at(i), Qt::ElideRight, cells.at(i).width()));
+        for (const auto &[cell, title] : fctHeaderTitles(this, table)) {
+            p.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, title);
         }
         p.setPen(QPen(colors.outlineVariant, 1));
         p.drawLine(rect().bottomLeft(), rect().bottomRight());
@@ -664,6 +673,16 @@ QList<QJsonObject> OrdersFornecedorComportamentoTab::filteredRows() const {
 }
 
 int OrdersFornecedorComportamentoTab::filteredCount() const { return static_cast<int>(m_model->shown().size()); }
+
+QStringList OrdersFornecedorComportamentoTab::tableHeaderTitles() const {
+    QStringList out;
+    if (m_tableHeader) {
+        for (const auto &[cell, title] : fctHeaderTitles(m_tableHeader, m_table)) {
+            out.append(title);
+        }
+    }
+    return out;
+}
 
 QStringList OrdersFornecedorComportamentoTab::tableLineTexts(int filteredRow) const {
     if (filteredRow < 0 || filteredRow >= filteredCount()) {

@@ -120,6 +120,8 @@ public:
     QLabel *sheetEmptyLabel() const { return m_sheetEmpty; }
     // The texts of a table line, column by column ("Nome" .. "Qtd").
     QStringList tableLineTexts(int filteredRow) const;
+    // The header's column titles as drawn now (elided where a column is narrow).
+    QStringList tableHeaderTitles() const;
     // The line the table shows at a point of its viewport.
     int tableRowAt(const QPoint &viewportPos) const;
 

@@ -1,5 +1,6 @@
 #include "presentation/features/pesagem/widgets/pesagem_cabecalho_strip.h"
 
+#include "core_ui/theme/readable_color.h"
 #include "presentation/features/pesagem/view/pesagem_veicular_screen.h"
 #include "presentation/features/pesagem/widgets/pesagem_hero_panel.h"
 #include "presentation/widgets/finance/finance_palette.h"
@@ -105,9 +106,11 @@ void PesagemCabecalhoStrip::setPesoAoVivo(const QString &texto, bool online) {
     if (!m_onlineConhecido || m_onlineMarcado != online) {
         m_onlineConhecido = true;
         m_onlineMarcado = online;
-        m_ponto->setStyleSheet(u"color: %1;"_s.arg(cor.name()));
+        // The status's green or orange, darkened in its hue until it reads on the strip.
+        const QColor texto = readableTextColor(cor, FinancePalette::of(this).surface);
+        m_ponto->setStyleSheet(u"color: %1;"_s.arg(texto.name()));
         m_online->setText(online ? PesagemVeicularTexts::balancaOnline : PesagemVeicularTexts::balancaOffline);
-        m_online->setStyleSheet(u"color: %1; font-weight: 600;"_s.arg(cor.name()));
+        m_online->setStyleSheet(u"color: %1; font-weight: 600;"_s.arg(texto.name()));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "presentation/features/produtos_recuperados/view/produtos_recuperados_venda_tab.h"
 
+#include "core_ui/theme/readable_color.h"
 #include "core/async/guarded.h"
 #include "core/async/spawn.h"
 #include "core/clock/clock.h"
@@ -273,8 +274,13 @@ QWidget *ProdutosRecuperadosVendaTab::buildCarrinho() {
     m_finalizar->setObjectName(QStringLiteral("recuperadoFinalizarVenda"));
     m_finalizar->setMinimumHeight(48);
     m_finalizar->setIcon(QuarvIcon(QuarvGlyph::pointOfSale).toQIcon(18, Qt::white));
-    m_finalizar->setStyleSheet(QStringLiteral("QPushButton { background: #00897B; color: white; font-weight: 700; }"
-                                              "QPushButton:disabled { background: #B2DFDB; }"));
+    // The store's teal, darkened in its hue so that the white label reads at 4.5:1.
+    const QString teal = readableFillColor(QColor(0x00, 0x89, 0x7B), Qt::white, 5.0).name();
+    // A flat fill (with no border the style would draw its own lighter gradient under it).
+    m_finalizar->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-weight: 700;"
+                                              " border: none; border-radius: 4px; }"
+                                              "QPushButton:disabled { background: #B2DFDB; }")
+                                   .arg(teal));
     connect(m_finalizar, &QPushButton::clicked, this, [this] { spawn(finalizarVenda()); });
     acoes->addWidget(m_finalizar, 2);
     layout->addLayout(acoes);

@@ -1,5 +1,7 @@
 #include "presentation/features/sales/widgets/balanceiro_vinculo_button.h"
 
+#include "core_ui/theme/app_colors.h"
+#include "core_ui/theme/readable_color.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 
 namespace qv {
@@ -57,8 +59,12 @@ void BalanceiroVinculoButton::restyle() {
         setText(kUnlinkedLabel);
         setToolTip(kUnlinkedTooltip);
         setIcon(QuarvIcon(QuarvGlyph::scale).toQIcon(18, m_accent));
-        text = m_accent;
-        text.setAlphaF(0.95f);
+        // The accent as text on its own 5 % tint of the surface, darkened in its hue until it reads.
+        const QColor surface = AppColors::current().surface;
+        const QColor tint = QColor::fromRgbF(0.95 * surface.redF() + 0.05 * m_accent.redF(),
+                                             0.95 * surface.greenF() + 0.05 * m_accent.greenF(),
+                                             0.95 * surface.blueF() + 0.05 * m_accent.blueF());
+        text = readableTextColor(m_accent, tint);
         border = rgba(m_accent, 0.85);
         fill = rgba(m_accent, 0.05);
     }

@@ -1,6 +1,7 @@
 #include "presentation/features/sales/widgets/summary_info_panel.h"
 
 #include "core_ui/theme/app_colors.h"
+#include "core_ui/theme/readable_color.h"
 #include "presentation/features/sales/widgets/auto_scroll_text.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 
@@ -40,9 +41,11 @@ QLabel *captionLabel(const QString &text, QWidget *parent, Qt::Alignment alignme
     return label;
 }
 
+// A figure's colour (the weight's blue, the operation's accent), darkened in
+// its hue until it reads on the panel's surface.
 void colour(QWidget *widget, const QColor &color) {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::WindowText, readableTextColor(color, AppColors::current().surface));
     widget->setPalette(palette);
 }
 

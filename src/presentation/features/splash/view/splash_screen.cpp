@@ -8,6 +8,7 @@
 #include "core/logging/logger.h"
 #include "core/state/app_scope.h"
 #include "core_ui/theme/app_colors.h"
+#include "core_ui/theme/readable_color.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/widgets/auth_visuals.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
@@ -399,7 +400,8 @@ void SplashScreen::render() {
     m_failureTitle->setVisible(m_errorTitle.has_value());
     m_failureTitle->setText(m_errorTitle.value_or(QString()));
     m_failureText->setText(*m_errorText);
-    m_failureText->setStyleSheet(u"color: %1;"_s.arg(accent.name()));
+    // The icon keeps the accent; the text takes it darkened until it reads on the page.
+    m_failureText->setStyleSheet(u"color: %1;"_s.arg(readableTextColor(accent, colors.surface).name()));
     m_retryButton->setEnabled(!m_running);
     const bool offerOffline = m_errorKind && m_offlineEntry.offersEntry(*m_errorKind);
     m_offlineButton->setVisible(offerOffline);

@@ -10,6 +10,7 @@
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/caixa/state/caixa_screen_rules.h"
 #include "presentation/features/caixa/view/caixa_screen.h"
+#include "presentation/widgets/elided_label.h"
 #include "presentation/features/caixa/widgets/caixa_financial_confirmation_dialog.h"
 #include "presentation/features/caixa/widgets/caixa_session_history_dialog.h"
 #include "presentation/shell/feature_unavailable_page.h"
@@ -146,6 +147,24 @@ protected:
 
 // Below 900 pixels the screen is one column of compact cards, an actions menu
 // and the period card; at 900 and wider it is the band and the toolbar.
+// The closed desk's status word is whole on the band, at 1366 within the
+// band's even split, and on the narrowest desktop too.
+TEST_F(CaixaScreenTest, TheClosedDesksStatusLineIsWhole) {
+    for (const int width : {900, 1366}) {
+        open({}, width, 768);
+        auto *status = screen->findChild<QLabel *>(u"caixaStatusLine"_s);
+        ASSERT_NE(status, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return status->text().startsWith(u"Status do Caixa: "_s); }));
+        EXPECT_EQ(status->text(), u"Status do Caixa: FECHADO"_s);
+        pumpEvents();
+        status->ensurePolished();
+        EXPECT_GE(status->contentsRect().width(), status->fontMetrics().horizontalAdvance(status->text())) << width;
+        if (auto *elided = qobject_cast<ElidedLabel *>(status)) {
+            EXPECT_FALSE(elided->isElided()) << width;
+        }
+    }
+}
+
 TEST_F(CaixaScreenTest, NarrowerThan900TheDeskIsOneCompactColumn) {
     open({}, 899);
     const QString today = QDate::currentDate().toString(u"dd/MM/yyyy"_s);

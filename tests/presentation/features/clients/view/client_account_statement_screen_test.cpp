@@ -3,6 +3,8 @@
 #include "quarv_dialog_test_helpers.h"
 #include "service_test_fixture.h"
 
+#include "core_ui/theme/app_colors.h"
+#include "core_ui/theme/readable_color.h"
 #include "core/async/spawn.h"
 #include "core/state/app_scope.h"
 #include "core/utils/money_cents.h"
@@ -155,7 +157,10 @@ TEST_F(ClientAccountStatementScreenTest, TheBalanceBandReadsDevedorInRedBelowZer
         saldo = c.saldo;
         open();
         EXPECT_EQ(screen->balanceStatusLabel()->text(), c.status) << c.saldo;
-        EXPECT_EQ(screen->balanceStatusLabel()->palette().color(QPalette::WindowText), c.color) << c.saldo;
+        // The word keeps the colour's hue, deep enough to read at 4.5:1 on the page.
+        const QColor word = screen->balanceStatusLabel()->palette().color(QPalette::WindowText);
+        EXPECT_NEAR(word.hslHue(), c.color.hslHue(), 4) << c.saldo;
+        EXPECT_GE(colorContrastRatio(word, AppColors::current().surface), 4.5) << c.saldo;
         EXPECT_EQ(screen->balanceLabel()->palette().color(QPalette::WindowText), c.color) << c.saldo;
     }
 }

@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace qv;
@@ -115,7 +116,7 @@ protected:
         signInTestUser(userId, u"operador"_s, u"operador"_s);
     }
 
-    void serve(const ScoreServedClient &c, int profileStatus = 404) {
+    void serve(const ScoreServedClient &c, int profileStatus = 404, const QJsonArray &eventos = {}) {
         clients.append(c);
         QJsonArray movs;
         for (const QJsonObject &m : c.movements) {
@@ -126,8 +127,10 @@ protected:
                    FakeReply::json(QJsonObject{{"cliente_id", c.id}, {"saldo_conta_corrente", c.saldo},
                                                {"movimentos", movs}}));
         service.on("GET", scoreClientPath(c.id, u"/credito/eventos"_s),
-                   FakeReply::json(QJsonObject{{"eventos", QJsonArray{}},
-                                               {"resumo", QJsonObject{{"total", 0}, {"comSnapshot", 0}, {"quitadas", 0}}}}));
+                   FakeReply::json(QJsonObject{{"eventos", eventos},
+                                               {"resumo", QJsonObject{{"total", eventos.size()},
+                                                                      {"comSnapshot", eventos.size()},
+                                                                      {"quitadas", eventos.size()}}}}));
         if (profileStatus == 200) {
             service.on("GET", scoreClientPath(c.id, u"/credito/perfil"_s),
                        FakeReply::json(QJsonObject{{"comercial", 700}, {"confianca", 650}, {"exposicao", 120},
@@ -296,6 +299,55 @@ TEST_F(ClientConfidenceScoreTabTest, ScoresTakeTheColourOfTheirBand) {
     ASSERT_NE(tab->header(), nullptr);
     EXPECT_EQ(tab->header()->classificationLabel()->palette().color(QPalette::WindowText),
               ClientConfidenceScoreTab::scoreColor(tab->result()->score));
+}
+
+// Every figure grid of the tab (the three blocks once opened, the credit axes,
+// the decision quality) shows its tiles whole, at the height its width needs.
+TEST_F(ClientConfidenceScoreTabTest, EveryFigureGridShowsItsTilesWholeInsideTheTab) {
+    const QJsonObject graded{{"eventoId", "ev-1"},
+                             {"fonte", "API"},
+                             {"tipoMovimento", "ADIANTAMENTO"},
+                             {"valor", 500},
+                             {"status", "QUITADA"},
+                             {"temSnapshotPre", true},
+                             {"decisaoAlgoritmo", "APROVAR"},
+                             {"resultado", QJsonObject{{"quitou", true}, {"diasQuitacao", 10}, {"diasAtraso", 0}}}};
+    serve(ana(), 200, QJsonArray{graded});
+    ClientConfidenceScoreTab *tab = open(scoreClientNamed(17, u"Ana Souza"_s));
+    ASSERT_FALSE(tab->blocks().isEmpty());
+    for (ClientScoreCollapsibleBlock *block : tab->blocks()) {
+        scrollIntoView(block->headerButton());
+        clickThroughWindow(block->headerButton());
+        ASSERT_TRUE(block->isExpanded()) << block->title().toStdString();
+    }
+    pumpEvents();
+    QList<ClientScoreMetricGrid *> grids;
+    for (ClientScoreMetricGrid *grid : tab->findChildren<ClientScoreMetricGrid *>()) {
+        if (grid->isVisible()) {
+            grids.append(grid);
+        }
+    }
+    // Three blocks, the axes' two grids and the decision quality.
+    ASSERT_GE(grids.size(), 6);
+    ASSERT_NE(tab->axesPanel(), nullptr);
+    for (ClientScoreMetricGrid *grid : grids) {
+        const QString first = grid->items().first().label;
+        ASSERT_TRUE(waitUntil([&] { return grid->height() >= grid->heightForWidth(grid->width()); }))
+            << first.toStdString() << ": " << grid->height() << " of " << grid->heightForWidth(grid->width());
+        for (int i = 0; i < grid->items().size(); ++i) {
+            QWidget *tile = grid->tile(i);
+            EXPECT_EQ(tile->height(), ClientScoreMetricGrid::kTileHeight) << first.toStdString();
+            EXPECT_TRUE(grid->rect().contains(tile->geometry())) << first.toStdString() << " tile " << i;
+            EXPECT_TRUE(grid->tileValue(i)->isVisible());
+            EXPECT_GT(grid->tileValue(i)->height(), 0);
+        }
+    }
+    const auto holds = [&](const QString &label) {
+        return std::any_of(grids.begin(), grids.end(), [&](ClientScoreMetricGrid *g) { return g->valueOf(label).has_value(); });
+    };
+    for (const QString &label : {u"Limite"_s, u"Tempo médio para quitar"_s, u"Valor em aberto agora"_s, u"Taxa de acerto"_s}) {
+        EXPECT_TRUE(holds(label)) << label.toStdString();
+    }
 }
 
 TEST_F(ClientConfidenceScoreTabTest, TheCriteriaDialogListsEveryCriterionAndTheClosingNote) {

@@ -225,6 +225,31 @@ TEST_F(ClientDetailTest, TheRightsDecideTheTabsAndWhereTheDetailOpens) {
     }
 }
 
+// The statement's title keeps its margin whether the detail opens on the
+// statement (the row's "Extrato financeiro") or the statement's tab is chosen.
+TEST_F(ClientDetailTest, TheStatementsTitleKeepsItsMarginFromEveryRoute) {
+    signIn({kScore, kExtrato});
+    for (const Tab asked : {Tab::statement, Tab::score}) {
+        ClientDetailScreen *screen = open(ana(), asked);
+        ASSERT_NE(screen, nullptr);
+        auto *statement = screen->findChild<ClientAccountStatementScreen *>();
+        ASSERT_NE(statement, nullptr);
+        if (!statement->isVisible()) {
+            QTabBar *bar = screen->tabs()->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(screen->tabs()->indexOf(statement)).center());
+        }
+        ASSERT_TRUE(waitUntil([&] { return statement->isVisible(); }));
+        pumpEvents();
+        auto *title = statement->findChild<QLabel *>(u"clientAccountStatementTitle"_s);
+        ASSERT_NE(title, nullptr);
+        const QPoint at = title->mapTo(statement, title->contentsRect().topLeft());
+        EXPECT_GE(at.x(), 16) << int(asked);
+        EXPECT_GE(at.y(), 12) << int(asked);
+        clickThroughWindow(screen->closeButton());
+        ASSERT_TRUE(waitUntil([&] { return *closed; }));
+    }
+}
+
 TEST_F(ClientDetailTest, OnlyTheCloseButtonClosesTheDetail) {
     signIn({});
     ContactSummary blank;

@@ -252,6 +252,22 @@ TEST_F(OrdersFornecedorComportamentoTabTest, FailedLoadShowsItsTextEmptiesTheRow
     EXPECT_EQ(tab->statusCard(FcCard::todos)->countText(), u"1"_s);
 }
 
+TEST_F(OrdersFornecedorComportamentoTabTest, TheHeaderKeepsItsSevenTitlesOverAnEmptyTable) {
+    const QStringList seven{FcTabTexts::kColNome, FcTabTexts::kColStatus, FcTabTexts::kColFreq, FcTabTexts::kColDias,
+                            FcTabTexts::kColIndice, FcTabTexts::kColConf, FcTabTexts::kColQtd};
+    serveList(QJsonArray{});
+    openTab(1200);
+    ASSERT_TRUE(tab->tableEmptyLabel()->isVisible());
+    ASSERT_TRUE(tab->tableHeader()->isVisible());
+    EXPECT_EQ(tab->tableHeaderTitles(), seven);
+
+    serveList(fcTabSeven());
+    clickThroughWindow(tab->refreshButton());
+    ASSERT_TRUE(waitUntil([&] { return tab->rows().size() == 7 && !tab->isLoading(); }));
+    pumpEvents();
+    EXPECT_EQ(tab->tableHeaderTitles(), seven);
+}
+
 TEST_F(OrdersFornecedorComportamentoTabTest, NewestLoadWins) {
     serveList(fcTabSeven());
     openTab(1200);

@@ -4,6 +4,8 @@
 #include "test_environment.h"
 #include "widget_helpers.h"
 
+#include "core_ui/theme/app_colors.h"
+#include "core_ui/theme/readable_color.h"
 #include "core/clock/clock.h"
 #include "core/logging/logger.h"
 #include "core/state/app_scope.h"
@@ -163,7 +165,10 @@ TEST_F(StartScreenTest, NoInternetShowsTheWifiIconInOrangeAndTheOfflineEntry) {
     EXPECT_EQ(screen->errorKind(), ConnectivityKind::noInternet);
     EXPECT_EQ(screen->errorTitle(), u"Sem internet"_s);
     EXPECT_EQ(failureGlyph(), u"wifiOff"_s);
-    EXPECT_TRUE(screen->findChild<QLabel *>(u"splashFailureText"_s)->styleSheet().contains(u"#fb8c00"_s));
+    // The text takes the orange (#fb8c00) darkened in its hue until it reads on the page.
+    EXPECT_TRUE(screen->findChild<QLabel *>(u"splashFailureText"_s)
+                    ->styleSheet()
+                    .contains(readableTextColor(QColor(0xFB, 0x8C, 0x00), AppColors::current().surface).name()));
     ASSERT_TRUE(offlineButton() && offlineButton()->isVisible());
 
     // The entry asks for the offline password; the right one leads to "/offline".

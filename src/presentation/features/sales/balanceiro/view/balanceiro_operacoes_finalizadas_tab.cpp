@@ -300,7 +300,7 @@ BalanceiroOperacoesFinalizadasTab::BalanceiroOperacoesFinalizadasTab(BalanceiroS
     auto *balanca = new QLabel(m_vazioPage);
     balanca->setPixmap(QuarvIcon(QuarvGlyph::scale).pixmap(64, QColor(0x9E, 0x9E, 0x9E), devicePixelRatioF()));
     m_vazio = new QLabel(m_vazioPage);
-    m_vazio->setStyleSheet(u"QLabel { color: #757575; }"_s);
+    m_vazio->setStyleSheet(u"QLabel { color: #616161; }"_s);
     vazioLayout->addStretch();
     vazioLayout->addWidget(balanca, 0, Qt::AlignHCenter);
     vazioLayout->addWidget(m_vazio, 0, Qt::AlignHCenter);

@@ -626,7 +626,7 @@ CargaResumoCelula::CargaResumoCelula(const QString &rotulo, Qt::Alignment alinha
     m_rotulo = new QLabel(rotulo, this);
     m_rotulo->setTextFormat(Qt::PlainText);
     m_rotulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_rotulo->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 11px;"));
+    m_rotulo->setStyleSheet(QStringLiteral("color: #4B5563; font-size: 11px;"));
     m_rotulo->setAlignment(alinhamentoValor);
     coluna->addWidget(m_rotulo);
     m_valor = new QLabel(this);
