@@ -997,7 +997,12 @@ TEST_F(ScreenTour, TheMainDialogsOfTheNewerScreens) {
             PdfPreviewScreen *preview = nullptr;
             ASSERT_TRUE(waitUntil([&] { return (preview = shownAnywhere<PdfPreviewScreen>()) != nullptr; }, 15000ms));
             settle();
-            stop(QStringLiteral("cliente extrato pdf"), before, openRoutes(), preview);
+            // The preview may open in a window of its own, in front of the detail.
+            QList<QWidget *> shown = openRoutes();
+            if (preview->window() != preview && !shown.contains(preview->window())) {
+                shown.append(preview->window());
+            }
+            stop(QStringLiteral("cliente extrato pdf"), before, shown, preview);
             FullPageRoute::pop(preview);
             if (!waitUntil([] { return shownAnywhere<PdfPreviewScreen>() == nullptr; }, 5000ms)) {
                 // A preview in a window of its own closes with Escape.

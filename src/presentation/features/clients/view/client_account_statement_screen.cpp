@@ -359,6 +359,9 @@ QWidget *ClientAccountStatementScreen::buildFiltersContent() {
     m_sortButton = new QToolButton(content);
     m_sortButton->setObjectName(u"clientAccountSort"_s);
     m_sortButton->setAutoRaise(true);
+    // The arrow is a thin glyph in the interface face: bold and a size up, so
+    // its strokes read whole against the page.
+    m_sortButton->setStyleSheet(u"QToolButton#clientAccountSort { font-weight: 700; font-size: 16px; }"_s);
     connect(m_sortButton, &QToolButton::clicked, this,
             [this] { changeFilters([](ClientAccountStatementFilters &f) { f.ascending = !f.ascending; }); });
     flow->addWidget(m_sortButton);

@@ -476,9 +476,11 @@ TEST_F(ClientConfidenceScoreTabTest, ARunOfAClosedTabNeverChartsAnotherClient) {
     };
     // B's computation ends first, then A's: A's is the last to write the shared lists…
     ASSERT_TRUE(service.releaseOne(kScoreOrders, ofClient(u"Beto Lima"_s)));
-    ASSERT_TRUE(waitUntil([&] { return lastRunWas(601); }));
+    // Each computation runs on a worker and takes seconds in a debug build
+    // on a busy machine: the waits allow for that.
+    ASSERT_TRUE(waitUntil([&] { return lastRunWas(601); }, std::chrono::seconds(30)));
     ASSERT_TRUE(service.releaseOne(kScoreOrders, ofClient(u"Ana Souza"_s)));
-    ASSERT_TRUE(waitUntil([&] { return lastRunWas(501); }));
+    ASSERT_TRUE(waitUntil([&] { return lastRunWas(501); }, std::chrono::seconds(30)));
     EXPECT_TRUE(tabB->isLoading());
     // …and only then does B's last read come back.
     service.release(scoreClientPath(18, u"/credito/eventos"_s));

@@ -206,8 +206,8 @@ TEST_F(InventoryTransferFlowTest, TheTargetDialogOffersTheSourceAtTheBalanceTheS
     ASSERT_TRUE(route);
     EXPECT_EQ(stockReads(), 1);
     EXPECT_EQ(shownQuantity(u"A1"_s), 2);
-    EXPECT_TRUE(routeShows(route, u"2.00 KG"_s));
-    EXPECT_FALSE(routeShows(route, u"10.00 KG"_s)) << "the old balance is not offered";
+    EXPECT_TRUE(routeShows(route, u"2,00 KG"_s));
+    EXPECT_FALSE(routeShows(route, u"10,00 KG"_s)) << "the old balance is not offered";
     press(route, TransferFlowDialogTexts::kClose);
     runTask(std::move(task));
 
