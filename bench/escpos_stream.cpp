@@ -89,9 +89,9 @@ void BM_EscPosStreamFromModel(benchmark::State &state) {
 }
 BENCHMARK(BM_EscPosStreamFromModel)->Unit(benchmark::kMillisecond);
 
-// "stream_ms": the mean wall time of one cached stream, bounded by
-// "stream_ms_max" (the Debug build's figure before lines were printed in their
-// own units, so a Release run keeps well within it).
+// "stream_ms": the mean wall time of one cached stream of 50 lines, bounded by
+// "stream_ms_max": about three times a quiet Release run's figure (1.6 ms), so
+// a receipt that starts to cost noticeably more shows.
 void BM_EscPosStreamRastersCached(benchmark::State &state) {
     Setup setup;
     const CouponData data = receipt();
@@ -106,7 +106,7 @@ void BM_EscPosStreamRastersCached(benchmark::State &state) {
         artefacts().cached = std::move(stream);
     }
     state.counters["stream_ms"] = state.iterations() > 0 ? elapsedNs / 1e6 / double(state.iterations()) : 0.0;
-    state.counters["stream_ms_max"] = 30;
+    state.counters["stream_ms_max"] = 5;
 }
 BENCHMARK(BM_EscPosStreamRastersCached)->Unit(benchmark::kMillisecond);
 
