@@ -85,6 +85,11 @@ QString recuperadoLabelAbateEstoque(const RecuperadoVendaLinha &linha) {
     case RecuperadoModoVenda::pecasContadas:
         return recuperadoInteiroOuTres(linha.quantidade) + QStringLiteral(" peça(s)");
     case RecuperadoModoVenda::reciclavelPorMedida:
+        // A product measured in litres takes litres from its stock, not kilograms.
+        if (medida.isPorLitro()) {
+            return recuperadoTresCasas(linha.pesoOrigem) + QStringLiteral(" L");
+        }
+        break;
     case RecuperadoModoVenda::pecasPesoPadrao:
     case RecuperadoModoVenda::pecasPesoMedio: break;
     }

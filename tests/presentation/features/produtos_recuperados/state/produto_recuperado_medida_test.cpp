@@ -51,6 +51,10 @@ TEST(ProdutoRecuperadoMedida, SaleModesGiveLabelTotalAndPayload) {
         {R"({"id": 3, "unidade_medida": "KG", "material_origem_unidade": "UN"})",
          RecuperadoModoVenda::reciclavelPorMedida, 2.5, 2.5, 2, "2,500 kg", 5,
          R"({"produto_recuperado_id":3,"quantidade":2.5,"peso_origem":2.5,"valor":2,"unitPrice":2})"},
+        // Recycled oil measured in litres: the litres it takes, never "kg".
+        {R"({"id": 7, "unidade_medida": "L", "material_origem_unidade": "L"})",
+         RecuperadoModoVenda::reciclavelPorMedida, 2.5, 2.5, 2.2, "2,500 L", 5.5,
+         R"({"produto_recuperado_id":7,"quantidade":2.5,"peso_origem":2.5,"valor":2.2,"unitPrice":2.2})"},
         {R"({"id": 4, "material_origem_unidade": "PC"})", RecuperadoModoVenda::pecasContadas, 2.5, 2.5, 2,
          "2,500 peça(s)", 5,
          R"({"produto_recuperado_id":4,"quantidade":2.5,"peso_origem":2.5,"valor":2,"unitPrice":2})"},
