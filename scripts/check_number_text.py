@@ -41,8 +41,6 @@ _INLINE_BLOCK = re.compile(r"/\*.*?\*/")
 
 # Files of src/ not yet moved onto the number module, each with why.
 PENDING = {
-    "presentation/features/coletas/state/coletas_abastecimento_rules.cpp":
-        "a fuel pump's litres ('40.650' is 40,65 L) need a rule of their own",
     "presentation/features/employees/state/ponto_historico_rules.cpp":
         "the fraction of a second in a punch's time, not a number a person types",
     "presentation/features/sales/cacambas/state/cacambas_value_readers.cpp":

@@ -2,9 +2,8 @@
 
 #include "core/clock/clock.h"
 #include "core/utils/money_cents.h"
+#include "core/utils/number_text.h"
 #include "utils/preferences/company_preferences.h"
-
-#include <QLocale>
 
 #include <cmath>
 
@@ -13,11 +12,6 @@ namespace qv {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QLocale &brazil() {
-    static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
-    return locale;
-}
 
 ProdutoRecuperado probeOfUnit(const QString &unit) {
     ProdutoRecuperado probe;
@@ -28,14 +22,9 @@ ProdutoRecuperado probeOfUnit(const QString &unit) {
 bool isPorKgUnit(const QString &unit) { return probeOfUnit(unit).isPorKg(); }
 
 // A whole number without decimals, anything else with three.
-QString formatUnits(double value) {
-    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15) {
-        return brazil().toString(static_cast<qint64>(value));
-    }
-    return brazil().toString(std::isfinite(value) ? value : 0.0, 'f', 3);
-}
+QString formatUnits(double value) { return quantityText(value, 3, QuantityDecimals::wholeOrFixed); }
 
-QString formatLitres(double value) { return brazil().toString(std::isfinite(value) ? value : 0.0, 'f', 3); }
+QString formatLitres(double value) { return quantityText(value, 3); }
 
 QStringList detailLinesOf(const std::optional<QString> &description) {
     const QString text = description ? description->trimmed() : QString();
@@ -69,11 +58,11 @@ CouponLine buildLine(const RecuperadoCurrencyFormat &currency, const QString &na
         line.unitPrice = currency(unitPrice) + u"/kg"_s;
         break;
     case Medida::litro:
-        line.quantity = formatLitres(measure) + u" L"_s;
+        line.quantity = quantityWithUnitText(measure, 3, u"L"_s);
         line.unitPrice = currency(unitPrice) + u"/L"_s;
         break;
     case Medida::unidade:
-        line.quantity = formatUnits(units) + u" UN"_s;
+        line.quantity = quantityWithUnitText(units, 3, u"UN"_s, QuantityDecimals::wholeOrFixed);
         line.unitPrice = currency(unitPrice) + u"/UN"_s;
         break;
     }
@@ -95,7 +84,7 @@ QDateTime saleTime(const std::optional<QString> &createdAt) {
 }  // namespace
 
 QString formatRecuperadoPesoKg(double kg) {
-    return brazil().toString(std::isfinite(kg) ? kg : 0.0, 'f', 3) + u" kg"_s;
+    return quantityWithUnitText(kg, 3, u"kg"_s);
 }
 
 CouponLine buildRecuperadoCupomLineFromCarrinho(const RecuperadoCurrencyFormat &currencyFormat,

@@ -17,19 +17,24 @@ namespace {
 constexpr double kConfirmZero = 0.009;  // telling an amount from zero, and limits
 constexpr int kConfirmMinSlots = 4;
 
-// A typed amount: blank is 0, and so is a text that does not read (that one
-// also stands as a field error).
+// A typed amount in centavos: blank is 0, and so is a text that does not read
+// as money (that one also stands as a field error). A sign is read, so that a
+// negative amount gets its own message.
+constexpr MoneyField kSignedAmount{.negativeAllowed = true};
+
 double readConfirmAmount(const QString &text) {
-    return tryParseToDouble(text).value_or(0);
+    const TypedNumber amount = readMoneyAmount(text, kSignedAmount);
+    return static_cast<double>(amount.units.value_or(0)) / 100.0;
 }
 
 bool unreadableAmount(const QString &text) {
-    return !text.trimmed().isEmpty() && !tryParseToDouble(text);
+    const TypedNumber amount = readMoneyAmount(text, kSignedAmount);
+    return !amount.ok() && !amount.blank();
 }
 
-// A payment part in whole centavos, rounded when read; 0 for a blank text and
-// for one that does not read (that one stands as a field error).
-qint64 partCents(const QString &text) { return readMoneyCents(text).value_or(0); }
+// A payment part in whole centavos; 0 for a blank text and for one that does
+// not read as an amount of money (that one stands as a field error).
+qint64 partCents(const QString &text) { return readMoneyAmount(text, kSignedAmount).units.value_or(0); }
 
 double fromCents(qint64 cents) { return static_cast<double>(cents) / 100.0; }
 
@@ -68,7 +73,7 @@ QString CaixaFinancialConfirmationState::formatInput(double value) {
     if (!(value > 0)) {
         return QString();
     }
-    return QString::number(value, 'f', 2).replace(u'.', u',');
+    return moneyEditText(centsOf(value));
 }
 
 QString CaixaFinancialConfirmationState::formatMoney(double value) {
@@ -446,8 +451,8 @@ std::optional<QString> CaixaFinancialConfirmationState::partsFieldError() const 
         }
         // A part is a sum of money handed over: one below a centavo, or below
         // 0, is as much a mistake as one that does not read.
-        const std::optional<qint64> cents = readMoneyCents(text);
-        if (!cents || *cents <= 0) {
+        const TypedNumber cents = readMoneyAmount(text, kSignedAmount);
+        if (!cents.ok() || *cents.units <= 0) {
             return u"Valor inválido em "_s + partValueLabel(i) + u"."_s;
         }
     }

@@ -17,13 +17,12 @@ namespace qv {
 // discount, the payment parts and how they are redistributed as the cashier
 // types, and the validation that runs before a confirmation.
 //
-// Every input is kept as the text the cashier typed. A text is read as this
-// system reads numbers (tryParseToDouble): "1.234,56" is 1234.56 and "1.000"
-// is 1000. A blank input counts 0; a text that does not read counts 0 as well,
-// and stands as a field error ("Valor inválido em <campo>.") that refuses the
-// confirmation before any other check. A payment part is rounded to the
-// centavo when read (readMoneyCents), and one below 0 or that rounds to 0 is
-// a field error too; the sums are checked, to the centavo, over exactly the
+// Every input is kept as the text the cashier typed. A text is read as an
+// amount of money in centavos (readMoneyAmount): "1.234,56" is 1234.56 and
+// "1.000" is 1000, and more than two decimals ("0,005") do not read. A blank
+// input counts 0; a text that does not read counts 0 as well, and stands as a
+// field error ("Valor inválido em <campo>.") that refuses the confirmation
+// before any other check. A payment part of 0 or below is a field error too; the sums are checked, to the centavo, over exactly the
 // parts that are sent. Values the state writes into inputs use the decimal
 // comma ("500,00"), so they read back as written.
 //

@@ -1,6 +1,6 @@
 #include "presentation/features/caixa/state/caixa_screen_rules.h"
 
-#include "core/utils/number_text.h"
+#include "core/utils/money_cents.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -33,11 +33,12 @@ std::optional<double> caixaOpeningBalance(const QString &text) {
     if (text.trimmed().isEmpty()) {
         return 0.0;  // nothing typed: an empty drawer
     }
-    const std::optional<double> value = tryParseToDouble(text);
-    if (!value || *value < 0) {
+    // Whole centavos, no sign: "0,001" and "-5" are no opening balance.
+    const TypedNumber amount = readMoneyAmount(text);
+    if (!amount.ok()) {
         return std::nullopt;
     }
-    return value;
+    return amount.value();
 }
 
 }  // namespace qv

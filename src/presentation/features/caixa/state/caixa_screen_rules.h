@@ -64,8 +64,9 @@ struct CaixaScreenMode {
     bool mayClose() const;
 };
 
-// The opening balance typed by the cashier: a pt-BR amount of 0 or more (0
-// when nothing was typed); none for a text that is no amount or a negative one.
+// The opening balance typed by the cashier: an amount of money of 0 or more,
+// to the centavo (0 when nothing was typed); none for a text that is no
+// amount, one with more than two decimals, or a negative one.
 std::optional<double> caixaOpeningBalance(const QString &text);
 
 }  // namespace qv

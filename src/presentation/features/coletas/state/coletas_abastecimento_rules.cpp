@@ -3,6 +3,7 @@
 #include "presentation/features/coletas/state/coletas_valor_texto.h"
 
 #include "core/utils/money_cents.h"
+#include "core/utils/number_text.h"
 
 #include <QJsonValue>
 #include <QRegularExpression>
@@ -16,61 +17,24 @@ using namespace Qt::StringLiterals;
 namespace qv {
 
 std::optional<double> readAbastecimentoNumero(const QString &text) {
-    QString plain = text.trimmed();
-    if (plain.isEmpty()) {
+    // A pump shows "40.650" for 40,65 litres, and anywhere else the same text
+    // is forty thousand: points alone between groups of three digits are
+    // refused rather than read one way or the other.
+    static const QRegularExpression pumpGroups(u"^\\s*\\d{1,3}(?:\\.\\d{3})+\\s*$"_s);
+    if (pumpGroups.match(text).hasMatch()) {
         return std::nullopt;
     }
-    plain.replace(u',', u'.');
-    // A second point (a thousands group, or two commas) makes the text no number.
-    static const QRegularExpression decimal(u"^(?:\\d+(?:\\.\\d*)?|\\.\\d+)$"_s);
-    if (!decimal.match(plain).hasMatch()) {
-        return std::nullopt;
-    }
-    bool ok = false;
-    const double value = plain.toDouble(&ok);
-    if (!ok || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
+    // Litres and the price of a litre keep three decimals, as the pump shows them.
+    const TypedNumber read = readTypedNumber(text, TypedNumberRule{.decimals = 3});
+    return read.value();
 }
 
 std::optional<qint64> readAbastecimentoTotalCentavos(const QString &text) {
-    const std::optional<double> value = readAbastecimentoNumero(text);
-    if (!value) {
-        return std::nullopt;
-    }
-    const std::optional<qint64> cents = moneyCents(*value);
-    if (!cents || readMoneyCents(text) != cents) {
-        return std::nullopt;
-    }
-    return cents;
+    return readMoneyAmount(text).units;
 }
 
 QString abastecimentoDecimalText(double value, int decimals) {
-    decimals = std::clamp(decimals, 0, 6);
-    if (!std::isfinite(value) || std::abs(value) >= 1e12) {
-        return QString::number(value, 'f', decimals);
-    }
-    // Millionths first, so that 2.675 (2.67499… in binary) rounds as written.
-    const qint64 micro = std::llround(value * 1e6);
-    qint64 step = 1;
-    for (int i = decimals; i < 6; ++i) {
-        step *= 10;
-    }
-    const qint64 half = step / 2;
-    const qint64 units = micro >= 0 ? (micro + half) / step : -((-micro + half) / step);
-    qint64 scale = 1;
-    for (int i = 0; i < decimals; ++i) {
-        scale *= 10;
-    }
-    const qint64 whole = std::abs(units) / scale;
-    const qint64 fraction = std::abs(units) % scale;
-    QString out = units < 0 ? u"-"_s : QString();
-    out += QString::number(whole);
-    if (decimals > 0) {
-        out += u'.' + QString::number(fraction).rightJustified(decimals, u'0');
-    }
-    return out;
+    return decimalEditText(value, std::clamp(decimals, 0, 6), QuantityDecimals::fixed);
 }
 
 namespace {
@@ -85,15 +49,16 @@ std::optional<AbastecimentoCalculo> abastecimentoProduto(const QString &litros, 
 }
 
 std::optional<AbastecimentoCalculo> abastecimentoQuociente(AbastecimentoCampo alvo, const QString &total, const QString &divisor) {
-    const std::optional<double> t = readAbastecimentoNumero(total);
+    const std::optional<qint64> t = readAbastecimentoTotalCentavos(total);
     const std::optional<double> d = readAbastecimentoNumero(divisor);
     if (!t || !d || *d == 0.0) {
         return std::nullopt;
     }
-    return AbastecimentoCalculo{alvo, abastecimentoDecimalText(*t / *d, 3)};
+    return AbastecimentoCalculo{alvo, abastecimentoDecimalText(static_cast<double>(*t) / 100.0 / *d, 3)};
 }
 
 bool abastecimentoLe(const QString &text) { return readAbastecimentoNumero(text).has_value(); }
+bool abastecimentoTotalLe(const QString &text) { return readAbastecimentoTotalCentavos(text).has_value(); }
 
 }  // namespace
 
@@ -104,7 +69,7 @@ std::optional<AbastecimentoCalculo> calcularAbastecimento(AbastecimentoCampo alt
         if (abastecimentoLe(v.litros)) {
             return abastecimentoProduto(v.litros, v.valorLitro);
         }
-        if (abastecimentoLe(v.total)) {
+        if (abastecimentoTotalLe(v.total)) {
             return abastecimentoQuociente(AbastecimentoCampo::litros, v.total, v.valorLitro);
         }
         return std::nullopt;
@@ -112,7 +77,7 @@ std::optional<AbastecimentoCalculo> calcularAbastecimento(AbastecimentoCampo alt
         if (abastecimentoLe(v.valorLitro)) {
             return abastecimentoProduto(v.litros, v.valorLitro);
         }
-        if (abastecimentoLe(v.total)) {
+        if (abastecimentoTotalLe(v.total)) {
             return abastecimentoQuociente(AbastecimentoCampo::valorLitro, v.total, v.litros);
         }
         return std::nullopt;

@@ -11,21 +11,22 @@
 
 namespace qv {
 
-// A number typed in one of the fuelling fields: trimmed, every comma taken
-// as the decimal point, digits with at most one decimal point and no sign.
-// None for a blank text and for anything else: thousands groups ("1.234,56"),
-// exponents, letters, a minus. The screen writes its own results with a
-// point ("40.650"), so they read back as typed.
+// A number typed in one of the fuelling fields (litres, the price of a
+// litre), read as every typed number is read ("1.234,5" is 1234.5, "5,899"
+// and "40.65" carry decimals) with at most three decimals and no sign. Points
+// alone between groups of three digits ("40.650", "1.500") are refused: a
+// pump writes its decimals that way, so the text is read neither as forty
+// thousand nor as forty. None for a blank text and for one that does not read.
 std::optional<double> readAbastecimentoNumero(const QString &text);
 
-// The total in whole cents. It reads as readAbastecimentoNumero reads it, and
-// only when the yard's pt-BR money reader gives the same cents: "1.500" (one
-// real and a half here, fifteen hundred reais there) is refused rather than
-// read a thousand times off. None when blank or refused.
+// The total, an amount of money in whole centavos ("1.500" is R$ 1.500,00,
+// "235.96" is R$ 235,96); none when blank or refused (a third decimal, a
+// sign, an exponent).
 std::optional<qint64> readAbastecimentoTotalCentavos(const QString &text);
 
-// A value rounded half away from zero to `decimals` places and written with a
-// point and exactly that many places: 6 at 3 gives "6.000".
+// A value rounded half away from zero to `decimals` places, written to be
+// typed over: no grouping, the decimal comma and exactly that many places
+// (6 at 3 gives "6,000").
 QString abastecimentoDecimalText(double value, int decimals);
 
 enum class AbastecimentoCampo { valorLitro, litros, total };

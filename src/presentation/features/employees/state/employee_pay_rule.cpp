@@ -1,6 +1,7 @@
 #include "presentation/features/employees/state/employee_pay_rule.h"
 
 #include "core/utils/json_values.h"
+#include "core/utils/money_cents.h"
 #include "core/utils/number_text.h"
 #include "infrastructure/sales/sales_local_data_source_employees.h"
 
@@ -100,7 +101,8 @@ QCoro::Task<std::optional<QJsonObject>> fetchEmployeePayRule(SalesLocalDataSourc
 
 std::variant<SalarioBaseResult, QString> buildSalarioBaseResult(const SalarioBaseInput &input) {
     using namespace pay_rule_reading;
-    const std::optional<double> salario = tryParseToDouble(input.salarioText);
+    // An amount of money to the centavo: "0,001", "1e3" and a sign do not read.
+    const std::optional<double> salario = readMoneyAmount(input.salarioText).value();
     if (!salario || !(*salario > 0)) {
         return pay_rule::kSalarioInvalido;
     }

@@ -87,7 +87,8 @@ QString paymentEditValueText(double value) {
 
 std::optional<SalesLocalDataSource::EmployeePaymentChange> paymentEditChange(const PaymentEditFields &fields,
                                                                              const QString &login) {
-    const double valor = tryParseToDouble(fields.valor).value_or(0.0);
+    // To the centavo: a third decimal is no amount, never a payment of a fraction of one.
+    const double valor = readMoneyAmount(fields.valor).value().value_or(0.0);
     if (!(valor > 0.0) || !fields.data || !fields.data->isValid()) {
         return std::nullopt;
     }

@@ -73,15 +73,9 @@ std::optional<double> readProductionQuantity(const QString &text) {
 
 double productionQuantityOrZero(const QString &text) { return readProductionQuantity(text).value_or(0.0); }
 
-QString productionKgText(double kg) { return QString::number(kg, 'f', 2); }
+QString productionKgText(double kg) { return quantityText(kg, 2); }
 
-QString productionMissingFieldText(double kg) {
-    const double rounded = std::round(kg);
-    if (std::abs(kg - rounded) < 1e-9) {
-        return QString::number(static_cast<qint64>(rounded));
-    }
-    return QString::number(kg, 'f', 2);
-}
+QString productionMissingFieldText(double kg) { return decimalEditText(kg, 2, QuantityDecimals::wholeOrFixed); }
 
 qint64 productionCents(double reais) { return moneyCents(reais).value_or(0); }
 

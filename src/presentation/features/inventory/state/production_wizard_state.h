@@ -131,10 +131,11 @@ struct ProductionWizardState {
 std::optional<double> readProductionQuantity(const QString &text);
 // The same, 0 for a blank or unreadable text.
 double productionQuantityOrZero(const QString &text);
-// Kilograms as every text of the wizard writes them: two decimals, a point.
+// Kilograms as every text of the wizard writes them: two decimals, the
+// decimal comma, a point between thousands ("1.234,50").
 QString productionKgText(double kg);
 // The missing quantity put into its field on entering the costs step: no
-// decimals when whole, else two with a point ("12", "2.50").
+// decimals when whole, else two with the decimal comma ("12", "2,50").
 QString productionMissingFieldText(double kg);
 // An amount in reais as whole centavos (moneyCents; 0 for NaN and the infinities).
 qint64 productionCents(double reais);

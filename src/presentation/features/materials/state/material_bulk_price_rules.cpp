@@ -1,6 +1,7 @@
 #include "presentation/features/materials/state/material_bulk_price_rules.h"
 
 #include "core/utils/number_text.h"
+#include "presentation/features/materials/state/material_form_rules.h"
 #include "presentation/features/materials/state/material_price_rules.h"
 
 #include <algorithm>
@@ -49,7 +50,8 @@ std::optional<double> readTypedPrice(const QString &text, double start) {
     if (text.trimmed().isEmpty()) {
         return start;
     }
-    return tryParseToDouble(text);
+    const TypedNumberRule rule{.decimals = kMaterialPriceDecimals, .negativeAllowed = true};
+    return readTypedNumber(text, rule).value();
 }
 
 QList<MaterialItem> sortedForSaleList(QList<MaterialItem> materials) {

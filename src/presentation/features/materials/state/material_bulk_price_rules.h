@@ -63,7 +63,7 @@ struct MaterialBulkPriceTexts {
 QString saleListPriceText(double value);
 
 // A typed price: the starting price for an empty field, none for a text that
-// is not a number. A negative number is returned as typed for the caller to
+// is not a number (an exponent, more than four decimals). A negative number is returned as typed for the caller to
 // refuse.
 std::optional<double> readTypedPrice(const QString &text, double start);
 

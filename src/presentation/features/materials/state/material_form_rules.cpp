@@ -30,7 +30,7 @@ QString materialFormNumberText(double value) {
     if (value == 0) {
         return {};
     }
-    return QString::number(value, 'f', 2);
+    return decimalEditText(value, 2, QuantityDecimals::fixed);
 }
 
 QString normalizeMaterialFormStatus(const QString &status) {
@@ -45,11 +45,8 @@ std::optional<double> readMaterialFormNumber(const QString &text) {
     if (text.trimmed().isEmpty()) {
         return 0.0;
     }
-    const std::optional<double> value = tryParseToDouble(text);
-    if (!value || *value < 0) {
-        return std::nullopt;
-    }
-    return value;
+    // Prices per kilogram keep four decimals; no sign, no exponent.
+    return readTypedNumber(text, TypedNumberRule{.decimals = kMaterialPriceDecimals}).value();
 }
 
 }  // namespace qv

@@ -57,15 +57,20 @@ struct MaterialFormTexts {
 // only the digits of each code ("A12" holds 12): "01".."09", then "10", "11"...
 QString nextMaterialCode(const QList<MaterialItem> &materials);
 
-// A stored number as the form shows it: two decimals with a point, empty for 0.
+// A stored number as the form pre-fills it: two decimals after a comma and no
+// thousands separator ("1500,00"), empty for 0.
 QString materialFormNumberText(double value);
 
 // "Inativo" for "inativo", "inactive" and "desativado" (any case, blanks
 // around), "Ativo" for anything else.
 QString normalizeMaterialFormStatus(const QString &status);
 
+// The decimals a material's typed price (per kilogram) or quantity keeps.
+inline constexpr int kMaterialPriceDecimals = 4;
+
 // A typed price or quantity: the number it means in this system's notation
-// ("1.234,56", "12,5", "1.500"); 0 when blank; none when unreadable or below 0.
+// ("1.234,56", "12,5", "1.500"); 0 when blank; none when unreadable, below 0,
+// with an exponent or more than four decimals.
 std::optional<double> readMaterialFormNumber(const QString &text);
 
 }  // namespace qv

@@ -61,11 +61,7 @@ std::optional<double> MaterialSalePriceForm::typed() const {
     if (m_field->text().trimmed().isEmpty()) {
         return m_material.salePrice;
     }
-    const std::optional<double> value = tryParseToDouble(m_field->text());
-    if (!value || *value < 0) {
-        return std::nullopt;
-    }
-    return value;
+    return readMaterialFormNumber(m_field->text());
 }
 
 void MaterialSalePriceForm::check() {
@@ -93,7 +89,7 @@ QCoro::Task<> MaterialSalePriceForm::cancel() {
     const QString text = m_field->text().trimmed();
     double value = 0;
     if (!text.isEmpty()) {
-        value = tryParseToDouble(text).value_or(m_material.salePrice);
+        value = readMaterialFormNumber(text).value_or(m_material.salePrice);
     }
     if (materialPricesDiffer(value, m_material.salePrice)) {
         auto asking = confirmDiscardUnsavedPriceChanges(this);

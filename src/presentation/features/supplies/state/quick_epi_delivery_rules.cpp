@@ -155,8 +155,8 @@ QString epiNomeItemSelecionado(std::optional<qint64> itemId, const QList<QJsonOb
 }
 
 double epiQuantidadeDigitada(const QString &text) {
-    const double value = parseToDouble(text);
-    return std::isfinite(value) ? value : 0.0;
+    // As the withdrawal reads it, to the third decimal: a fourth is no quantity.
+    return readQuantity(text, 3).value().value_or(0.0);
 }
 
 QString epiNumeroDuasCasas(double value) { return QString::number(value, 'f', 2); }

@@ -70,7 +70,8 @@ QString epiNomeColaboradorSelecionado(const QString &destino, std::optional<qint
 QString epiNomeItemSelecionado(std::optional<qint64> itemId, const QList<QJsonObject> &items);
 
 // The typed quantity with the shared pt-BR number reader ("2,5" and "2.5" are
-// 2.5); 0 for a blank or unreadable text.
+// 2.5, "1.500" is 1500), to the third decimal; 0 for a blank or unreadable
+// text, a sign or a fourth decimal.
 double epiQuantidadeDigitada(const QString &text);
 
 // A number with two decimals and a point ("3.00").

@@ -6,6 +6,8 @@
 
 #include <QJsonValue>
 
+#include <cmath>
+
 namespace qv {
 
 namespace {
@@ -120,11 +122,9 @@ QString iconeCategoriaSuprimento(const QString &nomeCategoria) {
 std::optional<double> lerQuantidadeRetirada(const QString &texto) { return readQuantity(texto, 3).value(); }
 
 QString saldoAtualTexto(double saldo) {
-    QString texto = QString::number(saldo, 'g', QLocale::FloatingPointShortest);
-    if (!texto.contains(u'.') && !texto.contains(u'e') && !texto.contains(u'n') && !texto.contains(u'i')) {
-        texto += QStringLiteral(".0");
-    }
-    return texto;
+    // The balance keeps the withdrawal's three decimals; two are always shown.
+    const qint64 milesimos = std::isfinite(saldo) ? std::llround(saldo * 1000.0) : 0;
+    return unitsDecimalText(milesimos, 3, true, 2);
 }
 
 QString origemRetirada(const QString &tipo) {
@@ -151,7 +151,7 @@ RetiradaValidada validarRetirada(const RetiradaEscolhas &escolhas) {
     }
     if (escolhas.tipo != QLatin1StringView(kRetiradaAjuste) && quantidade > escolhas.saldoAtual) {
         out.recusa =
-            RetiradaRecusada{SuppliesItensTexts::saldoInsuficiente + QString::number(escolhas.saldoAtual, 'f', 2)};
+            RetiradaRecusada{SuppliesItensTexts::saldoInsuficiente + saldoAtualTexto(escolhas.saldoAtual)};
         return out;
     }
     OrderedJsonFields &corpo = out.corpo;

@@ -81,8 +81,9 @@ QString iconeCategoriaSuprimento(const QString &nomeCategoria);
 // does not read (a sign, an exponent, a fourth decimal).
 std::optional<double> lerQuantidadeRetirada(const QString &texto);
 
-// The balance as "Saldo atual" shows it: the plain decimal form with a point,
-// a whole number with ".0" (5 gives "5.0", 2.25 "2.25").
+// The balance as "Saldo atual" and "Saldo insuficiente" show it: a point
+// between thousands, the decimal comma, two decimals at least and three at
+// most (5 gives "5,00", 2.125 "2,125", 1500 "1.500,00").
 QString saldoAtualTexto(double saldo);
 
 // "EPI_FUNCIONARIO" for "EPI", "AJUSTE" for "AJUSTE", else "CONSUMO".

@@ -200,10 +200,31 @@ TEST(CaixaFinancialConfirmationStateTest, ValidationTable) {
              return s;
          },
          u"A soma das formas deve ser igual ao valor final."_s},
-        {"half a cent of discount needs no reason", [] {
+        {"half a cent of discount is no amount", [] {
              State s(purchase(500), true);
              s.setDescontoText(u"0,005"_s);
              s.setPartValueText(0, u"499,995"_s);
+             return s;
+         },
+         u"Valor inválido em Valor desconto."_s},
+        {"a part with a third decimal is not rounded away", [] {
+             State s(sale(100), true);
+             s.setPartValueText(0, u"10,005"_s);
+             return s;
+         },
+         u"Valor inválido em Valor 1."_s},
+        {"a credit with an exponent", [] {
+             CaixaPaymentLookup lookup = sale(100);
+             lookup.clientAccount = QJsonObject{{"creditoDisponivel", 50}};
+             State s(lookup, true);
+             s.setUtilizarCredito(true);
+             s.setCreditoText(u"1e1"_s);
+             return s;
+         },
+         u"Valor inválido em Valor a utilizar."_s},
+        {"grouped thousands with centavos in a purchase part", [] {
+             State s(purchase(1500.5), true);
+             s.setPartValueText(0, u"1.500,50"_s);
              return s;
          },
          std::nullopt},

@@ -398,7 +398,8 @@ TEST_F(CaixaScreenTest, TheOpeningBalanceIsReadAsTheCashierWritesIt) {
         QString typed;
         std::optional<double> posted;
     } cases[] = {{u"1.234,56"_s, 1234.56}, {u"150,50"_s, 150.5}, {u"0"_s, 0.0}, {u"abc"_s, std::nullopt},
-                 {u"-5"_s, std::nullopt}};
+                 {u"-5"_s, std::nullopt}, {u"1.500"_s, 1500.0}, {u"0,001"_s, std::nullopt},
+                 {u"1e3"_s, std::nullopt}};
     service.on("POST", u"/api/caixa/session/open"_s, FakeReply::json(QJsonObject{{"success", true}}));
     for (const auto &c : cases) {
         service.clearLog();

@@ -320,7 +320,7 @@ TEST_F(CaixaPaymentByCodeThroughTheDialogTest, ConfirmingSendsThePartsTheDateAnd
         EXPECT_TRUE(GlobalCupomWedgeService::instance().paused());
 
         // "Voltar" leaves everything as typed.
-        typeInto(route, u"Valor desconto"_s, u"0,005"_s);
+        typeInto(route, u"Valor desconto"_s, u"0,00"_s);
         press(route, u"Confirmar"_s);
         QuarvDialogRoute *sure = waitForRoute(u"Confirmação de pagamento"_s);
         ASSERT_TRUE(sure);
@@ -329,7 +329,7 @@ TEST_F(CaixaPaymentByCodeThroughTheDialogTest, ConfirmingSendsThePartsTheDateAnd
         press(sure, u"Voltar"_s);
         ASSERT_TRUE(waitUntil([&] { return !stillOpen(sure); }));
         EXPECT_TRUE(route->isVisible());
-        EXPECT_EQ(field(route, u"Valor desconto"_s)->text(), u"0,005"_s);
+        EXPECT_EQ(field(route, u"Valor desconto"_s)->text(), u"0,00"_s);
         EXPECT_EQ(service.count("POST", kConfirmPaymentPath), 0);
 
         typeInto(route, u"Valor desconto"_s, QString());
@@ -497,6 +497,8 @@ TEST_F(CaixaPaymentByCodeThroughTheDialogTest, APurchasesPartsAreCentavosAndMust
         {{u"abc"_s}, u"Valor inválido em Valor 1."_s},
         {{u"-5"_s}, u"Valor inválido em Valor 1."_s},
         {{u"1e9"_s}, u"Valor inválido em Valor 1."_s},
+        // A third decimal is a mistyped amount, never rounded into one.
+        {{u"33,333"_s, u"33,33"_s, u"33,34"_s}, u"Valor inválido em Valor 1."_s},
     };
     for (const auto &c : refused) {
         const std::string name = c.parts.join(u" + "_s).toStdString();
@@ -524,7 +526,7 @@ TEST_F(CaixaPaymentByCodeThroughTheDialogTest, APurchasesPartsAreCentavosAndMust
     ASSERT_TRUE(route);
     press(route, u"+ Adicionar forma de pagamento"_s);
     press(route, u"+ Adicionar forma de pagamento"_s);
-    typeInto(route, u"Valor 1"_s, u"33,333"_s);
+    typeInto(route, u"Valor 1"_s, u"33,33"_s);
     typeInto(route, u"Valor 2"_s, u"33,33"_s);
     typeInto(route, u"Valor 3"_s, u"33,34"_s);
     press(route, u"Confirmar"_s);

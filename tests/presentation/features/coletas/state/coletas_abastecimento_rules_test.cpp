@@ -29,63 +29,81 @@ INSTANTIATE_TEST_SUITE_P(
     Table, AbastecimentoSums,
     testing::Values(
         SumCase{"litres_times_price", Campo::valorLitro, {u"5,899"_s, u"40"_s, {}},
-                AbastecimentoCalculo{Campo::total, u"235.96"_s}},
+                AbastecimentoCalculo{Campo::total, u"235,96"_s}},
         SumCase{"total_over_price", Campo::valorLitro, {u"6,15"_s, {}, u"250"_s},
-                AbastecimentoCalculo{Campo::litros, u"40.650"_s}},
+                AbastecimentoCalculo{Campo::litros, u"40,650"_s}},
         SumCase{"total_over_litres_keeps_three_places", Campo::total, {{}, u"50"_s, u"300"_s},
-                AbastecimentoCalculo{Campo::valorLitro, u"6.000"_s}},
+                AbastecimentoCalculo{Campo::valorLitro, u"6,000"_s}},
         SumCase{"zero_price_leaves_litres", Campo::total, {u"0"_s, {}, u"250"_s}, std::nullopt},
         SumCase{"zero_price_typed_after_total", Campo::valorLitro, {u"0"_s, {}, u"250"_s}, std::nullopt},
         // With price and total filled, typing the litres recomputes the total.
         SumCase{"price_wins_over_total", Campo::litros, {u"6,15"_s, u"10"_s, u"250"_s},
-                AbastecimentoCalculo{Campo::total, u"61.50"_s}},
+                AbastecimentoCalculo{Campo::total, u"61,50"_s}},
         SumCase{"total_typed_with_price_gives_litres", Campo::total, {u"5"_s, u"3"_s, u"100"_s},
-                AbastecimentoCalculo{Campo::litros, u"20.000"_s}},
+                AbastecimentoCalculo{Campo::litros, u"20,000"_s}},
         SumCase{"litres_without_price_give_price", Campo::litros, {{}, u"40"_s, u"235,96"_s},
-                AbastecimentoCalculo{Campo::valorLitro, u"5.899"_s}},
+                AbastecimentoCalculo{Campo::valorLitro, u"5,899"_s}},
         // The results the screen writes read back as they were written.
-        SumCase{"written_values_read_back", Campo::total, {u"6.000"_s, u"40.650"_s, u"243.90"_s},
-                AbastecimentoCalculo{Campo::litros, u"40.650"_s}},
+        SumCase{"written_values_read_back", Campo::total, {u"6,000"_s, u"40,650"_s, u"243,90"_s},
+                AbastecimentoCalculo{Campo::litros, u"40,650"_s}},
         // A first input that does not read picks the other branch.
         SumCase{"unreadable_litres_use_total", Campo::valorLitro, {u"6"_s, u"abc"_s, u"30"_s},
-                AbastecimentoCalculo{Campo::litros, u"5.000"_s}},
-        SumCase{"grouped_text_is_no_input", Campo::valorLitro, {u"6"_s, u"1.234,56"_s, {}}, std::nullopt},
+                AbastecimentoCalculo{Campo::litros, u"5,000"_s}},
+        SumCase{"a_sign_is_no_input", Campo::valorLitro, {u"6"_s, u"-5"_s, {}}, std::nullopt},
+        // A pump's "40.650" is read neither as forty thousand litres nor as forty.
+        SumCase{"pump_points_are_no_input", Campo::valorLitro, {u"6"_s, u"40.650"_s, {}}, std::nullopt},
+        // A point between thousands of reais groups them: R$ 1.500,00.
+        SumCase{"grouped_total_is_fifteen_hundred", Campo::total, {u"6"_s, {}, u"1.500"_s},
+                AbastecimentoCalculo{Campo::litros, u"250,000"_s}},
         SumCase{"nothing_else_filled", Campo::litros, {{}, u"40"_s, {}}, std::nullopt}),
     [](const testing::TestParamInfo<SumCase> &info) { return std::string(info.param.name); });
 
-TEST(AbastecimentoRules, ReadsOnlyPlainDecimals) {
-    EXPECT_EQ(readAbastecimentoNumero(u" 5,899 "_s), 5.899);
-    EXPECT_EQ(readAbastecimentoNumero(u"40.650"_s), 40.65);
-    EXPECT_EQ(readAbastecimentoNumero(u"1.500"_s), 1.5);
-    EXPECT_EQ(readAbastecimentoNumero(u",5"_s), 0.5);
-    EXPECT_EQ(readAbastecimentoNumero(u"0"_s), 0.0);
-    for (const QString &refused : {u""_s, u"  "_s, u"1.234,56"_s, u"1,2,3"_s, u"1e3"_s, u"-5"_s, u"abc"_s,
-                                   u"nan"_s, u"inf"_s, u"5 l"_s}) {
-        EXPECT_FALSE(readAbastecimentoNumero(refused).has_value()) << refused.toStdString();
+TEST(AbastecimentoRules, FieldsReadAsEveryTypedNumber) {
+    const struct {
+        QString typed;
+        std::optional<double> litres;  // also the price of a litre
+        std::optional<qint64> totalCents;
+    } cases[] = {
+        {u" 5,899 "_s, 5.899, std::nullopt},   // a third decimal is no amount of money
+        {u"40.65"_s, 40.65, 4065},
+        {u"40,650"_s, 40.65, 4065},            // a trailing zero is no decimal
+        {u"40.650"_s, std::nullopt, 4065000},   // a pump's litres, or forty thousand reais
+        {u"1.500"_s, std::nullopt, 150000},     // fifteen hundred reais, never one and a half
+        {u"1.234,56"_s, 1234.56, 123456},
+        {u"235.96"_s, 235.96, 23596},
+        {u"61,5"_s, 61.5, 6150},
+        {u",5"_s, 0.5, 50},
+        {u"0"_s, 0.0, 0},
+        {u"0,0001"_s, std::nullopt, std::nullopt},
+        {u""_s, std::nullopt, std::nullopt},
+        {u"  "_s, std::nullopt, std::nullopt},
+        {u"1,2,3"_s, std::nullopt, std::nullopt},
+        {u"1e3"_s, std::nullopt, std::nullopt},
+        {u"-5"_s, std::nullopt, std::nullopt},
+        {u"abc"_s, std::nullopt, std::nullopt},
+        {u"nan"_s, std::nullopt, std::nullopt},
+        {u"inf"_s, std::nullopt, std::nullopt},
+        {u"5 l"_s, std::nullopt, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(readAbastecimentoNumero(c.typed), c.litres) << c.typed.toStdString();
+        EXPECT_EQ(readAbastecimentoTotalCentavos(c.typed), c.totalCents) << c.typed.toStdString();
     }
 }
 
-TEST(AbastecimentoRules, TotalReadsOnlyWhenThePtBrMoneyReaderAgrees) {
-    EXPECT_EQ(readAbastecimentoTotalCentavos(u"235.96"_s), 23596);
-    EXPECT_EQ(readAbastecimentoTotalCentavos(u"250"_s), 25000);
-    EXPECT_EQ(readAbastecimentoTotalCentavos(u"61,5"_s), 6150);
-    // Fifteen hundred reais to the yard's money reader, 1.5 here: refused.
-    EXPECT_FALSE(readAbastecimentoTotalCentavos(u"1.500"_s).has_value());
-    EXPECT_FALSE(readAbastecimentoTotalCentavos(u"1.234,56"_s).has_value());
-    EXPECT_FALSE(readAbastecimentoTotalCentavos(u""_s).has_value());
-}
-
-TEST(AbastecimentoRules, DecimalTextRoundsHalfAwayFromZero) {
-    EXPECT_EQ(abastecimentoDecimalText(2.675, 2), u"2.68"_s);
-    EXPECT_EQ(abastecimentoDecimalText(40.6504065, 3), u"40.650"_s);
-    EXPECT_EQ(abastecimentoDecimalText(0.0005, 3), u"0.001"_s);
-    EXPECT_EQ(abastecimentoDecimalText(1234567.891, 2), u"1234567.89"_s);
+TEST(AbastecimentoRules, DecimalTextRoundsHalfAwayFromZeroWithTheDecimalComma) {
+    EXPECT_EQ(abastecimentoDecimalText(2.675, 2), u"2,68"_s);
+    EXPECT_EQ(abastecimentoDecimalText(40.6504065, 3), u"40,650"_s);
+    EXPECT_EQ(abastecimentoDecimalText(0.0005, 3), u"0,001"_s);
+    EXPECT_EQ(abastecimentoDecimalText(1234567.891, 2), u"1234567,89"_s);
+    EXPECT_EQ(readAbastecimentoNumero(abastecimentoDecimalText(1234.5, 3)), 1234.5);
 }
 
 TEST(AbastecimentoRules, UnreadableFieldIsFoundInScreenOrder) {
-    EXPECT_EQ(abastecimentoCampoIlegivel({u"5"_s, u"40"_s, u"1.234,56"_s}), Campo::total);
+    EXPECT_EQ(abastecimentoCampoIlegivel({u"5"_s, u"40"_s, u"1.234,567"_s}), Campo::total);
     EXPECT_EQ(abastecimentoCampoIlegivel({u"x"_s, u"y"_s, {}}), Campo::valorLitro);
-    EXPECT_EQ(abastecimentoCampoIlegivel({u" "_s, u"40"_s, u"1.500"_s}), Campo::total);
+    EXPECT_EQ(abastecimentoCampoIlegivel({u" "_s, u"40"_s, u"1e3"_s}), Campo::total);
+    EXPECT_FALSE(abastecimentoCampoIlegivel({{}, u"40"_s, u"1.500"_s}).has_value());
     EXPECT_FALSE(abastecimentoCampoIlegivel({{}, u"40"_s, u"235.96"_s}).has_value());
 }
 

@@ -101,25 +101,25 @@ TEST_F(ColetasAbastecimentoScreenTest, TypedAmountsFillTheThirdAndThePriceWinsAs
     ASSERT_NO_FATAL_FAILURE(type(screen->valorLitroField(), u"5,899"_s));
     EXPECT_TRUE(screen->totalField()->text().isEmpty());
     ASSERT_NO_FATAL_FAILURE(type(screen->litrosField(), u"40"_s));
-    EXPECT_EQ(screen->totalField()->text(), u"235.96"_s);
+    EXPECT_EQ(screen->totalField()->text(), u"235,96"_s);
     // The total written did not compute the price back.
     EXPECT_EQ(screen->valorLitroField()->text(), u"5,899"_s);
 
     // With price and total filled, new litres give a new total.
     ASSERT_NO_FATAL_FAILURE(type(screen->litrosField(), u"10"_s));
-    EXPECT_EQ(screen->totalField()->text(), u"58.99"_s);
+    EXPECT_EQ(screen->totalField()->text(), u"58,99"_s);
     EXPECT_EQ(screen->valorLitroField()->text(), u"5,899"_s);
 
     // A total typed with a price gives the litres.
     ASSERT_NO_FATAL_FAILURE(type(screen->valorLitroField(), u"6,15"_s));
     ASSERT_NO_FATAL_FAILURE(type(screen->totalField(), u"250"_s));
-    EXPECT_EQ(screen->litrosField()->text(), u"40.650"_s);
+    EXPECT_EQ(screen->litrosField()->text(), u"40,650"_s);
 
     // A price of 0 leaves the litres as they were.
     ASSERT_NO_FATAL_FAILURE(type(screen->valorLitroField(), u"0"_s));
-    EXPECT_EQ(screen->totalField()->text(), u"0.00"_s);
+    EXPECT_EQ(screen->totalField()->text(), u"0,00"_s);
     ASSERT_NO_FATAL_FAILURE(type(screen->totalField(), u"300"_s));
-    EXPECT_EQ(screen->litrosField()->text(), u"40.650"_s);
+    EXPECT_EQ(screen->litrosField()->text(), u"40,650"_s);
 }
 
 TEST_F(ColetasAbastecimentoScreenTest, RefusesBeforeSendingWithoutLitresOrTotalAndWithAnUnreadableAmount) {
@@ -131,10 +131,10 @@ TEST_F(ColetasAbastecimentoScreenTest, RefusesBeforeSendingWithoutLitresOrTotalA
     EXPECT_EQ(lastFeedback()->message, AbastTexts::kInformeLitrosOuTotal);
     EXPECT_EQ(lastFeedback()->kind, QuarvFeedback::Kind::error);
 
-    // "1.234,56" reads as no number, and is not left out of the record unseen.
+    // "1e3" reads as no amount, and is not left out of the record unseen.
     ASSERT_NO_FATAL_FAILURE(type(screen->litrosField(), u"40"_s));
-    ASSERT_NO_FATAL_FAILURE(type(screen->totalField(), u"1.234,56"_s));
-    EXPECT_EQ(screen->totalField()->text(), u"1.234,56"_s);
+    ASSERT_NO_FATAL_FAILURE(type(screen->totalField(), u"1e3"_s));
+    EXPECT_EQ(screen->totalField()->text(), u"1e3"_s);
     save();
     ASSERT_TRUE(waitUntil([] { return lastFeedback()->message != AbastTexts::kInformeLitrosOuTotal; }));
     EXPECT_EQ(lastFeedback()->message, AbastTexts::kCampoInvalido.arg(u"Total (R$)"_s));
@@ -193,6 +193,30 @@ TEST_F(ColetasAbastecimentoScreenTest, NaoInformadoAfterAVehicleSendsNeitherVehi
     }
 }
 
+TEST_F(ColetasAbastecimentoScreenTest, AGroupedTotalIsFifteenHundredAndAPumpsLitresAreRefused) {
+    seedVeiculos();
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(type(screen->litrosField(), u"40.650"_s));
+    ASSERT_NO_FATAL_FAILURE(type(screen->totalField(), u"250"_s));
+    save();
+    ASSERT_TRUE(waitUntil([] { return lastFeedback().has_value(); }));
+    EXPECT_EQ(lastFeedback()->message, AbastTexts::kCampoInvalido.arg(u"Litros"_s));
+    ASSERT_TRUE(waitForPostedEvents());
+    EXPECT_EQ(service.count("POST", kAbastecimentos), 0);
+
+    // Without the litres, "1.500" is a total of fifteen hundred reais.
+    clickThroughWindow(screen->litrosField());
+    screen->litrosField()->selectAll();
+    pressKeyThroughWindow(window.get(), Qt::Key_Backspace);
+    ASSERT_TRUE(screen->litrosField()->text().isEmpty());
+    ASSERT_NO_FATAL_FAILURE(type(screen->totalField(), u"1.500"_s));
+    save();
+    ASSERT_TRUE(waitUntil([&] { return service.count("POST", kAbastecimentos) == 1; }));
+    const QJsonObject body = lastBody();
+    EXPECT_FALSE(body.contains(u"litros"_s));
+    EXPECT_EQ(body.value("valor").toDouble(), 1500.0);
+}
+
 TEST_F(ColetasAbastecimentoScreenTest, BusyWhileSendingAndAFailureKeepsEveryField) {
     seedVeiculos();
     ASSERT_NO_FATAL_FAILURE(open());
@@ -217,7 +241,7 @@ TEST_F(ColetasAbastecimentoScreenTest, BusyWhileSendingAndAFailureKeepsEveryFiel
     EXPECT_EQ(service.count("POST", kAbastecimentos), 1);
     EXPECT_EQ(screen->valorLitroField()->text(), u"6"_s);
     EXPECT_EQ(screen->litrosField()->text(), u"50"_s);
-    EXPECT_EQ(screen->totalField()->text(), u"300.00"_s);
+    EXPECT_EQ(screen->totalField()->text(), u"300,00"_s);
     EXPECT_EQ(screen->postoField()->text(), u"Posto Sul"_s);
     EXPECT_EQ(window->router().currentLocation(), kRotaAbastecimento);
 }

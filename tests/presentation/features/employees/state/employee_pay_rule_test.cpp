@@ -92,6 +92,8 @@ TEST(EmployeePayRuleTest, SaveChecksTheAmountAndTheCltDay) {
         {pay_rule::kModeloClt, u"-10"_s, u"5"_s, pay_rule::kSalarioInvalido},
         {pay_rule::kModeloClt, u"abc"_s, u"5"_s, pay_rule::kSalarioInvalido},
         {pay_rule::kModeloClt, u""_s, u"5"_s, pay_rule::kSalarioInvalido},
+        {pay_rule::kModeloClt, u"0,001"_s, u"5"_s, pay_rule::kSalarioInvalido},
+        {pay_rule::kModeloClt, u"1e3"_s, u"5"_s, pay_rule::kSalarioInvalido},
         {pay_rule::kModeloClt, u"1500"_s, u"0"_s, pay_rule::kDiaCltInvalido},
         {pay_rule::kModeloClt, u"1500"_s, u"32"_s, pay_rule::kDiaCltInvalido},
         {pay_rule::kModeloClt, u"1500"_s, u"  "_s, pay_rule::kDiaCltInvalido},

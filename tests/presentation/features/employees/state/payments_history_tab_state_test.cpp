@@ -65,7 +65,8 @@ TEST(PaymentsHistoryTabState, SavingNeedsAPositiveAmountAndADate) {
     };
     for (const Case &c : {Case{u"1500,5"_s, 1500.5}, Case{u"1.500"_s, 1500.0}, Case{u"1500.00"_s, 1500.0},
                           Case{u"1.234,56"_s, 1234.56}, Case{u"0"_s, std::nullopt}, Case{u"-3"_s, std::nullopt},
-                          Case{u"abc"_s, std::nullopt}, Case{u""_s, std::nullopt}}) {
+                          Case{u"abc"_s, std::nullopt}, Case{u""_s, std::nullopt}, Case{u"0,001"_s, std::nullopt},
+                          Case{u"10,005"_s, std::nullopt}, Case{u"1e3"_s, std::nullopt}}) {
         const auto change = paymentEditChange({.valor = c.valor, .data = quando, .tipo = u"Salário"_s}, u"caixa1"_s);
         ASSERT_EQ(change.has_value(), c.enviado.has_value()) << c.valor.toStdString();
         if (change) {

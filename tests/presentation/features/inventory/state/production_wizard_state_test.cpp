@@ -104,11 +104,20 @@ TEST(ProductionWizardStateTest, APressRunChecksItsBaleAndFinalWeight) {
     EXPECT_EQ(productionCheckOutputs(state), QString());
 }
 
+TEST(ProductionWizardStateTest, KilogramsAreWrittenWithTheDecimalCommaAndReadBack) {
+    EXPECT_EQ(productionKgText(1234.5), u"1.234,50"_s);
+    EXPECT_EQ(productionKgText(0.1 + 0.2), u"0,30"_s);
+    EXPECT_EQ(productionMissingFieldText(1500), u"1500"_s);
+    // A missing quantity put into its field reads back as itself, never a thousand times off.
+    EXPECT_EQ(readProductionQuantity(productionMissingFieldText(1.5)), 1.5);
+    EXPECT_EQ(readProductionQuantity(productionMissingFieldText(1234.25)), 1234.25);
+}
+
 TEST(ProductionWizardStateTest, EnteringTheCostsFillsWhatIsMissingInADismantlingRunOnly) {
     const struct {
         double outputs;
         QString expected;
-    } cases[] = {{70, u"30"_s}, {69.5, u"30.50"_s}, {100, u"0"_s}, {97.75, u"2.25"_s}};
+    } cases[] = {{70, u"30"_s}, {69.5, u"30,50"_s}, {100, u"0"_s}, {97.75, u"2,25"_s}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.outputs);
         ProductionWizardState state = dismantleOf(500, u"100"_s);
@@ -267,7 +276,7 @@ TEST(ProductionWizardStateTest, SearchListsOfferEachCodeOnceAndAtMostForty) {
     EXPECT_EQ(productionSuggestions(many, u"m12"_s, std::nullopt, false).size(), 1);
     // The selected material's own text lists nothing.
     const InventoryItem chosen = many.at(3);
-    EXPECT_EQ(productionMaterialText(chosen, true), u"Metal 3 (M3) — est: 3.00"_s);
+    EXPECT_EQ(productionMaterialText(chosen, true), u"Metal 3 (M3) — est: 3,00"_s);
     EXPECT_TRUE(productionSuggestions(many, productionMaterialText(chosen, true), chosen, true).isEmpty());
 
     ProductionWizardState state = dismantleOf(500, u"100"_s);

@@ -163,7 +163,7 @@ TEST_F(ProductionScreenTest, ADismantlingRunWithAReclassifiedRemainderPostsThree
     ASSERT_NO_FATAL_FAILURE(startRun(false));
     ASSERT_NO_FATAL_FAILURE(addOutput(u"cobre"_s, u"60"_s));
     ASSERT_NO_FATAL_FAILURE(addOutput(u"alum"_s, u"30"_s));
-    EXPECT_TRUE(wizardShows(u"Ainda faltam 10.00 kg."_s));
+    EXPECT_TRUE(wizardShows(u"Ainda faltam 10,00 kg."_s));
     ASSERT_NO_FATAL_FAILURE(next());
     ASSERT_EQ(wizard()->state().step, inventory::ProductionStep::custosPerda);
     EXPECT_EQ(shown<QLineEdit>(u"productionMissing"_s)->text(), u"10"_s);
@@ -213,13 +213,13 @@ TEST_F(ProductionScreenTest, APressRunForecastsItsGainAndReclassifiesWhatIsMissi
     ASSERT_NO_FATAL_FAILURE(startRun(true));
     ASSERT_NO_FATAL_FAILURE(choose(u"productionBaleSearch"_s, u"fardo"_s));
     ASSERT_NO_FATAL_FAILURE(type(u"productionFinalWeight"_s, u"90"_s));
-    EXPECT_TRUE(waitUntil([&] { return wizardShows(u"Perda estimada: 10.00 kg"_s); }));
+    EXPECT_TRUE(waitUntil([&] { return wizardShows(u"Perda estimada: 10,00 kg"_s); }));
     ASSERT_NO_FATAL_FAILURE(next());
     ASSERT_NO_FATAL_FAILURE(next());  // "Revisar": discarded loss
     ASSERT_EQ(wizard()->state().step, inventory::ProductionStep::confirmar);
     EXPECT_EQ(shown<QLabel>(u"productionGain"_s)->text(), u"+R$\u00a060,00"_s);
     EXPECT_EQ(shown<QLabel>(u"productionMargin"_s)->text(), u"Margem sobre a venda: 44.4%"_s);
-    EXPECT_TRUE(wizardShows(u"Restante: 10.00 kg (DESCARTADA)"_s));
+    EXPECT_TRUE(wizardShows(u"Restante: 10,00 kg (DESCARTADA)"_s));
 
     // Back to the costs: the 10 kg go to another material.
     ASSERT_NO_FATAL_FAILURE(tap(u"productionFooterBack"_s));
@@ -304,7 +304,7 @@ TEST_F(ProductionScreenTest, TheSourceAndOutputChecksRefuseWhatTheStockCannotGiv
     ASSERT_NO_FATAL_FAILURE(next());
     EXPECT_TRUE(waitForSnack(ProdWizardRuleTexts::kNoOrigin));
     ASSERT_NO_FATAL_FAILURE(choose(u"productionOriginSearch"_s, u"mista"_s));
-    EXPECT_TRUE(wizardShows(u"Estoque: 500.00 kg · Custo médio: R$\u00a02,0000/kg"_s));
+    EXPECT_TRUE(wizardShows(u"Estoque: 500,00 kg · Custo médio: R$\u00a02,0000/kg"_s));
     for (const auto &[typed, refusal] : {std::pair{u"500,5"_s, ProdWizardRuleTexts::kOriginAboveStock},
                                          std::pair{u"1.234,5"_s, ProdWizardRuleTexts::kOriginAboveStock},
                                          std::pair{u"x"_s, ProdWizardRuleTexts::kNoOriginQuantity}}) {
@@ -336,7 +336,7 @@ TEST_F(ProductionScreenTest, TheLossStepRefusesAnUnbalancedOrUnreadableEntry) {
     ASSERT_NO_FATAL_FAILURE(tap(u"productionFooterBack"_s));
     ASSERT_NO_FATAL_FAILURE(next());
     ASSERT_NO_FATAL_FAILURE(next());
-    EXPECT_EQ(shown<QLineEdit>(u"productionMissing"_s)->text(), u"30.50"_s);
+    EXPECT_EQ(shown<QLineEdit>(u"productionMissing"_s)->text(), u"30,50"_s);
     ASSERT_NO_FATAL_FAILURE(type(u"productionMissing"_s, u"25"_s));
     ASSERT_NO_FATAL_FAILURE(next());
     EXPECT_TRUE(waitForSnack(ProdWizardRuleTexts::kUnbalanced));
@@ -385,7 +385,7 @@ TEST_F(ProductionScreenTest, TheSearchListsEachCodeOnceAndDropsAChoiceThatIsType
     EXPECT_EQ(search->model()->statusText(), ProductionMaterialSearchTexts::kNothingFound);
 
     ASSERT_NO_FATAL_FAILURE(choose(u"productionOriginSearch"_s, u"mista"_s));
-    EXPECT_EQ(line->text(), u"Sucata mista (SUC) — est: 500.00"_s);
+    EXPECT_EQ(line->text(), u"Sucata mista (SUC) — est: 500,00"_s);
     EXPECT_TRUE(search->clearAction()->isVisible());
     ASSERT_TRUE(wizard()->state().origem);
     // One key into the chosen material's text: the choice goes, the field empties.

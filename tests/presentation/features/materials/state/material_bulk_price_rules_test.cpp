@@ -16,7 +16,7 @@ TEST(MaterialBulkPriceRulesTest, ATypedPriceIsReadInTheSystemsNotationAndAnEmpty
     } cases[] = {
         {"1.234,56", 1234.56}, {"12,5", 12.5}, {"1.500", 1500.0}, {"1234,50", 1234.5}, {"9,9999", 9.9999},
         {" 7 ", 7.0},          {"", 42.0},     {"   ", 42.0},    {"abc", std::nullopt}, {"1,2,3", std::nullopt},
-        {"-3", -3.0},
+        {"-3", -3.0},          {"1e3", std::nullopt}, {"1,23456", std::nullopt},
     };
     for (const auto &c : cases) {
         const std::optional<double> read = readTypedPrice(QString::fromUtf8(c.text), 42.0);

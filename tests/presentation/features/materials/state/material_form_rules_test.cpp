@@ -37,7 +37,8 @@ TEST(MaterialFormRulesTest, TypedNumbersAreReadInThisSystemsNotationAndBadOnesRe
     const std::pair<QString, std::optional<double>> cases[] = {
         {"1.234,56", 1234.56}, {"12,5", 12.5},        {"12.50", 12.5},      {"1.500", 1500.0},
         {"", 0.0},             {"   ", 0.0},         {" 7 ", 7.0},         {"abc", std::nullopt},
-        {"1,2,3", std::nullopt}, {"-5", std::nullopt}, {"0", 0.0},
+        {"1,2,3", std::nullopt}, {"-5", std::nullopt}, {"0", 0.0},         {"9,9999", 9.9999},
+        {"1e3", std::nullopt},   {"1,23456", std::nullopt},
     };
     for (const auto &[text, expected] : cases) {
         SCOPED_TRACE(text.toStdString());
@@ -52,7 +53,8 @@ TEST(MaterialFormRulesTest, TypedNumbersAreReadInThisSystemsNotationAndBadOnesRe
         EXPECT_DOUBLE_EQ(readMaterialFormNumber(materialFormNumberText(value)).value_or(-1), value);
     }
     EXPECT_EQ(materialFormNumberText(0), "");
-    EXPECT_EQ(materialFormNumberText(12.5), "12.50");
+    EXPECT_EQ(materialFormNumberText(12.5), "12,50");
+    EXPECT_EQ(materialFormNumberText(1500), "1500,00");
 }
 
 TEST(MaterialFormRulesTest, StatusWordsReduceToActiveOrInactive) {

@@ -43,7 +43,7 @@ TEST(PriceTableRulesTest, TypedPricesReadInBrazilianNotationAndRefuseWhatIsNoPri
 
 TEST(PriceTableRulesTest, FieldTextsAndTitles) {
     EXPECT_EQ(priceTableFieldText(0), "");
-    EXPECT_EQ(priceTableFieldText(3.5), "3.50");
+    EXPECT_EQ(priceTableFieldText(3.5), "3,50");
     EXPECT_EQ(priceTableFieldText(std::numeric_limits<double>::quiet_NaN()), "NaN");
     EXPECT_EQ(priceTableFieldText(2e21), "2e+21");
     EXPECT_EQ(PriceTableTexts::purchaseTitle(" padrao "), "Preços padrão compra");

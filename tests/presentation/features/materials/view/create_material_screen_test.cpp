@@ -194,7 +194,7 @@ TEST_F(CreateMaterialScreenTest, AnEditedMaterialKeepsItsCategoryUnitAndStock) {
         ASSERT_TRUE(form);
         EXPECT_EQ(form->categoryLabel()->text(), c.shownCategory);
         EXPECT_EQ(form->unitLabel()->text(), c.shownUnit);
-        EXPECT_EQ(form->purchaseField()->text(), "1500.00");
+        EXPECT_EQ(form->purchaseField()->text(), "1500,00");
         EXPECT_EQ(form->statusField()->current(), "Inativo");
         EXPECT_FALSE(form->quantityField()->isVisible());
         EXPECT_FALSE(findButton(form, "Gerar código")->isEnabled());

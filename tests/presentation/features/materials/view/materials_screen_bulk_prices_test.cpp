@@ -299,7 +299,7 @@ TEST_F(MaterialsScreenBulkPricesTest, OnANamedTableTheDialogEditsThatTablesPurch
     QPointer<QuarvDialogRoute> dialog = waitForRoute(QString::fromUtf8("Preços Atacado compra"));
     ASSERT_TRUE(dialog);
     auto *form = dialog->findChild<MaterialTablePriceForm *>();
-    EXPECT_EQ(form->field()->text(), "9.50");
+    EXPECT_EQ(form->field()->text(), "9,50");
     retype(form->field(), "12,5");
     EXPECT_FALSE(form->errorText().isEmpty()) << "above the catalogue sale price";
     retype(form->field(), "11");
@@ -340,7 +340,7 @@ TEST_F(MaterialsScreenBulkPricesTest, OnANamedTableTheDialogEditsThatTablesPurch
     QuarvDialogRoute *sale = waitForRoute("Valor de venda");
     ASSERT_TRUE(sale);
     EXPECT_TRUE(findLabel(sale, "Cobre"));
-    EXPECT_EQ(sale->findChild<QLineEdit *>("materialSalePriceField")->text(), "12.00");
+    EXPECT_EQ(sale->findChild<QLineEdit *>("materialSalePriceField")->text(), "12,00");
 }
 
 TEST_F(MaterialsScreenBulkPricesTest, WithoutThePriceRightNothingHereIsOffered) {

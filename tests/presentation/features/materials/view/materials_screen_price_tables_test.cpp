@@ -130,7 +130,7 @@ TEST_F(MaterialsPriceTablesTest, ANamedTableEditSendsOneUpsertOfTheChangedPrices
     // Sorted by name whatever the case; fields start with the table's prices.
     EXPECT_EQ(model->rows().at(0).material.name, QString::fromUtf8("alumínio"));
     EXPECT_EQ(model->rows().at(1).material.name, "Bateria");
-    EXPECT_EQ(model->rows().at(2).text, "9.00");
+    EXPECT_EQ(model->rows().at(2).text, "9,00");
 
     typeIntoRow(editor->rows(), rowNamed(model, "Cobre"), "11,5");
     clickThroughWindow(findButton(editor->window(), "Salvar"));
@@ -169,7 +169,7 @@ TEST_F(MaterialsPriceTablesTest, PricesBeyondTwoDecimalsThatNobodyTouchedAreNeit
     PriceTableEditor *editor = openEditor("Atacado");
     ASSERT_TRUE(editor);
     const QPointer<QWidget> first(editor->window());
-    EXPECT_EQ(editor->model()->rows().at(rowNamed(editor->model(), QString::fromUtf8("alumínio"))).text, "4.13");
+    EXPECT_EQ(editor->model()->rows().at(rowNamed(editor->model(), QString::fromUtf8("alumínio"))).text, "4,13");
     clickThroughWindow(findButton(first, "Cancelar"));
     ASSERT_TRUE(waitUntil([&] { return visibleRoutes().isEmpty(); }));
 

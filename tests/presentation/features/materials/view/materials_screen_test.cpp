@@ -335,7 +335,7 @@ TEST_F(MaterialsScreenTest, TheSalePriceDialogRefusesASaleBelowThePurchaseAndWri
 
     QPointer<QuarvDialogRoute> dialog = openDialog();
     ASSERT_TRUE(dialog);
-    EXPECT_EQ(dialog->findChild<QLineEdit *>("materialSalePriceField")->text(), "12.00");
+    EXPECT_EQ(dialog->findChild<QLineEdit *>("materialSalePriceField")->text(), "12,00");
     typeSale(dialog, "9,99");
     clickThroughWindow(findButton(dialog, "Salvar"));
     EXPECT_TRUE(findLabel(dialog, "Valor de compra não pode ser maior que o valor de venda.")->isVisible());

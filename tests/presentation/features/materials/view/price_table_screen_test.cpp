@@ -59,7 +59,7 @@ TEST_F(PriceTableScreenTest, RowsStartFromTheCatalogueAndTypedPricesAreChecked) 
     const QList<PriceTableEditRow> &rows = creator->model()->rows();
     EXPECT_EQ(rows.at(0).title, "02 - Bronze");
     EXPECT_EQ(rows.at(0).details, QStringList({"Sem unidade"}));
-    EXPECT_EQ(rows.at(0).text, "7.00");
+    EXPECT_EQ(rows.at(0).text, "7,00");
     EXPECT_EQ(rows.at(1).text, "") << "a catalogue price of 0";
 
     clickThroughWindow(creator->saveButton());

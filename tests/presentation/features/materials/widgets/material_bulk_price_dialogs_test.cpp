@@ -155,8 +155,8 @@ TEST_F(MaterialBulkPriceDialogsTest, TheDefaultTablesPricesAreCheckedTogetherFro
     ASSERT_TRUE(route);
     auto *form = route->findChild<MaterialAlterPricesForm *>();
     EXPECT_TRUE(findLabel(route, "Cobre"));
-    EXPECT_EQ(form->purchaseField()->text(), "12.00");
-    EXPECT_EQ(form->saleField()->text(), "10.00");
+    EXPECT_EQ(form->purchaseField()->text(), "12,00");
+    EXPECT_EQ(form->saleField()->text(), "10,00");
     EXPECT_EQ(form->errorText(), QString::fromUtf8("Valor de compra não pode ser maior que o valor de venda."));
     clickThroughWindow(findButton(route, "Salvar"));
     ASSERT_TRUE(stillOpen(route));

@@ -67,7 +67,7 @@ TEST_F(PriceTableEditorDialogTest, ABlankFieldSavesTheCataloguePriceAndAZeroStar
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows.at(0).material.name, QString::fromUtf8("alumínio")) << "lower-case a before capital B";
     EXPECT_EQ(rows.at(0).text, "") << "a table price of 0";
-    EXPECT_EQ(rows.at(1).text, "8.00");
+    EXPECT_EQ(rows.at(1).text, "8,00");
     EXPECT_EQ(rows.at(1).details, QStringList({QString::fromUtf8("Cód: 02"), "Un: KG"}));
 
     // Cancelling with nothing changed asks nothing.

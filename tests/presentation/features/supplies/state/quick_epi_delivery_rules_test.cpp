@@ -117,6 +117,8 @@ TEST(QuickEpiDeliveryRulesTest, QuantityIsReadAndCheckedAgainstTheBalance) {
         {u""_s, colaborador, 7, 3.0, zero},
         {u"abc"_s, colaborador, 7, 3.0, zero},
         {u"-1"_s, colaborador, 7, 3.0, zero},
+        {u"0,0001"_s, colaborador, 7, 3.0, zero},
+        {u"1e0"_s, colaborador, 7, 3.0, zero},
         {u"0"_s, consumo, std::nullopt, 3.0, zero},
         // The employee is asked before the balance.
         {u"9"_s, colaborador, std::nullopt, 3.0, u"Selecione o colaborador para a entrega de EPI."_s},

@@ -105,9 +105,9 @@ TEST(SuppliesItensRulesTest, AWithdrawalIsRefusedBeforeAnythingIsSent) {
         RetiradaEscolhas escolhas;
         QString mensagem;  // empty: refused silently
     } cases[] = {
-        {escolhas(u"CONSUMO"_s, u"3"_s, 2), u"Saldo insuficiente: 2.00"_s},
-        {escolhas(u"EPI"_s, u"3"_s, 2), u"Saldo insuficiente: 2.00"_s},
-        {escolhas(u"CONSUMO"_s, u"1"_s, 0), u"Saldo insuficiente: 0.00"_s},
+        {escolhas(u"CONSUMO"_s, u"3"_s, 2), u"Saldo insuficiente: 2,00"_s},
+        {escolhas(u"EPI"_s, u"3"_s, 2), u"Saldo insuficiente: 2,00"_s},
+        {escolhas(u"CONSUMO"_s, u"1"_s, 0), u"Saldo insuficiente: 0,00"_s},
         {escolhas(u"CONSUMO"_s, u"abc"_s, 10), QString()},
         {escolhas(u"CONSUMO"_s, u"0"_s, 10), QString()},
         {escolhas(u"AJUSTE"_s, u"-2"_s, 10), QString()},
@@ -151,9 +151,17 @@ TEST(SuppliesItensRulesTest, TheExitIsWrittenWithTheKeysInOrderAndOnlyTheValuesI
     EXPECT_EQ(origemRetirada(u"OUTRO"_s), u"CONSUMO"_s);
 }
 
-TEST(SuppliesItensRulesTest, TheCurrentBalanceIsWrittenInItsPlainDecimalForm) {
-    EXPECT_EQ(saldoAtualTexto(5), u"5.0"_s);
-    EXPECT_EQ(saldoAtualTexto(2.25), u"2.25"_s);
-    EXPECT_EQ(saldoAtualTexto(0), u"0.0"_s);
-    EXPECT_EQ(saldoAtualTexto(1500), u"1500.0"_s);
+TEST(SuppliesItensRulesTest, TheCurrentBalanceIsWrittenWithTheDecimalComma) {
+    const struct {
+        double saldo;
+        QString texto;
+    } cases[] = {
+        {5, u"5,00"_s},   {2.25, u"2,25"_s},         {0, u"0,00"_s},     {1500, u"1.500,00"_s},
+        {31, u"31,00"_s}, {2.125, u"2,125"_s},       {0.1 + 0.2, u"0,30"_s}, {-1.5, u"-1,50"_s},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(saldoAtualTexto(c.saldo), c.texto) << c.saldo;
+        // What is shown reads back as the same quantity.
+        EXPECT_DOUBLE_EQ(lerQuantidadeRetirada(c.texto).value_or(-1), c.saldo < 0 ? -1 : c.saldo) << c.saldo;
+    }
 }

@@ -138,7 +138,7 @@ TEST_F(SuppliesRetiradaDialogTest, OpensWithTheItemsBalanceAndTheFieldsOfConsump
     EXPECT_TRUE(findWidgetWithText(dialog, u"Retirar: Luva nitrílica"_s));
     EXPECT_EQ(dialog->tipoCombo()->currentText(), Textos::consumoGeral);
     EXPECT_EQ(dialog->quantidadeEdit()->text(), u"1"_s);
-    EXPECT_EQ(dialog->saldoLabel()->text(), u"Saldo atual: 2.0"_s);
+    EXPECT_EQ(dialog->saldoLabel()->text(), u"Saldo atual: 2,00"_s);
     EXPECT_FALSE(dialog->colaboradorCampo()->isVisible());
     EXPECT_FALSE(dialog->variacaoCampo()->isVisible()) << "the item has no variations";
     const RecordedRequest saldoPedido = service.lastRequest(u"GET"_s, u"/api/supplies/stock/saldo"_s);
@@ -152,7 +152,7 @@ TEST_F(SuppliesRetiradaDialogTest, ConsumptionAndProtectiveEquipmentOverTheBalan
     ASSERT_NO_FATAL_FAILURE(digitarQuantidade(dialog, u"3"_s));
 
     clickThroughWindow(dialog->retirarButton());
-    EXPECT_TRUE(waitForSnack(u"Saldo insuficiente: 2.00"_s));
+    EXPECT_TRUE(waitForSnack(u"Saldo insuficiente: 2,00"_s));
 
     escolherTipo(dialog, kRetiradaEpi);
     ASSERT_TRUE(dialog->colaboradorCampo()->isVisible());
@@ -162,7 +162,7 @@ TEST_F(SuppliesRetiradaDialogTest, ConsumptionAndProtectiveEquipmentOverTheBalan
     EXPECT_EQ(lastFeedback()->duration, 4000ms);
     dialog->colaboradorCombo()->setCurrentIndex(0);
     clickThroughWindow(dialog->retirarButton());
-    EXPECT_TRUE(waitForSnack(u"Saldo insuficiente: 2.00"_s));
+    EXPECT_TRUE(waitForSnack(u"Saldo insuficiente: 2,00"_s));
     pumpEvents(40ms);
     EXPECT_EQ(posts(), 0);
 
@@ -216,14 +216,14 @@ TEST_F(SuppliesRetiradaDialogTest, TheProtectiveEquipmentDeliveryNamesTheEmploye
     ASSERT_TRUE(dialog);
     ASSERT_TRUE(dialog->variacaoCampo()->isVisible());
     EXPECT_EQ(dialog->variacaoCombo()->currentText(), u"P"_s);
-    EXPECT_EQ(dialog->saldoLabel()->text(), u"Saldo atual: 1.0"_s);
+    EXPECT_EQ(dialog->saldoLabel()->text(), u"Saldo atual: 1,00"_s);
 
     // The check uses the balance of the variation chosen.
     ASSERT_NO_FATAL_FAILURE(digitarQuantidade(dialog, u"2,5"_s));
     clickThroughWindow(dialog->retirarButton());
-    EXPECT_TRUE(waitForSnack(u"Saldo insuficiente: 1.00"_s));
+    EXPECT_TRUE(waitForSnack(u"Saldo insuficiente: 1,00"_s));
     dialog->variacaoCombo()->setCurrentIndex(1);
-    ASSERT_TRUE(waitUntil([&] { return dialog->saldoLabel()->text() == u"Saldo atual: 6.0"_s; }));
+    ASSERT_TRUE(waitUntil([&] { return dialog->saldoLabel()->text() == u"Saldo atual: 6,00"_s; }));
 
     escolherTipo(dialog, kRetiradaEpi);
     dialog->colaboradorCombo()->setCurrentIndex(1);
