@@ -51,6 +51,11 @@ if(NOT QV_DEBUG_INFO)
   string(APPEND CMAKE_CXX_FLAGS_DEBUG " -g0")
   string(APPEND CMAKE_C_FLAGS_DEBUG " -g0")
 endif()
+# The compiler hands its assembly to the assembler through a pipe, not a file
+# in /tmp: a machine whose /tmp is small (or nearly full) still builds.
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  add_compile_options(-pipe)
+endif()
 if(QV_SANITIZE)
   add_compile_options(-fsanitize=${QV_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=${QV_SANITIZE})
