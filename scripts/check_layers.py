@@ -104,13 +104,18 @@ UI_FREE_EXCEPTIONS = {
         "the offline look is the monochrome theme of core_ui, put on the offline screens' widgets",
 }
 
-# Which other features each feature may include, by level (lowest first):
-#   0 auth, org, receipts, supplies, fiscal, update
-#   1 materials, payments, pesagem, splash, employees, velmora
-#   2 clients, sales
-#   3 caixa, offline
-#   4 orders, settings
-#   5 administracao
+# Which other features each feature may include. A feature's level is one
+# above the highest of the features it declares (the base features, BASE_FEATURES,
+# aside); the levels, as --write-levels writes them here and in src/README.md:
+# level table begins
+#   base: auth, org
+#   0: coletas, dashboard, fiscal, payments, pesagem, receipts, splash, supplies, update
+#   1: employees, finance, inventory, materials, velmora
+#   2: clients, produtos_recuperados, sales
+#   3: caixa, offline
+#   4: orders, settings
+#   5: administracao
+# level table ends
 # auth (the session) and org (the unit context) are base features any feature
 # may declare. A feature that needs one of its own level or above is a sign that
 # something must move down: into a shared layer, or into the lower feature
@@ -155,8 +160,41 @@ APP_ROUTER_HEADER = "presentation/routing/app_router.h"
 # feature's own role folders) and the shared layers, never a sibling section.
 FEATURE_SECTIONS = {
     "sales": {"purchase", "sale", "partner", "balanceiro", "cacambas"},
+    "settings": {"balanca", "caixa", "company", "cupom", "funcoes_especiais", "pix_cadastro",
+                 "point_server", "ponto", "theme", "users", "velmora"},
 }
 FEATURES_PREFIX = "presentation/features/"
+BASE_FEATURES = {"auth", "org"}
+# The folders a feature, a section or a part of a section may hold (besides its
+# declared sections and parts); no source file lies loose beside them.
+ROLE_FOLDERS = {"view", "widgets", "state", "controller", "utils"}
+# Parts of a section: a folder of role folders inside a section, by
+# "feature/section".
+SECTION_PARTS = {
+    "sales/purchase": {"finalize"},
+    "sales/sale": {"finalize"},
+}
+# Source files at a feature's root, with the reason (every other one goes into
+# the role folder of what it holds).
+ROOT_FILES = {
+    "presentation/features/payments/pix_chave_transferencia.h":
+        "the PIX key transfer flow, which the payees and the purchase open by this place",
+    "presentation/features/caixa/caixa_payment_by_code.h":
+        "the payment by order code, the cash desk's entry that other screens open by this place",
+    "presentation/features/caixa/caixa_payment_by_code.cpp": "its header's place",
+    "presentation/features/offline/offline_access_launcher.h":
+        "the way into the offline mode, which the entry screens are handed by this place",
+    "presentation/features/offline/offline_access_launcher.cpp": "its header's place",
+}
+# Files of a feature's shell that build its sections' screens, with the reason.
+SECTION_ASSEMBLERS = {
+    "presentation/features/settings/view/settings_hub_targets.cpp":
+        "the settings hub's cards: each card opens its section's screen",
+}
+README_TABLE_BEGIN = "<!-- level table: written by scripts/check_layers.py --write-levels -->"
+README_TABLE_END = "<!-- end of the level table -->"
+COMMENT_TABLE_BEGIN = "# level table begins"
+COMMENT_TABLE_END = "# level table ends"
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 CONDITIONAL = re.compile(r"^\s*#\s*(if|ifdef|ifndef|elif|else|endif)\b(.*)")
@@ -260,6 +298,8 @@ def check_feature_include(rel, resolved, features, number):
     other, other_section = target
     if other == feature:
         if other_section and other_section != section:
+            if section is None and rel in SECTION_ASSEMBLERS:
+                return
             if section is None:
                 yield number, (f"the {feature} shell includes its section '{other_section}' "
                                f'("{resolved}"); what the shell needs of a section moves into the shell')
@@ -315,6 +355,129 @@ def find_ring(features):
             if found:
                 return found
     return None
+
+
+def feature_levels(features, base=None):
+    """{feature: level}: a feature with no declared feature but the base ones
+    is 0, any other one above the highest it declares; base features apart."""
+    base = BASE_FEATURES if base is None else base
+    levels = {}
+
+    def level(feature, seen=()):
+        if feature in levels:
+            return levels[feature]
+        if feature in seen:
+            return 0  # a ring, reported on its own
+        deps = [d for d in features.get(feature, ()) if d not in base and d in features]
+        value = 1 + max(level(d, seen + (feature,)) for d in deps) if deps else 0
+        levels[feature] = value
+        return value
+
+    for feature in features:
+        if feature not in base:
+            level(feature)
+    return levels
+
+
+def level_rows(features, base=None):
+    """The level table as (level, [features]) rows, the base features first."""
+    base = BASE_FEATURES if base is None else base
+    levels = feature_levels(features, base)
+    rows = [("base", sorted(f for f in features if f in base))]
+    for value in sorted(set(levels.values())):
+        rows.append((str(value), sorted(f for f, v in levels.items() if v == value)))
+    return [(name, names) for name, names in rows if names]
+
+
+def readme_level_table(features, base=None):
+    lines = ["| level | features |", "|---|---|"]
+    lines += [f"| {name} | {', '.join(names)} |" for name, names in level_rows(features, base)]
+    return "\n".join(lines)
+
+
+def comment_level_table(features, base=None):
+    return "\n".join(f"#   {name}: {', '.join(names)}" for name, names in level_rows(features, base))
+
+
+def between(text, begin, end):
+    """The text between two marker lines, or None when either is missing."""
+    start = text.find(begin)
+    stop = text.find(end, start + len(begin)) if start >= 0 else -1
+    if start < 0 or stop < 0:
+        return None
+    return text[start + len(begin):stop].strip("\n")
+
+
+def replace_between(text, begin, end, body):
+    start = text.index(begin) + len(begin)
+    stop = text.index(end, start)
+    return text[:start] + "\n" + body + "\n" + text[stop:]
+
+
+def level_table_faults(root, features, own_script=None):
+    """Lines where src/README.md's level table (and, for the tree's own table,
+    this script's level comment) disagree with the feature table."""
+    faults = []
+    readme = os.path.join(root, "src", "README.md")
+    if os.path.isfile(readme):
+        with open(readme, encoding="utf-8") as f:
+            table = between(f.read(), README_TABLE_BEGIN, README_TABLE_END)
+        if table is None:
+            faults.append("src/README.md: no level table between its markers")
+        elif table.strip() != readme_level_table(features):
+            faults.append("src/README.md: the level table disagrees with FEATURE_DEPENDS "
+                          "(scripts/check_layers.py --write-levels rewrites it)")
+    if own_script:
+        with open(own_script, encoding="utf-8") as f:
+            comment = between(f.read(), COMMENT_TABLE_BEGIN, COMMENT_TABLE_END)
+        if comment is None or comment.strip() != comment_level_table(features).strip():
+            faults.append("scripts/check_layers.py: the level comment disagrees with FEATURE_DEPENDS "
+                          "(--write-levels rewrites it)")
+    return faults
+
+
+def write_levels(root, own_script):
+    readme = os.path.join(root, "src", "README.md")
+    with open(readme, encoding="utf-8") as f:
+        text = f.read()
+    with open(readme, "w", encoding="utf-8") as f:
+        f.write(replace_between(text, README_TABLE_BEGIN, README_TABLE_END, readme_level_table(FEATURE_DEPENDS)))
+    with open(own_script, encoding="utf-8") as f:
+        text = f.read()
+    with open(own_script, "w", encoding="utf-8") as f:
+        f.write(replace_between(text, COMMENT_TABLE_BEGIN, COMMENT_TABLE_END, comment_level_table(FEATURE_DEPENDS)))
+
+
+def folder_faults(src_root, features):
+    """Lines for a folder of a feature that is neither a role folder nor a
+    declared section or part, and for a source file loose at the root of a
+    feature, a section or a part."""
+    faults = []
+    top = os.path.join(src_root, *FEATURES_PREFIX.strip("/").split("/"))
+    if not os.path.isdir(top):
+        return faults
+
+    def visit(folder, rel, declared):
+        for name in sorted(os.listdir(folder)):
+            path = os.path.join(folder, name)
+            if os.path.isdir(path):
+                if name in ROLE_FOLDERS:
+                    continue
+                if name in declared:
+                    inner = SECTION_PARTS.get(f"{rel}/{name}", set()) if rel.count("/") == 0 else set()
+                    visit(path, f"{rel}/{name}", inner)
+                    continue
+                faults.append(f"src/{FEATURES_PREFIX}{rel}/{name}/: a folder that is no role folder "
+                              f"({', '.join(sorted(ROLE_FOLDERS))}) nor a declared section or part")
+            elif name.endswith(SOURCE_SUFFIXES) and f"{FEATURES_PREFIX}{rel}/{name}" not in ROOT_FILES:
+                faults.append(f"src/{FEATURES_PREFIX}{rel}/{name}: a source file loose beside the role folders; "
+                              "it goes into the role folder of what it holds")
+
+    for feature in sorted(os.listdir(top)):
+        path = os.path.join(top, feature)
+        if os.path.isdir(path) and feature in features:
+            visit(path, feature, FEATURE_SECTIONS.get(feature, set()))
+    return faults
 
 
 def scan_file(src_root, path, qt, features=None):
@@ -410,6 +573,9 @@ def scan(root, qt, features=None):
     features = FEATURE_DEPENDS if features is None else features
     src_root = os.path.join(root, "src")
     violations = list(feature_table_faults(features, src_root))
+    violations += folder_faults(src_root, features)
+    own_script = os.path.abspath(__file__) if features is FEATURE_DEPENDS else None
+    violations += level_table_faults(root, features, own_script)
     for folder, dirs, files in os.walk(src_root):
         dirs.sort()
         for name in sorted(files):
@@ -430,7 +596,12 @@ def main(argv=None):
                         help="Qt's include folders, ';'- or ','-separated; without them Qt headers are not checked")
     parser.add_argument("--features", default="",
                         help="a JSON object {feature: [features it may include]} in place of FEATURE_DEPENDS")
+    parser.add_argument("--write-levels", action="store_true",
+                        help="rewrite the level table of src/README.md and of this script from FEATURE_DEPENDS")
     args = parser.parse_args(argv)
+    if args.write_levels:
+        write_levels(args.root, os.path.abspath(__file__))
+        return 0
     features = None
     if args.features:
         with open(args.features, encoding="utf-8") as f:

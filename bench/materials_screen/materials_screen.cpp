@@ -12,7 +12,7 @@
 
 #include "core/config/service_endpoints.h"
 #include "core/state/app_scope.h"
-#include "presentation/features/materials/data/materials_list_model.h"
+#include "presentation/features/materials/utils/materials_list_model.h"
 #include "presentation/features/materials/view/materials_screen.h"
 #include "presentation/features/materials/widgets/price_table_editor_dialog.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"

@@ -31,6 +31,7 @@ class CheckLayersTest(unittest.TestCase):
 
     def test_finds_exactly_the_planted_violations(self):
         expected = [
+            ("src/README.md:", "the level table disagrees with FEATURE_DEPENDS"),
             ("src/core/platform/leak.h:2:", "only .cpp files include it"),
             ("src/core/platform/thing.h:3:", "Windows conditional"),
             ("src/core/platform/user.cpp:2:", "inside #ifdef Q_OS_WIN"),
@@ -40,6 +41,8 @@ class CheckLayersTest(unittest.TestCase):
             ("src/modules/gl/surface.cpp:1:", "layer 'presentation', which layer 'modules' may not include"),
             ("src/modules/gl/surface.cpp:2:", "layer 'presentation', which layer 'modules' may not include"),
             ("src/presentation/features/demo/controller/loader.cpp:2:", "which a feature's controller/ folder does not use"),
+            ("src/presentation/features/demo/data/:", "a folder that is no role folder"),
+            ("src/presentation/features/demo/loose.cpp:", "a source file loose beside the role folders"),
             ("src/presentation/features/demo/state/rules.h:3:", "widget header, which a feature's state/ folder"),
             ("src/presentation/features/demo/utils/drawing.cpp:1:", "widget header, which a feature's utils/ folder"),
             ("src/presentation/features/demo/view/uses.cpp:2:", "feature 'demo' includes feature 'other'"),
@@ -60,12 +63,12 @@ class CheckLayersTest(unittest.TestCase):
             code = check_layers.main(["--root", FIXTURE, "--qt-include-dirs", os.path.join(FIXTURE, "qt"),
                                       "--features", FEATURES])
         self.assertEqual(code, 1)
-        self.assertEqual(len(out.getvalue().splitlines()), 17)
+        self.assertEqual(len(out.getvalue().splitlines()), 20)
 
     def test_without_qt_folders_only_project_rules_apply(self):
         found = check_layers.scan(FIXTURE, None, load_features(FEATURES))
         self.assertFalse([v for v in found if "Qt" in v.split(": ", 1)[1]], found)
-        self.assertEqual(len(found), 14)
+        self.assertEqual(len(found), 17)
 
     def test_a_ring_in_the_feature_table_is_refused_and_named(self):
         found = check_layers.scan(FIXTURE, None, load_features(RING))
@@ -93,7 +96,7 @@ class CheckLayersTest(unittest.TestCase):
         finally:
             del check_layers.UI_FREE_EXCEPTIONS[listed]
         self.assertFalse([v for v in found if v.startswith("src/" + listed)], found)
-        self.assertEqual(len(found), 16)
+        self.assertEqual(len(found), 19)
 
     def test_a_module_includes_of_the_layers_above_only_a_listed_interface(self):
         listed = "presentation/widgets/surface.h"
@@ -108,6 +111,29 @@ class CheckLayersTest(unittest.TestCase):
         # The project's own entries name headers that exist.
         for header in check_layers.MODULE_INTERFACES:
             self.assertTrue(os.path.isfile(os.path.join(ROOT, "src", header)), header)
+
+    def test_the_level_table_is_written_from_the_feature_table(self):
+        features = load_features(FEATURES)
+        # base has no feature of its own below it; demo declares base.
+        self.assertEqual(check_layers.level_rows(features, base=set()),
+                         [("0", ["base", "other", "sales"]), ("1", ["demo"])])
+        # With the tree's base features, the tree's table is what the README and the comment hold.
+        rows = dict(check_layers.level_rows(check_layers.FEATURE_DEPENDS))
+        self.assertEqual(rows["base"], ["auth", "org"])
+        self.assertIn("administracao", rows[max(k for k in rows if k != "base")])
+        self.assertEqual(check_layers.level_table_faults(ROOT, check_layers.FEATURE_DEPENDS,
+                                                         os.path.join(ROOT, "scripts", "check_layers.py")), [])
+
+    def test_a_declared_section_and_its_parts_pass_and_a_stray_folder_inside_them_does_not(self):
+        sections = check_layers.FEATURE_SECTIONS.get("sales")
+        found = [v for v in self.violations() if "/sales/" in v and "folder" in v]
+        self.assertEqual(found, [])
+        check_layers.FEATURE_SECTIONS["sales"] = set()
+        try:
+            found = [v for v in self.violations() if "no role folder" in v]
+        finally:
+            check_layers.FEATURE_SECTIONS["sales"] = sections
+        self.assertIn("src/presentation/features/sales/purchase/", " ".join(found))
 
     def test_the_layer_tables_agree(self):
         self.assertEqual(set(check_layers.LAYERS), set(check_layers.QT_MODULES))

@@ -12,7 +12,7 @@
 #include "infrastructure/sales/sales_local_data_source_materials.h"
 #include "domain/entities/price_tables_load_result.h"
 #include "infrastructure/sales/sales_local_data_source_price_tables.h"
-#include "presentation/features/materials/data/materials_list_model.h"
+#include "presentation/features/materials/utils/materials_list_model.h"
 #include "presentation/features/materials/view/create_material_screen.h"
 #include "presentation/features/materials/widgets/material_card_delegate.h"
 #include "presentation/features/materials/widgets/material_image_picker.h"

@@ -10,7 +10,7 @@
 #include "domain/permission_codes.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "infrastructure/sales/sales_local_data_source_materials.h"
-#include "presentation/features/materials/data/materials_list_model.h"
+#include "presentation/features/materials/utils/materials_list_model.h"
 #include "presentation/features/materials/state/material_bulk_price_rules.h"
 #include "presentation/features/materials/state/material_price_rules.h"
 #include "presentation/features/materials/state/price_table_rules.h"

@@ -12,7 +12,7 @@
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "infrastructure/sales/sales_local_data_source_materials.h"
 #include "infrastructure/sales/sales_local_data_source_price_tables.h"
-#include "presentation/features/materials/data/materials_list_model.h"
+#include "presentation/features/materials/utils/materials_list_model.h"
 #include "presentation/features/materials/state/price_table_rules.h"
 #include "presentation/features/materials/view/price_table_screen.h"
 #include "presentation/features/materials/widgets/price_table_color_dialog.h"

@@ -3,7 +3,7 @@
 #include "core/async/guarded.h"
 #include "core/async/spawn.h"
 #include "core_ui/theme/app_colors.h"
-#include "presentation/features/materials/data/price_table_edit_model.h"
+#include "presentation/features/materials/utils/price_table_edit_model.h"
 #include "presentation/features/materials/state/material_price_rules.h"
 #include "presentation/features/materials/state/price_table_rules.h"
 #include "presentation/features/materials/widgets/material_sale_price_dialog.h"

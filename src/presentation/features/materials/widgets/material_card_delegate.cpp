@@ -3,7 +3,7 @@
 #include "core/utils/money_cents.h"
 
 #include "domain/entities/material_item.h"
-#include "presentation/features/materials/data/materials_list_model.h"
+#include "presentation/features/materials/utils/materials_list_model.h"
 #include "presentation/widgets/materials_inventory_surface.h"
 
 #include <QPainter>

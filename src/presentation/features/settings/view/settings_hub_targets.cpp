@@ -34,14 +34,6 @@ QCoro::Task<> hubPushOver(QPointer<QWidget> context, QWidget *page) {
     co_await Router::pushPageFrom(context.data(), page);
 }
 
-QWidget *hubCompanyPage() {
-    auto *screen = new CompanyProfileSettingsScreen;
-    screen->setCanGoBack(true);
-    QObject::connect(screen, &CompanyProfileSettingsScreen::closeRequested, screen,
-                     [screen](const QVariant &) { FullPageRoute::pop(screen); });
-    return screen;
-}
-
 QWidget *hubCouponPage(CouponPrinterSettingsScreen::Mode mode = CouponPrinterSettingsScreen::Mode::online) {
     auto *screen = new CouponPrinterSettingsScreen(nullptr, mode);
     screen->setCanGoBack(true);
@@ -86,6 +78,14 @@ QWidget *hubPayeesPage() {
 }
 
 }  // namespace
+
+QWidget *makeCompanyProfilePage() {
+    auto *screen = new CompanyProfileSettingsScreen;
+    screen->setCanGoBack(true);
+    QObject::connect(screen, &CompanyProfileSettingsScreen::closeRequested, screen,
+                     [screen](const QVariant &) { FullPageRoute::pop(screen); });
+    return screen;
+}
 
 QWidget *makeBalancaSettingsPage(bool openedFromSpecialFunctions) {
     auto *screen = new BalancaSettingsScreen;
@@ -133,7 +133,7 @@ QWidget *settingsHubUnavailablePage(const QString &title) {
 QList<SettingsHubTarget> settingsHubOperationsTargets(bool nfeModuleEnabled) {
     QList<SettingsHubTarget> targets = {
         {QuarvGlyph::business, QStringLiteral("Dados da empresa"),
-         QStringLiteral("Razão social, endereço e canais exibidos no cupom."), hubCompanyPage},
+         QStringLiteral("Razão social, endereço e canais exibidos no cupom."), makeCompanyProfilePage},
         couponTarget([] { return hubCouponPage(); }),
         {QuarvGlyph::tune, QStringLiteral("Funções especiais - compra e venda"),
          QStringLiteral("Checklist, cupom ao finalizar compra ou venda, DVR Intelbras, balança e fotos nas operações."),

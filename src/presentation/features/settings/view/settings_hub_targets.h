@@ -38,6 +38,10 @@ QList<OfflineSettingsEntry> offlineSettingsEntries();
 // title, the not-available notice and a way back.
 QWidget *settingsHubUnavailablePage(const QString &title);
 
+// The company profile as a full page with a way back (the hub's card, and
+// the coupon settings' "edit the company" link).
+QWidget *makeCompanyProfilePage();
+
 // The scale settings and the special sales functions lead to each other; the
 // one opened from the other leads back to it instead of stacking a new page.
 QWidget *makeBalancaSettingsPage(bool openedFromSpecialFunctions = false);

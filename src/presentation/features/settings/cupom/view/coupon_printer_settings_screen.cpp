@@ -7,13 +7,12 @@
 #include "core_ui/theme/app_colors.h"
 #include "presentation/features/receipts/state/coupon_format_texts.h"
 #include "presentation/features/receipts/view/coupon_receipt_preview_screen.h"
-#include "presentation/features/settings/company/view/company_profile_settings_screen.h"
 #include "presentation/features/settings/cupom/state/coupon_sample_receipt.h"
 #include "presentation/features/settings/cupom/state/coupon_settings_texts.h"
 #include "presentation/features/settings/cupom/widgets/coupon_company_header_section.h"
+#include "presentation/features/settings/view/settings_hub_targets.h"
 #include "presentation/features/settings/cupom/widgets/coupon_footer_template_dialog.h"
 #include "presentation/features/settings/cupom/widgets/coupon_settings_rows.h"
-#include "presentation/routing/full_page_route.h"
 #include "presentation/routing/router.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/dialog/quarv_unsaved_changes.h"
@@ -966,11 +965,7 @@ QCoro::Task<> CouponPrinterSettingsScreen::openCompanyProfile() {
     if (isOffline()) {
         co_return;  // the profile lives on the service
     }
-    auto *company = new CompanyProfileSettingsScreen;
-    company->setCanGoBack(true);
-    connect(company, &CompanyProfileSettingsScreen::closeRequested, company,
-            [company](const QVariant &) { FullPageRoute::pop(company); });
-    if (!co_await guarded(this, Router::pushPageFrom(this, company))) {
+    if (!co_await guarded(this, Router::pushPageFrom(this, makeCompanyProfilePage()))) {
         co_return;
     }
     if (m_dirty) {

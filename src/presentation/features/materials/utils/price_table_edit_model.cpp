@@ -1,4 +1,4 @@
-#include "presentation/features/materials/data/price_table_edit_model.h"
+#include "presentation/features/materials/utils/price_table_edit_model.h"
 
 namespace qv {
 

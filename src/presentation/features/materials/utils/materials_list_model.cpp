@@ -1,4 +1,4 @@
-#include "presentation/features/materials/data/materials_list_model.h"
+#include "presentation/features/materials/utils/materials_list_model.h"
 
 #include <QBuffer>
 #include <QImageReader>
