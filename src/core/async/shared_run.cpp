@@ -2,14 +2,37 @@
 
 #include <QPointer>
 
-#include <qcoro/qcorosignal.h>
+#include <utility>
 
 namespace qv {
 
+namespace {
+
+// Suspends a caller of join() until the run it joined ends or is abandoned.
+struct JoinWait {
+    bool ready;
+    std::vector<std::coroutine_handle<>> *waiters;
+    bool await_ready() const noexcept { return ready; }
+    void await_suspend(std::coroutine_handle<> caller) { waiters->push_back(caller); }
+    void await_resume() const noexcept {}
+};
+
+}  // namespace
+
 SharedRun::~SharedRun() {
-    if (m_current) {
-        m_current->abandoned = true;
+    if (const std::shared_ptr<Outcome> outcome = std::exchange(m_current, nullptr)) {
+        outcome->abandoned = true;
         Q_EMIT finished();
+        wake(*outcome);
+    }
+}
+
+void SharedRun::wake(Outcome &outcome) {
+    // A caller resumed here may join again or start another run: it finds
+    // the list already taken.
+    const std::vector<std::coroutine_handle<>> waiters = std::exchange(outcome.waiters, {});
+    for (const std::coroutine_handle<> caller : waiters) {
+        caller.resume();
     }
 }
 
@@ -29,6 +52,9 @@ QCoro::Task<> SharedRun::run(QCoro::Task<> task) {
         }
         Q_EMIT self->finished();
     }
+    // Nothing of this object is touched after its waiters run: one of them
+    // may destroy it.
+    wake(*outcome);
     if (outcome->error) {
         std::rethrow_exception(outcome->error);
     }
@@ -39,10 +65,7 @@ QCoro::Task<> SharedRun::join() {
     if (!outcome) {
         co_return;
     }
-    const QPointer<SharedRun> self(this);
-    while (!outcome->done && !outcome->abandoned && self) {
-        co_await qCoro(self.data(), &SharedRun::finished);
-    }
+    co_await JoinWait{outcome->done || outcome->abandoned, &outcome->waiters};
     if (outcome->done && outcome->error) {
         std::rethrow_exception(outcome->error);
     }
