@@ -43,8 +43,6 @@ _INLINE_BLOCK = re.compile(r"/\*.*?\*/")
 PENDING = {
     "presentation/features/employees/state/ponto_historico_rules.cpp":
         "the fraction of a second in a punch's time, not a number a person types",
-    "presentation/features/sales/cacambas/state/cacambas_value_readers.cpp":
-        "the service's answers, still to move onto tryParseServiceDecimal",
 }
 
 

@@ -115,10 +115,14 @@ QJsonObject partnerSimulationPayload(double share, const PartnerSimulationTotals
     return QJsonObject{{u"expenses"_s, list}, {u"division"_s, division}};
 }
 
-QString partnerSharePercentText(double share) { return QString::number(share * 100, 'f', 1); }
+QString partnerSharePercentText(double share) { return quantityText(share * 100, 1); }
 
-double partnerShareFromPercentText(const QString &text) {
-    return std::clamp(parseToDouble(text) / 100.0, 0.0, 1.0);
+std::optional<double> partnerShareFromPercentText(const QString &text) {
+    const TypedNumber percent = readTypedNumber(text, TypedNumberRule{.decimals = 4, .negativeAllowed = true});
+    if (!percent.ok()) {
+        return std::nullopt;
+    }
+    return std::clamp(*percent.value() / 100.0, 0.0, 1.0);
 }
 
 std::optional<QString> partnerExpenseError(const QString &description, double amount) {

@@ -69,11 +69,13 @@ QList<QJsonObject> partnerExpensesJson(const QList<PartnerExpenseEntry> &expense
 QJsonObject partnerSimulationPayload(double share, const PartnerSimulationTotals &totals,
                                      const QList<PartnerExpenseEntry> &expenses);
 
-// The share as a percentage with one decimal and a point: "40.0".
+// The share as a percentage with one decimal and the decimal comma: "40,0",
+// "12,5".
 QString partnerSharePercentText(double share);
-// A typed percentage as a share: read as a number (0 when it is not one),
-// divided by 100 and kept within 0..1.
-double partnerShareFromPercentText(const QString &text);
+// A typed percentage as a share: read as every typed number is (up to four
+// decimals), divided by 100 and kept within 0..1 ("150" is 1, "-3" is 0);
+// none for a text that does not read ("abc", "1e3", "").
+std::optional<double> partnerShareFromPercentText(const QString &text);
 
 // The expense dialog's check: none when the trimmed description is not
 // empty and the amount is above 0, else the message to show.

@@ -1,27 +1,16 @@
 #include "presentation/features/sales/state/sales_number_format.h"
 
+#include "core/utils/money_cents.h"
 #include "utils/documents/input_formatters.h"
 #include "utils/preferences/sales_mobile_special_preferences.h"
 
-#include <QLocale>
 #include <QRegularExpression>
-
-#include <cmath>
 
 namespace qv::sales_format {
 
 namespace {
 
 constexpr int kSalesMoneyDecimals = 2;
-
-// Six decimals first, so 0.1 + 0.2 is 0.3 and not 0.30000000000000004.
-double roundedForSalesText(double value) {
-    return QString::number(value, 'f', 6).toDouble();
-}
-
-QString zeroSalesText(int decimals, QChar separator) {
-    return QStringLiteral("0") + separator + QString(decimals, QLatin1Char('0'));
-}
 
 int clampSalesDecimals(int decimals) {
     return decimals == 3 ? 3 : 2;
@@ -48,11 +37,7 @@ int quantityDecimals() {
 }
 
 QString formatEditableQuantityDouble(double value, int decimals) {
-    decimals = clampSalesDecimals(decimals);
-    if (!std::isfinite(value)) {
-        return zeroSalesText(decimals, QLatin1Char(','));
-    }
-    return QString::number(roundedForSalesText(value), 'f', decimals).replace(QLatin1Char('.'), QLatin1Char(','));
+    return decimalEditText(value, clampSalesDecimals(decimals), QuantityDecimals::fixed);
 }
 
 QString formatEditableQuantityDouble(double value) {
@@ -60,12 +45,7 @@ QString formatEditableQuantityDouble(double value) {
 }
 
 QString formatDisplayQuantityDouble(double value, int decimals) {
-    decimals = clampSalesDecimals(decimals);
-    if (!std::isfinite(value)) {
-        return zeroSalesText(decimals, QLatin1Char(','));
-    }
-    static const QLocale ptBr(QLocale::Portuguese, QLocale::Brazil);
-    return ptBr.toString(roundedForSalesText(value), 'f', decimals);
+    return quantityText(value, clampSalesDecimals(decimals), QuantityDecimals::fixed);
 }
 
 QString formatDisplayQuantityDouble(double value) {
@@ -77,10 +57,18 @@ QString formatEditableDouble(double value) {
 }
 
 QString formatEditableCurrencyDouble(double value) {
-    if (!std::isfinite(value)) {
-        return zeroSalesText(kSalesMoneyDecimals, QLatin1Char('.'));
+    return decimalEditText(value, kSalesMoneyDecimals, QuantityDecimals::fixed);
+}
+
+TypedNumber readLineQuantity(const QString &text) { return readQuantity(text, quantityDecimals()); }
+
+TypedNumber readLineUnitPrice(const QString &text) { return readUnitPrice(text, kLineUnitPriceDecimals); }
+
+std::optional<QString> typedNumberFieldError(const TypedNumber &read, const QString &blankMessage) {
+    if (read.ok()) {
+        return std::nullopt;
     }
-    return QString::number(roundedForSalesText(value), 'f', kSalesMoneyDecimals);
+    return read.blank() ? blankMessage : QStringLiteral("Valor inválido");
 }
 
 QList<TextInputFormatter> quantityInputFormatters(int decimals) {
@@ -104,20 +92,15 @@ std::optional<QString> requiredValidator(const std::optional<QString> &text) {
     return std::nullopt;
 }
 
-std::optional<QString> positiveDoubleValidator(const std::optional<QString> &text) {
-    if (!text || text->trimmed().isEmpty()) {
-        return QStringLiteral("Informe um número");
+std::optional<QString> positiveNumberValidator(const std::optional<QString> &text, int decimals) {
+    const TypedNumber read = readTypedNumber(text.value_or(QString()), TypedNumberRule{.decimals = decimals});
+    if (read.error == TypedNumberError::negative) {
+        return QStringLiteral("O valor deve ser maior que zero");
     }
-    const double value = parseToDouble(*text);
-    if (value == 0) {
-        static const QRegularExpression writtenZero(QStringLiteral("^0+(?:[.,]0+)?$"));
-        QString compact = text->trimmed();
-        compact.remove(QRegularExpression(QStringLiteral("\\s")));
-        if (!writtenZero.match(compact).hasMatch()) {
-            return QStringLiteral("Valor inválido");
-        }
+    if (const std::optional<QString> error = typedNumberFieldError(read, QStringLiteral("Informe um número"))) {
+        return error;
     }
-    if (value <= 0) {
+    if (!(*read.units > 0)) {
         return QStringLiteral("O valor deve ser maior que zero");
     }
     return std::nullopt;

@@ -1,5 +1,6 @@
 #include "presentation/features/sales/widgets/balanca_peso_barra_titulo.h"
 
+#include "core/utils/number_text.h"
 #include "core_ui/theme/app_colors.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
@@ -7,7 +8,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -24,11 +24,9 @@ QColor ouBarraTitulo(const QColor &color, const QColor &fallback) { return color
 }  // namespace
 
 QString BalancaPesoBarraTitulo::formatarPeso(double peso) {
-    QLocale locale(QLocale::Portuguese, QLocale::Brazil);
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    // -0,00 reads as 0,00.
+    // -0,00 reads as 0,00; the bar keeps its figure ungrouped ("1234,50").
     const double shown = std::abs(peso) < 0.005 ? 0.0 : peso;
-    return locale.toString(shown, 'f', 2);
+    return decimalEditText(shown, 2, QuantityDecimals::fixed);
 }
 
 QColor BalancaPesoBarraTitulo::corStatus(const BalancaPesoAoVivoEstado &estado) {

@@ -7,11 +7,11 @@
 #include "presentation/widgets/paint/quarv_icon.h"
 
 #include "core/utils/number_text.h"
+#include "presentation/features/sales/state/sales_number_format.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -24,7 +24,7 @@ namespace qv {
 
 namespace {
 
-QString pesoText(double kg) { return QString::number(kg, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')); }
+QString pesoText(double kg) { return quantityText(kg, 1); }
 
 QScrollArea *scrolling(QWidget *inner, QWidget *parent) {
     auto *area = new QScrollArea(parent);
@@ -186,11 +186,8 @@ std::optional<double> lerNumeroBalanceiro(const QString &text) {
 }
 
 std::optional<double> lerPrecoBalanceiro(const QString &text) {
-    const std::optional<double> value = tryParseToDouble(text);
-    if (!value || !std::isfinite(*value)) {
-        return std::nullopt;
-    }
-    return value;
+    // A unit price of an operation line, as the line forms read it.
+    return sales_format::readLineUnitPrice(text).value();
 }
 
 QCoro::Task<std::optional<QList<BalanceiroItemEdicaoManual>>> showBalanceiroEdicaoManualSheet(

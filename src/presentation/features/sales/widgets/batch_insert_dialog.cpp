@@ -47,6 +47,17 @@ QLabel *batchFieldLabel(const QString &text, QWidget *parent) {
 
 }  // namespace
 
+namespace {
+
+// The quantity field: at the operation's quantity decimals, which its own
+// formatters let through; a screen with formatters of its own lets through
+// any decimals, read up to the module's six.
+TypedNumber batchQuantity(const QString &text, bool ownFormatters) {
+    return ownFormatters ? readQuantity(text, 6) : sales_format::readLineQuantity(text);
+}
+
+}  // namespace
+
 QString batchDefaultCurrencyFormat(double value) {
     return brlCurrencyText(std::isfinite(value) ? value : 0.0).replace(QChar(0x00A0), u' ');
 }
@@ -188,13 +199,15 @@ void BatchInsertDialogContent::setError(std::optional<QString> error) {
 }
 
 void BatchInsertDialogContent::addOrUpdate() {
-    const double quantity = parseToDouble(m_quantity->text());
-    const std::optional<double> typedPrice =
-        m_config.lockUnitPrice ? std::optional<double>(m_config.unitPrice)
-        : m_config.readUnitPrice ? m_config.readUnitPrice(m_unitPrice->text())
-                                 : std::optional<double>(parseToDouble(m_unitPrice->text()));
-    // A number that is not finite is no quantity or price either.
-    if (!(quantity > 0) || !std::isfinite(quantity)) {
+    const TypedNumber typedQuantity = batchQuantity(m_quantity->text(), m_config.quantityFormatters.has_value());
+    const TypedNumber linePrice = sales_format::readLineUnitPrice(m_unitPrice->text());
+    const std::optional<double> typedPrice = m_config.lockUnitPrice   ? std::optional<double>(m_config.unitPrice)
+                                             : m_config.readUnitPrice ? m_config.readUnitPrice(m_unitPrice->text())
+                                                                      : linePrice.value();
+    // A text that does not read ("abc", "1e3", a decimal more than the field
+    // keeps) is no quantity above zero either.
+    const double quantity = typedQuantity.value().value_or(0);
+    if (!(quantity > 0)) {
         setError(kBatchQuantityRequired);
         focusQuantity();
         return;

@@ -76,8 +76,8 @@ public:
         std::optional<QList<TextInputFormatter>> quantityFormatters;
         std::optional<QList<TextInputFormatter>> unitPriceFormatters;
         // How the unit-price field is read: none for a text that does not
-        // read, refused with unitPriceUnreadable. Unset: parseToDouble, where
-        // such a text is 0 and refused as not above zero.
+        // read, refused with unitPriceUnreadable. Unset: the operation
+        // window's unit price (sales_format::readLineUnitPrice).
         std::function<std::optional<double>(const QString &text)> readUnitPrice;
         QString unitPriceUnreadable;
     };

@@ -1,5 +1,6 @@
 #include "presentation/features/sales/widgets/summary_info_panel.h"
 
+#include "core/utils/number_text.h"
 #include "core_ui/theme/app_colors.h"
 #include "core_ui/theme/readable_color.h"
 #include "presentation/features/sales/widgets/auto_scroll_text.h"
@@ -7,7 +8,6 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
@@ -154,12 +154,12 @@ SummaryInfoPanel::SummaryInfoPanel(SummaryInfoPanelData data, QWidget *parent)
     rebuild();
 }
 
-QString SummaryInfoPanel::prominentWeightText(double kg) {
-    static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
-    return locale.toString(kg, 'f', 2) + u" KG"_s;
-}
+QString SummaryInfoPanel::prominentWeightText(double kg) { return quantityWithUnitText(kg, 2, u"KG"_s); }
 
-QString SummaryInfoPanel::framedWeightText(double kg) { return QString::number(kg, 'f', 2) + u" KG"_s; }
+QString SummaryInfoPanel::framedWeightText(double kg) {
+    // The framed layout keeps its figure ungrouped: "1234,50 KG".
+    return decimalEditText(kg, 2, QuantityDecimals::fixed) + u" KG"_s;
+}
 
 QColor SummaryInfoPanel::prominentBorderColor() const {
     return m_data.accentColor && m_data.accentColor->isValid() ? *m_data.accentColor : QColor::fromRgba(kDefaultAccent);

@@ -1,7 +1,7 @@
 #include "presentation/features/sales/widgets/weighed_line_form.h"
 
-#include "core/utils/number_text.h"
 #include "presentation/features/sales/controller/sales_controller.h"
+#include "presentation/features/sales/state/sales_number_format.h"
 #include "presentation/features/sales/widgets/material_live_typeahead.h"
 #include "presentation/features/sales/widgets/sales_material_hooks.h"
 
@@ -31,7 +31,8 @@ void WeighedLineForm::finalize() {
 
 WeighedLineForm::SaveRequest WeighedLineForm::requestAsTyped(QString material, double unitPrice) const {
     return {.material = std::move(material),
-            .quantity = parseToDouble(m_fields->quantityEdit()->text()),
+            // The form's validator has refused a quantity that does not read.
+            .quantity = sales_format::readLineQuantity(m_fields->quantityEdit()->text()).value().value_or(0),
             .unitPrice = unitPrice,
             .lineId = m_editingId,
             .quantidadeManualSemBalanca = m_fields->quantityTypedDespiteScale()};
@@ -39,7 +40,9 @@ WeighedLineForm::SaveRequest WeighedLineForm::requestAsTyped(QString material, d
 
 void WeighedLineForm::focusMaterialField() { m_fields->focusMaterialField(); }
 
-double WeighedLineForm::currentUnitPriceValue() const { return parseToDouble(m_fields->priceField()->text()); }
+double WeighedLineForm::currentUnitPriceValue() const {
+    return sales_format::readLineUnitPrice(m_fields->priceField()->text()).value().value_or(0);
+}
 
 QString WeighedLineForm::currentMaterialText() const { return m_fields->materialText(); }
 

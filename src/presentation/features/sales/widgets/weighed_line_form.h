@@ -39,7 +39,7 @@ public:
     void setFinalizeAction(std::function<void()> finalize) { m_finalize = std::move(finalize); }
 
     void focusMaterialField();
-    // The price field read as a number.
+    // The price field read as a unit price; 0 when it does not read.
     double currentUnitPriceValue() const;
     // The trimmed material text.
     QString currentMaterialText() const;

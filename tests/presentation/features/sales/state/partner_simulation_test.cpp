@@ -84,13 +84,16 @@ TEST(PartnerSimulationTest, EachLineCarriesItsPartOfTheExpensesAndThePartnerAmou
 }
 
 TEST(PartnerSimulationTest, ATypedPercentageBecomesAShareWithinZeroAndOne) {
-    const QList<std::pair<QString, double>> cases{
-        {u"12,5"_s, 0.125}, {u"40"_s, 0.4}, {u"150"_s, 1.0}, {u"-3"_s, 0.0}, {u"abc"_s, 0.0}};
+    const QList<std::pair<QString, std::optional<double>>> cases{
+        {u"12,5"_s, 0.125},       {u"12.5"_s, 0.125},        {u"40"_s, 0.4},
+        {u"150"_s, 1.0},          {u"1.500"_s, 1.0},         {u"-3"_s, 0.0},
+        {u"abc"_s, std::nullopt}, {u"1e3"_s, std::nullopt},  {u""_s, std::nullopt},
+        {u"0,00001"_s, std::nullopt}};
     for (const auto &[text, share] : cases) {
-        EXPECT_DOUBLE_EQ(partnerShareFromPercentText(text), share) << text.toStdString();
+        EXPECT_EQ(partnerShareFromPercentText(text), share) << text.toStdString();
     }
-    EXPECT_EQ(partnerSharePercentText(0.125), u"12.5"_s);
-    EXPECT_EQ(partnerSharePercentText(0.5), u"50.0"_s);
+    EXPECT_EQ(partnerSharePercentText(0.125), u"12,5"_s);
+    EXPECT_EQ(partnerSharePercentText(0.5), u"50,0"_s);
 }
 
 TEST(PartnerSimulationTest, AnEditedExpenseKeepsItsPlaceAndANewOneGoesLast) {

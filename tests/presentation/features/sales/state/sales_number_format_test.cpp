@@ -52,13 +52,14 @@ TEST(SalesNumberFormat, QuantityTextsFollowTheDecimalsSettingAtEachCall) {
     EXPECT_EQ(formatDisplayQuantityDouble(std::numeric_limits<double>::infinity()), QStringLiteral("0,00"));
 }
 
-TEST(SalesNumberFormat, MoneyEditTextKeepsAPointAndReadsBackToTheSameNumber) {
-    EXPECT_EQ(formatEditableCurrencyDouble(1234.5), QStringLiteral("1234.50"));
-    EXPECT_EQ(formatEditableCurrencyDouble(0.1 + 0.2), QStringLiteral("0.30"));
-    EXPECT_EQ(formatEditableCurrencyDouble(std::nan("")), QStringLiteral("0.00"));
+TEST(SalesNumberFormat, MoneyEditTextHasTheDecimalCommaAndReadsBackToTheSameNumber) {
+    EXPECT_EQ(formatEditableCurrencyDouble(1234.5), QStringLiteral("1234,50"));
+    EXPECT_EQ(formatEditableCurrencyDouble(0.1 + 0.2), QStringLiteral("0,30"));
+    EXPECT_EQ(formatEditableCurrencyDouble(std::nan("")), QStringLiteral("0,00"));
+    runTask(SalesMobileSpecialPreferences::setQuantityDecimalPlaces(2));
     for (const double value : {1.5, 1234.5, 0.07, 1000.0}) {
-        EXPECT_DOUBLE_EQ(parseToDouble(formatEditableCurrencyDouble(value)), value);
-        EXPECT_DOUBLE_EQ(parseToDouble(formatEditableQuantityDouble(value, 2)), value);
+        EXPECT_EQ(readLineUnitPrice(formatEditableCurrencyDouble(value)).value(), value);
+        EXPECT_EQ(readLineQuantity(formatEditableQuantityDouble(value, 2)).value(), value);
     }
 }
 
@@ -128,11 +129,16 @@ TEST(SalesNumberFormat, Validators) {
         {QStringLiteral("-3"), QStringLiteral("O valor deve ser maior que zero")},
         {QStringLiteral(","), QStringLiteral("Valor inválido")},
         {QStringLiteral("abc"), QStringLiteral("Valor inválido")},
+        {QStringLiteral("1e3"), QStringLiteral("Valor inválido")},
+        {QStringLiteral("0,001"), QStringLiteral("Valor inválido")},
+        {QStringLiteral("1,2,3"), QStringLiteral("Valor inválido")},
         {QStringLiteral("0,5"), std::nullopt},
         {QStringLiteral("1.500"), std::nullopt},
+        {QStringLiteral("1.234,56"), std::nullopt},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(positiveDoubleValidator(c.text), c.message) << c.text.value_or(QStringLiteral("<none>")).toStdString();
+        EXPECT_EQ(positiveNumberValidator(c.text, 2), c.message)
+            << c.text.value_or(QStringLiteral("<none>")).toStdString();
     }
 }
 

@@ -69,7 +69,7 @@ TEST_F(BatchInsertDialogTest, QuantitiesAreReadTheBrazilianWay) {
         EXPECT_DOUBLE_EQ(content->lines().at(i).unitPrice, 3.2);
     }
     EXPECT_TRUE(content->quantityField()->text().isEmpty());
-    EXPECT_EQ(content->unitPriceField()->text(), QStringLiteral("3.20")) << "the price stays for the next pair";
+    EXPECT_EQ(content->unitPriceField()->text(), QStringLiteral("3,20")) << "the price stays for the next pair";
     EXPECT_TRUE(routeShows(route, QStringLiteral("1.250,00 KG x R$ 3,20")));
     EXPECT_TRUE(routeShows(route, QStringLiteral("Total: R$ 4.000,00")));
 

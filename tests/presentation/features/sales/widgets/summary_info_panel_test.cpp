@@ -61,10 +61,10 @@ TEST_F(SummaryInfoPanelTest, EachLayoutWritesTheWeightItsOwnWay) {
         const char *framed;
     };
     const Case cases[] = {
-        {1234.5, "1.234,50 KG", "1234.50 KG"},
-        {0, "0,00 KG", "0.00 KG"},
-        {1234567.891, "1.234.567,89 KG", "1234567.89 KG"},
-        {12.005, "12,01 KG", "12.01 KG"},
+        {1234.5, "1.234,50 KG", "1234,50 KG"},
+        {0, "0,00 KG", "0,00 KG"},
+        {1234567.891, "1.234.567,89 KG", "1234567,89 KG"},
+        {12.005, "12,01 KG", "12,01 KG"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(SummaryInfoPanel::prominentWeightText(c.kg), QString::fromUtf8(c.prominent));
@@ -79,7 +79,7 @@ TEST_F(SummaryInfoPanelTest, EachLayoutWritesTheWeightItsOwnWay) {
 
     SummaryInfoPanel framed(purchaseLike(false));
     show(framed);
-    EXPECT_EQ(summaryLabelText(&framed, "summaryWeight"), QStringLiteral("Peso Total: 1234.50 KG"));
+    EXPECT_EQ(summaryLabelText(&framed, "summaryWeight"), QStringLiteral("Peso Total: 1234,50 KG"));
     EXPECT_EQ(summaryLabelText(&framed, "summaryItems"), QStringLiteral("Itens: 3"));
     EXPECT_EQ(summaryLabelText(&framed, "summaryProfit"), QStringLiteral("Lucro: R$ 321,00"));
 }

@@ -3,7 +3,6 @@
 #include "core/utils/json_values.h"
 #include "core/utils/number_text.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -47,7 +46,7 @@ QString tituloSentido(const QString &sentido) {
     return sentido == kEntrada ? u"Entrada de carga"_s : u"Saída de carga"_s;
 }
 
-QString pesoTexto(double kg) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(kg, 'f', 2); }
+QString pesoTexto(double kg) { return quantityText(kg, 2); }
 
 double pesoTotal(const QList<ItemCargaRascunho> &linhas) {
     double total = 0;

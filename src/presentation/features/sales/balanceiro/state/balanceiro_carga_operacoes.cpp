@@ -342,7 +342,7 @@ QString pesoLinhaDetalhe(const QJsonObject &linha) {
         return u"Sem peso"_s;
     }
     const double peso = toDouble(linha.value(u"peso_kg"_s));
-    return QString::number(peso, 'f', 1) + u" kg"_s;
+    return quantityWithUnitText(peso, 1, u"kg"_s);
 }
 
 QString embalagemLinhaDetalhe(const QJsonObject &linha) {

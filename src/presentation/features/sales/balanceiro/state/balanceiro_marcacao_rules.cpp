@@ -31,17 +31,21 @@ QString textOf(const QJsonValue &value) {
 
 }  // namespace
 
+// A typed weight is read to the gram; a row shows it to the tenth.
+constexpr int kDecimaisPesoDigitado = 3;
+constexpr int kDecimaisPesoItem = 1;
+
 std::optional<double> pesoDigitado(const QString &text) {
-    const std::optional<double> value = tryParseToDouble(text);
-    if (!value || !std::isfinite(*value) || *value <= 0) {
+    const std::optional<double> value = readQuantity(text, kDecimaisPesoDigitado).value();
+    if (!value || *value <= 0) {
         return std::nullopt;
     }
     return value;
 }
 
-QString pesoParaEdicao(double kg) { return QString::number(kg, 'f', 1); }
+QString pesoParaEdicao(double kg) { return decimalEditText(kg, kDecimaisPesoItem, QuantityDecimals::fixed); }
 
-QString pesoItemTexto(double kg) { return pesoParaEdicao(kg) + QStringLiteral(" kg"); }
+QString pesoItemTexto(double kg) { return quantityWithUnitText(kg, kDecimaisPesoItem, QStringLiteral("kg")); }
 
 std::optional<MaterialItem> materialDoItem(const QJsonObject &item, const QList<MaterialItem> &materials) {
     const QString id = textOf(item.value(QStringLiteral("material_id"))).trimmed();

@@ -5,7 +5,6 @@
 #include "core/utils/json_values.h"
 
 #include <QJsonArray>
-#include <QLocale>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -96,7 +95,7 @@ double decimalDeTexto(const QJsonValue &value) {
     return ok ? parsed : 0.0;
 }
 
-QString pesoComUmaDecimal(double kg) { return QString::number(kg, 'f', 1) + u" kg"_s; }
+QString pesoComUmaDecimal(double kg) { return quantityWithUnitText(kg, 1, u"kg"_s); }
 
 }  // namespace
 
@@ -365,7 +364,7 @@ QString detalheLinhaTrancada(const QJsonObject &operacao) {
     }
     const double peso = decimalDeTexto(jsonFirstOf(operacao, {"peso_total", "peso"}));
     if (peso > 0) {
-        parts.append(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(peso, 'f', 2) + u" kg"_s);
+        parts.append(quantityWithUnitText(peso, 2, u"kg"_s));
     }
     return parts.join(u" · "_s);
 }

@@ -3,7 +3,6 @@
 #include "core/utils/number_text.h"
 
 #include <QJsonArray>
-#include <QLocale>
 
 namespace qv {
 
@@ -176,7 +175,7 @@ double pesoTotalItensBalanceiro(const QList<QJsonObject> &itens) {
 }
 
 QString formatarPesoTotalBalanceiro(double kg) {
-    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(kg, 'f', 2) + u" kg"_s;
+    return quantityWithUnitText(kg, 2, u"kg"_s);
 }
 
 qint64 codigoFuncionarioBalanceiro(const QJsonObject &funcionario) {

@@ -4,7 +4,6 @@
 #include "core/utils/number_text.h"
 #include "presentation/features/sales/state/sales_number_format.h"
 
-#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +15,8 @@ QuantidadeLinhaLida lerQuantidadeLinha(const QString &texto) {
     if (limpo.isEmpty()) {
         return {};
     }
-    const std::optional<double> valor = tryParseToDouble(limpo);
+    // A weight to the gram, as every quantity field reads it.
+    const std::optional<double> valor = readQuantity(limpo, 3).value();
     if (!valor || !(*valor > 0)) {
         return QuantidadeLinhaLida{.invalida = true, .pesoKg = std::nullopt};
     }
@@ -171,11 +171,10 @@ QString pesoLinhaTexto(const ItemCargaRascunho &linha) {
     if (!linha.pesado || !linha.pesoKg) {
         return CargaLinhasTexts::semPeso;
     }
-    QString texto = QString::number(*linha.pesoKg, 'f', QLocale::FloatingPointShortest);
-    if (!texto.contains(QLatin1Char('.'))) {
-        texto += QStringLiteral(".0");
-    }
-    return texto + QStringLiteral(" kg");
+    // To the gram, with one decimal at least: "1.200,0 kg", "12,5 kg", "0,125 kg".
+    const double kg = *linha.pesoKg;
+    const qint64 gramas = std::isfinite(kg) && std::abs(kg) < 9.0e12 ? std::llround(kg * 1000) : 0;
+    return unitsDecimalText(gramas, 3, true, 1) + QStringLiteral(" kg");
 }
 
 QString embalagemLinhaTexto(const ItemCargaRascunho &linha) {

@@ -39,7 +39,8 @@ QString embalagemOpcaoRotulo(const QJsonObject &item) {
 
 std::optional<QJsonObject> embalagemRegistro(const QList<QJsonObject> &itens, std::optional<qint64> itemId,
                                              const QString &quantidade) {
-    const std::optional<double> qtd = tryParseToDouble(quantidade.trimmed());
+    // Read as every quantity field reads it, to the third decimal.
+    const std::optional<double> qtd = readQuantity(quantidade, 3).value();
     if (!itemId || !qtd || !(*qtd > 0)) {
         return std::nullopt;
     }

@@ -2,6 +2,8 @@
 
 #include "presentation/features/sales/cacambas/state/cacambas_value_readers.h"
 
+#include "core/utils/number_text.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -74,9 +76,9 @@ double distanciaHaversineMetros(GeoPoint a, GeoPoint b) {
 
 QString formatDistance(double metros) {
     if (metros >= 1000.0) {
-        return QString::number(metros / 1000.0, 'f', 1) + QStringLiteral(" km");
+        return quantityWithUnitText(metros / 1000.0, 1, QStringLiteral("km"));
     }
-    return QString::number(metros, 'f', 0) + QStringLiteral(" m");
+    return quantityWithUnitText(metros, 0, QStringLiteral("m"));
 }
 
 QString formatDistanciaRota(double metros) {

@@ -1,8 +1,8 @@
 #include "presentation/features/sales/cacambas/state/cacambas_value_readers.h"
 
 #include "core/utils/json_values.h"
+#include "core/utils/number_text.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -10,19 +10,15 @@
 namespace qv::cacambas {
 namespace {
 
-// A decimal with a point, plain or with an exponent: what a row's number text
-// may hold. Anything else (a comma, "nan", "inf", hexadecimal) does not read.
-std::optional<double> cacambasReadPointDecimal(const QString &text) {
+// A number text of a row, read as the service writes its decimals (a point
+// or a comma before the decimals, an exponent; never "nan" or "inf").
+std::optional<double> cacambasServiceDecimal(const QString &text) { return tryParseServiceDecimal(QJsonValue(text)); }
+
+// The same for a decimal of the map (a tare, a coordinate), which the screen
+// takes only with a point: "-23,5" is no coordinate.
+std::optional<double> cacambasPointDecimal(const QString &text) {
     static const QRegularExpression decimal(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)"));
-    if (!decimal.match(text).hasMatch()) {
-        return std::nullopt;
-    }
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text, &ok);
-    if (!ok || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
+    return decimal.match(text).hasMatch() ? cacambasServiceDecimal(text) : std::nullopt;
 }
 
 qint64 cacambasPositiveRounded(double value) {
@@ -161,9 +157,7 @@ qint64 toInt(const QJsonValue &value) {
     if (const auto whole = cacambasWholeNumber(text); whole && *whole > 0) {
         return *whole;
     }
-    QString decimal = text;
-    decimal.replace(QLatin1Char(','), QLatin1Char('.'));
-    const auto number = cacambasReadPointDecimal(decimal);
+    const auto number = cacambasServiceDecimal(text);
     return number ? cacambasPositiveRounded(*number) : 0;
 }
 
@@ -176,7 +170,7 @@ std::optional<double> toDouble(const QJsonValue &value) {
     if (text.isEmpty()) {
         return std::nullopt;
     }
-    return cacambasReadPointDecimal(text);
+    return cacambasPointDecimal(text);
 }
 
 qint64 firstPositiveInt(const QJsonObject &row, std::initializer_list<const char *> keys) {

@@ -210,9 +210,15 @@ QWidget *PartnerSection::buildSimulationCard() {
     m_percentField->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     connect(m_percentField, &QLineEdit::returnPressed, this, [this] {
         if (m_controller) {
-            m_controller->updatePartnerShare(partnerShareFromPercentText(m_percentField->text()));
+            const std::optional<double> share = partnerShareFromPercentText(m_percentField->text());
+            if (share) {
+                m_controller->updatePartnerShare(*share);
+            } else {
+                QuarvFeedback::showInfoSnack(this, kShareUnreadable);
+            }
             // The field always shows the share in force, also when the
-            // typed value was clamped to the same share as before.
+            // typed value was clamped to the same share as before or did
+            // not read.
             m_shownPercent.clear();
             refresh();
         }

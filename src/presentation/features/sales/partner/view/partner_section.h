@@ -45,6 +45,8 @@ public:
     static inline const QString kUnknownMaterial =
         QStringLiteral("Selecione um material valido da lista antes de salvar.");
     static inline const QString kCancelledMessage = QStringLiteral("Operação cancelada.");
+    // A typed share that does not read ("abc", "1e3"): the share stays.
+    static inline const QString kShareUnreadable = QStringLiteral("Percentual inválido.");
     static inline const QString kFinalizeFailed = QStringLiteral("Falha ao finalizar operação com sócio.");
     static inline const QString kPrintFailed = QStringLiteral("Falha ao imprimir comprovante.");
     static inline const QString kPrinted = QStringLiteral(" Comprovante enviado para impressão.");

@@ -1,7 +1,7 @@
 #include "presentation/features/sales/partner/widgets/partner_expense_dialog.h"
 
-#include "core/utils/number_text.h"
-#include "presentation/features/sales/state/sales_number_format.h"
+#include "core/utils/money_cents.h"
+#include "presentation/features/sales/state/partner_simulation.h"
 #include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
@@ -40,8 +40,7 @@ QuarvFormDialog::Config partnerExpenseDialogConfig(const std::optional<PartnerEx
     description->setObjectName(u"partnerExpenseDescription"_s);
     layout->addWidget(description);
     layout->addWidget(new QLabel(u"Valor (R$)"_s, content));
-    auto *amount = new QLineEdit(editing ? sales_format::formatDisplayQuantityDouble(editing->amount) : QString(),
-                                 content);
+    auto *amount = new QLineEdit(editing ? moneyEditText(moneyCents(editing->amount).value_or(0)) : QString(), content);
     amount->setObjectName(u"partnerExpenseAmount"_s);
     amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     layout->addWidget(amount);
@@ -77,8 +76,13 @@ PartnerExpenseDialog::PartnerExpenseDialog(std::optional<PartnerExpenseEntry> ed
 
 std::optional<PartnerExpenseEntry> PartnerExpenseDialog::entry() {
     const QString description = m_description->text().trimmed();
-    const double amount = parseToDouble(m_amount->text());
-    const std::optional<QString> error = partnerExpenseError(description, amount);
+    // An amount in centavos: "1.500" is fifteen hundred reais; a text that
+    // does not read (letters, "1e3", a third decimal) is told as such.
+    const TypedNumber typed = readMoneyAmount(m_amount->text());
+    const double amount = typed.value().value_or(0);
+    const std::optional<QString> error = typed.ok() || typed.blank()
+                                             ? partnerExpenseError(description, amount)
+                                             : std::optional<QString>(typedNumberErrorText(typed.error));
     m_error->setText(error.value_or(QString()));
     m_error->setVisible(error.has_value());
     if (error) {

@@ -2,7 +2,7 @@
 
 #include "core/async/spawn.h"
 #include "core/logging/logger.h"
-#include "core/utils/number_text.h"
+#include "core/utils/money_cents.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/state/material_search.h"
 #include "presentation/features/sales/state/sales_number_format.h"
@@ -36,6 +36,12 @@ const Logger &partnerFormLog() {
 std::optional<QString> partnerRequired(const QString &text, const QString &message) {
     return text.trimmed().isEmpty() ? std::optional<QString>(message) : std::nullopt;
 }
+
+// A partner's prices come from the purchase table, whose prices keep four
+// decimals.
+constexpr int kPartnerPriceDecimals = 4;
+
+TypedNumber partnerPrice(const QString &text) { return readUnitPrice(text, kPartnerPriceDecimals); }
 
 QAbstractButton *partnerButtonWithText(QWidget *root, const QString &text) {
     for (QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
@@ -186,7 +192,7 @@ void PartnerLineForm::setFinalizeAction(std::function<void()> finalize) {
 
 void PartnerLineForm::setTotals(qsizetype lineCount, double totalQuantity) {
     m_lineCount->setText(u"Total de itens: "_s + QString::number(lineCount));
-    m_totalQuantity->setText(u"Total de materiais: "_s + QString::number(totalQuantity, 'f', 2) + u" KG"_s);
+    m_totalQuantity->setText(u"Total de materiais: "_s + quantityWithUnitText(totalQuantity, 2, u"KG"_s));
 }
 
 QString PartnerLineForm::subtitleFor(const MaterialItem &material) const {
@@ -261,13 +267,16 @@ void PartnerLineForm::handleMaterialFieldSubmitted(const QString &text) {
 
 LineEntryFields::Errors PartnerLineForm::fieldErrors() const {
     return {.material = partnerRequired(m_fields->materialField()->text(), kMaterialRequired),
-            .quantity = partnerRequired(m_fields->quantityEdit()->text(), kQuantityRequired),
-            .price = partnerRequired(m_fields->priceField()->text(), kPurchaseRequired)};
+            .quantity = sales_format::typedNumberFieldError(
+                sales_format::readLineQuantity(m_fields->quantityEdit()->text()), kQuantityRequired),
+            .price = sales_format::typedNumberFieldError(partnerPrice(m_fields->priceField()->text()),
+                                                         kPurchaseRequired)};
 }
 
 bool PartnerLineForm::validate() {
     bool valid = m_fields->validate();
-    const std::optional<QString> sale = partnerRequired(m_salePrice->text(), kSaleRequired);
+    const std::optional<QString> sale =
+        sales_format::typedNumberFieldError(partnerPrice(m_salePrice->text()), kSaleRequired);
     m_saleError->setText(sale.value_or(QString()));
     m_saleError->setVisible(sale.has_value());
     return valid && !sale;
@@ -284,10 +293,11 @@ void PartnerLineForm::submit() {
         partnerFormLog().info(u"PartnerForm._submit: validation failed"_s);
         return;
     }
+    // validate() has refused every number that does not read.
     const SubmitRequest request{.material = materialText.trimmed(),
-                                .quantity = parseToDouble(quantityText),
-                                .purchaseUnitPrice = parseToDouble(purchaseText),
-                                .saleUnitPrice = parseToDouble(m_salePrice->text()),
+                                .quantity = sales_format::readLineQuantity(quantityText).value().value_or(0),
+                                .purchaseUnitPrice = partnerPrice(purchaseText).value().value_or(0),
+                                .saleUnitPrice = partnerPrice(m_salePrice->text()).value().value_or(0),
                                 .lineId = m_editingId};
     const QPointer<PartnerLineForm> self(this);
     bool taken = true;

@@ -2,7 +2,6 @@
 
 #include "core/async/spawn.h"
 #include "core/state/app_scope.h"
-#include "core/utils/number_text.h"
 #include "domain/entities/price_tables_load_result.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/sales/controller/sales_controller.h"
@@ -156,10 +155,12 @@ void PurchaseLineForm::handleMaterialFieldSubmitted(const QString &text) {
 
 LineEntryFields::Errors PurchaseLineForm::fieldErrors() const {
     return {.material = sales_format::requiredValidator(m_fields->materialField()->text()),
-            .quantity = sales_format::positiveDoubleValidator(m_fields->quantityEdit()->text()),
+            .quantity = sales_format::positiveNumberValidator(m_fields->quantityEdit()->text(),
+                                                              sales_format::quantityDecimals()),
             .price = m_rights.restrictedMode
                          ? std::nullopt
-                         : sales_format::positiveDoubleValidator(m_fields->priceField()->text())};
+                         : sales_format::positiveNumberValidator(m_fields->priceField()->text(),
+                                                                 sales_format::kLineUnitPriceDecimals)};
 }
 
 void PurchaseLineForm::submit() {
@@ -176,7 +177,9 @@ void PurchaseLineForm::submit() {
         return;
     }
     QLineEdit *priceField = m_fields->priceField();
-    double unitPrice = parseToDouble(priceField->text());
+    // Read before only in restricted mode, where the table's price replaces
+    // the field's and a price that does not read is none.
+    double unitPrice = sales_format::readLineUnitPrice(priceField->text()).value().value_or(0);
     if (m_rights.restrictedMode) {
         const std::optional<MaterialItem> catalogued =
             selected ? selected : findInCatalogue(m_fields->materialField()->text());

@@ -2,7 +2,6 @@
 
 #include "core/async/spawn.h"
 #include "core/logging/logger.h"
-#include "core/utils/number_text.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/state/sale_line_rules.h"
 #include "presentation/features/sales/sale/state/sale_price_resolution.h"
@@ -141,8 +140,10 @@ void SaleLineForm::handleMaterialFieldSubmitted(const QString &text) {
 
 LineEntryFields::Errors SaleLineForm::fieldErrors() const {
     return {.material = formRequiredText(m_fields->materialField()->text(), kMaterialRequired, true),
-            .quantity = formRequiredText(m_fields->quantityEdit()->text(), kQuantityRequired, false),
-            .price = formRequiredText(m_fields->priceField()->text(), kPriceRequired, false)};
+            .quantity = sales_format::typedNumberFieldError(
+                sales_format::readLineQuantity(m_fields->quantityEdit()->text()), kQuantityRequired),
+            .price = sales_format::typedNumberFieldError(
+                sales_format::readLineUnitPrice(m_fields->priceField()->text()), kPriceRequired)};
 }
 
 void SaleLineForm::submit() {
@@ -155,7 +156,9 @@ void SaleLineForm::submit() {
         formSaleFormLog().info(u"SaleForm._submit: validation failed"_s);
         return;
     }
-    const SaveRequest request = requestAsTyped(materialText.trimmed(), parseToDouble(priceText));
+    // The validator has refused a price that does not read.
+    const SaveRequest request = requestAsTyped(
+        materialText.trimmed(), sales_format::readLineUnitPrice(priceText).value().value_or(0));
     spawn(handOver(request));
 }
 

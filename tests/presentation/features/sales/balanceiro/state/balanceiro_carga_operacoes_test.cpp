@@ -146,8 +146,8 @@ TEST(BalanceiroCargaOperacoesTest, DatesAndLineTexts) {
     EXPECT_EQ(formatarDataHoraCarga(u"ontem"_s), u"ontem"_s);
     EXPECT_EQ(dataHoraTexto(QJsonObject{{u"saida_em"_s, u"b"_s}, {u"created_at"_s, u"c"_s}}), u"b"_s);
 
-    EXPECT_EQ(pesoLinhaDetalhe(QJsonObject{{u"pesado"_s, true}, {u"peso_kg"_s, 12.5}}), u"12.5 kg"_s);
-    EXPECT_EQ(pesoLinhaDetalhe(QJsonObject{{u"pesado"_s, true}, {u"peso_kg"_s, u"1.250,5"_s}}), u"0.0 kg"_s);
+    EXPECT_EQ(pesoLinhaDetalhe(QJsonObject{{u"pesado"_s, true}, {u"peso_kg"_s, 12.5}}), u"12,5 kg"_s);
+    EXPECT_EQ(pesoLinhaDetalhe(QJsonObject{{u"pesado"_s, true}, {u"peso_kg"_s, u"1.250,5"_s}}), u"0,0 kg"_s);
     EXPECT_EQ(pesoLinhaDetalhe(QJsonObject{{u"pesado"_s, u"true"_s}, {u"peso_kg"_s, 10}}), u"Sem peso"_s);
     EXPECT_EQ(embalagemLinhaDetalhe(QJsonObject{{u"embalagem_nome"_s, u" Bag "_s}, {u"embalagem_qtd"_s, 3}}),
               u"Bag × 3"_s);

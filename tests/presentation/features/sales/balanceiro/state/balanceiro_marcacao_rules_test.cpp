@@ -24,6 +24,7 @@ TEST(BalanceiroMarcacaoRulesTest, TypedWeightsAreReadAsTheSalesFormsReadThem) {
         {u"12,5"_s, 12.5},      {u"1.500"_s, 1500.0},   {u"1.234,5"_s, 1234.5}, {u"12.5"_s, 12.5},
         {u" 80 "_s, 80.0},      {u"0"_s, std::nullopt}, {u"0,0"_s, std::nullopt},
         {u"12,5,3"_s, std::nullopt}, {u""_s, std::nullopt}, {u"abc"_s, std::nullopt}, {u"-3"_s, std::nullopt},
+        {u"1e3"_s, std::nullopt}, {u"0,0001"_s, std::nullopt},
     };
     for (const auto &[text, expected] : cases) {
         SCOPED_TRACE(text.toStdString());
@@ -35,11 +36,14 @@ TEST(BalanceiroMarcacaoRulesTest, TypedWeightsAreReadAsTheSalesFormsReadThem) {
     }
 }
 
-TEST(BalanceiroMarcacaoRulesTest, RowWeightsHaveOneDecimalAndAPoint) {
-    EXPECT_EQ(pesoItemTexto(12.5), u"12.5 kg"_s);
-    EXPECT_EQ(pesoItemTexto(80), u"80.0 kg"_s);
-    EXPECT_EQ(pesoItemTexto(1500), u"1500.0 kg"_s);
-    EXPECT_EQ(pesoParaEdicao(125.5), u"125.5"_s);
+TEST(BalanceiroMarcacaoRulesTest, RowWeightsHaveOneDecimalAndTheDecimalComma) {
+    EXPECT_EQ(pesoItemTexto(12.5), u"12,5 kg"_s);
+    EXPECT_EQ(pesoItemTexto(80), u"80,0 kg"_s);
+    EXPECT_EQ(pesoItemTexto(1500), u"1.500,0 kg"_s);
+    EXPECT_EQ(pesoParaEdicao(125.5), u"125,5"_s);
+    EXPECT_EQ(pesoParaEdicao(1500), u"1500,0"_s);
+    // What the field opens with reads back to the same weight.
+    EXPECT_EQ(pesoDigitado(pesoParaEdicao(1500)), 1500.0);
 }
 
 TEST(BalanceiroMarcacaoRulesTest, AnItemsNumberIsItsPositionOrTheCountWhenUnknown) {

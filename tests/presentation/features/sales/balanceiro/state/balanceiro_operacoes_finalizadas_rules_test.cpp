@@ -106,7 +106,7 @@ TEST(BalanceiroFinalizadasRulesTest, SearchLooksIntoCodesNamesPlatesAndTheMateri
 TEST(BalanceiroFinalizadasRulesTest, RowLinesShowWeightOrItemCountClientAndShortDate) {
     const QJsonObject semItens{{"codigo_operacao", "A1"}, {"peso", "12.5"}, {"itens_count", 0},
                                {"cliente_nome", "Ana"}, {"finalizado_em", "2026-03-04T05:06:07"}};
-    EXPECT_EQ(detalheLinhaPesagem(semItens), u"12.5 kg • Ana • 04/03 05:06"_s);
+    EXPECT_EQ(detalheLinhaPesagem(semItens), u"12,5 kg • Ana • 04/03 05:06"_s);
     const QJsonObject comItens{{"codigo_operacao", "A2"}, {"peso", 40}, {"itens_count", "3"},
                                {"created_at", "não é data"}};
     EXPECT_EQ(detalheLinhaPesagem(comItens), u"3 item(ns) • não é data"_s);

@@ -40,6 +40,7 @@ TEST(CargaLinhaRulesTest, TheQuantityIsAWeightAboveZeroReadAsTypedNumbersAreOrNo
         {u"12.5"_s, false, 12.5},          {u"1.500"_s, false, 1500.0},    {u"1.234,5"_s, false, 1234.5},
         {u" 7 "_s, false, 7.0},            {u"0"_s, true, std::nullopt},   {u"0,0"_s, true, std::nullopt},
         {u"2,5,1"_s, true, std::nullopt},  {u"abc"_s, true, std::nullopt}, {u"1..2"_s, true, std::nullopt},
+        {u"1e3"_s, true, std::nullopt},    {u"0,0001"_s, true, std::nullopt},
     };
     for (const Case &c : cases) {
         const QuantidadeLinhaLida lida = lerQuantidadeLinha(c.texto);
@@ -172,9 +173,9 @@ TEST(CargaLinhaRulesTest, ALineStoredUnderTheLostKeyJoinsOnceAndNeverTwice) {
 }
 
 TEST(CargaLinhaRulesTest, LinesAndTheSummaryWriteWeightsPackagingAndPartiesAsTheOperatorReadsThem) {
-    EXPECT_EQ(pesoLinhaTexto(linha(u"l1"_s, 1, 1200.0)), u"1200.0 kg"_s);
-    EXPECT_EQ(pesoLinhaTexto(linha(u"l1"_s, 1, 12.5)), u"12.5 kg"_s);
-    EXPECT_EQ(pesoLinhaTexto(linha(u"l1"_s, 1, 0.125)), u"0.125 kg"_s);
+    EXPECT_EQ(pesoLinhaTexto(linha(u"l1"_s, 1, 1200.0)), u"1.200,0 kg"_s);
+    EXPECT_EQ(pesoLinhaTexto(linha(u"l1"_s, 1, 12.5)), u"12,5 kg"_s);
+    EXPECT_EQ(pesoLinhaTexto(linha(u"l1"_s, 1, 0.125)), u"0,125 kg"_s);
     EXPECT_EQ(pesoLinhaTexto(linha(u"l1"_s, 1)), u"sem peso"_s);
 
     const QList<ItemCargaRascunho> linhas{linha(u"l1"_s, 1, 1000.0), linha(u"l2"_s, 2, 234.5), linha(u"l3"_s, 3)};

@@ -309,9 +309,9 @@ TEST_F(BalanceiroMarcacaoTabTest, TypedWeightsAreReadAsThePurchaseFormReadsThem)
         std::optional<double> stored;
         QString row;
     };
-    const QList<Case> cases{{u"12,5"_s, 12.5, u"12.5 kg"_s},
-                            {u"1.500"_s, 1500.0, u"1500.0 kg"_s},
-                            {u"1.234,5"_s, 1234.5, u"1234.5 kg"_s},
+    const QList<Case> cases{{u"12,5"_s, 12.5, u"12,5 kg"_s},
+                            {u"1.500"_s, 1500.0, u"1.500,0 kg"_s},
+                            {u"1.234,5"_s, 1234.5, u"1.234,5 kg"_s},
                             {u"0"_s, std::nullopt, {}},
                             {u"12,5,3"_s, std::nullopt, {}}};
     for (const Case &c : cases) {
@@ -417,7 +417,7 @@ TEST_F(BalanceiroMarcacaoTabTest, ACorrectionOfTheThirdItemPrintsNumberThreeMark
     ASSERT_TRUE(route);
     click(findButton(route, u"Editar"_s));
     ASSERT_TRUE(waitUntil([this] { return section->state().editingItemId == 12; }));
-    EXPECT_EQ(tab->quantidadeField()->text(), u"7.0"_s);
+    EXPECT_EQ(tab->quantidadeField()->text(), u"7,0"_s);
     EXPECT_EQ(tab->materialField()->text(), u"02 - Alumínio"_s);
     EXPECT_TRUE(tab->linesTable()->rows().at(2).isEditing);
     EXPECT_TRUE(findLabel(tab, BalanceiroMarcacaoTab::kChipEditando)->isVisible());
@@ -432,7 +432,7 @@ TEST_F(BalanceiroMarcacaoTabTest, ACorrectionOfTheThirdItemPrintsNumberThreeMark
     EXPECT_EQ(impressos.last().numero, 3);
     EXPECT_TRUE(impressos.last().correcao);
     EXPECT_FALSE(section->state().editingItemId);
-    EXPECT_EQ(tab->linesTable()->rows().at(2).quantityText, u"8.5 kg"_s);
+    EXPECT_EQ(tab->linesTable()->rows().at(2).quantityText, u"8,5 kg"_s);
 
     // Deleting the item being corrected ends the correction.
     tab->carregarItemParaEdicao(op.itens.at(1).toObject());
@@ -710,7 +710,7 @@ TEST_F(BalanceiroMarcacaoTabTest, AnAddCutShortByTheApplicationEndingOffersItsTi
     openSection();
     QuarvDialogRoute *offer = waitForRoute(BalanceiroMarcacaoTab::kTituloTicketNaoImpresso);
     ASSERT_TRUE(offer);
-    EXPECT_TRUE(routeShows(offer, u"A pesagem 1 (Cobre, 8.4 kg) foi salva, mas o ticket não foi impresso."_s));
+    EXPECT_TRUE(routeShows(offer, u"A pesagem 1 (Cobre, 8,4 kg) foi salva, mas o ticket não foi impresso."_s));
     click(findButton(offer, BalanceiroMarcacaoTab::kImprimirTicket));
     ASSERT_TRUE(waitUntil([this] { return !impressos.isEmpty(); }));
     EXPECT_EQ(impressos.last().numero, 1);

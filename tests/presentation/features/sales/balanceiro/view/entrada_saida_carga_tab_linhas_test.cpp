@@ -242,8 +242,8 @@ TEST_F(EntradaSaidaCargaTabLinhasTest, LinesAddedByKeyboardCarryTheirWeightOrNon
     const QList<CargaLinhaRow *> rows = direito()->linhas();
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[0]->pesoLabel()->text(), u"sem peso"_s);
-    EXPECT_EQ(rows[1]->pesoLabel()->text(), u"2.5 kg"_s);
-    EXPECT_EQ(rows[2]->pesoLabel()->text(), u"1500.0 kg"_s);
+    EXPECT_EQ(rows[1]->pesoLabel()->text(), u"2,5 kg"_s);
+    EXPECT_EQ(rows[2]->pesoLabel()->text(), u"1.500,0 kg"_s);
     EXPECT_EQ(direito()->celulaPesoTotal()->valor(), u"1.502,50 KG"_s);
     EXPECT_EQ(direito()->celulaItens()->valor(), u"3"_s);
     EXPECT_EQ(direito()->celulaOperacao()->valor(), u"GC-12"_s);

@@ -141,7 +141,7 @@ TEST_F(CargaDetalheTest, AFinishedLoadShowsItsLinesPhotosAndTheManagersActions) 
     EXPECT_TRUE(routeShows(route, u"05/03/2024 14:30"_s));
     EXPECT_TRUE(routeShows(route, u"Materiais (3)"_s)) << "the cancelled line is listed too";
     EXPECT_TRUE(routeShows(route, u"Zé"_s)) << "the driver from a later line";
-    EXPECT_TRUE(routeShows(route, u"12.5 kg"_s));
+    EXPECT_TRUE(routeShows(route, u"12,5 kg"_s));
     EXPECT_TRUE(routeShows(route, u"Sem peso"_s));
     EXPECT_TRUE(routeShows(route, u"Bag × 3"_s));
     EXPECT_TRUE(routeShows(route, u"Sem fotos"_s));

@@ -25,7 +25,7 @@ TEST(CacambasRotasRules, DistanceAndDurationTexts) {
         const char *distance;
         const char *distanciaRota;
     } distances[] = {
-        {12345, "12.3 km", "12.3 km"}, {1000, "1.0 km", "1.0 km"}, {999.6, "1000 m", "1000 m"},
+        {12345, "12,3 km", "12,3 km"}, {1000, "1,0 km", "1,0 km"}, {999.6, "1.000 m", "1.000 m"},
         {850.4, "850 m", "850 m"},     {0, "0 m", "-"},           {-5, "-5 m", "-"},
     };
     for (const auto &c : distances) {
@@ -59,9 +59,9 @@ TEST(CacambasRotasRules, RouteSummaries) {
         double segundos;
         const char *summary;
     } cases[] = {
-        {"empresa", 12345, 1500, "empresa · 12.3 km · 25 min até chegar"},
+        {"empresa", 12345, 1500, "empresa · 12,3 km · 25 min até chegar"},
         {"  Ferro Velho Sul ", 850.4, 3900, "Ferro Velho Sul · 850 m · 1h 5min até chegar"},
-        {"   ", 1000, 90, "destino · 1.0 km · 2 min até chegar"},
+        {"   ", 1000, 90, "destino · 1,0 km · 2 min até chegar"},
         {"empresa", 0, 0, "empresa · - · -"},
     };
     for (const auto &c : cases) {

@@ -34,6 +34,7 @@ TEST(CacambasValueReaders, TextIntAndDoubleReadLeniently) {
         {"null", "", 0, std::nullopt},
         {"\"1.5\"", "1.5", 2, 1.5},
         {"\"1,5\"", "1,5", 2, std::nullopt},
+        {"\"1.125\"", "1.125", 1, 1.125},
         {"\"\"", "", 0, std::nullopt},
         {"\"2e3\"", "2e3", 2000, 2000.0},
         {"\"nan\"", "nan", 0, std::nullopt},

@@ -316,7 +316,7 @@ TEST_F(CacambasMapaOperacionalDialogTest, CompanyRouteDrawsTheStandInGeometryAnd
                         {u"longitude"_s, sede.longitude}});
     clickAcao(dialog, MapaAcao::rotaEmpresa);
     ASSERT_TRUE(waitUntil([&] { return !dialog->status().isEmpty(); }));
-    EXPECT_EQ(dialog->status(), u"Sucatas Paulista · 12.3 km · 25 min até chegar"_s);
+    EXPECT_EQ(dialog->status(), u"Sucatas Paulista · 12,3 km · 25 min até chegar"_s);
     EXPECT_FALSE(dialog->erro());
     EXPECT_FALSE(dialog->execucao().rotaEmpresa);
     ASSERT_EQ(osrm.requests().size(), 1);
@@ -380,7 +380,7 @@ TEST_F(CacambasMapaOperacionalDialogTest, CompanyWithoutCoordinatesIsGeocodedByI
     ASSERT_TRUE(dialog->posicaoEmpresa());
     EXPECT_NEAR(dialog->posicaoEmpresa()->latitude, sede.latitude, 1e-6);
     EXPECT_NEAR(dialog->posicaoEmpresa()->longitude, sede.longitude, 1e-6);
-    EXPECT_EQ(dialog->status(), u"Ferro Velho Central · 12.3 km · 25 min até chegar"_s);
+    EXPECT_EQ(dialog->status(), u"Ferro Velho Central · 12,3 km · 25 min até chegar"_s);
 }
 
 TEST_F(CacambasMapaOperacionalDialogTest, AnAnswerHeldPastProximoOnlyClearsItsFlag) {

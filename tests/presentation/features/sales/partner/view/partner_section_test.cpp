@@ -134,7 +134,7 @@ TEST_F(PartnerSectionTest, TheSimulationDividesTheProfitLiveAndEveryRowShowsItsC
     enterTheDeal();
     typeShare(section, u"40"_s);
     EXPECT_DOUBLE_EQ(controller->state().partnerShare, 0.4);
-    EXPECT_EQ(section->shareLabel()->text(), u"Participação do sócio: 40.0%"_s);
+    EXPECT_EQ(section->shareLabel()->text(), u"Participação do sócio: 40,0%"_s);
     EXPECT_EQ(section->shareSlider()->value(), 40);
     EXPECT_EQ(sectionPlain(section->metricTexts()),
               (QStringList{u"Total compra: R$ 1.000,00"_s, u"Total venda: R$ 1.500,00"_s, u"Lucro bruto: R$ 500,00"_s,
@@ -171,15 +171,18 @@ TEST_F(PartnerSectionTest, TheSimulationDividesTheProfitLiveAndEveryRowShowsItsC
 
 TEST_F(PartnerSectionTest, TheTypedShareIsReadAsAPercentageAndShownAsTheShareInForce) {
     PartnerSection *section = makeSection();
-    const QList<std::tuple<QString, double, QString>> cases{{u"12,5"_s, 0.125, u"12.5"_s},
-                                                            {u"150"_s, 1.0, u"100.0"_s},
-                                                            {u"abc"_s, 0.0, u"0.0"_s},
-                                                            {u"-5"_s, 0.0, u"0.0"_s}};
+    // A text that does not read leaves the share in force, and says so.
+    const QList<std::tuple<QString, double, QString>> cases{{u"12,5"_s, 0.125, u"12,5"_s},
+                                                            {u"150"_s, 1.0, u"100,0"_s},
+                                                            {u"abc"_s, 1.0, u"100,0"_s},
+                                                            {u"-5"_s, 0.0, u"0,0"_s},
+                                                            {u"1e3"_s, 0.0, u"0,0"_s}};
     for (const auto &[typed, share, shown] : cases) {
         typeShare(section, typed);
         EXPECT_DOUBLE_EQ(controller->state().partnerShare, share) << typed.toStdString();
         EXPECT_EQ(section->sharePercentField()->text(), shown) << typed.toStdString();
     }
+    EXPECT_TRUE(waitForSnack(PartnerSection::kShareUnreadable));
 }
 
 TEST_F(PartnerSectionTest, ExpensesAreCheckedEditedInPlaceAndSurviveASwitchOfView) {
@@ -195,7 +198,20 @@ TEST_F(PartnerSectionTest, ExpensesAreCheckedEditedInPlaceAndSurviveASwitchOfVie
     pumpEvents();
     EXPECT_TRUE(route->isVisible()) << "an amount of 0 is refused";
     EXPECT_EQ(dialog->errorLabel()->text(), kPartnerExpenseInvalid);
-    dialog->amountField()->setText(u"80,50"_s);
+    // An amount that does not read is said so, and nothing is saved.
+    for (const QString &unreadable : {u"abc"_s, u"1e3"_s, u"0,001"_s, u"-5"_s}) {
+        dialog->amountField()->setFocus();
+        dialog->amountField()->selectAll();
+        typeThroughWindow(dialog, unreadable);
+        click(findButton(route, u"Salvar"_s));
+        pumpEvents();
+        EXPECT_TRUE(route->isVisible()) << unreadable.toStdString();
+        EXPECT_EQ(dialog->errorLabel()->text(), u"Valor inválido."_s) << unreadable.toStdString();
+        EXPECT_TRUE(controller->partnerExpenses().isEmpty());
+    }
+    dialog->amountField()->setFocus();
+    dialog->amountField()->selectAll();
+    typeThroughWindow(dialog, u"80,50"_s);
     click(findButton(route, u"Salvar"_s));
     ASSERT_TRUE(waitUntil([&] { return controller->partnerExpenses().size() == 1; }));
     EXPECT_EQ(controller->partnerExpenses().at(0).type, u"Combustível"_s);

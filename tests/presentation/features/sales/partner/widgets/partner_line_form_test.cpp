@@ -147,13 +147,59 @@ TEST_F(PartnerLineFormTest, EmptyFieldsAreRefusedAndUnknownTextsKeepTheFocusOnTh
     accept = false;
     form->materialField()->setText(u"Titânio"_s);
     form->quantityField()->setText(u"1"_s);
-    form->purchasePriceField()->setText(u"abc"_s);
+    form->purchasePriceField()->setText(u"2"_s);
     form->salePriceField()->setText(u"2"_s);
     click(form->addButton());
     ASSERT_EQ(submitted.size(), 1);
-    EXPECT_DOUBLE_EQ(submitted.at(0).purchaseUnitPrice, 0) << "what is not a number reads 0";
     EXPECT_EQ(form->materialField()->text(), u"Titânio"_s);
     EXPECT_EQ(form->salePriceField()->text(), u"2"_s);
+}
+
+// What the operator types is read by the one number rule, and a text that
+// does not read stops the line at its field instead of going as 0.
+TEST_F(PartnerLineFormTest, TypedNumbersAreReadByTheOneRuleOrStopTheLineAtTheirField) {
+    runTask(SalesMobileSpecialPreferences::setQuantityDecimalPlaces(3));
+    build();
+    struct Case {
+        QString quantity, purchase, sale;
+        std::optional<double> quantityRead, purchaseRead, saleRead;  // none: the line is refused
+        QLabel *(PartnerLineForm::*errorAt)() const;
+    };
+    const Case cases[] = {
+        {u"1.500"_s, u"1.234,56"_s, u"12.5"_s, 1500, 1234.56, 12.5, nullptr},
+        {u"2,5"_s, u"4.90"_s, u"0,0125"_s, 2.5, 4.9, 0.0125, nullptr},
+        {u"abc"_s, u"1"_s, u"1"_s, std::nullopt, 1, 1, &PartnerLineForm::quantityError},
+        {u"1e3"_s, u"1"_s, u"1"_s, std::nullopt, 1, 1, &PartnerLineForm::quantityError},
+        {u"0,0001"_s, u"1"_s, u"1"_s, std::nullopt, 1, 1, &PartnerLineForm::quantityError},
+        {u"1"_s, u"abc"_s, u"1"_s, 1, std::nullopt, 1, &PartnerLineForm::purchaseError},
+        {u"1"_s, u"1"_s, u"1e3"_s, 1, 1, std::nullopt, &PartnerLineForm::saleError},
+        {u"1"_s, u"-5"_s, u"1"_s, 1, std::nullopt, 1, &PartnerLineForm::purchaseError},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.quantity + u" | "_s + c.purchase + u" | "_s + c.sale).toStdString());
+        submitted.clear();
+        form->clear();
+        form->materialField()->setText(u"Cobre"_s);
+        form->quantityField()->setFocus();
+        typeThroughWindow(&host, c.quantity);
+        form->purchasePriceField()->setFocus();
+        typeThroughWindow(&host, c.purchase);
+        form->salePriceField()->setFocus();
+        typeThroughWindow(&host, c.sale);
+        pressKeyThroughWindow(&host, Qt::Key_Return);
+        pumpEvents();
+        if (!c.errorAt) {
+            ASSERT_EQ(submitted.size(), 1);
+            EXPECT_EQ(submitted.at(0).quantity, *c.quantityRead);
+            EXPECT_EQ(submitted.at(0).purchaseUnitPrice, *c.purchaseRead);
+            EXPECT_EQ(submitted.at(0).saleUnitPrice, *c.saleRead);
+            continue;
+        }
+        EXPECT_TRUE(submitted.isEmpty()) << "nothing goes for a number that does not read";
+        QLabel *error = (form->*c.errorAt)();
+        EXPECT_TRUE(error->isVisibleTo(form));
+        EXPECT_EQ(error->text(), u"Valor inválido"_s);
+    }
 }
 
 TEST_F(PartnerLineFormTest, ALoadedLineIsEditedUnderItsIdAndFinalizeFollowsItsAction) {
@@ -191,7 +237,7 @@ TEST_F(PartnerLineFormTest, ALoadedLineIsEditedUnderItsIdAndFinalizeFollowsItsAc
     EXPECT_EQ(finalized, 1);
     form->setTotals(3, 12.345);
     EXPECT_EQ(form->lineCountLabel()->text(), u"Total de itens: 3"_s);
-    EXPECT_EQ(form->totalQuantityLabel()->text(), u"Total de materiais: 12.35 KG"_s);
+    EXPECT_EQ(form->totalQuantityLabel()->text(), u"Total de materiais: 12,35 KG"_s);
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ protected:
 TEST_F(PurchaseLineFormTest, PriceAboveTheSalePriceIsRefusedWithItsDialogAndAddsNoLine) {
     build();
     form->applyMaterial(material(QStringLiteral("Cobre")));
-    EXPECT_EQ(form->unitPriceField()->text(), QStringLiteral("30.00")) << "the price in force comes with the material";
+    EXPECT_EQ(form->unitPriceField()->text(), QStringLiteral("30,00")) << "the price in force comes with the material";
     form->quantityEdit()->setText(QStringLiteral("10"));
     form->unitPriceField()->setText(QStringLiteral("40.01"));
     click(form->addButton());
@@ -185,7 +185,7 @@ TEST_F(PurchaseLineFormTest, TablePriceFromTheServiceNeverOverwritesATypedPrice)
 
     // The operator types a price while the table's answer is on its way.
     form->applyMaterial(material(QStringLiteral("Cobre")));
-    EXPECT_EQ(form->unitPriceField()->text(), QStringLiteral("32.00"));
+    EXPECT_EQ(form->unitPriceField()->text(), QStringLiteral("32,00"));
     ASSERT_TRUE(waitUntil([&] { return service.heldCount(QStringLiteral("/api/price-tables/resolve")) == 1; }));
     const RecordedRequest asked = service.held(QStringLiteral("/api/price-tables/resolve")).first();
     EXPECT_EQ(asked.query.queryItemValue(QStringLiteral("table")), QStringLiteral("Especial"));
@@ -200,7 +200,7 @@ TEST_F(PurchaseLineFormTest, TablePriceFromTheServiceNeverOverwritesATypedPrice)
     form->applyMaterial(material(QStringLiteral("Alumínio")));
     ASSERT_TRUE(waitUntil([&] { return service.heldCount(QStringLiteral("/api/price-tables/resolve")) == 1; }));
     ASSERT_TRUE(service.releaseOne(QStringLiteral("/api/price-tables/resolve")));
-    EXPECT_TRUE(waitUntil([&] { return form->unitPriceField()->text() == QStringLiteral("33.00"); }))
+    EXPECT_TRUE(waitUntil([&] { return form->unitPriceField()->text() == QStringLiteral("33,00"); }))
         << form->unitPriceField()->text().toStdString();
 
     // The default table asks nothing.
@@ -270,7 +270,7 @@ TEST_F(PurchaseLineFormTest, EditingReplacesTheLineInPlaceAndAsksAboutPhotosOnly
     EXPECT_EQ(ops->editingLineId(), first);
     EXPECT_EQ(form->currentMaterialText(), QStringLiteral("Cobre"));
     EXPECT_EQ(form->quantityEdit()->text(), QStringLiteral("100,00"));
-    EXPECT_EQ(form->unitPriceField()->text(), QStringLiteral("30.00"));
+    EXPECT_EQ(form->unitPriceField()->text(), QStringLiteral("30,00"));
     form->quantityEdit()->setText(QStringLiteral("50"));
     click(form->addButton());
     ASSERT_EQ(lines().size(), 2);
@@ -340,7 +340,7 @@ TEST_F(PurchaseLineFormTest, ABatchWithOneLineAboveTheSalePriceKeepsEveryLineInT
     ASSERT_TRUE(route);
     auto *content = route->findChild<BatchInsertDialogContent *>();
     ASSERT_TRUE(content);
-    EXPECT_EQ(content->unitPriceField()->text(), QStringLiteral("5.00")) << "the default table: the purchase price";
+    EXPECT_EQ(content->unitPriceField()->text(), QStringLiteral("5,00")) << "the default table: the purchase price";
     // Typed as the operator does: Alumínio sells at 8, the second line pays 9.
     for (const char *price : {"7", "9"}) {
         QTest::mouseClick(content->unitPriceField(), Qt::LeftButton);

@@ -196,7 +196,7 @@ TEST_F(SaleSectionTest, AnswerForATablePriceAfterTheOperatorTypedLeavesTheTypedP
 
     // Unanswered meanwhile, the price of the material asked for arrives.
     form->applyMaterial(material(u"Alumínio"_s));
-    ASSERT_TRUE(waitUntil([&] { return form->unitPriceField()->text() == u"41.50"_s; }));
+    ASSERT_TRUE(waitUntil([&] { return form->unitPriceField()->text() == u"41,50"_s; }));
 }
 
 TEST_F(SaleSectionTest, CancelEndsOnlyTheSale) {
@@ -301,7 +301,7 @@ TEST_F(SaleSectionTest, TooLittleStockOffersANegativeSaleUnderANewKeyOrTheInvent
     spawn(section->attemptFinalizeSale());
     QuarvDialogRoute *stock = waitForRoute(u"Estoque insuficiente"_s);
     ASSERT_TRUE(stock);
-    EXPECT_TRUE(routeShows(stock, u"- Cobre: falta 3.50"_s));
+    EXPECT_TRUE(routeShows(stock, u"- Cobre: falta 3,50"_s));
     click(findButton(stock, u"Adicionar entrada antes"_s));
     ASSERT_TRUE(waitForSnack(
         u"Venda cancelada. Abra a tela de Estoque para registrar a entrada e finalize novamente."_s));

@@ -97,6 +97,58 @@ TEST_F(SaleLineFormTest, TypedValuesReachTheSaleAsNumbersAndOnlyEmptyFieldsAreRe
     EXPECT_DOUBLE_EQ(lines().last().unitPrice, 0);
 }
 
+// The quantity and price typed into the sale's row are read by the one number
+// rule: "1.500" is fifteen hundred, "4.90" four reais and ninety; a text that
+// does not read is an error under its field and nothing is saved.
+TEST_F(SaleLineFormTest, TypedNumbersAreReadByTheOneRuleOrRefusedAtTheirField) {
+    runTask(SalesMobileSpecialPreferences::setQuantityDecimalPlaces(3));
+    build();
+    struct Case {
+        QString quantity, price;
+        std::optional<double> quantityRead, priceRead;
+        QString quantityError, priceError;
+    };
+    const Case cases[] = {
+        {u"1.500"_s, u"1.234,56"_s, 1500, 1234.56, {}, {}},
+        {u"12.5"_s, u"4.90"_s, 12.5, 4.9, {}, {}},
+        {u"0,125"_s, u"1.500"_s, 0.125, 1500, {}, {}},
+        {u","_s, u"4"_s, std::nullopt, std::nullopt, u"Valor inválido"_s, {}},
+        {u"2"_s, u"."_s, std::nullopt, std::nullopt, {}, u"Valor inválido"_s},
+        // Letters never get into the fields: "abc" leaves them empty.
+        {u"abc"_s, u"4"_s, std::nullopt, std::nullopt, SaleLineForm::kQuantityRequired, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.quantity + u" | "_s + c.price).toStdString());
+        saved.clear();
+        form->materialField()->lineEdit()->setFocus();
+        typeThroughWindow(&host, u"Cobre"_s);
+        form->quantityEdit()->setFocus();
+        form->quantityEdit()->clear();
+        typeThroughWindow(&host, c.quantity);
+        form->unitPriceField()->setFocus();
+        form->unitPriceField()->clear();
+        typeThroughWindow(&host, c.price);
+        pressKeyThroughWindow(&host, Qt::Key_Return);
+        if (c.quantityRead) {
+            ASSERT_TRUE(waitUntil([&] { return saved.size() == 1; }));
+            EXPECT_EQ(saved.last().quantity, *c.quantityRead);
+            EXPECT_EQ(saved.last().unitPrice, *c.priceRead);
+            continue;
+        }
+        pumpEvents(50ms);
+        EXPECT_TRUE(saved.isEmpty()) << "nothing is saved for a number that does not read";
+        EXPECT_EQ(form->quantityError()->isVisibleTo(form), !c.quantityError.isEmpty());
+        EXPECT_EQ(form->unitPriceError()->isVisibleTo(form), !c.priceError.isEmpty());
+        if (!c.quantityError.isEmpty()) {
+            EXPECT_EQ(form->quantityError()->text(), c.quantityError);
+        }
+        if (!c.priceError.isEmpty()) {
+            EXPECT_EQ(form->unitPriceError()->text(), c.priceError);
+        }
+        form->clear();
+    }
+}
+
 TEST_F(SaleLineFormTest, EnterInAnEmptyMaterialFieldFinalizesOnlyWithLines) {
     build();
     int finalized = 0;
@@ -134,7 +186,7 @@ TEST_F(SaleLineFormTest, EditingFillsTheFormAndSavingReplacesTheLine) {
     const QString id = controller->addSaleLine(u"Cobre"_s, 1, 3.5, 12.5, {.pularCapturaDvr = true});
     form->populate(lines().first());
     EXPECT_EQ(form->quantityEdit()->text(), u"3,50"_s);
-    EXPECT_EQ(form->unitPriceField()->text(), u"12.50"_s);
+    EXPECT_EQ(form->unitPriceField()->text(), u"12,50"_s);
     EXPECT_EQ(form->editingId(), id);
     form->quantityEdit()->setText(u"4"_s);
     form->submit();

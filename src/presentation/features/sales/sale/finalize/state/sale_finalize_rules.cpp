@@ -234,7 +234,7 @@ QList<SaleStockWarning> saleStockWarnings(const QJsonObject &response) {
 QString saleStockWarningDetails(const QList<SaleStockWarning> &warnings) {
     QStringList lines;
     for (const SaleStockWarning &warning : warnings) {
-        lines.append(u"- "_s + warning.material + u": falta "_s + QString::number(warning.missing, 'f', 2));
+        lines.append(u"- "_s + warning.material + u": falta "_s + quantityText(warning.missing, 2));
     }
     return lines.join(u'\n');
 }

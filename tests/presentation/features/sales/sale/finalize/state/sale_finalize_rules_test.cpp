@@ -86,7 +86,7 @@ TEST(SaleStockWarnings, ReadsEachWarningLeniently) {
                                                 .materialId = 9}));
     EXPECT_EQ(warnings.at(2).missing, 0);
     EXPECT_EQ(saleStockWarningDetails(warnings),
-              u"- Cobre: falta 3.50\n- Material não identificado: falta 2.25\n- Material não identificado: falta 0.00"_s);
+              u"- Cobre: falta 3,50\n- Material não identificado: falta 2,25\n- Material não identificado: falta 0,00"_s);
     EXPECT_TRUE(saleStockWarnings(QJsonObject{{"warnings", "none"}}).isEmpty());
 }
 
