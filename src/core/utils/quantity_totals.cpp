@@ -1,5 +1,7 @@
 #include "core/utils/quantity_totals.h"
 
+#include "core/utils/number_text.h"
+
 #include <QStringList>
 
 #include <cmath>
@@ -40,9 +42,7 @@ void QuantityTotals::add(const QString &unit, double quantity) {
 QString QuantityTotals::countedText(const QString &separator, int decimals) const {
     QStringList parts;
     for (const UnitQuantity &entry : counted) {
-        const double rounded = QString::number(entry.quantity, 'f', decimals).toDouble();
-        const bool whole = rounded == std::trunc(rounded);
-        parts.append(QString::number(rounded, 'f', whole ? 0 : decimals) + u' ' + entry.unit);
+        parts.append(quantityWithUnitText(entry.quantity, decimals, entry.unit, QuantityDecimals::wholeOrFixed));
     }
     return parts.join(separator);
 }

@@ -1,6 +1,7 @@
 #include "presentation/widgets/critical_stock_adjustment_dialog.h"
 
 #include "core/state/app_scope.h"
+#include "core/utils/number_text.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
 #include "presentation/widgets/dialog/quarv_dialog_detail_card.h"
@@ -36,12 +37,9 @@ const QColor kCriticalDangerRed = QColor::fromRgba(0xFFDC2626);
 // shade deeper (#B91C1C) that reads at 4.5:1 on both.
 const QColor kCriticalDangerText = QColor::fromRgba(0xFFB91C1C);
 
-// Two decimals with a point; a value that rounds to zero is written without a
-// sign, so "-0.00" never shows.
-QString criticalTwoDecimals(double value) {
-    const QString text = QString::number(value, 'f', 2);
-    return text == u"-0.00"_s ? u"0.00"_s : text;
-}
+// Two decimals with the decimal comma ("1.234,50"); a value that rounds to
+// zero is written without a sign, so "-0,00" never shows.
+QString criticalTwoDecimals(double value) { return quantityText(value, 2); }
 
 QString criticalWithUnit(double value, const QString &unit) {
     return criticalTwoDecimals(value) + u' ' + unit;

@@ -78,10 +78,10 @@ TEST_F(CriticalStockAdjustmentDialogTest, ShowsTheBalancesBeforeAndAfterWithThei
         QString currentLine, nextLine, differenceLine;
     };
     const QList<Case> cases = {
-        {10, 12.5, u"kg"_s, u"Estoque atual: 10.00 kg"_s, u"Novo estoque: 12.50 kg"_s, u"Diferença: +2.50 kg"_s},
-        {7.5, 7.5, u" KG "_s, u"Estoque atual: 7.50 KG"_s, u"Novo estoque: 7.50 KG"_s, u"Diferença: +0.00 KG"_s},
-        {12.5, 0, u"  "_s, u"Estoque atual: 12.50 un"_s, u"Novo estoque: 0.00 un"_s, u"Diferença: -12.50 un"_s},
-        {-2, 0.001, u""_s, u"Estoque atual: -2.00 un"_s, u"Novo estoque: 0.00 un"_s, u"Diferença: +2.00 un"_s},
+        {10, 12.5, u"kg"_s, u"Estoque atual: 10,00 kg"_s, u"Novo estoque: 12,50 kg"_s, u"Diferença: +2,50 kg"_s},
+        {7.5, 7.5, u" KG "_s, u"Estoque atual: 7,50 KG"_s, u"Novo estoque: 7,50 KG"_s, u"Diferença: +0,00 KG"_s},
+        {12.5, 0, u"  "_s, u"Estoque atual: 12,50 un"_s, u"Novo estoque: 0,00 un"_s, u"Diferença: -12,50 un"_s},
+        {-2, 0.001, u""_s, u"Estoque atual: -2,00 un"_s, u"Novo estoque: 0,00 un"_s, u"Diferença: +2,00 un"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.differenceLine.toStdString());

@@ -177,7 +177,7 @@ TEST_F(QuickEpiDeliveryPanelTest, ADeliveryToAnEmployeeThenAConsumptionSendTheir
     EXPECT_EQ(labels(panel->itemField()), (QStringList{u"Luva (3)"_s, u"Bota (12)"_s}));
     EXPECT_EQ(labels(panel->colaboradorField()), (QStringList{u"Ana"_s, u"Caio"_s}));
     EXPECT_FALSE(panel->variacaoField()->isVisibleTo(panel)) << "an item without variations";
-    EXPECT_TRUE(findLabel(panel, u"Saldo atual: 3.00"_s));
+    EXPECT_TRUE(findLabel(panel, u"Saldo atual: 3,00"_s));
     EXPECT_EQ(service.requestsTo(u"GET"_s, u"/api/employees"_s).first().query.queryItemValue(u"limit"_s), u"200"_s);
 
     choose(panel, panel->colaboradorField(), u"Ana"_s);
@@ -218,7 +218,7 @@ TEST_F(QuickEpiDeliveryPanelTest, ADeliveryToAnEmployeeThenAConsumptionSendTheir
     click(panel->registrarButton());
     confirmation = waitForRoute(u"Confirmar entrega"_s);
     ASSERT_TRUE(confirmation);
-    EXPECT_TRUE(routeShows(confirmation, u"Colaborador: Consumo proprio\nEPI: Bota\nQuantidade: 2.50"_s));
+    EXPECT_TRUE(routeShows(confirmation, u"Colaborador: Consumo proprio\nEPI: Bota\nQuantidade: 2,50"_s));
     answerRoute(u"Confirmar entrega"_s, u"Sim"_s);
     ASSERT_TRUE(waitUntil([&] { return service.count(u"POST"_s, kMovements) == 2; }));
     ASSERT_TRUE(waitForSnack(u"Entrega de EPI registrada"_s));
@@ -242,7 +242,7 @@ TEST_F(QuickEpiDeliveryPanelTest, RefusalsSendNothingAndABalanceOfThreeTakesThre
         QString typed;
         QString message;
     } refusals[] = {
-        {u"3,5"_s, u"Saldo insuficiente: 3.00"_s},
+        {u"3,5"_s, u"Saldo insuficiente: 3,00"_s},
         {u"abc"_s, u"Informe uma quantidade maior que zero."_s},
         {u""_s, u"Informe uma quantidade maior que zero."_s},
     };
@@ -271,9 +271,9 @@ TEST_F(QuickEpiDeliveryPanelTest, ALostAnswerKeepsTheFormAndTheResendCarriesTheS
     QuickEpiDeliveryPanel *panel = openEpiTab();
     ASSERT_EQ(panel->face(), QuickEpiDeliveryPanel::Face::form);
     EXPECT_EQ(labels(panel->variacaoField()), (QStringList{u"P"_s, u"G"_s}));
-    EXPECT_TRUE(findLabel(panel, u"Saldo atual: 1.00"_s));
+    EXPECT_TRUE(findLabel(panel, u"Saldo atual: 1,00"_s));
     choose(panel, panel->variacaoField(), u"G"_s);
-    EXPECT_TRUE(findLabel(panel, u"Saldo atual: 2.00"_s));
+    EXPECT_TRUE(findLabel(panel, u"Saldo atual: 2,00"_s));
     choose(panel, panel->colaboradorField(), u"Ana"_s);
     click(panel->chip(u"Sim"_s));
     typeQuantity(panel, u"2"_s);

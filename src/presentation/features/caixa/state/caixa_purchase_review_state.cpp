@@ -1,7 +1,7 @@
 #include "presentation/features/caixa/state/caixa_purchase_review_state.h"
 
 #include "core/utils/idempotency_key.h"
-#include "core/utils/number_text.h"
+#include "core/utils/money_cents.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -19,15 +19,19 @@ namespace {
 // Rounded to cents through the 2-decimal text, as the service rounds.
 double round2(double value) { return QString::number(value, 'f', 2).toDouble(); }
 
-// A field's text: blank reads as 0, anything else through the pt_BR reader.
-std::optional<double> readField(const QString &text) {
-    if (text.trimmed().isEmpty()) {
+// A field's text: blank reads as 0, anything else by the field's rule.
+std::optional<double> readField(const TypedNumber &read) {
+    if (read.blank()) {
         return 0.0;
     }
-    return tryParseToDouble(text);
+    return read.value();
 }
 
-double fieldValue(const QString &text) { return readField(text).value_or(0); }
+std::optional<double> readQty(const QString &text) { return readField(readQuantity(text, kCaixaReviewQtyDecimals)); }
+
+std::optional<double> readPrice(const QString &text) {
+    return readField(readUnitPrice(text, kCaixaReviewPriceDecimals));
+}
 
 double sumItemsTotal(const QList<CaixaPaymentItem> &items, double fallback) {
     if (items.isEmpty()) {
@@ -49,15 +53,19 @@ QString quoted(const QString &name) { return u"\""_s + name + u"\""_s; }
 
 }  // namespace
 
+bool CaixaPurchaseReviewState::qtyReads(const QString &text) { return readQty(text).has_value(); }
+
+bool CaixaPurchaseReviewState::priceReads(const QString &text) { return readPrice(text).has_value(); }
+
 QString CaixaPurchaseReviewState::formatQtyInput(double value) {
-    return QString::number(std::isfinite(value) ? value : 0, 'f', 3).replace(u'.', u',');
+    return decimalEditText(value, kCaixaReviewQtyDecimals, QuantityDecimals::fixed);
 }
 
 QString CaixaPurchaseReviewState::formatPriceInput(double value) {
     if (!(value > 0) || !std::isfinite(value)) {
         return QString();
     }
-    return QString::number(value, 'f', 2).replace(u'.', u',');
+    return unitPriceEditText(value, 2);
 }
 
 double CaixaPurchaseReviewState::reviewedValorOriginal(const CaixaPaymentLookup &reviewed, double current) {
@@ -120,9 +128,11 @@ void CaixaPurchaseReviewState::setPriceText(int index, const QString &text) {
     m_dirty = true;
 }
 
-double CaixaPurchaseReviewState::itemQty(int index) const { return fieldValue(m_items.at(index).qtyText); }
+double CaixaPurchaseReviewState::itemQty(int index) const { return readQty(m_items.at(index).qtyText).value_or(0); }
 
-double CaixaPurchaseReviewState::itemUnitPrice(int index) const { return fieldValue(m_items.at(index).priceText); }
+double CaixaPurchaseReviewState::itemUnitPrice(int index) const {
+    return readPrice(m_items.at(index).priceText).value_or(0);
+}
 
 double CaixaPurchaseReviewState::itemTotal(int index) const { return itemQty(index) * itemUnitPrice(index); }
 
@@ -159,10 +169,10 @@ std::optional<QString> CaixaPurchaseReviewState::fieldError() const {
     for (int i = 0; i < count(); ++i) {
         const CaixaReviewItem &item = m_items.at(i);
         const QString name = itemName(item, i + 1);
-        if (!readField(item.qtyText)) {
+        if (!readQty(item.qtyText)) {
             return u"Valor inválido em "_s + CaixaPurchaseReviewTexts::kWeightLabel + u" de "_s + name + u"."_s;
         }
-        if (!readField(item.priceText)) {
+        if (!readPrice(item.priceText)) {
             return u"Valor inválido em "_s + CaixaPurchaseReviewTexts::kPriceLabel + u" de "_s + name + u"."_s;
         }
     }
@@ -213,8 +223,8 @@ bool CaixaPurchaseReviewState::removeItem(int index) {
 bool CaixaPurchaseReviewState::addMaterial(const CaixaReviewMaterialChoice &choice) {
     bool idOk = false;
     const qint64 materialId = choice.materialId.trimmed().toLongLong(&idOk);
-    const std::optional<double> qty = readField(choice.qtyText);
-    const std::optional<double> price = readField(choice.priceText);
+    const std::optional<double> qty = readQty(choice.qtyText);
+    const std::optional<double> price = readPrice(choice.priceText);
     if (!idOk || materialId <= 0 || !qty || !price || !(*qty > 0) || *price < 0) {
         m_reviewError = CaixaPurchaseReviewTexts::kMaterialIncomplete;
         return false;
@@ -243,8 +253,8 @@ bool CaixaPurchaseReviewState::replaceMaterial(int index, const CaixaReviewMater
     }
     bool idOk = false;
     const qint64 materialId = choice.materialId.trimmed().toLongLong(&idOk);
-    const std::optional<double> qty = readField(choice.qtyText);
-    const std::optional<double> price = readField(choice.priceText);
+    const std::optional<double> qty = readQty(choice.qtyText);
+    const std::optional<double> price = readPrice(choice.priceText);
     if (!idOk || materialId <= 0 || !qty || !price || !(*qty > 0) || *price < 0) {
         m_reviewError = CaixaPurchaseReviewTexts::kMaterialIncomplete;
         return false;

@@ -7,11 +7,12 @@
 // is taken back into the payment lookup. No widget: the order card and the
 // materials sheet draw it and write the typed texts into it.
 //
-// Every number typed is read with tryParseToDouble (the one pt_BR reader), so
-// "1.234,56" is 1234.56; a field that does not read is an error of its own
-// ("Valor inválido em <campo>.") that blocks applying the review and the
-// payment. Texts the state writes into fields use the decimal comma, so they
-// read back as written.
+// Every number typed is read as every typed number of the program is
+// ("1.234,56" is 1234.56, "1.500" is 1500): a weight in kg with up to 3
+// decimals, a unit price with up to 4, neither with a sign or an exponent. A
+// field that does not read is an error of its own ("Valor inválido em
+// <campo>.") that blocks applying the review and the payment. Texts the state
+// writes into fields use the decimal comma, so they read back as written.
 #include "domain/entities/caixa_payment_lookup.h"
 
 #include <QJsonObject>
@@ -22,6 +23,9 @@
 #include <optional>
 
 namespace qv {
+
+inline constexpr int kCaixaReviewQtyDecimals = 3;
+inline constexpr int kCaixaReviewPriceDecimals = 4;
 
 struct CaixaPurchaseReviewTexts {
     static inline const QString kNoChange = QStringLiteral("Altere algum item antes de aplicar a revisão.");
@@ -147,6 +151,9 @@ public:
     // review unchanged again. Returns the new order total.
     double applyReviewedPayment(const CaixaPaymentLookup &reviewed, CaixaPaymentLookup &target);
 
+    // Whether a typed weight or price reads (a blank one reads as 0).
+    static bool qtyReads(const QString &text);
+    static bool priceReads(const QString &text);
     // "120,000" and "500,00" (empty for a price not above 0).
     static QString formatQtyInput(double value);
     static QString formatPriceInput(double value);

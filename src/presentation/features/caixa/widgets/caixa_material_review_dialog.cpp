@@ -1,7 +1,6 @@
 #include "presentation/features/caixa/widgets/caixa_material_review_dialog.h"
 
 #include "core/async/spawn.h"
-#include "core/utils/number_text.h"
 #include "domain/entities/material_item.h"
 #include "infrastructure/sales/sales_local_data_source_materials.h"
 #include "infrastructure/sales/sales_local_data_source_payments.h"
@@ -32,8 +31,6 @@ SalesLocalDataSource::FetchMaterialsOptions materialQuery(const QString &search)
     }
     return options;
 }
-
-bool fieldReads(const QString &text) { return text.trimmed().isEmpty() || tryParseToDouble(text).has_value(); }
 
 }  // namespace
 
@@ -163,9 +160,9 @@ QCoro::Task<> CaixaMaterialReviewForm::choose(int row) {
 std::optional<CaixaReviewMaterialChoice> CaixaMaterialReviewForm::answer() {
     const QString qty = m_qty->text();
     const QString price = m_price->text();
-    if (!fieldReads(qty) || !fieldReads(price)) {
-        m_note->setText(u"Valor inválido em "_s + (fieldReads(qty) ? u"Preço unitário"_s : u"Quantidade (kg)"_s) +
-                        u"."_s);
+    const bool qtyReads = CaixaPurchaseReviewState::qtyReads(qty);
+    if (!qtyReads || !CaixaPurchaseReviewState::priceReads(price)) {
+        m_note->setText(u"Valor inválido em "_s + (qtyReads ? u"Preço unitário"_s : u"Quantidade (kg)"_s) + u"."_s);
         m_note->show();
         return std::nullopt;
     }

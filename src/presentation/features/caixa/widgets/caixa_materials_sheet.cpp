@@ -1,6 +1,7 @@
 #include "presentation/features/caixa/widgets/caixa_materials_sheet.h"
 
 #include "core/async/spawn.h"
+#include "core/utils/number_text.h"
 #include "core_ui/theme/app_colors.h"
 #include "presentation/features/caixa/state/caixa_balances.h"
 #include "presentation/features/caixa/state/caixa_purchase_review_state.h"
@@ -44,7 +45,7 @@ struct SheetTexts {
     static inline const QString kRemove = u"Excluir material"_s;
 };
 
-QString qtyText(double value) { return QString::number(value, 'f', 3).replace(u'.', u','); }
+QString qtyText(double value) { return quantityText(value, 3); }
 
 QLabel *label(const QString &text, QWidget *parent, bool bold = false, const QColor &color = QColor()) {
     auto *shown = new QLabel(text, parent);

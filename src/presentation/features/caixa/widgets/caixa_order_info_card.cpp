@@ -2,6 +2,7 @@
 
 #include "core/async/spawn.h"
 #include "core/state/app_scope.h"
+#include "core/utils/number_text.h"
 #include "core/utils/user_facing_error.h"
 #include "core_ui/theme/app_colors.h"
 #include "infrastructure/sales/orders_local_data_source.h"
@@ -46,15 +47,10 @@ struct OrderInfoTexts {
     static inline const QString kCheckDone = u"Conferência concluída"_s;
 };
 
-QString qtyDisplay(double value) { return QString::number(value, 'f', 3).replace(u'.', u','); }
+QString qtyDisplay(double value) { return quantityText(value, 3); }
 
 // "120" for a whole number, else 3 decimals.
-QString qtyEntry(double value) {
-    if (std::abs(value - std::round(value)) < 1e-9) {
-        return QString::number(qint64(std::llround(value)));
-    }
-    return qtyDisplay(value);
-}
+QString qtyEntry(double value) { return quantityText(value, 3, QuantityDecimals::wholeOrFixed); }
 
 QString formatDueDate(const QString &raw) {
     const QString text = raw.trimmed();

@@ -5,7 +5,6 @@
 #include "core/utils/json_values.h"
 #include "core/utils/number_text.h"
 
-#include <QLocale>
 #include <QSet>
 
 #include <cmath>
@@ -14,28 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace qv {
 namespace {
-
-const QLocale &ptBr() {
-    static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
-    return locale;
-}
-
-// The number with at most `decimais` decimals, trailing zeros dropped.
-QString semZerosFinais(QString texto, QChar separador) {
-    if (texto.contains(separador)) {
-        while (texto.endsWith(u'0')) {
-            texto.chop(1);
-        }
-        if (texto.endsWith(separador)) {
-            texto.chop(1);
-        }
-    }
-    return texto;
-}
-
-QString numeroPtBr(double valor, int decimais) {
-    return semZerosFinais(ptBr().toString(valor, 'f', decimais), ptBr().decimalPoint().at(0));
-}
 
 QJsonValue textoOuNulo(const std::optional<QString> &texto) {
     return texto ? QJsonValue(*texto) : QJsonValue(QJsonValue::Null);
@@ -166,25 +143,26 @@ OrderedJsonFields coletasChecklistRegistro(const QMap<QString, bool> &marcas, qi
     return campos;
 }
 
-std::optional<double> coletasPesoDigitado(const QString &texto) {
-    const std::optional<double> valor = tryParseToDouble(texto.trimmed());
-    if (!valor || !std::isfinite(*valor) || *valor <= 0) {
-        return std::nullopt;
-    }
-    return valor;
-}
-
-QString coletasFmtPeso(std::optional<double> kg) { return kg ? numeroPtBr(*kg, 3) : u"—"_s; }
-
-QString coletasFmtPesoResumo(double kg) { return numeroPtBr(kg, 2); }
-
-QString coletasPesoEdicao(std::optional<double> kg) {
-    if (!kg) {
+ColetasPesoDigitado coletasPesoDigitado(const QString &texto) {
+    const TypedNumber lido = readQuantity(texto, kColetasPesoDecimais);
+    if (lido.blank()) {
         return {};
     }
-    QString texto = semZerosFinais(QString::number(*kg, 'f', 3), u'.');
-    texto.replace(u'.', u',');
-    return texto;
+    if (!lido.ok()) {
+        return {.kg = std::nullopt, .recusado = true};
+    }
+    // 0 kg is a weight not known, as a blank field.
+    return {.kg = *lido.units == 0 ? std::nullopt : lido.value(), .recusado = false};
+}
+
+QString coletasFmtPeso(std::optional<double> kg) {
+    return kg ? quantityText(*kg, kColetasPesoDecimais, QuantityDecimals::upTo) : u"—"_s;
+}
+
+QString coletasFmtPesoResumo(double kg) { return quantityText(kg, 2, QuantityDecimals::upTo); }
+
+QString coletasPesoEdicao(std::optional<double> kg) {
+    return kg ? decimalEditText(*kg, kColetasPesoDecimais) : QString();
 }
 
 double coletasTotalPeso(const QList<ColetasItemLinha> &itens) {
@@ -261,7 +239,8 @@ ColetasItemFormResultado coletasLinhaDoForm(const ColetasCatalogo &catalogo, boo
                                             const QString &descricao) {
     using T = ColetasItemFormTexts;
     ColetasItemLinha linha;
-    linha.pesoEstimadoKg = coletasPesoDigitado(quantidade);
+    const ColetasPesoDigitado peso = coletasPesoDigitado(quantidade);
+    linha.pesoEstimadoKg = peso.kg;
     if (!loteMisto) {
         const QString nome = material.trimmed();
         if (nome.isEmpty()) {
@@ -278,6 +257,9 @@ ColetasItemFormResultado coletasLinhaDoForm(const ColetasCatalogo &catalogo, boo
         linha.modo = QString::fromLatin1(kColetasModoCatalogo);
         linha.materialNome = jsonTextForm(achado->value(u"nome"_s));
         linha.materialId = id;
+        if (peso.recusado) {
+            return {std::nullopt, T::kQuantidadeInvalida};
+        }
         return {linha, std::nullopt};
     }
     const QString texto = descricao.trimmed();
@@ -287,6 +269,9 @@ ColetasItemFormResultado coletasLinhaDoForm(const ColetasCatalogo &catalogo, boo
     linha.modo = QString::fromLatin1(kColetasModoLoteMisto);
     linha.materialNome = T::kLoteMisto;
     linha.descricao = texto;
+    if (peso.recusado) {
+        return {std::nullopt, T::kQuantidadeInvalida};
+    }
     return {linha, std::nullopt};
 }
 

@@ -85,10 +85,18 @@ struct ColetasItemLinha {
     bool operator==(const ColetasItemLinha &) const = default;
 };
 
-// The weight typed in the quantity field, read by the one pt-BR decimal
-// reader ("12,5" and "12.5" are 12.5, "1.234,5" is 1234.5); none for a blank
-// or unreadable text and for a number not greater than 0.
-std::optional<double> coletasPesoDigitado(const QString &texto);
+// The weight typed in the quantity field, in kg with up to 3 decimals, read
+// as every typed number is ("12,5" and "12.5" are 12.5, "1.234,5" is 1234.5,
+// "1.500" is 1500). A blank text and 0 give no weight (the field is
+// optional); letters, an exponent, a sign or a fourth decimal are refused,
+// never taken as no weight.
+inline constexpr int kColetasPesoDecimais = 3;
+struct ColetasPesoDigitado {
+    std::optional<double> kg;  // > 0 when present
+    bool recusado = false;
+    bool operator==(const ColetasPesoDigitado &) const = default;
+};
+ColetasPesoDigitado coletasPesoDigitado(const QString &texto);
 // A weight with "#,##0.###" in pt-BR (1234.5 gives "1.234,5"); "—" for none.
 QString coletasFmtPeso(std::optional<double> kg);
 // The summary card's total with "#,##0.##" in pt-BR.
@@ -146,12 +154,15 @@ struct ColetasItemFormTexts {
     static inline const QString kInformeMaterial = QStringLiteral("Informe o material.");
     static inline const QString kMaterialInvalido = QStringLiteral("Selecione um material válido do catálogo.");
     static inline const QString kDescrevaLote = QStringLiteral("Descreva o lote misto.");
+    static inline const QString kQuantidadeInvalida =
+        QStringLiteral("Quantidade (kg) inválida. Digite, por exemplo, 12,5 ou 1.234,5 (até 3 casas decimais).");
     static inline const QString kLoteMisto = QStringLiteral("Lote misto");
 };
 
 // The line the item form gives: in catalogue mode the material must be one of
 // the catalogue (its own form of the name is kept) with an integer id; in
-// mixed-lot mode the description must not be blank. No `itemId`.
+// mixed-lot mode the description must not be blank; a weight typed that does
+// not read is refused ("Quantidade (kg) inválida. ..."). No `itemId`.
 ColetasItemFormResultado coletasLinhaDoForm(const ColetasCatalogo &catalogo, bool loteMisto,
                                             const QString &material, const QString &quantidade,
                                             const QString &descricao);

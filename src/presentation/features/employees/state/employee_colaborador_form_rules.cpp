@@ -1,6 +1,7 @@
 #include "presentation/features/employees/state/employee_colaborador_form_rules.h"
 
 #include "core/utils/json_values.h"
+#include "core/utils/money_cents.h"
 #include "core/utils/number_text.h"
 #include "utils/pix/payment_beneficiary_rules.h"
 
@@ -59,7 +60,8 @@ EmployeeColaboradorFormValues employeeColaboradorFormStart(const std::optional<E
     values.bairro = employeeFormStoredText(e.bairro);
     values.cep = employeeFormStoredText(e.cep);
     values.ctps = employeeFormStoredText(e.ctps);
-    values.salario = e.salarioBase ? QString::number(*e.salarioBase, 'f', 2) : QString();
+    const std::optional<qint64> salario = e.salarioBase ? moneyCents(*e.salarioBase) : std::nullopt;
+    values.salario = salario ? moneyEditText(*salario) : QString();
     values.diaPagamento = e.diaPagamento ? QString::number(*e.diaPagamento) : QString();
     values.dataNascimento = employeeFormStoredDate(e.dataNascimento);
     values.dataEfetivacao = employeeFormStoredDate(e.dataEfetivacao);
@@ -101,6 +103,14 @@ std::optional<QString> employeeFormNomeError(const QString &nome) {
         return EmployeeColaboradorFormTexts::kInformeNome;
     }
     return std::nullopt;
+}
+
+std::optional<QString> employeeFormSalarioError(const QString &salario) {
+    const TypedNumber lido = readMoneyAmount(salario);
+    if (lido.blank() || lido.ok()) {
+        return std::nullopt;
+    }
+    return EmployeeColaboradorFormTexts::kSalarioInvalido;
 }
 
 std::optional<QString> employeeFormCpfCnpjError(const QString &cpfCnpj) {
@@ -205,9 +215,10 @@ QVariantMap employeeColaboradorRecord(const EmployeeColaboradorFormValues &value
         record.insert(u"cep"_s, digitsOnly(values.cep));
     }
     putTrimmed(u"ctps"_s, values.ctps);
-    if (!values.salario.trimmed().isEmpty()) {
-        const std::optional<double> salario = tryParseToDouble(values.salario);
-        record.insert(u"salario_base"_s, salario ? QVariant(*salario) : QVariant());
+    // The form refuses a salary that does not read (employeeFormSalarioError)
+    // before it asks for the record; a blank one is not sent.
+    if (const std::optional<double> salario = readMoneyAmount(values.salario).value()) {
+        record.insert(u"salario_base"_s, *salario);
     }
     if (values.periodicidade) {
         record.insert(u"periodicidade_pagamento"_s, *values.periodicidade);

@@ -54,6 +54,8 @@ struct EmployeeColaboradorFormTexts {
     static inline const QString kInformeNome = QStringLiteral("Informe o nome");
     static inline const QString kCpfInvalido = QStringLiteral("CPF invalido");
     static inline const QString kCpfCnpjInvalido = QStringLiteral("CPF/CNPJ invalido");
+    static inline const QString kSalarioInvalido =
+        QStringLiteral("Valor inválido. Digite, por exemplo, 1.500,00 (até 2 casas decimais).");
 
     static inline const QString kSalvo = QStringLiteral("Colaborador salvo.");
     static inline const QString kSalvoCadastreBiometria = QStringLiteral("Colaborador salvo. Cadastre a biometria no REP.");
@@ -109,6 +111,10 @@ QString employeeFormCepMask(const QString &text);
 
 // The checks run at save; none when the text is accepted.
 std::optional<QString> employeeFormNomeError(const QString &nome);
+// A blank salary passes (none is sent); otherwise an amount of money to the
+// centavo, read as every typed amount is ("1.500" is 1500, "1.234,56" is
+// 1234.56): letters, an exponent, a sign or a third decimal are refused.
+std::optional<QString> employeeFormSalarioError(const QString &salario);
 // On the digits: none passes, 11 must be a valid CPF, 14 pass, any other
 // count is refused.
 std::optional<QString> employeeFormCpfCnpjError(const QString &cpfCnpj);
@@ -122,7 +128,8 @@ QString employeeFormDiaPagamentoLabel(const std::optional<QString> &periodicidad
 // The record handed to the save. For an edit, the PIX key the form has no
 // field for goes as stored: the service blanks every text field it is not
 // given. A street number that is no whole number ("S/N", "12A") goes as its
-// trimmed text; a salary is read the Brazilian way ("1.500" is 1500).
+// trimmed text; a salary is read the Brazilian way ("1.500" is 1500) and
+// left out when blank.
 QVariantMap employeeColaboradorRecord(const EmployeeColaboradorFormValues &values,
                                       const std::optional<Employee> &existente);
 

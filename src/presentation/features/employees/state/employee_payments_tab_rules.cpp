@@ -192,12 +192,8 @@ ForecastCardLines forecastCardLines(const QJsonObject &forecast) {
     ForecastCardLines lines;
     lines.titulo = u"Previsao para "_s + tabShortDate(forecast.value("data_vencimento"_L1));
     const QJsonValue previsto = forecast.value("valor_previsto"_L1);
-    std::optional<double> valorPrevisto;
-    if (previsto.isDouble()) {
-        valorPrevisto = previsto.toDouble();
-    } else if (previsto.isString()) {
-        valorPrevisto = tryParseToDouble(previsto.toString());
-    }
+    // The service's own number ("980.5", "3,5"), never read as typed text.
+    const std::optional<double> valorPrevisto = tryParseServiceDecimal(previsto);
     if (valorPrevisto) {
         lines.valor = brlCurrencyText(*valorPrevisto);
     }

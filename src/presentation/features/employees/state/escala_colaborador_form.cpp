@@ -1,6 +1,6 @@
 #include "presentation/features/employees/state/escala_colaborador_form.h"
 
-#include "core/utils/number_text.h"
+#include "core/utils/money_cents.h"
 
 #include <chrono>
 
@@ -78,7 +78,16 @@ QString textoInicialValorDiario(const PontoEscalaDiaConfig &valor) {
     if (!valor.valorDiaria || *valor.valorDiaria <= 0) {
         return {};
     }
-    return QString::number(*valor.valorDiaria, 'f', 2);
+    const std::optional<qint64> cents = moneyCents(*valor.valorDiaria);
+    return cents ? moneyEditText(*cents) : QString();
+}
+
+std::optional<QString> erroValorDiario(const QString &texto) {
+    const TypedNumber lido = readMoneyAmount(texto);
+    if (lido.blank() || lido.ok()) {
+        return std::nullopt;
+    }
+    return EscalaTexts::kValorDiarioInvalido;
 }
 
 PontoEscalaDiaConfig escolherModoValorDiario(const PontoEscalaDiaConfig &valor, const QString &modo) {
@@ -89,7 +98,7 @@ PontoEscalaDiaConfig escolherModoValorDiario(const PontoEscalaDiaConfig &valor, 
 }
 
 PontoEscalaDiaConfig digitarValorDiario(const PontoEscalaDiaConfig &valor, const QString &texto) {
-    const std::optional<double> lido = tryParseToDouble(texto);
+    const std::optional<double> lido = readMoneyAmount(texto).value();
     if (!lido) {
         return valor;
     }

@@ -11,6 +11,8 @@
 
 #include <optional>
 
+#include <optional>
+
 namespace qv {
 
 // The texts of an employee's shift-schedule dialog.
@@ -24,6 +26,8 @@ inline const QString kModoPersonalizado = QStringLiteral("Personalizado");
 inline const QString kValorDoDia = QStringLiteral("Valor do dia (R$)");
 inline const QString kValorHoraPrefixo = QStringLiteral("Valor/hora neste dia: ");
 inline const QString kFalhaSalvar = QStringLiteral("Falha ao salvar escala.");
+inline const QString kValorDiarioInvalido =
+    QStringLiteral("Valor inválido. Digite, por exemplo, 120,00 ou 1.234,56 (até 2 casas decimais).");
 }  // namespace EscalaTexts
 
 // How a schedule day's daily rate is found.
@@ -57,17 +61,22 @@ PontoEscalaDiaConfig valorDiarioDoDia(const QHash<int, PontoEscalaDiaConfig> &va
 // the day's expected time is at least a minute.
 std::optional<double> valorHoraDoDia(const PontoEscalaDiaConfig &valor, const PontoJornadaDiaConfig &dia);
 
-// The rate field's first text: two decimals with a point ("120.00"), empty
-// for no rate or one not above 0.
+// The rate field's first text: two decimals with the decimal comma
+// ("120,00"), empty for no rate or one not above 0.
 QString textoInicialValorDiario(const PontoEscalaDiaConfig &valor);
+
+// The message a typed rate stands under: none for a blank text or an amount to
+// the centavo; kValorDiarioInvalido for letters, an exponent, a sign or a
+// third decimal. The dialog saves nothing while a day's rate has one.
+std::optional<QString> erroValorDiario(const QString &texto);
 
 // A choice of mode: "herda_base" keeps the rate as it is; "personalizado"
 // keeps it too, 0 when there was none.
 PontoEscalaDiaConfig escolherModoValorDiario(const PontoEscalaDiaConfig &valor, const QString &modo);
 
-// A typed rate makes the day "personalizado" at that rate; text that does not
-// read as a number (the program's one reader: "12,5" is 12.5, "1.500" is
-// 1500) leaves the entry as it was.
+// A typed rate makes the day "personalizado" at that rate, read as every
+// typed amount is ("12,5" is 12.5, "1.500" is 1500); text that does not read
+// (see erroValorDiario) leaves the entry as it was.
 PontoEscalaDiaConfig digitarValorDiario(const PontoEscalaDiaConfig &valor, const QString &texto);
 
 // The schedule the dialog saves: the identifier and name of `escala`, the

@@ -249,7 +249,10 @@ QWidget *EmployeeColaboradorFormDialog::buildForm(const EmployeeColaboradorFormV
     layout->addWidget(m_ctps);
 
     layout->addWidget(colaboradorSectionTitle(ColaboradorFormTexts::kSecaoPagamento, body));
-    m_salario = campo(u"colaboradorSalario"_s, {.inputHints = Qt::ImhFormattedNumbersOnly}, inicio.salario);
+    m_salario = campo(u"colaboradorSalario"_s,
+                      {.validator = [](const QString &t) { return employeeFormSalarioError(t); },
+                       .inputHints = Qt::ImhFormattedNumbersOnly},
+                      inicio.salario);
     QWidget *salarioBox =
         colaboradorCaptioned(m_salarioLabel, employeeFormSalarioLabel(m_periodicidade), m_salario, body);
     m_periodicidadeCombo = new QComboBox(body);
@@ -405,7 +408,8 @@ void EmployeeColaboradorFormDialog::renderEstado() {
 bool EmployeeColaboradorFormDialog::validar() {
     const bool nome = m_nome->validate();
     const bool cpf = m_cpf->validate();
-    return nome && cpf;
+    const bool salario = m_salario->validate();
+    return nome && cpf && salario;
 }
 
 void EmployeeColaboradorFormDialog::fechar(bool resultado) {

@@ -206,6 +206,14 @@ void EscalaColaboradorDialog::renderValorHora(int diaSemana) {
     if (!porHora) {
         return;
     }
+    // A typed rate that does not read is named in the per-hour line's place.
+    if (const std::optional<QString> erro = erroValorDoDia(diaSemana)) {
+        porHora->setText(*erro);
+        porHora->setStyleSheet(u"color: %1;"_s.arg(AppColors::current().error.name()));
+        porHora->setVisible(true);
+        return;
+    }
+    porHora->setStyleSheet(QString());
     std::optional<double> valorHora;
     for (const PontoJornadaDiaConfig &dia : std::as_const(m_diasEditor)) {
         if (dia.diaSemana == diaSemana) {
@@ -215,6 +223,23 @@ void EscalaColaboradorDialog::renderValorHora(int diaSemana) {
     }
     porHora->setText(valorHora ? EscalaTexts::kValorHoraPrefixo + brlCurrencyText(*valorHora) : QString());
     porHora->setVisible(valorHora.has_value());
+}
+
+std::optional<QString> EscalaColaboradorDialog::erroValorDoDia(int diaSemana) const {
+    const auto texto = m_textosValor.constFind(diaSemana);
+    if (texto == m_textosValor.cend()) {
+        return std::nullopt;
+    }
+    for (const PontoJornadaDiaConfig &dia : std::as_const(m_diasEditor)) {
+        if (dia.diaSemana == diaSemana) {
+            // Only a working day on its own rate has a rate field.
+            if (!dia.trabalha || valorDiarioDoDia(m_valores, dia).modoValorDiaria != kModoValorPersonalizado) {
+                return std::nullopt;
+            }
+            return erroValorDiario(*texto);
+        }
+    }
+    return std::nullopt;
 }
 
 // ---- actions -------------------------------------------------------------------
@@ -294,6 +319,14 @@ void EscalaColaboradorDialog::digitarValor(int diaSemana, const QString &texto) 
 QCoro::Task<> EscalaColaboradorDialog::salvar() {
     if (m_loading || m_saving) {
         co_return;
+    }
+    // A mistyped rate is never saved as the rate it had before.
+    for (auto texto = m_textosValor.cbegin(); texto != m_textosValor.cend(); ++texto) {
+        if (const std::optional<QString> erro = erroValorDoDia(texto.key())) {
+            renderValorHora(texto.key());
+            QuarvFeedback::showErrorSnack(this, *erro, kEscalaSnack);
+            co_return;
+        }
     }
     m_saving = true;
     renderEstado();

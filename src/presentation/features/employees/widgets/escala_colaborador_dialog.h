@@ -59,6 +59,8 @@ private:
     void renderValores();
     QWidget *valorDiariaDia(QWidget *parent, const PontoJornadaDiaConfig &dia);
     void renderValorHora(int diaSemana);
+    // The message the day's typed rate stands under, none while it reads.
+    std::optional<QString> erroValorDoDia(int diaSemana) const;
     void renderEstado();
 
     qint64 m_codigo = 0;

@@ -1,6 +1,7 @@
 #include "presentation/features/employees/widgets/salario_base_dialog.h"
 
 #include "core/clock/clock.h"
+#include "core/utils/money_cents.h"
 #include "core_ui/theme/app_colors.h"
 #include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
@@ -102,7 +103,9 @@ QWidget *SalarioBaseDialog::buildForm() {
     m_salario = new FormTextField({.inputHints = Qt::ImhFormattedNumbersOnly}, salarioBox);
     m_salario->setObjectName(u"salarioBaseValor"_s);
     if (m_rule.salarioBase && *m_rule.salarioBase > 0) {
-        m_salario->setText(QString::number(*m_rule.salarioBase, 'f', 2));
+        if (const std::optional<qint64> cents = moneyCents(*m_rule.salarioBase)) {
+            m_salario->setText(moneyEditText(*cents));
+        }
     }
     salarioLayout->addWidget(m_salarioLabel);
     salarioLayout->addWidget(m_salario);

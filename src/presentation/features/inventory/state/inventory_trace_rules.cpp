@@ -56,7 +56,7 @@ double traceNumeric(const QJsonValue &value) { return parseServiceDecimal(value)
 
 QString traceQuantity(const QString &unit, double quantity) {
     const QString trimmed = unit.trimmed();
-    return QString::number(quantity, 'f', 2) + QLatin1Char(' ') + (trimmed.isEmpty() ? QStringLiteral("UN") : trimmed);
+    return quantityWithUnitText(quantity, 2, trimmed.isEmpty() ? QStringLiteral("UN") : trimmed);
 }
 
 std::optional<QString> traceDateText(const QJsonValue &value) {

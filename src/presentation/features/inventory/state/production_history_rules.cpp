@@ -20,13 +20,7 @@ QString productionHistoryMoneyKg(double reais) {
     return unitPriceText(reais, 4);
 }
 
-QString productionHistoryKg(double quantity) {
-    QString text = QString::number(quantity, 'f', 2);
-    if (text == QStringLiteral("-0.00")) {
-        text = QStringLiteral("0.00");
-    }
-    return text;
-}
+QString productionHistoryKg(double quantity) { return quantityText(quantity, 2); }
 
 QString productionHistoryRunTitle(const ProductionHistorySummary &run) {
     return PhRuleTexts::kRunPrefix + QString::number(run.id);

@@ -53,7 +53,7 @@ QString productionHistoryMoney(qint64 cents);
 QString productionHistoryMoney(double reais);
 // "R$ 2,5556" (pt-BR, four decimals), a price per kilogram.
 QString productionHistoryMoneyKg(double reais);
-// A quantity with two decimals and a point: "12.50".
+// A quantity with two decimals and the decimal comma: "12,50", "1.234,50".
 QString productionHistoryKg(double quantity);
 
 // The card's lines.

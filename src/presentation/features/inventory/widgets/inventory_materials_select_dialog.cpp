@@ -1,5 +1,6 @@
 #include "presentation/features/inventory/widgets/inventory_materials_select_dialog.h"
 
+#include "core/utils/number_text.h"
 #include "core_ui/theme/app_colors.h"
 #include "presentation/widgets/dialog/quarv_dialog_buttons.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
@@ -210,8 +211,7 @@ QList<InventoryItem> InventoryMaterialsSelectModel::result() const {
 }
 
 QString InventoryMaterialsSelectModel::subtitleOf(const InventoryItem &item) {
-    return item.code + QStringLiteral(" · Sistema: ") + QString::number(item.quantity, 'f', 2) + QLatin1Char(' ') +
-           item.unit;
+    return item.code + QStringLiteral(" · Sistema: ") + quantityWithUnitText(item.quantity, 2, item.unit);
 }
 
 // ---- the view -----------------------------------------------------------------

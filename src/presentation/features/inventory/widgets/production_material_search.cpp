@@ -1,5 +1,6 @@
 #include "presentation/features/inventory/widgets/production_material_search.h"
 
+#include "core/utils/number_text.h"
 #include "core_ui/theme/app_colors.h"
 #include "presentation/features/inventory/state/production_wizard_state.h"
 #include "presentation/widgets/input/typeahead_field.h"
@@ -26,8 +27,8 @@ QString productionSearchSubtitle(const InventoryItem &item, bool showStock) {
     if (!showStock) {
         return item.code;
     }
-    return item.code + QStringLiteral(" · est ") + QString::number(item.quantity, 'f', 2) +
-           QStringLiteral(" · médio ") + QString::number(item.averageCost, 'f', 2);
+    return item.code + QStringLiteral(" · est ") + quantityText(item.quantity, 2) + QStringLiteral(" · médio ") +
+           quantityText(item.averageCost, 2);
 }
 
 }  // namespace

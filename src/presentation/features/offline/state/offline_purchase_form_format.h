@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/number_text.h"
+
 #include <QString>
 
 #include <optional>
@@ -10,8 +12,8 @@ namespace qv {
 // decimals, no grouping, so the text reads back as the same number.
 
 // A quantity with the offline quantity decimals (2, or 3 when the operation
-// screen is set to 3): rounded to 6 decimals first, then written with exactly
-// that many decimals; a value that is not a finite number is zero.
+// screen is set to 3), written with exactly that many decimals and no
+// grouping ("1234,50"); a value that is not a finite number is zero.
 QString formatOfflineQuantityEditable(double value);
 QString formatOfflineQuantityEditable(double value, int decimals);
 
@@ -34,5 +36,14 @@ std::optional<double> readOfflinePrice(const QString &text);
 // What a price field shows for a text readOfflinePrice refuses.
 inline const QString kOfflinePriceUnreadable =
     QStringLiteral("Valor inválido. Digite, por exemplo, 12,50 ou 1.234,56 (até 4 casas decimais).");
+
+// A typed quantity of the offline mode with its decimals (2, or 3 when the
+// operation screen is set to 3), read as every typed number is ("1.500" is
+// 1500, "1.234,5" is 1234.5): an exponent, a sign, letters or more decimals
+// are refused, never read as 0.
+TypedNumber readOfflineQuantity(const QString &text, int decimals);
+
+// What a quantity field shows for a text readOfflineQuantity refuses.
+QString offlineQuantityUnreadableText(int decimals);
 
 }  // namespace qv

@@ -2,9 +2,10 @@
 
 #include "core/async/guarded.h"
 #include "core/async/spawn.h"
-#include "core/utils/number_text.h"
 #include "core/utils/user_facing_error.h"
 #include "presentation/features/materials/widgets/material_category_picker_dialog.h"
+#include "presentation/features/offline/state/offline_purchase_form_format.h"
+#include "presentation/features/offline/utils/offline_theme.h"
 #include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
@@ -33,6 +34,27 @@ QLineEdit *materialDialogField(QWidget *body, QVBoxLayout *layout, const QString
     layout->addWidget(caption);
     layout->addWidget(field);
     return field;
+}
+
+// The message under a price field, hidden while the price reads.
+QLabel *priceErrorLabel(QWidget *body, QVBoxLayout *layout, const QString &name) {
+    auto *label = new QLabel(body);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(OfflineTheme::errorColor().name(QColor::HexArgb)));
+    label->hide();
+    layout->addWidget(label);
+    return label;
+}
+
+// A typed price: blank is 0; none (with its message shown) when it does not read.
+std::optional<double> typedPrice(QLineEdit *field, QLabel *error) {
+    const QString text = field->text();
+    const std::optional<double> price = text.trimmed().isEmpty() ? std::optional(0.0) : readOfflinePrice(text);
+    error->setText(price ? QString() : kOfflinePriceUnreadable);
+    error->setVisible(!price);
+    return price;
 }
 
 }  // namespace
@@ -65,8 +87,10 @@ OfflineCreateMaterialDialog::OfflineCreateMaterialDialog(QWidget *parent)
     m_unit = materialDialogField(body, layout, MaterialTexts::unit, QStringLiteral("offlineMaterialUnit"), QStringLiteral("kg"));
     m_purchase = materialDialogField(body, layout, MaterialTexts::purchasePrice, QStringLiteral("offlineMaterialPurchasePrice"),
                                      QStringLiteral("0"));
+    m_purchaseError = priceErrorLabel(body, layout, QStringLiteral("offlineMaterialPurchasePriceError"));
     m_sale = materialDialogField(body, layout, MaterialTexts::salePrice, QStringLiteral("offlineMaterialSalePrice"),
                                  QStringLiteral("0"));
+    m_saleError = priceErrorLabel(body, layout, QStringLiteral("offlineMaterialSalePriceError"));
     for (QLineEdit *price : {m_purchase, m_sale}) {
         price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     }
@@ -110,10 +134,17 @@ void OfflineCreateMaterialDialog::save() {
     if (m_saved) {
         return;
     }
+    // Both prices are checked, so that both messages show at once.
+    const std::optional<double> purchase = typedPrice(m_purchase, m_purchaseError);
+    const std::optional<double> sale = typedPrice(m_sale, m_saleError);
+    if (!purchase || !sale) {
+        (purchase ? m_sale : m_purchase)->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     try {
-        const OfflineMaterialRow row = m_entities.createLocalMaterial(
-            MaterialCategoryCatalog::valueForSave(m_choice), m_code->text(), m_name->text(), m_unit->text(),
-            parseToDouble(m_purchase->text()), parseToDouble(m_sale->text()));
+        const OfflineMaterialRow row =
+            m_entities.createLocalMaterial(MaterialCategoryCatalog::valueForSave(m_choice), m_code->text(),
+                                           m_name->text(), m_unit->text(), *purchase, *sale);
         m_saved = true;
         closeQuarvDialog(this, QVariant::fromValue(row));
     } catch (const std::exception &error) {

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -42,12 +43,17 @@ public:
     QLineEdit *unitField() const { return m_unit; }
     QLineEdit *purchasePriceField() const { return m_purchase; }
     QLineEdit *salePriceField() const { return m_sale; }
+    // The message under a price field that does not read (hidden while it reads).
+    QLabel *purchasePriceError() const { return m_purchaseError; }
+    QLabel *salePriceError() const { return m_saleError; }
     const std::optional<MaterialCategorySelection> &category() const { return m_choice; }
 
     // Opens the picker on the current choice; a choice replaces it.
     QCoro::Task<> pickCategory();
     // Writes the material and closes with it; on a failure the form stays open
-    // with what was typed and a snack says why.
+    // with what was typed and a snack says why. A price that does not read
+    // (letters, an exponent, a sign, more than 4 decimals) is named under its
+    // field and nothing is written; a blank price is 0.
     void save();
 
 private:
@@ -60,6 +66,8 @@ private:
     QLineEdit *m_unit = nullptr;
     QLineEdit *m_purchase = nullptr;
     QLineEdit *m_sale = nullptr;
+    QLabel *m_purchaseError = nullptr;
+    QLabel *m_saleError = nullptr;
     std::optional<MaterialCategorySelection> m_choice;
     bool m_picking = false;
     bool m_saved = false;

@@ -3,6 +3,7 @@
 #include "core/utils/number_text.h"
 #include "core_ui/theme/app_colors.h"
 #include "presentation/features/offline/state/offline_purchase_form_format.h"
+#include "presentation/features/offline/utils/offline_quantity_format.h"
 #include "presentation/features/offline/utils/offline_theme.h"
 #include "presentation/features/offline/widgets/offline_material_typeahead.h"
 #include "presentation/features/sales/state/sales_number_format.h"
@@ -384,9 +385,15 @@ void OfflinePurchaseForm::handleMaterialSubmitted(const QString &text) {
 bool OfflinePurchaseForm::validate() {
     const std::optional<QString> materialError =
         m_material->lineEdit()->text().trimmed().isEmpty() ? std::optional(OfflineFormTexts::materialRequired) : std::nullopt;
-    const double quantity = parseToDouble(m_quantity->text());
-    const std::optional<QString> quantityError =
-        !(quantity > 0) || !std::isfinite(quantity) ? std::optional(OfflineFormTexts::quantityRequired) : std::nullopt;
+    const int decimals = offlineQuantityDecimalPlaces();
+    const TypedNumber quantity = readOfflineQuantity(m_quantity->text(), decimals);
+    std::optional<QString> quantityError;
+    if (quantity.blank() || (quantity.ok() && *quantity.units == 0)) {
+        quantityError = OfflineFormTexts::quantityRequired;
+    } else if (!quantity.ok()) {
+        // A mistyped quantity is never taken as 0 or as another number.
+        quantityError = offlineQuantityUnreadableText(decimals);
+    }
     const std::optional<QString> priceError = unitPriceProblem();
     showOfflineFieldError(m_material->lineEdit(), m_materialError, materialError);
     showOfflineFieldError(m_quantity, m_quantityError, quantityError);
@@ -403,7 +410,8 @@ void OfflinePurchaseForm::submit() {
         QuarvFeedback::showErrorSnack(this, OfflineFormTexts::invalidMaterial, kOfflineFormSnackDuration);
         return;
     }
-    const double quantity = parseToDouble(m_quantity->text());
+    // Read by validate(), which refused every text that does not read.
+    const double quantity = readOfflineQuantity(m_quantity->text(), offlineQuantityDecimalPlaces()).value().value_or(0);
     // Read by validate() when it is typed; in restricted mode the hidden text
     // a pick, an edit or a refresh wrote.
     double unitPrice = readOfflinePrice(m_unitPrice->text()).value_or(0);

@@ -122,7 +122,7 @@ DeleteStockImpact deleteStockImpactFor(const std::optional<QJsonObject> &snapsho
             continue;
         }
         if (line.quantity > *found + kDeleteStockTolerance) {
-            shortages.append(line.material + u": falta "_s + QString::number(line.quantity - *found, 'f', 2));
+            shortages.append(line.material + u": falta "_s + quantityText(line.quantity - *found, 2));
         }
     }
     if (shortages.isEmpty()) {

@@ -341,7 +341,7 @@ QString financialStatusLabel(const QJsonValue &value) {
     return raw;
 }
 
-QString formatOrderWeight(double kilograms) { return QString::number(kilograms, 'f', 2); }
+QString formatOrderWeight(double kilograms) { return quantityText(kilograms, 2); }
 
 QString formatOrderItemsAndWeight(const QList<QJsonObject> &items) {
     const QuantityTotals totals = orderQuantityTotals(items);
@@ -353,16 +353,7 @@ QString formatOrderItemsAndWeight(const QList<QJsonObject> &items) {
     return text;
 }
 
-QString formatEditableDouble(double value) {
-    if (!std::isfinite(value)) {
-        return QStringLiteral("0");
-    }
-    const double rounded = QString::number(value, 'f', 6).toDouble();
-    if (rounded == std::trunc(rounded)) {
-        return QString::number(rounded, 'f', 0);
-    }
-    return QString::number(rounded, 'f', 2);
-}
+QString formatEditableDouble(double value) { return quantityText(value, 2, QuantityDecimals::wholeOrFixed); }
 
 QString formatQuantityLabel(const std::optional<QString> &unit, double value) {
     const QString quantity = formatEditableDouble(value);

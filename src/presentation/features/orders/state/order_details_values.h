@@ -100,9 +100,11 @@ QString formatOrderMoney(double value);
 QString formatOrderTimestamp(const QJsonValue &value);
 QString formatFinancialDate(const QJsonValue &value);
 QString financialStatusLabel(const QJsonValue &value);
+// Two decimals with the decimal comma: "465,20", "1.234,50".
 QString formatOrderWeight(double kilograms);
-// "Itens: 3 | Peso total: 464.20 kg", then " | 22 UN" for each counted unit.
+// "Itens: 3 | Peso total: 464,20 kg", then " | 22 UN" for each counted unit.
 QString formatOrderItemsAndWeight(const QList<QJsonObject> &items);
+// A quantity shown on an item line: "12" when whole, else "12,50".
 QString formatEditableDouble(double value);
 QString formatQuantityLabel(const std::optional<QString> &unit, double value);
 

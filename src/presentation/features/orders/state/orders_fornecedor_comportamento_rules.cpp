@@ -2,6 +2,7 @@
 
 #include "core/errors/message_error.h"
 #include "core/http/api_failure.h"
+#include "core/utils/number_text.h"
 #include "core/utils/user_facing_error.h"
 
 #include <QJsonArray>
@@ -49,23 +50,9 @@ std::optional<double> fcrNumberOf(const QJsonValue &value) {
     return d;
 }
 
-// "0.##" with a decimal comma: two decimals, rounded, trailing zeros dropped.
-QString fcrDecimal(double value) {
-    QString text = QString::number(value, 'f', 2);
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0'))) {
-            text.chop(1);
-        }
-        if (text.endsWith(QLatin1Char('.'))) {
-            text.chop(1);
-        }
-    }
-    if (text == u"-0") {
-        text = QStringLiteral("0");
-    }
-    text.replace(QLatin1Char('.'), QLatin1Char(','));
-    return text;
-}
+// "0.##" with a decimal comma and no grouping: two decimals, rounded, trailing
+// zeros dropped.
+QString fcrDecimal(double value) { return decimalEditText(value, 2); }
 
 }  // namespace
 

@@ -359,13 +359,12 @@ QList<FinalizeChecklistEntry> rowChecklistOf(QList<QJsonObject> items) {
         const QString title = QString::number(i + 1) + u". "_s +
                               (name.isUndefined() ? u"Item "_s + QString::number(i + 1) : rowJsonText(name));
         const double quantity = rowLenientNumber(rowFirstPresent(item, {"quantity", "quantidade", "peso"}));
-        const QString quantityText = quantity == std::floor(quantity) ? QString::number(quantity, 'f', 0)
-                                                                      : QString::number(quantity, 'f', 3);
+        const QString quantityShown = qv::quantityText(quantity, 3, QuantityDecimals::wholeOrFixed);
         QJsonValue unitValue = rowFirstPresent(item, {"unidade", "unit"});
         const QString unit = unitValue.isUndefined() ? u"kg"_s : rowJsonText(unitValue).trimmed();
         const double price = rowLenientNumber(rowFirstPresent(item, {"unitPrice", "valor_unitario", "preco"}));
         entries.append({title,
-                        u"Quantidade: "_s + quantityText + u" "_s + unit + u" · Valor unitário: "_s +
+                        u"Quantidade: "_s + quantityShown + u" "_s + unit + u" · Valor unitário: "_s +
                             brlCurrencyText(price),
                         std::nullopt, std::nullopt});
     }

@@ -1,6 +1,6 @@
 #include "presentation/features/pesagem/state/pesagem_veicular_acoes_rules.h"
 
-#include "core/utils/number_text.h"
+#include "core/utils/money_cents.h"
 
 #include <QJsonValue>
 
@@ -8,29 +8,25 @@ namespace qv {
 
 namespace {
 
-// A blank field reads 0; anything else must read as a number of at least 0.
-std::optional<double> lerCampo(const QString &text) {
-    if (text.trimmed().isEmpty()) {
+// A blank field reads 0; anything else must be taken by the field's rule.
+std::optional<double> lerCampo(const TypedNumber &lido) {
+    if (lido.blank()) {
         return 0.0;
     }
-    const std::optional<double> value = tryParseToDouble(text);
-    if (!value || *value < 0) {
-        return std::nullopt;
-    }
-    return value;
+    return lido.value();
 }
 
 }  // namespace
 
 LeituraNumerosDescarga lerNumerosDescarga(const QString &valorKg, const QString &desconto) {
     LeituraNumerosDescarga leitura;
-    const std::optional<double> valor = lerCampo(valorKg);
+    const std::optional<double> valor = lerCampo(readUnitPrice(valorKg, kPesagemValorKgDecimais));
     if (!valor) {
         leitura.campoInvalido = LeituraNumerosDescarga::Campo::valorKg;
         leitura.erro = PesagemAcoesTexts::valorKgInvalido;
         return leitura;
     }
-    const std::optional<double> descontoKg = lerCampo(desconto);
+    const std::optional<double> descontoKg = lerCampo(readQuantity(desconto, kPesagemDescontoDecimais));
     if (!descontoKg) {
         leitura.campoInvalido = LeituraNumerosDescarga::Campo::desconto;
         leitura.erro = PesagemAcoesTexts::descontoInvalido;
@@ -50,7 +46,7 @@ std::optional<QString> precoSugeridoDescarga(const QString &precoDigitado, doubl
     if (!precoDigitado.trimmed().isEmpty() || !(precoCompra > 0)) {
         return std::nullopt;
     }
-    return QString::number(precoCompra, 'f', 2);
+    return unitPriceEditText(precoCompra, kPesagemValorKgDecimais);
 }
 
 std::optional<qint64> ultimaPesagemId(const PesagemTicketOperacional &ticket) {

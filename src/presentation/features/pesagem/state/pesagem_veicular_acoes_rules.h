@@ -72,9 +72,13 @@ struct PesagemAcoesTexts {
     }
 };
 
-// The price per kg and the discount of an unload, as typed. A blank field is 0;
-// a field that does not read as a number, or reads below 0, stops the
+// The price per kg and the discount of an unload, as typed, read as every
+// typed number is ("1.500" is 1500, "1.234,5" is 1234.5): the price with up to
+// 4 decimals, the discount in kg with up to 3. A blank field is 0; a field
+// that does not read (letters, an exponent, a sign, more decimals) stops the
 // confirmation and is named.
+inline constexpr int kPesagemValorKgDecimais = 4;
+inline constexpr int kPesagemDescontoDecimais = 3;
 struct NumerosDescarga {
     double valorKg = 0;
     double pesoDesconto = 0;
@@ -91,7 +95,8 @@ LeituraNumerosDescarga lerNumerosDescarga(const QString &valorKg, const QString 
 std::optional<qint64> materialIdInteiro(const QString &id);
 
 // The price a chosen material puts in a blank price field: its purchase price
-// with 2 decimals and a point ("1.50"); none when the field holds something
+// with the decimal comma, 2 decimals at least and 4 at most ("1,50",
+// "2,3456"); none when the field holds something
 // (after trimming) or the price is not above 0.
 std::optional<QString> precoSugeridoDescarga(const QString &precoDigitado, double precoCompra);
 

@@ -159,13 +159,10 @@ double epiQuantidadeDigitada(const QString &text) {
     return readQuantity(text, 3).value().value_or(0.0);
 }
 
-QString epiNumeroDuasCasas(double value) { return QString::number(value, 'f', 2); }
+QString epiNumeroDuasCasas(double value) { return quantityText(value, 2); }
 
 QString epiQuantidadeConfirmacao(double quantidade) {
-    if (std::isfinite(quantidade) && quantidade == std::trunc(quantidade) && std::fabs(quantidade) < 9e15) {
-        return QString::number(static_cast<qint64>(quantidade));
-    }
-    return epiNumeroDuasCasas(quantidade);
+    return quantityText(quantidade, 2, QuantityDecimals::wholeOrFixed);
 }
 
 std::optional<QString> epiRecusaEntrega(double quantidade, const QString &destino,

@@ -74,9 +74,10 @@ QString epiNomeItemSelecionado(std::optional<qint64> itemId, const QList<QJsonOb
 // text, a sign or a fourth decimal.
 double epiQuantidadeDigitada(const QString &text);
 
-// A number with two decimals and a point ("3.00").
+// A number with two decimals and the decimal comma ("3,00", "1.234,50").
 QString epiNumeroDuasCasas(double value);
-// The confirmation's quantity: a whole number without decimals, else with two.
+// The confirmation's quantity: a whole number without decimals ("3"), else
+// with two ("2,50").
 QString epiQuantidadeConfirmacao(double quantidade);
 
 // What stops a delivery before it is confirmed, in the order it is checked;

@@ -73,6 +73,20 @@ TEST(CaixaPurchaseReviewStateTest, AFieldThatDoesNotReadIsAnErrorThatStopsTheRev
     state.setQtyText(1, u"49,5"_s);
     state.setPriceText(0, u"4O,00"_s);
     EXPECT_EQ(state.fieldError(), u"Valor inválido em Preço unitário de Cobre."_s);
+    // A price keeps four decimals at most, a weight three; neither takes an
+    // exponent or a sign.
+    for (const QString &typed : {u"1e3"_s, u"-4"_s, u"0,12345"_s}) {
+        state.setPriceText(0, typed);
+        EXPECT_EQ(state.fieldError(), u"Valor inválido em Preço unitário de Cobre."_s) << typed.toStdString();
+    }
+    state.setPriceText(0, u"0,1234"_s);
+    EXPECT_DOUBLE_EQ(state.itemUnitPrice(0), 0.1234);
+    for (const QString &typed : {u"1e2"_s, u"-1"_s, u"49,1234"_s}) {
+        state.setQtyText(1, typed);
+        EXPECT_EQ(state.fieldError(), u"Valor inválido em Peso (kg) de Alumínio."_s) << typed.toStdString();
+    }
+    state.setQtyText(1, u"1.500"_s);
+    EXPECT_DOUBLE_EQ(state.itemQty(1), 1500);
     state.setPriceText(0, u"41"_s);
     EXPECT_EQ(state.checkBeforeApply(), std::nullopt);
 }
@@ -91,8 +105,9 @@ TEST(CaixaPurchaseReviewStateTest, ChecksBeforeApplyingComeInOrder) {
     state.setQtyText(1, u"0"_s);
     EXPECT_EQ(state.checkBeforeApply(), u"Quantidade inválida no item \"Alumínio\"."_s);
     state.setQtyText(1, u"50"_s);
+    // A sign is no price: the field's own error.
     state.setPriceText(1, u"-1"_s);
-    EXPECT_EQ(state.checkBeforeApply(), u"Preço unitário inválido no item \"Alumínio\"."_s);
+    EXPECT_EQ(state.checkBeforeApply(), u"Valor inválido em Preço unitário de Alumínio."_s);
 }
 
 TEST(CaixaPurchaseReviewStateTest, TheOnlyMaterialCannotBeRemovedAndTheEditingRowFollowsRemovals) {
@@ -152,7 +167,7 @@ TEST(CaixaPurchaseReviewStateTest, ChangeLinesFollowTheThresholds) {
         bool weightChanged;
         bool priceChanged;
     };
-    for (const Case &c : {Case{u"120,0004"_s, u"40,00"_s, false, false, false},
+    for (const Case &c : {Case{u"120,0000"_s, u"40,00"_s, false, false, false},
                           Case{u"120,001"_s, u"40,00"_s, true, true, false},
                           Case{u"120"_s, u"40,009"_s, false, false, false},
                           Case{u"120"_s, u"40,01"_s, true, false, true}}) {

@@ -363,15 +363,19 @@ TEST_F(CaixaOrderInfoCardTest, AWeightThatDoesNotReadIsTheDialogsFieldErrorAndBl
     QSignalSpy errors(card, &CaixaOrderInfoCard::fieldErrorChanged);
     CaixaMaterialsSheet *sheet = openSheet(card);
     ASSERT_NE(sheet, nullptr);
-    ASSERT_NO_FATAL_FAILURE(typeWeight(sheet, 0, u"12x"_s));
-    ASSERT_FALSE(errors.isEmpty());
-    EXPECT_EQ(errors.last().at(0).toString(), u"Valor inválido em Peso (kg) de Cobre."_s);
-    EXPECT_EQ(card->fieldError(), u"Valor inválido em Peso (kg) de Cobre."_s);
     ASSERT_NO_FATAL_FAILURE(typeReason(sheet, u"Peso conferido"_s));
-    clickThroughWindow(shownButton(sheet, u"Aplicar revisão"_s));
-    pumpEvents(std::chrono::milliseconds(100));
-    EXPECT_EQ(visibleRoutes().size(), 1);  // the sheet alone: no confirmation
-    EXPECT_EQ(service.count(u"POST"_s, u"/api/caixa/review-purchase"_s), 0);
+    // Letters, an exponent, a sign and a fourth decimal are no weight.
+    for (const QString &typed : {u"12x"_s, u"1e3"_s, u"-5"_s, u"1,2345"_s}) {
+        SCOPED_TRACE(typed.toStdString());
+        ASSERT_NO_FATAL_FAILURE(typeWeight(sheet, 0, typed));
+        ASSERT_FALSE(errors.isEmpty());
+        EXPECT_EQ(errors.last().at(0).toString(), u"Valor inválido em Peso (kg) de Cobre."_s);
+        EXPECT_EQ(card->fieldError(), u"Valor inválido em Peso (kg) de Cobre."_s);
+        clickThroughWindow(shownButton(sheet, u"Aplicar revisão"_s));
+        pumpEvents(std::chrono::milliseconds(100));
+        EXPECT_EQ(visibleRoutes().size(), 1);  // the sheet alone: no confirmation
+        EXPECT_EQ(service.count(u"POST"_s, u"/api/caixa/review-purchase"_s), 0);
+    }
 
     sheet->qtyField()->setFocus();
     sheet->qtyField()->selectAll();

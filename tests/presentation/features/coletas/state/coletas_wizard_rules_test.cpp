@@ -87,11 +87,14 @@ TEST(ColetasWizardRulesTest, WeightsReadShowAndRoundTrip) {
     struct Case {
         const char *typed;
         std::optional<double> kg;
+        bool refused;
     };
-    for (const Case &c : {Case{"12,5", 12.5}, Case{" 12.5 ", 12.5}, Case{"1.234,5", 1234.5}, Case{"0", std::nullopt},
-                          Case{"-3", std::nullopt}, Case{"abc", std::nullopt}, Case{"", std::nullopt},
-                          Case{"1e3", std::nullopt}}) {
-        EXPECT_EQ(coletasPesoDigitado(QString::fromUtf8(c.typed)), c.kg) << c.typed;
+    for (const Case &c : {Case{"12,5", 12.5, false}, Case{" 12.5 ", 12.5, false}, Case{"1.234,5", 1234.5, false},
+                          Case{"1.500", 1500.0, false}, Case{"0,125", 0.125, false}, Case{"0", std::nullopt, false},
+                          Case{"", std::nullopt, false}, Case{"-3", std::nullopt, true},
+                          Case{"abc", std::nullopt, true}, Case{"1e3", std::nullopt, true},
+                          Case{"0,1255", std::nullopt, true}}) {
+        EXPECT_EQ(coletasPesoDigitado(QString::fromUtf8(c.typed)), (ColetasPesoDigitado{c.kg, c.refused})) << c.typed;
     }
     EXPECT_EQ(coletasFmtPeso(1234.5), u"1.234,5"_s);
     EXPECT_EQ(coletasFmtPeso(0.1256), u"0,126"_s);
@@ -100,7 +103,7 @@ TEST(ColetasWizardRulesTest, WeightsReadShowAndRoundTrip) {
     EXPECT_EQ(coletasFmtPesoResumo(2000), u"2.000"_s);
     // The edit text reads back as the same weight.
     for (double kg : {1234.5, 12.0, 0.125, 98765.432}) {
-        EXPECT_EQ(coletasPesoDigitado(coletasPesoEdicao(kg)), kg) << kg;
+        EXPECT_EQ(coletasPesoDigitado(coletasPesoEdicao(kg)).kg, kg) << kg;
     }
     EXPECT_EQ(coletasPesoEdicao(1234.5), u"1234,5"_s);
     EXPECT_EQ(coletasPesoEdicao(std::nullopt), QString());
@@ -138,7 +141,13 @@ TEST(ColetasWizardRulesTest, ItemFormAgainstTheCatalogue) {
 
     EXPECT_EQ(coletasLinhaDoForm(catalogo, true, u"Lote misto"_s, {}, u"  "_s).mensagem,
               ColetasItemFormTexts::kDescrevaLote);
-    const ColetasItemFormResultado lote = coletasLinhaDoForm(catalogo, true, u"Lote misto"_s, u"abc"_s, u" sucata "_s);
+    // A weight that does not read is refused, never taken as no weight.
+    for (const bool loteMisto : {false, true}) {
+        const ColetasItemFormResultado r = coletasLinhaDoForm(catalogo, loteMisto, u"Cobre"_s, u"abc"_s, u"sucata"_s);
+        EXPECT_FALSE(r.linha);
+        EXPECT_EQ(r.mensagem, ColetasItemFormTexts::kQuantidadeInvalida);
+    }
+    const ColetasItemFormResultado lote = coletasLinhaDoForm(catalogo, true, u"Lote misto"_s, u" "_s, u" sucata "_s);
     ASSERT_TRUE(lote.linha);
     EXPECT_EQ(lote.linha->modo, u"LOTE_MISTO"_s);
     EXPECT_EQ(lote.linha->descricao, u"sucata"_s);

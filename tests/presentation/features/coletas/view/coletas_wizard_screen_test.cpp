@@ -13,6 +13,7 @@
 #include "core/storage/key_value_preferences.h"
 #include "infrastructure/coletas/coletas_offline_queue.h"
 #include "infrastructure/coletas/coletas_remote_data_source.h"
+#include "presentation/features/coletas/state/coletas_wizard_rules.h"
 #include "presentation/features/coletas/view/coletas_home_screen.h"
 #include "seeded_yard_coletas.h"
 #include "presentation/features/auth/controller/auth_controller.h"
@@ -252,7 +253,16 @@ TEST_F(ColetasWizardScreenTest, WizardEndToEndOnTheService) {
     EXPECT_TRUE(screen->itens().isEmpty());
 
     adicionar(u"  COBRE "_s, u"12,5"_s);
-    adicionar(u"aluminio"_s, u"abc"_s);
+    // A weight that does not read is refused with nothing sent, never taken
+    // as no weight; a blank one is no weight.
+    for (const QString &recusado : {u"abc"_s, u"1e3"_s, u"-3"_s, u"0,1255"_s}) {
+        SCOPED_TRACE(recusado.toStdString());
+        adicionar(u"aluminio"_s, recusado);
+        EXPECT_EQ(lastMessage(), ColetasItemFormTexts::kQuantidadeInvalida);
+        EXPECT_EQ(screen->itens().size(), 1);
+        EXPECT_EQ(service.count(u"POST"_s, u"/api/coletas/operacoes/55/itens"_s), 1);
+    }
+    adicionar(u"aluminio"_s, u""_s);
     adicionar(u"Cobre"_s, u"0"_s);
     ASSERT_EQ(screen->itens().size(), 3);
     EXPECT_EQ(screen->itens().at(0).materialNome, u"Cobre"_s);

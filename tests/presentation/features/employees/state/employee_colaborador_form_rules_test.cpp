@@ -102,7 +102,7 @@ TEST(EmployeeColaboradorFormRulesTest, AnEditStartsFromTheStoredValues) {
     EXPECT_EQ(inicio.cpfCnpj, u"52998224725"_s);
     EXPECT_EQ(inicio.telefone, u"11987654321"_s);
     EXPECT_EQ(inicio.numero, u"12"_s);
-    EXPECT_EQ(inicio.salario, u"2500.00"_s);
+    EXPECT_EQ(inicio.salario, u"2500,00"_s);
     EXPECT_EQ(inicio.diaPagamento, u"5"_s);
     EXPECT_EQ(inicio.dataNascimento, std::optional<QDate>(QDate(1990, 4, 2)));
     EXPECT_EQ(inicio.periodicidade, std::optional<QString>(u"mensal"_s));
@@ -145,13 +145,29 @@ TEST(EmployeeColaboradorFormRulesTest, ANewEmployeeRecord) {
     EXPECT_FALSE(cnpj.contains(u"cpf_ponto"_s));
     EXPECT_EQ(cnpj.value(u"matricula_ponto"_s), u"42"_s);
 
-    // Salary forms: comma decimals, and text that is no number sent as none.
-    for (const auto &[typed, expected] : {std::pair{"2500,00", 2500.0}, std::pair{"1.234,56", 1234.56}}) {
-        values.salario = QString::fromLatin1(typed);
-        EXPECT_DOUBLE_EQ(employeeColaboradorRecord(values, std::nullopt).value(u"salario_base"_s).toDouble(), expected);
+    // Salary forms: comma decimals and grouping; a blank salary is not sent;
+    // text that is no amount to the centavo is a field error.
+    struct Salary {
+        const char *typed;
+        std::optional<double> sent;
+        bool refused;
+    };
+    for (const Salary &c : {Salary{"2500,00", 2500.0, false}, Salary{"1.234,56", 1234.56, false},
+                            Salary{"1.500", 1500.0, false}, Salary{"4.90", 4.9, false}, Salary{" ", std::nullopt, false},
+                            Salary{"abc", std::nullopt, true}, Salary{"1e3", std::nullopt, true},
+                            Salary{"0,001", std::nullopt, true}, Salary{"-5", std::nullopt, true}}) {
+        SCOPED_TRACE(c.typed);
+        values.salario = QString::fromLatin1(c.typed);
+        EXPECT_EQ(employeeFormSalarioError(values.salario).has_value(), c.refused);
+        if (c.refused) {
+            EXPECT_EQ(employeeFormSalarioError(values.salario), EmployeeColaboradorFormTexts::kSalarioInvalido);
+        }
+        const QVariantMap salary = employeeColaboradorRecord(values, std::nullopt);
+        ASSERT_EQ(salary.contains(u"salario_base"_s), c.sent.has_value());
+        if (c.sent) {
+            EXPECT_DOUBLE_EQ(salary.value(u"salario_base"_s).toDouble(), *c.sent);
+        }
     }
-    values.salario = u"abc"_s;
-    EXPECT_TRUE(employeeColaboradorRecord(values, std::nullopt).value(u"salario_base"_s).isNull());
 }
 
 // An edit keeps the stored code whatever the code field holds, sends the PIX

@@ -155,6 +155,8 @@ TEST(EmployeePaymentsTabRulesTest, ForecastCardLines) {
 
     const ForecastCardLines bare = forecastCardLines(rulesJson(R"({"valor_previsto":"n/d","detalhe_apuracao":[]})"));
     EXPECT_EQ(bare.titulo, u"Previsao para -"_s);
+    // The service writes a point before its decimals: "1.500" is 1,5, not fifteen hundred.
+    EXPECT_EQ(forecastCardLines(rulesJson(R"({"valor_previsto":"1.500"})")).valor, brlCurrencyText(1.5));
     EXPECT_EQ(bare.valor, std::nullopt);
     EXPECT_EQ(bare.presenca, std::nullopt);
     // The gross amount falls back to the forecast amount.

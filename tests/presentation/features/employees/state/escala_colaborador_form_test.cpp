@@ -69,11 +69,17 @@ TEST(EscalaColaboradorFormTest, ChoosingAModeAndTypingKeepTheRateAsTheyShould) {
     struct Typed {
         QString texto;
         std::optional<double> rate;
+        bool refused;
     };
-    const Typed typed[] = {{u"12,5"_s, 12.5}, {u"12.5"_s, 12.5}, {u"1.500"_s, 1500.0},
-                           {u"abc"_s, 80.0},  {u""_s, 80.0},     {u"150,50"_s, 150.5}};
+    const Typed typed[] = {{u"12,5"_s, 12.5, false},    {u"12.5"_s, 12.5, false},  {u"1.500"_s, 1500.0, false},
+                           {u"1.234,56"_s, 1234.56, false}, {u"150,50"_s, 150.5, false}, {u""_s, 80.0, false},
+                           {u"abc"_s, 80.0, true},       {u"1e3"_s, 80.0, true},    {u"0,001"_s, 80.0, true},
+                           {u"-5"_s, 80.0, true}};
     for (const Typed &t : typed) {
         EXPECT_EQ(digitarValorDiario(proprio, t.texto).valorDiaria, t.rate) << t.texto.toStdString();
+        EXPECT_EQ(erroValorDiario(t.texto),
+                  t.refused ? std::optional(EscalaTexts::kValorDiarioInvalido) : std::nullopt)
+            << t.texto.toStdString();
     }
     // Typing a number makes a day on the rule's base a day of its own.
     EXPECT_EQ(digitarValorDiario(escalaValor(2, kModoValorHerdaBase, std::nullopt), u"90"_s),
@@ -81,8 +87,8 @@ TEST(EscalaColaboradorFormTest, ChoosingAModeAndTypingKeepTheRateAsTheyShould) {
     EXPECT_EQ(digitarValorDiario(escalaValor(2, kModoValorHerdaBase, std::nullopt), u"x"_s).modoValorDiaria,
               kModoValorHerdaBase);
 
-    EXPECT_EQ(textoInicialValorDiario(escalaValor(2, kModoValorPersonalizado, 120.0)), u"120.00"_s);
-    EXPECT_EQ(textoInicialValorDiario(escalaValor(2, kModoValorPersonalizado, 12.5)), u"12.50"_s);
+    EXPECT_EQ(textoInicialValorDiario(escalaValor(2, kModoValorPersonalizado, 120.0)), u"120,00"_s);
+    EXPECT_EQ(textoInicialValorDiario(escalaValor(2, kModoValorPersonalizado, 12.5)), u"12,50"_s);
     EXPECT_EQ(textoInicialValorDiario(escalaValor(2, kModoValorPersonalizado, 0.0)), QString());
 }
 

@@ -11,6 +11,7 @@
 #include "core/clock/clock.h"
 #include "domain/entities/ponto_dispositivo_config.h"
 #include "infrastructure/sales/sales_local_data_source.h"
+#include "presentation/features/employees/state/employee_colaborador_form_rules.h"
 #include "presentation/features/employees/widgets/employee_colaborador_form_dialog.h"
 #include "presentation/widgets/form_text_field.h"
 
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 
 #include <gtest/gtest.h>
 
@@ -178,6 +180,48 @@ TEST_F(EmployeeColaboradorFormDialogTest, ChecksStopTheSave) {
     EXPECT_TRUE(waitForPostedEvents());
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_FALSE(resultado.has_value());
+}
+
+// The salary is an amount to the centavo, typed through the window as a person
+// does: what does not read stands under the field and nothing is sent; what
+// reads goes as its value ("1.234,56" is 1234.56, "1.500" is 1500).
+TEST_F(EmployeeColaboradorFormDialogTest, TheSalaryIsReadToTheCentavoOrRefusedAtTheField) {
+    recusar = true;  // each save is answered here, so the form stays open
+    ASSERT_TRUE(abrir({}));
+    digitar(u"colaboradorNome"_s, u"Ana"_s);
+    const struct {
+        const char *typed;
+        std::optional<double> sent;
+    } cases[] = {{"abc", std::nullopt}, {"0,001", std::nullopt}, {"1e3", std::nullopt}, {"-5", std::nullopt},
+                 {"1.234,56", 1234.56}, {"1.500", 1500.0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const qsizetype before = calls.size();
+        QLineEdit *line = campo(u"colaboradorSalario"_s)->lineEdit();
+        // The field sits below the fold of the form's scrolling body.
+        for (QWidget *up = line->parentWidget(); up; up = up->parentWidget()) {
+            if (auto *area = qobject_cast<QScrollArea *>(up)) {
+                area->ensureWidgetVisible(line);
+                break;
+            }
+        }
+        pumpEvents();
+        clickThroughWindow(line);
+        ASSERT_TRUE(line->hasFocus());
+        line->selectAll();
+        typeThroughWindow(line->window(), QString::fromLatin1(c.typed));
+        salvar();
+        EXPECT_TRUE(waitForPostedEvents());
+        if (!c.sent) {
+            EXPECT_EQ(campo(u"colaboradorSalario"_s)->errorText(),
+                      std::optional<QString>(EmployeeColaboradorFormTexts::kSalarioInvalido));
+            EXPECT_EQ(calls.size(), before);
+            continue;
+        }
+        ASSERT_TRUE(waitUntil([&] { return calls.size() == before + 1; }));
+        EXPECT_EQ(campo(u"colaboradorSalario"_s)->errorText(), std::nullopt);
+        EXPECT_DOUBLE_EQ(calls.last().record.value(u"salario_base"_s).toDouble(), *c.sent);
+    }
 }
 
 // A new employee with the switch on (the default for a new one) is saved,

@@ -7,6 +7,7 @@
 #include "widget_helpers.h"
 
 #include "core/utils/money_cents.h"
+#include "presentation/features/employees/state/escala_colaborador_form.h"
 #include "presentation/features/employees/widgets/escala_colaborador_dialog.h"
 #include "presentation/features/employees/widgets/ponto_horario_semana_editor.h"
 
@@ -156,7 +157,7 @@ TEST_F(EscalaColaboradorDialogTest, AStoredScheduleKeepsItsEditsThroughARefusedS
     EXPECT_TRUE(porHora->text().contains(u"15,00"_s));
     auto *campo = achar<QLineEdit>(u"escalaValorDoDia1"_s);
     ASSERT_TRUE(campo);
-    EXPECT_EQ(campo->text(), u"120.00"_s);
+    EXPECT_EQ(campo->text(), u"120,00"_s);
 
     campo->selectAll();
     QTest::keyClicks(campo, u"12,5"_s);
@@ -165,6 +166,29 @@ TEST_F(EscalaColaboradorDialogTest, AStoredScheduleKeepsItsEditsThroughARefusedS
     QTest::keyClicks(campo, u"abc"_s);
     EXPECT_EQ(dialog->valoresDiarios().value(1).valorDiaria, std::optional<double>(12.5));
     EXPECT_EQ(campo->text(), u"abc"_s);
+    // A rate that does not read is named in the per-hour line and stops the
+    // save; "1.500" is fifteen hundred, "0,001" and "1e3" are no amounts.
+    EXPECT_EQ(porHora->text(), EscalaTexts::kValorDiarioInvalido);
+    const int postsAntes = service.count(u"POST"_s, kDialogEscalaPath);
+    for (const QString &recusado : {u"abc"_s, u"0,001"_s, u"1e3"_s}) {
+        SCOPED_TRACE(recusado.toStdString());
+        clickThroughWindow(campo);
+        campo->selectAll();
+        typeThroughWindow(campo->window(), recusado);
+        salvar();
+        ASSERT_TRUE(waitForSnack(EscalaTexts::kValorDiarioInvalido));
+        EXPECT_EQ(service.count(u"POST"_s, kDialogEscalaPath), postsAntes);
+        EXPECT_FALSE(resultado.has_value());
+    }
+    clickThroughWindow(campo);
+    campo->selectAll();
+    typeThroughWindow(campo->window(), u"1.500"_s);
+    EXPECT_EQ(dialog->valoresDiarios().value(1).valorDiaria, std::optional<double>(1500.0));
+    EXPECT_EQ(porHora->text(), u"Valor/hora neste dia: "_s + brlCurrencyText(187.5));
+    campo->selectAll();
+    QTest::keyClicks(campo, u"12,5"_s);
+    campo->selectAll();
+    QTest::keyClicks(campo, u"abc"_s);
 
     // Tuesday goes on its own rate, starting at 0, then back: the mode alone changes.
     auto *proprio = achar<QRadioButton>(u"escalaModo2_personalizado"_s);

@@ -107,7 +107,7 @@ TEST_F(SalarioBaseDialogTest, ADailyRuleStartsOnTheDailyModelWithItsAmount) {
     SalarioBaseDialog *dialog = open(rule);
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->modelo(), pay_rule::kModeloDiaria);
-    EXPECT_EQ(dialog->salarioField()->text(), u"120.00"_s);
+    EXPECT_EQ(dialog->salarioField()->text(), u"120,00"_s);
     EXPECT_TRUE(shown(dialog->diaSemanaCombo()));
     EXPECT_EQ(dialog->diaSemanaCombo()->currentData().toInt(), 5);
 }

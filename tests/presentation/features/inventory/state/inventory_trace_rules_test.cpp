@@ -102,7 +102,7 @@ TEST(InventoryTraceRules, TheDivergenceWarning) {
         {0.06, QJsonValue(), true, incomplete},
         {0.06, QJsonValue(u"true"_s), true, incomplete},
         {0.06, QJsonValue(true), true,
-         u"Atenção: diferença de 0.06 KG entre o total identificado e o estoque atual."_s},
+         u"Atenção: diferença de 0,06 KG entre o total identificado e o estoque atual."_s},
         {-5, QJsonValue(true), true, std::nullopt},
         {3, QJsonValue(true), false, std::nullopt},
     };
@@ -124,7 +124,7 @@ TEST(InventoryTraceRules, TheSharesOfTheBalance) {
     EXPECT_EQ(base, 40);
     EXPECT_EQ(traceSharePercent(two.at(0).remaining, base), u"75.0%"_s);
     EXPECT_EQ(traceSharePercent(two.at(1).remaining, base), u"25.0%"_s);
-    EXPECT_EQ(traceOriginsLine(two, u"KG"_s), u"2 entrada(s) · total 40.00 KG"_s);
+    EXPECT_EQ(traceOriginsLine(two, u"KG"_s), u"2 entrada(s) · total 40,00 KG"_s);
 
     // Entries all at 0: the shares of the stock, 0.0%.
     const QList<TraceOrigin> spent = readTraceOrigins(
@@ -134,7 +134,7 @@ TEST(InventoryTraceRules, TheSharesOfTheBalance) {
     // Nothing to share: 0, not a division by zero.
     EXPECT_EQ(traceShare(5, 0), 0);
     EXPECT_EQ(traceSharePercent(5, -1), u"0.0%"_s);
-    EXPECT_EQ(traceOriginsLine({}, u" "_s), u"0 entrada(s) · total 0.00 UN"_s);
+    EXPECT_EQ(traceOriginsLine({}, u" "_s), u"0 entrada(s) · total 0,00 UN"_s);
 }
 
 TEST(InventoryTraceRules, TheNameAnEntryIsShownUnder) {
@@ -180,11 +180,11 @@ TEST(InventoryTraceRules, TheLinesOfAnEntry) {
         {"order and a Z date, the service's clock kept",
          QJsonObject{{"numeroPedido", 881}, {"dataCompra", "2024-05-10T13:00:00Z"}, {"quantidadeOriginal", "12,5"},
                      {"quantidadeConsumida", 2}},
-         u"Comprado: 12.50 KG   Utilizado nas saídas: 2.00 KG"_s, u"Pedido 881 · 10/05/2024 13:00"_s},
+         u"Comprado: 12,50 KG   Utilizado nas saídas: 2,00 KG"_s, u"Pedido 881 · 10/05/2024 13:00"_s},
         {"a date that does not read, without an order", QJsonObject{{"dataCompra", "  ontem  "}}, std::nullopt,
          u"ontem"_s},
         {"a date alone", QJsonObject{{"dataCompra", "2024-05-10 08:05:00"}, {"quantidadeConsumida", 1}},
-         u"Utilizado nas saídas: 1.00 KG"_s, u"10/05/2024 08:05"_s},
+         u"Utilizado nas saídas: 1,00 KG"_s, u"10/05/2024 08:05"_s},
         {"neither", QJsonObject{{"dataCompra", " "}, {"quantidadeOriginal", 0}}, std::nullopt, std::nullopt},
     };
     for (const Case &c : cases) {
@@ -193,8 +193,8 @@ TEST(InventoryTraceRules, TheLinesOfAnEntry) {
         EXPECT_EQ(traceBoughtUsedLine(origin, u"KG"_s), c.boughtUsed);
         EXPECT_EQ(traceOrderDateLine(origin), c.orderDate);
     }
-    EXPECT_EQ(traceQuantity(u" kg "_s, 3.456), u"3.46 kg"_s);
-    EXPECT_EQ(traceQuantity(QString(), 1), u"1.00 UN"_s);
+    EXPECT_EQ(traceQuantity(u" kg "_s, 3.456), u"3,46 kg"_s);
+    EXPECT_EQ(traceQuantity(QString(), 1), u"1,00 UN"_s);
 }
 
 }  // namespace

@@ -40,8 +40,8 @@ TEST(ProductionHistoryRules, MoneyAndQuantitiesInTheirFormats) {
     EXPECT_EQ(productionHistoryMoney(qint64{123456}), prodHistoryRulesMoney(u"1.234,56"_s));
     EXPECT_EQ(productionHistoryMoney(2.5), prodHistoryRulesMoney(u"2,50"_s));
     EXPECT_EQ(productionHistoryMoneyKg(2.555555), prodHistoryRulesMoney(u"2,5556"_s));
-    EXPECT_EQ(productionHistoryKg(12.5), u"12.50"_s);
-    EXPECT_EQ(productionHistoryKg(-0.001), u"0.00"_s) << "no negative zero";
+    EXPECT_EQ(productionHistoryKg(12.5), u"12,50"_s);
+    EXPECT_EQ(productionHistoryKg(-0.001), u"0,00"_s) << "no negative zero";
     EXPECT_EQ(productionHistoryGainText(0), u"+"_s + prodHistoryRulesMoney(u"0,00"_s));
     EXPECT_EQ(productionHistoryGainText(6000), u"+"_s + prodHistoryRulesMoney(u"60,00"_s));
     EXPECT_FALSE(productionHistoryGainText(-150).startsWith(u'+'));
@@ -64,14 +64,14 @@ TEST(ProductionHistoryRules, TheMaterialsSectionListsOriginOutputsAndLoss) {
     EXPECT_EQ(lines.at(0).title, u"Origem: Motor (MT)"_s);
     EXPECT_EQ(lines.at(0).subtitle,
               u"Custo "_s + prodHistoryRulesMoney(u"2,5000"_s) + u"/kg · Venda "_s + prodHistoryRulesMoney(u"3,00"_s) + u"/kg"_s);
-    EXPECT_EQ(lines.at(0).trailing, u"-40.00 kg"_s);
+    EXPECT_EQ(lines.at(0).trailing, u"-40,00 kg"_s);
     EXPECT_EQ(lines.at(1).kind, Kind::output);
     EXPECT_EQ(lines.at(1).title, u"Cobre (CU)"_s);
     EXPECT_EQ(lines.at(1).subtitle,
               u"Custo OP "_s + prodHistoryRulesMoney(u"5,0000"_s) + u"/kg · Venda "_s + prodHistoryRulesMoney(u"40,00"_s) + u"/kg"_s);
-    EXPECT_EQ(lines.at(1).trailing, u"+10.00 kg"_s);
+    EXPECT_EQ(lines.at(1).trailing, u"+10,00 kg"_s);
     EXPECT_EQ(lines.at(2).kind, Kind::loss);
-    EXPECT_EQ(lines.at(2).title, u"Perda: 2.50 kg (DESCARTADA)"_s);
+    EXPECT_EQ(lines.at(2).title, u"Perda: 2,50 kg (DESCARTADA)"_s);
     EXPECT_FALSE(lines.at(2).subtitle) << "nothing recovered";
     EXPECT_FALSE(lines.at(2).trailing);
 
@@ -83,7 +83,7 @@ TEST(ProductionHistoryRules, TheMaterialsSectionListsOriginOutputsAndLoss) {
     const QList<ProductionHistoryMaterialLine> sold =
         productionHistoryMaterialLines(prodHistoryRulesRun(R"({"qtd_perda": 1, "valor_recuperado_perda": 8})"));
     ASSERT_EQ(sold.size(), 2);
-    EXPECT_EQ(sold.at(1).title, u"Perda: 1.00 kg"_s);
+    EXPECT_EQ(sold.at(1).title, u"Perda: 1,00 kg"_s);
     EXPECT_EQ(sold.at(1).subtitle, u"Valor recuperado "_s + prodHistoryRulesMoney(u"8,00"_s));
 }
 
@@ -92,8 +92,8 @@ TEST(ProductionHistoryRules, CostAndSaleLabels) {
     EXPECT_EQ(productionHistoryCostLabel({u"FRETE"_s, QString(), 30}), u"FRETE"_s);
     const ProductionHistorySummary run =
         prodHistoryRulesRun(R"({"source": {"quantity": 100, "preco_venda": 3}, "targets": [{"quantity": 90, "preco_venda": 4}]})");
-    EXPECT_EQ(productionHistoryOriginSaleLabel(run), u"Venda (100.00 kg × "_s + prodHistoryRulesMoney(u"3,00"_s) + u"/kg)"_s);
-    EXPECT_EQ(productionHistoryOutputSaleLine(run.outputs.at(0)), u"90.00 kg × "_s + prodHistoryRulesMoney(u"4,00"_s) + u"/kg"_s);
+    EXPECT_EQ(productionHistoryOriginSaleLabel(run), u"Venda (100,00 kg × "_s + prodHistoryRulesMoney(u"3,00"_s) + u"/kg)"_s);
+    EXPECT_EQ(productionHistoryOutputSaleLine(run.outputs.at(0)), u"90,00 kg × "_s + prodHistoryRulesMoney(u"4,00"_s) + u"/kg"_s);
 }
 
 }  // namespace

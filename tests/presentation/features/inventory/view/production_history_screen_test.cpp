@@ -249,9 +249,9 @@ TEST_F(ProductionHistoryScreenTest, TheDetailsComparisonAndItsColours) {
     EXPECT_EQ(value(ProdHistoryTexts::kInputs), money + u"300,00"_s);
     EXPECT_EQ(value(ProdHistoryTexts::kTotalCost), money + u"320,00"_s);
     EXPECT_EQ(value(u"MAO_OBRA — Ajudante"_s), money + u"30,00"_s);
-    EXPECT_EQ(value(u"Venda (100.00 kg × "_s + money + u"2,00/kg)"_s), money + u"200,00"_s);
+    EXPECT_EQ(value(u"Venda (100,00 kg × "_s + money + u"2,00/kg)"_s), money + u"200,00"_s);
     EXPECT_EQ(value(ProdHistoryTexts::kOutputsSale), money + u"431,00"_s);
-    EXPECT_EQ(value(u"40.00 kg × "_s + money + u"10,50/kg"_s), money + u"420,00"_s);
+    EXPECT_EQ(value(u"40,00 kg × "_s + money + u"10,50/kg"_s), money + u"420,00"_s);
     EXPECT_EQ(value(ProdHistoryTexts::kOutputsTotal), money + u"431,00"_s);
     // Without producing: 200 − 300 = −100 (red); with: 431 − 320 = 111 (green); gain 211.
     ProductionHistoryInfoRow *without = details->infoRow(ProdHistoryTexts::kProfitWithout);
@@ -262,7 +262,7 @@ TEST_F(ProductionHistoryScreenTest, TheDetailsComparisonAndItsColours) {
     ASSERT_TRUE(gain);
     EXPECT_EQ(gain->value(), u"+"_s + money + u"211,00"_s);
     EXPECT_EQ(gain->valueLabel()->palette().color(QPalette::WindowText), QColor(0x38, 0x8E, 0x3C));
-    EXPECT_TRUE(shows(u"Perda: 5.00 kg (VENDIDA)"_s));
+    EXPECT_TRUE(shows(u"Perda: 5,00 kg (VENDIDA)"_s));
     EXPECT_TRUE(shows(u"Valor recuperado "_s + money + u"10,00"_s));
 }
 

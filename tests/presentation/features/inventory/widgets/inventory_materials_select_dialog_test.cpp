@@ -93,7 +93,7 @@ TEST_F(InventoryMaterialsSelectDialogTest, AFilteredChoiceReturnsEveryMarkedLine
     EXPECT_EQ(view->countLine(), u"4 selecionado(s)"_s);
     EXPECT_EQ(view->toggleButton()->text(), u"Desmarcar todos"_s);
     EXPECT_EQ(view->model()->data(view->model()->index(1), InventoryMaterialsSelectModel::SubtitleRole).toString(),
-              u"02 · Sistema: 2.50 KG"_s);
+              u"02 · Sistema: 2,50 KG"_s);
 
     // Name or code, any case: "Cobre mel" by name, "Latao" by its code.
     typeThroughWindow(route, u" CO"_s);

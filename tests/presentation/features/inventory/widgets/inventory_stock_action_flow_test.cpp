@@ -137,7 +137,7 @@ TEST_F(InventoryStockActionFlowTest, ARemovalAboveTheBalanceIsRefusedInTheDialog
     ASSERT_NO_FATAL_FAILURE(giveQuantity(u"10"_s, true));
     QPointer<QuarvDialogRoute> critical = waitForRoute(CriticalStockAdjustmentTexts::kConfirm);
     ASSERT_TRUE(critical);
-    EXPECT_TRUE(routeShows(critical, u"Novo estoque: 0.00 kg"_s));
+    EXPECT_TRUE(routeShows(critical, u"Novo estoque: 0,00 kg"_s));
     press(critical, CriticalStockAdjustmentTexts::kCancel);
     runTask(std::move(task));
     EXPECT_EQ(service.count(u"PUT"_s, kStockActionCobrePath), 0);

@@ -204,24 +204,24 @@ TEST_F(InventoryTraceFlowTest, TheDialogShowsTheEntriesWithTheirSharesOfTheBalan
     ASSERT_TRUE(code);
     EXPECT_EQ(code->text(), u"Código: CU"_s);
     ASSERT_EQ(view->cards().size(), 2);
-    EXPECT_EQ(view->cards().at(0)->config().value, u"400.00 KG"_s);
-    EXPECT_EQ(view->cards().at(1)->config().value, u"40.00 KG"_s);
+    EXPECT_EQ(view->cards().at(0)->config().value, u"400,00 KG"_s);
+    EXPECT_EQ(view->cards().at(1)->config().value, u"40,00 KG"_s);
     EXPECT_EQ(view->cards().at(0)->config().height, 110);
     // A divergence of exactly 0.05 warns nothing.
     EXPECT_EQ(view->bodyTexts(), (QStringList{dialog_texts::kFifoNote, dialog_texts::kPanelTitle,
-                                               u"2 entrada(s) · total 40.00 KG"_s}));
+                                               u"2 entrada(s) · total 40,00 KG"_s}));
 
     InventoryTraceOriginModel *model = view->originModel();
     ASSERT_TRUE(model);
     ASSERT_EQ(model->rowCount(), 2);
     EXPECT_EQ(model->rowTexts(0),
               (QStringList{u"Sucatas Silva"_s, u"Pagamento: Caixa 2"_s,
-                           u"Comprado: 35.00 KG   Utilizado nas saídas: 5.00 KG"_s, dialog_texts::kBalanceLabel,
-                           u"30.00 KG"_s, u"75.0%"_s, u"CPF/CNPJ: 123.456.789-00"_s, u"Forma de pagamento: PIX"_s,
+                           u"Comprado: 35,00 KG   Utilizado nas saídas: 5,00 KG"_s, dialog_texts::kBalanceLabel,
+                           u"30,00 KG"_s, u"75.0%"_s, u"CPF/CNPJ: 123.456.789-00"_s, u"Forma de pagamento: PIX"_s,
                            u"Pedido 881 · 10/05/2024 13:00"_s}));
     // The supplier unknown and no payee: the payment name, and no payment line.
     EXPECT_EQ(model->rowTexts(1),
-              (QStringList{u"João Catador"_s, dialog_texts::kBalanceLabel, u"10.00 KG"_s, u"25.0%"_s}));
+              (QStringList{u"João Catador"_s, dialog_texts::kBalanceLabel, u"10,00 KG"_s, u"25.0%"_s}));
     EXPECT_TRUE(view->exportButton());
 
     // A tap outside closes it.
@@ -241,19 +241,19 @@ TEST_F(InventoryTraceFlowTest, WarningsAndAMaterialWithoutTrace) {
         {"0.06 without the history flag",
          QJsonObject{{"divergenciaFifo", 0.06}, {"origens", one}},
          {dialog_texts::kFifoNote, inventory::inventory_trace_texts::kIncompleteHistory, dialog_texts::kPanelTitle,
-          u"1 entrada(s) · total 30.00 KG"_s},
+          u"1 entrada(s) · total 30,00 KG"_s},
          true},
         {"0.06 with a complete history",
          QJsonObject{{"divergenciaFifo", "0,06"}, {"historicoMovimentacoesCompleto", true}, {"origens", one}},
-         {dialog_texts::kFifoNote, u"Atenção: diferença de 0.06 KG entre o total identificado e o estoque atual."_s,
-          dialog_texts::kPanelTitle, u"1 entrada(s) · total 30.00 KG"_s},
+         {dialog_texts::kFifoNote, u"Atenção: diferença de 0,06 KG entre o total identificado e o estoque atual."_s,
+          dialog_texts::kPanelTitle, u"1 entrada(s) · total 30,00 KG"_s},
          true},
         {"rastreavel false", QJsonObject{{"rastreavel", false}, {"origens", one}},
-         {dialog_texts::kNotTraceable, dialog_texts::kPanelTitle, u"1 entrada(s) · total 30.00 KG"_s,
+         {dialog_texts::kNotTraceable, dialog_texts::kPanelTitle, u"1 entrada(s) · total 30,00 KG"_s,
           dialog_texts::kNothingToTrace},
          false},
         {"traceable without entries", QJsonObject{{"origens", QJsonArray{}}},
-         {dialog_texts::kFifoNote, dialog_texts::kPanelTitle, u"0 entrada(s) · total 0.00 KG"_s,
+         {dialog_texts::kFifoNote, dialog_texts::kPanelTitle, u"0 entrada(s) · total 0,00 KG"_s,
           dialog_texts::kNoOrigins},
          false},
     };

@@ -1,3 +1,4 @@
+#include "async_helpers.h"
 #include "quarv_dialog_test_helpers.h"
 #include "service_test_fixture.h"
 
@@ -5,8 +6,10 @@
 
 #include "presentation/features/materials/widgets/material_category_picker_dialog.h"
 #include "presentation/widgets/selection/grouped_choice_dialog.h"
+#include "presentation/features/offline/state/offline_purchase_form_format.h"
 #include "presentation/features/offline/widgets/offline_create_material_dialog.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -85,7 +88,7 @@ TEST_F(OfflineCreateMaterialDialogTest, StoresANegativeIdLocalUuidAndThePickedCa
     EXPECT_EQ(dialog->categoryButton()->text(), "Metais Não Ferrosos > Cobre");
 
     replaceText(dialog->purchasePriceField(), "12,5");
-    replaceText(dialog->salePriceField(), "abc");
+    replaceText(dialog->salePriceField(), "1.500");
     clickThroughWindow(findButton(dialog, MaterialDialogTexts::save));
     const auto row = runTask(std::move(task));
     ASSERT_TRUE(row);
@@ -98,7 +101,55 @@ TEST_F(OfflineCreateMaterialDialogTest, StoresANegativeIdLocalUuidAndThePickedCa
     const QString stored = sqliteCli(db().currentPath(),
                                      "SELECT material_id, code, name, unit, purchase_price, sale_price, category, "
                                      "length(local_uuid), origin, pending_sync FROM offline_materials");
-    EXPECT_EQ(stored, "-1|CB-01|Cobre misto|kg|12.5|0.0|Metais Não Ferrosos > Cobre|36|local_create|1");
+    EXPECT_EQ(stored, "-1|CB-01|Cobre misto|kg|12.5|1500.0|Metais Não Ferrosos > Cobre|36|local_create|1");
+}
+
+// A price that does not read is named under its field and nothing is written,
+// never a price of 0; "1.234,56" is 1234.56 and a blank price 0.
+TEST_F(OfflineCreateMaterialDialogTest, APriceThatDoesNotReadIsNamedUnderItsFieldAndNothingIsStored) {
+    QCoro::Task<std::optional<OfflineMaterialRow>> task;
+    OfflineCreateMaterialDialog *dialog = open(task);
+    ASSERT_TRUE(dialog);
+    typeThroughWindow(dialog->window(), "CB-09");
+    replaceText(dialog->nameField(), "Latao");
+    ASSERT_NO_FATAL_FAILURE(pickCategory(dialog, 4, 0));
+    struct Case {
+        const char *purchase;
+        const char *sale;
+        bool purchaseRefused;
+        bool saleRefused;
+    };
+    const Case refused[] = {
+        {"abc", "0", true, false},
+        {"1e3", "2", true, false},
+        {"3", "-5", false, true},
+        {"0,12345", "1,2,3", true, true},
+    };
+    for (const Case &c : refused) {
+        SCOPED_TRACE(std::string(c.purchase) + " / " + c.sale);
+        replaceText(dialog->purchasePriceField(), c.purchase);
+        replaceText(dialog->salePriceField(), c.sale);
+        pressKeyThroughWindow(dialog->window(), Qt::Key_Return);
+        EXPECT_TRUE(waitForPostedEvents());
+        EXPECT_EQ(dialog->purchasePriceError()->isVisible(), c.purchaseRefused);
+        EXPECT_EQ(dialog->salePriceError()->isVisible(), c.saleRefused);
+        for (QLabel *error : {dialog->purchasePriceError(), dialog->salePriceError()}) {
+            if (error->isVisible()) {
+                EXPECT_EQ(error->text(), kOfflinePriceUnreadable);
+            }
+        }
+        EXPECT_TRUE(stillOpen(QPointer<QuarvDialogRoute>(QuarvDialogRoute::enclosing(dialog))));
+        EXPECT_EQ(db().listMaterials().size(), 0);
+    }
+    replaceText(dialog->purchasePriceField(), "1.234,56");
+    clickThroughWindow(dialog->salePriceField());
+    dialog->salePriceField()->selectAll();
+    pressKeyThroughWindow(dialog->window(), Qt::Key_Backspace);
+    ASSERT_TRUE(dialog->salePriceField()->text().isEmpty());
+    pressKeyThroughWindow(dialog->window(), Qt::Key_Return);
+    const auto row = runTask(std::move(task));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(sqliteCli(db().currentPath(), "SELECT purchase_price, sale_price FROM offline_materials"), "1234.56|0.0");
 }
 
 TEST_F(OfflineCreateMaterialDialogTest, RefusalsShowTheirMessageAndKeepWhatWasTyped) {

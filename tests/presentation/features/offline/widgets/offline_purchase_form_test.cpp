@@ -5,6 +5,7 @@
 
 #include "core/clock/clock.h"
 #include "presentation/features/offline/state/offline_purchase_form_format.h"
+#include "presentation/features/offline/utils/offline_quantity_format.h"
 #include "presentation/features/offline/widgets/offline_material_typeahead.h"
 #include "presentation/features/offline/widgets/offline_purchase_form.h"
 #include "presentation/widgets/input/scanner_enter_guard.h"
@@ -167,6 +168,7 @@ TEST_F(OfflinePurchaseFormTest, NumbersAreReadTheBrazilianWay) {
 }
 
 TEST_F(OfflinePurchaseFormTest, ARefusedEntryShowsWhyAndKeepsWhatWasTyped) {
+    const QString kQuantityUnreadable = offlineQuantityUnreadableText(offlineQuantityDecimalPlaces());
     const struct {
         const char *material;
         const char *quantity;
@@ -175,7 +177,12 @@ TEST_F(OfflinePurchaseFormTest, ARefusedEntryShowsWhyAndKeepsWhatWasTyped) {
     } cases[] = {
         {"", "", "", FormTexts::materialRequired, FormTexts::quantityRequired, FormTexts::unitPriceRequired, std::nullopt},
         {"cobre", "0", "5", std::nullopt, FormTexts::quantityRequired, std::nullopt, std::nullopt},
-        {"cobre", ",", "5", std::nullopt, FormTexts::quantityRequired, std::nullopt, std::nullopt},
+        // A mistyped quantity is refused, never taken as 0 or as another number
+        // (the field itself lets only digits, "," and "." in).
+        {"cobre", ",", "5", std::nullopt, kQuantityUnreadable, std::nullopt, std::nullopt},
+        {"cobre", "1,2,3", "5", std::nullopt, kQuantityUnreadable, std::nullopt, std::nullopt},
+        {"cobre", "4..2", "5", std::nullopt, kQuantityUnreadable, std::nullopt, std::nullopt},
+        {"cobre", "1,2345", "5", std::nullopt, kQuantityUnreadable, std::nullopt, std::nullopt},
         {"cobre", "3", " ", std::nullopt, std::nullopt, FormTexts::unitPriceRequired, std::nullopt},
         // A mistyped price is refused, never taken as 0 or rounded.
         {"cobre", "3", "1,2,3", std::nullopt, std::nullopt, kOfflinePriceUnreadable, std::nullopt},

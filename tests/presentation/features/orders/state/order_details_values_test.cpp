@@ -34,7 +34,7 @@ TEST(OrderDetailsValuesTest, TheWeightCountsEveryQuantityKeyWhileTheRowShowsOnly
     };
     EXPECT_NEAR(orderTotalWeight(items), 1237.56, 1e-9);
     EXPECT_EQ(orderItemShownQuantity(items.at(0)), 0);
-    EXPECT_EQ(formatOrderWeight(orderTotalWeight(items)), u"1237.56"_s);
+    EXPECT_EQ(formatOrderWeight(orderTotalWeight(items)), u"1.237,56"_s);
 }
 
 TEST(OrderDetailsValuesTest, TheWeightAddsKilogramLinesAndCountedUnitsAreTotalledApart) {
@@ -47,12 +47,12 @@ TEST(OrderDetailsValuesTest, TheWeightAddsKilogramLinesAndCountedUnitsAreTotalle
         {"kg only: a line without a unit is in kilograms",
          {QJsonObject{{"quantity", 400}, {"unit", "KG"}}, QJsonObject{{"quantity", 64.2}},
           QJsonObject{{"quantidade", 1}, {"unidade", " quilo "}}},
-         u"Itens: 3 | Peso total: 465.20 kg"_s},
-        {"units only", {QJsonObject{{"quantity", 22}, {"unit", "UN"}}}, u"Itens: 1 | Peso total: 0.00 kg | 22 UN"_s},
+         u"Itens: 3 | Peso total: 465,20 kg"_s},
+        {"units only", {QJsonObject{{"quantity", 22}, {"unit", "UN"}}}, u"Itens: 1 | Peso total: 0,00 kg | 22 UN"_s},
         {"mixed, each counted unit summed in its own total",
          {QJsonObject{{"quantity", 464.2}, {"unit", "kg"}}, QJsonObject{{"quantity", 20}, {"unit", "UN"}},
           QJsonObject{{"quantity", 2}, {"unidade_medida", "un"}}, QJsonObject{{"quantity", 1.5}, {"unit", "CX"}}},
-         u"Itens: 4 | Peso total: 464.20 kg | 22 UN | 1.50 CX"_s},
+         u"Itens: 4 | Peso total: 464,20 kg | 22 UN | 1,50 CX"_s},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(formatOrderItemsAndWeight(c.items), c.expected) << c.name;
@@ -124,8 +124,8 @@ TEST(OrderDetailsValuesTest, PaymentMethodPrefersTheBankAccount) {
 
 TEST(OrderDetailsValuesTest, TextFormsOfQuantitiesDatesAndStatuses) {
     EXPECT_EQ(formatEditableDouble(1.9999999), u"2"_s);
-    EXPECT_EQ(formatEditableDouble(12.5), u"12.50"_s);
-    EXPECT_EQ(formatEditableDouble(0.333), u"0.33"_s);
+    EXPECT_EQ(formatEditableDouble(12.5), u"12,50"_s);
+    EXPECT_EQ(formatEditableDouble(0.333), u"0,33"_s);
     EXPECT_EQ(formatEditableDouble(std::numeric_limits<double>::quiet_NaN()), u"0"_s);
     EXPECT_EQ(formatQuantityLabel(std::nullopt, 3), u"3 KG"_s);
     EXPECT_EQ(formatQuantityLabel(u"un"_s, 3), u"3 UN"_s);

@@ -151,7 +151,7 @@ TEST_F(OrderDetailsScreenTest, ASaleTypedSaleShowsItsFinancialStatusAndOpensTheC
     ASSERT_TRUE(findLabel(screen, Texts::kFinancialHeading));
     EXPECT_TRUE(findLabel(screen, u"Status: Parcial"_s));
     // The service's "1.234,56" counts as 1234.56 in the weight.
-    EXPECT_TRUE(findLabel(screen, u"Itens: 1 | Peso total: 1234.56 kg"_s));
+    EXPECT_TRUE(findLabel(screen, u"Itens: 1 | Peso total: 1.234,56 kg"_s));
     // The order and its payment were read once each, the status from the same payment.
     EXPECT_EQ(service.count("GET", u"/api/orders/77/payment"_s), 1);
 
@@ -242,7 +242,7 @@ TEST_F(OrderDetailsScreenTest, TheEyeAndPhotoButtonsAreIconsOfTheGlyphSetNotEmoj
                QJsonObject{});
     OrdersDetailsScreen *screen = open(u"78"_s);
     // The batteries are counted apart from the copper's weight.
-    EXPECT_TRUE(findLabel(screen, u"Itens: 2 | Peso total: 2.00 kg | 22 UN"_s));
+    EXPECT_TRUE(findLabel(screen, u"Itens: 2 | Peso total: 2,00 kg | 22 UN"_s));
     for (const bool shown : {true, false}) {
         auto *eye = screen->findChild<QToolButton *>(u"orderDetailsEye"_s);
         ASSERT_TRUE(eye);

@@ -135,7 +135,7 @@ TEST_F(OrderRowActionsTest, DeletingTakesTheTypedNumberTwoConfirmationsAndTheSto
 
     QuarvDialogRoute *shortage = waitForRoute(u"Estoque insuficiente"_s);
     ASSERT_TRUE(shortage);
-    EXPECT_TRUE(routeShows(shortage, u"Cobre: falta 2.00"_s));
+    EXPECT_TRUE(routeShows(shortage, u"Cobre: falta 2,00"_s));
     EXPECT_EQ(service.count(u"DELETE"_s, u"/api/orders/45"_s), 0);
     clickThroughWindow(findButton(shortage, u"Continuar"_s));
 

@@ -25,6 +25,11 @@ TEST(PesagemVeicularAcoesRules, UnloadNumbersAreReadAsTypedAndABadOneIsNamed) {
         {"-1", "", std::nullopt, std::nullopt, Campo::valorKg},
         {"12", "2,5,1", std::nullopt, std::nullopt, Campo::desconto},
         {"12", "-3", std::nullopt, std::nullopt, Campo::desconto},
+        {"1e3", "", std::nullopt, std::nullopt, Campo::valorKg},
+        {"0,12345", "", std::nullopt, std::nullopt, Campo::valorKg},
+        {"0,1234", "0,125", 0.1234, 0.125, Campo::nenhum},
+        {"12", "0,0005", std::nullopt, std::nullopt, Campo::desconto},
+        {"12", "2e1", std::nullopt, std::nullopt, Campo::desconto},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.valor) + " / " + c.desconto);
@@ -47,8 +52,9 @@ TEST(PesagemVeicularAcoesRules, MaterialIdsPricesAndTheLatestWeighing) {
     EXPECT_FALSE(materialIdInteiro("cobre-1").has_value());
     EXPECT_FALSE(materialIdInteiro("").has_value());
 
-    EXPECT_EQ(precoSugeridoDescarga("", 1.5), "1.50");
-    EXPECT_EQ(precoSugeridoDescarga("  ", 2.35), "2.35");
+    EXPECT_EQ(precoSugeridoDescarga("", 1.5), "1,50");
+    EXPECT_EQ(precoSugeridoDescarga("  ", 2.35), "2,35");
+    EXPECT_EQ(precoSugeridoDescarga("", 1234.5678), "1234,5678");
     EXPECT_FALSE(precoSugeridoDescarga("3,10", 2.35).has_value());
     EXPECT_FALSE(precoSugeridoDescarga("", 0).has_value());
 

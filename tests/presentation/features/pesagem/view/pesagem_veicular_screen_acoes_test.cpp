@@ -217,7 +217,10 @@ TEST_F(PesagemVeicularAcoesTest, TheUnloadSendsThePriceAndDiscountAsTypedAndName
         {"1.234,5", "1.500", 1234.5, 1500, "Descarga registrada."},
         {"", " ", 0.0, 0, "Descarga registrada."},
         {"abc", "", std::nullopt, 0, "Valor / kg inválido."},
+        {"1e3", "", std::nullopt, 0, "Valor / kg inválido."},
+        {"0,12345", "", std::nullopt, 0, "Valor / kg inválido."},
         {"2", "3,1,4", std::nullopt, 0, "Desconto (kg) inválido."},
+        {"2", "-5", std::nullopt, 0, "Desconto (kg) inválido."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.valor) + " / " + c.desconto);
@@ -345,7 +348,7 @@ TEST_F(PesagemVeicularAcoesTest, TheMaterialPickFillsABlankPriceAndAWholeIdIsSen
         ASSERT_TRUE(waitUntil([this, nome] { return screen->state().materialNome == nome; }));
     };
     ASSERT_NO_FATAL_FAILURE(escolher("Cobre mel"));
-    EXPECT_EQ(screen->campos().valorKg->text(), "2.35");
+    EXPECT_EQ(screen->campos().valorKg->text(), "2,35");
     EXPECT_EQ(screen->state().materialId, 11);
     const RecordedRequest lista = service.lastRequest("GET", "/api/materials");
     EXPECT_EQ(lista.query.queryItemValue("limit").toInt() >= 2000, true);

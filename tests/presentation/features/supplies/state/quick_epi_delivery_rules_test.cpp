@@ -110,10 +110,10 @@ TEST(QuickEpiDeliveryRulesTest, QuantityIsReadAndCheckedAgainstTheBalance) {
     const QString zero = u"Informe uma quantidade maior que zero."_s;
     const Case cases[] = {
         {u"3"_s, colaborador, 7, 3.0, std::nullopt},
-        {u"3,5"_s, colaborador, 7, 3.0, u"Saldo insuficiente: 3.00"_s},
-        {u"3.5"_s, colaborador, 7, 3.0, u"Saldo insuficiente: 3.00"_s},
+        {u"3,5"_s, colaborador, 7, 3.0, u"Saldo insuficiente: 3,00"_s},
+        {u"3.5"_s, colaborador, 7, 3.0, u"Saldo insuficiente: 3,00"_s},
         {u"2,5"_s, consumo, std::nullopt, 3.0, std::nullopt},
-        {u"1"_s, colaborador, 7, 0.0, u"Saldo insuficiente: 0.00"_s},
+        {u"1"_s, colaborador, 7, 0.0, u"Saldo insuficiente: 0,00"_s},
         {u""_s, colaborador, 7, 3.0, zero},
         {u"abc"_s, colaborador, 7, 3.0, zero},
         {u"-1"_s, colaborador, 7, 3.0, zero},
@@ -130,8 +130,8 @@ TEST(QuickEpiDeliveryRulesTest, QuantityIsReadAndCheckedAgainstTheBalance) {
     EXPECT_DOUBLE_EQ(epiQuantidadeDigitada(u"2,5"_s), 2.5);
     EXPECT_DOUBLE_EQ(epiQuantidadeDigitada(u"2.5"_s), 2.5);
     EXPECT_EQ(epiQuantidadeConfirmacao(2), u"2"_s);
-    EXPECT_EQ(epiQuantidadeConfirmacao(1.5), u"1.50"_s);
-    EXPECT_EQ(epiNumeroDuasCasas(12.4), u"12.40"_s);
+    EXPECT_EQ(epiQuantidadeConfirmacao(1.5), u"1,50"_s);
+    EXPECT_EQ(epiNumeroDuasCasas(12.4), u"12,40"_s);
 }
 
 TEST(QuickEpiDeliveryRulesTest, TheStockExitCarriesOnlyTheKeysOfItsDestination) {
