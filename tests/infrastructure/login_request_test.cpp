@@ -6,6 +6,7 @@
 #include "infrastructure/auth/auth_repository.h"
 #include "infrastructure/sales/sales_local_data_source_orders_submit.h"
 #include "infrastructure/sales/sales_local_data_source_recovered_products.h"
+#include "infrastructure/sales/sales_local_data_source_stock.h"
 #include "utils/preferences/auth_preferences.h"
 #include "utils/preferences/organizacao_unidade_preferences.h"
 #include "utils/access/permission_catalog.h"
@@ -377,8 +378,9 @@ TEST_F(LoginRequestTest, FullNameLookupFallsBackQuietly) {
 
 // The writes that name their user take the signed-in user's login and id,
 // whether or not "Lembrar usuário e senha" is on, and never the user name the
-// login form remembers: a purchase, a store sale of recovered products and a
-// stock entry of one, each after a real login as "joana" (id 42).
+// login form remembers: a purchase, a store sale of recovered products, a
+// stock entry of one and a manual stock entry, each after a real login as
+// "joana" (id 42).
 TEST_F(LoginRequestTest, WritesCarryTheSignedInUsersLoginRememberedOrNot) {
     service.on(kPost, kLogin, FakeReply::json(successAnswer()));
     service.setFallback([](const RecordedRequest &) { return FakeReply::json(QJsonObject{{u"ok"_s, true}}); });
@@ -403,11 +405,22 @@ TEST_F(LoginRequestTest, WritesCarryTheSignedInUsersLoginRememberedOrNot) {
                                                                     {u"quantidade"_s, 1}}},
                                                  std::nullopt, u"Ana Lima"_s, u"key-s"_s));
         runTask(ds.registrarEntradaEstoqueRevendaRecuperado(9, 12, 2.5, u"key-e"_s));
+        // A manual stock entry, under the login the stock screen takes from the session.
+        runTask(ds.updateMaterialStockMovement({.action = u"manual_add"_s,
+                                                .key = u"CU01"_s,
+                                                .movementType = u"entrada"_s,
+                                                .password = u"Digitada#Agora-31"_s,
+                                                .reason = u"conferencia"_s,
+                                                .expectedBalance = 10,
+                                                .quantity = 2,
+                                                .user = u"joana"_s}));
 
-        const QStringList paths{u"/api/orders"_s, u"/api/produtos-recuperados/venda"_s,
-                                u"/api/produtos-recuperados/estoque/entrada"_s};
-        for (const QString &path : paths) {
-            const QList<RecordedRequest> posts = service.requestsTo(kPost, path);
+        const QList<std::pair<QString, QString>> writes{{kPost, u"/api/orders"_s},
+                                                        {kPost, u"/api/produtos-recuperados/venda"_s},
+                                                        {kPost, u"/api/produtos-recuperados/estoque/entrada"_s},
+                                                        {u"PUT"_s, u"/api/materials/CU01/quantity"_s}};
+        for (const auto &[method, path] : writes) {
+            const QList<RecordedRequest> posts = service.requestsTo(method, path);
             ASSERT_EQ(posts.size(), 1) << path.toStdString() << " remember " << remember;
             const QJsonObject body = posts.first().json().toObject();
             EXPECT_EQ(body.value(u"usuario"_s).toString(), u"joana"_s) << path.toStdString() << " " << remember;

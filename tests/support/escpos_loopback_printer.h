@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
+#include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -57,6 +59,28 @@ private:
     int m_closed = 0;
     bool m_reset = false;
 };
+
+// The text lines (one byte a character, as the printer's code page has them)
+// of a roll receipt's stream as a printer received it, trimmed, its commands
+// left out (a line's text is what follows its last command), a no-break space
+// read as a space.
+inline QStringList printedTextLines(const QByteArray &stream) {
+    QStringList out;
+    for (const QByteArray &raw : stream.split('\n')) {
+        QByteArray line;
+        for (qsizetype i = 0; i < raw.size(); ++i) {
+            const uchar c = static_cast<uchar>(raw.at(i));
+            if (c == 0x1B || c == 0x1D) {
+                line.clear();
+                i += 2;
+                continue;
+            }
+            line.append(static_cast<char>(c));
+        }
+        out.append(QString::fromLatin1(line).replace(QChar(0x00A0), u' ').trimmed());
+    }
+    return out;
+}
 
 // A port to give with ownRefusingIp() (loopback_address.h), where nothing
 // listens: connections are refused. A network receipt printer's usual port.

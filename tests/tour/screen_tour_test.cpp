@@ -32,6 +32,7 @@
 #include "core/config/service_endpoints.h"
 #include "core/state/app_scope.h"
 #include "core_ui/window/desktop_window_config.h"
+#include "offline/storage/offline_database.h"
 #include "offline/storage/offline_password_store.h"
 #include "presentation/features/clients/view/client_account_statement_screen.h"
 #include "presentation/features/clients/view/client_confidence_score_tab.h"
@@ -85,6 +86,7 @@
 #include <QAbstractItemView>
 #include <QJsonObject>
 #include <QSet>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScreen>
@@ -810,12 +812,46 @@ TEST_F(ScreenTour, TheOfflineShellEnteredWithNoService) {
     before = windowsNow();
     stop(QStringLiteral("offline compra"), before);
 
-    // A supplier and a material of this computer, and two lines.
     OfflinePurchaseSection *section = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         section = qobject_cast<OfflinePurchaseSection *>(shell->purchaseSection());
         return section && section->isVisible() && !section->state().loading;
     }));
+    // A catalogue copied to this computer: its date shows above the purchase,
+    // and the controls stay where they were.
+    {
+        QList<QPointer<QAbstractButton>> buttons;
+        QList<QPoint> places;
+        for (QAbstractButton *button : section->findChildren<QAbstractButton *>()) {
+            if (button->isVisible()) {
+                buttons.append(button);
+                places.append(button->mapTo(window, QPoint(0, 0)));
+            }
+        }
+        OfflineCatalogReplacement catalogue;
+        OfflineMaterialRow latao;
+        latao.materialId = 901;
+        latao.code = QStringLiteral("LT-01");
+        latao.name = QStringLiteral("Latao");
+        latao.unit = QStringLiteral("kg");
+        latao.purchasePrice = 18;
+        catalogue.materials = {latao};
+        OfflineDatabase::instance().replaceCatalog(catalogue);
+        runTask(section->reload());
+        auto *catalogDate = section->findChild<QLabel *>(QStringLiteral("offlineCatalogDate"));
+        ASSERT_TRUE(catalogDate);
+        ASSERT_TRUE(waitUntil([&] { return catalogDate->isVisible(); }));
+        settle();
+        stop(QStringLiteral("offline compra com catalogo"), windowsNow());
+        for (qsizetype i = 0; i < buttons.size(); ++i) {
+            if (buttons.at(i) && buttons.at(i)->isVisible()) {
+                EXPECT_EQ(buttons.at(i)->mapTo(window, QPoint(0, 0)), places.at(i))
+                    << "moved when the catalogue appeared: " << buttons.at(i)->text().toStdString();
+            }
+        }
+    }
+
+    // A supplier and a material of this computer, and two lines.
     before = windowsNow();
     clickThroughWindow(findButton(section, QStringLiteral("Novo fornecedor")));
     QuarvDialogRoute *supplierRoute = waitForRoute(OfflineCreateSupplierDialogTexts::title);

@@ -427,15 +427,19 @@ QCoro::Task<QList<InventoryItem>> SalesLocalDataSource::fetchInventoryItems(int 
 }
 
 QCoro::Task<bool> SalesLocalDataSource::updateMaterialQuantity(MaterialQuantityUpdate update) {
-    HttpRequest request = sales_calls::jsonRequest(QStringLiteral("PUT"), materialQuantityPath(update.key),
-                                           quantityUpdateBody(update), sales_calls::writeOptions(true));
+    QJsonObject body = quantityUpdateBody(update);
+    aplicarAuditoriaUsuario(body);
+    HttpRequest request = sales_calls::jsonRequest(QStringLiteral("PUT"), materialQuantityPath(update.key), body,
+                                                   sales_calls::writeOptions(true));
     return sales_calls::sendWrite(client(), std::move(request), failedLine(QStringLiteral("updateMaterialQuantity")),
                           update.password);
 }
 
 QCoro::Task<bool> SalesLocalDataSource::updateMaterialStockMovement(MaterialStockMovement movement) {
-    HttpRequest request = sales_calls::jsonRequest(QStringLiteral("PUT"), materialQuantityPath(movement.key),
-                                           stockMovementBody(movement), sales_calls::writeOptions(true));
+    QJsonObject body = stockMovementBody(movement);
+    aplicarAuditoriaUsuario(body);
+    HttpRequest request = sales_calls::jsonRequest(QStringLiteral("PUT"), materialQuantityPath(movement.key), body,
+                                                   sales_calls::writeOptions(true));
     return sales_calls::sendWrite(client(), std::move(request),
                           QStringLiteral("SalesLocalDataSource: falha ao registrar movimento manual de estoque: "),
                           movement.password);

@@ -149,28 +149,60 @@ public:
         column->addSpacing(4);
         column->addWidget(m_codeError);
 
+        if (request.passwordOf) {
+            const QString caption = CriticalTexts::kPasswordLabelPrefix + *request.passwordOf + u" *"_s;
+            column->addSpacing(10);
+            column->addWidget(criticalFieldCaption(caption, this));
+            column->addSpacing(4);
+            m_password = new QLineEdit(this);
+            m_password->setObjectName(u"criticalAdjustmentPassword"_s);
+            m_password->setAccessibleName(caption);
+            m_password->setEchoMode(QLineEdit::Password);
+            m_password->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText |
+                                            Qt::ImhNoAutoUppercase);
+            m_password->setMinimumHeight(40);
+            column->addWidget(m_password);
+            m_passwordError = criticalErrorLabel(u"criticalAdjustmentPasswordError"_s, this);
+            column->addSpacing(4);
+            column->addWidget(m_passwordError);
+            QObject::connect(m_password, &QLineEdit::textChanged, this, [this] { setError(m_passwordError, {}); });
+            QObject::connect(m_password, &QLineEdit::returnPressed, this, [this] { submit(); });
+        }
+
         QObject::connect(m_reason, &QPlainTextEdit::textChanged, this, [this] { setError(m_reasonError, {}); });
         QObject::connect(m_code, &QLineEdit::textChanged, this, [this] { setError(m_codeError, {}); });
         QObject::connect(m_code, &QLineEdit::returnPressed, this, [this] { submit(); });
     }
 
-    // Both checks in one pass, so both messages can show together.
+    // What a confirmed dialog closes with (read by the opener after it closed).
+    std::shared_ptr<std::optional<CriticalStockAdjustmentResult>> result =
+        std::make_shared<std::optional<CriticalStockAdjustmentResult>>();
+
+    // Every check in one pass, so all the messages can show together.
     void submit() {
         const QString reason = m_reason->toPlainText().trimmed();
         const QString typed = m_code->text().trimmed();
+        const QString password = m_password ? m_password->text().trimmed() : QString();
+        const bool passwordMissing = m_password && password.isEmpty();
         setError(m_reasonError, reason.isEmpty() ? CriticalTexts::kReasonMissing : QString());
         setError(m_codeError, typed != m_expected ? CriticalTexts::kCodeWrong : QString());
-        if (reason.isEmpty() || typed != m_expected) {
+        if (m_password) {
+            setError(m_passwordError, passwordMissing ? CriticalTexts::kPasswordMissing : QString());
+        }
+        if (reason.isEmpty() || typed != m_expected || passwordMissing) {
             revealFirstError();
             return;
         }
-        closeQuarvDialog(this, QVariant(reason));
+        *result = CriticalStockAdjustmentResult{reason, m_password ? std::optional<QString>(password) : std::nullopt};
+        closeQuarvDialog(this, QVariant(true));
     }
 
     // On a short window the errors lie below the fold: the first one shown is
     // scrolled into view once the dialog has laid it out.
     void revealFirstError() {
-        QLabel *first = !m_reasonError->isHidden() ? m_reasonError : m_codeError;
+        QLabel *first = !m_reasonError->isHidden() ? m_reasonError
+                        : !m_codeError->isHidden() ? m_codeError
+                                                   : m_passwordError;
         const QPointer<QLabel> shown(first);
         QTimer::singleShot(0, this, [this, shown] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -206,6 +238,8 @@ private:
     QLineEdit *m_code = nullptr;
     QLabel *m_reasonError = nullptr;
     QLabel *m_codeError = nullptr;
+    QLineEdit *m_password = nullptr;
+    QLabel *m_passwordError = nullptr;
     bool m_focused = false;
 };
 
@@ -219,6 +253,7 @@ QCoro::Task<std::optional<CriticalStockAdjustmentResult>> showCriticalStockAdjus
     const QString expected = AppScope::root().get<ConfirmCodeSource>().draw();
     auto *body = new CriticalAdjustmentBody(request, expected);
     const QPointer<CriticalAdjustmentBody> bodyRef(body);
+    const std::shared_ptr<std::optional<CriticalStockAdjustmentResult>> result = body->result;
 
     QuarvDialog::Config config;
     config.type = QuarvDialogType::danger;
@@ -252,10 +287,10 @@ QCoro::Task<std::optional<CriticalStockAdjustmentResult>> showCriticalStockAdjus
     route.useRootNavigator = true;
     auto showing = showQuarvDialogRoute(context, dialog, route);
     const std::optional<QVariant> answer = co_await std::move(showing);
-    if (!answer || answer->typeId() != QMetaType::QString) {
+    if (!answer || !answer->toBool() || !*result) {
         co_return std::nullopt;
     }
-    co_return CriticalStockAdjustmentResult{answer->toString()};
+    co_return **result;
 }
 
 }  // namespace qv

@@ -48,6 +48,20 @@ QCoro::Task<void> runInventoryStockAction(InventoryFlowContext context, Inventor
     if (!target || !context.screenOpen()) {
         co_return;
     }
+    // The write goes under the signed-in user's login, remembered or not. Its
+    // password is the remembered one when the login remembered is this one;
+    // otherwise the critical dialog asks for it and the one typed there goes.
+    const QString user = AuthPreferences::getUserLogin().value_or(QString()).trimmed();
+    if (user.isEmpty()) {
+        QuarvFeedback::showErrorSnack(context.screen.data(), StockActionTexts::kNoStoredLogin, 4s);
+        co_return;
+    }
+    const AuthStoredCredentials stored = AuthPreferences::load();
+    const QString rememberedPassword =
+        stored.username.value_or(QString()).trimmed().compare(user, Qt::CaseInsensitive) == 0
+            ? stored.password.value_or(QString()).trimmed()
+            : QString();
+
     // Requests are named before they are awaited: a braced temporary inside a
     // co_await expression is destroyed twice by the compiler we build with.
     CriticalStockAdjustmentRequest request{.title = inventory::inventoryActionLabel(action),
@@ -55,21 +69,15 @@ QCoro::Task<void> runInventoryStockAction(InventoryFlowContext context, Inventor
                                            .materialCode = item.code,
                                            .currentQuantity = item.quantity,
                                            .newQuantity = *target,
-                                           .unit = item.unit};
+                                           .unit = item.unit,
+                                           .passwordOf = rememberedPassword.isEmpty() ? std::optional<QString>(user)
+                                                                                      : std::nullopt};
     const std::optional<CriticalStockAdjustmentResult> confirmed =
         co_await showCriticalStockAdjustmentDialog(context.screen.data(), std::move(request));
     if (!confirmed || !context.screenOpen()) {
         co_return;
     }
-
-    // The write goes under the remembered login; without one nothing is sent.
-    const AuthStoredCredentials stored = AuthPreferences::load();
-    const QString user = stored.username.value_or(QString()).trimmed();
-    const QString password = stored.password.value_or(QString()).trimmed();
-    if (user.isEmpty() || password.isEmpty()) {
-        QuarvFeedback::showErrorSnack(context.screen.data(), StockActionTexts::kNoStoredLogin, 4s);
-        co_return;
-    }
+    const QString password = confirmed->senha.value_or(rememberedPassword);
     if (!context.dataSource) {
         co_return;
     }

@@ -145,6 +145,12 @@ void OfflinePurchaseSection::buildLayout() {
     column->setContentsMargins(12, 8, 12, 12);
     m_catalogLabel = new QLabel(content);
     m_catalogLabel->setObjectName(QStringLiteral("offlineCatalogDate"));
+    // The date's line is kept while there is no catalogue, so nothing below it
+    // moves when the first catalogue arrives.
+    m_catalogLabel->setMinimumHeight(m_catalogLabel->fontMetrics().height());
+    QSizePolicy catalogLine = m_catalogLabel->sizePolicy();
+    catalogLine.setRetainSizeWhenHidden(true);
+    m_catalogLabel->setSizePolicy(catalogLine);
     column->addWidget(m_catalogLabel);
     auto *sides = new QHBoxLayout;
     sides->setSpacing(12);

@@ -25,6 +25,7 @@ class InventoryStockActionFlowTest : public StockFlowHarness {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(StockFlowHarness::SetUp());
+        signIn();
         stock({stockItem(u"CU 01"_s, u"Cobre"_s, 10, u"kg"_s), stockItem(u"AL"_s, u"Alumínio"_s, 4)});
         service.on(u"PUT"_s, kStockActionCobrePath, FakeReply::json(QJsonObject{{"ok", true}}));
     }
@@ -64,7 +65,9 @@ protected:
     }
 
     // The critical dialog: a reason and a code, then "Confirmar ajuste".
-    QPointer<QuarvDialogRoute> confirmCritical(const QString &reason, const std::optional<QString> &code = {}) {
+    // `password`: typed in the password field, which must then be shown.
+    QPointer<QuarvDialogRoute> confirmCritical(const QString &reason, const std::optional<QString> &code = {},
+                                               const std::optional<QString> &password = {}) {
         QPointer<QuarvDialogRoute> route = waitForRoute(CriticalStockAdjustmentTexts::kConfirm);
         EXPECT_TRUE(route);
         if (!route) {
@@ -72,6 +75,13 @@ protected:
         }
         typeInto(route->findChild<QPlainTextEdit *>(u"criticalAdjustmentReason"_s), reason);
         typeInto(route->findChild<QLineEdit *>(u"criticalAdjustmentTypedCode"_s), code.value_or(codes.last));
+        if (password) {
+            auto *field = route->findChild<QLineEdit *>(u"criticalAdjustmentPassword"_s);
+            EXPECT_TRUE(field) << "the dialog asks for no password";
+            if (field && !password->isEmpty()) {
+                typeInto(field, *password);
+            }
+        }
         press(route, CriticalStockAdjustmentTexts::kConfirm);
         return route;
     }
@@ -94,6 +104,7 @@ TEST_F(InventoryStockActionFlowTest, EachActionSendsItsWriteWithTheBalanceSeenAn
         body.insert("motivo", u"conferencia"_s);
         body.insert("saldo_esperado", 10);
         body.insert("confirmacao_codigo", true);
+        body.insert("usuario_id", kUserId);
         return body;
     };
     const QList<Case> cases = {
@@ -164,13 +175,62 @@ TEST_F(InventoryStockActionFlowTest, AWrongOrShortCodeWithABlankReasonShowsBothE
     EXPECT_EQ(service.count(u"PUT"_s, kStockActionCobrePath), 0);
 }
 
-TEST_F(InventoryStockActionFlowTest, WithoutARememberedLoginNothingIsSent) {
+// "Lembrar usuário e senha" off, or the login remembered another user's: the
+// write goes under the session's login, with the password typed in the
+// critical dialog now.
+TEST_F(InventoryStockActionFlowTest, WithoutThisLoginRememberedThePasswordTypedNowGoesWithTheSessionsLogin) {
+    const QString typed = u"Digitada#Agora-31"_s;
+    registrarSenhaSecretaDeTeste(typed);
+    struct Case {
+        const char *name;
+        std::optional<std::pair<QString, QString>> remembered;
+    };
+    const Case cases[] = {
+        {"nothing remembered", std::nullopt},
+        {"another user remembered", std::pair{u"bruno"_s, u"Outra#Senha-55"_s}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AuthPreferences::clearRememberedLogin();
+        if (c.remembered) {
+            AuthPreferences::saveCredentials(c.remembered->first, c.remembered->second);
+        }
+        service.clearLog();
+        auto task = runInventoryStockAction(context(), cobre(), InventoryAction::zero);
+        ASSERT_TRUE(confirmCritical(u"perda"_s, std::nullopt, typed));
+        runTask(std::move(task));
+        ASSERT_EQ(service.count(u"PUT"_s, kStockActionCobrePath), 1);
+        const QJsonObject body = service.lastRequest(u"PUT"_s, kStockActionCobrePath).json().toObject();
+        EXPECT_EQ(body.value("usuario").toString(), kUser);
+        EXPECT_EQ(body.value("usuario_id").toInteger(), kUserId);
+        EXPECT_EQ(body.value("senha").toString(), typed);
+        EXPECT_TRUE(waitForSnack(u"Material Cobre zerado com sucesso."_s));
+    }
+}
+
+TEST_F(InventoryStockActionFlowTest, AnAskedPasswordLeftBlankIsRefusedInTheDialog) {
     auto task = runInventoryStockAction(context(), cobre(), InventoryAction::zero);
-    ASSERT_TRUE(confirmCritical(u"perda"_s));
+    QPointer<QuarvDialogRoute> critical = confirmCritical(u"perda"_s, std::nullopt, QString());
+    ASSERT_TRUE(stillOpen(critical));
+    EXPECT_TRUE(routeShows(critical, CriticalStockAdjustmentTexts::kPasswordMissing));
+    EXPECT_TRUE(routeShows(critical, CriticalStockAdjustmentTexts::kPasswordLabelPrefix + kUser + u" *"_s));
+    auto *field = critical->findChild<QLineEdit *>(u"criticalAdjustmentPassword"_s);
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->echoMode(), QLineEdit::Password);
+    press(critical, CriticalStockAdjustmentTexts::kCancel);
+    runTask(std::move(task));
+    EXPECT_EQ(service.count(u"PUT"_s, kStockActionCobrePath), 0);
+}
+
+TEST_F(InventoryStockActionFlowTest, WithNobodySignedInNothingIsAskedOrSent) {
+    AuthPreferences::clearSession();
+    rememberLogin();
+    auto task = runInventoryStockAction(context(), cobre(), InventoryAction::zero);
     runTask(std::move(task));
     EXPECT_TRUE(waitForSnack(InventoryStockActionTexts::kNoStoredLogin));
     ASSERT_TRUE(lastFeedback());
     EXPECT_EQ(lastFeedback()->duration, std::chrono::milliseconds(4000));
+    EXPECT_TRUE(visibleRoutes().isEmpty()) << "no critical dialog";
     EXPECT_EQ(service.count(u"PUT"_s, kStockActionCobrePath), 0);
     EXPECT_EQ(reloads, 0);
 }

@@ -64,6 +64,12 @@ protected:
         served = std::move(list);
     }
     void rememberLogin() { AuthPreferences::saveCredentials(kUser, kPassword); }
+    // The session of a login: the user's id and login name, as the login stores them.
+    static inline constexpr qint64 kUserId = 9;
+    void signIn(const QString &login = kUser) {
+        AuthPreferences::saveUserId(kUserId);
+        AuthPreferences::saveUserLogin(login);
+    }
     void workInConsolidatedView() {
         OrganizacaoContexto c;
         c.unidades = {{5, QStringLiteral("1005"), QStringLiteral("MATRIZ"), QStringLiteral("Matriz")},

@@ -19,6 +19,7 @@
 #include "presentation/features/offline/view/offline_shell_screen.h"
 #include "presentation/features/offline/widgets/offline_shell_header.h"
 
+#include <QAbstractButton>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -265,6 +266,68 @@ TEST_F(OfflineShellScreenTest, EveryTextOfTheShellWithAPurchaseReadsLightOnTheDa
             }
         }
         EXPECT_GT(texts, 0);
+    }
+}
+
+
+// The catalogue's date appears above the purchase once a catalogue exists:
+// every control that was on the page before keeps its place, so a second
+// click aimed at a button still lands on it.
+TEST_F(OfflineShellScreenTest, TheControlsKeepTheirPlaceWhenTheCatalogueAppears) {
+    auto *shell = new OfflineShellScreen(nullptr);
+    window = std::make_unique<RoutedWindow>(shell);
+    window->resize(1366, 768);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(waitUntil([shell] { return shell->rightsReady(); }));
+    OfflinePurchaseSection *section = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        section = shell->findChild<OfflinePurchaseSection *>();
+        return section && section->isVisible() && !section->state().loading;
+    }));
+    pumpEvents(50ms);
+    auto *catalogDate = section->findChild<QLabel *>(QStringLiteral("offlineCatalogDate"));
+    ASSERT_TRUE(catalogDate);
+    ASSERT_FALSE(catalogDate->isVisible()) << "no catalogue yet";
+
+    // Where each control is in the window.
+    QList<QPointer<QWidget>> controls;
+    for (QAbstractButton *button : section->findChildren<QAbstractButton *>()) {
+        if (button->isVisible()) {
+            controls.append(button);
+        }
+    }
+    controls.append(section->findChild<QWidget *>(QStringLiteral("offlineInsertionPanel")));
+    ASSERT_GT(controls.size(), 5);
+    const auto places = [&] {
+        QList<QPoint> out;
+        for (const QPointer<QWidget> &control : controls) {
+            out.append(control && control->isVisible() ? control->mapTo(window.get(), QPoint(0, 0)) : QPoint(-1, -1));
+        }
+        return out;
+    };
+    const QList<QPoint> before = places();
+
+    OfflineCatalogReplacement catalogue;
+    OfflineMaterialRow cobre;
+    cobre.materialId = 12;
+    cobre.code = QStringLiteral("M12");
+    cobre.name = QStringLiteral("Cobre");
+    cobre.unit = QStringLiteral("kg");
+    catalogue.materials = {cobre};
+    db().replaceCatalog(catalogue);
+    runTask(section->reload());
+    ASSERT_TRUE(waitUntil([&] { return catalogDate->isVisible(); }));
+    pumpEvents(50ms);
+    EXPECT_TRUE(catalogDate->text().startsWith(QStringLiteral("Catalogo: "))) << catalogDate->text().toStdString();
+    const QList<QPoint> after = places();
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        const QString name = controls.at(i) ? controls.at(i)->objectName() + QLatin1Char(' ') +
+                                                  (qobject_cast<QAbstractButton *>(controls.at(i).data())
+                                                       ? qobject_cast<QAbstractButton *>(controls.at(i).data())->text()
+                                                       : QString())
+                                            : QStringLiteral("(gone)");
+        EXPECT_EQ(after.at(i), before.at(i)) << name.toStdString();
     }
 }
 

@@ -779,25 +779,6 @@ TEST_F(ProdutosRecuperadosCupomTest, PrintReachesTheRollPrinter) {
         << printer.received().toStdString();
 }
 
-// The text lines of a roll receipt's stream, its commands left out.
-QStringList linhasImpressas(const QByteArray &stream) {
-    QStringList out;
-    for (const QByteArray &raw : stream.split('\n')) {
-        QString line;
-        for (qsizetype i = 0; i < raw.size(); ++i) {
-            const uchar c = static_cast<uchar>(raw.at(i));
-            if (c == 0x1B || c == 0x1D) {
-                line.clear();  // a command: the text comes after the last one
-                i += 2;
-                continue;
-            }
-            line.append(QChar::fromLatin1(static_cast<char>(c)));
-        }
-        out.append(line.trimmed());
-    }
-    return out;
-}
-
 qint64 centavosDe(const QString &money) { return readMoneyCents(QString(money).remove(u"R$"_s)).value_or(-1); }
 
 class ProdutosRecuperadosMedidasTest : public ProdutosRecuperadosCupomTest {
@@ -820,7 +801,7 @@ protected:
         answerRoute(u"Venda #57 registrada. Deseja imprimir o cupom?"_s, u"Imprimir"_s);
         EXPECT_TRUE(waitForSnack(u"Cupom enviado para impressão."_s));
         EXPECT_TRUE(waitUntil([&] { return printer.closed() >= 1; }));
-        return linhasImpressas(printer.received());
+        return printedTextLines(printer.received());
     }
 
     // Each item line after its name: quantity, unit, price, price unit, total.

@@ -249,6 +249,41 @@ TEST_F(PurchaseFinalizeEndToEndTest, APayeeByIdIsSubmittedOnceAndItsReceiptReach
     EXPECT_FALSE(stillOpen(dialog));
 }
 
+// A material bought by the unit prints its own unit on the roll, with the
+// quantity decimals of the setting (two), beside the kilogram line.
+TEST_F(PurchaseFinalizeEndToEndTest, ALineByTheUnitPrintsItsUnitOnTheRoll) {
+    save(CouponPreferences::kOperationsPurchaseFinalizeReceiptKey, u"imprimir"_s);
+    MaterialItem bateria = purchaseMaterial("5", "05", "Bateria", 8, 12);
+    bateria.unit = u"UN"_s;
+    QList<MaterialItem> materials = controller->state().materials;
+    materials.append(bateria);
+    controller->setState(controller->state().copyWith({.materials = materials}));
+    controller->addPurchaseLine(u"Bateria"_s, 5, 12, 8, {.pularCapturaDvr = true});
+    PurchaseSection *section = openSection();
+    spawn(section->finalizePurchase());
+    QPointer<QuarvDialogRoute> dialog = finalizeDialog();
+    ASSERT_TRUE(dialog);
+    click(finalizeButton(dialog));
+    ASSERT_EQ(confirmEveryFinalize(), 1);
+    ASSERT_TRUE(waitForSnack(u"Compra registrada com sucesso (pedido 701). Comprovante enviado para impressão."_s))
+        << lastMessage();
+    ASSERT_TRUE(waitUntil([&] { return printer.closed() >= 1; }));
+
+    const QStringList lines = printedTextLines(printer.received());
+    const auto printed = [&](const QString &start) {
+        return std::any_of(lines.begin(), lines.end(), [&](const QString &line) { return line.startsWith(start); });
+    };
+    const QString bateriaLine = u"12,00 UN x R$ 8,00"_s;
+    EXPECT_TRUE(lines.contains(bateriaLine + QString(48 - bateriaLine.size() - 8, u' ') + u"R$ 96,00"_s))
+        << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(printed(u"10,00 KG x R$ 30,00"_s)) << lines.join(u'\n').toStdString();
+    EXPECT_FALSE(printed(u"12,00 KG"_s)) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(printed(u"Peso total: 10,00 KG "_s)) << "the batteries weigh nothing\n"
+                                                     << lines.join(u'\n').toStdString();
+    const QJsonArray items = sentOrders().value(0).value("items").toArray();
+    ASSERT_EQ(items.size(), 2) << QJsonDocument(sentOrders().value(0)).toJson().toStdString();
+}
+
 TEST_F(PurchaseFinalizeEndToEndTest, ARetryAfterALostAnswerReusesTheKeyAndTheAskedReceiptIsRemembered) {
     save(CouponPreferences::kOperationsPurchaseFinalizeReceiptKey, u"perguntar"_s);
     // Every attempt of the client's own retries loses its answer.
