@@ -4,8 +4,8 @@
 
 #include "core/state/app_data_refresh.h"
 #include "core/state/app_scope.h"
-#include "presentation/features/materials/data/materials_list_model.h"
-#include "presentation/features/materials/data/price_table_edit_model.h"
+#include "presentation/features/materials/utils/materials_list_model.h"
+#include "presentation/features/materials/utils/price_table_edit_model.h"
 #include "presentation/features/materials/view/materials_screen.h"
 #include "presentation/features/materials/view/price_table_screen.h"
 #include "presentation/features/materials/widgets/price_table_editor_dialog.h"

@@ -4,7 +4,7 @@
 #include "service_test_fixture.h"
 
 #include "core/state/app_scope.h"
-#include "presentation/features/materials/data/materials_list_model.h"
+#include "presentation/features/materials/utils/materials_list_model.h"
 #include "presentation/features/materials/view/materials_screen.h"
 #include "presentation/widgets/arquivo_plataforma.h"
 #include "utils/access/permission_service.h"

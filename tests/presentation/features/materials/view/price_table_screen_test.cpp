@@ -1,6 +1,6 @@
 #include "quarv_dialog_test_helpers.h"
 
-#include "presentation/features/materials/data/price_table_edit_model.h"
+#include "presentation/features/materials/utils/price_table_edit_model.h"
 #include "presentation/features/materials/view/price_table_screen.h"
 #include "presentation/features/materials/widgets/price_table_rows_view.h"
 

@@ -3,7 +3,7 @@
 #include "quarv_dialog_test_helpers.h"
 #include "service_test_fixture.h"
 
-#include "presentation/features/materials/data/materials_list_model.h"
+#include "presentation/features/materials/utils/materials_list_model.h"
 #include "presentation/features/materials/view/materials_screen.h"
 #include "utils/access/permission_service.h"
 

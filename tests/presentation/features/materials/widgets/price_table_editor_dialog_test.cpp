@@ -1,7 +1,7 @@
 #include "quarv_dialog_test_helpers.h"
 
 #include "core_ui/theme/app_colors.h"
-#include "presentation/features/materials/data/price_table_edit_model.h"
+#include "presentation/features/materials/utils/price_table_edit_model.h"
 #include "presentation/features/materials/widgets/price_table_color_dialog.h"
 #include "presentation/features/materials/widgets/price_table_editor_dialog.h"
 #include "presentation/features/materials/widgets/price_table_rows_view.h"

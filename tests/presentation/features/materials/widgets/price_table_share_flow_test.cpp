@@ -9,7 +9,7 @@
 #include "core/clock/clock.h"
 #include "core/errors/user_facing_exception.h"
 #include "core/state/app_scope.h"
-#include "presentation/features/materials/data/materials_list_model.h"
+#include "presentation/features/materials/utils/materials_list_model.h"
 #include "presentation/features/materials/view/materials_screen.h"
 #include "presentation/features/receipts/widgets/coupon_whatsapp_share.h"
 #include "presentation/widgets/arquivo_plataforma.h"
