@@ -262,10 +262,11 @@ TEST(EvoAfdParser, BackgroundParseGivesTheSameRecords) {
     const qv::test::PinnedTimeZone zone;
     const QByteArray arquivo =
         afdTesteJuntar({afdTesteMarcacao("000000001", "2024-05-10T08:01:00-0300", "52998224725 ")}).toLatin1();
-    QFuture<QList<QJsonObject>> futuro = EvoAfdParser::parseEmSegundoPlano(arquivo);
-    const QList<QJsonObject> registros = futuro.result();
-    EXPECT_EQ(registros, EvoAfdParser::parseBytes(arquivo));
-    ASSERT_EQ(registros.size(), 1);
+    QFuture<QList<PontoMarcacao>> futuro = EvoAfdParser::lerEmSegundoPlano(arquivo);
+    const QList<PontoMarcacao> marcacoes = futuro.result();
+    EXPECT_EQ(marcacoes, EvoAfdParser::lerMarcacoesBytes(arquivo));
+    ASSERT_EQ(marcacoes.size(), 1);
+    EXPECT_EQ(marcacoes.first().paraJson(), EvoAfdParser::parseBytes(arquivo).first());
 }
 
 }  // namespace
