@@ -76,7 +76,7 @@ void BM_AfdMegabyteOfBlanks(benchmark::State &state) {
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        const QList<QJsonObject> result = qv::EvoAfdParser::parseBytes(file);
+        const QList<qv::PontoMarcacao> result = qv::EvoAfdParser::lerMarcacoesBytes(file);
         slowest = std::max(slowest, static_cast<double>(timer.nsecsElapsed()) / 1e6);
         records = result.size();
         benchmark::DoNotOptimize(result);
@@ -120,10 +120,11 @@ void BM_AfdTwoHundredThousandPunches(benchmark::State &state) {
     qsizetype records = 0;
     qsizetype named = 0;
     for (auto _ : state) {
-        const QList<QJsonObject> result = qv::EvoAfdParser::parseBytes(file);
+        // What the import runs on its worker thread for the downloaded file.
+        const QList<qv::PontoMarcacao> result = qv::EvoAfdParser::lerMarcacoesBytes(file);
         records = result.size();
         named = std::count_if(result.cbegin(), result.cend(),
-                              [](const QJsonObject &r) { return r.contains(QStringLiteral("nome_funcionario")); });
+                              [](const qv::PontoMarcacao &r) { return r.nome.has_value(); });
         benchmark::DoNotOptimize(result);
     }
     if (records != kAfdGrandePunches || named != kAfdGrandePunches) {

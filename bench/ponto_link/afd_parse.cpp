@@ -64,7 +64,7 @@ void BM_AfdParseOffTheUiThread(benchmark::State &state) {
     qsizetype named = 0;
     for (auto _ : state) {
         QEventLoop loop;
-        QFutureWatcher<QList<QJsonObject>> watcher;
+        QFutureWatcher<QList<qv::PontoMarcacao>> watcher;
         QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
         QTimer tick;
         tick.setTimerType(Qt::PreciseTimer);
@@ -79,7 +79,7 @@ void BM_AfdParseOffTheUiThread(benchmark::State &state) {
         parse.start();
         sinceTick.start();
         tick.start();
-        watcher.setFuture(qv::EvoAfdParser::parseEmSegundoPlano(file));
+        watcher.setFuture(qv::EvoAfdParser::lerEmSegundoPlano(file));
         loop.exec();
         const double ms = static_cast<double>(parse.nsecsElapsed()) / 1e6;
         tick.stop();
@@ -88,11 +88,10 @@ void BM_AfdParseOffTheUiThread(benchmark::State &state) {
         totalParse += ms;
         slowestParse = std::max(slowestParse, ms);
         longestGap = std::max(longestGap, gap);
-        const QList<QJsonObject> result = watcher.result();
+        const QList<qv::PontoMarcacao> result = watcher.result();
         records = result.size();
-        named = std::count_if(result.cbegin(), result.cend(), [](const QJsonObject &r) {
-            return r.contains(QStringLiteral("nome_funcionario"));
-        });
+        named = std::count_if(result.cbegin(), result.cend(),
+                              [](const qv::PontoMarcacao &r) { return r.nome.has_value(); });
     }
     if (records != kAfdBenchPunches || named != kAfdBenchPunches) {
         state.SkipWithError("the file's 100,000 named punches were not read");

@@ -2,11 +2,14 @@
 
 #include "services/ponto/ponto_data_hora.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QStringDecoder>
 #include <QStringTokenizer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <array>
 
 namespace qv {
 namespace {
@@ -21,46 +24,115 @@ constexpr qsizetype kAfdLarguraCampoNome = 52;
 
 const QString kAfdTipoMarcacao = QStringLiteral("3");
 
+bool afdDigito(char16_t c) { return c >= u'0' && c <= u'9'; }
+
 bool afdDigitos(QStringView linha, qsizetype de, qsizetype quantos) {
     if (de < 0 || de + quantos > linha.size()) {
         return false;
     }
     for (qsizetype i = de; i < de + quantos; ++i) {
-        const char16_t c = linha.at(i).unicode();
-        if (c < u'0' || c > u'9') {
+        if (!afdDigito(linha.at(i).unicode())) {
             return false;
         }
     }
     return true;
 }
 
-// The trimmed, non-empty lines of the text, as views into it.
-QList<QStringView> afdLinhas(const QString &text) {
-    QList<QStringView> linhas;
-    for (const QStringView linha : QStringTokenizer(text, u'\n')) {
-        const QStringView aparada = linha.trimmed();
-        if (!aparada.isEmpty()) {
-            linhas.append(aparada);
+// The value of `quantos` digits at `de` (the caller has checked them).
+quint64 afdValor(QStringView linha, qsizetype de, qsizetype quantos) {
+    quint64 valor = 0;
+    for (qsizetype i = de; i < de + quantos; ++i) {
+        valor = valor * 10 + static_cast<quint64>(linha.at(i).unicode() - u'0');
+    }
+    return valor;
+}
+
+constexpr qsizetype kAfdLarguraDataHora = 24;
+
+// The time stamp "yyyy-MM-ddTHH:mm:ss" and a sign and four digits at `de`,
+// its values not yet checked, as a number that tells every such text apart:
+// its eighteen digits and its sign. None when the text has another shape.
+std::optional<quint64> afdChaveDataHora(QStringView linha, qsizetype de) {
+    if (de + kAfdLarguraDataHora > linha.size()) {
+        return std::nullopt;
+    }
+    const QChar *c = linha.data() + de;
+    if (c[4] != u'-' || c[7] != u'-' || c[10] != u'T' || c[13] != u':' || c[16] != u':' ||
+        (c[19] != u'+' && c[19] != u'-')) {
+        return std::nullopt;
+    }
+    static constexpr std::array<qsizetype, 18> kDigitos{0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18, 20, 21, 22, 23};
+    quint64 chave = 0;
+    unsigned foraDeDigito = 0;
+    for (const qsizetype i : kDigitos) {
+        const unsigned digito = static_cast<unsigned>(c[i].unicode()) - u'0';
+        foraDeDigito |= static_cast<unsigned>(digito > 9);
+        chave = chave * 10 + digito;
+    }
+    if (foraDeDigito != 0) {
+        return std::nullopt;
+    }
+    return chave * 2 + (c[19] == u'-' ? 1 : 0);
+}
+
+// NSR (nine digits) and the line's type; the time stamp follows.
+bool afdCabecalho(QStringView linha, char16_t tipo) {
+    return linha.size() > 9 && linha.at(9) == tipo && afdDigitos(linha, 0, 9);
+}
+
+// What one read of the file keeps: every CPF once, with the first name an
+// employee line gives it, and every time stamp once, with its "data_hora"
+// (null when it does not read).
+class AfdLeitura {
+public:
+    qsizetype colaborador(QStringView cpf) {
+        const quint64 chave = afdValor(cpf, 0, cpf.size());
+        const auto achado = m_indices.constFind(chave);
+        if (achado != m_indices.cend()) {
+            return *achado;
+        }
+        const qsizetype indice = m_colaboradores.size();
+        m_colaboradores.append({cpf.toString(), QString()});
+        m_indices.insert(chave, indice);
+        return indice;
+    }
+
+    void nomear(qsizetype indice, QStringView nome) {
+        QString &atual = m_colaboradores[indice].nome;
+        if (atual.isEmpty() && !nome.isEmpty()) {
+            atual = nome.toString();
         }
     }
-    return linhas;
-}
+
+    const QString &cpf(qsizetype indice) const { return m_colaboradores.at(indice).cpf; }
+    const QString &nome(qsizetype indice) const { return m_colaboradores.at(indice).nome; }
+
+    const QString &dataHora(quint64 chave, QStringView carimbo) {
+        auto achado = m_datasHoras.constFind(chave);
+        if (achado == m_datasHoras.cend()) {
+            QString lida;
+            if (const std::optional<QDateTime> instante = PontoDataHora::parseAfd(carimbo.toString())) {
+                lida = PontoDataHora::formatarDataHora(*instante).value_or(QString());
+            }
+            achado = m_datasHoras.insert(chave, lida);
+        }
+        return *achado;
+    }
+
+private:
+    struct Colaborador {
+        QString cpf;
+        QString nome;
+    };
+    QList<Colaborador> m_colaboradores;
+    // By the CPF's eleven digits as a number.
+    QHash<quint64, qsizetype> m_indices;
+    QHash<quint64, QString> m_datasHoras;
+};
 
 }  // namespace
 
-const QRegularExpression &EvoAfdParser::marcacao() {
-    static const QRegularExpression pattern(
-        QStringLiteral(R"(^([0-9]{9})3([0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[+-][0-9]{4}))"));
-    return pattern;
-}
-
-const QRegularExpression &EvoAfdParser::colaborador() {
-    static const QRegularExpression pattern(
-        QStringLiteral(R"(^([0-9]{9})5([0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[+-][0-9]{4})([IA]))"));
-    return pattern;
-}
-
-std::optional<QString> EvoAfdParser::lerCpf(QStringView linha, qsizetype inicio) {
+std::optional<QStringView> EvoAfdParser::lerCpf(QStringView linha, qsizetype inicio) {
     // Twelve positions: a blank or a "0" and eleven digits is the CPF aligned
     // to the right, eleven digits and a blank the CPF aligned to the left (the
     // blank may be gone when the line ends there and was trimmed). Nothing
@@ -69,7 +141,7 @@ std::optional<QString> EvoAfdParser::lerCpf(QStringView linha, qsizetype inicio)
     if (afdDigitos(linha, inicio + 1, kAfdDigitosCpf)) {
         const QChar primeiro = linha.at(inicio);
         if (primeiro == u' ' || primeiro == u'0') {
-            return linha.mid(inicio + 1, kAfdDigitosCpf).toString();
+            return linha.sliced(inicio + 1, kAfdDigitosCpf);
         }
         return std::nullopt;
     }
@@ -78,12 +150,12 @@ std::optional<QString> EvoAfdParser::lerCpf(QStringView linha, qsizetype inicio)
     }
     const qsizetype aposCpf = inicio + kAfdDigitosCpf;
     if (aposCpf == linha.size() || linha.at(aposCpf) == u' ') {
-        return linha.mid(inicio, kAfdDigitosCpf).toString();
+        return linha.sliced(inicio, kAfdDigitosCpf);
     }
     return std::nullopt;
 }
 
-QString EvoAfdParser::lerNome(QStringView linha, qsizetype inicio) {
+QStringView EvoAfdParser::lerNome(QStringView linha, qsizetype inicio) {
     // Blanks, the name, and blanks before the first digit of the field that
     // follows, within the name's fifty-two positions: one pass over the field,
     // whatever the rest of the line holds.
@@ -95,79 +167,102 @@ QString EvoAfdParser::lerNome(QStringView linha, qsizetype inicio) {
     // The next field's first digit may sit just past a name padded to the width.
     const qsizetype limite = std::min(linha.size(), inicio + kAfdLarguraCampoNome + 1);
     for (qsizetype i = de + 1; i < limite; ++i) {
-        const char16_t c = linha.at(i).unicode();
-        if (c >= u'0' && c <= u'9' && linha.at(i - 1).isSpace()) {
-            return linha.mid(de, i - de).trimmed().toString();
+        if (afdDigito(linha.at(i).unicode()) && linha.at(i - 1).isSpace()) {
+            return linha.sliced(de, i - de).trimmed();
         }
     }
     return {};
 }
 
-QHash<QString, QString> EvoAfdParser::extrairNomesColaboradores(const QList<QStringView> &linhas) {
-    QHash<QString, QString> nomes;
-    for (const QStringView linha : linhas) {
-        // Cheap refusal before the pattern: the type sits at position 10.
-        if (linha.size() <= kAfdInicioCpfColaborador || linha.at(9) != u'5') {
+QList<PontoMarcacao> EvoAfdParser::lerMarcacoes(const QString &text) {
+    QList<PontoMarcacao> marcacoes;
+    // The employee of each punch, to name it once every employee line is read
+    // (an employee line may come after the employee's punches).
+    QList<qsizetype> colaboradores;
+    // Room for a file of punch lines (fifty positions and the line break).
+    const qsizetype linhas = text.size() / 52 + 1;
+    marcacoes.reserve(linhas);
+    colaboradores.reserve(linhas);
+    AfdLeitura leitura;
+    for (const QStringView bruta : QStringTokenizer(text, u'\n')) {
+        // Cheap refusals first: the type sits at position 10.
+        if (bruta.size() <= kAfdInicioCpfMarcacao) {
             continue;
         }
-        const QRegularExpressionMatch cabecalho = colaborador().match(linha);
-        if (!cabecalho.hasMatch()) {
+        const QStringView linha = bruta.trimmed();
+        if (linha.size() <= kAfdInicioCpfMarcacao) {
             continue;
         }
-        const std::optional<QString> cpf = lerCpf(linha, kAfdInicioCpfColaborador);
+        const char16_t tipo = linha.at(9).unicode();
+        if (tipo == u'5') {
+            if (linha.size() <= kAfdInicioCpfColaborador || !afdCabecalho(linha, u'5') ||
+                !afdChaveDataHora(linha, 10)) {
+                continue;
+            }
+            const char16_t mudanca = linha.at(kAfdInicioCpfMarcacao).unicode();
+            if (mudanca != u'I' && mudanca != u'A') {
+                continue;
+            }
+            const std::optional<QStringView> cpf = lerCpf(linha, kAfdInicioCpfColaborador);
+            if (cpf) {
+                leitura.nomear(leitura.colaborador(*cpf),
+                               lerNome(linha, kAfdInicioCpfColaborador + kAfdLarguraCampoCpf));
+            }
+            continue;
+        }
+        if (tipo != u'3' || !afdCabecalho(linha, u'3')) {
+            continue;
+        }
+        const std::optional<quint64> carimbo = afdChaveDataHora(linha, 10);
+        if (!carimbo) {
+            continue;
+        }
+        const std::optional<QStringView> cpf = lerCpf(linha, kAfdInicioCpfMarcacao);
         if (!cpf) {
             continue;
         }
-        const QString nome = lerNome(linha, kAfdInicioCpfColaborador + kAfdLarguraCampoCpf);
-        if (!nome.isEmpty() && !nomes.contains(*cpf)) {
-            nomes.insert(*cpf, nome);
+        const QString &dataHora = leitura.dataHora(*carimbo, linha.sliced(10, kAfdLarguraDataHora));
+        if (dataHora.isNull()) {
+            continue;
+        }
+        const qsizetype colaborador = leitura.colaborador(*cpf);
+        PontoMarcacao &marcacao = marcacoes.emplace_back();
+        marcacao.dataHora = dataHora;
+        marcacao.matricula = leitura.cpf(colaborador);
+        marcacao.cpf = marcacao.matricula;
+        marcacao.tipoRegistro = kAfdTipoMarcacao;
+        marcacao.nsr = static_cast<qint64>(afdValor(linha, 0, 9));
+        marcacao.rawPayload = linha.toString();
+        colaboradores.append(colaborador);
+    }
+    for (qsizetype i = 0; i < marcacoes.size(); ++i) {
+        const QString &nome = leitura.nome(colaboradores.at(i));
+        if (!nome.isEmpty()) {
+            marcacoes[i].nome = nome;
         }
     }
-    return nomes;
+    return marcacoes;
+}
+
+QList<PontoMarcacao> EvoAfdParser::lerMarcacoesBytes(const QByteArray &bytes) {
+    return lerMarcacoes(decodificar(bytes));
+}
+
+QFuture<QList<PontoMarcacao>> EvoAfdParser::lerEmSegundoPlano(QByteArray bytes) {
+    return QtConcurrent::run([bytes = std::move(bytes)]() { return lerMarcacoesBytes(bytes); });
 }
 
 QList<QJsonObject> EvoAfdParser::parse(const QString &text) {
+    const QList<PontoMarcacao> marcacoes = lerMarcacoes(text);
     QList<QJsonObject> registros;
-    const QList<QStringView> linhas = afdLinhas(text);
-    if (linhas.isEmpty()) {
-        return registros;
-    }
-    const QHash<QString, QString> nomes = extrairNomesColaboradores(linhas);
-    for (const QStringView linha : linhas) {
-        if (linha.size() <= kAfdInicioCpfMarcacao || linha.at(9) != u'3') {
-            continue;
-        }
-        const QRegularExpressionMatch m = marcacao().match(linha);
-        if (!m.hasMatch()) {
-            continue;
-        }
-        const std::optional<QString> cpf = lerCpf(linha, kAfdInicioCpfMarcacao);
-        if (!cpf) {
-            continue;
-        }
-        const std::optional<QDateTime> instante = PontoDataHora::parseAfd(m.captured(2));
-        if (!instante) {
-            continue;
-        }
-        const std::optional<QString> dataHora = PontoDataHora::formatarDataHora(*instante);
-        if (!dataHora) {
-            continue;
-        }
-        QJsonObject registro;
-        registro.insert(QStringLiteral("data_hora"), *dataHora);
-        registro.insert(QStringLiteral("matricula_ponto"), *cpf);
-        registro.insert(QStringLiteral("cpf_ponto"), *cpf);
-        const auto nome = nomes.constFind(*cpf);
-        if (nome != nomes.cend()) {
-            registro.insert(QStringLiteral("nome_funcionario"), *nome);
-        }
-        registro.insert(QStringLiteral("tipo_registro"), kAfdTipoMarcacao);
-        registro.insert(QStringLiteral("nsr"), m.capturedView(1).toLongLong());
-        registro.insert(QStringLiteral("raw_payload"), linha.toString());
-        registros.append(std::move(registro));
+    registros.reserve(marcacoes.size());
+    for (const PontoMarcacao &marcacao : marcacoes) {
+        registros.append(marcacao.paraJson());
     }
     return registros;
 }
+
+QList<QJsonObject> EvoAfdParser::parseBytes(const QByteArray &bytes) { return parse(decodificar(bytes)); }
 
 QString EvoAfdParser::decodificar(const QByteArray &bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
@@ -176,12 +271,6 @@ QString EvoAfdParser::decodificar(const QByteArray &bytes) {
         return texto;
     }
     return QString::fromLatin1(bytes);
-}
-
-QList<QJsonObject> EvoAfdParser::parseBytes(const QByteArray &bytes) { return parse(decodificar(bytes)); }
-
-QFuture<QList<QJsonObject>> EvoAfdParser::parseEmSegundoPlano(QByteArray bytes) {
-    return QtConcurrent::run([bytes = std::move(bytes)]() { return parseBytes(bytes); });
 }
 
 }  // namespace qv

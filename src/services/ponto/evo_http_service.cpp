@@ -448,8 +448,8 @@ QCoro::Task<EvoHttpImportResult> EvoHttpService::importarRegistros(QString host,
     co_return resultado;
 }
 
-QCoro::Task<QList<QJsonObject>> EvoHttpService::lerAfd(QByteArray corpo) {
-    QFuture<QList<QJsonObject>> reading = EvoAfdParser::parseEmSegundoPlano(std::move(corpo));
+QCoro::Task<QList<PontoMarcacao>> EvoHttpService::lerAfd(QByteArray corpo) {
+    QFuture<QList<PontoMarcacao>> reading = EvoAfdParser::lerEmSegundoPlano(std::move(corpo));
     co_return co_await reading;
 }
 

@@ -3,6 +3,7 @@
 #include "core/http/http_body.h"
 #include "core/http/http_client.h"
 #include "core/http/http_headers.h"
+#include "services/ponto/ponto_marcacao.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -44,7 +45,7 @@ struct EvoHttpResult {
 
 // Outcome of a time-record file download: the punches read, in file order.
 struct EvoHttpImportResult {
-    QList<QJsonObject> registros;
+    QList<PontoMarcacao> registros;
     // Empty on success; else why there are no punches.
     QString mensagem;
 
@@ -126,7 +127,7 @@ private:
     static QCoro::Task<EvoHttpResult> escrever(HttpClient client, HttpHeaders headers, QString path, HttpBody body);
     static QCoro::Task<EvoHttpResult> ler(HttpClient client, HttpHeaders headers, QString path);
     // The punches of a downloaded time-record file, read on a worker thread.
-    static QCoro::Task<QList<QJsonObject>> lerAfd(QByteArray corpo);
+    static QCoro::Task<QList<PontoMarcacao>> lerAfd(QByteArray corpo);
     static QString extrairErro(const QJsonValue &corpo, int status);
     static QString erroConexao(const QString &excecao, const QString &host, const QString &operacao);
     static EvoHttpResult avaliarRespostaJson(const QJsonValue &corpo, int status);

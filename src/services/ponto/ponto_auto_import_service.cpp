@@ -5,13 +5,12 @@
 #include "core/logging/logger.h"
 #include "core/state/app_scope.h"
 #include "infrastructure/sales/sales_local_data_source.h"
-#include "services/ponto/ponto_data_hora.h"
 #include "services/ponto/ponto_dispositivo_service.h"
+#include "services/ponto/ponto_marcacao.h"
 #include "services/ponto/ponto_sync_service.h"
 #include "utils/preferences/auth_preferences.h"
 
 #include <QJsonObject>
-#include <QJsonValue>
 #include <QObject>
 
 #include <memory>
@@ -62,32 +61,11 @@ bool pontoAutoImportSoLocal(const PontoDispositivoConfig &device) {
     return !device.apiId && !pontoAutoImportIdInteiro(device.id);
 }
 
-// The punch's time: its "data_hora", else its "dataHora".
-QJsonValue pontoAutoImportValorDataHora(const QJsonObject &registro) {
-    const QJsonValue snake = registro.value(u"data_hora"_s);
-    if (!snake.isUndefined() && !snake.isNull()) {
-        return snake;
-    }
-    return registro.value(u"dataHora"_s);
-}
-
 // Keeps the punches at or after `inicio` (and those whose time does not read)
 // and names the clock on each.
-QList<QJsonObject> pontoAutoImportParaEnviar(const QList<QJsonObject> &registros, const QDateTime &inicio,
+QList<QJsonObject> pontoAutoImportParaEnviar(const QList<PontoMarcacao> &registros, const QDateTime &inicio,
                                              const std::optional<qint64> &dispositivoId) {
-    QList<QJsonObject> enviar;
-    for (const QJsonObject &registro : registros) {
-        const std::optional<QDateTime> quando = PontoDataHora::parseRegistro(pontoAutoImportValorDataHora(registro));
-        if (quando && *quando < inicio) {
-            continue;
-        }
-        QJsonObject copia = registro;
-        if (dispositivoId) {
-            copia.insert(u"ponto_dispositivo_id"_s, *dispositivoId);
-        }
-        enviar.append(copia);
-    }
-    return enviar;
+    return pontoMarcacoesParaEnvio(pontoMarcacoesDesde(registros, inicio).passaram, dispositivoId);
 }
 
 QCoro::Task<> pontoAutoImportTick() {

@@ -30,7 +30,7 @@ struct PontoSyncDesfechoTcp {
         falha,        // the connection, the handshake or the session failed
     };
     Tipo tipo = Tipo::semRegistro;
-    QList<QJsonObject> registros;
+    QList<PontoMarcacao> registros;
     HenryResposta resposta;
     QString erro;
 };
@@ -78,7 +78,9 @@ QCoro::Task<PontoSyncDesfechoTcp> pontoSyncLerViaTcp(PontoDispositivoConfig devi
                 desfecho.tipo = PontoSyncDesfechoTcp::Tipo::recusado;
                 desfecho.resposta = *lista;
             } else if (lista && !lista->dados.trimmed().isEmpty()) {
-                desfecho.registros = HenryRegistrosParser::parseResposta(lista->dados);
+                for (const QJsonObject &registro : HenryRegistrosParser::parseResposta(lista->dados)) {
+                    desfecho.registros.append(PontoMarcacao::deRegistro(registro));
+                }
                 desfecho.tipo = desfecho.registros.isEmpty() ? PontoSyncDesfechoTcp::Tipo::semRegistro
                                                              : PontoSyncDesfechoTcp::Tipo::registros;
             } else {
@@ -95,7 +97,7 @@ QCoro::Task<PontoSyncDesfechoTcp> pontoSyncLerViaTcp(PontoDispositivoConfig devi
     co_return desfecho;
 }
 
-PontoImportResultado pontoSyncSucesso(QList<QJsonObject> registros, const QString &sufixo) {
+PontoImportResultado pontoSyncSucesso(QList<PontoMarcacao> registros, const QString &sufixo) {
     PontoImportResultado result;
     result.sucesso = true;
     result.mensagem = QString::number(registros.size()) + sufixo;

@@ -19,6 +19,7 @@
 
 #include "domain/entities/ponto_dispositivo_config.h"
 #include "services/ponto/evo_http_service.h"
+#include "services/ponto/ponto_marcacao.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -35,8 +36,9 @@ namespace qv {
 struct PontoImportResultado {
     bool sucesso = false;
     QString mensagem;
-    // The punches as the clock gave them (punch-record keys); empty on failure.
-    QList<QJsonObject> registros;
+    // The punches as the clock gave them; empty on failure. Each becomes a
+    // punch record (paraJson) only where it is sent.
+    QList<PontoMarcacao> registros;
 };
 
 class PontoSyncService {

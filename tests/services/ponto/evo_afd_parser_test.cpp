@@ -222,6 +222,47 @@ TEST(EvoAfdParser, ImpossibleOffsetsRefuseTheirLines) {
     EXPECT_EQ(afdTesteCampo(registros.at(0), "data_hora"), QStringLiteral("2024-05-10 19:00:00"));
 }
 
+// Punches share their time stamps (a whole shift punches in the same minute):
+// each stamp is read by its whole text, the offset's sign and digits included,
+// and a stamp that does not read refuses every line that carries it.
+TEST(EvoAfdParser, SharedTimeStampsReadByTheirWholeText) {
+    const qv::test::PinnedTimeZone zone;
+    const std::pair<const char *, const char *> casos[] = {
+        {"2024-05-10T08:00:00-0300", "2024-05-10 08:00:00"},
+        {"2024-05-10T08:00:00+0300", "2024-05-10 02:00:00"},
+        {"2024-05-10T08:00:00-0030", "2024-05-10 05:30:00"},
+        {"2024-05-10T08:00:00-0300", "2024-05-10 08:00:00"},
+        {"2024-05-10T08:00:00+0000", "2024-05-10 08:00:00"},
+        {"2024-05-10T08:00:00-2400", nullptr},
+        {"2024-05-10T08:00:01-0300", "2024-05-10 08:00:01"},
+        {"2024-05-10T08:00:00-2400", nullptr},
+        {"2024-02-30T08:00:00-0300", nullptr},
+        {"2024-02-29T08:00:00-0300", "2024-02-29 08:00:00"},
+        {"2024-02-30T08:00:00-0300", nullptr},
+        {"2024-05-10T08:00:00+0300", "2024-05-10 02:00:00"},
+    };
+    QStringList linhas;
+    QList<qint64> nsrEsperados;
+    QStringList datasEsperadas;
+    for (qsizetype i = 0; i < std::ssize(casos); ++i) {
+        const QByteArray nsr = QByteArray::number(i + 1).rightJustified(9, '0');
+        linhas.append(afdTesteMarcacao(nsr.constData(), casos[i].first, "52998224725 "));
+        if (casos[i].second != nullptr) {
+            nsrEsperados.append(i + 1);
+            datasEsperadas.append(QString::fromUtf8(casos[i].second));
+        }
+    }
+    const QList<QJsonObject> registros = EvoAfdParser::parse(afdTesteJuntar(linhas));
+    QList<qint64> nsrs;
+    QStringList datas;
+    for (const QJsonObject &registro : registros) {
+        nsrs.append(registro.value(QStringLiteral("nsr")).toInteger());
+        datas.append(afdTesteCampo(registro, "data_hora"));
+    }
+    EXPECT_EQ(nsrs, nsrEsperados);
+    EXPECT_EQ(datas, datasEsperadas);
+}
+
 TEST(EvoAfdParser, UnreadableLinesAreSkippedAndLaterOnesRead) {
     const qv::test::PinnedTimeZone zone;
     const QStringList linhas = {
@@ -262,10 +303,11 @@ TEST(EvoAfdParser, BackgroundParseGivesTheSameRecords) {
     const qv::test::PinnedTimeZone zone;
     const QByteArray arquivo =
         afdTesteJuntar({afdTesteMarcacao("000000001", "2024-05-10T08:01:00-0300", "52998224725 ")}).toLatin1();
-    QFuture<QList<QJsonObject>> futuro = EvoAfdParser::parseEmSegundoPlano(arquivo);
-    const QList<QJsonObject> registros = futuro.result();
-    EXPECT_EQ(registros, EvoAfdParser::parseBytes(arquivo));
-    ASSERT_EQ(registros.size(), 1);
+    QFuture<QList<PontoMarcacao>> futuro = EvoAfdParser::lerEmSegundoPlano(arquivo);
+    const QList<PontoMarcacao> marcacoes = futuro.result();
+    EXPECT_EQ(marcacoes, EvoAfdParser::lerMarcacoesBytes(arquivo));
+    ASSERT_EQ(marcacoes.size(), 1);
+    EXPECT_EQ(marcacoes.first().paraJson(), EvoAfdParser::parseBytes(arquivo).first());
 }
 
 }  // namespace

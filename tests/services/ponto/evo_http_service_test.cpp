@@ -96,10 +96,10 @@ TEST_F(EvoHttpServiceTest, AfdDownloadGivesThePunchesOfTheFileInOrder) {
     ASSERT_TRUE(result.sucesso()) << result.mensagem.toStdString();
     EXPECT_TRUE(result.mensagem.isEmpty());
     ASSERT_EQ(result.registros.size(), 2);
-    EXPECT_EQ(result.registros[0].value("nsr").toInt(), 3);
-    EXPECT_EQ(result.registros[1].value("nsr").toInt(), 4);
-    EXPECT_EQ(result.registros[0].value("cpf_ponto").toString(), QStringLiteral("52998224725"));
-    EXPECT_EQ(result.registros[0].value("nome_funcionario").toString(), QString::fromUtf8("Jo\u00e3o Concei\u00e7\u00e3o"));
+    EXPECT_EQ(result.registros[0].paraJson().value("nsr").toInt(), 3);
+    EXPECT_EQ(result.registros[1].paraJson().value("nsr").toInt(), 4);
+    EXPECT_EQ(result.registros[0].paraJson().value("cpf_ponto").toString(), QStringLiteral("52998224725"));
+    EXPECT_EQ(result.registros[0].paraJson().value("nome_funcionario").toString(), QString::fromUtf8("Jo\u00e3o Concei\u00e7\u00e3o"));
     EXPECT_EQ(clock.lines().last(), QStringLiteral("POST /api/logout"));
 }
 

@@ -1,6 +1,7 @@
 #include "pinned_time_zone.h"
 
 #include "services/ponto/henry_registros_parser.h"
+#include "services/ponto/ponto_marcacao.h"
 
 #include <QJsonDocument>
 
@@ -107,6 +108,24 @@ TEST(HenryRegistrosParser, NothingReadableGivesAnEmptyList) {
     const qv::test::PinnedTimeZone zone;
     for (const char *dados : {"", "  \r\n \n", "1]2]3]4", "sem registros", "1]2]32/13/20x4 08:00", "]]]"}) {
         EXPECT_TRUE(henryTesteLer(dados).isEmpty()) << dados;
+    }
+}
+
+// The clock session's punches travel as plain punches to where they are sent:
+// each form of block comes back as the very record it was read as.
+TEST(HenryRegistrosParser, EveryFormOfRecordSurvivesThePlainPunch) {
+    const qv::test::PinnedTimeZone zone;
+    const QList<QJsonObject> registros = henryTesteLer(
+        "123]512]05/03/2024 08:01:02]1\n"
+        "NSR]]05/03/2024 09:00]\n"
+        "sem data no terceiro campo 06/03/2024 10:15:00\n"
+        "7] 88 ]07/03/2024 11:00:00");
+    ASSERT_EQ(registros.size(), 4);
+    EXPECT_FALSE(registros.at(1).contains(QStringLiteral("nsr")));
+    EXPECT_FALSE(registros.at(2).contains(QStringLiteral("matricula_ponto")));
+    for (const QJsonObject &registro : registros) {
+        EXPECT_EQ(PontoMarcacao::deRegistro(registro).paraJson(), registro)
+            << registro.value(QStringLiteral("raw_payload")).toString().toStdString();
     }
 }
 

@@ -146,7 +146,7 @@ TEST_F(PontoSyncServiceTest, PunchesFromTheWebPanelEndTheImportWithoutTcp) {
     EXPECT_TRUE(result.sucesso);
     EXPECT_EQ(result.mensagem, QStringLiteral("2 registro(s) coletado(s) via HTTP (AFD)."));
     ASSERT_EQ(result.registros.size(), 2);
-    EXPECT_EQ(result.registros[0].value(QStringLiteral("data_hora")).toString(), QStringLiteral("2024-05-10 08:01:00"));
+    EXPECT_EQ(result.registros[0].paraJson().value(QStringLiteral("data_hora")).toString(), QStringLiteral("2024-05-10 08:01:00"));
     const QJsonObject login = syncLastBody(web, QStringLiteral("POST /api/login"));
     EXPECT_EQ(login.value(QStringLiteral("username")).toString(), QStringLiteral("rep"));
     EXPECT_EQ(login.value(QStringLiteral("password")).toString(), QStringLiteral("804917"));
@@ -255,8 +255,8 @@ TEST_F(PontoSyncServiceTest, AnEmptyWebFileFallsBackToTheEncryptedSession) {
     EXPECT_TRUE(result.sucesso);
     EXPECT_EQ(result.mensagem, QStringLiteral("2 registro(s) coletado(s) via TCP."));
     ASSERT_EQ(result.registros.size(), 2);
-    EXPECT_EQ(result.registros[0].value(QStringLiteral("matricula_ponto")).toString(), QStringLiteral("512"));
-    EXPECT_EQ(result.registros[1].value(QStringLiteral("data_hora")).toString(), QStringLiteral("2024-03-05 12:00:00"));
+    EXPECT_EQ(result.registros[0].paraJson().value(QStringLiteral("matricula_ponto")).toString(), QStringLiteral("512"));
+    EXPECT_EQ(result.registros[1].paraJson().value(QStringLiteral("data_hora")).toString(), QStringLiteral("2024-03-05 12:00:00"));
     EXPECT_EQ(clock.connectionCount(), 1);
     EXPECT_EQ(clock.requestedCounts(), QList<int>{2});
     EXPECT_EQ(web.count(QStringLiteral("GET"), QStringLiteral("/download_eventos")), 1);

@@ -207,32 +207,13 @@ ControlePontoDerivados derivarControlePonto(const ControlePontoTabState &state, 
 
 // ---- import from a time clock ----
 
-PontoRegistrosDesde filtrarRegistrosDesde(const QList<QJsonObject> &registros, const QDate &desde) {
-    const QDateTime inicio(desde, QTime(0, 0));
-    PontoRegistrosDesde out;
-    for (const QJsonObject &registro : registros) {
-        const QString texto = PontoRegistro::texto(registro, ponto_registro_chaves::kDataHora,
-                                                   ponto_registro_chaves::kDataHoraAlias);
-        const std::optional<QDateTime> quando = PontoDataHora::parseRegistro(texto);
-        if (quando && *quando < inicio) {
-            ++out.ignorados;
-        } else {
-            out.passaram.append(registro);
-        }
-    }
-    return out;
+PontoRegistrosDesde filtrarRegistrosDesde(const QList<PontoMarcacao> &registros, const QDate &desde) {
+    PontoMarcacoesDesde filtro = pontoMarcacoesDesde(registros, QDateTime(desde, QTime(0, 0)));
+    return PontoRegistrosDesde{std::move(filtro.passaram), filtro.ignoradas};
 }
 
-QList<QJsonObject> registrosParaEnvio(const QList<QJsonObject> &registros, std::optional<qint64> dispositivoId) {
-    QList<QJsonObject> out;
-    out.reserve(registros.size());
-    for (QJsonObject copia : registros) {
-        if (dispositivoId) {
-            copia.insert(QLatin1String(ponto_registro_chaves::kPontoDispositivoId), *dispositivoId);
-        }
-        out.append(copia);
-    }
-    return out;
+QList<QJsonObject> registrosParaEnvio(const QList<PontoMarcacao> &registros, std::optional<qint64> dispositivoId) {
+    return pontoMarcacoesParaEnvio(registros, dispositivoId);
 }
 
 QString mensagemNenhumRegistroNovo() {

@@ -11,6 +11,7 @@
 #include "domain/entities/ponto_registro_metadados.h"
 #include "domain/entities/tipo_batida_ponto.h"
 #include "presentation/features/employees/state/controle_ponto_tab_state.h"
+#include "services/ponto/ponto_marcacao.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -94,17 +95,17 @@ ControlePontoDerivados derivarControlePonto(const ControlePontoTabState &state, 
 
 // ---- import from a time clock ----
 
-// The records of a collection split by the since-day: a record passes when
-// its time ("data_hora", else "dataHora") does not read or is at or after the
-// day's 00:00 local time; the others are counted as ignored.
+// The punches of a collection split by the since-day: a punch passes when
+// its time does not read or is at or after the day's 00:00 local time; the
+// others are counted as ignored.
 struct PontoRegistrosDesde {
-    QList<QJsonObject> passaram;
+    QList<PontoMarcacao> passaram;
     int ignorados = 0;
 };
-PontoRegistrosDesde filtrarRegistrosDesde(const QList<QJsonObject> &registros, const QDate &desde);
-// Copies of the records naming the clock ("ponto_dispositivo_id") when it
-// has a service id.
-QList<QJsonObject> registrosParaEnvio(const QList<QJsonObject> &registros, std::optional<qint64> dispositivoId);
+PontoRegistrosDesde filtrarRegistrosDesde(const QList<PontoMarcacao> &registros, const QDate &desde);
+// The punch records to send, naming the clock ("ponto_dispositivo_id") when
+// it has a service id.
+QList<QJsonObject> registrosParaEnvio(const QList<PontoMarcacao> &registros, std::optional<qint64> dispositivoId);
 
 // How an import ended, for its message.
 struct PontoImportacaoDesfecho {

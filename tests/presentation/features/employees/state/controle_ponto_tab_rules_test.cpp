@@ -217,19 +217,23 @@ TEST_F(ControlePontoTabRulesTest, TheBalanceToneCountsWholeMinutesOrScheduledDay
 }
 
 TEST_F(ControlePontoTabRulesTest, TheSinceDayKeepsUnreadableTimesAndCountsEarlierOnes) {
-    const QList<QJsonObject> coletados = {
-        QJsonObject{{"nsr", 1}, {"data_hora", "2025-03-09 23:59:59"}},
-        QJsonObject{{"nsr", 2}, {"data_hora", "2025-03-10 00:00:00"}},
-        QJsonObject{{"nsr", 3}, {"dataHora", "2025-03-11 08:00:00"}},
-        QJsonObject{{"nsr", 4}, {"dataHora", "2025-02-01 08:00:00"}},
-        QJsonObject{{"nsr", 5}, {"data_hora", "31/31/2025 99:99"}},
-        QJsonObject{{"nsr", 6}},
-    };
+    QList<PontoMarcacao> coletados;
+    for (const QJsonObject &registro : {
+             QJsonObject{{"nsr", 1}, {"data_hora", "2025-03-09 23:59:59"}},
+             QJsonObject{{"nsr", 2}, {"data_hora", "2025-03-10 00:00:00"}},
+             QJsonObject{{"nsr", 3}, {"dataHora", "2025-03-11 08:00:00"}, {"raw_payload", "linha 3"}},
+             QJsonObject{{"nsr", 4}, {"dataHora", "2025-02-01 08:00:00"}},
+             QJsonObject{{"nsr", 5}, {"data_hora", "31/31/2025 99:99"}},
+             QJsonObject{{"nsr", 6}},
+             QJsonObject{{"nsr", 7}, {"data_hora", "2025-03-09 23:59:59"}},
+         }) {
+        coletados.append(PontoMarcacao::deRegistro(registro));
+    }
     const PontoRegistrosDesde filtro = filtrarRegistrosDesde(coletados, kTabRulesSegunda);
-    EXPECT_EQ(filtro.ignorados, 2);
+    EXPECT_EQ(filtro.ignorados, 3) << "a time shared by two punches drops both";
     QList<qint64> passaram;
-    for (const QJsonObject &r : filtro.passaram) {
-        passaram.append(r.value("nsr").toInteger());
+    for (const PontoMarcacao &r : filtro.passaram) {
+        passaram.append(r.nsr.value_or(0));
     }
     EXPECT_EQ(passaram, (QList<qint64>{2, 3, 5, 6}));
 
@@ -238,7 +242,8 @@ TEST_F(ControlePontoTabRulesTest, TheSinceDayKeepsUnreadableTimesAndCountsEarlie
     for (const QJsonObject &r : enviar) {
         EXPECT_EQ(r.value("ponto_dispositivo_id").toInteger(), 41);
     }
-    EXPECT_EQ(enviar.at(1).value("dataHora").toString(), u"2025-03-11 08:00:00"_s) << "the rest is copied";
+    EXPECT_EQ(enviar.at(1).value("data_hora").toString(), u"2025-03-11 08:00:00"_s) << "the rest is copied";
+    EXPECT_EQ(enviar.at(1).value("raw_payload").toString(), u"linha 3"_s);
     EXPECT_FALSE(registrosParaEnvio(filtro.passaram, std::nullopt).first().contains("ponto_dispositivo_id"));
 }
 
