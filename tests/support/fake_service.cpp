@@ -127,6 +127,16 @@ quint16 FakeService::startTls(const QSslCertificate &certificate, const QSslKey 
 void FakeService::stop() {
     for (QTcpServer *server : servers()) {
         server->close();
+        // A connection accepted whose request is not read yet (a busy machine)
+        // would otherwise be answered after the stop: the server's sockets are
+        // its children, and those still waiting to be taken are dropped.
+        while (QTcpSocket *waiting = server->nextPendingConnection()) {
+            waiting->abort();
+            waiting->deleteLater();
+        }
+        for (QTcpSocket *socket : server->findChildren<QTcpSocket *>()) {
+            socket->abort();
+        }
     }
     // Kept-alive connections would otherwise still reach the handlers.
     for (const auto &socket : m_sockets) {

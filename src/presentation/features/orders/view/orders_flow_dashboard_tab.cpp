@@ -334,7 +334,7 @@ void OrdersFlowDashboardTab::renderCards(const OrdersFlowSummary &summary) {
         card->setObjectName(name);
         card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         if (slot) {
-            m_cardsRow->replaceWidget(slot, card);
+            delete m_cardsRow->replaceWidget(slot, card);  // the layout hands its old item over
             slot->hide();
             slot->deleteLater();
         } else {

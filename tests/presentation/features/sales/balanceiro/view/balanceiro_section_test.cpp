@@ -185,7 +185,9 @@ TEST_F(BalanceiroSectionTest, FailuresToOpenSayWhyAndHideNothing) {
         service.on("POST", kOpen, c.answer);
         BalanceiroSection *section = makeSection();
         EXPECT_TRUE(waitForSnack(c.message));
-        EXPECT_FALSE(section->state().opening);
+        // The snack of the case before may still be on screen: the opening's
+        // own end is waited for, not only its text.
+        EXPECT_TRUE(waitUntil([section] { return !section->state().opening; }));
         EXPECT_FALSE(section->state().hasOperacao());
         EXPECT_TRUE(section->tabBar()->isVisible());
         delete section;
