@@ -2,7 +2,9 @@
 
 #include "core/async/spawn.h"
 #include "core_ui/theme/app_colors.h"
+#include "presentation/widgets/paint/card_frame.h"
 #include "presentation/widgets/paint/quarv_icon.h"
+#include "presentation/widgets/paint/text_style.h"
 #include "utils/images/decoded_image.h"
 
 #include <QPainter>
@@ -18,6 +20,27 @@ namespace qv {
 namespace {
 
 const QColor kCatalogoTeal(0x00, 0x89, 0x7B);
+
+// Whether the text is its own simplified() but for spaces at its end: words
+// one space apart, nothing before the first.
+bool singleSpaced(QStringView text) {
+    QStringView words = text;
+    while (!words.isEmpty() && words.back() == QLatin1Char(' ')) {
+        words.chop(1);
+    }
+    bool afterSpace = true;
+    for (const QChar c : words) {
+        if (c.isSpace()) {
+            if (afterSpace || c != QLatin1Char(' ')) {
+                return false;
+            }
+            afterSpace = true;
+        } else {
+            afterSpace = false;
+        }
+    }
+    return !afterSpace || words.isEmpty();
+}
 
 }  // namespace
 
@@ -169,6 +192,8 @@ void CatalogoGridModel::pictureArrived(const QString &url) {
 qreal drawCardLines(QPainter *painter, const QString &text, const QFont &font, QRectF box, int maxLines) {
     const QFontMetricsF metrics(font);
     QTextLayout layout(text, font);
+    // The lines are drawn from this layout: it keeps its shaping past endLayout().
+    layout.setCacheEnabled(true);
     layout.beginLayout();
     QList<QPair<int, int>> lines;
     while (lines.size() < maxLines) {
@@ -183,9 +208,23 @@ qreal drawCardLines(QPainter *painter, const QString &text, const QFont &font, Q
     painter->setFont(font);
     qreal y = box.top();
     for (int i = 0; i < lines.size() && y + metrics.height() <= box.bottom() + 0.5; ++i) {
-        QString part = text.mid(lines[i].first, i + 1 == lines.size() ? -1 : lines[i].second);
-        part = metrics.elidedText(part.simplified(), Qt::ElideRight, box.width());
-        painter->drawText(QRectF(box.left(), y, box.width(), metrics.height()), Qt::AlignLeft | Qt::AlignVCenter, part);
+        const bool last = i + 1 == lines.size();
+        // The last line shown holds the rest of the text, elided.
+        const qsizetype length = last ? text.size() - lines[i].first : lines[i].second;
+        const QStringView raw = QStringView(text).mid(lines[i].first, length);
+        const QTextLine line = layout.lineAt(i);
+        // A line as laid out (nothing after it cut, no space to fold, within
+        // the width) is drawn from the layout; any other is simplified and
+        // elided first.
+        const bool asLaidOut = (!last || length == line.textLength()) && singleSpaced(raw) &&
+                               line.naturalTextWidth() <= box.width();
+        if (asLaidOut) {
+            line.draw(painter, QPointF(box.left() - line.x(), y + (metrics.height() - line.height()) / 2 - line.y()));
+        } else {
+            const QString part = metrics.elidedText(raw.toString().simplified(), Qt::ElideRight, box.width());
+            painter->drawText(QRectF(box.left(), y, box.width(), metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                              part);
+        }
         y += metrics.height();
     }
     return y - box.top();
@@ -251,10 +290,8 @@ void CatalogoCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     const qreal half = CatalogoGridView::kSpacing / 2.0;
     const QRectF box = QRectF(option.rect).adjusted(half, half, -half, -half);
     painter->save();
+    paintCardFrame(painter, box.toRect(), {.radius = 10, .fill = colors.surface, .outline = colors.outlineVariant});
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(QPen(colors.outlineVariant, 1));
-    painter->setBrush(colors.surface);
-    painter->drawRoundedRect(box, 10, 10);
 
     const QRectF inner = box.adjusted(8, 8, -8, -8);
     QFont base = option.font;
@@ -286,8 +323,8 @@ void CatalogoCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     }
     painter->setFont(priceFont);
     painter->setPen(card.precoDefinido ? kCatalogoTeal : colors.onSurfaceVariant);
-    painter->drawText(QRectF(inner.left(), y, inner.width(), priceMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                      priceMetrics.elidedText(card.preco, Qt::ElideRight, inner.width()));
+    drawFittedLine(painter, QRectF(inner.left(), y, inner.width(), priceMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   card.preco);
     y += priceMetrics.height() + 2;
     painter->setFont(smallFont);
     const qreal pillWidth = std::min(inner.width(), smallMetrics.horizontalAdvance(card.pill) + 16);
@@ -298,11 +335,11 @@ void CatalogoCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     painter->setBrush(pillFill);
     painter->drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
     painter->setPen(kCatalogoTeal);
-    painter->drawText(pill, Qt::AlignCenter, card.pill);
+    drawFittedLine(painter, pill, Qt::AlignCenter, card.pill);
     y += pill.height() + 4;
     painter->setPen(card.ativo ? colors.primary : colors.error);
-    painter->drawText(QRectF(inner.left(), y, inner.width(), smallMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                      smallMetrics.elidedText(card.status, Qt::ElideRight, inner.width()));
+    drawFittedLine(painter, QRectF(inner.left(), y, inner.width(), smallMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   card.status);
     painter->restore();
 }
 

@@ -1,0 +1,66 @@
+#include "presentation/widgets/paint/card_frame.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPixmapCache>
+
+namespace qv {
+
+namespace {
+
+void drawFrame(QPainter *painter, const QRectF &card, const CardFrameLook &look) {
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    QPainterPath frame;
+    frame.addRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), look.radius, look.radius);
+    painter->fillPath(frame, look.fill);
+    painter->setPen(QPen(look.outline, 1));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawPath(frame);
+    if (look.focusRing) {
+        painter->setPen(QPen(*look.focusRing, 2));
+        painter->drawPath(frame);
+    }
+}
+
+QString frameKey(const QSize &size, qreal ratio, const CardFrameLook &look) {
+    return QStringLiteral("qv-card-frame:%1x%2@%3:%4:%5:%6:%7")
+        .arg(size.width())
+        .arg(size.height())
+        .arg(ratio)
+        .arg(look.radius)
+        .arg(look.fill.rgba(), 0, 16)
+        .arg(look.outline.rgba(), 0, 16)
+        .arg(look.focusRing ? look.focusRing->rgba() : 0, 0, 16);
+}
+
+}  // namespace
+
+void paintCardFrame(QPainter *painter, const QRect &card, const CardFrameLook &look) {
+    if (card.isEmpty()) {
+        return;
+    }
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+    // A painter turned or scaled draws the frame itself: a pixmap would blur.
+    if (!painter->transform().isAffine() || painter->transform().type() > QTransform::TxTranslate) {
+        painter->save();
+        drawFrame(painter, card, look);
+        painter->restore();
+        return;
+    }
+    const QString key = frameKey(card.size(), ratio, look);
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = QPixmap(card.size() * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter onPixmap(&pixmap);
+        drawFrame(&onPixmap, QRectF(QPointF(0, 0), QSizeF(card.size())), look);
+        onPixmap.end();
+        QPixmapCache::insert(key, pixmap);
+    }
+    painter->drawPixmap(card.topLeft(), pixmap);
+}
+
+}  // namespace qv
