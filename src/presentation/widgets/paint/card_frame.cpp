@@ -35,7 +35,39 @@ QString frameKey(const QSize &size, qreal ratio, const CardFrameLook &look) {
         .arg(look.focusRing ? look.focusRing->rgba() : 0, 0, 16);
 }
 
+bool drawsPixelAligned(const QPainter *painter) {
+    return painter->transform().type() <= QTransform::TxTranslate;
+}
+
 }  // namespace
+
+void paintRoundedCorners(QPainter *painter, const QRect &rect, int radius, const QColor &around) {
+    if (rect.isEmpty()) {
+        return;
+    }
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+    const QString key = QStringLiteral("qv-rounded-corners:%1x%2@%3:%4:%5")
+                            .arg(rect.width())
+                            .arg(rect.height())
+                            .arg(ratio)
+                            .arg(radius)
+                            .arg(around.rgba(), 0, 16);
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = QPixmap(rect.size() * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(around);
+        QPainter onPixmap(&pixmap);
+        onPixmap.setRenderHint(QPainter::Antialiasing, true);
+        onPixmap.setCompositionMode(QPainter::CompositionMode_Clear);
+        onPixmap.setPen(Qt::NoPen);
+        onPixmap.setBrush(Qt::black);
+        onPixmap.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(rect.size())), radius, radius);
+        onPixmap.end();
+        QPixmapCache::insert(key, pixmap);
+    }
+    painter->drawPixmap(rect.topLeft(), pixmap);
+}
 
 void paintCardFrame(QPainter *painter, const QRect &card, const CardFrameLook &look) {
     if (card.isEmpty()) {
@@ -43,7 +75,7 @@ void paintCardFrame(QPainter *painter, const QRect &card, const CardFrameLook &l
     }
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
     // A painter turned or scaled draws the frame itself: a pixmap would blur.
-    if (!painter->transform().isAffine() || painter->transform().type() > QTransform::TxTranslate) {
+    if (!drawsPixelAligned(painter)) {
         painter->save();
         drawFrame(painter, card, look);
         painter->restore();

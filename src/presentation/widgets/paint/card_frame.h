@@ -24,4 +24,10 @@ struct CardFrameLook {
 // rectangle half a pixel inside it would.
 void paintCardFrame(QPainter *painter, const QRect &card, const CardFrameLook &look);
 
+// Covers what lies outside the rounded rectangle in rect with the colour
+// around it, from a pixmap made once per size: a picture drawn square then
+// covered shows rounded, as filling the rounded rectangle with the picture as
+// a brush would show it, without that fill's per-pixel sampling.
+void paintRoundedCorners(QPainter *painter, const QRect &rect, int radius, const QColor &around);
+
 }  // namespace qv

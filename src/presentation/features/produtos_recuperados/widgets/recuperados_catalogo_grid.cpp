@@ -92,8 +92,38 @@ CatalogoPictureStore::State CatalogoPictureStore::request(const QString &url) {
 
 QImage CatalogoPictureStore::image(const QString &url) const { return m_entries.value(url).image; }
 
+QSize CatalogoPictureStore::coverSize(const QSize &image, int side) {
+    const QRectF target = fittedImageRect(image, QRectF(0, 0, side, side), ImageFit::cover);
+    return {std::max(side, qRound(target.width())), std::max(side, qRound(target.height()))};
+}
+
+QImage CatalogoPictureStore::coverImage(const QString &url, int side) {
+    const auto found = m_entries.find(url);
+    if (found == m_entries.end() || found->image.isNull() || side <= 0) {
+        return {};
+    }
+    m_coverSide = side;
+    if (found->cover.isNull() || found->coverSide != side) {
+        found->cover = found->image.scaled(coverSize(found->image.size(), side), Qt::IgnoreAspectRatio,
+                                           Qt::FastTransformation);
+        found->coverSide = side;
+    }
+    return found->cover;
+}
+
+void CatalogoPictureStore::insertLoaded(const QString &url, State state, QImage image) {
+    Entry entry{state, std::move(image), {}, 0};
+    if (!entry.image.isNull() && m_coverSide > 0) {
+        entry.cover = entry.image.scaled(coverSize(entry.image.size(), m_coverSide), Qt::IgnoreAspectRatio,
+                                         Qt::FastTransformation);
+        entry.coverSide = m_coverSide;
+    }
+    m_entries.insert(url, std::move(entry));
+}
+
 void CatalogoPictureStore::put(const QString &url, QImage image) {
-    m_entries.insert(url, {image.isNull() ? State::failed : State::loaded, std::move(image)});
+    const State state = image.isNull() ? State::failed : State::loaded;
+    insertLoaded(url, state, std::move(image));
 }
 
 QCoro::Task<> CatalogoPictureStore::load(QString url) {
@@ -118,7 +148,8 @@ QCoro::Task<> CatalogoPictureStore::load(QString url) {
             co_return;
         }
     }
-    m_entries.insert(url, {image.isNull() ? State::failed : State::loaded, image});
+    const State state = image.isNull() ? State::failed : State::loaded;
+    insertLoaded(url, state, std::move(image));
     emit arrived(url);
 }
 
@@ -231,12 +262,28 @@ qreal drawCardLines(QPainter *painter, const QString &text, const QFont &font, Q
 }
 
 void paintCatalogoPicture(QPainter *painter, const QRectF &thumb, CatalogoPictureStore *pictures,
-                          const QString &url) {
+                          const QString &url, const QColor &around) {
     const AppColors &colors = AppColors::current();
     const qreal shown = thumb.width();
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const auto state = pictures ? pictures->request(url) : CatalogoPictureStore::State::none;
+    const QRect square(qRound(thumb.left()), qRound(thumb.top()), qRound(shown), qRound(shown));
+    if (state == CatalogoPictureStore::State::loaded && around.isValid() &&
+        painter->transform().type() <= QTransform::TxTranslate && !square.isEmpty()) {
+        // The picture scaled once to the square, drawn unscaled and its
+        // corners covered with the card's colour: a rounded fill with the
+        // picture as a brush samples every pixel through a transform, on
+        // the painter's worker threads, on every paint.
+        const QImage cover = pictures->coverImage(url, square.width());
+        if (!cover.isNull()) {
+            const QPoint from((cover.width() - square.width()) / 2, (cover.height() - square.height()) / 2);
+            painter->drawImage(square.topLeft(), cover, QRect(from, square.size()));
+            paintRoundedCorners(painter, square, 8, around);
+        }
+        painter->restore();
+        return;
+    }
     if (state == CatalogoPictureStore::State::loaded) {
         // The picture fills the rounded square as a brush: one antialiased
         // fill, where a clip path would build a mask on every paint.
@@ -310,7 +357,7 @@ void CatalogoCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     const qreal shown = std::min(side, pictureHeight);
     const QRectF thumb(inner.center().x() - shown / 2, inner.top() + (pictureHeight - shown) / 2, shown, shown);
     if (shown > 0) {
-        paintCatalogoPicture(painter, thumb, model->pictures(), card.imagemUrl);
+        paintCatalogoPicture(painter, thumb, model->pictures(), card.imagemUrl, colors.surface);
     }
 
     qreal y = inner.top() + pictureHeight + 4;
