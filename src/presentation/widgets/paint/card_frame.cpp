@@ -6,6 +6,8 @@
 #include <QPixmap>
 #include <QPixmapCache>
 
+#include <algorithm>
+
 namespace qv {
 
 namespace {
@@ -39,6 +41,19 @@ bool drawsPixelAligned(const QPainter *painter) {
     return painter->transform().type() <= QTransform::TxTranslate;
 }
 
+// Draws the pixmap in bands of at most 64 rows: the raster engine hands the
+// blend of a taller one to its worker threads and waits for them, which on a
+// busy machine costs more than the blend itself.
+void drawInBands(QPainter *painter, const QPoint &at, const QPixmap &pixmap) {
+    constexpr int kBand = 64;
+    const qreal ratio = pixmap.devicePixelRatio();
+    const int height = pixmap.height();
+    for (int top = 0; top < height; top += kBand) {
+        const int rows = std::min(kBand, height - top);
+        painter->drawPixmap(QPointF(at.x(), at.y() + top / ratio), pixmap, QRectF(0, top, pixmap.width(), rows));
+    }
+}
+
 }  // namespace
 
 void paintRoundedCorners(QPainter *painter, const QRect &rect, int radius, const QColor &around) {
@@ -66,7 +81,7 @@ void paintRoundedCorners(QPainter *painter, const QRect &rect, int radius, const
         onPixmap.end();
         QPixmapCache::insert(key, pixmap);
     }
-    painter->drawPixmap(rect.topLeft(), pixmap);
+    drawInBands(painter, rect.topLeft(), pixmap);
 }
 
 void paintCardFrame(QPainter *painter, const QRect &card, const CardFrameLook &look) {
@@ -92,7 +107,7 @@ void paintCardFrame(QPainter *painter, const QRect &card, const CardFrameLook &l
         onPixmap.end();
         QPixmapCache::insert(key, pixmap);
     }
-    painter->drawPixmap(card.topLeft(), pixmap);
+    drawInBands(painter, card.topLeft(), pixmap);
 }
 
 }  // namespace qv

@@ -326,6 +326,46 @@ void paintCatalogoPicture(QPainter *painter, const QRectF &thumb, CatalogoPictur
     painter->restore();
 }
 
+void CatalogoCardDelegate::drawSharedLine(QPainter *painter, const QRectF &rect, int alignment,
+                                          const QString &text) const {
+    const QFont &font = painter->font();
+    auto fonts = std::find_if(m_sharedLines.begin(), m_sharedLines.end(),
+                              [&font](const SharedLines &shared) { return shared.font == font; });
+    if (fonts == m_sharedLines.end()) {
+        // A handful of fonts at most; a theme or a font change starts over.
+        if (m_sharedLines.size() >= 8) {
+            m_sharedLines.clear();
+        }
+        m_sharedLines.append({font, {}});
+        fonts = std::prev(m_sharedLines.end());
+    }
+    auto line = fonts->lines.find(text);
+    if (line == fonts->lines.end()) {
+        if (fonts->lines.size() >= 512) {
+            fonts->lines.clear();
+        }
+        QStaticText laidOut(text);
+        laidOut.setTextFormat(Qt::PlainText);
+        laidOut.setTextOption(QTextOption(Qt::AlignLeft));
+        laidOut.prepare(QTransform(), font);
+        line = fonts->lines.insert(text, laidOut);
+    }
+    const QSizeF size = line->size();
+    const bool plain = !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\t'));
+    if (text.isEmpty() || !plain || size.width() > rect.width() || size.height() > rect.height() + 0.5) {
+        drawFittedLine(painter, rect, alignment, text);
+        return;
+    }
+    qreal x = rect.left();
+    if (alignment & Qt::AlignRight) {
+        x = rect.left() + rect.width() - size.width();
+    } else if (alignment & Qt::AlignHCenter) {
+        x = rect.left() + (rect.width() - size.width()) / 2;
+    }
+    const qreal y = (alignment & Qt::AlignVCenter) ? rect.top() + (rect.height() - size.height()) / 2 : rect.top();
+    painter->drawStaticText(QPointF(x, y), *line);
+}
+
 void CatalogoCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                  const QModelIndex &index) const {
     const auto *model = qobject_cast<const CatalogoGridModel *>(index.model());
@@ -370,7 +410,7 @@ void CatalogoCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     }
     painter->setFont(priceFont);
     painter->setPen(card.precoDefinido ? kCatalogoTeal : colors.onSurfaceVariant);
-    drawFittedLine(painter, QRectF(inner.left(), y, inner.width(), priceMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+    drawSharedLine(painter, QRectF(inner.left(), y, inner.width(), priceMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                    card.preco);
     y += priceMetrics.height() + 2;
     painter->setFont(smallFont);
@@ -382,10 +422,10 @@ void CatalogoCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     painter->setBrush(pillFill);
     painter->drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
     painter->setPen(kCatalogoTeal);
-    drawFittedLine(painter, pill, Qt::AlignCenter, card.pill);
+    drawSharedLine(painter, pill, Qt::AlignCenter, card.pill);
     y += pill.height() + 4;
     painter->setPen(card.ativo ? colors.primary : colors.error);
-    drawFittedLine(painter, QRectF(inner.left(), y, inner.width(), smallMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+    drawSharedLine(painter, QRectF(inner.left(), y, inner.width(), smallMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                    card.status);
     painter->restore();
 }

@@ -15,6 +15,7 @@
 #include <QList>
 #include <QListView>
 #include <QPointer>
+#include <QStaticText>
 #include <QString>
 #include <QStyledItemDelegate>
 
@@ -130,6 +131,16 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    // The short lines many cards share (prices, measures, statuses), each
+    // laid out once in its font; drawn as drawFittedLine() draws them.
+    void drawSharedLine(QPainter *painter, const QRectF &rect, int alignment, const QString &text) const;
+    struct SharedLines {
+        QFont font;
+        QHash<QString, QStaticText> lines;
+    };
+    mutable QList<SharedLines> m_sharedLines;
 };
 
 // Eight columns whatever the width, each card 0.62 as wide as it is high,
