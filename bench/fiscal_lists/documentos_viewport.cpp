@@ -1,5 +1,6 @@
 // A viewport of the issued documents' list over 5,000 documents, scrolled and
-// painted (bound 16 ms each).
+// painted (bound 16 ms each, the first frame after show() a warm-up; the 95th
+// percentile beside the worst).
 #include "fiscal_bench_data.h"
 
 #include "presentation/features/fiscal/state/fiscal_documentos_rules.h"
@@ -32,9 +33,7 @@ void BM_DocumentosScrolledViewportPaint(benchmark::State &state) {
     QCoreApplication::processEvents();
     qv::bench::BenchPaintCounter paints(view.viewport());
     QScrollBar *bar = view.verticalScrollBar();
-    double totalMs = 0;
-    double worstMs = 0;
-    qint64 frames = 0;
+    qv::bench::BenchFrameTimes frames;
     int step = 0;
     for (auto _ : state) {
         // Far jumps and short steps across the whole list.
@@ -46,19 +45,18 @@ void BM_DocumentosScrolledViewportPaint(benchmark::State &state) {
         bar->setValue(std::min(to, bar->maximum()));
         QCoreApplication::sendPostedEvents();
         view.viewport()->repaint();
-        const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-        totalMs += ms;
-        worstMs = std::max(worstMs, ms);
-        ++frames;
+        frames.add(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         if (paints.paints() == before) {
             state.SkipWithError("the viewport was not painted");
             return;
         }
     }
-    state.counters["viewport_paint_ms"] = totalMs / static_cast<double>(frames);
+    state.counters["viewport_paint_ms"] = frames.meanMs();
     state.counters["viewport_paint_ms_max"] = 16;
-    state.counters["viewport_paint_worst_ms"] = worstMs;
+    state.counters["viewport_paint_worst_ms"] = frames.worstMs();
     state.counters["viewport_paint_worst_ms_max"] = 16;
+    state.counters["viewport_paint_ms_p95"] = frames.p95Ms();
+    state.counters["viewport_paint_warm_up_ms"] = frames.warmUpMs();
 }
 BENCHMARK(BM_DocumentosScrolledViewportPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
 

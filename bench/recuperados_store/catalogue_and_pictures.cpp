@@ -1,10 +1,13 @@
 // The catalogue: a 2,000-product answer read from its bytes into products and the grid model
 // (bound: twice a bare QJsonDocument parse of the same bytes in the same run),
-// and the grid scrolled one viewport with every picture cached (bound 16 ms).
+// and the grid scrolled one viewport at a time with every picture cached
+// (bound 16 ms the longest frame, the first after show() a warm-up; the 95th
+// percentile beside it).
 // The picture normaliser: a 4000×3000 JPEG (bound: 1.2 times a bare decode,
 // bicubic scale to 1600 and quality-82 encode on a worker, and 1 s), the
 // user-interface thread never held above 16 ms meanwhile.
 #include "bench_photo.h"
+#include "support/bench_widget_waits.h"
 
 #include "core/async/spawn.h"
 #include "domain/entities/recuperado_venda.h"
@@ -115,7 +118,7 @@ void BM_ScrolledGridViewportWithCachedPictures(benchmark::State &state) {
     QApplication::processEvents();
     view.viewport()->repaint();
     QScrollBar *bar = view.verticalScrollBar();
-    double longest = 0;
+    qv::bench::BenchFrameTimes frames;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -123,13 +126,15 @@ void BM_ScrolledGridViewportWithCachedPictures(benchmark::State &state) {
                                                                                      : bar->value() + view.viewport()->height();
         bar->setValue(next);
         view.viewport()->repaint();
-        longest = std::max(longest, static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        frames.add(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
     if (pictures.requestsStarted() != 0) {
         state.SkipWithError("a cached picture was fetched again");
     }
-    state.counters["viewport_ms"] = longest;
+    state.counters["viewport_ms"] = frames.worstMs();
     state.counters["viewport_ms_max"] = 16;
+    state.counters["viewport_ms_p95"] = frames.p95Ms();
+    state.counters["viewport_warm_up_ms"] = frames.warmUpMs();
 }
 BENCHMARK(BM_ScrolledGridViewportWithCachedPictures)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(60);
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QPainter>
 #include <QTextLayout>
 #include <QLabel>
 #include <QPalette>
@@ -76,5 +77,49 @@ QStringList wrapTextLines(const QString &text, const QFont &font, qreal width, i
     return lines;
 }
 
+void drawFittedLine(QPainter *painter, const QRectF &rect, int alignment, const QString &text, Qt::TextElideMode mode) {
+    if (text.isEmpty() || rect.width() <= 0) {
+        return;
+    }
+    // A text of several lines or with tabs takes drawText()'s own handling.
+    const bool plain = !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\t')) &&
+                       !text.contains(QChar::LineSeparator);
+    QTextLayout layout(text, painter->font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    // The line is drawn from this layout: it keeps its shaping past endLayout().
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!plain || !line.isValid() || line.naturalTextWidth() > rect.width()) {
+        painter->drawText(rect, alignment, QFontMetricsF(painter->font()).elidedText(text, mode, rect.width()));
+        return;
+    }
+    const qreal width = line.naturalTextWidth();
+    qreal x = rect.left();
+    if (alignment & Qt::AlignRight) {
+        x = rect.left() + rect.width() - width;
+    } else if (alignment & Qt::AlignHCenter) {
+        x = rect.left() + (rect.width() - width) / 2;
+    }
+    qreal y = rect.top();
+    if (alignment & Qt::AlignBottom) {
+        y = rect.top() + rect.height() - line.height();
+    } else if (alignment & Qt::AlignVCenter) {
+        y = rect.top() + (rect.height() - line.height()) / 2;
+    }
+    // Taller than the rectangle, the line is cut at it as drawText() cuts it.
+    const bool clip = line.height() > rect.height();
+    if (clip) {
+        painter->save();
+        painter->setClipRect(rect, Qt::IntersectClip);
+    }
+    line.draw(painter, QPointF(x, y));
+    if (clip) {
+        painter->restore();
+    }
+}
 
 }  // namespace qv

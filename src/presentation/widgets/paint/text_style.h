@@ -6,6 +6,8 @@
 #include <QStringList>
 
 class QLabel;
+class QPainter;
+class QRectF;
 class QWidget;
 
 namespace qv {
@@ -25,6 +27,12 @@ QLabel *plainTextLabel(const QString &text, int pixelSize, const QColor &color, 
 // with an ellipsis when the text goes on (the figure cards' titles, the stock
 // list's names).
 QStringList wrapTextLines(const QString &text, const QFont &font, qreal width, int maxLines);
+
+// Draws one line of text in the painter's font inside rect as drawText() of
+// the text elided with `mode` to the rectangle's width does; a text that fits
+// is shaped once, where measuring, eliding and drawing it shape it three times.
+void drawFittedLine(QPainter *painter, const QRectF &rect, int alignment, const QString &text,
+                    Qt::TextElideMode mode = Qt::ElideRight);
 
 QLabel *weightedTextLabel(const QString &text, int pixelSize, int weight, QWidget *parent, const QColor &color = {});
 

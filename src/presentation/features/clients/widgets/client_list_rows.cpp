@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QTimer>
 #include <QtMath>
@@ -56,6 +57,33 @@ void paintTag(QPainter *painter, const QRect &rect, const QString &text, const Q
     painter->setFont(tagFont(base));
     painter->drawText(rect, Qt::AlignCenter, text);
     painter->restore();
+}
+
+// A line of plain text laid out once, its top left at the point.
+QStaticText plainLine(const QString &text) {
+    QStaticText line(text);
+    line.setTextFormat(Qt::PlainText);
+    return line;
+}
+
+// Where a line laid out as plainLine() goes to sit left aligned and centred
+// on the height of the rectangle, as drawText() puts it.
+QPointF lineOrigin(const QRect &rect, const QFontMetrics &metrics) {
+    return {static_cast<qreal>(rect.left()), rect.top() + (rect.height() - metrics.height()) / 2.0};
+}
+
+// Draws a line laid out as plainLine() in the rectangle as drawText() does:
+// left aligned, centred on the height, cut at the rectangle when it is larger.
+void drawLine(QPainter *painter, const QRect &rect, const QFontMetrics &metrics, const QStaticText &line) {
+    const bool overflows = line.size().width() > rect.width() || metrics.height() > rect.height();
+    if (overflows) {
+        painter->save();
+        painter->setClipRect(rect, Qt::IntersectClip);
+    }
+    painter->drawStaticText(lineOrigin(rect, metrics), line);
+    if (overflows) {
+        painter->restore();
+    }
 }
 
 QString subtitleOf(const ContactSummary &client, const QString &table) {
@@ -146,31 +174,100 @@ void ClientsListModel::tablesChanged() {
 // ---- the delegate ------------------------------------------------------------
 
 ClientRowDelegate::ClientRowDelegate(ClientsListModel *model, ClientsListView *view)
-    : QStyledItemDelegate(view), m_model(model), m_view(view) {}
-
-QFont ClientRowDelegate::nameFont(bool compact, bool debtor) const {
-    QFont font = m_view->font();
-    if (compact) {
-        font.setPixelSize(14);
-        font.setWeight(debtor ? QFont::Bold : QFont::DemiBold);
-    } else {
-        font.setPixelSize(15);
-        font.setWeight(debtor ? QFont::Bold : QFont::Normal);
-    }
-    return font;
+    : QStyledItemDelegate(view), m_model(model), m_view(view) {
+    // What was measured of the rows goes with any change of them.
+    connect(model, &QAbstractItemModel::modelReset, this, &ClientRowDelegate::forgetLayouts);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &ClientRowDelegate::forgetLayouts);
+    connect(model, &QAbstractItemModel::dataChanged, this, &ClientRowDelegate::forgetLayouts);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &ClientRowDelegate::forgetLayouts);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &ClientRowDelegate::forgetLayouts);
 }
 
-QFont ClientRowDelegate::smallFont() const {
-    QFont font = m_view->font();
-    font.setPixelSize(12);
-    return font;
+void ClientRowDelegate::forgetLayouts() { m_layouts.clear(); }
+
+void ClientRowDelegate::refreshFonts() const {
+    if (m_fontsMade && m_fontsOf == m_view->font()) {
+        return;
+    }
+    m_fontsOf = m_view->font();
+    m_fontsMade = true;
+    for (const bool debtor : {false, true}) {
+        QFont wide = m_fontsOf;
+        wide.setPixelSize(15);
+        wide.setWeight(debtor ? QFont::Bold : QFont::Normal);
+        m_nameFonts[0][debtor ? 1 : 0] = wide;
+        QFont compact = m_fontsOf;
+        compact.setPixelSize(14);
+        compact.setWeight(debtor ? QFont::Bold : QFont::DemiBold);
+        m_nameFonts[1][debtor ? 1 : 0] = compact;
+    }
+    m_smallFont = m_fontsOf;
+    m_smallFont.setPixelSize(12);
+    m_avatarFont = m_fontsOf;
+    m_avatarFont.setPixelSize(15);
+    m_avatarFont.setWeight(QFont::DemiBold);
+    // Every width and layout was of the old fonts.
+    m_layouts.clear();
+}
+
+const QFont &ClientRowDelegate::nameFontOf(bool compact, bool debtor) const {
+    refreshFonts();
+    return m_nameFonts[compact ? 1 : 0][debtor ? 1 : 0];
+}
+
+const QFont &ClientRowDelegate::smallFontOf() const {
+    refreshFonts();
+    return m_smallFont;
+}
+
+ClientRowDelegate::RowLayout &ClientRowDelegate::layoutOf(int row) const {
+    refreshFonts();
+    const auto count = static_cast<size_t>(m_model->clientCount());
+    if (m_layouts.size() != count) {
+        m_layouts.assign(count, RowLayout{});
+    }
+    RowLayout &layout = m_layouts[static_cast<size_t>(row)];
+    const QString &name = m_model->row(row).nome;
+    if (layout.name != name) {
+        layout = RowLayout{};
+        layout.name = name;
+    }
+    return layout;
+}
+
+void ClientRowDelegate::measure(RowLayout &layout, int row, bool compact) const {
+    const int at = compact ? 1 : 0;
+    if (layout.measured[at]) {
+        return;
+    }
+    const QFont &font = nameFontOf(compact, m_model->isDebtorRow(row));
+    layout.nameWidth[at] = QFontMetrics(font).horizontalAdvance(layout.name);
+    layout.nameText[at] = plainLine(layout.name);
+    layout.measured[at] = true;
 }
 
 int ClientRowDelegate::nameWidth(int row, bool compact) const {
-    return QFontMetrics(nameFont(compact, m_model->isDebtorRow(row))).horizontalAdvance(m_model->row(row).nome);
+    RowLayout &layout = layoutOf(row);
+    measure(layout, row, compact);
+    return layout.nameWidth[compact ? 1 : 0];
+}
+
+const ClientRowDelegate::Plan &ClientRowDelegate::cachedPlan(int row, const QRect &rect, bool compact) const {
+    RowLayout &layout = layoutOf(row);
+    if (!layout.planned || layout.plannedCompact != compact || layout.plannedRect != rect) {
+        layout.plan = makePlan(row, rect, compact);
+        layout.planned = true;
+        layout.plannedCompact = compact;
+        layout.plannedRect = rect;
+    }
+    return layout.plan;
 }
 
 ClientRowDelegate::Plan ClientRowDelegate::plan(int row, const QRect &rect, bool compact) const {
+    return cachedPlan(row, rect, compact);
+}
+
+ClientRowDelegate::Plan ClientRowDelegate::makePlan(int row, const QRect &rect, bool compact) const {
     Plan p;
     const ContactSummary &client = m_model->row(row);
     const bool debtor = m_model->isDebtorRow(row);
@@ -179,7 +276,7 @@ ClientRowDelegate::Plan ClientRowDelegate::plan(int row, const QRect &rect, bool
         p.saldoLabel = formatClientSaldoLabel(client.saldoContaCorrente);
     }
     const int tagW = debtor ? tagWidth(m_view->font(), ClientsListTexts::kDevedorTag) : 0;
-    const QFontMetrics small(smallFont());
+    const QFontMetrics small(smallFontOf());
     if (compact) {
         const QRect inner = rect.adjusted(kCompactPaddingH, kCompactPaddingV, -kCompactPaddingH, -kCompactPaddingV);
         p.menuButton = QRect(inner.right() - kMenuButtonSize + 1, inner.center().y() - kMenuButtonSize / 2,
@@ -210,7 +307,7 @@ ClientRowDelegate::Plan ClientRowDelegate::plan(int row, const QRect &rect, bool
     const int textRight = p.menuButton.left() - 8;
     // The whole advance rounded up, plus a pixel: a width rounded down would
     // have the painter elide a name that fits.
-    const int nameW = std::min(static_cast<int>(std::ceil(QFontMetricsF(nameFont(false, debtor))
+    const int nameW = std::min(static_cast<int>(std::ceil(QFontMetricsF(nameFontOf(false, debtor))
                                                               .horizontalAdvance(client.nome))) + 1,
                                std::max(0, textRight - textLeft - (debtor ? tagW + 8 : 0)));
     p.name = QRect(textLeft, inner.top(), nameW, kNameLineHeight);
@@ -229,7 +326,7 @@ ClientRowDelegate::Plan ClientRowDelegate::plan(int row, const QRect &rect, bool
 }
 
 bool ClientRowDelegate::nameOverflows(int row, const QRect &rect, bool compact) const {
-    const Plan p = plan(row, rect, compact);
+    const Plan &p = cachedPlan(row, rect, compact);
     return p.name.width() > 0 && nameWidth(row, compact) > p.name.width() + 2;
 }
 
@@ -264,10 +361,19 @@ void ClientRowDelegate::paintFooter(QPainter *painter, const QRect &rect) const 
         painter->drawArc(ring.adjusted(2, 2, -2, -2), start * 16, 270 * 16);
     } else {
         painter->setPen(colors.onSurfaceVariant);
-        painter->setFont(smallFont());
+        painter->setFont(smallFontOf());
         painter->drawText(rect, Qt::AlignCenter, ClientsListTexts::kRoleParaMais);
     }
     painter->restore();
+}
+
+const QStaticText &ClientRowDelegate::elided(ElidedLine &line, const QString &text, const QFont &font, int room) {
+    if (line.room != room || line.text != text) {
+        line.text = text;
+        line.room = room;
+        line.shown = plainLine(QFontMetrics(font).elidedText(text, Qt::ElideRight, room));
+    }
+    return line.shown;
 }
 
 void ClientRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const {
@@ -284,7 +390,13 @@ void ClientRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     const bool compact = m_view->isCompact();
     const bool debtor = m_model->isDebtorRow(row);
     const ContactSummary &client = m_model->row(row);
-    const Plan p = plan(row, option.rect, compact);
+    RowLayout &layout = layoutOf(row);
+    measure(layout, row, compact);
+    const Plan &p = cachedPlan(row, option.rect, compact);
+    // A part outside what is being painted is not drawn: a frame of the
+    // scrolling names paints their strips alone.
+    const QRegion &painting = m_view->paintingRegion();
+    const auto exposed = [&painting](const QRect &part) { return painting.isEmpty() || painting.intersects(part); };
 
     painter->save();
     if (debtor) {
@@ -305,51 +417,51 @@ void ClientRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     const QColor titleColor = debtor ? (dark ? kRed100 : kRed900) : colors.onSurface;
     const QColor subtitleColor = debtor ? (dark ? kGrey300 : kGrey800) : colors.onSurfaceVariant;
 
-    if (!compact) {
+    if (!compact && exposed(p.avatar)) {
         painter->setRenderHint(QPainter::Antialiasing, true);
         painter->setPen(Qt::NoPen);
         painter->setBrush(debtor ? kRed100 : colors.primaryContainer);
         painter->drawEllipse(p.avatar);
         painter->setPen(debtor ? kRed900 : colors.onPrimaryContainer);
-        QFont avatarFont = m_view->font();
-        avatarFont.setPixelSize(15);
-        avatarFont.setWeight(QFont::DemiBold);
-        painter->setFont(avatarFont);
+        painter->setFont(m_avatarFont);
         painter->drawText(p.avatar, Qt::AlignCenter, client.initials());
         painter->setRenderHint(QPainter::Antialiasing, false);
     }
 
     // The name: scrolling in a compact row too narrow for it, else elided.
-    const QFont font = nameFont(compact, debtor);
-    painter->setFont(font);
-    painter->setPen(titleColor);
-    const QFontMetrics metrics(font);
-    const int textWidth = metrics.horizontalAdvance(client.nome);
-    if (compact && p.name.width() > 0 && textWidth > p.name.width() + 2) {
-        painter->save();
-        painter->setClipRect(p.name);
-        const double shift = marqueeOffset(m_view->marqueeElapsedMs(), textWidth);
-        const int x = p.name.left() - static_cast<int>(shift);
-        const QRect first(x, p.name.top(), textWidth, p.name.height());
-        painter->drawText(first, Qt::AlignLeft | Qt::AlignVCenter, client.nome);
-        painter->drawText(first.translated(textWidth + kMarqueeGap, 0), Qt::AlignLeft | Qt::AlignVCenter, client.nome);
-        painter->restore();
-    } else {
-        painter->drawText(p.name, Qt::AlignLeft | Qt::AlignVCenter,
-                          metrics.elidedText(client.nome, Qt::ElideRight, p.name.width()));
+    const int at = compact ? 1 : 0;
+    const QFont &font = nameFontOf(compact, debtor);
+    if (exposed(p.name)) {
+        painter->setFont(font);
+        painter->setPen(titleColor);
+        const QFontMetrics metrics(font);
+        const int textWidth = layout.nameWidth[at];
+        if (compact && p.name.width() > 0 && textWidth > p.name.width() + 2) {
+            painter->save();
+            painter->setClipRect(p.name, Qt::IntersectClip);
+            const double shift = marqueeOffset(m_view->marqueeElapsedMs(), textWidth);
+            const int x = p.name.left() - static_cast<int>(shift);
+            const QPointF first = lineOrigin(QRect(x, p.name.top(), textWidth, p.name.height()), metrics);
+            painter->drawStaticText(first, layout.nameText[at]);
+            painter->drawStaticText(first + QPointF(textWidth + kMarqueeGap, 0), layout.nameText[at]);
+            painter->restore();
+        } else {
+            drawLine(painter, p.name, metrics, elided(layout.elidedName[at], client.nome, font, p.name.width()));
+        }
     }
-    if (debtor) {
+    if (debtor && exposed(p.tag)) {
         paintTag(painter, p.tag, ClientsListTexts::kDevedorTag, kRed700, m_view->font());
     }
 
-    const QFont small = smallFont();
+    const QFont &small = smallFontOf();
     const QFontMetrics smallMetrics(small);
     painter->setFont(small);
     painter->setPen(subtitleColor);
-    painter->drawText(p.subtitle, Qt::AlignLeft | Qt::AlignVCenter,
-                      smallMetrics.elidedText(p.subtitleText, Qt::ElideRight, p.subtitle.width()));
+    if (exposed(p.subtitle)) {
+        drawLine(painter, p.subtitle, smallMetrics, elided(layout.subtitle, p.subtitleText, small, p.subtitle.width()));
+    }
 
-    if (m_model->canViewAccount() && p.saldo.width() > 0) {
+    if (m_model->canViewAccount() && p.saldo.width() > 0 && exposed(p.saldo)) {
         const std::optional<double> saldo = client.saldoContaCorrente;
         if (!p.saldoLabel) {
             painter->setPen(compact ? subtitleColor : colors.onSurfaceVariant);
@@ -366,12 +478,14 @@ void ClientRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     }
 
     // The menu button: three dots one over the other.
-    painter->setRenderHint(QPainter::Antialiasing, true);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(colors.onSurfaceVariant);
-    const QPoint c = p.menuButton.center();
-    for (int dy : {-6, 0, 6}) {
-        painter->drawEllipse(QPointF(c.x() + 0.5, c.y() + dy + 0.5), 2.0, 2.0);
+    if (exposed(p.menuButton)) {
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(colors.onSurfaceVariant);
+        const QPoint c = p.menuButton.center();
+        for (int dy : {-6, 0, 6}) {
+            painter->drawEllipse(QPointF(c.x() + 0.5, c.y() + dy + 0.5), 2.0, 2.0);
+        }
     }
     painter->restore();
 }
@@ -602,6 +716,20 @@ void ClientsListView::resizeEvent(QResizeEvent *event) {
 void ClientsListView::scrollContentsBy(int dx, int dy) {
     QListView::scrollContentsBy(dx, dy);
     syncMarquee();
+}
+
+void ClientsListView::paintEvent(QPaintEvent *event) {
+    m_painting = event->region();
+    QListView::paintEvent(event);
+    m_painting = QRegion();
+}
+
+void ClientsListView::changeEvent(QEvent *event) {
+    QListView::changeEvent(event);
+    // The rows' widths and layouts were of the old font.
+    if (event->type() == QEvent::FontChange) {
+        m_delegate->forgetLayouts();
+    }
 }
 
 }  // namespace qv

@@ -15,11 +15,14 @@
 #include <QListView>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
+#include <QStaticText>
 #include <QStringList>
 #include <QStyledItemDelegate>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QTimer;
 
@@ -104,13 +107,51 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
+    // Forgets what was measured and laid out for the rows: their texts, their
+    // tables, the account right or the view's font changed.
+    void forgetLayouts();
+
 private:
-    QFont nameFont(bool compact, bool debtor) const;
-    QFont smallFont() const;
+    // What is measured and laid out once per row: the name's widths and its
+    // laid-out text in the wide and the compact font, and the plan of the
+    // last rectangle the row was drawn in.
+    // A text elided to a room and laid out.
+    struct ElidedLine {
+        QString text;
+        int room = -1;
+        QStaticText shown;
+    };
+    struct RowLayout {
+        QString name;
+        bool measured[2] = {false, false};  // wide, compact
+        int nameWidth[2] = {0, 0};
+        QStaticText nameText[2];
+        ElidedLine elidedName[2];
+        ElidedLine subtitle;
+        bool planned = false;
+        bool plannedCompact = false;
+        QRect plannedRect;
+        Plan plan;
+    };
+    RowLayout &layoutOf(int row) const;
+    Plan makePlan(int row, const QRect &rect, bool compact) const;
+    static const QStaticText &elided(ElidedLine &line, const QString &text, const QFont &font, int room);
+    void measure(RowLayout &layout, int row, bool compact) const;
+    const Plan &cachedPlan(int row, const QRect &rect, bool compact) const;
+    const QFont &nameFontOf(bool compact, bool debtor) const;
+    const QFont &smallFontOf() const;
+    void refreshFonts() const;
     void paintFooter(QPainter *painter, const QRect &rect) const;
 
     ClientsListModel *m_model;
     ClientsListView *m_view;
+    mutable std::vector<RowLayout> m_layouts;
+    // The fonts made from the view's font, and the font they were made from.
+    mutable QFont m_fontsOf;
+    mutable bool m_fontsMade = false;
+    mutable QFont m_nameFonts[2][2];  // [compact][debtor]
+    mutable QFont m_smallFont;
+    mutable QFont m_avatarFont;
 };
 
 class ClientsListView : public QListView {
@@ -147,6 +188,9 @@ public:
     void marqueeFrame();
     // Starts or stops the timer after the rows, the width or the scroll moved.
     void syncMarquee();
+    // The part of the viewport being painted: empty outside a paint of the
+    // view (everything is drawn then).
+    const QRegion &paintingRegion() const { return m_painting; }
 
 Q_SIGNALS:
     void rowActivated(int row);
@@ -162,6 +206,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     int clientRowAt(const QPoint &pos) const;
@@ -171,6 +217,7 @@ private:
     bool m_compact = false;
     QTimer *m_marquee = nullptr;
     QElapsedTimer m_marqueeClock;
+    QRegion m_painting;
     LongPressGesture *m_longPress = nullptr;
     std::optional<QPoint> m_pressAt;
     int m_pressRow = -1;

@@ -1,11 +1,11 @@
 #include "presentation/features/fiscal/widgets/fiscal_documento_list.h"
 
 #include "core_ui/theme/app_colors.h"
+#include "presentation/widgets/paint/card_frame.h"
 #include "presentation/widgets/paint/text_style.h"
 
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPainterPath>
 
 namespace qv {
 
@@ -73,20 +73,17 @@ void FiscalDocumentoDelegate::paint(QPainter *painter, const QStyleOptionViewIte
     const AppColors &colors = AppColors::current();
     const QRect card = option.rect.adjusted(0, 0, 0, -kGap);
     painter->save();
-    painter->setRenderHint(QPainter::Antialiasing, true);
-    QPainterPath frame;
-    frame.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), kDocCardRadius, kDocCardRadius);
     QColor fill = colors.surfaceContainerLow.isValid() ? colors.surfaceContainerLow : colors.surface;
     if (option.state & QStyle::State_MouseOver) {
         fill = colors.surfaceContainer.isValid() ? colors.surfaceContainer : fill;
     }
-    painter->fillPath(frame, fill);
-    painter->setPen(QPen(colors.outlineVariant.isValid() ? colors.outlineVariant : colors.onSurface, 1));
-    painter->drawPath(frame);
-    if (option.state & QStyle::State_HasFocus) {
-        painter->setPen(QPen(colors.primary, 2));
-        painter->drawPath(frame);
-    }
+    paintCardFrame(painter, card,
+                   {.radius = kDocCardRadius,
+                    .fill = fill,
+                    .outline = colors.outlineVariant.isValid() ? colors.outlineVariant : colors.onSurface,
+                    .focusRing = (option.state & QStyle::State_HasFocus) ? std::optional<QColor>(colors.primary)
+                                                                         : std::nullopt});
+    painter->setRenderHint(QPainter::Antialiasing, true);
 
     // Status and the mock tag at the right.
     const QString status = index.data(FiscalDocumentosModel::StatusRole).toString();
@@ -101,8 +98,7 @@ void FiscalDocumentoDelegate::paint(QPainter *painter, const QStyleOptionViewIte
     const QRect statusRect(card.right() - kDocCardPadding - statusWidth, statusTop, statusWidth, statusMetrics.height());
     painter->setFont(statusFont);
     painter->setPen(fiscalStatusColor(tone));
-    painter->drawText(statusRect, Qt::AlignRight | Qt::AlignVCenter,
-                      statusMetrics.elidedText(status, Qt::ElideRight, statusWidth));
+    drawFittedLine(painter, statusRect, Qt::AlignRight | Qt::AlignVCenter, status);
     if (mock) {
         painter->setFont(tagFont);
         painter->setPen(colors.onSurfaceVariant);
@@ -121,14 +117,14 @@ void FiscalDocumentoDelegate::paint(QPainter *painter, const QStyleOptionViewIte
     int y = card.top() + (card.height() - titleMetrics.height() - int(lines.size()) * subtitleMetrics.height()) / 2;
     painter->setFont(titleFont);
     painter->setPen(colors.onSurface);
-    painter->drawText(QRect(textLeft, y, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                      titleMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, textWidth));
+    drawFittedLine(painter, QRect(textLeft, y, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   index.data(Qt::DisplayRole).toString());
     y += titleMetrics.height();
     painter->setFont(subtitleFont);
     painter->setPen(colors.onSurfaceVariant);
     for (const QString &line : lines) {
-        painter->drawText(QRect(textLeft, y, textWidth, subtitleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                          subtitleMetrics.elidedText(line, Qt::ElideMiddle, textWidth));
+        drawFittedLine(painter, QRect(textLeft, y, textWidth, subtitleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                       line, Qt::ElideMiddle);
         y += subtitleMetrics.height();
     }
     painter->restore();

@@ -2,7 +2,9 @@
 
 #include "core/async/spawn.h"
 #include "core_ui/theme/app_colors.h"
+#include "presentation/widgets/paint/card_frame.h"
 #include "presentation/widgets/paint/quarv_icon.h"
+#include "presentation/widgets/paint/text_style.h"
 #include "utils/images/decoded_image.h"
 
 #include <QPainter>
@@ -18,6 +20,27 @@ namespace qv {
 namespace {
 
 const QColor kCatalogoTeal(0x00, 0x89, 0x7B);
+
+// Whether the text is its own simplified() but for spaces at its end: words
+// one space apart, nothing before the first.
+bool singleSpaced(QStringView text) {
+    QStringView words = text;
+    while (!words.isEmpty() && words.back() == QLatin1Char(' ')) {
+        words.chop(1);
+    }
+    bool afterSpace = true;
+    for (const QChar c : words) {
+        if (c.isSpace()) {
+            if (afterSpace || c != QLatin1Char(' ')) {
+                return false;
+            }
+            afterSpace = true;
+        } else {
+            afterSpace = false;
+        }
+    }
+    return !afterSpace || words.isEmpty();
+}
 
 }  // namespace
 
@@ -69,8 +92,38 @@ CatalogoPictureStore::State CatalogoPictureStore::request(const QString &url) {
 
 QImage CatalogoPictureStore::image(const QString &url) const { return m_entries.value(url).image; }
 
+QSize CatalogoPictureStore::coverSize(const QSize &image, int side) {
+    const QRectF target = fittedImageRect(image, QRectF(0, 0, side, side), ImageFit::cover);
+    return {std::max(side, qRound(target.width())), std::max(side, qRound(target.height()))};
+}
+
+QImage CatalogoPictureStore::coverImage(const QString &url, int side) {
+    const auto found = m_entries.find(url);
+    if (found == m_entries.end() || found->image.isNull() || side <= 0) {
+        return {};
+    }
+    m_coverSide = side;
+    if (found->cover.isNull() || found->coverSide != side) {
+        found->cover = found->image.scaled(coverSize(found->image.size(), side), Qt::IgnoreAspectRatio,
+                                           Qt::FastTransformation);
+        found->coverSide = side;
+    }
+    return found->cover;
+}
+
+void CatalogoPictureStore::insertLoaded(const QString &url, State state, QImage image) {
+    Entry entry{state, std::move(image), {}, 0};
+    if (!entry.image.isNull() && m_coverSide > 0) {
+        entry.cover = entry.image.scaled(coverSize(entry.image.size(), m_coverSide), Qt::IgnoreAspectRatio,
+                                         Qt::FastTransformation);
+        entry.coverSide = m_coverSide;
+    }
+    m_entries.insert(url, std::move(entry));
+}
+
 void CatalogoPictureStore::put(const QString &url, QImage image) {
-    m_entries.insert(url, {image.isNull() ? State::failed : State::loaded, std::move(image)});
+    const State state = image.isNull() ? State::failed : State::loaded;
+    insertLoaded(url, state, std::move(image));
 }
 
 QCoro::Task<> CatalogoPictureStore::load(QString url) {
@@ -95,7 +148,8 @@ QCoro::Task<> CatalogoPictureStore::load(QString url) {
             co_return;
         }
     }
-    m_entries.insert(url, {image.isNull() ? State::failed : State::loaded, image});
+    const State state = image.isNull() ? State::failed : State::loaded;
+    insertLoaded(url, state, std::move(image));
     emit arrived(url);
 }
 
@@ -169,6 +223,8 @@ void CatalogoGridModel::pictureArrived(const QString &url) {
 qreal drawCardLines(QPainter *painter, const QString &text, const QFont &font, QRectF box, int maxLines) {
     const QFontMetricsF metrics(font);
     QTextLayout layout(text, font);
+    // The lines are drawn from this layout: it keeps its shaping past endLayout().
+    layout.setCacheEnabled(true);
     layout.beginLayout();
     QList<QPair<int, int>> lines;
     while (lines.size() < maxLines) {
@@ -183,21 +239,51 @@ qreal drawCardLines(QPainter *painter, const QString &text, const QFont &font, Q
     painter->setFont(font);
     qreal y = box.top();
     for (int i = 0; i < lines.size() && y + metrics.height() <= box.bottom() + 0.5; ++i) {
-        QString part = text.mid(lines[i].first, i + 1 == lines.size() ? -1 : lines[i].second);
-        part = metrics.elidedText(part.simplified(), Qt::ElideRight, box.width());
-        painter->drawText(QRectF(box.left(), y, box.width(), metrics.height()), Qt::AlignLeft | Qt::AlignVCenter, part);
+        const bool last = i + 1 == lines.size();
+        // The last line shown holds the rest of the text, elided.
+        const qsizetype length = last ? text.size() - lines[i].first : lines[i].second;
+        const QStringView raw = QStringView(text).mid(lines[i].first, length);
+        const QTextLine line = layout.lineAt(i);
+        // A line as laid out (nothing after it cut, no space to fold, within
+        // the width) is drawn from the layout; any other is simplified and
+        // elided first.
+        const bool asLaidOut = (!last || length == line.textLength()) && singleSpaced(raw) &&
+                               line.naturalTextWidth() <= box.width();
+        if (asLaidOut) {
+            line.draw(painter, QPointF(box.left() - line.x(), y + (metrics.height() - line.height()) / 2 - line.y()));
+        } else {
+            const QString part = metrics.elidedText(raw.toString().simplified(), Qt::ElideRight, box.width());
+            painter->drawText(QRectF(box.left(), y, box.width(), metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                              part);
+        }
         y += metrics.height();
     }
     return y - box.top();
 }
 
 void paintCatalogoPicture(QPainter *painter, const QRectF &thumb, CatalogoPictureStore *pictures,
-                          const QString &url) {
+                          const QString &url, const QColor &around) {
     const AppColors &colors = AppColors::current();
     const qreal shown = thumb.width();
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const auto state = pictures ? pictures->request(url) : CatalogoPictureStore::State::none;
+    const QRect square(qRound(thumb.left()), qRound(thumb.top()), qRound(shown), qRound(shown));
+    if (state == CatalogoPictureStore::State::loaded && around.isValid() &&
+        painter->transform().type() <= QTransform::TxTranslate && !square.isEmpty()) {
+        // The picture scaled once to the square, drawn unscaled and its
+        // corners covered with the card's colour: a rounded fill with the
+        // picture as a brush samples every pixel through a transform, on
+        // the painter's worker threads, on every paint.
+        const QImage cover = pictures->coverImage(url, square.width());
+        if (!cover.isNull()) {
+            const QPoint from((cover.width() - square.width()) / 2, (cover.height() - square.height()) / 2);
+            painter->drawImage(square.topLeft(), cover, QRect(from, square.size()));
+            paintRoundedCorners(painter, square, 8, around);
+        }
+        painter->restore();
+        return;
+    }
     if (state == CatalogoPictureStore::State::loaded) {
         // The picture fills the rounded square as a brush: one antialiased
         // fill, where a clip path would build a mask on every paint.
@@ -240,6 +326,46 @@ void paintCatalogoPicture(QPainter *painter, const QRectF &thumb, CatalogoPictur
     painter->restore();
 }
 
+void CatalogoCardDelegate::drawSharedLine(QPainter *painter, const QRectF &rect, int alignment,
+                                          const QString &text) const {
+    const QFont &font = painter->font();
+    auto fonts = std::find_if(m_sharedLines.begin(), m_sharedLines.end(),
+                              [&font](const SharedLines &shared) { return shared.font == font; });
+    if (fonts == m_sharedLines.end()) {
+        // A handful of fonts at most; a theme or a font change starts over.
+        if (m_sharedLines.size() >= 8) {
+            m_sharedLines.clear();
+        }
+        m_sharedLines.append({font, {}});
+        fonts = std::prev(m_sharedLines.end());
+    }
+    auto line = fonts->lines.find(text);
+    if (line == fonts->lines.end()) {
+        if (fonts->lines.size() >= 512) {
+            fonts->lines.clear();
+        }
+        QStaticText laidOut(text);
+        laidOut.setTextFormat(Qt::PlainText);
+        laidOut.setTextOption(QTextOption(Qt::AlignLeft));
+        laidOut.prepare(QTransform(), font);
+        line = fonts->lines.insert(text, laidOut);
+    }
+    const QSizeF size = line->size();
+    const bool plain = !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\t'));
+    if (text.isEmpty() || !plain || size.width() > rect.width() || size.height() > rect.height() + 0.5) {
+        drawFittedLine(painter, rect, alignment, text);
+        return;
+    }
+    qreal x = rect.left();
+    if (alignment & Qt::AlignRight) {
+        x = rect.left() + rect.width() - size.width();
+    } else if (alignment & Qt::AlignHCenter) {
+        x = rect.left() + (rect.width() - size.width()) / 2;
+    }
+    const qreal y = (alignment & Qt::AlignVCenter) ? rect.top() + (rect.height() - size.height()) / 2 : rect.top();
+    painter->drawStaticText(QPointF(x, y), *line);
+}
+
 void CatalogoCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                  const QModelIndex &index) const {
     const auto *model = qobject_cast<const CatalogoGridModel *>(index.model());
@@ -251,10 +377,8 @@ void CatalogoCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     const qreal half = CatalogoGridView::kSpacing / 2.0;
     const QRectF box = QRectF(option.rect).adjusted(half, half, -half, -half);
     painter->save();
+    paintCardFrame(painter, box.toRect(), {.radius = 10, .fill = colors.surface, .outline = colors.outlineVariant});
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(QPen(colors.outlineVariant, 1));
-    painter->setBrush(colors.surface);
-    painter->drawRoundedRect(box, 10, 10);
 
     const QRectF inner = box.adjusted(8, 8, -8, -8);
     QFont base = option.font;
@@ -273,7 +397,7 @@ void CatalogoCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     const qreal shown = std::min(side, pictureHeight);
     const QRectF thumb(inner.center().x() - shown / 2, inner.top() + (pictureHeight - shown) / 2, shown, shown);
     if (shown > 0) {
-        paintCatalogoPicture(painter, thumb, model->pictures(), card.imagemUrl);
+        paintCatalogoPicture(painter, thumb, model->pictures(), card.imagemUrl, colors.surface);
     }
 
     qreal y = inner.top() + pictureHeight + 4;
@@ -286,8 +410,8 @@ void CatalogoCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     }
     painter->setFont(priceFont);
     painter->setPen(card.precoDefinido ? kCatalogoTeal : colors.onSurfaceVariant);
-    painter->drawText(QRectF(inner.left(), y, inner.width(), priceMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                      priceMetrics.elidedText(card.preco, Qt::ElideRight, inner.width()));
+    drawSharedLine(painter, QRectF(inner.left(), y, inner.width(), priceMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   card.preco);
     y += priceMetrics.height() + 2;
     painter->setFont(smallFont);
     const qreal pillWidth = std::min(inner.width(), smallMetrics.horizontalAdvance(card.pill) + 16);
@@ -298,11 +422,11 @@ void CatalogoCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     painter->setBrush(pillFill);
     painter->drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
     painter->setPen(kCatalogoTeal);
-    painter->drawText(pill, Qt::AlignCenter, card.pill);
+    drawSharedLine(painter, pill, Qt::AlignCenter, card.pill);
     y += pill.height() + 4;
     painter->setPen(card.ativo ? colors.primary : colors.error);
-    painter->drawText(QRectF(inner.left(), y, inner.width(), smallMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                      smallMetrics.elidedText(card.status, Qt::ElideRight, inner.width()));
+    drawSharedLine(painter, QRectF(inner.left(), y, inner.width(), smallMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   card.status);
     painter->restore();
 }
 

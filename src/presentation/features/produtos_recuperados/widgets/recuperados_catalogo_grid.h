@@ -9,11 +9,13 @@
 // here and never requested.
 #include <QAbstractListModel>
 #include <QByteArray>
+#include <QColor>
 #include <QHash>
 #include <QImage>
 #include <QList>
 #include <QListView>
 #include <QPointer>
+#include <QStaticText>
 #include <QString>
 #include <QStyledItemDelegate>
 
@@ -49,6 +51,11 @@ public:
     // The state of an address; starts its fetch the first time it is asked.
     State request(const QString &url);
     QImage image(const QString &url) const;
+    // The picture scaled to cover a square of `side` pixels (as large as
+    // coverSize()): made once per picture and side, and as each picture
+    // arrives at the side last asked, so a card draws it unscaled.
+    QImage coverImage(const QString &url, int side);
+    static QSize coverSize(const QSize &image, int side);
     int requestsStarted() const { return m_started; }
     // Puts a decoded picture in place (the benchmark's warm cache).
     void put(const QString &url, QImage image);
@@ -66,20 +73,26 @@ private:
     struct Entry {
         State state = State::none;
         QImage image;
+        QImage cover;  // the image scaled to cover coverSide, when made
+        int coverSide = 0;
     };
+    void insertLoaded(const QString &url, State state, QImage image);
     Fetch m_authenticated;
     NetworkFetch m_network;
     int m_decodePx = 96;
     QHash<QString, Entry> m_entries;
+    int m_coverSide = 0;
     int m_started = 0;
 };
 
 // Paints a product's square picture in thumb, rounded: the recycling icon
 // without one (or an inline one that does not decode), a small ring while it
 // is fetched, the picture covering the square, or the broken-picture icon
-// when neither fetch gave one. Asking for it starts its fetch.
+// when neither fetch gave one. Asking for it starts its fetch. Given the
+// colour around the square (a card's own), a picture is drawn from the
+// store's copy scaled to the square, its corners covered with that colour.
 void paintCatalogoPicture(QPainter *painter, const QRectF &thumb, CatalogoPictureStore *pictures,
-                          const QString &url);
+                          const QString &url, const QColor &around = QColor());
 
 // Lays the text out in at most maxLines lines inside box, the last one cut
 // with an ellipsis; answers the height used.
@@ -118,6 +131,16 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    // The short lines many cards share (prices, measures, statuses), each
+    // laid out once in its font; drawn as drawFittedLine() draws them.
+    void drawSharedLine(QPainter *painter, const QRectF &rect, int alignment, const QString &text) const;
+    struct SharedLines {
+        QFont font;
+        QHash<QString, QStaticText> lines;
+    };
+    mutable QList<SharedLines> m_sharedLines;
 };
 
 // Eight columns whatever the width, each card 0.62 as wide as it is high,

@@ -1,6 +1,7 @@
 #include "presentation/features/supplies/widgets/supplies_compact_card.h"
 
 #include "core_ui/theme/app_colors.h"
+#include "presentation/widgets/paint/card_frame.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/text_style.h"
 
@@ -9,7 +10,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QToolTip>
 
 namespace qv {
@@ -43,21 +43,17 @@ void SuppliesCompactCardDelegate::paint(QPainter *painter, const QStyleOptionVie
     const AppColors &colors = AppColors::current();
     const QRect card = cardRect(option.rect);
     painter->save();
-    painter->setRenderHint(QPainter::Antialiasing, true);
-
-    QPainterPath frame;
-    frame.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
     QColor fill = colors.surfaceContainerLow.isValid() ? colors.surfaceContainerLow : colors.surface;
     if (option.state & QStyle::State_MouseOver) {
         fill = colors.surfaceContainer.isValid() ? colors.surfaceContainer : fill;
     }
-    painter->fillPath(frame, fill);
-    painter->setPen(QPen(colors.outlineVariant.isValid() ? colors.outlineVariant : colors.onSurface, 1));
-    painter->drawPath(frame);
-    if (option.state & QStyle::State_HasFocus) {
-        painter->setPen(QPen(colors.primary, 2));
-        painter->drawPath(frame);
-    }
+    paintCardFrame(painter, card,
+                   {.radius = kRadius,
+                    .fill = fill,
+                    .outline = colors.outlineVariant.isValid() ? colors.outlineVariant : colors.onSurface,
+                    .focusRing = (option.state & QStyle::State_HasFocus) ? std::optional<QColor>(colors.primary)
+                                                                         : std::nullopt});
+    painter->setRenderHint(QPainter::Antialiasing, true);
 
     // Avatar.
     const QRect avatar(card.left() + kPadding, card.center().y() - kAvatar / 2 + 1, kAvatar, kAvatar);
@@ -86,8 +82,7 @@ void SuppliesCompactCardDelegate::paint(QPainter *painter, const QStyleOptionVie
     const QRect valueRect(details.left() - 8 - valueWidth, card.top(), valueWidth, card.height());
     painter->setFont(valueFont);
     painter->setPen(colors.primary);
-    painter->drawText(valueRect, Qt::AlignRight | Qt::AlignVCenter,
-                      valueMetrics.elidedText(value, Qt::ElideRight, valueWidth));
+    drawFittedLine(painter, valueRect, Qt::AlignRight | Qt::AlignVCenter, value);
 
     // Title and subtitle.
     const int textLeft = avatar.right() + 12;
@@ -111,8 +106,8 @@ void SuppliesCompactCardDelegate::paint(QPainter *painter, const QStyleOptionVie
         painter->setFont(subtitleFont);
         painter->setPen(colors.onSurfaceVariant);
         const QFontMetrics subtitleMetrics(subtitleFont);
-        painter->drawText(QRect(textLeft, y + 2, textWidth, subtitleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                          subtitleMetrics.elidedText(subtitle, Qt::ElideRight, textWidth));
+        drawFittedLine(painter, QRect(textLeft, y + 2, textWidth, subtitleMetrics.height()),
+                       Qt::AlignLeft | Qt::AlignVCenter, subtitle);
     }
     painter->restore();
 }

@@ -18,11 +18,14 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QToolButton>
 
@@ -429,6 +432,52 @@ TEST_F(ClientsScreenTest, CompactRowsShareOneTimerForTheNamesThatDoNotFit) {
     ASSERT_TRUE(waitUntil([&] { return !list->isCompact(); }));
     ASSERT_TRUE(waitUntil([&] { return !list->isMarqueeRunning(); }));
     EXPECT_TRUE(list->scrollingNameRows().isEmpty());
+}
+
+TEST_F(ClientsScreenTest, AScrollingNamesFramesRedrawItsStripAloneAndTheNameMovesThere) {
+    const QString longName = QStringLiteral("Cooperativa de Reciclagem dos Catadores do Vale do Rio Grande");
+    registry = {clientRow(1, "Ana"), clientRow(2, longName, -150.0, "B-7")};
+    open(500);
+    ClientsListView *list = screen->listView();
+    ASSERT_TRUE(list->isCompact());
+    ASSERT_TRUE(waitUntil([&] { return list->isMarqueeRunning(); }));
+    const int row = rowOf(longName);
+    const QRect rect = list->rowRect(row);
+    const QRect strip = list->rowDelegate()->plan(row, rect, true).name.translated(-rect.topLeft());
+    ASSERT_FALSE(strip.isEmpty());
+    // The row as the window shows it, from what its paints left on the screen.
+    const QPoint origin = list->viewport()->mapToGlobal(rect.topLeft());
+    const auto shownRow = [&] {
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(0, origin.x(), origin.y(), rect.width(), rect.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const auto outsideStrip = [&](QImage image) {
+        QPainter painter(&image);
+        painter.fillRect(strip, Qt::black);
+        return image;
+    };
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    list->viewport()->installEventFilter(&counter);
+    const QImage first = shownRow();
+    const qint64 startedAt = list->marqueeElapsedMs();
+    ASSERT_TRUE(waitUntil([&] { return counter.paints >= 3 && list->marqueeElapsedMs() > startedAt + 250; }));
+    const QImage later = shownRow();
+    list->viewport()->removeEventFilter(&counter);
+
+    EXPECT_NE(first.copy(strip), later.copy(strip)) << "the name moves in its strip";
+    // The rest of the row (the tag, the table, the balance, the menu button)
+    // is as a whole paint of the row draws it.
+    const QImage whole = list->viewport()->grab(rect).toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(whole.size(), later.size());
+    EXPECT_EQ(outsideStrip(later), outsideStrip(whole));
 }
 
 }  // namespace
