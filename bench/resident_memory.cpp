@@ -199,6 +199,8 @@ void BM_ResidentMemory(benchmark::State &state) {
                             20000ms);
         settle(service);
         qv::test::pumpEvents(500ms);
+        // The service's record of what it was asked is not the program's.
+        service.clearLog();
         const double shell = residentMb();
 
         qv::Router &router = qv::appRouterProvider(qv::AppScope::root());
@@ -215,6 +217,7 @@ void BM_ResidentMemory(benchmark::State &state) {
                 }
                 router.go(QStringLiteral("/"));
                 settle(service);
+                service.clearLog();
                 if (counted) {
                     state.counters[counterName(place, entry).toStdString()] = residentMb();
                 }
