@@ -31,6 +31,7 @@
 #include "core_ui/window/desktop_window_config.h"
 #include "presentation/routing/app_router.h"
 #include "presentation/widgets/input/focus_wheel_guard.h"
+#include "presentation/widgets/input/scanner_enter_guard.h"
 #include "presentation/routing/drawer_entries.h"
 #include "utils/startup/windows_single_instance_guard.h"
 
@@ -144,6 +145,15 @@ void settle(qv::test::FakeService &service) {
         10000ms);
 }
 
+// One key at a time, further apart than a barcode reader's keys: typed in one
+// burst, the login's Enter is taken for a reader's and dropped.
+void typeAsAPerson(QWidget *window, const QString &text) {
+    for (const QChar c : text) {
+        qv::test::typeThroughWindow(window, QString(c));
+        qv::test::pumpEvents(std::chrono::milliseconds(qv::ScannerEnterGuard::kGapMs + 20));
+    }
+}
+
 // "s<place in the drawer>_<entry>_mb", so the report lists them in the drawer's order.
 QString counterName(int place, const qv::DrawerEntry &entry) {
     QString name = QStringLiteral("s%1_").arg(place, 2, 10, QLatin1Char('0')) +
@@ -184,10 +194,10 @@ void BM_ResidentMemory(benchmark::State &state) {
             state.SkipWithError("no login field");
             return;
         }
-        qv::test::typeThroughWindow(window, qv::test::SeededYard::kLogin);
+        typeAsAPerson(window, qv::test::SeededYard::kLogin);
         qv::test::pressKeyThroughWindow(window, Qt::Key_Return);
         qv::test::pumpEvents(150ms);
-        qv::test::typeThroughWindow(window, qv::test::SeededYard::kPassword);
+        typeAsAPerson(window, qv::test::SeededYard::kPassword);
         qv::test::pressKeyThroughWindow(window, Qt::Key_Return);
         if (!qv::test::waitUntil([&] { return service.count("POST", QStringLiteral("/acesso_remoto_login")) >= 1; },
                                  15000ms)) {
