@@ -90,3 +90,10 @@ if(QV_MOLD)
 elseif(QV_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
+# The code run once at start (static initialisers, .text.startup) and the code
+# the compiler judged cold (.text.unlikely) each in a block of its own, not
+# beside each file's other code: the pages a start touches, and so what the
+# program holds resident, are fewer.
+if(QV_MOLD OR QV_LLD)
+  add_link_options(-Wl,-z,keep-text-section-prefix)
+endif()
