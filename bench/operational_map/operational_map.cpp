@@ -13,6 +13,8 @@
 #include "loopback_address.h"
 #include "service_test_fixture.h"
 
+#include "../support/bench_widget_waits.h"
+
 #include "core/async/spawn.h"
 #include "core/config/service_endpoints.h"
 #include "core/state/app_scope.h"
@@ -376,8 +378,7 @@ void BM_OperationalMapDragFrame(benchmark::State &state) {
             return;
         }
     }
-    double totalMs = 0;
-    double slowestMs = 0;
+    qv::bench::BenchFrameTimes frames;
     qint64 failures = 0;
     int frame = 0;
     for (auto _ : state) {
@@ -395,9 +396,7 @@ void BM_OperationalMapDragFrame(benchmark::State &state) {
             ++failures;
             break;
         }
-        const double ms = static_cast<double>(at) / 1e6;
-        totalMs += ms;
-        slowestMs = std::max(slowestMs, ms);
+        frames.add(static_cast<double>(at) / 1e6);
     }
     const bool whole = view.markerIds().size() == kOpMapRows + 1 && dialog->polilinhaRota() != 0;
     opMapClose();
@@ -405,9 +404,11 @@ void BM_OperationalMapDragFrame(benchmark::State &state) {
         state.SkipWithError("a drag frame was not painted with every marker and the route");
         return;
     }
-    state.counters["drag_frame_ms"] = benchmark::Counter(totalMs, benchmark::Counter::kAvgIterations);
+    state.counters["drag_frame_ms"] = frames.meanMs();
     state.counters["drag_frame_ms_max"] = 16;
-    state.counters["slowest_ms"] = slowestMs;
+    // The first frame of the timed drag is a warm-up: the worst is of the rest.
+    state.counters["slowest_ms"] = frames.worstMs();
+    state.counters["drag_frame_ms_p95"] = frames.p95Ms();
     state.counters["route_points"] = kOpMapRoutePoints;
 }
 BENCHMARK(BM_OperationalMapDragFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(160);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 namespace qv {
 
@@ -116,6 +118,56 @@ MapCamera fitBounds(MapLatLon southWest, MapLatLon northEast, QSizeF size, doubl
         zoom = std::min(zoom, std::log2(h / spanY));
     }
     return {center, std::max(0.0, zoom)};
+}
+
+QList<QPointF> simplifiedLine(const QList<QPointF> &points, double tolerance) {
+    const qsizetype n = points.size();
+    if (n < 3) {
+        return points;
+    }
+    const double limit = std::max(0.0, tolerance) * std::max(0.0, tolerance);
+    // The squared distance of p from the segment a-b.
+    const auto distance2 = [](QPointF p, QPointF a, QPointF b) {
+        const QPointF ab = b - a;
+        const QPointF ap = p - a;
+        const double length2 = QPointF::dotProduct(ab, ab);
+        double t = length2 > 0 ? QPointF::dotProduct(ap, ab) / length2 : 0.0;
+        t = std::clamp(t, 0.0, 1.0);
+        const QPointF d = ap - ab * t;
+        return QPointF::dotProduct(d, d);
+    };
+    std::vector<char> keep(static_cast<size_t>(n), 0);
+    keep.front() = 1;
+    keep.back() = 1;
+    // The spans still to look at, without recursion (a route has thousands of points).
+    std::vector<std::pair<qsizetype, qsizetype>> spans;
+    spans.emplace_back(0, n - 1);
+    while (!spans.empty()) {
+        const auto [first, last] = spans.back();
+        spans.pop_back();
+        double farthest = -1;
+        qsizetype at = -1;
+        for (qsizetype i = first + 1; i < last; ++i) {
+            const double d = distance2(points.at(i), points.at(first), points.at(last));
+            if (d > farthest) {
+                farthest = d;
+                at = i;
+            }
+        }
+        if (at >= 0 && farthest > limit) {
+            keep[static_cast<size_t>(at)] = 1;
+            spans.emplace_back(first, at);
+            spans.emplace_back(at, last);
+        }
+    }
+    QList<QPointF> kept;
+    kept.reserve(std::count(keep.cbegin(), keep.cend(), char(1)));
+    for (qsizetype i = 0; i < n; ++i) {
+        if (keep[static_cast<size_t>(i)]) {
+            kept.append(points.at(i));
+        }
+    }
+    return kept;
 }
 
 }  // namespace web_mercator

@@ -71,5 +71,11 @@ struct MapCamera {
 MapCamera fitBounds(MapLatLon southWest, MapLatLon northEast, QSizeF size, double padding = 0.0,
                     double maxZoom = 19.0);
 
+// The line through `points` (world pixels at one zoom) with the points left
+// out that lie within `tolerance` pixels of the line kept around them
+// (Douglas-Peucker): the first and last point always stay, and no point of the
+// given line is farther than `tolerance` from the line returned.
+QList<QPointF> simplifiedLine(const QList<QPointF> &points, double tolerance);
+
 }  // namespace web_mercator
 }  // namespace qv

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace qv;
@@ -142,6 +143,58 @@ TEST(WebMercatorTest, FitBoundsCentresTheBoxAtTheLargestZoomThatHoldsIt) {
     EXPECT_NEAR(c.y(), (a.y() + b.y()) / 2, 1e-6);
     // One point: the largest zoom allowed.
     EXPECT_DOUBLE_EQ(fitBounds(sw, sw, QSizeF(800, 600), 0, 17.0).zoom, 17.0);
+}
+
+// The distance of p from the polyline through `line`.
+double distanceToLine(QPointF p, const QList<QPointF> &line) {
+    double best = std::hypot(p.x() - line.first().x(), p.y() - line.first().y());
+    for (qsizetype i = 1; i < line.size(); ++i) {
+        const QPointF a = line.at(i - 1);
+        const QPointF ab = line.at(i) - a;
+        const double length2 = QPointF::dotProduct(ab, ab);
+        const double t = length2 > 0 ? std::clamp(QPointF::dotProduct(p - a, ab) / length2, 0.0, 1.0) : 0.0;
+        const QPointF d = p - (a + ab * t);
+        best = std::min(best, std::hypot(d.x(), d.y()));
+    }
+    return best;
+}
+
+TEST(WebMercatorTest, SimplifiedLinesKeepTheEndsAndEveryBendBeyondTheTolerance) {
+    struct Case {
+        const char *name;
+        QList<QPointF> points;
+        double tolerance;
+        QList<QPointF> expected;
+    };
+    const Case cases[] = {
+        {"empty", {}, 0.5, {}},
+        {"two points", {{0, 0}, {5, 5}}, 0.5, {{0, 0}, {5, 5}}},
+        {"straight", {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {10, 0}}, 0.5, {{0, 0}, {10, 0}}},
+        {"a wobble under the tolerance", {{0, 0}, {2, 0.3}, {4, -0.3}, {6, 0}}, 0.5, {{0, 0}, {6, 0}}},
+        {"a corner", {{0, 0}, {5, 0}, {10, 0}, {10, 5}, {10, 10}}, 0.5, {{0, 0}, {10, 0}, {10, 10}}},
+        {"a spike past the end", {{0, 0}, {20, 0}, {10, 0}}, 0.5, {{0, 0}, {20, 0}, {10, 0}}},
+        {"the same point again", {{3, 3}, {3, 3}, {3, 3}}, 0.5, {{3, 3}, {3, 3}}},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(simplifiedLine(c.points, c.tolerance), c.expected) << c.name;
+    }
+
+    // A winding road of 20,000 points: far fewer kept, none of the given
+    // points farther than the tolerance from the line kept.
+    QList<QPointF> road;
+    for (int i = 0; i < 20000; ++i) {
+        const double t = i / 19999.0;
+        road.append(QPointF(300 * t + 12 * std::sin(t * 160), 200 * t - 12 * std::sin(t * 160)));
+    }
+    const QList<QPointF> kept = simplifiedLine(road, 0.35);
+    EXPECT_EQ(kept.first(), road.first());
+    EXPECT_EQ(kept.last(), road.last());
+    EXPECT_LT(kept.size(), road.size() / 10);
+    double farthest = 0;
+    for (const QPointF &p : road) {
+        farthest = std::max(farthest, distanceToLine(p, kept));
+    }
+    EXPECT_LE(farthest, 0.35 + 1e-9);
 }
 
 TEST(MapTileSourceTest, TemplatesFillSubdomainZoomColumnRowAndNoDensityMarker) {

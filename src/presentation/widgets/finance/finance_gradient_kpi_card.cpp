@@ -76,6 +76,15 @@ FinanceGradientKpiCard::FinanceGradientKpiCard(Config config, QWidget *parent)
     }
 }
 
+void FinanceGradientKpiCard::setValue(const QString &value) {
+    if (value == m_config.value) {
+        return;
+    }
+    m_config.value = value;
+    setAccessibleDescription(value);
+    update();
+}
+
 QSize FinanceGradientKpiCard::sizeHint() const {
     return {m_config.compact ? 140 : 200, qRound(m_config.height)};
 }

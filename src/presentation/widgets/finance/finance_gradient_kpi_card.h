@@ -47,6 +47,9 @@ public:
     explicit FinanceGradientKpiCard(Config config, QWidget *parent = nullptr);
 
     const Config &config() const { return m_config; }
+    // Another value on the same card (a figure that changed): drawn again,
+    // nothing laid out again.
+    void setValue(const QString &value);
     const Layout &cardLayout() const { return m_layout; }
     // The gradient as drawn: each colour of the config darkened in its own
     // hue where the white text would not reach 4.5:1 on it.

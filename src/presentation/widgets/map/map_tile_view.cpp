@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QGestureEvent>
-#include <QGraphicsPathItem>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QMouseEvent>
@@ -286,6 +285,12 @@ QPointF MapTileView::worldTopLeft(double zoom) const {
 
 void MapTileView::drawBackground(QPainter *painter, const QRectF &rect) {
     painter->fillRect(rect, QColor::fromRgba(kBackground));
+    drawTiles(painter);
+    // The lines over the tiles, under every marker.
+    drawLines(painter);
+}
+
+void MapTileView::drawTiles(QPainter *painter) {
     if (!m_source.isEnabled() || m_visible.isEmpty()) {
         return;
     }
@@ -417,35 +422,49 @@ void MapTileView::placeMarker(Overlay &overlay) {
     overlay.item->setPos(viewportPosOf(overlay.marker.position));
 }
 
-void MapTileView::placeLine(Line &line) {
-    // One path through the points at this camera, of what can show: a
-    // segment whose box misses the viewport (with a margin for the pen) is
-    // left out and the path starts again after it, and a point less than a
-    // pixel from the last one kept adds nothing to the drawing. A route of
-    // thousands of points so strokes only what is on the screen.
+void MapTileView::projectLine(Line &line) const {
+    if (line.worldZoom == m_zoom) {
+        return;
+    }
+    // Projected and simplified once per zoom: a point within a fraction of a
+    // pixel of the line through its neighbours changes no pixel of the
+    // stroke, and a route's thousands of points would each cost a round join.
+    constexpr qreal kSimplifyTolerance = 0.35;
+    const QList<MapLatLon> &points = line.line.points;
+    QList<QPointF> world(points.size());
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        world[i] = wm::toWorld(points.at(i), m_zoom);
+    }
+    line.world = wm::simplifiedLine(world, kSimplifyTolerance);
+    line.worldBounds = QRectF();
+    for (const QPointF &p : std::as_const(line.world)) {
+        line.worldBounds |= QRectF(p, QSizeF(0.0001, 0.0001));
+    }
+    const qreal pen = line.line.width / 2 + 2;
+    line.worldBounds.adjust(-pen, -pen, pen, pen);
+    line.worldZoom = m_zoom;
+}
+
+QPainterPath MapTileView::linePath(const Line &line, QPointF origin, const QRectF &area) {
+    // One path through the points, of what can show in `area` (coordinates
+    // from `origin`): a segment whose box misses the area (with a margin for
+    // the pen) is left out and the path starts again after it, and a point
+    // less than a pixel from the last one kept adds nothing to the drawing.
+    // A route of thousands of points so strokes only what is on the screen.
     constexpr qreal kMinStep = 1.5;
     const qreal margin = line.line.width + 8;
-    const QRectF area = QRectF(QPointF(0, 0), QSizeF(viewport()->size())).adjusted(-margin, -margin, margin, margin);
-    const auto touches = [&area](QPointF a, QPointF b) {
-        return std::max(a.x(), b.x()) >= area.left() && std::min(a.x(), b.x()) <= area.right() &&
-               std::max(a.y(), b.y()) >= area.top() && std::min(a.y(), b.y()) <= area.bottom();
+    const QRectF within = area.adjusted(-margin, -margin, margin, margin);
+    const auto touches = [&within](QPointF a, QPointF b) {
+        return std::max(a.x(), b.x()) >= within.left() && std::min(a.x(), b.x()) <= within.right() &&
+               std::max(a.y(), b.y()) >= within.top() && std::min(a.y(), b.y()) <= within.bottom();
     };
     QPainterPath path;
-    const QList<MapLatLon> &points = line.line.points;
     QPointF prev;
     QPointF last;        // the last point the path went through
     bool drawing = false;
     bool skipped = false;  // prev was left out for being too near `last`
-    if (line.worldZoom != m_zoom || line.world.size() != points.size()) {
-        line.world.resize(points.size());
-        for (qsizetype i = 0; i < points.size(); ++i) {
-            line.world[i] = wm::toWorld(points.at(i), m_zoom);
-        }
-        line.worldZoom = m_zoom;
-    }
-    const QPointF topLeft = worldTopLeft(m_zoom);
-    for (qsizetype i = 0; i < points.size(); ++i) {
-        const QPointF at = line.world.at(i) - topLeft;
+    for (qsizetype i = 0; i < line.world.size(); ++i) {
+        const QPointF at = line.world.at(i) - origin;
         if (i > 0) {
             if (touches(prev, at)) {
                 if (!drawing) {
@@ -473,15 +492,73 @@ void MapTileView::placeLine(Line &line) {
     if (drawing && skipped) {
         path.lineTo(prev);
     }
-    line.item->setPath(path);
+    return path;
+}
+
+void MapTileView::drawLines(QPainter *painter) {
+    if (m_lines.isEmpty()) {
+        return;
+    }
+    // The lines are stroked once into a picture of their own, in world
+    // pixels at this zoom, over the part of them near the viewport; a pan
+    // only moves the picture, and it is stroked again when the zoom or a
+    // line changes or the view leaves what it holds.
+    const QPointF topLeft = worldTopLeft(m_zoom);
+    const QSizeF size(viewport()->size());
+    const QRectF view(topLeft, size);
+    QRectF bounds;
+    for (Line &line : m_lines) {
+        projectLine(line);
+        bounds |= line.worldBounds;
+    }
+    const QRectF needed = bounds & view;
+    if (needed.isEmpty()) {
+        return;
+    }
+    const qreal dpr = viewport()->devicePixelRatioF();
+    const QPointF offset = (m_lineLayer.origin - topLeft) * dpr;
+    const bool aligned = std::abs(offset.x() - std::round(offset.x())) < 0.01 &&
+                         std::abs(offset.y() - std::round(offset.y())) < 0.01;
+    if (m_lineLayer.pixmap.isNull() || m_lineLayer.zoom != m_zoom || m_lineLayer.dpr != dpr || !aligned ||
+        !m_lineLayer.area.contains(needed)) {
+        // The viewport and half of it again on each side, within the lines'
+        // bounds; the picture's pixels meet the viewport's.
+        const qreal mx = std::max<qreal>(256, size.width() / 2);
+        const qreal my = std::max<qreal>(256, size.height() / 2);
+        const QRectF area = bounds & view.adjusted(-mx, -my, mx, my);
+        const QPointF start((std::floor((area.left() - topLeft.x()) * dpr)) / dpr,
+                            (std::floor((area.top() - topLeft.y()) * dpr)) / dpr);
+        const QPointF origin = topLeft + start;
+        const QSize pixels(static_cast<int>(std::ceil((area.right() - origin.x()) * dpr)),
+                           static_cast<int>(std::ceil((area.bottom() - origin.y()) * dpr)));
+        m_lineLayer.pixmap = QPixmap(pixels);
+        m_lineLayer.pixmap.setDevicePixelRatio(dpr);
+        m_lineLayer.pixmap.fill(Qt::transparent);
+        m_lineLayer.origin = origin;
+        m_lineLayer.area = area;
+        m_lineLayer.zoom = m_zoom;
+        m_lineLayer.dpr = dpr;
+        QPainter p(&m_lineLayer.pixmap);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setBrush(Qt::NoBrush);
+        // In the order they were added.
+        QList<int> ids = m_lines.keys();
+        std::sort(ids.begin(), ids.end());
+        const QRectF local = area.translated(-origin);
+        for (int id : std::as_const(ids)) {
+            const Line &line = m_lines[id];
+            p.setPen(QPen(line.line.color, line.line.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.drawPath(linePath(line, origin, local));
+        }
+    }
+    const QPointF at = m_lineLayer.origin - topLeft;
+    painter->drawPixmap(QPointF(std::round(at.x() * dpr) / dpr, std::round(at.y() * dpr) / dpr),
+                        m_lineLayer.pixmap);
 }
 
 void MapTileView::layoutOverlays() {
     for (auto &overlay : m_markers) {
         placeMarker(overlay);
-    }
-    for (auto &line : m_lines) {
-        placeLine(line);
     }
 }
 
@@ -506,7 +583,7 @@ void MapTileView::updateMarker(int id, const MapMarker &marker) {
     const QSizeF logical = marker.pixmap.deviceIndependentSize();
     item->setOffset(-marker.anchor.value_or(QPointF(logical.width() / 2.0, logical.height() / 2.0)));
     item->setToolTip(marker.toolTip);
-    // Lines sit at -1 and below: every marker is drawn above them.
+    // Lines are drawn with the background: every marker is drawn above them.
     item->setZValue(marker.zValue);
     placeMarker(*it);
 }
@@ -535,10 +612,9 @@ QList<int> MapTileView::markerIds() const {
 
 int MapTileView::addPolyline(const MapPolyline &line) {
     const int id = m_nextId++;
-    Line entry{line, new QGraphicsPathItem()};
-    scene()->addItem(entry.item);
-    m_lines.insert(id, entry);
-    updatePolyline(id, line);
+    m_lines.insert(id, Line{line});
+    m_lineLayer.pixmap = QPixmap();
+    viewport()->update();
     return id;
 }
 
@@ -549,26 +625,22 @@ void MapTileView::updatePolyline(int id, const MapPolyline &line) {
     }
     it->line = line;
     it->worldZoom = -1;  // new points: projected again
-    QPen pen(line.color, line.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    it->item->setPen(pen);
-    it->item->setBrush(Qt::NoBrush);
-    it->item->setZValue(-1000);
-    placeLine(*it);
+    m_lineLayer.pixmap = QPixmap();
+    viewport()->update();
 }
 
 void MapTileView::removePolyline(int id) {
-    auto it = m_lines.find(id);
-    if (it == m_lines.end()) {
-        return;
+    if (m_lines.remove(id) > 0) {
+        m_lineLayer.pixmap = QPixmap();
+        viewport()->update();
     }
-    delete it->item;
-    m_lines.erase(it);
 }
 
 void MapTileView::clearPolylines() {
-    const QList<int> ids = m_lines.keys();
-    for (int id : ids) {
-        removePolyline(id);
+    if (!m_lines.isEmpty()) {
+        m_lines.clear();
+        m_lineLayer.pixmap = QPixmap();
+        viewport()->update();
     }
 }
 

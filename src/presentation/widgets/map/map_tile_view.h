@@ -20,7 +20,7 @@
 #include <optional>
 
 class QGestureEvent;
-class QGraphicsPathItem;
+class QPainterPath;
 class QGraphicsPixmapItem;
 
 namespace qv {
@@ -169,10 +169,20 @@ private:
     };
     struct Line {
         MapPolyline line;
-        QGraphicsPathItem *item = nullptr;
-        // The points in world pixels at worldZoom (a pan only moves them).
+        // The points in world pixels at worldZoom, simplified at that zoom
+        // (a pan only moves them), and their box with the pen.
         QList<QPointF> world;
+        QRectF worldBounds;
         double worldZoom = -1;
+    };
+    // Every line stroked into one picture: its top-left at `origin` (world
+    // pixels at `zoom`), holding the lines within `area`.
+    struct LineLayer {
+        QPixmap pixmap;
+        QPointF origin;
+        QRectF area;
+        double zoom = -1;
+        qreal dpr = 1;
     };
 
     void setCamera(MapLatLon center, double zoom);
@@ -180,7 +190,10 @@ private:
     void panBy(QPointF viewportDelta);
     void layoutOverlays();
     void placeMarker(Overlay &overlay);
-    void placeLine(Line &line);
+    void projectLine(Line &line) const;
+    static QPainterPath linePath(const Line &line, QPointF origin, const QRectF &area);
+    void drawTiles(QPainter *painter);
+    void drawLines(QPainter *painter);
     void refreshTiles();
     void startTile(const MapTileId &tile);
     QCoro::Task<> loadTile(TileKey key, QUrl url, std::shared_ptr<CancelToken> token);
@@ -203,6 +216,7 @@ private:
     QList<MapTileId> m_visible;
     QHash<int, Overlay> m_markers;
     QHash<int, Line> m_lines;
+    LineLayer m_lineLayer;
     int m_nextId = 1;
     QElapsedTimer m_clock;
     QTimer m_fadeTimer;

@@ -327,4 +327,49 @@ TEST_F(MapTileViewTest, MarkersTakeTheirTapsAndFollowTheCameraAndFitBoundsShowsE
     EXPECT_TRUE(view->markerIds().isEmpty());
 }
 
+TEST_F(MapTileViewTest, LinesAreDrawnUnderTheMarkersAndFollowDragsZoomsAndChanges) {
+    makeView(MapTileSource(QString()), QSize(400, 300));
+    show(kSaoPaulo, 14);
+    // A line across the view and far beyond it on both sides, through the pin's head.
+    const QColor red(0xFFE53935);
+    MapPolyline line;
+    for (int x = -1200; x <= 3000; x += 7) {
+        line.points.append(view->latLonAt(QPointF(x, 135)));
+    }
+    line.color = red;
+    line.width = 6;
+    const int id = view->addPolyline(line);
+    view->addMarker(MapTileView::redPin(view->latLonAt(QPointF(200, 150))));
+    const auto pixel = [this](int x, int y) {
+        QApplication::processEvents();
+        return view->viewport()->grab().toImage().pixelColor(x, y);
+    };
+    const QColor grey = QColor::fromRgba(MapTileView::kBackground);
+    EXPECT_TRUE(coloursNear(pixel(100, 135), red));
+    EXPECT_TRUE(coloursNear(pixel(100, 150), grey));
+    EXPECT_TRUE(coloursNear(pixel(200, 135), QColor(MapTileView::kPinColor)));
+
+    // Dragged down and right: the line moves with the map.
+    drag(QPointF(200, 200), QPointF(240, 230));
+    EXPECT_TRUE(coloursNear(pixel(100, 165), red));
+    EXPECT_TRUE(coloursNear(pixel(100, 135), grey));
+    // Dragged far to the left, past what was drawn of it: still there.
+    for (int i = 0; i < 4; ++i) {
+        drag(QPointF(390, 100), QPointF(10, 100));
+        EXPECT_TRUE(coloursNear(pixel(50, 165), red)) << "drag " << i;
+        EXPECT_TRUE(coloursNear(pixel(50, 190), grey)) << "drag " << i;
+    }
+    // A zoom about the line's height keeps it there, as thick as before.
+    wheel(QPointF(200, 165), 120);
+    EXPECT_TRUE(coloursNear(pixel(100, 165), red));
+    EXPECT_TRUE(coloursNear(pixel(100, 172), grey));
+
+    // New points and colour: drawn again; removed: gone.
+    line.color = QColor(0xFF1E88E5);
+    view->updatePolyline(id, line);
+    EXPECT_TRUE(coloursNear(pixel(100, 165), QColor(0xFF1E88E5)));
+    view->removePolyline(id);
+    EXPECT_TRUE(coloursNear(pixel(100, 165), grey));
+}
+
 }  // namespace

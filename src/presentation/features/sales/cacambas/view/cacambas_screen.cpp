@@ -28,6 +28,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace qv {
 
 namespace {
@@ -409,15 +411,27 @@ void CacambasScreen::renderFigures() {
         {Texts::kCadastradas, m_controller->cadastradasCount(), QuarvGlyph::inventory, 0xFF4FACFE, 0xFF0066FF},
     };
     const bool narrow = width() - 32 < kCardsCompactBelow;
-    QString key = m_desktop ? QStringLiteral("d") : QStringLiteral("c");
+    const QString layoutKey = m_desktop ? (narrow ? QStringLiteral("dn") : QStringLiteral("dw")) : QStringLiteral("cw");
+    QString key = layoutKey;
     for (const CacambasFigura &figura : figuras) {
         key += QLatin1Char(':') + QString::number(figura.count);
     }
-    key += m_desktop ? (narrow ? QStringLiteral("n") : QStringLiteral("w")) : QStringLiteral("w");
     if (key == m_figuresShown) {
         return;
     }
     m_figuresShown = key;
+    const bool sameCards = layoutKey == m_figuresLayout && m_figureCards.size() == figuras.size() &&
+                           std::all_of(m_figureCards.cbegin(), m_figureCards.cend(),
+                                       [](const QPointer<FinanceGradientKpiCard> &card) { return !card.isNull(); });
+    if (sameCards) {
+        // Only the counts changed: the same cards show them, nothing is laid out again.
+        for (qsizetype i = 0; i < figuras.size(); ++i) {
+            m_figureCards.at(i)->setValue(QString::number(figuras.at(i).count));
+        }
+        return;
+    }
+    m_figuresLayout = layoutKey;
+    m_figureCards.clear();
 
     for (QLayout *layout : {static_cast<QLayout *>(m_desktopCards), static_cast<QLayout *>(m_compactCards)}) {
         while (QLayoutItem *item = layout->takeAt(0)) {
@@ -442,6 +456,7 @@ void CacambasScreen::renderFigures() {
             config.height = kCacambasCompactCardHeight;
         }
         auto *card = new FinanceGradientKpiCard(std::move(config), parentWidget);
+        m_figureCards.append(card);
         card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         if (m_desktop) {
             m_desktopCards->addWidget(card, 1);

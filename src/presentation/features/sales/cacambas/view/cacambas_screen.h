@@ -176,6 +176,10 @@ private:
     QPushButton *m_fab = nullptr;
 
     QString m_figuresShown;  // the counts the cards were drawn with
+    // The cards as built for a layout (desktop wide or narrow, compact): new
+    // counts only change their values.
+    QList<QPointer<FinanceGradientKpiCard>> m_figureCards;
+    QString m_figuresLayout;
     CacambasFinalizadasFiltro *m_filtroFinalizadas = nullptr;
 };
 

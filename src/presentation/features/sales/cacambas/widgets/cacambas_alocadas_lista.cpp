@@ -160,22 +160,36 @@ void CacambasAlocadasModel::setRows(const QList<QJsonObject> &rows, const QHash<
         LinhaCacambaAlocada linha;
         linha.row = row;
         linha.id = cacambas::alocacao::id(row);
-        linha.cabecalho = cacambas::cabecalhoCartaoAlocada(row);
-        const QString codigo = cacambas::alocacao::codigo(row);
-        linha.codigo = codigo.isEmpty() ? TextosListaAlocadasCacamba::semCodigo : codigo;
-        linha.modelo = cacambas::alocacao::modelo(row);
-        linha.cliente = cacambas::alocacao::nomeCliente(row);
-        linha.endereco = cacambas::buildEnderecoCacambaAlocada(row);
-        linha.datas = cacambas::linhaDatasAlocada(row, agora);
         linha.cor = cacambas::corMarcadorDaLinha(cores, row);
         linhas.append(std::move(linha));
     }
+    m_agora = agora;
     trocarLinhas(m_linhas, std::move(linhas), true);
+}
+
+const LinhaCacambaAlocada &CacambasAlocadasModel::linha(int at) const {
+    const LinhaCacambaAlocada &lida = m_linhas.at(at);
+    if (lida.textosLidos) {
+        return lida;
+    }
+    // The texts are the row's own, read once: the model stays the same to
+    // whoever looks.
+    LinhaCacambaAlocada &linha = const_cast<CacambasAlocadasModel *>(this)->m_linhas[at];
+    const QJsonObject &row = linha.row;
+    linha.cabecalho = cacambas::cabecalhoCartaoAlocada(row);
+    const QString codigo = cacambas::alocacao::codigo(row);
+    linha.codigo = codigo.isEmpty() ? TextosListaAlocadasCacamba::semCodigo : codigo;
+    linha.modelo = cacambas::alocacao::modelo(row);
+    linha.cliente = cacambas::alocacao::nomeCliente(row);
+    linha.endereco = cacambas::buildEnderecoCacambaAlocada(row);
+    linha.datas = cacambas::linhaDatasAlocada(row, m_agora);
+    linha.textosLidos = true;
+    return linha;
 }
 
 void CacambasAlocadasModel::alturasMudaram() { Q_EMIT layoutChanged(); }
 
-QString CacambasAlocadasModel::textoDaLinha(int at) const { return m_linhas.at(at).cabecalho; }
+QString CacambasAlocadasModel::textoDaLinha(int at) const { return linha(at).cabecalho; }
 
 // ---- card ------------------------------------------------------------------------
 
@@ -204,18 +218,22 @@ QRect CacambaAlocadaCard::botaoRect(const QRect &item, const LinhaCacambaAlocada
 }
 
 QSize CacambaAlocadaCard::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const {
-    const LinhaCacambaAlocada *linha = linhaDoIndiceAlocada(index);
+    const auto *model = qobject_cast<const CacambasAlocadasModel *>(index.model());
     const int width = option.rect.width() > 0 ? option.rect.width() : 320;
-    if (!linha) {
+    if (!model || index.row() < 0 || index.row() >= model->rowCount()) {
         return {width, 0};
     }
-    const int fechado = geometriaCartaoAlocada(QRect(0, 0, width, 0), *linha, false).altura;
-    if (linha->id > 0 && m_transicao && (linha->id == m_transicao->abrindo || linha->id == m_transicao->fechando)) {
-        const int aberto = geometriaCartaoAlocada(QRect(0, 0, width, 0), *linha, true).altura;
-        const qreal t = linha->id == m_transicao->abrindo ? m_transicao->t : 1.0 - m_transicao->t;
+    // A closed card's height needs none of its texts: the list's 600 heights
+    // read no dates.
+    const LinhaCacambaAlocada &base = model->linhaSemTextos(index.row());
+    const int fechado = geometriaCartaoAlocada(QRect(0, 0, width, 0), base, false).altura;
+    if (base.id > 0 && m_transicao && (base.id == m_transicao->abrindo || base.id == m_transicao->fechando)) {
+        const int aberto = geometriaCartaoAlocada(QRect(0, 0, width, 0), model->linha(index.row()), true).altura;
+        const qreal t = base.id == m_transicao->abrindo ? m_transicao->t : 1.0 - m_transicao->t;
         return {width, fechado + qRound((aberto - fechado) * t)};
     }
-    return {width, expandido(*linha) ? geometriaCartaoAlocada(QRect(0, 0, width, 0), *linha, true).altura : fechado};
+    return {width, expandido(base) ? geometriaCartaoAlocada(QRect(0, 0, width, 0), model->linha(index.row()), true).altura
+                                   : fechado};
 }
 
 void CacambaAlocadaCard::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -239,9 +257,11 @@ void CacambaAlocadaCard::paint(QPainter *painter, const QStyleOptionViewItem &op
     QPainterPath forma;
     forma.addRoundedRect(QRectF(g.cartao).adjusted(traco / 2, traco / 2, -traco / 2, -traco / 2), kRaio, kRaio);
     painter->fillPath(forma, colors.surface);
-    painter->setPen(QPen(withOpacity(cor, aberto ? 0.85 : 0.55), traco));
-    painter->drawPath(forma);
-    painter->setClipPath(forma);
+    contornarCartaoCacambas(painter, forma.boundingRect(), kRaio, traco, withOpacity(cor, aberto ? 0.85 : 0.55));
+    // Only a card whose height moves draws past its edge.
+    if (m_transicao && linha->id > 0 && (linha->id == m_transicao->abrindo || linha->id == m_transicao->fechando)) {
+        painter->setClipPath(forma);
+    }
 
     // The header: the expand mark, the text in bold on at most two lines and
     // the colour dot.
@@ -252,8 +272,13 @@ void CacambaAlocadaCard::paint(QPainter *painter, const QStyleOptionViewItem &op
     const QFont negrito = pixelFont(13, QFont::Bold);
     painter->setFont(negrito);
     painter->setPen(colors.onSurface);
-    const QStringList linhas = duasLinhasAlocada(linha->cabecalho, negrito, texto.width());
-    painter->drawText(texto, Qt::AlignLeft | Qt::AlignVCenter, linhas.join(QLatin1Char('\n')));
+    // The header's lines, broken once for the card's width.
+    if (linha->cabecalhoLargura != texto.width() || linha->cabecalhoFonte != negrito) {
+        linha->cabecalhoMostrado = duasLinhasAlocada(linha->cabecalho, negrito, texto.width()).join(QLatin1Char('\n'));
+        linha->cabecalhoLargura = texto.width();
+        linha->cabecalhoFonte = negrito;
+    }
+    painter->drawText(texto, Qt::AlignLeft | Qt::AlignVCenter, linha->cabecalhoMostrado);
     painter->setPen(Qt::NoPen);
     painter->setBrush(cor);
     painter->drawEllipse(QRectF(cab.right() - 10, cab.center().y() - 5, 10, 10));

@@ -19,6 +19,7 @@
 #include "presentation/features/sales/cacambas/widgets/cacambas_card_list.h"
 
 #include <QDateTime>
+#include <QFont>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -66,6 +67,15 @@ struct LinhaCacambaAlocada {
     QString endereco;
     QString datas;
     cacambas::CorArgb cor = cacambas::kCorMarcadorPadrao;
+    // Whether the texts above were read from the row: a card's texts are
+    // read the first time the card is asked for (painted, expanded), not for
+    // every row of a load.
+    bool textosLidos = false;
+    // The header as the card shows it, broken into its lines for a width
+    // and font (kept between paints).
+    mutable QString cabecalhoMostrado;
+    mutable int cabecalhoLargura = -1;
+    mutable QFont cabecalhoFonte;
 };
 
 class CacambasAlocadasModel : public ModeloCartoesCacambasDe<LinhaCacambaAlocada> {
@@ -78,9 +88,17 @@ public:
                  const QDateTime &agora);
     // Tells the view the cards' heights changed (an expansion).
     void alturasMudaram();
+    // A card with its texts (read from its row on the first ask).
+    const LinhaCacambaAlocada &linha(int at) const;
+    // A card's row, id and colour, its texts perhaps not read yet: what the
+    // height of a closed card needs.
+    const LinhaCacambaAlocada &linhaSemTextos(int at) const { return m_linhas.at(at); }
 
 protected:
     QString textoDaLinha(int at) const override;
+
+private:
+    QDateTime m_agora;
 };
 
 enum class AcaoCartaoAlocada { verNoMapa, finalizar };

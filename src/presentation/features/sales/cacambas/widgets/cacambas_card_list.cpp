@@ -101,8 +101,8 @@ void CartaoCacambasDelegate::paint(QPainter *painter, const QStyleOptionViewItem
     QPainterPath shape;
     shape.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), kRaio, kRaio);
     painter->fillPath(shape, colors.surface);
-    painter->setPen(QPen(withOpacity(colors.onSurfaceVariant, 0.25), 1));
-    painter->drawPath(shape);
+    contornarCartaoCacambas(painter, QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), kRaio, 1,
+                            withOpacity(colors.onSurfaceVariant, 0.25));
 
     const QRect icone(card.left() + kPadding, card.top() + kPadding, m_medidas.icone, m_medidas.icone);
     pintarIcone(painter, icone, index);
@@ -136,9 +136,8 @@ void CartaoCacambasDelegate::paint(QPainter *painter, const QStyleOptionViewItem
         for (const BotaoCartaoCacambas &botao : m_botoes) {
             const QRect rect = retanguloBotao(option.rect, m_medidas, quantosBotoes(), botao.acao);
             const QColor cor = botao.perigoso ? colors.error : colors.primary;
-            painter->setPen(QPen(withOpacity(botao.perigoso ? colors.error : colors.outline, 0.6), 1));
-            painter->setBrush(Qt::NoBrush);
-            painter->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), raioBotao, raioBotao);
+            contornarCartaoCacambas(painter, QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), raioBotao, 1,
+                                    withOpacity(botao.perigoso ? colors.error : colors.outline, 0.6));
             const int livre = rect.width() - 18 - 6 - 16;
             const QString texto = metrics.elidedText(botao.rotulo, Qt::ElideRight, std::max(0, livre));
             const int total = 18 + 6 + metrics.horizontalAdvance(texto);
@@ -173,6 +172,18 @@ bool CartaoCacambasDelegate::editorEvent(QEvent *event, QAbstractItemModel *mode
         }
     }
     return false;
+}
+
+// ---- outline ---------------------------------------------------------------------
+
+void contornarCartaoCacambas(QPainter *painter, const QRectF &forma, qreal raio, qreal traco, const QColor &cor) {
+    const qreal meio = traco / 2;
+    QPainterPath anel;
+    anel.setFillRule(Qt::OddEvenFill);
+    anel.addRoundedRect(forma.adjusted(-meio, -meio, meio, meio), raio + meio, raio + meio);
+    anel.addRoundedRect(forma.adjusted(meio, meio, -meio, -meio), std::max<qreal>(0, raio - meio),
+                        std::max<qreal>(0, raio - meio));
+    painter->fillPath(anel, cor);
 }
 
 // ---- allocation id badge ---------------------------------------------------------

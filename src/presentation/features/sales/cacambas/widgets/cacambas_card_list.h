@@ -157,6 +157,11 @@ private:
 // with the gap of 8 under it, 0 when there is none.
 int pintarRotuloIdAlocacaoCacambas(QPainter *painter, const QRect &area, qint64 id);
 int alturaRotuloIdAlocacaoCacambas(qint64 id);
+
+// The line a pen of `traco` in `cor` draws along the rounded rectangle
+// `forma` (radius `raio`), filled as the ring it covers: the same pixels as
+// the stroke at a fraction of its cost, for the outline of every card.
+void contornarCartaoCacambas(QPainter *painter, const QRectF &forma, qreal raio, qreal traco, const QColor &cor);
 QString textoRotuloIdAlocacaoCacambas(qint64 id);
 
 // The empty state of a list: centred in the finance kit's dark panel, the icon

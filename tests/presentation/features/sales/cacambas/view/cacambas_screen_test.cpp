@@ -8,6 +8,7 @@
 #include "service_test_fixture.h"
 #include "widget_helpers.h"
 
+#include "core/async/spawn.h"
 #include "presentation/features/sales/cacambas/controller/cacambas_controller.h"
 #include "presentation/features/sales/cacambas/view/cacambas_screen.h"
 #include "presentation/features/sales/cacambas/widgets/cacambas_alocadas_lista.h"
@@ -17,6 +18,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
@@ -180,6 +182,36 @@ TEST_F(CacambasScreenTest, CompactCardOpensItsPanelOnATapOrASwipeOfMoreThanFiveP
     route = waitForRoute(u"Caçambas finalizadas (2)"_s);
     ASSERT_TRUE(route);
     EXPECT_TRUE(routeShows(route, u"Buscar caçamba ou cliente"_s));
+}
+
+TEST_F(CacambasScreenTest, FiguresFollowEachLoadOnTheSameCardsUntilTheLayoutChanges) {
+    seedYard();
+    open(899);
+    const QPointer<FinanceGradientKpiCard> cadastradas = screen->compactCard(ScreenTexts::kCadastradas);
+    ASSERT_TRUE(cadastradas);
+    EXPECT_EQ(cadastradas->config().value, u"4"_s);
+    EXPECT_EQ(cadastradas->accessibleDescription(), u"4"_s);
+
+    // Another load with other counts: the same cards show them.
+    seedEmpty();
+    spawn(screen->controller().reloadAll());
+    ASSERT_TRUE(waitUntil([&] { return screen->controller().state().cargasConcluidas >= 2; }));
+    ASSERT_TRUE(waitForPostedEvents());
+    for (const QString &title : {ScreenTexts::kAlocadas, ScreenTexts::kFinalizadas, ScreenTexts::kCadastradas}) {
+        ASSERT_TRUE(screen->compactCard(title)) << title.toStdString();
+        EXPECT_EQ(screen->compactCard(title)->config().value, u"0"_s) << title.toStdString();
+    }
+    EXPECT_EQ(screen->compactCard(ScreenTexts::kCadastradas), cadastradas.data());
+    EXPECT_EQ(cadastradas->accessibleDescription(), u"0"_s);
+
+    // The desktop and back: cards of their own layout, with the counts of now.
+    screen->resize(1200, 800);
+    ASSERT_TRUE(waitUntil([&] { return screen->isDesktopLayout(); }));
+    screen->resize(899, 800);
+    ASSERT_TRUE(waitUntil([&] { return !screen->isDesktopLayout(); }));
+    ASSERT_TRUE(waitForPostedEvents());
+    ASSERT_TRUE(screen->compactCard(ScreenTexts::kCadastradas));
+    EXPECT_EQ(screen->compactCard(ScreenTexts::kCadastradas)->config().value, u"0"_s);
 }
 
 TEST_F(CacambasScreenTest, LoadFailureKeepsTheFiguresAndIsToldOnce) {
