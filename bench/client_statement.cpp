@@ -1,11 +1,15 @@
 // A client's statement of 2,000 movements (300 credit debits, 1,200
 // repayments in 400 receipts), offscreen: the time from a load's answer to
 // the painted first viewport, the time to open one receipt group, and the
-// statement PDF of those movements.
+// statement PDF of those movements. The frames' first after show() is their
+// warm-up; the worst of the rest is bounded, beside the 95th percentile.
+#include "support/frame_times.h"
+
 #include "async_helpers.h"
 #include "fake_service.h"
 #include "test_environment.h"
 
+#include "core/clock/local_time_zone.h"
 #include "core/state/app_scope.h"
 #include "core/config/service_endpoints.h"
 #include "presentation/features/clients/utils/client_account_statement_pdf.h"
@@ -114,20 +118,20 @@ void BM_AnswerAppliedToFirstViewport(benchmark::State &state) {
     StatementScreen fixture;
     const qv::ClientAccountStatement statement = statementOf(movements());
     const std::optional<qv::ClientAccountStatement> shown = statement;
-    double worstMs = 0;
+    qv::bench::FrameTimes frames;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         fixture.screen->applyAnswer(shown, shown);
         fixture.screen->repaint();
         fixture.screen->list()->listView()->viewport()->repaint();
-        worstMs = std::max(worstMs, timer.nsecsElapsed() / 1e6);
+        frames.add(timer.nsecsElapsed() / 1e6);
     }
     state.counters["rows"] = fixture.screen->list()->rowCount();
-    state.counters["worst_ms"] = worstMs;
-    state.counters["worst_ms_max"] = 50;
+    frames.report(state, "worst", 50);
 }
-BENCHMARK(BM_AnswerAppliedToFirstViewport)->Unit(benchmark::kMillisecond)->Iterations(10);
+// A warm-up and the worst of ten.
+BENCHMARK(BM_AnswerAppliedToFirstViewport)->Unit(benchmark::kMillisecond)->Iterations(11);
 
 void BM_OpenReceiptGroup(benchmark::State &state) {
     StatementScreen fixture;
@@ -146,18 +150,18 @@ void BM_OpenReceiptGroup(benchmark::State &state) {
         state.SkipWithError("no receipt group");
         return;
     }
-    double worstMs = 0;
+    qv::bench::FrameTimes frames;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         list->model()->toggle(group);
         list->listView()->viewport()->repaint();
-        worstMs = std::max(worstMs, timer.nsecsElapsed() / 1e6);
+        frames.add(timer.nsecsElapsed() / 1e6);
     }
-    state.counters["worst_ms"] = worstMs;
-    state.counters["worst_ms_max"] = 16;
+    frames.report(state, "worst", 16);
 }
-BENCHMARK(BM_OpenReceiptGroup)->Unit(benchmark::kMillisecond)->Iterations(20);
+// A warm-up and the worst of twenty.
+BENCHMARK(BM_OpenReceiptGroup)->Unit(benchmark::kMillisecond)->Iterations(21);
 
 void BM_StatementPdf(benchmark::State &state) {
     const QList<qv::ClientAccountEntry> all = movements();
@@ -196,6 +200,9 @@ void restartApplicationState() {}
 }  // namespace qv::test
 
 int main(int argc, char **argv) {
+    // As the program's own main() does first: the zone read once, not at
+    // every conversion of a local date-time.
+    qv::readLocalTimeZoneOnce();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 using namespace qv;
+using namespace Qt::Literals::StringLiterals;
 
 TEST(NumberTextTest, ReadsTheNumberTheWriterMeant) {
     const struct {
@@ -68,6 +69,37 @@ TEST(NumberTextTest, TheCheckedReadingTellsUnreadableTextFromZero) {
     for (const auto &c : cases) {
         EXPECT_EQ(qv::tryParseToDouble(QString::fromUtf8(c.text)), c.value) << c.text;
     }
+}
+
+// The plain text of a reading: the separators resolved, nothing else let
+// through, whatever the blanks and the characters beyond ASCII.
+TEST(NumberTextTest, ThePlainTextKeepsOnlyASignDigitsAndAPoint) {
+    const struct {
+        const char16_t *text;
+        std::optional<QString> plain;
+    } cases[] = {
+        {u"5.", u"5."_s},          {u".5", u".5"_s},           {u"-.5", u"-.5"_s},
+        {u"+5", u"+5"_s},          {u".", std::nullopt},        {u"+", std::nullopt},
+        {u"-", std::nullopt},       {u"1.50.000", std::nullopt}, {u"12.345.678", u"12345678"_s},
+        {u"-1.500", u"-1.500"_s},  {u"1 5\t00", u"1500"_s},    {u"1.2345", u"1.2345"_s},
+        {u"0.500", u"0.500"_s},    {u"1.500,", u"1500."_s},    {u",5", u".5"_s},
+        {u"1,2.3", u"12.3"_s},     {u"1.2,3", u"12.3"_s},      {u"1..5", std::nullopt},
+        {u"5-", std::nullopt},      {u"\v7\f", u"7"_s},
+        // A blank beyond ASCII inside the text is no blank of the reading.
+        {u"1\u00a0500", std::nullopt}, {u"\u00a01,5\u2003", u"1.5"_s},
+        // Nor are digits of other scripts digits.
+        {u"\uff11\uff12", std::nullopt}, {u"1\u0660", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        EXPECT_EQ(plainDecimalText(text), c.plain) << text.toStdString();
+    }
+    // A character that is no separator never becomes one.
+    EXPECT_EQ(plainDecimalText(u"1"_s + QChar(0) + u"5"_s), std::nullopt);
+    // Long texts read as the number they write.
+    EXPECT_EQ(tryParseToDouble(u"0.1000000000000000055511151231257827021181583404541015625"_s), 0.1);
+    EXPECT_EQ(tryParseToDouble(QString(400, u'9')), std::nullopt);
+    EXPECT_EQ(tryParseToDouble(u"123456789012345678901234567890"_s), 123456789012345678901234567890.0);
 }
 
 // The service's own numbers: a comma is its decimal point, a point stays one.

@@ -202,6 +202,9 @@ int FakeService::count(const QString &method, const QString &path) const {
 bool FakeService::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) {
     if (!m_sockets.contains(QPointer<QTcpSocket>(socket))) {
         m_sockets.append(QPointer<QTcpSocket>(socket));
+        if (m_lowDelay) {
+            socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        }
     }
     RecordedRequest rec;
     rec.method = methodName(request.method());

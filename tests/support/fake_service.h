@@ -87,6 +87,12 @@ public:
     // Answers for unmatched requests (default: 404 with a JSON error).
     void setFallback(FakeHandler handler) { m_fallback = std::move(handler); }
 
+    // Answers go out as written, without Nagle's wait on the small last piece
+    // of a reply (which, with the client's delayed acknowledgement, stalls
+    // each request on a kept-alive connection some 40 ms). For benchmarks,
+    // whose figure is the client's own time; the tests keep the stall.
+    void answerWithoutDelay() { m_lowDelay = true; }
+
     // Held replies: while a path is held, the answers to its requests (of any
     // method; a path ending in "*" holds a prefix) wait until the test releases
     // them, so the test decides the order in which the client sees them.
@@ -134,6 +140,7 @@ protected:
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
 
 private:
+    bool m_lowDelay = false;
     struct Route {
         QString method;
         QString path;

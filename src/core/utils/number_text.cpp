@@ -3,8 +3,10 @@
 #include <QRegularExpression>
 #include <QVarLengthArray>
 
+#include <charconv>
 #include <cmath>
 #include <iterator>
+#include <system_error>
 
 namespace qv {
 
@@ -17,6 +19,101 @@ bool looksLikePtBrThousands(const QString &text) {
     return grouped.match(text).hasMatch();
 }
 
+bool asciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// The blanks a pattern's "\s" takes: space, tab, line feed, vertical tab,
+// form feed and carriage return.
+bool asciiBlank(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+
+// The reading below over an ASCII text, without patterns: the service's
+// records send thousands of numbers as texts, and two pattern matches cost
+// more than the rest of the reading together. `text` is trimmed, not empty.
+std::optional<QString> plainAsciiDecimalText(QStringView text) {
+    QVarLengthArray<char16_t, 48> out;
+    qsizetype lastComma = -1;
+    qsizetype lastPoint = -1;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (asciiBlank(u)) {
+            continue;
+        }
+        if (u == u',') {
+            lastComma = out.size();
+        } else if (u == u'.') {
+            lastPoint = out.size();
+        }
+        out.append(u);
+    }
+    const QStringView compact(out.constData(), out.size());
+    // Which separator is the decimal point (none: every separator groups).
+    char16_t decimal = 0;
+    bool dropOther = false;
+    if (lastComma >= 0 && lastPoint >= 0) {
+        decimal = lastComma > lastPoint ? u',' : u'.';
+        dropOther = true;
+    } else if (lastComma >= 0) {
+        decimal = u',';
+    } else if (lastPoint >= 0) {
+        // Points only: thousands when every point starts a group of three
+        // digits after one to three digits not starting with 0.
+        bool grouped = compact.at(0) >= u'1' && compact.at(0) <= u'9';
+        const qsizetype firstPoint = compact.indexOf(u'.');
+        grouped = grouped && firstPoint >= 1 && firstPoint <= 3;
+        for (qsizetype i = 1; grouped && i < firstPoint; ++i) {
+            grouped = asciiDigit(compact.at(i).unicode());
+        }
+        for (qsizetype i = firstPoint; grouped && i < compact.size(); i += 4) {
+            grouped = compact.at(i) == u'.' && i + 4 <= compact.size() && asciiDigit(compact.at(i + 1).unicode()) &&
+                      asciiDigit(compact.at(i + 2).unicode()) && asciiDigit(compact.at(i + 3).unicode());
+        }
+        decimal = grouped ? 0 : u'.';
+    }
+    const char16_t other = decimal == u',' ? u'.' : u',';
+    QString plain;
+    plain.reserve(compact.size());
+    for (const QChar c : compact) {
+        const char16_t u = c.unicode();
+        if (decimal != 0 && u == decimal) {
+            plain.append(QLatin1Char('.'));
+        } else if ((u == u'.' || u == u',') && (decimal == 0 || (dropOther && u == other))) {
+            continue;
+        } else {
+            plain.append(c);
+        }
+    }
+    // Digits with one optional decimal point and a leading sign, nothing else.
+    qsizetype at = 0;
+    if (at < plain.size() && (plain.at(at) == u'+' || plain.at(at) == u'-')) {
+        ++at;
+    }
+    qsizetype wholeDigits = 0;
+    while (at < plain.size() && asciiDigit(plain.at(at).unicode())) {
+        ++at;
+        ++wholeDigits;
+    }
+    qsizetype fractionDigits = 0;
+    if (at < plain.size() && plain.at(at) == u'.') {
+        ++at;
+        while (at < plain.size() && asciiDigit(plain.at(at).unicode())) {
+            ++at;
+            ++fractionDigits;
+        }
+    }
+    if (at != plain.size() || (wholeDigits == 0 && fractionDigits == 0)) {
+        return std::nullopt;
+    }
+    return plain;
+}
+
+bool isAsciiText(QStringView text) {
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<QString> plainDecimalText(const QString &input) {
@@ -24,8 +121,11 @@ std::optional<QString> plainDecimalText(const QString &input) {
     if (text.isEmpty()) {
         return std::nullopt;
     }
+    if (isAsciiText(text)) {
+        return plainAsciiDecimalText(text);
+    }
     // Compiled once: a pattern built per call costs more than the rest of the
-    // reading together, and every number of the service's records comes here.
+    // reading together.
     static const QRegularExpression blanks(QStringLiteral("\\s"));
     text.remove(blanks);
     const qsizetype lastComma = text.lastIndexOf(QLatin1Char(','));
@@ -56,6 +156,24 @@ std::optional<double> tryParseToDouble(const QString &input) {
     const std::optional<QString> text = plainDecimalText(input);
     if (!text) {
         return std::nullopt;
+    }
+    // The plain text is a sign, ASCII digits and a point: converted from its
+    // bytes (the same correctly rounded value; QString's own conversion costs
+    // several times the rest of the reading). What falls outside a double's
+    // normal range goes the long way, so its reading stays as it was.
+    if (text->size() <= 64) {
+        char bytes[64];
+        qsizetype size = 0;
+        for (const QChar c : *text) {
+            if (size > 0 || c != u'+') {
+                bytes[size++] = static_cast<char>(c.unicode());
+            }
+        }
+        double value = 0;
+        const auto [end, error] = std::from_chars(bytes, bytes + size, value);
+        if (error == std::errc() && end == bytes + size && std::isfinite(value)) {
+            return value;
+        }
     }
     bool ok = false;
     const double value = text->toDouble(&ok);

@@ -81,7 +81,9 @@ QString readDateTimeText(const QJsonValue &value) {
 }
 
 QJsonObject normaliseRow(const QJsonObject &row) {
-    QJsonObject out;
+    // The row's own keys stay; the canonical ones are set over them (an
+    // object keeps its keys in one order whatever the order of insertion).
+    QJsonObject out = row;
     out.insert(QStringLiteral("orderNumber"), readText(jsonFirstOf(row, {"orderNumber", "numero_pedido"})));
     out.insert(QStringLiteral("clientName"), readText(jsonFirstOf(row, {"clientName", "nome_cliente"})));
     const QJsonValue clienteId = jsonFirstOf(row, {"clienteId", "cliente_id"});
@@ -92,11 +94,6 @@ QJsonObject normaliseRow(const QJsonObject &row) {
                readText(jsonFirstOf(row, {"authenticationCode", "authCode", "codigo_autenticacao"})));
     out.insert(QStringLiteral("total"), readReal(jsonFirstOf(row, {"total"})));
     out.insert(QStringLiteral("timestamp"), readDateTimeText(jsonFirstOf(row, {"timestamp", "data_hora"})));
-    for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
-        if (!out.contains(it.key())) {
-            out.insert(it.key(), it.value());
-        }
-    }
     return out;
 }
 

@@ -91,7 +91,9 @@ QCoro::Task<std::optional<ClientConfidenceScoreRun>> ClientConfidenceScoreCalcul
         co_return std::move(assembly.run);
     }
 
-    const QStringList recentNumbers = clientScoreOrderNumbersBetween(inputs.orders, at.start90d, at.endOfToday);
+    // The orders read once (their dates above all) for every measure below.
+    const client_score::ClientScoreOrderIndex orderIndex(inputs.orders);
+    const QStringList recentNumbers = clientScoreOrderNumbersBetween(orderIndex, at.start90d, at.endOfToday);
     inputs.itemsByOrder = co_await loadClientOrderItems(dataSource, recentNumbers);
 
     SalesLocalDataSource::FetchMaterialsOptions catalogue;
@@ -113,7 +115,7 @@ QCoro::Task<std::optional<ClientConfidenceScoreRun>> ClientConfidenceScoreCalcul
     inputs.balance = statement->saldo;
     inputs.movements = std::move(statement->movimentos);
 
-    ClientScoreAssembly assembly = assembleClientScore(inputs);
+    ClientScoreAssembly assembly = assembleClientScore(inputs, orderIndex);
     last.movements = assembly.run.movements;
     last.weightedCycles = assembly.run.weightedCycles;
     if (!assembly.diagnosticLine.isEmpty()) {

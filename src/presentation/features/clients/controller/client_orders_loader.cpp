@@ -45,10 +45,12 @@ QCoro::Task<ClientOrdersLoad> loadWithQuery(SalesLocalDataSource dataSource, Con
             const QString number =
                 byNameAlone ? answer.rows.at(i).orderNumber.trimmed() : client_orders::readOrderNumber(answer.orders.at(i));
             if (!number.isEmpty()) {
-                if (seen.contains(number)) {
+                // One search: the set grows only by a number it did not hold.
+                const qsizetype before = seen.size();
+                seen.insert(number);
+                if (seen.size() == before) {
                     continue;
                 }
-                seen.insert(number);
             }
             if (byNameAlone &&
                 !client_orders::namesMatch(clientName, client_orders::normalizeName(answer.rows.at(i).clientName))) {

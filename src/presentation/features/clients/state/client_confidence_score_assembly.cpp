@@ -83,6 +83,21 @@ QStringList clientScoreOrderNumbersBetween(const QList<QJsonObject> &orders, con
     return numbers;
 }
 
+QStringList clientScoreOrderNumbersBetween(const cs::ClientScoreOrderIndex &orders, const QDateTime &from,
+                                           const QDateTime &to) {
+    QStringList numbers;
+    QSet<QString> seen;
+    for (const QJsonObject &order : orders.between(from, to)) {
+        const QString number = client_orders::readOrderNumber(order);
+        if (number.isEmpty() || seen.contains(number)) {
+            continue;
+        }
+        seen.insert(number);
+        numbers.append(number);
+    }
+    return numbers;
+}
+
 QHash<QString, double> clientScoreMaterialPrices(const QList<MaterialItem> &materials) {
     QHash<QString, double> prices;
     prices.reserve(materials.size() * 3);
@@ -197,10 +212,13 @@ ClientScoreAssembly assembleClientScoreWithoutOrders(const ClientScoreInputs &in
 }
 
 ClientScoreAssembly assembleClientScore(const ClientScoreInputs &inputs) {
+    return assembleClientScore(inputs, cs::ClientScoreOrderIndex(inputs.orders));
+}
+
+ClientScoreAssembly assembleClientScore(const ClientScoreInputs &inputs, const cs::ClientScoreOrderIndex &orderIndex) {
     const ClientScoreInstants &at = inputs.instants;
     const QDateTime &now = at.now;
     const QList<QJsonObject> &orders = inputs.orders;
-    const cs::ClientScoreOrderIndex orderIndex(orders);
     const cs::ClientScoreAccountIndex accountIndex(inputs.movements);
 
     // Purchases of the windows.
@@ -216,12 +234,12 @@ ClientScoreAssembly assembleClientScore(const ClientScoreInputs &inputs) {
     points.frequency = cs::scoreOperationalFrequency(m15, m30);
     points.profit = cs::scoreOperationalProfit(m90.profitTotal);
     points.volume = cs::scoreOperationalVolume(kilograms90);
-    const std::optional<int> daysSinceLastSale = cs::daysSinceLastSale(orders, now);
+    const std::optional<int> daysSinceLastSale = cs::daysSinceLastSale(orderIndex, now);
     const double usualInterval = cs::avgVisitIntervalDays(m30);
     points.recency = cs::scoreOperationalRecency(daysSinceLastSale, usualInterval);
-    const int longestGap = cs::maxPurchaseGapDays(orders);
+    const int longestGap = cs::maxPurchaseGapDays(orderIndex);
 
-    std::optional<QDateTime> relationshipStart = cs::firstOrderDate(orders);
+    std::optional<QDateTime> relationshipStart = cs::firstOrderDate(orderIndex);
     if (!relationshipStart) {
         relationshipStart = cs::parseClientSince(inputs.detail.value(QStringLiteral("cliente_desde")));
     }

@@ -57,6 +57,9 @@ struct ClientScoreInputs {
 // are left out.
 QStringList clientScoreOrderNumbersBetween(const QList<QJsonObject> &orders, const QDateTime &from,
                                            const QDateTime &to);
+// The same over the orders indexed, their dates read once.
+QStringList clientScoreOrderNumbersBetween(const client_score::ClientScoreOrderIndex &orders, const QDateTime &from,
+                                           const QDateTime &to);
 
 // The catalogue's price of each material (its sale price when above 0, else
 // its purchase price when above 0, else 0) under its trimmed id, its trimmed
@@ -127,5 +130,9 @@ ClientScoreAssembly assembleClientScoreWithoutOrders(const ClientScoreInputs &in
 
 // The score of a client with orders.
 ClientScoreAssembly assembleClientScore(const ClientScoreInputs &inputs);
+// The same with the inputs' orders already indexed (`orderIndex` is built
+// from inputs.orders), so that a run reads each order's date once.
+ClientScoreAssembly assembleClientScore(const ClientScoreInputs &inputs,
+                                        const client_score::ClientScoreOrderIndex &orderIndex);
 
 }  // namespace qv

@@ -175,6 +175,7 @@ ClientScoreOrderIndex::ClientScoreOrderIndex(QList<QJsonObject> orders) : m_orde
     QStringList numbers;
     numbers.reserve(m_orders.size());
     m_dated.reserve(static_cast<size_t>(m_orders.size()));
+    m_dates.reserve(static_cast<size_t>(m_orders.size()));
     for (qsizetype i = 0; i < m_orders.size(); ++i) {
         const QJsonObject &order = m_orders.at(i);
         const QString number = readOrderNumber(order);
@@ -184,9 +185,11 @@ ClientScoreOrderIndex::ClientScoreOrderIndex(QList<QJsonObject> orders) : m_orde
         if (!number.isEmpty() && !m_firstTotalByNumber.contains(number)) {
             m_firstTotalByNumber.insert(number, totalCents);
         }
-        if (const std::optional<QDateTime> at = validDate(order)) {
+        const std::optional<QDateTime> at = validDate(order);
+        if (at) {
             m_dated.push_back(Dated{at->toMSecsSinceEpoch(), i, totalCents, !number.isEmpty() && total > kMoneyEpsilon});
         }
+        m_dates.push_back(at);
     }
     std::sort(m_dated.begin(), m_dated.end(), [](const Dated &a, const Dated &b) {
         return a.atMs != b.atMs ? a.atMs < b.atMs : a.position < b.position;
@@ -510,18 +513,69 @@ int scoreOperationalVolume(double kilograms90) {
     return kilograms90 > 0 ? 24 : 0;
 }
 
-std::optional<int> daysSinceLastSale(const QList<QJsonObject> &orders, const QDateTime &now) {
-    std::optional<QDateTime> latest;
+namespace {
+
+// Each order's readable date, in the list's order.
+std::vector<std::optional<QDateTime>> validDates(const QList<QJsonObject> &orders) {
+    std::vector<std::optional<QDateTime>> dates;
+    dates.reserve(static_cast<size_t>(orders.size()));
     for (const QJsonObject &order : orders) {
-        const std::optional<QDateTime> at = validDate(order);
-        if (at && (!latest || *at > *latest)) {
-            latest = at;
+        dates.push_back(validDate(order));
+    }
+    return dates;
+}
+
+std::optional<int> daysSinceLatest(const std::vector<std::optional<QDateTime>> &dates, const QDateTime &now) {
+    const std::optional<QDateTime> *latest = nullptr;
+    for (const std::optional<QDateTime> &at : dates) {
+        if (at && (!latest || *at > **latest)) {
+            latest = &at;
         }
     }
     if (!latest) {
         return std::nullopt;
     }
-    return toInt(localDay(*latest).daysTo(localDay(now)));
+    return toInt(localDay(**latest).daysTo(localDay(now)));
+}
+
+int widestGapDays(const std::vector<std::optional<QDateTime>> &dates) {
+    QSet<QDate> distinct;
+    distinct.reserve(static_cast<qsizetype>(dates.size()));
+    for (const std::optional<QDateTime> &at : dates) {
+        if (at) {
+            distinct.insert(localDay(*at));
+        }
+    }
+    if (distinct.size() < 2) {
+        return 0;
+    }
+    QList<QDate> days(distinct.cbegin(), distinct.cend());
+    std::sort(days.begin(), days.end());
+    qint64 widest = 0;
+    for (qsizetype i = 1; i < days.size(); ++i) {
+        widest = std::max(widest, days.at(i - 1).daysTo(days.at(i)));
+    }
+    return toInt(widest);
+}
+
+std::optional<QDateTime> earliestOf(const std::vector<std::optional<QDateTime>> &dates) {
+    const std::optional<QDateTime> *earliest = nullptr;
+    for (const std::optional<QDateTime> &at : dates) {
+        if (at && (!earliest || *at < **earliest)) {
+            earliest = &at;
+        }
+    }
+    return earliest ? *earliest : std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int> daysSinceLastSale(const QList<QJsonObject> &orders, const QDateTime &now) {
+    return daysSinceLatest(validDates(orders), now);
+}
+
+std::optional<int> daysSinceLastSale(const ClientScoreOrderIndex &orders, const QDateTime &now) {
+    return daysSinceLatest(orders.dates(), now);
 }
 
 double avgVisitIntervalDays(const ClientPeriodMetrics &m30) {
@@ -555,35 +609,13 @@ int scoreOperationalRecency(std::optional<int> days, double intervalDays) {
     return 0;
 }
 
-int maxPurchaseGapDays(const QList<QJsonObject> &orders) {
-    QSet<QDate> distinct;
-    for (const QJsonObject &order : orders) {
-        if (const std::optional<QDateTime> at = validDate(order)) {
-            distinct.insert(localDay(*at));
-        }
-    }
-    if (distinct.size() < 2) {
-        return 0;
-    }
-    QList<QDate> days(distinct.cbegin(), distinct.cend());
-    std::sort(days.begin(), days.end());
-    qint64 widest = 0;
-    for (qsizetype i = 1; i < days.size(); ++i) {
-        widest = std::max(widest, days.at(i - 1).daysTo(days.at(i)));
-    }
-    return toInt(widest);
-}
+int maxPurchaseGapDays(const QList<QJsonObject> &orders) { return widestGapDays(validDates(orders)); }
 
-std::optional<QDateTime> firstOrderDate(const QList<QJsonObject> &orders) {
-    std::optional<QDateTime> earliest;
-    for (const QJsonObject &order : orders) {
-        const std::optional<QDateTime> at = validDate(order);
-        if (at && (!earliest || *at < *earliest)) {
-            earliest = at;
-        }
-    }
-    return earliest;
-}
+int maxPurchaseGapDays(const ClientScoreOrderIndex &orders) { return widestGapDays(orders.dates()); }
+
+std::optional<QDateTime> firstOrderDate(const QList<QJsonObject> &orders) { return earliestOf(validDates(orders)); }
+
+std::optional<QDateTime> firstOrderDate(const ClientScoreOrderIndex &orders) { return earliestOf(orders.dates()); }
 
 std::optional<QDateTime> parseClientSince(const QString &text) {
     const QString trimmed = text.trimmed();

@@ -128,6 +128,9 @@ public:
     explicit ClientScoreOrderIndex(QList<QJsonObject> orders);
 
     const QList<QJsonObject> &orders() const { return m_orders; }
+    // Each order's readable date, by its position in the list: read once
+    // here, for every measure of the computation.
+    const std::vector<std::optional<QDateTime>> &dates() const { return m_dates; }
 
     // The orders dated inside [from, to], in the list's order.
     QList<QJsonObject> between(const QDateTime &from, const QDateTime &to) const;
@@ -164,6 +167,7 @@ private:
     std::pair<qsizetype, qsizetype> rangeOf(qint64 fromMs, qint64 toMs) const;
 
     QList<QJsonObject> m_orders;
+    std::vector<std::optional<QDateTime>> m_dates;
     std::vector<Dated> m_dated;                  // by date, then list position
     std::vector<qint64> m_totalPrefix{0};        // size m_dated.size() + 1
     std::vector<qint64> m_numberedPrefix{0};     // size m_dated.size() + 1
@@ -228,11 +232,14 @@ int scoreOperationalVolume(double kilograms90);                                 
 // Calendar days from the latest order's local date to today's; none when no
 // order date reads. Negative for an order dated after today.
 std::optional<int> daysSinceLastSale(const QList<QJsonObject> &orders, const QDateTime &now);
+std::optional<int> daysSinceLastSale(const ClientScoreOrderIndex &orders, const QDateTime &now);
 double avgVisitIntervalDays(const ClientPeriodMetrics &m30);
 int scoreOperationalRecency(std::optional<int> days, double intervalDays);  // 0..120
 // The largest step, in calendar days, between consecutive distinct order days.
 int maxPurchaseGapDays(const QList<QJsonObject> &orders);
+int maxPurchaseGapDays(const ClientScoreOrderIndex &orders);
 std::optional<QDateTime> firstOrderDate(const QList<QJsonObject> &orders);
+std::optional<QDateTime> firstOrderDate(const ClientScoreOrderIndex &orders);
 // "cliente_desde": trimmed, read as an order date is; none when empty.
 std::optional<QDateTime> parseClientSince(const QString &text);
 // Calendar days from the start's local date to today's, at least 0; 0 without a start.

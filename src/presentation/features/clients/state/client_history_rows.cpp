@@ -6,6 +6,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -17,17 +19,6 @@ namespace fields = record_fields;
 namespace {
 
 double positiveOrZero(double value) { return value > 0 ? value : 0; }
-
-// The item's value under each key, the first that reads above 0.
-double firstPositiveOf(const QJsonObject &item, std::initializer_list<QLatin1StringView> keys) {
-    for (const QLatin1StringView key : keys) {
-        const double value = client_orders::readNumber(item.value(key));
-        if (value > 0) {
-            return value;
-        }
-    }
-    return 0;
-}
 
 // Where a row goes in the order of history: dated first, the newest first;
 // then undated, by order number as text, the highest first.
@@ -172,6 +163,86 @@ QList<ClientOrderProfitRow> profitOrderRows(const ItemsByOrder &items, const QLi
     return inHistoryOrder(std::move(rows), std::move(keys));
 }
 
+// A whole side in one pass over its orders, each order's items met once: the
+// same rows as the builders below (buildMaterialRows and the profit builders
+// over the distinct numbers, the profit order rows and the points over every
+// numbered order), with every sum taken in the same order.
+template <typename Price>
+ClientHistorySide sideInOnePass(const ItemsByOrder &items, const QList<ClientHistoryOrder> &orders,
+                                const QHash<QString, QString> &displayNames, Price price) {
+    ClientHistorySide side;
+    QSet<QString> seen;
+    seen.reserve(orders.size());
+    MaterialSums values;
+    MaterialSums profits;
+    values.indexByKey.reserve(orders.size());
+    profits.indexByKey.reserve(orders.size());
+    QList<ClientOrderProfitRow> profitRows;
+    profitRows.reserve(orders.size());
+    std::vector<HistoryKey> profitKeys;
+    profitKeys.reserve(static_cast<size_t>(orders.size()));
+    QList<ClientOrderHistoryPoint> points;
+    points.reserve(orders.size());
+    std::vector<HistoryKey> pointKeys;
+    pointKeys.reserve(static_cast<size_t>(orders.size()));
+    for (const ClientHistoryOrder &order : orders) {
+        side.total += order.total;
+        if (order.number.isEmpty()) {
+            continue;
+        }
+        const qsizetype before = seen.size();
+        seen.insert(order.number);
+        const bool first = seen.size() != before;
+        double weight = 0;
+        double profit = 0;
+        bool priced = false;
+        for (const ClientHistoryItem &item : itemsOf(items, order.number)) {
+            weight += item.quantity;
+            if (!countsInRows(item)) {
+                continue;
+            }
+            const std::optional<double> itemProfit = price(item);
+            if (itemProfit) {
+                profit += *itemProfit;
+                priced = true;
+            }
+            if (!first) {
+                continue;
+            }
+            const QString name = displayNameOf(item, displayNames);
+            ClientMaterialHistoryRow &valueRow = values.at(name);
+            if (valueRow.name.isEmpty()) {
+                valueRow.name = name;
+            }
+            valueRow.quantity += item.quantity;
+            valueRow.value += item.lineValue;
+            if (itemProfit) {
+                ClientMaterialHistoryRow &profitRow = profits.at(item.key);
+                profitRow.name = name;
+                profitRow.quantity += item.quantity;
+                profitRow.profit += *itemProfit;
+            }
+        }
+        if (priced) {
+            profitKeys.push_back(historyKey(order, profitRows.size()));
+            profitRows.append(ClientOrderProfitRow{order.number, order.date, order.total, profit});
+        }
+        pointKeys.push_back(historyKey(order, points.size()));
+        points.append(ClientOrderHistoryPoint{order.number, order.date, weight, order.total});
+    }
+    side.orderCount = static_cast<int>(seen.size());
+    sortMaterialRows(values.rows, &ClientMaterialHistoryRow::value);
+    sortMaterialRows(profits.rows, &ClientMaterialHistoryRow::profit);
+    side.materialRows = std::move(values.rows);
+    side.profitMaterialRows = std::move(profits.rows);
+    side.profitOrderRows = inHistoryOrder(std::move(profitRows), std::move(profitKeys));
+    for (const ClientOrderProfitRow &row : side.profitOrderRows) {
+        side.profitTotal += row.profit;
+    }
+    side.points = inHistoryOrder(std::move(points), std::move(pointKeys));
+    return side;
+}
+
 }  // namespace
 
 QString normalizeMaterialId(const QJsonValue &value) { return jsonText(value, {.trim = true}); }
@@ -194,28 +265,141 @@ double firstPositive(std::initializer_list<QJsonValue> values) {
     return 0;
 }
 
+namespace {
+
+// The keys an item is read by, each with its slot.
+enum ItemKey : int {
+    kMaterialId, kMaterialIdSnake, kIdMaterial, kMaterialID,
+    kMaterial, kMaterialNome, kNomeMaterial, kName, kProduto, kDescricao,
+    kQuantity, kQuantidade,
+    kTotal, kLineTotal, kSubtotal, kSubTotal, kValorTotal, kValor, kValorItem,
+    kUnitPrice, kUnitPriceSnake, kValorUnitario, kUnitario, kPrecoUnitario, kPreco,
+    kValorVenda, kPrecoVenda, kSalePrice, kPrecoVendaUnitario,
+    kItemKeyCount
+};
+
+// The item keys by their length: a key of the item is compared with the few
+// of its length.
+class ItemKeyTable {
+public:
+    ItemKeyTable() {
+        using L = QLatin1StringView;
+        for (const auto &[name, key] : std::initializer_list<std::pair<L, int>>{
+                 {L("materialId"), kMaterialId}, {L("material_id"), kMaterialIdSnake},
+                 {L("id_material"), kIdMaterial}, {L("materialID"), kMaterialID}, {L("material"), kMaterial},
+                 {L("material_nome"), kMaterialNome}, {L("nome_material"), kNomeMaterial}, {L("name"), kName},
+                 {L("produto"), kProduto}, {L("descricao"), kDescricao}, {L("quantity"), kQuantity},
+                 {L("quantidade"), kQuantidade}, {L("total"), kTotal}, {L("line_total"), kLineTotal},
+                 {L("subtotal"), kSubtotal}, {L("sub_total"), kSubTotal}, {L("valor_total"), kValorTotal},
+                 {L("valor"), kValor}, {L("valor_item"), kValorItem}, {L("unitPrice"), kUnitPrice},
+                 {L("unit_price"), kUnitPriceSnake}, {L("valor_unitario"), kValorUnitario},
+                 {L("unitario"), kUnitario}, {L("preco_unitario"), kPrecoUnitario}, {L("preco"), kPreco},
+                 {L("valor_venda"), kValorVenda}, {L("preco_venda"), kPrecoVenda}, {L("salePrice"), kSalePrice},
+                 {L("preco_venda_unitario"), kPrecoVendaUnitario}}) {
+            m_byLength[static_cast<size_t>(name.size())].push_back({name, key});
+        }
+    }
+
+    // The key's slot; -1 for a key no reading takes.
+    int find(QStringView name) const {
+        if (name.size() >= static_cast<qsizetype>(m_byLength.size())) {
+            return -1;
+        }
+        for (const auto &[candidate, key] : m_byLength[static_cast<size_t>(name.size())]) {
+            if (name == candidate) {
+                return key;
+            }
+        }
+        return -1;
+    }
+
+private:
+    std::array<std::vector<std::pair<QLatin1StringView, int>>, 24> m_byLength;
+};
+
+const ItemKeyTable &itemKeys() {
+    static const ItemKeyTable keys;
+    return keys;
+}
+
+// One item's values under the keys the readings take, from one pass over
+// the item (asking the item for each key costs a search per key, and most
+// keys a reading tries are missing).
+class ItemValues {
+public:
+    explicit ItemValues(const QJsonObject &item) : m_begin(item.constBegin()) {
+        m_at.fill(-1);
+        const ItemKeyTable &keys = itemKeys();
+        qsizetype at = 0;
+        for (auto it = m_begin; it != item.constEnd(); ++it, ++at) {
+            const int slot = keys.find(it.key());
+            if (slot >= 0) {
+                m_at[static_cast<size_t>(slot)] = at;
+            }
+        }
+    }
+
+    // The first of the keys present and not null; undefined when none is.
+    QJsonValue firstOf(std::initializer_list<int> keys) const {
+        for (const int key : keys) {
+            QJsonValue value = valueOf(key);
+            if (jsonIsPresent(value)) {
+                return value;
+            }
+        }
+        return QJsonValue(QJsonValue::Undefined);
+    }
+
+    // The first of the keys whose value reads above 0; 0 when none does.
+    double firstPositiveOf(std::initializer_list<int> keys) const {
+        for (const int key : keys) {
+            if (m_at[static_cast<size_t>(key)] < 0) {
+                continue;
+            }
+            const double value = client_orders::readNumber(valueOf(key));
+            if (value > 0) {
+                return value;
+            }
+        }
+        return 0;
+    }
+
+private:
+    QJsonValue valueOf(int key) const {
+        const qsizetype at = m_at[static_cast<size_t>(key)];
+        return at < 0 ? QJsonValue(QJsonValue::Undefined) : (m_begin + at).value();
+    }
+
+    QJsonObject::const_iterator m_begin;
+    std::array<qsizetype, kItemKeyCount> m_at{};  // each key's place in the item; -1: missing
+};
+
+}  // namespace
+
 ClientHistoryItem readItem(const QJsonObject &item, ClientHistorySideKind side) {
-    using L = QLatin1StringView;
+    // The same readings as readMaterialName, readMaterialIdFromItem and the
+    // key lists below, over the item's values read once.
+    const ItemValues values(item);
     ClientHistoryItem read;
-    read.name = readMaterialName(item);
-    read.key = readMaterialIdFromItem(item);
+    read.name = jsonText(values.firstOf({kMaterial, kMaterialNome, kNomeMaterial, kName, kProduto, kDescricao}),
+                         {.trim = true});
+    read.key = normalizeMaterialId(values.firstOf({kMaterialId, kMaterialIdSnake, kIdMaterial, kMaterialID}));
     if (read.key.isEmpty()) {
         read.key = client_orders::normalizeName(read.name);
     }
-    read.quantity = fields::real(item, {"quantity", "quantidade"});
-    read.lineValue = firstPositiveOf(item, {L("total"), L("line_total"), L("subtotal"), L("sub_total"),
-                                            L("valor_total"), L("valor"), L("valor_item")});
+    read.quantity = parseJsonDouble(values.firstOf({kQuantity, kQuantidade}));
+    read.lineValue =
+        values.firstPositiveOf({kTotal, kLineTotal, kSubtotal, kSubTotal, kValorTotal, kValor, kValorItem});
     if (read.lineValue <= 0) {
-        const double unitPrice = firstPositiveOf(item, {L("unitPrice"), L("unit_price"), L("valor_unitario"),
-                                                        L("unitario"), L("preco_unitario"), L("preco")});
+        const double unitPrice =
+            values.firstPositiveOf({kUnitPrice, kUnitPriceSnake, kValorUnitario, kUnitario, kPrecoUnitario, kPreco});
         read.lineValue = unitPrice > 0 ? unitPrice * read.quantity : 0;
     }
-    read.price = firstPositiveOf(item, {L("valor"), L("valor_unitario")});
+    read.price = values.firstPositiveOf({kValor, kValorUnitario});
     if (side == ClientHistorySideKind::purchase) {
-        read.ownSalePrice =
-            firstPositiveOf(item, {L("valor_venda"), L("preco_venda"), L("salePrice"), L("preco_venda_unitario")});
+        read.ownSalePrice = values.firstPositiveOf({kValorVenda, kPrecoVenda, kSalePrice, kPrecoVendaUnitario});
     } else if (read.price <= 0) {
-        read.price = firstPositiveOf(item, {L("unitPrice"), L("unit_price")});
+        read.price = values.firstPositiveOf({kUnitPrice, kUnitPriceSnake});
     }
     return read;
 }
@@ -410,27 +594,14 @@ ClientHistoryData buildClientHistoryData(const QList<QJsonObject> &purchaseOrder
         const ItemsByOrder items = readItemsByOrder(
             rawItems, purchase ? ClientHistorySideKind::purchase : ClientHistorySideKind::sale);
         const QList<ClientHistoryOrder> orders = readOrders(rawOrders);
-        const QStringList numbers = orderNumbersOf(orders);
-        ClientHistorySide side;
-        side.orderCount = static_cast<int>(numbers.size());
-        for (const ClientHistoryOrder &order : orders) {
-            side.total += order.total;
-        }
-        side.materialRows = buildMaterialRows(items, reference.displayName, numbers);
         if (purchase) {
-            side.profitMaterialRows =
-                buildPurchaseProfitMaterialRows(items, reference.displayName, numbers, reference.saleReference);
-            side.profitOrderRows = buildPurchaseProfitOrderRows(items, orders, reference.saleReference);
-        } else {
-            side.profitMaterialRows =
-                buildSaleProfitMaterialRows(reference.costReference, items, reference.displayName, numbers);
-            side.profitOrderRows = buildSaleProfitOrderRows(reference.costReference, items, orders);
+            return sideInOnePass(items, orders, reference.displayName, [&reference](const ClientHistoryItem &item) {
+                return purchaseProfit(item, reference.saleReference);
+            });
         }
-        for (const ClientOrderProfitRow &row : side.profitOrderRows) {
-            side.profitTotal += row.profit;
-        }
-        side.points = buildOrderHistoryPoints(items, orders);
-        return side;
+        return sideInOnePass(items, orders, reference.displayName, [&reference](const ClientHistoryItem &item) {
+            return saleProfit(item, reference.costReference);
+        });
     };
     ClientHistoryData data;
     data.purchase = sideOf(purchaseOrders, purchaseItems, true);

@@ -78,15 +78,16 @@ struct ClientHistoryData {
 ClientMaterialReferenceData buildClientMaterialReferenceData(const QList<MaterialItem> &catalogue);
 
 // Both sides from one load: each side's orders (as received) and their items
-// by order number.
+// by order number. Each side is one pass over its orders, each order's items
+// met once; the rows are those of the builders below.
 ClientHistoryData buildClientHistoryData(const QList<QJsonObject> &purchaseOrders,
                                          const QMap<QString, QList<QJsonObject>> &purchaseItems,
                                          const QList<QJsonObject> &saleOrders,
                                          const QMap<QString, QList<QJsonObject>> &saleItems,
                                          const ClientMaterialReferenceData &reference);
 
-// The steps both entry points are made of, one builder per list, each one
-// pass over its orders and items.
+// The readings and the builders of each list on its own, one pass each over
+// the orders and items: the rows buildClientHistoryData gives together.
 namespace client_history_rows {
 
 // The item readers: the first key present and not null gives the value.

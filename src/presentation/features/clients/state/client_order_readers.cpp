@@ -4,7 +4,7 @@
 #include "core/utils/number_text.h"
 #include "domain/entities/record_fields.h"
 
-#include <QStringList>
+#include <QStringView>
 
 namespace qv::client_orders {
 
@@ -104,7 +104,48 @@ double readNumber(const QJsonValue &value) { return parseJsonDouble(value); }
 
 double readOrderTotal(const QJsonObject &order) { return readNumber(order.value(QLatin1String("total"))); }
 
-QString normalizeName(const QString &text) { return text.simplified().toLower(); }
+namespace {
+
+bool asciiBlank(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+
+// Whether `part` lies in `whole` at `at` between word boundaries: at the start
+// or after a blank, and at the end or before one.
+bool wholeWordsAt(QStringView whole, QStringView part, qsizetype at) {
+    const qsizetype end = at + part.size();
+    return (at == 0 || whole.at(at - 1) == u' ') && (end == whole.size() || whole.at(end) == u' ');
+}
+
+}  // namespace
+
+QString normalizeName(const QString &text) {
+    // Names are read by the thousand (every row of an order page): an ASCII
+    // name is cleaned in one pass into one text; any other goes through Qt's
+    // Unicode rules.
+    QString out(text.size(), Qt::Uninitialized);
+    char16_t *write = reinterpret_cast<char16_t *>(out.data());
+    qsizetype size = 0;
+    bool pendingBlank = false;
+    for (const QChar c : text) {
+        char16_t u = c.unicode();
+        if (u >= 0x80) {
+            return text.simplified().toLower();
+        }
+        if (asciiBlank(u)) {
+            pendingBlank = size > 0;
+            continue;
+        }
+        if (pendingBlank) {
+            write[size++] = u' ';
+            pendingBlank = false;
+        }
+        if (u >= u'A' && u <= u'Z') {
+            u = static_cast<char16_t>(u + (u'a' - u'A'));
+        }
+        write[size++] = u;
+    }
+    out.truncate(size);
+    return out;
+}
 
 bool namesMatch(const QString &normalizedA, const QString &normalizedB) {
     if (normalizedA.isEmpty() || normalizedB.isEmpty()) {
@@ -113,15 +154,14 @@ bool namesMatch(const QString &normalizedA, const QString &normalizedB) {
     if (normalizedA == normalizedB) {
         return true;
     }
+    // The shorter's words, split at single blanks, make a run of the longer's
+    // words exactly when the shorter lies in the longer between word
+    // boundaries: found where it is, without splitting either.
     const bool aShorter = normalizedA.size() < normalizedB.size();
-    const QStringList shortWords = (aShorter ? normalizedA : normalizedB).split(QLatin1Char(' '));
-    const QStringList longWords = (aShorter ? normalizedB : normalizedA).split(QLatin1Char(' '));
-    for (qsizetype start = 0; start + shortWords.size() <= longWords.size(); ++start) {
-        bool all = true;
-        for (qsizetype i = 0; i < shortWords.size() && all; ++i) {
-            all = longWords.at(start + i) == shortWords.at(i);
-        }
-        if (all) {
+    const QStringView shorter = aShorter ? normalizedA : normalizedB;
+    const QStringView longer = aShorter ? normalizedB : normalizedA;
+    for (qsizetype at = longer.indexOf(shorter); at >= 0; at = longer.indexOf(shorter, at + 1)) {
+        if (wholeWordsAt(longer, shorter, at)) {
             return true;
         }
     }

@@ -602,4 +602,36 @@ TEST_F(ClientScoreCriteriaTest, DisciplineInputsOfEachCycle) {
     EXPECT_EQ(slower.at(1).estimatedDays, std::nullopt);
 }
 
+// A run reads each order's date once, in its index; what the index gives
+// must be what the list gives, the first of equal instants kept as written.
+TEST_F(ClientScoreCriteriaTest, TheOrdersIndexedGiveTheListsDates) {
+    const auto texted = [](const QString &number, const QString &at) {
+        return QJsonObject{{u"numero_pedido"_s, number}, {u"total"_s, 10}, {u"timestamp"_s, at}};
+    };
+    const QList<QList<QJsonObject>> lists{
+        {},
+        {order(u"1"_s, QDateTime())},
+        {order(u"1"_s, local(2025, 3, 1, 8)), order(u"2"_s, local(2025, 3, 12, 23, 50)),
+         order(u"3"_s, local(2025, 3, 3, 8)), order(u"4"_s, QDateTime())},
+        // One instant written twice: the first written keeps its offset.
+        {texted(u"5"_s, u"2025-03-12T23:50:00-03:00"_s), texted(u"6"_s, u"2025-03-13T02:50:00Z"_s),
+         texted(u"7"_s, u"2024-12-15T09:00:00Z"_s), texted(u"8"_s, u"2024-12-15T06:00:00-03:00"_s),
+         texted(u"9"_s, u"sem data"_s), order(u""_s, local(2025, 1, 2, 3))},
+    };
+    for (const QList<QJsonObject> &orders : lists) {
+        const ClientScoreOrderIndex index(orders);
+        ASSERT_EQ(index.dates().size(), static_cast<size_t>(orders.size()));
+        EXPECT_EQ(daysSinceLastSale(index, now()), daysSinceLastSale(orders, now())) << orders.size();
+        EXPECT_EQ(maxPurchaseGapDays(index), maxPurchaseGapDays(orders)) << orders.size();
+        const std::optional<QDateTime> first = firstOrderDate(index);
+        const std::optional<QDateTime> listFirst = firstOrderDate(orders);
+        ASSERT_EQ(first.has_value(), listFirst.has_value()) << orders.size();
+        if (first) {
+            EXPECT_EQ(first->toString(Qt::ISODateWithMs), listFirst->toString(Qt::ISODateWithMs));
+        }
+    }
+    // 15 December, 2 January and 12 March: the widest step is the last.
+    EXPECT_EQ(maxPurchaseGapDays(ClientScoreOrderIndex(lists.at(3))), QDate(2025, 1, 2).daysTo(QDate(2025, 3, 12)));
+}
+
 }  // namespace score_criteria_test

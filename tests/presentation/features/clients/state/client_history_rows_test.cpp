@@ -1,13 +1,17 @@
 #include "pinned_time_zone.h"
 
+#include "domain/entities/record_fields.h"
 #include "presentation/features/clients/state/client_history_rows.h"
+#include "presentation/features/clients/state/client_order_readers.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 
 using namespace qv;
 using namespace qv::client_history_rows;
@@ -304,6 +308,130 @@ TEST_F(ClientHistoryRowsTest, RowsReadTheDateFromDataHoraThenTimestamp) {
 TEST_F(ClientHistoryRowsTest, OrderNumbersAreDistinctInOrderOfAppearance) {
     EXPECT_EQ(orderNumbersOf(readOrders({order(u"5"_s, 0), order(u""_s, 0), order(u" 3 "_s, 0), order(u"5"_s, 0)})),
               (QStringList{u"5"_s, u"3"_s}));
+}
+
+}  // namespace client_history_rows_test
+
+namespace client_history_rows_test {
+
+// readItem reads each item once; every field must be what its own key list
+// gives, whichever keys the item has, null, empty or as texts.
+TEST_F(ClientHistoryRowsTest, AnItemReadOnceGivesWhatEachKeyListGives) {
+    const QJsonObject items[] = {
+        {{u"materialId"_s, 3}, {u"material"_s, u" Cobre "_s}, {u"quantity"_s, 2}, {u"total"_s, u"1.234,56"_s}},
+        {{u"materialId"_s, QJsonValue()}, {u"id_material"_s, u" 07 "_s}, {u"produto"_s, u"Latão"_s},
+         {u"quantidade"_s, u"3,5"_s}, {u"valor"_s, u"2,50"_s}, {u"valor_venda"_s, u"abc"_s},
+         {u"preco_venda"_s, 4}},
+        {{u"materialID"_s, u""_s}, {u"material_id"_s, 9}, {u"descricao"_s, u"Ferro"_s}, {u"quantity"_s, 0},
+         {u"quantidade"_s, 4}, {u"total"_s, 0}, {u"valor_item"_s, 8}, {u"valor_unitario"_s, u"1,5"_s}},
+        {{u"nome_material"_s, u"  Aço   Inox "_s}, {u"quantity"_s, 10}, {u"preco"_s, u"0,75"_s},
+         {u"unit_price"_s, 2}, {u"salePrice"_s, 1}, {u"preco_venda_unitario"_s, 3}, {u"outra"_s, 5}},
+        {{u"name"_s, QJsonValue()}, {u"material_nome"_s, u"Bronze"_s}, {u"quantity"_s, u"1.500"_s},
+         {u"line_total"_s, -5}, {u"subtotal"_s, u"x"_s}, {u"sub_total"_s, 12}, {u"unitPrice"_s, 9}},
+        {{u"material"_s, u"Chumbo"_s}, {u"quantity"_s, 2}, {u"valor_total"_s, true}, {u"unitario"_s, 6},
+         {u"preco_unitario"_s, 7}},
+        {},
+    };
+    for (const QJsonObject &item : items) {
+        const std::string shown = QJsonDocument(item).toJson(QJsonDocument::Compact).toStdString();
+        const QString name = readMaterialName(item);
+        QString key = readMaterialIdFromItem(item);
+        if (key.isEmpty()) {
+            key = client_orders::normalizeName(name);
+        }
+        // The first of the keys whose value reads above 0.
+        const auto first = [&item](std::initializer_list<const char *> keys) {
+            for (const char *k : keys) {
+                if (const double value = firstPositive({item.value(QLatin1String(k))}); value > 0) {
+                    return value;
+                }
+            }
+            return 0.0;
+        };
+        const double quantity = record_fields::real(item, {"quantity", "quantidade"});
+        double lineValue = first({"total", "line_total", "subtotal", "sub_total", "valor_total", "valor", "valor_item"});
+        if (lineValue <= 0) {
+            const double unit =
+                first({"unitPrice", "unit_price", "valor_unitario", "unitario", "preco_unitario", "preco"});
+            lineValue = unit > 0 ? unit * quantity : 0;
+        }
+        const double paid = first({"valor", "valor_unitario"});
+
+        const ClientHistoryItem purchase = readItem(item, ClientHistorySideKind::purchase);
+        EXPECT_EQ(purchase.name, name) << shown;
+        EXPECT_EQ(purchase.key, key) << shown;
+        EXPECT_DOUBLE_EQ(purchase.quantity, quantity) << shown;
+        EXPECT_DOUBLE_EQ(purchase.lineValue, lineValue) << shown;
+        EXPECT_DOUBLE_EQ(purchase.price, paid) << shown;
+        EXPECT_DOUBLE_EQ(purchase.ownSalePrice,
+                         first({"valor_venda", "preco_venda", "salePrice", "preco_venda_unitario"}))
+            << shown;
+
+        const ClientHistoryItem sale = readItem(item, ClientHistorySideKind::sale);
+        EXPECT_DOUBLE_EQ(sale.price, paid > 0 ? paid : first({"unitPrice", "unit_price"})) << shown;
+        EXPECT_DOUBLE_EQ(sale.ownSalePrice, 0) << shown;
+    }
+}
+
+// The whole history is one pass over each side; its rows must be those of
+// the builders of each list, with repeated and empty numbers, undated orders,
+// unpriced items and items without a quantity.
+TEST_F(ClientHistoryRowsTest, TheHistoryInOnePassGivesEachBuildersRows) {
+    const QList<MaterialItem> catalogue{material(u"1"_s, u"01"_s, u"Cobre"_s, 2, 3.25, 2.8),
+                                        material(u"2"_s, u""_s, u"Latão"_s, 3, 0, 0),
+                                        material(u"3"_s, u""_s, u"Alumínio"_s, 0, 0, 1)};
+    const QList<QJsonObject> orders{
+        order(u"10"_s, 100, u"2025-03-05T10:00:00"_s), order(u"11"_s, u"1.234,56"_s, u"2025-03-04T09:00:00"_s),
+        order(u"10"_s, 50, u"2025-03-06T08:00:00"_s),  order(u""_s, 7, u"2025-03-01T08:00:00"_s),
+        order(u"12"_s, 30),                             order(u"13"_s, 20),
+        order(u"14"_s, 0, u"2025-03-04T09:00:00"_s),
+    };
+    const QMap<QString, QList<QJsonObject>> items{
+        {u"10"_s,
+         {{{u"materialId"_s, 1}, {u"quantity"_s, 10}, {u"valor"_s, 2}, {u"total"_s, 20}},
+          {{u"material"_s, u"Latão"_s}, {u"quantity"_s, 5}, {u"valor"_s, u"2,5"_s}, {u"valor_venda"_s, 4}},
+          {{u"materialId"_s, 3}, {u"quantity"_s, 0}, {u"valor"_s, 1}}}},
+        {u"11"_s,
+         {{{u"materialId"_s, 1}, {u"material"_s, u"Cobre Mel"_s}, {u"quantity"_s, 3}, {u"total"_s, 9}},
+          {{u"materialId"_s, 3}, {u"quantity"_s, 2}, {u"unitPrice"_s, 5}}}},
+        {u"12"_s, {{{u"material"_s, u"  latão "_s}, {u"quantity"_s, 1}, {u"valor"_s, 3}}}},
+        {u"13"_s, {{{u"produto"_s, u"Sem Cadastro"_s}, {u"quantity"_s, 4}}}},
+        {u""_s, {{{u"materialId"_s, 2}, {u"quantity"_s, 99}, {u"valor"_s, 1}}}},
+    };
+    const ClientMaterialReferenceData reference = buildClientMaterialReferenceData(catalogue);
+    const ClientHistoryData data = buildClientHistoryData(orders, items, orders, items, reference);
+    for (const bool purchase : {true, false}) {
+        const ClientHistorySide &side = purchase ? data.purchase : data.sale;
+        const ItemsByOrder read =
+            readItemsByOrder(items, purchase ? ClientHistorySideKind::purchase : ClientHistorySideKind::sale);
+        const QList<ClientHistoryOrder> readOrderList = readOrders(orders);
+        const QStringList numbers = orderNumbersOf(readOrderList);
+        EXPECT_EQ(side.orderCount, numbers.size());
+        double total = 0;
+        for (const ClientHistoryOrder &o : readOrderList) {
+            total += o.total;
+        }
+        EXPECT_DOUBLE_EQ(side.total, total);
+        EXPECT_EQ(side.materialRows, buildMaterialRows(read, reference.displayName, numbers));
+        const QList<ClientOrderProfitRow> profitRows =
+            purchase ? buildPurchaseProfitOrderRows(read, readOrderList, reference.saleReference)
+                     : buildSaleProfitOrderRows(reference.costReference, read, readOrderList);
+        EXPECT_EQ(side.profitMaterialRows,
+                  purchase ? buildPurchaseProfitMaterialRows(read, reference.displayName, numbers,
+                                                             reference.saleReference)
+                           : buildSaleProfitMaterialRows(reference.costReference, read, reference.displayName,
+                                                         numbers));
+        EXPECT_EQ(side.profitOrderRows, profitRows);
+        double profit = 0;
+        for (const ClientOrderProfitRow &row : profitRows) {
+            profit += row.profit;
+        }
+        EXPECT_DOUBLE_EQ(side.profitTotal, profit);
+        EXPECT_EQ(side.points, buildOrderHistoryPoints(read, readOrderList));
+        // Not empty: the comparison above compares something.
+        EXPECT_FALSE(side.materialRows.isEmpty());
+        EXPECT_FALSE(side.profitOrderRows.isEmpty());
+    }
 }
 
 }  // namespace client_history_rows_test

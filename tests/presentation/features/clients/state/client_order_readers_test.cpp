@@ -209,3 +209,45 @@ TEST(ClientHistoryRangeTest, AnOrderCountsOnItsSideAndWithinTheRange) {
             << QJsonDocument(c.order).toJson(QJsonDocument::Compact).toStdString();
     }
 }
+
+// Names are compared word by word: the shorter a run of whole words of the
+// longer, found wherever it lies.
+TEST(ClientOrderReadersTest, NormalisedNamesMatchOnWholeWords) {
+    const struct {
+        const char *raw;
+        const char *normalised;
+    } names[] = {
+        {"  Ana \t  MARIA ", "ana maria"}, {"\nJOSÉ\u00a0 DA  Silva ", "josé da silva"}, {"", ""}, {" \t ", ""},
+        {"Ferro Velho 2", "ferro velho 2"},
+    };
+    for (const auto &c : names) {
+        EXPECT_EQ(client_orders::normalizeName(QString::fromUtf8(c.raw)), QString::fromUtf8(c.normalised)) << c.raw;
+    }
+    const struct {
+        const char *a;
+        const char *b;
+        bool match;
+    } pairs[] = {
+        {"ana", "ana", true},
+        {"ana", "ana maria", true},
+        {"maria", "ana maria", true},
+        {"da", "joão da silva", true},
+        {"joão da", "joão da silva", true},
+        {"o da s", "joão da silva", false},
+        {"ana", "mariana", false},
+        // The first place it lies is inside a word, a later one is whole.
+        {"ana", "mariana ana", true},
+        {"ana", "mariana anabela", false},
+        {"silva", "silvana silvaes", false},
+        {"ana maria", "maria ana", false},
+        {"", "ana", false},
+        {"ana", "", false},
+        {"ana", "anx", false},
+    };
+    for (const auto &c : pairs) {
+        const QString a = QString::fromUtf8(c.a);
+        const QString b = QString::fromUtf8(c.b);
+        EXPECT_EQ(client_orders::namesMatch(a, b), c.match) << c.a << " / " << c.b;
+        EXPECT_EQ(client_orders::namesMatch(b, a), c.match) << c.b << " / " << c.a;
+    }
+}
