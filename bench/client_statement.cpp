@@ -118,7 +118,7 @@ void BM_AnswerAppliedToFirstViewport(benchmark::State &state) {
     StatementScreen fixture;
     const qv::ClientAccountStatement statement = statementOf(movements());
     const std::optional<qv::ClientAccountStatement> shown = statement;
-    qv::bench::FrameTimes frames;
+    qv::bench::BenchFrameTimes frames;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -150,7 +150,7 @@ void BM_OpenReceiptGroup(benchmark::State &state) {
         state.SkipWithError("no receipt group");
         return;
     }
-    qv::bench::FrameTimes frames;
+    qv::bench::BenchFrameTimes frames;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();

@@ -13,37 +13,49 @@
 
 namespace qv::bench {
 
-class FrameTimes {
+// The times of frames painted one after another. The first frame after the
+// widget is shown fills the caches (glyphs, fonts, the backing store) and is
+// kept apart as the warm-up; the worst, the 95th percentile and the mean are
+// of the frames after it.
+class BenchFrameTimes {
 public:
     void add(double ms) {
         if (!m_warmedUp) {
-            m_warmUpMs = ms;
             m_warmedUp = true;
+            m_warmUpMs = ms;
             return;
         }
         m_frames.push_back(ms);
     }
-
-    // The worst frame after the warm-up; 0 without one.
-    double worst() const { return m_frames.empty() ? 0 : *std::max_element(m_frames.begin(), m_frames.end()); }
-
-    // The 95th percentile after the warm-up (nearest rank); 0 without frames.
-    double percentile95() const {
+    double warmUpMs() const { return m_warmUpMs; }
+    double worstMs() const { return m_frames.empty() ? m_warmUpMs : *std::max_element(m_frames.begin(), m_frames.end()); }
+    // The nearest-rank 95th percentile.
+    double p95Ms() const {
         if (m_frames.empty()) {
-            return 0;
+            return m_warmUpMs;
         }
         std::vector<double> sorted = m_frames;
         std::sort(sorted.begin(), sorted.end());
         const auto rank = static_cast<size_t>(std::ceil(0.95 * static_cast<double>(sorted.size())));
-        return sorted[std::max<size_t>(rank, 1) - 1];
+        return sorted[std::clamp<size_t>(rank, 1, sorted.size()) - 1];
+    }
+    double meanMs() const {
+        if (m_frames.empty()) {
+            return m_warmUpMs;
+        }
+        double total = 0;
+        for (const double ms : m_frames) {
+            total += ms;
+        }
+        return total / static_cast<double>(m_frames.size());
     }
 
-    // "<name>_ms" (the worst, bounded by `maxMs`), "<name>_p95_ms" and
-    // "warm_up_ms".
+    // "<name>_ms" (the worst after the warm-up, bounded by `maxMs`),
+    // "<name>_p95_ms", "warm_up_ms" and "frames".
     void report(benchmark::State &state, const std::string &name, double maxMs) const {
-        state.counters[name + "_ms"] = worst();
+        state.counters[name + "_ms"] = worstMs();
         state.counters[name + "_ms_max"] = maxMs;
-        state.counters[name + "_p95_ms"] = percentile95();
+        state.counters[name + "_p95_ms"] = p95Ms();
         state.counters["warm_up_ms"] = m_warmUpMs;
         state.counters["frames"] = static_cast<double>(m_frames.size());
     }
