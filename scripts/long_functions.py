@@ -21,6 +21,8 @@ import os
 import re
 import sys
 
+from source_text import strip_comments_and_strings  # noqa: E402
+
 GENERATED = {"src/utils/address/br_municipios_data.cpp"}
 SOURCE_SUFFIXES = (".cpp", ".h")
 _SCOPE_OPENERS = re.compile(r"^\s*(?:template\s*<.*>\s*)?(?:namespace\b|extern\s+\"C\"|(?:class|struct|union)\b[^;(]*$|enum\b)")
@@ -29,42 +31,7 @@ _SCOPE_OPENERS = re.compile(r"^\s*(?:template\s*<.*>\s*)?(?:namespace\b|extern\s
 def code_of(text):
     """The text with comments and string and character literals blanked (the
     line breaks kept), so braces inside them do not count."""
-    out = []
-    i, n = 0, len(text)
-    while i < n:
-        c = text[i]
-        if text.startswith("//", i):
-            j = text.find("\n", i)
-            j = n if j < 0 else j
-            out.append(" " * (j - i))
-            i = j
-        elif text.startswith("/*", i):
-            j = text.find("*/", i + 2)
-            j = n if j < 0 else j + 2
-            out.append("".join("\n" if ch == "\n" else " " for ch in text[i:j]))
-            i = j
-        elif c == "R" and text.startswith('R"', i):
-            m = re.match(r'R"([^(\s]*)\(', text[i:])
-            if not m:
-                out.append(c)
-                i += 1
-                continue
-            end = ")" + m.group(1) + '"'
-            j = text.find(end, i + m.end())
-            j = n if j < 0 else j + len(end)
-            out.append("".join("\n" if ch == "\n" else " " for ch in text[i:j]))
-            i = j
-        elif c in "\"'":
-            j = i + 1
-            while j < n and text[j] != c and text[j] != "\n":
-                j += 2 if text[j] == "\\" else 1
-            j = min(j + 1, n)
-            out.append(" " * (j - i))
-            i = j
-        else:
-            out.append(c)
-            i += 1
-    return "".join(out)
+    return strip_comments_and_strings(text)
 
 
 def functions(text):
