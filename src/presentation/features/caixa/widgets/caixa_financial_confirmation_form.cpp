@@ -138,8 +138,10 @@ void CaixaFinancialConfirmationForm::buildUi() {
     left->addLayout(m_orderInfoSlot);
     buildOrderInfo();
     left->addWidget(buildAccountSection());
-    m_participantsSlot = new QVBoxLayout;
+    // The parties of a payment are a purchase's alone: the slot exists (and
+    // is owned by the column) only then.
     if (m_state.isCompra()) {
+        m_participantsSlot = new QVBoxLayout;
         left->addLayout(m_participantsSlot);
         m_parties = new CaixaPaymentPartiesFlow(this, ordersLocalDataSourceProvider(AppScope::root()));
         connect(m_parties, &CaixaPaymentPartiesFlow::changed, this, [this] { refresh(); });

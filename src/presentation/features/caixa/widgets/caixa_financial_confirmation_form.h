@@ -51,6 +51,7 @@ public:
     const CaixaFinancialConfirmRequest &request() const { return m_request; }
 
     QVBoxLayout *orderInfoSlot() const { return m_orderInfoSlot; }
+    // A purchase's parties of the payment; null for a sale.
     QVBoxLayout *participantsSlot() const { return m_participantsSlot; }
     QVBoxLayout *paymentDetailsSlot() const { return m_paymentDetailsSlot; }
     // The parties card, the payee changes and the PIX or bank data of a
