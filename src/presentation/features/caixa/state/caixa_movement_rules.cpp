@@ -447,8 +447,8 @@ QList<CaixaManualMethod> caixaManualMovementMethods(const CaixaScreenMode &mode)
 }
 
 std::optional<QString> caixaManualMovementAmountProblem(const QString &text) {
-    const std::optional<qint64> cents = readMoneyCents(text);
-    // Money is kept to the centavo; what rounds to nothing is no amount.
+    // Money is read to the centavo: a third decimal is refused, never rounded.
+    const std::optional<qint64> cents = readMoneyAmount(text).units;
     if (!cents || *cents <= 0) {
         return CaixaMovementTexts::kManualInvalidAmount;
     }
@@ -462,7 +462,7 @@ std::optional<double> caixaManualMovementAmount(const QString &text) {
     if (caixaManualMovementAmountProblem(text)) {
         return std::nullopt;
     }
-    return static_cast<double>(*readMoneyCents(text)) / 100.0;
+    return static_cast<double>(*readMoneyAmount(text).units) / 100.0;
 }
 
 QString caixaManualMovementKindText(bool entry, const CaixaManualMethod &method) {

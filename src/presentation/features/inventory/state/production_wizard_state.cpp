@@ -126,7 +126,8 @@ std::optional<qint64> productionRecoveredCents(const ProductionWizardState &stat
     if (state.valorRecuperado.trimmed().isEmpty()) {
         return 0;
     }
-    const std::optional<qint64> cents = readMoneyCents(state.valorRecuperado);
+    // Read to the centavo: a third decimal or a sign is refused, never rounded.
+    const std::optional<qint64> cents = readMoneyAmount(state.valorRecuperado).units;
     if (!cents || *cents < 0) {
         return std::nullopt;
     }
@@ -325,7 +326,7 @@ void productionRemoveOutput(ProductionWizardState &state, int index) {
 
 QString productionAddCost(ProductionWizardState &state) {
     const std::optional<qint64> cents =
-        state.custoValor.trimmed().isEmpty() ? std::nullopt : readMoneyCents(state.custoValor);
+        state.custoValor.trimmed().isEmpty() ? std::nullopt : readMoneyAmount(state.custoValor).units;
     if (!cents || *cents <= 0) {
         return ProdStateTexts::kNoCostValue;
     }
