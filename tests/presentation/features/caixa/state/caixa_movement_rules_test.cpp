@@ -223,7 +223,7 @@ TEST(CaixaMovementRulesTest, TheManualAmountIsReadThePtBrWayAndMustBePositive) {
     const std::pair<QString, std::optional<double>> cases[] = {
         {u"150,75"_s, 150.75}, {u"1.234,50"_s, 1234.5}, {u" 20 "_s, 20.0}, {u"0"_s, std::nullopt},
         {u"abc"_s, std::nullopt}, {u"-5"_s, std::nullopt}, {u""_s, std::nullopt}, {u"0,001"_s, std::nullopt},
-        {u"0,005"_s, 0.01}, {u"1e9"_s, std::nullopt}, {u"1e300"_s, std::nullopt},
+        {u"0,005"_s, std::nullopt}, {u"10,005"_s, std::nullopt}, {u"1e9"_s, std::nullopt}, {u"1e300"_s, std::nullopt},
         {u"10.000.000,00"_s, 10000000.0}, {u"10.000.000,01"_s, std::nullopt},
     };
     for (const auto &[text, expected] : cases) {

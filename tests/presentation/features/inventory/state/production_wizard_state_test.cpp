@@ -180,6 +180,12 @@ TEST(ProductionWizardStateTest, TheCostsStepClosesTheBalanceAndChecksTheDestinat
              s.valorRecuperado = u"doze"_s;
          },
          ProdStateTestTexts::kBadRecovered},
+        {"sold, a third decimal is refused, not rounded",
+         [](ProductionWizardState &s) {
+             productionSetDestination(s, ProdStateTestTexts::kSold);
+             s.valorRecuperado = u"10,005"_s;
+         },
+         ProdStateTestTexts::kBadRecovered},
         {"sold above the cost (1.234,50 reads 1234.50)",
          [](ProductionWizardState &s) {
              productionSetDestination(s, ProdStateTestTexts::kSold);
